@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs every Debian 12 package the build, the tests and the main job need.
+set -euo pipefail
+
+PACKAGES=(
+    build-essential cmake ninja-build ccache pkg-config git
+    libgtest-dev libgmock-dev googletest libbenchmark-dev
+    juce-modules-source
+    libboost-dev libboost-filesystem-dev libboost-serialization-dev libboost-date-time-dev
+    libboost-system-dev libboost-thread-dev
+    libpoco-dev libssl-dev libsqlite3-dev
+    libsndfile1-dev libresample1-dev libfftw3-dev libzita-convolver-dev
+    libhunspell-dev nlohmann-json3-dev libmsgpack-cxx-dev libutfcpp-dev librapidxml-dev fst-dev
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+    SUDO=""
+    [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+    echo "Installing: ${missing[*]}"
+    $SUDO apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
