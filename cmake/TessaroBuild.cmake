@@ -41,3 +41,37 @@ function(tessaro_add_gtest name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()
+
+# tessaro_folder_library(<target> [SHARED_TEST_LIBS ...] LIBS ...)
+# A static library made of every .cpp below the calling folder except tests/, and one
+# GoogleTest program per tests/*_test.cpp (named <target>_<file>), each linked with the
+# helpers in tests/helpers/. Files appear as the system grows: no list to keep in step.
+function(tessaro_folder_library target)
+    cmake_parse_arguments(ARG "" "" "LIBS;TEST_LIBS" ${ARGN})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+         ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    list(FILTER sources EXCLUDE REGEX "/tests/")
+    if(NOT sources)
+        # A folder whose code has not been written yet still gives a linkable library.
+        set(placeholder ${CMAKE_CURRENT_BINARY_DIR}/${target}_placeholder.cpp)
+        file(WRITE ${placeholder} "// no sources yet\n")
+        set(sources ${placeholder})
+    endif()
+    add_library(${target} STATIC ${sources})
+    tessaro_warnings(${target})
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} PUBLIC ${ARG_LIBS})
+
+    file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
+    file(GLOB helpers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/helpers/*.cpp)
+    foreach(test_source ${tests})
+        get_filename_component(test_name ${test_source} NAME_WE)
+        tessaro_add_gtest(${target}_${test_name}
+            SOURCES ${test_source} ${helpers}
+            LIBS ${target} ${ARG_TEST_LIBS})
+        target_include_directories(${target}_${test_name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+        target_compile_definitions(${target}_${test_name} PRIVATE
+            TESSARO_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
+            TESSARO_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    endforeach()
+endfunction()
