@@ -1,0 +1,118 @@
+#include "basictools/math/mapping/PotardMapper.h"
+
+namespace Corvane::MappingTools
+{
+
+namespace
+{
+
+/// Clamp to 0..1 with a NaN becoming 0.
+float ClampPosition(float x) noexcept
+{
+    if (!(x > 0.0f))
+        return 0.0f;
+    return x < 1.0f ? x : 1.0f;
+}
+
+} // namespace
+
+PotardMapper::PotardMapper() noexcept { RefreshActiveMapping(); }
+
+PotardMapper::PotardMapper(float min, float max, unsigned type, float order, float center)
+    : mStorage(CreatePotardMapping(type, order, center)), mMin(min), mMax(max)
+{
+    RefreshActiveMapping();
+    if (type == kMappingLinearUnit)
+    {
+        mMin = 0.0f;
+        mMax = 1.0f;
+    }
+}
+
+PotardMapper::PotardMapper(const PotardMappingVariant& mapping, float min, float max) noexcept
+    : mStorage(mapping), mMin(min), mMax(max)
+{
+    RefreshActiveMapping();
+}
+
+PotardMapper::PotardMapper(const PotardMapper& other) noexcept
+    : mStorage(other.mStorage),
+      mMin(other.mMin),
+      mMax(other.mMax),
+      mPrecision(other.mPrecision),
+      mFinePrecision(other.mFinePrecision),
+      mReverse(other.mReverse)
+{
+    RefreshActiveMapping();
+}
+
+PotardMapper& PotardMapper::operator=(const PotardMapper& other) noexcept
+{
+    if (this != &other)
+    {
+        mStorage = other.mStorage;
+        mMin = other.mMin;
+        mMax = other.mMax;
+        mPrecision = other.mPrecision;
+        mFinePrecision = other.mFinePrecision;
+        mReverse = other.mReverse;
+        RefreshActiveMapping();
+    }
+    return *this;
+}
+
+PotardMapper& PotardMapper::operator=(PotardMapper&& other) noexcept
+{
+    if (this != &other)
+    {
+        *this = static_cast<const PotardMapper&>(other);
+        other.mStorage = LinearPotardMapping();
+        other.RefreshActiveMapping();
+    }
+    return *this;
+}
+
+void PotardMapper::RefreshActiveMapping() noexcept
+{
+    mCurrent = &GetPotardMapping(mStorage);
+    mAbsolute = mCurrent->IsAbsolute();
+}
+
+void PotardMapper::SetMapping(const PotardMappingVariant& mapping) noexcept
+{
+    mStorage = mapping;
+    RefreshActiveMapping();
+}
+
+float PotardMapper::NormalizedToValue(float x) const noexcept
+{
+    if (mReverse)
+        x = 1.0f - x;
+    x = ClampPosition(x);
+    const float mapped = mCurrent->Map(x);
+    if (mAbsolute)
+        return mapped;
+    return mapped * (mMax - mMin) + mMin;
+}
+
+float PotardMapper::ToNormalized(float value) const noexcept
+{
+    float p = value;
+    if (!mAbsolute)
+    {
+        const float low = mMin < mMax ? mMin : mMax;
+        const float high = mMin < mMax ? mMax : mMin;
+        float clamped = value;
+        if (!(clamped >= low))
+            clamped = low; // a NaN becomes the lower end
+        else if (clamped > high)
+            clamped = high;
+        p = mMax == mMin ? 0.0f : (clamped - mMin) / (mMax - mMin);
+    }
+    float q = mCurrent->InverseMap(p);
+    if (mReverse)
+        q = 1.0f - q;
+    return ClampPosition(q);
+}
+
+} // namespace Corvane::MappingTools
