@@ -5,8 +5,7 @@
 
 /// Process-wide service created on first use (double-checked under a per-type mutex).
 /// Each shared library that links the foundation statically has its own instances.
-template <typename T>
-class CSingleton
+template <typename T> class CSingleton
 {
 public:
     static T& GetInstance()
@@ -25,6 +24,7 @@ public:
         return *sInstance;
     }
 
+    /// Deletes the instance; a later GetInstance() creates a fresh one.
     static void DestroyInstance()
     {
         if (sCreated.load(std::memory_order_acquire))
@@ -39,6 +39,9 @@ public:
         }
     }
 
+    /// True while an instance exists (no creation).
+    static bool IsCreated() noexcept { return sCreated.load(std::memory_order_acquire); }
+
 protected:
     CSingleton() = default;
     ~CSingleton() = default;
@@ -49,4 +52,43 @@ private:
     static inline T* sInstance = nullptr;
     static inline std::atomic<bool> sCreated{false};
     static inline std::mutex sMutex;
+};
+
+/// A singleton that lives exactly as long as some Ref on it exists: the first Ref
+/// creates the instance, the last one to go destroys it.
+template <typename T> class CRefCountedSingleton : public CSingleton<T>
+{
+public:
+    /// Handle that keeps the instance alive.
+    class Ref
+    {
+    public:
+        Ref()
+        {
+            std::lock_guard<std::mutex> lock(sRefMutex);
+            if (sRefCount++ == 0)
+                CSingleton<T>::GetInstance();
+        }
+
+        virtual ~Ref()
+        {
+            std::lock_guard<std::mutex> lock(sRefMutex);
+            if (sRefCount-- == 1 && CSingleton<T>::IsCreated())
+                CSingleton<T>::DestroyInstance();
+        }
+
+        Ref(const Ref&) = delete;
+        Ref& operator=(const Ref&) = delete;
+
+        T& Get() const { return CSingleton<T>::GetInstance(); }
+        T* operator->() const { return &Get(); }
+    };
+
+protected:
+    CRefCountedSingleton() = default;
+    ~CRefCountedSingleton() = default;
+
+private:
+    static inline int sRefCount = 0;
+    static inline std::mutex sRefMutex;
 };

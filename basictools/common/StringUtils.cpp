@@ -1,0 +1,193 @@
+#include "basictools/common/StringUtils.h"
+
+#include "basictools/log/CLog.h"
+
+#include <cctype>
+#include <charconv>
+#include <limits>
+#include <random>
+#include <sstream>
+
+void SplitString(std::string_view text, std::vector<std::string>& out, std::string_view delimiters,
+                 bool wholeDelimiter)
+{
+    if (!wholeDelimiter)
+    {
+        std::vector<std::string_view> views;
+        SplitToViews(text, views, delimiters);
+        out.insert(out.end(), views.begin(), views.end());
+        return;
+    }
+
+    if (delimiters.empty())
+    {
+        // No separator to look for: the whole text is the only piece.
+        out.emplace_back(text);
+        return;
+    }
+    size_t position = text.substr(0, delimiters.size()) == delimiters ? delimiters.size() : 0;
+    for (;;)
+    {
+        const size_t found = text.find(delimiters, position);
+        if (found == std::string_view::npos)
+        {
+            out.emplace_back(text.substr(position));
+            return;
+        }
+        out.emplace_back(text.substr(position, found - position));
+        position = found + delimiters.size();
+    }
+}
+
+std::vector<std::string> SplitString(std::string_view text, std::string_view delimiters, bool wholeDelimiter)
+{
+    std::vector<std::string> pieces;
+    SplitString(text, pieces, delimiters, wholeDelimiter);
+    return pieces;
+}
+
+void SplitToViews(std::string_view text, std::vector<std::string_view>& out, std::string_view delimiters)
+{
+    size_t start = text.find_first_not_of(delimiters);
+    while (start != std::string_view::npos)
+    {
+        const size_t stop = text.find_first_of(delimiters, start);
+        out.push_back(text.substr(start, stop == std::string_view::npos ? std::string_view::npos : stop - start));
+        if (stop == std::string_view::npos)
+            return;
+        start = text.find_first_not_of(delimiters, stop);
+    }
+}
+
+bool ReplaceAllInPlace(std::string& text, const std::string& search, const std::string& replacement)
+{
+    if (search.empty())
+        return false;
+    bool replaced = false;
+    size_t position = 0;
+    while ((position = text.find(search, position)) != std::string::npos)
+    {
+        text.replace(position, search.size(), replacement);
+        position += replacement.size();
+        replaced = true;
+    }
+    return replaced;
+}
+
+std::string ReplaceAll(std::string text, const std::string& search, const std::string& replacement)
+{
+    ReplaceAllInPlace(text, search, replacement);
+    return text;
+}
+
+bool IsFloatString(const std::string& text)
+{
+    std::istringstream stream(text);
+    float value = 0.0f;
+    stream >> std::noskipws >> value;
+    return !stream.fail() && stream.eof();
+}
+
+namespace
+{
+int HexDigitValue(char c) noexcept
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+} // namespace
+
+std::string HexToBytes(const std::string& text)
+{
+    std::string bytes;
+    if (text.size() % 2 != 0)
+        return bytes;
+    bytes.reserve(text.size() / 2);
+    for (size_t i = 0; i < text.size(); i += 2)
+    {
+        const int high = HexDigitValue(text[i]);
+        const int low = HexDigitValue(text[i + 1]);
+        int value = 0;
+        if (high >= 0)
+            value = low >= 0 ? high * 16 + low : high;
+        bytes.push_back(static_cast<char>(value & 0xFF));
+    }
+    return bytes;
+}
+
+std::string GenerateRandomHexId(const std::string& templateText)
+{
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::random_device device;
+    std::mt19937 generator(device());
+    std::string result = templateText;
+    for (char& c : result)
+        if (c == '%')
+            c = kDigits[generator() & 15u];
+    return result;
+}
+
+std::string FormatDefaultDouble(double value)
+{
+    std::ostringstream stream;
+    stream << value;
+    return stream.str();
+}
+
+namespace
+{
+bool IsDigit(char c) noexcept
+{
+    return c >= '0' && c <= '9';
+}
+
+char Lower(char c) noexcept
+{
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
+
+/// The run of digits starting at `position` as a signed 64-bit number, saturated.
+long long ReadDigitRun(std::string_view text, size_t position)
+{
+    size_t end = position;
+    while (end < text.size() && IsDigit(text[end]))
+        ++end;
+    long long number = 0;
+    const auto result = std::from_chars(text.data() + position, text.data() + end, number);
+    if (result.ec == std::errc::result_out_of_range)
+    {
+        CLog::GetInstance().Log("common", CLog::kError, "Conversion from string to Long Long Int reached out of range.");
+        return std::numeric_limits<long long>::max();
+    }
+    return number;
+}
+} // namespace
+
+bool NaturalLess(std::string_view a, std::string_view b)
+{
+    if (a.empty())
+        return !b.empty();
+    if (b.empty())
+        return false;
+
+    size_t i = 0;
+    while (i < a.size() && i < b.size() && Lower(a[i]) == Lower(b[i]))
+        ++i;
+    if (i == a.size() || i == b.size())
+        return a.size() < b.size();
+
+    if (IsDigit(a[i]) && IsDigit(b[i]))
+    {
+        const long long numberA = ReadDigitRun(a, i);
+        const long long numberB = ReadDigitRun(b, i);
+        if (numberA != numberB)
+            return numberA < numberB;
+        return a[i] < b[i];
+    }
+    return Lower(a[i]) < Lower(b[i]);
+}

@@ -1,0 +1,55 @@
+#include "basictools/common/Version.h"
+
+#include "basictools/common/StringUtils.h"
+#include "basictools/log/CLog.h"
+
+#include <charconv>
+#include <limits>
+#include <vector>
+
+namespace
+{
+int LeadingNumber(std::string_view part)
+{
+    size_t end = 0;
+    while (end < part.size() && part[end] >= '0' && part[end] <= '9')
+        ++end;
+    int number = 0;
+    if (std::from_chars(part.data(), part.data() + end, number).ec == std::errc::result_out_of_range)
+        number = std::numeric_limits<int>::max();
+    return number;
+}
+} // namespace
+
+Version ParseVersion(std::string_view text)
+{
+    Version version{0, 0, 0};
+    if (text.empty())
+    {
+        CLog::GetInstance().Log("common", CLog::kNotice, "Empty version");
+        return version;
+    }
+
+    std::vector<std::string_view> parts;
+    SplitToViews(text, parts, ".");
+    if (parts.size() > version.size())
+        CLog::GetInstance().Log("common", CLog::kNotice,
+                                "Version provided with more than 3 numbers. Be careful, comparison is only "
+                                "performed on the 3 first numbers");
+    for (size_t i = 0; i < parts.size() && i < version.size(); ++i)
+        version[i] = LeadingNumber(parts[i]);
+    return version;
+}
+
+bool VersionLessOrEqual(const Version& a, const Version& b) noexcept
+{
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+            return a[i] < b[i];
+    return true;
+}
+
+bool IsVersionAtMost(const Version& version, std::string_view text)
+{
+    return VersionLessOrEqual(version, ParseVersion(text));
+}

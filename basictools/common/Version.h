@@ -1,0 +1,20 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+/// A version as (major, minor, patch); missing numbers are 0.
+using Version = std::array<int, 3>;
+
+/// Reads "a.b.c" into a Version. Parts are split at '.' (empty parts dropped); each part
+/// gives its leading decimal digits (0 when it starts with anything else): "1.2" gives 1.2.0,
+/// "1.2b.3" gives 1.2.3. An empty text gives 0.0.0 and a notice "Empty version"; more than
+/// three parts log a notice and only the first three count ("3.3.4.6366" gives 3.3.4).
+/// Both notices go to the category "common". Never throws.
+Version ParseVersion(std::string_view text);
+
+/// a <= b, comparing major, then minor, then patch.
+bool VersionLessOrEqual(const Version& a, const Version& b) noexcept;
+
+/// version <= ParseVersion(text).
+bool IsVersionAtMost(const Version& version, std::string_view text);

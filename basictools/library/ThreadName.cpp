@@ -1,0 +1,12 @@
+#include "basictools/library/ThreadName.h"
+
+#include "platform/linux/ThreadName.h"
+
+#include <utf8.h>
+
+void SetCurrentThreadName(std::string_view name)
+{
+    if (!utf8::is_valid(name.begin(), name.end()))
+        return;
+    platform::SetCurrentThreadName(name);
+}

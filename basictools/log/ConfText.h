@@ -1,0 +1,19 @@
+#pragma once
+
+#include <climits>
+#include <cstdlib>
+#include <string>
+
+/// The integer value of a configuration text, as "log.conf" and the performance-logger
+/// settings read their numbers: the leading decimal number after optional blanks and an
+/// optional sign, 0 when the text does not start with one; the rest of the text is ignored.
+/// Values beyond int are clamped to its range instead of overflowing.
+inline int LeadingInteger(const std::string& text)
+{
+    const long long value = std::strtoll(text.c_str(), nullptr, 10);
+    if (value > INT_MAX)
+        return INT_MAX;
+    if (value < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(value);
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "basictools/log/CLog.h"
+
+#include <algorithm>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <vector>
+
+/// Switches the logger on (console output, every given category at debug level) for one scope
+/// and collects the finished lines, so a test can check what was reported.
+class LogCapture : public CLog::Output
+{
+public:
+    LogCapture(const std::string& confPath, const std::vector<std::string>& categories) : mConfPath(confPath)
+    {
+        std::ofstream conf(mConfPath);
+        conf << "LogInRelease 1\nLogOutputColors 0\n";
+        for (const std::string& category : categories)
+            conf << category << " debug\n";
+        conf.close();
+        {
+            std::lock_guard<std::mutex> lock(CLog::GetInstance().GetMutex());
+            CLog::GetInstance().InitLog(mConfPath, "", true);
+        }
+        CLog::GetInstance().SetListener(this);
+    }
+
+    ~LogCapture() override
+    {
+        CLog::GetInstance().SetListener(nullptr);
+        std::ofstream(mConfPath) << "LogInRelease 0\n";
+        std::lock_guard<std::mutex> lock(CLog::GetInstance().GetMutex());
+        CLog::GetInstance().InitLog(mConfPath, "", true);
+    }
+
+    void OnLogLine(const std::string& line) override
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mLines.push_back(line);
+    }
+
+    /// True when some line contains `text`.
+    bool Contains(const std::string& text)
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        return std::any_of(mLines.begin(), mLines.end(),
+                           [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    }
+
+    void Clear()
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mLines.clear();
+    }
+
+private:
+    std::string mConfPath;
+    std::mutex mMutex;
+    std::vector<std::string> mLines;
+};

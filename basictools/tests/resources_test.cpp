@@ -1,0 +1,272 @@
+#include "basictools/resources/Resources.h"
+#include "platform/linux/KnownFolders.h"
+
+#include "LogCapture.h"
+#include "TempTree.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <stdexcept>
+
+using Corvane::Resources;
+
+namespace
+{
+/// An install tree: the module at X/Y/Z/M.so, the known folders relocated under kf/.
+class ResourcesTreeTest : public ::testing::Test
+{
+protected:
+    ResourcesTreeTest()
+        : mKnownFolders(platform::kKnownFoldersRootVariable, mTree.Path("kf")),
+          mModule(mTree.Touch("X/Y/Z/M.so")),
+          mProduct(mTree.Path("kf/ProgramData/Corvane/M/"))
+    {
+    }
+
+    std::string Root(const std::string& relative) const { return mTree.Path(relative); }
+
+    TempTree mTree;
+    ScopedEnv mKnownFolders;
+    std::string mModule;
+    std::string mProduct;
+};
+} // namespace
+
+TEST_F(ResourcesTreeTest, RootsFollowTheModuleAndTheProductFolder)
+{
+    Resources resources(mModule);
+    EXPECT_EQ(resources.GetProductName(), "M");
+    EXPECT_EQ(resources.GetProgramDataFolder(), mTree.Path("kf/ProgramData"));
+    const std::vector<std::string> expected{
+        Root("X/Y/Z/"), Root("X/Y/Z/resources/"), Root("X/Y/resources/"), Root("X/Y/"), "",
+        Root("X/data/resources/"), mProduct, mProduct + "resources/",
+    };
+    EXPECT_EQ(resources.GetRoots(), expected);
+}
+
+TEST_F(ResourcesTreeTest, FirstRootHoldingTheFileWins)
+{
+    mTree.Touch("X/Y/Z/a.xml");
+    mTree.Touch("kf/ProgramData/Corvane/M/a.xml");
+    mTree.Touch("X/Y/resources/b.xml");
+    mTree.Touch("kf/ProgramData/Corvane/M/resources/b.xml");
+    mTree.Touch("kf/ProgramData/Corvane/M/resources/c.xml");
+    mTree.Touch("X/data/resources/gui/d.xml");
+    mTree.Touch("skin/a.xml");
+
+    Resources resources(mModule);
+    struct Case
+    {
+        std::string name, folder;
+    };
+    const Case cases[] = {
+        {"a.xml", Root("X/Y/Z/")},
+        {"b.xml", Root("X/Y/resources/")},
+        {"c.xml", mProduct + "resources/"},
+        {"gui/d.xml", Root("X/data/resources/")},
+    };
+    for (const Case& c : cases)
+    {
+        std::string folder = "unchanged";
+        EXPECT_TRUE(resources.FindFile(c.name, folder, true)) << c.name;
+        EXPECT_EQ(folder, c.folder) << c.name;
+    }
+
+    // The resources folder is tried before every root.
+    resources.SetResourcesFolder(Root("skin"));
+    std::string folder;
+    EXPECT_TRUE(resources.FindFile("a.xml", folder, true));
+    EXPECT_EQ(folder, Root("skin/"));
+}
+
+TEST_F(ResourcesTreeTest, MissingAndAbsoluteNames)
+{
+    LogCapture log(mTree.Path("log.conf"), {"description"});
+    Resources resources(mModule);
+
+    std::string folder = "unchanged";
+    EXPECT_FALSE(resources.FindFile("missing.xml", folder, true));
+    EXPECT_EQ(folder, "unchanged");
+    EXPECT_TRUE(log.Contains("[CONF] File not found on " + Root("X/Y/Z/missing.xml") + "\n"));
+    EXPECT_TRUE(log.Contains(mProduct + "resources/missing.xml\n"));
+
+    const std::string absolute = mTree.Touch("elsewhere/abs.xml");
+    folder = "unchanged";
+    EXPECT_TRUE(resources.FindFile(absolute, folder, true));
+    EXPECT_EQ(folder, "");
+    EXPECT_FALSE(resources.FindFile(Root("elsewhere/none.xml"), folder, false));
+    EXPECT_TRUE(log.Contains("[CONF] File not found: " + Root("elsewhere/none.xml")));
+}
+
+TEST_F(ResourcesTreeTest, AddedResourcesPathComesFirstOnce)
+{
+    Resources resources(mModule);
+    resources.AddNewResourcesPath(Root("X/Y"));
+    std::vector<std::string> roots = resources.GetRoots();
+    ASSERT_EQ(roots.size(), 8u);
+    EXPECT_EQ(roots[0], Root("X/Y/"));
+    EXPECT_EQ(std::count(roots.begin(), roots.end(), Root("X/Y/")), 1);
+    EXPECT_EQ(resources.GetResourcesFolder(), Root("X/Y/"));
+
+    resources.AddNewResourcesPath(Root("skin/"));
+    roots = resources.GetRoots();
+    ASSERT_EQ(roots.size(), 9u);
+    EXPECT_EQ(roots[0], Root("skin/"));
+    EXPECT_EQ(roots[1], Root("X/Y/"));
+
+    resources.AddNewResourcesPath("");
+    EXPECT_EQ(resources.GetRoots(), roots);
+}
+
+TEST_F(ResourcesTreeTest, ResourcesFolderGetsItsSeparator)
+{
+    LogCapture log(mTree.Path("log.conf"), {"description"});
+    Resources resources(mModule);
+    EXPECT_EQ(resources.GetResourcesFolder(), "");
+    EXPECT_TRUE(log.Contains("Resources Folder not yet defined"));
+    resources.SetResourcesFolder("/skins");
+    EXPECT_EQ(resources.GetResourcesFolder(), "/skins/");
+    resources.SetResourcesFolder("/skins/");
+    EXPECT_EQ(resources.GetResourcesFolder(), "/skins/");
+}
+
+TEST_F(ResourcesTreeTest, LibrariesAreNeverTakenFromTheWorkingDirectory)
+{
+    LogCapture log(mTree.Path("log.conf"), {"description"});
+    mTree.Touch("cwd/x64/engine.so");
+    mTree.Touch("cwd/data.xml");
+    ScopedWorkingDir cwd(Root("cwd"));
+    Resources resources(mModule);
+
+    // Data files may come from the working directory (the empty root).
+    std::string folder = "unchanged";
+    EXPECT_TRUE(resources.FindFile("data.xml", folder, true));
+    EXPECT_EQ(folder, "");
+
+    // A library there is refused...
+    folder = "unchanged";
+    EXPECT_FALSE(resources.FindLibrary("x64/engine.so", folder, true));
+    EXPECT_EQ(folder, "unchanged");
+    EXPECT_TRUE(log.Contains("[CONF] Refusing library x64/engine.so found relative to the current directory"));
+
+    // ...and the product's own copy is found even though the working directory comes first for data.
+    mTree.Touch("kf/ProgramData/Corvane/M/x64/engine.so");
+    EXPECT_TRUE(resources.FindLibrary("x64/engine.so", folder, true));
+    EXPECT_EQ(folder, mProduct);
+    EXPECT_TRUE(resources.FindFile("x64/engine.so", folder, true));
+    EXPECT_EQ(folder, "") << "data lookups keep the working directory before the product folder";
+
+    // A relative resources folder is not a library folder either.
+    resources.SetResourcesFolder(".");
+    EXPECT_TRUE(resources.FindLibrary("x64/engine.so", folder, true));
+    EXPECT_EQ(folder, mProduct);
+}
+
+TEST_F(ResourcesTreeTest, SharedFolderPrefersTheWorkingCopy)
+{
+    Resources resources(mModule);
+    EXPECT_THROW(
+        {
+            try
+            {
+                resources.GetSharedFolderPath();
+            }
+            catch (const std::runtime_error& e)
+            {
+                EXPECT_STREQ(e.what(), "ERROR : unable to find Shared folder");
+                throw;
+            }
+        },
+        std::runtime_error);
+
+    mTree.MakeDir("kf/ProgramData/Corvane/Shared");
+    EXPECT_EQ(resources.GetSharedFolderPath(), Root("kf/ProgramData/Corvane/Shared/"));
+    mTree.MakeDir("X/data/Shared");
+    EXPECT_EQ(resources.GetSharedFolderPath(), Root("X/data/Shared/"));
+    EXPECT_EQ(resources.GetPacksImagesFolder(), Root("X/data/Shared/") + "/images/qm8_images/packs");
+}
+
+TEST_F(ResourcesTreeTest, SharedLibrarySearchUsesAbsoluteCandidatesInOrder)
+{
+    // One level deeper, so that every candidate stays inside the temporary tree.
+    Resources resources(mTree.Touch("W/X/Y/Z/M.so"));
+    mTree.Touch("cwd/libdb.so");
+    ScopedWorkingDir cwd(Root("cwd"));
+    try
+    {
+        resources.GetSharedLibraryFolder("libdb");
+        FAIL() << "a copy in the working directory must not be used";
+    }
+    catch (const std::runtime_error& e)
+    {
+        EXPECT_STREQ(e.what(), "ERROR : unable to find libdb folder");
+    }
+
+    // Candidates from last to first: each new one takes over.
+    struct Step
+    {
+        std::string file, folder;
+    };
+    const Step steps[] = {
+        {"kf/ProgramData/Corvane/Shared/x64/libdb.so", Root("kf/ProgramData/Corvane/Shared/x64")},
+        {"Shared/x64/libdb.so", Root("W/X/../../Shared/x64")},
+        {"W/X/Shared/x64/libdb.so", Root("W/X/Shared/x64")},
+        {"W/X/data/Shared/x64/libdb.so", Root("W/X/data/Shared/x64")},
+    };
+    for (const Step& step : steps)
+    {
+        mTree.Touch(step.file);
+        EXPECT_EQ(resources.GetSharedLibraryFolder("libdb"), step.folder) << step.file;
+    }
+    EXPECT_EQ(resources.GetSharedLibraryPath("libdb"), Root("W/X/data/Shared/x64") + "/libdb.so");
+
+    // Once the skin is known, its neighbouring Shared folder comes first.
+    mTree.Touch("app/Shared/x64/libdb.so");
+    mTree.MakeDir("app/skin");
+    resources.SetResourcesFolder(Root("app/skin"));
+    EXPECT_EQ(resources.GetSharedLibraryFolder("libdb"), Root("app/skin/../Shared/x64"));
+}
+
+TEST(ResourcesTest, ProductNameComesFromTheModuleFile)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"/opt/x/strikefront.so", "strikefront"},
+        {"/opt/x/Sonarium 3.so", "Sonarium 4"},
+        {"/opt/x/libhammerCore.so", "libhammerCore"},
+        {"", ""},
+    };
+    for (const auto& [module, product] : cases)
+        EXPECT_EQ(Resources(module).GetProductName(), product) << module;
+}
+
+TEST(ResourcesTest, ResolveDataFolderStepsOutOfData)
+{
+    struct Case
+    {
+        std::string path, folder;
+        bool stepped;
+    };
+    const Case cases[] = {
+        {"/p/data/skin.xml", "/p", true},
+        {"/p/database/skin.xml", "/p/database", false},
+        {"/p/skin.xml", "/p", false},
+        {"data/skin.xml", "", true},
+    };
+    for (const Case& c : cases)
+    {
+        std::string folder;
+        EXPECT_EQ(ResolveDataFolder(c.path, folder), c.stepped) << c.path;
+        EXPECT_EQ(folder, c.folder) << c.path;
+    }
+}
+
+TEST(ResourcesTest, SingletonUsesTheModuleContainingItsCode)
+{
+    // Linked statically into this test program, the lookup's module is the program itself.
+    const std::string self = std::filesystem::canonical("/proc/self/exe").string();
+    EXPECT_EQ(GetDyLibFullPath(), self);
+    EXPECT_EQ(GetHostFullPath(), self);
+    EXPECT_EQ(Resources::GetInstance().GetModulePath(), self);
+}

@@ -1,0 +1,287 @@
+#include "basictools/common/Paths.h"
+#include "basictools/common/StringUtils.h"
+#include "basictools/common/Version.h"
+
+#include "LogCapture.h"
+#include "TempTree.h"
+
+#include <gtest/gtest.h>
+
+#include <list>
+#include <map>
+#include <set>
+
+using Pieces = std::vector<std::string>;
+
+struct SplitCase
+{
+    std::string text;
+    std::string delimiters;
+    bool whole;
+    Pieces expected;
+};
+
+TEST(TextSplitTest, CharacterSetAndWholeDelimiterForms)
+{
+    const SplitCase cases[] = {
+        {" \ta \t b\t ", " \t", false, {"a", "b"}},
+        {",,a,,b,,", ",", false, {"a", "b"}},
+        {",,,", ",", false, {}},
+        {"", ",", false, {}},
+        {"abc", ",", false, {"abc"}},
+        {"a--b----c", "--", true, {"a", "b", "", "c"}},
+        {"a,,b", ",", true, {"a", "", "b"}},
+        {",a,", ",", true, {"a", ""}},
+        {"abc", ",", true, {"abc"}},
+        {"", ",", true, {""}},
+    };
+    for (const SplitCase& c : cases)
+    {
+        Pieces out{"kept"};
+        SplitString(c.text, out, c.delimiters, c.whole);
+        Pieces expected{"kept"};
+        expected.insert(expected.end(), c.expected.begin(), c.expected.end());
+        EXPECT_EQ(out, expected) << "text '" << c.text << "' delimiters '" << c.delimiters << "' whole " << c.whole;
+        if (!c.whole)
+        {
+            std::vector<std::string_view> views;
+            SplitToViews(c.text, views, c.delimiters);
+            EXPECT_EQ(Pieces(views.begin(), views.end()), c.expected) << c.text;
+        }
+    }
+}
+
+TEST(TextReplaceTest, ReplacesEveryOccurrenceOnceAndTerminates)
+{
+    struct Case
+    {
+        std::string text, search, replacement, expected;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"aaa", "a", "aa", "aaaaaa", true}, // inserted text is not searched again
+        {"a.b.c", ".", "::", "a::b::c", true},
+        {"abc", "x", "y", "abc", false},
+        {"abc", "", "y", "abc", false}, // empty search: nothing to replace
+        {"xxxx", "xx", "", "", true},
+    };
+    for (const Case& c : cases)
+    {
+        std::string text = c.text;
+        EXPECT_EQ(ReplaceAllInPlace(text, c.search, c.replacement), c.replaced) << c.text;
+        EXPECT_EQ(text, c.expected) << c.text;
+        EXPECT_EQ(ReplaceAll(c.text, c.search, c.replacement), c.expected) << c.text;
+    }
+}
+
+TEST(TextJoinTest, JoinsWithSeparatorAndRejectsReversedRange)
+{
+    const Pieces items{"a", "bb", "c"};
+    EXPECT_EQ(stlutils::join(", ", items.begin(), items.end()), "a, bb, c");
+    EXPECT_EQ(stlutils::join(", ", items.begin(), items.begin() + 1), "a");
+    EXPECT_EQ(stlutils::join(", ", items.begin(), items.begin()), "");
+    const std::list<std::string> linked{"x", "y"};
+    EXPECT_EQ(stlutils::join("-", linked.begin(), linked.end()), "x-y");
+    try
+    {
+        stlutils::join(",", items.end(), items.begin());
+        FAIL() << "a reversed range must throw";
+    }
+    catch (const std::invalid_argument& e)
+    {
+        EXPECT_STREQ(e.what(), "stlutils::join : end must be reachable from begin");
+    }
+}
+
+TEST(TextNumberTest, IsFloatStringAcceptsExactlyOneNumber)
+{
+    const std::pair<std::string, bool> cases[] = {
+        {"1.5", true}, {"-2e3", true}, {"0", true},     {" 1.5", false}, {"1.5 ", false},
+        {"1.5f", false}, {"", false},  {"abc", false},  {"1.5.2", false},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(IsFloatString(text), expected) << "'" << text << "'";
+}
+
+TEST(TextNumberTest, HexToBytesDecodesPairs)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"0aFF", std::string("\x0a\xff", 2)},
+        {"abc", ""},                      // odd length
+        {"", ""},
+        {"zz41", std::string("\x00\x41", 2)}, // a pair without a leading digit gives 0
+        {"4g", std::string("\x04", 1)},   // the first digit alone
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(HexToBytes(text), expected) << text;
+}
+
+TEST(TextRandomIdTest, FillsEveryPlaceholderWithLowercaseHex)
+{
+    const std::string id = GenerateRandomHexId("%%%%-%%%%-%%%%-%%%%");
+    ASSERT_EQ(id.size(), 19u);
+    for (size_t i = 0; i < id.size(); ++i)
+    {
+        if (i % 5 == 4)
+            EXPECT_EQ(id[i], '-') << id;
+        else
+            EXPECT_NE(std::string_view("0123456789abcdef").find(id[i]), std::string_view::npos) << id;
+    }
+    EXPECT_EQ(GenerateRandomHexId("id-none"), "id-none");
+    std::set<std::string> distinct;
+    for (int i = 0; i < 8; ++i)
+        distinct.insert(GenerateRandomHexId("%%%%%%%%%%%%%%%%"));
+    EXPECT_GT(distinct.size(), 1u) << "identifiers must not repeat";
+}
+
+TEST(TextSubstituteTest, ReplacesNamesByDefaultFormattedValues)
+{
+    const std::map<std::string, double> variables{{"gain", 0.5}, {"big", 1e7}, {"third", 1.0 / 3.0}, {"x", 2.0}};
+    EXPECT_EQ(SubstituteVariables("gain*big+third", variables, {}), "0.5*1e+07+0.333333");
+    // Substitutions run one after another: "x" would also replace inside a longer name.
+    EXPECT_EQ(SubstituteVariables("x+max", variables, {}), "2+ma2");
+    EXPECT_EQ(SubstituteVariables("x+max", variables, {"x"}), "x+max");
+}
+
+TEST(TextNaturalOrderTest, DigitRunsCompareAsNumbersIgnoringCase)
+{
+    struct Case
+    {
+        std::string a, b;
+        bool less;
+    };
+    const Case cases[] = {
+        {"file9", "file10", true},
+        {"File10", "file9", false},
+        {"track2", "track10", true},
+        {"x007", "x7", true}, // equal numbers: the leading zero sorts first
+        {"x7", "x007", false},
+        {"abc", "ABCD", true}, // case-equal prefix: the shorter first
+        {"ABC", "abc", false},
+        {"", "a", true},
+        {"a", "", false},
+        {"", "", false},
+        {"apple", "Banana", true},
+        {"n99999999999999999999", "n1", false}, // out of range counts as the largest value
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NaturalLess(c.a, c.b), c.less) << c.a << " < " << c.b;
+}
+
+TEST(TextVersionTest, ParsesAndComparesThreeNumbers)
+{
+    struct Case
+    {
+        std::string text;
+        Version expected;
+    };
+    const Case cases[] = {
+        {"1.2.3", {1, 2, 3}}, {"1.2", {1, 2, 0}}, {"1.2b.3", {1, 2, 3}}, {"x.4", {0, 4, 0}},
+        {"", {0, 0, 0}},      {"3.3.4.6366", {3, 3, 4}}, {"1..2", {1, 2, 0}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ParseVersion(c.text), c.expected) << c.text;
+
+    EXPECT_TRUE(IsVersionAtMost({1, 2, 3}, "1.2.3"));
+    EXPECT_FALSE(IsVersionAtMost({1, 2, 4}, "1.2.3"));
+    EXPECT_TRUE(IsVersionAtMost({1, 9, 9}, "2.0"));
+    EXPECT_FALSE(VersionLessOrEqual({2, 0, 0}, {1, 9, 9}));
+}
+
+TEST(TextVersionTest, ReportsEmptyAndOverlongVersions)
+{
+    TempTree tree;
+    LogCapture log(tree.Path("log.conf"), {"common"});
+    ParseVersion("3.3.4.6366");
+    EXPECT_TRUE(log.Contains("Version provided with more than 3 numbers. Be careful, comparison is only performed "
+                             "on the 3 first numbers"));
+    ParseVersion("");
+    EXPECT_TRUE(log.Contains("Empty version"));
+}
+
+TEST(TextPathTest, FolderFileAndExtensionParts)
+{
+    struct Case
+    {
+        std::string path, folder, file, withoutExtension, extension;
+    };
+    const Case cases[] = {
+        {"/a/b/file.xml", "/a/b", "file.xml", "/a/b/file", ".xml"},
+        {"/a/b/", "/a", "", "/a/b/", "/a/b/"},
+        {"file.xml", "", "file.xml", "file", ".xml"},
+        {"/dir.d/file", "/dir.d", "file", "/dir.d/file", "/dir.d/file"}, // the dot is in a folder name
+        {"dir\\file.txt", "", "dir\\file.txt", "dir\\file", ".txt"},  // a backslash is no separator
+        {"/a//b.tar.gz", "/a/", "b.tar.gz", "/a//b.tar", ".gz"},
+        {"noext", "", "noext", "noext", "noext"},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(GetFolderFromPath(c.path), c.folder) << c.path;
+        EXPECT_EQ(GetFileNameFromPath(c.path), c.file) << c.path;
+        EXPECT_EQ(RemoveFileExtension(c.path), c.withoutExtension) << c.path;
+        EXPECT_EQ(GetFileExtension(c.path), c.extension) << c.path;
+    }
+    EXPECT_EQ(GetPathSeparator(), "/");
+
+    std::string drive = "c:/x";
+    NormalizeDriveLetter(drive);
+    EXPECT_EQ(drive, "C:/x");
+    std::string plain = "/c:/x";
+    NormalizeDriveLetter(plain);
+    EXPECT_EQ(plain, "/c:/x");
+}
+
+TEST(TextKnownFolderTest, OverrideRelocatesEveryFolder)
+{
+    ScopedEnv root(platform::kKnownFoldersRootVariable, "/tmp/kf-root/");
+    const std::pair<KnownFolder, std::string> cases[] = {
+        {KnownFolder::ProgramData, "/tmp/kf-root/ProgramData"},
+        {KnownFolder::ProgramFiles, "/tmp/kf-root/ProgramFiles"},
+        {KnownFolder::CommonFiles, "/tmp/kf-root/CommonFiles"},
+        {KnownFolder::Desktop, "/tmp/kf-root/Desktop"},
+    };
+    for (const auto& [folder, expected] : cases)
+    {
+        std::string path;
+        EXPECT_TRUE(GetKnownFolderPath(folder, path));
+        EXPECT_EQ(path, expected);
+    }
+}
+
+TEST(TextKnownFolderTest, XdgFoldersWithoutOverride)
+{
+    TempTree tree;
+    const std::string home = tree.MakeDir("home");
+    ScopedEnv noOverride(platform::kKnownFoldersRootVariable, std::nullopt);
+    ScopedEnv homeVar("HOME", home);
+    ScopedEnv configHome("XDG_CONFIG_HOME", std::nullopt);
+    ScopedEnv desktopVar("XDG_DESKTOP_DIR", std::nullopt);
+
+    std::string path;
+    {
+        ScopedEnv dataHome("XDG_DATA_HOME", std::nullopt);
+        ASSERT_TRUE(GetKnownFolderPath(KnownFolder::ProgramData, path));
+        EXPECT_EQ(path, home + "/.local/share");
+    }
+    {
+        ScopedEnv dataHome("XDG_DATA_HOME", tree.Path("data/"));
+        ASSERT_TRUE(GetKnownFolderPath(KnownFolder::ProgramData, path));
+        EXPECT_EQ(path, tree.Path("data"));
+    }
+
+    // No desktop folder configured or present: the home folder.
+    ASSERT_TRUE(GetKnownFolderPath(KnownFolder::Desktop, path));
+    EXPECT_EQ(path, home);
+    tree.MakeDir("home/Desktop");
+    ASSERT_TRUE(GetKnownFolderPath(KnownFolder::Desktop, path));
+    EXPECT_EQ(path, home + "/Desktop");
+    // user-dirs.dirs, as xdg-user-dir reads it, decides over the default.
+    tree.Touch("home/.config/user-dirs.dirs", "# comment\nXDG_DOWNLOAD_DIR=\"$HOME/Dl\"\nXDG_DESKTOP_DIR=\"$HOME/Bureau\"\n");
+    ASSERT_TRUE(GetKnownFolderPath(KnownFolder::Desktop, path));
+    EXPECT_EQ(path, home + "/Bureau");
+
+    ScopedEnv noHome("HOME", std::nullopt);
+    path = "unchanged";
+    EXPECT_FALSE(GetKnownFolderPath(KnownFolder::Desktop, path));
+    EXPECT_EQ(path, "unchanged");
+}

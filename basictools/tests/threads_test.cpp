@@ -1,0 +1,261 @@
+#include "basictools/threads/SpscQueue.h"
+#include "basictools/threads/StackFunction.h"
+#include "basictools/threads/WorkerThread.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+using Job = stlutils::stack_function<void(bool), 64>;
+
+/// Counts live instances, so tests can see every construction and destruction.
+struct Tracked
+{
+    static inline int sLive = 0;
+    static inline int sRuns = 0;
+    Tracked() { ++sLive; }
+    Tracked(const Tracked&) { ++sLive; }
+    Tracked(Tracked&&) noexcept { ++sLive; }
+    ~Tracked() { --sLive; }
+    static void Reset()
+    {
+        sLive = 0;
+        sRuns = 0;
+    }
+};
+
+Job TrackedJob()
+{
+    return Job([t = Tracked()](bool discard) {
+        (void)t;
+        if (!discard)
+            ++Tracked::sRuns;
+    });
+}
+
+// ---- stack_function -------------------------------------------------------------------
+
+TEST(StackFunction, CallsCapturedStateAndKeepsItInPlace)
+{
+    int total = 0;
+    stlutils::stack_function<int(int), 32> add = [&total, offset = 5](int x) {
+        total += x + offset;
+        return total;
+    };
+    EXPECT_TRUE(static_cast<bool>(add));
+    EXPECT_EQ(add(1), 6);
+    EXPECT_EQ(add(2), 13);
+
+    // The storage is part of the object: no pointer to a heap block.
+    static_assert(sizeof(stlutils::stack_function<void(), 64>) >= 64 + sizeof(void*));
+}
+
+TEST(StackFunction, CopyMoveAndResetDestroyEachCallableOnce)
+{
+    Tracked::Reset();
+    {
+        Job a = TrackedJob();
+        EXPECT_EQ(Tracked::sLive, 1);
+        Job b = a; // copy
+        EXPECT_EQ(Tracked::sLive, 2);
+        Job c = std::move(a); // move leaves the source empty
+        EXPECT_FALSE(static_cast<bool>(a));
+        EXPECT_EQ(Tracked::sLive, 2);
+        c(false);
+        b(true);
+        EXPECT_EQ(Tracked::sRuns, 1);
+        b = nullptr;
+        EXPECT_EQ(Tracked::sLive, 1);
+        c = b; // assigning an empty function destroys the held callable
+        EXPECT_EQ(Tracked::sLive, 0);
+    }
+    EXPECT_EQ(Tracked::sLive, 0);
+}
+
+TEST(StackFunction, MoveOnlyCallablesMoveButRefuseCopies)
+{
+    stlutils::stack_function<int(), 32> f = [p = std::make_unique<int>(7)] { return *p; };
+    stlutils::stack_function<int(), 32> g = std::move(f);
+    EXPECT_EQ(g(), 7);
+    EXPECT_THROW({ auto h = g; (void)h; }, std::logic_error);
+    EXPECT_EQ(g(), 7);
+}
+
+TEST(StackFunction, CallingAnEmptyFunctionThrows)
+{
+    Job empty;
+    EXPECT_FALSE(static_cast<bool>(empty));
+    EXPECT_THROW(empty(false), std::bad_function_call);
+}
+
+// ---- SpscQueue --------------------------------------------------------------------------
+
+TEST(SpscQueue, FullQueueRefusesAndLeavesTheJobWithTheSender)
+{
+    Tracked::Reset();
+    {
+        stlutils::SpscQueue<Job> queue(2);
+        EXPECT_TRUE(queue.TryPush(TrackedJob()));
+        EXPECT_TRUE(queue.TryPush(TrackedJob()));
+        Job refused = TrackedJob();
+        EXPECT_FALSE(queue.TryPush(std::move(refused)));
+        EXPECT_TRUE(static_cast<bool>(refused)); // untouched: the sender destroys it
+        EXPECT_EQ(Tracked::sLive, 3);
+        refused = nullptr;
+        EXPECT_EQ(Tracked::sLive, 2);
+        EXPECT_EQ(Tracked::sRuns, 0);
+    }
+    EXPECT_EQ(Tracked::sLive, 0) << "destroying the queue destroys the waiting jobs";
+    EXPECT_EQ(Tracked::sRuns, 0) << "without running them";
+}
+
+TEST(SpscQueue, PopMovesOutDestroysTheSlotAndKeepsOrder)
+{
+    Tracked::Reset();
+    std::vector<int> order;
+    stlutils::SpscQueue<stlutils::stack_function<void(), 64>> queue(3);
+    for (int round = 0; round < 4; ++round) // wraps the ring several times
+    {
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(queue.TryPush([&order, v = round * 3 + i, t = Tracked()] {
+                (void)t;
+                order.push_back(v);
+            }));
+        EXPECT_EQ(queue.Size(), 3u);
+        int popped = 0;
+        while (queue.PopAndRun([&](auto& job) {
+            EXPECT_EQ(Tracked::sLive, 3 - popped) << "the slot is destroyed before the job runs";
+            job();
+        }))
+            ++popped;
+        EXPECT_EQ(popped, 3);
+        EXPECT_EQ(Tracked::sLive, 0);
+    }
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(order[i], i);
+
+    stlutils::stack_function<void(), 64> out;
+    EXPECT_FALSE(queue.TryPop(out));
+}
+
+TEST(SpscQueueConcurrency, OneProducerOneConsumerSeeEveryJobInOrder)
+{
+    constexpr int kJobs = 200000;
+    stlutils::SpscQueue<stlutils::stack_function<int(), 16>> queue(10);
+    std::atomic<bool> failed{false};
+
+    std::thread consumer([&] {
+        int expected = 0;
+        stlutils::stack_function<int(), 16> job;
+        while (expected < kJobs)
+        {
+            if (queue.TryPop(job))
+            {
+                if (job() != expected)
+                    failed = true;
+                ++expected;
+            }
+            else
+                std::this_thread::yield();
+        }
+    });
+    for (int i = 0; i < kJobs; ++i)
+    {
+        while (!queue.TryPush([i] { return i; }))
+            std::this_thread::yield();
+    }
+    consumer.join();
+    EXPECT_FALSE(failed.load());
+    EXPECT_TRUE(queue.Empty());
+}
+
+// ---- WorkerThread -----------------------------------------------------------------------
+
+/// A worker that drains its queue whenever it is woken.
+class QueueWorker : public Corvane::WorkerThread<QueueWorker>
+{
+public:
+    ~QueueWorker() override { Stop(); }
+
+    void Run()
+    {
+        mStarted.fetch_add(1);
+        while (WaitForWake())
+        {
+            while (mQueue.PopAndRun([](auto& job) { job(false); }))
+            {
+            }
+        }
+    }
+
+    bool Post(Job job) { return mQueue.TryPush(std::move(job)); }
+
+    std::atomic<int> mStarted{0};
+
+private:
+    stlutils::SpscQueue<Job> mQueue{10};
+};
+
+bool WaitFor(const std::function<bool()>& condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!condition())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    return true;
+}
+
+TEST(WorkerThreadConcurrency, RunsJobsWhenWokenAndStopsByJoining)
+{
+    QueueWorker worker;
+    EXPECT_FALSE(worker.IsRunning());
+    worker.Start();
+    EXPECT_TRUE(worker.IsRunning());
+
+    std::atomic<int> done{0};
+    for (int round = 0; round < 50; ++round)
+    {
+        ASSERT_TRUE(worker.Post([&done](bool discard) {
+            if (!discard)
+                done.fetch_add(1);
+        }));
+        worker.Wake(); // the audio-thread form: no mutex
+        ASSERT_TRUE(WaitFor([&] { return done.load() == round + 1; })) << "round " << round;
+    }
+
+    worker.Stop();
+    EXPECT_FALSE(worker.IsRunning());
+    EXPECT_TRUE(worker.IsStopRequested());
+
+    // A job posted while stopped waits in the queue and runs after a restart.
+    ASSERT_TRUE(worker.Post([&done](bool) { done.fetch_add(100); }));
+    worker.Start();
+    EXPECT_FALSE(worker.IsStopRequested());
+    worker.WakeLocked();
+    EXPECT_TRUE(WaitFor([&] { return done.load() == 150; }));
+    EXPECT_EQ(worker.mStarted.load(), 2);
+}
+
+TEST(WorkerThreadConcurrency, StopWakesAnIdleWorkerAtOnce)
+{
+    QueueWorker worker;
+    worker.Start();
+    ASSERT_TRUE(WaitFor([&] { return worker.mStarted.load() == 1; }));
+    const auto start = std::chrono::steady_clock::now();
+    worker.Stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    worker.Stop(); // stopping a stopped worker does nothing
+}
+
+} // namespace

@@ -1,0 +1,513 @@
+#include "basictools/common/CException.h"
+#include "basictools/xml/XMLReader.h"
+#include "basictools/xml/XmlDocument.h"
+#include "basictools/xml/XmlPrinter.h"
+#include "basictools/xml/XmlTextPatch.h"
+#include "basictools/xml/XmlTools.h"
+
+#include "LogCapture.h"
+#include "TempTree.h"
+
+#include <gtest/gtest.h>
+#include <utf8cpp/utf8.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+using namespace Corvane;
+
+namespace
+{
+
+std::size_t EntryCount(const TempTree& tree)
+{
+    return static_cast<std::size_t>(
+        std::distance(fs::directory_iterator(tree.Root()), fs::directory_iterator()));
+}
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream content;
+    content << file.rdbuf();
+    return content.str();
+}
+
+/// The CException text is the message followed by "(file:line)".
+void ExpectCException(const std::function<void()>& action, const std::string& message)
+{
+    try
+    {
+        action();
+        ADD_FAILURE() << "no exception, expected: " << message;
+    }
+    catch (const CException& e)
+    {
+        const std::string what = e.what();
+        EXPECT_EQ(what.substr(0, message.size() + 1), message + "(") << what;
+    }
+}
+
+/// A document built from scratch holding one element with one attribute of the given value.
+struct OneAttributeDocument
+{
+    explicit OneAttributeDocument(const std::string& value)
+    {
+        root = CreateXmlDeclaration(&dom);
+        element = CreateXmlNode(dom, "item", root);
+        AppendXmlAttribute(dom, element, "v", value);
+    }
+    XmlDom dom;
+    XmlNode* root = nullptr;
+    XmlNode* element = nullptr;
+};
+
+} // namespace
+
+// ---- Reading -----------------------------------------------------------------------------------
+
+TEST(XmlReadingTest, RootNodeIsFoundAmongTopLevelNodes)
+{
+    TempTree folder;
+    LogCapture log(folder.Path("log.conf"), {"gui"});
+    struct Case
+    {
+        const char* content;
+        bool loaded;
+        bool hasRoot;
+    };
+    const Case cases[] = {
+        {"", false, false},
+        {"<other/>", true, false},
+        {"<?xml version=\"1.0\"?><first/><rootnode a=\"1\"/>", true, true},
+        {"\xEF\xBB\xBF<rootnode a=\"1\"/>", true, true}, // byte-order mark skipped
+        {"<Rootnode/>", true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.content);
+        const std::string path = folder.Touch("f.xml", c.content);
+        XmlDom dom;
+        std::string text;
+        EXPECT_EQ(LoadXmlFile(path, dom, text), c.loaded);
+        XmlDom dom2;
+        std::string text2;
+        XmlNode* root = LoadXmlRootNode(path, dom2, text2);
+        EXPECT_EQ(root != nullptr, c.hasRoot);
+        if (root)
+        {
+            EXPECT_EQ(GetRequiredAttribute(root, "a"), "1");
+        }
+
+        log.Clear();
+        XMLReader reader(path);
+        EXPECT_EQ(reader.mOpened, c.hasRoot);
+        EXPECT_EQ(reader.mRootNode, reader.mOpened ? reader.mDocument->first_node("rootnode") : nullptr);
+        EXPECT_EQ(log.Contains(" Error on opening XML file : " + path), !c.hasRoot);
+    }
+}
+
+TEST(XmlReadingTest, MissingFileGivesNothing)
+{
+    TempTree folder;
+    EXPECT_EQ(ReadFileToString(folder.Path("absent.xml")), "");
+    EXPECT_EQ(ReadFileToString(folder.Path("")), ""); // a folder
+    LogCapture log(folder.Path("log.conf"), {"gui"});
+    XMLReader reader(folder.Path("absent.xml"));
+    EXPECT_FALSE(reader.mOpened);
+    EXPECT_EQ(reader.mDocument, nullptr);
+    EXPECT_TRUE(log.Contains(" File not found : " + folder.Path("absent.xml")));
+}
+
+TEST(XmlReadingTest, ReferencesAndEntitiesBecomeUtf8)
+{
+    auto document = ParseXmlString("<rootnode v=\"&#xe9;&#233;&lt;&amp;&#x1F600;\"/>", false);
+    EXPECT_EQ(GetRequiredAttribute(document->GetFirstNode(), "v"), "\xC3\xA9\xC3\xA9<&\xF0\x9F\x98\x80");
+}
+
+TEST(XmlReadingTest, FirstNodeSkipsTheDeclaration)
+{
+    const std::string text = "<?xml version=\"1.0\"?><!--c--><rootnode/>";
+    auto plain = ParseXmlString(text, false);
+    ASSERT_NE(plain->GetFirstNode(), nullptr);
+    EXPECT_STREQ(plain->GetFirstNode()->name(), "rootnode");
+
+    auto full = ParseXmlString(text, true);
+    ASSERT_NE(full->GetFirstNode(), nullptr);
+    EXPECT_EQ(full->GetFirstNode()->type(), rapidxml::node_comment);
+
+    // Only the full parse compares closing tags with their opening names.
+    EXPECT_NO_THROW(ParseXmlString("<a></b>", false));
+    EXPECT_THROW(ParseXmlString("<a></b>", true), CException);
+    EXPECT_THROW(ParseXmlString("", false), std::out_of_range);
+}
+
+TEST(XmlReadingTest, ParseErrorTextShowsWhereTheParserStopped)
+{
+    const std::string longTail(200, 'z');
+    struct Case
+    {
+        std::string text;
+        std::string message;
+        std::string snippet;
+    };
+    const std::vector<Case> cases = {
+        {"<rootnode><item name=\"x\" <next/> </rootnode>", "expected >", "<next/>"},
+        {"<a =" + longTail, "expected >", "=" + longTail.substr(0, 99)},
+        {"<a b=1\nc/>", "expected ' or \"", "1"},
+        {"<a>", "unexpected end of data", ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        ExpectCException([&] { ParseXmlString(c.text, false); },
+                         "Failed to parse file: <string>\nwith message: \"" + c.message + "\"\nat location: " +
+                             c.snippet);
+    }
+
+    TempTree folder;
+    const std::string path = folder.Touch("bad.xml", "<rootnode><x a=1/></rootnode>");
+    ExpectCException(
+        [&] { XMLReader reader(path); },
+        "Failed to parse file: " + path + "\nwith message: \"expected ' or \"\"\nat location: 1/>");
+}
+
+// ---- Attributes --------------------------------------------------------------------------------
+
+TEST(XmlAttributeTest, BooleansAcceptOnlyTheFourSpellings)
+{
+    EXPECT_FALSE(StringToBool("0", "n", "a"));
+    EXPECT_FALSE(StringToBool("false", "n", "a"));
+    EXPECT_TRUE(StringToBool("1", "n", "a"));
+    EXPECT_TRUE(StringToBool("true", "n", "a"));
+    for (const char* value : {"TRUE", "yes", " 1", ""})
+    {
+        SCOPED_TRACE(value);
+        ExpectCException([&] { StringToBool(value, "knob", "visible"); },
+                         std::string("Invalid argument for attribute visible in node knob: required one of 0, "
+                                     "false, 1, true instead of : ") +
+                             value);
+    }
+
+    auto document = ParseXmlString("<knob visible=\"yes\" shown=\"true\"/>", false);
+    const XmlNode* knob = document->GetFirstNode();
+    EXPECT_TRUE(GetBoolAttribute(knob->first_attribute("shown"), "knob"));
+    ExpectCException([&] { GetBoolAttribute(knob->first_attribute("visible"), "knob"); },
+                     "Invalid argument for attribute visible in node knob: required one of 0, false, 1, true "
+                     "instead of : yes");
+    ExpectCException([&] { GetBoolAttribute(knob->first_attribute("hidden"), "knob"); },
+                     "Attribute empty for node knob");
+}
+
+TEST(XmlAttributeTest, RequiredAttributesAndNameIds)
+{
+    auto document = ParseXmlString("<n first=\"1\" name=\"a\" name=\"b\"/>", false);
+    const XmlNode* node = document->GetFirstNode();
+    EXPECT_EQ(GetRequiredAttribute(node, "name"), "a");
+    EXPECT_EQ(GetRequiredAttribute(node, ""), "1");
+    ExpectCException([&] { GetRequiredAttribute(node, "Name"); }, "Attribute (Name) required not defined");
+    ExpectCException([&] { GetRequiredAttribute(nullptr, "x"); }, "Attribute (x) required not defined");
+
+    const char* names[] = {"item", "path", "id", "name"};
+    for (int id = 0; id < 4; ++id)
+        EXPECT_STREQ(GetAttributeNameFromId(id), names[id]);
+    ExpectCException([] { GetAttributeNameFromId(4); }, "Attribute name not defined for id 4");
+    ExpectCException([] { GetAttributeNameFromId(-1); }, "Attribute name not defined for id -1");
+}
+
+TEST(XmlAttributeTest, VersionNeedsTwoDots)
+{
+    struct Case
+    {
+        const char* xml;
+        const char* error; // null: parses to the numbers below
+        int major, minor, patch;
+    };
+    const Case cases[] = {
+        {"<n version=\"3.1.4\"/>", nullptr, 3, 1, 4},
+        {"<n version=\"1.2.3.4\"/>", nullptr, 1, 2, 3},
+        {"<n version=\" -1.+2.7x\"/>", nullptr, -1, 2, 7},
+        {"<n version=\"3\"/>", "Version without . : 3", 0, 0, 0},
+        {"<n version=\"3.1\"/>", "Version without 2 . : 3.1", 0, 0, 0},
+        {"<n/>", "Attribute (version) required not defined", 0, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.xml);
+        auto document = ParseXmlString(c.xml, false);
+        int major = -9, minor = -9, patch = -9;
+        if (c.error)
+        {
+            ExpectCException([&] { ReadVersionAttribute(document->GetFirstNode(), major, minor, patch); }, c.error);
+            continue;
+        }
+        ReadVersionAttribute(document->GetFirstNode(), major, minor, patch);
+        EXPECT_EQ(major, c.major);
+        EXPECT_EQ(minor, c.minor);
+        EXPECT_EQ(patch, c.patch);
+    }
+    auto document = ParseXmlString("<n version=\"a.1.2\"/>", false);
+    int major, minor, patch;
+    EXPECT_THROW(ReadVersionAttribute(document->GetFirstNode(), major, minor, patch), std::invalid_argument);
+}
+
+// ---- Building and printing ---------------------------------------------------------------------
+
+TEST(XmlPrinterTest, LayoutOfBuiltDocument)
+{
+    XmlDom dom;
+    EXPECT_EQ(CreateXmlDeclaration(nullptr), nullptr);
+    XmlNode* root = CreateXmlDeclaration(&dom);
+    XmlNode* group = CreateXmlNode(dom, "group", root);
+    AppendXmlAttribute(dom, group, "name", "g");
+    AppendXmlAttribute(dom, group, "id", "7");
+    CreateXmlNode(dom, "empty", group);
+    XmlNode* withText = CreateXmlNode(dom, "text", group);
+    withText->value("a\nb");
+
+    EXPECT_EQ(XmlNodeToString(&dom), "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                                     "<rootnode>\n"
+                                     "\t<group name=\"g\" id=\"7\">\n"
+                                     "\t\t<empty/>\n"
+                                     "\t\t<text>a&#10;b</text>\n"
+                                     "\t</group>\n"
+                                     "</rootnode>\n"
+                                     "\n");
+    std::ostringstream flat;
+    PrintXmlNode(flat, group, kXmlPrintNoIndenting);
+    EXPECT_EQ(flat.str(), "<group name=\"g\" id=\"7\"><empty/><text>a&#10;b</text></group>");
+    EXPECT_EQ(XmlNodeToString(nullptr), "");
+}
+
+TEST(XmlPrinterTest, EscapingOfValues)
+{
+    struct Case
+    {
+        const char* value;
+        const char* printed;
+    };
+    const Case cases[] = {
+        {"a\nb", "<item v=\"a&#10;b\"/>\n"},
+        {"it's", "<item v=\"it's\"/>\n"},
+        {"it's \"q\"", "<item v='it&apos;s \"q\"'/>\n"},
+        {"<&>\t\r", "<item v=\"&lt;&amp;&gt;\t\r\"/>\n"},
+        {"\xC3\xA9", "<item v=\"&#xe9;\"/>\n"},
+        {"\xF0\x9F\x98\x80!", "<item v=\"&#x1f600;!\"/>\n"},
+        {"\xE2\x82\xAC", "<item v=\"&#x20ac;\"/>\n"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.value);
+        OneAttributeDocument document(c.value);
+        EXPECT_EQ(XmlNodeToString(document.element), c.printed);
+    }
+
+    XmlDom dom;
+    XmlNode* node = CreateXmlNode(dom, "t", nullptr);
+    node->value("it's \"q\" \xC3\xA9");
+    EXPECT_EQ(XmlNodeToString(node), "<t>it&apos;s &quot;q&quot; &#xe9;</t>\n");
+}
+
+TEST(XmlPrinterTest, PrintedTextIsAsciiAndReadsBackUnchanged)
+{
+    const std::string value = "caf\xC3\xA9 \xF0\x9F\x98\x80 \xE4\xB8\xAD\n<tag> & 'single' \"double\"\tend";
+    OneAttributeDocument document(value);
+    document.element->value(document.dom.allocate_string(value.c_str()));
+    const std::string printed = XmlNodeToString(&document.dom);
+    for (unsigned char c : printed)
+        ASSERT_LT(c, 0x80) << printed;
+
+    auto reread = ParseXmlString(printed, false);
+    const XmlNode* item = reread->GetFirstNode()->first_node("item");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(GetRequiredAttribute(item, "v"), value);
+    EXPECT_EQ(std::string(item->value(), item->value_size()), value);
+}
+
+TEST(XmlPrinterTest, InvalidUtf8Throws)
+{
+    struct Case
+    {
+        const char* value;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"\xE9"
+         "a",
+         "Invalid UTF-8"},
+        {"\x80", "Invalid UTF-8"},
+        {"\xC0\xAF", "Invalid UTF-8"}, // overlong
+        {"ok\xC3", "Not enough space"},
+        {"\xED\xA0\x80", "Invalid code point"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.error);
+        OneAttributeDocument document(c.value);
+        std::ostringstream stream;
+        try
+        {
+            PrintXmlNode(stream, &document.dom, 0);
+            ADD_FAILURE() << "no exception";
+        }
+        catch (const utf8::exception& e)
+        {
+            EXPECT_STREQ(e.what(), c.error);
+        }
+        EXPECT_EQ(stream.str(), ""); // nothing half-printed
+    }
+}
+
+TEST(XmlPrinterTest, CopyTreeKeepsNamesAndAttributesOnly)
+{
+    auto source = ParseXmlString("<s a=\"1\" b=\"2\"><c x=\"y\">text<d/></c><e/></s>", false);
+    XmlDom dom;
+    XmlNode* copy = CopyXmlNodeTree(dom, "copy", nullptr, source->GetFirstNode());
+    EXPECT_EQ(XmlNodeToString(copy), "<copy a=\"1\" b=\"2\">\n"
+                                     "\t<c x=\"y\">\n"
+                                     "\t\t<d/>\n"
+                                     "\t</c>\n"
+                                     "\t<e/>\n"
+                                     "</copy>\n");
+}
+
+// ---- Saving ------------------------------------------------------------------------------------
+
+TEST(XmlSaveTest, WritesTheDocumentText)
+{
+    TempTree folder;
+    XmlDom dom;
+    CreateXmlDeclaration(&dom);
+    const std::string path = folder.Path("out.xml");
+    ASSERT_TRUE(SaveXmlFile(path, &dom));
+    EXPECT_EQ(ReadBytes(path), "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode/>\n\n");
+    EXPECT_FALSE(SaveXmlFile(path, nullptr));
+    EXPECT_FALSE(SaveXmlFile(folder.Path("no/such/folder/out.xml"), &dom));
+    EXPECT_EQ(EntryCount(folder), 1u);
+}
+
+TEST(XmlSaveTest, FailedSaveLeavesTheOldFileIntact)
+{
+    TempTree folder;
+    const std::string old = "<?xml version=\"1.0\"?>\n<rootnode keep=\"me\"/>\n";
+    const std::string path = folder.Touch("prefs.xml", old);
+    ::chmod(path.c_str(), 0640);
+
+    OneAttributeDocument broken("bad \xE9 byte");
+    EXPECT_THROW(SaveXmlFile(path, &broken.dom), utf8::invalid_utf8);
+    EXPECT_EQ(ReadBytes(path), old);
+    EXPECT_EQ(EntryCount(folder), 1u); // no temporary file left
+
+    OneAttributeDocument good("fine");
+    ASSERT_TRUE(SaveXmlFile(path, &good.dom));
+    EXPECT_NE(ReadBytes(path).find("v=\"fine\""), std::string::npos);
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    EXPECT_EQ(EntryCount(folder), 1u);
+}
+
+// ---- Text-level patching -----------------------------------------------------------------------
+
+TEST(XmlTextPatchTest, AttributeValuesFromRawText)
+{
+    struct Case
+    {
+        const char* text;
+        const char* name;
+        bool stopAtColon;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"<a image=\"skin:knob.png\"/>", "image", false, "skin:knob.png"},
+        {"<a image=\"skin:knob.png\"/>", "image", true, "skin"},
+        {"<a image = \"x\"/>", "image", true, "x"},
+        {"<a image= \"1\" image=\"2\"/>", "image", false, "2"}, // earlier form wins anywhere in the text
+        {"<a image=\"1\"/>", "size", false, ""},
+        {"", "image", false, ""},
+        {"<a image=\"1\"/>", "", false, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(GetAttributeValueFromText(c.text, c.name, c.stopAtColon), c.value);
+    }
+    EXPECT_EQ(FindAttributeAssignment("<a b =\"1\"/>", "b"), 3u);
+    EXPECT_EQ(FindAttributeAssignment("<a/>", "b"), std::string_view::npos);
+
+    auto document = ParseXmlString("<r><predefined-style title=\"round\"/><knob predefined-style=\"flat\"/><x/></r>",
+                                   false);
+    const XmlNode* root = document->GetFirstNode();
+    EXPECT_EQ(GetNodeStyleName(root->first_node("predefined-style")), "round");
+    EXPECT_EQ(GetNodeStyleName(root->first_node("knob")), "flat");
+    EXPECT_EQ(GetNodeStyleName(root->first_node("x")), "");
+    EXPECT_EQ(GetNodeStyleName(nullptr), "");
+}
+
+TEST(XmlTextPatchTest, ReplaceNodeInFilePatchesOnlyThatElement)
+{
+    const std::string original = ReadBytes(TESSARO_TEST_DATA_DIR "/xml/widgets.xml");
+    ASSERT_FALSE(original.empty());
+    auto expectAfterReplace = [&](const std::string& replacement, const std::string& oldText,
+                                  const std::string& newText) {
+        TempTree folder;
+        const std::string path = folder.Touch("widgets.xml", original);
+        auto document = ParseXmlString(replacement, false);
+        ASSERT_TRUE(ReplaceNodeInFile(path, document->GetFirstNode()));
+        std::string expected = original;
+        const std::size_t at = expected.find(oldText);
+        ASSERT_NE(at, std::string::npos);
+        expected.replace(at, oldText.size(), newText);
+        EXPECT_EQ(ReadBytes(path), expected);
+        EXPECT_EQ(EntryCount(folder), 1u);
+    };
+
+    // A leaf: the element and its line feed.
+    expectAfterReplace("<knob title=\"pan\" x=\"9\"/>", "<knob title=\"pan\" x=\"2\"/>\n",
+                       "<knob title=\"pan\" x=\"9\"/>\n");
+    // An element with children ends after the end tag that follows its last child.
+    expectAfterReplace("<panel title=\"main\" w=\"5\"><knob title=\"pan\"/></panel>",
+                       "<panel title=\"main\" w=\"100\">\n\t\t<knob title=\"gain\" x=\"1\"/>\n\t\t<knob "
+                       "title=\"pan\" x=\"2\"/>\n\t</panel>\n",
+                       "<panel title=\"main\" w=\"5\">\n\t<knob title=\"pan\"/>\n</panel>\n");
+    // An empty element written with an end tag: its siblings stay.
+    expectAfterReplace("<label title=\"caption\" text=\"Hi \xC3\xA9\"/>", "<label title=\"caption\"></label>\n",
+                       "<label title=\"caption\" text=\"Hi &#xe9;\"/>\n");
+}
+
+TEST(XmlTextPatchTest, UnplaceableNodeLeavesTheFileUnchanged)
+{
+    const std::string original = ReadBytes(TESSARO_TEST_DATA_DIR "/xml/widgets.xml");
+    TempTree folder;
+    const std::string path = folder.Touch("widgets.xml", original);
+    for (const char* xml : {"<knob title=\"unknown\"/>", "<knob x=\"1\"/>", "<panel title=\"main\">text</panel>"})
+    {
+        SCOPED_TRACE(xml);
+        auto document = ParseXmlString(xml, false);
+        EXPECT_FALSE(ReplaceNodeInFile(path, document->GetFirstNode()));
+        EXPECT_EQ(ReadBytes(path), original);
+    }
+
+    XmlDom dom;
+    XmlNode* knob = CreateXmlNode(dom, "knob", nullptr);
+    AppendXmlAttribute(dom, knob, "title", "gain");
+    AppendXmlAttribute(dom, knob, "label", "\xC3");
+    EXPECT_THROW(ReplaceNodeInFile(path, knob), utf8::not_enough_room);
+    EXPECT_EQ(ReadBytes(path), original);
+    EXPECT_FALSE(ReplaceNodeInFile(folder.Path("absent.xml"), knob));
+    EXPECT_EQ(EntryCount(folder), 1u);
+}
+
+TEST(XmlTextTest, WideToUtf8)
+{
+    EXPECT_EQ(WideToUtf8(u"caf\u00e9 \U0001F600"), "caf\xC3\xA9 \xF0\x9F\x98\x80");
+    EXPECT_THROW(WideToUtf8(std::u16string(1, char16_t(0xD800))), utf8::invalid_utf16);
+}

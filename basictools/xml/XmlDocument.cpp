@@ -1,0 +1,32 @@
+#include "basictools/xml/XmlDocument.h"
+
+#include "basictools/xml/XmlTools.h"
+
+#include <stdexcept>
+
+namespace Corvane
+{
+
+XmlDocument::XmlDocument(std::string text, bool fullParse, const std::string& name) : mText(std::move(text))
+{
+    if (mText.empty())
+        throw std::out_of_range("XmlDocument: empty XML text for " + name);
+
+    try
+    {
+        if (fullParse)
+            mDocument.parse<rapidxml::parse_full>(mText.data());
+        else
+            mDocument.parse<rapidxml::parse_default>(mText.data());
+    }
+    catch (const rapidxml::parse_error& error)
+    {
+        ThrowXmlParseError(error, mText, name);
+    }
+
+    mFirstNode = mDocument.first_node();
+    if (mFirstNode && mFirstNode->type() == rapidxml::node_declaration)
+        mFirstNode = mFirstNode->next_sibling();
+}
+
+} // namespace Corvane

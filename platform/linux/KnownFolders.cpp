@@ -1,0 +1,138 @@
+#include "platform/linux/KnownFolders.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string_view>
+
+namespace platform
+{
+namespace
+{
+
+std::string GetEnv(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? std::string(value) : std::string();
+}
+
+bool IsAbsolute(const std::string& path)
+{
+    return !path.empty() && path.front() == '/';
+}
+
+bool IsDirectory(const std::string& path)
+{
+    struct stat status{};
+    return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+std::string WithoutTrailingSlashes(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+/// XDG_DESKTOP_DIR from user-dirs.dirs. Its lines are shell assignments of the form
+/// XDG_DESKTOP_DIR="$HOME/Desktop"; the value is either absolute or relative to $HOME.
+std::string DesktopFromUserDirs(const std::string& home)
+{
+    std::string configHome = GetEnv("XDG_CONFIG_HOME");
+    if (!IsAbsolute(configHome))
+        configHome = home + "/.config";
+
+    std::ifstream file(configHome + "/user-dirs.dirs");
+    std::string line;
+    std::string found;
+    constexpr std::string_view key = "XDG_DESKTOP_DIR=";
+    while (std::getline(file, line))
+    {
+        std::string_view text(line);
+        while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+            text.remove_prefix(1);
+        if (text.substr(0, key.size()) != key)
+            continue;
+        text.remove_prefix(key.size());
+        if (text.size() >= 2 && text.front() == '"')
+        {
+            const size_t close = text.find('"', 1);
+            if (close == std::string_view::npos)
+                continue;
+            text = text.substr(1, close - 1);
+        }
+        std::string value(text);
+        constexpr std::string_view homeWord = "$HOME";
+        if (value.compare(0, homeWord.size(), homeWord) == 0)
+            value = home + value.substr(homeWord.size());
+        if (IsAbsolute(value))
+            found = value; // the last assignment wins, as when the shell sources the file
+    }
+    return found;
+}
+
+bool DesktopFolder(std::string& out)
+{
+    const std::string home = GetEnv("HOME");
+    if (!IsAbsolute(home))
+        return false;
+    std::string desktop = DesktopFromUserDirs(home);
+    if (desktop.empty())
+    {
+        const std::string fromEnvironment = GetEnv("XDG_DESKTOP_DIR");
+        if (IsAbsolute(fromEnvironment))
+            desktop = fromEnvironment;
+    }
+    if (desktop.empty())
+        desktop = IsDirectory(home + "/Desktop") ? home + "/Desktop" : home;
+    out = WithoutTrailingSlashes(desktop);
+    return true;
+}
+
+bool ProgramDataFolder(std::string& out)
+{
+    std::string folder = GetEnv("XDG_DATA_HOME");
+    if (!IsAbsolute(folder))
+    {
+        const std::string home = GetEnv("HOME");
+        folder = IsAbsolute(home) ? home + "/.local/share" : "/usr/share";
+    }
+    out = WithoutTrailingSlashes(folder);
+    return true;
+}
+
+} // namespace
+
+const char* KnownFolderName(KnownFolder folder) noexcept
+{
+    switch (folder)
+    {
+    case KnownFolder::ProgramData: return "ProgramData";
+    case KnownFolder::ProgramFiles: return "ProgramFiles";
+    case KnownFolder::CommonFiles: return "CommonFiles";
+    case KnownFolder::Desktop: return "Desktop";
+    }
+    return "";
+}
+
+bool FindKnownFolder(KnownFolder folder, std::string& out)
+{
+    const std::string root = GetEnv(kKnownFoldersRootVariable);
+    if (IsAbsolute(root))
+    {
+        out = WithoutTrailingSlashes(root) + "/" + KnownFolderName(folder);
+        return true;
+    }
+
+    switch (folder)
+    {
+    case KnownFolder::ProgramData: return ProgramDataFolder(out);
+    case KnownFolder::ProgramFiles: out = "/opt"; return true;
+    case KnownFolder::CommonFiles: out = "/usr/local/lib"; return true;
+    case KnownFolder::Desktop: return DesktopFolder(out);
+    }
+    return false;
+}
+
+} // namespace platform
