@@ -1,0 +1,152 @@
+#include "wrapperlib/src/Params/ParameterNotifier.h"
+
+#include "basictools/log/CLog.h"
+
+#include <algorithm>
+
+namespace Corvane
+{
+
+ParameterNotifier::ParameterNotifier() = default;
+
+ParameterNotifier::~ParameterNotifier()
+{
+    for (SlotMaps& slot : mSlots)
+        for (ListenerMap* map : {&slot.mMain, &slot.mDeferred})
+            for (const auto& [id, listeners] : *map)
+                for (IParamListener* listener : listeners)
+                    listener->RemoveNotifier(this);
+}
+
+ParameterNotifier::SlotMaps* ParameterNotifier::FindSlot(ParamId id)
+{
+    const uint32_t slot = GetSlotFromParamId(id);
+    if (slot < mSlots.size())
+        return &mSlots[slot];
+    CLOG("internal", CLog::kError, "No listener slot for param id ", id);
+    return nullptr;
+}
+
+const ParameterNotifier::SlotMaps* ParameterNotifier::FindSlot(ParamId id) const
+{
+    const uint32_t slot = GetSlotFromParamId(id);
+    return slot < mSlots.size() ? &mSlots[slot] : nullptr;
+}
+
+void ParameterNotifier::AddListener(ParamId id, IParamListener* listener, bool deferred)
+{
+    if (listener == nullptr)
+        return;
+    SlotMaps* slot = FindSlot(id);
+    if (slot == nullptr)
+        return;
+    if (!listener->mRegistrations.try_emplace(id, this).second)
+        return;
+    (deferred ? slot->mDeferred : slot->mMain)[id].push_back(listener);
+    UnmarkRemoved(id, listener);
+}
+
+bool ParameterNotifier::EraseFrom(ListenerMap& map, ParamId id, IParamListener* listener)
+{
+    const auto found = map.find(id);
+    if (found == map.end())
+        return false;
+    ListenerList& listeners = found->second;
+    const auto position = std::find(listeners.begin(), listeners.end(), listener);
+    if (position == listeners.end())
+        return false;
+    listeners.erase(position);
+    if (listeners.empty())
+        map.erase(found);
+    return true;
+}
+
+void ParameterNotifier::RemoveListener(ParamId id, IParamListener* listener)
+{
+    SlotMaps* slot = FindSlot(id);
+    if (slot == nullptr || listener == nullptr)
+        return;
+    if (!EraseFrom(slot->mMain, id, listener) && !EraseFrom(slot->mDeferred, id, listener))
+    {
+        CLOG("internal", CLog::kError, "Listener not found for param id ", id);
+        return;
+    }
+    // Keep the listener's own bookkeeping in step, so that it can register again later.
+    const auto registration = listener->mRegistrations.find(id);
+    if (registration != listener->mRegistrations.end() && registration->second == this)
+        listener->mRegistrations.erase(registration);
+    if (IsNotifying())
+        MarkRemoved(id, listener);
+}
+
+void ParameterNotifier::NotifyParamChanged(ParamId id, const ParamValue& value, int32_t origin)
+{
+    SlotMaps* slot = FindSlot(id);
+    if (slot == nullptr)
+        return;
+    const auto found = slot->mMain.find(id);
+    if (found == slot->mMain.end())
+        return;
+
+    // Listeners may change the lists while they are called: walk a copy.
+    const ListenerList listeners = found->second;
+
+    struct DepthGuard
+    {
+        ParameterNotifier& notifier;
+        explicit DepthGuard(ParameterNotifier& n) : notifier(n) { ++notifier.mNotifyDepth; }
+        ~DepthGuard()
+        {
+            if (--notifier.mNotifyDepth == 0)
+                notifier.mRemovedWhileNotifying.clear();
+        }
+    } guard(*this);
+
+    for (IParamListener* listener : listeners)
+        if (!WasRemoved(id, listener))
+            listener->ParamChangedNotification(id, value, origin);
+}
+
+void ParameterNotifier::ClearSlot(uint32_t slotIndex)
+{
+    if (slotIndex >= mSlots.size())
+        return;
+    ListenerMap cleared;
+    cleared.swap(mSlots[slotIndex].mMain);
+    for (const auto& [id, listeners] : cleared)
+        for (IParamListener* listener : listeners)
+        {
+            listener->RemoveNotifier(this);
+            if (IsNotifying())
+                MarkRemoved(id, listener);
+        }
+}
+
+size_t ParameterNotifier::GetListenerCount(ParamId id, bool deferred) const
+{
+    const SlotMaps* slot = FindSlot(id);
+    if (slot == nullptr)
+        return 0;
+    const ListenerMap& map = deferred ? slot->mDeferred : slot->mMain;
+    const auto found = map.find(id);
+    return found == map.end() ? 0 : found->second.size();
+}
+
+void ParameterNotifier::MarkRemoved(ParamId id, IParamListener* listener)
+{
+    if (!WasRemoved(id, listener))
+        mRemovedWhileNotifying.emplace_back(id, listener);
+}
+
+void ParameterNotifier::UnmarkRemoved(ParamId id, IParamListener* listener)
+{
+    std::erase(mRemovedWhileNotifying, std::pair<ParamId, const IParamListener*>(id, listener));
+}
+
+bool ParameterNotifier::WasRemoved(ParamId id, const IParamListener* listener) const
+{
+    return std::find(mRemovedWhileNotifying.begin(), mRemovedWhileNotifying.end(),
+                     std::pair<ParamId, const IParamListener*>(id, listener)) != mRemovedWhileNotifying.end();
+}
+
+} // namespace Corvane

@@ -1,0 +1,261 @@
+#pragma once
+
+#include "wrapperlib/src/Params/InstrumentParamDesc.h"
+#include "wrapperlib/src/Params/ParametersParsingHelper.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Corvane
+{
+
+// The parameters that every instrument has besides those its description declares: host
+// parameters through which hardware controllers browse presets and drive the editor, the
+// program-change and MPE parameters, the block of MIDI CC helpers that carries every MIDI
+// controller of every channel through the host, and internal parameters for MIDI learn,
+// polyphony, the host type and similar state. The description loader appends them while it
+// reads the parameter sections and checks the mandatory ones afterwards; the controller finds
+// them by the name tables below, whose order is the index it uses.
+
+/// A reserved VST3 controller parameter and the controller number it is bound to.
+struct Vst3ControllerParam
+{
+    std::string_view mName;
+    int32_t mController;
+};
+
+/// The standard MIDI controller parameters a description declares when it supports them.
+inline constexpr std::array<Vst3ControllerParam, 14> kVst3ControllerParams = {{
+    {"VST3_PitchBend", 129},
+    {"VST3_AfterTouch", 128},
+    {"VST3_CtrlSustainOnOff", 64},
+    {"VST3_CtrlSustenutoOnOff", 66},
+    {"VST3_CtrlSoftPedalOnOff", 67},
+    {"VST3_CtrlExpression", 11},
+    {"VST3_CtrlModWheel", 1},
+    {"VST3_CtrlBreath", 2},
+    {"VST3_CtrlAllNotesOff", 123},
+    {"VST3_CtrlAllSoundsOff", 120},
+    {"VST3_CtrlOmniModeOff", 124},
+    {"VST3_CtrlOmniModeOn", 125},
+    {"VST3_CtrlPolyModeOnOff", 126},
+    {"VST3_CtrlPolyModeOn", 127},
+}};
+
+/// The reserved host parameters, in the controller's table order. The first four name the
+/// first member of a family of 16 (suffixes 0 to 15).
+inline constexpr std::array<std::string_view, 34> kReservedVstParamNames = {
+    "MPE_PitchBend_0",
+    "MPE_Aftertouch_0",
+    "MPE_Brightness_0",
+    "VST_ProgramChange_0",
+    "Select Preset Timeout",
+    "Browse Preset",
+    "Validate Preset",
+    "Browse Filter",
+    "Validate Filter",
+    "Select Multi Filter",
+    "Clear Filters",
+    "Active Filter Preset",
+    "Active Filter Category",
+    "Browse Back",
+    "SendValuesToMIDIController",
+    "Previous Preset",
+    "Next Preset",
+    "HW Controller Shift",
+    "Oct Minus",
+    "Oct Plus",
+    "Select DorvelMk2 Filter",
+    "MPE_GlobalBrightness",
+    "HardwareSaveControl",
+    "HardwareUndoControl",
+    "HardwareRedoControl",
+    "HardwareDisplayControl1",
+    "HardwareDisplayControl2",
+    "HardwareDisplayControl3",
+    "HardwareDisplayControl4",
+    "HardwareDisplayControl5",
+    "HardwareDisplayControl6",
+    "HardwareDisplayControl7",
+    "HardwareDisplayControl8",
+    "HardwareBackControl",
+};
+
+/// The reserved internal parameters, in the controller's table order.
+inline constexpr std::array<std::string_view, 25> kReservedInternalParamNames = {
+    "__Mapped__0",
+    "__HW_Mapped__0",
+    "MIDI Assign",
+    "CurrentParamIdSelectedForMidiCCAssignment",
+    "ParamIdMidiAssignmentChanged",
+    "MIDI Channel",
+    "CPU",
+    "MIDI Controller",
+    "MidiControllerName",
+    "Hardware Display",
+    "Preview Mode",
+    "Hardware DorvelMk2 Filter Mode",
+    "Hardware DorvelMk2 Filter Display",
+    "MIDITakeOverMode",
+    "GUI Visible",
+    "PluginHostType",
+    "PolyLimiter",
+    "PolyBudget",
+    "PolyMaxAllowedCPU",
+    "HardwareMappingChanged",
+    "EnableAccessibility",
+    "HardwareReceiveSoftConnect",
+    "HardwareSendSoftConnect",
+    "WarnSafetyClip",
+    "GlobalInputMidiChannel",
+};
+
+/// Indices into kReservedInternalParamNames that other parts use by number.
+enum ReservedInternalParamIndex : uint32_t
+{
+    kReservedPolyLimiter = 16,
+    kReservedPolyBudget = 17,
+    kReservedPolyMaxAllowedCPU = 18,
+};
+
+/// The helper parameters: declared by the description, never created by the loader; the
+/// controller uses a missing one as absent. Names ending in 1 are the first of a family.
+inline constexpr std::array<std::string_view, 69> kHelperParamNames = {
+    "KeyboardNote1",
+    "NoteColor1",
+    "SlotActive1",
+    "ControllerTabSelect1",
+    "PresetLoading",
+    "PresetMode",
+    "GUI Size",
+    "Anti-aliasing",
+    "FrameLimiter",
+    "Mono",
+    "MonoInput",
+    "MonoOutput",
+    "MapAssignModeOn",
+    "MapControllerTab",
+    "Macro Edited",
+    "CurrentMapAssignTargetParamId",
+    "MacroAssignedParamIdChanged",
+    "FirstPlayableNote",
+    "MultiCore",
+    "StandaloneTempo",
+    "StandaloneTempoExternalSync",
+    "Split Mode",
+    "Split Point",
+    "Bass On/Off",
+    "Grey Keys",
+    "Lower Split",
+    "Upper Split",
+    "MIDI Mode",
+    "Rivoz Model",
+    "Slot1_LowNote",
+    "Slot1_HighNote",
+    "Slot1_MidiChannel",
+    "Slot1_Transpose",
+    "Slot1_TransposeOctave",
+    "Slot2_LowNote",
+    "Slot2_HighNote",
+    "Slot2_MidiChannel",
+    "Slot2_Transpose",
+    "Slot2_TransposeOctave",
+    "StartPage",
+    "SplitPointMode",
+    "SplitPointSwap",
+    "SplitOnOff",
+    "ParamTransferAssignModeOn",
+    "MPE_Enabled",
+    "MPE_GlobalChannel",
+    "MPE_NoteChannelsNb",
+    "MPE_SlideCC",
+    "MPE_SlideMode",
+    "LatencyUpdated",
+    "Firmware Update",
+    "HardwarePartLEDControl",
+    "HardwareDisplayLEDControl1",
+    "HardwareDisplayLEDControl2",
+    "HardwareDisplayLEDControl3",
+    "HardwareDisplayLEDControl4",
+    "UrlAudioStreamerPlay",
+    "HardwareSaveLEDControl",
+    "HardwareUndoLEDControl",
+    "HardwareRedoLEDControl",
+    "ControlPartShortcuts",
+    "HWOctaveMinusLEDColor",
+    "HWOctavePlusLEDColor",
+    "HWTransposeMinusLEDColor",
+    "HWTransposePlusLEDColor",
+    "TransposeMinus",
+    "TransposePlus",
+    "MIDI Controller Lock",
+    "MidiEvent",
+};
+
+/// The item texts of "PluginHostType"; the index is the host type code.
+inline constexpr std::array<std::string_view, 48> kPluginHostTypeNames = {
+    "Unknown Host",       "Ableton Live 6",      "Ableton Live 7",     "Ableton Live 8",
+    "Ableton Live",       "Adobe Audition",      "Adobe Premiere",     "Apple Logic",
+    "Ardour",             "Standalone Corvane",  "Bitwig Studio",      "Cakewalk Sonar 8",
+    "Cakewalk Sonar",     "ProTools",            "DigitalPerformer",   "FruityLoops",
+    "Garage Band",        "Magix Samplitude",    "Main Stage",         "Pyramix",
+    "Muse Receptor",      "Reaper",              "Steinberg Cubase 4", "Steinberg Cubase 5",
+    "Steinberg Cubase 5 Bridged", "Steinberg Cubase 6", "Steinberg Cubase 7", "Steinberg Cubase",
+    "Steinberg Nuendo 3", "Steinberg Nuendo 4",  "Steinberg Nuendo 5", "Steinberg Nuendo",
+    "Steinberg Wavelab 5", "Steinberg Wavelab 6", "Steinberg Wavelab 7", "Steinberg Wavelab 8",
+    "Steinberg Wavelab",  "Steinberg TestHost",  "Studio One",         "Tracktion 3",
+    "Tracktion",          "WaveBurner",          "VBVSTScanner",       "Mixbus",
+    "Reason",             "Komplete Kontrol",    "Maschine",           "Waveform",
+};
+
+/// Number of "__Mapped__" and of "__HW_Mapped__" parameters (the "sonarium_params" switch).
+inline constexpr int kMappedParamCount = 20;
+/// Number of program-change and of each MPE parameter family.
+inline constexpr int kMidiChannelFamilySize = 16;
+/// Controllers per channel in the MIDI CC helper block (0 to 129).
+inline constexpr int kMIDICCHelperControllersPerChannel = 130;
+/// The MPE controller numbers of the event map.
+inline constexpr int32_t kMpePitchBendController = 129;
+inline constexpr int32_t kMpeAftertouchController = 128;
+inline constexpr int32_t kMpeBrightnessController = 74;
+
+/// The product whose browsing parameters "Previous Preset" and "Next Preset" are unused.
+inline constexpr std::string_view kUnusedPresetBrowsingProduct = "Tessaro";
+
+/// What the description loader knows that the reserved parameters depend on.
+struct ReservedParameterOptions
+{
+    /// Path of the instrument description; its file name without folder and extension is the
+    /// product name.
+    std::string mDescriptionPath;
+    /// Create the 40 "__Mapped__" and "__HW_Mapped__" parameters.
+    bool mSonariumParams = true;
+    /// Items of "MIDI Controller"; "None" when empty.
+    std::vector<std::string> mControllerTypeNames;
+};
+
+/// Name of the MIDI CC helper of a controller (0 to 129) on a channel (1 to 16).
+std::string GetMIDICCHelperName(int controller, int channel);
+
+/// Appends the reserved host parameters, the MPE parameters and, when processors are read, the
+/// MIDI CC helper block (helper.GetSection() must be the host section). Throws CException
+/// "No main processor !" when the helper's main processor is not registered.
+void InitVstReservedParameters(ParametersParsingHelper& helper, bool readProcessors,
+                               const ReservedParameterOptions& options);
+
+/// Appends the reserved internal parameters (helper.GetSection() must be the internal section),
+/// keeping (with a warning) the five that a description may declare itself: "CPU",
+/// "MIDI Channel", "MIDI Assign", "ParamIdMidiAssignmentChanged" and
+/// "CurrentParamIdSelectedForMidiCCAssignment". Throws CException "No main processor !" when the
+/// helper's main processor is not registered.
+void InitInternalReservedParameters(ParametersParsingHelper& helper, const ReservedParameterOptions& options);
+
+/// The check after reading: complete "KeyboardNote" and "NoteColor" families, and, when
+/// processors are read, "VST3_CtrlAllSoundsOff" and "VST3_CtrlAllNotesOff"; adjusts the flags of
+/// those and of "PresetLoading". False (logged) when a check fails; nothing is undone.
+bool CheckCorvaneMandatoryParameterDescriptors(InstrumentParamDesc& table, bool readProcessors);
+
+} // namespace Corvane

@@ -1,0 +1,422 @@
+// Parameter identifiers, the instrument descriptor tables and their lookups.
+#include "wrapperlib/src/Params/ParameterDescriptors.h"
+#include "wrapperlib/src/Params/ParametersParsingHelper.h"
+#include "wrapperlib/src/Params/ProcessorDescriptors.h"
+
+#include "basictools/common/CException.h"
+#include "basictools/math/mapping/PotardMapping.h"
+#include "basictools/tests/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+using namespace Corvane;
+
+namespace
+{
+std::string TempPath(const std::string& name)
+{
+    return (std::filesystem::temp_directory_path() / name).string();
+}
+
+ParamDescriptor Named(const std::string& name, int32_t hostFlags = HostFlags::kAutomatable)
+{
+    ParamDescriptor descriptor;
+    descriptor.mName = name;
+    descriptor.mHostFlags = hostFlags;
+    return descriptor;
+}
+
+/// A fresh table for an instrument id used by one test only.
+InstrumentParamDesc& NewTable(uint32_t instrumentId)
+{
+    InstrumentParamDescArray::GetInstance().AddInstrument(instrumentId);
+    return InstrumentParamDescArray::GetInstance().Get(instrumentId);
+}
+} // namespace
+
+TEST(ParamIdArithmetic, SlotsIndicesAndInternalBit)
+{
+    struct Case
+    {
+        uint32_t slot;
+        uint32_t index;
+        bool internal;
+        uint32_t bits;
+    };
+    for (const Case& c : {Case{0, 0, false, 0u}, Case{0, 17, false, 17u}, Case{1, 5, false, 1000005u},
+                          Case{2, 5, true, 0x80000000u | 2000005u}, Case{2, 999999, false, 2999999u},
+                          Case{0, 3, true, 0x80000003u}})
+    {
+        const ParamId id = MakeParamId(c.slot, c.index, c.internal);
+        EXPECT_EQ(static_cast<uint32_t>(id), c.bits);
+        EXPECT_EQ(GetSlotFromParamId(id), c.slot);
+        EXPECT_EQ(IsInternalParamId(id), c.internal);
+        EXPECT_EQ(GetParamIndexFromParamId(id), c.index);
+        EXPECT_EQ(RemoveSlotFromParamId(id), MakeParamId(0, c.index, c.internal));
+        EXPECT_EQ(AddSlotToParamId(RemoveSlotFromParamId(id), c.slot), id);
+    }
+    EXPECT_EQ(GetSlotParamName(0, "Gain"), "Gain");
+    EXPECT_EQ(GetSlotParamName(1, "Gain"), "_Slot1_Gain");
+    EXPECT_EQ(GetSlotParamName(2, "Gain"), "_Slot2_Gain");
+}
+
+TEST(ParamIdArithmetic, MIDICCHelperRange)
+{
+    EXPECT_TRUE(IsMIDICCHelperIndex(100, 100));
+    EXPECT_TRUE(IsMIDICCHelperIndex(100, 2179));
+    EXPECT_FALSE(IsMIDICCHelperIndex(100, 2180));
+    EXPECT_FALSE(IsMIDICCHelperIndex(100, 99));
+    EXPECT_FALSE(IsMIDICCHelperIndex(~0u, 5));
+}
+
+class InstrumentTableTest : public ::testing::Test
+{
+protected:
+    static constexpr uint32_t kInstrument = 1001;
+
+    void SetUp() override
+    {
+        if (InstrumentParamDescArray::GetInstance().Contains(kInstrument))
+            return;
+        InstrumentParamDesc& table = NewTable(kInstrument);
+        ParametersParsingHelper helper(table);
+        helper.InsertDescriptor(Named("Gain"));
+        helper.InsertDescriptor(Named("Tone"));
+        helper.InsertDescriptor(Named("Meter", HostFlags::kMeterValue));
+        helper.SetSection(ParametersParsingHelper::Section::kInternal);
+        for (int i = 0; i < 6; ++i)
+            helper.InsertDescriptor(Named("Internal" + std::to_string(i), HostFlags::kNone));
+    }
+
+    static InstrumentParamDesc& Table() { return InstrumentParamDescArray::GetInstance().Get(kInstrument); }
+};
+
+TEST_F(InstrumentTableTest, InsertionAssignsIdentifiersAndDisplayNames)
+{
+    EXPECT_EQ(GetNbVstParams(kInstrument), 3u);
+    EXPECT_EQ(GetNbInternalParams(kInstrument), 6u);
+    EXPECT_EQ(Table().GetParamIdxFromName("Tone"), 1);
+    EXPECT_EQ(Table().GetParamIdxFromName("Internal5"), MakeParamId(0, 5, true));
+    EXPECT_EQ(Table().GetDescriptor(1).mDisplayName, "Tone");
+    EXPECT_EQ(Table().GetDescriptor(MakeParamId(0, 2, true)).mName, "Internal2");
+    EXPECT_EQ(GetInstrumentParamDesc(kInstrument), &Table());
+    EXPECT_EQ(GetInstrumentParamDesc(0), nullptr);
+    EXPECT_EQ(GetInstrumentParamDesc(4242), nullptr);
+    EXPECT_EQ(GetNbVstParams(4242), 0u);
+    EXPECT_THROW(InstrumentParamDescArray::GetInstance().Get(4242), std::out_of_range);
+}
+
+TEST_F(InstrumentTableTest, NameLookupsWithSlotPrefixes)
+{
+    struct Case
+    {
+        const char* name;
+        std::optional<ParamId> id;
+    };
+    const Case cases[] = {
+        {"Tone", 1},
+        {"_Slot2_Tone", 2000001},
+        {"_Slot1_Internal5", MakeParamId(1, 5, true)},
+        {"_Slot2xTone", std::nullopt},       // no "_" after the number: the whole text is the name
+        {"_SlotX_Tone", std::nullopt},       // no number
+        {"_Slot2", std::nullopt},            // the number ends the text
+        {"_Slot99999999999_Tone", std::nullopt}, // too large
+        {"Missing", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ParameterDescriptors::GetParamIdFromName(kInstrument, c.name), c.id) << c.name;
+    EXPECT_EQ(ParameterDescriptors::GetSlotParamIdFromName(kInstrument, 2, "Tone"), 2000001);
+    EXPECT_EQ(ParameterDescriptors::GetParamIdxFromName(4242, "Tone"), std::nullopt);
+
+    // A descriptor whose own name looks like a slot prefix is still found when no slot parses.
+    ParamDescriptor odd = Named("_Slot2xOdd", HostFlags::kNone);
+    ParametersParsingHelper helper(Table());
+    helper.SetSection(ParametersParsingHelper::Section::kInternal);
+    const ParamId oddId = helper.InsertDescriptor(odd);
+    EXPECT_EQ(ParameterDescriptors::GetParamIdFromName(kInstrument, "_Slot2xOdd"), oddId);
+}
+
+TEST_F(InstrumentTableTest, FailedLookupsLogAndGiveTheDefaultDescriptor)
+{
+    LogCapture log(TempPath("params_tables_log.conf"), {"internal", "parameters"});
+    EXPECT_TRUE(Table().GetDescriptor(50).mName.empty());
+    EXPECT_TRUE(log.Contains("out of range vst param id "));
+    EXPECT_TRUE(log.Contains("[LOG] ## mVstParamDescriptors.size() = 3"));
+    EXPECT_TRUE(Table().GetDescriptor(MakeParamId(0, 60, true)).mName.empty());
+    EXPECT_TRUE(log.Contains("[LOG] ## param_idx = 60"));
+
+    const InstrumentParamDescProxy proxy(3);
+    uint32_t slot = 0;
+    EXPECT_TRUE(proxy.GetSlotIdFromParamId(MakeParamId(2, 1, false), slot));
+    EXPECT_EQ(slot, 2u);
+    EXPECT_FALSE(proxy.GetSlotIdFromParamId(MakeParamId(3, 1, true), slot));
+    EXPECT_EQ(slot, 3u);
+    EXPECT_EQ(proxy.GetDescriptor(MakeParamId(2, 1, false), kInstrument).mName, "Tone");
+    EXPECT_EQ(proxy.GetDescriptor(MakeParamId(2, 4, true), kInstrument).mName, "Internal4");
+    const ParamDescriptor& fallback = proxy.GetDescriptor(MakeParamId(3, 1, false), kInstrument);
+    EXPECT_TRUE(fallback.mDisplayName.empty());
+    EXPECT_EQ(fallback.mDefaultValue.GetFloat(), 0.5f);
+    EXPECT_TRUE(log.Contains("out of range param id 3000001. Deduced slot id :3"));
+    EXPECT_TRUE(ParameterDescriptors::GetDescriptor(proxy, 4242, 0).mName.empty());
+
+    EXPECT_TRUE(IsParamIndexOutOfRange(kInstrument, 3, true));
+    EXPECT_TRUE(log.Contains("InstrumentParamDescProxy: out of range vst param index "));
+    EXPECT_FALSE(IsParamIndexOutOfRange(kInstrument, 2, true));
+    EXPECT_FALSE(IsParamIndexOutOfRange(kInstrument, 5, false));
+    EXPECT_TRUE(IsParamIndexOutOfRange(4242, 0, true));
+}
+
+TEST_F(InstrumentTableTest, DuplicateNamesAndMandatoryLookupsThrow)
+{
+    try
+    {
+        ParametersParsingHelper helper(Table());
+        helper.InsertDescriptor(Named("Gain"));
+        FAIL() << "a duplicate name must throw";
+    }
+    catch (const CException& error)
+    {
+        EXPECT_EQ(std::string(error.what()).rfind("Gain: duplicate parameter name.(", 0), 0u) << error.what();
+    }
+    EXPECT_EQ(GetNbVstParams(kInstrument), 3u);
+    EXPECT_THROW(Table().GetDescriptorForCorvaneMandatoryParameter(3), CException);
+    EXPECT_EQ(Table().GetDescriptorForCorvaneMandatoryParameter(0).mName, "Gain");
+}
+
+TEST(InstrumentTable, AutomatableHostParametersMustComeFirst)
+{
+    InstrumentParamDesc& table = NewTable(1002);
+    ParametersParsingHelper helper(table);
+    helper.InsertDescriptor(Named("A"));
+    helper.InsertDescriptor(Named("B", HostFlags::kBypass)); // bit 0 set: automatable
+    helper.InsertDescriptor(Named("C", HostFlags::kReadOnly));
+    try
+    {
+        helper.InsertDescriptor(Named("D"));
+        FAIL() << "an automatable parameter after a read-only one must throw";
+    }
+    catch (const CException& error)
+    {
+        EXPECT_NE(std::string(error.what())
+                      .find("Parameter D can't be automatable because the previous parameter  is non automatable."),
+                  std::string::npos);
+    }
+    helper.SetSection(ParametersParsingHelper::Section::kInternal);
+    EXPECT_EQ(helper.InsertDescriptor(Named("E")), MakeParamId(0, 0, true)); // internal list: no order rule
+}
+
+TEST(InstrumentTable, CategoryListsFollowTheFlags)
+{
+    InstrumentParamDesc& table = NewTable(1003);
+    ParametersParsingHelper helper(table);
+
+    ParamDescriptor stateOnly = Named("StateOnly");
+    stateOnly.SetFlag(kFlagSavedInPreset, false);
+    stateOnly.mEngineListener = true;
+    helper.InsertDescriptor(stateOnly);
+
+    ParamDescriptor unsaved = Named("Unsaved");
+    unsaved.ClearFlags();
+    unsaved.SetFlag(kFlagOptimizeLoad);
+    unsaved.mHasStream = true;
+    helper.InsertDescriptor(unsaved);
+
+    ParamDescriptor ignored = Named("Ignored");
+    ignored.SetFlag(kFlagIgnoreOnLoad);
+    ignored.SetMappingRole(kRoleMappable);
+    helper.InsertDescriptor(ignored);
+
+    ParamDescriptor samplePath = Named("SamplePath");
+    samplePath.ClearFlags();
+    samplePath.SetFlag(kFlagAudioSamplePath);
+    helper.InsertDescriptor(samplePath);
+
+    ParamDescriptor notSent = Named("NotSent");
+    notSent.mTransmission = kNotTransmitted;
+    notSent.mEngineListener = true;
+    notSent.mVersionedMappings.emplace_back();
+    helper.InsertDescriptor(notSent);
+
+    helper.SetSection(ParametersParsingHelper::Section::kInternal);
+    ParamDescriptor pref = Named("Pref", HostFlags::kNone);
+    pref.SetFlag(kFlagSavedInPrefFile);
+    helper.InsertDescriptor(pref);
+    ParamDescriptor data = Named("Data", HostFlags::kNone);
+    data.mDefaultValue.SetData(nullptr, 8);
+    helper.InsertDescriptor(data);
+
+    const auto ids = [](const std::vector<InstrumentParamDesc::IdAndDescriptor>& list) {
+        std::vector<ParamId> result;
+        for (const auto& entry : list)
+            result.push_back(entry.mId);
+        return result;
+    };
+    using Ids = std::vector<ParamId>;
+    const ParamId prefId = MakeParamId(0, 0, true);
+    EXPECT_EQ(table.GetStateOnlyParams(), Ids({0}));
+    EXPECT_EQ(table.GetUnsavedParams(), Ids({1, 3}));
+    EXPECT_EQ(table.GetOptimizedLoadParams(), Ids({1}));
+    EXPECT_EQ(ids(table.GetMappingRoleParams()), Ids({2}));
+    EXPECT_EQ(ids(table.GetPrefFileParams()), Ids({prefId}));
+    EXPECT_EQ(ids(table.GetEngineListenerParams()), Ids({0}));
+    EXPECT_EQ(table.GetVersionedMappingParams().size(), 1u);
+    EXPECT_EQ(table.GetStreamParams(), std::set<ParamId>({1}));
+
+    const auto& host = table.GetRestoreLists(InstrumentParamDesc::kRestoreHost);
+    EXPECT_EQ(ids(host.mFromState), Ids({0, 3}));
+    EXPECT_EQ(ids(host.mFromPreset), Ids({3}));
+    // Internal restore entries are filed without bit 31.
+    EXPECT_EQ(ids(table.GetRestoreLists(InstrumentParamDesc::kRestoreInternalFloat).mFromState), Ids({0}));
+    EXPECT_EQ(ids(table.GetRestoreLists(InstrumentParamDesc::kRestoreInternalData).mFromPreset), Ids({1}));
+    // References stay valid however long the lists grow.
+    EXPECT_EQ(table.GetPrefFileParams().front().mDescriptor, &table.GetDescriptor(prefId));
+}
+
+TEST(InstrumentTable, MidiControllerTargetsWithChannelVariants)
+{
+    InstrumentParamDesc& table = NewTable(1004);
+    ParametersParsingHelper helper(table);
+    helper.InsertDescriptor(Named("ModWheel"));
+    for (int channel = 1; channel <= 16; ++channel)
+        helper.InsertDescriptor(Named("Channel" + std::to_string(channel) + "_ModWheel"));
+    helper.InsertDescriptor(Named("Sustain"));
+    helper.InsertDescriptor(Named("Breath"));
+    helper.InsertDescriptor(Named("Channel1_Breath"));
+
+    LogCapture log(TempPath("params_midi_log.conf"), {"parameters"});
+    table.AddMidiControllerParam("ModWheel", 1);
+    table.AddMidiControllerParam("Sustain", 64);
+    table.AddMidiControllerParam("Breath", 2);
+    table.AddMidiControllerParam("Unknown", 3);
+    EXPECT_TRUE(log.Contains("A MIDI channel VST3 param is missing: Channel2_Breath"));
+
+    EXPECT_EQ(GetMidiControllerParam(1004, 1, 4), 5);  // channel 4 takes the variant of channel 5
+    EXPECT_EQ(GetMidiControllerParam(1004, 1, 17), 0); // all channels: the base parameter
+    EXPECT_EQ(GetMidiControllerParam(1004, 1, 15), 16);
+    EXPECT_EQ(GetMidiControllerParam(1004, 1, 16), 0); // no element 17
+    for (int channel : {0, 5, 17})
+        EXPECT_EQ(GetMidiControllerParam(1004, 64, channel), 17);
+    EXPECT_EQ(GetMidiControllerParam(1004, 2, 0), 19);
+    EXPECT_EQ(GetMidiControllerParam(1004, 2, 3), 18);
+    EXPECT_EQ(GetMidiControllerParam(1004, 3, 0), std::nullopt);
+
+    for (ParamId bound : {0, 5, 16, 17})
+    {
+        const ParamDescriptor& descriptor = table.GetDescriptor(bound);
+        EXPECT_EQ(descriptor.mHostFlags, HostFlags::kNone) << bound;
+        EXPECT_FALSE(descriptor.HasFlag(kFlagMidiAssignable)) << bound;
+        EXPECT_TRUE(descriptor.mBoundToMidiController) << bound;
+    }
+
+    table.AddMidiEventParam("Sustain", 3, 74);
+    table.AddMidiEventParam("Breath", 3, 74); // replaces
+    ParamId id = -1;
+    EXPECT_EQ(GetMidiEventParam(1004, 3, 74, id), 0);
+    EXPECT_EQ(id, 18);
+    EXPECT_EQ(GetMidiEventParam(1004, 4, 74, id), 1);
+    EXPECT_EQ(GetMidiEventParam(4242, 3, 74, id), 1);
+}
+
+TEST(InstrumentTable, ProcessorBindingsAndTransmission)
+{
+    InstrumentParamDesc& table = NewTable(1005);
+    ParametersParsingHelper helper(table);
+    helper.InsertDescriptor(Named("Host0"));
+    helper.SetSection(ParametersParsingHelper::Section::kInternal);
+    helper.InsertDescriptor(Named("Internal0"));
+    helper.InsertDescriptor(Named("Internal1"));
+
+    EXPECT_TRUE(table.SetDescriptorPlugInsBinding(0, std::nullopt, 7));
+    EXPECT_TRUE(table.SetDescriptorPlugInsBinding(MakeParamId(0, 1, true), 9u, 8));
+    EXPECT_EQ(table.GetDescriptor(0).mProcessorParamIndex, 7);
+    EXPECT_EQ(table.GetDescriptor(MakeParamId(0, 1, true)).mSecondProcessorParamIndex, 9u);
+
+    LogCapture log(TempPath("params_binding_log.conf"), {"parameters"});
+    EXPECT_FALSE(table.SetDescriptorPlugInsBinding(1, std::nullopt, 1));
+    EXPECT_TRUE(log.Contains("out of range vst param index "));
+    EXPECT_FALSE(table.SetShouldBeSentToEngine(MakeParamId(0, 2, true)));
+    EXPECT_TRUE(log.Contains("out of range internal param index "));
+    EXPECT_TRUE(table.SetShouldBeSentToEngine(0));
+    EXPECT_EQ(table.GetDescriptor(0).mTransmission, kNotTransmitted);
+
+    ParamId id = 0;
+    EXPECT_TRUE(GetParamIdFromProcessorParamIndex(1005, 2, 7, id));
+    EXPECT_EQ(id, 2000000);
+    EXPECT_TRUE(GetParamIdFromProcessorParamIndex(1005, 1, 9, id)); // the pre-processor's index
+    EXPECT_EQ(id, MakeParamId(1, 1, true));
+    EXPECT_TRUE(GetParamIdFromProcessorParamIndex(1005, 0, 8, id));
+    EXPECT_EQ(id, MakeParamId(0, 1, true));
+    EXPECT_FALSE(GetParamIdFromProcessorParamIndex(1005, 0, 99, id));
+    EXPECT_FALSE(GetParamIdFromProcessorParamIndex(4242, 0, 7, id));
+}
+
+TEST(InstrumentTable, FirstMIDICCHelperAndMappingTables)
+{
+    InstrumentParamDesc& table = NewTable(1006);
+    LogCapture log(TempPath("params_helper_log.conf"), {"internal"});
+    EXPECT_EQ(table.GetFirstMIDICCHelperVstIndex(), ~0u);
+    EXPECT_TRUE(log.Contains("Condition failed  => mFirstMIDIHelper != static_cast<uint32_t>(~0)"));
+    EXPECT_TRUE(log.Contains("First midi helper index is not initialized InstrumentParamDesc.cpp:"));
+    table.SetFirstMIDICCHelperVstIndex(42);
+    EXPECT_EQ(GetFirstMIDICCHelperVstIndex(1006), 42);
+    EXPECT_EQ(GetFirstMIDICCHelperVstIndex(4242), -1);
+
+    EXPECT_TRUE(table.AddMappingTable("curve", std::make_unique<MappingTools::TablePotardMapping>(
+                                                   std::vector<float>{1.0f, 2.0f, 4.0f})));
+    EXPECT_FALSE(table.AddMappingTable("curve", std::make_unique<MappingTools::TablePotardMapping>(
+                                                    std::vector<float>{5.0f, 6.0f})));
+    ASSERT_NE(table.FindMappingTable("curve"), nullptr);
+    EXPECT_EQ(table.FindMappingTable("curve")->GetMax(), 4.0f);
+    EXPECT_EQ(table.FindMappingTable("other"), nullptr);
+}
+
+TEST(InstrumentTable, DumpParamNamesSkipsTheMIDICCHelpers)
+{
+    InstrumentParamDesc& table = NewTable(1007);
+    ParametersParsingHelper helper(table);
+    ParamDescriptor gain = Named("Gain");
+    gain.mDisplayName = "Gain & Level";
+    helper.InsertDescriptor(gain);
+    helper.InsertDescriptor(Named("MIDI CC helper 0 [1]", HostFlags::kMidiCCHelper));
+    helper.SetSection(ParametersParsingHelper::Section::kInternal);
+    helper.InsertDescriptor(Named("CPU"));
+
+    const std::string path = TempPath("params_dump_names.xml");
+    ASSERT_TRUE(DumpParamNames(path, 1007));
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    EXPECT_EQ(text.str(), "<rootnode>\n<vst>\n<param name=\"Gain\" display_name=\"Gain & Level\"/>\n</vst>\n"
+                          "<internal>\n<param name=\"CPU\" display_name=\"CPU\"/>\n</internal>\n</rootnode>\n\n");
+    EXPECT_FALSE(DumpParamNames("/nonexistent-folder/x.xml", 1007));
+    EXPECT_THROW(DumpParamNames(path, 4242), std::out_of_range);
+    std::filesystem::remove(path);
+}
+
+TEST(ProcessorDescriptorTable, AddFindAndDump)
+{
+    ProcessorDescriptors::DestroyInstance();
+    ProcessorDescriptors& processors = ProcessorDescriptors::GetInstance();
+    LogCapture log(TempPath("params_processors_log.conf"), {"description"});
+    EXPECT_TRUE(processors.Add("lib/a.so", "Main", true));
+    EXPECT_TRUE(processors.Add("lib/b.so", "Pre", false));
+    EXPECT_FALSE(processors.Add("lib/c.so", "", false));
+    EXPECT_FALSE(processors.Add("", "Other", false));
+    EXPECT_TRUE(log.Contains("empty id or type of descriptor"));
+    EXPECT_EQ(processors.GetCount(), 2u);
+
+    EXPECT_EQ(processors.Find("Pre").mId, 1);
+    EXPECT_TRUE(processors.Find("Main").mIsMain);
+    EXPECT_EQ(processors.Find("main").mId, -1);
+    EXPECT_TRUE(log.Contains("ProcessorDescriptors: processor not found: main"));
+    EXPECT_EQ(processors.GetByIndex(1).mName, "Pre");
+    EXPECT_TRUE(processors.GetByIndex(2).mName.empty());
+    EXPECT_EQ(processors.Dump(), "ProcessorDescriptor idx0 Type:lib/a.so Name:Main Id:0\n"
+                                 "ProcessorDescriptor idx1 Type:lib/b.so Name:Pre Id:1\n");
+    ProcessorDescriptors::DestroyInstance();
+}
