@@ -1,0 +1,476 @@
+#include "dsp/convolution/ConvolutionEngine.h"
+
+#include "basictools/library/ThreadName.h"
+#include "basictools/log/CLog.h"
+#include "dsp/tables/ParamNameTables.h"
+#include "platform/ipp/VectorOps.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <thread>
+
+namespace Corvane::dsp
+{
+
+// ---- JobSlot, PartitionGroup ----------------------------------------------------------------
+
+void ConvolutionEngine::JobSlot::Free() noexcept
+{
+    Fill = 0;
+    OutputPosition = -1;
+    StartPosition = -1;
+    Discard.store(false, std::memory_order_relaxed);
+    State.store(kFree, std::memory_order_release);
+}
+
+ConvolutionEngine::PartitionGroup::PartitionGroup(std::span<const float> left, std::span<const float> right,
+                                                  std::size_t partitionSize, std::size_t count, std::size_t offset)
+    : convolvers{UniformPartitionConvolver(left, partitionSize, count, offset),
+                 UniformPartitionConvolver(right, partitionSize, count, offset)}
+{
+}
+
+std::size_t ConvolutionEngine::SizeHash::operator()(uint64_t key) const noexcept
+{
+    unsigned char bytes[sizeof key];
+    std::memcpy(bytes, &key, sizeof key);
+    uint64_t hash = 14695981039346656037ull;
+    for (unsigned char byte : bytes)
+    {
+        hash ^= byte;
+        hash *= 1099511628211ull;
+    }
+    return static_cast<std::size_t>(hash);
+}
+
+// ---- FDLThread ------------------------------------------------------------------------------
+
+ConvolutionEngine::FDLThread::FDLThread(std::size_t workerIndex, ThreadStartHook hook)
+    : index(workerIndex), mHook(std::move(hook))
+{
+}
+
+ConvolutionEngine::FDLThread::~FDLThread()
+{
+    Stop();
+}
+
+void ConvolutionEngine::FDLThread::Run()
+{
+    if (mHook)
+    {
+        try
+        {
+            mHook(index);
+        }
+        catch (const std::exception& e)
+        {
+            CLOG("audio_engine", CLog::kError, "thread start hook failed: ", e.what());
+        }
+    }
+    SetCurrentThreadName("ConvoEngine");
+    while (WaitForWake())
+    {
+        // While a flush is pending every queued job only releases what it holds; the flush
+        // marker queued behind them ends the discarding.
+        for (;;)
+        {
+            const bool discard = DiscardCount.load(std::memory_order_acquire) > 0;
+            if (!queue.PopAndRun([discard](Job& job) { job(discard); }))
+                break;
+        }
+    }
+}
+
+void ConvolutionEngine::FDLThread::PushWaiting(Job&& job)
+{
+    if (!IsRunning())
+    {
+        Job waiting;
+        while (queue.TryPop(waiting))
+            waiting(true);
+        job(true);
+        return;
+    }
+    // The set-up thread may wait: the worker is awake and drains its queue.
+    while (!queue.TryPush(std::move(job)))
+    {
+        WakeLocked();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+// ---- ConvolutionEngine ----------------------------------------------------------------------
+
+ConvolutionEngine::ConvolutionEngine(std::span<const float> left, std::span<const float> right,
+                                     std::vector<PartitionSpec> partitions, uint64_t headLength,
+                                     ThreadStartHook threadStartHook)
+    : UnitModule(std::string(kConvolutionEngineModuleName), 2, 2, ConvolutionEngineParamNames),
+      mHeadLength(headLength),
+      mLeft(left.begin(), left.end()),
+      mRight(right.begin(), right.end()),
+      mPartitions(std::move(partitions)),
+      mThreadStartHook(std::move(threadStartHook))
+{
+}
+
+ConvolutionEngine::~ConvolutionEngine()
+{
+    StopWorkers();
+}
+
+void ConvolutionEngine::StopWorkers()
+{
+    for (auto& worker : mWorkers)
+    {
+        worker->Stop();
+        // Jobs the thread never ran only give their slots back.
+        Job job;
+        while (worker->queue.TryPop(job))
+            job(true);
+    }
+}
+
+bool ConvolutionEngine::HasPendingWork() const noexcept
+{
+    for (const auto& group : mGroups)
+        if (group->inFlight.load(std::memory_order_acquire) > 0)
+            return true;
+    return false;
+}
+
+void ConvolutionEngine::Clear()
+{
+    StopWorkers();
+    mWorkers.clear();
+}
+
+void ConvolutionEngine::SetUp(float /*sampleRate*/, uint32_t blockSize)
+{
+    mBlockSize = blockSize;
+    StopWorkers();
+
+    // Head.
+    mRightEmpty = mRight.empty();
+    mEffectiveHead = static_cast<std::size_t>(std::min<uint64_t>(mLeft.size(), mHeadLength));
+    const std::vector<float>& right = mRightEmpty ? mLeft : mRight;
+    mHead[0].Init(mLeft.data(), mEffectiveHead);
+    mHead[1].Init(right.data(), std::min(mEffectiveHead, right.size()));
+
+    // Groups.
+    mGroups.clear();
+    std::size_t offset = mEffectiveHead;
+    for (const PartitionSpec& spec : mPartitions)
+    {
+        mGroups.push_back(std::make_unique<PartitionGroup>(mLeft, right, spec.partitionSize, spec.partitionCount, offset));
+        offset += spec.partitionSize * spec.partitionCount;
+    }
+
+    // Workers: one per distinct index of the layout.
+    mWorkerOfSize.clear();
+    mWorkerOfSize.max_load_factor(1.0f);
+    std::size_t workerCount = 0;
+    for (const PartitionSpec& spec : mPartitions)
+    {
+        if (spec.workerIndex == -1)
+            continue;
+        mWorkerOfSize[spec.partitionSize] = spec.workerIndex;
+        workerCount = std::max<std::size_t>(workerCount, static_cast<std::size_t>(spec.workerIndex) + 1);
+    }
+    mWorkers.clear();
+    for (std::size_t i = 0; i < workerCount; ++i)
+        mWorkers.push_back(std::make_unique<FDLThread>(i, mThreadStartHook));
+
+    // Job slots: enough per group for its input to wait out the group's delay in the response.
+    std::size_t total = 0;
+    std::vector<std::size_t> counts;
+    offset = mEffectiveHead;
+    for (const PartitionSpec& spec : mPartitions)
+    {
+        const float blocks = std::ceil(static_cast<float>(blockSize + offset) / static_cast<float>(spec.partitionSize));
+        counts.push_back(std::max<std::size_t>(2 * static_cast<std::size_t>(blocks), 4));
+        total += counts.back();
+        offset += spec.partitionSize * spec.partitionCount;
+    }
+    mSlots = std::vector<JobSlot>(total);
+    std::size_t next = 0;
+    for (std::size_t g = 0; g < mGroups.size(); ++g)
+    {
+        PartitionGroup& group = *mGroups[g];
+        const std::size_t n = mPartitions[g].partitionSize;
+        const std::size_t stride = platform::ipp::RoundUpToFour(n);
+        group.firstSlot = next;
+        group.slotCount = counts[g];
+        for (std::size_t k = 0; k < counts[g]; ++k)
+        {
+            JobSlot& slot = mSlots[next++];
+            slot.buffer.AllocateZeroed(2 * stride);
+            slot.channels[0] = slot.buffer.Data();
+            slot.channels[1] = slot.buffer.Data() + stride;
+            slot.PartitionSize = n;
+            slot.Free();
+        }
+    }
+
+    for (auto& worker : mWorkers)
+        worker->Start();
+    mFresh = true;
+}
+
+void ConvolutionEngine::UpdateParameters(bool /*force*/)
+{
+    if (mFresh)
+    {
+        mFresh = false;
+        mSampleCount = 0;
+        mHead[0].Reset();
+        mHead[1].Reset();
+        return;
+    }
+
+    // 1. Every group back to silence, on the thread that owns its convolvers.
+    for (auto& groupPointer : mGroups)
+    {
+        PartitionGroup& group = *groupPointer;
+        const auto found = mWorkerOfSize.find(group.convolvers[0].PartitionSize());
+        const std::size_t workerIndex = found == mWorkerOfSize.end() ? mWorkers.size()
+                                                                     : static_cast<std::size_t>(found->second);
+        if (workerIndex < mWorkers.size())
+        {
+            group.inFlight.fetch_add(1, std::memory_order_relaxed);
+            mWorkers[workerIndex]->PushWaiting(Job([&group](bool) {
+                group.convolvers[0].Reset();
+                group.convolvers[1].Reset();
+                group.inFlight.fetch_sub(1, std::memory_order_release);
+            }));
+        }
+        else if (group.inFlight.load(std::memory_order_acquire) == 0)
+        {
+            // Groups run on the calling thread: nobody else touches them.
+            group.convolvers[0].Reset();
+            group.convolvers[1].Reset();
+        }
+    }
+
+    // 2. Jobs queued before this point are discarded; running ones stop at their next check.
+    for (auto& worker : mWorkers)
+    {
+        if (worker->IsRunning())
+        {
+            worker->DiscardCount.fetch_add(1, std::memory_order_acq_rel);
+            FDLThread* self = worker.get();
+            worker->PushWaiting(Job([self](bool) { self->DiscardCount.fetch_sub(1, std::memory_order_acq_rel); }));
+            worker->WakeLocked();
+        }
+        else
+        {
+            Job job;
+            while (worker->queue.TryPop(job))
+                job(true);
+            worker->DiscardCount.store(0, std::memory_order_release);
+        }
+    }
+
+    // 3. Slots: free what no worker holds; mark the rest so that their results are dropped.
+    for (JobSlot& slot : mSlots)
+    {
+        slot.Discard.store(true, std::memory_order_release);
+        if (slot.State.load(std::memory_order_acquire) != kProcessing)
+            slot.Free();
+    }
+
+    // 4. The set-up thread may wait: let the workers get through the discarding and the resets,
+    // so that the next block finds every group idle (offline rendering then runs them here at once).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (HasPendingWork() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+
+    mSampleCount = 0;
+    mHead[0].Reset();
+    mHead[1].Reset();
+}
+
+void ConvolutionEngine::RunSlotHere(JobSlot& slot, PartitionGroup& group, uint32_t outputs) noexcept
+{
+    const std::size_t n = slot.PartitionSize;
+    for (uint32_t c = 0; c < outputs; ++c)
+    {
+        UniformPartitionConvolver& convolver = group.convolvers[c];
+        convolver.BlockProcess(n, slot.channels[c]);
+        convolver.TakeResult(slot.channels[c]);
+    }
+    // Placed by the slot's own start: a block that a group ever missed cannot shift it for good.
+    slot.OutputPosition = slot.StartPosition + static_cast<int64_t>(group.convolvers[0].Offset());
+    slot.State.store(kDone, std::memory_order_release);
+}
+
+void ConvolutionEngine::RunPartitionJob(PartitionGroup& group, std::atomic<int32_t>& discardCount, JobSlot& slot,
+                                        uint32_t outputs) noexcept
+{
+    const std::size_t n = slot.PartitionSize;
+    for (uint32_t c = 0; c < outputs; ++c)
+    {
+        if (discardCount.load(std::memory_order_acquire) != 0)
+            continue;
+        UniformPartitionConvolver& convolver = group.convolvers[c];
+        convolver.AbortableBlockProcess(n, slot.channels[c], discardCount);
+        if (discardCount.load(std::memory_order_acquire) <= 0)
+            convolver.TakeResult(slot.channels[c]);
+    }
+    slot.OutputPosition = slot.StartPosition + static_cast<int64_t>(group.convolvers[0].Offset());
+    if (discardCount.load(std::memory_order_acquire) != 0)
+        slot.Free();
+    else
+        slot.State.store(kDone, std::memory_order_release);
+}
+
+void ConvolutionEngine::Dispatch(JobSlot& slot, PartitionGroup& group, uint32_t /*inputs*/, uint32_t outputs,
+                                 FDLThread* worker) noexcept
+{
+    slot.State.store(kProcessing, std::memory_order_release);
+    if (!worker)
+    {
+        RunSlotHere(slot, group, outputs);
+        return;
+    }
+    group.inFlight.fetch_add(1, std::memory_order_relaxed);
+    std::atomic<int32_t>* discardCount = &worker->DiscardCount;
+    Job job([&group, discardCount, &slot, outputs](bool discard) {
+        if (discard)
+            slot.Free();
+        else
+            RunPartitionJob(group, *discardCount, slot, outputs);
+        group.inFlight.fetch_sub(1, std::memory_order_release);
+    });
+    if (!worker->queue.TryPush(std::move(job)))
+    {
+        // The worker is far behind: this block is lost for the group, but its slot comes back.
+        group.inFlight.fetch_sub(1, std::memory_order_relaxed);
+        slot.Free();
+    }
+    worker->Wake();
+}
+
+bool ConvolutionEngine::Process(ModuleProcessData& data)
+{
+    const std::size_t n = data.nbFrames;
+    if (!data.inputs || !data.outputs || data.nbInputs == 0 || data.nbOutputs == 0 || !data.inputs[0] ||
+        !data.outputs[0])
+        return true;
+    const uint32_t outputs = (data.nbOutputs > 1 && data.outputs[1]) ? 2 : 1;
+    const uint32_t inputs = (data.nbInputs > 1 && data.inputs[1] && outputs == 2) ? 2 : 1;
+    const float* in[2] = {data.inputs[0], inputs == 2 ? data.inputs[1] : data.inputs[0]};
+    float* out[2] = {data.outputs[0], outputs == 2 ? data.outputs[1] : nullptr};
+
+    // Head, on this thread: the output is overwritten here and added to below.
+    if (mEffectiveHead > 0)
+    {
+        mHead[0].Process(in[0], out[0], n);
+        if (outputs == 2)
+        {
+            if (inputs == 1 && mRightEmpty)
+                platform::ipp::Copy(out[0], out[1], n);
+            else
+                mHead[1].Process(in[1], out[1], n);
+        }
+    }
+    else
+    {
+        for (uint32_t c = 0; c < outputs; ++c)
+            platform::ipp::Zero(out[c], n);
+    }
+
+    // Feed the groups.
+    for (std::size_t g = 0; g < mGroups.size(); ++g)
+    {
+        PartitionGroup& group = *mGroups[g];
+        const std::size_t N = mPartitions[g].partitionSize;
+        FDLThread* worker = nullptr;
+        if (const auto found = mWorkerOfSize.find(N); found != mWorkerOfSize.end())
+        {
+            const std::size_t index = static_cast<std::size_t>(found->second);
+            // Offline the group runs here, unless its worker still holds jobs of it.
+            if (index < mWorkers.size() && mWorkers[index]->IsRunning() &&
+                (mUseWorkers || group.inFlight.load(std::memory_order_acquire) > 0))
+                worker = mWorkers[index].get();
+        }
+        std::size_t a = 0;
+        while (a < n)
+        {
+            JobSlot* slot = nullptr;
+            JobSlot* firstFree = nullptr;
+            for (std::size_t k = 0; k < group.slotCount; ++k)
+            {
+                JobSlot& candidate = mSlots[group.firstSlot + k];
+                const int32_t state = candidate.State.load(std::memory_order_acquire);
+                if (state == kFilling)
+                {
+                    slot = &candidate;
+                    break;
+                }
+                if (state == kFree && !firstFree)
+                    firstFree = &candidate;
+            }
+            if (!slot)
+            {
+                slot = firstFree;
+                if (!slot)
+                    break; // no free slot: the group misses the rest of this block
+                slot->StartPosition = static_cast<int64_t>(mSampleCount + a);
+                slot->Discard.store(false, std::memory_order_relaxed);
+            }
+            const std::size_t count = std::min(n - a, N - slot->Fill);
+            platform::ipp::Copy(in[0] + a, slot->channels[0] + slot->Fill, count);
+            if (outputs == 2)
+                platform::ipp::Copy(in[1] + a, slot->channels[1] + slot->Fill, count);
+            slot->Fill += count;
+            a += count;
+            if (slot->Fill == N)
+            {
+                slot->State.store(kFull, std::memory_order_relaxed);
+                Dispatch(*slot, group, inputs, outputs, worker);
+            }
+            else
+            {
+                slot->State.store(kFilling, std::memory_order_relaxed);
+            }
+        }
+    }
+
+    // Collect finished results into this block where they belong.
+    const int64_t begin = static_cast<int64_t>(mSampleCount);
+    const int64_t end = begin + static_cast<int64_t>(n);
+    for (JobSlot& slot : mSlots)
+    {
+        if (slot.State.load(std::memory_order_acquire) != kDone)
+            continue;
+        if (slot.Discard.load(std::memory_order_acquire))
+        {
+            slot.Free();
+            continue;
+        }
+        const int64_t d = slot.OutputPosition;
+        const int64_t N = static_cast<int64_t>(slot.PartitionSize);
+        if (begin <= d && d < end)
+        {
+            const std::size_t count = static_cast<std::size_t>(std::min(end - d, N));
+            for (uint32_t c = 0; c < outputs; ++c)
+                platform::ipp::Add(slot.channels[c], out[c] + (d - begin), count);
+        }
+        else if (d < begin && begin < d + N)
+        {
+            const std::size_t count = static_cast<std::size_t>(std::min<int64_t>(d + N - begin, static_cast<int64_t>(n)));
+            for (uint32_t c = 0; c < outputs; ++c)
+                platform::ipp::Add(slot.channels[c] + (begin - d), out[c], count);
+        }
+        if (d + N <= end)
+            slot.Free();
+    }
+
+    mSampleCount += n;
+    return true;
+}
+
+} // namespace Corvane::dsp

@@ -1,0 +1,564 @@
+#include "dsp/convolution/ConvolutionReverb.h"
+#include "dsp/convolution/Convolver.h"
+#include "dsp/convolution/RateReducer.h"
+#include "dsp/tables/DecimationFilterDesigns.h"
+#include "helpers/AllocationGuard.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cmath>
+#include <random>
+#include <thread>
+#include <vector>
+
+using namespace Corvane::dsp;
+using SampleVector = ConvolutionReverb::SampleVector;
+
+namespace
+{
+constexpr float kRate = 48000.f;
+
+SampleVector Noise(std::size_t n, uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> dist(-1.f, 1.f);
+    SampleVector v(n);
+    for (float& x : v)
+        x = dist(rng);
+    return v;
+}
+
+/// A reverb that processes whole blocks of its own buffers (stereo in, stereo out).
+class ReverbRig
+{
+public:
+    explicit ReverbRig(uint32_t block = 64) : block(block), inL(block), inR(block), outL(block), outR(block) {}
+
+    void Initialize(float rate)
+    {
+        reverb.Initialize(rate, block);
+    }
+
+    /// One block; inputs and outputs are the rig's buffers.
+    void Block(uint32_t inputs = 2, uint32_t outputs = 2, int32_t offline = 1)
+    {
+        float* in[2] = {inL.data(), inR.data()};
+        float* out[2] = {outL.data(), outR.data()};
+        ModuleProcessData data;
+        data.inputs = in;
+        data.outputs = out;
+        data.nbInputs = inputs;
+        data.nbOutputs = outputs;
+        data.nbFrames = block;
+        data.offline = offline;
+        if (reverb.PrepareBlock(data))
+        {
+            reverb.Process(data);
+            reverb.SetNeedsUpdate(false);
+            reverb.SetAllParamsDirty(false);
+        }
+    }
+
+    /// Blocks (with short sleeps) until `done` holds; false after a few seconds.
+    template <typename Condition>
+    bool BlocksUntil(Condition done)
+    {
+        for (int i = 0; i < 2000; ++i)
+        {
+            if (done())
+                return true;
+            Block();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    }
+
+    /// The response to a unit impulse on both inputs, `length` samples.
+    std::pair<std::vector<float>, std::vector<float>> ImpulseResponse(std::size_t length)
+    {
+        std::vector<float> left, right;
+        for (std::size_t start = 0; start < length; start += block)
+        {
+            std::fill(inL.begin(), inL.end(), 0.f);
+            std::fill(inR.begin(), inR.end(), 0.f);
+            if (start == 0)
+                inL[0] = inR[0] = 1.f;
+            Block();
+            left.insert(left.end(), outL.begin(), outL.end());
+            right.insert(right.end(), outR.begin(), outR.end());
+        }
+        left.resize(length);
+        right.resize(length);
+        return {left, right};
+    }
+
+    uint32_t block;
+    std::vector<float> inL, inR, outL, outR;
+    ConvolutionReverb reverb{"Reverb"};
+};
+
+/// Loader giving the named response: "a" and "b" are scaled unit impulses, "noise" a stereo
+/// noise response, "mono" a mono one; anything else fails.
+struct TestLoader
+{
+    std::atomic<int>* calls = nullptr;
+    std::optional<ConvolutionReverb::IrDecayData> decay = std::nullopt;
+    float rate = kRate;
+
+    bool operator()(const std::string& name, SampleVector& left, SampleVector& right, float& sampleRate,
+                    std::optional<ConvolutionReverb::IrDecayData>& decayOut) const
+    {
+        if (calls)
+            ++*calls;
+        sampleRate = rate;
+        decayOut = decay;
+        if (name == "a" || name == "b" || name == "c")
+        {
+            left.assign(1, name == "a" ? 1.f : (name == "b" ? 0.5f : 0.25f));
+            return true;
+        }
+        if (name == "noise")
+        {
+            left = Noise(3000, 1);
+            right = Noise(3000, 2);
+            return true;
+        }
+        if (name == "mono")
+        {
+            left = Noise(3000, 3);
+            return true;
+        }
+        return false;
+    }
+};
+
+void SetWetOnly(ConvolutionReverb& reverb)
+{
+    reverb.SetParamNormalized(ConvolutionReverb::kWet, 1.f);
+}
+} // namespace
+
+// ---- Rate reducers --------------------------------------------------------------------------
+
+TEST(RateReducer, ConstantInputSettlesToOneBothWays)
+{
+    for (int32_t factor : {2, 4, 6, 8})
+    {
+        RateReducer reducer(factor, GetDecimationFilterDesign(factor));
+        const uint32_t m = 64;
+        std::vector<float> ones(m * factor, 1.f), reduced(m), restored(m * factor);
+        for (int round = 0; round < 200; ++round)
+        {
+            reducer.Decimate(ones.data(), reduced.data(), m);
+            std::vector<float> constant(m, 1.f);
+            reducer.Interpolate(constant.data(), restored.data(), m);
+        }
+        EXPECT_NEAR(reduced[m - 1], 1.f, 1e-3) << factor;
+        EXPECT_NEAR(restored[m * factor - 1], 1.f, 1e-3) << factor;
+    }
+}
+
+TEST(RateReducer, DecimatesInPlaceAndResetsToSilence)
+{
+    RateReducer a(4, GetDecimationFilterDesign(4)), b(4, GetDecimationFilterDesign(4));
+    auto input = Noise(256, 9);
+    std::vector<float> separate(64);
+    a.Decimate(input.data(), separate.data(), 64);
+    SampleVector inPlace = input;
+    b.Decimate(inPlace.data(), inPlace.data(), 64);
+    for (int i = 0; i < 64; ++i)
+        EXPECT_EQ(inPlace[i], separate[i]);
+
+    // After a reset, the next output depends on the new input only.
+    RateReducer fresh(4, GetDecimationFilterDesign(4));
+    a.Reset();
+    auto next = Noise(256, 10);
+    std::vector<float> x(64), y(64);
+    a.Decimate(next.data(), x.data(), 64);
+    fresh.Decimate(next.data(), y.data(), 64);
+    EXPECT_EQ(x, y);
+}
+
+TEST(RateReducer, UnknownFactorHasNoDesign)
+{
+    EXPECT_THROW(ConvolutionReverb::Convolver(std::vector<float>(10, 1.f), {}, {}, 10, 3, {}), std::out_of_range);
+    ConvolutionReverb::Convolver full(std::vector<float>(10, 1.f), {}, {}, 10, 0, {});
+    EXPECT_FALSE(full.HasReducers());
+}
+
+// ---- Rate choice ----------------------------------------------------------------------------
+
+TEST(ConvolutionReverb, RateReductionFactorFollowsRateAndBlock)
+{
+    struct Case
+    {
+        float rate;
+        uint32_t block;
+        uint64_t factor;
+    };
+    for (const Case c : {Case{48000.f, 64, 0}, Case{44100.f, 64, 0}, Case{96000.f, 64, 2}, Case{96000.f, 60, 0},
+                         Case{192000.f, 128, 4}, Case{88200.f, 64, 2}, Case{176400.f, 128, 4}, Case{50001.f, 64, 0}})
+    {
+        ReverbRig rig(c.block);
+        rig.reverb.SetImpulseLoader(TestLoader{});
+        rig.reverb.SetImpulse("noise", 0.f); // selects it without a background build
+        rig.Initialize(c.rate);
+        ASSERT_TRUE(rig.reverb.HasCurrentConvolver()) << c.rate;
+        EXPECT_EQ(rig.reverb.GetDecimationFactor(), c.factor) << c.rate << " Hz, block " << c.block;
+    }
+}
+
+TEST(ConvolutionReverb, ReducedRateStillPassesTheResponseAtDc)
+{
+    // A unit impulse response at 48 kHz runs at 48 kHz behind the reducers of a 96 kHz host: DC passes with gain 1.
+    ReverbRig rig(64);
+    rig.reverb.SetImpulseLoader(TestLoader{});
+    rig.reverb.SetImpulse("a", 0.f);
+    SetWetOnly(rig.reverb);
+    rig.Initialize(96000.f);
+    ASSERT_EQ(rig.reverb.GetDecimationFactor(), 2u);
+    std::fill(rig.inL.begin(), rig.inL.end(), 1.f);
+    std::fill(rig.inR.begin(), rig.inR.end(), 1.f);
+    for (int i = 0; i < 100; ++i)
+        rig.Block();
+    EXPECT_NEAR(rig.outL.back(), 1.f, 2e-3);
+    EXPECT_NEAR(rig.outR.back(), 1.f, 2e-3);
+}
+
+// ---- Shaping --------------------------------------------------------------------------------
+
+TEST(ConvolutionReverb, StereoResponseWithoutCrossTermsAndMonoResponseOnBothSides)
+{
+    for (const char* name : {"noise", "mono"})
+    {
+        ReverbRig rig;
+        TestLoader loader;
+        rig.reverb.SetImpulseLoader(loader);
+        rig.reverb.SetImpulse(name, 0.f);
+        SetWetOnly(rig.reverb);
+        rig.Initialize(kRate);
+        SampleVector left, right;
+        float rate;
+        std::optional<ConvolutionReverb::IrDecayData> decay = std::nullopt;
+        loader(name, left, right, rate, decay);
+        if (right.empty())
+            right = left;
+        const auto [outL, outR] = rig.ImpulseResponse(3000);
+        for (std::size_t i = 0; i < 3000; ++i)
+        {
+            ASSERT_NEAR(outL[i], left[i], 1e-5) << name << " " << i;
+            ASSERT_NEAR(outR[i], right[i], 1e-5) << name << " " << i;
+        }
+    }
+}
+
+TEST(ConvolutionReverb, ShapingOfTheResponse)
+{
+    const SampleVector original = Noise(3000, 3);
+    struct Case
+    {
+        const char* what;
+        float lengthFactor, decay, stretch, gainDb;
+        std::optional<ConvolutionReverb::IrDecayData> data;
+    };
+    const std::vector<Case> cases = {
+        {"length 0.5 keeps the first half", 0.5f, 1.f, 1.f, 0.f, std::nullopt},
+        {"decay 0 falls by 5 nepers per second", 1.f, 0.f, 1.f, 0.f, std::nullopt},
+        {"decay 1 with decay data leaves it", 1.f, 1.f, 1.f, 0.f, ConvolutionReverb::IrDecayData{60.f, 0.01f}},
+        {"decay 0 with decay data: 20000 dB/s from the onset", 1.f, 0.f, 1.f, 0.f,
+         ConvolutionReverb::IrDecayData{60.f, 0.01f}},
+        {"gain +6 dB", 1.f, 1.f, 1.f, 6.f, std::nullopt},
+    };
+    for (const Case& c : cases)
+    {
+        ReverbRig rig;
+        rig.reverb.SetImpulseLoader(TestLoader{nullptr, c.data});
+        SetWetOnly(rig.reverb);
+        rig.reverb.SetParamValue(ConvolutionReverb::kLengthFactor, c.lengthFactor);
+        rig.reverb.SetParamValue(ConvolutionReverb::kDecay, c.decay);
+        rig.reverb.SetParamValue(ConvolutionReverb::kIRGain, c.gainDb);
+        rig.reverb.SetImpulse("mono", 0.f);
+        rig.Initialize(kRate);
+        const auto [out, unused] = rig.ImpulseResponse(3000);
+        for (std::size_t i = 0; i < 3000; ++i)
+        {
+            double expected = original[i] * std::pow(10.0, c.gainDb / 20.0);
+            if (i >= static_cast<std::size_t>(3000 * c.lengthFactor))
+                expected = 0;
+            if (!c.data && c.decay != 1.f)
+                expected *= std::exp(-5.0 * i / kRate);
+            if (c.data && c.decay != 1.f && i >= 480)
+                expected *= std::exp((i - 480) * (20000.0 - 60.0) * (-0.115129255 / kRate));
+            ASSERT_NEAR(out[i], expected, 1e-5) << c.what << ", sample " << i;
+        }
+    }
+}
+
+TEST(ConvolutionReverb, StretchTwoDoublesTheLengthAtHalfTheLevel)
+{
+    ReverbRig rig;
+    rig.reverb.SetImpulseLoader([](const std::string&, SampleVector& left, SampleVector&, float& rate,
+                                   std::optional<ConvolutionReverb::IrDecayData>&) {
+        left.assign(4000, 1.f); // a long constant: resampling keeps its level inside
+        rate = kRate;
+        return true;
+    });
+    SetWetOnly(rig.reverb);
+    rig.reverb.SetParamValue(ConvolutionReverb::kStretch, 2.f);
+    rig.reverb.SetImpulse("x", 0.f);
+    rig.Initialize(kRate);
+    const auto [out, unused] = rig.ImpulseResponse(9000);
+    EXPECT_NEAR(out[4000], 0.5f, 0.02f);
+    EXPECT_NEAR(out[7000], 0.5f, 0.02f);
+    EXPECT_NEAR(out[8500], 0.f, 1e-4);
+}
+
+TEST(ConvolutionReverb, WithoutConvolverTheWetPathIsThePreDelayedInputTimesIRGain)
+{
+    ReverbRig rig;
+    rig.reverb.SetParamNormalized(ConvolutionReverb::kWet, 0.5f);
+    rig.reverb.SetParamValue(ConvolutionReverb::kIRGain, -6.f);
+    rig.Initialize(kRate);
+    EXPECT_FALSE(rig.reverb.HasCurrentConvolver());
+    rig.inL = std::vector<float>(rig.block, 0.8f);
+    rig.inR = std::vector<float>(rig.block, -0.4f);
+    rig.Block();
+    const float dry = std::cos(0.5f * 1.5707964f), wet = std::sin(0.5f * 1.5707964f) * std::pow(10.f, -6.f / 20.f);
+    EXPECT_NEAR(rig.outL[10], 0.8f * (dry + wet), 1e-5);
+    EXPECT_NEAR(rig.outR[10], -0.4f * (dry + wet), 1e-5);
+}
+
+TEST(ConvolutionReverb, LoaderFailureAndBadRateKeepTheCurrentConvolver)
+{
+    ReverbRig rig;
+    rig.reverb.SetImpulseLoader(TestLoader{});
+    SetWetOnly(rig.reverb);
+    rig.reverb.SetImpulse("a", 0.f);
+    rig.Initialize(kRate);
+    ASSERT_TRUE(rig.reverb.HasCurrentConvolver());
+    rig.reverb.SetImpulse("missing", kRate);
+    for (int i = 0; i < 30; ++i)
+    {
+        rig.Block();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(rig.reverb.HasCurrentConvolver());
+    EXPECT_FALSE(rig.reverb.HasPendingConvolver());
+
+    // A loader that throws or reports a rate of 0 is logged; the convolver in use stays.
+    rig.reverb.SetImpulseLoader([](const std::string& name, SampleVector& left, SampleVector&, float& rate,
+                                   std::optional<ConvolutionReverb::IrDecayData>&) -> bool {
+        if (name == "throw")
+            throw std::runtime_error("broken file");
+        left.assign(10, 1.f);
+        rate = 0.f;
+        return true;
+    });
+    for (const char* name : {"throw", "zero-rate", "\xff\xfe"})
+    {
+        rig.reverb.SetImpulse(name, kRate);
+        for (int i = 0; i < 30; ++i)
+        {
+            rig.Block();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_TRUE(rig.reverb.HasCurrentConvolver()) << name;
+        EXPECT_FALSE(rig.reverb.HasPendingConvolver()) << name;
+    }
+}
+
+TEST(ConvolutionReverb, ImpulseNamesUpTo256Bytes)
+{
+    ConvolutionReverb reverb("Reverb");
+    EXPECT_TRUE(reverb.SetImpulse(std::string(256, 'x'), 0.f));
+    EXPECT_FALSE(reverb.SetImpulse(std::string(257, 'x'), 0.f));
+}
+
+// ---- Convolver changes ----------------------------------------------------------------------
+
+class ConvolutionReverbConcurrency : public ::testing::Test
+{
+protected:
+    /// Current convolver "a" (gain 1) heard fully; DC input of 1 on both channels.
+    void Start(float fadeBehaviour, float crossfadeSeconds)
+    {
+        rig.reverb.SetImpulseLoader(TestLoader{});
+        SetWetOnly(rig.reverb);
+        rig.reverb.SetParamValue(ConvolutionReverb::kImpulseFadeBehaviour, fadeBehaviour);
+        rig.reverb.SetParamValue(ConvolutionReverb::kEngineCrossfadeDuration, crossfadeSeconds);
+        rig.reverb.SetImpulse("a", 0.f);
+        rig.Initialize(kRate);
+        rig.inL = std::vector<float>(rig.block, 1.f);
+        rig.inR = rig.inL;
+        for (int i = 0; i < 20; ++i)
+            rig.Block();
+        ASSERT_NEAR(rig.outL.back(), 1.f, 1e-5);
+    }
+
+    ReverbRig rig;
+};
+
+TEST_F(ConvolutionReverbConcurrency, CrossFadeToANewResponseAndOnToAThirdQueuedOne)
+{
+    Start(0.f, 0.5f);
+    rig.reverb.SetImpulse("b", kRate);
+    ASSERT_TRUE(rig.BlocksUntil([&] { return rig.reverb.HasPendingConvolver(); }));
+    // Mid-fade: between the two levels.
+    for (int i = 0; i < 100; ++i)
+        rig.Block();
+    EXPECT_LT(rig.outL.back(), 0.99f);
+    EXPECT_GT(rig.outL.back(), 0.51f);
+    // A third response arriving during the fade waits in the queue, then gets its own fade.
+    rig.reverb.SetImpulse("c", kRate);
+    ASSERT_TRUE(rig.BlocksUntil([&] { return rig.reverb.HasQueuedConvolver(); }));
+    ASSERT_TRUE(rig.BlocksUntil([&] { return !rig.reverb.HasQueuedConvolver(); }));
+    EXPECT_TRUE(rig.reverb.HasPendingConvolver());
+    EXPECT_NEAR(rig.outL.back(), 0.5f, 0.01f); // the first fade ended on "b"
+    ASSERT_TRUE(rig.BlocksUntil([&] { return !rig.reverb.HasPendingConvolver(); }));
+    rig.Block();
+    EXPECT_NEAR(rig.outL.back(), 0.25f, 1e-5);
+    EXPECT_NEAR(rig.outR.back(), 0.25f, 1e-5);
+}
+
+TEST_F(ConvolutionReverbConcurrency, FadeOutThenInWithTheNewResponse)
+{
+    Start(1.f, 0.05f);
+    rig.reverb.SetImpulse("b", kRate);
+    ASSERT_TRUE(rig.BlocksUntil([&] { return rig.reverb.HasPendingConvolver(); }));
+    float lowest = 1.f;
+    // Fades to silence with the old response, then up with the new one.
+    ASSERT_TRUE(rig.BlocksUntil([&] {
+        lowest = std::min(lowest, rig.outL.back());
+        return !rig.reverb.HasPendingConvolver();
+    }));
+    EXPECT_LT(lowest, 0.05f);
+    ASSERT_TRUE(rig.BlocksUntil([&] { return rig.reverb.GetCrossfadeValue() == 1.f; }));
+    rig.Block();
+    EXPECT_NEAR(rig.outL.back(), 0.5f, 1e-5);
+}
+
+TEST_F(ConvolutionReverbConcurrency, UpdateParametersDuringAFadeTakesTheNewestAtOnce)
+{
+    Start(0.f, 1.f);
+    rig.reverb.SetImpulse("b", kRate);
+    ASSERT_TRUE(rig.BlocksUntil([&] { return rig.reverb.HasPendingConvolver(); }));
+    rig.reverb.UpdateParameters(true);
+    EXPECT_FALSE(rig.reverb.HasPendingConvolver());
+    rig.Block();
+    EXPECT_NEAR(rig.outL.back(), 0.5f, 1e-5);
+}
+
+TEST_F(ConvolutionReverbConcurrency, DroppedConvolversAreFreedByTheWorker)
+{
+    Start(0.f, 0.01f);
+    for (const char* name : {"b", "a", "b"})
+    {
+        rig.reverb.SetImpulse(name, kRate);
+        ASSERT_TRUE(rig.BlocksUntil([&] { return rig.reverb.HasPendingConvolver(); }));
+        ASSERT_TRUE(rig.BlocksUntil([&] { return !rig.reverb.HasPendingConvolver(); }));
+    }
+    // Only the convolver in use is left once the worker has collected the others.
+    ASSERT_TRUE(rig.BlocksUntil([&] { return rig.reverb.GetManagedConvolverCount() == 1; }));
+}
+
+TEST_F(ConvolutionReverbConcurrency, ElevenRequestsBeforeTheWorkerRunsLoseOne)
+{
+    std::atomic<int> calls{0};
+    ConvolutionReverb reverb("Reverb");
+    // Clear stops the worker: requests pile up in the queue.
+    reverb.SetImpulseLoader(TestLoader{&calls, std::nullopt});
+    reverb.Initialize(kRate, 64);
+    reverb.Clear();
+    reverb.SetImpulse("a", 0.f);
+    for (int i = 0; i < 11; ++i)
+    {
+        // Each IRGain change asks for a build.
+        reverb.SetParamValue(ConvolutionReverb::kIRGain, static_cast<float>(i + 1));
+        ModuleProcessData data;
+        data.nbFrames = 64;
+        reverb.PrepareBlock(data);
+        reverb.SetAllParamsDirty(false);
+    }
+    EXPECT_EQ(reverb.GetWaitingRequestCount(), 10u);
+    // Destroyed with requests waiting: nothing is built.
+    EXPECT_EQ(calls.load(), 0);
+}
+
+TEST_F(ConvolutionReverbConcurrency, NoAllocationOnTheAudioThreadWhileImpulsesChange)
+{
+    Start(0.f, 0.005f);
+    rig.reverb.SetParamValue(ConvolutionReverb::kPreDelayMs, 10.f);
+    Corvane::test::AllocationGuard guard;
+    for (int round = 0; round < 6; ++round)
+    {
+        rig.reverb.SetImpulse(round % 2 ? "a" : "noise", kRate);
+        rig.reverb.SetParamValue(ConvolutionReverb::kIRGain, static_cast<float>(round));
+        for (int b = 0; b < 40; ++b)
+        {
+            rig.Block(2, 2, round % 3 == 0 ? 1 : 0);
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+    }
+    EXPECT_EQ(guard.Allocations(), 0u);
+    EXPECT_EQ(guard.Deallocations(), 0u);
+}
+
+// ---- Impulse-response files ------------------------------------------------------------------
+
+namespace
+{
+/// Writes a 16-bit PCM WAV file whose sample k of channel c is (k + c) % 100 / 100.
+std::string WriteWav(const std::string& name, uint16_t channels, uint32_t frames, uint32_t rate)
+{
+    const std::string path = testing::TempDir() + name;
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    auto u32 = [&](uint32_t v) { std::fwrite(&v, 4, 1, file); };
+    auto u16 = [&](uint16_t v) { std::fwrite(&v, 2, 1, file); };
+    const uint32_t dataBytes = frames * channels * 2;
+    std::fwrite("RIFF", 1, 4, file);
+    u32(36 + dataBytes);
+    std::fwrite("WAVEfmt ", 1, 8, file);
+    u32(16);
+    u16(1);
+    u16(channels);
+    u32(rate);
+    u32(rate * channels * 2);
+    u16(static_cast<uint16_t>(channels * 2));
+    u16(16);
+    std::fwrite("data", 1, 4, file);
+    u32(dataBytes);
+    for (uint32_t k = 0; k < frames; ++k)
+        for (uint16_t c = 0; c < channels; ++c)
+            u16(static_cast<uint16_t>(static_cast<int16_t>(((k + c) % 100) * 327.67)));
+    std::fclose(file);
+    return path;
+}
+} // namespace
+
+TEST(ConvolutionReverbImpulseFile, ReadsMonoAndStereoFilesAndRefusesOthers)
+{
+    ConvolutionReverb reverb("Reverb");
+    SampleVector left, right;
+    float rate = 0.f;
+    std::optional<ConvolutionReverb::IrDecayData> decay;
+
+    ASSERT_TRUE(reverb.LoadImpulseFile(WriteWav("stereo.wav", 2, 1000, 44100), left, right, rate, decay));
+    EXPECT_EQ(rate, 44100.f);
+    ASSERT_EQ(left.size(), 1000u);
+    ASSERT_EQ(right.size(), 1000u);
+    EXPECT_NEAR(left[612], 0.12f, 1e-3);  // spans the 512-frame chunks
+    EXPECT_NEAR(right[612], 0.13f, 1e-3);
+    EXPECT_FALSE(decay.has_value());
+
+    left.clear();
+    right.clear();
+    ASSERT_TRUE(reverb.LoadImpulseFile(WriteWav("mono.wav", 1, 300, 48000), left, right, rate, decay));
+    EXPECT_EQ(left.size(), 300u);
+    EXPECT_TRUE(right.empty());
+
+    EXPECT_FALSE(reverb.LoadImpulseFile(WriteWav("three.wav", 3, 100, 48000), left, right, rate, decay));
+    EXPECT_FALSE(reverb.LoadImpulseFile(testing::TempDir() + "missing.wav", left, right, rate, decay));
+}

@@ -1,0 +1,860 @@
+#include "platform/orroengine/EngineInstance.h"
+
+#include "platform/orroengine/EngineData.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <xmmintrin.h>
+
+namespace orro
+{
+
+namespace
+{
+constexpr float kPi = 3.14159265358979f;
+constexpr float kTwoPi = 6.28318530717959f;
+constexpr float kLn1000 = 6.90775527898f; // decay rate x T60 for -60 dB
+constexpr float kSilentEnergy = 1e-11f;
+constexpr float kStealFadeSeconds = 0.008f;
+constexpr float kDampedSympT60 = 0.08f;
+
+const KeyRecord kFallbackKey{};
+
+float DbToGain(float db) noexcept { return std::pow(10.0f, db * 0.05f); }
+
+float SmoothStep(float lo, float hi, float x) noexcept
+{
+    const float t = std::clamp((x - lo) / (hi - lo), 0.0f, 1.0f);
+    return t * t * (3.0f - 2.0f * t);
+}
+
+/// Keeps denormal arithmetic out of the decaying resonators while a command runs.
+class FlushDenormals
+{
+public:
+    FlushDenormals() noexcept : mSaved(_mm_getcsr()) { _mm_setcsr(mSaved | 0x8040); }
+    ~FlushDenormals() { _mm_setcsr(mSaved); }
+
+private:
+    unsigned mSaved;
+};
+} // namespace
+
+EngineInstance::EngineInstance(EngineData& data)
+    : mData(data), mVoices(new Voice[kVoiceCapacity]), mSymp(new Bank()), mBody(new Bank())
+{
+    for (int32_t i = 0; i < kValueCount; ++i)
+        mValues[size_t(i)] = GetParamSpec(i).defaultValue;
+    std::memset(mSymp.get(), 0, sizeof(Bank));
+    std::memset(mBody.get(), 0, sizeof(Bank));
+    for (int i = 0; i < kVoiceCapacity; ++i)
+    {
+        Voice& v = mVoices[i];
+        std::memset(v.re, 0, sizeof v.re);
+        std::memset(v.im, 0, sizeof v.im);
+        std::memset(v.cr, 0, sizeof v.cr);
+        std::memset(v.ci, 0, sizeof v.ci);
+    }
+    std::memset(mScratch, 0, sizeof mScratch);
+    mChain.Allocate();
+    mChain.SetMic(mMic);
+    mChain.SetRate(mRate);
+}
+
+// ---------------------------------------------------------------- commands
+
+void EngineInstance::SetUp(int32_t sampleRate, int32_t channels, int32_t blockSize) noexcept
+{
+    mRate = float(std::clamp(sampleRate, 11025, 192000));
+    mChannels = std::clamp(channels, 0, kMaxOutputChannels);
+    mValues[kSettingSampleRate] = mRate;
+    mValues[kSettingBlockSize] = float(std::clamp(blockSize, 4, 8192));
+    mChain.SetRate(mRate);
+    mSetUp = true;
+    mTablesDirty = true;
+    Reset(true);
+}
+
+float EngineInstance::GetValue(int32_t number) const noexcept
+{
+    if (number < 0 || number >= kValueCount)
+        return 0.0f;
+    const float v = mValues[size_t(number)];
+    return std::isfinite(v) ? v : 0.0f;
+}
+
+void EngineInstance::SetValue(int32_t number, float value) noexcept
+{
+    if (!ClampParam(number, value))
+        return;
+    if (number == kSettingSampleRate)
+    {
+        if (value != mRate)
+            SetUp(int32_t(value), mChannels, int32_t(mValues[kSettingBlockSize]));
+        return;
+    }
+    mValues[size_t(number)] = value;
+}
+
+void EngineInstance::LoadState(const uint8_t* data, size_t size) noexcept
+{
+    StateBlob state;
+    const char* error = "";
+    if (!ParseStateBlob(data, size, state, error))
+    {
+        mData.Trace(3, "state", "state blob of %zu bytes ignored: %s", size, error);
+        mStateApplied = true; // nothing is pending: the previous state stays in force
+        return;
+    }
+    if (state.hasModel)
+        mModel = state.model;
+    if (state.hasMic)
+    {
+        mMic = state.mic;
+        mChain.SetMic(mMic);
+    }
+    for (uint32_t i = 0; i < state.entryCount; ++i)
+    {
+        float v = state.entries[i].value;
+        if (ClampParam(int32_t(state.entries[i].index), v))
+            mValues[state.entries[i].index] = v;
+    }
+    mTablesDirty = true;
+    RebuildTables();
+    mStateApplied = true;
+    if (mNotify != nullptr)
+        mNotify(mNotifyContext, kNotifyStateApplied, 1);
+}
+
+void EngineInstance::Reset(bool hard) noexcept
+{
+    for (int i = 0; i < kVoiceCapacity; ++i)
+    {
+        Voice& v = mVoices[i];
+        v.state = Voice::State::Free;
+        v.sostenuto = false;
+    }
+    for (NoisePlayer& n : mNoise)
+        n.sample = nullptr;
+    std::memset(mSymp->re, 0, sizeof mSymp->re);
+    std::memset(mSymp->im, 0, sizeof mSymp->im);
+    std::memset(mBody->re, 0, sizeof mBody->re);
+    std::memset(mBody->im, 0, sizeof mBody->im);
+    mChain.Clear();
+    mKeyDown.fill(0);
+    mSostenutoKey.fill(0);
+    if (hard)
+    {
+        mTuningCents.fill(0.0f);
+        mSostenutoDown = On(kParamSostenutoPedal);
+        mSustainDown = On(kParamSustainPedal);
+        mAppliedSustainLift = SustainLift();
+    }
+}
+
+void EngineInstance::SetNotify(NotifyCallback callback, void* context) noexcept
+{
+    mNotify = callback;
+    mNotifyContext = context;
+}
+
+void EngineInstance::NoteOn(int32_t note, float velocity) noexcept
+{
+    if (note < 0 || note > 127 || !(velocity > 0.0f))
+        return;
+    velocity = std::min(velocity, 1.0f);
+    if (mData.Keyboard() == nullptr)
+    {
+        if (!mWarnedNoKeyboard)
+            mData.Trace(3, "note", "no keyboard data loaded: notes are silent");
+        mWarnedNoKeyboard = true;
+        return;
+    }
+    mKeyDown[size_t(note)] = 1;
+    FlushDenormals guard;
+    if (mTablesDirty || mDataGeneration != mData.Generation())
+        RebuildTables();
+    Voice* v = AllocateVoice(note);
+    if (v != nullptr)
+        Strike(*v, note, velocity);
+}
+
+void EngineInstance::NoteOff(int32_t note, float velocity) noexcept
+{
+    if (note < 0 || note > 127)
+        return;
+    mKeyDown[size_t(note)] = 0;
+    FlushDenormals guard;
+    bool released = false;
+    for (int i = 0; i < kVoiceCapacity; ++i)
+    {
+        Voice& v = mVoices[i];
+        if (v.state != Voice::State::Held || v.note != note)
+            continue;
+        v.state = Voice::State::Released;
+        UpdateCoefficients(v);
+        released = true;
+    }
+    if (!released)
+        return;
+    const float pan = (float(note) - 64.5f) / 64.0f;
+    const float keyLevel = 0.6f + 0.4f * std::clamp(velocity, 0.0f, 1.0f);
+    StartNoise(NoiseId::KeyRelease, DbToGain(P(kParamKeyReleaseNoise)) * keyLevel * 0.05f, pan);
+    if (note < kFirstUndampedKey && SustainLift() < 0.5f && !mSostenutoKey[size_t(note)])
+        StartNoise(NoiseId::Damper, DbToGain(P(kParamDamperNoise)) * 0.05f, pan);
+}
+
+void EngineInstance::SetTuning(int32_t note, float cents, bool retuneNow) noexcept
+{
+    if (note < 0 || note > 127 || !std::isfinite(cents))
+        return;
+    cents = std::clamp(cents, -4800.0f, 4800.0f);
+    if (mTuningCents[size_t(note)] == cents)
+        return;
+    mTuningCents[size_t(note)] = cents;
+    if (!retuneNow)
+        return;
+    FlushDenormals guard;
+    for (int i = 0; i < kVoiceCapacity; ++i)
+    {
+        Voice& v = mVoices[i];
+        if (v.state != Voice::State::Free && v.note == note)
+            UpdateCoefficients(v);
+    }
+}
+
+int EngineInstance::ActiveVoiceCount() const noexcept
+{
+    int n = 0;
+    for (int i = 0; i < kVoiceCapacity; ++i)
+        n += mVoices[i].state != Voice::State::Free;
+    return n;
+}
+
+void EngineInstance::Render(float* const* outputs, int32_t frames, bool realTime) noexcept
+{
+    if (outputs == nullptr || frames <= 0)
+        return;
+    const int channels = std::min<int>(mChannels, 4);
+    if (!mSetUp)
+    {
+        for (int c = 0; c < channels; ++c)
+            if (outputs[c] != nullptr)
+                std::memset(outputs[c], 0, sizeof(float) * size_t(frames));
+        return;
+    }
+    FlushDenormals guard;
+    int done = 0;
+    while (done < frames)
+    {
+        const int n = std::min(kMaxChunk, frames - done);
+        RenderChunk(n);
+        const float* chunk[4] = {mCloseL, mCloseR, mAmbL, mAmbR};
+        for (int c = 0; c < channels; ++c)
+            if (outputs[c] != nullptr)
+                std::memcpy(outputs[c] + done, chunk[c], sizeof(float) * size_t(n));
+        done += n;
+    }
+    (void)realTime; // the engine always renders at once; offline rendering needs no other path
+}
+
+// ---------------------------------------------------------------- tuning and strings
+
+const KeyRecord& EngineInstance::Key(int note) const noexcept
+{
+    const KeyboardData* keyboard = mData.Keyboard();
+    return keyboard != nullptr ? keyboard->keys[size_t(note)] : kFallbackKey;
+}
+
+float EngineInstance::Random(uint32_t a, uint32_t b, uint32_t c) const noexcept
+{
+    // A small integer hash: the same instrument always has the same irregularities.
+    uint32_t h = mModel.seed * 0x9E3779B1u ^ a * 0x85EBCA77u ^ b * 0xC2B2AE3Du ^ c * 0x27D4EB2Fu;
+    h ^= h >> 15;
+    h *= 0x2C1B3C6Du;
+    h ^= h >> 12;
+    h *= 0x297A2D39u;
+    h ^= h >> 15;
+    return float(h) * (2.0f / 4294967295.0f) - 1.0f; // -1..1
+}
+
+float EngineInstance::KeyFundamental(int note) const noexcept
+{
+    // Stretched tuning: octaves are widened towards both ends of the keyboard as a tuner does for
+    // inharmonic strings; A4 itself stays at the diapason.
+    const float x = (float(note) - 69.0f) / 44.0f;
+    const float stretchCents = P(kParamOctaveStretching) * (10.0f * x + 20.0f * x * x * x);
+    return P(kParamDiapason) * std::exp2((float(note) - 69.0f) / 12.0f + stretchCents / 1200.0f);
+}
+
+float EngineInstance::SustainLift() const noexcept
+{
+    return SmoothStep(0.15f, 0.85f, P(kParamSustainPedal));
+}
+
+float EngineInstance::VoiceLift(const Voice& v) const noexcept
+{
+    if (v.state == Voice::State::Held || v.state == Voice::State::Fading || v.note >= kFirstUndampedKey || v.sostenuto)
+        return 1.0f;
+    return SustainLift();
+}
+
+float EngineInstance::PitchRatio(const Voice& v) const noexcept
+{
+    return (P(kParamDiapason) / v.strikeDiapason) *
+           std::exp2((P(kParamPitchBend) + mTuningCents[size_t(v.note)]) / 1200.0f);
+}
+
+void EngineInstance::UpdateCoefficients(Voice& v) noexcept
+{
+    v.lift = VoiceLift(v);
+    v.pitchRatio = PitchRatio(v);
+    const float damp = 1.0f - v.lift;
+    const float toRadians = kTwoPi * v.pitchRatio / mRate;
+    for (int k = 0; k < v.count; ++k)
+    {
+        const float w = v.freq[k] * toRadians;
+        if (v.freq[k] <= 0.0f || w >= 0.98f * kPi)
+        {
+            v.cr[k] = v.ci[k] = 0.0f; // padding, or pushed above the band by a bend: silent
+            continue;
+        }
+        const float r = std::exp(-(v.sigma[k] + damp * v.sigmaDamp[k]) / mRate);
+        v.cr[k] = r * std::cos(w);
+        v.ci[k] = r * std::sin(w);
+    }
+}
+
+void EngineInstance::Strike(Voice& v, int note, float velocity) noexcept
+{
+    const KeyRecord& key = Key(note);
+    const BodyData* body = mData.Body(mModel.bodyId);
+    const ToneRecord tone = body != nullptr ? body->tone[size_t(note)] : ToneRecord{};
+    const float soft = P(kParamSoftPedal), celeste = P(kParamCelestePedal), lute = P(kParamLutePedal);
+    const float condition = P(kParamInstrumentCondition);
+    const float impedance = P(kParamImpedance);
+
+    // Hammer hardness follows the velocity through the three hardness parameters.
+    const float hardness =
+        (velocity < 0.5f ? P(kParamHammerHardnessRivoz) +
+                               (P(kParamHammerHardnessMezzo) - P(kParamHammerHardnessRivoz)) * velocity * 2.0f
+                         : P(kParamHammerHardnessMezzo) +
+                               (P(kParamHammerHardnessForte) - P(kParamHammerHardnessMezzo)) * (velocity - 0.5f) * 2.0f) *
+        (1.0f - 0.35f * soft) * (1.0f - 0.75f * celeste);
+    const float f1 = KeyFundamental(note);
+    const float cutoff = f1 * (1.2f + 16.0f * hardness * (0.15f + velocity)) * key.hammerScale * tone.brightness *
+                         mModel.brightness;
+    const float strikePos = P(kParamHammerStrikePosition), damperPos = P(kParamDamperPosition);
+    const float B = key.inharmonicity * P(kParamOctaveStretching);
+    const float fLimit = std::min(0.45f * mRate, 16000.0f);
+    const float t60Base = key.t60 * tone.decayScale * mModel.decayScale * std::pow(impedance, 0.7f);
+    const bool hasDamper = note < kFirstUndampedKey;
+    const float damperRate = hasDamper ? kLn1000 / (P(kParamDamperDuration) * key.damperScale) : 0.0f;
+    const float mute = P(kParamMuteAmount);
+
+    const int strings = int(key.strings);
+    const bool duplex = key.duplexRatio > 0.0f && P(kParamDuplexRes) > 0.0f;
+    const int perString = std::min((kMaxPartials - (duplex ? kDuplexPartials : 0)) / strings,
+                                   std::max(1, int(fLimit / f1)));
+    // Unison: outer strings at +-half the spread, the middle one nearly at pitch.
+    const float spread = P(kParamUnison) * mModel.detuneSpread;
+    static constexpr float kUnison[3][3] = {{0.0f, 0, 0}, {-0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0.0f}};
+
+    int k = 0;
+    float referenceEnergy = 0.0f;
+    for (int s = 0; s < strings; ++s)
+    {
+        const float detuneCents = spread * kUnison[strings - 1][s] + condition * 0.8f * Random(uint32_t(note), uint32_t(s), 999);
+        const float fString = f1 * std::exp2(detuneCents / 1200.0f);
+        // Una corda: the soft pedal shifts the hammer so that it misses one of three strings.
+        const float stringGain = (strings == 3 && s == 2) ? 1.0f - 0.85f * soft : 1.0f;
+        const float decayVariation = 1.0f + 0.12f * float(s);
+        for (int p = 1; p <= perString; ++p)
+        {
+            const float fp = float(p);
+            float f = fString * fp * std::sqrt((1.0f + B * fp * fp) / (1.0f + B));
+            f *= 1.0f + condition * 0.0004f * Random(uint32_t(note), uint32_t(s), uint32_t(p));
+            if (f >= fLimit)
+                break;
+            const float position = std::max(0.02f, std::fabs(std::sin(fp * kPi * strikePos)));
+            const float radiation = f * f / (f * f + mModel.radiationCorner * mModel.radiationCorner);
+            const float natural = position * radiation / std::sqrt(fp);
+            const float hammer = 1.0f / std::sqrt(1.0f + std::pow(f / cutoff, 4.0f));
+            referenceEnergy += natural * natural;
+            const float t60 = t60Base * decayVariation * (1.0f + 0.1f * condition * 0.1f * Random(uint32_t(note), uint32_t(s), uint32_t(p) + 500)) /
+                              (1.0f + (f / key.hfCorner) * (f / key.hfCorner));
+            v.freq[k] = f;
+            mStrikeAmp[k] = natural * hammer * stringGain;
+            v.sigma[k] = kLn1000 / std::max(t60, 0.01f) + mute * (1.5f + f / 120.0f) + lute * (0.5f + f / 250.0f);
+            const float node = std::sin(fp * kPi * damperPos);
+            v.sigmaDamp[k] = damperRate * (0.5f + 0.5f * node * node);
+            ++k;
+        }
+    }
+    if (duplex)
+        for (int m = 1; m <= kDuplexPartials; ++m)
+        {
+            const float f = f1 * key.duplexRatio * float(m) * (1.0f + 0.002f * float(m));
+            if (f >= fLimit)
+                break;
+            const float hammer = 1.0f / std::sqrt(1.0f + std::pow(f / cutoff, 4.0f));
+            v.freq[k] = f;
+            mStrikeAmp[k] = P(kParamDuplexRes) * 0.004f * hammer / float(m);
+            v.sigma[k] = kLn1000 / std::max(0.5f * key.t60, 0.05f);
+            v.sigmaDamp[k] = damperRate;
+            ++k;
+        }
+
+    // Level: the strike's loudness comes from the velocity over the dynamic range; the hammer only
+    // shapes the spectrum (a soft strike loses its upper partials, it is not renormalised).
+    float level = 0.2f * DbToGain(P(kParamDynamics) * (velocity - 1.0f) + key.loudnessDb + mModel.loudnessDb +
+                                  condition * 0.5f * Random(uint32_t(note), 77, 77)) *
+                  std::pow(impedance, -0.3f) * tone.gain * (1.0f - 0.5f * celeste) * (1.0f - 0.2f * soft);
+    level /= std::sqrt(std::max(referenceEnergy, 1e-9f));
+
+    // Trim negligible partials at the end and pad to whole groups.
+    float peak = 0.0f;
+    for (int i = 0; i < k; ++i)
+        peak = std::max(peak, std::fabs(mStrikeAmp[i]));
+    for (int i = 0; i < k; ++i)
+        if (std::fabs(mStrikeAmp[i]) < 1e-4f * peak)
+            mStrikeAmp[i] = 0.0f, v.freq[i] = 0.0f; // inaudible: silent and skipped by the coefficients
+    int count = k;
+    while (count > 0 && v.freq[count - 1] == 0.0f)
+        --count;
+    const int padded = (count + kLanes - 1) / kLanes * kLanes;
+    for (int i = count; i < padded; ++i)
+    {
+        v.freq[i] = 0.0f;
+        mStrikeAmp[i] = 0.0f;
+        v.sigma[i] = v.sigmaDamp[i] = 0.0f;
+    }
+    // A string struck again while it still rings keeps ringing: the new strike adds to it.
+    const bool restrike = (v.state == Voice::State::Held || v.state == Voice::State::Released) && v.note == note &&
+                          v.count == padded;
+    for (int i = 0; i < padded; ++i)
+    {
+        const float amplitude = mStrikeAmp[i] * level;
+        if (restrike)
+            v.re[i] += amplitude;
+        else
+        {
+            v.re[i] = amplitude;
+            v.im[i] = 0.0f;
+        }
+    }
+
+    v.count = padded;
+    v.note = note;
+    v.velocity = velocity;
+    v.state = Voice::State::Held;
+    v.sostenuto = false;
+    v.age = ++mStrikeCounter;
+    v.gain = 1.0f;
+    v.fadeStep = 0.0f;
+    v.strikeDiapason = P(kParamDiapason);
+    const float width = P(kParamStereoWidth) * mMic.panSpread;
+    const float pan = std::clamp((float(note) - 64.5f) / 43.5f * 0.5f * width, -1.0f, 1.0f);
+    v.panL = std::cos((pan + 1.0f) * kPi * 0.25f);
+    v.panR = std::sin((pan + 1.0f) * kPi * 0.25f);
+    UpdateCoefficients(v);
+    v.energy = ModeEnergy(v.re, v.im, v.count);
+
+    // Hammer knock and tine ping.
+    const float knock = P(kParamHammerNoise) * mModel.hammerNoiseScale * velocity * velocity * 0.03f;
+    StartNoise(NoiseId::HammerKnock, knock, pan);
+    if (P(kParamTineNoise) > -99.0f)
+        StartNoise(NoiseId::Tine, DbToGain(P(kParamTineNoise)) * velocity * 0.05f, pan);
+}
+
+// ---------------------------------------------------------------- voices and noises
+
+Voice* EngineInstance::AllocateVoice(int note) noexcept
+{
+    // The same key struck again re-excites its own strings.
+    for (int i = 0; i < kVoiceCapacity; ++i)
+    {
+        Voice& v = mVoices[i];
+        if ((v.state == Voice::State::Held || v.state == Voice::State::Released) && v.note == note)
+            return &v;
+    }
+    const int maxVoices = std::clamp(int(P(Param(kSettingMaxVoices))), 1, kVoiceCapacity);
+    const int hardSetting = int(P(Param(kSettingHardVoiceLimit)));
+    const int hardLimit = hardSetting <= 0 ? kVoiceCapacity : std::min(hardSetting, kVoiceCapacity);
+
+    // Soft limit: the quietest released voice, else the oldest held one, fades out.
+    int sounding = 0;
+    Voice* quietReleased = nullptr;
+    Voice* oldestHeld = nullptr;
+    for (int i = 0; i < kVoiceCapacity; ++i)
+    {
+        Voice& v = mVoices[i];
+        if (v.state == Voice::State::Released)
+        {
+            ++sounding;
+            if (quietReleased == nullptr || v.energy * v.gain < quietReleased->energy * quietReleased->gain)
+                quietReleased = &v;
+        }
+        else if (v.state == Voice::State::Held)
+        {
+            ++sounding;
+            if (oldestHeld == nullptr || v.age < oldestHeld->age)
+                oldestHeld = &v;
+        }
+    }
+    if (sounding >= maxVoices)
+    {
+        Voice* victim = quietReleased != nullptr ? quietReleased : oldestHeld;
+        if (victim != nullptr)
+            StartFade(*victim, kStealFadeSeconds);
+    }
+
+    // Hard limit and capacity: cut a voice at once (a fading one first).
+    int active = 0;
+    Voice* freeSlot = nullptr;
+    for (int i = 0; i < kVoiceCapacity; ++i)
+    {
+        Voice& v = mVoices[i];
+        if (v.state != Voice::State::Free)
+            ++active;
+        else if (freeSlot == nullptr)
+            freeSlot = &v;
+    }
+    if (active < hardLimit && freeSlot != nullptr)
+        return freeSlot;
+    Voice* victim = nullptr;
+    auto rank = [](const Voice& v) { return v.state == Voice::State::Fading ? 0 : v.state == Voice::State::Released ? 1 : 2; };
+    for (int i = 0; i < kVoiceCapacity; ++i)
+    {
+        Voice& v = mVoices[i];
+        if (v.state == Voice::State::Free)
+            continue;
+        if (victim == nullptr || rank(v) < rank(*victim) || (rank(v) == rank(*victim) && v.age < victim->age))
+            victim = &v;
+    }
+    if (victim != nullptr)
+        victim->state = Voice::State::Free;
+    return victim;
+}
+
+void EngineInstance::StartFade(Voice& v, float seconds) noexcept
+{
+    v.state = Voice::State::Fading;
+    v.fadeStep = 1.0f / std::max(1.0f, seconds * mRate);
+}
+
+void EngineInstance::StartNoise(NoiseId id, float gain, float pan) noexcept
+{
+    if (!(gain > 1e-6f))
+        return;
+    const NoiseSample* sample = mData.Noise(id);
+    if (sample == nullptr || sample->frames.empty())
+        return;
+    NoisePlayer* slot = nullptr;
+    for (NoisePlayer& p : mNoise)
+        if (p.sample == nullptr)
+        {
+            slot = &p;
+            break;
+        }
+    if (slot == nullptr) // all busy: replace the one nearest its end
+    {
+        slot = &mNoise[0];
+        for (NoisePlayer& p : mNoise)
+            if (p.position / float(p.sample->frames.size()) > slot->position / float(slot->sample->frames.size()))
+                slot = &p;
+    }
+    const float angle = (std::clamp(pan * 0.5f * P(kParamStereoWidth), -1.0f, 1.0f) + 1.0f) * kPi * 0.25f;
+    slot->sample = sample;
+    slot->position = 0.0f;
+    slot->step = float(sample->sampleRate) / mRate;
+    slot->gainL = gain * sample->gain * std::cos(angle);
+    slot->gainR = gain * sample->gain * std::sin(angle);
+}
+
+// ---------------------------------------------------------------- tables and pedals
+
+void EngineInstance::RebuildTables() noexcept
+{
+    mDataGeneration = mData.Generation();
+    mTableKey[0] = P(kParamDiapason);
+    mTableKey[1] = P(kParamOctaveStretching);
+    mTableKey[2] = P(kParamPitchBend);
+    mTableKey[3] = P(kParamSympatheticRes);
+    mTableKey[4] = P(kParamImpedance);
+    mTableKey[5] = mRate;
+    mTablesDirty = false;
+
+    Bank& s = *mSymp;
+    const float bend = std::exp2(P(kParamPitchBend) / 1200.0f);
+    const float coupling = 0.05f * P(kParamSympatheticRes) * mModel.sympatheticScale;
+    const bool haveKeys = mData.Keyboard() != nullptr;
+    for (int m = 0; m < kSympKeys; ++m)
+    {
+        const KeyRecord& key = Key(m);
+        const float f1 = KeyFundamental(m);
+        const float B = key.inharmonicity * P(kParamOctaveStretching);
+        const bool strung = haveKeys && m >= 21 && m <= 108; // the keys that have strings
+        for (int p = 1; p <= 2; ++p)
+        {
+            const int i = m * 2 + p - 1;
+            const float fp = float(p);
+            const float f = fp * f1 * std::sqrt((1.0f + B * fp * fp) / (1.0f + B)) * bend;
+            const float w = kTwoPi * f / mRate;
+            if (!strung || w >= 0.9f * kPi)
+            {
+                s.ur[i] = s.ui[i] = s.sigma[i] = s.in[i] = 0.0f;
+                s.re[i] = s.im[i] = 0.0f;
+                continue;
+            }
+            const float t60 = key.t60 * mModel.decayScale * std::pow(P(kParamImpedance), 0.7f) /
+                              (1.0f + (f / key.hfCorner) * (f / key.hfCorner));
+            s.sigma[i] = kLn1000 / t60;
+            s.ur[i] = std::cos(w);
+            s.ui[i] = std::sin(w);
+            s.in[i] = (1.0f - std::exp(-s.sigma[i] / mRate)) * coupling;
+        }
+    }
+    mSympLift.fill(-1.0f);
+    UpdateSympatheticDamping(true);
+
+    Bank& b = *mBody;
+    const BodyData* body = mData.Body(mModel.bodyId);
+    const int modes = body != nullptr ? int(std::min<size_t>(body->modes.size(), kMaxBodyModes)) : 0;
+    mBodyGroups = (modes + kLanes - 1) / kLanes;
+    for (int i = 0; i < mBodyGroups * kLanes; ++i)
+    {
+        if (i >= modes || body->modes[size_t(i)].frequency >= 0.45f * mRate)
+        {
+            b.cr[i] = b.ci[i] = b.in[i] = b.re[i] = b.im[i] = 0.0f;
+            continue;
+        }
+        const BodyMode& mode = body->modes[size_t(i)];
+        const float r = std::exp(-kLn1000 / (mode.t60 * mRate));
+        const float w = kTwoPi * mode.frequency / mRate;
+        b.cr[i] = r * std::cos(w);
+        b.ci[i] = r * std::sin(w);
+        b.in[i] = mode.gain * (1.0f - r) * mModel.bodyMix;
+    }
+}
+
+void EngineInstance::UpdateSympatheticDamping(bool force) noexcept
+{
+    Bank& s = *mSymp;
+    const float pedal = std::max(SustainLift(), On(kParamHarmonicPedal) ? 1.0f : 0.0f);
+    const float dampedRate = kLn1000 / kDampedSympT60;
+    for (int m = 0; m < kSympKeys; ++m)
+    {
+        float lift = pedal;
+        if (mKeyDown[size_t(m)] || mSostenutoKey[size_t(m)] || m >= kFirstUndampedKey)
+            lift = 1.0f;
+        if (!force && std::fabs(lift - mSympLift[size_t(m)]) < 0.01f)
+            continue;
+        mSympLift[size_t(m)] = lift;
+        for (int i = m * 2; i < m * 2 + 2; ++i)
+        {
+            const float r = std::exp(-(s.sigma[i] + (1.0f - lift) * dampedRate) / mRate);
+            s.cr[i] = r * s.ur[i];
+            s.ci[i] = r * s.ui[i];
+        }
+    }
+}
+
+void EngineInstance::HandlePedals() noexcept
+{
+    // Sustain: released strings follow the damper lift (half pedalling damps them partly).
+    const bool sustainDown = On(kParamSustainPedal);
+    if (sustainDown != mSustainDown)
+    {
+        mSustainDown = sustainDown;
+        StartNoise(NoiseId::Pedal, DbToGain(P(kParamSustainPedalNoise)) * 0.05f, 0.0f);
+    }
+    const float lift = SustainLift();
+    if (std::fabs(lift - mAppliedSustainLift) > 0.002f)
+    {
+        int damped = 0;
+        for (int i = 0; i < kVoiceCapacity; ++i)
+        {
+            Voice& v = mVoices[i];
+            if (v.state != Voice::State::Released)
+                continue;
+            const float before = v.lift;
+            UpdateCoefficients(v);
+            damped += before >= 0.5f && v.lift < 0.5f;
+        }
+        mAppliedSustainLift = lift;
+        if (damped > 0)
+            StartNoise(NoiseId::Damper,
+                       DbToGain(P(kParamDamperNoise)) * 0.05f * std::min(1.0f, 0.4f + 0.2f * float(damped)), 0.0f);
+    }
+
+    // Sostenuto: holds the dampers of the keys that are down when it is pressed.
+    const bool sostenutoDown = On(kParamSostenutoPedal);
+    if (sostenutoDown != mSostenutoDown)
+    {
+        mSostenutoDown = sostenutoDown;
+        if (!sostenutoDown)
+            mSostenutoKey.fill(0);
+        for (int i = 0; i < kVoiceCapacity; ++i)
+        {
+            Voice& v = mVoices[i];
+            if (sostenutoDown && v.state == Voice::State::Held)
+            {
+                v.sostenuto = true;
+                mSostenutoKey[size_t(v.note)] = 1;
+            }
+            else if (!sostenutoDown && v.sostenuto)
+            {
+                v.sostenuto = false;
+                if (v.state == Voice::State::Released)
+                    UpdateCoefficients(v);
+            }
+        }
+    }
+
+    // Pitch bend and diapason act on the sounding strings too.
+    if (mTableKey[0] != P(kParamDiapason) || mTableKey[2] != P(kParamPitchBend))
+    {
+        for (int i = 0; i < kVoiceCapacity; ++i)
+            if (mVoices[i].state != Voice::State::Free)
+                UpdateCoefficients(mVoices[i]);
+        mTablesDirty = true;
+    }
+}
+
+ChainSettings EngineInstance::MakeChainSettings() const noexcept
+{
+    ChainSettings s{};
+    s.pickupSymmetry = P(kParamPickupSymmetry);
+    s.pickupDistance = P(kParamPickupDistance);
+    s.micG = P(kParamClavinetMicG);
+    s.micA = P(kParamClavinetMicA);
+    s.wahOn = On(kParamWahSwitch);
+    s.wahPedal = P(kParamWahPedal);
+    s.wahSensitivity = P(kParamWahSensitivity);
+    s.wahLfoRate = P(kParamWahLfoRate);
+    s.wahDepth = P(kParamWahDepth);
+    for (int b = 0; b < 3; ++b)
+    {
+        s.eqFreq[b] = P(Param(kParamPequP1Freq + 3 * b));
+        s.eqGain[b] = P(Param(kParamPequP1Gain + 3 * b));
+        s.eqQ[b] = P(Param(kParamPequP1Q + 3 * b));
+    }
+    s.tremoloOn = On(kParamTremoloSwitch);
+    s.tremoloMono = On(kParamTremoloMono);
+    s.tremoloDepth = P(kParamTremoloDepth);
+    s.tremoloSpeed = P(kParamTremoloSpeed);
+    s.lid = P(kParamLidPosition);
+    s.reverbOn = On(kParamReverbSwitch);
+    s.reverbWeight = P(kParamReverbWeigth);
+    s.reverbDuration = P(kParamReverbDuration);
+    s.volumeDb = P(kParamVolume);
+    s.limiterOn = On(kParamPeakLimiter);
+    s.rattle = P(kParamRattlePedal);
+    return s;
+}
+
+// ---------------------------------------------------------------- rendering
+
+void EngineInstance::RenderChunk(int frames) noexcept
+{
+    if (mTablesDirty || mDataGeneration != mData.Generation() || mTableKey[1] != P(kParamOctaveStretching) ||
+        mTableKey[3] != P(kParamSympatheticRes) || mTableKey[4] != P(kParamImpedance) || mTableKey[5] != mRate)
+        RebuildTables();
+    HandlePedals();
+    if (mTablesDirty)
+        RebuildTables();
+    UpdateSympatheticDamping(false);
+
+    // A lowered voice limit takes effect at once: the oldest voices beyond it fade out.
+    const int maxVoices = std::clamp(int(P(Param(kSettingMaxVoices))), 1, kVoiceCapacity);
+    for (;;)
+    {
+        int sounding = 0;
+        Voice* oldest = nullptr;
+        for (int i = 0; i < kVoiceCapacity; ++i)
+        {
+            Voice& v = mVoices[i];
+            if (v.state != Voice::State::Held && v.state != Voice::State::Released)
+                continue;
+            ++sounding;
+            if (oldest == nullptr || v.age < oldest->age)
+                oldest = &v;
+        }
+        if (sounding <= maxVoices || oldest == nullptr)
+            break;
+        StartFade(*oldest, kStealFadeSeconds);
+    }
+
+    std::memset(mCloseL, 0, sizeof mCloseL);
+    std::memset(mCloseR, 0, sizeof mCloseR);
+    std::memset(mDrive, 0, sizeof mDrive);
+    for (int i = 0; i < kVoiceCapacity; ++i)
+    {
+        Voice& v = mVoices[i];
+        if (v.state == Voice::State::Free)
+            continue;
+        if (v.state == Voice::State::Fading)
+            for (int n = 0; n < frames; ++n)
+                mRamp[n] = v.gain = std::max(0.0f, v.gain - v.fadeStep);
+        else
+            std::fill(mRamp, mRamp + frames, v.gain);
+        std::memset(mVoiceOut, 0, sizeof(float) * size_t(frames));
+        RunFreeModes(v.re, v.im, v.cr, v.ci, v.count / kLanes, mRamp, mVoiceOut, frames, mScratch);
+        for (int n = 0; n < frames; ++n)
+        {
+            mCloseL[n] += v.panL * mVoiceOut[n];
+            mCloseR[n] += v.panR * mVoiceOut[n];
+            mDrive[n] += mVoiceOut[n];
+        }
+        v.energy = ModeEnergy(v.re, v.im, v.count);
+        if (v.energy < kSilentEnergy || (v.state == Voice::State::Fading && v.gain <= 0.0f))
+            v.state = Voice::State::Free;
+    }
+
+    for (NoisePlayer& p : mNoise)
+    {
+        if (p.sample == nullptr)
+            continue;
+        const std::vector<float>& s = p.sample->frames;
+        const float last = float(s.size() - 1);
+        for (int n = 0; n < frames && p.position < last; ++n, p.position += p.step)
+        {
+            const size_t i = size_t(p.position);
+            const float t = p.position - float(i);
+            const float x = s[i] + t * (s[i + 1] - s[i]);
+            mCloseL[n] += p.gainL * x;
+            mCloseR[n] += p.gainR * x;
+        }
+        if (p.position >= last)
+            p.sample = nullptr;
+    }
+
+    if (P(kParamSympatheticRes) > 0.0f)
+    {
+        std::memset(mBankOut, 0, sizeof(float) * size_t(frames));
+        RunDrivenModes(mSymp->re, mSymp->im, mSymp->cr, mSymp->ci, mSymp->in, kSympModes / kLanes, mDrive, mBankOut,
+                       frames, mScratch);
+        for (int n = 0; n < frames; ++n)
+        {
+            mCloseL[n] += 0.7f * mBankOut[n];
+            mCloseR[n] += 0.7f * mBankOut[n];
+        }
+    }
+    if (mBodyGroups > 0)
+    {
+        std::memset(mBankOut, 0, sizeof(float) * size_t(frames));
+        RunDrivenModes(mBody->re, mBody->im, mBody->cr, mBody->ci, mBody->in, mBodyGroups, mDrive, mBankOut, frames,
+                       mScratch);
+        for (int n = 0; n < frames; ++n)
+        {
+            mCloseL[n] += mBankOut[n];
+            mCloseR[n] += mBankOut[n];
+        }
+    }
+
+    mChain.Process(MakeChainSettings(), mCloseL, mCloseR, mAmbL, mAmbR, frames);
+}
+
+} // namespace orro

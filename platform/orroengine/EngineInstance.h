@@ -1,0 +1,127 @@
+#pragma once
+
+// One engine instance: parameter table, voice pool, sympathetic strings, body, noise players
+// and the output chain. Everything is allocated by the constructor; no command allocates after.
+
+#include "platform/orroengine/BlobFormat.h"
+#include "platform/orroengine/EngineParams.h"
+#include "platform/orroengine/ModalKernels.h"
+#include "platform/orroengine/OrroProtocol.h"
+#include "platform/orroengine/OutputChain.h"
+#include "platform/orroengine/Voice.h"
+
+#include <array>
+#include <memory>
+
+namespace orro
+{
+
+class EngineData;
+struct NoiseSample;
+struct KeyRecord;
+
+class EngineInstance
+{
+public:
+    explicit EngineInstance(EngineData& data);
+    EngineInstance(const EngineInstance&) = delete;
+    EngineInstance& operator=(const EngineInstance&) = delete;
+
+    void SetUp(int32_t sampleRate, int32_t channels, int32_t blockSize) noexcept;
+    float GetValue(int32_t number) const noexcept;
+    void SetValue(int32_t number, float value) noexcept;
+    void LoadState(const uint8_t* data, size_t size) noexcept;
+    bool StateApplied() const noexcept { return mStateApplied; }
+    void Reset(bool hard) noexcept;
+    void NoteOn(int32_t note, float velocity) noexcept;
+    void NoteOff(int32_t note, float velocity) noexcept;
+    void SetTuning(int32_t note, float cents, bool retuneNow) noexcept;
+    void Render(float* const* outputs, int32_t frames, bool realTime) noexcept;
+    void SetNotify(NotifyCallback callback, void* context) noexcept;
+
+    int ActiveVoiceCount() const noexcept;
+
+private:
+    struct NoisePlayer
+    {
+        const NoiseSample* sample = nullptr;
+        float position = 0.0f, step = 1.0f, gainL = 0.0f, gainR = 0.0f;
+    };
+
+    float P(Param p) const noexcept { return mValues[p]; }
+    bool On(Param p) const noexcept { return mValues[p] > 0.5f; }
+    const KeyRecord& Key(int note) const noexcept;
+    float KeyFundamental(int note) const noexcept;
+    float SustainLift() const noexcept;
+    float VoiceLift(const Voice& v) const noexcept;
+    void Strike(Voice& v, int note, float velocity) noexcept;
+    void UpdateCoefficients(Voice& v) noexcept;
+    float PitchRatio(const Voice& v) const noexcept;
+    Voice* AllocateVoice(int note) noexcept;
+    void StartFade(Voice& v, float seconds) noexcept;
+    void StartNoise(NoiseId id, float gain, float pan) noexcept;
+    void RebuildTables() noexcept;
+    void UpdateSympatheticDamping(bool force) noexcept;
+    void HandlePedals() noexcept;
+    void RenderChunk(int frames) noexcept;
+    ChainSettings MakeChainSettings() const noexcept;
+    float Random(uint32_t a, uint32_t b, uint32_t c) const noexcept;
+
+    EngineData& mData;
+    std::array<float, kValueCount> mValues{};
+    float mRate = 48000.0f;
+    int32_t mChannels = kMaxOutputChannels;
+    bool mSetUp = false;
+    bool mStateApplied = true;
+    ModelData mModel{};
+    MicData mMic{};
+    NotifyCallback mNotify = nullptr;
+    void* mNotifyContext = nullptr;
+
+    std::unique_ptr<Voice[]> mVoices;
+    uint64_t mStrikeCounter = 0;
+    std::array<float, 128> mTuningCents{};
+    std::array<uint8_t, 128> mKeyDown{};
+    std::array<NoisePlayer, 32> mNoise{};
+
+    // What the tables were built from.
+    uint32_t mDataGeneration = 0;
+    float mTableKey[6] = {};
+    bool mTablesDirty = true;
+    bool mWarnedNoKeyboard = false;
+
+    // Pedal edges.
+    float mAppliedSustainLift = 0.0f;
+    bool mSostenutoDown = false;
+    bool mSustainDown = false;
+    std::array<uint8_t, 128> mSostenutoKey{};
+
+    // Sympathetic strings: partials 1 and 2 of every key.
+    static constexpr int kSympKeys = 128;
+    static constexpr int kSympModes = kSympKeys * 2;
+    struct alignas(32) Bank
+    {
+        alignas(32) float re[kSympModes];
+        alignas(32) float im[kSympModes];
+        alignas(32) float cr[kSympModes];
+        alignas(32) float ci[kSympModes];
+        alignas(32) float in[kSympModes];
+        alignas(32) float ur[kSympModes];
+        alignas(32) float ui[kSympModes];
+        alignas(32) float sigma[kSympModes];
+    };
+    std::unique_ptr<Bank> mSymp;
+    std::array<float, kSympKeys> mSympLift{};
+    std::unique_ptr<Bank> mBody; ///< first kMaxBodyModes entries used
+    int mBodyGroups = 0;
+
+    // Chunk buffers.
+    alignas(32) float mCloseL[kMaxChunk], mCloseR[kMaxChunk], mAmbL[kMaxChunk], mAmbR[kMaxChunk];
+    alignas(32) float mDrive[kMaxChunk], mVoiceOut[kMaxChunk], mRamp[kMaxChunk], mBankOut[kMaxChunk];
+    alignas(32) float mScratch[kMaxChunk * kLanes];
+    alignas(32) float mStrikeAmp[kMaxPartials];
+
+    OutputChain mChain;
+};
+
+} // namespace orro

@@ -1,0 +1,471 @@
+// The engine driven through its entry point, as the processor drives it.
+
+#include "platform/orroengine/BlobFormat.h"
+#include "platform/orroengine/OrroProtocol.h"
+
+#include "platform/orroengine/tests/EngineTestHost.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+using namespace orro;
+using orro_test::EngineTestHost;
+using orro_test::ReadFile;
+
+// ---- allocation counter: the engine resolves operator new to this definition.
+namespace
+{
+std::atomic<long> gAllocations{0};
+std::atomic<bool> gCounting{false};
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    if (gCounting.load(std::memory_order_relaxed))
+        gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+// Paired with the malloc above; the compiler cannot see that pairing.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace
+{
+
+constexpr int kRate = 48000;
+constexpr int kBlock = 64;
+const std::string kBlobDir = ORRO_BLOB_DIR;
+
+double Rms(const std::vector<float>& x, size_t from, size_t to)
+{
+    double sum = 0.0;
+    for (size_t i = from; i < to && i < x.size(); ++i)
+        sum += double(x[i]) * x[i];
+    return std::sqrt(sum / double(std::max<size_t>(1, to - from)));
+}
+
+/// Magnitude of the Hann-windowed spectrum of x[from, from+len) at frequency f.
+double Magnitude(const std::vector<float>& x, size_t from, size_t len, double f)
+{
+    double re = 0.0, im = 0.0;
+    const double w = 2.0 * M_PI * f / kRate;
+    for (size_t n = 0; n < len; ++n)
+    {
+        const double hann = 0.5 - 0.5 * std::cos(2.0 * M_PI * double(n) / double(len));
+        re += hann * x[from + n] * std::cos(w * double(n));
+        im -= hann * x[from + n] * std::sin(w * double(n));
+    }
+    return std::hypot(re, im);
+}
+
+/// Frequency of the strongest spectral peak between lo and hi Hz (coarse scan, then refinement).
+double PeakFrequency(const std::vector<float>& x, size_t from, size_t len, double lo, double hi)
+{
+    double best = lo, bestMag = -1.0;
+    for (double f = lo; f <= hi; f += 0.25)
+        if (const double m = Magnitude(x, from, len, f); m > bestMag)
+            bestMag = m, best = f;
+    for (double step : {0.05, 0.01, 0.002})
+    {
+        const double centre = best;
+        for (double f = centre - 5 * step; f <= centre + 5 * step; f += step)
+            if (const double m = Magnitude(x, from, len, f); m > bestMag)
+                bestMag = m, best = f;
+    }
+    return best;
+}
+
+double Cents(double f, double reference) { return 1200.0 * std::log2(f / reference); }
+
+class EngineCommandTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(mHost.ok()) << "engine library not found at " << ORRO_ENGINE_PATH;
+        mHost.InitWithData(kBlobDir);
+        mInstance = mHost.Create();
+        ASSERT_NE(mInstance, nullptr);
+        mHost.SetUp(mInstance, kRate, kBlock);
+    }
+    void TearDown() override
+    {
+        if (mInstance != nullptr)
+            mHost.Destroy(mInstance);
+        mHost.GlobalShutdown();
+    }
+    std::vector<float> RenderSeconds(double seconds, int channel = 0)
+    {
+        std::vector<float> out[4];
+        mHost.Render(mInstance, int32_t(seconds * kRate), kBlock, out);
+        return out[channel];
+    }
+
+    EngineTestHost mHost{ORRO_ENGINE_PATH};
+    void* mInstance = nullptr;
+};
+
+TEST_F(EngineCommandTest, NoteSoundsAtItsTunedFundamental)
+{
+    struct Case
+    {
+        int note;
+        float diapason;
+        float cents; // per-note tuning (command 61)
+        double expected;
+    };
+    for (const Case& c : {Case{69, 440.0f, 0.0f, 440.0}, Case{69, 432.0f, 0.0f, 432.0},
+                          Case{69, 440.0f, 100.0f, 440.0 * std::exp2(1.0 / 12.0)}})
+    {
+        SCOPED_TRACE(testing::Message() << "diapason " << c.diapason << " cents " << c.cents);
+        mHost.Reset(mInstance, 1);
+        mHost.Set(mInstance, kParamDiapason, c.diapason);
+        mHost.Tuning(mInstance, c.note, c.cents, 0);
+        mHost.NoteOn(mInstance, c.note, 0.7f);
+        const std::vector<float> out = RenderSeconds(1.2);
+        const double peak = PeakFrequency(out, kRate / 10, kRate, c.expected - 20, c.expected + 20);
+        EXPECT_NEAR(Cents(peak, c.expected), 0.0, 1.0) << "peak at " << peak << " Hz";
+        mHost.NoteOff(mInstance, c.note);
+    }
+}
+
+TEST_F(EngineCommandTest, PartialsAreStretchedByInharmonicity)
+{
+    mHost.NoteOn(mInstance, 45, 0.8f); // A2
+    const std::vector<float> out = RenderSeconds(1.2);
+    const double f1 = PeakFrequency(out, kRate / 10, kRate, 100, 120);
+    const double f8 = PeakFrequency(out, kRate / 10, kRate, 8 * f1 - 15, 8 * f1 + 25);
+    EXPECT_GT(f8, 8.0 * f1 + 0.05) << "the eighth partial lies above eight times the first";
+    mHost.Set(mInstance, kParamOctaveStretching, 3.0f);
+    mHost.Reset(mInstance, 1);
+    mHost.NoteOn(mInstance, 45, 0.8f);
+    const std::vector<float> stretched = RenderSeconds(1.2);
+    const double g1 = PeakFrequency(stretched, kRate / 10, kRate, 100, 120);
+    const double g8 = PeakFrequency(stretched, kRate / 10, kRate, 8 * g1 - 15, 8 * g1 + 40);
+    EXPECT_GT(g8 / g1, f8 / f1) << "more stretching, wider partials";
+}
+
+TEST_F(EngineCommandTest, SustainPedalHoldsReleasedNotesAndDampersStopThem)
+{
+    for (const float pedal : {0.0f, 1.0f})
+    {
+        SCOPED_TRACE(testing::Message() << "sustain " << pedal);
+        mHost.Reset(mInstance, 1);
+        mHost.Set(mInstance, kParamSustainPedal, pedal);
+        mHost.NoteOn(mInstance, 60, 0.8f);
+        const std::vector<float> held = RenderSeconds(0.5);
+        const double heldLevel = Rms(held, held.size() - 4800, held.size());
+        mHost.NoteOff(mInstance, 60);
+        const std::vector<float> after = RenderSeconds(1.5);
+        const double tail = Rms(after, after.size() - 4800, after.size());
+        if (pedal > 0.5f)
+            EXPECT_GT(tail, 0.05 * heldLevel) << "pedal down: the string rings on";
+        else
+            EXPECT_LT(tail, 1e-4 * heldLevel) << "pedal up: the dampers stop the string";
+    }
+}
+
+TEST_F(EngineCommandTest, HeldNoteDecaysAndPedalSlowsTheReleasedDecay)
+{
+    mHost.NoteOn(mInstance, 60, 0.8f);
+    const std::vector<float> out = RenderSeconds(3.0);
+    EXPECT_LT(Rms(out, 2 * kRate, 3 * kRate), 0.7 * Rms(out, kRate / 10, kRate / 2));
+    EXPECT_GT(Rms(out, 2 * kRate, 3 * kRate), 0.0);
+
+    // Half pedalling damps partly: the tail lies between pedal up and pedal down.
+    double tails[3];
+    const float pedals[3] = {0.0f, 0.5f, 1.0f};
+    for (int i = 0; i < 3; ++i)
+    {
+        mHost.Reset(mInstance, 1);
+        mHost.Set(mInstance, kParamSustainPedal, pedals[i]);
+        mHost.NoteOn(mInstance, 60, 0.8f);
+        RenderSeconds(0.3);
+        mHost.NoteOff(mInstance, 60);
+        const std::vector<float> tail = RenderSeconds(0.5);
+        tails[i] = Rms(tail, tail.size() - 2400, tail.size());
+    }
+    EXPECT_LT(tails[0], tails[1]);
+    EXPECT_LT(tails[1], tails[2]);
+}
+
+TEST_F(EngineCommandTest, SostenutoHoldsOnlyTheKeysDownWhenPressed)
+{
+    mHost.NoteOn(mInstance, 48, 0.8f);
+    RenderSeconds(0.1);
+    mHost.Set(mInstance, kParamSostenutoPedal, 1.0f);
+    RenderSeconds(0.05);
+    mHost.NoteOn(mInstance, 78, 0.8f); // struck after the pedal: not held by it
+    RenderSeconds(0.2);
+    mHost.NoteOff(mInstance, 48);
+    mHost.NoteOff(mInstance, 78);
+    const std::vector<float> out = RenderSeconds(1.5);
+    const size_t from = out.size() - kRate / 2;
+    const double f48 = 440.0 * std::exp2((48 - 69) / 12.0), f78 = 440.0 * std::exp2((78 - 69) / 12.0);
+    const double held = Magnitude(out, from, kRate / 2, PeakFrequency(out, from, kRate / 2, f48 - 3, f48 + 3));
+    const double damped = Magnitude(out, from, kRate / 2, PeakFrequency(out, from, kRate / 2, f78 - 3, f78 + 3));
+    EXPECT_GT(held, 100.0 * damped);
+}
+
+TEST_F(EngineCommandTest, StateLoadIsReadBackAtOnceAndBadStatesAreIgnored)
+{
+    const std::vector<uint8_t> blob = ReadFile(kBlobDir + "/model04.fxp");
+    StateBlob expected;
+    const char* error = "";
+    ASSERT_TRUE(ParseStateBlob(blob.data(), blob.size(), expected, error)) << error;
+
+    mHost.LoadState(mInstance, blob);
+    EXPECT_EQ(mHost.Poll(mInstance), 1);
+    for (uint32_t i = 0; i < expected.entryCount; ++i)
+        EXPECT_FLOAT_EQ(mHost.Get(mInstance, int32_t(expected.entries[i].index)), expected.entries[i].value)
+            << "parameter " << expected.entries[i].index;
+
+    // Broken blobs: nothing changes, nothing crashes, the poll does not hang.
+    std::vector<std::vector<uint8_t>> broken;
+    broken.push_back({});
+    broken.push_back(std::vector<uint8_t>(blob.begin(), blob.begin() + 40));
+    broken.push_back(std::vector<uint8_t>(blob.begin(), blob.end() - 4));
+    broken.push_back(blob);
+    broken.back()[blob.size() - 3] ^= 0x40; // value bits: the checksum no longer matches
+    broken.push_back(blob);
+    broken.back()[0] = 'X';
+    broken.push_back(std::vector<uint8_t>(blob.size(), 0xFF));
+    mHost.Set(mInstance, kParamUnison, 7.5f);
+    for (const auto& bad : broken)
+    {
+        mHost.LoadState(mInstance, bad);
+        EXPECT_EQ(mHost.Poll(mInstance), 1);
+        EXPECT_FLOAT_EQ(mHost.Get(mInstance, kParamUnison), 7.5f);
+    }
+    EngineCommand r;
+    r.ptr0 = nullptr;
+    r.int48 = 1000;
+    EXPECT_EQ(mHost.Send(kCmdLoadState, mInstance, &r), 0);
+}
+
+TEST_F(EngineCommandTest, ParameterReadsAreNeverNaNAndWritesAreClamped)
+{
+    mHost.Set(mInstance, kParamDiapason, std::nanf(""));
+    EXPECT_FLOAT_EQ(mHost.Get(mInstance, kParamDiapason), 440.0f);
+    mHost.Set(mInstance, kParamDiapason, 5000.0f);
+    EXPECT_FLOAT_EQ(mHost.Get(mInstance, kParamDiapason), 960.0f);
+    mHost.Set(mInstance, kParamVolume, -1e30f);
+    EXPECT_FLOAT_EQ(mHost.Get(mInstance, kParamVolume), -100.0f);
+    for (int32_t n : {-1, 59, 62, 64, 1000})
+        EXPECT_EQ(mHost.Get(mInstance, n), 0.0f) << n;
+    for (int32_t n = 0; n < 64; ++n)
+        EXPECT_FALSE(std::isnan(mHost.Get(mInstance, n))) << n;
+    EXPECT_FLOAT_EQ(mHost.Get(mInstance, kSettingSampleRate), 48000.0f);
+    EXPECT_FLOAT_EQ(mHost.Get(mInstance, kSettingBlockSize), 64.0f);
+}
+
+/// Every parameter that names a sound property changes the sound of a short phrase.
+TEST_F(EngineCommandTest, EverySoundParameterChangesTheSound)
+{
+    struct Case
+    {
+        int32_t param;
+        float value;
+        int32_t context = -1; // a switch or level the parameter needs in both renders
+        float contextValue = 0.0f;
+    };
+    const Case cases[] = {
+        {kParamSoftPedal, 1}, {kParamSostenutoPedal, 1}, {kParamHarmonicPedal, 1}, {kParamRattlePedal, 1},
+        {kParamLutePedal, 1}, {kParamCelestePedal, 1}, {kParamPitchBend, 100}, {kParamVolume, -12},
+        {kParamDynamics, 80}, {kParamDiapason, 415}, {kParamOctaveStretching, 2}, {kParamUnison, 10},
+        {kParamTremoloSwitch, 1}, {kParamTremoloDepth, 45, kParamTremoloSwitch, 1},
+        {kParamTremoloSpeed, 60, kParamTremoloSwitch, 1}, {kParamTremoloMono, 1, kParamTremoloSwitch, 1},
+        {kParamWahSwitch, 1}, {kParamWahPedal, 0.9f, kParamWahSwitch, 1},
+        {kParamWahSensitivity, -30, kParamWahSwitch, 1}, {kParamWahLfoRate, 5, kParamWahSwitch, 1},
+        {kParamWahDepth, 1, kParamWahSwitch, 1},
+        {kParamPequP1Freq, 400, kParamPequP1Gain, 6}, {kParamPequP1Gain, 6}, {kParamPequP1Q, 4, kParamPequP1Gain, 6},
+        {kParamPequP2Freq, 2000, kParamPequP2Gain, 6}, {kParamPequP2Gain, 6}, {kParamPequP2Q, 4, kParamPequP2Gain, 6},
+        {kParamPequP3Freq, 8000, kParamPequP3Gain, 6}, {kParamPequP3Gain, 6}, {kParamPequP3Q, 4, kParamPequP3Gain, 6},
+        {kParamMuteAmount, 1}, {kParamHammerHardnessRivoz, 1.5f}, {kParamHammerHardnessMezzo, 1.5f},
+        {kParamHammerHardnessForte, 2}, {kParamHammerStrikePosition, 0.3f}, {kParamHammerNoise, 3},
+        {kParamPickupSymmetry, 1}, {kParamPickupDistance, 0.2f}, {kParamClavinetMicG, 1}, {kParamClavinetMicA, 1},
+        {kParamImpedance, 3}, {kParamDamperPosition, 0.3f}, {kParamDamperNoise, 12}, {kParamDamperDuration, 5},
+        {kParamTineNoise, 0}, {kParamStereoWidth, 3}, {kParamInstrumentCondition, 8}, {kParamKeyReleaseNoise, 15},
+        {kParamSustainPedalNoise, 15, kParamSustainPedal, 1}, {kParamSympatheticRes, 5}, {kParamDuplexRes, 20},
+        {kParamLidPosition, 0}, {kParamReverbSwitch, 1}, {kParamReverbWeigth, 40, kParamReverbSwitch, 1},
+        {kParamReverbDuration, 4, kParamReverbSwitch, 1}, {kParamPeakLimiter, 1, kParamVolume, 12},
+    };
+    auto phrase = [&](const Case& c, bool change) {
+        mHost.Reset(mInstance, 1);
+        for (int32_t i = 0; i < kParamCount; ++i) // back to the defaults
+            mHost.Set(mInstance, i, i == kParamSustainPedal || i == kParamSostenutoPedal ? 0.0f : -1e30f);
+        EngineTestHost fresh(ORRO_ENGINE_PATH);
+        void* defaults = fresh.Create();
+        for (int32_t i = 0; i < kParamCount; ++i)
+            mHost.Set(mInstance, i, fresh.Get(defaults, i));
+        fresh.Destroy(defaults);
+        mHost.Reset(mInstance, 1);
+        if (c.context >= 0)
+            mHost.Set(mInstance, c.context, c.contextValue);
+        if (change)
+            mHost.Set(mInstance, c.param, c.value);
+        mHost.NoteOn(mInstance, 60, 0.8f);
+        mHost.NoteOn(mInstance, 64, 0.3f);
+        std::vector<float> out[4], tail[4];
+        mHost.Render(mInstance, kRate / 4, kBlock, out);
+        mHost.NoteOff(mInstance, 60);
+        mHost.NoteOff(mInstance, 64);
+        mHost.Render(mInstance, kRate / 4, kBlock, tail);
+        std::vector<float> all;
+        for (int ch = 0; ch < 4; ++ch)
+        {
+            all.insert(all.end(), out[ch].begin(), out[ch].end());
+            all.insert(all.end(), tail[ch].begin(), tail[ch].end());
+        }
+        return all;
+    };
+    for (const Case& c : cases)
+    {
+        const std::vector<float> base = phrase(c, false);
+        const std::vector<float> changed = phrase(c, true);
+        double diff = 0.0, level = 0.0;
+        for (size_t i = 0; i < base.size(); ++i)
+        {
+            diff = std::max(diff, double(std::fabs(base[i] - changed[i])));
+            level = std::max(level, double(std::fabs(base[i])));
+        }
+        EXPECT_GT(diff, 1e-4 * level) << "parameter " << c.param << " left the sound unchanged";
+    }
+}
+
+TEST_F(EngineCommandTest, VoiceLimitStealsTheOldestVoice)
+{
+    mHost.Set(mInstance, kSettingMaxVoices, 2.0f);
+    const int notes[3] = {48, 60, 72};
+    for (int n : notes)
+        mHost.NoteOn(mInstance, n, 0.8f);
+    const std::vector<float> out = RenderSeconds(0.6);
+    const size_t from = kRate / 10;
+    auto level = [&](int note) {
+        const double f = 440.0 * std::exp2((note - 69) / 12.0);
+        return Magnitude(out, from, kRate / 2, PeakFrequency(out, from, kRate / 2, f * 0.99, f * 1.01));
+    };
+    EXPECT_LT(level(48), 0.01 * level(72)) << "the oldest of three voices was stolen";
+    EXPECT_GT(level(60), 0.1 * level(72));
+
+    // Hard limit 1: the new note cuts the old one at once.
+    mHost.Reset(mInstance, 1);
+    mHost.Set(mInstance, kSettingMaxVoices, 64.0f);
+    mHost.Set(mInstance, kSettingHardVoiceLimit, 1.0f);
+    mHost.NoteOn(mInstance, 48, 0.8f);
+    mHost.NoteOn(mInstance, 72, 0.8f);
+    const std::vector<float> cut = RenderSeconds(0.6);
+    const double f48 = 440.0 * std::exp2((48 - 69) / 12.0), f72 = 440.0 * std::exp2((72 - 69) / 12.0);
+    EXPECT_LT(Magnitude(cut, from, kRate / 2, PeakFrequency(cut, from, kRate / 2, f48 * 0.99, f48 * 1.01)),
+              0.01 * Magnitude(cut, from, kRate / 2, PeakFrequency(cut, from, kRate / 2, f72 * 0.99, f72 * 1.01)));
+}
+
+TEST_F(EngineCommandTest, RenderPathNeverAllocates)
+{
+    const std::vector<uint8_t> state = ReadFile(kBlobDir + "/model00_setup1.fxp");
+    const std::vector<uint8_t> setup = ReadFile(kBlobDir + "/grand_setup2.fxp");
+    std::vector<float> buffers[5];
+    for (auto& b : buffers)
+        b.assign(kBlock, 0.0f);
+    float* channels[5] = {buffers[0].data(), buffers[1].data(), buffers[2].data(), buffers[3].data(),
+                          buffers[4].data()};
+    EngineCommand render;
+    render.ptr0 = channels;
+    render.int48 = kBlock;
+    render.int52 = 1;
+
+    gAllocations = 0;
+    gCounting = true;
+    mHost.LoadState(mInstance, state);
+    mHost.Reset(mInstance, 0);
+    mHost.LoadState(mInstance, setup);
+    mHost.Poll(mInstance);
+    mHost.Set(mInstance, kParamSustainPedal, 1.0f);
+    mHost.Set(mInstance, kParamReverbSwitch, 1.0f);
+    mHost.Set(mInstance, kParamWahSwitch, 1.0f);
+    for (int i = 0; i < 300; ++i)
+    {
+        if (i % 3 == 0)
+        {
+            mHost.Tuning(mInstance, 30 + i % 70, 3.0f, 0);
+            mHost.NoteOn(mInstance, 30 + i % 70, 0.9f);
+        }
+        if (i % 7 == 0)
+            mHost.NoteOff(mInstance, 30 + (i * 5) % 70);
+        if (i == 150)
+            mHost.Set(mInstance, kParamSustainPedal, 0.0f);
+        mHost.Send(kCmdRender, mInstance, &render);
+    }
+    gCounting = false;
+    EXPECT_EQ(gAllocations.load(), 0);
+}
+
+TEST_F(EngineCommandTest, InstancesAreIndependent)
+{
+    void* other = mHost.Create();
+    mHost.SetUp(other, kRate, kBlock);
+    mHost.NoteOn(mInstance, 60, 0.9f);
+    std::vector<float> a[4], b[4];
+    mHost.Render(mInstance, kRate / 4, kBlock, a);
+    mHost.Render(other, kRate / 4, kBlock, b);
+    EXPECT_GT(Rms(a[0], 0, a[0].size()), 1e-3);
+    EXPECT_EQ(Rms(b[0], 0, b[0].size()), 0.0);
+    mHost.Destroy(other);
+}
+
+TEST_F(EngineCommandTest, CommandsOutsideTheProtocolAreHarmless)
+{
+    EngineCommand r;
+    EXPECT_LT(mHost.Send(99, mInstance, &r), 0);
+    EXPECT_LT(mHost.Send(99, nullptr, &r), 0);
+    EXPECT_LT(mHost.Send(kCmdSetUp, mInstance, nullptr), 0);
+    r.ptr0 = nullptr;
+    r.int48 = 64;
+    EXPECT_EQ(mHost.Send(kCmdRender, mInstance, &r), 0); // no channels: nothing rendered
+    mHost.NoteOn(mInstance, 200, 1.0f);
+    mHost.NoteOn(mInstance, -3, 1.0f);
+    mHost.NoteOn(mInstance, 60, std::nanf(""));
+    std::vector<float> out[4];
+    mHost.Render(mInstance, kRate / 10, kBlock, out);
+    EXPECT_EQ(Rms(out[0], 0, out[0].size()), 0.0);
+}
+
+TEST(EngineDataTest, BadDataBlobsAreIgnoredAndNotesNeedTheKeyboard)
+{
+    EngineTestHost host(ORRO_ENGINE_PATH);
+    ASSERT_TRUE(host.ok());
+    static std::atomic<int> errors{0};
+    errors = 0;
+    host.GlobalInit([](int32_t kind, const char*, const char*) { errors += kind >= 3; });
+    std::vector<uint8_t> keyboard = ReadFile(kBlobDir + "/orro_common.ordb");
+    std::vector<uint8_t> corrupt = keyboard;
+    corrupt[100] ^= 1;
+    host.LoadData(corrupt);
+    host.LoadData(std::vector<uint8_t>(keyboard.begin(), keyboard.begin() + 20));
+    host.LoadData({});
+    EXPECT_EQ(errors.load(), 3);
+
+    void* instance = host.Create();
+    host.SetUp(instance, kRate, kBlock);
+    host.NoteOn(instance, 60, 0.9f);
+    std::vector<float> out[4];
+    host.Render(instance, kRate / 10, kBlock, out);
+    EXPECT_EQ(Rms(out[0], 0, out[0].size()), 0.0) << "no keyboard data: silent";
+
+    host.LoadData(keyboard);
+    host.NoteOn(instance, 60, 0.9f);
+    host.Render(instance, kRate / 10, kBlock, out);
+    EXPECT_GT(Rms(out[0], 0, out[0].size()), 1e-3);
+    host.Destroy(instance);
+    host.GlobalShutdown();
+}
+
+} // namespace

@@ -1,0 +1,43 @@
+#include "processor/engine/OrroStateUpdateGuard.h"
+
+namespace Corvane::dsp
+{
+
+void OrroStateUpdateGuard::BeginUpdate() noexcept
+{
+    mStartTick = mTicks;
+    mPending = true;
+    mUpdating = true;
+}
+
+bool OrroStateUpdateGuard::Poll() noexcept
+{
+    if (!mPending)
+    {
+        mUpdating = false;
+        return false;
+    }
+    if (mTicks >= mStartTick && mTicks - mStartTick < mThreshold)
+    {
+        mUpdating = true; // the engine is not asked during the first 100 ms
+        return true;
+    }
+    if (mBinding != nullptr)
+    {
+        if (!mBinding->HasEntryPoint())
+            mUpdating = false; // no engine to wait for
+        else
+        {
+            orro::StateStatus status;
+            orro::EngineCommand record;
+            record.ptr0 = &status;
+            mBinding->Send(orro::kCmdPollState, &record);
+            mUpdating = status.applied != 1;
+        }
+    }
+    if (!mUpdating)
+        mPending = false;
+    return mUpdating;
+}
+
+} // namespace Corvane::dsp
