@@ -22,7 +22,7 @@ constexpr int32_t kSettingLast = 63;
 constexpr int32_t kValueCount = kSettingLast + 1; ///< parameters and settings share one value table
 constexpr int kVoiceCapacity = 256;
 
-/// Specification of parameter/setting `number`; numbers that name nothing have {0, 0, 0}.
+/// Accepted range and default of parameter/setting `number`; numbers that name nothing have {0, 0, 0}.
 const ParamSpec& GetParamSpec(int32_t number) noexcept;
 
 /// Clamps to the accepted range; false (value untouched) for NaN or an unknown number.
