@@ -106,12 +106,12 @@ TEST(ConvoReverbWrapper, FilterFrequenciesDriveTheFilters)
 {
     Wrapper wrapper(MakeBuiltInImpulseTable(), "ConvoReverbWrapper");
     wrapper.SetParamValue(Wrapper::kLPFFreq, 1000.f);
-    EXPECT_NEAR(wrapper.GetInputLPF().GetParam(13).GetValue(), 1000.f, 0.5f);
+    EXPECT_NEAR(wrapper.GetInputLPF().FindParam(13)->GetValue(), 1000.f, 0.5f);
     wrapper.SetParamValue(Wrapper::kHPFFreq, 200.f);
-    EXPECT_NEAR(wrapper.GetInputHPF().GetParam(13).GetValue(), 200.f, 0.5f);
-    EXPECT_FLOAT_EQ(wrapper.GetInputLPF().GetParam(12).GetValue(), 0.f);
-    EXPECT_FLOAT_EQ(wrapper.GetInputHPF().GetParam(12).GetValue(), 4.f);
-    EXPECT_FLOAT_EQ(wrapper.GetInputHPF().GetParam(16).GetValue(), 1.f);
+    EXPECT_NEAR(wrapper.GetInputHPF().FindParam(13)->GetValue(), 200.f, 0.5f);
+    EXPECT_FLOAT_EQ(wrapper.GetInputLPF().FindParam(12)->GetValue(), 0.f);
+    EXPECT_FLOAT_EQ(wrapper.GetInputHPF().FindParam(12)->GetValue(), 4.f);
+    EXPECT_FLOAT_EQ(wrapper.GetInputHPF().FindParam(16)->GetValue(), 1.f);
 }
 
 TEST(ConvoReverbWrapper, RateDivisionAllowedUnlessTheRateIsOddAbove48k)
