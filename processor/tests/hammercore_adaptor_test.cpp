@@ -1,0 +1,221 @@
+// The adaptor's side of the processor boundary: description record, sample rates and block
+// sizes, the MIDI queue, the tooltip parameters and silence before set-up.
+
+#include "HammerCoreHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <vector>
+
+using namespace Corvane::Processor;
+using hammercore_test::InProcessHost;
+
+namespace
+{
+std::unique_ptr<HammerCoreProcessor> MakeProcessor()
+{
+    return std::make_unique<HammerCoreProcessor>();
+}
+
+/// A host record over `outputs` and `aux` channels of `frames` frames, all filled with 1.
+struct HostRecord
+{
+    std::vector<std::vector<float>> buffers;
+    std::vector<float*> outputs, aux;
+    CorvaneProcessData data;
+
+    HostRecord(uint32_t outputCount, uint32_t auxCount, uint32_t frames)
+    {
+        buffers.assign(outputCount + auxCount, std::vector<float>(frames, 1.0f));
+        for (uint32_t c = 0; c < outputCount; ++c)
+            outputs.push_back(buffers[c].data());
+        for (uint32_t c = 0; c < auxCount; ++c)
+            aux.push_back(buffers[outputCount + c].data());
+        data.outputs = outputs.data();
+        data.nbOutputs = outputCount;
+        data.auxOutputs = aux.data();
+        data.nbAuxOutputs = auxCount;
+        data.nbFrames = frames;
+    }
+    bool AllZero() const
+    {
+        for (const auto& buffer : buffers)
+            for (float x : buffer)
+                if (x != 0.0f)
+                    return false;
+        return true;
+    }
+};
+} // namespace
+
+TEST(HammerCoreAdaptor, DescribesGenerationNineWithItsRateRange)
+{
+    auto processor = MakeProcessor();
+    const Info_V6* record = processor->GetInfoRecordV6();
+    EXPECT_EQ(processor->GetInfoVersion(), 9);
+    EXPECT_EQ(record->mVersion, 9);
+    EXPECT_EQ(record->mNbOutputs, 2);
+    EXPECT_EQ(record->mNbInputs, 0);
+    EXPECT_EQ(record->mNbAuxOutputs, 2);
+    EXPECT_EQ(record->mBlockSize, 44) << "before the host's set-up";
+    EXPECT_EQ(record->mNbMidiOutputPorts, 0);
+    EXPECT_EQ(record->mMinSampleRate, 44100.0f);
+    EXPECT_EQ(record->mMaxSampleRate, 192000.0f);
+    EXPECT_EQ(static_cast<const void*>(processor->GetInfo()), static_cast<const void*>(&record->mParameterNumber));
+    EXPECT_EQ(processor->GetParamCount(), 370);
+    EXPECT_EQ(processor->GetInfo()->mParameterNumber, 0) << "counts come with the handler";
+    tessaro::render::ConsoleProcessorHandler handler;
+    processor->SetHandler(&handler);
+    EXPECT_EQ(processor->GetInfo()->mParameterNumber, 370);
+    EXPECT_EQ(processor->mInfoGen5.mParameterNumber, 370);
+}
+
+TEST(HammerCoreAdaptor, ClampsSampleRatesAndPicksTheInternalBlock)
+{
+    struct Case
+    {
+        float asked, used;
+        uint32_t block;
+    };
+    const Case cases[] = {
+        {22050.0f, 44100.0f, 64},    {44100.0f, 44100.0f, 64},   {96000.0f, 96000.0f, 64},
+        {192000.0f, 192000.0f, 128}, {384000.0f, 192000.0f, 128}, {std::numeric_limits<float>::quiet_NaN(), 192000.0f, 128},
+    };
+    auto processor = MakeProcessor();
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(processor->GetInternalBlockSize(c.asked), c.block) << c.asked;
+        EXPECT_TRUE(processor->SetSampleRate(&c.asked));
+        EXPECT_EQ(processor->GetTree().GetSampleRate(), c.used) << c.asked;
+        EXPECT_EQ(processor->GetTree().GetEngine().GetEngineParam(61), c.used) << "the engine runs at the clamped rate";
+        EXPECT_EQ(processor->GetTree().GetEngine().GetEngineParam(63), static_cast<float>(c.block));
+    }
+}
+
+TEST(HammerCoreAdaptor, BeforeSetUpEveryChannelTheHostListsIsSilenced)
+{
+    auto processor = MakeProcessor();
+    HostRecord record(2, 300, 64); // more auxiliary channels than a byte can count
+    EXPECT_TRUE(processor->Process(&record.data));
+    EXPECT_TRUE(record.AllZero());
+    EXPECT_EQ(record.data.midiOut.count, 0u);
+}
+
+TEST(HammerCoreAdaptor, LatencyIsTheInternalBlockOnceSetUp)
+{
+    InProcessHost host(48000.0f, false);
+    EXPECT_EQ(host.GetBlockSize(), 64u);
+    EXPECT_EQ(host.GetProcessor()->GetLatencySamples(), 64);
+}
+
+TEST(HammerCoreAdaptor, TheMidiQueueHoldsAtMost256MessagesPerBlock)
+{
+    auto processor = MakeProcessor();
+    MidiPacket packet;
+    packet.status = 0x90;
+    packet.data1 = 60;
+    packet.data2 = 100;
+    for (int i = 0; i < 256; ++i)
+        ASSERT_TRUE(processor->PushMidiEvent(&packet));
+    packet.data1 = 61;
+    EXPECT_TRUE(processor->PushMidiEvent(&packet)) << "a full queue still answers true";
+    EXPECT_EQ(processor->GetMidiIn().count, 256u);
+    EXPECT_EQ(processor->GetMidiIn().events[255].data1, 60);
+    processor->ClearEventQueues();
+    EXPECT_EQ(processor->GetMidiIn().count, 0u);
+}
+
+TEST(HammerCoreAdaptor, TooltipRequestAnswersWithTheDisplayTextOnce)
+{
+    InProcessHost host;
+    IProcessor_V9& processor = *host.GetProcessor();
+    host.SetPlain(48, -100.0f); // KEY_RELEASE_NOISE at its knob's bottom
+    host.ProcessBlock();
+
+    EXPECT_TRUE(processor.SetParamValue(368, 48.9f));
+    DataPacket* events = nullptr;
+    int32_t count = -1;
+    EXPECT_TRUE(processor.GetOutputDataEvents(&events, &count));
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(events[0].index, 369u);
+    EXPECT_EQ(events[0].size, 256u);
+    EXPECT_STREQ(static_cast<const char*>(events[0].data), "Off");
+
+    EXPECT_FALSE(processor.GetOutputDataEvents(&events, &count)) << "answered once";
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(events, nullptr);
+
+    EXPECT_TRUE(processor.SetParamValue(368, 57.9f));
+    ASSERT_TRUE(processor.GetOutputDataEvents(&events, &count));
+    EXPECT_STREQ(static_cast<const char*>(events[0].data), "") << "the host formats other values itself";
+
+    EXPECT_TRUE(processor.SetParamValue(368, 370.0f));
+    EXPECT_FALSE(processor.GetOutputDataEvents(&events, &count)) << "a request beyond the parameters is ignored";
+}
+
+TEST(HammerCoreAdaptor, TheTooltipParametersBehaveAsDataAndRequest)
+{
+    InProcessHost host(48000.0f, false);
+    IProcessor_V9& processor = *host.GetProcessor();
+    EXPECT_FALSE(processor.SetParamValue(369, 0.5f));
+    EXPECT_FALSE(processor.SetParamValue(370, 0.5f));
+    char buffer[4] = {'a', 'b', 'c', 'd'};
+    uint32_t size = sizeof buffer;
+    EXPECT_TRUE(processor.GetParamData(369, buffer, &size));
+    EXPECT_EQ(buffer[0], 'a') << "nothing copied";
+    EXPECT_FALSE(processor.GetParamData(368, buffer, &size));
+    EXPECT_FALSE(processor.GetParamData(10, buffer, &size));
+    EXPECT_EQ(size, 0u);
+    EXPECT_TRUE(processor.SetParamData(369, buffer, &size));
+    EXPECT_FALSE(processor.SetParamData(368, buffer, &size));
+    EXPECT_FALSE(processor.SetParamData(10, buffer, &size));
+
+    ParamInfo text;
+    ASSERT_TRUE(processor.GetParamInfo(369, &text));
+    EXPECT_STREQ(text.name, "ToolTipText");
+    EXPECT_EQ(text.kind, ParamInfo::kKindData);
+    EXPECT_EQ(text.dataSize, 256u);
+    ParamInfo request;
+    ASSERT_TRUE(processor.GetParamInfo(368, &request));
+    EXPECT_STREQ(request.name, "ToolTipUpdate");
+    EXPECT_EQ(request.kind, ParamInfo::kKindValue);
+    EXPECT_EQ(request.firstValue, 0.0f);
+    EXPECT_EQ(request.secondValue, 1.0f);
+
+    float value = 0.0f;
+    EXPECT_TRUE(processor.GetParamValue(369, &value));
+    EXPECT_EQ(value, 0.0f) << "left as the host set it";
+    value = 0.25f;
+    EXPECT_TRUE(processor.GetParamValue(368, &value));
+    EXPECT_EQ(value, 0.25f);
+    value = -1.0f;
+    EXPECT_FALSE(processor.GetParamValue(500, &value)) << "the marker stays: false";
+
+    ParamInfo untouched;
+    std::strcpy(untouched.name, "keep");
+    int32_t id = 77;
+    EXPECT_FALSE(processor.GetParamIdAndName(370, &id, &untouched));
+    EXPECT_EQ(id, 77);
+    EXPECT_STREQ(untouched.name, "keep");
+}
+
+TEST(HammerCoreAdaptor, ReportedValuesLeaveTheQueueOnce)
+{
+    InProcessHost host;
+    IProcessor_V9& processor = *host.GetProcessor();
+    host.Core().PushOutputPacket(361, 0.25f);
+    ParamPacket* records = nullptr;
+    int32_t count = 0;
+    EXPECT_TRUE(processor.GetOutputParamChanges(&records, &count));
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(records[0].index, 361u);
+    EXPECT_EQ(records[0].reserved, 0);
+    EXPECT_EQ(records[0].value, 0.25f);
+    EXPECT_FALSE(processor.GetOutputParamChanges(&records, &count));
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(records, nullptr);
+}

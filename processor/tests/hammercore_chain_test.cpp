@@ -1,0 +1,287 @@
+// The effects chain on its own: stage order, bypass cross-fades, restarts, analysis outputs.
+
+#include "processor/chain/RivozEffectsProcessor.h"
+#include "processor/synth/PlainValue.h"
+
+#include "helpers/SignalGenerator.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+using namespace Corvane;
+using Corvane::Processor::RivozEffectsProcessor;
+
+namespace
+{
+constexpr float kRate = 48000.0f;
+constexpr uint32_t kBlock = 64;
+
+/// Runs the chain block by block the way the rivoz processor does.
+class ChainRunner
+{
+public:
+    explicit ChainRunner(uint32_t auxChannels = 2) : mAuxCount(auxChannels)
+    {
+        chain.Initialize(kRate, kBlock);
+        for (auto* channels : {&mIn, &mOut})
+            for (auto& channel : *channels)
+                channel.assign(kBlock, 0.0f);
+        mAux.assign(auxChannels, std::vector<float>(kBlock, 0.0f));
+        for (uint32_t c = 0; c < 2; ++c)
+        {
+            mInPointers[c] = mIn[c].data();
+            mOutPointers[c] = mOut[c].data();
+        }
+        for (auto& channel : mAux)
+            mAuxPointers.push_back(channel.data());
+    }
+
+    /// One block of the given stereo input (kBlock frames from `offset`).
+    void Block(const std::vector<float>& left, const std::vector<float>& right, std::size_t offset = 0)
+    {
+        for (uint32_t i = 0; i < kBlock; ++i)
+        {
+            mIn[0][i] = offset + i < left.size() ? left[offset + i] : 0.0f;
+            mIn[1][i] = offset + i < right.size() ? right[offset + i] : 0.0f;
+        }
+        dsp::ModuleProcessData data;
+        data.inputs = mInPointers;
+        data.nbInputs = 2;
+        data.outputs = mOutPointers;
+        data.nbOutputs = 2;
+        data.auxOutputs = mAuxCount > 0 ? mAuxPointers.data() : nullptr;
+        data.nbAuxOutputs = mAuxCount;
+        data.nbFrames = kBlock;
+        data.offline = 1;
+        dsp::RunModule(chain, data);
+    }
+
+    /// `seconds` of blocks of the signals, from their start.
+    void Run(const std::vector<float>& left, const std::vector<float>& right, double seconds)
+    {
+        const std::size_t blocks = static_cast<std::size_t>(seconds * kRate / kBlock);
+        for (std::size_t b = 0; b < blocks; ++b)
+            Block(left, right, (b * kBlock) % std::max<std::size_t>(left.size(), 1));
+    }
+
+    void SetBypasses(float eq, float compressor, float distortion, float reverb)
+    {
+        chain.SetParamNormalized(RivozEffectsProcessor::kEqBypass, eq);
+        chain.SetParamNormalized(RivozEffectsProcessor::kCompressorBypass, compressor);
+        chain.SetParamNormalized(RivozEffectsProcessor::kDistoBypass, distortion);
+        chain.SetParamNormalized(RivozEffectsProcessor::kReverbBypass, reverb);
+    }
+
+    float GainReduction() const { return Processor::PlainValueOf(chain, RivozEffectsProcessor::kCompressorGainReduction); }
+
+    const std::vector<float>& In(uint32_t c) const { return mIn[c]; }
+    const std::vector<float>& Out(uint32_t c) const { return mOut[c]; }
+    const std::vector<float>& Aux(uint32_t c) const { return mAux[c]; }
+
+    RivozEffectsProcessor chain;
+
+private:
+    uint32_t mAuxCount;
+    std::vector<float> mIn[2], mOut[2];
+    std::vector<std::vector<float>> mAux;
+    float* mInPointers[2] = {};
+    float* mOutPointers[2] = {};
+    std::vector<float*> mAuxPointers;
+};
+
+std::string NameOf(const dsp::Module& module, uint32_t index)
+{
+    char text[256];
+    dsp::ParamNameBuffer buffer(text, sizeof text);
+    module.GetParameterName(index, buffer);
+    return text;
+}
+
+const std::vector<float> kNoiseL = test::Signal::Noise(48000, 0.5f, 7);
+const std::vector<float> kNoiseR = test::Signal::Noise(48000, 0.5f, 8);
+} // namespace
+
+TEST(HammerCoreChain, ParameterLayoutAndReconfiguredLaws)
+{
+    RivozEffectsProcessor chain;
+    ASSERT_EQ(chain.GetParamCount(), 99u);
+    EXPECT_EQ(NameOf(chain, 0), "KestraneEQ_Frequency1");
+    EXPECT_EQ(NameOf(chain, 9), "CompKestrane_ConfOnlyComputeGain");
+    EXPECT_EQ(NameOf(chain, 27), "KestraneDistoWithCurve_KestraneDisto_HarmDistGain");
+    EXPECT_EQ(NameOf(chain, 37), "ConvoReverbWrapper_Wet");
+    EXPECT_EQ(NameOf(chain, 93), "Eq Bypass");
+    EXPECT_EQ(NameOf(chain, 97), "Compressor Gain Reduction");
+    EXPECT_EQ(NameOf(chain, 98), "FX_Enable");
+
+    struct Law
+    {
+        uint32_t index;
+        float normalised;
+        float plain;
+    };
+    // Ends of the re-ranged laws, and the values the chain sets at construction.
+    const Law laws[] = {
+        {0, 0.0f, 10.0f},   {0, 1.0f, 22000.0f}, {13, 1.0f, 0.5f},    {27, 0.0f, -25.0f}, {27, 1.0f, 5.0f},
+        {28, 0.0f, -25.0f}, {28, 1.0f, -15.0f},  {40, 1.0f, 1.0f},    {41, 0.0f, 0.5f},   {41, 1.0f, 1.5f},
+        {39, 1.0f, 200.0f}, {84, 0.0f, 0.0f},    {84, 1.0f, 1.0f},    {97, 1.0f, 50.0f},
+    };
+    for (const Law& law : laws)
+    {
+        chain.SetParamNormalized(law.index, law.normalised);
+        EXPECT_NEAR(Processor::PlainValueOf(chain, law.index), law.plain, std::fabs(law.plain) * 1e-4f + 1e-5f)
+            << NameOf(chain, law.index);
+    }
+    RivozEffectsProcessor fresh;
+    EXPECT_EQ(Processor::PlainValueOf(fresh, 30), 0.0f) << "HarmDistType";
+    EXPECT_EQ(Processor::PlainValueOf(fresh, 33), 1.0f) << "AutoComp";
+    EXPECT_EQ(fresh.GetParamNormalized(35), 1.0f) << "ConfAutoCompAlt";
+    EXPECT_EQ(Processor::PlainValueOf(fresh, 44), 1.0f) << "ImpulseUpdateBehaviour";
+    EXPECT_NEAR(fresh.GetParamNormalized(84), 0.0f, 1e-7) << "DryWet_Internal starts dry";
+}
+
+TEST(HammerCoreChain, AllBypassedIsABitExactCopyWithMonoAnalysis)
+{
+    ChainRunner run;
+    run.SetBypasses(1, 1, 1, 1);
+    run.chain.Restart(true); // a reset takes the bypasses at once
+    for (std::size_t b = 0; b < 20; ++b)
+    {
+        run.Block(kNoiseL, kNoiseR, b * kBlock);
+        for (uint32_t i = 0; i < kBlock; ++i)
+        {
+            ASSERT_EQ(run.Out(0)[i], run.In(0)[i]);
+            ASSERT_EQ(run.Out(1)[i], run.In(1)[i]);
+            const float mono = (run.In(0)[i] + run.In(1)[i]) * 0.5f;
+            ASSERT_EQ(run.Aux(0)[i], mono);
+            ASSERT_EQ(run.Aux(1)[i], mono);
+        }
+        ASSERT_EQ(run.GainReduction(), 0.0f);
+    }
+}
+
+TEST(HammerCoreChain, AnalysisOutputsAreWrittenOnlyWhenTheHostGivesThem)
+{
+    for (uint32_t auxChannels : {0u, 1u})
+    {
+        ChainRunner run(auxChannels);
+        run.Run(kNoiseL, kNoiseR, 0.05); // every stage active: must not touch missing channels
+        run.SetBypasses(1, 1, 1, 1);
+        run.chain.Restart(true);
+        run.Run(kNoiseL, kNoiseR, 0.01);
+        if (auxChannels == 1)
+        {
+            EXPECT_EQ(run.Aux(0)[5], (run.In(0)[5] + run.In(1)[5]) * 0.5f);
+        }
+    }
+}
+
+TEST(HammerCoreChain, FxEnableFadesEveryStageOutAndBackIn)
+{
+    ChainRunner run;
+    run.chain.SetParamNormalized(RivozEffectsProcessor::kFxEnable, 1.0f);
+    run.Run(kNoiseL, kNoiseR, 0.1);
+    for (uint32_t s = 0; s < RivozEffectsProcessor::kStageCount; ++s)
+    {
+        const auto& smoother = run.chain.GetBypassSmoother(RivozEffectsProcessor::Stage(s));
+        EXPECT_NEAR(smoother.GetCurrent(), 0.1f * kRate / kBlock * kBlock / (0.2f * kRate), 0.02f) << s;
+        EXPECT_FALSE(run.chain.IsStageOff(RivozEffectsProcessor::Stage(s)));
+    }
+    run.Run(kNoiseL, kNoiseR, 0.11);
+    for (uint32_t s = 0; s < RivozEffectsProcessor::kStageCount; ++s)
+        EXPECT_TRUE(run.chain.IsStageOff(RivozEffectsProcessor::Stage(s))) << s;
+    run.Block(kNoiseL, kNoiseR, 640);
+    EXPECT_EQ(run.Out(0), run.In(0)) << "every stage off: a copy";
+
+    // Reversing the fade part-way runs the ramp back from where it stood.
+    run.chain.SetParamNormalized(RivozEffectsProcessor::kFxEnable, 0.0f);
+    run.Run(kNoiseL, kNoiseR, 0.05);
+    run.chain.SetParamNormalized(RivozEffectsProcessor::kFxEnable, 1.0f);
+    const float turned = run.chain.GetBypassSmoother(RivozEffectsProcessor::kStageReverb).GetCurrent();
+    EXPECT_NEAR(turned, 0.75f, 0.02f);
+    run.Run(kNoiseL, kNoiseR, 0.05);
+    EXPECT_NEAR(run.chain.GetBypassSmoother(RivozEffectsProcessor::kStageReverb).GetCurrent(), 1.0f, 0.02f);
+}
+
+TEST(HammerCoreChain, ResetJumpsToTheBypassParametersAloneThenFxEnableRamps)
+{
+    ChainRunner run;
+    run.chain.SetParamNormalized(RivozEffectsProcessor::kFxEnable, 1.0f);
+    run.chain.Restart(true);
+    EXPECT_EQ(run.chain.GetBypassSmoother(RivozEffectsProcessor::kStageEq).GetCurrent(), 0.0f);
+    run.Run(kNoiseL, kNoiseR, 0.1);
+    EXPECT_NEAR(run.chain.GetBypassSmoother(RivozEffectsProcessor::kStageEq).GetCurrent(), 0.5f, 0.02f);
+}
+
+TEST(HammerCoreChain, AStageFadingBackInStartsFromACleanState)
+{
+    // A resonant bell rings on after its input stops; re-entering after a full bypass must not
+    // bring that ringing back.
+    ChainRunner run;
+    run.SetBypasses(0, 1, 1, 1);
+    run.chain.Restart(true);
+    run.chain.SetParamValue(RivozEffectsProcessor::kEqFirst + 1, 1000.0f); // Frequency2
+    run.chain.SetParamValue(RivozEffectsProcessor::kEqFirst + 4, 12.0f);   // Resonance2
+    run.chain.SetParamValue(RivozEffectsProcessor::kEqFirst + 7, 15.0f);   // Gain2
+    const std::vector<float> tone = test::Signal::Sine(1000.0, kRate, 48000, 0.5f);
+    const std::vector<float> silence = test::Signal::Silence(48000);
+    run.Run(tone, tone, 0.2);
+
+    run.chain.SetParamNormalized(RivozEffectsProcessor::kEqBypass, 1.0f);
+    run.Run(tone, tone, 0.25);
+    ASSERT_TRUE(run.chain.IsStageOff(RivozEffectsProcessor::kStageEq));
+
+    run.chain.SetParamNormalized(RivozEffectsProcessor::kEqBypass, 0.0f);
+    run.Block(silence, silence);
+    for (uint32_t i = 0; i < kBlock; ++i)
+        ASSERT_EQ(run.Out(0)[i], 0.0f) << "the bell resumed its old state at sample " << i;
+}
+
+TEST(HammerCoreChain, OnlyTheReverbActiveReadsTheChainInput)
+{
+    ChainRunner run;
+    run.SetBypasses(1, 1, 1, 0);
+    run.chain.Restart(true);
+    run.Run(kNoiseL, kNoiseR, 0.02);
+    EXPECT_EQ(run.Aux(1), run.Aux(0));
+    EXPECT_EQ(run.GainReduction(), 0.0f);
+    // Dry/wet at its dry end: the reverb's wet path is silent, the output is the input.
+    for (uint32_t i = 0; i < kBlock; ++i)
+        EXPECT_NEAR(run.Out(0)[i], run.In(0)[i], 1e-6f);
+}
+
+TEST(HammerCoreChain, OnlyTheEqualiserActiveWritesTheOutputDirectly)
+{
+    ChainRunner run;
+    run.SetBypasses(0, 1, 1, 1);
+    run.chain.Restart(true);
+    run.Run(kNoiseL, kNoiseR, 0.02);
+    // A flat equaliser (all gains at their position 0.5 = 0 dB) leaves the signal nearly as is,
+    // and aux 1 is its output.
+    for (uint32_t g : {6u, 7u, 8u})
+        run.chain.SetParamNormalized(g, 0.5f);
+    run.Run(kNoiseL, kNoiseR, 0.05);
+    for (uint32_t i = 0; i < kBlock; ++i)
+        EXPECT_EQ(run.Aux(1)[i], (run.Out(0)[i] + run.Out(1)[i]) * 0.5f);
+}
+
+TEST(HammerCoreChain, CompressorGainReductionIsReportedOnlyWhileItRuns)
+{
+    ChainRunner run;
+    run.SetBypasses(1, 0, 1, 1);
+    run.chain.Restart(true);
+    run.chain.SetParamValue(RivozEffectsProcessor::kCompressorFirst + 5, -50.0f); // Threshold
+    const std::vector<float> loud = test::Signal::Noise(48000, 1.0f, 3);
+    run.Run(loud, loud, 0.3);
+    const float display = Processor::PlainValueOf(run.chain, RivozEffectsProcessor::kCompressorFirst + 14);
+    EXPECT_GT(run.GainReduction(), 1.0f);
+    EXPECT_FLOAT_EQ(run.GainReduction(), std::clamp(-display, 0.0f, 50.0f));
+
+    run.chain.SetParamNormalized(RivozEffectsProcessor::kCompressorBypass, 1.0f);
+    run.Run(loud, loud, 0.25);
+    ASSERT_TRUE(run.chain.IsStageOff(RivozEffectsProcessor::kStageCompressor));
+    EXPECT_EQ(run.GainReduction(), 0.0f);
+}
