@@ -345,6 +345,20 @@ public:
     std::optional<ParamId> GetReservedInternalParamId(uint32_t, uint32_t) const override { return std::nullopt; }
     const ParamDescriptor& GetParamDescriptor(ParamId) const override { return mDescriptor; }
     bool IsBusy() const override { return false; }
+    ParamInterface& AttachParamAction(ParamId, IParamListener*) override { throw std::out_of_range("no parameters"); }
+    void DetachParamAction(ParamId, IParamListener*) override {}
+    float GetParamValue(ParamId) override { return -1.0f; }
+    std::optional<std::span<const uint8_t>> FindParamData(ParamId) override { return std::nullopt; }
+    bool SetParamValueFromAnyThread(int32_t, ParamId, const ParamValue&) override { return true; }
+    void SetParamDefaultValue(ParamId, float) override {}
+    void SetParamLinkedMaster(ParamId, ParamId) override {}
+    bool IsPresetLoading() const override { return false; }
+    bool IsRestoringState() const override { return false; }
+    bool IsUndoingOrRedoing() const override { return false; }
+    int32_t TakeActionOriginId() override { return 13; }
+    uint32_t GetSlotInstrumentId(uint32_t) override { return 0; }
+    std::string GetInstrumentName(uint32_t, bool) const override { return {}; }
+    IPresetManager* GetPresetManager() override { return nullptr; }
 
     std::vector<std::pair<ParamId, GuiParamController*>> mUnregistered;
     ParamDescriptor mDescriptor;

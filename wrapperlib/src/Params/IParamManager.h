@@ -6,12 +6,15 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace Corvane
 {
 
 class GuiParamController;
+class IParamListener;
+class IPresetManager;
 class ParamDescriptor;
 class ParamInterface;
 
@@ -52,6 +55,48 @@ public:
     virtual const ParamDescriptor& GetParamDescriptor(ParamId id) const = 0;
     /// True while a slot's GUI is being built, a preset is loading or state is being restored.
     virtual bool IsBusy() const = 0;
+
+    // ---- What the parameter actions use ------------------------------------------------------
+
+    /// Registers `action` as listener of the parameter with the notifier of the id's slot and
+    /// gives the parameter. An id that names no parameter is logged (category "internal") and
+    /// throws std::out_of_range "ParamInterface <id> not found".
+    virtual ParamInterface& AttachParamAction(ParamId id, IParamListener* action) = 0;
+    /// Removes `action` from the parameter's listeners when it watches it; otherwise nothing.
+    virtual void DetachParamAction(ParamId id, IParamListener* action) = 0;
+    /// The normalised value; -1 for -1, an unknown id or a data parameter.
+    virtual float GetParamValue(ParamId id) = 0;
+    /// The bytes of a data parameter; none for -1, an unknown id or a float parameter.
+    virtual std::optional<std::span<const uint8_t>> FindParamData(ParamId id) = 0;
+    /// SetParam, except that on the message thread it does nothing when the parameter already
+    /// holds the value (same kind, equal value).
+    virtual bool SetParamValueFromAnyThread(int32_t origin, ParamId id, const ParamValue& value) = 0;
+    /// Sets the default normalised value that the parameter keeps.
+    virtual void SetParamDefaultValue(ParamId id, float value) = 0;
+    /// Writes the linked-master identifier into the controller's descriptor copy of `id`.
+    virtual void SetParamLinkedMaster(ParamId id, ParamId masterId) = 0;
+
+    /// Raised while a preset loads.
+    virtual bool IsPresetLoading() const = 0;
+    /// Raised for the whole of a state restore from a preset record.
+    virtual bool IsRestoringState() const = 0;
+    /// True while the undo system moves through its history (undo, redo or a jump).
+    virtual bool IsUndoingOrRedoing() const = 0;
+
+    /// The action-origin counter (starts at 13; 0 to 12 are the controller's own origins):
+    /// gives its current value and advances it, so that an action recognises its own writes.
+    virtual int32_t TakeActionOriginId() = 0;
+    /// The instrument a slot holds: on the thread that performs a preset load, while the loader
+    /// installs engines, the instrument that load installs; otherwise the slot's current one.
+    virtual uint32_t GetSlotInstrumentId(uint32_t slot) = 0;
+    /// The instrument table's display name of an instrument index, with its version suffix when
+    /// asked; empty for 0 and for indices from 105.
+    virtual std::string GetInstrumentName(uint32_t instrumentIndex, bool withVersion) const = 0;
+    /// The preset manager; null while there is none.
+    virtual IPresetManager* GetPresetManager() = 0;
+    /// True once the controller has finished initialising (a state restored before that is the
+    /// host's first restore, which actions treat as part of the start-up).
+    virtual bool IsInitialized() const { return true; }
 };
 
 } // namespace Corvane

@@ -2,6 +2,11 @@
 
 #include "basictools/common/CException.h"
 #include "basictools/common/StringUtils.h"
+#include "basictools/math/expression/ArithmeticExpression.h"
+
+#include <cmath>
+#include <limits>
+#include <optional>
 
 namespace Corvane
 {
@@ -85,6 +90,101 @@ std::string XMLUtils::GetAttribute(std::string_view name, const XmlNode* node, c
     if (attribute == nullptr)
         return defaultText;
     return ExpandStringConstants(std::string_view(attribute->value(), attribute->value_size()));
+}
+
+// ---- Numeric attributes ----------------------------------------------------------------------
+
+namespace
+{
+/// The evaluated attribute, or none when the node lacks it.
+std::optional<double> EvaluateAttribute(std::string_view name, const XmlNode* node, const ConstantsTable& constants)
+{
+    const XmlAttribute* attribute = FindAttribute(name, node, nullptr);
+    if (attribute == nullptr)
+        return std::nullopt;
+    return ArithmeticExpression::Evaluate(std::string_view(attribute->value(), attribute->value_size()), constants);
+}
+
+/// Whole numbers in full (a limit such as 2147483647 must read as itself), others as a stream would.
+std::string FormatNumber(double value)
+{
+    if (std::trunc(value) == value && std::fabs(value) < 1e15)
+        return std::to_string(static_cast<long long>(value));
+    return FormatDefaultDouble(value);
+}
+
+std::string TooBig(std::string_view name, double value, double maximum)
+{
+    return "attribute " + std::string(name) + " too big: " + FormatNumber(value) + " (max " + FormatNumber(maximum) +
+           ")";
+}
+
+std::string OutOfRange(std::string_view name, double value)
+{
+    return "attribute " + std::string(name) + " out of range: " + FormatNumber(value);
+}
+
+/// Truncates toward zero and checks the value against the integer type's range and `maximum`.
+template <typename Integer>
+Integer ToInteger(std::string_view name, double value, Integer maximum, const std::string& tooBigPrefix)
+{
+    if (std::isnan(value) || value <= static_cast<double>(std::numeric_limits<Integer>::min()) - 1.0)
+        THROW_CEXCEPTION(tooBigPrefix + OutOfRange(name, value));
+    const double truncated = std::trunc(value);
+    if (truncated > static_cast<double>(maximum))
+        THROW_CEXCEPTION(tooBigPrefix + TooBig(name, value, static_cast<double>(maximum)));
+    return static_cast<Integer>(truncated);
+}
+
+float ToFloat(std::string_view name, double value, float maximum, const std::string& tooBigPrefix)
+{
+    if (std::isnan(value))
+        THROW_CEXCEPTION(tooBigPrefix + OutOfRange(name, value));
+    if (value > static_cast<double>(maximum))
+        THROW_CEXCEPTION(tooBigPrefix + TooBig(name, value, static_cast<double>(maximum)));
+    return static_cast<float>(value);
+}
+} // namespace
+
+uint32_t XMLUtils::GetAttributeUInt(std::string_view name, const XmlNode* node, uint32_t defaultValue,
+                                    const ConstantsTable& constants, uint32_t maximum)
+{
+    const std::optional<double> value = EvaluateAttribute(name, node, constants);
+    return value ? ToInteger<uint32_t>(name, *value, maximum, {}) : defaultValue;
+}
+
+int32_t XMLUtils::GetAttributeInt(std::string_view name, const XmlNode* node, int32_t defaultValue,
+                                  const ConstantsTable& constants, int32_t maximum)
+{
+    const std::optional<double> value = EvaluateAttribute(name, node, constants);
+    return value ? ToInteger<int32_t>(name, *value, maximum, {}) : defaultValue;
+}
+
+float XMLUtils::GetFloatAttributeWithMax(std::string_view name, const XmlNode* node, float defaultValue,
+                                         const ConstantsTable& constants, float maximum)
+{
+    const std::optional<double> value = EvaluateAttribute(name, node, constants);
+    return value ? ToFloat(name, *value, maximum, {}) : defaultValue;
+}
+
+uint32_t XMLUtils::GetRequiredAttributeUInt(std::string_view name, const XmlNode* node,
+                                            const ConstantsTable& constants, uint32_t maximum,
+                                            const std::string& context)
+{
+    const std::string prefix = context.empty() ? std::string() : context + ": ";
+    const std::optional<double> value = EvaluateAttribute(name, node, constants);
+    if (!value)
+        THROW_CEXCEPTION(prefix + "Attribute (" + std::string(name) + ") required not defined");
+    return ToInteger<uint32_t>(name, *value, maximum, prefix);
+}
+
+float XMLUtils::GetRequiredAttributeFloat(std::string_view name, const XmlNode* node, const ConstantsTable& constants,
+                                          float maximum)
+{
+    const std::optional<double> value = EvaluateAttribute(name, node, constants);
+    if (!value)
+        THROW_CEXCEPTION("Attribute (" + std::string(name) + ") required not defined");
+    return ToFloat(name, *value, maximum, ": ");
 }
 
 // ---- SShared --------------------------------------------------------------------------------

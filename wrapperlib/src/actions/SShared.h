@@ -4,6 +4,7 @@
 #include "basictools/xml/XmlTools.h"
 
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <string>
 #include <string_view>
@@ -32,6 +33,32 @@ public:
                              const std::string& defaultText) const;
     /// Expands a text the way text attributes are expanded.
     std::string ExpandStringConstants(std::string_view text) const;
+
+    // Numeric attributes: the first attribute of the name on the node, evaluated as an
+    // arithmetic expression over `constants` (string constants are not expanded) and truncated
+    // toward zero for the integer forms. A value above `maximum` throws CException
+    // "attribute <name> too big: <value> (max <maximum>)"; a value that is not a number, or
+    // that lies below the type's range (a negative unsigned value), throws
+    // "attribute <name> out of range: <value>".
+
+    /// The optional unsigned attribute, or `defaultValue` when absent.
+    static uint32_t GetAttributeUInt(std::string_view name, const XmlNode* node, uint32_t defaultValue,
+                                     const ConstantsTable& constants, uint32_t maximum = UINT32_MAX);
+    /// The optional signed attribute, or `defaultValue` when absent.
+    static int32_t GetAttributeInt(std::string_view name, const XmlNode* node, int32_t defaultValue,
+                                   const ConstantsTable& constants, int32_t maximum = INT32_MAX);
+    /// The optional float attribute, or `defaultValue` when absent.
+    static float GetFloatAttributeWithMax(std::string_view name, const XmlNode* node, float defaultValue,
+                                          const ConstantsTable& constants, float maximum);
+    /// The required unsigned attribute. Missing: the required-attribute error with the context
+    /// prefix; too big: the context, ": " and the too-big text.
+    static uint32_t GetRequiredAttributeUInt(std::string_view name, const XmlNode* node,
+                                             const ConstantsTable& constants, uint32_t maximum,
+                                             const std::string& context);
+    /// The required float attribute. Missing: "Attribute (<name>) required not defined"; too big:
+    /// ": " followed by the too-big text.
+    static float GetRequiredAttributeFloat(std::string_view name, const XmlNode* node, const ConstantsTable& constants,
+                                           float maximum);
 
     /// Version-1 substitution: a text equal to a constant's name becomes its value; otherwise
     /// every occurrence of every name (in name order) is replaced by its value, and a result that
