@@ -1,0 +1,401 @@
+#include "wrapperlib/src/actions/SampleExportHelper.h"
+
+#include "basictools/common/CException.h"
+#include "basictools/log/CLog.h"
+#include "basictools/resources/Resources.h"
+#include "wrapperlib/src/CorvaneProcessor/AudioSampleRecord.h"
+#include "wrapperlib/src/actions/ActionFileParsingHelper.h"
+#include "wrapperlib/src/actions/ActionReading.h"
+#include "wrapperlib/src/actions/SamplePaths.h"
+#include "wrapperlib/src/actions/SamplesManager.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+namespace Corvane
+{
+
+namespace fs = std::filesystem;
+
+namespace
+{
+/// The items between the ';' of a list attribute: empty items between two ';' are kept, a
+/// trailing ';' (and an empty text) adds nothing.
+std::vector<std::string> SplitList(std::string_view text)
+{
+    std::vector<std::string> items;
+    size_t start = 0;
+    while (start < text.size())
+    {
+        const size_t end = std::min(text.find(';', start), text.size());
+        items.emplace_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return items;
+}
+
+std::optional<std::string> AttributeText(const XmlNode* node, std::string_view name)
+{
+    const XmlAttribute* attribute = FindAttribute(name, node, nullptr);
+    if (attribute == nullptr)
+        return std::nullopt;
+    return std::string(attribute->value(), attribute->value_size());
+}
+
+std::string Expand(const std::string& text, const SShared& shared)
+{
+    return ReplaceConstantsInString(text, shared.mStringConstants);
+}
+
+/// The record of a preset's data parameter, when the preset has one of that name.
+std::optional<ISamplesManager::AudioSample> FindRecord(const PresetSampleData& preset, const std::string& key)
+{
+    const auto found = preset.mDataParams.find(key);
+    if (found == preset.mDataParams.end())
+        return std::nullopt;
+    return WrapperLib::DeserializeAudioSample(found->second);
+}
+
+void StoreRecord(PresetSampleData& preset, const std::string& key, const fs::path& relativePath)
+{
+    ISamplesManager::AudioSample sample(GenericUtf8(relativePath), 0);
+    sample.mFolderIndex = 0;
+    preset.mDataParams[key] = WrapperLib::SerializeAudioSample(sample);
+}
+
+bool HasIgnoredExtension(const fs::path& path, const SampleExportInfo& info)
+{
+    const fs::path extension = path.extension();
+    return std::any_of(info.mIgnoredExportExtensions.begin(), info.mIgnoredExportExtensions.end(),
+                       [&](const std::string& ignored) { return extension == fs::path(ignored); });
+}
+
+bool IsInIgnoredFolder(const fs::path& path, const SampleExportInfo& info)
+{
+    const std::string text = path.generic_string();
+    // An empty item (two ';' in a row) names no folder; as a substring it would match everything.
+    return std::any_of(info.mIgnoredExportFolders.begin(), info.mIgnoredExportFolders.end(),
+                       [&](const std::string& folder) { return !folder.empty() && text.find(folder) != std::string::npos; });
+}
+
+std::string SubfolderAt(const SampleExportInfo& info, size_t index)
+{
+    return index < info.mExportSubfolders.size() ? info.mExportSubfolders[index] : std::string();
+}
+
+bool FirstElementIs(const fs::path& path, std::string_view name)
+{
+    return !path.empty() && *path.begin() == fs::path(name);
+}
+
+bool IsRegularFileWithContent(const fs::path& path, const std::vector<uint8_t>& content)
+{
+    std::error_code error;
+    if (!fs::is_regular_file(path, error))
+        return false;
+    const uintmax_t size = fs::file_size(path, error);
+    if (error || size != content.size())
+        return false;
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return bytes == content;
+}
+
+bool Exists(const fs::path& path)
+{
+    std::error_code error;
+    return fs::exists(path, error);
+}
+
+/// True when `destination` lies strictly inside the samples folder (compared lexically).
+bool IsInsideSamplesFolder(const fs::path& destination, const fs::path& samplesFolder)
+{
+    const std::string folder = GenericUtf8(LexicallyNormalPath(samplesFolder));
+    std::string relative;
+    return !folder.empty() && IsInsideFolder(GenericUtf8(LexicallyNormalPath(destination)), folder, &relative) &&
+           !relative.empty();
+}
+
+void LogRefusedEntry(const ImportedSampleFile& entry, const std::string& reason)
+{
+    CLOG("preset", CLog::kError, "[IMPORT] Refused bundle entry ", GenericUtf8(entry.mPath), ": ", reason);
+}
+} // namespace
+
+// ---- The samplesmanager element ----------------------------------------------------------------
+
+template <typename Id>
+void SampleExportHelper::GetAllParametersAndExtensions(const XmlNode* node, const SShared& shared,
+                                                       const std::function<Id(const std::string&)>& resolve,
+                                                       const std::string& instrumentName,
+                                                       SampleParamsDeclaration<Id>& out)
+{
+    out.mSamplesFolder = GetSamplesFolder(instrumentName).generic_string();
+
+    if (const std::optional<std::string> text = AttributeText(node, "ignore-export-ext"))
+        for (std::string& item : SplitList(*text))
+            out.mIgnoredExportExtensions.push_back(std::move(item));
+    if (const std::optional<std::string> text = AttributeText(node, "ignore-export-folders"))
+        for (std::string& item : SplitList(*text))
+            out.mIgnoredExportFolders.push_back(std::move(item));
+    if (const std::optional<std::string> text = AttributeText(node, "full-inapp-export"))
+        out.mFullInAppExport = std::atoi(text->c_str()) > 0;
+    if (const std::optional<std::string> text = AttributeText(node, "extension"))
+        for (const std::string& item : SplitList(*text))
+            out.mExtensions.push_back(Expand(item, shared));
+
+    ForEachActionChild(node, shared, {}, [&](const XmlNode* child) {
+        const std::string name(ElementName(child));
+        if (name != "sample")
+            THROW_CEXCEPTION("[SAMPLES MANAGER] unknown tag name " + name);
+        const std::optional<std::string> sampleParam = AttributeText(child, "param");
+        const std::optional<std::string> processorParam = AttributeText(child, "processor_param");
+        if (!sampleParam || !processorParam)
+            THROW_CEXCEPTION("[SAMPLES MANAGER] missing param id for sample and/or processor path " + name);
+        out.mSampleParams.push_back(resolve(Expand(*sampleParam, shared)));
+        out.mProcessorParams.push_back(resolve(Expand(*processorParam, shared)));
+        const std::optional<std::string> subfolder = AttributeText(child, "export-subfolder");
+        out.mExportSubfolders.push_back(subfolder ? Expand(*subfolder, shared) : std::string());
+    });
+}
+
+template void SampleExportHelper::GetAllParametersAndExtensions<ParamId>(
+    const XmlNode*, const SShared&, const std::function<ParamId(const std::string&)>&, const std::string&,
+    SampleParamsDeclaration<ParamId>&);
+template void SampleExportHelper::GetAllParametersAndExtensions<std::string>(
+    const XmlNode*, const SShared&, const std::function<std::string(const std::string&)>&, const std::string&,
+    SampleParamsDeclaration<std::string>&);
+
+// ---- Reading an actions file ---------------------------------------------------------------------
+
+SampleExportHelper::SampleExportHelper(SShared& shared, std::string instrumentName)
+    : mShared(shared), mInstrumentName(std::move(instrumentName))
+{
+}
+
+void SampleExportHelper::ReadActionsChildren(const XmlNode* root)
+{
+    for (const XmlNode* child = root != nullptr ? root->first_node() : nullptr; child != nullptr;
+         child = child->next_sibling())
+        if (child->type() == rapidxml::node_element)
+            ReadActionsNode(child);
+}
+
+void SampleExportHelper::ReadActionsNode(const XmlNode* node)
+{
+    const std::string_view name = ElementName(node);
+    if (name == "samplesmanager")
+    {
+        SampleParamsDeclaration<std::string> declaration;
+        const std::function<std::string(const std::string&)> byName = [](const std::string& text) { return text; };
+        GetAllParametersAndExtensions<std::string>(node, mShared, byName, mInstrumentName, declaration);
+        SampleExportInfo info;
+        info.mSampleParamNames = std::move(declaration.mSampleParams);
+        info.mProcessorParamNames = std::move(declaration.mProcessorParams);
+        info.mIgnoredExportExtensions = std::move(declaration.mIgnoredExportExtensions);
+        info.mIgnoredExportFolders = std::move(declaration.mIgnoredExportFolders);
+        info.mExportSubfolders = std::move(declaration.mExportSubfolders);
+        info.mSamplesFolder = std::move(declaration.mSamplesFolder);
+        info.mFullInAppExport = declaration.mFullInAppExport;
+        mResult = std::move(info);
+        return;
+    }
+    if (name != "xmlfile_actions" || mResult)
+        return;
+
+    const std::optional<std::string> fileName = AttributeText(node, "filename");
+    if (!fileName)
+        THROW_CEXCEPTION("Attribute (filename) required not defined");
+    std::string folder;
+    if (!Resources::GetInstance().FindFile(*fileName, folder))
+    {
+        CLOG("description", CLog::kError, "[XML] Could not get file: ", *fileName);
+        return;
+    }
+    const std::string path = folder + *fileName;
+    XmlDom document;
+    std::string text;
+    const XmlNode* root = LoadXmlRootNode(path, document, text);
+    if (root == nullptr)
+        THROW_CEXCEPTION("Node (rootnode) required not defined ");
+    ActionFileParsingHelper::ParseActionConstants(root, mShared, fs::path(path).parent_path());
+
+    SampleExportHelper included(mShared, mInstrumentName);
+    included.ReadActionsChildren(root);
+    if (included.mResult)
+        mResult = std::move(included.mResult);
+}
+
+// ---- Collectors ----------------------------------------------------------------------------------
+
+void SampleExportHelper::CollectSamplesForExport(PresetSampleData preset, const std::string& prefix,
+                                                 const SampleExportInfo& info, std::vector<ExportedSampleFile>& files,
+                                                 bool inApp)
+{
+    const fs::path samplesFolder(info.mSamplesFolder);
+    for (size_t i = 0; i < info.mSampleParamNames.size(); ++i)
+    {
+        const std::string key = prefix + info.mSampleParamNames[i];
+        const std::optional<ISamplesManager::AudioSample> record = FindRecord(preset, key);
+        if (!record)
+            continue;
+        const fs::path path = PathFromUtf8(record->mPath.View());
+        if (path.empty())
+            continue;
+
+        const bool inAppOverride =
+            inApp && (info.mFullInAppExport ||
+                      path.string().find("Factory/" + preset.mPackName) != std::string::npos);
+        if (HasIgnoredExtension(path, info) && !inAppOverride)
+            continue;
+
+        ExportedSampleFile file;
+        if (IsAbsoluteSamplePath(path))
+        {
+            file.mSource = path;
+        }
+        else
+        {
+            if (IsInIgnoredFolder(path, info) && !inAppOverride)
+                continue;
+            file.mSource = samplesFolder / path;
+            file.mBaseFolder = samplesFolder;
+        }
+
+        file.mDestination = FirstElementIs(path, "Factory")
+                                ? path
+                                : fs::path("User") / SubfolderAt(info, i) / preset.mPackName / path.filename();
+        StoreRecord(preset, key, file.mDestination);
+        files.push_back(std::move(file));
+    }
+}
+
+void SampleExportHelper::CollectSamplesForHardware(PresetSampleData preset, const std::string& prefix,
+                                                   const SampleExportInfo& info,
+                                                   std::vector<ExportedSampleFile>& files)
+{
+    const fs::path base = fs::canonical(fs::path(info.mSamplesFolder));
+    for (const std::string& name : info.mSampleParamNames)
+    {
+        const std::string key = prefix + name;
+        const std::optional<ISamplesManager::AudioSample> record = FindRecord(preset, key);
+        if (!record)
+            continue;
+        const fs::path path = PathFromUtf8(record->mPath.View());
+        if (path.empty() || HasIgnoredExtension(path, info))
+            continue;
+
+        ExportedSampleFile file;
+        file.mBaseFolder = base;
+        if (IsAbsoluteSamplePath(path))
+        {
+            file.mSource = path;
+            file.mDestination = fs::path("User") / preset.mPackName / path.filename();
+            StoreRecord(preset, key, file.mDestination);
+        }
+        else
+        {
+            file.mSource = base / path;
+            file.mDestination = path;
+        }
+        if (std::find(files.begin(), files.end(), file) == files.end())
+            files.push_back(std::move(file));
+    }
+}
+
+void SampleExportHelper::PlaceImportedSamples(PresetSampleData preset, const std::string& prefix,
+                                              const SampleExportInfo& info, std::vector<ImportedSampleFile>& files)
+{
+    const fs::path samplesFolder(info.mSamplesFolder);
+    for (size_t i = 0; i < info.mSampleParamNames.size(); ++i)
+    {
+        const std::string key = prefix + info.mSampleParamNames[i];
+        const std::optional<ISamplesManager::AudioSample> record = FindRecord(preset, key);
+        if (!record)
+            continue;
+        const std::string wanted = LexicallyNormalText(record->mPath.View());
+        if (wanted.empty())
+            continue;
+        const auto entry = std::find_if(files.begin(), files.end(), [&](const ImportedSampleFile& file) {
+            return LexicallyNormalText(GenericUtf8(file.mPath)) == wanted;
+        });
+        if (entry == files.end())
+            continue;
+
+        // Bundle paths, pack names and subfolders are outside input: a destination that is not
+        // strictly inside the samples folder (an absolute path, ".." that climbs out) is refused
+        // before anything is decided from it.
+        fs::path relative = LexicallyNormalPath(entry->mPath);
+        fs::path destination = samplesFolder / relative;
+        if (IsAbsoluteSamplePath(relative) || !IsInsideSamplesFolder(destination, samplesFolder))
+        {
+            LogRefusedEntry(*entry, "an absolute path, or \"..\" that climbs out, would write outside the samples "
+                                    "folder " + info.mSamplesFolder);
+            files.erase(entry);
+            continue;
+        }
+
+        if (!Exists(destination))
+        {
+            const fs::path canonicalPlace = fs::path(preset.mIsFactory ? "Factory" : "User") / SubfolderAt(info, i) /
+                                            preset.mPackName / relative.filename();
+            if (FirstElementIs(relative, "Factory") || canonicalPlace == relative)
+            {
+                entry->mPath = destination;
+                continue;
+            }
+            if (!IsInsideSamplesFolder(samplesFolder / canonicalPlace, samplesFolder))
+            {
+                LogRefusedEntry(*entry, "its pack folder " + GenericUtf8(canonicalPlace) +
+                                            " lies outside the samples folder " + info.mSamplesFolder);
+                files.erase(entry);
+                continue;
+            }
+            destination = samplesFolder / canonicalPlace;
+            relative = canonicalPlace;
+            StoreRecord(preset, key, relative);
+            if (!Exists(destination))
+            {
+                entry->mPath = destination;
+                continue;
+            }
+        }
+
+        // Something is at the destination already: an equal file, or a file of a kind that is
+        // never replaced, is used as it is.
+        std::error_code error;
+        const std::string extension = destination.extension().string();
+        if (fs::is_regular_file(destination, error) &&
+            (extension == ".wav" || extension == ".crva" || extension == ".crvx" || extension == ".sfz" ||
+             IsRegularFileWithContent(destination, entry->mContent)))
+        {
+            files.erase(entry);
+            continue;
+        }
+
+        unsigned n = 1;
+        bool identical = false;
+        for (;; ++n)
+        {
+            const fs::path candidate = MakeNumberedPath(destination, n);
+            if (!Exists(candidate))
+                break;
+            if (IsRegularFileWithContent(candidate, entry->mContent))
+            {
+                identical = true;
+                break;
+            }
+        }
+        relative = MakeNumberedPath(relative, n);
+        StoreRecord(preset, key, relative);
+        if (identical)
+            files.erase(entry);
+        else
+            entry->mPath = samplesFolder / relative;
+    }
+}
+
+} // namespace Corvane

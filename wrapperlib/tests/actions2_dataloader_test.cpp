@@ -1,0 +1,192 @@
+// The XML data loader: algorithm files chosen by a discrete source become a 6-byte routing
+// matrix in a data parameter.
+#include "Actions2TestController.h"
+
+#include "wrapperlib/src/actions/XMLDataLoader.h"
+
+#include "basictools/resources/Resources.h"
+#include "basictools/tests/LogCapture.h"
+#include "basictools/tests/TempTree.h"
+
+#include <gtest/gtest.h>
+
+using namespace actions2test;
+
+namespace
+{
+using Bytes = std::vector<uint8_t>;
+
+/// A source of four algorithms; the files are found in the test data through the resource lookup.
+class DataLoaderTest : public ::testing::Test
+{
+protected:
+    DataLoaderTest()
+        : kSource(mController.AddFloat("Algorithm", false, 0.0f, {"A", "B", "C", "D"})),
+          kContinuous(mController.AddFloat("Continuous", false)),
+          kMatrix(mController.AddData("Matrix"))
+    {
+    }
+    void SetUp() override { Resources::GetInstance().SetResourcesFolder(TESSARO_TEST_DATA_DIR "/actions2/algorithms"); }
+    void TearDown() override { Resources::GetInstance().SetResourcesFolder(""); }
+
+    std::unique_ptr<XMLDataLoader> Create(const std::vector<std::string>& files)
+    {
+        std::string xml = R"(<xml_data_loader src="Algorithm" dest="Matrix">)";
+        for (const std::string& file : files)
+            xml += R"(<child path=")" + file + R"("/>)";
+        XmlElement element(xml + "</xml_data_loader>");
+        return XMLDataLoader::Create(element.Node(), mController.Resolver(), &mController, mShared);
+    }
+
+    std::string CreateError(const std::string& xml)
+    {
+        XmlElement element(xml);
+        return ErrorOf([&] { XMLDataLoader::Create(element.Node(), mController.Resolver(), &mController, mShared); });
+    }
+
+    TestController mController;
+    SShared mShared;
+    const ParamId kSource;
+    const ParamId kContinuous;
+    const ParamId kMatrix;
+};
+} // namespace
+
+TEST_F(DataLoaderTest, TheSelectedFileBecomesTheMatrix)
+{
+    auto loader = Create({"routing_a.xml", "routing_empty.xml", "routing_last_bit.xml", "routing_d.xml"});
+    const Bytes matrices[] = {{0x03, 0x01, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {0, 0, 0x01, 0, 0, 0x80}, {0, 0, 0x20, 0, 0, 0}};
+    struct Case
+    {
+        float value;
+        size_t file;
+    };
+    for (const Case& c : {Case{0.0f, 0}, Case{0.24f, 0}, Case{0.25f, 1}, Case{0.99f, 3}, Case{1.0f, 3}})
+    {
+        mController.mWrites.clear();
+        loader->ParamChangedNotification(kSource, ParamValue(c.value), 0);
+        EXPECT_EQ(mController.WritesTo(kMatrix).size(), 1u) << c.value; // every new value loads
+        EXPECT_EQ(mController.Data(kMatrix), matrices[c.file]) << c.value;
+    }
+
+    // The same float twice loads once; the first notification always loads.
+    mController.mWrites.clear();
+    loader->ParamChangedNotification(kSource, ParamValue(0.25f), 0);
+    loader->ParamChangedNotification(kSource, ParamValue(0.25f), 0);
+    const std::vector<Write> writes = mController.WritesTo(kMatrix);
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0].mOrigin, ParamOrigin::kAction);
+    loader->ParamChangedNotification(kContinuous, ParamValue(0.5f), 0); // not the source
+    EXPECT_EQ(mController.WritesTo(kMatrix).size(), 1u);
+
+    // Through the controller: a source edit loads.
+    mController.Edit(kSource, 0.1f);
+    EXPECT_EQ(mController.Data(kMatrix), matrices[0]);
+}
+
+TEST_F(DataLoaderTest, BadFilesLeaveTheMatrixAlone)
+{
+    TempTree tree;
+    const std::string vanishing = tree.Touch("vanishing.xml", "<rootnode/>");
+    LogCapture log(tree.Path("log.conf"), {"description", "midi"});
+    auto loader = Create({"routing_a.xml", "routing_bad_number.xml", "routing_src_without_id.xml", vanishing});
+    mController.Edit(kSource, 0.1f);
+    const Bytes good{0x03, 0x01, 0, 0, 0, 0};
+    ASSERT_EQ(mController.Data(kMatrix), good);
+    std::filesystem::remove(vanishing);
+
+    const std::string folder = TESSARO_TEST_DATA_DIR "/actions2/algorithms/";
+    struct Case
+    {
+        float value;
+        std::string logged; // empty: nothing is logged
+    };
+    const Case cases[] = {
+        {0.3f, "XMLDataLoader.cpp:"}, // the located prefix...
+        {0.3f, "[ParamChangedNotification] [XML] Error on parse XML data file " + folder + "routing_bad_number.xml : stoi"},
+        {0.6f, ""},
+        {0.9f, "[XML] Error on parse algorithm file " + vanishing},
+    };
+    float last = -1.0f;
+    for (const Case& c : cases)
+    {
+        if (c.value != last)
+        {
+            log.Clear();
+            mController.Edit(kSource, c.value);
+            last = c.value;
+        }
+        EXPECT_EQ(mController.Data(kMatrix), good) << c.value;
+        if (c.logged.empty())
+            EXPECT_FALSE(log.Contains("XMLDataLoader")) << c.value;
+        else
+            EXPECT_TRUE(log.Contains(c.logged)) << c.logged;
+    }
+}
+
+TEST(XMLDataLoaderMatrix, FilesOutsideTheSixBytesAreRefused)
+{
+    struct Case
+    {
+        const char* xml;
+        bool thrown;
+    };
+    for (const Case& c : {Case{R"(<rootnode><dest id="8"><src id="1"/></dest></rootnode>)", true},
+                          Case{R"(<rootnode><dest id="-1"><src id="1"/></dest></rootnode>)", true},
+                          Case{R"(<rootnode><dest id="0"><src id="0"/></dest></rootnode>)", true},
+                          Case{R"(<rootnode><dest id="0"><src id="7"/></dest></rootnode>)", true},
+                          Case{R"(<rootnode><dest id="7"><src id="6"/></dest></rootnode>)", false}})
+    {
+        XmlElement element(c.xml);
+        if (c.thrown)
+            EXPECT_THROW(XMLDataLoader::ReadMatrix(element.Node()), std::out_of_range) << c.xml;
+        else
+            EXPECT_EQ(XMLDataLoader::ReadMatrix(element.Node())->back(), 0x80);
+    }
+
+    TestController controller;
+    const ParamId kSource = controller.AddFloat("Algorithm", false, 0.0f, {"A"});
+    const ParamId kMatrix = controller.AddData("Matrix");
+    TempTree tree;
+    LogCapture log(tree.Path("log.conf"), {"description", "midi"});
+    Resources::GetInstance().SetResourcesFolder(TESSARO_TEST_DATA_DIR "/actions2/algorithms");
+    for (const char* file : {"routing_out_of_range.xml", "routing_broken.xml", "routing_no_root.xml"})
+    {
+        XmlElement element(std::string(R"(<x src="Algorithm" dest="Matrix"><child path=")") + file + R"("/></x>)");
+        SShared shared;
+        auto loader = XMLDataLoader::Create(element.Node(), controller.Resolver(), &controller, shared);
+        loader->ParamChangedNotification(kSource, ParamValue(0.0f), 0);
+        EXPECT_TRUE(controller.Data(kMatrix).empty()) << file;
+        EXPECT_TRUE(log.Contains(file)) << file;
+    }
+    EXPECT_TRUE(log.Contains(" Error on opening XML file : algorithm = "));
+    Resources::GetInstance().SetResourcesFolder("");
+}
+
+TEST_F(DataLoaderTest, CreationErrors)
+{
+    struct Case
+    {
+        std::string xml;
+        std::string error;
+    };
+    const Case cases[] = {
+        {R"(<x src="Continuous" dest="Matrix"/>)", "[XMLDataLoader] SrcParam must be discrete: Continuous"},
+        {R"(<x src="Algorithm" dest="Matrix"><file path="routing_a.xml"/></x>)", "[XMLDataLoader] Unknown node file"},
+        {R"(<x src="Algorithm" dest="Matrix"><child/></x>)", "Attribute (path) required not defined"},
+        {R"(<x src="Algorithm" dest="Matrix"><child path="routing_a.xml"/><child path="routing_a.xml"/>
+            <child path="routing_a.xml"/></x>)",
+         "[XMLDataLoader] Number of child:  3 != Numbers of param values: 4"},
+        // A file that is not found is no error by itself, but leaves the count short.
+        {R"(<x src="Algorithm" dest="Matrix"><child path="routing_a.xml"/><child path="routing_a.xml"/>
+            <child path="routing_a.xml"/><child path="nowhere.xml"/></x>)",
+         "[XMLDataLoader] Number of child:  3 != Numbers of param values: 4"},
+        {R"(<x dest="Matrix"/>)", "Attribute (src) required not defined"},
+        {R"(<x src="Algorithm"/>)", "Attribute (dest) required not defined"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string error = CreateError(c.xml);
+        EXPECT_TRUE(StartsWith(error, c.error)) << c.xml << "\n" << error;
+    }
+}
