@@ -16,6 +16,7 @@ constexpr float kPi = 3.14159265358979f;
 constexpr float kTwoPi = 6.28318530717959f;
 constexpr float kLn1000 = 6.90775527898f; // decay rate x T60 for -60 dB
 constexpr float kSilentEnergy = 1e-11f;
+constexpr float kQuietPartial = 1e-10f; // |z|^2 re the strongest partial of the strike: -100 dB
 constexpr float kStealFadeSeconds = 0.008f;
 constexpr float kDampedSympT60 = 0.08f;
 
@@ -42,7 +43,7 @@ private:
 } // namespace
 
 EngineInstance::EngineInstance(EngineData& data)
-    : mData(data), mVoices(new Voice[kVoiceCapacity]), mSymp(new Bank()), mBody(new Bank())
+    : mData(data), mKernels(ModalKernels()), mVoices(new Voice[kVoiceCapacity]), mSymp(new Bank()), mBody(new Bank())
 {
     for (int32_t i = 0; i < kValueCount; ++i)
         mValues[size_t(i)] = GetParamSpec(i).defaultValue;
@@ -53,10 +54,8 @@ EngineInstance::EngineInstance(EngineData& data)
         Voice& v = mVoices[i];
         std::memset(v.re, 0, sizeof v.re);
         std::memset(v.im, 0, sizeof v.im);
-        std::memset(v.cr, 0, sizeof v.cr);
-        std::memset(v.ci, 0, sizeof v.ci);
+        std::memset(v.powers, 0, sizeof v.powers);
     }
-    std::memset(mScratch, 0, sizeof mScratch);
     mChain.Allocate();
     mChain.SetMic(mMic);
     mChain.SetRate(mRate);
@@ -309,20 +308,34 @@ float EngineInstance::PitchRatio(const Voice& v) const noexcept
 void EngineInstance::UpdateCoefficients(Voice& v) noexcept
 {
     v.lift = VoiceLift(v);
-    v.pitchRatio = PitchRatio(v);
+    const float pitchRatio = PitchRatio(v);
+    // A damper or pedal change leaves the frequencies alone: only the decay is recomputed.
+    const bool retune = v.phasorsStale || pitchRatio != v.pitchRatio;
+    v.pitchRatio = pitchRatio;
+    v.phasorsStale = false;
     const float damp = 1.0f - v.lift;
-    const float toRadians = kTwoPi * v.pitchRatio / mRate;
-    for (int k = 0; k < v.count; ++k)
+    const float toRadians = kTwoPi * pitchRatio / mRate;
+    const float perSample = 1.0f / mRate;
+    // Retired groups are at rest and stay so until a strike recomputes the whole voice.
+    for (int i = 0; i < v.groupCount; ++i)
     {
-        const float w = v.freq[k] * toRadians;
-        if (v.freq[k] <= 0.0f || w >= 0.98f * kPi)
+        const int g = v.groups[i];
+        alignas(32) float cr[kLanes], ci[kLanes];
+        for (int l = 0; l < kLanes; ++l)
         {
-            v.cr[k] = v.ci[k] = 0.0f; // padding, or pushed above the band by a bend: silent
-            continue;
+            const int k = g * kLanes + l;
+            if (retune)
+            {
+                const float w = v.freq[k] * toRadians;
+                const bool silent = v.freq[k] <= 0.0f || w >= 0.98f * kPi; // padding, or bent above the band
+                v.unitRe[k] = silent ? 0.0f : std::cos(w);
+                v.unitIm[k] = silent ? 0.0f : std::sin(w);
+            }
+            const float r = std::exp(-(v.sigma[k] + damp * v.sigmaDamp[k]) * perSample);
+            cr[l] = r * v.unitRe[k];
+            ci[l] = r * v.unitIm[k];
         }
-        const float r = std::exp(-(v.sigma[k] + damp * v.sigmaDamp[k]) / mRate);
-        v.cr[k] = r * std::cos(w);
-        v.ci[k] = r * std::sin(w);
+        mKernels.computePowers(cr, ci, v.powers + g * kPowerFloatsPerGroup);
     }
 }
 
@@ -361,10 +374,14 @@ void EngineInstance::Strike(Voice& v, int note, float velocity) noexcept
     const float spread = P(kParamUnison) * mModel.detuneSpread;
     static constexpr float kUnison[3][3] = {{0.0f, 0, 0}, {-0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0.0f}};
 
+    // Each string (and the duplex scale) is laid out as a run of rising partials, then the runs
+    // are merged by frequency.
     int k = 0;
+    int runBegin[4], runEnd[4], runs = 0;
     float referenceEnergy = 0.0f;
     for (int s = 0; s < strings; ++s)
     {
+        runBegin[runs] = k;
         const float detuneCents = spread * kUnison[strings - 1][s] + condition * 0.8f * Random(uint32_t(note), uint32_t(s), 999);
         const float fString = f1 * std::exp2(detuneCents / 1200.0f);
         // Una corda: the soft pedal shifts the hammer so that it misses one of three strings.
@@ -384,27 +401,47 @@ void EngineInstance::Strike(Voice& v, int note, float velocity) noexcept
             referenceEnergy += natural * natural;
             const float t60 = t60Base * decayVariation * (1.0f + 0.1f * condition * 0.1f * Random(uint32_t(note), uint32_t(s), uint32_t(p) + 500)) /
                               (1.0f + (f / key.hfCorner) * (f / key.hfCorner));
-            v.freq[k] = f;
-            mStrikeAmp[k] = natural * hammer * stringGain;
-            v.sigma[k] = kLn1000 / std::max(t60, 0.01f) + mute * (1.5f + f / 120.0f) + lute * (0.5f + f / 250.0f);
+            StrikePartial& partial = mStrikePartials[k++];
+            partial.freq = f;
+            partial.amplitude = natural * hammer * stringGain;
+            partial.sigma = kLn1000 / std::max(t60, 0.01f) + mute * (1.5f + f / 120.0f) + lute * (0.5f + f / 250.0f);
             const float node = std::sin(fp * kPi * damperPos);
-            v.sigmaDamp[k] = damperRate * (0.5f + 0.5f * node * node);
-            ++k;
+            partial.sigmaDamp = damperRate * (0.5f + 0.5f * node * node);
         }
+        runEnd[runs++] = k;
     }
     if (duplex)
+    {
+        runBegin[runs] = k;
         for (int m = 1; m <= kDuplexPartials; ++m)
         {
             const float f = f1 * key.duplexRatio * float(m) * (1.0f + 0.002f * float(m));
             if (f >= fLimit)
                 break;
             const float hammer = 1.0f / std::sqrt(1.0f + std::pow(f / cutoff, 4.0f));
-            v.freq[k] = f;
-            mStrikeAmp[k] = P(kParamDuplexRes) * 0.004f * hammer / float(m);
-            v.sigma[k] = kLn1000 / std::max(0.5f * key.t60, 0.05f);
-            v.sigmaDamp[k] = damperRate;
-            ++k;
+            StrikePartial& partial = mStrikePartials[k++];
+            partial.freq = f;
+            partial.amplitude = P(kParamDuplexRes) * 0.004f * hammer / float(m);
+            partial.sigma = kLn1000 / std::max(0.5f * key.t60, 0.05f);
+            partial.sigmaDamp = damperRate;
         }
+        runEnd[runs++] = k;
+    }
+    // Rising frequency over the whole voice: the partials that share a group also share a decay
+    // rate, so that high groups fall silent together and are retired whole.
+    for (int i = 0; i < k; ++i)
+    {
+        int next = -1;
+        for (int r = 0; r < runs; ++r)
+            if (runBegin[r] < runEnd[r] &&
+                (next < 0 || mStrikePartials[runBegin[r]].freq < mStrikePartials[runBegin[next]].freq))
+                next = r;
+        const StrikePartial& partial = mStrikePartials[runBegin[next]++];
+        v.freq[i] = partial.freq;
+        mStrikeAmp[i] = partial.amplitude;
+        v.sigma[i] = partial.sigma;
+        v.sigmaDamp[i] = partial.sigmaDamp;
+    }
 
     // Level: the strike's loudness comes from the velocity over the dynamic range; the hammer only
     // shapes the spectrum (a soft strike loses its upper partials, it is not renormalised).
@@ -430,9 +467,11 @@ void EngineInstance::Strike(Voice& v, int note, float velocity) noexcept
         mStrikeAmp[i] = 0.0f;
         v.sigma[i] = v.sigmaDamp[i] = 0.0f;
     }
-    // A string struck again while it still rings keeps ringing: the new strike adds to it.
+    // A string struck again while it still rings keeps ringing: the new strike adds to it (its
+    // retired groups are at rest, so they simply start again).
     const bool restrike = (v.state == Voice::State::Held || v.state == Voice::State::Released) && v.note == note &&
                           v.count == padded;
+    float strongest = 0.0f;
     for (int i = 0; i < padded; ++i)
     {
         const float amplitude = mStrikeAmp[i] * level;
@@ -443,7 +482,13 @@ void EngineInstance::Strike(Voice& v, int note, float velocity) noexcept
             v.re[i] = amplitude;
             v.im[i] = 0.0f;
         }
+        strongest = std::max(strongest, v.re[i] * v.re[i] + v.im[i] * v.im[i]);
     }
+    v.groupCount = padded / kLanes;
+    for (int g = 0; g < v.groupCount; ++g)
+        v.groups[g] = uint8_t(g);
+    v.quietFloor = kQuietPartial * strongest;
+    v.phasorsStale = true;
 
     v.count = padded;
     v.note = note;
@@ -616,6 +661,16 @@ void EngineInstance::RebuildTables() noexcept
             s.in[i] = (1.0f - std::exp(-s.sigma[i] / mRate)) * coupling;
         }
     }
+    // Unstrung keys (and partials above the band) are silent modes: the kernel skips the groups
+    // at either end that hold only those.
+    mSympFirstGroup = kSympModes / kLanes;
+    mSympEndGroup = 0;
+    for (int i = 0; i < kSympModes; ++i)
+        if (s.ur[i] != 0.0f || s.ui[i] != 0.0f)
+        {
+            mSympFirstGroup = std::min(mSympFirstGroup, i / kLanes);
+            mSympEndGroup = i / kLanes + 1;
+        }
     mSympLift.fill(-1.0f);
     UpdateSympatheticDamping(true);
 
@@ -795,21 +850,31 @@ void EngineInstance::RenderChunk(int frames) noexcept
         Voice& v = mVoices[i];
         if (v.state == Voice::State::Free)
             continue;
+        std::memset(mVoiceOut, 0, sizeof(float) * size_t(frames));
+        mKernels.runFreeModes(v.re, v.im, v.powers, v.groups, v.groupCount, mVoiceOut, frames);
         if (v.state == Voice::State::Fading)
             for (int n = 0; n < frames; ++n)
-                mRamp[n] = v.gain = std::max(0.0f, v.gain - v.fadeStep);
+            {
+                v.gain = std::max(0.0f, v.gain - v.fadeStep);
+                const float x = v.gain * mVoiceOut[n];
+                mCloseL[n] += v.panL * x;
+                mCloseR[n] += v.panR * x;
+                mDrive[n] += x;
+            }
         else
-            std::fill(mRamp, mRamp + frames, v.gain);
-        std::memset(mVoiceOut, 0, sizeof(float) * size_t(frames));
-        RunFreeModes(v.re, v.im, v.cr, v.ci, v.count / kLanes, mRamp, mVoiceOut, frames, mScratch);
-        for (int n = 0; n < frames; ++n)
         {
-            mCloseL[n] += v.panL * mVoiceOut[n];
-            mCloseR[n] += v.panR * mVoiceOut[n];
-            mDrive[n] += mVoiceOut[n];
+            const float gainL = v.gain * v.panL, gainR = v.gain * v.panR, gain = v.gain;
+            for (int n = 0; n < frames; ++n)
+            {
+                mCloseL[n] += gainL * mVoiceOut[n];
+                mCloseR[n] += gainR * mVoiceOut[n];
+                mDrive[n] += gain * mVoiceOut[n];
+            }
         }
-        v.energy = ModeEnergy(v.re, v.im, v.count);
-        if (v.energy < kSilentEnergy || (v.state == Voice::State::Fading && v.gain <= 0.0f))
+        // Partials that have decayed out of hearing stop costing anything; so does the voice
+        // once none is left.
+        v.groupCount = mKernels.retireQuietGroups(v.re, v.im, v.groups, v.groupCount, v.quietFloor, &v.energy);
+        if (v.groupCount == 0 || v.energy < kSilentEnergy || (v.state == Voice::State::Fading && v.gain <= 0.0f))
             v.state = Voice::State::Free;
     }
 
@@ -834,8 +899,8 @@ void EngineInstance::RenderChunk(int frames) noexcept
     if (P(kParamSympatheticRes) > 0.0f)
     {
         std::memset(mBankOut, 0, sizeof(float) * size_t(frames));
-        RunDrivenModes(mSymp->re, mSymp->im, mSymp->cr, mSymp->ci, mSymp->in, kSympModes / kLanes, mDrive, mBankOut,
-                       frames, mScratch);
+        mKernels.runDrivenModes(mSymp->re, mSymp->im, mSymp->cr, mSymp->ci, mSymp->in, mSympFirstGroup, mSympEndGroup,
+                                mDrive, mBankOut, frames);
         for (int n = 0; n < frames; ++n)
         {
             mCloseL[n] += 0.7f * mBankOut[n];
@@ -845,8 +910,8 @@ void EngineInstance::RenderChunk(int frames) noexcept
     if (mBodyGroups > 0)
     {
         std::memset(mBankOut, 0, sizeof(float) * size_t(frames));
-        RunDrivenModes(mBody->re, mBody->im, mBody->cr, mBody->ci, mBody->in, mBodyGroups, mDrive, mBankOut, frames,
-                       mScratch);
+        mKernels.runDrivenModes(mBody->re, mBody->im, mBody->cr, mBody->ci, mBody->in, 0, mBodyGroups, mDrive, mBankOut,
+                                frames);
         for (int n = 0; n < frames; ++n)
         {
             mCloseL[n] += mBankOut[n];

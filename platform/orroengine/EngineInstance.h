@@ -42,6 +42,12 @@ public:
     int ActiveVoiceCount() const noexcept;
 
 private:
+    /// One partial of a strike before the strings are merged into rising frequency.
+    struct StrikePartial
+    {
+        float freq, amplitude, sigma, sigmaDamp;
+    };
+
     struct NoisePlayer
     {
         const NoiseSample* sample = nullptr;
@@ -68,6 +74,7 @@ private:
     float Random(uint32_t a, uint32_t b, uint32_t c) const noexcept;
 
     EngineData& mData;
+    const ModalKernelTable& mKernels;
     std::array<float, kValueCount> mValues{};
     float mRate = 48000.0f;
     int32_t mChannels = kMaxOutputChannels;
@@ -112,14 +119,15 @@ private:
     };
     std::unique_ptr<Bank> mSymp;
     std::array<float, kSympKeys> mSympLift{};
+    int mSympFirstGroup = 0, mSympEndGroup = 0; ///< the groups that hold strung keys
     std::unique_ptr<Bank> mBody; ///< first kMaxBodyModes entries used
     int mBodyGroups = 0;
 
     // Chunk buffers.
     alignas(32) float mCloseL[kMaxChunk], mCloseR[kMaxChunk], mAmbL[kMaxChunk], mAmbR[kMaxChunk];
-    alignas(32) float mDrive[kMaxChunk], mVoiceOut[kMaxChunk], mRamp[kMaxChunk], mBankOut[kMaxChunk];
-    alignas(32) float mScratch[kMaxChunk * kLanes];
+    alignas(32) float mDrive[kMaxChunk], mVoiceOut[kMaxChunk], mBankOut[kMaxChunk];
     alignas(32) float mStrikeAmp[kMaxPartials];
+    StrikePartial mStrikePartials[kMaxPartials];
 
     OutputChain mChain;
 };

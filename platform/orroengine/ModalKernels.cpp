@@ -1,93 +1,66 @@
 #include "platform/orroengine/ModalKernels.h"
 
-#include <cstring>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
-// Vectors stay inside these loops (never passed between functions), so the ABI note does not apply.
+// Vectors stay inside the kernels (never passed between functions built for different
+// instruction sets), so the ABI note does not apply.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace orro
 {
 
+namespace generic
+{
+#define MK_FMA(a, b, c) ((a) * (b) + (c))
+#include "platform/orroengine/ModalKernels.inc"
+#undef MK_FMA
+} // namespace generic
+
+#if defined(__x86_64__) || defined(__i386__)
+#pragma GCC push_options
+#pragma GCC target("avx2,fma")
+namespace avx2
+{
+// The build is ISO C++ (no contraction of a * b + c): the fused form is asked for explicitly.
+#define MK_FMA(a, b, c) ((MkVec)_mm256_fmadd_ps((__m256)(a), (__m256)(b), (__m256)(c)))
+#include "platform/orroengine/ModalKernels.inc"
+#undef MK_FMA
+} // namespace avx2
+#pragma GCC pop_options
+#define ORRO_HAVE_AVX2_KERNELS 1
+#endif
+
 namespace
 {
-typedef float Vec8 __attribute__((vector_size(32)));
+constexpr ModalKernelTable kGeneric{generic::MkRunFreeModes, generic::MkRunDrivenModes,
+                                    generic::MkRetireQuietGroups, generic::MkComputePowers};
+#ifdef ORRO_HAVE_AVX2_KERNELS
+constexpr ModalKernelTable kAvx2{avx2::MkRunFreeModes, avx2::MkRunDrivenModes, avx2::MkRetireQuietGroups,
+                                 avx2::MkComputePowers};
+#endif
 
-inline Vec8 Load(const float* p) noexcept
+const ModalKernelTable* DetectAvx2() noexcept
 {
-    Vec8 v;
-    std::memcpy(&v, __builtin_assume_aligned(p, 32), sizeof v);
-    return v;
+#ifdef ORRO_HAVE_AVX2_KERNELS
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))
+        return &kAvx2;
+#endif
+    return nullptr;
 }
 
-inline void Store(float* p, Vec8 v) noexcept { std::memcpy(__builtin_assume_aligned(p, 32), &v, sizeof v); }
-
-inline float Sum(Vec8 v) noexcept
-{
-    return ((v[0] + v[4]) + (v[1] + v[5])) + ((v[2] + v[6]) + (v[3] + v[7]));
-}
+const ModalKernelTable* const sAvx2 = DetectAvx2();
+// Chosen while the library loads, before any instance exists: the audio thread only reads it.
+const ModalKernelTable& sActive = sAvx2 != nullptr ? *sAvx2 : kGeneric;
 } // namespace
 
-// Built for the baseline and for AVX2/FMA machines; the loader picks the best one at start-up.
-__attribute__((target_clones("arch=haswell", "default"))) void
-RunFreeModes(float* re, float* im, const float* cr, const float* ci, int groups, const float* gainRamp, float* out,
-             int frames, float* scratch) noexcept
-{
-    if (groups <= 0 || frames <= 0)
-        return;
-    for (int g = 0; g < groups; ++g)
-    {
-        Vec8 zr = Load(re + g * kLanes), zi = Load(im + g * kLanes);
-        const Vec8 c_r = Load(cr + g * kLanes), c_i = Load(ci + g * kLanes);
-        if (g == 0)
-        {
-            for (int n = 0; n < frames; ++n)
-            {
-                const Vec8 nr = zr * c_r - zi * c_i;
-                zi = zr * c_i + zi * c_r;
-                zr = nr;
-                Store(scratch + n * kLanes, zi);
-            }
-        }
-        else
-        {
-            for (int n = 0; n < frames; ++n)
-            {
-                const Vec8 nr = zr * c_r - zi * c_i;
-                zi = zr * c_i + zi * c_r;
-                zr = nr;
-                Store(scratch + n * kLanes, Load(scratch + n * kLanes) + zi);
-            }
-        }
-        Store(re + g * kLanes, zr);
-        Store(im + g * kLanes, zi);
-    }
-    for (int n = 0; n < frames; ++n)
-        out[n] += Sum(Load(scratch + n * kLanes)) * gainRamp[n];
-}
+const ModalKernelTable& ModalKernels() noexcept { return sActive; }
 
-__attribute__((target_clones("arch=haswell", "default"))) void
-RunDrivenModes(float* re, float* im, const float* cr, const float* ci, const float* inGain, int groups,
-               const float* in, float* out, int frames, float* scratch) noexcept
-{
-    if (groups <= 0 || frames <= 0)
-        return;
-    for (int g = 0; g < groups; ++g)
-    {
-        Vec8 zr = Load(re + g * kLanes), zi = Load(im + g * kLanes);
-        const Vec8 c_r = Load(cr + g * kLanes), c_i = Load(ci + g * kLanes), gain = Load(inGain + g * kLanes);
-        for (int n = 0; n < frames; ++n)
-        {
-            const Vec8 nr = zr * c_r - zi * c_i + gain * in[n];
-            zi = zr * c_i + zi * c_r;
-            zr = nr;
-            Store(scratch + n * kLanes, g == 0 ? zi : Load(scratch + n * kLanes) + zi);
-        }
-        Store(re + g * kLanes, zr);
-        Store(im + g * kLanes, zi);
-    }
-    for (int n = 0; n < frames; ++n)
-        out[n] += Sum(Load(scratch + n * kLanes));
-}
+const ModalKernelTable& GenericModalKernels() noexcept { return kGeneric; }
+
+const ModalKernelTable* Avx2ModalKernels() noexcept { return sAvx2; }
 
 float ModeEnergy(const float* re, const float* im, int count) noexcept
 {

@@ -227,20 +227,20 @@ void OutputChain::Process(const ChainSettings& s, float* closeL, float* closeR, 
         ambR[n] *= ambientGain;
     }
 
-    // Equaliser on all four channels.
+    // Equaliser on all four channels (channels interleaved: their recursions overlap).
     for (int b = 0; b < 3; ++b)
     {
         if (s.eqFreq[b] < 20.0f || s.eqGain[b] == 0.0f)
             continue;
-        for (int c = 0; c < 4; ++c)
-            for (int n = 0; n < frames; ++n)
+        for (int n = 0; n < frames; ++n)
+            for (int c = 0; c < 4; ++c)
                 all[c][n] = mEq[b][c].Run(all[c][n]);
     }
 
     // Lid: darker and softer when closed.
     const float lidGain = 0.6f + 0.4f * s.lid;
-    for (int c = 0; c < 4; ++c)
-        for (int n = 0; n < frames; ++n)
+    for (int n = 0; n < frames; ++n)
+        for (int c = 0; c < 4; ++c)
             all[c][n] = lidGain * mLidLowpass[c].Run(all[c][n]);
 
     // Internal reverb.

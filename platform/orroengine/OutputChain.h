@@ -52,11 +52,12 @@ public:
         mBuffer[mPos] = x;
         mPos = mPos + 1 == mBuffer.size() ? 0 : mPos + 1;
     }
-    /// Sample written `delay` pushes ago (1 = the last one).
+    /// Sample written `delay` pushes ago (1 = the last one; at most the capacity).
     float Tap(size_t delay) const noexcept
     {
         const size_t n = mBuffer.size();
-        return mBuffer[(mPos + n - (delay % n)) % n];
+        delay = delay < n ? delay : n;
+        return mBuffer[mPos >= delay ? mPos - delay : mPos + n - delay];
     }
     size_t Capacity() const noexcept { return mBuffer.size(); }
 

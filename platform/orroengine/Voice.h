@@ -1,8 +1,8 @@
 #pragma once
 
 // One sounding key: its unison strings as a set of inharmonic modal partials (structure of
-// arrays, padded to whole groups of eight), plus what the engine needs to damp, retune, fade
-// and steal it.
+// arrays, padded to whole groups of eight, in rising frequency so that the partials of a group
+// fade together), plus what the engine needs to damp, retune, fade, retire and steal it.
 
 #include "platform/orroengine/ModalKernels.h"
 
@@ -11,7 +11,8 @@
 namespace orro
 {
 
-constexpr int kMaxPartials = 176;  ///< 22 groups of eight
+constexpr int kMaxPartials = 176; ///< 22 groups of eight
+constexpr int kMaxGroups = kMaxPartials / kLanes;
 constexpr int kDuplexPartials = 4;
 constexpr int kFirstUndampedKey = 90; ///< the top of the keyboard has no dampers
 
@@ -25,15 +26,23 @@ struct alignas(32) Voice
         Fading,   ///< being stolen or cut: a short fade to silence
     };
 
-    // Hot arrays, advanced by the modal kernel.
+    // Hot arrays, advanced by the modal kernel: the state, and per group the powers c^1..c^kTile
+    // of the coefficients (see ModalKernels.h).
     alignas(32) float re[kMaxPartials];
     alignas(32) float im[kMaxPartials];
-    alignas(32) float cr[kMaxPartials];
-    alignas(32) float ci[kMaxPartials];
+    alignas(32) float powers[kMaxGroups * kPowerFloatsPerGroup];
     // Cold arrays, read when coefficients are recomputed.
     alignas(32) float freq[kMaxPartials];      ///< Hz at the tuning of the strike
     alignas(32) float sigma[kMaxPartials];     ///< natural decay rate, 1/s
     alignas(32) float sigmaDamp[kMaxPartials]; ///< extra decay rate once fully damped, 1/s
+    alignas(32) float unitRe[kMaxPartials];    ///< cos w at `pitchRatio` (0: silent partial)
+    alignas(32) float unitIm[kMaxPartials];    ///< sin w at `pitchRatio`
+
+    /// The groups still sounding; a group leaves once all its partials have decayed below
+    /// `quietFloor` (a strike brings every group back).
+    uint8_t groups[kMaxGroups] = {};
+    int groupCount = 0;
+    float quietFloor = 0.0f; ///< |z|^2 below which a partial is inaudible: -100 dB re the strike's peak
 
     State state = State::Free;
     bool sostenuto = false;  ///< held by the sostenuto pedal
@@ -46,6 +55,7 @@ struct alignas(32) Voice
     float fadeStep = 0.0f;   ///< per-frame decrement while fading
     float lift = 1.0f;       ///< damper lift the coefficients were computed for (1: undamped)
     float pitchRatio = 1.0f; ///< frequency ratio the coefficients were computed for
+    bool phasorsStale = true; ///< unitRe/unitIm need recomputing (new strike)
     float strikeDiapason = 440.0f;
     float energy = 0.0f;     ///< sum of |z|^2 at the end of the last chunk
 };

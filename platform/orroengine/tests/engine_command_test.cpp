@@ -197,6 +197,53 @@ TEST_F(EngineCommandTest, HeldNoteDecaysAndPedalSlowsTheReleasedDecay)
     EXPECT_LT(tails[1], tails[2]);
 }
 
+TEST_F(EngineCommandTest, DecayedPartialsAreRetiredOnlyOnceInaudible)
+{
+    // Identical unison strings (no beats) and no sympathetic strings: a partial is then a sum of
+    // same-phase exponentials, so its level in dB is convex in time and never falls below the
+    // extension of a chord between two earlier windows. A partial dropped while it can still be
+    // heard (above -80 dB re the strongest partial; the voice itself ends near -85 dB, at the
+    // engine's absolute silence) falls far below that line.
+    constexpr int kNote = 84;
+    const size_t window = kRate / 8;
+    mHost.Set(mInstance, kParamUnison, 0.0f);
+    mHost.Set(mInstance, kParamSympatheticRes, 0.0f);
+    mHost.Set(mInstance, kParamSustainPedal, 1.0f);
+    mHost.NoteOn(mInstance, kNote, 1.0f);
+    const std::vector<float> out = RenderSeconds(9.0);
+    const double f1 = 440.0 * std::exp2((kNote - 69) / 12.0);
+
+    std::vector<std::vector<double>> levels; // per partial, per window, in dB
+    double strongest = -1e9;
+    for (int k = 1; k <= 5; ++k)
+    {
+        double frequency = k * f1, best = -1.0; // stretched and inharmonic: a little above k f1
+        for (double f = k * f1; f <= k * f1 * 1.012; f += 1.0)
+            if (const double m = Magnitude(out, window, window, f); m > best)
+                best = m, frequency = f;
+        std::vector<double> db;
+        for (size_t from = 0; from + window <= out.size(); from += window)
+            db.push_back(20.0 * std::log10(Magnitude(out, from, window, frequency) + 1e-30));
+        strongest = std::max(strongest, db[2]);
+        levels.push_back(db);
+    }
+    constexpr size_t a = 2, b = 10; // the chord: after the attack, well before the tail
+    for (size_t k = 0; k < levels.size(); ++k)
+    {
+        const std::vector<double>& db = levels[k];
+        const double slope = (db[b] - db[a]) / double(b - a);
+        ASSERT_LT(slope, -0.1) << "partial " << k + 1 << " decays";
+        for (size_t w = b + 1; w < db.size(); ++w)
+        {
+            const double line = db[b] + slope * double(w - b);
+            if (line < strongest - 80.0)
+                break;
+            EXPECT_GT(db[w], line - 3.0) << "partial " << k + 1 << " cut at " << double(w * window) / kRate
+                                         << " s, " << line - strongest << " dB re the strongest";
+        }
+    }
+}
+
 TEST_F(EngineCommandTest, SostenutoHoldsOnlyTheKeysDownWhenPressed)
 {
     mHost.NoteOn(mInstance, 48, 0.8f);
