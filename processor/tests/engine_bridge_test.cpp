@@ -5,6 +5,7 @@
 
 #include "dsp/module/ModuleProcessData.h"
 #include "platform/orroengine/data/EngineBlobs.h"
+#include "platform/orroengine/tests/RecorderHandle.h"
 #include "platform/orroengine/tests/RecordingEngine.h"
 
 #include <gtest/gtest.h>
@@ -24,43 +25,13 @@ using orro_test::RecordedCommand;
 namespace
 {
 
-const std::string kRecorderPath = std::string(TESSARO_BINARY_DIR) + "/platform/orroengine/orroengine_recorder.so";
+const std::string kRecorderPath = orro_test::RecorderLibraryPath();
 
-/// Keeps the recording engine loaded for a test and reads what it received.
-class Recorder
+/// Keeps the recording engine loaded for a test, starting from an empty log.
+class Recorder : public orro_test::RecorderHandle
 {
 public:
-    Recorder()
-    {
-        mHandle = dlopen(kRecorderPath.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (mHandle == nullptr)
-            return;
-        mLog = reinterpret_cast<orro_test::RecorderLogFunction>(dlsym(mHandle, "orro_recorder_log"));
-        mControl = reinterpret_cast<orro_test::RecorderControlFunction>(dlsym(mHandle, "orro_recorder_control"));
-        Control(1, -1, 0.0f, true);
-    }
-    ~Recorder()
-    {
-        if (mHandle != nullptr)
-            dlclose(mHandle);
-    }
-    bool ok() const { return mLog != nullptr && mControl != nullptr; }
-    void Control(int32_t status, int32_t number, float value, bool clear) const { mControl(status, number, value, clear); }
-    void Clear() const { Control(1, -1, 0.0f, true); }
-    std::vector<RecordedCommand> Commands(int32_t command = -1) const
-    {
-        std::vector<RecordedCommand> out;
-        const orro_test::RecorderLog* log = mLog();
-        for (int i = 0; i < log->count; ++i)
-            if (command < 0 || log->entries[i].command == command)
-                out.push_back(log->entries[i]);
-        return out;
-    }
-
-private:
-    void* mHandle = nullptr;
-    orro_test::RecorderLogFunction mLog = nullptr;
-    orro_test::RecorderControlFunction mControl = nullptr;
+    Recorder() { if (Ok()) Clear(); }
 };
 
 /// One block record with `outputs` caller channels of `frames` frames.
@@ -82,7 +53,7 @@ struct Block
 class OrroEngineBridgeTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(recorder.ok()) << kRecorderPath; }
+    void SetUp() override { ASSERT_TRUE(recorder.Ok()) << kRecorderPath; }
     Recorder recorder;
 };
 
@@ -331,7 +302,7 @@ TEST_F(OrroEngineBridgeTest, ModuleShapeAndRanges)
 TEST(OrroEngineBridgeConcurrencyTest, BridgesCreatedOnSeveralThreadsInitialiseOnce)
 {
     Recorder recorder;
-    ASSERT_TRUE(recorder.ok());
+    ASSERT_TRUE(recorder.Ok());
     std::vector<std::unique_ptr<OrroEngine>> engines(6);
     std::vector<std::thread> threads;
     for (auto& e : engines)

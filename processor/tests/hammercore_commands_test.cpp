@@ -8,6 +8,7 @@
 #include "platform/mts/TuningMaster.h"
 #include "platform/orroengine/OrroProtocol.h"
 #include "platform/orroengine/data/EngineBlobs.h"
+#include "platform/orroengine/tests/RecorderHandle.h"
 #include "platform/orroengine/tests/RecordingEngine.h"
 
 #include <dlfcn.h>
@@ -24,50 +25,8 @@ using hammercore_test::InProcessHost;
 
 namespace
 {
-const std::string kRecorderPath = std::string(TESSARO_BINARY_DIR) + "/platform/orroengine/orroengine_recorder.so";
-
-/// The recorder's log and controls, through its own handle (the same library instance the
-/// processor loads).
-class Recorder
-{
-public:
-    Recorder()
-    {
-        mHandle = dlopen(kRecorderPath.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (mHandle != nullptr)
-        {
-            mLog = reinterpret_cast<orro_test::RecorderLogFunction>(dlsym(mHandle, "orro_recorder_log"));
-            mControl = reinterpret_cast<orro_test::RecorderControlFunction>(dlsym(mHandle, "orro_recorder_control"));
-        }
-    }
-    ~Recorder()
-    {
-        if (mHandle != nullptr)
-            dlclose(mHandle);
-    }
-    bool Ok() const { return mLog != nullptr && mControl != nullptr; }
-    void Clear(int32_t status = 1) { mControl(status, -1, 0.0f, 1); }
-    void SetStatus(int32_t status) { mControl(status, -1, 0.0f, 0); }
-
-    /// The recorded commands, note-related ones only when `notesOnly`.
-    std::vector<orro_test::RecordedCommand> Commands(bool notesOnly = false) const
-    {
-        std::vector<orro_test::RecordedCommand> result;
-        const orro_test::RecorderLog* log = mLog();
-        for (int i = 0; i < log->count; ++i)
-        {
-            const int32_t c = log->entries[i].command;
-            if (!notesOnly || c == orro::kCmdNoteOn || c == orro::kCmdNoteOff || c == orro::kCmdTuning)
-                result.push_back(log->entries[i]);
-        }
-        return result;
-    }
-
-private:
-    void* mHandle = nullptr;
-    orro_test::RecorderLogFunction mLog = nullptr;
-    orro_test::RecorderControlFunction mControl = nullptr;
-};
+const std::string kRecorderPath = orro_test::RecorderLibraryPath();
+using Recorder = orro_test::RecorderHandle;
 
 /// Puts the recorder where the processor's resource lookup looks first, for the whole program.
 class RecorderEnvironment : public ::testing::Environment
@@ -164,7 +123,7 @@ TEST_F(HammerCoreCommands, NoteMessagesBecomeTuningAndNoteCommands)
     host.QueueMidi(0x93, 62, 0); // velocity 0 on another channel: a release
     host.QueueMidi(0x85, 60, 40);
     host.ProcessBlock();
-    ExpectCommands(recorder.Commands(true), {
+    ExpectCommands(recorder.NoteCommands(), {
                                                 {orro::kCmdTuning, 60, 0.0f, 0},
                                                 {orro::kCmdNoteOn, 60, 1.0f, 0},
                                                 {orro::kCmdTuning, 62, 0.0f, 0},
@@ -179,7 +138,7 @@ TEST_F(HammerCoreCommands, NoteMessagesBecomeTuningAndNoteCommands)
     recorder.Clear();
     host.NoteOn(64, 90);
     host.ProcessBlock();
-    ExpectCommands(recorder.Commands(true), {{orro::kCmdTuning, 64, 0.0f, 0}, {orro::kCmdNoteOff, 64, 0.0f, 0}});
+    ExpectCommands(recorder.NoteCommands(), {{orro::kCmdTuning, 64, 0.0f, 0}, {orro::kCmdNoteOff, 64, 0.0f, 0}});
     EXPECT_EQ(host.Core().GetHeldNotes().Count(), 1u);
 }
 
@@ -214,7 +173,7 @@ TEST_F(HammerCoreCommands, NoteOnsWaitForAStateChangeButReleasesNeverDo)
     host.NoteOn(62, 100);
     host.NoteOff(60);
     host.ProcessBlock();
-    ExpectCommands(recorder.Commands(true), {
+    ExpectCommands(recorder.NoteCommands(), {
                                                 {orro::kCmdTuning, 62, 0.0f, 0},
                                                 {orro::kCmdTuning, 60, 0.0f, 0},
                                                 {orro::kCmdNoteOff, 60, 0.0f, 0},
@@ -235,7 +194,7 @@ TEST_F(HammerCoreCommands, ATuningMasterFiltersAndRetunesNotes)
         host.NoteOn(61, 64); // filtered: no command at all
         host.NoteOn(69, 127);
         host.ProcessBlock();
-        ExpectCommands(recorder.Commands(true), {{orro::kCmdTuning, 69, 50.0f, 0}, {orro::kCmdNoteOn, 69, 1.0f, 0}});
+        ExpectCommands(recorder.NoteCommands(), {{orro::kCmdTuning, 69, 50.0f, 0}, {orro::kCmdNoteOn, 69, 1.0f, 0}});
         EXPECT_FLOAT_EQ(host.GetParamValue(HammerCore::kMidiVelocityFeedback), 1.0f);
 
         host.NoteOn(61, 64);
@@ -247,7 +206,7 @@ TEST_F(HammerCoreCommands, ATuningMasterFiltersAndRetunesNotes)
         host.ProcessBlock();
         recorder.Clear();
         host.ProcessBlock();
-        ExpectCommands(recorder.Commands(true), {{orro::kCmdTuning, 69, 50.0f, 1}});
+        ExpectCommands(recorder.NoteCommands(), {{orro::kCmdTuning, 69, 50.0f, 1}});
 
         master.present = false;
         host.ProcessBlock();
@@ -256,7 +215,7 @@ TEST_F(HammerCoreCommands, ATuningMasterFiltersAndRetunesNotes)
         host.NoteOn(61, 64);
         host.ProcessBlock();
         // No master: nothing is filtered, and held notes are retuned to equal temperament.
-        ExpectCommands(recorder.Commands(true), {{orro::kCmdTuning, 61, 0.0f, 0},
+        ExpectCommands(recorder.NoteCommands(), {{orro::kCmdTuning, 61, 0.0f, 0},
                                                  {orro::kCmdNoteOn, 61, 0.50393701f, 0},
                                                  {orro::kCmdTuning, 69, 0.0f, 1},
                                                  {orro::kCmdTuning, 61, 0.0f, 1}});
