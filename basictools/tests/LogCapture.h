@@ -2,7 +2,10 @@
 
 #include "basictools/log/CLog.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <mutex>
 #include <string>
@@ -10,10 +13,14 @@
 
 /// Switches the logger on (console output, every given category at debug level) for one scope
 /// and collects the finished lines, so a test can check what was reported.
+///
+/// The configuration is written to `confPath` with the process id appended: CTest runs the
+/// cases of one program as parallel processes, which must not rewrite each other's file.
 class LogCapture : public CLog::Output
 {
 public:
-    LogCapture(const std::string& confPath, const std::vector<std::string>& categories) : mConfPath(confPath)
+    LogCapture(const std::string& confPath, const std::vector<std::string>& categories)
+        : mConfPath(confPath + "." + std::to_string(getpid()))
     {
         std::ofstream conf(mConfPath);
         conf << "LogInRelease 1\nLogOutputColors 0\n";
@@ -31,8 +38,11 @@ public:
     {
         CLog::GetInstance().SetListener(nullptr);
         std::ofstream(mConfPath) << "LogInRelease 0\n";
-        std::lock_guard<std::mutex> lock(CLog::GetInstance().GetMutex());
-        CLog::GetInstance().InitLog(mConfPath, "", true);
+        {
+            std::lock_guard<std::mutex> lock(CLog::GetInstance().GetMutex());
+            CLog::GetInstance().InitLog(mConfPath, "", true);
+        }
+        std::remove(mConfPath.c_str());
     }
 
     void OnLogLine(const std::string& line) override
