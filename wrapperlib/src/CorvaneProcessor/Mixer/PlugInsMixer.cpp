@@ -1,0 +1,1020 @@
+#include "wrapperlib/src/CorvaneProcessor/Mixer/PlugInsMixer.h"
+
+#include "basictools/library/ThreadName.h"
+#include "basictools/log/AudioThreadLog.h"
+#include "basictools/log/CLog.h"
+#include "basictools/perf/PerfLogger.h"
+#include "wrapperlib/src/CorvaneProcessor/Hosting/PlugInHandler.h"
+#include "wrapperlib/src/CorvaneProcessor/Manager/PlugInsManager.h"
+#include "wrapperlib/src/CorvaneProcessor/Mixer/GainRamp.h"
+#include "wrapperlib/src/CorvaneProcessor/Mixer/IMixerDataRoad.h"
+
+#include "pluginterfaces/vst/ivstaudioprocessor.h"
+#include "pluginterfaces/vst/ivstparameterchanges.h"
+#include "pluginterfaces/vst/ivstprocesscontext.h"
+
+#include <pthread.h>
+#include <sched.h>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <iomanip>
+#include <sstream>
+#include <string>
+
+namespace Corvane::WrapperLib
+{
+
+using Steinberg::Vst::ProcessContext;
+using Steinberg::Vst::ProcessData;
+
+namespace
+{
+const std::vector<std::string>& ProbeNames()
+{
+    static const std::vector<std::string> names = {
+        "process", "slot0",      "slot1",      "slot2",       "slot0'",      "slot1'",      "slot2'",
+        "audio wait", "callback", "slot1 wait", "slot2 wait", "slot1 sleep", "slot2 sleep"};
+    return names;
+}
+
+inline void CpuRelax() noexcept
+{
+#if defined(__x86_64__) || defined(__i386__)
+    _mm_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
+
+/// The worker runs at the same urgency as the audio thread it serves: a real-time class where
+/// the system grants it, the default class otherwise (the request fails silently without the
+/// privilege).
+void RaiseWorkerPriority() noexcept
+{
+    sched_param parameter{};
+    parameter.sched_priority = sched_get_priority_min(SCHED_FIFO);
+    if (parameter.sched_priority >= 0)
+        pthread_setschedparam(pthread_self(), SCHED_FIFO, &parameter);
+}
+
+bool IsNoteOff(const Processor::MidiPacket& packet) noexcept
+{
+    const uint8_t kind = packet.status & 0xF0;
+    return kind == 0x80 || (kind == 0x90 && packet.data2 == 0);
+}
+} // namespace
+
+namespace
+{
+int64_t SteadyNanoseconds() noexcept
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+/// Nanoseconds per tick of the time-stamp counter, measured once over 2 ms; 0 when the counter
+/// does not advance (then the steady clock is used).
+double CounterPeriod()
+{
+    static const double period = [] {
+        const int64_t counterStart = ReadPerfCounter();
+        const int64_t clockStart = SteadyNanoseconds();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        const int64_t counterEnd = ReadPerfCounter();
+        const int64_t clockEnd = SteadyNanoseconds();
+        return counterEnd > counterStart
+                   ? static_cast<double>(clockEnd - clockStart) / static_cast<double>(counterEnd - counterStart)
+                   : 0.0;
+    }();
+    return period;
+}
+} // namespace
+
+int64_t PlugInsMixer::CounterNanoseconds() noexcept
+{
+    const double period = CounterPeriod();
+    if (period <= 0.0)
+        return SteadyNanoseconds();
+    return static_cast<int64_t>(static_cast<double>(ReadPerfCounter()) * period);
+}
+
+PlugInsMixer::PlugInsMixer(IMixerDataRoad& road, PlugInsManager& manager)
+    : mRoad(road), mManager(manager), mPartBuffers(static_cast<size_t>(kPartCount) * 2 * kMaxFrames, 0.0f),
+      mSilence(kMaxFrames, 0.0f)
+{
+    for (Record& record : mRecords)
+        record.mContext = std::make_unique<ProcessDataWithBuffers>();
+    CounterPeriod(); // calibrated here, never on the audio thread
+    PerfLogger::Ref logger;
+    mProbes = logger->CreateProbe(ProbeNames());
+}
+
+PlugInsMixer::~PlugInsMixer()
+{
+    SetMultiCore(false);
+    PerfLogger::ReleaseProbe(mProbes);
+}
+
+// ---- Controller's thread ----------------------------------------------------------------------
+
+void PlugInsMixer::SetUp(float sampleRate, Rebufferizer::RebufferingSettings settings)
+{
+    std::ostringstream rate;
+    rate << std::fixed << std::setprecision(6) << sampleRate;
+    CLog::GetInstance().Log("init", CLog::kNotice, "PlugInsMixer : set sample rate to ", rate.str());
+
+    mSampleRate = sampleRate;
+    mManager.SetSampleRate(sampleRate);
+    mManager.SetBlockSize(settings.enabled ? std::optional<uint32_t>(settings.blockSize) : std::nullopt);
+
+    const uint32_t slots = mManager.GetSlotCount();
+    for (uint32_t i = 0; i < slots; ++i)
+    {
+        mManager.SetUpPluginSlot(mManager.GetActiveSlot(i));
+        mManager.SetUpPluginSlot(mManager.GetOutgoingSlot(i));
+        mManager.SetUpPluginSlot(mManager.GetPreparedSlot(i));
+    }
+    for (uint32_t i = 0; i < slots; ++i)
+        for (PluginSlot* slot : {&mManager.GetActiveSlot(i), &mManager.GetOutgoingSlot(i), &mManager.GetPreparedSlot(i)})
+            if (slot->HasHandler())
+                slot->mHandler->ResetRebufferizer();
+
+    mCollectionPeriod = static_cast<uint32_t>(0.03f * sampleRate);
+    mCollectionFrames = 0;
+}
+
+void PlugInsMixer::SetMultiCore(bool enabled)
+{
+    if (!enabled && mMultiCore)
+    {
+        Record& main = mRecords[0];
+        if (main.mActive)
+        {
+            main.mActive = false;
+            mManager.GetActiveSlotLock(0).ReleaseFromAudio();
+        }
+        main.mContext->Data().nbFrames = 0;
+        mProbes->EndMeasure(kProbeCallback);
+    }
+    if (mManager.GetSlotCount() < 2)
+    {
+        mMultiCore = enabled;
+        return;
+    }
+    if (enabled && !mMultiCore)
+    {
+        Record& worker = mRecords[kWorkerRecord];
+        mWorkerStop.store(false, std::memory_order_release);
+        worker.mWorkerDone.store(0, std::memory_order_release);
+        if (mWorkerThread.joinable())
+            std::terminate(); // a worker that still runs cannot be replaced
+        mWorkerThread = std::thread([this] { SlotWorkerLoop(kWorkerRecord); });
+        while (worker.mWorkerDone.load(std::memory_order_acquire) != 1)
+            CpuRelax();
+    }
+    else if (!enabled && mMultiCore)
+    {
+        mWorkerStop.store(true, std::memory_order_release);
+        if (mWorkerThread.joinable())
+        {
+            WakeSlotWorker(kWorkerRecord);
+            mWorkerThread.join();
+        }
+        mWorkerThread = std::thread();
+        for (uint32_t slot = 0; slot < PlugInsManager::kMaxSlots; ++slot)
+        {
+            if (slot != 0)
+                mManager.GetActiveSlotLock(slot).ReleaseFromAudio();
+            mManager.GetOutgoingSlotLock(slot).ReleaseFromAudio();
+        }
+        for (Record& record : mRecords)
+            record.mActive = false;
+        mHeldLocks = 0;
+    }
+    mMultiCore = enabled;
+}
+
+// ---- Worker -----------------------------------------------------------------------------------
+
+void PlugInsMixer::SlotWorkerLoop(uint32_t index)
+{
+    SetCurrentThreadName("Slot worker");
+    RaiseWorkerPriority();
+    Record& record = mRecords[index];
+    record.mWorkerDone.store(1, std::memory_order_release);
+    while (!mWorkerStop.load(std::memory_order_acquire))
+    {
+        // Sleeps while idle; the audio thread's store of 0 and its notify wake it without a
+        // lock, and the value is checked atomically, so no wake-up is lost.
+        record.mWorkerDone.wait(1, std::memory_order_acquire);
+        if (mWorkerStop.load(std::memory_order_acquire))
+            break;
+        if (record.mActive)
+        {
+            const int64_t microseconds = RunSlot(record);
+            const CorvaneProcessData& context = record.mContext->Data();
+            const float rate = context.transport.sampleRate > 0.0f ? context.transport.sampleRate : mSampleRate;
+            record.mLoad = context.nbFrames > 0 ? static_cast<float>(microseconds) * rate /
+                                                      (static_cast<float>(context.nbFrames) * 1000000.0f)
+                                                : 0.0f;
+        }
+        record.mWorkerDone.store(1, std::memory_order_release);
+    }
+    record.mWorkerDone.store(1, std::memory_order_release);
+}
+
+void PlugInsMixer::WakeSlotWorker(uint32_t index) noexcept
+{
+    Record& record = mRecords[index];
+    record.mWorkerDone.store(0, std::memory_order_release);
+    record.mWorkerDone.notify_one();
+}
+
+int64_t PlugInsMixer::WaitSlotWorker() noexcept
+{
+    const int64_t start = mClock();
+    mProbes->BeginMeasure(kProbeAudioWait);
+    while (mRecords[kWorkerRecord].mWorkerDone.load(std::memory_order_acquire) != 1)
+        CpuRelax();
+    mProbes->EndMeasure(kProbeAudioWait);
+    return (mClock() - start) / 1000;
+}
+
+// ---- Block ------------------------------------------------------------------------------------
+
+bool PlugInsMixer::Process(ProcessData& data, SlotTransitionState& state)
+{
+    const uint32_t frames = data.numSamples > 0 ? static_cast<uint32_t>(data.numSamples) : 0;
+    if (frames != mLastFrames)
+    {
+        const int64_t budget = static_cast<int64_t>(static_cast<double>(frames) * 1000000.0 / mSampleRate) * 1000;
+        for (int probe = 0; probe <= kProbeAudioWait; ++probe)
+            mProbes->SetBudget(probe, budget);
+        mLastFrames = frames;
+    }
+    const int64_t start = mClock();
+    const bool probesOn = mProbes->IsEnabled();
+    if (probesOn && mCallbackStart != 0)
+        mProbes->Record(kProbeCallback, start - mCallbackStart);
+    mCallbackStart = start;
+
+    if (frames > kMaxFrames)
+    {
+        AUDIO_THREAD_LOG("process", CLog::kError, "PlugInsMixer : the requested buffer period is too high : ",
+                         frames);
+        return false;
+    }
+
+    const ProcessContext* transport = data.processContext;
+    const bool offline = data.processMode == Steinberg::Vst::kOffline;
+    if (transport != nullptr)
+    {
+        const bool playing = (transport->state & ProcessContext::kPlaying) != 0;
+        if (!mRoad.IsControllerCacheRunning() && (playing || offline))
+            mRoad.SetControllerCacheRunning(true);
+        else if (mRoad.IsControllerCacheRunning() && !offline && !playing)
+            mRoad.SetControllerCacheRunning(false);
+    }
+
+    if (!(offline && state.mControllerMode != 4))
+    {
+        mCollectionFrames += frames;
+        if (mCollectionFrames > mCollectionPeriod)
+        {
+            mCollectionDue.fill(true);
+            while (mCollectionFrames > mCollectionPeriod && mCollectionPeriod > 0)
+                mCollectionFrames -= mCollectionPeriod;
+            if (mCollectionPeriod == 0)
+                mCollectionFrames = 0;
+        }
+    }
+
+    mWorkerLoad = 0.0f;
+    mTimeEverySlot = probesOn || (mStatistics != nullptr && mStatistics->IsEnabled());
+    const bool result = ProcessSlots(data, state);
+
+    const int64_t elapsed = mClock() - start;
+    if (probesOn)
+        mProbes->Record(kProbeProcess, elapsed);
+    float load = frames > 0 ? static_cast<float>(static_cast<double>(elapsed) * 1e-9 * mSampleRate / frames) : 0.0f;
+    load = std::max(load, mWorkerLoad);
+    mSmoothedLoad = 0.1f * load + 0.9f * mSmoothedLoad;
+
+    mHalfSecondFrames += static_cast<float>(frames);
+    if (mHalfSecondFrames >= 0.5f * mSampleRate)
+    {
+        mHalfSecondFrames = 0.0f;
+        if (mCpuPacket.index != Processor::ParamPacket::kUnusedIndex)
+        {
+            mCpuPacket.value = mSmoothedLoad;
+            mRoad.AddParameterPacketOnOutputQueue(mCpuPacket, 0);
+        }
+    }
+
+    if (mStatistics != nullptr && mStatistics->IsEnabled())
+    {
+        MixerStatistics record;
+        record.mCallMilliseconds = static_cast<float>(static_cast<double>(elapsed) * 1e-6);
+        for (uint32_t k = 0; k < kRecordCount; ++k)
+            record.mMicrosecondsPerFrame[k] =
+                mRecords[k].mActive ? static_cast<float>(mRecords[k].mTimePerFrame) / 1000.0f : 0.0f;
+        record.mFrames = static_cast<uint16_t>(frames);
+        record.mInputBuses = static_cast<uint16_t>(std::max(data.numInputs, 0));
+        record.mSampleRate = mSampleRate;
+        // Reported once per process, whatever the number of instances.
+        static std::atomic<bool> overflowReported{false};
+        if (!mStatistics->Push(record) && !overflowReported.exchange(true, std::memory_order_relaxed))
+            AUDIO_THREAD_LOG("process", CLog::kWarning, "PlugInsMixer: Statistics queue is full.");
+    }
+    return result;
+}
+
+bool PlugInsMixer::ProcessSlots(ProcessData& data, SlotTransitionState& state)
+{
+    // Whatever path is taken, every lock the audio thread took is given back at the end.
+    struct LockRelease
+    {
+        PlugInsMixer& mixer;
+        ~LockRelease() { mixer.ReleaseSlotLocks(); }
+    } release{*this};
+
+    mHost = &data;
+    const uint32_t slotCount = mManager.GetSlotCount();
+    const uint32_t frames = static_cast<uint32_t>(std::max(data.numSamples, 0));
+    auto& states = state.mSlotStates;
+
+    for (uint32_t part = 1; part < slotCount; ++part)
+    {
+        std::memset(PartChannel(part - 1, 0), 0, frames * sizeof(float));
+        std::memset(PartChannel(part - 1, 1), 0, frames * sizeof(float));
+    }
+
+    // Parameters of slots that will not be processed as a main instance this block.
+    if (states[0] == SlotTransitionState::kAlternatePlays)
+    {
+        mRecords[0].mActive = false;
+        ProcessSlotParams(data, 0, state);
+    }
+    else if (mRecords[0].mActive)
+        state.mTaken[0] = true;
+    else
+        ProcessSlotParams(data, 0, state);
+    for (uint32_t slot = 1; slot < slotCount; ++slot)
+    {
+        state.mTaken[slot] = true;
+        if (states[slot] == SlotTransitionState::kAlternatePlays)
+            ProcessSlotParams(data, slot, state);
+    }
+
+    Record& main = mRecords[0];
+    Record& alternate = mRecords[3];
+    main.mActive = false;
+    if (states[0] != SlotTransitionState::kAlternatePlays && TryLockSlot(0, main, state))
+        PrepareSlotMidi(main, state, PrepareSlotContext(main, slotCount, state));
+
+    alternate.mSlot = 0;
+    alternate.mAlternate = true;
+    if (states[0] == SlotTransitionState::kMainPlays)
+        alternate.mActive = false;
+    else if (TryLockAlternateSlot(0, alternate))
+        PrepareSlotMidi(alternate, state, PrepareSlotContext(alternate, slotCount, state));
+    else
+    {
+        state.mFadeRequest = 0;
+        state.StartFastFade(0);
+    }
+
+    if (states[0] == SlotTransitionState::kMainPlays && !main.mActive)
+    {
+        mRecords[1].mActive = mRecords[2].mActive = alternate.mActive = false;
+        return false;
+    }
+    if (!main.mActive && !alternate.mActive)
+        return false;
+
+    Record& first = mRecords[1];
+    Record& second = mRecords[2];
+    first.mActive = second.mActive = false;
+    if (slotCount > 1)
+    {
+        if (states[1] == SlotTransitionState::kBothPlay)
+        {
+            first.mSlot = 1;
+            first.mAlternate = true;
+            second.mSlot = 1;
+            second.mAlternate = false;
+            second.mMidiMode = LockAndPrepareSlot(second, slotCount, state);
+            first.mMidiMode = LockAndPrepareSlot(first, slotCount, state);
+        }
+        else
+        {
+            if (states[2] == SlotTransitionState::kBothPlay)
+            {
+                first.mSlot = 2;
+                first.mAlternate = false;
+                second.mSlot = 2;
+                second.mAlternate = true;
+            }
+            else
+            {
+                first.mSlot = 1;
+                first.mAlternate = states[1] != SlotTransitionState::kMainPlays;
+                second.mSlot = 2;
+                second.mAlternate = states[2] != SlotTransitionState::kMainPlays;
+            }
+            first.mMidiMode = LockAndPrepareSlot(first, slotCount, state);
+            second.mMidiMode = LockAndPrepareSlot(second, slotCount, state);
+        }
+    }
+
+    const bool parallel = state.mParallelAllowed && mWorkerThread.joinable() && first.mActive && second.mActive;
+    if (parallel)
+    {
+        // Both parts' inputs are ready before either runs, so the worker can start at once.
+        PrepareSlotMidi(first, state, first.mMidiMode);
+        PrepareSlotMidi(second, state, second.mMidiMode);
+        WakeSlotWorker(kWorkerRecord);
+        RunSlot(first);
+        FinishSlot(first, state);
+        WaitSlotWorker();
+        FinishSlot(second, state);
+        mWorkerLoad = std::max(mWorkerLoad, second.mLoad);
+    }
+    else
+    {
+        for (Record* record : {&first, &second})
+        {
+            if (!record->mActive)
+                continue;
+            PrepareSlotMidi(*record, state, record->mMidiMode);
+            RunSlot(*record);
+            FinishSlot(*record, state);
+        }
+    }
+
+    SumParts(state, frames);
+
+    if (main.mActive)
+    {
+        RunSlot(main);
+        FinishSlot(main, state);
+    }
+    if (alternate.mActive)
+    {
+        RunSlot(alternate);
+        FinishSlot(alternate, state);
+        if (states[0] == SlotTransitionState::kBothPlay && data.numOutputs > 0 && data.outputs != nullptr)
+        {
+            Steinberg::Vst::AudioBusBuffers& bus = data.outputs[0];
+            for (int32_t channel = 0; channel < std::min<int32_t>(bus.numChannels, 2); ++channel)
+            {
+                float* target = bus.channelBuffers32 != nullptr ? bus.channelBuffers32[channel] : nullptr;
+                if (target == nullptr)
+                    continue;
+                const float* source = PartChannel(2, static_cast<uint32_t>(channel));
+                for (uint32_t frame = 0; frame < frames; ++frame)
+                    target[frame] += source[frame];
+            }
+        }
+    }
+
+    for (const Record* record : {&mRecords[0], &mRecords[1], &mRecords[2], &mRecords[3]})
+    {
+        if (!record->mActive || record->mAlternate || record->mSlot >= mCollectionDue.size() ||
+            !mCollectionDue[record->mSlot])
+            continue;
+        if (mManager.CollectSlotOutputs(record->mSlot))
+            mCollectionDue[record->mSlot] = false;
+    }
+
+    if (state.mAdvanceStates)
+    {
+        for (uint32_t& slotState : states)
+            if (slotState == SlotTransitionState::kAlternatePlays)
+                slotState = SlotTransitionState::kBothPlay;
+        state.mAdvanceStates = false;
+    }
+
+    if (state.mFadeRequest == 1 && AllSlotsReady(state))
+    {
+        if (states[0] != SlotTransitionState::kMainPlays)
+        {
+            state.mFadeRequest = 0;
+            state.StartFastFade(0);
+        }
+        else
+        {
+            for (uint32_t slot = 1; slot < slotCount; ++slot)
+                if (states[slot] != SlotTransitionState::kMainPlays)
+                {
+                    state.mFadeRequest = 0;
+                    state.StartFastFade(slot);
+                }
+        }
+    }
+    return true;
+}
+
+// ---- Locks ------------------------------------------------------------------------------------
+
+bool PlugInsMixer::TakeLock(uint32_t slot, bool outgoing) noexcept
+{
+    if (slot >= PlugInsManager::kMaxSlots)
+        return false;
+    SlotLock& lock = outgoing ? mManager.GetOutgoingSlotLock(slot) : mManager.GetActiveSlotLock(slot);
+    if (!lock.TryLockForAudio())
+        return false;
+    mHeldLocks |= 1u << (slot + (outgoing ? kOutgoingLockShift : 0));
+    return true;
+}
+
+void PlugInsMixer::GiveLockBack(uint32_t slot, bool outgoing) noexcept
+{
+    const uint32_t bit = 1u << (slot + (outgoing ? kOutgoingLockShift : 0));
+    if ((mHeldLocks & bit) == 0)
+        return;
+    mHeldLocks &= ~bit;
+    (outgoing ? mManager.GetOutgoingSlotLock(slot) : mManager.GetActiveSlotLock(slot)).ReleaseFromAudio();
+}
+
+bool PlugInsMixer::TryLockSlot(uint32_t slot, Record& record, SlotTransitionState& state) noexcept
+{
+    const bool taken = TakeLock(slot, false);
+    record.mActive = taken;
+    if (slot < SlotTransitionState::kSlotCount)
+    {
+        state.mTaken[slot] = taken;
+        state.mLoading[slot] = false;
+    }
+    record.mSlot = slot;
+    record.mAlternate = false;
+    if (!taken)
+        return false;
+    if (slot >= mManager.GetSlotCount())
+    {
+        AUDIO_THREAD_LOG("process", CLog::kError, "invalid processor slot id");
+        record.mHandler = nullptr;
+        record.mActive = false;
+    }
+    else
+    {
+        record.mHandler = mManager.GetActiveHandler(slot);
+        record.mActive = record.mHandler != nullptr && record.mHandler->IsInitialized();
+        if (record.mActive)
+            state.mLoading[slot] = record.mHandler->CheckAsyncLoad();
+    }
+    if (!record.mActive)
+        GiveLockBack(slot, false);
+    return record.mActive;
+}
+
+bool PlugInsMixer::TryLockAlternateSlot(uint32_t slot, Record& record) noexcept
+{
+    record.mSlot = slot;
+    record.mAlternate = true;
+    record.mActive = false;
+    if (!TakeLock(slot, true))
+        return false;
+    if (slot >= mManager.GetSlotCount())
+        AUDIO_THREAD_LOG("process", CLog::kError, "invalid processor slot id");
+    else
+    {
+        record.mHandler = mManager.GetOutgoingHandler(slot);
+        record.mActive = record.mHandler != nullptr && record.mHandler->IsInitialized();
+    }
+    if (!record.mActive)
+    {
+        record.mHandler = nullptr;
+        GiveLockBack(slot, true);
+    }
+    return record.mActive;
+}
+
+uint32_t PlugInsMixer::LockAndPrepareSlot(Record& record, uint32_t slotCount, SlotTransitionState& state)
+{
+    if (record.mAlternate)
+    {
+        if (!TryLockAlternateSlot(record.mSlot, record))
+        {
+            if (AllSlotsReady(state) && record.mSlot < SlotTransitionState::kSlotCount)
+            {
+                state.mFadeStates[record.mSlot] = SlotTransitionState::kFastFadeOut;
+                state.mGains[record.mSlot] = 0.0f;
+            }
+            return kMidiNormal;
+        }
+    }
+    else if (!TryLockSlot(record.mSlot, record, state))
+        return kMidiNormal;
+    return PrepareSlotContext(record, slotCount, state);
+}
+
+void PlugInsMixer::ReleaseSlotLocks() noexcept
+{
+    // Only the locks the audio thread took go back to 0; the controller's (2) stay.
+    for (uint32_t slot = 0; slot < PlugInsManager::kMaxSlots; ++slot)
+    {
+        GiveLockBack(slot, true);
+        GiveLockBack(slot, false);
+    }
+}
+
+// ---- Parameters -------------------------------------------------------------------------------
+
+void PlugInsMixer::ProcessSlotParams(ProcessData& data, uint32_t slot, SlotTransitionState& state)
+{
+    const bool inState = slot < SlotTransitionState::kSlotCount;
+    if (!TakeLock(slot, false))
+    {
+        if (inState)
+            state.mTaken[slot] = state.mLoading[slot] = false;
+        return;
+    }
+    bool loading = false;
+    if (slot >= mManager.GetSlotCount())
+        AUDIO_THREAD_LOG("process", CLog::kError, "invalid processor slot id");
+    else if (PlugInHandler* handler = mManager.GetActiveHandler(slot); handler != nullptr && handler->IsInitialized())
+    {
+        Steinberg::Vst::IParameterChanges* changes = data.inputParameterChanges;
+        if (changes != nullptr && changes->getParameterCount() > 0)
+            state.mFadeRequest = state.mFadeRequest == 1 ? 1 : PushSlotParams(changes, slot, *handler);
+        if (handler->CheckAsyncLoad())
+        {
+            if (handler->GetGeneration() >= 7 && handler->GetProcessor() != nullptr)
+                static_cast<Processor::IProcessor_V7*>(handler->GetProcessor())->Idle();
+            loading = true;
+        }
+    }
+    GiveLockBack(slot, false);
+    if (inState)
+    {
+        state.mLoading[slot] = loading;
+        state.mTaken[slot] = !(state.mHoldWhileLoading && loading);
+    }
+}
+
+uint32_t PlugInsMixer::PushSlotParams(Steinberg::Vst::IParameterChanges* changes, uint32_t slot,
+                                      PlugInHandler& handler)
+{
+    // Emptied for slot 0 too: record 0's context still holds the packets of the last block it
+    // ran, which must not be applied a second time.
+    CorvaneProcessData& context = slot == 0 ? mRecords[0].mContext->Data() : mOwnContext.Data();
+    context.midiIn.count = 0;
+    context.paramsIn.count = 0;
+    context.dataIn.count = 0;
+    mRoad.SetUpParams(changes, context, slot, &handler);
+
+    uint32_t result = 0;
+    for (uint32_t i = 0; i < context.paramsIn.count; ++i)
+    {
+        const bool triggers = handler.ApplyParameterPacket(context.paramsIn.packets[i]);
+        if (result != 1)
+            result = triggers ? 1 : 0;
+    }
+    context.paramsIn.count = 0;
+    for (uint32_t i = 0; i < context.dataIn.count; ++i)
+    {
+        const Processor::DataPacket& packet = context.dataIn.packets[i];
+        handler.SetProcessorParamData(packet.index, packet.data, static_cast<uint32_t>(packet.size));
+    }
+    context.dataIn.count = 0;
+    return result;
+}
+
+// ---- Contexts ---------------------------------------------------------------------------------
+
+bool PlugInsMixer::AllSlotsReady(const SlotTransitionState& state) const noexcept
+{
+    if (state.mTransitionMode == 0)
+        return true;
+    const uint32_t slots = std::min<uint32_t>(mManager.GetSlotCount(), SlotTransitionState::kSlotCount);
+    for (uint32_t slot = 0; slot < slots; ++slot)
+        if (!state.mTaken[slot])
+            return false;
+    if (mManager.GetSlotCount() == 0)
+    {
+        AUDIO_THREAD_LOG("process", CLog::kError, "invalid processor slot id");
+        return false;
+    }
+    return mManager.GetActiveHandler(0) != nullptr;
+}
+
+bool PlugInsMixer::IsFading(const SlotTransitionState& state, uint32_t slot) const noexcept
+{
+    return slot < SlotTransitionState::kSlotCount && state.mFadeStates[slot] != SlotTransitionState::kNoFade;
+}
+
+uint32_t PlugInsMixer::PrepareSlotContext(Record& record, uint32_t slotCount, SlotTransitionState& state)
+{
+    if (!record.mActive || record.mHandler == nullptr)
+        return kMidiNone;
+    PlugInHandler& handler = *record.mHandler;
+    CorvaneProcessData& context = record.mContext->Data();
+    const Processor::Info_V6& info = handler.GetInfo();
+    const int32_t generation = handler.GetGeneration();
+    ProcessData& host = *mHost;
+
+    context.outputs = record.mOutputs.data();
+    context.nbOutputs = 2;
+    context.inputs = record.mInputs.data();
+    context.nbInputs = static_cast<uint32_t>(std::clamp(info.mNbInputs, 0, 4));
+    context.sideChainInputs = record.mSideChains.data();
+    context.nbSideChainInputs = generation >= 4 ? static_cast<uint32_t>(std::clamp(info.mNbSideChainInputs, 0, 2)) : 0;
+    context.nbMidiPortOutputs =
+        generation >= 5 ? static_cast<uint32_t>(std::clamp(info.mNbMidiOutputPorts, 0, 4)) : 0;
+    context.nbFrames = static_cast<uint32_t>(std::max(host.numSamples, 0));
+
+    Processor::ProcessTransport transport = generation >= 3 ? context.transport : context.legacyTransport;
+    transport.sampleRate = mSampleRate;
+    if (const ProcessContext* hostTransport = host.processContext)
+    {
+        transport.sampleRate = static_cast<float>(hostTransport->sampleRate);
+        const bool tempoValid = (hostTransport->state & ProcessContext::kTempoValid) != 0;
+        const double tempo = tempoValid ? hostTransport->tempo : 120.0;
+        transport.tempo = static_cast<float>(tempo);
+        const bool playing = (hostTransport->state & ProcessContext::kPlaying) != 0;
+        transport.playing = playing ? 1 : 0;
+        if (generation >= 3)
+        {
+            const bool musicValid = (hostTransport->state & ProcessContext::kProjectTimeMusicValid) != 0;
+            if (!playing || (tempoValid && musicValid))
+                context.songPosition = static_cast<float>(hostTransport->projectTimeMusic);
+            else if (hostTransport->sampleRate > 0.0)
+                context.songPosition = static_cast<float>(static_cast<double>(hostTransport->projectTimeSamples) *
+                                                          tempo / 60.0 / hostTransport->sampleRate);
+        }
+    }
+    transport.offline = host.processMode == Steinberg::Vst::kOffline ? 1 : 0;
+    if (generation >= 3)
+        context.transport = transport;
+    context.legacyTransport = transport;
+
+    const uint32_t slot = record.mSlot;
+    const uint32_t slotState = slot < SlotTransitionState::kSlotCount ? state.mSlotStates[slot] : 0;
+    uint32_t mode = kMidiNormal;
+    if (state.mTransitionMode == 0 || !record.mAlternate ||
+        (slotState == SlotTransitionState::kAlternatePlays && !AllSlotsReady(state)))
+        mode = kMidiNormal;
+    else if (state.mTransitionMode == 1)
+    {
+        if (!AllSlotsReady(state))
+            mode = kMidiNormal;
+        else
+            mode = !IsFading(state, 0) && !IsFading(state, slot) ? kMidiUntilFirstNote : kMidiFirstNoteSeen;
+    }
+    else if (state.mTransitionMode == 2)
+        mode = slotState == SlotTransitionState::kAlternatePlays ? kMidiUntilFirstNote : kMidiNone;
+
+    if (record.mAlternate && slotState == SlotTransitionState::kBothPlay)
+    {
+        context.midiIn.count = context.paramsIn.count = context.dataIn.count = 0;
+        context.paramsOut.count = context.dataOut.count = context.midiOut.count = 0;
+        mRoad.SetUpAudio(host, context, &handler);
+        ProcessDataWithBuffers::ClearMidiOutputs(*record.mContext);
+    }
+    else
+        mRoad.SetUpCorvaneProcessData(host, *record.mContext, slot, &handler, !record.mAlternate);
+
+    const bool writesPart = (&record == &mRecords[1] || &record == &mRecords[2]) ||
+                            (&record == &mRecords[3] && state.mSlotStates[0] == SlotTransitionState::kBothPlay);
+    if (writesPart)
+    {
+        const uint32_t part = static_cast<uint32_t>(&record - mRecords.data()) - 1;
+        record.mOutputs[0] = PartChannel(part, 0);
+        record.mOutputs[1] = PartChannel(part, 1);
+        context.outputs = record.mOutputs.data();
+        context.nbOutputs = 2;
+    }
+    if (slot == 0 && slotCount > 1)
+        RoutePartsToMainInputs(record, slotCount, state);
+    return mode;
+}
+
+void PlugInsMixer::RoutePartsToMainInputs(Record& record, uint32_t slotCount, const SlotTransitionState& state) noexcept
+{
+    CorvaneProcessData& context = record.mContext->Data();
+    float* silent = mSilence.data();
+    const auto part = [this](uint32_t p, uint32_t channel) { return PartChannel(p - 1, channel); };
+    const auto assign = [&](uint32_t pair, float* left, float* right) {
+        record.mInputs[pair * 2] = left;
+        record.mInputs[pair * 2 + 1] = right;
+    };
+    const auto assignPart = [&](uint32_t pair, uint32_t p) {
+        if (p == 0)
+            assign(pair, silent, silent);
+        else
+            assign(pair, part(p, 0), part(p, 1));
+    };
+
+    const uint32_t parts = slotCount - 1;
+    context.inputs = record.mInputs.data();
+    // Never more inputs than the engine declared: its rebufferizer refuses a block that brings
+    // more, and the slot would fall silent.
+    const uint32_t declared = static_cast<uint32_t>(std::clamp(record.mHandler->GetInfo().mNbInputs, 0, 4));
+    context.nbInputs = std::min(2 * parts, declared);
+    const auto& states = state.mSlotStates;
+    int firstBoth = -1;
+    for (uint32_t slot = 0; slot < std::min<uint32_t>(slotCount, SlotTransitionState::kSlotCount); ++slot)
+        if (states[slot] == SlotTransitionState::kBothPlay)
+        {
+            firstBoth = static_cast<int>(slot);
+            break;
+        }
+    if (state.mTransitionMode == 0 || firstBoth < 0)
+    {
+        for (uint32_t p = 1; p <= parts; ++p)
+            assignPart(p - 1, p);
+        return;
+    }
+
+    // Which part buffers each instance of slot 0 hears while instances play side by side.
+    uint32_t mainParts[2] = {1, 2};
+    uint32_t alternateParts[2] = {1, 2};
+    if (firstBoth == 0)
+    {
+        if (states[1] == SlotTransitionState::kBothPlay)
+        {
+            mainParts[0] = 2, mainParts[1] = 0;
+            alternateParts[0] = 1, alternateParts[1] = 0;
+        }
+        else if (states[2] == SlotTransitionState::kBothPlay)
+        {
+            mainParts[0] = 0, mainParts[1] = 1;
+            alternateParts[0] = 0, alternateParts[1] = 2;
+        }
+        else if (states[1] == SlotTransitionState::kAlternatePlays)
+        {
+            mainParts[0] = 0, mainParts[1] = 2;
+            alternateParts[0] = 1, alternateParts[1] = 0;
+        }
+        else
+        {
+            mainParts[0] = 1, mainParts[1] = 0;
+            alternateParts[0] = 0, alternateParts[1] = 2;
+        }
+    }
+    else if (firstBoth == 1)
+    {
+        mainParts[0] = alternateParts[0] = 1;
+        mainParts[1] = alternateParts[1] = 0;
+    }
+    else
+    {
+        mainParts[0] = alternateParts[0] = 0;
+        mainParts[1] = alternateParts[1] = 2;
+    }
+    const uint32_t* chosen = record.mAlternate ? alternateParts : mainParts;
+    for (uint32_t pair = 0; pair < std::min<uint32_t>(parts, 2); ++pair)
+        assignPart(pair, chosen[pair]);
+}
+
+void PlugInsMixer::PrepareSlotMidi(Record& record, SlotTransitionState& state, uint32_t mode)
+{
+    if (!record.mActive || record.mHandler == nullptr)
+        return;
+    const uint32_t slot = record.mSlot;
+    const uint32_t slotState = slot < SlotTransitionState::kSlotCount ? state.mSlotStates[slot] : 0;
+    const uint32_t entryMode = mode;
+    bool copiedNoteOffs = false;
+    CorvaneProcessData& context = record.mContext->Data();
+
+    if (!record.mAlternate || slotState != SlotTransitionState::kBothPlay)
+    {
+        int32_t slotMode = static_cast<int32_t>(mode);
+        mRoad.SetUpMidi(*mHost, context, slot, record.mHandler, &slotMode);
+        mode = static_cast<uint32_t>(slotMode);
+    }
+    else if (slot == 0)
+    {
+        // The outgoing engine of slot 0 only hears the releases of the notes it still sounds.
+        const CorvaneProcessData& mainContext = mRecords[0].mContext->Data();
+        context.midiIn.count = 0;
+        for (uint32_t i = 0; i < mainContext.midiIn.count; ++i)
+        {
+            const Processor::MidiPacket& packet = mainContext.midiIn.packets[i];
+            if (!IsNoteOff(packet))
+                continue;
+            if (context.midiIn.count < ProcessDataWithBuffers::kMidiInputCapacity)
+                context.midiIn.packets[context.midiIn.count++] = packet;
+            if (state.IsNoteHeld(packet.data1))
+            {
+                state.SetNoteHeld(packet.data1, false);
+                if (state.mHeldNoteCount > 0)
+                    --state.mHeldNoteCount;
+            }
+        }
+        copiedNoteOffs = true;
+    }
+    else
+        context.midiIn.count = 0;
+
+    if (entryMode == kMidiUntilFirstNote && mode == kMidiFirstNoteSeen)
+    {
+        if (state.mTransitionMode == 1 && (slot == 0 || slotState != SlotTransitionState::kMainPlays || copiedNoteOffs))
+        {
+            state.mFadeRequest = 0;
+            state.StartFastFade(state.mSlotStates[0] != SlotTransitionState::kMainPlays ? 0 : slot);
+        }
+        else if (state.mTransitionMode == 2)
+            state.mAdvanceStates = true;
+    }
+    if (state.mTransitionMode == 2 && (mode == 3 || mode == 4))
+    {
+        const bool alternateBoth = record.mAlternate && slotState == SlotTransitionState::kBothPlay;
+        const uint32_t held = alternateBoth ? state.mHeldNoteCount : mRoad.GetActiveNoteCount(slot);
+        const bool partWhileMainBoth = slot != 0 && state.mSlotStates[0] == SlotTransitionState::kBothPlay;
+        if (held == 0 && !partWhileMainBoth && slot < SlotTransitionState::kSlotCount)
+        {
+            state.mFadeRequest = 0;
+            if (state.mFadeStates[slot] == SlotTransitionState::kNoFade)
+            {
+                state.mGains[slot] = 1.0f;
+                state.mFadeStates[slot] = SlotTransitionState::kSlowFadeOut;
+            }
+        }
+    }
+}
+
+// ---- Running ----------------------------------------------------------------------------------
+
+uint32_t PlugInsMixer::ProbeOf(const Record& record) const noexcept
+{
+    const uint32_t slot = std::min<uint32_t>(record.mSlot, 2);
+    return (record.mAlternate ? kProbeAlternateSlot0 : kProbeSlot0) + slot;
+}
+
+int64_t PlugInsMixer::RunSlot(Record& record) noexcept
+{
+    // Per-record times feed the probes, the statistics and the worker's load; without those
+    // the block's total time is all the load figure needs.
+    const bool timed = mTimeEverySlot || &record == &mRecords[kWorkerRecord];
+    if (!timed)
+    {
+        record.mHandler->Process(record.mContext->Data());
+        record.mTimePerFrame = 0;
+        return 0;
+    }
+    const int64_t start = mClock();
+    record.mHandler->Process(record.mContext->Data());
+    const int64_t elapsed = mClock() - start;
+    mProbes->Record(static_cast<int>(ProbeOf(record)), elapsed);
+    Rebufferizer& rebufferizer = record.mHandler->GetRebufferizer();
+    const int64_t framesRun =
+        static_cast<int64_t>(std::max(rebufferizer.GetBlockCounter(), 0)) * rebufferizer.GetInternalBlockSize();
+    record.mTimePerFrame = framesRun > 0 ? elapsed / framesRun : 0;
+    return elapsed / 1000;
+}
+
+void PlugInsMixer::FinishSlot(Record& record, const SlotTransitionState& state)
+{
+    CorvaneProcessData& context = record.mContext->Data();
+    mRoad.TearDownCorvaneProcessData(context, *mHost, record.mSlot, record.mHandler, !record.mAlternate);
+    if (state.mTransitionMode != 0 && !record.mAlternate)
+        return;
+    const uint32_t slot = record.mSlot;
+    if (slot >= SlotTransitionState::kSlotCount || state.mFadeStates[slot] == SlotTransitionState::kNoFade)
+        return;
+    const float step = state.mFadeStates[slot] == SlotTransitionState::kFastFadeOut ? state.mFastStep : state.mSlowStep;
+    const float gain = state.mGains[slot];
+    const uint32_t frames = context.nbFrames;
+    for (uint32_t channel = 0; channel < std::min<uint32_t>(context.nbOutputs, 2); ++channel)
+    {
+        float* buffer = context.outputs != nullptr ? context.outputs[channel] : nullptr;
+        if (buffer == nullptr)
+            continue;
+        if (gain > 0.0f)
+            ApplyGainRamp(frames, gain, step, buffer);
+        else
+            std::memset(buffer, 0, frames * sizeof(float));
+    }
+}
+
+void PlugInsMixer::SumParts(const SlotTransitionState& state, uint32_t frames) noexcept
+{
+    const auto& states = state.mSlotStates;
+    if (states[0] == SlotTransitionState::kBothPlay)
+        return;
+    uint32_t from = 0;
+    uint32_t into = 0;
+    if (states[1] == SlotTransitionState::kBothPlay)
+        from = 1, into = 0; // part 2 into part 1
+    else if (states[2] == SlotTransitionState::kBothPlay)
+        from = 0, into = 1; // part 1 into part 2
+    else
+        return;
+    for (uint32_t channel = 0; channel < 2; ++channel)
+    {
+        const float* source = PartChannel(from, channel);
+        float* target = PartChannel(into, channel);
+        for (uint32_t frame = 0; frame < frames; ++frame)
+            target[frame] += source[frame];
+    }
+}
+
+} // namespace Corvane::WrapperLib

@@ -1,0 +1,514 @@
+// Per block, before a slot's processor runs: the slot record's audio buses and its parameter
+// packets (user-interface data and values, values forwarded from other slots, the host's
+// changes with MIDI-learn and macro propagation). Audio thread, slot lock held.
+#include "wrapperlib/src/CorvaneProcessor/Hosting/PlugInHandler.h"
+#include "wrapperlib/src/CorvaneProcessor/ProcessData/ProcessDataManager.h"
+
+#include "basictools/log/AudioThreadLog.h"
+#include "basictools/log/CLog.h"
+#include "wrapperlib/src/Params/ParameterDescriptors.h"
+
+#include <algorithm>
+
+namespace Corvane::WrapperLib
+{
+
+using namespace Steinberg;
+
+namespace
+{
+constexpr float kRelativeCentre = 0.503937f; // 64 / 127
+constexpr uint32_t kHelperControllers = 130;
+constexpr uint32_t kTwoPartContainerInstrumentId = 60;
+constexpr int32_t kEchoToInterfaceFlag = 0x8000;
+
+bool TakesPartInMacros(const ParamDescriptor& d) noexcept
+{
+    return d.HasMappingRole(kRoleMappable);
+}
+bool HostChangesDriveMapping(const ParamDescriptor& d) noexcept
+{
+    return d.HasMappingRole(kRoleMapAssignable);
+}
+/// A not-transmitted parameter may drive a paired parameter with 1 - value.
+ParamId PairedParam(const ParamDescriptor& d) noexcept
+{
+    return d.mLinkedParam;
+}
+} // namespace
+
+bool ProcessDataManager::SetUpCorvaneProcessData(Vst::ProcessData& host, ProcessDataWithBuffers& context, uint32_t slot,
+                                                 PlugInHandler* handler, bool withParameters)
+{
+    if (!IsSetUp())
+        AUDIO_THREAD_LOG("message", CLog::kError, "you need to call setup first");
+    if (slot >= kSlots)
+    {
+        AUDIO_THREAD_LOG("process", CLog::kError,
+                         "This function be called from the audio thread, OR the audio thread ID is wrong which means "
+                         "another functions has been called from the wrong thread");
+        return false;
+    }
+    CorvaneProcessData& data = context.Data();
+    data.midiIn.count = 0;
+    data.midiOut.count = 0;
+    data.paramsIn.count = 0;
+    data.paramsOut.count = 0;
+    data.dataOut.count = 0;
+    data.dataIn.count = 0;
+    SetUpAudio(host, data, handler);
+    const bool result = withParameters ? SetUpParams(host.inputParameterChanges, data, slot, handler) : true;
+    ProcessDataWithBuffers::ClearMidiOutputs(context);
+    return result;
+}
+
+void ProcessDataManager::SetUpAudio(Vst::ProcessData& host, CorvaneProcessData& data, PlugInHandler* handler)
+{
+    const bool auxOnly = data.nbSideChainInputs > 0 && data.nbInputs == 0;
+    data.nbFrames = static_cast<uint32_t>(std::max(0, host.numSamples));
+    data.nbOutputs = host.numOutputs > 0 && host.outputs != nullptr ? static_cast<uint32_t>(host.outputs[0].numChannels) : 0;
+
+    uint32_t mainInputs = 0;
+    uint32_t auxInputs = 0;
+    if (host.numInputs > 0 && host.inputs != nullptr)
+    {
+        if (auxOnly)
+            auxInputs = static_cast<uint32_t>(host.inputs[0].numChannels);
+        else if (handler != nullptr && handler->AcceptsAudioInput())
+        {
+            mainInputs = static_cast<uint32_t>(host.inputs[0].numChannels);
+            auxInputs = host.numInputs >= 2 ? static_cast<uint32_t>(host.inputs[1].numChannels) : 0;
+        }
+    }
+    data.nbInputs = mainInputs;
+    data.nbSideChainInputs = auxInputs;
+
+    if (host.numOutputs <= 0 || host.outputs == nullptr)
+    {
+        AUDIO_THREAD_LOG("process", CLog::kInfo, "no output bus ...");
+        data.nbInputs = 0;
+        data.nbSideChainInputs = 0;
+    }
+    else
+    {
+        // Main inputs. The record's channel arrays have two entries: a count the arrays cannot
+        // hold is reported and treated as no channel at all.
+        if (data.nbInputs == 0)
+            data.inputs = nullptr;
+        else if (data.nbInputs > 2 || data.inputs == nullptr)
+        {
+            AUDIO_THREAD_LOG("process", CLog::kInfo, "nb of channels not supported: ", data.nbInputs);
+            data.nbInputs = 0;
+        }
+        else
+        {
+            float* left = host.inputs[0].channelBuffers32 != nullptr ? host.inputs[0].channelBuffers32[0] : nullptr;
+            if (left == nullptr)
+            {
+                data.nbInputs = 0;
+                data.inputs = nullptr;
+            }
+            else
+            {
+                data.inputs[0] = left;
+                if (data.nbInputs == 2)
+                    data.inputs[1] = host.inputs[0].channelBuffers32[1];
+            }
+        }
+        // Outputs.
+        if (data.nbOutputs != 1 && data.nbOutputs != 2)
+        {
+            AUDIO_THREAD_LOG("process", CLog::kInfo, "nb of channels not supported: ", data.nbOutputs);
+            data.nbOutputs = 0;
+        }
+        else if (data.outputs == nullptr || host.outputs[0].channelBuffers32 == nullptr)
+            data.nbOutputs = 0;
+        else
+        {
+            data.outputs[0] = host.outputs[0].channelBuffers32[0];
+            if (data.nbOutputs == 2)
+                data.outputs[1] = host.outputs[0].channelBuffers32[1];
+        }
+        // Auxiliary (side-chain) inputs.
+        if (data.nbSideChainInputs == 0)
+            data.sideChainInputs = nullptr;
+        else if (data.nbSideChainInputs > 2)
+        {
+            AUDIO_THREAD_LOG("process", CLog::kInfo, "nb of aux channels not supported: ", data.nbSideChainInputs);
+            data.nbSideChainInputs = 0;
+        }
+        else
+        {
+            const Vst::AudioBusBuffers& bus = host.inputs[auxOnly ? 0 : 1];
+            if (bus.numChannels >= 1 && bus.channelBuffers32 != nullptr && bus.channelBuffers32[0] != nullptr &&
+                data.sideChainInputs != nullptr)
+            {
+                data.sideChainInputs[0] = bus.channelBuffers32[0];
+                if (data.nbSideChainInputs == 2)
+                    data.sideChainInputs[1] = bus.channelBuffers32[1];
+            }
+            else
+            {
+                data.nbSideChainInputs = 0;
+                data.sideChainInputs = nullptr;
+            }
+        }
+    }
+
+    // Feedback streams: the handler's own buffers.
+    data.nbAuxOutputs = handler != nullptr ? handler->GetFeedbackCount() : 0;
+    if (data.nbAuxOutputs != 0)
+        data.auxOutputs = handler->GetFeedbackBuffers();
+}
+
+bool ProcessDataManager::AppendPacket(CorvaneProcessData& data, uint32_t processorId, int32_t offset, float value) noexcept
+{
+    if (data.paramsIn.count >= kParamPacketCapacity)
+        return false;
+    data.paramsIn.packets[data.paramsIn.count++] = ParameterPacket{processorId, offset, value};
+    return true;
+}
+
+void ProcessDataManager::AppendUiPacket(CorvaneProcessData& data, const ParamDescriptor& descriptor,
+                                        PlugInHandler* handler, float value, int32_t offset)
+{
+    ParameterPacket packet{kInvalidPacketId, 0, 0.0f};
+    if (handler == nullptr || !handler->CreateParameterPacket(descriptor, value, packet))
+        return;
+    AppendPacket(data, packet.index, offset, packet.value);
+    if (descriptor.mSecondProcessorParamIndex)
+        AppendPacket(data, *descriptor.mSecondProcessorParamIndex, offset, packet.value);
+}
+
+bool ProcessDataManager::SetUpParams(Vst::IParameterChanges* changes, CorvaneProcessData& data, uint32_t slot,
+                                     PlugInHandler* handler)
+{
+    bool result = true;
+    Block& block = *mBlock;
+    const auto room = [&data]() { return ProcessDataWithBuffers::GetFreeParameterSlots(data); };
+
+    // 1. Data values from the user interface; their bytes stay owned by the block.
+    // Only as many as the return ring can take back after the block: a consumed block is never
+    // dropped unreclaimed.
+    const std::size_t returnRoom = kDataReturnCapacity - std::min(kDataReturnCapacity, block.dataReturn[slot].Size());
+    ProcessorDataPacket dataPacket;
+    while (data.dataIn.count < kDataPacketCapacity && data.dataIn.count < returnRoom &&
+           block.messageInput[slot].Pop(dataPacket))
+        data.dataIn.packets[data.dataIn.count++] = dataPacket;
+
+    // 2. Values from the user interface.
+    UiValueRecord uiValue;
+    while (room() >= 2 && block.paramInput[slot].Pop(uiValue))
+    {
+        if (static_cast<uint32_t>(uiValue.instrumentId) != SlotInstrument(slot))
+        {
+            AUDIO_THREAD_LOG("message", CLog::kError, " GUI pushed an internal parameter for the wrong instrument");
+            continue;
+        }
+        const auto id = static_cast<ParamId>(uiValue.paramId);
+        AppendUiPacket(data, DescriptorOf(SlotInstrument(GetSlotFromParamId(id)), id), handler, uiValue.value, 0);
+    }
+
+    // 3. Values forwarded by other slots' blocks.
+    ForwardedValueRecord forwarded;
+    while (room() >= 2 && block.forwardedParams[slot].Pop(forwarded))
+    {
+        const auto id = static_cast<ParamId>(forwarded.paramId);
+        const uint32_t instrument = handler != nullptr ? handler->GetInstrumentId() : 0;
+        AppendUiPacket(data, DescriptorOf(instrument, id), handler, forwarded.value, forwarded.sampleOffset);
+    }
+
+    if (changes == nullptr)
+        return result;
+
+    IMacroMappings* mappings = mController != nullptr ? mController->GetMacroMappings() : nullptr;
+    if (mappings != nullptr && mappings->TakeMappingsChanged())
+    {
+        mMacroMap1->Clear();
+        mMacroMap2->Clear();
+    }
+    const InstrumentParamDesc* mainTable = GetInstrumentParamDesc(SlotInstrument(0));
+    const int64_t firstHelper =
+        mainTable != nullptr && mainTable->HasMIDICCHelpers() ? static_cast<int64_t>(mainTable->GetFirstMIDICCHelperVstIndex()) : -1;
+    const bool learn = mController != nullptr && mController->IsMidiLearnModeOn();
+    IMidiAssignmentManager* assignments = mController != nullptr ? mController->GetMidiAssignmentManager() : nullptr;
+
+    const int32_t queueCount = changes->getParameterCount();
+    for (int32_t q = 0; q < queueCount; ++q)
+    {
+        Vst::IParamValueQueue* queue = changes->getParameterData(q);
+        if (queue == nullptr)
+            continue;
+        const auto id = static_cast<ParamId>(queue->getParameterId());
+        const int32_t points = queue->getPointCount();
+        if (points <= 0)
+            continue;
+
+        const bool helper = firstHelper >= 0 && IsMIDICCHelperIndex(static_cast<uint32_t>(firstHelper), static_cast<uint32_t>(id));
+        MidiAssignment assignment;
+        int32_t channel = 0;
+        int32_t controllerNumber = 0;
+        if (helper)
+        {
+            if (!IsSetUp() || assignments == nullptr)
+                continue;
+            channel = static_cast<int32_t>((static_cast<uint32_t>(id) - firstHelper) / kHelperControllers);
+            controllerNumber = static_cast<int32_t>((static_cast<uint32_t>(id) - firstHelper) % kHelperControllers);
+            assignment = assignments->GetMidiAssignment(controllerNumber, channel, true);
+            if (!assignment.found || assignment.target == kInvalidParamId || learn)
+                continue;
+            if (data.legacyTransport.offline == 1 && (assignment.takeoverMode == 1 || assignment.takeoverMode == 2))
+                assignment.takeoverMode = 0;
+        }
+
+        const ParamId target = helper ? assignment.target : id;
+        const ParamDescriptor& descriptor = DescriptorOf(SlotInstrument(GetSlotFromParamId(target)), target);
+        if (descriptor.mName.empty())
+        {
+            AUDIO_THREAD_LOG("process", CLog::kError, "error paramid unknown");
+            result = false;
+            continue;
+        }
+        if (descriptor.mTransmission != kNotTransmitted)
+        {
+            int32_t processorId = -1;
+            if (mProcessors != nullptr && slot < mProcessors->GetSlotCount())
+                processorId = mProcessors->GetActiveProcessorId(slot);
+            else
+                AUDIO_THREAD_LOG("process", CLog::kError, "invalid processor slot id");
+            if (descriptor.mProcessorId != processorId)
+                continue;
+            if (descriptor.mProcessorParamIndex == -1)
+            {
+                AUDIO_THREAD_LOG("process", CLog::kError, "can't forward parameter ", descriptor.mName.c_str(),
+                                 " as it was not connected to a processor param");
+                result = false;
+                continue;
+            }
+        }
+        else if (descriptor.mProcessorId == -1 && slot != 0)
+            continue;
+
+        uint32_t reservationBase = 0;
+        bool reserved = false;
+        bool droppedTargets = false;
+        for (int32_t c = 0; c < points; ++c)
+        {
+            int32_t sampleOffset = 0;
+            Vst::ParamValue pointValue = 0.0;
+            if (queue->getPoint(c, sampleOffset, pointValue) != kResultOk)
+            {
+                AUDIO_THREAD_LOG("process", CLog::kError, "error when reading event");
+                continue;
+            }
+            float value = static_cast<float>(pointValue);
+            if (helper)
+            {
+                const float range = assignment.maximum - assignment.minimum;
+                float scaled = range * value + assignment.minimum;
+                if (assignment.takeoverMode == 3)
+                    scaled = assignments->ApplyTakeoverMode(channel, controllerNumber, 3, scaled);
+                const float* cached = CachedValue(target);
+                const float current = cached != nullptr ? *cached : 0.0f;
+                if (assignment.relative)
+                    value = std::clamp((value - kRelativeCentre) * range + current, assignment.minimum, assignment.maximum);
+                else if (assignment.takeoverMode == 3)
+                    value = scaled;
+                else
+                {
+                    value = current;
+                    if (!assignments->ApplyTakeoverMode(channel, controllerNumber, assignment.takeoverMode, scaled, value))
+                        continue;
+                }
+            }
+            if (slot == 0 && ((mAllNotesOff.found && target == mAllNotesOff.id) ||
+                              (mAllSoundsOff.found && target == mAllSoundsOff.id)))
+            {
+                // These two always reach the engine as a press followed by a release.
+                AddParameterPacketOnAudioEngineQueue(data, target, 1.0f, sampleOffset, slot, handler);
+                value = 0.0f;
+            }
+            AddParameterPacketOnAudioEngineQueue(data, target, value, sampleOffset, slot, handler);
+            UpdateParamCache(target, value);
+
+            if (mappings != nullptr && TakesPartInMacros(descriptor) && (HostChangesDriveMapping(descriptor) || helper) &&
+                !droppedTargets)
+                PropagateMacros(data, target, value, sampleOffset, slot, handler, static_cast<uint32_t>(c),
+                                static_cast<uint32_t>(points), reservationBase, reserved, droppedTargets, descriptor);
+        }
+        if (reserved)
+        {
+            // Reserved places whose packet could not be built are removed, keeping the order.
+            uint32_t kept = reservationBase;
+            for (uint32_t i = reservationBase; i < data.paramsIn.count; ++i)
+                if (data.paramsIn.packets[i].index != kInvalidPacketId)
+                    data.paramsIn.packets[kept++] = data.paramsIn.packets[i];
+            data.paramsIn.count = kept;
+        }
+    }
+    return result;
+}
+
+void ProcessDataManager::PropagateMacros(CorvaneProcessData& data, ParamId id, float value, int32_t sampleOffset,
+                                         uint32_t slot, PlugInHandler* handler, uint32_t point, uint32_t points,
+                                         uint32_t& reservationBase, bool& reserved, bool& droppedTargets,
+                                         const ParamDescriptor& descriptor)
+{
+    IMacroMappings* mappings = mController->GetMacroMappings();
+    mMacroTargets.clear();
+    mMacroBase.clear();
+    mappings->CopyBaseValues(mMacroBase);
+    mappings->ComputeMappedTargets(id, ParamValue(value), mValueCaches, mMacroTargets, mMacroBase, *mMacroMap1,
+                                   *mMacroMap2);
+    // Only targets of this slot, and no not-transmitted target without a pair.
+    const auto end = std::remove_if(mMacroTargets.begin(), mMacroTargets.end(), [&](const MappedParamValue& t) {
+        if (GetSlotFromParamId(t.id) != slot)
+            return true;
+        const ParamDescriptor& d = DescriptorOf(SlotInstrument(slot), t.id);
+        return d.mTransmission == kNotTransmitted && PairedParam(d) == kInvalidParamId;
+    });
+    mMacroTargets.erase(end, mMacroTargets.end());
+    if (mMacroTargets.empty())
+        return;
+
+    const auto targets = static_cast<uint32_t>(mMacroTargets.size());
+    if (point == 0)
+    {
+        const uint64_t needed = static_cast<uint64_t>(points) * targets;
+        if (ProcessDataWithBuffers::GetFreeParameterSlots(data) < needed)
+        {
+            AUDIO_THREAD_LOG("process", CLog::kError, "too many param messages in input, overflow, mappable param ",
+                             descriptor.mName.c_str(), " ignored");
+            droppedTargets = true;
+            return;
+        }
+        reservationBase = data.paramsIn.count;
+        reserved = true;
+        for (uint64_t i = 0; i < needed; ++i)
+            data.paramsIn.packets[reservationBase + i] = ParameterPacket{kInvalidPacketId, 0, 0.0f};
+        data.paramsIn.count += static_cast<uint32_t>(needed);
+    }
+    if (!reserved)
+        return;
+    // Later points may drive more targets than the first reserved room for.
+    const uint32_t reservedTargets = std::min(targets, (data.paramsIn.count - reservationBase) / std::max(1u, points));
+    for (uint32_t i = 0; i < reservedTargets; ++i)
+    {
+        ParamId targetId = mMacroTargets[i].id;
+        float targetValue = mMacroTargets[i].value;
+        const ParamDescriptor* d = &DescriptorOf(SlotInstrument(slot), targetId);
+        if (d->mTransmission == kNotTransmitted && PairedParam(*d) != kInvalidParamId)
+        {
+            targetId = PairedParam(*d);
+            targetValue = 1.0f - targetValue;
+            d = &DescriptorOf(SlotInstrument(GetSlotFromParamId(targetId)), targetId);
+        }
+        if (float* cached = CachedValue(targetId))
+            *cached = targetValue;
+        ParameterPacket packet{kInvalidPacketId, 0, 0.0f};
+        if (handler != nullptr && handler->CreateParameterPacket(*d, targetValue, packet))
+            data.paramsIn.packets[reservationBase + i * points + point] =
+                ParameterPacket{static_cast<uint32_t>(d->mProcessorParamIndex), sampleOffset, packet.value};
+    }
+}
+
+bool ProcessDataManager::AddParameterPacketOnAudioEngineQueue(CorvaneProcessData& data, ParamId id, float value,
+                                                              int32_t sampleOffset, uint32_t slot,
+                                                              PlugInHandler* handler)
+{
+    if (mProcessors == nullptr)
+        return false;
+    // A not-transmitted parameter may hand its value on to its pair (at most a short chain).
+    for (int hop = 0; hop < 4; ++hop)
+    {
+        const uint32_t target = GetSlotFromParamId(id);
+        const uint32_t instrument =
+            target == slot ? (handler != nullptr ? handler->GetInstrumentId() : 0) : SlotInstrument(target);
+        const ParamDescriptor& descriptor = DescriptorOf(instrument, id);
+        if (descriptor.mTransmission == kNotTransmitted)
+        {
+            if (PairedParam(descriptor) != kInvalidParamId)
+            {
+                id = PairedParam(descriptor);
+                value = 1.0f - value;
+                continue;
+            }
+            if ((descriptor.mHostFlags & kEchoToInterfaceFlag) == 0)
+                return false;
+            // Nothing goes to the engine; the value comes back to the user interface.
+            AddParameterPacketOnOutputQueue(ParameterPacket{static_cast<uint32_t>(id), 0, value}, slot);
+            return true;
+        }
+        if (target != slot)
+        {
+            if (target < kSlots)
+                mBlock->forwardedParams[target].Push(ForwardedValueRecord{static_cast<uint32_t>(id), value, sampleOffset});
+            return target < kSlots;
+        }
+        ParameterPacket packet{kInvalidPacketId, 0, 0.0f};
+        if (handler == nullptr || !handler->CreateParameterPacket(descriptor, value, packet))
+        {
+            AUDIO_THREAD_LOG("parameters", CLog::kError, "Failed to CreateParameterPacket for param : ",
+                             descriptor.mName.c_str());
+            return false;
+        }
+        if (!AppendPacket(data, static_cast<uint32_t>(descriptor.mProcessorParamIndex), sampleOffset, packet.value))
+            AUDIO_THREAD_LOG("process", CLog::kError, "too many param messages in input, overflow, param ",
+                             descriptor.mName.c_str(), " ignored");
+        if (descriptor.mSecondProcessorParamIndex &&
+            !AppendPacket(data, *descriptor.mSecondProcessorParamIndex, sampleOffset, packet.value))
+            AUDIO_THREAD_LOG("process", CLog::kError, "too many param messages in input, overflow, param ",
+                             descriptor.mName.c_str(), " ignored");
+        return true;
+    }
+    return false;
+}
+
+void ProcessDataManager::UpdateParamCache(ParamId id, float value)
+{
+    IMacroMappings* mappings = mController != nullptr ? mController->GetMacroMappings() : nullptr;
+    for (int hop = 0; hop < 8; ++hop)
+    {
+        if (float* cached = CachedValue(id))
+            *cached = value;
+        if (mController == nullptr || mappings == nullptr)
+            return;
+        const ParamDescriptor& g = mController->GetParamDescriptor(id);
+        // A descriptor has no mapping link of its own (always "none"), so a single-mapping
+        // parameter follows the parameter it drives directly.
+        if (TakesPartInMacros(g) && g.mMappingCount == 1)
+        {
+            MappedParamValue driven;
+            if (!mappings->ComputeMappedValue(id, driven))
+                return;
+            id = driven.id;
+            continue;
+        }
+        if (!IsInternalParamId(id))
+        {
+            const uint32_t instrument = mController->GetPendingLoadState() == 1
+                                            ? mController->GetPendingSlotInstrumentId(0)
+                                            : mController->GetCurrentSlotInstrumentId(0);
+            const ParamDescriptor& d = DescriptorOf(SlotInstrument(GetSlotFromParamId(id)), id);
+            if (instrument == kTwoPartContainerInstrumentId && TakesPartInMacros(d) && d.mMappingCount > 4)
+            {
+                mMacroTargets.clear();
+                mMacroBase.clear();
+                mappings->CopyBaseValues(mMacroBase);
+                mappings->ComputeMappedTargets(id, ParamValue(value), mValueCaches, mMacroTargets, mMacroBase,
+                                               *mMacroMap1, *mMacroMap2);
+                for (const MappedParamValue& t : mMacroTargets)
+                {
+                    const uint32_t targetSlot = GetSlotFromParamId(t.id);
+                    const ParamDescriptor& td = DescriptorOf(SlotInstrument(targetSlot), t.id);
+                    if (TakesPartInMacros(td) && td.mMappingCount > 1 && targetSlot >= 1)
+                        if (float* cached = CachedValue(t.id))
+                            *cached = t.value;
+                }
+            }
+        }
+        return;
+    }
+}
+
+} // namespace Corvane::WrapperLib

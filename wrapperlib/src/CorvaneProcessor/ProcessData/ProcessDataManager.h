@@ -1,0 +1,261 @@
+#pragma once
+
+#include "wrapperlib/src/CorvaneProcessor/Hosting/ProcessDataWithBuffers.h"
+#include "wrapperlib/src/CorvaneProcessor/ProcessData/OutputMessageQueue.h"
+#include "wrapperlib/src/CorvaneProcessor/ProcessData/ProcessDataServices.h"
+#include "wrapperlib/src/CorvaneProcessor/ProcessData/ProcessDataTypes.h"
+#include "wrapperlib/src/CorvaneProcessor/ProcessData/SpscRing.h"
+#include "wrapperlib/src/CorvaneProcessor/ProcessData/StreamRingBuffer.h"
+
+#include <juce_events/juce_events.h>
+
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
+#include <pluginterfaces/vst/ivstevents.h>
+#include <pluginterfaces/vst/ivstparameterchanges.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace Corvane
+{
+class ParamDescriptor;
+}
+
+namespace Corvane::WrapperLib
+{
+
+class PlugInHandler;
+
+/// Everything that travels between the threads of one instrument instance and its processors:
+/// parameter values, data blocks and notes from the user interface to a slot's processor, MIDI
+/// from the host, values forwarded from one slot to another, and back the processors' output
+/// values, output data, feedback audio and MIDI towards the message thread. Every queue is a
+/// single-producer, single-consumer ring allocated once, in one block, when the manager is
+/// created; the per-block operations (audio thread, or the mixer's worker for the second part,
+/// with the slot's lock held) never allocate, lock or wait, and report problems through the
+/// audio-thread log. The manager is also a 20 ms timer on the message thread that drains the
+/// outgoing queues and applies what the processors reported.
+///
+/// One controller creates one manager while it sets up processing and keeps it for its life.
+class ProcessDataManager : public juce::Timer
+{
+public:
+    static constexpr uint32_t kSlots = kProcessDataSlots;
+    static constexpr std::size_t kMessageInputCapacity = 4096;
+    static constexpr std::size_t kParamInputCapacity = 16384;
+    static constexpr std::size_t kForwardedParamCapacity = 1792;
+    static constexpr std::size_t kUiMidiCapacity = 1024;
+    static constexpr std::size_t kDeferredMidiCapacity = 1024;
+    static constexpr std::size_t kParamOutputCapacity = 4096;
+    static constexpr std::size_t kDataReturnCapacity = 4096;
+    static constexpr int kTimerPeriodMs = 20;
+    static constexpr uint32_t kMaxOutputMessagesPerBlock = 256;
+    static constexpr uint32_t kMidiPacketCapacity = ProcessDataWithBuffers::kMidiInputCapacity;
+    static constexpr uint32_t kParamPacketCapacity = ProcessDataWithBuffers::kParamInputCapacity;
+    static constexpr uint32_t kDataPacketCapacity = ProcessDataWithBuffers::kDataInputCapacity;
+    /// The product's main instrument, whose descriptors name the all-notes/sounds-off parameters.
+    static constexpr uint32_t kProductInstrumentId = 73;
+    /// Origin of the values the processors report.
+    static constexpr int32_t kOriginProcessor = 3;
+    /// The reserved internal parameter "MIDI Channel" (index in the reserved internal table).
+    static constexpr uint32_t kMidiChannelReservedIndex = 5;
+
+    /// Slot states that the mixer's transition logic sets and SetUpMidi obeys.
+    enum SlotState : int32_t
+    {
+        kSlotHoldFirstNoteOn = 1, ///< a note on is held back (and switches to kSlotDeferAll)
+        kSlotDeferAll = 2,        ///< every packet of a deferring path waits in the deferred queue
+        kSlotNoteOffsOnly = 4,    ///< only note offs pass
+    };
+
+    /// A value known by id and a found flag.
+    struct ReservedId
+    {
+        ParamId id = kInvalidParamId;
+        bool found = false;
+    };
+
+    /// Per slot: which notes are held.
+    struct HeldNotes
+    {
+        std::array<uint64_t, 2> mask{};
+        int32_t count = 0;
+    };
+
+    /// MIDI sent back to the host: global mode (0 off, 1 echo slot 0's MIDI input, 2 the
+    /// processors' MIDI output, 3 off), per slot mode (0 echo its input, 1 its output, 2 off) and
+    /// channel overrides.
+    struct MidiToHostSettings
+    {
+        bool enabled = true;
+        int32_t mode = 2;
+        std::optional<uint8_t> channelOverride;
+        struct Slot
+        {
+            int32_t mode = 1;
+            std::optional<uint8_t> channelOverride;
+        };
+        std::array<Slot, kProcessDataSlots> slots{};
+    };
+
+    using MidiQueue = FixedSpscRing<CorvaneMIDIPacket, kUiMidiCapacity>;
+    static_assert(kUiMidiCapacity == kDeferredMidiCapacity, "both MIDI queues share one type");
+
+    /// Every queue of every slot, in one allocation.
+    struct Block
+    {
+        std::array<FixedSpscRing<ProcessorDataPacket, kMessageInputCapacity>, kSlots> messageInput;
+        std::array<FixedSpscRing<UiValueRecord, kParamInputCapacity>, kSlots> paramInput;
+        std::array<FixedSpscRing<ForwardedValueRecord, kForwardedParamCapacity>, kSlots> forwardedParams;
+        std::array<MidiQueue, kSlots> uiMidi;
+        std::array<MidiQueue, kSlots> deferredMidi; ///< kDeferredMidiCapacity places
+        std::array<OutputMessageQueue, kSlots> messageOutput;
+        std::array<FixedSpscRing<ParameterPacket, kParamOutputCapacity>, kSlots> paramOutput;
+        std::array<FixedSpscRing<ProcessorDataPacket, kDataReturnCapacity>, kSlots> dataReturn;
+        std::array<std::vector<StreamRingBuffer>, kSlots> feedbackStreams;
+    };
+
+    ProcessDataManager();
+    ~ProcessDataManager() override;
+    ProcessDataManager(const ProcessDataManager&) = delete;
+    ProcessDataManager& operator=(const ProcessDataManager&) = delete;
+
+    // ---- Set-up (message thread) ----------------------------------------------------------
+
+    /// Binds the controller and the processor manager (a null controller is ignored; a second
+    /// call is reported and binds again).
+    void SetUp(IProcessDataController* controller, IProcessorSlots* processors);
+    /// Refreshes a slot's value caches and reserved ids after an instrument was placed in it.
+    void InitSlot(uint32_t slot);
+    /// Resizes a slot's feedback streams and gives each the sample rate.
+    void SetUpFeedbackStreams(uint32_t slot, uint32_t count, float sampleRate);
+    /// Empties a slot's queues (data still queued is freed); with MIDI also its MIDI queues.
+    /// Only while the slot is not processed.
+    void ResetSlotQueues(uint32_t slot, bool withMidi);
+
+    bool IsSetUp() const noexcept { return mSetUp.load(std::memory_order_acquire); }
+    std::vector<StreamRingBuffer>& GetFeedbackStreams(uint32_t slot) { return mBlock->feedbackStreams.at(slot); }
+    const HeldNotes& GetHeldNotes(uint32_t slot) const { return mHeldNotes.at(slot); }
+    ValueCaches& GetValueCaches() noexcept { return mValueCaches; }
+    MidiToHostSettings& GetMidiToHostSettings() noexcept { return mMidiToHost; }
+    Block& GetBlock() noexcept { return *mBlock; }
+    ReservedId GetMidiChannelParam() const noexcept { return mMidiChannelParam; }
+    bool IsOutputBlocked(uint32_t slot) const noexcept { return mOutputBlocked[slot].load(std::memory_order_acquire); }
+
+    // ---- Per block, before the processor (audio thread) ------------------------------------------
+
+    /// Fills the slot record's audio part and, when asked, its parameter and data packets.
+    bool SetUpCorvaneProcessData(Steinberg::Vst::ProcessData& host, ProcessDataWithBuffers& data, uint32_t slot,
+                                 PlugInHandler* handler, bool withParameters);
+    /// Buffers, channel counts, frames and feedback streams of the slot record.
+    void SetUpAudio(Steinberg::Vst::ProcessData& host, CorvaneProcessData& data, PlugInHandler* handler);
+    /// Parameter packets from the user interface, other slots and the host's changes; false when
+    /// a host change could not be routed.
+    bool SetUpParams(Steinberg::Vst::IParameterChanges* changes, CorvaneProcessData& data, uint32_t slot,
+                     PlugInHandler* handler);
+    /// The packet(s) of one value for this slot's processor, or its forwarding to another slot.
+    bool AddParameterPacketOnAudioEngineQueue(CorvaneProcessData& data, ParamId id, float value, int32_t sampleOffset,
+                                              uint32_t slot, PlugInHandler* handler);
+    /// Records a value sent towards a processor in the value caches and follows macro links.
+    void UpdateParamCache(ParamId id, float value);
+
+    /// The slot record's MIDI packets: deferred ones, user-interface notes, host events.
+    void SetUpMidi(Steinberg::Vst::ProcessData& host, CorvaneProcessData& data, uint32_t slot, PlugInHandler* handler,
+                   int32_t* slotState);
+    /// Moves a queue's packets through the MIDI gate until empty or the state becomes 2.
+    void DrainMidiQueue(MidiQueue& queue, uint32_t slot, PlugInHandler* handler, CorvaneProcessData& data,
+                        int32_t* slotState);
+    /// A host event as a MIDI packet; true when it is to be used.
+    static bool SteinbergToCorvaneMIDIPacket(const Steinberg::Vst::Event& event, CorvaneMIDIPacket& packet);
+    /// The MIDI gate: held-note accounting, transition rules, append. True for a note on.
+    bool AddMidiPacket(uint32_t slot, PlugInHandler* handler, CorvaneProcessData& data,
+                       const CorvaneMIDIPacket& packet, int32_t* slotState, bool mayDefer);
+
+    // ---- Per block, after the processor (audio thread) -------------------------------------------
+
+    /// Takes the block's outputs out of the slot record into the queues.
+    bool TearDownCorvaneProcessData(CorvaneProcessData& data, Steinberg::Vst::ProcessData& host, uint32_t slot,
+                                    PlugInHandler* handler, bool withOutputs);
+    /// Queues one output value (global id) for the message thread; false (reported) when full.
+    bool AddParameterPacketOnOutputQueue(const ParameterPacket& packet, uint32_t slot);
+    /// Note states of a packet list into the note table (and the MIDI output manager).
+    void CollectNoteStates(const CorvaneMIDIPacket* packets, uint32_t count, uint32_t instrumentId, uint32_t slot);
+    /// A MIDI packet as a host output event; false for messages the host does not take.
+    static bool CorvaneToSteinbergMIDIEvent(const CorvaneMIDIPacket& packet, Steinberg::Vst::Event& event,
+                                            std::optional<uint8_t> channelOverride);
+
+    // ---- Message thread ---------------------------------------------------------------------------
+
+    /// Every 20 ms: frees consumed data, applies output data and output values (origin 3) and
+    /// lets the controller dispatch its other processor outputs.
+    void timerCallback() override;
+
+    /// Hands a value from the user-interface side (message thread or the preset loader's thread)
+    /// to a slot's processor: a float or data goes into the slot's queues (directly to the
+    /// handler, under the slot's lock, until the host has called process), a keyboard-note
+    /// parameter becomes a note on the MIDI queues.
+    bool PushParamDataToProcessorFromUIThread(uint32_t id, const void* data, uint32_t size);
+
+protected:
+    /// Called by SetUpMidi between the two queue drains.
+    virtual void OnSetUpMidi(uint32_t slot, PlugInHandler* handler, CorvaneProcessData& data,
+                             Steinberg::Vst::ProcessData& host, int32_t* slotState)
+    {
+    }
+    /// Called by TearDownCorvaneProcessData before MIDI goes to the host.
+    virtual void OnTearDownMidi(uint32_t slot, CorvaneProcessData& data, Steinberg::Vst::ProcessData& host) {}
+    /// Every packet that is not a note passes here; false drops it.
+    virtual bool FilterMidi(uint32_t slot, PlugInHandler* handler, CorvaneProcessData& data, uint32_t word,
+                            int32_t sampleOffset, bool)
+    {
+        return true;
+    }
+
+private:
+    const ParamDescriptor& DescriptorOf(uint32_t instrumentId, ParamId id) const noexcept;
+    uint32_t SlotInstrument(uint32_t slot) const;
+    bool AppendPacket(CorvaneProcessData& data, uint32_t processorId, int32_t offset, float value) noexcept;
+    void AppendUiPacket(CorvaneProcessData& data, const ParamDescriptor& descriptor, PlugInHandler* handler, float value,
+                        int32_t offset);
+    void PropagateMacros(CorvaneProcessData& data, ParamId id, float value, int32_t sampleOffset, uint32_t slot,
+                         PlugInHandler* handler, uint32_t point, uint32_t points, uint32_t& reservationBase,
+                         bool& reserved, bool& droppedTargets, const ParamDescriptor& descriptor);
+    float* CachedValue(ParamId id) noexcept;
+    void DrainSlot(uint32_t slot);
+    bool DirectToHandler(uint32_t slot, const ParamDescriptor& descriptor, const void* data, uint32_t size,
+                         bool isFloat);
+
+    std::atomic<bool> mSetUp{false};
+    IProcessDataController* mController = nullptr;
+    IProcessorSlots* mProcessors = nullptr;
+    juce::ScopedJuceInitialiser_GUI mJuceSupport;
+    std::unique_ptr<Block> mBlock;
+    std::array<std::atomic<bool>, kSlots> mOutputBlocked{};
+    MappedParamValues mMacroTargets;
+    MappedParamValues mMacroBase;
+    std::unique_ptr<MacroScratchMap> mMacroMap1;
+    std::unique_ptr<MacroScratchMap> mMacroMap2;
+    ValueCaches mValueCaches;
+    ReservedId mAllSoundsOff;
+    ReservedId mAllNotesOff;
+    ReservedId mMainKeyboardNote;
+    std::array<ReservedId, kSlots> mKeyboardNote{};
+    ReservedId mMidiChannelParam;
+    MidiToHostSettings mMidiToHost;
+    ReservedId mPolyPressureParam;
+    IOutputMidiManager* mOutputMidi = nullptr;
+    struct NoteEntry
+    {
+        ParameterPacket packet{kInvalidPacketId, 0, 0.0f};
+        uint8_t channel = 0;
+    };
+    static constexpr uint32_t kInvalidPacketId = 0xFFFFFFFFu;
+    std::array<NoteEntry, 128> mNoteTable{};
+    std::array<HeldNotes, kSlots> mHeldNotes{};
+};
+
+} // namespace Corvane::WrapperLib

@@ -1,0 +1,306 @@
+#include "hosting/ProcessDataFixture.h"
+
+#include "wrapperlib/src/CorvaneProcessor/Hosting/PlugInHandler.h"
+#include "wrapperlib/src/Params/ParameterDescriptors.h"
+
+#include <juce_events/juce_events.h>
+
+#include <gtest/gtest.h>
+
+namespace HostingTest
+{
+
+using namespace Steinberg;
+
+// ---- VST3 host objects ---------------------------------------------------------------------------
+
+tresult TestParamQueue::getPoint(int32 index, int32& offset, Vst::ParamValue& value)
+{
+    if (index < 0 || index >= static_cast<int32>(points.size()) || index == failingPoint)
+        return kResultFalse;
+    offset = points[static_cast<size_t>(index)].first;
+    value = points[static_cast<size_t>(index)].second;
+    return kResultOk;
+}
+
+tresult TestParamQueue::addPoint(int32 offset, Vst::ParamValue value, int32& index)
+{
+    index = static_cast<int32>(points.size());
+    points.emplace_back(offset, value);
+    return kResultOk;
+}
+
+Vst::IParamValueQueue* TestParameterChanges::getParameterData(int32 index)
+{
+    return index >= 0 && index < static_cast<int32>(queues.size()) ? &queues[static_cast<size_t>(index)] : nullptr;
+}
+
+Vst::IParamValueQueue* TestParameterChanges::addParameterData(const Vst::ParamID& id, int32& index)
+{
+    index = static_cast<int32>(queues.size());
+    queues.emplace_back();
+    queues.back().id = id;
+    return &queues.back();
+}
+
+void TestParameterChanges::Add(uint32_t id, std::vector<std::pair<int32_t, double>> points)
+{
+    queues.emplace_back();
+    queues.back().id = id;
+    for (const auto& [offset, value] : points)
+        queues.back().points.emplace_back(offset, value);
+}
+
+tresult TestEventList::getEvent(int32 index, Vst::Event& e)
+{
+    if (index < 0 || index >= static_cast<int32>(events.size()) || index == failingEvent)
+        return kResultFalse;
+    e = events[static_cast<size_t>(index)];
+    return kResultOk;
+}
+
+tresult TestEventList::addEvent(Vst::Event& e)
+{
+    if (events.size() == events.capacity())
+        return kResultFalse; // never grows on the audio thread
+    events.push_back(e);
+    return kResultOk;
+}
+
+void TestEventList::NoteOn(int32_t offset, int16_t pitch, float velocity, int16_t channel)
+{
+    Vst::Event e{};
+    e.type = Vst::Event::kNoteOnEvent;
+    e.sampleOffset = offset;
+    e.noteOn.channel = channel;
+    e.noteOn.pitch = pitch;
+    e.noteOn.velocity = velocity;
+    e.noteOn.noteId = -1;
+    events.push_back(e);
+}
+
+void TestEventList::NoteOff(int32_t offset, int16_t pitch, int16_t channel)
+{
+    Vst::Event e{};
+    e.type = Vst::Event::kNoteOffEvent;
+    e.sampleOffset = offset;
+    e.noteOff.channel = channel;
+    e.noteOff.pitch = pitch;
+    e.noteOff.noteId = -1;
+    events.push_back(e);
+}
+
+TestHost::TestHost(int inputBuses)
+{
+    for (int c = 0; c < 2; ++c)
+    {
+        mOutput[c].assign(kMaxFrames, 0.0f);
+        mOutputPointers[c] = mOutput[c].data();
+        for (int b = 0; b < 2; ++b)
+        {
+            mInputs[b][c].assign(kMaxFrames, 0.0f);
+            mInputPointers[b][c] = mInputs[b][c].data();
+        }
+    }
+    mOutputBus.numChannels = 2;
+    mOutputBus.channelBuffers32 = mOutputPointers.data();
+    for (int b = 0; b < 2; ++b)
+    {
+        mInputBuses[b].numChannels = 2;
+        mInputBuses[b].channelBuffers32 = mInputPointers[b].data();
+    }
+    mData.numOutputs = 1;
+    mData.outputs = &mOutputBus;
+    mData.numInputs = inputBuses;
+    mData.inputs = inputBuses > 0 ? mInputBuses.data() : nullptr;
+    mData.inputParameterChanges = &changes;
+    mData.inputEvents = &inputEvents;
+    mData.outputEvents = &outputEvents;
+}
+
+Vst::ProcessData& TestHost::Begin(int frames)
+{
+    mData.numSamples = frames;
+    for (auto& channel : mOutput)
+        std::fill(channel.begin(), channel.end(), 0.0f);
+    changes.Clear();
+    inputEvents.events.clear();
+    outputEvents.events.clear();
+    return mData;
+}
+
+// ---- Test instrument -----------------------------------------------------------------------------
+
+InstrumentParamDesc& TestInstrument::Table()
+{
+    static InstrumentParamDesc* table = [] {
+        InstrumentParamDescArray::GetInstance().AddInstrument(kId);
+        InstrumentParamDesc& t = InstrumentParamDescArray::GetInstance().Get(kId);
+        const auto host = [](const std::string& name, const std::string& processorName) -> ParamDescriptor {
+            ParamDescriptor d;
+            d.mName = name;
+            d.mDisplayName = name;
+            d.mProcessorId = 0;
+            d.mProcessorParamName = processorName;
+            return d;
+        };
+        ParamDescriptor volume = host("Volume", "P0");
+        ParamDescriptor mode = host("Mode", "P1");
+        ItemList& items = t.NewItemList();
+        items.texts = {"a", "b", "c"};
+        items.processorValues = {0, 1, 2};
+        mode.mDiscrete = true;
+        mode.mItemList = &items;
+        ParamDescriptor notesOff = host("VST3_CtrlAllNotesOff", "P2");
+        ParamDescriptor soundsOff = host("VST3_CtrlAllSoundsOff", "P3");
+        ParamDescriptor echo = host("Echo", "");
+        echo.mTransmission = kNotTransmitted;
+        echo.mHostFlags = HostFlags::kProgramChange;
+        ParamDescriptor unbound = host("Unbound", "");
+        ParamDescriptor tableParam = host("Table", "P4");
+        tableParam.mDefaultValue = ParamValue(nullptr, 8);
+        ParamId id = 0;
+        for (ParamDescriptor* d : {&volume, &mode, &notesOff, &soundsOff, &echo, &unbound, &tableParam})
+            t.AddDescriptor(*d, id++);
+
+        ParamDescriptor channel;
+        channel.mName = "MIDI Channel";
+        channel.mTransmission = kNotTransmitted;
+        t.AddDescriptor(channel, MakeParamId(0, 0, true));
+        for (uint32_t note = 0; note < 128; ++note)
+        {
+            ParamDescriptor key;
+            key.mName = "KeyboardNote" + std::to_string(note + 1);
+            key.mTransmission = kNotTransmitted;
+            t.AddDescriptor(key, MakeParamId(0, note + 1, true));
+        }
+        t.SetFirstMIDICCHelperVstIndex(kFirstHelper);
+        return &t;
+    }();
+    return *table;
+}
+
+void TestInstrument::Bind()
+{
+    InstrumentParamDesc& t = Table();
+    t.SetDescriptorPlugInsBinding(kVolume, std::nullopt, 0);
+    t.SetDescriptorPlugInsBinding(kMode, std::nullopt, 1);
+    t.SetDescriptorPlugInsBinding(kAllNotesOff, std::nullopt, 2);
+    t.SetDescriptorPlugInsBinding(kAllSoundsOff, std::nullopt, 3);
+    t.SetDescriptorPlugInsBinding(kTable, std::nullopt, 4);
+}
+
+// ---- Controller and slots --------------------------------------------------------------------------
+
+TestController::TestController()
+{
+    TestInstrument::Table();
+    edits.reserve(1024);
+}
+
+float TestController::GetParamValueById(ParamId id)
+{
+    return 0.0f;
+}
+
+void TestController::GetParamDataInfo(ParamId id, std::size_t& size, const uint8_t*& data)
+{
+    static const float kZero = 0.0f;
+    size = sizeof(float);
+    data = reinterpret_cast<const uint8_t*>(RemoveSlotFromParamId(id) == TestInstrument::kMidiChannel ? &midiChannelValue
+                                                                                                       : &kZero);
+}
+
+const ParamDescriptor& TestController::GetParamDescriptor(ParamId id) const
+{
+    static const ParamDescriptor kDefault;
+    const uint32_t slot = GetSlotFromParamId(id);
+    const InstrumentParamDesc* table = GetInstrumentParamDesc(GetCurrentSlotInstrumentId(slot));
+    if (table == nullptr)
+        return kDefault;
+    const uint32_t index = GetParamIndexFromParamId(id);
+    if (IsInternalParamId(id))
+        return index < table->GetNbInternalParams() ? table->GetInternalParamDescriptors()[index] : kDefault;
+    return index < table->GetNbVstParams() ? table->GetVstParamDescriptors()[index] : kDefault;
+}
+
+bool TestController::SetParam(int32_t origin, ParamId id, const ParamValue& value)
+{
+    edits.push_back(Edit{origin, id, value});
+    return true;
+}
+
+std::optional<ParamId> TestController::GetReservedInternalParamId(uint32_t index, uint32_t slot) const
+{
+    if (index != ProcessDataManager::kMidiChannelReservedIndex || slot >= 3)
+        return std::nullopt;
+    return AddSlotToParamId(TestInstrument::kMidiChannel, slot);
+}
+
+std::optional<ParamId> TestController::GetHelperParamId(uint32_t index, uint32_t slot) const
+{
+    if (index >= 128 || slot >= 3)
+        return std::nullopt;
+    return AddSlotToParamId(TestInstrument::kFirstKeyboardNote + static_cast<ParamId>(index), slot);
+}
+
+void TestSlots::LockSlot(bool lock, uint32_t slot)
+{
+    if (lock)
+        locks[slot].LockForController();
+    else
+        locks[slot].UnlockForController();
+}
+
+// ---- Mixer ---------------------------------------------------------------------------------------
+
+bool TestMixer::RunSlot(TestHost& host, uint32_t slot, bool withParams, bool withOutputs)
+{
+    SlotLock& lock = mSlots.locks[slot];
+    if (!lock.TryLockForAudio())
+        return false;
+    PlugInHandler* handler = mSlots.handlers[slot];
+    CorvaneProcessData& data = mRecords[slot].Data();
+    Processor::ProcessTransport transport;
+    transport.sampleRate = 48000.0f;
+    data.legacyTransport = transport;
+    data.transport = transport;
+    data.outputs = mOutputs[slot].data();
+    data.inputs = mInputs[slot].data();
+    data.sideChainInputs = mSideChains[slot].data();
+    data.nbInputs = handler != nullptr ? static_cast<uint32_t>(std::max(0, handler->GetInfo().mNbInputs)) : 0;
+    data.nbSideChainInputs =
+        handler != nullptr ? static_cast<uint32_t>(std::max(0, handler->GetInfo().mNbSideChainInputs)) : 0;
+
+    mManager.SetUpCorvaneProcessData(host.Data(), mRecords[slot], slot, handler, withParams);
+    mManager.SetUpMidi(host.Data(), data, slot, handler, &mStates[slot]);
+    if (handler != nullptr)
+    {
+        if (handler->CheckAsyncLoad())
+            static_cast<Processor::IProcessor_V7*>(handler->GetProcessor())->Idle();
+        handler->Process(data);
+    }
+    mManager.TearDownCorvaneProcessData(data, host.Data(), slot, handler, withOutputs);
+    lock.ReleaseFromAudio();
+    return true;
+}
+
+void PumpMessages(int ms)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(ms);
+}
+
+std::unique_ptr<PlugInHandler> MakeBoundHandler(FakeLibrary& library, uint32_t blockSize)
+{
+    if (library.Control().main.paramCount == 0)
+        FakeLibrary::AddParams(library.Control().main, 5);
+    library.Control().main.blockSize = blockSize;
+    auto handler = library.MakeHandler();
+    TestInstrument::Bind();
+    float rate = 48000.0f;
+    EXPECT_TRUE(handler->SetUpProcessing(rate));
+    library.ClearCalls();
+    return handler;
+}
+
+} // namespace HostingTest

@@ -1,0 +1,213 @@
+// The processor manager's slots: table sizes from the descriptors, the descriptor checks,
+// loading processor libraries by path (and refusing paths outside the product's folders), the
+// main processor in slot 0, reuse of the same processor, emptying a slot, and the shared
+// pre-processor of libraries that have one.
+
+#include "FakeLibrary.h"
+#include "MixerTestSupport.h"
+
+#include "basictools/tests/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace
+{
+using namespace MixerTesting;
+
+std::string ConfPath()
+{
+    return (std::filesystem::temp_directory_path() / "manager_slots_log.conf").string();
+}
+
+ProcessorDescriptor Descriptor(const std::string& path, const std::string& name, int32_t id, bool main)
+{
+    return ProcessorDescriptor{path, name, id, main};
+}
+
+int CountCalls(FakeProcessor::Control& control, uint32_t op, float value)
+{
+    int count = 0;
+    for (uint32_t i = 0; i < std::min(control.callCount.load(), FakeProcessor::kMaxCalls); ++i)
+        if (control.calls[i].op == op && control.calls[i].value == value)
+            ++count;
+    return count;
+}
+
+class ManagerLoading : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        AddLibraryFolder(FAKE_PROCESSOR_LIBRARY);
+        control.Reset();
+        control.main.paramCount = 1;
+        std::snprintf(control.main.params[0].name, sizeof(control.main.params[0].name), "Gain");
+    }
+
+    bool LoadMain()
+    {
+        if (!manager.Init(&controller, nullptr, {Descriptor(FileName(FAKE_PROCESSOR_LIBRARY), "Fake", 0, true)}))
+            return false;
+        return manager.LoadPlugInsFactories();
+    }
+
+    FakeProcessor::Control& control = FakeControl(FAKE_PROCESSOR_LIBRARY);
+    FakeController controller;
+    PlugInsManager manager;
+};
+
+TEST(ManagerInit, OneProcessorGivesOneSlotAndMoreGiveThree)
+{
+    FakeController controller;
+    PlugInsManager manager;
+    ASSERT_TRUE(manager.Init(&controller, nullptr, {Descriptor("a.so", "A", 0, true)}));
+    EXPECT_EQ(manager.GetSlotCount(), 1u);
+    ASSERT_TRUE(manager.Init(&controller, nullptr, {Descriptor("a.so", "A", 0, true), Descriptor("b.so", "B", 1, false)}));
+    EXPECT_EQ(manager.GetSlotCount(), 3u);
+    EXPECT_NO_THROW(manager.GetOutgoingSlot(2));
+    EXPECT_NO_THROW(manager.GetPreparedSlot(2));
+    EXPECT_NO_THROW(manager.GetFrontOutputRecord(2));
+}
+
+TEST(ManagerInit, RejectsDescriptorsOutOfOrderOrWithoutName)
+{
+    struct Case
+    {
+        std::vector<ProcessorDescriptor> descriptors;
+        bool valid;
+    };
+    const Case cases[] = {
+        {{Descriptor("a.so", "A", 0, true), Descriptor("b.so", "B", 1, false), Descriptor("c.so", "C", 2, false)}, true},
+        {{Descriptor("a.so", "A", 0, true), Descriptor("c.so", "C", 2, false)}, false},
+        {{Descriptor("a.so", "", 0, true)}, false},
+    };
+    LogCapture log(ConfPath(), {"description"});
+    for (const Case& test : cases)
+    {
+        log.Clear();
+        FakeController controller;
+        PlugInsManager manager;
+        EXPECT_EQ(manager.Init(&controller, nullptr, test.descriptors), test.valid);
+        EXPECT_EQ(log.Contains("one of the processor is bad"), !test.valid);
+    }
+}
+
+TEST_F(ManagerLoading, PutsTheMainProcessorIntoSlotZeroSetUpForTheRate)
+{
+    manager.SetSampleRate(48000.0f);
+    ASSERT_TRUE(LoadMain());
+    PluginSlot& slot = manager.GetActiveSlot(0);
+    ASSERT_TRUE(slot.HasHandler());
+    EXPECT_EQ(slot.mProcessorId, 0);
+    EXPECT_EQ(slot.mHandler->GetName(), "FakeProcessor");
+    EXPECT_TRUE(slot.mHandler->IsInitialized());
+    EXPECT_FLOAT_EQ(slot.mAppliedSampleRate, 48000.0f);
+    EXPECT_EQ(slot.mHandler->FindParamId("Gain"), std::optional<uint32_t>(0));
+    EXPECT_EQ(control.created.load(), 1u);
+    EXPECT_EQ(CountCalls(control, FakeProcessor::kOpSetSampleRate, 48000.0f), 1);
+}
+
+TEST_F(ManagerLoading, SecondLoadChangesNothing)
+{
+    ASSERT_TRUE(LoadMain());
+    PlugInHandler* first = manager.GetActiveHandler(0);
+    LogCapture log(ConfPath(), {"internal"});
+    EXPECT_TRUE(manager.LoadPlugInsFactories());
+    EXPECT_TRUE(log.Contains("Plugins already loaded, no need to reload"));
+    EXPECT_EQ(manager.GetActiveHandler(0), first);
+    EXPECT_EQ(control.created.load(), 1u);
+}
+
+TEST_F(ManagerLoading, SameProcessorIsReusedAndAnEmptiedSlotsEngineIsKept)
+{
+    ASSERT_TRUE(LoadMain());
+    PluginSlot& slot = manager.GetActiveSlot(0);
+    PlugInHandler* engine = slot.mHandler.get();
+
+    // The same id only applies the set-up again: a new rate once, the same rate not at all.
+    manager.SetSampleRate(96000.0f);
+    EXPECT_TRUE(manager.PutProcessorInstanceInSlot(slot, 0, PlugInsManager::kMainInstrumentId));
+    EXPECT_TRUE(manager.SetUpPluginSlot(slot));
+    EXPECT_EQ(slot.mHandler.get(), engine);
+    EXPECT_EQ(CountCalls(control, FakeProcessor::kOpSetSampleRate, 96000.0f), 1);
+    EXPECT_EQ(control.created.load(), 1u);
+
+    // -1 empties the slot; the main processor's engine stays in the cache (capacity 0 or not).
+    EXPECT_TRUE(manager.PutProcessorInstanceInSlot(slot, -1, PlugInsManager::kMainInstrumentId));
+    EXPECT_FALSE(slot.HasHandler());
+    EXPECT_EQ(slot.mProcessorId, -1);
+    EXPECT_EQ(manager.GetCache().Count(), 1u);
+    EXPECT_EQ(manager.CountInstances(0), 1u);
+    EXPECT_EQ(manager.CountAllInstances(), 1u);
+
+    // Asking for it again takes it back from the cache instead of creating one.
+    EXPECT_TRUE(manager.PutProcessorInstanceInSlot(slot, 0, PlugInsManager::kMainInstrumentId));
+    EXPECT_EQ(slot.mHandler.get(), engine);
+    EXPECT_EQ(manager.GetCache().Count(), 0u);
+    EXPECT_EQ(control.created.load(), 1u);
+}
+
+TEST_F(ManagerLoading, LibraryPathsOutsideTheProductFoldersOrMissingAreRefused)
+{
+    struct Case
+    {
+        std::string path;
+        std::string message;
+    };
+    const std::string absolute = FAKE_PROCESSOR_LIBRARY;
+    const Case cases[] = {
+        {"missing_engine.so", "unable to find lib: missing_engine.so"},
+        {absolute, "refused processor library path"},
+        {"../testlibs/" + FileName(absolute), "refused processor library path"},
+        {"", ""},
+    };
+    for (const Case& test : cases)
+    {
+        LogCapture log(ConfPath(), {"process", "internal"});
+        PlugInsManager refused;
+        ASSERT_TRUE(refused.Init(&controller, nullptr, {Descriptor(test.path, "Fake", 0, true)}));
+        EXPECT_FALSE(refused.LoadPlugInsFactories()) << test.path;
+        if (!test.message.empty())
+        {
+            EXPECT_TRUE(log.Contains(test.message)) << test.path;
+        }
+        EXPECT_TRUE(log.Contains("could not load the engine ")) << test.path;
+        EXPECT_EQ(refused.FindFactories(0), nullptr);
+        EXPECT_FALSE(refused.GetActiveSlot(0).HasHandler());
+        log.Clear();
+        EXPECT_FALSE(refused.PutProcessorInstanceInSlot(refused.GetActiveSlot(0), 0, 73));
+        EXPECT_TRUE(log.Contains("invalid processorid 0 for mPlugInFactories")) << test.path;
+    }
+    EXPECT_EQ(control.created.load(), 0u);
+}
+
+TEST_F(ManagerLoading, NothingIsPutWithoutAController)
+{
+    ASSERT_TRUE(manager.Init(nullptr, nullptr, {Descriptor(FileName(FAKE_PROCESSOR_LIBRARY), "Fake", 0, true)}));
+    EXPECT_FALSE(manager.LoadPlugInsFactories());
+    EXPECT_FALSE(manager.GetActiveSlot(0).HasHandler());
+}
+
+TEST(ManagerPreProcessor, SlotsShareOnePreProcessorEnabledOnTheFirst)
+{
+    AddLibraryFolder(FAKE_PREPROCESSOR_LIBRARY);
+    FakeProcessor::Control& control = FakeControl(FAKE_PREPROCESSOR_LIBRARY);
+    control.Reset();
+    const std::string path = FileName(FAKE_PREPROCESSOR_LIBRARY);
+    FakeController controller;
+    PlugInsManager manager;
+    ASSERT_TRUE(manager.Init(&controller, nullptr, {Descriptor(path, "Main", 0, true), Descriptor(path, "Part", 1, false)}));
+    ASSERT_TRUE(manager.LoadPlugInsFactories());
+    ASSERT_NE(manager.GetSharedPreHandler(), nullptr);
+    ASSERT_TRUE(manager.GetActiveSlot(0).HasHandler());
+    EXPECT_TRUE(manager.GetActiveHandler(0)->HasPreProcessor());
+
+    ASSERT_TRUE(manager.PutProcessorInstanceInSlot(manager.GetActiveSlot(1), 1, 0));
+    EXPECT_FALSE(manager.GetActiveHandler(1)->HasPreProcessor());
+    // One pre-processor for the whole instance, beside the two processors.
+    EXPECT_EQ(control.created.load(), 3u);
+}
+
+} // namespace

@@ -1,0 +1,180 @@
+// The audio road with the real sound-processing library, loaded by absolute path the way the
+// plug-in loads it: discovery, generation-9 dispatch, and sound from notes pushed through the
+// process-data manager, with nothing on the audio path allocating or locking.
+#include "hosting/ProcessDataFixture.h"
+#include "realtime/LockDetector.h"
+
+#include "helpers/AllocationGuard.h"
+#include "wrapperlib/src/CorvaneProcessor/Hosting/PlugInHandler.h"
+#include "wrapperlib/src/CorvaneProcessor/Hosting/PrePlugInHandler.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+using namespace HostingTest;
+
+#if defined(HAMMERCORE_LIBRARY)
+
+namespace
+{
+/// "name = value  # comment" lines of the processor's default parameter set.
+std::vector<std::pair<std::string, float>> ReadDefaults()
+{
+    std::vector<std::pair<std::string, float>> defaults;
+    std::ifstream file(std::string(TESSARO_SOURCE_DIR) + "/resources/hammerCore.defaults.txt");
+    std::string line;
+    while (std::getline(file, line))
+    {
+        line = line.substr(0, line.find('#'));
+        const auto equals = line.rfind('=');
+        if (equals == std::string::npos)
+            continue;
+        std::string name = line.substr(0, equals);
+        name.erase(name.find_last_not_of(" \t") + 1);
+        name.erase(0, name.find_first_not_of(" \t"));
+        std::istringstream value(line.substr(equals + 1));
+        float number = 0.0f;
+        if (!name.empty() && value >> number)
+            defaults.emplace_back(name, number);
+    }
+    return defaults;
+}
+
+/// The library stays loaded for the life of the test program, as it does for the life of a
+/// plug-in instance: what hammerCore's foundation singletons hold is not released on unload.
+ProcessorFactories& LoadedFactories()
+{
+    static auto* library = new SharedLibrary;
+    static auto* factories = new ProcessorFactories(PlugInHandler::LoadProcessorLibrary(*library, HAMMERCORE_LIBRARY));
+    return *factories;
+}
+
+class HammerCoreRoad : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const ProcessorFactories& factories = LoadedFactories();
+        ASSERT_NE(factories.processorFactory, nullptr);
+        handler = CreatePlugInHandler(Processor::GetFactoryProductText(*factories.processorFactory), TestInstrument::kId,
+                                      factories, preHandler);
+        ASSERT_TRUE(handler->Initialize(false));
+        float rate = 48000.0f;
+        ASSERT_TRUE(handler->SetUpProcessing(rate));
+        const auto defaults = ReadDefaults();
+        ASSERT_FALSE(defaults.empty());
+        for (const auto& [name, value] : defaults)
+            if (const std::optional<uint32_t> id = handler->FindParamId(name))
+                handler->GetProcessor()->SetParamValue(*id, value);
+
+        slots.handlers[0] = handler.get();
+        manager.SetUp(&controller, &slots);
+        manager.InitSlot(0);
+        // The engine loads its model asynchronously; the mixer idles it block by block.
+        for (int block = 0; block < 4000; ++block)
+        {
+            host.Begin(256);
+            mixer.RunSlot(host, 0);
+            if (!handler->CheckAsyncLoad() && block > 4)
+                break;
+        }
+    }
+
+    float PlayPeak(int blocks)
+    {
+        float peak = 0.0f;
+        for (int b = 0; b < blocks; ++b)
+        {
+            host.Begin(256);
+            EXPECT_TRUE(mixer.RunSlot(host, 0));
+            for (int i = 0; i < 256; ++i)
+            {
+                EXPECT_TRUE(std::isfinite(host.Output(0)[i]));
+                peak = std::max({peak, std::fabs(host.Output(0)[i]), std::fabs(host.Output(1)[i])});
+            }
+        }
+        return peak;
+    }
+
+    std::unique_ptr<PrePlugInHandler> preHandler;
+    std::unique_ptr<PlugInHandler> handler;
+    TestController controller;
+    TestSlots slots;
+    ProcessDataManager manager;
+    TestMixer mixer{manager, slots};
+    TestHost host;
+};
+} // namespace
+
+TEST_F(HammerCoreRoad, DiscoveredAsAGenerationNineProcessor)
+{
+    EXPECT_EQ(preHandler, nullptr); // hammerCore has no pre-processor factory
+    EXPECT_EQ(handler->GetGeneration(), 9);
+    EXPECT_GT(handler->GetParamInfoMap(0).size(), 300u);
+    EXPECT_TRUE(handler->FindParamId("ToolTipText").has_value());
+    EXPECT_FLOAT_EQ(handler->GetInfo().mMaxSampleRate, 192000.0f);
+    EXPECT_EQ(handler->GetRebufferizer().GetInternalBlockSize(), 64u);
+    EXPECT_TRUE(handler->GetRebufferizer().HasNoMidiOutput());
+}
+
+TEST_F(HammerCoreRoad, NotesPushedThroughTheManagerSound)
+{
+    EXPECT_LT(PlayPeak(10), 1e-4f); // silent before any note
+    const float velocity = 0.8f;
+    ASSERT_TRUE(manager.PushParamDataToProcessorFromUIThread(TestInstrument::kFirstKeyboardNote + 60, &velocity,
+                                                              sizeof(velocity)));
+    EXPECT_GT(PlayPeak(40), 1e-3f);
+    EXPECT_EQ(manager.GetHeldNotes(0).count, 1);
+    const float release = 0.0f;
+    ASSERT_TRUE(manager.PushParamDataToProcessorFromUIThread(TestInstrument::kFirstKeyboardNote + 60, &release,
+                                                              sizeof(release)));
+    PlayPeak(2);
+    EXPECT_EQ(manager.GetHeldNotes(0).count, 0);
+}
+
+TEST_F(HammerCoreRoad, HostNotesSoundWithoutAllocatingOrLocking)
+{
+    uint64_t allocations = 0;
+    uint64_t locks = 0;
+    const char* firstLock = nullptr;
+    float peak = 0.0f;
+    for (int block = 0; block < 120; ++block)
+    {
+        host.Begin(block % 3 == 0 ? 100 : 256);
+        if (block % 30 == 0)
+            host.inputEvents.NoteOn(5, static_cast<int16_t>(48 + block / 10), 0.9f);
+        if (block % 30 == 20)
+            host.inputEvents.NoteOff(0, static_cast<int16_t>(48 + (block - 20) / 10));
+        {
+            Corvane::test::AllocationGuard allocationGuard;
+            LockDetector lockDetector;
+            ASSERT_TRUE(mixer.RunSlot(host, 0));
+            allocations += allocationGuard.Allocations() + allocationGuard.Deallocations();
+            if (firstLock == nullptr && lockDetector.Calls() != 0)
+                firstLock = lockDetector.FirstCall();
+            locks += lockDetector.Calls();
+        }
+        for (int i = 0; i < host.Data().numSamples; ++i)
+            peak = std::max(peak, std::fabs(host.Output(0)[i]));
+        if (block % 8 == 7)
+            manager.timerCallback();
+    }
+    EXPECT_GT(peak, 1e-3f);
+    EXPECT_EQ(allocations, 0u);
+    if (LockDetector::Available())
+    {
+        EXPECT_EQ(locks, 0u) << "first: " << (firstLock != nullptr ? firstLock : "");
+    }
+}
+
+#else
+
+TEST(HammerCoreRoad, NotBuiltInThisTree)
+{
+    GTEST_SKIP() << "hammerCore is not a target of this build";
+}
+
+#endif

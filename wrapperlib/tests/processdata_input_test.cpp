@@ -1,0 +1,339 @@
+// Values on their way to a processor: pushes from the user-interface side, the host's changes
+// with MIDI learn, forwarding between slots, and the per-block parameter packets.
+#include "hosting/ProcessDataFixture.h"
+
+#include "basictools/tests/LogCapture.h"
+#include "wrapperlib/src/CorvaneProcessor/Hosting/PlugInHandler.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+using namespace HostingTest;
+
+namespace
+{
+std::string ConfPath()
+{
+    return (std::filesystem::temp_directory_path() / ("processdata_input_test_log_" + std::to_string(::getpid()) + ".conf")).string();
+}
+
+/// A MIDI-learn stand-in: one assignment for every helper, take-over calls recorded.
+class TestAssignments : public IMidiAssignmentManager
+{
+public:
+    MidiAssignment GetMidiAssignment(int32_t controller, int32_t channel, bool) const override
+    {
+        lastController = controller;
+        lastChannel = channel;
+        return assignment;
+    }
+    float ApplyTakeoverMode(int32_t, int32_t, int32_t, float scaled) override { return scaled; }
+    bool ApplyTakeoverMode(int32_t, int32_t, int32_t mode, float scaled, float& value) override
+    {
+        modes.push_back(mode);
+        value = scaled;
+        return true;
+    }
+
+    MidiAssignment assignment;
+    mutable int32_t lastController = -1;
+    mutable int32_t lastChannel = -1;
+    std::vector<int32_t> modes;
+};
+
+class InputTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        handler = MakeBoundHandler(library);
+        slots.handlers[0] = handler.get();
+        manager.SetUp(&controller, &slots);
+        manager.InitSlot(0);
+    }
+
+    std::vector<std::pair<uint32_t, float>> Values()
+    {
+        std::vector<std::pair<uint32_t, float>> values;
+        for (const auto& call : library.Calls(FakeProcessor::kOpSetParamValue))
+            values.emplace_back(call.a, call.value);
+        return values;
+    }
+
+    bool Push(ParamId id, float value) { return manager.PushParamDataToProcessorFromUIThread(id, &value, sizeof(value)); }
+
+    FakeLibrary library;
+    std::unique_ptr<PlugInHandler> handler;
+    TestController controller;
+    TestSlots slots;
+    ProcessDataManager manager;
+    TestMixer mixer{manager, slots};
+    TestHost host;
+};
+} // namespace
+
+TEST_F(InputTest, UserInterfaceValuesReachTheProcessorScaled)
+{
+    EXPECT_TRUE(Push(TestInstrument::kVolume, 0.25f));
+    EXPECT_TRUE(Push(TestInstrument::kMode, 1.0f));
+    EXPECT_TRUE(library.Calls(FakeProcessor::kOpSetParamValue).empty()); // queued until the block
+    host.Begin(64);
+    ASSERT_TRUE(mixer.RunSlot(host, 0));
+    EXPECT_EQ(Values(), (std::vector<std::pair<uint32_t, float>>{{0, 0.25f}, {1, 1.0f}}));
+}
+
+TEST_F(InputTest, DataValuesGoOnceAndComeBackForFreeing)
+{
+    const uint8_t bytes[8] = {7, 1, 2, 3, 4, 5, 6, 7};
+    EXPECT_TRUE(manager.PushParamDataToProcessorFromUIThread(TestInstrument::kTable, bytes, sizeof(bytes)));
+    host.Begin(128);
+    ASSERT_TRUE(mixer.RunSlot(host, 0));
+    const auto data = library.Calls(FakeProcessor::kOpSetParamData);
+    ASSERT_EQ(data.size(), 1u);
+    EXPECT_EQ(data[0].a, 4u);
+    EXPECT_EQ(data[0].b, 8u);
+    EXPECT_EQ(data[0].c, 7u);
+    EXPECT_FALSE(manager.GetBlock().dataReturn[0].Empty());
+    manager.timerCallback();
+    EXPECT_TRUE(manager.GetBlock().dataReturn[0].Empty());
+}
+
+TEST_F(InputTest, PushesThatAreRefused)
+{
+    LogCapture log(ConfPath(), {"internal", "message"});
+    const double wide = 0.5;
+    EXPECT_FALSE(manager.PushParamDataToProcessorFromUIThread(TestInstrument::kVolume, &wide, sizeof(wide)));
+    EXPECT_TRUE(log.Contains("message and data size are not coherent for param Volume"));
+    EXPECT_FALSE(Push(MakeParamId(1, 0, false), 0.5f)); // slot 1 holds no instrument
+    EXPECT_TRUE(log.Contains("out of range param id 1000000"));
+    EXPECT_FALSE(Push(TestInstrument::kUnbound + 1000, 0.5f));
+    EXPECT_TRUE(log.Contains("message could not be delivered because descriptor does not exist for param "));
+
+    // A value recorded for another instrument than the slot holds when the block runs.
+    EXPECT_TRUE(Push(TestInstrument::kVolume, 0.5f));
+    controller.current[0] = 74;
+    host.Begin(64);
+    mixer.RunSlot(host, 0);
+    FlushAudioLog();
+    EXPECT_TRUE(log.Contains(" GUI pushed an internal parameter for the wrong instrument"));
+    EXPECT_TRUE(Values().empty());
+}
+
+TEST_F(InputTest, AFullDataQueueRefusesAndReleasesTheCopy)
+{
+    LogCapture log(ConfPath(), {"message"});
+    const uint8_t bytes[8] = {};
+    for (std::size_t i = 0; i < ProcessDataManager::kMessageInputCapacity; ++i)
+        ASSERT_TRUE(manager.PushParamDataToProcessorFromUIThread(TestInstrument::kTable, bytes, sizeof(bytes)));
+    EXPECT_FALSE(manager.PushParamDataToProcessorFromUIThread(TestInstrument::kTable, bytes, sizeof(bytes)));
+    EXPECT_TRUE(log.Contains(" Push failed in mMessageInputQueue for param Table"));
+    // The queued copies are freed with the manager (the sanitizer build checks it).
+}
+
+TEST_F(InputTest, KeyboardNotesBecomeMidiOnEveryQueueOfTheMainSlot)
+{
+    EXPECT_TRUE(Push(TestInstrument::kFirstKeyboardNote + 60, 1.0f));
+    EXPECT_TRUE(Push(TestInstrument::kFirstKeyboardNote + 60, 0.0f));
+    for (uint32_t slot = 0; slot < 4; ++slot)
+    {
+        auto& queue = manager.GetBlock().uiMidi[slot];
+        CorvaneMIDIPacket on;
+        CorvaneMIDIPacket off;
+        ASSERT_TRUE(queue.Pop(on)) << slot;
+        ASSERT_TRUE(queue.Pop(off)) << slot;
+        EXPECT_EQ(on.status, 0x90);
+        EXPECT_EQ(on.data1, 60);
+        EXPECT_EQ(on.data2, 127);
+        EXPECT_EQ(off.status, 0x80);
+    }
+}
+
+TEST_F(InputTest, BeforeTheFirstProcessValuesGoStraightToTheHandler)
+{
+    controller.processCalled = false;
+    EXPECT_TRUE(Push(TestInstrument::kVolume, 0.75f));
+    EXPECT_EQ(Values(), (std::vector<std::pair<uint32_t, float>>{{0, 0.75f}}));
+    EXPECT_TRUE(manager.GetBlock().paramInput[0].Empty());
+    EXPECT_EQ(slots.locks[0].GetState(), SlotLock::kFree);
+}
+
+TEST_F(InputTest, TheDirectPathWaitsForABlockAlreadyRunning)
+{
+    controller.processCalled = false;
+    ASSERT_TRUE(slots.locks[0].TryLockForAudio()); // a first block is running
+    std::atomic<bool> done{false};
+    std::thread ui([&] {
+        Push(TestInstrument::kVolume, 0.5f);
+        done = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_FALSE(done.load());
+    EXPECT_TRUE(Values().empty());
+    slots.locks[0].ReleaseFromAudio();
+    ui.join();
+    EXPECT_TRUE(done.load());
+    EXPECT_EQ(Values().size(), 1u);
+}
+
+TEST_F(InputTest, HostChangesBecomePacketsAtTheirOffsets)
+{
+    host.Begin(128);
+    host.changes.Add(TestInstrument::kVolume, {{0, 0.2}, {64, 0.6}});
+    ASSERT_TRUE(mixer.RunSlot(host, 0));
+    EXPECT_EQ(Values(), (std::vector<std::pair<uint32_t, float>>{{0, 0.2f}, {0, 0.6f}}));
+    EXPECT_FLOAT_EQ(manager.GetValueCaches()[0].host[TestInstrument::kVolume], 0.6f);
+}
+
+TEST_F(InputTest, AllNotesOffIsAPressAndARelease)
+{
+    host.Begin(64);
+    host.changes.Add(TestInstrument::kAllNotesOff, {{5, 1.0}});
+    ASSERT_TRUE(mixer.RunSlot(host, 0));
+    const auto& record = mixer.Record(0).Data();
+    ASSERT_EQ(record.paramsIn.count, 2u);
+    EXPECT_EQ(record.paramsIn.packets[0].index, 2u);
+    EXPECT_FLOAT_EQ(record.paramsIn.packets[0].value, 1.0f);
+    EXPECT_FLOAT_EQ(record.paramsIn.packets[1].value, 0.0f);
+    EXPECT_EQ(record.paramsIn.packets[1].reserved, 5);
+    EXPECT_FLOAT_EQ(manager.GetValueCaches()[0].host[TestInstrument::kAllNotesOff], 0.0f);
+}
+
+TEST_F(InputTest, NotTransmittedValuesAreEchoedAndUnboundOnesReported)
+{
+    LogCapture log(ConfPath(), {"process"});
+    host.Begin(64);
+    host.changes.Add(TestInstrument::kEcho, {{0, 0.3}});
+    host.changes.Add(TestInstrument::kUnbound, {{0, 0.3}});
+    auto& data = mixer.Record(0);
+    EXPECT_FALSE(manager.SetUpCorvaneProcessData(host.Data(), data, 0, handler.get(), true));
+    FlushAudioLog();
+    EXPECT_TRUE(log.Contains("can't forward parameter Unbound as it was not connected to a processor param"));
+    ParameterPacket echoed;
+    ASSERT_TRUE(manager.GetBlock().paramOutput[0].Pop(echoed));
+    EXPECT_EQ(echoed.index, static_cast<uint32_t>(TestInstrument::kEcho));
+    EXPECT_FLOAT_EQ(echoed.value, 0.3f);
+}
+
+TEST_F(InputTest, ChangesOfAnotherSlotAreForwardedToItsNextBlock)
+{
+    auto second = MakeBoundHandler(library);
+    controller.current[2] = TestInstrument::kId;
+    slots.handlers[2] = second.get();
+    slots.processorIds[2] = 0;
+    manager.InitSlot(2);
+
+    host.Begin(64);
+    host.changes.Add(static_cast<uint32_t>(AddSlotToParamId(TestInstrument::kVolume, 2)), {{17, 0.9}});
+    ASSERT_TRUE(mixer.RunSlot(host, 0));
+    EXPECT_TRUE(Values().empty());
+    EXPECT_FALSE(manager.GetBlock().forwardedParams[2].Empty());
+
+    host.Begin(64);
+    ASSERT_TRUE(mixer.RunSlot(host, 2));
+    const auto& record = mixer.Record(2).Data();
+    ASSERT_GE(record.paramsIn.count, 1u);
+    EXPECT_EQ(record.paramsIn.packets[0].reserved, 17); // its own sample offset
+    host.Begin(64);
+    ASSERT_TRUE(mixer.RunSlot(host, 2));
+    ASSERT_FALSE(Values().empty());
+    EXPECT_FLOAT_EQ(Values().back().second, 0.9f); // slot 2's processor ends on the forwarded value
+}
+
+TEST_F(InputTest, MidiControllerHelpersFollowTheirAssignment)
+{
+    TestAssignments assignments;
+    assignments.assignment = MidiAssignment{true, TestInstrument::kVolume, 0.0f, 1.0f, 1, false};
+    controller.assignments = &assignments;
+    const uint32_t helper = TestInstrument::kFirstHelper + 2 * 130 + 7; // channel 2, controller 7
+
+    controller.learn = true;
+    host.Begin(64);
+    host.changes.Add(helper, {{0, 0.5}});
+    ASSERT_TRUE(mixer.RunSlot(host, 0));
+    EXPECT_EQ(mixer.Record(0).Data().paramsIn.count, 0u); // learning: nothing is applied
+
+    controller.learn = false;
+    host.Begin(64);
+    host.changes.Add(helper, {{0, 0.5}});
+    ASSERT_TRUE(mixer.RunSlot(host, 0));
+    EXPECT_EQ(assignments.lastController, 7);
+    EXPECT_EQ(assignments.lastChannel, 2);
+    ASSERT_EQ(assignments.modes, (std::vector<int32_t>{1}));
+
+    // Offline rendering applies take-over modes 1 and 2 as mode 0.
+    assignments.modes.clear();
+    {
+        auto& record = mixer.Record(0).Data();
+        record.legacyTransport.offline = 1;
+        host.Begin(64);
+        host.changes.Add(helper, {{0, 0.5}});
+        manager.SetUpCorvaneProcessData(host.Data(), mixer.Record(0), 0, handler.get(), true);
+        EXPECT_EQ(assignments.modes, (std::vector<int32_t>{0}));
+    }
+
+    // Relative assignments: 64/127 leaves the target where it was, the range limits it.
+    manager.GetValueCaches()[0].host[TestInstrument::kVolume] = 0.4f;
+    assignments.assignment = MidiAssignment{true, TestInstrument::kVolume, 0.0f, 0.5f, 0, true};
+    host.Begin(64);
+    host.changes.Add(helper, {{0, 64.0 / 127.0}, {10, 1.0}});
+    manager.SetUpCorvaneProcessData(host.Data(), mixer.Record(0), 0, handler.get(), true);
+    const auto& packets = mixer.Record(0).Data().paramsIn;
+    ASSERT_EQ(packets.count, 2u);
+    EXPECT_NEAR(packets.packets[0].value, 0.4f, 1e-6f);
+    EXPECT_FLOAT_EQ(packets.packets[1].value, 0.5f);
+}
+
+TEST_F(InputTest, AudioBusesMapOntoTheProcessorsChannels)
+{
+    TestHost twoBuses(2);
+    twoBuses.Begin(32);
+    std::array<float*, 2> inputs{};
+    std::array<float*, 2> sideChains{};
+    std::array<float*, 2> outputs{};
+    const auto prepare = [&](uint32_t mainChannels, uint32_t auxChannels) -> CorvaneProcessData& {
+        CorvaneProcessData& data = mixer.Record(0).Data();
+        data.inputs = inputs.data();
+        data.sideChainInputs = sideChains.data();
+        data.outputs = outputs.data();
+        data.nbInputs = mainChannels;
+        data.nbSideChainInputs = auxChannels;
+        return data;
+    };
+
+    // A processor with main inputs: bus 0 feeds them, bus 1 its side-chain.
+    FakeLibrary withInputs;
+    withInputs.Control().main.inputs = 2;
+    withInputs.Control().main.sideChains = 2;
+    auto inputHandler = withInputs.MakeHandler();
+    CorvaneProcessData& data = prepare(2, 2);
+    manager.SetUpAudio(twoBuses.Data(), data, inputHandler.get());
+    EXPECT_EQ(data.nbFrames, 32u);
+    EXPECT_EQ(data.nbOutputs, 2u);
+    EXPECT_EQ(data.nbInputs, 2u);
+    EXPECT_EQ(data.inputs[1], twoBuses.Input(0, 1));
+    EXPECT_EQ(data.nbSideChainInputs, 2u);
+    EXPECT_EQ(data.sideChainInputs[0], twoBuses.Input(1, 0));
+    EXPECT_EQ(data.outputs[0], twoBuses.Output(0));
+
+    // A side-chain-only processor: the host's main input feeds its side-chain.
+    CorvaneProcessData& auxOnly = prepare(0, 2);
+    manager.SetUpAudio(twoBuses.Data(), auxOnly, handler.get());
+    EXPECT_EQ(auxOnly.nbInputs, 0u);
+    EXPECT_EQ(auxOnly.inputs, nullptr);
+    EXPECT_EQ(auxOnly.sideChainInputs[0], twoBuses.Input(0, 0));
+
+    // A processor without inputs takes none; more channels than the record holds count as none.
+    CorvaneProcessData& plain = prepare(0, 0);
+    manager.SetUpAudio(twoBuses.Data(), plain, handler.get());
+    EXPECT_EQ(plain.nbInputs, 0u);
+    EXPECT_EQ(plain.nbSideChainInputs, 0u);
+    twoBuses.Data().outputs[0].numChannels = 6;
+    CorvaneProcessData& wide = prepare(0, 0);
+    manager.SetUpAudio(twoBuses.Data(), wide, handler.get());
+    EXPECT_EQ(wide.nbOutputs, 0u);
+}

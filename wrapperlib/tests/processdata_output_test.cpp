@@ -1,0 +1,194 @@
+// Per-block output and the message-thread drain: processor values and data reported back as
+// edits of origin 3 on a pumped message loop, the output limits, keyboard notes, feedback
+// streams and MIDI back to the host.
+#include "hosting/ProcessDataFixture.h"
+
+#include "basictools/tests/LogCapture.h"
+#include "wrapperlib/src/CorvaneProcessor/Hosting/PlugInHandler.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+
+using namespace HostingTest;
+using Steinberg::Vst::Event;
+
+namespace
+{
+std::string ConfPath()
+{
+    return (std::filesystem::temp_directory_path() / ("processdata_output_test_log_" + std::to_string(::getpid()) + ".conf")).string();
+}
+
+class OutputTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        handler = MakeBoundHandler(library);
+        slots.handlers[0] = handler.get();
+        manager.SetUp(&controller, &slots);
+        manager.InitSlot(0);
+    }
+
+    void RunBlocks(int count, uint32_t slot = 0, int frames = 64)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            host.Begin(frames);
+            ASSERT_TRUE(mixer.RunSlot(host, slot));
+        }
+    }
+
+    const TestController::Edit* FindEdit(ParamId id) const
+    {
+        for (const auto& edit : controller.edits)
+            if (edit.id == id)
+                return &edit;
+        return nullptr;
+    }
+
+    FakeLibrary library;
+    std::unique_ptr<PlugInHandler> handler;
+    TestController controller;
+    TestSlots slots;
+    ProcessDataManager manager;
+    TestMixer mixer{manager, slots};
+    TestHost host;
+};
+} // namespace
+
+TEST_F(OutputTest, ReportedValuesAndDataBecomeEditsOnThePumpedMessageLoop)
+{
+    library.Control().outputParamsPerBlock = 2; // P0 = 0.0, P1 = 0.01
+    library.Control().outputDataEvents = 1;
+    library.Control().outputDataIndex = 4; // the "Table" data parameter
+    RunBlocks(2);
+    EXPECT_TRUE(controller.edits.empty()); // nothing is applied on the audio side
+
+    PumpMessages(3 * ProcessDataManager::kTimerPeriodMs);
+    const TestController::Edit* volume = FindEdit(TestInstrument::kVolume);
+    ASSERT_NE(volume, nullptr);
+    EXPECT_EQ(volume->origin, ProcessDataManager::kOriginProcessor);
+    EXPECT_FLOAT_EQ(volume->value.GetFloat(), 0.0f);
+    const TestController::Edit* mode = FindEdit(TestInstrument::kMode);
+    ASSERT_NE(mode, nullptr);
+    EXPECT_FLOAT_EQ(mode->value.GetFloat(), 0.0f); // processor value 0.01 of 3 items: the first item
+    const TestController::Edit* table = FindEdit(TestInstrument::kTable);
+    ASSERT_NE(table, nullptr);
+    ASSERT_TRUE(table->value.IsData());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(table->value.GetData())), "fake data");
+    EXPECT_GT(controller.dispatched, 0);
+}
+
+TEST_F(OutputTest, AFullOutputQueueBlocksTheSlotUntilTheNextDrain)
+{
+    LogCapture log(ConfPath(), {"parameters"});
+    library.Control().outputParamsPerBlock = 4096;
+    RunBlocks(2); // one block of lag, then 4096 values: the queue is full
+    EXPECT_FALSE(manager.IsOutputBlocked(0));
+    RunBlocks(1);
+    EXPECT_TRUE(manager.IsOutputBlocked(0));
+    FlushAudioLog();
+    EXPECT_TRUE(log.Contains("No more space available in the parameter output queue"));
+    RunBlocks(1); // blocked: nothing is even tried
+    manager.timerCallback();
+    EXPECT_FALSE(manager.IsOutputBlocked(0));
+    EXPECT_EQ(controller.edits.size(), 514u); // at most 514 values per slot and tick
+}
+
+TEST_F(OutputTest, TooManyOutputMessagesAreReported)
+{
+    LogCapture log(ConfPath(), {"process"});
+    library.Control().outputDataEvents = 300;
+    library.Control().outputDataIndex = 4;
+    RunBlocks(1);
+    FlushAudioLog();
+    EXPECT_TRUE(log.Contains("overflow too many output messages"));
+    manager.timerCallback();
+    std::size_t tables = 0;
+    for (const auto& edit : controller.edits)
+        tables += edit.id == TestInstrument::kTable ? 1 : 0;
+    EXPECT_LE(tables, 256u);
+    EXPECT_GT(tables, 0u);
+}
+
+TEST_F(OutputTest, NotesOfAPartLightBothKeyboards)
+{
+    auto part = MakeBoundHandler(library);
+    controller.current[1] = TestInstrument::kId;
+    slots.handlers[1] = part.get();
+    slots.processorIds[1] = 0;
+    manager.InitSlot(1);
+    manager.GetBlock().uiMidi[1].Push(CorvaneMIDIPacket{0x90, 60, 64, 0, 0, 3});
+    RunBlocks(1, 1);
+    manager.timerCallback();
+    const ParamId partNote = AddSlotToParamId(TestInstrument::kFirstKeyboardNote + 60, 1);
+    const ParamId mainNote = TestInstrument::kFirstKeyboardNote + 60;
+    const TestController::Edit* inPart = FindEdit(partNote);
+    const TestController::Edit* inMain = FindEdit(mainNote);
+    ASSERT_NE(inPart, nullptr);
+    ASSERT_NE(inMain, nullptr);
+    EXPECT_FLOAT_EQ(inPart->value.GetFloat(), 64.0f / 127.0f);
+    EXPECT_FLOAT_EQ(inMain->value.GetFloat(), 64.0f / 127.0f);
+}
+
+TEST_F(OutputTest, FeedbackStreamsFillTheirRings)
+{
+    LogCapture log(ConfPath(), {"param"});
+    FakeLibrary feedbackLibrary;
+    feedbackLibrary.Control().main.feedback = 1;
+    auto withFeedback = MakeBoundHandler(feedbackLibrary);
+    slots.handlers[0] = withFeedback.get();
+    RunBlocks(1);
+    FlushAudioLog();
+    EXPECT_TRUE(log.Contains("Too many feedback streams in the engine"));
+
+    manager.SetUpFeedbackStreams(0, 1, 48000.0f);
+    RunBlocks(2);
+    std::vector<float> samples(256);
+    const std::size_t read = manager.GetFeedbackStreams(0)[0].Read(samples.data(), samples.size());
+    EXPECT_EQ(read, 128u);
+    EXPECT_FLOAT_EQ(samples[0], -1.0f); // the first processed block, one block late
+    EXPECT_FLOAT_EQ(samples[64], -65.0f);
+}
+
+TEST_F(OutputTest, MidiGoesBackToTheHostByMode)
+{
+    library.Control().outputMidiPerBlock = 2;
+    RunBlocks(2);
+    // Defaults (global mode 2, slot mode 1): the processor's MIDI output.
+    ASSERT_EQ(host.outputEvents.events.size(), 2u);
+    EXPECT_EQ(host.outputEvents.events[0].type, Event::kNoteOnEvent);
+    EXPECT_EQ(host.outputEvents.events[1].noteOn.pitch, 1);
+
+    manager.GetMidiToHostSettings().mode = 1; // echo of slot 0's MIDI input only
+    host.Begin(64);
+    host.inputEvents.NoteOn(3, 70, 1.0f);
+    ASSERT_TRUE(mixer.RunSlot(host, 0));
+    ASSERT_EQ(host.outputEvents.events.size(), 1u);
+    EXPECT_EQ(host.outputEvents.events[0].noteOn.pitch, 70);
+    EXPECT_EQ(host.outputEvents.events[0].sampleOffset, 3);
+
+    manager.GetMidiToHostSettings().mode = 3; // off
+    host.Begin(64);
+    host.inputEvents.NoteOn(3, 70, 1.0f);
+    ASSERT_TRUE(mixer.RunSlot(host, 0));
+    EXPECT_TRUE(host.outputEvents.events.empty());
+}
+
+TEST_F(OutputTest, WrongSlotOrInstrumentIsRefused)
+{
+    LogCapture log(ConfPath(), {"process"});
+    host.Begin(64);
+    CorvaneProcessData& data = mixer.Record(0).Data();
+    EXPECT_FALSE(manager.TearDownCorvaneProcessData(data, host.Data(), 4, handler.get(), true));
+    PlugInHandler stranger("stranger", 9999, nullptr);
+    EXPECT_FALSE(manager.TearDownCorvaneProcessData(data, host.Data(), 0, &stranger, true));
+    FlushAudioLog();
+    EXPECT_TRUE(log.Contains("Wrong slot id in TearDownCorvaneProcessData: 4"));
+    EXPECT_TRUE(log.Contains("Wrong InstrumentId in TearDownCorvaneProcessData: 9999"));
+}

@@ -1,0 +1,223 @@
+// The audio preview streamer: fades, hand-over of a new preview, release of finished sources,
+// mono mixing, failed starts, and playback at the preview's own pitch whatever the host's rate.
+#include "hosting/FakeLibrary.h"
+
+#include "basictools/tests/LogCapture.h"
+#include "wrapperlib/src/CorvaneProcessor/ProcessData/AudioPreviewStreamer.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+using namespace Corvane::WrapperLib;
+
+namespace
+{
+std::string TempPath(const std::string& name)
+{
+    return (std::filesystem::temp_directory_path() / name).string();
+}
+
+/// A stereo sine file; the right channel carries `rightGain` times the left.
+std::string WriteSine(const std::string& name, double rate, double frequency, double seconds, float rightGain = 1.0f)
+{
+    const std::string path = TempPath(name);
+    juce::File file(path);
+    file.deleteFile();
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer(
+        wav.createWriterFor(file.createOutputStream().release(), rate, 2, 24, {}, 0));
+    const int frames = static_cast<int>(rate * seconds);
+    juce::AudioBuffer<float> buffer(2, frames);
+    for (int i = 0; i < frames; ++i)
+    {
+        const auto value = static_cast<float>(0.5 * std::sin(2.0 * 3.141592653589793 * frequency * i / rate));
+        buffer.setSample(0, i, value);
+        buffer.setSample(1, i, value * rightGain);
+    }
+    writer->writeFromAudioSampleBuffer(buffer, 0, frames);
+    return path;
+}
+
+std::string UrlOf(const std::string& path)
+{
+    return juce::URL(juce::File(path)).toString(false).toStdString();
+}
+
+class PreviewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        left.assign(512, 0.0f);
+        right.assign(512, 0.0f);
+    }
+
+    /// One block of `frames` into silent outputs; returns the peak of the left channel.
+    float Block(int frames = 512, int channels = 2)
+    {
+        std::fill(left.begin(), left.end(), 0.0f);
+        std::fill(right.begin(), right.end(), 0.0f);
+        float* outputs[2] = {left.data(), right.data()};
+        streamer.MixInto(outputs, channels, frames);
+        float peak = 0.0f;
+        for (int i = 0; i < frames; ++i)
+            peak = std::max(peak, std::fabs(left[static_cast<size_t>(i)]));
+        return peak;
+    }
+
+    void WaitForReadAhead() { std::this_thread::sleep_for(std::chrono::milliseconds(150)); }
+
+    /// Blocks until the preview is audible (the read-ahead thread may be slow on a loaded
+    /// machine), then leaves the read-ahead time to fill up, since the test consumes faster than
+    /// real time; the peak of the first audible block, 0 after a time-out.
+    float WaitForSound(int frames = 512, int channels = 2)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < deadline)
+        {
+            if (const float peak = Block(frames, channels); peak > 1e-3f)
+            {
+                WaitForReadAhead();
+                return peak;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return 0.0f;
+    }
+
+    AudioPreviewStreamer streamer;
+    std::vector<float> left;
+    std::vector<float> right;
+};
+} // namespace
+
+TEST_F(PreviewTest, FadesInAndOutOverTwentyFourBlocks)
+{
+    streamer.SetUpProcessing(512, 48000.0);
+    streamer.SetUrl(UrlOf(WriteSine("preview_fade.wav", 48000.0, 100.0, 2.0)));
+    streamer.SetPlaying(true);
+    WaitForReadAhead();
+    for (int i = 0; i < 23; ++i)
+        Block();
+    EXPECT_LT(streamer.GetCurrentGain(), 1.0f);
+    Block();
+    EXPECT_FLOAT_EQ(streamer.GetCurrentGain(), 1.0f);
+    EXPECT_TRUE(streamer.IsPlaying());
+    EXPECT_GT(WaitForSound(), 0.0f);
+    float peak = 0.0f;
+    for (int i = 0; i < 4; ++i)
+        peak = std::max(peak, Block());
+    EXPECT_GT(peak, 0.3f);
+
+    streamer.SetPlaying(false);
+    for (int i = 0; i < 23; ++i)
+        Block();
+    EXPECT_GT(streamer.GetCurrentGain(), 0.0f);
+    EXPECT_FALSE(streamer.ReleaseFinished());
+    Block();
+    EXPECT_FLOAT_EQ(streamer.GetCurrentGain(), 0.0f);
+    EXPECT_FALSE(streamer.IsPlaying());
+    EXPECT_TRUE(streamer.ReleaseFinished()); // faded out: once
+    EXPECT_FALSE(streamer.ReleaseFinished());
+    EXPECT_EQ(Block(), 0.0f);
+}
+
+TEST_F(PreviewTest, MonoOutputsGetTheAverageOfBothChannels)
+{
+    streamer.SetUpProcessing(512, 48000.0);
+    streamer.SetUrl(UrlOf(WriteSine("preview_mono.wav", 48000.0, 100.0, 2.0, 0.0f)));
+    streamer.SetPlaying(true);
+    WaitForSound(512, 1);
+    for (int i = 0; i < 30; ++i)
+        Block(512, 1);
+    EXPECT_NEAR(Block(512, 1), 0.25f, 0.02f); // (0.5 + 0) / 2
+    EXPECT_EQ(right[100], 0.0f);
+}
+
+TEST_F(PreviewTest, PreviewsPlayAtTheirOwnPitchWhateverTheHostRate)
+{
+    // 1 kHz recorded at 24 kHz, played by a 48 kHz host: still 1 kHz (200 zero crossings in 0.1 s).
+    streamer.SetUpProcessing(480, 48000.0);
+    streamer.SetUrl(UrlOf(WriteSine("preview_rate.wav", 24000.0, 1000.0, 1.0)));
+    streamer.SetPlaying(true);
+    WaitForSound(480);
+    for (int i = 0; i < 30; ++i)
+        Block(480);
+    int crossings = 0;
+    float previous = 0.0f;
+    for (int b = 0; b < 10; ++b)
+    {
+        Block(480);
+        for (int i = 0; i < 480; ++i)
+        {
+            const float sample = left[static_cast<size_t>(i)];
+            if ((previous < 0.0f) != (sample < 0.0f) && (b > 0 || i > 0))
+                ++crossings;
+            previous = sample;
+        }
+    }
+    EXPECT_NEAR(crossings, 200, 4);
+}
+
+TEST_F(PreviewTest, ANewUrlWhilePlayingHandsOverToANewSource)
+{
+    streamer.SetUpProcessing(512, 48000.0);
+    const std::string first = UrlOf(WriteSine("preview_first.wav", 48000.0, 100.0, 2.0));
+    streamer.SetUrl(first);
+    streamer.SetPlaying(true);
+    WaitForReadAhead();
+    for (int i = 0; i < 30; ++i)
+        Block();
+    ASSERT_TRUE(streamer.IsPlaying());
+    streamer.SetUrl(first); // the same URL: nothing happens
+    streamer.SetUrl(UrlOf(WriteSine("preview_second.wav", 48000.0, 100.0, 2.0, 1.0f)));
+    WaitForReadAhead();
+    Block();
+    EXPECT_FLOAT_EQ(streamer.GetCurrentGain(), 1.0f); // keeps its level through the hand-over
+    EXPECT_FALSE(streamer.ReleaseFinished());          // releases the replaced source, not a fade
+    EXPECT_TRUE(streamer.IsPlaying());
+}
+
+TEST_F(PreviewTest, FailedStartsStopAndReport)
+{
+    LogCapture log(TempPath("processdata_preview_log_" + std::to_string(::getpid()) + ".conf"), {"web"});
+    streamer.SetUpProcessing(512, 48000.0);
+    streamer.SetUrl(UrlOf(TempPath("no_such_preview.wav")));
+    streamer.SetPlaying(true); // cannot open: no message, a stop request
+    EXPECT_EQ(Block(), 0.0f);
+    EXPECT_FALSE(streamer.IsPlaying());
+
+    const std::string junk = TempPath("preview_junk.wav");
+    std::ofstream(junk) << "not audio at all";
+    streamer.SetUrl(UrlOf(junk));
+    streamer.SetPlaying(true);
+    EXPECT_TRUE(log.Contains("Cannot read audio stream from url "));
+    EXPECT_EQ(Block(), 0.0f);
+}
+
+TEST_F(PreviewTest, AStopWithdrawsAPreviewThatHasNotStartedAndAPlayWithdrawsAStop)
+{
+    streamer.SetUpProcessing(512, 48000.0);
+    streamer.SetUrl(UrlOf(WriteSine("preview_withdrawn.wav", 48000.0, 100.0, 1.0)));
+    streamer.SetPlaying(true);
+    streamer.SetPlaying(false); // before the audio thread took it
+    EXPECT_EQ(Block(), 0.0f);
+    EXPECT_FALSE(streamer.IsPlaying());
+
+    streamer.SetPlaying(false);
+    streamer.SetPlaying(true); // the newest request wins
+    WaitForSound();
+    for (int i = 0; i < 30; ++i)
+        Block();
+    EXPECT_TRUE(streamer.IsPlaying());
+    EXPECT_FLOAT_EQ(streamer.GetCurrentGain(), 1.0f);
+}
