@@ -39,7 +39,7 @@ function(tessaro_add_gtest name)
     add_executable(${name} ${ARG_SOURCES})
     tessaro_warnings(${name})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES TIMEOUT 300)
 endfunction()
 
 # tessaro_folder_library(<target> [SHARED_TEST_LIBS ...] LIBS ...)
