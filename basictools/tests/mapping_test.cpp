@@ -181,14 +181,14 @@ TEST(PotardMappingTest, CurvesGiveTheirDocumentedValues)
 
 TEST(PotardMappingTest, InverseMapUndoesMapAcrossTheTravel)
 {
-    for (const MappingSpec& spec : kAllTypes)
+    for (const MappingSpec& mappingCase : kAllTypes)
     {
-        const PotardMappingVariant v = CreatePotardMapping(spec.type, spec.order, spec.center);
+        const PotardMappingVariant v = CreatePotardMapping(mappingCase.type, mappingCase.order, mappingCase.center);
         const IPotardMapping& m = GetPotardMapping(v);
         for (int i = 0; i <= 50; ++i)
         {
             const float x = static_cast<float>(i) / 50.0f;
-            EXPECT_TRUE(NearlyEqual(m.InverseMap(m.Map(x)), x, 1e-4f, 2e-5f)) << spec.label << " at " << x;
+            EXPECT_TRUE(NearlyEqual(m.InverseMap(m.Map(x)), x, 1e-4f, 2e-5f)) << mappingCase.label << " at " << x;
         }
     }
     const TablePotardMapping table({1.0f, 2.0f, 4.0f, 10.0f});
@@ -310,10 +310,10 @@ TEST(PotardMappingTest, MapBlockMatchesMapForEveryLength)
 {
     std::vector<PotardMappingVariant> mappings;
     std::vector<std::string> labels;
-    for (const MappingSpec& spec : kAllTypes)
+    for (const MappingSpec& mappingCase : kAllTypes)
     {
-        mappings.push_back(CreatePotardMapping(spec.type, spec.order, spec.center));
-        labels.emplace_back(spec.label);
+        mappings.push_back(CreatePotardMapping(mappingCase.type, mappingCase.order, mappingCase.center));
+        labels.emplace_back(mappingCase.label);
     }
     const TablePotardMapping table({1.0f, 2.0f, 4.0f});
     mappings.emplace_back(std::cref(static_cast<const IPotardMapping&>(table)));
@@ -366,10 +366,10 @@ TEST(PotardMappingFactoryTest, TypeNumbersSelectTheirMapping)
 {
     // Alternative index of the variant per type number.
     const std::size_t expectedAlternative[17] = {0, 0, 2, 3, 4, 5, 6, 7, 4, 8, 9, 10, 11, 1, 12, 13, 14};
-    for (const MappingSpec& spec : kAllTypes)
+    for (const MappingSpec& mappingCase : kAllTypes)
     {
-        const PotardMappingVariant v = CreatePotardMapping(spec.type, spec.order, spec.center);
-        EXPECT_EQ(v.index(), expectedAlternative[spec.type]) << spec.label;
+        const PotardMappingVariant v = CreatePotardMapping(mappingCase.type, mappingCase.order, mappingCase.center);
+        EXPECT_EQ(v.index(), expectedAlternative[mappingCase.type]) << mappingCase.label;
     }
     // PotA ignores order and center.
     const PotardMappingVariant potA = CreatePotardMapping(8, 99.0f, 99.0f);

@@ -162,22 +162,22 @@ void ConvolutionEngine::SetUp(float /*sampleRate*/, uint32_t blockSize)
     // Groups.
     mGroups.clear();
     std::size_t offset = mEffectiveHead;
-    for (const PartitionSpec& spec : mPartitions)
+    for (const PartitionSpec& partition : mPartitions)
     {
-        mGroups.push_back(std::make_unique<PartitionGroup>(mLeft, right, spec.partitionSize, spec.partitionCount, offset));
-        offset += spec.partitionSize * spec.partitionCount;
+        mGroups.push_back(std::make_unique<PartitionGroup>(mLeft, right, partition.partitionSize, partition.partitionCount, offset));
+        offset += partition.partitionSize * partition.partitionCount;
     }
 
     // Workers: one per distinct index of the layout.
     mWorkerOfSize.clear();
     mWorkerOfSize.max_load_factor(1.0f);
     std::size_t workerCount = 0;
-    for (const PartitionSpec& spec : mPartitions)
+    for (const PartitionSpec& partition : mPartitions)
     {
-        if (spec.workerIndex == -1)
+        if (partition.workerIndex == -1)
             continue;
-        mWorkerOfSize[spec.partitionSize] = spec.workerIndex;
-        workerCount = std::max<std::size_t>(workerCount, static_cast<std::size_t>(spec.workerIndex) + 1);
+        mWorkerOfSize[partition.partitionSize] = partition.workerIndex;
+        workerCount = std::max<std::size_t>(workerCount, static_cast<std::size_t>(partition.workerIndex) + 1);
     }
     mWorkers.clear();
     for (std::size_t i = 0; i < workerCount; ++i)
@@ -187,12 +187,12 @@ void ConvolutionEngine::SetUp(float /*sampleRate*/, uint32_t blockSize)
     std::size_t total = 0;
     std::vector<std::size_t> counts;
     offset = mEffectiveHead;
-    for (const PartitionSpec& spec : mPartitions)
+    for (const PartitionSpec& partition : mPartitions)
     {
-        const float blocks = std::ceil(static_cast<float>(blockSize + offset) / static_cast<float>(spec.partitionSize));
+        const float blocks = std::ceil(static_cast<float>(blockSize + offset) / static_cast<float>(partition.partitionSize));
         counts.push_back(std::max<std::size_t>(2 * static_cast<std::size_t>(blocks), 4));
         total += counts.back();
-        offset += spec.partitionSize * spec.partitionCount;
+        offset += partition.partitionSize * partition.partitionCount;
     }
     mSlots = std::vector<JobSlot>(total);
     std::size_t next = 0;

@@ -75,8 +75,8 @@ public:
     /// arguments), `UpdateParameters(true)`, needs-update and every own dirty flag set.
     void Initialize(float sampleRate, uint32_t blockSize) override
     {
-        const ProcessSpec spec = MakeProcessSpec(sampleRate, blockSize);
-        ForEachModuleChild([&](Module& child) { child.Initialize(spec.sampleRate, spec.blockSize); });
+        const ProcessSpec processSpec = MakeProcessSpec(sampleRate, blockSize);
+        ForEachModuleChild([&](Module& child) { child.Initialize(processSpec.sampleRate, processSpec.blockSize); });
         SetUp(sampleRate, blockSize);
         UpdateParameters(true);
         SetNeedsUpdate(true);

@@ -93,8 +93,8 @@ bool ClampParam(int32_t number, float& value) noexcept
 {
     if (!Names(number) || std::isnan(value))
         return false;
-    const ParamSpec& spec = kSpecs[size_t(number)];
-    value = value < spec.min ? spec.min : (value > spec.max ? spec.max : value);
+    const ParamSpec& limits = kSpecs[size_t(number)];
+    value = value < limits.min ? limits.min : (value > limits.max ? limits.max : value);
     return true;
 }
 

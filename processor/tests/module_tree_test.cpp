@@ -33,29 +33,29 @@ constexpr int32_t kBipolarExp = 5;
 constexpr int32_t kStep = 18;
 
 /// How a module's constructor maps one parameter.
-struct Spec
+struct ParamShape
 {
     int32_t kind = 0;
     float min = 0.0f;
     float max = 1.0f;
     float order = 1.0f; ///< for kStep: the number of steps
 };
-constexpr Spec None{};
-constexpr Spec Lin(float min, float max) { return {kLin, min, max, 1.0f}; }
-constexpr Spec Exp(float order, float min, float max) { return {kExp, min, max, order}; }
-constexpr Spec Steps(int count) { return {kStep, 0.0f, 0.0f, static_cast<float>(count)}; }
+constexpr ParamShape None{};
+constexpr ParamShape Lin(float min, float max) { return {kLin, min, max, 1.0f}; }
+constexpr ParamShape Exp(float order, float min, float max) { return {kExp, min, max, order}; }
+constexpr ParamShape Steps(int count) { return {kStep, 0.0f, 0.0f, static_cast<float>(count)}; }
 
-std::vector<ModuleParam> MakeParams(std::span<const std::string_view> names, std::span<const Spec> specs)
+std::vector<ModuleParam> MakeParams(std::span<const std::string_view> names, std::span<const ParamShape> specs)
 {
     std::vector<ModuleParam> params;
     for (std::size_t i = 0; i < names.size(); ++i)
     {
         ModuleParam param{std::string(names[i])};
-        const Spec spec = i < specs.size() ? specs[i] : None;
-        if (spec.kind == kStep)
-            param.SetStepped(spec.order, 0.0f, 1.0f);
-        else if (spec.kind != 0)
-            param.SetMapping(spec.kind, spec.min, spec.max, spec.order);
+        const ParamShape shape = i < specs.size() ? specs[i] : None;
+        if (shape.kind == kStep)
+            param.SetStepped(shape.order, 0.0f, 1.0f);
+        else if (shape.kind != 0)
+            param.SetMapping(shape.kind, shape.min, shape.max, shape.order);
         params.push_back(std::move(param));
     }
     return params;
@@ -66,7 +66,7 @@ struct LeafSpec
 {
     std::string_view name;
     std::span<const std::string_view> names;
-    std::span<const Spec> specs;
+    std::span<const ParamShape> specs;
     uint32_t inputs = 2;
     uint32_t outputs = 2;
 };
@@ -74,8 +74,8 @@ struct LeafSpec
 class Leaf : public UnitModule
 {
 public:
-    explicit Leaf(const LeafSpec& spec)
-        : UnitModule(std::string(spec.name), spec.inputs, spec.outputs, MakeParams(spec.names, spec.specs))
+    explicit Leaf(const LeafSpec& shape)
+        : UnitModule(std::string(shape.name), shape.inputs, shape.outputs, MakeParams(shape.names, shape.specs))
     {
     }
     bool Process(ModuleProcessData& data) override
@@ -107,7 +107,7 @@ public:
 
 // ---- construction-time lists of the modules (before their owners re-range them) ----
 
-const Spec kEngineSpecs[57] = {
+const ParamShape kEngineSpecs[57] = {
     None, None, None, None, None, None, None,
     Lin(-2400, 2400), Lin(-100, 12), Lin(1, 100), Lin(220, 880), Lin(0.95f, 3), Lin(0.001f, 20),
     None, Lin(0, 50), Lin(0, 100), None,
@@ -120,25 +120,25 @@ const Spec kEngineSpecs[57] = {
     Lin(0, 10), Lin(-100, 25), Lin(-100, 25), Lin(0, 5), Lin(0, 20), None,
     None, Lin(-50, 50), Lin(0, 5), None,
 };
-const Spec kEqSpecs[9] = {Exp(7.6f, 10, 30000), Exp(7.6f, 10, 30000), Exp(7.6f, 10, 30000), Lin(0, 1), Exp(5, 0.1f, 12),
+const ParamShape kEqSpecs[9] = {Exp(7.6f, 10, 30000), Exp(7.6f, 10, 30000), Exp(7.6f, 10, 30000), Lin(0, 1), Exp(5, 0.1f, 12),
                           Lin(0, 1), Lin(-15, 15), Lin(-15, 15), Lin(-15, 15)};
-const Spec kCompressorSpecs[18] = {None, Exp(3, 1, 300), Exp(3, 1, 500), {kBipolarExp, 0, 30, 2}, Lin(0, 1), Lin(-50, 0),
+const ParamShape kCompressorSpecs[18] = {None, Exp(3, 1, 300), Exp(3, 1, 500), {kBipolarExp, 0, 30, 2}, Lin(0, 1), Lin(-50, 0),
                                    Steps(2), Steps(2), Steps(2), Steps(3), Exp(6, 20, 2000), Exp(6, 20, 20000),
                                    Lin(-15, 15), Lin(0.1f, 2), Lin(-60, 12), Lin(-60, 12), Lin(-140, 12), Steps(2)};
-const Spec kDistoSpecs[9] = {Lin(-25, 5), Lin(-25, 25), Lin(-30, 12), Steps(3), None, None, Steps(2), None, Steps(2)};
-const Spec kReverbSpecs[10] = {None, Lin(-40, 40), Lin(0, 1000), None, Lin(0.1f, 2), None, None, Steps(2), Lin(100, 1000),
+const ParamShape kDistoSpecs[9] = {Lin(-25, 5), Lin(-25, 25), Lin(-30, 12), Steps(3), None, None, Steps(2), None, Steps(2)};
+const ParamShape kReverbSpecs[10] = {None, Lin(-40, 40), Lin(0, 1000), None, Lin(0.1f, 2), None, None, Steps(2), Lin(100, 1000),
                                Steps(2)};
-const Spec kFilterSpecs[12] = {None, Steps(21), Exp(6, 20, 20000), Exp(6, 20, 2000), Exp(5, 0.5f, 15), Lin(-15, 15),
+const ParamShape kFilterSpecs[12] = {None, Steps(21), Exp(6, 20, 20000), Exp(6, 20, 2000), Exp(5, 0.5f, 15), Lin(-15, 15),
                                None, None, None, None, None, Steps(2)};
-const Spec kPresetSpecs[6] = {Steps(16), Exp(6, 20, 20000), Exp(5, 0.5f, 15), Lin(-15, 15), None, None};
-const Spec kWrapperSpecs[10] = {Steps(2), None, Steps(2), Lin(-24, 24), Lin(-24, 24), Steps(2), Steps(2),
+const ParamShape kPresetSpecs[6] = {Steps(16), Exp(6, 20, 20000), Exp(5, 0.5f, 15), Lin(-15, 15), None, None};
+const ParamShape kWrapperSpecs[10] = {Steps(2), None, Steps(2), Lin(-24, 24), Lin(-24, 24), Steps(2), Steps(2),
                                 Exp(6, 100, 20000), Exp(6, 30, 10000), Steps(2)};
-const Spec kEffectsSpecs[6] = {None, None, None, None, Lin(0, 50), None};
-const Spec kCompressorLimiterSpecs[23] = {None, None, Lin(-36, 36), Lin(-18, 18), Lin(-36, 36), Exp(10, 0.01f, 1000),
+const ParamShape kEffectsSpecs[6] = {None, None, None, None, Lin(0, 50), None};
+const ParamShape kCompressorLimiterSpecs[23] = {None, None, Lin(-36, 36), Lin(-18, 18), Lin(-36, 36), Exp(10, 0.01f, 1000),
                                           Exp(3, 1, 2000), Lin(-80, 0), Exp(9, 1, 100), Steps(2), Lin(0, 20), Steps(2),
                                           Steps(2), None, Steps(2), Lin(0.01f, 1000), Lin(0.01f, 1000), Steps(2),
                                           Exp(3, 0.01f, 10), Steps(2), Steps(2), Steps(2), Lin(-140, 0)};
-const Spec kCurveOn[1] = {Steps(2)};
+const ParamShape kCurveOn[1] = {Steps(2)};
 
 /// "InputLPF" / "InputHPF": a filter with six own parameters linked to it.
 class FilterPreset : public Chain<Leaf>

@@ -133,12 +133,12 @@ TEST(PlugInHandlerInit, ReadsTheDescriptionTheWayItsGenerationProvidesIt)
                           Case{9, true, 1, 0, 384000.0f}})
     {
         FakeLibrary library;
-        FakeProcessor::ProcessorSpec& spec = library.Control().main;
-        spec.generation = c.generation;
-        spec.sideChains = 2;
-        spec.feedback = 1;
-        spec.maxRate = 96000.0f;
-        FakeLibrary::AddParams(spec, 2);
+        FakeProcessor::ProcessorSpec& processorLayout = library.Control().main;
+        processorLayout.generation = c.generation;
+        processorLayout.sideChains = 2;
+        processorLayout.feedback = 1;
+        processorLayout.maxRate = 96000.0f;
+        FakeLibrary::AddParams(processorLayout, 2);
         auto handler = library.MakeHandler(true, c.legacy);
         const Processor::Info_V6& info = handler->GetInfo();
         EXPECT_EQ(info.mVersion, c.expectedGeneration) << c.generation;

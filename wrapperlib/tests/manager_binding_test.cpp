@@ -99,9 +99,9 @@ enum EngineParam : uint32_t
 
 TestSpec EngineSpec()
 {
-    TestSpec spec;
-    spec.params = {"Gain", "Offset", "Trigger", "BlobA", "BlobB", "Lazy", "Frame", "Meter", "GuiMeter"};
-    return spec;
+    TestSpec processorLayout;
+    processorLayout.params = {"Gain", "Offset", "Trigger", "BlobA", "BlobB", "Lazy", "Frame", "Meter", "GuiMeter"};
+    return processorLayout;
 }
 
 struct BindingRig

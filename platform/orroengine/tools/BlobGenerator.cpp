@@ -161,14 +161,14 @@ struct ModelSpec
 
 /// The instrument part of a state: every parameter from VOLUME on (the pedals and the bend
 /// are playing controls and stay out of states).
-void AddInstrument(StateBlob& state, const ModelSpec& spec)
+void AddInstrument(StateBlob& state, const ModelSpec& modelDef)
 {
     state.hasModel = true;
-    state.model = spec.model;
+    state.model = modelDef.model;
     for (int32_t i = kParamVolume; i < kParamCount; ++i)
     {
         float value = GetParamSpec(i).defaultValue;
-        for (const auto& [index, v] : spec.params)
+        for (const auto& [index, v] : modelDef.params)
             if (index == i)
                 value = v;
         state.entries[state.entryCount++] = {uint32_t(i), value};

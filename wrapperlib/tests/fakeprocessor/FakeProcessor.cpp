@@ -33,29 +33,29 @@ bool FlushingDenormals() noexcept
 class FakeProcessorInstance final : public IProcessor_V9
 {
 public:
-    explicit FakeProcessorInstance(const FakeProcessor::ProcessorSpec& spec)
-        : IProcessor_V9(MakeInfo(spec)), mSpec(spec), mInstance(gControl.created.fetch_add(1) + 1)
+    explicit FakeProcessorInstance(const FakeProcessor::ProcessorSpec& processorLayout)
+        : IProcessor_V9(MakeInfo(processorLayout)), mSpec(processorLayout), mInstance(gControl.created.fetch_add(1) + 1)
     {
         Info_V6& info = InfoV6();
-        info.mNbInputs = spec.inputs;
-        info.mNbOutputs = spec.outputs;
-        info.mNbAuxOutputs = spec.feedback;
-        info.mNbSideChainInputs = spec.sideChains;
-        info.mNbMidiOutputPorts = spec.midiPorts;
-        info.mBlockSize = static_cast<int32_t>(spec.blockSize);
+        info.mNbInputs = processorLayout.inputs;
+        info.mNbOutputs = processorLayout.outputs;
+        info.mNbAuxOutputs = processorLayout.feedback;
+        info.mNbSideChainInputs = processorLayout.sideChains;
+        info.mNbMidiOutputPorts = processorLayout.midiPorts;
+        info.mBlockSize = static_cast<int32_t>(processorLayout.blockSize);
         // Older generations read the legacy records.
         for (Info_V4* legacy : {&mInfoGen4, &mInfoGen5})
         {
-            legacy->mNbInputs = spec.inputs;
-            legacy->mNbOutputs = spec.outputs;
-            legacy->mNbAuxOutputs = spec.feedback;
-            legacy->mNbSideChainInputs = spec.sideChains;
-            legacy->mVersion = spec.generation;
+            legacy->mNbInputs = processorLayout.inputs;
+            legacy->mNbOutputs = processorLayout.outputs;
+            legacy->mNbAuxOutputs = processorLayout.feedback;
+            legacy->mNbSideChainInputs = processorLayout.sideChains;
+            legacy->mVersion = processorLayout.generation;
         }
-        mInfoGen3.mNbInputs = spec.inputs;
-        mInfoGen3.mNbOutputs = spec.outputs;
-        mInfoGen3.mNbAuxOutputs = spec.feedback;
-        mInfoGen3.mVersion = spec.generation;
+        mInfoGen3.mNbInputs = processorLayout.inputs;
+        mInfoGen3.mNbOutputs = processorLayout.outputs;
+        mInfoGen3.mNbAuxOutputs = processorLayout.feedback;
+        mInfoGen3.mVersion = processorLayout.generation;
         std::fill(std::begin(mValues), std::end(mValues), 0.0f);
     }
 
@@ -185,12 +185,12 @@ public:
     Info_V6* GetInfoRecordV6() override { return &InfoV6(); }
 
 private:
-    static Info_V6* MakeInfo(const FakeProcessor::ProcessorSpec& spec)
+    static Info_V6* MakeInfo(const FakeProcessor::ProcessorSpec& processorLayout)
     {
         auto* info = new Info_V6();
-        info->mVersion = spec.generation;
-        info->mMinSampleRate = spec.minRate;
-        info->mMaxSampleRate = spec.maxRate;
+        info->mVersion = processorLayout.generation;
+        info->mMinSampleRate = processorLayout.minRate;
+        info->mMaxSampleRate = processorLayout.maxRate;
         return info;
     }
 

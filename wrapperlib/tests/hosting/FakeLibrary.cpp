@@ -21,11 +21,11 @@ FakeLibrary::FakeLibrary(bool withPreProcessor)
     mControl->Reset();
 }
 
-uint32_t FakeLibrary::AddParam(FakeProcessor::ProcessorSpec& spec, const std::string& name, int32_t valueCount,
+uint32_t FakeLibrary::AddParam(FakeProcessor::ProcessorSpec& processorLayout, const std::string& name, int32_t valueCount,
                                bool isData, uint32_t dataSize)
 {
-    const uint32_t index = spec.paramCount++;
-    FakeProcessor::ParamSpec& param = spec.params[index];
+    const uint32_t index = processorLayout.paramCount++;
+    FakeProcessor::ParamSpec& param = processorLayout.params[index];
     std::snprintf(param.name, sizeof(param.name), "%s", name.c_str());
     param.id = -1;
     param.valueCount = valueCount;
@@ -34,10 +34,10 @@ uint32_t FakeLibrary::AddParam(FakeProcessor::ProcessorSpec& spec, const std::st
     return index;
 }
 
-void FakeLibrary::AddParams(FakeProcessor::ProcessorSpec& spec, uint32_t count, const std::string& prefix)
+void FakeLibrary::AddParams(FakeProcessor::ProcessorSpec& processorLayout, uint32_t count, const std::string& prefix)
 {
     for (uint32_t i = 0; i < count; ++i)
-        AddParam(spec, prefix + std::to_string(spec.paramCount));
+        AddParam(processorLayout, prefix + std::to_string(processorLayout.paramCount));
 }
 
 std::vector<FakeProcessor::Call> FakeLibrary::Calls(uint32_t op, uint32_t instance) const

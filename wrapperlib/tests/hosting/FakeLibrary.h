@@ -27,10 +27,10 @@ public:
     Corvane::Processor::IProcessorFactory* PreFactory() { return mFactories.preProcessorFactory.get(); }
 
     /// Adds a parameter to a processor description; returns its index.
-    static uint32_t AddParam(FakeProcessor::ProcessorSpec& spec, const std::string& name, int32_t valueCount = 0,
+    static uint32_t AddParam(FakeProcessor::ProcessorSpec& processorLayout, const std::string& name, int32_t valueCount = 0,
                              bool isData = false, uint32_t dataSize = 0);
     /// Gives a description `count` continuous parameters "P0", "P1", ...
-    static void AddParams(FakeProcessor::ProcessorSpec& spec, uint32_t count, const std::string& prefix = "P");
+    static void AddParams(FakeProcessor::ProcessorSpec& processorLayout, uint32_t count, const std::string& prefix = "P");
 
     /// The calls recorded since the last ClearCalls, of one op (all ops with op 0).
     std::vector<FakeProcessor::Call> Calls(uint32_t op = 0, uint32_t instance = 0) const;

@@ -106,20 +106,20 @@ struct TestProbe
 class TestProcessor final : public Processor::IProcessor_V9
 {
 public:
-    TestProcessor(const TestSpec& spec, TestProbe& probe) : IProcessor_V9(MakeInfo(spec)), mSpec(spec), mProbe(probe)
+    TestProcessor(const TestSpec& processorLayout, TestProbe& probe) : IProcessor_V9(MakeInfo(processorLayout)), mSpec(processorLayout), mProbe(probe)
     {
         auto& info = static_cast<Processor::Info_V6&>(*mInfoRecord);
-        info.mNbInputs = spec.inputs;
+        info.mNbInputs = processorLayout.inputs;
         info.mNbAuxOutputs = 0;
-        info.mBlockSize = static_cast<int32_t>(spec.blockSize);
+        info.mBlockSize = static_cast<int32_t>(processorLayout.blockSize);
         for (Processor::Info_V4* legacy : {&mInfoGen4, &mInfoGen5})
         {
-            legacy->mNbInputs = spec.inputs;
+            legacy->mNbInputs = processorLayout.inputs;
             legacy->mNbAuxOutputs = 0;
-            legacy->mVersion = spec.generation;
-            legacy->mBlockSize = static_cast<int32_t>(spec.blockSize);
+            legacy->mVersion = processorLayout.generation;
+            legacy->mBlockSize = static_cast<int32_t>(processorLayout.blockSize);
         }
-        mValues.assign(spec.params.size(), 0.0f);
+        mValues.assign(processorLayout.params.size(), 0.0f);
         if (!mValues.empty())
             mValues[0] = 1.0f; // unity gain until told otherwise
         mNumber = ++mProbe.created;
@@ -179,10 +179,10 @@ public:
     float Value(size_t index) const { return mValues.at(index); }
 
 private:
-    static Processor::Info_V6* MakeInfo(const TestSpec& spec)
+    static Processor::Info_V6* MakeInfo(const TestSpec& processorLayout)
     {
         auto* info = new Processor::Info_V6();
-        info->mVersion = spec.generation;
+        info->mVersion = processorLayout.generation;
         return info;
     }
 
@@ -225,8 +225,8 @@ private:
 class TestFactory final : public Processor::ProcessorFactoryBase
 {
 public:
-    explicit TestFactory(TestSpec spec = {}, const char* product = "TestEngine")
-        : ProcessorFactoryBase("1.0", "Corvane", product), mSpec(std::move(spec))
+    explicit TestFactory(TestSpec processorLayout = {}, const char* product = "TestEngine")
+        : ProcessorFactoryBase("1.0", "Corvane", product), mSpec(std::move(processorLayout))
     {
     }
     int32_t GetInterfaceVersion() override { return 9; }
