@@ -3,6 +3,7 @@
 #include "platform/ipp/AlignedMemory.h"
 #include "platform/ipp/VectorOps.h"
 
+#include <dlfcn.h>
 #include <fftw3.h>
 
 #include <new>
@@ -14,12 +15,37 @@ namespace platform::ipp
 
 namespace
 {
+/// Keeps the shared library that holds `symbol` loaded until the process ends, unless the
+/// symbol is linked into this module itself (then it goes with the module).
+void KeepLibraryLoaded(const void* symbol) noexcept
+{
+    Dl_info library{};
+    Dl_info self{};
+    if (dladdr(symbol, &library) == 0 || library.dli_fname == nullptr ||
+        dladdr(reinterpret_cast<const void*>(&KeepLibraryLoaded), &self) == 0 || library.dli_fbase == self.dli_fbase)
+        return;
+    // The handle is never closed: RTLD_NODELETE makes the library stay however it was opened.
+    dlopen(library.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
 // FFTW's own planner lock makes planning safe across every module of the process that shares
 // this FFTW library; our mutex below keeps the rule explicit inside this module as well.
+//
+// The planner (built by the first plan, some 120 KB) and that lock (hooks from FFTW into its
+// threads library) are process-wide state inside FFTW's libraries, and FFTW frees it only in
+// fftwf_cleanup, which no module sharing the library may call. When a host unloads the module
+// that brought FFTW in (hammerCore), the loader would unload both FFTW libraries with it: the
+// planner would be lost on every load/unload cycle, and a host that uses FFTW itself would
+// call the lock hooks into the unloaded threads library on its next plan. So both stay
+// loaded once this module has planned; a later load finds the same planner again.
 void MakeFftwPlannerThreadSafe()
 {
     static std::once_flag once;
-    std::call_once(once, [] { fftwf_make_planner_thread_safe(); });
+    std::call_once(once, [] {
+        KeepLibraryLoaded(reinterpret_cast<const void*>(&fftwf_plan_dft_r2c_1d));
+        KeepLibraryLoaded(reinterpret_cast<const void*>(&fftwf_make_planner_thread_safe));
+        fftwf_make_planner_thread_safe();
+    });
 }
 
 fftwf_plan AsPlan(void* plan) noexcept
