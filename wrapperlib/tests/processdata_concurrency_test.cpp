@@ -104,8 +104,8 @@ TEST(ProcessDataConcurrency, InterfacePushesAndTheDrainRunBesideAudioBlocks)
     audio.WaitForBlocks(50);
     audio.Stop();
     road.manager.timerCallback();
-    EXPECT_FALSE(road.library.Calls(FakeProcessor::kOpSetParamValue).empty());
-    EXPECT_FALSE(road.library.Calls(FakeProcessor::kOpPushMidi).empty());
+    EXPECT_GT(road.library.CallCount(FakeProcessor::kOpSetParamValue), 0u);
+    EXPECT_GT(road.library.CallCount(FakeProcessor::kOpPushMidi), 0u);
     EXPECT_FALSE(road.controller.edits.empty());
 }
 
@@ -126,7 +126,7 @@ TEST(ProcessDataConcurrency, DirectValuesBeforeTheFirstProcessWaitForARunningBlo
         EXPECT_TRUE(road.manager.PushParamDataToProcessorFromUIThread(TestInstrument::kVolume, &value, sizeof(value)));
     }
     audio.Stop();
-    EXPECT_EQ(road.library.Calls(FakeProcessor::kOpSetParamValue).size(), 300u);
+    EXPECT_EQ(road.library.CallCount(FakeProcessor::kOpSetParamValue), 300u);
 }
 
 TEST(PreviewConcurrency, HandOverAndReleaseWhileTheAudioThreadMixes)

@@ -13,6 +13,7 @@ namespace FakeProcessor
 
 inline constexpr uint32_t kMaxParams = 64;
 inline constexpr uint32_t kMaxCalls = 16384;
+inline constexpr uint32_t kOpCountSlots = 32; ///< op numbers below this are counted one by one
 inline constexpr uint32_t kMaxOutputEvents = 8192;
 
 /// One parameter the processor reports.
@@ -86,6 +87,8 @@ struct Control
     std::atomic<uint32_t> destroyed{0};
     std::atomic<uint32_t> callCount{0};
     Call calls[kMaxCalls];
+    /// Calls per op, counted even after the log above is full (a busy audio thread fills it).
+    std::atomic<uint32_t> opCounts[kOpCountSlots]{};
 
     void Reset() noexcept
     {
@@ -99,10 +102,14 @@ struct Control
         created = 0;
         destroyed = 0;
         callCount = 0;
+        for (auto& count : opCounts)
+            count = 0;
     }
 
     void Record(uint32_t instance, uint32_t op, uint32_t a = 0, uint32_t b = 0, uint32_t c = 0, float value = 0.0f) noexcept
     {
+        if (op < kOpCountSlots)
+            opCounts[op].fetch_add(1, std::memory_order_relaxed);
         const uint32_t index = callCount.fetch_add(1, std::memory_order_relaxed);
         if (index < kMaxCalls)
             calls[index] = Call{instance, op, a, b, c, value};

@@ -34,7 +34,14 @@ public:
 
     /// The calls recorded since the last ClearCalls, of one op (all ops with op 0).
     std::vector<FakeProcessor::Call> Calls(uint32_t op = 0, uint32_t instance = 0) const;
-    void ClearCalls() { mControl->callCount = 0; }
+    void ClearCalls()
+    {
+        mControl->callCount = 0;
+        for (auto& count : mControl->opCounts)
+            count = 0;
+    }
+    /// How many calls of one op were made since the last ClearCalls, however many the log kept.
+    uint32_t CallCount(uint32_t op) const { return mControl->opCounts[op].load(); }
 
     /// An initialised handler of the main factory (gen/params as configured).
     std::unique_ptr<Corvane::WrapperLib::PlugInHandler> MakeHandler(bool initialize = true, bool legacy = false);
