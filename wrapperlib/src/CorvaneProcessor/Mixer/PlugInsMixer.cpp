@@ -276,9 +276,10 @@ bool PlugInsMixer::Process(ProcessData& data, SlotTransitionState& state)
     if (transport != nullptr)
     {
         const bool playing = (transport->state & ProcessContext::kPlaying) != 0;
-        if (!mRoad.IsControllerCacheRunning() && (playing || offline))
+        const bool cacheRunning = mRoad.IsControllerCacheRunning();
+        if (!cacheRunning && (playing || offline))
             mRoad.SetControllerCacheRunning(true);
-        else if (mRoad.IsControllerCacheRunning() && !offline && !playing)
+        else if (cacheRunning && !offline && !playing)
             mRoad.SetControllerCacheRunning(false);
     }
 
@@ -296,13 +297,23 @@ bool PlugInsMixer::Process(ProcessData& data, SlotTransitionState& state)
     }
 
     mWorkerLoad = 0.0f;
-    mTimeEverySlot = probesOn || (mStatistics != nullptr && mStatistics->IsEnabled());
+    // Asked once: the block's records are timed, and reported, by the same answer.
+    const bool statisticsOn = mStatistics != nullptr && mStatistics->IsEnabled();
+    mTimeEverySlot = probesOn || statisticsOn;
     const bool result = ProcessSlots(data, state);
 
     const int64_t elapsed = mClock() - start;
     if (probesOn)
         mProbes->Record(kProbeProcess, elapsed);
-    float load = frames > 0 ? static_cast<float>(static_cast<double>(elapsed) * 1e-9 * mSampleRate / frames) : 0.0f;
+    // Nanoseconds to share of the block's real time; the division is paid only when the block
+    // size or the rate changes.
+    if (frames != mLoadScaleFrames || mSampleRate != mLoadScaleRate)
+    {
+        mLoadScale = frames > 0 ? 1e-9 * mSampleRate / frames : 0.0;
+        mLoadScaleFrames = frames;
+        mLoadScaleRate = mSampleRate;
+    }
+    float load = static_cast<float>(static_cast<double>(elapsed) * mLoadScale);
     load = std::max(load, mWorkerLoad);
     mSmoothedLoad = 0.1f * load + 0.9f * mSmoothedLoad;
 
@@ -317,7 +328,7 @@ bool PlugInsMixer::Process(ProcessData& data, SlotTransitionState& state)
         }
     }
 
-    if (mStatistics != nullptr && mStatistics->IsEnabled())
+    if (statisticsOn)
     {
         MixerStatistics record;
         record.mCallMilliseconds = static_cast<float>(static_cast<double>(elapsed) * 1e-6);
@@ -617,11 +628,14 @@ uint32_t PlugInsMixer::LockAndPrepareSlot(Record& record, uint32_t slotCount, Sl
 
 void PlugInsMixer::ReleaseSlotLocks() noexcept
 {
-    // Only the locks the audio thread took go back to 0; the controller's (2) stay.
-    for (uint32_t slot = 0; slot < PlugInsManager::kMaxSlots; ++slot)
+    // Only the locks the audio thread took go back to 0; the controller's (2) stay. Visits the
+    // held bits alone: most blocks hold one lock, and the block path should not pay for six.
+    static_assert(PlugInsManager::kMaxSlots <= kOutgoingLockShift, "lock bits of the two tables overlap");
+    while (mHeldLocks != 0)
     {
-        GiveLockBack(slot, true);
-        GiveLockBack(slot, false);
+        const uint32_t bit = static_cast<uint32_t>(__builtin_ctz(mHeldLocks));
+        const bool outgoing = bit >= kOutgoingLockShift;
+        GiveLockBack(outgoing ? bit - kOutgoingLockShift : bit, outgoing);
     }
 }
 
@@ -730,16 +744,20 @@ uint32_t PlugInsMixer::PrepareSlotContext(Record& record, uint32_t slotCount, Sl
         generation >= 5 ? static_cast<uint32_t>(std::clamp(info.mNbMidiOutputPorts, 0, 4)) : 0;
     context.nbFrames = static_cast<uint32_t>(std::max(host.numSamples, 0));
 
-    Processor::ProcessTransport transport = generation >= 3 ? context.transport : context.legacyTransport;
-    transport.sampleRate = mSampleRate;
+    // Built field by field and stored field by field: a whole-record copy of this small
+    // mixed-width record after its byte-wide store stalls on store forwarding every block.
+    const Processor::ProcessTransport& previous = generation >= 3 ? context.transport : context.legacyTransport;
+    float sampleRate = mSampleRate;
+    float tempoValue = previous.tempo;
+    uint8_t playingValue = previous.playing;
     if (const ProcessContext* hostTransport = host.processContext)
     {
-        transport.sampleRate = static_cast<float>(hostTransport->sampleRate);
+        sampleRate = static_cast<float>(hostTransport->sampleRate);
         const bool tempoValid = (hostTransport->state & ProcessContext::kTempoValid) != 0;
         const double tempo = tempoValid ? hostTransport->tempo : 120.0;
-        transport.tempo = static_cast<float>(tempo);
+        tempoValue = static_cast<float>(tempo);
         const bool playing = (hostTransport->state & ProcessContext::kPlaying) != 0;
-        transport.playing = playing ? 1 : 0;
+        playingValue = playing ? 1 : 0;
         if (generation >= 3)
         {
             const bool musicValid = (hostTransport->state & ProcessContext::kProjectTimeMusicValid) != 0;
@@ -750,10 +768,20 @@ uint32_t PlugInsMixer::PrepareSlotContext(Record& record, uint32_t slotCount, Sl
                                                           tempo / 60.0 / hostTransport->sampleRate);
         }
     }
-    transport.offline = host.processMode == Steinberg::Vst::kOffline ? 1 : 0;
+    const int32_t offlineValue = host.processMode == Steinberg::Vst::kOffline ? 1 : 0;
+    const auto storeTransport = [&](Processor::ProcessTransport& target) {
+        target.offline = offlineValue;
+        target.sampleRate = sampleRate;
+        target.tempo = tempoValue;
+        target.playing = playingValue;
+    };
     if (generation >= 3)
-        context.transport = transport;
-    context.legacyTransport = transport;
+    {
+        storeTransport(context.transport);
+        // The legacy copy mirrors the whole record, its padding too.
+        std::memcpy(context.legacyTransport.padding, context.transport.padding, sizeof(context.transport.padding));
+    }
+    storeTransport(context.legacyTransport);
 
     const uint32_t slot = record.mSlot;
     const uint32_t slotState = slot < SlotTransitionState::kSlotCount ? state.mSlotStates[slot] : 0;

@@ -202,6 +202,9 @@ private:
     uint32_t mCollectionFrames = 0;
     std::array<bool, SlotTransitionState::kSlotCount> mCollectionDue{};
     uint32_t mLastFrames = 0;
+    double mLoadScale = 0.0;        ///< load per nanosecond at mLoadScaleFrames and mLoadScaleRate
+    uint32_t mLoadScaleFrames = 0;
+    float mLoadScaleRate = 0.0f;
     int64_t mCallbackStart = 0;
     Clock mClock = &CounterNanoseconds;
     bool mTimeEverySlot = false; ///< this block measures every record (statistics or probes on)
