@@ -14,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
 
 #include <filesystem>
 #include <fstream>
@@ -71,11 +70,6 @@ std::string Description()
 
 TEST(ManagerEngineLibrary, DescriptionNamingTheLibraryYieldsBoundProcessors)
 {
-    // The library stays loaded for the whole program, as in a host between plug-in instances:
-    // unloading it would orphan the process-wide objects it keeps, which LeakSanitizer reports.
-    static void* const keepLoaded = dlopen(kEngineLibrary, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(keepLoaded, nullptr);
-
     TempTree tree;
     const std::string path = tree.Touch("Tessaro.xml", Description());
     ContentLoader loader(PlugInsManager::kMainInstrumentId, true, {"None", "Keyboard"});
