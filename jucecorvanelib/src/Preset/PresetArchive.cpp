@@ -72,9 +72,14 @@ void TextArchiveWriter::WriteFloat(float value)
     BeginToken();
     if (!std::isfinite(value))
         value = 0.0f;
-    char digits[32];
-    // The general form with a precision is printf's "%.8g" in the "C" locale.
-    const auto result = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, 8);
+    // The shortest decimal that reads back as `value`, then printf's "%.8g" of that decimal in
+    // the "C" locale: 1e-05f gives "1e-05" (not "9.9999997e-06"), 1e5f gives "100000", and a
+    // float whose shortest form needs 9 digits is rounded to 8.
+    char digits[48];
+    const auto shortest = std::to_chars(digits, digits + sizeof digits, value);
+    double decimal = 0.0;
+    std::from_chars(digits, shortest.ptr, decimal);
+    const auto result = std::to_chars(digits, digits + sizeof digits, decimal, std::chars_format::general, 8);
     mBuffer.append(digits, result.ptr);
 }
 
