@@ -246,7 +246,8 @@ void ReadTextMap(TextArchiveReader& in, std::map<std::string, std::string>& map)
         in.ReadClassVersion(ArchiveClass::TextTextPair);
         std::string key = in.ReadText();
         std::string value = in.ReadText();
-        map.insert_or_assign(std::move(key), std::move(value));
+        // Keys arrive in ascending order: the end is the right hint.
+        map.insert_or_assign(map.end(), std::move(key), std::move(value));
     }
 }
 
@@ -386,7 +387,7 @@ void ReadPreset(TextArchiveReader& in, PresetData& preset)
         in.ReadClassVersion(ArchiveClass::TextFloatPair);
         std::string name = in.ReadText();
         const float value = in.ReadFloat();
-        preset.paramValues.insert_or_assign(std::move(name), value);
+        preset.paramValues.insert_or_assign(preset.paramValues.end(), std::move(name), value);
     }
     ReadTextMap(in, preset.textValues);
     if (v == 0)
