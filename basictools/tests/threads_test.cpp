@@ -242,7 +242,7 @@ TEST(WorkerThreadConcurrency, RunsJobsWhenWokenAndStopsByJoining)
     ASSERT_TRUE(worker.Post([&done](bool) { done.fetch_add(100); }));
     worker.Start();
     EXPECT_FALSE(worker.IsStopRequested());
-    worker.WakeLocked();
+    worker.Wake();
     EXPECT_TRUE(WaitFor([&] { return done.load() == 150; }));
     EXPECT_EQ(worker.mStarted.load(), 2);
 }
