@@ -12,6 +12,7 @@
 //   worst_block_pct      the slowest block in % of the block period
 //   offline_mean_block_us the mean block in offline mode (every partition on the calling
 //                        thread, unpaced), for reference
+//   chord_block_us       the block in which every key is struck at once (real time)
 // Goals: 64 notes with every effect under 15 % of a core; worst block under 50 % of the period.
 
 #include "RealTimeRun.h"
@@ -53,11 +54,10 @@ std::unique_ptr<ProcessorHost> MakeProcessor(int notes, bool effects)
     return host;
 }
 
-/// Strikes `notes` keys spread over the keyboard (re-striking steals the voices they had).
-void Strike(ProcessorHost& host, int notes)
+/// Strikes key `i` of `notes` keys spread over the keyboard (re-striking steals its voice).
+void Strike(ProcessorHost& host, int i)
 {
-    for (int i = 0; i < notes; ++i)
-        host.QueueMidi(0x90, uint8_t(24 + (i * 61) % 72), uint8_t(70 + (i * 13) % 50));
+    host.QueueMidi(0x90, uint8_t(24 + (i * 61) % 72), uint8_t(70 + (i * 13) % 50));
 }
 
 void BM_HammerCore(benchmark::State& state)
@@ -78,27 +78,37 @@ void BM_HammerCore(benchmark::State& state)
     const double period = double(block) / kRate;
     const auto blocksPerSecond = uint64_t(kRate / float(block));
     uint64_t blocks = 0;
+    // Every key is struck again once a second, the keys one after another over the second, as
+    // played notes arrive (a chord of every key in one block is reported on its own).
     const auto play = [&] {
-        if (blocks++ % blocksPerSecond == 0)
-            Strike(*host, notes); // keep every voice sounding
+        const uint64_t inSecond = blocks++ % blocksPerSecond;
+        for (int i = 0; i < notes; ++i)
+            if (uint64_t(i) * blocksPerSecond / uint64_t(notes) == inSecond)
+                Strike(*host, i);
         host->ProcessBlock();
         benchmark::DoNotOptimize(host->GetOutput(0)[0]);
     };
 
     // Offline, for reference: every partition on this thread, as fast as it goes.
     host->SetOffline(true);
+    for (int i = 0; i < notes; ++i)
+        Strike(*host, i);
     const double offlineStart = bench::MonotonicSeconds();
     for (uint64_t b = 0; b < blocksPerSecond / 2; ++b)
         play();
     const double offlineMean = (bench::MonotonicSeconds() - offlineStart) / double(blocksPerSecond / 2);
 
     host->SetOffline(false);
+    for (int i = 0; i < notes; ++i)
+        Strike(*host, i); // every voice sounding from the start
     bench::RealTimeFigures figures;
+    double chordBlock = 0.0;
     for (auto _ : state)
     {
         // A quarter second paced first: the voices start and the reverb's workers take over.
         std::vector<double> warmUp;
         bench::RunPaced(play, period, 0.25, warmUp);
+        chordBlock = warmUp.empty() ? 0.0 : warmUp.front();
         figures = bench::RunPacedThreeTimes(play, period, kRunSeconds);
     }
     state.counters["cpu_all_threads_pct"] = figures.cpuPercent;
@@ -106,6 +116,7 @@ void BM_HammerCore(benchmark::State& state)
     state.counters["p999_block_us"] = figures.p999Us;
     state.counters["worst_block_pct"] = 100.0 * figures.worstUs * 1e-6 / period;
     state.counters["offline_mean_block_us"] = offlineMean * 1e6;
+    state.counters["chord_block_us"] = chordBlock * 1e6;
 }
 
 } // namespace
