@@ -296,6 +296,47 @@ TEST(MixerWorkerConcurrency, SecondPartOnTheWorkerGivesTheOutputOfSerialProcessi
     }
 }
 
+TEST(MixerWorkerConcurrency, ALateWorkerCostsItsPartNeverTheBlock)
+{
+    MixerRig rig(3, ThreeSlotSpecs());
+    rig.state.mParallelAllowed = true;
+    rig.mixer->SetMultiCore(true);
+    TestHostBlock first(64);
+    ASSERT_TRUE(rig.Run(first));
+    TestProbe& worker = rig.factories[2]->mProbe;
+    SlotLock& lock = rig.manager.GetActiveSlotLock(2);
+
+    // The worker's engine hangs: the audio thread gives up on the part, and on the next block
+    // too, and the hanging part keeps its slot's lock.
+    worker.holdInProcess = true;
+    TestHostBlock lateBlock(64);
+    ASSERT_TRUE(rig.Run(lateBlock));
+    ASSERT_TRUE(worker.insideProcess.load());
+    TestHostBlock stillLate(64);
+    ASSERT_TRUE(rig.Run(stillLate));
+    EXPECT_EQ(rig.mixer->GetLatePartCount(), 2u);
+    EXPECT_EQ(rig.factories[1]->mProbe.blocks.load(), 3) << "the other part plays on";
+    EXPECT_EQ(lock.GetState(), 1) << "the lock stays with the part in progress";
+
+    // Once it is done, its lock goes back and the part plays again.
+    worker.holdInProcess = false;
+    ASSERT_TRUE(Eventually([&] {
+        TestHostBlock settling(64);
+        rig.Run(settling);
+        return lock.GetState() == 0;
+    }));
+    const uint64_t late = rig.mixer->GetLatePartCount();
+    const int blocksBefore = worker.blocks.load();
+    for (int block = 0; block < 4; ++block)
+    {
+        TestHostBlock after(64);
+        ASSERT_TRUE(rig.Run(after));
+    }
+    EXPECT_GT(worker.blocks.load(), blocksBefore);
+    EXPECT_EQ(rig.mixer->GetLatePartCount(), late) << "no part skipped any more";
+    EXPECT_EQ(lock.GetState(), 0);
+}
+
 TEST(MixerWorkerConcurrency, OneSlotStartsNoWorker)
 {
     MixerRig rig(1);
