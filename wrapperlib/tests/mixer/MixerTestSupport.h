@@ -10,7 +10,7 @@
 #include "wrapperlib/src/CorvaneProcessor/Manager/ISlotParameterSource.h"
 #include "wrapperlib/src/CorvaneProcessor/Manager/PlugInsManager.h"
 #include "wrapperlib/src/CorvaneProcessor/Mixer/IMixerDataRoad.h"
-#include "wrapperlib/src/Params/IParametersModifier.h"
+#include "FakeController.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
@@ -256,30 +256,6 @@ inline void FillSlot(PluginSlot& slot, TestFactory& factory, int32_t id, float r
 }
 
 // ---- Controller views -----------------------------------------------------------------------
-
-class FakeController final : public IParametersModifier
-{
-public:
-    float GetParamValueAndDirty(ParamId, bool& dirty) override
-    {
-        dirty = false;
-        return 0.0f;
-    }
-    float GetParamValue(ParamId) override { return 0.0f; }
-    void GetParamDataInfo(ParamId, size_t& size, const uint8_t*& data, bool& dirty) override
-    {
-        size = 0;
-        data = nullptr;
-        dirty = false;
-    }
-    bool IsSlotGuiVisible(uint32_t) override { return guiVisible; }
-    bool HasSlotInstrument(uint32_t) override { return true; }
-    uint32_t GetSlotInstrumentId(uint32_t) override { return PlugInsManager::kMainInstrumentId; }
-    int IsPendingLoad() override { return 0; }
-    void SwapParameterSets(uint32_t, bool) override {}
-
-    bool guiVisible = false;
-};
 
 /// A slot's parameter values over a descriptor table: every parameter has its descriptor's
 /// default until set.
