@@ -15,20 +15,6 @@ namespace
 using namespace MixerTesting;
 using namespace std::chrono_literals;
 
-/// Polls `condition` for up to two seconds.
-template <typename Condition>
-bool Eventually(Condition condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + 2s;
-    while (!condition())
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
-
 /// Runs blocks on its own thread (the host's audio thread) until stopped, counting the blocks the
 /// mixer processed and those it skipped.
 class AudioThread

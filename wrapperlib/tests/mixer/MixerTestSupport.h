@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -40,6 +41,20 @@ using Corvane::Processor::CorvaneProcessData;
 inline uint64_t ThisThreadHash()
 {
     return std::hash<std::thread::id>()(std::this_thread::get_id());
+}
+
+/// Polls `condition` (every millisecond) for up to two seconds; whether it came true.
+template <typename Condition>
+bool Eventually(Condition condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!condition())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 // ---- Processor ----------------------------------------------------------------------------------

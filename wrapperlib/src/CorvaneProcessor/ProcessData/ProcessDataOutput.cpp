@@ -44,6 +44,15 @@ bool GlobalIdOfProcessorParam(uint32_t instrument, uint32_t slot, uint32_t proce
     outId = MakeParamId(slot, index, internal);
     return true;
 }
+/// GlobalIdOfProcessorParam for a packet the processor reported; an unknown id is logged.
+bool ReportedGlobalId(uint32_t instrument, uint32_t slot, uint32_t processorId, ParamId& outId) noexcept
+{
+    if (GlobalIdOfProcessorParam(instrument, slot, processorId, outId))
+        return true;
+    AUDIO_THREAD_LOG("parameters", CLog::kError, "Audio Engine parameter not found on processor (ProcessorParamId =",
+                     processorId, ")");
+    return false;
+}
 } // namespace
 
 bool ProcessDataManager::TearDownCorvaneProcessData(CorvaneProcessData& data, Vst::ProcessData& host, uint32_t slot,
@@ -100,12 +109,8 @@ inline void ProcessDataManager::QueueOutputData(const CorvaneProcessData& data, 
     {
         const ProcessorDataPacket& packet = data.dataOut.packets[i];
         ParamId globalId = kInvalidParamId;
-        if (!GlobalIdOfProcessorParam(instrument, slot, packet.index, globalId))
-        {
-            AUDIO_THREAD_LOG("parameters", CLog::kError, "Audio Engine parameter not found on processor (ProcessorParamId =",
-                             packet.index, ")");
+        if (!ReportedGlobalId(instrument, slot, packet.index, globalId))
             continue;
-        }
         if (!queue.HasRoom())
             continue;
         const auto size = static_cast<std::size_t>(packet.size);
@@ -139,12 +144,8 @@ inline void ProcessDataManager::QueueOutputValues(const CorvaneProcessData& data
     {
         const ParameterPacket& packet = data.paramsOut.packets[i];
         ParamId globalId = kInvalidParamId;
-        if (!GlobalIdOfProcessorParam(instrument, slot, packet.index, globalId))
-        {
-            AUDIO_THREAD_LOG("parameters", CLog::kError, "Audio Engine parameter not found on processor (ProcessorParamId =",
-                             packet.index, ")");
+        if (!ReportedGlobalId(instrument, slot, packet.index, globalId))
             continue;
-        }
         const ParamDescriptor& descriptor = DescriptorOf(instrument, globalId);
         const float normalised = PlugInHandler::ScaleIProcessorValueToParam(
             descriptor, packet.value, handler.GetConversionSetting(packet.index));
