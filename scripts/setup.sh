@@ -11,6 +11,7 @@ PACKAGES=(
     libpoco-dev libssl-dev libsqlite3-dev
     libsndfile1-dev libresample1-dev libfftw3-dev libzita-convolver-dev
     libhunspell-dev nlohmann-json3-dev libmsgpack-cxx-dev libutfcpp-dev librapidxml-dev fst-dev
+    zlib1g-dev zip unzip
 )
 
 missing=()
