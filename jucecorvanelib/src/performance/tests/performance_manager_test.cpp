@@ -271,21 +271,21 @@ TEST(PerformanceThread, StopsWithTheLastManagerAndRestarts)
     EXPECT_TRUE(WaitFor([&] { return again.IsDrainThreadRunning(); }));
 }
 
-TEST(PerformanceScopedTimer, FeedsTheRecorderInWholeMilliseconds)
+TEST(PerformanceScopedTimer, FeedsTheRecorderTheLatchedWholeMilliseconds)
 {
     PerformanceManagerImpl manager(false);
+    int64_t first = -1;
     {
         ScopedTimer timer("BaseController::createView", &manager);
         std::this_thread::sleep_for(std::chrono::milliseconds(3));
-        const int64_t first = timer.GetElapsed();
+        first = timer.GetElapsed();
         std::this_thread::sleep_for(std::chrono::milliseconds(3));
         EXPECT_EQ(timer.GetElapsed(), first); // latched by the first query
     }
+    EXPECT_GE(first, 3);
     const char* unit = nullptr;
     float value = 0.0f;
     ASSERT_TRUE(manager.GetNamedValue("BaseController::createView", unit, value));
     EXPECT_EQ(std::string(unit, 2), "ms");
-    EXPECT_GE(value, 3.0f);
-    EXPECT_LT(value, 6.0f);
-    EXPECT_EQ(value, std::floor(value));
+    EXPECT_EQ(value, static_cast<float>(first));
 }
