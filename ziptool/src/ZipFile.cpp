@@ -258,7 +258,7 @@ bool ZipFile::AddFile(const std::string& name, std::istream& content)
     std::tm now{};
     if (!mClock(now))
     {
-        CLOG("internal", CLog::kError, "error retrieving localtime ", __FILE__, ":", __LINE__);
+        CLog::GetInstance().Log("internal", CLog::kError, "error retrieving localtime ", __FILE__, ":", __LINE__);
         return false;
     }
 
