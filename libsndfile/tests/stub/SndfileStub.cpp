@@ -69,7 +69,8 @@ STUB_EXPORT const char* sf_strerror(SNDFILE*)
 STUB_EXPORT size_t stub_take_requests(sf_count_t* out, size_t max)
 {
     const size_t count = gRequests.size() < max ? gRequests.size() : max;
-    std::memcpy(out, gRequests.data(), count * sizeof(sf_count_t));
+    if (count != 0)
+        std::memcpy(out, gRequests.data(), count * sizeof(sf_count_t));
     gRequests.clear();
     return count;
 }
