@@ -82,7 +82,7 @@ bool SndfileWrapper::open_impl(const std::string& path, const std::function<SNDF
     handle = open(path.c_str(), SFM_READ, &info);
     if (handle == nullptr)
     {
-        CLOG("audio_engine", CLog::kError, "[open_impl] libsndfile error: ", LastError());
+        CLOG("audio_engine", CLog::kError, "libsndfile error: ", LastError());
         return false;
     }
     CLog::GetInstance().Log("audio_engine", CLog::kNotice, "libsndfile: Opened sample file ", path);
