@@ -9,7 +9,7 @@ PACKAGES=(
     libboost-dev libboost-filesystem-dev libboost-serialization-dev libboost-date-time-dev
     libboost-system-dev libboost-thread-dev
     libpoco-dev libssl-dev libsqlite3-dev
-    libsndfile1-dev libresample1-dev libfftw3-dev libzita-convolver-dev
+    libsndfile1-dev libresample1-dev libfftw3-dev libzita-convolver-dev zlib1g-dev zip unzip
     libhunspell-dev nlohmann-json3-dev libmsgpack-cxx-dev libutfcpp-dev librapidxml-dev fst-dev
     locales
 )

@@ -3,43 +3,65 @@
 #include "basictools/log/CLog.h"
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <utility>
 
-/// A timing probe for slow operations off the audio thread (loading libraries, creating and
-/// destroying engines): it takes the time when created and, when destroyed, logs its label with
-/// the elapsed time in category "timing" at the level it was given. Nothing is measured or
-/// built when that level is off for "timing".
+/// A scoped stopwatch for slow steps off the audio thread (loading libraries and descriptions,
+/// creating engines, building GUIs): it measures from its construction to its destruction and
+/// then logs "<name> : <elapsed> <unit>" on its category at its level. The text is built only
+/// when that category and level are on.
 class CTiming
 {
 public:
-    explicit CTiming(std::string label, int level = CLog::kInfo)
-        : mLevel(level), mEnabled(CLog::GetInstance().IsEnabled(kCategory, level))
+    CTiming(std::string name, int level = CLog::kInfo, std::string category = kCategory)
+        : mName(std::move(name)), mCategory(std::move(category)), mLevel(level), mStart(Now())
     {
-        if (mEnabled)
-        {
-            mLabel = std::move(label);
-            mStart = std::chrono::steady_clock::now();
-        }
     }
 
-    ~CTiming()
+    virtual ~CTiming()
     {
-        if (!mEnabled)
-            return;
-        const auto elapsed = std::chrono::steady_clock::now() - mStart;
-        const double milliseconds = std::chrono::duration<double, std::milli>(elapsed).count();
-        CLog::GetInstance().Log(kCategory, mLevel, mLabel, " : ", milliseconds, " ms");
+        const int64_t elapsed = GetElapsed();
+        CLog& log = CLog::GetInstance();
+        if (log.IsEnabled(mCategory, mLevel))
+            log.Log(mCategory, mLevel, mName, " : ", elapsed, " ", GetUnitText());
     }
 
     CTiming(const CTiming&) = delete;
     CTiming& operator=(const CTiming&) = delete;
 
+    /// Elapsed time, truncated, in milliseconds (or microseconds). The first call fixes the end
+    /// of the measurement; later calls report the same value.
+    int64_t GetElapsed() noexcept
+    {
+        if (mEnd == 0)
+            mEnd = Now();
+        return (mEnd - mStart) / (mInMilliseconds ? 1000000 : 1000);
+    }
+
+    /// "ms" in milliseconds mode, "micros" otherwise.
+    virtual const char* GetUnitText() const noexcept { return mInMilliseconds ? "ms" : "micros"; }
+
+    /// Switches the unit to microseconds (false) or back to milliseconds.
+    void SetInMilliseconds(bool inMilliseconds) noexcept { mInMilliseconds = inMilliseconds; }
+
+    const std::string& GetName() const noexcept { return mName; }
+
     static constexpr const char* kCategory = "timing";
 
+protected:
+    static int64_t Now() noexcept
+    {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+
 private:
+    std::string mName;
+    std::string mCategory;
     int mLevel;
-    bool mEnabled;
-    std::string mLabel;
-    std::chrono::steady_clock::time_point mStart;
+    bool mInMilliseconds = true;
+    int64_t mStart;
+    int64_t mEnd = 0; ///< 0 until latched by GetElapsed
 };

@@ -286,7 +286,7 @@ TEST(SampleImport, ExportImportRoundTrip)
 
     for (const auto& [name, bytes] : preset)
         controller.Edit(controller.Resolver()(name), ParamValue(bytes.data(), bytes.size()));
-    const std::string user = manager->GetUserSamplesFolder();
+    const std::string user = manager->GetSamplesRootFolder();
     EXPECT_EQ(ReadAll(user + "/User/Drums/P/kick.wav"), "kick-bytes");
     EXPECT_EQ(ReadAll(user + "/Factory/P/snare.wav"), "snare-bytes");
     const std::vector<uint8_t> proc1 = controller.Data(proc1Id);

@@ -7,16 +7,18 @@
 #include "wrapperlib/src/actions/SamplePaths.h"
 #include "wrapperlib/src/actions/SamplesManager.h"
 
+#include "basictools/resources/Resources.h"
 #include "basictools/tests/LogCapture.h"
 #include "basictools/tests/TempTree.h"
 #include "platform/linux/KnownFolders.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 using namespace actions2test;
 using Corvane::WrapperLib::DeserializeAudioSample;
 using Corvane::WrapperLib::SerializeAudioSample;
-using Corvane::WrapperLib::kAudioSampleRecordSize;
 namespace fs = std::filesystem;
 
 TEST(SamplePaths, LexicalNormalisation)
@@ -58,35 +60,123 @@ TEST(SamplePaths, FolderContainmentIsByElement)
     EXPECT_EQ(MakeNumberedPath("a/b/kick", 3), fs::path("a/b/kick_3"));
 }
 
-TEST(AudioSampleRecord, BytesRoundTripAndBadRecordsGiveTheEmptyRecord)
+namespace
 {
-    ISamplesManager::AudioSample sample("Drums/kick.wav", 0);
-    sample.mFolderIndex = 3;
-    const std::vector<uint8_t> bytes = SerializeAudioSample(sample);
-    ASSERT_EQ(bytes.size(), kAudioSampleRecordSize);
-    const ISamplesManager::AudioSample read = DeserializeAudioSample(bytes);
-    EXPECT_EQ(read.mPath.View(), "Drums/kick.wav");
-    EXPECT_EQ(read.mTag, 0);
-    EXPECT_EQ(read.mFolderIndex, 3);
+/// The archive header: signature, library version 10, flags, tracking flag, class version.
+std::vector<uint8_t> ArchiveHeader()
+{
+    std::vector<uint8_t> bytes{0x01, 0x16};
+    for (char c : std::string("serialization::archive"))
+        bytes.push_back(static_cast<uint8_t>(c));
+    bytes.insert(bytes.end(), {0x01, 0x0A, 0x00, 0x00, 0x00});
+    return bytes;
+}
+} // namespace
 
+TEST(AudioSampleRecord, GoldenBytesAndRoundTrip)
+{
+    const std::vector<uint8_t> empty = SerializeAudioSample(ISamplesManager::AudioSample());
+    ASSERT_EQ(empty.size(), 290u);
+    const std::vector<uint8_t> header = ArchiveHeader();
+    EXPECT_TRUE(std::equal(header.begin(), header.end(), empty.begin()));
+    EXPECT_EQ(std::vector<uint8_t>(empty.end() - 5, empty.end()), (std::vector<uint8_t>{0x00, 0xFF, 0x01, 0xFF, 0x01}));
+    const ISamplesManager::AudioSample readEmpty = DeserializeAudioSample(empty);
+    EXPECT_EQ(readEmpty.mPath.mLength, 0);
+    EXPECT_EQ(readEmpty.mTag, -1);
+    EXPECT_EQ(readEmpty.mFolderIndex, -1);
+
+    ISamplesManager::AudioSample sample("/tmp/kick.wav", 0); // 13 characters
+    const std::vector<uint8_t> bytes = SerializeAudioSample(sample);
+    ASSERT_EQ(bytes.size(), 290u);
+    EXPECT_EQ(std::vector<uint8_t>(bytes.end() - 5, bytes.end()), (std::vector<uint8_t>{0x01, 0x0D, 0x00, 0xFF, 0x01}));
+
+    sample.mFolderIndex = 300;
+    sample.mTag = -70000;
+    const ISamplesManager::AudioSample read = DeserializeAudioSample(SerializeAudioSample(sample));
+    EXPECT_EQ(read.mPath.View(), "/tmp/kick.wav");
+    EXPECT_EQ(read.mTag, -70000);
+    EXPECT_EQ(read.mFolderIndex, 300);
+
+    const ISamplesManager::AudioSample longPath(std::string(300, 'p'));
+    EXPECT_EQ(longPath.mPath.mLength, 255);
+    EXPECT_EQ(longPath.mPath.mBuffer[255], '\0');
+    EXPECT_EQ(DeserializeAudioSample(SerializeAudioSample(longPath)).mPath.View(), std::string(255, 'p'));
+}
+
+TEST(AudioSampleRecord, MalformedArchives)
+{
     TempTree tree;
     LogCapture log(tree.Path("log.conf"), {"parameters"});
-    std::vector<uint8_t> badLength = bytes;
-    badLength[FixedString256::kCapacity] = 0x00;
-    badLength[FixedString256::kCapacity + 1] = 0x10; // 4096
-    std::vector<uint8_t> zeroFirst = bytes;
-    zeroFirst[0] = 0;
-    const std::vector<std::vector<uint8_t>> bad = {{}, zeroFirst, std::vector<uint8_t>(bytes.begin(), bytes.begin() + 40),
-                                                   badLength};
-    for (const std::vector<uint8_t>& record : bad)
+    const std::vector<uint8_t> good = SerializeAudioSample(ISamplesManager::AudioSample("/a/b.wav", 0));
+
+    // Empty and zero-first inputs give the default record silently.
+    for (const std::vector<uint8_t>& bytes : {std::vector<uint8_t>{}, std::vector<uint8_t>{0x00, 0x16}})
+        EXPECT_EQ(DeserializeAudioSample(bytes).mTag, -1);
+    EXPECT_FALSE(log.Contains("[AudioSample]"));
+
+    // Stopping inside the path: the bytes read so far, the rest default.
+    const std::vector<uint8_t> cut(good.begin(), good.begin() + 29 + 3);
+    const ISamplesManager::AudioSample partial = DeserializeAudioSample(cut);
+    EXPECT_EQ(std::string(partial.mPath.mBuffer, 3), "/a/");
+    EXPECT_EQ(partial.mPath.mLength, 0);
+    EXPECT_EQ(partial.mTag, -1);
+    EXPECT_EQ(partial.mFolderIndex, -1);
+    EXPECT_TRUE(log.Contains("[AudioSample]: Unable to deserialize audio sample data, boost exception: "));
+
+    struct Case
     {
-        const ISamplesManager::AudioSample empty = DeserializeAudioSample(record);
-        EXPECT_EQ(empty.mPath.mLength, 0);
-        EXPECT_EQ(empty.mTag, -1);
-        EXPECT_EQ(empty.mFolderIndex, -1);
+        const char* what;
+        size_t at;
+        size_t erased;
+        std::vector<uint8_t> replacement;
+    };
+    const size_t fields = 29 + 256;
+    const Case cases[] = {
+        {"library version 11", 24, 2, {0x01, 0x0B}},
+        {"bad signature", 2, 1, {'S'}},
+        {"path length 300", fields, 2, {0x02, 0x2C, 0x01}},
+        {"kind with size byte 5", fields + 2, 1, {0x05, 0x00, 0x00, 0x00, 0x00, 0x00}},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<uint8_t> bytes = good;
+        bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(c.at),
+                    bytes.begin() + static_cast<std::ptrdiff_t>(c.at + c.erased));
+        bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(c.at), c.replacement.begin(), c.replacement.end());
+        const ISamplesManager::AudioSample read = DeserializeAudioSample(bytes);
+        EXPECT_EQ(read.mTag, -1) << c.what;
+        EXPECT_EQ(read.mFolderIndex, -1) << c.what;
     }
-    EXPECT_TRUE(log.Contains("[AudioSample]: Unable to deserialize audio sample data with error : record of 40 bytes"));
-    EXPECT_TRUE(log.Contains("path length 4096 out of range"));
+    EXPECT_TRUE(log.Contains("unsupported version"));
+    EXPECT_TRUE(log.Contains("path length 300 out of range"));
+    EXPECT_TRUE(log.Contains("integer cannot be represented"));
+}
+
+TEST(SamplesFolder, InstalledFolderWinsUnlessEmpty)
+{
+    TempTree tree;
+    ScopedEnv knownFolders(platform::kKnownFoldersRootVariable, tree.Root());
+    LogCapture log(tree.Path("log.conf"), {"description"});
+    const std::string name = "Tessaro Test " + std::to_string(getpid());
+    const fs::path primary = fs::path(tree.Root()) / "ProgramData" / "Corvane" / "Samples" / name;
+    // The working copy two folders above the folder of the module (this test program).
+    const fs::path developmentRoot =
+        fs::path(Corvane::Resources::GetInstance().GetModulePath()).parent_path().parent_path().parent_path();
+    const fs::path alternative = developmentRoot / "data" / "sample" / name;
+
+    EXPECT_EQ(GetSamplesFolder(name), primary);
+    EXPECT_TRUE(log.Contains("[CONF] No samples folder defined."));
+
+    fs::create_directories(alternative);
+    fs::create_directories(primary);
+    EXPECT_EQ(GetSamplesFolder(name), alternative); // the installed folder is empty
+    tree.Touch(fs::relative(primary / "kick.wav", tree.Root()).string());
+    EXPECT_EQ(GetSamplesFolder(name), primary);
+    EXPECT_TRUE(log.Contains("[CONF] Samples located on " + primary.string()));
+    fs::remove_all(developmentRoot / "data" / "sample" / name);
+    std::error_code ignored;
+    fs::remove(developmentRoot / "data" / "sample", ignored); // only when empty
+    fs::remove(developmentRoot / "data", ignored);
 }
 
 TEST(FilePathIndexer, EntriesAreStableAndBounded)
@@ -137,11 +227,12 @@ public:
         int32_t status;
         std::string path;
     };
-    void OnSampleLoaded(ParamId id, int32_t status, const std::string& path) override
+    void SampleResolved(ParamId id, int32_t status, const std::string& path) override
     {
         mEvents.push_back({id, status, path});
     }
-    void OnSamplesManagerDeleted(ISamplesManager* manager) override { mDeleted = manager; }
+    void SamplesManagerDeleted(ISamplesManager* manager) override { mDeleted = manager; }
+    void SamplesManagerReplaced(ISamplesManager*, ISamplesManager*) override {}
 
     std::vector<Event> mEvents;
     ISamplesManager* mDeleted = nullptr;
@@ -206,9 +297,9 @@ protected:
 TEST_F(SamplesManagerTest, CreationReadsTheDeclarationAndIndexesItsFolders)
 {
     auto manager = Create();
-    EXPECT_EQ(manager->GetExtensions(), std::vector<std::string>({".wav", ".aif"}));
+    EXPECT_EQ(manager->GetSampleExtensions(), std::vector<std::string>({".wav", ".aif"}));
     EXPECT_EQ(manager->GetSampleParamIds(), std::vector<ParamId>({kSample1, kSample2}));
-    EXPECT_EQ(manager->GetUserSamplesFolder(), mUserFolder);
+    EXPECT_EQ(manager->GetSamplesRootFolder(), mUserFolder);
     EXPECT_EQ(manager->GetPackFolderIndex(), 1);
     std::string folder;
     EXPECT_EQ(manager->GetIndexer().GetFolder(0, folder), kSampleSuccess);
@@ -230,7 +321,7 @@ TEST_F(SamplesManagerTest, CreationReadsTheDeclarationAndIndexesItsFolders)
     EXPECT_EQ(folder, mTree.Path("store2"));
 
     auto wavOnly = Create("");
-    EXPECT_EQ(wavOnly->GetExtensions(), std::vector<std::string>({".wav"}));
+    EXPECT_EQ(wavOnly->GetSampleExtensions(), std::vector<std::string>({".wav"}));
 }
 
 TEST_F(SamplesManagerTest, CreationErrors)
@@ -314,15 +405,15 @@ TEST_F(SamplesManagerTest, ResolutionTriesEveryFolderInIndexOrder)
     }
 
     mTree.Touch("file-folder");
-    ASSERT_TRUE(manager->SetSampleFolder(1, mTree.Path("file-folder")));
+    ASSERT_TRUE(manager->SetSamplesFolder(1, mTree.Path("file-folder")));
     std::string path;
     EXPECT_EQ(manager->ResolveSamplePath(Record("kick.wav", 0), path), kSampleInvalidFolder);
-    ASSERT_TRUE(manager->SetSampleFolder(1, mTree.Path("no-such-folder")));
+    ASSERT_TRUE(manager->SetSamplesFolder(1, mTree.Path("no-such-folder")));
     EXPECT_EQ(manager->ResolveSamplePath(Record("kick.wav", 0), path), kSampleFolderMissing);
     // A cleared entry in between does not hide the folders after it.
     int32_t index = -1;
-    ASSERT_TRUE(manager->AddSampleFolder(mTree.Path("store/Instrument0 2/Kits"), index));
-    ASSERT_TRUE(manager->SetSampleFolder(1, ""));
+    ASSERT_TRUE(manager->FindOrAddSamplesFolder(mTree.Path("store/Instrument0 2/Kits"), index));
+    ASSERT_TRUE(manager->SetSamplesFolder(1, ""));
     EXPECT_EQ(manager->ResolveSamplePath(Record("kick.WAV", 0), path), kSampleSuccess);
     EXPECT_EQ(path, mPackFolder + "/Kits/kick.WAV");
 }
@@ -368,7 +459,7 @@ TEST_F(SamplesManagerTest, LoadsFeedTheProcessorParameterAndTellTheListeners)
     EXPECT_EQ(listener.mEvents[0].status, kSampleSuccess);
 
     std::string path;
-    EXPECT_EQ(manager->LoadAudioSample(Record("kick.wav", 0), kProc1, true, path), kSampleInternalError);
+    EXPECT_EQ(manager->LoadSampleIntoParam(Record("kick.wav", 0), kProc1, true, path), kSampleInternalError);
     manager.reset();
     EXPECT_NE(listener.mDeleted, nullptr);
 }
@@ -382,7 +473,7 @@ TEST_F(SamplesManagerTest, PathLengthLimits)
         const std::string name = std::string(length - mUserFolder.size() - 1 - 4, 'k') + ".wav";
         mTree.Touch("ProgramData/Corvane/Samples/Instrument0 2/" + name);
         std::string path;
-        const int32_t status = manager->LoadAudioSample(Record(name, 0), kSample1, true, path);
+        const int32_t status = manager->LoadSampleIntoParam(Record(name, 0), kSample1, true, path);
         EXPECT_EQ(path.size(), length);
         EXPECT_EQ(status, length == 255 ? kSampleSuccess : kSamplePathTooLong);
         EXPECT_EQ(mController.Data(kProc1).size(), length == 255 ? 255u : 0u);
@@ -397,7 +488,7 @@ TEST_F(SamplesManagerTest, PathLengthLimits)
         EXPECT_EQ(stored.mPath.View(), path.substr(0, 255)); // the record is written all the same
         EXPECT_EQ(stored.mFolderIndex, -1);
 
-        EXPECT_EQ(manager->SetProcessorPath(path, kProc1), length == 259 ? kSampleSuccess : kSamplePathTooLong);
+        EXPECT_EQ(manager->SetSamplePathText(path, kProc1), length == 259 ? kSampleSuccess : kSamplePathTooLong);
         EXPECT_EQ(mController.Data(kProc1).size(), length == 259 ? 260u : 0u);
     }
 }
@@ -408,7 +499,7 @@ TEST_F(SamplesManagerTest, PathsChosenByTheUserBecomeRelativeToTheirFolder)
     mTree.MakeDir("S");
     mTree.MakeDir("S2");
     int32_t index = -1;
-    ASSERT_TRUE(manager->AddSampleFolder(mTree.Path("S"), index));
+    ASSERT_TRUE(manager->FindOrAddSamplesFolder(mTree.Path("S"), index));
     ASSERT_EQ(index, 2);
 
     EXPECT_EQ(manager->SetSampleFromPath(mTree.Path("S/sub/x.wav"), kSample1, false), kSampleSuccess);
@@ -424,7 +515,7 @@ TEST_F(SamplesManagerTest, PathsChosenByTheUserBecomeRelativeToTheirFolder)
     EXPECT_EQ(stored.mFolderIndex, -1);
 
     // A folder cleared before it does not hide an indexed folder.
-    ASSERT_TRUE(manager->SetSampleFolder(1, ""));
+    ASSERT_TRUE(manager->SetSamplesFolder(1, ""));
     EXPECT_EQ(manager->SetSampleFromPath(mTree.Path("S/y.wav"), kSample1, false), kSampleSuccess);
     EXPECT_EQ(manager->GetAudioSample(kSample1).mFolderIndex, 2);
 

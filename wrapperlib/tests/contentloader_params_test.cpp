@@ -355,12 +355,13 @@ TEST_F(ParamTest, AudioSampleParameters)
     const ParamDescriptor& sample = result.Param("Sample");
     EXPECT_TRUE(sample.HasFlag(kFlagAudioSampleObject));
     EXPECT_TRUE(sample.HasFlag(kFlagVariableSize));
-    ASSERT_EQ(sample.mDefaultValue.GetSize(), 272u);
-    EXPECT_EQ(std::memcmp(sample.mDefaultValue.GetData(), "kick.wav", 8), 0);
-    EXPECT_EQ(sample.mDefaultValue.GetData()[256], 8); // path length
-    EXPECT_EQ(sample.mDefaultValue.GetData()[264], 0); // tag 0
+    // The archive: a 29-byte header, the 256 path bytes, then length, tag and folder index.
+    ASSERT_EQ(sample.mDefaultValue.GetSize(), 290u);
+    EXPECT_EQ(std::memcmp(sample.mDefaultValue.GetData() + 29, "kick.wav", 8), 0);
+    EXPECT_EQ(sample.mDefaultValue.GetData()[286], 8); // path length 8: bytes 01 08
+    EXPECT_EQ(sample.mDefaultValue.GetData()[287], 0); // tag 0
     const uint8_t* empty = result.Param("NoSample").mDefaultValue.GetData();
-    EXPECT_EQ(empty[264], 0xff); // tag -1
+    EXPECT_EQ(empty[286], 0xff); // tag -1: bytes FF 01
     const ParamDescriptor& path = result.Param("Path");
     EXPECT_TRUE(path.HasFlag(kFlagAudioSamplePath));
     EXPECT_EQ(path.mDefaultValue, ParamValue(nullptr, 260));

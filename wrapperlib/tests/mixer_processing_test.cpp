@@ -5,12 +5,15 @@
 #include "MixerRig.h"
 
 #include "basictools/tests/LogCapture.h"
+#include "jucecorvanelib/src/performance/PerformanceManagerImpl.h"
 #include "wrapperlib/src/CorvaneProcessor/Mixer/GainRamp.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <thread>
 
 namespace
 {
@@ -149,18 +152,6 @@ TEST(MixerLoad, SmoothsTheBlockLoadAndReportsItEveryHalfSecond)
     EXPECT_EQ(rig.road.outputPackets.size(), 2u);
 }
 
-struct CountingSink final : IMixerStatisticsSink
-{
-    bool IsEnabled() const noexcept override { return true; }
-    bool Push(const MixerStatistics& record) noexcept override
-    {
-        last = record;
-        return ++pushed < 3;
-    }
-    MixerStatistics last;
-    int pushed = 0;
-};
-
 TEST(MixerLoad, StatisticsCarryTheCallTimeAndEachRecordsTimePerFrame)
 {
     MixerRig rig(1);
@@ -168,17 +159,25 @@ TEST(MixerLoad, StatisticsCarryTheCallTimeAndEachRecordsTimePerFrame)
     probe.fakeClock = &gFakeNanoseconds;
     probe.clockStep = 64000; // 1 microsecond per frame of each 64-frame internal block
     rig.mixer->SetClock(&FakeClock);
-    CountingSink sink;
-    rig.mixer->SetStatisticsSink(&sink);
+    Corvane::JuceCorvaneLib::Performance::PerformanceManagerImpl performance;
+    for (int wait = 0; wait < 5000 && !performance.IsCapturing(); ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(performance.IsCapturing());
+    rig.mixer->SetPerformanceManager(&performance);
     TestHostBlock block(128);
     for (int k = 0; k < 5; ++k)
         rig.Run(block);
-    EXPECT_EQ(sink.pushed, 5);
-    EXPECT_EQ(sink.last.mFrames, 128);
-    EXPECT_FLOAT_EQ(sink.last.mSampleRate, 44100.0f);
-    EXPECT_FLOAT_EQ(sink.last.mCallMilliseconds, 0.128f);
-    EXPECT_FLOAT_EQ(sink.last.mMicrosecondsPerFrame[0], 1.0f);
-    EXPECT_FLOAT_EQ(sink.last.mMicrosecondsPerFrame[3], 0.0f);
+    // The manager's drain thread moves the points into its history.
+    for (int wait = 0; wait < 5000 && performance.CopyAudioHistory(nullptr, 0) < 5; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    Corvane::JuceCorvaneLib::Performance::AudioPoint last;
+    ASSERT_EQ(performance.CopyAudioHistory(&last, 1), 5u);
+    EXPECT_EQ(last.mNumSamples, 128);
+    EXPECT_FLOAT_EQ(last.mSampleRate, 44100.0f);
+    EXPECT_FLOAT_EQ(last.mTotalMilliseconds, 0.128f);
+    EXPECT_FLOAT_EQ(last.mSlotMicrosecondsPerSample[0], 1.0f);
+    EXPECT_FLOAT_EQ(last.mSlotMicrosecondsPerSample[3], 0.0f);
+    rig.mixer->SetPerformanceManager(nullptr);
 }
 
 TEST(MixerLoad, NoReportWithoutACpuParameter)

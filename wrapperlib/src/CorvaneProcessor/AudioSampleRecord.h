@@ -5,24 +5,24 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <type_traits>
 #include <vector>
 
 namespace Corvane::WrapperLib
 {
 
-/// The bytes an audio-sample parameter holds as its value: the 256 raw path bytes, the path
-/// length as a little-endian 8-byte integer, then the tag and the folder index as
-/// little-endian 4-byte integers (272 bytes).
+/// The bytes an audio-sample parameter holds as its value, stored in presets and plug-in
+/// states: a portable binary archive (little-endian, header on) of the record. After the
+/// header ("serialization::archive", library version 10, flags 0, tracking 0, class version
+/// 0) come the 256 path bytes, then the path length, the tag and the folder index as portable
+/// integers (0 is the byte 0; any other value a size byte n, negative for negative values,
+/// followed by n magnitude bytes, least significant first).
 std::vector<uint8_t> SerializeAudioSample(const ISamplesManager::AudioSample& sample);
 
-/// Bytes of the record SerializeAudioSample writes.
-inline constexpr size_t kAudioSampleRecordSize = FixedString256::kCapacity + 16;
-
-/// The record of SerializeAudioSample's bytes. Empty input, or a first byte of zero (an empty
-/// path), gives the empty record. A record that is too short or whose length field lies
-/// outside 0..255 is logged (category "parameters") and gives the empty record; the path is
-/// always re-assigned, so its buffer is zero beyond the text whatever the input held.
-ISamplesManager::AudioSample DeserializeAudioSample(std::span<const uint8_t> bytes);
+/// The record of SerializeAudioSample's bytes. Empty input, or a first byte of zero, gives the
+/// empty record silently. A malformed archive (wrong signature, library version above 10, an
+/// integer wider than its field, a path length outside 0..255, bytes that end early) is logged
+/// (category "parameters") and gives the record as far as it was read; the path always ends
+/// in a zero byte and is zero beyond its length. Never throws.
+ISamplesManager::AudioSample DeserializeAudioSample(std::span<const uint8_t> bytes) noexcept;
 
 } // namespace Corvane::WrapperLib

@@ -56,11 +56,13 @@ public:
     {
         /// The empty record: no path, tag -1, folder index -1.
         AudioSample() noexcept = default;
+        /// A record for a path text (cut at 255 bytes), tag and folder index -1.
+        explicit AudioSample(std::string_view path) noexcept { mPath.Assign(path); }
         /// A record for a path text and a tag value, not yet placed in an indexed folder.
         AudioSample(std::string_view path, int32_t tag) noexcept : mTag(tag) { mPath.Assign(path); }
 
         FixedString256 mPath;
-        int32_t mTag = -1;
+        int32_t mTag = -1;          ///< -1: no sample; 0: the path names a sample file
         int32_t mFolderIndex = -1; ///< indexed folder the path is relative to; -1 absolute
     };
 
@@ -70,9 +72,11 @@ public:
     public:
         virtual ~IListener() = default;
         /// After each load attempt of a sample parameter: the status and the path tried.
-        virtual void OnSampleLoaded(ParamId sampleParamId, int32_t status, const std::string& path) = 0;
+        virtual void SampleResolved(ParamId sampleParamId, int32_t status, const std::string& path) = 0;
         /// The manager is being destroyed; it must not be used any more.
-        virtual void OnSamplesManagerDeleted(ISamplesManager* manager) = 0;
+        virtual void SamplesManagerDeleted(ISamplesManager* manager) = 0;
+        /// The listener's manager is replaced by `next` (which may be null).
+        virtual void SamplesManagerReplaced(ISamplesManager* previous, ISamplesManager* next) = 0;
     };
 
     ISamplesManager() = default;
@@ -83,31 +87,31 @@ public:
     {
         const std::set<IListener*> listeners = mListeners;
         for (IListener* listener : listeners)
-            listener->OnSamplesManagerDeleted(this);
+            listener->SamplesManagerDeleted(this);
     }
 
     /// Indexes a folder (or finds it indexed already); false with index -1 when the text is
     /// too long or every entry is taken.
-    virtual bool AddSampleFolder(const std::string& folder, int32_t& outIndex) = 0;
+    virtual bool FindOrAddSamplesFolder(const std::string& folder, int32_t& outIndex) = 0;
     /// Finds the file a record designates; the path tried goes to `outPath`. Gives a SampleStatus.
     virtual int32_t ResolveSamplePath(const AudioSample& sample, std::string& outPath) = 0;
     /// Replaces (or, with an empty text, clears) an indexed folder; false for a bad index or text.
-    virtual bool SetSampleFolder(int32_t index, const std::string& folder) = 0;
+    virtual bool SetSamplesFolder(int32_t index, const std::string& folder) = 0;
     /// Resolves the record and feeds the paired processor parameter; with `storeRecord` the record
     /// is also written into the sample parameter. Gives a SampleStatus.
-    virtual int32_t LoadAudioSample(const AudioSample& sample, ParamId sampleParamId, bool storeRecord,
+    virtual int32_t LoadSampleIntoParam(const AudioSample& sample, ParamId sampleParamId, bool storeRecord,
                                     std::string& outPath) = 0;
     /// Stores a file chosen by path in a sample parameter (relative to an indexed folder when one
     /// contains it) and, with `alsoProcessor`, in its processor parameter. Gives a SampleStatus.
     virtual int32_t SetSampleFromPath(const std::string& path, ParamId sampleParamId, bool alsoProcessor) = 0;
     /// Writes a path text into a processor parameter. Gives a SampleStatus.
-    virtual int32_t SetProcessorPath(const std::string& path, ParamId processorParamId) = 0;
-    virtual std::string GetUserSamplesFolder() const = 0;
+    virtual int32_t SetSamplePathText(const std::string& path, ParamId processorParamId) = 0;
+    virtual std::string GetSamplesRootFolder() const = 0;
     /// The record a sample parameter holds; the empty record for any other id.
     virtual AudioSample GetAudioSample(ParamId sampleParamId) = 0;
     virtual std::vector<ParamId> GetSampleParamIds() const = 0;
     /// The accepted file extensions, dot included.
-    virtual std::vector<std::string> GetExtensions() const = 0;
+    virtual std::vector<std::string> GetSampleExtensions() const = 0;
 
     /// Registers a listener once (null is ignored) or removes it.
     void AddListener(IListener* listener)
@@ -124,7 +128,7 @@ protected:
         const std::set<IListener*> listeners = mListeners;
         for (IListener* listener : listeners)
             if (mListeners.count(listener) != 0)
-                listener->OnSampleLoaded(sampleParamId, status, path);
+                listener->SampleResolved(sampleParamId, status, path);
     }
 
 private:

@@ -3,6 +3,7 @@
 #include "basictools/common/CException.h"
 #include "basictools/common/Paths.h"
 #include "basictools/log/CLog.h"
+#include "basictools/resources/Resources.h"
 #include "wrapperlib/src/CorvaneProcessor/AudioSampleRecord.h"
 #include "wrapperlib/src/Params/IParamManager.h"
 #include "wrapperlib/src/Params/IPresetManager.h"
@@ -53,14 +54,28 @@ int32_t FindIn(const std::vector<Id>& ids, ParamId id) noexcept
 fs::path GetSamplesFolder(const std::string& instrumentName)
 {
     std::string programData;
-    if (!GetKnownFolderPath(KnownFolder::ProgramData, programData))
+    fs::path result;
+    if (GetKnownFolderPath(KnownFolder::ProgramData, programData))
+        result = fs::path(programData) / "Corvane" / "Samples" / instrumentName;
+
+    // A developer's working copy: <module folder>/../../data/sample/<name>, used while the
+    // installed folder is missing, empty or without any permission bit.
+    const fs::path developmentRoot = fs::path(Resources::GetInstance().GetModulePath()).parent_path().parent_path().parent_path();
+    std::error_code error;
+    if (!developmentRoot.empty() && fs::exists(developmentRoot, error))
     {
-        CLOG("description", CLog::kError, "[CONF] No samples folder defined.");
-        return {};
+        const bool primaryUnusable = result.empty() || !fs::exists(result, error) || fs::is_empty(result) ||
+                                     (static_cast<unsigned>(fs::status(result, error).permissions()) & 0x1ffu) == 0;
+        const fs::path alternative = developmentRoot / "data" / "sample" / instrumentName;
+        if (primaryUnusable && fs::exists(alternative, error))
+            result = alternative;
     }
-    const fs::path folder = fs::path(programData) / "Corvane" / "Samples" / instrumentName;
-    CLOG("description", CLog::kInfo, "[CONF] Samples located on ", folder.string());
-    return folder;
+
+    if (!result.empty() && fs::exists(result, error))
+        CLOG("description", CLog::kInfo, "[CONF] Samples located on ", result.string());
+    else
+        CLOG("description", CLog::kInfo, "[CONF] No samples folder defined.");
+    return result;
 }
 
 // ---- Creation --------------------------------------------------------------------------------
@@ -121,7 +136,7 @@ SamplesManager::SamplesManager(uint32_t instrumentIndex, std::vector<ParamId> sa
 
     mIndexer = std::make_unique<FilePathIndexer>();
     int32_t userIndex = -1;
-    AddSampleFolder(mUserSamplesFolder, userIndex);
+    FindOrAddSamplesFolder(mUserSamplesFolder, userIndex);
 
     const fs::path contentFolder = presetManager->GetBrowserContentFolder();
     if (!contentFolder.empty())
@@ -140,12 +155,12 @@ void SamplesManager::SetExportFilters(std::vector<std::string> exportSubfolders,
 
 // ---- Folders and resolution --------------------------------------------------------------------
 
-bool SamplesManager::AddSampleFolder(const std::string& folder, int32_t& outIndex)
+bool SamplesManager::FindOrAddSamplesFolder(const std::string& folder, int32_t& outIndex)
 {
     return mIndexer->AddFolder(folder, outIndex);
 }
 
-bool SamplesManager::SetSampleFolder(int32_t index, const std::string& folder)
+bool SamplesManager::SetSamplesFolder(int32_t index, const std::string& folder)
 {
     return mIndexer->SetFolder(index, folder);
 }
@@ -156,12 +171,12 @@ void SamplesManager::SetPackSamplesFolder(const fs::path& folder)
     if (mPackFolderIndex == -1)
     {
         int32_t index = -1;
-        if (AddSampleFolder(text, index))
+        if (FindOrAddSamplesFolder(text, index))
             mPackFolderIndex = index;
     }
     else
     {
-        SetSampleFolder(mPackFolderIndex, text);
+        SetSamplesFolder(mPackFolderIndex, text);
     }
 }
 
@@ -237,7 +252,7 @@ void SamplesManager::SetParamData(ParamId id, std::span<const uint8_t> bytes, in
     mController->SetParam(origin, id, value);
 }
 
-int32_t SamplesManager::LoadAudioSample(const AudioSample& sample, ParamId sampleParamId, bool storeRecord,
+int32_t SamplesManager::LoadSampleIntoParam(const AudioSample& sample, ParamId sampleParamId, bool storeRecord,
                                         std::string& outPath)
 {
     outPath.clear();
@@ -298,7 +313,7 @@ int32_t SamplesManager::SetSampleFromPath(const std::string& path, ParamId sampl
     return kSampleSuccess;
 }
 
-int32_t SamplesManager::SetProcessorPath(const std::string& path, ParamId processorParamId)
+int32_t SamplesManager::SetSamplePathText(const std::string& path, ParamId processorParamId)
 {
     if (path.size() > kMaxProcessorPathLength)
     {
@@ -333,7 +348,7 @@ void SamplesManager::ReloadAllSamples()
         try
         {
             std::string path;
-            const int32_t status = LoadAudioSample(GetAudioSample(id), id, false, path);
+            const int32_t status = LoadSampleIntoParam(GetAudioSample(id), id, false, path);
             ReportLoad(id, status, path);
         }
         catch (const std::exception& error)
@@ -370,7 +385,7 @@ void SamplesManager::ParamChangedNotification(ParamId id, const ParamValue& /*va
         if (FindSampleIndex(id) >= 0)
         {
             std::string path;
-            const int32_t status = LoadAudioSample(GetAudioSample(id), id, false, path);
+            const int32_t status = LoadSampleIntoParam(GetAudioSample(id), id, false, path);
             ReportLoad(id, status, path);
             return;
         }

@@ -21,8 +21,10 @@ namespace Corvane
 class IParamManager;
 
 /// The user samples folder of an instrument (its display name with version):
-/// <ProgramData>/Corvane/Samples/<name>; empty, with an error in the log, when the ProgramData
-/// folder cannot be determined.
+/// <ProgramData>/Corvane/Samples/<name>, or data/sample/<name> two folders above the module's folder
+/// while the former is missing, empty or has no permission bit. The result is logged (category
+/// "description"), and returned even when it does not exist. A file-system error while testing
+/// whether the installed folder is empty propagates.
 std::filesystem::path GetSamplesFolder(const std::string& instrumentName);
 
 /// The action of a "samplesmanager" element (at most one per instrument slot): keeps each pair
@@ -37,7 +39,7 @@ std::filesystem::path GetSamplesFolder(const std::string& instrumentName);
 class SamplesManager : public ISamplesManager, public IParamAction
 {
 public:
-    /// Longest path (in bytes) that a processor parameter takes from SetProcessorPath and
+    /// Longest path (in bytes) that a processor parameter takes from SetSamplePathText and
     /// SetSampleFromPath; the terminating zero byte follows it.
     static constexpr size_t kMaxProcessorPathLength = 259;
 
@@ -62,23 +64,23 @@ public:
                           std::vector<std::string> ignoredFolders, bool fullInAppExport);
 
     // ---- ISamplesManager ----------------------------------------------------------------------
-    bool AddSampleFolder(const std::string& folder, int32_t& outIndex) override;
+    bool FindOrAddSamplesFolder(const std::string& folder, int32_t& outIndex) override;
     /// An absolute record whose file exists resolves to itself. Otherwise every indexed folder is
     /// tried in index order (the record's folder index only tells relative from absolute): the
     /// first folder holding the file with an accepted extension (compared lower-cased) wins;
     /// else the status of the last folder tried.
     int32_t ResolveSamplePath(const AudioSample& sample, std::string& outPath) override;
-    bool SetSampleFolder(int32_t index, const std::string& folder) override;
+    bool SetSamplesFolder(int32_t index, const std::string& folder) override;
     /// A failed resolution, or a resolved path of 256 bytes or more, leaves empty data in the
     /// processor parameter, so the processor never keeps a stale path.
-    int32_t LoadAudioSample(const AudioSample& sample, ParamId sampleParamId, bool storeRecord,
+    int32_t LoadSampleIntoParam(const AudioSample& sample, ParamId sampleParamId, bool storeRecord,
                             std::string& outPath) override;
     int32_t SetSampleFromPath(const std::string& path, ParamId sampleParamId, bool alsoProcessor) override;
-    int32_t SetProcessorPath(const std::string& path, ParamId processorParamId) override;
-    std::string GetUserSamplesFolder() const override { return mUserSamplesFolder; }
+    int32_t SetSamplePathText(const std::string& path, ParamId processorParamId) override;
+    std::string GetSamplesRootFolder() const override { return mUserSamplesFolder; }
     AudioSample GetAudioSample(ParamId sampleParamId) override;
     std::vector<ParamId> GetSampleParamIds() const override { return mSampleParams; }
-    std::vector<std::string> GetExtensions() const override { return mExtensions; }
+    std::vector<std::string> GetSampleExtensions() const override { return mExtensions; }
 
     // ---- Controller side ----------------------------------------------------------------------
     /// Indexes the sound store's current pack folder (the first time in a new entry, later by

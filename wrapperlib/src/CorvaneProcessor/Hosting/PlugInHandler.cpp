@@ -603,7 +603,7 @@ void PlugInHandler::FlushPerformanceMeasures()
 {
     const int64_t elapsed = mUnreportedLoadMs.exchange(-1, std::memory_order_acq_rel);
     if (elapsed >= 0 && mPerformance != nullptr)
-        mPerformance->SetMeasure(mName + ": async load duration", "ms", static_cast<float>(elapsed));
+        mPerformance->SetNamedValue(mName + ": async load duration", "ms", static_cast<float>(elapsed));
 }
 
 } // namespace Corvane::WrapperLib

@@ -5,6 +5,8 @@
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/ParamDescriptor.h"
 
+#include "jucecorvanelib/src/performance/IPerformanceManager.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -30,14 +32,8 @@ using ProcessorParamInfo = Processor::ParamInfo;
 
 class PrePlugInHandler;
 
-/// The performance recorder of the developer tools that the handler reports load times to.
-class IPerformanceManager
-{
-public:
-    virtual ~IPerformanceManager() = default;
-    /// Records a named measure (unit of at most two characters).
-    virtual void SetMeasure(const std::string& name, const std::string& unit, float value) = 0;
-};
+/// The performance recorder the handler reports load times to.
+using JuceCorvaneLib::Performance::IPerformanceManager;
 
 /// The factories of a loaded processor library; the caller owns both.
 struct ProcessorFactories

@@ -26,10 +26,15 @@ class IParametersModifier;
 class InstrumentParamDesc;
 } // namespace Corvane
 
+namespace Corvane::JuceCorvaneLib::Performance
+{
+class IPerformanceManager;
+}
+
 namespace Corvane::WrapperLib
 {
 
-class IPerformanceManager;
+using JuceCorvaneLib::Performance::IPerformanceManager;
 class PlugInHandler;
 class PrePlugInHandler;
 struct ProcessorFactories;

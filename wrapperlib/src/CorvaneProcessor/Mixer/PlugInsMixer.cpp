@@ -322,7 +322,7 @@ bool PlugInsMixer::Process(ProcessData& data, SlotTransitionState& state)
 
     mWorkerLoad = 0.0f;
     // Asked once: the block's records are timed, and reported, by the same answer.
-    const bool statisticsOn = mStatistics != nullptr && mStatistics->IsEnabled();
+    const bool statisticsOn = mStatistics != nullptr && mStatistics->IsCapturing();
     mTimeEverySlot = probesOn || statisticsOn;
     const bool result = ProcessSlots(data, state);
 
@@ -354,18 +354,18 @@ bool PlugInsMixer::Process(ProcessData& data, SlotTransitionState& state)
 
     if (statisticsOn)
     {
-        MixerStatistics record;
-        record.mCallMilliseconds = static_cast<float>(static_cast<double>(elapsed) * 1e-6);
+        JuceCorvaneLib::Performance::AudioPoint record;
+        record.mTotalMilliseconds = static_cast<float>(static_cast<double>(elapsed) * 1e-6);
         for (uint32_t k = 0; k < kRecordCount; ++k)
-            record.mMicrosecondsPerFrame[k] = mRecords[k].mActive && !(mWorkerLate && k == kWorkerRecord)
-                                                  ? static_cast<float>(mRecords[k].mTimePerFrame) / 1000.0f
-                                                  : 0.0f;
-        record.mFrames = static_cast<uint16_t>(frames);
-        record.mInputBuses = static_cast<uint16_t>(std::max(data.numInputs, 0));
+            record.mSlotMicrosecondsPerSample[k] =
+                mRecords[k].mActive && !(mWorkerLate && k == kWorkerRecord)
+                    ? static_cast<float>(mRecords[k].mTimePerFrame) / 1000.0f : 0.0f;
+        record.mNumSamples = static_cast<uint16_t>(frames);
+        record.mBlockInfo = static_cast<uint16_t>(std::max(data.numInputs, 0));
         record.mSampleRate = mSampleRate;
         // Reported once per process, whatever the number of instances.
         static std::atomic<bool> overflowReported{false};
-        if (!mStatistics->Push(record) && !overflowReported.exchange(true, std::memory_order_relaxed))
+        if (!mStatistics->PushAudioPoint(record) && !overflowReported.exchange(true, std::memory_order_relaxed))
             AUDIO_THREAD_LOG("process", CLog::kWarning, "PlugInsMixer: Statistics queue is full.");
     }
     return result;

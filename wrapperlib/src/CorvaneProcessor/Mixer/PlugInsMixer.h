@@ -4,6 +4,8 @@
 #include "wrapperlib/src/CorvaneProcessor/Hosting/Rebufferizer.h"
 #include "wrapperlib/src/CorvaneProcessor/Mixer/SlotTransitionState.h"
 
+#include "jucecorvanelib/src/performance/IPerformanceManager.h"
+
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -28,26 +30,6 @@ namespace Corvane::WrapperLib
 class IMixerDataRoad;
 class PlugInHandler;
 class PlugInsManager;
-
-/// One per-block statistics record of the mixer.
-struct MixerStatistics
-{
-    float mCallMilliseconds = 0.0f;                 ///< time of the whole mixer call
-    std::array<float, 4> mMicrosecondsPerFrame{};   ///< per record, 0 when it did not run
-    uint16_t mFrames = 0;
-    uint16_t mInputBuses = 0;
-    float mSampleRate = 0.0f;
-};
-
-/// Where the mixer's statistics go (a queue of the controller's developer tools).
-class IMixerStatisticsSink
-{
-public:
-    virtual ~IMixerStatisticsSink() = default;
-    virtual bool IsEnabled() const noexcept = 0;
-    /// False when its queue is full. Audio thread: must not block or allocate.
-    virtual bool Push(const MixerStatistics& record) noexcept = 0;
-};
 
 /// Runs the processor slots for every host block, on the host's audio thread.
 ///
@@ -120,7 +102,11 @@ public:
 
     /// The parameter that shows the CPU load (-1: none, no packet is sent).
     void SetCpuLoadParamId(uint32_t id) noexcept { mCpuPacket.index = id; }
-    void SetStatisticsSink(IMixerStatisticsSink* sink) noexcept { mStatistics = sink; }
+    /// The controller's performance recorder that gets one audio point per block (not owned).
+    void SetPerformanceManager(JuceCorvaneLib::Performance::IPerformanceManager* manager) noexcept
+    {
+        mStatistics = manager;
+    }
     void SetClock(Clock clock) noexcept { mClock = clock != nullptr ? clock : &CounterNanoseconds; }
 
     // ---- Audio thread -----------------------------------------------------------------------
@@ -212,7 +198,7 @@ private:
     float mHalfSecondFrames = 0.0f;
     float mWorkerLoad = 0.0f;
     PerfProbe* mProbes = nullptr;
-    IMixerStatisticsSink* mStatistics = nullptr;
+    JuceCorvaneLib::Performance::IPerformanceManager* mStatistics = nullptr;
     float mSampleRate = 44100.0f;
     Processor::ParamPacket mCpuPacket{Processor::ParamPacket::kUnusedIndex, 0, 0.0f};
     uint32_t mCollectionPeriod = 1320;

@@ -1,0 +1,291 @@
+#include "jucecorvanelib/src/performance/PerformanceManagerImpl.h"
+#include "jucecorvanelib/src/performance/PerformanceManagersThread.h"
+#include "jucecorvanelib/src/performance/ScopedTimer.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include <unistd.h>
+
+namespace
+{
+
+using namespace Corvane::JuceCorvaneLib;
+using namespace Corvane::JuceCorvaneLib::Performance;
+
+AudioPoint Point(uint16_t samples, float rate, float total = 1.0f)
+{
+    AudioPoint point;
+    point.mTotalMilliseconds = total;
+    point.mSlotMicrosecondsPerSample = {0.5f, 0.25f, 0.0f, 0.0f};
+    point.mNumSamples = samples;
+    point.mSampleRate = rate;
+    return point;
+}
+
+template <typename Condition>
+bool WaitFor(Condition condition)
+{
+    for (int i = 0; i < 5000; ++i)
+    {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return condition();
+}
+
+nlohmann::json Report(PerformanceManagerImpl& manager, const ReportOptions& options = {})
+{
+    return nlohmann::json::parse(manager.BuildReport(options));
+}
+
+const nlohmann::json& DataPoints(const nlohmann::json& report)
+{
+    return report["testSuites"][0]["tests"][0]["dataPoints"];
+}
+
+const nlohmann::json* FindPoint(const nlohmann::json& report, const std::string& name)
+{
+    for (const nlohmann::json& point : DataPoints(report))
+        if (point["name"] == name)
+            return &point;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(PerformanceQueues, TheFourThousandNinetySeventhUnreadPointIsRefused)
+{
+    PerformanceManagerImpl manager(false);
+    for (size_t i = 0; i < 4096; ++i)
+        ASSERT_TRUE(manager.PushAudioPoint(Point(64, 48000.0f)));
+    EXPECT_FALSE(manager.PushAudioPoint(Point(64, 48000.0f)));
+    RenderFrameStatistics frame;
+    for (size_t i = 0; i < 4096; ++i)
+        ASSERT_TRUE(manager.PushRenderFrame(frame));
+    EXPECT_FALSE(manager.PushRenderFrame(frame));
+    manager.Drain();
+    EXPECT_TRUE(manager.PushAudioPoint(Point(64, 48000.0f)));
+}
+
+TEST(PerformanceQueues, DrainedPointsSizeTheHistoryToOneSecond)
+{
+    PerformanceManagerImpl manager(false);
+    for (int i = 0; i < 300; ++i)
+        ASSERT_TRUE(manager.PushAudioPoint(Point(256, 44100.0f)));
+    manager.Drain();
+    // The ring still held 100 while draining; it is sized for the next batch.
+    EXPECT_EQ(manager.CopyAudioHistory(nullptr, 0), 100u);
+    EXPECT_EQ(manager.GetAudioHistoryCapacity(), 172u);
+    for (int i = 0; i < 300; ++i)
+        ASSERT_TRUE(manager.PushAudioPoint(Point(256, 44100.0f)));
+    manager.Drain();
+    EXPECT_EQ(manager.CopyAudioHistory(nullptr, 0), 172u);
+
+    // A sample count of 0 leaves the capacity alone.
+    ASSERT_TRUE(manager.PushAudioPoint(Point(0, 44100.0f)));
+    manager.Drain();
+    EXPECT_EQ(manager.GetAudioHistoryCapacity(), 172u);
+
+    std::vector<AudioPoint> newest(3);
+    EXPECT_EQ(manager.CopyAudioHistory(newest.data(), newest.size()), 172u);
+    EXPECT_EQ(newest[2].mNumSamples, 0);
+    EXPECT_EQ(newest[1].mNumSamples, 256);
+}
+
+TEST(PerformanceNamedValues, UnitCountAndLookup)
+{
+    PerformanceManagerImpl manager(false);
+    const char* unit = nullptr;
+    float value = -1.0f;
+    EXPECT_FALSE(manager.GetNamedValue("missing", unit, value));
+    EXPECT_EQ(value, -1.0f);
+
+    manager.SetNamedValue("load", "seconds", 2.5f);
+    ASSERT_TRUE(manager.GetNamedValue("load", unit, value));
+    EXPECT_EQ(std::string(unit, 2), "se");
+    EXPECT_EQ(value, 2.5f);
+
+    for (int i = 0; i < 70000; ++i)
+        manager.SetNamedValue("many", "ms", static_cast<float>(i));
+    const nlohmann::json report = Report(manager, {false, false, true, false, true});
+    EXPECT_TRUE(manager.GetNamedValue("many", unit, value)); // a wrapped count of 0 would read as unset
+    ASSERT_NE(FindPoint(report, "many"), nullptr);
+    EXPECT_EQ((*FindPoint(report, "many"))["unit"], "ms");
+    EXPECT_EQ((*FindPoint(report, "load"))["unit"], "se");
+
+    manager.ClearNamedValues();
+    EXPECT_FALSE(manager.GetNamedValue("load", unit, value));
+}
+
+TEST(PerformanceRender, FirstOnscreenPaintOnce)
+{
+    PerformanceManagerImpl manager(false);
+    RenderFrameStatistics frame;
+    frame.mFrame = 3.0f;
+    ASSERT_TRUE(manager.PushRenderFrame(frame)); // no GPU time yet
+    const char* unit = nullptr;
+    float first = 0.0f;
+    EXPECT_FALSE(manager.GetNamedValue("First onscreen paint", unit, first));
+    frame.mGpu = NAN;
+    manager.PushRenderFrame(frame);
+    EXPECT_FALSE(manager.GetNamedValue("First onscreen paint", unit, first));
+
+    frame.mGpu = 1.0f;
+    manager.PushRenderFrame(frame);
+    ASSERT_TRUE(manager.GetNamedValue("First onscreen paint", unit, first));
+    EXPECT_EQ(std::string(unit, 1), "s");
+    EXPECT_GE(first, 0.0f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    manager.PushRenderFrame(frame);
+    float again = 0.0f;
+    ASSERT_TRUE(manager.GetNamedValue("First onscreen paint", unit, again));
+    EXPECT_EQ(again, first);
+
+    manager.Drain();
+    std::vector<RenderFrameStatistics> history(PerformanceManagerImpl::kHistoryCapacity);
+    EXPECT_EQ(manager.CopyRenderHistory(history.data()), 4u);
+}
+
+TEST(PerformanceStatistics, MinMaxMeanOverTheHistory)
+{
+    PerformanceManagerImpl manager(false);
+    manager.SetStatisticsEnabled(true);
+    for (float total : {1.0f, 2.0f, 6.0f})
+        manager.PushAudioPoint(Point(512, 48000.0f, total));
+    manager.Drain();
+    manager.UpdateStatistics();
+    const MinMaxMean statistics = manager.GetAudioStatistics();
+    EXPECT_EQ(statistics.mMin[0], 1.0f);
+    EXPECT_EQ(statistics.mMax[0], 6.0f);
+    EXPECT_FLOAT_EQ(statistics.mMean[0], 3.0f);
+    EXPECT_EQ(statistics.mMean[5], 0.0f);
+    EXPECT_EQ(statistics.mMean[6], 0.0f);
+}
+
+TEST(PerformanceReport, DefaultReportLayout)
+{
+    PerformanceManagerImpl manager(false);
+    const std::string text = manager.BuildReport({});
+    const nlohmann::json report = nlohmann::json::parse(text);
+    EXPECT_EQ(report["testSuites"][0]["name"], "Tessaro3");
+    EXPECT_EQ(report["testSuites"][0]["tests"][0]["name"], "Unnamed");
+    EXPECT_EQ(report["testSuites"][0]["date"].get<std::string>().size(), 15u);
+    EXPECT_EQ(FindPoint(report, "AudioProcessing:total time"), nullptr);
+    ASSERT_NE(FindPoint(report, "GPU"), nullptr);
+    EXPECT_TRUE((*FindPoint(report, "GPU"))["values"].empty());
+    ASSERT_NE(FindPoint(report, "Peak memory"), nullptr);
+    EXPECT_GT((*FindPoint(report, "Peak memory"))["values"][0].get<double>(), 0.0);
+    EXPECT_EQ(DataPoints(report).size(), 7u);
+
+    // The text layout: the second point's line begins with the comma and its indentation.
+    EXPECT_EQ(text.rfind("{\n  \"testSuites\": [\n    {\n      \"name\": \"Tessaro3\",\n", 0), 0u);
+    EXPECT_NE(text.find("          \"dataPoints\": [\n            {\n              \"name\": \""), std::string::npos);
+    EXPECT_NE(text.find("            }\n,            {\n"), std::string::npos);
+    EXPECT_NE(text.find("\"values\":[]\n"), std::string::npos);
+    const std::string footer = "          ]\n        }\n      ]\n    }\n  ]\n}\n";
+    EXPECT_EQ(text.substr(text.size() - footer.size()), footer);
+}
+
+TEST(PerformanceReport, OnlyNamedPointsAndEscaping)
+{
+    PerformanceManagerImpl manager(false);
+    manager.SetNamedValue("Load 'My \"best\" \\ preset' Step 2", "ms", 12.0f);
+    manager.SetNamedValue("broken", "ms", NAN);
+    manager.StartRecording("take \"1\"");
+    manager.StopRecording();
+    // "only_named_dps": named on, audio and render off.
+    const nlohmann::json report = Report(manager, {false, false, true, false, true});
+    EXPECT_EQ(report["testSuites"][0]["tests"][0]["name"], "take \"1\"");
+    const nlohmann::json* quoted = FindPoint(report, "Load 'My \"best\" \\ preset' Step 2");
+    ASSERT_NE(quoted, nullptr);
+    EXPECT_EQ((*quoted)["values"][0], 12.0);
+    ASSERT_NE(FindPoint(report, "broken"), nullptr);
+    EXPECT_TRUE((*FindPoint(report, "broken"))["values"][0].is_null());
+    EXPECT_EQ(FindPoint(report, "RenderFrame"), nullptr);
+    EXPECT_EQ(DataPoints(report).size(), 3u); // two named values and "Peak memory"
+}
+
+TEST(PerformanceReport, RecordingsAndNumSamples)
+{
+    PerformanceManagerImpl manager(false);
+    manager.StopRecording(); // warning only
+    EXPECT_EQ(Report(manager)["testSuites"][0]["tests"][0]["name"], "Unnamed");
+
+    manager.StartRecording("first");
+    manager.PushAudioPoint(Point(128, 48000.0f));
+    manager.Drain();
+    manager.StartRecording("second"); // discards the first recording
+    manager.PushAudioPoint(Point(128, 48000.0f));
+    manager.PushAudioPoint(Point(128, 48000.0f));
+    manager.Drain();
+    manager.StopRecording();
+    nlohmann::json report = Report(manager, {true, true, true, false, false});
+    EXPECT_EQ((*FindPoint(report, "AudioProcessing:total time"))["values"].size(), 2u);
+    EXPECT_EQ(report["testSuites"][0]["tests"][0]["name"], "second");
+    EXPECT_EQ((*FindPoint(report, "AudioProcessing:NumSamples"))["values"], nlohmann::json::array({128}));
+
+    manager.StartRecording("mixed");
+    manager.PushAudioPoint(Point(128, 48000.0f));
+    manager.PushAudioPoint(Point(64, 48000.0f));
+    manager.Drain();
+    manager.StopRecording();
+    report = Report(manager, {true, true, true, false, true});
+    EXPECT_EQ((*FindPoint(report, "AudioProcessing:NumSamples"))["values"], nlohmann::json::array({128, 64}));
+    // clearAfter drops the recording and its name.
+    manager.WriteReport("", {true, true, true, false, true});
+    EXPECT_EQ(Report(manager)["testSuites"][0]["tests"][0]["name"], "Unnamed");
+}
+
+TEST(PerformanceReport, WritesTheFile)
+{
+    PerformanceManagerImpl manager(false);
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("perflog_" + std::to_string(getpid()) + ".json");
+    manager.SetNamedValue("x", "ms", 1.0f);
+    manager.WriteReport(file.string(), {});
+    std::ifstream in(file);
+    EXPECT_NO_THROW(nlohmann::json::parse(in));
+    std::filesystem::remove(file);
+    manager.WriteReport("/nonexistent-folder/perflog.json", {}); // logged, nothing thrown
+}
+
+TEST(PerformanceThread, StopsWithTheLastManagerAndRestarts)
+{
+    {
+        PerformanceManagerImpl manager;
+        EXPECT_TRUE(WaitFor([&] { return manager.IsDrainThreadRunning(); }));
+        EXPECT_TRUE(manager.IsCapturing());
+        // The thread drains without being asked.
+        manager.PushAudioPoint(Point(512, 48000.0f));
+        EXPECT_TRUE(WaitFor([&] { return manager.CopyAudioHistory(nullptr, 0) == 1; }));
+    }
+    EXPECT_FALSE(PerformanceManagersThread::GetInstance().IsRunning());
+    PerformanceManagerImpl again;
+    EXPECT_TRUE(WaitFor([&] { return again.IsDrainThreadRunning(); }));
+}
+
+TEST(PerformanceScopedTimer, FeedsTheRecorderTheLatchedWholeMilliseconds)
+{
+    PerformanceManagerImpl manager(false);
+    int64_t first = -1;
+    {
+        ScopedTimer timer("BaseController::createView", &manager);
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        first = timer.GetElapsed();
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        EXPECT_EQ(timer.GetElapsed(), first); // latched by the first query
+    }
+    EXPECT_GE(first, 3);
+    const char* unit = nullptr;
+    float value = 0.0f;
+    ASSERT_TRUE(manager.GetNamedValue("BaseController::createView", unit, value));
+    EXPECT_EQ(std::string(unit, 2), "ms");
+    EXPECT_EQ(value, static_cast<float>(first));
+}

@@ -1,0 +1,64 @@
+#include "jucecorvanelib/src/sounddesign/SoundDesignModes.h"
+
+#include "basictools/log/CLog.h"
+#include "basictools/resources/Resources.h"
+#include "basictools/xml/AtomicFileWrite.h"
+
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+namespace Corvane::JuceCorvaneLib
+{
+
+namespace fs = std::filesystem;
+
+std::string GetModeMarkerPath(const char* name)
+{
+    return Resources::GetInstance().GetProgramDataFolder() + "/Corvane/" + name;
+}
+
+SoundDesignModeFlags ReadSoundDesignModes() noexcept
+{
+    try
+    {
+        std::error_code error;
+        const bool validatorFound = fs::exists(GetModeMarkerPath(kValidatorMarker), error);
+        const std::string soundDesignPath = GetModeMarkerPath(kSoundDesignMarker);
+        if (!fs::exists(soundDesignPath, error))
+            return {false, false, validatorFound};
+        std::ifstream in(soundDesignPath, std::ios::binary);
+        char first = 0;
+        const bool hasByte = static_cast<bool>(in.get(first));
+        return {true, !hasByte || first != '0', false};
+    }
+    catch (...)
+    {
+        return {};
+    }
+}
+
+bool WriteSoundDesignMarker(bool soundDesignMode) noexcept
+{
+    try
+    {
+        const std::string path = GetModeMarkerPath(kSoundDesignMarker);
+        std::error_code error;
+        fs::create_directories(fs::path(path).parent_path(), error);
+        if (WriteFileAtomically(path, soundDesignMode ? "1" : "0"))
+            return true;
+        CLog::GetInstance().Log("common", CLog::kError, "Unable to write the sound design marker ", path);
+    }
+    catch (const std::exception& exception)
+    {
+        CLog::GetInstance().Log("common", CLog::kError, "Unable to write the sound design marker: ",
+                                exception.what());
+    }
+    catch (...)
+    {
+        CLog::GetInstance().Log("common", CLog::kError, "Unable to write the sound design marker");
+    }
+    return false;
+}
+
+} // namespace Corvane::JuceCorvaneLib

@@ -1,0 +1,159 @@
+#include "libsndfile/include/sndfile_wrapper.h"
+
+#include "helpers/TestWav.h"
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+
+using Corvane::SndfileWrapper;
+namespace fs = std::filesystem;
+
+std::string WriteWav(const std::string& name, uint16_t channels, uint32_t frames, uint32_t rate)
+{
+    return SndfileTest::WriteWav(testing::TempDir() + "sndfile_" + std::to_string(getpid()) + "_" + name, channels,
+                                 frames, rate);
+}
+
+/// The read requests the stub recorded since the last call.
+std::vector<sf_count_t> StubRequests()
+{
+    void* stub = dlopen(SNDFILE_STUB, RTLD_NOW | RTLD_NOLOAD);
+    EXPECT_NE(stub, nullptr);
+    auto take = reinterpret_cast<size_t (*)(sf_count_t*, size_t)>(dlsym(stub, "stub_take_requests"));
+    std::vector<sf_count_t> requests(64);
+    requests.resize(take(requests.data(), requests.size()));
+    dlclose(stub);
+    return requests;
+}
+
+} // namespace
+
+TEST(SndfileWrapperFiles, MonoStereoAndFourChannels)
+{
+    SndfileWrapper file;
+    std::vector<float> left, right{7.0f};
+    ASSERT_TRUE(file.Open(WriteWav("mono.wav", 1, 300, 48000)));
+    ASSERT_NE(file.handle, nullptr);
+    EXPECT_EQ(file.info.channels, 1);
+    ASSERT_TRUE(file.ReadChannels(left, right, 0));
+    EXPECT_EQ(left.size(), 300u);
+    EXPECT_NEAR(left[42], 0.42f, 1e-3);
+    EXPECT_EQ(right, std::vector<float>{7.0f});
+
+    ASSERT_TRUE(file.Open(WriteWav("stereo.wav", 2, 1000, 44100)));
+    left.clear();
+    right.clear();
+    ASSERT_TRUE(file.ReadChannels(left, right, 0));
+    ASSERT_EQ(left.size(), 1000u);
+    ASSERT_EQ(right.size(), 1000u);
+    EXPECT_NEAR(left[612], 0.12f, 1e-3); // past the first 512-frame chunk
+    EXPECT_NEAR(right[612], 0.13f, 1e-3);
+
+    // The same vector for both channels ends up with the second one.
+    ASSERT_TRUE(file.Open(WriteWav("stereo2.wav", 2, 10, 44100)));
+    std::vector<float> both;
+    ASSERT_TRUE(file.ReadChannels(both, both, 0));
+    EXPECT_NEAR(both[3], 0.04f, 1e-3);
+
+    ASSERT_TRUE(file.Open(WriteWav("four.wav", 4, 100, 48000)));
+    std::vector<float> untouchedLeft{1.0f}, untouchedRight{2.0f};
+    EXPECT_FALSE(file.ReadChannels(untouchedLeft, untouchedRight, 0));
+    EXPECT_EQ(untouchedLeft, std::vector<float>{1.0f});
+    EXPECT_EQ(untouchedRight, std::vector<float>{2.0f});
+}
+
+TEST(SndfileWrapperFiles, DurationLimit)
+{
+    SndfileWrapper file;
+    std::vector<float> left, right;
+    ASSERT_TRUE(file.Open(WriteWav("long.wav", 2, 48000, 48000)));
+    ASSERT_TRUE(file.ReadChannels(left, right, 250));
+    EXPECT_EQ(left.size(), 12000u);
+    EXPECT_EQ(right.size(), 12000u);
+
+    ASSERT_TRUE(file.Open(WriteWav("short.wav", 2, 100, 48000)));
+    ASSERT_TRUE(file.ReadChannels(left, right, 250));
+    EXPECT_EQ(left.size(), 100u);
+}
+
+TEST(SndfileWrapperFiles, EmptyPathAndRejectedFile)
+{
+    SndfileWrapper file;
+    ASSERT_TRUE(file.Open(WriteWav("mono2.wav", 1, 10, 48000)));
+    EXPECT_TRUE(file.Open(""));
+    EXPECT_EQ(file.handle, nullptr);
+
+    const std::string garbage = testing::TempDir() + "sndfile_garbage_" + std::to_string(getpid()) + ".wav";
+    std::FILE* out = std::fopen(garbage.c_str(), "wb");
+    std::fputs("this is no sound file at all", out);
+    std::fclose(out);
+    EXPECT_FALSE(file.Open(garbage));
+    EXPECT_EQ(file.handle, nullptr);
+    EXPECT_FALSE(file.LastError().empty());
+}
+
+TEST(SndfileWrapperStub, ChunkedReadWithoutTheShortReader)
+{
+    SndfileWrapper file(SNDFILE_STUB);
+    ASSERT_TRUE(file.Open("stub:1000:2:48000"));
+    StubRequests();
+    std::vector<float> left, right;
+    ASSERT_TRUE(file.ReadChannels(left, right, 0));
+    EXPECT_EQ(StubRequests(), (std::vector<sf_count_t>{512, 488, 0}));
+    EXPECT_FLOAT_EQ(left[999], 999.0f);
+    EXPECT_FLOAT_EQ(right[600], 600.1f);
+}
+
+TEST(SndfileWrapperStub, OversizeHeaderIsRefusedWithoutAllocating)
+{
+    SndfileWrapper file(SNDFILE_STUB);
+    ASSERT_TRUE(file.Open("stub:100000000000:2:48000"));
+    std::vector<float> left, right;
+    EXPECT_FALSE(file.ReadChannels(left, right, 0));
+    EXPECT_EQ(left.capacity(), 0u);
+    EXPECT_EQ(right.capacity(), 0u);
+    // Within the duration limit the same file reads.
+    EXPECT_TRUE(file.ReadChannels(left, right, 10));
+    EXPECT_EQ(left.size(), 480u);
+}
+
+TEST(SndfileWrapperStub, MissingOpenThrowsBadFunctionCall)
+{
+    SndfileWrapper file(SNDFILE_STUB_NO_OPEN);
+    EXPECT_TRUE(file.Open(""));
+    EXPECT_THROW(file.Open("stub:10:1:48000"), std::bad_function_call);
+    EXPECT_EQ(file.handle, nullptr);
+}
+
+TEST(SndfileWrapperStub, FailedFirstUseIsRetried)
+{
+    const fs::path folder = fs::path(testing::TempDir()) / ("sndfile_retry_" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    const fs::path library = folder / "libsndfile-stub.so";
+    SndfileWrapper file(library.string());
+    file.Close(); // nothing open: the table is not built, nothing thrown
+    try
+    {
+        file.Open("stub:10:1:48000");
+        FAIL() << "the missing library must throw";
+    }
+    catch (const std::runtime_error& error)
+    {
+        EXPECT_EQ(std::string(error.what()).rfind("ERROR : unable to load libsndfile at " + library.string(), 0), 0u);
+    }
+    fs::copy_file(SNDFILE_STUB, library);
+    EXPECT_TRUE(file.Open("stub:10:1:48000"));
+    file.Close();
+    fs::remove_all(folder);
+}

@@ -1,0 +1,451 @@
+#include "ziptool/src/ZipFile.h"
+
+#include "basictools/common/CException.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace
+{
+
+using Corvane::CException;
+using Corvane::zip::ZipDirectoryEntry;
+using Corvane::zip::ZipFile;
+
+/// 2024-03-05 14:07:09.
+bool FixedClock(std::tm& now)
+{
+    now = std::tm{};
+    now.tm_year = 2024 - 1900;
+    now.tm_mon = 2;
+    now.tm_mday = 5;
+    now.tm_hour = 14;
+    now.tm_min = 7;
+    now.tm_sec = 9;
+    return true;
+}
+
+std::string Archive(const std::vector<std::pair<std::string, std::string>>& entries)
+{
+    ZipFile zip(&FixedClock);
+    for (const auto& [name, data] : entries)
+    {
+        std::istringstream content(data);
+        EXPECT_TRUE(zip.AddFile(name, content));
+    }
+    std::ostringstream out;
+    zip.Write(out);
+    return out.str();
+}
+
+ZipFile ReadBack(const std::string& bytes)
+{
+    std::istringstream in(bytes);
+    ZipFile zip;
+    zip.Read(in);
+    return zip;
+}
+
+uint16_t At16(const std::string& bytes, size_t at)
+{
+    return static_cast<uint16_t>(static_cast<unsigned char>(bytes[at]) | (static_cast<unsigned char>(bytes[at + 1]) << 8));
+}
+
+uint32_t At32(const std::string& bytes, size_t at)
+{
+    return At16(bytes, at) | (static_cast<uint32_t>(At16(bytes, at + 2)) << 16);
+}
+
+void Set16(std::string& bytes, size_t at, uint16_t value)
+{
+    bytes[at] = static_cast<char>(value & 0xff);
+    bytes[at + 1] = static_cast<char>(value >> 8);
+}
+
+void Set32(std::string& bytes, size_t at, uint32_t value)
+{
+    Set16(bytes, at, static_cast<uint16_t>(value & 0xffff));
+    Set16(bytes, at + 2, static_cast<uint16_t>(value >> 16));
+}
+
+/// A temporary folder removed with the test.
+struct TempFolder
+{
+    TempFolder()
+    {
+        char pattern[] = "/tmp/ziptool_test_XXXXXX";
+        path = mkdtemp(pattern);
+    }
+    ~TempFolder() { std::filesystem::remove_all(path); }
+    std::filesystem::path path;
+};
+
+void WriteFile(const std::filesystem::path& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+bool HasTool(const char* name)
+{
+    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+} // namespace
+
+TEST(ZipGolden, EmptyArchiveIsTheEndRecord)
+{
+    const std::string bytes = Archive({});
+    const std::string expected("PK\x05\x06" + std::string(18, '\0'));
+    EXPECT_EQ(bytes, expected);
+}
+
+TEST(ZipGolden, CrcAndDosTime)
+{
+    EXPECT_EQ(ZipFile::Crc32("abc"), 0x352441C2u);
+    EXPECT_EQ(ZipFile::Crc32(""), 0u);
+    std::tm now;
+    FixedClock(now);
+    uint16_t time = 0, date = 0;
+    ZipFile::ToDosTime(now, time, date);
+    EXPECT_EQ(time, 0x70E4);
+    EXPECT_EQ(date, 0x5865);
+}
+
+TEST(ZipGolden, EntriesInAddOrderAtTheirOffsets)
+{
+    ZipFile zip(&FixedClock);
+    std::istringstream empty(""), abc("abc"), other("xyz12");
+    abc.seekg(2); // the whole buffer counts, whatever the read position
+    ASSERT_TRUE(zip.AddFile("b", abc));
+    ASSERT_TRUE(zip.AddFile("A/empty", empty));
+    ASSERT_TRUE(zip.AddFile("a", other));
+    std::istringstream again("again");
+    EXPECT_FALSE(zip.AddFile("b", again));
+    EXPECT_EQ(zip.mDatas.at("b"), "abc");
+    ASSERT_EQ(zip.mDirectoryEntries.size(), 3u);
+    EXPECT_EQ(zip.mDirectoryEntries[1].crc32, 0u);
+    EXPECT_EQ(zip.mDirectoryEntries[1].compressedSize, 0u);
+    EXPECT_EQ(zip.mDirectoryEntries[0].localHeaderOffset, 0u);
+    EXPECT_EQ(zip.mDirectoryEntries[1].localHeaderOffset, 30u + 1 + 3);
+    EXPECT_EQ(zip.mDirectoryEntries[2].localHeaderOffset, 34u + 30 + 7);
+    // Byte-wise name order in the map: upper case first.
+    EXPECT_EQ(zip.mDatas.begin()->first, "A/empty");
+
+    std::ostringstream out;
+    zip.Write(out);
+    const std::string bytes = out.str();
+    EXPECT_EQ(At32(bytes, 0), 0x04034b50u);
+    EXPECT_EQ(bytes.substr(30, 1), "b");
+    EXPECT_EQ(bytes.substr(31, 3), "abc");
+    EXPECT_EQ(At32(bytes, 14), 0x352441C2u);
+    EXPECT_EQ(At16(bytes, 10), 0x70E4);
+    EXPECT_EQ(At16(bytes, 12), 0x5865);
+    EXPECT_EQ(bytes.substr(34 + 30, 7), "A/empty");
+    const size_t directory = 34 + 37 + 36;
+    EXPECT_EQ(At32(bytes, directory), 0x02014b50u);
+    EXPECT_EQ(At32(bytes, directory + 42), 0u);
+    const size_t end = bytes.size() - 22;
+    EXPECT_EQ(At16(bytes, end + 8), 3);
+    EXPECT_EQ(At32(bytes, end + 12), end - directory);
+    EXPECT_EQ(At32(bytes, end + 16), directory);
+
+    const ZipFile back = ReadBack(bytes);
+    EXPECT_EQ(back.mDatas, zip.mDatas);
+    ASSERT_EQ(back.mDirectoryEntries.size(), 3u);
+    EXPECT_EQ(back.mDirectoryEntries[2].name, "a");
+}
+
+TEST(ZipAddFile, ClockFailureChangesNothing)
+{
+    ZipFile zip([](std::tm&) { return false; });
+    std::istringstream content("data");
+    EXPECT_FALSE(zip.AddFile("x", content));
+    EXPECT_TRUE(zip.mDatas.empty());
+    EXPECT_TRUE(zip.mDirectoryEntries.empty());
+}
+
+TEST(ZipAddFile, NamesPastTheFormatAreRefused)
+{
+    ZipFile zip(&FixedClock);
+    std::istringstream content("data");
+    EXPECT_FALSE(zip.AddFile(std::string(65536, 'n'), content));
+    EXPECT_TRUE(zip.AddFile(std::string(65535, 'n'), content));
+}
+
+TEST(ZipWrite, EntryWithoutDataRaises)
+{
+    ZipFile zip(&FixedClock);
+    std::istringstream content("data");
+    ASSERT_TRUE(zip.AddFile("x", content));
+    zip.mDatas.clear();
+    std::ostringstream out;
+    EXPECT_THROW(zip.Write(out), CException);
+}
+
+TEST(ZipRead, DuplicateNamesKeepTheFirstData)
+{
+    // The second entry is renamed (local header and central record) to the first one's name.
+    std::string bytes = Archive({{"one", "first"}, {"onf", "secnd"}});
+    const size_t second = 30 + 3 + 5;
+    bytes[second + 30 + 2] = 'e';
+    const size_t directory = second + 30 + 3 + 5;
+    const size_t secondRecord = directory + 46 + 3;
+    bytes[secondRecord + 46 + 2] = 'e';
+    const ZipFile zip = ReadBack(bytes);
+    EXPECT_EQ(zip.mDirectoryEntries.size(), 2u);
+    ASSERT_EQ(zip.mDatas.size(), 1u);
+    EXPECT_EQ(zip.mDatas.at("one"), "first");
+}
+
+TEST(ZipRead, WrongDirectoryOffsetIsReadFromTheParsedPosition)
+{
+    std::string bytes = Archive({{"a", "abc"}});
+    Set32(bytes, bytes.size() - 6, 12345);
+    EXPECT_EQ(ReadBack(bytes).mDatas.at("a"), "abc");
+}
+
+TEST(ZipRead, NotAZipGivesAnEmptyObject)
+{
+    for (const std::string& bytes : {std::string(), std::string("PK\x03"), std::string("hello, world"),
+                                    std::string("PK\x05\x06" + std::string(18, '\0'))})
+    {
+        const ZipFile zip = ReadBack(bytes);
+        EXPECT_TRUE(zip.mDatas.empty());
+        EXPECT_TRUE(zip.mDirectoryEntries.empty());
+    }
+}
+
+namespace
+{
+
+std::string DeflatedEntryArchive(const std::string& content, uint32_t declaredSize, uint32_t crc)
+{
+    // Raw deflate, as zip stores it.
+    std::string compressed(compressBound(static_cast<uLong>(content.size())) + 64, '\0');
+    z_stream stream{};
+    deflateInit2(&stream, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(content.data()));
+    stream.avail_in = static_cast<uInt>(content.size());
+    stream.next_out = reinterpret_cast<Bytef*>(compressed.data());
+    stream.avail_out = static_cast<uInt>(compressed.size());
+    deflate(&stream, Z_FINISH);
+    compressed.resize(stream.total_out);
+    deflateEnd(&stream);
+
+    std::string bytes = Archive({{"d", compressed}});
+    for (size_t at : {size_t{0}, 30 + 1 + compressed.size()})
+    {
+        const size_t shift = at == 0 ? 0 : 2; // central records have "version made by" first
+        Set16(bytes, at + 8 + shift, 8);
+        Set32(bytes, at + 14 + shift, crc);
+        Set32(bytes, at + 22 + shift, declaredSize);
+    }
+    return bytes;
+}
+
+} // namespace
+
+TEST(ZipRead, DeflatedEntryIsInflated)
+{
+    const std::string content(100000, 'z');
+    const ZipFile zip = ReadBack(DeflatedEntryArchive(content, 100000, ZipFile::Crc32(content)));
+    EXPECT_EQ(zip.mDatas.at("d"), content);
+}
+
+struct BadZip
+{
+    const char* what;
+    std::function<std::string()> make;
+};
+
+class ZipBadInput : public ::testing::TestWithParam<BadZip>
+{
+};
+
+TEST_P(ZipBadInput, RaisesACException)
+{
+    const std::string bytes = GetParam().make();
+    std::istringstream in(bytes);
+    ZipFile zip;
+    EXPECT_THROW(zip.Read(in), CException) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ZipBadInput,
+    ::testing::Values(
+        BadZip{"multi-disk",
+               [] {
+                   std::string b = Archive({{"a", "abc"}});
+                   Set16(b, b.size() - 18, 1);
+                   return b;
+               }},
+        BadZip{"entry counts differ",
+               [] {
+                   std::string b = Archive({{"a", "abc"}});
+                   Set16(b, b.size() - 12, 2);
+                   return b;
+               }},
+        BadZip{"more entries than records",
+               [] {
+                   std::string b = Archive({{"a", "abc"}});
+                   Set16(b, b.size() - 14, 40000);
+                   Set16(b, b.size() - 12, 40000);
+                   return b;
+               }},
+        BadZip{"wrong end signature",
+               [] {
+                   std::string b = Archive({{"a", "abc"}});
+                   b[b.size() - 22 + 3] = 7;
+                   return b;
+               }},
+        BadZip{"end record cut",
+               [] {
+                   std::string b = Archive({{"a", "abc"}});
+                   return b.substr(0, b.size() - 10);
+               }},
+        BadZip{"local/central size mismatch",
+               [] {
+                   std::string b = Archive({{"a", "abc"}});
+                   Set32(b, 30 + 1 + 3 + 20, 2);
+                   Set32(b, 30 + 1 + 3 + 24, 2);
+                   return b;
+               }},
+        BadZip{"local header offset past the end",
+               [] {
+                   std::string b = Archive({{"a", "abc"}});
+                   Set32(b, 30 + 1 + 3 + 42, 0x7fffffff);
+                   return b;
+               }},
+        BadZip{"4 GiB declared in 1 KiB",
+               [] {
+                   std::string b = Archive({{"a", std::string(1000, 'x')}});
+                   Set32(b, 18, 0xffffffffu);
+                   Set32(b, 22, 0xffffffffu);
+                   return b;
+               }},
+        BadZip{"4 GiB declared in the directory only",
+               [] {
+                   std::string b = Archive({{"a", std::string(1000, 'x')}});
+                   Set32(b, 30 + 1 + 1000 + 20, 0xffffffffu);
+                   Set32(b, 30 + 1 + 1000 + 24, 0xffffffffu);
+                   return b;
+               }},
+        BadZip{"bad CRC",
+               [] {
+                   std::string b = Archive({{"a", "abc"}});
+                   b[31] = 'X';
+                   return b;
+               }},
+        BadZip{"method 12",
+               [] {
+                   std::string b = Archive({{"a", "abc"}});
+                   Set16(b, 8, 12);
+                   Set16(b, 30 + 1 + 3 + 10, 12);
+                   return b;
+               }},
+        BadZip{"parent folder name", [] { return Archive({{"../x", "abc"}}); }},
+        BadZip{"inner parent folder name", [] { return Archive({{"a/../../x", "abc"}}); }},
+        BadZip{"absolute name", [] { return Archive({{"/etc/x", "abc"}}); }},
+        BadZip{"backslash name", [] { return Archive({{"a\\b", "abc"}}); }},
+        BadZip{"NUL in name", [] { return Archive({{std::string("a\0b", 3), "abc"}}); }},
+        BadZip{"symbolic link",
+               [] {
+                   std::string b = Archive({{"link", "/etc/passwd"}});
+                   const size_t record = 30 + 4 + 11;
+                   Set16(b, record + 4, 0x031e);
+                   Set32(b, record + 38, 0120777u << 16);
+                   return b;
+               }},
+        BadZip{"zip bomb: more output than declared",
+               [] {
+                   const std::string content(1 << 20, '\0');
+                   return DeflatedEntryArchive(content, 1000, ZipFile::Crc32(content.substr(0, 1000)));
+               }},
+        BadZip{"zip bomb: impossible ratio",
+               [] {
+                   const std::string content(1000, '\0');
+                   return DeflatedEntryArchive(content, 200u << 20, 0);
+               }},
+        BadZip{"truncated after the first local header",
+               [] {
+                   std::string b = Archive({{"a", "abc"}});
+                   return b.substr(0, 20);
+               }}),
+    [](const ::testing::TestParamInfo<BadZip>& info) { return "case" + std::to_string(info.index); });
+
+TEST(ZipRealFiles, DebianToolsAcceptOurs)
+{
+    TempFolder folder;
+    const std::filesystem::path file = folder.path / "ours.zip";
+    ZipFile zip;
+    std::istringstream a("first preset"), b(std::string(70000, 'q')), c("");
+    ASSERT_TRUE(zip.AddFile("Tessaro/Factory/Pack/First", a));
+    ASSERT_TRUE(zip.AddFile("Tessaro/Factory/Pack/Second", b));
+    ASSERT_TRUE(zip.AddFile("Pack.png", c));
+    {
+        std::ofstream out(file, std::ios::binary);
+        zip.Write(out);
+    }
+    if (HasTool("unzip"))
+    {
+        EXPECT_EQ(std::system(("unzip -tqq '" + file.string() + "'").c_str()), 0);
+    }
+    if (HasTool("python3"))
+    {
+        const std::string script = "import sys, zipfile\n"
+                                   "z = zipfile.ZipFile(sys.argv[1])\n"
+                                   "assert z.testzip() is None\n"
+                                   "assert z.namelist() == ['Tessaro/Factory/Pack/First', "
+                                   "'Tessaro/Factory/Pack/Second', 'Pack.png']\n"
+                                   "assert z.read('Tessaro/Factory/Pack/First') == b'first preset'\n";
+        WriteFile(folder.path / "check.py", script);
+        EXPECT_EQ(std::system(("python3 '" + (folder.path / "check.py").string() + "' '" + file.string() + "'").c_str()),
+                  0);
+    }
+    if (!HasTool("unzip") && !HasTool("python3"))
+        GTEST_SKIP() << "neither unzip nor python3 installed";
+}
+
+TEST(ZipRealFiles, ArchivesOfDebianZipReadBack)
+{
+    if (!HasTool("zip"))
+        GTEST_SKIP() << "zip not installed";
+    TempFolder folder;
+    std::string text;
+    for (int i = 0; i < 2000; ++i)
+        text += "line " + std::to_string(i) + " of a compressible preset\n";
+    const std::string binary = [] {
+        std::string bytes;
+        for (int i = 0; i < 5000; ++i)
+            bytes.push_back(static_cast<char>((i * 7919) & 0xff));
+        return bytes;
+    }();
+    std::filesystem::create_directories(folder.path / "in" / "Pack");
+    WriteFile(folder.path / "in" / "Pack" / "text.txt", text);
+    WriteFile(folder.path / "in" / "Pack" / "binary.bin", binary);
+    WriteFile(folder.path / "in" / "empty", "");
+    for (const char* level : {"-0", "-9"})
+    {
+        const std::filesystem::path archive = folder.path / (std::string("made") + level + ".zip");
+        const std::string command = "cd '" + (folder.path / "in").string() + "' && zip -q -X -D " + level + " '" +
+                                    archive.string() + "' Pack/text.txt Pack/binary.bin empty";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        std::ifstream in(archive, std::ios::binary);
+        ZipFile zip;
+        zip.Read(in);
+        ASSERT_EQ(zip.mDatas.size(), 3u) << level;
+        EXPECT_EQ(zip.mDatas.at("Pack/text.txt"), text) << level;
+        EXPECT_EQ(zip.mDatas.at("Pack/binary.bin"), binary) << level;
+        EXPECT_EQ(zip.mDatas.at("empty"), "") << level;
+        const uint16_t expectedMethod = std::string(level) == "-9" ? 8 : 0;
+        EXPECT_EQ(zip.mDirectoryEntries[0].compressionMethod, expectedMethod);
+    }
+}
