@@ -6,6 +6,7 @@
 
 #include "basictools/log/AudioThreadLog.h"
 #include "basictools/log/CLog.h"
+#include "wrapperlib/src/Midi/IMidiAssignmentManager.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
 
 #include <algorithm>
@@ -245,7 +246,7 @@ bool ProcessDataManager::SetUpParams(Vst::IParameterChanges* changes, CorvanePro
             continue;
 
         const bool helper = firstHelper >= 0 && IsMIDICCHelperIndex(static_cast<uint32_t>(firstHelper), static_cast<uint32_t>(id));
-        MidiAssignment assignment;
+        JuceCorvaneLib::MidiCCAssignment assignment;
         int32_t channel = 0;
         int32_t controllerNumber = 0;
         if (helper)
@@ -255,13 +256,13 @@ bool ProcessDataManager::SetUpParams(Vst::IParameterChanges* changes, CorvanePro
             channel = static_cast<int32_t>((static_cast<uint32_t>(id) - firstHelper) / kHelperControllers);
             controllerNumber = static_cast<int32_t>((static_cast<uint32_t>(id) - firstHelper) % kHelperControllers);
             assignment = assignments->GetMidiAssignment(controllerNumber, channel, true);
-            if (!assignment.found || assignment.target == kInvalidParamId || learn)
+            if (!assignment.found || assignment.paramId == kInvalidParamId || learn)
                 continue;
             if (data.legacyTransport.offline == 1 && (assignment.takeoverMode == 1 || assignment.takeoverMode == 2))
                 assignment.takeoverMode = 0;
         }
 
-        const ParamId target = helper ? assignment.target : id;
+        const ParamId target = helper ? static_cast<ParamId>(assignment.paramId) : id;
         const ParamDescriptor& descriptor = DescriptorOf(SlotInstrument(GetSlotFromParamId(target)), target);
         if (descriptor.mName.empty())
         {
@@ -304,20 +305,21 @@ bool ProcessDataManager::SetUpParams(Vst::IParameterChanges* changes, CorvanePro
             float value = static_cast<float>(pointValue);
             if (helper)
             {
-                const float range = assignment.maximum - assignment.minimum;
-                float scaled = range * value + assignment.minimum;
+                // Takeover set 1 belongs to this thread.
+                const float range = assignment.max - assignment.min;
+                float scaled = range * value + assignment.min;
                 if (assignment.takeoverMode == 3)
-                    scaled = assignments->ApplyTakeoverMode(channel, controllerNumber, 3, scaled);
+                    assignments->ApplyTakeoverMode(1, controllerNumber, channel, 3, scaled, scaled);
                 const float* cached = CachedValue(target);
                 const float current = cached != nullptr ? *cached : 0.0f;
-                if (assignment.relative)
-                    value = std::clamp((value - kRelativeCentre) * range + current, assignment.minimum, assignment.maximum);
+                if (assignment.isRelative)
+                    value = std::clamp((value - kRelativeCentre) * range + current, assignment.min, assignment.max);
                 else if (assignment.takeoverMode == 3)
                     value = scaled;
                 else
                 {
                     value = current;
-                    if (!assignments->ApplyTakeoverMode(channel, controllerNumber, assignment.takeoverMode, scaled, value))
+                    if (!assignments->ApplyTakeoverMode(1, controllerNumber, channel, assignment.takeoverMode, scaled, value))
                         continue;
                 }
             }
