@@ -520,6 +520,7 @@ public:
     uint32_t GetActiveNoteCount(uint32_t slot) const override { return activeNotes[slot]; }
     bool IsControllerCacheRunning() const override { return cacheRunning; }
     void SetControllerCacheRunning(bool running) override { cacheRunning = running; }
+    void MarkProcessingRestart(bool restarted) override { restarts.push_back(restarted); }
 
     std::array<std::vector<Processor::MidiPacket>, 4> midi;
     std::array<bool, 4> firstNoteSeen{};
@@ -528,6 +529,7 @@ public:
     std::array<int, 4> tearDowns{};
     std::vector<Processor::ParamPacket> outputPackets;
     bool cacheRunning = false;
+    std::vector<bool> restarts; ///< one mark per processed block
 };
 
 } // namespace MixerTesting

@@ -129,6 +129,8 @@ public:
     /// Binds the controller and the processor manager (a null controller is ignored; a second
     /// call is reported and binds again).
     void SetUp(IProcessDataController* controller, IProcessorSlots* processors);
+    /// The bound controller, null before SetUp.
+    IProcessDataController* GetController() const noexcept { return mController; }
     /// Refreshes a slot's value caches and reserved ids after an instrument was placed in it.
     void InitSlot(uint32_t slot);
     /// Resizes a slot's feedback streams and gives each the sample rate.
