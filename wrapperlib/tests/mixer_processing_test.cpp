@@ -225,7 +225,8 @@ TEST(MixerTransport, ControllerValueCacheFollowsPlayAndStop)
     rig.Run(block);
     // The blocks that start the transport (or an offline render) restart processing: the MIDI
     // takeover states are reset there, and the reset flag is cleared by every other block.
-    EXPECT_EQ(rig.road.restarts, (std::vector<bool>{false, true, false, true, false}));
+    EXPECT_EQ(rig.road.marks, 5u);
+    EXPECT_EQ(rig.road.restartMask, 0b01010u);
 }
 
 TEST(MixerParameters, HostChangesOfASlotNotRunLastBlockAreFlushedAndTriggersRequestAFade)
