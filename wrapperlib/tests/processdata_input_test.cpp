@@ -4,6 +4,7 @@
 
 #include "basictools/tests/LogCapture.h"
 #include "midi/TestAssignmentManager.h"
+#include "wrapperlib/src/CorvaneProcessor/Mixer/ProcessDataManagerRoad.h"
 #include "wrapperlib/src/CorvaneProcessor/Hosting/PlugInHandler.h"
 
 #include <gtest/gtest.h>
@@ -278,6 +279,18 @@ TEST_F(InputTest, MidiControllerHelpersFollowTheirAssignment)
     host.changes.Add(helper + 1, {{0, 0.7}});
     manager.SetUpCorvaneProcessData(host.Data(), mixer.Record(0), 0, handler.get(), true);
     EXPECT_EQ(packets().count, 0u);
+
+    // The mixer's restart of processing, through the plug-in's road: every takeover state is
+    // reset and the reset flag raised; the next block clears the flag.
+    float value = 0.4f;
+    assignments->ApplyTakeoverMode(1, 7, 2, 1, 0.4f, value);
+    ASSERT_EQ(assignments->GetTakeoverState(1, 7, 2).pickedUp, 1);
+    ProcessDataManagerRoad road(manager);
+    road.MarkProcessingRestart(true);
+    EXPECT_TRUE(assignments->GetTakeoverResetFlag());
+    EXPECT_EQ(assignments->GetTakeoverState(1, 7, 2).pickedUp, 0);
+    road.MarkProcessingRestart(false);
+    EXPECT_FALSE(assignments->GetTakeoverResetFlag());
     controller.assignments = nullptr;
 }
 
