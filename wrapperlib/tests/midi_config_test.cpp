@@ -323,10 +323,14 @@ TEST_P(MidiLookupTest, AnswersFromTheRightConfiguration)
     const MidiCCAssignment answer = manager->GetMidiAssignment(20, 0, c.consultFallback);
     EXPECT_EQ(answer.found, c.expectedParam != 0);
     if (c.expectedParam != 0)
+    {
         EXPECT_EQ(answer.paramId, c.expectedParam);
+    }
     EXPECT_EQ(answer.ignore, c.fallbackIgnore);
     if (answer.paramId == kParamA)
+    {
         EXPECT_EQ(answer.takeoverMode, 2);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

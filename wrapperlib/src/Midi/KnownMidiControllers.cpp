@@ -1,5 +1,7 @@
 #include "wrapperlib/src/Midi/KnownMidiControllers.h"
 
+#include "basictools/log/CLog.h"
+
 namespace Corvane::JuceCorvaneLib
 {
 
@@ -9,6 +11,16 @@ int FindKnownMidiController(std::string_view name) noexcept
         if (kKnownMidiControllers[i] == name)
             return static_cast<int>(i);
     return -1;
+}
+
+int KnownMidiControllerIndexOrFirst(std::string_view name)
+{
+    const int index = FindKnownMidiController(name);
+    if (index >= 0)
+        return index;
+    if (!name.empty())
+        CLOG("midi", CLog::kError, "Unknown midi controller name required ", name);
+    return 0;
 }
 
 int FindMidiControllerLayout(std::string_view controllerName) noexcept

@@ -34,6 +34,9 @@ inline constexpr std::array<std::string_view, 3> kMidiControllerLayouts{"Generic
 
 /// Position of `name` in kKnownMidiControllers, -1 when it is not there.
 int FindKnownMidiController(std::string_view name) noexcept;
+/// Position of `name` in kKnownMidiControllers; 0 when it is not there, with an error in the log
+/// unless the name is empty.
+int KnownMidiControllerIndexOrFirst(std::string_view name);
 /// Index of the first layout that occurs inside `controllerName`, 0 when none does.
 int FindMidiControllerLayout(std::string_view controllerName) noexcept;
 /// Whether `name` is one of the three layout names.

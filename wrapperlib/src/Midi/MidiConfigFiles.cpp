@@ -117,6 +117,16 @@ void ReadMidiXmlFile(const std::string& path, MidiXmlFile& file)
     file.root = LoadXmlRootNode(path, file.document, file.text);
 }
 
+/// ReadMidiXmlFile for the file a load or import is about: one that gives no "rootnode" is
+/// reported as an error.
+bool OpenMidiXmlFile(const std::string& path, MidiXmlFile& file)
+{
+    ReadMidiXmlFile(path, file);
+    if (file.root == nullptr)
+        CLOG("midi", CLog::kError, " Error on opening XML file : filename_plug_prefmidi = ", path);
+    return file.root != nullptr;
+}
+
 /// Whether an "include" names a file inside the including file's folder.
 bool IsConfinedInclude(const std::string& name)
 {
@@ -240,6 +250,28 @@ void LogException(const char* what, const std::string& path, const char* text)
     else
         CLOG("description", CLog::kError, what, path);
 }
+
+/// Runs a file operation; an exception is logged as `what` + path (+ " : " + its text) and
+/// gives false.
+template <typename Operation> bool Guarded(const char* what, const std::string& path, Operation&& operation)
+{
+    try
+    {
+        return operation();
+    }
+    catch (const std::exception& error)
+    {
+        LogException(what, path, error.what());
+    }
+    catch (...)
+    {
+        LogException(what, path, nullptr);
+    }
+    return false;
+}
+
+constexpr const char* kParseError = "[XML] Error on parse midi config file ";
+constexpr const char* kWriteError = "[XML] Error on write midi config file ";
 } // namespace
 
 // ---- Places ---------------------------------------------------------------------------------
@@ -429,15 +461,10 @@ bool MidiConfigManager::LoadMidiConfigsImpl(const std::string& path, bool fallba
                                             bool userFile)
 {
     const bool factoryFile = !fallback && !userFile;
-    try
-    {
+    return Guarded(kParseError, path, [&] {
         MidiXmlFile file;
-        ReadMidiXmlFile(path, file);
-        if (file.root == nullptr)
-        {
-            CLOG("midi", CLog::kError, " Error on opening XML file : filename_plug_prefmidi = ", path);
+        if (!OpenMidiXmlFile(path, file))
             return false;
-        }
 
         std::vector<MidiAssignmentConfig> parsed;
         if (!GetMidiConfigsFromXmlDocument(parsed, file.root, paramIdOfName))
@@ -531,26 +558,11 @@ bool MidiConfigManager::LoadMidiConfigsImpl(const std::string& path, bool fallba
              chosen = chosen->next_sibling("defaultconfigcontrollers"))
         {
             const std::string controller = TextOf(FindAttribute(chosen, "midicontrollername"));
-            int index = FindKnownMidiController(controller);
-            if (index < 0)
-            {
-                if (!controller.empty())
-                    CLOG("midi", CLog::kError, "Unknown midi controller name required ", controller);
-                index = 0;
-            }
+            const int index = KnownMidiControllerIndexOrFirst(controller);
             mControllerDefaultConfigNames[static_cast<std::size_t>(index)] = TextOf(FindAttribute(chosen, "config"));
         }
         return true;
-    }
-    catch (const std::exception& error)
-    {
-        LogException("[XML] Error on parse midi config file ", path, error.what());
-    }
-    catch (...)
-    {
-        LogException("[XML] Error on parse midi config file ", path, nullptr);
-    }
-    return false;
+    });
 }
 
 bool MidiConfigManager::LoadMIDIConfigs(const std::string& path, bool factoryFile)
@@ -593,15 +605,10 @@ bool MidiConfigManager::LoadFallbackMIDIConfigs(const std::string& path, const P
 
 bool MidiConfigManager::ImportMIDIConfigFromFile(const std::string& path, std::string& importedName)
 {
-    try
-    {
+    return Guarded(kParseError, path, [&] {
         MidiXmlFile file;
-        ReadMidiXmlFile(path, file);
-        if (file.root == nullptr)
-        {
-            CLOG("midi", CLog::kError, " Error on opening XML file : filename_plug_prefmidi = ", path);
+        if (!OpenMidiXmlFile(path, file))
             return false;
-        }
         std::vector<MidiAssignmentConfig> parsed;
         if (!GetMidiConfigsFromXmlDocument(parsed, file.root, ParamIdOfName()))
             return false;
@@ -630,16 +637,7 @@ bool MidiConfigManager::ImportMIDIConfigFromFile(const std::string& path, std::s
         mUserList = std::move(list);
         importedName = parsed.size() == 1 ? lastName : std::string();
         return true;
-    }
-    catch (const std::exception& error)
-    {
-        LogException("[XML] Error on parse midi config file ", path, error.what());
-    }
-    catch (...)
-    {
-        LogException("[XML] Error on parse midi config file ", path, nullptr);
-    }
-    return false;
+    });
 }
 
 // ---- Saving ---------------------------------------------------------------------------------
@@ -687,21 +685,11 @@ bool MidiConfigManager::WriteConfigs(const std::string& path, bool fallback)
 
 bool MidiConfigManager::SaveMIDIConfigs(const std::string& path, bool fallback)
 {
-    try
-    {
+    return Guarded(kWriteError, path, [&] {
         if (fallback)
             StoreCurrentMidiConfigIfModified(true);
         return WriteConfigs(path, fallback);
-    }
-    catch (const std::exception& error)
-    {
-        LogException("[XML] Error on write midi config file ", path, error.what());
-    }
-    catch (...)
-    {
-        LogException("[XML] Error on write midi config file ", path, nullptr);
-    }
-    return false;
+    });
 }
 
 bool MidiConfigManager::SaveAllMIDIConfigs()
@@ -746,8 +734,7 @@ bool MidiConfigManager::SaveMidiConfig(MidiAssignmentConfig& config, const std::
 
 bool MidiConfigManager::ExportCurrentMIDIConfigOnFile(const std::string& path, const std::string& name)
 {
-    try
-    {
+    return Guarded(kWriteError, path, [&] {
         XmlDom document;
         XmlNode* root = CreateXmlDeclaration(&document);
         if (root == nullptr)
@@ -766,16 +753,7 @@ bool MidiConfigManager::ExportCurrentMIDIConfigOnFile(const std::string& path, c
             return false;
         }
         return true;
-    }
-    catch (const std::exception& error)
-    {
-        LogException("[XML] Error on write midi config file ", path, error.what());
-    }
-    catch (...)
-    {
-        LogException("[XML] Error on write midi config file ", path, nullptr);
-    }
-    return false;
+    });
 }
 
 // ---- State text -----------------------------------------------------------------------------

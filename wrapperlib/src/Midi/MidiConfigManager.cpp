@@ -357,13 +357,7 @@ std::vector<std::pair<int, int>> MidiConfigManager::GetAssignmentsOfParam(int pa
 
 void MidiConfigManager::SelectMidiConfigForController(const std::string& controllerName)
 {
-    int index = FindKnownMidiController(controllerName);
-    if (index < 0)
-    {
-        index = 0;
-        if (!controllerName.empty())
-            CLOG("midi", CLog::kError, "Unknown midi controller name required ", controllerName);
-    }
+    const int index = KnownMidiControllerIndexOrFirst(controllerName);
     const int layout = FindMidiControllerLayout(controllerName);
     const std::string& chosen = mControllerDefaultConfigNames[static_cast<std::size_t>(index)];
     if (!chosen.empty())
