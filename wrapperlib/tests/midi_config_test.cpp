@@ -129,6 +129,17 @@ TEST(MidiAssignmentConfig, IgnoreEntriesSurviveRemoval)
     EXPECT_TRUE(config.GetAssignment(64, 0).ignore);
 }
 
+TEST(MidiAssignmentConfig, ControllersThatDriveNothingKeepEachOther)
+{
+    // A controller file lists the keyboard's free controls with parameter -1: they are not one
+    // parameter's controllers competing for it.
+    MidiAssignmentConfig config;
+    config.AssignCC(20, 0, -1, false, false);
+    config.AssignCC(21, 0, -1, false, false);
+    EXPECT_TRUE(config.IsCCAssigned(20, 0));
+    EXPECT_TRUE(config.IsCCAssigned(21, 0));
+}
+
 // Learning CC 7 for parameter A while CC 1 already drives it.
 struct ExclusivityCase
 {

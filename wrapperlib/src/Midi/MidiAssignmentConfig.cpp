@@ -94,7 +94,8 @@ void MidiAssignmentConfig::EraseParamRecord(int paramId, int kind, int key)
 
 void MidiAssignmentConfig::RemoveOtherControllersOf(int paramId, bool newFree)
 {
-    if (newFree)
+    // A controller that drives nothing (-1) takes nothing from the others that drive nothing.
+    if (newFree || paramId == -1)
         return;
     std::vector<ParamController> bound;
     auto [first, last] = mParamIndex.equal_range(paramId);

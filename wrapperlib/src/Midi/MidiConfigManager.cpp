@@ -8,6 +8,17 @@
 #include <cmath>
 #include <thread>
 
+/// The assertion report of an out-of-range controller: logged, never thrown (the caller goes
+/// on without touching any state).
+#define MIDI_REPORT_OUT_OF_RANGE(condition, message, value)                                                    \
+    do                                                                                                         \
+    {                                                                                                          \
+        if (CLog::GetInstance().IsEnabled("midi", CLog::kError))                                              \
+            CLog::GetInstance().Log("midi", CLog::kError, "assert fail  => ", condition, "\nat file : ",       \
+                                    ::corvane_log_detail::BaseName(__FILE__), ":", __LINE__, "\n", message, " ", \
+                                    value);                                                                    \
+    } while (0)
+
 namespace Corvane::JuceCorvaneLib
 {
 
@@ -373,14 +384,12 @@ int MidiConfigManager::ToControllerIndex(int cc, int channel)
 {
     if (cc < 0 || cc >= MidiAssignmentConfig::kNbControllersPerChannel)
     {
-        CLOG("midi", CLog::kError, "assert fail  => inMidiCC < MidiAssignmentConfig::kNbControllersPerChannel\n",
-             "out of range CC ", cc);
+        MIDI_REPORT_OUT_OF_RANGE("inMidiCC < MidiAssignmentConfig::kNbControllersPerChannel", "out of range CC", cc);
         return -1;
     }
     if (channel < 0 || channel >= MidiAssignmentConfig::kNbChannels)
     {
-        CLOG("midi", CLog::kError, "assert fail  => channel < MidiAssignmentConfig::kNbChannels\n",
-             "out of range channel ", channel);
+        MIDI_REPORT_OUT_OF_RANGE("channel < MidiAssignmentConfig::kNbChannels", "out of range channel", channel);
         return -1;
     }
     return cc + channel * MidiAssignmentConfig::kNbControllersPerChannel;
@@ -452,8 +461,7 @@ bool MidiConfigManager::SetMIDICCAssigned(int paramId, int cc, int channel, bool
     }
     if (cc < 0 || cc >= MidiAssignmentConfig::kNbControllersPerChannel)
     {
-        CLOG("midi", CLog::kError, "assert fail  => inMidiCC >= -1 && inMidiCC < MidiAssignmentConfig::kNbControllersPerChannel\n",
-             "out of range CC ", cc);
+        MIDI_REPORT_OUT_OF_RANGE("inMidiCC < MidiAssignmentConfig::kNbControllersPerChannel", "out of range CC", cc);
         return false;
     }
     if (ToControllerIndex(cc, channel) < 0)
