@@ -108,7 +108,9 @@ TEST(MidiRPN, ParameterValuesBecomeFourteenBitTwosComplement)
         const ParamDescriptor descriptor = Descriptor(c.min, c.max, c.scale);
         EXPECT_EQ(ConvertParamToRpnValue(c.value, descriptor, out), c.ok) << c.min << ".." << c.max << " " << c.value;
         if (c.ok)
+        {
             EXPECT_EQ(out, c.expected) << c.min << ".." << c.max << " " << c.value;
+        }
     }
 }
 
