@@ -215,6 +215,19 @@ void AppendAssignmentNodes(XmlDom& document, XmlNode* configNode, const MidiAssi
     }
 }
 
+/// A new document with the declaration and "rootnode" version 2; null, logged, on failure.
+XmlNode* NewMidiDocument(XmlDom& document)
+{
+    XmlNode* root = CreateXmlDeclaration(&document);
+    if (root == nullptr)
+    {
+        CLOG("midi", CLog::kError, " Error on opening XML document.");
+        return nullptr;
+    }
+    AppendXmlAttribute(document, root, "version", "2");
+    return root;
+}
+
 XmlNode* AppendConfigNode(XmlDom& document, XmlNode* root, const MidiAssignmentConfig& config, bool fallback)
 {
     XmlNode* node = CreateXmlNode(document, "midiconfig", root);
@@ -645,13 +658,9 @@ bool MidiConfigManager::ImportMIDIConfigFromFile(const std::string& path, std::s
 bool MidiConfigManager::WriteConfigs(const std::string& path, bool fallback)
 {
     XmlDom document;
-    XmlNode* root = CreateXmlDeclaration(&document);
+    XmlNode* root = NewMidiDocument(document);
     if (root == nullptr)
-    {
-        CLOG("midi", CLog::kError, " Error on opening XML document.");
         return false;
-    }
-    AppendXmlAttribute(document, root, "version", "2");
     if (!fallback)
     {
         XmlNode* defaultNode = CreateXmlNode(document, "defaultmidiconfig", root);
@@ -736,13 +745,9 @@ bool MidiConfigManager::ExportCurrentMIDIConfigOnFile(const std::string& path, c
 {
     return Guarded(kWriteError, path, [&] {
         XmlDom document;
-        XmlNode* root = CreateXmlDeclaration(&document);
+        XmlNode* root = NewMidiDocument(document);
         if (root == nullptr)
-        {
-            CLOG("midi", CLog::kError, " Error on opening XML document.");
             return false;
-        }
-        AppendXmlAttribute(document, root, "version", "2");
         MidiAssignmentConfig copy = mCurrent;
         copy.SetName(name);
         copy.mFactory = false;
@@ -763,10 +768,9 @@ std::string MidiConfigManager::GetCurrentMidiConfigAsXml() const
     try
     {
         XmlDom document;
-        XmlNode* root = CreateXmlDeclaration(&document);
+        XmlNode* root = NewMidiDocument(document);
         if (root == nullptr)
             return {};
-        AppendXmlAttribute(document, root, "version", "2");
         AppendConfigNode(document, root, mCurrent, false);
         return XmlNodeToString(&document);
     }
