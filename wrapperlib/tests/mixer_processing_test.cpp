@@ -221,6 +221,11 @@ TEST(MixerTransport, ControllerValueCacheFollowsPlayAndStop)
     block.data.processMode = Steinberg::Vst::kOffline;
     rig.Run(block);
     EXPECT_TRUE(rig.road.cacheRunning);
+    rig.Run(block);
+    // The blocks that start the transport (or an offline render) restart processing: the MIDI
+    // takeover states are reset there, and the reset flag is cleared by every other block.
+    EXPECT_EQ(rig.road.marks, 5u);
+    EXPECT_EQ(rig.road.restartMask, 0b01010u);
 }
 
 TEST(MixerParameters, HostChangesOfASlotNotRunLastBlockAreFlushedAndTriggersRequestAFade)

@@ -3,6 +3,8 @@
 #include "hosting/ProcessDataFixture.h"
 
 #include "basictools/tests/LogCapture.h"
+#include "midi/TestAssignmentManager.h"
+#include "wrapperlib/src/CorvaneProcessor/Mixer/ProcessDataManagerRoad.h"
 #include "wrapperlib/src/CorvaneProcessor/Hosting/PlugInHandler.h"
 
 #include <gtest/gtest.h>
@@ -21,30 +23,6 @@ std::string ConfPath()
 {
     return (std::filesystem::temp_directory_path() / ("processdata_input_test_log_" + std::to_string(::getpid()) + ".conf")).string();
 }
-
-/// A MIDI-learn stand-in: one assignment for every helper, take-over calls recorded.
-class TestAssignments : public IMidiAssignmentManager
-{
-public:
-    MidiAssignment GetMidiAssignment(int32_t controller, int32_t channel, bool) const override
-    {
-        lastController = controller;
-        lastChannel = channel;
-        return assignment;
-    }
-    float ApplyTakeoverMode(int32_t, int32_t, int32_t, float scaled) override { return scaled; }
-    bool ApplyTakeoverMode(int32_t, int32_t, int32_t mode, float scaled, float& value) override
-    {
-        modes.push_back(mode);
-        value = scaled;
-        return true;
-    }
-
-    MidiAssignment assignment;
-    mutable int32_t lastController = -1;
-    mutable int32_t lastChannel = -1;
-    std::vector<int32_t> modes;
-};
 
 class InputTest : public ::testing::Test
 {
@@ -246,46 +224,74 @@ TEST_F(InputTest, ChangesOfAnotherSlotAreForwardedToItsNextBlock)
 
 TEST_F(InputTest, MidiControllerHelpersFollowTheirAssignment)
 {
-    TestAssignments assignments;
-    assignments.assignment = MidiAssignment{true, TestInstrument::kVolume, 0.0f, 1.0f, 1, false};
-    controller.assignments = &assignments;
+    auto assignments = std::make_unique<MidiTest::TestAssignmentManager>();
+    const std::string volume = std::to_string(TestInstrument::kVolume);
+    ASSERT_TRUE(assignments->UseConfig(
+        MidiTest::StateText("<assignment controller=\"7\" paramid=\"" + volume + "\" channel=\"2\" takeover=\"hook\"/>")));
+    controller.assignments = assignments.get();
     const uint32_t helper = TestInstrument::kFirstHelper + 2 * 130 + 7; // channel 2, controller 7
+    const auto packets = [&] { return mixer.Record(0).Data().paramsIn; };
+    manager.GetValueCaches()[0].host[TestInstrument::kVolume] = 0.4f;
 
     controller.learn = true;
     host.Begin(64);
     host.changes.Add(helper, {{0, 0.5}});
     ASSERT_TRUE(mixer.RunSlot(host, 0));
-    EXPECT_EQ(mixer.Record(0).Data().paramsIn.count, 0u); // learning: nothing is applied
+    EXPECT_EQ(packets().count, 0u); // learning: nothing is applied
 
+    // "hook": the first event only records where the control is; the next one crosses the
+    // parameter's value (0.4) and is applied.
     controller.learn = false;
     host.Begin(64);
-    host.changes.Add(helper, {{0, 0.5}});
-    ASSERT_TRUE(mixer.RunSlot(host, 0));
-    EXPECT_EQ(assignments.lastController, 7);
-    EXPECT_EQ(assignments.lastChannel, 2);
-    ASSERT_EQ(assignments.modes, (std::vector<int32_t>{1}));
+    host.changes.Add(helper, {{0, 0.5}, {8, 0.3}});
+    manager.SetUpCorvaneProcessData(host.Data(), mixer.Record(0), 0, handler.get(), true);
+    ASSERT_EQ(packets().count, 1u);
+    EXPECT_EQ(packets().packets[0].reserved, 8);
+    EXPECT_FLOAT_EQ(packets().packets[0].value, 0.3f);
 
-    // Offline rendering applies take-over modes 1 and 2 as mode 0.
-    assignments.modes.clear();
+    // Offline rendering applies takeover modes 1 and 2 as mode 0.
+    assignments->ResetAllTakeoverStates();
+    manager.GetValueCaches()[0].host[TestInstrument::kVolume] = 0.4f;
     {
         auto& record = mixer.Record(0).Data();
         record.legacyTransport.offline = 1;
         host.Begin(64);
-        host.changes.Add(helper, {{0, 0.5}});
+        host.changes.Add(helper, {{0, 0.9}});
         manager.SetUpCorvaneProcessData(host.Data(), mixer.Record(0), 0, handler.get(), true);
-        EXPECT_EQ(assignments.modes, (std::vector<int32_t>{0}));
+        ASSERT_EQ(packets().count, 1u);
+        EXPECT_FLOAT_EQ(packets().packets[0].value, 0.9f);
+        record.legacyTransport.offline = 0;
     }
 
     // Relative assignments: 64/127 leaves the target where it was, the range limits it.
+    ASSERT_TRUE(assignments->UseConfig(MidiTest::StateText(
+        "<assignment controller=\"7\" paramid=\"" + volume + "\" isrelative=\"1\" max=\"0.5\" channel=\"2\"/>")));
     manager.GetValueCaches()[0].host[TestInstrument::kVolume] = 0.4f;
-    assignments.assignment = MidiAssignment{true, TestInstrument::kVolume, 0.0f, 0.5f, 0, true};
     host.Begin(64);
     host.changes.Add(helper, {{0, 64.0 / 127.0}, {10, 1.0}});
     manager.SetUpCorvaneProcessData(host.Data(), mixer.Record(0), 0, handler.get(), true);
-    const auto& packets = mixer.Record(0).Data().paramsIn;
-    ASSERT_EQ(packets.count, 2u);
-    EXPECT_NEAR(packets.packets[0].value, 0.4f, 1e-6f);
-    EXPECT_FLOAT_EQ(packets.packets[1].value, 0.5f);
+    ASSERT_EQ(packets().count, 2u);
+    EXPECT_NEAR(packets().packets[0].value, 0.4f, 1e-6f);
+    EXPECT_NEAR(packets().packets[1].value, 64.0f / 127.0f, 1e-6f); // max 0.5 is stored as 64/127
+
+    // Another controller on the same channel has no assignment: nothing reaches the processor.
+    host.Begin(64);
+    host.changes.Add(helper + 1, {{0, 0.7}});
+    manager.SetUpCorvaneProcessData(host.Data(), mixer.Record(0), 0, handler.get(), true);
+    EXPECT_EQ(packets().count, 0u);
+
+    // The mixer's restart of processing, through the plug-in's road: every takeover state is
+    // reset and the reset flag raised; the next block clears the flag.
+    float value = 0.4f;
+    assignments->ApplyTakeoverMode(1, 7, 2, 1, 0.4f, value);
+    ASSERT_EQ(assignments->GetTakeoverState(1, 7, 2).pickedUp, 1);
+    ProcessDataManagerRoad road(manager);
+    road.MarkProcessingRestart(true);
+    EXPECT_TRUE(assignments->GetTakeoverResetFlag());
+    EXPECT_EQ(assignments->GetTakeoverState(1, 7, 2).pickedUp, 0);
+    road.MarkProcessingRestart(false);
+    EXPECT_FALSE(assignments->GetTakeoverResetFlag());
+    controller.assignments = nullptr;
 }
 
 TEST_F(InputTest, AudioBusesMapOntoTheProcessorsChannels)

@@ -6,6 +6,7 @@
 
 #include "basictools/log/AudioThreadLog.h"
 #include "helpers/AllocationGuard.h"
+#include "midi/TestAssignmentManager.h"
 #include "wrapperlib/src/CorvaneProcessor/Hosting/PlugInHandler.h"
 #include "wrapperlib/src/CorvaneProcessor/ProcessData/AudioPreviewStreamer.h"
 
@@ -54,6 +55,14 @@ TEST(AudioPathRealtime, NothingOnTheAudioPathAllocatesOrLocks)
     auto handler = MakeBoundHandler(library);
 
     TestController controller;
+    // MIDI learn: CC 7 and CC 8 of channel 1 drive the volume, one of them with a pick-up.
+    auto assignments = std::make_unique<MidiTest::TestAssignmentManager>();
+    const std::string volume = std::to_string(TestInstrument::kVolume);
+    ASSERT_TRUE(assignments->UseConfig(MidiTest::StateText(
+        "<assignment controller=\"7\" paramid=\"" + volume + "\" channel=\"0\" takeover=\"hook\"/>"
+        "<assignment controller=\"8\" paramid=\"" + volume + "\" channel=\"0\" min=\"0.2\" "
+        "non-exclusive-param-assignment=\"1\" takeover=\"scale\"/>")));
+    controller.assignments = assignments.get();
     TestSlots slots;
     slots.handlers[0] = handler.get();
     ProcessDataManager manager;
@@ -91,6 +100,14 @@ TEST(AudioPathRealtime, NothingOnTheAudioPathAllocatesOrLocks)
         host.changes.Add(TestInstrument::kUnbound, {{0, 0.5}}); // reported through the audio-thread log
         host.changes.Add(TestInstrument::kEcho, {{0, 0.5}});
         host.changes.Add(TestInstrument::kAllNotesOff, {{0, 1.0}});
+        host.changes.Add(TestInstrument::kFirstHelper + 7, {{0, value}, {n - 1, 1.0 - value}});
+        host.changes.Add(TestInstrument::kFirstHelper + 8, {{0, 0.5 * value}});
+        if (block % 16 == 5)
+        {
+            // A learn and a reset of every takeover state, as the controller and the mixer make them.
+            assignments->SetMIDICCAssigned(TestInstrument::kMode, 9, 0, false, false);
+            assignments->ResetAllTakeoverStates();
+        }
         host.inputEvents.NoteOn(0, static_cast<int16_t>(40 + block % 40), 0.7f);
         host.inputEvents.NoteOff(n - 1, static_cast<int16_t>(40 + (block + 39) % 40));
         if (block % 40 == 0)
@@ -123,6 +140,7 @@ TEST(AudioPathRealtime, NothingOnTheAudioPathAllocatesOrLocks)
     }
     EXPECT_GT(library.Calls(FakeProcessor::kOpProcess).size(), 100u);
     EXPECT_FALSE(controller.edits.empty());
+    controller.assignments = nullptr;
 }
 
 TEST(AudioPathRealtime, TheDetectorsSeeWhatTheyAreFor)

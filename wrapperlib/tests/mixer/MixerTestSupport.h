@@ -511,6 +511,12 @@ public:
     uint32_t GetActiveNoteCount(uint32_t slot) const override { return activeNotes[slot]; }
     bool IsControllerCacheRunning() const override { return cacheRunning; }
     void SetControllerCacheRunning(bool running) override { cacheRunning = running; }
+    void MarkProcessingRestart(bool restarted) override
+    {
+        if (restarted && marks < 32)
+            restartMask |= 1u << marks;
+        ++marks;
+    }
 
     std::array<std::vector<Processor::MidiPacket>, 4> midi;
     std::array<bool, 4> firstNoteSeen{};
@@ -519,6 +525,8 @@ public:
     std::array<int, 4> tearDowns{};
     std::vector<Processor::ParamPacket> outputPackets;
     bool cacheRunning = false;
+    uint32_t marks = 0;       ///< processing-restart marks, one per block
+    uint32_t restartMask = 0; ///< bit i: block i restarted processing
 };
 
 } // namespace MixerTesting

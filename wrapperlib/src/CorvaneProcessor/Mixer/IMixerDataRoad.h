@@ -51,6 +51,10 @@ public:
     /// when the host starts playing or renders offline, unmarked when it stops.
     virtual bool IsControllerCacheRunning() const = 0;
     virtual void SetControllerCacheRunning(bool running) = 0;
+    /// Called once per block: `restarted` when processing restarts (the transport starts or an
+    /// offline render begins), which resets every MIDI takeover state and raises the MIDI
+    /// configuration manager's reset flag; otherwise the flag is cleared.
+    virtual void MarkProcessingRestart(bool restarted) { (void)restarted; }
 };
 
 } // namespace Corvane::WrapperLib

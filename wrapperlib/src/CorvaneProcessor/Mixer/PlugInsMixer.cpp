@@ -297,15 +297,18 @@ bool PlugInsMixer::Process(ProcessData& data, SlotTransitionState& state)
 
     const ProcessContext* transport = data.processContext;
     const bool offline = data.processMode == Steinberg::Vst::kOffline;
+    bool restarted = false;
     if (transport != nullptr)
     {
         const bool playing = (transport->state & ProcessContext::kPlaying) != 0;
         const bool cacheRunning = mRoad.IsControllerCacheRunning();
-        if (!cacheRunning && (playing || offline))
+        restarted = !cacheRunning && (playing || offline);
+        if (restarted)
             mRoad.SetControllerCacheRunning(true);
         else if (cacheRunning && !offline && !playing)
             mRoad.SetControllerCacheRunning(false);
     }
+    mRoad.MarkProcessingRestart(restarted);
 
     if (!(offline && state.mControllerMode != 4))
     {

@@ -1,6 +1,7 @@
 #include "wrapperlib/src/CorvaneProcessor/Mixer/ProcessDataManagerRoad.h"
 
 #include "wrapperlib/src/CorvaneProcessor/ProcessData/ProcessDataManager.h"
+#include "wrapperlib/src/Midi/IMidiAssignmentManager.h"
 
 #include <algorithm>
 
@@ -49,6 +50,17 @@ uint32_t ProcessDataManagerRoad::GetActiveNoteCount(uint32_t slot) const
     if (slot >= ProcessDataManager::kSlots)
         return 0;
     return static_cast<uint32_t>(std::max(mManager.GetHeldNotes(slot).count, 0));
+}
+
+void ProcessDataManagerRoad::MarkProcessingRestart(bool restarted)
+{
+    IProcessDataController* controller = mManager.GetController();
+    IMidiAssignmentManager* assignments = controller != nullptr ? controller->GetMidiAssignmentManager() : nullptr;
+    if (assignments == nullptr)
+        return;
+    if (restarted)
+        assignments->ResetAllTakeoverStates();
+    assignments->SetTakeoverResetFlag(restarted);
 }
 
 } // namespace Corvane::WrapperLib

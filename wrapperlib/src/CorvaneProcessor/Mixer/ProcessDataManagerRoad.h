@@ -30,6 +30,7 @@ public:
     /// The process-data manager keeps no MIDI-controller value cache yet: the mark lives here.
     bool IsControllerCacheRunning() const override { return mCacheRunning.load(std::memory_order_relaxed); }
     void SetControllerCacheRunning(bool running) override { mCacheRunning.store(running, std::memory_order_relaxed); }
+    void MarkProcessingRestart(bool restarted) override;
 
 private:
     ProcessDataManager& mManager;

@@ -6,6 +6,7 @@
 
 #include "basictools/log/AudioThreadLog.h"
 #include "basictools/log/CLog.h"
+#include "wrapperlib/src/Midi/IMidiAssignmentManager.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
 
 #include <algorithm>
@@ -292,14 +293,14 @@ inline ProcessDataManager::QueueVerdict ProcessDataManager::ResolveHostQueue(Par
         resolved.channel = static_cast<int32_t>(helperIndex / kHelperControllers);
         resolved.controllerNumber = static_cast<int32_t>(helperIndex % kHelperControllers);
         resolved.assignment = context.assignments->GetMidiAssignment(resolved.controllerNumber, resolved.channel, true);
-        if (!resolved.assignment.found || resolved.assignment.target == kInvalidParamId || context.learn)
+        if (!resolved.assignment.found || resolved.assignment.paramId == kInvalidParamId || context.learn)
             return QueueVerdict::kSkip;
         if (data.legacyTransport.offline == 1 &&
             (resolved.assignment.takeoverMode == 1 || resolved.assignment.takeoverMode == 2))
             resolved.assignment.takeoverMode = 0;
     }
 
-    resolved.target = resolved.helper ? resolved.assignment.target : id;
+    resolved.target = resolved.helper ? static_cast<ParamId>(resolved.assignment.paramId) : id;
     const ParamDescriptor& descriptor = DescriptorOf(SlotInstrument(GetSlotFromParamId(resolved.target)), resolved.target);
     resolved.descriptor = &descriptor;
     if (descriptor.mName.empty())
@@ -329,21 +330,22 @@ inline ProcessDataManager::QueueVerdict ProcessDataManager::ResolveHostQueue(Par
 inline bool ProcessDataManager::MapHelperValue(const HostChangeContext& context, const HostQueueTarget& resolved,
                                                float& value)
 {
-    const MidiAssignment& assignment = resolved.assignment;
-    const float range = assignment.maximum - assignment.minimum;
-    float scaled = range * value + assignment.minimum;
+    // Takeover set 1 belongs to this thread.
+    const JuceCorvaneLib::MidiCCAssignment& assignment = resolved.assignment;
+    const float range = assignment.max - assignment.min;
+    float scaled = range * value + assignment.min;
     if (assignment.takeoverMode == 3)
-        scaled = context.assignments->ApplyTakeoverMode(resolved.channel, resolved.controllerNumber, 3, scaled);
+        context.assignments->ApplyTakeoverMode(1, resolved.controllerNumber, resolved.channel, 3, scaled, scaled);
     const float* cached = CachedValue(resolved.target);
     const float current = cached != nullptr ? *cached : 0.0f;
-    if (assignment.relative)
-        value = std::clamp((value - kRelativeCentre) * range + current, assignment.minimum, assignment.maximum);
+    if (assignment.isRelative)
+        value = std::clamp((value - kRelativeCentre) * range + current, assignment.min, assignment.max);
     else if (assignment.takeoverMode == 3)
         value = scaled;
     else
     {
         value = current;
-        return context.assignments->ApplyTakeoverMode(resolved.channel, resolved.controllerNumber,
+        return context.assignments->ApplyTakeoverMode(1, resolved.controllerNumber, resolved.channel,
                                                       assignment.takeoverMode, scaled, value);
     }
     return true;

@@ -6,6 +6,7 @@
 #include "wrapperlib/src/CorvaneProcessor/ProcessData/ProcessDataTypes.h"
 #include "wrapperlib/src/CorvaneProcessor/ProcessData/SpscRing.h"
 #include "wrapperlib/src/CorvaneProcessor/ProcessData/StreamRingBuffer.h"
+#include "wrapperlib/src/Midi/MidiAssignmentConfig.h"
 
 #include <juce_events/juce_events.h>
 
@@ -129,6 +130,8 @@ public:
     /// Binds the controller and the processor manager (a null controller is ignored; a second
     /// call is reported and binds again).
     void SetUp(IProcessDataController* controller, IProcessorSlots* processors);
+    /// The bound controller, null before SetUp.
+    IProcessDataController* GetController() const noexcept { return mController; }
     /// Refreshes a slot's value caches and reserved ids after an instrument was placed in it.
     void InitSlot(uint32_t slot);
     /// Resizes a slot's feedback streams and gives each the sample rate.
@@ -230,7 +233,7 @@ private:
         ParamId target = kInvalidParamId;
         const ParamDescriptor* descriptor = nullptr;
         bool helper = false; ///< a MIDI controller helper, through `assignment`
-        MidiAssignment assignment;
+        JuceCorvaneLib::MidiCCAssignment assignment;
         int32_t channel = 0;
         int32_t controllerNumber = 0;
     };

@@ -14,12 +14,17 @@ namespace Corvane
 class ParamDescriptor;
 }
 
+namespace Corvane::JuceCorvaneLib
+{
+class IMidiAssignmentManager;
+}
+
 namespace Corvane::WrapperLib
 {
 
 class PlugInHandler;
 class IOutputMidiManager;
-class IMidiAssignmentManager;
+using JuceCorvaneLib::IMidiAssignmentManager; // MIDI learn (wrapperlib/src/Midi)
 class IMacroMappings;
 
 // What the process-data manager uses of its neighbours: the controller, the processor manager,
@@ -171,32 +176,6 @@ public:
     /// Audio thread: raises the sender's wake flag (an atomic flag the sender watches); never
     /// blocks.
     virtual void WakeSender() = 0;
-};
-
-/// A MIDI learn assignment of a controller on a channel.
-struct MidiAssignment
-{
-    bool found = false;
-    ParamId target = kInvalidParamId;
-    float minimum = 0.0f;
-    float maximum = 1.0f;
-    int32_t takeoverMode = 0;
-    bool relative = false;
-};
-
-/// MIDI learn: the assignments and the take-over rules. Audio thread.
-class IMidiAssignmentManager
-{
-public:
-    virtual ~IMidiAssignmentManager() = default;
-
-    virtual MidiAssignment GetMidiAssignment(int32_t controller, int32_t channel, bool fallbackAllowed) const = 0;
-    /// Take-over mode 3: the value to apply for an incoming scaled value.
-    virtual float ApplyTakeoverMode(int32_t channel, int32_t controller, int32_t mode, float scaled) = 0;
-    /// Other modes: writes the value to apply into `inOutValue` (the current value on entry);
-    /// false when nothing must be applied yet.
-    virtual bool ApplyTakeoverMode(int32_t channel, int32_t controller, int32_t mode, float scaled,
-                                   float& inOutValue) = 0;
 };
 
 /// The macro and hardware mappings, as the audio thread computes with them.
