@@ -70,8 +70,10 @@ TEST(MidiConcurrency, LearningSwitchingAndLoadingWhileTheAudioThreadLooksUp)
         if (round % 10 == 0)
             manager->SetCurrentMidiConfigName({round % 20 == 0 ? "Two" : "One", false});
         if (round % 25 == 0)
+        {
             ASSERT_TRUE(manager->SetCurrentMidiConfigFromXml(MidiTest::StateText(
                 "<assignment controller=\"5\" paramid=\"13\" channel=\"0\"/><assignment controller=\"6\" paramid=\"12\" channel=\"1\"/>")));
+        }
         if (round % 50 == 0)
             manager->SetCurrentHasPriority(round % 100 == 0);
     }
