@@ -258,6 +258,7 @@ public:
             mOwnRunning.store(false, std::memory_order_release);
         }
         thread.reset();
+        (void)mJuceInitialiser.release(); // JUCE's own statics may be gone already
     }
 
     bool Acquire()
@@ -510,6 +511,10 @@ private:
     {
         try
         {
+            // One JUCE initialiser count is ours from the first start to the tear-down, so
+            // that other initialisers coming and going never shut JUCE down under the thread.
+            if (!mJuceInitialiser)
+                mJuceInitialiser = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
             juce::MessageManager::getInstance();
             auto thread = std::make_unique<OwnThread>();
             if (!thread->Start())
@@ -531,16 +536,20 @@ private:
 
     /// With no thread left serving the loop: runs what is still queued (a thread waiting for the
     /// lock gets it), refuses further messages, deletes JUCE's shutdown objects and the manager.
-    static void TearDownJuce() noexcept
+    void TearDownJuce() noexcept
     {
         auto* manager = juce::MessageManager::getInstanceWithoutCreating();
         if (manager == nullptr)
+        {
+            mJuceInitialiser.reset();
             return;
+        }
         try
         {
             manager->setCurrentThreadAsMessageThread();
             manager->stopDispatchLoop();
             DispatchReady(kMaxDrainRounds, nullptr);
+            mJuceInitialiser.reset(); // the last initialiser count shuts JUCE down itself
             juce::DeletedAtShutdown::deleteAll();
             juce::MessageManager::deleteInstance();
         }
@@ -558,6 +567,7 @@ private:
     HostLoopHandler mHandler;            // registered with the serving loop
     bool mRestartPending = false;        // hand the loop back once the host callback returns
     std::atomic<bool> mOwnRunning{false};
+    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> mJuceInitialiser; // held while the loop lives
 };
 
 Registry& GetRegistry() noexcept

@@ -191,6 +191,31 @@ TEST(MessageThreadConcurrency, UsersShareOneThreadAndTheLastLeavesNoneBehind)
     }
 }
 
+TEST(MessageThreadConcurrency, OtherJuceInitialisersNeverShutTheLoopDown)
+{
+    {
+        const MessageThreadUser user;
+        {
+            const juce::ScopedJuceInitialiser_GUI other; // comes and goes while the thread runs
+        }
+        ASSERT_NE(juce::MessageManager::getInstanceWithoutCreating(), nullptr);
+        auto ran = PostRecordingThread();
+        EXPECT_EQ(ran->get_future().wait_for(kTimeout), std::future_status::ready);
+    }
+    ExpectNoMessageLoopLeft();
+
+    // One that outlives the last user finds JUCE shut down already, and its end is harmless.
+    auto outliving = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+    {
+        const MessageThreadUser user;
+        auto ran = PostRecordingThread();
+        EXPECT_EQ(ran->get_future().wait_for(kTimeout), std::future_status::ready);
+    }
+    ExpectNoMessageLoopLeft();
+    outliving.reset();
+    EXPECT_EQ(juce::MessageManager::getInstanceWithoutCreating(), nullptr);
+}
+
 TEST(MessageThreadConcurrency, HostCallFromAnotherThreadRunsInPlaceUnderTheLock)
 {
     {
