@@ -493,6 +493,35 @@ public:
 
     bool OwnRunning() const noexcept { return mOwnRunning.load(std::memory_order_acquire); }
 
+    /// A lock object for one thread: from the pool, else new. Lock objects are never destroyed
+    /// while a message thread may still signal them.
+    juce::MessageManager::Lock* TakeLock()
+    {
+        const std::lock_guard pool(mLockPoolMutex);
+        if (!mFreeLocks.empty())
+        {
+            auto* lock = mFreeLocks.back();
+            mFreeLocks.pop_back();
+            return lock;
+        }
+        mLocks.push_back(std::make_unique<juce::MessageManager::Lock>());
+        return mLocks.back().get();
+    }
+
+    /// Gives a thread's lock object back at the thread's end.
+    void GiveLock(juce::MessageManager::Lock* lock) noexcept
+    {
+        try
+        {
+            const std::lock_guard pool(mLockPoolMutex);
+            mFreeLocks.push_back(lock);
+        }
+        catch (...)
+        {
+            // Kept in mLocks; only its reuse is lost.
+        }
+    }
+
 private:
     struct LoopEntry
     {
@@ -568,6 +597,9 @@ private:
     bool mRestartPending = false;        // hand the loop back once the host callback returns
     std::atomic<bool> mOwnRunning{false};
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> mJuceInitialiser; // held while the loop lives
+    std::mutex mLockPoolMutex;                                   // guards the two lists below
+    std::vector<std::unique_ptr<juce::MessageManager::Lock>> mLocks; // every lock object made
+    std::vector<juce::MessageManager::Lock*> mFreeLocks;         // those no thread holds
 };
 
 Registry& GetRegistry() noexcept
@@ -575,6 +607,22 @@ Registry& GetRegistry() noexcept
     static Registry registry;
     return registry;
 }
+
+/// The calling thread's lock object and how deep its host-call scopes nest.
+struct ThreadLockSlot
+{
+    ThreadLockSlot() = default;
+    ThreadLockSlot(const ThreadLockSlot&) = delete;
+    ThreadLockSlot& operator=(const ThreadLockSlot&) = delete;
+    ~ThreadLockSlot()
+    {
+        if (lock != nullptr)
+            GetRegistry().GiveLock(lock);
+    }
+    juce::MessageManager::Lock* lock = nullptr;
+    int depth = 0;
+};
+thread_local ThreadLockSlot tLockSlot;
 
 /// Makes the calling host thread the message thread, unless the module's own thread serves.
 bool EnterHostCallback() noexcept
@@ -645,6 +693,43 @@ bool IsMessageThreadOrLockHolder() noexcept
     auto* manager = juce::MessageManager::getInstanceWithoutCreating();
     return manager != nullptr &&
            (manager->isThisTheMessageThread() || manager->currentThreadHasLockedMessageManager());
+}
+
+HostCallLock::HostCallLock() noexcept
+{
+    auto* manager = juce::MessageManager::getInstanceWithoutCreating();
+    if (manager == nullptr)
+        return;
+    if (tLockSlot.depth > 0 || manager->currentThreadHasLockedMessageManager())
+    {
+        mGained = true;
+        return;
+    }
+    try
+    {
+        if (tLockSlot.lock == nullptr)
+            tLockSlot.lock = GetRegistry().TakeLock();
+        // Waits until the message thread is parked for this thread; false when the manager
+        // refuses messages (shutting down).
+        if (tLockSlot.lock->tryEnter())
+        {
+            mGained = true;
+            mEntered = true;
+            ++tLockSlot.depth;
+        }
+    }
+    catch (...)
+    {
+        LogLine(CLog::kError, "the message manager lock could not be taken");
+    }
+}
+
+HostCallLock::~HostCallLock()
+{
+    if (!mEntered)
+        return;
+    --tLockSlot.depth;
+    tLockSlot.lock->exit();
 }
 
 bool AttachHostRunLoop(Steinberg::Linux::IRunLoop* runLoop)

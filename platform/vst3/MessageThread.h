@@ -17,8 +17,9 @@ namespace platform::vst3
 // and serves JUCE's file descriptors and a timer; DetachHostRunLoop moves the loop back.
 //
 // Rules:
-// - A host entry point that works on the controller holds juce::MessageManagerLock while it
-//   works; code on any thread asks IsMessageThreadOrLockHolder() for its thread checks.
+// - A host entry point that works on the controller holds the message manager lock while it
+//   works (HostCallLock); code on any thread asks IsMessageThreadOrLockHolder() for its thread
+//   checks.
 // - The thread is never started, stopped or handed over by a thread that holds the lock:
 //   Acquire/Release/Attach/Detach run outside it (a controller releases the thread after its
 //   destructor's locked section, e.g. from its first base).
@@ -60,6 +61,30 @@ void DetachHostRunLoop(Steinberg::Linux::IRunLoop* runLoop) noexcept;
 
 /// Number of attachments of host run loops currently held.
 int GetHostRunLoopAttachmentCount() noexcept;
+
+/// What a host entry point holds while it works on the controller: the JUCE message manager
+/// lock, taken in place on the calling thread (nothing to wait for on the message thread itself
+/// or when this thread holds the lock already; scopes nest). Use it in place of
+/// juce::MessageManagerLock, whose lock object the message thread may still signal after its
+/// owner has left the scope, and which spins for ever once the manager is shutting down: this
+/// one keeps one lock object per thread alive and gives up (LockWasGained false) when the
+/// manager is gone or refuses messages.
+class HostCallLock
+{
+public:
+    HostCallLock() noexcept;
+    ~HostCallLock();
+
+    HostCallLock(const HostCallLock&) = delete;
+    HostCallLock& operator=(const HostCallLock&) = delete;
+
+    /// True when the calling thread is the message thread or holds the lock for this scope.
+    bool LockWasGained() const noexcept { return mGained; }
+
+private:
+    bool mGained = false; // the scope runs as the message thread
+    bool mEntered = false; // this scope took the thread's lock object (the outermost one)
+};
 
 /// Holds one use of the message thread for its lifetime (AcquireMessageThread, then
 /// ReleaseMessageThread). Create and destroy it outside juce::MessageManagerLock.

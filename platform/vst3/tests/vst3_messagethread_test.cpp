@@ -23,6 +23,7 @@ using platform::vst3::AttachHostRunLoop;
 using platform::vst3::DetachHostRunLoop;
 using platform::vst3::GetHostRunLoopAttachmentCount;
 using platform::vst3::GetMessageThreadUserCount;
+using platform::vst3::HostCallLock;
 using platform::vst3::IsMessageThreadOrLockHolder;
 using platform::vst3::IsOwnMessageThreadRunning;
 using platform::vst3::MessageThreadUser;
@@ -88,12 +89,12 @@ class FakeController
 public:
     FakeController()
     {
-        const juce::MessageManagerLock lock;
+        const HostCallLock lock;
         mTicker.startTimer(1);
     }
     ~FakeController()
     {
-        const juce::MessageManagerLock lock;
+        const HostCallLock lock;
         mTicker.stopTimer();
         mState.assign(mState.size(), 0);
     }
@@ -136,12 +137,12 @@ TEST(MessageThreadConcurrency, TimersFireAndPostedMessagesRunWithoutAnEditor)
 
         CountingTimer timer;
         {
-            const juce::MessageManagerLock lock;
+            const HostCallLock lock;
             timer.startTimer(2);
         }
         EXPECT_TRUE(WaitFor([&] { return timer.ticks.load() >= 5; }, kTimeout));
         {
-            const juce::MessageManagerLock lock;
+            const HostCallLock lock;
             timer.stopTimer();
         }
         EXPECT_TRUE(timer.onMessageThread.load());
@@ -167,7 +168,7 @@ TEST(MessageThreadConcurrency, UsersShareOneThreadAndTheLastLeavesNoneBehind)
 
         CountingTimer timer;
         {
-            const juce::MessageManagerLock lock;
+            const HostCallLock lock;
             timer.startTimer(1);
         }
         ASSERT_TRUE(WaitFor([&] { return timer.ticks.load() > 0; }, kTimeout));
@@ -181,7 +182,7 @@ TEST(MessageThreadConcurrency, UsersShareOneThreadAndTheLastLeavesNoneBehind)
         const int ticks = timer.ticks.load();
         EXPECT_TRUE(WaitFor([&] { return timer.ticks.load() > ticks; }, kTimeout)) << "the loop goes on for the other user";
         {
-            const juce::MessageManagerLock lock;
+            const HostCallLock lock;
             timer.stopTimer();
         }
 
@@ -224,8 +225,8 @@ TEST(MessageThreadConcurrency, HostCallFromAnotherThreadRunsInPlaceUnderTheLock)
         std::thread host([&] {
             EXPECT_FALSE(IsMessageThreadOrLockHolder());
             {
-                const juce::MessageManagerLock lock;
-                ASSERT_TRUE(lock.lockWasGained());
+                const HostCallLock lock;
+                ASSERT_TRUE(lock.LockWasGained());
                 EXPECT_TRUE(IsMessageThreadOrLockHolder()) << "the lock holder counts as the message thread";
                 juce::MessageManager::callAsync([&] { posted = true; });
                 std::this_thread::sleep_for(30ms);
@@ -235,6 +236,31 @@ TEST(MessageThreadConcurrency, HostCallFromAnotherThreadRunsInPlaceUnderTheLock)
         });
         host.join();
         EXPECT_TRUE(WaitFor([&] { return posted.load(); }, kTimeout));
+    }
+    ExpectNoMessageLoopLeft();
+}
+
+TEST(MessageThreadConcurrency, HostCallLocksNestAndGiveUpWithoutAManager)
+{
+    {
+        const HostCallLock none;
+        EXPECT_FALSE(none.LockWasGained()) << "no manager, nothing to wait for";
+    }
+    {
+        const MessageThreadUser user;
+        std::thread host([] {
+            const HostCallLock outer;
+            ASSERT_TRUE(outer.LockWasGained());
+            {
+                const HostCallLock inner;
+                EXPECT_TRUE(inner.LockWasGained());
+            }
+            EXPECT_TRUE(IsMessageThreadOrLockHolder()) << "the inner scope leaves the outer one's lock";
+        });
+        host.join();
+        EXPECT_FALSE(IsMessageThreadOrLockHolder());
+        auto ran = PostRecordingThread();
+        EXPECT_EQ(ran->get_future().wait_for(kTimeout), std::future_status::ready) << "the lock was given back";
     }
     ExpectNoMessageLoopLeft();
 }
@@ -249,7 +275,7 @@ TEST(MessageThreadConcurrency, RunLoopHandOverBothWays)
 
         CountingTimer timer;
         {
-            const juce::MessageManagerLock lock;
+            const HostCallLock lock;
             timer.startTimer(2);
         }
         ASSERT_TRUE(AttachHostRunLoop(&loop));
@@ -258,9 +284,11 @@ TEST(MessageThreadConcurrency, RunLoopHandOverBothWays)
         EXPECT_GE(loop.DescriptorCount(), 1u);
         EXPECT_EQ(loop.TimerCount(), 1u);
         EXPECT_EQ(loop.References(), 1u);
-        const auto names = MessageLoopThreadNames();
-        EXPECT_EQ(std::count(names.begin(), names.end(), std::string(platform::vst3::kMessageThreadName)), 0)
-            << "the module's thread stopped";
+        // (A joined thread may stay listed for a moment.)
+        EXPECT_TRUE(WaitFor([] {
+            const auto names = MessageLoopThreadNames();
+            return std::count(names.begin(), names.end(), std::string(platform::vst3::kMessageThreadName)) == 0;
+        }, 2s)) << "the module's thread stopped";
 
         // Timers and messages now run in the host's loop, on this thread.
         auto ran = PostRecordingThread();
@@ -273,8 +301,8 @@ TEST(MessageThreadConcurrency, RunLoopHandOverBothWays)
         // A host call from another thread gets the lock through the host's loop.
         std::atomic<bool> called{false};
         std::thread other([&] {
-            const juce::MessageManagerLock lock;
-            called = lock.lockWasGained() && IsMessageThreadOrLockHolder();
+            const HostCallLock lock;
+            called = lock.LockWasGained() && IsMessageThreadOrLockHolder();
         });
         EXPECT_TRUE(loop.RunUntil([&] { return called.load(); }, kTimeout));
         other.join();
@@ -304,7 +332,7 @@ TEST(MessageThreadConcurrency, RunLoopHandOverBothWays)
         const int ticksBack = timer.ticks.load();
         EXPECT_TRUE(WaitFor([&] { return timer.ticks.load() > ticksBack; }, kTimeout));
         EXPECT_NE(timer.thread.load(), std::this_thread::get_id());
-        const juce::MessageManagerLock lock;
+        const HostCallLock lock;
         timer.stopTimer();
     }
     ExpectNoMessageLoopLeft();
@@ -336,7 +364,7 @@ TEST(MessageThreadConcurrency, LastReleaseUnderTheLockLeavesTheLoopForTheNextUse
 {
     AcquireMessageThread();
     std::thread host([] {
-        const juce::MessageManagerLock lock;
+        const HostCallLock lock;
         ReleaseMessageThread(); // cannot join the thread that waits for this lock
     });
     host.join();
@@ -359,7 +387,7 @@ TEST(MessageThreadConcurrency, LastUserLeavesWhileAHostCallHoldsTheLock)
             std::promise<void> holding;
             std::atomic<bool> touched{false};
             std::thread host([&] {
-                const juce::MessageManagerLock lock;
+                const HostCallLock lock;
                 holding.set_value();
                 std::this_thread::sleep_for(std::chrono::microseconds(200 * (round % 5)));
                 touched = true;
@@ -384,7 +412,7 @@ TEST(MessageThreadConcurrency, TimerFiringIntoADyingController)
             std::thread host([&] {
                 while (!stop.load())
                 {
-                    const juce::MessageManagerLock lock;
+                    const HostCallLock lock;
                     std::this_thread::yield();
                 }
             });
