@@ -292,3 +292,33 @@ TEST_F(ControllerRig, UnitsProgramListsAndBusUnits)
 }
 
 } // namespace
+
+namespace
+{
+TEST_F(ControllerRig, EditorTasksRunInOrderAndAThrowingTaskStays)
+{
+    std::vector<int> ran;
+    mController->PostEditorTask([&](BaseController&) { ran.push_back(1); });
+    mController->PostEditorTask([&](BaseController&) {
+        ran.push_back(2);
+        throw std::runtime_error("The preset Browser Controller hasn't been created yet");
+    });
+    mController->PostEditorTask([&](BaseController&) { ran.push_back(3); });
+    EXPECT_THROW(mController->RunPendingEditorTasks(), std::runtime_error);
+    EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+    EXPECT_EQ(mController->GetPendingEditorTaskCount(), 2u) << "the task that threw and the one behind it";
+    ran.clear();
+    mController->PostEditorTask([&](BaseController&) { ran.push_back(4); });
+    // A controller destroyed with tasks queued discards them without running them.
+}
+
+TEST_F(ControllerRig, NameResolverFollowsTheSlotInstrument)
+{
+    Register(mInstrument.Id());
+    const ParamNameResolver slot0 = mController->MakeParamNameResolver(0);
+    const ParamNameResolver slot1 = mController->MakeParamNameResolver(1);
+    EXPECT_EQ(slot0("B"), mB);
+    EXPECT_EQ(slot0("Nope"), kInvalidParamId);
+    EXPECT_EQ(slot1("B"), kInvalidParamId) << "slot 1 holds no instrument";
+}
+} // namespace

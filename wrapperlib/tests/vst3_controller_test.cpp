@@ -3,7 +3,7 @@
 // its parameters, units and reserved tables, terminated and initialised again. Also the
 // failures (no description, an unknown instrument in the GUI file) and two instances at once.
 
-#include "FakeLibrary.h"
+#include "controller/ControllerTestSupport.h"
 
 #include "basictools/log/LogUsers.h"
 #include "basictools/resources/Resources.h"
@@ -28,64 +28,7 @@
 
 namespace
 {
-using namespace Corvane;
-using namespace Corvane::WrapperLib;
-
-/// The product's data files in a folder of the test's own (the controller writes "tmp" there),
-/// shared by every case of the program: the description is read once per process.
-class ProductTree
-{
-public:
-    static ProductTree& Get()
-    {
-        static ProductTree tree;
-        return tree;
-    }
-    const TempTree& Tree() const { return mTree; }
-    std::string Folder() const { return mTree.Root() + "/"; }
-
-private:
-    ProductTree()
-    {
-        for (const char* name : {"strikefront.xml", "strikefront_actions.xml"})
-            std::filesystem::copy_file(std::string(TESSARO_RESOURCES_DIR) + "/" + name, mTree.Path(name));
-        MixerTesting::AddLibraryFolder(HAMMERCORE_LIBRARY);
-        Resources::GetInstance().AddNewResourcesPath(Folder());
-    }
-    TempTree mTree;
-};
-
-/// A host application with a name of the test's choice.
-class NamedHost : public Steinberg::Vst::HostApplication
-{
-public:
-    explicit NamedHost(std::u16string name) : mName(std::move(name)) {}
-    Steinberg::tresult PLUGIN_API getName(Steinberg::Vst::String128 name) override
-    {
-        for (size_t index = 0; index <= mName.size(); ++index)
-            name[index] = index < mName.size() ? static_cast<Steinberg::Vst::TChar>(mName[index]) : 0;
-        return Steinberg::kResultOk;
-    }
-
-private:
-    std::u16string mName;
-};
-
-struct ControllerRelease
-{
-    void operator()(BaseController* controller) const { controller->release(); }
-};
-using ControllerPtr = std::unique_ptr<BaseController, ControllerRelease>;
-
-/// A controller that reads the product's files.
-ControllerPtr MakeController()
-{
-    ProductTree& tree = ProductTree::Get();
-    ControllerPtr controller(new BaseController());
-    controller->FindDescriptionFiles("strikefront.so");
-    EXPECT_EQ(controller->GetDescriptionPath(), tree.Folder() + "strikefront.xml");
-    return controller;
-}
+using namespace ControllerTesting;
 
 class ControllerTest : public ::testing::Test
 {
