@@ -112,7 +112,7 @@ public:
     // ---- Construction services -------------------------------------------------------------------
     /// Finds the description files of a module base name through the resource lookup and makes
     /// the description's folder the resources folder (IBaseController operation 1).
-    void FindDescriptionFiles(const std::string& moduleName);
+    void FindDescriptionFiles(const std::string& moduleName) override;
     const std::string& GetDescriptionPath() const noexcept { return mParamXML; }
     const std::string& GetActionsPath() const noexcept { return mActionsXML; }
     const std::string& GetControllerMidiPrefPath() const noexcept { return mControllerMidiPrefXML; }
@@ -216,11 +216,8 @@ public:
     std::optional<ParamId> GetControllerParamId(uint32_t controllerIndex, uint32_t channelEntry) const;
     /// The reserved tables the calling thread sees.
     const ReservedParamTables& GetReservedTables() const;
-    /// Reads "_ParamNames.xml" (an empty path: the desktop folder + instrument name) into the
-    /// slot instrument's descriptors; false for slots above 2.
-    bool LoadParamNamesFile(const std::string& path, uint32_t slot);
     /// Type, item count and name of a host parameter; false for -1 or an unknown id.
-    bool GetParamInfo(ParamId id, uint8_t& outType, size_t& outItems, std::string& outName);
+    bool GetParamInfo(ParamId id, uint8_t& outType, size_t& outItems, std::string& outName) override;
     /// The internal parameter record of an internal id, null for -1 or out of range.
     InternalParam* GetInternalParamRecord(ParamId id);
     /// The host parameter object of an id in a slot context, null for -1.

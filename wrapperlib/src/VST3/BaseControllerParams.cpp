@@ -482,15 +482,6 @@ const ParamDescriptor& BaseController::GetParamDescriptor(ParamId id) const
     return table->GetDescriptor(RemoveSlotFromParamId(id));
 }
 
-bool BaseController::LoadParamNamesFile(const std::string& path, uint32_t slot)
-{
-    if (slot >= kMaxInstrumentSlots)
-        return false;
-    // Reading a names file into the descriptors belongs to the descriptor tables, which offer
-    // only the writer for now.
-    return false;
-}
-
 bool BaseController::GetParamInfo(ParamId id, uint8_t& outType, size_t& outItems, std::string& outName)
 {
     if (id == kInvalidParamId || IsInternalParamId(id))
