@@ -190,3 +190,44 @@ TEST(DescriptionFiles, FoundThroughTheResourceLookup)
 }
 
 } // namespace
+
+namespace
+{
+TEST(SlotParameterLookup, BoundsAndWrappedIndices)
+{
+    ParameterNotifier notifier;
+    const std::vector<std::string> noItems;
+    SlotInfo slot;
+    for (uint32_t index = 0; index < 6; ++index)
+        slot.mInternalParameters.push_back(std::make_unique<InternalParam>(
+            MakeParamId(1, index, true), "i" + std::to_string(index), false, noItems, "", ParamValue(0.0f), notifier));
+    for (uint32_t index = 0; index < 4; ++index)
+        slot.mVstParameters.push_back(Steinberg::owned(new VstParam(MakeParamId(2, index, false), false, "h", "", 0.0f,
+                                                                     1, noItems, 0, MappingTools::PotardMapper(),
+                                                                     notifier)));
+    Steinberg::Vst::ParameterContainer container;
+    for (uint32_t index = 0; index < 7; ++index)
+        container.addParameter(new VstParam(static_cast<ParamId>(index), false, "p", "", 0.0f, 1, noItems, 0,
+                                            MappingTools::PotardMapper(), notifier));
+
+    const std::string conf = (std::filesystem::temp_directory_path() / "vst3_lookup_log.conf").string();
+    LogCapture log(conf, {"internal"});
+    SlotContext slot1{&slot, &container, &notifier, 1, false};
+    EXPECT_EQ(GetSlotParameter(MakeParamId(1, 5, true), slot1), slot.mInternalParameters[5].get());
+    EXPECT_EQ(GetSlotParameter(MakeParamId(0, 5, true), slot1), nullptr) << "wraps to a huge index";
+    EXPECT_TRUE(log.Contains("Param not found (wrong id) \n[LOG] ## inParamId = "));
+
+    SlotContext slot2{&slot, &container, &notifier, 2, false};
+    EXPECT_EQ(GetSlotParameter(MakeParamId(2, 3, false), slot2), slot.mVstParameters[3].get());
+
+    SlotContext slot0{&slot, &container, &notifier, 0, false};
+    EXPECT_EQ(GetSlotVstParam(7, slot0), nullptr);
+    container.addParameter(new VstParam(7, false, "p", "", 0.0f, 1, noItems, 0, MappingTools::PotardMapper(), notifier));
+    EXPECT_EQ(GetSlotVstParam(7, slot0), container.getParameterByIndex(7));
+
+    log.Clear();
+    SlotContext noContainer{&slot, nullptr, &notifier, 0, false};
+    EXPECT_EQ(GetSlotParameter(3, noContainer), nullptr);
+    EXPECT_TRUE(log.Contains("inSlotData.mVstParameters->getParameterCount() = 0"));
+}
+} // namespace

@@ -89,8 +89,8 @@ BaseParameter* GetSlotParameter(ParamId id, const SlotContext& context)
         const size_t internalCount = context.mSlot ? context.mSlot->mInternalParameters.size() : 0;
         const int32_t hostCount = context.mVstParameters ? context.mVstParameters->getParameterCount() : 0;
         const std::string ui = context.mSlot ? context.mSlot->mInstrumentUI : std::string();
-        log.Log("internal", CLog::kError, "Param not found (wrong id) ", "\n",
-                CLOG_VARIABLE(static_cast<uint32_t>(unsignedId)), "\n[LOG] ## ",
+        log.Log("internal", CLog::kError, "Param not found (wrong id) ", "\n[LOG] ## ", "inParamId", " = ", unsignedId,
+                "\n[LOG] ## ",
                 "InternalParamIds::GetParamIndex(inParamId)", " = ", unsignedId & ~kInternalParamBit, "\n[LOG] ## ",
                 "inSlotData.mSlot->mInternalParameters.size()", " = ", internalCount, "\n[LOG] ## ",
                 "inSlotData.mVstParameters->getParameterCount()", " = ", hostCount, "\n[LOG] ## ",
