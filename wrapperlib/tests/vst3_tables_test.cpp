@@ -10,6 +10,7 @@
 #include "wrapperlib/src/VST3/ControllerConstants.h"
 #include "wrapperlib/src/VST3/ControllerDiagnostics.h"
 #include "wrapperlib/src/VST3/HostDetection.h"
+#include "wrapperlib/src/VST3/JuceGuiRuntime.h"
 #include "wrapperlib/src/VST3/ParamGroups.h"
 
 #include <gtest/gtest.h>
@@ -229,5 +230,28 @@ TEST(SlotParameterLookup, BoundsAndWrappedIndices)
     SlotContext noContainer{&slot, nullptr, &notifier, 0, false};
     EXPECT_EQ(GetSlotParameter(3, noContainer), nullptr);
     EXPECT_TRUE(log.Contains("inSlotData.mVstParameters->getParameterCount() = 0"));
+}
+} // namespace
+
+namespace
+{
+TEST(JuceGuiRuntime, OwnersAndTheirLogLines)
+{
+    const std::string conf = (std::filesystem::temp_directory_path() / "vst3_gui_log.conf").string();
+    LogCapture log(conf, {"gui"});
+    int first = 0;
+    int second = 0;
+    InitialiseJuceGui(&first);
+    EXPECT_TRUE(log.Contains("JUCE INITIALIZE GUI"));
+    InitialiseJuceGui(&second);
+    EXPECT_TRUE(log.Contains("JUCE already initialized, 1 running."));
+    ShutdownJuceGui(&first);
+    EXPECT_TRUE(log.Contains("JUCE shutdowned asked, still 1 running."));
+    ShutdownJuceGui(&second);
+    EXPECT_TRUE(log.Contains("JUCE SHUTDOWN GUI 0 instance"));
+    EXPECT_EQ(GetJuceGuiUserCount(), 0);
+    log.Clear();
+    ShutdownJuceGui(&first); // never registered: nothing removed, the empty list still tears down
+    EXPECT_TRUE(log.Contains("JUCE SHUTDOWN GUI 0 instance"));
 }
 } // namespace
