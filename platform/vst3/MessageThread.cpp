@@ -263,9 +263,10 @@ public:
 
     bool Acquire()
     {
-        if (tIsOwnThread || tDispatchDepth > 0)
+        if (tIsOwnThread || tDispatchDepth > 0 || HoldsLockOffMessageThread())
         {
-            // Inside the message loop it already runs; nothing to start.
+            // Inside the message loop, or in a lock some loop granted: it already runs (a last
+            // release stopping it meanwhile starts it again for this user).
             const std::lock_guard state(mState);
             ++mUsers;
             return true;

@@ -45,7 +45,7 @@ int GetMessageThreadUserCount() noexcept;
 /// True while the module's own thread runs the message loop (no host run loop attached).
 bool IsOwnMessageThreadRunning() noexcept;
 
-/// True when the calling thread is the message thread or holds juce::MessageManagerLock.
+/// True when the calling thread is the message thread or holds the message manager lock.
 bool IsMessageThreadOrLockHolder() noexcept;
 
 /// Hands the message loop to a host run loop: the module's thread stops and the calling host
@@ -87,7 +87,7 @@ private:
 };
 
 /// Holds one use of the message thread for its lifetime (AcquireMessageThread, then
-/// ReleaseMessageThread). Create and destroy it outside juce::MessageManagerLock.
+/// ReleaseMessageThread). Create and destroy it outside the message manager lock.
 class MessageThreadUser
 {
 public:

@@ -55,13 +55,12 @@ protected:
     void SetUp() override
     {
         effect = owned(new StatefulEffect());
-        host = owned(new HostApplication());
-        ASSERT_EQ(effect->initialize(host), kResultOk);
+        ASSERT_EQ(effect->initialize(&host), kResultOk);
     }
     void TearDown() override { EXPECT_EQ(effect->terminate(), kResultOk); }
 
+    HostApplication host; // not reference counted: the test owns it
     IPtr<StatefulEffect> effect;
-    IPtr<HostApplication> host;
 };
 
 TEST_F(SingleComponentEffectTest, AnswersEveryFaceOfOneObject)
@@ -101,7 +100,7 @@ TEST_F(SingleComponentEffectTest, AnswersEveryFaceOfOneObject)
             face->release();
         }
     }
-    EXPECT_EQ(effect->getHostContext(), static_cast<FUnknown*>(host.get()));
+    EXPECT_EQ(effect->getHostContext(), static_cast<FUnknown*>(&host));
 }
 
 TEST_F(SingleComponentEffectTest, NamesNoSeparateControllerAndOneIoMode)
@@ -212,7 +211,7 @@ TEST_F(SingleComponentEffectTest, BusListsDescribeActivateAndArrange)
     EXPECT_EQ(effect->terminate(), kResultOk);
     EXPECT_EQ(effect->getBusCount(kAudio, kOutput), 0);
     EXPECT_EQ(effect->getBusCount(kEvent, kInput), 0);
-    ASSERT_EQ(effect->initialize(host), kResultOk);
+    ASSERT_EQ(effect->initialize(&host), kResultOk);
 }
 
 TEST_F(SingleComponentEffectTest, ParametersOfTheControllerFace)
