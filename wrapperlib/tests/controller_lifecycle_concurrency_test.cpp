@@ -31,7 +31,8 @@ template <typename Work> bool FinishesWithin(std::chrono::seconds timeout, Work 
 
 TEST(ControllerLifecycleConcurrency, LastInstanceLeavesWhileOthersCallIn)
 {
-    Steinberg::IPtr<Steinberg::Vst::HostApplication> host = Steinberg::owned(new Steinberg::Vst::HostApplication());
+    Steinberg::Vst::HostApplication hostApplication; // not reference counted: owned here
+    Steinberg::FUnknown* host = &hostApplication;
     for (int round = 0; round < 4; ++round)
     {
         const bool finished = FinishesWithin(60s, [&] {

@@ -33,7 +33,9 @@ using namespace ControllerTesting;
 class ControllerTest : public ::testing::Test
 {
 protected:
-    Steinberg::IPtr<Steinberg::Vst::HostApplication> mHost = Steinberg::owned(new Steinberg::Vst::HostApplication());
+    // The SDK's host application is not reference counted: the test owns it.
+    Steinberg::Vst::HostApplication mHostApplication;
+    Steinberg::FUnknown* mHost = &mHostApplication;
 };
 
 TEST_F(ControllerTest, InitialisesWithTheProductDescriptionAndEngine)
@@ -144,7 +146,8 @@ TEST_F(ControllerTest, RepeatedInitialiseAndTerminateThenInitialise)
 
 TEST_F(ControllerTest, SecondInitialiseUnderTheVst2WrapperAnswersFalse)
 {
-    Steinberg::IPtr<NamedHost> wrapper = Steinberg::owned(new NamedHost(u"VST2 Wrapper"));
+    NamedHost wrapperHost(u"VST2 Wrapper");
+    Steinberg::FUnknown* wrapper = &wrapperHost;
     ControllerPtr controller = MakeController();
     ASSERT_EQ(controller->initialize(wrapper), Steinberg::kResultOk);
     EXPECT_TRUE(controller->IsVST2WrapperHost());
