@@ -8,6 +8,7 @@
 
 #include "basictools/resources/Resources.h"
 #include "basictools/tests/TempTree.h"
+#include "platform/linux/KnownFolders.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 
 #include <public.sdk/source/vst/hosting/hostclasses.h>
@@ -40,6 +41,9 @@ public:
 private:
     ProductTree()
     {
+        // What the controller writes (the accessibility state) goes to the test's own tree; the
+        // lookup reads the variable when it is first used.
+        setenv(platform::kKnownFoldersRootVariable, mTree.MakeDir("known").c_str(), 1);
         for (const char* name : {"strikefront.xml", "strikefront_actions.xml"})
             std::filesystem::copy_file(std::string(TESSARO_RESOURCES_DIR) + "/" + name, mTree.Path(name));
         MixerTesting::AddLibraryFolder(HAMMERCORE_LIBRARY);
