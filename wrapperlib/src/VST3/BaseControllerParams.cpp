@@ -404,40 +404,36 @@ std::optional<ParamId> BaseController::GetControllerParamId(uint32_t controllerI
     return GetReservedTables().GetControllerParamId(controllerIndex, channelEntry, 0);
 }
 
-bool BaseController::AttachReservedInternalAction(uint32_t index, uint32_t slot, IParamListener* action)
+namespace
 {
-    const std::optional<ParamId> id = GetReservedInternalParamId(index, slot);
+/// Runs `act` with the id when there is one; whether there was.
+template <typename Act> bool WithId(const std::optional<ParamId>& id, Act&& act)
+{
     if (!id)
         return false;
-    AttachParamAction(*id, action);
+    act(*id);
     return true;
+}
+} // namespace
+
+bool BaseController::AttachReservedInternalAction(uint32_t index, uint32_t slot, IParamListener* action)
+{
+    return WithId(GetReservedInternalParamId(index, slot), [&](ParamId id) { AttachParamAction(id, action); });
 }
 
 bool BaseController::DetachReservedInternalListener(uint32_t index, uint32_t slot, IParamListener* listener)
 {
-    const std::optional<ParamId> id = GetReservedInternalParamId(index, slot);
-    if (!id)
-        return false;
-    DetachParamAction(*id, listener);
-    return true;
+    return WithId(GetReservedInternalParamId(index, slot), [&](ParamId id) { DetachParamAction(id, listener); });
 }
 
 bool BaseController::AttachHelperAction(uint32_t index, uint32_t slot, IParamListener* action)
 {
-    const std::optional<ParamId> id = GetHelperParamId(index, slot);
-    if (!id)
-        return false;
-    AttachParamAction(*id, action);
-    return true;
+    return WithId(GetHelperParamId(index, slot), [&](ParamId id) { AttachParamAction(id, action); });
 }
 
 bool BaseController::DetachHelperListener(uint32_t index, uint32_t slot, IParamListener* listener)
 {
-    const std::optional<ParamId> id = GetHelperParamId(index, slot);
-    if (!id)
-        return false;
-    DetachParamAction(*id, listener);
-    return true;
+    return WithId(GetHelperParamId(index, slot), [&](ParamId id) { DetachParamAction(id, listener); });
 }
 
 ParamInterface* BaseController::GetHelperParam(uint32_t index, uint32_t slot)
