@@ -53,9 +53,15 @@ TEST(ControllerLifecycleConcurrency, LastInstanceLeavesWhileOthersCallIn)
             std::thread caller([&] {
                 while (!stop.load())
                 {
-                    const juce::MessageManagerLock lock;
-                    EXPECT_TRUE(platform::vst3::IsMessageThreadOrLockHolder());
-                    controller->getParamNormalized(0);
+                    {
+                        const juce::MessageManagerLock lock;
+                        EXPECT_TRUE(platform::vst3::IsMessageThreadOrLockHolder());
+                        controller->getParamNormalized(0);
+                    }
+                    // A host calls in now and then, not in a tight loop: JUCE 7.0.5's lock races
+                    // with itself when one thread re-takes it at once (its hand-over message may
+                    // still signal the previous lock object).
+                    std::this_thread::sleep_for(300us);
                 }
             });
             std::this_thread::sleep_for(60ms); // the process-data timer fires a few times
