@@ -322,3 +322,35 @@ TEST_F(ControllerRig, NameResolverFollowsTheSlotInstrument)
     EXPECT_EQ(slot1("B"), kInvalidParamId) << "slot 1 holds no instrument";
 }
 } // namespace
+
+namespace
+{
+TEST_F(ControllerRig, NamesDescriptorsAndRegistrations)
+{
+    Register(mInstrument.Id());
+    mController->SetParamName(mVolume, "Loudness");
+    EXPECT_EQ(mController->GetParam(mVolume).GetName(), "Loudness");
+    mController->SetParamName(mVolume, "");
+    EXPECT_EQ(mController->GetParam(mVolume).GetName(), "Volume") << "the descriptor's name comes back";
+    mController->SetParamName(kInvalidParamId, "x"); // ignored
+
+    EXPECT_EQ(mController->GetParamDescriptor(mVolume).mName, "Volume");
+    EXPECT_TRUE(mController->GetParamDescriptor(MakeParamId(4, 0, false)).mName.empty()) << "slot 4: default";
+    EXPECT_TRUE(mController->GetParamDescriptor(kInvalidParamId).mName.empty());
+
+    struct Listener : IParamListener
+    {
+        void ParamChangedNotification(ParamId, const ParamValue&, int32_t) override { ++calls; }
+        int calls = 0;
+    } listener;
+    mController->AttachParamAction(mA, &listener);
+    mController->SetParam(2, mA, 0.6f);
+    EXPECT_EQ(listener.calls, 1);
+    mController->DetachParamAction(mA, &listener);
+    mController->SetParam(2, mA, 0.7f);
+    EXPECT_EQ(listener.calls, 1);
+    EXPECT_THROW(mController->AttachParamAction(MakeParamId(0, 99, true), &listener), std::out_of_range);
+    EXPECT_FALSE(mController->AttachReservedInternalAction(5, 0, &listener)) << "no MIDI Channel here";
+    EXPECT_FALSE(mController->SetParam(2, MakeParamId(3, 0, false), 0.5f)) << "an id of no slot";
+}
+} // namespace
