@@ -354,3 +354,23 @@ TEST_F(ControllerRig, NamesDescriptorsAndRegistrations)
     EXPECT_FALSE(mController->SetParam(2, MakeParamId(3, 0, false), 0.5f)) << "an id of no slot";
 }
 } // namespace
+
+namespace
+{
+TEST_F(ControllerRig, MonoHelpersAndControllerSelection)
+{
+    const ParamId mono = mInstrument.AddFloat("Mono", false);
+    const ParamId monoInput = mInstrument.AddFloat("MonoInput", false);
+    const ParamId monoOutput = mInstrument.AddFloat("MonoOutput", false);
+    const ParamId controller = mInstrument.AddFloat("MIDI Controller", true, 0.5f);
+    Register(mInstrument.Id());
+    EXPECT_TRUE(mController->SetMono(true, false));
+    EXPECT_FLOAT_EQ(mController->GetParamValue(mono), 0.0f);
+    EXPECT_FLOAT_EQ(mController->GetParamValue(monoInput), 1.0f);
+    EXPECT_FLOAT_EQ(mController->GetParamValue(monoOutput), 0.0f);
+    EXPECT_TRUE(mController->SetMono(true, true));
+    EXPECT_FLOAT_EQ(mController->GetParamValue(mono), 1.0f);
+    mController->ResetMidiControllerSelection();
+    EXPECT_FLOAT_EQ(mController->GetParamValue(controller), 0.0f);
+}
+} // namespace
