@@ -10,7 +10,7 @@
 #include "wrapperlib/src/actions/ProxyParam.h"
 
 #include <base/source/fstring.h>
-#include <juce_events/juce_events.h>
+#include "platform/vst3/MessageThread.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +71,7 @@ protected:
     ParamId mA = 0;
     ParamId mB = 0;
     Steinberg::IPtr<BaseController> mController = Steinberg::owned(new BaseController());
-    const juce::MessageManagerLock mLock;
+    const platform::vst3::HostCallLock mLock;
 };
 
 std::string Actions(const std::string& body)

@@ -7,8 +7,6 @@
 
 #include "platform/vst3/MessageThread.h"
 
-#include <juce_events/juce_events.h>
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -53,15 +51,10 @@ TEST(ControllerLifecycleConcurrency, LastInstanceLeavesWhileOthersCallIn)
             std::thread caller([&] {
                 while (!stop.load())
                 {
-                    {
-                        const juce::MessageManagerLock lock;
-                        EXPECT_TRUE(platform::vst3::IsMessageThreadOrLockHolder());
-                        controller->getParamNormalized(0);
-                    }
-                    // A host calls in now and then, not in a tight loop: JUCE 7.0.5's lock races
-                    // with itself when one thread re-takes it at once (its hand-over message may
-                    // still signal the previous lock object).
-                    std::this_thread::sleep_for(300us);
+                    const platform::vst3::HostCallLock lock;
+                    EXPECT_TRUE(lock.LockWasGained());
+                    EXPECT_TRUE(platform::vst3::IsMessageThreadOrLockHolder());
+                    controller->getParamNormalized(0);
                 }
             });
             std::this_thread::sleep_for(60ms); // the process-data timer fires a few times

@@ -152,7 +152,7 @@ BaseController::~BaseController()
 {
     // Under the message lock: no posted work or timer of this controller runs meanwhile. The
     // message thread itself is released later, by the first base, outside the lock.
-    const juce::MessageManagerLock lock;
+    const platform::vst3::HostCallLock lock;
     mAliveToken.reset();
     try
     {

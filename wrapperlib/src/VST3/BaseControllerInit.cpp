@@ -74,7 +74,12 @@ Steinberg::tresult PLUGIN_API BaseController::initialize(Steinberg::FUnknown* co
         return Steinberg::kResultOk;
     try
     {
-        const juce::MessageManagerLock lock;
+        const platform::vst3::HostCallLock lock;
+        if (!lock.LockWasGained())
+        {
+            CLog::GetInstance().Log("init", CLog::kError, "initialize: the message thread is not available");
+            return Steinberg::kResultFalse;
+        }
         return InitializeSteps(context);
     }
     catch (const std::exception& error)
@@ -335,7 +340,7 @@ Steinberg::tresult PLUGIN_API BaseController::terminate()
     Steinberg::tresult result = Steinberg::kResultOk;
     try
     {
-        const juce::MessageManagerLock lock;
+        const platform::vst3::HostCallLock lock;
         CONTROLLER_TRACE_IN("exit", CLog::kDebug, AddressText(this));
         mTerminating.store(true, std::memory_order_release);
 
