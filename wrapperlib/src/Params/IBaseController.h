@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -14,6 +15,10 @@ class IBaseController
 public:
     virtual ~IBaseController() = default;
 
+    /// Finds the instrument description, actions, controller MIDI preference and GUI files of a
+    /// module name through the resource lookup; the description's folder becomes the resources
+    /// folder.
+    virtual void FindDescriptionFiles(const std::string& moduleName) = 0;
     /// The descriptor table of the product's instrument.
     virtual InstrumentParamDesc& GetProductParamDesc() = 0;
     /// Sets the helper parameter "Mono" from the mono input and output flags; false when the
@@ -28,6 +33,8 @@ public:
     virtual bool IsUndoRecording() const = 0;
     /// True when the name, with or without a slot prefix, names a parameter.
     virtual bool HasParamNamed(const std::string& name, uint32_t slot) const = 0;
+    /// Type, item count and name of a host parameter; false for -1 or an unknown id.
+    virtual bool GetParamInfo(int32_t id, uint8_t& outType, size_t& outItems, std::string& outName) = 0;
 };
 
 } // namespace Corvane

@@ -38,6 +38,9 @@ public:
     virtual void SetPresetModified(ParamId id, uint32_t slot, int32_t subIndex) = 0;
     /// The controller's preset-loading state.
     virtual bool IsPresetLoading() const = 0;
+    /// The asynchronous preset loader's state when the calling thread is that loader's worker
+    /// (1 while it fills the controller's pending configuration), else 0.
+    virtual int GetPendingLoadStateOnCallingThread() const { return 0; }
     /// The display name with version of the instrument a slot holds.
     virtual std::string GetSlotInstrumentName(uint32_t slot) const { return {}; }
     /// The preset browser controller's content folder (may be empty). While there is no browser

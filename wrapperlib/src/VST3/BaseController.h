@@ -1,0 +1,398 @@
+#pragma once
+
+#include "platform/vst3/SingleComponentEffect.h"
+#include "wrapperlib/src/CorvaneProcessor/Manager/PlugInsManager.h"
+#include "wrapperlib/src/CorvaneProcessor/ProcessData/ProcessDataServices.h"
+#include "wrapperlib/src/Params/IBaseController.h"
+#include "wrapperlib/src/Params/IParamListener.h"
+#include "wrapperlib/src/Params/IParamManager.h"
+#include "wrapperlib/src/Params/IParametersModifier.h"
+#include "wrapperlib/src/Params/ParameterNotifier.h"
+#include "wrapperlib/src/VST3/ParamGroups.h"
+#include "wrapperlib/src/VST3/ReservedParamTables.h"
+#include "wrapperlib/src/VST3/SlotInfo.h"
+#include "wrapperlib/src/actions/ActionReading.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Corvane
+{
+class SShared;
+struct SampleExportInfo;
+} // namespace Corvane
+
+namespace Corvane::WrapperLib
+{
+
+class ContentLoader;
+class PlugInsMixer;
+class ProcessDataManager;
+class ProcessDataManagerRoad;
+
+/// First base of the controller: constructed before and destroyed after every other part. It
+/// makes the process-wide message thread (and with it JUCE's message manager) exist for as
+/// long as one controller lives.
+class BaseControllerInitFirst
+{
+public:
+    BaseControllerInitFirst();
+    ~BaseControllerInitFirst();
+    BaseControllerInitFirst(const BaseControllerInitFirst&) = delete;
+    BaseControllerInitFirst& operator=(const BaseControllerInitFirst&) = delete;
+
+    /// Number of living controllers of the process (those that hold the message thread).
+    static int GetLivingCount() noexcept;
+};
+
+/// The one object a VST3 host creates for the instrument: component, audio processor and edit
+/// controller at once, and the hub through which the other subsystems reach the instrument
+/// (parameters, processors and, as they arrive, presets, GUI, MIDI and controller keyboards).
+///
+/// Host entry points run on the message thread or hold the message-manager lock while they
+/// work; they catch everything and answer a result. Components of other subsystems that the
+/// initialisation creates "when it exists" are held behind seams below (null until wired).
+class BaseController : public BaseControllerInitFirst,
+                       public platform::vst3::SingleComponentEffect,
+                       public IBaseController,
+                       public IParamManager,
+                       public IParamListener,
+                       public IParametersModifier,
+                       public IProcessDataController
+{
+public:
+    /// The product's own instrument id; slot 0 falls back to it when it holds no instrument.
+    static constexpr uint32_t kProductInstrumentId = 73;
+    /// First origin handed out to actions and GUI controllers (0 to 12 are the controller's).
+    static constexpr int32_t kFirstActionOrigin = 13;
+    /// Deepest chain of "xmlfile_actions" includes.
+    static constexpr int kMaxActionIncludeDepth = 16;
+    /// The root unit and the first unit number of the parameter groups.
+    static constexpr int32_t kFirstGroupUnitId = 17;
+
+    BaseController();
+    ~BaseController() override;
+
+    // ---- VST3: IPluginBase --------------------------------------------------------------------
+    /// The fixed initialisation sequence; kResultOk or kResultFalse, never an exception.
+    Steinberg::tresult PLUGIN_API initialize(Steinberg::FUnknown* context) override;
+    /// Releases what initialize made, so that the object can be initialised again.
+    Steinberg::tresult PLUGIN_API terminate() override;
+
+    // ---- VST3: edit controller ------------------------------------------------------------------
+    /// The float of the host parameter's stored value; 0.0 for -1 or an unknown id.
+    Steinberg::Vst::ParamValue PLUGIN_API getParamNormalized(Steinberg::Vst::ParamID id) override;
+    /// Event input bus 0, channels 0 to 15: unit channel + 1; everything else kResultFalse.
+    Steinberg::tresult PLUGIN_API getUnitByBus(Steinberg::Vst::MediaType type, Steinberg::Vst::BusDirection dir,
+                                               Steinberg::int32 busIndex, Steinberg::int32 channel,
+                                               Steinberg::Vst::UnitID& unitId) override;
+
+    // ---- Host identity ---------------------------------------------------------------------------
+    bool IsVST2WrapperHost() const noexcept { return mHostName == "VST2 Wrapper"; }
+    bool IsVST3AUWrapperHost() const noexcept { return mHostName == "VST3-AU Wrapper"; }
+    bool IsStandaloneHost() const noexcept { return mHostName == "Standalone Corvane"; }
+    virtual bool IsAAXHost() const { return mHostName == "Corvane AAX Wrapper"; }
+    bool IsPlainVST3Host() const
+    {
+        return !IsVST2WrapperHost() && !IsVST3AUWrapperHost() && !IsStandaloneHost() && !IsAAXHost();
+    }
+    const std::string& GetHostNameText() const noexcept { return mHostName; }
+    int32_t GetHostFamily() const noexcept { return mHostFamily; }
+    /// False for this instrument (an effect product answers true).
+    virtual bool IsEffect() const { return false; }
+
+    // ---- Construction services -------------------------------------------------------------------
+    /// Finds the description files of a module base name through the resource lookup and makes
+    /// the description's folder the resources folder (IBaseController operation 1).
+    void FindDescriptionFiles(const std::string& moduleName) override;
+    const std::string& GetDescriptionPath() const noexcept { return mParamXML; }
+    const std::string& GetActionsPath() const noexcept { return mActionsXML; }
+    const std::string& GetControllerMidiPrefPath() const noexcept { return mControllerMidiPrefXML; }
+    const std::string& GetGuiPath() const noexcept { return mGUIXML; }
+    const std::string& GetAccessibilityStatePath() const noexcept { return mAccessibilityStatePath; }
+    /// The module name the description files derive from: the module file's name, without a
+    /// leading "lib".
+    static std::string ModuleNameOf(const std::string& modulePath);
+
+    bool IsInitialized() const override { return mInitialized; }
+    bool IsTerminating() const noexcept { return mTerminating.load(std::memory_order_acquire); }
+
+    // ---- Slots -----------------------------------------------------------------------------------
+    /// The view of a slot in the configuration the calling thread sees.
+    SlotContext GetSlotContext(uint32_t slot);
+    /// The slot context of a parameter id (slot = id without bit 31 / 1,000,000).
+    SlotContext GetSlotContextOfId(ParamId id);
+    /// True when the preset manager exists, the calling thread is its asynchronous loader and
+    /// that loader fills the pending configuration.
+    bool UsePendingConfiguration() const;
+    SlotInfo& GetSlotInfo(uint32_t slot, bool pending = false) { return (pending ? mPendingSlots : mSlots).at(slot); }
+    Steinberg::Vst::ParameterContainer& GetHostParameters() noexcept { return parameters; }
+    /// Looks a property up in a slot's property map (current configuration).
+    bool FindSlotProperty(const std::string& name, std::string& outValue, uint32_t slot) const;
+    /// The parameter-name resolver of a slot: a name to its global id, -1 when unknown.
+    ParamNameResolver MakeParamNameResolver(uint32_t slot);
+
+    // ---- Registration and actions ------------------------------------------------------------------
+    /// Creates the slot's live parameters from the instrument's descriptors and fills the
+    /// reserved tables (always true; an unknown instrument throws std::out_of_range).
+    bool AddParameters(SlotContext& block, ReservedParamTables& tables, uint32_t instrumentId);
+    /// Reads the slot's actions file into its actions. Errors are logged on "description" and
+    /// rethrown.
+    void LoadActionsXml(SlotContext& block, const std::string& baseName);
+    /// Passes every child of an actions file's root to CreateActionFromNode.
+    virtual void ForEachActionNode(SlotContext& block, const XmlNode* root, SShared& shared,
+                                   const std::filesystem::path& folder);
+    /// The product hook for tags the framework does not know; none here.
+    virtual std::unique_ptr<IParamAction> CreateProductAction(const XmlNode* node, SlotContext& block, SShared& shared)
+    {
+        return nullptr;
+    }
+    /// The samples description of an instrument: the slot's samples manager when the instrument
+    /// is loaded (or is the product's), else the instrument's own actions file.
+    bool ReadSamplesManagerInfo(uint32_t instrumentId, SampleExportInfo& out);
+
+    // ---- Units ---------------------------------------------------------------------------------
+    /// Root, one unit and one program list per MIDI channel when the program-change parameter
+    /// exists, then one unit per parameter group and per section of groups with two or more.
+    void BuildUnitsAndProgramLists();
+    /// Releases every unit and program list.
+    void ClearUnits();
+    /// The group tree of slot 0's host parameters.
+    ParamGroups GetParamGroups();
+
+    // ---- Processing set-up ---------------------------------------------------------------------
+    /// Declares the buses, creates the processor manager, process-data manager and mixer, loads
+    /// the processor libraries and reads the main processor's capabilities.
+    virtual bool InitProcessing();
+    /// Sets up the processors of a slot (0: every slot) from the current parameter values.
+    bool SetUpSlotProcessors(SlotContext& context, const PlugInsManager::BindingNotification* notification);
+    /// Locks (true) or unlocks a slot against the audio thread (slot 0: every slot); unlocking
+    /// slot 0 refreshes the multi-core flag.
+    void LockSlots(bool lock, uint32_t slot);
+    PlugInsManager* GetPlugInsManager() noexcept { return mPlugInsManager.get(); }
+    ProcessDataManager* GetProcessDataManager() noexcept { return mProcessDataManager.get(); }
+    PlugInsMixer* GetPlugInsMixer() noexcept { return mPlugInsMixer.get(); }
+    float GetMinSampleRate() const noexcept { return mMinSampleRate; }
+    float GetMaxSampleRate() const noexcept { return mMaxSampleRate; }
+    bool IsMultiCore() const noexcept { return mMultiCore.load(std::memory_order_acquire); }
+    ParamId GetPanicParamId() const noexcept { return mPanicParamId; }
+
+    // ---- Slot preferences ----------------------------------------------------------------------
+    /// Copies a slot's stored preference values into their parameters (always true).
+    bool ApplySlotPreferences(uint32_t slot);
+    /// Stores a slot's preference parameters (or one of them) and saves the file.
+    bool SaveSlotPreferences(uint32_t slot, std::optional<ParamId> id = std::nullopt);
+    /// The MIDI channel index that "MIDI Channel" selects (0 to items - 1).
+    int32_t GetMidiChannelIndex() const noexcept { return mMidiChannelIndex; }
+
+    // ---- Lookups -------------------------------------------------------------------------------
+    ParamInterface& GetParamConst(ParamId id) { return GetParam(id); }
+    /// Registers an action for a reserved internal (or helper) parameter; false when absent.
+    bool AttachReservedInternalAction(uint32_t index, uint32_t slot, IParamListener* action);
+    bool DetachReservedInternalListener(uint32_t index, uint32_t slot, IParamListener* listener);
+    bool AttachHelperAction(uint32_t index, uint32_t slot, IParamListener* action);
+    bool DetachHelperListener(uint32_t index, uint32_t slot, IParamListener* listener);
+    /// The helper parameter of an index, null when the slot has none.
+    ParamInterface* GetHelperParam(uint32_t index, uint32_t slot);
+    /// The reserved parameters; a missing one throws std::out_of_range
+    /// "ParamInterface for reserved vst|internal <name> not found".
+    ParamInterface& GetReservedVstParam(uint32_t index, uint32_t slot);
+    ParamInterface& GetReservedInternalParam(uint32_t index, uint32_t slot);
+    std::optional<ParamId> GetReservedVstParamId(uint32_t index, uint32_t slot) const;
+    bool HasReservedVstParam(uint32_t index, uint32_t slot) const { return GetReservedVstParamId(index, slot).has_value(); }
+    bool HasReservedInternalParam(uint32_t index, uint32_t slot) const
+    {
+        return GetReservedInternalParamId(index, slot).has_value();
+    }
+    /// Entry 0 (all channels) to 16 of one of the 14 VST3 controller parameters of slot 0.
+    std::optional<ParamId> GetControllerParamId(uint32_t controllerIndex, uint32_t channelEntry) const;
+    /// The reserved tables the calling thread sees.
+    const ReservedParamTables& GetReservedTables() const;
+    /// Type, item count and name of a host parameter; false for -1 or an unknown id.
+    bool GetParamInfo(ParamId id, uint8_t& outType, size_t& outItems, std::string& outName) override;
+    /// The internal parameter record of an internal id, null for -1 or out of range.
+    InternalParam* GetInternalParamRecord(ParamId id);
+    /// The host parameter object of an id in a slot context, null for -1.
+    VstParam* GetHostParamObject(const SlotContext& context, ParamId id);
+    /// The float value in a given slot context; none when not found or data.
+    std::optional<float> GetParamValueInBlock(const SlotContext& context, ParamId id);
+
+    // ---- Deferred work -------------------------------------------------------------------------
+    using EditorTask = std::function<void(BaseController&)>;
+    /// Queues work that needs the editor; it runs, in order, when the editor is created.
+    void PostEditorTask(EditorTask task) { mPendingEditorTasks.push_back(std::move(task)); }
+    /// Runs and removes the queued tasks in order; a task that throws stays queued with those
+    /// behind it, and the exception propagates.
+    void RunPendingEditorTasks();
+    size_t GetPendingEditorTaskCount() const noexcept { return mPendingEditorTasks.size(); }
+
+    // ---- Accessibility -------------------------------------------------------------------------
+    /// (value, found): the file holds "1" (true) or anything else (false); not found without file.
+    std::pair<bool, bool> ReadAccessibilityState() const;
+    /// Writes "1" or "0" and sets the process-wide accessibility flag.
+    void WriteAccessibilityState(bool on);
+
+    // ---- IBaseController -----------------------------------------------------------------------
+    InstrumentParamDesc& GetProductParamDesc() override;
+    bool SetMono(bool monoInput, bool monoOutput) override;
+    void ResetMidiControllerSelection() override;
+    bool IsDefaultStateApplied() const override { return mDefaultStateApplied; }
+    bool TakeProcessCalledFlag() override { return mProcessCalled.exchange(false, std::memory_order_acq_rel); }
+    void SetUndoRecording(bool on, bool clearHistory) override { mUndoRecording = on; }
+    bool IsUndoRecording() const override { return mUndoRecording; }
+    bool HasParamNamed(const std::string& name, uint32_t slot) const override;
+
+    // ---- IParamManager -------------------------------------------------------------------------
+    void BeginEdit(int32_t origin, ParamId id) override;
+    void EndEdit(int32_t origin, ParamId id) override;
+    bool SetParam(int32_t origin, ParamId id, const ParamValue& value) override;
+    void SetParamName(ParamId id, const std::string& name) override;
+    float ConvertToNormalized(ParamId id, float plainValue) override;
+    void SetParamMapping(ParamId id, const MappingTools::PotardMapper& mapping) override;
+    void SetParamUnit(ParamId id, const std::string& unit) override;
+    void RegisterController(ParamId id, GuiParamController* controller) override;
+    void UnregisterController(ParamId id, GuiParamController* controller) override;
+    ParamInterface& GetParam(ParamId id) override;
+    std::optional<ParamId> GetReservedInternalParamId(uint32_t reservedIndex, uint32_t slot) const override;
+    const ParamDescriptor& GetParamDescriptor(ParamId id) const override;
+    bool IsBusy() const override;
+    ParamInterface& AttachParamAction(ParamId id, IParamListener* action) override;
+    void DetachParamAction(ParamId id, IParamListener* action) override;
+    float GetParamValue(ParamId id) override;
+    std::optional<std::span<const uint8_t>> FindParamData(ParamId id) override;
+    bool SetParamValueFromAnyThread(int32_t origin, ParamId id, const ParamValue& value) override;
+    void SetParamDefaultValue(ParamId id, float value) override;
+    void SetParamLinkedMaster(ParamId id, ParamId masterId) override;
+    bool IsPresetLoading() const override { return mPresetLoading.load(std::memory_order_acquire); }
+    bool IsRestoringState() const override { return mRestoring; }
+    bool IsUndoingOrRedoing() const override { return false; }
+    int32_t TakeActionOriginId() override { return mNextOrigin++; }
+    uint32_t GetSlotInstrumentId(uint32_t slot) override;
+    std::string GetInstrumentName(uint32_t instrumentIndex, bool withVersion) const override;
+    IPresetManager* GetPresetManager() override { return mPresetManager; }
+
+    // ---- IParamListener ------------------------------------------------------------------------
+    /// The reserved parameters of slot 0 that the controller watches; their rules join with the
+    /// controller-keyboard and browsing subsystems.
+    void ParamChangedNotification(ParamId id, const ParamValue& value, int32_t origin) override;
+
+    // ---- IParametersModifier -------------------------------------------------------------------
+    float GetParamValueAndDirty(ParamId id, bool& outDirty) override;
+    void GetParamDataInfo(ParamId id, size_t& outSize, const uint8_t*& outData, bool& outDirty) override;
+    bool IsSlotGuiVisible(uint32_t slot) override;
+    bool HasSlotInstrument(uint32_t slot) override;
+    int IsPendingLoad() override;
+    void SwapParameterSets(uint32_t slot, bool swap) override;
+
+    // ---- IProcessDataController ----------------------------------------------------------------
+    uint32_t GetCurrentSlotInstrumentId(uint32_t slot) const override;
+    uint32_t GetPendingSlotInstrumentId(uint32_t slot) const override;
+    int GetPendingLoadState() const override;
+    bool IsProcessCalled() const override { return mProcessCalled.load(std::memory_order_acquire); }
+    float GetParamValueById(ParamId id) override { return GetParamValue(id); }
+    void GetParamDataInfo(ParamId id, std::size_t& outSize, const uint8_t*& outData) override;
+    std::optional<ParamId> GetHelperParamId(uint32_t helperIndex, uint32_t slot) const override;
+    bool IsMidiLearnModeOn() const override { return false; }
+    void DispatchProcessorOutputs() override {}
+    IOutputMidiManager* GetOutputMidiManager() override { return nullptr; }
+    IMidiAssignmentManager* GetMidiAssignmentManager() override { return nullptr; }
+    IMacroMappings* GetMacroMappings() override { return nullptr; }
+
+    OBJ_METHODS(BaseController, platform::vst3::SingleComponentEffect)
+
+protected:
+    /// Unlocks slot 0 (and the others it locked) when a locked section ends, also by exception.
+    struct SlotGuard
+    {
+        BaseController* mController;
+        ~SlotGuard() { mController->LockSlots(false, 0); }
+    };
+
+    /// Called at the end of a successful initialisation, before the initialised flag is set.
+    virtual void OnInitialized() {}
+    /// The instrument table's index of a display name (0 when unknown).
+    uint32_t InstrumentIndexOfName(const std::string& name) const;
+
+    /// The whole of initialize after the repeated-call check; throws on unexpected errors.
+    Steinberg::tresult InitializeSteps(Steinberg::FUnknown* context);
+    /// The preset browser's instrument list from the GUI description's "database" element.
+    bool LoadInstrumentsAndDatabaseConfig(std::vector<uint32_t>& outIds);
+    /// The edit road's core on the message thread: store, apply and notify.
+    bool EditParam(int32_t origin, ParamId id, const ParamValue& value);
+    /// Creates one action from an actions-file element.
+    void CreateActionFromNode(SlotContext& block, const XmlNode* node, SShared& shared,
+                              const std::filesystem::path& folder);
+    /// Registers the controller as listener of slot 0's reserved parameters.
+    void RegisterReservedListeners();
+
+    // Seams of other subsystems: null until their issues wire them.
+    IPresetManager* mPresetManager = nullptr; ///< the preset manager (owned once it exists)
+
+private:
+    friend class BaseControllerTestAccess;
+
+    using SlotArray = std::array<SlotInfo, kMaxInstrumentSlots>;
+
+    SlotArray& SlotsForThisThread() { return UsePendingConfiguration() ? mPendingSlots : mSlots; }
+    const SlotArray& SlotsForThisThread() const { return UsePendingConfiguration() ? mPendingSlots : mSlots; }
+    BaseParameter* FindParameter(ParamId id);
+    [[noreturn]] void ThrowParamNotFound(ParamId id) const;
+    void ReadActionsFile(SlotContext& block, const std::filesystem::path& path, SShared& shared,
+                         const std::filesystem::path& folder, int depth);
+    void ClearSlotActions(SlotInfo& slot);
+    void ReleaseProcessing();
+
+    std::unique_ptr<ParameterNotifier> mNotifier;
+    Steinberg::IPtr<Steinberg::FUnknown> mHostNks; ///< the host's NKS channel, when offered
+    std::string mParamXML;
+    std::string mActionsXML;
+    std::string mControllerMidiPrefXML;
+    std::string mGUIXML;
+    std::string mAccessibilityStatePath;
+    bool mRestoring = false;
+    void* mPlugView = nullptr; ///< the host's current editor view (the editor issue sets it)
+    SlotArray mSlots;
+    SlotArray mPendingSlots;
+    Steinberg::Vst::ParameterContainer mPendingParameters;
+    std::array<ReservedParamTables, 2> mReservedTables; ///< current, pending
+    std::unique_ptr<ContentLoader> mContentLoader;
+    std::unique_ptr<PlugInsManager> mPlugInsManager;
+    std::unique_ptr<ProcessDataManager> mProcessDataManager;
+    std::unique_ptr<ProcessDataManagerRoad> mMixerRoad;
+    std::unique_ptr<PlugInsMixer> mPlugInsMixer;
+    std::deque<EditorTask> mPendingEditorTasks;
+    std::string mHostName;
+    int32_t mHostFamily = 0;
+    uint32_t mProductInstrumentId = kProductInstrumentId;
+    std::string mDescriptorName;
+    int32_t mNextOrigin = kFirstActionOrigin;
+    ParamId mPanicParamId = kInvalidParamId;
+    int32_t mMidiChannelIndex = 0;
+    std::array<std::atomic<bool>, kMaxInstrumentSlots> mGuiVisible{};
+    std::atomic<bool> mMultiCore{false};
+    std::atomic<bool> mProcessCalled{false};
+    std::atomic<bool> mPresetLoading{false};
+    std::atomic<bool> mTerminating{false};
+    bool mInitialized = false;
+    bool mJuceGuiUser = false; ///< registered with the shared GUI runtime
+    bool mDefaultStateApplied = true;
+    bool mUndoRecording = true;
+    float mMinSampleRate = 44100.0f;
+    float mMaxSampleRate = 384000.0f;
+    std::vector<ParamId> mEditedParams; ///< host gestures open (begin without end)
+    std::vector<std::string> mIncludeChain; ///< actions files being read, outermost first
+    /// Expires with the controller: posted work checks it before it runs.
+    std::shared_ptr<bool> mAliveToken = std::make_shared<bool>(true);
+    /// Slot sources handed to the processor manager while a slot is set up.
+    class SlotSource;
+};
+
+} // namespace Corvane::WrapperLib

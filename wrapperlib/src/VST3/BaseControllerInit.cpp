@@ -1,0 +1,411 @@
+// initialize and terminate of the controller, and the preset browser's instrument list.
+
+#include "wrapperlib/src/VST3/BaseController.h"
+
+#include "basictools/common/CException.h"
+#include "basictools/common/Paths.h"
+#include "basictools/log/CTiming.h"
+#include "basictools/resources/Resources.h"
+#include "basictools/xml/XmlTools.h"
+#include "platform/vst3/MessageThread.h"
+#include "wrapperlib/src/CorvaneProcessor/ContentLoader.h"
+#include "wrapperlib/src/CorvaneProcessor/Manager/PlugInsManager.h"
+#include "wrapperlib/src/CorvaneProcessor/Mixer/PlugInsMixer.h"
+#include "wrapperlib/src/CorvaneProcessor/Mixer/ProcessDataManagerRoad.h"
+#include "wrapperlib/src/CorvaneProcessor/ProcessData/ProcessDataManager.h"
+#include "wrapperlib/src/Params/ParameterDescriptors.h"
+#include "wrapperlib/src/VST3/ControllerDiagnostics.h"
+#include "wrapperlib/src/VST3/HostDetection.h"
+#include "wrapperlib/src/VST3/JuceGuiRuntime.h"
+#include "wrapperlib/src/actions/EngineCache.h"
+#include "wrapperlib/src/actions/ParamLinked.h"
+#include "wrapperlib/src/actions/PolyLimiter.h"
+#include "wrapperlib/src/actions/PresetParametersLock.h"
+#include "wrapperlib/src/actions/SamplesManager.h"
+
+#include <pluginterfaces/vst/ivsthostapplication.h>
+
+#include <juce_events/juce_events.h>
+
+#include <filesystem>
+#include <sstream>
+
+namespace Corvane::WrapperLib
+{
+namespace
+{
+/// The text of a UTF-16 host string, up to its terminator, in UTF-8.
+std::string HostStringToUtf8(const Steinberg::Vst::String128 text)
+{
+    std::u16string wide;
+    for (size_t index = 0; index < 128 && text[index] != 0; ++index)
+        wide.push_back(static_cast<char16_t>(text[index]));
+    return WideToUtf8(wide);
+}
+
+std::string AddressText(const void* object)
+{
+    std::ostringstream text;
+    text << object;
+    return text.str();
+}
+
+/// The reserved families of slot 0 the controller listens to: (table, index, consecutive ids).
+struct ListenedFamily
+{
+    int table; ///< 0 helper, 1 reserved host, 2 reserved internal
+    uint32_t index;
+    uint32_t count;
+};
+
+/// The product's display name in the instrument table.
+constexpr const char* kProductDisplayName = "Tessaro3";
+
+/// The host's NKS interface {66CE0222-EF12-4867-A29B-88E1F6565E61}, in this platform's layout.
+const Steinberg::TUID kNKSHostInterfaceTuid = INLINE_UID(0x66CE0222, 0xEF124867, 0xA29B88E1, 0xF6565E61);
+} // namespace
+
+// ---- initialize --------------------------------------------------------------------------
+
+Steinberg::tresult PLUGIN_API BaseController::initialize(Steinberg::FUnknown* context)
+{
+    // A repeated initialize from a plain host changes nothing; the wrappers run it again.
+    if (mInitialized && IsPlainVST3Host())
+        return Steinberg::kResultOk;
+    try
+    {
+        const platform::vst3::HostCallLock lock;
+        if (!lock.LockWasGained())
+        {
+            CLog::GetInstance().Log("init", CLog::kError, "initialize: the message thread is not available");
+            return Steinberg::kResultFalse;
+        }
+        return InitializeSteps(context);
+    }
+    catch (const std::exception& error)
+    {
+        LogAssertion(error.what(), __FILE__, __LINE__);
+    }
+    catch (...)
+    {
+        LogAssertion("false", __FILE__, __LINE__);
+    }
+    return Steinberg::kResultFalse;
+}
+
+Steinberg::tresult BaseController::InitializeSteps(Steinberg::FUnknown* context)
+{
+    CLog& log = CLog::GetInstance();
+    CONTROLLER_TRACE_IN("init", CLog::kDebug, AddressText(this));
+    log.Log("description", CLog::kNotice, "VST3 64 bits");
+
+    // Once per initialised period: a wrapper's repeated initialize must not register the
+    // controller twice, or the shared GUI singletons would outlive the last instance.
+    if (!mJuceGuiUser)
+    {
+        InitialiseJuceGui(this);
+        mJuceGuiUser = true;
+    }
+    // The message listener, the MIDI output manager, the preset manager, the controller-keyboard
+    // manager and the mapping manager are created here once their subsystems exist.
+    mProductInstrumentId = kProductInstrumentId;
+
+    if (getHostContext() != nullptr)
+        return Steinberg::kResultFalse;
+    if (platform::vst3::SingleComponentEffect::initialize(context) != Steinberg::kResultOk)
+        return Steinberg::kResultFalse;
+
+    if (IsPlainVST3Host() || mHostName.empty())
+    {
+        // The host's NKS channel, when it offers one.
+        mHostNks = nullptr;
+        if (context != nullptr)
+        {
+            Steinberg::FUnknown* nks = nullptr;
+            if (context->queryInterface(kNKSHostInterfaceTuid, reinterpret_cast<void**>(&nks)) == Steinberg::kResultOk &&
+                nks != nullptr)
+                mHostNks = Steinberg::owned(nks);
+        }
+    }
+
+    {
+        std::error_code error;
+        const std::string resources = Resources::GetInstance().GetResourcesFolder();
+        if (!resources.empty())
+            std::filesystem::create_directories(std::filesystem::path(resources) / "tmp", error);
+    }
+
+    mSlots[0].mPreferences.Load();
+    std::vector<uint32_t> browserInstruments;
+    LoadInstrumentsAndDatabaseConfig(browserInstruments);
+
+    if (mSlots[0].mInstrumentId == 0)
+        mSlots[0].mInstrumentId = kProductInstrumentId;
+    mPendingSlots[0].mInstrumentId = mSlots[0].mInstrumentId;
+
+    // Items of "MIDI Controller": the controller names of the MIDI preferences join with the
+    // MIDI output manager; without them the parameter has its single item.
+    mContentLoader = std::make_unique<ContentLoader>(static_cast<int32_t>(mSlots[0].mInstrumentId), true,
+                                                     std::vector<std::string>{});
+
+    if (context != nullptr)
+    {
+        Steinberg::Vst::IHostApplication* host = nullptr;
+        if (context->queryInterface(Steinberg::Vst::IHostApplication::iid, reinterpret_cast<void**>(&host)) ==
+                Steinberg::kResultOk &&
+            host != nullptr)
+        {
+            Steinberg::Vst::String128 name{};
+            if (host->getName(name) == Steinberg::kResultOk)
+                mHostName = HostStringToUtf8(name);
+            host->release();
+        }
+    }
+
+    const int32_t hostType = GetHostType();
+    mContentLoader->SetHostType(hostType);
+    {
+        const CTiming timing("Read Parameter XML " + GetFileNameFromPath(mParamXML), CLog::kNotice);
+        if (mParamXML.empty() || mContentLoader->Load(mParamXML, &mHostName) == MultiThreadLoader::kError)
+            return Steinberg::kResultFalse;
+    }
+    mDescriptorName = GetFileNameFromPath(RemoveFileExtension(mParamXML));
+
+    // The default preset ("presets.featured.xml") joins with the preset model; without it the
+    // default record stays empty and the processors are set up from the current values.
+
+    SlotContext block = GetSlotContext(0);
+    if (!AddParameters(block, mReservedTables[0], mSlots[0].mInstrumentId))
+        return Steinberg::kResultFalse;
+
+    BuildUnitsAndProgramLists();
+    LoadActionsXml(block, {});
+    if (!InitProcessing())
+        return Steinberg::kResultFalse;
+
+    {
+        mPresetLoading.store(true, std::memory_order_release);
+        LockSlots(true, 0);
+        const SlotGuard unlock{this};
+        SetUpSlotProcessors(block, nullptr);
+        mPresetLoading.store(false, std::memory_order_release);
+    }
+    {
+        LockSlots(true, 0);
+        const SlotGuard unlock{this};
+        ApplySlotPreferences(0);
+    }
+
+    RegisterReservedListeners();
+
+    const std::optional<ParamId> panic =
+        ParameterDescriptors::GetSlotParamIdFromName(mSlots[0].mInstrumentId, 0, "Panic");
+    mPanicParamId = panic ? *panic : kInvalidParamId;
+    mHostFamily = ::Corvane::WrapperLib::GetHostFamily(hostType);
+
+    OnInitialized();
+    mInitialized = true;
+    mTerminating.store(false, std::memory_order_release);
+
+    if (const std::optional<ParamId> slotActive = GetHelperParamId(2, 0))
+        for (uint32_t n = 1; n <= 3; ++n)
+        {
+            const float value = HasSlotInstrument(n - 1) ? 1.0f : 0.0f;
+            log.Log("audio_engine", CLog::kNotice, "[Controller] set param SlotActive to ", value, " on slot ", n);
+            SetParam(ParamOrigin::kAction, *slotActive + static_cast<ParamId>(n - 1), value);
+        }
+
+    if (mProcessDataManager)
+    {
+        ProcessDataManager::MidiToHostSettings& midi = mProcessDataManager->GetMidiToHostSettings();
+        if (hostType == 14)
+            midi.enabled = false;
+    }
+
+    if (const std::optional<ParamId> accessibility = GetReservedInternalParamId(20, 0))
+    {
+        const auto [value, found] = ReadAccessibilityState();
+        if (found)
+        {
+            SetAccessibilitySpeechEnabled(value);
+            SetParam(ParamOrigin::kAction, *accessibility, value ? 1.0f : 0.0f);
+        }
+        else
+        {
+            WriteAccessibilityState(GetParamValue(*accessibility) > 0.5f);
+        }
+    }
+
+    CONTROLLER_TRACE_OUT("init", CLog::kDebug);
+    return Steinberg::kResultOk;
+}
+
+void BaseController::RegisterReservedListeners()
+{
+    static constexpr ListenedFamily kFamilies[] = {
+        {0, 0, 128}, {0, 1, 128}, {0, 2, 2}, {0, 3, 3}, {1, 0, 16}, {1, 1, 16}, {1, 2, 16}, {1, 3, 16},
+        {2, 0, 20},  {2, 1, 20},
+    };
+    const auto listen = [&](std::optional<ParamId> first, uint32_t count) {
+        if (!first)
+            return;
+        for (uint32_t offset = 0; offset < count; ++offset)
+        {
+            const ParamId id = *first + static_cast<ParamId>(offset);
+            if (FindParameter(id) != nullptr && !IsRegisteredFor(id))
+                mNotifier->AddListener(id, this);
+        }
+    };
+    const ReservedParamTables& tables = mReservedTables[0];
+    for (const ListenedFamily& family : kFamilies)
+    {
+        if (family.table == 0)
+            listen(tables.GetHelperId(family.index, 0), family.count);
+        else if (family.table == 1)
+            listen(tables.GetReservedVstId(family.index, 0), family.count);
+        else
+            listen(tables.GetReservedInternalId(family.index, 0), family.count);
+    }
+    for (uint32_t index = 4; index < ReservedParamTables::kHelperCount; ++index)
+        listen(tables.GetHelperId(index, 0), 1);
+    for (uint32_t index = 4; index < ReservedParamTables::kReservedVstCount; ++index)
+        listen(tables.GetReservedVstId(index, 0), 1);
+    for (uint32_t index = 2; index < ReservedParamTables::kReservedInternalCount; ++index)
+        listen(tables.GetReservedInternalId(index, 0), 1);
+}
+
+bool BaseController::LoadInstrumentsAndDatabaseConfig(std::vector<uint32_t>& outIds)
+{
+    outIds.clear();
+    XmlDom document;
+    std::string text;
+    const XmlNode* root = mGUIXML.empty() ? nullptr : LoadXmlRootNode(mGUIXML, document, text);
+    if (root == nullptr)
+    {
+        CLog::GetInstance().Log("init", CLog::kError, "GUI XML file not found for database initialization ", mGUIXML);
+        return false;
+    }
+
+    std::string databasePath = Resources::GetInstance().GetProgramDataFolder() + "/Corvane/presets/db.db3";
+    if (const XmlNode* database = root->first_node("database"))
+    {
+        std::vector<std::string> names;
+        if (const XmlAttribute* instruments = database->first_attribute("instruments"))
+        {
+            std::stringstream list(instruments->value());
+            for (std::string name; std::getline(list, name, ',');)
+                if (!name.empty())
+                    names.push_back(name);
+            for (const std::string& name : names)
+                if (InstrumentIndexOfName(name) == 0)
+                    THROW_CEXCEPTION("Error: Unknown instrument name '" + name + "' in gui xml. ");
+        }
+        else
+        {
+            names.push_back(kProductDisplayName);
+            if (InstrumentIndexOfName(kProductDisplayName) == 0)
+                THROW_CEXCEPTION("Error: Unknown default instrument name '" + std::string(kProductDisplayName) +
+                                 "' for browser config. ");
+        }
+        for (const std::string& name : names)
+            if (const uint32_t index = InstrumentIndexOfName(name); index != 0)
+                outIds.push_back(index);
+    }
+    else
+    {
+        outIds.push_back(kProductInstrumentId);
+        if (GetInstrumentName(kProductInstrumentId, true).empty())
+            databasePath.clear();
+    }
+    // The browser controller is created here once the preset database subsystem exists; until
+    // then there is none, which the operations that need it report.
+    return true;
+}
+
+uint32_t BaseController::InstrumentIndexOfName(const std::string& name) const
+{
+    // This product's row of the instrument table; the other rows belong to the preset model.
+    return name == kProductDisplayName ? kProductInstrumentId : 0;
+}
+
+std::string BaseController::GetInstrumentName(uint32_t instrumentIndex, bool /*withVersion*/) const
+{
+    return instrumentIndex == kProductInstrumentId ? kProductDisplayName : std::string();
+}
+
+// ---- terminate ---------------------------------------------------------------------------
+
+Steinberg::tresult PLUGIN_API BaseController::terminate()
+{
+    Steinberg::tresult result = Steinberg::kResultOk;
+    try
+    {
+        const platform::vst3::HostCallLock lock;
+        CONTROLLER_TRACE_IN("exit", CLog::kDebug, AddressText(this));
+        mTerminating.store(true, std::memory_order_release);
+
+        ReleaseProcessing();
+        mPlugView = nullptr;
+        mNotifier->ClearSlot(0);
+        mNotifier->ClearSlot(1);
+        mNotifier->ClearSlot(2);
+
+        for (uint32_t slot = 0; slot < kMaxInstrumentSlots; ++slot)
+            SaveSlotPreferences(slot);
+        for (SlotInfo& slot : mSlots)
+            ClearSlotActions(slot);
+
+        for (SlotInfo& slot : mSlots)
+        {
+            slot.mVstParameters.clear();
+            slot.mInternalParameters.clear();
+            slot.mInstrumentId = 0;
+            slot.mInstrumentUI.clear();
+        }
+        CONTROLLER_TRACE_OUT("exit", CLog::kDebug);
+        mHostNks = nullptr;
+
+        parameters.removeAll();
+        ClearUnits();
+        result = platform::vst3::SingleComponentEffect::terminate();
+        mInitialized = false;
+    }
+    catch (const std::exception& error)
+    {
+        LogAssertion(error.what(), __FILE__, __LINE__);
+        result = Steinberg::kResultFalse;
+    }
+    catch (...)
+    {
+        LogAssertion("false", __FILE__, __LINE__);
+        result = Steinberg::kResultFalse;
+    }
+    if (mJuceGuiUser)
+    {
+        ShutdownJuceGui(this);
+        mJuceGuiUser = false;
+    }
+    return result;
+}
+
+void BaseController::ClearSlotActions(SlotInfo& slot)
+{
+    slot.mSamplesManager.reset();
+    slot.mActions.clear();
+    slot.mParameterLocks.clear();
+    slot.mLinkedParameters.clear();
+    slot.mPolyLimiter.reset();
+    slot.mEngineCache.reset();
+}
+
+void BaseController::ReleaseProcessing()
+{
+    // The mixer goes first (it runs the manager's slots through the road), then the road and
+    // the process-data manager (a message-thread timer), then the processor manager.
+    mPlugInsMixer.reset();
+    mMixerRoad.reset();
+    mProcessDataManager.reset();
+    mPlugInsManager.reset();
+}
+
+} // namespace Corvane::WrapperLib

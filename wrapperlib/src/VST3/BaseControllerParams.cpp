@@ -1,0 +1,797 @@
+// Parameter registration, the actions file, lookups and value accessors of the controller.
+
+#include "wrapperlib/src/VST3/BaseController.h"
+
+#include "basictools/common/CException.h"
+#include "basictools/log/CTiming.h"
+#include "basictools/resources/Resources.h"
+#include "basictools/xml/XmlTools.h"
+#include "platform/vst3/MessageThread.h"
+#include "wrapperlib/src/Params/GuiParamController.h"
+#include "wrapperlib/src/Params/IPresetManager.h"
+#include "wrapperlib/src/Params/ParameterDescriptors.h"
+#include "wrapperlib/src/VST3/ControllerDiagnostics.h"
+#include "wrapperlib/src/actions/ActionFileParsingHelper.h"
+#include "wrapperlib/src/actions/CustomablePresetParam.h"
+#include "wrapperlib/src/actions/DiscreteParamSwapper.h"
+#include "wrapperlib/src/actions/EngineCache.h"
+#include "wrapperlib/src/actions/LocalPresetReseter.h"
+#include "wrapperlib/src/actions/ModMatrixManager.h"
+#include "wrapperlib/src/actions/ParamForcer.h"
+#include "wrapperlib/src/actions/ParamInfoModifier.h"
+#include "wrapperlib/src/actions/ParamLinked.h"
+#include "wrapperlib/src/actions/ParamReseter.h"
+#include "wrapperlib/src/actions/ParamReseterOnLoad.h"
+#include "wrapperlib/src/actions/ParamSplitter.h"
+#include "wrapperlib/src/actions/PolyLimiter.h"
+#include "wrapperlib/src/actions/PresetParametersLock.h"
+#include "wrapperlib/src/actions/ProxyParam.h"
+#include "wrapperlib/src/actions/SampleExportHelper.h"
+#include "wrapperlib/src/actions/SamplesManager.h"
+#include "wrapperlib/src/actions/XMLDataLoader.h"
+
+#include <juce_events/juce_events.h>
+
+#include <algorithm>
+#include <set>
+
+namespace Corvane::WrapperLib
+{
+namespace
+{
+const std::vector<std::string> kNoItems;
+
+std::string LastPathKey(const std::filesystem::path& path)
+{
+    std::error_code error;
+    const std::filesystem::path canonical = std::filesystem::weakly_canonical(path, error);
+    return (error ? path : canonical).lexically_normal().string();
+}
+} // namespace
+
+// ---- Registration --------------------------------------------------------------------------
+
+bool BaseController::AddParameters(SlotContext& block, ReservedParamTables& tables, uint32_t instrumentId)
+{
+    SlotInfo& slot = *block.mSlot;
+    const uint32_t slotIndex = block.mSlotId;
+    if (instrumentId != 0 && slot.mInstrumentId == instrumentId && !slot.mInternalParameters.empty())
+        return true;
+
+    if (slotIndex != 0)
+        mNotifier->ClearSlot(slotIndex);
+    slot.mInternalParameters.clear();
+
+    InstrumentParamDesc* table = nullptr;
+    if (instrumentId != 0)
+    {
+        table = &InstrumentParamDescArray::GetInstance().Get(instrumentId);
+        const CTiming timing("Add internal params");
+        const std::deque<ParamDescriptor>& internal = table->GetInternalParamDescriptors();
+        slot.mInternalParameters.reserve(internal.size());
+        for (uint32_t index = 0; index < internal.size(); ++index)
+        {
+            const ParamDescriptor& descriptor = internal[index];
+            const ParamValue initial = descriptor.mDefaultValue.IsFloat() ? descriptor.mDefaultValue : ParamValue(0.0f);
+            auto param = std::make_unique<InternalParam>(MakeParamId(slotIndex, index, true), descriptor.mName,
+                                                         descriptor.mDiscrete, descriptor.GetItemList().texts,
+                                                         descriptor.mUnit, initial, *block.mNotifier);
+            param->SetParamValue(descriptor.mDefaultValue, ParamOrigin::kControllerOwn, BaseParameter::kNotifyNever);
+            slot.mInternalParameters.push_back(std::move(param));
+        }
+    }
+
+    if (slotIndex != 0)
+        slot.mVstParameters.clear();
+    else
+        block.mVstParameters->removeAll();
+
+    if (table != nullptr)
+    {
+        const CTiming timing("Add vst params");
+        const std::deque<ParamDescriptor>& host = table->GetVstParamDescriptors();
+        for (uint32_t index = 0; index < host.size(); ++index)
+        {
+            const ParamDescriptor& descriptor = host[index];
+            float defaultValue = 0.0f;
+            if (descriptor.mDefaultValue.IsFloat())
+                defaultValue = descriptor.mDefaultValue.GetFloat();
+            else
+                CLog::GetInstance().Log("internal", CLog::kError, "GetFloat called on a ParamValue containing data.");
+            auto* param = new VstParam(MakeParamId(slotIndex, index, false), descriptor.mDiscrete,
+                                       descriptor.mDisplayName, descriptor.mUnit, defaultValue, descriptor.mHostFlags,
+                                       descriptor.GetItemList().texts, 0, descriptor.mMapping, *block.mNotifier);
+            if (slotIndex == 0)
+                block.mVstParameters->addParameter(param); // the container owns it; host index = id
+            else
+                slot.mVstParameters.push_back(Steinberg::owned(param));
+        }
+    }
+
+    tables.Register(instrumentId, slotIndex);
+    slot.mInstrumentId = instrumentId;
+    return true;
+}
+
+// ---- Actions file --------------------------------------------------------------------------
+
+void BaseController::LoadActionsXml(SlotContext& block, const std::string& baseName)
+{
+    std::string path;
+    if (block.mSlotId == 0)
+    {
+        path = mActionsXML;
+    }
+    else
+    {
+        ClearSlotActions(*block.mSlot);
+        std::string folder;
+        const std::string name = baseName + "_actions.xml";
+        if (Resources::GetInstance().FindFile(name, folder))
+            path = folder + name;
+    }
+    if (path.empty())
+        return;
+    std::replace(path.begin(), path.end(), '\\', '/');
+
+    try
+    {
+        SShared shared;
+        shared.mSlotIndex = static_cast<int32_t>(block.mSlotId);
+        shared.mResourcesFolder = Resources::GetInstance().GetResourcesFolder();
+        const std::filesystem::path file(path);
+        ReadActionsFile(block, file, shared, file.parent_path(), 0);
+    }
+    catch (const std::exception& error)
+    {
+        CLog::GetInstance().Log("description", CLog::kError, "[XML] Error on parse file ", path, " : ", error.what());
+        throw;
+    }
+    catch (...)
+    {
+        CLog::GetInstance().Log("description", CLog::kError, "[XML] Error on parse file ", path);
+        throw;
+    }
+}
+
+void BaseController::ReadActionsFile(SlotContext& block, const std::filesystem::path& path, SShared& shared,
+                                     const std::filesystem::path& folder, int depth)
+{
+    XmlDom document;
+    std::string text;
+    const XmlNode* root = LoadXmlRootNode(path.string(), document, text);
+    if (root == nullptr)
+        THROW_CEXCEPTION("Node (rootnode) required not defined ");
+    if (depth == 0)
+    {
+        const uint32_t version = XMLUtils::GetAttributeUInt("syntax_version", root, 1, shared.mDoubleConstants,
+                                                            static_cast<uint32_t>(INT32_MAX));
+        shared.mSyntaxVersion2 = version > 1;
+    }
+    ActionFileParsingHelper::ParseActionConstants(root, shared, folder);
+    mIncludeChain.push_back(LastPathKey(path));
+    try
+    {
+        ForEachActionNode(block, root, shared, folder);
+    }
+    catch (...)
+    {
+        mIncludeChain.pop_back();
+        throw;
+    }
+    mIncludeChain.pop_back();
+}
+
+void BaseController::ForEachActionNode(SlotContext& block, const XmlNode* root, SShared& shared,
+                                       const std::filesystem::path& folder)
+{
+    for (const XmlNode* node = root->first_node(); node != nullptr; node = node->next_sibling())
+        if (node->type() == rapidxml::node_element)
+            CreateActionFromNode(block, node, shared, folder);
+}
+
+void BaseController::CreateActionFromNode(SlotContext& block, const XmlNode* node, SShared& shared,
+                                          const std::filesystem::path& folder)
+{
+    SlotInfo& slot = *block.mSlot;
+    const std::string tag(ElementName(node));
+    const ParamNameResolver resolve = MakeParamNameResolver(block.mSlotId);
+    IParamManager& controller = *this;
+
+    if (tag == "constants")
+        return;
+    if (tag == "param_info_modifier")
+        slot.mActions.push_back(ParamInfoModifier::Create(node, resolve, &controller, shared));
+    else if (tag == "param_reseter")
+        slot.mActions.push_back(ParamReseter::Create(node, tag, resolve, &controller, shared));
+    else if (tag == "local_preset_reseter")
+        slot.mActions.push_back(LocalPresetReseter::Create(node, tag, resolve, controller, shared));
+    else if (tag == "param_linked")
+    {
+        if (auto linked = ParamLinked::Create(node, tag, resolve, &controller, shared))
+            slot.mLinkedParameters.push_back(std::move(linked));
+    }
+    else if (tag == "preset_parameters_lock")
+        slot.mParameterLocks.push_back(PresetParametersLock::Create(node, resolve, controller, shared));
+    else if (tag == "samplesmanager")
+        // The preview-mode samples folder and the view's signals join with the sound store and
+        // the GUI.
+        slot.mSamplesManager = SamplesManager::Create(node, resolve, &controller, shared, slot.mInstrumentId);
+    else if (tag == "modmatrixmanager")
+        slot.mActions.push_back(ModMatrixManager::Create(node, resolve, controller, shared));
+    else if (tag == "xml_data_loader")
+        slot.mActions.push_back(XMLDataLoader::Create(node, resolve, &controller, shared));
+    else if (tag == "param_forcer")
+        slot.mActions.push_back(ParamForcer::Create(node, resolve, controller, shared));
+    else if (tag == "proxy_param")
+        slot.mActions.push_back(ProxyParam::Create(node, tag, resolve, controller, shared));
+    else if (tag == "discrete_param_swapper")
+        slot.mActions.push_back(DiscreteParamSwapper::Create(node, tag, resolve, controller, shared));
+    else if (tag == "poly_limiter")
+    {
+        auto limiter = PolyLimiter::Create(node, block.mSlotId, controller, shared);
+        SlotInfo& target = block.mPending ? mPendingSlots.at(limiter->GetSlot()) : mSlots.at(limiter->GetSlot());
+        if (!target.mPolyLimiter)
+            target.mPolyLimiter = std::move(limiter);
+    }
+    else if (tag == "engine_cache")
+        slot.mEngineCache = EngineCache::Create(node, controller, shared);
+    else if (tag == "param_splitter")
+        slot.mActions.push_back(ParamSplitter::Create(node, resolve, controller, shared));
+    else if (tag == "customablepresetparam")
+        slot.mActions.push_back(CustomablePresetParam::Create(node, resolve, controller, shared));
+    else if (tag == "xmlfile_actions")
+    {
+        const XmlAttribute* filename = node->first_attribute("filename");
+        if (filename == nullptr)
+            THROW_CEXCEPTION("Attribute (filename) required not defined");
+        const std::filesystem::path included = folder / shared.ExpandStringConstants(filename->value());
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(included, error))
+        {
+            CLog::GetInstance().Log("description", CLog::kError, "[XML] Could not get file: ", included.string());
+            return;
+        }
+        // Includes resolve against the outermost file's folder at every depth. A chain that
+        // comes back to a file already being read, or grows deeper than the cap, would recurse
+        // without end.
+        const std::string key = LastPathKey(included);
+        if (std::find(mIncludeChain.begin(), mIncludeChain.end(), key) != mIncludeChain.end())
+            THROW_CEXCEPTION("xmlfile_actions: file includes itself: " + included.string());
+        if (static_cast<int>(mIncludeChain.size()) > kMaxActionIncludeDepth)
+            THROW_CEXCEPTION("xmlfile_actions: includes nested too deep at " + included.string());
+        ReadActionsFile(block, included, shared, folder, static_cast<int>(mIncludeChain.size()));
+    }
+    else if (tag == "param_reseter_onload")
+        slot.mActions.push_back(ParamReseterOnLoad::Create(node, tag, resolve, &controller, shared));
+    else if (auto action = CreateProductAction(node, block, shared))
+        slot.mActions.push_back(std::move(action));
+    else
+        THROW_CEXCEPTION("Unknown action: " + tag);
+}
+
+bool BaseController::ReadSamplesManagerInfo(uint32_t instrumentId, SampleExportInfo& out)
+{
+    for (uint32_t slot = 0; slot < kMaxInstrumentSlots; ++slot)
+    {
+        SlotInfo& info = SlotsForThisThread()[slot];
+        if ((slot == 0 && instrumentId == kProductInstrumentId) || (instrumentId != 0 && info.mInstrumentId == instrumentId))
+        {
+            if (!info.mSamplesManager)
+                return false;
+            out = info.mSamplesManager->GetExportInfo();
+            return true;
+        }
+    }
+    const std::string name = GetInstrumentName(instrumentId, true);
+    std::string path;
+    try
+    {
+        std::string folder;
+        if (name.empty() || !Resources::GetInstance().FindFile(name + "_actions.xml", folder))
+            return false;
+        path = folder + name + "_actions.xml";
+        XmlDom document;
+        std::string text;
+        const XmlNode* root = LoadXmlRootNode(path, document, text);
+        if (root == nullptr)
+            THROW_CEXCEPTION("Node (rootnode) required not defined ");
+        SShared shared;
+        ActionFileParsingHelper::ParseActionConstants(root, shared, std::filesystem::path(path).parent_path());
+        SampleExportHelper helper(shared, name);
+        helper.ReadActionsChildren(root);
+        if (!helper.GetResult())
+            return false;
+        out = *helper.GetResult();
+        return true;
+    }
+    catch (...)
+    {
+        CLog::GetInstance().Log("description", CLog::kError, "[XML] Error on parse file ", path);
+        return false;
+    }
+}
+
+// ---- Lookups -------------------------------------------------------------------------------
+
+BaseParameter* BaseController::FindParameter(ParamId id)
+{
+    if (id == kInvalidParamId || GetSlotFromParamId(id) >= kMaxInstrumentSlots)
+        return nullptr;
+    SlotContext context = GetSlotContextOfId(id);
+    if (IsInternalParamId(id))
+    {
+        const uint32_t index = GetParamIndexFromParamId(id);
+        return index < context.mSlot->mInternalParameters.size() ? context.mSlot->mInternalParameters[index].get()
+                                                                 : nullptr;
+    }
+    return GetSlotVstParam(id, context);
+}
+
+void BaseController::ThrowParamNotFound(ParamId id) const
+{
+    CLog::GetInstance().Log("internal", CLog::kError, "paraminterface is null ", "\n",
+                            "[LOG] ## inParamId = ", id, "\n[LOG] ## InternalParamIds::IsInternalParam(inParamId) = ",
+                            IsInternalParamId(id) ? 1 : 0);
+    throw std::out_of_range("ParamInterface " + std::to_string(id) + " not found");
+}
+
+ParamInterface& BaseController::GetParam(ParamId id)
+{
+    if (BaseParameter* param = FindParameter(id))
+        return *param;
+    ThrowParamNotFound(id);
+}
+
+ParamInterface& BaseController::AttachParamAction(ParamId id, IParamListener* action)
+{
+    BaseParameter* param = FindParameter(id);
+    if (param == nullptr)
+        ThrowParamNotFound(id);
+    mNotifier->AddListener(id, action);
+    return *param;
+}
+
+void BaseController::DetachParamAction(ParamId id, IParamListener* action)
+{
+    if (id != kInvalidParamId && action != nullptr && action->IsRegisteredFor(id))
+        mNotifier->RemoveListener(id, action);
+}
+
+void BaseController::RegisterController(ParamId id, GuiParamController* controller)
+{
+    if (id != kInvalidParamId && controller != nullptr && FindParameter(id) != nullptr)
+        mNotifier->AddListener(id, controller);
+}
+
+void BaseController::UnregisterController(ParamId id, GuiParamController* controller)
+{
+    if (id == kInvalidParamId)
+        return;
+    if (FindParameter(id) == nullptr)
+    {
+        CLog::GetInstance().Log("internal", CLog::kError, "\n[LOG] ## inParamId = ", id,
+                                "\n[LOG] ## InternalParamIds::GetParamIndex(inParamId) = ",
+                                static_cast<uint32_t>(id) & ~kInternalParamBit, "\nin file : BaseController.cpp [",
+                                __func__, "]");
+        return;
+    }
+    DetachParamAction(id, controller);
+}
+
+const ReservedParamTables& BaseController::GetReservedTables() const
+{
+    return mReservedTables[UsePendingConfiguration() ? 1 : 0];
+}
+
+std::optional<ParamId> BaseController::GetHelperParamId(uint32_t index, uint32_t slot) const
+{
+    return GetReservedTables().GetHelperId(index, slot);
+}
+
+std::optional<ParamId> BaseController::GetReservedInternalParamId(uint32_t index, uint32_t slot) const
+{
+    return GetReservedTables().GetReservedInternalId(index, slot);
+}
+
+std::optional<ParamId> BaseController::GetReservedVstParamId(uint32_t index, uint32_t slot) const
+{
+    return GetReservedTables().GetReservedVstId(index, slot);
+}
+
+std::optional<ParamId> BaseController::GetControllerParamId(uint32_t controllerIndex, uint32_t channelEntry) const
+{
+    return GetReservedTables().GetControllerParamId(controllerIndex, channelEntry, 0);
+}
+
+namespace
+{
+/// Runs `act` with the id when there is one; whether there was.
+template <typename Act> bool WithId(const std::optional<ParamId>& id, Act&& act)
+{
+    if (!id)
+        return false;
+    act(*id);
+    return true;
+}
+} // namespace
+
+bool BaseController::AttachReservedInternalAction(uint32_t index, uint32_t slot, IParamListener* action)
+{
+    return WithId(GetReservedInternalParamId(index, slot), [&](ParamId id) { AttachParamAction(id, action); });
+}
+
+bool BaseController::DetachReservedInternalListener(uint32_t index, uint32_t slot, IParamListener* listener)
+{
+    return WithId(GetReservedInternalParamId(index, slot), [&](ParamId id) { DetachParamAction(id, listener); });
+}
+
+bool BaseController::AttachHelperAction(uint32_t index, uint32_t slot, IParamListener* action)
+{
+    return WithId(GetHelperParamId(index, slot), [&](ParamId id) { AttachParamAction(id, action); });
+}
+
+bool BaseController::DetachHelperListener(uint32_t index, uint32_t slot, IParamListener* listener)
+{
+    return WithId(GetHelperParamId(index, slot), [&](ParamId id) { DetachParamAction(id, listener); });
+}
+
+ParamInterface* BaseController::GetHelperParam(uint32_t index, uint32_t slot)
+{
+    const std::optional<ParamId> id = GetHelperParamId(index, slot);
+    return id ? &GetParam(*id) : nullptr;
+}
+
+ParamInterface& BaseController::GetReservedVstParam(uint32_t index, uint32_t slot)
+{
+    const std::optional<ParamId> id = GetReservedVstParamId(index, slot);
+    if (!id)
+        throw std::out_of_range("ParamInterface for reserved vst " +
+                                std::string(index < kReservedVstParamNames.size() ? kReservedVstParamNames[index] : "") +
+                                " not found");
+    return GetParam(*id);
+}
+
+ParamInterface& BaseController::GetReservedInternalParam(uint32_t index, uint32_t slot)
+{
+    const std::optional<ParamId> id = GetReservedInternalParamId(index, slot);
+    if (!id)
+        throw std::out_of_range(
+            "ParamInterface for reserved internal " +
+            std::string(index < kReservedInternalParamNames.size() ? kReservedInternalParamNames[index] : "") +
+            " not found");
+    return GetParam(*id);
+}
+
+const ParamDescriptor& BaseController::GetParamDescriptor(ParamId id) const
+{
+    static const ParamDescriptor kDefault;
+    if (id == kInvalidParamId)
+        return kDefault;
+    const uint32_t slot = GetSlotFromParamId(id);
+    if (slot >= kMaxInstrumentSlots)
+        return kDefault;
+    const uint32_t instrument = SlotsForThisThread()[slot].mInstrumentId;
+    const InstrumentParamDesc* table = GetInstrumentParamDesc(instrument);
+    if (table == nullptr)
+        return kDefault;
+    return table->GetDescriptor(RemoveSlotFromParamId(id));
+}
+
+bool BaseController::GetParamInfo(ParamId id, uint8_t& outType, size_t& outItems, std::string& outName)
+{
+    if (id == kInvalidParamId || IsInternalParamId(id))
+        return false;
+    VstParam* param = GetSlotVstParam(id, GetSlotContextOfId(id));
+    if (param == nullptr)
+        return false;
+    outType = param->GetType();
+    outItems = param->GetNbItems();
+    outName = param->GetName();
+    return true;
+}
+
+InternalParam* BaseController::GetInternalParamRecord(ParamId id)
+{
+    if (id == kInvalidParamId || !IsInternalParamId(id) || GetSlotFromParamId(id) >= kMaxInstrumentSlots)
+        return nullptr;
+    SlotInfo& slot = *GetSlotContextOfId(id).mSlot;
+    const uint32_t index = GetParamIndexFromParamId(id);
+    return index < slot.mInternalParameters.size() ? slot.mInternalParameters[index].get() : nullptr;
+}
+
+VstParam* BaseController::GetHostParamObject(const SlotContext& context, ParamId id)
+{
+    return id == kInvalidParamId ? nullptr : GetSlotVstParam(id, context);
+}
+
+bool BaseController::HasParamNamed(const std::string& name, uint32_t slot) const
+{
+    if (slot >= kMaxInstrumentSlots)
+        return false;
+    const uint32_t instrument = SlotsForThisThread()[slot].mInstrumentId;
+    return ParameterDescriptors::GetParamIdFromName(instrument, name).has_value() ||
+           ParameterDescriptors::GetSlotParamIdFromName(instrument, slot, name).has_value();
+}
+
+// ---- Values --------------------------------------------------------------------------------
+
+Steinberg::Vst::ParamValue PLUGIN_API BaseController::getParamNormalized(Steinberg::Vst::ParamID id)
+{
+    try
+    {
+        const ParamId paramId = static_cast<ParamId>(id);
+        if (paramId == kInvalidParamId)
+            return 0.0;
+        if (VstParam* param = GetSlotVstParam(paramId, GetSlotContext(0)))
+            return param->GetParamValue().IsFloat() ? static_cast<double>(param->GetParamValue().GetFloat()) : 0.0;
+    }
+    catch (...)
+    {
+    }
+    return 0.0;
+}
+
+float BaseController::GetParamValue(ParamId id)
+{
+    const BaseParameter* param = FindParameter(id);
+    if (param == nullptr || !param->GetParamValue().IsFloat())
+        return -1.0f;
+    return param->GetParamValue().GetFloat();
+}
+
+std::optional<float> BaseController::GetParamValueInBlock(const SlotContext& context, ParamId id)
+{
+    if (id == kInvalidParamId)
+        return std::nullopt;
+    BaseParameter* param = nullptr;
+    if (IsInternalParamId(id))
+    {
+        const uint32_t index = (static_cast<uint32_t>(id) & ~kInternalParamBit) - context.mSlotId * kParamIdSlotStride;
+        if (context.mSlot != nullptr && index < context.mSlot->mInternalParameters.size())
+            param = context.mSlot->mInternalParameters[index].get();
+    }
+    else
+    {
+        param = GetSlotVstParam(id, context);
+    }
+    if (param == nullptr || !param->GetParamValue().IsFloat())
+        return std::nullopt;
+    return param->GetParamValue().GetFloat();
+}
+
+std::optional<std::span<const uint8_t>> BaseController::FindParamData(ParamId id)
+{
+    const BaseParameter* param = FindParameter(id);
+    if (param == nullptr || param->GetParamValue().IsFloat())
+        return std::nullopt;
+    const ParamValue& value = param->GetParamValue();
+    return std::span<const uint8_t>(value.GetData(), value.GetSize());
+}
+
+float BaseController::GetParamValueAndDirty(ParamId id, bool& outDirty)
+{
+    const BaseParameter* param = FindParameter(id);
+    if (param == nullptr)
+    {
+        outDirty = false;
+        return -1.0f;
+    }
+    outDirty = param->HasChangedSinceLastNotification();
+    return param->GetParamValue().IsFloat() ? param->GetParamValue().GetFloat() : -1.0f;
+}
+
+void BaseController::GetParamDataInfo(ParamId id, size_t& outSize, const uint8_t*& outData, bool& outDirty)
+{
+    outSize = 0;
+    outData = nullptr;
+    outDirty = false;
+    const BaseParameter* param = FindParameter(id);
+    if (param == nullptr)
+        return;
+    const ParamValue& value = param->GetParamValue();
+    outDirty = param->HasChangedSinceLastNotification();
+    if (value.IsFloat())
+    {
+        outSize = sizeof(float);
+        return;
+    }
+    outSize = value.GetSize();
+    outData = value.GetData();
+}
+
+void BaseController::GetParamDataInfo(ParamId id, std::size_t& outSize, const uint8_t*& outData)
+{
+    bool dirty = false;
+    GetParamDataInfo(id, outSize, outData, dirty);
+}
+
+// ---- Changes -------------------------------------------------------------------------------
+
+bool BaseController::SetParam(int32_t origin, ParamId id, const ParamValue& value)
+{
+    if (!platform::vst3::IsMessageThreadOrLockHolder())
+    {
+        // Posted to the message thread; it runs only while this controller still lives (the
+        // destructor clears the token under the message lock).
+        std::weak_ptr<bool> alive = mAliveToken;
+        juce::MessageManager::callAsync([this, alive, origin, id, value] {
+            if (alive.lock())
+                EditParam(origin, id, value);
+        });
+        return true;
+    }
+    if (id == kInvalidParamId || GetSlotFromParamId(id) >= kMaxInstrumentSlots)
+        return false;
+    return EditParam(origin, id, value);
+}
+
+bool BaseController::SetParamValueFromAnyThread(int32_t origin, ParamId id, const ParamValue& value)
+{
+    if (!platform::vst3::IsMessageThreadOrLockHolder())
+        return SetParam(origin, id, value);
+    const BaseParameter* param = FindParameter(id);
+    if (param == nullptr || param->GetParamValue().IsFloat() != value.IsFloat())
+        return false;
+    if (param->GetParamValue() == value)
+        return true;
+    return EditParam(origin, id, value);
+}
+
+bool BaseController::EditParam(int32_t origin, ParamId id, const ParamValue& value)
+{
+    // Storing, applying and notifying; undo, mappings, the host edit calls and the push to the
+    // processors join with the edit road.
+    BaseParameter* param = FindParameter(id);
+    if (param == nullptr)
+        return false;
+    param->SetParamValue(value, origin, BaseParameter::kNotifyAlways);
+    return true;
+}
+
+void BaseController::BeginEdit(int32_t /*origin*/, ParamId id)
+{
+    if (id == kInvalidParamId || IsInternalParamId(id) || GetSlotFromParamId(id) != 0)
+        return;
+    mEditedParams.push_back(id);
+    beginEdit(static_cast<Steinberg::Vst::ParamID>(id));
+}
+
+void BaseController::EndEdit(int32_t /*origin*/, ParamId id)
+{
+    const auto found = std::find(mEditedParams.begin(), mEditedParams.end(), id);
+    if (found == mEditedParams.end())
+        return;
+    mEditedParams.erase(found);
+    endEdit(static_cast<Steinberg::Vst::ParamID>(id));
+}
+
+void BaseController::SetParamName(ParamId id, const std::string& name)
+{
+    BaseParameter* param = id == kInvalidParamId ? nullptr : FindParameter(id);
+    if (param == nullptr || param->GetName() == name)
+        return;
+    param->SetName(name.empty() ? GetParamDescriptor(id).mDisplayName : name);
+    if (mInitialized && !IsInternalParamId(id) && !IsPresetLoading() && !mRestoring && componentHandler != nullptr)
+        componentHandler->restartComponent(Steinberg::Vst::kParamTitlesChanged);
+}
+
+float BaseController::ConvertToNormalized(ParamId id, float plainValue)
+{
+    ParamInterface& param = GetParam(id);
+    if (auto* host = dynamic_cast<VstParam*>(&param))
+        return static_cast<float>(host->toNormalized(plainValue));
+    return plainValue;
+}
+
+void BaseController::SetParamMapping(ParamId id, const MappingTools::PotardMapper& mapping)
+{
+    if (VstParam* param = IsInternalParamId(id) ? nullptr : GetSlotVstParam(id, GetSlotContextOfId(id)))
+        param->SetMapping(mapping);
+    // The descriptor tables are shared by every instance; the controller's descriptor copies
+    // join with the mapping subsystem.
+}
+
+void BaseController::SetParamUnit(ParamId id, const std::string& unit)
+{
+    if (VstParam* param = IsInternalParamId(id) ? nullptr : GetSlotVstParam(id, GetSlotContextOfId(id)))
+        param->SetUnits(unit);
+}
+
+void BaseController::SetParamDefaultValue(ParamId id, float value)
+{
+    if (BaseParameter* param = FindParameter(id))
+        param->SetValue(value);
+}
+
+void BaseController::SetParamLinkedMaster(ParamId /*id*/, ParamId /*masterId*/)
+{
+    // The linked master lives in the controller's descriptor copies, which join with the
+    // linked-parameter road of the edit issue.
+}
+
+bool BaseController::SetMono(bool monoInput, bool monoOutput)
+{
+    bool found = false;
+    const auto set = [&](uint32_t helper, float value) {
+        if (const std::optional<ParamId> id = GetHelperParamId(helper, 0))
+        {
+            SetParam(3, *id, value);
+            found = true;
+        }
+    };
+    set(9, monoInput && monoOutput ? 1.0f : 0.0f);
+    set(10, monoInput ? 1.0f : 0.0f);
+    set(11, monoOutput ? 1.0f : 0.0f);
+    return found;
+}
+
+void BaseController::ResetMidiControllerSelection()
+{
+    if (const std::optional<ParamId> id = GetReservedInternalParamId(7, 0))
+        SetParam(ParamOrigin::kAction, *id, 0.0f);
+}
+
+void BaseController::ParamChangedNotification(ParamId /*id*/, const ParamValue& /*value*/, int32_t /*origin*/)
+{
+    // The reserved-parameter rules (controller keyboards, browsing, part editing) join with
+    // their subsystems.
+}
+
+// ---- Slots ---------------------------------------------------------------------------------
+
+InstrumentParamDesc& BaseController::GetProductParamDesc()
+{
+    return InstrumentParamDescArray::GetInstance().Get(mProductInstrumentId);
+}
+
+uint32_t BaseController::GetSlotInstrumentId(uint32_t slot)
+{
+    return slot < kMaxInstrumentSlots ? SlotsForThisThread()[slot].mInstrumentId : 0;
+}
+
+bool BaseController::HasSlotInstrument(uint32_t slot)
+{
+    return GetSlotInstrumentId(slot) != 0;
+}
+
+uint32_t BaseController::GetCurrentSlotInstrumentId(uint32_t slot) const
+{
+    return slot < kMaxInstrumentSlots ? mSlots[slot].mInstrumentId : 0;
+}
+
+uint32_t BaseController::GetPendingSlotInstrumentId(uint32_t slot) const
+{
+    return slot < kMaxInstrumentSlots ? mPendingSlots[slot].mInstrumentId : 0;
+}
+
+int BaseController::GetPendingLoadState() const
+{
+    return mPresetManager ? mPresetManager->GetPendingLoadStateOnCallingThread() : 0;
+}
+
+int BaseController::IsPendingLoad()
+{
+    return GetPendingLoadState();
+}
+
+bool BaseController::IsSlotGuiVisible(uint32_t slot)
+{
+    return slot < kMaxInstrumentSlots && mGuiVisible[slot].load(std::memory_order_acquire);
+}
+
+bool BaseController::IsBusy() const
+{
+    return std::any_of(mSlots.begin(), mSlots.end(), [](const SlotInfo& slot) { return slot.mGuiBuilding; }) ||
+           IsPresetLoading() || mRestoring;
+}
+
+void BaseController::SwapParameterSets(uint32_t slot, bool swap)
+{
+    if (!swap || slot >= kMaxInstrumentSlots)
+        return;
+    mReservedTables[0].SwapSlot(mReservedTables[1], slot);
+    // The exchange of the slot's parameters and actions joins with the alternate-set issue.
+}
+
+} // namespace Corvane::WrapperLib

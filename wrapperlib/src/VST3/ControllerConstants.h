@@ -1,0 +1,83 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace Corvane::WrapperLib
+{
+
+// Named constants of the controller and the small shared constants that neighbouring parts
+// read. All are built before any host call and never change.
+
+/// The 128 MIDI note names, "C-2" (note 0) to "G8" (note 127): pitch class (sharps only)
+/// followed directly by the octave note / 12 - 2.
+const std::array<std::string, 128>& MidiNoteNames();
+
+/// Title of the pop-up shown while the host's sample rate is not supported.
+inline constexpr std::string_view kUnsupportedSampleRateTitle = "Unsupported Sample Rate";
+/// What every preset archive of a host state begins with.
+inline constexpr std::string_view kStateArchiveSignature = "22 serialization::archive";
+/// Prefix of the remote console's endpoint name (its server appends its own suffix).
+inline constexpr std::string_view kRemotePipePrefix = "\\\\.\\pipe\\Corvane.";
+
+/// The NKS interfaces, as their 16 bytes in memory order.
+using InterfaceBytes = std::array<uint8_t, 16>;
+inline constexpr InterfaceBytes kNKS1PluginIid = {0x45, 0xAF, 0x93, 0x4E, 0x90, 0xA4, 0x68, 0x4C,
+                                                  0xBF, 0x41, 0xB5, 0x35, 0x44, 0x30, 0x28, 0xAE};
+inline constexpr InterfaceBytes kNKSMetadataPluginIid = {0x75, 0x16, 0x2E, 0x5F, 0xC2, 0x46, 0x61, 0x4B,
+                                                         0x87, 0x88, 0x44, 0x73, 0x53, 0xE4, 0xFD, 0x07};
+/// The host's NKS interface {66CE0222-EF12-4867-A29B-88E1F6565E61}.
+inline constexpr InterfaceBytes kNKSHostInterfaceIid = {0x22, 0x02, 0xCE, 0x66, 0x12, 0xEF, 0x67, 0x48,
+                                                        0xA2, 0x9B, 0x88, 0xE1, 0xF6, 0x56, 0x5E, 0x61};
+
+// ---- Small constants shared by several parts --------------------------------------------------
+
+/// Characters allowed in preset, search and file names.
+inline constexpr std::string_view kAllowedNameCharacters =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789._- (){}[]&'";
+/// Characters refused in those names.
+inline constexpr std::string_view kRefusedNameCharacters = "+,;:!?=<>#/\\\"";
+/// File names reserved by some file systems (the preset browser refuses them).
+inline constexpr std::array<std::string_view, 22> kReservedFileNames = {
+    "CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7",
+    "COM8", "COM9", "LPT1", "LPT2", "LPT3", "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9"};
+/// The key of a bank's image.
+inline constexpr std::string_view kBankImageKey = "__Bank_Image";
+/// The spellings an attribute's value may start with, in the order they are tried.
+inline constexpr std::array<std::string_view, 4> kAttributeStartSpellings = {"=\"", "= \"", " =\"", " = \""};
+inline constexpr std::string_view kAttributeStart = "=\"";
+inline constexpr std::string_view kDoubleQuote = "\"";
+/// Tutorial text keys, numbered 0 to 10 in this order.
+inline constexpr std::array<std::string_view, 11> kTutorialTextKeys = {
+    "title", "header", "body", "header2", "body2", "header3", "body3", "tips", "image", "maintitle", "above-header"};
+/// Easing names of the animations.
+inline constexpr std::array<std::string_view, 31> kEasingNames = {
+    "Linear",          "InQuad",           "OutQuad",           "InOutQuad",          "InCubic",
+    "OutCubic",        "InOutCubic",       "InQuart",           "OutQuart",           "InOutQuart",
+    "InQuint",         "OutQuint",         "InOutQuint",        "SineEaseIn",         "SineEaseOut",
+    "SineEaseInOut",   "CircularEaseIn",   "CircularEaseOut",   "CircularEaseInOut",  "ExponentialEaseIn",
+    "ExponentialEaseOut", "ExponentialEaseInOut", "ElasticEaseIn", "ElasticEaseOut",  "ElasticEaseInOut",
+    "BackEaseIn",      "BackEaseOut",      "BackEaseInOut",     "BounceEaseIn",       "BounceEaseOut",
+    "BounceEaseInOut"};
+/// Switch states of the tutorial editor.
+inline constexpr int32_t kSwitchOn = 1;
+inline constexpr int32_t kSwitchOff = 2;
+inline constexpr std::string_view kSwitchOnName = "SwitchOn";
+inline constexpr std::string_view kSwitchOffName = "SwitchOff";
+/// Keys of the product's help links.
+inline constexpr std::string_view kResourcesUrlKey = "ResourcesUrl";
+inline constexpr std::string_view kFaqUrlKey = "FAQUrl";
+/// Playlist and project vocabulary.
+inline constexpr std::string_view kUserFolderName = "User";
+inline constexpr std::string_view kPlaylistName = "Playlist";
+inline constexpr std::string_view kPlaylistsName = "Playlists";
+inline constexpr std::string_view kConcertFileName = "plugin.concert.xml";
+inline constexpr std::string_view kPlaylistBackupName = "PlaylistBackup.zip";
+inline constexpr std::string_view kProjectsBackupName = "ProjectsBackup.zip";
+inline constexpr std::string_view kProjectInfoFileName = "project_info.xml";
+inline constexpr std::array<std::string_view, 3> kProjectExtensions = {".rezed", ".zuzeredur", ".pbproject"};
+inline constexpr std::string_view kProjectFilePattern = "*.rezed";
+
+} // namespace Corvane::WrapperLib

@@ -1,0 +1,59 @@
+#include "wrapperlib/src/VST3/JuceGuiRuntime.h"
+
+#include "basictools/log/CLog.h"
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+namespace Corvane::WrapperLib
+{
+namespace
+{
+struct Owners
+{
+    std::mutex mutex; // the owners' entry points hold the message lock; tests call from threads too
+    std::vector<const void*> list;
+};
+
+Owners& GetOwners()
+{
+    static Owners owners;
+    return owners;
+}
+} // namespace
+
+void InitialiseJuceGui(const void* owner)
+{
+    Owners& owners = GetOwners();
+    const std::lock_guard<std::mutex> lock(owners.mutex);
+    if (!owners.list.empty())
+        CLog::GetInstance().Log("gui", CLog::kError, "JUCE already initialized, ", owners.list.size(), " running.");
+    else
+        CLog::GetInstance().Log("gui", CLog::kNotice, "JUCE INITIALIZE GUI");
+    owners.list.push_back(owner);
+}
+
+void ShutdownJuceGui(const void* owner)
+{
+    Owners& owners = GetOwners();
+    const std::lock_guard<std::mutex> lock(owners.mutex);
+    const auto found = std::find(owners.list.begin(), owners.list.end(), owner);
+    if (found != owners.list.end())
+        owners.list.erase(found);
+    if (!owners.list.empty())
+    {
+        CLog::GetInstance().Log("gui", CLog::kError, "JUCE shutdowned asked, still ", owners.list.size(), " running.");
+        return;
+    }
+    CLog::GetInstance().Log("gui", CLog::kNotice, "JUCE SHUTDOWN GUI ", owners.list.size(), " instance");
+}
+
+int GetJuceGuiUserCount()
+{
+    Owners& owners = GetOwners();
+    const std::lock_guard<std::mutex> lock(owners.mutex);
+    return static_cast<int>(owners.list.size());
+}
+
+} // namespace Corvane::WrapperLib

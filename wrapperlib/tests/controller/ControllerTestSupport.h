@@ -1,0 +1,88 @@
+#pragma once
+
+// What the controller tests that play the host share: the product's data files in a folder of
+// the test's own, a host application with a chosen name, and controllers released the way a
+// host releases them.
+
+#include "FakeLibrary.h"
+
+#include "basictools/resources/Resources.h"
+#include "basictools/tests/TempTree.h"
+#include "platform/linux/KnownFolders.h"
+#include "wrapperlib/src/VST3/BaseController.h"
+
+#include <public.sdk/source/vst/hosting/hostclasses.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#if defined(HAMMERCORE_LIBRARY)
+namespace ControllerTesting
+{
+using namespace Corvane;
+using namespace Corvane::WrapperLib;
+
+/// The product's data files in a folder of the test's own (the controller writes "tmp" there),
+/// shared by every case of the program: the description is read once per process.
+class ProductTree
+{
+public:
+    static ProductTree& Get()
+    {
+        static ProductTree tree;
+        return tree;
+    }
+    const TempTree& Tree() const { return mTree; }
+    std::string Folder() const { return mTree.Root() + "/"; }
+
+private:
+    ProductTree()
+    {
+        // What the controller writes (the accessibility state) goes to the test's own tree; the
+        // lookup reads the variable when it is first used.
+        setenv(platform::kKnownFoldersRootVariable, mTree.MakeDir("known").c_str(), 1);
+        for (const char* name : {"strikefront.xml", "strikefront_actions.xml"})
+            std::filesystem::copy_file(std::string(TESSARO_RESOURCES_DIR) + "/" + name, mTree.Path(name));
+        MixerTesting::AddLibraryFolder(HAMMERCORE_LIBRARY);
+        Resources::GetInstance().AddNewResourcesPath(Folder());
+    }
+    TempTree mTree;
+};
+
+/// A host application with a name of the test's choice.
+class NamedHost : public Steinberg::Vst::HostApplication
+{
+public:
+    explicit NamedHost(std::u16string name) : mName(std::move(name)) {}
+    Steinberg::tresult PLUGIN_API getName(Steinberg::Vst::String128 name) override
+    {
+        for (size_t index = 0; index <= mName.size(); ++index)
+            name[index] = index < mName.size() ? static_cast<Steinberg::Vst::TChar>(mName[index]) : 0;
+        return Steinberg::kResultOk;
+    }
+
+private:
+    std::u16string mName;
+};
+
+struct ControllerRelease
+{
+    void operator()(BaseController* controller) const { controller->release(); }
+};
+using ControllerPtr = std::unique_ptr<BaseController, ControllerRelease>;
+
+/// A controller that reads the product's files.
+inline ControllerPtr MakeController()
+{
+    ProductTree& tree = ProductTree::Get();
+    ControllerPtr controller(new BaseController());
+    controller->FindDescriptionFiles("strikefront.so");
+    EXPECT_EQ(controller->GetDescriptionPath(), tree.Folder() + "strikefront.xml");
+    return controller;
+}
+
+} // namespace ControllerTesting
+#endif

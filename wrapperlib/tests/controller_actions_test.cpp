@@ -1,0 +1,376 @@
+// The controller's parameter registration, actions file, units and slot preferences, on test
+// instruments whose descriptor tables the cases fill themselves.
+
+#include "ActionsTestHarness.h"
+
+#include "basictools/tests/TempTree.h"
+#include "wrapperlib/src/VST3/BaseController.h"
+#include "wrapperlib/src/actions/ParamForcer.h"
+#include "wrapperlib/src/actions/PolyLimiter.h"
+#include "wrapperlib/src/actions/ProxyParam.h"
+
+#include <base/source/fstring.h>
+#include "platform/vst3/MessageThread.h"
+
+#include <gtest/gtest.h>
+
+namespace Corvane::WrapperLib
+{
+/// What the cases reach inside the controller.
+class BaseControllerTestAccess
+{
+public:
+    static ReservedParamTables& Tables(BaseController& controller) { return controller.mReservedTables[0]; }
+    static void SetActionsPath(BaseController& controller, std::string path) { controller.mActionsXML = std::move(path); }
+};
+} // namespace Corvane::WrapperLib
+
+namespace
+{
+using namespace ActionsTesting;
+using namespace Corvane::WrapperLib;
+using Access = BaseControllerTestAccess;
+
+/// A controller whose slot 0 holds a test instrument. The cases act as a host entry point does:
+/// under the message lock.
+class ControllerRig : public ::testing::Test
+{
+protected:
+    ControllerRig()
+    {
+        mVolume = mInstrument.AddFloat("Volume", false, 0.5f);
+        mA = mInstrument.AddFloat("A", true, 0.1f);
+        mB = mInstrument.AddFloat("B", true, 0.2f);
+    }
+
+    void Register(uint32_t instrument)
+    {
+        SlotContext block = mController->GetSlotContext(0);
+        mController->AddParameters(block, Access::Tables(*mController), instrument);
+    }
+
+    /// Loads an actions file for slot 0; the exception's text, or empty.
+    std::string LoadActions(const std::string& relative)
+    {
+        Access::SetActionsPath(*mController, mTree.Path(relative));
+        SlotContext block = mController->GetSlotContext(0);
+        try
+        {
+            mController->LoadActionsXml(block, {});
+        }
+        catch (const std::exception& error)
+        {
+            return error.what();
+        }
+        return {};
+    }
+
+    TempTree mTree;
+    TestInstrument mInstrument;
+    ParamId mVolume = 0;
+    ParamId mA = 0;
+    ParamId mB = 0;
+    Steinberg::IPtr<BaseController> mController = Steinberg::owned(new BaseController());
+    const platform::vst3::HostCallLock mLock;
+};
+
+std::string Actions(const std::string& body)
+{
+    return "<?xml version=\"1.0\"?>\n<rootnode>\n" + body + "\n</rootnode>\n";
+}
+
+TEST_F(ControllerRig, RegistrationGivesIdsAndTables)
+{
+    Register(mInstrument.Id());
+    EXPECT_EQ(mController->getParameterCount(), 1);
+    EXPECT_EQ(mController->GetParam(mA).GetId(), mA);
+    EXPECT_TRUE(IsInternalParamId(mA));
+    EXPECT_FLOAT_EQ(mController->GetParamValue(mB), 0.2f);
+    EXPECT_FLOAT_EQ(mController->GetParamValue(mVolume), 0.5f);
+    EXPECT_FLOAT_EQ(static_cast<float>(mController->getParamNormalized(0)), 0.5f);
+    EXPECT_EQ(mController->GetParamValue(kInvalidParamId), -1.0f);
+
+    // Registering the same instrument again keeps the parameters and their values.
+    mController->SetParam(2, mB, 0.7f);
+    Register(mInstrument.Id());
+    EXPECT_FLOAT_EQ(mController->GetParamValue(mB), 0.7f);
+
+    // Registering instrument 0 empties the slot; its reserved rows become none.
+    mInstrument.AddFloat("MIDI Channel", true);
+    TestInstrument other;
+    other.AddFloat("MIDI Channel", true);
+    Register(other.Id());
+    EXPECT_TRUE(mController->GetReservedInternalParamId(5, 0));
+    EXPECT_FALSE(mController->SetMono(true, true)) << "no Mono parameters";
+    Register(0);
+    EXPECT_FALSE(mController->GetReservedInternalParamId(5, 0));
+    EXPECT_EQ(mController->getParameterCount(), 0);
+    EXPECT_THROW(mController->GetParam(mA), std::out_of_range);
+}
+
+TEST_F(ControllerRig, ActionsFileDispatchAndIncludes)
+{
+    Register(mInstrument.Id());
+    mTree.Touch("inner.xml", Actions("<param_forcer val=\"1.0\"><multiple_params param=\"A\"/></param_forcer>"));
+    mTree.Touch("middle.xml", Actions("<xmlfile_actions filename=\"inner.xml\"/>"));
+    mTree.Touch("main.xml", Actions("<constants/>\n<xmlfile_actions filename=\"middle.xml\"/>\n"
+                                    "<xmlfile_actions filename=\"missing.xml\"/>\n"
+                                    "<proxy_param><multiple_params param=\"Volume\"/><multiple_params param=\"B\"/>"
+                                    "</proxy_param>"));
+    ASSERT_EQ(LoadActions("main.xml"), "");
+    const SlotInfo& slot = mController->GetSlotInfo(0);
+    ASSERT_EQ(slot.mActions.size(), 2u) << "the nested forcer and the proxy";
+
+    // The forced value comes back whatever writes the parameter.
+    mController->SetParam(2, mA, 0.25f);
+    EXPECT_FLOAT_EQ(mController->GetParamValue(mA), 1.0f);
+    // The proxy keeps its parameters equal.
+    mController->SetParam(2, mB, 0.3f);
+    EXPECT_FLOAT_EQ(mController->GetParamValue(mVolume), 0.3f);
+    mController->SetParam(0, mVolume, 0.8f);
+    EXPECT_FLOAT_EQ(mController->GetParamValue(mB), 0.8f);
+}
+
+TEST_F(ControllerRig, ActionsFileErrors)
+{
+    Register(mInstrument.Id());
+    struct Case
+    {
+        const char* file;
+        std::string content;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"bogus.xml", Actions("<bogus/>"), "Unknown action: bogus"},
+        {"noroot.xml", "<?xml version=\"1.0\"?>\n<other/>\n", "Node (rootnode) required not defined "},
+        {"self.xml", Actions("<xmlfile_actions filename=\"self.xml\"/>"), "xmlfile_actions: file includes itself: "},
+        {"nofile.xml", Actions("<xmlfile_actions/>"), "Attribute (filename) required not defined"},
+        {"forcer1.xml", Actions("<param_forcer val=\"1.01\"><multiple_params param=\"A\"/></param_forcer>"),
+         "ParamForcer: val attribute's value must be 0 <= x <= 1, but is 1.01"},
+        {"forcer2.xml", Actions("<param_forcer val=\"-0.1\"><multiple_params param=\"A\"/></param_forcer>"),
+         "ParamForcer: val attribute's value must be 0 <= x <= 1, but is -0.1"},
+        {"forcer3.xml", Actions("<param_forcer><multiple_params param=\"A\"/></param_forcer>"),
+         "ParamForcer: you must specify a val "},
+        {"forcer4.xml", Actions("<param_forcer val=\"0\"><multiple_params param=\"Nope\"/></param_forcer>"),
+         "ParamForcer: unknown param Nope"},
+        {"proxy.xml",
+         Actions("<proxy_param><multiple_params param=\"Volume\"/><multiple_params param=\"Volume2\"/></proxy_param>"),
+         "ParamForcer: Only one param should be vst(usualy the param used by engine) , others should be internal "},
+    };
+    mInstrument.AddFloat("Volume2", false);
+    Register(0);
+    Register(mInstrument.Id());
+    for (const Case& c : cases)
+    {
+        mTree.Touch(c.file, c.content);
+        const std::string error = LoadActions(c.file);
+        EXPECT_EQ(error.compare(0, c.error.size(), c.error), 0) << c.file << ": " << error;
+    }
+    // A chain deeper than the cap stops with the error naming the file.
+    for (int depth = 0; depth <= BaseController::kMaxActionIncludeDepth + 1; ++depth)
+        mTree.Touch("deep" + std::to_string(depth) + ".xml",
+                    Actions("<xmlfile_actions filename=\"deep" + std::to_string(depth + 1) + ".xml\"/>"));
+    EXPECT_NE(LoadActions("deep0.xml").find("xmlfile_actions: includes nested too deep at "), std::string::npos);
+}
+
+TEST_F(ControllerRig, SecondPolyLimiterIsIgnored)
+{
+    Register(mInstrument.Id());
+    mTree.Touch("limiters.xml", Actions("<poly_limiter><instrument name=\"Tessaro3\" max_voices=\"10\"/></poly_limiter>\n"
+                                        "<poly_limiter><instrument name=\"Tessaro3\" max_voices=\"20\"/></poly_limiter>"));
+    ASSERT_EQ(LoadActions("limiters.xml"), "");
+    const PolyLimiter* limiter = mController->GetSlotInfo(0).mPolyLimiter.get();
+    ASSERT_NE(limiter, nullptr);
+    EXPECT_EQ(limiter->GetInstrumentTable().at(BaseController::kProductInstrumentId)[0].mMaxVoices, 10);
+}
+
+TEST_F(ControllerRig, SlotPreferencesApplyOnlyPreferenceParameters)
+{
+    ParamDescriptor channel;
+    channel.mName = "MIDI Channel";
+    channel.mDisplayName = channel.mName;
+    channel.mDiscrete = true;
+    ItemList& items = mInstrument.Table().NewItemList();
+    for (int index = 0; index < 16; ++index)
+        items.texts.push_back(std::to_string(index + 1));
+    channel.mItemList = &items;
+    channel.mDefaultValue.SetFloat(0.0f);
+    channel.SetFlag(kFlagSavedInPrefFile);
+    const ParamId channelId = mInstrument.Add(channel, true);
+    Register(mInstrument.Id());
+
+    Preferences& preferences = mController->GetSlotInfo(0).mPreferences;
+    preferences.mParamValues = {{"MIDI Channel", 0.5f}, {"A", 0.9f}, {"Unknown", 0.4f}};
+    EXPECT_TRUE(mController->ApplySlotPreferences(0));
+    EXPECT_EQ(mController->GetMidiChannelIndex(), 8);
+    EXPECT_FLOAT_EQ(mController->GetParamValue(channelId), 0.5f);
+    EXPECT_FLOAT_EQ(mController->GetParamValue(mA), 0.1f) << "not a preference parameter";
+    preferences.mParamValues = {{"MIDI Channel", 1.0f}};
+    mController->ApplySlotPreferences(0);
+    EXPECT_EQ(mController->GetMidiChannelIndex(), 15);
+    EXPECT_TRUE(mController->SaveSlotPreferences(2)) << "an empty slot writes nothing";
+}
+
+TEST_F(ControllerRig, UnitsProgramListsAndBusUnits)
+{
+    TestInstrument units;
+    for (int channel = 0; channel < 16; ++channel)
+    {
+        ParamDescriptor program;
+        program.mName = "VST_ProgramChange_" + std::to_string(channel);
+        program.mDisplayName = program.mName;
+        program.SetFlag(kFlagSavedInState, false);
+        program.SetFlag(kFlagSavedInPreset, false);
+        units.Add(program, false);
+    }
+    const auto add = [&](const char* parent, const char* group, const char* name) {
+        ParamDescriptor descriptor;
+        descriptor.mName = name;
+        descriptor.mDisplayName = name;
+        descriptor.mParentGroupName = parent;
+        descriptor.mGroupName = group;
+        return units.Add(descriptor, false);
+    };
+    const ParamId first = add("One", "Only", "p1");
+    const ParamId x = add("Two", "X", "p2");
+    const ParamId y = add("Two", "Y", "p3");
+    const ParamId z = add("Two", "Z", "p4");
+    Register(units.Id());
+    mController->BuildUnitsAndProgramLists();
+
+    ASSERT_EQ(mController->getUnitCount(), 17 + 2 + 3);
+    Steinberg::Vst::UnitInfo info{};
+    ASSERT_EQ(mController->getUnitInfo(0, info), Steinberg::kResultOk);
+    EXPECT_EQ(info.id, 0);
+    EXPECT_EQ(info.parentUnitId, -1);
+    ASSERT_EQ(mController->getUnitInfo(16, info), Steinberg::kResultOk);
+    EXPECT_EQ(info.id, 16);
+    EXPECT_EQ(info.programListId, 15);
+    EXPECT_EQ(Steinberg::String(info.name), Steinberg::String("Program Ch16"));
+    for (int index = 19; index <= 21; ++index)
+    {
+        ASSERT_EQ(mController->getUnitInfo(index, info), Steinberg::kResultOk);
+        EXPECT_EQ(info.parentUnitId, 18);
+    }
+
+    ASSERT_EQ(mController->getProgramListCount(), 16);
+    Steinberg::Vst::ProgramListInfo list{};
+    ASSERT_EQ(mController->getProgramListInfo(15, list), Steinberg::kResultOk);
+    EXPECT_EQ(list.id, 15);
+    EXPECT_EQ(list.programCount, 128);
+    EXPECT_EQ(Steinberg::String(list.name), Steinberg::String("ProgramList Ch16"));
+    Steinberg::Vst::String128 program{};
+    ASSERT_EQ(mController->getProgramName(15, 127, program), Steinberg::kResultOk);
+    EXPECT_EQ(Steinberg::String(program), Steinberg::String("ProgramChange 128"));
+
+    Steinberg::Vst::ParameterInfo parameter{};
+    const auto unitOf = [&](ParamId id) {
+        mController->getParameterInfo(id, parameter);
+        return parameter.unitId;
+    };
+    EXPECT_EQ(unitOf(0), 1);
+    EXPECT_EQ(unitOf(15), 16);
+    EXPECT_EQ(unitOf(first), 17);
+    EXPECT_EQ(unitOf(x), 19);
+    EXPECT_EQ(unitOf(y), 20);
+    EXPECT_EQ(unitOf(z), 21);
+
+    Steinberg::Vst::UnitID unit = -5;
+    using namespace Steinberg::Vst;
+    EXPECT_EQ(mController->getUnitByBus(kEvent, kInput, 0, 15, unit), Steinberg::kResultOk);
+    EXPECT_EQ(unit, 16);
+    unit = -5;
+    EXPECT_EQ(mController->getUnitByBus(kEvent, kInput, 0, 16, unit), Steinberg::kResultFalse);
+    EXPECT_EQ(mController->getUnitByBus(kEvent, kOutput, 0, 1, unit), Steinberg::kResultFalse);
+    EXPECT_EQ(mController->getUnitByBus(kEvent, kInput, 1, 1, unit), Steinberg::kResultFalse);
+    EXPECT_EQ(mController->getUnitByBus(kAudio, kInput, 0, 1, unit), Steinberg::kResultFalse);
+    EXPECT_EQ(unit, -5);
+
+    mController->ClearUnits();
+    EXPECT_EQ(mController->getUnitCount(), 0);
+    EXPECT_EQ(mController->getProgramListCount(), 0);
+}
+
+} // namespace
+
+namespace
+{
+TEST_F(ControllerRig, EditorTasksRunInOrderAndAThrowingTaskStays)
+{
+    std::vector<int> ran;
+    mController->PostEditorTask([&](BaseController&) { ran.push_back(1); });
+    mController->PostEditorTask([&](BaseController&) {
+        ran.push_back(2);
+        throw std::runtime_error("The preset Browser Controller hasn't been created yet");
+    });
+    mController->PostEditorTask([&](BaseController&) { ran.push_back(3); });
+    EXPECT_THROW(mController->RunPendingEditorTasks(), std::runtime_error);
+    EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+    EXPECT_EQ(mController->GetPendingEditorTaskCount(), 2u) << "the task that threw and the one behind it";
+    ran.clear();
+    mController->PostEditorTask([&](BaseController&) { ran.push_back(4); });
+    // A controller destroyed with tasks queued discards them without running them.
+}
+
+TEST_F(ControllerRig, NameResolverFollowsTheSlotInstrument)
+{
+    Register(mInstrument.Id());
+    const ParamNameResolver slot0 = mController->MakeParamNameResolver(0);
+    const ParamNameResolver slot1 = mController->MakeParamNameResolver(1);
+    EXPECT_EQ(slot0("B"), mB);
+    EXPECT_EQ(slot0("Nope"), kInvalidParamId);
+    EXPECT_EQ(slot1("B"), kInvalidParamId) << "slot 1 holds no instrument";
+}
+} // namespace
+
+namespace
+{
+TEST_F(ControllerRig, NamesDescriptorsAndRegistrations)
+{
+    Register(mInstrument.Id());
+    mController->SetParamName(mVolume, "Loudness");
+    EXPECT_EQ(mController->GetParam(mVolume).GetName(), "Loudness");
+    mController->SetParamName(mVolume, "");
+    EXPECT_EQ(mController->GetParam(mVolume).GetName(), "Volume") << "the descriptor's name comes back";
+    mController->SetParamName(kInvalidParamId, "x"); // ignored
+
+    EXPECT_EQ(mController->GetParamDescriptor(mVolume).mName, "Volume");
+    EXPECT_TRUE(mController->GetParamDescriptor(MakeParamId(4, 0, false)).mName.empty()) << "slot 4: default";
+    EXPECT_TRUE(mController->GetParamDescriptor(kInvalidParamId).mName.empty());
+
+    struct Listener : IParamListener
+    {
+        void ParamChangedNotification(ParamId, const ParamValue&, int32_t) override { ++calls; }
+        int calls = 0;
+    } listener;
+    mController->AttachParamAction(mA, &listener);
+    mController->SetParam(2, mA, 0.6f);
+    EXPECT_EQ(listener.calls, 1);
+    mController->DetachParamAction(mA, &listener);
+    mController->SetParam(2, mA, 0.7f);
+    EXPECT_EQ(listener.calls, 1);
+    EXPECT_THROW(mController->AttachParamAction(MakeParamId(0, 99, true), &listener), std::out_of_range);
+    EXPECT_FALSE(mController->AttachReservedInternalAction(5, 0, &listener)) << "no MIDI Channel here";
+    EXPECT_FALSE(mController->SetParam(2, MakeParamId(3, 0, false), 0.5f)) << "an id of no slot";
+}
+} // namespace
+
+namespace
+{
+TEST_F(ControllerRig, MonoHelpersAndControllerSelection)
+{
+    const ParamId mono = mInstrument.AddFloat("Mono", false);
+    const ParamId monoInput = mInstrument.AddFloat("MonoInput", false);
+    const ParamId monoOutput = mInstrument.AddFloat("MonoOutput", false);
+    const ParamId controller = mInstrument.AddFloat("MIDI Controller", true, 0.5f);
+    Register(mInstrument.Id());
+    EXPECT_TRUE(mController->SetMono(true, false));
+    EXPECT_FLOAT_EQ(mController->GetParamValue(mono), 0.0f);
+    EXPECT_FLOAT_EQ(mController->GetParamValue(monoInput), 1.0f);
+    EXPECT_FLOAT_EQ(mController->GetParamValue(monoOutput), 0.0f);
+    EXPECT_TRUE(mController->SetMono(true, true));
+    EXPECT_FLOAT_EQ(mController->GetParamValue(mono), 1.0f);
+    mController->ResetMidiControllerSelection();
+    EXPECT_FLOAT_EQ(mController->GetParamValue(controller), 0.0f);
+}
+} // namespace

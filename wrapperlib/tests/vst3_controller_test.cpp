@@ -1,0 +1,225 @@
+// The controller as a host meets it: created, initialised in process with the SDK's host
+// application, the product's own description and the real sound-processing library, asked for
+// its parameters, units and reserved tables, terminated and initialised again. Also the
+// failures (no description, an unknown instrument in the GUI file) and two instances at once.
+
+#include "controller/ControllerTestSupport.h"
+
+#include "basictools/log/LogUsers.h"
+#include "basictools/resources/Resources.h"
+#include "basictools/tests/LogCapture.h"
+#include "basictools/tests/TempTree.h"
+#include "platform/vst3/MessageThread.h"
+#include "wrapperlib/src/CorvaneProcessor/Manager/PlugInsManager.h"
+#include "wrapperlib/src/Params/ParameterDescriptors.h"
+#include "wrapperlib/src/Params/ReservedParameters.h"
+#include "wrapperlib/src/VST3/BaseController.h"
+#include "wrapperlib/src/VST3/JuceGuiRuntime.h"
+
+#include <public.sdk/source/vst/hosting/hostclasses.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#if defined(HAMMERCORE_LIBRARY)
+
+namespace
+{
+using namespace ControllerTesting;
+
+class ControllerTest : public ::testing::Test
+{
+protected:
+    // The SDK's host application is not reference counted: the test owns it.
+    Steinberg::Vst::HostApplication mHostApplication;
+    Steinberg::FUnknown* mHost = &mHostApplication;
+};
+
+TEST_F(ControllerTest, InitialisesWithTheProductDescriptionAndEngine)
+{
+    ControllerPtr controller = MakeController();
+    ASSERT_EQ(controller->initialize(mHost), Steinberg::kResultOk);
+    EXPECT_TRUE(controller->IsInitialized());
+    EXPECT_TRUE(controller->IsPlainVST3Host());
+    EXPECT_EQ(controller->GetSlotInstrumentId(0), BaseController::kProductInstrumentId);
+
+    // Host ids are positions in the container; internal ids carry bit 31.
+    const InstrumentParamDesc& table = controller->GetProductParamDesc();
+    ASSERT_EQ(static_cast<size_t>(controller->getParameterCount()), table.GetNbVstParams());
+    for (Steinberg::int32 index = 0; index < controller->getParameterCount(); index += 97)
+    {
+        Steinberg::Vst::ParameterInfo info{};
+        ASSERT_EQ(controller->getParameterInfo(index, info), Steinberg::kResultOk);
+        EXPECT_EQ(info.id, static_cast<Steinberg::Vst::ParamID>(index));
+    }
+    SlotContext slot0 = controller->GetSlotContext(0);
+    ASSERT_EQ(slot0.mSlot->mInternalParameters.size(), table.GetNbInternalParams());
+    for (const auto& param : slot0.mSlot->mInternalParameters)
+        EXPECT_TRUE(IsInternalParamId(param->GetId()));
+    EXPECT_EQ(slot0.mSlot->mInternalParameters.front()->GetId(), static_cast<ParamId>(kInternalParamBit));
+
+    // Reserved rows hold the ids of the declared names, -1 (none) for the others.
+    for (uint32_t index = 0; index < kReservedInternalParamNames.size(); ++index)
+    {
+        const std::optional<ParamId> expected = table.GetParamIdxFromName(kReservedInternalParamNames[index]);
+        EXPECT_EQ(controller->GetReservedInternalParamId(index, 0), expected) << kReservedInternalParamNames[index];
+    }
+    for (uint32_t index = 0; index < kHelperParamNames.size(); ++index)
+        EXPECT_EQ(controller->GetHelperParamId(index, 0), table.GetParamIdxFromName(kHelperParamNames[index]))
+            << kHelperParamNames[index];
+    ASSERT_TRUE(controller->GetReservedVstParamId(3, 0)); // VST_ProgramChange_0
+    EXPECT_EQ(controller->GetReservedVstParamId(34, 0), std::nullopt);
+    EXPECT_EQ(controller->GetReservedVstParamId(0, 3), std::nullopt);
+    EXPECT_FALSE(controller->GetReservedInternalParamId(0, 1)) << "slot 1 holds no instrument";
+    EXPECT_EQ(controller->GetControllerParamId(2, 0), table.GetParamIdxFromName("VST3_CtrlSustainOnOff"));
+
+    // Lookup errors give their texts.
+    try
+    {
+        controller->GetParam(kInvalidParamId);
+        FAIL() << "no exception";
+    }
+    catch (const std::out_of_range& error)
+    {
+        EXPECT_STREQ(error.what(), "ParamInterface -1 not found");
+    }
+    const uint32_t missingHelper = [&] {
+        for (uint32_t index = 0; index < kHelperParamNames.size(); ++index)
+            if (!controller->GetHelperParamId(index, 0))
+                return index;
+        return 0u;
+    }();
+    EXPECT_EQ(controller->GetHelperParam(missingHelper, 0), nullptr);
+    try
+    {
+        controller->GetReservedVstParam(0, 1);
+        FAIL() << "no exception";
+    }
+    catch (const std::out_of_range& error)
+    {
+        EXPECT_STREQ(error.what(), "ParamInterface for reserved vst MPE_PitchBend_0 not found");
+    }
+
+    // Processing is set up: the engine sits in slot 0 and the buses are declared.
+    ASSERT_NE(controller->GetPlugInsManager(), nullptr);
+    EXPECT_TRUE(controller->GetPlugInsManager()->GetActiveSlot(0).HasHandler());
+    EXPECT_EQ(controller->getBusCount(Steinberg::Vst::kAudio, Steinberg::Vst::kOutput), 1);
+    EXPECT_EQ(controller->getBusCount(Steinberg::Vst::kEvent, Steinberg::Vst::kInput), 1);
+    EXPECT_EQ(controller->GetMinSampleRate(), 44100.0f);
+    EXPECT_EQ(controller->GetMaxSampleRate(), 192000.0f);
+    EXPECT_NE(controller->GetPanicParamId(), kInvalidParamId);
+
+    // Units: root, 16 channel units with their program lists, then the groups from 17.
+    EXPECT_EQ(controller->getProgramListCount(), 16);
+    EXPECT_GT(controller->getUnitCount(), 17);
+    Steinberg::Vst::UnitID unit = -5;
+    EXPECT_EQ(controller->getUnitByBus(Steinberg::Vst::kEvent, Steinberg::Vst::kInput, 0, 15, unit),
+              Steinberg::kResultOk);
+    EXPECT_EQ(unit, 16);
+
+    EXPECT_EQ(controller->terminate(), Steinberg::kResultOk);
+    EXPECT_FALSE(controller->IsInitialized());
+    EXPECT_EQ(controller->getParameterCount(), 0);
+    EXPECT_EQ(controller->GetPlugInsManager(), nullptr);
+}
+
+TEST_F(ControllerTest, RepeatedInitialiseAndTerminateThenInitialise)
+{
+    ControllerPtr controller = MakeController();
+    ASSERT_EQ(controller->initialize(mHost), Steinberg::kResultOk);
+    const Steinberg::int32 count = controller->getParameterCount();
+    PlugInsManager* manager = controller->GetPlugInsManager();
+    // A plain host's second initialize changes nothing.
+    EXPECT_EQ(controller->initialize(mHost), Steinberg::kResultOk);
+    EXPECT_EQ(controller->GetPlugInsManager(), manager);
+    EXPECT_EQ(controller->getParameterCount(), count);
+
+    ASSERT_EQ(controller->terminate(), Steinberg::kResultOk);
+    ASSERT_EQ(controller->initialize(mHost), Steinberg::kResultOk);
+    EXPECT_EQ(controller->getParameterCount(), count);
+    EXPECT_EQ(controller->getUnitCount() > 17, true);
+    EXPECT_EQ(controller->terminate(), Steinberg::kResultOk);
+}
+
+TEST_F(ControllerTest, SecondInitialiseUnderTheVst2WrapperAnswersFalse)
+{
+    NamedHost wrapperHost(u"VST2 Wrapper");
+    Steinberg::FUnknown* wrapper = &wrapperHost;
+    ControllerPtr controller = MakeController();
+    ASSERT_EQ(controller->initialize(wrapper), Steinberg::kResultOk);
+    EXPECT_TRUE(controller->IsVST2WrapperHost());
+    EXPECT_FALSE(controller->IsPlainVST3Host());
+    // It runs again, and the host context being set stops it: false, nothing thrown.
+    EXPECT_EQ(controller->initialize(wrapper), Steinberg::kResultFalse);
+    EXPECT_EQ(controller->terminate(), Steinberg::kResultOk);
+}
+
+TEST_F(ControllerTest, MissingDescriptionFailsCleanly)
+{
+    ControllerPtr controller = MakeController();
+    controller->FindDescriptionFiles("no_such_instrument.so");
+    EXPECT_TRUE(controller->GetDescriptionPath().empty());
+    EXPECT_EQ(controller->initialize(mHost), Steinberg::kResultFalse);
+    EXPECT_FALSE(controller->IsInitialized());
+    EXPECT_EQ(controller->terminate(), Steinberg::kResultOk);
+    EXPECT_EQ(GetJuceGuiUserCount(), 0);
+    // Resources folder back to the product's for the cases after this one.
+    controller->FindDescriptionFiles("strikefront.so");
+}
+
+TEST_F(ControllerTest, UnknownInstrumentInTheGuiDatabaseFailsCleanly)
+{
+    ProductTree& tree = ProductTree::Get();
+    const std::string gui = tree.Tree().Touch(
+        "strikefront_gui.xml", "<?xml version=\"1.0\"?>\n<rootnode><database instruments=\"Tessaro3,Nonesuch\"/></rootnode>\n");
+    ControllerPtr controller = MakeController();
+    EXPECT_EQ(controller->GetGuiPath(), gui);
+    const std::string conf = (std::filesystem::temp_directory_path() / "vst3_controller_log.conf").string();
+    {
+        LogCapture log(conf, {"internal"});
+        EXPECT_EQ(controller->initialize(mHost), Steinberg::kResultFalse);
+        EXPECT_TRUE(log.Contains("assert fail  => Error: Unknown instrument name 'Nonesuch' in gui xml. "));
+    }
+    EXPECT_EQ(controller->terminate(), Steinberg::kResultOk);
+    std::filesystem::remove(gui);
+}
+
+TEST_F(ControllerTest, TwoInstancesShareLoggingAndDescriptorsInEitherOrder)
+{
+    for (const bool firstGoesFirst : {true, false})
+    {
+        const int logUsers = GetLogUserCount();
+        ControllerPtr first = MakeController();
+        ControllerPtr second = MakeController();
+        EXPECT_EQ(GetLogUserCount(), logUsers + 2);
+        EXPECT_EQ(platform::vst3::GetMessageThreadUserCount(), 2);
+        ASSERT_EQ(first->initialize(mHost), Steinberg::kResultOk);
+        ASSERT_EQ(second->initialize(mHost), Steinberg::kResultOk);
+        EXPECT_EQ(&first->GetProductParamDesc(), &second->GetProductParamDesc());
+        EXPECT_EQ(first->getParameterCount(), second->getParameterCount());
+        EXPECT_EQ(GetJuceGuiUserCount(), 2);
+
+        ControllerPtr& early = firstGoesFirst ? first : second;
+        ControllerPtr& late = firstGoesFirst ? second : first;
+        EXPECT_EQ(early->terminate(), Steinberg::kResultOk);
+        early.reset();
+        EXPECT_EQ(platform::vst3::GetMessageThreadUserCount(), 1);
+        EXPECT_TRUE(late->IsInitialized());
+        EXPECT_EQ(late->terminate(), Steinberg::kResultOk);
+        late.reset();
+        EXPECT_EQ(platform::vst3::GetMessageThreadUserCount(), 0);
+        EXPECT_EQ(GetLogUserCount(), logUsers);
+    }
+}
+
+} // namespace
+
+#else
+TEST(ControllerTest, NeedsHammerCore)
+{
+    GTEST_SKIP() << "this tree does not build hammerCore";
+}
+#endif
