@@ -24,10 +24,6 @@ public:
     /// logging, when an unsupported child stopped the handling (the constants before it stay).
     /// Errors throw CException and leave the constants already added in place.
     static bool ParseActionConstants(const XmlNode* node, SShared& context, const std::filesystem::path& baseFolder);
-
-private:
-    static bool ParseActionConstants(const XmlNode* node, SShared& context, const std::filesystem::path& baseFolder,
-                                     int includeDepth);
 };
 
 /// A boolean attribute text that may name a double constant, bare or as "${name}": a constant's
