@@ -1,5 +1,9 @@
 #include "basictools/xml/XmlConstants.h"
 
+#include "basictools/common/CException.h"
+#include "basictools/common/StringUtils.h"
+
+#include <cmath>
 
 namespace Corvane
 {
@@ -69,6 +73,72 @@ bool ReadConstantsElement(const XmlNode* element, IConstantsReader& reader)
             reader.AddString(entry, name, ignoreIfExists);
     }
     return true;
+}
+
+std::string ReplaceConstantsInString(std::string_view text, const StringConstants& constants)
+{
+    std::string result(text);
+    // Innermost first: take the last reference, then look only to its left for the enclosing one,
+    // so substituted values are never expanded again.
+    size_t searchEnd = result.size();
+    while (searchEnd > 0)
+    {
+        const size_t start = result.rfind("${", searchEnd - 1);
+        if (start == std::string::npos)
+            break;
+        const size_t close = result.find('}', start + 2);
+        if (close == std::string::npos || close == start + 2)
+            THROW_CEXCEPTION("Brackets mismatch in string: " + std::string(text));
+        const std::string name = result.substr(start + 2, close - start - 2);
+        const auto found = constants.find(name);
+        if (found == constants.end())
+            THROW_CEXCEPTION("In string \"" + std::string(text) + "\", constant not found: " + name);
+        result.replace(start, close - start + 1, found->second);
+        searchEnd = start;
+    }
+    return result;
+}
+
+std::string ReplaceConstantNames(std::string_view text, const StringConstants& constants)
+{
+    if (const auto whole = constants.find(text); whole != constants.end())
+        return whole->second;
+    std::string result(text);
+    bool replaced = false;
+    for (const auto& [name, value] : constants)
+        replaced = ReplaceAllInPlace(result, name, value) || replaced;
+    if (replaced)
+        if (const auto whole = constants.find(result); whole != constants.end())
+            return whole->second;
+    return result;
+}
+
+bool ParseBoolOrConstant(std::string_view text, std::string_view nodeName, std::string_view attributeName,
+                         const ConstantsTable& numberConstants)
+{
+    std::string_view key = text;
+    if (text.size() >= 3 && text.substr(0, 2) == "${" && text.back() == '}')
+        key = text.substr(2, text.size() - 3);
+    const auto constant = numberConstants.find(key);
+    if (constant == numberConstants.end())
+        return StringToBool(text, nodeName, attributeName);
+
+    const double rounded = std::round(constant->second);
+    std::string decimal;
+    if (std::isfinite(rounded) && std::fabs(rounded) < 9.0e18)
+        decimal = std::to_string(static_cast<long long>(rounded));
+    else
+        decimal = std::to_string(rounded);
+    return StringToBool(decimal, nodeName, attributeName);
+}
+
+bool GetBoolAttributeOrConstant(const XmlAttribute* attribute, std::string_view nodeName,
+                                const ConstantsTable& numberConstants)
+{
+    if (attribute == nullptr)
+        THROW_CEXCEPTION("Attribute empty for node " + std::string(nodeName));
+    return ParseBoolOrConstant(std::string_view(attribute->value(), attribute->value_size()), nodeName,
+                               std::string_view(attribute->name(), attribute->name_size()), numberConstants);
 }
 
 } // namespace Corvane

@@ -313,8 +313,8 @@ TEST(ActionAttributes, ConstantReferenceExpansion)
     }
 
     const StringConstants version1{{"GAIN", "0.5"}, {"MODE", "GAIN"}};
-    EXPECT_EQ(XMLUtils::ResolveStringConstants("MODE", version1), "GAIN"); // whole-name match first
-    EXPECT_EQ(XMLUtils::ResolveStringConstants("GAIN*2", version1), "0.5*2");
-    EXPECT_EQ(XMLUtils::ResolveStringConstants("xMODEx", version1), "xGAINx"); // one pass in name order
-    EXPECT_EQ(XMLUtils::ResolveStringConstants("none", version1), "none");
+    EXPECT_EQ(ReplaceConstantNames("MODE", version1), "GAIN"); // whole-name match first
+    EXPECT_EQ(ReplaceConstantNames("GAIN*2", version1), "0.5*2");
+    EXPECT_EQ(ReplaceConstantNames("xMODEx", version1), "xGAINx"); // one pass in name order
+    EXPECT_EQ(ReplaceConstantNames("none", version1), "none");
 }

@@ -412,7 +412,7 @@ public:
         if (ignoreIfExists && mContext.mTextConstants.count(name) != 0)
             return;
         const std::string value = WrapperLib::RequiredAttribute(entry, "value");
-        std::string resolved = XMLUtils::ResolveStringConstants(value, mContext.mTextConstants);
+        std::string resolved = ReplaceConstantNames(value, mContext.mTextConstants);
         std::string conflicting;
         if (ContentLoader::FindConstantNameConflict(mContext.mTextConstants, name, conflicting))
             THROW_DESCRIPTION_ERROR("Conflict in constant names (one is a substring of the other): " + name +

@@ -128,32 +128,4 @@ bool ActionFileParsingHelper::ParseActionConstants(const XmlNode* node, SShared&
     return ReadConstantsElement(node, reader);
 }
 
-bool ParseBoolOrConstant(std::string_view text, std::string_view nodeName, std::string_view attributeName,
-                         const ConstantsTable& doubleConstants)
-{
-    std::string_view key = text;
-    if (text.size() >= 2 && text.substr(0, 2) == "${" && text.back() == '}')
-        key = text.substr(2, text.size() - 3);
-    const auto constant = doubleConstants.find(key);
-    if (constant == doubleConstants.end())
-        return StringToBool(text, nodeName, attributeName);
-
-    const double rounded = std::round(constant->second);
-    std::string decimal;
-    if (std::isfinite(rounded) && std::fabs(rounded) < 9.0e18)
-        decimal = std::to_string(static_cast<long long>(rounded));
-    else
-        decimal = std::to_string(rounded);
-    return StringToBool(decimal, nodeName, attributeName);
-}
-
-bool GetBoolAttributeOrConstant(const XmlAttribute* attribute, std::string_view name,
-                                const ConstantsTable& doubleConstants)
-{
-    if (attribute == nullptr)
-        THROW_CEXCEPTION("Attribute empty for node " + std::string(name));
-    return ParseBoolOrConstant(std::string_view(attribute->value(), attribute->value_size()), name,
-                               std::string_view(attribute->name(), attribute->name_size()), doubleConstants);
-}
-
 } // namespace Corvane

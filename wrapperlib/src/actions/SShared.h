@@ -1,7 +1,7 @@
 #pragma once
 
 #include "basictools/math/expression/ConstantsTable.h"
-#include "basictools/xml/XmlTools.h"
+#include "basictools/xml/XmlConstants.h"
 
 #include <cstdint>
 #include <limits>
@@ -11,10 +11,6 @@
 
 namespace Corvane
 {
-
-/// The string constants of a build context: ordered by name (textual substitution walks them
-/// in that order).
-using StringConstants = std::map<std::string, std::string, std::less<>>;
 
 /// Attribute reading against a context's constants: text attributes expand the string
 /// constants (by the syntax chosen by the file's "syntax_version"), numbers are arithmetic
@@ -60,11 +56,6 @@ public:
     static float GetRequiredAttributeFloat(std::string_view name, const XmlNode* node, const ConstantsTable& constants,
                                            float maximum);
 
-    /// Version-1 substitution: a text equal to a constant's name becomes its value; otherwise
-    /// every occurrence of every name (in name order) is replaced by its value, and a result that
-    /// then equals a name becomes that constant's value.
-    static std::string ResolveStringConstants(std::string_view text, const StringConstants& constants);
-
     StringConstants mStringConstants;  ///< filled by "string" constants
     ConstantsTable mDoubleConstants;   ///< filled by "double" constants; every expression's table
     bool mSyntaxVersion2 = false;      ///< "syntax_version" 2 or more: "${name}" references
@@ -90,11 +81,5 @@ struct SShared : XMLUtils
 /// The attribute named `name` on the node, else on the style node (null when neither has it).
 /// A null node throws CException "Node null when accessing to attribute <name>".
 const XmlAttribute* FindAttribute(std::string_view name, const XmlNode* node, const XmlNode* styleNode);
-
-/// Version-2 substitution: every "${name}" is replaced by the named constant, innermost first
-/// (references may nest). An unknown name throws CException
-/// "In string \"<text>\", constant not found: <name>"; an empty or unclosed reference throws
-/// "Brackets mismatch in string: <text>".
-std::string ReplaceConstantsInString(std::string_view text, const StringConstants& constants);
 
 } // namespace Corvane
