@@ -90,9 +90,9 @@ TEST(ActionConstants, InvalidNamesAndMissingAttributes)
         {R"(<double name="a"/>)", "Attribute (value) required not defined("},
         {R"(<string name="a"/>)", "Attribute (value) required not defined("},
         {R"(<xmlfile/>)", "Attribute (filename) required not defined("},
-        {R"(<double name="a" value="1"/><double name="a" value="2"/>)", "Double constant aalready exists !("},
+        {R"(<double name="a" value="1"/><double name="a" value="2"/>)", "Double constant a already exists !("},
         {R"(<double name="a" value="1"/><double name="a" value="2" ignore-if-exists="true"/>)",
-         "Double constant aalready exists !("},
+         "Double constant a already exists !("},
         {R"(<string name="a" value="1"/><string name="a" value="2"/>)", "String constant a already exists !("},
         {R"(<double name="a" value="1 +"/>)", "Unexpected end"},
     };
