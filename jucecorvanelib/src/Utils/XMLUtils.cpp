@@ -721,6 +721,14 @@ bool ForLoopVariable::Advance(BasicShared& shared, bool numeric)
     return mCurrent == mTo ? FinishLoop(*this, shared, numeric) : true;
 }
 
+bool AdvanceForLoop(std::vector<ForLoopVariable>& variables, BasicShared& shared, bool numeric)
+{
+    bool goesOn = true;
+    for (ForLoopVariable& variable : variables)
+        goesOn = variable.Advance(shared, numeric) && goesOn;
+    return goesOn;
+}
+
 std::vector<ForLoopVariable> ParseForLoopVariables(const XmlNode* forElement, BasicShared& shared)
 {
     const std::string elementName(NameOf(forElement));
@@ -831,20 +839,21 @@ std::vector<ForLoopVariable> ParseForLoopVariables(const XmlNode* forElement, Ba
 
 // ---- Searches ---------------------------------------------------------------------------------
 
-const XmlNode* FindNodeByTitle(const XmlNode* element, std::string_view title, const BasicShared& shared)
+namespace
 {
-    if (element == nullptr)
-        return nullptr;
-    // Depth first, in document order, without recursion (the depth comes from the file).
+/// Visits the subtree depth first in document order, without recursion (the depth comes from
+/// the file), until the visitor returns true; gives the node it stopped at, or null.
+const XmlNode* WalkSubtree(const XmlNode* element, const std::function<bool(const XmlNode*)>& visit)
+{
     std::vector<const XmlNode*> pending{element};
+    std::vector<const XmlNode*> children;
     while (!pending.empty())
     {
         const XmlNode* node = pending.back();
         pending.pop_back();
-        const std::string text = shared.ExpandConstants(AttributeText(OwnAttribute("title", node)));
-        if (std::string_view(text).substr(0, text.find(':')) == title)
+        if (visit(node))
             return node;
-        std::vector<const XmlNode*> children;
+        children.clear();
         for (const XmlNode* child = NextElement(node->first_node()); child != nullptr;
              child = NextElement(child->next_sibling()))
             children.push_back(child);
@@ -852,25 +861,27 @@ const XmlNode* FindNodeByTitle(const XmlNode* element, std::string_view title, c
     }
     return nullptr;
 }
+} // namespace
+
+const XmlNode* FindNodeByTitle(const XmlNode* element, std::string_view title, const BasicShared& shared)
+{
+    if (element == nullptr)
+        return nullptr;
+    return WalkSubtree(element, [&](const XmlNode* node) {
+        const std::string text = shared.ExpandConstants(AttributeText(OwnAttribute("title", node)));
+        return std::string_view(text).substr(0, text.find(':')) == title;
+    });
+}
 
 std::vector<const XmlNode*> FindNodesByName(const XmlNode* element, std::string_view name)
 {
     std::vector<const XmlNode*> found;
-    if (element == nullptr)
-        return found;
-    std::vector<const XmlNode*> pending{element};
-    while (!pending.empty())
-    {
-        const XmlNode* node = pending.back();
-        pending.pop_back();
-        if (NameOf(node) == name)
-            found.push_back(node);
-        std::vector<const XmlNode*> children;
-        for (const XmlNode* child = NextElement(node->first_node()); child != nullptr;
-             child = NextElement(child->next_sibling()))
-            children.push_back(child);
-        pending.insert(pending.end(), children.rbegin(), children.rend());
-    }
+    if (element != nullptr)
+        WalkSubtree(element, [&](const XmlNode* node) {
+            if (NameOf(node) == name)
+                found.push_back(node);
+            return false;
+        });
     return found;
 }
 
@@ -900,13 +911,8 @@ ComponentDefinitionLocation SearchOwnDocument(const XmlNode* container, std::str
     for (const XmlNode* forElement : FindNodesByName(container, "for"))
     {
         std::vector<ForLoopVariable> variables = ParseForLoopVariables(forElement, shared);
-        for (;;)
+        while (AdvanceForLoop(variables, shared, true))
         {
-            bool goesOn = true;
-            for (ForLoopVariable& variable : variables)
-                goesOn = variable.Advance(shared, true) && goesOn;
-            if (!goesOn)
-                break;
             if (const XmlNode* node = FindNodeByTitle(container, title, shared))
             {
                 location.mNode = node;

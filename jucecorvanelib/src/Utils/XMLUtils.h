@@ -226,6 +226,10 @@ struct ForLoopVariable
     bool Advance(BasicShared& shared, bool numeric);
 };
 
+/// One iteration of a "for" element: advances every variable (all of them, in order); false as
+/// soon as one has finished, which ends the loop.
+bool AdvanceForLoop(std::vector<ForLoopVariable>& variables, BasicShared& shared, bool numeric);
+
 /// The variables of a "for" element: "src", "src2", ... with "from"/"to"/"inc" or "in", and an
 /// optional "index". A step of 0 or below, a range whose step misses "to", an empty "in" list
 /// or more than kMaxTemplateRepetitions iterations throw CException naming the element.

@@ -299,13 +299,8 @@ std::vector<std::string> Iterations(const std::string& text, BasicShared& shared
     XmlFixture xml(text);
     std::vector<ForLoopVariable> variables = ParseForLoopVariables(xml.Root(), shared);
     std::vector<std::string> out;
-    for (;;)
+    while (AdvanceForLoop(variables, shared, true))
     {
-        bool goesOn = true;
-        for (ForLoopVariable& variable : variables)
-            goesOn = variable.Advance(shared, true) && goesOn;
-        if (!goesOn)
-            break;
         std::string line;
         for (const ForLoopVariable& variable : variables)
             line += (line.empty() ? "" : " ") + variable.mName + "=" + shared.mStringConstants.at(variable.mName);
