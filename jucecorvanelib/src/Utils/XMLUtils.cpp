@@ -5,6 +5,7 @@
 #include "basictools/log/CLog.h"
 #include "basictools/math/expression/ArithmeticExpression.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -497,10 +498,15 @@ int64_t LetterPosition(std::string_view letter) noexcept
     return std::tolower(static_cast<unsigned char>(letter[0])) - 'a';
 }
 
+/// The evaluated attribute truncated to a 32-bit int (saturated), 0 when absent; kept in 64
+/// bits so that the offsets and ranges computed from it cannot overflow.
 int64_t EvaluateOrZero(std::string_view name, const XmlNode* element, const BasicShared& shared)
 {
     const std::optional<double> value = XMLUtils::EvaluateAttribute(name, element, nullptr, shared.mDoubleConstants);
-    return value ? Truncate(*value) : 0;
+    if (!value)
+        return 0;
+    return std::clamp<int64_t>(Truncate(*value), std::numeric_limits<int32_t>::min(),
+                               std::numeric_limits<int32_t>::max());
 }
 
 struct ExtraSource
@@ -533,7 +539,7 @@ void AppendReplaceSets(const XmlNode* replace, const XmlNode* target, BasicShare
     // The range comes from the file: bound it before anything is built.
     const int64_t low = std::min(from, to);
     const int64_t high = std::max(from, to);
-    if (high - low >= kMaxTemplateRepetitions || high - low < 0)
+    if (high - low >= kMaxTemplateRepetitions)
         XMLUTILS_FAIL("<" + std::string(NameOf(replace)) + ">: more than " + std::to_string(kMaxTemplateRepetitions) +
                       " repetitions from " + std::to_string(from) + " to " + std::to_string(to));
 
@@ -553,6 +559,9 @@ void AppendReplaceSets(const XmlNode* replace, const XmlNode* target, BasicShare
             startValue = LetterPosition(AttributeText(start));
             if (startValue + (to - from) >= 26)
                 XMLUTILS_FAIL("Can't use letters in array node because it would go after Z.");
+            // A descending main range walks the extra letters backwards from their start.
+            if (startValue + (low - from) < 0)
+                XMLUTILS_FAIL("Can't use letters in array node because it would go before A.");
         }
         else
         {

@@ -264,6 +264,8 @@ TEST(XmlTemplates, ReplaceGroupAndItems)
               (List{"L=y N=1", "L=z N=2"}));
     EXPECT_EQ(ErrorOf([&] { Sets(R"(<e><replace src="N" from="1" to="2" src2="L" from2="z"/></e>)", shared); }),
               "Can't use letters in array node because it would go after Z.");
+    EXPECT_EQ(ErrorOf([&] { Sets(R"(<e><replace src="N" from="2" to="1" src2="L" from2="a"/></e>)", shared); }),
+              "Can't use letters in array node because it would go before A.");
     EXPECT_EQ(Sets(R"(<e><replace src="N" from="1" to="2"><item src="X" dest="pN"/><item src="Y" dest="qX"/></replace></e>)",
                    shared),
               (List{"N=1 X=p1", "N=1 X=p1 Y=qp1", "N=2 X=p2", "N=2 X=p2 Y=qp2"}));
