@@ -75,6 +75,14 @@ bool ReadConstantsElement(const XmlNode* element, IConstantsReader& reader)
     return true;
 }
 
+const std::string* FindOverlappingConstantName(const StringConstants& constants, std::string_view name) noexcept
+{
+    for (const auto& [existing, text] : constants)
+        if (existing.find(name) != std::string::npos || name.find(existing) != std::string_view::npos)
+            return &existing;
+    return nullptr;
+}
+
 std::string ReplaceConstantsInString(std::string_view text, const StringConstants& constants)
 {
     std::string result(text);

@@ -20,6 +20,11 @@ namespace Corvane
 /// substitution walks them in that order.
 using StringConstants = std::map<std::string, std::string, std::less<>>;
 
+/// The first constant name, in name order, that contains `name` or is contained in it (equal
+/// names too), or null. Plain-name substitution replaces names inside any text, so readers of
+/// that syntax refuse such pairs.
+const std::string* FindOverlappingConstantName(const StringConstants& constants, std::string_view name) noexcept;
+
 /// The dollar-brace substitution: every "${name}" is replaced by the named constant, innermost
 /// first (references may nest); substituted texts are not expanded again. An unknown name throws
 /// CException "In string \"<text>\", constant not found: <name>"; an empty or unclosed

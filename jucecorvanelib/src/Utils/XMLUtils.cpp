@@ -368,16 +368,10 @@ void BasicShared::AddStringConstant(const std::string& name, const std::string& 
 {
     if (!mSyntaxVersion2)
     {
-        // Plain names are replaced inside any text, so no name may hold another.
-        for (const auto& [existing, existingText] : mStringConstants)
-        {
-            if (existing.find(name) == std::string::npos && name.find(existing) == std::string::npos)
-                continue;
-            if (existing != name)
-                XMLUTILS_FAIL("Conflict in constant names (one is a substring of the other): " + name + " vs " +
-                              existing + " ");
-            break;
-        }
+        const std::string* overlapping = FindOverlappingConstantName(mStringConstants, name);
+        if (overlapping != nullptr && *overlapping != name)
+            XMLUTILS_FAIL("Conflict in constant names (one is a substring of the other): " + name + " vs " +
+                          *overlapping + " ");
     }
     if (mStringConstants.count(name) != 0)
     {

@@ -413,10 +413,10 @@ public:
             return;
         const std::string value = WrapperLib::RequiredAttribute(entry, "value");
         std::string resolved = ReplaceConstantNames(value, mContext.mTextConstants);
-        std::string conflicting;
-        if (ContentLoader::FindConstantNameConflict(mContext.mTextConstants, name, conflicting))
+        // Equal names conflict too: this reader has no duplicate error of its own.
+        if (const std::string* conflicting = FindOverlappingConstantName(mContext.mTextConstants, name))
             THROW_DESCRIPTION_ERROR("Conflict in constant names (one is a substring of the other): " + name +
-                                    " vs " + conflicting + " ");
+                                    " vs " + *conflicting + " ");
         mContext.mTextConstants.emplace(name, std::move(resolved));
     }
 
@@ -429,19 +429,6 @@ bool ContentLoader::ParseConstants(const XmlNode* element, ContentLoaderContext&
 {
     DescriptionConstantsReader reader(context);
     return ReadConstantsElement(element, reader);
-}
-
-bool ContentLoader::FindConstantNameConflict(const StringConstants& constants, std::string_view name,
-                                             std::string& conflicting)
-{
-    conflicting.clear();
-    for (const auto& [key, value] : constants)
-        if (key.find(name) != std::string::npos || name.find(key) != std::string_view::npos)
-        {
-            conflicting = key;
-            return true;
-        }
-    return false;
 }
 
 const XmlDocument& ContentLoader::LoadIncludedXmlFile(const XmlNode* element, ContentLoaderContext& context,
