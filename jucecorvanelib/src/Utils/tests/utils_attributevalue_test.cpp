@@ -210,6 +210,14 @@ public:
                         s.mFill = static_cast<juce::Colour>(v);
                         ++s.mSetterCalls;
                     })
+                .AddAttribute(
+                    "note", std::string(), [](const AttributesHolder& h) { return AttributeValue(static_cast<const Swatch&>(h).mNote); },
+                    [](AttributesHolder& h, const AttributeValue& v) {
+                        auto& s = static_cast<Swatch&>(h);
+                        s.mNote = static_cast<const std::string&>(v);
+                        ++s.mSetterCalls;
+                    },
+                    {}, AttributeInfo::kNotCopied)
                 .AddConstantAttribute("kind", std::string("swatch"));
             return built;
         }();
@@ -217,6 +225,7 @@ public:
     }
 
     std::string mLabel;
+    std::string mNote;
     double mWidth = 0.0;
     juce::Colour mFill;
     int mSetterCalls = 0;
@@ -319,8 +328,10 @@ TEST(AttributesDescription, CopyAttributesFromSetsOnlyWhatDiffers)
     target.mLabel = "same";
     target.mWidth = 2.0;
     target.mFill = kColour;
+    source.mNote = "not copied";
     target.CopyAttributesFrom(source);
     EXPECT_EQ(target.mSetterCalls, 0);
+    EXPECT_TRUE(target.mNote.empty());
 
     source.mWidth = 3.0;
     target.CopyAttributesFrom(source);
