@@ -1,15 +1,21 @@
-// Convolving 10 s of 48 kHz stereo audio with a 3 s stereo impulse response in 64-frame blocks:
-// our partitioned engine against zita-convolver doing the same work. Both are timed in process
-// CPU time (every thread counts), and each has all of its work finished on time: ours renders
-// with every partition on the calling thread (the offline mode), zita in its synchronous mode,
-// which waits for its own threads each block.
+// Convolving 48 kHz stereo audio with a 3 s stereo impulse response in 64-frame blocks, in
+// real time as a user runs it: one block per block period (1.333 ms) on a real-time thread,
+// our partitioned engine with its workers against zita-convolver in its normal asynchronous
+// mode doing the same work, in the same run.
+//
+// Counters: cpu_all_threads_pct (CPU time of the whole process per second of real time, in %
+// of one core, median of 3 runs), worst_block_us and p999_block_us (the audio thread's block
+// times over the runs). The CPU ratio ours / zita-convolver is printed last.
+// Goals: a ratio under 1.0, and our worst block no worse than zita's.
 
+#include "RealTimeRun.h"
 #include "dsp/convolution/ConvoEngineConfig.h"
 #include "dsp/convolution/ConvolutionEngine.h"
 
 #include <benchmark/benchmark.h>
 #include <zita-convolver.h>
 
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <random>
@@ -25,6 +31,8 @@ constexpr float kRate = 48000.f;
 constexpr std::size_t kBlock = 64;
 constexpr std::size_t kResponseFrames = 3 * 48000;
 constexpr std::size_t kSignalFrames = 10 * 48000;
+constexpr double kPeriod = double(kBlock) / kRate;
+constexpr double kRunSeconds = 1.5;
 
 const auto& kTable = Corvane::dsp::DefaultPartitionLayout;
 
@@ -64,6 +72,13 @@ void FlushDenormals()
     _MM_SET_DENORMALS_ZERO_MODE(_MM_DENORMALS_ZERO_ON);
 }
 
+void Report(benchmark::State& state, const bench::RealTimeFigures& figures)
+{
+    state.counters["cpu_all_threads_pct"] = figures.cpuPercent;
+    state.counters["worst_block_us"] = figures.worstUs;
+    state.counters["p999_block_us"] = figures.p999Us;
+}
+
 void BM_TessaroEngine(benchmark::State& state)
 {
     FlushDenormals();
@@ -72,27 +87,26 @@ void BM_TessaroEngine(benchmark::State& state)
     Corvane::dsp::ConvolutionEngine engine(m.responseLeft, m.responseRight, config.Partitions, config.HeadLength);
     engine.SetUp(kRate, kBlock);
     engine.UpdateParameters(true);
-    engine.SetUseWorkers(false);
+    engine.SetUseWorkers(true); // real time: the late partitions on the engine's workers
     std::vector<float> outLeft(kBlock), outRight(kBlock);
     float* outputs[2] = {outLeft.data(), outRight.data()};
+    std::size_t start = 0;
+    const auto block = [&] {
+        float* inputs[2] = {const_cast<float*>(m.inputLeft.data() + start), const_cast<float*>(m.inputRight.data() + start)};
+        Corvane::dsp::ModuleProcessData data;
+        data.inputs = inputs;
+        data.outputs = outputs;
+        data.nbInputs = 2;
+        data.nbOutputs = 2;
+        data.nbFrames = kBlock;
+        engine.Process(data);
+        benchmark::DoNotOptimize(outLeft.data());
+        start = start + 2 * kBlock <= kSignalFrames ? start + kBlock : 0;
+    };
+    bench::RealTimeFigures figures;
     for (auto _ : state)
-    {
-        for (std::size_t start = 0; start + kBlock <= kSignalFrames; start += kBlock)
-        {
-            float* inputs[2] = {const_cast<float*>(m.inputLeft.data() + start),
-                                const_cast<float*>(m.inputRight.data() + start)};
-            Corvane::dsp::ModuleProcessData data;
-            data.inputs = inputs;
-            data.outputs = outputs;
-            data.nbInputs = 2;
-            data.nbOutputs = 2;
-            data.nbFrames = kBlock;
-            engine.Process(data);
-            benchmark::DoNotOptimize(outLeft.data());
-        }
-        engine.UpdateParameters(true);
-    }
-    state.SetItemsProcessed(state.iterations() * kSignalFrames);
+        figures = bench::RunPacedThreeTimes(block, kPeriod, kRunSeconds);
+    Report(state, figures);
 }
 
 void BM_ZitaConvolver(benchmark::State& state)
@@ -107,53 +121,60 @@ void BM_ZitaConvolver(benchmark::State& state)
     }
     convolver.impdata_create(0, 0, 1, const_cast<float*>(m.responseLeft.data()), 0, kResponseFrames);
     convolver.impdata_create(1, 1, 1, const_cast<float*>(m.responseRight.data()), 0, kResponseFrames);
+    // Its threads in the normal class, like ours (zita's priorities are relative to the caller's).
     if (convolver.start_process(0, SCHED_OTHER) != 0)
     {
         state.SkipWithError("zita start_process failed");
         return;
     }
+    std::size_t start = 0;
+    const auto block = [&] {
+        std::copy_n(m.inputLeft.data() + start, kBlock, convolver.inpdata(0));
+        std::copy_n(m.inputRight.data() + start, kBlock, convolver.inpdata(1));
+        convolver.process(false); // asynchronous: the late partitions finish on zita's threads
+        benchmark::DoNotOptimize(convolver.outdata(0));
+        start = start + 2 * kBlock <= kSignalFrames ? start + kBlock : 0;
+    };
+    bench::RealTimeFigures figures;
     for (auto _ : state)
-    {
-        for (std::size_t start = 0; start + kBlock <= kSignalFrames; start += kBlock)
-        {
-            std::copy_n(m.inputLeft.data() + start, kBlock, convolver.inpdata(0));
-            std::copy_n(m.inputRight.data() + start, kBlock, convolver.inpdata(1));
-            convolver.process(true);
-            benchmark::DoNotOptimize(convolver.outdata(0));
-        }
-    }
+        figures = bench::RunPacedThreeTimes(block, kPeriod, kRunSeconds);
     convolver.stop_process();
     while (!convolver.check_stop())
         sched_yield();
     convolver.cleanup();
-    state.SetItemsProcessed(state.iterations() * kSignalFrames);
+    Report(state, figures);
 }
 
-BENCHMARK(BM_TessaroEngine)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->MinTime(2.0);
-BENCHMARK(BM_ZitaConvolver)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->MinTime(2.0);
+BENCHMARK(BM_TessaroEngine)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZitaConvolver)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-/// Console output plus the ratio of the two CPU times at the end.
+/// Console output plus, last, the ratio of the two real-time CPU figures.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                mCpu[run.benchmark_name()] = run.GetAdjustedCPUTime();
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                for (const char* name : {"cpu_all_threads_pct", "worst_block_us"})
+                    if (const auto found = run.counters.find(name); found != run.counters.end())
+                        mFigures[run.benchmark_name().substr(0, run.benchmark_name().find('/'))][name] = found->second;
         ConsoleReporter::ReportRuns(runs);
     }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        const auto ours = mCpu.find("BM_TessaroEngine/min_time:2.000/process_time");
-        const auto zita = mCpu.find("BM_ZitaConvolver/min_time:2.000/process_time");
-        if (ours != mCpu.end() && zita != mCpu.end() && zita->second > 0)
-            std::printf("CPU time ratio ours / zita-convolver: %.3f (goal: at most 1.2)\n", ours->second / zita->second);
+        auto& ours = mFigures["BM_TessaroEngine"];
+        auto& zita = mFigures["BM_ZitaConvolver"];
+        if (zita["cpu_all_threads_pct"] > 0.0 && zita["worst_block_us"] > 0.0)
+            std::printf("worst block ours / zita-convolver: %.3f (goal: at most 1.0)\n"
+                        "CPU ratio ours / zita-convolver, real time, all threads: %.3f (goal: under 1.0)\n",
+                        ours["worst_block_us"] / zita["worst_block_us"],
+                        ours["cpu_all_threads_pct"] / zita["cpu_all_threads_pct"]);
     }
 
 private:
-    std::map<std::string, double> mCpu;
+    std::map<std::string, std::map<std::string, double>> mFigures;
 };
 } // namespace
 

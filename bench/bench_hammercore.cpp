@@ -1,21 +1,26 @@
-// The whole sound processor's real-time cost: hammerCore loaded like the plug-in loads it,
-// 48 kHz, internal blocks of 64 frames, every effect on, with 16 and with 64 notes sounding
-// (and 64 notes with the effects bypassed, for the engine's share).
+// The whole sound processor as a user runs it: hammerCore loaded like the plug-in loads it and
+// driven through the plug-in's hosting path in real-time mode (the reverb's late partitions on
+// its workers), 48 kHz, internal blocks of 64 frames, one block per block period, every effect
+// on, with 16 and with 64 notes sounding (and 64 notes with the effects bypassed, for the
+// engine's share).
 //
-// Counters (per second of audio):
-//   audio_thread_pct  time spent in the processor's calls, in % of one core
-//   all_threads_pct   CPU time of the whole process (audio thread and reverb workers), in %
-// The goal is 64 notes with every effect under 25 % of one core.
+// Counters:
+//   cpu_all_threads_pct  CPU time of the whole process (audio thread and workers) per second of
+//                        real time, in % of one core, median of 3 runs
+//   worst_block_us, p999_block_us
+//                        the audio thread's slowest block and 99.9th percentile over the runs
+//   worst_block_pct      the slowest block in % of the block period
+//   offline_mean_block_us the mean block in offline mode (every partition on the calling
+//                        thread, unpaced), for reference
+//   chord_block_us       the block in which every key is struck at once (real time)
+// Goals: 64 notes with every effect under 15 % of a core; worst block under 50 % of the period.
 
+#include "RealTimeRun.h"
 #include "tools/render/DefaultParameters.h"
-#include "tools/render/HostedProcessor.h"
+#include "wrapperlib/src/CorvaneProcessor/Hosting/ProcessorHost.h"
 
 #include <benchmark/benchmark.h>
-#include <juce_audio_basics/juce_audio_basics.h>
 
-#include <time.h>
-
-#include <chrono>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -23,22 +28,19 @@
 
 namespace
 {
-using tessaro::render::HostedProcessor;
+using Corvane::WrapperLib::ProcessorHost;
 
-double ProcessCpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
+constexpr float kRate = 48000.0f;
+constexpr double kRunSeconds = 1.5;
 
-std::unique_ptr<HostedProcessor> MakeProcessor(int notes, bool effects)
+std::unique_ptr<ProcessorHost> MakeProcessor(int notes, bool effects)
 {
-    auto host = std::make_unique<HostedProcessor>();
-    if (!host->Load(HAMMERCORE_LIBRARY) || !host->SetUp(48000.0f))
+    auto host = std::make_unique<ProcessorHost>();
+    if (!host->Load(HAMMERCORE_LIBRARY) || !host->SetUp(kRate))
         throw std::runtime_error(host->GetError());
     std::vector<std::string> problems;
-    host->QueueDefaults(
+    tessaro::render::QueueDefaults(
+        *host,
         tessaro::render::ReadDefaultParameters(std::string(TESSARO_SOURCE_DIR) + "/resources/hammerCore.defaults.txt", problems),
         problems);
     for (const char* bypass : {"Eq Bypass", "Compressor Bypass", "Disto Bypass", "Reverb Bypass", "FX_Enable"})
@@ -52,18 +54,17 @@ std::unique_ptr<HostedProcessor> MakeProcessor(int notes, bool effects)
     return host;
 }
 
-/// Strikes `notes` keys spread over the keyboard (re-striking steals the voices they had).
-void Strike(HostedProcessor& host, int notes)
+/// Strikes key `i` of `notes` keys spread over the keyboard (re-striking steals its voice).
+void Strike(ProcessorHost& host, int i)
 {
-    for (int i = 0; i < notes; ++i)
-        host.QueueMidi(0x90, uint8_t(24 + (i * 61) % 72), uint8_t(70 + (i * 13) % 50));
+    host.QueueMidi(0x90, uint8_t(24 + (i * 61) % 72), uint8_t(70 + (i * 13) % 50));
 }
 
 void BM_HammerCore(benchmark::State& state)
 {
     const int notes = int(state.range(0));
     const bool effects = state.range(1) != 0;
-    std::unique_ptr<HostedProcessor> host;
+    std::unique_ptr<ProcessorHost> host;
     try
     {
         host = MakeProcessor(notes, effects);
@@ -74,36 +75,58 @@ void BM_HammerCore(benchmark::State& state)
         return;
     }
     const uint32_t block = host->GetBlockSize();
-    const uint32_t blocksPerSecond = uint32_t(48000 / block);
-    Strike(*host, notes);
-    for (uint32_t b = 0; b < blocksPerSecond / 4; ++b)
-        host->ProcessBlock(); // let the voices start and the reverb load
-
+    const double period = double(block) / kRate;
+    const auto blocksPerSecond = uint64_t(kRate / float(block));
     uint64_t blocks = 0;
-    double processSeconds = 0.0;
-    const double cpuStart = ProcessCpuSeconds();
+    // Every key is struck again once a second, the keys one after another over the second, as
+    // played notes arrive (a chord of every key in one block is reported on its own).
+    const auto play = [&] {
+        const uint64_t inSecond = blocks++ % blocksPerSecond;
+        for (int i = 0; i < notes; ++i)
+            if (uint64_t(i) * blocksPerSecond / uint64_t(notes) == inSecond)
+                Strike(*host, i);
+        host->ProcessBlock();
+        benchmark::DoNotOptimize(host->GetOutput(0)[0]);
+    };
+
+    // Offline, for reference: every partition on this thread, as fast as it goes.
+    host->SetOffline(true);
+    for (int i = 0; i < notes; ++i)
+        Strike(*host, i);
+    const double offlineStart = bench::MonotonicSeconds();
+    for (uint64_t b = 0; b < blocksPerSecond / 2; ++b)
+        play();
+    const double offlineMean = (bench::MonotonicSeconds() - offlineStart) / double(blocksPerSecond / 2);
+
+    host->SetOffline(false);
+    for (int i = 0; i < notes; ++i)
+        Strike(*host, i); // every voice sounding from the start
+    bench::RealTimeFigures figures;
+    double chordBlock = 0.0;
     for (auto _ : state)
     {
-        if (blocks % blocksPerSecond == 0)
-            Strike(*host, notes); // keep every voice sounding
-        const auto start = std::chrono::steady_clock::now();
-        {
-            juce::ScopedNoDenormals noDenormals;
-            host->ProcessBlock();
-        }
-        processSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        benchmark::DoNotOptimize(host->GetOutput(0)[0]);
-        ++blocks;
+        // A quarter second paced first: the voices start and the reverb's workers take over.
+        std::vector<double> warmUp;
+        bench::RunPaced(play, period, 0.25, warmUp);
+        chordBlock = warmUp.empty() ? 0.0 : warmUp.front();
+        figures = bench::RunPacedThreeTimes(play, period, kRunSeconds);
     }
-    const double cpuSeconds = ProcessCpuSeconds() - cpuStart;
-    const double audioSeconds = double(blocks) * block / 48000.0;
-    state.counters["audio_thread_pct"] = 100.0 * processSeconds / audioSeconds;
-    state.counters["all_threads_pct"] = 100.0 * cpuSeconds / audioSeconds;
-    state.counters["audio_s"] = audioSeconds;
+    state.counters["cpu_all_threads_pct"] = figures.cpuPercent;
+    state.counters["worst_block_us"] = figures.worstUs;
+    state.counters["p999_block_us"] = figures.p999Us;
+    state.counters["worst_block_pct"] = 100.0 * figures.worstUs * 1e-6 / period;
+    state.counters["offline_mean_block_us"] = offlineMean * 1e6;
+    state.counters["chord_block_us"] = chordBlock * 1e6;
 }
 
 } // namespace
 
 // {notes, effects on}; the run without effects shows what the engine alone costs.
-BENCHMARK(BM_HammerCore)->ArgNames({"notes", "effects"})->Args({16, 1})->Args({64, 1})->Args({64, 0})->MinTime(3.0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HammerCore)
+    ->ArgNames({"notes", "effects"})
+    ->Args({16, 1})
+    ->Args({64, 1})
+    ->Args({64, 0})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

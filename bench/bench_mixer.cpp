@@ -1,7 +1,8 @@
 // The processor mixer's own cost per host block: one slot with a trivial engine run through
 // PlugInsMixer::Process, against the same engine driven directly (its handler's Process, which
-// the mixer calls, and the engine's own block operation). The mixer's overhead is
-// (mixer - handler) / handler at the same block size.
+// the mixer calls, and the engine's own block operation). BM_MixerOverhead times the mixer and
+// the handler alone in turns within one run and reports the mixer's overhead in nanoseconds per
+// block and as a share of the block's real time at 48 kHz (goal at 64 frames: under 0.05 %).
 
 #include "processor/interface/ProcessorBoundary.h"
 #include "wrapperlib/src/CorvaneProcessor/Hosting/PlugInHandler.h"
@@ -9,7 +10,7 @@
 #include "wrapperlib/src/CorvaneProcessor/Manager/PlugInsManager.h"
 #include "wrapperlib/src/CorvaneProcessor/Mixer/IMixerDataRoad.h"
 #include "wrapperlib/src/CorvaneProcessor/Mixer/PlugInsMixer.h"
-#include "wrapperlib/src/Params/IParametersModifier.h"
+#include "wrapperlib/tests/mixer/FakeController.h"
 
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstprocesscontext.h"
@@ -17,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -147,28 +149,6 @@ public:
     void SetControllerCacheRunning(bool) override {}
 };
 
-class NullController final : public IParametersModifier
-{
-public:
-    float GetParamValueAndDirty(ParamId, bool& dirty) override
-    {
-        dirty = false;
-        return 0.0f;
-    }
-    float GetParamValue(ParamId) override { return 0.0f; }
-    void GetParamDataInfo(ParamId, size_t& size, const uint8_t*& data, bool& dirty) override
-    {
-        size = 0;
-        data = nullptr;
-        dirty = false;
-    }
-    bool IsSlotGuiVisible(uint32_t) override { return false; }
-    bool HasSlotInstrument(uint32_t) override { return true; }
-    uint32_t GetSlotInstrumentId(uint32_t) override { return 73; }
-    int IsPendingLoad() override { return 0; }
-    void SwapParameterSets(uint32_t, bool) override {}
-};
-
 /// Output buffers, a host block over them and a context pointing at them.
 struct Buffers
 {
@@ -196,7 +176,7 @@ struct Buffers
 
 std::unique_ptr<PlugInHandler> MakeHandler(SineFactory& factory)
 {
-    auto handler = std::make_unique<PlugInHandler>("Sine", 73, &factory);
+    auto handler = std::make_unique<PlugInHandler>("Sine", PlugInsManager::kMainInstrumentId, &factory);
     float rate = kRate;
     handler->Initialize(false);
     handler->SetUpProcessing(rate);
@@ -231,59 +211,113 @@ void BM_EngineDirect(benchmark::State& state)
     SetFrames(state, frames);
 }
 
-/// The engine through its handler (generation 9 path and rebufferizer): what the mixer calls.
+/// The engine's handler driven directly (generation 9 path and rebufferizer): what the mixer calls.
+struct HandlerRig
+{
+    explicit HandlerRig(uint32_t frames) : handler(MakeHandler(factory)), buffers(frames)
+    {
+        CorvaneProcessData& data = context.Data();
+        data.outputs = buffers.pointers.data();
+        data.nbOutputs = 2;
+        data.nbFrames = frames;
+        data.auxOutputs = handler->GetFeedbackBuffers();
+        data.nbAuxOutputs = handler->GetFeedbackCount();
+        // The transport the mixer hands over too.
+        data.transport.sampleRate = kRate;
+        data.transport.tempo = 120.0f;
+        data.legacyTransport = data.transport;
+    }
+    void Run() { handler->Process(context.Data()); }
+
+    SineFactory factory;
+    std::unique_ptr<PlugInHandler> handler;
+    Buffers buffers;
+    ProcessDataWithBuffers context;
+};
+
+/// The same handler in slot 0 of the processor manager, run by the mixer.
+struct MixerBenchRig
+{
+    explicit MixerBenchRig(uint32_t frames) : buffers(frames)
+    {
+        manager.Init(&controller, nullptr, {ProcessorDescriptor{"sine.so", "Sine", 0, true}});
+        PluginSlot& slot = manager.GetActiveSlot(0);
+        slot.mHandler = MakeHandler(factory);
+        slot.mProcessorId = 0;
+        mixer = std::make_unique<PlugInsMixer>(road, manager);
+        mixer->SetUp(kRate, {});
+    }
+    void Run() { mixer->Process(buffers.host, transitions); }
+
+    SineFactory factory;
+    MixerTesting::FakeController controller;
+    PlugInsManager manager;
+    AudioOnlyRoad road;
+    std::unique_ptr<PlugInsMixer> mixer;
+    SlotTransitionState transitions;
+    Buffers buffers;
+};
+
 void BM_HandlerDirect(benchmark::State& state)
 {
     const auto frames = static_cast<uint32_t>(state.range(0));
-    SineFactory factory;
-    auto handler = MakeHandler(factory);
-    Buffers buffers(frames);
-    ProcessDataWithBuffers context;
-    CorvaneProcessData& data = context.Data();
-    data.outputs = buffers.pointers.data();
-    data.nbOutputs = 2;
-    data.nbFrames = frames;
-    data.auxOutputs = handler->GetFeedbackBuffers();
-    data.nbAuxOutputs = handler->GetFeedbackCount();
-    // The transport the mixer hands over too.
-    data.transport.sampleRate = kRate;
-    data.transport.tempo = 120.0f;
-    data.legacyTransport = data.transport;
+    HandlerRig rig(frames);
     for (auto _ : state)
     {
-        handler->Process(data);
-        benchmark::DoNotOptimize(buffers.channels[0].data());
+        rig.Run();
+        benchmark::DoNotOptimize(rig.buffers.channels[0].data());
     }
     SetFrames(state, frames);
 }
 
-/// The same handler in slot 0 of the processor manager, run by the mixer.
 void BM_Mixer(benchmark::State& state)
 {
     const auto frames = static_cast<uint32_t>(state.range(0));
-    SineFactory factory;
-    NullController controller;
-    PlugInsManager manager;
-    manager.Init(&controller, nullptr, {ProcessorDescriptor{"sine.so", "Sine", 0, true}});
-    PluginSlot& slot = manager.GetActiveSlot(0);
-    slot.mHandler = MakeHandler(factory);
-    slot.mProcessorId = 0;
-    AudioOnlyRoad road;
-    PlugInsMixer mixer(road, manager);
-    mixer.SetUp(kRate, {});
-    SlotTransitionState transitions;
-    Buffers buffers(frames);
+    MixerBenchRig rig(frames);
     for (auto _ : state)
     {
-        mixer.Process(buffers.host, transitions);
-        benchmark::DoNotOptimize(buffers.channels[0].data());
+        rig.Run();
+        benchmark::DoNotOptimize(rig.buffers.channels[0].data());
     }
     SetFrames(state, frames);
+}
+
+/// The mixer's own cost: mixer and handler timed in alternating batches in the same run.
+void BM_MixerOverhead(benchmark::State& state)
+{
+    constexpr int kBatch = 512;
+    const auto frames = static_cast<uint32_t>(state.range(0));
+    HandlerRig direct(frames);
+    MixerBenchRig mixed(frames);
+    using Clock = std::chrono::steady_clock;
+    double directNs = 0.0;
+    double mixedNs = 0.0;
+    int64_t blocks = 0;
+    for (auto _ : state)
+    {
+        const auto start = Clock::now();
+        for (int i = 0; i < kBatch; ++i)
+            direct.Run();
+        const auto middle = Clock::now();
+        for (int i = 0; i < kBatch; ++i)
+            mixed.Run();
+        const auto end = Clock::now();
+        benchmark::DoNotOptimize(direct.buffers.channels[0].data());
+        benchmark::DoNotOptimize(mixed.buffers.channels[0].data());
+        directNs += std::chrono::duration<double, std::nano>(middle - start).count();
+        mixedNs += std::chrono::duration<double, std::nano>(end - middle).count();
+        blocks += kBatch;
+    }
+    const double overhead = blocks > 0 ? (mixedNs - directNs) / double(blocks) : 0.0;
+    const double periodNs = 1e9 * double(frames) / kRate;
+    state.counters["overhead_ns_per_block"] = overhead;
+    state.counters["overhead_pct_of_period"] = 100.0 * overhead / periodNs;
 }
 
 BENCHMARK(BM_EngineDirect)->Arg(64)->Arg(256)->Arg(1024);
 BENCHMARK(BM_HandlerDirect)->Arg(64)->Arg(256)->Arg(1024);
 BENCHMARK(BM_Mixer)->Arg(64)->Arg(256)->Arg(1024);
+BENCHMARK(BM_MixerOverhead)->Arg(64)->Arg(256)->Arg(1024);
 
 } // namespace
 

@@ -11,6 +11,7 @@ PACKAGES=(
     libpoco-dev libssl-dev libsqlite3-dev
     libsndfile1-dev libresample1-dev libfftw3-dev libzita-convolver-dev
     libhunspell-dev nlohmann-json3-dev libmsgpack-cxx-dev libutfcpp-dev librapidxml-dev fst-dev
+    locales
 )
 
 missing=()
@@ -24,4 +25,11 @@ if [ ${#missing[@]} -gt 0 ]; then
     echo "Installing: ${missing[*]}"
     $SUDO apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# A comma-decimal locale, for the tests that prove number texts ignore the host's locale.
+if ! locale -a 2>/dev/null | grep -qix 'de_DE.utf8'; then
+    SUDO=""
+    [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+    $SUDO localedef -i de_DE -f UTF-8 de_DE.UTF-8 || echo "warning: could not generate de_DE.UTF-8"
 fi

@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <iomanip>
+#include <sstream>
+#include <string_view>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -59,6 +62,38 @@ public:
                            [&](const std::string& line) { return line.find(text) != std::string::npos; });
     }
 
+    /// True when a line of `category` at `level` carries exactly `message`.
+    bool HasMessage(std::string_view category, int level, std::string_view message)
+    {
+        return CountMessage(category, level, message) > 0;
+    }
+
+    /// Number of lines of `category` at `level` that carry exactly `message`.
+    std::size_t CountMessage(std::string_view category, int level, std::string_view message)
+    {
+        return CountEnding(Columns(category, level) + std::string(message) + "\n");
+    }
+
+    /// The same for a located message: "File:line [function] " precedes `message`.
+    bool HasLocatedMessage(std::string_view category, int level, std::string_view function, std::string_view message)
+    {
+        const std::string columns = Columns(category, level);
+        const std::string tail = " [" + std::string(function) + "] " + std::string(message) + "\n";
+        std::lock_guard<std::mutex> lock(mMutex);
+        return std::any_of(mLines.begin(), mLines.end(), [&](const std::string& line) {
+            const std::size_t start = line.find(columns);
+            return start != std::string::npos && line.size() >= tail.size() &&
+                   line.compare(line.size() - tail.size(), tail.size(), tail) == 0;
+        });
+    }
+
+    /// Number of lines captured so far.
+    std::size_t LineCount()
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        return mLines.size();
+    }
+
     void Clear()
     {
         std::lock_guard<std::mutex> lock(mMutex);
@@ -66,6 +101,23 @@ public:
     }
 
 private:
+    /// The category and level columns of the aligned line form, up to the message.
+    static std::string Columns(std::string_view category, int level)
+    {
+        std::ostringstream columns;
+        columns << std::left << " | " << std::setw(CLog::kCategoryWidth) << category << " | " << std::setw(7)
+                << CLog::LevelName(level) << " | ";
+        return columns.str();
+    }
+
+    std::size_t CountEnding(const std::string& tail)
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        return static_cast<std::size_t>(std::count_if(mLines.begin(), mLines.end(), [&](const std::string& line) {
+            return line.size() >= tail.size() && line.compare(line.size() - tail.size(), tail.size(), tail) == 0;
+        }));
+    }
+
     std::string mConfPath;
     std::mutex mMutex;
     std::vector<std::string> mLines;

@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -187,6 +191,7 @@ public:
 
     void Run()
     {
+        mThreadId.store(static_cast<int>(::gettid()));
         mStarted.fetch_add(1);
         while (WaitForWake())
         {
@@ -199,6 +204,7 @@ public:
     bool Post(Job job) { return mQueue.TryPush(std::move(job)); }
 
     std::atomic<int> mStarted{0};
+    std::atomic<int> mThreadId{0};
 
 private:
     stlutils::SpscQueue<Job> mQueue{10};
@@ -242,7 +248,7 @@ TEST(WorkerThreadConcurrency, RunsJobsWhenWokenAndStopsByJoining)
     ASSERT_TRUE(worker.Post([&done](bool) { done.fetch_add(100); }));
     worker.Start();
     EXPECT_FALSE(worker.IsStopRequested());
-    worker.WakeLocked();
+    worker.Wake();
     EXPECT_TRUE(WaitFor([&] { return done.load() == 150; }));
     EXPECT_EQ(worker.mStarted.load(), 2);
 }
@@ -256,6 +262,34 @@ TEST(WorkerThreadConcurrency, StopWakesAnIdleWorkerAtOnce)
     worker.Stop();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
     worker.Stop(); // stopping a stopped worker does nothing
+}
+
+/// Times the thread `tid` of this process gave up the processor of its own accord.
+long VoluntarySwitches(int tid)
+{
+    std::ifstream status("/proc/self/task/" + std::to_string(tid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+            return std::stol(line.substr(line.find(':') + 1));
+    return -1;
+}
+
+TEST(WorkerThreadConcurrency, AnIdleWorkerSleepsUntilWoken)
+{
+    QueueWorker worker;
+    worker.Start();
+    ASSERT_TRUE(WaitFor([&] { return worker.mStarted.load() == 1; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(5)); // asleep by now
+    const long before = VoluntarySwitches(worker.mThreadId.load());
+    ASSERT_GE(before, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // A worker that looked at its flag every few milliseconds would have woken about 20 times.
+    EXPECT_LE(VoluntarySwitches(worker.mThreadId.load()) - before, 1);
+    std::atomic<bool> ran{false};
+    ASSERT_TRUE(worker.Post([&ran](bool) { ran = true; }));
+    worker.Wake();
+    EXPECT_TRUE(WaitFor([&] { return ran.load(); }));
 }
 
 } // namespace

@@ -1,9 +1,7 @@
 #pragma once
 
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
+#include <cstdint>
 #include <thread>
 
 namespace Corvane
@@ -14,11 +12,10 @@ namespace Corvane
 /// `Task` derives `WorkerThread<Task>` and provides `void Run()`, the thread body, which
 /// typically loops: `while (WaitForWake()) { drain the queue }`.
 ///
-/// The audio thread wakes a worker with `Wake()`, which sets the wake flag and signals the
-/// condition variable without taking the mutex (the audio thread never locks). A signal
-/// sent that way can slip in between the worker's check of the flag and its wait; the
-/// worker therefore never sleeps longer than `kMaxSleep` before looking at the flag again,
-/// so a lost signal delays a job by at most that long instead of until the next wake.
+/// The wake flag is an atomic word the worker waits on (a futex): `Wake()` sets it and
+/// notifies without any lock, so it is safe on the audio thread, and no signal is lost, since
+/// the wait compares the flag atomically before it sleeps. An idle worker sleeps until it is
+/// woken or stopped, without periodic wake-ups.
 ///
 /// Derived classes must call `Stop()` in their own destructor: the thread body uses the
 /// derived object, which is gone by the time this base destructor runs.
@@ -26,8 +23,6 @@ template <typename Task>
 class WorkerThread
 {
 public:
-    static constexpr std::chrono::milliseconds kMaxSleep{5};
-
     WorkerThread() = default;
     WorkerThread(const WorkerThread&) = delete;
     WorkerThread& operator=(const WorkerThread&) = delete;
@@ -40,64 +35,49 @@ public:
     {
         Stop();
         mStop.store(false, std::memory_order_relaxed);
-        mWake.store(false, std::memory_order_relaxed);
+        mWake.store(0, std::memory_order_relaxed);
         mThread = std::thread([this] { static_cast<Task*>(this)->Run(); });
     }
 
-    /// Sets the stop flag, sets the wake flag under the mutex, signals and joins.
+    /// Sets the stop flag, wakes the worker and joins it.
     /// Calling it from the worker thread itself raises std::system_error (resource deadlock).
     void Stop()
     {
         if (!mThread.joinable())
             return;
         mStop.store(true, std::memory_order_release);
-        {
-            std::lock_guard<std::mutex> lock(mMutex);
-            mWake.store(true, std::memory_order_release);
-            mCondition.notify_one();
-        }
+        Wake();
         mThread.join();
     }
 
     bool IsRunning() const noexcept { return mThread.joinable(); }
     bool IsStopRequested() const noexcept { return mStop.load(std::memory_order_acquire); }
 
-    /// Wakes the worker without taking its mutex; safe on the audio thread.
+    /// Wakes the worker; lock-free, safe on the audio thread.
     void Wake() noexcept
     {
-        mWake.store(true, std::memory_order_release);
-        mCondition.notify_one();
-    }
-
-    /// Wakes the worker with the flag set under its mutex (no lost signal); not for the audio thread.
-    void WakeLocked()
-    {
-        std::lock_guard<std::mutex> lock(mMutex);
-        mWake.store(true, std::memory_order_release);
-        mCondition.notify_one();
+        mWake.store(1, std::memory_order_release);
+        mWake.notify_one();
     }
 
 protected:
     /// Worker side: blocks until woken and clears the wake flag. Returns false when the
     /// thread is to leave (stop requested), true when there may be work.
-    bool WaitForWake()
+    bool WaitForWake() noexcept
     {
-        std::unique_lock<std::mutex> lock(mMutex);
         while (true)
         {
             if (mStop.load(std::memory_order_acquire))
                 return false;
-            if (mWake.exchange(false, std::memory_order_acq_rel))
+            if (mWake.exchange(0, std::memory_order_acq_rel) != 0)
                 return true;
-            mCondition.wait_for(lock, kMaxSleep);
+            mWake.wait(0, std::memory_order_acquire);
         }
     }
 
     std::thread mThread;
     std::atomic<bool> mStop{false};
-    std::mutex mMutex;
-    std::condition_variable mCondition;
-    std::atomic<bool> mWake{false};
+    std::atomic<uint32_t> mWake{0}; ///< 1: woken (a word, so that waiting on it is a futex)
 };
 
 } // namespace Corvane

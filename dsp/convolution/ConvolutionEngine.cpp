@@ -97,7 +97,7 @@ void ConvolutionEngine::FDLThread::PushWaiting(Job&& job)
     // The set-up thread may wait: the worker is awake and drains its queue.
     while (!queue.TryPush(std::move(job)))
     {
-        WakeLocked();
+        Wake();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
@@ -262,7 +262,7 @@ void ConvolutionEngine::UpdateParameters(bool /*force*/)
             worker->DiscardCount.fetch_add(1, std::memory_order_acq_rel);
             FDLThread* self = worker.get();
             worker->PushWaiting(Job([self](bool) { self->DiscardCount.fetch_sub(1, std::memory_order_acq_rel); }));
-            worker->WakeLocked();
+            worker->Wake();
         }
         else
         {

@@ -213,88 +213,128 @@ void ConvolutionReverb::BuildConvolver(const ImpulseName& name, bool force, floa
 void ConvolutionReverb::BuildConvolverLocked(const std::string& name, bool force, float fs, ImpulseShaping shaping,
                                              bool fade)
 {
-    ValidateUtf8(name);
-    const bool shapingChanged = shaping != mLastBuildShaping;
-    if (shapingChanged)
-        mLastBuildShaping = shaping;
-    if (name.empty())
+    if (!IsBuildDue(name, force, fs, shaping))
         return;
-    if (name == mImpulsePath && fs == mSampleRate.load() && !force && !shapingChanged)
-        return;
-    if (fs != mSampleRate.load())
-    {
-        // Queued before the last SetUp: the result would run at the wrong rate.
-        CLOG("audio_engine", CLog::kNotice, "dropping a stale impulse response build at ", fs, " Hz");
-        return;
-    }
     mImpulsePath = name;
 
     SampleVector left, right;
     float irRate = 0.f;
     std::optional<IrDecayData> decayData;
+    if (!LoadImpulse(name, left, right, irRate, decayData))
+        return;
+    ShapeLength(left, right, shaping.LengthFactor);
+    if (decayData && shaping.Decay != 1.f)
+        SteepenMeasuredDecay(left, right, *decayData, shaping.Decay, irRate);
+
+    double ratio = 0.0;
+    const uint32_t factor = ChooseRateReduction(fs, irRate, ratio);
+    mDecimationFactor.store(factor);
+    ratio *= shaping.Stretch;
+    MatchRate(left, right, ratio);
+
+    const float gain = static_cast<float>(DbToGain(shaping.IRGain) / ratio);
+    platform::ipp::Scale(left.data(), gain, left.size());
+    platform::ipp::Scale(right.data(), gain, right.size());
+    if (!decayData && shaping.Decay != 1.f)
+        ApplyPlainDecay(left, right, shaping.Decay, factor ? static_cast<double>(fs) / factor : static_cast<double>(fs));
+
+    HandOverConvolver(left, right, fs, factor, fade);
+}
+
+// ---- Steps of a build ---------------------------------------------------------------------------
+
+bool ConvolutionReverb::IsBuildDue(const std::string& name, bool force, float fs, ImpulseShaping shaping)
+{
+    ValidateUtf8(name);
+    const bool shapingChanged = shaping != mLastBuildShaping;
+    if (shapingChanged)
+        mLastBuildShaping = shaping;
+    if (name.empty())
+        return false;
+    if (name == mImpulsePath && fs == mSampleRate.load() && !force && !shapingChanged)
+        return false;
+    if (fs != mSampleRate.load())
+    {
+        // Queued before the last SetUp: the result would run at the wrong rate.
+        CLOG("audio_engine", CLog::kNotice, "dropping a stale impulse response build at ", fs, " Hz");
+        return false;
+    }
+    return true;
+}
+
+bool ConvolutionReverb::LoadImpulse(const std::string& name, SampleVector& left, SampleVector& right, float& irRate,
+                                    std::optional<IrDecayData>& decayData)
+{
     if (!mImpulseLoader)
         throw std::bad_function_call();
     if (!mImpulseLoader(name, left, right, irRate, decayData) || left.empty())
-        return;
+        return false;
     if (!(irRate > 0.f) || !std::isfinite(irRate))
     {
         CLOG("audio_engine", CLog::kError, "impulse response \"", name, "\" has an invalid sample rate ", irRate);
+        return false;
+    }
+    return true;
+}
+
+void ConvolutionReverb::ShapeLength(SampleVector& left, SampleVector& right, float lengthFactor)
+{
+    if (lengthFactor == 1.f)
         return;
-    }
+    const double scaled = std::trunc(static_cast<double>(left.size()) * lengthFactor);
+    const std::size_t length = static_cast<std::size_t>(std::max(1.0, scaled));
+    SetLength(left, length);
+    if (!right.empty())
+        SetLength(right,
+                  static_cast<std::size_t>(std::max(1.0, std::trunc(static_cast<double>(right.size()) * lengthFactor))));
+}
 
-    // Length.
-    if (shaping.LengthFactor != 1.f)
+void ConvolutionReverb::SteepenMeasuredDecay(SampleVector& left, SampleVector& right, const IrDecayData& decay,
+                                             float decayFactor, float irRate) noexcept
+{
+    // Decay towards a steeper rate than the response's own (measured) one.
+    const float natural = decay.DecayRate;
+    const float target = decayFactor > 0.f ? std::min(natural / decayFactor, 20000.f) : 20000.f;
+    const uint32_t onset = static_cast<uint32_t>(std::max(0.f, decay.DecayOnset * irRate));
+    const std::size_t length = std::max(left.size(), right.size());
+    const double perSample = static_cast<double>(target - natural) * (-0.115129255 / irRate);
+    for (std::size_t i = onset; i < length; ++i)
     {
-        const double scaled = std::trunc(static_cast<double>(left.size()) * shaping.LengthFactor);
-        const std::size_t length = static_cast<std::size_t>(std::max(1.0, scaled));
-        SetLength(left, length);
-        if (!right.empty())
-            SetLength(right, static_cast<std::size_t>(
-                                 std::max(1.0, std::trunc(static_cast<double>(right.size()) * shaping.LengthFactor))));
+        const float g = static_cast<float>(std::exp(static_cast<double>(i - onset) * perSample));
+        if (i < left.size())
+            left[i] *= g;
+        if (i < right.size())
+            right[i] *= g;
     }
+}
 
-    // Decay towards a steeper rate, when the response's own rate is known.
-    if (decayData && shaping.Decay != 1.f)
-    {
-        const float natural = decayData->DecayRate;
-        const float target = shaping.Decay > 0.f ? std::min(natural / shaping.Decay, 20000.f) : 20000.f;
-        const uint32_t onset = static_cast<uint32_t>(std::max(0.f, decayData->DecayOnset * irRate));
-        const std::size_t length = std::max(left.size(), right.size());
-        const double perSample = static_cast<double>(target - natural) * (-0.115129255 / irRate);
-        for (std::size_t i = onset; i < length; ++i)
-        {
-            const float g = static_cast<float>(std::exp(static_cast<double>(i - onset) * perSample));
-            if (i < left.size())
-                left[i] *= g;
-            if (i < right.size())
-                right[i] *= g;
-        }
-    }
-
-    // Rate: the host rate, or a reduced one above the maximum internal rate.
+uint32_t ConvolutionReverb::ChooseRateReduction(float fs, float irRate, double& ratio) const noexcept
+{
+    // The host rate, or a reduced one above the maximum internal rate.
     const uint64_t blockSize = mBlockSize.load();
     const float maxRate = mMaxInternalRate.load();
     uint32_t factor = 0;
-    double ratio = static_cast<double>(fs) / irRate;
-    if (mAllowDecimation.load() && fs > maxRate)
+    ratio = static_cast<double>(fs) / irRate;
+    if (!mAllowDecimation.load() || fs <= maxRate)
+        return factor;
+    const int64_t integerRate = static_cast<int64_t>(fs);
+    for (uint32_t f : {2u, 4u, 6u, 8u})
     {
-        const int64_t integerRate = static_cast<int64_t>(fs);
-        for (uint32_t f : {2u, 4u, 6u, 8u})
+        if (integerRate % f == 0 && fs / static_cast<float>(f) <= maxRate)
         {
-            if (integerRate % f == 0 && fs / static_cast<float>(f) <= maxRate)
+            if (blockSize % (4 * f) == 0)
             {
-                if (blockSize % (4 * f) == 0)
-                {
-                    factor = f;
-                    ratio = (static_cast<double>(fs) / f) / irRate;
-                }
-                break;
+                factor = f;
+                ratio = (static_cast<double>(fs) / f) / irRate;
             }
+            break;
         }
     }
-    mDecimationFactor.store(factor);
-    ratio *= shaping.Stretch;
+    return factor;
+}
 
+void ConvolutionReverb::MatchRate(SampleVector& left, SampleVector& right, double ratio)
+{
     if (ratio != 1.0)
     {
         // Each channel from a freshly opened resampler, so that the right channel does not
@@ -309,24 +349,26 @@ void ConvolutionReverb::BuildConvolverLocked(const std::string& name, bool force
     }
     if (right.empty())
         right = left;
+}
 
-    const float gain = static_cast<float>(DbToGain(shaping.IRGain) / ratio);
-    platform::ipp::Scale(left.data(), gain, left.size());
-    platform::ipp::Scale(right.data(), gain, right.size());
-
-    if (!decayData && shaping.Decay != 1.f)
+void ConvolutionReverb::ApplyPlainDecay(SampleVector& left, SampleVector& right, float decayFactor,
+                                        double rate) noexcept
+{
+    // Without a measured decay: an exponential fade whose steepness follows the factor.
+    const double perSample = -5.0 / rate * (1.0 - decayFactor);
+    for (std::size_t i = 0; i < left.size(); ++i)
     {
-        const double rate = factor ? static_cast<double>(fs) / factor : static_cast<double>(fs);
-        const double perSample = -5.0 / rate * (1.0 - shaping.Decay);
-        for (std::size_t i = 0; i < left.size(); ++i)
-        {
-            const float g = static_cast<float>(std::exp(perSample * static_cast<double>(i)));
-            left[i] *= g;
-            if (i < right.size())
-                right[i] *= g;
-        }
+        const float g = static_cast<float>(std::exp(perSample * static_cast<double>(i)));
+        left[i] *= g;
+        if (i < right.size())
+            right[i] *= g;
     }
+}
 
+void ConvolutionReverb::HandOverConvolver(const SampleVector& left, const SampleVector& right, float fs,
+                                          uint32_t factor, bool fade)
+{
+    const uint64_t blockSize = mBlockSize.load();
     const ConvoEngineConfig config = mEngineConfigFactory(left.size(), blockSize, fs);
     auto convolver = mConvolverManager.Create<Convolver>(std::span<const float>(left), std::span<const float>(right),
                                                           config.Partitions, config.HeadLength,

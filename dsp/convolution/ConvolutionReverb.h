@@ -124,6 +124,19 @@ public:
 private:
     void BuildConvolver(const ImpulseName& name, bool force, float sampleRate, ImpulseShaping shaping, bool fade) noexcept;
     void BuildConvolverLocked(const std::string& name, bool force, float sampleRate, ImpulseShaping shaping, bool fade);
+    // The steps of a build, in order (under mBuildMutex).
+    bool IsBuildDue(const std::string& name, bool force, float sampleRate, ImpulseShaping shaping);
+    bool LoadImpulse(const std::string& name, SampleVector& left, SampleVector& right, float& irRate,
+                     std::optional<IrDecayData>& decayData);
+    static void ShapeLength(SampleVector& left, SampleVector& right, float lengthFactor);
+    static void SteepenMeasuredDecay(SampleVector& left, SampleVector& right, const IrDecayData& decay,
+                                     float decayFactor, float irRate) noexcept;
+    /// 0 or the rate reduction factor; `ratio` is the resampling ratio from the response's rate.
+    uint32_t ChooseRateReduction(float sampleRate, float irRate, double& ratio) const noexcept;
+    void MatchRate(SampleVector& left, SampleVector& right, double ratio);
+    static void ApplyPlainDecay(SampleVector& left, SampleVector& right, float decayFactor, double rate) noexcept;
+    void HandOverConvolver(const SampleVector& left, const SampleVector& right, float sampleRate, uint32_t factor,
+                           bool fade);
     void InstallConvolver(std::shared_ptr<Convolver> convolver, bool fade) noexcept;
     bool RequestBuild(float sampleRate) noexcept;
     void ProcessConvolver(Convolver& convolver, ModuleProcessData& data, float* wetLeft, float* wetRight) noexcept;

@@ -1,12 +1,13 @@
 #pragma once
 
 // A host for the rivoz processor built in the test's own process: the adaptor driven through
-// the boundary exactly as the plug-in drives it (see tools/render/HostedProcessor.h), with
-// the product's default parameter set and helpers to play notes and collect the output.
+// the boundary by the plug-in's own hosting path (wrapperlib's ProcessorHost over a
+// PlugInHandler), with the product's default parameter set and helpers to play notes and
+// collect the output.
 
 #include "processor/hammercore/HammerCoreFactory.h"
 #include "tools/render/DefaultParameters.h"
-#include "tools/render/HostedProcessor.h"
+#include "wrapperlib/src/CorvaneProcessor/Hosting/ProcessorHost.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@ struct Recording
     }
 };
 
-class InProcessHost : public tessaro::render::HostedProcessor
+class InProcessHost : public Corvane::WrapperLib::ProcessorHost
 {
 public:
     using Adaptor = Corvane::Processor::HammerCoreProcessor;
@@ -56,13 +57,13 @@ public:
     /// unless `withDefaults` is false.
     explicit InProcessHost(float rate = 48000.0f, bool withDefaults = true)
     {
-        mAdaptor = new Adaptor();
-        EXPECT_TRUE(Attach(mAdaptor)) << GetError();
+        EXPECT_TRUE(Attach(std::make_unique<Corvane::Processor::HammerCoreFactory>())) << GetError();
+        mAdaptor = static_cast<Adaptor*>(GetProcessor());
         EXPECT_TRUE(SetUp(rate)) << GetError();
         if (withDefaults)
         {
             std::vector<std::string> warnings;
-            QueueDefaults(ProductDefaults(), warnings);
+            tessaro::render::QueueDefaults(*this, ProductDefaults(), warnings);
             EXPECT_TRUE(warnings.empty()) << warnings.front();
             ProcessBlock();
             ProcessWhileLoading(4000); // the model's state is applied before anything plays
@@ -100,7 +101,7 @@ public:
     }
 
 private:
-    Adaptor* mAdaptor = nullptr; // owned by the base once attached
+    Adaptor* mAdaptor = nullptr; // owned by the base's handler
 };
 
 } // namespace hammercore_test

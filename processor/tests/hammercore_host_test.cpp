@@ -4,7 +4,7 @@
 #include "basictools/library/SharedLibrary.h"
 #include "processor/interface/ProcessorBoundary.h"
 #include "tools/render/DefaultParameters.h"
-#include "tools/render/HostedProcessor.h"
+#include "wrapperlib/src/CorvaneProcessor/Hosting/ProcessorHost.h"
 
 #include <gtest/gtest.h>
 
@@ -20,22 +20,22 @@
 #include <vector>
 
 using namespace Corvane::Processor;
-using tessaro::render::HostedProcessor;
+using Corvane::WrapperLib::ProcessorHost;
 
 namespace
 {
 const std::string kLibrary = HAMMERCORE_LIBRARY;
 
 /// A processor from the library, set up at `rate` with the product defaults applied.
-std::unique_ptr<HostedProcessor> Ready(float rate = 48000.0f)
+std::unique_ptr<ProcessorHost> Ready(float rate = 48000.0f)
 {
-    auto host = std::make_unique<HostedProcessor>();
+    auto host = std::make_unique<ProcessorHost>();
     EXPECT_TRUE(host->Load(kLibrary)) << host->GetError();
     EXPECT_TRUE(host->SetUp(rate)) << host->GetError();
     std::vector<std::string> problems;
     const auto defaults =
         tessaro::render::ReadDefaultParameters(std::string(TESSARO_SOURCE_DIR) + "/resources/hammerCore.defaults.txt", problems);
-    host->QueueDefaults(defaults, problems);
+    tessaro::render::QueueDefaults(*host, defaults, problems);
     EXPECT_TRUE(problems.empty()) << problems.front();
     host->ProcessBlock();
     host->ProcessWhileLoading(4000);
@@ -54,7 +54,7 @@ struct Stereo
     }
 };
 
-void Play(HostedProcessor& host, double seconds, Stereo* out = nullptr)
+void Play(ProcessorHost& host, double seconds, Stereo* out = nullptr)
 {
     const auto blocks = static_cast<uint32_t>(std::ceil(seconds * host.GetSampleRate() / host.GetBlockSize()));
     for (uint32_t b = 0; b < blocks; ++b)
@@ -108,7 +108,7 @@ TEST(HammerCoreHost, ANoteSoundsInStereoAndDiesAway)
     ASSERT_EQ(host->GetParamCount(), 370u) << "all names read, none twice";
     EXPECT_EQ(host->GetBlockSize(), 64u);
     EXPECT_EQ(host->GetProcessor()->GetLatencySamples(), 64);
-    EXPECT_EQ(host->GetHandler().ErrorCount(), 0);
+    EXPECT_EQ(host->GetProcessorErrorCount(), 0);
 
     host->QueueMidi(0x90, 60, 100);
     Stereo note;
@@ -169,15 +169,22 @@ TEST(HammerCoreHost, TooltipRequestRoundTrip)
     EXPECT_EQ(answer.index, 369u);
     EXPECT_EQ(answer.size, 256u);
     EXPECT_STREQ(static_cast<const char*>(answer.data), "Off");
-    host->ProcessBlock();
-    EXPECT_TRUE(host->GetReportedData().empty());
+    // The hosting path replays a block's last values into the next blocks (the plug-in's
+    // rebuffering), so the request may be answered there again; after that, never.
+    for (int block = 0; block < 3; ++block)
+        host->ProcessBlock();
+    for (int block = 0; block < 3; ++block)
+    {
+        host->ProcessBlock();
+        EXPECT_TRUE(host->GetReportedData().empty()) << block;
+    }
 }
 
 TEST(HammerCoreHost, SwitchingTheLimiterFadesOutAndBackIn)
 {
     auto reference = Ready();
     auto switched = Ready();
-    for (HostedProcessor* host : {reference.get(), switched.get()})
+    for (ProcessorHost* host : {reference.get(), switched.get()})
     {
         host->QueueParameter("Limiter Enable", 1.0f);
         Play(*host, 0.1);
@@ -199,7 +206,7 @@ TEST(HammerCoreHost, SwitchingTheLimiterFadesOutAndBackIn)
 
 TEST(HammerCoreHost, SampleRatesOutsideTheRangeAreClamped)
 {
-    HostedProcessor host;
+    ProcessorHost host;
     ASSERT_TRUE(host.Load(kLibrary)) << host.GetError();
     IProcessor_V9& processor = *host.GetProcessor();
     EXPECT_EQ(processor.GetInfoRecordV6()->mMinSampleRate, 44100.0f);
@@ -255,7 +262,7 @@ TEST(HammerCoreConcurrency, ProcessorsBuiltAndPlayedOnSeveralThreadsAtOnce)
     // then only share it.
     SharedLibrary loadedOnce;
     ASSERT_TRUE(loadedOnce.LoadLib(kLibrary)) << loadedOnce.GetErrorText();
-    std::vector<std::unique_ptr<HostedProcessor>> hosts(kSlots);
+    std::vector<std::unique_ptr<ProcessorHost>> hosts(kSlots);
     std::vector<std::thread> threads;
     for (int s = 0; s < kSlots; ++s)
         threads.emplace_back([&hosts, s] { hosts[s] = Ready(); });
@@ -266,7 +273,7 @@ TEST(HammerCoreConcurrency, ProcessorsBuiltAndPlayedOnSeveralThreadsAtOnce)
     std::vector<float> peaks(kSlots, 0.0f);
     for (int s = 0; s < kSlots; ++s)
         threads.emplace_back([&hosts, &peaks, s] {
-            HostedProcessor& host = *hosts[s];
+            ProcessorHost& host = *hosts[s];
             host.QueueMidi(0x90, uint8_t(48 + 7 * s), 100);
             Stereo out;
             Play(host, 0.3, &out);

@@ -7,7 +7,7 @@
 
 #include "basictools/library/SharedLibrary.h"
 #include "tools/render/DefaultParameters.h"
-#include "tools/render/HostedProcessor.h"
+#include "wrapperlib/src/CorvaneProcessor/Hosting/ProcessorHost.h"
 
 #include <fftw3.h>
 #include <gtest/gtest.h>
@@ -25,7 +25,7 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
-using tessaro::render::HostedProcessor;
+using Corvane::WrapperLib::ProcessorHost;
 
 namespace
 {
@@ -78,11 +78,11 @@ std::set<std::string> LoadedFiles()
 float PlayOneCycle(std::vector<std::string>* mappings = nullptr)
 {
     const std::set<std::string> before = LoadedFiles();
-    HostedProcessor host;
+    ProcessorHost host;
     EXPECT_TRUE(host.Load(kLibrary)) << host.GetError();
     EXPECT_TRUE(host.SetUp(48000.0f)) << host.GetError();
     std::vector<std::string> problems;
-    host.QueueDefaults(tessaro::render::ReadDefaultParameters(
+    tessaro::render::QueueDefaults(host, tessaro::render::ReadDefaultParameters(
                            std::string(TESSARO_SOURCE_DIR) + "/resources/hammerCore.defaults.txt", problems),
                        problems);
     EXPECT_TRUE(problems.empty()) << problems.front();

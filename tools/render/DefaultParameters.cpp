@@ -1,5 +1,7 @@
 #include "tools/render/DefaultParameters.h"
 
+#include "wrapperlib/src/CorvaneProcessor/Hosting/ProcessorHost.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -63,6 +65,14 @@ std::vector<DefaultParameter> ReadDefaultParameters(const std::string& path, std
         result.push_back(DefaultParameter{name, normalised, number});
     }
     return result;
+}
+
+void QueueDefaults(Corvane::WrapperLib::ProcessorHost& host, const std::vector<DefaultParameter>& defaults,
+                   std::vector<std::string>& warnings)
+{
+    for (const DefaultParameter& entry : defaults)
+        if (!host.QueueParameter(entry.name, entry.normalised))
+            warnings.push_back("line " + std::to_string(entry.line) + ": no parameter named \"" + entry.name + "\"");
 }
 
 } // namespace tessaro::render

@@ -3,6 +3,11 @@
 #include <string>
 #include <vector>
 
+namespace Corvane::WrapperLib
+{
+class ProcessorHost;
+}
+
 namespace tessaro::render
 {
 
@@ -25,5 +30,10 @@ struct DefaultParameter
 /// is reported in `errors` (with its line number) and skipped; the rest is still read. A file
 /// that cannot be opened gives an empty set and one error.
 std::vector<DefaultParameter> ReadDefaultParameters(const std::string& path, std::vector<std::string>& errors);
+
+/// Queues the writes of a default parameter set for the host's next block; names the
+/// processor does not have go to `warnings`.
+void QueueDefaults(Corvane::WrapperLib::ProcessorHost& host, const std::vector<DefaultParameter>& defaults,
+                   std::vector<std::string>& warnings);
 
 } // namespace tessaro::render

@@ -1,14 +1,12 @@
 #include "tools/render/Renderer.h"
 
-#include <juce_audio_basics/juce_audio_basics.h>
-
 #include <algorithm>
 #include <cmath>
 
 namespace tessaro::render
 {
 
-ControllerMap ControllerMap::ForProcessor(const HostedProcessor& processor)
+ControllerMap ControllerMap::ForProcessor(const ProcessorHost& processor)
 {
     ControllerMap map;
     map.sustain = processor.FindParam("Orro_SUSTAIN_PEDAL");
@@ -20,7 +18,7 @@ ControllerMap ControllerMap::ForProcessor(const HostedProcessor& processor)
 
 namespace
 {
-void Dispatch(HostedProcessor& processor, const ControllerMap& map, const ScoreEvent& event)
+void Dispatch(ProcessorHost& processor, const ControllerMap& map, const ScoreEvent& event)
 {
     const uint8_t type = event.status & 0xF0;
     if (type == 0x80 || type == 0x90)
@@ -53,7 +51,7 @@ float BlockPeak(const float* left, const float* right, uint32_t n)
 }
 } // namespace
 
-RenderedAudio RenderScore(HostedProcessor& processor, const MidiScore& score,
+RenderedAudio RenderScore(ProcessorHost& processor, const MidiScore& score,
                           const std::vector<DefaultParameter>& defaults, const RenderOptions& options,
                           std::vector<std::string>& warnings)
 {
@@ -65,7 +63,7 @@ RenderedAudio RenderScore(HostedProcessor& processor, const MidiScore& score,
     if (block == 0 || rate <= 0.0)
         return audio;
 
-    processor.QueueDefaults(defaults, warnings);
+    QueueDefaults(processor, defaults, warnings);
     processor.ProcessBlock();
     // The model's state is still being applied after set-up: wait for it (up to 2 s) before the
     // first note, or the notes of the first blocks would be dropped.
@@ -88,10 +86,7 @@ RenderedAudio RenderScore(HostedProcessor& processor, const MidiScore& score,
         const uint64_t blockEnd = position + block;
         while (next < score.events.size() && score.events[next].seconds * rate < static_cast<double>(blockEnd))
             Dispatch(processor, map, score.events[next++]);
-        {
-            juce::ScopedNoDenormals noDenormals; // the host's job around every processor block
-            processor.ProcessBlock();
-        }
+        processor.ProcessBlock(); // denormals are flushed around every internal block
         const float* left = processor.GetOutput(0);
         const float* right = processor.GetOutput(1);
         audio.left.insert(audio.left.end(), left, left + block);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tools/render/DefaultParameters.h"
-#include "tools/render/HostedProcessor.h"
+#include "wrapperlib/src/CorvaneProcessor/Hosting/ProcessorHost.h"
 #include "tools/render/MidiScore.h"
 
 #include <cstdint>
@@ -11,6 +11,8 @@
 
 namespace tessaro::render
 {
+
+using Corvane::WrapperLib::ProcessorHost;
 
 /// The controllers a host maps onto processor parameters (the processor itself only takes
 /// notes from the event list): sustain, sostenuto and soft pedal, and the pitch wheel.
@@ -22,7 +24,7 @@ struct ControllerMap
     int32_t pitchBend = -1; ///< pitch wheel
 
     /// The engine parameters of the processor behind those controllers (-1 when missing).
-    static ControllerMap ForProcessor(const HostedProcessor& processor);
+    static ControllerMap ForProcessor(const ProcessorHost& processor);
 };
 
 struct RenderOptions
@@ -48,7 +50,7 @@ struct RenderedAudio
 /// the block's start; the processor ignores sample offsets), with denormals flushed around
 /// every block. After the last event it keeps rendering until the output stays below the
 /// silence threshold (the reverb's tail), at most `tailCapSeconds`.
-RenderedAudio RenderScore(HostedProcessor& processor, const MidiScore& score,
+RenderedAudio RenderScore(ProcessorHost& processor, const MidiScore& score,
                           const std::vector<DefaultParameter>& defaults, const RenderOptions& options,
                           std::vector<std::string>& warnings);
 

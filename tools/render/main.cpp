@@ -9,7 +9,6 @@
 
 #include "tools/render/AudioFiles.h"
 #include "tools/render/DefaultParameters.h"
-#include "tools/render/HostedProcessor.h"
 #include "tools/render/MidiScore.h"
 #include "tools/render/Renderer.h"
 
@@ -89,7 +88,8 @@ int main(int argc, char** argv)
 
     std::error_code ec;
     const std::string libraryPath = std::filesystem::absolute(args.processor, ec).lexically_normal().string();
-    HostedProcessor processor;
+    ProcessorHost processor;
+    processor.SetEchoMessages(true);
     if (!processor.Load(libraryPath))
     {
         std::cerr << "tessaro-render: " << processor.GetError() << "\n";

@@ -18,19 +18,6 @@ namespace
 using namespace MixerTesting;
 using namespace std::chrono_literals;
 
-template <typename Condition>
-bool Eventually(Condition condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + 2s;
-    while (!condition())
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
-
 std::vector<ProcessorDescriptor> ThreeProcessors()
 {
     return {ProcessorDescriptor{"main.so", "Main", 0, true}, ProcessorDescriptor{"one.so", "One", 1, false},

@@ -15,20 +15,6 @@ namespace
 using namespace MixerTesting;
 using namespace std::chrono_literals;
 
-/// Polls `condition` for up to two seconds.
-template <typename Condition>
-bool Eventually(Condition condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + 2s;
-    while (!condition())
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
-
 /// Runs blocks on its own thread (the host's audio thread) until stopped, counting the blocks the
 /// mixer processed and those it skipped.
 class AudioThread
@@ -294,6 +280,47 @@ TEST(MixerWorkerConcurrency, SecondPartOnTheWorkerGivesTheOutputOfSerialProcessi
         ASSERT_TRUE(serial.Run(b));
         ASSERT_EQ(a.outputs, b.outputs);
     }
+}
+
+TEST(MixerWorkerConcurrency, ALateWorkerCostsItsPartNeverTheBlock)
+{
+    MixerRig rig(3, ThreeSlotSpecs());
+    rig.state.mParallelAllowed = true;
+    rig.mixer->SetMultiCore(true);
+    TestHostBlock first(64);
+    ASSERT_TRUE(rig.Run(first));
+    TestProbe& worker = rig.factories[2]->mProbe;
+    SlotLock& lock = rig.manager.GetActiveSlotLock(2);
+
+    // The worker's engine hangs: the audio thread gives up on the part, and on the next block
+    // too, and the hanging part keeps its slot's lock.
+    worker.holdInProcess = true;
+    TestHostBlock lateBlock(64);
+    ASSERT_TRUE(rig.Run(lateBlock));
+    ASSERT_TRUE(worker.insideProcess.load());
+    TestHostBlock stillLate(64);
+    ASSERT_TRUE(rig.Run(stillLate));
+    EXPECT_EQ(rig.mixer->GetLatePartCount(), 2u);
+    EXPECT_EQ(rig.factories[1]->mProbe.blocks.load(), 3) << "the other part plays on";
+    EXPECT_EQ(lock.GetState(), 1) << "the lock stays with the part in progress";
+
+    // Once it is done, its lock goes back and the part plays again.
+    worker.holdInProcess = false;
+    ASSERT_TRUE(Eventually([&] {
+        TestHostBlock settling(64);
+        rig.Run(settling);
+        return lock.GetState() == 0;
+    }));
+    const uint64_t late = rig.mixer->GetLatePartCount();
+    const int blocksBefore = worker.blocks.load();
+    for (int block = 0; block < 4; ++block)
+    {
+        TestHostBlock after(64);
+        ASSERT_TRUE(rig.Run(after));
+    }
+    EXPECT_GT(worker.blocks.load(), blocksBefore);
+    EXPECT_EQ(rig.mixer->GetLatePartCount(), late) << "no part skipped any more";
+    EXPECT_EQ(lock.GetState(), 0);
 }
 
 TEST(MixerWorkerConcurrency, OneSlotStartsNoWorker)

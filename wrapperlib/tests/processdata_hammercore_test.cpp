@@ -170,6 +170,48 @@ TEST_F(HammerCoreRoad, HostNotesSoundWithoutAllocatingOrLocking)
     }
 }
 
+TEST_F(HammerCoreRoad, AModelChangeOnTheAudioThreadAllocatesAndLocksNothing)
+{
+    // A model change applies the model's engine state (the engine's LoadState) inside the
+    // block that brings it, and the engine finishes it over the blocks after, while the mixer
+    // idles it: all on the audio thread, with nothing allocated or locked.
+    const std::optional<uint32_t> model = handler->FindParamId("Rivoz Model");
+    ASSERT_TRUE(model.has_value());
+    uint64_t allocations = 0;
+    uint64_t locks = 0;
+    const char* firstLock = nullptr;
+    for (const int chosen : {3, 7, 1, 11, 0})
+    {
+        const float value = static_cast<float>(chosen) / 11.0f;
+        for (int block = 0; block < 4000 && (block < 4 || handler->CheckAsyncLoad()); ++block)
+        {
+            host.Begin(256);
+            Corvane::test::AllocationGuard allocationGuard;
+            LockDetector lockDetector;
+            if (block == 0)
+                handler->ApplyParameterPacket(ParamPacket{*model, 0, value}); // the mixer's write
+            ASSERT_TRUE(mixer.RunSlot(host, 0));
+            allocations += allocationGuard.Allocations() + allocationGuard.Deallocations();
+            if (firstLock == nullptr && lockDetector.Calls() != 0)
+                firstLock = lockDetector.FirstCall();
+            locks += lockDetector.Calls();
+        }
+        float applied = -1.0f;
+        ASSERT_TRUE(handler->GetProcessorParamValue(*model, applied));
+        EXPECT_NEAR(applied, value, 1e-6f) << chosen;
+        EXPECT_FALSE(handler->CheckAsyncLoad()) << "model " << chosen << " is in force";
+    }
+    EXPECT_EQ(allocations, 0u);
+    if (LockDetector::Available())
+    {
+        EXPECT_EQ(locks, 0u) << "first: " << (firstLock != nullptr ? firstLock : "");
+    }
+    const float velocity = 0.8f;
+    ASSERT_TRUE(manager.PushParamDataToProcessorFromUIThread(TestInstrument::kFirstKeyboardNote + 60, &velocity,
+                                                              sizeof(velocity)));
+    EXPECT_GT(PlayPeak(40), 1e-3f) << "the last model plays";
+}
+
 #else
 
 TEST(HammerCoreRoad, NotBuiltInThisTree)

@@ -24,8 +24,13 @@
 namespace Corvane::JuceCorvaneLib
 {
 
+namespace DeclarativeUI
+{
 class Signals;
 class Slots;
+} // namespace DeclarativeUI
+using DeclarativeUI::Signals;
+using DeclarativeUI::Slots;
 
 /// Most repetitions one "replace" or "for" element may ask for; the counts come from the GUI
 /// XML, so they are checked before anything is iterated or allocated.

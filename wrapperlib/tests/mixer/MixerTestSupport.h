@@ -10,7 +10,7 @@
 #include "wrapperlib/src/CorvaneProcessor/Manager/ISlotParameterSource.h"
 #include "wrapperlib/src/CorvaneProcessor/Manager/PlugInsManager.h"
 #include "wrapperlib/src/CorvaneProcessor/Mixer/IMixerDataRoad.h"
-#include "wrapperlib/src/Params/IParametersModifier.h"
+#include "FakeController.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -40,6 +41,20 @@ using Corvane::Processor::CorvaneProcessData;
 inline uint64_t ThisThreadHash()
 {
     return std::hash<std::thread::id>()(std::this_thread::get_id());
+}
+
+/// Polls `condition` (every millisecond) for up to two seconds; whether it came true.
+template <typename Condition>
+bool Eventually(Condition condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!condition())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 // ---- Processor ----------------------------------------------------------------------------------
@@ -256,30 +271,6 @@ inline void FillSlot(PluginSlot& slot, TestFactory& factory, int32_t id, float r
 }
 
 // ---- Controller views -----------------------------------------------------------------------
-
-class FakeController final : public IParametersModifier
-{
-public:
-    float GetParamValueAndDirty(ParamId, bool& dirty) override
-    {
-        dirty = false;
-        return 0.0f;
-    }
-    float GetParamValue(ParamId) override { return 0.0f; }
-    void GetParamDataInfo(ParamId, size_t& size, const uint8_t*& data, bool& dirty) override
-    {
-        size = 0;
-        data = nullptr;
-        dirty = false;
-    }
-    bool IsSlotGuiVisible(uint32_t) override { return guiVisible; }
-    bool HasSlotInstrument(uint32_t) override { return true; }
-    uint32_t GetSlotInstrumentId(uint32_t) override { return PlugInsManager::kMainInstrumentId; }
-    int IsPendingLoad() override { return 0; }
-    void SwapParameterSets(uint32_t, bool) override {}
-
-    bool guiVisible = false;
-};
 
 /// A slot's parameter values over a descriptor table: every parameter has its descriptor's
 /// default until set.

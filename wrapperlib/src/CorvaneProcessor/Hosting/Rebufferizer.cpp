@@ -23,6 +23,46 @@ bool AppendPacket(Processor::PacketList<ParamPacket>& list, uint32_t capacity, c
     return true;
 }
 
+/// Where a delivery of events stands in the host block.
+struct EventSpan
+{
+    uint32_t frames = 0;     ///< events before this offset go to the host
+    uint32_t hostOffset = 0; ///< position of the delivered frames in the host block
+    bool consuming = false;  ///< the rest move up by `frames` (else they stay as they are)
+};
+
+/// Hands the events of the first `span.frames` frames to the host's list (their offsets moved
+/// to the host block's position) while it has room; when consuming, the rest move up. `Offset`
+/// is the packet's offset field: `reserved` of parameter packets, `sampleOffset` of MIDI.
+template <auto Offset, typename Packet>
+inline void DeliverEvents(Packet* sourcePackets, uint32_t& sourceCount, Packet* hostPackets, uint32_t& hostCount,
+                          uint32_t capacity, const EventSpan& span) noexcept
+{
+    if (sourcePackets == nullptr)
+        return;
+    uint32_t kept = 0;
+    for (uint32_t i = 0; i < sourceCount; ++i)
+    {
+        Packet packet = sourcePackets[i];
+        int32_t& offset = packet.*Offset;
+        if (static_cast<int64_t>(offset) < static_cast<int64_t>(span.frames))
+        {
+            if (hostPackets != nullptr && hostCount < capacity)
+            {
+                offset = static_cast<int32_t>(offset + span.hostOffset);
+                hostPackets[hostCount++] = packet;
+            }
+        }
+        else if (span.consuming)
+        {
+            offset = static_cast<int32_t>(offset - span.frames);
+            sourcePackets[kept++] = packet;
+        }
+    }
+    if (span.consuming)
+        sourceCount = kept;
+}
+
 bool PacketLess(const ParamPacket& a, const ParamPacket& b) noexcept
 {
     return a.index < b.index || (a.index == b.index && a.reserved < b.reserved);
@@ -216,6 +256,63 @@ void Rebufferizer::SetInternalBlockSize(uint32_t blockSize) noexcept
 
 bool Rebufferizer::Process(CorvaneProcessData& host, ValueReader reader, BlockCallback callback) noexcept
 {
+    if (!AcceptsHostLayout(host))
+        return false;
+
+    const uint32_t internal = static_cast<uint32_t>(std::max(0, mInfo.mBlockSize));
+    const uint32_t frames = host.nbFrames;
+    const bool direct = mFixed.enabled && frames == mFixed.blockSize && internal != 0 && mFixed.blockSize % internal == 0;
+    const uint32_t sideChains = MirrorHostLayout(host, internal);
+    const HostTransport transport = ReadHostTransport(host);
+
+    mBlockCounter = 0;
+    mHostOffset = 0;
+    if (frames == 0 || internal == 0)
+        return true;
+
+    SortHostPackets(host);
+    const bool shortHostBlock = frames < internal;
+    uint32_t remaining = frames;
+    while (remaining != 0)
+    {
+        if (mBufferedFrames == 0)
+        {
+            mBlockTempo = transport.tempo;
+            mBlockStartPosition = transport.playing ? transport.position + static_cast<float>(mHostOffset) * transport.step : 0.0f;
+            mBlockPlaying = transport.playing ? 1 : 0;
+        }
+        ReplayOrCatchUp(shortHostBlock, frames, internal);
+        if (shortHostBlock)
+            ++mWriteStamp;
+
+        const uint32_t needed = internal - mBufferedFrames;
+        if (remaining >= needed)
+        {
+            RunInternalBlock(host, needed, sideChains, {shortHostBlock, direct, frames}, transport, reader, callback);
+            remaining -= needed;
+        }
+        else
+        {
+            BufferPartialBlock(host, remaining, sideChains, shortHostBlock, reader);
+            remaining = 0;
+        }
+
+        // Within a call the blocks take their values from the host's own points; the pending
+        // list only marks its entries as known before the next block (offset buffered - 1, -1
+        // after a complete block, which makes them eligible for the next replay).
+        for (uint32_t k = 0; k < mPendingCount; ++k)
+            mPending[k].sampleOffset = static_cast<int32_t>(mBufferedFrames) - 1;
+    }
+
+    DropReplayedPending();
+    UpdatePendingParams(frames, reader);
+    return true;
+}
+
+// ---- Steps of a host block ----------------------------------------------------------------------
+
+inline bool Rebufferizer::AcceptsHostLayout(const CorvaneProcessData& host) const noexcept
+{
     const auto configuredInputs = static_cast<uint32_t>(std::max(0, mInfo.mNbInputs));
     const auto configuredOutputs = static_cast<uint32_t>(std::max(0, mInfo.mNbOutputs));
     const auto configuredFeedback = static_cast<uint32_t>(std::max(0, mInfo.mNbAuxOutputs));
@@ -237,11 +334,12 @@ bool Rebufferizer::Process(CorvaneProcessData& host, ValueReader reader, BlockCa
                          ") not equal to rebufferizer init (", configuredFeedback, ")");
         return false;
     }
+    return true;
+}
 
-    const uint32_t internal = static_cast<uint32_t>(std::max(0, mInfo.mBlockSize));
-    const uint32_t frames = host.nbFrames;
+inline uint32_t Rebufferizer::MirrorHostLayout(const CorvaneProcessData& host, uint32_t internal) noexcept
+{
     const int32_t generation = mInfo.mVersion;
-    const bool direct = mFixed.enabled && frames == mFixed.blockSize && internal != 0 && mFixed.blockSize % internal == 0;
     const uint32_t sideChains =
         generation >= 4 && host.sideChainInputs != nullptr
             ? std::min(host.nbSideChainInputs, static_cast<uint32_t>(std::max(0, mInfo.mNbSideChainInputs)))
@@ -249,7 +347,6 @@ bool Rebufferizer::Process(CorvaneProcessData& host, ValueReader reader, BlockCa
     // The contexts serve at most four MIDI output ports (their pointer arrays hold four).
     const uint32_t slotMidi =
         generation >= 6 ? std::min(host.nbMidiPortOutputs, ProcessDataWithBuffers::kSlotMidiOutputCount) : 0;
-
     for (ProcessDataWithBuffers* context : {&mProcessorContext, &mHostSideContext})
     {
         CorvaneProcessData& data = context->Data();
@@ -266,132 +363,106 @@ bool Rebufferizer::Process(CorvaneProcessData& host, ValueReader reader, BlockCa
         data.nbMidiPortOutputs = slotMidi;
         data.nbFrames = internal;
     }
+    return sideChains;
+}
 
-    float tempo = 0.0f;
-    float position = 0.0f;
-    bool playing = false;
-    float step = 0.0f; // quarter notes per sample
-    if (generation >= 3)
+inline Rebufferizer::HostTransport Rebufferizer::ReadHostTransport(const CorvaneProcessData& host) const noexcept
+{
+    HostTransport transport;
+    if (mInfo.mVersion >= 3)
     {
-        tempo = host.transport.tempo;
-        playing = host.transport.playing != 0;
-        position = host.songPosition;
+        transport.tempo = host.transport.tempo;
+        transport.playing = host.transport.playing != 0;
+        transport.position = host.songPosition;
         if (host.transport.sampleRate > 0.0f)
-            step = (1.0f / 60.0f / host.transport.sampleRate) * tempo;
+            transport.step = (1.0f / 60.0f / host.transport.sampleRate) * transport.tempo;
     }
     else
     {
-        tempo = host.legacyTransport.tempo;
-        playing = host.legacyTransport.playing != 0;
+        transport.tempo = host.legacyTransport.tempo;
+        transport.playing = host.legacyTransport.playing != 0;
     }
+    return transport;
+}
 
-    mBlockCounter = 0;
-    mHostOffset = 0;
-    uint32_t remaining = frames;
-    if (frames == 0 || internal == 0)
-        return true;
-
-    SortHostPackets(host);
-    CorvaneProcessData& processor = mProcessorContext.Data();
-    CorvaneProcessData& hostSide = mHostSideContext.Data();
-    const bool shortHostBlock = frames < internal;
-
-    while (remaining != 0)
+inline void Rebufferizer::ReplayOrCatchUp(bool shortHostBlock, uint32_t frames, uint32_t internal) noexcept
+{
+    if (mReadStamp != mWriteStamp - 1 && mPendingCount != 0 && mPending[0].sampleOffset == -1)
     {
-        if (mBufferedFrames == 0)
-        {
-            mBlockTempo = tempo;
-            mBlockStartPosition = playing ? position + static_cast<float>(mHostOffset) * step : 0.0f;
-            mBlockPlaying = playing ? 1 : 0;
-        }
+        ReplayPending();
+        mReadStamp = mWriteStamp - 1;
+    }
+    else if (mBlockCounter == 0)
+    {
+        const uint32_t lag = shortHostBlock ? internal / frames + 1 : 2;
+        if (mReadStamp < mWriteStamp && mWriteStamp > lag && mReadStamp < mWriteStamp - lag)
+            mReadStamp = mWriteStamp - lag;
+    }
+}
 
-        if (mReadStamp != mWriteStamp - 1 && mPendingCount != 0 && mPending[0].sampleOffset == -1)
-        {
-            ReplayPending();
-            mReadStamp = mWriteStamp - 1;
-        }
-        else if (mBlockCounter == 0)
-        {
-            const uint32_t lag = shortHostBlock ? internal / frames + 1 : 2;
-            if (mReadStamp < mWriteStamp && mWriteStamp > lag && mReadStamp < mWriteStamp - lag)
-                mReadStamp = mWriteStamp - lag;
-        }
+inline void Rebufferizer::RunInternalBlock(CorvaneProcessData& host, uint32_t needed, uint32_t sideChains,
+                                           BlockShape shape, const HostTransport& transport, ValueReader reader,
+                                           BlockCallback callback) noexcept
+{
+    CorvaneProcessData& processor = mProcessorContext.Data();
+    CopyInputs(host, mHostOffset, needed, sideChains);
+    if (mBufferedFrames == 0 || shape.shortHostBlock)
+        ScheduleParamChanges(mHostOffset, shape.shortHostBlock, reader);
+    AddMidiSpan(host, mHostOffset, needed, mHostOffset + needed == shape.hostFrames);
+    if (!shape.direct)
+        Deliver(mHostSideContext.Data(), host, needed, true);
 
-        if (shortHostBlock)
-            ++mWriteStamp;
+    if (mInfo.mVersion >= 3)
+    {
+        processor.transport.tempo = mBlockTempo;
+        processor.songPosition = mBlockStartPosition;
+        processor.transport.playing = mBlockPlaying;
+    }
+    processor.legacyTransport.tempo = mBlockTempo;
+    processor.legacyTransport.playing = mBlockPlaying;
 
-        const uint32_t needed = internal - mBufferedFrames;
-        if (remaining >= needed)
-        {
-            CopyInputs(host, mHostOffset, needed, sideChains);
-            if (mBufferedFrames == 0 || shortHostBlock)
-                ScheduleParamChanges(mHostOffset, shortHostBlock, reader);
-            AddMidiSpan(host, mHostOffset, needed, mHostOffset + needed == frames);
-            if (!direct)
-                Deliver(hostSide, host, needed, true);
-
-            if (generation >= 3)
-            {
-                processor.transport.tempo = mBlockTempo;
-                processor.songPosition = mBlockStartPosition;
-                processor.transport.playing = mBlockPlaying;
-            }
-            processor.legacyTransport.tempo = mBlockTempo;
-            processor.legacyTransport.playing = mBlockPlaying;
-
-            if (playing && mBufferedFrames > 0 && mBlockCounter == 0 &&
-                std::fabs(static_cast<float>(mBufferedFrames) * step + mBlockStartPosition - position) >= 1e-5f)
-            {
-                processor.reservedInt = static_cast<int32_t>(mBufferedFrames);
-                processor.reservedFloat = position;
-            }
-            else
-            {
-                processor.reservedInt = 0;
-                processor.reservedFloat = mBlockStartPosition;
-            }
-
-            ProcessDataWithBuffers::ClearMidiOutputs(mProcessorContext);
-            if (callback.process != nullptr)
-                callback.process(callback.context, processor);
-            ++mBlockCounter;
-            if (!shortHostBlock)
-                ++mWriteStamp;
-
-            processor.paramsIn.count = 0;
-            processor.midiIn.count = 0;
-
-            if (direct)
-                Deliver(processor, host, needed, false);
-            else
-                CollectBlockOutputs();
-
-            mHostOffset += needed;
-            remaining -= needed;
-            mBufferedFrames = 0;
-        }
-        else
-        {
-            CopyInputs(host, mHostOffset, remaining, sideChains);
-            if (processor.paramsIn.count == 0 || shortHostBlock)
-                ScheduleParamChanges(mHostOffset, shortHostBlock, reader);
-            AddMidiSpan(host, mHostOffset, remaining, true);
-            Deliver(hostSide, host, remaining, true);
-            mBufferedFrames += remaining;
-            mHostOffset += remaining;
-            remaining = 0;
-        }
-
-        // Within a call the blocks take their values from the host's own points; the pending
-        // list only marks its entries as known before the next block (offset buffered - 1, -1
-        // after a complete block, which makes them eligible for the next replay).
-        for (uint32_t k = 0; k < mPendingCount; ++k)
-            mPending[k].sampleOffset = static_cast<int32_t>(mBufferedFrames) - 1;
+    if (transport.playing && mBufferedFrames > 0 && mBlockCounter == 0 &&
+        std::fabs(static_cast<float>(mBufferedFrames) * transport.step + mBlockStartPosition - transport.position) >=
+            1e-5f)
+    {
+        processor.reservedInt = static_cast<int32_t>(mBufferedFrames);
+        processor.reservedFloat = transport.position;
+    }
+    else
+    {
+        processor.reservedInt = 0;
+        processor.reservedFloat = mBlockStartPosition;
     }
 
-    DropReplayedPending();
-    UpdatePendingParams(frames, reader);
-    return true;
+    ProcessDataWithBuffers::ClearMidiOutputs(mProcessorContext);
+    if (callback.process != nullptr)
+        callback.process(callback.context, processor);
+    ++mBlockCounter;
+    if (!shape.shortHostBlock)
+        ++mWriteStamp;
+
+    processor.paramsIn.count = 0;
+    processor.midiIn.count = 0;
+
+    if (shape.direct)
+        Deliver(processor, host, needed, false);
+    else
+        CollectBlockOutputs();
+
+    mHostOffset += needed;
+    mBufferedFrames = 0;
+}
+
+inline void Rebufferizer::BufferPartialBlock(CorvaneProcessData& host, uint32_t remaining, uint32_t sideChains,
+                                             bool shortHostBlock, ValueReader reader) noexcept
+{
+    CopyInputs(host, mHostOffset, remaining, sideChains);
+    if (mProcessorContext.Data().paramsIn.count == 0 || shortHostBlock)
+        ScheduleParamChanges(mHostOffset, shortHostBlock, reader);
+    AddMidiSpan(host, mHostOffset, remaining, true);
+    Deliver(mHostSideContext.Data(), host, remaining, true);
+    mBufferedFrames += remaining;
+    mHostOffset += remaining;
 }
 
 void Rebufferizer::CopyInputs(const CorvaneProcessData& host, uint32_t hostOffset, uint32_t frames,
@@ -483,63 +554,10 @@ void Rebufferizer::Deliver(CorvaneProcessData& source, CorvaneProcessData& host,
                 std::memcpy(host.auxOutputs[c] + mHostOffset, source.auxOutputs[c] + mBufferedFrames,
                             frames * sizeof(float));
 
-    // Events of the first `frames` frames go to the host; when consuming, the rest move up.
-    // Parameter packets carry their offset in `reserved`, MIDI packets in `sampleOffset`.
-    const auto deliverEvents = [&](auto* sourcePackets, uint32_t& sourceCount, auto* hostPackets, uint32_t& hostCount,
-                                   uint32_t capacity) {
-        if (sourcePackets == nullptr)
-            return;
-        uint32_t kept = 0;
-        for (uint32_t i = 0; i < sourceCount; ++i)
-        {
-            auto packet = sourcePackets[i];
-            if (static_cast<int64_t>(packet.reserved) < static_cast<int64_t>(frames))
-            {
-                if (hostPackets != nullptr && hostCount < capacity)
-                {
-                    packet.reserved = static_cast<int32_t>(packet.reserved + mHostOffset);
-                    hostPackets[hostCount++] = packet;
-                }
-            }
-            else if (consuming)
-            {
-                packet.reserved = static_cast<int32_t>(packet.reserved - frames);
-                sourcePackets[kept++] = packet;
-            }
-        }
-        if (consuming)
-            sourceCount = kept;
-    };
-
-    const auto deliverMidi = [&](MidiPacket* sourcePackets, uint32_t& sourceCount, MidiPacket* hostPackets,
-                                 uint32_t& hostCount, uint32_t capacity) {
-        if (sourcePackets == nullptr)
-            return;
-        uint32_t kept = 0;
-        for (uint32_t i = 0; i < sourceCount; ++i)
-        {
-            MidiPacket packet = sourcePackets[i];
-            if (static_cast<int64_t>(packet.sampleOffset) < static_cast<int64_t>(frames))
-            {
-                if (hostPackets != nullptr && hostCount < capacity)
-                {
-                    packet.sampleOffset = static_cast<int32_t>(packet.sampleOffset + mHostOffset);
-                    hostPackets[hostCount++] = packet;
-                }
-            }
-            else if (consuming)
-            {
-                packet.sampleOffset = static_cast<int32_t>(packet.sampleOffset - frames);
-                sourcePackets[kept++] = packet;
-            }
-        }
-        if (consuming)
-            sourceCount = kept;
-    };
-
+    const EventSpan span{frames, mHostOffset, consuming};
     if (host.midiOut.packets != nullptr)
-        deliverMidi(source.midiOut.packets, source.midiOut.count, host.midiOut.packets, host.midiOut.count,
-                    ProcessDataWithBuffers::kMidiOutputCapacity);
+        DeliverEvents<&MidiPacket::sampleOffset>(source.midiOut.packets, source.midiOut.count, host.midiOut.packets,
+                                                 host.midiOut.count, ProcessDataWithBuffers::kMidiOutputCapacity, span);
 
     const uint32_t ports = std::min(source.nbMidiPortOutputs, host.nbMidiPortOutputs);
     for (uint32_t port = 0; port < ports; ++port)
@@ -549,11 +567,12 @@ void Rebufferizer::Deliver(CorvaneProcessData& source, CorvaneProcessData& host,
             continue;
         MidiPortOutput& from = *source.midiPortOutputs[port];
         MidiPortOutput& to = *host.midiPortOutputs[port];
-        deliverMidi(from.packets, from.count, to.packets, to.count, ProcessDataWithBuffers::kSlotMidiOutputCapacity);
+        DeliverEvents<&MidiPacket::sampleOffset>(from.packets, from.count, to.packets, to.count,
+                                                 ProcessDataWithBuffers::kSlotMidiOutputCapacity, span);
     }
 
-    deliverEvents(source.paramsOut.packets, source.paramsOut.count, host.paramsOut.packets, host.paramsOut.count,
-                  ProcessDataWithBuffers::kParamOutputCapacity);
+    DeliverEvents<&ParamPacket::reserved>(source.paramsOut.packets, source.paramsOut.count, host.paramsOut.packets,
+                                          host.paramsOut.count, ProcessDataWithBuffers::kParamOutputCapacity, span);
 }
 
 // ---- Parameter scheduling -------------------------------------------------------------------------

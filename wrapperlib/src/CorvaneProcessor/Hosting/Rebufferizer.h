@@ -161,6 +161,35 @@ private:
         void Clear() noexcept;
     };
 
+    /// The host's transport as the internal blocks take it.
+    struct HostTransport
+    {
+        float tempo = 0.0f;
+        float position = 0.0f; ///< quarter notes
+        bool playing = false;
+        float step = 0.0f;     ///< quarter notes per sample
+    };
+
+    /// How the current host block is cut.
+    struct BlockShape
+    {
+        bool shortHostBlock = false; ///< shorter than one internal block
+        bool direct = false;         ///< each internal block goes straight to the host
+        uint32_t hostFrames = 0;
+    };
+
+    bool AcceptsHostLayout(const CorvaneProcessData& host) const noexcept;
+    /// Channel counts, transport and block size of both contexts; the side-chain count used.
+    uint32_t MirrorHostLayout(const CorvaneProcessData& host, uint32_t internal) noexcept;
+    HostTransport ReadHostTransport(const CorvaneProcessData& host) const noexcept;
+    /// Replays the pending values once they are due; else keeps the read stamp within its lag.
+    void ReplayOrCatchUp(bool shortHostBlock, uint32_t frames, uint32_t internal) noexcept;
+    /// Completes the internal block with `needed` host frames and runs it.
+    void RunInternalBlock(CorvaneProcessData& host, uint32_t needed, uint32_t sideChains, BlockShape shape,
+                          const HostTransport& transport, ValueReader reader, BlockCallback callback) noexcept;
+    /// Takes the host block's last `remaining` frames into the internal block being filled.
+    void BufferPartialBlock(CorvaneProcessData& host, uint32_t remaining, uint32_t sideChains, bool shortHostBlock,
+                            ValueReader reader) noexcept;
     void CopyInputs(const CorvaneProcessData& host, uint32_t hostOffset, uint32_t frames, uint32_t sideChains) noexcept;
     void AddMidiSpan(const CorvaneProcessData& host, uint32_t hostOffset, uint32_t frames, bool reachesEnd) noexcept;
     void ScheduleParamChanges(uint32_t hostOffset, bool shortHostBlock, ValueReader reader) noexcept;

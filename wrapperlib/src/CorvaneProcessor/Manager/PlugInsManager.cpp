@@ -189,20 +189,21 @@ bool PlugInsManager::ResolveLibraryPath(const std::string& path, std::string& fu
 
 bool PlugInsManager::LoadProcessorFactory(size_t processorIndex)
 {
-    if (processorIndex >= mDescriptors.size())
-    {
-        CLog::GetInstance().Log("process", CLog::kError, "invalid processor id");
-        return false;
-    }
-    const std::string& path = mDescriptors[processorIndex].mType;
-    if (path.empty())
-        return false;
-    std::string fullPath;
-    if (!ResolveLibraryPath(path, fullPath))
-        return false;
-
+    // An entry point of the processor library: whatever it throws stops here.
     try
     {
+        if (processorIndex >= mDescriptors.size())
+        {
+            CLog::GetInstance().Log("process", CLog::kError, "invalid processor id");
+            return false;
+        }
+        const std::string& path = mDescriptors[processorIndex].mType;
+        if (path.empty())
+            return false;
+        std::string fullPath;
+        if (!ResolveLibraryPath(path, fullPath))
+            return false;
+
         CLog::GetInstance().Log("process", CLog::kNotice, "Loading PlugIn ", fullPath, "...");
         if (mLibraries.size() < mDescriptors.size())
             mLibraries.resize(mDescriptors.size());
@@ -219,11 +220,15 @@ bool PlugInsManager::LoadProcessorFactory(size_t processorIndex)
         mFactories[id] = std::move(loaded);
         return valid;
     }
-    catch (const std::exception&)
+    catch (const std::exception& error)
+    {
+        CLog::GetInstance().Log("process", CLog::kError, "ERROR : exception caught: ", error.what());
+    }
+    catch (...)
     {
         CLog::GetInstance().Log("process", CLog::kError, "ERROR : exception caught");
-        return false;
     }
+    return false;
 }
 
 const ProcessorFactories* PlugInsManager::FindFactories(int32_t processorId) const

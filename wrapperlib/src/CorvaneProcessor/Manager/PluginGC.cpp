@@ -32,7 +32,7 @@ void PluginGC::QueueForDestruction(PluginSlot&& entry)
         std::lock_guard<std::mutex> lock(mQueueMutex);
         mQueue.push_back(std::move(entry));
     }
-    WakeLocked();
+    Wake();
 }
 
 size_t PluginGC::GetQueuedCount() const

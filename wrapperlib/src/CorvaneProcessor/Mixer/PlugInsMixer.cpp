@@ -130,6 +130,7 @@ void PlugInsMixer::SetUp(float sampleRate, Rebufferizer::RebufferingSettings set
     CLog::GetInstance().Log("init", CLog::kNotice, "PlugInsMixer : set sample rate to ", rate.str());
 
     mSampleRate = sampleRate;
+    mLastFrames = 0; // the block budgets follow the rate
     mManager.SetSampleRate(sampleRate);
     mManager.SetBlockSize(settings.enabled ? std::optional<uint32_t>(settings.blockSize) : std::nullopt);
 
@@ -196,6 +197,8 @@ void PlugInsMixer::SetMultiCore(bool enabled)
         for (Record& record : mRecords)
             record.mActive = false;
         mHeldLocks = 0;
+        mLateLocks = 0;
+        mWorkerLate = false;
     }
     mMultiCore = enabled;
 }
@@ -236,14 +239,34 @@ void PlugInsMixer::WakeSlotWorker(uint32_t index) noexcept
     record.mWorkerDone.notify_one();
 }
 
-int64_t PlugInsMixer::WaitSlotWorker() noexcept
+bool PlugInsMixer::WaitSlotWorker() noexcept
 {
-    const int64_t start = mClock();
+    // Bounded, as a real-time thread must never hang on another one: a short spin, then the
+    // processor is yielded (the worker may share its core) until one block period has passed.
+    // The real clock bounds it, whatever clock the load figure uses.
+    const std::atomic<uint32_t>& done = mRecords[kWorkerRecord].mWorkerDone;
     mProbes->BeginMeasure(kProbeAudioWait);
-    while (mRecords[kWorkerRecord].mWorkerDone.load(std::memory_order_acquire) != 1)
-        CpuRelax();
+    bool finished = true;
+    int64_t start = 0;
+    for (uint32_t spin = 0; done.load(std::memory_order_acquire) != 1; ++spin)
+    {
+        if (spin < kWorkerSpins)
+        {
+            CpuRelax();
+            continue;
+        }
+        const int64_t now = CounterNanoseconds();
+        if (start == 0)
+            start = now;
+        else if (now - start > mBlockPeriodNs)
+        {
+            finished = false;
+            break;
+        }
+        std::this_thread::yield();
+    }
     mProbes->EndMeasure(kProbeAudioWait);
-    return (mClock() - start) / 1000;
+    return finished;
 }
 
 // ---- Block ------------------------------------------------------------------------------------
@@ -256,6 +279,7 @@ bool PlugInsMixer::Process(ProcessData& data, SlotTransitionState& state)
         const int64_t budget = static_cast<int64_t>(static_cast<double>(frames) * 1000000.0 / mSampleRate) * 1000;
         for (int probe = 0; probe <= kProbeAudioWait; ++probe)
             mProbes->SetBudget(probe, budget);
+        mBlockPeriodNs = budget;
         mLastFrames = frames;
     }
     const int64_t start = mClock();
@@ -333,8 +357,9 @@ bool PlugInsMixer::Process(ProcessData& data, SlotTransitionState& state)
         MixerStatistics record;
         record.mCallMilliseconds = static_cast<float>(static_cast<double>(elapsed) * 1e-6);
         for (uint32_t k = 0; k < kRecordCount; ++k)
-            record.mMicrosecondsPerFrame[k] =
-                mRecords[k].mActive ? static_cast<float>(mRecords[k].mTimePerFrame) / 1000.0f : 0.0f;
+            record.mMicrosecondsPerFrame[k] = mRecords[k].mActive && !(mWorkerLate && k == kWorkerRecord)
+                                                  ? static_cast<float>(mRecords[k].mTimePerFrame) / 1000.0f
+                                                  : 0.0f;
         record.mFrames = static_cast<uint16_t>(frames);
         record.mInputBuses = static_cast<uint16_t>(std::max(data.numInputs, 0));
         record.mSampleRate = mSampleRate;
@@ -358,15 +383,38 @@ bool PlugInsMixer::ProcessSlots(ProcessData& data, SlotTransitionState& state)
     mHost = &data;
     const uint32_t slotCount = mManager.GetSlotCount();
     const uint32_t frames = static_cast<uint32_t>(std::max(data.numSamples, 0));
-    auto& states = state.mSlotStates;
 
+    SettleLateWorker();
+    ClearPartBuffers(slotCount, frames);
+    PushParamsOfUnplayedSlots(data, state, slotCount);
+    if (!PrepareSlotZero(state, slotCount))
+        return false;
+    PrepareParts(state, slotCount);
+    RunParts(state);
+    SumParts(state, frames);
+    RunSlotZero(data, state, frames);
+    CollectDueOutputs();
+    AdvanceTransitions(state, slotCount);
+    return true;
+}
+
+// ---- Block steps ------------------------------------------------------------------------------
+
+inline void PlugInsMixer::ClearPartBuffers(uint32_t slotCount, uint32_t frames) noexcept
+{
     for (uint32_t part = 1; part < slotCount; ++part)
     {
+        if (mWorkerLate && part - 1 == kWorkerRecord - 1)
+            continue; // the late worker still writes it
         std::memset(PartChannel(part - 1, 0), 0, frames * sizeof(float));
         std::memset(PartChannel(part - 1, 1), 0, frames * sizeof(float));
     }
+}
 
+inline void PlugInsMixer::PushParamsOfUnplayedSlots(ProcessData& data, SlotTransitionState& state, uint32_t slotCount)
+{
     // Parameters of slots that will not be processed as a main instance this block.
+    auto& states = state.mSlotStates;
     if (states[0] == SlotTransitionState::kAlternatePlays)
     {
         mRecords[0].mActive = false;
@@ -382,7 +430,11 @@ bool PlugInsMixer::ProcessSlots(ProcessData& data, SlotTransitionState& state)
         if (states[slot] == SlotTransitionState::kAlternatePlays)
             ProcessSlotParams(data, slot, state);
     }
+}
 
+inline bool PlugInsMixer::PrepareSlotZero(SlotTransitionState& state, uint32_t slotCount)
+{
+    auto& states = state.mSlotStates;
     Record& main = mRecords[0];
     Record& alternate = mRecords[3];
     main.mActive = false;
@@ -403,47 +455,75 @@ bool PlugInsMixer::ProcessSlots(ProcessData& data, SlotTransitionState& state)
 
     if (states[0] == SlotTransitionState::kMainPlays && !main.mActive)
     {
-        mRecords[1].mActive = mRecords[2].mActive = alternate.mActive = false;
+        mRecords[1].mActive = alternate.mActive = false;
+        if (!mWorkerLate)
+            mRecords[2].mActive = false;
         return false;
     }
-    if (!main.mActive && !alternate.mActive)
-        return false;
+    return main.mActive || alternate.mActive;
+}
 
+inline void PlugInsMixer::PrepareParts(SlotTransitionState& state, uint32_t slotCount)
+{
+    auto& states = state.mSlotStates;
     Record& first = mRecords[1];
     Record& second = mRecords[2];
-    first.mActive = second.mActive = false;
-    if (slotCount > 1)
+    // The worker's record is left alone while the worker is late with it.
+    const bool secondFree = !mWorkerLate;
+    first.mActive = false;
+    if (secondFree)
+        second.mActive = false;
+    if (slotCount <= 1)
+        return;
+    const auto assign = [](Record& record, uint32_t slot, bool alternate) {
+        record.mSlot = slot;
+        record.mAlternate = alternate;
+    };
+    if (states[1] == SlotTransitionState::kBothPlay)
     {
-        if (states[1] == SlotTransitionState::kBothPlay)
+        assign(first, 1, true);
+        if (secondFree)
         {
-            first.mSlot = 1;
-            first.mAlternate = true;
-            second.mSlot = 1;
-            second.mAlternate = false;
-            second.mMidiMode = LockAndPrepareSlot(second, slotCount, state);
-            first.mMidiMode = LockAndPrepareSlot(first, slotCount, state);
-        }
-        else
-        {
-            if (states[2] == SlotTransitionState::kBothPlay)
-            {
-                first.mSlot = 2;
-                first.mAlternate = false;
-                second.mSlot = 2;
-                second.mAlternate = true;
-            }
-            else
-            {
-                first.mSlot = 1;
-                first.mAlternate = states[1] != SlotTransitionState::kMainPlays;
-                second.mSlot = 2;
-                second.mAlternate = states[2] != SlotTransitionState::kMainPlays;
-            }
-            first.mMidiMode = LockAndPrepareSlot(first, slotCount, state);
+            assign(second, 1, false);
             second.mMidiMode = LockAndPrepareSlot(second, slotCount, state);
         }
+        first.mMidiMode = LockAndPrepareSlot(first, slotCount, state);
+        return;
     }
+    if (states[2] == SlotTransitionState::kBothPlay)
+    {
+        assign(first, 2, false);
+        if (secondFree)
+            assign(second, 2, true);
+    }
+    else
+    {
+        assign(first, 1, states[1] != SlotTransitionState::kMainPlays);
+        if (secondFree)
+            assign(second, 2, states[2] != SlotTransitionState::kMainPlays);
+    }
+    first.mMidiMode = LockAndPrepareSlot(first, slotCount, state);
+    if (secondFree)
+        second.mMidiMode = LockAndPrepareSlot(second, slotCount, state);
+}
 
+inline void PlugInsMixer::RunParts(SlotTransitionState& state)
+{
+    Record& first = mRecords[1];
+    Record& second = mRecords[2];
+    if (mWorkerLate)
+    {
+        // The worker still runs its part of an earlier block: that part is skipped again.
+        mLateParts.fetch_add(1, std::memory_order_relaxed);
+        if (first.mActive)
+        {
+            PrepareSlotMidi(first, state, first.mMidiMode);
+            RunSlot(first);
+            FinishSlot(first, state);
+        }
+        SilenceLatePart();
+        return;
+    }
     const bool parallel = state.mParallelAllowed && mWorkerThread.joinable() && first.mActive && second.mActive;
     if (parallel)
     {
@@ -453,57 +533,69 @@ bool PlugInsMixer::ProcessSlots(ProcessData& data, SlotTransitionState& state)
         WakeSlotWorker(kWorkerRecord);
         RunSlot(first);
         FinishSlot(first, state);
-        WaitSlotWorker();
-        FinishSlot(second, state);
-        mWorkerLoad = std::max(mWorkerLoad, second.mLoad);
-    }
-    else
-    {
-        for (Record* record : {&first, &second})
+        if (WaitSlotWorker())
         {
-            if (!record->mActive)
-                continue;
-            PrepareSlotMidi(*record, state, record->mMidiMode);
-            RunSlot(*record);
-            FinishSlot(*record, state);
+            FinishSlot(second, state);
+            mWorkerLoad = std::max(mWorkerLoad, second.mLoad);
         }
+        else
+            GiveUpOnWorker();
+        return;
     }
+    for (Record* record : {&first, &second})
+    {
+        if (!record->mActive)
+            continue;
+        PrepareSlotMidi(*record, state, record->mMidiMode);
+        RunSlot(*record);
+        FinishSlot(*record, state);
+    }
+}
 
-    SumParts(state, frames);
-
+inline void PlugInsMixer::RunSlotZero(ProcessData& data, const SlotTransitionState& state, uint32_t frames)
+{
+    Record& main = mRecords[0];
+    Record& alternate = mRecords[3];
     if (main.mActive)
     {
         RunSlot(main);
         FinishSlot(main, state);
     }
-    if (alternate.mActive)
+    if (!alternate.mActive)
+        return;
+    RunSlot(alternate);
+    FinishSlot(alternate, state);
+    if (state.mSlotStates[0] != SlotTransitionState::kBothPlay || data.numOutputs <= 0 || data.outputs == nullptr)
+        return;
+    // Both instances of slot 0 play: the alternate's output (part buffer 2) joins the host's.
+    Steinberg::Vst::AudioBusBuffers& bus = data.outputs[0];
+    for (int32_t channel = 0; channel < std::min<int32_t>(bus.numChannels, 2); ++channel)
     {
-        RunSlot(alternate);
-        FinishSlot(alternate, state);
-        if (states[0] == SlotTransitionState::kBothPlay && data.numOutputs > 0 && data.outputs != nullptr)
-        {
-            Steinberg::Vst::AudioBusBuffers& bus = data.outputs[0];
-            for (int32_t channel = 0; channel < std::min<int32_t>(bus.numChannels, 2); ++channel)
-            {
-                float* target = bus.channelBuffers32 != nullptr ? bus.channelBuffers32[channel] : nullptr;
-                if (target == nullptr)
-                    continue;
-                const float* source = PartChannel(2, static_cast<uint32_t>(channel));
-                for (uint32_t frame = 0; frame < frames; ++frame)
-                    target[frame] += source[frame];
-            }
-        }
-    }
-
-    for (const Record* record : {&mRecords[0], &mRecords[1], &mRecords[2], &mRecords[3]})
-    {
-        if (!record->mActive || record->mAlternate || record->mSlot >= mCollectionDue.size() ||
-            !mCollectionDue[record->mSlot])
+        float* target = bus.channelBuffers32 != nullptr ? bus.channelBuffers32[channel] : nullptr;
+        if (target == nullptr)
             continue;
-        if (mManager.CollectSlotOutputs(record->mSlot))
-            mCollectionDue[record->mSlot] = false;
+        const float* source = PartChannel(2, static_cast<uint32_t>(channel));
+        for (uint32_t frame = 0; frame < frames; ++frame)
+            target[frame] += source[frame];
     }
+}
 
+inline void PlugInsMixer::CollectDueOutputs()
+{
+    for (uint32_t k = 0; k < kRecordCount; ++k)
+    {
+        const Record& record = mRecords[k];
+        if ((mWorkerLate && k == kWorkerRecord) || !record.mActive || record.mAlternate ||
+            record.mSlot >= mCollectionDue.size() || !mCollectionDue[record.mSlot])
+            continue;
+        if (mManager.CollectSlotOutputs(record.mSlot))
+            mCollectionDue[record.mSlot] = false;
+    }
+}
+
+inline void PlugInsMixer::AdvanceTransitions(SlotTransitionState& state, uint32_t slotCount) noexcept
+{
+    auto& states = state.mSlotStates;
     if (state.mAdvanceStates)
     {
         for (uint32_t& slotState : states)
@@ -511,25 +603,63 @@ bool PlugInsMixer::ProcessSlots(ProcessData& data, SlotTransitionState& state)
                 slotState = SlotTransitionState::kBothPlay;
         state.mAdvanceStates = false;
     }
-
-    if (state.mFadeRequest == 1 && AllSlotsReady(state))
+    if (state.mFadeRequest != 1 || !AllSlotsReady(state))
+        return;
+    if (states[0] != SlotTransitionState::kMainPlays)
     {
-        if (states[0] != SlotTransitionState::kMainPlays)
+        state.mFadeRequest = 0;
+        state.StartFastFade(0);
+        return;
+    }
+    for (uint32_t slot = 1; slot < slotCount; ++slot)
+        if (states[slot] != SlotTransitionState::kMainPlays)
         {
             state.mFadeRequest = 0;
-            state.StartFastFade(0);
+            state.StartFastFade(slot);
         }
-        else
-        {
-            for (uint32_t slot = 1; slot < slotCount; ++slot)
-                if (states[slot] != SlotTransitionState::kMainPlays)
-                {
-                    state.mFadeRequest = 0;
-                    state.StartFastFade(slot);
-                }
-        }
+}
+
+// ---- Late worker ------------------------------------------------------------------------------
+
+void PlugInsMixer::GiveUpOnWorker() noexcept
+{
+    // The worker keeps its record, its part buffer and its slot's lock until it is done; the
+    // lock moves out of this block's set so that the block's end does not give it back.
+    const Record& late = mRecords[kWorkerRecord];
+    const uint32_t bit = 1u << (late.mSlot + (late.mAlternate ? kOutgoingLockShift : 0));
+    mLateLocks |= mHeldLocks & bit;
+    mHeldLocks &= ~bit;
+    mWorkerLate = true;
+    mLateParts.fetch_add(1, std::memory_order_relaxed);
+    AUDIO_THREAD_LOG("process", CLog::kWarning,
+                     "PlugInsMixer: the part worker missed its block; the part is skipped until it is done");
+    SilenceLatePart();
+}
+
+void PlugInsMixer::SilenceLatePart() noexcept
+{
+    // Slot 0 hears silence in place of the part the worker is still writing.
+    const float* latePart[2] = {PartChannel(kWorkerRecord - 1, 0), PartChannel(kWorkerRecord - 1, 1)};
+    for (Record* record : {&mRecords[0], &mRecords[3]})
+        for (float*& input : record->mInputs)
+            if (input == latePart[0] || input == latePart[1])
+                input = mSilence.data();
+}
+
+void PlugInsMixer::SettleLateWorker() noexcept
+{
+    if (!mWorkerLate || mRecords[kWorkerRecord].mWorkerDone.load(std::memory_order_acquire) != 1)
+        return;
+    mWorkerLate = false;
+    mRecords[kWorkerRecord].mActive = false;
+    while (mLateLocks != 0)
+    {
+        const uint32_t bit = static_cast<uint32_t>(__builtin_ctz(mLateLocks));
+        mLateLocks &= mLateLocks - 1;
+        const bool outgoing = bit >= kOutgoingLockShift;
+        const uint32_t slot = outgoing ? bit - kOutgoingLockShift : bit;
+        (outgoing ? mManager.GetOutgoingSlotLock(slot) : mManager.GetActiveSlotLock(slot)).ReleaseFromAudio();
     }
-    return true;
 }
 
 // ---- Locks ------------------------------------------------------------------------------------

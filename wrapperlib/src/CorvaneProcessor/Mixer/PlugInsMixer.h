@@ -63,8 +63,8 @@ public:
 /// record 2 runs on a worker thread at the same time as record 1.
 ///
 /// Nothing on the block path allocates, locks or logs (messages go through AudioThreadLog); the
-/// only waits are the audio thread spinning for the worker's part and the controller's side of
-/// the slot locks.
+/// only waits are the audio thread's bounded wait for the worker's part (at most one block
+/// period, then the part is skipped and counted) and the controller's side of the slot locks.
 class PlugInsMixer
 {
 public:
@@ -99,6 +99,8 @@ public:
 
     /// Lock bits of mHeldLocks: active slot i is bit i, outgoing slot i bit 3 + i.
     static constexpr uint32_t kOutgoingLockShift = 3;
+    /// Pauses the audio thread spins for the worker before it yields the processor instead.
+    static constexpr uint32_t kWorkerSpins = 4096;
 
     PlugInsMixer(IMixerDataRoad& road, PlugInsManager& manager);
     ~PlugInsMixer();
@@ -134,6 +136,9 @@ public:
     float GetSmoothedLoad() const noexcept { return mSmoothedLoad; }
     float GetSampleRate() const noexcept { return mSampleRate; }
     uint32_t GetOutputCollectionPeriod() const noexcept { return mCollectionPeriod; }
+    /// Blocks in which the second part was skipped because the worker had not finished it
+    /// within a block period (the audio thread never waits longer).
+    uint64_t GetLatePartCount() const noexcept { return mLateParts.load(std::memory_order_relaxed); }
     /// Whether a record ran in the last block.
     bool IsRecordActive(uint32_t record) const noexcept { return record < kRecordCount && mRecords[record].mActive; }
 
@@ -159,6 +164,17 @@ private:
     };
 
     bool ProcessSlots(Steinberg::Vst::ProcessData& data, SlotTransitionState& state);
+    void ClearPartBuffers(uint32_t slotCount, uint32_t frames) noexcept;
+    void PushParamsOfUnplayedSlots(Steinberg::Vst::ProcessData& data, SlotTransitionState& state, uint32_t slotCount);
+    bool PrepareSlotZero(SlotTransitionState& state, uint32_t slotCount);
+    void PrepareParts(SlotTransitionState& state, uint32_t slotCount);
+    void RunParts(SlotTransitionState& state);
+    void RunSlotZero(Steinberg::Vst::ProcessData& data, const SlotTransitionState& state, uint32_t frames);
+    void CollectDueOutputs();
+    void AdvanceTransitions(SlotTransitionState& state, uint32_t slotCount) noexcept;
+    void GiveUpOnWorker() noexcept;
+    void SilenceLatePart() noexcept;
+    void SettleLateWorker() noexcept;
     bool TryLockSlot(uint32_t slot, Record& record, SlotTransitionState& state) noexcept;
     bool TryLockAlternateSlot(uint32_t slot, Record& record) noexcept;
     bool TakeLock(uint32_t slot, bool outgoing) noexcept;
@@ -178,7 +194,8 @@ private:
 
     void SlotWorkerLoop(uint32_t record);
     void WakeSlotWorker(uint32_t record) noexcept;
-    int64_t WaitSlotWorker() noexcept;
+    /// True when the worker finished within one block period.
+    bool WaitSlotWorker() noexcept;
 
     float* PartChannel(uint32_t part, uint32_t channel) noexcept
     {
@@ -210,6 +227,11 @@ private:
     bool mTimeEverySlot = false; ///< this block measures every record (statistics or probes on)
     uint32_t mHeldLocks = 0;     ///< locks the audio thread took this block
     Steinberg::Vst::ProcessData* mHost = nullptr; ///< the block being processed
+
+    int64_t mBlockPeriodNs = 0;  ///< real time of the current block size
+    bool mWorkerLate = false;     ///< the worker still runs the part of an earlier block
+    uint32_t mLateLocks = 0;      ///< lock bits the late worker's part holds
+    std::atomic<uint64_t> mLateParts{0};
 
     bool mMultiCore = false;
     std::atomic<bool> mWorkerStop{false};

@@ -183,22 +183,58 @@ void ProcessDataManager::AppendUiPacket(CorvaneProcessData& data, const ParamDes
 bool ProcessDataManager::SetUpParams(Vst::IParameterChanges* changes, CorvaneProcessData& data, uint32_t slot,
                                      PlugInHandler* handler)
 {
-    bool result = true;
-    Block& block = *mBlock;
-    const auto room = [&data]() { return ProcessDataWithBuffers::GetFreeParameterSlots(data); };
+    TakeUiDataValues(data, slot);
+    TakeUiValues(data, slot, handler);
+    TakeForwardedValues(data, slot, handler);
+    if (changes == nullptr)
+        return true;
 
-    // 1. Data values from the user interface; their bytes stay owned by the block.
-    // Only as many as the return ring can take back after the block: a consumed block is never
-    // dropped unreclaimed.
+    bool result = true;
+    const HostChangeContext context = PrepareHostChanges();
+    const int32_t queueCount = changes->getParameterCount();
+    for (int32_t q = 0; q < queueCount; ++q)
+    {
+        Vst::IParamValueQueue* queue = changes->getParameterData(q);
+        if (queue == nullptr)
+            continue;
+        const int32_t points = queue->getPointCount();
+        if (points <= 0)
+            continue;
+        HostQueueTarget target;
+        switch (ResolveHostQueue(static_cast<ParamId>(queue->getParameterId()), data, slot, context, target))
+        {
+        case QueueVerdict::kApply:
+            ApplyHostQueue(*queue, points, data, slot, handler, context, target);
+            break;
+        case QueueVerdict::kError:
+            result = false;
+            break;
+        case QueueVerdict::kSkip:
+            break;
+        }
+    }
+    return result;
+}
+
+// ---- Steps of SetUpParams -----------------------------------------------------------------------
+
+inline void ProcessDataManager::TakeUiDataValues(CorvaneProcessData& data, uint32_t slot)
+{
+    // Data values from the user interface; their bytes stay owned by the block. Only as many
+    // as the return ring can take back after the block: a consumed block is never dropped
+    // unreclaimed.
+    Block& block = *mBlock;
     const std::size_t returnRoom = kDataReturnCapacity - std::min(kDataReturnCapacity, block.dataReturn[slot].Size());
     ProcessorDataPacket dataPacket;
     while (data.dataIn.count < kDataPacketCapacity && data.dataIn.count < returnRoom &&
            block.messageInput[slot].Pop(dataPacket))
         data.dataIn.packets[data.dataIn.count++] = dataPacket;
+}
 
-    // 2. Values from the user interface.
+inline void ProcessDataManager::TakeUiValues(CorvaneProcessData& data, uint32_t slot, PlugInHandler* handler)
+{
     UiValueRecord uiValue;
-    while (room() >= 2 && block.paramInput[slot].Pop(uiValue))
+    while (ProcessDataWithBuffers::GetFreeParameterSlots(data) >= 2 && mBlock->paramInput[slot].Pop(uiValue))
     {
         if (static_cast<uint32_t>(uiValue.instrumentId) != SlotInstrument(slot))
         {
@@ -208,145 +244,155 @@ bool ProcessDataManager::SetUpParams(Vst::IParameterChanges* changes, CorvanePro
         const auto id = static_cast<ParamId>(uiValue.paramId);
         AppendUiPacket(data, DescriptorOf(SlotInstrument(GetSlotFromParamId(id)), id), handler, uiValue.value, 0);
     }
+}
 
-    // 3. Values forwarded by other slots' blocks.
+inline void ProcessDataManager::TakeForwardedValues(CorvaneProcessData& data, uint32_t slot, PlugInHandler* handler)
+{
+    // Values forwarded by other slots' blocks.
     ForwardedValueRecord forwarded;
-    while (room() >= 2 && block.forwardedParams[slot].Pop(forwarded))
+    while (ProcessDataWithBuffers::GetFreeParameterSlots(data) >= 2 && mBlock->forwardedParams[slot].Pop(forwarded))
     {
         const auto id = static_cast<ParamId>(forwarded.paramId);
         const uint32_t instrument = handler != nullptr ? handler->GetInstrumentId() : 0;
         AppendUiPacket(data, DescriptorOf(instrument, id), handler, forwarded.value, forwarded.sampleOffset);
     }
+}
 
-    if (changes == nullptr)
-        return result;
-
-    IMacroMappings* mappings = mController != nullptr ? mController->GetMacroMappings() : nullptr;
-    if (mappings != nullptr && mappings->TakeMappingsChanged())
+inline ProcessDataManager::HostChangeContext ProcessDataManager::PrepareHostChanges()
+{
+    HostChangeContext context;
+    context.mappings = mController != nullptr ? mController->GetMacroMappings() : nullptr;
+    if (context.mappings != nullptr && context.mappings->TakeMappingsChanged())
     {
         mMacroMap1->Clear();
         mMacroMap2->Clear();
     }
     const InstrumentParamDesc* mainTable = GetInstrumentParamDesc(SlotInstrument(0));
-    const int64_t firstHelper =
-        mainTable != nullptr && mainTable->HasMIDICCHelpers() ? static_cast<int64_t>(mainTable->GetFirstMIDICCHelperVstIndex()) : -1;
-    const bool learn = mController != nullptr && mController->IsMidiLearnModeOn();
-    IMidiAssignmentManager* assignments = mController != nullptr ? mController->GetMidiAssignmentManager() : nullptr;
+    context.firstHelper = mainTable != nullptr && mainTable->HasMIDICCHelpers()
+                              ? static_cast<int64_t>(mainTable->GetFirstMIDICCHelperVstIndex())
+                              : -1;
+    context.learn = mController != nullptr && mController->IsMidiLearnModeOn();
+    context.assignments = mController != nullptr ? mController->GetMidiAssignmentManager() : nullptr;
+    return context;
+}
 
-    const int32_t queueCount = changes->getParameterCount();
-    for (int32_t q = 0; q < queueCount; ++q)
+inline ProcessDataManager::QueueVerdict ProcessDataManager::ResolveHostQueue(ParamId id, const CorvaneProcessData& data,
+                                                                             uint32_t slot,
+                                                                             const HostChangeContext& context,
+                                                                             HostQueueTarget& resolved)
+{
+    // A MIDI controller helper drives the parameter its assignment names.
+    resolved.helper = context.firstHelper >= 0 &&
+                      IsMIDICCHelperIndex(static_cast<uint32_t>(context.firstHelper), static_cast<uint32_t>(id));
+    if (resolved.helper)
     {
-        Vst::IParamValueQueue* queue = changes->getParameterData(q);
-        if (queue == nullptr)
-            continue;
-        const auto id = static_cast<ParamId>(queue->getParameterId());
-        const int32_t points = queue->getPointCount();
-        if (points <= 0)
-            continue;
-
-        const bool helper = firstHelper >= 0 && IsMIDICCHelperIndex(static_cast<uint32_t>(firstHelper), static_cast<uint32_t>(id));
-        MidiAssignment assignment;
-        int32_t channel = 0;
-        int32_t controllerNumber = 0;
-        if (helper)
-        {
-            if (!IsSetUp() || assignments == nullptr)
-                continue;
-            channel = static_cast<int32_t>((static_cast<uint32_t>(id) - firstHelper) / kHelperControllers);
-            controllerNumber = static_cast<int32_t>((static_cast<uint32_t>(id) - firstHelper) % kHelperControllers);
-            assignment = assignments->GetMidiAssignment(controllerNumber, channel, true);
-            if (!assignment.found || assignment.target == kInvalidParamId || learn)
-                continue;
-            if (data.legacyTransport.offline == 1 && (assignment.takeoverMode == 1 || assignment.takeoverMode == 2))
-                assignment.takeoverMode = 0;
-        }
-
-        const ParamId target = helper ? assignment.target : id;
-        const ParamDescriptor& descriptor = DescriptorOf(SlotInstrument(GetSlotFromParamId(target)), target);
-        if (descriptor.mName.empty())
-        {
-            AUDIO_THREAD_LOG("process", CLog::kError, "error paramid unknown");
-            result = false;
-            continue;
-        }
-        if (descriptor.mTransmission != kNotTransmitted)
-        {
-            int32_t processorId = -1;
-            if (mProcessors != nullptr && slot < mProcessors->GetSlotCount())
-                processorId = mProcessors->GetActiveProcessorId(slot);
-            else
-                AUDIO_THREAD_LOG("process", CLog::kError, "invalid processor slot id");
-            if (descriptor.mProcessorId != processorId)
-                continue;
-            if (descriptor.mProcessorParamIndex == -1)
-            {
-                AUDIO_THREAD_LOG("process", CLog::kError, "can't forward parameter ", descriptor.mName.c_str(),
-                                 " as it was not connected to a processor param");
-                result = false;
-                continue;
-            }
-        }
-        else if (descriptor.mProcessorId == -1 && slot != 0)
-            continue;
-
-        uint32_t reservationBase = 0;
-        bool reserved = false;
-        bool droppedTargets = false;
-        for (int32_t c = 0; c < points; ++c)
-        {
-            int32_t sampleOffset = 0;
-            Vst::ParamValue pointValue = 0.0;
-            if (queue->getPoint(c, sampleOffset, pointValue) != kResultOk)
-            {
-                AUDIO_THREAD_LOG("process", CLog::kError, "error when reading event");
-                continue;
-            }
-            float value = static_cast<float>(pointValue);
-            if (helper)
-            {
-                const float range = assignment.maximum - assignment.minimum;
-                float scaled = range * value + assignment.minimum;
-                if (assignment.takeoverMode == 3)
-                    scaled = assignments->ApplyTakeoverMode(channel, controllerNumber, 3, scaled);
-                const float* cached = CachedValue(target);
-                const float current = cached != nullptr ? *cached : 0.0f;
-                if (assignment.relative)
-                    value = std::clamp((value - kRelativeCentre) * range + current, assignment.minimum, assignment.maximum);
-                else if (assignment.takeoverMode == 3)
-                    value = scaled;
-                else
-                {
-                    value = current;
-                    if (!assignments->ApplyTakeoverMode(channel, controllerNumber, assignment.takeoverMode, scaled, value))
-                        continue;
-                }
-            }
-            if (slot == 0 && ((mAllNotesOff.found && target == mAllNotesOff.id) ||
-                              (mAllSoundsOff.found && target == mAllSoundsOff.id)))
-            {
-                // These two always reach the engine as a press followed by a release.
-                AddParameterPacketOnAudioEngineQueue(data, target, 1.0f, sampleOffset, slot, handler);
-                value = 0.0f;
-            }
-            AddParameterPacketOnAudioEngineQueue(data, target, value, sampleOffset, slot, handler);
-            UpdateParamCache(target, value);
-
-            if (mappings != nullptr && TakesPartInMacros(descriptor) && (HostChangesDriveMapping(descriptor) || helper) &&
-                !droppedTargets)
-                PropagateMacros(data, target, value, sampleOffset, slot, handler, static_cast<uint32_t>(c),
-                                static_cast<uint32_t>(points), reservationBase, reserved, droppedTargets, descriptor);
-        }
-        if (reserved)
-        {
-            // Reserved places whose packet could not be built are removed, keeping the order.
-            uint32_t kept = reservationBase;
-            for (uint32_t i = reservationBase; i < data.paramsIn.count; ++i)
-                if (data.paramsIn.packets[i].index != kInvalidPacketId)
-                    data.paramsIn.packets[kept++] = data.paramsIn.packets[i];
-            data.paramsIn.count = kept;
-        }
+        if (!IsSetUp() || context.assignments == nullptr)
+            return QueueVerdict::kSkip;
+        const auto helperIndex = static_cast<uint32_t>(id) - static_cast<uint32_t>(context.firstHelper);
+        resolved.channel = static_cast<int32_t>(helperIndex / kHelperControllers);
+        resolved.controllerNumber = static_cast<int32_t>(helperIndex % kHelperControllers);
+        resolved.assignment = context.assignments->GetMidiAssignment(resolved.controllerNumber, resolved.channel, true);
+        if (!resolved.assignment.found || resolved.assignment.target == kInvalidParamId || context.learn)
+            return QueueVerdict::kSkip;
+        if (data.legacyTransport.offline == 1 &&
+            (resolved.assignment.takeoverMode == 1 || resolved.assignment.takeoverMode == 2))
+            resolved.assignment.takeoverMode = 0;
     }
-    return result;
+
+    resolved.target = resolved.helper ? resolved.assignment.target : id;
+    const ParamDescriptor& descriptor = DescriptorOf(SlotInstrument(GetSlotFromParamId(resolved.target)), resolved.target);
+    resolved.descriptor = &descriptor;
+    if (descriptor.mName.empty())
+    {
+        AUDIO_THREAD_LOG("process", CLog::kError, "error paramid unknown");
+        return QueueVerdict::kError;
+    }
+    if (descriptor.mTransmission == kNotTransmitted)
+        return descriptor.mProcessorId == -1 && slot != 0 ? QueueVerdict::kSkip : QueueVerdict::kApply;
+
+    int32_t processorId = -1;
+    if (mProcessors != nullptr && slot < mProcessors->GetSlotCount())
+        processorId = mProcessors->GetActiveProcessorId(slot);
+    else
+        AUDIO_THREAD_LOG("process", CLog::kError, "invalid processor slot id");
+    if (descriptor.mProcessorId != processorId)
+        return QueueVerdict::kSkip;
+    if (descriptor.mProcessorParamIndex == -1)
+    {
+        AUDIO_THREAD_LOG("process", CLog::kError, "can't forward parameter ", descriptor.mName.c_str(),
+                         " as it was not connected to a processor param");
+        return QueueVerdict::kError;
+    }
+    return QueueVerdict::kApply;
+}
+
+inline bool ProcessDataManager::MapHelperValue(const HostChangeContext& context, const HostQueueTarget& resolved,
+                                               float& value)
+{
+    const MidiAssignment& assignment = resolved.assignment;
+    const float range = assignment.maximum - assignment.minimum;
+    float scaled = range * value + assignment.minimum;
+    if (assignment.takeoverMode == 3)
+        scaled = context.assignments->ApplyTakeoverMode(resolved.channel, resolved.controllerNumber, 3, scaled);
+    const float* cached = CachedValue(resolved.target);
+    const float current = cached != nullptr ? *cached : 0.0f;
+    if (assignment.relative)
+        value = std::clamp((value - kRelativeCentre) * range + current, assignment.minimum, assignment.maximum);
+    else if (assignment.takeoverMode == 3)
+        value = scaled;
+    else
+    {
+        value = current;
+        return context.assignments->ApplyTakeoverMode(resolved.channel, resolved.controllerNumber,
+                                                      assignment.takeoverMode, scaled, value);
+    }
+    return true;
+}
+
+inline void ProcessDataManager::ApplyHostQueue(Vst::IParamValueQueue& queue, int32_t points, CorvaneProcessData& data,
+                                               uint32_t slot, PlugInHandler* handler, const HostChangeContext& context,
+                                               const HostQueueTarget& resolved)
+{
+    const ParamId target = resolved.target;
+    const ParamDescriptor& descriptor = *resolved.descriptor;
+    uint32_t reservationBase = 0;
+    bool reserved = false;
+    bool droppedTargets = false;
+    for (int32_t c = 0; c < points; ++c)
+    {
+        int32_t sampleOffset = 0;
+        Vst::ParamValue pointValue = 0.0;
+        if (queue.getPoint(c, sampleOffset, pointValue) != kResultOk)
+        {
+            AUDIO_THREAD_LOG("process", CLog::kError, "error when reading event");
+            continue;
+        }
+        float value = static_cast<float>(pointValue);
+        if (resolved.helper && !MapHelperValue(context, resolved, value))
+            continue;
+        if (slot == 0 && ((mAllNotesOff.found && target == mAllNotesOff.id) ||
+                          (mAllSoundsOff.found && target == mAllSoundsOff.id)))
+        {
+            // These two always reach the engine as a press followed by a release.
+            AddParameterPacketOnAudioEngineQueue(data, target, 1.0f, sampleOffset, slot, handler);
+            value = 0.0f;
+        }
+        AddParameterPacketOnAudioEngineQueue(data, target, value, sampleOffset, slot, handler);
+        UpdateParamCache(target, value);
+
+        if (context.mappings != nullptr && TakesPartInMacros(descriptor) &&
+            (HostChangesDriveMapping(descriptor) || resolved.helper) && !droppedTargets)
+            PropagateMacros(data, target, value, sampleOffset, slot, handler, static_cast<uint32_t>(c),
+                            static_cast<uint32_t>(points), reservationBase, reserved, droppedTargets, descriptor);
+    }
+    if (!reserved)
+        return;
+    // Reserved places whose packet could not be built are removed, keeping the order.
+    uint32_t kept = reservationBase;
+    for (uint32_t i = reservationBase; i < data.paramsIn.count; ++i)
+        if (data.paramsIn.packets[i].index != kInvalidPacketId)
+            data.paramsIn.packets[kept++] = data.paramsIn.packets[i];
+    data.paramsIn.count = kept;
 }
 
 void ProcessDataManager::PropagateMacros(CorvaneProcessData& data, ParamId id, float value, int32_t sampleOffset,

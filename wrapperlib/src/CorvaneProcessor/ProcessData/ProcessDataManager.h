@@ -216,6 +216,51 @@ protected:
     }
 
 private:
+    /// What the host's parameter queues of one block are read with.
+    struct HostChangeContext
+    {
+        IMacroMappings* mappings = nullptr;
+        IMidiAssignmentManager* assignments = nullptr;
+        int64_t firstHelper = -1; ///< first MIDI controller helper (-1: none)
+        bool learn = false;       ///< MIDI learn is on: helpers drive nothing
+    };
+    /// One host queue resolved to the parameter it drives.
+    struct HostQueueTarget
+    {
+        ParamId target = kInvalidParamId;
+        const ParamDescriptor* descriptor = nullptr;
+        bool helper = false; ///< a MIDI controller helper, through `assignment`
+        MidiAssignment assignment;
+        int32_t channel = 0;
+        int32_t controllerNumber = 0;
+    };
+    enum class QueueVerdict
+    {
+        kApply,
+        kSkip,
+        kError, ///< reported; the block's parameters are then not all applied
+    };
+
+    void TakeUiDataValues(CorvaneProcessData& data, uint32_t slot);
+    void TakeUiValues(CorvaneProcessData& data, uint32_t slot, PlugInHandler* handler);
+    void TakeForwardedValues(CorvaneProcessData& data, uint32_t slot, PlugInHandler* handler);
+    HostChangeContext PrepareHostChanges();
+    QueueVerdict ResolveHostQueue(ParamId id, const CorvaneProcessData& data, uint32_t slot,
+                                  const HostChangeContext& context, HostQueueTarget& resolved);
+    /// A helper's point through its assignment; false when the takeover mode holds it back.
+    bool MapHelperValue(const HostChangeContext& context, const HostQueueTarget& resolved, float& value);
+    void ApplyHostQueue(Steinberg::Vst::IParamValueQueue& queue, int32_t points, CorvaneProcessData& data,
+                        uint32_t slot, PlugInHandler* handler, const HostChangeContext& context,
+                        const HostQueueTarget& resolved);
+
+    void QueueOutputData(const CorvaneProcessData& data, uint32_t slot, uint32_t instrument);
+    void QueueOutputValues(const CorvaneProcessData& data, uint32_t slot, uint32_t instrument,
+                           const PlugInHandler& handler);
+    void ReturnConsumedData(CorvaneProcessData& data, uint32_t slot);
+    void WriteFeedbackStreams(const CorvaneProcessData& data, uint32_t slot);
+    void SendMidiToHost(CorvaneProcessData& data, Steinberg::Vst::ProcessData& host, uint32_t slot);
+    void ReportSoundingNotes(const CorvaneProcessData& data, uint32_t slot, uint32_t instrument);
+
     const ParamDescriptor& DescriptorOf(uint32_t instrumentId, ParamId id) const noexcept;
     uint32_t SlotInstrument(uint32_t slot) const;
     bool AppendPacket(CorvaneProcessData& data, uint32_t processorId, int32_t offset, float value) noexcept;

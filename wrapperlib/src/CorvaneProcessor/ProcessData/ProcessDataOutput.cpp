@@ -44,6 +44,15 @@ bool GlobalIdOfProcessorParam(uint32_t instrument, uint32_t slot, uint32_t proce
     outId = MakeParamId(slot, index, internal);
     return true;
 }
+/// GlobalIdOfProcessorParam for a packet the processor reported; an unknown id is logged.
+bool ReportedGlobalId(uint32_t instrument, uint32_t slot, uint32_t processorId, ParamId& outId) noexcept
+{
+    if (GlobalIdOfProcessorParam(instrument, slot, processorId, outId))
+        return true;
+    AUDIO_THREAD_LOG("parameters", CLog::kError, "Audio Engine parameter not found on processor (ProcessorParamId =",
+                     processorId, ")");
+    return false;
+}
 } // namespace
 
 bool ProcessDataManager::TearDownCorvaneProcessData(CorvaneProcessData& data, Vst::ProcessData& host, uint32_t slot,
@@ -60,146 +69,154 @@ bool ProcessDataManager::TearDownCorvaneProcessData(CorvaneProcessData& data, Vs
         AUDIO_THREAD_LOG("process", CLog::kError, "Wrong InstrumentId in TearDownCorvaneProcessData: ", instrument);
         return false;
     }
-    Block& block = *mBlock;
 
-    // Output data (e.g. tooltip texts): copied into the slot's message storage.
     if (withOutputs && data.dataOut.packets != nullptr)
-    {
-        uint32_t count = data.dataOut.count;
-        if (count > kMaxOutputMessagesPerBlock)
-        {
-            AUDIO_THREAD_LOG("process", CLog::kError, "overflow too many output messages");
-            count = kMaxOutputMessagesPerBlock;
-        }
-        OutputMessageQueue& queue = block.messageOutput[slot];
-        for (uint32_t i = 0; i < count; ++i)
-        {
-            const ProcessorDataPacket& packet = data.dataOut.packets[i];
-            ParamId globalId = kInvalidParamId;
-            if (!GlobalIdOfProcessorParam(instrument, slot, packet.index, globalId))
-            {
-                AUDIO_THREAD_LOG("parameters", CLog::kError, "Audio Engine parameter not found on processor (ProcessorParamId =",
-                                 packet.index, ")");
-                continue;
-            }
-            if (!queue.HasRoom())
-                continue;
-            const auto size = static_cast<std::size_t>(packet.size);
-            OutputDataMessage message{static_cast<uint32_t>(globalId), MessageStorage::kPool, {0, 0, 0}, size, nullptr};
-            message.data = queue.AllocateFromPool(size);
-            if (message.data == nullptr)
-            {
-                if (DescriptorOf(instrument, globalId).mMayLoseMessagesFromProcessor)
-                    continue;
-                message.storage = MessageStorage::kOverflow;
-                message.data = queue.ClaimOverflowBlock(size);
-                if (message.data == nullptr)
-                {
-                    AUDIO_THREAD_LOG("process", CLog::kError, "output data message of ", size,
-                                     " bytes dropped: no room left for it");
-                    continue;
-                }
-            }
-            if (size != 0 && packet.data != nullptr)
-                std::memcpy(message.data, packet.data, size);
-            queue.Push(message);
-        }
-    }
+        QueueOutputData(data, slot, instrument);
     data.dataOut.count = 0;
-
-    // Output values, as normalised values of global parameters.
     if (!withOutputs)
         data.paramsOut.count = 0;
     else if (!mOutputBlocked[slot].load(std::memory_order_acquire))
     {
-        for (uint32_t i = 0; i < data.paramsOut.count && data.paramsOut.packets != nullptr; ++i)
-        {
-            const ParameterPacket& packet = data.paramsOut.packets[i];
-            ParamId globalId = kInvalidParamId;
-            if (!GlobalIdOfProcessorParam(instrument, slot, packet.index, globalId))
-            {
-                AUDIO_THREAD_LOG("parameters", CLog::kError, "Audio Engine parameter not found on processor (ProcessorParamId =",
-                                 packet.index, ")");
-                continue;
-            }
-            const ParamDescriptor& descriptor = DescriptorOf(instrument, globalId);
-            const float normalised = PlugInHandler::ScaleIProcessorValueToParam(
-                descriptor, packet.value, handler->GetConversionSetting(packet.index));
-            if (!AddParameterPacketOnOutputQueue(ParameterPacket{static_cast<uint32_t>(globalId), packet.reserved, normalised},
-                                                 slot))
-            {
-                mOutputBlocked[slot].store(true, std::memory_order_release);
-                break;
-            }
-            if (descriptor.HasFlag(kFlagRealtimeMidi) && mOutputMidi != nullptr)
-                mOutputMidi->AddParameterPacketOnAudioMidiOutputQueue(
-                    OutputMidiPacket{globalId, packet.reserved, normalised, 0});
-        }
+        QueueOutputValues(data, slot, instrument, *handler);
         data.paramsOut.count = 0;
     }
-
-    // Consumed data goes back for freeing on the message thread (SetUpParams only takes what
-    // the return ring has room for, so nothing is lost here).
-    for (uint32_t i = 0; i < data.dataIn.count && data.dataIn.packets != nullptr; ++i)
-        if (!block.dataReturn[slot].Push(data.dataIn.packets[i]))
-            AUDIO_THREAD_LOG("process", CLog::kError, "data return queue full: a data block was not reclaimed");
-    data.dataIn.count = 0;
-
-    // Feedback streams.
+    ReturnConsumedData(data, slot);
     if (withOutputs && data.nbAuxOutputs != 0)
-    {
-        std::vector<StreamRingBuffer>& streams = block.feedbackStreams[slot];
-        if (streams.size() < data.nbAuxOutputs)
-            AUDIO_THREAD_LOG("param", CLog::kError, "Too many feedback streams in the engine");
-        else if (data.auxOutputs != nullptr)
-            for (uint32_t i = 0; i < data.nbAuxOutputs; ++i)
-                if (FloatStreamRing* ring = streams[i].GetRing(); ring != nullptr && data.auxOutputs[i] != nullptr)
-                    ring->Write(data.auxOutputs[i], data.nbFrames);
-    }
-
-    // MIDI back to the host.
+        WriteFeedbackStreams(data, slot);
     if (host.outputEvents != nullptr && mMidiToHost.enabled && mMidiToHost.mode != 0)
-    {
-        OnTearDownMidi(slot, data, host);
-        const auto& slotSettings = mMidiToHost.slots[slot];
-        const bool off = mMidiToHost.mode == 3 || (mMidiToHost.mode == 1 && slot != 0) || slotSettings.mode == 2;
-        if (!off)
-        {
-            const bool echoInput = mMidiToHost.mode == 1 || slotSettings.mode == 0;
-            const Processor::PacketList<CorvaneMIDIPacket>& source = echoInput ? data.midiIn : data.midiOut;
-            const std::optional<uint8_t> channel =
-                slot != 0 && slotSettings.channelOverride ? slotSettings.channelOverride : mMidiToHost.channelOverride;
-            for (uint32_t i = 0; i < source.count && source.packets != nullptr; ++i)
-            {
-                Vst::Event event{};
-                if (CorvaneToSteinbergMIDIEvent(source.packets[i], event, channel))
-                    host.outputEvents->addEvent(event);
-            }
-        }
-    }
-
-    // Which notes sound: the keyboard-note parameters of this slot (and of the main slot).
+        SendMidiToHost(data, host, slot);
     if ((withOutputs || slot == 0) && mMainKeyboardNote.found && mKeyboardNote[slot].found)
-    {
-        for (NoteEntry& entry : mNoteTable)
-            entry.packet.index = kInvalidPacketId;
-        CollectNoteStates(data.midiOut.packets, data.midiOut.packets != nullptr ? data.midiOut.count : 0, instrument, slot);
-        CollectNoteStates(data.midiIn.packets, data.midiIn.packets != nullptr ? data.midiIn.count : 0, instrument, slot);
-        for (uint32_t note = 0; note < mNoteTable.size(); ++note)
-        {
-            const NoteEntry& entry = mNoteTable[note];
-            if (entry.packet.index == kInvalidPacketId)
-                continue;
-            AddParameterPacketOnOutputQueue(entry.packet, slot);
-            if (slot != 0)
-                AddParameterPacketOnOutputQueue(
-                    ParameterPacket{static_cast<uint32_t>(mMainKeyboardNote.id) + note, 0, entry.packet.value}, slot);
-        }
-    }
+        ReportSoundingNotes(data, slot, instrument);
 
     if (mOutputMidi != nullptr && mOutputMidi->HasPendingOutput())
         mOutputMidi->WakeSender();
     return true;
+}
+
+// ---- Steps of TearDownCorvaneProcessData --------------------------------------------------------
+
+inline void ProcessDataManager::QueueOutputData(const CorvaneProcessData& data, uint32_t slot, uint32_t instrument)
+{
+    // Output data (e.g. tooltip texts): copied into the slot's message storage.
+    uint32_t count = data.dataOut.count;
+    if (count > kMaxOutputMessagesPerBlock)
+    {
+        AUDIO_THREAD_LOG("process", CLog::kError, "overflow too many output messages");
+        count = kMaxOutputMessagesPerBlock;
+    }
+    OutputMessageQueue& queue = mBlock->messageOutput[slot];
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const ProcessorDataPacket& packet = data.dataOut.packets[i];
+        ParamId globalId = kInvalidParamId;
+        if (!ReportedGlobalId(instrument, slot, packet.index, globalId))
+            continue;
+        if (!queue.HasRoom())
+            continue;
+        const auto size = static_cast<std::size_t>(packet.size);
+        OutputDataMessage message{static_cast<uint32_t>(globalId), MessageStorage::kPool, {0, 0, 0}, size, nullptr};
+        message.data = queue.AllocateFromPool(size);
+        if (message.data == nullptr)
+        {
+            if (DescriptorOf(instrument, globalId).mMayLoseMessagesFromProcessor)
+                continue;
+            message.storage = MessageStorage::kOverflow;
+            message.data = queue.ClaimOverflowBlock(size);
+            if (message.data == nullptr)
+            {
+                AUDIO_THREAD_LOG("process", CLog::kError, "output data message of ", size,
+                                 " bytes dropped: no room left for it");
+                continue;
+            }
+        }
+        if (size != 0 && packet.data != nullptr)
+            std::memcpy(message.data, packet.data, size);
+        queue.Push(message);
+    }
+}
+
+inline void ProcessDataManager::QueueOutputValues(const CorvaneProcessData& data, uint32_t slot, uint32_t instrument,
+                                                  const PlugInHandler& handler)
+{
+    // Output values, as normalised values of global parameters; a full queue blocks the slot's
+    // output until the queue has been read.
+    for (uint32_t i = 0; i < data.paramsOut.count && data.paramsOut.packets != nullptr; ++i)
+    {
+        const ParameterPacket& packet = data.paramsOut.packets[i];
+        ParamId globalId = kInvalidParamId;
+        if (!ReportedGlobalId(instrument, slot, packet.index, globalId))
+            continue;
+        const ParamDescriptor& descriptor = DescriptorOf(instrument, globalId);
+        const float normalised = PlugInHandler::ScaleIProcessorValueToParam(
+            descriptor, packet.value, handler.GetConversionSetting(packet.index));
+        if (!AddParameterPacketOnOutputQueue(ParameterPacket{static_cast<uint32_t>(globalId), packet.reserved, normalised},
+                                             slot))
+        {
+            mOutputBlocked[slot].store(true, std::memory_order_release);
+            break;
+        }
+        if (descriptor.HasFlag(kFlagRealtimeMidi) && mOutputMidi != nullptr)
+            mOutputMidi->AddParameterPacketOnAudioMidiOutputQueue(OutputMidiPacket{globalId, packet.reserved, normalised, 0});
+    }
+}
+
+inline void ProcessDataManager::ReturnConsumedData(CorvaneProcessData& data, uint32_t slot)
+{
+    // Consumed data goes back for freeing on the message thread (SetUpParams only takes what
+    // the return ring has room for, so nothing is lost here).
+    for (uint32_t i = 0; i < data.dataIn.count && data.dataIn.packets != nullptr; ++i)
+        if (!mBlock->dataReturn[slot].Push(data.dataIn.packets[i]))
+            AUDIO_THREAD_LOG("process", CLog::kError, "data return queue full: a data block was not reclaimed");
+    data.dataIn.count = 0;
+}
+
+inline void ProcessDataManager::WriteFeedbackStreams(const CorvaneProcessData& data, uint32_t slot)
+{
+    std::vector<StreamRingBuffer>& streams = mBlock->feedbackStreams[slot];
+    if (streams.size() < data.nbAuxOutputs)
+        AUDIO_THREAD_LOG("param", CLog::kError, "Too many feedback streams in the engine");
+    else if (data.auxOutputs != nullptr)
+        for (uint32_t i = 0; i < data.nbAuxOutputs; ++i)
+            if (FloatStreamRing* ring = streams[i].GetRing(); ring != nullptr && data.auxOutputs[i] != nullptr)
+                ring->Write(data.auxOutputs[i], data.nbFrames);
+}
+
+inline void ProcessDataManager::SendMidiToHost(CorvaneProcessData& data, Vst::ProcessData& host, uint32_t slot)
+{
+    OnTearDownMidi(slot, data, host);
+    const auto& slotSettings = mMidiToHost.slots[slot];
+    const bool off = mMidiToHost.mode == 3 || (mMidiToHost.mode == 1 && slot != 0) || slotSettings.mode == 2;
+    if (off)
+        return;
+    const bool echoInput = mMidiToHost.mode == 1 || slotSettings.mode == 0;
+    const Processor::PacketList<CorvaneMIDIPacket>& source = echoInput ? data.midiIn : data.midiOut;
+    const std::optional<uint8_t> channel =
+        slot != 0 && slotSettings.channelOverride ? slotSettings.channelOverride : mMidiToHost.channelOverride;
+    for (uint32_t i = 0; i < source.count && source.packets != nullptr; ++i)
+    {
+        Vst::Event event{};
+        if (CorvaneToSteinbergMIDIEvent(source.packets[i], event, channel))
+            host.outputEvents->addEvent(event);
+    }
+}
+
+inline void ProcessDataManager::ReportSoundingNotes(const CorvaneProcessData& data, uint32_t slot, uint32_t instrument)
+{
+    // Which notes sound: the keyboard-note parameters of this slot (and of the main slot).
+    for (NoteEntry& entry : mNoteTable)
+        entry.packet.index = kInvalidPacketId;
+    CollectNoteStates(data.midiOut.packets, data.midiOut.packets != nullptr ? data.midiOut.count : 0, instrument, slot);
+    CollectNoteStates(data.midiIn.packets, data.midiIn.packets != nullptr ? data.midiIn.count : 0, instrument, slot);
+    for (uint32_t note = 0; note < mNoteTable.size(); ++note)
+    {
+        const NoteEntry& entry = mNoteTable[note];
+        if (entry.packet.index == kInvalidPacketId)
+            continue;
+        AddParameterPacketOnOutputQueue(entry.packet, slot);
+        if (slot != 0)
+            AddParameterPacketOnOutputQueue(
+                ParameterPacket{static_cast<uint32_t>(mMainKeyboardNote.id) + note, 0, entry.packet.value}, slot);
+    }
 }
 
 bool ProcessDataManager::AddParameterPacketOnOutputQueue(const ParameterPacket& packet, uint32_t slot)

@@ -1,0 +1,43 @@
+// Emission cost of a named connection: a plain int connection against an adapted one that
+// reorders and binds constants. Adapters parse their argument list once, at connect time,
+// so emission should stay within twice the plain cost.
+#include "jucecorvanelib/src/DeclarativeUI/Signals.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
+
+struct Element : Signals, Slots
+{
+    Element()
+    {
+        RegisterSignal("Changed", &changed);
+        RegisterSlot<void(int)>("Set", [this](int value) { benchmark::DoNotOptimize(sum += value); });
+        RegisterSlot<void(int, int)>("SetPair", [this](int a, int b) { benchmark::DoNotOptimize(sum += a - b); });
+    }
+    boost::signals2::signal<void(int)> changed;
+    long long sum = 0;
+};
+
+void Emit(benchmark::State& state, const char* slotText)
+{
+    Element source, destination;
+    if (!SignalConnector(&source, &destination).Connect("Changed", slotText))
+    {
+        state.SkipWithError("connection refused");
+        return;
+    }
+    int value = 0;
+    for (auto _ : state)
+        source.changed(++value);
+}
+
+void BM_PlainIntEmission(benchmark::State& state) { Emit(state, "Set"); }
+void BM_AdaptedIntEmission(benchmark::State& state) { Emit(state, "SetPair(5, $1)"); }
+} // namespace
+
+BENCHMARK(BM_PlainIntEmission);
+BENCHMARK(BM_AdaptedIntEmission);
+BENCHMARK_MAIN();

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Corvane::JuceCorvaneLib
+{
+
+/// The constant vocabulary that classifies presets. Texts compare byte by byte; maps are walked
+/// in ascending key order; lists keep their given order. Two vocabularies exist, for instrument
+/// and for effect presets; the instrument's category decides (IsEffectInstrument).
+
+/// Type name to its subtypes.
+using TypeSubtypeMap = std::map<std::string, std::vector<std::string>>;
+/// Characteristic category name to its admitted values.
+using CharacteristicCategoryMap = std::map<std::string, std::vector<std::string>>;
+
+/// The variations of an instrument.
+struct VariationInfo
+{
+    std::string parameterName;      ///< Preset parameter selecting the variation; may be empty.
+    std::vector<std::string> names; ///< Variation names; a variation index indexes this list.
+    bool listEachVariation = false; ///< Lists show one row per variation.
+};
+
+inline constexpr const char* kFactoryBankName = "Factory";
+inline constexpr const char* kVintageFactoryBankName = "Vintage Factory";
+
+/// The tables, built on first use and never changed.
+const TypeSubtypeMap& InstrumentTypeSubtypes();
+const TypeSubtypeMap& EffectTypeSubtypes();
+/// Instrument types in the browser's display order.
+const std::vector<std::string>& InstrumentTypeDisplayOrder();
+const CharacteristicCategoryMap& InstrumentCharacteristicCategories();
+const CharacteristicCategoryMap& EffectCharacteristicCategories();
+const std::vector<std::string>& InstrumentFactoryBanks();
+const std::vector<std::string>& EffectFactoryBanks();
+const std::map<std::int32_t, VariationInfo>& InstrumentVariations();
+/// Superseded instrument id to the id that replaces it.
+const std::map<std::int32_t, std::int32_t>& SuccessorInstruments();
+
+/// True when `instrumentId` has a row of category 9 (effects).
+bool IsEffectInstrument(std::int32_t instrumentId) noexcept;
+/// The vocabulary tables that apply to presets of `instrumentId`.
+const TypeSubtypeMap& TypeSubtypesFor(std::int32_t instrumentId);
+const CharacteristicCategoryMap& CharacteristicCategoriesFor(std::int32_t instrumentId);
+const std::vector<std::string>& FactoryBanksFor(std::int32_t instrumentId);
+/// True when `bank` is one of FactoryBanksFor(instrumentId).
+bool IsFactoryBankName(std::int32_t instrumentId, std::string_view bank);
+
+/// The first type, in key order, whose list holds `subtype`.
+std::optional<std::string> FindTypeOfSubtype(const TypeSubtypeMap& types, std::string_view subtype);
+/// The first category, in key order, whose list holds `value`.
+std::optional<std::string> FindCategoryOfCharacteristic(const CharacteristicCategoryMap& categories,
+                                                        std::string_view value);
+/// The variation entry of exactly `instrumentId`, or nullptr.
+const VariationInfo* FindVariationInfo(std::int32_t instrumentId);
+/// The replacing instrument of exactly `instrumentId` (one step only).
+std::optional<std::int32_t> FindSuccessorInstrument(std::int32_t instrumentId);
+/// Variation index selected by a parameter value: the whole part of count x value, limited to
+/// 0..count-1 (0 when there are no names).
+std::int32_t VariationIndexFromValue(const VariationInfo& info, float value) noexcept;
+/// The found types that stand in InstrumentTypeDisplayOrder, in its order.
+std::vector<std::string> OrderTypesForDisplay(const std::vector<std::string>& foundTypes);
+
+} // namespace Corvane::JuceCorvaneLib

@@ -1,0 +1,151 @@
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
+#include "jucecorvanelib/src/Preset/PresetData.h"
+
+#include "basictools/tests/LogCapture.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sstream>
+
+using namespace Corvane::JuceCorvaneLib;
+
+TEST(PresetRecord, DefaultsAndConstruction)
+{
+    const PresetDataId id;
+    EXPECT_EQ(id.legacyType, "Unknown");
+    EXPECT_EQ(id.fallbackType, "Custom");
+    EXPECT_EQ(id.instrumentVariation, -1);
+    EXPECT_EQ(id.hardwareVersion, -1);
+    EXPECT_EQ(id.isInitPreset, -1);
+    EXPECT_EQ(id.instrumentPart1VariationIdx, -1);
+    EXPECT_EQ(id.instrumentPart2VariationIdx, -1);
+    EXPECT_EQ(id.instrumentId, 0);
+    EXPECT_EQ(id.timeLastSave, 0u);
+    EXPECT_EQ(id.playlistPreset, 0);
+    EXPECT_FALSE(id.isFactory || id.isFavorite || id.originalFactory || id.auxFlag1 || id.auxFlag2);
+    EXPECT_TRUE(id.name.empty() && id.pack.empty() && id.metadata.empty() && id.characteristics.empty() &&
+                id.productIds.empty() && id.legacyCharacteristics.empty());
+
+    const PresetDataId four("Pack", "Name", "Type", "Designer");
+    EXPECT_EQ(four.pack, "Pack");
+    EXPECT_EQ(four.name, "Name");
+    EXPECT_EQ(four.type, "Type");
+    EXPECT_EQ(four.soundDesigner, "Designer");
+    EXPECT_EQ(four.legacyType, "Unknown");
+
+    PresetDataId withAux = four;
+    withAux.auxText = "kept in copies";
+    const PresetData preset(withAux);
+    EXPECT_EQ(preset.id.auxText, "kept in copies");
+    EXPECT_TRUE(preset.paramValues.empty() && preset.textValues.empty() && preset.parts.empty() &&
+                preset.partParts.empty());
+
+    PresetData self = preset;
+    self.paramValues["a"] = 1.0f;
+    const PresetData before = self;
+    self = *&self;
+    EXPECT_FALSE(self.IsDifferentFrom(before));
+}
+
+TEST(PresetRecord, ToStringLine)
+{
+    PresetDataId id("Main", "Grand", "Rivoz", "Ann");
+    id.instrumentId = 73;
+    EXPECT_EQ(id.ToString(), "p : Grand sd : Ann pk : Main i : Tessaro -1 t : Rivoz st :  m : Single c : [] (User)");
+    id.mode = 2;
+    id.isFactory = true;
+    id.subtype = "Hybrid";
+    id.characteristics = {{"Genres", {"Pop", "Rock"}}, {"Mood", {}}};
+    EXPECT_EQ(id.ToString(), "p : Grand sd : Ann pk : Main i : Tessaro -1 t : Rivoz st : Hybrid m : Multi c : [ "
+                             "[Genres, Pop, Rock]  [Mood, ] ] (Factory)");
+    id.instrumentId = -4;
+    EXPECT_NE(id.ToString().find(" i :  -1 "), std::string::npos);
+}
+
+TEST(PresetRecord, PathsAndJson)
+{
+    PresetDataId id("Main", "Grand", "Rivoz", "Ann");
+    id.instrumentId = 73;
+    EXPECT_EQ(id.GetRelativePresetPath(), std::filesystem::path("Tessaro3/User/Main/Grand"));
+    EXPECT_EQ(id.GetPresetPath("/root", true), std::filesystem::path("/root/Factory/Main/Grand"));
+    const nlohmann::json user = id.ToJson();
+    EXPECT_EQ(user.size(), 4u);
+    EXPECT_EQ(user.at("path"), "Tessaro3/User/Main/Grand");
+    EXPECT_EQ(user.at("preset_name"), "Grand");
+    EXPECT_EQ(user.at("type_name"), "Rivoz");
+    EXPECT_EQ(user.at("instrument_name"), "Tessaro");
+
+    id.isFactory = true;
+    EXPECT_EQ(id.GetRelativePresetPath(), std::filesystem::path("Tessaro3/Factory/Main/Grand"));
+    const nlohmann::json factory = id.ToJson();
+    EXPECT_EQ(factory.size(), 1u);
+    EXPECT_EQ(factory.at("path"), "Tessaro3/Factory/Main/Grand");
+
+    id.isFactory = false;
+    id.instrumentId = 200;
+    EXPECT_EQ(id.ToJson().at("instrument_name"), "");
+}
+
+TEST(PresetRecord, IdentityEqualityIgnoresUnlistedMembers)
+{
+    const PresetDataId base("Main", "Grand", "Rivoz", "Ann");
+    auto changed = [&](auto change) {
+        PresetDataId other = base;
+        change(other);
+        return other;
+    };
+    EXPECT_TRUE(base == changed([](PresetDataId& i) { i.instrumentVariation = 4; }));
+    EXPECT_TRUE(base == changed([](PresetDataId& i) { i.instVersionPart1 = "x"; }));
+    EXPECT_TRUE(base == changed([](PresetDataId& i) { i.metadata["k"] = "v"; }));
+    EXPECT_TRUE(base == changed([](PresetDataId& i) { i.productIds = {1}; }));
+    EXPECT_TRUE(base == changed([](PresetDataId& i) { i.legacyType = "Bass"; }));
+    EXPECT_FALSE(base == changed([](PresetDataId& i) { i.isFavorite = true; }));
+    EXPECT_FALSE(base == changed([](PresetDataId& i) { i.flag3 = 1; }));
+    EXPECT_FALSE(base == changed([](PresetDataId& i) { i.artist = "A"; }));
+    EXPECT_FALSE(base == changed([](PresetDataId& i) { i.characteristics["Styles"] = {}; }));
+    EXPECT_FALSE(base == changed([](PresetDataId& i) { i.timeLastSave = 1; }));
+}
+
+TEST(PresetRecord, DifferenceOfPresets)
+{
+    LogCapture log(std::string(TESSARO_BINARY_DIR) + "/preset_record_log.conf", {"preset"});
+    PresetData a(PresetDataId("Main", "Grand", "", ""));
+    a.paramValues = {{"Volume", 0.5f}};
+    PresetData b = a;
+    b.paramValues["Volume"] = 0.500001f;
+    EXPECT_FALSE(a.IsDifferentFrom(b));
+    EXPECT_FALSE(log.Contains("Preset are different"));
+
+    b.paramValues["Volume"] = 0.5001f;
+    EXPECT_TRUE(a.IsDifferentFrom(b));
+    EXPECT_TRUE(log.Contains("Preset are different Volume : 0.5 =/= Volume : 0.5001"));
+
+    PresetData nan = a;
+    nan.paramValues["Volume"] = std::nanf("");
+    EXPECT_FALSE(a.IsDifferentFrom(nan));
+
+    PresetData extra = a;
+    extra.paramValues["Zzz"] = 1.0f;
+    EXPECT_TRUE(a.IsDifferentFrom(extra));
+    PresetData text = a;
+    text.textValues["t"] = "v";
+    EXPECT_TRUE(a.IsDifferentFrom(text));
+    PresetData part = a;
+    part.parts.emplace_back();
+    EXPECT_TRUE(a.IsDifferentFrom(part));
+    PresetData partPart = a;
+    partPart.partParts.push_back({PresetDataId()});
+    EXPECT_TRUE(a.IsDifferentFrom(partPart));
+    PresetData favourite = a;
+    favourite.id.isFavorite = true;
+    EXPECT_TRUE(a.IsDifferentFrom(favourite));
+
+    PresetData written = a;
+    written.paramValues["Inf"] = 1.0f / 0.0f;
+    std::stringstream stream;
+    written.WriteToStream(stream);
+    PresetData read;
+    read.ReadFromStream(stream);
+    EXPECT_FALSE(read.IsDifferentFrom(written));
+}
