@@ -10,6 +10,10 @@ namespace Corvane
 
 namespace
 {
+// Errors name the unit without build folders, whatever the build.
+constexpr const char* kSource = "basictools/xml/XmlConstants";
+#define XMLCONSTANTS_FAIL(message) throw CException((message), kSource, __LINE__)
+
 std::string_view Name(const XmlNode* node) noexcept
 {
     return std::string_view(node->name(), node->name_size());
@@ -96,11 +100,11 @@ std::string ReplaceConstantsInString(std::string_view text, const StringConstant
             break;
         const size_t close = result.find('}', start + 2);
         if (close == std::string::npos || close == start + 2)
-            THROW_CEXCEPTION("Brackets mismatch in string: " + std::string(text));
+            XMLCONSTANTS_FAIL("Brackets mismatch in string: " + std::string(text));
         const std::string name = result.substr(start + 2, close - start - 2);
         const auto found = constants.find(name);
         if (found == constants.end())
-            THROW_CEXCEPTION("In string \"" + std::string(text) + "\", constant not found: " + name);
+            XMLCONSTANTS_FAIL("In string \"" + std::string(text) + "\", constant not found: " + name);
         result.replace(start, close - start + 1, found->second);
         searchEnd = start;
     }
@@ -144,7 +148,7 @@ bool GetBoolAttributeOrConstant(const XmlAttribute* attribute, std::string_view 
                                 const ConstantsTable& numberConstants)
 {
     if (attribute == nullptr)
-        THROW_CEXCEPTION("Attribute empty for node " + std::string(nodeName));
+        XMLCONSTANTS_FAIL("Attribute empty for node " + std::string(nodeName));
     return ParseBoolOrConstant(std::string_view(attribute->value(), attribute->value_size()), nodeName,
                                std::string_view(attribute->name(), attribute->name_size()), numberConstants);
 }
