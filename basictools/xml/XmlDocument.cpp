@@ -29,4 +29,14 @@ XmlDocument::XmlDocument(std::string text, bool fullParse, const std::string& na
         mFirstNode = mFirstNode->next_sibling();
 }
 
+bool LoadXmlDocument(const std::filesystem::path& path, std::unique_ptr<XmlDocument>& holder)
+{
+    std::string text = ReadFileToString(path.string());
+    if (text.empty())
+        return false;
+    const std::string name = path.string();
+    holder = std::make_unique<XmlDocument>(std::move(text), false, name);
+    return true;
+}
+
 } // namespace Corvane

@@ -2,6 +2,8 @@
 
 #include <rapidxml/rapidxml.hpp>
 
+#include <filesystem>
+#include <memory>
 #include <string>
 
 namespace Corvane
@@ -38,5 +40,10 @@ private:
     std::string mText;
     rapidxml::xml_node<>* mFirstNode = nullptr;
 };
+
+/// Reads the whole file; when its text is not empty, puts a new document parsed from it into
+/// `holder` (releasing the previous one) and returns true. False, holder untouched, when nothing
+/// was read. Malformed XML throws the CException of ThrowXmlParseError.
+bool LoadXmlDocument(const std::filesystem::path& path, std::unique_ptr<XmlDocument>& holder);
 
 } // namespace Corvane

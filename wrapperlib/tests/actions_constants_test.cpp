@@ -90,9 +90,9 @@ TEST(ActionConstants, InvalidNamesAndMissingAttributes)
         {R"(<double name="a"/>)", "Attribute (value) required not defined("},
         {R"(<string name="a"/>)", "Attribute (value) required not defined("},
         {R"(<xmlfile/>)", "Attribute (filename) required not defined("},
-        {R"(<double name="a" value="1"/><double name="a" value="2"/>)", "Double constant aalready exists !("},
+        {R"(<double name="a" value="1"/><double name="a" value="2"/>)", "Double constant a already exists !("},
         {R"(<double name="a" value="1"/><double name="a" value="2" ignore-if-exists="true"/>)",
-         "Double constant aalready exists !("},
+         "Double constant a already exists !("},
         {R"(<string name="a" value="1"/><string name="a" value="2"/>)", "String constant a already exists !("},
         {R"(<double name="a" value="1 +"/>)", "Unexpected end"},
     };
@@ -313,8 +313,8 @@ TEST(ActionAttributes, ConstantReferenceExpansion)
     }
 
     const StringConstants version1{{"GAIN", "0.5"}, {"MODE", "GAIN"}};
-    EXPECT_EQ(XMLUtils::ResolveStringConstants("MODE", version1), "GAIN"); // whole-name match first
-    EXPECT_EQ(XMLUtils::ResolveStringConstants("GAIN*2", version1), "0.5*2");
-    EXPECT_EQ(XMLUtils::ResolveStringConstants("xMODEx", version1), "xGAINx"); // one pass in name order
-    EXPECT_EQ(XMLUtils::ResolveStringConstants("none", version1), "none");
+    EXPECT_EQ(ReplaceConstantNames("MODE", version1), "GAIN"); // whole-name match first
+    EXPECT_EQ(ReplaceConstantNames("GAIN*2", version1), "0.5*2");
+    EXPECT_EQ(ReplaceConstantNames("xMODEx", version1), "xGAINx"); // one pass in name order
+    EXPECT_EQ(ReplaceConstantNames("none", version1), "none");
 }

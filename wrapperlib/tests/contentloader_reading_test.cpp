@@ -364,11 +364,10 @@ TEST(ContentLoaderConstants, TextConstantsAndConflicts)
     ASSERT_TRUE(ContentLoader::ParseConstants(document->GetFirstNode(), context));
     EXPECT_EQ(context.mTextConstants.at("B"), "x-x");
 
-    std::string conflicting;
-    EXPECT_TRUE(ContentLoader::FindConstantNameConflict(context.mTextConstants, "AB", conflicting));
-    EXPECT_EQ(conflicting, "A");
-    EXPECT_FALSE(ContentLoader::FindConstantNameConflict(context.mTextConstants, "C", conflicting));
-    EXPECT_TRUE(conflicting.empty());
+    const std::string* conflicting = FindOverlappingConstantName(context.mTextConstants, "AB");
+    ASSERT_NE(conflicting, nullptr);
+    EXPECT_EQ(*conflicting, "A");
+    EXPECT_EQ(FindOverlappingConstantName(context.mTextConstants, "C"), nullptr);
 
     // A root without constants reads fine.
     std::unique_ptr<XmlDocument> empty = ParseXmlString("<root/>", false);

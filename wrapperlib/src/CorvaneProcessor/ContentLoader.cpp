@@ -4,6 +4,7 @@
 #include "basictools/log/CLog.h"
 #include "basictools/math/expression/ArithmeticExpression.h"
 #include "basictools/math/mapping/PotardMapping.h"
+#include "basictools/xml/XmlConstants.h"
 #include "wrapperlib/src/CorvaneProcessor/DescriptionReading.h"
 #include "wrapperlib/src/Params/ProcessorDescriptors.h"
 #include "wrapperlib/src/Params/ReservedParameters.h"
@@ -66,10 +67,6 @@ void CheckVersionPart(int value, const char* part)
                          __LINE__);
 }
 
-bool IsDigit(char c) noexcept
-{
-    return c >= '0' && c <= '9';
-}
 
 /// The characters an arithmetic constant name may not hold, as the error lists them.
 constexpr const char* kReservedConstantCharacters = " ()*/\\%+-<>=!&|";
@@ -361,76 +358,77 @@ ContentLoader::CreateParametersParsingHelper(InstrumentParamDesc& table, bool vs
 
 // ---- Constants and includes ---------------------------------------------------------------------
 
+namespace
+{
+/// The constants of an instrument description: "double" evaluated at once over the constants
+/// so far, "string" expanded over the text constants so far, includes relative to the file
+/// being read (each parsed once per read).
+class DescriptionConstantsReader final : public IConstantsReader
+{
+public:
+    explicit DescriptionConstantsReader(ContentLoaderContext& context) : mContext(context) {}
+
+    std::string RequireAttribute(const XmlNode* entry, std::string_view name) override
+    {
+        return WrapperLib::RequiredAttribute(entry, name);
+    }
+
+    void RejectName(const std::string& name) override
+    {
+        THROW_DESCRIPTION_ERROR("Constants can't begin with a '-' or a number: " + name);
+    }
+
+    void RejectKind(std::string_view kind, const std::string& name) override
+    {
+        // Located as the loader's constants reading, wherever the walk runs.
+        if (CLog::GetInstance().IsEnabled("gui", CLog::kError))
+            CLog::GetInstance().Log("gui", CLog::kError, "ContentLoader.cpp:", __LINE__,
+                                    " [ParseConstants] [XML] Constants Node not supported in param xml: ", kind,
+                                    " title = ", name);
+    }
+
+    void Include(const XmlNode* entry) override
+    {
+        std::filesystem::path resolved;
+        const XmlDocument& document = ContentLoader::LoadIncludedXmlFile(entry, mContext, resolved);
+        ScopedIncludedFile scope(mContext, resolved);
+        ReadConstantsElement(document.GetFirstNode(), *this);
+    }
+
+    void AddDouble(const XmlNode* entry, const std::string& name, bool ignoreIfExists) override
+    {
+        if (ignoreIfExists && mContext.mNumericConstants.count(name) != 0)
+            return;
+        const double number = EvaluateExpression(WrapperLib::RequiredAttribute(entry, "value"), mContext);
+        if (!IsValidArithmeticConstantName(name))
+            THROW_DESCRIPTION_ERROR("Invalid arithmetic constant name \"" + name +
+                                    "\": contains reserved characters (" + kReservedConstantCharacters + ")");
+        if (!mContext.mNumericConstants.emplace(name, number).second)
+            THROW_DESCRIPTION_ERROR("Arithmetic constant \"" + name + "\" already exists !");
+    }
+
+    void AddString(const XmlNode* entry, const std::string& name, bool ignoreIfExists) override
+    {
+        if (ignoreIfExists && mContext.mTextConstants.count(name) != 0)
+            return;
+        const std::string value = WrapperLib::RequiredAttribute(entry, "value");
+        std::string resolved = ReplaceConstantNames(value, mContext.mTextConstants);
+        // Equal names conflict too: this reader has no duplicate error of its own.
+        if (const std::string* conflicting = FindOverlappingConstantName(mContext.mTextConstants, name))
+            THROW_DESCRIPTION_ERROR("Conflict in constant names (one is a substring of the other): " + name +
+                                    " vs " + *conflicting + " ");
+        mContext.mTextConstants.emplace(name, std::move(resolved));
+    }
+
+private:
+    ContentLoaderContext& mContext;
+};
+} // namespace
+
 bool ContentLoader::ParseConstants(const XmlNode* element, ContentLoaderContext& context)
 {
-    const XmlNode* constants = FindChildElement(element, "constants");
-    if (!constants)
-        return true;
-
-    for (const XmlNode* child = FirstChildElement(constants); child; child = NextSiblingElement(child))
-    {
-        const std::string_view kind = NodeName(child);
-        if (kind == "xmlfile")
-        {
-            std::filesystem::path resolved;
-            const XmlDocument& document = LoadIncludedXmlFile(child, context, resolved);
-            ScopedIncludedFile scope(context, resolved);
-            ParseConstants(document.GetFirstNode(), context);
-            continue;
-        }
-
-        const std::string name = RequiredAttribute(child, "name");
-        if (name.empty() || name[0] == '-' || IsDigit(name[0]))
-            THROW_DESCRIPTION_ERROR("Constants can't begin with a '-' or a number: " + name);
-        if (kind != "double" && kind != "string")
-        {
-            CLOG("gui", CLog::kError, "[XML] Constants Node not supported in param xml: ", kind,
-                 " title = ", name);
-            return false;
-        }
-        const XmlAttribute* ignoreAttribute = FindAttribute(child, "ignore-if-exists");
-        const bool ignoreIfExists = ignoreAttribute && AttributeValue(ignoreAttribute) == "1";
-
-        if (kind == "double")
-        {
-            if (ignoreIfExists && context.mNumericConstants.count(name) != 0)
-                continue;
-            const std::string value = RequiredAttribute(child, "value");
-            const double number = EvaluateExpression(value, context);
-            if (!IsValidArithmeticConstantName(name))
-                THROW_DESCRIPTION_ERROR("Invalid arithmetic constant name \"" + name +
-                                        "\": contains reserved characters (" + kReservedConstantCharacters +
-                                        ")");
-            if (!context.mNumericConstants.emplace(name, number).second)
-                THROW_DESCRIPTION_ERROR("Arithmetic constant \"" + name + "\" already exists !");
-        }
-        else
-        {
-            if (ignoreIfExists && context.mTextConstants.count(name) != 0)
-                continue;
-            const std::string value = RequiredAttribute(child, "value");
-            std::string resolved = XMLUtils::ResolveStringConstants(value, context.mTextConstants);
-            std::string conflicting;
-            if (FindConstantNameConflict(context.mTextConstants, name, conflicting))
-                THROW_DESCRIPTION_ERROR("Conflict in constant names (one is a substring of the other): " +
-                                        name + " vs " + conflicting + " ");
-            context.mTextConstants.emplace(name, std::move(resolved));
-        }
-    }
-    return true;
-}
-
-bool ContentLoader::FindConstantNameConflict(const StringConstants& constants, std::string_view name,
-                                             std::string& conflicting)
-{
-    conflicting.clear();
-    for (const auto& [key, value] : constants)
-        if (key.find(name) != std::string::npos || name.find(key) != std::string_view::npos)
-        {
-            conflicting = key;
-            return true;
-        }
-    return false;
+    DescriptionConstantsReader reader(context);
+    return ReadConstantsElement(element, reader);
 }
 
 const XmlDocument& ContentLoader::LoadIncludedXmlFile(const XmlNode* element, ContentLoaderContext& context,

@@ -88,11 +88,6 @@ public:
     static const XmlDocument& LoadIncludedXmlFile(const XmlNode* element, ContentLoaderContext& context,
                                                   std::filesystem::path& resolvedPath);
 
-    /// Whether some constant name contains `name` or is contained in it (equal names too);
-    /// the first such name in ascending order goes to `conflicting`.
-    static bool FindConstantNameConflict(const StringConstants& constants, std::string_view name,
-                                         std::string& conflicting);
-
     // ---- Structure ----------------------------------------------------------------------------
 
     /// Reads one "processor" element into ProcessorDescriptors.

@@ -235,7 +235,7 @@ bool IsIfConditionMet(const XmlNode* ifElement, const ContentLoaderContext& cont
     if (!constant)
         THROW_DESCRIPTION_ERROR(MissingAttributeMessage("constant", "if"));
     const std::string resolved =
-        XMLUtils::ResolveStringConstants(AttributeValue(constant), context.mTextConstants);
+        ReplaceConstantNames(AttributeValue(constant), context.mTextConstants);
     const int64_t value = TruncateToInt64(EvaluateExpression(resolved, context));
     if (value == 1)
         return true;

@@ -207,7 +207,7 @@ void ReadVersionedItemList(ContentLoaderContext& context, ParamDescriptor& descr
     const ItemList& list = RequireRegisteredList(context, RequiredAttribute(element, "name"));
     const std::string versionText = RequiredAttribute(element, "version");
     const Version version =
-        ParseVersion(XMLUtils::ResolveStringConstants(versionText, context.mTextConstants));
+        ParseVersion(ReplaceConstantNames(versionText, context.mTextConstants));
     if (!descriptor.mVersionedMappings.empty())
     {
         const VersionedMapping& last = descriptor.mVersionedMappings.back();

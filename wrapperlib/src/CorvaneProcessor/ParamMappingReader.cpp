@@ -129,7 +129,7 @@ void ReadParamMappings(const XmlNode* paramElement, const MappingAttributes& att
     {
         const std::string versionText = RequiredAttribute(child, "version", name);
         const Version version =
-            ParseVersion(XMLUtils::ResolveStringConstants(versionText, context.mTextConstants));
+            ParseVersion(ReplaceConstantNames(versionText, context.mTextConstants));
         std::optional<PotardMapper> mapper = ReadMappingFromNode(child, name, context);
         if (!mapper)
             THROW_DESCRIPTION_ERROR(name + ": missing mapping info in <mapping> child node.");

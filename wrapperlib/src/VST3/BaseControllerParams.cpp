@@ -164,7 +164,7 @@ void BaseController::ReadActionsFile(SlotContext& block, const std::filesystem::
         THROW_CEXCEPTION("Node (rootnode) required not defined ");
     if (depth == 0)
     {
-        const uint32_t version = XMLUtils::GetAttributeUInt("syntax_version", root, 1, shared.mDoubleConstants,
+        const uint32_t version = ActionNumbers::GetAttributeUInt("syntax_version", root, 1, shared.mDoubleConstants,
                                                             static_cast<uint32_t>(INT32_MAX));
         shared.mSyntaxVersion2 = version > 1;
     }
@@ -245,7 +245,7 @@ void BaseController::CreateActionFromNode(SlotContext& block, const XmlNode* nod
         const XmlAttribute* filename = node->first_attribute("filename");
         if (filename == nullptr)
             THROW_CEXCEPTION("Attribute (filename) required not defined");
-        const std::filesystem::path included = folder / shared.ExpandStringConstants(filename->value());
+        const std::filesystem::path included = folder / shared.ExpandConstants(filename->value());
         std::error_code error;
         if (!std::filesystem::is_regular_file(included, error))
         {

@@ -3,6 +3,7 @@
 #include "basictools/common/CException.h"
 #include "basictools/log/CLog.h"
 #include "basictools/math/expression/ArithmeticExpression.h"
+#include "basictools/xml/XmlConstants.h"
 #include "basictools/xml/XmlDocument.h"
 
 #include <cmath>
@@ -26,6 +27,7 @@ constexpr int kLineMissingName = 48;
 constexpr int kLineBadName = 51;
 constexpr int kLineDoubleWithoutValue = 58;
 constexpr int kLineStringWithoutValue = 63;
+constexpr int kLineUnsupportedKind = 67;
 
 [[noreturn]] void Fail(const std::string& message, int line)
 {
@@ -50,111 +52,80 @@ std::string RequireValue(const XmlNode* node, std::string_view name, int line)
     return *value;
 }
 
-const XmlNode* FindFirstChildElement(const XmlNode* node, std::string_view name)
+/// The constants of an actions file: stored verbatim ("double" evaluated at once), includes
+/// resolved against the top-level file's folder at every depth.
+class ActionConstantsReader final : public IConstantsReader
 {
-    for (const XmlNode* child = node->first_node(); child != nullptr; child = child->next_sibling())
-        if (child->type() == rapidxml::node_element && std::string_view(child->name(), child->name_size()) == name)
-            return child;
-    return nullptr;
-}
+public:
+    ActionConstantsReader(SShared& context, const std::filesystem::path& baseFolder, int includeDepth)
+        : mContext(context), mBaseFolder(baseFolder), mIncludeDepth(includeDepth)
+    {
+    }
 
-bool IsValidConstantName(const std::string& name)
-{
-    return !name.empty() && name[0] != '-' && (name[0] < '0' || name[0] > '9');
-}
+    /// The walker asks only for "name".
+    std::string RequireAttribute(const XmlNode* entry, std::string_view name) override
+    {
+        return RequireValue(entry, name, kLineMissingName);
+    }
+
+    void RejectName(const std::string& name) override
+    {
+        Fail("Constants can't begin with a '-' or a number: " + name, kLineBadName);
+    }
+
+    void RejectKind(std::string_view kind, const std::string& name) override
+    {
+        // Located as the handling of the file, wherever the walk runs.
+        if (CLog::GetInstance().IsEnabled("gui", CLog::kError))
+            CLog::GetInstance().Log("gui", CLog::kError, "ActionFileParsingHelper.cpp:", kLineUnsupportedKind,
+                                    " [ParseActionConstants] [XML] Constants Node not supported in param xml: ", kind,
+                                    " title = ", name);
+    }
+
+    void Include(const XmlNode* entry) override
+    {
+        const std::string fileName = RequireValue(entry, "filename", kLineMissingFilename);
+        const std::filesystem::path path = mBaseFolder / std::filesystem::path(fileName);
+        std::error_code error;
+        if (!std::filesystem::exists(path, error) || error)
+            Fail("Could not find file " + path.string(), kLineIncludeNotFound);
+        std::string text = ReadFileToString(path.string());
+        if (text.empty())
+            Fail("Failed to read file " + path.string(), kLineIncludeUnreadable);
+        if (mIncludeDepth >= ActionFileParsingHelper::kMaxIncludeDepth)
+            THROW_CEXCEPTION("Constants includes nested too deeply at " + path.string());
+        const XmlDocument document(std::move(text), false, path.string());
+        const XmlNode* root = document.GetFirstNode();
+        if (root == nullptr || root->type() != rapidxml::node_element)
+            Fail("File " + path.string() + " has no root node.", kLineIncludeWithoutRoot);
+        ActionConstantsReader nested(mContext, mBaseFolder, mIncludeDepth + 1);
+        ReadConstantsElement(root, nested);
+    }
+
+    void AddDouble(const XmlNode* entry, const std::string& name, bool ignoreIfExists) override
+    {
+        const std::string value = RequireValue(entry, "value", kLineDoubleWithoutValue);
+        mContext.AddDoubleConstant(name, ArithmeticExpression::Evaluate(value, mContext.mDoubleConstants),
+                                   ignoreIfExists);
+    }
+
+    void AddString(const XmlNode* entry, const std::string& name, bool ignoreIfExists) override
+    {
+        mContext.AddStringConstant(name, RequireValue(entry, "value", kLineStringWithoutValue), ignoreIfExists);
+    }
+
+private:
+    SShared& mContext;
+    const std::filesystem::path& mBaseFolder;
+    int mIncludeDepth;
+};
 } // namespace
 
 bool ActionFileParsingHelper::ParseActionConstants(const XmlNode* node, SShared& context,
                                                    const std::filesystem::path& baseFolder)
 {
-    return ParseActionConstants(node, context, baseFolder, 0);
-}
-
-bool ActionFileParsingHelper::ParseActionConstants(const XmlNode* node, SShared& context,
-                                                   const std::filesystem::path& baseFolder, int includeDepth)
-{
-    const XmlNode* constants = node != nullptr ? FindFirstChildElement(node, "constants") : nullptr;
-    if (constants == nullptr)
-        return true;
-
-    for (const XmlNode* child = constants->first_node(); child != nullptr; child = child->next_sibling())
-    {
-        if (child->type() != rapidxml::node_element)
-            continue;
-        const std::string_view element(child->name(), child->name_size());
-
-        if (element == "xmlfile")
-        {
-            const std::string fileName = RequireValue(child, "filename", kLineMissingFilename);
-            const std::filesystem::path path = baseFolder / std::filesystem::path(fileName);
-            std::error_code error;
-            if (!std::filesystem::exists(path, error) || error)
-                Fail("Could not find file " + path.string(), kLineIncludeNotFound);
-            std::string text = ReadFileToString(path.string());
-            if (text.empty())
-                Fail("Failed to read file " + path.string(), kLineIncludeUnreadable);
-            if (includeDepth >= kMaxIncludeDepth)
-                THROW_CEXCEPTION("Constants includes nested too deeply at " + path.string());
-            const XmlDocument document(std::move(text), false, path.string());
-            const XmlNode* root = document.GetFirstNode();
-            if (root == nullptr || root->type() != rapidxml::node_element)
-                Fail("File " + path.string() + " has no root node.", kLineIncludeWithoutRoot);
-            ParseActionConstants(root, context, baseFolder, includeDepth + 1);
-            continue;
-        }
-
-        const std::string name = RequireValue(child, "name", kLineMissingName);
-        if (!IsValidConstantName(name))
-            Fail("Constants can't begin with a '-' or a number: " + name, kLineBadName);
-        const std::optional<std::string> ignoreAttribute = FindValue(child, "ignore-if-exists");
-        const bool ignoreIfExists = ignoreAttribute && *ignoreAttribute == "1";
-
-        if (element == "double")
-        {
-            const std::string value = RequireValue(child, "value", kLineDoubleWithoutValue);
-            const double result = ArithmeticExpression::Evaluate(value, context.mDoubleConstants);
-            context.AddDoubleConstant(name, result, ignoreIfExists);
-        }
-        else if (element == "string")
-        {
-            const std::string value = RequireValue(child, "value", kLineStringWithoutValue);
-            context.AddStringConstant(name, value, ignoreIfExists);
-        }
-        else
-        {
-            CLOG("gui", CLog::kError, "[XML] Constants Node not supported in param xml: ", element, " title = ", name);
-            return false;
-        }
-    }
-    return true;
-}
-
-bool ParseBoolOrConstant(std::string_view text, std::string_view nodeName, std::string_view attributeName,
-                         const ConstantsTable& doubleConstants)
-{
-    std::string_view key = text;
-    if (text.size() >= 2 && text.substr(0, 2) == "${" && text.back() == '}')
-        key = text.substr(2, text.size() - 3);
-    const auto constant = doubleConstants.find(key);
-    if (constant == doubleConstants.end())
-        return StringToBool(text, nodeName, attributeName);
-
-    const double rounded = std::round(constant->second);
-    std::string decimal;
-    if (std::isfinite(rounded) && std::fabs(rounded) < 9.0e18)
-        decimal = std::to_string(static_cast<long long>(rounded));
-    else
-        decimal = std::to_string(rounded);
-    return StringToBool(decimal, nodeName, attributeName);
-}
-
-bool GetBoolAttributeOrConstant(const XmlAttribute* attribute, std::string_view name,
-                                const ConstantsTable& doubleConstants)
-{
-    if (attribute == nullptr)
-        THROW_CEXCEPTION("Attribute empty for node " + std::string(name));
-    return ParseBoolOrConstant(std::string_view(attribute->value(), attribute->value_size()), name,
-                               std::string_view(attribute->name(), attribute->name_size()), doubleConstants);
+    ActionConstantsReader reader(context, baseFolder, 0);
+    return ReadConstantsElement(node, reader);
 }
 
 } // namespace Corvane

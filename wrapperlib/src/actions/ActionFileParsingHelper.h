@@ -24,22 +24,6 @@ public:
     /// logging, when an unsupported child stopped the handling (the constants before it stay).
     /// Errors throw CException and leave the constants already added in place.
     static bool ParseActionConstants(const XmlNode* node, SShared& context, const std::filesystem::path& baseFolder);
-
-private:
-    static bool ParseActionConstants(const XmlNode* node, SShared& context, const std::filesystem::path& baseFolder,
-                                     int includeDepth);
 };
-
-/// A boolean attribute text that may name a double constant, bare or as "${name}": a constant's
-/// value is rounded to the nearest integer (halves away from zero) and converted as its decimal
-/// text. Anything but "0", "false", "1", "true" after that throws the StringToBool error
-/// naming the node and the attribute.
-bool ParseBoolOrConstant(std::string_view text, std::string_view nodeName, std::string_view attributeName,
-                         const ConstantsTable& doubleConstants);
-
-/// ParseBoolOrConstant of an attribute already looked up, with `name` as node name and the
-/// attribute's own name; a null attribute throws CException "Attribute empty for node <name>".
-bool GetBoolAttributeOrConstant(const XmlAttribute* attribute, std::string_view name,
-                                const ConstantsTable& doubleConstants);
 
 } // namespace Corvane

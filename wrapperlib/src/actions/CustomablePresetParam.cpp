@@ -29,13 +29,13 @@ std::vector<float> ReadPresetValues(const XmlNode* preset, const SShared& consta
     if (const XmlAttribute* list = FindAttribute("values", preset, nullptr))
     {
         const std::string text =
-            constants.ExpandStringConstants(std::string_view(list->value(), list->value_size()));
+            constants.ExpandConstants(std::string_view(list->value(), list->value_size()));
         for (const std::string& expression : SplitString(text, ","))
             values.push_back(static_cast<float>(ArithmeticExpression::Evaluate(expression, constants.mDoubleConstants)));
         return values;
     }
     ForEachActionChild(preset, constants, "value", [&](const XmlNode* value) {
-        values.push_back(XMLUtils::GetRequiredAttributeFloat("value", value, constants.mDoubleConstants,
+        values.push_back(ActionNumbers::GetRequiredAttributeFloat("value", value, constants.mDoubleConstants,
                                                              std::numeric_limits<float>::max()));
     });
     return values;

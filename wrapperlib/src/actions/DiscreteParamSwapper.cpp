@@ -35,7 +35,7 @@ std::unique_ptr<DiscreteParamSwapper> DiscreteParamSwapper::Create(const XmlNode
                          std::to_string(proxies.size()) + ") as items number in selector_param (" +
                          std::to_string(itemCount) + ")");
 
-    const std::string nameForMessages = constants.ExpandStringConstants(elementName);
+    const std::string nameForMessages = constants.ExpandConstants(elementName);
     return std::make_unique<DiscreteParamSwapper>(selector, target, std::move(proxies), controller, nameForMessages);
 }
 

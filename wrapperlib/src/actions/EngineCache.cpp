@@ -36,7 +36,7 @@ std::unique_ptr<EngineCache> EngineCache::Create(const XmlNode* node, IParamMana
                                                  const SShared& constants)
 {
     const ConstantsTable& numbers = constants.mDoubleConstants;
-    const uint32_t maxCount = XMLUtils::GetRequiredAttributeUInt("max_count", node, numbers, UINT32_MAX, kElementName);
+    const uint32_t maxCount = ActionNumbers::GetRequiredAttributeUInt("max_count", node, numbers, UINT32_MAX, kElementName);
 
     CountLimits counts;
     ForEachActionChild(node, constants, "instrument", [&](const XmlNode* instrument) {
@@ -46,8 +46,8 @@ std::unique_ptr<EngineCache> EngineCache::Create(const XmlNode* node, IParamMana
             THROW_CEXCEPTION("Instrument name '" + name + "' not linked to an audio processor.");
         // A repeated processor only overrides the counts it states.
         EngineCountLimits& limits = counts[processorId];
-        limits.mMinCount = XMLUtils::GetAttributeUInt("min_count", instrument, limits.mMinCount, numbers);
-        limits.mMaxCount = XMLUtils::GetAttributeUInt("max_count", instrument, limits.mMaxCount, numbers);
+        limits.mMinCount = ActionNumbers::GetAttributeUInt("min_count", instrument, limits.mMinCount, numbers);
+        limits.mMaxCount = ActionNumbers::GetAttributeUInt("max_count", instrument, limits.mMaxCount, numbers);
     });
 
     auto cache = std::make_unique<EngineCache>(std::move(counts), maxCount);

@@ -50,12 +50,12 @@ std::unique_ptr<ModMatrixManager> ModMatrixManager::Create(const XmlNode* node, 
 {
     const ConstantsTable& constants = shared.mDoubleConstants;
     Layout layout;
-    layout.mRows = XMLUtils::GetRequiredAttributeUInt("nb-rows", node, constants, kMaxDimension, "[ModMatrixManager]");
-    layout.mColumns = XMLUtils::GetRequiredAttributeUInt("nb-cols", node, constants, kMaxDimension, "[ModMatrixManager]");
+    layout.mRows = ActionNumbers::GetRequiredAttributeUInt("nb-rows", node, constants, kMaxDimension, "[ModMatrixManager]");
+    layout.mColumns = ActionNumbers::GetRequiredAttributeUInt("nb-cols", node, constants, kMaxDimension, "[ModMatrixManager]");
     layout.mEngineSources =
-        XMLUtils::GetRequiredAttributeUInt("engine-src", node, constants, kMaxDimension, "[ModMatrixManager]");
+        ActionNumbers::GetRequiredAttributeUInt("engine-src", node, constants, kMaxDimension, "[ModMatrixManager]");
     layout.mEngineDestinations =
-        XMLUtils::GetRequiredAttributeUInt("engine-dest", node, constants, kMaxDimension, "[ModMatrixManager]");
+        ActionNumbers::GetRequiredAttributeUInt("engine-dest", node, constants, kMaxDimension, "[ModMatrixManager]");
 
     const XmlNode* firstAmount = RequireChild(node, "first_amount");
     const XmlNode* firstGuiSource = RequireChild(node, "first_gui_src");
@@ -72,10 +72,10 @@ std::unique_ptr<ModMatrixManager> ModMatrixManager::Create(const XmlNode* node, 
     {
         anyGroup = true;
         const uint32_t count =
-            XMLUtils::GetRequiredAttributeUInt("nb_amounts", group, constants, kMaxAmountsPerGroup, "[ModMatrixManager]");
+            ActionNumbers::GetRequiredAttributeUInt("nb_amounts", group, constants, kMaxAmountsPerGroup, "[ModMatrixManager]");
         const ParamId first = resolve(RequireParamName(group));
-        row = XMLUtils::GetAttributeUInt("source_index", group, row, constants);
-        column = XMLUtils::GetAttributeUInt("dest_index", group, column, constants);
+        row = ActionNumbers::GetAttributeUInt("source_index", group, row, constants);
+        column = ActionNumbers::GetAttributeUInt("dest_index", group, column, constants);
         for (uint32_t m = 0; m < count; ++m)
         {
             // A column beyond the matrix would alias a cell of another row (row x columns +

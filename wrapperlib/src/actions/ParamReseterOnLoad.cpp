@@ -11,7 +11,7 @@ std::unique_ptr<ParamReseterOnLoad> ParamReseterOnLoad::Create(const XmlNode* no
                                                                IParamManager* controller, const SShared& shared)
 {
     // The name is expanded once more after the attribute read, so a constant may name another.
-    const std::string name = shared.ExpandStringConstants(shared.GetRequiredAttribute("param", node, nullptr, {}));
+    const std::string name = shared.ExpandConstants(shared.GetRequiredAttribute("param", node, nullptr, {}));
     return std::make_unique<ParamReseterOnLoad>(resolve(name), controller);
 }
 

@@ -80,7 +80,7 @@ std::unique_ptr<PolyLimiter> PolyLimiter::Create(const XmlNode* node, uint32_t a
                                                  const SShared& constants)
 {
     const ConstantsTable& numbers = constants.mDoubleConstants;
-    const uint32_t slot = XMLUtils::GetAttributeUInt("slot_id", node, actionsSlot, numbers);
+    const uint32_t slot = ActionNumbers::GetAttributeUInt("slot_id", node, actionsSlot, numbers);
     // The controller has three slot records; a limiter for any other slot would never run.
     if (slot >= kMaxInstrumentSlots)
         THROW_CEXCEPTION("PolyLimiter: slot_id " + std::to_string(slot) + " names no slot (0 to 2)");
@@ -128,10 +128,10 @@ std::unique_ptr<PolyLimiter> PolyLimiter::Create(const XmlNode* node, uint32_t a
         multi = single;
 
         const auto readInt = [&](const std::string& attribute) {
-            return XMLUtils::GetAttributeInt(attribute, child, 0, numbers, kMaxInt32);
+            return ActionNumbers::GetAttributeInt(attribute, child, 0, numbers, kMaxInt32);
         };
         const auto readFloat = [&](const std::string& attribute) {
-            return XMLUtils::GetFloatAttributeWithMax(attribute, child, 0.0f, numbers, FLT_MAX);
+            return ActionNumbers::GetFloatAttributeWithMax(attribute, child, 0.0f, numbers, FLT_MAX);
         };
         ReadSingleMulti(child, "max_voices", name, readInt, single.mMaxVoices, multi.mMaxVoices);
         ReadSingleMulti(child, "budget", name, readInt, single.mBudget, multi.mBudget);
@@ -146,7 +146,7 @@ std::unique_ptr<PolyLimiter> PolyLimiter::Create(const XmlNode* node, uint32_t a
             singleValue.mName = constants.GetRequiredAttribute("name", param, nullptr, {});
             multiValue.mName = singleValue.mName;
             const auto readScaled = [&](const std::string& attribute) {
-                return XMLUtils::GetRequiredAttributeFloat(attribute, param, numbers, FLT_MAX);
+                return ActionNumbers::GetRequiredAttributeFloat(attribute, param, numbers, FLT_MAX);
             };
             ReadSingleMulti(param, "scaled_value", name, readScaled, singleValue.mScaledValue, multiValue.mScaledValue);
         }

@@ -11,87 +11,6 @@
 namespace Corvane
 {
 
-const XmlAttribute* FindAttribute(std::string_view name, const XmlNode* node, const XmlNode* styleNode)
-{
-    if (node == nullptr)
-        THROW_CEXCEPTION("Node null when accessing to attribute " + std::string(name));
-    for (const XmlNode* holder : {node, styleNode})
-    {
-        if (holder == nullptr)
-            continue;
-        for (const XmlAttribute* attribute = holder->first_attribute(); attribute != nullptr;
-             attribute = attribute->next_attribute())
-            if (std::string_view(attribute->name(), attribute->name_size()) == name)
-                return attribute;
-    }
-    return nullptr;
-}
-
-std::string ReplaceConstantsInString(std::string_view text, const StringConstants& constants)
-{
-    std::string result(text);
-    // Innermost first: take the last reference, then look only to its left for the enclosing one,
-    // so substituted values are never expanded again.
-    size_t searchEnd = result.size();
-    while (searchEnd > 0)
-    {
-        const size_t start = result.rfind("${", searchEnd - 1);
-        if (start == std::string::npos)
-            break;
-        const size_t close = result.find('}', start + 2);
-        if (close == std::string::npos || close == start + 2)
-            THROW_CEXCEPTION("Brackets mismatch in string: " + std::string(text));
-        const std::string name = result.substr(start + 2, close - start - 2);
-        const auto found = constants.find(name);
-        if (found == constants.end())
-            THROW_CEXCEPTION("In string \"" + std::string(text) + "\", constant not found: " + name);
-        result.replace(start, close - start + 1, found->second);
-        searchEnd = start;
-    }
-    return result;
-}
-
-// ---- XMLUtils -------------------------------------------------------------------------------
-
-std::string XMLUtils::ResolveStringConstants(std::string_view text, const StringConstants& constants)
-{
-    if (const auto whole = constants.find(text); whole != constants.end())
-        return whole->second;
-    std::string result(text);
-    bool replaced = false;
-    for (const auto& [name, value] : constants)
-        replaced = ReplaceAllInPlace(result, name, value) || replaced;
-    if (replaced)
-        if (const auto whole = constants.find(result); whole != constants.end())
-            return whole->second;
-    return result;
-}
-
-std::string XMLUtils::ExpandStringConstants(std::string_view text) const
-{
-    return mSyntaxVersion2 ? ReplaceConstantsInString(text, mStringConstants)
-                           : ResolveStringConstants(text, mStringConstants);
-}
-
-std::string XMLUtils::GetRequiredAttribute(std::string_view name, const XmlNode* node, const XmlNode* styleNode,
-                                           const std::string& context) const
-{
-    const XmlAttribute* attribute = FindAttribute(name, node, styleNode);
-    if (attribute == nullptr)
-        THROW_CEXCEPTION((context.empty() ? std::string() : context + ": ") + "Attribute (" + std::string(name) +
-                         ") required not defined");
-    return ExpandStringConstants(std::string_view(attribute->value(), attribute->value_size()));
-}
-
-std::string XMLUtils::GetAttribute(std::string_view name, const XmlNode* node, const XmlNode* styleNode,
-                                   const std::string& defaultText) const
-{
-    const XmlAttribute* attribute = FindAttribute(name, node, styleNode);
-    if (attribute == nullptr)
-        return defaultText;
-    return ExpandStringConstants(std::string_view(attribute->value(), attribute->value_size()));
-}
-
 // ---- Numeric attributes ----------------------------------------------------------------------
 
 namespace
@@ -99,10 +18,7 @@ namespace
 /// The evaluated attribute, or none when the node lacks it.
 std::optional<double> EvaluateAttribute(std::string_view name, const XmlNode* node, const ConstantsTable& constants)
 {
-    const XmlAttribute* attribute = FindAttribute(name, node, nullptr);
-    if (attribute == nullptr)
-        return std::nullopt;
-    return ArithmeticExpression::Evaluate(std::string_view(attribute->value(), attribute->value_size()), constants);
+    return JuceCorvaneLib::XMLUtils::EvaluateAttribute(name, node, nullptr, constants);
 }
 
 /// Whole numbers in full (a limit such as 2147483647 must read as itself), others as a stream would.
@@ -146,28 +62,28 @@ float ToFloat(std::string_view name, double value, float maximum, const std::str
 }
 } // namespace
 
-uint32_t XMLUtils::GetAttributeUInt(std::string_view name, const XmlNode* node, uint32_t defaultValue,
+uint32_t ActionNumbers::GetAttributeUInt(std::string_view name, const XmlNode* node, uint32_t defaultValue,
                                     const ConstantsTable& constants, uint32_t maximum)
 {
     const std::optional<double> value = EvaluateAttribute(name, node, constants);
     return value ? ToInteger<uint32_t>(name, *value, maximum, {}) : defaultValue;
 }
 
-int32_t XMLUtils::GetAttributeInt(std::string_view name, const XmlNode* node, int32_t defaultValue,
+int32_t ActionNumbers::GetAttributeInt(std::string_view name, const XmlNode* node, int32_t defaultValue,
                                   const ConstantsTable& constants, int32_t maximum)
 {
     const std::optional<double> value = EvaluateAttribute(name, node, constants);
     return value ? ToInteger<int32_t>(name, *value, maximum, {}) : defaultValue;
 }
 
-float XMLUtils::GetFloatAttributeWithMax(std::string_view name, const XmlNode* node, float defaultValue,
+float ActionNumbers::GetFloatAttributeWithMax(std::string_view name, const XmlNode* node, float defaultValue,
                                          const ConstantsTable& constants, float maximum)
 {
     const std::optional<double> value = EvaluateAttribute(name, node, constants);
     return value ? ToFloat(name, *value, maximum, {}) : defaultValue;
 }
 
-uint32_t XMLUtils::GetRequiredAttributeUInt(std::string_view name, const XmlNode* node,
+uint32_t ActionNumbers::GetRequiredAttributeUInt(std::string_view name, const XmlNode* node,
                                             const ConstantsTable& constants, uint32_t maximum,
                                             const std::string& context)
 {
@@ -178,50 +94,13 @@ uint32_t XMLUtils::GetRequiredAttributeUInt(std::string_view name, const XmlNode
     return ToInteger<uint32_t>(name, *value, maximum, prefix);
 }
 
-float XMLUtils::GetRequiredAttributeFloat(std::string_view name, const XmlNode* node, const ConstantsTable& constants,
+float ActionNumbers::GetRequiredAttributeFloat(std::string_view name, const XmlNode* node, const ConstantsTable& constants,
                                           float maximum)
 {
     const std::optional<double> value = EvaluateAttribute(name, node, constants);
     if (!value)
         THROW_CEXCEPTION("Attribute (" + std::string(name) + ") required not defined");
     return ToFloat(name, *value, maximum, ": ");
-}
-
-// ---- SShared --------------------------------------------------------------------------------
-
-void SShared::AddDoubleConstant(const std::string& name, double value, bool ignoreIfExists)
-{
-    if (mDoubleConstants.find(name) != mDoubleConstants.end())
-    {
-        if (ignoreIfExists)
-            return;
-        THROW_CEXCEPTION("Double constant " + name + "already exists !");
-    }
-    mDoubleConstants.emplace(name, value);
-}
-
-void SShared::AddStringConstant(const std::string& name, const std::string& value, bool ignoreIfExists)
-{
-    if (!mSyntaxVersion2)
-    {
-        // Version-1 expansion replaces bare names inside any text, so no name may hold another.
-        for (const auto& [existing, existingValue] : mStringConstants)
-        {
-            if (existing.find(name) == std::string::npos && name.find(existing) == std::string::npos)
-                continue;
-            if (existing != name)
-                THROW_CEXCEPTION("Conflict in constant names (one is a substring of the other): " + name + " vs " +
-                                 existing + " ");
-            break;
-        }
-    }
-    if (mStringConstants.find(name) != mStringConstants.end())
-    {
-        if (ignoreIfExists)
-            return;
-        THROW_CEXCEPTION("String constant " + name + " already exists !");
-    }
-    mStringConstants.emplace(name, value);
 }
 
 } // namespace Corvane

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "basictools/math/expression/ConstantsTable.h"
-#include "basictools/xml/XmlTools.h"
+#include "basictools/xml/XmlConstants.h"
+#include "jucecorvanelib/src/Utils/XMLUtils.h"
 
 #include <cstdint>
 #include <limits>
@@ -12,28 +13,11 @@
 namespace Corvane
 {
 
-/// The string constants of a build context: ordered by name (textual substitution walks them
-/// in that order).
-using StringConstants = std::map<std::string, std::string, std::less<>>;
-
-/// Attribute reading against a context's constants: text attributes expand the string
-/// constants (by the syntax chosen by the file's "syntax_version"), numbers are arithmetic
-/// expressions over the double constants.
-class XMLUtils
+/// The numeric attribute readers of the actions files: the GUI toolbox's lookup and
+/// evaluation, with a refusal of values below the type's range (a negative count would wrap).
+class ActionNumbers
 {
 public:
-    /// The required attribute's text (on the node, else on the style node) with the constants
-    /// expanded. Missing: CException (context + ": " when the context is not empty) +
-    /// "Attribute (<name>) required not defined".
-    std::string GetRequiredAttribute(std::string_view name, const XmlNode* node, const XmlNode* styleNode,
-                                     const std::string& context) const;
-    /// The optional counterpart: the attribute's text expanded as a text attribute (empty when
-    /// it has no value), or a copy of `defaultText`, not expanded, when it is absent.
-    std::string GetAttribute(std::string_view name, const XmlNode* node, const XmlNode* styleNode,
-                             const std::string& defaultText) const;
-    /// Expands a text the way text attributes are expanded.
-    std::string ExpandStringConstants(std::string_view text) const;
-
     // Numeric attributes: the first attribute of the name on the node, evaluated as an
     // arithmetic expression over `constants` (string constants are not expanded) and truncated
     // toward zero for the integer forms. A value above `maximum` throws CException
@@ -59,42 +43,17 @@ public:
     /// ": " followed by the too-big text.
     static float GetRequiredAttributeFloat(std::string_view name, const XmlNode* node, const ConstantsTable& constants,
                                            float maximum);
-
-    /// Version-1 substitution: a text equal to a constant's name becomes its value; otherwise
-    /// every occurrence of every name (in name order) is replaced by its value, and a result that
-    /// then equals a name becomes that constant's value.
-    static std::string ResolveStringConstants(std::string_view text, const StringConstants& constants);
-
-    StringConstants mStringConstants;  ///< filled by "string" constants
-    ConstantsTable mDoubleConstants;   ///< filled by "double" constants; every expression's table
-    bool mSyntaxVersion2 = false;      ///< "syntax_version" 2 or more: "${name}" references
 };
 
 /// The build context that one actions file gets: its constants, the syntax flag, the slot the
 /// file is read for and the resources folder. Lives for one load of one file.
-struct SShared : XMLUtils
+struct SShared : JuceCorvaneLib::BasicShared
 {
-    /// Adds a double constant; an existing name throws CException
-    /// "Double constant <name>already exists !" unless ignoreIfExists, which keeps the old value.
-    void AddDoubleConstant(const std::string& name, double value, bool ignoreIfExists);
-    /// Adds a string constant. In version-1 syntax a name that contains, or is contained in, an
-    /// existing one throws "Conflict in constant names (one is a substring of the other): <new>
-    /// vs <existing> " first (whatever ignoreIfExists says). An existing name throws
-    /// "String constant <name> already exists !" unless ignoreIfExists, which keeps the old value.
-    void AddStringConstant(const std::string& name, const std::string& value, bool ignoreIfExists);
-
     int32_t mSlotIndex = 0;
     std::string mResourcesFolder;
 };
 
-/// The attribute named `name` on the node, else on the style node (null when neither has it).
-/// A null node throws CException "Node null when accessing to attribute <name>".
-const XmlAttribute* FindAttribute(std::string_view name, const XmlNode* node, const XmlNode* styleNode);
-
-/// Version-2 substitution: every "${name}" is replaced by the named constant, innermost first
-/// (references may nest). An unknown name throws CException
-/// "In string \"<text>\", constant not found: <name>"; an empty or unclosed reference throws
-/// "Brackets mismatch in string: <text>".
-std::string ReplaceConstantsInString(std::string_view text, const StringConstants& constants);
+// The actions read attributes with the GUI toolbox (no style element).
+using JuceCorvaneLib::FindAttribute;
 
 } // namespace Corvane

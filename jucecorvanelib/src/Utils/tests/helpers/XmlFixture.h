@@ -1,0 +1,37 @@
+#pragma once
+
+#include "basictools/common/CException.h"
+#include "basictools/xml/XmlDocument.h"
+#include "basictools/xml/XmlTools.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+/// A parsed fixture document kept alive with its text.
+struct XmlFixture
+{
+    explicit XmlFixture(std::string text) : mDocument(Corvane::ParseXmlString(std::move(text), false)) {}
+    /// The top-level element.
+    const Corvane::XmlNode* Root() const { return mDocument->GetFirstNode(); }
+    /// The first child element of the top-level element with that name.
+    const Corvane::XmlNode* Child(const char* name) const { return Root()->first_node(name); }
+
+    std::unique_ptr<Corvane::XmlDocument> mDocument;
+};
+
+/// The message of the CException that `action` throws (without the location suffix), or
+/// "no error".
+inline std::string ErrorOf(const std::function<void()>& action)
+{
+    try
+    {
+        action();
+    }
+    catch (const Corvane::CException& error)
+    {
+        const std::string text = error.what();
+        return text.substr(0, text.rfind('('));
+    }
+    return "no error";
+}
