@@ -164,8 +164,9 @@ void BaseController::ReadActionsFile(SlotContext& block, const std::filesystem::
         THROW_CEXCEPTION("Node (rootnode) required not defined ");
     if (depth == 0)
     {
-        const uint32_t version = ActionNumbers::GetAttributeUInt("syntax_version", root, 1, shared.mDoubleConstants,
-                                                            static_cast<uint32_t>(INT32_MAX));
+        const uint32_t version = ActionNumbers::GetAttributeUInt("syntax_version", root, 1,
+                                                                 shared.mDoubleConstants,
+                                                                 static_cast<uint32_t>(INT32_MAX));
         shared.mSyntaxVersion2 = version > 1;
     }
     ActionFileParsingHelper::ParseActionConstants(root, shared, folder);
