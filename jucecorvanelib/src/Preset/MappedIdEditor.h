@@ -35,6 +35,10 @@ public:
                              const std::vector<std::int32_t>& offsets);
 
 private:
+    /// Calls visit(id, value) for every "<prefix><macro>_Mapped<i>" (i = 1..36) holding an id
+    /// other than -1.
+    template <typename Visit> void ForEachMacroMapping(const std::string& macroName, Visit&& visit);
+
     PresetData& mPreset;
     std::string mPrefix;
 };

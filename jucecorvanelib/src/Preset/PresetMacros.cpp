@@ -180,22 +180,15 @@ void MappedIdEditor::RemapMacroMappedIds(const std::string& macroName, std::vect
     ids.clear();
     if (list.empty())
         return;
-    for (int i = 1; i <= kMappingsPerMacro; ++i)
-    {
-        const auto it = mPreset.textValues.find(MacroMappedKey(mPrefix, macroName, i));
-        if (it == mPreset.textValues.end())
-            continue;
-        const std::optional<std::int32_t> id = ReadMappedId(it->second);
-        if (!id || *id == -1)
-            continue;
+    ForEachMacroMapping(macroName, [&](std::int32_t id, std::string& value) {
         for (std::size_t j = 0; j < list.size(); ++j)
-            if (static_cast<std::uint32_t>(*id) == (list[j] | kMappedIdFlag))
+            if (static_cast<std::uint32_t>(id) == (list[j] | kMappedIdFlag))
             {
                 const std::uint32_t remapped = static_cast<std::uint32_t>(base) + (list[j] - list[0]);
-                it->second = EncodeMappedId(static_cast<std::int32_t>(remapped | kMappedIdFlag));
-                break;
+                value = EncodeMappedId(static_cast<std::int32_t>(remapped | kMappedIdFlag));
+                return;
             }
-    }
+    });
 }
 
 void MappedIdEditor::ShiftMacroMappedIds(const std::string& macroName, const std::vector<std::uint32_t>& thresholds,
@@ -203,21 +196,26 @@ void MappedIdEditor::ShiftMacroMappedIds(const std::string& macroName, const std
 {
     if (thresholds.size() != offsets.size())
         return;
+    ForEachMacroMapping(macroName, [&](std::int32_t id, std::string& value) {
+        auto shifted = static_cast<std::uint32_t>(id);
+        for (std::size_t j = 0; j < thresholds.size(); ++j)
+            if (shifted >= thresholds[j])
+                shifted += static_cast<std::uint32_t>(offsets[j]);
+        const auto result = static_cast<std::int32_t>(shifted);
+        if (result != id && result != -1)
+            value = EncodeMappedId(result);
+    });
+}
+
+template <typename Visit> void MappedIdEditor::ForEachMacroMapping(const std::string& macroName, Visit&& visit)
+{
     for (int i = 1; i <= kMappingsPerMacro; ++i)
     {
         const auto it = mPreset.textValues.find(MacroMappedKey(mPrefix, macroName, i));
         if (it == mPreset.textValues.end())
             continue;
-        const std::optional<std::int32_t> id = ReadMappedId(it->second);
-        if (!id || *id == -1)
-            continue;
-        auto shifted = static_cast<std::uint32_t>(*id);
-        for (std::size_t j = 0; j < thresholds.size(); ++j)
-            if (shifted >= thresholds[j])
-                shifted += static_cast<std::uint32_t>(offsets[j]);
-        const auto result = static_cast<std::int32_t>(shifted);
-        if (result != *id && result != -1)
-            it->second = EncodeMappedId(result);
+        if (const std::optional<std::int32_t> id = ReadMappedId(it->second); id && *id != -1)
+            visit(*id, it->second);
     }
 }
 
