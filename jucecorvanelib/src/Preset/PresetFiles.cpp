@@ -98,7 +98,7 @@ bool WriteVerified(const fs::path& path, PresetData& preset, const char* functio
     if (!parent.empty() && !fs::is_directory(parent, error))
     {
         fs::create_directories(parent, error);
-        if (error || !fs::is_directory(parent))
+        if (error || !fs::is_directory(parent, error))
         {
             PRESET_LOG(CLog::kError, function, "could not reopen preset for save for error checking permissions: ",
                        path.string());
@@ -439,10 +439,22 @@ bool PresetData::WritePresetFile(const fs::path& path, PresetData& preset)
         PRESET_LOG(CLog::kError, "WritePresetFile", "Couldn't write preset file, empty path");
         return false;
     }
-    std::error_code error;
-    if (fs::exists(path, error))
-        PRESET_LOG(CLog::kInfo, "WritePresetFile", "Writing preset to a file that already exists.", Quoted(path));
-    return WriteVerified(path, preset, "WritePresetFile");
+    try
+    {
+        std::error_code error;
+        if (fs::exists(path, error))
+            PRESET_LOG(CLog::kInfo, "WritePresetFile", "Writing preset to a file that already exists.", Quoted(path));
+        return WriteVerified(path, preset, "WritePresetFile");
+    }
+    catch (const std::exception& e)
+    {
+        PRESET_LOG(CLog::kError, "WritePresetFile", "Failed to write data to ", Quoted(path), " with error : ", e.what());
+    }
+    catch (...)
+    {
+        PRESET_LOG(CLog::kError, "WritePresetFile", "Failed to write data to ", Quoted(path));
+    }
+    return false;
 }
 
 bool PresetData::SaveToFile(const std::string& root)
