@@ -63,3 +63,35 @@ bool GetKnownFolderPath(KnownFolder folder, std::string& out)
 {
     return platform::FindKnownFolder(folder, out);
 }
+
+bool IsSafePathComponent(std::string_view text) noexcept
+{
+    if (text.empty() || text == "." || text == ".." || text.size() > kMaxPathComponentBytes)
+        return false;
+    for (const char c : text)
+    {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F || c == '/' || c == '\\')
+            return false;
+    }
+    return true;
+}
+
+std::optional<std::filesystem::path> JoinUnderRoot(const std::filesystem::path& root,
+                                                   std::initializer_list<std::string_view> components)
+{
+    if (root.empty())
+        return std::nullopt;
+    std::filesystem::path joined = root;
+    for (const std::string_view component : components)
+    {
+        if (!IsSafePathComponent(component))
+            return std::nullopt;
+        joined /= std::filesystem::path(std::string(component));
+    }
+    const std::filesystem::path normalRoot = root.lexically_normal();
+    const std::filesystem::path relative = joined.lexically_normal().lexically_relative(normalRoot);
+    if (relative.empty() || *relative.begin() == ".." || *relative.begin() == ".")
+        return std::nullopt;
+    return joined;
+}

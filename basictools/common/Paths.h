@@ -2,6 +2,9 @@
 
 #include "platform/linux/KnownFolders.h"
 
+#include <filesystem>
+#include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,3 +42,18 @@ void NormalizeDriveLetter(std::string& path);
 /// Stores the path of a known folder (see platform::FindKnownFolder for where each one is
 /// and for the test override) and returns true; false, `out` unchanged, when it is unknown.
 bool GetKnownFolderPath(KnownFolder folder, std::string& out);
+
+/// Longest text accepted as one path component, in bytes (the usual file-name limit).
+inline constexpr std::size_t kMaxPathComponentBytes = 255;
+
+/// True when `text` can stand as exactly one path component: not empty, not "." or "..", at
+/// most kMaxPathComponentBytes bytes, and without '/', '\\', NUL or any control character.
+/// Every text that comes from a file, a bundle or the database (a preset's name or pack, an
+/// instrument name) passes this before it becomes part of a path.
+bool IsSafePathComponent(std::string_view text) noexcept;
+
+/// root / components[0] / components[1] ..., or none when a component is not safe
+/// (IsSafePathComponent) or the joined path, normalised lexically, does not stay strictly under
+/// the normalised root. Nothing on disk is consulted.
+std::optional<std::filesystem::path> JoinUnderRoot(const std::filesystem::path& root,
+                                                   std::initializer_list<std::string_view> components);

@@ -53,3 +53,30 @@ bool IsVersionAtMost(const Version& version, std::string_view text)
 {
     return VersionLessOrEqual(version, ParseVersion(text));
 }
+
+namespace
+{
+Version ReadVersionQuietly(std::string_view text)
+{
+    Version version{0, 0, 0};
+    for (std::size_t i = 0; i < version.size(); ++i)
+    {
+        version[i] = LeadingNumber(text);
+        const std::size_t dot = text.find('.');
+        if (dot == std::string_view::npos)
+            break;
+        text.remove_prefix(dot + 1);
+    }
+    return version;
+}
+} // namespace
+
+bool CompareVersionAtMost(std::string_view version, std::string_view reference)
+{
+    return VersionLessOrEqual(ReadVersionQuietly(version), ReadVersionQuietly(reference));
+}
+
+bool CompareVersionBefore(std::string_view version, std::string_view reference)
+{
+    return !VersionLessOrEqual(ReadVersionQuietly(reference), ReadVersionQuietly(version));
+}

@@ -18,3 +18,11 @@ bool VersionLessOrEqual(const Version& a, const Version& b) noexcept;
 
 /// version <= ParseVersion(text).
 bool IsVersionAtMost(const Version& version, std::string_view text);
+
+/// version <= reference, each read as major.minor.patch by the leading-digits rule (major from
+/// the start, minor after the first '.', patch after the second; missing numbers are 0). Logs
+/// nothing: "0.90.1.B" and "0.90.1.2234" both read 0.90.1.
+bool CompareVersionAtMost(std::string_view version, std::string_view reference);
+
+/// version < reference, read as CompareVersionAtMost reads them.
+bool CompareVersionBefore(std::string_view version, std::string_view reference);

@@ -49,12 +49,26 @@ int CreateTemporarySibling(const std::string& target, std::string& temporaryPath
     return -1;
 }
 
+std::atomic<AtomicWriteResult> gInjectedFailure{AtomicWriteResult::kDone};
+
 } // namespace
+
+void SetAtomicWriteFailureForTesting(AtomicWriteResult step) noexcept
+{
+    gInjectedFailure.store(step, std::memory_order_relaxed);
+}
 
 bool WriteFileAtomically(const std::string& path, std::string_view content)
 {
-    if (path.empty())
-        return false;
+    return WriteFileAtomically(path, content, {}) == AtomicWriteResult::kDone;
+}
+
+AtomicWriteResult WriteFileAtomically(const std::string& path, std::string_view content,
+                                      const AtomicWriteVerifier& verify)
+{
+    const AtomicWriteResult injected = gInjectedFailure.load(std::memory_order_relaxed);
+    if (path.empty() || injected == AtomicWriteResult::kCreateFailed)
+        return AtomicWriteResult::kCreateFailed;
 
     // Follow a symbolic link so that the file it points to is replaced, not the link.
     std::string target = path;
@@ -63,7 +77,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view content)
     if (exists)
     {
         if (!S_ISREG(existing.st_mode))
-            return false;
+            return AtomicWriteResult::kCreateFailed;
         if (char* resolved = ::realpath(path.c_str(), nullptr))
         {
             target = resolved;
@@ -74,7 +88,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view content)
     std::string temporaryPath;
     const int fd = CreateTemporarySibling(target, temporaryPath);
     if (fd < 0)
-        return false;
+        return AtomicWriteResult::kCreateFailed;
 
     bool ok = WriteAll(fd, content);
     if (ok && exists)
@@ -82,11 +96,25 @@ bool WriteFileAtomically(const std::string& path, std::string_view content)
     if (ok)
         ok = ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
-    if (ok)
-        ok = ::rename(temporaryPath.c_str(), target.c_str()) == 0;
-    if (!ok)
+    AtomicWriteResult result = ok ? AtomicWriteResult::kDone : AtomicWriteResult::kWriteFailed;
+    if (result == AtomicWriteResult::kDone && verify)
+    {
+        try
+        {
+            if (!verify(temporaryPath))
+                result = AtomicWriteResult::kVerifyFailed;
+        }
+        catch (...)
+        {
+            result = AtomicWriteResult::kVerifyFailed; // the temporary file must not stay behind
+        }
+    }
+    if (result == AtomicWriteResult::kDone &&
+        (injected == AtomicWriteResult::kRenameFailed || ::rename(temporaryPath.c_str(), target.c_str()) != 0))
+        result = AtomicWriteResult::kRenameFailed;
+    if (result != AtomicWriteResult::kDone)
         ::unlink(temporaryPath.c_str());
-    return ok;
+    return result;
 }
 
 } // namespace Corvane

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "basictools/common/Version.h"
+
 #include <nlohmann/json_fwd.hpp>
 
 #include <array>
@@ -7,7 +9,9 @@
 #include <filesystem>
 #include <iosfwd>
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Corvane::JuceCorvaneLib
@@ -136,6 +140,20 @@ struct PresetDataId
     /// flags, mode); every other member is ignored.
     bool operator==(const PresetDataId& other) const;
     bool operator!=(const PresetDataId& other) const { return !(*this == other); }
+
+    // ---- Multi-part presets ----
+
+    /// mode 1, instrument 1 or 60, and both part-header instruments non-zero.
+    bool IsTwoPartMulti() const noexcept;
+
+    // ---- Repairs of the taxonomy ----
+
+    /// Brings type, subtype and characteristics of an older vocabulary up to date. Always true.
+    bool ConvertLegacyTaxonomy();
+    /// Keeps, in each known characteristic category, only the values it admits. Always true.
+    bool FilterCharacteristics();
+    /// Sets `type` to the first type listing `subtype`; true when `type` changed.
+    bool UpdateTypeFromSubtype();
 };
 
 /// A whole preset: identity, parameter values and text values by name, and the identities of
@@ -169,6 +187,93 @@ struct PresetData
     /// it held, and leaves the stream just after it. Throws CException on any fault; the record
     /// is then partly filled and must not be used.
     void ReadFromStream(std::istream& stream);
+
+    // ---- Multi-part presets (slot n is entry n-1 of `parts`; slot 0 is the preset) ----
+
+    /// (instrument id, part number 0, 1 or 2) of the instrument whose macros the preset keeps.
+    std::pair<std::int32_t, std::int32_t> GetMainInstrumentId() const noexcept;
+    /// The instrument of the first part, or of the preset itself when it is no container.
+    std::int32_t GetFirstPartInstrumentId() const noexcept;
+    /// Instrument of slot n; 0 (logged) when n is out of range.
+    std::int32_t GetInstrumentIdOfSlot(std::uint32_t slot) const;
+    /// Variation of slot n (a part's negative variation reads 0); -1 (logged) out of range.
+    std::int32_t GetVariationOfSlot(std::uint32_t slot) const;
+    /// Version text of slot n; "" (logged) out of range.
+    std::string GetVersionOfSlot(std::uint32_t slot) const;
+    /// (major, minor, patch) of the version of slot n; a fourth number is cut off first.
+    Version GetVersionNumbersOfSlot(std::uint32_t slot) const;
+    /// `id.instrumentId`, then the instrument of every part in order.
+    std::vector<std::int32_t> GetInstrumentIds() const;
+    /// Copies instrument, variation and version of slots 1 and 2 into the part headers;
+    /// false when the preset is no container.
+    bool UpdatePartHeaders();
+    /// Sets "FX1_SELECTOR"/"FX2_SELECTOR" of a host multi from its first part's instrument.
+    bool SetFxSelectorsFromSlotInstrument();
+    /// Empties slot n of a container: its identity, its parts and every key under its prefix.
+    bool RemoveSlot(std::uint32_t slot);
+    /// Keeps only the values of child x of a multi-voice instrument, moved to child y.
+    bool ConvertPresetChildXToChildY(std::int32_t childX, std::int32_t childY);
+    /// The preset to load when `selected` is chosen for slot n of `current` (0 = the whole
+    /// preset). A slot beyond `current.parts` is refused: the result is a copy of `current`.
+    static PresetData BuildPresetForSlot(const PresetDataId& selected, const PresetData& current,
+                                         std::uint32_t slot, std::int32_t instrumentId);
+
+    // ---- Slots of the preset-library host's multi format (instrument 60) ----
+
+    /// Wraps this single preset into slot 1 or 2 of a host multi of the given mode.
+    bool ConvertPresetToSonariumSlot(std::uint32_t slot, std::int32_t mode);
+    /// Replaces this container by the single preset of slot 1 or 2.
+    bool ConvertSonariumSlotToPluginSingle(std::uint32_t slot, bool keepName);
+    /// Puts `source` (a single preset) into slot 1 or 2 of this host multi.
+    bool ReplaceSonariumSlotWithPluginSingle(const PresetData& source, std::uint32_t slot);
+
+    // ---- Macros and mapped parameters ----
+
+    /// Erases the listed keys; true when at least one entry was erased.
+    bool RemoveParameters(const std::vector<std::string>& paramKeys, const std::vector<std::string>& textKeys);
+    /// Erases the macro entries of a slot (one macro 0..3, or all four with the mapping
+    /// families); false when nothing was erased or the index is 4 or more.
+    bool RemoveMacrosParameters(std::int32_t slot, std::optional<std::uint32_t> macroIndex = std::nullopt);
+    /// Writes the default macro names under the main part's prefix. Always true.
+    bool SetDefaultMacroNames(std::optional<std::uint32_t> macroIndex = std::nullopt);
+    /// Writes the macro names in their canonical case ("FX", else a capital first). Always true.
+    bool NormalizeMacroNames();
+    /// Erases every text value whose key holds "__STATE__RESERVED__"; true when one was erased.
+    bool RemoveReservedStateValues();
+    /// Erases the macro mappings of slot 0; true when one was erased.
+    bool RemoveMacroMappings();
+
+    // ---- Repairs after reading ----
+
+    /// Runs every repair of an older preset in a fixed order. Always true.
+    bool ApplyCompatibilityFixes();
+    /// Repairs the parameter values of slot n (0 = the preset itself). Always true.
+    bool ApplyParameterFixes(std::int32_t slot);
+    /// Sets `id.instrumentVariation` from the variation parameter (instrument 7 also `mode`).
+    void UpdateVariationFromParameters();
+    /// Sets the variation of slot 0, 1 or 2 from its variation parameter; true when found.
+    bool UpdateVariationOfSlotFromParameters(std::int32_t slot);
+
+    // ---- Files (read flags: kReadCheckFileSystem, kReadApplyFixes) ----
+
+    /// Reads a whole preset file into `preset`; false (logged) when it cannot be read.
+    static bool ReadPresetFile(const std::filesystem::path& path, PresetData& preset, unsigned flags);
+    /// Reads only the identity of a preset file; false (logged) when it cannot be read.
+    static bool ReadPresetId(const std::filesystem::path& path, PresetDataId& id, unsigned flags);
+    /// Writes `preset` through a temporary file that is read back and compared before it
+    /// replaces `path`; on any failure the old file stays as it was.
+    static bool WritePresetFile(const std::filesystem::path& path, PresetData& preset);
+    /// Writes the preset at root / kind / pack / name; refuses an empty or unsafe name or pack.
+    bool SaveToFile(const std::string& root);
+    /// Writes the preset at `fullPath`; refuses an empty name, pack or path.
+    bool SaveToFileFromFullPath(const std::string& fullPath);
+    /// Makes `id.name` and `id.pack` follow the file name and folder of `path`, and rewrites
+    /// the file (safely) when they changed. A failed rewrite is logged; `id` is still updated.
+    static void CheckPresetDataAgainstFileSystem(const std::filesystem::path& path, PresetDataId& id);
+    /// Reads the favourite mark of a factory preset from its side file; false when absent.
+    static bool ReadFactoryEditInfo(const std::filesystem::path& path, PresetDataId& id);
+    /// Writes the favourite mark of a factory preset to its side file.
+    static bool WriteFactoryEditInfo(const std::filesystem::path& path, const PresetDataId& id);
 };
 
 /// The favourite mark of a factory preset: the whole content of its side file.

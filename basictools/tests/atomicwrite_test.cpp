@@ -1,0 +1,69 @@
+#include "basictools/xml/AtomicFileWrite.h"
+
+#include "TempTree.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace
+{
+
+std::string Contents(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::size_t EntryCount(const std::string& folder)
+{
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder))
+        ++count;
+    return count;
+}
+
+TEST(AtomicFileWrite, VerifyStepSeesTheWholeFileBeforeTheRename)
+{
+    TempTree tree;
+    const std::string target = tree.Touch("f.txt", "old");
+    std::string seen;
+    EXPECT_EQ(Corvane::WriteFileAtomically(target, "new content",
+                                           [&](const std::string& temporary) {
+                                               seen = Contents(temporary);
+                                               return Contents(target) == "old";
+                                           }),
+              Corvane::AtomicWriteResult::kDone);
+    EXPECT_EQ(seen, "new content");
+    EXPECT_EQ(Contents(target), "new content");
+    EXPECT_EQ(EntryCount(tree.Root()), 1u);
+}
+
+TEST(AtomicFileWrite, EveryFailureKeepsTheOldFileAndNoTemporary)
+{
+    using Corvane::AtomicWriteResult;
+    TempTree tree;
+    const std::string target = tree.Touch("f.txt", "old");
+    EXPECT_EQ(Corvane::WriteFileAtomically(target, "new", [](const std::string&) { return false; }),
+              AtomicWriteResult::kVerifyFailed);
+    EXPECT_EQ(Corvane::WriteFileAtomically(target, "new",
+                                           [](const std::string&) -> bool { throw std::runtime_error("x"); }),
+              AtomicWriteResult::kVerifyFailed);
+    for (const AtomicWriteResult injected : {AtomicWriteResult::kCreateFailed, AtomicWriteResult::kRenameFailed})
+    {
+        Corvane::SetAtomicWriteFailureForTesting(injected);
+        EXPECT_EQ(Corvane::WriteFileAtomically(target, "new", {}), injected);
+        EXPECT_FALSE(Corvane::WriteFileAtomically(target, "new"));
+        Corvane::SetAtomicWriteFailureForTesting(AtomicWriteResult::kDone);
+    }
+    EXPECT_EQ(Corvane::WriteFileAtomically(tree.Path("missing/f.txt"), "new", {}), AtomicWriteResult::kCreateFailed);
+    EXPECT_EQ(Contents(target), "old");
+    EXPECT_EQ(EntryCount(tree.Root()), 1u);
+}
+
+} // namespace

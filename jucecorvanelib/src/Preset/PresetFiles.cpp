@@ -1,0 +1,528 @@
+#include "jucecorvanelib/src/Preset/PresetFiles.h"
+
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
+#include "jucecorvanelib/src/Preset/PresetTaxonomy.h"
+#include "jucecorvanelib/src/Preset/PresetSlots.h"
+
+#include "basictools/common/Paths.h"
+#include "basictools/log/CLog.h"
+#include "basictools/resources/Resources.h"
+#include "basictools/xml/AtomicFileWrite.h"
+
+#include <fstream>
+#include <iomanip>
+#include <limits>
+#include <mutex>
+#include <sstream>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+/// Located line on "preset" naming the public operation, whichever helper reports it.
+#define PRESET_LOG(level, function, ...)                                                                     \
+    CLog::GetInstance().Log("preset", (level), ::corvane_log_detail::BaseName(__FILE__), ":", __LINE__, " [", \
+                            (function), "] ", __VA_ARGS__)
+
+namespace Corvane::JuceCorvaneLib
+{
+
+namespace
+{
+std::mutex gHookMutex;
+std::function<void(PresetData&)> gReadBackHook;
+
+/// A path in quoted form: in double quotes, with '"' and '&' escaped by '&'.
+std::string Quoted(const fs::path& path)
+{
+    std::ostringstream text;
+    text << std::quoted(path.string(), '"', '&');
+    return text.str();
+}
+
+/// The folder part of a folder text: up to its last separator, backslashes as '/', without the
+/// final '/', so that appending "/x" gives one separator.
+std::string FolderPart(std::string text)
+{
+    for (char& c : text)
+        if (c == '\\')
+            c = '/';
+    const std::size_t slash = text.rfind('/');
+    if (slash == std::string::npos)
+        return {};
+    text.erase(slash);
+    return text;
+}
+
+/// Reads the whole file into `out`; throws when it cannot be opened or is larger than `cap`.
+void ReadCappedFile(const fs::path& path, std::uintmax_t cap, std::string& out)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot open the file");
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(path, error);
+    if (error)
+        throw std::runtime_error("cannot read the file size: " + error.message());
+    if (size > cap)
+        throw std::runtime_error("file of " + std::to_string(size) + " bytes is larger than the limit of " +
+                                 std::to_string(cap) + " bytes");
+    out.assign(static_cast<std::size_t>(size), '\0');
+    in.read(out.data(), static_cast<std::streamsize>(size));
+    out.resize(static_cast<std::size_t>(in.gcount()));
+}
+
+/// Parses a whole preset file into a fresh record. Throws on any fault.
+PresetData ReadWholePreset(const fs::path& path)
+{
+    std::string bytes;
+    ReadCappedFile(path, kMaxPresetFileBytes, bytes);
+    std::istringstream stream(std::move(bytes));
+    PresetData preset;
+    preset.ReadFromStream(stream);
+    return preset;
+}
+
+bool IsReadOnlyFile(const fs::path& path)
+{
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    return !error && fs::exists(status) && (status.permissions() & fs::perms::owner_write) == fs::perms::none;
+}
+
+/// Serialises `preset`, writes it next to `path`, reads it back, compares, then renames it over
+/// `path`. Every failure leaves `path` as it was and is logged under the name `function`.
+bool WriteVerified(const fs::path& path, PresetData& preset, const char* function)
+{
+    std::error_code error;
+    const fs::path parent = path.parent_path();
+    if (!parent.empty() && !fs::is_directory(parent, error))
+    {
+        fs::create_directories(parent, error);
+        if (error || !fs::is_directory(parent, error))
+        {
+            PRESET_LOG(CLog::kError, function, "could not reopen preset for save for error checking permissions: ",
+                       path.string());
+            return false;
+        }
+    }
+
+    std::string content;
+    try
+    {
+        std::ostringstream stream;
+        preset.WriteToStream(stream);
+        content = stream.str();
+    }
+    catch (const std::exception& e)
+    {
+        PRESET_LOG(CLog::kError, function, "Failed to write data to ", Quoted(path), " with error : ", e.what());
+        return false;
+    }
+    catch (...)
+    {
+        PRESET_LOG(CLog::kError, function, "Failed to write data to ", Quoted(path));
+        return false;
+    }
+
+    const auto verify = [&](const std::string& temporaryPath) {
+        std::ifstream check(temporaryPath, std::ios::binary);
+        if (!check)
+        {
+            PRESET_LOG(CLog::kError, function, "could not reopen preset after save for error checking: ",
+                       path.string());
+            return false;
+        }
+        check.close();
+        try
+        {
+            PresetData readBack = ReadWholePreset(temporaryPath);
+            {
+                std::lock_guard<std::mutex> lock(gHookMutex);
+                if (gReadBackHook)
+                    gReadBackHook(readBack);
+            }
+            if (!readBack.IsDifferentFrom(preset))
+                return true;
+            PRESET_LOG(CLog::kError, function, "error while writing preset ", preset.id.ToString());
+        }
+        catch (const std::exception& e)
+        {
+            PRESET_LOG(CLog::kError, function, "Failed to check for errors in file ", Quoted(path),
+                       " with error : ", e.what());
+        }
+        catch (...)
+        {
+            PRESET_LOG(CLog::kError, function, "Failed to check for errors in file ", Quoted(path));
+        }
+        return false;
+    };
+
+    switch (WriteFileAtomically(path.string(), content, verify))
+    {
+    case AtomicWriteResult::kDone:
+        CLog::GetInstance().Log("preset", CLog::kNotice, "save preset to file : ", path.string());
+        return true;
+    case AtomicWriteResult::kCreateFailed:
+        PRESET_LOG(CLog::kError, function, "could not reopen preset for save for error checking permissions: ",
+                   path.string());
+        return false;
+    case AtomicWriteResult::kWriteFailed:
+        PRESET_LOG(CLog::kError, function, "Failed to write data to ", Quoted(path),
+                   " with error : the temporary file could not be written");
+        return false;
+    case AtomicWriteResult::kVerifyFailed:
+        return false; // logged by the check
+    case AtomicWriteResult::kRenameFailed:
+        PRESET_LOG(CLog::kError, function, "Failed to write data to ", Quoted(path),
+                   " with error : the file could not be replaced");
+        return false;
+    }
+    return false;
+}
+
+void LogInvalidPreset(const char* function, const fs::path& path, const char* what)
+{
+    if (what)
+        PRESET_LOG(CLog::kError, function, "Invalid preset : could not read data \"", Quoted(path),
+                   "\" with error : ", what);
+    else
+        PRESET_LOG(CLog::kError, function, "Invalid preset : could not read data \"", Quoted(path), "\"");
+}
+
+bool NamesMissing(const PresetDataId& id, const char* function)
+{
+    if (!id.name.empty() && !id.pack.empty())
+        return false;
+    PRESET_LOG(CLog::kError, function, "can not save a preset that has no pack nor preset name : ", id.ToString());
+    return true;
+}
+} // namespace
+
+void SetPresetReadBackHookForTesting(std::function<void(PresetData&)> hook)
+{
+    std::lock_guard<std::mutex> lock(gHookMutex);
+    gReadBackHook = std::move(hook);
+}
+
+// ---- Folders and paths ---------------------------------------------------------------------------
+
+std::string GetPresetsFolder()
+{
+    Resources& resources = Resources::GetInstance();
+    return GetPresetsFolder(resources.GetResourcesFolder(), resources.GetProgramDataFolder());
+}
+
+std::string GetPresetsFolder(const std::string& resourcesFolder, const std::string& programDataFolder)
+{
+    // Without a resources folder "beside the resources" would be the file-system root.
+    const std::string beside = FolderPart(resourcesFolder);
+    const std::string candidateA = beside.empty() ? std::string() : beside + "/preset";
+    const std::string candidateB =
+        programDataFolder.empty() ? std::string() : programDataFolder + "/" + kPresetsProgramDataSubfolder;
+
+    std::error_code error;
+    std::string result;
+    if (!candidateA.empty() && fs::exists(candidateA, error))
+        result = candidateA;
+    else if (!candidateB.empty() && fs::exists(candidateB, error))
+        result = candidateB;
+    else
+    {
+        result = !candidateA.empty() ? candidateA : candidateB;
+        if (!result.empty())
+        {
+            fs::create_directories(result, error);
+            if (error)
+                CLog::GetInstance().Log("description", CLog::kError, "[CONF] Cannot create presets folder ", result,
+                                        " : ", error.message());
+        }
+    }
+    CLog::GetInstance().Log("description", CLog::kInfo, "[CONF] Presets located on ", result);
+    return result;
+}
+
+std::optional<fs::path> GetSafePresetPath(const fs::path& root, const PresetDataId& id, bool factory)
+{
+    return JoinUnderRoot(root, {factory ? kFactoryFolderName : kUserFolderName, id.pack, id.name});
+}
+
+std::optional<fs::path> GetFactoryEditInfoPath(const fs::path& presetPath)
+{
+    const fs::path name = presetPath.filename();
+    const fs::path d1 = presetPath.parent_path();
+    const fs::path d2 = d1.parent_path();
+    const fs::path d3 = d2.parent_path();
+    if (name.empty() || d1.filename().empty() || d2.filename().empty() || d3.filename().empty())
+        return std::nullopt;
+    const std::string d1Name = d1.filename().string();
+    fs::path side = d3.parent_path() / kFactoryEditFolderName / d3.filename() / d2.filename() /
+                    (d1Name == kVintageFactoryBankName ? std::string(kFactoryFolderName) : d1Name);
+    side /= name.string() + kFactoryEditSuffix;
+    return side;
+}
+
+std::string GetDefaultPresetFilePath(const std::string& key)
+{
+    std::string path = FolderPart(Resources::GetInstance().GetResourcesFolder()) + "/tmp/defaultpreset";
+    if (GetInstrumentInfo(kProductInstrumentId).category == kCategoryEffect && IsSafePathComponent(key))
+        path += key;
+    return path + ".pref";
+}
+
+// ---- Versions --------------------------------------------------------------------------------------
+
+namespace
+{
+std::int32_t ReadSignedLeadingNumber(std::string_view text)
+{
+    bool negative = false;
+    if (!text.empty() && text.front() == '-')
+    {
+        negative = true;
+        text.remove_prefix(1);
+    }
+    std::int64_t value = 0;
+    bool digits = false;
+    for (const char c : text)
+    {
+        if (c < '0' || c > '9')
+            break;
+        digits = true;
+        value = value * 10 + (c - '0');
+        if (value > std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1)
+            return 0;
+    }
+    if (!digits)
+        return 0;
+    value = negative ? -value : value;
+    if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max())
+        return 0;
+    return static_cast<std::int32_t>(value);
+}
+} // namespace
+
+std::pair<std::int32_t, std::int32_t> ParseMajorMinorVersion(const std::string& text)
+{
+    const std::size_t dot = text.find('.');
+    if (text.empty() || dot == std::string::npos)
+        return {0, 0};
+    const std::string_view view(text);
+    const std::pair<std::int32_t, std::int32_t> version{ReadSignedLeadingNumber(view.substr(0, dot)),
+                                                        ReadSignedLeadingNumber(view.substr(dot + 1))};
+    if (version.first == 0 && version.second == 0)
+        CLog::GetInstance().Log("preset", CLog::kWarning, ::corvane_log_detail::BaseName(__FILE__), ":", __LINE__,
+                                " [operator ()] Invalid version string : ", text);
+    return version;
+}
+
+bool VersionAStrictlyGreaterThanVersionB(const std::string& a, const std::string& b)
+{
+    const auto versionA = ParseMajorMinorVersion(a);
+    const auto versionB = ParseMajorMinorVersion(b);
+    return versionA.first > versionB.first ||
+           (versionA.first == versionB.first && versionA.second > versionB.second);
+}
+
+void StampSonariumVersions(std::int32_t instrumentId, PresetDataId& id, bool stampLast)
+{
+    if (instrumentId != kHostMultiInstrumentId)
+        return;
+    if (id.isFactory && id.snVersionFirst.empty())
+        id.snVersionFirst = kSonariumVersionText;
+    if (stampLast)
+        id.snVersionLast = kSonariumVersionText;
+}
+
+// ---- Reading -----------------------------------------------------------------------------------------
+
+bool PresetData::ReadPresetFile(const fs::path& path, PresetData& preset, unsigned flags)
+{
+    {
+        std::ifstream probe(path, std::ios::binary);
+        if (!probe)
+        {
+            PRESET_LOG(CLog::kError, "ReadPresetFile", "Could not read preset. File not found: ", Quoted(path));
+            return false;
+        }
+    }
+    try
+    {
+        preset = ReadWholePreset(path);
+        if (flags & kReadCheckFileSystem)
+            CheckPresetDataAgainstFileSystem(path, preset.id);
+        if (preset.id.isFactory)
+            ReadFactoryEditInfo(path, preset.id);
+        if (preset.id.instrumentVariation == -1)
+            preset.UpdateVariationFromParameters();
+        if (IsContainerInstrument(preset.id.instrumentId) &&
+            (preset.id.instrumentPart1 == 0 || preset.id.instVersionPart1.empty()) &&
+            (preset.id.instrumentPart2 == 0 || preset.id.instVersionPart2.empty()))
+            preset.UpdatePartHeaders();
+        if (flags & kReadApplyFixes)
+            preset.ApplyCompatibilityFixes();
+        CLOG("preset", CLog::kInfo, "+ preset ", preset.id.name, " in bank ", preset.id.pack, " from file ",
+             Quoted(path));
+        return true;
+    }
+    catch (const std::exception& e)
+    {
+        LogInvalidPreset("ReadPresetFile", path, e.what());
+    }
+    catch (...)
+    {
+        LogInvalidPreset("ReadPresetFile", path, nullptr);
+    }
+    return false;
+}
+
+bool PresetData::ReadPresetId(const fs::path& path, PresetDataId& id, unsigned flags)
+{
+    try
+    {
+        std::ifstream in(path, std::ios::binary);
+        if (!in)
+            throw std::runtime_error("cannot open the file");
+        PresetData head;
+        PresetDataParseHelper(head).ReadFromStream(in);
+        in.close();
+        PresetDataId readId = std::move(head.id);
+        if (flags & kReadCheckFileSystem)
+            CheckPresetDataAgainstFileSystem(path, readId);
+        if (readId.isFactory)
+            ReadFactoryEditInfo(path, readId);
+        if (flags & kReadApplyFixes)
+            readId.ConvertLegacyTaxonomy();
+        id = std::move(readId);
+        return true;
+    }
+    catch (const std::exception& e)
+    {
+        LogInvalidPreset("ReadPresetId", path, e.what());
+    }
+    catch (...)
+    {
+        LogInvalidPreset("ReadPresetId", path, nullptr);
+    }
+    return false;
+}
+
+void PresetData::CheckPresetDataAgainstFileSystem(const fs::path& path, PresetDataId& id)
+{
+    const std::string fileName = path.filename().string();
+    const std::string folderName = path.parent_path().filename().string();
+    if (id.name == fileName && (id.playlistPreset != 0 || id.pack == folderName))
+        return;
+
+    PresetData whole = ReadWholePreset(path);
+    whole.id.name = fileName;
+    if (id.playlistPreset == 0)
+        whole.id.pack = folderName;
+
+    // The file system decides name and pack in memory; the file follows when it can be rewritten.
+    if (IsReadOnlyFile(path))
+        PRESET_LOG(CLog::kError, "CheckPresetDataAgainstFileSystem",
+                   "could not reopen preset for save for error checking permissions: ", path.string());
+    else
+        WriteVerified(path, whole, "CheckPresetDataAgainstFileSystem");
+
+    id.name = fileName;
+    if (id.playlistPreset == 0)
+        id.pack = folderName;
+}
+
+// ---- Writing -------------------------------------------------------------------------------------
+
+bool PresetData::WritePresetFile(const fs::path& path, PresetData& preset)
+{
+    if (path.empty())
+    {
+        PRESET_LOG(CLog::kError, "WritePresetFile", "Couldn't write preset file, empty path");
+        return false;
+    }
+    try
+    {
+        std::error_code error;
+        if (fs::exists(path, error))
+            PRESET_LOG(CLog::kInfo, "WritePresetFile", "Writing preset to a file that already exists.", Quoted(path));
+        return WriteVerified(path, preset, "WritePresetFile");
+    }
+    catch (const std::exception& e)
+    {
+        PRESET_LOG(CLog::kError, "WritePresetFile", "Failed to write data to ", Quoted(path), " with error : ", e.what());
+    }
+    catch (...)
+    {
+        PRESET_LOG(CLog::kError, "WritePresetFile", "Failed to write data to ", Quoted(path));
+    }
+    return false;
+}
+
+bool PresetData::SaveToFile(const std::string& root)
+{
+    if (NamesMissing(id, "SaveToFile"))
+        return false;
+    const std::optional<fs::path> path = GetSafePresetPath(root, id, id.isFactory);
+    if (!path)
+    {
+        PRESET_LOG(CLog::kError, "SaveToFile", "can not save a preset whose pack or name is no valid file name : ",
+                   id.ToString());
+        return false;
+    }
+    return WritePresetFile(*path, *this);
+}
+
+bool PresetData::SaveToFileFromFullPath(const std::string& fullPath)
+{
+    if (NamesMissing(id, "SaveToFileFromFullPath"))
+        return false;
+    if (fullPath.empty())
+    {
+        PRESET_LOG(CLog::kError, "SaveToFileFromFullPath", "can not save a preset with an empty path");
+        return false;
+    }
+    return WritePresetFile(fullPath, *this);
+}
+
+// ---- Favourite side files --------------------------------------------------------------------
+
+bool PresetData::ReadFactoryEditInfo(const fs::path& path, PresetDataId& id)
+{
+    const std::optional<fs::path> side = GetFactoryEditInfoPath(path);
+    if (!side)
+        return false;
+    try
+    {
+        std::string bytes;
+        ReadCappedFile(*side, kMaxFactoryEditFileBytes, bytes);
+        std::istringstream stream(std::move(bytes));
+        PresetDataFactoryModified mark;
+        mark.ReadFromStream(stream);
+        id.isFavorite = mark.isFavorite;
+        return true;
+    }
+    catch (...)
+    {
+        return false; // no side file: the mark of the preset file stands
+    }
+}
+
+bool PresetData::WriteFactoryEditInfo(const fs::path& path, const PresetDataId& id)
+{
+    const std::optional<fs::path> side = GetFactoryEditInfoPath(path);
+    if (!side)
+        return false;
+    try
+    {
+        std::error_code error;
+        fs::create_directories(side->parent_path(), error);
+        std::ostringstream stream;
+        PresetDataFactoryModified{id.isFavorite}.WriteToStream(stream);
+        return WriteFileAtomically(side->string(), stream.str());
+    }
+    catch (...)
+    {
+        return false;
+    }
+}
+
+} // namespace Corvane::JuceCorvaneLib

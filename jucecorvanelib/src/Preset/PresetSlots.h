@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace Corvane::JuceCorvaneLib
+{
+
+/// Instrument ids with a fixed role in multi-part presets.
+inline constexpr std::int32_t kLegacyHostMultiInstrumentId = 1; ///< Predecessor of the host multi.
+inline constexpr std::int32_t kContainerInstrumentId = 50;      ///< Another container kind.
+inline constexpr std::int32_t kHostMultiInstrumentId = 60;      ///< The preset-library host's multi.
+inline constexpr std::int32_t kMultiVoiceTenInstrumentId = 26;  ///< Ten voices, always multi.
+/// Version text of a converted host multi: the generation number of row 60 of the table.
+inline constexpr const char* kHostMultiVersionText = "5";
+/// Index added to hardware-mapped values of slot 2 inside a host multi.
+inline constexpr std::int32_t kSlot2HardwareOffset = 20;
+
+/// Key families of macros and mappings (a slot prefix goes in front).
+inline constexpr const char* kHardwareMappedPrefix = "__HW_Mapped__";
+inline constexpr const char* kMappedPrefix = "__Mapped__";
+inline constexpr const char* kReservedStateMarker = "__STATE__RESERVED__";
+inline constexpr const char* kFx1SelectorKey = "FX1_SELECTOR";
+inline constexpr const char* kFx2SelectorKey = "FX2_SELECTOR";
+inline constexpr int kMacroCount = 4;
+inline constexpr int kMappingsPerMacro = 36;
+inline constexpr int kCurvePoints = 32;
+inline constexpr int kFamilyMappings = 20;
+
+/// True for instruments 1, 50 and 60.
+bool IsContainerInstrument(std::int32_t instrumentId) noexcept;
+/// The parameter prefix of slot `slot` of `instrumentId` (empty for slot 0 of a container).
+std::string GetSlotPrefix(std::uint32_t slot, std::int32_t instrumentId);
+/// "_Slot" n "_": the prefix of slot n of the host multi.
+std::string GetHostSlotPrefix(std::uint32_t slot);
+bool StartsWith(std::string_view text, std::string_view prefix) noexcept;
+
+} // namespace Corvane::JuceCorvaneLib

@@ -1,0 +1,390 @@
+#include "jucecorvanelib/src/Preset/PresetFiles.h"
+
+#include "basictools/common/Paths.h"
+#include "basictools/resources/Resources.h"
+#include "basictools/tests/LogCapture.h"
+#include "basictools/xml/AtomicFileWrite.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace Corvane::JuceCorvaneLib
+{
+namespace
+{
+
+std::string ReadBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+std::vector<std::string> ListTree(const fs::path& root)
+{
+    std::vector<std::string> entries;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        entries.push_back(fs::relative(entry.path(), root).string());
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+PresetData Sample(std::string pack = "Bank", std::string name = "Lead One")
+{
+    PresetData preset(PresetDataId(std::move(pack), std::move(name), "Lead", "Me"));
+    preset.id.instrumentId = 73;
+    preset.id.instrumentVersion = "1.0.0";
+    preset.id.instrumentVariation = 0;
+    preset.paramValues = {{"Volume", 0.5f}, {"Cutoff", 0.25f}};
+    preset.textValues = {{"Blob", std::string("a\0b", 3)}};
+    return preset;
+}
+
+class PresetFiles : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/preset_files_XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        mTemp = pattern;
+        mRoot = mTemp / "root";
+        fs::create_directories(mRoot);
+        mLog = std::make_unique<LogCapture>(std::string(TESSARO_BINARY_DIR) + "/preset_files_log.conf",
+                                            std::vector<std::string>{"preset", "description", "common"});
+    }
+    void TearDown() override
+    {
+        SetAtomicWriteFailureForTesting(AtomicWriteResult::kDone);
+        SetPresetReadBackHookForTesting({});
+        mLog.reset();
+        std::error_code error;
+        fs::permissions(mTemp, fs::perms::owner_all, fs::perm_options::add, error);
+        for (const auto& entry : fs::recursive_directory_iterator(mTemp, error))
+            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, error);
+        fs::remove_all(mTemp, error);
+    }
+
+    /// Writes `preset` at root / User / pack / name and returns the path.
+    fs::path Store(PresetData preset)
+    {
+        const fs::path path = mRoot / "User" / preset.id.pack / preset.id.name;
+        EXPECT_TRUE(PresetData::WritePresetFile(path, preset));
+        return path;
+    }
+
+    fs::path mTemp;
+    fs::path mRoot;
+    std::unique_ptr<LogCapture> mLog;
+};
+
+TEST_F(PresetFiles, PresetsRootChoice)
+{
+    const std::string resources = (mTemp / "install" / "resources").string() + "/";
+    const std::string programData = (mTemp / "ProgramData").string();
+    const std::string a = (mTemp / "install" / "resources" / "preset").string();
+    const std::string b = programData + "/Corvane/Presets";
+
+    EXPECT_EQ(GetPresetsFolder(resources, programData), a); // neither: A, created
+    EXPECT_TRUE(fs::is_directory(a));
+    EXPECT_FALSE(fs::exists(b));
+    EXPECT_TRUE(mLog->HasMessage("description", CLog::kInfo, "[CONF] Presets located on " + a));
+
+    fs::remove_all(a);
+    fs::create_directories(b);
+    EXPECT_EQ(GetPresetsFolder(resources, programData), b);
+    EXPECT_FALSE(fs::exists(a));
+    fs::create_directories(a);
+    EXPECT_EQ(GetPresetsFolder(resources, programData), a);
+
+    // No resources folder: never a folder at the file-system root.
+    fs::remove_all(b);
+    EXPECT_EQ(GetPresetsFolder("", programData), b);
+    EXPECT_TRUE(fs::is_directory(b));
+}
+
+TEST_F(PresetFiles, PresetsRootFromKnownFolders)
+{
+    ::setenv(platform::kKnownFoldersRootVariable, mTemp.c_str(), 1);
+    Resources::DestroyInstance();
+    Resources::GetInstance().SetResourcesFolder((mTemp / "res").string());
+    fs::create_directories(mTemp / "ProgramData" / "Corvane" / "Presets");
+    EXPECT_EQ(GetPresetsFolder(), (mTemp / "ProgramData" / "Corvane" / "Presets").string());
+    EXPECT_EQ(GetDefaultPresetFilePath("anything"), (mTemp / "res" / "tmp" / "defaultpreset.pref").string());
+    Resources::DestroyInstance();
+    ::unsetenv(platform::kKnownFoldersRootVariable);
+}
+
+TEST_F(PresetFiles, WriteReadAndIdentity)
+{
+    PresetData preset = Sample();
+    preset.paramValues["Broken"] = std::nanf("");
+    preset.paramValues["Huge"] = INFINITY;
+    const fs::path path = mRoot / "User" / "Bank" / "Lead One";
+    ASSERT_TRUE(PresetData::WritePresetFile(path, preset)); // folders created, NaN written as 0
+    EXPECT_TRUE(mLog->HasMessage("preset", CLog::kNotice, "save preset to file : " + path.string()));
+    EXPECT_EQ(preset.paramValues.at("Broken"), 0.0f);
+
+    PresetData read;
+    ASSERT_TRUE(PresetData::ReadPresetFile(path, read, 3));
+    EXPECT_EQ(read.paramValues.at("Huge"), 0.0f);
+    EXPECT_EQ(read.textValues, preset.textValues);
+    EXPECT_TRUE(mLog->Contains("+ preset Lead One in bank Bank from file \"" + path.string() + "\""));
+
+    PresetDataId id;
+    ASSERT_TRUE(PresetData::ReadPresetId(path, id, 3));
+    EXPECT_EQ(id, read.id);
+
+    preset.paramValues["Volume"] = 0.9f;
+    ASSERT_TRUE(PresetData::WritePresetFile(path, preset));
+    EXPECT_TRUE(mLog->HasLocatedMessage("preset", CLog::kInfo, "WritePresetFile",
+                                        "Writing preset to a file that already exists.\"" + path.string() + "\""));
+    ASSERT_TRUE(PresetData::ReadPresetFile(path, read, 0));
+    EXPECT_EQ(read.paramValues.at("Volume"), 0.9f);
+    EXPECT_EQ(ListTree(mRoot), (std::vector<std::string>{"User", "User/Bank", "User/Bank/Lead One"}));
+
+    const fs::path missing = mRoot / "User" / "Bank" / "Nope";
+    PresetData untouched = Sample();
+    EXPECT_FALSE(PresetData::ReadPresetFile(missing, untouched, 3));
+    EXPECT_FALSE(untouched.IsDifferentFrom(Sample()));
+    EXPECT_TRUE(mLog->HasLocatedMessage("preset", CLog::kError, "ReadPresetFile",
+                                        "Could not read preset. File not found: \"" + missing.string() + "\""));
+    EXPECT_FALSE(PresetData::ReadPresetId(missing, id, 3));
+    EXPECT_TRUE(mLog->Contains("[ReadPresetId] Invalid preset : could not read data \"\"" + missing.string() +
+                               "\"\" with error : "));
+
+    std::ofstream(mRoot / "garbage") << "22 serialization::archive 10 nonsense";
+    EXPECT_FALSE(PresetData::ReadPresetFile(mRoot / "garbage", read, 0));
+    EXPECT_TRUE(mLog->Contains("[ReadPresetFile] Invalid preset : could not read data \"\""));
+    EXPECT_FALSE(PresetData::WritePresetFile("", preset));
+    EXPECT_TRUE(mLog->HasLocatedMessage("preset", CLog::kError, "WritePresetFile", "Couldn't write preset file, empty path"));
+}
+
+TEST_F(PresetFiles, SaveRules)
+{
+    PresetData preset = Sample();
+    ASSERT_TRUE(preset.SaveToFile(mRoot.string()));
+    EXPECT_TRUE(fs::exists(mRoot / "User" / "Bank" / "Lead One"));
+    preset.id.isFactory = true;
+    ASSERT_TRUE(preset.SaveToFile(mRoot.string()));
+    EXPECT_TRUE(fs::exists(mRoot / "Factory" / "Bank" / "Lead One"));
+    ASSERT_TRUE(preset.SaveToFileFromFullPath((mRoot / "elsewhere").string()));
+
+    PresetData noPack = Sample("");
+    EXPECT_FALSE(noPack.SaveToFile(mRoot.string()));
+    EXPECT_FALSE(noPack.SaveToFileFromFullPath((mRoot / "x").string()));
+    EXPECT_TRUE(mLog->Contains("[SaveToFileFromFullPath] can not save a preset that has no pack nor preset name : "));
+    EXPECT_FALSE(preset.SaveToFileFromFullPath(""));
+    EXPECT_TRUE(mLog->HasLocatedMessage("preset", CLog::kError, "SaveToFileFromFullPath",
+                                        "can not save a preset with an empty path"));
+    EXPECT_FALSE(preset.SaveToFile("")); // never relative to the working folder
+    EXPECT_FALSE(fs::exists(mRoot / "x"));
+}
+
+TEST_F(PresetFiles, HostileNamesAreRefused)
+{
+    const std::string longName(300, 'n');
+    const std::vector<std::string> hostile{"", ".", "..", "../x", "a/b", "a\\b", std::string("a\0b", 3),
+                                           "tab\there", std::string("bell\x07"), "del\x7f", longName};
+    for (const std::string& text : hostile)
+        EXPECT_FALSE(IsSafePathComponent(text)) << text;
+    for (const std::string& text : std::vector<std::string>{"Lead One", "é accent", "a.b", "...x", std::string(255, 'n')})
+        EXPECT_TRUE(IsSafePathComponent(text)) << text;
+
+    for (const std::string& text : hostile)
+    {
+        PresetData asPack = Sample(text.empty() ? "p" : text, "Name");
+        PresetData asName = Sample("Bank", text.empty() ? "n" : text);
+        if (!text.empty())
+        {
+            EXPECT_FALSE(asPack.SaveToFile(mRoot.string())) << text;
+            EXPECT_FALSE(asName.SaveToFile(mRoot.string())) << text;
+        }
+    }
+    EXPECT_TRUE(mLog->Contains("[SaveToFile] can not save a preset whose pack or name is no valid file name : "));
+    EXPECT_TRUE(ListTree(mRoot).empty());
+    EXPECT_EQ(ListTree(mTemp), (std::vector<std::string>{"root"}));
+
+    EXPECT_EQ(JoinUnderRoot(mRoot, {"User", "Bank", "X"}), mRoot / "User" / "Bank" / "X");
+    EXPECT_FALSE(JoinUnderRoot(mRoot, {"User", "..", "X"}));
+    EXPECT_FALSE(JoinUnderRoot(mRoot, {}));
+    EXPECT_FALSE(JoinUnderRoot("", {"a"}));
+    EXPECT_EQ(JoinUnderRoot(mRoot / "a" / ".." / "b", {"c"}), mRoot / "a" / ".." / "b" / "c");
+}
+
+TEST_F(PresetFiles, NameAndPackFollowTheFileSystem)
+{
+    const fs::path original = Store(Sample());
+    const fs::path renamed = original.parent_path() / "Renamed";
+    fs::rename(original, renamed);
+    mLog->Clear();
+    PresetData read;
+    ASSERT_TRUE(PresetData::ReadPresetFile(renamed, read, 3));
+    EXPECT_EQ(read.id.name, "Renamed");
+    EXPECT_TRUE(mLog->HasMessage("preset", CLog::kNotice, "save preset to file : " + renamed.string()));
+    PresetDataId stored;
+    ASSERT_TRUE(PresetData::ReadPresetId(renamed, stored, 0));
+    EXPECT_EQ(stored.name, "Renamed");
+
+    mLog->Clear();
+    const std::string bytes = ReadBytes(renamed);
+    ASSERT_TRUE(PresetData::ReadPresetFile(renamed, read, 3));
+    ASSERT_TRUE(PresetData::ReadPresetId(renamed, stored, 1));
+    EXPECT_FALSE(mLog->Contains("save preset to file"));
+    EXPECT_EQ(ReadBytes(renamed), bytes);
+
+    fs::create_directories(mRoot / "User" / "Other");
+    const fs::path moved = mRoot / "User" / "Other" / "Renamed";
+    fs::rename(renamed, moved);
+    ASSERT_TRUE(PresetData::ReadPresetId(moved, stored, 1));
+    EXPECT_EQ(stored.pack, "Other");
+    ASSERT_TRUE(PresetData::ReadPresetId(moved, stored, 0));
+    EXPECT_EQ(stored.pack, "Other");
+
+    PresetData playlist = Sample("Lists", "Song");
+    playlist.id.playlistPreset = 1;
+    const fs::path listed = Store(playlist);
+    const fs::path elsewhere = mRoot / "User" / "Other" / "Song2";
+    fs::rename(listed, elsewhere);
+    ASSERT_TRUE(PresetData::ReadPresetFile(elsewhere, read, 1));
+    EXPECT_EQ(read.id.name, "Song2");
+    EXPECT_EQ(read.id.pack, "Lists");
+}
+
+TEST_F(PresetFiles, ReadOnlyFileWithNameMismatchReads)
+{
+    const fs::path original = Store(Sample());
+    const fs::path renamed = original.parent_path() / "Renamed";
+    fs::rename(original, renamed);
+    fs::permissions(renamed, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const std::string bytes = ReadBytes(renamed);
+    PresetData read;
+    ASSERT_TRUE(PresetData::ReadPresetFile(renamed, read, 3));
+    EXPECT_EQ(read.id.name, "Renamed");
+    EXPECT_EQ(ReadBytes(renamed), bytes);
+    EXPECT_TRUE(mLog->HasLocatedMessage("preset", CLog::kError, "CheckPresetDataAgainstFileSystem",
+                                        "could not reopen preset for save for error checking permissions: " +
+                                            renamed.string()));
+    EXPECT_FALSE(mLog->Contains("Invalid preset"));
+    EXPECT_EQ(ListTree(renamed.parent_path()), (std::vector<std::string>{"Renamed"}));
+}
+
+TEST_F(PresetFiles, FailedWritesLeaveTheOldFile)
+{
+    const fs::path path = Store(Sample());
+    const std::string bytes = ReadBytes(path);
+    PresetData changed = Sample();
+    changed.paramValues["Volume"] = 1.0f;
+    const auto expectUntouched = [&](const char* what) {
+        EXPECT_EQ(ReadBytes(path), bytes) << what;
+        EXPECT_EQ(ListTree(path.parent_path()), (std::vector<std::string>{"Lead One"})) << what;
+    };
+
+    SetPresetReadBackHookForTesting([](PresetData& back) { back.paramValues["Volume"] = 0.0f; });
+    EXPECT_FALSE(PresetData::WritePresetFile(path, changed));
+    EXPECT_TRUE(mLog->HasLocatedMessage("preset", CLog::kError, "WritePresetFile",
+                                        "error while writing preset " + changed.id.ToString()));
+    expectUntouched("verify mismatch");
+    SetPresetReadBackHookForTesting({});
+
+    SetAtomicWriteFailureForTesting(AtomicWriteResult::kRenameFailed);
+    EXPECT_FALSE(PresetData::WritePresetFile(path, changed));
+    EXPECT_TRUE(mLog->Contains("[WritePresetFile] Failed to write data to \"" + path.string() + "\" with error : "));
+    expectUntouched("rename");
+
+    SetAtomicWriteFailureForTesting(AtomicWriteResult::kCreateFailed);
+    EXPECT_FALSE(PresetData::WritePresetFile(path, changed));
+    const std::string permissions = "could not reopen preset for save for error checking permissions: " + path.string();
+    EXPECT_TRUE(mLog->HasLocatedMessage("preset", CLog::kError, "WritePresetFile", permissions));
+    expectUntouched("read-only folder");
+    SetAtomicWriteFailureForTesting(AtomicWriteResult::kDone);
+
+    if (::geteuid() != 0) // root ignores permission bits
+    {
+        fs::permissions(path.parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
+        EXPECT_FALSE(PresetData::WritePresetFile(path, changed));
+        fs::permissions(path.parent_path(), fs::perms::owner_all);
+        expectUntouched("real read-only folder");
+    }
+
+    std::ofstream(mRoot / "plainfile") << "x";
+    const fs::path underFile = mRoot / "plainfile" / "Bank" / "P";
+    EXPECT_FALSE(PresetData::WritePresetFile(underFile, changed));
+    EXPECT_TRUE(mLog->HasLocatedMessage("preset", CLog::kError, "WritePresetFile",
+                                        "could not reopen preset for save for error checking permissions: " +
+                                            underFile.string()));
+    EXPECT_EQ(ReadBytes(mRoot / "plainfile"), "x");
+}
+
+TEST_F(PresetFiles, FavouriteSideFiles)
+{
+    EXPECT_EQ(GetFactoryEditInfoPath(mRoot / "Tessaro3" / "Factory" / "Vintage Factory" / "X"),
+              mRoot / "FactoryEdit" / "Tessaro3" / "Factory" / "Factory" / "X.info");
+    EXPECT_EQ(GetFactoryEditInfoPath(mRoot / "Tessaro3" / "Factory" / "Keys" / "X"),
+              mRoot / "FactoryEdit" / "Tessaro3" / "Factory" / "Keys" / "X.info");
+    EXPECT_FALSE(GetFactoryEditInfoPath("a/b/c"));
+
+    PresetData factory = Sample("Keys", "X");
+    factory.id.isFactory = true;
+    factory.id.isFavorite = true;
+    const fs::path path = mRoot / "Tessaro3" / "Factory" / "Keys" / "X";
+    ASSERT_TRUE(PresetData::WritePresetFile(path, factory));
+    PresetData read;
+    ASSERT_TRUE(PresetData::ReadPresetFile(path, read, 3));
+    EXPECT_TRUE(read.id.isFavorite); // no side file: the file's own mark
+
+    PresetDataId unmarked = factory.id;
+    unmarked.isFavorite = false;
+    ASSERT_TRUE(PresetData::WriteFactoryEditInfo(path, unmarked));
+    EXPECT_TRUE(fs::exists(mRoot / "FactoryEdit" / "Tessaro3" / "Factory" / "Keys" / "X.info"));
+    ASSERT_TRUE(PresetData::ReadPresetFile(path, read, 3));
+    EXPECT_FALSE(read.id.isFavorite);
+    PresetDataId id;
+    ASSERT_TRUE(PresetData::ReadPresetId(path, id, 0));
+    EXPECT_FALSE(id.isFavorite);
+}
+
+TEST(PresetVersions, MajorMinorTable)
+{
+    LogCapture log(std::string(TESSARO_BINARY_DIR) + "/preset_versions_log.conf", {"preset"});
+    struct Row { const char* text; std::int32_t major; std::int32_t minor; bool warns; };
+    for (const Row& row : {Row{"", 0, 0, false}, Row{"7", 0, 0, false}, Row{"0.0", 0, 0, true},
+                           Row{"-1.2", -1, 2, false}, Row{"2147483648.1", 0, 1, false}, Row{"3.3.4.6366", 3, 3, false},
+                           Row{"a.b", 0, 0, true}, Row{"-2147483648.0", -2147483647 - 1, 0, false}})
+    {
+        log.Clear();
+        EXPECT_EQ(ParseMajorMinorVersion(row.text), std::make_pair(row.major, row.minor)) << row.text;
+        EXPECT_EQ(log.HasLocatedMessage("preset", CLog::kWarning, "operator ()",
+                                        std::string("Invalid version string : ") + row.text),
+                  row.warns)
+            << row.text;
+    }
+    EXPECT_TRUE(VersionAStrictlyGreaterThanVersionB("1.10", "1.9"));
+    EXPECT_TRUE(VersionAStrictlyGreaterThanVersionB("2.0", "1.99"));
+    EXPECT_FALSE(VersionAStrictlyGreaterThanVersionB("1.5", "1.5"));
+    EXPECT_FALSE(VersionAStrictlyGreaterThanVersionB("1.5.9", "1.5.2"));
+
+    PresetDataId id;
+    StampSonariumVersions(73, id, true);
+    EXPECT_TRUE(id.snVersionLast.empty());
+    id.isFactory = true;
+    StampSonariumVersions(60, id, false);
+    EXPECT_EQ(id.snVersionFirst, "3.3.4.6366");
+    EXPECT_TRUE(id.snVersionLast.empty());
+    id.snVersionFirst = "1.0";
+    StampSonariumVersions(60, id, true);
+    EXPECT_EQ(id.snVersionFirst, "1.0");
+    EXPECT_EQ(id.snVersionLast, "3.3.4.6366");
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib
