@@ -143,7 +143,9 @@ TEST(PresetCompatibility, HostMultiVersionRows)
         EXPECT_EQ(multi.paramValues.count("__Macro2"), moved ? 1u : 0u) << version;
         EXPECT_EQ(multi.textValues.count("__Macro2_Name"), moved ? 1u : 0u) << version;
         if (moved)
+        {
             EXPECT_EQ(multi.paramValues.at("__Macro2"), 0.3f);
+        }
     }
 
     struct Row { const char* version; float dryWet; float expected; };
