@@ -1,6 +1,7 @@
 #include "dsp/distortion/KestraneDisto.h"
 
 #include "dsp/dynamics/BlockChannels.h"
+#include "dsp/tools/Decibels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,11 +27,6 @@ std::vector<ModuleParam> MakeDistoParams()
     params.emplace_back("ConfFeedbackOn");
     params.emplace_back("ConfAutoCompAlt", 2u);
     return params;
-}
-
-inline float DbToGain(float db) noexcept
-{
-    return std::pow(10.0f, db / 20.0f);
 }
 
 void ConfigurePerSample(SmootherLPF& smoother, float sampleRate)
@@ -340,7 +336,7 @@ bool KestraneDisto::Process(ModuleProcessData& data)
     }
     else
     {
-        const float driveDb = 20.0f * std::log10(harmonicDrive[0]);
+        const float driveDb = GainToDb(harmonicDrive[0]);
         const float target = DbToGain(HarmonicCompensationDb(mType, driveDb));
         const float start = mHarmonicCompensationLast;
         const float step = (target - start) / static_cast<float>(n);

@@ -2,6 +2,7 @@
 
 #include "basictools/log/CLog.h"
 #include "dsp/dynamics/BlockChannels.h"
+#include "dsp/tools/Decibels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,11 +63,6 @@ constexpr float kBassCompensationDb[31] = {
     -6.43398f, -6.14696f,  -6.0f,      -6.0f,      -6.0f,      -6.0f,      -6.0f,      -6.0f,
     -6.0f,     -6.0f,      -6.0f,      -6.0f,      -6.0f,      -6.0f,      -6.0f,
 };
-
-inline float DbToGain(float db) noexcept
-{
-    return std::pow(10.0f, db * 0.05f);
-}
 
 /// A smoother's per-sample values for the block: the block form when the block has the
 /// ramp's length, sample by sample otherwise.

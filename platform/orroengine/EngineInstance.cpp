@@ -1,6 +1,7 @@
 #include "platform/orroengine/EngineInstance.h"
 
 #include "platform/orroengine/EngineData.h"
+#include "dsp/tools/Decibels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,7 +23,7 @@ constexpr float kDampedSympT60 = 0.08f;
 
 const KeyRecord kFallbackKey{};
 
-float DbToGain(float db) noexcept { return std::pow(10.0f, db * 0.05f); }
+using Corvane::dsp::DbToGain;
 
 float SmoothStep(float lo, float hi, float x) noexcept
 {

@@ -1,4 +1,5 @@
 #include "platform/orroengine/OutputChain.h"
+#include "dsp/tools/Decibels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +17,7 @@ constexpr int kFdnLengths48k[4] = {1423, 1777, 2111, 2473};
 // Reflection pattern of the ambient pair, in multiples of the spread.
 constexpr float kTapSpacing[6] = {0.0f, 1.0f, 2.3f, 3.7f, 5.2f, 7.9f};
 
-float DbToGain(float db) noexcept { return std::pow(10.0f, db * 0.05f); }
+using Corvane::dsp::DbToGain;
 } // namespace
 
 void Biquad::SetPeak(float rate, float freq, float gainDb, float q) noexcept
