@@ -188,13 +188,21 @@ TEST(CompressorCurve, AutomaticMakeupGain)
         EXPECT_NEAR(f.SteadyGainDb(-10.0f), 10.6066f - 7.5f, 0.02f);
     }
     {
-        // A threshold inside half the knee takes the knee branch.
+        // A threshold inside half the knee takes the knee branch: 0 dBFS lies in the knee
+        // (-9..+1 dB), where the reduction is 0.75 x 9^2 / 20 = 3.0375 dB; the make-up is that
+        // reduction over sqrt 2 (as 15 dB gives 10.61 dB above): 2.1478 dB.
+        CompressorFixture plain(-4.0f, 4.0f);
+        plain.compressor.SetParamValue(Compressor::kKneeWidth, 10.0f);
+        plain.Start();
+        const float reductionAtFullScale = -plain.SteadyGainDb(0.0f);
+        EXPECT_NEAR(reductionAtFullScale, 3.0375f, 0.02f);
+
         CompressorFixture f(-4.0f, 4.0f);
         f.compressor.SetParamValue(Compressor::kKneeWidth, 10.0f);
         f.compressor.SetParamNormalized(Compressor::kMakeup, 1.0f);
         f.Start();
-        f.SteadyGainDb(-40.0f, 4);
-        EXPECT_NEAR(f.compressor.GetMakeupGain(), std::pow(10.0f, 0.01767775f / 10.0f * 0.75f * 81.0f), 1e-4f);
+        EXPECT_NEAR(f.SteadyGainDb(-40.0f), 2.1478f, 0.02f);
+        EXPECT_NEAR(Db(f.compressor.GetMakeupGain()), reductionAtFullScale / std::sqrt(2.0f), 0.02f);
     }
 }
 
