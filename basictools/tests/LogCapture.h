@@ -2,10 +2,12 @@
 
 #include "basictools/log/CLog.h"
 
+#include <errno.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <string>
@@ -32,6 +34,14 @@ public:
             CLog::GetInstance().InitLog(mConfPath, "", true);
         }
         CLog::GetInstance().SetListener(this);
+    }
+
+    /// As above, with the configuration in the temporary folder, named after the test program.
+    explicit LogCapture(const std::vector<std::string>& categories)
+        : LogCapture((std::filesystem::temp_directory_path() / (std::string(program_invocation_short_name) + "_log.conf"))
+                         .string(),
+                     categories)
+    {
     }
 
     ~LogCapture() override

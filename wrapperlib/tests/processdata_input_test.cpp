@@ -17,11 +17,6 @@ using namespace HostingTest;
 
 namespace
 {
-std::string ConfPath()
-{
-    return (std::filesystem::temp_directory_path() / ("processdata_input_test_log_" + std::to_string(::getpid()) + ".conf")).string();
-}
-
 /// A MIDI-learn stand-in: one assignment for every helper, take-over calls recorded.
 class TestAssignments : public IMidiAssignmentManager
 {
@@ -105,7 +100,7 @@ TEST_F(InputTest, DataValuesGoOnceAndComeBackForFreeing)
 
 TEST_F(InputTest, PushesThatAreRefused)
 {
-    LogCapture log(ConfPath(), {"internal", "message"});
+    LogCapture log({"internal", "message"});
     const double wide = 0.5;
     EXPECT_FALSE(manager.PushParamDataToProcessorFromUIThread(TestInstrument::kVolume, &wide, sizeof(wide)));
     EXPECT_TRUE(log.Contains("message and data size are not coherent for param Volume"));
@@ -126,7 +121,7 @@ TEST_F(InputTest, PushesThatAreRefused)
 
 TEST_F(InputTest, AFullDataQueueRefusesAndReleasesTheCopy)
 {
-    LogCapture log(ConfPath(), {"message"});
+    LogCapture log({"message"});
     const uint8_t bytes[8] = {};
     for (std::size_t i = 0; i < ProcessDataManager::kMessageInputCapacity; ++i)
         ASSERT_TRUE(manager.PushParamDataToProcessorFromUIThread(TestInstrument::kTable, bytes, sizeof(bytes)));
@@ -205,7 +200,7 @@ TEST_F(InputTest, AllNotesOffIsAPressAndARelease)
 
 TEST_F(InputTest, NotTransmittedValuesAreEchoedAndUnboundOnesReported)
 {
-    LogCapture log(ConfPath(), {"process"});
+    LogCapture log({"process"});
     host.Begin(64);
     host.changes.Add(TestInstrument::kEcho, {{0, 0.3}});
     host.changes.Add(TestInstrument::kUnbound, {{0, 0.3}});
