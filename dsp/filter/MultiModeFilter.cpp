@@ -409,11 +409,8 @@ void MultiModeFilter::UpdateCoefficients() noexcept
     }
 }
 
-bool MultiModeFilter::PrepareBlock(ModuleProcessData& data)
+void MultiModeFilter::ReadSwitches()
 {
-    const uint32_t n = std::min(data.nbFrames, mBuffers.GetFrames());
-
-    // 1. Switches.
     if (IsParamDirty(kConfBypassOnOpen))
         mBypassOnOpen = GetParam(kConfBypassOnOpen).GetNormalizedValue() > 0.5f;
     if (IsParamDirty(kConfGainCompensationOn))
@@ -422,8 +419,10 @@ bool MultiModeFilter::PrepareBlock(ModuleProcessData& data)
         mFadeOnTypeChange = GetParam(kConfFadeOnModeChange).GetNormalizedValue() > 0.5f;
     if (IsParamDirty(kStereo))
         mStereo = GetParam(kStereo).GetNormalizedValue() > 0.5f;
+}
 
-    // 2. Type changes, directly or behind a fade-out and fade-in.
+void MultiModeFilter::ApplyTypeChange(ModuleProcessData& data)
+{
     if (NeedsUpdate())
         Reconfigure(data);
     else
@@ -453,12 +452,13 @@ bool MultiModeFilter::PrepareBlock(ModuleProcessData& data)
         if (due)
             Reconfigure(data);
     }
+}
 
-    // 3.
+float MultiModeFilter::SmoothControls(ModuleProcessData& data, uint32_t n)
+{
     if (IsParamDirty(kConfFMAudioRate))
         mAudioRateModulation = GetParamPlain(kConfFMAudioRate) > 0.5f;
 
-    // 4. Per-block smoothing of the controls.
     float fmAmount = 0.0f;
     const float* fmSource = InputChannel(data, kInputFMSource);
     if (mFamily == kFamilyOnePole || mFamily == kFamilyStateVariable)
@@ -488,8 +488,12 @@ bool MultiModeFilter::PrepareBlock(ModuleProcessData& data)
         mCombDelaySmoother.ProcessBlock(mBuffers.Channel(kBufferCombDelay), n);
         mCombAmount = CombAmount(data);
     }
+    return fmAmount;
+}
 
-    // 5. Audio-rate modulation recomputes the coefficients per sample; otherwise once.
+void MultiModeFilter::PrepareModulation(ModuleProcessData& data, uint32_t n, float fmAmount)
+{
+    const float* fmSource = InputChannel(data, kInputFMSource);
     if (fmAmount > 0.0f && mAudioRateModulation && fmSource != nullptr)
     {
         mPerSampleModulation = true;
@@ -503,14 +507,18 @@ bool MultiModeFilter::PrepareBlock(ModuleProcessData& data)
         mPerSampleModulation = false;
         UpdateCoefficients();
     }
+}
 
-    // 6. Gain compensation.
+void MultiModeFilter::PrepareGainCompensation(uint32_t n)
+{
     const float compensation = GainCompensation();
     if (compensation != static_cast<float>(mCompensationSmoother.GetTarget()))
         mCompensationSmoother.SetTarget(compensation);
     FillInterp(mCompensationSmoother, mBuffers.Channel(kBufferCompensation), n, mBlockSize);
+}
 
-    // 7. A fully open low-pass or high-pass passes its input through.
+void MultiModeFilter::UpdateBypass(ModuleProcessData& data)
+{
     if (mBypassOnOpen)
     {
         bool open = false;
@@ -527,8 +535,10 @@ bool MultiModeFilter::PrepareBlock(ModuleProcessData& data)
         ClearStates();
         mBypassed = false;
     }
+}
 
-    // 8. Bass compensation's Q-dependent input gain.
+void MultiModeFilter::PrepareBassCompensation(uint32_t n)
+{
     if (mBassCompensationActive)
     {
         const float target = BassCompensationGain(mQ);
@@ -536,6 +546,18 @@ bool MultiModeFilter::PrepareBlock(ModuleProcessData& data)
             mBassCompensationSmoother.SetTarget(target);
         FillInterp(mBassCompensationSmoother, mBuffers.Channel(kBufferBassCompensation), n, mBlockSize);
     }
+}
+
+bool MultiModeFilter::PrepareBlock(ModuleProcessData& data)
+{
+    const uint32_t n = std::min(data.nbFrames, mBuffers.GetFrames());
+    ReadSwitches();
+    ApplyTypeChange(data);
+    const float fmAmount = SmoothControls(data, n);
+    PrepareModulation(data, n, fmAmount);
+    PrepareGainCompensation(n);
+    UpdateBypass(data);
+    PrepareBassCompensation(n);
     return true;
 }
 
