@@ -282,7 +282,7 @@ void KestraneDisto::UpdateMeter(EnvFollower& follower, uint32_t firstInput, uint
     SetParamNormalized(parameter, (std::clamp(levelDb, kMeterFloorDb, topDb) - kMeterFloorDb) * scale);
 }
 
-void KestraneDisto::CopyFeedback(ModuleProcessData& data, uint32_t n, uint32_t channels, const float* (&feedback)[2],
+[[gnu::always_inline]] inline void KestraneDisto::CopyFeedback(ModuleProcessData& data, uint32_t n, uint32_t channels, const float* (&feedback)[2],
                                  float* (&feedbackOut)[2]) noexcept
 {
     for (uint32_t c = 0; c < channels && mFeedback; ++c)
@@ -297,7 +297,7 @@ void KestraneDisto::CopyFeedback(ModuleProcessData& data, uint32_t n, uint32_t c
     }
 }
 
-void KestraneDisto::CopyInputs(ModuleProcessData& data, uint32_t n, uint32_t channels, uint32_t meterFrames)
+[[gnu::always_inline]] inline void KestraneDisto::CopyInputs(ModuleProcessData& data, uint32_t n, uint32_t channels, uint32_t meterFrames)
 {
     const float* harmonicDrive = mBuffers.Channel(kHarmonicDriveRamp);
     for (uint32_t c = 0; c < channels; ++c)
@@ -310,7 +310,7 @@ void KestraneDisto::CopyInputs(ModuleProcessData& data, uint32_t n, uint32_t cha
     }
 }
 
-void KestraneDisto::ComputeHarmonicCompensation(uint32_t n)
+[[gnu::always_inline]] inline void KestraneDisto::ComputeHarmonicCompensation(uint32_t n)
 {
     const float* harmonicDrive = mBuffers.Channel(kHarmonicDriveRamp);
     float* harmonicCompensation = mBuffers.Channel(kHarmonicCompensation);
@@ -332,7 +332,7 @@ void KestraneDisto::ComputeHarmonicCompensation(uint32_t n)
     mHarmonicCompensationLast = harmonicCompensation[n - 1];
 }
 
-void KestraneDisto::RunHarmonicStage(uint32_t c, uint32_t n, const float* fb, float* feedbackOut)
+[[gnu::always_inline]] inline void KestraneDisto::RunHarmonicStage(uint32_t c, uint32_t n, const float* fb, float* feedbackOut)
 {
     const HarmonicShaper& shaper = *mShaper;
     const float* harmonicDrive = mBuffers.Channel(kHarmonicDriveRamp);
@@ -370,7 +370,7 @@ void KestraneDisto::RunHarmonicStage(uint32_t c, uint32_t n, const float* fb, fl
         out[k] *= typeRamp[k];
 }
 
-float* KestraneDisto::RunOverdriveStage(uint32_t c, uint32_t n, uint32_t meterFrames, const float* fb,
+[[gnu::always_inline]] inline float* KestraneDisto::RunOverdriveStage(uint32_t c, uint32_t n, uint32_t meterFrames, const float* fb,
                                         float* feedbackOut)
 {
     const float* overdriveDrive = mBuffers.Channel(kOverdriveDriveRamp);

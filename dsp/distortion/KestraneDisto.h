@@ -110,7 +110,7 @@ private:
     void SelectType(uint32_t type) noexcept;
     void ClearLowPass() noexcept;
     /// Runs a meter follower over its decimated input and publishes the meter parameter.
-    // The steps of Process, in order.
+    // The steps of Process, in order (inlined into it).
     void CopyFeedback(ModuleProcessData& data, uint32_t n, uint32_t channels, const float* (&feedback)[2],
                       float* (&feedbackOut)[2]) noexcept;
     /// Input copies and the harmonic meter's decimated input.

@@ -409,7 +409,7 @@ void MultiModeFilter::UpdateCoefficients() noexcept
     }
 }
 
-void MultiModeFilter::ReadSwitches()
+[[gnu::always_inline]] inline void MultiModeFilter::ReadSwitches()
 {
     if (IsParamDirty(kConfBypassOnOpen))
         mBypassOnOpen = GetParam(kConfBypassOnOpen).GetNormalizedValue() > 0.5f;
@@ -421,7 +421,7 @@ void MultiModeFilter::ReadSwitches()
         mStereo = GetParam(kStereo).GetNormalizedValue() > 0.5f;
 }
 
-void MultiModeFilter::ApplyTypeChange(ModuleProcessData& data)
+[[gnu::always_inline]] inline void MultiModeFilter::ApplyTypeChange(ModuleProcessData& data)
 {
     if (NeedsUpdate())
         Reconfigure(data);
@@ -454,7 +454,7 @@ void MultiModeFilter::ApplyTypeChange(ModuleProcessData& data)
     }
 }
 
-float MultiModeFilter::SmoothControls(ModuleProcessData& data, uint32_t n)
+[[gnu::always_inline]] inline float MultiModeFilter::SmoothControls(ModuleProcessData& data, uint32_t n)
 {
     if (IsParamDirty(kConfFMAudioRate))
         mAudioRateModulation = GetParamPlain(kConfFMAudioRate) > 0.5f;
@@ -491,7 +491,7 @@ float MultiModeFilter::SmoothControls(ModuleProcessData& data, uint32_t n)
     return fmAmount;
 }
 
-void MultiModeFilter::PrepareModulation(ModuleProcessData& data, uint32_t n, float fmAmount)
+[[gnu::always_inline]] inline void MultiModeFilter::PrepareModulation(ModuleProcessData& data, uint32_t n, float fmAmount)
 {
     const float* fmSource = InputChannel(data, kInputFMSource);
     if (fmAmount > 0.0f && mAudioRateModulation && fmSource != nullptr)
@@ -509,7 +509,7 @@ void MultiModeFilter::PrepareModulation(ModuleProcessData& data, uint32_t n, flo
     }
 }
 
-void MultiModeFilter::PrepareGainCompensation(uint32_t n)
+[[gnu::always_inline]] inline void MultiModeFilter::PrepareGainCompensation(uint32_t n)
 {
     const float compensation = GainCompensation();
     if (compensation != static_cast<float>(mCompensationSmoother.GetTarget()))
@@ -517,7 +517,7 @@ void MultiModeFilter::PrepareGainCompensation(uint32_t n)
     FillInterp(mCompensationSmoother, mBuffers.Channel(kBufferCompensation), n, mBlockSize);
 }
 
-void MultiModeFilter::UpdateBypass(ModuleProcessData& data)
+[[gnu::always_inline]] inline void MultiModeFilter::UpdateBypass(ModuleProcessData& data)
 {
     if (mBypassOnOpen)
     {
@@ -537,7 +537,7 @@ void MultiModeFilter::UpdateBypass(ModuleProcessData& data)
     }
 }
 
-void MultiModeFilter::PrepareBassCompensation(uint32_t n)
+[[gnu::always_inline]] inline void MultiModeFilter::PrepareBassCompensation(uint32_t n)
 {
     if (mBassCompensationActive)
     {

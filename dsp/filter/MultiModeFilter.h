@@ -138,7 +138,7 @@ private:
     int32_t TypeAtMode() const noexcept;
     bool IsBassCompensationType(int32_t type) const noexcept;
     void Reconfigure(const ModuleProcessData& data);
-    // The steps of PrepareBlock, in order.
+    // The steps of PrepareBlock, in order (inlined into it).
     /// The configuration switches.
     void ReadSwitches();
     /// Type changes, directly or behind a fade-out and fade-in.
