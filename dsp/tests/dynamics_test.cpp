@@ -49,6 +49,14 @@ double Magnitude(const BiquadCoefficients& k, double f, double fs)
     return std::abs((k.b0 + k.b1 * z1 + k.b2 * z2) / (1.0 + k.a1 * z1 + k.a2 * z2));
 }
 
+/// Output/input gain in dB after `blocks` blocks of a constant stereo input at `inputDb`.
+float SteadyStateGainDb(ModuleHarness& harness, float inputDb, uint32_t blocks)
+{
+    const float level = FromDb(inputDb);
+    const std::vector<float> out = harness.RunConstant({level, level}, blocks);
+    return Db(out.back() / level);
+}
+
 /// A compressor set for tests of its gain computer: full wet, unity gains, instant-ish
 /// attack, short release, no level smoothing, unlinked detectors.
 struct CompressorFixture
@@ -65,12 +73,7 @@ struct CompressorFixture
     void Start() { compressor.Initialize(kRate, kBlock); }
 
     /// Steady output/input gain in dB for a constant input level.
-    float SteadyGainDb(float inputDb, uint32_t blocks = 200)
-    {
-        const float level = FromDb(inputDb);
-        const std::vector<float> out = harness.RunConstant({level, level}, blocks);
-        return Db(out.back() / level);
-    }
+    float SteadyGainDb(float inputDb, uint32_t blocks = 200) { return SteadyStateGainDb(harness, inputDb, blocks); }
 
     Compressor compressor{"Comp"};
     ModuleHarness harness{compressor, 8, 2, kBlock};
@@ -378,12 +381,7 @@ struct KestraneFixture
 
     void Start() { compressor.Initialize(kRate, kBlock); }
 
-    float SteadyGainDb(float inputDb, uint32_t blocks = 400)
-    {
-        const float level = FromDb(inputDb);
-        const std::vector<float> out = harness.RunConstant({level, level}, blocks);
-        return Db(out.back() / level);
-    }
+    float SteadyGainDb(float inputDb, uint32_t blocks = 400) { return SteadyStateGainDb(harness, inputDb, blocks); }
 
     KestraneCompressor compressor{"CompKestrane"};
     ModuleHarness harness{compressor, 4, 2, kBlock};
