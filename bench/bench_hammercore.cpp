@@ -23,7 +23,7 @@
 
 namespace
 {
-using tessaro::render::HostedProcessor;
+using Corvane::Tools::Render::HostedProcessor;
 
 double ProcessCpuSeconds()
 {
@@ -39,7 +39,7 @@ std::unique_ptr<HostedProcessor> MakeProcessor(int notes, bool effects)
         throw std::runtime_error(host->GetError());
     std::vector<std::string> problems;
     host->QueueDefaults(
-        tessaro::render::ReadDefaultParameters(std::string(TESSARO_SOURCE_DIR) + "/resources/hammerCore.defaults.txt", problems),
+        Corvane::Tools::Render::ReadDefaultParameters(std::string(TESSARO_SOURCE_DIR) + "/resources/hammerCore.defaults.txt", problems),
         problems);
     for (const char* bypass : {"Eq Bypass", "Compressor Bypass", "Disto Bypass", "Reverb Bypass", "FX_Enable"})
         host->QueueParameter(bypass, effects ? 0.0f : 1.0f);

@@ -2,6 +2,9 @@
 
 #include <cctype>
 
+namespace Corvane
+{
+
 std::string GetPathSeparator()
 {
     return "/";
@@ -63,3 +66,5 @@ bool GetKnownFolderPath(KnownFolder folder, std::string& out)
 {
     return platform::FindKnownFolder(folder, out);
 }
+
+} // namespace Corvane

@@ -5,6 +5,9 @@
 #include <string>
 #include <string_view>
 
+namespace Corvane
+{
+
 /// Path helpers over plain strings. Only '/' separates folders; a backslash is an ordinary
 /// file-name character on this system.
 
@@ -39,3 +42,5 @@ void NormalizeDriveLetter(std::string& path);
 /// Stores the path of a known folder (see platform::FindKnownFolder for where each one is
 /// and for the test override) and returns true; false, `out` unchanged, when it is unknown.
 bool GetKnownFolderPath(KnownFolder folder, std::string& out);
+
+} // namespace Corvane

@@ -7,6 +7,9 @@
 #include <limits>
 #include <vector>
 
+namespace Corvane
+{
+
 namespace
 {
 int LeadingNumber(std::string_view part)
@@ -53,3 +56,5 @@ bool IsVersionAtMost(const Version& version, std::string_view text)
 {
     return VersionLessOrEqual(version, ParseVersion(text));
 }
+
+} // namespace Corvane

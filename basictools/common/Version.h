@@ -3,6 +3,9 @@
 #include <array>
 #include <string_view>
 
+namespace Corvane
+{
+
 /// A version as (major, minor, patch); missing numbers are 0.
 using Version = std::array<int, 3>;
 
@@ -18,3 +21,5 @@ bool VersionLessOrEqual(const Version& a, const Version& b) noexcept;
 
 /// version <= ParseVersion(text).
 bool IsVersionAtMost(const Version& version, std::string_view text);
+
+} // namespace Corvane

@@ -6,6 +6,9 @@
 #include <string>
 #include <utility>
 
+namespace Corvane
+{
+
 /// A timing probe for slow operations off the audio thread (loading libraries, creating and
 /// destroying engines): it takes the time when created and, when destroyed, logs its label with
 /// the elapsed time in category "timing" at the level it was given. Nothing is measured or
@@ -43,3 +46,5 @@ private:
     std::string mLabel;
     std::chrono::steady_clock::time_point mStart;
 };
+
+} // namespace Corvane

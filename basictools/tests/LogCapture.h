@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+namespace Corvane
+{
+
 /// Switches the logger on (console output, every given category at debug level) for one scope
 /// and collects the finished lines, so a test can check what was reported.
 ///
@@ -80,3 +83,5 @@ private:
     std::mutex mMutex;
     std::vector<std::string> mLines;
 };
+
+} // namespace Corvane

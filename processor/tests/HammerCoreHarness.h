@@ -24,10 +24,10 @@ inline std::string DefaultsPath()
     return std::string(TESSARO_SOURCE_DIR) + "/resources/hammerCore.defaults.txt";
 }
 
-inline std::vector<tessaro::render::DefaultParameter> ProductDefaults()
+inline std::vector<Corvane::Tools::Render::DefaultParameter> ProductDefaults()
 {
     std::vector<std::string> errors;
-    auto defaults = tessaro::render::ReadDefaultParameters(DefaultsPath(), errors);
+    auto defaults = Corvane::Tools::Render::ReadDefaultParameters(DefaultsPath(), errors);
     EXPECT_TRUE(errors.empty()) << errors.front();
     return defaults;
 }
@@ -47,7 +47,7 @@ struct Recording
     }
 };
 
-class InProcessHost : public tessaro::render::HostedProcessor
+class InProcessHost : public Corvane::Tools::Render::HostedProcessor
 {
 public:
     using Adaptor = Corvane::Processor::HammerCoreProcessor;

@@ -68,7 +68,7 @@ TEST(HammerCoreAdaptor, DescribesGenerationNineWithItsRateRange)
     EXPECT_EQ(static_cast<const void*>(processor->GetInfo()), static_cast<const void*>(&record->mParameterNumber));
     EXPECT_EQ(processor->GetParamCount(), 370);
     EXPECT_EQ(processor->GetInfo()->mParameterNumber, 0) << "counts come with the handler";
-    tessaro::render::ConsoleProcessorHandler handler;
+    Corvane::Tools::Render::ConsoleProcessorHandler handler;
     processor->SetHandler(&handler);
     EXPECT_EQ(processor->GetInfo()->mParameterNumber, 370);
     EXPECT_EQ(processor->mInfoGen5.mParameterNumber, 370);

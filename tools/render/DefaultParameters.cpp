@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string_view>
 
-namespace tessaro::render
+namespace Corvane::Tools::Render
 {
 namespace
 {
@@ -65,4 +65,4 @@ std::vector<DefaultParameter> ReadDefaultParameters(const std::string& path, std
     return result;
 }
 
-} // namespace tessaro::render
+} // namespace Corvane::Tools::Render

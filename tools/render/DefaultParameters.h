@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-namespace tessaro::render
+namespace Corvane::Tools::Render
 {
 
 /// One line of a default parameter set: a full parameter name and its normalised value.
@@ -26,4 +26,4 @@ struct DefaultParameter
 /// that cannot be opened gives an empty set and one error.
 std::vector<DefaultParameter> ReadDefaultParameters(const std::string& path, std::vector<std::string>& errors);
 
-} // namespace tessaro::render
+} // namespace Corvane::Tools::Render

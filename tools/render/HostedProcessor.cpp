@@ -6,7 +6,7 @@
 #include <limits>
 #include <set>
 
-namespace tessaro::render
+namespace Corvane::Tools::Render
 {
 using namespace Corvane::Processor;
 
@@ -275,4 +275,4 @@ float HostedProcessor::GetParamValue(uint32_t index) const
     return value;
 }
 
-} // namespace tessaro::render
+} // namespace Corvane::Tools::Render

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace tessaro::render
+namespace Corvane::Tools::Render
 {
 
 /// Prints the processor's messages on standard error (the host's side of IProcessorHandler).
@@ -108,7 +108,7 @@ private:
     bool Fail(std::string reason);
     bool AttachCreated();
 
-    SharedLibrary mLibrary;
+    Corvane::SharedLibrary mLibrary;
     Corvane::Processor::IProcessorFactory* mFactory = nullptr;
     Corvane::Processor::IProcessor_V9* mProcessor = nullptr;
     ConsoleProcessorHandler mHandler;
@@ -129,4 +129,4 @@ private:
     std::unique_ptr<Corvane::Processor::CorvaneProcessData> mData;
 };
 
-} // namespace tessaro::render
+} // namespace Corvane::Tools::Render

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace tessaro::render
+namespace Corvane::Tools::Render
 {
 
 ControllerMap ControllerMap::ForProcessor(const HostedProcessor& processor)
@@ -114,4 +114,4 @@ RenderedAudio RenderScore(HostedProcessor& processor, const MidiScore& score,
     return audio;
 }
 
-} // namespace tessaro::render
+} // namespace Corvane::Tools::Render

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace tessaro::render
+namespace Corvane::Tools::Render
 {
 
 /// The controllers a host maps onto processor parameters (the processor itself only takes
@@ -52,4 +52,4 @@ RenderedAudio RenderScore(HostedProcessor& processor, const MidiScore& score,
                           const std::vector<DefaultParameter>& defaults, const RenderOptions& options,
                           std::vector<std::string>& warnings);
 
-} // namespace tessaro::render
+} // namespace Corvane::Tools::Render
