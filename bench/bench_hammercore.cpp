@@ -39,9 +39,9 @@ std::unique_ptr<ProcessorHost> MakeProcessor(int notes, bool effects)
     if (!host->Load(HAMMERCORE_LIBRARY) || !host->SetUp(kRate))
         throw std::runtime_error(host->GetError());
     std::vector<std::string> problems;
-    tessaro::render::QueueDefaults(
+    Corvane::Tools::Render::QueueDefaults(
         *host,
-        tessaro::render::ReadDefaultParameters(std::string(TESSARO_SOURCE_DIR) + "/resources/hammerCore.defaults.txt", problems),
+        Corvane::Tools::Render::ReadDefaultParameters(std::string(TESSARO_SOURCE_DIR) + "/resources/hammerCore.defaults.txt", problems),
         problems);
     for (const char* bypass : {"Eq Bypass", "Compressor Bypass", "Disto Bypass", "Reverb Bypass", "FX_Enable"})
         host->QueueParameter(bypass, effects ? 0.0f : 1.0f);

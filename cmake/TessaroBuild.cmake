@@ -18,7 +18,7 @@ endif()
 
 # Warnings for our own targets (not for third-party code).
 function(tessaro_warnings target)
-    target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter -Wno-dangling-pointer)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
 endfunction()
 
 # Shared libraries export only their entry points; the version script names them.
@@ -32,8 +32,9 @@ function(tessaro_module_exports target version_script)
 endfunction()
 
 # tessaro_add_gtest(<name> SOURCES ... LIBS ...)
-# One GoogleTest executable, registered test by test with CTest.
-# Suites whose name contains "Concurrency" are also run under ThreadSanitizer in CI.
+# One GoogleTest executable, registered test by test with CTest (call it only when
+# TESSARO_BUILD_TESTS is on). Suites whose name contains "Concurrency" are also run under
+# ThreadSanitizer in CI.
 function(tessaro_add_gtest name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
@@ -42,34 +43,52 @@ function(tessaro_add_gtest name)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES TIMEOUT 300)
 endfunction()
 
-# tessaro_folder_library(<target> [SHARED_TEST_LIBS ...] LIBS ...)
-# A static library made of every .cpp below the calling folder except tests/, and one
-# GoogleTest program per tests/*_test.cpp (named <target>_<file>), each linked with the
-# helpers in tests/helpers/. Files appear as the system grows: no list to keep in step.
+# tessaro_folder_library(<target> [LIBS ...] [TEST_LIBS ...] [ENTRY_SOURCES ...])
+# A static library made of every .cpp/.h below the calling folder except tests/ and the
+# ENTRY_SOURCES (the exported entry points of a module built on the library, compiled into
+# that module only). With TESSARO_BUILD_TESTS:
+# - <target>_test_support: the folder's test helpers (tests/helpers/*.cpp, or headers only),
+#   with tests/ on the include path; other folders' tests link it to use them;
+# - one GoogleTest program per tests/*_test.cpp (named <target>_<file>), linked with the
+#   folder's test support and TEST_LIBS.
 function(tessaro_folder_library target)
-    cmake_parse_arguments(ARG "" "" "LIBS;TEST_LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "LIBS;TEST_LIBS;ENTRY_SOURCES" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
          ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
     list(FILTER sources EXCLUDE REGEX "/tests/")
+    foreach(entry ${ARG_ENTRY_SOURCES})
+        get_filename_component(entry ${entry} ABSOLUTE)
+        list(REMOVE_ITEM sources ${entry})
+    endforeach()
     if(NOT sources)
-        # A folder whose code has not been written yet still gives a linkable library.
-        set(placeholder ${CMAKE_CURRENT_BINARY_DIR}/${target}_placeholder.cpp)
-        file(WRITE ${placeholder} "// no sources yet\n")
-        set(sources ${placeholder})
+        message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}: no sources for ${target}")
     endif()
     add_library(${target} STATIC ${sources})
     tessaro_warnings(${target})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC ${ARG_LIBS})
 
-    file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
+    if(NOT TESSARO_BUILD_TESTS)
+        return()
+    endif()
     file(GLOB helpers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/helpers/*.cpp)
+    if(helpers)
+        add_library(${target}_test_support STATIC ${helpers})
+        tessaro_warnings(${target}_test_support)
+        target_include_directories(${target}_test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+        target_link_libraries(${target}_test_support PUBLIC ${target} GTest::gtest Threads::Threads)
+    else()
+        add_library(${target}_test_support INTERFACE)
+        target_include_directories(${target}_test_support INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+        target_link_libraries(${target}_test_support INTERFACE ${target})
+    endif()
+
+    file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
     foreach(test_source ${tests})
         get_filename_component(test_name ${test_source} NAME_WE)
         tessaro_add_gtest(${target}_${test_name}
-            SOURCES ${test_source} ${helpers}
-            LIBS ${target} ${ARG_TEST_LIBS})
-        target_include_directories(${target}_${test_name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+            SOURCES ${test_source}
+            LIBS ${target}_test_support ${ARG_TEST_LIBS})
         target_compile_definitions(${target}_${test_name} PRIVATE
             TESSARO_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
             TESSARO_BINARY_DIR="${PROJECT_BINARY_DIR}")

@@ -2,6 +2,9 @@
 
 #include <cctype>
 
+namespace Corvane
+{
+
 std::string GetPathSeparator()
 {
     return "/";
@@ -95,3 +98,5 @@ std::optional<std::filesystem::path> JoinUnderRoot(const std::filesystem::path& 
         return std::nullopt;
     return joined;
 }
+
+} // namespace Corvane

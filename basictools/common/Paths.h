@@ -8,6 +8,9 @@
 #include <string>
 #include <string_view>
 
+namespace Corvane
+{
+
 /// Path helpers over plain strings. Only '/' separates folders; a backslash is an ordinary
 /// file-name character on this system.
 
@@ -57,3 +60,5 @@ bool IsSafePathComponent(std::string_view text) noexcept;
 /// the normalised root. Nothing on disk is consulted.
 std::optional<std::filesystem::path> JoinUnderRoot(const std::filesystem::path& root,
                                                    std::initializer_list<std::string_view> components);
+
+} // namespace Corvane

@@ -3,6 +3,9 @@
 #include <atomic>
 #include <mutex>
 
+namespace Corvane
+{
+
 /// Process-wide service created on first use (double-checked under a per-type mutex).
 /// Each shared library that links the foundation statically has its own instances.
 template <typename T> class CSingleton
@@ -92,3 +95,5 @@ private:
     static inline int sRefCount = 0;
     static inline std::mutex sRefMutex;
 };
+
+} // namespace Corvane

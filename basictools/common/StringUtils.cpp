@@ -8,6 +8,9 @@
 #include <random>
 #include <sstream>
 
+namespace Corvane
+{
+
 void SplitString(std::string_view text, std::vector<std::string>& out, std::string_view delimiters,
                  bool wholeDelimiter)
 {
@@ -191,3 +194,5 @@ bool NaturalLess(std::string_view a, std::string_view b)
     }
     return Lower(a[i]) < Lower(b[i]);
 }
+
+} // namespace Corvane

@@ -7,6 +7,9 @@
 #include <type_traits>
 #include <vector>
 
+namespace Corvane
+{
+
 /// Text helpers shared by every deliverable: splitting, replacing, joining, number tests,
 /// hexadecimal decoding, random identifiers, substitution of named values and natural order.
 /// None of them throws for bad input except stlutils::join (see there).
@@ -113,3 +116,5 @@ std::string join(const std::string& separator, Iterator begin, Iterator end)
 }
 
 } // namespace stlutils
+
+} // namespace Corvane

@@ -7,6 +7,9 @@
 #include <limits>
 #include <vector>
 
+namespace Corvane
+{
+
 namespace
 {
 int LeadingNumber(std::string_view part)
@@ -80,3 +83,5 @@ bool CompareVersionBefore(std::string_view version, std::string_view reference)
 {
     return !VersionLessOrEqual(ReadVersionQuietly(reference), ReadVersionQuietly(version));
 }
+
+} // namespace Corvane

@@ -3,6 +3,9 @@
 #include <array>
 #include <string_view>
 
+namespace Corvane
+{
+
 /// A version as (major, minor, patch); missing numbers are 0.
 using Version = std::array<int, 3>;
 
@@ -26,3 +29,5 @@ bool CompareVersionAtMost(std::string_view version, std::string_view reference);
 
 /// version < reference, read as CompareVersionAtMost reads them.
 bool CompareVersionBefore(std::string_view version, std::string_view reference);
+
+} // namespace Corvane

@@ -3,6 +3,9 @@
 #include "basictools/common/Paths.h"
 #include "platform/linux/DynamicLibrary.h"
 
+namespace Corvane
+{
+
 SharedLibrary::~SharedLibrary()
 {
     Free();
@@ -49,3 +52,5 @@ void* SharedLibrary::GetSymbol(const char* name) const noexcept
 {
     return platform::FindSymbol(mHandle, name);
 }
+
+} // namespace Corvane

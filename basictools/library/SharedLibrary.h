@@ -2,6 +2,9 @@
 
 #include <string>
 
+namespace Corvane
+{
+
 /// Owns one run-time library. The product's own libraries (hammerCore, the modelling engine,
 /// the shared libraries of the maker) are loaded only by absolute path, as the resource
 /// lookup finds them; a name or a relative path is refused, so that nothing is ever picked up
@@ -46,3 +49,5 @@ private:
     void* mHandle = nullptr;
     std::string mErrorText;
 };
+
+} // namespace Corvane

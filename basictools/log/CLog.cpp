@@ -13,6 +13,9 @@
 #include <stdexcept>
 #include <vector>
 
+namespace Corvane
+{
+
 namespace
 {
 constexpr std::array<const char*, 7> kLevelNames = {"debug", "info",   "notice", "warning",
@@ -432,3 +435,5 @@ std::string CLog::GetOpenedFilePath() const
     std::lock_guard<std::mutex> lock(mWriteMutex);
     return mOpenedFilePath;
 }
+
+} // namespace Corvane

@@ -14,6 +14,9 @@
 #include <string>
 #include <string_view>
 
+namespace Corvane
+{
+
 /// Parsed content of "log.conf"; also the live configuration inside the logger.
 struct LogConfig
 {
@@ -145,7 +148,7 @@ inline void LogError(std::string_view category, const std::string& text)
     CLog::GetInstance().Log(category, CLog::kError, text);
 }
 
-namespace corvane_log_detail
+namespace LogDetail
 {
 /// The part of a path after its last '/' or '\'.
 constexpr const char* BaseName(const char* path)
@@ -156,25 +159,28 @@ constexpr const char* BaseName(const char* path)
             base = p + 1;
     return base;
 }
-} // namespace corvane_log_detail
+} // namespace LogDetail
+
+} // namespace Corvane
 
 /// Located message: "File.cpp:42 [Function] " followed by the values.
-#define CLOG(category, level, ...)                                                                           \
-    do                                                                                                       \
-    {                                                                                                        \
-        if (CLog::GetInstance().IsEnabled((category), (level)))                                              \
-            CLog::GetInstance().Log((category), (level), ::corvane_log_detail::BaseName(__FILE__), ":",      \
-                                    __LINE__, " [", __func__, "] " __VA_OPT__(, ) __VA_ARGS__);              \
+#define CLOG(category, level, ...)                                                                                  \
+    do                                                                                                              \
+    {                                                                                                               \
+        if (::Corvane::CLog::GetInstance().IsEnabled((category), (level)))                                          \
+            ::Corvane::CLog::GetInstance().Log((category), (level), ::Corvane::LogDetail::BaseName(__FILE__), ":",  \
+                                               __LINE__, " [", __func__, "] " __VA_OPT__(, ) __VA_ARGS__);          \
     } while (0)
 
 /// Failed-check message at level 4; execution continues after it.
-#define CLOG_CHECK(condition, category, ...)                                                                 \
-    do                                                                                                       \
-    {                                                                                                        \
-        if (!(condition))                                                                                    \
-            CLog::GetInstance().Log((category), CLog::kError, "Condition failed  => ", #condition,           \
-                                    "\nin file : ", ::corvane_log_detail::BaseName(__FILE__), ":", __LINE__, \
-                                    "\n" __VA_OPT__(, ) __VA_ARGS__);                                        \
+#define CLOG_CHECK(condition, category, ...)                                                                        \
+    do                                                                                                              \
+    {                                                                                                               \
+        if (!(condition))                                                                                           \
+            ::Corvane::CLog::GetInstance().Log((category), ::Corvane::CLog::kError,                                 \
+                                               "Condition failed  => ", #condition, "\nin file : ",                 \
+                                               ::Corvane::LogDetail::BaseName(__FILE__), ":", __LINE__,             \
+                                               "\n" __VA_OPT__(, ) __VA_ARGS__);                                    \
     } while (0)
 
 /// Variable dump to append to a message: CLOG(cat, lvl, "text ", CLOG_VARIABLE(count)).

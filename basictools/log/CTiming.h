@@ -7,6 +7,9 @@
 #include <string>
 #include <utility>
 
+namespace Corvane
+{
+
 /// A scoped stopwatch for slow steps off the audio thread (loading libraries and descriptions,
 /// creating engines, building GUIs): it measures from its construction to its destruction and
 /// then logs "<name> : <elapsed> <unit>" on its category at its level. The text is built only
@@ -65,3 +68,5 @@ private:
     int64_t mStart;
     int64_t mEnd = 0; ///< 0 until latched by GetElapsed
 };
+
+} // namespace Corvane

@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <string>
 
+namespace Corvane
+{
+
 /// The integer value of a configuration text, as "log.conf" and the performance-logger
 /// settings read their numbers: the leading decimal number after optional blanks and an
 /// optional sign, 0 when the text does not start with one; the rest of the text is ignored.
@@ -17,3 +20,5 @@ inline int LeadingInteger(const std::string& text)
         return INT_MIN;
     return static_cast<int>(value);
 }
+
+} // namespace Corvane

@@ -7,6 +7,9 @@
 #include <ctime>
 #include <fstream>
 
+namespace Corvane
+{
+
 namespace
 {
 /// Where the extension begins: the last '.' when no separator follows it, else the end.
@@ -70,3 +73,5 @@ std::string StampedLogFilePath(const std::string& path, std::int64_t startTicks)
                   local.tm_hour, local.tm_min, local.tm_sec);
     return path + "_" + stamp;
 }
+
+} // namespace Corvane

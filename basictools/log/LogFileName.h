@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <string>
 
+namespace Corvane
+{
+
 // How the logger turns the configured "OutputFile" into the path it opens.
 
 /// A bare file name (no '/' and no '\') is placed in the user's desktop folder;
@@ -17,3 +20,5 @@ std::string RotatedLogFilePath(const std::string& path, int rotationCount);
 /// Appends "_yyyy_Mon_dd_hh-mm-ss" (local time of startTicks, 100-ns ticks since 1970)
 /// at the very end of the path, after any extension.
 std::string StampedLogFilePath(const std::string& path, std::int64_t startTicks);
+
+} // namespace Corvane

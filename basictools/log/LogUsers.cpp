@@ -5,6 +5,9 @@
 
 #include <mutex>
 
+namespace Corvane
+{
+
 namespace
 {
 // Its own lock, taken before the logger's and never the other way round.
@@ -45,3 +48,5 @@ int GetLogUserCount()
     std::lock_guard<std::mutex> lock(gUseCountMutex);
     return gUseCount;
 }
+
+} // namespace Corvane

@@ -1,5 +1,8 @@
 #pragma once
 
+namespace Corvane
+{
+
 /// Logging start and stop for the plug-in instances of one process, which share one logger.
 /// The first registered user reads "log.conf" (found through the resource lookup); when the
 /// last one unregisters the logger is destroyed, so a later user starts a fresh one and reads
@@ -11,3 +14,5 @@ void RegisterLogUser();
 void UnregisterLogUser();
 /// Number of registered users.
 int GetLogUserCount();
+
+} // namespace Corvane

@@ -9,6 +9,9 @@
 #include <cstdio>
 #include <stdexcept>
 
+namespace Corvane
+{
+
 namespace
 {
 constexpr const char* kCategory = "description";
@@ -39,9 +42,6 @@ std::string ProductNameOf(const std::string& modulePath)
     return name;
 }
 } // namespace
-
-namespace Corvane
-{
 
 Resources::Resources() : Resources(GetDyLibFullPath())
 {
@@ -277,7 +277,6 @@ std::string Resources::GetPacksImagesFolder() const
     return GetSharedFolderPath() + "/images/qm8_images/packs";
 }
 
-} // namespace Corvane
 
 std::string GetSharedFolderPath()
 {
@@ -328,3 +327,5 @@ std::string GetHostFullPath()
         std::fprintf(stderr, "GetHostFullPath failed\n");
     return path;
 }
+
+} // namespace Corvane

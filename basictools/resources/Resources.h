@@ -99,7 +99,6 @@ private:
     std::atomic<bool> mRootsComputed{false};
 };
 
-} // namespace Corvane
 
 /// The singleton's shared folder (Corvane::Resources::GetSharedFolderPath).
 std::string GetSharedFolderPath();
@@ -120,3 +119,5 @@ bool ResolveDataFolder(const std::string& path, std::string& outFolder);
 std::string GetDyLibFullPath();
 /// Full path of the host executable; "" on failure (reported on standard error).
 std::string GetHostFullPath();
+
+} // namespace Corvane

@@ -2,10 +2,12 @@
 
 #include "basictools/log/CLog.h"
 
+#include <errno.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iomanip>
 #include <sstream>
@@ -13,6 +15,9 @@
 #include <mutex>
 #include <string>
 #include <vector>
+
+namespace Corvane
+{
 
 /// Switches the logger on (console output, every given category at debug level) for one scope
 /// and collects the finished lines, so a test can check what was reported.
@@ -35,6 +40,14 @@ public:
             CLog::GetInstance().InitLog(mConfPath, "", true);
         }
         CLog::GetInstance().SetListener(this);
+    }
+
+    /// As above, with the configuration in the temporary folder, named after the test program.
+    explicit LogCapture(const std::vector<std::string>& categories)
+        : LogCapture((std::filesystem::temp_directory_path() / (std::string(program_invocation_short_name) + "_log.conf"))
+                         .string(),
+                     categories)
+    {
     }
 
     ~LogCapture() override
@@ -122,3 +135,5 @@ private:
     std::mutex mMutex;
     std::vector<std::string> mLines;
 };
+
+} // namespace Corvane

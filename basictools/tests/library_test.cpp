@@ -18,6 +18,8 @@
 #include <stdexcept>
 #include <thread>
 
+using namespace Corvane;
+
 namespace
 {
 const std::string kFixture = TESSARO_FIXTURE_LIBRARY;

@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+using namespace Corvane;
+
 namespace
 {
 std::string ReadAll(const std::string& path)

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+using namespace Corvane;
+
 using Corvane::Resources;
 
 namespace

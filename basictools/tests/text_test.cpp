@@ -11,6 +11,8 @@
 #include <map>
 #include <set>
 
+using namespace Corvane;
+
 using Pieces = std::vector<std::string>;
 
 struct SplitCase

@@ -7,6 +7,9 @@
 #include <type_traits>
 #include <utility>
 
+namespace Corvane
+{
+
 namespace stlutils
 {
 
@@ -137,3 +140,5 @@ private:
 };
 
 } // namespace stlutils
+
+} // namespace Corvane

@@ -7,6 +7,9 @@
 #include <type_traits>
 #include <utility>
 
+namespace Corvane
+{
+
 namespace stlutils
 {
 
@@ -170,3 +173,5 @@ private:
 };
 
 } // namespace stlutils
+
+} // namespace Corvane

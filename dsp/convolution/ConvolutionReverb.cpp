@@ -6,6 +6,7 @@
 #include "dsp/tables/ParamNameTables.h"
 #include "dsp/tables/PartitionLayout.h"
 #include "platform/ipp/VectorOps.h"
+#include "dsp/tools/Decibels.h"
 
 #include <libresample.h>
 
@@ -59,11 +60,6 @@ void ValidateUtf8(const std::string& text)
             throw std::range_error("bad conversion");
         i += length;
     }
-}
-
-float DbToGain(float db)
-{
-    return std::pow(10.f, db * 0.05f);
 }
 
 /// Resizes a channel to `length`: cut at the end or extended with zeros.

@@ -1,4 +1,5 @@
 #include "dsp/distortion/DistortionCurves.h"
+#include "dsp/tools/Decibels.h"
 
 namespace Corvane::dsp
 {
@@ -18,8 +19,8 @@ HarmonicShaper::Cubic HarmonicShaper::Cubic::Hermite(double p0, double m0, doubl
 
 HarmonicShaper::HarmonicShaper(float a, float bDb, float c, float d, float eDb, float f) noexcept
 {
-    const float g = std::pow(10.0f, bDb / 20.0f);
-    const float h = std::pow(10.0f, eDb / 20.0f);
+    const float g = DbToGain(bDb);
+    const float h = DbToGain(eDb);
 
     mA = a;
     mG = g;

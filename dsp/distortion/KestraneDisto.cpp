@@ -1,6 +1,7 @@
 #include "dsp/distortion/KestraneDisto.h"
 
 #include "dsp/dynamics/BlockChannels.h"
+#include "dsp/tools/Decibels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,11 +27,6 @@ std::vector<ModuleParam> MakeDistoParams()
     params.emplace_back("ConfFeedbackOn");
     params.emplace_back("ConfAutoCompAlt", 2u);
     return params;
-}
-
-inline float DbToGain(float db) noexcept
-{
-    return std::pow(10.0f, db / 20.0f);
 }
 
 void ConfigurePerSample(SmootherLPF& smoother, float sampleRate)
@@ -286,31 +282,9 @@ void KestraneDisto::UpdateMeter(EnvFollower& follower, uint32_t firstInput, uint
     SetParamNormalized(parameter, (std::clamp(levelDb, kMeterFloorDb, topDb) - kMeterFloorDb) * scale);
 }
 
-bool KestraneDisto::Process(ModuleProcessData& data)
+[[gnu::always_inline]] inline void KestraneDisto::CopyFeedback(ModuleProcessData& data, uint32_t n, uint32_t channels, const float* (&feedback)[2],
+                                 float* (&feedbackOut)[2]) noexcept
 {
-    const uint32_t n = data.nbFrames;
-    if (n == 0 || n > mBuffers.GetFrames() || mShaper == nullptr)
-        return true;
-    const bool stereo = InputChannel(data, 1) != nullptr && OutputChannel(data, 1) != nullptr;
-    const uint32_t channels = data.nbInputs > 1 && stereo ? 2 : 1;
-    if (InputChannel(data, 0) == nullptr || OutputChannel(data, 0) == nullptr)
-        return true;
-
-    const HarmonicType& type = kHarmonicTypes[mType];
-    const HarmonicShaper& shaper = *mShaper;
-    const float* harmonicDrive = mBuffers.Channel(kHarmonicDriveRamp);
-    const float* harmonicFade = mBuffers.Channel(kHarmonicFadeRamp);
-    const float* overdriveDrive = mBuffers.Channel(kOverdriveDriveRamp);
-    const float* overdriveFade = mBuffers.Channel(kOverdriveFadeRamp);
-    const float* overdriveCompensation = mBuffers.Channel(kOverdriveCompensation);
-    const float* typeRamp = mBuffers.Channel(kTypeRamp);
-    const float* outputGain = mBuffers.Channel(kOutputGainRamp);
-    float* harmonicCompensation = mBuffers.Channel(kHarmonicCompensation);
-    const uint32_t meterFrames = (n + kMeterDecimation - 1) / kMeterDecimation;
-
-    // Feedback channels, copied first: their outputs may be the same buffers as their inputs.
-    const float* feedback[2] = {nullptr, nullptr};
-    float* feedbackOut[2] = {nullptr, nullptr};
     for (uint32_t c = 0; c < channels && mFeedback; ++c)
     {
         if (const float* in = InputChannel(data, c + 2))
@@ -321,8 +295,11 @@ bool KestraneDisto::Process(ModuleProcessData& data)
         }
         feedbackOut[c] = OutputChannel(data, c + 2);
     }
+}
 
-    // 1. Input copies and the harmonic meter's decimated input.
+[[gnu::always_inline]] inline void KestraneDisto::CopyInputs(ModuleProcessData& data, uint32_t n, uint32_t channels, uint32_t meterFrames)
+{
+    const float* harmonicDrive = mBuffers.Channel(kHarmonicDriveRamp);
     for (uint32_t c = 0; c < channels; ++c)
     {
         float* input = mBuffers.Channel(kInput0 + c);
@@ -331,8 +308,12 @@ bool KestraneDisto::Process(ModuleProcessData& data)
         for (uint32_t i = 0; i < meterFrames; ++i)
             meterIn[i] = harmonicDrive[i * kMeterDecimation] * input[i * kMeterDecimation];
     }
+}
 
-    // 2. Harmonic compensation for the block.
+[[gnu::always_inline]] inline void KestraneDisto::ComputeHarmonicCompensation(uint32_t n)
+{
+    const float* harmonicDrive = mBuffers.Channel(kHarmonicDriveRamp);
+    float* harmonicCompensation = mBuffers.Channel(kHarmonicCompensation);
     if (mAlternativeCompensation)
     {
         for (uint32_t k = 0; k < n; ++k)
@@ -340,7 +321,7 @@ bool KestraneDisto::Process(ModuleProcessData& data)
     }
     else
     {
-        const float driveDb = 20.0f * std::log10(harmonicDrive[0]);
+        const float driveDb = GainToDb(harmonicDrive[0]);
         const float target = DbToGain(HarmonicCompensationDb(mType, driveDb));
         const float start = mHarmonicCompensationLast;
         const float step = (target - start) / static_cast<float>(n);
@@ -349,100 +330,106 @@ bool KestraneDisto::Process(ModuleProcessData& data)
         harmonicCompensation[n - 1] = target;
     }
     mHarmonicCompensationLast = harmonicCompensation[n - 1];
+}
 
-    // 3. Harmonic stage, then 4. the type fade.
-    const float correction = type.outputCorrection;
-    for (uint32_t c = 0; c < channels; ++c)
+[[gnu::always_inline]] inline void KestraneDisto::RunHarmonicStage(uint32_t c, uint32_t n, const float* fb, float* feedbackOut)
+{
+    const HarmonicShaper& shaper = *mShaper;
+    const float* harmonicDrive = mBuffers.Channel(kHarmonicDriveRamp);
+    const float* harmonicFade = mBuffers.Channel(kHarmonicFadeRamp);
+    const float* typeRamp = mBuffers.Channel(kTypeRamp);
+    const float* harmonicCompensation = mBuffers.Channel(kHarmonicCompensation);
+    const float correction = kHarmonicTypes[mType].outputCorrection;
+    float* input = mBuffers.Channel(kInput0 + c);
+    float* out = mBuffers.Channel(kHarmonicOut0 + c);
+    if (mHarmonicOff && mHarmonicSettled)
+        std::memcpy(out, input, static_cast<std::size_t>(n) * sizeof(float));
+    else
     {
-        float* input = mBuffers.Channel(kInput0 + c);
-        float* out = mBuffers.Channel(kHarmonicOut0 + c);
-        const float* fb = feedback[c];
-        if (mHarmonicOff && mHarmonicSettled)
-            std::memcpy(out, input, static_cast<std::size_t>(n) * sizeof(float));
-        else
-        {
-            float* z = mBuffers.Channel(kShaped0 + c);
-            for (uint32_t k = 0; k < n; ++k)
-                z[k] = shaper(harmonicDrive[k] * input[k] + (fb != nullptr ? fb[k] : 0.0f));
-            if (mHarmonicSettled)
-            {
-                for (uint32_t k = 0; k < n; ++k)
-                    out[k] = harmonicCompensation[k] * z[k] * correction;
-            }
-            else
-            {
-                if (fb != nullptr)
-                    for (uint32_t k = 0; k < n; ++k)
-                        input[k] += fb[k];
-                for (uint32_t k = 0; k < n; ++k)
-                    out[k] = harmonicFade[k] * (z[k] * harmonicCompensation[k] * correction) +
-                             (1.0f - harmonicFade[k]) * input[k];
-            }
-            if (feedbackOut[c] != nullptr)
-                std::memcpy(feedbackOut[c], z, static_cast<std::size_t>(n) * sizeof(float));
-        }
+        float* z = mBuffers.Channel(kShaped0 + c);
         for (uint32_t k = 0; k < n; ++k)
-            out[k] *= typeRamp[k];
-    }
-
-    // 5. Overdrive meter input, 6. overdrive stage, 7. feedback through both idle stages.
-    for (uint32_t c = 0; c < channels; ++c)
-    {
-        float* stageIn = mBuffers.Channel(kHarmonicOut0 + c);
-        float* out = mBuffers.Channel(kOverdriveOut0 + c);
-        const float* fb = feedback[c];
-        float* meterIn = mBuffers.Channel(kOverdriveFollowerIn0 + c);
-        for (uint32_t i = 0; i < meterFrames; ++i)
-            meterIn[i] = overdriveDrive[i * kMeterDecimation] * stageIn[i * kMeterDecimation];
-
-        if (mOverdriveOff && mOverdriveSettled)
-            std::memcpy(out, stageIn, static_cast<std::size_t>(n) * sizeof(float));
+            z[k] = shaper(harmonicDrive[k] * input[k] + (fb != nullptr ? fb[k] : 0.0f));
+        if (mHarmonicSettled)
+        {
+            for (uint32_t k = 0; k < n; ++k)
+                out[k] = harmonicCompensation[k] * z[k] * correction;
+        }
         else
         {
             if (fb != nullptr)
                 for (uint32_t k = 0; k < n; ++k)
-                    stageIn[k] += fb[k];
-            float* lowPassed = mBuffers.Channel(kShaped0 + c);
-            float s = mLowPassState[c];
+                    input[k] += fb[k];
             for (uint32_t k = 0; k < n; ++k)
-            {
-                const float q = DistortionCurves::Overdrive(overdriveDrive[k] * stageIn[k]);
-                float y = mLowPassB0 * q + s;
-                FlushTiny(y); // its fast decay would otherwise pass through denormal numbers
-                s = mLowPassB1 * q - mLowPassA1 * y;
-                lowPassed[k] = y;
-            }
-            FlushTiny(s);
-            mLowPassState[c] = s;
-            if (feedbackOut[c] != nullptr)
-                std::memcpy(feedbackOut[c], lowPassed, static_cast<std::size_t>(n) * sizeof(float));
-            if (mOverdriveSettled)
-            {
-                for (uint32_t k = 0; k < n; ++k)
-                    out[k] = lowPassed[k] * kOverdriveMakeup * overdriveCompensation[k];
-            }
-            else
-            {
-                for (uint32_t k = 0; k < n; ++k)
-                    out[k] = overdriveFade[k] * (lowPassed[k] * kOverdriveMakeup * overdriveCompensation[k]) +
-                             (1.0f - overdriveFade[k]) * stageIn[k];
-            }
+                out[k] = harmonicFade[k] * (z[k] * harmonicCompensation[k] * correction) +
+                         (1.0f - harmonicFade[k]) * input[k];
         }
-        if (fb != nullptr && mHarmonicOff && mOverdriveOff)
+        if (feedbackOut != nullptr)
+            std::memcpy(feedbackOut, z, static_cast<std::size_t>(n) * sizeof(float));
+    }
+    for (uint32_t k = 0; k < n; ++k)
+        out[k] *= typeRamp[k];
+}
+
+[[gnu::always_inline]] inline float* KestraneDisto::RunOverdriveStage(uint32_t c, uint32_t n, uint32_t meterFrames, const float* fb,
+                                        float* feedbackOut)
+{
+    const float* overdriveDrive = mBuffers.Channel(kOverdriveDriveRamp);
+    const float* overdriveFade = mBuffers.Channel(kOverdriveFadeRamp);
+    const float* overdriveCompensation = mBuffers.Channel(kOverdriveCompensation);
+    float* stageIn = mBuffers.Channel(kHarmonicOut0 + c);
+    float* out = mBuffers.Channel(kOverdriveOut0 + c);
+    float* meterIn = mBuffers.Channel(kOverdriveFollowerIn0 + c);
+    for (uint32_t i = 0; i < meterFrames; ++i)
+        meterIn[i] = overdriveDrive[i * kMeterDecimation] * stageIn[i * kMeterDecimation];
+
+    if (mOverdriveOff && mOverdriveSettled)
+        std::memcpy(out, stageIn, static_cast<std::size_t>(n) * sizeof(float));
+    else
+    {
+        if (fb != nullptr)
+            for (uint32_t k = 0; k < n; ++k)
+                stageIn[k] += fb[k];
+        float* lowPassed = mBuffers.Channel(kShaped0 + c);
+        float s = mLowPassState[c];
+        for (uint32_t k = 0; k < n; ++k)
+        {
+            const float q = DistortionCurves::Overdrive(overdriveDrive[k] * stageIn[k]);
+            float y = mLowPassB0 * q + s;
+            FlushTiny(y); // its fast decay would otherwise pass through denormal numbers
+            s = mLowPassB1 * q - mLowPassA1 * y;
+            lowPassed[k] = y;
+        }
+        FlushTiny(s);
+        mLowPassState[c] = s;
+        if (feedbackOut != nullptr)
+            std::memcpy(feedbackOut, lowPassed, static_cast<std::size_t>(n) * sizeof(float));
+        if (mOverdriveSettled)
         {
             for (uint32_t k = 0; k < n; ++k)
-                out[k] += fb[k];
-            if (feedbackOut[c] != nullptr)
-                std::memcpy(feedbackOut[c], out, static_cast<std::size_t>(n) * sizeof(float));
+                out[k] = lowPassed[k] * kOverdriveMakeup * overdriveCompensation[k];
         }
-
-        // 8. Output gain.
-        float* dest = OutputChannel(data, c);
-        for (uint32_t k = 0; k < n; ++k)
-            dest[k] = out[k] * outputGain[k];
+        else
+        {
+            for (uint32_t k = 0; k < n; ++k)
+                out[k] = overdriveFade[k] * (lowPassed[k] * kOverdriveMakeup * overdriveCompensation[k]) +
+                         (1.0f - overdriveFade[k]) * stageIn[k];
+        }
     }
+    // Feedback passes through when both stages are idle.
+    if (fb != nullptr && mHarmonicOff && mOverdriveOff)
+    {
+        for (uint32_t k = 0; k < n; ++k)
+            out[k] += fb[k];
+        if (feedbackOut != nullptr)
+            std::memcpy(feedbackOut, out, static_cast<std::size_t>(n) * sizeof(float));
+    }
+    return out;
+}
 
-    // 9. Meters (they read 0 while their stage is switched off).
+void KestraneDisto::UpdateMeters(uint32_t channels, uint32_t meterFrames)
+{
+    // They read 0 while their stage is switched off.
+    const HarmonicType& type = kHarmonicTypes[mType];
     if (mHarmonicOff)
         SetParamNormalized(kHarmDistTHDLevel, 0.0f);
     else
@@ -453,6 +440,36 @@ bool KestraneDisto::Process(ModuleProcessData& data)
     else
         UpdateMeter(mOverdriveFollower, kOverdriveFollowerIn0, channels, meterFrames, kOverdriveTHDLevel,
                     kOverdriveMeterTopDb, kOverdriveMeterScale);
+}
+
+bool KestraneDisto::Process(ModuleProcessData& data)
+{
+    const uint32_t n = data.nbFrames;
+    if (n == 0 || n > mBuffers.GetFrames() || mShaper == nullptr)
+        return true;
+    const bool stereo = InputChannel(data, 1) != nullptr && OutputChannel(data, 1) != nullptr;
+    const uint32_t channels = data.nbInputs > 1 && stereo ? 2 : 1;
+    if (InputChannel(data, 0) == nullptr || OutputChannel(data, 0) == nullptr)
+        return true;
+    const uint32_t meterFrames = (n + kMeterDecimation - 1) / kMeterDecimation;
+
+    // Feedback channels are copied first: their outputs may be the same buffers as their inputs.
+    const float* feedback[2] = {nullptr, nullptr};
+    float* feedbackOut[2] = {nullptr, nullptr};
+    CopyFeedback(data, n, channels, feedback, feedbackOut);
+    CopyInputs(data, n, channels, meterFrames);
+    ComputeHarmonicCompensation(n);
+    for (uint32_t c = 0; c < channels; ++c)
+        RunHarmonicStage(c, n, feedback[c], feedbackOut[c]);
+    const float* outputGain = mBuffers.Channel(kOutputGainRamp);
+    for (uint32_t c = 0; c < channels; ++c)
+    {
+        const float* out = RunOverdriveStage(c, n, meterFrames, feedback[c], feedbackOut[c]);
+        float* dest = OutputChannel(data, c);
+        for (uint32_t k = 0; k < n; ++k)
+            dest[k] = out[k] * outputGain[k];
+    }
+    UpdateMeters(channels, meterFrames);
     return true;
 }
 

@@ -110,6 +110,18 @@ private:
     void SelectType(uint32_t type) noexcept;
     void ClearLowPass() noexcept;
     /// Runs a meter follower over its decimated input and publishes the meter parameter.
+    // The steps of Process, in order (inlined into it).
+    void CopyFeedback(ModuleProcessData& data, uint32_t n, uint32_t channels, const float* (&feedback)[2],
+                      float* (&feedbackOut)[2]) noexcept;
+    /// Input copies and the harmonic meter's decimated input.
+    void CopyInputs(ModuleProcessData& data, uint32_t n, uint32_t channels, uint32_t meterFrames);
+    void ComputeHarmonicCompensation(uint32_t n);
+    /// The harmonic stage of channel `c`, then the type fade.
+    void RunHarmonicStage(uint32_t c, uint32_t n, const float* feedback, float* feedbackOut);
+    /// The overdrive meter input and stage of channel `c`; returns its output before the gain.
+    float* RunOverdriveStage(uint32_t c, uint32_t n, uint32_t meterFrames, const float* feedback,
+                             float* feedbackOut);
+    void UpdateMeters(uint32_t channels, uint32_t meterFrames);
     void UpdateMeter(EnvFollower& follower, uint32_t firstInput, uint32_t channels, uint32_t frames,
                      uint32_t parameter, float topDb, float scale);
     float Plain(uint32_t index) const noexcept { return GetParamPlain(index); }

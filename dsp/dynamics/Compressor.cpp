@@ -1,4 +1,5 @@
 #include "dsp/dynamics/Compressor.h"
+#include "dsp/tools/Decibels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,17 +40,6 @@ std::vector<ModuleParam> MakeCompressorParams()
     return params;
 }
 
-/// 20 / ln 10 as the detector's single-precision constant.
-constexpr float kNepersToDb = 8.685889f;
-/// Levels below this are taken as the -140 dB floor.
-constexpr float kLevelFloor = 1e-7f;
-constexpr float kFloorDb = -140.0f;
-
-inline float DbToGainFast(float db) noexcept
-{
-    // 10^(dB x 0.05) = e^(dB x 0.05 x ln 10)
-    return std::exp(db * 0.05f * 2.3025851f);
-}
 } // namespace
 
 Compressor::Compressor(std::string name)
@@ -307,7 +297,7 @@ void Compressor::ProcessDynamics(ModuleProcessData& data)
             if (mLevelSmoothing)
                 level = levelSmoother.Step(j, level);
 
-            const float levelDb = level >= kLevelFloor ? std::log(level) * kNepersToDb : kFloorDb;
+            const float levelDb = GainToDbFast(level);
             const float reduction = StaticGainReduction(levelDb, threshold, slope, width);
             const float u = gainSmoother.Step(j, reduction);
             float gainDb = -u;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/dynamics/BlockChannels.h"
+#include "dsp/tools/Decibels.h"
 
 #include <cmath>
 #include <cstdint>
@@ -55,12 +56,6 @@ public:
             return 1.0f;
         return 1.0f - std::exp(-1.0f / samples);
     }
-
-    /// 10^(dB / 20).
-    static float DbToGain(float db) noexcept { return std::pow(10.0f, db * 0.05f); }
-
-    /// Level in dB with the library's floor: -140 dB below 1e-7.
-    static float GainToDb(float gain) noexcept { return gain >= 1e-7f ? 20.0f * std::log10(gain) : -140.0f; }
 };
 
 } // namespace Corvane::dsp

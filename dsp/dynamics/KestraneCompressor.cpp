@@ -1,6 +1,7 @@
 #include "dsp/dynamics/KestraneCompressor.h"
 
 #include "dsp/dynamics/KestraneGainReductionTable.h"
+#include "dsp/tools/Decibels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,13 +39,6 @@ std::vector<ModuleParam> MakeKestraneParams()
     return params;
 }
 
-constexpr float kLevelFloor = 1e-7f;
-constexpr float kFloorDb = -140.0f;
-
-inline float DbToGainFast(float db) noexcept
-{
-    return std::exp(db * 0.05f * 2.3025851f);
-}
 } // namespace
 
 KestraneCompressor::KestraneCompressor(std::string name)
@@ -211,7 +205,7 @@ void KestraneCompressor::ProcessDynamics(ModuleProcessData& data)
             fastEnvelope[k] = fast.Step(c, rectified[k]);
             slowEnvelope[k] = slow.Step(c, rectified[k]);
             const float d = std::max(slowEnvelope[k] * mSlowWeight, fastEnvelope[k] * mFastWeight);
-            detector[k] = d >= kLevelFloor ? 20.0f * std::log10(d) : kFloorDb;
+            detector[k] = GainToDb(d);
         }
     }
 

@@ -2,6 +2,7 @@
 
 #include "basictools/log/CLog.h"
 #include "dsp/dynamics/BlockChannels.h"
+#include "dsp/tools/Decibels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,11 +63,6 @@ constexpr float kBassCompensationDb[31] = {
     -6.43398f, -6.14696f,  -6.0f,      -6.0f,      -6.0f,      -6.0f,      -6.0f,      -6.0f,
     -6.0f,     -6.0f,      -6.0f,      -6.0f,      -6.0f,      -6.0f,      -6.0f,
 };
-
-inline float DbToGain(float db) noexcept
-{
-    return std::pow(10.0f, db * 0.05f);
-}
 
 /// A smoother's per-sample values for the block: the block form when the block has the
 /// ramp's length, sample by sample otherwise.
@@ -413,11 +409,8 @@ void MultiModeFilter::UpdateCoefficients() noexcept
     }
 }
 
-bool MultiModeFilter::PrepareBlock(ModuleProcessData& data)
+[[gnu::always_inline]] inline void MultiModeFilter::ReadSwitches()
 {
-    const uint32_t n = std::min(data.nbFrames, mBuffers.GetFrames());
-
-    // 1. Switches.
     if (IsParamDirty(kConfBypassOnOpen))
         mBypassOnOpen = GetParam(kConfBypassOnOpen).GetNormalizedValue() > 0.5f;
     if (IsParamDirty(kConfGainCompensationOn))
@@ -426,8 +419,10 @@ bool MultiModeFilter::PrepareBlock(ModuleProcessData& data)
         mFadeOnTypeChange = GetParam(kConfFadeOnModeChange).GetNormalizedValue() > 0.5f;
     if (IsParamDirty(kStereo))
         mStereo = GetParam(kStereo).GetNormalizedValue() > 0.5f;
+}
 
-    // 2. Type changes, directly or behind a fade-out and fade-in.
+[[gnu::always_inline]] inline void MultiModeFilter::ApplyTypeChange(ModuleProcessData& data)
+{
     if (NeedsUpdate())
         Reconfigure(data);
     else
@@ -457,12 +452,13 @@ bool MultiModeFilter::PrepareBlock(ModuleProcessData& data)
         if (due)
             Reconfigure(data);
     }
+}
 
-    // 3.
+[[gnu::always_inline]] inline float MultiModeFilter::SmoothControls(ModuleProcessData& data, uint32_t n)
+{
     if (IsParamDirty(kConfFMAudioRate))
         mAudioRateModulation = GetParamPlain(kConfFMAudioRate) > 0.5f;
 
-    // 4. Per-block smoothing of the controls.
     float fmAmount = 0.0f;
     const float* fmSource = InputChannel(data, kInputFMSource);
     if (mFamily == kFamilyOnePole || mFamily == kFamilyStateVariable)
@@ -492,8 +488,12 @@ bool MultiModeFilter::PrepareBlock(ModuleProcessData& data)
         mCombDelaySmoother.ProcessBlock(mBuffers.Channel(kBufferCombDelay), n);
         mCombAmount = CombAmount(data);
     }
+    return fmAmount;
+}
 
-    // 5. Audio-rate modulation recomputes the coefficients per sample; otherwise once.
+[[gnu::always_inline]] inline void MultiModeFilter::PrepareModulation(ModuleProcessData& data, uint32_t n, float fmAmount)
+{
+    const float* fmSource = InputChannel(data, kInputFMSource);
     if (fmAmount > 0.0f && mAudioRateModulation && fmSource != nullptr)
     {
         mPerSampleModulation = true;
@@ -507,14 +507,18 @@ bool MultiModeFilter::PrepareBlock(ModuleProcessData& data)
         mPerSampleModulation = false;
         UpdateCoefficients();
     }
+}
 
-    // 6. Gain compensation.
+[[gnu::always_inline]] inline void MultiModeFilter::PrepareGainCompensation(uint32_t n)
+{
     const float compensation = GainCompensation();
     if (compensation != static_cast<float>(mCompensationSmoother.GetTarget()))
         mCompensationSmoother.SetTarget(compensation);
     FillInterp(mCompensationSmoother, mBuffers.Channel(kBufferCompensation), n, mBlockSize);
+}
 
-    // 7. A fully open low-pass or high-pass passes its input through.
+[[gnu::always_inline]] inline void MultiModeFilter::UpdateBypass(ModuleProcessData& data)
+{
     if (mBypassOnOpen)
     {
         bool open = false;
@@ -531,8 +535,10 @@ bool MultiModeFilter::PrepareBlock(ModuleProcessData& data)
         ClearStates();
         mBypassed = false;
     }
+}
 
-    // 8. Bass compensation's Q-dependent input gain.
+[[gnu::always_inline]] inline void MultiModeFilter::PrepareBassCompensation(uint32_t n)
+{
     if (mBassCompensationActive)
     {
         const float target = BassCompensationGain(mQ);
@@ -540,6 +546,18 @@ bool MultiModeFilter::PrepareBlock(ModuleProcessData& data)
             mBassCompensationSmoother.SetTarget(target);
         FillInterp(mBassCompensationSmoother, mBuffers.Channel(kBufferBassCompensation), n, mBlockSize);
     }
+}
+
+bool MultiModeFilter::PrepareBlock(ModuleProcessData& data)
+{
+    const uint32_t n = std::min(data.nbFrames, mBuffers.GetFrames());
+    ReadSwitches();
+    ApplyTypeChange(data);
+    const float fmAmount = SmoothControls(data, n);
+    PrepareModulation(data, n, fmAmount);
+    PrepareGainCompensation(n);
+    UpdateBypass(data);
+    PrepareBassCompensation(n);
     return true;
 }
 

@@ -138,6 +138,20 @@ private:
     int32_t TypeAtMode() const noexcept;
     bool IsBassCompensationType(int32_t type) const noexcept;
     void Reconfigure(const ModuleProcessData& data);
+    // The steps of PrepareBlock, in order (inlined into it).
+    /// The configuration switches.
+    void ReadSwitches();
+    /// Type changes, directly or behind a fade-out and fade-in.
+    void ApplyTypeChange(ModuleProcessData& data);
+    /// Per-block smoothing of the controls; returns the frequency modulation amount.
+    float SmoothControls(ModuleProcessData& data, uint32_t n);
+    /// Audio-rate modulation recomputes the coefficients per sample; otherwise once.
+    void PrepareModulation(ModuleProcessData& data, uint32_t n, float fmAmount);
+    void PrepareGainCompensation(uint32_t n);
+    /// A fully open low-pass or high-pass passes its input through.
+    void UpdateBypass(ModuleProcessData& data);
+    /// Bass compensation's Q-dependent input gain.
+    void PrepareBassCompensation(uint32_t n);
     void ClearStates() noexcept;
     void UpdateCoefficients() noexcept;
     float CombAmount(const ModuleProcessData& data) const noexcept;

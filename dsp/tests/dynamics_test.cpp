@@ -49,6 +49,14 @@ double Magnitude(const BiquadCoefficients& k, double f, double fs)
     return std::abs((k.b0 + k.b1 * z1 + k.b2 * z2) / (1.0 + k.a1 * z1 + k.a2 * z2));
 }
 
+/// Output/input gain in dB after `blocks` blocks of a constant stereo input at `inputDb`.
+float SteadyStateGainDb(ModuleHarness& harness, float inputDb, uint32_t blocks)
+{
+    const float level = FromDb(inputDb);
+    const std::vector<float> out = harness.RunConstant({level, level}, blocks);
+    return Db(out.back() / level);
+}
+
 /// A compressor set for tests of its gain computer: full wet, unity gains, instant-ish
 /// attack, short release, no level smoothing, unlinked detectors.
 struct CompressorFixture
@@ -65,12 +73,7 @@ struct CompressorFixture
     void Start() { compressor.Initialize(kRate, kBlock); }
 
     /// Steady output/input gain in dB for a constant input level.
-    float SteadyGainDb(float inputDb, uint32_t blocks = 200)
-    {
-        const float level = FromDb(inputDb);
-        const std::vector<float> out = harness.RunConstant({level, level}, blocks);
-        return Db(out.back() / level);
-    }
+    float SteadyGainDb(float inputDb, uint32_t blocks = 200) { return SteadyStateGainDb(harness, inputDb, blocks); }
 
     Compressor compressor{"Comp"};
     ModuleHarness harness{compressor, 8, 2, kBlock};
@@ -188,13 +191,21 @@ TEST(CompressorCurve, AutomaticMakeupGain)
         EXPECT_NEAR(f.SteadyGainDb(-10.0f), 10.6066f - 7.5f, 0.02f);
     }
     {
-        // A threshold inside half the knee takes the knee branch.
+        // A threshold inside half the knee takes the knee branch: 0 dBFS lies in the knee
+        // (-9..+1 dB), where the reduction is 0.75 x 9^2 / 20 = 3.0375 dB; the make-up is that
+        // reduction over sqrt 2 (as 15 dB gives 10.61 dB above): 2.1478 dB.
+        CompressorFixture plain(-4.0f, 4.0f);
+        plain.compressor.SetParamValue(Compressor::kKneeWidth, 10.0f);
+        plain.Start();
+        const float reductionAtFullScale = -plain.SteadyGainDb(0.0f);
+        EXPECT_NEAR(reductionAtFullScale, 3.0375f, 0.02f);
+
         CompressorFixture f(-4.0f, 4.0f);
         f.compressor.SetParamValue(Compressor::kKneeWidth, 10.0f);
         f.compressor.SetParamNormalized(Compressor::kMakeup, 1.0f);
         f.Start();
-        f.SteadyGainDb(-40.0f, 4);
-        EXPECT_NEAR(f.compressor.GetMakeupGain(), std::pow(10.0f, 0.01767775f / 10.0f * 0.75f * 81.0f), 1e-4f);
+        EXPECT_NEAR(f.SteadyGainDb(-40.0f), 2.1478f, 0.02f);
+        EXPECT_NEAR(Db(f.compressor.GetMakeupGain()), reductionAtFullScale / std::sqrt(2.0f), 0.02f);
     }
 }
 
@@ -370,12 +381,7 @@ struct KestraneFixture
 
     void Start() { compressor.Initialize(kRate, kBlock); }
 
-    float SteadyGainDb(float inputDb, uint32_t blocks = 400)
-    {
-        const float level = FromDb(inputDb);
-        const std::vector<float> out = harness.RunConstant({level, level}, blocks);
-        return Db(out.back() / level);
-    }
+    float SteadyGainDb(float inputDb, uint32_t blocks = 400) { return SteadyStateGainDb(harness, inputDb, blocks); }
 
     KestraneCompressor compressor{"CompKestrane"};
     ModuleHarness harness{compressor, 4, 2, kBlock};

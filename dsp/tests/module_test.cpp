@@ -419,7 +419,7 @@ TEST(ModuleContainer, NumbersChildrenThenOwnParameters)
 TEST(ModuleContainer, IndicesBeyondItsParametersAreIgnoredAndNamesLogged)
 {
     const std::string conf = (std::filesystem::temp_directory_path() / "modules_container_log.conf").string();
-    LogCapture log(conf, {"audio_engine"});
+    Corvane::LogCapture log(conf, {"audio_engine"});
     Box<BigProbe57, BigProbe106, BigProbe99, BigProbe23> top("", OwnParams(83));
     EXPECT_EQ(NameOf(top, 400), "");
     EXPECT_TRUE(log.Contains("ModuleContainer::GetParameterName: paramId 400 out of bounds. Accessing 116 additional "

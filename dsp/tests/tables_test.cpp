@@ -1,3 +1,4 @@
+#include "dsp/convolution/ConvoEngineConfig.h"
 #include "dsp/module/UnitModule.h"
 #include "dsp/tables/DecimationFilterDesigns.h"
 #include "dsp/tables/EngineTables.h"
@@ -6,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 namespace
 {
@@ -68,17 +71,28 @@ TEST(DecimationFilterDesigns, OnlyTheReverbFactorsAreKnown)
         EXPECT_THROW(GetDecimationFilterDesign(factor), std::out_of_range) << factor;
 }
 
-TEST(DefaultPartitionLayout, HoldsTheFourGroups)
+TEST(DefaultPartitionLayout, WorkersComputeEveryPartitionInTimeAndCoverAnyLength)
 {
-    ASSERT_EQ(DefaultPartitionLayout.size(), 4u);
-    const PartitionSpec expected[4] = {{1024, 4, 0}, {4096, 8, 0}, {32768, 8, 1}, {65536, 8, 1}};
-    for (std::size_t i = 0; i < 4; ++i)
+    for (std::size_t length : {std::size_t{2049}, std::size_t{48000}, std::size_t{300000}, std::size_t{2400000}})
     {
-        EXPECT_EQ(DefaultPartitionLayout[i].partitionSize, expected[i].partitionSize);
-        EXPECT_EQ(DefaultPartitionLayout[i].partitionCount, expected[i].partitionCount);
-        EXPECT_EQ(DefaultPartitionLayout[i].workerIndex, expected[i].workerIndex);
+        const ConvoEngineConfig config = MakeEngineConfig(length, 64, kDefaultHeadLimit, DefaultPartitionLayout);
+        uint64_t offset = config.HeadLength;
+        uint64_t previousSize = 0;
+        for (const PartitionSpec& group : config.Partitions)
+        {
+            // The audio thread computes only the head; a worker gets a whole partition period
+            // (a power-of-two FFT size, growing along the response) before its output is due.
+            EXPECT_GE(group.workerIndex, 0) << length;
+            EXPECT_EQ(group.partitionSize & (group.partitionSize - 1), 0u) << group.partitionSize;
+            EXPECT_GT(group.partitionSize, previousSize) << length;
+            EXPECT_GE(offset, group.partitionSize) << length << ": group of " << group.partitionSize;
+            previousSize = group.partitionSize;
+            offset += group.partitionSize * group.partitionCount;
+        }
+        EXPECT_GE(offset, length);
+        ASSERT_FALSE(config.Partitions.empty());
+        EXPECT_LT(offset - length, config.Partitions.back().partitionSize) << length;
     }
-    EXPECT_EQ(kDefaultHeadLimit, 2048u);
 }
 
 TEST(EngineNoiseLevelMapping, BreakpointsSitAtEquallySpacedKnobPositions)
@@ -102,11 +116,23 @@ TEST(EngineNoiseLevelMapping, BreakpointsSitAtEquallySpacedKnobPositions)
     EXPECT_FLOAT_EQ(param.GetValue(), -6.875f);
 }
 
-TEST(EngineGlobalLock, IsOneProcessWideMutex)
+TEST(EngineGlobalLock, OneLockForEveryCallerAndThread)
 {
     std::mutex& first = GetEngineGlobalLock();
     EXPECT_EQ(&first, &GetEngineGlobalLock());
-    std::lock_guard<std::mutex> lock(first);
+    auto tryFromAnotherThread = [] {
+        bool locked = false;
+        std::thread([&] {
+            std::unique_lock<std::mutex> lock(GetEngineGlobalLock(), std::try_to_lock);
+            locked = lock.owns_lock();
+        }).join();
+        return locked;
+    };
+    {
+        std::lock_guard<std::mutex> lock(first);
+        EXPECT_FALSE(tryFromAnotherThread()) << "held here, so no other thread may take it";
+    }
+    EXPECT_TRUE(tryFromAnotherThread());
 }
 
 } // namespace

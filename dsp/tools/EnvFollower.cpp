@@ -1,6 +1,7 @@
 #include "dsp/tools/EnvFollower.h"
 
 #include "dsp/tables/ParamNameTables.h"
+#include "dsp/tools/Decibels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -89,7 +90,7 @@ void EnvFollower::UpdateParameters(bool /*force*/)
 bool EnvFollower::PrepareBlock(ModuleProcessData& data)
 {
     const float gainDb = Param(kGain).GetModulatedValue(data, 2);
-    const float gainLinear = std::pow(10.0f, 0.05f * gainDb);
+    const float gainLinear = DbToGain(gainDb);
     if (NeedsUpdate())
         mGainSmoother.Jump(gainLinear);
     else
@@ -115,7 +116,7 @@ bool EnvFollower::PrepareBlock(ModuleProcessData& data)
         mFixedGain = GetParamPlain(kFixedLinearGain);
     if (IsParamDirty(kThreshold) || IsParamDirty(kThresholdActive))
     {
-        mThreshold = std::pow(10.0f, 0.05f * GetParamPlain(kThreshold));
+        mThreshold = DbToGain(GetParamPlain(kThreshold));
         mThresholdActive = IsOn(Param(kThresholdActive)) && Param(kThreshold).GetNormalizedValue() > 0.0f;
     }
     if (IsParamDirty(kConfCntrlRateOutput))

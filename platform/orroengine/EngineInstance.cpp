@@ -1,6 +1,7 @@
 #include "platform/orroengine/EngineInstance.h"
 
 #include "platform/orroengine/EngineData.h"
+#include "dsp/tools/Decibels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,7 +23,7 @@ constexpr float kDampedSympT60 = 0.08f;
 
 const KeyRecord kFallbackKey{};
 
-float DbToGain(float db) noexcept { return std::pow(10.0f, db * 0.05f); }
+using Corvane::dsp::DbToGain;
 
 float SmoothStep(float lo, float hi, float x) noexcept
 {
@@ -339,14 +340,16 @@ void EngineInstance::UpdateCoefficients(Voice& v) noexcept
     }
 }
 
-void EngineInstance::Strike(Voice& v, int note, float velocity) noexcept
+EngineInstance::StrikeSetup EngineInstance::PrepareStrike(int note, float velocity) const noexcept
 {
-    const KeyRecord& key = Key(note);
+    StrikeSetup st;
+    st.key = &Key(note);
+    const KeyRecord& key = *st.key;
     const BodyData* body = mData.Body(mModel.bodyId);
-    const ToneRecord tone = body != nullptr ? body->tone[size_t(note)] : ToneRecord{};
-    const float soft = P(kParamSoftPedal), celeste = P(kParamCelestePedal), lute = P(kParamLutePedal);
-    const float condition = P(kParamInstrumentCondition);
-    const float impedance = P(kParamImpedance);
+    st.tone = body != nullptr ? body->tone[size_t(note)] : ToneRecord{};
+    st.soft = P(kParamSoftPedal), st.celeste = P(kParamCelestePedal), st.lute = P(kParamLutePedal);
+    st.condition = P(kParamInstrumentCondition);
+    st.impedance = P(kParamImpedance);
 
     // Hammer hardness follows the velocity through the three hardness parameters.
     const float hardness =
@@ -354,102 +357,121 @@ void EngineInstance::Strike(Voice& v, int note, float velocity) noexcept
                                (P(kParamHammerHardnessMezzo) - P(kParamHammerHardnessRivoz)) * velocity * 2.0f
                          : P(kParamHammerHardnessMezzo) +
                                (P(kParamHammerHardnessForte) - P(kParamHammerHardnessMezzo)) * (velocity - 0.5f) * 2.0f) *
-        (1.0f - 0.35f * soft) * (1.0f - 0.75f * celeste);
-    const float f1 = KeyFundamental(note);
-    const float cutoff = f1 * (1.2f + 16.0f * hardness * (0.15f + velocity)) * key.hammerScale * tone.brightness *
-                         mModel.brightness;
-    const float strikePos = P(kParamHammerStrikePosition), damperPos = P(kParamDamperPosition);
-    const float B = key.inharmonicity * P(kParamOctaveStretching);
-    const float fLimit = std::min(0.45f * mRate, 16000.0f);
-    const float t60Base = key.t60 * tone.decayScale * mModel.decayScale * std::pow(impedance, 0.7f);
+        (1.0f - 0.35f * st.soft) * (1.0f - 0.75f * st.celeste);
+    st.f1 = KeyFundamental(note);
+    st.cutoff = st.f1 * (1.2f + 16.0f * hardness * (0.15f + velocity)) * key.hammerScale * st.tone.brightness *
+                mModel.brightness;
+    st.strikePos = P(kParamHammerStrikePosition), st.damperPos = P(kParamDamperPosition);
+    st.B = key.inharmonicity * P(kParamOctaveStretching);
+    st.fLimit = std::min(0.45f * mRate, 16000.0f);
+    st.t60Base = key.t60 * st.tone.decayScale * mModel.decayScale * std::pow(st.impedance, 0.7f);
     const bool hasDamper = note < kFirstUndampedKey;
-    const float damperRate = hasDamper ? kLn1000 / (P(kParamDamperDuration) * key.damperScale) : 0.0f;
-    const float mute = P(kParamMuteAmount);
+    st.damperRate = hasDamper ? kLn1000 / (P(kParamDamperDuration) * key.damperScale) : 0.0f;
+    st.mute = P(kParamMuteAmount);
 
-    const int strings = int(key.strings);
-    const bool duplex = key.duplexRatio > 0.0f && P(kParamDuplexRes) > 0.0f;
-    const int perString = std::min((kMaxPartials - (duplex ? kDuplexPartials : 0)) / strings,
-                                   std::max(1, int(fLimit / f1)));
+    st.strings = int(key.strings);
+    st.duplex = key.duplexRatio > 0.0f && P(kParamDuplexRes) > 0.0f;
+    st.perString = std::min((kMaxPartials - (st.duplex ? kDuplexPartials : 0)) / st.strings,
+                            std::max(1, int(st.fLimit / st.f1)));
+    st.spread = P(kParamUnison) * mModel.detuneSpread;
+    return st;
+}
+
+void EngineInstance::LayOutStringPartials(const StrikeSetup& st, int note, StrikeRuns& runs) noexcept
+{
+    const KeyRecord& key = *st.key;
+    const int strings = st.strings;
+    const float condition = st.condition, f1 = st.f1, B = st.B, fLimit = st.fLimit, cutoff = st.cutoff;
     // Unison: outer strings at +-half the spread, the middle one nearly at pitch.
-    const float spread = P(kParamUnison) * mModel.detuneSpread;
     static constexpr float kUnison[3][3] = {{0.0f, 0, 0}, {-0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0.0f}};
-
-    // Each string (and the duplex scale) is laid out as a run of rising partials, then the runs
-    // are merged by frequency.
-    int k = 0;
-    int runBegin[4], runEnd[4], runs = 0;
-    float referenceEnergy = 0.0f;
+    int k = runs.partials;
     for (int s = 0; s < strings; ++s)
     {
-        runBegin[runs] = k;
-        const float detuneCents = spread * kUnison[strings - 1][s] + condition * 0.8f * Random(uint32_t(note), uint32_t(s), 999);
+        runs.begin[runs.count] = k;
+        const float detuneCents = st.spread * kUnison[strings - 1][s] + condition * 0.8f * Random(uint32_t(note), uint32_t(s), 999);
         const float fString = f1 * std::exp2(detuneCents / 1200.0f);
         // Una corda: the soft pedal shifts the hammer so that it misses one of three strings.
-        const float stringGain = (strings == 3 && s == 2) ? 1.0f - 0.85f * soft : 1.0f;
+        const float stringGain = (strings == 3 && s == 2) ? 1.0f - 0.85f * st.soft : 1.0f;
         const float decayVariation = 1.0f + 0.12f * float(s);
-        for (int p = 1; p <= perString; ++p)
+        for (int p = 1; p <= st.perString; ++p)
         {
             const float fp = float(p);
             float f = fString * fp * std::sqrt((1.0f + B * fp * fp) / (1.0f + B));
             f *= 1.0f + condition * 0.0004f * Random(uint32_t(note), uint32_t(s), uint32_t(p));
             if (f >= fLimit)
                 break;
-            const float position = std::max(0.02f, std::fabs(std::sin(fp * kPi * strikePos)));
+            const float position = std::max(0.02f, std::fabs(std::sin(fp * kPi * st.strikePos)));
             const float radiation = f * f / (f * f + mModel.radiationCorner * mModel.radiationCorner);
             const float natural = position * radiation / std::sqrt(fp);
             const float hammer = 1.0f / std::sqrt(1.0f + std::pow(f / cutoff, 4.0f));
-            referenceEnergy += natural * natural;
-            const float t60 = t60Base * decayVariation * (1.0f + 0.1f * condition * 0.1f * Random(uint32_t(note), uint32_t(s), uint32_t(p) + 500)) /
+            runs.referenceEnergy += natural * natural;
+            const float t60 = st.t60Base * decayVariation * (1.0f + 0.1f * condition * 0.1f * Random(uint32_t(note), uint32_t(s), uint32_t(p) + 500)) /
                               (1.0f + (f / key.hfCorner) * (f / key.hfCorner));
             StrikePartial& partial = mStrikePartials[k++];
             partial.freq = f;
             partial.amplitude = natural * hammer * stringGain;
-            partial.sigma = kLn1000 / std::max(t60, 0.01f) + mute * (1.5f + f / 120.0f) + lute * (0.5f + f / 250.0f);
-            const float node = std::sin(fp * kPi * damperPos);
-            partial.sigmaDamp = damperRate * (0.5f + 0.5f * node * node);
+            partial.sigma = kLn1000 / std::max(t60, 0.01f) + st.mute * (1.5f + f / 120.0f) + st.lute * (0.5f + f / 250.0f);
+            const float node = std::sin(fp * kPi * st.damperPos);
+            partial.sigmaDamp = st.damperRate * (0.5f + 0.5f * node * node);
         }
-        runEnd[runs++] = k;
+        runs.end[runs.count++] = k;
     }
-    if (duplex)
+    runs.partials = k;
+}
+
+void EngineInstance::LayOutDuplexPartials(const StrikeSetup& st, StrikeRuns& runs) noexcept
+{
+    const KeyRecord& key = *st.key;
+    int k = runs.partials;
+    runs.begin[runs.count] = k;
+    for (int m = 1; m <= kDuplexPartials; ++m)
     {
-        runBegin[runs] = k;
-        for (int m = 1; m <= kDuplexPartials; ++m)
-        {
-            const float f = f1 * key.duplexRatio * float(m) * (1.0f + 0.002f * float(m));
-            if (f >= fLimit)
-                break;
-            const float hammer = 1.0f / std::sqrt(1.0f + std::pow(f / cutoff, 4.0f));
-            StrikePartial& partial = mStrikePartials[k++];
-            partial.freq = f;
-            partial.amplitude = P(kParamDuplexRes) * 0.004f * hammer / float(m);
-            partial.sigma = kLn1000 / std::max(0.5f * key.t60, 0.05f);
-            partial.sigmaDamp = damperRate;
-        }
-        runEnd[runs++] = k;
+        const float f = st.f1 * key.duplexRatio * float(m) * (1.0f + 0.002f * float(m));
+        if (f >= st.fLimit)
+            break;
+        const float hammer = 1.0f / std::sqrt(1.0f + std::pow(f / st.cutoff, 4.0f));
+        StrikePartial& partial = mStrikePartials[k++];
+        partial.freq = f;
+        partial.amplitude = P(kParamDuplexRes) * 0.004f * hammer / float(m);
+        partial.sigma = kLn1000 / std::max(0.5f * key.t60, 0.05f);
+        partial.sigmaDamp = st.damperRate;
     }
+    runs.end[runs.count++] = k;
+    runs.partials = k;
+}
+
+void EngineInstance::MergeRuns(Voice& v, StrikeRuns& runs) noexcept
+{
     // Rising frequency over the whole voice: the partials that share a group also share a decay
     // rate, so that high groups fall silent together and are retired whole.
-    for (int i = 0; i < k; ++i)
+    for (int i = 0; i < runs.partials; ++i)
     {
         int next = -1;
-        for (int r = 0; r < runs; ++r)
-            if (runBegin[r] < runEnd[r] &&
-                (next < 0 || mStrikePartials[runBegin[r]].freq < mStrikePartials[runBegin[next]].freq))
+        for (int r = 0; r < runs.count; ++r)
+            if (runs.begin[r] < runs.end[r] &&
+                (next < 0 || mStrikePartials[runs.begin[r]].freq < mStrikePartials[runs.begin[next]].freq))
                 next = r;
-        const StrikePartial& partial = mStrikePartials[runBegin[next]++];
+        const StrikePartial& partial = mStrikePartials[runs.begin[next]++];
         v.freq[i] = partial.freq;
         mStrikeAmp[i] = partial.amplitude;
         v.sigma[i] = partial.sigma;
         v.sigmaDamp[i] = partial.sigmaDamp;
     }
+}
 
-    // Level: the strike's loudness comes from the velocity over the dynamic range; the hammer only
+float EngineInstance::StrikeLevel(const StrikeSetup& st, int note, float velocity, float referenceEnergy) const noexcept
+{
+    // The strike's loudness comes from the velocity over the dynamic range; the hammer only
     // shapes the spectrum (a soft strike loses its upper partials, it is not renormalised).
-    float level = 0.2f * DbToGain(P(kParamDynamics) * (velocity - 1.0f) + key.loudnessDb + mModel.loudnessDb +
-                                  condition * 0.5f * Random(uint32_t(note), 77, 77)) *
-                  std::pow(impedance, -0.3f) * tone.gain * (1.0f - 0.5f * celeste) * (1.0f - 0.2f * soft);
+    float level = 0.2f * DbToGain(P(kParamDynamics) * (velocity - 1.0f) + st.key->loudnessDb + mModel.loudnessDb +
+                                  st.condition * 0.5f * Random(uint32_t(note), 77, 77)) *
+                  std::pow(st.impedance, -0.3f) * st.tone.gain * (1.0f - 0.5f * st.celeste) * (1.0f - 0.2f * st.soft);
     level /= std::sqrt(std::max(referenceEnergy, 1e-9f));
+    return level;
+}
 
+int EngineInstance::TrimAndPad(Voice& v, int k) noexcept
+{
     // Trim negligible partials at the end and pad to whole groups.
     float peak = 0.0f;
     for (int i = 0; i < k; ++i)
@@ -467,6 +489,11 @@ void EngineInstance::Strike(Voice& v, int note, float velocity) noexcept
         mStrikeAmp[i] = 0.0f;
         v.sigma[i] = v.sigmaDamp[i] = 0.0f;
     }
+    return padded;
+}
+
+void EngineInstance::StartModes(Voice& v, int note, int padded, float level) noexcept
+{
     // A string struck again while it still rings keeps ringing: the new strike adds to it (its
     // retired groups are at rest, so they simply start again).
     const bool restrike = (v.state == Voice::State::Held || v.state == Voice::State::Released) && v.note == note &&
@@ -489,6 +516,21 @@ void EngineInstance::Strike(Voice& v, int note, float velocity) noexcept
         v.groups[g] = uint8_t(g);
     v.quietFloor = kQuietPartial * strongest;
     v.phasorsStale = true;
+}
+
+void EngineInstance::Strike(Voice& v, int note, float velocity) noexcept
+{
+    // Each string (and the duplex scale) is laid out as a run of rising partials, then the runs
+    // are merged by frequency.
+    const StrikeSetup setup = PrepareStrike(note, velocity);
+    StrikeRuns runs;
+    LayOutStringPartials(setup, note, runs);
+    if (setup.duplex)
+        LayOutDuplexPartials(setup, runs);
+    MergeRuns(v, runs);
+    const float level = StrikeLevel(setup, note, velocity, runs.referenceEnergy);
+    const int padded = TrimAndPad(v, runs.partials);
+    StartModes(v, note, padded, level);
 
     v.count = padded;
     v.note = note;

@@ -48,6 +48,28 @@ private:
         float freq, amplitude, sigma, sigmaDamp;
     };
 
+    /// What one strike needs from the parameters, the key and the body, computed once.
+    struct StrikeSetup
+    {
+        const KeyRecord* key = nullptr;
+        ToneRecord tone{};
+        float soft = 0, celeste = 0, lute = 0, condition = 0, impedance = 0;
+        float f1 = 0, cutoff = 0, strikePos = 0, damperPos = 0, B = 0, fLimit = 0, t60Base = 0, damperRate = 0;
+        float mute = 0, spread = 0;
+        int strings = 1, perString = 1;
+        bool duplex = false;
+    };
+
+    /// The strike's partials in mStrikePartials: runs of rising frequency (one per string, then
+    /// the duplex scale), and the energy the level is normalised by.
+    struct StrikeRuns
+    {
+        int begin[4] = {}, end[4] = {};
+        int count = 0;
+        int partials = 0;
+        float referenceEnergy = 0.0f;
+    };
+
     struct NoisePlayer
     {
         const NoiseSample* sample = nullptr;
@@ -61,6 +83,14 @@ private:
     float SustainLift() const noexcept;
     float VoiceLift(const Voice& v) const noexcept;
     void Strike(Voice& v, int note, float velocity) noexcept;
+    // The steps of Strike, in order.
+    StrikeSetup PrepareStrike(int note, float velocity) const noexcept;
+    void LayOutStringPartials(const StrikeSetup& setup, int note, StrikeRuns& runs) noexcept;
+    void LayOutDuplexPartials(const StrikeSetup& setup, StrikeRuns& runs) noexcept;
+    void MergeRuns(Voice& v, StrikeRuns& runs) noexcept;
+    float StrikeLevel(const StrikeSetup& setup, int note, float velocity, float referenceEnergy) const noexcept;
+    int TrimAndPad(Voice& v, int partials) noexcept;
+    void StartModes(Voice& v, int note, int padded, float level) noexcept;
     void UpdateCoefficients(Voice& v) noexcept;
     float PitchRatio(const Voice& v) const noexcept;
     Voice* AllocateVoice(int note) noexcept;

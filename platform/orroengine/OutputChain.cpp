@@ -1,4 +1,5 @@
 #include "platform/orroengine/OutputChain.h"
+#include "dsp/tools/Decibels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +17,7 @@ constexpr int kFdnLengths48k[4] = {1423, 1777, 2111, 2473};
 // Reflection pattern of the ambient pair, in multiples of the spread.
 constexpr float kTapSpacing[6] = {0.0f, 1.0f, 2.3f, 3.7f, 5.2f, 7.9f};
 
-float DbToGain(float db) noexcept { return std::pow(10.0f, db * 0.05f); }
+using Corvane::dsp::DbToGain;
 } // namespace
 
 void Biquad::SetPeak(float rate, float freq, float gainDb, float q) noexcept
@@ -141,14 +142,10 @@ void OutputChain::UpdateFilters(const ChainSettings& s) noexcept
     }
 }
 
-void OutputChain::Process(const ChainSettings& s, float* closeL, float* closeR, float* ambL, float* ambR,
-                          int frames) noexcept
+// Rattle stop: a buzz that follows the level of the sound (paper rolls touching the strings).
+void OutputChain::ApplyRattle(const ChainSettings& s, float* const* all, int frames) noexcept
 {
-    UpdateFilters(s);
-    float* close[2] = {closeL, closeR};
-    float* all[4] = {closeL, closeR, ambL, ambR};
-
-    // Rattle stop: a buzz that follows the level of the sound (paper rolls touching the strings).
+    float* close[2] = {all[0], all[1]};
     if (s.rattle > 0.001f)
         for (int c = 0; c < 2; ++c)
             for (int n = 0; n < frames; ++n)
@@ -158,8 +155,12 @@ void OutputChain::Process(const ChainSettings& s, float* closeL, float* closeR, 
                 const float buzz = std::fabs(x) > 0.6f * mRattleEnv[c] ? (x > 0 ? 1.0f : -1.0f) : 0.0f;
                 close[c][n] = x + s.rattle * 0.25f * mRattleEnv[c] * buzz;
             }
+}
 
-    // Pickup: soft compression with an even-harmonic lean; nearly transparent from a distance.
+// Pickup: soft compression with an even-harmonic lean; nearly transparent from a distance.
+void OutputChain::ApplyPickup(const ChainSettings& s, float* const* all, int frames) noexcept
+{
+    float* close[2] = {all[0], all[1]};
     const float drive = 0.05f / (s.pickupDistance * s.pickupDistance);
     const float lean = (s.pickupSymmetry - 0.5f) * 2.0f;
     // Pickup balance and the close microphone's tilt.
@@ -175,8 +176,14 @@ void OutputChain::Process(const ChainSettings& s, float* closeL, float* closeR, 
             x += lowGain * low + highGain * high + 0.5f * tilt * (x - dark);
             close[c][n] = x;
         }
+}
 
-    // Wah: a resonant band-pass swept by the pedal, an LFO and the playing level.
+// Wah: a resonant band-pass swept by the pedal, an LFO and the playing level.
+void OutputChain::ApplyWah(const ChainSettings& s, float* const* all, int frames) noexcept
+{
+    float* close[2] = {all[0], all[1]};
+    float* closeL = all[0];
+    float* closeR = all[1];
     if (s.wahOn)
     {
         const float threshold = DbToGain(s.wahSensitivity);
@@ -202,8 +209,15 @@ void OutputChain::Process(const ChainSettings& s, float* closeL, float* closeR, 
             }
         }
     }
+}
 
-    // Ambient pair: reflections of the close sound, darker and later.
+// Ambient pair: reflections of the close sound, darker and later.
+void OutputChain::RenderAmbient(float* const* all, int frames) noexcept
+{
+    float* closeL = all[0];
+    float* closeR = all[1];
+    float* ambL = all[2];
+    float* ambR = all[3];
     for (int n = 0; n < frames; ++n)
     {
         mRoom[0].Push(0.5f * (closeL[n] + closeR[n]));
@@ -226,8 +240,11 @@ void OutputChain::Process(const ChainSettings& s, float* closeL, float* closeR, 
         ambL[n] *= ambientGain;
         ambR[n] *= ambientGain;
     }
+}
 
-    // Equaliser on all four channels (channels interleaved: their recursions overlap).
+// Equaliser on all four channels (channels interleaved: their recursions overlap).
+void OutputChain::ApplyEqualiser(const ChainSettings& s, float* const* all, int frames) noexcept
+{
     for (int b = 0; b < 3; ++b)
     {
         if (s.eqFreq[b] < 20.0f || s.eqGain[b] == 0.0f)
@@ -236,14 +253,24 @@ void OutputChain::Process(const ChainSettings& s, float* closeL, float* closeR, 
             for (int c = 0; c < 4; ++c)
                 all[c][n] = mEq[b][c].Run(all[c][n]);
     }
+}
 
-    // Lid: darker and softer when closed.
+// Lid: darker and softer when closed.
+void OutputChain::ApplyLid(const ChainSettings& s, float* const* all, int frames) noexcept
+{
     const float lidGain = 0.6f + 0.4f * s.lid;
     for (int n = 0; n < frames; ++n)
         for (int c = 0; c < 4; ++c)
             all[c][n] = lidGain * mLidLowpass[c].Run(all[c][n]);
+}
 
-    // Internal reverb.
+// Internal reverb.
+void OutputChain::ApplyReverb(const ChainSettings& s, float* const* all, int frames) noexcept
+{
+    float* closeL = all[0];
+    float* closeR = all[1];
+    float* ambL = all[2];
+    float* ambR = all[3];
     if (s.reverbOn && s.reverbDuration > 0.01f)
     {
         const float wet = std::clamp((s.reverbWeight + 50.0f) / 100.0f, 0.0f, 1.0f);
@@ -271,8 +298,15 @@ void OutputChain::Process(const ChainSettings& s, float* closeL, float* closeR, 
             ambR[n] = dry * ambR[n] + r;
         }
     }
+}
 
-    // Tremolo: amplitude modulation, or an auto-pan when not mono.
+// Tremolo: amplitude modulation, or an auto-pan when not mono.
+void OutputChain::ApplyTremolo(const ChainSettings& s, float* const* all, int frames) noexcept
+{
+    float* closeL = all[0];
+    float* closeR = all[1];
+    float* ambL = all[2];
+    float* ambR = all[3];
     if (s.tremoloOn && s.tremoloDepth > 0.0f)
     {
         const float depth = s.tremoloDepth * 0.01f;
@@ -290,8 +324,11 @@ void OutputChain::Process(const ChainSettings& s, float* closeL, float* closeR, 
             ambR[n] *= gr;
         }
     }
+}
 
-    // Volume, ramped over the chunk.
+// Volume, ramped over the chunk.
+void OutputChain::ApplyVolume(const ChainSettings& s, float* const* all, int frames) noexcept
+{
     const float target = DbToGain(s.volumeDb);
     if (!mVolumeSet)
     {
@@ -306,8 +343,11 @@ void OutputChain::Process(const ChainSettings& s, float* closeL, float* closeR, 
             all[c][n] *= g;
     }
     mVolume = target;
+}
 
-    // Peak limiter: a soft knee from -2 dBFS that never passes full scale.
+// Peak limiter: a soft knee from -2 dBFS that never passes full scale.
+void OutputChain::ApplyLimiter(const ChainSettings& s, float* const* all, int frames) noexcept
+{
     if (s.limiterOn)
         for (int c = 0; c < 4; ++c)
             for (int n = 0; n < frames; ++n)
@@ -316,6 +356,23 @@ void OutputChain::Process(const ChainSettings& s, float* closeL, float* closeR, 
                 if (a > 0.8f)
                     all[c][n] = std::copysign(0.8f + 0.2f * std::tanh((a - 0.8f) / 0.2f), x);
             }
+}
+
+void OutputChain::Process(const ChainSettings& s, float* closeL, float* closeR, float* ambL, float* ambR,
+                          int frames) noexcept
+{
+    UpdateFilters(s);
+    float* const all[4] = {closeL, closeR, ambL, ambR};
+    ApplyRattle(s, all, frames);
+    ApplyPickup(s, all, frames);
+    ApplyWah(s, all, frames);
+    RenderAmbient(all, frames);
+    ApplyEqualiser(s, all, frames);
+    ApplyLid(s, all, frames);
+    ApplyReverb(s, all, frames);
+    ApplyTremolo(s, all, frames);
+    ApplyVolume(s, all, frames);
+    ApplyLimiter(s, all, frames);
 }
 
 } // namespace orro

@@ -97,6 +97,17 @@ public:
 
 private:
     void UpdateFilters(const ChainSettings& s) noexcept;
+    // The stages of Process, in order; `all` holds the close pair, then the ambient pair.
+    void ApplyRattle(const ChainSettings& s, float* const* all, int frames) noexcept;
+    void ApplyPickup(const ChainSettings& s, float* const* all, int frames) noexcept;
+    void ApplyWah(const ChainSettings& s, float* const* all, int frames) noexcept;
+    void RenderAmbient(float* const* all, int frames) noexcept;
+    void ApplyEqualiser(const ChainSettings& s, float* const* all, int frames) noexcept;
+    void ApplyLid(const ChainSettings& s, float* const* all, int frames) noexcept;
+    void ApplyReverb(const ChainSettings& s, float* const* all, int frames) noexcept;
+    void ApplyTremolo(const ChainSettings& s, float* const* all, int frames) noexcept;
+    void ApplyVolume(const ChainSettings& s, float* const* all, int frames) noexcept;
+    void ApplyLimiter(const ChainSettings& s, float* const* all, int frames) noexcept;
 
     float mRate = 48000.0f;
     MicData mMic{};

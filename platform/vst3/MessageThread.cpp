@@ -29,6 +29,8 @@ bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
 
 namespace platform::vst3
 {
+using Corvane::CLog;
+
 namespace
 {
 

@@ -16,7 +16,7 @@ struct LibraryLifetime
     ~LibraryLifetime()
     {
         Corvane::Resources::DestroyInstance();
-        CLog::DestroyInstance();
+        Corvane::CLog::DestroyInstance();
     }
 } gLibraryLifetime;
 } // namespace

@@ -329,7 +329,7 @@ bool HammerCore::OnPrepareBlock(dsp::ModuleProcessData&)
 
     if (NeedsUpdate())
     {
-        mMasterVolume.Jump(DbToGain(OwnValue(kMasterVolume)));
+        mMasterVolume.Jump(dsp::DbToGain(OwnValue(kMasterVolume)));
         mAmbientLevel.Jump(OwnValue(kAmbientMics));
         mLimiterSwitch.Jump(1.0f);
         mLimiterActive = OwnNormalized(kLimiterEnable) > 0.5f;
@@ -337,7 +337,7 @@ bool HammerCore::OnPrepareBlock(dsp::ModuleProcessData&)
     else
     {
         if (OwnDirty(kMasterVolume))
-            mMasterVolume.SetTarget(DbToGain(OwnValue(kMasterVolume)));
+            mMasterVolume.SetTarget(dsp::DbToGain(OwnValue(kMasterVolume)));
         if (OwnDirty(kAmbientMics))
             mAmbientLevel.SetTarget(OwnValue(kAmbientMics));
         if (OwnDirty(kLimiterEnable))

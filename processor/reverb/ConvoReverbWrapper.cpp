@@ -2,6 +2,7 @@
 
 #include "basictools/math/mapping/PotardMappingFactory.h"
 #include "platform/ipp/VectorOps.h"
+#include "dsp/tools/Decibels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,10 +39,7 @@ std::vector<dsp::ModuleParam> MakeOwnParams()
     return params;
 }
 
-float DbToGain(float db)
-{
-    return std::pow(10.f, 0.05f * db);
-}
+using dsp::DbToGain;
 } // namespace
 
 template <int Version>

@@ -9,6 +9,7 @@
 #include "processor/synth/OutputPacketManager.h"
 #include "processor/synth/PlainValue.h"
 #include "processor/synth/SynthLevelParams.h"
+#include "dsp/tools/Decibels.h"
 
 #include <cmath>
 #include <cstdint>
@@ -125,7 +126,7 @@ public:
 
     void UpdateParameters(bool markAllDirty) override
     {
-        mMasterGain.Jump(DbToGain(SynthValue(SynthLevel::kMasterVolume)));
+        mMasterGain.Jump(dsp::DbToGain(SynthValue(SynthLevel::kMasterVolume)));
         mMeter.UpdateParameters(markAllDirty);
         mMeter.SetNeedsUpdate(true);
         if (markAllDirty)
@@ -139,7 +140,7 @@ public:
         if (own.IsDirty(SynthLevel::kGuiVisible))
             mGuiVisible = own[SynthLevel::kGuiVisible].GetNormalizedValue() >= 0.5f;
         if (own.IsDirty(SynthLevel::kMasterVolume))
-            mMasterGain.SetTarget(DbToGain(SynthValue(SynthLevel::kMasterVolume)));
+            mMasterGain.SetTarget(dsp::DbToGain(SynthValue(SynthLevel::kMasterVolume)));
         if (mMtsClient)
             own[SynthLevel::kMtsHasMaster].StoreNormalized(mMtsClient->HasMaster() ? 1.0f : 0.0f);
         return OnPrepareBlock(data);
@@ -239,8 +240,6 @@ protected:
 
     /// Plain value of a synth-level or derived parameter (local index among the own ones).
     float SynthValue(uint32_t local) const noexcept { return this->OwnParams()[local].GetValue(); }
-
-    static float DbToGain(float dB) noexcept { return std::pow(10.0f, dB * 0.05f); }
 
 private:
     static constexpr double kMasterGainTime = 0.005;

@@ -25,10 +25,10 @@ inline std::string DefaultsPath()
     return std::string(TESSARO_SOURCE_DIR) + "/resources/hammerCore.defaults.txt";
 }
 
-inline std::vector<tessaro::render::DefaultParameter> ProductDefaults()
+inline std::vector<Corvane::Tools::Render::DefaultParameter> ProductDefaults()
 {
     std::vector<std::string> errors;
-    auto defaults = tessaro::render::ReadDefaultParameters(DefaultsPath(), errors);
+    auto defaults = Corvane::Tools::Render::ReadDefaultParameters(DefaultsPath(), errors);
     EXPECT_TRUE(errors.empty()) << errors.front();
     return defaults;
 }
@@ -63,7 +63,7 @@ public:
         if (withDefaults)
         {
             std::vector<std::string> warnings;
-            tessaro::render::QueueDefaults(*this, ProductDefaults(), warnings);
+            Corvane::Tools::Render::QueueDefaults(*this, ProductDefaults(), warnings);
             EXPECT_TRUE(warnings.empty()) << warnings.front();
             ProcessBlock();
             ProcessWhileLoading(4000); // the model's state is applied before anything plays

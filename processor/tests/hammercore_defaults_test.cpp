@@ -15,7 +15,7 @@
 #include <string>
 
 using hammercore_test::InProcessHost;
-using tessaro::render::ReadDefaultParameters;
+using Corvane::Tools::Render::ReadDefaultParameters;
 
 namespace
 {

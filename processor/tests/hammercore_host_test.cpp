@@ -34,8 +34,8 @@ std::unique_ptr<ProcessorHost> Ready(float rate = 48000.0f)
     EXPECT_TRUE(host->SetUp(rate)) << host->GetError();
     std::vector<std::string> problems;
     const auto defaults =
-        tessaro::render::ReadDefaultParameters(std::string(TESSARO_SOURCE_DIR) + "/resources/hammerCore.defaults.txt", problems);
-    tessaro::render::QueueDefaults(*host, defaults, problems);
+        Corvane::Tools::Render::ReadDefaultParameters(std::string(TESSARO_SOURCE_DIR) + "/resources/hammerCore.defaults.txt", problems);
+    Corvane::Tools::Render::QueueDefaults(*host, defaults, problems);
     EXPECT_TRUE(problems.empty()) << problems.front();
     host->ProcessBlock();
     host->ProcessWhileLoading(4000);
@@ -71,7 +71,7 @@ void Play(ProcessorHost& host, double seconds, Stereo* out = nullptr)
 
 TEST(HammerCoreHost, TheFactoryCarriesItsTextsAtFixedOffsets)
 {
-    SharedLibrary library;
+    Corvane::SharedLibrary library;
     ASSERT_TRUE(library.LoadLib(kLibrary)) << library.GetErrorText();
     auto entry = reinterpret_cast<GetProcessorFactoryFunction>(library.GetSymbol(kGetProcessorFactoryName));
     ASSERT_NE(entry, nullptr);
@@ -236,7 +236,7 @@ TEST(HammerCoreHost, ATuningLibraryInTheCommonFilesFolderIsFoundAndFollowed)
     std::filesystem::copy_file(MTS_FAKE_MASTER_LIBRARY, library, std::filesystem::copy_options::overwrite_existing);
     ::setenv("TESSARO_KNOWN_FOLDERS_ROOT", root.c_str(), 1);
     {
-        SharedLibrary fake; // the same library instance hammerCore loads
+        Corvane::SharedLibrary fake; // the same library instance hammerCore loads
         ASSERT_TRUE(fake.LoadLib(library.string())) << fake.GetErrorText();
         auto setPresent = reinterpret_cast<void (*)(bool)>(fake.GetSymbol("FakeMaster_SetPresent"));
         ASSERT_NE(setPresent, nullptr);
@@ -260,7 +260,7 @@ TEST(HammerCoreConcurrency, ProcessorsBuiltAndPlayedOnSeveralThreadsAtOnce)
     constexpr int kSlots = 3;
     // The plug-in loads the library once before it builds processors; the threads' own loads
     // then only share it.
-    SharedLibrary loadedOnce;
+    Corvane::SharedLibrary loadedOnce;
     ASSERT_TRUE(loadedOnce.LoadLib(kLibrary)) << loadedOnce.GetErrorText();
     std::vector<std::unique_ptr<ProcessorHost>> hosts(kSlots);
     std::vector<std::thread> threads;

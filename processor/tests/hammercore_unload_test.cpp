@@ -82,7 +82,7 @@ float PlayOneCycle(std::vector<std::string>* mappings = nullptr)
     EXPECT_TRUE(host.Load(kLibrary)) << host.GetError();
     EXPECT_TRUE(host.SetUp(48000.0f)) << host.GetError();
     std::vector<std::string> problems;
-    tessaro::render::QueueDefaults(host, tessaro::render::ReadDefaultParameters(
+    Corvane::Tools::Render::QueueDefaults(host, Corvane::Tools::Render::ReadDefaultParameters(
                            std::string(TESSARO_SOURCE_DIR) + "/resources/hammerCore.defaults.txt", problems),
                        problems);
     EXPECT_TRUE(problems.empty()) << problems.front();
@@ -154,7 +154,7 @@ TEST(HammerCoreUnload, AHostThatUsesFftwItselfKeepsPlanningAfterTheLibraryIsGone
 {
     // The host's own FFTW: the same library instance that hammerCore plans with (the planner
     // and its lock are process-wide), reached through its entry points only.
-    SharedLibrary fftw;
+    Corvane::SharedLibrary fftw;
     ASSERT_TRUE(fftw.LoadSystem("libfftw3f.so.3")) << fftw.GetErrorText();
     const auto plan = reinterpret_cast<decltype(&fftwf_plan_dft_r2c_1d)>(fftw.GetSymbol("fftwf_plan_dft_r2c_1d"));
     const auto execute = reinterpret_cast<decltype(&fftwf_execute)>(fftw.GetSymbol("fftwf_execute"));

@@ -11,7 +11,7 @@
 #include <memory>
 #include <numbers>
 
-namespace tessaro::render
+namespace Corvane::Tools::Render
 {
 namespace
 {
@@ -220,4 +220,4 @@ bool WriteRenderPicture(const std::string& path, const RenderedAudio& audio, con
     return true;
 }
 
-} // namespace tessaro::render
+} // namespace Corvane::Tools::Render

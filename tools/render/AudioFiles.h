@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace tessaro::render
+namespace Corvane::Tools::Render
 {
 
 /// Writes the render as a 24-bit stereo WAV file; false with the reason in `error`.
@@ -16,4 +16,4 @@ bool WriteWav(const std::string& path, const RenderedAudio& audio, std::string& 
 bool WriteRenderPicture(const std::string& path, const RenderedAudio& audio, const std::string& title,
                         std::string& error);
 
-} // namespace tessaro::render
+} // namespace Corvane::Tools::Render

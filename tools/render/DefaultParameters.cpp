@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string_view>
 
-namespace tessaro::render
+namespace Corvane::Tools::Render
 {
 namespace
 {
@@ -75,4 +75,4 @@ void QueueDefaults(Corvane::WrapperLib::ProcessorHost& host, const std::vector<D
             warnings.push_back("line " + std::to_string(entry.line) + ": no parameter named \"" + entry.name + "\"");
 }
 
-} // namespace tessaro::render
+} // namespace Corvane::Tools::Render

@@ -8,7 +8,7 @@ namespace Corvane::WrapperLib
 class ProcessorHost;
 }
 
-namespace tessaro::render
+namespace Corvane::Tools::Render
 {
 
 /// One line of a default parameter set: a full parameter name and its normalised value.
@@ -36,4 +36,4 @@ std::vector<DefaultParameter> ReadDefaultParameters(const std::string& path, std
 void QueueDefaults(Corvane::WrapperLib::ProcessorHost& host, const std::vector<DefaultParameter>& defaults,
                    std::vector<std::string>& warnings);
 
-} // namespace tessaro::render
+} // namespace Corvane::Tools::Render

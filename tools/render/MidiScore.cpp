@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace tessaro::render
+namespace Corvane::Tools::Render
 {
 
 bool ReadMidiScore(const std::string& path, MidiScore& score, std::string& error)
@@ -51,4 +51,4 @@ bool ReadMidiScore(const std::string& path, MidiScore& score, std::string& error
     return true;
 }
 
-} // namespace tessaro::render
+} // namespace Corvane::Tools::Render

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace tessaro::render
+namespace Corvane::Tools::Render
 {
 
 /// One channel message of a score, at its time in seconds from the start.
@@ -28,4 +28,4 @@ struct MidiScore
 /// Reads `path`; false with the reason in `error` when it is missing or not a MIDI file.
 bool ReadMidiScore(const std::string& path, MidiScore& score, std::string& error);
 
-} // namespace tessaro::render
+} // namespace Corvane::Tools::Render

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace tessaro::render
+namespace Corvane::Tools::Render
 {
 
 ControllerMap ControllerMap::ForProcessor(const ProcessorHost& processor)
@@ -109,4 +109,4 @@ RenderedAudio RenderScore(ProcessorHost& processor, const MidiScore& score,
     return audio;
 }
 
-} // namespace tessaro::render
+} // namespace Corvane::Tools::Render

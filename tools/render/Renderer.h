@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace tessaro::render
+namespace Corvane::Tools::Render
 {
 
 using Corvane::WrapperLib::ProcessorHost;
@@ -54,4 +54,4 @@ RenderedAudio RenderScore(ProcessorHost& processor, const MidiScore& score,
                           const std::vector<DefaultParameter>& defaults, const RenderOptions& options,
                           std::vector<std::string>& warnings);
 
-} // namespace tessaro::render
+} // namespace Corvane::Tools::Render

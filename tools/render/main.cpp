@@ -24,7 +24,7 @@
 
 namespace
 {
-using namespace tessaro::render;
+using namespace Corvane::Tools::Render;
 
 struct Arguments
 {

@@ -22,6 +22,8 @@
 #include <iostream>
 #include <string>
 
+using namespace Corvane;
+
 namespace
 {
 int Usage()

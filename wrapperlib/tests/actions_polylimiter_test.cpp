@@ -105,7 +105,7 @@ TEST_F(PolyLimiterTest, ReadsSingleAndMultiConfigurations)
     EXPECT_EQ(limiter->GetSlot(), 1u);
     EXPECT_EQ(limiter->GetOriginId(), 13);
     EXPECT_EQ(limiter->GetDisplayParam(), mDisplay);
-    const PolyLimiter::InstrumentTable& table = limiter->GetInstrumentTable();
+    const PolyLimiter::PolyConfigsByInstrument& table = limiter->GetPolyConfigs();
     ASSERT_EQ(table.size(), 2u);
     const InstrumentPolyConfig& single = table.at(kTessaro)[0];
     const InstrumentPolyConfig& multi = table.at(kTessaro)[1];
@@ -132,7 +132,7 @@ TEST_F(PolyLimiterTest, ReadsSingleAndMultiConfigurations)
                                  2);
     EXPECT_EQ(repeated->GetSlot(), 2u);
     EXPECT_EQ(repeated->GetOriginId(), 14);
-    const InstrumentPolyConfig& again = repeated->GetInstrumentTable().at(kTessaro)[1];
+    const InstrumentPolyConfig& again = repeated->GetPolyConfigs().at(kTessaro)[1];
     EXPECT_EQ(again.mPolyParam, "Polyphony");
     EXPECT_EQ(again.mMaxVoices, 0);
     EXPECT_EQ(again.mFixedParams.size(), 2u);

@@ -181,7 +181,7 @@ TEST_F(ControllerRig, SecondPolyLimiterIsIgnored)
     ASSERT_EQ(LoadActions("limiters.xml"), "");
     const PolyLimiter* limiter = mController->GetSlotInfo(0).mPolyLimiter.get();
     ASSERT_NE(limiter, nullptr);
-    EXPECT_EQ(limiter->GetInstrumentTable().at(BaseController::kProductInstrumentId)[0].mMaxVoices, 10);
+    EXPECT_EQ(limiter->GetPolyConfigs().at(BaseController::kProductInstrumentId)[0].mMaxVoices, 10);
 }
 
 TEST_F(ControllerRig, SlotPreferencesApplyOnlyPreferenceParameters)

@@ -22,11 +22,6 @@ using HostingTest::HostBlock;
 
 namespace
 {
-std::string ConfPath()
-{
-    return (std::filesystem::temp_directory_path() / ("hosting_dispatch_test_log_" + std::to_string(::getpid()) + ".conf")).string();
-}
-
 std::unique_ptr<PlugInHandler> ReadyHandler(FakeLibrary& library, int32_t generation, uint32_t params = 4)
 {
     library.Control().main.generation = generation;
@@ -97,7 +92,7 @@ TEST(ProcessDispatch, InternalBlockSequenceAndDenormalFlushing)
 
 TEST(ProcessDispatch, BadIdsAndDataPackets)
 {
-    LogCapture log(ConfPath(), {"process"});
+    LogCapture log({"process"});
     FakeLibrary library;
     auto handler = ReadyHandler(library, 9);
     HostBlock host;
@@ -125,7 +120,7 @@ TEST(ProcessDispatch, BadIdsAndDataPackets)
 
 TEST(ProcessDispatch, OutputArraysAreBoundedAndReportTheirLosses)
 {
-    LogCapture log(ConfPath(), {""});
+    LogCapture log({""});
     {
         FakeLibrary library;
         auto handler = ReadyHandler(library, 9);

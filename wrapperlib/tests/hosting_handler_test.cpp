@@ -22,11 +22,6 @@ using HostingTest::FlushAudioLog;
 
 namespace
 {
-std::string ConfPath()
-{
-    return (std::filesystem::temp_directory_path() / ("hosting_handler_test_log_" + std::to_string(::getpid()) + ".conf")).string();
-}
-
 /// libm's absolute path: a real shared library without the processor export.
 std::string LibraryWithoutFactory()
 {
@@ -57,7 +52,7 @@ ItemList MakeItems(std::vector<int32_t> values, bool automatic)
 
 TEST(ProcessorLibraryLoading, FailuresGiveTwoNullFactoriesWithTheirMessage)
 {
-    LogCapture log(ConfPath(), {"process"});
+    LogCapture log({"process"});
     const std::string notLibrary = (std::filesystem::temp_directory_path() / "hosting_not_a_library.so").string();
     std::ofstream(notLibrary) << "not an ELF file";
 
@@ -80,7 +75,7 @@ TEST(ProcessorLibraryLoading, FailuresGiveTwoNullFactoriesWithTheirMessage)
 
 TEST(ProcessorLibraryLoading, FindsTheFactoriesAndReadsTheirTexts)
 {
-    LogCapture log(ConfPath(), {"process"});
+    LogCapture log({"process"});
     SharedLibrary plain;
     const ProcessorFactories single = PlugInHandler::LoadProcessorLibrary(plain, FAKE_PROCESSOR_LIBRARY);
     ASSERT_NE(single.processorFactory, nullptr);
@@ -152,7 +147,7 @@ TEST(PlugInHandlerInit, ReadsTheDescriptionTheWayItsGenerationProvidesIt)
 
 TEST(PlugInHandlerInit, RefusalsAndEmptyProcessors)
 {
-    LogCapture log(ConfPath(), {"process"});
+    LogCapture log({"process"});
     {
         FakeLibrary library;
         library.Control().main.refuseSetHandler = true;
@@ -188,7 +183,7 @@ TEST(PlugInHandlerInit, RefusalsAndEmptyProcessors)
 
 TEST(PlugInHandlerInit, DuplicateNamesThrowAfterTheLoopDuplicateIdsOnlyLog)
 {
-    LogCapture log(ConfPath(), {"process"});
+    LogCapture log({"process"});
     {
         FakeLibrary library;
         FakeLibrary::AddParam(library.Control().main, "Same");
@@ -212,7 +207,7 @@ TEST(PlugInHandlerInit, DuplicateNamesThrowAfterTheLoopDuplicateIdsOnlyLog)
 
 TEST(PlugInHandlerSetUp, BlockSizeRulesAndTheDescriptionWriteBack)
 {
-    LogCapture log(ConfPath(), {"process"});
+    LogCapture log({"process"});
     FakeLibrary library;
     FakeLibrary::AddParams(library.Control().main, 1);
     library.Control().main.blockSize = 128;
@@ -283,7 +278,7 @@ TEST(PlugInHandlerScaling, DiscreteValuesBothWays)
 
 TEST(PlugInHandlerScaling, UnmappableValuesAreReported)
 {
-    LogCapture log(ConfPath(), {"parameters"});
+    LogCapture log({"parameters"});
     const ItemList shortList = MakeItems({0, 7}, false);
     float result = 0.0f;
     // Processor value 7 does not fit 3 processor values.
@@ -297,7 +292,7 @@ TEST(PlugInHandlerScaling, UnmappableValuesAreReported)
 
 TEST(PlugInHandlerPackets, PacketsCarryTheScaledValueOrTheirFailure)
 {
-    LogCapture log(ConfPath(), {"internal", "parameters"});
+    LogCapture log({"internal", "parameters"});
     FakeLibrary library;
     FakeLibrary::AddParam(library.Control().main, "Mode", 5);
     auto handler = library.MakeHandler();
@@ -344,7 +339,7 @@ TEST(PlugInHandlerLifecycle, TerminateClearsAndTheDestructorTerminates)
 
 TEST(PlugInHandlerCallbacks, LogLevelsAndDumpFiles)
 {
-    LogCapture log(ConfPath(), {"external"});
+    LogCapture log({"external"});
     PlugInHandler handler("callbacks", 0, nullptr);
     handler.LogMessage("careful", 1);
     handler.LogMessage("broken", 2);
@@ -376,7 +371,7 @@ TEST(PlugInHandlerCallbacks, LogLevelsAndDumpFiles)
 
 TEST(PlugInHandlerAsyncLoad, ReportsTheEndOfALoad)
 {
-    LogCapture log(ConfPath(), {"timing"});
+    LogCapture log({"timing"});
     FakeLibrary library;
     auto handler = library.MakeHandler();
     EXPECT_FALSE(handler->CheckAsyncLoad());

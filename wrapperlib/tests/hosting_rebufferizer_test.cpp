@@ -23,11 +23,6 @@ using HostingTest::HostBlock;
 
 namespace
 {
-std::string ConfPath()
-{
-    return (std::filesystem::temp_directory_path() / ("hosting_rebufferizer_test_log_" + std::to_string(::getpid()) + ".conf")).string();
-}
-
 class RebufferizerTest : public ::testing::Test
 {
 protected:
@@ -219,7 +214,7 @@ TEST_F(RebufferizerTest, EveryParameterEndsOnItsLastPointWhateverTheHostBlocks)
 
 TEST_F(RebufferizerTest, MismatchedHostContextIsRefused)
 {
-    LogCapture log(ConfPath(), {"process"});
+    LogCapture log({"process"});
     HostBlock withInput(2, 1);
     withInput.Begin(64);
     EXPECT_FALSE(handler->Process(withInput.Data()));
@@ -276,7 +271,7 @@ TEST(RebufferizerBoundarySteps, AppendAndUpsert)
 
 TEST(ProcessDataWithBuffersTest, CapacitiesAndPortLimits)
 {
-    LogCapture log(ConfPath(), {"midi"});
+    LogCapture log({"midi"});
     ProcessDataWithBuffers context;
     auto& data = context.Data();
     EXPECT_EQ(data.paramsIn.packets[0].index, 0xFFFFFFFFu);

@@ -20,11 +20,6 @@ using namespace MixerTesting;
 constexpr size_t kReservedHost = 94;
 constexpr size_t kReservedInternal = 63;
 
-std::string ConfPath()
-{
-    return (std::filesystem::temp_directory_path() / "manager_binding_log.conf").string();
-}
-
 /// A descriptor table laid out as the description loader leaves it: the declared parameters,
 /// then the reserved ones (which no engine knows).
 class TableBuilder
@@ -141,7 +136,7 @@ TEST(ManagerBinding, BindsByNameSendsCurrentValuesAndSwitchesReservedParametersO
     TestSlotSource source(table);
     source.Set("Main Gain", 0.25f);
 
-    LogCapture log(ConfPath(), {"parameters"});
+    LogCapture log({"parameters"});
     EXPECT_TRUE(rig.manager.SetUpSlotParameters(rig.Slot(), false, source));
     EXPECT_TRUE(log.Contains("[XML] Binding between vst3 and engine parameters OK"));
     EXPECT_FALSE(log.Contains("not found in the engine"));
@@ -169,7 +164,7 @@ TEST(ManagerBinding, AnUnknownEngineNameIsReportedAndTheOthersStillBind)
     BindingRig rig;
     TestSlotSource source(table);
 
-    LogCapture log(ConfPath(), {"parameters"});
+    LogCapture log({"parameters"});
     EXPECT_FALSE(rig.manager.SetUpSlotParameters(rig.Slot(), false, source));
     EXPECT_TRUE(log.Contains("param `NoSuchEngineParam` not found in the engine `TestEngine`. Meaning VST not recognized"));
     EXPECT_TRUE(log.Contains("[XML] Binding between vst3 and engine parameters FAILED for slot 0"));
@@ -186,7 +181,7 @@ TEST(ManagerBinding, PresetLoadingIsNeverSentAndEmptyNamesStayUnconnected)
     InstrumentParamDesc& table = builder.Build();
     BindingRig rig;
     TestSlotSource source(table);
-    LogCapture log(ConfPath(), {"parameters"});
+    LogCapture log({"parameters"});
     EXPECT_TRUE(rig.manager.SetUpSlotParameters(rig.Slot(), false, source));
     EXPECT_EQ(Named(table, "Loading").mTransmission, kNotTransmitted);
     EXPECT_TRUE(log.Contains("the parameter Unnamed did not provide processor_paramname informations and can't be connected"));

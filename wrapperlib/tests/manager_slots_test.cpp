@@ -16,11 +16,6 @@ namespace
 {
 using namespace MixerTesting;
 
-std::string ConfPath()
-{
-    return (std::filesystem::temp_directory_path() / "manager_slots_log.conf").string();
-}
-
 ProcessorDescriptor Descriptor(const std::string& path, const std::string& name, int32_t id, bool main)
 {
     return ProcessorDescriptor{path, name, id, main};
@@ -83,7 +78,7 @@ TEST(ManagerInit, RejectsDescriptorsOutOfOrderOrWithoutName)
         {{Descriptor("a.so", "A", 0, true), Descriptor("c.so", "C", 2, false)}, false},
         {{Descriptor("a.so", "", 0, true)}, false},
     };
-    LogCapture log(ConfPath(), {"description"});
+    LogCapture log({"description"});
     for (const Case& test : cases)
     {
         log.Clear();
@@ -113,7 +108,7 @@ TEST_F(ManagerLoading, SecondLoadChangesNothing)
 {
     ASSERT_TRUE(LoadMain());
     PlugInHandler* first = manager.GetActiveHandler(0);
-    LogCapture log(ConfPath(), {"internal"});
+    LogCapture log({"internal"});
     EXPECT_TRUE(manager.LoadPlugInsFactories());
     EXPECT_TRUE(log.Contains("Plugins already loaded, no need to reload"));
     EXPECT_EQ(manager.GetActiveHandler(0), first);
@@ -165,7 +160,7 @@ TEST_F(ManagerLoading, LibraryPathsOutsideTheProductFoldersOrMissingAreRefused)
     };
     for (const Case& test : cases)
     {
-        LogCapture log(ConfPath(), {"process", "internal"});
+        LogCapture log({"process", "internal"});
         PlugInsManager refused;
         ASSERT_TRUE(refused.Init(&controller, nullptr, {Descriptor(test.path, "Fake", 0, true)}));
         EXPECT_FALSE(refused.LoadPlugInsFactories()) << test.path;

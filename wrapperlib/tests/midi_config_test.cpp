@@ -208,7 +208,7 @@ TEST_F(MidiConfigTest, RemovingEveryControllerOfAParameter)
 
 TEST_F(MidiConfigTest, OutOfRangeLearnsChangeNothing)
 {
-    LogCapture log(ConfPath(), {"midi"});
+    Corvane::LogCapture log(ConfPath(), {"midi"});
     ASSERT_TRUE(manager->UseConfig(StateText("<assignment controller=\"1\" paramid=\"5\" channel=\"0\"/>")));
     EXPECT_FALSE(manager->SetMIDICCAssigned(kParamA, 130, 0, false, false));
     EXPECT_FALSE(manager->SetMIDICCAssigned(kParamA, -2, 0, false, false));
@@ -272,7 +272,7 @@ TEST_F(MidiConfigTest, SwitchingAndDeletingConfigurations)
 
 TEST_F(MidiConfigTest, ControllersSelectTheirOwnConfiguration)
 {
-    LogCapture log(ConfPath(), {"midi"});
+    Corvane::LogCapture log(ConfPath(), {"midi"});
     for (const char* layout : {"Generic", "Dorvel", "Virelo"})
     {
         auto config = MakeConfig(layout, true);

@@ -75,7 +75,7 @@ protected:
 
     TempTree tree;
     ScopedEnv folders{"TESSARO_KNOWN_FOLDERS_ROOT", tree.Path("kf")};
-    LogCapture log{ConfPath(), {"midi", "description"}};
+    Corvane::LogCapture log{ConfPath(), {"midi", "description"}};
     std::unique_ptr<TestAssignmentManager> manager;
 };
 } // namespace

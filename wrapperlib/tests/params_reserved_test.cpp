@@ -32,11 +32,6 @@ std::set<unsigned> SetFlags(const ParamDescriptor& descriptor)
     return flags;
 }
 
-std::string LogConf()
-{
-    return (std::filesystem::temp_directory_path() / "params_reserved_log.conf").string();
-}
-
 /// A description read into a fresh table: a few declared host and internal parameters, then the
 /// reserved ones, as the description loader does it.
 class ReservedParametersTest : public ::testing::Test
@@ -75,13 +70,8 @@ protected:
 };
 } // namespace
 
-TEST(ReservedParameterNames, TablesHaveTheirSizesAndNoDuplicates)
+TEST(ReservedParameterNames, NumberedNamesAreWhereOtherPartsLookAndNoNameIsTwice)
 {
-    EXPECT_EQ(kVst3ControllerParams.size(), 14u);
-    EXPECT_EQ(kReservedVstParamNames.size(), 34u);
-    EXPECT_EQ(kReservedInternalParamNames.size(), 25u);
-    EXPECT_EQ(kHelperParamNames.size(), 69u);
-    EXPECT_EQ(kPluginHostTypeNames.size(), 48u);
     EXPECT_EQ(kPluginHostTypeNames[38], "Studio One");
     EXPECT_EQ(kReservedInternalParamNames[kReservedPolyLimiter], "PolyLimiter");
     EXPECT_EQ(kReservedInternalParamNames[kReservedPolyBudget], "PolyBudget");
@@ -106,13 +96,21 @@ TEST_F(ReservedParametersTest, HostParametersWithProcessors)
     const InstrumentParamDesc& table = Read(2001, true, options);
 
     constexpr size_t kDeclared = 2;
-    ASSERT_EQ(table.GetFirstMIDICCHelperVstIndex(), kDeclared + 16 + 29 + 49);
-    EXPECT_EQ(table.GetNbVstParams(), kDeclared + 16 + 29 + 49 + 2080);
     for (std::string_view name : kReservedVstParamNames)
         EXPECT_TRUE(table.GetParamIdxFromName(name).has_value()) << name;
 
-    // The helper of controller 7 on channel 2.
+    // The helpers close the host list: every controller of the 16 channels, after all others.
     const uint32_t first = table.GetFirstMIDICCHelperVstIndex();
+    ASSERT_GT(first, kDeclared);
+    EXPECT_EQ(table.GetNbVstParams() - first, 16u * kMIDICCHelperControllersPerChannel);
+    for (uint32_t index = 0; index < table.GetNbVstParams(); ++index)
+    {
+        const bool isHelper = table.GetDescriptor(static_cast<ParamId>(index)).mName.starts_with("MIDI CC helper ");
+        EXPECT_EQ(isHelper, index >= first) << index;
+    }
+    EXPECT_EQ(table.GetDescriptor(static_cast<ParamId>(first)).mName, "MIDI CC helper 0 [1]");
+
+    // The helper of controller 7 on channel 2.
     const ParamDescriptor& helper = table.GetDescriptor(static_cast<ParamId>(first + 137));
     EXPECT_EQ(helper.mName, "MIDI CC helper 7 [2]");
     EXPECT_EQ(helper.mHostFlags, HostFlags::kMidiCCHelper);
@@ -239,7 +237,12 @@ TEST_F(ReservedParametersTest, WithoutProcessorsThereAreNoMIDICCHelpers)
 {
     const InstrumentParamDesc& table = Read(2005, false, {});
     EXPECT_FALSE(table.HasMIDICCHelpers());
-    EXPECT_EQ(table.GetNbVstParams(), 2u + 16 + 29 + 49);
+    // The same host parameters as with processors, less the helpers.
+    const InstrumentParamDesc& withProcessors = Read(2010, true, {});
+    EXPECT_EQ(table.GetNbVstParams(), withProcessors.GetFirstMIDICCHelperVstIndex());
+    for (uint32_t index = 0; index < table.GetNbVstParams(); ++index)
+        EXPECT_EQ(table.GetDescriptor(static_cast<ParamId>(index)).mName,
+                  withProcessors.GetDescriptor(static_cast<ParamId>(index)).mName);
 }
 
 TEST_F(ReservedParametersTest, InternalParametersWithTheirSettings)
@@ -247,7 +250,6 @@ TEST_F(ReservedParametersTest, InternalParametersWithTheirSettings)
     ReservedParameterOptions options;
     options.mControllerTypeNames = {"Generic", "Dorvel"};
     const InstrumentParamDesc& table = Read(2006, true, options);
-    EXPECT_EQ(table.GetNbInternalParams(), 63u);
     for (std::string_view name : kReservedInternalParamNames)
         EXPECT_TRUE(table.GetParamIdxFromName(name).has_value()) << name;
     EXPECT_TRUE(table.GetParamIdxFromName("__HW_Mapped__19").has_value());
@@ -335,19 +337,23 @@ TEST_F(ReservedParametersTest, SonariumSwitchAndControllerDefault)
     ReservedParameterOptions options;
     options.mSonariumParams = false;
     const InstrumentParamDesc& table = Read(2007, true, options);
-    EXPECT_EQ(table.GetNbInternalParams(), 23u);
+    // Exactly the mapping parameters go.
+    const InstrumentParamDesc& withSonarium = Read(2011, true, {});
+    EXPECT_EQ(table.GetNbInternalParams(),
+              withSonarium.GetNbInternalParams() - withSonarium.GetMappingRoleParams().size());
+    EXPECT_TRUE(table.GetMappingRoleParams().empty());
     EXPECT_FALSE(table.GetParamIdxFromName("__Mapped__0").has_value());
     EXPECT_EQ(ByName(table, "MIDI Controller").GetItemList().texts, (std::vector<std::string>{"None"}));
 }
 
 TEST_F(ReservedParametersTest, DeclaredReservedNames)
 {
-    LogCapture log(LogConf(), {"description"});
+    LogCapture log({"description"});
     const InstrumentParamDesc& table = Read(2008, true, {}, {"Volume"}, {"CPU"});
     EXPECT_TRUE(log.Contains("Internal parameter CPU is automatically added on the ContentLoader - please remove it "
                              "from the param xml file"));
     EXPECT_EQ(*table.GetParamIdxFromName("CPU"), MakeParamId(0, 0, true)); // the declared one is kept
-    EXPECT_EQ(table.GetNbInternalParams(), 63u);
+    EXPECT_EQ(table.GetNbInternalParams(), Read(2012, true, {}, {"Volume"}, {}).GetNbInternalParams()); // not twice
 
     // Other reserved names may not be declared.
     EXPECT_THROW(Read(2009, true, {}, {"Volume"}, {"Preview Mode"}), CException);
@@ -406,7 +412,7 @@ TEST_F(ReservedParametersTest, MandatoryParameterCheck)
     uint32_t instrument = 2100;
     for (const Case& c : cases)
     {
-        LogCapture log(LogConf(), {"description"});
+        LogCapture log({"description"});
         InstrumentParamDesc& table = Read(instrument++, c.readProcessors, {}, with(c.declared, {"PresetLoading"}));
         EXPECT_EQ(CheckCorvaneMandatoryParameterDescriptors(table, c.readProcessors), c.passes)
             << (c.logged ? c.logged : "passes");

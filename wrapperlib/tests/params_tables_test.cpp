@@ -74,7 +74,7 @@ TEST(ParamIdArithmetic, MIDICCHelperRange)
     EXPECT_FALSE(IsMIDICCHelperIndex(~0u, 5));
 }
 
-class InstrumentTableTest : public ::testing::Test
+class InstrumentParamDescTest : public ::testing::Test
 {
 protected:
     static constexpr uint32_t kInstrument = 1001;
@@ -96,7 +96,7 @@ protected:
     static InstrumentParamDesc& Table() { return InstrumentParamDescArray::GetInstance().Get(kInstrument); }
 };
 
-TEST_F(InstrumentTableTest, InsertionAssignsIdentifiersAndDisplayNames)
+TEST_F(InstrumentParamDescTest, InsertionAssignsIdentifiersAndDisplayNames)
 {
     EXPECT_EQ(GetNbVstParams(kInstrument), 3u);
     EXPECT_EQ(GetNbInternalParams(kInstrument), 6u);
@@ -111,7 +111,7 @@ TEST_F(InstrumentTableTest, InsertionAssignsIdentifiersAndDisplayNames)
     EXPECT_THROW(InstrumentParamDescArray::GetInstance().Get(4242), std::out_of_range);
 }
 
-TEST_F(InstrumentTableTest, NameLookupsWithSlotPrefixes)
+TEST_F(InstrumentParamDescTest, NameLookupsWithSlotPrefixes)
 {
     struct Case
     {
@@ -141,7 +141,7 @@ TEST_F(InstrumentTableTest, NameLookupsWithSlotPrefixes)
     EXPECT_EQ(ParameterDescriptors::GetParamIdFromName(kInstrument, "_Slot2xOdd"), oddId);
 }
 
-TEST_F(InstrumentTableTest, FailedLookupsLogAndGiveTheDefaultDescriptor)
+TEST_F(InstrumentParamDescTest, FailedLookupsLogAndGiveTheDefaultDescriptor)
 {
     LogCapture log(TempPath("params_tables_log.conf"), {"internal", "parameters"});
     EXPECT_TRUE(Table().GetDescriptor(50).mName.empty());
@@ -171,7 +171,7 @@ TEST_F(InstrumentTableTest, FailedLookupsLogAndGiveTheDefaultDescriptor)
     EXPECT_TRUE(IsParamIndexOutOfRange(4242, 0, true));
 }
 
-TEST_F(InstrumentTableTest, DuplicateNamesAndMandatoryLookupsThrow)
+TEST_F(InstrumentParamDescTest, DuplicateNamesAndMandatoryLookupsThrow)
 {
     try
     {
@@ -188,7 +188,7 @@ TEST_F(InstrumentTableTest, DuplicateNamesAndMandatoryLookupsThrow)
     EXPECT_EQ(Table().GetDescriptorForCorvaneMandatoryParameter(0).mName, "Gain");
 }
 
-TEST(InstrumentTable, AutomatableHostParametersMustComeFirst)
+TEST(InstrumentParamDesc, AutomatableHostParametersMustComeFirst)
 {
     InstrumentParamDesc& table = NewTable(1002);
     ParametersParsingHelper helper(table);
@@ -210,7 +210,7 @@ TEST(InstrumentTable, AutomatableHostParametersMustComeFirst)
     EXPECT_EQ(helper.InsertDescriptor(Named("E")), MakeParamId(0, 0, true)); // internal list: no order rule
 }
 
-TEST(InstrumentTable, CategoryListsFollowTheFlags)
+TEST(InstrumentParamDesc, CategoryListsFollowTheFlags)
 {
     InstrumentParamDesc& table = NewTable(1003);
     ParametersParsingHelper helper(table);
@@ -277,7 +277,7 @@ TEST(InstrumentTable, CategoryListsFollowTheFlags)
     EXPECT_EQ(table.GetPrefFileParams().front().mDescriptor, &table.GetDescriptor(prefId));
 }
 
-TEST(InstrumentTable, MidiControllerTargetsWithChannelVariants)
+TEST(InstrumentParamDesc, MidiControllerTargetsWithChannelVariants)
 {
     InstrumentParamDesc& table = NewTable(1004);
     ParametersParsingHelper helper(table);
@@ -322,7 +322,7 @@ TEST(InstrumentTable, MidiControllerTargetsWithChannelVariants)
     EXPECT_EQ(GetMidiEventParam(4242, 3, 74, id), 1);
 }
 
-TEST(InstrumentTable, ProcessorBindingsAndTransmission)
+TEST(InstrumentParamDesc, ProcessorBindingsAndTransmission)
 {
     InstrumentParamDesc& table = NewTable(1005);
     ParametersParsingHelper helper(table);
@@ -355,7 +355,7 @@ TEST(InstrumentTable, ProcessorBindingsAndTransmission)
     EXPECT_FALSE(GetParamIdFromProcessorParamIndex(4242, 0, 7, id));
 }
 
-TEST(InstrumentTable, FirstMIDICCHelperAndMappingTables)
+TEST(InstrumentParamDesc, FirstMIDICCHelperAndMappingTables)
 {
     InstrumentParamDesc& table = NewTable(1006);
     LogCapture log(TempPath("params_helper_log.conf"), {"internal"});
@@ -375,7 +375,7 @@ TEST(InstrumentTable, FirstMIDICCHelperAndMappingTables)
     EXPECT_EQ(table.FindMappingTable("other"), nullptr);
 }
 
-TEST(InstrumentTable, DumpParamNamesSkipsTheMIDICCHelpers)
+TEST(InstrumentParamDesc, DumpParamNamesSkipsTheMIDICCHelpers)
 {
     InstrumentParamDesc& table = NewTable(1007);
     ParametersParsingHelper helper(table);

@@ -11,6 +11,8 @@
 #include <fstream>
 #include <sstream>
 
+using namespace Corvane;
+
 using Corvane::WrapperLib::DecodeBase64;
 using Corvane::WrapperLib::EncodeBase64;
 using Corvane::WrapperLib::Preferences;

@@ -19,10 +19,6 @@ using namespace HostingTest;
 
 namespace
 {
-std::string ConfPath()
-{
-    return (std::filesystem::temp_directory_path() / ("processdata_input_test_log_" + std::to_string(::getpid()) + ".conf")).string();
-}
 
 class InputTest : public ::testing::Test
 {
@@ -83,7 +79,7 @@ TEST_F(InputTest, DataValuesGoOnceAndComeBackForFreeing)
 
 TEST_F(InputTest, PushesThatAreRefused)
 {
-    LogCapture log(ConfPath(), {"internal", "message"});
+    LogCapture log({"internal", "message"});
     const double wide = 0.5;
     EXPECT_FALSE(manager.PushParamDataToProcessorFromUIThread(TestInstrument::kVolume, &wide, sizeof(wide)));
     EXPECT_TRUE(log.Contains("message and data size are not coherent for param Volume"));
@@ -104,7 +100,7 @@ TEST_F(InputTest, PushesThatAreRefused)
 
 TEST_F(InputTest, AFullDataQueueRefusesAndReleasesTheCopy)
 {
-    LogCapture log(ConfPath(), {"message"});
+    LogCapture log({"message"});
     const uint8_t bytes[8] = {};
     for (std::size_t i = 0; i < ProcessDataManager::kMessageInputCapacity; ++i)
         ASSERT_TRUE(manager.PushParamDataToProcessorFromUIThread(TestInstrument::kTable, bytes, sizeof(bytes)));
@@ -183,7 +179,7 @@ TEST_F(InputTest, AllNotesOffIsAPressAndARelease)
 
 TEST_F(InputTest, NotTransmittedValuesAreEchoedAndUnboundOnesReported)
 {
-    LogCapture log(ConfPath(), {"process"});
+    LogCapture log({"process"});
     host.Begin(64);
     host.changes.Add(TestInstrument::kEcho, {{0, 0.3}});
     host.changes.Add(TestInstrument::kUnbound, {{0, 0.3}});

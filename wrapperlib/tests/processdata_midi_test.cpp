@@ -16,11 +16,6 @@ using Steinberg::Vst::Event;
 
 namespace
 {
-std::string ConfPath()
-{
-    return (std::filesystem::temp_directory_path() / ("processdata_midi_test_log_" + std::to_string(::getpid()) + ".conf")).string();
-}
-
 class MidiTest : public ::testing::Test
 {
 protected:
@@ -152,7 +147,7 @@ TEST_F(MidiTest, APartSlotWithoutInstrumentTakesNothing)
 
 TEST_F(MidiTest, TooManyHostEventsAndEventsThatAreNotNotes)
 {
-    LogCapture log(ConfPath(), {"process", "midi"});
+    LogCapture log({"process", "midi"});
     host.Begin(64);
     for (int i = 0; i < 1100; ++i)
         host.inputEvents.NoteOn(0, static_cast<int16_t>(i % 128), 0.5f);

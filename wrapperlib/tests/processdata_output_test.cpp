@@ -18,11 +18,6 @@ using Steinberg::Vst::Event;
 
 namespace
 {
-std::string ConfPath()
-{
-    return (std::filesystem::temp_directory_path() / ("processdata_output_test_log_" + std::to_string(::getpid()) + ".conf")).string();
-}
-
 class OutputTest : public ::testing::Test
 {
 protected:
@@ -86,7 +81,7 @@ TEST_F(OutputTest, ReportedValuesAndDataBecomeEditsOnThePumpedMessageLoop)
 
 TEST_F(OutputTest, AFullOutputQueueBlocksTheSlotUntilTheNextDrain)
 {
-    LogCapture log(ConfPath(), {"parameters"});
+    LogCapture log({"parameters"});
     library.Control().outputParamsPerBlock = 4096;
     RunBlocks(2); // one block of lag, then 4096 values: the queue is full
     EXPECT_FALSE(manager.IsOutputBlocked(0));
@@ -102,7 +97,7 @@ TEST_F(OutputTest, AFullOutputQueueBlocksTheSlotUntilTheNextDrain)
 
 TEST_F(OutputTest, TooManyOutputMessagesAreReported)
 {
-    LogCapture log(ConfPath(), {"process"});
+    LogCapture log({"process"});
     library.Control().outputDataEvents = 300;
     library.Control().outputDataIndex = 4;
     RunBlocks(1);
@@ -138,7 +133,7 @@ TEST_F(OutputTest, NotesOfAPartLightBothKeyboards)
 
 TEST_F(OutputTest, FeedbackStreamsFillTheirRings)
 {
-    LogCapture log(ConfPath(), {"param"});
+    LogCapture log({"param"});
     FakeLibrary feedbackLibrary;
     feedbackLibrary.Control().main.feedback = 1;
     auto withFeedback = MakeBoundHandler(feedbackLibrary);
@@ -182,7 +177,7 @@ TEST_F(OutputTest, MidiGoesBackToTheHostByMode)
 
 TEST_F(OutputTest, WrongSlotOrInstrumentIsRefused)
 {
-    LogCapture log(ConfPath(), {"process"});
+    LogCapture log({"process"});
     host.Begin(64);
     CorvaneProcessData& data = mixer.Record(0).Data();
     EXPECT_FALSE(manager.TearDownCorvaneProcessData(data, host.Data(), 4, handler.get(), true));

@@ -189,7 +189,7 @@ TEST_F(PreviewTest, ANewUrlWhilePlayingHandsOverToANewSource)
 
 TEST_F(PreviewTest, FailedStartsStopAndReport)
 {
-    LogCapture log(TempPath("processdata_preview_log_" + std::to_string(::getpid()) + ".conf"), {"web"});
+    Corvane::LogCapture log(TempPath("processdata_preview_log_" + std::to_string(::getpid()) + ".conf"), {"web"});
     streamer.SetUpProcessing(512, 48000.0);
     streamer.SetUrl(UrlOf(TempPath("no_such_preview.wav")));
     streamer.SetPlaying(true); // cannot open: no message, a stop request

@@ -19,14 +19,6 @@
 
 using namespace HostingTest;
 
-namespace
-{
-std::string ConfPath()
-{
-    return (std::filesystem::temp_directory_path() / ("processdata_queues_test_log_" + std::to_string(::getpid()) + ".conf")).string();
-}
-} // namespace
-
 TEST(SpscRingTest, HoldsExactlyItsCapacity)
 {
     auto ring = std::make_unique<FixedSpscRing<UiValueRecord, 8>>();
@@ -164,7 +156,7 @@ protected:
 
 TEST_F(ProcessDataManagerTest, SetUpBindsOnceAndReportsASecondCall)
 {
-    LogCapture log(ConfPath(), {"internal"});
+    LogCapture log({"internal"});
     manager.SetUp(nullptr, &slots);
     EXPECT_FALSE(manager.IsSetUp());
     manager.SetUp(&controller, &slots);
@@ -219,7 +211,7 @@ TEST_F(ProcessDataManagerTest, ResetSlotQueuesEmptiesAndFreesEverything)
 
 TEST(AudioThreadLogTest, OneMessagePerSiteAndSecondWithTheCountOfTheOthers)
 {
-    LogCapture log(ConfPath(), {"process"});
+    LogCapture log({"process"});
     Corvane::AudioThreadLog& audioLog = Corvane::AudioThreadLog::GetInstance();
     audioLog.Drain();
     audioLog.ResetRateLimits();

@@ -153,7 +153,7 @@ bool LookUpEntry(const EntryTable& table, const EntryWords& words, const std::st
         if (!create(name))
         {
             if (log.IsEnabled(kCategoryInternal, CLog::kWarning))
-                log.Log(kCategoryInternal, CLog::kWarning, corvane_log_detail::BaseName(__FILE__), ":", __LINE__,
+                log.Log(kCategoryInternal, CLog::kWarning, ::Corvane::LogDetail::BaseName(__FILE__), ":", __LINE__,
                         " [", words.lookupFunction, "] this ",
                         words.kind, " has not been created: ", name);
             return false;
@@ -161,7 +161,7 @@ bool LookUpEntry(const EntryTable& table, const EntryWords& words, const std::st
         found = table.find(name);
         if (found == table.end())
         {
-            log.Log(kCategoryInternal, CLog::kError, corvane_log_detail::BaseName(__FILE__), ":", __LINE__, " [",
+            log.Log(kCategoryInternal, CLog::kError, ::Corvane::LogDetail::BaseName(__FILE__), ":", __LINE__, " [",
                     words.lookupFunction,
                     "] SHOULD NEVER HAPPEN - this ", words.kind, " is not registered: ", name);
             return false;

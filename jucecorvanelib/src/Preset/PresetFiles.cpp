@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 /// Located line on "preset" naming the public operation, whichever helper reports it.
 #define PRESET_LOG(level, function, ...)                                                                     \
-    CLog::GetInstance().Log("preset", (level), ::corvane_log_detail::BaseName(__FILE__), ":", __LINE__, " [", \
+    CLog::GetInstance().Log("preset", (level), ::Corvane::LogDetail::BaseName(__FILE__), ":", __LINE__, " [", \
                             (function), "] ", __VA_ARGS__)
 
 namespace Corvane::JuceCorvaneLib
@@ -310,7 +310,7 @@ std::pair<std::int32_t, std::int32_t> ParseMajorMinorVersion(const std::string& 
     const std::pair<std::int32_t, std::int32_t> version{ReadSignedLeadingNumber(view.substr(0, dot)),
                                                         ReadSignedLeadingNumber(view.substr(dot + 1))};
     if (version.first == 0 && version.second == 0)
-        CLog::GetInstance().Log("preset", CLog::kWarning, ::corvane_log_detail::BaseName(__FILE__), ":", __LINE__,
+        CLog::GetInstance().Log("preset", CLog::kWarning, ::Corvane::LogDetail::BaseName(__FILE__), ":", __LINE__,
                                 " [operator ()] Invalid version string : ", text);
     return version;
 }

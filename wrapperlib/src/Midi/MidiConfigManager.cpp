@@ -15,7 +15,7 @@
     {                                                                                                          \
         if (CLog::GetInstance().IsEnabled("midi", CLog::kError))                                              \
             CLog::GetInstance().Log("midi", CLog::kError, "assert fail  => ", condition, "\nat file : ",       \
-                                    ::corvane_log_detail::BaseName(__FILE__), ":", __LINE__, "\n", message, " ", \
+                                    ::Corvane::LogDetail::BaseName(__FILE__), ":", __LINE__, "\n", message, " ", \
                                     value);                                                                    \
     } while (0)
 

@@ -238,7 +238,7 @@ std::optional<ParamId> InstrumentParamDesc::GetProcessorBinding(uint32_t process
 uint32_t InstrumentParamDesc::GetFirstMIDICCHelperVstIndex() const
 {
     CLOG_CHECK(mFirstMIDIHelper != static_cast<uint32_t>(~0), "internal", "First midi helper index is not initialized ",
-               ::corvane_log_detail::BaseName(__FILE__), ":", __LINE__, " [", __func__, "] ");
+               ::Corvane::LogDetail::BaseName(__FILE__), ":", __LINE__, " [", __func__, "] ");
     return mFirstMIDIHelper;
 }
 

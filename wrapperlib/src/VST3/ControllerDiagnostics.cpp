@@ -33,7 +33,7 @@ bool LogAssertion(std::string_view condition, const char* file, int line, std::s
     CLog& log = CLog::GetInstance();
     if (log.IsEnabled("internal", CLog::kError))
         log.Log("internal", CLog::kError, "assert fail  => ", condition, "\nat file : ",
-                ::corvane_log_detail::BaseName(file), ":", line, "\n", message);
+                ::Corvane::LogDetail::BaseName(file), ":", line, "\n", message);
     return log.IsEnabled("internal", CLog::kAssert);
 }
 
@@ -43,7 +43,7 @@ void LogEntryTrace(bool entry, std::string_view category, int level, const char*
     CLog& log = CLog::GetInstance();
     if (!log.IsEnabled(category, level))
         return;
-    log.Log(category, level, entry ? "In : " : "Out : ", ::corvane_log_detail::BaseName(file), ":", line, " [",
+    log.Log(category, level, entry ? "In : " : "Out : ", ::Corvane::LogDetail::BaseName(file), ":", line, " [",
             LastNameComponent(function), "] ", extra);
 }
 

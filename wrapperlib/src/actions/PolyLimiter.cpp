@@ -86,7 +86,7 @@ std::unique_ptr<PolyLimiter> PolyLimiter::Create(const XmlNode* node, uint32_t a
         THROW_CEXCEPTION("PolyLimiter: slot_id " + std::to_string(slot) + " names no slot (0 to 2)");
     const std::string displayName = constants.GetAttribute("poly_display_param", node, nullptr, {});
 
-    InstrumentTable table;
+    PolyConfigsByInstrument table;
     for (const XmlNode* child = node->first_node("instrument"); child != nullptr;
          child = child->next_sibling("instrument"))
     {
@@ -154,7 +154,7 @@ std::unique_ptr<PolyLimiter> PolyLimiter::Create(const XmlNode* node, uint32_t a
     return std::make_unique<PolyLimiter>(slot, std::move(table), controller, displayName);
 }
 
-PolyLimiter::PolyLimiter(uint32_t slot, InstrumentTable table, IParamManager& controller,
+PolyLimiter::PolyLimiter(uint32_t slot, PolyConfigsByInstrument table, IParamManager& controller,
                          const std::string& displayParamName)
     : mSlot(slot), mOriginId(controller.TakeActionOriginId()), mController(controller), mInstruments(std::move(table))
 {

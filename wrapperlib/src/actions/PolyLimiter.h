@@ -52,7 +52,7 @@ class PolyLimiter : public IParamAction
 public:
     /// Element 0 the single case (the two part slots do not both hold an instrument), 1 the multi case.
     using InstrumentConfigs = std::array<InstrumentPolyConfig, 2>;
-    using InstrumentTable = std::map<uint32_t, InstrumentConfigs>;
+    using PolyConfigsByInstrument = std::map<uint32_t, InstrumentConfigs>;
 
     /// Instrument indices that an "instrument" element may name (the instrument table's rows).
     static constexpr uint32_t kInstrumentCount = 105;
@@ -64,7 +64,7 @@ public:
                                                const SShared& constants);
 
     /// Takes an origin of its own from the controller and resolves the display parameter in slot 0.
-    PolyLimiter(uint32_t slot, InstrumentTable table, IParamManager& controller, const std::string& displayParamName);
+    PolyLimiter(uint32_t slot, PolyConfigsByInstrument table, IParamManager& controller, const std::string& displayParamName);
     /// Detaches from every watched parameter.
     ~PolyLimiter() override;
 
@@ -79,7 +79,7 @@ public:
     int32_t GetOriginId() const noexcept { return mOriginId; }
     uint32_t GetCurrentInstrument() const noexcept { return mCurrentInstrument; }
     int32_t GetMaxVoices() const noexcept { return mMaxVoices; }
-    const InstrumentTable& GetInstrumentTable() const noexcept { return mInstruments; }
+    const PolyConfigsByInstrument& GetPolyConfigs() const noexcept { return mInstruments; }
     /// The last limited position of the polyphony parameter (-1 forces a refresh).
     float GetCachedPolyphonyPosition() const noexcept { return mCachedPolyPosition; }
     float GetCachedUnisonPosition() const noexcept { return mCachedUnisonPosition; }
@@ -113,7 +113,7 @@ private:
     std::vector<int32_t> mDisplayValues;
     int32_t mOriginId;
     IParamManager& mController;
-    InstrumentTable mInstruments;
+    PolyConfigsByInstrument mInstruments;
     uint32_t mCurrentInstrument = 0;
     std::optional<ParamId> mPolyParam;
     std::optional<ParamId> mPolyOnParam;

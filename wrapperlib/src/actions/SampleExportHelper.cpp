@@ -123,6 +123,20 @@ void LogRefusedEntry(const ImportedSampleFile& entry, const std::string& reason)
 {
     CLOG("preset", CLog::kError, "[IMPORT] Refused bundle entry ", GenericUtf8(entry.mPath), ": ", reason);
 }
+
+/// Calls `visit(index, key, record)` for each sample parameter of `info` (at `index` in its
+/// list, `key` with the prefix) whose record the preset holds.
+template <typename Visit>
+void ForEachSampleRecord(const PresetSampleData& preset, const std::string& prefix, const SampleExportInfo& info,
+                         Visit&& visit)
+{
+    for (size_t i = 0; i < info.mSampleParamNames.size(); ++i)
+    {
+        const std::string key = prefix + info.mSampleParamNames[i];
+        if (const std::optional<ISamplesManager::AudioSample> record = FindRecord(preset, key))
+            visit(i, key, *record);
+    }
+}
 } // namespace
 
 // ---- The samplesmanager element ----------------------------------------------------------------
@@ -236,21 +250,17 @@ void SampleExportHelper::CollectSamplesForExport(PresetSampleData preset, const 
                                                  bool inApp)
 {
     const fs::path samplesFolder(info.mSamplesFolder);
-    for (size_t i = 0; i < info.mSampleParamNames.size(); ++i)
-    {
-        const std::string key = prefix + info.mSampleParamNames[i];
-        const std::optional<ISamplesManager::AudioSample> record = FindRecord(preset, key);
-        if (!record)
-            continue;
-        const fs::path path = PathFromUtf8(record->mPath.View());
+    ForEachSampleRecord(preset, prefix, info,
+                        [&](size_t i, const std::string& key, const ISamplesManager::AudioSample& record) {
+        const fs::path path = PathFromUtf8(record.mPath.View());
         if (path.empty())
-            continue;
+            return;
 
         const bool inAppOverride =
             inApp && (info.mFullInAppExport ||
                       path.string().find("Factory/" + preset.mPackName) != std::string::npos);
         if (HasIgnoredExtension(path, info) && !inAppOverride)
-            continue;
+            return;
 
         ExportedSampleFile file;
         if (IsAbsoluteSamplePath(path))
@@ -260,7 +270,7 @@ void SampleExportHelper::CollectSamplesForExport(PresetSampleData preset, const 
         else
         {
             if (IsInIgnoredFolder(path, info) && !inAppOverride)
-                continue;
+                return;
             file.mSource = samplesFolder / path;
             file.mBaseFolder = samplesFolder;
         }
@@ -270,7 +280,7 @@ void SampleExportHelper::CollectSamplesForExport(PresetSampleData preset, const 
                                 : fs::path("User") / SubfolderAt(info, i) / preset.mPackName / path.filename();
         StoreRecord(preset, key, file.mDestination);
         files.push_back(std::move(file));
-    }
+    });
 }
 
 void SampleExportHelper::CollectSamplesForHardware(PresetSampleData preset, const std::string& prefix,
@@ -278,15 +288,11 @@ void SampleExportHelper::CollectSamplesForHardware(PresetSampleData preset, cons
                                                    std::vector<ExportedSampleFile>& files)
 {
     const fs::path base = fs::canonical(fs::path(info.mSamplesFolder));
-    for (const std::string& name : info.mSampleParamNames)
-    {
-        const std::string key = prefix + name;
-        const std::optional<ISamplesManager::AudioSample> record = FindRecord(preset, key);
-        if (!record)
-            continue;
-        const fs::path path = PathFromUtf8(record->mPath.View());
+    ForEachSampleRecord(preset, prefix, info,
+                        [&](size_t, const std::string& key, const ISamplesManager::AudioSample& record) {
+        const fs::path path = PathFromUtf8(record.mPath.View());
         if (path.empty() || HasIgnoredExtension(path, info))
-            continue;
+            return;
 
         ExportedSampleFile file;
         file.mBaseFolder = base;
@@ -303,27 +309,23 @@ void SampleExportHelper::CollectSamplesForHardware(PresetSampleData preset, cons
         }
         if (std::find(files.begin(), files.end(), file) == files.end())
             files.push_back(std::move(file));
-    }
+    });
 }
 
 void SampleExportHelper::PlaceImportedSamples(PresetSampleData preset, const std::string& prefix,
                                               const SampleExportInfo& info, std::vector<ImportedSampleFile>& files)
 {
     const fs::path samplesFolder(info.mSamplesFolder);
-    for (size_t i = 0; i < info.mSampleParamNames.size(); ++i)
-    {
-        const std::string key = prefix + info.mSampleParamNames[i];
-        const std::optional<ISamplesManager::AudioSample> record = FindRecord(preset, key);
-        if (!record)
-            continue;
-        const std::string wanted = LexicallyNormalText(record->mPath.View());
+    ForEachSampleRecord(preset, prefix, info,
+                        [&](size_t i, const std::string& key, const ISamplesManager::AudioSample& record) {
+        const std::string wanted = LexicallyNormalText(record.mPath.View());
         if (wanted.empty())
-            continue;
+            return;
         const auto entry = std::find_if(files.begin(), files.end(), [&](const ImportedSampleFile& file) {
             return LexicallyNormalText(GenericUtf8(file.mPath)) == wanted;
         });
         if (entry == files.end())
-            continue;
+            return;
 
         // Bundle paths, pack names and subfolders are outside input: a destination that is not
         // strictly inside the samples folder (an absolute path, ".." that climbs out) is refused
@@ -335,7 +337,7 @@ void SampleExportHelper::PlaceImportedSamples(PresetSampleData preset, const std
             LogRefusedEntry(*entry, "an absolute path, or \"..\" that climbs out, would write outside the samples "
                                     "folder " + info.mSamplesFolder);
             files.erase(entry);
-            continue;
+            return;
         }
 
         if (!Exists(destination))
@@ -345,14 +347,14 @@ void SampleExportHelper::PlaceImportedSamples(PresetSampleData preset, const std
             if (FirstElementIs(relative, "Factory") || canonicalPlace == relative)
             {
                 entry->mPath = destination;
-                continue;
+                return;
             }
             if (!IsInsideSamplesFolder(samplesFolder / canonicalPlace, samplesFolder))
             {
                 LogRefusedEntry(*entry, "its pack folder " + GenericUtf8(canonicalPlace) +
                                             " lies outside the samples folder " + info.mSamplesFolder);
                 files.erase(entry);
-                continue;
+                return;
             }
             destination = samplesFolder / canonicalPlace;
             relative = canonicalPlace;
@@ -360,7 +362,7 @@ void SampleExportHelper::PlaceImportedSamples(PresetSampleData preset, const std
             if (!Exists(destination))
             {
                 entry->mPath = destination;
-                continue;
+                return;
             }
         }
 
@@ -373,7 +375,7 @@ void SampleExportHelper::PlaceImportedSamples(PresetSampleData preset, const std
              IsRegularFileWithContent(destination, entry->mContent)))
         {
             files.erase(entry);
-            continue;
+            return;
         }
 
         unsigned n = 1;
@@ -395,7 +397,7 @@ void SampleExportHelper::PlaceImportedSamples(PresetSampleData preset, const std
             files.erase(entry);
         else
             entry->mPath = samplesFolder / relative;
-    }
+    });
 }
 
 } // namespace Corvane

@@ -47,7 +47,7 @@ public:
     std::unique_ptr<Corvane::WrapperLib::PlugInHandler> MakeHandler(bool initialize = true, bool legacy = false);
 
 private:
-    SharedLibrary mLibrary;
+    Corvane::SharedLibrary mLibrary;
     Corvane::WrapperLib::ProcessorFactories mFactories;
     FakeProcessor::Control* mControl = nullptr;
 };

@@ -20,6 +20,7 @@ thread_local bool tArmed = false;
 thread_local uint64_t tCalls = 0;
 thread_local const char* tFirst = nullptr;
 
+#if !defined(HOSTING_TEST_NO_LOCK_DETECTOR)
 void Count(const char* name) noexcept
 {
     if (!tArmed)
@@ -27,6 +28,7 @@ void Count(const char* name) noexcept
     if (tCalls++ == 0)
         tFirst = name;
 }
+#endif
 } // namespace
 
 namespace HostingTest

@@ -195,8 +195,8 @@ TEST(InstrumentTable, VariationEntries)
 TEST(StringJoin, JoinCases)
 {
     const std::vector<std::string> none, one{"a"}, three{"a", "", "c"};
-    EXPECT_EQ(stlutils::join(", ", none.begin(), none.end()), "");
-    EXPECT_EQ(stlutils::join(", ", one.begin(), one.end()), "a");
-    EXPECT_EQ(stlutils::join(", ", three.begin(), three.end()), "a, , c");
-    EXPECT_THROW(stlutils::join(", ", three.end(), three.begin()), std::invalid_argument);
+    EXPECT_EQ(Corvane::stlutils::join(", ", none.begin(), none.end()), "");
+    EXPECT_EQ(Corvane::stlutils::join(", ", one.begin(), one.end()), "a");
+    EXPECT_EQ(Corvane::stlutils::join(", ", three.begin(), three.end()), "a, , c");
+    EXPECT_THROW(Corvane::stlutils::join(", ", three.end(), three.begin()), std::invalid_argument);
 }

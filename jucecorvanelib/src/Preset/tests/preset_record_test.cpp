@@ -109,7 +109,7 @@ TEST(PresetRecord, IdentityEqualityIgnoresUnlistedMembers)
 
 TEST(PresetRecord, DifferenceOfPresets)
 {
-    LogCapture log(std::string(TESSARO_BINARY_DIR) + "/preset_record_log.conf", {"preset"});
+    Corvane::LogCapture log(std::string(TESSARO_BINARY_DIR) + "/preset_record_log.conf", {"preset"});
     PresetData a(PresetDataId("Main", "Grand", "", ""));
     a.paramValues = {{"Volume", 0.5f}};
     PresetData b = a;

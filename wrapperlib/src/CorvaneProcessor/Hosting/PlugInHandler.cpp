@@ -218,7 +218,7 @@ bool PlugInHandler::Init(IProcessor* processor, Rebufferizer& rebufferizer, uint
                          "Corvane::WrapperLib::PlugInHandler::Init", __LINE__);
     if (parameterCount == 0)
         log.Log(kProcess, CLog::kError, "Condition failed  => ", "inProcessor.GetInfo().mParameterNumber != 0",
-                "\nin file : ", ::corvane_log_detail::BaseName(__FILE__), ":", __LINE__, " [", __func__, "] ",
+                "\nin file : ", ::Corvane::LogDetail::BaseName(__FILE__), ":", __LINE__, " [", __func__, "] ",
                 "\nERROR : inProcessor.GetInfo().mParameterNumber empty !");
 
     // The description record, read the way the processor's generation provides it.
@@ -489,7 +489,7 @@ bool PlugInHandler::CreateParameterPacket(const ParamDescriptor& descriptor, flo
     if (!mInitialized)
     {
         AUDIO_THREAD_LOG("internal", CLog::kError, " The Pluginhandler is not initialized ",
-                         ::corvane_log_detail::BaseName(__FILE__), ":", __LINE__, " [", __func__, "] ");
+                         ::Corvane::LogDetail::BaseName(__FILE__), ":", __LINE__, " [", __func__, "] ");
         return false;
     }
     const ParamInfoMap& map = GetParamInfoMap(descriptor.mTransmission);
@@ -545,7 +545,7 @@ bool PlugInHandler::ScaleParamValueToIProcessor(const ParamDescriptor& descripto
         result = count - 1 == 0 ? 0.0f : static_cast<float>(position) / static_cast<float>(count - 1);
         return true;
     }
-    AUDIO_THREAD_LOG("parameters", CLog::kError, ::corvane_log_detail::BaseName(__FILE__), ":", __LINE__, " [",
+    AUDIO_THREAD_LOG("parameters", CLog::kError, ::Corvane::LogDetail::BaseName(__FILE__), ":", __LINE__, " [",
                      __func__, "] ", "wrong value to map", "\n[LOG] ## desc.mName = ", descriptor.mName.c_str(),
                      "\n[LOG] ## desc_value_mapped = ", position, "\n[LOG] ## inProcessorValueNb = ", count);
     return false;
@@ -567,7 +567,7 @@ float PlugInHandler::ScaleIProcessorValueToParam(const ParamDescriptor& descript
     for (size_t i = 0; i < items.processorValues.size(); ++i)
         if (items.processorValues[i] >= 0 && static_cast<uint32_t>(items.processorValues[i]) == processorIndex)
             return itemCount - 1 == 0 ? 0.0f : static_cast<float>(i) / static_cast<float>(itemCount - 1);
-    AUDIO_THREAD_LOG("parameters", CLog::kError, ::corvane_log_detail::BaseName(__FILE__), ":", __LINE__, " [",
+    AUDIO_THREAD_LOG("parameters", CLog::kError, ::Corvane::LogDetail::BaseName(__FILE__), ":", __LINE__, " [",
                      __func__, "] ", "wrong value to map", "\n[LOG] ## inDesc.mName = ", descriptor.mName.c_str(),
                      "\n[LOG] ## processor_values_size = ", items.processorValues.size(),
                      "\n[LOG] ## processor_int = ", processorIndex, "\n[LOG] ## inProcessorValueNb = ", valueCount);

@@ -19,7 +19,10 @@
 #include <unordered_set>
 #include <vector>
 
+namespace Corvane
+{
 class SharedLibrary;
+}
 
 namespace Corvane::WrapperLib
 {

@@ -5,7 +5,7 @@
 #include "basictools/resources/Resources.h"
 #include "wrapperlib/src/CorvaneProcessor/Hosting/PlugInHandler.h"
 #include "wrapperlib/src/CorvaneProcessor/Hosting/PrePlugInHandler.h"
-#include "wrapperlib/src/CorvaneProcessor/Manager/InstrumentTable.h"
+#include "wrapperlib/src/CorvaneProcessor/Manager/KnownInstruments.h"
 #include "wrapperlib/src/Params/IParametersModifier.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/ProcessorDescriptors.h"
@@ -256,7 +256,7 @@ const ProcessorDescriptor& PlugInsManager::MainDescriptor() const
 
 bool PlugInsManager::PutProcessorInstanceInSlot(PluginSlot& slot, int32_t processorId, int32_t instrumentId)
 {
-    CTiming probe("PutProcessorInstanceInSlot " + InstrumentTable::GetName(instrumentId), CLog::kInfo);
+    CTiming probe("PutProcessorInstanceInSlot " + KnownInstruments::GetName(instrumentId), CLog::kInfo);
     if (mController == nullptr)
         return false;
 
@@ -327,7 +327,7 @@ int32_t PlugInsManager::DeriveInstrumentId(const ProcessorDescriptor& descriptor
 {
     if (descriptor.mIsMain)
         return kMainInstrumentId;
-    return InstrumentTable::FindInPath(descriptor.mType);
+    return KnownInstruments::FindInPath(descriptor.mType);
 }
 
 void PlugInsManager::CreateProcessor(int32_t processorId, PluginSlot& detachedEntry)

@@ -84,7 +84,7 @@ ProcessDataManager::ProcessDataManager()
 
 ProcessDataManager::~ProcessDataManager()
 {
-    CLog::GetInstance().Log("exit", CLog::kDebug, "In : ", ::corvane_log_detail::BaseName(__FILE__), " ", __func__);
+    CLog::GetInstance().Log("exit", CLog::kDebug, "In : ", ::Corvane::LogDetail::BaseName(__FILE__), " ", __func__);
     stopTimer();
     for (uint32_t slot = 0; slot < kSlots; ++slot)
     {
@@ -97,7 +97,7 @@ ProcessDataManager::~ProcessDataManager()
             // Nothing may leave a destructor; the block goes with the manager anyway.
         }
     }
-    CLog::GetInstance().Log("exit", CLog::kDebug, "Out : ", ::corvane_log_detail::BaseName(__FILE__), " ", __func__);
+    CLog::GetInstance().Log("exit", CLog::kDebug, "Out : ", ::Corvane::LogDetail::BaseName(__FILE__), " ", __func__);
 }
 
 void ProcessDataManager::SetUp(IProcessDataController* controller, IProcessorSlots* processors)

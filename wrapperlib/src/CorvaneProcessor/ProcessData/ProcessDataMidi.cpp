@@ -147,7 +147,7 @@ bool ProcessDataManager::SteinbergToCorvaneMIDIPacket(const Vst::Event& event, C
         return false;
     }
     default:
-        AUDIO_THREAD_LOG("midi", CLog::kInfo, ::corvane_log_detail::BaseName(__FILE__), ":", __LINE__,
+        AUDIO_THREAD_LOG("midi", CLog::kInfo, ::Corvane::LogDetail::BaseName(__FILE__), ":", __LINE__,
                          " SteinbergToCorvaneMIDIPacket ", "This case is not handled here, steinberg event type is ",
                          event.type);
         return false;

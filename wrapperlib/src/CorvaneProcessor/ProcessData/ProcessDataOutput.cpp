@@ -371,7 +371,7 @@ void ProcessDataManager::DrainSlot(uint32_t slot)
     }
     if (remaining < 0)
         CLog::GetInstance().Log("message", CLog::kError, "Condition failed  => ", "nb_messages_max >= 0", "\nin file : ",
-                                ::corvane_log_detail::BaseName(__FILE__), ":", __LINE__, "\n", __func__, " ",
+                                ::Corvane::LogDetail::BaseName(__FILE__), ":", __LINE__, "\n", __func__, " ",
                                 "too many messages pushed on mMessageOutputQueue by audioengine");
 
     remaining = 512;

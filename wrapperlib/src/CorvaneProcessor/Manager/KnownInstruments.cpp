@@ -1,4 +1,4 @@
-#include "wrapperlib/src/CorvaneProcessor/Manager/InstrumentTable.h"
+#include "wrapperlib/src/CorvaneProcessor/Manager/KnownInstruments.h"
 
 namespace Corvane::WrapperLib
 {
@@ -8,14 +8,14 @@ namespace
 constexpr std::string_view kTessaroName = "Tessaro";
 }
 
-std::string InstrumentTable::GetName(int32_t instrumentId)
+std::string KnownInstruments::GetName(int32_t instrumentId)
 {
     if (instrumentId == kTessaroId)
         return std::string(kTessaroName);
     return {};
 }
 
-int32_t InstrumentTable::FindInPath(std::string_view path)
+int32_t KnownInstruments::FindInPath(std::string_view path)
 {
     size_t start = 0;
     while (start <= path.size())

@@ -1,6 +1,6 @@
 // The local preset resetter: a small file of values loaded into fixed parameters after each
 // preset change.
-#include "Actions2TestController.h"
+#include "PresetActionsTestController.h"
 
 #include "wrapperlib/src/actions/LocalPresetReseter.h"
 
@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace actions2test;
+using namespace PresetActionsTesting;
 
 namespace
 {

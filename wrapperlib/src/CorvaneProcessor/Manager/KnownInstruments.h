@@ -10,7 +10,7 @@ namespace Corvane::WrapperLib
 /// The entries of the maker's instrument table that processor hosting needs: the table name of
 /// an instrument id (for timing labels) and the instrument a processor library path names.
 /// This product declares one instrument; every other id has no name here.
-struct InstrumentTable
+struct KnownInstruments
 {
     static constexpr int32_t kTessaroId = 73;
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace actions2test
+namespace PresetActionsTesting
 {
 
 using namespace ActionsTesting;
@@ -85,4 +85,4 @@ public:
 using Write = FakeParamManager::Write;
 using XmlElement = ActionElement;
 
-} // namespace actions2test
+} // namespace PresetActionsTesting

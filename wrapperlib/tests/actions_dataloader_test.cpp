@@ -1,6 +1,6 @@
 // The XML data loader: algorithm files chosen by a discrete source become a 6-byte routing
 // matrix in a data parameter.
-#include "Actions2TestController.h"
+#include "PresetActionsTestController.h"
 
 #include "wrapperlib/src/actions/XMLDataLoader.h"
 
@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace actions2test;
+using namespace PresetActionsTesting;
 
 namespace
 {
@@ -26,7 +26,7 @@ protected:
           kMatrix(mController.AddData("Matrix"))
     {
     }
-    void SetUp() override { Resources::GetInstance().SetResourcesFolder(TESSARO_TEST_DATA_DIR "/actions2/algorithms"); }
+    void SetUp() override { Resources::GetInstance().SetResourcesFolder(TESSARO_TEST_DATA_DIR "/algorithms"); }
     void TearDown() override { Resources::GetInstance().SetResourcesFolder(""); }
 
     std::unique_ptr<XMLDataLoader> Create(const std::vector<std::string>& files)
@@ -95,7 +95,7 @@ TEST_F(DataLoaderTest, BadFilesLeaveTheMatrixAlone)
     ASSERT_EQ(mController.Data(kMatrix), good);
     std::filesystem::remove(vanishing);
 
-    const std::string folder = TESSARO_TEST_DATA_DIR "/actions2/algorithms/";
+    const std::string folder = TESSARO_TEST_DATA_DIR "/algorithms/";
     struct Case
     {
         float value;
@@ -149,7 +149,7 @@ TEST(XMLDataLoaderMatrix, FilesOutsideTheSixBytesAreRefused)
     const ParamId kMatrix = controller.AddData("Matrix");
     TempTree tree;
     LogCapture log(tree.Path("log.conf"), {"description", "midi"});
-    Resources::GetInstance().SetResourcesFolder(TESSARO_TEST_DATA_DIR "/actions2/algorithms");
+    Resources::GetInstance().SetResourcesFolder(TESSARO_TEST_DATA_DIR "/algorithms");
     for (const char* file : {"routing_out_of_range.xml", "routing_broken.xml", "routing_no_root.xml"})
     {
         XmlElement element(std::string(R"(<x src="Algorithm" dest="Matrix"><child path=")") + file + R"("/></x>)");

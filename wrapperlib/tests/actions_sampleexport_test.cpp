@@ -1,6 +1,6 @@
 // Sample files travelling with presets: the export description read from an actions file, the
 // export, hardware and import collectors, and a whole export/import round trip.
-#include "Actions2TestController.h"
+#include "PresetActionsTestController.h"
 
 #include "wrapperlib/src/CorvaneProcessor/AudioSampleRecord.h"
 #include "wrapperlib/src/actions/SampleExportHelper.h"
@@ -17,7 +17,7 @@
 #include <fstream>
 #include <iterator>
 
-using namespace actions2test;
+using namespace PresetActionsTesting;
 using Corvane::WrapperLib::DeserializeAudioSample;
 using Corvane::WrapperLib::SerializeAudioSample;
 namespace fs = std::filesystem;
