@@ -238,6 +238,13 @@ int Database::RunOne(sqlite3* db, const char* sql, const char** tail, const std:
     }
     if (!stmt) // only blanks or a comment
         return SQLITE_OK;
+    if (values && !IsBlankTail(*tail))
+    {
+        // Values belong to one statement; a text with values never runs a second one.
+        mApi->finalize(stmt);
+        error = "a statement with values holds more than one statement";
+        return SQLITE_MISUSE;
+    }
 
     const int parameters = mApi->bind_parameter_count(stmt);
     const int given = values ? static_cast<int>(values->size()) : 0;
@@ -337,15 +344,8 @@ int Database::execute(const SqlFragment& statement, RowCallback callback, void* 
         {
             const char* tail = nullptr;
             rc = RunOne(db, sql, &tail, bound ? &statement.values : nullptr, callback, context, rowsDelivered, error);
-            if (rc != SQLITE_OK)
+            if (rc != SQLITE_OK || bound)
                 break;
-            if (bound && !IsBlankTail(tail))
-            {
-                // Values belong to one statement; a text with values never runs a second one.
-                rc = SQLITE_MISUSE;
-                error = "a statement with values holds more than one statement";
-                break;
-            }
             sql = tail;
         }
         if (rc != SQLITE_OK)
