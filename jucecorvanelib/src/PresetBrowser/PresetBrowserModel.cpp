@@ -13,6 +13,7 @@
 #include "basictools/xml/XmlTools.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/Preset/PresetTaxonomy.h"
+#include "jucecorvanelib/src/PresetBrowser/PresetBrowserConstants.h"
 #include "jucecorvanelib/src/PresetBrowser/RowReaders.h"
 
 namespace Corvane::JuceCorvaneLib
@@ -119,9 +120,6 @@ constexpr std::array<const char*, 7> kIndexes{
     "CREATE INDEX pid_instkey2 ON Preset_Id(instrument_key_part2)",
     "CREATE INDEX charac_type_name ON Characteristics_Types(name)",
 };
-
-/// The seven built-in colour tags.
-constexpr std::array<const char*, 7> kDefaultTagNames{"Red", "Orange", "Yellow", "Green", "Blue", "Purple", "Gray"};
 
 bool IsSchemaTable(const std::string& name)
 {
@@ -361,13 +359,13 @@ int PresetBrowserModel::SwapUpdateStatus(std::string& value, std::uint64_t& oldT
     mDatabase->Checkpoint(1);
     ScopedTransaction transaction(*mDatabase);
     std::string oldValue;
-    const int readCode = GetStatus("DBUpdate", oldValue, oldTimestamp);
+    const int readCode = GetStatus(kStatusDbUpdate, oldValue, oldTimestamp);
     if (readCode != 0)
     {
         transaction.Commit();
         return readCode;
     }
-    const int writeCode = SetStatus("DBUpdate", value);
+    const int writeCode = SetStatus(kStatusDbUpdate, value);
     value = oldValue;
     transaction.Commit();
     mDatabase->Checkpoint(1);
@@ -546,14 +544,9 @@ SqlFragment BuildSearchRankColumn(const std::string& searchText)
 
 SqlFragment BuildResultSelectHead(const std::string& searchText)
 {
-    SqlFragment head("SELECT DISTINCT(pi.key_id), pi.name AS pName, t.name AS typeName, p.name AS pkName, pi.key_id AS pKey, "
-                     "pi.file_path AS pPath, sd.name AS sdName, p.name AS packName, st.name AS subtypeName, i.name AS iName, "
-                     "pi.key_id AS pID, pi.instrument_key, pi.favorite, p.factory, pi.mode, f.featured_idx, v.variation_idx, "
-                     "pi.instrument_key_part1, pi.instrument_key_part2, v1.variation_idx, v2.variation_idx, "
-                     "pi.instrument_version, pi.instrument_version_part1, pi.instrument_version_part2, pi.sonarium_factory, "
-                     "a.name AS artistName");
+    SqlFragment head(Sql::kSelectDistinctPresetColumns);
     head.Append(BuildSearchRankColumn(searchText));
-    head += " FROM Preset_Id pi ";
+    head += Sql::kFromPresets;
     return head;
 }
 
@@ -1450,7 +1443,10 @@ std::vector<TagRecord> PresetBrowserModel::GetTags(bool menuOnly)
 void PresetBrowserModel::RemoveNonDefaultTags()
 {
     SqlFragment statement("DELETE FROM Tags_V2 WHERE name NOT IN (");
-    statement.Append(BuildPlaceholderList(std::vector<std::string>(kDefaultTagNames.begin(), kDefaultTagNames.end())));
+    std::vector<std::string> names;
+    for (const DefaultTag& tag : kDefaultTags)
+        names.emplace_back(tag.name);
+    statement.Append(BuildPlaceholderList(names));
     statement += ")";
     mDatabase->execute(statement);
 }
@@ -1586,15 +1582,12 @@ std::string PresetBrowserModel::GetSongKey(const std::string& playlistKey, const
 
 std::int32_t CheckNameValidity(const std::string& name)
 {
-    static constexpr std::array<const char*, 22> kReserved{"CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3", "COM4",
-                                                          "COM5", "COM6", "COM7", "COM8", "COM9", "LPT1", "LPT2", "LPT3",
-                                                          "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9"};
     if (name.empty())
         return kNameEmpty;
     std::string upper = name;
     for (char& c : upper)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (std::any_of(kReserved.begin(), kReserved.end(), [&](const char* r) { return upper == r; }))
+    if (std::any_of(kReservedDeviceNames.begin(), kReservedDeviceNames.end(), [&](const char* r) { return upper == r; }))
         return kNameReserved;
     if (name.front() == ' ' || name.back() == ' ')
         return kNameSpaceAtEnd;

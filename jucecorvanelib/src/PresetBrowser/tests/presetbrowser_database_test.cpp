@@ -263,7 +263,7 @@ TEST(DatabaseConcurrency, TwoProcessesShareOneFile)
         Database db(path);
         ASSERT_EQ(db.execute("CREATE TABLE Status (name TEXT PRIMARY KEY, value TEXT, timestamp TEXT)"), 0);
     }
-    constexpr int kWrites = 300;
+    constexpr int kWrites = 500;
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0)

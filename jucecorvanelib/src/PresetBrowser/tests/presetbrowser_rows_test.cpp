@@ -8,6 +8,7 @@
 #include "helpers/DbTestHelpers.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/Preset/PresetTaxonomy.h"
+#include "jucecorvanelib/src/PresetBrowser/PresetBrowserConstants.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserModel.h"
 
 namespace Corvane::JuceCorvaneLib
@@ -403,21 +404,24 @@ TEST(PresetQueryPiecesTest, ValueFreeTexts)
 
 TEST_F(PresetRowsTest, ResultQueryFindsWithWildcardsAndReadsRows)
 {
+    model.AddInstrumentSet({static_cast<std::uint32_t>(kProductInstrumentId)});
     for (const char* name : {"100% Pure", "Plain", "a_b"})
-        model.AddPreset(Preset(name, std::string("/p/") + name));
+    {
+        PresetRowValues v = Preset(name, std::string("/p/") + name);
+        v.typeV2Key = model.GetOrAddTypeKey("Keys");
+        v.soundDesignerKey = model.GetOrAddSoundDesignerKey("Sam");
+        v.variationKey = model.GetOrAddVariationKey(0, kProductInstrumentId, false);
+        model.AddPreset(v);
+    }
     auto search = [&](const std::string& text) {
         model.ClearResults();
         SqlFragment query = BuildResultSelectHead(text);
-        query += "LEFT JOIN Types_V2 t ON t.key_id = pi.type_v2 LEFT JOIN Subtypes_V2 st ON st.key_id = pi.subtype_v2 "
-                 "LEFT JOIN Sound_Designers sd ON sd.key_id = pi.sound_designer LEFT JOIN Packs p ON p.key_id = pi.pack "
-                 "LEFT JOIN Instruments i ON i.key_id = pi.instrument_key LEFT JOIN Variations v ON v.key_id = "
-                 "pi.instrument_variation_key_id LEFT JOIN Variations v1 ON v1.key_id = pi.instrument_variation_part1_key_id "
-                 "LEFT JOIN Variations v2 ON v2.key_id = pi.instrument_variation_part2_key_id LEFT JOIN Featured f ON "
-                 "f.preset_key = pi.key_id LEFT JOIN Artists a ON a.key_id = pi.artist";
+        query.Append(SqlFragment(Sql::kPresetJoins, {std::int64_t{kProductInstrumentId}}));
         SqlFragment where;
-        AppendCondition(where, SqlFragment("search_found IS NOT NULL"));
+        AppendCondition(where, SqlFragment(Sql::kVisibleInBrowser));
         if (!text.empty())
-            query.Append(where);
+            AppendCondition(where, SqlFragment("search_found IS NOT NULL"));
+        query.Append(where);
         query += BuildOrderByClause(false, false, 1, false, 3, false, false);
         EXPECT_EQ(db.execute(query, AppendResultRow, &model), 0);
         std::vector<std::string> names;
@@ -433,6 +437,9 @@ TEST_F(PresetRowsTest, ResultQueryFindsWithWildcardsAndReadsRows)
     EXPECT_EQ(model.results[0].preset.pack, "Bank");
     EXPECT_EQ(model.results[0].filePath, "/p/100% Pure");
     EXPECT_EQ(model.results[0].preset.instrumentId, kProductInstrumentId);
+    EXPECT_EQ(model.results[0].preset.soundDesigner, "Sam");
+    EXPECT_EQ(model.results[0].preset.type, "Keys");
+    EXPECT_FALSE(model.results[0].featured);
 }
 
 TEST(PresetResultListTest, Stepping)
