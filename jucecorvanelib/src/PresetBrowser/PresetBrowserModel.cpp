@@ -843,54 +843,45 @@ SqlFragment InsertNames(const NameTable& table, const std::set<std::string>& nam
 }
 } // namespace
 
-std::int32_t PresetBrowserModel::GetOrAddSoundDesignerKey(const std::string& name)
+namespace
+{
+/// The key of `name` in a name table, adding the name first; 0 for the empty name.
+std::int32_t GetOrAddNameKey(Database& db, const NameTable& table, const std::string& name)
 {
     if (name.empty())
         return 0;
-    mDatabase->execute(InsertNames(kSoundDesigners, {name}));
-    return mDatabase->ExecuteInt(SqlFragment(kSoundDesigners.select, {name}));
+    db.execute(InsertNames(table, {name}));
+    return db.ExecuteInt(SqlFragment(table.select, {name}));
 }
 
-void PresetBrowserModel::AddSoundDesigners(const std::set<std::string>& names)
+/// Adds a whole set of names with one statement.
+void AddNames(Database& db, const NameTable& table, const std::set<std::string>& names)
 {
     if (!names.empty())
-        mDatabase->execute(InsertNames(kSoundDesigners, names));
+        db.execute(InsertNames(table, names));
+}
+} // namespace
+
+std::int32_t PresetBrowserModel::GetOrAddSoundDesignerKey(const std::string& name)
+{
+    return GetOrAddNameKey(*mDatabase, kSoundDesigners, name);
 }
 
-std::int32_t PresetBrowserModel::GetOrAddArtistKey(const std::string& name)
-{
-    if (name.empty())
-        return 0;
-    mDatabase->execute(InsertNames(kArtists, {name}));
-    return mDatabase->ExecuteInt(SqlFragment(kArtists.select, {name}));
-}
+void PresetBrowserModel::AddSoundDesigners(const std::set<std::string>& names) { AddNames(*mDatabase, kSoundDesigners, names); }
+
+std::int32_t PresetBrowserModel::GetOrAddArtistKey(const std::string& name) { return GetOrAddNameKey(*mDatabase, kArtists, name); }
 
 void PresetBrowserModel::AddArtists(std::set<std::string> names)
 {
     names.erase(std::string());
-    if (!names.empty())
-        mDatabase->execute(InsertNames(kArtists, names));
+    AddNames(*mDatabase, kArtists, names);
 }
 
-std::int32_t PresetBrowserModel::GetOrAddTypeKey(const std::string& name)
-{
-    if (name.empty())
-        return 0;
-    mDatabase->execute(InsertNames(kTypesV2, {name}));
-    return mDatabase->ExecuteInt(SqlFragment(kTypesV2.select, {name}));
-}
+std::int32_t PresetBrowserModel::GetOrAddTypeKey(const std::string& name) { return GetOrAddNameKey(*mDatabase, kTypesV2, name); }
 
-void PresetBrowserModel::AddTypes(const std::set<std::string>& names)
-{
-    if (!names.empty())
-        mDatabase->execute(InsertNames(kTypesV2, names));
-}
+void PresetBrowserModel::AddTypes(const std::set<std::string>& names) { AddNames(*mDatabase, kTypesV2, names); }
 
-void PresetBrowserModel::AddLegacyTypes(const std::set<std::string>& names)
-{
-    if (!names.empty())
-        mDatabase->execute(InsertNames(kLegacyTypes, names));
-}
+void PresetBrowserModel::AddLegacyTypes(const std::set<std::string>& names) { AddNames(*mDatabase, kLegacyTypes, names); }
 
 void PresetBrowserModel::UpdateInstrument(std::uint32_t id)
 {
