@@ -159,6 +159,8 @@ bool Database::BindEntryPoints()
 
 Database::Database(std::string path, const std::string& library) : mApi(std::make_unique<Api>()), mPath(std::move(path))
 {
+    if (library.empty())
+        return; // asked for an unloaded object
     const bool byPath = library.find('/') != std::string::npos;
     const bool loaded = byPath ? mLibrary.LoadLib(library) : mLibrary.LoadSystem(library);
     if (!loaded)

@@ -91,7 +91,8 @@ public:
     /// The system library used by the product.
     static constexpr const char* kSystemLibrary = "libsqlite3.so.0";
 
-    /// Loads `library` (a soname, or an absolute path), binds the entry points and opens `path`.
+    /// Loads `library` (a soname, or an absolute path; empty: none, the object stays unloaded),
+    /// binds the entry points and opens `path`.
     /// Raises DatabaseError when the library is usable but the file cannot be opened.
     explicit Database(std::string path, const std::string& library = kSystemLibrary);
     ~Database();

@@ -185,7 +185,7 @@ PresetBrowserModel::PresetBrowserModel(const std::string& databasePath, const st
     }
     OpenAndCheck(sqliteLibrary);
     if (!mDatabase)
-        mDatabase = std::make_unique<Database>("", "unloaded-database"); // answers 57005
+        mDatabase = std::make_unique<Database>("", ""); // answers 57005
     AddInstruments(instrumentNames);
 }
 

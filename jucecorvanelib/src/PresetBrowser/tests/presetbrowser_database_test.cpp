@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
@@ -87,10 +88,27 @@ TEST_F(DatabaseTest, AThrowingRowReaderIsCaughtAndReported)
     EXPECT_EQ(db.execute("DROP TABLE t"), 0);
 }
 
+TEST_F(DatabaseTest, ABusyStatementIsRetriedThenReported)
+{
+    Database holder(path);
+    Database waiter(path);
+    ASSERT_EQ(holder.execute("CREATE TABLE t (a)"), 0);
+    ScopedTransaction lock(holder); // holds the write lock
+    ASSERT_TRUE(lock.IsBegun());
+    LogCapture log(tree.Path("log.conf"), {"database"});
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(waiter.execute("INSERT INTO t VALUES (1)"), 5);
+    // Four tries of the busy timeout (1000 ms) with 50 ms between them.
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3900));
+    EXPECT_TRUE(log.Contains("[execute] query failed with error code 5"));
+    EXPECT_EQ(Count(waiter, "SELECT COUNT(*) FROM t"), 0); // readers are not blocked under WAL
+}
+
 TEST(DatabaseUnloadedTest, AnswersAtOnceWithoutTheLibrary)
 {
     TempTree tree;
-    for (const std::string& library : {std::string("libsqlite3-not-installed.so.9"), std::string(TESSARO_FIXTURE_LIBRARY)})
+    for (const std::string& library :
+         {std::string("libsqlite3-not-installed.so.9"), std::string(TESSARO_FIXTURE_LIBRARY), std::string()})
     {
         SCOPED_TRACE(library);
         Database db(tree.Path("db.db3"), library);
