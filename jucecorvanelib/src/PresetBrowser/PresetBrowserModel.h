@@ -169,7 +169,9 @@ public:
 
     /// Opens (or creates) the database at the absolute `databasePath` and writes the configured
     /// instruments. Never throws for a database problem: a refused path, a missing library or
-    /// a file that cannot be opened leave the model unloaded (IsDatabaseOpen false).
+    /// a file that cannot be opened leave the model unloaded (IsDatabaseOpen false). A file that
+    /// SQLite reports as damaged is kept aside as "<path>.broken-<seconds>" and built anew.
+    /// Raises CException for a configured instrument whose table version is 0.
     PresetBrowserModel(const std::string& databasePath, const std::vector<std::string>& instrumentNames,
                        const std::string& sqliteLibrary = Database::kSystemLibrary);
 
