@@ -1,0 +1,173 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <unordered_set>
+#include <variant>
+#include <vector>
+
+#include "basictools/library/SharedLibrary.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace Corvane::JuceCorvaneLib
+{
+
+/// Raised when the database file cannot be opened or created; carries SQLite's result code.
+class DatabaseError : public std::runtime_error
+{
+public:
+    DatabaseError(const std::string& message, int code) : std::runtime_error(message), mCode(code) {}
+    /// SQLite's result code.
+    int GetCode() const noexcept { return mCode; }
+
+private:
+    int mCode;
+};
+
+/// One value bound to a `?` of a statement: SQL NULL, an integer or a UTF-8 text.
+using SqlValue = std::variant<std::monostate, std::int64_t, std::string>;
+
+/// A piece of SQL text with the values of its `?` placeholders, in order. The text holds only
+/// fixed words of the program; everything that comes from outside travels in `values`.
+struct SqlFragment
+{
+    std::string text;
+    std::vector<SqlValue> values;
+
+    SqlFragment() = default;
+    SqlFragment(std::string sql) : text(std::move(sql)) {} // NOLINT: fixed texts convert freely
+    SqlFragment(const char* sql) : text(sql) {}            // NOLINT
+    SqlFragment(std::string sql, std::vector<SqlValue> bound) : text(std::move(sql)), values(std::move(bound)) {}
+
+    /// Appends the text and the values of `other`.
+    SqlFragment& Append(const SqlFragment& other);
+    /// Appends fixed text.
+    SqlFragment& operator+=(const std::string& fixedText);
+    bool empty() const noexcept { return text.empty(); }
+};
+
+/// Writes " WHERE " before the first non-empty condition and " AND " before each later one.
+void AppendCondition(SqlFragment& statement, const SqlFragment& condition);
+
+/// `?, ?, ...` for each text, with the texts as values; empty for no texts.
+SqlFragment BuildPlaceholderList(const std::vector<std::string>& texts);
+SqlFragment BuildPlaceholderList(const std::set<std::string>& texts);
+/// The same for integers.
+SqlFragment BuildPlaceholderList(const std::vector<std::int64_t>& numbers);
+
+/// A key given as decimal text, as a value: the integer when the whole text is one
+/// (an optional '-' and digits), else NULL, which matches no row.
+SqlValue KeyValue(const std::string& keyText);
+
+/// The LIKE pattern of a search text: lower-cased byte by byte, "%" on both sides. "%" and "_"
+/// typed by the user stay wildcards.
+std::string MakeLikePattern(const std::string& text);
+
+/// Doubles every single quote. Kept for the names other parts know; no statement of the
+/// database is built with it (values are bound).
+std::string EscapeSqlString(const std::string& text);
+
+/// Row reader in the shape of SQLite's exec callback: context, column count, column texts
+/// (null for SQL NULL), column names. Returns 0 to go on.
+using RowCallback = int (*)(void* context, int columns, char** texts, char** names);
+
+/// The only door to the preset database file. SQLite is loaded at run time by soname (or, for
+/// tests, by absolute path); when the library or one of its entry points is missing the object
+/// stays unloaded and every operation answers at once (57005 for statements). Each thread may
+/// have a connection of its own; threads without one share the main connection.
+class Database
+{
+public:
+    /// Result of every statement while unloaded (0xDEAD).
+    static constexpr int kUnloaded = 57005;
+    /// The system library used by the product.
+    static constexpr const char* kSystemLibrary = "libsqlite3.so.0";
+
+    /// Loads `library` (a soname, or an absolute path; empty: none, the object stays unloaded),
+    /// binds the entry points and opens `path`.
+    /// Raises DatabaseError when the library is usable but the file cannot be opened.
+    explicit Database(std::string path, const std::string& library = kSystemLibrary);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    /// Prepares `statement`, binds its values, steps it and hands each row to `callback`.
+    /// A text without values may hold several statements. Never throws; returns SQLite's code.
+    int execute(const SqlFragment& statement, RowCallback callback = nullptr, void* context = nullptr) noexcept;
+    /// The first column of the last one-column row as an integer; 0 when none or no number.
+    std::int32_t ExecuteInt(const SqlFragment& statement) noexcept;
+
+    /// The calling thread's connection, else the main connection.
+    sqlite3* GetConnection() const;
+    /// Gives the calling thread a connection of its own; raises DatabaseError when it cannot open.
+    void OpenThreadConnection();
+    /// Closes the calling thread's own connection; the thread uses the main one again.
+    void CloseThreadConnection() noexcept;
+    /// Runs a WAL checkpoint (0 passive, 1 full) on the calling thread's connection.
+    void Checkpoint(int mode) noexcept;
+    /// Drops every index, then every table, commits and vacuums; true when the commit succeeded.
+    bool EmptyDatabase() noexcept;
+
+    bool IsLoaded() const noexcept { return mLoaded; }
+    const std::string& GetPath() const noexcept { return mPath; }
+
+private:
+    friend class ScopedTransaction;
+    struct Api;
+
+    bool BindEntryPoints();
+    sqlite3* OpenConnection();
+    void OpenDatabase();
+    int RunOne(sqlite3* db, const char* sql, const char** tail, const std::vector<SqlValue>* values,
+               RowCallback callback, void* context, bool& rowsDelivered, std::string& error);
+    /// Registers `db` as having an open guarded transaction; false when one is open already.
+    bool RegisterTransaction(sqlite3* db);
+    void UnregisterTransaction(sqlite3* db);
+
+    std::unique_ptr<Api> mApi;
+    SharedLibrary mLibrary;
+    sqlite3* mMain = nullptr;
+    mutable std::mutex mConnectionMutex;
+    std::unordered_map<std::thread::id, sqlite3*> mThreadConnections;
+    std::string mPath;
+    int mBusyTimeoutMs = 1000;
+    bool mLoaded = false;
+    std::mutex mTransactionMutex;
+    std::unordered_set<sqlite3*> mOpenTransactions;
+};
+
+/// Guards one transaction on the calling thread's connection, begun with "BEGIN IMMEDIATE" so
+/// that a reader never has to upgrade to a writer under WAL. A second guard on a connection that
+/// has one open is inert (its statements join the open transaction, its Commit answers false).
+/// Must be committed and destroyed on the thread that created it.
+class ScopedTransaction
+{
+public:
+    explicit ScopedTransaction(Database& database);
+    ~ScopedTransaction();
+    ScopedTransaction(const ScopedTransaction&) = delete;
+    ScopedTransaction& operator=(const ScopedTransaction&) = delete;
+
+    /// Commits when this guard began the transaction; true when the commit succeeded.
+    bool Commit();
+    /// Commits and begins anew, keeping the guard (long runs commit in batches).
+    void CommitAndBegin();
+    /// True when this guard began a transaction.
+    bool IsBegun() const noexcept { return mBegun; }
+
+private:
+    Database& mDatabase;
+    sqlite3* mConnection = nullptr;
+    bool mCommitted = false;
+    bool mBegun = false;
+};
+
+} // namespace Corvane::JuceCorvaneLib

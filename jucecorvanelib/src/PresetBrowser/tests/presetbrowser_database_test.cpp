@@ -1,0 +1,316 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+#include <thread>
+
+#include "basictools/tests/LogCapture.h"
+#include "basictools/tests/TempTree.h"
+#include "helpers/DbTestHelpers.h"
+#include "jucecorvanelib/src/PresetBrowser/Database.h"
+
+namespace Corvane::JuceCorvaneLib
+{
+namespace
+{
+using Testing::Count;
+using Testing::Rows;
+using Testing::Single;
+
+/// Keeps the order of the captured lines.
+class OrderedCapture : public LogCapture
+{
+public:
+    using LogCapture::LogCapture;
+    void OnLogLine(const std::string& line) override
+    {
+        LogCapture::OnLogLine(line);
+        std::lock_guard<std::mutex> lock(mOrderMutex);
+        lines.push_back(line);
+    }
+    std::vector<std::string> lines;
+
+private:
+    std::mutex mOrderMutex;
+};
+
+class DatabaseTest : public ::testing::Test
+{
+protected:
+    TempTree tree;
+    std::string path = tree.Path("db.db3");
+};
+
+TEST_F(DatabaseTest, OpensInWalModeAndBindsEveryKindOfValue)
+{
+    Database db(path);
+    ASSERT_TRUE(db.IsLoaded());
+    EXPECT_EQ(Single(db, "PRAGMA journal_mode"), "wal");
+    ASSERT_EQ(db.execute("CREATE TABLE t (a, b, c)"), 0);
+    const std::string hostile = "'); DROP TABLE t;-- \xC3\xA9 \\ % _";
+    ASSERT_EQ(db.execute(SqlFragment("INSERT INTO t VALUES (?, ?, ?)", {std::int64_t{-42}, hostile, std::monostate{}})), 0);
+    const auto rows = Rows(db, "SELECT a, b, c FROM t");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"-42", hostile, "NULL"}));
+    EXPECT_EQ(db.ExecuteInt("SELECT a FROM t"), -42);
+}
+
+TEST_F(DatabaseTest, FixedTextsMayHoldSeveralStatementsButValuesBindToOne)
+{
+    Database db(path);
+    EXPECT_EQ(db.execute("CREATE TABLE t (a); INSERT INTO t VALUES (1); INSERT INTO t VALUES (2);"), 0);
+    EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM t"), 2);
+    // A text with values never runs a second statement.
+    EXPECT_NE(db.execute(SqlFragment("INSERT INTO t VALUES (?); DELETE FROM t", {std::int64_t{3}})), 0);
+    EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM t"), 2);
+    // Values and placeholders must agree.
+    EXPECT_NE(db.execute(SqlFragment("INSERT INTO t VALUES (?)", {})), 0);
+    EXPECT_NE(db.execute(SqlFragment("INSERT INTO t VALUES (?)", {std::int64_t{1}, std::int64_t{2}})), 0);
+    EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM t"), 2);
+}
+
+TEST_F(DatabaseTest, AThrowingRowReaderIsCaughtAndReported)
+{
+    LogCapture log(tree.Path("log.conf"), {"database"});
+    Database db(path);
+    db.execute("CREATE TABLE t (a); INSERT INTO t VALUES (1), (2)");
+    const int rc = db.execute("SELECT a FROM t", [](void*, int, char**, char**) -> int { throw std::runtime_error("bad row"); });
+    EXPECT_NE(rc, 0);
+    EXPECT_TRUE(log.Contains("[execute] PREVIOUS CMD THROW"));
+    EXPECT_TRUE(log.Contains("[execute] query failed with error code"));
+    // The statement was finalized: the table can be dropped.
+    EXPECT_EQ(db.execute("DROP TABLE t"), 0);
+}
+
+TEST_F(DatabaseTest, ABusyStatementIsRetriedThenReported)
+{
+    Database holder(path);
+    Database waiter(path);
+    ASSERT_EQ(holder.execute("CREATE TABLE t (a)"), 0);
+    ScopedTransaction lock(holder); // holds the write lock
+    ASSERT_TRUE(lock.IsBegun());
+    LogCapture log(tree.Path("log.conf"), {"database"});
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(waiter.execute("INSERT INTO t VALUES (1)"), 5);
+    // Four tries of the busy timeout (1000 ms) with 50 ms between them.
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3900));
+    EXPECT_TRUE(log.Contains("[execute] query failed with error code 5"));
+    EXPECT_EQ(Count(waiter, "SELECT COUNT(*) FROM t"), 0); // readers are not blocked under WAL
+}
+
+TEST(DatabaseUnloadedTest, AnswersAtOnceWithoutTheLibrary)
+{
+    TempTree tree;
+    for (const std::string& library :
+         {std::string("libsqlite3-not-installed.so.9"), std::string(TESSARO_FIXTURE_LIBRARY), std::string()})
+    {
+        SCOPED_TRACE(library);
+        Database db(tree.Path("db.db3"), library);
+        EXPECT_FALSE(db.IsLoaded());
+        EXPECT_EQ(db.execute("SELECT 1"), Database::kUnloaded);
+        EXPECT_EQ(db.ExecuteInt("SELECT 1"), 0);
+        EXPECT_FALSE(db.EmptyDatabase());
+        db.OpenThreadConnection();
+        db.Checkpoint(1);
+        ScopedTransaction transaction(db);
+        EXPECT_FALSE(transaction.Commit());
+        db.CloseThreadConnection();
+        EXPECT_FALSE(std::filesystem::exists(tree.Path("db.db3")));
+    }
+}
+
+TEST(DatabaseOpenTest, AFileThatCannotBeCreatedRaises)
+{
+    TempTree tree;
+    tree.MakeDir("folder");
+    EXPECT_THROW(Database(tree.Path("folder")), DatabaseError); // a folder is no database file
+}
+
+TEST(SqlPiecesTest, EscapeAndPatternsAndKeys)
+{
+    EXPECT_EQ(EscapeSqlString("rock'n'roll"), "rock''n''roll");
+    EXPECT_EQ(EscapeSqlString("'"), "''");
+    EXPECT_EQ(EscapeSqlString("plain"), "plain");
+    EXPECT_EQ(MakeLikePattern("O'Brien_%"), "%o'brien_%%");
+    EXPECT_EQ(std::get<std::int64_t>(KeyValue("12")), 12);
+    EXPECT_EQ(std::get<std::int64_t>(KeyValue("-3")), -3);
+    for (const char* bad : {"", "12a", "1 OR 1=1", "-", " 1", "99999999999999999999"})
+        EXPECT_TRUE(std::holds_alternative<std::monostate>(KeyValue(bad))) << bad;
+
+    SqlFragment statement;
+    AppendCondition(statement, SqlFragment("a = ?", {std::int64_t{1}}));
+    AppendCondition(statement, {});
+    AppendCondition(statement, SqlFragment("b IN (").Append(BuildPlaceholderList(std::vector<std::string>{"x", "y"})).Append(")"));
+    EXPECT_EQ(statement.text, " WHERE a = ? AND b IN (?, ?)");
+    EXPECT_EQ(statement.values.size(), 3u);
+    EXPECT_TRUE(BuildPlaceholderList(std::vector<std::string>{}).empty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Transactions
+
+class TransactionTest : public DatabaseTest
+{
+protected:
+    void SetUp() override { ASSERT_EQ(db.execute("CREATE TABLE t (a)"), 0); }
+    std::int64_t Rows() { return Count(db, "SELECT COUNT(*) FROM t"); }
+    void Insert() { db.execute("INSERT INTO t VALUES (1)"); }
+    Database db{path};
+};
+
+TEST_F(TransactionTest, InnerGuardIsInertAndOuterCommits)
+{
+    LogCapture log(tree.Path("log.conf"), {"database"});
+    {
+        ScopedTransaction outer(db);
+        EXPECT_TRUE(outer.IsBegun());
+        {
+            ScopedTransaction inner(db);
+            EXPECT_FALSE(inner.IsBegun());
+            Insert();
+            EXPECT_FALSE(inner.Commit());
+        }
+        EXPECT_TRUE(log.Contains("ScopedTransaction: could not begin a transaction on this connection."));
+        EXPECT_TRUE(outer.Commit());
+    }
+    EXPECT_EQ(Rows(), 1);
+}
+
+TEST_F(TransactionTest, DestructionWithoutCommitRollsBack)
+{
+    {
+        ScopedTransaction transaction(db);
+        Insert();
+    }
+    EXPECT_EQ(Rows(), 0);
+    ScopedTransaction next(db); // the connection is free again
+    EXPECT_TRUE(next.IsBegun());
+}
+
+TEST_F(TransactionTest, CommitAndBeginKeepsEarlierBatches)
+{
+    {
+        ScopedTransaction transaction(db);
+        Insert();
+        transaction.CommitAndBegin();
+        Insert();
+    } // the second batch rolls back
+    EXPECT_EQ(Rows(), 1);
+}
+
+TEST_F(TransactionTest, EmptyDatabaseDropsIndexesBeforeTables)
+{
+    OrderedCapture log(tree.Path("log.conf"), {"database"});
+    db.execute("CREATE TABLE u (b); CREATE INDEX ta ON t(a); CREATE INDEX ub ON u(b)");
+    EXPECT_TRUE(db.EmptyDatabase());
+    EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM sqlite_master"), 0);
+    const auto lines = log.lines;
+    std::size_t lastIndex = 0;
+    std::size_t firstTable = lines.size();
+    for (std::size_t i = 0; i < lines.size(); ++i)
+    {
+        if (lines[i].find("DROP INDEX") != std::string::npos)
+            lastIndex = i;
+        if (lines[i].find("DROP TABLE") != std::string::npos && firstTable == lines.size())
+            firstTable = i;
+    }
+    EXPECT_LT(lastIndex, firstTable);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Concurrency: threads on their own and on the main connection, and a second process.
+
+TEST(DatabaseConcurrency, ThreadsWriteOnOwnAndSharedConnections)
+{
+    TempTree tree;
+    Database db(tree.Path("db.db3"));
+    ASSERT_EQ(db.execute("CREATE TABLE t (thread INTEGER, i INTEGER)"), 0);
+    constexpr int kThreads = 4;
+    constexpr int kRows = 40;
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            const bool own = t % 2 == 0; // odd threads share the main connection
+            if (own)
+                db.OpenThreadConnection();
+            for (int i = 0; i < kRows; ++i)
+            {
+                ScopedTransaction transaction(db);
+                if (db.execute(SqlFragment("INSERT INTO t VALUES (?, ?)", {std::int64_t{t}, std::int64_t{i}})) != 0)
+                    ++failures;
+                if (transaction.IsBegun() && !transaction.Commit())
+                    ++failures;
+                if (Count(db, SqlFragment("SELECT COUNT(*) FROM t WHERE thread = ?", {std::int64_t{t}})) < i + 1)
+                    ++failures;
+            }
+            if (own)
+                db.CloseThreadConnection();
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM t"), kThreads * kRows);
+    EXPECT_EQ(Single(db, "PRAGMA integrity_check"), "ok");
+}
+
+TEST(DatabaseConcurrency, AClosedThreadConnectionFallsBackToTheMainOne)
+{
+    TempTree tree;
+    Database db(tree.Path("db.db3"));
+    sqlite3* main = db.GetConnection();
+    std::thread([&] {
+        db.OpenThreadConnection();
+        EXPECT_NE(db.GetConnection(), main);
+        db.CloseThreadConnection();
+        EXPECT_EQ(db.GetConnection(), main);
+    }).join();
+}
+
+TEST(DatabaseConcurrency, TwoProcessesShareOneFile)
+{
+    TempTree tree;
+    const std::string path = tree.Path("db.db3");
+    {
+        Database db(path);
+        ASSERT_EQ(db.execute("CREATE TABLE Status (name TEXT PRIMARY KEY, value TEXT, timestamp TEXT)"), 0);
+    }
+    constexpr int kWrites = 500;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        execl(TESSARO_DB_WRITER, TESSARO_DB_WRITER, path.c_str(), "child", std::to_string(kWrites).c_str(), nullptr);
+        _exit(127);
+    }
+    int failures = 0;
+    {
+        Database db(path);
+        for (int i = 0; i < kWrites; ++i)
+        {
+            ScopedTransaction transaction(db);
+            if (db.execute(SqlFragment("INSERT INTO Status (name, value, timestamp) VALUES (?, 'parent', '0')",
+                                       {"parent-" + std::to_string(i)})) != 0 ||
+                !transaction.Commit())
+                ++failures;
+        }
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(failures, 0);
+    Database db(path);
+    EXPECT_EQ(Single(db, "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM Status WHERE value = 'parent'"), kWrites);
+    EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM Status WHERE value = 'child'"), kWrites);
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib
