@@ -151,6 +151,9 @@ TEST_F(MappingConfigTest, EveryErrorFailsTheLoadWithItsText)
          "Attribute (id) of slot: 4294967295 above the limit 63"},
         {Root(Dest("name=\"A\"", "<for from=\"0\" to=\"2000000000\"><condition if=\"1\" param=\"B\"/></for>")),
          "Attribute (to) of a for node: loop of 2000000001 indices above the limit 1024"},
+        {Root("<block name=\"A\" nbblock=\"1024\"><block name=\"B\" nbblock=\"1024\"><param name=\"P\" "
+              "dest_slot=\"0\"><dest name=\"X\"/></param></block></block>"),
+         "Mapping configuration holds more than 262144 records"},
     };
     for (const ErrorCase& test : cases)
     {
