@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <locale.h>
 #include <stdexcept>
+#include <string_view>
 
 namespace Corvane
 {
@@ -19,71 +20,103 @@ locale_t ClassicLocale()
     return locale;
 }
 
-[[noreturn]] void ThrowInvalid(const char* operation)
+/// Throws the failure a text names: invalid_argument for "invalid ...", else out_of_range.
+template <typename T>
+T OrThrow(const char* failure, T value)
 {
-    throw std::invalid_argument(std::string("invalid ") + operation + " argument");
+    if (failure == nullptr)
+        return value;
+    if (std::string_view(failure).rfind("invalid", 0) == 0)
+        throw std::invalid_argument(failure);
+    throw std::out_of_range(failure);
 }
 
-[[noreturn]] void ThrowOutOfRange(const char* operation)
+template <class T, T (*Parse)(const char*, char**, locale_t)>
+const char* ConvertReal(const std::string& text, T& value, const char* invalid, const char* outOfRange) noexcept
 {
-    throw std::out_of_range(std::string(operation) + " argument out of range");
+    errno = 0;
+    char* end = nullptr;
+    const T parsed = Parse(text.c_str(), &end, ClassicLocale());
+    if (end == text.c_str())
+        return invalid;
+    if (errno == ERANGE)
+        return outOfRange;
+    value = parsed;
+    return nullptr;
 }
 
 } // namespace
 
-int32_t StringToInt32(const std::string& text)
+const char* TryStringToInt32(const std::string& text, int32_t& value) noexcept
 {
     errno = 0;
     char* end = nullptr;
     const long long parsed = std::strtoll(text.c_str(), &end, 10);
     if (end == text.c_str())
-        ThrowInvalid("stoi");
+        return "invalid stoi argument";
     if (errno == ERANGE || parsed < INT32_MIN || parsed > INT32_MAX)
-        ThrowOutOfRange("stoi");
-    return static_cast<int32_t>(parsed);
+        return "stoi argument out of range";
+    value = static_cast<int32_t>(parsed);
+    return nullptr;
 }
 
-uint32_t StringToUInt32(const std::string& text)
+const char* TryStringToUInt32(const std::string& text, uint32_t& value) noexcept
 {
-    // strtoull accepts blanks and a sign itself; the magnitude is checked against 32 bits.
+    // The sign is read here so that the magnitude alone is checked against 32 bits.
     size_t start = 0;
     while (start < text.size() && (text[start] == ' ' || (text[start] >= '\t' && text[start] <= '\r')))
         ++start;
     const bool negative = start < text.size() && text[start] == '-';
+    const bool signed_ = negative || (start < text.size() && text[start] == '+');
+    const char* digits = text.c_str() + start + (signed_ ? 1 : 0);
+    if (*digits < '0' || *digits > '9')
+        return "invalid stoul argument";
     errno = 0;
     char* end = nullptr;
-    const char* digits = text.c_str() + start + ((negative || (start < text.size() && text[start] == '+')) ? 1 : 0);
-    if (*digits < '0' || *digits > '9')
-        ThrowInvalid("stoul");
     const unsigned long long magnitude = std::strtoull(digits, &end, 10);
     if (errno == ERANGE || magnitude > UINT32_MAX)
-        ThrowOutOfRange("stoul");
-    const auto value = static_cast<uint32_t>(magnitude);
-    return negative ? static_cast<uint32_t>(0u - value) : value;
+        return "stoul argument out of range";
+    const auto parsed = static_cast<uint32_t>(magnitude);
+    value = negative ? static_cast<uint32_t>(0u - parsed) : parsed;
+    return nullptr;
+}
+
+const char* TryStringToFloat(const std::string& text, float& value) noexcept
+{
+    return ConvertReal<float, strtof_l>(text, value, "invalid stof argument", "stof argument out of range");
+}
+
+const char* TryStringToDouble(const std::string& text, double& value) noexcept
+{
+    return ConvertReal<double, strtod_l>(text, value, "invalid stod argument", "stod argument out of range");
+}
+
+int32_t StringToInt32(const std::string& text)
+{
+    int32_t value = 0;
+    const char* failure = TryStringToInt32(text, value);
+    return OrThrow(failure, value);
+}
+
+uint32_t StringToUInt32(const std::string& text)
+{
+    uint32_t value = 0;
+    const char* failure = TryStringToUInt32(text, value);
+    return OrThrow(failure, value);
 }
 
 float StringToFloat(const std::string& text)
 {
-    errno = 0;
-    char* end = nullptr;
-    const float parsed = strtof_l(text.c_str(), &end, ClassicLocale());
-    if (end == text.c_str())
-        ThrowInvalid("stof");
-    if (errno == ERANGE)
-        ThrowOutOfRange("stof");
-    return parsed;
+    float value = 0.0f;
+    const char* failure = TryStringToFloat(text, value);
+    return OrThrow(failure, value);
 }
 
 double StringToDouble(const std::string& text)
 {
-    errno = 0;
-    char* end = nullptr;
-    const double parsed = strtod_l(text.c_str(), &end, ClassicLocale());
-    if (end == text.c_str())
-        ThrowInvalid("stod");
-    if (errno == ERANGE)
-        ThrowOutOfRange("stod");
-    return parsed;
+    double value = 0.0;
+    const char* failure = TryStringToDouble(text, value);
+    return OrThrow(failure, value);
 }
 
 } // namespace Corvane

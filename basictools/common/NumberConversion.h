@@ -14,6 +14,13 @@ namespace Corvane
 // a number, and std::out_of_range "<op> argument out of range" when the number does not fit,
 // where <op> is stoi, stoul, stof or stod.
 
+/// The same conversions without exceptions: nullptr on success (`value` written), else the
+/// failure text (`value` unchanged).
+const char* TryStringToInt32(const std::string& text, int32_t& value) noexcept;
+const char* TryStringToUInt32(const std::string& text, uint32_t& value) noexcept;
+const char* TryStringToFloat(const std::string& text, float& value) noexcept;
+const char* TryStringToDouble(const std::string& text, double& value) noexcept;
+
 /// A signed 32-bit integer ("stoi").
 int32_t StringToInt32(const std::string& text);
 /// An unsigned 32-bit integer ("stoul"). A leading minus sign negates modulo 2^32, as the
