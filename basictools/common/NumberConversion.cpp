@@ -31,6 +31,15 @@ T OrThrow(const char* failure, T value)
     throw std::out_of_range(failure);
 }
 
+/// Runs a non-throwing conversion and throws its failure.
+template <typename T>
+T Convert(const std::string& text, const char* (*tryConvert)(const std::string&, T&) noexcept)
+{
+    T value{};
+    const char* failure = tryConvert(text, value);
+    return OrThrow(failure, value);
+}
+
 template <class T, T (*Parse)(const char*, char**, locale_t)>
 const char* ConvertReal(const std::string& text, T& value, const char* invalid, const char* outOfRange) noexcept
 {
@@ -93,30 +102,22 @@ const char* TryStringToDouble(const std::string& text, double& value) noexcept
 
 int32_t StringToInt32(const std::string& text)
 {
-    int32_t value = 0;
-    const char* failure = TryStringToInt32(text, value);
-    return OrThrow(failure, value);
+    return Convert(text, TryStringToInt32);
 }
 
 uint32_t StringToUInt32(const std::string& text)
 {
-    uint32_t value = 0;
-    const char* failure = TryStringToUInt32(text, value);
-    return OrThrow(failure, value);
+    return Convert(text, TryStringToUInt32);
 }
 
 float StringToFloat(const std::string& text)
 {
-    float value = 0.0f;
-    const char* failure = TryStringToFloat(text, value);
-    return OrThrow(failure, value);
+    return Convert(text, TryStringToFloat);
 }
 
 double StringToDouble(const std::string& text)
 {
-    double value = 0.0;
-    const char* failure = TryStringToDouble(text, value);
-    return OrThrow(failure, value);
+    return Convert(text, TryStringToDouble);
 }
 
 } // namespace Corvane

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace Corvane::WrapperLib
 {
@@ -115,6 +116,37 @@ int64_t ItemIndexOf(const LiveParam& live, uint32_t instrumentId, const Instrume
 {
     return ItemIndex(proxy.GetDescriptor(live.id, instrumentId).GetItemList().texts.size(), live.value);
 }
+
+/// One comparison of a condition with its threshold (-1.0: not set).
+struct Comparison
+{
+    enum Test
+    {
+        kItemEquals,
+        kItemDiffers,
+        kEquals,
+        kDiffers,
+        kAtLeast,
+        kAtMost
+    };
+
+    float threshold;
+    Test test;
+
+    bool Holds(const LiveParam& live, uint32_t instrumentId, const InstrumentParamDescProxy& proxy) const
+    {
+        switch (test)
+        {
+        case kItemEquals: return ItemIndexOf(live, instrumentId, proxy) == static_cast<int64_t>(threshold);
+        case kItemDiffers: return ItemIndexOf(live, instrumentId, proxy) != static_cast<int64_t>(threshold);
+        case kEquals: return live.value == threshold;
+        case kDiffers: return live.value != threshold;
+        case kAtLeast: return live.value >= threshold;
+        case kAtMost: return live.value <= threshold;
+        }
+        return true;
+    }
+};
 
 void LogUnresolved(const std::string& name, uint32_t slot)
 {
@@ -433,89 +465,63 @@ ResolvedDestination ResolveMappingDestination(const MappingDestination& destinat
                                               uint32_t slot, IParamManager& params,
                                               const InstrumentParamDescProxy& proxy)
 {
+    // The first set comparison of a list decides; none set holds.
+    const auto holds = [&](const LiveParam& live, std::initializer_list<Comparison> comparisons) {
+        for (const Comparison& comparison : comparisons)
+            if (IsSet(comparison.threshold))
+                return comparison.Holds(live, instrumentId, proxy);
+        return true;
+    };
+
     const ResolvedDestination own{destination.name, destination.range};
-    for (const MappingCondition& condition : destination.conditions)
+    for (const MappingCondition& q : destination.conditions)
     {
-        if (condition.ifParam == "1")
-            return {condition.param, condition.range};
-        const std::optional<LiveParam> tested = Resolve(condition.ifParam, instrumentId, slot, params);
+        if (q.ifParam == "1")
+            return {q.param, q.range};
+        const std::optional<LiveParam> tested = Resolve(q.ifParam, instrumentId, slot, params);
         if (!tested)
         {
-            LogUnresolved(condition.ifParam, slot);
+            LogUnresolved(q.ifParam, slot);
             return own;
         }
 
-        bool holds = true;
-        if (condition.sampleActive)
-            holds = HasSample(*tested);
-        else if (IsSet(condition.discreteValue))
-            holds = ItemIndexOf(*tested, instrumentId, proxy) == static_cast<int64_t>(condition.discreteValue);
-        else if (IsSet(condition.notDiscreteValue))
-            holds = ItemIndexOf(*tested, instrumentId, proxy) != static_cast<int64_t>(condition.notDiscreteValue);
-        else if (IsSet(condition.value))
-            holds = tested->value == condition.value;
-        else if (IsSet(condition.greaterThan))
-            holds = tested->value >= condition.greaterThan;
-        else if (IsSet(condition.lessThan))
-            holds = tested->value <= condition.lessThan;
-
-        if (!condition.andIf.empty())
+        bool result = q.sampleActive ? HasSample(*tested)
+                                     : holds(*tested, {{q.discreteValue, Comparison::kItemEquals},
+                                                       {q.notDiscreteValue, Comparison::kItemDiffers},
+                                                       {q.value, Comparison::kEquals},
+                                                       {q.greaterThan, Comparison::kAtLeast},
+                                                       {q.lessThan, Comparison::kAtMost}});
+        if (!q.andIf.empty())
         {
-            const std::optional<LiveParam> second = Resolve(condition.andIf, instrumentId, slot, params);
-            if (!second)
+            if (const std::optional<LiveParam> second = Resolve(q.andIf, instrumentId, slot, params))
             {
-                LogUnresolved(condition.andIf, slot);
+                result = result && holds(*second, {{q.andGreaterThan, Comparison::kAtLeast},
+                                                   {q.andLessThan, Comparison::kAtMost},
+                                                   {q.andDiscreteValue, Comparison::kItemEquals},
+                                                   {q.andNotDiscreteValue, Comparison::kItemDiffers},
+                                                   {q.andValue, Comparison::kEquals},
+                                                   {q.andNotValue, Comparison::kDiffers}});
+                if (!q.and2If.empty())
+                {
+                    if (const std::optional<LiveParam> third = Resolve(q.and2If, instrumentId, slot, params))
+                        result = result && holds(*third, {{q.and2DiscreteValue, Comparison::kItemEquals},
+                                                          {q.and2NotDiscreteValue, Comparison::kItemDiffers},
+                                                          {q.and2Value, Comparison::kEquals},
+                                                          {q.and2NotValue, Comparison::kDiffers}});
+                    else
+                        LogUnresolved(q.and2If, slot);
+                }
             }
             else
             {
-                bool secondHolds = true;
-                const float b = second->value;
-                if (IsSet(condition.andGreaterThan))
-                    secondHolds = b >= condition.andGreaterThan;
-                else if (IsSet(condition.andLessThan))
-                    secondHolds = b <= condition.andLessThan;
-                else if (IsSet(condition.andDiscreteValue))
-                    secondHolds = ItemIndexOf(*second, instrumentId, proxy) == static_cast<int64_t>(condition.andDiscreteValue);
-                else if (IsSet(condition.andNotDiscreteValue))
-                    secondHolds =
-                        ItemIndexOf(*second, instrumentId, proxy) != static_cast<int64_t>(condition.andNotDiscreteValue);
-                else if (IsSet(condition.andValue))
-                    secondHolds = b == condition.andValue;
-                else if (IsSet(condition.andNotValue))
-                    secondHolds = b != condition.andNotValue;
-                holds = holds && secondHolds;
-
-                if (!condition.and2If.empty())
-                {
-                    const std::optional<LiveParam> third = Resolve(condition.and2If, instrumentId, slot, params);
-                    if (!third)
-                    {
-                        LogUnresolved(condition.and2If, slot);
-                    }
-                    else
-                    {
-                        bool thirdHolds = true;
-                        const float e = third->value;
-                        if (IsSet(condition.and2DiscreteValue))
-                            thirdHolds =
-                                ItemIndexOf(*third, instrumentId, proxy) == static_cast<int64_t>(condition.and2DiscreteValue);
-                        else if (IsSet(condition.and2NotDiscreteValue))
-                            thirdHolds = ItemIndexOf(*third, instrumentId, proxy) !=
-                                         static_cast<int64_t>(condition.and2NotDiscreteValue);
-                        else if (IsSet(condition.and2Value))
-                            thirdHolds = e == condition.and2Value;
-                        else if (IsSet(condition.and2NotValue))
-                            thirdHolds = e != condition.and2NotValue;
-                        holds = holds && thirdHolds;
-                    }
-                }
+                LogUnresolved(q.andIf, slot);
             }
         }
 
-        if (holds)
-            return {condition.param, condition.range};
-        if (!condition.elseParam.empty())
-            return {condition.elseParam, condition.range};
+        if (result)
+            return {q.param, q.range};
+        if (!q.elseParam.empty())
+            return {q.elseParam, q.range};
     }
     return own;
 }
