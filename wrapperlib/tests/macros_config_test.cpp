@@ -168,7 +168,9 @@ TEST_F(MappingConfigTest, EveryErrorFailsTheLoadWithItsText)
             expected += Path();
         EXPECT_TRUE(mLog.Contains(expected)) << expected;
         if (!test.alsoLogged.empty())
+        {
             EXPECT_TRUE(mLog.Contains(test.alsoLogged)) << test.alsoLogged;
+        }
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
     }
 }
@@ -332,6 +334,30 @@ TEST_F(MappingConfigTest, DestinationsConditionsAndInstrumentData)
     EXPECT_EQ(data.nameOverrides[1].name, "Disc");
     EXPECT_EQ(data.nameOverrides[1].displayParamName, "DiscName");
     EXPECT_EQ(data.bipolarParams, (std::vector<std::string>{"Bi", "B 1", "B 2"}));
+}
+
+TEST_F(MappingConfigTest, ContainerInstrumentReadsEachInstrumentsDefaultMacros)
+{
+    mManager.mStagingSlots[0].instrumentId = 60;
+    mManager.mStagingSlots[0].macroIds = {1, 2};
+    const std::string second = JuceCorvaneLib::GetInstrumentName(2, true);
+    mTree.Touch(second + "/resources/mapping.pref.xml",
+                Root("<defaultmappingmacro name=\"d\"><macro name=\"Two\"><dest name=\"A\"/></macro>"
+                     "</defaultmappingmacro>"));
+    ASSERT_TRUE(Load(Root("<param name=\"F\" dest_slot=\"0\"><dest name=\"A\"/></param>")));
+    ASSERT_EQ(mManager.mDefaultMacros[2].size(), 1u);
+    EXPECT_EQ(mManager.mDefaultMacros[2][0].name, "Two");
+    // No generated macro families for a container instrument.
+    EXPECT_EQ(mManager.mFamilyConfigs.size(), 1u);
+
+    const std::string third = JuceCorvaneLib::GetInstrumentName(3, true);
+    const std::string broken = mTree.Touch(third + "/resources/mapping.pref.xml", "<other/>");
+    ParamMappingMgr manager(mParams, mProxy);
+    manager.SetResourcesFolder(mTree.Root());
+    manager.mStagingSlots[0].instrumentId = 1;
+    EXPECT_FALSE(manager.LoadConfig());
+    EXPECT_TRUE(mLog.Contains("[XML] Error on parse mapping file " + Path() + " : Error on opening mapping XML file : " +
+                              broken));
 }
 
 TEST_F(MappingConfigTest, DiscreteDestinationsFirstPassTheOrderCheck)
