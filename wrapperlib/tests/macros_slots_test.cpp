@@ -344,6 +344,42 @@ TEST_F(DirectTablesTest, ThirtyThirdPointThrowsAndLeavesTheStagingSlotEmpty)
     EXPECT_EQ(mManager.GetRegistrationCount(), 0u);
 }
 
+TEST_F(DirectTablesTest, PartEntriesFindTheirOwnerInTheMainSlot)
+{
+    const ParamId source = AddMacro("Src", "M1");
+    Configure();
+    ASSERT_EQ(InitializeError(), "");
+    mManager.SwapSlotData(0);
+
+    // The part's instrument has entries of the main slot's source but no source of its own.
+    TestInstrument part;
+    ParamDescriptor mapping;
+    mapping.mName = "M1";
+    mapping.SetMappingRole(kRoleMappingParam);
+    const ParamId partMapping = AddSlotToParamId(part.Add(std::move(mapping), true), 1);
+    ParamDescriptor minimum;
+    minimum.mName = "PartMin";
+    minimum.SetMappingRole(kRoleMappingMinValueParam);
+    minimum.mMappableParam = "Src";
+    const ParamId partMin = AddSlotToParamId(part.Add(std::move(minimum), true), 1);
+    mParams.mSlotInstruments[1] = part.Id();
+
+    EXPECT_TRUE(mManager.InitializeSlot(1, static_cast<int32_t>(part.Id()), part.Id()));
+    EXPECT_EQ(mManager.mCurrentSlot, 1u);
+    const SlotMappingData& data = mManager.mStagingSlots[1];
+    EXPECT_EQ(data.instrumentId, static_cast<int32_t>(part.Id()));
+    const MappingFamily& family = data.families.at("M");
+    EXPECT_EQ(family.mappingIds, (std::vector<int32_t>{partMapping}));
+    EXPECT_EQ(family.owners, (std::vector<int32_t>{source}));
+    EXPECT_EQ(family.minIds, (std::vector<int32_t>{partMin}));
+    EXPECT_EQ(family.targets, (std::vector<int32_t>{-1}));
+    const MappingParamRef& ref = data.mappingRefs.at(partMapping);
+    EXPECT_EQ(ref.slot, 1);
+    EXPECT_EQ(ref.destinationSlot, 1);
+    EXPECT_EQ(data.families.count("__HW_Mapped__"), 1u);
+    EXPECT_TRUE(mManager.IsRegisteredFor(partMapping));
+}
+
 TEST_F(DirectTablesTest, UndeclaredFamilyThrows)
 {
     AddRole("Other3", kRoleMappingParam, "Src");
