@@ -1,5 +1,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/Signals.h"
 
+#include "basictools/common/NumberConversion.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -33,13 +35,6 @@ bool EndsWithArgumentList(const std::string& slotText)
 #define LOG_MISSING_SLOT(name)                                                                               \
     CLOG(kCategoryDescription, CLog::kError, "The slot ", name, " does not exist in this component")
 
-/// The "C" locale for number parsing: a host may have set a comma-decimal global locale.
-locale_t ClassicLocale()
-{
-    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return locale;
-}
-
 const char* KindName(ArgumentKind kind)
 {
     switch (kind)
@@ -50,35 +45,6 @@ const char* KindName(ArgumentKind kind)
     case ArgumentKind::Text: return "string";
     }
     return "?";
-}
-
-/// Number conversions with the standard library's failure texts; nullptr on success.
-const char* ConvertInt(const std::string& text, int& value)
-{
-    errno = 0;
-    char* end = nullptr;
-    const long parsed = std::strtol(text.c_str(), &end, 10);
-    if (end == text.c_str())
-        return "invalid stoi argument";
-    if (errno == ERANGE || parsed < INT_MIN || parsed > INT_MAX)
-        return "stoi argument out of range";
-    value = static_cast<int>(parsed);
-    return nullptr;
-}
-
-/// Floating-point texts in the "C" locale: `strtof_l` or `strtod_l` with their failure texts.
-template <class T, T (*Parse)(const char*, char**, locale_t)>
-const char* ConvertReal(const std::string& text, T& value, const char* invalid, const char* outOfRange)
-{
-    errno = 0;
-    char* end = nullptr;
-    const T parsed = Parse(text.c_str(), &end, ClassicLocale());
-    if (end == text.c_str())
-        return invalid;
-    if (errno == ERANGE)
-        return outOfRange;
-    value = parsed;
-    return nullptr;
 }
 
 /// The digit of "$1", "$2" or "$3"; 0 for any other token.
@@ -436,15 +402,9 @@ bool ParseAdapterArgument(std::string_view token, ArgumentKind kind, const Argum
     const char* failure = nullptr;
     switch (kind)
     {
-    case ArgumentKind::Int: failure = ConvertInt(text, *static_cast<int*>(constant)); break;
-    case ArgumentKind::Float:
-        failure = ConvertReal<float, strtof_l>(text, *static_cast<float*>(constant), "invalid stof argument",
-                                               "stof argument out of range");
-        break;
-    case ArgumentKind::Double:
-        failure = ConvertReal<double, strtod_l>(text, *static_cast<double*>(constant), "invalid stod argument",
-                                                "stod argument out of range");
-        break;
+    case ArgumentKind::Int: failure = TryStringToInt32(text, *static_cast<int*>(constant)); break;
+    case ArgumentKind::Float: failure = TryStringToFloat(text, *static_cast<float*>(constant)); break;
+    case ArgumentKind::Double: failure = TryStringToDouble(text, *static_cast<double*>(constant)); break;
     case ArgumentKind::Text: break;
     }
     if (failure != nullptr)

@@ -94,6 +94,14 @@ public:
     virtual std::string GetInstrumentName(uint32_t instrumentIndex, bool withVersion) const = 0;
     /// The preset manager; null while there is none.
     virtual IPresetManager* GetPresetManager() = 0;
+    /// One of the 69 mandatory (helper) parameters of a slot, by its index in kHelperParamNames;
+    /// none for an index from 69, a slot from 3 or an instrument without it. The default looks
+    /// the name up in the instrument GetSlotInstrumentId gives; the controller may answer from
+    /// its own tables.
+    virtual std::optional<ParamId> GetMandatoryParamId(uint32_t kind, uint32_t slot);
+    /// The live mandatory parameter, null when the slot has none.
+    virtual ParamInterface* GetMandatoryParam(uint32_t kind, uint32_t slot);
+
     /// True once the controller has finished initialising (a state restored before that is the
     /// host's first restore, which actions treat as part of the start-up).
     virtual bool IsInitialized() const { return true; }

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace Corvane
+{
+
+// Decimal conversions of attribute and command texts that fail with fixed, platform-independent
+// texts. They read the longest number at the start of the text (after leading blanks) and ignore
+// what follows, as the standard library's stoi family does; floats always read in the "C" locale.
+//
+// Failures throw std::invalid_argument "invalid <op> argument" when the text does not start with
+// a number, and std::out_of_range "<op> argument out of range" when the number does not fit,
+// where <op> is stoi, stoul, stof or stod.
+
+/// The same conversions without exceptions: nullptr on success (`value` written), else the
+/// failure text (`value` unchanged).
+const char* TryStringToInt32(const std::string& text, int32_t& value) noexcept;
+const char* TryStringToUInt32(const std::string& text, uint32_t& value) noexcept;
+const char* TryStringToFloat(const std::string& text, float& value) noexcept;
+const char* TryStringToDouble(const std::string& text, double& value) noexcept;
+
+/// A signed 32-bit integer ("stoi").
+int32_t StringToInt32(const std::string& text);
+/// An unsigned 32-bit integer ("stoul"). A leading minus sign negates modulo 2^32, as the
+/// 32-bit unsigned conversion of the C library does ("-1" gives 4294967295).
+uint32_t StringToUInt32(const std::string& text);
+/// A single-precision float ("stof").
+float StringToFloat(const std::string& text);
+/// A double-precision float ("stod").
+double StringToDouble(const std::string& text);
+
+} // namespace Corvane
