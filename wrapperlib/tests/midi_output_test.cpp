@@ -1,0 +1,311 @@
+// MIDI output: action dispatch and routing, the rpn/nrpn bytes, the audio-thread queues and
+// the worker that forwards them, against a recording port.
+#include "wrapperlib/src/Midi/OutputMidiManager.h"
+
+#include "basictools/log/AudioThreadLog.h"
+#include "basictools/tests/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+using namespace Corvane;
+using namespace Corvane::WrapperLib;
+
+namespace
+{
+using Bytes = std::vector<uint8_t>;
+
+std::string ConfPath()
+{
+    return (std::filesystem::temp_directory_path() / ("midi_output_test_log_" + std::to_string(::getpid()) + ".conf")).string();
+}
+
+// What every port of one factory sent, message by message (the worker sends too).
+struct Recording
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<Bytes> messages;
+    int opened = 0;
+
+    void Add(const juce::MidiMessage& message)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        messages.emplace_back(message.getRawData(), message.getRawData() + message.getRawDataSize());
+        changed.notify_all();
+    }
+    std::vector<Bytes> WaitFor(std::size_t count)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait_for(lock, std::chrono::seconds(5), [&] { return messages.size() >= count; });
+        return messages;
+    }
+    std::vector<Bytes> Take()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return std::exchange(messages, {});
+    }
+};
+
+class RecordingPort : public IMidiOutputPort
+{
+public:
+    explicit RecordingPort(Recording& recording) : mRecording(recording) {}
+    bool Lock() override { return true; }
+    bool Unlock() override { return true; }
+    bool SendMessageNow(const juce::MidiMessage& message) override
+    {
+        mRecording.Add(message);
+        return true;
+    }
+    bool SendBuffer(const juce::MidiBuffer& buffer) override
+    {
+        for (const juce::MidiMessageMetadata event : buffer)
+            mRecording.Add(event.getMessage());
+        return true;
+    }
+    bool SendSoftDisconnect() override { return true; }
+    bool CanSpeak() override { return true; }
+    int GetLockState() override { return 1; }
+
+private:
+    Recording& mRecording;
+};
+
+class RecordingFactory : public IMidiOutputPortFactory
+{
+public:
+    explicit RecordingFactory(Recording& recording) : mRecording(recording) {}
+    std::unique_ptr<IMidiOutputPort> OpenPort(const std::string&) override { return nullptr; }
+    std::unique_ptr<IMidiOutputPort> OpenPort(int index) override
+    {
+        if (index > 3)
+            return nullptr;
+        ++mRecording.opened;
+        return std::make_unique<RecordingPort>(mRecording);
+    }
+    std::string GetPortUnavailableMessage(const std::string& name) override { return "Couldn't open port " + name + "."; }
+
+private:
+    Recording& mRecording;
+};
+
+OutputMidiAction Action(OutputMidiActionKind kind, int version, int paramId, int itemId = -1)
+{
+    OutputMidiAction action;
+    action.mKind = kind;
+    action.mVersion = version;
+    action.mParamId = paramId;
+    action.mItemId = itemId;
+    return action;
+}
+
+class OutputMidiTest : public ::testing::Test
+{
+protected:
+    OutputMidiTest()
+        : manager(std::make_unique<RecordingFactory>(recording), [this] { return now; })
+    {
+    }
+
+    // One controller "Pad" whose parameter 10 sends an rpn; the port of index 0 is open.
+    void OpenController(OutputMidiAction action, bool sleepBetweenMessages = true)
+    {
+        ControllerDefinition definition;
+        definition.mName = "Pad";
+        definition.mSleepBetweenMessages = sleepBetweenMessages;
+        definition.mParamActions.emplace(action.mParamId, action);
+        manager.GetControllers().push_back(definition);
+        manager.SetCurrentControllerName("Pad");
+        ASSERT_EQ(manager.SetMidiOutput(manager.GetControllerByName("Pad"), "in", "out", 0), 1);
+        manager.SetRpnNrpnSuspended(false);
+    }
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    int64_t now = 1'000'000'000;
+    Recording recording;
+    OutputMidiManager manager;
+};
+
+constexpr int kMs = 1'000'000;
+} // namespace
+
+TEST_F(OutputMidiTest, ParameterNumberActionsGiveTheirFourControlChanges)
+{
+    OpenController(Action(OutputMidiActionKind::Rpn, 1, 10, 7));
+    manager.ExecuteAction(Action(OutputMidiActionKind::Rpn, 1, 10, 7), ParamValue(1.0f));
+    EXPECT_EQ(recording.Take(), (std::vector<Bytes>{{0xB0, 0x64, 0x07}, {0xB0, 0x65, 0x00}, {0xB0, 0x26, 0x7F}, {0xB0, 0x06, 0x7F}}));
+    manager.ExecuteAction(Action(OutputMidiActionKind::Nrpn, 2, 10, 7), ParamValue(0.5f));
+    EXPECT_EQ(recording.Take(), (std::vector<Bytes>{{0xB0, 0x62, 0x07}, {0xB0, 0x63, 0x00}, {0xB0, 0x26, 0x7F}, {0xB0, 0x06, 0x3F}}));
+
+    // Suspended as after construction: nothing, but the value counts as sent.
+    manager.SetRpnNrpnSuspended(true);
+    manager.ExecuteAction(Action(OutputMidiActionKind::Rpn, 1, 10, 7), ParamValue(0.25f));
+    EXPECT_TRUE(recording.Take().empty());
+    EXPECT_EQ(manager.GetLastSentValues().at(10), ParamValue(0.25f));
+}
+
+TEST_F(OutputMidiTest, VersionsAndCellsOutsideTheTableAreLoggedAndSkipped)
+{
+    LogCapture log(ConfPath(), {"midi"});
+    OpenController(Action(OutputMidiActionKind::Rpn, 1, 10, 7));
+    manager.ExecuteAction(Action(OutputMidiActionKind::Rpn, 4, 10, 7), ParamValue(1.0f));
+    EXPECT_TRUE(log.Contains("OutputMidiManager: Unknown protocol version '4'"));
+    EXPECT_EQ(manager.GetLastSentValues().count(10), 0u);
+    manager.ExecuteAction(Action(OutputMidiActionKind::SetLed, 3, 11), ParamValue(1.0f));
+    EXPECT_TRUE(log.Contains("OutputMidiManager: No action set_led for protocol version 3"));
+    EXPECT_EQ(manager.GetLastSentValues().at(11), ParamValue(1.0f)); // still recorded
+    EXPECT_TRUE(recording.Take().empty());
+}
+
+TEST_F(OutputMidiTest, AThrowingHandlerIsLoggedAndReleasesTheSendLock)
+{
+    LogCapture log(ConfPath(), {"midi"});
+    OpenController(Action(OutputMidiActionKind::Rpn, 1, 10, 7));
+    OutputMidiManager::SetActionHandler(OutputMidiActionKind::Connect, 3,
+                                        [](IMidiOutputPort&, const OutputMidiAction&, const ParamValue&, OutputMidiManager&) {
+                                            throw std::invalid_argument("bad colour");
+                                        });
+    manager.ExecuteAction(Action(OutputMidiActionKind::Connect, 3, 12), ParamValue(1.0f));
+    OutputMidiManager::SetActionHandler(OutputMidiActionKind::Connect, 3, nullptr);
+    EXPECT_TRUE(log.Contains("bad colour"));
+    manager.ExecuteAction(Action(OutputMidiActionKind::Rpn, 1, 10, 7), ParamValue(1.0f)); // would spin forever
+    EXPECT_EQ(recording.Take().size(), 4u);
+}
+
+TEST_F(OutputMidiTest, OriginsDecideWhatIsTransmittedAndWhen)
+{
+    OpenController(Action(OutputMidiActionKind::Rpn, 1, 10, 7));
+    manager.ParamChangedNotification(10, ParamValue(1.0f), 0);
+    manager.ParamChangedNotification(10, ParamValue(1.0f), 6);
+    EXPECT_TRUE(manager.GetPendingParams().empty());
+
+    // From a controller without transmitfromcc: recorded, not sent; an echo 30 ms later is
+    // dropped, 60 ms later it goes out from the timer, never inside the notification.
+    manager.ParamChangedNotification(10, ParamValue(0.5f), 5);
+    EXPECT_EQ(manager.GetLastSentValues().at(10), ParamValue(0.5f));
+    now += 30 * kMs;
+    manager.ParamChangedNotification(10, ParamValue(0.6f), 1);
+    EXPECT_TRUE(manager.GetPendingParams().empty());
+    now += 30 * kMs;
+    manager.ParamChangedNotification(10, ParamValue(1.0f), 1);
+    ASSERT_EQ(manager.GetPendingParams().size(), 1u);
+    EXPECT_TRUE(recording.Take().empty());
+    manager.timerCallback();
+    EXPECT_EQ(recording.Take().size(), 4u);
+    EXPECT_TRUE(manager.GetPendingParams().empty());
+}
+
+TEST_F(OutputMidiTest, PendingOutputsLeaveOnePerTickAndAsyncCoalesces)
+{
+    OutputMidiAction action = Action(OutputMidiActionKind::Rpn, 1, 10, 7);
+    OpenController(action);
+    manager.ParamChangedNotification(10, ParamValue(0.25f), 1);
+    manager.ParamChangedNotification(10, ParamValue(1.0f), 1);
+    ASSERT_EQ(manager.GetPendingParams().size(), 2u);
+    manager.timerCallback();
+    EXPECT_EQ(recording.Take().size(), 4u);
+    manager.timerCallback();
+    EXPECT_EQ(recording.Take().back(), (Bytes{0xB0, 0x06, 0x7F}));
+
+    manager.GetControllerByName("Pad").mParamActions.at(10).mAsync = true;
+    manager.ParamChangedNotification(10, ParamValue(0.25f), 1);
+    manager.ParamChangedNotification(10, ParamValue(0.5f), 1);
+    ASSERT_EQ(manager.GetPendingParams().size(), 1u);
+    EXPECT_EQ(manager.GetPendingParams()[0].second, ParamValue(0.5f));
+}
+
+TEST_F(OutputMidiTest, OnlyIfChangedSkipsTheSameValueUntilATickClearsTheList)
+{
+    OutputMidiAction action = Action(OutputMidiActionKind::Rpn, 1, 10, 7);
+    action.mOnlyIfChanged = true;
+    OpenController(action);
+    manager.ExecuteAction(action, ParamValue(0.5f));
+    recording.Take();
+    manager.ParamChangedNotification(10, ParamValue(0.5f), 1);
+    manager.timerCallback();
+    EXPECT_TRUE(recording.Take().empty());
+    EXPECT_TRUE(manager.GetPendingParams().empty());
+}
+
+TEST_F(OutputMidiTest, ANegativeOrRefusedPortLeavesTheOutputClosed)
+{
+    LogCapture log(ConfPath(), {"midi"});
+    ControllerDefinition definition;
+    definition.mName = "Pad";
+    EXPECT_EQ(manager.SetMidiOutput(definition, "in", "out", -1), 2);
+    EXPECT_EQ(manager.GetCurrentPort(), nullptr);
+    EXPECT_EQ(manager.SetMidiOutput(definition, "in", "Gone", 9), 0);
+    EXPECT_TRUE(log.Contains("OutputMidiManager::SetMidiOutput Gone Failed to open device"));
+    manager.ExecuteAction(Action(OutputMidiActionKind::Rpn, 1, 10, 7), ParamValue(1.0f));
+    EXPECT_TRUE(recording.Take().empty());
+}
+
+TEST_F(OutputMidiTest, PortSendLogsItsBytes)
+{
+    LogCapture log(ConfPath(), {"midi"});
+    RecordingPort port(recording);
+    EXPECT_TRUE(port.Send(juce::MidiMessage(0xB0, 0x7B, 0x00)));
+    EXPECT_TRUE(log.Contains("b0 7b 00 "));
+}
+
+TEST_F(OutputMidiTest, TheWorkerForwardsQueuedNotesAndAllNotesOff)
+{
+    OpenController(Action(OutputMidiActionKind::Rpn, 1, 10, 7));
+    EXPECT_TRUE(manager.AddMidiNoteOnAudioMidiOutputQueue(60, 100, true, 1, 2));
+    EXPECT_TRUE(manager.AddMidiNoteOnAudioMidiOutputQueue(60, 0, false, 1, 2));
+    EXPECT_TRUE(manager.SendAllNotesOffOnAudioMidiOutputQueue(1));
+    EXPECT_TRUE(manager.HasPendingOutput());
+    manager.WakeSender();
+    EXPECT_EQ(recording.WaitFor(3), (std::vector<Bytes>{{0x92, 0x3C, 0x64}, {0x82, 0x3C, 0x00}, {0xB1, 0x7B, 0x00}}));
+}
+
+TEST_F(OutputMidiTest, FullQueuesRefuseAndLogAndAClosedPortLosesEachMessage)
+{
+    LogCapture log(ConfPath(), {"midi", "parameters"});
+    for (std::size_t i = 0; i < OutputMidiManager::kQueueCapacity; ++i)
+    {
+        ASSERT_TRUE(manager.AddParameterPacketOnAudioMidiOutputQueue(OutputMidiPacket{1, 0, 0.5f, 0}));
+        ASSERT_TRUE(manager.AddMidiNoteOnAudioMidiOutputQueue(60, 100, true, 1, 0));
+    }
+    EXPECT_FALSE(manager.AddParameterPacketOnAudioMidiOutputQueue(OutputMidiPacket{1, 0, 0.5f, 0}));
+    EXPECT_FALSE(manager.SendAllNotesOffOnAudioMidiOutputQueue(0));
+    AudioThreadLog::GetInstance().Drain();
+    EXPECT_TRUE(log.Contains("No more space available in the parameter outputqueue"));
+    EXPECT_TRUE(log.Contains("No more space available in the midi notes outputqueue"));
+
+    manager.WakeSender();
+    for (int i = 0; i < 500 && manager.HasPendingOutput(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(log.CountMessage("midi", CLog::kError, "Cannot send midi message. Output port seems closed."), 512u);
+}
+
+// The worker sends while the audio side queues and the manager is destroyed.
+TEST(OutputMidiConcurrency, DestructionWhileTheWorkerSendsIsClean)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    Recording recording;
+    for (int round = 0; round < 20; ++round)
+    {
+        auto manager = std::make_unique<OutputMidiManager>(std::make_unique<RecordingFactory>(recording));
+        ASSERT_EQ(manager->SetMidiOutput(ControllerDefinition{}, "in", "out", 0), 1);
+        std::thread audio([&] {
+            for (int i = 0; i < 200; ++i)
+            {
+                manager->AddMidiNoteOnAudioMidiOutputQueue(static_cast<uint8_t>(i & 0x7F), 100, true, 1, 0);
+                manager->WakeSender();
+            }
+        });
+        audio.join();
+        manager.reset();
+    }
+    SUCCEED();
+}
