@@ -121,10 +121,10 @@ protected:
         ControllerDefinition definition;
         definition.mName = "Pad";
         definition.mSleepBetweenMessages = sleepBetweenMessages;
+        definition.mOutputNames = {"Pad Out"};
         definition.mParamActions.emplace(action.mParamId, action);
         manager.GetControllers().push_back(definition);
-        manager.SetCurrentControllerName("Pad");
-        ASSERT_EQ(manager.SetMidiOutput(manager.GetControllerByName("Pad"), "in", "out", 0), 1);
+        ASSERT_EQ(manager.SetCurrentController(manager.GetControllerByName("Pad"), {"Synth", "Pad Out"}, "", ""), 1);
         manager.SetRpnNrpnSuspended(false);
     }
 
@@ -248,6 +248,63 @@ TEST_F(OutputMidiTest, ANegativeOrRefusedPortLeavesTheOutputClosed)
     EXPECT_TRUE(recording.Take().empty());
 }
 
+TEST_F(OutputMidiTest, SelectionFindsItsPortByNameAndKeepsItOnReselection)
+{
+    ControllerDefinition definition;
+    definition.mName = "Keys";
+    definition.mOutputNames = {"Keys"};
+    definition.mInputNames = {"Keys In"};
+    definition.mSubstr = true;
+    definition.mMidiForward = 2;
+    manager.GetControllers().push_back(definition);
+
+    // Both entries contain the name: the later one is opened.
+    EXPECT_EQ(manager.SetCurrentController(definition, {"Keys A", "Keys B", "Other"}, "", ""), 1);
+    EXPECT_EQ(manager.GetOutputPortName(), "Keys B");
+    EXPECT_EQ(manager.GetSelectedOutputName(), "Keys B");
+    EXPECT_TRUE(manager.IsNoteForwardingOn());
+    EXPECT_EQ(manager.GetMidiForwardMode(), 2);
+
+    // Again with empty names while open: the port names stay when the port is still listed,
+    // at any position.
+    EXPECT_EQ(manager.SetCurrentController(definition, {"Keys B", "Keys C"}, "", ""), 1);
+    EXPECT_EQ(manager.GetOutputPortName(), "Keys B");
+    EXPECT_EQ(recording.opened, 2);
+
+    // Not listed: no port, the output stays closed.
+    ControllerDefinition other = definition;
+    other.mName = "Absent";
+    other.mSubstr = false;
+    EXPECT_EQ(manager.SetCurrentController(other, {"Synth"}, "", ""), 2);
+    EXPECT_EQ(manager.GetCurrentPort(), nullptr);
+    other.mOpenOutput = false;
+    EXPECT_EQ(manager.SetCurrentController(other, {"Keys"}, "", ""), 2);
+}
+
+TEST_F(OutputMidiTest, SelectionRunsOnCloseThenInitActions)
+{
+    ControllerDefinition definition;
+    definition.mName = "Pad";
+    definition.mOutputNames = {"Pad Out"};
+    definition.mInitActions.push_back(Action(OutputMidiActionKind::Rpn, 1, -1, 1));
+    definition.mOnCloseActions.push_back(Action(OutputMidiActionKind::Nrpn, 1, -1, 2));
+    manager.GetControllers().push_back(definition);
+    manager.SetRpnNrpnSuspended(false);
+    ASSERT_EQ(manager.SetCurrentController(definition, {"Pad Out"}, "", ""), 1);
+    std::vector<Bytes> sent = recording.Take();
+    ASSERT_EQ(sent.size(), 4u);
+    EXPECT_EQ(sent[0], (Bytes{0xB0, 0x64, 0x01}));
+    EXPECT_EQ(sent[3], (Bytes{0xB0, 0x06, 0x7F})); // init runs with 1.0
+    ControllerDefinition none;
+    none.mName = "None";
+    EXPECT_EQ(manager.SetCurrentController(none, {"Pad Out"}, "", ""), 2);
+    sent = recording.Take();
+    ASSERT_EQ(sent.size(), 4u);
+    EXPECT_EQ(sent[0], (Bytes{0xB0, 0x62, 0x02}));
+    EXPECT_EQ(sent[3], (Bytes{0xB0, 0x06, 0x00})); // on_close runs with 0.0
+    EXPECT_FALSE(manager.IsNoteForwardingOn());
+}
+
 TEST_F(OutputMidiTest, PortSendLogsItsBytes)
 {
     LogCapture log(ConfPath(), {"midi"});
@@ -296,7 +353,10 @@ TEST(OutputMidiConcurrency, DestructionWhileTheWorkerSendsIsClean)
     for (int round = 0; round < 20; ++round)
     {
         auto manager = std::make_unique<OutputMidiManager>(std::make_unique<RecordingFactory>(recording));
-        ASSERT_EQ(manager->SetMidiOutput(ControllerDefinition{}, "in", "out", 0), 1);
+        ControllerDefinition definition;
+        definition.mName = "Pad";
+        definition.mOutputNames = {"out"};
+        ASSERT_EQ(manager->SetCurrentController(definition, {"out"}, "", ""), 1);
         std::thread audio([&] {
             for (int i = 0; i < 200; ++i)
             {

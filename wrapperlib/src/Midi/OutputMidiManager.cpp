@@ -4,6 +4,8 @@
 #include "basictools/log/AudioThreadLog.h"
 #include "basictools/log/CLog.h"
 
+#include <juce_audio_devices/juce_audio_devices.h>
+
 #include <algorithm>
 #include <bitset>
 #include <chrono>
@@ -103,6 +105,12 @@ OutputMidiManager::~OutputMidiManager()
         mWorkerThread.join();
     mCurrentPort.reset(); // the port before its factory
     mPortFactory.reset();
+}
+
+void OutputMidiManager::DropPort()
+{
+    SendLockGuard guard(mSendLock); // the worker may be sending on it
+    mCurrentPort.reset();
 }
 
 void OutputMidiManager::SetActionHandler(OutputMidiActionKind kind, int version, OutputMidiActionHandler handler) noexcept
@@ -255,14 +263,79 @@ ControllerDefinition& OutputMidiManager::GetControllerByName(const std::string& 
     return mDefaultDefinition;
 }
 
-void OutputMidiManager::SetCurrentControllerName(const std::string& name)
+int OutputMidiManager::SetCurrentController(const ControllerDefinition& definitionIn, const std::vector<std::string>& ports,
+                                            std::string inputName, std::string outputName)
 {
-    mCurrentControllerName = name;
-    const ControllerDefinition& definition = GetControllerByName(name);
+    // The argument may be one of mControllers; the copy keeps it valid whatever runs below.
+    const ControllerDefinition definition = definitionIn;
+    CLog::GetInstance().Log("midi", CLog::kNotice, "OutputMidiManager::SetCurrentController ", definition.mName);
+    if (mCurrentPort != nullptr && definition.mName == mCurrentControllerName && inputName.empty() &&
+        outputName.empty() && std::find(ports.begin(), ports.end(), mOutputPortName) != ports.end())
+    {
+        inputName = mInputPortName;
+        outputName = mOutputPortName;
+    }
+    RunOnCloseActions(GetControllerByName(mCurrentControllerName));
+    timerCallback();
+    stopTimer();
+    mPendingParams.clear();
+    mLastSentValues.clear();
+
+    mCurrentControllerName = definition.mName;
     mMidiForwardMode.store(definition.mMidiForward, std::memory_order_release);
     mNoteForwarding.store(definition.mMidiForward != 0, std::memory_order_release);
+    mInputPortName.clear();
+    mOutputPortName.clear();
+    DropPort();
     mPatchIdSetValues = definition.mPatchIdSetValues;
     mPatchIdGlobal = definition.mPatchIdGlobal;
+    if (!definition.mOpenOutput || definition.mOutputNames.empty())
+        return 2;
+
+    int index = -1;
+    if (!outputName.empty())
+    {
+        const auto found = std::find(ports.begin(), ports.end(), outputName);
+        index = found != ports.end() ? static_cast<int>(found - ports.begin()) : -1;
+    }
+    else
+    {
+        // The last match in port order wins.
+        for (const std::string& port : ports)
+        {
+            CLog::GetInstance().Log("midi", CLog::kNotice, "OutputMidiManager::SetCurrentController Device found: ", port);
+            for (std::size_t i = 0; i < definition.mOutputNames.size(); ++i)
+            {
+                const std::string& wanted = definition.mOutputNames[i];
+                if (port == wanted || (definition.mSubstr && port.find(wanted) != std::string::npos))
+                {
+                    outputName = port;
+                    index = static_cast<int>(std::find(ports.begin(), ports.end(), port) - ports.begin());
+                }
+                if (i >= definition.mInputNames.size() || port == definition.mInputNames[i] ||
+                    (definition.mSubstr && port.find(definition.mInputNames[i]) != std::string::npos))
+                    inputName = port;
+            }
+        }
+    }
+    mSelectedOutputName = outputName;
+    return SetMidiOutput(definition, inputName, outputName, index);
+}
+
+bool OutputMidiManager::SetCurrentControllerByName(const std::string& name)
+{
+    juce::MessageManager* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    if (messageManager == nullptr || !messageManager->isThisTheMessageThread())
+        return false;
+    return SetCurrentController(GetControllerByName(name), GetMidiOutputNames(), "", "") != 0;
+}
+
+std::vector<std::string> OutputMidiManager::GetMidiOutputNames() const
+{
+    std::vector<std::string> names;
+    for (const juce::MidiDeviceInfo& device : juce::MidiOutput::getAvailableDevices())
+        names.push_back(device.name.toStdString());
+    return names;
 }
 
 int OutputMidiManager::SetMidiOutput(const ControllerDefinition& definition, const std::string& inputName,

@@ -4,6 +4,7 @@
 #include "wrapperlib/src/Midi/MidiOutputPort.h"
 #include "wrapperlib/src/Params/IParamListener.h"
 #include "wrapperlib/src/Params/ParamValue.h"
+#include "basictools/xml/XmlTools.h"
 
 #include <juce_events/juce_events.h>
 
@@ -87,6 +88,10 @@ struct OutputMidiAction
     bool mUseMultipleItems = false;
 };
 
+/// Bits of ControllerDefinition::mFlags that the plug-in controller tests.
+inline constexpr uint32_t kControllerFlagDisplayValues = 0x1;
+inline constexpr uint32_t kControllerFlagSingleInstanceLink = 0x200;
+
 /// What one controller understands and where it is connected.
 struct ControllerDefinition
 {
@@ -121,6 +126,10 @@ class OutputMidiManager : public IParamListener, public juce::Timer
 {
 public:
     static constexpr std::size_t kQueueCapacity = 512;
+    /// A parameter's name to its global id, -1 when unknown.
+    using ParamNameResolver = std::function<int(const std::string&)>;
+    /// The controller the user chose last (the main slot's "MidiController" property), "" when none.
+    using StoredControllerName = std::function<std::string()>;
     /// Steady-clock time in nanoseconds (tests inject their own).
     using Clock = std::function<int64_t()>;
 
@@ -130,6 +139,13 @@ public:
     ~OutputMidiManager() override;
 
     void ParamChangedNotification(ParamId id, const ParamValue& value, int32_t origin) override;
+    /// Reads every definition of the root, its includes and the common file, then selects the
+    /// default controller (or the stored one). False when there is nothing to load; throws on
+    /// configuration errors.
+    virtual bool LoadMIDIControllers(const XmlNode* root, const std::string& path, const ParamNameResolver& resolver);
+    /// LoadMIDIControllers on the file's "rootnode". A configuration error is logged and leaves
+    /// no definition (output off); the result is then false.
+    virtual bool LoadControllersFile(const std::string& path, const ParamNameResolver& resolver);
     virtual int GetMidiOutputType() const noexcept { return mMidiOutputType; }
     virtual bool ProcessParamQueue();
     virtual bool ProcessAudioParamQueue();
@@ -172,8 +188,40 @@ public:
     /// Every definition read; the current one is looked up by name.
     std::vector<ControllerDefinition>& GetControllers() noexcept { return mControllers; }
     const std::string& GetCurrentControllerName() const noexcept { return mCurrentControllerName; }
-    /// Makes `name` current without opening a port (the selection road sets it with the port).
-    void SetCurrentControllerName(const std::string& name);
+    /// Ends the current controller (on_close actions, pending outputs flushed once) and makes
+    /// `definition` current, opening its port among `ports` (the system's MIDI output names).
+    /// An empty `outputName` means: find the port. Returns SetMidiOutput's result, or 2 when
+    /// the definition names no output.
+    virtual int SetCurrentController(const ControllerDefinition& definition, const std::vector<std::string>& ports,
+                                     std::string inputName, std::string outputName);
+    /// SetCurrentController for the definition named `name` (the default one when none is)
+    /// among the system's MIDI outputs; false off the message thread or when it returned 0.
+    bool SetCurrentControllerByName(const std::string& name);
+    /// The names of the system's MIDI outputs, in the order ports are opened by index.
+    virtual std::vector<std::string> GetMidiOutputNames() const;
+    /// The controller names of a file and what it includes (includes stay inside the file's
+    /// folder, each file is read once, 8 levels at most), the default controller first.
+    static std::vector<std::string> ParseControllerNames(const std::string& path, bool isTopLevel);
+    /// Appends the definitions of the root's `controller` nodes; messages name `path`.
+    void ParseControllerNodes(const XmlNode* root, const std::string& path, const ParamNameResolver& resolver);
+    /// Reads the standalone application's port settings.
+    void ParseStandaloneNode(const XmlNode* standalone, const XmlAttribute* standaloneOpenAllInputs);
+    /// Where LoadMIDIControllers finds the controller the user chose last.
+    void SetStoredControllerName(StoredControllerName stored) { mStoredControllerName = std::move(stored); }
+
+    // Standalone port settings, read from the top file.
+    bool GetOpenAllInputs() const noexcept { return mOpenAllInputs; }
+    bool GetOpenAllOutputs() const noexcept { return mOpenAllOutputs; }
+    bool GetEnableMidiOutput() const noexcept { return mEnableMidiOutput; }
+    const std::vector<std::string>& GetMidiInputs() const noexcept { return mMidiInputs; }
+    const std::vector<std::string>& GetMidiOutputs() const noexcept { return mMidiOutputs; }
+    const std::vector<std::string>& GetExcludedMidiInputs() const noexcept { return mExcludedMidiInputs; }
+    const std::vector<std::string>& GetExcludedMidiOutputs() const noexcept { return mExcludedMidiOutputs; }
+    /// Parameter ids the manager listens to (the plug-in controller fills it after loading).
+    std::set<int>& GetListenedParamIds() noexcept { return mListenedParamIds; }
+
+    /// The output name found by the last selection.
+    const std::string& GetSelectedOutputName() const noexcept { return mSelectedOutputName; }
     IMidiOutputPort* GetCurrentPort() noexcept { return mCurrentPort.get(); }
     const std::string& GetInputPortName() const noexcept { return mInputPortName; }
     const std::string& GetOutputPortName() const noexcept { return mOutputPortName; }
@@ -197,8 +245,7 @@ private:
     void RouteAction(OutputMidiAction& action, int id, const ParamValue& value, int origin);
     bool OutputPending(const ControllerDefinition& definition, int id, const ParamValue& value);
     void SendCurrentValues();
-    void TakeSendLock() noexcept;
-    void ReleaseSendLock() noexcept;
+    void DropPort();
     static void SendParameterNumberAction(IMidiOutputPort& port, const OutputMidiAction& action,
                                           const ParamValue& value, OutputMidiManager& manager, bool nrpn);
 
@@ -210,8 +257,16 @@ private:
     bool mRpnNrpnSuspended = true;
     std::unordered_map<int, ParamValue> mLastSentValues;
     std::vector<std::pair<int, ParamValue>> mPendingParams;
+    bool mOpenAllInputs = false;
+    bool mOpenAllOutputs = false;
+    bool mEnableMidiOutput = false;
+    std::vector<std::string> mMidiInputs;
+    std::vector<std::string> mMidiOutputs;
+    std::vector<std::string> mExcludedMidiInputs;
+    std::vector<std::string> mExcludedMidiOutputs;
     int mPatchIdSetValues = 0;
     int mPatchIdGlobal = 0;
+    StoredControllerName mStoredControllerName;
 
     FixedSpscRing<OutputMidiPacket, kQueueCapacity> mAudioParamQueue;
     FixedSpscRing<OutputMidiParamPacket, kQueueCapacity> mParamQueue;
