@@ -1,5 +1,7 @@
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 
+#include "wrapperlib/src/Midi/MidiOutputPorts.h"
+
 #include "basictools/library/ThreadName.h"
 #include "basictools/log/AudioThreadLog.h"
 #include "basictools/log/CLog.h"
@@ -93,6 +95,8 @@ bool IMidiOutputPort::Send(const juce::MidiMessage& message)
 OutputMidiManager::OutputMidiManager(std::unique_ptr<IMidiOutputPortFactory> factory, Clock clock)
     : mClock(clock ? std::move(clock) : Clock(&SteadyNow)), mPortFactory(std::move(factory))
 {
+    if (mPortFactory == nullptr)
+        mPortFactory = CreateMidiOutputPortFactory(nullptr, nullptr);
     mWorkerThread = std::thread([this] { WaitAndSendQueueDataToOutput(); });
 }
 

@@ -133,7 +133,8 @@ public:
     /// Steady-clock time in nanoseconds (tests inject their own).
     using Clock = std::function<int64_t()>;
 
-    /// Takes the port factory; starts the worker.
+    /// Takes the port factory (null: the route of CreateMidiOutputPortFactory, without
+    /// callbacks; the plug-in controller passes one made with its own); starts the worker.
     explicit OutputMidiManager(std::unique_ptr<IMidiOutputPortFactory> factory, Clock clock = {});
     /// Stops and joins the worker, then destroys the port before the factory.
     ~OutputMidiManager() override;
