@@ -91,6 +91,23 @@ bool Known(int client, int index)
     const auto found = gClients.find(client);
     return found != gClients.end() && found->second.index == index;
 }
+
+// Runs `change` on the port of a known client under the registry lock, then the callbacks it
+// asked for without the lock. False for an unknown client.
+template <typename Change>
+bool UpdatePort(int client, int index, Change change)
+{
+    std::vector<Pending> pending;
+    bool result = false;
+    {
+        std::lock_guard<std::mutex> lock(gMutex);
+        if (!Known(client, index))
+            return false;
+        result = change(gPorts[index], pending);
+    }
+    Dispatch(pending);
+    return result;
+}
 } // namespace
 } // namespace Corvane::Tavrin
 
@@ -187,20 +204,14 @@ __attribute__((visibility("default"))) bool Tavrin_SendSoftDisconnect(int client
 {
     // Nothing goes on the wire: the controller keyboard's own disconnect message is sent by
     // the caller; here the client only gives the port up if it held it.
-    std::vector<Pending> pending;
-    {
-        std::lock_guard<std::mutex> lock(gMutex);
-        if (!Known(client, index))
-            return false;
-        PortState& port = gPorts[index];
+    return UpdatePort(client, index, [&](PortState& port, std::vector<Pending>& pending) {
         if (port.holder == client)
         {
             port.holder = -1;
             pending = OthersOf(index, client, true);
         }
-    }
-    Dispatch(pending);
-    return true;
+        return true;
+    });
 }
 
 /// 0 closed, 1 open and unlocked, 2 locked by this client, 3 locked by another.
@@ -215,39 +226,27 @@ __attribute__((visibility("default"))) int Tavrin_GetLockState(int client, int i
 
 __attribute__((visibility("default"))) bool Tavrin_LockPort(int client, int index)
 {
-    std::vector<Pending> pending;
-    {
-        std::lock_guard<std::mutex> lock(gMutex);
-        if (!Known(client, index))
-            return false;
-        PortState& port = gPorts[index];
+    return UpdatePort(client, index, [&](PortState& port, std::vector<Pending>& pending) {
         if (port.holder == client)
             return true;
         if (port.holder != -1)
             return false;
         port.holder = client;
         pending = OthersOf(index, client, false);
-    }
-    Dispatch(pending);
-    return true;
+        return true;
+    });
 }
 
 #ifndef TAVRIN_WITHOUT_UNLOCK
 __attribute__((visibility("default"))) bool Tavrin_UnlockPort(int client, int index)
 {
-    std::vector<Pending> pending;
-    {
-        std::lock_guard<std::mutex> lock(gMutex);
-        if (!Known(client, index))
-            return false;
-        PortState& port = gPorts[index];
+    return UpdatePort(client, index, [&](PortState& port, std::vector<Pending>& pending) {
         if (port.holder != client)
             return false;
         port.holder = -1;
         pending = OthersOf(index, client, true);
-    }
-    Dispatch(pending);
-    return true;
+        return true;
+    });
 }
 #endif
 

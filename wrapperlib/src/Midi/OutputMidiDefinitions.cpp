@@ -118,6 +118,20 @@ std::string ConfinedInclude(const std::string& folder, const std::string& relati
     return folder + "/" + relative;
 }
 
+// The shared folder's common controller file when it exists; "" otherwise (a missing shared
+// folder skips it with a notice instead of ending the load).
+std::string ExistingCommonFile()
+{
+    const std::string common = JuceCorvaneLib::GetInstrumentControllerMidiConfigFile();
+    if (common.empty())
+    {
+        CLog::GetInstance().Log("midi", CLog::kNotice, "No shared folder: the common controller file is skipped");
+        return {};
+    }
+    std::error_code error;
+    return std::filesystem::exists(common, error) ? common : std::string();
+}
+
 struct Context
 {
     std::string path;
@@ -654,12 +668,7 @@ bool OutputMidiManager::LoadMIDIControllers(const XmlNode* root, const std::stri
         ParseControllerNodes(includedRoot, path, resolver);
     }
 
-    const std::string common = JuceCorvaneLib::GetInstrumentControllerMidiConfigFile();
-    if (common.empty())
-    {
-        CLog::GetInstance().Log("midi", CLog::kNotice, "No shared folder: the common controller file is skipped");
-    }
-    else if (std::error_code error; std::filesystem::exists(common, error))
+    if (const std::string common = ExistingCommonFile(); !common.empty())
     {
         XmlDom document;
         std::string text;
@@ -691,12 +700,7 @@ std::vector<std::string> OutputMidiManager::ParseControllerNames(const std::stri
         ParseNamesInto(path, isTopLevel, GetFolderFromPath(path), 0, visited, names);
         if (isTopLevel)
         {
-            const std::string common = JuceCorvaneLib::GetInstrumentControllerMidiConfigFile();
-            if (common.empty())
-            {
-                CLog::GetInstance().Log("midi", CLog::kNotice, "No shared folder: the common controller file is skipped");
-            }
-            else if (std::error_code error; std::filesystem::exists(common, error))
+            if (const std::string common = ExistingCommonFile(); !common.empty())
             {
                 std::vector<std::string> more;
                 ParseNamesInto(common, false, GetFolderFromPath(common), 0, visited, more);
