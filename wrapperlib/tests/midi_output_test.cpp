@@ -345,6 +345,53 @@ TEST_F(OutputMidiTest, FullQueuesRefuseAndLogAndAClosedPortLosesEachMessage)
     EXPECT_EQ(log.CountMessage("midi", CLog::kError, "Cannot send midi message. Output port seems closed."), 512u);
 }
 
+// A worker busy draining takes any number of wakes as one more drain.
+TEST(OutputMidiConcurrency, WakesWhileTheWorkerDrainsGiveOneMoreDrain)
+{
+    class GatedManager : public OutputMidiManager
+    {
+    public:
+        using OutputMidiManager::OutputMidiManager;
+        ~GatedManager() override { Open(); }
+        bool ProcessParamQueue() override
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            ++drains;
+            changed.notify_all();
+            changed.wait(lock, [this] { return open; });
+            return true;
+        }
+        void Open()
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            open = true;
+            changed.notify_all();
+        }
+        int WaitForDrains(int count)
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            changed.wait_for(lock, std::chrono::seconds(5), [&] { return drains >= count; });
+            return drains;
+        }
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool open = false;
+        int drains = 0;
+    };
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    Recording recording;
+    GatedManager manager(std::make_unique<RecordingFactory>(recording));
+    manager.WakeSender();
+    ASSERT_EQ(manager.WaitForDrains(1), 1); // the worker is now inside its drain
+    manager.WakeSender();
+    manager.WakeSender();
+    manager.Open();
+    EXPECT_EQ(manager.WaitForDrains(2), 2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(manager.WaitForDrains(2), 2);
+}
+
 // The worker sends while the audio side queues and the manager is destroyed.
 TEST(OutputMidiConcurrency, DestructionWhileTheWorkerSendsIsClean)
 {
