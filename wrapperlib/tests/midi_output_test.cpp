@@ -305,6 +305,47 @@ TEST_F(OutputMidiTest, SelectionRunsOnCloseThenInitActions)
     EXPECT_FALSE(manager.IsNoteForwardingOn());
 }
 
+TEST_F(OutputMidiTest, ControlActionsBindToLearnedControllersAndAssignmentsAddActions)
+{
+    using Config = JuceCorvaneLib::MidiAssignmentConfig;
+    OpenController(Action(OutputMidiActionKind::Rpn, 1, 10, 7));
+    ControllerDefinition& pad = manager.GetControllerByName("Pad");
+    OutputMidiAction knob = Action(OutputMidiActionKind::Rpn, 1, -1, 3);
+    knob.mControl = 21;
+    pad.mControlActions.emplace(21, knob);
+    knob.mControl = 22;
+    pad.mControlActions.emplace(22, knob);
+
+    Config config;
+    config.AssignCC(21, 0, 42, false, false);
+    std::vector<int> attached;
+    manager.SetParamAttacher([&](int id) { attached.push_back(id); });
+    manager.BindControlActions(config, -1);
+    EXPECT_EQ(pad.mControlActions.at(21).mParamId, 42);
+    EXPECT_EQ(pad.mControlActions.at(22).mParamId, -1);
+    EXPECT_EQ(config.GetAssignment(21, 5).takeoverMode, 0); // no entry on channel 6
+    EXPECT_EQ(config.GetAssignment(21, 0).takeoverMode, 4);
+    EXPECT_EQ(attached, (std::vector<int>{42}));
+    manager.BindControlActions(config, 21);
+    EXPECT_EQ(attached.size(), 1u); // already listened to
+
+    // A change of 42 now goes out through control 21.
+    manager.ParamChangedNotification(42, ParamValue(1.0f), 1);
+    manager.timerCallback();
+    EXPECT_EQ(recording.Take().front(), (Bytes{0xB0, 0x64, 0x03}));
+
+    config.AssignNRPN(5, 1, 43, true, true);
+    config.AssignNRPN(6, 0, 10, true, true);  // parameter 10 has its action already
+    config.AssignNRPN(7, 0, 44, false, true); // not sent by action
+    manager.AddParameterNumberActions(config, pad, config.GetNrpnAssignments(), true);
+    ASSERT_EQ(pad.mParamActions.count(43), 1u);
+    EXPECT_EQ(pad.mParamActions.at(43).mKind, OutputMidiActionKind::Nrpn);
+    EXPECT_EQ(pad.mParamActions.at(43).mItemId, 5 + 16384);
+    EXPECT_TRUE(pad.mParamActions.at(43).mTransmitFromOther);
+    EXPECT_EQ(pad.mParamActions.at(10).mKind, OutputMidiActionKind::Rpn);
+    EXPECT_EQ(pad.mParamActions.count(44), 0u);
+}
+
 TEST_F(OutputMidiTest, PortSendLogsItsBytes)
 {
     LogCapture log(ConfPath(), {"midi"});

@@ -334,6 +334,82 @@ bool OutputMidiManager::SetCurrentControllerByName(const std::string& name)
     return SetCurrentController(GetControllerByName(name), GetMidiOutputNames(), "", "") != 0;
 }
 
+void OutputMidiManager::BindControlActions(JuceCorvaneLib::MidiAssignmentConfig& current, int controlNumber)
+{
+    ControllerDefinition& definition = GetControllerByName(mCurrentControllerName);
+    if (&definition == &mDefaultDefinition)
+        return;
+    using Config = JuceCorvaneLib::MidiAssignmentConfig;
+    for (auto& [control, action] : definition.mControlActions)
+    {
+        if (controlNumber != -1 && control != controlNumber)
+            continue;
+        const int paramId = current.GetParamOfCC(control, 0);
+        const bool assigned = current.IsCCAssigned(control, 0) && paramId != -1;
+        action.mParamId = assigned ? paramId : -1;
+        for (int channel = 0; channel < Config::kNbChannels; ++channel)
+            current.SetTakeoverMode(control, channel, assigned ? 4 : 0);
+        if (assigned && mListenedParamIds.insert(paramId).second && mAttachParam)
+            mAttachParam(paramId);
+    }
+}
+
+void OutputMidiManager::AddParameterNumberActions(const JuceCorvaneLib::MidiAssignmentConfig&,
+                                                  ControllerDefinition& definition,
+                                                  const JuceCorvaneLib::MidiAssignmentConfig::RpnMap& map, bool nrpn)
+{
+    for (const auto& [key, entry] : map)
+    {
+        if (!entry.sendRpnByAction || definition.mParamActions.count(entry.paramId) != 0)
+            continue;
+        OutputMidiAction action;
+        action.mKind = nrpn ? OutputMidiActionKind::Nrpn : OutputMidiActionKind::Rpn;
+        action.mVersion = 1;
+        action.mParamId = entry.paramId;
+        action.mItemId = key;
+        action.mOnValue = -1;
+        action.mTransmitFromCC = false;
+        action.mTransmitFromRpn = false;
+        action.mTransmitFromOther = true;
+        definition.mParamActions.emplace(entry.paramId, action);
+    }
+}
+
+void OutputMidiManager::GetConnectedControllerNames(std::vector<std::string>& out) const
+{
+    const std::vector<std::string> devices = GetMidiOutputNames();
+    for (const std::string& device : devices)
+        CLog::GetInstance().Log("midi", CLog::kNotice, "Device found : ", device);
+    for (const ControllerDefinition& definition : mControllers)
+        for (const std::string& name : definition.mOutputNames)
+            for (const std::string& device : devices)
+                if (device == name || (definition.mSubstr && device.find(name) != std::string::npos))
+                    out.push_back(definition.mName);
+}
+
+bool OutputMidiManager::SelectControllerForInputPort(const std::string& inputName)
+{
+    const std::vector<std::string> devices = GetMidiOutputNames();
+    for (const ControllerDefinition& definition : mControllers)
+        for (std::size_t i = 0; i < definition.mInputNames.size(); ++i)
+        {
+            const std::string& name = definition.mInputNames[i];
+            if (inputName != name && !(definition.mSubstr && inputName.find(name) != std::string::npos))
+                continue;
+            std::string outputName = i < definition.mOutputNames.size() ? definition.mOutputNames[i] : std::string();
+            if (definition.mSubstr)
+            {
+                const auto device = std::find_if(devices.begin(), devices.end(), [&](const std::string& d) {
+                    return d.find(outputName) != std::string::npos;
+                });
+                outputName = device != devices.end() ? *device : inputName;
+            }
+            SetCurrentController(definition, devices, inputName, outputName);
+            return true;
+        }
+    return false;
+}
+
 std::vector<std::string> OutputMidiManager::GetMidiOutputNames() const
 {
     std::vector<std::string> names;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "wrapperlib/src/CorvaneProcessor/ProcessData/SpscRing.h"
+#include "wrapperlib/src/Midi/MidiAssignmentConfig.h"
 #include "wrapperlib/src/Midi/MidiOutputPort.h"
 #include "wrapperlib/src/Params/IParamListener.h"
 #include "wrapperlib/src/Params/ParamValue.h"
@@ -221,6 +222,22 @@ public:
     /// Parameter ids the manager listens to (the plug-in controller fills it after loading).
     std::set<int>& GetListenedParamIds() noexcept { return mListenedParamIds; }
 
+    /// Binds the current definition's control actions (those of `controlNumber`, all when -1)
+    /// to the parameters learned on their controller numbers (channel 1) in `current`, the
+    /// current configuration, and sets their takeover modes (4 assigned, 0 not) on all channels.
+    void BindControlActions(JuceCorvaneLib::MidiAssignmentConfig& current, int controlNumber);
+    /// Adds an rpn (nrpn) action for every assignment of `map` sent by action whose parameter
+    /// has no action in `definition` yet.
+    void AddParameterNumberActions(const JuceCorvaneLib::MidiAssignmentConfig& fallback, ControllerDefinition& definition,
+                                   const JuceCorvaneLib::MidiAssignmentConfig::RpnMap& map, bool nrpn);
+    /// Appends the names of the definitions whose output port is present (a definition may
+    /// appear once per matching port).
+    void GetConnectedControllerNames(std::vector<std::string>& out) const;
+    /// Selects the controller whose input port is `inputName`; false when none lists it.
+    bool SelectControllerForInputPort(const std::string& inputName);
+    /// How the manager starts listening to a parameter (the plug-in controller attaches it).
+    void SetParamAttacher(std::function<void(int)> attach) { mAttachParam = std::move(attach); }
+
     /// The output name found by the last selection.
     const std::string& GetSelectedOutputName() const noexcept { return mSelectedOutputName; }
     IMidiOutputPort* GetCurrentPort() noexcept { return mCurrentPort.get(); }
@@ -268,6 +285,7 @@ private:
     int mPatchIdSetValues = 0;
     int mPatchIdGlobal = 0;
     StoredControllerName mStoredControllerName;
+    std::function<void(int)> mAttachParam;
 
     FixedSpscRing<OutputMidiPacket, kQueueCapacity> mAudioParamQueue;
     FixedSpscRing<OutputMidiParamPacket, kQueueCapacity> mParamQueue;
