@@ -346,6 +346,40 @@ TEST_F(OutputMidiTest, ControlActionsBindToLearnedControllersAndAssignmentsAddAc
     EXPECT_EQ(pad.mParamActions.count(44), 0u);
 }
 
+TEST(OutputMidiPorts, ConnectedNamesAndSelectionByInputPortFollowTheSystemList)
+{
+    class Listed : public OutputMidiManager
+    {
+    public:
+        using OutputMidiManager::OutputMidiManager;
+        std::vector<std::string> GetMidiOutputNames() const override { return {"Synth", "Pad Out 2", "Keys"}; }
+    };
+    juce::ScopedJuceInitialiser_GUI juce;
+    Recording recording;
+    Listed manager(std::make_unique<RecordingFactory>(recording));
+    ControllerDefinition pad;
+    pad.mName = "Pad";
+    pad.mOutputNames = {"Pad Out"};
+    pad.mInputNames = {"Pad In"};
+    pad.mSubstr = true;
+    ControllerDefinition keys;
+    keys.mName = "Keys";
+    keys.mOutputNames = {"Keys", "Synth"};
+    keys.mInputNames = {"Keys", "Synth"};
+    manager.GetControllers() = {pad, keys};
+
+    std::vector<std::string> names;
+    manager.GetConnectedControllerNames(names);
+    EXPECT_EQ(names, (std::vector<std::string>{"Pad", "Keys", "Keys"}));
+
+    EXPECT_FALSE(manager.SelectControllerForInputPort("Nobody"));
+    EXPECT_EQ(manager.GetCurrentControllerName(), "");
+    EXPECT_TRUE(manager.SelectControllerForInputPort("My Pad In"));
+    EXPECT_EQ(manager.GetCurrentControllerName(), "Pad");
+    EXPECT_EQ(manager.GetOutputPortName(), "Pad Out 2");
+    EXPECT_EQ(manager.GetInputPortName(), "My Pad In");
+}
+
 TEST_F(OutputMidiTest, PortSendLogsItsBytes)
 {
     LogCapture log(ConfPath(), {"midi"});
