@@ -436,6 +436,13 @@ TEST(OutputMidiConcurrency, WakesWhileTheWorkerDrainsGiveOneMoreDrain)
             changed.wait(lock, [this] { return open; });
             return true;
         }
+        void MIDIForward() override
+        {
+            OutputMidiManager::MIDIForward();
+            std::lock_guard<std::mutex> lock(mutex);
+            ++finished;
+            changed.notify_all();
+        }
         void Open()
         {
             std::lock_guard<std::mutex> lock(mutex);
@@ -448,10 +455,18 @@ TEST(OutputMidiConcurrency, WakesWhileTheWorkerDrainsGiveOneMoreDrain)
             changed.wait_for(lock, std::chrono::seconds(5), [&] { return drains >= count; });
             return drains;
         }
+        // Waits until `count` drains have ended (no call of this class runs after that).
+        int WaitForFinished(int count)
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            changed.wait_for(lock, std::chrono::seconds(5), [&] { return finished >= count; });
+            return finished;
+        }
         std::mutex mutex;
         std::condition_variable changed;
         bool open = false;
         int drains = 0;
+        int finished = 0;
     };
 
     juce::ScopedJuceInitialiser_GUI juce;
@@ -462,7 +477,7 @@ TEST(OutputMidiConcurrency, WakesWhileTheWorkerDrainsGiveOneMoreDrain)
     manager.WakeSender();
     manager.WakeSender();
     manager.Open();
-    EXPECT_EQ(manager.WaitForDrains(2), 2);
+    EXPECT_EQ(manager.WaitForFinished(2), 2);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(manager.WaitForDrains(2), 2);
 }
