@@ -302,7 +302,7 @@ public:
     std::optional<ParamId> GetHelperParamId(uint32_t helperIndex, uint32_t slot) const override;
     bool IsMidiLearnModeOn() const override { return false; }
     void DispatchProcessorOutputs() override {}
-    IOutputMidiManager* GetOutputMidiManager() override { return nullptr; }
+    OutputMidiManager* GetOutputMidiManager() override { return nullptr; }
     IMidiAssignmentManager* GetMidiAssignmentManager() override { return nullptr; }
     IMacroMappings* GetMacroMappings() override { return nullptr; }
 

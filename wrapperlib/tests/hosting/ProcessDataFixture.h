@@ -160,7 +160,7 @@ public:
     std::optional<ParamId> GetHelperParamId(uint32_t index, uint32_t slot) const override;
     bool IsMidiLearnModeOn() const override { return learn; }
     void DispatchProcessorOutputs() override { ++dispatched; }
-    IOutputMidiManager* GetOutputMidiManager() override { return outputMidi; }
+    OutputMidiManager* GetOutputMidiManager() override { return outputMidi; }
     IMidiAssignmentManager* GetMidiAssignmentManager() override { return assignments; }
     IMacroMappings* GetMacroMappings() override { return macros; }
 
@@ -178,7 +178,7 @@ public:
     float midiChannelValue = 0.0f; ///< the "MIDI Channel" parameter
     int dispatched = 0;
     std::vector<Edit> edits;
-    IOutputMidiManager* outputMidi = nullptr;
+    OutputMidiManager* outputMidi = nullptr;
     IMidiAssignmentManager* assignments = nullptr;
     IMacroMappings* macros = nullptr;
 };

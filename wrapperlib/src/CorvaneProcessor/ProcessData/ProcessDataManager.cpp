@@ -3,6 +3,7 @@
 #include "wrapperlib/src/CorvaneProcessor/ProcessData/ProcessDataManager.h"
 
 #include "basictools/log/AudioThreadLog.h"
+#include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "basictools/log/CLog.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
@@ -124,7 +125,7 @@ void ProcessDataManager::InitSlot(uint32_t slot)
 {
     if (slot >= kSlots || mController == nullptr)
         return;
-    if (slot == 0 && mOutputMidi != nullptr && mOutputMidi->IsEnabled() && mOutputMidi->GetOutputMode() == 2)
+    if (slot == 0 && mOutputMidi != nullptr && mOutputMidi->IsNoteForwardingOn() && mOutputMidi->GetMidiForwardMode() == 2)
     {
         mOutputMidi->SendAllNotesOffOnAudioMidiOutputQueue(0);
         mOutputMidi->SendAllNotesOffOnAudioMidiOutputQueue(1);

@@ -295,7 +295,7 @@ private:
     ReservedId mMidiChannelParam;
     MidiToHostSettings mMidiToHost;
     ReservedId mPolyPressureParam;
-    IOutputMidiManager* mOutputMidi = nullptr;
+    OutputMidiManager* mOutputMidi = nullptr;
     struct NoteEntry
     {
         ParameterPacket packet{kInvalidPacketId, 0, 0.0f};

@@ -5,6 +5,7 @@
 #include "wrapperlib/src/CorvaneProcessor/ProcessData/ProcessDataManager.h"
 
 #include "basictools/log/AudioThreadLog.h"
+#include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "basictools/log/CLog.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
 
@@ -236,7 +237,7 @@ void ProcessDataManager::CollectNoteStates(const CorvaneMIDIPacket* packets, uin
         if (const std::optional<ParamId> pressure =
                 GetMidiControllerParam(instrumentId, kPolyPressureController, kAllChannels))
             mPolyPressureParam = ReservedId{AddSlotToParamId(*pressure, slot), true};
-    const bool outputEnabled = mOutputMidi != nullptr && mOutputMidi->IsEnabled();
+    const bool outputEnabled = mOutputMidi != nullptr && mOutputMidi->IsNoteForwardingOn();
     for (uint32_t i = 0; i < count && packets != nullptr; ++i)
     {
         const CorvaneMIDIPacket& packet = packets[i];
@@ -252,7 +253,7 @@ void ProcessDataManager::CollectNoteStates(const CorvaneMIDIPacket* packets, uin
             {
                 mOutputMidi->AddParameterPacketOnAudioMidiOutputQueue(
                     OutputMidiPacket{static_cast<int32_t>(entry.packet.index), 0, value, entry.channel});
-                if (mOutputMidi->GetOutputMode() == 1)
+                if (mOutputMidi->GetMidiForwardMode() == 1)
                     mOutputMidi->AddMidiNoteOnAudioMidiOutputQueue(static_cast<uint8_t>(note),
                                                                    static_cast<uint8_t>(value * 127.0f), value > 0.0f,
                                                                    slot, entry.channel);

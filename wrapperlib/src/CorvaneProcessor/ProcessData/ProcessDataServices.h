@@ -23,7 +23,7 @@ namespace Corvane::WrapperLib
 {
 
 class PlugInHandler;
-class IOutputMidiManager;
+class OutputMidiManager; // MIDI output (wrapperlib/src/Midi)
 using JuceCorvaneLib::IMidiAssignmentManager; // MIDI learn (wrapperlib/src/Midi)
 class IMacroMappings;
 
@@ -123,7 +123,7 @@ public:
     /// Lets the controller apply the other processor outputs (meters, CPU...) after a drain.
     virtual void DispatchProcessorOutputs() = 0;
 
-    virtual IOutputMidiManager* GetOutputMidiManager() = 0;
+    virtual OutputMidiManager* GetOutputMidiManager() = 0;
     virtual IMidiAssignmentManager* GetMidiAssignmentManager() = 0;
     virtual IMacroMappings* GetMacroMappings() = 0;
 };
@@ -146,36 +146,6 @@ public:
     virtual void LockSlot(bool lock, uint32_t slot) = 0;
     /// Whether the controller side holds the slot's lock now (the audio thread is kept out).
     virtual bool IsSlotHeldByController(uint32_t slot) const = 0;
-};
-
-/// One value for the controller keyboard's MIDI output.
-struct OutputMidiPacket
-{
-    int32_t paramId = -1;
-    int32_t sampleOffset = 0;
-    float value = 0.0f;
-    uint8_t extra = 0; ///< channel or note number
-};
-
-/// The controller's MIDI output manager (controller keyboards, MIDI out ports).
-class IOutputMidiManager
-{
-public:
-    virtual ~IOutputMidiManager() = default;
-
-    virtual bool IsEnabled() const = 0;
-    /// 1 also sends notes; 2 makes slot set-up send all-notes-off.
-    virtual int32_t GetOutputMode() const = 0;
-    /// Audio thread: queue a value / a note / all-notes-off on the output rings.
-    virtual void AddParameterPacketOnAudioMidiOutputQueue(const OutputMidiPacket& packet) = 0;
-    virtual void AddMidiNoteOnAudioMidiOutputQueue(uint8_t note, uint8_t velocity, bool on, uint32_t slot,
-                                                   uint8_t channel) = 0;
-    virtual void SendAllNotesOffOnAudioMidiOutputQueue(uint32_t output) = 0;
-    /// Audio thread: whether either output ring holds anything.
-    virtual bool HasPendingOutput() const = 0;
-    /// Audio thread: raises the sender's wake flag (an atomic flag the sender watches); never
-    /// blocks.
-    virtual void WakeSender() = 0;
 };
 
 /// The macro and hardware mappings, as the audio thread computes with them.

@@ -1,0 +1,186 @@
+// Controller definition files: what they give, and the message of every configuration error.
+#include "wrapperlib/src/Midi/OutputMidiManager.h"
+
+#include "basictools/tests/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace Corvane;
+using namespace Corvane::WrapperLib;
+
+namespace
+{
+namespace fs = std::filesystem;
+
+class NoPorts : public IMidiOutputPortFactory
+{
+public:
+    std::unique_ptr<IMidiOutputPort> OpenPort(const std::string&) override { return nullptr; }
+    std::unique_ptr<IMidiOutputPort> OpenPort(int) override { return nullptr; }
+    std::string GetPortUnavailableMessage(const std::string&) override { return {}; }
+};
+
+class DefinitionsTest : public ::testing::Test
+{
+protected:
+    DefinitionsTest()
+        : folder(fs::temp_directory_path() / ("midi_definitions_" + std::to_string(::getpid()) + "_" +
+                                              ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+    {
+        fs::create_directories(folder / "controllers");
+    }
+    ~DefinitionsTest() override { fs::remove_all(folder); }
+
+    std::string Write(const std::string& name, const std::string& body)
+    {
+        const fs::path path = folder / "controllers" / name;
+        std::ofstream(path) << "<?xml version=\"1.0\"?><rootnode>" << body << "</rootnode>";
+        return path.string();
+    }
+    bool Load(const std::string& path) { return manager.LoadControllersFile(path, resolver); }
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    fs::path folder;
+    OutputMidiManager::ParamNameResolver resolver = [](const std::string& name) {
+        return name == "Volume" ? 1000010 : name == "Reverb" ? 1000011 : -1;
+    };
+    OutputMidiManager manager{std::make_unique<NoPorts>()};
+};
+
+std::string ConfPath()
+{
+    return (fs::temp_directory_path() / ("midi_definitions_test_log_" + std::to_string(::getpid()) + ".conf")).string();
+}
+
+const std::string kHead = R"(<defaultcontroller name="Pad"/>)";
+} // namespace
+
+TEST_F(DefinitionsTest, EveryConfigurationErrorIsLoggedAndLeavesTheOutputOff)
+{
+    struct Case
+    {
+        const char* body;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"(<controller name="Pad" outputname="A"/>)", ": Pad : outputname is not supported on the main <controller> node."},
+        {R"(<controller name="Pad" midiname="A" inputname="B" inputname="C"/>)", ": Pad : there must be as much midi input names as output names."},
+        {R"(<controller name="Pad"><device midiname="A" inputname="B"/></controller>)", ": Pad : In device nodes, you must give both outputname and inputname, or just midiname by itself."},
+        {R"(<controller name="Pad"><device outputname="A"/></controller>)", ": Pad : In device nodes, you must give both"},
+        {R"(<controller name="Pad"><device midiname=""/></controller>)", ": Pad : output name required in device node."},
+        {R"(<controller name="Pad"/>)", ": Pad : You must give at least 1 output name"},
+        {R"(<controller name="Pad" midiname="A" midiforward="none"/>)", ": midiforward: expected (0/1/all/parts), got 'none'."},
+        {R"(<controller name="Pad" midiname="A"><action type="blink" param="Volume"/></controller>)", "Pad: Unknown midi message type 'blink'"},
+        {R"(<controller name="Pad" midiname="A"><action type="set_led" version="4" param="Volume" itemid="1"/></controller>)", "Pad: Bad version for action node: '4'. Max version is 3"},
+        {R"(<controller name="Pad" midiname="A"><action type="set_led" version="3" param="Volume" itemid="1"/></controller>)", "Pad: Action 'set_led' not supported by protocol version 3"},
+        {R"(<controller name="Pad" midiname="A"><action type="lcd" version="1" param="Volume"/></controller>)", "Pad: Action 'lcd' not supported by protocol version 1"},
+        {R"(<controller name="Pad" midiname="A"><action type="rpn" param="Volume" itemid="1" onvalue="128"/></controller>)", "Pad: onvalue must be between 0 and 127."},
+        {R"(<controller name="Pad" midiname="A"><action type="rpn" param="Volume" itemid="1" onvalue="-1"/></controller>)", "Pad: onvalue must be between 0 and 127."},
+        {R"(<controller name="Pad" midiname="A"><action type="rpn" param="Nope" itemid="1"/></controller>)", "Pad: bad parameter name: Nope"},
+        {R"(<controller name="Pad" midiname="A"><action type="rpn" itemid="1"/></controller>)", "  Pad: single action node requires \"init\" \"on_close\" or \"param\" attribute."},
+        {R"(<controller name="Pad" midiname="A"><actions type="rpn" param="Volume"/></controller>)", "  Pad: actions node can't have \"init\" \"on_close\" or \"param\" attribute"},
+        {R"(<controller name="Pad" midiname="A"><action type="rpn" param="Volume" itemid="1"/><action type="rpn" param="Volume" itemid="2"/></controller>)", "Pad: param Volume has been assigned twice."},
+        {R"(<controller name="Pad" midiname="A"><action type="rpn" param="Volume" itemid="1" onlyfromcc="1" transmitfromcc="1"/></controller>)", "Pad: onlyfromcc can't be used with"},
+        {R"(<controller name="Pad" midiname="A"><action type="rpn" param="Volume"/></controller>)", "Pad: action on init : must have either an itemid attribute or a list of items'"},
+        {R"(<controller name="Pad" midiname="A"><action type="set_led" version="1" param="Volume"><item itemid="0"/></action></controller>)", "Pad: cannot have itemid=0."},
+        {R"(<controller name="Pad" midiname="A"><action type="lcd" version="2" init="1"/></controller>)", "Pad: lcd or soft_connect action can't be done at init."},
+        {R"(<controller name="Pad" midiname="A"><action type="rpn" param="Volume" itemid="1"><value string="0x7F"/></action></controller>)", "Pad: action rpn don't support group values."},
+        {R"(<standalone openallports="1" openallinputs="1"/><controller name="Pad" midiname="A"/>)", "<standalone> node : Can't use both openallports and (openallinputs or openalloutputs)"},
+        {R"(<standalone openalloutputs="1" enablemidioutput="0"/><controller name="Pad" midiname="A"/>)", "<standalone> node : openalloutputs=\"1\" and enablemidioutput=\"0\" are incompatible."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.body);
+        LogCapture log(ConfPath(), {"midi"});
+        EXPECT_FALSE(Load(Write("top.xml", kHead + c.body)));
+        EXPECT_TRUE(log.Contains(c.message));
+        EXPECT_TRUE(manager.GetControllers().empty());
+        EXPECT_EQ(manager.GetCurrentPort(), nullptr);
+    }
+}
+
+TEST_F(DefinitionsTest, DefinitionsReadTheirNamesActionsAndSettings)
+{
+    Write("more.xml", R"(<controller name="Pad" midiname="Hidden"/><controller name="Extra" midiname="X"/>)");
+    const std::string top = Write("top.xml", kHead + R"(
+        <include controllers="more.xml"/>
+        <standalone openalloutputs="1" midioutputs="A,,B"/>
+        <controller name="Pad" midiname="One" midiname="Two" midiforward="parts" patchid_global="0x10" substr="1">
+          <device outputname="Out" inputname="In"/>
+          <device midiname="Both"/>
+          <flags display_values="1" singleinstance_link="1"/>
+          <action type="rpn" param="Volume" itemid="7" onvalue="0x7F" async="1"/>
+          <actions type="nrpn">
+            <param param="Reverb" itemid="9" transmitfromcc="1"/>
+            <control control="21" itemid="3"/>
+            <init itemid="1"/>
+            <on_close itemid="2"/>
+          </actions>
+        </controller>)");
+    ASSERT_TRUE(Load(top));
+    ASSERT_EQ(manager.GetControllers().size(), 3u);
+    const ControllerDefinition& pad = manager.GetControllerByName("Pad");
+    EXPECT_EQ(&pad, &manager.GetControllers()[0]); // the top file hides the included one
+    EXPECT_EQ(pad.mOutputNames, (std::vector<std::string>{"One", "Two", "Out", "Both"}));
+    EXPECT_EQ(pad.mInputNames, (std::vector<std::string>{"One", "Two", "In", "Both"}));
+    EXPECT_EQ(pad.mMidiForward, 2);
+    EXPECT_EQ(pad.mPatchIdGlobal, 16);
+    EXPECT_TRUE(pad.mSubstr);
+    EXPECT_EQ(pad.mFlags, kControllerFlagDisplayValues | kControllerFlagSingleInstanceLink);
+    const OutputMidiAction& volume = pad.mParamActions.at(1000010);
+    EXPECT_EQ(volume.mKind, OutputMidiActionKind::Rpn);
+    EXPECT_EQ(volume.mVersion, 1);
+    EXPECT_EQ(volume.mItemId, 7);
+    EXPECT_EQ(volume.mOnValue, 127);
+    EXPECT_TRUE(volume.mAsync);
+    const OutputMidiAction& reverb = pad.mParamActions.at(1000011);
+    EXPECT_TRUE(reverb.mTransmitFromCC);
+    EXPECT_EQ(reverb.mIndex, 255);
+    const OutputMidiAction& control = pad.mControlActions.at(21);
+    EXPECT_EQ(control.mControl, 21);
+    EXPECT_EQ(control.mParamId, -1);
+    EXPECT_TRUE(control.mOnlyIfChanged);
+    EXPECT_EQ(pad.mInitActions.size(), 1u);
+    EXPECT_EQ(pad.mOnCloseActions.size(), 1u);
+    EXPECT_TRUE(manager.GetOpenAllOutputs());
+    EXPECT_TRUE(manager.GetEnableMidiOutput());
+    EXPECT_EQ(manager.GetMidiOutputs(), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(manager.GetCurrentControllerName(), "Pad");
+    EXPECT_EQ(manager.GetMidiForwardMode(), 2);
+}
+
+TEST_F(DefinitionsTest, NothingToLoadAndAnUnknownStoredControllerAreNotErrors)
+{
+    Write("more.xml", R"(<controller name="Other" midiname="X"/>)");
+    EXPECT_FALSE(Load(Write("top.xml", kHead + R"(<include controllers="more.xml"/>)")));
+    EXPECT_TRUE(manager.GetControllers().empty());
+    EXPECT_FALSE(Load((folder / "missing.xml").string()));
+
+    manager.SetStoredControllerName([] { return std::string("Gone"); });
+    ASSERT_TRUE(Load(Write("top.xml", R"(<defaultcontroller name="Absent"/><controller name="Pad" midiname="A"/>)")));
+    ASSERT_EQ(manager.GetControllers().size(), 2u); // the default one is added with no ports
+    EXPECT_EQ(manager.GetControllers()[1].mName, "Absent");
+    EXPECT_EQ(manager.GetCurrentControllerName(), "");
+}
+
+TEST_F(DefinitionsTest, ControllerNamesFollowIncludesOnceAndStayInTheFolder)
+{
+    LogCapture log(ConfPath(), {"midi"});
+    Write("self.xml", R"(<include controllers="self.xml"/><controller name="Self" midiname="S"/>)");
+    Write("more.xml", R"(<include controllers="self.xml"/><include controllers="../outside.xml"/><controller name="Pad" midiname="P"/><controller name="More" midiname="M"/>)");
+    const std::string top = Write("top.xml", kHead + R"(<controller name="Pad" midiname="A"/><include controllers="more.xml"/><include controllers="/etc/passwd"/><include controllers="none.xml"/>)");
+    EXPECT_EQ(OutputMidiManager::ParseControllerNames(top, true),
+              (std::vector<std::string>{"Pad", "Pad", "More", "Self"}));
+    EXPECT_TRUE(log.Contains("include refused (outside the controllers folder): ../outside.xml"));
+    EXPECT_TRUE(log.Contains("include refused (outside the controllers folder): /etc/passwd"));
+    EXPECT_TRUE(log.Contains(" Error on opening XML file : "));
+
+    // Only the controllers of the first level of includes are loaded.
+    ASSERT_TRUE(Load(top));
+    EXPECT_EQ(manager.GetControllers().size(), 3u);
+}

@@ -1,0 +1,508 @@
+// MIDI output: action dispatch and routing, the rpn/nrpn bytes, the audio-thread queues and
+// the worker that forwards them, against a recording port.
+#include "wrapperlib/src/Midi/OutputMidiManager.h"
+
+#include "basictools/log/AudioThreadLog.h"
+#include "basictools/tests/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+using namespace Corvane;
+using namespace Corvane::WrapperLib;
+
+namespace
+{
+using Bytes = std::vector<uint8_t>;
+
+std::string ConfPath()
+{
+    return (std::filesystem::temp_directory_path() / ("midi_output_test_log_" + std::to_string(::getpid()) + ".conf")).string();
+}
+
+// What every port of one factory sent, message by message (the worker sends too).
+struct Recording
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<Bytes> messages;
+    int opened = 0;
+
+    void Add(const juce::MidiMessage& message)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        messages.emplace_back(message.getRawData(), message.getRawData() + message.getRawDataSize());
+        changed.notify_all();
+    }
+    std::vector<Bytes> WaitFor(std::size_t count)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait_for(lock, std::chrono::seconds(5), [&] { return messages.size() >= count; });
+        return messages;
+    }
+    std::vector<Bytes> Take()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return std::exchange(messages, {});
+    }
+};
+
+class RecordingPort : public IMidiOutputPort
+{
+public:
+    explicit RecordingPort(Recording& recording) : mRecording(recording) {}
+    bool Lock() override { return true; }
+    bool Unlock() override { return true; }
+    bool SendMessageNow(const juce::MidiMessage& message) override
+    {
+        mRecording.Add(message);
+        return true;
+    }
+    bool SendBuffer(const juce::MidiBuffer& buffer) override
+    {
+        for (const juce::MidiMessageMetadata event : buffer)
+            mRecording.Add(event.getMessage());
+        return true;
+    }
+    bool SendSoftDisconnect() override { return true; }
+    bool CanSpeak() override { return true; }
+    int GetLockState() override { return 1; }
+
+private:
+    Recording& mRecording;
+};
+
+class RecordingFactory : public IMidiOutputPortFactory
+{
+public:
+    explicit RecordingFactory(Recording& recording) : mRecording(recording) {}
+    std::unique_ptr<IMidiOutputPort> OpenPort(const std::string&) override { return nullptr; }
+    std::unique_ptr<IMidiOutputPort> OpenPort(int index) override
+    {
+        if (index > 3)
+            return nullptr;
+        ++mRecording.opened;
+        return std::make_unique<RecordingPort>(mRecording);
+    }
+    std::string GetPortUnavailableMessage(const std::string& name) override { return "Couldn't open port " + name + "."; }
+
+private:
+    Recording& mRecording;
+};
+
+OutputMidiAction Action(OutputMidiActionKind kind, int version, int paramId, int itemId = -1)
+{
+    OutputMidiAction action;
+    action.mKind = kind;
+    action.mVersion = version;
+    action.mParamId = paramId;
+    action.mItemId = itemId;
+    return action;
+}
+
+class OutputMidiTest : public ::testing::Test
+{
+protected:
+    OutputMidiTest()
+        : manager(std::make_unique<RecordingFactory>(recording), [this] { return now; })
+    {
+    }
+
+    // One controller "Pad" whose parameter 10 sends an rpn; the port of index 0 is open.
+    void OpenController(OutputMidiAction action, bool sleepBetweenMessages = true)
+    {
+        ControllerDefinition definition;
+        definition.mName = "Pad";
+        definition.mSleepBetweenMessages = sleepBetweenMessages;
+        definition.mOutputNames = {"Pad Out"};
+        definition.mParamActions.emplace(action.mParamId, action);
+        manager.GetControllers().push_back(definition);
+        ASSERT_EQ(manager.SetCurrentController(manager.GetControllerByName("Pad"), {"Synth", "Pad Out"}, "", ""), 1);
+        manager.SetRpnNrpnSuspended(false);
+    }
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    int64_t now = 1'000'000'000;
+    Recording recording;
+    OutputMidiManager manager;
+};
+
+constexpr int kMs = 1'000'000;
+} // namespace
+
+TEST_F(OutputMidiTest, ParameterNumberActionsGiveTheirFourControlChanges)
+{
+    OpenController(Action(OutputMidiActionKind::Rpn, 1, 10, 7));
+    manager.ExecuteAction(Action(OutputMidiActionKind::Rpn, 1, 10, 7), ParamValue(1.0f));
+    EXPECT_EQ(recording.Take(), (std::vector<Bytes>{{0xB0, 0x64, 0x07}, {0xB0, 0x65, 0x00}, {0xB0, 0x26, 0x7F}, {0xB0, 0x06, 0x7F}}));
+    manager.ExecuteAction(Action(OutputMidiActionKind::Nrpn, 2, 10, 7), ParamValue(0.5f));
+    EXPECT_EQ(recording.Take(), (std::vector<Bytes>{{0xB0, 0x62, 0x07}, {0xB0, 0x63, 0x00}, {0xB0, 0x26, 0x7F}, {0xB0, 0x06, 0x3F}}));
+
+    // Suspended as after construction: nothing, but the value counts as sent.
+    manager.SetRpnNrpnSuspended(true);
+    manager.ExecuteAction(Action(OutputMidiActionKind::Rpn, 1, 10, 7), ParamValue(0.25f));
+    EXPECT_TRUE(recording.Take().empty());
+    EXPECT_EQ(manager.GetLastSentValues().at(10), ParamValue(0.25f));
+}
+
+TEST_F(OutputMidiTest, VersionsAndCellsOutsideTheTableAreLoggedAndSkipped)
+{
+    LogCapture log(ConfPath(), {"midi"});
+    OpenController(Action(OutputMidiActionKind::Rpn, 1, 10, 7));
+    manager.ExecuteAction(Action(OutputMidiActionKind::Rpn, 4, 10, 7), ParamValue(1.0f));
+    EXPECT_TRUE(log.Contains("OutputMidiManager: Unknown protocol version '4'"));
+    EXPECT_EQ(manager.GetLastSentValues().count(10), 0u);
+    manager.ExecuteAction(Action(OutputMidiActionKind::SetLed, 3, 11), ParamValue(1.0f));
+    EXPECT_TRUE(log.Contains("OutputMidiManager: No action set_led for protocol version 3"));
+    EXPECT_EQ(manager.GetLastSentValues().at(11), ParamValue(1.0f)); // still recorded
+    EXPECT_TRUE(recording.Take().empty());
+}
+
+TEST_F(OutputMidiTest, AThrowingHandlerIsLoggedAndReleasesTheSendLock)
+{
+    LogCapture log(ConfPath(), {"midi"});
+    OpenController(Action(OutputMidiActionKind::Rpn, 1, 10, 7));
+    OutputMidiManager::SetActionHandler(OutputMidiActionKind::Connect, 3,
+                                        [](IMidiOutputPort&, const OutputMidiAction&, const ParamValue&, OutputMidiManager&) {
+                                            throw std::invalid_argument("bad colour");
+                                        });
+    manager.ExecuteAction(Action(OutputMidiActionKind::Connect, 3, 12), ParamValue(1.0f));
+    OutputMidiManager::SetActionHandler(OutputMidiActionKind::Connect, 3, nullptr);
+    EXPECT_TRUE(log.Contains("bad colour"));
+    manager.ExecuteAction(Action(OutputMidiActionKind::Rpn, 1, 10, 7), ParamValue(1.0f)); // would spin forever
+    EXPECT_EQ(recording.Take().size(), 4u);
+}
+
+TEST_F(OutputMidiTest, OriginsDecideWhatIsTransmittedAndWhen)
+{
+    OpenController(Action(OutputMidiActionKind::Rpn, 1, 10, 7));
+    manager.ParamChangedNotification(10, ParamValue(1.0f), 0);
+    manager.ParamChangedNotification(10, ParamValue(1.0f), 6);
+    EXPECT_TRUE(manager.GetPendingParams().empty());
+
+    // From a controller without transmitfromcc: recorded, not sent; an echo 30 ms later is
+    // dropped, 60 ms later it goes out from the timer, never inside the notification.
+    manager.ParamChangedNotification(10, ParamValue(0.5f), 5);
+    EXPECT_EQ(manager.GetLastSentValues().at(10), ParamValue(0.5f));
+    now += 30 * kMs;
+    manager.ParamChangedNotification(10, ParamValue(0.6f), 1);
+    EXPECT_TRUE(manager.GetPendingParams().empty());
+    now += 30 * kMs;
+    manager.ParamChangedNotification(10, ParamValue(1.0f), 1);
+    ASSERT_EQ(manager.GetPendingParams().size(), 1u);
+    EXPECT_TRUE(recording.Take().empty());
+    manager.timerCallback();
+    EXPECT_EQ(recording.Take().size(), 4u);
+    EXPECT_TRUE(manager.GetPendingParams().empty());
+}
+
+TEST_F(OutputMidiTest, PendingOutputsLeaveOnePerTickAndAsyncCoalesces)
+{
+    OutputMidiAction action = Action(OutputMidiActionKind::Rpn, 1, 10, 7);
+    OpenController(action);
+    manager.ParamChangedNotification(10, ParamValue(0.25f), 1);
+    manager.ParamChangedNotification(10, ParamValue(1.0f), 1);
+    ASSERT_EQ(manager.GetPendingParams().size(), 2u);
+    manager.timerCallback();
+    EXPECT_EQ(recording.Take().size(), 4u);
+    manager.timerCallback();
+    EXPECT_EQ(recording.Take().back(), (Bytes{0xB0, 0x06, 0x7F}));
+
+    manager.GetControllerByName("Pad").mParamActions.at(10).mAsync = true;
+    manager.ParamChangedNotification(10, ParamValue(0.25f), 1);
+    manager.ParamChangedNotification(10, ParamValue(0.5f), 1);
+    ASSERT_EQ(manager.GetPendingParams().size(), 1u);
+    EXPECT_EQ(manager.GetPendingParams()[0].second, ParamValue(0.5f));
+}
+
+TEST_F(OutputMidiTest, OnlyIfChangedSkipsTheSameValueUntilATickClearsTheList)
+{
+    OutputMidiAction action = Action(OutputMidiActionKind::Rpn, 1, 10, 7);
+    action.mOnlyIfChanged = true;
+    OpenController(action);
+    manager.ExecuteAction(action, ParamValue(0.5f));
+    recording.Take();
+    manager.ParamChangedNotification(10, ParamValue(0.5f), 1);
+    manager.timerCallback();
+    EXPECT_TRUE(recording.Take().empty());
+    EXPECT_TRUE(manager.GetPendingParams().empty());
+}
+
+TEST_F(OutputMidiTest, ANegativeOrRefusedPortLeavesTheOutputClosed)
+{
+    LogCapture log(ConfPath(), {"midi"});
+    ControllerDefinition definition;
+    definition.mName = "Pad";
+    EXPECT_EQ(manager.SetMidiOutput(definition, "in", "out", -1), 2);
+    EXPECT_EQ(manager.GetCurrentPort(), nullptr);
+    EXPECT_EQ(manager.SetMidiOutput(definition, "in", "Gone", 9), 0);
+    EXPECT_TRUE(log.Contains("OutputMidiManager::SetMidiOutput Gone Failed to open device"));
+    manager.ExecuteAction(Action(OutputMidiActionKind::Rpn, 1, 10, 7), ParamValue(1.0f));
+    EXPECT_TRUE(recording.Take().empty());
+}
+
+TEST_F(OutputMidiTest, SelectionFindsItsPortByNameAndKeepsItOnReselection)
+{
+    ControllerDefinition definition;
+    definition.mName = "Keys";
+    definition.mOutputNames = {"Keys"};
+    definition.mInputNames = {"Keys In"};
+    definition.mSubstr = true;
+    definition.mMidiForward = 2;
+    manager.GetControllers().push_back(definition);
+
+    // Both entries contain the name: the later one is opened.
+    EXPECT_EQ(manager.SetCurrentController(definition, {"Keys A", "Keys B", "Other"}, "", ""), 1);
+    EXPECT_EQ(manager.GetOutputPortName(), "Keys B");
+    EXPECT_EQ(manager.GetSelectedOutputName(), "Keys B");
+    EXPECT_TRUE(manager.IsNoteForwardingOn());
+    EXPECT_EQ(manager.GetMidiForwardMode(), 2);
+
+    // Again with empty names while open: the port names stay when the port is still listed,
+    // at any position.
+    EXPECT_EQ(manager.SetCurrentController(definition, {"Keys B", "Keys C"}, "", ""), 1);
+    EXPECT_EQ(manager.GetOutputPortName(), "Keys B");
+    EXPECT_EQ(recording.opened, 2);
+
+    // Not listed: no port, the output stays closed.
+    ControllerDefinition other = definition;
+    other.mName = "Absent";
+    other.mSubstr = false;
+    EXPECT_EQ(manager.SetCurrentController(other, {"Synth"}, "", ""), 2);
+    EXPECT_EQ(manager.GetCurrentPort(), nullptr);
+    other.mOpenOutput = false;
+    EXPECT_EQ(manager.SetCurrentController(other, {"Keys"}, "", ""), 2);
+}
+
+TEST_F(OutputMidiTest, SelectionRunsOnCloseThenInitActions)
+{
+    ControllerDefinition definition;
+    definition.mName = "Pad";
+    definition.mOutputNames = {"Pad Out"};
+    definition.mInitActions.push_back(Action(OutputMidiActionKind::Rpn, 1, -1, 1));
+    definition.mOnCloseActions.push_back(Action(OutputMidiActionKind::Nrpn, 1, -1, 2));
+    manager.GetControllers().push_back(definition);
+    manager.SetRpnNrpnSuspended(false);
+    ASSERT_EQ(manager.SetCurrentController(definition, {"Pad Out"}, "", ""), 1);
+    std::vector<Bytes> sent = recording.Take();
+    ASSERT_EQ(sent.size(), 4u);
+    EXPECT_EQ(sent[0], (Bytes{0xB0, 0x64, 0x01}));
+    EXPECT_EQ(sent[3], (Bytes{0xB0, 0x06, 0x7F})); // init runs with 1.0
+    ControllerDefinition none;
+    none.mName = "None";
+    EXPECT_EQ(manager.SetCurrentController(none, {"Pad Out"}, "", ""), 2);
+    sent = recording.Take();
+    ASSERT_EQ(sent.size(), 4u);
+    EXPECT_EQ(sent[0], (Bytes{0xB0, 0x62, 0x02}));
+    EXPECT_EQ(sent[3], (Bytes{0xB0, 0x06, 0x00})); // on_close runs with 0.0
+    EXPECT_FALSE(manager.IsNoteForwardingOn());
+}
+
+TEST_F(OutputMidiTest, ControlActionsBindToLearnedControllersAndAssignmentsAddActions)
+{
+    using Config = JuceCorvaneLib::MidiAssignmentConfig;
+    OpenController(Action(OutputMidiActionKind::Rpn, 1, 10, 7));
+    ControllerDefinition& pad = manager.GetControllerByName("Pad");
+    OutputMidiAction knob = Action(OutputMidiActionKind::Rpn, 1, -1, 3);
+    knob.mControl = 21;
+    pad.mControlActions.emplace(21, knob);
+    knob.mControl = 22;
+    pad.mControlActions.emplace(22, knob);
+
+    Config config;
+    config.AssignCC(21, 0, 42, false, false);
+    std::vector<int> attached;
+    manager.SetParamAttacher([&](int id) { attached.push_back(id); });
+    manager.BindControlActions(config, -1);
+    EXPECT_EQ(pad.mControlActions.at(21).mParamId, 42);
+    EXPECT_EQ(pad.mControlActions.at(22).mParamId, -1);
+    EXPECT_EQ(config.GetAssignment(21, 5).takeoverMode, 0); // no entry on channel 6
+    EXPECT_EQ(config.GetAssignment(21, 0).takeoverMode, 4);
+    EXPECT_EQ(attached, (std::vector<int>{42}));
+    manager.BindControlActions(config, 21);
+    EXPECT_EQ(attached.size(), 1u); // already listened to
+
+    // A change of 42 now goes out through control 21.
+    manager.ParamChangedNotification(42, ParamValue(1.0f), 1);
+    manager.timerCallback();
+    EXPECT_EQ(recording.Take().front(), (Bytes{0xB0, 0x64, 0x03}));
+
+    config.AssignNRPN(5, 1, 43, true, true);
+    config.AssignNRPN(6, 0, 10, true, true);  // parameter 10 has its action already
+    config.AssignNRPN(7, 0, 44, false, true); // not sent by action
+    manager.AddParameterNumberActions(config, pad, config.GetNrpnAssignments(), true);
+    ASSERT_EQ(pad.mParamActions.count(43), 1u);
+    EXPECT_EQ(pad.mParamActions.at(43).mKind, OutputMidiActionKind::Nrpn);
+    EXPECT_EQ(pad.mParamActions.at(43).mItemId, 5 + 16384);
+    EXPECT_TRUE(pad.mParamActions.at(43).mTransmitFromOther);
+    EXPECT_EQ(pad.mParamActions.at(10).mKind, OutputMidiActionKind::Rpn);
+    EXPECT_EQ(pad.mParamActions.count(44), 0u);
+}
+
+TEST(OutputMidiPorts, ConnectedNamesAndSelectionByInputPortFollowTheSystemList)
+{
+    class Listed : public OutputMidiManager
+    {
+    public:
+        using OutputMidiManager::OutputMidiManager;
+        std::vector<std::string> GetMidiOutputNames() const override { return {"Synth", "Pad Out 2", "Keys"}; }
+    };
+    juce::ScopedJuceInitialiser_GUI juce;
+    Recording recording;
+    Listed manager(std::make_unique<RecordingFactory>(recording));
+    ControllerDefinition pad;
+    pad.mName = "Pad";
+    pad.mOutputNames = {"Pad Out"};
+    pad.mInputNames = {"Pad In"};
+    pad.mSubstr = true;
+    ControllerDefinition keys;
+    keys.mName = "Keys";
+    keys.mOutputNames = {"Keys", "Synth"};
+    keys.mInputNames = {"Keys", "Synth"};
+    manager.GetControllers() = {pad, keys};
+
+    std::vector<std::string> names;
+    manager.GetConnectedControllerNames(names);
+    EXPECT_EQ(names, (std::vector<std::string>{"Pad", "Keys", "Keys"}));
+
+    EXPECT_FALSE(manager.SelectControllerForInputPort("Nobody"));
+    EXPECT_EQ(manager.GetCurrentControllerName(), "");
+    EXPECT_TRUE(manager.SelectControllerForInputPort("My Pad In"));
+    EXPECT_EQ(manager.GetCurrentControllerName(), "Pad");
+    EXPECT_EQ(manager.GetOutputPortName(), "Pad Out 2");
+    EXPECT_EQ(manager.GetInputPortName(), "My Pad In");
+}
+
+TEST_F(OutputMidiTest, PortSendLogsItsBytes)
+{
+    LogCapture log(ConfPath(), {"midi"});
+    RecordingPort port(recording);
+    EXPECT_TRUE(port.Send(juce::MidiMessage(0xB0, 0x7B, 0x00)));
+    EXPECT_TRUE(log.Contains("b0 7b 00 "));
+}
+
+TEST_F(OutputMidiTest, TheWorkerForwardsQueuedNotesAndAllNotesOff)
+{
+    OpenController(Action(OutputMidiActionKind::Rpn, 1, 10, 7));
+    EXPECT_TRUE(manager.AddMidiNoteOnAudioMidiOutputQueue(60, 100, true, 1, 2));
+    EXPECT_TRUE(manager.AddMidiNoteOnAudioMidiOutputQueue(60, 0, false, 1, 2));
+    EXPECT_TRUE(manager.SendAllNotesOffOnAudioMidiOutputQueue(1));
+    EXPECT_TRUE(manager.HasPendingOutput());
+    manager.WakeSender();
+    EXPECT_EQ(recording.WaitFor(3), (std::vector<Bytes>{{0x92, 0x3C, 0x64}, {0x82, 0x3C, 0x00}, {0xB1, 0x7B, 0x00}}));
+}
+
+TEST_F(OutputMidiTest, FullQueuesRefuseAndLogAndAClosedPortLosesEachMessage)
+{
+    LogCapture log(ConfPath(), {"midi", "parameters"});
+    for (std::size_t i = 0; i < OutputMidiManager::kQueueCapacity; ++i)
+    {
+        ASSERT_TRUE(manager.AddParameterPacketOnAudioMidiOutputQueue(OutputMidiPacket{1, 0, 0.5f, 0}));
+        ASSERT_TRUE(manager.AddMidiNoteOnAudioMidiOutputQueue(60, 100, true, 1, 0));
+    }
+    EXPECT_FALSE(manager.AddParameterPacketOnAudioMidiOutputQueue(OutputMidiPacket{1, 0, 0.5f, 0}));
+    EXPECT_FALSE(manager.SendAllNotesOffOnAudioMidiOutputQueue(0));
+    AudioThreadLog::GetInstance().Drain();
+    EXPECT_TRUE(log.Contains("No more space available in the parameter outputqueue"));
+    EXPECT_TRUE(log.Contains("No more space available in the midi notes outputqueue"));
+
+    manager.WakeSender();
+    for (int i = 0; i < 500 && manager.HasPendingOutput(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(log.CountMessage("midi", CLog::kError, "Cannot send midi message. Output port seems closed."), 512u);
+}
+
+// A worker busy draining takes any number of wakes as one more drain.
+TEST(OutputMidiConcurrency, WakesWhileTheWorkerDrainsGiveOneMoreDrain)
+{
+    class GatedManager : public OutputMidiManager
+    {
+    public:
+        using OutputMidiManager::OutputMidiManager;
+        ~GatedManager() override { Open(); }
+        bool ProcessParamQueue() override
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            ++drains;
+            changed.notify_all();
+            changed.wait(lock, [this] { return open; });
+            return true;
+        }
+        void MIDIForward() override
+        {
+            OutputMidiManager::MIDIForward();
+            std::lock_guard<std::mutex> lock(mutex);
+            ++finished;
+            changed.notify_all();
+        }
+        void Open()
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            open = true;
+            changed.notify_all();
+        }
+        int WaitForDrains(int count)
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            changed.wait_for(lock, std::chrono::seconds(5), [&] { return drains >= count; });
+            return drains;
+        }
+        // Waits until `count` drains have ended (no call of this class runs after that).
+        int WaitForFinished(int count)
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            changed.wait_for(lock, std::chrono::seconds(5), [&] { return finished >= count; });
+            return finished;
+        }
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool open = false;
+        int drains = 0;
+        int finished = 0;
+    };
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    Recording recording;
+    GatedManager manager(std::make_unique<RecordingFactory>(recording));
+    manager.WakeSender();
+    ASSERT_EQ(manager.WaitForDrains(1), 1); // the worker is now inside its drain
+    manager.WakeSender();
+    manager.WakeSender();
+    manager.Open();
+    EXPECT_EQ(manager.WaitForFinished(2), 2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(manager.WaitForDrains(2), 2);
+}
+
+// The worker sends while the audio side queues and the manager is destroyed.
+TEST(OutputMidiConcurrency, DestructionWhileTheWorkerSendsIsClean)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    Recording recording;
+    for (int round = 0; round < 20; ++round)
+    {
+        auto manager = std::make_unique<OutputMidiManager>(std::make_unique<RecordingFactory>(recording));
+        ControllerDefinition definition;
+        definition.mName = "Pad";
+        definition.mOutputNames = {"out"};
+        ASSERT_EQ(manager->SetCurrentController(definition, {"out"}, "", ""), 1);
+        std::thread audio([&] {
+            for (int i = 0; i < 200; ++i)
+            {
+                manager->AddMidiNoteOnAudioMidiOutputQueue(static_cast<uint8_t>(i & 0x7F), 100, true, 1, 0);
+                manager->WakeSender();
+            }
+        });
+        audio.join();
+        manager.reset();
+    }
+    SUCCEED();
+}

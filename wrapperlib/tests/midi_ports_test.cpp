@@ -1,0 +1,251 @@
+// MIDI output ports: our tavrin library through its factory (loopback and partial test
+// builds), the route choice, and both routes against the real ALSA sequencer when there is one.
+#include "wrapperlib/src/Midi/MidiOutputPorts.h"
+#include "wrapperlib/src/Midi/OutputMidiManager.h"
+
+#include "basictools/library/SharedLibrary.h"
+#include "basictools/tests/LogCapture.h"
+
+#include <alsa/asoundlib.h>
+#include <gtest/gtest.h>
+#include <juce_audio_devices/juce_audio_devices.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+using namespace Corvane;
+using namespace Corvane::WrapperLib;
+
+namespace
+{
+using Bytes = std::vector<uint8_t>;
+
+std::string ConfPath()
+{
+    return (std::filesystem::temp_directory_path() / ("midi_ports_test_log_" + std::to_string(::getpid()) + ".conf")).string();
+}
+
+// The loopback build's read entry, bound beside the factory (the library stays loaded while
+// the factory holds it; dlopen of the same path shares the one instance).
+struct Loopback
+{
+    Loopback()
+    {
+        EXPECT_TRUE(library.LoadLib(TAVRIN_LOOPBACK_LIBRARY));
+        read = reinterpret_cast<int (*)(int, unsigned char*, int)>(library.GetSymbol("Tavrin_Test_ReadPort"));
+    }
+    Bytes Read(int index)
+    {
+        Bytes bytes(4096);
+        bytes.resize(static_cast<std::size_t>(read(index, bytes.data(), static_cast<int>(bytes.size()))));
+        return bytes;
+    }
+    SharedLibrary library;
+    int (*read)(int, unsigned char*, int) = nullptr;
+};
+
+struct States
+{
+    std::atomic<int> count{0};
+    std::atomic<int> last{-1};
+};
+} // namespace
+
+TEST(MidiPortsTavrin, LockSpeakAndCallbacksBetweenTwoClients)
+{
+    Loopback loopback;
+    States first;
+    States second;
+    TavrinPortFactory one([&](int state) { ++first.count; first.last = state; }, TAVRIN_LOOPBACK_LIBRARY);
+    TavrinPortFactory two([&](int state) { ++second.count; second.last = state; }, TAVRIN_LOOPBACK_LIBRARY);
+    EXPECT_EQ(one.OpenPort("anything"), nullptr);
+    std::unique_ptr<IMidiOutputPort> a = one.OpenPort(1);
+    std::unique_ptr<IMidiOutputPort> b = two.OpenPort(1);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(a->GetLockState(), 1);
+    EXPECT_TRUE(a->CanSpeak());
+
+    EXPECT_TRUE(a->Lock());
+    EXPECT_EQ(a->GetLockState(), 2);
+    EXPECT_EQ(b->GetLockState(), 3);
+    EXPECT_FALSE(b->CanSpeak());
+    EXPECT_FALSE(b->Lock());
+    EXPECT_EQ(second.count, 1);
+    EXPECT_EQ(second.last, 0);
+    EXPECT_EQ(first.count, 0);
+    EXPECT_FALSE(b->SendMessageNow(juce::MidiMessage(0x90, 60, 100)));
+    EXPECT_TRUE(a->SendMessageNow(juce::MidiMessage(0x90, 60, 100)));
+    EXPECT_EQ(loopback.Read(1), (Bytes{0x90, 60, 100}));
+
+    EXPECT_TRUE(a->Unlock());
+    EXPECT_EQ(second.last, 1);
+    EXPECT_TRUE(b->CanSpeak());
+    EXPECT_TRUE(b->Lock());
+    EXPECT_EQ(first.last, 0);
+    // Closing the holder tells the others; a closed client hears nothing more.
+    const int firstCount = first.count;
+    b.reset();
+    EXPECT_EQ(first.last, 1);
+    EXPECT_EQ(a->GetLockState(), 1);
+    a.reset();
+    EXPECT_EQ(first.count, firstCount + 1);
+}
+
+TEST(MidiPortsTavrin, RefusedIndicesAndTheFirstFailedSendStop)
+{
+    LogCapture log(ConfPath(), {"midi"});
+    Loopback loopback;
+    TavrinPortFactory factory(nullptr, TAVRIN_LOOPBACK_LIBRARY);
+    EXPECT_EQ(factory.OpenPort(7), nullptr); // the loopback has four outputs
+    EXPECT_TRUE(log.Contains("Can't open output midi port 7"));
+    EXPECT_EQ(factory.OpenPort(-1), nullptr);
+
+    TavrinPort unopened(-1, factory); // index -1 sends nothing and closes nothing
+    EXPECT_FALSE(unopened.SendMessageNow(juce::MidiMessage(0x90, 60, 100)));
+
+    std::unique_ptr<IMidiOutputPort> port = factory.OpenPort(0);
+    ASSERT_NE(port, nullptr);
+    juce::MidiBuffer buffer;
+    buffer.addEvent(juce::MidiMessage(0xB0, 7, 100), 0);
+    const uint8_t sysex[] = {0xF0, 0x7D, 0x01, 0xF7};
+    buffer.addEvent(juce::MidiMessage(sysex, 4), 1);
+    buffer.addEvent(juce::MidiMessage(0x80, 60, 0), 2);
+    EXPECT_TRUE(port->SendBuffer(buffer));
+    EXPECT_EQ(loopback.Read(0), (Bytes{0xB0, 7, 100, 0xF0, 0x7D, 0x01, 0xF7, 0x80, 60, 0}));
+
+    // Another client locks: the first event fails and the rest are not tried.
+    TavrinPortFactory other(nullptr, TAVRIN_LOOPBACK_LIBRARY);
+    std::unique_ptr<IMidiOutputPort> holder = other.OpenPort(0);
+    ASSERT_TRUE(holder->Lock());
+    EXPECT_FALSE(port->SendBuffer(buffer));
+    EXPECT_TRUE(loopback.Read(0).empty());
+}
+
+TEST(MidiPortsTavrin, APartialLibraryFallsBackToJuceAndQueuesTheMissingFilesTask)
+{
+    LogCapture log(ConfPath(), {"midi"});
+    EXPECT_THROW(TavrinPortFactory(nullptr, TAVRIN_PARTIAL_LIBRARY), std::runtime_error);
+    int tasks = 0;
+    std::unique_ptr<IMidiOutputPortFactory> factory =
+        CreateMidiOutputPortFactory(nullptr, [&] { ++tasks; }, TAVRIN_PARTIAL_LIBRARY);
+    EXPECT_NE(dynamic_cast<JuceMidiOutputPortFactory*>(factory.get()), nullptr);
+    EXPECT_TRUE(log.Contains("tavrin.dll not found !"));
+    EXPECT_EQ(tasks, 1);
+    EXPECT_EQ(factory->GetPortUnavailableMessage("X"), "Couldn't open port X.");
+
+    factory = CreateMidiOutputPortFactory(nullptr, [&] { ++tasks; }, TAVRIN_LOOPBACK_LIBRARY);
+    EXPECT_NE(dynamic_cast<TavrinPortFactory*>(factory.get()), nullptr);
+    EXPECT_EQ(tasks, 1);
+}
+
+TEST(MidiPortsTavrin, ConnectionCallbacksReachOnlyLivePorts)
+{
+    // A stale context (a port already destroyed) is ignored.
+    TavrinPort::ConnectionCallback(reinterpret_cast<void*>(0x1234), true);
+    Loopback loopback;
+    std::atomic<int> calls{0};
+    TavrinPortFactory factory([&](int) { ++calls; throw std::runtime_error("no browser"); }, TAVRIN_LOOPBACK_LIBRARY);
+    TavrinPortFactory other(nullptr, TAVRIN_LOOPBACK_LIBRARY);
+    std::unique_ptr<IMidiOutputPort> port = factory.OpenPort(2);
+    std::unique_ptr<IMidiOutputPort> locker = other.OpenPort(2);
+    EXPECT_TRUE(locker->Lock()); // the throwing callback is caught
+    EXPECT_EQ(calls, 1);
+}
+
+// ---- Against the real ALSA sequencer ------------------------------------------------------
+
+namespace
+{
+// A sequencer client of the test with one writable port that records what reaches it.
+class SequencerSink
+{
+public:
+    bool Open()
+    {
+        if (snd_seq_open(&mSeq, "default", SND_SEQ_OPEN_DUPLEX, SND_SEQ_NONBLOCK) < 0)
+        {
+            mSeq = nullptr;
+            return false;
+        }
+        snd_seq_set_client_name(mSeq, "tessaro test sink");
+        mPort = snd_seq_create_simple_port(mSeq, "sink", SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE,
+                                           SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
+        snd_midi_event_new(4096, &mDecoder);
+        snd_midi_event_no_status(mDecoder, 1);
+        return mPort >= 0;
+    }
+    ~SequencerSink()
+    {
+        if (mDecoder != nullptr)
+            snd_midi_event_free(mDecoder);
+        if (mSeq != nullptr)
+            snd_seq_close(mSeq);
+    }
+    std::string Address() const { return std::to_string(snd_seq_client_id(mSeq)) + ":" + std::to_string(mPort); }
+    Bytes Read(std::size_t expected)
+    {
+        Bytes bytes;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (bytes.size() < expected && std::chrono::steady_clock::now() < end)
+        {
+            snd_seq_event_t* event = nullptr;
+            if (snd_seq_event_input(mSeq, &event) < 0 || event == nullptr)
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                continue;
+            }
+            unsigned char buffer[4096];
+            const long size = snd_midi_event_decode(mDecoder, buffer, sizeof(buffer), event);
+            if (size > 0)
+                bytes.insert(bytes.end(), buffer, buffer + size);
+        }
+        return bytes;
+    }
+
+private:
+    snd_seq_t* mSeq = nullptr;
+    snd_midi_event_t* mDecoder = nullptr;
+    int mPort = -1;
+};
+
+void SendAll(IMidiOutputPort& port)
+{
+    port.Send(juce::MidiMessage(0x91, 60, 100));
+    port.Send(juce::MidiMessage(0xB1, 7, 64));
+    const uint8_t sysex[] = {0xF0, 0x7D, 0x10, 0x20, 0xF7};
+    port.Send(juce::MidiMessage(sysex, 5));
+}
+const Bytes kExpected{0x91, 60, 100, 0xB1, 7, 64, 0xF0, 0x7D, 0x10, 0x20, 0xF7};
+} // namespace
+
+TEST(MidiPortsAlsa, BothRoutesDeliverTheSameBytesAtTheSameIndex)
+{
+    SequencerSink sink;
+    if (!sink.Open())
+        GTEST_SKIP() << "ALSA sequencer (/dev/snd/seq) not available on this machine";
+    juce::ScopedJuceInitialiser_GUI juce;
+    const juce::Array<juce::MidiDeviceInfo> devices = juce::MidiOutput::getAvailableDevices();
+    int index = -1;
+    for (int i = 0; i < devices.size(); ++i)
+        if (devices[i].identifier.toStdString() == sink.Address())
+            index = i;
+    ASSERT_GE(index, 0) << "the test's port is not in JUCE's list";
+
+    JuceMidiOutputPortFactory juceFactory;
+    std::unique_ptr<IMidiOutputPort> juceRoute = juceFactory.OpenPort(index);
+    ASSERT_NE(juceRoute, nullptr);
+    SendAll(*juceRoute);
+    EXPECT_EQ(sink.Read(kExpected.size()), kExpected);
+    juceRoute.reset();
+
+    TavrinPortFactory tavrinFactory(nullptr, TAVRIN_LIBRARY);
+    std::unique_ptr<IMidiOutputPort> tavrinRoute = tavrinFactory.OpenPort(index);
+    ASSERT_NE(tavrinRoute, nullptr);
+    SendAll(*tavrinRoute);
+    EXPECT_EQ(sink.Read(kExpected.size()), kExpected);
+}
