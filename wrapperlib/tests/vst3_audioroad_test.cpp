@@ -1,0 +1,341 @@
+// The audio and parameter roads as a host drives them in process: set-up, notes in and sound
+// out through the real sound-processing library, host automation, edits and gestures reported
+// to the host's component handler, and the soft clipper's curve.
+
+#include "controller/ControllerTestSupport.h"
+#include "controller/RecordingComponentHandler.h"
+
+#include "basictools/log/AudioThreadLog.h"
+#include "platform/vst3/HostProcessData.h"
+#include "platform/vst3/MessageThread.h"
+#include "wrapperlib/src/Params/ParameterDescriptors.h"
+#include "wrapperlib/src/VST3/BaseController.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+namespace
+{
+using namespace Corvane::WrapperLib;
+using platform::vst3::HostProcessData;
+
+TEST(SoftClipTest, FollowsItsCurve)
+{
+    struct Case
+    {
+        float in;
+        float out;
+    };
+    for (const Case& c : {Case{0.0f, 0.0f}, Case{1.0f, 1.0f}, Case{2.5f, 2.5f}, Case{-2.5f, -2.5f},
+                          Case{4.0f, 3.6231781f}, Case{-4.0f, -3.6231781f}, Case{6.0f, 3.9810717f},
+                          Case{-6.0f, -3.9810717f}, Case{100.0f, 3.9810717f}})
+        EXPECT_NEAR(BaseController::SoftClipSample(c.in), c.out, 2e-4f) << c.in;
+
+    // Continuous, with equal slopes, at both knees.
+    for (const float knee : {2.5118864f, 5.4502573f})
+    {
+        const float e = 1e-3f;
+        const float below = BaseController::SoftClipSample(knee - e);
+        const float at = BaseController::SoftClipSample(knee);
+        const float above = BaseController::SoftClipSample(knee + e);
+        EXPECT_NEAR(below, at, 2e-3f);
+        EXPECT_NEAR(above, at, 2e-3f);
+        EXPECT_NEAR((at - below) / e, (above - at) / e, 0.05f) << knee;
+    }
+
+    // Every channel of every bus with a buffer; null channels are left alone.
+    HostProcessData host(0, 16);
+    Steinberg::Vst::ProcessData& data = host.Begin(16);
+    for (int frame = 0; frame < 16; ++frame)
+    {
+        host.Output(0)[frame] = 6.0f;
+        host.Output(1)[frame] = -3.0f;
+    }
+    BaseController::SoftClipOutputs(data);
+    EXPECT_FLOAT_EQ(host.Output(0)[15], 3.9810717f);
+    EXPECT_NEAR(host.Output(1)[0], -BaseController::SoftClipSample(3.0f), 1e-6f);
+}
+
+#if defined(HAMMERCORE_LIBRARY)
+using namespace ControllerTesting;
+
+class AudioRoadTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mController = MakeController();
+        ASSERT_EQ(mController->initialize(mHost), Steinberg::kResultOk);
+        mController->setComponentHandler(&mHandler);
+    }
+    void TearDown() override
+    {
+        if (mController)
+        {
+            mController->setActive(false);
+            mController->setComponentHandler(nullptr);
+            mController->terminate();
+        }
+    }
+
+    Steinberg::tresult Setup(double rate, Steinberg::int32 maxBlock)
+    {
+        Steinberg::Vst::ProcessSetup setup{Steinberg::Vst::kRealtime, Steinberg::Vst::kSample32, maxBlock, rate};
+        return mController->setupProcessing(setup);
+    }
+
+    /// Plays a note for about a quarter second in blocks of `block` frames; the output peak.
+    float PlayNote(HostProcessData& host, Steinberg::int32 block)
+    {
+        float peak = 0.0f;
+        const int total = static_cast<int>(host.Context().sampleRate);
+        for (int played = 0; played < total; played += block)
+        {
+            host.Begin(block);
+            if (played == 0)
+                host.inputEvents.NoteOn(0, 60, 0.9f);
+            EXPECT_EQ(mController->process(host.Data()), Steinberg::kResultOk);
+            peak = std::max(peak, host.GetOutputPeak());
+        }
+        return peak;
+    }
+
+    ParamId IdOf(const std::string& name) const
+    {
+        const std::optional<ParamId> index =
+            ParameterDescriptors::GetParamIdxFromName(BaseController::kProductInstrumentId, name);
+        EXPECT_TRUE(index.has_value()) << name;
+        return index.value_or(kInvalidParamId);
+    }
+
+    Steinberg::Vst::HostApplication mHostApplication;
+    Steinberg::FUnknown* mHost = &mHostApplication;
+    RecordingComponentHandler mHandler;
+    ControllerPtr mController;
+};
+
+TEST_F(AudioRoadTest, NotesPlayToBoundedStereoAtEveryRateAndBlockSize)
+{
+    for (const double rate : {44100.0, 48000.0, 96000.0})
+        for (const Steinberg::int32 block : {1, 7, 64, 512, 4096, 8192})
+        {
+            if (block == 1 && rate != 48000.0)
+                continue; // one-frame blocks are slow; one rate shows them
+            ASSERT_EQ(Setup(rate, block), Steinberg::kResultOk);
+            ASSERT_EQ(mController->setActive(true), Steinberg::kResultOk);
+            HostProcessData host(0, block, rate);
+            const float peak = PlayNote(host, block);
+            EXPECT_GT(peak, 1e-4f) << rate << " Hz, " << block << " frames";
+            EXPECT_LE(peak, 3.9810717f);
+            mController->setActive(false);
+        }
+}
+
+TEST_F(AudioRoadTest, ZeroFrameBlocksAndUnsupportedRatesStaySilent)
+{
+    ASSERT_EQ(Setup(48000.0, 512), Steinberg::kResultOk);
+    mController->setActive(true);
+    HostProcessData host(0, 512, 48000.0);
+    host.Begin(0);
+    host.inputChanges.Add(static_cast<Steinberg::Vst::ParamID>(IdOf("Master Volume")), 0.5);
+    EXPECT_EQ(mController->process(host.Data()), Steinberg::kResultOk);
+    EXPECT_EQ(mController->GetUnsupportedRateNoticeCount(), 0);
+
+    // Below the engine's range: silence, one notice however often it is set up.
+    mController->setActive(false);
+    ASSERT_EQ(Setup(32000.0, 512), Steinberg::kResultOk);
+    ASSERT_EQ(Setup(32000.0, 512), Steinberg::kResultOk);
+    EXPECT_FALSE(mController->IsSampleRateSupported());
+    EXPECT_EQ(mController->GetUnsupportedRateNoticeCount(), 1);
+    mController->setActive(true);
+    HostProcessData low(0, 512, 32000.0);
+    EXPECT_EQ(PlayNote(low, 512), 0.0f);
+
+    mController->setActive(false);
+    ASSERT_EQ(Setup(48000.0, 512), Steinberg::kResultOk);
+    EXPECT_TRUE(mController->IsSampleRateSupported());
+    ASSERT_EQ(Setup(400000.0, 512), Steinberg::kResultOk);
+    EXPECT_FALSE(mController->IsSampleRateSupported());
+    EXPECT_EQ(mController->GetUnsupportedRateNoticeCount(), 2);
+}
+
+TEST_F(AudioRoadTest, BusArrangementsNeedTwoSpeakers)
+{
+    using namespace Steinberg::Vst::SpeakerArr;
+    struct Case
+    {
+        std::vector<Steinberg::Vst::SpeakerArrangement> in, out;
+        Steinberg::tresult result;
+    };
+    for (Case c : {Case{{}, {kStereo}, Steinberg::kResultOk}, Case{{kStereo}, {kStereo}, Steinberg::kResultOk},
+                   Case{{kMono}, {kStereo}, Steinberg::kResultFalse}, Case{{}, {kMono}, Steinberg::kResultFalse},
+                   Case{{}, {kEmpty}, Steinberg::kResultFalse}, Case{{}, {k51}, Steinberg::kResultFalse}})
+        EXPECT_EQ(mController->setBusArrangements(c.in.data(), static_cast<Steinberg::int32>(c.in.size()),
+                                                  c.out.data(), static_cast<Steinberg::int32>(c.out.size())),
+                  c.result);
+}
+
+TEST_F(AudioRoadTest, HostAutomationOfTheMasterVolumeIsHeard)
+{
+    ASSERT_EQ(Setup(48000.0, 256), Steinberg::kResultOk);
+    mController->setActive(true);
+    HostProcessData host(0, 256, 48000.0);
+    const auto master = static_cast<Steinberg::Vst::ParamID>(IdOf("Master Volume"));
+    const float loud = PlayNote(host, 256);
+    ASSERT_GT(loud, 1e-4f);
+
+    float peak = 0.0f;
+    for (int block = 0; block < 40; ++block)
+    {
+        host.Begin(256);
+        host.inputChanges.Add(master, 0.0);
+        if (block == 0)
+            host.inputEvents.NoteOn(0, 64, 0.9f);
+        mController->process(host.Data());
+        if (block >= 20)
+            peak = std::max(peak, host.GetOutputPeak());
+    }
+    EXPECT_LT(peak, loud * 0.05f);
+}
+
+TEST_F(AudioRoadTest, SetParamNormalizedRangesAndEquality)
+{
+    const ParamId volume = IdOf("Master Volume");
+    const auto tag = static_cast<Steinberg::Vst::ParamID>(volume);
+    struct Case
+    {
+        double value;
+        Steinberg::tresult result;
+        float stored;
+    };
+    const float initial = mController->GetParamValue(volume);
+    for (const Case& c : {Case{-1.0, Steinberg::kResultOk, initial}, Case{-0.5, Steinberg::kResultFalse, initial},
+                          Case{1.0001, Steinberg::kResultFalse, initial}, Case{0.0, Steinberg::kResultOk, 0.0f},
+                          Case{1.0, Steinberg::kResultOk, 1.0f}, Case{1.0, Steinberg::kResultOk, 1.0f}})
+    {
+        EXPECT_EQ(mController->setParamNormalized(tag, c.value), c.result) << c.value;
+        EXPECT_FLOAT_EQ(mController->GetParamValue(volume), c.stored) << c.value;
+    }
+    // Host values reach no host edit call.
+    EXPECT_TRUE(mHandler.KindsOf(tag).empty());
+
+    // A parameter with an open gesture ignores host values.
+    const platform::vst3::HostCallLock lock;
+    mController->BeginEdit(2, volume);
+    EXPECT_TRUE(mController->IsParamUnderEdition(volume));
+    EXPECT_EQ(mController->setParamNormalized(tag, 0.25), Steinberg::kResultOk);
+    EXPECT_FLOAT_EQ(mController->GetParamValue(volume), 1.0f);
+    mController->EndEdit(2, volume);
+    EXPECT_EQ(mController->setParamNormalized(tag, 0.25), Steinberg::kResultOk);
+    EXPECT_FLOAT_EQ(mController->GetParamValue(volume), 0.25f);
+}
+
+TEST_F(AudioRoadTest, WidgetEditsReachTheHostAsGestures)
+{
+    using K = RecordingComponentHandler::Kind;
+    const ParamId volume = IdOf("Master Volume");
+    const auto tag = static_cast<Steinberg::Vst::ParamID>(volume);
+
+    const platform::vst3::HostCallLock lock; // the editor's calls run on the message thread
+    mController->BeginEdit(2, volume);
+    EXPECT_TRUE(mController->SetParam(2, volume, 0.3f));
+    mController->EndEdit(2, volume);
+    EXPECT_EQ(mHandler.KindsOf(tag), (std::vector<K>{K::kBegin, K::kPerform, K::kEnd}));
+    for (const auto& call : mHandler.Calls())
+        if (call.kind == K::kPerform)
+            EXPECT_NEAR(call.value, 0.3, 1e-6);
+
+    // The host echoes the edit back: nothing more happens.
+    mHandler.Clear();
+    EXPECT_EQ(mController->setParamNormalized(tag, static_cast<double>(0.3f)), Steinberg::kResultOk);
+    EXPECT_TRUE(mHandler.Calls().empty());
+
+    // A single-shot edit brackets itself.
+    EXPECT_TRUE(mController->SetParam(10, volume, 0.6f));
+    EXPECT_EQ(mHandler.KindsOf(tag), (std::vector<K>{K::kBegin, K::kPerform, K::kEnd}));
+    // Values from the processor inform nobody.
+    mHandler.Clear();
+    EXPECT_TRUE(mController->SetParam(3, volume, 0.7f));
+    EXPECT_TRUE(mHandler.Calls().empty());
+}
+
+TEST_F(AudioRoadTest, GesturesOpenOncePerIdAndCloseOnlyOpenOnes)
+{
+    using K = RecordingComponentHandler::Kind;
+    const ParamId first = IdOf("Master Volume");
+    const ParamId second = first == 1 ? 2 : 1;
+    const auto a = static_cast<Steinberg::Vst::ParamID>(first);
+    const auto b = static_cast<Steinberg::Vst::ParamID>(second);
+
+    const platform::vst3::HostCallLock lock;
+    mController->BeginEdit(2, first);
+    mController->BeginEdit(2, first); // sent once
+    mController->BeginEdit(2, second); // the first gesture stays open at the host
+    EXPECT_TRUE(mController->IsParamUnderEdition(first));
+    EXPECT_TRUE(mController->IsParamUnderEdition(second));
+    mController->EndEdit(2, first);
+    mController->EndEdit(2, first); // no gesture open: not sent
+    mController->EndEdit(2, second);
+    EXPECT_EQ(mHandler.KindsOf(a), (std::vector<K>{K::kBegin, K::kEnd}));
+    EXPECT_EQ(mHandler.KindsOf(b), (std::vector<K>{K::kBegin, K::kEnd}));
+    EXPECT_FALSE(mController->IsParamUnderEdition(first));
+
+    // Internal ids open no host gesture.
+    mHandler.Clear();
+    const ParamId internal = MakeParamId(0, 0, true);
+    mController->BeginEdit(2, internal);
+    mController->EndEdit(2, internal);
+    EXPECT_TRUE(mHandler.Calls().empty());
+}
+
+TEST_F(AudioRoadTest, SetParamFromAWorkerAppliesOnTheMessageThread)
+{
+    using K = RecordingComponentHandler::Kind;
+    const ParamId volume = IdOf("Master Volume");
+    std::thread worker([&] { EXPECT_TRUE(mController->SetParam(2, volume, 0.125f)); });
+    worker.join();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        {
+            const platform::vst3::HostCallLock lock;
+            if (mController->GetParamValue(volume) == 0.125f)
+                break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const platform::vst3::HostCallLock lock;
+    EXPECT_FLOAT_EQ(mController->GetParamValue(volume), 0.125f);
+    const auto calls = mHandler.Calls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().kind, K::kPerform);
+    EXPECT_NE(calls.back().thread, std::this_thread::get_id());
+}
+
+TEST_F(AudioRoadTest, NotesRaiseMidiEventOnTheMessageThread)
+{
+    const std::optional<ParamId> midiEvent = mController->GetHelperParamId(68, 0);
+    if (!midiEvent)
+        GTEST_SKIP() << "the instrument has no MidiEvent helper";
+    ASSERT_EQ(Setup(48000.0, 64), Steinberg::kResultOk);
+    mController->setActive(true);
+    HostProcessData host(0, 64, 48000.0);
+    host.Begin(64);
+    host.inputEvents.NoteOn(0, 60, 0.8f);
+    mController->process(host.Data());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    float value = 0.0f;
+    while (std::chrono::steady_clock::now() < deadline && value != 1.0f)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const platform::vst3::HostCallLock lock;
+        value = mController->GetParamValue(*midiEvent);
+    }
+    EXPECT_EQ(value, 1.0f);
+}
+#endif
+
+} // namespace
