@@ -4,6 +4,8 @@
 
 #include "controller/ControllerTestSupport.h"
 #include "controller/RecordingComponentHandler.h"
+#include "helpers/AllocationGuard.h"
+#include "realtime/LockDetector.h"
 
 #include "basictools/log/AudioThreadLog.h"
 #include "platform/vst3/HostProcessData.h"
@@ -91,11 +93,13 @@ protected:
     float PlayNote(HostProcessData& host, Steinberg::int32 block)
     {
         float peak = 0.0f;
-        const int total = static_cast<int>(host.Context().sampleRate);
-        for (int played = 0; played < total; played += block)
+        const int total = static_cast<int>(host.Context().sampleRate / 2);
+        const int warmUp = static_cast<int>(host.Context().sampleRate / 4);
+        for (int played = 0; played < total + warmUp; played += block)
         {
             host.Begin(block);
-            if (played == 0)
+            // The engine takes a few blocks after activation before it plays.
+            if (played >= warmUp && played < warmUp + block)
                 host.inputEvents.NoteOn(0, 60, 0.9f);
             EXPECT_EQ(mController->process(host.Data()), Steinberg::kResultOk);
             peak = std::max(peak, host.GetOutputPeak());
@@ -313,6 +317,44 @@ TEST_F(AudioRoadTest, SetParamFromAWorkerAppliesOnTheMessageThread)
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.back().kind, K::kPerform);
     EXPECT_NE(calls.back().thread, std::this_thread::get_id());
+}
+
+TEST_F(AudioRoadTest, ProcessAllocatesAndLocksNothing)
+{
+    struct Case
+    {
+        double rate;
+        Steinberg::int32 block;
+    };
+    for (const Case& c : {Case{48000.0, 64}, Case{48000.0, 8192}, Case{32000.0, 512}})
+    {
+        ASSERT_EQ(Setup(c.rate, c.block), Steinberg::kResultOk);
+        mController->setActive(true);
+        HostProcessData host(0, c.block, c.rate);
+        PlayNote(host, c.block); // warm up
+        const auto master = static_cast<Steinberg::Vst::ParamID>(IdOf("Master Volume"));
+        uint64_t allocations = 0;
+        uint64_t deallocations = 0;
+        uint64_t locks = 0;
+        for (int block = 0; block < 50; ++block)
+        {
+            host.Begin(block % 10 == 9 ? 0 : c.block);
+            host.inputEvents.NoteOn(block % c.block, static_cast<int16_t>(48 + block % 24), 0.7f);
+            host.inputEvents.NoteOff(c.block - 1, static_cast<int16_t>(48 + (block + 12) % 24));
+            host.inputChanges.Add(master, 0.5 + 0.01 * (block % 10), block % c.block);
+            HostingTest::LockDetector detector;
+            Corvane::test::AllocationGuard guard;
+            mController->process(host.Data());
+            allocations += guard.Allocations();
+            deallocations += guard.Deallocations();
+            locks += detector.Calls();
+        }
+        EXPECT_EQ(allocations, 0u) << c.rate << " Hz, " << c.block;
+        EXPECT_EQ(deallocations, 0u) << c.rate << " Hz, " << c.block;
+        if (HostingTest::LockDetector::Available())
+            EXPECT_EQ(locks, 0u) << c.rate << " Hz, " << c.block;
+        mController->setActive(false);
+    }
 }
 
 TEST_F(AudioRoadTest, NotesRaiseMidiEventOnTheMessageThread)
