@@ -14,82 +14,6 @@ using namespace Steinberg;
 
 // ---- VST3 host objects ---------------------------------------------------------------------------
 
-tresult TestParamQueue::getPoint(int32 index, int32& offset, Vst::ParamValue& value)
-{
-    if (index < 0 || index >= static_cast<int32>(points.size()) || index == failingPoint)
-        return kResultFalse;
-    offset = points[static_cast<size_t>(index)].first;
-    value = points[static_cast<size_t>(index)].second;
-    return kResultOk;
-}
-
-tresult TestParamQueue::addPoint(int32 offset, Vst::ParamValue value, int32& index)
-{
-    index = static_cast<int32>(points.size());
-    points.emplace_back(offset, value);
-    return kResultOk;
-}
-
-Vst::IParamValueQueue* TestParameterChanges::getParameterData(int32 index)
-{
-    return index >= 0 && index < static_cast<int32>(queues.size()) ? &queues[static_cast<size_t>(index)] : nullptr;
-}
-
-Vst::IParamValueQueue* TestParameterChanges::addParameterData(const Vst::ParamID& id, int32& index)
-{
-    index = static_cast<int32>(queues.size());
-    queues.emplace_back();
-    queues.back().id = id;
-    return &queues.back();
-}
-
-void TestParameterChanges::Add(uint32_t id, std::vector<std::pair<int32_t, double>> points)
-{
-    queues.emplace_back();
-    queues.back().id = id;
-    for (const auto& [offset, value] : points)
-        queues.back().points.emplace_back(offset, value);
-}
-
-tresult TestEventList::getEvent(int32 index, Vst::Event& e)
-{
-    if (index < 0 || index >= static_cast<int32>(events.size()) || index == failingEvent)
-        return kResultFalse;
-    e = events[static_cast<size_t>(index)];
-    return kResultOk;
-}
-
-tresult TestEventList::addEvent(Vst::Event& e)
-{
-    if (events.size() == events.capacity())
-        return kResultFalse; // never grows on the audio thread
-    events.push_back(e);
-    return kResultOk;
-}
-
-void TestEventList::NoteOn(int32_t offset, int16_t pitch, float velocity, int16_t channel)
-{
-    Vst::Event e{};
-    e.type = Vst::Event::kNoteOnEvent;
-    e.sampleOffset = offset;
-    e.noteOn.channel = channel;
-    e.noteOn.pitch = pitch;
-    e.noteOn.velocity = velocity;
-    e.noteOn.noteId = -1;
-    events.push_back(e);
-}
-
-void TestEventList::NoteOff(int32_t offset, int16_t pitch, int16_t channel)
-{
-    Vst::Event e{};
-    e.type = Vst::Event::kNoteOffEvent;
-    e.sampleOffset = offset;
-    e.noteOff.channel = channel;
-    e.noteOff.pitch = pitch;
-    e.noteOff.noteId = -1;
-    events.push_back(e);
-}
-
 TestHost::TestHost(int inputBuses)
 {
     for (int c = 0; c < 2; ++c)
@@ -124,8 +48,8 @@ Vst::ProcessData& TestHost::Begin(int frames)
     for (auto& channel : mOutput)
         std::fill(channel.begin(), channel.end(), 0.0f);
     changes.Clear();
-    inputEvents.events.clear();
-    outputEvents.events.clear();
+    inputEvents.Clear();
+    outputEvents.Clear();
     return mData;
 }
 
