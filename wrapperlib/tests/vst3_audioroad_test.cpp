@@ -19,6 +19,16 @@
 #include <cmath>
 #include <thread>
 
+namespace Corvane::WrapperLib
+{
+/// What the cases reach inside the controller.
+class BaseControllerTestAccess
+{
+public:
+    static void SetMidiChannelIndex(BaseController& controller, int32_t index) { controller.mMidiChannelIndex = index; }
+};
+} // namespace Corvane::WrapperLib
+
 namespace
 {
 using namespace Corvane::WrapperLib;
@@ -355,6 +365,44 @@ TEST_F(AudioRoadTest, ProcessAllocatesAndLocksNothing)
             EXPECT_EQ(locks, 0u) << c.rate << " Hz, " << c.block;
         mController->setActive(false);
     }
+}
+
+TEST_F(AudioRoadTest, MidiControllersMapToControllerParametersOrHelpers)
+{
+    Steinberg::Vst::IMidiMapping* mapping = nullptr;
+    ASSERT_EQ(mController->queryInterface(Steinberg::Vst::IMidiMapping::iid, reinterpret_cast<void**>(&mapping)),
+              Steinberg::kResultOk);
+    ASSERT_NE(mapping, nullptr);
+    mapping->release();
+
+    const uint32_t firstHelper = mController->GetProductParamDesc().GetFirstMIDICCHelperVstIndex();
+    struct Case
+    {
+        Steinberg::int32 bus;
+        Steinberg::int16 channel;
+        Steinberg::int16 cc;
+        std::optional<Steinberg::Vst::ParamID> id;
+    };
+    const auto named = [&](const char* name) { return static_cast<Steinberg::Vst::ParamID>(IdOf(name)); };
+    for (const Case& c : {Case{0, 0, 64, named("VST3_CtrlSustainOnOff")}, Case{0, 5, 64, named("VST3_CtrlSustainOnOff")},
+                          Case{0, 0, Steinberg::Vst::kPitchBend, named("VST3_PitchBend")},
+                          Case{0, 3, 7, firstHelper + 3 * 130 + 7}, Case{1, 0, 64, firstHelper + 64},
+                          Case{0, 0, 130, std::nullopt}, Case{0, 16, 7, std::nullopt}, Case{0, -1, 7, std::nullopt}})
+    {
+        Steinberg::Vst::ParamID id = 12345;
+        const Steinberg::tresult result = mController->getMidiControllerAssignment(c.bus, c.channel, c.cc, id);
+        EXPECT_EQ(result, c.id ? Steinberg::kResultOk : Steinberg::kResultFalse)
+            << c.bus << "/" << c.channel << "/" << c.cc;
+        if (c.id)
+            EXPECT_EQ(id, *c.id) << c.bus << "/" << c.channel << "/" << c.cc;
+    }
+
+    // Input-channel setting 2 listens to the second channel only.
+    BaseControllerTestAccess::SetMidiChannelIndex(*mController, 2);
+    Steinberg::Vst::ParamID id = 0;
+    EXPECT_EQ(mController->getMidiControllerAssignment(0, 0, 7, id), Steinberg::kResultFalse);
+    EXPECT_EQ(mController->getMidiControllerAssignment(0, 1, 7, id), Steinberg::kResultOk);
+    EXPECT_EQ(id, firstHelper + 130 + 7);
 }
 
 TEST_F(AudioRoadTest, NotesRaiseMidiEventOnTheMessageThread)

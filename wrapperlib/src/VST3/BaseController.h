@@ -1,6 +1,9 @@
 #pragma once
 
 #include "platform/vst3/SingleComponentEffect.h"
+
+#include <pluginterfaces/vst/ivstmidicontrollers.h>
+#include <pluginterfaces/vst/ivsteditcontroller.h>
 #include "wrapperlib/src/CorvaneProcessor/Manager/PlugInsManager.h"
 #include "wrapperlib/src/CorvaneProcessor/ProcessData/ProcessDataServices.h"
 #include "wrapperlib/src/Params/IBaseController.h"
@@ -69,7 +72,8 @@ class BaseController : public BaseControllerInitFirst,
                        public IParamManager,
                        public IParamListener,
                        public IParametersModifier,
-                       public IProcessDataController
+                       public IProcessDataController,
+                       public Steinberg::Vst::IMidiMapping
 {
 public:
     /// The product's own instrument id; slot 0 falls back to it when it holds no instrument.
@@ -344,7 +348,18 @@ public:
     IMidiAssignmentManager* GetMidiAssignmentManager() override { return nullptr; }
     IMacroMappings* GetMacroMappings() override { return nullptr; }
 
+    // ---- VST3: IMidiMapping ---------------------------------------------------------------------
+    /// The host parameter a MIDI controller of the event input is delivered to: the VST3
+    /// controller parameters first, else the channel's MIDI CC helper.
+    Steinberg::tresult PLUGIN_API getMidiControllerAssignment(Steinberg::int32 busIndex, Steinberg::int16 channel,
+                                                              Steinberg::Vst::CtrlNumber midiControllerNumber,
+                                                              Steinberg::Vst::ParamID& id) override;
+
     OBJ_METHODS(BaseController, platform::vst3::SingleComponentEffect)
+    DEFINE_INTERFACES
+        DEF_INTERFACE(Steinberg::Vst::IMidiMapping)
+    END_DEFINE_INTERFACES(platform::vst3::SingleComponentEffect)
+    REFCOUNT_METHODS(platform::vst3::SingleComponentEffect)
 
 protected:
     /// Unlocks slot 0 (and the others it locked) when a locked section ends, also by exception.

@@ -10,6 +10,7 @@
 #include "wrapperlib/src/Params/GuiParamController.h"
 #include "wrapperlib/src/Params/IPresetManager.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
+#include "wrapperlib/src/Params/ReservedParameters.h"
 #include "wrapperlib/src/CorvaneProcessor/ProcessData/ProcessDataManager.h"
 #include "wrapperlib/src/VST3/ControllerDiagnostics.h"
 #include "wrapperlib/src/actions/ActionFileParsingHelper.h"
@@ -605,6 +606,57 @@ void BaseController::GetParamDataInfo(ParamId id, std::size_t& outSize, const ui
 {
     bool dirty = false;
     GetParamDataInfo(id, outSize, outData, dirty);
+}
+
+Steinberg::tresult PLUGIN_API BaseController::getMidiControllerAssignment(Steinberg::int32 busIndex,
+                                                                          Steinberg::int16 channel,
+                                                                          Steinberg::Vst::CtrlNumber midiControllerNumber,
+                                                                          Steinberg::Vst::ParamID& id)
+{
+    // MPE stays off until its settings are wired; the MIDI learn exclusion of two-part
+    // instruments joins with MIDI learn.
+    try
+    {
+        const platform::vst3::HostCallLock lock;
+        if (!lock.LockWasGained() || channel < 0 || channel > 15 || midiControllerNumber < 0)
+            return Steinberg::kResultFalse;
+        if (mMidiChannelIndex != 0 && mMidiChannelIndex != channel + 1)
+            return Steinberg::kResultFalse;
+        const auto cc = static_cast<int32_t>(midiControllerNumber);
+        if (busIndex == 0)
+            for (uint32_t index = 0; index < kVst3ControllerParams.size(); ++index)
+            {
+                if (kVst3ControllerParams[index].mController != cc)
+                    continue;
+                std::optional<ParamId> found = GetControllerParamId(index, static_cast<uint32_t>(channel) + 1);
+                if (!found)
+                    found = GetControllerParamId(index, 0);
+                if (found)
+                {
+                    id = static_cast<Steinberg::Vst::ParamID>(*found);
+                    return Steinberg::kResultOk;
+                }
+            }
+        if (cc > 129)
+            return Steinberg::kResultFalse;
+        const InstrumentParamDesc& table = GetProductParamDesc();
+        if (!table.HasMIDICCHelpers())
+            return Steinberg::kResultFalse;
+        id = static_cast<Steinberg::Vst::ParamID>(static_cast<uint32_t>(channel) * kMIDICCHelperControllersPerChannel +
+                                                  table.GetFirstMIDICCHelperVstIndex() + static_cast<uint32_t>(cc));
+        CLog::GetInstance().Log("midi", CLog::kDebug, "BaseControllerParams.cpp", __func__, __LINE__,
+                                "get midi assignment : cc %u, chan %u, tag %u\n", cc, channel, id);
+        return Steinberg::kResultOk;
+    }
+    catch (const std::exception& error)
+    {
+        CLog::GetInstance().Log("midi", CLog::kError, "getMidiControllerAssignment: ", error.what());
+    }
+    catch (...)
+    {
+        CLog::GetInstance().Log("midi", CLog::kError, "getMidiControllerAssignment: unknown error");
+    }
+    return Steinberg::kResultFalse;
 }
 
 // ---- Changes -------------------------------------------------------------------------------
