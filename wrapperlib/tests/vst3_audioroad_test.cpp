@@ -71,6 +71,57 @@ TEST(SoftClipTest, FollowsItsCurve)
     EXPECT_NEAR(host.Output(1)[0], -BaseController::SoftClipSample(3.0f), 1e-6f);
 }
 
+TEST(BlockSliceTest, PiecesSeeTheirOwnEventsAndPointsRebased)
+{
+    platform::vst3::EventList events;
+    events.NoteOn(-3, 10, 1.0f);   // before the block: first piece
+    events.NoteOn(100, 11, 1.0f);
+    events.NoteOn(4096, 12, 1.0f); // second piece, offset 0
+    events.NoteOn(9000, 13, 1.0f); // past the block's end: last piece
+    platform::vst3::ParameterChanges changes;
+    changes.Add(5, {{0, 0.1}, {5000, 0.2}, {8191, 0.3}});
+    changes.Add(6, {{10, 0.4}});
+
+    struct Expected
+    {
+        int32_t start;
+        bool last;
+        std::vector<std::pair<int16_t, int32_t>> notes; // pitch, offset
+        std::vector<std::pair<Steinberg::Vst::ParamID, std::vector<int32_t>>> queues;
+    };
+    for (const Expected& piece :
+         {Expected{0, false, {{10, 0}, {11, 100}}, {{5, {0}}, {6, {10}}}},
+          Expected{4096, true, {{12, 0}, {13, 4095}}, {{5, {5000 - 4096, 8191 - 4096}}}}})
+    {
+        EventSlice eventSlice;
+        ParameterSlice parameterSlice;
+        eventSlice.Bind(&events, piece.start, 4096, piece.last);
+        parameterSlice.Bind(&changes, piece.start, 4096);
+        ASSERT_EQ(eventSlice.getEventCount(), static_cast<Steinberg::int32>(piece.notes.size())) << piece.start;
+        for (size_t index = 0; index < piece.notes.size(); ++index)
+        {
+            Steinberg::Vst::Event e{};
+            ASSERT_EQ(eventSlice.getEvent(static_cast<Steinberg::int32>(index), e), Steinberg::kResultOk);
+            EXPECT_EQ(e.noteOn.pitch, piece.notes[index].first);
+            EXPECT_EQ(e.sampleOffset, piece.notes[index].second);
+        }
+        ASSERT_EQ(parameterSlice.getParameterCount(), static_cast<Steinberg::int32>(piece.queues.size()));
+        for (size_t index = 0; index < piece.queues.size(); ++index)
+        {
+            Steinberg::Vst::IParamValueQueue* queue = parameterSlice.getParameterData(static_cast<Steinberg::int32>(index));
+            EXPECT_EQ(queue->getParameterId(), piece.queues[index].first);
+            ASSERT_EQ(queue->getPointCount(), static_cast<Steinberg::int32>(piece.queues[index].second.size()));
+            for (size_t point = 0; point < piece.queues[index].second.size(); ++point)
+            {
+                Steinberg::int32 offset = -1;
+                Steinberg::Vst::ParamValue value = 0.0;
+                ASSERT_EQ(queue->getPoint(static_cast<Steinberg::int32>(point), offset, value), Steinberg::kResultOk);
+                EXPECT_EQ(offset, piece.queues[index].second[point]);
+            }
+        }
+    }
+}
+
 #if defined(HAMMERCORE_LIBRARY)
 using namespace ControllerTesting;
 
@@ -327,6 +378,30 @@ TEST_F(AudioRoadTest, SetParamFromAWorkerAppliesOnTheMessageThread)
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.back().kind, K::kPerform);
     EXPECT_NE(calls.back().thread, std::this_thread::get_id());
+}
+
+TEST_F(AudioRoadTest, HostValuesFromTheAudioThreadArePosted)
+{
+    const ParamId volume = IdOf("Master Volume");
+    ASSERT_EQ(Setup(48000.0, 64), Steinberg::kResultOk);
+    mController->setActive(true);
+    std::thread audio([&] {
+        HostProcessData host(0, 64, 48000.0);
+        host.Begin(64);
+        mController->process(host.Data());
+        EXPECT_EQ(mController->setParamNormalized(static_cast<Steinberg::Vst::ParamID>(volume), 0.375),
+                  Steinberg::kResultOk);
+    });
+    audio.join();
+    float value = 0.0f;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < deadline && value != 0.375f)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const platform::vst3::HostCallLock lock;
+        value = mController->GetParamValue(volume);
+    }
+    EXPECT_EQ(value, 0.375f);
 }
 
 TEST_F(AudioRoadTest, ProcessAllocatesAndLocksNothing)

@@ -28,6 +28,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Corvane
@@ -452,6 +453,7 @@ private:
     std::atomic<int> mUnsupportedRateNotices{0};
     std::atomic<bool> mMidiEventPending{false}; ///< a note came in; the 20 ms tick sets "MidiEvent"
     std::atomic<bool> mAnySlotProcessed{false};
+    std::atomic<std::thread::id> mProcessThread{}; ///< the thread that last called process
     std::array<std::vector<float>, 2> mInputCopies; ///< in-place hosts: inputs copied before processing
     std::array<float*, 2> mInputCopyPointers{};
     EventSlice mEventSlice;

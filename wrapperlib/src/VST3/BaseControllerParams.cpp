@@ -666,6 +666,17 @@ Steinberg::tresult PLUGIN_API BaseController::setParamNormalized(Steinberg::Vst:
 {
     try
     {
+        if (std::this_thread::get_id() == mProcessThread.load(std::memory_order_relaxed) &&
+            !platform::vst3::IsMessageThreadOrLockHolder())
+        {
+            // A host calling from its audio thread never waits for the message thread's lock.
+            std::weak_ptr<bool> alive = mAliveToken;
+            juce::MessageManager::callAsync([this, alive, tag, value] {
+                if (alive.lock())
+                    setParamNormalized(tag, value);
+            });
+            return Steinberg::kResultOk;
+        }
         const platform::vst3::HostCallLock lock;
         if (!lock.LockWasGained())
             return Steinberg::kResultFalse;

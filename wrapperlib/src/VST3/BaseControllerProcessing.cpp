@@ -455,6 +455,7 @@ bool BaseController::ProcessBlock(Steinberg::Vst::ProcessData& data)
 Steinberg::tresult PLUGIN_API BaseController::process(Steinberg::Vst::ProcessData& data)
 {
     mProcessCalled.store(true, std::memory_order_release);
+    mProcessThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
     Steinberg::Vst::AudioBusBuffers* inputBus = data.numInputs > 0 ? data.inputs : nullptr;
     Steinberg::Vst::Sample32** savedInputs = inputBus != nullptr ? inputBus->channelBuffers32 : nullptr;
     Steinberg::tresult result = Steinberg::kResultOk;

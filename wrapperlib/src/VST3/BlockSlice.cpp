@@ -1,5 +1,7 @@
 #include "wrapperlib/src/VST3/BlockSlice.h"
 
+#include <algorithm>
+
 namespace Corvane::WrapperLib
 {
 
@@ -9,6 +11,7 @@ void EventSlice::Bind(Steinberg::Vst::IEventList* source, int32_t start, int32_t
 {
     mSource = source;
     mStart = start;
+    mFrames = frames;
     mCount = 0;
     if (source == nullptr)
         return;
@@ -31,7 +34,7 @@ Steinberg::tresult EventSlice::getEvent(int32 index, Steinberg::Vst::Event& e)
         return Steinberg::kResultFalse;
     const Steinberg::tresult result = mSource->getEvent(mIndices[static_cast<size_t>(index)], e);
     if (result == Steinberg::kResultOk)
-        e.sampleOffset = e.sampleOffset < mStart ? 0 : e.sampleOffset - mStart;
+        e.sampleOffset = std::clamp(e.sampleOffset - mStart, 0, std::max(mFrames - 1, 0));
     return result;
 }
 

@@ -22,7 +22,8 @@ namespace Corvane::WrapperLib
     Steinberg::uint32 PLUGIN_API addRef() override { return 1; }                              \
     Steinberg::uint32 PLUGIN_API release() override { return 1; }
 
-/// The host's events inside [start, start + frames), re-based; read only.
+/// The host's events inside [start, start + frames), re-based; read only. Offsets before the
+/// block go to the first piece, offsets past its end to the last one's last frame.
 class EventSlice final : public Steinberg::Vst::IEventList
 {
 public:
@@ -36,6 +37,7 @@ private:
     static constexpr size_t kMaxEvents = 2048;
     Steinberg::Vst::IEventList* mSource = nullptr;
     int32_t mStart = 0;
+    int32_t mFrames = 0;
     int32_t mCount = 0;
     std::array<int32_t, kMaxEvents> mIndices{};
 };
