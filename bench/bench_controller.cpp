@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -27,25 +28,41 @@ using namespace Corvane::WrapperLib;
 
 constexpr double kRate = 48000.0;
 
-/// The product's files in a temporary folder, a controller initialised on them, set up and
+/// The product's files in a temporary folder of the process (the description is read once per
+/// process), removed at exit.
+const std::string& ProductFolder()
+{
+    static const std::string folder = [] {
+        char pattern[] = "/tmp/bench_controller_XXXXXX";
+        std::string path = mkdtemp(pattern);
+        std::filesystem::create_directories(path + "/known");
+        setenv(platform::kKnownFoldersRootVariable, (path + "/known").c_str(), 1);
+        for (const char* name : {"strikefront.xml", "strikefront_actions.xml"})
+            std::filesystem::copy_file(std::string(TESSARO_RESOURCES_DIR) + "/" + name, path + "/" + name);
+        Resources::GetInstance().AddNewResourcesPath(std::filesystem::path(HAMMERCORE_LIBRARY).parent_path().string() +
+                                                     "/");
+        Resources::GetInstance().AddNewResourcesPath(path + "/");
+        static char removed[64];
+        std::snprintf(removed, sizeof(removed), "%s", path.c_str());
+        std::atexit([] { std::filesystem::remove_all(removed); });
+        return path;
+    }();
+    return folder;
+}
+
+/// A controller initialised on them, set up and
 /// active at 48 kHz, with a note held.
 class ControllerRig
 {
 public:
     explicit ControllerRig(Steinberg::int32 frames) : mHostData(0, frames, kRate), mFrames(frames)
     {
-        char pattern[] = "/tmp/bench_controller_XXXXXX";
-        mFolder = mkdtemp(pattern);
-        std::filesystem::create_directories(mFolder + "/known");
-        setenv(platform::kKnownFoldersRootVariable, (mFolder + "/known").c_str(), 1);
-        for (const char* name : {"strikefront.xml", "strikefront_actions.xml"})
-            std::filesystem::copy_file(std::string(TESSARO_RESOURCES_DIR) + "/" + name, mFolder + "/" + name);
-        Resources::GetInstance().AddNewResourcesPath(std::filesystem::path(HAMMERCORE_LIBRARY).parent_path().string() +
-                                                     "/");
-        Resources::GetInstance().AddNewResourcesPath(mFolder + "/");
+        ProductFolder();
         mController = new BaseController();
         mController->FindDescriptionFiles("strikefront.so");
         mReady = mController->initialize(&mHost) == Steinberg::kResultOk;
+        if (!mReady)
+            std::fprintf(stderr, "initialise failed (description %s)\n", mController->GetDescriptionPath().c_str());
         Steinberg::Vst::ProcessSetup setup{Steinberg::Vst::kRealtime, Steinberg::Vst::kSample32, frames, kRate};
         mReady = mReady && mController->setupProcessing(setup) == Steinberg::kResultOk;
         mController->setActive(true);
@@ -63,7 +80,6 @@ public:
         mController->setActive(false);
         mController->terminate();
         mController->release();
-        std::filesystem::remove_all(mFolder);
     }
 
     bool Ready() const noexcept { return mReady; }
@@ -75,7 +91,6 @@ private:
     Steinberg::Vst::HostApplication mHost;
     platform::vst3::HostProcessData mHostData;
     Steinberg::int32 mFrames;
-    std::string mFolder;
     BaseController* mController = nullptr;
     bool mReady = false;
 };
