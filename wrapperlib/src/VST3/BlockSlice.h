@@ -4,6 +4,8 @@
 // piece, with their sample offsets re-based to its start. Lets the controller hand blocks longer
 // than the mixer takes to it in pieces. Fixed capacity, no allocation; used on the audio thread.
 
+#include "platform/vst3/HostProcessData.h"
+
 #include <pluginterfaces/vst/ivstevents.h>
 #include <pluginterfaces/vst/ivstparameterchanges.h>
 
@@ -13,21 +15,12 @@
 namespace Corvane::WrapperLib
 {
 
-#define CORVANE_SLICE_FUNKNOWN                                                                \
-    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID, void** obj) override \
-    {                                                                                         \
-        *obj = nullptr;                                                                       \
-        return Steinberg::kNoInterface;                                                       \
-    }                                                                                         \
-    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }                              \
-    Steinberg::uint32 PLUGIN_API release() override { return 1; }
-
 /// The host's events inside [start, start + frames), re-based; read only. Offsets before the
 /// block go to the first piece, offsets past its end to the last one's last frame.
 class EventSlice final : public Steinberg::Vst::IEventList
 {
 public:
-    CORVANE_SLICE_FUNKNOWN
+    PLATFORM_VST3_VALUE_FUNKNOWN
     void Bind(Steinberg::Vst::IEventList* source, int32_t start, int32_t frames, bool lastPiece) noexcept;
     Steinberg::int32 PLUGIN_API getEventCount() override { return mCount; }
     Steinberg::tresult PLUGIN_API getEvent(Steinberg::int32 index, Steinberg::Vst::Event& e) override;
@@ -47,7 +40,7 @@ private:
 class ParameterSlice final : public Steinberg::Vst::IParameterChanges
 {
 public:
-    CORVANE_SLICE_FUNKNOWN
+    PLATFORM_VST3_VALUE_FUNKNOWN
     void Bind(Steinberg::Vst::IParameterChanges* source, int32_t start, int32_t frames) noexcept;
     Steinberg::int32 PLUGIN_API getParameterCount() override { return mCount; }
     Steinberg::Vst::IParamValueQueue* PLUGIN_API getParameterData(Steinberg::int32 index) override
@@ -64,7 +57,7 @@ private:
     class Queue final : public Steinberg::Vst::IParamValueQueue
     {
     public:
-        CORVANE_SLICE_FUNKNOWN
+        PLATFORM_VST3_VALUE_FUNKNOWN
         void Bind(Steinberg::Vst::IParamValueQueue* source, int32_t start, int32_t frames) noexcept;
         bool IsEmpty() const noexcept { return mCount == 0; }
         Steinberg::Vst::ParamID PLUGIN_API getParameterId() override { return mSource->getParameterId(); }
@@ -88,7 +81,5 @@ private:
     int32_t mCount = 0;
     std::array<Queue, kMaxQueues> mQueues{};
 };
-
-#undef CORVANE_SLICE_FUNKNOWN
 
 } // namespace Corvane::WrapperLib

@@ -12,47 +12,6 @@ namespace HostingTest
 
 using namespace Steinberg;
 
-// ---- VST3 host objects ---------------------------------------------------------------------------
-
-TestHost::TestHost(int inputBuses)
-{
-    for (int c = 0; c < 2; ++c)
-    {
-        mOutput[c].assign(kMaxFrames, 0.0f);
-        mOutputPointers[c] = mOutput[c].data();
-        for (int b = 0; b < 2; ++b)
-        {
-            mInputs[b][c].assign(kMaxFrames, 0.0f);
-            mInputPointers[b][c] = mInputs[b][c].data();
-        }
-    }
-    mOutputBus.numChannels = 2;
-    mOutputBus.channelBuffers32 = mOutputPointers.data();
-    for (int b = 0; b < 2; ++b)
-    {
-        mInputBuses[b].numChannels = 2;
-        mInputBuses[b].channelBuffers32 = mInputPointers[b].data();
-    }
-    mData.numOutputs = 1;
-    mData.outputs = &mOutputBus;
-    mData.numInputs = inputBuses;
-    mData.inputs = inputBuses > 0 ? mInputBuses.data() : nullptr;
-    mData.inputParameterChanges = &changes;
-    mData.inputEvents = &inputEvents;
-    mData.outputEvents = &outputEvents;
-}
-
-Vst::ProcessData& TestHost::Begin(int frames)
-{
-    mData.numSamples = frames;
-    for (auto& channel : mOutput)
-        std::fill(channel.begin(), channel.end(), 0.0f);
-    changes.Clear();
-    inputEvents.Clear();
-    outputEvents.Clear();
-    return mData;
-}
-
 // ---- Test instrument -----------------------------------------------------------------------------
 
 InstrumentParamDesc& TestInstrument::Table()

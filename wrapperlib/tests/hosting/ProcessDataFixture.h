@@ -34,30 +34,19 @@ using TestParamQueue = platform::vst3::ParameterValueQueue;
 using TestParameterChanges = platform::vst3::ParameterChanges;
 using TestEventList = platform::vst3::EventList;
 
-/// A host block: stereo output bus (optional input buses), changes and events in and out.
-class TestHost
+/// A host block: stereo output bus (optional input buses), changes and events in and out, no
+/// transport and no output changes.
+class TestHost : public platform::vst3::HostProcessData
 {
 public:
     static constexpr int kMaxFrames = 4096;
-    explicit TestHost(int inputBuses = 0);
+    explicit TestHost(int inputBuses = 0) : HostProcessData(inputBuses, kMaxFrames)
+    {
+        Data().processContext = nullptr;
+        Data().outputParameterChanges = nullptr;
+    }
 
-    Steinberg::Vst::ProcessData& Begin(int frames);
-    Steinberg::Vst::ProcessData& Data() { return mData; }
-    float* Output(int channel) { return mOutput[channel].data(); }
-    float* Input(int bus, int channel) { return mInputs[bus][channel].data(); }
-
-    TestParameterChanges changes;
-    TestEventList inputEvents;
-    TestEventList outputEvents;
-
-private:
-    Steinberg::Vst::ProcessData mData;
-    std::array<std::vector<float>, 2> mOutput;
-    std::array<float*, 2> mOutputPointers{};
-    Steinberg::Vst::AudioBusBuffers mOutputBus;
-    std::array<std::array<std::vector<float>, 2>, 2> mInputs;
-    std::array<std::array<float*, 2>, 2> mInputPointers{};
-    std::array<Steinberg::Vst::AudioBusBuffers, 2> mInputBuses;
+    TestParameterChanges& changes = inputChanges;
 };
 
 // ---- Neighbours ----------------------------------------------------------------------------------
