@@ -380,6 +380,23 @@ TEST_F(AudioRoadTest, SetParamFromAWorkerAppliesOnTheMessageThread)
     EXPECT_NE(calls.back().thread, std::this_thread::get_id());
 }
 
+TEST_F(AudioRoadTest, InPlaceBuffersAreCopiedForTheBlockAndRestored)
+{
+    ASSERT_EQ(Setup(48000.0, 128), Steinberg::kResultOk);
+    mController->setActive(true);
+    HostProcessData host(1, 128, 48000.0);
+    Steinberg::Vst::ProcessData& data = host.Begin(128);
+    Steinberg::Vst::Sample32** shared = data.outputs[0].channelBuffers32;
+    data.inputs[0].channelBuffers32 = shared; // the host processes in place
+    for (int frame = 0; frame < 128; ++frame)
+        host.Output(0)[frame] = host.Output(1)[frame] = 0.5f;
+    EXPECT_EQ(mController->process(data), Steinberg::kResultOk);
+    EXPECT_EQ(data.inputs[0].channelBuffers32, shared);
+    EXPECT_EQ(data.inputs[0].channelBuffers32[0], host.Output(0));
+    // The instrument writes its own output over the shared buffers (silence before a note).
+    EXPECT_EQ(host.GetOutputPeak(), 0.0f);
+}
+
 TEST_F(AudioRoadTest, HostValuesFromTheAudioThreadArePosted)
 {
     const ParamId volume = IdOf("Master Volume");

@@ -463,7 +463,7 @@ Steinberg::tresult PLUGIN_API BaseController::process(Steinberg::Vst::ProcessDat
     {
         // In-place hosts: an input that shares its output's memory is copied first.
         if (inputBus != nullptr && data.numOutputs > 0 && data.outputs != nullptr && savedInputs != nullptr &&
-            inputBus->numChannels <= 2 && data.numSamples > 0)
+            data.outputs[0].channelBuffers32 != nullptr && inputBus->numChannels <= 2 && data.numSamples > 0)
         {
             const Steinberg::int32 channels = std::min(inputBus->numChannels, data.outputs[0].numChannels);
             bool copied = false;
