@@ -234,19 +234,21 @@ void BaseController::LockSlots(bool lock, uint32_t slot)
 // The controller's per-block record is the mixer's SlotTransitionState; the controller-only
 // flags live in the controller. Where each field of the block record lives:
 //
-//   block record field            | here
-//   ------------------------------+-----------------------------------------------------------
-//   transition mode               | SlotTransitionState::mTransitionMode
-//   transition state per slot     | SlotTransitionState::mSlotStates
-//   fade state / fade kind        | SlotTransitionState::mFadeStates (kind and state in one)
-//   fade gain                     | SlotTransitionState::mGains
-//   fast / slow fade step         | SlotTransitionState::mFastStep / mSlowStep
-//   multi-core byte               | SlotTransitionState::mParallelAllowed
-//   held notes of the play-both   | SlotTransitionState::mHeldNotes / mHeldNoteCount
-//   any-slot-processed            | BaseController::mAnySlotProcessed
-//   MIDI activity                 | BaseController::mMidiEventPending (applied by the 20 ms tick)
-//   swapped, transition finished, | not kept: engine swaps in the block are not built yet
-//   host family, params pushed    |   (the host family stays BaseController::mHostFamily)
+//   block record field             | here
+//   -------------------------------+----------------------------------------------------------
+//   transition mode                | SlotTransitionState::mTransitionMode
+//   transition state per slot      | SlotTransitionState::mSlotStates
+//   fade kind per slot (0, 1, 2)   | SlotTransitionState::mFadeStates (kNoFade, kFastFadeOut, kSlowFadeOut)
+//   fade gain per slot             | SlotTransitionState::mGains
+//   fast / slow fade step          | SlotTransitionState::mFastStep / mSlowStep (set up per rate)
+//   multi-core byte                | SlotTransitionState::mParallelAllowed
+//   play-both snapshot             | SlotTransitionState::mHeldNotes / mHeldNoteCount
+//   any-slot-processed             | BaseController::mAnySlotProcessed
+//   MIDI activity                  | BaseController::mMidiEventPending (applied by the 20 ms tick)
+//   host family                    | BaseController::mHostFamily (read where needed, not copied)
+//   fade state (requested .. done),| not kept yet: they belong to the engine swaps in the block,
+//   swapped, transition finished,  |   which are not built yet
+//   parameters pushed, swap state  |
 
 namespace
 {
