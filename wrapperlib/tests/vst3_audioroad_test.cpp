@@ -229,6 +229,10 @@ TEST_F(AudioRoadTest, ZeroFrameBlocksAndUnsupportedRatesStaySilent)
 
 TEST_F(AudioRoadTest, BusArrangementsNeedTwoSpeakers)
 {
+    // The engine's latency: its internal block plus its own processing latency.
+    ASSERT_EQ(Setup(48000.0, 512), Steinberg::kResultOk);
+    EXPECT_LT(mController->getLatencySamples(), 48000u);
+
     using namespace Steinberg::Vst::SpeakerArr;
     struct Case
     {

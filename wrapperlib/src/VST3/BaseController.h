@@ -105,6 +105,8 @@ public:
                                                      Steinberg::int32 numIns,
                                                      Steinberg::Vst::SpeakerArrangement* outputs,
                                                      Steinberg::int32 numOuts) override;
+    /// The latency the main engine reports (0 without an engine in slot 0).
+    Steinberg::uint32 PLUGIN_API getLatencySamples() override;
     /// Starts or stops the mixer's second-part worker; deactivation ends every transition.
     Steinberg::tresult PLUGIN_API setActive(Steinberg::TBool state) override;
     /// One host block (audio thread): parameter-only blocks push their changes, longer blocks

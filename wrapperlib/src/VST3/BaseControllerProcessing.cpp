@@ -367,6 +367,26 @@ Steinberg::tresult PLUGIN_API BaseController::setBusArrangements(Steinberg::Vst:
     return Steinberg::kResultOk;
 }
 
+Steinberg::uint32 PLUGIN_API BaseController::getLatencySamples()
+{
+    try
+    {
+        const platform::vst3::HostCallLock lock;
+        if (!mPlugInsManager || mPlugInsManager->GetSlotCount() == 0)
+            return 0;
+        PlugInHandler* handler = mPlugInsManager->GetActiveHandler(0);
+        if (handler == nullptr || handler->GetProcessor() == nullptr || handler->GetGeneration() < 4)
+            return 0;
+        const int32_t latency = static_cast<Processor::IProcessor_V4*>(handler->GetProcessor())->GetLatencySamples();
+        return latency > 0 ? static_cast<Steinberg::uint32>(latency) : 0;
+    }
+    catch (...)
+    {
+        CLog::GetInstance().Log("init", CLog::kError, "getLatencySamples: unknown error");
+    }
+    return 0;
+}
+
 Steinberg::tresult PLUGIN_API BaseController::setActive(Steinberg::TBool state)
 {
     try
