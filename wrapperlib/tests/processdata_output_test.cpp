@@ -156,23 +156,23 @@ TEST_F(OutputTest, MidiGoesBackToTheHostByMode)
     library.Control().outputMidiPerBlock = 2;
     RunBlocks(2);
     // Defaults (global mode 2, slot mode 1): the processor's MIDI output.
-    ASSERT_EQ(host.outputEvents.events.size(), 2u);
-    EXPECT_EQ(host.outputEvents.events[0].type, Event::kNoteOnEvent);
-    EXPECT_EQ(host.outputEvents.events[1].noteOn.pitch, 1);
+    ASSERT_EQ(host.outputEvents.GetEvents().size(), 2u);
+    EXPECT_EQ(host.outputEvents.GetEvents()[0].type, Event::kNoteOnEvent);
+    EXPECT_EQ(host.outputEvents.GetEvents()[1].noteOn.pitch, 1);
 
     manager.GetMidiToHostSettings().mode = 1; // echo of slot 0's MIDI input only
     host.Begin(64);
     host.inputEvents.NoteOn(3, 70, 1.0f);
     ASSERT_TRUE(mixer.RunSlot(host, 0));
-    ASSERT_EQ(host.outputEvents.events.size(), 1u);
-    EXPECT_EQ(host.outputEvents.events[0].noteOn.pitch, 70);
-    EXPECT_EQ(host.outputEvents.events[0].sampleOffset, 3);
+    ASSERT_EQ(host.outputEvents.GetEvents().size(), 1u);
+    EXPECT_EQ(host.outputEvents.GetEvents()[0].noteOn.pitch, 70);
+    EXPECT_EQ(host.outputEvents.GetEvents()[0].sampleOffset, 3);
 
     manager.GetMidiToHostSettings().mode = 3; // off
     host.Begin(64);
     host.inputEvents.NoteOn(3, 70, 1.0f);
     ASSERT_TRUE(mixer.RunSlot(host, 0));
-    EXPECT_TRUE(host.outputEvents.events.empty());
+    EXPECT_TRUE(host.outputEvents.GetEvents().empty());
 }
 
 TEST_F(OutputTest, WrongSlotOrInstrumentIsRefused)

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "platform/vst3/SingleComponentEffect.h"
+
+#include <pluginterfaces/vst/ivstmidicontrollers.h>
+#include <pluginterfaces/vst/ivsteditcontroller.h>
 #include "wrapperlib/src/CorvaneProcessor/Manager/PlugInsManager.h"
 #include "wrapperlib/src/CorvaneProcessor/ProcessData/ProcessDataServices.h"
 #include "wrapperlib/src/Params/IBaseController.h"
@@ -8,6 +11,8 @@
 #include "wrapperlib/src/Params/IParamManager.h"
 #include "wrapperlib/src/Params/IParametersModifier.h"
 #include "wrapperlib/src/Params/ParameterNotifier.h"
+#include "wrapperlib/src/CorvaneProcessor/Mixer/SlotTransitionState.h"
+#include "wrapperlib/src/VST3/BlockSlice.h"
 #include "wrapperlib/src/VST3/ParamGroups.h"
 #include "wrapperlib/src/VST3/ReservedParamTables.h"
 #include "wrapperlib/src/VST3/SlotInfo.h"
@@ -21,7 +26,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Corvane
@@ -66,7 +73,8 @@ class BaseController : public BaseControllerInitFirst,
                        public IParamManager,
                        public IParamListener,
                        public IParametersModifier,
-                       public IProcessDataController
+                       public IProcessDataController,
+                       public Steinberg::Vst::IMidiMapping
 {
 public:
     /// The product's own instrument id; slot 0 falls back to it when it holds no instrument.
@@ -87,9 +95,38 @@ public:
     /// Releases what initialize made, so that the object can be initialised again.
     Steinberg::tresult PLUGIN_API terminate() override;
 
+    // ---- VST3: audio processor ------------------------------------------------------------------
+    /// Stores the set-up (kResultFalse for a sample size other than 32 bits), checks the rate
+    /// against the engine's range (outside: unsupported, clamped, noticed once) and sets up the
+    /// mixer and the fade steps at the clamped rate.
+    Steinberg::tresult PLUGIN_API setupProcessing(Steinberg::Vst::ProcessSetup& setup) override;
+    /// Accepts first buses of exactly two speakers; the buses keep their configuration.
+    Steinberg::tresult PLUGIN_API setBusArrangements(Steinberg::Vst::SpeakerArrangement* inputs,
+                                                     Steinberg::int32 numIns,
+                                                     Steinberg::Vst::SpeakerArrangement* outputs,
+                                                     Steinberg::int32 numOuts) override;
+    /// The latency the main engine reports (0 without an engine in slot 0).
+    Steinberg::uint32 PLUGIN_API getLatencySamples() override;
+    /// Starts or stops the mixer's second-part worker; deactivation ends every transition.
+    Steinberg::tresult PLUGIN_API setActive(Steinberg::TBool state) override;
+    /// One host block (audio thread): parameter-only blocks push their changes, longer blocks
+    /// than the mixer takes go in pieces, the outputs are soft-clipped. Allocates, locks and
+    /// logs nothing (errors go through the audio-thread log).
+    Steinberg::tresult PLUGIN_API process(Steinberg::Vst::ProcessData& data) override;
+    /// Whether the last set-up's rate lies inside the engine's range.
+    bool IsSampleRateSupported() const noexcept { return mSampleRateSupported.load(std::memory_order_acquire); }
+    /// How often an unsupported rate was noticed for the editor's popup (once per change).
+    int GetUnsupportedRateNoticeCount() const noexcept { return mUnsupportedRateNotices.load(); }
+    /// The transition record the mixer reads and writes each block.
+    SlotTransitionState& GetTransitionState() noexcept { return mTransitionState; }
+
     // ---- VST3: edit controller ------------------------------------------------------------------
     /// The float of the host parameter's stored value; 0.0 for -1 or an unknown id.
     Steinberg::Vst::ParamValue PLUGIN_API getParamNormalized(Steinberg::Vst::ParamID id) override;
+    /// A host value: range checks, then the helper or ordinary road; values of a parameter
+    /// with an open gesture, and equal values, are ignored.
+    Steinberg::tresult PLUGIN_API setParamNormalized(Steinberg::Vst::ParamID tag,
+                                                     Steinberg::Vst::ParamValue value) override;
     /// Event input bus 0, channels 0 to 15: unit channel + 1; everything else kResultFalse.
     Steinberg::tresult PLUGIN_API getUnitByBus(Steinberg::Vst::MediaType type, Steinberg::Vst::BusDirection dir,
                                                Steinberg::int32 busIndex, Steinberg::int32 channel,
@@ -124,6 +161,8 @@ public:
 
     bool IsInitialized() const override { return mInitialized; }
     bool IsTerminating() const noexcept { return mTerminating.load(std::memory_order_acquire); }
+    /// Whether a host gesture on the id is open.
+    bool IsParamUnderEdition(ParamId id) const { return mOpenGestures.count(id) != 0; }
 
     // ---- Slots -----------------------------------------------------------------------------------
     /// The view of a slot in the configuration the calling thread sees.
@@ -184,6 +223,11 @@ public:
     float GetMaxSampleRate() const noexcept { return mMaxSampleRate; }
     bool IsMultiCore() const noexcept { return mMultiCore.load(std::memory_order_acquire); }
     ParamId GetPanicParamId() const noexcept { return mPanicParamId; }
+    /// Limits every output sample softly to +12 dBFS: unchanged up to +8 dBFS, a quadratic
+    /// knee that joins both sides with equal value and slope, then flat.
+    static void SoftClipOutputs(Steinberg::Vst::ProcessData& data) noexcept;
+    /// The soft clipper's curve for one sample.
+    static float SoftClipSample(float x) noexcept;
 
     // ---- Slot preferences ----------------------------------------------------------------------
     /// Copies a slot's stored preference values into their parameters (always true).
@@ -301,12 +345,24 @@ public:
     void GetParamDataInfo(ParamId id, std::size_t& outSize, const uint8_t*& outData) override;
     std::optional<ParamId> GetHelperParamId(uint32_t helperIndex, uint32_t slot) const override;
     bool IsMidiLearnModeOn() const override { return false; }
-    void DispatchProcessorOutputs() override {}
+    /// The 20 ms tick: applies the MIDI activity the audio thread noticed ("MidiEvent", origin 5).
+    void DispatchProcessorOutputs() override;
     OutputMidiManager* GetOutputMidiManager() override { return nullptr; }
     IMidiAssignmentManager* GetMidiAssignmentManager() override { return nullptr; }
     IMacroMappings* GetMacroMappings() override { return nullptr; }
 
+    // ---- VST3: IMidiMapping ---------------------------------------------------------------------
+    /// The host parameter a MIDI controller of the event input is delivered to: the VST3
+    /// controller parameters first, else the channel's MIDI CC helper.
+    Steinberg::tresult PLUGIN_API getMidiControllerAssignment(Steinberg::int32 busIndex, Steinberg::int16 channel,
+                                                              Steinberg::Vst::CtrlNumber midiControllerNumber,
+                                                              Steinberg::Vst::ParamID& id) override;
+
     OBJ_METHODS(BaseController, platform::vst3::SingleComponentEffect)
+    DEFINE_INTERFACES
+        DEF_INTERFACE(Steinberg::Vst::IMidiMapping)
+    END_DEFINE_INTERFACES(platform::vst3::SingleComponentEffect)
+    REFCOUNT_METHODS(platform::vst3::SingleComponentEffect)
 
 protected:
     /// Unlocks slot 0 (and the others it locked) when a locked section ends, also by exception.
@@ -325,8 +381,11 @@ protected:
     Steinberg::tresult InitializeSteps(Steinberg::FUnknown* context);
     /// The preset browser's instrument list from the GUI description's "database" element.
     bool LoadInstrumentsAndDatabaseConfig(std::vector<uint32_t>& outIds);
-    /// The edit road's core on the message thread: store, apply and notify.
+    /// The edit road's core on the message thread: type check, store and notify, then the host
+    /// edit calls or the push to the processor.
     bool EditParam(int32_t origin, ParamId id, const ParamValue& value);
+    /// Queues a value for the processor of the id's slot (logged when refused).
+    void SendParamToProcessor(ParamId id, const ParamValue& value);
     /// Creates one action from an actions-file element.
     void CreateActionFromNode(SlotContext& block, const XmlNode* node, SShared& shared,
                               const std::filesystem::path& folder);
@@ -387,8 +446,24 @@ private:
     bool mUndoRecording = true;
     float mMinSampleRate = 44100.0f;
     float mMaxSampleRate = 384000.0f;
-    std::vector<ParamId> mEditedParams; ///< host gestures open (begin without end)
+    std::set<ParamId> mOpenGestures;   ///< host gestures open (begun once, ended once)
+    ParamId mEditedParam = kInvalidParamId; ///< the gesture begun last, -1 when none is open
+    ParamId mParamIdAutomation = kInvalidParamId; ///< the host parameter whose host edit runs
     std::vector<std::string> mIncludeChain; ///< actions files being read, outermost first
+    SlotTransitionState mTransitionState;
+    std::atomic<bool> mSampleRateSupported{true};
+    std::atomic<int> mUnsupportedRateNotices{0};
+    std::atomic<bool> mMidiEventPending{false}; ///< a note came in; the 20 ms tick sets "MidiEvent"
+    std::atomic<bool> mAnySlotProcessed{false};
+    std::atomic<std::thread::id> mProcessThread{}; ///< the thread that last called process
+    std::array<std::vector<float>, 2> mInputCopies; ///< in-place hosts: inputs copied before processing
+    std::array<float*, 2> mInputCopyPointers{};
+    EventSlice mEventSlice;
+    ParameterSlice mParameterSlice;
+    /// Processes one block of at most the mixer's size.
+    bool ProcessBlock(Steinberg::Vst::ProcessData& data);
+    /// Pushes a parameter-only block's changes to every slot that can be taken without waiting.
+    void PushParameterOnlyBlock(Steinberg::Vst::ProcessData& data);
     /// Expires with the controller: posted work checks it before it runs.
     std::shared_ptr<bool> mAliveToken = std::make_shared<bool>(true);
     /// Slot sources handed to the processor manager while a slot is set up.

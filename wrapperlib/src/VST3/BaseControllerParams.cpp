@@ -10,6 +10,8 @@
 #include "wrapperlib/src/Params/GuiParamController.h"
 #include "wrapperlib/src/Params/IPresetManager.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
+#include "wrapperlib/src/Params/ReservedParameters.h"
+#include "wrapperlib/src/CorvaneProcessor/ProcessData/ProcessDataManager.h"
 #include "wrapperlib/src/VST3/ControllerDiagnostics.h"
 #include "wrapperlib/src/actions/ActionFileParsingHelper.h"
 #include "wrapperlib/src/actions/CustomablePresetParam.h"
@@ -607,7 +609,139 @@ void BaseController::GetParamDataInfo(ParamId id, std::size_t& outSize, const ui
     GetParamDataInfo(id, outSize, outData, dirty);
 }
 
+Steinberg::tresult PLUGIN_API BaseController::getMidiControllerAssignment(Steinberg::int32 busIndex,
+                                                                          Steinberg::int16 channel,
+                                                                          Steinberg::Vst::CtrlNumber midiControllerNumber,
+                                                                          Steinberg::Vst::ParamID& id)
+{
+    // MPE stays off until its settings are wired; the MIDI learn exclusion of two-part
+    // instruments joins with MIDI learn.
+    try
+    {
+        const platform::vst3::HostCallLock lock;
+        if (!lock.LockWasGained() || channel < 0 || channel > 15 || midiControllerNumber < 0)
+            return Steinberg::kResultFalse;
+        if (mMidiChannelIndex != 0 && mMidiChannelIndex != channel + 1)
+            return Steinberg::kResultFalse;
+        const auto cc = static_cast<int32_t>(midiControllerNumber);
+        if (busIndex == 0)
+            for (uint32_t index = 0; index < kVst3ControllerParams.size(); ++index)
+            {
+                if (kVst3ControllerParams[index].mController != cc)
+                    continue;
+                std::optional<ParamId> found = GetControllerParamId(index, static_cast<uint32_t>(channel) + 1);
+                if (!found)
+                    found = GetControllerParamId(index, 0);
+                if (found)
+                {
+                    id = static_cast<Steinberg::Vst::ParamID>(*found);
+                    return Steinberg::kResultOk;
+                }
+            }
+        if (cc > 129)
+            return Steinberg::kResultFalse;
+        const InstrumentParamDesc& table = GetProductParamDesc();
+        if (!table.HasMIDICCHelpers())
+            return Steinberg::kResultFalse;
+        id = static_cast<Steinberg::Vst::ParamID>(static_cast<uint32_t>(channel) * kMIDICCHelperControllersPerChannel +
+                                                  table.GetFirstMIDICCHelperVstIndex() + static_cast<uint32_t>(cc));
+        CLog::GetInstance().Log("midi", CLog::kDebug, "BaseControllerParams.cpp", __func__, __LINE__,
+                                "get midi assignment : cc %u, chan %u, tag %u\n", cc, channel, id);
+        return Steinberg::kResultOk;
+    }
+    catch (const std::exception& error)
+    {
+        CLog::GetInstance().Log("midi", CLog::kError, "getMidiControllerAssignment: ", error.what());
+    }
+    catch (...)
+    {
+        CLog::GetInstance().Log("midi", CLog::kError, "getMidiControllerAssignment: unknown error");
+    }
+    return Steinberg::kResultFalse;
+}
+
 // ---- Changes -------------------------------------------------------------------------------
+
+Steinberg::tresult PLUGIN_API BaseController::setParamNormalized(Steinberg::Vst::ParamID tag,
+                                                                 Steinberg::Vst::ParamValue value)
+{
+    try
+    {
+        if (std::this_thread::get_id() == mProcessThread.load(std::memory_order_relaxed) &&
+            !platform::vst3::IsMessageThreadOrLockHolder())
+        {
+            // A host calling from its audio thread never waits for the message thread's lock.
+            std::weak_ptr<bool> alive = mAliveToken;
+            juce::MessageManager::callAsync([this, alive, tag, value] {
+                if (alive.lock())
+                    setParamNormalized(tag, value);
+            });
+            return Steinberg::kResultOk;
+        }
+        const platform::vst3::HostCallLock lock;
+        if (!lock.LockWasGained())
+            return Steinberg::kResultFalse;
+        CLog& log = CLog::GetInstance();
+        if (mPresetManager != nullptr && mPresetManager->IsPresetLoading())
+        {
+            log.Log("parameters", CLog::kInfo, "Preset is loading : do not process host event.");
+            return Steinberg::kResultFalse;
+        }
+        log.Log("parameters", CLog::kInfo, "Controller::setParamNormalized(cc:", tag, ") ", value);
+        if (value < 0.0)
+            return value == -1.0 ? Steinberg::kResultOk : Steinberg::kResultFalse;
+        if (value > 1.0)
+            return Steinberg::kResultFalse;
+        const ParamId id = static_cast<ParamId>(tag);
+        const InstrumentParamDesc& table = GetProductParamDesc();
+        if (table.HasMIDICCHelpers())
+        {
+            const uint32_t first = table.GetFirstMIDICCHelperVstIndex();
+            if (tag >= first && tag < first + InstrumentParamDesc::kMIDICCHelperCount)
+            {
+                // The helper's own value follows the host; the assignment road joins with the
+                // browser and MIDI learn.
+                if (Steinberg::Vst::Parameter* helper = getParameterObject(tag))
+                {
+                    helper->setNormalized(value);
+                    if (BaseParameter* param = FindParameter(id))
+                        param->SetParamValue(static_cast<float>(helper->getNormalized()), 0, BaseParameter::kNotifyNever);
+                }
+                const uint32_t offset = tag - first;
+                log.Log("midi", CLog::kInfo, "setParamNormalized: midi cc ", offset % 130, " chan ", offset / 130,
+                        " val ", value);
+                log.Log("midi", CLog::kInfo, " Param midi ", tag, " not assigned");
+                return Steinberg::kResultOk;
+            }
+        }
+        if (value == static_cast<double>(GetParamValue(id)))
+        {
+            log.Log("parameters", CLog::kInfo, " setParamNormalized ", tag, "] IGNORED (equal value) ", value);
+            return Steinberg::kResultOk;
+        }
+        if (IsParamUnderEdition(id))
+        {
+            log.Log("parameters", CLog::kInfo, " setParamNormalized ", tag, "] IGNORED (param under edition) ", value);
+            return Steinberg::kResultOk;
+        }
+        Steinberg::Vst::Parameter* host = getParameterObject(tag);
+        if (host == nullptr)
+            return Steinberg::kResultFalse;
+        host->setNormalized(value);
+        SetParam(0, id, static_cast<float>(value));
+        return Steinberg::kResultOk;
+    }
+    catch (const std::exception& error)
+    {
+        CLog::GetInstance().Log("parameters", CLog::kError, "setParamNormalized: ", error.what());
+    }
+    catch (...)
+    {
+        CLog::GetInstance().Log("parameters", CLog::kError, "setParamNormalized: unknown error");
+    }
+    return Steinberg::kResultFalse;
+}
+
 
 bool BaseController::SetParam(int32_t origin, ParamId id, const ParamValue& value)
 {
@@ -641,30 +775,137 @@ bool BaseController::SetParamValueFromAnyThread(int32_t origin, ParamId id, cons
 
 bool BaseController::EditParam(int32_t origin, ParamId id, const ParamValue& value)
 {
-    // Storing, applying and notifying; undo, mappings, the host edit calls and the push to the
-    // processors join with the edit road.
+    // Undo records, preset modification and the mapping steps join with their subsystems.
     BaseParameter* param = FindParameter(id);
     if (param == nullptr)
         return false;
-    param->SetParamValue(value, origin, BaseParameter::kNotifyAlways);
-    return true;
+    CLog& log = CLog::GetInstance();
+    const bool hostVisible = !IsInternalParamId(id);
+    const bool slot0Host = hostVisible && GetSlotFromParamId(id) == 0;
+    const auto hostId = static_cast<Steinberg::Vst::ParamID>(id);
+    const bool singleShot = origin == 10 && slot0Host;
+    if (singleShot)
+        beginEdit(hostId);
+
+    const ParamDescriptor& descriptor = GetParamDescriptor(id);
+    const ParamValue& model = descriptor.mDefaultValue;
+    if (value.IsFloat() != model.IsFloat())
+    {
+        log.Log("parameters", CLog::kError, "Invalid parameter type ", descriptor.mName);
+        if (singleShot)
+            endEdit(hostId);
+        return false;
+    }
+    if (!value.IsFloat() && !descriptor.HasFlag(kFlagVariableSize) && value.GetSize() > model.GetSize())
+    {
+        log.Log("parameters", CLog::kError, "parameter value size set (", value.GetSize(),
+                ") is bigger than the param data descriptor size (", model.GetSize(), ")");
+        if (singleShot)
+            endEdit(hostId);
+        return false;
+    }
+    if (origin == 0 && hostVisible && mParamIdAutomation == kInvalidParamId)
+    {
+        log.Log("parameters", CLog::kInfo, "Set mParamIdAutomation to ", id);
+        mParamIdAutomation = id;
+    }
+
+    if (origin == 6)
+        param->NotifyValueChanged(value, origin);
+    else
+        param->SetParamValue(value, origin,
+                             origin == 1 || origin == 4 ? BaseParameter::kNotifyNever : BaseParameter::kNotifyAlways);
+
+    const bool forced = origin == 2 || origin >= 9 || origin < 0 || (mHostFamily == 3 && origin == 5);
+    const bool forward = origin != 6 && forced && mInitialized && !IsTerminating();
+    if (forward || origin == 3)
+        if (descriptor.HasFlag(kFlagSavedInPrefFile) && mInitialized)
+            SaveSlotPreferences(GetSlotFromParamId(id), id);
+    if (forward)
+    {
+        const ParamValue& stored = param->GetParamValue();
+        if (!slot0Host)
+        {
+            const uint32_t slot = GetSlotFromParamId(id);
+            const bool noProcessor =
+                mPlugInsManager && (slot >= mPlugInsManager->GetSlotCount() || mPlugInsManager->GetActiveHandler(slot) == nullptr);
+            if (!noProcessor)
+                SendParamToProcessor(id, stored);
+        }
+        else if (mHostFamily == 7 && mParamIdAutomation != kInvalidParamId && mParamIdAutomation != id)
+        {
+            log.Log("parameters", CLog::kWarning, "dont performEdit ", id, " (", descriptor.mName, ") during parameter ",
+                    mParamIdAutomation, " automation. Send directly to the processor.");
+            SendParamToProcessor(id, stored);
+        }
+        else if (stored.IsFloat())
+        {
+            log.Log("parameters", CLog::kNotice, "[performEdit] ", id, " ", descriptor.mName);
+            if (performEdit(hostId, static_cast<double>(stored.GetFloat())) != Steinberg::kResultOk && !IsTerminating())
+                log.Log("message", CLog::kWarning, "could not send vst param perform edit : id ", id, " name ",
+                        descriptor.mName, " value ", stored.GetFloat());
+        }
+    }
+    if (singleShot)
+        endEdit(hostId);
+    if (origin == 0 && id == mParamIdAutomation)
+    {
+        log.Log("parameters", CLog::kInfo, "Reset mParamIdAutomation to -1");
+        mParamIdAutomation = kInvalidParamId;
+    }
+    return origin != 6;
+}
+
+void BaseController::SendParamToProcessor(ParamId id, const ParamValue& value)
+{
+    const std::string& name = GetParamDescriptor(id).mName;
+    if (!mPlugInsManager || !mProcessDataManager)
+    {
+        CLog::GetInstance().Log("parameters", CLog::kError, "Processor: could not process internal paramdata (id:", id,
+                                ", name:", name, ") PluginManager or ProcessDataMgr not initialized");
+        return;
+    }
+    const float number = value.IsFloat() ? value.GetFloat() : 0.0f;
+    const void* data = value.IsFloat() ? static_cast<const void*>(&number) : static_cast<const void*>(value.GetData());
+    const auto size = static_cast<uint32_t>(value.IsFloat() ? sizeof(float) : value.GetSize());
+    if (!mProcessDataManager->PushParamDataToProcessorFromUIThread(static_cast<uint32_t>(id), data, size))
+        CLog::GetInstance().Log("parameters", CLog::kError, "Processor: could not process internal paramdata (id:", id,
+                                ", name:", name, ")");
 }
 
 void BaseController::BeginEdit(int32_t /*origin*/, ParamId id)
 {
+    // Host gestures are opened once per id and closed once: a second gesture on another id
+    // keeps the first open at the host rather than leaving it unended.
     if (id == kInvalidParamId || IsInternalParamId(id) || GetSlotFromParamId(id) != 0)
         return;
-    mEditedParams.push_back(id);
+    if (mOpenGestures.count(id) != 0)
+        return;
+    CLog& log = CLog::GetInstance();
+    if (mEditedParam != kInvalidParamId)
+        log.Log("parameters", CLog::kError, "[BeginEdit] Currently editing param ", mEditedParam,
+                " while receiving another param ", id);
+    mEditedParam = id;
+    mOpenGestures.insert(id);
+    log.Log("parameters", CLog::kNotice, "[BeginEdit] ", id);
     beginEdit(static_cast<Steinberg::Vst::ParamID>(id));
 }
 
 void BaseController::EndEdit(int32_t /*origin*/, ParamId id)
 {
-    const auto found = std::find(mEditedParams.begin(), mEditedParams.end(), id);
-    if (found == mEditedParams.end())
+    if (id == kInvalidParamId || IsInternalParamId(id) || GetSlotFromParamId(id) != 0)
         return;
-    mEditedParams.erase(found);
+    CLog& log = CLog::GetInstance();
+    if (mOpenGestures.erase(id) == 0)
+    {
+        log.Log("parameters", CLog::kError, "[EndEdit] Trying to end parameter ", id,
+                " while the edited parameter is ", mEditedParam);
+        return;
+    }
+    log.Log("parameters", CLog::kNotice, "[EndEdit] ", id);
     endEdit(static_cast<Steinberg::Vst::ParamID>(id));
+    if (mEditedParam == id)
+        mEditedParam = mOpenGestures.empty() ? kInvalidParamId : *mOpenGestures.rbegin();
 }
 
 void BaseController::SetParamName(ParamId id, const std::string& name)

@@ -2,6 +2,9 @@
 
 #include "wrapperlib/src/VST3/BaseController.h"
 
+#include "basictools/log/AudioThreadLog.h"
+#include "platform/vst3/MessageThread.h"
+
 #include "wrapperlib/src/CorvaneProcessor/Hosting/PlugInHandler.h"
 #include "wrapperlib/src/CorvaneProcessor/Manager/PlugInsManager.h"
 #include "wrapperlib/src/CorvaneProcessor/Mixer/PlugInsMixer.h"
@@ -14,6 +17,8 @@
 
 #include <pluginterfaces/base/ustring.h>
 
+#include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cmath>
 
@@ -222,6 +227,373 @@ void BaseController::LockSlots(bool lock, uint32_t slot)
     if (slot == 0)
         for (uint32_t other = 1; other < count; ++other)
             mPlugInsManager->LockSlot(lock, other);
+}
+
+// ---- Audio processing ----------------------------------------------------------------------
+//
+// The controller's per-block record is the mixer's SlotTransitionState; the controller-only
+// flags live in the controller. Where each field of the block record lives:
+//
+//   block record field             | here
+//   -------------------------------+----------------------------------------------------------
+//   transition mode                | SlotTransitionState::mTransitionMode
+//   transition state per slot      | SlotTransitionState::mSlotStates
+//   fade kind per slot (0, 1, 2)   | SlotTransitionState::mFadeStates (kNoFade, kFastFadeOut, kSlowFadeOut)
+//   fade gain per slot             | SlotTransitionState::mGains
+//   fast / slow fade step          | SlotTransitionState::mFastStep / mSlowStep (set up per rate)
+//   multi-core byte                | SlotTransitionState::mParallelAllowed
+//   play-both snapshot             | SlotTransitionState::mHeldNotes / mHeldNoteCount
+//   any-slot-processed             | BaseController::mAnySlotProcessed
+//   MIDI activity                  | BaseController::mMidiEventPending (applied by the 20 ms tick)
+//   host family                    | BaseController::mHostFamily (read where needed, not copied)
+//   fade state (requested .. done),| not kept yet: they belong to the engine swaps in the block,
+//   swapped, transition finished,  |   which are not built yet
+//   parameters pushed, swap state  |
+
+namespace
+{
+constinit AudioThreadLog::Site gProcessErrorSite{"internal", CLog::kAssert};
+constinit AudioThreadLog::Site gProcessUnknownSite{"internal", CLog::kError};
+
+constexpr float kSoftClipKnee = 2.5118864f;  // +8 dBFS
+constexpr float kSoftClipFlat = 5.4502573f;
+constexpr float kSoftClipCeiling = 3.9810717f; // +12 dBFS
+
+int SpeakerCount(Steinberg::Vst::SpeakerArrangement arrangement)
+{
+    return static_cast<int>(std::popcount(static_cast<uint64_t>(arrangement)));
+}
+} // namespace
+
+float BaseController::SoftClipSample(float x) noexcept
+{
+    const float a = std::fabs(x);
+    const float sign = x >= 0.0f ? 1.0f : -1.0f;
+    if (a <= kSoftClipKnee)
+        return x;
+    if (a < kSoftClipFlat)
+        return (1.8548568f - 0.17016234f * a) * x - sign * 1.0736517f;
+    return sign * kSoftClipCeiling;
+}
+
+void BaseController::SoftClipOutputs(Steinberg::Vst::ProcessData& data) noexcept
+{
+    if (data.outputs == nullptr || data.numSamples <= 0)
+        return;
+    for (Steinberg::int32 bus = 0; bus < data.numOutputs; ++bus)
+    {
+        const Steinberg::Vst::AudioBusBuffers& buffers = data.outputs[bus];
+        if (buffers.channelBuffers32 == nullptr)
+            continue;
+        for (Steinberg::int32 channel = 0; channel < buffers.numChannels; ++channel)
+            if (float* samples = buffers.channelBuffers32[channel])
+                for (Steinberg::int32 frame = 0; frame < data.numSamples; ++frame)
+                    samples[frame] = SoftClipSample(samples[frame]);
+    }
+}
+
+Steinberg::tresult PLUGIN_API BaseController::setupProcessing(Steinberg::Vst::ProcessSetup& setup)
+{
+    try
+    {
+        const platform::vst3::HostCallLock lock;
+        CLog& log = CLog::GetInstance();
+        log.Log("init", CLog::kNotice, "BaseControllerProcessing.cpp:", __LINE__, " [", __func__, "] ");
+        const Steinberg::tresult result = SingleComponentEffect::setupProcessing(setup);
+        if (result != Steinberg::kResultOk)
+            log.Log("init", CLog::kError, "BaseControllerProcessing.cpp:", __LINE__, " [", __func__, "] ",
+                    "AudioEffect::setupProcessing failed ");
+
+        float rate = static_cast<float>(setup.sampleRate);
+        if (!(rate >= mMinSampleRate && rate <= mMaxSampleRate))
+        {
+            // The editor shows the "Unsupported Sample Rate" popup once per change of support.
+            if (mSampleRateSupported.exchange(false, std::memory_order_acq_rel))
+            {
+                mUnsupportedRateNotices.fetch_add(1);
+                log.Log("init", CLog::kWarning, "Unsupported Sample Rate ", setup.sampleRate);
+            }
+        }
+        else
+        {
+            mSampleRateSupported.store(true, std::memory_order_release);
+        }
+        rate = std::isnan(rate) ? mMinSampleRate : std::clamp(rate, mMinSampleRate, mMaxSampleRate);
+
+        if (!mPlugInsMixer)
+        {
+            log.Log("init", CLog::kError, "BaseControllerProcessing.cpp:", __LINE__, " [", __func__, "] ",
+                    "No plugin mixer at this stage ");
+        }
+        else
+        {
+            Rebufferizer::RebufferingSettings settings;
+            if (IsStandaloneHost() && setup.maxSamplesPerBlock >= 1 && setup.maxSamplesPerBlock < 4096)
+                settings = {static_cast<uint32_t>(setup.maxSamplesPerBlock), true};
+            LockSlots(true, 0);
+            const SlotGuard unlock{this};
+            mPlugInsMixer->SetUp(rate, settings);
+        }
+        const size_t frames = static_cast<size_t>(std::clamp<Steinberg::int32>(setup.maxSamplesPerBlock, 1, 1 << 16));
+        for (size_t channel = 0; channel < 2; ++channel)
+        {
+            mInputCopies[channel].assign(std::max<size_t>(frames, PlugInsMixer::kMaxFrames), 0.0f);
+            mInputCopyPointers[channel] = nullptr;
+        }
+        mTransitionState.mFastStep = 200.0f / rate;
+        mTransitionState.mSlowStep = 0.5f / rate;
+        return result;
+    }
+    catch (const std::exception& error)
+    {
+        CLog::GetInstance().Log("init", CLog::kError, "setupProcessing: ", error.what());
+    }
+    catch (...)
+    {
+        CLog::GetInstance().Log("init", CLog::kError, "setupProcessing: unknown error");
+    }
+    return Steinberg::kResultFalse;
+}
+
+Steinberg::tresult PLUGIN_API BaseController::setBusArrangements(Steinberg::Vst::SpeakerArrangement* inputs,
+                                                                 Steinberg::int32 numIns,
+                                                                 Steinberg::Vst::SpeakerArrangement* outputs,
+                                                                 Steinberg::int32 numOuts)
+{
+    if (numIns > 0 && (inputs == nullptr || SpeakerCount(inputs[0]) != 2))
+        return Steinberg::kResultFalse;
+    if (numOuts > 0 && (outputs == nullptr || SpeakerCount(outputs[0]) != 2))
+        return Steinberg::kResultFalse;
+    return Steinberg::kResultOk;
+}
+
+Steinberg::uint32 PLUGIN_API BaseController::getLatencySamples()
+{
+    try
+    {
+        const platform::vst3::HostCallLock lock;
+        if (!mPlugInsManager || mPlugInsManager->GetSlotCount() == 0)
+            return 0;
+        PlugInHandler* handler = mPlugInsManager->GetActiveHandler(0);
+        if (handler == nullptr || handler->GetProcessor() == nullptr || handler->GetGeneration() < 4)
+            return 0;
+        const int32_t latency = static_cast<Processor::IProcessor_V4*>(handler->GetProcessor())->GetLatencySamples();
+        return latency > 0 ? static_cast<Steinberg::uint32>(latency) : 0;
+    }
+    catch (...)
+    {
+        CLog::GetInstance().Log("init", CLog::kError, "getLatencySamples: unknown error");
+    }
+    return 0;
+}
+
+Steinberg::tresult PLUGIN_API BaseController::setActive(Steinberg::TBool state)
+{
+    try
+    {
+        const platform::vst3::HostCallLock lock;
+        if (mPlugInsMixer)
+        {
+            mPlugInsMixer->SetMultiCore(state != 0 && IsMultiCore());
+            if (state == 0)
+            {
+                mTransitionState.mTransitionMode = 0;
+                mTransitionState.mSlotStates.fill(SlotTransitionState::kMainPlays);
+                mTransitionState.mFadeStates.fill(SlotTransitionState::kNoFade);
+            }
+        }
+        if (state != 0 && IsAAXHost() && mPanicParamId != kInvalidParamId)
+        {
+            SetParam(2, mPanicParamId, 1.0f);
+            SetParam(2, mPanicParamId, 0.0f);
+        }
+    }
+    catch (const std::exception& error)
+    {
+        CLog::GetInstance().Log("init", CLog::kError, "setActive: ", error.what());
+    }
+    catch (...)
+    {
+        CLog::GetInstance().Log("init", CLog::kError, "setActive: unknown error");
+    }
+    return Steinberg::kResultOk;
+}
+
+void BaseController::PushParameterOnlyBlock(Steinberg::Vst::ProcessData& data)
+{
+    if (data.inputParameterChanges == nullptr || data.inputParameterChanges->getParameterCount() == 0 ||
+        !mPlugInsMixer || !mPlugInsManager)
+        return;
+    const uint32_t count = mPlugInsManager->GetSlotCount();
+    for (uint32_t slot = 0; slot < count; ++slot)
+    {
+        SlotLock& slotLock = mPlugInsManager->GetActiveSlotLock(slot);
+        if (!slotLock.TryLockForAudio())
+            continue;
+        PlugInHandler* handler = mPlugInsManager->GetActiveHandler(slot);
+        if (handler != nullptr && handler->IsInitialized())
+            mPlugInsMixer->PushSlotParams(data.inputParameterChanges, slot, *handler);
+        slotLock.ReleaseFromAudio();
+    }
+}
+
+bool BaseController::ProcessBlock(Steinberg::Vst::ProcessData& data)
+{
+    if (!mPlugInsMixer || !mPlugInsManager)
+        return false;
+    bool processed = false;
+    if (!mRestoring)
+    {
+        mTransitionState.mParallelAllowed = IsMultiCore();
+        processed = mPlugInsMixer->Process(data, mTransitionState);
+        if (processed)
+            mAnySlotProcessed.store(true, std::memory_order_release);
+    }
+    if (!processed || !mInitialized || !IsSampleRateSupported())
+    {
+        for (Steinberg::int32 bus = 0; bus < data.numOutputs; ++bus)
+        {
+            const Steinberg::Vst::AudioBusBuffers& buffers = data.outputs[bus];
+            for (Steinberg::int32 channel = 0; buffers.channelBuffers32 != nullptr && channel < buffers.numChannels;
+                 ++channel)
+            {
+                float* out = buffers.channelBuffers32[channel];
+                if (out == nullptr)
+                    continue;
+                const float* in = IsEffect() && bus == 0 && data.numInputs > 0 && data.inputs[0].channelBuffers32 &&
+                                          channel < data.inputs[0].numChannels
+                                      ? data.inputs[0].channelBuffers32[channel]
+                                      : nullptr;
+                if (in != nullptr && in != out)
+                    std::copy(in, in + data.numSamples, out);
+                else if (in == nullptr)
+                    std::fill(out, out + data.numSamples, 0.0f);
+            }
+        }
+    }
+    return processed;
+}
+
+Steinberg::tresult PLUGIN_API BaseController::process(Steinberg::Vst::ProcessData& data)
+{
+    mProcessCalled.store(true, std::memory_order_release);
+    mProcessThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    Steinberg::Vst::AudioBusBuffers* inputBus = data.numInputs > 0 ? data.inputs : nullptr;
+    Steinberg::Vst::Sample32** savedInputs = inputBus != nullptr ? inputBus->channelBuffers32 : nullptr;
+    Steinberg::tresult result = Steinberg::kResultOk;
+    try
+    {
+        // In-place hosts: an input that shares its output's memory is copied first.
+        if (inputBus != nullptr && data.numOutputs > 0 && data.outputs != nullptr && savedInputs != nullptr &&
+            data.outputs[0].channelBuffers32 != nullptr && inputBus->numChannels <= 2 && data.numSamples > 0)
+        {
+            const Steinberg::int32 channels = std::min(inputBus->numChannels, data.outputs[0].numChannels);
+            bool copied = false;
+            for (Steinberg::int32 c = 0; c < channels; ++c)
+            {
+                mInputCopyPointers[static_cast<size_t>(c)] = savedInputs[c];
+                if (savedInputs[c] != nullptr && savedInputs[c] == data.outputs[0].channelBuffers32[c] &&
+                    static_cast<size_t>(data.numSamples) <= mInputCopies[static_cast<size_t>(c)].size())
+                {
+                    std::copy(savedInputs[c], savedInputs[c] + data.numSamples, mInputCopies[static_cast<size_t>(c)].data());
+                    mInputCopyPointers[static_cast<size_t>(c)] = mInputCopies[static_cast<size_t>(c)].data();
+                    copied = true;
+                }
+            }
+            if (copied)
+                inputBus->channelBuffers32 = mInputCopyPointers.data();
+        }
+
+        if (data.numSamples < 1 || data.numOutputs < 1)
+        {
+            PushParameterOnlyBlock(data);
+        }
+        else if (static_cast<uint32_t>(data.numSamples) <= PlugInsMixer::kMaxFrames)
+        {
+            ProcessBlock(data);
+        }
+        else
+        {
+            // The mixer takes at most kMaxFrames: the block goes in pieces, events and parameter
+            // points re-based to each piece.
+            Steinberg::Vst::ProcessData piece = data;
+            std::array<Steinberg::Vst::AudioBusBuffers, 4> outputs{};
+            std::array<Steinberg::Vst::AudioBusBuffers, 4> inputs{};
+            std::array<std::array<float*, 2>, 4> outputPointers{};
+            std::array<std::array<float*, 2>, 4> inputPointers{};
+            const Steinberg::int32 outputCount = std::min<Steinberg::int32>(data.numOutputs, 4);
+            const Steinberg::int32 inputCount = std::min<Steinberg::int32>(data.numInputs, 4);
+            piece.numOutputs = outputCount;
+            piece.numInputs = inputCount;
+            piece.outputs = outputs.data();
+            piece.inputs = inputCount > 0 ? inputs.data() : nullptr;
+            piece.inputEvents = data.inputEvents != nullptr ? &mEventSlice : nullptr;
+            piece.inputParameterChanges = data.inputParameterChanges != nullptr ? &mParameterSlice : nullptr;
+            for (Steinberg::int32 start = 0; start < data.numSamples; start += PlugInsMixer::kMaxFrames)
+            {
+                const Steinberg::int32 frames =
+                    std::min<Steinberg::int32>(PlugInsMixer::kMaxFrames, data.numSamples - start);
+                const auto rebase = [start](const Steinberg::Vst::AudioBusBuffers& source,
+                                            Steinberg::Vst::AudioBusBuffers& target, std::array<float*, 2>& pointers) {
+                    target = source;
+                    target.numChannels = std::min<Steinberg::int32>(source.numChannels, 2);
+                    for (Steinberg::int32 c = 0; c < target.numChannels; ++c)
+                        pointers[static_cast<size_t>(c)] =
+                            source.channelBuffers32 != nullptr && source.channelBuffers32[c] != nullptr
+                                ? source.channelBuffers32[c] + start
+                                : nullptr;
+                    target.channelBuffers32 = pointers.data();
+                };
+                for (Steinberg::int32 bus = 0; bus < outputCount; ++bus)
+                    rebase(data.outputs[bus], outputs[static_cast<size_t>(bus)], outputPointers[static_cast<size_t>(bus)]);
+                for (Steinberg::int32 bus = 0; bus < inputCount; ++bus)
+                    rebase(data.inputs[bus], inputs[static_cast<size_t>(bus)], inputPointers[static_cast<size_t>(bus)]);
+                mEventSlice.Bind(data.inputEvents, start, frames, start + frames >= data.numSamples);
+                mParameterSlice.Bind(data.inputParameterChanges, start, frames);
+                piece.numSamples = frames;
+                ProcessBlock(piece);
+            }
+        }
+
+        // MIDI activity: the first note raises the flag; the message thread applies it.
+        if (data.inputEvents != nullptr && !mMidiEventPending.load(std::memory_order_relaxed))
+        {
+            const Steinberg::int32 events = data.inputEvents->getEventCount();
+            for (Steinberg::int32 index = 0; index < events; ++index)
+            {
+                Steinberg::Vst::Event e{};
+                if (data.inputEvents->getEvent(index, e) != Steinberg::kResultOk)
+                    continue;
+                if (e.type == Steinberg::Vst::Event::kNoteOnEvent || e.type == Steinberg::Vst::Event::kNoteOffEvent)
+                {
+                    mMidiEventPending.store(true, std::memory_order_release);
+                    break;
+                }
+            }
+        }
+    }
+    catch (const std::exception& error)
+    {
+        AudioThreadLog::Post(gProcessErrorSite, error.what());
+        result = Steinberg::kResultFalse;
+    }
+    catch (...)
+    {
+        AudioThreadLog::Post(gProcessUnknownSite, "Unknown error in BaseController process");
+        result = Steinberg::kResultFalse;
+    }
+    SoftClipOutputs(data);
+    if (inputBus != nullptr)
+        inputBus->channelBuffers32 = savedInputs;
+    mInputCopyPointers = {nullptr, nullptr};
+    return result;
+}
+
+void BaseController::DispatchProcessorOutputs()
+{
+    if (mMidiEventPending.exchange(false, std::memory_order_acq_rel))
+        if (const std::optional<ParamId> id = GetHelperParamId(68, 0))
+            SetParam(5, *id, 1.0f);
 }
 
 // ---- Units ---------------------------------------------------------------------------------

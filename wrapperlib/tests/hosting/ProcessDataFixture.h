@@ -6,6 +6,7 @@
 
 #include "hosting/FakeLibrary.h"
 
+#include "platform/vst3/HostProcessData.h"
 #include "wrapperlib/src/CorvaneProcessor/Manager/SlotLock.h"
 #include "wrapperlib/src/CorvaneProcessor/ProcessData/ProcessDataManager.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
@@ -29,89 +30,23 @@ using namespace Corvane::WrapperLib;
 
 // ---- VST3 host objects --------------------------------------------------------------------------
 
-/// FUnknown for objects that live on the test's stack: no reference counting, no interfaces.
-#define HOSTING_TEST_FUNKNOWN                                                                 \
-    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID, void** obj) override \
-    {                                                                                         \
-        *obj = nullptr;                                                                       \
-        return Steinberg::kNoInterface;                                                       \
-    }                                                                                         \
-    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }                              \
-    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+using TestParamQueue = platform::vst3::ParameterValueQueue;
+using TestParameterChanges = platform::vst3::ParameterChanges;
+using TestEventList = platform::vst3::EventList;
 
-class TestParamQueue : public Steinberg::Vst::IParamValueQueue
-{
-public:
-    HOSTING_TEST_FUNKNOWN
-    Steinberg::Vst::ParamID PLUGIN_API getParameterId() override { return id; }
-    Steinberg::int32 PLUGIN_API getPointCount() override { return static_cast<Steinberg::int32>(points.size()); }
-    Steinberg::tresult PLUGIN_API getPoint(Steinberg::int32 index, Steinberg::int32& offset,
-                                           Steinberg::Vst::ParamValue& value) override;
-    Steinberg::tresult PLUGIN_API addPoint(Steinberg::int32 offset, Steinberg::Vst::ParamValue value,
-                                           Steinberg::int32& index) override;
-
-    Steinberg::Vst::ParamID id = 0;
-    std::vector<std::pair<Steinberg::int32, double>> points;
-    int failingPoint = -1;
-};
-
-class TestParameterChanges : public Steinberg::Vst::IParameterChanges
-{
-public:
-    HOSTING_TEST_FUNKNOWN
-    TestParameterChanges() { queues.reserve(64); }
-    Steinberg::int32 PLUGIN_API getParameterCount() override { return static_cast<Steinberg::int32>(queues.size()); }
-    Steinberg::Vst::IParamValueQueue* PLUGIN_API getParameterData(Steinberg::int32 index) override;
-    Steinberg::Vst::IParamValueQueue* PLUGIN_API addParameterData(const Steinberg::Vst::ParamID& id,
-                                                                  Steinberg::int32& index) override;
-
-    /// A queue with its points (sample offset, normalised value).
-    void Add(uint32_t id, std::vector<std::pair<int32_t, double>> points);
-    void Clear() { queues.clear(); }
-
-    std::vector<TestParamQueue> queues;
-};
-
-class TestEventList : public Steinberg::Vst::IEventList
-{
-public:
-    HOSTING_TEST_FUNKNOWN
-    TestEventList() { events.reserve(4096); }
-    Steinberg::int32 PLUGIN_API getEventCount() override { return static_cast<Steinberg::int32>(events.size()); }
-    Steinberg::tresult PLUGIN_API getEvent(Steinberg::int32 index, Steinberg::Vst::Event& e) override;
-    Steinberg::tresult PLUGIN_API addEvent(Steinberg::Vst::Event& e) override;
-
-    void NoteOn(int32_t offset, int16_t pitch, float velocity, int16_t channel = 0);
-    void NoteOff(int32_t offset, int16_t pitch, int16_t channel = 0);
-
-    std::vector<Steinberg::Vst::Event> events;
-    int failingEvent = -1;
-};
-
-/// A host block: stereo output bus (optional input buses), changes and events in and out.
-class TestHost
+/// A host block: stereo output bus (optional input buses), changes and events in and out, no
+/// transport and no output changes.
+class TestHost : public platform::vst3::HostProcessData
 {
 public:
     static constexpr int kMaxFrames = 4096;
-    explicit TestHost(int inputBuses = 0);
+    explicit TestHost(int inputBuses = 0) : HostProcessData(inputBuses, kMaxFrames)
+    {
+        Data().processContext = nullptr;
+        Data().outputParameterChanges = nullptr;
+    }
 
-    Steinberg::Vst::ProcessData& Begin(int frames);
-    Steinberg::Vst::ProcessData& Data() { return mData; }
-    float* Output(int channel) { return mOutput[channel].data(); }
-    float* Input(int bus, int channel) { return mInputs[bus][channel].data(); }
-
-    TestParameterChanges changes;
-    TestEventList inputEvents;
-    TestEventList outputEvents;
-
-private:
-    Steinberg::Vst::ProcessData mData;
-    std::array<std::vector<float>, 2> mOutput;
-    std::array<float*, 2> mOutputPointers{};
-    Steinberg::Vst::AudioBusBuffers mOutputBus;
-    std::array<std::array<std::vector<float>, 2>, 2> mInputs;
-    std::array<std::array<float*, 2>, 2> mInputPointers{};
-    std::array<Steinberg::Vst::AudioBusBuffers, 2> mInputBuses;
+    TestParameterChanges& changes = inputChanges;
 };
 
 // ---- Neighbours ----------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 // and fades can be read off the audio), the controller's views (parameter values, slot GUI), a
 // minimal process-data road, and a host block with its buffers, transport and parameter changes.
 
+#include "platform/vst3/HostProcessData.h"
 #include "processor/interface/ProcessorBoundary.h"
 #include "wrapperlib/src/CorvaneProcessor/Hosting/PlugInHandler.h"
 #include "wrapperlib/src/CorvaneProcessor/Manager/ISlotParameterSource.h"
@@ -326,71 +327,7 @@ public:
 // ---- Host block ---------------------------------------------------------------------------------
 
 /// The host's parameter changes of one block: parameter id = processor parameter id of the slot.
-class TestParameterChanges final : public Steinberg::Vst::IParameterChanges
-{
-public:
-    class Queue final : public Steinberg::Vst::IParamValueQueue
-    {
-    public:
-        explicit Queue(Steinberg::Vst::ParamID id) : mId(id) {}
-        Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID, void**) override
-        {
-            return Steinberg::kNoInterface;
-        }
-        Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
-        Steinberg::uint32 PLUGIN_API release() override { return 1; }
-        Steinberg::Vst::ParamID PLUGIN_API getParameterId() override { return mId; }
-        Steinberg::int32 PLUGIN_API getPointCount() override { return static_cast<Steinberg::int32>(mPoints.size()); }
-        Steinberg::tresult PLUGIN_API getPoint(Steinberg::int32 index, Steinberg::int32& offset,
-                                               Steinberg::Vst::ParamValue& value) override
-        {
-            if (index < 0 || static_cast<size_t>(index) >= mPoints.size())
-                return Steinberg::kResultFalse;
-            offset = mPoints[static_cast<size_t>(index)].first;
-            value = mPoints[static_cast<size_t>(index)].second;
-            return Steinberg::kResultOk;
-        }
-        Steinberg::tresult PLUGIN_API addPoint(Steinberg::int32 offset, Steinberg::Vst::ParamValue value,
-                                               Steinberg::int32& index) override
-        {
-            index = static_cast<Steinberg::int32>(mPoints.size());
-            mPoints.emplace_back(offset, value);
-            return Steinberg::kResultOk;
-        }
-
-        Steinberg::Vst::ParamID mId;
-        std::vector<std::pair<Steinberg::int32, double>> mPoints;
-    };
-
-    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID, void**) override
-    {
-        return Steinberg::kNoInterface;
-    }
-    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
-    Steinberg::uint32 PLUGIN_API release() override { return 1; }
-    Steinberg::int32 PLUGIN_API getParameterCount() override { return static_cast<Steinberg::int32>(mQueues.size()); }
-    Steinberg::Vst::IParamValueQueue* PLUGIN_API getParameterData(Steinberg::int32 index) override
-    {
-        return index >= 0 && static_cast<size_t>(index) < mQueues.size() ? mQueues[static_cast<size_t>(index)].get()
-                                                                           : nullptr;
-    }
-    Steinberg::Vst::IParamValueQueue* PLUGIN_API addParameterData(const Steinberg::Vst::ParamID& id,
-                                                                   Steinberg::int32& index) override
-    {
-        index = static_cast<Steinberg::int32>(mQueues.size());
-        mQueues.push_back(std::make_unique<Queue>(id));
-        return mQueues.back().get();
-    }
-
-    void Add(uint32_t id, double value, int32_t offset = 0)
-    {
-        Steinberg::int32 index = 0;
-        addParameterData(id, index)->addPoint(offset, value, index);
-    }
-    void Clear() { mQueues.clear(); }
-
-    std::vector<std::unique_ptr<Queue>> mQueues;
-};
+using TestParameterChanges = platform::vst3::ParameterChanges;
 
 /// One stereo output bus (and optionally a stereo input bus) with a transport.
 struct TestHostBlock
