@@ -9,7 +9,7 @@ sanitize=${2:-}
 shift $(( $# > 2 ? 2 : $# )) || true
 
 export CCACHE_SLOPPINESS=time_macros
-export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
+export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-15G}
 # Paths relative to the tree, so several checkouts of it share one compiler cache.
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
 jobs=${TESSARO_JOBS:-$(nproc)}
