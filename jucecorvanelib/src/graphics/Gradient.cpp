@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <memory>
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -274,6 +275,34 @@ juce::Image RenderAngularGradient(const juce::ColourGradient& gradient, juce::Re
             *reinterpret_cast<juce::PixelARGB*>(data.getPixelPointer(column, row)) = table[index];
         }
     return image;
+}
+
+void AddGradientAttributes(AttributesDescription& description, const std::string& prefix, GradientAccess access)
+{
+    const auto shared = std::make_shared<GradientAccess>(std::move(access));
+    const auto add = [&](const char* name, AttributeValue defaultValue, auto get, auto set) {
+        description.AddAttribute(
+            prefix + name, std::move(defaultValue),
+            [shared, get](const AttributesHolder& holder) { return get(shared->mEffective(holder)); },
+            [shared, set](AttributesHolder& holder, const AttributeValue& value) {
+                std::optional<Gradient>& own = shared->mOwn(holder);
+                if (!own)
+                    own = shared->mEffective(holder);
+                set(*own, value);
+            });
+    };
+    add(kGradientSize, AttributeValue(1.0f), [](const Gradient& g) { return AttributeValue(g.mSize); },
+        [](Gradient& g, const AttributeValue& v) { g.mSize = static_cast<float>(v); });
+    add(kGradientType, AttributeValue(int32_t{0}), [](const Gradient& g) { return AttributeValue(g.mType); },
+        [](Gradient& g, const AttributeValue& v) { g.mType = static_cast<int>(v); });
+    add(kMirrorGradient, AttributeValue(false), [](const Gradient& g) { return AttributeValue(g.mMirror); },
+        [](Gradient& g, const AttributeValue& v) { g.mMirror = v.ToBool(); });
+    add(kGradientColor, AttributeValue(std::string()),
+        [](const Gradient& g) { return AttributeValue(g.GetGradientColorString()); },
+        [](Gradient& g, const AttributeValue& v) { g.mStops = Gradient::ParseGradientColor(v.ToStringView(), nullptr); });
+    add(kGradientDirection, AttributeValue("down"),
+        [](const Gradient& g) { return AttributeValue(g.GetDirectionString()); },
+        [](Gradient& g, const AttributeValue& v) { g.SetDirection(v.ToStringView()); });
 }
 
 bool Gradient::operator!=(const Gradient& other) const noexcept

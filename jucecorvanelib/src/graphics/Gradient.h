@@ -5,12 +5,14 @@
 // Linear and radial fills are the graphics library's; the angular kind is drawn here into an
 // image over the target rectangle, so every kind becomes one juce::FillType.
 
+#include "jucecorvanelib/src/Utils/AttributeValue.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -76,6 +78,20 @@ public:
     bool mMirror = false;
     int32_t mType = kGradientLinear;
 };
+
+/// How a drawable's run-time attributes reach its gradients.
+struct GradientAccess
+{
+    /// The gradient the holder draws with: its own, an ancestor's or the default.
+    std::function<Gradient(const AttributesHolder&)> mEffective;
+    /// The holder's own gradient (unset: inherited).
+    std::function<std::optional<Gradient>&(AttributesHolder&)> mOwn;
+};
+
+/// Registers prefix + "gradient-size", "gradient-type", "mirror-gradient", "gradient-color" and
+/// "gradient-direction". Getters read the effective gradient; a setter first copies the
+/// effective gradient into the holder when it has none of its own.
+void AddGradientAttributes(AttributesDescription& description, const std::string& prefix, GradientAccess access);
 
 /// The angular fill of a library gradient drawn into an image covering `area`: a point takes
 /// the colour at its clockwise angle around point1, measured from the direction of point2.

@@ -186,3 +186,50 @@ TEST(GradientFill, AngularClockwiseFromTheEnd)
     ASSERT_TRUE(stream.openedOk());
     EXPECT_TRUE(juce::PNGImageFormat().writeImageToStream(image, stream));
 }
+
+namespace
+{
+
+/// A holder with an own gradient over a parent's.
+struct GradientHolder : AttributesHolder
+{
+    const AttributesDescription& GetAttributesDescription() const override { return *mDescription; }
+
+    const AttributesDescription* mDescription = nullptr;
+    std::optional<Gradient> mOwn;
+    Gradient mParent = RedToBlue();
+};
+
+} // namespace
+
+TEST(GradientAttributes, GettersReadTheEffectiveSettersCopyIt)
+{
+    AttributesDescription description("drawable");
+    AddGradientAttributes(description, "bg-",
+                          {[](const AttributesHolder& h) {
+                               const auto& holder = static_cast<const GradientHolder&>(h);
+                               return holder.mOwn ? *holder.mOwn : holder.mParent;
+                           },
+                           [](AttributesHolder& h) -> std::optional<Gradient>& {
+                               return static_cast<GradientHolder&>(h).mOwn;
+                           }});
+    GradientHolder holder;
+    holder.mDescription = &description;
+    const auto info = [&](const char* name) { return description.GetAttributeInfo(name); };
+
+    EXPECT_EQ(static_cast<std::string>(info("bg-gradient-color").mGetter(holder).ToStringView()),
+              "0.000000,FFFF0000;1.000000,FF0000FF");
+    EXPECT_EQ(info("bg-gradient-type").mType, AttributeType::Int);
+    EXPECT_FALSE(holder.mOwn.has_value());
+
+    info("bg-gradient-size").mSetter(holder, AttributeValue(0.5f));
+    ASSERT_TRUE(holder.mOwn.has_value());
+    EXPECT_EQ(holder.mOwn->mStops.size(), 2u); // the inherited gradient was copied first
+    EXPECT_EQ(holder.mOwn->mSize, 0.5f);
+
+    info("bg-gradient-direction").mSetter(holder, AttributeValue("right"));
+    EXPECT_EQ(static_cast<std::string>(info("bg-gradient-direction").mGetter(holder).ToStringView()),
+              "0.000000,0.000000,1.000000,0.000000");
+    EXPECT_EQ(ErrorOf([&] { info("bg-gradient-color").mSetter(holder, AttributeValue("0,nothing;1,red")); }),
+              "Attribute color malformed nothing");
+}
