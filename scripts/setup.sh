@@ -12,6 +12,7 @@ PACKAGES=(
     libsndfile1-dev libresample1-dev libfftw3-dev libzita-convolver-dev zlib1g-dev zip unzip
     libhunspell-dev nlohmann-json3-dev libmsgpack-cxx-dev libutfcpp-dev librapidxml-dev fst-dev libasound2-dev
     locales
+    fonts-font-awesome fonts-inter fonts-dejavu-core
 )
 
 missing=()

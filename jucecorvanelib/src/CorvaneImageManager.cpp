@@ -1,0 +1,512 @@
+#include "jucecorvanelib/src/CorvaneImageManager.h"
+
+#include "basictools/log/CLog.h"
+#include "basictools/resources/Resources.h"
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace Corvane::JuceCorvaneLib
+{
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+bool IsStripFile(std::string_view name) noexcept
+{
+    return name.ends_with(kStripExtension);
+}
+
+/// The name cut before a trailing "[n]" frame suffix.
+std::string WithoutFrameSuffix(const std::string& name)
+{
+    const size_t bracket = name.rfind('[');
+    return name.ends_with(']') && bracket != std::string::npos ? name.substr(0, bracket) : name;
+}
+
+/// The name split into everything before its extension and the extension (from the last '.'
+/// of the file name; "" when there is none).
+std::pair<std::string, std::string> SplitExtension(const std::string& name)
+{
+    const size_t dot = name.rfind('.');
+    const size_t slash = name.find_last_of("/\\");
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return {name, std::string()};
+    return {name.substr(0, dot), name.substr(dot)};
+}
+
+/// The folder a resource lookup gave, made absolute against the working directory.
+std::string AbsoluteFolder(const std::string& folder)
+{
+    if (!folder.empty() && folder.front() == '/')
+        return folder;
+    return fs::current_path().string() + "/" + folder;
+}
+
+int64_t NowMicroseconds()
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+uint32_t LittleEndian32(const unsigned char* bytes) noexcept
+{
+    return static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
+           (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
+}
+
+uint32_t BigEndian32(const unsigned char* bytes) noexcept
+{
+    return (static_cast<uint32_t>(bytes[0]) << 24) | (static_cast<uint32_t>(bytes[1]) << 16) |
+           (static_cast<uint32_t>(bytes[2]) << 8) | static_cast<uint32_t>(bytes[3]);
+}
+
+int BigEndian16(const unsigned char* bytes) noexcept
+{
+    return (bytes[0] << 8) | bytes[1];
+}
+
+void LogStripError(const std::string& path, const std::string& reason)
+{
+    CLOG("gui", CLog::kError, "Failed to read image strip file '" + path + "': " + reason);
+}
+
+/// Most marker segments walked in a JPEG header before giving up.
+constexpr int kMaxJpegSegments = 4096;
+
+} // namespace
+
+std::string CorvaneImageManager::Substitute(const std::string& name) const
+{
+    return ReplaceConstantNames(name, mConstants);
+}
+
+void CorvaneImageManager::AddLoadTime(int64_t startMicroseconds)
+{
+    mLoadTime += static_cast<int32_t>(NowMicroseconds() - startMicroseconds);
+}
+
+void CorvaneImageManager::InitSharedFolder()
+{
+    Resources& resources = Resources::GetInstance();
+    std::string resourcesFolder = resources.GetResourcesFolder();
+    if (!resourcesFolder.empty() && resourcesFolder.back() != '/')
+        resourcesFolder += '/';
+    std::string folder = resourcesFolder + "../Shared";
+    std::error_code error;
+    if (!fs::exists(folder, error))
+    {
+        folder = resources.GetProgramDataFolder() + "/Corvane/Shared";
+        if (!fs::exists(folder, error))
+            folder = resourcesFolder + "Shared";
+    }
+    if (folder != mSharedFolder)
+    {
+        mSharedFolder = folder;
+        mConstants[kImageSharedConstant] = folder;
+    }
+}
+
+void CorvaneImageManager::SetSize(const std::string& size)
+{
+    mConstants[kImageSizeConstant] = size;
+    if (size != mCurrentSize)
+    {
+        mCurrentSize = size;
+        ReloadSizeDependentImages();
+    }
+}
+
+std::string CorvaneImageManager::ResolveImagePath(const std::string& name) const
+{
+    std::string path = WithoutFrameSuffix(Substitute(name));
+    if (path.starts_with('/'))
+        return path;
+    std::error_code error;
+    if (!fs::exists(path, error))
+    {
+        std::string folder;
+        if (!Resources::GetInstance().FindFile(path, folder, true))
+            return path;
+        path = folder + path;
+    }
+    if (!path.starts_with('/'))
+        path = fs::current_path().string() + "/" + path;
+    return path;
+}
+
+std::string CorvaneImageManager::GetStripFilePath(const std::string& name) const
+{
+    const std::string substituted = Substitute(name);
+    if (IsStripFile(substituted))
+        return substituted;
+    const size_t slash = substituted.find_last_of("/\\");
+    const std::string folder = slash == std::string::npos ? std::string() : substituted.substr(0, slash + 1);
+    return Substitute(folder + kStripExtension);
+}
+
+bool CorvaneImageManager::FindImageFile(const std::string& name, std::string& outPath, bool preferStrip,
+                                        bool searchFlag)
+{
+    Resources& resources = Resources::GetInstance();
+    std::string n = Substitute(name);
+    std::string folder;
+    if (preferStrip)
+    {
+        if (IsStripFile(n))
+        {
+            const std::string strip = GetStripFilePath(n);
+            if (resources.FindFile(strip, folder, false))
+            {
+                outPath = AbsoluteFolder(folder) + name;
+                CheckPathCase(AbsoluteFolder(folder) + strip);
+                return true;
+            }
+        }
+        const auto [stem, extension] = SplitExtension(n);
+        const std::string firstFrame = stem + "1" + extension;
+        if (resources.FindFile(firstFrame, folder, searchFlag))
+        {
+            outPath = AbsoluteFolder(folder) + name;
+            CheckPathCase(AbsoluteFolder(folder) + firstFrame);
+            return true;
+        }
+    }
+    n = WithoutFrameSuffix(n);
+    if (resources.FindFile(n, folder, searchFlag))
+    {
+        outPath = AbsoluteFolder(folder) + name;
+        CheckPathCase(AbsoluteFolder(folder) + n);
+        return true;
+    }
+    return false;
+}
+
+juce::Image CorvaneImageManager::GetCachedImage(const std::string& name) const
+{
+    const auto found = mImages.find(name);
+    return found != mImages.end() ? found->second.mImage : juce::Image();
+}
+
+void CorvaneImageManager::ReloadImage(const std::string& name)
+{
+    if (name.empty())
+        return;
+    const std::string substituted = Substitute(name);
+    try
+    {
+        const juce::Image image = LoadImage(substituted);
+        mImages[name] = {image, image.getWidth(), image.getHeight()};
+    }
+    catch (const std::exception& error)
+    {
+        CLOG("gui", CLog::kError, "image was not found : " + name + " (" + substituted + ") ", error.what());
+    }
+}
+
+juce::Image CorvaneImageManager::LoadImage(const std::string& name)
+{
+    CLOG("gui", CLog::kInfo, "[CorvaneImageManager] Load image from file " + name);
+    const std::string path = ResolveImagePath(name);
+    if (path.empty())
+        return {};
+    const int64_t start = NowMicroseconds();
+    if (!name.ends_with(']'))
+    {
+        const juce::Image image = juce::ImageCache::getFromFile(juce::File(path));
+        AddLoadTime(start);
+        return image;
+    }
+    const size_t bracket = name.rfind('[');
+    if (bracket == std::string::npos)
+    {
+        CLOG("gui", CLog::kError,
+             "[CorvaneImageManager] Cannot load specific image from strip file defined as \"" + name +
+                 "\" : missing [ ");
+        return {};
+    }
+    int frame = 0;
+    try
+    {
+        frame = std::stoi(name.substr(bracket + 1, name.size() - bracket - 2));
+    }
+    catch (const std::exception&)
+    {
+        CLOG("gui", CLog::kError, "[CorvaneImageManager] Cannot load specific image from strip file defined as " + name);
+        return {};
+    }
+    const juce::Image image = GetImageFromStrip(name.substr(0, bracket), frame);
+    AddLoadTime(start);
+    return image;
+}
+
+void CorvaneImageManager::ReloadImageStrip(const std::string& stripName)
+{
+    try
+    {
+        mStrips[stripName] = Strip{Substitute(stripName), {}};
+    }
+    catch (const std::exception& error)
+    {
+        CLOG("gui", CLog::kError, "image was not found : " + stripName + " ", error.what());
+    }
+}
+
+juce::Image CorvaneImageManager::GetImageFromStrip(const std::string& stripName, int frame)
+{
+    auto entry = mStrips.find(stripName);
+    if (entry == mStrips.end())
+    {
+        ReloadImageStrip(stripName);
+        entry = mStrips.find(stripName);
+        if (entry == mStrips.end())
+            return {};
+    }
+    if (const auto cached = entry->second.mFrames.find(frame); cached != entry->second.mFrames.end())
+        return cached->second;
+
+    const std::string path = entry->second.mPath;
+    std::string loadedName;
+    juce::Image image;
+    std::error_code error;
+    if (IsStripFile(path) || fs::exists(ResolveImagePath(GetStripFilePath(path)), error))
+    {
+        loadedName = IsStripFile(path) ? path : GetStripFilePath(path);
+        image = LoadImageFromStripFile(loadedName, static_cast<uint32_t>(frame - 1));
+    }
+    else
+    {
+        const auto [stem, extension] = SplitExtension(path);
+        loadedName = stem + std::to_string(frame) + extension;
+        image = LoadImage(loadedName);
+    }
+    if (!image.isValid())
+    {
+        CLOG("gui", CLog::kError, "image was not found : " + loadedName + "(" + stripName + ")");
+        return {};
+    }
+    // The entry may have been replaced while loading (a reload from inside LoadImage).
+    mStrips[stripName].mFrames[frame] = image;
+    return image;
+}
+
+juce::Image CorvaneImageManager::LoadImageFromStripFile(const std::string& stripPath, uint32_t index)
+{
+    CLOG("gui", CLog::kInfo, "[CorvaneImageManager] Load image from strip file " + stripPath);
+    const std::string path = ResolveImagePath(stripPath);
+    if (path.empty())
+        return {};
+    const int64_t start = NowMicroseconds();
+    const juce::int64 key = juce::String(path + ":" + std::to_string(index)).hashCode64();
+    juce::Image image = juce::ImageCache::getFromHashCode(key);
+    if (!image.isValid())
+    {
+        image = ReadStripImage(path, index);
+        if (image.isValid())
+            juce::ImageCache::addImageToCache(image, key);
+    }
+    AddLoadTime(start);
+    return image;
+}
+
+juce::Image CorvaneImageManager::ReadStripImage(const std::string& path, uint32_t index)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+    {
+        LogStripError(path, std::strerror(errno));
+        return {};
+    }
+    std::array<unsigned char, 12> header{};
+    if (!file.read(reinterpret_cast<char*>(header.data()), 4))
+    {
+        LogStripError(path, "truncated header");
+        return {};
+    }
+    if (std::memcmp(header.data(), "CSTR", 4) != 0)
+        return {};
+    if (!file.read(reinterpret_cast<char*>(header.data() + 4), 8))
+    {
+        LogStripError(path, "truncated header");
+        return {};
+    }
+    const uint32_t count = LittleEndian32(header.data() + 8);
+    if (index >= count)
+    {
+        CLOG("gui", CLog::kError,
+             "Trying to read bad strip index " + std::to_string(index) + " in file '" + path + "' containing " +
+                 std::to_string(count) + " images.");
+        return {};
+    }
+    std::array<unsigned char, 4> offsetBytes{};
+    file.seekg(20 + 4 * static_cast<std::streamoff>(index));
+    if (!file.read(reinterpret_cast<char*>(offsetBytes.data()), 4))
+    {
+        LogStripError(path, "truncated header");
+        return {};
+    }
+    file.close();
+
+    juce::FileInputStream stream{juce::File(path)};
+    if (!stream.openedOk() || !stream.setPosition(LittleEndian32(offsetBytes.data())))
+        return {};
+    juce::ImageFileFormat* format = juce::ImageFileFormat::findImageFormatForStream(stream);
+    return format != nullptr ? format->decodeImage(stream) : juce::Image();
+}
+
+juce::Drawable* CorvaneImageManager::GetDrawable(const std::string& name)
+{
+    if (const auto found = mDrawables.find(name); found != mDrawables.end())
+        return found->second.get();
+    try
+    {
+        const std::string path = ResolveImagePath(name);
+        if (path.empty())
+            return nullptr;
+        std::unique_ptr<juce::XmlElement> xml = juce::XmlDocument::parse(juce::File(path));
+        if (xml == nullptr)
+            throw std::runtime_error("unreadable XML " + path);
+        std::unique_ptr<juce::Drawable> drawable;
+        if (xml->hasTagName("svg"))
+            drawable = juce::Drawable::createFromSVG(*xml);
+        juce::Drawable* result = drawable.get();
+        mDrawables[name] = std::move(drawable);
+        return result;
+    }
+    catch (const std::exception&)
+    {
+        CLOG("gui", CLog::kError, "drawable image was not found : " + name);
+        return nullptr;
+    }
+}
+
+bool CorvaneImageManager::GetImageSize(const std::string& path, int& width, int& height, bool useCache)
+{
+    if (useCache)
+        if (const auto found = mImages.find(path); found != mImages.end())
+        {
+            width = found->second.mWidth;
+            height = found->second.mHeight;
+            return true;
+        }
+    const std::optional<std::pair<int, int>> size = ReadImageFileSize(path);
+    if (!size)
+        return false;
+    width = size->first;
+    height = size->second;
+    if (useCache)
+        mImages[path] = {juce::Image(), width, height};
+    return true;
+}
+
+bool CorvaneImageManager::GetImageFileSize(const std::string& name, int frame, int& width, int& height)
+{
+    std::optional<std::pair<int, int>> size;
+    std::error_code error;
+    const std::string strip = GetStripFilePath(name);
+    if (IsStripFile(Substitute(name)))
+        size = ReadImageFileSize(ResolveImagePath(strip));
+    else if (const std::string stripPath = ResolveImagePath(strip); fs::exists(stripPath, error))
+        size = ReadImageFileSize(stripPath);
+    else
+    {
+        const auto [stem, extension] = SplitExtension(Substitute(name));
+        size = ReadImageFileSize(ResolveImagePath(stem + std::to_string(frame) + extension));
+    }
+    if (!size)
+        return false;
+    width = size->first;
+    height = size->second;
+    return true;
+}
+
+std::optional<std::pair<int, int>> CorvaneImageManager::ReadImageFileSize(const std::string& path)
+{
+    if (path.ends_with(".svg"))
+        return std::nullopt;
+    std::ifstream file(path, std::ios::binary);
+    std::array<unsigned char, 24> header{};
+    if (!file || !file.read(reinterpret_cast<char*>(header.data()), header.size()))
+        return std::nullopt;
+    const unsigned char* h = header.data();
+
+    if (h[0] == 0xFF && h[1] == 0xD8 && h[2] == 0xFF)
+    {
+        std::array<unsigned char, 12> segment{};
+        std::memcpy(segment.data(), h + 2, segment.size());
+        std::streamoff position = 2;
+        for (int walked = 0; walked < kMaxJpegSegments; ++walked)
+        {
+            if (segment[0] != 0xFF)
+                return std::nullopt;
+            const unsigned char type = segment[1];
+            if (type == 0xC0 || type == 0xC1 || type == 0xC2 || type == 0xC3 || type == 0xC9 || type == 0xCA ||
+                type == 0xCB)
+                return std::make_pair(BigEndian16(segment.data() + 7), BigEndian16(segment.data() + 5));
+            position += BigEndian16(segment.data() + 2) + 2;
+            file.seekg(position);
+            if (!file.read(reinterpret_cast<char*>(segment.data()), segment.size()))
+                return std::nullopt;
+        }
+        return std::nullopt;
+    }
+    if (std::memcmp(h, "GIF", 3) == 0)
+        return std::make_pair(h[6] | (h[7] << 8), h[8] | (h[9] << 8));
+    static constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (std::memcmp(h, kPngSignature, 8) == 0 && std::memcmp(h + 12, "IHDR", 4) == 0)
+        return std::make_pair(static_cast<int>(BigEndian32(h + 16)), static_cast<int>(BigEndian32(h + 20)));
+    if (std::memcmp(h, "CSTR", 4) == 0)
+        return std::make_pair(static_cast<int>(LittleEndian32(h + 12)), static_cast<int>(LittleEndian32(h + 16)));
+    return std::nullopt;
+}
+
+void CorvaneImageManager::ReloadSizeDependentImages()
+{
+    const auto dependsOnConstants = [](const std::string& name) {
+        return name.find(kImageSizeConstant) != std::string::npos ||
+               name.find(kImageSharedConstant) != std::string::npos;
+    };
+    for (auto& [name, cached] : mImages)
+        if (cached.mImage.isValid() && dependsOnConstants(name))
+        {
+            cached.mImage = LoadImage(Substitute(name));
+            cached.mWidth = cached.mImage.getWidth();
+            cached.mHeight = cached.mImage.getHeight();
+        }
+    for (auto& [name, strip] : mStrips)
+        if (dependsOnConstants(name))
+            strip = Strip{Substitute(name), {}};
+    juce::ImageCache::releaseUnusedImages();
+}
+
+void CorvaneImageManager::RemoveImage(const std::string& path)
+{
+    const fs::path target(path);
+    std::erase_if(mImages, [&](const auto& entry) { return fs::path(entry.first) == target; });
+}
+
+void CorvaneImageManager::ClearCheckedPaths()
+{
+    mLoadTime = 0;
+    mImages.clear();
+    mStrips.clear();
+    CaseChecker::ClearCheckedPaths();
+}
+
+bool CorvaneImageManager::IsImageFullyTransparent(const juce::Image& image)
+{
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (image.getPixelAt(x, y).getAlpha() != 0)
+                return false;
+    return true;
+}
+
+} // namespace Corvane::JuceCorvaneLib

@@ -1,0 +1,89 @@
+#include "jucecorvanelib/src/graphics/AFont.h"
+
+#include "basictools/resources/Resources.h"
+#include "basictools/tests/LogCapture.h"
+#include "basictools/tests/TempTree.h"
+#include "jucecorvanelib/src/Utils/tests/helpers/XmlFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace Corvane;
+using namespace Corvane::JuceCorvaneLib;
+
+namespace
+{
+
+/// A fresh font service over a temporary resources folder holding the shipped fonts.
+class Fonts : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const std::filesystem::path shipped = std::filesystem::path(TESSARO_BINARY_DIR) / "resources" / "fonts";
+        if (!std::filesystem::exists(shipped / "Inter-Regular.ttf"))
+            GTEST_SKIP() << "shipped fonts missing (fonts-inter, fonts-font-awesome)";
+        mTree.MakeDir("fonts");
+        for (const char* name : {"fontawesome-webfont.ttf", "Inter-Regular.ttf"})
+            std::filesystem::copy_file(shipped / name, mTree.Path(std::string("fonts/") + name));
+        Resources::GetInstance().SetResourcesFolder(mTree.Root());
+        AFont::DestroyInstance();
+    }
+
+    void TearDown() override { AFont::DestroyInstance(); }
+
+    TempTree mTree;
+    LogCapture mLog{(std::filesystem::temp_directory_path() / "graphics_font_log.conf").string(), {"gui"}};
+};
+
+} // namespace
+
+TEST_F(Fonts, SystemFamiliesAndPlaceholders)
+{
+    AFont& fonts = AFont::GetInstance();
+    mLog.Clear();
+    EXPECT_EQ(fonts.GetFont("DejaVu Sans").getTypefaceName(), "DejaVu Sans");
+    EXPECT_EQ(fonts.GetFont("<Sans-Serif>").getTypefaceName(), "<Sans-Serif>");
+    EXPECT_FALSE(mLog.Contains("not available on the system"));
+
+    // Letter case matters: the variant is looked up as a file.
+    EXPECT_EQ(ErrorOf([&] { fonts.GetFont("dejavu sans"); }), "Font dejavu sans not existing on folder fonts/");
+    EXPECT_TRUE(mLog.HasLocatedMessage("gui", CLog::kInfo, "GetFont", "Font dejavu sans not available on the system"));
+}
+
+TEST_F(Fonts, ShippedFilesLoadOnceUnderTheirFileNames)
+{
+    AFont& fonts = AFont::GetInstance();
+    const juce::Font awesome = fonts.GetFont("fontawesome-webfont.ttf");
+    const juce::Font inter = fonts.GetFont("Inter-Regular.ttf");
+    EXPECT_EQ(awesome.getTypefaceName(), "FontAwesome");
+    EXPECT_EQ(inter.getTypefaceName(), "Inter");
+    EXPECT_EQ(fonts.GetFontName(awesome), "fontawesome-webfont.ttf");
+    EXPECT_EQ(fonts.GetFontName(inter), "Inter-Regular.ttf");
+    EXPECT_EQ(fonts.GetFontName(juce::Font("Unmade", 12.0f, 0)), "Unmade");
+    EXPECT_GT(inter.getStringWidthFloat("Tessaro"), 0.0f);
+
+    mLog.Clear();
+    std::filesystem::remove(mTree.Path("fonts/Inter-Regular.ttf")); // a second request never reads the disk
+    const juce::Font again = fonts.GetFont("Inter-Regular.ttf");
+    EXPECT_EQ(again.getTypefacePtr().get(), inter.getTypefacePtr().get());
+    EXPECT_EQ(mLog.LineCount(), 0u);
+}
+
+TEST_F(Fonts, MissingFileFailsEveryTime)
+{
+    AFont& fonts = AFont::GetInstance();
+    mLog.Clear();
+    for (int call = 0; call < 2; ++call)
+        EXPECT_EQ(ErrorOf([&] { fonts.GetFont("Nothing.ttf"); }), "Font Nothing.ttf not existing on folder fonts/");
+    EXPECT_TRUE(mLog.HasLocatedMessage("gui", CLog::kInfo, "GetFont", "Font Nothing.ttf not available on the system"));
+}
+
+TEST_F(Fonts, BrokenFileFailsCleanly)
+{
+    AFont& fonts = AFont::GetInstance();
+    mTree.Touch("fonts/Broken.ttf", "not a font");
+    EXPECT_EQ(ErrorOf([&] { fonts.GetFont("Broken.ttf"); }), "Failed to open file " + mTree.Path("fonts/Broken.ttf"));
+    EXPECT_EQ(fonts.GetFont("fontawesome-webfont.ttf").getTypefaceName(), "FontAwesome");
+}

@@ -1,0 +1,243 @@
+#include "jucecorvanelib/src/CorvaneImageManager.h"
+
+#include "basictools/resources/Resources.h"
+#include "basictools/tests/LogCapture.h"
+#include "basictools/tests/TempTree.h"
+#include "jucecorvanelib/src/Utils/tests/helpers/XmlFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using namespace Corvane;
+using namespace Corvane::JuceCorvaneLib;
+
+namespace
+{
+
+/// An encoded image of one colour.
+juce::MemoryBlock Encode(juce::ImageFileFormat&& format, int width, int height, juce::Colour colour)
+{
+    juce::Image image(juce::Image::ARGB, width, height, false, juce::SoftwareImageType());
+    image.clear(image.getBounds(), colour);
+    juce::MemoryOutputStream stream;
+    format.writeImageToStream(image, stream);
+    return stream.getMemoryBlock();
+}
+
+void WriteBytes(const std::string& path, const void* data, size_t size)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary).write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
+void PutLittleEndian(std::vector<unsigned char>& out, uint32_t value)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        out.push_back(static_cast<unsigned char>(value >> shift));
+}
+
+/// Writes a strip file of PNG frames, the frames stored last to first to show the offsets are used.
+void PackStrip(const std::string& path, const std::vector<juce::Colour>& colours, int width, int height)
+{
+    std::vector<unsigned char> file = {'C', 'S', 'T', 'R'};
+    PutLittleEndian(file, 1);
+    PutLittleEndian(file, static_cast<uint32_t>(colours.size()));
+    PutLittleEndian(file, static_cast<uint32_t>(width));
+    PutLittleEndian(file, static_cast<uint32_t>(height));
+    const size_t table = file.size();
+    file.resize(table + 4 * colours.size());
+    for (size_t i = colours.size(); i-- > 0;)
+    {
+        const uint32_t offset = static_cast<uint32_t>(file.size());
+        for (int b = 0; b < 4; ++b)
+            file[table + 4 * i + b] = static_cast<unsigned char>(offset >> (8 * b));
+        const juce::MemoryBlock png = Encode(juce::PNGImageFormat(), width, height, colours[i]);
+        file.insert(file.end(), static_cast<const unsigned char*>(png.getData()),
+                    static_cast<const unsigned char*>(png.getData()) + png.getSize());
+    }
+    WriteBytes(path, file.data(), file.size());
+}
+
+void WritePng(const std::string& path, int width, int height, juce::Colour colour)
+{
+    const juce::MemoryBlock png = Encode(juce::PNGImageFormat(), width, height, colour);
+    WriteBytes(path, png.getData(), png.getSize());
+}
+
+class ImageManager : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Resources::GetInstance().SetResourcesFolder(mTree.Root());
+        CorvaneImageManager::DestroyInstance();
+        juce::ImageCache::releaseUnusedImages();
+    }
+    void TearDown() override { CorvaneImageManager::DestroyInstance(); }
+
+    CorvaneImageManager& Manager() { return CorvaneImageManager::GetInstance(); }
+
+    TempTree mTree;
+    LogCapture mLog{(std::filesystem::temp_directory_path() / "graphics_imagemanager_log.conf").string(), {"gui"}};
+};
+
+} // namespace
+
+TEST_F(ImageManager, StripFramesAndTheirErrors)
+{
+    const std::vector<juce::Colour> colours = {juce::Colours::red, juce::Colours::lime, juce::Colours::blue};
+    PackStrip(mTree.Path("knob/.cstr"), colours, 4, 3);
+    const std::string path = mTree.Path("knob/.cstr");
+
+    for (int frame = 1; frame <= 3; ++frame)
+    {
+        const juce::Image image = Manager().GetImageFromStrip("knob/.cstr", frame);
+        ASSERT_TRUE(image.isValid()) << frame;
+        EXPECT_EQ(image.getWidth(), 4);
+        EXPECT_EQ(image.getPixelAt(1, 1), colours[static_cast<size_t>(frame - 1)]) << frame;
+    }
+    mLog.Clear();
+    EXPECT_FALSE(Manager().GetImageFromStrip("knob/.cstr", 4).isValid());
+    EXPECT_TRUE(mLog.Contains("Trying to read bad strip index 3 in file '" + path + "' containing 3 images."));
+    EXPECT_TRUE(mLog.Contains("image was not found : knob/.cstr(knob/.cstr)"));
+
+    // A frame name through the image cache: "text[n]" cut at "[".
+    Manager().ReloadImage("knob/.cstr[2]");
+    EXPECT_EQ(Manager().GetCachedImage("knob/.cstr[2]").getPixelAt(0, 0), juce::Colours::lime);
+    // A numbered name whose folder holds a strip file reads the strip.
+    EXPECT_EQ(Manager().GetImageFromStrip("knob/knob.png", 3).getPixelAt(0, 0), juce::Colours::blue);
+
+    // Decoded once: with the strip caches emptied and the file spoilt, the library cache answers.
+    const juce::Image first = Manager().GetImageFromStrip(path, 1);
+    Manager().ClearCheckedPaths();
+    WriteBytes(path, "CSTRxxxxxxxxxxxxxxxxxxxxxxxxxx", 30);
+    EXPECT_EQ(Manager().GetImageFromStrip(path, 1).getPixelAt(0, 0), juce::Colours::red);
+}
+
+TEST_F(ImageManager, BrokenStripFiles)
+{
+    const std::string wrongMagic = mTree.Path("wrong/.cstr");
+    WriteBytes(wrongMagic, "XSTR0000000000000000000000000000", 32);
+    const std::string shortFile = mTree.Path("short/.cstr");
+    WriteBytes(shortFile, "CSTR012345", 10);
+
+    mLog.Clear();
+    EXPECT_FALSE(Manager().GetImageFromStrip(wrongMagic, 1).isValid());
+    EXPECT_FALSE(mLog.Contains("Failed to read image strip file"));
+    EXPECT_FALSE(Manager().GetImageFromStrip(shortFile, 1).isValid());
+    EXPECT_TRUE(mLog.Contains("Failed to read image strip file '" + shortFile + "': truncated header"));
+    EXPECT_FALSE(Manager().GetImageFromStrip(mTree.Path("none/.cstr"), 1).isValid());
+    EXPECT_TRUE(mLog.Contains("Failed to read image strip file '" + mTree.Path("none/.cstr") + "': "));
+}
+
+TEST_F(ImageManager, HeaderSizes)
+{
+    WritePng(mTree.Path("a.png"), 7, 5, juce::Colours::red);
+    const juce::MemoryBlock jpeg = Encode(juce::JPEGImageFormat(), 9, 6, juce::Colours::red);
+    WriteBytes(mTree.Path("a.jpg"), jpeg.getData(), jpeg.getSize());
+    PackStrip(mTree.Path("s/.cstr"), {juce::Colours::red}, 11, 13);
+    const unsigned char gif[24] = {'G', 'I', 'F', '8', '9', 'a', 3, 1, 2, 0};
+    WriteBytes(mTree.Path("a.gif"), gif, sizeof gif);
+    WriteBytes(mTree.Path("a.svg"), "<svg xmlns=\"http://www.w3.org/2000/svg\"></svg>", 46);
+
+    using Size = std::optional<std::pair<int, int>>;
+    EXPECT_EQ(CorvaneImageManager::ReadImageFileSize(mTree.Path("a.png")), Size(std::make_pair(7, 5)));
+    EXPECT_EQ(CorvaneImageManager::ReadImageFileSize(mTree.Path("a.jpg")), Size(std::make_pair(9, 6)));
+    EXPECT_EQ(CorvaneImageManager::ReadImageFileSize(mTree.Path("s/.cstr")), Size(std::make_pair(11, 13)));
+    EXPECT_EQ(CorvaneImageManager::ReadImageFileSize(mTree.Path("a.gif")), Size(std::make_pair(259, 2)));
+    EXPECT_EQ(CorvaneImageManager::ReadImageFileSize(mTree.Path("a.svg")), Size());
+    EXPECT_EQ(CorvaneImageManager::ReadImageFileSize(mTree.Path("missing.png")), Size());
+
+    int width = 0, height = 0;
+    EXPECT_TRUE(Manager().GetImageFileSize("s/knob.png", 2, width, height));
+    EXPECT_EQ(width, 11);
+    EXPECT_TRUE(Manager().GetImageSize(mTree.Path("a.png"), width, height, true));
+    EXPECT_EQ(width, 7);
+    std::filesystem::remove(mTree.Path("a.png"));
+    EXPECT_TRUE(Manager().GetImageSize(mTree.Path("a.png"), width, height, true)); // recorded
+    Manager().RemoveImage(mTree.Path("a.png"));
+    EXPECT_FALSE(Manager().GetImageSize(mTree.Path("a.png"), width, height, true));
+}
+
+TEST_F(ImageManager, FindingFilesAndSizeVariants)
+{
+    WritePng(mTree.Path("knob1.png"), 2, 2, juce::Colours::red);
+    std::string found;
+    EXPECT_TRUE(Manager().FindImageFile("knob.png", found, true, false));
+    EXPECT_EQ(found, mTree.Root() + "/knob.png");
+    EXPECT_FALSE(Manager().FindImageFile("knob.png", found, false, false));
+
+    WritePng(mTree.Path("small/bg.png"), 2, 2, juce::Colours::red);
+    WritePng(mTree.Path("large/bg.png"), 8, 8, juce::Colours::red);
+    WritePng(mTree.Path("plain.png"), 3, 3, juce::Colours::red);
+    Manager().SetSize("small");
+    Manager().ReloadImage("__SIZE__/bg.png");
+    Manager().ReloadImage("plain.png");
+    EXPECT_EQ(Manager().GetCachedImage("__SIZE__/bg.png").getWidth(), 2);
+
+    mLog.Clear();
+    Manager().SetSize("small");
+    EXPECT_EQ(mLog.LineCount(), 0u);
+    Manager().SetSize("large");
+    EXPECT_EQ(Manager().GetCachedImage("__SIZE__/bg.png").getWidth(), 8);
+    EXPECT_TRUE(mLog.Contains("[CorvaneImageManager] Load image from file large/bg.png"));
+    EXPECT_FALSE(mLog.Contains("Load image from file plain.png"));
+
+    mLog.Clear();
+    Manager().ReloadImage("missing.png");
+    EXPECT_FALSE(Manager().GetCachedImage("missing.png").isValid());
+    EXPECT_TRUE(mLog.Contains("[CorvaneImageManager] Load image from file missing.png"));
+    EXPECT_TRUE(CorvaneImageManager::IsImageFullyTransparent(juce::Image()));
+    EXPECT_FALSE(CorvaneImageManager::IsImageFullyTransparent(Manager().GetCachedImage("plain.png")));
+
+    Manager().InitSharedFolder();
+    EXPECT_EQ(Manager().GetSharedFolder(), mTree.Root() + "/Shared");
+}
+
+TEST_F(ImageManager, SvgDrawings)
+{
+    const char svg[] = R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10">)"
+                       R"(<rect x="0" y="0" width="10" height="10" fill="#00ff00"/></svg>)";
+    WriteBytes(mTree.Path("icon.svg"), svg, sizeof svg - 1);
+    WriteBytes(mTree.Path("x"), "<svg><rect", 10);
+
+    juce::Drawable* drawable = Manager().GetDrawable("icon.svg");
+    ASSERT_NE(drawable, nullptr);
+    EXPECT_EQ(Manager().GetDrawable("icon.svg"), drawable);
+    juce::Image image(juce::Image::ARGB, 10, 10, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g(image);
+        drawable->draw(g, 1.0f);
+    }
+    EXPECT_EQ(image.getPixelAt(5, 5), juce::Colour(0xFF00FF00u));
+
+    mLog.Clear();
+    for (int call = 0; call < 2; ++call)
+        EXPECT_EQ(Manager().GetDrawable("x"), nullptr);
+    EXPECT_TRUE(mLog.HasLocatedMessage("gui", CLog::kError, "GetDrawable", "drawable image was not found : x"));
+    EXPECT_EQ(mLog.LineCount(), 2u); // not stored: the second call tries again
+}
+
+TEST(CaseCheck, ExactTextsAndOneCheckPerPath)
+{
+    TempTree tree;
+    tree.Touch("Images/Knob.png");
+    CaseChecker checker;
+    checker.CheckPathCase(tree.Path("images/x")); // off: nothing checked
+    checker.SetCaseCheckEnabled(true);
+
+    EXPECT_EQ(ErrorOf([&] { checker.CheckPathCase(tree.Path("images/Knob.png")); }),
+              "Path " + tree.Path("images") + " doesn't have the right case: expected Images");
+    EXPECT_EQ(ErrorOf([&] { checker.CheckPathCase(tree.Path("Images/none.png")); }),
+              "Internal error: path doesn't exist: " + tree.Path("Images/none.png"));
+
+    checker.CheckPathCase(tree.Path("Images/Knob.png"));
+    std::filesystem::remove(tree.Path("Images/Knob.png"));
+    EXPECT_EQ(ErrorOf([&] { checker.CheckPathCase(tree.Path("Images/Knob.png")); }), "no error");
+    checker.ClearCheckedPaths();
+    EXPECT_NE(ErrorOf([&] { checker.CheckPathCase(tree.Path("Images/Knob.png")); }), "no error");
+}
