@@ -17,6 +17,7 @@ namespace Corvane
 {
 class IParamManager;
 class IPresetManager;
+class ParamInterface;
 class InstrumentParamDescProxy;
 } // namespace Corvane
 
@@ -97,6 +98,53 @@ public:
     void WriteMappingParam(ParamId mappingParam, int32_t targetSlot, int32_t target, MappingFamily& family,
                            std::optional<uint32_t> position = std::nullopt);
 
+    // ---- Mapped values (message thread) -------------------------------------------------------
+
+    /// The target a mapping parameter holds: its stored index plus the slot's offset; the bare
+    /// index for slot -2; -1 when unassigned.
+    int32_t ReadMappedTargetId(ParamId mappingParam, int32_t slot);
+    /// The target of entry `entry` of a source, found through the slot tables.
+    bool GetMappedTarget(int32_t source, int32_t& target, uint64_t entry = 0);
+    /// As GetMappedTarget for entry 0, answering only for single-mapping sources.
+    bool GetSingleMappedTarget(int32_t source, int32_t& target);
+    bool FindEntryTarget(int32_t source, const MappingSourceInfo& info, int32_t& target, uint64_t entry);
+    /// The target of entry `entry` of the source named `name` that maps into `slot`.
+    bool GetTargetOfNamedSource(const std::string& name, int32_t& target, uint64_t entry, uint8_t slot);
+    /// The sources of the parameter's slot that target it, once per entry.
+    std::vector<int32_t> GetSourcesTargeting(int32_t id);
+    bool GetTotalValueParamOfSource(int32_t source, int32_t& totalParam);
+    /// Appends every entry that drives `target`; stops (logged once) at kMaxDrivingMappings.
+    void CollectDrivingMappings(int32_t target, DrivingMappingList& list);
+    /// The contribution of one entry: its envelope applied to the source value, times its
+    /// bipolar amount.
+    float ComputeMappingContribution(const DrivingMapping& mapping, const ParamInterface& target);
+    float TotalOfContributions(const DrivingMappingList& list, int32_t target);
+    /// Recomposes a target from a new base value and writes the entry values.
+    void ApplyBaseValue(int32_t origin, int32_t target, const ParamValue& base);
+    /// A target was edited: its base becomes the value minus the contributions.
+    void OnTargetChanged(int32_t origin, int32_t target, const ParamValue& value);
+    /// A macro moved: every target it drives is recomposed.
+    void OnMacroChanged(int32_t macro, const ParamValue& value);
+    /// A single-mapping source moved: its target (or chain, or macro) follows.
+    void OnSingleSourceChanged(int32_t origin, int32_t source, const ParamValue& value);
+    void PropagateToSingleSources(const DrivingMappingList& list, int32_t target, float base, float final);
+    void UpdateEntryValueParams(const DrivingMappingList& list, int32_t target, float base, float final);
+    /// The instrument's link rules for a changed parameter.
+    void ApplyDependentParamRules(int32_t id);
+    /// True while loading after a preset or restoring state, else when the selected slot listens.
+    bool IsParamListened(int32_t id) const;
+    /// The page of a family kind; an unknown kind is logged and throws std::out_of_range.
+    uint32_t GetCurrentMappingPage(int32_t kind) const;
+    /// The selected macro from "Macro Edited"; -1 without it.
+    int32_t GetSelectedMacroIndex();
+    void SetSelectedMacroIndex(int32_t index);
+    /// The macro number (from 1) of a macro or of the single-mapping chain leading to one.
+    bool GetMacroNumberOfParam(int32_t id, int32_t& number);
+    /// The source's first entry targets a macro.
+    bool DrivesMacro(int32_t id);
+    /// The source's first entry targets a plain parameter, or is free while the main slot is selected.
+    bool TargetsPlainParam(int32_t id);
+
     // ---- Configuration -----------------------------------------------------------------------
 
     /// Reads "mapping.pref.xml" of the resources folder (and, for a container instrument, the
@@ -141,7 +189,7 @@ public:
     bool mLoadingAfterPreset = false;
     bool mRestoringControllerState = false;
     bool mInitialized = false;
-    std::vector<std::pair<int32_t, float>> mBaseValues;
+    BaseValueList mBaseValues;
     std::array<SlotMappingData, 3> mSlots;
     std::array<SlotMappingData, 3> mStagingSlots;
     std::array<std::vector<DefaultMacro>, kMappingInstrumentCount> mDefaultMacros;
@@ -157,6 +205,11 @@ private:
     /// The parameters Init watches (those the controller has).
     std::vector<ParamId> GetWatchedControlParams();
     void RemoveBaseValue(int32_t id);
+    void OnSingleSourceChanged(int32_t origin, int32_t source, const ParamValue& value, int depth);
+    float ValueOf(ParamId id);
+    void SetFloat(int32_t origin, ParamId id, float value);
+    void SetFloatFromAnyThread(int32_t origin, ParamId id, float value);
+    bool mDriverCapLogged = false;
     void Detach(ParamId id);
 
     std::string mResourcesFolderOverride;
