@@ -34,7 +34,9 @@ std::string EngineDescription()
     std::string vst = "<param name=\"Macro Edited\"><item text=\"1\"/><item text=\"2\"/><item text=\"3\"/>"
                       "<item text=\"4\"/></param><param name=\"MapAssignModeOn\"/><param name=\"MapControllerTab\"/>"
                       "<param name=\"CurrentMapAssignTargetParamId\"/><param name=\"Target\"/><param name=\"Other\"/>"
-                      "<param name=\"Switch\"><item text=\"off\"/><item text=\"on\"/></param>";
+                      "<param name=\"Switch\"><item text=\"off\"/><item text=\"on\"/></param>"
+                      "<param name=\"ChainA\" mappable=\"1\" nb_mapping=\"1\" mapping_param=\"Chain_Mapped1\"/>"
+                      "<param name=\"ChainB\" mappable=\"1\" nb_mapping=\"1\" mapping_param=\"Chain_Mapped2\"/>";
     std::string internal;
     for (int m = 1; m <= kMacros; ++m)
     {
@@ -331,6 +333,42 @@ TEST_F(MacroEngineTest, DriversBeyondTheCapAreIgnoredAndLoggedOnce)
               1u);
     family.targets.resize(2);
     family.owners.resize(2);
+}
+
+TEST_F(MacroEngineTest, LoopingSingleMappingChainStopsAfterEightHops)
+{
+    // Two single-mapping sources that target each other, borrowing two data parameters.
+    MappingFamilyConfig config;
+    config.name = "Chain";
+    const ParamId a = Id("ChainA");
+    const ParamId b = Id("ChainB");
+    SlotMappingData& data = mManager->mSlots[0];
+    data.sources[a] = MappingSourceInfo{&config, "ChainA", "Chain_Mapped1", 1, -1};
+    data.sources[b] = MappingSourceInfo{&config, "ChainB", "Chain_Mapped2", 1, -1};
+    MappingFamily& chain = data.families["Chain"];
+    chain.mappingIds = Family(4).mappingIds;
+    chain.owners = {a, b};
+    chain.targets = {b, a};
+    for (size_t i = 0; i < 2; ++i)
+    {
+        ParamValue raw;
+        const int32_t stored = i == 0 ? b : a;
+        raw.SetData(&stored, sizeof(stored));
+        mParams.SetQuietly(chain.mappingIds[i], raw);
+    }
+
+    int32_t target = -1;
+    ASSERT_TRUE(mManager->GetSingleMappedTarget(a, target));
+    EXPECT_EQ(target, b);
+    mManager->OnSingleSourceChanged(0, a, FloatValue(0.4f));
+    EXPECT_EQ(mLog.CountMessage("parameters", CLog::kError,
+                                "Mapping chain from parameter " + S(a) + " exceeds 8 hops; it is stopped there."),
+              1u);
+    int32_t number = 0;
+    EXPECT_FALSE(mManager->GetMacroNumberOfParam(a, number));
+    data.sources.erase(a);
+    data.sources.erase(b);
+    data.families.erase("Chain");
 }
 
 } // namespace
