@@ -371,4 +371,121 @@ TEST_F(MacroEngineTest, LoopingSingleMappingChainStopsAfterEightHops)
     data.families.erase("Chain");
 }
 
+// ---- Assignment and range edits ---------------------------------------------------------------
+
+/// Records the changes; Undo and Redo replay them as the undo system would.
+class RecordingUndo : public IMappingUndo
+{
+public:
+    struct Change
+    {
+        std::function<void()> undo;
+        std::function<void()> redo;
+        std::string description;
+    };
+    void AddLambdaChange(std::function<void()> undo, std::function<void()> redo, const std::string& description) override
+    {
+        mChanges.push_back({std::move(undo), std::move(redo), description});
+    }
+    bool IsApplying() const override { return mApplying; }
+    void Undo(size_t index)
+    {
+        mApplying = true;
+        mChanges.at(index).undo();
+        mApplying = false;
+    }
+    void Redo(size_t index)
+    {
+        mApplying = true;
+        mChanges.at(index).redo();
+        mApplying = false;
+    }
+    std::vector<Change> mChanges;
+    bool mApplying = false;
+};
+
+class MappingAssignmentTest : public MacroEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        MacroEngineTest::SetUp();
+        mManager->mUndo = &mUndo;
+    }
+    RecordingUndo mUndo;
+};
+
+TEST_F(MappingAssignmentTest, AssignedTargetKeepsItsValueAndTheMacroMoves)
+{
+    Set(mTarget, 0.3f);
+    mManager->SetMappingTarget(static_cast<uint32_t>(Macro(1)), static_cast<uint32_t>(mTarget), 0);
+    const MappingFamily& family = Family(1);
+    EXPECT_EQ(family.targets[0], mTarget);
+    EXPECT_EQ(mManager->ReadMappedTargetId(family.mappingIds[0], -2), mTarget);
+    EXPECT_FLOAT_EQ(mParams.FloatOf(family.amountIds[0]), 1.0f);
+    EXPECT_FLOAT_EQ(mParams.FloatOf(family.minIds[0]), 0.0f);
+    EXPECT_FLOAT_EQ(mParams.FloatOf(family.maxIds[0]), 1.0f);
+    EXPECT_FLOAT_EQ(mParams.FloatOf(family.baseIds[0]), 0.0f);
+    EXPECT_NEAR(mParams.FloatOf(Macro(1)), 0.3f, 1e-6);
+    EXPECT_NEAR(mParams.FloatOf(mTarget), 0.3f, 1e-6);
+    EXPECT_FLOAT_EQ(Base(mTarget), 0.0f);
+    EXPECT_EQ(mManager->mSlots[0].listenedTargets.count(mTarget), 1u);
+    EXPECT_TRUE(mManager->IsRegisteredFor(mTarget));
+
+    ASSERT_EQ(mUndo.mChanges.size(), 1u);
+    EXPECT_EQ(mUndo.mChanges[0].description, "Macro1_Value :  --> Target");
+
+    // Undo clears the entry; the target keeps its value, now as its base.
+    mUndo.Undo(0);
+    EXPECT_EQ(mUndo.mChanges.size(), 1u);
+    EXPECT_EQ(Family(1).targets[0], -1);
+    EXPECT_NEAR(mParams.FloatOf(mTarget), 0.3f, 1e-6);
+    EXPECT_NEAR(Base(mTarget), 0.3f, 1e-6);
+    mUndo.Redo(0);
+    EXPECT_EQ(Family(1).targets[0], mTarget);
+    EXPECT_NEAR(mParams.FloatOf(mTarget), 0.3f, 1e-6);
+
+    // A macro entry needs its ordinal.
+    mManager->SetMappingTarget(static_cast<uint32_t>(Macro(2)), static_cast<uint32_t>(mOther), -1);
+    EXPECT_EQ(Family(2).targets[0], -1);
+}
+
+TEST_F(MappingAssignmentTest, TargetStolenFromAnotherMacroHasOneDriver)
+{
+    Set(mTarget, 0.4f);
+    mManager->SetMappingTarget(static_cast<uint32_t>(Macro(1)), static_cast<uint32_t>(mTarget), 0);
+    mManager->SetMappingTarget(static_cast<uint32_t>(Macro(2)), static_cast<uint32_t>(mTarget), 1);
+    EXPECT_EQ(Family(1).targets[0], -1);
+    EXPECT_EQ(Family(2).targets[1], mTarget);
+    DrivingMappingList list;
+    mManager->CollectDrivingMappings(mTarget, list);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].source, Macro(2));
+    EXPECT_NEAR(mParams.FloatOf(mTarget), 0.4f, 1e-6);
+    ASSERT_EQ(mUndo.mChanges.size(), 3u);
+    EXPECT_EQ(mUndo.mChanges[1].description, "Macro2_Value :  --> Target");
+    EXPECT_EQ(mUndo.mChanges[2].description, "Macro1_Value : Target --> ");
+}
+
+TEST_F(MappingAssignmentTest, RangeEditsRecomputeTheAmount)
+{
+    Set(mTarget, 0.5f);
+    mManager->SetMappingTarget(static_cast<uint32_t>(Macro(1)), static_cast<uint32_t>(mTarget), 0);
+    const MappingFamily& family = Family(1);
+    Set(family.minIds[0], 0.2f);
+    Set(family.maxIds[0], 0.6f);
+    mManager->OnEntryRangeChanged(0, family.maxIds[0]);
+    EXPECT_NEAR(mParams.FloatOf(family.amountIds[0]), 0.7f, 1e-6);
+
+    Set(family.minIds[0], 0.1f);
+    mManager->OnEntryRangeChanged(0, family.minIds[0]);
+    EXPECT_NEAR(mParams.FloatOf(family.baseIds[0]), 0.1f, 1e-6);
+    EXPECT_NEAR(Base(mTarget), 0.1f, 1e-6);
+
+    // Not an entry range parameter: nothing.
+    const size_t writes = mParams.mWrites.size();
+    mManager->OnEntryRangeChanged(0, mOther);
+    EXPECT_EQ(mParams.mWrites.size(), writes);
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "basictools/xml/XmlTools.h"
+#include "wrapperlib/src/Macros/IMappingUndo.h"
 #include "wrapperlib/src/Macros/InstrumentMappingData.h"
 #include "wrapperlib/src/Macros/MappingRecords.h"
 #include "wrapperlib/src/Params/IParamListener.h"
@@ -145,6 +146,33 @@ public:
     /// The source's first entry targets a plain parameter, or is free while the main slot is selected.
     bool TargetsPlainParam(int32_t id);
 
+    // ---- Assignment and range edits (message thread) ------------------------------------------
+
+    /// The family and position that hold one entry.
+    struct FamilyRef
+    {
+        MappingFamily* family = nullptr;
+        size_t position = 0;
+    };
+    /// The mapping parameter and entry parameters of entry `entry` of a source.
+    bool GetMappingEntryInfo(int32_t source, uint64_t entry, ParamId& holder, DrivingMapping& info, FamilyRef& ref);
+    bool GetMappingEntryInfo(int32_t source, uint64_t entry, ParamId& holder, DrivingMapping& info);
+    /// Assigns (or with -1 clears) the target of an entry; -1 as entry addresses the only entry
+    /// of a single-mapping source. Undoable when an undo system is set.
+    void SetMappingTarget(uint32_t source, uint32_t target, int32_t entry);
+    /// Full range and a one-segment identity envelope for an entry.
+    void ResetEntryParams(const DrivingMapping& entry);
+    /// Moves macro `macro` (-1: the selected one) so that the target of `entry` keeps its total value.
+    void RepositionMacroForTarget(int32_t origin, int32_t macro, uint32_t entry);
+    /// The user changed an amount, envelope, min or max parameter.
+    void OnEntryRangeChanged(int32_t origin, ParamId id);
+    /// Chooses the single-mapping source being edited; the new mAssignmentSource.
+    int32_t SelectMappingSource(ParamId id);
+    /// Listens to a target in the current slot.
+    void ListenToParam(ParamId id);
+    /// The undo system the assignments record into; null records nothing.
+    IMappingUndo* mUndo = nullptr;
+
     // ---- Configuration -----------------------------------------------------------------------
 
     /// Reads "mapping.pref.xml" of the resources folder (and, for a container instrument, the
@@ -210,6 +238,8 @@ private:
     void SetFloat(int32_t origin, ParamId id, float value);
     void SetFloatFromAnyThread(int32_t origin, ParamId id, float value);
     bool mDriverCapLogged = false;
+    std::string EntryDisplayName(int32_t id) const;
+    void Listen(SlotMappingData& data, ParamId id);
     void Detach(ParamId id);
 
     std::string mResourcesFolderOverride;
