@@ -488,4 +488,54 @@ TEST_F(MappingAssignmentTest, RangeEditsRecomputeTheAmount)
     EXPECT_EQ(mParams.mWrites.size(), writes);
 }
 
+// ---- Change notifications ------------------------------------------------------------------------
+
+TEST_F(MacroEngineTest, MappingParameterChangesKeepTheResolvedTargets)
+{
+    const ParamId holder = Family(3).mappingIds[1];
+    ParamValue raw;
+    const int32_t stored = mOther;
+    raw.SetData(&stored, sizeof(stored));
+    mParams.Edit(holder, raw, 8);
+    EXPECT_EQ(Family(3).targets[1], -1);
+    mParams.Edit(holder, raw, 0);
+    EXPECT_EQ(Family(3).targets[1], mOther);
+}
+
+TEST_F(MacroEngineTest, ExternalTargetEditsFeedTheBase)
+{
+    Assign(1, 1, mTarget, 1.0f);
+    Set(Macro(1), 0.25f);
+    mManager->ListenToParam(mTarget);
+    mParams.Edit(mTarget, FloatValue(0.75f), 0);
+    EXPECT_NEAR(Base(mTarget), 0.5f, 1e-6);
+    mParams.Edit(mTarget, FloatValue(0.9f), 6); // bookkeeping: ignored
+    EXPECT_NEAR(Base(mTarget), 0.5f, 1e-6);
+    ParamValue data;
+    const int32_t bytes = 1;
+    data.SetData(&bytes, sizeof(bytes));
+    mParams.Edit(mTarget, data, 0); // not a float: ignored
+    EXPECT_NEAR(Base(mTarget), 0.5f, 1e-6);
+}
+
+TEST_F(MacroEngineTest, MapControllerTabSelectsTheSlot)
+{
+    const ParamId tab = Id("MapControllerTab");
+    struct Case
+    {
+        float value;
+        int32_t origin;
+        uint32_t slot;
+        bool held;
+    };
+    for (const Case& c : {Case{0.5f, 0, 1, false}, Case{1.0f, 0, 2, false}, Case{0.9f, 0, 2, false},
+                          Case{0.6f, 5, 2, true}, Case{0.0f, 4, 2, true}})
+    {
+        SCOPED_TRACE(c.value);
+        mParams.Edit(tab, FloatValue(c.value), c.origin);
+        EXPECT_EQ(mManager->mSelectedSlot, c.slot);
+        EXPECT_EQ(mManager->mSlots[0].selectButtonHeld, c.held);
+    }
+}
+
 } // namespace

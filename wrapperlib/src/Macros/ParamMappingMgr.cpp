@@ -76,8 +76,6 @@ ParamMappingMgr::ParamMappingMgr(IParamManager& controller, const InstrumentPara
 
 ParamMappingMgr::~ParamMappingMgr() = default;
 
-void ParamMappingMgr::ParamChangedNotification(ParamId, const ParamValue&, int32_t) {}
-
 // ---- Tables of a slot ---------------------------------------------------------------------------
 
 bool InitMacroParameters(SlotMappingData& data, int32_t slot, int32_t instrumentId, uint32_t expected)

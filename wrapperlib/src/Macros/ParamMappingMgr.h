@@ -72,7 +72,8 @@ public:
     ParamMappingMgr(const ParamMappingMgr&) = delete;
     ParamMappingMgr& operator=(const ParamMappingMgr&) = delete;
 
-    /// The reactions to the watched parameters belong to the change-notification layer.
+    /// Mapping mode, slot selection, hardware select buttons, target edits and mapping-parameter
+    /// changes; everything it throws is caught and logged here.
     void ParamChangedNotification(ParamId id, const ParamValue& value, int32_t origin) override;
 
     // ---- Start-up, slots and shut-down -------------------------------------------------------
@@ -173,6 +174,21 @@ public:
     /// The undo system the assignments record into; null records nothing.
     IMappingUndo* mUndo = nullptr;
 
+    // ---- Mapping-mode parameters and macro queries ---------------------------------------------
+
+    /// A hardware select button asks for slot `button`.
+    void ProcessHwEventToSelectSlot(uint32_t selected, int32_t button);
+    void SetMappingEditParam(bool on);
+    void SetSplitPointModeParam(bool on);
+    /// -1 for none.
+    void SetMappingTargetParam(uint32_t index);
+    /// Publishes the id and the flag as 8 bytes of data.
+    void NotifyMacroAssignedParamChanged(int32_t id, bool flag);
+    /// Some mapping parameter of macro `macro` of the selected slot holds a target.
+    bool IsMacroMapped(uint32_t macro);
+    /// Some macro targets an internal parameter.
+    bool HasMacroMappedToInternalParam();
+
     // ---- Configuration -----------------------------------------------------------------------
 
     /// Reads "mapping.pref.xml" of the resources folder (and, for a container instrument, the
@@ -238,6 +254,8 @@ private:
     void SetFloat(int32_t origin, ParamId id, float value);
     void SetFloatFromAnyThread(int32_t origin, ParamId id, float value);
     bool mDriverCapLogged = false;
+    void HandleParamChange(ParamId id, const ParamValue& value, int32_t origin);
+    void HandleSelectButton(uint32_t button, const ParamValue& value);
     std::string EntryDisplayName(int32_t id) const;
     void Listen(SlotMappingData& data, ParamId id);
     void Detach(ParamId id);
