@@ -349,6 +349,7 @@ void ParamMappingMgr::ApplyBaseValue(int32_t origin, int32_t target, const Param
             const float drivenBase = FindOrAddBaseValue(mBaseValues, driven, ValueOf(driven));
             ApplyBaseValue(2, driven, FloatValue(drivenBase));
         }
+    PublishBaseValues();
 }
 
 void ParamMappingMgr::OnTargetChanged(int32_t origin, int32_t target, const ParamValue& value)
@@ -367,6 +368,7 @@ void ParamMappingMgr::OnTargetChanged(int32_t origin, int32_t target, const Para
     PropagateToSingleSources(list, target, clamped, v);
     UpdateEntryValueParams(list, target, base, v);
 
+    PublishBaseValues();
     if (!IsParamListened(target))
         return;
     if (origin < 1 || origin > 10)

@@ -205,6 +205,7 @@ void ParamMappingMgr::SetMappingTarget(uint32_t sourceId, uint32_t targetId, int
     {
         const float base = FindOrAddBaseValue(mBaseValues, target, mController->GetParam(target).GetParamValue().GetFloat());
         OnSingleSourceChanged(2, target, FloatValue(base));
+        PublishBaseValues();
         return;
     }
 
@@ -243,6 +244,7 @@ void ParamMappingMgr::SetMappingTarget(uint32_t sourceId, uint32_t targetId, int
     if (const auto it = std::find(macros.begin(), macros.end(), source); it != macros.end())
         macroIndex = static_cast<int32_t>(it - macros.begin());
     RepositionMacroForTarget(2, macroIndex, static_cast<uint32_t>(entry));
+    PublishBaseValues();
 }
 
 void ParamMappingMgr::RepositionMacroForTarget(int32_t, int32_t macro, uint32_t entry)

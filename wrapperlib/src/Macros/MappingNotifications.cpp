@@ -106,6 +106,7 @@ void ParamMappingMgr::HandleParamChange(ParamId id, const ParamValue& value, int
             return;
         mSelectedSlot = slot;
         mCurrentSlot = slot;
+        PublishSnapshot(); // the per-slot families follow the selected slot
         SetMappingEditParam(false);
         return;
     }
@@ -120,6 +121,7 @@ void ParamMappingMgr::HandleParamChange(ParamId id, const ParamValue& value, int
     if (value.IsFloat() && (origin == 0 || origin == 3 || origin == 5 || origin > 9 ||
                             (mUndo && mUndo->IsApplying())))
         OnTargetChanged(origin, id, value);
+    bool refreshed = false;
     for (SlotMappingData& data : mSlots)
     {
         const auto ref = data.mappingRefs.find(id);
@@ -128,8 +130,13 @@ void ParamMappingMgr::HandleParamChange(ParamId id, const ParamValue& value, int
         MappingFamily& family = mSlots[static_cast<size_t>(ref->second.slot)].families[ref->second.familyKey];
         const auto index = static_cast<size_t>(ref->second.index);
         if (ref->second.index >= 0 && index < family.targets.size())
+        {
             family.targets[index] = ReadMappedTargetId(id, ref->second.destinationSlot);
+            refreshed = true;
+        }
     }
+    if (refreshed)
+        PublishSnapshot();
 }
 
 void ParamMappingMgr::HandleSelectButton(uint32_t button, const ParamValue& value)

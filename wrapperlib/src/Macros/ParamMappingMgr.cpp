@@ -74,7 +74,10 @@ ParamMappingMgr::ParamMappingMgr(IParamManager& controller, const InstrumentPara
     mBaseValues.reserve(100);
 }
 
-ParamMappingMgr::~ParamMappingMgr() = default;
+ParamMappingMgr::~ParamMappingMgr()
+{
+    delete mSnapshot.exchange(nullptr);
+}
 
 // ---- Tables of a slot ---------------------------------------------------------------------------
 
@@ -416,7 +419,10 @@ bool ParamMappingMgr::InitializeSlot(uint32_t slot, int32_t instrumentId, uint32
 void ParamMappingMgr::SwapSlotData(uint32_t slot)
 {
     if (slot < 3)
+    {
         std::swap(mSlots[slot], mStagingSlots[slot]);
+        PublishSnapshot();
+    }
 }
 
 // ---- Clearing ---------------------------------------------------------------------------------
@@ -469,6 +475,7 @@ bool ParamMappingMgr::ClearSlot(uint32_t slot, bool clearMainMacros)
             }
         }
     }
+    PublishSnapshot();
     return true;
 }
 
@@ -500,6 +507,7 @@ void ParamMappingMgr::WriteMappingParam(ParamId mappingParam, int32_t targetSlot
     ParamValue value;
     value.SetData(reinterpret_cast<const uint8_t*>(&stored), sizeof(stored));
     mController->SetParam(2, mappingParam, value);
+    PublishSnapshot();
 }
 
 } // namespace Corvane::WrapperLib

@@ -2,7 +2,9 @@
 
 #include "basictools/xml/XmlTools.h"
 #include "wrapperlib/src/Macros/IMappingUndo.h"
+#include "wrapperlib/src/CorvaneProcessor/ProcessData/ProcessDataServices.h"
 #include "wrapperlib/src/Macros/InstrumentMappingData.h"
+#include "wrapperlib/src/Macros/MappingSnapshot.h"
 #include "wrapperlib/src/Macros/MappingRecords.h"
 #include "wrapperlib/src/Params/IParamListener.h"
 
@@ -61,7 +63,7 @@ struct MappingFileWords
 ///
 /// Threads: message thread, except InitializeSlot, which the preset loader may run; it writes
 /// only the staging tables, its own registrations and mCurrentSlot.
-class ParamMappingMgr : public IParamListener
+class ParamMappingMgr : public IParamListener, public IMacroMappings
 {
 public:
     /// The three objects are the controller's and must outlive the manager.
@@ -189,6 +191,24 @@ public:
     /// Some macro targets an internal parameter.
     bool HasMacroMappedToInternalParam();
 
+    // ---- Audio side (IMacroMappings): no lock, no allocation, no direct log ----------------------
+
+    bool TakeMappingsChanged() override;
+    void CopyBaseValues(MappedParamValues& base) override;
+    /// The offline propagation of a change of `id`: the values its targets take (recursively
+    /// through part macros), computed from the value tables.
+    void ComputeMappedTargets(ParamId id, const ParamValue& value, const ValueCaches& caches,
+                              MappedParamValues& targets, const MappedParamValues& base, MacroScratchMap& map1,
+                              MacroScratchMap& map2) override;
+    bool ComputeMappedValue(ParamId id, MappedParamValue& out) override;
+    void FindMacroOfParam(ParamId id, MacroDrivers& entry) override;
+    float TotalMacroOffset(const MacroDrivers& entry, ParamId id) override;
+
+    /// Message thread: rebuilds and publishes what the audio side reads (after a table change).
+    void PublishSnapshot();
+    /// Message thread: publishes the base values.
+    void PublishBaseValues() noexcept { mPublishedBase.Publish(mBaseValues); }
+
     // ---- Configuration -----------------------------------------------------------------------
 
     /// Reads "mapping.pref.xml" of the resources folder (and, for a container instrument, the
@@ -254,6 +274,19 @@ private:
     void SetFloat(int32_t origin, ParamId id, float value);
     void SetFloatFromAnyThread(int32_t origin, ParamId id, float value);
     bool mDriverCapLogged = false;
+    void PropagateOffline(int32_t source, float value, const ValueCaches& caches, MappedParamValues& targets, int depth);
+    float OfflineValue(const ValueCaches& caches, int32_t id) const noexcept;
+    float OfflineBase(int32_t source, float value, int32_t target, const OfflineTarget& entry,
+                      const ValueCaches& caches) noexcept;
+    float OfflineContribution(const OfflineDriver& driver, bool boolean, const ValueCaches& caches) const noexcept;
+    /// The snapshot the audio side reads; retired ones are freed once no reader holds them.
+    std::atomic<MappingSnapshot*> mSnapshot{nullptr};
+    mutable std::atomic<uint32_t> mSnapshotReaders{0};
+    PublishedBaseValues mPublishedBase;
+    /// Audio side: the base-value copy of one propagation.
+    std::array<MappedParamValue, kMaxPublishedBaseValues> mOfflineBase{};
+    uint32_t mOfflineBaseCount = 0;
+    std::atomic<bool> mOfflineCapLogged{false};
     void HandleParamChange(ParamId id, const ParamValue& value, int32_t origin);
     void HandleSelectButton(uint32_t button, const ParamValue& value);
     std::string EntryDisplayName(int32_t id) const;
