@@ -398,6 +398,17 @@ TEST_F(MacroEngineTest, MapControllerTabSelectsTheSlot)
     }
 }
 
+TEST_F(MacroEngineTest, ClearingMainMacrosKeepsTheFormerTargetsValue)
+{
+    Assign(1, 1, mTarget, 1.0f);
+    Set(Macro(1), 0.3f);
+    Set(mTarget, 0.8f);
+    EXPECT_TRUE(mManager->ClearSlot(1, true));
+    EXPECT_EQ(Family(1).targets[0], -1);
+    EXPECT_NEAR(Base(mTarget), 0.8f, 1e-6);
+    EXPECT_NEAR(mParams.FloatOf(mTarget), 0.8f, 1e-6);
+}
+
 // ---- Offline computation ---------------------------------------------------------------------------
 
 TEST_F(MacroEngineTest, OfflineValuesFollowTheTablesAndTheBaseCopy)

@@ -458,8 +458,17 @@ bool ParamMappingMgr::ClearSlot(uint32_t slot, bool clearMainMacros)
                 uint32_t storedSlot = 0;
                 if (stored != -1 && mParamDescProxy->GetSlotIdFromParamId(stored, storedSlot) &&
                     (storedSlot == slot || main))
+                {
                     WriteMappingParam(family.mappingIds[entry], kDestinationSlotAny, -1, family,
                                       static_cast<uint32_t>(entry));
+                    // The former target of a main macro keeps its value, now as its base.
+                    if (const float current = mController->GetParamValue(stored); main && current >= 0.0f)
+                    {
+                        ParamValue value;
+                        value.SetFloat(current);
+                        OnTargetChanged(2, stored, value);
+                    }
+                }
             }
         for (auto it = tables.listenedTargets.begin(); it != tables.listenedTargets.end();)
         {
