@@ -4,6 +4,8 @@
 
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 
+#include "wrapperlib/src/Macros/MappingMath.h"
+
 #include "basictools/log/CLog.h"
 #include "wrapperlib/src/Params/IParamManager.h"
 #include "wrapperlib/src/Params/IPresetManager.h"
@@ -27,38 +29,6 @@ constexpr uint32_t kMandatoryMacroEdited = 14;
 constexpr uint32_t kSlotOffset = kParamIdSlotStride;
 /// Hops a chain of single-mapping sources may take before it is treated as a cycle.
 constexpr int kMaxChainHops = 8;
-
-/// Final value of a target: the sum limited to 0 .. 1 (not-a-number gives 0).
-float Compose(float sum) noexcept
-{
-    if (!(sum >= 0.0f))
-        return 0.0f;
-    return sum > 1.0f ? 1.0f : sum;
-}
-
-ParamValue FloatValue(float value)
-{
-    ParamValue result;
-    result.SetFloat(value);
-    return result;
-}
-
-int32_t At(const std::vector<int32_t>& list, size_t index) noexcept
-{
-    return index < list.size() ? list[index] : -1;
-}
-
-/// Active segment count of an envelope: trunc(xCount x count value) limited to 0 .. xCount - 1.
-uint64_t ActiveSegments(const MappingEnvelope& envelope, float countValue) noexcept
-{
-    if (envelope.xCount == 0 || envelope.countParam == -1)
-        return 0;
-    const double scaled = std::trunc(static_cast<double>(envelope.xCount) * countValue);
-    if (!(scaled > 0.0))
-        return 0;
-    const uint64_t n = static_cast<uint64_t>(std::min(scaled, static_cast<double>(envelope.xCount - 1)));
-    return std::min<uint64_t>(n, kMaxEnvelopePoints - 1);
-}
 
 } // namespace
 
@@ -91,12 +61,12 @@ float ParamMappingMgr::ValueOf(ParamId id)
 
 void ParamMappingMgr::SetFloat(int32_t origin, ParamId id, float value)
 {
-    mController->SetParam(origin, id, FloatValue(value));
+    mController->SetParam(origin, id, MakeFloatValue(value));
 }
 
 void ParamMappingMgr::SetFloatFromAnyThread(int32_t origin, ParamId id, float value)
 {
-    mController->SetParamValueFromAnyThread(origin, id, FloatValue(value));
+    mController->SetParamValueFromAnyThread(origin, id, MakeFloatValue(value));
 }
 
 // ---- Lookups --------------------------------------------------------------------------------------
@@ -230,7 +200,7 @@ void ParamMappingMgr::CollectDrivingMappings(int32_t target, DrivingMappingList&
             {
                 if (family.targets[i] != target)
                     continue;
-                const int32_t owner = At(family.owners, i);
+                const int32_t owner = EntryAt(family.owners, i);
                 if (family.kind == MappingKindPerSlot)
                 {
                     const auto source = mSlots[0].sources.find(owner);
@@ -253,11 +223,11 @@ void ParamMappingMgr::CollectDrivingMappings(int32_t target, DrivingMappingList&
                 }
                 DrivingMapping mapping;
                 mapping.source = owner;
-                mapping.baseParam = At(family.baseIds, i);
-                mapping.totalParam = At(family.totalIds, i);
-                mapping.minParam = At(family.minIds, i);
-                mapping.maxParam = At(family.maxIds, i);
-                mapping.amountParam = At(family.amountIds, i);
+                mapping.baseParam = EntryAt(family.baseIds, i);
+                mapping.totalParam = EntryAt(family.totalIds, i);
+                mapping.minParam = EntryAt(family.minIds, i);
+                mapping.maxParam = EntryAt(family.maxIds, i);
+                mapping.amountParam = EntryAt(family.amountIds, i);
                 if (i < family.envelopes.size())
                     mapping.envelope = family.envelopes[i];
                 list.push_back(mapping);
@@ -268,28 +238,10 @@ float ParamMappingMgr::ComputeMappingContribution(const DrivingMapping& mapping,
 {
     if (mapping.source == -1 || mapping.amountParam == -1)
         return 0.0f;
-    const float amount = 2.0f * (ValueOf(mapping.amountParam) - 0.5f);
     const float c = mapping.overrideSourceValue == -1.0f ? ValueOf(mapping.source) : mapping.overrideSourceValue;
     const bool boolean = target.GetType() != 0 && target.GetNbItems() == 2;
-
-    float e = c;
-    const MappingEnvelope& envelope = mapping.envelope;
-    const uint64_t n =
-        envelope.countParam == -1 ? 0 : ActiveSegments(envelope, ValueOf(envelope.countParam));
-    for (uint64_t k = 0; k < n; ++k)
-    {
-        const float xa = ValueOf(envelope.xParams[k]);
-        const float xb = ValueOf(envelope.xParams[k + 1]);
-        if (xa == xb)
-            continue;
-        const float ya = ValueOf(envelope.yParams[k]);
-        const float yb = ValueOf(envelope.yParams[k + 1]);
-        if (xa <= c && c < xb)
-            e = boolean ? ya : ya + (yb - ya) * (c - xa) / (xb - xa);
-        else if (c == 1.0f && xb == 1.0f)
-            e = yb;
-    }
-    return e * amount;
+    return EntryContribution(c, ValueOf(mapping.amountParam), mapping.envelope, boolean,
+                             [this](int32_t id) { return ValueOf(id); });
 }
 
 float ParamMappingMgr::TotalOfContributions(const DrivingMappingList& list, int32_t target)
@@ -314,7 +266,7 @@ void ParamMappingMgr::ApplyBaseValue(int32_t origin, int32_t target, const Param
     CollectDrivingMappings(target, list);
     const float sum = TotalOfContributions(list, target);
     const float baseValue = base.GetFloat();
-    const float final = Compose(baseValue + sum);
+    const float final = ComposeMappedValue(baseValue + sum);
     SetBaseValueInList(mBaseValues, target, baseValue);
 
     PropagateToSingleSources(list, target, baseValue, final);
@@ -347,7 +299,7 @@ void ParamMappingMgr::ApplyBaseValue(int32_t origin, int32_t target, const Param
             if (!GetMappedTarget(target, driven, entry))
                 continue;
             const float drivenBase = FindOrAddBaseValue(mBaseValues, driven, ValueOf(driven));
-            ApplyBaseValue(2, driven, FloatValue(drivenBase));
+            ApplyBaseValue(2, driven, MakeFloatValue(drivenBase));
         }
     PublishBaseValues();
 }
@@ -363,7 +315,7 @@ void ParamMappingMgr::OnTargetChanged(int32_t origin, int32_t target, const Para
     const float v = value.GetFloat();
     const float base = v - sum;
     SetBaseValueInList(mBaseValues, target, base);
-    const float clamped = Compose(base);
+    const float clamped = ComposeMappedValue(base);
 
     PropagateToSingleSources(list, target, clamped, v);
     UpdateEntryValueParams(list, target, base, v);
@@ -413,7 +365,7 @@ void ParamMappingMgr::OnMacroChanged(int32_t macro, const ParamValue& value)
         if (!GetMappedTarget(macro, target, entry))
             continue;
         const float base = FindOrAddBaseValue(mBaseValues, target, ValueOf(target));
-        ApplyBaseValue(2, target, FloatValue(base));
+        ApplyBaseValue(2, target, MakeFloatValue(base));
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 
+#include "wrapperlib/src/Macros/MappingMath.h"
+
 #include "basictools/log/CLog.h"
 #include "wrapperlib/src/Params/IParamManager.h"
 #include "wrapperlib/src/Params/ParamInterface.h"
@@ -21,29 +23,6 @@ namespace
 
 constexpr uint32_t kMandatoryMacroEdited = 14;
 constexpr uint32_t kMandatoryCurrentMapAssignTarget = 15;
-
-ParamValue FloatValue(float value)
-{
-    ParamValue result;
-    result.SetFloat(value);
-    return result;
-}
-
-int32_t At(const std::vector<int32_t>& list, size_t index) noexcept
-{
-    return index < list.size() ? list[index] : -1;
-}
-
-uint64_t ActiveSegmentCount(const MappingEnvelope& envelope, float countValue) noexcept
-{
-    if (envelope.xCount == 0 || envelope.countParam == -1)
-        return 0;
-    const double scaled = std::trunc(static_cast<double>(envelope.xCount) * countValue);
-    if (!(scaled > 0.0))
-        return 0;
-    return std::min<uint64_t>(static_cast<uint64_t>(std::min(scaled, static_cast<double>(envelope.xCount - 1))),
-                              kMaxEnvelopePoints - 1);
-}
 
 } // namespace
 
@@ -94,10 +73,10 @@ bool ParamMappingMgr::GetMappingEntryInfo(int32_t source, uint64_t entry, ParamI
         info.source = f.owners[j];
         if (j < f.amountIds.size())
         {
-            info.baseParam = At(f.baseIds, j);
-            info.totalParam = At(f.totalIds, j);
-            info.minParam = At(f.minIds, j);
-            info.maxParam = At(f.maxIds, j);
+            info.baseParam = EntryAt(f.baseIds, j);
+            info.totalParam = EntryAt(f.totalIds, j);
+            info.minParam = EntryAt(f.minIds, j);
+            info.maxParam = EntryAt(f.maxIds, j);
             info.amountParam = f.amountIds[j];
             if (j < f.envelopes.size())
                 info.envelope = f.envelopes[j];
@@ -120,7 +99,7 @@ void ParamMappingMgr::ResetEntryParams(const DrivingMapping& entry)
         return;
     const auto set = [&](int32_t id, float value) {
         if (id != -1)
-            mController->SetParamValueFromAnyThread(8, id, FloatValue(value));
+            mController->SetParamValueFromAnyThread(8, id, MakeFloatValue(value));
     };
     set(entry.amountParam, 1.0f);
     set(entry.baseParam, 0.0f);
@@ -188,13 +167,13 @@ void ParamMappingMgr::SetMappingTarget(uint32_t sourceId, uint32_t targetId, int
         if (single)
         {
             value = FindOrAddBaseValue(mBaseValues, former, value);
-            OnSingleSourceChanged(2, former, FloatValue(value));
+            OnSingleSourceChanged(2, former, MakeFloatValue(value));
         }
         else
         {
             // The former target keeps its value, now as its base.
             ResetEntryParams(mapping);
-            OnTargetChanged(2, former, FloatValue(value));
+            OnTargetChanged(2, former, MakeFloatValue(value));
         }
     }
 
@@ -204,7 +183,7 @@ void ParamMappingMgr::SetMappingTarget(uint32_t sourceId, uint32_t targetId, int
     if (single)
     {
         const float base = FindOrAddBaseValue(mBaseValues, target, mController->GetParam(target).GetParamValue().GetFloat());
-        OnSingleSourceChanged(2, target, FloatValue(base));
+        OnSingleSourceChanged(2, target, MakeFloatValue(base));
         PublishBaseValues();
         return;
     }
@@ -218,7 +197,7 @@ void ParamMappingMgr::SetMappingTarget(uint32_t sourceId, uint32_t targetId, int
             MappingFamily& family = data.families[MacroFamilyName(macro)];
             for (size_t i = 0; i < family.mappingIds.size(); ++i)
             {
-                const int32_t owner = At(family.owners, i);
+                const int32_t owner = EntryAt(family.owners, i);
                 if ((&family == ref.family && i == ref.position) || owner == -1)
                     continue;
                 if (ReadMappedTargetId(family.mappingIds[i], data.slot) == target)
@@ -230,7 +209,7 @@ void ParamMappingMgr::SetMappingTarget(uint32_t sourceId, uint32_t targetId, int
     ResetEntryParams(mapping);
     const auto set = [&](int32_t id, float v) {
         if (id != -1)
-            mController->SetParamValueFromAnyThread(8, id, FloatValue(v));
+            mController->SetParamValueFromAnyThread(8, id, MakeFloatValue(v));
     };
     set(mapping.totalParam, value);
     set(mapping.amountParam, 1.0f);
@@ -262,13 +241,13 @@ void ParamMappingMgr::RepositionMacroForTarget(int32_t, int32_t macro, uint32_t 
     const int32_t target = targetOf(entry);
     if (target == -1)
         return;
-    const int32_t owner = At(family.owners, entry);
+    const int32_t owner = EntryAt(family.owners, entry);
     if (owner == -1)
         return;
     const auto value = [&](int32_t id) { return mController->GetParam(id).GetParamValue().GetFloat(); };
     const auto set = [&](int32_t id, float v) {
         if (id != -1)
-            mController->SetParam(8, id, FloatValue(v));
+            mController->SetParam(8, id, MakeFloatValue(v));
     };
     const auto isBoolean = [&](int32_t id) {
         const ParamDescriptor& descriptor = mController->GetParamDescriptor(id);
@@ -282,9 +261,9 @@ void ParamMappingMgr::RepositionMacroForTarget(int32_t, int32_t macro, uint32_t 
 
     if (boolean)
     {
-        set(At(family.minIds, entry), 0.0f);
-        set(At(family.maxIds, entry), 1.0f);
-        set(At(family.amountIds, entry), 1.0f);
+        set(EntryAt(family.minIds, entry), 0.0f);
+        set(EntryAt(family.maxIds, entry), 1.0f);
+        set(EntryAt(family.amountIds, entry), 1.0f);
         std::vector<std::pair<float, float>> intervals{{0.0f, 1.0f}};
         for (size_t k = 0; k < family.totalIds.size() && k < family.mappingIds.size() && k < family.envelopes.size(); ++k)
         {
@@ -331,16 +310,16 @@ void ParamMappingMgr::RepositionMacroForTarget(int32_t, int32_t macro, uint32_t 
         return;
     }
 
-    const int32_t minParam = At(family.minIds, entry);
-    const int32_t maxParam = At(family.maxIds, entry);
-    const int32_t totalParam = At(family.totalIds, entry);
+    const int32_t minParam = EntryAt(family.minIds, entry);
+    const int32_t maxParam = EntryAt(family.maxIds, entry);
+    const int32_t totalParam = EntryAt(family.totalIds, entry);
     if (minParam == -1 || maxParam == -1 || totalParam == -1)
         return;
     const float y = value(totalParam);
     const float lo = value(minParam);
     const float hi = value(maxParam);
     const float span = hi - lo;
-    set(At(family.amountIds, entry), (span + 1.0f) * 0.5f);
+    set(EntryAt(family.amountIds, entry), (span + 1.0f) * 0.5f);
     const float w = span == 0.0f ? 1.0f : (y - lo) / span;
 
     size_t assigned = 0;
@@ -374,7 +353,7 @@ void ParamMappingMgr::RepositionMacroForTarget(int32_t, int32_t macro, uint32_t 
         set(envelope->yParams[1], w);
         set(envelope->xParams[1], 1.0f);
     }
-    ApplyBaseValue(2, target, FloatValue(lo));
+    ApplyBaseValue(2, target, MakeFloatValue(lo));
 }
 
 void ParamMappingMgr::OnEntryRangeChanged(int32_t origin, ParamId id)
@@ -419,15 +398,15 @@ void ParamMappingMgr::OnEntryRangeChanged(int32_t origin, ParamId id)
     {
         if (mapping.minParam == -1 || mapping.maxParam == -1)
         {
-            ApplyBaseValue(origin, mapping.source, FloatValue(storedBase(target)));
+            ApplyBaseValue(origin, mapping.source, MakeFloatValue(storedBase(target)));
             return;
         }
         if (twoState)
         {
             if (value(mapping.minParam) != 0.0f)
-                mController->SetParam(8, mapping.minParam, FloatValue(0.0f));
+                mController->SetParam(8, mapping.minParam, MakeFloatValue(0.0f));
             if (value(mapping.maxParam) != 1.0f)
-                mController->SetParam(8, mapping.maxParam, FloatValue(1.0f));
+                mController->SetParam(8, mapping.maxParam, MakeFloatValue(1.0f));
         }
         const float lo = value(mapping.minParam);
         const float hi = value(mapping.maxParam);
@@ -435,16 +414,16 @@ void ParamMappingMgr::OnEntryRangeChanged(int32_t origin, ParamId id)
         if (isMin && id == mapping.minParam)
         {
             if (mapping.baseParam != -1)
-                mController->SetParam(8, mapping.baseParam, FloatValue(lo));
+                mController->SetParam(8, mapping.baseParam, MakeFloatValue(lo));
             if (mapping.amountParam != -1)
-                mController->SetParam(8, mapping.amountParam, FloatValue(amount));
-            ApplyBaseValue(origin, target, FloatValue(lo));
+                mController->SetParam(8, mapping.amountParam, MakeFloatValue(amount));
+            ApplyBaseValue(origin, target, MakeFloatValue(lo));
             return;
         }
         if (isMax && id == mapping.maxParam && mapping.amountParam != -1)
-            mController->SetParam(8, mapping.amountParam, FloatValue(amount));
+            mController->SetParam(8, mapping.amountParam, MakeFloatValue(amount));
     }
-    ApplyBaseValue(origin, target, FloatValue(storedBase(target)));
+    ApplyBaseValue(origin, target, MakeFloatValue(storedBase(target)));
 }
 
 int32_t ParamMappingMgr::SelectMappingSource(ParamId id)
@@ -485,7 +464,7 @@ int32_t ParamMappingMgr::SelectMappingSource(ParamId id)
         int32_t shown = -1;
         if (mAssignmentSource != -1 && descriptor.mMappingCount <= 1 && !GetMappedTarget(mAssignmentSource, shown, 0))
             shown = -1;
-        mController->SetParam(2, *current, FloatValue(static_cast<float>(shown)));
+        mController->SetParam(2, *current, MakeFloatValue(static_cast<float>(shown)));
     }
     return mAssignmentSource;
 }

@@ -4,6 +4,8 @@
 
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 
+#include "wrapperlib/src/Macros/MappingMath.h"
+
 #include "basictools/log/AudioThreadLog.h"
 #include "basictools/log/CLog.h"
 #include "wrapperlib/src/Params/IParamManager.h"
@@ -42,13 +44,6 @@ private:
     std::atomic<uint32_t>& mReaders;
     const MappingSnapshot* mSnapshot = nullptr;
 };
-
-float Compose(float sum) noexcept
-{
-    if (!(sum >= 0.0f))
-        return 0.0f;
-    return sum > 1.0f ? 1.0f : sum;
-}
 
 } // namespace
 
@@ -149,32 +144,8 @@ float ParamMappingMgr::OfflineContribution(const OfflineDriver& driver, bool boo
 {
     if (driver.source == -1 || driver.amountParam == -1)
         return 0.0f;
-    const float amount = 2.0f * (OfflineValue(caches, driver.amountParam) - 0.5f);
-    const float c = OfflineValue(caches, driver.source);
-    float e = c;
-    const MappingEnvelope& envelope = driver.envelope;
-    uint64_t n = 0;
-    if (envelope.countParam != -1 && envelope.xCount > 0)
-    {
-        const double scaled = std::trunc(static_cast<double>(envelope.xCount) * OfflineValue(caches, envelope.countParam));
-        if (scaled > 0.0)
-            n = std::min<uint64_t>(static_cast<uint64_t>(std::min(scaled, static_cast<double>(envelope.xCount - 1))),
-                                   kMaxEnvelopePoints - 1);
-    }
-    for (uint64_t k = 0; k < n; ++k)
-    {
-        const float xa = OfflineValue(caches, envelope.xParams[k]);
-        const float xb = OfflineValue(caches, envelope.xParams[k + 1]);
-        if (xa == xb)
-            continue;
-        const float ya = OfflineValue(caches, envelope.yParams[k]);
-        const float yb = OfflineValue(caches, envelope.yParams[k + 1]);
-        if (xa <= c && c < xb)
-            e = boolean ? ya : ya + (yb - ya) * (c - xa) / (xb - xa);
-        else if (c == 1.0f && xb == 1.0f)
-            e = yb;
-    }
-    return e * amount;
+    return EntryContribution(OfflineValue(caches, driver.source), OfflineValue(caches, driver.amountParam),
+                             driver.envelope, boolean, [&](int32_t id) { return OfflineValue(caches, id); });
 }
 
 float ParamMappingMgr::OfflineBase(int32_t source, float value, int32_t target, const OfflineTarget& entry,
@@ -217,7 +188,7 @@ void ParamMappingMgr::PropagateOffline(int32_t source, float value, const ValueC
         float sum = 0.0f;
         for (const OfflineDriver& driver : t.drivers)
             sum += OfflineContribution(driver, t.boolean, caches);
-        const float result = Compose(base + sum);
+        const float result = ComposeMappedValue(base + sum);
         const auto append = [&](int32_t id, float v) {
             if (targets.size() < targets.capacity())
             {
