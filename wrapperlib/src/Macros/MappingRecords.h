@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace Corvane::WrapperLib
@@ -243,6 +244,32 @@ struct SlotMappingData
     std::set<int32_t> listenedTargets;
     std::unordered_map<int32_t, MappingParamRef> mappingRefs;
 };
+
+/// Entries that may drive one target.
+inline constexpr size_t kMaxDrivingMappings = 36;
+
+/// One family entry that drives a given target.
+struct DrivingMapping
+{
+    int32_t source = -1;
+    float overrideSourceValue = -1.0f; ///< -1.0: use the source's live value
+    int32_t baseParam = -1;
+    int32_t totalParam = -1;
+    int32_t minParam = -1;
+    int32_t maxParam = -1;
+    int32_t amountParam = -1; ///< -1 for the entry of a single-mapping source
+    MappingEnvelope envelope;
+};
+
+/// The entries driving one target; at most kMaxDrivingMappings.
+using DrivingMappingList = std::vector<DrivingMapping>;
+
+/// A target's base-value pairs: {target id, base value}.
+using BaseValueList = std::vector<std::pair<int32_t, float>>;
+/// The stored value of `id`, or `value` after appending {id, value}.
+float FindOrAddBaseValue(BaseValueList& list, int32_t id, float value);
+/// Overwrites the stored value of `id` or appends {id, value}.
+void SetBaseValueInList(BaseValueList& list, int32_t id, float value);
 
 // ---- Names -----------------------------------------------------------------------------------
 

@@ -74,9 +74,10 @@ ParamMappingMgr::ParamMappingMgr(IParamManager& controller, const InstrumentPara
     mBaseValues.reserve(100);
 }
 
-ParamMappingMgr::~ParamMappingMgr() = default;
-
-void ParamMappingMgr::ParamChangedNotification(ParamId, const ParamValue&, int32_t) {}
+ParamMappingMgr::~ParamMappingMgr()
+{
+    delete mSnapshot.exchange(nullptr);
+}
 
 // ---- Tables of a slot ---------------------------------------------------------------------------
 
@@ -418,7 +419,10 @@ bool ParamMappingMgr::InitializeSlot(uint32_t slot, int32_t instrumentId, uint32
 void ParamMappingMgr::SwapSlotData(uint32_t slot)
 {
     if (slot < 3)
+    {
         std::swap(mSlots[slot], mStagingSlots[slot]);
+        PublishSnapshot();
+    }
 }
 
 // ---- Clearing ---------------------------------------------------------------------------------
@@ -454,8 +458,17 @@ bool ParamMappingMgr::ClearSlot(uint32_t slot, bool clearMainMacros)
                 uint32_t storedSlot = 0;
                 if (stored != -1 && mParamDescProxy->GetSlotIdFromParamId(stored, storedSlot) &&
                     (storedSlot == slot || main))
+                {
                     WriteMappingParam(family.mappingIds[entry], kDestinationSlotAny, -1, family,
                                       static_cast<uint32_t>(entry));
+                    // The former target of a main macro keeps its value, now as its base.
+                    if (const float current = mController->GetParamValue(stored); main && current >= 0.0f)
+                    {
+                        ParamValue value;
+                        value.SetFloat(current);
+                        OnTargetChanged(2, stored, value);
+                    }
+                }
             }
         for (auto it = tables.listenedTargets.begin(); it != tables.listenedTargets.end();)
         {
@@ -471,6 +484,7 @@ bool ParamMappingMgr::ClearSlot(uint32_t slot, bool clearMainMacros)
             }
         }
     }
+    PublishSnapshot();
     return true;
 }
 
@@ -502,6 +516,7 @@ void ParamMappingMgr::WriteMappingParam(ParamId mappingParam, int32_t targetSlot
     ParamValue value;
     value.SetData(reinterpret_cast<const uint8_t*>(&stored), sizeof(stored));
     mController->SetParam(2, mappingParam, value);
+    PublishSnapshot();
 }
 
 } // namespace Corvane::WrapperLib

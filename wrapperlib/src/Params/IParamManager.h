@@ -105,6 +105,8 @@ public:
     /// True once the controller has finished initialising (a state restored before that is the
     /// host's first restore, which actions treat as part of the start-up).
     virtual bool IsInitialized() const { return true; }
+    /// True while some parameter's gesture is open (begin edit without end edit).
+    virtual bool IsAnyParamInEdition() const { return false; }
 };
 
 } // namespace Corvane

@@ -51,7 +51,7 @@ using MappedParamValues = std::vector<MappedParamValue>;
 /// The macros that drive one parameter (filled by the macro manager).
 struct MacroDrivers
 {
-    static constexpr uint32_t kCapacity = 8;
+    static constexpr uint32_t kCapacity = 36; ///< entries that may drive one target
     struct Driver
     {
         int32_t macroId = -1;

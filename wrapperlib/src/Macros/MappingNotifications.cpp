@@ -1,0 +1,276 @@
+// The manager's reactions to the parameters it watches: mapping mode, MIDI learn, the selected
+// slot, the hardware select buttons, external edits of targets and changes of mapping
+// parameters; and the small setters of the mapping-mode parameters. Message thread only.
+
+#include "wrapperlib/src/Macros/ParamMappingMgr.h"
+
+#include "basictools/log/CLog.h"
+#include "wrapperlib/src/Midi/IMidiAssignmentManager.h"
+#include "wrapperlib/src/Params/IParamManager.h"
+#include "wrapperlib/src/Params/ParamInterface.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <exception>
+
+namespace Corvane::WrapperLib
+{
+
+namespace
+{
+
+constexpr uint32_t kMandatoryControllerTabSelect1 = 3;
+constexpr uint32_t kMandatoryMapAssignModeOn = 12;
+constexpr uint32_t kMandatoryMapControllerTab = 13;
+constexpr uint32_t kMandatoryMacroEdited = 14;
+constexpr uint32_t kMandatoryCurrentMapAssignTarget = 15;
+constexpr uint32_t kMandatoryMacroAssignedParamIdChanged = 16;
+constexpr uint32_t kMandatorySplitPointMode = 40;
+constexpr uint32_t kReservedMidiAssign = 2;
+constexpr uint32_t kReservedMidiControllerName = 8;
+
+bool Is(const std::optional<ParamId>& id, ParamId other) noexcept
+{
+    return id && *id == other;
+}
+
+} // namespace
+
+void ParamMappingMgr::ParamChangedNotification(ParamId id, const ParamValue& value, int32_t origin)
+{
+    // The controller's notifier must never see an exception from here; what changed stays.
+    try
+    {
+        HandleParamChange(id, value, origin);
+    }
+    catch (const std::exception& error)
+    {
+        CLog::GetInstance().Log("parameters", CLog::kError, "ParamMappingMgr: change of parameter ", id,
+                                " failed: ", error.what());
+    }
+    catch (...)
+    {
+        CLog::GetInstance().Log("parameters", CLog::kError, "ParamMappingMgr: change of parameter ", id, " failed.");
+    }
+}
+
+void ParamMappingMgr::HandleParamChange(ParamId id, const ParamValue& value, int32_t origin)
+{
+    if (origin == 6 || origin == 8)
+        return;
+    if (Is(mController->GetReservedInternalParamId(kReservedMidiControllerName, 0), id))
+        return; // The reload after a controller change belongs to the preset-load sequence.
+
+    const float number = value.IsFloat() ? value.GetFloat() : 0.0f;
+    if (Is(mController->GetMandatoryParamId(kMandatoryMapAssignModeOn, 0), id))
+    {
+        if (number > 0.0f)
+        {
+            // Mapping mode and MIDI learn exclude each other.
+            if (auto* learn = dynamic_cast<JuceCorvaneLib::IMidiAssignmentManager*>(mMidiConfig))
+            {
+                learn->SetMidiLearnActive(false);
+                learn->SetCurrentParamIdSelectedForMidiCCAssignment(-1, false);
+            }
+            SelectMappingSource(-1);
+        }
+        mMappingInProgress = number > 0.0f;
+        return;
+    }
+
+    if (Is(mController->GetMandatoryParamId(kMandatoryMacroEdited, 0), id) && origin > 10)
+        SetMappingTargetParam(static_cast<uint32_t>(-1));
+
+    if (Is(mController->GetReservedInternalParamId(kReservedMidiAssign, 0), id))
+    {
+        if (number > 0.0f)
+            SetMappingEditParam(false);
+        return;
+    }
+
+    const std::optional<ParamId> tab = mController->GetMandatoryParamId(kMandatoryMapControllerTab, 0);
+    if (Is(tab, id))
+    {
+        if (origin == 4 || mGuiSuspended)
+            return;
+        if (origin == 5)
+        {
+            const bool held = number > 0.5f;
+            SetSplitPointModeParam(held);
+            mSlots[0].selectButtonHeld = held;
+            return;
+        }
+        const auto slot = static_cast<uint32_t>(std::clamp(std::trunc(number * 3.0f), 0.0f, 2.0f));
+        if (slot == mSelectedSlot)
+            return;
+        mSelectedSlot = slot;
+        mCurrentSlot = slot;
+        PublishSnapshot(); // the per-slot families follow the selected slot
+        SetMappingEditParam(false);
+        return;
+    }
+
+    if (const std::optional<ParamId> first = mController->GetMandatoryParamId(kMandatoryControllerTabSelect1, 0);
+        first && tab && value.IsFloat() && id >= *first && id < *first + 3)
+    {
+        HandleSelectButton(static_cast<uint32_t>(id - *first), value);
+        return;
+    }
+
+    if (value.IsFloat() && (origin == 0 || origin == 3 || origin == 5 || origin > 9 ||
+                            (mUndo && mUndo->IsApplying())))
+        OnTargetChanged(origin, id, value);
+    bool refreshed = false;
+    for (SlotMappingData& data : mSlots)
+    {
+        const auto ref = data.mappingRefs.find(id);
+        if (ref == data.mappingRefs.end() || ref->second.slot < 0 || ref->second.slot > 2)
+            continue;
+        MappingFamily& family = mSlots[static_cast<size_t>(ref->second.slot)].families[ref->second.familyKey];
+        const auto index = static_cast<size_t>(ref->second.index);
+        if (ref->second.index >= 0 && index < family.targets.size())
+        {
+            family.targets[index] = ReadMappedTargetId(id, ref->second.destinationSlot);
+            refreshed = true;
+        }
+    }
+    if (refreshed)
+        PublishSnapshot();
+}
+
+void ParamMappingMgr::HandleSelectButton(uint32_t button, const ParamValue& value)
+{
+    const std::optional<ParamId> tab = mController->GetMandatoryParamId(kMandatoryMapControllerTab, 0);
+    if (mMappingInProgress)
+    {
+        CLog::GetInstance().Log("gui", CLog::kNotice, "Cannot process hw event to select slot : mapping in progress");
+    }
+    else
+    {
+        bool& held = mSlots[button].selectButtonHeld;
+        const float v = value.GetFloat();
+        if (v == 1.0f)
+        {
+            held = true;
+            SetSplitPointModeParam(true);
+            if (mSlots[1].selectButtonHeld && mSlots[2].selectButtonHeld)
+                mPartButtonsChord = true;
+        }
+        else if (v == 0.0f)
+        {
+            if (!held)
+                return;
+            held = false;
+            SetSplitPointModeParam(false);
+            mTransferredItems.clear();
+            const bool noneHeld = std::none_of(mSlots.begin(), mSlots.end(),
+                                               [](const SlotMappingData& data) { return data.selectButtonHeld; });
+            if (mPartButtonsChord)
+            {
+                if (noneHeld)
+                    mPartButtonsChord = false;
+            }
+            else if (mSlotTransferDone)
+            {
+                if (noneHeld)
+                    mSlotTransferDone = false;
+            }
+            else
+            {
+                ProcessHwEventToSelectSlot(mSelectedSlot, static_cast<int32_t>(button));
+            }
+        }
+    }
+    if (tab)
+    {
+        ParamValue again;
+        again.SetFloat(mController->GetParamValue(*tab));
+        mController->SetParam(2, *tab, again);
+    }
+}
+
+void ParamMappingMgr::ProcessHwEventToSelectSlot(uint32_t, int32_t)
+{
+    // The browser controller refuses the offer in this instrument: nothing is selected.
+    if (!mController->GetMandatoryParamId(kMandatoryMapControllerTab, 0))
+        return;
+    mSelectingSlot = true;
+    mSelectingSlot = false;
+}
+
+void ParamMappingMgr::SetMappingEditParam(bool on)
+{
+    if (const std::optional<ParamId> id = mController->GetMandatoryParamId(kMandatoryMapAssignModeOn, 0))
+    {
+        ParamValue value;
+        value.SetFloat(on ? 1.0f : 0.0f);
+        mController->SetParam(2, *id, value);
+    }
+}
+
+void ParamMappingMgr::SetSplitPointModeParam(bool on)
+{
+    if (const std::optional<ParamId> id = mController->GetMandatoryParamId(kMandatorySplitPointMode, 0))
+    {
+        ParamValue value;
+        value.SetFloat(on ? 1.0f : 0.0f);
+        mController->SetParam(2, *id, value);
+    }
+}
+
+void ParamMappingMgr::SetMappingTargetParam(uint32_t index)
+{
+    if (const std::optional<ParamId> id = mController->GetMandatoryParamId(kMandatoryCurrentMapAssignTarget, 0))
+    {
+        ParamValue value;
+        value.SetFloat(index == static_cast<uint32_t>(-1) ? -1.0f : static_cast<float>(index));
+        mController->SetParam(2, *id, value);
+    }
+}
+
+void ParamMappingMgr::NotifyMacroAssignedParamChanged(int32_t id, bool flag)
+{
+    if (const std::optional<ParamId> param = mController->GetMandatoryParamId(kMandatoryMacroAssignedParamIdChanged, 0))
+    {
+        uint8_t bytes[8];
+        const int32_t set = flag ? 1 : 0;
+        std::memcpy(bytes, &id, 4);
+        std::memcpy(bytes + 4, &set, 4);
+        ParamValue value;
+        value.SetData(bytes, sizeof(bytes));
+        mController->SetParam(2, *param, value);
+    }
+}
+
+bool ParamMappingMgr::IsMacroMapped(uint32_t macro)
+{
+    if (mSelectedSlot > 2)
+        return false;
+    const SlotMappingData& data = mSlots[mSelectedSlot];
+    const MappingFamily* family = macro < data.macroIds.size() ? FindMacroFamily(data, macro) : nullptr;
+    if (!family)
+        return false;
+    return std::any_of(family->mappingIds.begin(), family->mappingIds.end(),
+                       [&](int32_t holder) { return ReadMappedTargetId(holder, kDestinationSlotAny) != -1; });
+}
+
+bool ParamMappingMgr::HasMacroMappedToInternalParam()
+{
+    const ParamInterface* macroEdited = mController->GetMandatoryParam(kMandatoryMacroEdited, 0);
+    if (!macroEdited || mSelectedSlot > 2)
+        return false;
+    const SlotMappingData& data = mSlots[mSelectedSlot];
+    const size_t count = std::min(macroEdited->GetNbItems(), data.macroIds.size());
+    for (size_t macro = 0; macro < count; ++macro)
+        if (const MappingFamily* family = FindMacroFamily(data, macro))
+            for (int32_t holder : family->mappingIds)
+            {
+                const int32_t stored = ReadMappedTargetId(holder, kDestinationSlotAny);
+                if (stored != -1 && stored < 0)
+                    return true;
+            }
+    return false;
+}
+
+} // namespace Corvane::WrapperLib

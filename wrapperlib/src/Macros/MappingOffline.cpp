@@ -1,0 +1,268 @@
+// The audio side of the mapping manager: the offline computation of mapped values from the
+// process-data value tables, over an immutable snapshot of the slot tables and a lock-free
+// copy of the base values.
+
+#include "wrapperlib/src/Macros/ParamMappingMgr.h"
+
+#include "wrapperlib/src/Macros/MappingMath.h"
+
+#include "basictools/log/AudioThreadLog.h"
+#include "basictools/log/CLog.h"
+#include "wrapperlib/src/Params/IParamManager.h"
+#include "wrapperlib/src/Params/ParamDescriptor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+
+namespace Corvane::WrapperLib
+{
+
+namespace
+{
+
+/// Hops from a source through part macros the offline walk follows.
+constexpr int kMaxOfflineDepth = 8;
+
+/// Holds a snapshot for the audio side: the writer frees a retired snapshot only while no
+/// reader is counted.
+class SnapshotReader
+{
+public:
+    SnapshotReader(const std::atomic<MappingSnapshot*>& snapshot, std::atomic<uint32_t>& readers) noexcept
+        : mReaders(readers)
+    {
+        mReaders.fetch_add(1, std::memory_order_seq_cst);
+        mSnapshot = snapshot.load(std::memory_order_seq_cst);
+    }
+    ~SnapshotReader() { mReaders.fetch_sub(1, std::memory_order_seq_cst); }
+    SnapshotReader(const SnapshotReader&) = delete;
+    SnapshotReader& operator=(const SnapshotReader&) = delete;
+    const MappingSnapshot* Get() const noexcept { return mSnapshot; }
+
+private:
+    std::atomic<uint32_t>& mReaders;
+    const MappingSnapshot* mSnapshot = nullptr;
+};
+
+} // namespace
+
+void PublishedBaseValues::Publish(const BaseValueList& values) noexcept
+{
+    const auto count = static_cast<uint32_t>(std::min(values.size(), kMaxPublishedBaseValues));
+    mSequence.fetch_add(1, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        mIds[i].store(values[i].first, std::memory_order_relaxed);
+        mValues[i].store(values[i].second, std::memory_order_relaxed);
+    }
+    mCount.store(count, std::memory_order_relaxed);
+    mSequence.fetch_add(1, std::memory_order_release);
+}
+
+// ---- Message thread: publication ---------------------------------------------------------------
+
+void ParamMappingMgr::PublishSnapshot()
+{
+    auto snapshot = std::make_unique<MappingSnapshot>();
+    bool capped = false;
+    for (const SlotMappingData& data : mSlots)
+        for (const auto& [source, info] : data.sources)
+        {
+            std::vector<int32_t>& targets = snapshot->sourceTargets[source];
+            if (!targets.empty())
+                continue; // the first slot that has the source decides, as in the live lookups
+            for (uint64_t entry = 0; entry < info.nbMapping; ++entry)
+            {
+                int32_t target = -1;
+                if (!FindEntryTarget(source, info, target, entry))
+                    continue;
+                if (targets.size() == kMaxSourceTargets)
+                {
+                    capped = true;
+                    break;
+                }
+                targets.push_back(target);
+            }
+        }
+    if (capped)
+        CLog::GetInstance().Log("parameters", CLog::kError, "A mapping source drives more than ", kMaxSourceTargets,
+                                " targets; the others are ignored.");
+    for (auto it = snapshot->sourceTargets.begin(); it != snapshot->sourceTargets.end();)
+        it = it->second.empty() ? snapshot->sourceTargets.erase(it) : std::next(it);
+
+    for (const auto& [source, targets] : snapshot->sourceTargets)
+        for (int32_t target : targets)
+        {
+            if (snapshot->targets.count(target))
+                continue;
+            OfflineTarget& entry = snapshot->targets[target];
+            const ParamDescriptor& descriptor = mController->GetParamDescriptor(target);
+            entry.boolean = descriptor.mDiscrete && descriptor.GetItemList().texts.size() == 2;
+            entry.mappable = descriptor.HasMappingRole(kRoleMappable);
+            DrivingMappingList list;
+            CollectDrivingMappings(target, list);
+            for (const DrivingMapping& mapping : list)
+                entry.drivers.push_back(OfflineDriver{mapping.source, mapping.amountParam, mapping.minParam, mapping.envelope});
+        }
+
+    MappingSnapshot* retired = mSnapshot.exchange(snapshot.release(), std::memory_order_seq_cst);
+    // Readers hold a snapshot for a few microseconds; wait them out before freeing.
+    while (retired && mSnapshotReaders.load(std::memory_order_seq_cst) != 0)
+        std::this_thread::yield();
+    delete retired;
+    PublishBaseValues();
+}
+
+// ---- Audio side ----------------------------------------------------------------------------------
+
+bool ParamMappingMgr::TakeMappingsChanged()
+{
+    return mMappingsChanged.exchange(false);
+}
+
+void ParamMappingMgr::CopyBaseValues(MappedParamValues& base)
+{
+    mPublishedBase.CopyInto(base);
+}
+
+float ParamMappingMgr::OfflineValue(const ValueCaches& caches, int32_t id) const noexcept
+{
+    if (id == -1)
+        return 0.0f;
+    const uint32_t slot = GetSlotFromParamId(id);
+    if (slot >= caches.size())
+        return 0.0f;
+    const uint32_t index = GetParamIndexFromParamId(id);
+    const std::vector<float>& values = IsInternalParamId(id) ? caches[slot].internal : caches[slot].host;
+    return index < values.size() ? values[index] : 0.0f;
+}
+
+float ParamMappingMgr::OfflineContribution(const OfflineDriver& driver, bool boolean,
+                                           const ValueCaches& caches) const noexcept
+{
+    if (driver.source == -1 || driver.amountParam == -1)
+        return 0.0f;
+    return EntryContribution(OfflineValue(caches, driver.source), OfflineValue(caches, driver.amountParam),
+                             driver.envelope, boolean, [&](int32_t id) { return OfflineValue(caches, id); });
+}
+
+float ParamMappingMgr::OfflineBase(int32_t source, float value, int32_t target, const OfflineTarget& entry,
+                                   const ValueCaches& caches) noexcept
+{
+    const auto driver = std::find_if(entry.drivers.begin(), entry.drivers.end(),
+                                     [&](const OfflineDriver& d) { return d.source == source; });
+    const bool single = driver != entry.drivers.end() && driver->amountParam == -1;
+    for (uint32_t i = 0; i < mOfflineBaseCount; ++i)
+        if (mOfflineBase[i].id == target)
+        {
+            if (single)
+                mOfflineBase[i].value = value;
+            return mOfflineBase[i].value;
+        }
+    float fallback = value;
+    if (!single)
+        fallback = driver == entry.drivers.end() ? OfflineValue(caches, target) : OfflineValue(caches, driver->minParam);
+    if (mOfflineBaseCount < mOfflineBase.size())
+        mOfflineBase[mOfflineBaseCount++] = MappedParamValue{target, fallback};
+    return fallback;
+}
+
+void ParamMappingMgr::PropagateOffline(int32_t source, float value, const ValueCaches& caches,
+                                       MappedParamValues& targets, int depth)
+{
+    const MappingSnapshot* snapshot = mSnapshot.load(std::memory_order_seq_cst);
+    if (!snapshot || depth >= kMaxOfflineDepth)
+        return;
+    const auto found = snapshot->sourceTargets.find(source);
+    if (found == snapshot->sourceTargets.end())
+        return;
+    for (int32_t target : found->second)
+    {
+        const auto entry = snapshot->targets.find(target);
+        if (entry == snapshot->targets.end())
+            continue;
+        const OfflineTarget& t = entry->second;
+        const float base = OfflineBase(source, value, target, t, caches);
+        float sum = 0.0f;
+        for (const OfflineDriver& driver : t.drivers)
+            sum += OfflineContribution(driver, t.boolean, caches);
+        const float result = ComposeMappedValue(base + sum);
+        const auto append = [&](int32_t id, float v) {
+            if (targets.size() < targets.capacity())
+            {
+                targets.push_back(MappedParamValue{id, v});
+                return true;
+            }
+            if (!mOfflineCapLogged.exchange(true))
+                AUDIO_THREAD_LOG("parameters", CLog::kError, "Mapped targets beyond the list's room are ignored");
+            return false;
+        };
+        if (!append(target, result))
+            return;
+        for (const OfflineDriver& driver : t.drivers)
+            if (driver.source != -1 && driver.amountParam == -1 && !append(driver.source, base))
+                return;
+        if (t.mappable)
+            PropagateOffline(target, result, caches, targets, depth + 1);
+    }
+}
+
+void ParamMappingMgr::ComputeMappedTargets(ParamId id, const ParamValue& value, const ValueCaches& caches,
+                                           MappedParamValues& targets, const MappedParamValues& base, MacroScratchMap&,
+                                           MacroScratchMap&)
+{
+    const SnapshotReader reader(mSnapshot, mSnapshotReaders);
+    if (!reader.Get())
+        return;
+    mOfflineBaseCount = 0;
+    for (const MappedParamValue& pair : base)
+        if (mOfflineBaseCount < mOfflineBase.size())
+            mOfflineBase[mOfflineBaseCount++] = pair;
+    PropagateOffline(id, value.IsFloat() ? value.GetFloat() : 0.0f, caches, targets, 0);
+}
+
+bool ParamMappingMgr::ComputeMappedValue(ParamId id, MappedParamValue& out)
+{
+    const SnapshotReader reader(mSnapshot, mSnapshotReaders);
+    const MappingSnapshot* snapshot = reader.Get();
+    if (!snapshot)
+        return false;
+    const auto found = snapshot->sourceTargets.find(id);
+    if (found == snapshot->sourceTargets.end() || found->second.empty())
+        return false;
+    out.id = found->second.front();
+    out.value = 0.0f;
+    return true;
+}
+
+void ParamMappingMgr::FindMacroOfParam(ParamId id, MacroDrivers& entry)
+{
+    entry.count = 0;
+    const SnapshotReader reader(mSnapshot, mSnapshotReaders);
+    const MappingSnapshot* snapshot = reader.Get();
+    if (!snapshot)
+        return;
+    const auto found = snapshot->targets.find(id);
+    if (found == snapshot->targets.end())
+        return;
+    for (const OfflineDriver& driver : found->second.drivers)
+    {
+        if (driver.source == -1 || entry.count == MacroDrivers::kCapacity)
+            continue;
+        MacroDrivers::Driver& d = entry.drivers[entry.count++];
+        d.macroId = driver.amountParam != -1 ? driver.source : -1;
+        d.hardwareMappingId = driver.amountParam == -1 ? driver.source : -1;
+    }
+}
+
+float ParamMappingMgr::TotalMacroOffset(const MacroDrivers& entry, ParamId id)
+{
+    // The process-data set-up does not ask for it; without value tables there is nothing to add.
+    (void)entry;
+    (void)id;
+    return 0.0f;
+}
+
+} // namespace Corvane::WrapperLib

@@ -1,0 +1,166 @@
+#pragma once
+// A mapping manager over a loaded description with four macros of two entries (amount,
+// two-step envelope, base, total, min and max parameters) and a few plain targets.
+
+#include "ActionsTestHarness.h"
+#include "DescriptionFixture.h"
+
+#include "basictools/tests/LogCapture.h"
+#include "wrapperlib/src/Macros/ParamMappingMgr.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace MacroEngineTesting
+{
+
+using namespace Corvane;
+using namespace Corvane::WrapperLib;
+using ActionsTesting::FakeParamManager;
+using ActionsTesting::FakePresetManager;
+using DescriptionTesting::LoadResult;
+
+constexpr int kMacros = 4;
+constexpr int kEntries = 2;
+
+inline std::string S(int n)
+{
+    return std::to_string(n);
+}
+
+/// Four macros of two entries; each entry has an amount, a two-step envelope and base, total,
+/// min and max parameters. "Target" and "Other" are plain targets, "Switch" a two-state one.
+inline std::string EngineDescription()
+{
+    std::string vst = "<param name=\"Macro Edited\"><item text=\"1\"/><item text=\"2\"/><item text=\"3\"/>"
+                      "<item text=\"4\"/></param><param name=\"MapAssignModeOn\"/><param name=\"MapControllerTab\"/>"
+                      "<param name=\"CurrentMapAssignTargetParamId\"/><param name=\"Target\"/><param name=\"Other\"/>"
+                      "<param name=\"Switch\"><item text=\"off\"/><item text=\"on\"/></param>"
+                      "<param name=\"ChainA\" mappable=\"1\" nb_mapping=\"1\" mapping_param=\"Chain_Mapped1\"/>"
+                      "<param name=\"ChainB\" mappable=\"1\" nb_mapping=\"1\" mapping_param=\"Chain_Mapped2\"/>";
+    std::string internal;
+    for (int m = 1; m <= kMacros; ++m)
+    {
+        const std::string macro = "Macro" + S(m);
+        vst += "<param name=\"" + macro + "_Value\" mappable=\"1\" mapping_param=\"" + macro +
+               "_Mapped1\" nb_mapping=\"" + S(kEntries) + "\"/>";
+        internal += "<param name=\"" + macro + "_Name\" datasize=\"16\" is_macro_name_param=\"1\"/>";
+        for (int e = 1; e <= kEntries; ++e)
+        {
+            const std::string owner = " mappable_param=\"" + macro + "_Value\" mapping_index=\"" + S(e - 1) + "\"";
+            internal += "<param name=\"" + macro + "_Mapped" + S(e) + "\" is_mapping_param=\"1\" mappable_param=\"" +
+                        macro + "_Value\"/>";
+            internal += "<param name=\"" + macro + "_Amount" + S(e) + "\" is_mapping_amount_param=\"1\"" + owner + "/>";
+            for (const char* role : {"basevalue", "totalvalue", "minvalue", "maxvalue"})
+                internal += "<param name=\"" + macro + "_" + role + S(e) + "\" is_mapping_" + role + "_param=\"1\"" +
+                            owner + "/>";
+            for (int k = 0; k < 5; ++k)
+                internal += "<param name=\"" + macro + "_Env" + S(e) + "_" + S(k) +
+                            "\" is_mapping_amount_env_param=\"1\"" + owner +
+                            "><item text=\"a\"/><item text=\"b\"/></param>";
+        }
+    }
+    return DescriptionTesting::Description(vst, internal);
+}
+
+class MacroEngineTest : public DescriptionTesting::DescriptionTest
+{
+protected:
+    void SetUp() override
+    {
+        const LoadResult loaded = Load(EngineDescription());
+        ASSERT_TRUE(loaded.Loaded()) << loaded.mError;
+        for (uint32_t id = 5000; id < 6000 && mInstrumentId == 0; ++id)
+            if (InstrumentParamDescArray::GetInstance().Contains(id) &&
+                &InstrumentParamDescArray::GetInstance().Get(id) == loaded.mTable)
+                mInstrumentId = static_cast<int32_t>(id);
+        ASSERT_NE(mInstrumentId, 0);
+        mParams.mSlotInstruments[0] = static_cast<uint32_t>(mInstrumentId);
+        mManager = std::make_unique<ParamMappingMgr>(mParams, mProxy);
+        const std::string folder = mTree.MakeDir("res");
+        mTree.Touch("res/mapping.pref.xml", "<rootnode/>");
+        mManager->SetResourcesFolder(folder);
+        ASSERT_TRUE(mManager->Init(&mPresets, mInstrumentId));
+        ASSERT_TRUE(mManager->InitializeSlot(0, mInstrumentId, static_cast<uint32_t>(mInstrumentId)));
+        mManager->SwapSlotData(0);
+        mTarget = Id("Target");
+        mOther = Id("Other");
+    }
+
+    void TearDown() override
+    {
+        if (mManager)
+            mManager->Terminate();
+    }
+
+    ParamId Id(const std::string& name) const
+    {
+        const std::optional<ParamId> id = ParameterDescriptors::GetParamIdxFromName(mInstrumentId, name);
+        EXPECT_TRUE(id.has_value()) << name;
+        return id.value_or(-1);
+    }
+
+    void Set(ParamId id, float value) { mParams.SetQuietly(id, FloatValue(value)); }
+    static ParamValue FloatValue(float value)
+    {
+        ParamValue result;
+        result.SetFloat(value);
+        return result;
+    }
+
+    /// Points entry `entry` of macro `macro` (from 1) at `target` with the given amount
+    /// parameter and an identity envelope.
+    void Assign(int macro, int entry, ParamId target, float amountParam)
+    {
+        MappingFamily& family = *FindMacroFamily(mManager->mSlots[0], static_cast<size_t>(macro - 1));
+        const size_t i = static_cast<size_t>(entry - 1);
+        ParamValue raw;
+        const int32_t stored = target;
+        raw.SetData(&stored, sizeof(stored));
+        mParams.SetQuietly(family.mappingIds[i], raw);
+        family.targets[i] = target;
+        Set(family.amountIds[i], amountParam);
+        const MappingEnvelope& envelope = family.envelopes[i];
+        Set(envelope.countParam, 0.5f);
+        Set(envelope.xParams[0], 0.0f);
+        Set(envelope.yParams[0], 0.0f);
+        Set(envelope.xParams[1], 1.0f);
+        Set(envelope.yParams[1], 1.0f);
+    }
+
+    const MappingFamily& Family(int macro) { return *FindMacroFamily(mManager->mSlots[0], static_cast<size_t>(macro - 1)); }
+    ParamId Macro(int macro) { return Id("Macro" + S(macro) + "_Value"); }
+    float Base(ParamId id)
+    {
+        for (const auto& [key, value] : mManager->mBaseValues)
+            if (key == id)
+                return value;
+        ADD_FAILURE() << "no base value for " << id;
+        return -9.0f;
+    }
+
+    /// The process-data value tables, filled from the parameters' current float values.
+    ValueCaches Tables()
+    {
+        ValueCaches caches;
+        const InstrumentParamDesc& table = InstrumentParamDescArray::GetInstance().Get(static_cast<uint32_t>(mInstrumentId));
+        for (size_t i = 0; i < table.GetNbVstParams(); ++i)
+            caches[0].host.push_back(mParams.GetParamValue(MakeParamId(0, static_cast<uint32_t>(i), false)));
+        for (size_t i = 0; i < table.GetNbInternalParams(); ++i)
+            caches[0].internal.push_back(mParams.GetParamValue(MakeParamId(0, static_cast<uint32_t>(i), true)));
+        return caches;
+    }
+
+    LogCapture mLog{mTree.Path("log.conf"), {"parameters"}};
+    FakeParamManager mParams;
+    FakePresetManager mPresets;
+    InstrumentParamDescProxy mProxy;
+    std::unique_ptr<ParamMappingMgr> mManager;
+    int32_t mInstrumentId = 0;
+    ParamId mTarget = -1;
+    ParamId mOther = -1;
+};
+
+
+} // namespace MacroEngineTesting
