@@ -63,12 +63,8 @@ ParamId MainSlotId(const std::string& name)
     return id.value_or(kInvalidParamId);
 }
 
-class ControllerWiringTest : public ::testing::Test
+class ControllerWiringTest : public HostedTest
 {
-protected:
-    // The SDK's host application is not reference counted: the test owns it.
-    Steinberg::Vst::HostApplication mHostApplication;
-    Steinberg::FUnknown* mHost = &mHostApplication;
 };
 
 TEST_F(ControllerWiringTest, ManagersLiveForTheInitialisedPeriodOnly)
@@ -76,10 +72,19 @@ TEST_F(ControllerWiringTest, ManagersLiveForTheInitialisedPeriodOnly)
     ControllerPtr controller = MakeController();
     EXPECT_EQ(controller->GetMidiAssignmentManager(), nullptr);
     EXPECT_EQ(controller->GetOutputMidiManager(), nullptr);
+    size_t firstPeriodListeners = 0;
     for (int round = 0; round < 2; ++round)
     {
         SCOPED_TRACE(round);
         ASSERT_EQ(controller->initialize(mHost), Steinberg::kResultOk);
+        // "MIDI Assign": the controller and the mapping manager watch it, once each per period.
+        const std::optional<ParamId> learn = controller->GetReservedInternalParamId(2, 0);
+        ASSERT_TRUE(learn.has_value());
+        const size_t listeners = Access::ListenerCount(*controller, *learn);
+        EXPECT_EQ(listeners, 2u);
+        if (round == 0)
+            firstPeriodListeners = listeners;
+        EXPECT_EQ(listeners, firstPeriodListeners);
         ASSERT_NE(controller->GetMidiAssignmentManager(), nullptr);
         ASSERT_NE(controller->GetOutputMidiManager(), nullptr);
         ASSERT_NE(controller->GetParamMappingMgr(), nullptr);
@@ -89,6 +94,7 @@ TEST_F(ControllerWiringTest, ManagersLiveForTheInitialisedPeriodOnly)
             EXPECT_EQ(controller->GetMandatoryParamId(kind, 0), controller->GetHelperParamId(kind, 0));
         EXPECT_TRUE(controller->GetMidiAssignmentManager()->IsPitchBendController(129));
         EXPECT_EQ(controller->terminate(), Steinberg::kResultOk);
+        EXPECT_EQ(Access::ListenerCount(*controller, *learn), 0u);
         EXPECT_EQ(controller->GetMidiAssignmentManager(), nullptr);
         EXPECT_EQ(controller->GetOutputMidiManager(), nullptr);
         EXPECT_EQ(controller->GetParamMappingMgr(), nullptr);

@@ -149,7 +149,14 @@ Steinberg::tresult BaseController::InitializeSteps(Steinberg::FUnknown* context)
     std::vector<std::string> controllerNames;
     if (!mControllerMidiPrefXML.empty())
     {
-        controllerNames = OutputMidiManager::ParseControllerNames(mControllerMidiPrefXML, true);
+        try
+        {
+            controllerNames = OutputMidiManager::ParseControllerNames(mControllerMidiPrefXML, true);
+        }
+        catch (const std::exception& error)
+        {
+            log.Log("init", CLog::kError, "initialize: controller names of ", mControllerMidiPrefXML, ": ", error.what());
+        }
         mMappingMgr->mControllerNames = controllerNames;
     }
 
@@ -237,9 +244,17 @@ Steinberg::tresult BaseController::InitializeSteps(Steinberg::FUnknown* context)
     mPanicParamId = panic ? *panic : kInvalidParamId;
     mHostFamily = ::Corvane::WrapperLib::GetHostFamily(hostType);
 
-    mMidiConfigManager->LoadAllMIDIConfigs(true);
-    mMidiConfigManager->SetCurrentHasPriority(true);
-    LoadControllerMidiFiles();
+    // MIDI files the user may have edited: a broken one is logged and the start goes on without it.
+    try
+    {
+        mMidiConfigManager->LoadAllMIDIConfigs(true);
+        mMidiConfigManager->SetCurrentHasPriority(true);
+        LoadControllerMidiFiles();
+    }
+    catch (const std::exception& error)
+    {
+        log.Log("init", CLog::kError, "initialize: MIDI configuration files: ", error.what());
+    }
 
     OnInitialized();
     mInitialized = true;
