@@ -30,12 +30,8 @@ namespace
 {
 using namespace ControllerTesting;
 
-class ControllerTest : public ::testing::Test
+class ControllerTest : public HostedTest
 {
-protected:
-    // The SDK's host application is not reference counted: the test owns it.
-    Steinberg::Vst::HostApplication mHostApplication;
-    Steinberg::FUnknown* mHost = &mHostApplication;
 };
 
 TEST_F(ControllerTest, InitialisesWithTheProductDescriptionAndEngine)

@@ -185,6 +185,8 @@ public:
                                               const ParamIdOfName& paramIdOfName);
 
 protected:
+    /// The views registered with the manager (implementations tell them of their own changes).
+    const std::set<IListener*>& GetListeners() const noexcept { return mListeners; }
     /// The lookup of an incoming controller from the working copies (message thread).
     MidiCCAssignment ComputeMidiAssignment(int cc, int channel, bool consultFallback) const;
     /// The lookup from the published snapshot. Any thread; never blocks or allocates.

@@ -8,11 +8,14 @@
 #include "wrapperlib/src/CorvaneProcessor/Mixer/PlugInsMixer.h"
 #include "wrapperlib/src/CorvaneProcessor/Mixer/ProcessDataManagerRoad.h"
 #include "wrapperlib/src/CorvaneProcessor/ProcessData/ProcessDataManager.h"
+#include "wrapperlib/src/Macros/ParamMappingMgr.h"
+#include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Params/GuiParamController.h"
 #include "wrapperlib/src/Params/IPresetManager.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
 #include "wrapperlib/src/VST3/ControllerDiagnostics.h"
+#include "wrapperlib/src/VST3/ControllerMidiAssignment.h"
 #include "wrapperlib/src/VST3/JuceGuiRuntime.h"
 #include "wrapperlib/src/actions/EngineCache.h"
 #include "wrapperlib/src/actions/ParamLinked.h"
@@ -148,6 +151,11 @@ BaseController::BaseController() : mNotifier(std::make_unique<ParameterNotifier>
     mAccessibilityStatePath = Resources::GetInstance().GetProgramDataFolder() + "/Corvane/AccessibilityState.txt";
 }
 
+IMidiAssignmentManager* BaseController::GetMidiAssignmentManager()
+{
+    return mMidiConfigManager.get();
+}
+
 BaseController::~BaseController()
 {
     // Under the message lock: no posted work or timer of this controller runs meanwhile. The
@@ -161,6 +169,7 @@ BaseController::~BaseController()
             LogAssertion("mPlugView == 0", __FILE__, __LINE__, "PlugView should have been reset in terminate");
         // Components that terminate did not get to (a host that never called it).
         ReleaseProcessing();
+        ReleaseMidiManagers();
         for (uint32_t slot = 0; slot < kMaxInstrumentSlots; ++slot)
         {
             ClearSlotActions(mSlots[slot]);

@@ -10,6 +10,7 @@
 #include "wrapperlib/src/Params/IParamListener.h"
 #include "wrapperlib/src/Params/IParamManager.h"
 #include "wrapperlib/src/Params/IParametersModifier.h"
+#include "wrapperlib/src/Params/ParameterDescriptors.h"
 #include "wrapperlib/src/Params/ParameterNotifier.h"
 #include "wrapperlib/src/CorvaneProcessor/Mixer/SlotTransitionState.h"
 #include "wrapperlib/src/VST3/BlockSlice.h"
@@ -44,6 +45,8 @@ class ContentLoader;
 class PlugInsMixer;
 class ProcessDataManager;
 class ProcessDataManagerRoad;
+class ControllerMidiAssignmentManager;
+class ParamMappingMgr;
 
 /// First base of the controller: constructed before and destroyed after every other part. It
 /// makes the process-wide message thread (and with it JUCE's message manager) exist for as
@@ -347,8 +350,15 @@ public:
     bool IsMidiLearnModeOn() const override { return false; }
     /// The 20 ms tick: applies the MIDI activity the audio thread noticed ("MidiEvent", origin 5).
     void DispatchProcessorOutputs() override;
-    OutputMidiManager* GetOutputMidiManager() override { return nullptr; }
-    IMidiAssignmentManager* GetMidiAssignmentManager() override { return nullptr; }
+    OutputMidiManager* GetOutputMidiManager() override { return mOutputMidiManager.get(); }
+    IMidiAssignmentManager* GetMidiAssignmentManager() override;
+    /// The mapping manager of the initialised period; null outside it.
+    ParamMappingMgr* GetParamMappingMgr() noexcept { return mMappingMgr.get(); }
+    /// The mandatory parameters from the reserved tables of the slot.
+    std::optional<ParamId> GetMandatoryParamId(uint32_t kind, uint32_t slot) override
+    {
+        return GetHelperParamId(kind, slot);
+    }
     IMacroMappings* GetMacroMappings() override { return nullptr; }
 
     // ---- VST3: IMidiMapping ---------------------------------------------------------------------
@@ -391,6 +401,16 @@ protected:
                               const std::filesystem::path& folder);
     /// Registers the controller as listener of slot 0's reserved parameters.
     void RegisterReservedListeners();
+    /// Creates the MIDI output manager, the MIDI configurations and the mapping manager of an
+    /// initialised period (the earlier ones released first).
+    void CreateMidiManagers();
+    /// The controller file's definitions and configurations, and the controller selection.
+    void LoadControllerMidiFiles();
+    /// Detaches and deletes the MIDI output manager, terminates and deletes the mapping
+    /// manager, then deletes the MIDI configurations. Tolerates missing objects.
+    void ReleaseMidiManagers();
+    /// The global id of a main-slot parameter name, -1 when unknown.
+    int ParamIdOfName(const std::string& name) const;
 
     // Seams of other subsystems: null until their issues wire them.
     IPresetManager* mPresetManager = nullptr; ///< the preset manager (owned once it exists)
@@ -427,6 +447,10 @@ private:
     std::unique_ptr<ProcessDataManager> mProcessDataManager;
     std::unique_ptr<ProcessDataManagerRoad> mMixerRoad;
     std::unique_ptr<PlugInsMixer> mPlugInsMixer;
+    InstrumentParamDescProxy mParamDescProxy; ///< the mapping manager's view of the descriptors
+    std::unique_ptr<OutputMidiManager> mOutputMidiManager;
+    std::unique_ptr<ControllerMidiAssignmentManager> mMidiConfigManager;
+    std::unique_ptr<ParamMappingMgr> mMappingMgr; ///< refers to mParamDescProxy and mMidiConfigManager
     std::deque<EditorTask> mPendingEditorTasks;
     std::string mHostName;
     int32_t mHostFamily = 0;

@@ -12,9 +12,14 @@
 #include "wrapperlib/src/CorvaneProcessor/Manager/PlugInsManager.h"
 #include "wrapperlib/src/CorvaneProcessor/Mixer/PlugInsMixer.h"
 #include "wrapperlib/src/CorvaneProcessor/Mixer/ProcessDataManagerRoad.h"
+#include "wrapperlib/src/Macros/ParamMappingMgr.h"
+#include "wrapperlib/src/Midi/MidiConfigPaths.h"
+#include "wrapperlib/src/Midi/MidiOutputPorts.h"
+#include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/CorvaneProcessor/ProcessData/ProcessDataManager.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
 #include "wrapperlib/src/VST3/ControllerDiagnostics.h"
+#include "wrapperlib/src/VST3/ControllerMidiAssignment.h"
 #include "wrapperlib/src/VST3/HostDetection.h"
 #include "wrapperlib/src/VST3/JuceGuiRuntime.h"
 #include "wrapperlib/src/actions/EngineCache.h"
@@ -106,12 +111,14 @@ Steinberg::tresult BaseController::InitializeSteps(Steinberg::FUnknown* context)
         InitialiseJuceGui(this);
         mJuceGuiUser = true;
     }
-    // The message listener, the MIDI output manager, the preset manager, the controller-keyboard
-    // manager and the mapping manager are created here once their subsystems exist.
+    // The message listener, the preset manager and the controller-keyboard manager are created
+    // here once their subsystems exist.
     mProductInstrumentId = kProductInstrumentId;
 
     if (getHostContext() != nullptr)
         return Steinberg::kResultFalse;
+    // After the context check: a refused repeat keeps the managers whose listeners are registered.
+    CreateMidiManagers();
     if (platform::vst3::SingleComponentEffect::initialize(context) != Steinberg::kResultOk)
         return Steinberg::kResultFalse;
 
@@ -139,6 +146,20 @@ Steinberg::tresult BaseController::InitializeSteps(Steinberg::FUnknown* context)
     std::vector<uint32_t> browserInstruments;
     LoadInstrumentsAndDatabaseConfig(browserInstruments);
 
+    std::vector<std::string> controllerNames;
+    if (!mControllerMidiPrefXML.empty())
+    {
+        try
+        {
+            controllerNames = OutputMidiManager::ParseControllerNames(mControllerMidiPrefXML, true);
+        }
+        catch (const std::exception& error)
+        {
+            log.Log("init", CLog::kError, "initialize: controller names of ", mControllerMidiPrefXML, ": ", error.what());
+        }
+        mMappingMgr->mControllerNames = controllerNames;
+    }
+
     if (mSlots[0].mInstrumentId == 0)
         mSlots[0].mInstrumentId = kProductInstrumentId;
     mPendingSlots[0].mInstrumentId = mSlots[0].mInstrumentId;
@@ -146,7 +167,7 @@ Steinberg::tresult BaseController::InitializeSteps(Steinberg::FUnknown* context)
     // Items of "MIDI Controller": the controller names of the MIDI preferences join with the
     // MIDI output manager; without them the parameter has its single item.
     mContentLoader = std::make_unique<ContentLoader>(static_cast<int32_t>(mSlots[0].mInstrumentId), true,
-                                                     std::vector<std::string>{});
+                                                     controllerNames);
 
     if (context != nullptr)
     {
@@ -178,6 +199,26 @@ Steinberg::tresult BaseController::InitializeSteps(Steinberg::FUnknown* context)
     if (!AddParameters(block, mReservedTables[0], mSlots[0].mInstrumentId))
         return Steinberg::kResultFalse;
 
+    // The mapping tables of the main slot; a broken mapping file fails the start.
+    {
+        const auto instrumentId = static_cast<int32_t>(mSlots[0].mInstrumentId);
+        if (!mMappingMgr->Init(mPresetManager, instrumentId))
+        {
+            log.Log("init", CLog::kError, "initialize: the parameter mapping could not be initialised");
+            return Steinberg::kResultFalse;
+        }
+        try
+        {
+            mMappingMgr->InitializeSlot(0, instrumentId, mSlots[0].mInstrumentId);
+            mMappingMgr->SwapSlotData(0);
+        }
+        catch (const CException& error)
+        {
+            log.Log("init", CLog::kError, "initialize: the main slot's mappings: ", error.what());
+            return Steinberg::kResultFalse;
+        }
+    }
+
     BuildUnitsAndProgramLists();
     LoadActionsXml(block, {});
     if (!InitProcessing())
@@ -203,9 +244,22 @@ Steinberg::tresult BaseController::InitializeSteps(Steinberg::FUnknown* context)
     mPanicParamId = panic ? *panic : kInvalidParamId;
     mHostFamily = ::Corvane::WrapperLib::GetHostFamily(hostType);
 
+    // MIDI files the user may have edited: a broken one is logged and the start goes on without it.
+    try
+    {
+        mMidiConfigManager->LoadAllMIDIConfigs(true);
+        mMidiConfigManager->SetCurrentHasPriority(true);
+        LoadControllerMidiFiles();
+    }
+    catch (const std::exception& error)
+    {
+        log.Log("init", CLog::kError, "initialize: MIDI configuration files: ", error.what());
+    }
+
     OnInitialized();
     mInitialized = true;
     mTerminating.store(false, std::memory_order_release);
+    mMappingMgr->mInitialized = true;
 
     if (const std::optional<ParamId> slotActive = GetHelperParamId(2, 0))
         for (uint32_t n = 1; n <= 3; ++n)
@@ -238,6 +292,128 @@ Steinberg::tresult BaseController::InitializeSteps(Steinberg::FUnknown* context)
 
     CONTROLLER_TRACE_OUT("init", CLog::kDebug);
     return Steinberg::kResultOk;
+}
+
+void BaseController::CreateMidiManagers()
+{
+    ReleaseMidiManagers();
+    // Without the tavrin library the port factory falls back to the system ports and logs it.
+    mOutputMidiManager = std::make_unique<OutputMidiManager>(CreateMidiOutputPortFactory(nullptr, nullptr));
+    mOutputMidiManager->SetStoredControllerName([this] {
+        std::string name;
+        FindSlotProperty("MidiController", name, 0);
+        return name;
+    });
+    mOutputMidiManager->SetParamAttacher([this](int id) {
+        try
+        {
+            AttachParamAction(static_cast<ParamId>(id), mOutputMidiManager.get());
+        }
+        catch (const std::out_of_range&)
+        {
+            // Logged by AttachParamAction: a definition names a parameter this instrument lacks.
+        }
+    });
+    mMidiConfigManager = std::make_unique<ControllerMidiAssignmentManager>(*this);
+    mMappingMgr = std::make_unique<ParamMappingMgr>(*this, mParamDescProxy, mMidiConfigManager.get());
+}
+
+int BaseController::ParamIdOfName(const std::string& name) const
+{
+    const std::optional<ParamId> id = ParameterDescriptors::GetSlotParamIdFromName(mSlots[0].mInstrumentId, 0, name);
+    return id ? static_cast<int>(*id) : -1;
+}
+
+void BaseController::LoadControllerMidiFiles()
+{
+    if (mControllerMidiPrefXML.empty())
+        return;
+    CLog& log = CLog::GetInstance();
+    const JuceCorvaneLib::ParamIdOfName resolver = [this](const std::string& name) { return ParamIdOfName(name); };
+    // A missing or broken file is logged by its loader; the controller starts without it.
+    if (!mMidiConfigManager->LoadFallbackMIDIConfigs(mControllerMidiPrefXML, resolver, false))
+        log.Log("init", CLog::kWarning, "MIDI controller configurations not loaded from ", mControllerMidiPrefXML);
+    const std::string userFile = JuceCorvaneLib::GetUserControllerMidiConfigFile();
+    if (std::error_code error; !userFile.empty() && std::filesystem::exists(userFile, error))
+        mMidiConfigManager->LoadFallbackMIDIConfigs(userFile, resolver, true);
+
+    OutputMidiManager& output = *mOutputMidiManager;
+    output.LoadControllersFile(mControllerMidiPrefXML, resolver);
+
+    const std::string configName = mMidiConfigManager->GetCurrentMidiConfigName();
+    for (ControllerDefinition& definition : output.GetControllers())
+        if (definition.mName == configName)
+        {
+            const JuceCorvaneLib::MidiAssignmentConfig& config = mMidiConfigManager->GetCurrentMidiConfig(false);
+            output.AddParameterNumberActions(config, definition, config.GetRpnAssignments(), false);
+            output.AddParameterNumberActions(config, definition, config.GetNrpnAssignments(), true);
+            break;
+        }
+
+    std::set<int>& listened = output.GetListenedParamIds();
+    for (const int id : listened)
+        DetachParamAction(static_cast<ParamId>(id), &output);
+    listened.clear();
+    for (const ControllerDefinition& definition : output.GetControllers())
+        for (const auto& [id, action] : definition.mParamActions)
+            if (id >= 0 && FindParameter(static_cast<ParamId>(id)) != nullptr)
+                listened.insert(id);
+    for (const int id : listened)
+        AttachParamAction(static_cast<ParamId>(id), &output);
+
+    // The controller: the one detected, else the stored generic layout, else the plain generic one.
+    std::vector<std::string> detected;
+    output.GetConnectedControllerNames(detected);
+    std::string stored;
+    const bool hasStored = FindSlotProperty("MidiController", stored, 0) && !stored.empty();
+    std::string name;
+    if (detected.empty())
+    {
+        static const std::set<std::string> kGeneric = {"Generic MIDI Controller", "Generic 9 Knobs",
+                                                       "Generic 9 Knobs + 9 Faders"};
+        name = hasStored && kGeneric.count(stored) != 0 ? stored : "Generic MIDI Controller";
+    }
+    else if (detected.size() == 1 || !hasStored)
+        name = detected.front();
+    else
+        name = output.GetCurrentControllerName();
+
+    if (const std::optional<ParamId> controller = GetReservedInternalParamId(7, 0))
+    {
+        const ItemList* items = GetParamDescriptor(*controller).mItemList;
+        if (items != nullptr)
+        {
+            const auto found = std::find(items->texts.begin(), items->texts.end(), name);
+            if (found != items->texts.end())
+            {
+                const auto index = static_cast<float>(found - items->texts.begin());
+                const auto last = static_cast<float>(items->texts.size() - 1);
+                SetParam(ParamOrigin::kAction, *controller, last > 0.0f ? index / last : 0.0f);
+                mMidiConfigManager->SelectMidiConfigForController(name);
+            }
+        }
+    }
+}
+
+void BaseController::ReleaseMidiManagers()
+{
+    if (mOutputMidiManager)
+    {
+        // Only the current controller's port is open: the others' closing messages would go to it.
+        const std::string& current = mOutputMidiManager->GetCurrentControllerName();
+        if (!current.empty())
+            mOutputMidiManager->RunOnCloseActions(mOutputMidiManager->GetControllerByName(current));
+        for (const int id : mOutputMidiManager->GetListenedParamIds())
+            DetachParamAction(static_cast<ParamId>(id), mOutputMidiManager.get());
+        mOutputMidiManager->GetListenedParamIds().clear();
+        mOutputMidiManager.reset();
+    }
+    if (mMappingMgr)
+    {
+        mMappingMgr->Terminate();
+        mMappingMgr.reset();
+    }
+    mMidiConfigManager.reset();
 }
 
 void BaseController::RegisterReservedListeners()
@@ -345,6 +521,7 @@ Steinberg::tresult PLUGIN_API BaseController::terminate()
         mTerminating.store(true, std::memory_order_release);
 
         ReleaseProcessing();
+        ReleaseMidiManagers();
         mPlugView = nullptr;
         mNotifier->ClearSlot(0);
         mNotifier->ClearSlot(1);

@@ -68,6 +68,15 @@ private:
     std::u16string mName;
 };
 
+/// A case that plays the host: the SDK's host application, which is not reference counted, is
+/// owned by the case.
+class HostedTest : public ::testing::Test
+{
+protected:
+    Steinberg::Vst::HostApplication mHostApplication;
+    Steinberg::FUnknown* mHost = &mHostApplication;
+};
+
 struct ControllerRelease
 {
     void operator()(BaseController* controller) const { controller->release(); }

@@ -1,0 +1,47 @@
+#pragma once
+
+// The plug-in controller's MIDI configurations: the learn state lives in the controller's
+// reserved parameters of the main slot.
+
+#include "wrapperlib/src/Midi/IMidiAssignmentManager.h"
+
+namespace Corvane::WrapperLib
+{
+class BaseController;
+
+/// The MIDI assignment manager of one controller; created and deleted with its initialised period.
+class ControllerMidiAssignmentManager final : public JuceCorvaneLib::IMidiAssignmentManager
+{
+public:
+    explicit ControllerMidiAssignmentManager(BaseController& controller) noexcept : mController(controller) {}
+
+    bool IsAftertouchController(int cc) const override { return cc == 128; }
+    bool IsPitchBendController(int cc) const override { return cc == 129; }
+    bool AreDimensionsLinked(int nbChannels, int nbControllersPerChannel) const override
+    {
+        return nbChannels == 16 && nbControllersPerChannel == 130;
+    }
+    /// The reserved "MIDI Assign" parameter above 0.5.
+    bool IsMidiLearnActive() const override;
+    /// Sets "MIDI Assign" to 1 or 0; nothing when the slot has no such parameter.
+    void SetMidiLearnActive(bool on) override;
+    /// The id "CurrentParamIdSelectedForMidiCCAssignment" holds, -1 when none.
+    int GetCurrentParamIdSelectedForMidiCCAssignment() const override;
+    /// Stores the selection and tells every view.
+    void SetCurrentParamIdSelectedForMidiCCAssignment(int paramId, bool fallback) override;
+    int GetMidiLearnModeParamId() const override { return ReservedId(kMidiAssignIndex); }
+    int GetReservedLearnParamId() const override { return ReservedId(kAssignmentChangedIndex); }
+    /// The descriptor's name, empty for an unknown id.
+    std::string GetParamName(int paramId) const override;
+
+private:
+    static constexpr uint32_t kMidiAssignIndex = 2;
+    static constexpr uint32_t kSelectionIndex = 3;
+    static constexpr uint32_t kAssignmentChangedIndex = 4;
+
+    int ReservedId(uint32_t index) const;
+
+    BaseController& mController;
+};
+
+} // namespace Corvane::WrapperLib
