@@ -37,10 +37,13 @@ public:
     virtual void RefreshResults() {}
     /// Whether a preset may be loaded now.
     virtual bool MayLoadPreset(const PresetDataId& id) const { (void)id; return true; }
-    /// Hooks: a preset was loaded, a preset is about to be saved, a preset was loaded into a part.
+    /// Hooks: a preset was loaded, a preset is about to be saved, a synchronous load finished
+    /// (for a part or the whole preset).
     virtual void OnPresetLoaded(const PresetData& preset) { (void)preset; }
     virtual void OnBeforePresetSave(PresetData& preset) { (void)preset; }
-    virtual void OnPresetLoadedIntoPart(std::uint32_t slot) { (void)slot; }
+    virtual void PresetLoadFinished(bool part) { (void)part; }
+    /// Records that the preset file (UTF-8, "/" separators) was opened now.
+    virtual void UpdateTimeLastOpen(const std::string& path) { (void)path; }
     /// Shows the outcome of a queued load: 0 loaded, 1 not found, 2 failed with `error` (may be empty).
     virtual void ShowLoadResult(int code, const std::string& error) { (void)code, (void)error; }
     /// Adds a preset file to the current playlist; false when there is none.

@@ -4,6 +4,7 @@
 #include "jucecorvanelib/src/PresetManager/IPresetBrowserController.h"
 #include "jucecorvanelib/src/PresetManager/IPresetParamWrapper.h"
 #include "jucecorvanelib/src/PresetManager/PresetLoadRequest.h"
+#include "jucecorvanelib/src/PresetManager/PresetLoader.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -111,26 +112,36 @@ public:
     /// Reads the preset of an identity through the browser controller; second is valid.
     std::pair<PresetData, bool> GetPresetDataFromId(const PresetDataId& id) const;
 
-    // --- save checks, saving, import and export ---------------------------------------------
+    // --- save checks, saving and import ------------------------------------------------------
 
-    /// Checks a preset about to be saved: 0 may be saved, else the refusal code (see PresetSaving.h).
-    int CheckPresetSaveInfo(const PresetDataId& id, std::string& message) const;
-    /// Saves a preset under the presets root (or its playlist folder) and records it in the database.
-    bool SavePresetFileAndUpdatePresetList(PresetData& preset, std::filesystem::path* savedPath = nullptr);
-    /// Saves a series of presets read from a bank; a name clash moves the series to a new bank.
-    bool AddPresetsToDataBase(std::vector<PresetData>& presets, const std::wstring& bankName,
-                              std::vector<std::pair<std::string, std::string>>* files = nullptr);
-    /// A preset name not yet used in the database, from `name`.
-    std::string MakeUniquePresetName(const std::string& name) const;
-    /// A pack name not yet used in the database, from `name` (at most 24 bytes).
-    std::string MakeUniquePackName(const std::string& name) const;
-    /// Exports presets into a bundle file.
-    std::pair<bool, std::string> ExportPresets(const std::vector<PresetData>& presets,
-                                               const std::filesystem::path& bundle);
-    /// Removes the folder of temporary preset files.
-    void RemoveTempPresetFolder() const;
+    /// Outcome of CheckPresetSaveInfo.
+    struct SaveCheck
+    {
+        bool ok = true;
+        std::string title;
+        std::string message;
+    };
+    /// Outcome of SavePresetFileAndUpdatePresetList.
+    struct SaveResult
+    {
+        bool ok = false;
+        std::string path; ///< UTF-8, "/" separators.
+    };
+
+    /// The checks made before a user save; the first that fails gives its title and message.
+    SaveCheck CheckPresetSaveInfo(const PresetDataId& id) const;
+    /// Saves a preset under the presets root (or its playlist entry) and records it in the
+    /// database; every save ends here.
+    SaveResult SavePresetFileAndUpdatePresetList(const PresetData& preset, std::uint32_t slot, bool keepVersions,
+                                                 int refreshMode);
+    /// Saves a series of presets into one bank; a name clash moves the series to a new bank.
+    void AddPresetsToDataBase(std::vector<PresetData>& presets, bool keepVersions);
+    /// Makes the identity's name one the database does not hold yet.
+    void MakeUniquePresetName(PresetDataId& id) const;
+    /// Makes a pack name the database does not hold yet, at most 24 bytes.
+    void MakeUniquePackName(std::string& name) const;
     /// The folder temporary preset files are written to.
-    static std::filesystem::path GetTempPresetFolder();
+    std::filesystem::path GetTempPresetFolder() const;
 
     /// The folder under which presets that are not playlist presets are saved.
     std::filesystem::path GetPresetsRoot() const;
@@ -219,10 +230,10 @@ public:
     virtual void ConvertCurrentEditedPresetFromMultiToSingle();
     virtual PresetData BuildPresetFromParameters() { return BuildPresetFromParameters(0); }
     virtual PresetData BuildPresetFromParameters(std::uint32_t slot);
-    virtual bool SavePartAsPresetFile(const std::filesystem::path& out, std::uint32_t slot);
-    virtual bool SaveParametersToPresetFile(const std::filesystem::path& out);
-    virtual bool SavePresetDataToFile(const std::filesystem::path& out, PresetData& preset);
-    virtual bool ExtractPartToPresetFile(const std::filesystem::path& out, std::uint32_t slot,
+    virtual bool SavePartAsPresetFile(std::filesystem::path& out, std::uint32_t slot);
+    virtual bool SaveParametersToPresetFile(std::filesystem::path& out);
+    virtual bool SavePresetDataToFile(std::filesystem::path& out, PresetData& preset);
+    virtual bool ExtractPartToPresetFile(std::filesystem::path& out, std::uint32_t slot,
                                          const std::filesystem::path& source, bool keepName);
     virtual void ImportSysExPresets(const std::filesystem::path& file, std::vector<PresetData>& presets,
                                     const std::wstring& bankName)
@@ -315,6 +326,32 @@ protected:
     std::int32_t mShownChild = -1;
     bool mStateFlag = false;
     std::string mResourcesFolder;
+};
+
+/// Removes the folder "tmp" under GetPresetsFolder with everything in it; true when anything was removed.
+bool RemoveTempPresetFolder();
+
+/// Cuts UTF-8 text to at most `maxBytes` bytes without splitting a character.
+std::string CutUtf8(const std::string& text, std::size_t maxBytes);
+
+/// Base of the popup that saves a preset under a new name: prepares the identity to save.
+class PresetSaveAsHelper
+{
+public:
+    PresetSaveAsHelper(IPresetManager& manager, PresetDataId source) : mManager(manager), mSource(std::move(source)) {}
+    virtual ~PresetSaveAsHelper() = default;
+
+    /// A copy of the source stamped with the save time and the factory flag of the mode.
+    virtual PresetDataId BuildPresetToSave();
+    /// The checks before saving and the save itself.
+    virtual bool CheckName() = 0;
+    virtual bool CheckExisting() = 0;
+    virtual bool CheckInfo() = 0;
+    virtual bool Save() = 0;
+
+protected:
+    IPresetManager& mManager;
+    PresetDataId mSource;
 };
 
 } // namespace Corvane::JuceCorvaneLib

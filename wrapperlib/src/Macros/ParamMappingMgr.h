@@ -16,7 +16,11 @@
 namespace Corvane
 {
 class IParamManager;
+namespace JuceCorvaneLib
+{
 class IPresetManager;
+}
+using JuceCorvaneLib::IPresetManager;
 class InstrumentParamDescProxy;
 } // namespace Corvane
 
