@@ -1,5 +1,6 @@
 #pragma once
 
+#include "jucecorvanelib/src/Preset/PresetBundle.h"
 #include "jucecorvanelib/src/Preset/PresetData.h"
 #include "jucecorvanelib/src/PresetManager/IPresetBrowserController.h"
 #include "jucecorvanelib/src/PresetManager/IPresetParamWrapper.h"
@@ -60,7 +61,7 @@ public:
     };
 
     /// The file name of a bank image inside a bundle's file list.
-    static constexpr const char* kBankImageTag = "__Bank_Image";
+    static constexpr const char* kBankImageTag = kBankImageFileName;
 
     /// Takes over the preset loader (may be null).
     explicit IPresetManager(std::unique_ptr<PresetLoader> loader = nullptr);
@@ -142,6 +143,8 @@ public:
     void MakeUniquePackName(std::string& name) const;
     /// The folder temporary preset files are written to.
     std::filesystem::path GetTempPresetFolder() const;
+    /// Exports presets into a bundle; the edited preset carries its live parameter values.
+    ExportResult ExportPresets(const std::filesystem::path& target, std::vector<PresetData> presets);
 
     /// The folder under which presets that are not playlist presets are saved.
     std::filesystem::path GetPresetsRoot() const;
@@ -270,7 +273,7 @@ public:
     virtual void ApplyNamedCommand(const std::string& name) { (void)name; }
     virtual bool IsControllerOption3() const { return false; }
     virtual std::string GetParameterNameForDisplayName(const std::wstring& displayName) const;
-    virtual void CollectExportFiles(const PresetData& preset, std::vector<FileToImport>& files, int flags)
+    virtual void CollectExportFiles(const PresetData& preset, std::vector<FileToExport>& files, int flags)
     {
         (void)preset, (void)files, (void)flags;
     }
@@ -330,9 +333,6 @@ protected:
 
 /// Removes the folder "tmp" under GetPresetsFolder with everything in it; true when anything was removed.
 bool RemoveTempPresetFolder();
-
-/// Cuts UTF-8 text to at most `maxBytes` bytes without splitting a character.
-std::string CutUtf8(const std::string& text, std::size_t maxBytes);
 
 /// Base of the popup that saves a preset under a new name: prepares the identity to save.
 class PresetSaveAsHelper

@@ -39,17 +39,6 @@ std::string StripNumberSuffix(const std::string& name)
 }
 } // namespace
 
-std::string CutUtf8(const std::string& text, std::size_t maxBytes)
-{
-    if (text.size() <= maxBytes)
-        return text;
-    std::size_t cut = maxBytes;
-    // Step back over continuation bytes so that no character is split.
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
-        --cut;
-    return text.substr(0, cut);
-}
-
 IPresetManager::SaveCheck IPresetManager::CheckPresetSaveInfo(const PresetDataId& id) const
 {
     const auto missing = [](const char* message) { return SaveCheck{false, "Missing information", message}; };
@@ -162,7 +151,7 @@ void IPresetManager::AddPresetsToDataBase(std::vector<PresetData>& presets, bool
     try
     {
         const fs::path images = Resources::GetInstance().GetPacksImagesFolder();
-        const fs::path image = images / kBankImageTag;
+        const fs::path image = images / kBankImageFileName;
         std::error_code error;
         if (fs::exists(fs::symlink_status(image, error)))
         {
@@ -218,6 +207,34 @@ void IPresetManager::MakeUniquePackName(std::string& name) const
         const std::string suffix = "_" + std::to_string(n);
         name = CutUtf8(base, kMaxPackNameBytes - std::min(suffix.size(), kMaxPackNameBytes)) + suffix;
     }
+}
+
+ExportResult IPresetManager::ExportPresets(const fs::path& target, std::vector<PresetData> presets)
+{
+    if (mPresetParamWrapper)
+    {
+        mPresetParamWrapper->SetPresetSaveMode();
+        for (PresetData& preset : presets)
+            if (preset.id.pack == mEditedPreset.id.pack && preset.id.name == mEditedPreset.id.name)
+            {
+                PresetData live;
+                mPresetParamWrapper->BuildPresetFromParameters(live, 0);
+                preset = std::move(live);
+                break;
+            }
+    }
+    std::string images;
+    try
+    {
+        images = Resources::GetInstance().GetPacksImagesFolder();
+    }
+    catch (const std::exception& e)
+    {
+        CLOG("preset", CLog::kInfo, "no pack images folder: ", e.what());
+    }
+    return Export(target, presets,
+                  [this](PresetData& preset, std::vector<FileToExport>& files) { CollectExportFiles(preset, files, 0); },
+                  fs::u8path(images));
 }
 
 fs::path IPresetManager::GetTempPresetFolder() const
