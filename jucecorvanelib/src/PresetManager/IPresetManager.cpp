@@ -309,6 +309,16 @@ void IPresetManager::OnPresetParameterEdited(std::int32_t paramId, std::uint32_t
     NotifyListeners(0);
 }
 
+void IPresetManager::ShowPresetState(const PresetDataId& id, std::int32_t slot, std::int32_t child)
+{
+    if (mListeners.empty())
+        return;
+    mShownId = id;
+    mShownSlot = slot;
+    mShownChild = child;
+    NotifyListeners(0);
+}
+
 void IPresetManager::SetPartName(const std::string& name, std::int32_t slot, std::int32_t child)
 {
     if (slot == 0)

@@ -166,6 +166,8 @@ public:
     /// The parameter wrapper (may be null); setting one deletes the old one.
     IPresetParamWrapper* GetPresetParamWrapper() const noexcept { return mPresetParamWrapper.get(); }
     void SetPresetParamWrapper(std::unique_ptr<IPresetParamWrapper> wrapper);
+    /// Shows an identity as the last change (when listeners are registered) and sends message 0.
+    void ShowPresetState(const PresetDataId& id, std::int32_t slot, std::int32_t child);
     /// Whether listeners are registered.
     bool HasListeners() const noexcept { return !mListeners.empty(); }
 

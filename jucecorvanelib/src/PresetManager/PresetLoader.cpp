@@ -35,9 +35,7 @@ std::string InstrumentNames(const PresetData& preset)
 void MarkPartChanged(IPresetManager& manager, std::uint32_t slot)
 {
     manager.SetModified(true);
-    if (!manager.HasListeners())
-        return;
-    manager.OnPresetParameterEdited(-1, slot, -1);
+    manager.ShowPresetState(manager.GetEditedPreset().id, static_cast<std::int32_t>(slot), -1);
 }
 } // namespace
 
