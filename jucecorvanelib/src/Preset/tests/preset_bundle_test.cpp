@@ -240,3 +240,26 @@ TEST_F(Bundles, MalformedArchivesLeaveTheListsUnchanged)
     EXPECT_FALSE(Import(mRoot / "big.zip", none, failed, {}, mRoot / "images", Roots()));
     EXPECT_TRUE(none.empty());
 }
+
+TEST_F(Bundles, HostileEntryNamesAreRefusedBeforeAnythingIsWritten)
+{
+    for (const std::string& name : {std::string("../../x"), std::string("/abs/x")})
+    {
+        PresetData preset = Preset("X");
+        std::stringstream stream;
+        preset.WriteToStream(stream);
+        zip::ZipFile zip;
+        ASSERT_TRUE(zip.AddFile(name, stream)) << name;
+        const fs::path bundle = mRoot / "names.zip";
+        {
+            std::ofstream out(bundle, std::ios::binary);
+            zip.Write(out);
+        }
+        std::vector<PresetData> imported;
+        std::vector<PresetDataId> failed;
+        EXPECT_THROW(Import(bundle, imported, failed, {}, mRoot / "images", Roots()), CException) << name;
+        EXPECT_TRUE(imported.empty());
+        EXPECT_TRUE(failed.empty());
+    }
+    EXPECT_FALSE(fs::exists(mRoot.parent_path() / "x"));
+}
