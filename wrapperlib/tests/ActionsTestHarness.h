@@ -129,9 +129,7 @@ public:
         int32_t mSubIndex;
     };
 
-    void AddListener(IListener* listener) override { mListeners.insert(listener); }
-    void RemoveListener(IListener* listener) override { mListeners.erase(listener); }
-    void SetPresetModified(ParamId id, uint32_t slot, int32_t subIndex) override
+    void OnPresetParameterEdited(int32_t id, uint32_t slot, int32_t subIndex) override
     {
         mModified.push_back({id, slot, subIndex});
     }
@@ -141,12 +139,11 @@ public:
     void FinishPresetLoad()
     {
         mPresetLoading = true;
-        for (IListener* listener : std::vector<IListener*>(mListeners.begin(), mListeners.end()))
-            listener->OnCurrentPresetChanged();
+        NotifyCurrentPresetChangedNow();
         mPresetLoading = false;
     }
 
-    std::set<IListener*> mListeners;
+    using IPresetManager::mListeners;
     std::vector<Modified> mModified;
     bool mPresetLoading = false;
 };

@@ -25,15 +25,14 @@ public:
     std::filesystem::path GetBrowserContentFolder() const override
     {
         if (!mHasBrowser)
-            return IPresetManager::GetBrowserContentFolder();
+            return IPresetManager::GetBrowserContentFolder(); // throws: no browser controller
         return mContentFolder;
     }
 
     /// Tells every listener that the current preset changed (outside a preset load).
     void ChangePreset()
     {
-        for (IListener* listener : std::vector<IListener*>(mListeners.begin(), mListeners.end()))
-            listener->OnCurrentPresetChanged();
+        NotifyCurrentPresetChangedNow();
     }
 
     bool mHasBrowser = true;

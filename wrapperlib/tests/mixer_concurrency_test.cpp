@@ -254,6 +254,7 @@ TEST(MixerWorkerConcurrency, SecondPartOnTheWorkerGivesTheOutputOfSerialProcessi
     MixerRig serial(3, specs);
     parallel.state.mParallelAllowed = true;
     parallel.mixer->SetMultiCore(true);
+    parallel.mixer->SetMinimumWorkerWait(2'000'000'000); // a late part would be skipped
     ASSERT_TRUE(parallel.mixer->IsWorkerRunning());
 
     const uint32_t sizes[] = {64, 100, 37, 256, 128, 1, 4096, 500};

@@ -284,7 +284,7 @@ void ParamMappingMgr::ApplyBaseValue(int32_t origin, int32_t target, const Param
                 begun = true;
             }
             if (mPresetManager)
-                mPresetManager->SetPresetModified(target, 0, -1);
+                mPresetManager->OnPresetParameterEdited(target, 0, -1);
         }
         SetFloat(9, target, final);
         if (begun)
@@ -423,7 +423,7 @@ void ParamMappingMgr::OnSingleSourceChanged(int32_t origin, int32_t source, cons
                 begun = true;
             }
             if (mPresetManager)
-                mPresetManager->SetPresetModified(target, GetSlotFromParamId(target), -1);
+                mPresetManager->OnPresetParameterEdited(target, GetSlotFromParamId(target), -1);
         }
         const ParamValue written =
             targetDescriptor.mMappingCount == 1 ? value : mController->GetParam(target).GetParamValue();

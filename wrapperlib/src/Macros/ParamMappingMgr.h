@@ -19,7 +19,11 @@
 namespace Corvane
 {
 class IParamManager;
+namespace JuceCorvaneLib
+{
 class IPresetManager;
+}
+using JuceCorvaneLib::IPresetManager;
 class ParamInterface;
 class InstrumentParamDescProxy;
 } // namespace Corvane

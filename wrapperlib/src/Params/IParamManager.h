@@ -12,9 +12,14 @@
 namespace Corvane
 {
 
+namespace JuceCorvaneLib
+{
+class IPresetManager;
+}
+using JuceCorvaneLib::IPresetManager;
+
 class GuiParamController;
 class IParamListener;
-class IPresetManager;
 class ParamDescriptor;
 class ParamInterface;
 

@@ -101,7 +101,7 @@ void PresetParametersLock::MarkModified(ParamId id)
     uint32_t slot = GetSlotFromParamId(id);
     if (slot >= kMaxInstrumentSlots)
         slot = 0;
-    presetManager->SetPresetModified(id, slot, mController.GetParamDescriptor(id).mSingleId);
+    presetManager->OnPresetParameterEdited(id, slot, mController.GetParamDescriptor(id).mSingleId);
 }
 
 bool PresetParametersLock::RestoreLockedValues()

@@ -258,7 +258,7 @@ bool PlugInsMixer::WaitSlotWorker() noexcept
         const int64_t now = CounterNanoseconds();
         if (start == 0)
             start = now;
-        else if (now - start > mBlockPeriodNs)
+        else if (now - start > std::max(mBlockPeriodNs, mMinimumWorkerWaitNs))
         {
             finished = false;
             break;

@@ -125,6 +125,10 @@ public:
     /// Blocks in which the second part was skipped because the worker had not finished it
     /// within a block period (the audio thread never waits longer).
     uint64_t GetLatePartCount() const noexcept { return mLateParts.load(std::memory_order_relaxed); }
+    /// The least time the audio thread waits for the worker's part, whatever the block size (0,
+    /// one block period, in the plug-in). Tests that compare the parallel road with serial
+    /// processing on a loaded machine raise it, so that no part is skipped there.
+    void SetMinimumWorkerWait(int64_t nanoseconds) noexcept { mMinimumWorkerWaitNs = nanoseconds; }
     /// Whether a record ran in the last block.
     bool IsRecordActive(uint32_t record) const noexcept { return record < kRecordCount && mRecords[record].mActive; }
 
@@ -215,6 +219,7 @@ private:
     Steinberg::Vst::ProcessData* mHost = nullptr; ///< the block being processed
 
     int64_t mBlockPeriodNs = 0;  ///< real time of the current block size
+    int64_t mMinimumWorkerWaitNs = 0; ///< floor of the worker wait (tests only)
     bool mWorkerLate = false;     ///< the worker still runs the part of an earlier block
     uint32_t mLateLocks = 0;      ///< lock bits the late worker's part holds
     std::atomic<uint64_t> mLateParts{0};

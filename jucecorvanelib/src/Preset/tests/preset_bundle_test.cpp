@@ -1,0 +1,265 @@
+#include "jucecorvanelib/src/Preset/PresetBundle.h"
+
+#include "basictools/common/CException.h"
+#include "ziptool/src/ZipFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace Corvane;
+using namespace Corvane::JuceCorvaneLib;
+
+namespace
+{
+
+class Bundles : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mRoot = fs::temp_directory_path() / ("preset_bundle_" + std::to_string(::getpid()));
+        fs::remove_all(mRoot);
+        fs::create_directories(mRoot / "images");
+        fs::create_directories(mRoot / "presets");
+        fs::create_directories(mRoot / "samples");
+    }
+    void TearDown() override { fs::remove_all(mRoot); }
+
+    static PresetData Preset(std::string name, std::string pack = "Bank")
+    {
+        PresetData preset;
+        preset.id.name = std::move(name);
+        preset.id.pack = std::move(pack);
+        preset.id.instrumentId = 73;
+        preset.id.type = "Keys";
+        preset.paramValues["Gain"] = 0.5f;
+        return preset;
+    }
+
+    static void WriteText(const fs::path& path, const std::string& text)
+    {
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    static std::string ReadText(const fs::path& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    /// A bundle of one preset entry whose file list holds the given paths.
+    fs::path HostileBundle(const std::vector<std::string>& paths)
+    {
+        PresetData preset = Preset("Hostile");
+        std::stringstream stream;
+        preset.WriteToStream(stream);
+        std::vector<FileToImport> files;
+        for (const std::string& path : paths)
+            files.push_back({fs::path(path), "evil"});
+        WriteFilesToStream(stream, files);
+        zip::ZipFile zip;
+        EXPECT_TRUE(zip.AddFile("Tessaro/User/Bank/Hostile", stream));
+        const fs::path bundle = mRoot / "hostile.zip";
+        std::ofstream out(bundle, std::ios::binary);
+        zip.Write(out);
+        return bundle;
+    }
+
+    std::vector<fs::path> Roots() const { return {mRoot / "presets", mRoot / "samples"}; }
+
+    fs::path mRoot;
+};
+
+} // namespace
+
+TEST_F(Bundles, RoundTripWithAdditionalFilesAndImage)
+{
+    WriteText(mRoot / "source" / "sample.wav", "RIFF-bytes");
+    WriteText(mRoot / "images" / "Bank.png", "PNG-bytes");
+    std::vector<PresetData> presets{Preset("One"), Preset("Two")};
+    presets[0].id.isFactory = true;
+    const auto collector = [&](PresetData& preset, std::vector<FileToExport>& files) {
+        if (preset.id.name == "One")
+        {
+            files.push_back({mRoot / "source" / "sample.wav", "Samples/sample.wav", {}});
+            files.push_back({mRoot / "source" / "missing.wav", "Samples/missing.wav", {}});
+        }
+    };
+    const fs::path bundle = mRoot / "out.zip";
+    ASSERT_EQ(Export(bundle, presets, collector, mRoot / "images"), ExportResult(true, ""));
+    EXPECT_FALSE(presets[0].id.isFactory); // the caller's list shows the change
+    EXPECT_TRUE(presets[0].id.originalFactory);
+    EXPECT_EQ(presets[0].id.originalPackName, "Bank");
+
+    // Debian's unzip reads what we wrote.
+    const std::string command = "unzip -l '" + bundle.string() + "' 2>&1";
+    if (FILE* pipe = ::popen(command.c_str(), "r"))
+    {
+        std::string listing;
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, pipe))
+            listing += buffer;
+        const int status = ::pclose(pipe);
+        if (status == 0)
+        {
+            EXPECT_NE(listing.find("Tessaro/User/Bank/One"), std::string::npos) << listing;
+            EXPECT_NE(listing.find("Bank.png"), std::string::npos) << listing;
+        }
+    }
+
+    std::vector<PresetData> imported{Preset("Earlier")};
+    std::vector<PresetDataId> failed;
+    const auto adjuster = [&](PresetData&, std::vector<FileToImport>& files) {
+        for (FileToImport& file : files)
+            file.path = mRoot / "samples" / file.path;
+    };
+    ASSERT_TRUE(Import(bundle, imported, failed, adjuster, mRoot / "images", Roots()));
+    ASSERT_EQ(imported.size(), 3u);
+    EXPECT_EQ(imported[0].id.name, "Earlier");
+    EXPECT_EQ(imported[1].id.name, "One");
+    EXPECT_EQ(imported[2].id.name, "Two");
+    EXPECT_TRUE(failed.empty());
+    PresetData expected = presets[0];
+    expected.id.ConvertLegacyTaxonomy();
+    EXPECT_FALSE(imported[1].IsDifferentFrom(expected));
+    EXPECT_EQ(ReadText(mRoot / "samples" / "Samples" / "sample.wav"), "RIFF-bytes");
+    EXPECT_FALSE(fs::exists(mRoot / "samples" / "Samples" / "missing.wav"));
+    EXPECT_EQ(ReadText(mRoot / "images" / kBankImageFileName), "PNG-bytes");
+}
+
+TEST_F(Bundles, ExportEdgeCases)
+{
+    const fs::path bundle = mRoot / "keep.zip";
+    WriteText(bundle, "old bundle");
+
+    std::vector<PresetData> none;
+    EXPECT_EQ(Export(bundle, none, {}, mRoot / "images"), ExportResult(false, "Cannot export an empty preset list"));
+    EXPECT_EQ(ReadText(bundle), "old bundle");
+
+    // A target that cannot be written: false, the old file stays.
+    std::vector<PresetData> one{Preset("One")};
+    const fs::path unwritable = bundle / "inside.zip"; // its folder is a file
+    EXPECT_FALSE(Export(unwritable, one, {}, mRoot / "images").first);
+    EXPECT_EQ(ReadText(bundle), "old bundle");
+
+    EXPECT_FALSE(Export(mRoot / "presets", one, {}, mRoot / "images").first); // a folder
+    EXPECT_TRUE(fs::is_directory(mRoot / "presets"));
+
+    // A duplicate is left out; the export still succeeds and replaces the old file.
+    std::vector<PresetData> twice{Preset("Same"), Preset("Same")};
+    ASSERT_TRUE(Export(bundle, twice, {}, mRoot / "images").first);
+    zip::ZipFile zip;
+    std::ifstream in(bundle, std::ios::binary);
+    zip.Read(in);
+    EXPECT_EQ(zip.mDatas.size(), 1u);
+}
+
+TEST_F(Bundles, ImportEdgeCases)
+{
+    std::vector<PresetData> imported;
+    std::vector<PresetDataId> failed;
+    EXPECT_FALSE(Import(mRoot / "presets", imported, failed, {}, mRoot / "images", Roots())); // a folder
+    WriteText(mRoot / "not.zip", "plain text, not an archive");
+    EXPECT_TRUE(Import(mRoot / "not.zip", imported, failed, {}, mRoot / "images", Roots()));
+    EXPECT_TRUE(imported.empty());
+
+    // A long pack is cut at a character boundary; a blank name is dropped.
+    std::vector<PresetData> presets{Preset("Long", std::string(23, 'p') + "\xC3\xA9" + "tail"), Preset("  ")};
+    ASSERT_TRUE(Export(mRoot / "b.zip", presets, {}, mRoot / "images").first);
+    ASSERT_TRUE(Import(mRoot / "b.zip", imported, failed, {}, mRoot / "images", Roots()));
+    ASSERT_EQ(imported.size(), 1u);
+    EXPECT_EQ(imported[0].id.pack, std::string(23, 'p'));
+}
+
+TEST_F(Bundles, HostileFileListsWriteNothingOutsideTheRoots)
+{
+    for (const std::string& path : {std::string("/tmp/preset_bundle_abs_") + std::to_string(::getpid()),
+                                    std::string("../../escape"), std::string("a/../../escape")})
+    {
+        std::vector<PresetData> imported;
+        std::vector<PresetDataId> failed;
+        EXPECT_TRUE(Import(HostileBundle({path}), imported, failed, {}, mRoot / "images", Roots())) << path;
+        EXPECT_TRUE(imported.empty()) << path;
+        ASSERT_EQ(failed.size(), 1u) << path;
+        EXPECT_EQ(failed[0].name, "Hostile");
+    }
+    EXPECT_FALSE(fs::exists("/tmp/preset_bundle_abs_" + std::to_string(::getpid())));
+    EXPECT_FALSE(fs::exists(mRoot.parent_path() / "escape"));
+
+    // An adjuster that points outside the roots, or through a symbolic link below a root.
+    fs::create_directories(mRoot / "elsewhere");
+    fs::create_directory_symlink(mRoot / "elsewhere", mRoot / "samples" / "link");
+    for (const fs::path& target : {mRoot / "elsewhere" / "x", mRoot / "samples" / "link" / "x"})
+    {
+        std::vector<PresetData> imported;
+        std::vector<PresetDataId> failed;
+        const auto adjuster = [&](PresetData&, std::vector<FileToImport>& files) { files[0].path = target; };
+        EXPECT_TRUE(Import(HostileBundle({"Samples/x"}), imported, failed, adjuster, mRoot / "images", Roots()));
+        EXPECT_EQ(failed.size(), 1u) << target;
+    }
+    EXPECT_FALSE(fs::exists(mRoot / "elsewhere" / "x"));
+}
+
+TEST_F(Bundles, MalformedArchivesLeaveTheListsUnchanged)
+{
+    std::vector<PresetData> presets{Preset("One")};
+    ASSERT_TRUE(Export(mRoot / "t.zip", presets, {}, mRoot / "images").first);
+    const std::string whole = ReadText(mRoot / "t.zip");
+    WriteText(mRoot / "t.zip", whole.substr(0, whole.size() / 2));
+
+    std::vector<PresetData> imported{Preset("Earlier")};
+    std::vector<PresetDataId> failed;
+    EXPECT_THROW(Import(mRoot / "t.zip", imported, failed, {}, mRoot / "images", Roots()), CException);
+    EXPECT_EQ(imported.size(), 1u);
+    EXPECT_TRUE(failed.empty());
+
+    // An entry whose preset archive declares an oversize count: that preset fails, no crash.
+    PresetData preset = Preset("Big");
+    std::stringstream stream;
+    preset.WriteToStream(stream);
+    std::string bytes = stream.str();
+    const std::size_t gain = bytes.find("Gain");
+    ASSERT_NE(gain, std::string::npos);
+    // The map's count precedes its first key: put a huge count in its place.
+    const std::size_t countEnd = bytes.rfind(' ', bytes.rfind(' ', gain - 1) - 1);
+    const std::size_t countStart = bytes.rfind(' ', countEnd - 1) + 1;
+    bytes.replace(countStart, countEnd - countStart, "999999999999");
+    zip::ZipFile zip;
+    std::istringstream content(bytes);
+    ASSERT_TRUE(zip.AddFile("Tessaro/User/Bank/Big", content));
+    {
+        std::ofstream out(mRoot / "big.zip", std::ios::binary);
+        zip.Write(out);
+    }
+    std::vector<PresetData> none;
+    EXPECT_FALSE(Import(mRoot / "big.zip", none, failed, {}, mRoot / "images", Roots()));
+    EXPECT_TRUE(none.empty());
+}
+
+TEST_F(Bundles, HostileEntryNamesAreRefusedBeforeAnythingIsWritten)
+{
+    for (const std::string& name : {std::string("../../x"), std::string("/abs/x")})
+    {
+        PresetData preset = Preset("X");
+        std::stringstream stream;
+        preset.WriteToStream(stream);
+        zip::ZipFile zip;
+        ASSERT_TRUE(zip.AddFile(name, stream)) << name;
+        const fs::path bundle = mRoot / "names.zip";
+        {
+            std::ofstream out(bundle, std::ios::binary);
+            zip.Write(out);
+        }
+        std::vector<PresetData> imported;
+        std::vector<PresetDataId> failed;
+        EXPECT_THROW(Import(bundle, imported, failed, {}, mRoot / "images", Roots()), CException) << name;
+        EXPECT_TRUE(imported.empty());
+        EXPECT_TRUE(failed.empty());
+    }
+    EXPECT_FALSE(fs::exists(mRoot.parent_path() / "x"));
+}

@@ -1,0 +1,276 @@
+#include "helpers/PresetManagerDoubles.h"
+
+#include "basictools/common/CException.h"
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
+
+#include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+#include <thread>
+
+using namespace PresetManagerTesting;
+
+namespace
+{
+
+/// Records the calls it receives; may remove listeners while it is called.
+class Listener : public IPresetManager::IListener
+{
+public:
+    Listener(std::vector<std::string>& log, std::string name) : mLog(log), mName(std::move(name)) {}
+    void OnPresetListChanged() override { Record("list"); }
+    void OnCurrentPresetChanged() override { Record("current"); }
+    void OnPresetStateChanged(const PresetDataId& shown, std::int32_t slot, std::int32_t child) override
+    {
+        Record("state " + shown.name + " " + std::to_string(slot) + " " + std::to_string(child));
+    }
+
+    IPresetManager* mRemoveFrom = nullptr;
+    std::vector<Listener*> mToRemove;
+    std::thread::id mThread;
+
+private:
+    void Record(const std::string& what)
+    {
+        mThread = std::this_thread::get_id();
+        mLog.push_back(mName + " " + what);
+        if (mRemoveFrom != nullptr)
+            for (Listener* listener : mToRemove)
+                mRemoveFrom->RemoveListener(listener);
+    }
+
+    std::vector<std::string>& mLog;
+    std::string mName;
+};
+
+PresetDataId Id(std::string name, std::int32_t instrument = 73, std::int32_t mode = 0)
+{
+    PresetDataId id;
+    id.name = std::move(name);
+    id.pack = "Bank";
+    id.instrumentId = instrument;
+    id.mode = mode;
+    return id;
+}
+
+} // namespace
+
+TEST(PresetManagerListeners, DispatchOnTheMessageThreadAndFromAWorker)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    TestManager manager;
+    std::vector<std::string> log;
+    // The listener set is ordered by pointer value: keep them in one array so the order is known.
+    std::vector<Listener> listeners{{log, "a"}, {log, "b"}, {log, "c"}};
+    for (Listener& listener : listeners)
+    {
+        manager.AddListener(&listener);
+        manager.AddListener(&listener); // kept once
+    }
+
+    manager.NotifyListeners(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"a current", "b current", "c current"}));
+
+    log.clear();
+    std::thread worker([&] { manager.NotifyListeners(2); });
+    worker.join();
+    EXPECT_TRUE(log.empty()); // posted, not yet dispatched
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(200);
+    EXPECT_EQ(log, (std::vector<std::string>{"a list", "b list", "c list"}));
+    for (const Listener& listener : listeners)
+        EXPECT_EQ(listener.mThread, std::this_thread::get_id());
+
+    log.clear();
+    manager.NotifyListeners(7); // unknown codes are ignored
+    EXPECT_TRUE(log.empty());
+}
+
+TEST(PresetManagerListeners, AListenerRemovingItselfAndAnotherMidDispatch)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    TestManager manager;
+    std::vector<std::string> log;
+    std::vector<Listener> listeners{{log, "a"}, {log, "b"}, {log, "c"}};
+    listeners[0].mRemoveFrom = &manager;
+    listeners[0].mToRemove = {&listeners[0], &listeners[1]};
+    for (Listener& listener : listeners)
+        manager.AddListener(&listener);
+
+    manager.NotifyListeners(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"a current", "c current"}));
+    log.clear();
+    manager.NotifyCurrentPresetChangedNow();
+    EXPECT_EQ(log, (std::vector<std::string>{"c current"}));
+}
+
+TEST(PresetManagerListeners, MessagesPostedBeforeDestructionAreDropped)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    std::vector<std::string> log;
+    Listener listener(log, "a");
+    {
+        TestManager manager;
+        manager.AddListener(&listener);
+        std::thread([&] { manager.NotifyListeners(1); }).join();
+    }
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST(PresetManagerEditing, ParameterEditWithAndWithoutListeners)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    TestManager manager;
+    PresetData preset;
+    preset.id = Id("Whole", 60, 1);
+    preset.parts = {Id("Part1"), Id("Part2", 73, 1)};
+    preset.partParts = {{}, {Id("ChildA"), Id("ChildB")}};
+    manager.SetCurrentPreset(preset, "/x/y", 0);
+    EXPECT_FALSE(manager.IsModified());
+
+    manager.OnPresetParameterEdited(5, 0, 1);
+    EXPECT_TRUE(manager.IsModified());
+    EXPECT_EQ(manager.GetShownId().name, "");
+    EXPECT_EQ(manager.GetShownChild(), -1);
+
+    std::vector<std::string> log;
+    Listener listener(log, "l");
+    manager.AddListener(&listener);
+    struct Case
+    {
+        std::uint32_t slot;
+        std::int32_t child;
+        std::string expected;
+    };
+    for (const Case& c : {Case{0, 1, "l state Part2 0 1"}, Case{0, 9, "l state Whole 0 -1"},
+                          Case{2, 1, "l state ChildB 2 1"}, Case{1, 0, "l state Part1 1 -1"}})
+    {
+        log.clear();
+        manager.OnPresetParameterEdited(5, c.slot, c.child);
+        EXPECT_EQ(log, std::vector<std::string>{c.expected}) << c.slot << " " << c.child;
+    }
+    log.clear();
+    manager.OnPresetParameterEdited(5, 3, 0); // no part 3: nothing more
+    EXPECT_TRUE(log.empty());
+}
+
+TEST(PresetManagerEditing, SetCurrentPresetCases)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    const auto folder = std::filesystem::temp_directory_path() / "presetmanager_current";
+    TestManager manager;
+    manager.SetPresetBrowserController(std::make_unique<RecordingBrowser>(folder));
+
+    PresetData single;
+    single.id = Id("Lead");
+    manager.SetCurrentPreset(single, {}, 0);
+    const std::string expected =
+        single.id.GetPresetPath(folder / GetInstrumentName(73, true), false).string();
+    EXPECT_EQ(manager.GetCurrentPath().string(), expected);
+    EXPECT_TRUE(manager.GetCurrentPath().is_absolute());
+
+    // A part in container form into an edited preset without parts: it becomes a container;
+    // an arriving part of instrument 0 makes the edited preset multi.
+    PresetData arriving;
+    arriving.id = Id("Box", 60, 1);
+    arriving.parts = {PresetDataId{}, Id("Empty", 0)};
+    arriving.paramValues["_Slot2_Gain"] = 0.5f;
+    manager.SetModified(true);
+    manager.SetCurrentPreset(arriving, "/p", 2);
+    const PresetData& edited = manager.GetEditedPreset();
+    EXPECT_GE(edited.parts.size(), 2u);
+    EXPECT_EQ(edited.parts[1].name, "Empty");
+    EXPECT_EQ(edited.id.instrumentPart2, 0);
+    EXPECT_EQ(edited.id.mode, 1);
+    EXPECT_EQ(edited.paramValues.at("_Slot2_Gain"), 0.5f);
+    EXPECT_TRUE(manager.IsModified()); // a part load leaves the mark as it was
+}
+
+TEST(PresetManagerEditing, PartNamesAndSingleConversion)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    TestManager manager;
+    PresetData preset;
+    preset.id = Id("Whole", 60, 1);
+    preset.parts = {Id("First"), Id("Second")};
+    manager.SetCurrentPreset(preset, "/p", 0);
+
+    manager.SetPartName("Renamed", 0, 1);
+    EXPECT_EQ(manager.GetEditedPreset().parts[1].name, "Renamed");
+    EXPECT_TRUE(manager.IsModified());
+    manager.SetPartName("Nothing", 0, 5); // out of range: unchanged
+
+    EXPECT_TRUE(manager.ConvertToSingle(2));
+    EXPECT_EQ(manager.GetEditedPreset().id.name, "First");
+    EXPECT_EQ(manager.GetEditedPreset().id.mode, 0);
+
+    preset.parts.push_back(Id("Third"));
+    manager.SetCurrentPreset(preset, "/p", 0);
+    manager.ConvertToSingle(2);
+    EXPECT_EQ(manager.GetEditedPreset().id.name, "Whole"); // three parts: the name stays
+
+    EXPECT_TRUE(manager.ConvertToMulti());
+    EXPECT_EQ(manager.GetEditedPreset().id.mode, 1);
+    EXPECT_TRUE(manager.GetEditedPreset().id.auxFlag1);
+}
+
+TEST(PresetManagerEditing, VersionChecksAndTheMissingWrapper)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    TestManager manager;
+    PresetData preset;
+    preset.id = Id("Lead", 12);
+    preset.id.instrumentVersion = "1.10";
+
+    const PresetData before = manager.GetEditedPreset();
+    EXPECT_THROW(manager.CanLoadPresetVersion(preset, 12), Corvane::CException);
+    EXPECT_THROW(manager.ConvertChildOfCurrentSlot(0, 1), Corvane::CException);
+    EXPECT_FALSE(manager.GetEditedPreset().IsDifferentFrom(before));
+    try
+    {
+        manager.BuildPresetFromParameters(0);
+        FAIL();
+    }
+    catch (const Corvane::CException& e)
+    {
+        EXPECT_NE(std::string(e.what()).find("You need to define a mPresetParamWrapper to use this function "),
+                  std::string::npos);
+    }
+
+    auto wrapper = std::make_unique<TableParamWrapper>();
+    TableParamWrapper& table = *wrapper;
+    manager.SetPresetParamWrapper(std::move(wrapper));
+    table.mVersions[12] = "1.9";
+    EXPECT_FALSE(manager.CanLoadPresetVersion(preset, 12));
+    table.mVersions[12] = "";
+    EXPECT_TRUE(manager.CanLoadPresetVersion(preset, 12));
+    table.mVersions[12] = "2.0";
+    EXPECT_TRUE(manager.CanLoadPresetVersion(preset, 12));
+    EXPECT_TRUE(manager.CanLoadPresetVersion(preset, 0));
+
+    PresetData multi;
+    multi.id = Id("Multi", 60);
+    multi.parts = {Id("Empty", 0), Id("P", 12)};
+    multi.parts[1].instrumentVersion = "1.10";
+    table.mVersions[12] = "1.9";
+    EXPECT_FALSE(manager.CanLoadPresetVersion(multi, 60));
+}
+
+TEST(PresetManagerEditing, BrowserControllerRequiredWhereTheOperationNeedsIt)
+{
+    TestManager manager;
+    try
+    {
+        manager.GetPresetBrowserController();
+        FAIL();
+    }
+    catch (const std::runtime_error& e)
+    {
+        EXPECT_STREQ(e.what(), "The preset Browser Controller hasn't been created yet");
+    }
+    EXPECT_FALSE(manager.GetPresetDataFromId(Id("x")).second);
+    EXPECT_EQ(manager.GetModifiedMarker(), "");
+    manager.SetModified(true);
+    EXPECT_EQ(manager.GetModifiedMarker(), "*");
+}

@@ -1,0 +1,227 @@
+#include "helpers/PresetManagerDoubles.h"
+
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
+
+#include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace PresetManagerTesting;
+
+namespace
+{
+
+PresetDataId Complete(std::string name, std::string pack)
+{
+    PresetDataId id;
+    id.name = std::move(name);
+    id.pack = std::move(pack);
+    id.soundDesigner = "Me";
+    id.type = "Keys";
+    id.instrumentId = 73;
+    return id;
+}
+
+class PresetSaving : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mRoot = fs::temp_directory_path() / ("presetmanager_saving_" + std::to_string(::getpid()));
+        fs::remove_all(mRoot);
+        fs::create_directories(mRoot);
+        auto browser = std::make_unique<RecordingBrowser>(mRoot / "Presets");
+        mBrowser = browser.get();
+        mManager.SetPresetBrowserController(std::move(browser));
+        auto wrapper = std::make_unique<TableParamWrapper>();
+        wrapper->mParams[1] = {"Gain", -1, 0.25f};
+        mWrapper = wrapper.get();
+        mManager.SetPresetParamWrapper(std::move(wrapper));
+    }
+    void TearDown() override { fs::remove_all(mRoot); }
+
+    juce::ScopedJuceInitialiser_GUI mJuce;
+    fs::path mRoot;
+    TestManager mManager;
+    RecordingBrowser* mBrowser = nullptr;
+    TableParamWrapper* mWrapper = nullptr;
+};
+
+} // namespace
+
+TEST_F(PresetSaving, CheckPresetSaveInfoTable)
+{
+    struct Case
+    {
+        PresetDataId id;
+        bool soundDesign;
+        bool ok;
+        std::string title;
+        std::string message;
+    };
+    PresetDataId noName = Complete("", "");
+    PresetDataId noAuthor = Complete("n", "p");
+    noAuthor.soundDesigner.clear();
+    PresetDataId noType = Complete("n", "p");
+    noType.type.clear();
+    const std::vector<Case> cases = {
+        {noName, false, false, "Missing information", "Preset's name is mandatory"},
+        {noAuthor, false, false, "Missing information", "Author's name is mandatory"},
+        {Complete("n", ""), false, false, "Missing information", "Bank's name is mandatory"},
+        {noType, false, false, "Missing information", "Type's name is mandatory"},
+        {Complete("n", "FACTORY"), false, false, "Reserved bank name", "FACTORY is a reserved bank name"},
+        {Complete("n", "FACTORY"), true, true, "", ""},
+        {Complete("n", "Pop/Rock"), false, false, "Action canceled", "This bank name is not allowed."},
+        {Complete("Pop/Rock", "p"), false, false, "Action canceled", "This preset name is not allowed."},
+        {Complete(" n", "p"), false, false, "Action canceled", "This preset name cannot start or end with a space."},
+        {Complete("n", "p"), false, true, "", ""},
+    };
+    for (const Case& c : cases)
+    {
+        mManager.mSoundDesign = c.soundDesign;
+        const auto check = mManager.CheckPresetSaveInfo(c.id);
+        EXPECT_EQ(check.ok, c.ok) << c.id.name << "/" << c.id.pack;
+        EXPECT_EQ(check.title, c.title) << c.id.name << "/" << c.id.pack;
+        EXPECT_EQ(check.message, c.message) << c.id.name << "/" << c.id.pack;
+    }
+}
+
+TEST_F(PresetSaving, SavePresetRecordsOneUndoStepOnlyWhenTheIdentityChanges)
+{
+    PresetData preset;
+    preset.id = Complete("Lead", "Bank");
+    mManager.SetCurrentPreset(preset, "/old", 0);
+
+    ASSERT_TRUE(mManager.SavePreset(preset, 0, true));
+    EXPECT_TRUE(mManager.mUndo.empty());
+    const fs::path saved = mManager.GetCurrentPath();
+    EXPECT_TRUE(saved.is_absolute());
+    EXPECT_TRUE(fs::exists(saved));
+    EXPECT_EQ(mManager.GetEditedPreset().paramValues.at("Gain"), 0.25f);
+
+    preset.id.name = "Lead 2";
+    ASSERT_TRUE(mManager.SavePreset(preset, 0, true));
+    EXPECT_EQ(mManager.mUndo, (std::vector<std::string>{"start0", "finish"}));
+    EXPECT_EQ(mManager.GetEditedPreset().id.name, "Lead 2");
+
+    // Every path recorded in the database lies under the browser's preset folder.
+    ASSERT_EQ(mBrowser->mAdded.size(), 2u);
+    for (const fs::path& path : mBrowser->mAdded)
+    {
+        EXPECT_TRUE(path.is_absolute()) << path;
+        EXPECT_EQ(path.string().rfind((mRoot / "Presets").string(), 0), 0u) << path;
+    }
+    EXPECT_EQ(mBrowser->mRefreshes, (std::vector<std::string>{"filters", "results", "filters", "results"}));
+}
+
+TEST_F(PresetSaving, AFailedWriteReportsFailureAndChangesNothing)
+{
+    PresetData preset;
+    preset.id = Complete("../escape", "Bank");
+    mManager.SetCurrentPreset(preset, "/old", 0);
+    EXPECT_FALSE(mManager.SavePreset(preset, 0, true));
+    EXPECT_TRUE(mBrowser->mAdded.empty());
+    EXPECT_EQ(mManager.GetCurrentPath(), fs::path("/old"));
+    EXPECT_FALSE(fs::exists(mRoot / "escape"));
+}
+
+TEST_F(PresetSaving, AddPresetsToDataBase)
+{
+    std::vector<PresetData> none;
+    mManager.AddPresetsToDataBase(none, false);
+    EXPECT_TRUE(mBrowser->mRefreshes.empty());
+    EXPECT_TRUE(mBrowser->mAdded.empty());
+
+    std::vector<PresetData> series(2);
+    series[0].id = Complete("One", "Imported");
+    series[1].id = Complete("Two", "Other");
+    mManager.AddPresetsToDataBase(series, false);
+    ASSERT_EQ(mBrowser->mRows.size(), 2u);
+    EXPECT_EQ(mBrowser->mRows[0].pack, "Imported");
+    EXPECT_EQ(mBrowser->mRows[1].pack, "Imported"); // the whole series goes into the first bank
+    EXPECT_EQ(mBrowser->mRefreshes, std::vector<std::string>{"filters+"}); // bulk: one refresh
+    EXPECT_FALSE(mManager.IsBulkSave());
+
+    // A clash moves the whole series to a new bank.
+    std::vector<PresetData> again(2);
+    again[0].id = Complete("Three", "Imported");
+    again[1].id = Complete("One", "Imported");
+    mManager.AddPresetsToDataBase(again, false);
+    ASSERT_EQ(mBrowser->mRows.size(), 4u);
+    EXPECT_EQ(mBrowser->mRows[2].pack, "Imported_1");
+    EXPECT_EQ(mBrowser->mRows[3].pack, "Imported_1");
+    EXPECT_EQ(mBrowser->mRows[3].name, "One"); // not taken in the new bank
+}
+
+TEST_F(PresetSaving, UniqueNames)
+{
+    mBrowser->mRows.push_back(Complete("Pad_3", "x"));
+    mBrowser->mRows.push_back(Complete("Pad", "x"));
+    PresetDataId id = Complete("Pad_3", "y");
+    mManager.MakeUniquePresetName(id);
+    EXPECT_EQ(id.name, "Pad_1");
+
+    // 22 bytes and a two-byte character: the cut steps back to a character boundary.
+    const std::string pack = std::string(22, 'a') + "\xC3\xA9";
+    mBrowser->mExtraPacks.insert(pack);
+    std::string name = pack;
+    mManager.MakeUniquePackName(name);
+    EXPECT_EQ(name, std::string(22, 'a') + "_1");
+    EXPECT_LE(name.size(), 24u);
+
+    const std::string threeByte = std::string(21, 'b') + "\xE2\x82\xAC"; // 24 bytes ending in a euro sign
+    mBrowser->mExtraPacks.insert(threeByte);
+    name = threeByte;
+    mManager.MakeUniquePackName(name);
+    EXPECT_EQ(name, std::string(21, 'b') + "_1");
+
+    EXPECT_EQ(CutUtf8("a\xC3\xA9", 2), "a");
+    EXPECT_EQ(CutUtf8("abc", 5), "abc");
+}
+
+TEST_F(PresetSaving, TemporaryPresetFiles)
+{
+    PresetData preset;
+    preset.id = Complete("Temp", "Bank");
+    fs::path out;
+    ASSERT_TRUE(mManager.SavePresetDataToFile(out, preset));
+    EXPECT_EQ(out, fs::path((mRoot / "Presets" / "tmp" / "Bank" / "Temp").generic_string()));
+    EXPECT_TRUE(fs::exists(out));
+
+    fs::path extracted;
+    EXPECT_FALSE(mManager.ExtractPartToPresetFile(extracted, 1, mRoot / "missing", false));
+    EXPECT_TRUE(extracted.empty());
+
+    preset.id.name = "../up";
+    EXPECT_FALSE(mManager.SavePresetDataToFile(out, preset));
+    EXPECT_FALSE(fs::exists(mRoot / "Presets" / "tmp" / "up"));
+}
+
+TEST_F(PresetSaving, SaveAsHelperBuildsTheIdentityForTheMode)
+{
+    class Helper : public PresetSaveAsHelper
+    {
+    public:
+        using PresetSaveAsHelper::PresetSaveAsHelper;
+        bool CheckName() override { return true; }
+        bool CheckExisting() override { return true; }
+        bool CheckInfo() override { return true; }
+        bool Save() override { return true; }
+    };
+    PresetDataId source = Complete("Factory Lead", "Factory Bank");
+    source.isFactory = true;
+    Helper helper(mManager, source);
+    const PresetDataId user = helper.BuildPresetToSave();
+    EXPECT_FALSE(user.isFactory);
+    EXPECT_TRUE(user.originalFactory);
+    EXPECT_EQ(user.originalPackName, "Factory Bank");
+    EXPECT_EQ(user.originalPresetName, "Factory Lead");
+    EXPECT_GT(user.timeLastSave, 1600000000u);
+
+    mManager.mSoundDesign = true;
+    const PresetDataId factory = helper.BuildPresetToSave();
+    EXPECT_TRUE(factory.isFactory);
+    EXPECT_FALSE(factory.originalFactory);
+}
