@@ -1,0 +1,121 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <future>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <juce_events/juce_events.h>
+
+#include "jucecorvanelib/src/PresetBrowser/IPlaylistController.h"
+#include "jucecorvanelib/src/PresetBrowser/PresetBrowserModel.h"
+#include "jucecorvanelib/src/PresetBrowser/SmartFilledController.h"
+
+namespace Corvane::JuceCorvaneLib
+{
+
+class IBrowserPresetManager;
+
+/// The preset browser's controller: turns filter selections, search text, mode and sort order
+/// into results, hands chosen presets to the preset manager and follows other instances
+/// sharing the database through timer 0. Message thread only, except the background population.
+class PresetBrowserController : public juce::MultiTimer
+{
+public:
+    /// The instrument index of this product.
+    static constexpr std::int32_t kInstrumentIndex = 73;
+    /// An instance does not populate while another's "DBUpdate" "1" is at most this old (s).
+    static constexpr std::uint64_t kPopulatingStaleAfterSeconds = 120;
+    /// Nor within this many seconds after another finished (s).
+    static constexpr std::uint64_t kRecentFinishSeconds = 10;
+    static constexpr int kFirstTickAfterPopulationMs = 1000;
+    static constexpr int kFirstTickAfterSkipMs = 500;
+    static constexpr int kPollIntervalMs = 5000;
+
+    /// Opens the model on the absolute `databasePath`; queries nothing and starts no timer.
+    PresetBrowserController(const std::string& databasePath, IBrowserPresetManager* presetManager,
+                            const std::vector<std::string>& instruments);
+    ~PresetBrowserController() override;
+    PresetBrowserController(const PresetBrowserController&) = delete;
+    PresetBrowserController& operator=(const PresetBrowserController&) = delete;
+
+    /// Creates the playlist controller, decides on the population (background task or inline),
+    /// starts timer 0 and gives every filter list its definition.
+    void Init(bool background);
+
+    /// Timer 0: collects the population, refills after changes and polls the status rows.
+    void timerCallback(int timerId) override;
+
+    /// The playlist controller of this browser; the caller owns it. None here: the playlist
+    /// subsystem's controller class overrides this.
+    virtual std::unique_ptr<IPlaylistController> CreatePlaylistController();
+    /// A filter list's selection changed.
+    virtual void Refresh(SmartFilledController* changedList);
+    /// Refills the filter lists from the database.
+    virtual void UpdateSmartFilledControllers(bool refilter);
+    /// Re-runs the result query.
+    virtual void RefreshResults(bool keepSelection, bool notify);
+    /// A filter list's selection was edited (the active-filters list follows).
+    virtual void OnFilterSelectionEdited() {}
+
+    /// Collects the finished population task; returns the results-changed flag it cleared.
+    bool OnPopulationFinished();
+
+    PresetBrowserModel& GetModel() noexcept { return mModel; }
+    IBrowserPresetManager* GetPresetManager() const noexcept { return mPresetManager; }
+    IPlaylistController* GetPlaylistController() const noexcept { return mPlaylistController.get(); }
+    bool IsBackgroundPopulationRunning() const noexcept { return mBackgroundPopulation.load(); }
+    bool IsStopRequested() const noexcept { return mStopRequested.load(); }
+    bool HasPopulationTask() const noexcept { return mPopulationTask.valid(); }
+    /// Waits for the background population and collects it (for callers that must not poll).
+    void WaitForPopulation();
+    /// Raises the stop request and waits for the background population. A class that
+    /// overrides PopulateDatabase calls it from its own destructor, before its part is gone.
+    void StopBackgroundPopulation() noexcept;
+    /// The preset manager's content folder: the extra samples folder.
+    const std::filesystem::path& GetBrowserContentFolder() const noexcept { return mExtraSamplesFolder; }
+
+    SmartFilledController banks;
+    SmartFilledController types;
+    SmartFilledController subtypes;
+    SmartFilledController characteristics;
+    SmartFilledController variations;
+    SmartFilledController artists;
+    SmartFilledController designers;
+    SmartFilledController browserBanks;
+
+protected:
+    /// Fills the database from the preset folders; `synchronous` when run inside Init. The
+    /// index upkeep overrides it; this one only ends the first population.
+    virtual void PopulateDatabase(bool synchronous);
+    /// True when the variation lists hold an offered record for this product.
+    virtual bool AreVariationsOffered() const { return false; }
+    /// Marks the results changed (the population calls it when it changed rows).
+    void SetResultsChanged() noexcept { mResultsChanged.store(true); }
+    /// The first-population flag, cleared once "DBUpdate" reads "0".
+    bool IsFirstPopulation() const noexcept { return mFirstPopulation; }
+
+private:
+    void GiveListsDefinitions();
+    void StartBackgroundPopulation();
+
+    IBrowserPresetManager* mPresetManager = nullptr;
+    PresetBrowserModel mModel;
+    bool mRefreshing = false;
+    std::string mLastResultCondition;
+    std::string mDatabasePath;
+    std::filesystem::path mExtraSamplesFolder;
+    std::atomic<bool> mBackgroundPopulation{false};
+    std::future<void> mPopulationTask;
+    std::atomic<bool> mResultsChanged{false};
+    std::atomic<bool> mStopRequested{false};
+    std::string mLastSeenStatus = "0";
+    bool mFirstPopulation = false;
+    bool mDatabaseExisted = true;
+    std::unique_ptr<IPlaylistController> mPlaylistController;
+};
+
+} // namespace Corvane::JuceCorvaneLib
