@@ -1,5 +1,6 @@
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <stdexcept>
@@ -7,6 +8,7 @@
 #include "basictools/log/CLog.h"
 #include "jucecorvanelib/src/PresetBrowser/BrowserPresetManager.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserConstants.h"
+#include "jucecorvanelib/src/PresetBrowser/RowReaders.h"
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -195,12 +197,215 @@ bool PresetBrowserController::OnPopulationFinished()
 
 void PresetBrowserController::Refresh(SmartFilledController*)
 {
-    RefreshResults(false, true);
+    RefreshResults(true, true);
 }
 
-void PresetBrowserController::UpdateSmartFilledControllers(bool) {}
+void PresetBrowserController::PrepareFirstDisplay()
+{
+    if (mFirstDisplayDone)
+        return;
+    mFirstDisplayDone = true;
+    if (mPopulationTask.valid() && mPopulationTask.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+    {
+        OnPopulationFinished();
+        return;
+    }
+    UpdateSmartFilledControllers(true);
+}
 
-void PresetBrowserController::RefreshResults(bool, bool) {}
+SqlFragment PresetBrowserController::GetVisibilityCondition(bool)
+{
+    return SqlFragment(Sql::kVisibleInBrowser);
+}
+
+InstrumentFilter PresetBrowserController::GetInstrumentFilter(const std::vector<std::string>& instrumentKeys,
+                                                              bool skipSuperseded)
+{
+    return BuildInstrumentFilter(instrumentKeys, skipSuperseded);
+}
+
+PresetBrowserController::FilterConditions PresetBrowserController::BuildFilterConditions(const std::string& searchText,
+                                                                                         bool withoutLists)
+{
+    FilterConditions c;
+    if (!withoutLists)
+    {
+        characteristics.BuildSelectionCondition(" AND ", c.characteristics, c.joins);
+        banks.BuildSelectionCondition(" OR ", c.packs, c.joins);
+        types.BuildSelectionCondition(" OR ", c.types, c.joins);
+        variations.BuildSelectionCondition(" OR ", c.variations, c.joins);
+        artists.BuildSelectionCondition(" OR ", c.artists, c.joins);
+        designers.BuildSelectionCondition(" OR ", c.designers, c.joins);
+    }
+    InstrumentFilter instruments = GetInstrumentFilter(mModel.instrumentKeys, true);
+    c.with = instruments.with;
+    c.instrument = instruments.condition;
+    if (!searchText.empty())
+        c.search = SqlFragment(" search_found ");
+    AppendCondition(c.base, GetVisibilityCondition(withoutLists));
+    if (!withoutLists && mModel.browsingMode == 1)
+        AppendCondition(c.base, SqlFragment(" (pi.favorite = 1) "));
+    else if (!withoutLists && mModel.browsingMode == 3)
+        AppendCondition(c.base, SqlFragment(" (p.factory = 0) "));
+    OnFilterConditionsBuilt(c.base, c.instrument, c.variations);
+    return c;
+}
+
+void PresetBrowserController::FilterPresetList(const std::string& searchText, std::int32_t browsingMode,
+                                               bool favoritesFirst, bool sortModifier, std::int32_t primaryKind,
+                                               bool primaryDescending, std::int32_t secondaryKind,
+                                               bool secondaryDescending)
+{
+    mModel.searchText = searchText;
+    mModel.browsingMode = browsingMode;
+    mModel.favoritesFirst = favoritesFirst;
+    mModel.sortModifier = sortModifier;
+    mModel.primarySortKind = primaryKind;
+    mModel.primaryDescending = primaryDescending;
+    mModel.secondarySortKind = secondaryKind;
+    mModel.secondaryDescending = secondaryDescending;
+
+    FilterConditions c = BuildFilterConditions(searchText, false);
+    SqlFragment conditions = c.base;
+    for (const SqlFragment* part : {&c.packs, &c.types, &c.characteristics, &c.instrument, &c.variations, &c.artists,
+                                    &c.designers, &c.search})
+        AppendCondition(conditions, *part);
+    const std::size_t styles = characteristics.selected.size();
+    if (characteristics.active && !mModel.firstMatchOnly && styles > 0)
+        // One row per preset and characteristic: a preset qualifies with every selected one.
+        conditions += " GROUP BY pi.key_id HAVING COUNT(pi.key_id) = " + std::to_string(styles) + " ";
+
+    SqlFragment query(c.with);
+    query.Append(BuildResultSelectHead(searchText));
+    query.Append(SqlFragment(Sql::kPresetJoins, {std::int64_t{kInstrumentIndex}}));
+    query.Append(c.joins);
+    query.Append(conditions);
+    query += BuildOrderByClause(favoritesFirst, sortModifier, primaryKind, primaryDescending, secondaryKind,
+                                secondaryDescending, !searchText.empty());
+    if (mModel.firstMatchOnly)
+        query += " LIMIT 1 ";
+
+    mModel.ClearResults();
+    mModel.GetDatabase().execute(query, AppendResultRow, &mModel);
+
+    if (shuffle)
+    {
+        auto& rows = mModel.results;
+        auto split = rows.begin();
+        if (browsingMode == 1)
+            split = std::find_if(rows.begin(), rows.end(), [](const ResultRow& r) { return !r.preset.isFavorite; });
+        std::shuffle(rows.begin(), split, mModel.random);
+        std::shuffle(split, rows.end(), mModel.random);
+    }
+    if (!mModel.firstMatchOnly)
+    {
+        mLastResultCondition = conditions;
+        UpdateSmartFilledMatchingNames();
+    }
+}
+
+void PresetBrowserController::RefreshResults(bool requery, bool)
+{
+    if (mRefreshing)
+        return;
+    mRefreshing = true;
+    try
+    {
+        if (requery)
+            FilterPresetList(mModel.searchText, mModel.browsingMode, mModel.favoritesFirst, mModel.sortModifier,
+                             mModel.primarySortKind, mModel.primaryDescending, mModel.secondarySortKind,
+                             mModel.secondaryDescending);
+    }
+    catch (...)
+    {
+        mRefreshing = false;
+        throw;
+    }
+    mRefreshing = false;
+}
+
+void PresetBrowserController::UpdateSmartFilledControllers(bool refilter)
+{
+    if (!mFirstDisplayDone)
+        return;
+    FilterConditions c = BuildFilterConditions({}, true);
+    SqlFragment a = c.base;
+    AppendCondition(a, c.instrument);
+    SqlFragment b = c.base;
+    AppendCondition(b, c.types);
+    const SqlFragment prefix(c.with);
+    const auto joins = [&c](const std::string& fixed) {
+        SqlFragment j(fixed);
+        j.Append(c.joins);
+        return j;
+    };
+    types.UpdateItems(types.BuildItemsQuery(joins(Sql::kJoinTypes + Sql::kJoinPacks + Sql::kJoinVariations), a, "t", {}, prefix), true);
+    subtypes.UpdateItems(subtypes.BuildItemsQuery(joins(Sql::kJoinTypes + Sql::kJoinSubtypes + Sql::kJoinPacks), b, "st", {}, prefix), true);
+    characteristics.UpdateItems(characteristics.BuildItemsQuery(joins(Sql::kJoinCharacteristics + Sql::kJoinPacks + Sql::kJoinVariations), a, "c", {}, prefix), true);
+    variations.UpdateItems(variations.BuildItemsQuery(joins(Sql::kJoinVariations + Sql::kJoinPacks), a, "v", {}, prefix), true);
+    designers.UpdateItems(designers.BuildItemsQuery(joins(Sql::kJoinSoundDesigners + Sql::kJoinPacks + Sql::kJoinVariations), a, "sd", {}, prefix), true);
+    artists.UpdateItems(artists.BuildItemsQuery(joins(Sql::kJoinArtists + Sql::kJoinPacks + Sql::kJoinVariations), a, "a", {}, prefix), true);
+    banks.UpdateItems(banks.BuildItemsQuery(joins(Sql::kJoinPacks + Sql::kJoinVariations), a, "p", {}, prefix), false);
+    browserBanks.UpdateItems(browserBanks.BuildItemsQuery(joins(Sql::kJoinPacks + Sql::kJoinVariations), a, "p", {}, prefix), false);
+    if (refilter)
+        RefreshResults(true, true);
+}
+
+void PresetBrowserController::UpdateSmartFilledMatchingNames()
+{
+    if (!(characteristics.shown || variations.shown || artists.shown || types.shown || banks.shown || designers.shown))
+        return;
+    FilterConditions c = BuildFilterConditions(mModel.searchText, false);
+    SqlFragment joins(Sql::kPresetJoins, {std::int64_t{kInstrumentIndex}});
+    joins.Append(c.joins);
+    const SqlFragment rank = BuildSearchRankColumn(mModel.searchText);
+    const SqlFragment prefix(c.with);
+    const SqlFragment* order[] = {&c.packs, &c.types, &c.characteristics, &c.instrument, &c.variations,
+                                  &c.designers, &c.artists, &c.search};
+    const auto allBut = [&](const SqlFragment* own) {
+        SqlFragment where = c.base;
+        for (const SqlFragment* part : order)
+            if (part != own)
+                AppendCondition(where, *part);
+        return where;
+    };
+    const auto refill = [&](SmartFilledController& list, const SqlFragment& where, const char* alias) {
+        std::vector<std::string> names;
+        mModel.GetDatabase().execute(list.BuildItemsQuery(joins, where, alias, rank, prefix), CollectFirstColumn, &names);
+        list.ResetMatchingNames(names);
+    };
+    if (characteristics.active && characteristics.shown)
+    {
+        // The styles of the presets the last result query kept. Its grouping counts one row per
+        // selected style, so it runs as a sub-query rather than over the list's own join.
+        SqlFragment inner(" WHERE pi.key_id IN (SELECT k FROM (SELECT pi.key_id AS k ");
+        inner.Append(rank);
+        inner += " FROM Preset_Id pi ";
+        inner.Append(joins);
+        inner.Append(mLastResultCondition);
+        inner += ")) ";
+        SqlFragment styleJoins(Sql::kJoinCharacteristics);
+        std::vector<std::string> names;
+        mModel.GetDatabase().execute(characteristics.BuildItemsQuery(styleJoins, inner, "c", {}, prefix),
+                                     CollectFirstColumn, &names);
+        characteristics.ResetMatchingNames(names);
+    }
+    if (variations.active && variations.shown)
+        refill(variations, allBut(&c.variations), "v");
+    if (types.active && types.shown)
+    {
+        const SqlFragment where = allBut(&c.types);
+        if (subtypes.active)
+            refill(subtypes, where, "st");
+        refill(types, where, "t");
+    }
+    if (banks.active && banks.shown)
+        refill(banks, allBut(&c.packs), "p");
+    if (designers.active && designers.shown)
+        refill(designers, allBut(&c.designers), "sd");
+    if (artists.active && artists.shown)
+        refill(artists, allBut(&c.artists), "a");
+}
 
 void PresetBrowserController::timerCallback(int timerId)
 {

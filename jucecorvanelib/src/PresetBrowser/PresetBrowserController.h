@@ -10,6 +10,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include "jucecorvanelib/src/PresetBrowser/FilterControllers.h"
 #include "jucecorvanelib/src/PresetBrowser/IPlaylistController.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserModel.h"
 #include "jucecorvanelib/src/PresetBrowser/SmartFilledController.h"
@@ -60,6 +61,35 @@ public:
     virtual void RefreshResults(bool keepSelection, bool notify);
     /// A filter list's selection was edited (the active-filters list follows).
     virtual void OnFilterSelectionEdited() {}
+    /// Matching names: refills every shown list with the names that still lead to presets
+    /// under the other lists' selections.
+    virtual void UpdateSmartFilledMatchingNames();
+    /// The condition that keeps presets hidden in the browser out.
+    virtual SqlFragment GetVisibilityCondition(bool withoutLists);
+    /// The WITH clause and condition of the instrument set.
+    virtual InstrumentFilter GetInstrumentFilter(const std::vector<std::string>& instrumentKeys, bool skipSuperseded);
+    /// Hook for the conditions just built; nothing here.
+    virtual void OnFilterConditionsBuilt(SqlFragment&, const SqlFragment&, const SqlFragment&) {}
+
+    /// The conditions of one search, each a bound fragment.
+    struct FilterConditions
+    {
+        SqlFragment base;
+        SqlFragment packs, types, characteristics, instrument, variations, artists, designers, search;
+        SqlFragment joins;
+        std::string with;
+    };
+    /// The conditions of the lists (unless `withoutLists`), the search text, the browsing mode,
+    /// the visibility and the instrument set.
+    FilterConditions BuildFilterConditions(const std::string& searchText, bool withoutLists);
+    /// Runs the result query for the given search state and fills the model's result rows.
+    void FilterPresetList(const std::string& searchText, std::int32_t browsingMode, bool favoritesFirst,
+                          bool sortModifier, std::int32_t primaryKind, bool primaryDescending,
+                          std::int32_t secondaryKind, bool secondaryDescending);
+    /// Once in the controller's life: collects a finished population, else fills the lists.
+    void PrepareFirstDisplay();
+    /// Puts the result rows in random order (liked rows stay first in mode 1).
+    bool shuffle = false;
 
     /// Collects the finished population task; returns the results-changed flag it cleared.
     bool OnPopulationFinished();
@@ -81,7 +111,7 @@ public:
     SmartFilledController banks;
     SmartFilledController types;
     SmartFilledController subtypes;
-    SmartFilledController characteristics;
+    FilterCharacteristicsController characteristics;
     SmartFilledController variations;
     SmartFilledController artists;
     SmartFilledController designers;
@@ -105,9 +135,10 @@ private:
     IBrowserPresetManager* mPresetManager = nullptr;
     PresetBrowserModel mModel;
     bool mRefreshing = false;
-    std::string mLastResultCondition;
+    SqlFragment mLastResultCondition;
     std::string mDatabasePath;
     std::filesystem::path mExtraSamplesFolder;
+    bool mFirstDisplayDone = false;
     std::atomic<bool> mBackgroundPopulation{false};
     std::future<void> mPopulationTask;
     std::atomic<bool> mResultsChanged{false};

@@ -74,11 +74,13 @@ void SmartFilledController::ClearViews()
 }
 
 SqlFragment SmartFilledController::BuildItemsQuery(const SqlFragment& joins, const SqlFragment& where,
-                                                   const std::string& tableAlias, const std::string& extraColumns,
+                                                   const std::string& tableAlias, const SqlFragment& extraColumns,
                                                    const SqlFragment& prefix)
 {
     SqlFragment query = prefix;
-    query += "SELECT DISTINCT " + tableAlias + "." + NameColumn() + " " + extraColumns + " FROM Preset_Id pi ";
+    query += "SELECT DISTINCT " + tableAlias + "." + NameColumn() + " ";
+    query.Append(extraColumns);
+    query += " FROM Preset_Id pi ";
     query.Append(joins);
     query.Append(where);
     if (!definition.conditionColumn.empty())

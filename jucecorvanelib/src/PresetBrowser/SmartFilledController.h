@@ -62,7 +62,7 @@ public:
     /// The statement that lists the items: prefix, select, joins, where and the list's own
     /// condition (bound).
     virtual SqlFragment BuildItemsQuery(const SqlFragment& joins, const SqlFragment& where, const std::string& tableAlias,
-                                        const std::string& extraColumns, const SqlFragment& prefix);
+                                        const SqlFragment& extraColumns, const SqlFragment& prefix);
     /// Refills the items from `statement`; with `prune`, drops selected names no longer listed.
     virtual void UpdateItems(const SqlFragment& statement, bool prune);
     /// Stable case-blind sort when the list is sorted.

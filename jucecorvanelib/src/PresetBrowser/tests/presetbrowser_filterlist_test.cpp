@@ -133,7 +133,7 @@ TEST_F(FilterListTest, ItemsComeFromTheDatabaseSortedAndPruneTheSelection)
     AddPreset("p2", "B", "Pack", true);
     AddPreset("p3", "a", "Pack", true);
     AddPreset("p4", "\xC3\x89mile", "Pack", true);
-    const SqlFragment query = list.BuildItemsQuery(" JOIN Artists a ON a.key_id = pi.artist ", {}, "a", "", {});
+    const SqlFragment query = list.BuildItemsQuery(" JOIN Artists a ON a.key_id = pi.artist ", {}, "a", {}, {});
     list.selected = {"b", "Gone"};
     list.UpdateItems(query, true);
     // b and B compare equal and keep their database order; UTF-8 sorts before ASCII.
@@ -181,7 +181,7 @@ TEST_F(FilterListTest, TheConditionColumnRestrictsTheItemsWithABoundValue)
     {
         SCOPED_TRACE(c.label);
         banks.definition.conditionOperator = c.op;
-        const SqlFragment query = banks.BuildItemsQuery(joins, c.where, "p", "", {});
+        const SqlFragment query = banks.BuildItemsQuery(joins, c.where, "p", {}, {});
         EXPECT_NE(query.text.find(c.where.empty() ? " WHERE p.factory" : " AND p.factory"), std::string::npos);
         banks.UpdateItems(query, false);
         EXPECT_EQ(banks.items, c.expected);
@@ -189,7 +189,7 @@ TEST_F(FilterListTest, TheConditionColumnRestrictsTheItemsWithABoundValue)
     // A value that is SQL stays a value.
     banks.definition.conditionOperator = 0;
     banks.definition.conditionValue = "1 OR 1=1";
-    banks.UpdateItems(banks.BuildItemsQuery(joins, {}, "p", "", {}), false);
+    banks.UpdateItems(banks.BuildItemsQuery(joins, {}, "p", {}, {}), false);
     EXPECT_TRUE(banks.items.empty());
 
     // A definition whose names are not of the schema is refused.

@@ -90,8 +90,31 @@ public:
     {
         return std::make_unique<FakePlaylistController>(playlistOwned);
     }
-    void UpdateSmartFilledControllers(bool) override { ++listRefills; }
-    void RefreshResults(bool, bool) override { ++resultRefreshes; }
+    void UpdateSmartFilledControllers(bool refilter) override
+    {
+        ++listRefills;
+        if (passThrough)
+            PresetBrowserController::UpdateSmartFilledControllers(refilter);
+    }
+    void RefreshResults(bool requery, bool selectCurrent) override
+    {
+        ++resultRefreshes;
+        if (passThrough)
+            PresetBrowserController::RefreshResults(requery, selectCurrent);
+    }
+    void UpdateSmartFilledMatchingNames() override
+    {
+        ++matchingRefills;
+        if (refreshWhileMatching)
+            RefreshResults(true, true);
+        PresetBrowserController::UpdateSmartFilledMatchingNames();
+    }
+
+    /// Runs the real refill and refresh behind the counters.
+    bool passThrough = false;
+    /// Starts a refresh from inside one.
+    bool refreshWhileMatching = false;
+    int matchingRefills = 0;
 
     bool playlistOwned = true;
     std::atomic<int> populations{0};
