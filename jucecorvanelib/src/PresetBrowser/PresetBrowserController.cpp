@@ -465,4 +465,176 @@ void PresetBrowserController::timerCallback(int timerId)
     }
 }
 
+// ---------------------------------------------------------------------------------------------
+// Loading and stepping
+
+void PresetBrowserController::RequestPresetLoad(const std::filesystem::path& path, std::uint32_t part,
+                                                std::uint32_t options, std::uint32_t asynchronous)
+{
+    if (part == 0 && mPlaylistController)
+        mPlaylistController->SetLiveSongIndex(-1);
+    OnPresetLoadRequested(path.generic_string());
+    if (mPresetManager)
+        mPresetManager->RequestPresetLoad(path, part, static_cast<std::uint32_t>(kInstrumentIndex), options,
+                                          asynchronous);
+}
+
+bool PresetBrowserController::LoadResultAt(std::int32_t row)
+{
+    if (row < 0 || static_cast<std::size_t>(row) >= mModel.results.size())
+        return false;
+    const ResultRow result = mModel.results[static_cast<std::size_t>(row)];
+    if (result.filePath.empty())
+        return false;
+    if (result.preset.instrumentId != 0)
+    {
+        mModel.currentPreset = result.preset;
+        mModel.currentPath = result.filePath;
+        mModel.currentIndex = row;
+        mModel.pendingSelection = -1;
+    }
+    if (!mPresetManager)
+        return false;
+    mPresetManager->PrepareUndoForPresetChange(0);
+    RequestPresetLoad(std::filesystem::u8path(result.filePath), 0, 1, 1);
+    if (mPlaylistController)
+        mPlaylistController->SetLiveSongIndex(-1);
+    return true;
+}
+
+bool PresetBrowserController::LoadPresetFromPath(bool asynchronous, std::int32_t part, const std::string& path,
+                                                 std::int32_t options)
+{
+    if (part == 0 && path.empty())
+        return false;
+    std::filesystem::path file = std::filesystem::u8path(path);
+    std::error_code error;
+    if (!path.empty() && !std::filesystem::exists(file, error))
+    {
+        // The same rule as the folder part of a path: up to and including the last separator.
+        std::string folder = mDatabasePath;
+        std::replace(folder.begin(), folder.end(), '\\', '/');
+        const std::size_t slash = folder.rfind('/');
+        folder = slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);
+        file = std::filesystem::u8path(folder + path);
+    }
+    RequestPresetLoad(file, static_cast<std::uint32_t>(part), static_cast<std::uint32_t>(options) & ~2u,
+                      asynchronous ? 1u : 0u);
+    return true;
+}
+
+void PresetBrowserController::LoadCurrentResultSafely()
+{
+    try
+    {
+        const std::int32_t row = mModel.ApplyPendingSelection();
+        if (row != -1)
+            LoadResultAt(row);
+    }
+    catch (const std::exception& e)
+    {
+        CLog::GetInstance().Log("preset", CLog::kError, "Error during preset loading ! ", e.what());
+    }
+    catch (...)
+    {
+        CLog::GetInstance().Log("preset", CLog::kError, "Error during preset loading !");
+    }
+}
+
+PresetDataId PresetBrowserController::StepFocusedPreset(std::int32_t step, float fraction)
+{
+    mEncoderAccumulator += fraction;
+    if (mEncoderAccumulator >= 0.55f)
+    {
+        mEncoderAccumulator -= 1.0f;
+        ++step;
+    }
+    else if (mEncoderAccumulator <= -0.55f)
+    {
+        mEncoderAccumulator += 1.0f;
+        --step;
+    }
+    std::int32_t start = mModel.pendingSelection;
+    if (start < 0)
+        start = std::max(0, mModel.FindResultIndex(mModel.currentPreset, mModel.currentIndex));
+    PresetDataId focused;
+    const auto count = static_cast<std::int64_t>(mModel.results.size());
+    if (count == 0)
+        return focused;
+    for (std::int64_t i = 1; i <= count; ++i)
+    {
+        const std::int64_t candidate = (((start + static_cast<std::int64_t>(step) * i) % count) + count) % count;
+        mModel.pendingSelection = static_cast<std::int32_t>(candidate);
+        focused = mModel.results[static_cast<std::size_t>(candidate)].preset;
+        if (focused.instrumentId != 0 || step == 0)
+            break;
+    }
+    if (mModel.pendingSelection != start)
+        OnFocusedPresetChanged();
+    return focused;
+}
+
+void PresetBrowserController::LoadPresetAtOffset(std::int32_t offset)
+{
+    mEncoderAccumulator = 0.0f;
+    StepFocusedPreset(offset, 0.0f);
+    LoadFocusedPreset();
+}
+
+void PresetBrowserController::NotifyPresetLoaded(bool skipSync)
+{
+    if (skipSync || !mPresetManager)
+        return;
+    const std::string loaded = PathToGenericString(mPresetManager->GetCurrentPresetPath().generic_string(), false);
+    const PresetDataId current = mPresetManager->GetCurrentPresetId();
+    const auto found = std::find_if(mModel.results.begin(), mModel.results.end(), [&](const ResultRow& row) {
+        return PathToGenericString(row.filePath, false) == loaded;
+    });
+    if (loaded.empty())
+    {
+        mModel.ResetCurrentPreset();
+    }
+    else if (found == mModel.results.end())
+    {
+        mModel.currentIndex = -1;
+        mModel.pendingSelection = -1;
+    }
+    else if (current.instrumentId != 0)
+    {
+        mModel.currentPreset = current;
+        mModel.currentPath = loaded;
+        mModel.currentIndex = static_cast<std::int32_t>(found - mModel.results.begin());
+        mModel.pendingSelection = -1;
+    }
+}
+
+void PresetBrowserController::ClearAllFilters(bool refresh)
+{
+    for (SmartFilledController* list :
+         {static_cast<SmartFilledController*>(&characteristics), &types, &subtypes, &variations, &designers, &banks,
+          &artists, &browserBanks})
+        list->ClearSelection(false);
+    if (refresh)
+        RefreshResults(true, true);
+}
+
+void PresetBrowserController::SetBrowseMode(std::int32_t mode, bool clearFilters)
+{
+    if (mode == mModel.browsingMode)
+        return;
+    const std::int32_t previous = mModel.browsingMode;
+    mModel.browsingMode = mode;
+    if (mode == 0)
+    {
+        if (clearFilters && previous != 3)
+            ClearAllFilters(true);
+        else
+            RefreshResults(true, true);
+        return;
+    }
+    if (mode != 3)
+        ClearAllFilters(false);
+    RefreshResults(true, true);
+}
+
 } // namespace Corvane::JuceCorvaneLib

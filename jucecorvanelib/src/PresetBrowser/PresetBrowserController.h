@@ -91,6 +91,39 @@ public:
     /// Puts the result rows in random order (liked rows stay first in mode 1).
     bool shuffle = false;
 
+    // Loading and stepping
+    /// Clears the live playlist selection for a whole preset and hands the request on.
+    void RequestPresetLoad(const std::filesystem::path& path, std::uint32_t part, std::uint32_t options,
+                           std::uint32_t asynchronous);
+    /// Makes a result row current (rows of instrument 0 leave the current preset alone) and
+    /// requests its load; false for a missing row or path.
+    virtual bool LoadResultAt(std::int32_t row);
+    /// Requests the load of a file; a relative path that names no file is taken inside the
+    /// database's folder.
+    virtual bool LoadPresetFromPath(bool asynchronous, std::int32_t part, const std::string& path,
+                                    std::int32_t options);
+    /// Loads the focused row, else the current one.
+    void LoadCurrentResultSafely();
+    /// Moves the focus `step` rows (plus the encoder fraction), wrapping and skipping rows of
+    /// instrument 0; returns the focused identity.
+    virtual PresetDataId StepFocusedPreset(std::int32_t step, float fraction);
+    /// Loads the focused row.
+    virtual void LoadFocusedPreset() { LoadCurrentResultSafely(); }
+    /// Steps the focus by `offset` and loads it.
+    void LoadPresetAtOffset(std::int32_t offset);
+    /// The preset manager loaded a preset: the row of its file becomes current.
+    virtual void NotifyPresetLoaded(bool skipSync);
+    /// Switches between all (0), liked (1), tagged (2) and user (3) presets.
+    virtual void SetBrowseMode(std::int32_t mode, bool clearFilters);
+    /// Clears every filter list; refreshes when asked.
+    virtual void ClearAllFilters(bool refresh);
+    /// Hook: a load was requested for the path (UTF-8).
+    virtual void OnPresetLoadRequested(const std::string&) {}
+    /// Hook: the focused row changed.
+    virtual void OnFocusedPresetChanged() {}
+    /// The fraction of encoder turns not yet turned into a step.
+    float GetEncoderAccumulator() const noexcept { return mEncoderAccumulator; }
+
     /// Collects the finished population task; returns the results-changed flag it cleared.
     bool OnPopulationFinished();
 
@@ -135,6 +168,7 @@ private:
     IBrowserPresetManager* mPresetManager = nullptr;
     PresetBrowserModel mModel;
     bool mRefreshing = false;
+    float mEncoderAccumulator = 0.0f;
     SqlFragment mLastResultCondition;
     std::string mDatabasePath;
     std::filesystem::path mExtraSamplesFolder;

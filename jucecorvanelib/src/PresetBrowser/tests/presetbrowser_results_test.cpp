@@ -5,6 +5,7 @@
 #include "basictools/tests/TempTree.h"
 #include "helpers/BrowserTestHelpers.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
+#include "jucecorvanelib/src/PresetBrowser/RowReaders.h"
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -191,6 +192,101 @@ TEST_F(ResultsTest, TheOtherListsKeepTheNamesThatStillMatch)
     EXPECT_EQ(ResultNames(), (Names{"Twin", "Twin"}));
     EXPECT_TRUE(browser.characteristics.IsMatching("Warm"));
     EXPECT_TRUE(browser.characteristics.IsMatching("Soft"));
+}
+
+TEST_F(ResultsTest, LoadingARowSendsOneRequestAndMakesItCurrent)
+{
+    ASSERT_EQ(ResultNames(false), (Names{"Alpha", "Liked", "Twin", "Twin"}));
+    EXPECT_FALSE(browser.LoadResultAt(4));
+    EXPECT_FALSE(browser.LoadResultAt(-1));
+    EXPECT_TRUE(manager.requests.empty());
+
+    ASSERT_TRUE(browser.LoadResultAt(1));
+    ASSERT_EQ(manager.requests.size(), 1u);
+    const auto& r = manager.requests[0];
+    EXPECT_EQ(r.path.generic_string(), model.results[1].filePath);
+    EXPECT_EQ(r.part, 0u);
+    EXPECT_EQ(r.instrumentId, 73u);
+    EXPECT_EQ(r.options, 1u);
+    EXPECT_EQ(r.asynchronous, 1u);
+    EXPECT_EQ(manager.undoPreparations, 1);
+    EXPECT_EQ(model.currentIndex, 1);
+    EXPECT_EQ(model.currentPreset.name, "Liked");
+    EXPECT_EQ(browser.GetPlaylistController() != nullptr, true);
+
+    // A row of instrument 0 is requested but does not become current.
+    model.results[2].preset.instrumentId = 0;
+    ASSERT_TRUE(browser.LoadResultAt(2));
+    EXPECT_EQ(model.currentIndex, 1);
+}
+
+TEST_F(ResultsTest, SteppingWrapsAndSkipsRowsOfNoInstrument)
+{
+    const auto loadedName = [&] {
+        return model.results[static_cast<std::size_t>(model.currentIndex)].preset.name;
+    };
+    browser.LoadResultAt(0);
+    browser.LoadPresetAtOffset(-1);
+    EXPECT_EQ(model.currentIndex, 3);
+    browser.LoadPresetAtOffset(+1);
+    EXPECT_EQ(model.currentIndex, 0);
+    EXPECT_EQ(loadedName(), "Alpha");
+    model.results[1].preset.instrumentId = 0;
+    browser.LoadPresetAtOffset(+1);
+    EXPECT_EQ(model.currentIndex, 2);
+    browser.LoadPresetAtOffset(-1);
+    EXPECT_EQ(model.currentIndex, 0);
+    EXPECT_EQ(manager.requests.size(), 5u);
+
+    // Three turns of +0.2 step once and leave -0.4.
+    browser.StepFocusedPreset(0, 0.2f);
+    browser.StepFocusedPreset(0, 0.2f);
+    EXPECT_EQ(model.pendingSelection, 0);
+    browser.StepFocusedPreset(0, 0.2f);
+    EXPECT_EQ(model.pendingSelection, 2);
+    EXPECT_NEAR(browser.GetEncoderAccumulator(), -0.4f, 1e-5f);
+}
+
+TEST_F(ResultsTest, LoadingAPathAndFollowingTheLoadedPreset)
+{
+    EXPECT_FALSE(browser.LoadPresetFromPath(true, 0, "", 3));
+    ASSERT_TRUE(browser.LoadPresetFromPath(false, 0, "Pack B/Liked.preset", 3));
+    ASSERT_EQ(manager.requests.size(), 1u);
+    EXPECT_EQ(manager.requests[0].path.generic_string(), tree.Path("Pack B/Liked.preset"));
+    EXPECT_EQ(manager.requests[0].options, 1u);
+    EXPECT_EQ(manager.requests[0].asynchronous, 0u);
+
+    manager.currentPath = model.results[2].filePath;
+    manager.currentId = model.results[2].preset;
+    browser.NotifyPresetLoaded(false);
+    EXPECT_EQ(model.currentIndex, 2);
+    EXPECT_EQ(model.currentPath, PathToGenericString(model.results[2].filePath, false));
+    browser.NotifyPresetLoaded(true);
+    EXPECT_EQ(model.currentIndex, 2);
+    manager.currentPath = tree.Path("elsewhere.preset");
+    browser.NotifyPresetLoaded(false);
+    EXPECT_EQ(model.currentIndex, -1);
+}
+
+TEST_F(ResultsTest, BrowseModes)
+{
+    const int before = browser.resultRefreshes;
+    browser.SetBrowseMode(0, true);
+    EXPECT_EQ(browser.resultRefreshes, before);
+
+    browser.banks.SetSelectedNames({"Pack B"}, false);
+    browser.SetBrowseMode(1, true);
+    EXPECT_TRUE(browser.banks.selected.empty());
+    EXPECT_EQ(ResultNames(), (Names{"Liked"}));
+    browser.SetBrowseMode(0, false);
+    EXPECT_EQ(ResultNames(), (Names{"Alpha", "Liked", "Twin", "Twin"}));
+    // Mode 3 keeps the filters, and leaving it for mode 0 keeps them too.
+    browser.banks.SetSelectedNames({"Pack A"}, false);
+    browser.SetBrowseMode(3, true);
+    EXPECT_EQ(browser.banks.GetSelectedNames(), (Names{"Pack A"}));
+    EXPECT_TRUE(ResultNames().empty());
+    browser.SetBrowseMode(0, true);
+    EXPECT_EQ(ResultNames(), (Names{"Alpha", "Twin"}));
 }
 
 } // namespace

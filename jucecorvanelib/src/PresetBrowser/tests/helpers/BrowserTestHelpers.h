@@ -22,8 +22,25 @@ public:
     void SetPresetModified(ParamId, uint32_t, int32_t) override {}
     bool IsPresetLoading() const override { return false; }
     void OnPresetDatabaseReady() override { ++databaseReady; }
+    void RequestPresetLoad(const std::filesystem::path& path, std::uint32_t part, std::uint32_t instrumentId,
+                           std::uint32_t options, std::uint32_t asynchronous) override
+    {
+        requests.push_back({path, part, instrumentId, options, asynchronous});
+    }
+    void PrepareUndoForPresetChange(std::uint32_t) override { ++undoPreparations; }
+    PresetDataId GetCurrentPresetId() const override { return currentId; }
+    std::filesystem::path GetCurrentPresetPath() const override { return currentPath; }
 
+    struct Request
+    {
+        std::filesystem::path path;
+        std::uint32_t part, instrumentId, options, asynchronous;
+    };
+    std::vector<Request> requests;
     int databaseReady = 0;
+    int undoPreparations = 0;
+    PresetDataId currentId;
+    std::filesystem::path currentPath;
 };
 
 /// Records what a filter list shows.
