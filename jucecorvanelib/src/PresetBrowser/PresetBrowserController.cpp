@@ -6,6 +6,8 @@
 #include <stdexcept>
 
 #include "basictools/log/CLog.h"
+#include "jucecorvanelib/src/Preset/PresetData.h"
+#include "jucecorvanelib/src/Preset/PresetFiles.h"
 #include "jucecorvanelib/src/PresetBrowser/BrowserPresetManager.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserConstants.h"
 #include "jucecorvanelib/src/PresetBrowser/RowReaders.h"
@@ -635,6 +637,57 @@ void PresetBrowserController::SetBrowseMode(std::int32_t mode, bool clearFilters
     if (mode != 3)
         ClearAllFilters(false);
     RefreshResults(true, true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Favourites
+
+std::string PresetBrowserController::GetPresetPathFromKey(const std::string& presetKey)
+{
+    std::string path;
+    mModel.GetDatabase().execute(SqlFragment("SELECT file_path FROM Preset_Id WHERE key_id = ?", {KeyValue(presetKey)}),
+                                 ReadSingleText, &path);
+    return path;
+}
+
+bool PresetBrowserController::SetFavorite(const std::string& presetKey, bool liked, bool, std::int32_t indexHint,
+                                          bool updateDatabase)
+{
+    if (presetKey.empty())
+        return false;
+    const std::string path = GetPresetPathFromKey(presetKey);
+    PresetData preset;
+    const std::filesystem::path file = std::filesystem::u8path(path);
+    if (path.empty() || !PresetData::ReadPresetFile(file, preset, kReadCheckFileSystem | kReadApplyFixes))
+    {
+        CLog::GetInstance().Log("preset", CLog::kError, "[PresetBrowserController::SetFavorite] Cannot read preset ", path);
+        return false;
+    }
+    preset.id.isFavorite = liked;
+    const bool written =
+        preset.id.isFactory ? PresetData::WriteFactoryEditInfo(file, preset.id) : PresetData::WritePresetFile(file, preset);
+    if (!written)
+    {
+        CLog::GetInstance().Log("preset", CLog::kError, "[PresetBrowserController::SetFavorite] Cannot write preset ", path);
+        return false;
+    }
+    if (updateDatabase)
+        mModel.SetPresetFavorite(presetKey, liked);
+    auto& rows = mModel.results;
+    if (indexHint >= 0 && static_cast<std::size_t>(indexHint) < rows.size())
+    {
+        rows[static_cast<std::size_t>(indexHint)].preset.isFavorite = liked;
+    }
+    else
+    {
+        const std::int32_t key = std::stoi(presetKey);
+        const auto row = std::find_if(rows.begin(), rows.end(), [key](const ResultRow& r) { return r.presetKey == key; });
+        if (row != rows.end())
+            row->preset.isFavorite = liked;
+    }
+    if (updateDatabase && (mModel.favoritesFirst || mModel.browsingMode == 1))
+        RefreshResults(true, true);
+    return true;
 }
 
 } // namespace Corvane::JuceCorvaneLib

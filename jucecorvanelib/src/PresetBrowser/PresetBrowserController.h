@@ -124,6 +124,15 @@ public:
     /// The fraction of encoder turns not yet turned into a step.
     float GetEncoderAccumulator() const noexcept { return mEncoderAccumulator; }
 
+    // Favourites
+    /// The file path stored for a preset key; empty when none.
+    std::string GetPresetPathFromKey(const std::string& presetKey);
+    /// Likes or unlikes a preset: a factory preset's mark goes into its side file, a user
+    /// preset is rewritten; then the row, the result row and (in the liked views) the results
+    /// follow. False when the file cannot be read or written.
+    virtual bool SetFavorite(const std::string& presetKey, bool liked, bool isCurrent, std::int32_t indexHint,
+                             bool updateDatabase);
+
     /// Collects the finished population task; returns the results-changed flag it cleared.
     bool OnPopulationFinished();
 
