@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -18,6 +20,8 @@ public:
     virtual void LoadPlaylists() = 0;
     /// True while a live playlist is active.
     virtual bool IsLive() const = 0;
+    /// The names of this instrument's playlists, in menu order.
+    virtual std::vector<std::string> GetPlaylistNames() const = 0;
 };
 
 } // namespace Corvane::JuceCorvaneLib

@@ -44,6 +44,8 @@ PresetBrowserController::PresetBrowserController(const std::string& databasePath
     : mPresetManager(presetManager), mModel(databasePath, instruments), mDatabasePath(databasePath)
 {
     variations.active = true;
+    mRoot.name = kBrowseTreeRootName;
+    mRoot.category = kBrowseResults;
 }
 
 PresetBrowserController::~PresetBrowserController()
@@ -136,6 +138,7 @@ void PresetBrowserController::Init(bool background)
     }
 
     GiveListsDefinitions();
+    BuildBrowseTree();
 }
 
 void PresetBrowserController::GiveListsDefinitions()
@@ -194,6 +197,7 @@ bool PresetBrowserController::OnPopulationFinished()
     mPopulationTask.get();
     if (mPresetManager)
         mPresetManager->OnPresetDatabaseReady();
+    AddFavoritesNode();
     return mResultsChanged.exchange(false);
 }
 
@@ -688,6 +692,132 @@ bool PresetBrowserController::SetFavorite(const std::string& presetKey, bool lik
     if (updateDatabase && (mModel.favoritesFirst || mModel.browsingMode == 1))
         RefreshResults(true, true);
     return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Browse tree
+
+void PresetBrowserController::RefindCurrentNode(const std::vector<std::pair<std::int32_t, std::string>>& path)
+{
+    BrowseNode* node = &mRoot;
+    for (const auto& [category, name] : path)
+    {
+        BrowseNode* next = nullptr;
+        for (auto& child : node->children)
+            // The unnamed level under a list node carries the item chosen on entry.
+            if (child->category == category && (node->isListNode || child->name == name))
+            {
+                next = child.get();
+                break;
+            }
+        if (!next)
+            break;
+        node = next;
+    }
+    mCurrentNode = node == &mRoot ? nullptr : node;
+}
+
+void PresetBrowserController::BuildBrowseTree()
+{
+    const bool browsing = mCurrentNode != nullptr;
+    const bool atRoot = mCurrentNode == &mRoot;
+    const auto path = browsing && !atRoot ? mCurrentNode->PathFromRoot()
+                                          : std::vector<std::pair<std::int32_t, std::string>>{};
+    mCurrentNode = nullptr; // the old nodes go now
+    mRoot.ClearChildren();
+    mRoot.children.reserve(5);
+    if (variations.active)
+        mRoot.AddChild("Instruments", kBrowseInstruments, &variations, nullptr).AddListChild(kBrowseResults, 0, nullptr, nullptr);
+    if (types.active)
+        mRoot.AddChild("Types", kBrowseTypes, &types, nullptr)
+            .AddListChild(kBrowseSubtypes, 0, &subtypes, nullptr)
+            .AddListChild(kBrowseResults, 2, nullptr, nullptr);
+    AddFavoritesNode();
+    AddPlaylistsNode();
+    if (characteristics.active)
+        mRoot.AddChild("Characteristics", kBrowseCharacteristics, &characteristics, nullptr)
+            .AddListChild(kBrowseResults, 2, nullptr, nullptr);
+    if (banks.active)
+        mRoot.AddChild("Sound Banks", kBrowseSoundBanks, &banks, nullptr).AddListChild(kBrowseResults, 0, nullptr, nullptr);
+    if (artists.active)
+        mRoot.AddChild("Artists", kBrowseArtists, &artists, nullptr).AddListChild(kBrowseResults, 2, nullptr, nullptr);
+    if (atRoot)
+        mCurrentNode = &mRoot;
+    else if (browsing)
+        RefindCurrentNode(path);
+}
+
+void PresetBrowserController::AddFavoritesNode()
+{
+    // The keyboard may stand inside the part rebuilt here (the timer runs this).
+    const bool inside = mCurrentNode && mCurrentNode != &mRoot;
+    const auto path = inside ? mCurrentNode->PathFromRoot() : std::vector<std::pair<std::int32_t, std::string>>{};
+    BrowseNode& favorites = mRoot.FindOrAddChild("My Favorites", kBrowseMyFavorites);
+    favorites.ClearChildren();
+    favorites.children.reserve(8);
+    favorites.AddChild("Liked Sounds", kBrowseLikedSounds, nullptr, nullptr);
+    for (const TagRecord& tag : mModel.GetTags(true))
+        favorites.AddChild(tag.displayName, kBrowseTag, nullptr, nullptr);
+    if (inside)
+        RefindCurrentNode(path);
+}
+
+void PresetBrowserController::AddPlaylistsNode()
+{
+    if (!mPlaylistController)
+        return;
+    const std::vector<std::string> names = mPlaylistController->GetPlaylistNames();
+    if (names.empty())
+        return;
+    const bool inside = mCurrentNode && mCurrentNode != &mRoot;
+    const auto path = inside ? mCurrentNode->PathFromRoot() : std::vector<std::pair<std::int32_t, std::string>>{};
+    BrowseNode& playlists = mRoot.FindOrAddChild("My Playlists", kBrowseMyPlaylists);
+    playlists.ClearChildren();
+    playlists.children.reserve(names.size());
+    for (const std::string& name : names)
+        playlists.AddChild(name, kBrowsePlaylist, nullptr, nullptr);
+    if (inside)
+        RefindCurrentNode(path);
+}
+
+void PresetBrowserController::SetCurrentFilterCategory(std::int32_t category)
+{
+    for (auto& child : mRoot.children)
+    {
+        if (child->category == category)
+        {
+            mCurrentNode = child.get();
+            mCurrentNode->cursor = 0;
+            return;
+        }
+    }
+    CLog::GetInstance().Log("controllers", CLog::kError, "PresetBrowserController.cpp [SetCurrentFilterCategory] ",
+                            ": Subvisitable not found - ", category);
+}
+
+PresetBrowserController::BrowseTexts PresetBrowserController::GetBrowseTexts()
+{
+    BrowseTexts texts;
+    if (!mCurrentNode)
+        return texts;
+    texts.title = mCurrentNode->name;
+    if (mCurrentNode->back)
+    {
+        texts.item = "Back";
+        return texts;
+    }
+    if (mCurrentNode->children.empty() && !mCurrentNode->isListNode && presetsInTree)
+    {
+        const std::int32_t row = mModel.pendingSelection >= 0 ? mModel.pendingSelection : mModel.currentIndex;
+        if (row >= 0 && static_cast<std::size_t>(row) < mModel.results.size())
+        {
+            texts.item = mModel.results[static_cast<std::size_t>(row)].preset.name;
+            texts.isCurrent = row == mModel.currentIndex;
+        }
+        return texts;
+    }
+    texts.item = mCurrentNode->ItemAtCursor();
+    return texts;
 }
 
 } // namespace Corvane::JuceCorvaneLib

@@ -10,6 +10,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include "jucecorvanelib/src/PresetBrowser/BrowseNode.h"
 #include "jucecorvanelib/src/PresetBrowser/FilterControllers.h"
 #include "jucecorvanelib/src/PresetBrowser/IPlaylistController.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserModel.h"
@@ -133,6 +134,32 @@ public:
     virtual bool SetFavorite(const std::string& presetKey, bool liked, bool isCurrent, std::int32_t indexHint,
                              bool updateDatabase);
 
+    // Browse tree
+    /// The item, title and extra texts of the browse cursor, and whether the item is the
+    /// current preset.
+    struct BrowseTexts
+    {
+        std::string item;
+        std::string title;
+        std::string extra;
+        bool isCurrent = false;
+    };
+    /// Rebuilds the top-level nodes of the offered categories.
+    virtual void BuildBrowseTree();
+    /// Rebuilds "My Favorites" (liked sounds and the menu's tags).
+    void AddFavoritesNode();
+    /// Rebuilds "My Playlists" when there is a playlist.
+    void AddPlaylistsNode();
+    /// Jumps to the top-level node of a category (logged when there is none).
+    void SetCurrentFilterCategory(std::int32_t category);
+    virtual BrowseTexts GetBrowseTexts();
+    BrowseNode& GetRootNode() noexcept { return mRoot; }
+    BrowseNode* GetCurrentBrowseNode() const noexcept { return mCurrentNode; }
+    /// Makes `node` current (null: not browsing).
+    void SetCurrentBrowseNode(BrowseNode* node) noexcept { mCurrentNode = node; }
+    /// Option presets-in-tree: the results level steps through the presets.
+    bool presetsInTree = false;
+
     /// Collects the finished population task; returns the results-changed flag it cleared.
     bool OnPopulationFinished();
 
@@ -172,6 +199,9 @@ protected:
 
 private:
     void GiveListsDefinitions();
+    /// After a rebuild, puts the current node back on the node of the same path, else its
+    /// nearest surviving ancestor, else clears it.
+    void RefindCurrentNode(const std::vector<std::pair<std::int32_t, std::string>>& path);
     void StartBackgroundPopulation();
 
     IBrowserPresetManager* mPresetManager = nullptr;
@@ -190,6 +220,8 @@ private:
     bool mFirstPopulation = false;
     bool mDatabaseExisted = true;
     std::unique_ptr<IPlaylistController> mPlaylistController;
+    BrowseNode mRoot;
+    BrowseNode* mCurrentNode = nullptr;
 };
 
 } // namespace Corvane::JuceCorvaneLib

@@ -88,7 +88,9 @@ public:
     bool HasBrowserController() const override { return mOwned; }
     void LoadPlaylists() override { ++loads; }
     bool IsLive() const override { return false; }
+    std::vector<std::string> GetPlaylistNames() const override { return names; }
 
+    std::vector<std::string> names;
     std::int32_t liveSongIndex = 0;
     int loads = 0;
 
