@@ -143,17 +143,7 @@ void PresetBrowserController::Init(bool background)
 
 void PresetBrowserController::GiveListsDefinitions()
 {
-    const auto make = [](const char* table, const char* column, const char* display, const char* alias, bool sorted,
-                         bool multiple) {
-        FilterListDefinition d;
-        d.tableName = table;
-        d.keyColumn = column;
-        d.displayName = display;
-        d.alias = alias;
-        d.sorted = sorted;
-        d.multiSelect = multiple;
-        return d;
-    };
+    const auto make = &FilterListDefinition::Make;
     banks.Init(make("Packs", "pack", "Banks", "p", false, false), this);
     types.Init(make("Types_V2", "type_v2", "Types", "t", true, false), this);
     subtypes.Init(make("Subtypes_V2", "subtype_v2", "Subtypes", "st", true, false), this);

@@ -159,6 +159,19 @@ bool IsSchemaTable(const std::string& name)
     return std::any_of(kTables.begin(), kTables.end(), [&](const TableStatement& t) { return name == t.name; });
 }
 
+bool CompareNamesNoCase(const std::string& a, const std::string& b)
+{
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        const auto ca = static_cast<signed char>(std::toupper(static_cast<unsigned char>(a[i])));
+        const auto cb = static_cast<signed char>(std::toupper(static_cast<unsigned char>(b[i])));
+        if (ca != cb)
+            return ca < cb;
+    }
+    return a.size() < b.size();
+}
+
 /// A column name of the schema: lower-case letters, digits and '_' only.
 bool IsPlainIdentifier(const std::string& name)
 {
@@ -1364,17 +1377,7 @@ std::vector<std::string> PresetBrowserModel::GetSubtypeNames(const std::string& 
         for (const std::string& name : found->second)
             if (std::find(names.begin(), names.end(), name) == names.end())
                 names.push_back(name);
-    std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        const std::size_t n = std::min(a.size(), b.size());
-        for (std::size_t i = 0; i < n; ++i)
-        {
-            const auto ca = static_cast<signed char>(std::toupper(static_cast<unsigned char>(a[i])));
-            const auto cb = static_cast<signed char>(std::toupper(static_cast<unsigned char>(b[i])));
-            if (ca != cb)
-                return ca < cb;
-        }
-        return a.size() < b.size();
-    });
+    std::stable_sort(names.begin(), names.end(), CompareNamesNoCase);
     return names;
 }
 

@@ -126,6 +126,9 @@ enum NameValidity : std::int32_t
     kNameBadCharacter = 6,
 };
 
+/// Byte-wise comparison after upper-casing through the global locale, bytes taken as signed
+/// (UTF-8 sequences sort before ASCII); a prefix sorts first.
+bool CompareNamesNoCase(const std::string& a, const std::string& b);
 /// True when `name` is a table of the schema.
 bool IsSchemaTable(const std::string& name);
 /// A column name of the schema's form: lower-case letters, digits and '_' only.

@@ -23,19 +23,6 @@ bool IsUsableDefinition(const FilterListDefinition& d)
 }
 } // namespace
 
-bool CompareNamesNoCase(const std::string& a, const std::string& b)
-{
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i)
-    {
-        const auto ca = static_cast<signed char>(std::toupper(static_cast<unsigned char>(a[i])));
-        const auto cb = static_cast<signed char>(std::toupper(static_cast<unsigned char>(b[i])));
-        if (ca != cb)
-            return ca < cb;
-    }
-    return a.size() < b.size();
-}
-
 Database* SmartFilledController::GetDatabase() const
 {
     return owner ? &owner->GetModel().GetDatabase() : nullptr;

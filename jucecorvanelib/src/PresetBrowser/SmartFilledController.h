@@ -34,11 +34,21 @@ struct FilterListDefinition
     std::int32_t conditionOperator = 0;
     bool sorted = true;
     bool multiSelect = false;
-};
 
-/// Byte-wise comparison after upper-casing through the global locale, bytes taken as signed
-/// (UTF-8 sequences sort before ASCII); a prefix sorts first.
-bool CompareNamesNoCase(const std::string& a, const std::string& b);
+    /// A definition without a condition column.
+    static FilterListDefinition Make(const char* table, const char* column, const char* display, const char* alias,
+                                     bool sorted, bool multiple)
+    {
+        FilterListDefinition d;
+        d.tableName = table;
+        d.keyColumn = column;
+        d.displayName = display;
+        d.alias = alias;
+        d.sorted = sorted;
+        d.multiSelect = multiple;
+        return d;
+    }
+};
 
 /// The controller of one filter list: its items from the database, the selection, the names
 /// that still lead to presets, and the condition its selection adds to the preset query.

@@ -25,14 +25,7 @@ public:
 FilterListDefinition Definition(const char* table, const char* column, const char* alias, bool sorted = true,
                                 bool multiple = false)
 {
-    FilterListDefinition d;
-    d.tableName = table;
-    d.keyColumn = column;
-    d.displayName = table;
-    d.alias = alias;
-    d.sorted = sorted;
-    d.multiSelect = multiple;
-    return d;
+    return FilterListDefinition::Make(table, column, table, alias, sorted, multiple);
 }
 
 class FilterListTest : public ::testing::Test
