@@ -121,19 +121,6 @@ constexpr std::array<const char*, 7> kIndexes{
     "CREATE INDEX charac_type_name ON Characteristics_Types(name)",
 };
 
-bool IsSchemaTable(const std::string& name)
-{
-    return std::any_of(kTables.begin(), kTables.end(), [&](const TableStatement& t) { return name == t.name; });
-}
-
-/// A column name of the schema: lower-case letters, digits and '_' only.
-bool IsPlainIdentifier(const std::string& name)
-{
-    return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-    });
-}
-
 std::int64_t NowSeconds()
 {
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -166,6 +153,32 @@ SqlValue Flag(bool value)
     return static_cast<std::int64_t>(value ? 1 : 0);
 }
 } // namespace
+
+bool IsSchemaTable(const std::string& name)
+{
+    return std::any_of(kTables.begin(), kTables.end(), [&](const TableStatement& t) { return name == t.name; });
+}
+
+bool CompareNamesNoCase(const std::string& a, const std::string& b)
+{
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        const auto ca = static_cast<signed char>(std::toupper(static_cast<unsigned char>(a[i])));
+        const auto cb = static_cast<signed char>(std::toupper(static_cast<unsigned char>(b[i])));
+        if (ca != cb)
+            return ca < cb;
+    }
+    return a.size() < b.size();
+}
+
+/// A column name of the schema: lower-case letters, digits and '_' only.
+bool IsPlainIdentifier(const std::string& name)
+{
+    return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+    });
+}
 
 // ---------------------------------------------------------------------------------------------
 // Construction and schema
@@ -328,8 +341,13 @@ void PresetBrowserModel::AddInstruments(const std::vector<std::string>& names)
 
 int PresetBrowserModel::SetStatus(const std::string& name, const std::string& value)
 {
+    return SetStatus(name, value, static_cast<std::uint64_t>(NowSeconds()));
+}
+
+int PresetBrowserModel::SetStatus(const std::string& name, const std::string& value, std::uint64_t timestamp)
+{
     return mDatabase->execute(SqlFragment("INSERT OR REPLACE INTO Status (name, value, timestamp) VALUES (?, ?, ?)",
-                                          {name, value, std::to_string(NowSeconds())}));
+                                          {name, value, std::to_string(timestamp)}));
 }
 
 int PresetBrowserModel::GetStatus(const std::string& name, std::string& value, std::uint64_t& timestamp)
@@ -1359,17 +1377,7 @@ std::vector<std::string> PresetBrowserModel::GetSubtypeNames(const std::string& 
         for (const std::string& name : found->second)
             if (std::find(names.begin(), names.end(), name) == names.end())
                 names.push_back(name);
-    std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        const std::size_t n = std::min(a.size(), b.size());
-        for (std::size_t i = 0; i < n; ++i)
-        {
-            const auto ca = static_cast<signed char>(std::toupper(static_cast<unsigned char>(a[i])));
-            const auto cb = static_cast<signed char>(std::toupper(static_cast<unsigned char>(b[i])));
-            if (ca != cb)
-                return ca < cb;
-        }
-        return a.size() < b.size();
-    });
+    std::stable_sort(names.begin(), names.end(), CompareNamesNoCase);
     return names;
 }
 

@@ -126,6 +126,14 @@ enum NameValidity : std::int32_t
     kNameBadCharacter = 6,
 };
 
+/// Byte-wise comparison after upper-casing through the global locale, bytes taken as signed
+/// (UTF-8 sequences sort before ASCII); a prefix sorts first.
+bool CompareNamesNoCase(const std::string& a, const std::string& b);
+/// True when `name` is a table of the schema.
+bool IsSchemaTable(const std::string& name);
+/// A column name of the schema's form: lower-case letters, digits and '_' only.
+bool IsPlainIdentifier(const std::string& name);
+
 /// The first rule a name breaks, or kNameValid. Names become folder and file names.
 std::int32_t CheckNameValidity(const std::string& name);
 /// The message that explains a refusal ("This <kind> name ..."); empty for kNameValid.
@@ -188,6 +196,8 @@ public:
     // Instruments, status values, featured presets
     void AddInstruments(const std::vector<std::string>& names);
     int SetStatus(const std::string& name, const std::string& value);
+    /// Writes a status value with a given time stamp (seconds), e.g. to put back one read earlier.
+    int SetStatus(const std::string& name, const std::string& value, std::uint64_t timestamp);
     int GetStatus(const std::string& name, std::string& value, std::uint64_t& timestamp);
     int SwapUpdateStatus(std::string& value, std::uint64_t& oldTimestamp);
     bool LoadFeaturedPresets(std::uint32_t instrumentId);

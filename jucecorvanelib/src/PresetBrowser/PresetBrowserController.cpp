@@ -1,0 +1,813 @@
+#include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "basictools/log/CLog.h"
+#include "jucecorvanelib/src/Preset/PresetData.h"
+#include "jucecorvanelib/src/Preset/PresetFiles.h"
+#include "jucecorvanelib/src/PresetBrowser/BrowserPresetManager.h"
+#include "jucecorvanelib/src/PresetBrowser/PresetBrowserConstants.h"
+#include "jucecorvanelib/src/PresetBrowser/RowReaders.h"
+
+namespace Corvane::JuceCorvaneLib
+{
+namespace
+{
+constexpr const char* kCategory = "database";
+constexpr int kTimerId = 0;
+
+std::uint64_t NowSeconds()
+{
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
+}
+
+/// Closes the calling thread's own connection however the population ends.
+class ThreadConnectionGuard
+{
+public:
+    explicit ThreadConnectionGuard(Database& database) : mDatabase(database) { mDatabase.OpenThreadConnection(); }
+    ~ThreadConnectionGuard() { mDatabase.CloseThreadConnection(); }
+    ThreadConnectionGuard(const ThreadConnectionGuard&) = delete;
+    ThreadConnectionGuard& operator=(const ThreadConnectionGuard&) = delete;
+
+private:
+    Database& mDatabase;
+};
+} // namespace
+
+PresetBrowserController::PresetBrowserController(const std::string& databasePath, IBrowserPresetManager* presetManager,
+                                                 const std::vector<std::string>& instruments)
+    : mPresetManager(presetManager), mModel(databasePath, instruments), mDatabasePath(databasePath)
+{
+    variations.active = true;
+    mRoot.name = kBrowseTreeRootName;
+    mRoot.category = kBrowseResults;
+}
+
+PresetBrowserController::~PresetBrowserController()
+{
+    stopTimer(kTimerId);
+    StopBackgroundPopulation();
+    mPlaylistController.reset();
+}
+
+void PresetBrowserController::StopBackgroundPopulation() noexcept
+{
+    if (!mPopulationTask.valid())
+        return;
+    mStopRequested.store(true);
+    try
+    {
+        mPopulationTask.get();
+    }
+    catch (const std::exception& e)
+    {
+        CLog::GetInstance().Log(kCategory, CLog::kError, "The preset population ended with: ", e.what());
+    }
+    catch (...)
+    {
+        CLog::GetInstance().Log(kCategory, CLog::kError, "The preset population ended with an unknown exception");
+    }
+}
+
+std::unique_ptr<IPlaylistController> PresetBrowserController::CreatePlaylistController()
+{
+    return nullptr;
+}
+
+void PresetBrowserController::Init(bool background)
+{
+    mPlaylistController.reset();
+    mPlaylistController = CreatePlaylistController();
+    if (mPlaylistController)
+    {
+        mPlaylistController->SetLiveSongIndex(-1);
+        if (!mPlaylistController->HasBrowserController())
+            throw std::runtime_error("Creating a PlaylistController without a PresetBrowserController is not allowed !");
+        mPlaylistController->LoadPlaylists();
+    }
+    mBackgroundPopulation.store(background);
+
+    std::string oldValue = "1";
+    std::uint64_t oldStamp = 0;
+    const int code = mModel.SwapUpdateStatus(oldValue, oldStamp);
+    const std::uint64_t now = NowSeconds();
+    const std::uint64_t age = now > oldStamp ? now - oldStamp : oldStamp - now;
+    mFirstPopulation = true;
+    const bool recent = oldStamp != 0 && age < kRecentFinishSeconds && background;
+
+    bool populate = false;
+    if (code != 0)
+        populate = false;
+    else if (oldValue.empty())
+        populate = true;
+    else if (oldValue == "0" && !recent)
+        populate = true;
+    else
+        populate = age > kPopulatingStaleAfterSeconds;
+
+    if (populate)
+    {
+        if (!background)
+        {
+            PopulateDatabase(true);
+        }
+        else
+        {
+            StartBackgroundPopulation();
+            startTimer(kTimerId, kFirstTickAfterPopulationMs);
+        }
+    }
+    else
+    {
+        if (oldValue == "0")
+        {
+            mModel.SetStatus(kStatusDbUpdate, "0");
+            mBackgroundPopulation.store(false);
+        }
+        else if (code == 0)
+        {
+            // Another instance's "1" keeps its own stamp, so that a dead populator's mark ages out.
+            mModel.SetStatus(kStatusDbUpdate, oldValue, oldStamp);
+        }
+        startTimer(kTimerId, kFirstTickAfterSkipMs);
+    }
+
+    GiveListsDefinitions();
+    BuildBrowseTree();
+}
+
+void PresetBrowserController::GiveListsDefinitions()
+{
+    const auto make = &FilterListDefinition::Make;
+    banks.Init(make("Packs", "pack", "Banks", "p", false, false), this);
+    types.Init(make("Types_V2", "type_v2", "Types", "t", true, false), this);
+    subtypes.Init(make("Subtypes_V2", "subtype_v2", "Subtypes", "st", true, false), this);
+    variations.Init(make("Variations", "instrument_variation_key_id", "Instruments", "v", true, false), this);
+    variations.active = AreVariationsOffered();
+    variations.SetEnabled(variations.active);
+    artists.Init(make("Artists", "artist", "Artists", "a", true, false), this);
+    characteristics.Init(make("Characteristics", "", "Styles", "c", true, true), this);
+    designers.Init(make("Sound_Designers", "sound_designer", "Sound Designers", "sd", false, false), this);
+    browserBanks.Init(make("Packs", "pack", "Banks", "p", false, false), this);
+}
+
+void PresetBrowserController::StartBackgroundPopulation()
+{
+    mPopulationTask = std::async(std::launch::async, [this] {
+        // Errors travel through the future to the timer, which logs them; the flag and the
+        // connection are released on every way out.
+        ThreadConnectionGuard connection(mModel.GetDatabase());
+        struct FlagClearer
+        {
+            std::atomic<bool>& flag;
+            ~FlagClearer() { flag.store(false); }
+        } clearer{mBackgroundPopulation};
+        PopulateDatabase(false);
+    });
+}
+
+void PresetBrowserController::PopulateDatabase(bool)
+{
+    mFirstPopulation = false;
+}
+
+void PresetBrowserController::WaitForPopulation()
+{
+    if (mPopulationTask.valid())
+        mPopulationTask.wait();
+}
+
+bool PresetBrowserController::OnPopulationFinished()
+{
+    mPopulationTask.get();
+    if (mPresetManager)
+        mPresetManager->OnPresetDatabaseReady();
+    AddFavoritesNode();
+    return mResultsChanged.exchange(false);
+}
+
+void PresetBrowserController::Refresh(SmartFilledController*)
+{
+    RefreshResults(true, true);
+}
+
+void PresetBrowserController::PrepareFirstDisplay()
+{
+    if (mFirstDisplayDone)
+        return;
+    mFirstDisplayDone = true;
+    if (mPopulationTask.valid() && mPopulationTask.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+    {
+        OnPopulationFinished();
+        return;
+    }
+    UpdateSmartFilledControllers(true);
+}
+
+SqlFragment PresetBrowserController::GetVisibilityCondition(bool)
+{
+    return SqlFragment(Sql::kVisibleInBrowser);
+}
+
+InstrumentFilter PresetBrowserController::GetInstrumentFilter(const std::vector<std::string>& instrumentKeys,
+                                                              bool skipSuperseded)
+{
+    return BuildInstrumentFilter(instrumentKeys, skipSuperseded);
+}
+
+PresetBrowserController::FilterConditions PresetBrowserController::BuildFilterConditions(const std::string& searchText,
+                                                                                         bool withoutLists)
+{
+    FilterConditions c;
+    if (!withoutLists)
+    {
+        characteristics.BuildSelectionCondition(" AND ", c.characteristics, c.joins);
+        banks.BuildSelectionCondition(" OR ", c.packs, c.joins);
+        types.BuildSelectionCondition(" OR ", c.types, c.joins);
+        variations.BuildSelectionCondition(" OR ", c.variations, c.joins);
+        artists.BuildSelectionCondition(" OR ", c.artists, c.joins);
+        designers.BuildSelectionCondition(" OR ", c.designers, c.joins);
+    }
+    InstrumentFilter instruments = GetInstrumentFilter(mModel.instrumentKeys, true);
+    c.with = instruments.with;
+    c.instrument = instruments.condition;
+    if (!searchText.empty())
+        c.search = SqlFragment(" search_found ");
+    AppendCondition(c.base, GetVisibilityCondition(withoutLists));
+    if (!withoutLists && mModel.browsingMode == 1)
+        AppendCondition(c.base, SqlFragment(" (pi.favorite = 1) "));
+    else if (!withoutLists && mModel.browsingMode == 3)
+        AppendCondition(c.base, SqlFragment(" (p.factory = 0) "));
+    OnFilterConditionsBuilt(c.base, c.instrument, c.variations);
+    return c;
+}
+
+void PresetBrowserController::FilterPresetList(const std::string& searchText, std::int32_t browsingMode,
+                                               bool favoritesFirst, bool sortModifier, std::int32_t primaryKind,
+                                               bool primaryDescending, std::int32_t secondaryKind,
+                                               bool secondaryDescending)
+{
+    mModel.searchText = searchText;
+    mModel.browsingMode = browsingMode;
+    mModel.favoritesFirst = favoritesFirst;
+    mModel.sortModifier = sortModifier;
+    mModel.primarySortKind = primaryKind;
+    mModel.primaryDescending = primaryDescending;
+    mModel.secondarySortKind = secondaryKind;
+    mModel.secondaryDescending = secondaryDescending;
+
+    FilterConditions c = BuildFilterConditions(searchText, false);
+    SqlFragment conditions = c.base;
+    for (const SqlFragment* part : {&c.packs, &c.types, &c.characteristics, &c.instrument, &c.variations, &c.artists,
+                                    &c.designers, &c.search})
+        AppendCondition(conditions, *part);
+    const std::size_t styles = characteristics.selected.size();
+    if (characteristics.active && !mModel.firstMatchOnly && styles > 0)
+        // One row per preset and characteristic: a preset qualifies with every selected one.
+        conditions += " GROUP BY pi.key_id HAVING COUNT(pi.key_id) = " + std::to_string(styles) + " ";
+
+    SqlFragment query(c.with);
+    query.Append(BuildResultSelectHead(searchText));
+    query.Append(SqlFragment(Sql::kPresetJoins, {std::int64_t{kInstrumentIndex}}));
+    query.Append(c.joins);
+    query.Append(conditions);
+    query += BuildOrderByClause(favoritesFirst, sortModifier, primaryKind, primaryDescending, secondaryKind,
+                                secondaryDescending, !searchText.empty());
+    if (mModel.firstMatchOnly)
+        query += " LIMIT 1 ";
+
+    mModel.ClearResults();
+    mModel.GetDatabase().execute(query, AppendResultRow, &mModel);
+
+    if (shuffle)
+    {
+        auto& rows = mModel.results;
+        auto split = rows.begin();
+        if (browsingMode == 1)
+            split = std::find_if(rows.begin(), rows.end(), [](const ResultRow& r) { return !r.preset.isFavorite; });
+        std::shuffle(rows.begin(), split, mModel.random);
+        std::shuffle(split, rows.end(), mModel.random);
+    }
+    if (!mModel.firstMatchOnly)
+    {
+        mLastResultCondition = conditions;
+        UpdateSmartFilledMatchingNames();
+    }
+}
+
+void PresetBrowserController::RefreshResults(bool requery, bool)
+{
+    if (mRefreshing)
+        return;
+    mRefreshing = true;
+    try
+    {
+        if (requery)
+            FilterPresetList(mModel.searchText, mModel.browsingMode, mModel.favoritesFirst, mModel.sortModifier,
+                             mModel.primarySortKind, mModel.primaryDescending, mModel.secondarySortKind,
+                             mModel.secondaryDescending);
+    }
+    catch (...)
+    {
+        mRefreshing = false;
+        throw;
+    }
+    mRefreshing = false;
+}
+
+void PresetBrowserController::UpdateSmartFilledControllers(bool refilter)
+{
+    if (!mFirstDisplayDone)
+        return;
+    FilterConditions c = BuildFilterConditions({}, true);
+    SqlFragment a = c.base;
+    AppendCondition(a, c.instrument);
+    SqlFragment b = c.base;
+    AppendCondition(b, c.types);
+    const SqlFragment prefix(c.with);
+    const auto joins = [&c](const std::string& fixed) {
+        SqlFragment j(fixed);
+        j.Append(c.joins);
+        return j;
+    };
+    types.UpdateItems(types.BuildItemsQuery(joins(Sql::kJoinTypes + Sql::kJoinPacks + Sql::kJoinVariations), a, "t", {}, prefix), true);
+    subtypes.UpdateItems(subtypes.BuildItemsQuery(joins(Sql::kJoinTypes + Sql::kJoinSubtypes + Sql::kJoinPacks), b, "st", {}, prefix), true);
+    characteristics.UpdateItems(characteristics.BuildItemsQuery(joins(Sql::kJoinCharacteristics + Sql::kJoinPacks + Sql::kJoinVariations), a, "c", {}, prefix), true);
+    variations.UpdateItems(variations.BuildItemsQuery(joins(Sql::kJoinVariations + Sql::kJoinPacks), a, "v", {}, prefix), true);
+    designers.UpdateItems(designers.BuildItemsQuery(joins(Sql::kJoinSoundDesigners + Sql::kJoinPacks + Sql::kJoinVariations), a, "sd", {}, prefix), true);
+    artists.UpdateItems(artists.BuildItemsQuery(joins(Sql::kJoinArtists + Sql::kJoinPacks + Sql::kJoinVariations), a, "a", {}, prefix), true);
+    banks.UpdateItems(banks.BuildItemsQuery(joins(Sql::kJoinPacks + Sql::kJoinVariations), a, "p", {}, prefix), false);
+    browserBanks.UpdateItems(browserBanks.BuildItemsQuery(joins(Sql::kJoinPacks + Sql::kJoinVariations), a, "p", {}, prefix), false);
+    if (refilter)
+        RefreshResults(true, true);
+}
+
+void PresetBrowserController::UpdateSmartFilledMatchingNames()
+{
+    if (!(characteristics.shown || variations.shown || artists.shown || types.shown || banks.shown || designers.shown))
+        return;
+    FilterConditions c = BuildFilterConditions(mModel.searchText, false);
+    SqlFragment joins(Sql::kPresetJoins, {std::int64_t{kInstrumentIndex}});
+    joins.Append(c.joins);
+    const SqlFragment rank = BuildSearchRankColumn(mModel.searchText);
+    const SqlFragment prefix(c.with);
+    const SqlFragment* order[] = {&c.packs, &c.types, &c.characteristics, &c.instrument, &c.variations,
+                                  &c.designers, &c.artists, &c.search};
+    const auto allBut = [&](const SqlFragment* own) {
+        SqlFragment where = c.base;
+        for (const SqlFragment* part : order)
+            if (part != own)
+                AppendCondition(where, *part);
+        return where;
+    };
+    const auto refill = [&](SmartFilledController& list, const SqlFragment& where, const char* alias) {
+        std::vector<std::string> names;
+        mModel.GetDatabase().execute(list.BuildItemsQuery(joins, where, alias, rank, prefix), CollectFirstColumn, &names);
+        list.ResetMatchingNames(names);
+    };
+    if (characteristics.active && characteristics.shown)
+    {
+        // The styles of the presets the last result query kept. Its grouping counts one row per
+        // selected style, so it runs as a sub-query rather than over the list's own join.
+        SqlFragment inner(" WHERE pi.key_id IN (SELECT k FROM (SELECT pi.key_id AS k ");
+        inner.Append(rank);
+        inner += " FROM Preset_Id pi ";
+        inner.Append(joins);
+        inner.Append(mLastResultCondition);
+        inner += ")) ";
+        SqlFragment styleJoins(Sql::kJoinCharacteristics);
+        std::vector<std::string> names;
+        mModel.GetDatabase().execute(characteristics.BuildItemsQuery(styleJoins, inner, "c", {}, prefix),
+                                     CollectFirstColumn, &names);
+        characteristics.ResetMatchingNames(names);
+    }
+    if (variations.active && variations.shown)
+        refill(variations, allBut(&c.variations), "v");
+    if (types.active && types.shown)
+    {
+        const SqlFragment where = allBut(&c.types);
+        if (subtypes.active)
+            refill(subtypes, where, "st");
+        refill(types, where, "t");
+    }
+    if (banks.active && banks.shown)
+        refill(banks, allBut(&c.packs), "p");
+    if (designers.active && designers.shown)
+        refill(designers, allBut(&c.designers), "sd");
+    if (artists.active && artists.shown)
+        refill(artists, allBut(&c.artists), "a");
+}
+
+void PresetBrowserController::timerCallback(int timerId)
+{
+    if (timerId != kTimerId)
+        return;
+    startTimer(kTimerId, kPollIntervalMs);
+    try
+    {
+        if (mPopulationTask.valid() &&
+            mPopulationTask.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+        {
+            OnPopulationFinished();
+            return;
+        }
+        if (mResultsChanged.load())
+        {
+            UpdateSmartFilledControllers(false);
+            mResultsChanged.exchange(false);
+            RefreshResults(true, true);
+            return;
+        }
+        if (mPopulationTask.valid())
+            return;
+
+        std::string counter;
+        std::uint64_t stamp = 0;
+        const bool counterRead = mModel.GetStatus(kStatusUpdateCounter, counter, stamp) == 0;
+        const bool changed = counterRead && counter != mLastSeenStatus;
+        std::string update;
+        const bool updateDone =
+            mFirstPopulation && mModel.GetStatus(kStatusDbUpdate, update, stamp) == 0 && update == "0";
+        if (changed || updateDone)
+        {
+            mLastSeenStatus = counterRead ? counter : std::string();
+            if (updateDone)
+            {
+                mFirstPopulation = false;
+                mBackgroundPopulation.store(false);
+                if (mPresetManager)
+                    mPresetManager->OnPresetDatabaseReady();
+            }
+            else
+            {
+                UpdateSmartFilledControllers(false);
+            }
+        }
+    }
+    catch (const std::exception& e)
+    {
+        CLog::GetInstance().Log(kCategory, CLog::kError,
+                                "Exception caught in PresetBrowserController::timerCallback: ", e.what());
+    }
+    catch (...)
+    {
+        CLog::GetInstance().Log(kCategory, CLog::kError,
+                                "Unknown Exception caught in PresetBrowserController::timerCallback");
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loading and stepping
+
+void PresetBrowserController::RequestPresetLoad(const std::filesystem::path& path, std::uint32_t part,
+                                                std::uint32_t options, std::uint32_t asynchronous)
+{
+    if (part == 0 && mPlaylistController)
+        mPlaylistController->SetLiveSongIndex(-1);
+    OnPresetLoadRequested(path.generic_string());
+    if (mPresetManager)
+        mPresetManager->RequestPresetLoad(path, part, static_cast<std::uint32_t>(kInstrumentIndex), options,
+                                          asynchronous);
+}
+
+bool PresetBrowserController::LoadResultAt(std::int32_t row)
+{
+    if (row < 0 || static_cast<std::size_t>(row) >= mModel.results.size())
+        return false;
+    const ResultRow result = mModel.results[static_cast<std::size_t>(row)];
+    if (result.filePath.empty())
+        return false;
+    if (result.preset.instrumentId != 0)
+    {
+        mModel.currentPreset = result.preset;
+        mModel.currentPath = result.filePath;
+        mModel.currentIndex = row;
+        mModel.pendingSelection = -1;
+    }
+    if (!mPresetManager)
+        return false;
+    mPresetManager->PrepareUndoForPresetChange(0);
+    RequestPresetLoad(std::filesystem::u8path(result.filePath), 0, 1, 1);
+    if (mPlaylistController)
+        mPlaylistController->SetLiveSongIndex(-1);
+    return true;
+}
+
+bool PresetBrowserController::LoadPresetFromPath(bool asynchronous, std::int32_t part, const std::string& path,
+                                                 std::int32_t options)
+{
+    if (part == 0 && path.empty())
+        return false;
+    std::filesystem::path file = std::filesystem::u8path(path);
+    std::error_code error;
+    if (!path.empty() && !std::filesystem::exists(file, error))
+    {
+        // The same rule as the folder part of a path: up to and including the last separator.
+        std::string folder = mDatabasePath;
+        std::replace(folder.begin(), folder.end(), '\\', '/');
+        const std::size_t slash = folder.rfind('/');
+        folder = slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);
+        file = std::filesystem::u8path(folder + path);
+    }
+    RequestPresetLoad(file, static_cast<std::uint32_t>(part), static_cast<std::uint32_t>(options) & ~2u,
+                      asynchronous ? 1u : 0u);
+    return true;
+}
+
+void PresetBrowserController::LoadCurrentResultSafely()
+{
+    try
+    {
+        const std::int32_t row = mModel.ApplyPendingSelection();
+        if (row != -1)
+            LoadResultAt(row);
+    }
+    catch (const std::exception& e)
+    {
+        CLog::GetInstance().Log("preset", CLog::kError, "Error during preset loading ! ", e.what());
+    }
+    catch (...)
+    {
+        CLog::GetInstance().Log("preset", CLog::kError, "Error during preset loading !");
+    }
+}
+
+PresetDataId PresetBrowserController::StepFocusedPreset(std::int32_t step, float fraction)
+{
+    mEncoderAccumulator += fraction;
+    if (mEncoderAccumulator >= 0.55f)
+    {
+        mEncoderAccumulator -= 1.0f;
+        ++step;
+    }
+    else if (mEncoderAccumulator <= -0.55f)
+    {
+        mEncoderAccumulator += 1.0f;
+        --step;
+    }
+    std::int32_t start = mModel.pendingSelection;
+    if (start < 0)
+        start = std::max(0, mModel.FindResultIndex(mModel.currentPreset, mModel.currentIndex));
+    PresetDataId focused;
+    const auto count = static_cast<std::int64_t>(mModel.results.size());
+    if (count == 0)
+        return focused;
+    for (std::int64_t i = 1; i <= count; ++i)
+    {
+        const std::int64_t candidate = (((start + static_cast<std::int64_t>(step) * i) % count) + count) % count;
+        mModel.pendingSelection = static_cast<std::int32_t>(candidate);
+        focused = mModel.results[static_cast<std::size_t>(candidate)].preset;
+        if (focused.instrumentId != 0 || step == 0)
+            break;
+    }
+    if (mModel.pendingSelection != start)
+        OnFocusedPresetChanged();
+    return focused;
+}
+
+void PresetBrowserController::LoadPresetAtOffset(std::int32_t offset)
+{
+    mEncoderAccumulator = 0.0f;
+    StepFocusedPreset(offset, 0.0f);
+    LoadFocusedPreset();
+}
+
+void PresetBrowserController::NotifyPresetLoaded(bool skipSync)
+{
+    if (skipSync || !mPresetManager)
+        return;
+    const std::string loaded = PathToGenericString(mPresetManager->GetCurrentPresetPath().generic_string(), false);
+    const PresetDataId current = mPresetManager->GetCurrentPresetId();
+    const auto found = std::find_if(mModel.results.begin(), mModel.results.end(), [&](const ResultRow& row) {
+        return PathToGenericString(row.filePath, false) == loaded;
+    });
+    if (loaded.empty())
+    {
+        mModel.ResetCurrentPreset();
+    }
+    else if (found == mModel.results.end())
+    {
+        mModel.currentIndex = -1;
+        mModel.pendingSelection = -1;
+    }
+    else if (current.instrumentId != 0)
+    {
+        mModel.currentPreset = current;
+        mModel.currentPath = loaded;
+        mModel.currentIndex = static_cast<std::int32_t>(found - mModel.results.begin());
+        mModel.pendingSelection = -1;
+    }
+}
+
+void PresetBrowserController::ClearAllFilters(bool refresh)
+{
+    for (SmartFilledController* list :
+         {static_cast<SmartFilledController*>(&characteristics), &types, &subtypes, &variations, &designers, &banks,
+          &artists, &browserBanks})
+        list->ClearSelection(false);
+    if (refresh)
+        RefreshResults(true, true);
+}
+
+void PresetBrowserController::SetBrowseMode(std::int32_t mode, bool clearFilters)
+{
+    if (mode == mModel.browsingMode)
+        return;
+    const std::int32_t previous = mModel.browsingMode;
+    mModel.browsingMode = mode;
+    if (mode == 0)
+    {
+        if (clearFilters && previous != 3)
+            ClearAllFilters(true);
+        else
+            RefreshResults(true, true);
+        return;
+    }
+    if (mode != 3)
+        ClearAllFilters(false);
+    RefreshResults(true, true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Favourites
+
+std::string PresetBrowserController::GetPresetPathFromKey(const std::string& presetKey)
+{
+    std::string path;
+    mModel.GetDatabase().execute(SqlFragment("SELECT file_path FROM Preset_Id WHERE key_id = ?", {KeyValue(presetKey)}),
+                                 ReadSingleText, &path);
+    return path;
+}
+
+bool PresetBrowserController::SetFavorite(const std::string& presetKey, bool liked, bool, std::int32_t indexHint,
+                                          bool updateDatabase)
+{
+    if (presetKey.empty())
+        return false;
+    const std::string path = GetPresetPathFromKey(presetKey);
+    PresetData preset;
+    const std::filesystem::path file = std::filesystem::u8path(path);
+    if (path.empty() || !PresetData::ReadPresetFile(file, preset, kReadCheckFileSystem | kReadApplyFixes))
+    {
+        CLog::GetInstance().Log("preset", CLog::kError, "[PresetBrowserController::SetFavorite] Cannot read preset ", path);
+        return false;
+    }
+    preset.id.isFavorite = liked;
+    const bool written =
+        preset.id.isFactory ? PresetData::WriteFactoryEditInfo(file, preset.id) : PresetData::WritePresetFile(file, preset);
+    if (!written)
+    {
+        CLog::GetInstance().Log("preset", CLog::kError, "[PresetBrowserController::SetFavorite] Cannot write preset ", path);
+        return false;
+    }
+    if (updateDatabase)
+        mModel.SetPresetFavorite(presetKey, liked);
+    auto& rows = mModel.results;
+    if (indexHint >= 0 && static_cast<std::size_t>(indexHint) < rows.size())
+    {
+        rows[static_cast<std::size_t>(indexHint)].preset.isFavorite = liked;
+    }
+    else
+    {
+        const std::int32_t key = std::stoi(presetKey);
+        const auto row = std::find_if(rows.begin(), rows.end(), [key](const ResultRow& r) { return r.presetKey == key; });
+        if (row != rows.end())
+            row->preset.isFavorite = liked;
+    }
+    if (updateDatabase && (mModel.favoritesFirst || mModel.browsingMode == 1))
+        RefreshResults(true, true);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Browse tree
+
+void PresetBrowserController::RefindCurrentNode(const std::vector<std::pair<std::int32_t, std::string>>& path)
+{
+    BrowseNode* node = &mRoot;
+    for (const auto& [category, name] : path)
+    {
+        BrowseNode* next = nullptr;
+        for (auto& child : node->children)
+            // The unnamed level under a list node carries the item chosen on entry.
+            if (child->category == category && (node->isListNode || child->name == name))
+            {
+                next = child.get();
+                break;
+            }
+        if (!next)
+            break;
+        node = next;
+    }
+    mCurrentNode = node == &mRoot ? nullptr : node;
+}
+
+void PresetBrowserController::BuildBrowseTree()
+{
+    const bool browsing = mCurrentNode != nullptr;
+    const bool atRoot = mCurrentNode == &mRoot;
+    const auto path = browsing && !atRoot ? mCurrentNode->PathFromRoot()
+                                          : std::vector<std::pair<std::int32_t, std::string>>{};
+    mCurrentNode = nullptr; // the old nodes go now
+    mRoot.ClearChildren();
+    mRoot.children.reserve(5);
+    if (variations.active)
+        mRoot.AddChild("Instruments", kBrowseInstruments, &variations, nullptr).AddListChild(kBrowseResults, 0, nullptr, nullptr);
+    if (types.active)
+        mRoot.AddChild("Types", kBrowseTypes, &types, nullptr)
+            .AddListChild(kBrowseSubtypes, 0, &subtypes, nullptr)
+            .AddListChild(kBrowseResults, 2, nullptr, nullptr);
+    AddFavoritesNode();
+    AddPlaylistsNode();
+    if (characteristics.active)
+        mRoot.AddChild("Characteristics", kBrowseCharacteristics, &characteristics, nullptr)
+            .AddListChild(kBrowseResults, 2, nullptr, nullptr);
+    if (banks.active)
+        mRoot.AddChild("Sound Banks", kBrowseSoundBanks, &banks, nullptr).AddListChild(kBrowseResults, 0, nullptr, nullptr);
+    if (artists.active)
+        mRoot.AddChild("Artists", kBrowseArtists, &artists, nullptr).AddListChild(kBrowseResults, 2, nullptr, nullptr);
+    if (atRoot)
+        mCurrentNode = &mRoot;
+    else if (browsing)
+        RefindCurrentNode(path);
+}
+
+void PresetBrowserController::AddFavoritesNode()
+{
+    // The keyboard may stand inside the part rebuilt here (the timer runs this).
+    const bool inside = mCurrentNode && mCurrentNode != &mRoot;
+    const auto path = inside ? mCurrentNode->PathFromRoot() : std::vector<std::pair<std::int32_t, std::string>>{};
+    BrowseNode& favorites = mRoot.FindOrAddChild("My Favorites", kBrowseMyFavorites);
+    favorites.ClearChildren();
+    favorites.children.reserve(8);
+    favorites.AddChild("Liked Sounds", kBrowseLikedSounds, nullptr, nullptr);
+    for (const TagRecord& tag : mModel.GetTags(true))
+        favorites.AddChild(tag.displayName, kBrowseTag, nullptr, nullptr);
+    if (inside)
+        RefindCurrentNode(path);
+}
+
+void PresetBrowserController::AddPlaylistsNode()
+{
+    if (!mPlaylistController)
+        return;
+    const std::vector<std::string> names = mPlaylistController->GetPlaylistNames();
+    if (names.empty())
+        return;
+    const bool inside = mCurrentNode && mCurrentNode != &mRoot;
+    const auto path = inside ? mCurrentNode->PathFromRoot() : std::vector<std::pair<std::int32_t, std::string>>{};
+    BrowseNode& playlists = mRoot.FindOrAddChild("My Playlists", kBrowseMyPlaylists);
+    playlists.ClearChildren();
+    playlists.children.reserve(names.size());
+    for (const std::string& name : names)
+        playlists.AddChild(name, kBrowsePlaylist, nullptr, nullptr);
+    if (inside)
+        RefindCurrentNode(path);
+}
+
+void PresetBrowserController::SetCurrentFilterCategory(std::int32_t category)
+{
+    for (auto& child : mRoot.children)
+    {
+        if (child->category == category)
+        {
+            mCurrentNode = child.get();
+            mCurrentNode->cursor = 0;
+            return;
+        }
+    }
+    CLog::GetInstance().Log("controllers", CLog::kError, "PresetBrowserController.cpp [SetCurrentFilterCategory] ",
+                            ": Subvisitable not found - ", category);
+}
+
+PresetBrowserController::BrowseTexts PresetBrowserController::GetBrowseTexts()
+{
+    BrowseTexts texts;
+    if (!mCurrentNode)
+        return texts;
+    texts.title = mCurrentNode->name;
+    if (mCurrentNode->back)
+    {
+        texts.item = "Back";
+        return texts;
+    }
+    if (mCurrentNode->children.empty() && !mCurrentNode->isListNode && presetsInTree)
+    {
+        const std::int32_t row = mModel.pendingSelection >= 0 ? mModel.pendingSelection : mModel.currentIndex;
+        if (row >= 0 && static_cast<std::size_t>(row) < mModel.results.size())
+        {
+            texts.item = mModel.results[static_cast<std::size_t>(row)].preset.name;
+            texts.isCurrent = row == mModel.currentIndex;
+        }
+        return texts;
+    }
+    texts.item = mCurrentNode->ItemAtCursor();
+    return texts;
+}
+
+} // namespace Corvane::JuceCorvaneLib

@@ -1,0 +1,276 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "basictools/tests/LogCapture.h"
+#include "basictools/tests/TempTree.h"
+#include "helpers/BrowserTestHelpers.h"
+#include "helpers/DbTestHelpers.h"
+#include "jucecorvanelib/src/PresetBrowser/PresetBrowserConstants.h"
+
+namespace Corvane::JuceCorvaneLib
+{
+namespace
+{
+using Testing::RecordingPresetManager;
+using Testing::Rows;
+using Testing::TestBrowserController;
+
+std::uint64_t Now()
+{
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
+}
+
+class ControllerTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { juce::MessageManager::getInstance(); }
+
+    TempTree tree;
+    RecordingPresetManager manager;
+    std::unique_ptr<TestBrowserController> controller =
+        std::make_unique<TestBrowserController>(tree.Path("db.db3"), &manager, std::vector<std::string>{});
+
+    void SetUp() override
+    {
+        controller->mainConnection = controller->GetModel().GetDatabase().GetConnection();
+    }
+
+    std::vector<std::string> StatusRow(const std::string& name)
+    {
+        const auto rows = Rows(controller->GetModel().GetDatabase(),
+                               SqlFragment("SELECT value, timestamp FROM Status WHERE name = ?", {name}));
+        return rows.empty() ? std::vector<std::string>{} : rows.front();
+    }
+};
+
+enum class Seed
+{
+    None,
+    Value,
+    BrokenStamp
+};
+
+struct InitCase
+{
+    const char* label;
+    Seed seed;
+    const char* value;
+    std::uint64_t age;
+    bool background;
+    bool populates;
+    int interval;      // 0: no timer
+    const char* after; // the "DBUpdate" value afterwards
+    bool stampKept;    // the old stamp is back
+};
+
+TEST_F(ControllerTest, InitDecidesOnThePopulationFromTheStatusRow)
+{
+    const InitCase cases[] = {
+        {"no status row", Seed::None, "", 0, true, true, 1000, "1", false},
+        {"0 recent", Seed::Value, "0", 3, true, false, 500, "0", false},
+        {"0 not recent", Seed::Value, "0", 30, true, true, 1000, "1", false},
+        {"1 aged 60 s", Seed::Value, "1", 60, true, false, 500, "1", true},
+        {"1 aged 121 s", Seed::Value, "1", 121, true, true, 1000, "1", false},
+        {"failed read", Seed::BrokenStamp, "1", 0, true, false, 500, "1", true},
+        {"no row, inline", Seed::None, "", 0, false, true, 0, "1", false},
+        {"0 recent, inline", Seed::Value, "0", 3, false, true, 0, "1", false},
+    };
+    for (const InitCase& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        TempTree caseTree;
+        RecordingPresetManager caseManager;
+        TestBrowserController browser(caseTree.Path("db.db3"), &caseManager, {});
+        browser.mainConnection = browser.GetModel().GetDatabase().GetConnection();
+        Database& db = browser.GetModel().GetDatabase();
+        const std::uint64_t oldStamp = Now() - c.age;
+        if (c.seed == Seed::Value)
+            browser.GetModel().SetStatus(kStatusDbUpdate, c.value, oldStamp);
+        else if (c.seed == Seed::BrokenStamp)
+            db.execute(SqlFragment("INSERT INTO Status (name, value, timestamp) VALUES (?, '1', 'x')", {kStatusDbUpdate}));
+
+        browser.Init(c.background);
+        browser.WaitForPopulation();
+
+        EXPECT_EQ(browser.populations.load(), c.populates ? 1 : 0);
+        if (c.populates)
+        {
+            EXPECT_EQ(browser.populatedSynchronously.load(), !c.background);
+            EXPECT_EQ(browser.populatedOnOtherThread.load(), c.background);
+            EXPECT_EQ(browser.populatedOnOwnConnection.load(), c.background);
+        }
+        EXPECT_EQ(browser.getTimerInterval(0), c.interval);
+        EXPECT_EQ(browser.isTimerRunning(0), c.interval != 0);
+        const auto rows = Rows(db, SqlFragment("SELECT value, timestamp FROM Status WHERE name = ?", {kStatusDbUpdate}));
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0][0], c.after);
+        if (c.seed == Seed::BrokenStamp)
+            EXPECT_EQ(rows[0][1], "x");
+        else if (c.stampKept)
+            EXPECT_EQ(rows[0][1], std::to_string(oldStamp));
+        else
+            EXPECT_NEAR(std::stod(rows[0][1]), static_cast<double>(Now()), 5.0);
+        // The task is gone once the population ended; the main thread uses the main connection.
+        EXPECT_EQ(static_cast<void*>(db.GetConnection()), browser.mainConnection);
+        // Skipping for another's "1" leaves the flag for the timer, which sees that one end.
+        EXPECT_EQ(browser.IsBackgroundPopulationRunning(),
+                  !c.populates && std::string(c.value) != "0" && c.background);
+    }
+}
+
+TEST_F(ControllerTest, InitGivesTheListsTheirDefinitionsAndThePlaylistController)
+{
+    controller->Init(false);
+    const struct
+    {
+        SmartFilledController& list;
+        const char* table;
+        const char* column;
+        const char* display;
+        bool sorted;
+        bool multiple;
+    } expected[] = {
+        {controller->banks, "Packs", "pack", "Banks", false, false},
+        {controller->types, "Types_V2", "type_v2", "Types", true, false},
+        {controller->subtypes, "Subtypes_V2", "subtype_v2", "Subtypes", true, false},
+        {controller->variations, "Variations", "instrument_variation_key_id", "Instruments", true, false},
+        {controller->artists, "Artists", "artist", "Artists", true, false},
+        {controller->characteristics, "Characteristics", "", "Styles", true, true},
+        {controller->designers, "Sound_Designers", "sound_designer", "Sound Designers", false, false},
+        {controller->browserBanks, "Packs", "pack", "Banks", false, false},
+    };
+    for (const auto& e : expected)
+    {
+        SCOPED_TRACE(e.table);
+        EXPECT_EQ(e.list.owner, controller.get());
+        EXPECT_EQ(e.list.definition.tableName, e.table);
+        EXPECT_EQ(e.list.definition.keyColumn, e.column);
+        EXPECT_EQ(e.list.definition.displayName, e.display);
+        EXPECT_EQ(e.list.definition.sorted, e.sorted);
+        EXPECT_EQ(e.list.definition.multiSelect, e.multiple);
+    }
+    EXPECT_FALSE(controller->variations.active);
+    EXPECT_TRUE(controller->artists.active);
+    auto* playlists = dynamic_cast<Testing::FakePlaylistController*>(controller->GetPlaylistController());
+    ASSERT_NE(playlists, nullptr);
+    EXPECT_EQ(playlists->liveSongIndex, -1);
+    EXPECT_EQ(playlists->loads, 1);
+}
+
+TEST_F(ControllerTest, APlaylistControllerWithoutOwnerFailsInit)
+{
+    controller->playlistOwned = false;
+    try
+    {
+        controller->Init(false);
+        FAIL() << "no exception";
+    }
+    catch (const std::runtime_error& e)
+    {
+        EXPECT_STREQ(e.what(), "Creating a PlaylistController without a PresetBrowserController is not allowed !");
+    }
+}
+
+TEST_F(ControllerTest, DestructionWaitsForARunningPopulation)
+{
+    struct Slow : TestBrowserController
+    {
+        using TestBrowserController::TestBrowserController;
+        ~Slow() override { StopBackgroundPopulation(); }
+
+    protected:
+        void PopulateDatabase(bool) override
+        {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (!IsStopRequested() && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            flag->store(IsStopRequested());
+        }
+
+    public:
+        std::shared_ptr<std::atomic<bool>> flag = std::make_shared<std::atomic<bool>>(false);
+    };
+    auto slow = std::make_unique<Slow>(tree.Path("slow.db3"), &manager, std::vector<std::string>{});
+    auto flag = slow->flag;
+    LogCapture logs({"database"});
+    slow->Init(true);
+    EXPECT_TRUE(slow->HasPopulationTask());
+    slow.reset();
+    EXPECT_TRUE(flag->load());
+    EXPECT_FALSE(logs.Contains("The preset population ended with"));
+}
+
+TEST_F(ControllerTest, APopulationErrorIsLoggedByTheTimerAndTheConnectionClosed)
+{
+    LogCapture logs({"database"});
+    controller->throwInPopulation = true;
+    controller->Init(true);
+    controller->WaitForPopulation();
+    controller->timerCallback(0);
+    EXPECT_TRUE(logs.Contains("Exception caught in PresetBrowserController::timerCallback: population failed"));
+    EXPECT_FALSE(controller->HasPopulationTask());
+    EXPECT_FALSE(controller->IsBackgroundPopulationRunning());
+    EXPECT_EQ(controller->getTimerInterval(0), 5000);
+}
+
+TEST_F(ControllerTest, TimerFollowsOtherWritersThroughTheStatusRows)
+{
+    // Another instance is populating: this one skips and watches.
+    controller->GetModel().SetStatus(kStatusDbUpdate, "1", Now() - 5);
+    controller->GetModel().SetStatus(kStatusUpdateCounter, "0");
+    controller->Init(true);
+    ASSERT_EQ(controller->populations.load(), 0);
+
+    controller->timerCallback(1);
+    EXPECT_EQ(controller->getTimerInterval(0), 500);
+    EXPECT_EQ(controller->listRefills, 0);
+
+    controller->timerCallback(0);
+    EXPECT_EQ(controller->getTimerInterval(0), 5000);
+    EXPECT_EQ(controller->listRefills, 0);
+    EXPECT_EQ(manager.databaseReady, 0);
+
+    // Another writer bumps the counter: the lists only are refilled, once.
+    controller->GetModel().SetStatus(kStatusUpdateCounter, "7");
+    controller->timerCallback(0);
+    controller->timerCallback(0);
+    EXPECT_EQ(controller->listRefills, 1);
+    EXPECT_EQ(controller->resultRefreshes, 0);
+    EXPECT_EQ(manager.databaseReady, 0);
+
+    // The other population ends: one database-ready, not repeated.
+    controller->GetModel().SetStatus(kStatusDbUpdate, "0");
+    controller->timerCallback(0);
+    controller->timerCallback(0);
+    EXPECT_EQ(manager.databaseReady, 1);
+    EXPECT_EQ(controller->listRefills, 1);
+}
+
+TEST_F(ControllerTest, AFinishedBackgroundPopulationIsCollectedOnce)
+{
+    controller->Init(true);
+    controller->WaitForPopulation();
+    controller->timerCallback(0);
+    EXPECT_FALSE(controller->HasPopulationTask());
+    EXPECT_EQ(manager.databaseReady, 1);
+    controller->timerCallback(0);
+    EXPECT_EQ(manager.databaseReady, 1);
+}
+
+TEST_F(ControllerTest, TimerRunsOnARealMessageLoop)
+{
+    controller->GetModel().SetStatus(kStatusDbUpdate, "1", Now() - 2);
+    controller->GetModel().SetStatus(kStatusUpdateCounter, "0");
+    controller->Init(true);
+    ASSERT_EQ(controller->getTimerInterval(0), 500);
+    controller->GetModel().SetStatus(kStatusUpdateCounter, "3");
+    juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(900);
+    EXPECT_EQ(controller->listRefills, 1);
+    EXPECT_EQ(controller->getTimerInterval(0), 5000);
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "basictools/tests/LogCapture.h"
+#include "basictools/tests/TempTree.h"
+#include "helpers/BrowserTestHelpers.h"
+#include "helpers/DbTestHelpers.h"
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
+#include "jucecorvanelib/src/Preset/PresetFiles.h"
+
+namespace Corvane::JuceCorvaneLib
+{
+namespace
+{
+namespace fs = std::filesystem;
+using Testing::RecordingPresetManager;
+using Testing::TestBrowserController;
+
+/// Real preset files in a temporary presets tree, indexed in a real database.
+class FavoritesTest : public ::testing::Test
+{
+protected:
+    TempTree tree;
+    RecordingPresetManager manager;
+    TestBrowserController browser{tree.Path("db.db3"), &manager, {}};
+    PresetBrowserModel& model = browser.GetModel();
+    fs::path factoryFile = fs::path(tree.Path("Tessaro3/Factory/Keys/Grand"));
+    fs::path userFile = fs::path(tree.Path("Tessaro3/User/Mine/Own"));
+    std::string factoryKey;
+    std::string userKey;
+
+    std::string Add(const fs::path& file, const char* name, const char* pack, bool factory)
+    {
+        PresetData preset;
+        preset.id.name = name;
+        preset.id.pack = pack;
+        preset.id.instrumentId = kProductInstrumentId;
+        preset.id.isFactory = factory;
+        EXPECT_TRUE(PresetData::WritePresetFile(file, preset));
+        PresetRowValues v;
+        v.name = name;
+        v.filePath = file.string();
+        v.instrumentId = kProductInstrumentId;
+        v.packKey = model.GetOrAddPackKey(pack, factory);
+        v.typeV2Key = model.GetOrAddTypeKey("Keys");
+        v.soundDesignerKey = model.GetOrAddSoundDesignerKey("Sam");
+        v.variationKey = model.GetOrAddVariationKey(0, kProductInstrumentId, false);
+        return std::to_string(model.AddPreset(v));
+    }
+
+    void SetUp() override
+    {
+        fs::create_directories(factoryFile.parent_path());
+        fs::create_directories(userFile.parent_path());
+        model.AddInstrumentSet({static_cast<std::uint32_t>(kProductInstrumentId)});
+        factoryKey = Add(factoryFile, "Grand", "Keys", true);
+        userKey = Add(userFile, "Own", "Mine", false);
+        browser.passThrough = true;
+        browser.Init(false);
+        browser.PrepareFirstDisplay();
+        ASSERT_EQ(model.results.size(), 2u);
+    }
+
+    bool RowLiked(const std::string& key)
+    {
+        for (const ResultRow& row : model.results)
+            if (std::to_string(row.presetKey) == key)
+                return row.preset.isFavorite;
+        return false;
+    }
+
+    std::string DatabaseMark(const std::string& key)
+    {
+        return Testing::Single(model.GetDatabase(), SqlFragment("SELECT favorite FROM Preset_Id WHERE key_id = ?",
+                                                                 {KeyValue(key)}));
+    }
+};
+
+TEST_F(FavoritesTest, AUserPresetIsRewrittenAndAFactoryOneGetsItsSideFile)
+{
+    ASSERT_TRUE(browser.SetFavorite(userKey, true, false, -1, true));
+    PresetData read;
+    ASSERT_TRUE(PresetData::ReadPresetFile(userFile, read, 0));
+    EXPECT_TRUE(read.id.isFavorite);
+    EXPECT_FALSE(GetFactoryEditInfoPath(userFile) && fs::exists(*GetFactoryEditInfoPath(userFile)));
+    EXPECT_EQ(DatabaseMark(userKey), "1");
+    EXPECT_TRUE(RowLiked(userKey));
+
+    ASSERT_TRUE(browser.SetFavorite(factoryKey, true, false, -1, true));
+    const auto side = GetFactoryEditInfoPath(factoryFile);
+    ASSERT_TRUE(side.has_value());
+    EXPECT_TRUE(fs::exists(*side));
+    ASSERT_TRUE(PresetData::ReadPresetId(factoryFile, read.id, 0));
+    EXPECT_TRUE(read.id.isFavorite);
+    EXPECT_EQ(DatabaseMark(factoryKey), "1");
+    EXPECT_TRUE(RowLiked(factoryKey));
+
+    ASSERT_TRUE(browser.SetFavorite(factoryKey, false, false, -1, false));
+    EXPECT_EQ(DatabaseMark(factoryKey), "1"); // the database was not asked
+    EXPECT_FALSE(RowLiked(factoryKey));
+}
+
+TEST_F(FavoritesTest, TheLikedViewRefreshesAndFailuresChangeNothing)
+{
+    browser.SetBrowseMode(1, true);
+    EXPECT_TRUE(model.results.empty());
+    ASSERT_TRUE(browser.SetFavorite(userKey, true, false, -1, true));
+    ASSERT_EQ(model.results.size(), 1u);
+    EXPECT_EQ(model.results[0].preset.name, "Own");
+
+    LogCapture logs({"preset"});
+    fs::remove(factoryFile);
+    EXPECT_FALSE(browser.SetFavorite(factoryKey, true, false, -1, true));
+    EXPECT_TRUE(logs.Contains("[PresetBrowserController::SetFavorite] Cannot read preset "));
+    EXPECT_EQ(DatabaseMark(factoryKey), "0");
+    EXPECT_FALSE(browser.SetFavorite("", true, false, -1, true));
+    EXPECT_FALSE(browser.SetFavorite("999", true, false, -1, true));
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib

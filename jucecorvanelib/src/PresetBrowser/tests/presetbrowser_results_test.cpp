@@ -1,0 +1,293 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "basictools/tests/TempTree.h"
+#include "helpers/BrowserTestHelpers.h"
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
+#include "jucecorvanelib/src/PresetBrowser/RowReaders.h"
+
+namespace Corvane::JuceCorvaneLib
+{
+namespace
+{
+using Testing::RecordingPresetManager;
+using Testing::TestBrowserController;
+using Names = std::vector<std::string>;
+
+struct Preset
+{
+    const char* name;
+    const char* pack;
+    bool factory;
+    const char* type;
+    const char* designer;
+    std::vector<std::string> styles;
+    bool favorite;
+    bool hidden;
+};
+
+/// A real database filled through the model: two packs, two types, two designers, three
+/// styles, two presets named "Twin" in two packs, a hidden and a liked preset.
+class ResultsTest : public ::testing::Test
+{
+protected:
+    TempTree tree;
+    RecordingPresetManager manager;
+    TestBrowserController browser{tree.Path("db.db3"), &manager, {}};
+    PresetBrowserModel& model = browser.GetModel();
+
+    void SetUp() override
+    {
+        model.AddInstrumentSet({static_cast<std::uint32_t>(kProductInstrumentId)});
+        model.InsertCharacteristics({{"Mood", {"Warm", "Dark", "Soft"}}});
+        const auto cache = model.GetCharacteristicKeys();
+        const Preset presets[] = {
+            {"Twin", "Pack A", true, "Keys", "Sam", {"Warm", "Dark", "Soft"}, false, false},
+            {"Alpha", "Pack A", true, "Pads", "Ann", {"Warm", "Dark"}, false, false},
+            {"Hidden One", "Pack A", true, "Keys", "Sam", {}, false, true},
+            {"Twin", "Pack B", false, "Keys", "Ann", {"Warm", "Dark", "Soft"}, false, false},
+            {"Liked", "Pack B", false, "Pads", "Sam", {}, true, false},
+        };
+        for (const Preset& p : presets)
+        {
+            PresetRowValues v;
+            v.name = p.name;
+            v.filePath = tree.Path(std::string(p.pack) + "/" + p.name + ".preset");
+            v.instrumentId = kProductInstrumentId;
+            v.packKey = model.GetOrAddPackKey(p.pack, p.factory);
+            v.typeV2Key = model.GetOrAddTypeKey(p.type);
+            v.soundDesignerKey = model.GetOrAddSoundDesignerKey(p.designer);
+            v.variationKey = model.GetOrAddVariationKey(0, kProductInstrumentId, false);
+            v.favorite = p.favorite;
+            v.hidden = p.hidden;
+            const std::int32_t key = model.AddPreset(v);
+            if (!p.styles.empty())
+                model.LinkPresetToCharacteristics(std::to_string(key), {{"Mood", p.styles}}, cache);
+        }
+        browser.passThrough = true;
+        browser.Init(false);
+        browser.PrepareFirstDisplay();
+    }
+
+    Names ResultNames(bool sorted = true)
+    {
+        Names names;
+        for (const ResultRow& row : model.results)
+            names.push_back(row.preset.name);
+        if (sorted)
+            std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+TEST_F(ResultsTest, TheFirstDisplayFillsTheListsAndTheResults)
+{
+    EXPECT_EQ(browser.banks.items, (Names{"Pack A", "Pack B"}));
+    EXPECT_EQ(browser.types.items, (Names{"Keys", "Pads"}));
+    Names designers = browser.designers.items; // an unsorted list: the database's order
+    std::sort(designers.begin(), designers.end());
+    EXPECT_EQ(designers, (Names{"Ann", "Sam"}));
+    EXPECT_EQ(browser.characteristics.items, (Names{"Dark", "Soft", "Warm"}));
+    EXPECT_EQ(ResultNames(), (Names{"Alpha", "Liked", "Twin", "Twin"}));
+}
+
+TEST_F(ResultsTest, SearchListsAndModeGiveTheExpectedRows)
+{
+    struct Case
+    {
+        const char* label;
+        const char* search;
+        Names banks, types, styles, designers;
+        std::int32_t mode;
+        Names expected;
+    };
+    const Case cases[] = {
+        {"nothing: hidden left out, both twins", "", {}, {}, {}, {}, 0, {"Alpha", "Liked", "Twin", "Twin"}},
+        {"search", "twin", {}, {}, {}, {}, 0, {"Twin", "Twin"}},
+        {"search is case blind and a value", "'A", {}, {}, {}, {}, 0, {}},
+        {"bank", "", {"Pack B"}, {}, {}, {}, 0, {"Liked", "Twin"}},
+        {"type", "", {}, {"Keys"}, {}, {}, 0, {"Twin", "Twin"}},
+        {"three styles require all three", "", {}, {}, {"Warm", "Dark", "Soft"}, {}, 0, {"Twin", "Twin"}},
+        {"two styles", "", {}, {}, {"Warm", "Dark"}, {}, 0, {"Alpha", "Twin", "Twin"}},
+        {"liked only", "", {}, {}, {}, {}, 1, {"Liked"}},
+        {"designer and type", "", {}, {"Pads"}, {}, {"Ann"}, 0, {"Alpha"}},
+        {"bank, type and search", "tw", {"Pack A"}, {"Keys"}, {}, {}, 0, {"Twin"}},
+        {"user banks only", "", {}, {}, {}, {}, 3, {"Liked", "Twin"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        browser.banks.SetSelectedNames(c.banks, false);
+        browser.types.SetSelectedNames(c.types, false);
+        browser.characteristics.SetSelectedNames(c.styles, false);
+        browser.designers.SetSelectedNames(c.designers, false);
+        model.searchText = c.search;
+        model.browsingMode = c.mode;
+        browser.RefreshResults(true, true);
+        EXPECT_EQ(ResultNames(), c.expected);
+        browser.banks.ClearSelection(false);
+        browser.types.ClearSelection(false);
+        browser.characteristics.ClearSelection(false);
+        browser.designers.ClearSelection(false);
+    }
+}
+
+TEST_F(ResultsTest, SortOrderAndShuffle)
+{
+    browser.FilterPresetList("", 0, false, false, 1, true, 3, false);
+    const Names descending = ResultNames(false);
+    EXPECT_EQ(descending.front(), "Twin");
+    EXPECT_EQ(descending.back(), "Alpha");
+    browser.FilterPresetList("", 0, false, false, 1, false, 3, false);
+    EXPECT_EQ(ResultNames(false).front(), "Alpha");
+
+    browser.shuffle = true;
+    browser.RefreshResults(true, true);
+    EXPECT_EQ(ResultNames(), (Names{"Alpha", "Liked", "Twin", "Twin"}));
+    model.browsingMode = 1;
+    browser.RefreshResults(true, true);
+    EXPECT_EQ(ResultNames(false), (Names{"Liked"}));
+    for (const ResultRow& row : model.results)
+        EXPECT_TRUE(row.preset.isFavorite);
+}
+
+TEST_F(ResultsTest, ARefreshInsideARefreshDoesNothing)
+{
+    browser.refreshWhileMatching = true;
+    const int before = browser.matchingRefills;
+    browser.RefreshResults(true, true);
+    EXPECT_EQ(browser.matchingRefills, before + 1);
+}
+
+TEST_F(ResultsTest, TheOtherListsKeepTheNamesThatStillMatch)
+{
+    browser.banks.ToggleItem("Pack B", false, true);
+    EXPECT_EQ(ResultNames(), (Names{"Liked", "Twin"}));
+    EXPECT_TRUE(browser.designers.IsMatching("Ann"));
+    EXPECT_TRUE(browser.designers.IsMatching("Sam"));
+    // A list's own selection does not narrow its own names.
+    EXPECT_TRUE(browser.banks.IsMatching("Pack A"));
+
+    browser.types.ToggleItem("Keys", false, true);
+    EXPECT_EQ(ResultNames(), (Names{"Twin"}));
+    EXPECT_TRUE(browser.designers.IsMatching("Ann"));
+    EXPECT_FALSE(browser.designers.IsMatching("Sam"));
+    EXPECT_TRUE(browser.types.IsMatching("Pads"));
+    EXPECT_TRUE(browser.banks.IsMatching("Pack A"));
+    // The styles follow the last result condition.
+    EXPECT_TRUE(browser.characteristics.IsMatching("Soft"));
+
+    browser.types.ToggleItem("Keys", false, true);
+    browser.banks.ToggleItem("Pack A", false, true);
+    browser.designers.ToggleItem("Ann", false, true);
+    EXPECT_EQ(ResultNames(), (Names{"Alpha"}));
+    EXPECT_FALSE(browser.characteristics.IsMatching("Soft"));
+    EXPECT_TRUE(browser.characteristics.IsMatching("Warm"));
+
+    // With styles selected (grouped results), the styles still follow the kept presets.
+    browser.designers.ToggleItem("Ann", false, true);
+    browser.banks.ToggleItem("Pack A", false, true);
+    browser.characteristics.SetSelectedNames({"Soft"}, true);
+    EXPECT_EQ(ResultNames(), (Names{"Twin", "Twin"}));
+    EXPECT_TRUE(browser.characteristics.IsMatching("Warm"));
+    EXPECT_TRUE(browser.characteristics.IsMatching("Soft"));
+}
+
+TEST_F(ResultsTest, LoadingARowSendsOneRequestAndMakesItCurrent)
+{
+    ASSERT_EQ(ResultNames(false), (Names{"Alpha", "Liked", "Twin", "Twin"}));
+    EXPECT_FALSE(browser.LoadResultAt(4));
+    EXPECT_FALSE(browser.LoadResultAt(-1));
+    EXPECT_TRUE(manager.requests.empty());
+
+    ASSERT_TRUE(browser.LoadResultAt(1));
+    ASSERT_EQ(manager.requests.size(), 1u);
+    const auto& r = manager.requests[0];
+    EXPECT_EQ(r.path.generic_string(), model.results[1].filePath);
+    EXPECT_EQ(r.part, 0u);
+    EXPECT_EQ(r.instrumentId, 73u);
+    EXPECT_EQ(r.options, 1u);
+    EXPECT_EQ(r.asynchronous, 1u);
+    EXPECT_EQ(manager.undoPreparations, 1);
+    EXPECT_EQ(model.currentIndex, 1);
+    EXPECT_EQ(model.currentPreset.name, "Liked");
+    EXPECT_EQ(browser.GetPlaylistController() != nullptr, true);
+
+    // A row of instrument 0 is requested but does not become current.
+    model.results[2].preset.instrumentId = 0;
+    ASSERT_TRUE(browser.LoadResultAt(2));
+    EXPECT_EQ(model.currentIndex, 1);
+}
+
+TEST_F(ResultsTest, SteppingWrapsAndSkipsRowsOfNoInstrument)
+{
+    const auto loadedName = [&] {
+        return model.results[static_cast<std::size_t>(model.currentIndex)].preset.name;
+    };
+    browser.LoadResultAt(0);
+    browser.LoadPresetAtOffset(-1);
+    EXPECT_EQ(model.currentIndex, 3);
+    browser.LoadPresetAtOffset(+1);
+    EXPECT_EQ(model.currentIndex, 0);
+    EXPECT_EQ(loadedName(), "Alpha");
+    model.results[1].preset.instrumentId = 0;
+    browser.LoadPresetAtOffset(+1);
+    EXPECT_EQ(model.currentIndex, 2);
+    browser.LoadPresetAtOffset(-1);
+    EXPECT_EQ(model.currentIndex, 0);
+    EXPECT_EQ(manager.requests.size(), 5u);
+
+    // Three turns of +0.2 step once and leave -0.4.
+    browser.StepFocusedPreset(0, 0.2f);
+    browser.StepFocusedPreset(0, 0.2f);
+    EXPECT_EQ(model.pendingSelection, 0);
+    browser.StepFocusedPreset(0, 0.2f);
+    EXPECT_EQ(model.pendingSelection, 2);
+    EXPECT_NEAR(browser.GetEncoderAccumulator(), -0.4f, 1e-5f);
+}
+
+TEST_F(ResultsTest, LoadingAPathAndFollowingTheLoadedPreset)
+{
+    EXPECT_FALSE(browser.LoadPresetFromPath(true, 0, "", 3));
+    ASSERT_TRUE(browser.LoadPresetFromPath(false, 0, "Pack B/Liked.preset", 3));
+    ASSERT_EQ(manager.requests.size(), 1u);
+    EXPECT_EQ(manager.requests[0].path.generic_string(), tree.Path("Pack B/Liked.preset"));
+    EXPECT_EQ(manager.requests[0].options, 1u);
+    EXPECT_EQ(manager.requests[0].asynchronous, 0u);
+
+    manager.currentPath = model.results[2].filePath;
+    manager.currentId = model.results[2].preset;
+    browser.NotifyPresetLoaded(false);
+    EXPECT_EQ(model.currentIndex, 2);
+    EXPECT_EQ(model.currentPath, PathToGenericString(model.results[2].filePath, false));
+    browser.NotifyPresetLoaded(true);
+    EXPECT_EQ(model.currentIndex, 2);
+    manager.currentPath = tree.Path("elsewhere.preset");
+    browser.NotifyPresetLoaded(false);
+    EXPECT_EQ(model.currentIndex, -1);
+}
+
+TEST_F(ResultsTest, BrowseModes)
+{
+    const int before = browser.resultRefreshes;
+    browser.SetBrowseMode(0, true);
+    EXPECT_EQ(browser.resultRefreshes, before);
+
+    browser.banks.SetSelectedNames({"Pack B"}, false);
+    browser.SetBrowseMode(1, true);
+    EXPECT_TRUE(browser.banks.selected.empty());
+    EXPECT_EQ(ResultNames(), (Names{"Liked"}));
+    browser.SetBrowseMode(0, false);
+    EXPECT_EQ(ResultNames(), (Names{"Alpha", "Liked", "Twin", "Twin"}));
+    // Mode 3 keeps the filters, and leaving it for mode 0 keeps them too.
+    browser.banks.SetSelectedNames({"Pack A"}, false);
+    browser.SetBrowseMode(3, true);
+    EXPECT_EQ(browser.banks.GetSelectedNames(), (Names{"Pack A"}));
+    EXPECT_TRUE(ResultNames().empty());
+    browser.SetBrowseMode(0, true);
+    EXPECT_EQ(ResultNames(), (Names{"Alpha", "Twin"}));
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace Corvane::JuceCorvaneLib
+{
+
+/// A view of one filter list, as its controller drives it. The GUI's list widgets implement it.
+class ISmartFilledView
+{
+public:
+    virtual ~ISmartFilledView() = default;
+
+    /// Replaces the shown names; `index` is the first shown item, `reset` drops the scroll state.
+    virtual void SetItems(const std::vector<std::string>& names, int index, bool reset) = 0;
+    /// Redraws one item.
+    virtual void UpdateItem(int index) = 0;
+    /// Draws the keyboard focus on an item; `offset` is the pending fraction of an encoder step.
+    virtual void HighlightItem(int index, float offset) = 0;
+    /// Scrolls so that the item is shown.
+    virtual void ScrollToItem(int index) = 0;
+    /// The image file of a name; empty when none.
+    virtual std::string GetItemImagePath(const std::string& name) const = 0;
+    /// Shows or hides the view's content.
+    virtual void Show(bool show) = 0;
+    /// Makes the view visible or invisible.
+    virtual void SetVisible(bool visible) = 0;
+    /// Switches between the normal and the compact (disabled with a selection) layout.
+    virtual void SetLayoutMode(bool compact) = 0;
+    /// True when the view or one of its parents is disabled.
+    virtual bool IsDisabled() const = 0;
+    /// True when the view follows its list even while disabled.
+    virtual bool AlwaysUpdates() const = 0;
+};
+
+} // namespace Corvane::JuceCorvaneLib
