@@ -24,6 +24,38 @@ using namespace Corvane;
 using namespace Corvane::WrapperLib;
 using Corvane::JuceCorvaneLib::PresetData;
 
+/// A VST2 bank: optional 'VstW' header, 'CcnK' of `kind`, a plug-in id, and (for 'FBCh') the
+/// chunk; `chunkSize` overrides the chunk's size field when not -1.
+std::string Vst2Bank(bool wrapped, const char* kind, const std::string& chunk, int64_t chunkSize = -1)
+{
+    auto int32 = [](std::string& out, uint32_t value) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out.push_back(static_cast<char>((value >> shift) & 0xff));
+    };
+    std::string bytes;
+    if (wrapped)
+    {
+        bytes += "VstW";
+        int32(bytes, 8);
+        int32(bytes, 1);
+        int32(bytes, 0);
+    }
+    bytes += "CcnK";
+    int32(bytes, static_cast<uint32_t>(chunk.size() + 152));
+    bytes += kind;
+    int32(bytes, 2);
+    int32(bytes, 0x466f6f21); // a foreign plug-in id
+    int32(bytes, 1);
+    int32(bytes, 1);
+    bytes += std::string(128, '\0');
+    if (std::string(kind) == "FBCh")
+    {
+        int32(bytes, static_cast<uint32_t>(chunkSize < 0 ? static_cast<int64_t>(chunk.size()) : chunkSize));
+        bytes += chunk;
+    }
+    return bytes;
+}
+
 std::string ArchiveOf(PresetData record)
 {
     std::ostringstream text;
@@ -243,6 +275,16 @@ TEST_F(StateTest, HostileStreamsChangeNothing)
         {"16-byte prefix, two archives", std::string(16, '\0') + good + other, Steinberg::kResultOk, true},
         {"garbage then one archive", "garbage!" + other, Steinberg::kResultOk, true},
         {"first archive broken", truncated + other, Steinberg::kResultOk, true},
+        {"VstW FBCh, foreign id", Vst2Bank(true, "FBCh", other), Steinberg::kResultOk, true},
+        {"CcnK FBCh without VstW", Vst2Bank(false, "FBCh", other), Steinberg::kResultOk, true},
+        {"FBCh, empty chunk", Vst2Bank(true, "FBCh", ""), Steinberg::kResultFalse, false},
+        {"FxBk", Vst2Bank(true, "FxBk", ""), Steinberg::kResultFalse, false},
+        {"FBCh, broken chunk", Vst2Bank(true, "FBCh", truncated), Steinberg::kResultFalse, false},
+        // Not a bank once its size field is refused: the archive inside is found by its signature.
+        {"FBCh, huge chunk size", Vst2Bank(true, "FBCh", other, 0x7fffffff), Steinberg::kResultOk, true},
+        {"FBCh, huge size, broken chunk", Vst2Bank(true, "FBCh", truncated, 0x7fffffff), Steinberg::kResultFalse, false},
+        {"truncated VstW", Vst2Bank(true, "FBCh", other).substr(0, 10), Steinberg::kResultFalse, false},
+        {"truncated CcnK", Vst2Bank(false, "FBCh", other).substr(0, 40), Steinberg::kResultFalse, false},
     };
     for (const Case& entry : cases)
     {

@@ -7,6 +7,7 @@
 #include "basictools/log/CLog.h"
 #include "basictools/resources/Resources.h"
 #include "platform/vst3/MessageThread.h"
+#include "platform/vst3/Vst2Persistence.h"
 #include "wrapperlib/src/GUI/StateStream.h"
 #include "wrapperlib/src/Params/IPresetManager.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
@@ -218,14 +219,28 @@ Steinberg::tresult BaseController::readState(Steinberg::IBStream* stream, Preset
         const std::string bytes = ReadStreamToEnd(*stream);
         PresetData parsed;
         bool ok = false;
-        try
+        if (const platform::vst3::Vst2State vst2 = platform::vst3::ReadVst2State(bytes); vst2.recognised)
         {
-            ParseStateArchive(bytes, 0, parsed);
+            // A VST2 bank: its chunk is the whole state.
+            if (vst2.chunk.empty())
+            {
+                log.Log(kStateCategory, CLog::kError, "VST2 state without chunk data; the state is left unchanged");
+                return Steinberg::kResultFalse;
+            }
+            ParseStateArchive(vst2.chunk, 0, parsed);
             ok = true;
         }
-        catch (const std::exception& error)
+        if (!ok)
         {
-            log.Log(kStateCategory, CLog::kNotice, "state is not one archive from its start: ", error.what());
+            try
+            {
+                ParseStateArchive(bytes, 0, parsed);
+                ok = true;
+            }
+            catch (const std::exception& error)
+            {
+                log.Log(kStateCategory, CLog::kNotice, "state is not one archive from its start: ", error.what());
+            }
         }
         if (!ok)
         {
