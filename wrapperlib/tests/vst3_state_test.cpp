@@ -4,6 +4,8 @@
 
 #include "controller/ControllerTestSupport.h"
 
+#include "basictools/resources/Resources.h"
+#include "basictools/tests/LogCapture.h"
 #include "jucecorvanelib/src/Preset/PresetData.h"
 #include "wrapperlib/src/GUI/StateStream.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
@@ -13,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <random>
 #include <sstream>
@@ -325,6 +329,37 @@ TEST_F(StateTest, HostileStreamsChangeNothing)
             EXPECT_EQ(Values(*mSecond), before) << seed;
         }
     }
+}
+
+TEST_F(StateTest, DumpsOnlyAtStateDebugLevel)
+{
+    const std::filesystem::path folder = Resources::GetInstance().GetResourcesFolder();
+    const std::vector<std::string> names = {"debug_setStateControllerIBStream1.bin", "debug_setStateController1.bin",
+                                            "debug_getStateController.bin"};
+    for (const std::string& name : names)
+        std::filesystem::remove(folder / name);
+    const std::string state = StateOf(*mFirst);
+    BytesStream quiet(state);
+    ASSERT_EQ(mSecond->setState(&quiet), Steinberg::kResultOk);
+    for (const std::string& name : names)
+        EXPECT_FALSE(std::filesystem::exists(folder / name)) << name;
+
+    ControllerPtr third = MakeController();
+    ASSERT_EQ(third->initialize(mHost), Steinberg::kResultOk);
+    {
+        LogCapture capture({"state"});
+        BytesStream stream(state);
+        ASSERT_EQ(third->setState(&stream), Steinberg::kResultOk);
+        StateOf(*third);
+        BytesStream broken(state.substr(0, 40));
+        EXPECT_EQ(third->setState(&broken), Steinberg::kResultFalse);
+        EXPECT_TRUE(capture.Contains("No readable state in a host stream of 40 bytes"));
+    }
+    for (const std::string& name : names)
+        EXPECT_TRUE(std::filesystem::exists(folder / name)) << name;
+    std::ifstream raw(folder / names[0], std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(raw), {}), state);
+    EXPECT_EQ(third->terminate(), Steinberg::kResultOk);
 }
 
 /// An instance that cannot build a state now (as in preview mode).

@@ -31,6 +31,24 @@ void LogStateFailure(const char* what)
     CLOG_CHECK(false, kStateCategory, what);
 }
 
+/// Runs a state entry point's body: an exception becomes the condition line and kResultFalse.
+template <typename Body> Steinberg::tresult RunStateEntry(Body&& body)
+{
+    try
+    {
+        return body();
+    }
+    catch (const std::exception& error)
+    {
+        LogStateFailure(error.what());
+    }
+    catch (...)
+    {
+        LogStateFailure("unknown error");
+    }
+    return Steinberg::kResultFalse;
+}
+
 /// The kind-15 host ("FL") in the AU wrapper is the one configuration with a component state.
 constexpr int32_t kComponentStateHostFamily = 15;
 } // namespace
@@ -39,9 +57,8 @@ constexpr int32_t kComponentStateHostFamily = 15;
 
 Steinberg::tresult PLUGIN_API BaseController::getState(Steinberg::IBStream* state)
 {
-    try
-    {
-        CONTROLLER_TRACE_IN(kStateCategory, CLog::kInfo);
+    CONTROLLER_TRACE_IN(kStateCategory, CLog::kInfo);
+    return RunStateEntry([&]() -> Steinberg::tresult {
         if (state == nullptr)
             return Steinberg::kInvalidArgument;
         const platform::vst3::HostCallLock lock;
@@ -64,16 +81,7 @@ Steinberg::tresult PLUGIN_API BaseController::getState(Steinberg::IBStream* stat
         WriteStateArchive(*state, record);
         DumpPresetDataToFile(record, "debug_getStateController.bin");
         return Steinberg::kResultOk;
-    }
-    catch (const std::exception& error)
-    {
-        LogStateFailure(error.what());
-    }
-    catch (...)
-    {
-        LogStateFailure("unknown error");
-    }
-    return Steinberg::kResultFalse;
+    });
 }
 
 PresetData BaseController::BuildStateRecordFromParameters()
@@ -132,9 +140,8 @@ PresetData BaseController::GetCurrentPresetData()
 
 Steinberg::tresult PLUGIN_API BaseController::setState(Steinberg::IBStream* state)
 {
-    try
-    {
-        CONTROLLER_TRACE_IN(kStateCategory, CLog::kInfo);
+    CONTROLLER_TRACE_IN(kStateCategory, CLog::kInfo);
+    return RunStateEntry([&]() -> Steinberg::tresult {
         CLog& log = CLog::GetInstance();
         if (state == nullptr)
         {
@@ -165,38 +172,22 @@ Steinberg::tresult PLUGIN_API BaseController::setState(Steinberg::IBStream* stat
         }
         ApplyHostState();
         return Steinberg::kResultOk;
-    }
-    catch (const std::exception& error)
-    {
-        LogStateFailure(error.what());
-    }
-    catch (...)
-    {
-        LogStateFailure("unknown error");
-    }
-    return Steinberg::kResultFalse;
+    });
 }
 
 Steinberg::tresult PLUGIN_API BaseController::setComponentState(Steinberg::IBStream* state)
 {
-    try
-    {
+    return RunStateEntry([&]() -> Steinberg::tresult {
         if (IsVST3AUWrapperHost() && mHostFamily == kComponentStateHostFamily)
             return readState(state, mComponentState);
         return Steinberg::kResultOk;
-    }
-    catch (...)
-    {
-        LogStateFailure("unknown error");
-    }
-    return Steinberg::kResultFalse;
+    });
 }
 
 Steinberg::tresult BaseController::readState(Steinberg::IBStream* stream, PresetData& record)
 {
-    try
-    {
-        CONTROLLER_TRACE_IN(kStateCategory, CLog::kInfo);
+    CONTROLLER_TRACE_IN(kStateCategory, CLog::kInfo);
+    return RunStateEntry([&]() -> Steinberg::tresult {
         CLog& log = CLog::GetInstance();
         if (stream == nullptr)
         {
@@ -281,16 +272,7 @@ Steinberg::tresult BaseController::readState(Steinberg::IBStream* stream, Preset
         parsed.ApplyCompatibilityFixes();
         record = std::move(parsed);
         return Steinberg::kResultOk;
-    }
-    catch (const std::exception& error)
-    {
-        LogStateFailure(error.what());
-    }
-    catch (...)
-    {
-        LogStateFailure("unknown error");
-    }
-    return Steinberg::kResultFalse;
+    });
 }
 
 // ---- Applying ------------------------------------------------------------------------------
