@@ -13,6 +13,7 @@
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
 #include "wrapperlib/src/Params/ParameterNotifier.h"
 #include "wrapperlib/src/CorvaneProcessor/Mixer/SlotTransitionState.h"
+#include "jucecorvanelib/src/Preset/PresetData.h"
 #include "wrapperlib/src/VST3/BlockSlice.h"
 #include "wrapperlib/src/VST3/ParamGroups.h"
 #include "wrapperlib/src/VST3/ReservedParamTables.h"
@@ -134,6 +135,32 @@ public:
     Steinberg::tresult PLUGIN_API getUnitByBus(Steinberg::Vst::MediaType type, Steinberg::Vst::BusDirection dir,
                                                Steinberg::int32 busIndex, Steinberg::int32 channel,
                                                Steinberg::Vst::UnitID& unitId) override;
+
+    // ---- VST3: state (one pair for both faces) ------------------------------------------------
+    /// Writes the current state as exactly one preset archive; kResultFalse after an error.
+    Steinberg::tresult PLUGIN_API getState(Steinberg::IBStream* state) override;
+    /// Reads a host state and applies it; a blob that does not read changes nothing.
+    Steinberg::tresult PLUGIN_API setState(Steinberg::IBStream* state) override;
+    /// Reads into the component-state record, only in the one host configuration that needs it.
+    Steinberg::tresult PLUGIN_API setComponentState(Steinberg::IBStream* state) override;
+    /// Reads a host stream into `record`; `record` changes only when the read succeeds.
+    Steinberg::tresult readState(Steinberg::IBStream* stream, JuceCorvaneLib::PresetData& record);
+    /// Applies a preset record to the instrument; false when it was not applied.
+    bool setStateFromPresetData(JuceCorvaneLib::PresetData& record, bool restoreModified);
+    /// The message-thread step after a successful setState.
+    bool ApplyHostState();
+    /// Adds the reserved text keys to a record before it is written (nothing without presets).
+    void AddReservedStateKeys(JuceCorvaneLib::PresetData& record);
+    /// The preset manager's current record; an empty record without preset manager.
+    JuceCorvaneLib::PresetData GetCurrentPresetData();
+    /// False while getState must hand back the stored host state instead of building one.
+    virtual bool CanBuildStateNow() const { return true; }
+    /// The last record setState read (kept after it was applied).
+    const JuceCorvaneLib::PresetData& GetStoredHostState() const noexcept { return mStoredHostState; }
+    bool IsStateReceived() const noexcept { return mStateReceived; }
+    /// Diagnostic dumps into the resources folder, only at debug level of category "state".
+    void DumpStateStreamToFile(Steinberg::IBStream* stream, const std::string& name);
+    void DumpPresetDataToFile(JuceCorvaneLib::PresetData& record, const std::string& name);
 
     // ---- Host identity ---------------------------------------------------------------------------
     bool IsVST2WrapperHost() const noexcept { return mHostName == "VST2 Wrapper"; }
@@ -490,6 +517,14 @@ private:
     void PushParameterOnlyBlock(Steinberg::Vst::ProcessData& data);
     /// Expires with the controller: posted work checks it before it runs.
     std::shared_ptr<bool> mAliveToken = std::make_shared<bool>(true);
+    JuceCorvaneLib::PresetData mStoredHostState;  ///< the last record setState read
+    JuceCorvaneLib::PresetData mComponentState;   ///< filled only by setComponentState
+    bool mStateReceived = false;
+    int32_t mSetStateCounter = 0;                 ///< numbers the dump files
+    /// The slot-0 record of the parameters saved in state, built from the live values.
+    JuceCorvaneLib::PresetData BuildStateRecordFromParameters();
+    /// Writes a state record's values into the slot-0 parameters; false without parameters.
+    bool ApplyStateRecordToParameters(const JuceCorvaneLib::PresetData& record);
     /// Slot sources handed to the processor manager while a slot is set up.
     class SlotSource;
 };

@@ -1,0 +1,401 @@
+// Host state: getState, setState and the reading of host streams, and the application of a
+// state record to the instrument.
+
+#include "wrapperlib/src/VST3/BaseController.h"
+
+#include "basictools/common/CException.h"
+#include "basictools/log/CLog.h"
+#include "basictools/resources/Resources.h"
+#include "platform/vst3/MessageThread.h"
+#include "platform/vst3/Vst2Persistence.h"
+#include "wrapperlib/src/GUI/StateStream.h"
+#include "wrapperlib/src/Params/IPresetManager.h"
+#include "wrapperlib/src/Params/ParameterDescriptors.h"
+#include "wrapperlib/src/VST3/ControllerDiagnostics.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+namespace Corvane::WrapperLib
+{
+namespace
+{
+using JuceCorvaneLib::PresetData;
+
+constexpr const char* kStateCategory = "state";
+
+/// The condition line every state entry point logs when it catches an exception.
+void LogStateFailure(const char* what)
+{
+    CLOG_CHECK(false, kStateCategory, what);
+}
+
+/// Runs a state entry point's body: an exception becomes the condition line and kResultFalse.
+template <typename Body> Steinberg::tresult RunStateEntry(Body&& body)
+{
+    try
+    {
+        return body();
+    }
+    catch (const std::exception& error)
+    {
+        LogStateFailure(error.what());
+    }
+    catch (...)
+    {
+        LogStateFailure("unknown error");
+    }
+    return Steinberg::kResultFalse;
+}
+
+/// The kind-15 host ("FL") in the AU wrapper is the one configuration with a component state.
+constexpr int32_t kComponentStateHostFamily = 15;
+} // namespace
+
+// ---- Saving --------------------------------------------------------------------------------
+
+Steinberg::tresult PLUGIN_API BaseController::getState(Steinberg::IBStream* state)
+{
+    CONTROLLER_TRACE_IN(kStateCategory, CLog::kInfo);
+    return RunStateEntry([&]() -> Steinberg::tresult {
+        if (state == nullptr)
+            return Steinberg::kInvalidArgument;
+        const platform::vst3::HostCallLock lock;
+        if (!lock.LockWasGained())
+            return Steinberg::kResultFalse;
+        if (!CanBuildStateNow())
+        {
+            if (!mStateReceived)
+                return Steinberg::kResultFalse;
+            PresetData stored = mStoredHostState;
+            WriteStateArchive(*state, stored);
+            return Steinberg::kResultOk;
+        }
+        PresetData record = BuildStateRecordFromParameters();
+        if (record.id.name.empty() || record.id.pack.empty())
+            record.id.name = record.id.pack = "STATE";
+        AddReservedStateKeys(record);
+        CLog::GetInstance().Log(kStateCategory, CLog::kInfo, "[getState] Bank:", record.id.pack,
+                                " Preset:", record.id.name);
+        WriteStateArchive(*state, record);
+        DumpPresetDataToFile(record, "debug_getStateController.bin");
+        return Steinberg::kResultOk;
+    });
+}
+
+PresetData BaseController::BuildStateRecordFromParameters()
+{
+    PresetData record = GetCurrentPresetData();
+    const uint32_t instrument = mSlots[0].mInstrumentId;
+    const InstrumentParamDesc* table = GetInstrumentParamDesc(instrument);
+    if (table == nullptr)
+        return record;
+    record.id.instrumentId = static_cast<int32_t>(instrument);
+    const auto store = [&](const std::deque<ParamDescriptor>& descriptors, bool internal) {
+        for (uint32_t index = 0; index < descriptors.size(); ++index)
+        {
+            const ParamDescriptor& descriptor = descriptors[index];
+            // Stream parameters carry an address, never a value worth saving.
+            if (!descriptor.HasFlag(kFlagSavedInState) || descriptor.HasFlag(kFlagResetOnLoad) || descriptor.mHasStream)
+                continue;
+            const BaseParameter* param = FindParameter(MakeParamId(0, index, internal));
+            if (param == nullptr)
+                continue;
+            const ParamValue& value = param->GetParamValue();
+            if (descriptor.mDefaultValue.IsFloat())
+            {
+                const float number = value.IsFloat() ? value.GetFloat() : 0.0f;
+                if (descriptor.HasFlag(kFlagOptimizeSave) && number == descriptor.mDefaultValue.GetFloat())
+                    record.paramValues.erase(descriptor.mName);
+                else
+                    record.paramValues[descriptor.mName] = number;
+            }
+            else if (!value.IsFloat())
+            {
+                record.textValues[descriptor.mName].assign(reinterpret_cast<const char*>(value.GetData()),
+                                                           value.GetSize());
+            }
+        }
+    };
+    store(table->GetInternalParamDescriptors(), true);
+    store(table->GetVstParamDescriptors(), false);
+    return record;
+}
+
+void BaseController::AddReservedStateKeys(PresetData& /*record*/)
+{
+    // The keys come from the preset manager and its browser controller; without them there is
+    // nothing to add.
+    if (mPresetManager == nullptr)
+        return;
+}
+
+PresetData BaseController::GetCurrentPresetData()
+{
+    return PresetData();
+}
+
+// ---- Reading -------------------------------------------------------------------------------
+
+Steinberg::tresult PLUGIN_API BaseController::setState(Steinberg::IBStream* state)
+{
+    CONTROLLER_TRACE_IN(kStateCategory, CLog::kInfo);
+    return RunStateEntry([&]() -> Steinberg::tresult {
+        CLog& log = CLog::GetInstance();
+        if (state == nullptr)
+        {
+            log.Log(kStateCategory, CLog::kNotice, "Empty state");
+            return Steinberg::kResultOk;
+        }
+        // Applying touches parameters: on a host thread it runs at once under the message lock.
+        const platform::vst3::HostCallLock lock;
+        if (!lock.LockWasGained())
+            return Steinberg::kResultFalse;
+        const int32_t n = ++mSetStateCounter;
+        DumpStateStreamToFile(state, "debug_setStateControllerIBStream" + std::to_string(n) + ".bin");
+        const Steinberg::tresult code = readState(state, mStoredHostState);
+        log.Log(kStateCategory, CLog::kInfo, "[setState] Bank:", mStoredHostState.id.pack,
+                " Preset:", mStoredHostState.id.name);
+        if (code != Steinberg::kResultOk)
+        {
+            log.Log(kStateCategory, CLog::kWarning, "setState error ", code);
+            return code == Steinberg::kInvalidArgument ? Steinberg::kResultOk : code;
+        }
+        mStateReceived = true;
+        DumpPresetDataToFile(mStoredHostState, "debug_setStateController" + std::to_string(n) + ".bin");
+        if (mComponentState.id.auxFlag0 != 0)
+        {
+            for (const auto& [name, value] : mComponentState.paramValues)
+                mStoredHostState.paramValues[name] = value;
+            mComponentState = PresetData();
+        }
+        ApplyHostState();
+        return Steinberg::kResultOk;
+    });
+}
+
+Steinberg::tresult PLUGIN_API BaseController::setComponentState(Steinberg::IBStream* state)
+{
+    return RunStateEntry([&]() -> Steinberg::tresult {
+        if (IsVST3AUWrapperHost() && mHostFamily == kComponentStateHostFamily)
+            return readState(state, mComponentState);
+        return Steinberg::kResultOk;
+    });
+}
+
+Steinberg::tresult BaseController::readState(Steinberg::IBStream* stream, PresetData& record)
+{
+    CONTROLLER_TRACE_IN(kStateCategory, CLog::kInfo);
+    return RunStateEntry([&]() -> Steinberg::tresult {
+        CLog& log = CLog::GetInstance();
+        if (stream == nullptr)
+        {
+            log.Log(kStateCategory, CLog::kNotice, "Empty component state");
+            return Steinberg::kInvalidArgument;
+        }
+        Steinberg::int64 start = 0;
+        if (stream->tell(&start) != Steinberg::kResultOk || start < 0)
+            start = 0;
+        char first = 0;
+        Steinberg::int32 count = 0;
+        if (stream->read(&first, 1, &count) != Steinberg::kResultOk || count != 1)
+        {
+            log.Log(kStateCategory, CLog::kNotice, "Size null");
+            return Steinberg::kInvalidArgument;
+        }
+        stream->seek(start, Steinberg::IBStream::kIBSeekSet, nullptr);
+
+        // Everything is parsed into a scratch record: a failed read never touches `record`.
+        const std::string bytes = ReadStreamToEnd(*stream);
+        PresetData parsed;
+        bool ok = false;
+        if (const platform::vst3::Vst2State vst2 = platform::vst3::ReadVst2State(bytes); vst2.recognised)
+        {
+            // A VST2 bank: its chunk is the whole state.
+            if (vst2.chunk.empty())
+            {
+                log.Log(kStateCategory, CLog::kError, "VST2 state without chunk data; the state is left unchanged");
+                return Steinberg::kResultFalse;
+            }
+            ParseStateArchive(vst2.chunk, 0, parsed);
+            ok = true;
+        }
+        if (!ok)
+        {
+            try
+            {
+                ParseStateArchive(bytes, 0, parsed);
+                ok = true;
+            }
+            catch (const std::exception& error)
+            {
+                log.Log(kStateCategory, CLog::kNotice, "state is not one archive from its start: ", error.what());
+            }
+        }
+        if (!ok)
+        {
+            // Several archives (the VST2 wrapper's layout: component then controller state):
+            // the second is the one wanted, then any other.
+            std::vector<std::size_t> offsets = FindArchiveSignatures(bytes, kMaxStateArchiveAttempts);
+            if (offsets.empty())
+                log.Log("preset", CLog::kError, "No VST3 State found in IBstream");
+            if (offsets.size() >= 2)
+                std::rotate(offsets.begin(), offsets.begin() + 1, offsets.end());
+            for (const std::size_t offset : offsets)
+            {
+                if (offset == 0)
+                    continue; // already tried
+                try
+                {
+                    parsed = PresetData();
+                    ParseStateArchive(bytes, offset, parsed);
+                    ok = true;
+                    break;
+                }
+                catch (const std::exception& error)
+                {
+                    log.Log(kStateCategory, CLog::kNotice, "archive at ", offset, " does not read: ", error.what());
+                }
+            }
+        }
+        if (!ok)
+        {
+            log.Log(kStateCategory, CLog::kError, "No readable state in a host stream of ", bytes.size(),
+                    " bytes; the state is left unchanged");
+            return Steinberg::kResultFalse;
+        }
+        parsed.id.auxFlag0 = 1; // read from a host state
+        parsed.id.auxText = mStoredHostState.id.auxText;
+        parsed.id.auxFlag1 = false;
+        parsed.id.auxFlag2 = false;
+        parsed.ApplyCompatibilityFixes();
+        record = std::move(parsed);
+        return Steinberg::kResultOk;
+    });
+}
+
+// ---- Applying ------------------------------------------------------------------------------
+
+bool BaseController::ApplyHostState()
+{
+    // The mapping manager's loading flag and the MIDI configuration join with their subsystems.
+    return setStateFromPresetData(mStoredHostState, true);
+}
+
+bool BaseController::setStateFromPresetData(PresetData& record, bool /*restoreModified*/)
+{
+    CONTROLLER_TRACE_IN(kStateCategory, CLog::kInfo);
+    struct RestoringScope
+    {
+        bool& flag;
+        explicit RestoringScope(bool& f) : flag(f) { flag = true; }
+        ~RestoringScope() { flag = false; }
+    } restoring(mRestoring);
+    // Without the preset manager the record's slot-0 values are written directly.
+    const bool result = ApplyStateRecordToParameters(record);
+    CONTROLLER_TRACE_OUT(kStateCategory, CLog::kInfo);
+    return result;
+}
+
+bool BaseController::ApplyStateRecordToParameters(const PresetData& record)
+{
+    const InstrumentParamDesc* table = GetInstrumentParamDesc(mSlots[0].mInstrumentId);
+    if (table == nullptr)
+        return false;
+    CLog& log = CLog::GetInstance();
+    const bool push = mInitialized && mPlugInsManager && mProcessDataManager;
+    const auto apply = [&](const std::deque<ParamDescriptor>& descriptors, bool internal) {
+        for (uint32_t index = 0; index < descriptors.size(); ++index)
+        {
+            const ParamDescriptor& descriptor = descriptors[index];
+            const bool reset = descriptor.HasFlag(kFlagResetOnLoad);
+            if ((!descriptor.HasFlag(kFlagSavedInState) && !reset) || descriptor.mHasStream)
+                continue;
+            const ParamId id = MakeParamId(0, index, internal);
+            BaseParameter* param = FindParameter(id);
+            if (param == nullptr)
+                continue;
+            const ParamValue& model = descriptor.mDefaultValue;
+            ParamValue value = model;
+            if (model.IsFloat())
+            {
+                if (reset)
+                    value = ParamValue(descriptor.mResetValue);
+                else if (const auto found = record.paramValues.find(descriptor.mName); found != record.paramValues.end())
+                    value = ParamValue(found->second);
+            }
+            else if (const auto found = record.textValues.find(descriptor.mName);
+                     !reset && found != record.textValues.end())
+            {
+                const std::string& bytes = found->second;
+                std::string sized = bytes;
+                if (!descriptor.HasFlag(kFlagVariableSize) && bytes.size() != model.GetSize())
+                {
+                    log.Log("preset", bytes.size() > model.GetSize() ? CLog::kError : CLog::kWarning,
+                            bytes.size() > model.GetSize() ? "Data size too big for parameter "
+                                                           : "Unexpected data size for parameter ",
+                            descriptor.mName, " in preset: ", record.id.name, ", in bank: ", record.id.pack,
+                            ", expected:", model.GetSize(), ", received: ", bytes.size());
+                    sized.resize(model.GetSize(), '\0');
+                }
+                value = ParamValue(sized.data(), sized.size());
+            }
+            if (param->GetParamValue().IsFloat() != value.IsFloat())
+                continue;
+            param->SetParamValue(value, 1, BaseParameter::kNotifyNever);
+            if (push)
+                SendParamToProcessor(id, param->GetParamValue());
+        }
+    };
+    apply(table->GetInternalParamDescriptors(), true);
+    apply(table->GetVstParamDescriptors(), false);
+    return true;
+}
+
+// ---- Diagnostics ---------------------------------------------------------------------------
+
+void BaseController::DumpStateStreamToFile(Steinberg::IBStream* stream, const std::string& name)
+{
+    if (stream == nullptr || !CLog::GetInstance().IsEnabled(kStateCategory, CLog::kDebug))
+        return;
+    try
+    {
+        Steinberg::int64 start = 0;
+        stream->tell(&start);
+        Steinberg::int64 end = 0;
+        stream->seek(0, Steinberg::IBStream::kIBSeekEnd, &end);
+        stream->seek(start, Steinberg::IBStream::kIBSeekSet, nullptr);
+        if (end == 0)
+        {
+            CLog::GetInstance().Log(kStateCategory, CLog::kError, "Error when writing file to stream");
+            return;
+        }
+        const std::string bytes = ReadStreamToEnd(*stream);
+        stream->seek(start, Steinberg::IBStream::kIBSeekSet, nullptr);
+        std::ofstream file(Resources::GetInstance().GetResourcesFolder() + "/" + name, std::ios::binary | std::ios::trunc);
+        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    catch (const std::exception& error)
+    {
+        CLog::GetInstance().Log(kStateCategory, CLog::kError, "state dump failed: ", error.what());
+    }
+}
+
+void BaseController::DumpPresetDataToFile(PresetData& record, const std::string& name)
+{
+    if (!CLog::GetInstance().IsEnabled(kStateCategory, CLog::kDebug))
+        return;
+    try
+    {
+        std::ofstream file(Resources::GetInstance().GetResourcesFolder() + "/" + name, std::ios::binary | std::ios::trunc);
+        PresetData copy = record;
+        copy.WriteToStream(file);
+    }
+    catch (const std::exception& error)
+    {
+        CLog::GetInstance().Log(kStateCategory, CLog::kError, "state dump failed: ", error.what());
+    }
+}
+
+} // namespace Corvane::WrapperLib
