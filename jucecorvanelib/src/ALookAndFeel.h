@@ -66,6 +66,46 @@ public:
     /// Sets the default colours of the stock controls (theme colours and fixed values).
     virtual void SetDefaultColours();
 
+    // ---- Drawing of the stock controls (everything else is LookAndFeel_V3's) ----
+    int getDefaultScrollbarWidth() override;
+    int getMinimumScrollbarThumbSize(juce::ScrollBar& bar) override;
+    void drawScrollbarButton(juce::Graphics& g, juce::ScrollBar& bar, int width, int height, int direction,
+                             bool vertical, bool highlighted, bool down) override;
+    void drawScrollbar(juce::Graphics& g, juce::ScrollBar& bar, int x, int y, int width, int height, bool vertical,
+                       int thumbStart, int thumbSize, bool over, bool down) override;
+    void drawButtonBackground(juce::Graphics& g, juce::Button& button, const juce::Colour& colour, bool highlighted,
+                              bool down) override;
+    void drawButtonText(juce::Graphics& g, juce::TextButton& button, bool highlighted, bool down) override;
+    void drawToggleButton(juce::Graphics& g, juce::ToggleButton& button, bool highlighted, bool down) override;
+    void drawTickBox(juce::Graphics& g, juce::Component& component, float x, float y, float w, float h, bool ticked,
+                     bool enabled, bool highlighted, bool down) override;
+    void drawTextEditorOutline(juce::Graphics& g, int width, int height, juce::TextEditor& editor) override;
+    void drawTreeviewPlusMinusBox(juce::Graphics& g, const juce::Rectangle<float>& area, juce::Colour colour,
+                                  bool open, bool over) override;
+    void drawBubble(juce::Graphics& g, juce::BubbleComponent& bubble, const juce::Point<float>& tip,
+                    const juce::Rectangle<float>& body) override;
+    int getAlertBoxWindowFlags() override;
+    int getAlertWindowButtonHeight() override;
+    juce::Font getAlertWindowFont() override;
+    void drawPopupMenuBackground(juce::Graphics& g, int width, int height) override;
+    void drawPopupMenuItem(juce::Graphics& g, const juce::Rectangle<int>& area, bool separator, bool active,
+                           bool highlighted, bool ticked, bool hasSubMenu, const juce::String& text,
+                           const juce::String& shortcut, const juce::Drawable* icon,
+                           const juce::Colour* textColour) override;
+    juce::Font getPopupMenuFont() override;
+    void drawMenuBarBackground(juce::Graphics& g, int width, int height, bool over, juce::MenuBarComponent& bar) override;
+    void drawComboBox(juce::Graphics& g, int width, int height, bool down, int buttonX, int buttonY, int buttonW,
+                      int buttonH, juce::ComboBox& box) override;
+    juce::Font getComboBoxFont(juce::ComboBox& box) override;
+    void positionComboBoxText(juce::ComboBox& box, juce::Label& label) override;
+    void drawLinearSlider(juce::Graphics& g, int x, int y, int width, int height, float position, float minPosition,
+                          float maxPosition, juce::Slider::SliderStyle style, juce::Slider& slider) override;
+    void drawCornerResizer(juce::Graphics& g, int w, int h, bool over, bool dragging) override;
+    void drawDocumentWindowTitleBar(juce::DocumentWindow& window, juce::Graphics& g, int w, int h, int titleX,
+                                    int titleW, const juce::Image* icon, bool titleOnLeft) override;
+    juce::Button* createDocumentWindowButton(int type) override;
+    void drawTooltip(juce::Graphics& g, const juce::String& text, int width, int height) override;
+
     /// The default font becomes the regular font with its height times `factor`.
     void ScaleDefaultFont(float factor);
     /// Reads an "xmlfile" element: the named file's "rootnode"/"lookandfeel", if found.
@@ -104,6 +144,8 @@ private:
     juce::Font mDefaultFont;
     std::string mName;
     std::unique_ptr<juce::Drawable> mCloseImages[3];
+    bool mTooltipReported = false;
+    bool mTitleFontReported = false;
     std::vector<std::string> mIncludeStack; ///< files being read through "xmlfile", for the cycle check
 };
 
