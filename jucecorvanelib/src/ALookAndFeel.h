@@ -106,6 +106,30 @@ public:
     juce::Button* createDocumentWindowButton(int type) override;
     void drawTooltip(juce::Graphics& g, const juce::String& text, int width, int height) override;
 
+    // The names the widgets call the glow operations by.
+    /// StrokePathWithGlow.
+    void DrawGlowingPath(juce::Graphics& g, const juce::Path& path, float strokeWidth, float glowWidth,
+                         juce::Colour colour)
+    {
+        StrokePathWithGlow(g, path, strokeWidth, glowWidth, colour);
+    }
+    /// DrawGlow.
+    void DrawPathGlow(juce::Graphics& g, const juce::Path& path, float glowWidth, juce::Colour colour)
+    {
+        DrawGlow(g, path, glowWidth, colour);
+    }
+    /// StrokePathWithGlowAndStrokeType.
+    void DrawGlowStrokeType(juce::Graphics& g, const juce::Path& path, float glowWidth, juce::Colour colour,
+                            const juce::PathStrokeType& strokeType)
+    {
+        StrokePathWithGlowAndStrokeType(g, path, glowWidth, colour, strokeType);
+    }
+    /// FillPathWithGlow.
+    void DrawGlowFill(juce::Graphics& g, const juce::Path& path, float glowWidth, juce::Colour colour)
+    {
+        FillPathWithGlow(g, path, glowWidth, colour);
+    }
+
     /// The default font becomes the regular font with its height times `factor`.
     void ScaleDefaultFont(float factor);
     /// Reads an "xmlfile" element: the named file's "rootnode"/"lookandfeel", if found.

@@ -345,3 +345,36 @@ TEST_F(Drawing, ReviewSheet)
     ASSERT_TRUE(stream.openedOk());
     EXPECT_TRUE(juce::PNGImageFormat().writeImageToStream(sheet, stream));
 }
+
+TEST_F(Drawing, TitleBarWithoutTheRegularFontFallsBack)
+{
+    AFont::DestroyInstance();
+    std::filesystem::remove(mTree.Path("fonts/Inter-Regular.ttf"));
+    juce::DocumentWindow window("Title", juce::Colours::black, juce::DocumentWindow::allButtons, false);
+    mLog.Clear();
+    juce::Image title;
+    EXPECT_NO_THROW(title = Paint(200, 24, [&](juce::Graphics& g) {
+        mLookAndFeel->drawDocumentWindowTitleBar(window, g, 200, 24, 0, 200, nullptr, false);
+    }));
+    EXPECT_TRUE(mLog.Contains("Font Inter-Regular.ttf not existing on folder fonts/"));
+    int lit = 0;
+    for (int x = 0; x < 60; ++x)
+        lit += title.getPixelAt(x, 12).getRed() > 0x80 ? 1 : 0;
+    EXPECT_GT(lit, 0); // the name is still written
+}
+
+TEST_F(Drawing, GradientGlowCompoundsOnACopy)
+{
+    juce::ColourGradient gradient(juce::Colours::white, 0.0f, 0.0f, juce::Colours::white, 60.0f, 0.0f, false);
+    juce::Path line;
+    line.startNewSubPath(10.0f, 10.0f);
+    line.lineTo(50.0f, 10.0f);
+    const juce::Image image = Paint(60, 20, [&](juce::Graphics& g) {
+        mLookAndFeel->StrokePathWithGradientGlow(g, line, 2.0f, 10.0f, gradient);
+    });
+    EXPECT_EQ(gradient.getColour(0).getAlpha(), 255); // the caller's gradient is untouched
+    EXPECT_EQ(Pixel(image, 30, 10), 0xFFFFFFFFu);
+    // 4.5 px off the line only the widest stroke reaches: 0.048 of the alpha (12 of 255).
+    EXPECT_NEAR(image.getPixelAt(30, 14).getAlpha(), 12, 3);
+    EXPECT_EQ(image.getPixelAt(30, 17).getAlpha(), 0);
+}
