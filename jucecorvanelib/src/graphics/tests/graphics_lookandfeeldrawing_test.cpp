@@ -5,6 +5,7 @@
 #include "basictools/tests/TempTree.h"
 #include "jucecorvanelib/src/AColour.h"
 #include "jucecorvanelib/src/graphics/AFont.h"
+#include "helpers/ShippedFonts.h"
 #include "jucecorvanelib/src/Utils/tests/helpers/XmlFixture.h"
 
 #include <gtest/gtest.h>
@@ -28,12 +29,7 @@ class Drawing : public ::testing::Test
 protected:
     void SetUp() override
     {
-        mTree.MakeDir("fonts");
-        const std::filesystem::path shipped = std::filesystem::path(TESSARO_BINARY_DIR) / "resources" / "fonts";
-        for (const char* name : {"fontawesome-webfont.ttf", "Inter-Regular.ttf"})
-            if (std::filesystem::exists(shipped / name))
-                std::filesystem::copy_file(shipped / name, mTree.Path(std::string("fonts/") + name));
-        Resources::GetInstance().SetResourcesFolder(mTree.Root());
+        UseTreeWithShippedFonts(mTree);
         mLookAndFeel = std::make_unique<BaseLookAndFeel>("drawing");
     }
 
