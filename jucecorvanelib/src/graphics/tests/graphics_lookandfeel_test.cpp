@@ -1,0 +1,236 @@
+#include "jucecorvanelib/src/ALookAndFeel.h"
+
+#include "basictools/resources/Resources.h"
+#include "basictools/tests/LogCapture.h"
+#include "basictools/tests/TempTree.h"
+#include "jucecorvanelib/src/AColour.h"
+#include "jucecorvanelib/src/graphics/AFont.h"
+#include "helpers/ShippedFonts.h"
+#include "jucecorvanelib/src/Utils/tests/helpers/XmlFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace Corvane;
+using namespace Corvane::JuceCorvaneLib;
+
+namespace
+{
+
+/// A resources folder with the shipped fonts, fresh singletons and a log capture.
+class LookAndFeelTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        UseTreeWithShippedFonts(mTree);
+        AFont::DestroyInstance();
+        AColour::DestroyInstance();
+    }
+
+    void TearDown() override
+    {
+        ALookAndFeel::DestroyInstance();
+        AFont::DestroyInstance();
+        AColour::DestroyInstance();
+    }
+
+    bool HaveShippedFonts() const { return std::filesystem::exists(mTree.Path("fonts/Inter-Regular.ttf")); }
+
+    juce::ScopedJuceInitialiser_GUI mJuce;
+    TempTree mTree;
+    BasicShared mShared;
+    LogCapture mLog{(std::filesystem::temp_directory_path() / "graphics_lookandfeel_log.conf").string(),
+                    {"gui", "description"}};
+};
+
+/// The message of the CException that configuring `lookAndFeel` from `xml` throws.
+std::string ConfigError(BaseLookAndFeel& lookAndFeel, const BasicShared& shared, const std::string& xml)
+{
+    XmlFixture fixture(xml);
+    return ErrorOf([&] { lookAndFeel.InitFromXML(fixture.Root(), shared); });
+}
+
+} // namespace
+
+// First in the file: the missing symbol font is reported once per process.
+TEST_F(LookAndFeelTest, MissingSymbolFontGivesDrawnCrossesLoggedOnce)
+{
+    BaseLookAndFeel first("first");
+    BaseLookAndFeel second("second");
+    EXPECT_TRUE(mLog.Contains("Font Corvane.ttf not existing on folder fonts/"));
+    EXPECT_TRUE(mLog.Contains("the close button shows a drawn cross"));
+
+    const juce::uint32 expected[3] = {0xFFFFFFFF, 0xFFC4C4C4, 0xFF9F9F9F};
+    for (int state = 0; state < 3; ++state)
+    {
+        const juce::Drawable* image = first.GetCloseImage(state);
+        ASSERT_NE(dynamic_cast<const juce::DrawablePath*>(image), nullptr);
+        juce::Image canvas(juce::Image::ARGB, 60, 60, true, juce::SoftwareImageType());
+        {
+            juce::Graphics g(canvas);
+            image->draw(g, 1.0f);
+        }
+        EXPECT_EQ(canvas.getPixelAt(30, 30).getARGB(), expected[state]) << state; // centre of the cross
+        EXPECT_EQ(canvas.getPixelAt(30, 5).getAlpha(), 0) << state;              // between the arms
+    }
+}
+
+TEST_F(LookAndFeelTest, FontsFromTheResourcesAndTheirFallbacks)
+{
+    if (!HaveShippedFonts())
+        GTEST_SKIP() << "shipped fonts missing (fonts-inter, fonts-font-awesome)";
+    {
+        BaseLookAndFeel lookAndFeel("fonts");
+        EXPECT_EQ(lookAndFeel.GetIconFont().getTypefaceName(), "FontAwesome");
+        const juce::Font regular = lookAndFeel.GetRegularFont();
+        EXPECT_EQ(regular.getTypefaceName(), "Inter");
+        EXPECT_FLOAT_EQ(regular.getHeight(), regular.withPointHeight(32.0f).getHeight());
+        lookAndFeel.ScaleDefaultFont(1.5f);
+        EXPECT_FLOAT_EQ(lookAndFeel.GetDefaultFont().getHeight(), 1.5f * regular.getHeight());
+        EXPECT_EQ(lookAndFeel.GetDefaultFont().getTypefaceName(), "Inter");
+    }
+
+    AFont::DestroyInstance();
+    std::filesystem::remove(mTree.Path("fonts/Inter-Regular.ttf"));
+    std::filesystem::remove(mTree.Path("fonts/fontawesome-webfont.ttf"));
+    BaseLookAndFeel lookAndFeel("fallbacks");
+    mLog.Clear();
+    EXPECT_FLOAT_EQ(lookAndFeel.GetIconFont().getHeight(), 15.0f);
+    EXPECT_TRUE(mLog.Contains("Font fontawesome-webfont.ttf not existing on folder fonts/"));
+    const juce::Font regular = lookAndFeel.GetRegularFont();
+    EXPECT_EQ(regular.getTypefaceName(), juce::Font().getTypefaceName());
+    EXPECT_FLOAT_EQ(regular.getHeight(), juce::Font().withPointHeight(32.0f).getHeight());
+    EXPECT_TRUE(mLog.Contains("Font Inter-Regular.ttf not existing on folder fonts/"));
+}
+
+TEST_F(LookAndFeelTest, ConfigurationMessages)
+{
+    BaseLookAndFeel component("component");
+    const std::pair<const char*, const char*> cases[] = {
+        {R"(<lookandfeel><colour name="window-bg" value="#FF0000"/></lookandfeel>)",
+         "Colour window-bg is not a part of the colors available for look'n'feel customization."},
+        {R"(<lookandfeel><constants name="x" value="1"/></lookandfeel>)",
+         "Attribute x not initialized on lookandfeel CTOR"},
+        {R"(<lookandfeel><string name="y" value="a"/></lookandfeel>)",
+         "Attribute y not initialized on lookandfeel <string>"},
+        {R"(<lookandfeel><tag/></lookandfeel>)", "[XML] Invalid Node in LookAndFeel: tag"},
+        {R"(<lookandfeel><colour value="#FF0000"/></lookandfeel>)", "Attribute (name) required not defined"},
+        {R"(<lookandfeel><constants name="combo-roundedcorner"/></lookandfeel>)",
+         "Attribute (value) required not defined"},
+        {R"(<lookandfeel><xmlfile/></lookandfeel>)", "Attribute (filename) required not defined"},
+        {R"(<lookandfeel><colour name="popupmenu-bg" value="nocolour"/></lookandfeel>)",
+         "Attribute color malformed nocolour"},
+    };
+    for (const auto& [xml, message] : cases)
+        EXPECT_EQ(ConfigError(component, mShared, xml), message) << xml;
+
+    // Accepted elements, and those before a failure keep their effect.
+    EXPECT_EQ(ConfigError(component, mShared,
+                          R"(<lookandfeel><constants name="combo-roundedcorner" value="3.5"/>
+                             <constants name="combo-txt-padding" value="abc"/>
+                             <string name="popupmenu-tick-icon" value="T"/><user_togglebutton/>
+                             <colour name="combobox-text" value="#102030"/><bad/></lookandfeel>)"),
+              "[XML] Invalid Node in LookAndFeel: bad");
+    EXPECT_FLOAT_EQ(component.GetNumericParameter("combo-roundedcorner"), 3.5f);
+    EXPECT_FLOAT_EQ(component.GetNumericParameter("combo-txt-padding"), 0.0f);
+    EXPECT_EQ(component.GetTextParameter("popupmenu-tick-icon"), "T");
+    EXPECT_FALSE(component.IsDefaultToggleDrawing());
+    for (const int id : {juce::ComboBox::textColourId, juce::ComboBox::buttonColourId, juce::ComboBox::arrowColourId})
+        EXPECT_EQ(component.findColour(id).getARGB(), 0xFF102030u) << std::hex << id;
+
+    // The application look-and-feel writes any theme colour.
+    ALookAndFeel& application = ALookAndFeel::GetInstance();
+    XmlFixture theme(R"(<lookandfeel><colour name="window-bg" value="#010203"/>
+                        <colour name="popupmenu-bg" value="#0A0B0C"/></lookandfeel>)");
+    EXPECT_TRUE(application.InitFromXML(theme.Root(), mShared));
+    EXPECT_EQ(AColour::Instance().GetColour("window-bg").getARGB(), 0xFF010203u);
+    EXPECT_EQ(application.findColour(juce::PopupMenu::backgroundColourId).getARGB(), 0xFF0A0B0Cu);
+    EXPECT_EQ(ConfigError(application, mShared, R"(<lookandfeel><colour name="nosuch" value="#000000"/></lookandfeel>)"),
+              "Colour nosuch not defined.");
+}
+
+TEST_F(LookAndFeelTest, IncludedFiles)
+{
+    BaseLookAndFeel lookAndFeel("files");
+    mLog.Clear();
+    EXPECT_EQ(ConfigError(lookAndFeel, mShared, R"(<lookandfeel><xmlfile filename="absent.xml"/></lookandfeel>)"),
+              "no error");
+    EXPECT_TRUE(mLog.Contains("] Read xmlfilecomponent \n"));
+
+    mTree.Touch("noroot.xml", "<other/>");
+    mTree.Touch("broken.xml", "<rootnode><lookandfeel>");
+    mTree.Touch("self.xml", R"(<rootnode><lookandfeel><xmlfile filename="self.xml"/></lookandfeel></rootnode>)");
+    mTree.Touch("good.xml", R"(<rootnode><lookandfeel><constants name="combo-two-triangles" value="1"/>
+                               </lookandfeel></rootnode>)");
+    const std::string root = mTree.Root() + "/";
+    EXPECT_EQ(ConfigError(lookAndFeel, mShared, R"(<lookandfeel><xmlfile filename="noroot.xml"/></lookandfeel>)"),
+              "Node (rootnode in file " + root + "noroot.xml) required not defined ");
+    EXPECT_EQ(ConfigError(lookAndFeel, mShared, R"(<lookandfeel><xmlfile filename="broken.xml"/></lookandfeel>)"),
+              "Node (rootnode in file " + root + "broken.xml) required not defined ");
+    EXPECT_EQ(ConfigError(lookAndFeel, mShared, R"(<lookandfeel><xmlfile filename="self.xml"/></lookandfeel>)"),
+              "Look-and-feel file " + root + "self.xml includes itself");
+    EXPECT_EQ(ConfigError(lookAndFeel, mShared, R"(<lookandfeel><xmlfile filename="good.xml"/></lookandfeel>)"),
+              "no error");
+    EXPECT_FLOAT_EQ(lookAndFeel.GetNumericParameter("combo-two-triangles"), 1.0f);
+}
+
+TEST_F(LookAndFeelTest, CopyTakesTheSharedColoursAndBaseParameters)
+{
+    BaseLookAndFeel source("source");
+    XmlFixture xml(R"(<lookandfeel><colour name="popupmenu-separator-color" value="#123456"/>
+                      <colour name="combobox-bg" value="#654321"/>
+                      <constants name="popupmenu-item-height" value="20"/><user_togglebutton/></lookandfeel>)");
+    source.InitFromXML(xml.Root(), mShared);
+    source.setColour(juce::TooltipWindow::outlineColourId, juce::Colour(0xFF010101));
+    source.SetDefaultFont(juce::Font(9.0f));
+
+    BaseLookAndFeel copy("copy", source);
+    for (const int id : BaseLookAndFeel::CopiedColourIds())
+        EXPECT_EQ(copy.findColour(id), source.findColour(id)) << std::hex << id;
+    EXPECT_EQ(BaseLookAndFeel::CopiedColourIds().size(), 28u);
+    EXPECT_EQ(copy.findColour(PopupMenuSeparatorColourId), AColour::Instance().GetColour("popupmenu-separator-color"));
+    EXPECT_FLOAT_EQ(copy.GetNumericParameter("popupmenu-item-height"), 20.0f);
+    EXPECT_FALSE(copy.IsDefaultToggleDrawing());
+    EXPECT_FLOAT_EQ(copy.GetDefaultFont().getHeight(), 9.0f);
+
+    juce::LookAndFeel_V4 library;
+    library.setColour(juce::ComboBox::backgroundColourId, juce::Colour(0xFF0F0F0F));
+    BaseLookAndFeel fromLibrary("library", library);
+    EXPECT_EQ(fromLibrary.findColour(juce::ComboBox::backgroundColourId).getARGB(), 0xFF0F0F0Fu);
+    EXPECT_FLOAT_EQ(fromLibrary.GetNumericParameter("popupmenu-item-height"), 32.0f);
+    EXPECT_TRUE(fromLibrary.IsDefaultToggleDrawing());
+}
+
+TEST_F(LookAndFeelTest, DestroyingTheApplicationLookAndFeelResetsColoursAndFonts)
+{
+    XmlFixture xml(R"(<lookandfeel><colour name="popupmenu-bg" value="#FFFFFF"/></lookandfeel>)");
+    ALookAndFeel::GetInstance().InitFromXML(xml.Root(), mShared);
+    EXPECT_EQ(AColour::Instance().GetColour("popupmenu-bg").getARGB(), 0xFFFFFFFFu);
+    AFont::GetInstance().GetFont("<Sans-Serif>");
+    ALookAndFeel::DestroyInstance();
+    EXPECT_FALSE(AFont::IsCreated());
+    EXPECT_EQ(AColour::Instance().GetColour("popupmenu-bg").getARGB(), 0xFF2E3033u);
+    EXPECT_EQ(AFont::GetInstance().GetFontName(juce::Font("Unasked", 10.0f, 0)), "Unasked");
+}
+
+TEST_F(LookAndFeelTest, GlowHelpers)
+{
+    BaseLookAndFeel lookAndFeel("glow");
+    juce::Image canvas(juce::Image::ARGB, 60, 20, true, juce::SoftwareImageType());
+    juce::Path line;
+    line.startNewSubPath(10.0f, 10.0f);
+    line.lineTo(50.0f, 10.0f);
+    {
+        juce::Graphics g(canvas);
+        lookAndFeel.StrokePathWithGlow(g, line, 2.0f, 10.0f, juce::Colours::white);
+    }
+    EXPECT_EQ(canvas.getPixelAt(30, 10).getARGB(), 0xFFFFFFFFu); // the stroke
+    // Within 2 pixels of the line the 0.4 and wider strokes overlap; at 4.5 only the widest.
+    const int nearAlpha = canvas.getPixelAt(30, 7).getAlpha();
+    const int farAlpha = canvas.getPixelAt(30, 14).getAlpha();
+    EXPECT_GT(nearAlpha, farAlpha);
+    EXPECT_NEAR(farAlpha, 5, 2); // 0.02 of 255
+    EXPECT_EQ(canvas.getPixelAt(30, 17).getAlpha(), 0);
+}

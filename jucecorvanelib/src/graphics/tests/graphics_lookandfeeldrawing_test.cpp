@@ -1,0 +1,376 @@
+#include "jucecorvanelib/src/ALookAndFeel.h"
+
+#include "basictools/resources/Resources.h"
+#include "basictools/tests/LogCapture.h"
+#include "basictools/tests/TempTree.h"
+#include "jucecorvanelib/src/AColour.h"
+#include "jucecorvanelib/src/graphics/AFont.h"
+#include "helpers/ShippedFonts.h"
+#include "jucecorvanelib/src/Utils/tests/helpers/XmlFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+using namespace Corvane;
+using namespace Corvane::JuceCorvaneLib;
+
+namespace
+{
+
+constexpr juce::uint32 kRed = 0xFFFF0000;
+constexpr juce::uint32 kGreen = 0xFF00FF00;
+constexpr juce::uint32 kBlue = 0xFF0000FF;
+
+/// A look-and-feel over the shipped fonts, configured by a small description.
+class Drawing : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        UseTreeWithShippedFonts(mTree);
+        mLookAndFeel = std::make_unique<BaseLookAndFeel>("drawing");
+    }
+
+    void TearDown() override
+    {
+        mLookAndFeel.reset();
+        AFont::DestroyInstance();
+        AColour::DestroyInstance();
+    }
+
+    void Configure(const std::string& children)
+    {
+        XmlFixture xml("<lookandfeel>" + children + "</lookandfeel>");
+        mLookAndFeel->InitFromXML(xml.Root(), mShared);
+    }
+
+    /// A transparent image of that size painted by `paint`.
+    static juce::Image Paint(int width, int height, const std::function<void(juce::Graphics&)>& paint)
+    {
+        juce::Image image(juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+        juce::Graphics g(image);
+        paint(g);
+        return image;
+    }
+
+    static juce::uint32 Pixel(const juce::Image& image, int x, int y) { return image.getPixelAt(x, y).getARGB(); }
+
+    juce::ScopedJuceInitialiser_GUI mJuce;
+    TempTree mTree;
+    BasicShared mShared;
+    LogCapture mLog{(std::filesystem::temp_directory_path() / "graphics_lookandfeeldrawing_log.conf").string(),
+                    {"gui", "description"}};
+    std::unique_ptr<BaseLookAndFeel> mLookAndFeel;
+};
+
+struct TestBubble : juce::BubbleComponent
+{
+    void getContentSize(int& w, int& h) override { w = h = 10; }
+    void paintContent(juce::Graphics&, int, int) override {}
+};
+
+} // namespace
+
+TEST_F(Drawing, PopupMenuSeparatorThickness)
+{
+    mLookAndFeel->setColour(PopupMenuSeparatorColourId, juce::Colour(kRed));
+    for (const auto& [height, thickness] : {std::pair{19, 1}, {20, 2}, {32, 3}})
+    {
+        const juce::Image image = Paint(100, height, [&](juce::Graphics& g) {
+            mLookAndFeel->drawPopupMenuItem(g, {0, 0, 100, height}, true, true, false, false, false, "", "", nullptr,
+                                            nullptr);
+        });
+        int rows = 0;
+        for (int y = 0; y < height; ++y)
+            rows += Pixel(image, 50, y) == kRed ? 1 : 0;
+        EXPECT_EQ(rows, thickness) << height;
+        EXPECT_EQ(Pixel(image, 50, height / 2), kRed) << height;
+        EXPECT_EQ(Pixel(image, 9, height / 2), 0u) << height; // 10 % margin on each side
+        EXPECT_EQ(Pixel(image, 10, height / 2), kRed) << height;
+    }
+}
+
+TEST_F(Drawing, PopupMenuHighlightCorner)
+{
+    mLookAndFeel->setColour(juce::PopupMenu::highlightedBackgroundColourId, juce::Colour(kGreen));
+    const auto paintItem = [&] {
+        return Paint(200, 32, [&](juce::Graphics& g) {
+            mLookAndFeel->drawPopupMenuItem(g, {0, 0, 200, 32}, false, true, true, false, false, "", "", nullptr,
+                                            nullptr);
+        });
+    };
+    // Plain: the highlight is (4, 1, 192, 30).
+    juce::Image plain = paintItem();
+    EXPECT_EQ(Pixel(plain, 4, 1), kGreen);
+    EXPECT_EQ(Pixel(plain, 3, 16), 0u);
+    EXPECT_EQ(Pixel(plain, 195, 30), kGreen);
+
+    // Radius 30 x 0.25 = 7.5: (5, 2) lies outside the arc, (7, 4) inside it.
+    Configure(R"(<constants name="popupmenu-rounded-corner-size" value="0.25"/>)");
+    juce::Image rounded = paintItem();
+    EXPECT_EQ(Pixel(rounded, 5, 2), 0u);
+    EXPECT_EQ(Pixel(rounded, 7, 4), kGreen);
+    EXPECT_EQ(Pixel(rounded, 12, 1), kGreen);
+}
+
+TEST_F(Drawing, ScrollBarIndentAndRadii)
+{
+    Configure(R"(<constants name="scrollbar-roundedcorner" value="5"/>)");
+    mLookAndFeel->setColour(juce::ScrollBar::backgroundColourId, juce::Colour(kRed));
+    mLookAndFeel->setColour(juce::ScrollBar::thumbColourId, juce::Colour(kGreen));
+    juce::ScrollBar bar(true);
+    bar.setLookAndFeel(mLookAndFeel.get());
+    const juce::Image image = Paint(10, 100, [&](juce::Graphics& g) {
+        mLookAndFeel->drawScrollbar(g, bar, 0, 0, 10, 100, true, 20, 40, false, false);
+    });
+    bar.setLookAndFeel(nullptr);
+    EXPECT_EQ(Pixel(image, 0, 0), 0u);      // track radius 5
+    EXPECT_EQ(Pixel(image, 5, 5), kRed);
+    EXPECT_EQ(Pixel(image, 1, 40), kRed);   // indent 2
+    EXPECT_EQ(Pixel(image, 2, 40), kGreen);
+    EXPECT_EQ(Pixel(image, 7, 40), kGreen);
+    EXPECT_EQ(Pixel(image, 8, 40), kRed);
+    EXPECT_EQ(Pixel(image, 5, 21), kRed); // thumb from 22 to 58
+    EXPECT_EQ(Pixel(image, 5, 24), kGreen);
+    EXPECT_LT(image.getPixelAt(2, 22).getGreen(), 0x10); // thumb radius 3
+    EXPECT_EQ(Pixel(image, 3, 24), kGreen);
+
+    const juce::Image empty = Paint(10, 100, [&](juce::Graphics& g) {
+        mLookAndFeel->drawScrollbar(g, bar, 0, 0, 10, 100, true, 0, 0, false, false);
+    });
+    EXPECT_EQ(Pixel(empty, 5, 5), 0u);
+}
+
+TEST_F(Drawing, ComboBoxTriangles)
+{
+    Configure(R"(<colour name="combobox-bg" value="#FF0000"/><colour name="combobox-text" value="#0000FF"/>)");
+    juce::ComboBox box;
+    box.setBounds(0, 0, 100, 20);
+    box.setLookAndFeel(mLookAndFeel.get());
+    const auto paintBox = [&] {
+        return Paint(100, 20, [&](juce::Graphics& g) { mLookAndFeel->drawComboBox(g, 100, 20, false, 80, 0, 20, 20, box); });
+    };
+    juce::Image single = paintBox();
+    EXPECT_EQ(Pixel(single, 0, 0), 0u); // padding 2
+    EXPECT_EQ(Pixel(single, 50, 10), kRed);
+    EXPECT_EQ(Pixel(single, 10, 12), kBlue); // down triangle at the left
+    EXPECT_EQ(Pixel(single, 10, 7), kRed);
+    EXPECT_EQ(Pixel(single, 90, 12), kRed); // nothing at the button's place
+
+    Configure(R"(<constants name="combo-two-triangles" value="1"/>)");
+    juce::Image both = paintBox();
+    EXPECT_EQ(Pixel(both, 10, 12), kBlue);
+    EXPECT_EQ(Pixel(both, 10, 7), kBlue);
+
+    box.setEnabled(false);
+    juce::Image disabled = paintBox();
+    EXPECT_EQ(Pixel(disabled, 10, 12), kRed);
+    EXPECT_EQ(Pixel(disabled, 10, 7), kRed);
+    box.setLookAndFeel(nullptr);
+
+    EXPECT_FLOAT_EQ(mLookAndFeel->getComboBoxFont(box).getHeight(), 17.0f);
+    juce::Label label;
+    box.setBounds(0, 0, 100, 10);
+    mLookAndFeel->positionComboBoxText(box, label);
+    EXPECT_EQ(label.getBounds(), juce::Rectangle<int>(15, 1, 85, 8));
+    EXPECT_FLOAT_EQ(label.getFont().getHeight(), 8.5f);
+}
+
+TEST_F(Drawing, TextEditorOutline)
+{
+    juce::TextEditor editor;
+    editor.setBounds(0, 0, 50, 20);
+    editor.setLookAndFeel(mLookAndFeel.get());
+    const auto paintOutline = [&] {
+        return Paint(50, 20, [&](juce::Graphics& g) { mLookAndFeel->drawTextEditorOutline(g, 50, 20, editor); });
+    };
+    const juce::Image enabled = paintOutline();
+    EXPECT_NE(enabled.getPixelAt(25, 0).getAlpha(), 0);
+    EXPECT_EQ(enabled.getPixelAt(25, 10).getAlpha(), 0);
+    editor.setEnabled(false);
+    const juce::Image disabled = paintOutline();
+    for (int x = 0; x < 50; ++x)
+        ASSERT_EQ(disabled.getPixelAt(x, 0).getAlpha(), 0) << x;
+    editor.setLookAndFeel(nullptr);
+}
+
+TEST_F(Drawing, TogglesAndTickBoxes)
+{
+    juce::ToggleButton button("Toggle");
+    button.setBounds(0, 0, 100, 24);
+    button.setToggleState(true, juce::dontSendNotification);
+    button.setLookAndFeel(mLookAndFeel.get());
+    juce::LookAndFeel_V2 library;
+    const juce::Image ours = Paint(100, 24, [&](juce::Graphics& g) { mLookAndFeel->drawToggleButton(g, button, false, false); });
+    const juce::Image v2 = Paint(100, 24, [&](juce::Graphics& g) { library.drawToggleButton(g, button, false, false); });
+    int differing = 0;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 100; ++x)
+            differing += Pixel(ours, x, y) != Pixel(v2, x, y) ? 1 : 0;
+    EXPECT_EQ(differing, 0);
+
+    Configure("<user_togglebutton/>");
+    const juce::Image own = Paint(20, 20, [&](juce::Graphics& g) {
+        mLookAndFeel->drawTickBox(g, button, 0, 0, 20, 20, true, true, false, false);
+    });
+    button.setLookAndFeel(nullptr);
+    EXPECT_EQ(Pixel(own, 1, 10), 0xFF2A2A2Au);
+    const juce::uint32 sparkBlue = AColour::Instance().GetColour("spark-blue").getARGB();
+    int blue = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x)
+            blue += Pixel(own, x, y) == sparkBlue ? 1 : 0;
+    EXPECT_GT(blue, 5);
+}
+
+TEST_F(Drawing, ResizerTitleBarBubbleAndGetters)
+{
+    const juce::Image grips = Paint(20, 20, [&](juce::Graphics& g) { mLookAndFeel->drawCornerResizer(g, 20, 20, false, false); });
+    EXPECT_EQ(grips.getPixelAt(2, 2).getAlpha(), 0);
+    EXPECT_NE(grips.getPixelAt(17, 17).getAlpha(), 0);
+    EXPECT_NE(grips.getPixelAt(9, 17).getAlpha(), 0);
+
+    juce::DocumentWindow window("Title", juce::Colours::black, juce::DocumentWindow::allButtons, false);
+    const juce::Image title = Paint(200, 24, [&](juce::Graphics& g) {
+        mLookAndFeel->drawDocumentWindowTitleBar(window, g, 200, 24, 0, 200, nullptr, false);
+    });
+    EXPECT_EQ(Pixel(title, 199, 1), 0xFF111015u);
+    EXPECT_EQ(Pixel(title, 0, 23), 0xFF111015u);
+
+    TestBubble bubble;
+    const juce::Image drawnBubble = Paint(100, 70, [&](juce::Graphics& g) {
+        mLookAndFeel->drawBubble(g, bubble, {50.0f, 65.0f}, {10.0f, 10.0f, 80.0f, 40.0f});
+    });
+    EXPECT_EQ(Pixel(drawnBubble, 50, 30), 0xFFFFFFFFu);
+    const juce::Colour edge = drawnBubble.getPixelAt(12, 30);
+    EXPECT_NE(edge.getAlpha(), 0);
+    EXPECT_NE(edge.getARGB(), 0xFFFFFFFFu);
+    EXPECT_EQ(drawnBubble.getPixelAt(5, 30).getAlpha(), 0);
+
+    juce::ScrollBar bar(true);
+    bar.setBounds(0, 0, 10, 100);
+    EXPECT_EQ(mLookAndFeel->getDefaultScrollbarWidth(), 5);
+    EXPECT_EQ(mLookAndFeel->getMinimumScrollbarThumbSize(bar), 20);
+    EXPECT_EQ(mLookAndFeel->getAlertBoxWindowFlags(), 0x40000000);
+    EXPECT_EQ(mLookAndFeel->getAlertWindowButtonHeight(), 20);
+    EXPECT_FLOAT_EQ(mLookAndFeel->getAlertWindowFont().getHeight(), 12.0f);
+
+    mLog.Clear();
+    const juce::Image tip = Paint(20, 20, [&](juce::Graphics& g) {
+        mLookAndFeel->drawTooltip(g, "tip", 20, 20);
+        mLookAndFeel->drawTooltip(g, "tip", 20, 20);
+    });
+    EXPECT_EQ(tip.getPixelAt(10, 10).getAlpha(), 0);
+    EXPECT_TRUE(mLog.Contains("A reactiver si c'est necessaire"));
+
+    std::unique_ptr<juce::Button> close(mLookAndFeel->createDocumentWindowButton(juce::DocumentWindow::closeButton));
+    EXPECT_EQ(close->getName(), "Close");
+    ASSERT_NE(dynamic_cast<juce::DrawableButton*>(close.get()), nullptr);
+}
+
+// A review sheet of the controls in their states, written beside the test binaries.
+TEST_F(Drawing, ReviewSheet)
+{
+    Configure(R"(<constants name="popupmenu-rounded-corner-size" value="0.25"/>
+                 <constants name="scrollbar-roundedcorner" value="5"/><constants name="combo-two-triangles" value="1"/>)");
+    mLookAndFeel->ScaleDefaultFont(0.6f);
+    juce::Image sheet(juce::Image::ARGB, 420, 260, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g(sheet);
+        g.fillAll(juce::Colour(0xFF202020));
+        mLookAndFeel->drawPopupMenuBackground(g, 200, 130);
+        int y = 0;
+        for (const auto& [separator, highlighted, ticked, submenu] :
+             {std::tuple{false, false, false, false}, {false, true, true, false}, {true, false, false, false},
+              {false, false, false, true}})
+        {
+            juce::Graphics::ScopedSaveState state(g);
+            g.setOrigin(0, y);
+            mLookAndFeel->drawPopupMenuItem(g, {0, 0, 200, 32}, separator, true, highlighted, ticked, submenu, "Item",
+                                            "Ctrl+I", nullptr, nullptr);
+            y += 32;
+        }
+        juce::ComboBox box;
+        box.setBounds(0, 0, 120, 24);
+        box.setLookAndFeel(mLookAndFeel.get());
+        {
+            juce::Graphics::ScopedSaveState state(g);
+            g.setOrigin(220, 10);
+            mLookAndFeel->drawComboBox(g, 120, 24, false, 96, 0, 24, 24, box);
+        }
+        box.setLookAndFeel(nullptr);
+        juce::ScrollBar bar(true);
+        bar.setLookAndFeel(mLookAndFeel.get());
+        {
+            juce::Graphics::ScopedSaveState state(g);
+            g.setOrigin(360, 10);
+            mLookAndFeel->drawScrollbar(g, bar, 0, 0, 10, 100, true, 20, 40, false, false);
+        }
+        bar.setLookAndFeel(nullptr);
+        juce::TextButton button("Button");
+        button.setBounds(0, 0, 100, 24);
+        button.setLookAndFeel(mLookAndFeel.get());
+        {
+            juce::Graphics::ScopedSaveState state(g);
+            g.setOrigin(220, 50);
+            mLookAndFeel->drawButtonBackground(g, button, juce::Colours::grey, true, false);
+            mLookAndFeel->drawButtonText(g, button, true, false);
+        }
+        button.setLookAndFeel(nullptr);
+        juce::DocumentWindow window("Tessaro", juce::Colours::black, juce::DocumentWindow::allButtons, false);
+        {
+            juce::Graphics::ScopedSaveState state(g);
+            g.setOrigin(0, 140);
+            mLookAndFeel->drawDocumentWindowTitleBar(window, g, 420, 24, 0, 420, nullptr, false);
+        }
+        {
+            juce::Graphics::ScopedSaveState state(g);
+            g.setOrigin(0, 170);
+            mLookAndFeel->drawCornerResizer(g, 20, 20, false, false);
+            TestBubble bubble;
+            mLookAndFeel->drawBubble(g, bubble, {80.0f, 85.0f}, {40.0f, 10.0f, 120.0f, 50.0f});
+        }
+    }
+    const std::filesystem::path folder = std::filesystem::path(TESSARO_BINARY_DIR) / "test-output";
+    std::filesystem::create_directories(folder);
+    const juce::File file(juce::String((folder / "lookandfeel_controls.png").string()));
+    file.deleteFile();
+    juce::FileOutputStream stream(file);
+    ASSERT_TRUE(stream.openedOk());
+    EXPECT_TRUE(juce::PNGImageFormat().writeImageToStream(sheet, stream));
+}
+
+TEST_F(Drawing, TitleBarWithoutTheRegularFontFallsBack)
+{
+    AFont::DestroyInstance();
+    std::filesystem::remove(mTree.Path("fonts/Inter-Regular.ttf"));
+    juce::DocumentWindow window("Title", juce::Colours::black, juce::DocumentWindow::allButtons, false);
+    mLog.Clear();
+    juce::Image title;
+    EXPECT_NO_THROW(title = Paint(200, 24, [&](juce::Graphics& g) {
+        mLookAndFeel->drawDocumentWindowTitleBar(window, g, 200, 24, 0, 200, nullptr, false);
+    }));
+    EXPECT_TRUE(mLog.Contains("Font Inter-Regular.ttf not existing on folder fonts/"));
+    int lit = 0;
+    for (int x = 0; x < 60; ++x)
+        lit += title.getPixelAt(x, 12).getRed() > 0x80 ? 1 : 0;
+    EXPECT_GT(lit, 0); // the name is still written
+}
+
+TEST_F(Drawing, GradientGlowCompoundsOnACopy)
+{
+    juce::ColourGradient gradient(juce::Colours::white, 0.0f, 0.0f, juce::Colours::white, 60.0f, 0.0f, false);
+    juce::Path line;
+    line.startNewSubPath(10.0f, 10.0f);
+    line.lineTo(50.0f, 10.0f);
+    const juce::Image image = Paint(60, 20, [&](juce::Graphics& g) {
+        mLookAndFeel->StrokePathWithGradientGlow(g, line, 2.0f, 10.0f, gradient);
+    });
+    EXPECT_EQ(gradient.getColour(0).getAlpha(), 255); // the caller's gradient is untouched
+    EXPECT_EQ(Pixel(image, 30, 10), 0xFFFFFFFFu);
+    // 4.5 px off the line only the widest stroke reaches: 0.048 of the alpha (12 of 255).
+    EXPECT_NEAR(image.getPixelAt(30, 14).getAlpha(), 12, 3);
+    EXPECT_EQ(image.getPixelAt(30, 17).getAlpha(), 0);
+}

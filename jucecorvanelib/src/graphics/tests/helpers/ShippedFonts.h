@@ -1,0 +1,19 @@
+#pragma once
+
+#include "basictools/resources/Resources.h"
+#include "basictools/tests/TempTree.h"
+
+#include <filesystem>
+#include <string>
+
+/// Makes the tree the resources folder, with a "fonts/" folder holding those of the shipped
+/// fonts the build found.
+inline void UseTreeWithShippedFonts(const TempTree& tree)
+{
+    tree.MakeDir("fonts");
+    const std::filesystem::path shipped = std::filesystem::path(TESSARO_BINARY_DIR) / "resources" / "fonts";
+    for (const char* name : {"fontawesome-webfont.ttf", "Inter-Regular.ttf"})
+        if (std::filesystem::exists(shipped / name))
+            std::filesystem::copy_file(shipped / name, tree.Path(std::string("fonts/") + name));
+    Corvane::Resources::GetInstance().SetResourcesFolder(tree.Root());
+}
