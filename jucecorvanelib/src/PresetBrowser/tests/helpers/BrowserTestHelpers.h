@@ -17,9 +17,6 @@ namespace Corvane::JuceCorvaneLib::Testing
 class RecordingPresetManager : public IBrowserPresetManager
 {
 public:
-    void AddListener(IListener*) override {}
-    void RemoveListener(IListener*) override {}
-    void SetPresetModified(ParamId, uint32_t, int32_t) override {}
     bool IsPresetLoading() const override { return false; }
     void OnPresetDatabaseReady() override { ++databaseReady; }
     void RequestPresetLoad(const std::filesystem::path& path, std::uint32_t part, std::uint32_t instrumentId,
