@@ -17,36 +17,6 @@ template <typename D> Gradient InheritedGradient(const D& self, std::optional<Gr
     return Gradient();
 }
 
-/// Colour attribute: set when present, unset when absent.
-void ReadColour(const std::string& name, const XmlNode* node, const XmlNode* styleNode,
-                const BasicShared& shared, Optional<juce::Colour>& field)
-{
-    const XmlAttribute* attribute = FindAttribute(name, node, styleNode);
-    if (attribute == nullptr)
-        field.Reset();
-    else
-        field.Set(GetColourFromAttribute(attribute, shared));
-}
-
-void ReadBool(const std::string& name, const XmlNode* node, const XmlNode* styleNode,
-              const BasicShared& shared, Optional<bool>& field)
-{
-    if (FindAttribute(name, node, styleNode) == nullptr)
-        field.Reset();
-    else
-        field.Set(GetOptionalBoolAttributeOrConstant(name, node, styleNode, false, shared.mDoubleConstants));
-}
-
-void ReadFloat(const std::string& name, const XmlNode* node, const XmlNode* styleNode,
-               const BasicShared& shared, Optional<float>& field)
-{
-    float value = 0.0f;
-    if (ReadDrawableFloat(name, node, styleNode, shared, value))
-        field.Set(value);
-    else
-        field.Reset();
-}
-
 void FillWithPaint(juce::Graphics& g, const juce::FillType& paint, const Shape& shape)
 {
     g.setFillType(paint);
@@ -159,8 +129,8 @@ void FilledDrawable::Fill(juce::Graphics& g, const Shape& shape) const
 void FilledDrawable::InitFromXML(const XmlNode* node, const XmlNode* styleNode, const BasicShared& shared,
                                  const std::string& prefix, bool withBounds)
 {
-    ReadColour(prefix + "color", node, styleNode, shared, mColour);
-    ReadBool(prefix + "gradient", node, styleNode, shared, mGradientEnabled);
+    ReadOptionalColour(prefix + "color", node, styleNode, shared, mColour);
+    ReadOptionalBool(prefix + "gradient", node, styleNode, shared, mGradientEnabled);
     mGradient = Gradient::FromXMLIfPresent(node, styleNode, shared, prefix);
     if (withBounds)
         InitBoundsFromXML(node, styleNode, shared, prefix);
@@ -302,11 +272,11 @@ void StrokeDrawable::Stroke(juce::Graphics& g, const Shape& shape) const
 void StrokeDrawable::InitFromXML(const XmlNode* node, const XmlNode* styleNode, const BasicShared& shared,
                                  const std::string& prefix, bool withBounds)
 {
-    ReadFloat(prefix + "thickness", node, styleNode, shared, mThickness);
-    ReadColour(prefix + "color", node, styleNode, shared, mColour);
-    ReadBool(prefix + "gradient", node, styleNode, shared, mGradientEnabled);
+    ReadOptionalFloat(prefix + "thickness", node, styleNode, shared, mThickness);
+    ReadOptionalColour(prefix + "color", node, styleNode, shared, mColour);
+    ReadOptionalBool(prefix + "gradient", node, styleNode, shared, mGradientEnabled);
     mGradient = Gradient::FromXMLIfPresent(node, styleNode, shared, prefix);
-    ReadFloat(prefix + "dash-length", node, styleNode, shared, mDashLength);
+    ReadOptionalFloat(prefix + "dash-length", node, styleNode, shared, mDashLength);
     if (withBounds)
         InitBoundsFromXML(node, styleNode, shared, prefix);
 }

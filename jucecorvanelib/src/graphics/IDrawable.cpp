@@ -1,5 +1,7 @@
 #include "jucecorvanelib/src/graphics/IDrawable.h"
 
+#include "jucecorvanelib/src/AColour.h"
+
 #include <cerrno>
 #include <cfloat>
 #include <cstdlib>
@@ -118,6 +120,35 @@ bool ReadDrawableFloat(std::string_view name, const XmlNode* node, const XmlNode
         return false;
     value = XMLUtils::GetFloatAttributeWithMax(name, node, styleNode, 0.0f, shared.mDoubleConstants, FLT_MAX);
     return true;
+}
+
+void ReadOptionalColour(const std::string& name, const XmlNode* node, const XmlNode* styleNode,
+                        const BasicShared& shared, Optional<juce::Colour>& field)
+{
+    const XmlAttribute* attribute = FindAttribute(name, node, styleNode);
+    if (attribute == nullptr)
+        field.Reset();
+    else
+        field.Set(GetColourFromAttribute(attribute, shared));
+}
+
+void ReadOptionalBool(const std::string& name, const XmlNode* node, const XmlNode* styleNode,
+                      const BasicShared& shared, Optional<bool>& field)
+{
+    if (FindAttribute(name, node, styleNode) == nullptr)
+        field.Reset();
+    else
+        field.Set(GetOptionalBoolAttributeOrConstant(name, node, styleNode, false, shared.mDoubleConstants));
+}
+
+void ReadOptionalFloat(const std::string& name, const XmlNode* node, const XmlNode* styleNode,
+                       const BasicShared& shared, Optional<float>& field)
+{
+    float value = 0.0f;
+    if (ReadDrawableFloat(name, node, styleNode, shared, value))
+        field.Set(value);
+    else
+        field.Reset();
 }
 
 void IDrawable::InitBoundsFromXML(const XmlNode* node, const XmlNode* styleNode, const BasicShared& shared,

@@ -190,5 +190,14 @@ juce::Colour ColourFromHexString(const std::string& text);
 /// at most FLT_MAX; false when absent.
 bool ReadDrawableFloat(std::string_view name, const XmlNode* node, const XmlNode* styleNode,
                        const BasicShared& shared, float& value);
+/// The readers of optional drawable values: set when the attribute is present (node, then
+/// style node), unset when it is absent. Colours are colour expressions, booleans may name a
+/// number constant, numbers are expressions of at most FLT_MAX.
+void ReadOptionalColour(const std::string& name, const XmlNode* node, const XmlNode* styleNode,
+                        const BasicShared& shared, Optional<juce::Colour>& field);
+void ReadOptionalBool(const std::string& name, const XmlNode* node, const XmlNode* styleNode,
+                      const BasicShared& shared, Optional<bool>& field);
+void ReadOptionalFloat(const std::string& name, const XmlNode* node, const XmlNode* styleNode,
+                       const BasicShared& shared, Optional<float>& field);
 
 } // namespace Corvane::JuceCorvaneLib
