@@ -1,4 +1,9 @@
+#include "jucecorvanelib/src/CorvaneImageManager.h"
 #include "jucecorvanelib/src/graphics/ADrawable.h"
+#include "jucecorvanelib/src/graphics/DrawableImage.h"
+
+#include "basictools/resources/Resources.h"
+#include "basictools/tests/TempTree.h"
 
 #include "jucecorvanelib/src/Utils/tests/helpers/XmlFixture.h"
 
@@ -126,7 +131,8 @@ TEST(ADrawableRead, BorderSwitchStatesAndTextWidth)
     EXPECT_EQ(image.getPixelAt(5, 20).getARGB(), 0xFFFFFFFFu);
     bool green = false;
     for (int x = 30; x < 70; ++x)
-        green = green || image.getPixelAt(x, 20).getGreen() > 200 && image.getPixelAt(x, 20).getBlue() < 100;
+        green =
+            green || (image.getPixelAt(x, 20).getGreen() > 200 && image.getPixelAt(x, 20).getBlue() < 100);
     EXPECT_TRUE(green);
 
     const AttributesDescription& description = hover.mDrawable.GetAttributesDescription();
@@ -147,4 +153,81 @@ TEST(ADrawableRead, BorderSwitchStatesAndTextWidth)
     juce::FileOutputStream stream(juce::File(file.string()));
     ASSERT_TRUE(stream.openedOk());
     EXPECT_TRUE(juce::PNGImageFormat().writeImageToStream(image, stream));
+}
+
+// ---- Image drawable ------------------------------------------------------------------------------
+
+namespace
+{
+
+void WritePng(const std::string& path, int size, juce::Colour colour)
+{
+    juce::Image image(juce::Image::ARGB, size, size, false, juce::SoftwareImageType());
+    image.clear(image.getBounds(), colour);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    juce::FileOutputStream stream{juce::File(juce::String(path))};
+    juce::PNGImageFormat().writeImageToStream(image, stream);
+}
+
+class ImageDrawable : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Resources::GetInstance().SetResourcesFolder(mTree.Root());
+        CorvaneImageManager::DestroyInstance();
+        WritePng(mTree.Path("tile.png"), 10, juce::Colours::red);
+    }
+    void TearDown() override { CorvaneImageManager::DestroyInstance(); }
+
+    juce::Image Render(DrawableImage& drawable)
+    {
+        juce::Image image(juce::Image::ARGB, 60, 40, true, juce::SoftwareImageType());
+        juce::Graphics g(image);
+        drawable.Draw(g);
+        return image;
+    }
+    void Read(DrawableImage& drawable, const std::string& attributes)
+    {
+        XmlFixture xml("<e " + attributes + "/>");
+        drawable.InitFromXML(xml.Root(), nullptr, mShared, "", false);
+    }
+
+    TempTree mTree;
+    BasicShared mShared;
+};
+
+} // namespace
+
+TEST_F(ImageDrawable, StretchedClippedOnlyWithAPositiveCornerSize)
+{
+    DrawableImage drawable;
+    drawable.SetArea({0, 0, 60, 40});
+    drawable.SetBounds({10, 10, 40, 20});
+    Read(drawable, "bg-image='tile.png' rounded-corners='1'");
+    juce::Image image = Render(drawable);
+    EXPECT_EQ(image.getPixelAt(10, 10).getARGB(), 0xFFFF0000u) << "not clipped with size 0";
+    EXPECT_EQ(image.getPixelAt(49, 29).getARGB(), 0xFFFF0000u);
+    EXPECT_EQ(image.getPixelAt(9, 10).getAlpha(), 0);
+    EXPECT_EQ(image.getPixelAt(50, 20).getAlpha(), 0);
+
+    Read(drawable, "bg-image='tile.png' rounded-corners='1' rounded-corners-size='8'");
+    image = Render(drawable);
+    EXPECT_EQ(image.getPixelAt(10, 10).getAlpha(), 0) << "clipped corner";
+    EXPECT_EQ(image.getPixelAt(30, 20).getARGB(), 0xFFFF0000u);
+}
+
+TEST_F(ImageDrawable, UnknownNameKeepsEmptyClears)
+{
+    DrawableImage drawable;
+    Read(drawable, "bg-image='tile.png'");
+    const std::string name = drawable.GetImageName();
+    EXPECT_FALSE(name.empty());
+    Read(drawable, "bg-image='missing.png'");
+    EXPECT_EQ(drawable.GetImageName(), name);
+    Read(drawable, "bg-image=''");
+    EXPECT_EQ(drawable.GetImageName(), "");
+    DrawableImage fresh;
+    Read(fresh, "bg-image='missing.png'");
+    EXPECT_EQ(fresh.GetImageName(), "");
 }
