@@ -42,6 +42,84 @@ std::optional<juce::FillType> ChooseDrawablePaint(bool gradientEnabled, const Gr
     return juce::FillType(colour);
 }
 
+// ---- Shared paint ----------------------------------------------------------------------------
+
+juce::Colour PaintedDrawable::GetColour() const
+{
+    return Inherited(*this, &PaintedDrawable::mColour, juce::Colour(0x00000000u));
+}
+
+void PaintedDrawable::SetColour(juce::Colour colour)
+{
+    StoreAndRepaint(mColour, colour);
+}
+
+bool PaintedDrawable::IsGradientEnabled() const
+{
+    return Inherited(*this, &PaintedDrawable::mGradientEnabled, false);
+}
+
+void PaintedDrawable::SetGradientEnabled(bool enabled)
+{
+    StoreAndRepaint(mGradientEnabled, enabled);
+}
+
+Gradient PaintedDrawable::GetGradient() const
+{
+    return InheritedGradient(*this, &PaintedDrawable::mGradient);
+}
+
+Shape PaintedDrawable::GetInheritedShape() const
+{
+    return Inherited(*this, &PaintedDrawable::mShape, Shape());
+}
+
+void PaintedDrawable::SetShape(const Shape& shape)
+{
+    StoreAndRepaint(mShape, shape);
+}
+
+Shape PaintedDrawable::ShapeToDraw() const
+{
+    Shape shape = GetInheritedShape();
+    if (shape.IsEmpty())
+        shape.mRect = GetBounds();
+    return shape;
+}
+
+std::optional<juce::FillType> PaintedDrawable::ChoosePaint(juce::Rectangle<float> rect) const
+{
+    return ChooseDrawablePaint(IsGradientEnabled(), GetGradient(), GetColour(), rect);
+}
+
+void PaintedDrawable::ReadPaint(const XmlNode* node, const XmlNode* styleNode, const BasicShared& shared,
+                                const std::string& prefix)
+{
+    ReadOptionalColour(prefix + "color", node, styleNode, shared, mColour);
+    ReadOptionalBool(prefix + "gradient", node, styleNode, shared, mGradientEnabled);
+    mGradient = Gradient::FromXMLIfPresent(node, styleNode, shared, prefix);
+}
+
+void PaintedDrawable::AddPaintAttributes(AttributesDescription& d)
+{
+    const auto self = [](AttributesHolder& h) -> PaintedDrawable&
+    { return static_cast<PaintedDrawable&>(h); };
+    const auto cself = [](const AttributesHolder& h) -> const PaintedDrawable&
+    { return static_cast<const PaintedDrawable&>(h); };
+    d.AddAttribute(
+        "color", AttributeValue(juce::Colour(0x00FFFFFFu)),
+        [cself](const AttributesHolder& h) { return AttributeValue(cself(h).GetColour()); },
+        [self](AttributesHolder& h, const AttributeValue& v) { self(h).SetColour(v.ToColour()); });
+    d.AddAttribute(
+        "gradient", AttributeValue(false),
+        [cself](const AttributesHolder& h) { return AttributeValue(cself(h).IsGradientEnabled()); },
+        [self](AttributesHolder& h, const AttributeValue& v) { self(h).SetGradientEnabled(v.ToBool()); });
+    AddGradientAttributes(d, "",
+                          {[cself](const AttributesHolder& h) { return cself(h).GetGradient(); },
+                           [self](AttributesHolder& h) -> std::optional<Gradient>&
+                           { return self(h).OwnGradient(); }});
+}
+
 // ---- FilledDrawable --------------------------------------------------------------------------
 
 const AttributesDescription& FilledDrawable::GetAttributesDescription() const
@@ -49,77 +127,22 @@ const AttributesDescription& FilledDrawable::GetAttributesDescription() const
     static const AttributesDescription description = []
     {
         AttributesDescription d("filled-drawable");
-        d.AddAttribute(
-            "color", AttributeValue(juce::Colour(0x00FFFFFFu)),
-            [](const AttributesHolder& h)
-            { return AttributeValue(static_cast<const FilledDrawable&>(h).GetColour()); },
-            [](AttributesHolder& h, const AttributeValue& v)
-            { static_cast<FilledDrawable&>(h).SetColour(v.ToColour()); });
-        d.AddAttribute(
-            "gradient", AttributeValue(false),
-            [](const AttributesHolder& h)
-            { return AttributeValue(static_cast<const FilledDrawable&>(h).IsGradientEnabled()); },
-            [](AttributesHolder& h, const AttributeValue& v)
-            { static_cast<FilledDrawable&>(h).SetGradientEnabled(v.ToBool()); });
-        AddGradientAttributes(d, "",
-                              {[](const AttributesHolder& h)
-                               { return static_cast<const FilledDrawable&>(h).GetGradient(); },
-                               [](AttributesHolder& h) -> std::optional<Gradient>&
-                               { return static_cast<FilledDrawable&>(h).OwnGradient(); }});
+        AddPaintAttributes(d);
         return d;
     }();
     return description;
 }
 
-juce::Colour FilledDrawable::GetColour() const
-{
-    return Inherited(*this, &FilledDrawable::mColour, juce::Colour(0x00000000u));
-}
-
-void FilledDrawable::SetColour(juce::Colour colour)
-{
-    StoreAndRepaint(mColour, colour);
-}
-
-bool FilledDrawable::IsGradientEnabled() const
-{
-    return Inherited(*this, &FilledDrawable::mGradientEnabled, false);
-}
-
-void FilledDrawable::SetGradientEnabled(bool enabled)
-{
-    StoreAndRepaint(mGradientEnabled, enabled);
-}
-
-Gradient FilledDrawable::GetGradient() const
-{
-    return InheritedGradient(*this, &FilledDrawable::mGradient);
-}
-
-Shape FilledDrawable::GetInheritedShape() const
-{
-    return Inherited(*this, &FilledDrawable::mShape, Shape());
-}
-
-void FilledDrawable::SetShape(const Shape& shape)
-{
-    StoreAndRepaint(mShape, shape);
-}
-
 void FilledDrawable::Draw(juce::Graphics& g)
 {
-    Shape shape = GetInheritedShape();
-    if (shape.IsEmpty())
-        shape.mRect = GetBounds();
-    Fill(g, shape);
+    Fill(g, ShapeToDraw());
 }
 
 void FilledDrawable::Fill(juce::Graphics& g, const Shape& shape) const
 {
     if (shape.mRect.getWidth() <= 0.0f || shape.mRect.getHeight() <= 0.0f)
         return;
-    const std::optional<juce::FillType> paint =
-        ChooseDrawablePaint(IsGradientEnabled(), GetGradient(), GetColour(), shape.mRect);
+    const std::optional<juce::FillType> paint = ChoosePaint(shape.mRect);
     if (!paint)
         return;
     const juce::Graphics::ScopedSaveState state(g);
@@ -129,9 +152,7 @@ void FilledDrawable::Fill(juce::Graphics& g, const Shape& shape) const
 void FilledDrawable::InitFromXML(const XmlNode* node, const XmlNode* styleNode, const BasicShared& shared,
                                  const std::string& prefix, bool withBounds)
 {
-    ReadOptionalColour(prefix + "color", node, styleNode, shared, mColour);
-    ReadOptionalBool(prefix + "gradient", node, styleNode, shared, mGradientEnabled);
-    mGradient = Gradient::FromXMLIfPresent(node, styleNode, shared, prefix);
+    ReadPaint(node, styleNode, shared, prefix);
     if (withBounds)
         InitBoundsFromXML(node, styleNode, shared, prefix);
 }
@@ -154,23 +175,12 @@ const AttributesDescription& StrokeDrawable::GetAttributesDescription() const
             [self](AttributesHolder& h, const AttributeValue& v)
             { self(h).SetThickness(static_cast<float>(v)); });
         d.AddAttribute(
-            "color", AttributeValue(juce::Colour(0x00FFFFFFu)),
-            [cself](const AttributesHolder& h) { return AttributeValue(cself(h).GetColour()); },
-            [self](AttributesHolder& h, const AttributeValue& v) { self(h).SetColour(v.ToColour()); });
-        d.AddAttribute(
-            "gradient", AttributeValue(false),
-            [cself](const AttributesHolder& h) { return AttributeValue(cself(h).IsGradientEnabled()); },
-            [self](AttributesHolder& h, const AttributeValue& v) { self(h).SetGradientEnabled(v.ToBool()); });
-        d.AddAttribute(
             "dash-length", AttributeValue(0.0),
             [cself](const AttributesHolder& h)
             { return AttributeValue(static_cast<double>(cself(h).GetDashLength())); },
             [self](AttributesHolder& h, const AttributeValue& v)
             { self(h).SetDashLength(static_cast<float>(v)); });
-        AddGradientAttributes(d, "",
-                              {[cself](const AttributesHolder& h) { return cself(h).GetGradient(); },
-                               [self](AttributesHolder& h) -> std::optional<Gradient>&
-                               { return self(h).OwnGradient(); }});
+        AddPaintAttributes(d);
         return d;
     }();
     return description;
@@ -196,47 +206,9 @@ void StrokeDrawable::SetDashLength(float length)
     StoreAndRepaint(mDashLength, length / GetScale(*this));
 }
 
-juce::Colour StrokeDrawable::GetColour() const
-{
-    return Inherited(*this, &StrokeDrawable::mColour, juce::Colour(0x00000000u));
-}
-
-void StrokeDrawable::SetColour(juce::Colour colour)
-{
-    StoreAndRepaint(mColour, colour);
-}
-
-bool StrokeDrawable::IsGradientEnabled() const
-{
-    return Inherited(*this, &StrokeDrawable::mGradientEnabled, false);
-}
-
-void StrokeDrawable::SetGradientEnabled(bool enabled)
-{
-    StoreAndRepaint(mGradientEnabled, enabled);
-}
-
-Gradient StrokeDrawable::GetGradient() const
-{
-    return InheritedGradient(*this, &StrokeDrawable::mGradient);
-}
-
-Shape StrokeDrawable::GetInheritedShape() const
-{
-    return Inherited(*this, &StrokeDrawable::mShape, Shape());
-}
-
-void StrokeDrawable::SetShape(const Shape& shape)
-{
-    StoreAndRepaint(mShape, shape);
-}
-
 void StrokeDrawable::Draw(juce::Graphics& g)
 {
-    Shape shape = GetInheritedShape();
-    if (shape.IsEmpty())
-        shape.mRect = GetBounds();
-    Stroke(g, shape);
+    Stroke(g, ShapeToDraw());
 }
 
 void StrokeDrawable::Stroke(juce::Graphics& g, const Shape& shape) const
@@ -246,8 +218,7 @@ void StrokeDrawable::Stroke(juce::Graphics& g, const Shape& shape) const
         thickness = 0.1f;
     if (shape.mRect.getWidth() <= 0.0f || shape.mRect.getHeight() <= 0.0f || !(thickness > 0.0f))
         return;
-    const std::optional<juce::FillType> paint =
-        ChooseDrawablePaint(IsGradientEnabled(), GetGradient(), GetColour(), shape.mRect);
+    const std::optional<juce::FillType> paint = ChoosePaint(shape.mRect);
     if (!paint)
         return;
     const juce::Graphics::ScopedSaveState state(g);
@@ -273,9 +244,7 @@ void StrokeDrawable::InitFromXML(const XmlNode* node, const XmlNode* styleNode, 
                                  const std::string& prefix, bool withBounds)
 {
     ReadOptionalFloat(prefix + "thickness", node, styleNode, shared, mThickness);
-    ReadOptionalColour(prefix + "color", node, styleNode, shared, mColour);
-    ReadOptionalBool(prefix + "gradient", node, styleNode, shared, mGradientEnabled);
-    mGradient = Gradient::FromXMLIfPresent(node, styleNode, shared, prefix);
+    ReadPaint(node, styleNode, shared, prefix);
     ReadOptionalFloat(prefix + "dash-length", node, styleNode, shared, mDashLength);
     if (withBounds)
         InitBoundsFromXML(node, styleNode, shared, prefix);

@@ -17,22 +17,17 @@ namespace Corvane::JuceCorvaneLib
 std::optional<juce::FillType> ChooseDrawablePaint(bool gradientEnabled, const Gradient& gradient,
                                                   juce::Colour colour, juce::Rectangle<float> rect);
 
-/// Fills a shape with a colour or a gradient.
-class FilledDrawable : public IDrawable
+/// What fills and strokes share: a colour or a gradient, and an optional shape.
+class PaintedDrawable : public IDrawable
 {
 public:
-    const AttributesDescription& GetAttributesDescription() const override;
-    void Draw(juce::Graphics& g) override;
-    void InitFromXML(const XmlNode* node, const XmlNode* styleNode, const BasicShared& shared,
-                     const std::string& prefix, bool withBounds) override;
-
     /// Effective colour (default fully transparent).
     juce::Colour GetColour() const;
     void SetColour(juce::Colour colour);
     /// Effective gradient flag (default false).
     bool IsGradientEnabled() const;
     void SetGradientEnabled(bool enabled);
-    /// Effective gradient (default gradient when none up the chain).
+    /// Effective gradient (the default gradient when none up the chain).
     Gradient GetGradient() const;
     /// The own gradient, for the run-time gradient attributes.
     std::optional<Gradient>& OwnGradient() noexcept { return mGradient; }
@@ -40,8 +35,16 @@ public:
     Shape GetInheritedShape() const;
     void SetShape(const Shape& shape);
 
-    /// Fills the shape with the effective paint.
-    void Fill(juce::Graphics& g, const Shape& shape) const;
+protected:
+    /// The effective shape, or a rectangle shape of the bounds when it is empty.
+    Shape ShapeToDraw() const;
+    /// The effective paint over the rectangle; none when nothing is to be drawn.
+    std::optional<juce::FillType> ChoosePaint(juce::Rectangle<float> rect) const;
+    /// Reads prefix + "color", prefix + "gradient" and the prefixed gradient.
+    void ReadPaint(const XmlNode* node, const XmlNode* styleNode, const BasicShared& shared,
+                   const std::string& prefix);
+    /// Registers "color", "gradient" and the gradient attributes.
+    static void AddPaintAttributes(AttributesDescription& description);
 
 private:
     Optional<juce::Colour> mColour;
@@ -50,8 +53,21 @@ private:
     Optional<Shape> mShape;
 };
 
+/// Fills a shape with a colour or a gradient.
+class FilledDrawable : public PaintedDrawable
+{
+public:
+    const AttributesDescription& GetAttributesDescription() const override;
+    void Draw(juce::Graphics& g) override;
+    void InitFromXML(const XmlNode* node, const XmlNode* styleNode, const BasicShared& shared,
+                     const std::string& prefix, bool withBounds) override;
+
+    /// Fills the shape with the effective paint.
+    void Fill(juce::Graphics& g, const Shape& shape) const;
+};
+
 /// Strokes a shape with a colour or a gradient, solid or dashed.
-class StrokeDrawable : public IDrawable
+class StrokeDrawable : public PaintedDrawable
 {
 public:
     const AttributesDescription& GetAttributesDescription() const override;
@@ -66,14 +82,6 @@ public:
     /// Effective dash length times the UI scale (default 0: solid).
     float GetDashLength() const;
     void SetDashLength(float length);
-    juce::Colour GetColour() const;
-    void SetColour(juce::Colour colour);
-    bool IsGradientEnabled() const;
-    void SetGradientEnabled(bool enabled);
-    Gradient GetGradient() const;
-    std::optional<Gradient>& OwnGradient() noexcept { return mGradient; }
-    Shape GetInheritedShape() const;
-    void SetShape(const Shape& shape);
 
     /// Strokes the shape: at least 0.1 thick, mitred joints, butt ends, dashed when a dash
     /// length is set.
@@ -81,11 +89,7 @@ public:
 
 private:
     Optional<float> mThickness;
-    Optional<juce::Colour> mColour;
-    std::optional<Gradient> mGradient;
-    Optional<bool> mGradientEnabled;
     Optional<float> mDashLength;
-    Optional<Shape> mShape;
 };
 
 /// A stroked straight line between two points given as fractions of the area.

@@ -37,6 +37,10 @@ struct ShadowEffect
 
     /// The exact shadow of a path: outside it (the path itself left clear) or inside it.
     void DrawForPath(juce::Graphics& g, const juce::Path& path, float scale) const;
+    /// The approximate shadow of a rectangle: gradient sections along its edges and corners.
+    void DrawForRectangle(juce::Graphics& g, juce::Rectangle<float> rect, float scale) const;
+    /// The approximate shadow of the ellipse inscribed in a rectangle: a radial ramp.
+    void DrawForEllipse(juce::Graphics& g, juce::Rectangle<float> rect, float scale) const;
 
     /// The pixel radius at that scale (clamped, truncated); 0 when nothing is to be drawn.
     int GetPixelRadius(float scale) const noexcept;

@@ -271,3 +271,37 @@ TEST(ShadowEffectPath, GuardsScaleAndHugeRadius)
     far.mOffset = {2000000000, -2000000000};
     EXPECT_EQ(far.GetPixelOffset(4.0f), juce::Point<int>(256, -256));
 }
+
+TEST(ShadowEffectApproximations, RectangleAndEllipseFallOffOutwardOrInward)
+{
+    const juce::Rectangle<float> shape(20, 20, 40, 40);
+    for (const bool ellipse : {false, true})
+        for (const bool inner : {false, true})
+        {
+            juce::Image image = Blank(80, 80, juce::Colours::white);
+            {
+                juce::Graphics g(image);
+                const ShadowEffect shadow = Shadow(8.0f, inner);
+                if (ellipse)
+                    shadow.DrawForEllipse(g, shape, 1.0f);
+                else
+                    shadow.DrawForRectangle(g, shape, 1.0f);
+            }
+            const auto darkness = [&](int x) { return 1.0f - image.getPixelAt(x, 40).getBrightness(); };
+            const std::string what =
+                std::string(ellipse ? "ellipse" : "rectangle") + (inner ? " inner" : " outer");
+            EXPECT_LT(darkness(40), 0.01f) << what << ": the centre stays clear";
+            if (inner)
+            {
+                EXPECT_GT(darkness(21), darkness(26)) << what;
+                EXPECT_GT(darkness(26), 0.0f) << what;
+                EXPECT_LT(darkness(18), 0.01f) << what << ": nothing outside";
+            }
+            else
+            {
+                EXPECT_GT(darkness(18), darkness(14)) << what;
+                EXPECT_GT(darkness(14), 0.0f) << what;
+                EXPECT_LT(darkness(22), 0.01f) << what << ": nothing inside";
+            }
+        }
+}
