@@ -1,0 +1,307 @@
+#include "jucecorvanelib/src/graphics/ShadowEffect.h"
+#include "jucecorvanelib/src/graphics/TextDrawable.h"
+
+#include "jucecorvanelib/src/Utils/tests/helpers/XmlFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace Corvane;
+using namespace Corvane::JuceCorvaneLib;
+
+namespace
+{
+
+juce::Image Blank(int w, int h, juce::Colour fill = juce::Colours::transparentBlack)
+{
+    juce::Image image(juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+    image.clear(image.getBounds(), fill);
+    return image;
+}
+
+void Read(TextDrawable& text, const std::string& attributes)
+{
+    BasicShared shared;
+    XmlFixture xml("<e " + attributes + "/>");
+    text.InitFromXML(xml.Root(), nullptr, shared, "", true);
+}
+
+std::string GlyphText(juce::GlyphArrangement& glyphs)
+{
+    juce::String text;
+    for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
+        text += juce::String::charToString(glyphs.getGlyph(i).getCharacter());
+    return text.toStdString();
+}
+
+/// A star centred in a 60 x 60 image.
+juce::Path Star()
+{
+    juce::Path star;
+    star.addStar({30.0f, 30.0f}, 5, 8.0f, 18.0f);
+    return star;
+}
+
+ShadowEffect Shadow(float radius, bool inner, juce::Colour colour = juce::Colours::black)
+{
+    ShadowEffect shadow;
+    shadow.mEnabled = true;
+    shadow.mColour = colour;
+    shadow.mRadius = radius;
+    shadow.mInner = inner;
+    return shadow;
+}
+
+} // namespace
+
+// ---- Text ------------------------------------------------------------------------------------
+
+TEST(TextDrawableText, JustificationForms)
+{
+    const std::pair<const char*, int> good[] = {{"C", 36}, {"TR", 10}, {"tl", 9}, {"b", 20},
+                                                {"r", 34}, {"36", 36}, {"0", 0}};
+    for (const auto& [text, flags] : good)
+        EXPECT_EQ(TextDrawable::GetJustificationFromAttribute(text, "d"), flags) << text;
+    const std::pair<const char*, const char*> bad[] = {
+        {"LR", "2 horizontal flags in justification type for drawable d: \"LR\"."},
+        {"tb", "2 vertical flags in justification type for drawable d: \"tb\"."},
+        {"ctb", "Bad justification type for drawable d: \"ctb\"."},
+        {"tx", "Unknown justification flag 'x' for drawable d: \"tx\"."},
+    };
+    for (const auto& [text, message] : bad)
+        EXPECT_EQ(ErrorOf([&] { TextDrawable::GetJustificationFromAttribute(text, "d"); }), message) << text;
+}
+
+TEST(TextDrawableText, CaseModesAndXmlErrors)
+{
+    EXPECT_EQ(TextDrawable::ApplyCase("hello wORLD", TextDrawable::kTitleCase), "Hello World");
+    EXPECT_EQ(TextDrawable::ApplyCase("Ab c", TextDrawable::kUpperCase), "AB C");
+
+    TextDrawable text;
+    Read(text, "text='abc' text-uppercase='1' text-titlecase='0' text-multiline='1' text-fitted='0'");
+    EXPECT_EQ(text.GetDisplayText(), "ABC");
+    EXPECT_EQ(text.GetLayoutMode(), TextDrawable::kMultiLine);
+    EXPECT_EQ(ErrorOf([&] { Read(text, "text-multiline='1' text-fitted='1'"); }),
+              "[TextDrawable] Attributes text-multiline and text-fitted are exclusive.");
+    EXPECT_EQ(
+        ErrorOf([&] { Read(text, "text-uppercase='1' text-lowercase='true'"); }),
+        "[TextDrawable] Attributes text-uppercase and text-lowercase and text-titlecase are exclusive.");
+    EXPECT_EQ(ErrorOf([&] { Read(text, "text-rotate-style='middle'"); }),
+              "[TextDrawable] Invalid rotation type attribute: middle");
+    EXPECT_EQ(ErrorOf([&] { Read(text, "text-justify='LR'"); }),
+              "2 horizontal flags in justification type for drawable : \"LR\".");
+    EXPECT_NE(ErrorOf([&] { Read(text, "text-color='zz('"); }), "no error");
+}
+
+TEST(TextDrawableText, SingleLineReductionAndEllipsis)
+{
+    TextDrawable text;
+    text.SetArea({0, 0, 400, 40});
+    text.SetFontSize(20.0f);
+    const std::string sample = "WWWWWWWWWW";
+    const float width = text.GetFont().getStringWidthFloat(sample);
+    text.SetBounds({0, 0, width / 2.0f, 40});
+
+    const float fullHeight = text.GetTextBounds(sample, false).getHeight();
+    text.SetAutoReduceFontSize(true);
+    EXPECT_NEAR(text.GetTextBounds(sample, false).getHeight(), fullHeight / 2.0f, 1.0f);
+
+    text.SetAutoReduceFontSize(false);
+    text.SetEllipsize(true);
+    juce::GlyphArrangement glyphs;
+    text.LayoutText(glyphs, sample, true);
+    const std::string laid = GlyphText(glyphs);
+    ASSERT_GE(laid.size(), 3u);
+    EXPECT_EQ(laid.substr(laid.size() - 3), "...");
+    EXPECT_LT(glyphs.getBoundingBox(0, -1, true).getRight(), width / 2.0f + 1.0f);
+}
+
+TEST(TextDrawableText, MultiLineEllipsisEndsOnTheLastFittingLine)
+{
+    TextDrawable text;
+    text.SetArea({0, 0, 200, 200});
+    text.SetFontSize(10.0f);
+    text.SetLayoutMode(TextDrawable::kMultiLine);
+    text.SetEllipsize(true);
+    const float lineHeight = text.GetFont().getHeight();
+    text.SetBounds({0, 0, 60, lineHeight * 2.0f + 1.0f});
+    juce::GlyphArrangement glyphs;
+    text.LayoutText(glyphs, "one two three four five six seven eight nine ten", true);
+    const std::string laid = GlyphText(glyphs);
+    EXPECT_EQ(laid.substr(laid.size() - 3), "...") << laid;
+    const juce::Rectangle<float> box = glyphs.getBoundingBox(0, -1, true);
+    EXPECT_LE(box.getBottom(), lineHeight * 2.0f + 1.5f) << laid;
+    EXPECT_GE(box.getY(), -0.01f);
+}
+
+TEST(TextDrawableText, RotationLeftTurnsAboutTheTopLeft)
+{
+    TextDrawable text;
+    text.SetArea({0, 0, 100, 100});
+    Read(text,
+         "text='IIIIIIII' text-color='#ffffff' text-fontsize='10' text-rotate='90' text-rotate-style='left' "
+         "text-x='50' text-y='10' text-w='40' text-h='10'");
+    juce::Image image = Blank(100, 100);
+    {
+        juce::Graphics g(image);
+        text.Draw(g);
+    }
+    int inside = 0, outside = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x)
+            if (image.getPixelAt(x, y).getAlpha() > 0)
+                (x >= 39 && x <= 51 && y >= 9 && y <= 51 ? inside : outside)++;
+    EXPECT_GT(inside, 0);
+    EXPECT_EQ(outside, 0);
+}
+
+TEST(TextDrawableText, WhiteGlowHasATenthOfTheAlpha)
+{
+    TextDrawable text;
+    text.SetArea({0, 0, 100, 40});
+    Read(text, "text='OOOO' text-color='#ffffff' text-fontsize='20' text-glow='1' text-x='0'");
+    juce::Image image = Blank(100, 40);
+    {
+        juce::Graphics g(image);
+        text.Draw(g);
+    }
+    // Away from the glyphs' own outline only the glow lands: a tenth of the text's alpha.
+    juce::GlyphArrangement glyphs;
+    text.LayoutText(glyphs, "OOOO", true);
+    juce::Path outline, edge;
+    glyphs.createPath(outline);
+    juce::PathStrokeType(3.0f).createStrokedPath(edge, outline);
+    int glowMax = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 100; ++x)
+        {
+            const juce::Point<float> centre(x + 0.5f, y + 0.5f);
+            if (!outline.contains(centre) && !edge.contains(centre))
+                glowMax = std::max(glowMax, static_cast<int>(image.getPixelAt(x, y).getAlpha()));
+        }
+    EXPECT_GT(glowMax, 0);
+    EXPECT_LE(glowMax, 26);
+}
+
+// ---- Shadows -----------------------------------------------------------------------------------
+
+TEST(ShadowEffectRead, Offsets)
+{
+    BasicShared shared;
+    const std::pair<const char*, juce::Point<int>> good[] = {
+        {"3,4", {3, 4}}, {"2.9,-2.9", {2, -2}}, {",3,,4", {3, 4}}};
+    for (const auto& [text, offset] : good)
+    {
+        XmlFixture xml(std::string("<e shadow='1' shadow-radius='2' shadow-offset='") + text + "'/>");
+        ShadowEffect shadow;
+        shadow.InitFromXML(xml.Root(), nullptr, shared, "");
+        EXPECT_EQ(shadow.mOffset, offset) << text;
+        EXPECT_TRUE(shadow.mEnabled);
+        EXPECT_EQ(shadow.mRadius, 2.0f);
+    }
+    XmlFixture xml("<e fx-drop-shadow-offset='5'/>");
+    ShadowEffect shadow;
+    EXPECT_EQ(ErrorOf([&] { shadow.InitDropFromXML(xml.Root(), nullptr, shared, "fx-"); }),
+              "[ShadowEffect] wrong offset declaration, expecting \"x,y\", but using \"5\".");
+}
+
+TEST(ShadowEffectPath, OuterLeavesTheShapeClearInnerStaysInside)
+{
+    const juce::Path star = Star();
+    juce::Path edge;
+    juce::PathStrokeType(3.0f).createStrokedPath(edge, star);
+    for (const bool inner : {false, true})
+    {
+        juce::Image image = Blank(60, 60, juce::Colours::white);
+        {
+            juce::Graphics g(image);
+            Shadow(4.0f, inner).DrawForPath(g, star, 1.0f);
+        }
+        int darkInside = 0, darkOutside = 0;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 60; ++x)
+            {
+                const bool dark = image.getPixelAt(x, y).getBrightness() < 0.99f;
+                // Pixels within 1.5 pixels of the outline may be touched either way.
+                const juce::Point<float> centre(x + 0.5f, y + 0.5f);
+                if (!dark || edge.contains(centre))
+                    continue;
+                (star.contains(centre) ? darkInside : darkOutside)++;
+            }
+        if (inner)
+        {
+            EXPECT_GT(darkInside, 0);
+            EXPECT_EQ(darkOutside, 0);
+        }
+        else
+        {
+            EXPECT_EQ(darkInside, 0);
+            EXPECT_GT(darkOutside, 0);
+        }
+    }
+}
+
+TEST(ShadowEffectPath, GuardsScaleAndHugeRadius)
+{
+    const juce::Path star = Star();
+    const auto drawn = [&](const ShadowEffect& shadow, float scale)
+    {
+        juce::Image image = Blank(60, 60);
+        {
+            juce::Graphics g(image);
+            shadow.DrawForPath(g, star, scale);
+        }
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 60; ++x)
+                if (image.getPixelAt(x, y).getAlpha() > 0)
+                    return true;
+        return false;
+    };
+    EXPECT_FALSE(drawn(Shadow(0.4f, false), 1.0f));
+    EXPECT_TRUE(drawn(Shadow(0.4f, false), 3.0f));
+    EXPECT_FALSE(drawn(Shadow(5.0f, false, juce::Colour(0x00000000u)), 1.0f));
+    ShadowEffect off = Shadow(5.0f, false);
+    off.mEnabled = false;
+    EXPECT_FALSE(drawn(off, 1.0f));
+    // A radius from hostile XML is bounded before it becomes a mask size.
+    EXPECT_EQ(Shadow(1e30f, false).GetPixelRadius(1.0f), static_cast<int>(kMaxShadowPixels));
+    EXPECT_TRUE(drawn(Shadow(1e30f, false), 1.0f));
+    ShadowEffect far = Shadow(3.0f, false);
+    far.mOffset = {2000000000, -2000000000};
+    EXPECT_EQ(far.GetPixelOffset(4.0f), juce::Point<int>(256, -256));
+}
+
+TEST(ShadowEffectApproximations, RectangleAndEllipseFallOffOutwardOrInward)
+{
+    const juce::Rectangle<float> shape(20, 20, 40, 40);
+    for (const bool ellipse : {false, true})
+        for (const bool inner : {false, true})
+        {
+            juce::Image image = Blank(80, 80, juce::Colours::white);
+            {
+                juce::Graphics g(image);
+                const ShadowEffect shadow = Shadow(8.0f, inner);
+                if (ellipse)
+                    shadow.DrawForEllipse(g, shape, 1.0f);
+                else
+                    shadow.DrawForRectangle(g, shape, 1.0f);
+            }
+            const auto darkness = [&](int x) { return 1.0f - image.getPixelAt(x, 40).getBrightness(); };
+            const std::string what =
+                std::string(ellipse ? "ellipse" : "rectangle") + (inner ? " inner" : " outer");
+            EXPECT_LT(darkness(40), 0.01f) << what << ": the centre stays clear";
+            if (inner)
+            {
+                EXPECT_GT(darkness(21), darkness(26)) << what;
+                EXPECT_GT(darkness(26), 0.0f) << what;
+                EXPECT_LT(darkness(18), 0.01f) << what << ": nothing outside";
+            }
+            else
+            {
+                EXPECT_GT(darkness(18), darkness(14)) << what;
+                EXPECT_GT(darkness(14), 0.0f) << what;
+                EXPECT_LT(darkness(22), 0.01f) << what << ": nothing inside";
+            }
+        }
+}
