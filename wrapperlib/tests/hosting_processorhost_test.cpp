@@ -10,16 +10,16 @@
 
 using Corvane::WrapperLib::ProcessorHost;
 using MixerTesting::TestFactory;
-using MixerTesting::TestSpec;
+using MixerTesting::TestLayout;
 
 namespace
 {
-TestSpec Spec(int32_t generation, std::vector<std::string> params)
+TestLayout Layout(int32_t generation, std::vector<std::string> params)
 {
-    TestSpec spec;
-    spec.generation = generation;
-    spec.params = std::move(params);
-    return spec;
+    TestLayout layout;
+    layout.generation = generation;
+    layout.params = std::move(params);
+    return layout;
 }
 } // namespace
 
@@ -35,17 +35,17 @@ TEST(ProcessorHost, RefusesWhatThePlugInWouldNotTake)
     struct Case
     {
         const char* what;
-        TestSpec spec;
+        TestLayout layout;
         const char* error;
     };
     const Case cases[] = {
-        {"an older generation", Spec(8, {"Gain"}), "generation 8"},
-        {"a name used twice", Spec(9, {"Gain", "Offset", "Gain"}), "used twice"},
+        {"an older generation", Layout(8, {"Gain"}), "generation 8"},
+        {"a name used twice", Layout(9, {"Gain", "Offset", "Gain"}), "used twice"},
     };
     for (const Case& c : cases)
     {
         ProcessorHost host;
-        EXPECT_FALSE(host.Attach(std::make_unique<TestFactory>(c.spec))) << c.what;
+        EXPECT_FALSE(host.Attach(std::make_unique<TestFactory>(c.layout))) << c.what;
         EXPECT_NE(host.GetError().find(c.error), std::string::npos) << c.what << ": " << host.GetError();
     }
 }
@@ -53,7 +53,7 @@ TEST(ProcessorHost, RefusesWhatThePlugInWouldNotTake)
 TEST(ProcessorHost, EachBlockIsOneInternalBlockWithItsWritesInForce)
 {
     ProcessorHost host;
-    ASSERT_TRUE(host.Attach(std::make_unique<TestFactory>(Spec(9, {"Gain", "Offset", "Trigger"})))) << host.GetError();
+    ASSERT_TRUE(host.Attach(std::make_unique<TestFactory>(Layout(9, {"Gain", "Offset", "Trigger"})))) << host.GetError();
     EXPECT_EQ(host.GetParamNames(), (std::vector<std::string>{"Gain", "Offset", "Trigger"}));
     EXPECT_EQ(host.FindParam("Offset"), 1);
     EXPECT_EQ(host.FindParam("Missing"), -1);

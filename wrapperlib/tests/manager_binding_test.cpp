@@ -92,9 +92,9 @@ enum EngineParam : uint32_t
     kGuiMeter,
 };
 
-TestSpec EngineSpec()
+TestLayout EngineSpec()
 {
-    TestSpec processorLayout;
+    TestLayout processorLayout;
     processorLayout.params = {"Gain", "Offset", "Trigger", "BlobA", "BlobB", "Lazy", "Frame", "Meter", "GuiMeter"};
     return processorLayout;
 }

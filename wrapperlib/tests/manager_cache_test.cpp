@@ -38,7 +38,7 @@ struct CacheRig
     CacheRig() { EXPECT_TRUE(manager.Init(&controller, nullptr, ThreeProcessors())); }
 
     TestFactory factory; ///< outlives the engines it made
-    TestFactory oldGeneration{TestSpec{5}};
+    TestFactory oldGeneration{TestLayout{5}};
     FakeController controller;
     PlugInsManager manager;
 };

@@ -114,7 +114,7 @@ TEST(MixerLockConcurrency, ControllerWaitsForTheRunningBlockAndTheAudioThreadSto
 
 TEST(MixerLockConcurrency, ControllerLockOutlivesBlocksAndMultiCoreChanges)
 {
-    MixerRig rig(3, ThreeSlotSpecs());
+    MixerRig rig(3, ThreeSlotLayouts());
     rig.state.mParallelAllowed = true;
     rig.mixer->SetMultiCore(true);
     rig.manager.LockSlot(true, 2);
@@ -165,13 +165,13 @@ struct FadeKeeper
 TEST(MixerSwapConcurrency, EngineSwapFadesOutSwapsUnderTheLockAndPlaysTheNewEngine)
 {
     // The new engine: no signal of its own, a constant 0.5 from its offset parameter.
-    TestSpec quiet;
+    TestLayout quiet;
     quiet.seed = 0.0f;
     TestFactory newEngines(quiet);
     // The old engine: a constant 0.8.
-    std::array<TestSpec, 3> specs;
-    specs[0].seed = 0.0f;
-    MixerRig rig(2, specs); // two descriptors: the old engine is not the main processor
+    std::array<TestLayout, 3> layouts;
+    layouts[0].seed = 0.0f;
+    MixerRig rig(2, layouts); // two descriptors: the old engine is not the main processor
     rig.manager.GetActiveSlot(0).mProcessorId = 1;
     Processor::ParamPacket level{1, 0, 0.8f};
     rig.manager.GetActiveSlot(0).mHandler->ApplyParameterPacket(level);
@@ -249,9 +249,9 @@ TEST(MixerSwapConcurrency, EngineSwapFadesOutSwapsUnderTheLockAndPlaysTheNewEngi
 
 TEST(MixerWorkerConcurrency, SecondPartOnTheWorkerGivesTheOutputOfSerialProcessing)
 {
-    const auto specs = ThreeSlotSpecs();
-    MixerRig parallel(3, specs);
-    MixerRig serial(3, specs);
+    const auto layouts = ThreeSlotLayouts();
+    MixerRig parallel(3, layouts);
+    MixerRig serial(3, layouts);
     parallel.state.mParallelAllowed = true;
     parallel.mixer->SetMultiCore(true);
     parallel.mixer->SetMinimumWorkerWait(2'000'000'000); // a late part would be skipped
@@ -285,7 +285,7 @@ TEST(MixerWorkerConcurrency, SecondPartOnTheWorkerGivesTheOutputOfSerialProcessi
 
 TEST(MixerWorkerConcurrency, ALateWorkerCostsItsPartNeverTheBlock)
 {
-    MixerRig rig(3, ThreeSlotSpecs());
+    MixerRig rig(3, ThreeSlotLayouts());
     rig.state.mParallelAllowed = true;
     rig.mixer->SetMultiCore(true);
     TestHostBlock first(64);

@@ -64,9 +64,9 @@ TEST(MixerSingleSlot, SkipsAnUninitialisedOrEmptySlot)
 
 TEST(MixerParts, MainSlotHearsPartOneThenPartTwo)
 {
-    const auto specs = ThreeSlotSpecs();
-    MixerRig rig(3, specs);
-    ReferenceChain reference(3, specs);
+    const auto layouts = ThreeSlotLayouts();
+    MixerRig rig(3, layouts);
+    ReferenceChain reference(3, layouts);
     for (uint32_t frames : kBlockSizes)
     {
         TestHostBlock block(frames);
@@ -193,7 +193,7 @@ TEST(MixerSetUp, AppliesTheRateToEverySlotAndTheCollectionPeriod)
 {
     const std::string conf = (std::filesystem::temp_directory_path() / "mixer_setup_log.conf").string();
     LogCapture log(conf, {"init"});
-    MixerRig rig(3, ThreeSlotSpecs());
+    MixerRig rig(3, ThreeSlotLayouts());
     rig.mixer->SetUp(48000.0f, {256, true});
     EXPECT_TRUE(log.Contains("PlugInsMixer : set sample rate to 48000.000000"));
     EXPECT_EQ(rig.mixer->GetOutputCollectionPeriod(), 1440u);
@@ -257,7 +257,7 @@ TEST(MixerParameters, HostChangesOfASlotNotRunLastBlockAreFlushedAndTriggersRequ
 
 TEST(MixerTransitions, PlayBothMixesTheOutgoingEngineWhichHearsOnlyReleasesAndFadesWhenTheyEnd)
 {
-    TestSpec quiet;
+    TestLayout quiet;
     quiet.seed = 0.0f;
     TestFactory outgoing(quiet); // outlives its engine
     MixerRig rig(1, {quiet});

@@ -16,11 +16,11 @@ using namespace MixerTesting;
 
 TEST(MixerRealtime, NoAllocationInAnyTransitionState)
 {
-    auto specs = ThreeSlotSpecs();
+    auto layouts = ThreeSlotLayouts();
     std::array<std::unique_ptr<TestFactory>, 3> outgoing; // outlive the engines they made
     for (uint32_t slot = 0; slot < 3; ++slot)
-        outgoing[slot] = std::make_unique<TestFactory>(specs[slot]);
-    MixerRig rig(3, specs);
+        outgoing[slot] = std::make_unique<TestFactory>(layouts[slot]);
+    MixerRig rig(3, layouts);
     for (uint32_t slot = 0; slot < 3; ++slot)
     {
         FillSlot(rig.manager.GetOutgoingSlot(slot), *outgoing[slot], static_cast<int32_t>(slot));

@@ -24,10 +24,10 @@ inline std::vector<ProcessorDescriptor> TestDescriptors(size_t count)
 
 struct MixerRig
 {
-    explicit MixerRig(size_t slots, std::array<TestSpec, 3> specs = {})
+    explicit MixerRig(size_t slots, std::array<TestLayout, 3> layouts = {})
     {
         for (size_t i = 0; i < 3; ++i)
-            factories[i] = std::make_unique<TestFactory>(specs[i]);
+            factories[i] = std::make_unique<TestFactory>(layouts[i]);
         EXPECT_TRUE(manager.Init(&controller, nullptr, TestDescriptors(slots)));
         for (uint32_t slot = 0; slot < manager.GetSlotCount(); ++slot)
             FillSlot(manager.GetActiveSlot(slot), *factories[slot], static_cast<int32_t>(slot));
@@ -48,11 +48,11 @@ struct MixerRig
 /// Handlers processed directly: the same engines as a rig's, without the mixer.
 struct ReferenceChain
 {
-    explicit ReferenceChain(size_t slots, std::array<TestSpec, 3> specs = {})
+    explicit ReferenceChain(size_t slots, std::array<TestLayout, 3> layouts = {})
     {
         for (size_t i = 0; i < slots; ++i)
         {
-            factories[i] = std::make_unique<TestFactory>(specs[i]);
+            factories[i] = std::make_unique<TestFactory>(layouts[i]);
             handlers[i] = MakeHandler(*factories[i]);
             for (auto& channel : outputs[i])
                 channel.assign(PlugInsMixer::kMaxFrames, 0.0f);
@@ -100,15 +100,15 @@ struct ReferenceChain
 };
 
 /// Specs of a three-slot instrument: the main slot takes the two parts' stereo outputs.
-inline std::array<TestSpec, 3> ThreeSlotSpecs()
+inline std::array<TestLayout, 3> ThreeSlotLayouts()
 {
-    std::array<TestSpec, 3> specs;
-    specs[0].inputs = 4;
-    specs[0].seed = 0.25f;
-    specs[1].seed = 1.0f;
-    specs[2].seed = -2.0f;
-    specs[2].blockSize = 128;
-    return specs;
+    std::array<TestLayout, 3> layouts;
+    layouts[0].inputs = 4;
+    layouts[0].seed = 0.25f;
+    layouts[1].seed = 1.0f;
+    layouts[2].seed = -2.0f;
+    layouts[2].blockSize = 128;
+    return layouts;
 }
 
 } // namespace MixerTesting

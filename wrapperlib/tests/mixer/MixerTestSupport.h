@@ -61,7 +61,7 @@ bool Eventually(Condition condition)
 // ---- Processor ----------------------------------------------------------------------------------
 
 /// What the processors of a TestFactory look like.
-struct TestSpec
+struct TestLayout
 {
     int32_t generation = 9;
     int32_t inputs = 0;     ///< audio inputs the processor takes (0, 2 or 4)
@@ -122,7 +122,7 @@ struct TestProbe
 class TestProcessor final : public Processor::IProcessor_V9
 {
 public:
-    TestProcessor(const TestSpec& processorLayout, TestProbe& probe) : IProcessor_V9(MakeInfo(processorLayout)), mSpec(processorLayout), mProbe(probe)
+    TestProcessor(const TestLayout& processorLayout, TestProbe& probe) : IProcessor_V9(MakeInfo(processorLayout)), mLayout(processorLayout), mProbe(probe)
     {
         auto& info = static_cast<Processor::Info_V6&>(*mInfoRecord);
         info.mNbInputs = processorLayout.inputs;
@@ -176,13 +176,13 @@ public:
     }
     bool GetParamInfo(uint32_t index, Processor::ParamInfo* info) override
     {
-        if (index >= mSpec.params.size())
+        if (index >= mLayout.params.size())
             return false;
-        std::snprintf(info->name, sizeof(info->name), "%s", mSpec.params[index].c_str());
+        std::snprintf(info->name, sizeof(info->name), "%s", mLayout.params[index].c_str());
         return true;
     }
-    int32_t GetParamCount() override { return static_cast<int32_t>(mSpec.params.size()); }
-    uint32_t GetInternalBlockSize(float) override { return mSpec.blockSize; }
+    int32_t GetParamCount() override { return static_cast<int32_t>(mLayout.params.size()); }
+    uint32_t GetInternalBlockSize(float) override { return mLayout.blockSize; }
     bool ProcessGen4(CorvaneProcessData* data) override { return Run(data); }
     bool ProcessGen6(CorvaneProcessData* data) override { return Run(data); }
     void OnCached() override { ++mProbe.cached; }
@@ -195,7 +195,7 @@ public:
     float Value(size_t index) const { return mValues.at(index); }
 
 private:
-    static Processor::Info_V6* MakeInfo(const TestSpec& processorLayout)
+    static Processor::Info_V6* MakeInfo(const TestLayout& processorLayout)
     {
         auto* info = new Processor::Info_V6();
         info->mVersion = processorLayout.generation;
@@ -220,7 +220,7 @@ private:
                 for (uint32_t k = c; k < data->nbInputs; k += 2)
                     if (data->inputs != nullptr && data->inputs[k] != nullptr)
                         input += data->inputs[k][i];
-                const float own = mSpec.seed * (static_cast<float>((mFrames + i) % 97) / 97.0f - 0.5f);
+                const float own = mLayout.seed * (static_cast<float>((mFrames + i) % 97) / 97.0f - 0.5f);
                 out[i] = own + offset + gain * input;
             }
         }
@@ -231,7 +231,7 @@ private:
         return true;
     }
 
-    TestSpec mSpec;
+    TestLayout mLayout;
     TestProbe& mProbe;
     std::vector<float> mValues;
     uint64_t mFrames = 0;
@@ -241,14 +241,14 @@ private:
 class TestFactory final : public Processor::ProcessorFactoryBase
 {
 public:
-    explicit TestFactory(TestSpec processorLayout = {}, const char* product = "TestEngine")
-        : ProcessorFactoryBase("1.0", "Corvane", product), mSpec(std::move(processorLayout))
+    explicit TestFactory(TestLayout processorLayout = {}, const char* product = "TestEngine")
+        : ProcessorFactoryBase("1.0", "Corvane", product), mLayout(std::move(processorLayout))
     {
     }
     int32_t GetInterfaceVersion() override { return 9; }
-    Processor::IProcessor* CreateProcessor() override { return new TestProcessor(mSpec, mProbe); }
+    Processor::IProcessor* CreateProcessor() override { return new TestProcessor(mLayout, mProbe); }
 
-    TestSpec mSpec;
+    TestLayout mLayout;
     TestProbe mProbe;
 };
 
