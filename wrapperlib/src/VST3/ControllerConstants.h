@@ -34,9 +34,7 @@ inline constexpr InterfaceBytes kNKSHostInterfaceIid = {0x22, 0x02, 0xCE, 0x66, 
 
 // ---- Small constants shared by several parts --------------------------------------------------
 
-/// Characters allowed in preset, search and file names.
-inline constexpr std::string_view kAllowedNameCharacters =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789._- (){}[]&'";
+// The characters allowed in names are the GUI library's kAllowedNameCharacters (TextValidation.h).
 /// Characters refused in those names.
 inline constexpr std::string_view kRefusedNameCharacters = "+,;:!?=<>#/\\\"";
 /// File names reserved by some file systems (the preset browser refuses them).
