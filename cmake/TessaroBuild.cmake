@@ -6,13 +6,19 @@ if(CCACHE_PROGRAM)
     set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
 endif()
 
+# A test tree links a few hundred programs against the same static libraries. Unused sections
+# are dropped at link time and debug information is compressed, so a whole tree stays a few GB.
+add_compile_options(-ffunction-sections -fdata-sections -gz)
+add_link_options(-Wl,--gc-sections -gz)
+
 # TESSARO_SANITIZE: empty, "address" (address + undefined) or "thread".
+# Sanitizer trees keep line tables only: enough for symbolised reports, a fraction of the size.
 set(TESSARO_SANITIZE "" CACHE STRING "Sanitizer build: empty, address or thread")
 if(TESSARO_SANITIZE STREQUAL "address")
-    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -g1)
     add_link_options(-fsanitize=address,undefined)
 elseif(TESSARO_SANITIZE STREQUAL "thread")
-    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -g1)
     add_link_options(-fsanitize=thread)
 endif()
 
