@@ -190,6 +190,12 @@ TEST_F(OutputMidiTest, OriginsDecideWhatIsTransmittedAndWhen)
     manager.ParamChangedNotification(10, ParamValue(1.0f), 0);
     manager.ParamChangedNotification(10, ParamValue(1.0f), 6);
     EXPECT_TRUE(manager.GetPendingParams().empty());
+    // While the host automates a parameter, nothing is sent either.
+    bool automating = true;
+    manager.SetAutomationQuery([&] { return automating; });
+    manager.ParamChangedNotification(10, ParamValue(1.0f), 1);
+    EXPECT_TRUE(manager.GetPendingParams().empty());
+    automating = false;
 
     // From a controller without transmitfromcc: recorded, not sent; an echo 30 ms later is
     // dropped, 60 ms later it goes out from the timer, never inside the notification.

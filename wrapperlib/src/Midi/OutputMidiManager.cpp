@@ -461,7 +461,16 @@ void OutputMidiManager::RunOnCloseActions(const ControllerDefinition& definition
 
 bool OutputMidiManager::IsOriginIgnored(int origin) const noexcept
 {
-    return origin == 6 || origin == 0;
+    if (origin == 6 || origin == 0)
+        return true;
+    try
+    {
+        return mIsAutomating && mIsAutomating();
+    }
+    catch (...)
+    {
+        return false;
+    }
 }
 
 bool OutputMidiManager::IsEchoDelayElapsed(const ControllerDefinition&, const OutputMidiAction& action, int, int) const

@@ -245,6 +245,8 @@ public:
     /// The plug-in controller's parameters: present values, descriptors and item counts for
     /// the definitions and the actions. Null (the default) skips what needs them.
     void SetParamManager(IParamManager* params) noexcept { mParams = params; }
+    /// Whether the host is automating a parameter right now; while it is, no change is sent.
+    void SetAutomationQuery(std::function<bool()> isAutomating) { mIsAutomating = std::move(isAutomating); }
     IParamManager* GetParamManager() const noexcept { return mParams; }
     /// Sends the present value of every parameter the current definition shows on the hardware
     /// (set_value, set_led, set_value_wide and set_property actions): one per timer tick when
@@ -299,6 +301,7 @@ private:
     StoredControllerName mStoredControllerName;
     std::function<void(int)> mAttachParam;
     IParamManager* mParams = nullptr;
+    std::function<bool()> mIsAutomating;
 
     FixedSpscRing<OutputMidiPacket, kQueueCapacity> mAudioParamQueue;
     FixedSpscRing<OutputMidiParamPacket, kQueueCapacity> mParamQueue;
