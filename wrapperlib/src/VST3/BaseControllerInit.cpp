@@ -299,6 +299,8 @@ void BaseController::CreateMidiManagers()
     ReleaseMidiManagers();
     // Without the tavrin library the port factory falls back to the system ports and logs it.
     mOutputMidiManager = std::make_unique<OutputMidiManager>(CreateMidiOutputPortFactory(nullptr, nullptr));
+    mOutputMidiManager->SetParamManager(this);
+    mOutputMidiManager->SetAutomationQuery([this] { return mParamIdAutomation != kInvalidParamId; });
     mOutputMidiManager->SetStoredControllerName([this] {
         std::string name;
         FindSlotProperty("MidiController", name, 0);
