@@ -10,6 +10,7 @@
 #include "wrapperlib/src/CorvaneProcessor/ProcessData/ProcessDataManager.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
+#include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
 #include "wrapperlib/src/Params/GuiParamController.h"
 #include "wrapperlib/src/Params/IPresetManager.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
@@ -168,6 +169,7 @@ BaseController::~BaseController()
         if (mPlugView != nullptr)
             LogAssertion("mPlugView == 0", __FILE__, __LINE__, "PlugView should have been reset in terminate");
         // Components that terminate did not get to (a host that never called it).
+        mBrowserController.reset();
         ReleaseProcessing();
         ReleaseMidiManagers();
         for (uint32_t slot = 0; slot < kMaxInstrumentSlots; ++slot)
