@@ -157,7 +157,7 @@ bool LoadInitPreset(const std::string& path, const std::string& presetsFolder, P
     std::ifstream file;
     if (exists)
         file.open(tried, std::ios::binary);
-    if (!file)
+    if (!file.is_open())
     {
         log.Log("init", CLog::kError, "Load preset failed [File not found] ", "\n", "[LOG] ## ", "initPresetPath", " = ", path, "\n",
                 "[LOG] ## ", "path", " = ", tried, "\n", "[LOG] ## ", "presetDBFolder", " = ", presetsFolder);
