@@ -27,6 +27,7 @@ using Corvane::JuceCorvaneLib::PresetDataId;
 class BrowsingPresetManager : public Corvane::JuceCorvaneLib::IBrowserPresetManager
 {
 public:
+    BrowsingPresetManager() { mPresetLoader = std::make_unique<Corvane::JuceCorvaneLib::PresetLoader>(this); }
     void OnPresetDatabaseReady() override {}
     void RequestPresetLoad(const std::filesystem::path&, std::uint32_t, std::uint32_t, std::uint32_t,
                            std::uint32_t) override
@@ -119,6 +120,27 @@ TEST_F(StateBrowserTest, LikedViewAndModifiedMarkTravel)
     EXPECT_EQ(mSecond->GetStoredHostState().textValues.count("__STATE__RESERVED__LIKED"), 0u);
     EXPECT_EQ(mSecond->GetStoredHostState().textValues.count("__STATE__RESERVED__MODIFIED"), 0u);
     EXPECT_TRUE(mSecond->ApplyHostState());
+
+    // A record of an instrument the loader refuses is not applied.
+    mSecondManager.GetPresetLoader()->AddForbiddenInstrument(BaseController::kProductInstrumentId);
+    EXPECT_FALSE(mSecond->ApplyHostState());
+}
+TEST_F(StateBrowserTest, FinishedLoadShowsThePartThatHoldsAnInstrument)
+{
+    PresetData& edited = mFirstManager.GetEditedPreset();
+    edited.parts.assign(2, PresetDataId());
+    struct Case
+    {
+        int32_t part1, part2, current, shown;
+    };
+    for (const Case& entry : {Case{0, 5, 1, 2}, Case{5, 0, 2, 1}, Case{5, 6, 2, 2}, Case{0, 0, 1, 1}, Case{5, 0, 0, 0}})
+    {
+        edited.parts[0].instrumentId = entry.part1;
+        edited.parts[1].instrumentId = entry.part2;
+        mFirstManager.SetCurrentSlot(entry.current);
+        EXPECT_NO_THROW(mFirst->FinishSlotLoad(static_cast<uint32_t>(entry.current)));
+        EXPECT_EQ(mFirstManager.GetCurrentSlot(), entry.shown) << entry.part1 << " " << entry.part2;
+    }
 }
 } // namespace
 #endif

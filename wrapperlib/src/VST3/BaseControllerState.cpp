@@ -308,6 +308,10 @@ bool BaseController::ApplyHostState()
 bool BaseController::setStateFromPresetData(PresetData& record, bool restoreModified)
 {
     CONTROLLER_TRACE_IN(kStateCategory, CLog::kInfo);
+    // A record of an instrument the loader refuses leaves the instrument as it is.
+    if (mPresetManager != nullptr && mPresetManager->GetPresetLoader() != nullptr &&
+        mPresetManager->GetPresetLoader()->HasForbiddenInstrument(record))
+        return false;
     struct RestoringScope
     {
         bool& flag;
