@@ -102,7 +102,11 @@ Steinberg::tresult PLUGIN_API BaseController::getState(Steinberg::IBStream* stat
 
 PresetData BaseController::BuildStateRecordFromParameters()
 {
-    PresetData record = GetCurrentPresetData();
+    // The current preset gives the identity and the part lists; the values are the live ones.
+    const PresetData current = GetCurrentPresetData();
+    PresetData record(current.id);
+    record.parts = current.parts;
+    record.partParts = current.partParts;
     const uint32_t instrument = mSlots[0].mInstrumentId;
     const InstrumentParamDesc* table = GetInstrumentParamDesc(instrument);
     if (table == nullptr)
