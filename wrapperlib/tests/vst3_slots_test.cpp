@@ -300,6 +300,34 @@ TEST_F(SlotsTest, MainSlotPreparesAnEngineOnlyWithATransition)
     manager->SetPresetTransitionKind(PlugInsManager::kTransitionNone);
 }
 
+TEST_F(SlotsTest, MainSlotExchangesItsHostParameters)
+{
+    BaseController& controller = *mController;
+    const auto& host = controller.GetProductParamDesc().GetVstParamDescriptors();
+    ParamId id = kInvalidParamId;
+    for (uint32_t index = 0; index < host.size() && id == kInvalidParamId; ++index)
+        if (host[index].mDefaultValue.IsFloat() && !host[index].mDiscrete && !host[index].mHasStream)
+            id = static_cast<ParamId>(index);
+    ASSERT_NE(id, kInvalidParamId);
+    SlotContext pending = Access::PendingContext(controller, 0);
+    ASSERT_TRUE(controller.AddParameters(pending, Access::PendingTables(controller), BaseController::kProductInstrumentId));
+    const Steinberg::int32 count = controller.getParameterCount();
+
+    controller.setParamNormalized(static_cast<Steinberg::Vst::ParamID>(id), 0.25);
+    BaseParameter* alternate = controller.GetParamPair(id).second;
+    ASSERT_NE(alternate, nullptr);
+    alternate->SetParamValue(ParamValue(0.875f), ParamOrigin::kAction, BaseParameter::kNotifyNever);
+
+    controller.SwapParameterSets(0, true);
+    EXPECT_EQ(controller.getParameterCount(), count);
+    EXPECT_EQ(controller.GetParamPair(id).first, alternate);
+    EXPECT_NEAR(controller.getParamNormalized(static_cast<Steinberg::Vst::ParamID>(id)), 0.875, 1e-6);
+    EXPECT_NEAR(controller.GetParamPair(id).second->GetParamValue().GetFloat(), 0.25f, 1e-6);
+    EXPECT_EQ(controller.GetReservedTables().GetHelperId(2, 0), Access::PendingTables(controller).GetHelperId(2, 0));
+    controller.SwapParameterSets(0, true);
+    EXPECT_NEAR(controller.getParamNormalized(static_cast<Steinberg::Vst::ParamID>(id)), 0.25, 1e-6);
+}
+
 TEST_F(SlotsTest, FinishingNeedsTheBrowser)
 {
     try
