@@ -2,6 +2,7 @@
 // instrument description, values survive a load by list, the sets exchange, lookups on the
 // loader's thread see the alternate set, and the main slot prepares an engine for its swap.
 
+#include "FakeLibrary.h"
 #include "controller/ControllerTestSupport.h"
 
 #include "basictools/resources/Resources.h"
@@ -39,6 +40,15 @@ public:
         return context;
     }
     static ReservedParamTables& PendingTables(BaseController& controller) { return controller.mReservedTables[1]; }
+    /// Replaces the processing set-up by a processor manager alone over `descriptors`.
+    static PlugInsManager& ReplaceProcessing(BaseController& controller, std::vector<ProcessorDescriptor> descriptors)
+    {
+        controller.ReleaseProcessing();
+        controller.mPlugInsManager = std::make_unique<PlugInsManager>();
+        EXPECT_TRUE(controller.mPlugInsManager->Init(&controller, nullptr, std::move(descriptors)));
+        EXPECT_TRUE(controller.mPlugInsManager->LoadPlugInsFactories());
+        return *controller.mPlugInsManager;
+    }
 };
 } // namespace Corvane::WrapperLib
 
@@ -51,6 +61,7 @@ namespace fs = std::filesystem;
 constexpr uint32_t kPartId = 7001;
 constexpr uint32_t kBrokenId = 7002;
 constexpr uint32_t kMissingId = 7003;
+constexpr uint32_t kEnginePartId = 7004; ///< named like the test processor's library
 
 /// A part instrument with one parameter in each list that survives a load.
 constexpr const char* kPartDescription = R"(<?xml version="1.0" encoding="utf-8"?>
@@ -80,6 +91,7 @@ public:
         case kPartId: return "slots_part";
         case kBrokenId: return "slots_broken";
         case kMissingId: return "slots_missing";
+        case kEnginePartId: return "fakeprocessor";
         default: return BaseController::GetInstrumentName(id, withVersion);
         }
     }
@@ -116,6 +128,7 @@ protected:
     {
         const TempTree& tree = ProductTree::Get().Tree();
         tree.Touch("slots_part.xml", kPartDescription);
+        tree.Touch("fakeprocessor.xml", kPartDescription);
         tree.Touch("slots_broken.xml", "<?xml version=\"1.0\"?><rootnode><vst><param name=");
         mController.reset(new PartController());
         mController->FindDescriptionFiles("strikefront.so");
@@ -298,6 +311,42 @@ TEST_F(SlotsTest, MainSlotPreparesAnEngineOnlyWithATransition)
     EXPECT_FALSE(manager->GetPreparedSlot(0).HasHandler());
     EXPECT_FALSE(controller.GetSlotInfo(0).mEngineSwap);
     manager->SetPresetTransitionKind(PlugInsManager::kTransitionNone);
+}
+
+TEST_F(SlotsTest, PartSlotPreparesTheEngineNamedByItsLibrary)
+{
+    BaseController& controller = *mController;
+    MixerTesting::AddLibraryFolder(FAKE_PROCESSOR_LIBRARY);
+    MixerTesting::AddLibraryFolder(FAKE_PREPROCESSOR_LIBRARY);
+    Resources::GetInstance().AddNewResourcesPath(mResources);
+    // The main processor's library does not contain the part's name; the part's does.
+    PlugInsManager& manager = Access::ReplaceProcessing(
+        controller, {ProcessorDescriptor{MixerTesting::FileName(FAKE_PREPROCESSOR_LIBRARY), "Main", 0, true},
+                     ProcessorDescriptor{MixerTesting::FileName(FAKE_PROCESSOR_LIBRARY), "Part", 1, false}});
+    ASSERT_EQ(manager.GetSlotCount(), 3u);
+
+    {
+        LogCapture capture({"timing"});
+        controller.ReloadParams(1, static_cast<int32_t>(kEnginePartId));
+        EXPECT_TRUE(capture.Contains("Preload engine fakeprocessor"));
+    }
+    EXPECT_EQ(controller.GetSlotInstrumentId(1), kEnginePartId);
+    ASSERT_TRUE(manager.GetPreparedSlot(1).HasHandler());
+    EXPECT_EQ(manager.GetPreparedSlot(1).mProcessorId, 1);
+    EXPECT_FALSE(manager.GetActiveSlot(1).HasHandler());
+    const PlugInHandler* prepared = manager.GetPreparedSlot(1).mHandler.get();
+
+    // The exchange swaps the engine in and tells the part's activity.
+    controller.SwapParameterSets(1, false);
+    EXPECT_EQ(manager.GetActiveSlot(1).mHandler.get(), prepared);
+    EXPECT_FALSE(controller.GetSlotInfo(1).mEngineSwap);
+
+    // Emptying the part leaves an empty engine to swap in.
+    controller.ReloadParams(1, 0);
+    EXPECT_EQ(controller.GetSlotInstrumentId(1), 0u);
+    EXPECT_TRUE(controller.GetSlotInfo(1).mEngineSwap);
+    controller.SwapParameterSets(1, false);
+    EXPECT_FALSE(manager.GetActiveSlot(1).HasHandler());
 }
 
 TEST_F(SlotsTest, MainSlotExchangesItsHostParameters)
