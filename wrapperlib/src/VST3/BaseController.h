@@ -478,8 +478,8 @@ protected:
 
     /// The product's hook after a part slot's sets were exchanged; nothing here.
     virtual void OnSlotSetsSwapped(uint32_t slot) {}
-    /// Creates the browser controller over the preset manager and prepares it; throws
-    /// std::runtime_error when there is none afterwards.
+    /// Creates the browser controller over the preset manager and prepares it; none without a
+    /// preset manager that a browser can work for.
     void CreateBrowserController(const std::string& databasePath, const std::vector<std::string>& names);
     /// Called at the end of a successful initialisation, before the initialised flag is set.
     virtual void OnInitialized() {}

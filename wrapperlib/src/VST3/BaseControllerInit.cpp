@@ -519,8 +519,6 @@ void BaseController::CreateBrowserController(const std::string& databasePath, co
     }
     mBrowserController = std::make_unique<JuceCorvaneLib::PresetBrowserController>(databasePath, presetManager, names);
     mBrowserController->Init(true);
-    if (!mBrowserController)
-        throw std::runtime_error("The preset Browser Controller hasn't been created yet");
 }
 
 uint32_t BaseController::InstrumentIndexOfName(const std::string& name) const
