@@ -3,6 +3,7 @@
 #include "basictools/common/Paths.h"
 #include "basictools/log/LogUsers.h"
 #include "basictools/resources/Resources.h"
+#include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
 #include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/CorvaneProcessor/ContentLoader.h"
 #include "wrapperlib/src/CorvaneProcessor/Mixer/PlugInsMixer.h"
@@ -168,6 +169,7 @@ BaseController::~BaseController()
         if (mPlugView != nullptr)
             LogAssertion("mPlugView == 0", __FILE__, __LINE__, "PlugView should have been reset in terminate");
         // Components that terminate did not get to (a host that never called it).
+        mBrowserController.reset();
         ReleaseProcessing();
         ReleaseMidiManagers();
         for (uint32_t slot = 0; slot < kMaxInstrumentSlots; ++slot)

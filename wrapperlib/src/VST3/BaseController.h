@@ -39,10 +39,16 @@ class SShared;
 struct SampleExportInfo;
 } // namespace Corvane
 
+namespace Corvane::JuceCorvaneLib
+{
+class PresetBrowserController;
+}
+
 namespace Corvane::WrapperLib
 {
 
 class ContentLoader;
+class VersionnedPresetConverter;
 class PlugInsMixer;
 class ProcessDataManager;
 class ProcessDataManagerRoad;
@@ -161,6 +167,67 @@ public:
     /// Diagnostic dumps into the resources folder, only at debug level of category "state".
     void DumpStateStreamToFile(Steinberg::IBStream* stream, const std::string& name);
     void DumpPresetDataToFile(JuceCorvaneLib::PresetData& record, const std::string& name);
+
+    // ---- Default preset ------------------------------------------------------------------------
+    /// Finds the default preset of a bank and reads it into the default-preset record (not
+    /// applied); false when there is none or it does not read.
+    bool InitDefaultPreset(const std::string& bank);
+    /// The record InitDefaultPreset filled (empty before).
+    const JuceCorvaneLib::PresetData& GetDefaultPresetRecord() const noexcept { return mDefaultPreset; }
+    /// The mono/stereo default (1.0 mono, 0.5 mono to stereo, 0.0 stereo in host family 10): the
+    /// bank's default preset with its fallbacks, the variation, then the record applied. Nothing
+    /// once a host state was received; false for a refused value or when nothing was applied.
+    bool LoadMonoStereoDefault(float value);
+    /// Sets the main slot's "Variations" parameters to `value` and, when the product has
+    /// variation names, the preset manager's current variation index.
+    void ApplyVariationDefault(float value);
+    /// The variation index a value in 0..1 selects among `count` names.
+    static int32_t VariationIndexOf(size_t count, float value) noexcept;
+    /// The process-wide preset converter.
+    VersionnedPresetConverter& GetPresetConverter();
+    /// Hands a record to the converter for a slot's instrument; its verdict (false here).
+    bool ConvertPresetForSlot(JuceCorvaneLib::PresetData& record, uint32_t slot, int32_t instrumentId);
+
+    // ---- Which parameters take part in state and presets (false for an unknown name) ------------
+    /// "optimizesave"; `outDefault` receives a float default.
+    bool IsParamSaveOptimized(const std::string& name, float& outDefault, uint32_t slot) const;
+    /// "savedinstate".
+    bool IsParamSavedInState(const std::string& name, float& outDefault, uint32_t slot) const;
+    /// "savedinpreset", unless saved only when the user changes a macro.
+    bool IsParamSavedInPreset(const std::string& name, float& outDefault, uint32_t slot) const;
+    /// "resetonload".
+    bool IsParamResetOnLoad(const std::string& name, uint32_t slot) const;
+
+    // ---- Alternate parameter set and slot reload ------------------------------------------------
+    /// What an exchange of a slot's sets does: the records (swap) and the reserved tables.
+    struct SlotSwap
+    {
+        bool mSwap = true;
+        bool mReservedTables = true;
+    };
+    /// Before a swap: the values that survive a load go from the current into the alternate set.
+    void CopyPersistentParams(uint32_t slot);
+    /// The parameter of an id in the current and in the alternate set (null where missing).
+    std::pair<BaseParameter*, BaseParameter*> GetParamPair(ParamId id);
+    /// The exchange of one slot: records, processor entries, queues and activity.
+    void SwapSlotSets(const SlotSwap& swap, uint32_t slot);
+    /// Exchanges the current and alternate records of a slot.
+    void SwapSlotRecords(const SlotSwap& swap, uint32_t slot);
+    /// Makes an instrument's parameter file known: (true, path) once it was read; (false, path)
+    /// when it is missing (empty path) or does not parse. The resources folder is restored on
+    /// every path.
+    std::pair<bool, std::string> LoadInstrumentParams(uint32_t instrumentId);
+    /// Prepares slot `slot` for instrument `instrumentId` before a preset's values are loaded,
+    /// in the configuration the caller's thread fills.
+    void ReloadParams(uint32_t slot, int32_t instrumentId);
+    /// Before a part slot of the current configuration is reloaded: its preferences saved, its
+    /// part dropped from the current preset, its locks and links destroyed.
+    void SwapSlotParamObjects(uint32_t slot);
+    /// The end of a load of slot `index` (0: the whole preset): the part shown and the browser told.
+    /// Throws std::runtime_error without a browser controller.
+    void FinishSlotLoad(uint32_t index);
+    /// The preset browser's controller; null until LoadInstrumentsAndDatabaseConfig made it.
+    JuceCorvaneLib::PresetBrowserController* GetBrowserController() noexcept { return mBrowserController.get(); }
 
     // ---- Host identity ---------------------------------------------------------------------------
     bool IsVST2WrapperHost() const noexcept { return mHostName == "VST2 Wrapper"; }
@@ -409,6 +476,11 @@ protected:
         ~SlotGuard() { mController->LockSlots(false, 0); }
     };
 
+    /// The product's hook after a part slot's sets were exchanged; nothing here.
+    virtual void OnSlotSetsSwapped(uint32_t slot) {}
+    /// Creates the browser controller over the preset manager and prepares it; none without a
+    /// preset manager that a browser can work for.
+    void CreateBrowserController(const std::string& databasePath, const std::vector<std::string>& names);
     /// Called at the end of a successful initialisation, before the initialised flag is set.
     virtual void OnInitialized() {}
     /// The instrument table's index of a display name (0 when unknown).
@@ -525,6 +597,10 @@ private:
     JuceCorvaneLib::PresetData BuildStateRecordFromParameters();
     /// Writes a state record's values into the slot-0 parameters; false without parameters.
     bool ApplyStateRecordToParameters(const JuceCorvaneLib::PresetData& record);
+    JuceCorvaneLib::PresetData mDefaultPreset;    ///< filled by InitDefaultPreset
+    std::unique_ptr<JuceCorvaneLib::PresetBrowserController> mBrowserController;
+    /// Binds the prepared processor entry of a slot to the parameters of a slot context.
+    bool BindPreparedSlot(uint32_t slot, const SlotContext& context);
     /// Slot sources handed to the processor manager while a slot is set up.
     class SlotSource;
 };

@@ -1028,12 +1028,4 @@ bool BaseController::IsBusy() const
            IsPresetLoading() || mRestoring;
 }
 
-void BaseController::SwapParameterSets(uint32_t slot, bool swap)
-{
-    if (!swap || slot >= kMaxInstrumentSlots)
-        return;
-    mReservedTables[0].SwapSlot(mReservedTables[1], slot);
-    // The exchange of the slot's parameters and actions joins with the alternate-set issue.
-}
-
 } // namespace Corvane::WrapperLib

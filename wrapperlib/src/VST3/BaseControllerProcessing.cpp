@@ -769,4 +769,12 @@ bool BaseController::SaveSlotPreferences(uint32_t slot, std::optional<ParamId> i
     return info.mPreferences.Save();
 }
 
+bool BaseController::BindPreparedSlot(uint32_t slot, const SlotContext& context)
+{
+    if (!mPlugInsManager || slot >= mPlugInsManager->GetSlotCount())
+        return false;
+    SlotSource source(*this, context);
+    return mPlugInsManager->BindSlotParameters(mPlugInsManager->GetPreparedSlot(slot), source);
+}
+
 } // namespace Corvane::WrapperLib
