@@ -108,7 +108,11 @@ void ActiveFiltersModel::UpdateFromView(SmartFilledController& list, ISmartFille
 {
     if (!filterView)
         return;
-    const std::vector<std::string> selectedNames = list.GetSelectedNames();
+    // The view's selection: the selected names it shows (a name no longer listed has no entry).
+    std::vector<std::string> selectedNames;
+    for (const std::string& name : list.GetSelectedNames())
+        if (std::find(list.items.begin(), list.items.end(), name) != list.items.end())
+            selectedNames.push_back(name);
     std::vector<std::int32_t> removals;
     std::vector<std::string> deselections;
     for (std::size_t i = 0; i < entries.size(); ++i)
