@@ -4,6 +4,8 @@
 #include <juce_events/juce_events.h>
 
 #include "basictools/log/CLog.h"
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
+#include "jucecorvanelib/src/Preset/PresetTaxonomy.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserConstants.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
 #include "jucecorvanelib/src/PresetBrowser/views/IBrowserViews.h"
@@ -15,6 +17,9 @@ namespace
 {
 constexpr float kEncoderStepThreshold = 0.55f;
 constexpr int kMaxBrowseLevels = 64;
+/// JUCE's key codes of the arrow keys (the widget library is not linked here).
+constexpr int kDownArrowKey = 65576;
+constexpr int kUpArrowKey = 65574;
 
 /// The child a press or a preview acts on: a list node's single child, else the child at the
 /// cursor (none out of range).
@@ -843,6 +848,171 @@ void PresetBrowserController::ClearResultSelection()
     mModel.ResetCurrentPreset();
     if (mBrowserView)
         mBrowserView->ShowSelectedRow(-1, IsSelectionNotifyEnabled());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Playlists, accessors and the questions of the views
+
+bool PresetBrowserController::OpenPlaylistAt(std::int32_t index)
+{
+    if (!mPlaylistController || index < 0)
+        return false;
+    const std::vector<std::string> names = mPlaylistController->GetPlaylistNames();
+    if (static_cast<std::size_t>(index) >= names.size())
+        return false;
+    mPlaylistController->OpenPlaylist(names[static_cast<std::size_t>(index)]);
+    mPlaylistController->SetLiveSongIndex(-1);
+    return true;
+}
+
+bool PresetBrowserController::CanStepInSong(std::int32_t offset)
+{
+    if (!mPlaylistController || mPlaylistController->entries.empty())
+        return false;
+    return mPlaylistController->CanStepInSong(offset);
+}
+
+bool PresetBrowserController::SetLiveSongIndex(std::int32_t index)
+{
+    if (!mPlaylistController || index < 0 || index >= mPlaylistController->GetLiveSongCount())
+        return false;
+    mPlaylistController->SetLiveSongIndex(index);
+    return true;
+}
+
+bool PresetBrowserController::OnKeyboardButton(int keyCode)
+{
+    if (!IsLivePlaylistActive())
+        return false;
+    IPlaylistController& playlist = *mPlaylistController;
+    if (keyCode == kDownArrowKey)
+    {
+        playlist.SelectNextPreset();
+        return true;
+    }
+    if (keyCode == kUpArrowKey)
+    {
+        if (playlist.currentEntry > 0)
+        {
+            const auto before = static_cast<std::size_t>(playlist.currentEntry - 1);
+            if (before < playlist.entries.size() && playlist.entries[before].isSongHeader)
+            {
+                playlist.currentEntry = static_cast<std::int32_t>(before);
+                playlist.SelectPreviousPreset();
+            }
+            else
+            {
+                playlist.SelectEntry(static_cast<std::int32_t>(before), false);
+            }
+        }
+        return true;
+    }
+    return false;
+}
+
+PresetDataId PresetBrowserController::GetCurrentPresetId() const
+{
+    return mPresetManager ? mPresetManager->GetEditedPreset().id : PresetDataId{};
+}
+
+std::string PresetBrowserController::GetInstrumentNameOfPreset(const PresetDataId& preset) const
+{
+    return GetInstrumentNameOfIndex(preset.instrumentId);
+}
+
+std::string PresetBrowserController::GetInstrumentNameOfIndex(std::int32_t index) const
+{
+    return index < 0 ? std::string() : GetInstrumentNameForIndex(static_cast<std::uint32_t>(index));
+}
+
+bool PresetBrowserController::IsToolbarPopupShowing() const
+{
+    return mToolbar && (mToolbar->IsPopupShowing(0) || mToolbar->IsPopupShowing(1));
+}
+
+void PresetBrowserController::SetInfoValue(std::int32_t value)
+{
+    if (mBrowserView)
+        mBrowserView->SetInfoValue(value);
+    mInfoValue = value;
+}
+
+void PresetBrowserController::RepaintInfo()
+{
+    if (mBrowserView)
+        mBrowserView->RepaintInfo();
+}
+
+void PresetBrowserController::SetCurrentPresetFavorite(bool liked)
+{
+    if (!mPresetManager)
+        return;
+    PresetDataId id = mPresetManager->GetEditedPreset().id;
+    const auto& parts = mPresetManager->GetEditedPreset().parts;
+    if ((id.instrumentId == 1 || id.instrumentId == 50 || id.instrumentId == 60) && id.mode == 0 && !parts.empty())
+        id = parts.front();
+    const std::string path = mModel.GetPresetFilePath(id, true);
+    if (path.empty())
+        return;
+    SetFavorite(mModel.GetPresetKeyIdFromPath(path), liked, true, -1, true);
+}
+
+bool PresetBrowserController::ToggleFavoriteOfCurrentRow()
+{
+    mModel.ApplyPendingSelection();
+    const std::string path = mModel.currentPath;
+    if (path.empty())
+        return false;
+    const bool wasLiked = mModel.currentIndex >= 0 && static_cast<std::size_t>(mModel.currentIndex) < mModel.results.size()
+                              ? mModel.results[static_cast<std::size_t>(mModel.currentIndex)].preset.isFavorite
+                              : mModel.currentPreset.isFavorite;
+    const std::string key = mModel.GetPresetKeyIdFromPath(path);
+    const PresetDataId current = GetCurrentPresetId();
+    const bool isCurrent = current.GetPresetPath({}, current.isFactory) ==
+                           mModel.currentPreset.GetPresetPath({}, mModel.currentPreset.isFactory);
+    SetFavorite(key, !wasLiked, isCurrent, mModel.currentIndex, true);
+    return !wasLiked;
+}
+
+bool PresetBrowserController::IsSingleSelection() const
+{
+    return !mBrowserView || mBrowserView->GetSelectedRows().size() < 2;
+}
+
+bool PresetBrowserController::CanOverwriteCurrentPreset() const
+{
+    if (!mPresetManager)
+        return false;
+    const PresetDataId& id = mPresetManager->GetEditedPreset().id;
+    return mPresetManager->IsSoundDesignMode() || !id.isFactory || id.playlistPreset != 0;
+}
+
+void PresetBrowserController::NotifyBrowserUpdated()
+{
+    if (mBrowserView)
+        mBrowserView->EmitUpdate();
+}
+
+void PresetBrowserController::ReapplyFilterListsEnabled()
+{
+    for (SmartFilledController* list :
+         {static_cast<SmartFilledController*>(&characteristics), static_cast<SmartFilledController*>(&types),
+          static_cast<SmartFilledController*>(&subtypes), static_cast<SmartFilledController*>(&variations),
+          static_cast<SmartFilledController*>(&designers), static_cast<SmartFilledController*>(&banks), &artists,
+          static_cast<SmartFilledController*>(&browserBanks)})
+        list->SetEnabled(list->enabled);
+}
+
+void PresetBrowserController::RefilterWhenBrowsingAll()
+{
+    if (mModel.browsingMode == 0)
+        UpdateSmartFilledControllers(true);
+}
+
+bool PresetBrowserController::AreVariationsOffered() const
+{
+    const VariationInfo* info = FindVariationInfo(kInstrumentIndex);
+    return info && info->listEachVariation;
 }
 
 } // namespace Corvane::JuceCorvaneLib

@@ -193,6 +193,7 @@ bool PresetBrowserController::OnPopulationFinished()
     if (mPresetManager)
         mPresetManager->RefreshBrowserFilters();
     mTags->Reload();
+    mTags->PostViewRefresh();
     AddFavoritesNode();
     return mResultsChanged.exchange(false);
 }

@@ -110,8 +110,6 @@ public:
                           std::int32_t secondaryKind, bool secondaryDescending);
     /// Once in the controller's life: collects a finished population, else fills the lists.
     void PrepareFirstDisplay();
-    /// Puts the result rows in random order (liked rows stay first in mode 1).
-    bool shuffle = false;
 
     // Loading and stepping
     /// Clears the live playlist selection for a whole preset and hands the request on.
@@ -239,9 +237,6 @@ public:
         bool stayAtStart = false;
         bool infoComponent = false;
     };
-    BrowseOptions browseOptions;
-    /// The six controller-keyboard state flags (written by the plug-in controller).
-    bool keyboardFlags[6] = {};
 
     // Stepping and modes
     /// Steps the result list (or the live playlist) back / forward, or the browse cursor while
@@ -260,6 +255,35 @@ public:
     virtual bool IsLivePlaylistActive() const;
     virtual std::int32_t GetLiveStepMode() const { return 0; }
     void SetSearchText(const std::string& text) { mModel.searchText = text; }
+
+    /// The playlist operations of the browser (false for an index out of range).
+    virtual bool OpenPlaylistAt(std::int32_t index);
+    virtual bool CanStepInSong(std::int32_t offset);
+    virtual bool SetLiveSongIndex(std::int32_t index);
+    /// The arrow keys step the live playlist; false outside it and for other keys.
+    virtual bool OnKeyboardButton(int keyCode);
+    /// The preset manager's current identity (default without one).
+    virtual PresetDataId GetCurrentPresetId() const;
+    virtual std::string GetInstrumentNameOfPreset(const PresetDataId& preset) const;
+    virtual std::string GetInstrumentNameOfIndex(std::int32_t index) const;
+    /// True when one of the toolbar's two popups shows.
+    virtual bool IsToolbarPopupShowing() const;
+
+    // Favourites and selection questions
+    /// Likes or unlikes the preset manager's current preset (its first part for a container).
+    void SetCurrentPresetFavorite(bool liked);
+    /// Toggles the liked state of the current row; the new state (false without a row).
+    bool ToggleFavoriteOfCurrentRow();
+    /// True without a browser view or with fewer than two selected rows.
+    virtual bool IsSingleSelection() const;
+    /// Whether the current preset may be overwritten by a save.
+    virtual bool CanOverwriteCurrentPreset() const;
+    /// Emits the browser view's update signal.
+    virtual void NotifyBrowserUpdated();
+    /// Pushes each list's enabled flag to its views again.
+    virtual void ReapplyFilterListsEnabled();
+    /// Refills the lists (and the results) while all presets are browsed.
+    virtual void RefilterWhenBrowsingAll();
 
     // Result selection
     /// Makes the first result current and loads it.
@@ -294,6 +318,8 @@ public:
     virtual void ShowPresetOnKeyboard(const PresetDataId& preset);
     virtual void ShowBrowseTextsOnKeyboard(const BrowseTexts& texts);
     virtual void SetInfoText(const std::string& text);
+    virtual void SetInfoValue(std::int32_t value);
+    virtual void RepaintInfo();
     /// Speaks a text when the accessibility announcements are on; nothing here (the plug-in
     /// controller, which holds that setting, overrides it).
     virtual void SpeakText(const std::string&) {}
@@ -318,21 +344,12 @@ public:
     /// The preset manager's content folder: the extra samples folder.
     const std::filesystem::path& GetBrowserContentFolder() const noexcept { return mExtraSamplesFolder; }
 
-    PacksController banks;
-    FilterTypesController types;
-    FilterSubtypesController subtypes;
-    FilterCharacteristicsController characteristics;
-    FilterVariationsController variations;
-    SmartFilledController artists;
-    FilterDesignersController designers;
-    PacksController browserBanks;
-
 protected:
     /// Fills the database from the preset folders; `synchronous` when run inside Init. The
     /// index upkeep overrides it; this one only ends the first population.
     virtual void PopulateDatabase(bool synchronous);
     /// True when the variation lists hold an offered record for this product.
-    virtual bool AreVariationsOffered() const { return false; }
+    virtual bool AreVariationsOffered() const;
     /// Marks the results changed (the population calls it when it changed rows).
     void SetResultsChanged() noexcept { mResultsChanged.store(true); }
     /// The first-population flag, cleared once "DBUpdate" reads "0".
@@ -355,23 +372,55 @@ private:
     void AnnounceAndShowBrowseTexts();
     void SetPresetListIndicator(float value);
 
+    // The members in the order of their construction; the lists, the keyboard state and the
+    // options are public. The guard of posted messages comes first, so that it goes last.
     Lifetime mLifetime;
     IPresetManager* mPresetManager = nullptr;
     PresetBrowserModel mModel;
+
+public:
+    /// The six controller-keyboard state flags (written by the plug-in controller).
+    bool keyboardFlags[6] = {};
+
+private:
     bool mRefreshing = false;
     bool mHardwareBrowse = false;
-    ActiveFiltersModel mActiveFilters;
-    IPresetBrowserView* mBrowserView = nullptr;
-    IBrowserToolbar* mToolbar = nullptr;
-    bool mBrowserShown = false;
-    std::string mInfoText;
-    bool mSuppressViewRefresh = false;
-    std::unique_ptr<TagsListModel> mTags;
-    float mEncoderAccumulator = 0.0f;
     SqlFragment mLastResultCondition;
+    ActiveFiltersModel mActiveFilters;
+
+public:
+    PacksController banks;
+    FilterTypesController types;
+    FilterSubtypesController subtypes;
+    FilterCharacteristicsController characteristics;
+    FilterVariationsController variations;
+    SmartFilledController artists;
+    FilterDesignersController designers;
+    PacksController browserBanks;
+
+private:
+    BrowseNode mRoot;
+    BrowseNode* mCurrentNode = nullptr;
+
+public:
+    BrowseOptions browseOptions;
+
+private:
+    float mEncoderAccumulator = 0.0f;
+    IPresetBrowserView* mBrowserView = nullptr;
     std::string mDatabasePath;
     std::filesystem::path mExtraSamplesFolder;
+    bool mBrowserShown = false;
     bool mFirstDisplayDone = false;
+    IBrowserToolbar* mToolbar = nullptr;
+
+public:
+    /// Puts the result rows in random order (liked rows stay first in mode 1).
+    bool shuffle = false;
+
+private:
+    std::string mInfoText;
+    std::int32_t mInfoValue = 0;
     std::atomic<bool> mBackgroundPopulation{false};
     std::future<void> mPopulationTask;
     std::atomic<bool> mResultsChanged{false};
@@ -379,9 +428,9 @@ private:
     std::string mLastSeenStatus = "0";
     bool mFirstPopulation = false;
     bool mDatabaseExisted = true;
+    std::unique_ptr<TagsListModel> mTags;
+    bool mSuppressViewRefresh = false;
     std::unique_ptr<IPlaylistController> mPlaylistController;
-    BrowseNode mRoot;
-    BrowseNode* mCurrentNode = nullptr;
 };
 
 } // namespace Corvane::JuceCorvaneLib

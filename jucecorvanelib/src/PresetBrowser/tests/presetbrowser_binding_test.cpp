@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+#include "basictools/common/CException.h"
+#include "basictools/tests/TempTree.h"
+#include "helpers/BrowserTestHelpers.h"
+
+namespace Corvane::JuceCorvaneLib
+{
+namespace
+{
+using Names = std::vector<std::string>;
+using Testing::RecordingListView;
+using Testing::RecordingPresetManager;
+using Testing::TestBrowserController;
+
+class RecordingActiveFiltersView : public IActiveFiltersView
+{
+public:
+    void SetItems(const std::vector<std::string>& names, int, bool) override { shown = names; }
+    void SetModel(ActiveFiltersModel* m) override { model = m; }
+    Names shown;
+    ActiveFiltersModel* model = nullptr;
+};
+
+/// A browser panel holding the named filter components it was given.
+class FakePanel : public IPresetBrowserView
+{
+public:
+    explicit FakePanel(const Names& names)
+    {
+        for (const std::string& name : names)
+            lists[name] = std::make_unique<RecordingListView>();
+    }
+    void UpdateResultList() override {}
+    void ScrollResultListTo(std::int32_t, float) override {}
+    void ShowSelectedRow(std::int32_t row, bool) override { shownRow = row; }
+    std::vector<std::int32_t> GetSelectedRows() const override { return selectedRows; }
+    void SetLikedMark(const PresetDataId& preset, bool liked) override { marks.push_back(preset.name + (liked ? "+" : "-")); }
+    void ResetColumnHeaders() override {}
+    void OnSelectionChanged() override { ++selectionChanges; }
+    void ClearSearchField() override { ++searchCleared; }
+    void CloseActiveFiltersDisplay() override {}
+    void SetFilterPanelShown(bool) override {}
+    void CloseFilterPanels() override {}
+    bool IsHomePageShown() const override { return false; }
+    bool IsAllSoundsSelected() const override { return true; }
+    void LeaveHomePage() override {}
+    void StoreHomePageState() override {}
+    void RefreshHomePanel() override {}
+    void SetInfoLabel(const std::string&) override {}
+    void ShowInfoComponent(bool) override {}
+    void SetInfoValue(std::int32_t) override {}
+    void RepaintInfo() override {}
+    bool IsOptionPanelActive(int) const override { return false; }
+    void ShowResults() override {}
+    void Refresh() override {}
+    void EmitUpdate() override {}
+    ISmartFilledView* FindFilterView(const std::string& name) override
+    {
+        const auto it = lists.find(name);
+        return it == lists.end() ? nullptr : it->second.get();
+    }
+    IActiveFiltersView* FindActiveFiltersView(const std::string& name) override
+    {
+        return name == "Active Filters" && withActiveFilters ? &active : nullptr;
+    }
+    IBrowseNodeView* GetNodeView(NodeComponent) override { return nullptr; }
+
+    RecordingListView& List(const std::string& name) { return *lists.at(name); }
+
+    std::map<std::string, std::unique_ptr<RecordingListView>> lists;
+    RecordingActiveFiltersView active;
+    bool withActiveFilters = true;
+    std::vector<std::int32_t> selectedRows;
+    std::int32_t shownRow = -2;
+    int selectionChanges = 0;
+    int searchCleared = 0;
+    Names marks;
+};
+
+class BindingTest : public ::testing::Test
+{
+protected:
+    TempTree tree;
+    RecordingPresetManager manager;
+    TestBrowserController browser{tree.Path("db.db3"), &manager, {}};
+
+    void SetUp() override { browser.Init(false); }
+
+    std::string BindError(FakePanel& panel)
+    {
+        try
+        {
+            browser.setBrowserComponent(&panel);
+        }
+        catch (const std::exception& e)
+        {
+            return e.what();
+        }
+        return {};
+    }
+};
+
+TEST_F(BindingTest, ThePanelNeedsItsPacksAndTypesLists)
+{
+    struct Case
+    {
+        const char* label;
+        Names components;
+        const char* error; // the start of the message; empty: binds
+    };
+    const Case cases[] = {
+        {"grid packs and list types", {"Grid Packs Filter", "List Types Filter"}, ""},
+        {"no packs, no types", {}, "SmartFilledComponent named \"List Packs Filter\" or \"Grid Packs Filter\" not found"},
+        {"no types", {"List Packs Filter"}, "SmartFilledComponent named \"List Types Filter\" or \"Grid Types Filter\" not found"},
+    };
+    for (const Case& c : cases)
+    {
+        FakePanel panel(c.components);
+        const std::string error = BindError(panel);
+        EXPECT_EQ(error.substr(0, std::string(c.error).size()), c.error) << c.label;
+        EXPECT_EQ(error.empty(), std::string(c.error).empty()) << c.label;
+        EXPECT_EQ(browser.GetBrowserView(), &panel) << c.label; // stored before the checks
+        // The active-filters component is bound before the lists are looked up.
+        EXPECT_EQ(panel.active.model, &browser.GetActiveFilters()) << c.label;
+        browser.resetBrowserComponent();
+    }
+    EXPECT_THROW(browser.setBrowserComponent(nullptr), std::runtime_error);
+    try
+    {
+        browser.setToolbarComponent(nullptr);
+        FAIL();
+    }
+    catch (const std::runtime_error& e)
+    {
+        EXPECT_STREQ(e.what(), "Failed to load toolbar browser");
+    }
+}
+
+TEST_F(BindingTest, BoundViewsAreFilledAndForgottenWhenHidden)
+{
+    FakePanel panel({"List Packs Filter", "List Types Filter", "Grid Characteristics Styles Filter",
+                     "Home Banks Filter", "Browser Sound Banks Filter"});
+    browser.banks.items = {"Factory"};
+    ASSERT_EQ(BindError(panel), "");
+    EXPECT_TRUE(panel.List("List Packs Filter").compactLayout);
+    EXPECT_EQ(browser.banks.views.size(), 1u);
+    EXPECT_EQ(browser.browserBanks.views.size(), 1u);
+    ASSERT_EQ(browser.characteristics.typeViews.size(), 1u);
+    EXPECT_EQ(browser.characteristics.typeViews[0].name, "Styles");
+    EXPECT_EQ(browser.banks.homeView, &panel.List("Home Banks Filter"));
+    EXPECT_TRUE(panel.List("Home Banks Filter").shown.empty()); // only "Factory": empty home
+
+    browser.SetBrowserShown(false);
+    EXPECT_EQ(browser.GetBrowserView(), nullptr);
+    EXPECT_TRUE(browser.banks.views.empty());
+    EXPECT_TRUE(browser.characteristics.typeViews.empty());
+    EXPECT_EQ(browser.GetActiveFilters().view, nullptr);
+}
+
+TEST_F(BindingTest, ActiveFilterTestsAndClearingTheFilters)
+{
+    FakePanel panel({"List Packs Filter", "List Types Filter"});
+    ASSERT_EQ(BindError(panel), "");
+    browser.types.definition.multiSelect = true;
+    browser.types.SetSelectedNames({"Keys"}, false);
+    EXPECT_FALSE(browser.HasActiveFilters()); // one type alone does not count
+    browser.types.SetSelectedNames({"Keys", "Bass"}, false);
+    EXPECT_TRUE(browser.HasActiveFilters());
+    EXPECT_FALSE(browser.HasActiveFiltersExceptTypes());
+    browser.GetModel().searchText = "pad";
+    EXPECT_TRUE(browser.HasActiveFiltersExceptTypes());
+
+    // Without the banks: the browser banks keep their selection and nothing is refreshed.
+    browser.browserBanks.SetSelectedNames({"Mine"}, false);
+    panel.selectedRows = {1, 2};
+    const int refreshes = browser.resultRefreshes;
+    browser.ClearAllFilters(false);
+    EXPECT_TRUE(browser.types.selected.empty());
+    EXPECT_TRUE(browser.GetModel().searchText.empty());
+    EXPECT_EQ(browser.browserBanks.GetSelectedNames(), (Names{"Mine"}));
+    EXPECT_EQ(browser.resultRefreshes, refreshes);
+    EXPECT_EQ(panel.searchCleared, 1);
+    EXPECT_EQ(panel.shownRow, -1);
+    EXPECT_EQ(panel.selectionChanges, 1);
+    browser.ClearAllFilters(true);
+    EXPECT_TRUE(browser.browserBanks.selected.empty());
+    EXPECT_EQ(browser.resultRefreshes, refreshes + 1);
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib
