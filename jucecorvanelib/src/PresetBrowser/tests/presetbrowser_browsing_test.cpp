@@ -147,6 +147,35 @@ TEST_F(BrowsingTest, FavouritesTagsAndTheTagMode)
     EXPECT_EQ(std::string(TagsListModel::GetTagKindName()), "Tag");
 }
 
+TEST_F(BrowsingTest, TagsAndPlaylistsRebuiltWhileBrowsingLeaveAUsableCursor)
+{
+    model.AddTag("stage", "Stage", 0, true, "FF0000");
+    Playlists().names = {"Gig", "Studio"};
+    browser.BuildBrowseTree();
+    browser.EnterBrowseMode({});
+    browser.SetCurrentFilterCategory(kBrowseMyPlaylists);
+    browser.OnBrowseTurn({1, 0.0f}, false);
+    EXPECT_EQ(Texts(browser.GetBrowseTexts()), "My Playlists/Studio");
+    // The timer and the playlist subsystem rebuild their branches under the cursor.
+    Playlists().names = {"Gig"};
+    browser.AddPlaylistsNode();
+    browser.AddFavoritesNode();
+    EXPECT_EQ(browser.GetCurrentBrowseNode()->name, "My Playlists");
+    browser.OnBrowseTurn({-1, 0.0f}, false);
+    EXPECT_EQ(Texts(browser.OnBrowsePress({}, true)), "Gig/");
+    EXPECT_EQ(Playlists().opened, (Names{"Gig"}));
+
+    browser.SetCurrentFilterCategory(kBrowseMyFavorites);
+    browser.OnBrowseTurn({1, 0.0f}, false);
+    browser.OnBrowsePress({}, true);
+    model.AddTag("home", "Home", 1, true, "00FF00");
+    browser.AddFavoritesNode();
+    ASSERT_NE(browser.GetCurrentBrowseNode(), nullptr);
+    EXPECT_EQ(browser.GetCurrentBrowseNode()->name, "Stage");
+    browser.OnBrowseTurn({-1, 0.0f}, false);
+    EXPECT_EQ(browser.GetCurrentBrowseNode()->name, "My Favorites");
+}
+
 TEST_F(BrowsingTest, TheLivePlaylistTakesTheStepsAndTurns)
 {
     FakePlaylistController& playlist = Playlists();

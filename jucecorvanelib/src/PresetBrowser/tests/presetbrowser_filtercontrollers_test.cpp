@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "basictools/tests/LogCapture.h"
 #include "basictools/tests/TempTree.h"
 #include "helpers/BrowserTestHelpers.h"
 #include "helpers/DbTestHelpers.h"
@@ -70,6 +71,13 @@ protected:
 
 TEST_F(FilterControllersTest, ListsOrderTheirItemsByTheirOwnRules)
 {
+    {
+        // Every list's statements run (the packs' product look-up wraps the item statement).
+        LogCapture logs({"database"});
+        browser.UpdateSmartFilledControllers(true);
+        EXPECT_FALSE(logs.Contains("| error")) << "a list statement failed";
+        EXPECT_TRUE(logs.Contains("Purchasable_Packs"));
+    }
     // Built-in type order; designers with most presets first, fewer than 15 left out; the bank
     // named "Factory" last, factory banks before user banks.
     EXPECT_EQ(browser.types.items, (Names{"Bass", "Keys"}));
