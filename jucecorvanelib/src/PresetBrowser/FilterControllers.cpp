@@ -91,12 +91,9 @@ SqlFragment FilterCharacteristicsController::BuildItemsQuery(const SqlFragment& 
                                                              const std::string& alias, const SqlFragment& extraColumns,
                                                              const SqlFragment& prefix)
 {
-    SqlFragment query = prefix;
-    query += "SELECT DISTINCT " + alias + ".name, ct.name FROM (SELECT pi.Name AS pName, pi.key_id AS pKey ";
-    query.Append(extraColumns);
-    query += " FROM Preset_Id pi ";
-    query.Append(joins);
-    query.Append(where);
+    SqlFragment query = ComposeItemsQuery(
+        prefix, "SELECT DISTINCT " + alias + ".name, ct.name FROM (SELECT pi.Name AS pName, pi.key_id AS pKey ",
+        extraColumns, joins, where);
     query += ") AS res JOIN Preset_Characteristics pc ON res.pKey = pc.preset_key JOIN Characteristics " + alias +
              " ON pc.characteristic_key = " + alias + ".key_id JOIN Characteristics_Types ct ON ct.key_id = " + alias +
              ".type_key ";
@@ -399,12 +396,8 @@ SqlFragment FilterVariationsController::BuildItemsQuery(const SqlFragment& joins
                                                         const std::string& alias, const SqlFragment& extraColumns,
                                                         const SqlFragment& prefix)
 {
-    SqlFragment query = prefix;
-    query += "SELECT DISTINCT " + alias + ".display_name as name0 ";
-    query.Append(extraColumns);
-    query += " FROM Preset_Id pi ";
-    query.Append(joins);
-    query.Append(where);
+    SqlFragment query =
+        ComposeItemsQuery(prefix, "SELECT DISTINCT " + alias + ".display_name as name0 ", extraColumns, joins, where);
     std::vector<std::int64_t> superseded;
     for (const auto& [id, successor] : SuccessorInstruments())
         superseded.push_back(id);
@@ -467,12 +460,7 @@ SqlFragment PacksController::BuildItemsQuery(const SqlFragment& joins, const Sql
                                              const std::string& alias, const SqlFragment& extraColumns,
                                              const SqlFragment& prefix)
 {
-    SqlFragment query = prefix;
-    query += "SELECT DISTINCT p.name AS packname ";
-    query.Append(extraColumns);
-    query += " FROM Preset_Id pi ";
-    query.Append(joins);
-    query.Append(where);
+    SqlFragment query = ComposeItemsQuery(prefix, "SELECT DISTINCT p.name AS packname ", extraColumns, joins, where);
     query.Append(SqlFragment(" ORDER BY packname = ? ASC, LOWER(" + alias + ".factory) DESC, LOWER(p.name) ASC",
                              {std::string(kFactoryBankName)}));
     return query;

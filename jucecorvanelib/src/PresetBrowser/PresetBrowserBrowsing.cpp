@@ -71,6 +71,33 @@ std::int32_t PresetBrowserController::AccumulateEncoder(EncoderMove move)
     return move.step;
 }
 
+/// The entry before the selected one: a preset entry is selected and loaded; over a song
+/// header the selection steps back to the previous preset. Nothing at the first entry.
+void PresetBrowserController::SelectPlaylistEntryBefore(IPlaylistController& playlist)
+{
+    if (playlist.currentEntry <= 0)
+        return;
+    const auto before = static_cast<std::size_t>(playlist.currentEntry - 1);
+    if (before < playlist.entries.size() && !playlist.entries[before].isSongHeader)
+    {
+        playlist.SelectEntry(static_cast<std::int32_t>(before), false);
+        return;
+    }
+    playlist.currentEntry = static_cast<std::int32_t>(before);
+    playlist.SelectPreviousPreset();
+}
+
+void PresetBrowserController::PostPlaylistsMenuRefresh()
+{
+    if (!mPlaylistController || !mPlaylistController->menu)
+        return;
+    juce::WeakReference<Lifetime> alive(&mLifetime);
+    juce::MessageManager::callAsync([alive, this] {
+        if (alive.get() && mPlaylistController && mPlaylistController->menu)
+            mPlaylistController->menu->Rebuild(0);
+    });
+}
+
 bool PresetBrowserController::IsLivePlaylistActive() const
 {
     return mPlaylistController && mPlaylistController->IsLive();
@@ -184,14 +211,7 @@ void PresetBrowserController::EnterBrowseMode(EncoderMove)
         if (live)
         {
             mPlaylistController->SetLive(false);
-            if (mPlaylistController->menu)
-            {
-                juce::WeakReference<Lifetime> alive(&mLifetime);
-                juce::MessageManager::callAsync([alive, this] {
-                    if (alive.get() && mPlaylistController && mPlaylistController->menu)
-                        mPlaylistController->menu->Rebuild(0);
-                });
-            }
+            PostPlaylistsMenuRefresh();
         }
     }
     else
@@ -633,18 +653,9 @@ void PresetBrowserController::SelectPreviousPreset(bool force)
         {
             playlist.SelectAdjacentSong(false);
         }
-        else if (playlist.currentEntry > 0)
+        else
         {
-            const std::size_t before = static_cast<std::size_t>(playlist.currentEntry - 1);
-            if (before < playlist.entries.size() && playlist.entries[before].isSongHeader)
-            {
-                playlist.currentEntry = static_cast<std::int32_t>(before);
-                playlist.SelectPreviousPreset();
-            }
-            else
-            {
-                playlist.SelectEntry(static_cast<std::int32_t>(before), false);
-            }
+            SelectPlaylistEntryBefore(playlist);
         }
         if (playlist.currentEntry >= 0 && static_cast<std::size_t>(playlist.currentEntry) < playlist.entries.size())
         {
@@ -714,19 +725,7 @@ std::int32_t PresetBrowserController::StepToPreviousResult(bool wrap)
     if (IsLivePlaylistActive())
     {
         IPlaylistController& playlist = *mPlaylistController;
-        const std::int32_t k = playlist.currentEntry;
-        if (k <= 0)
-            return -1;
-        if (static_cast<std::size_t>(k - 1) < playlist.entries.size() &&
-            !playlist.entries[static_cast<std::size_t>(k - 1)].isSongHeader)
-        {
-            playlist.SelectEntry(k - 1, false);
-        }
-        else
-        {
-            playlist.currentEntry = k - 1;
-            playlist.SelectPreviousPreset();
-        }
+        SelectPlaylistEntryBefore(playlist);
         return -1;
     }
     const auto count = static_cast<std::int32_t>(mModel.results.size());
@@ -769,14 +768,7 @@ bool PresetBrowserController::SelectInstrumentCategory(std::int32_t current, std
     if (IsLivePlaylistActive())
     {
         mPlaylistController->SetLive(false);
-        if (mPlaylistController->menu)
-        {
-            juce::WeakReference<Lifetime> alive(&mLifetime);
-            juce::MessageManager::callAsync([alive, this] {
-                if (alive.get() && mPlaylistController && mPlaylistController->menu)
-                    mPlaylistController->menu->Rebuild(0);
-            });
-        }
+        PostPlaylistsMenuRefresh();
         if (mBrowserView)
         {
             mBrowserView->Refresh();
@@ -892,19 +884,7 @@ bool PresetBrowserController::OnKeyboardButton(int keyCode)
     }
     if (keyCode == kUpArrowKey)
     {
-        if (playlist.currentEntry > 0)
-        {
-            const auto before = static_cast<std::size_t>(playlist.currentEntry - 1);
-            if (before < playlist.entries.size() && playlist.entries[before].isSongHeader)
-            {
-                playlist.currentEntry = static_cast<std::int32_t>(before);
-                playlist.SelectPreviousPreset();
-            }
-            else
-            {
-                playlist.SelectEntry(static_cast<std::int32_t>(before), false);
-            }
-        }
+        SelectPlaylistEntryBefore(playlist);
         return true;
     }
     return false;

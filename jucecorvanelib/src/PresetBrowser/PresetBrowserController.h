@@ -371,6 +371,9 @@ private:
     /// Announces "Browsing <title>, <item>" and shows the texts on the keyboard.
     void AnnounceAndShowBrowseTexts();
     void SetPresetListIndicator(float value);
+    void SelectPlaylistEntryBefore(IPlaylistController& playlist);
+    /// Posts the playlists menu's rebuild to the message thread.
+    void PostPlaylistsMenuRefresh();
 
     // The members in the order of their construction; the lists, the keyboard state and the
     // options are public. The guard of posted messages comes first, so that it goes last.

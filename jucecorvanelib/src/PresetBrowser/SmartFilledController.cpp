@@ -64,12 +64,8 @@ SqlFragment SmartFilledController::BuildItemsQuery(const SqlFragment& joins, con
                                                    const std::string& tableAlias, const SqlFragment& extraColumns,
                                                    const SqlFragment& prefix)
 {
-    SqlFragment query = prefix;
-    query += "SELECT DISTINCT " + tableAlias + "." + NameColumn() + " ";
-    query.Append(extraColumns);
-    query += " FROM Preset_Id pi ";
-    query.Append(joins);
-    query.Append(where);
+    SqlFragment query =
+        ComposeItemsQuery(prefix, "SELECT DISTINCT " + tableAlias + "." + NameColumn() + " ", extraColumns, joins, where);
     if (!definition.conditionColumn.empty())
     {
         query += where.empty() ? " WHERE " : " AND ";
@@ -80,6 +76,19 @@ SqlFragment SmartFilledController::BuildItemsQuery(const SqlFragment& joins, con
             query.Append(SqlFragment(" != ?", {definition.conditionValue}));
         // Any other operator compares nothing; the statement then fails and lists no items.
     }
+    return query;
+}
+
+SqlFragment SmartFilledController::ComposeItemsQuery(const SqlFragment& prefix, const std::string& head,
+                                                     const SqlFragment& extraColumns, const SqlFragment& joins,
+                                                     const SqlFragment& where)
+{
+    SqlFragment query = prefix;
+    query += head;
+    query.Append(extraColumns);
+    query += " FROM Preset_Id pi ";
+    query.Append(joins);
+    query.Append(where);
     return query;
 }
 

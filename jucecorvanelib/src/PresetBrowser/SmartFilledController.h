@@ -145,6 +145,10 @@ public:
     std::map<std::string, std::string> descriptions;
 
 protected:
+    /// prefix, `head`, the extra columns, " FROM Preset_Id pi ", the joins and the where text.
+    static SqlFragment ComposeItemsQuery(const SqlFragment& prefix, const std::string& head,
+                                         const SqlFragment& extraColumns, const SqlFragment& joins,
+                                         const SqlFragment& where);
     /// The owner's database; null without an owner.
     Database* GetDatabase() const;
     bool ShowsAllInItems() const noexcept { return showAll && !allOnlyInSubLists; }
