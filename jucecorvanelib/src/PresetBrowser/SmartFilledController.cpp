@@ -7,6 +7,8 @@
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserModel.h"
 #include "jucecorvanelib/src/PresetBrowser/RowReaders.h"
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
+#include "jucecorvanelib/src/PresetBrowser/views/IBrowserViews.h"
 #include "jucecorvanelib/src/PresetBrowser/views/ISmartFilledView.h"
 
 namespace Corvane::JuceCorvaneLib
@@ -167,6 +169,30 @@ void SmartFilledController::ToggleFocusedItem()
             view->UpdateItem(focusedIndex);
     if (homeView)
         homeView->UpdateItem(focusedIndex);
+}
+
+void SmartFilledController::OnItemChosen(bool closeRequested, bool ctrlHeld)
+{
+    IPresetBrowserView* browser = owner ? owner->GetBrowserView() : nullptr;
+    if (!browser)
+        return;
+    const bool keepOpen = definition.multiSelect || ctrlHeld;
+    if (!keepOpen && closeRequested)
+        browser->CloseFilterPanels();
+    browser->ShowHideResultButton(keepOpen);
+}
+
+void SmartFilledController::ShowItemInfo(const std::string& itemText, int centreX, int centreY, int width,
+                                         bool firstInRow, bool lastInRow)
+{
+    const std::string name = GetCanonicalInstrumentName(itemText);
+    const auto description = descriptions.find(name);
+    IPresetBrowserView* browser = owner ? owner->GetBrowserView() : nullptr;
+    if (!browser)
+        return;
+    browser->ShowItemInfo(this, centreX, centreY, name, itemText,
+                          description == descriptions.end() ? std::string() : description->second, GetItemImage(name),
+                          width, firstInRow, lastInRow);
 }
 
 std::vector<std::int32_t> SmartFilledController::GetAvailableIndices()

@@ -44,7 +44,8 @@ public:
     void ClearSearchField() override { ++searchCleared; }
     void CloseActiveFiltersDisplay() override {}
     void SetFilterPanelShown(bool) override {}
-    void CloseFilterPanels() override {}
+    void CloseFilterPanels() override { ++panelsClosed; }
+    void ShowHideResultButton(bool show) override { resultButton.push_back(show); }
     bool IsHomePageShown() const override { return false; }
     bool IsAllSoundsSelected() const override { return true; }
     void LeaveHomePage() override {}
@@ -78,6 +79,8 @@ public:
     std::int32_t shownRow = -2;
     int selectionChanges = 0;
     int searchCleared = 0;
+    int panelsClosed = 0;
+    std::vector<bool> resultButton;
     Names marks;
 };
 
@@ -189,6 +192,18 @@ TEST_F(BindingTest, ActiveFilterTestsAndClearingTheFilters)
     browser.ClearAllFilters(true);
     EXPECT_TRUE(browser.browserBanks.selected.empty());
     EXPECT_EQ(browser.resultRefreshes, refreshes + 1);
+}
+
+TEST_F(BindingTest, AChosenItemClosesTheFilterPanelsUnlessTheListStaysOpen)
+{
+    FakePanel panel({"List Packs Filter", "List Types Filter"});
+    ASSERT_EQ(BindError(panel), "");
+    browser.types.OnItemChosen(true, false);
+    browser.types.OnItemChosen(true, true);        // Ctrl keeps it open
+    browser.characteristics.OnItemChosen(true, false); // several choices keep it open
+    browser.types.OnItemChosen(false, false);
+    EXPECT_EQ(panel.panelsClosed, 1);
+    EXPECT_EQ(panel.resultButton, (std::vector<bool>{false, true, true, false}));
 }
 
 } // namespace

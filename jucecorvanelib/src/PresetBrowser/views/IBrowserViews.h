@@ -11,6 +11,7 @@ namespace Corvane::JuceCorvaneLib
 
 class ISmartFilledView;
 class ActiveFiltersModel;
+class SmartFilledController;
 
 /// A component that shows one browse node (the instruments, types, characteristics, banks,
 /// artists and liked components of the browser panel).
@@ -108,6 +109,16 @@ public:
     virtual void SetFilterPanelShown(bool shown) = 0;
     /// Emits the signals that close the filter panels.
     virtual void CloseFilterPanels() = 0;
+    /// Emits "ShowHideResultButton".
+    virtual void ShowHideResultButton(bool show) = 0;
+    /// The item-information operation (the preset browser's own panel does nothing with it).
+    virtual void ShowItemInfo(SmartFilledController* list, int centreX, int centreY, const std::string& name,
+                              const std::string& text, const std::string& description, const std::string& imagePath,
+                              int width, bool firstInRow, bool lastInRow)
+    {
+        (void)list, (void)centreX, (void)centreY, (void)name, (void)text, (void)description, (void)imagePath;
+        (void)width, (void)firstInRow, (void)lastInRow;
+    }
 
     // Home page
     virtual bool IsHomePageShown() const = 0;
