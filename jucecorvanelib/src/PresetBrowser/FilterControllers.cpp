@@ -72,6 +72,18 @@ bool IsSafeFileName(const std::string& name)
 }
 } // namespace
 
+int ReadPurchasablePackRow(void* context, int columns, char** texts, char**)
+{
+    if (columns <= 0 || !context)
+        return 0;
+    auto& packs = *static_cast<PacksController*>(context);
+    if (columns >= 2 && texts[0] && texts[1])
+        packs.productIdByPack[texts[0]] = static_cast<std::int32_t>(std::strtol(texts[1], nullptr, 10));
+    if (columns >= 3 && texts[2])
+        packs.iconsFolder = texts[2];
+    return 0;
+}
+
 std::string LastWord(const std::string& name)
 {
     const std::size_t blank = name.rfind(' ');
@@ -475,18 +487,7 @@ void PacksController::UpdateItems(const SqlFragment& statement, bool prune)
                           "pp.name IN (");
         query.Append(statement);
         query += ");";
-        RowsWithNulls rows;
-        db->execute(query, CollectRowsWithNulls, &rows);
-        for (std::size_t r = 0; r < rows.rows.size(); ++r)
-        {
-            const auto& row = rows.rows[r];
-            if (row.size() < 3)
-                continue;
-            if (rows.present[r][0] && rows.present[r][1])
-                productIdByPack[row[0]] = ToInt(row[1]);
-            if (rows.present[r][2])
-                iconsFolder = row[2];
-        }
+        db->execute(query, ReadPurchasablePackRow, this);
     }
     SmartFilledController::UpdateItems(statement, prune);
 }

@@ -124,6 +124,11 @@ public:
     std::string iconsFolder;
 };
 
+/// Row reader of the purchasable packs query (name, product id, icons folder); the context is
+/// the PacksController. A row without name or product id leaves the map alone; a present icons
+/// folder replaces the list's (the last one wins). Always 0.
+int ReadPurchasablePackRow(void* context, int columns, char** texts, char** names);
+
 /// The last word of a name (the text after its last blank; the whole name without a blank).
 std::string LastWord(const std::string& name);
 

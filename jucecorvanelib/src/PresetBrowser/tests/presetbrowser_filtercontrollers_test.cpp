@@ -72,11 +72,15 @@ protected:
 TEST_F(FilterControllersTest, ListsOrderTheirItemsByTheirOwnRules)
 {
     {
-        // Every list's statements run (the packs' product look-up wraps the item statement).
+        // Every list's statements run; the packs' product look-up wraps the item statement.
+        model.GetDatabase().execute(
+            "INSERT INTO Purchasable_Packs (product_id, name, baseline, description, icons_folder) VALUES "
+            "(7, 'Zed', '', '', '/icons/'), (8, 'Elsewhere', '', '', '/other/')");
         LogCapture logs({"database"});
         browser.UpdateSmartFilledControllers(true);
         EXPECT_FALSE(logs.Contains("| error")) << "a list statement failed";
-        EXPECT_TRUE(logs.Contains("Purchasable_Packs"));
+        EXPECT_EQ(browser.banks.productIdByPack, (std::map<std::string, std::int32_t>{{"Zed", 7}}));
+        EXPECT_EQ(browser.banks.iconsFolder, "/icons/");
     }
     // Built-in type order; designers with most presets first, fewer than 15 left out; the bank
     // named "Factory" last, factory banks before user banks.
