@@ -196,7 +196,7 @@ void PresetBrowserController::MarkPresetOpened(const std::string& path)
     auto* messages = juce::MessageManager::getInstanceWithoutCreating();
     if (messages && !messages->isThisTheMessageThread())
     {
-        juce::WeakReference<Lifetime> alive(&mLifetime);
+        juce::WeakReference<Lifetime> alive = mLifetimeReference;
         juce::MessageManager::callAsync([alive, this, path] {
             if (alive.get())
                 MarkPresetOpened(path);

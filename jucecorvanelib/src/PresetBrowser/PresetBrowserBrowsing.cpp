@@ -91,7 +91,7 @@ void PresetBrowserController::PostPlaylistsMenuRefresh()
 {
     if (!mPlaylistController || !mPlaylistController->menu)
         return;
-    juce::WeakReference<Lifetime> alive(&mLifetime);
+    juce::WeakReference<Lifetime> alive = mLifetimeReference;
     juce::MessageManager::callAsync([alive, this] {
         if (alive.get() && mPlaylistController && mPlaylistController->menu)
             mPlaylistController->menu->Rebuild(0);

@@ -325,7 +325,7 @@ public:
     virtual void SpeakText(const std::string&) {}
 
     /// Guards posted messages against a deleted controller.
-    Lifetime& GetLifetime() noexcept { return mLifetime; }
+    juce::WeakReference<Lifetime> GetLifetime() const noexcept { return mLifetimeReference; }
 
     /// Collects the finished population task; returns the results-changed flag it cleared.
     bool OnPopulationFinished();
@@ -378,6 +378,8 @@ private:
     // The members in the order of their construction; the lists, the keyboard state and the
     // options are public. The guard of posted messages comes first, so that it goes last.
     Lifetime mLifetime;
+    /// Made at construction, so that other threads only copy the guard's shared pointer.
+    juce::WeakReference<Lifetime> mLifetimeReference{&mLifetime};
     IPresetManager* mPresetManager = nullptr;
     PresetBrowserModel mModel;
 

@@ -50,9 +50,9 @@ void TagsListModel::PostViewRefresh()
 {
     if (!view)
         return;
-    // The model outlives no controller: the message finds the model through a safe pointer
-    // of the controller and asks it again for its view.
-    juce::WeakReference<PresetBrowserController::Lifetime> alive(&controller.GetLifetime());
+    // The controller owns the model: the message runs only while the controller exists, and
+    // asks the model again for its view then.
+    juce::WeakReference<PresetBrowserController::Lifetime> alive = controller.GetLifetime();
     TagsListModel* self = this;
     juce::MessageManager::callAsync([alive, self] {
         if (alive.get() && self->view)

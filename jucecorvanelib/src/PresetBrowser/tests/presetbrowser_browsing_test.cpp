@@ -221,7 +221,12 @@ TEST_F(BrowsingTest, ResultSteppingAndTheCategoryShortcut)
     EXPECT_EQ(ResultNames().size(), 3u);
 }
 
-TEST_F(BrowsingTest, AnOpeningReportedByTheLoaderIsPostedToTheMessageThread)
+/// The loader's worker reports an opening; the message thread stamps it.
+class OpeningConcurrencyTest : public BrowsingTest
+{
+};
+
+TEST_F(OpeningConcurrencyTest, AnOpeningReportedByTheLoaderIsPostedToTheMessageThread)
 {
     const std::string path = tree.Path("Bank/Grand.preset");
     const auto opened = [&] {
