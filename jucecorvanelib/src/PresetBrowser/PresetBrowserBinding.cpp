@@ -182,7 +182,10 @@ bool PresetBrowserController::PackNameExists(const std::string& name) const
 
 bool PresetBrowserController::AddOrUpdatePreset(const PresetDataId& id, const std::filesystem::path& file)
 {
-    return mModel.StorePresetRecord(id, file.generic_string(), id.timeLastSave) > 0;
+    ScopedTransaction transaction(mModel.GetDatabase());
+    const bool stored = mModel.StorePresetRecord(id, file.generic_string(), id.timeLastSave) > 0;
+    transaction.Commit();
+    return stored;
 }
 
 std::int32_t PresetBrowserController::GetPresetKeyFromPath(const std::string& path)

@@ -6,6 +6,7 @@
 #include "basictools/common/CException.h"
 #include "basictools/tests/TempTree.h"
 #include "helpers/BrowserTestHelpers.h"
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -192,6 +193,30 @@ TEST_F(BindingTest, ActiveFilterTestsAndClearingTheFilters)
     browser.ClearAllFilters(true);
     EXPECT_TRUE(browser.browserBanks.selected.empty());
     EXPECT_EQ(browser.resultRefreshes, refreshes + 1);
+}
+
+TEST(BrowserInterfaceTest, ThePresetManagerReachesTheDatabaseThroughTheController)
+{
+    TempTree tree;
+    RecordingPresetManager manager;
+    auto owned = std::make_unique<TestBrowserController>(tree.Path("db.db3"), &manager, std::vector<std::string>{});
+    TestBrowserController& browser = *owned;
+    manager.SetPresetBrowserController(std::move(owned));
+    IPresetBrowserController& reached = manager.GetPresetBrowserController();
+
+    PresetDataId id;
+    id.name = "O'Neil";
+    id.pack = "Sam's";
+    id.instrumentId = kProductInstrumentId;
+    id.type = "Keys";
+    const std::filesystem::path file = tree.Path("Tessaro3/User/Sam's/O'Neil");
+    ASSERT_TRUE(reached.AddOrUpdatePreset(id, file));
+    EXPECT_TRUE(reached.PresetNameExists("O'Neil"));
+    EXPECT_FALSE(reached.PresetNameExists("O'"));
+    EXPECT_TRUE(reached.PackNameExists("Sam's"));
+    EXPECT_FALSE(reached.PackNameExists("Sam"));
+    EXPECT_EQ(browser.GetPresetKeyFromPath(file.generic_string()) > 0, true);
+    EXPECT_EQ(reached.GetPresetFolderPath(), browser.GetModel().GetPresetsFolder());
 }
 
 TEST_F(BindingTest, AChosenItemClosesTheFilterPanelsUnlessTheListStaysOpen)
