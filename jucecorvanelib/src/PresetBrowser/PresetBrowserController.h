@@ -177,9 +177,9 @@ public:
     /// Makes `node` current (null: not browsing).
     void SetCurrentBrowseNode(BrowseNode* node) noexcept { mCurrentNode = node; }
 
-
     // Browser controller interface of the preset manager
     std::filesystem::path GetPresetFolderPath() const override;
+    /// The extra samples folder (empty as constructed; nothing here sets it).
     std::filesystem::path GetContentFolder() const override { return mExtraSamplesFolder; }
     std::filesystem::path GetPresetFilePath(const PresetDataId& id) const override;
     bool PresetExists(const PresetDataId& id, bool checkFactory) const override;
@@ -233,7 +233,7 @@ public:
         bool subtypeSelectsType = false;
         bool backEntry = false;
         bool firstResultOnPress = false;
-        bool option40 = false;
+        bool option40 = false; ///< Stored for the controller keyboard; not read here.
         bool stayAtStart = false;
         bool infoComponent = false;
     };
@@ -341,8 +341,6 @@ public:
     /// Raises the stop request and waits for the background population. A class that
     /// overrides PopulateDatabase calls it from its own destructor, before its part is gone.
     void StopBackgroundPopulation() noexcept;
-    /// The preset manager's content folder: the extra samples folder.
-    const std::filesystem::path& GetBrowserContentFolder() const noexcept { return mExtraSamplesFolder; }
 
 protected:
     /// Fills the database from the preset folders; `synchronous` when run inside Init. The

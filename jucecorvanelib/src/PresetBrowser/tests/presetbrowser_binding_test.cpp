@@ -217,6 +217,8 @@ TEST(BrowserInterfaceTest, ThePresetManagerReachesTheDatabaseThroughTheControlle
     EXPECT_FALSE(reached.PackNameExists("Sam"));
     EXPECT_EQ(browser.GetPresetKeyFromPath(file.generic_string()) > 0, true);
     EXPECT_EQ(reached.GetPresetFolderPath(), browser.GetModel().GetPresetsFolder());
+    // The manager's content folder is the controller's extra samples folder, empty as built.
+    EXPECT_EQ(manager.GetBrowserContentFolder(), std::filesystem::path());
 }
 
 TEST_F(BindingTest, AChosenItemClosesTheFilterPanelsUnlessTheListStaysOpen)
