@@ -6,6 +6,7 @@
 
 #include "basictools/common/CException.h"
 #include "basictools/log/CLog.h"
+#include "jucecorvanelib/src/PresetBrowser/PresetBrowserConstants.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
 #include "jucecorvanelib/src/PresetBrowser/RowReaders.h"
 #include "jucecorvanelib/src/PresetBrowser/views/IBrowserViews.h"
@@ -128,6 +129,35 @@ void PresetBrowserController::SetBrowserShown(bool shown)
             self(*child, self);
     };
     forget(mRoot, forget);
+}
+
+void PresetBrowserController::ApplyResultListPreferences()
+{
+    if (!mPresetManager)
+        return;
+    float column = 0.0f;
+    float favourites = 0.0f;
+    float featured = 0.0f;
+    const bool hasColumn = mPresetManager->FindSlotValue(kPrefResultListColumn2Type, column, 0);
+    const bool hasFavourites = mPresetManager->FindSlotValue(kPrefResultListFavorites, favourites, 0);
+    const bool hasFeatured = mPresetManager->FindSlotValue(kPrefResultListFeatured, featured, 0);
+    if (!mBrowserView || !mBrowserView->HasResultList())
+        return;
+    // A stored value that is no index (negative, not a number) counts as the first choice.
+    const std::size_t choice = hasColumn && column >= 1.0f && column < 1.0e6f ? static_cast<std::size_t>(column) : 0;
+    if (mBrowserView->GetHeaderColumnCount() > 2)
+    {
+        mBrowserView->SetColumnChoice(2, 0);
+        const std::vector<std::string> choices = mBrowserView->GetColumnChoices(2);
+        if (choice < choices.size())
+        {
+            mBrowserView->SetColumnChoice(2, choice);
+            mBrowserView->SetColumnTitle(2, choices[choice]);
+        }
+    }
+    if (hasFavourites)
+        mBrowserView->SetFavouritesToggle(favourites > 0.0f);
+    mBrowserView->SetFeaturedToggle(!hasFeatured || featured > 0.0f);
 }
 
 bool PresetBrowserController::HasActiveFilters() const

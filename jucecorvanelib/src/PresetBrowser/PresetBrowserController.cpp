@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "basictools/log/CLog.h"
+#include "basictools/log/CTiming.h"
 #include "jucecorvanelib/src/Preset/PresetData.h"
 #include "jucecorvanelib/src/Preset/PresetFiles.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserConstants.h"
@@ -525,6 +526,7 @@ bool PresetBrowserController::LoadPresetFromPath(bool asynchronous, std::int32_t
 {
     if (part == 0 && path.empty())
         return false;
+    CTiming timing("Corvane::JuceCorvaneLib::PresetBrowserController::LoadPresetFromPath");
     std::filesystem::path file = std::filesystem::u8path(path);
     std::error_code error;
     if (!path.empty() && !std::filesystem::exists(file, error))
@@ -617,6 +619,7 @@ void PresetBrowserController::LoadPresetAtOffset(std::int32_t offset)
 
 void PresetBrowserController::NotifyPresetLoaded(bool skipSync)
 {
+    CTiming timing("Corvane::JuceCorvaneLib::PresetBrowserController::NotifyPresetLoaded");
     if (!skipSync && mPresetManager)
     {
         const std::string loaded = PathToGenericString(mPresetManager->GetCurrentPath().generic_string(), false);
@@ -734,6 +737,7 @@ std::string PresetBrowserController::GetPresetPathFromKey(const std::string& pre
 bool PresetBrowserController::SetFavorite(const std::string& presetKey, bool liked, bool isCurrent, std::int32_t indexHint,
                                           bool updateDatabase)
 {
+    CTiming timing("SetFavorite");
     if (presetKey.empty())
         return false;
     const std::string path = GetPresetPathFromKey(presetKey);

@@ -108,6 +108,9 @@ public:
     void FilterPresetList(const std::string& searchText, std::int32_t browsingMode, bool favoritesFirst,
                           bool sortModifier, std::int32_t primaryKind, bool primaryDescending,
                           std::int32_t secondaryKind, bool secondaryDescending);
+    /// Applies the stored result-list preferences (second column's kind, favourites and
+    /// featured toggles) to the browser view's result list.
+    void ApplyResultListPreferences();
     /// Once in the controller's life: collects a finished population, else fills the lists.
     void PrepareFirstDisplay();
 

@@ -70,6 +70,19 @@ public:
         return name == "Active Filters" && withActiveFilters ? &active : nullptr;
     }
     IBrowseNodeView* GetNodeView(NodeComponent) override { return nullptr; }
+    bool HasResultList() const override { return true; }
+    std::size_t GetHeaderColumnCount() const override { return 3; }
+    std::vector<std::string> GetColumnChoices(std::size_t) const override { return {"Type", "Bank", "Designer"}; }
+    void SetColumnChoice(std::size_t column, std::size_t choice) override
+    {
+        header.push_back(std::to_string(column) + ":" + std::to_string(choice));
+    }
+    void SetColumnTitle(std::size_t, const std::string& title) override { header.push_back(title); }
+    void SetFavouritesToggle(bool on) override { favourites = on ? 1 : 0; }
+    void SetFeaturedToggle(bool on) override { featured = on ? 1 : 0; }
+    Names header;
+    int favourites = -1;
+    int featured = -1;
 
     RecordingListView& List(const std::string& name) { return *lists.at(name); }
 
@@ -219,6 +232,56 @@ TEST(BrowserInterfaceTest, ThePresetManagerReachesTheDatabaseThroughTheControlle
     EXPECT_EQ(reached.GetPresetFolderPath(), browser.GetModel().GetPresetsFolder());
     // The manager's content folder is the controller's extra samples folder, empty as built.
     EXPECT_EQ(manager.GetBrowserContentFolder(), std::filesystem::path());
+}
+
+/// A preset manager with stored values.
+class StoredValuesManager : public RecordingPresetManager
+{
+public:
+    bool FindSlotValue(const std::string& name, float& value, std::int32_t) const override
+    {
+        const auto it = values.find(name);
+        if (it == values.end())
+            return false;
+        value = it->second;
+        return true;
+    }
+    std::map<std::string, float> values;
+};
+
+TEST(ResultListPreferencesTest, StoredValuesChooseTheColumnAndTheToggles)
+{
+    struct Case
+    {
+        const char* label;
+        std::map<std::string, float> stored;
+        Names header;
+        int favourites;
+        int featured;
+    };
+    const Case cases[] = {
+        {"nothing stored", {}, {"2:0", "2:0", "Type"}, -1, 1},
+        {"bank column, toggles off",
+         {{"Pref_presetbrowserresultlist_column2_type", 1.0f},
+          {"Pref_presetbrowserresultlist_favorites", 0.0f},
+          {"Pref_presetbrowserresultlist_featured", 0.0f}},
+         {"2:0", "2:1", "Bank"}, 0, 0},
+        {"a column past the choices", {{"Pref_presetbrowserresultlist_column2_type", 7.0f}}, {"2:0"}, -1, 1},
+        {"a negative column", {{"Pref_presetbrowserresultlist_column2_type", -3.0f}}, {"2:0", "2:0", "Type"}, -1, 1},
+    };
+    for (const Case& c : cases)
+    {
+        TempTree tree;
+        StoredValuesManager manager;
+        manager.values = c.stored;
+        TestBrowserController browser{tree.Path("db.db3"), &manager, {}};
+        FakePanel panel({"List Packs Filter", "List Types Filter"});
+        browser.setBrowserComponent(&panel);
+        browser.ApplyResultListPreferences();
+        EXPECT_EQ(panel.header, c.header) << c.label;
+        EXPECT_EQ(panel.favourites, c.favourites) << c.label;
+        EXPECT_EQ(panel.featured, c.featured) << c.label;
+    }
 }
 
 TEST_F(BindingTest, AChosenItemClosesTheFilterPanelsUnlessTheListStaysOpen)

@@ -101,6 +101,16 @@ public:
     virtual void ResetColumnHeaders() = 0;
     /// The selection-changed operation (records the rows, tells the preset manager, signals).
     virtual void OnSelectionChanged() = 0;
+    /// The result list's header: its columns, a column's choices, the choice and title of a
+    /// column; the favourites and featured toggles, which the list re-applies. No result list:
+    /// no columns.
+    virtual std::size_t GetHeaderColumnCount() const { return 0; }
+    virtual std::vector<std::string> GetColumnChoices(std::size_t column) const { (void)column; return {}; }
+    virtual void SetColumnChoice(std::size_t column, std::size_t choice) { (void)column, (void)choice; }
+    virtual void SetColumnTitle(std::size_t column, const std::string& title) { (void)column, (void)title; }
+    virtual bool HasResultList() const { return false; }
+    virtual void SetFavouritesToggle(bool on) { (void)on; }
+    virtual void SetFeaturedToggle(bool on) { (void)on; }
 
     // Search and filter panels
     virtual void ClearSearchField() = 0;
