@@ -26,6 +26,20 @@ public:
     ActiveFiltersModel* model = nullptr;
 };
 
+/// Records what the browse cursor does to a component.
+class RecordingNodeView : public IBrowseNodeView
+{
+public:
+    bool IsToggledOn() const override { return toggled; }
+    void SetHighlighted(bool on) override { events.push_back(on ? "lit" : "unlit"); }
+    void MouseEnter() override { events.push_back("enter"); }
+    void MouseExit() override { events.push_back("exit"); }
+    void MouseDown() override { events.push_back("down"); }
+    void MouseUp() override { events.push_back("up"); }
+    bool toggled = false;
+    Names events;
+};
+
 /// A browser panel holding the named filter components it was given.
 class FakePanel : public IPresetBrowserView
 {
@@ -69,7 +83,12 @@ public:
     {
         return name == "Active Filters" && withActiveFilters ? &active : nullptr;
     }
-    IBrowseNodeView* GetNodeView(NodeComponent) override { return nullptr; }
+    IBrowseNodeView* GetNodeView(NodeComponent component) override
+    {
+        return component == NodeComponent::types ? &typesNode : component == NodeComponent::liked ? &likedNode : nullptr;
+    }
+    RecordingNodeView typesNode;
+    RecordingNodeView likedNode;
     bool HasResultList() const override { return true; }
     std::size_t GetHeaderColumnCount() const override { return 3; }
     std::vector<std::string> GetColumnChoices(std::size_t) const override { return {"Type", "Bank", "Designer"}; }
@@ -176,6 +195,29 @@ TEST_F(BindingTest, BoundViewsAreFilledAndForgottenWhenHidden)
     EXPECT_TRUE(browser.banks.views.empty());
     EXPECT_TRUE(browser.characteristics.typeViews.empty());
     EXPECT_EQ(browser.GetActiveFilters().view, nullptr);
+}
+
+TEST_F(BindingTest, TheCursorIsMirroredInTheNodeViews)
+{
+    FakePanel panel({"List Packs Filter", "List Types Filter"});
+    ASSERT_EQ(BindError(panel), "");
+    // Jumping to the types: the top level is shown without a cursor, the types level with its
+    // cursor on the first item, then their component gets a simulated click.
+    browser.SetCurrentFilterCategory(kBrowseTypes);
+    EXPECT_EQ(panel.typesNode.events, (Names{"unlit", "exit", "lit", "enter", "lit", "down", "up", "unlit"}));
+    // A component already toggled on is not clicked again.
+    panel.typesNode.events.clear();
+    panel.typesNode.toggled = true;
+    browser.SetCurrentFilterCategory(kBrowseTypes);
+    EXPECT_EQ(panel.typesNode.events, (Names{"lit", "enter", "unlit", "exit", "lit", "enter"}));
+
+    // On "My Favorites" the cursor lights the liked component only while it stands on it.
+    browser.SetCurrentFilterCategory(kBrowseMyFavorites);
+    EXPECT_EQ(panel.likedNode.events.back(), "enter");
+    panel.likedNode.events.clear();
+    browser.GetCurrentBrowseNode()->cursor = 1;
+    browser.ShowBrowseCursor();
+    EXPECT_EQ(panel.likedNode.events, (Names{"unlit", "exit"}));
 }
 
 TEST_F(BindingTest, ActiveFilterTestsAndClearingTheFilters)
