@@ -219,6 +219,12 @@ TEST_F(BrowsingTest, ResultSteppingAndTheCategoryShortcut)
     EXPECT_TRUE(browser.types.selected.empty());
     EXPECT_EQ(manager.categoryIndex, 0.0f);
     EXPECT_EQ(ResultNames().size(), 3u);
+
+    // The keyboard hears of the liked view going on and off, not of the other modes.
+    browser.SetBrowseMode(3, false);
+    browser.SetBrowseMode(1, true);
+    browser.SetBrowseMode(0, true);
+    EXPECT_EQ(output.likedView, (std::vector<bool>{true, false}));
 }
 
 /// The loader's worker reports an opening; the message thread stamps it.
