@@ -4,7 +4,7 @@
 #include "controller/ControllerTestSupport.h"
 
 #include "jucecorvanelib/src/Preset/PresetData.h"
-#include "jucecorvanelib/src/PresetBrowser/BrowserPresetManager.h"
+#include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
 #include "wrapperlib/src/GUI/StateStream.h"
 #include "wrapperlib/src/VST3/BaseController.h"
@@ -24,17 +24,10 @@ using Corvane::JuceCorvaneLib::PresetData;
 using Corvane::JuceCorvaneLib::PresetDataId;
 
 /// A preset manager with a current preset and nothing else.
-class BrowsingPresetManager : public Corvane::JuceCorvaneLib::IBrowserPresetManager
+class BrowsingPresetManager : public Corvane::JuceCorvaneLib::IPresetManager
 {
 public:
     BrowsingPresetManager() { mPresetLoader = std::make_unique<Corvane::JuceCorvaneLib::PresetLoader>(this); }
-    void OnPresetDatabaseReady() override {}
-    void RequestPresetLoad(const std::filesystem::path&, std::uint32_t, std::uint32_t, std::uint32_t,
-                           std::uint32_t) override
-    {
-    }
-    PresetDataId GetCurrentPresetId() const override { return mCurrent.id; }
-    std::filesystem::path GetCurrentPresetPath() const override { return {}; }
     PresetData GetCurrentPresetData() override { return mCurrent; }
 
     PresetData mCurrent;

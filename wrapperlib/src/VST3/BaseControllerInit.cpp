@@ -8,7 +8,6 @@
 #include "basictools/resources/Resources.h"
 #include "basictools/xml/XmlTools.h"
 #include "jucecorvanelib/src/Preset/PresetFiles.h"
-#include "jucecorvanelib/src/PresetBrowser/BrowserPresetManager.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
 #include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/CorvaneProcessor/ContentLoader.h"
@@ -511,15 +510,14 @@ bool BaseController::LoadInstrumentsAndDatabaseConfig(std::vector<uint32_t>& out
 void BaseController::CreateBrowserController(const std::string& databasePath, const std::vector<std::string>& names)
 {
     mBrowserController.reset();
-    auto* presetManager = dynamic_cast<JuceCorvaneLib::IBrowserPresetManager*>(mPresetManager);
-    if (presetManager == nullptr)
+    if (mPresetManager == nullptr)
     {
         // Without a preset manager there is nothing to browse for; the operations that need the
         // browser report its absence.
         CLog::GetInstance().Log("init", CLog::kNotice, "No preset manager: the preset browser is not created");
         return;
     }
-    mBrowserController = std::make_unique<JuceCorvaneLib::PresetBrowserController>(databasePath, presetManager, names);
+    mBrowserController = std::make_unique<JuceCorvaneLib::PresetBrowserController>(databasePath, mPresetManager, names);
     mBrowserController->Init(true);
 }
 
