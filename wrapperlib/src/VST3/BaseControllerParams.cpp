@@ -12,6 +12,7 @@
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
 #include "wrapperlib/src/Params/ReservedParameters.h"
 #include "wrapperlib/src/CorvaneProcessor/ProcessData/ProcessDataManager.h"
+#include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VST3/ControllerDiagnostics.h"
 #include "wrapperlib/src/actions/ActionFileParsingHelper.h"
 #include "wrapperlib/src/actions/CustomablePresetParam.h"
@@ -747,13 +748,9 @@ bool BaseController::SetParam(int32_t origin, ParamId id, const ParamValue& valu
 {
     if (!platform::vst3::IsMessageThreadOrLockHolder())
     {
-        // Posted to the message thread; it runs only while this controller still lives (the
-        // destructor clears the token under the message lock).
-        std::weak_ptr<bool> alive = mAliveToken;
-        juce::MessageManager::callAsync([this, alive, origin, id, value] {
-            if (alive.lock())
-                EditParam(origin, id, value);
-        });
+        // Posted to the message thread, where it runs while this controller still lives (the
+        // destructor detaches the listener under the message lock).
+        mMessageListener->Post(PostMessageToMessageQueue::kSetParam, origin, id, value);
         return true;
     }
     if (id == kInvalidParamId || GetSlotFromParamId(id) >= kMaxInstrumentSlots)
@@ -764,7 +761,10 @@ bool BaseController::SetParam(int32_t origin, ParamId id, const ParamValue& valu
 bool BaseController::SetParamValueFromAnyThread(int32_t origin, ParamId id, const ParamValue& value)
 {
     if (!platform::vst3::IsMessageThreadOrLockHolder())
-        return SetParam(origin, id, value);
+    {
+        mMessageListener->Post(PostMessageToMessageQueue::kSetParamFromAnyThread, origin, id, value);
+        return true;
+    }
     const BaseParameter* param = FindParameter(id);
     if (param == nullptr || param->GetParamValue().IsFloat() != value.IsFloat())
         return false;
@@ -789,6 +789,14 @@ bool BaseController::EditParam(int32_t origin, ParamId id, const ParamValue& val
 
     const ParamDescriptor& descriptor = GetParamDescriptor(id);
     const ParamValue& model = descriptor.mDefaultValue;
+    if (descriptor.mHasStream)
+    {
+        // A stream parameter holds a stream's address: only the controller's binding writes it.
+        log.Log("parameters", CLog::kError, "Stream parameter ", descriptor.mName, " is not set by edits");
+        if (singleShot)
+            endEdit(hostId);
+        return false;
+    }
     if (value.IsFloat() != model.IsFloat())
     {
         log.Log("parameters", CLog::kError, "Invalid parameter type ", descriptor.mName);
@@ -871,6 +879,102 @@ void BaseController::SendParamToProcessor(ParamId id, const ParamValue& value)
     if (!mProcessDataManager->PushParamDataToProcessorFromUIThread(static_cast<uint32_t>(id), data, size))
         CLog::GetInstance().Log("parameters", CLog::kError, "Processor: could not process internal paramdata (id:", id,
                                 ", name:", name, ")");
+}
+
+// ---- Messages and bulk notification -------------------------------------------------------
+
+void BaseController::PostParamMessage(int32_t kind, int32_t argument, float value)
+{
+    if (kind == PostMessageToMessageQueue::kNotifySlots)
+    {
+        for (SlotInfo& slot : mSlots)
+            slot.mNotifyPending = true;
+        mMessageListener->Post(kind, argument, 0, 0.0f);
+        return;
+    }
+    mMessageListener->Post(kind, argument, -1, value);
+}
+
+void BaseController::RequestSlotNotify(uint32_t slot, int32_t type, const std::function<void()>& callback)
+{
+    if (slot >= kMaxInstrumentSlots)
+        return;
+    if (slot == 0)
+        for (SlotInfo& info : mSlots)
+            info.mNotifyPending = true;
+    else
+        mSlots[slot].mNotifyPending = true;
+    NotifySlotParams(static_cast<int32_t>(slot), type, callback);
+}
+
+void BaseController::NotifySlotParams(int32_t index, int32_t type, const std::function<void()>& callback)
+{
+    const bool all = index == 0 || index == -1;
+    for (uint32_t slot = 0; slot < kMaxInstrumentSlots; ++slot)
+    {
+        if (!mSlots[slot].mNotifyPending || (all ? mSlots[slot].mInstrumentId == 0 : static_cast<int32_t>(slot) != index))
+            continue;
+        NotifyParamsOfSlot(slot, type, callback);
+        if (callback)
+            callback();
+    }
+    // Type 4 ends a slot load: the end-of-load step joins with the preset manager's load road.
+    if (type == 4 && mPresetManager != nullptr)
+        mPresetManager->SetPresetLoading(false, index);
+}
+
+void BaseController::NotifyParamsOfSlot(uint32_t slot, int32_t type, const std::function<void()>& callback)
+{
+    if (slot >= kMaxInstrumentSlots)
+        return;
+    CLog& log = CLog::GetInstance();
+    std::optional<ParamId> loading;
+    if (slot != 0 && !mRestoring)
+        if ((loading = GetHelperParamId(4, slot)))
+        {
+            log.Log("gui", CLog::kNotice, "[Controller] set param PresetLoading to 1");
+            SetParam(ParamOrigin::kMapping, *loading, 1.0f);
+        }
+    SlotContext context = GetSlotContext(slot);
+    SlotInfo& info = *context.mSlot;
+    info.mNotifyPending = false;
+    if (info.mInstrumentId != 0)
+    {
+        const auto candidate = [](const ParamDescriptor& d, const BaseParameter& p) {
+            return !d.HasFlag(kFlagIgnoreOnLoad) && (!d.HasFlag(kFlagOptimizeLoad) || p.HasChangedSinceLastNotification());
+        };
+        for (size_t index = 0; index < info.mInternalParameters.size(); ++index)
+        {
+            const BaseParameter& param = *info.mInternalParameters[index];
+            const ParamDescriptor& d = GetParamDescriptor(param.GetId());
+            if (candidate(d, param) &&
+                (type != 4 || d.HasFlag(kFlagSavedInPreset) || (mInitialized && mRestoring && d.HasFlag(kFlagSavedInState))))
+                context.mNotifier->NotifyParamChanged(param.GetId(), param.GetParamValue(), type);
+        }
+        if (callback)
+            callback();
+        const size_t hostCount = slot == 0 ? static_cast<size_t>(context.mVstParameters->getParameterCount())
+                                           : info.mVstParameters.size();
+        for (size_t index = 0; index < hostCount; ++index)
+        {
+            const ParamId id = MakeParamId(slot, static_cast<uint32_t>(index), false);
+            const BaseParameter* param = GetSlotVstParam(id, context);
+            if (param == nullptr)
+                continue;
+            const ParamDescriptor& d = GetParamDescriptor(id);
+            if (d.HasFlag(kFlagIgnoreOnLoad))
+                continue;
+            const bool optimized = !d.HasFlag(kFlagOptimizeLoad) || param->HasChangedSinceLastNotification();
+            if ((type == 4 && d.HasFlag(kFlagSavedInPreset) && optimized) || (type == 1 && optimized) ||
+                (type != 4 && type != 1))
+                context.mNotifier->NotifyParamChanged(id, param->GetParamValue(), type);
+        }
+    }
+    if (loading)
+    {
+        log.Log("gui", CLog::kNotice, "[Controller] set param PresetLoading to 0");
+        SetParam(ParamOrigin::kMapping, *loading, 0.0f);
+    }
 }
 
 void BaseController::BeginEdit(int32_t /*origin*/, ParamId id)
