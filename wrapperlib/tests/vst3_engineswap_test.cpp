@@ -197,6 +197,12 @@ TEST_F(EngineSwapTest, AStalledSwapTimesOutAndTimerZeroReleasesTheOldEngineLater
     Block(host);
     EXPECT_EQ(SwapState(), SlotInfo::kSwapInProgress);
     EXPECT_NE(mManager->GetOutgoingHandler(0), nullptr);
+    {
+        // The controller's set-up of the new engine lets the audio thread take the slot.
+        const platform::vst3::HostCallLock lock;
+        mController->LockSlots(true, 0);
+        mController->LockSlots(false, 0);
+    }
     Block(host, true);
     for (int block = 0; block < 8 && SwapState() == SlotInfo::kSwapInProgress; ++block)
         Block(host);
