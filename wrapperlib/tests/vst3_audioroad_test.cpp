@@ -10,6 +10,7 @@
 #include "basictools/log/AudioThreadLog.h"
 #include "platform/vst3/HostProcessData.h"
 #include "platform/vst3/MessageThread.h"
+#include "wrapperlib/src/CorvaneProcessor/Manager/PlugInsManager.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 
@@ -464,6 +465,56 @@ TEST_F(AudioRoadTest, ProcessAllocatesAndLocksNothing)
             EXPECT_EQ(locks, 0u) << c.rate << " Hz, " << c.block;
         }
         mController->setActive(false);
+    }
+}
+
+TEST_F(AudioRoadTest, AnEngineSwapInTheBlockAllocatesAndLocksNothing)
+{
+    ASSERT_EQ(Setup(48000.0, 256), Steinberg::kResultOk);
+    PlugInsManager& manager = *mController->GetPlugInsManager();
+    manager.SetPresetTransitionKind(PlugInsManager::kTransitionSwitchAtFirstNote);
+    mController->setActive(true);
+    HostProcessData host(0, 256, 48000.0);
+    PlayNote(host, 256);
+    {
+        // A swap requested while the audio thread is away: it times out and stays requested.
+        const platform::vst3::HostCallLock lock;
+        PluginSlot& prepared = manager.GetPreparedSlot(0);
+        ASSERT_TRUE(manager.PutProcessorInstanceInSlot(prepared, manager.GetActiveSlot(0).mProcessorId,
+                                                       BaseController::kProductInstrumentId));
+        manager.SetUpPluginSlot(prepared);
+        mController->GetSlotInfo(0).mEngineSwap = true;
+        mController->SwapEngines(BaseController::kProductInstrumentId, 0, 0, 0);
+    }
+    ASSERT_EQ(mController->GetSlotInfo(0).mSwapState.load(), SlotInfo::kSwapRequested);
+    uint64_t allocations = 0;
+    uint64_t locks = 0;
+    for (int block = 0; block < 8; ++block)
+    {
+        if (block == 1)
+        {
+            const platform::vst3::HostCallLock lock;
+            mController->LockSlots(true, 0);
+            mController->LockSlots(false, 0);
+        }
+        host.Begin(256);
+        if (block == 2)
+            host.inputEvents.NoteOn(0, 62, 0.8f);
+        HostingTest::LockDetector detector;
+        Corvane::test::AllocationGuard guard;
+        mController->process(host.Data());
+        allocations += guard.Allocations() + guard.Deallocations();
+        locks += detector.Calls();
+        if (block == 0)
+        {
+            EXPECT_EQ(mController->GetSlotInfo(0).mSwapState.load(), SlotInfo::kSwapInProgress);
+        }
+    }
+    EXPECT_EQ(mController->GetSlotInfo(0).mSwapState.load(), SlotInfo::kSwapDone);
+    EXPECT_EQ(allocations, 0u);
+    if (HostingTest::LockDetector::Available())
+    {
+        EXPECT_EQ(locks, 0u);
     }
 }
 
