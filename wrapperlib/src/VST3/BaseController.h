@@ -13,6 +13,7 @@
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
 #include "wrapperlib/src/Params/ParameterNotifier.h"
 #include "wrapperlib/src/CorvaneProcessor/Mixer/SlotTransitionState.h"
+#include "wrapperlib/src/Midi/MidiRPN.h"
 #include "jucecorvanelib/src/Preset/PresetData.h"
 #include "wrapperlib/src/VST3/BlockSlice.h"
 #include "wrapperlib/src/VST3/ParamGroups.h"
@@ -133,6 +134,10 @@ public:
     /// with an open gesture, and equal values, are ignored.
     Steinberg::tresult PLUGIN_API setParamNormalized(Steinberg::Vst::ParamID tag,
                                                      Steinberg::Vst::ParamValue value) override;
+    /// A program-change parameter's value: true when handled (on the listened channel).
+    bool HandleProgramChangeParam(Steinberg::Vst::ParamID tag, float value, int32_t inputChannel);
+    /// A complete (N)RPN message as the parameter the controller configuration assigns to it.
+    bool MapNrpnToParam(ParamId& outId, ParamValue& outValue, const MidiRPN::Message& message);
     /// Event input bus 0, channels 0 to 15: unit channel + 1; everything else kResultFalse.
     Steinberg::tresult PLUGIN_API getUnitByBus(Steinberg::Vst::MediaType type, Steinberg::Vst::BusDirection dir,
                                                Steinberg::int32 busIndex, Steinberg::int32 channel,
@@ -580,6 +585,10 @@ private:
         bool mParametersPushed = false;                    ///< cleared when a swap or fade starts
     };
     BlockFlags mBlockFlags;
+    MidiRPN mMidiRpn; ///< (N)RPN assembly of the MIDI controller helpers
+    /// A host value of a MIDI controller helper: (N)RPN assembly, MIDI learn, or the parameter
+    /// the MIDI configuration assigns to the controller.
+    Steinberg::tresult SetMidiHelperValue(Steinberg::Vst::ParamID tag, double value, uint32_t first);
     std::unique_ptr<BaseControllerMessageListener> mMessageListener;
     int mSwapTimeouts = 0;
     /// Expires with the controller: posted work checks it before it runs.

@@ -7,6 +7,7 @@
 #include "basictools/resources/Resources.h"
 #include "basictools/xml/XmlTools.h"
 #include "platform/vst3/MessageThread.h"
+#include "wrapperlib/src/Midi/IMidiAssignmentManager.h"
 #include "wrapperlib/src/Params/GuiParamController.h"
 #include "wrapperlib/src/Params/IPresetManager.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
@@ -699,20 +700,19 @@ Steinberg::tresult PLUGIN_API BaseController::setParamNormalized(Steinberg::Vst:
         {
             const uint32_t first = table.GetFirstMIDICCHelperVstIndex();
             if (tag >= first && tag < first + InstrumentParamDesc::kMIDICCHelperCount)
+                return SetMidiHelperValue(tag, value, first);
+        }
+        if (HandleProgramChangeParam(tag, static_cast<float>(value), mMidiChannelIndex))
+            return Steinberg::kResultOk;
+        if (IMidiAssignmentManager* assignments = GetMidiAssignmentManager(); assignments && table.HasMIDICCHelpers())
+        {
+            // A host value takes the parameter away from the controllers assigned to it.
+            const uint32_t first = table.GetFirstMIDICCHelperVstIndex();
+            for (const auto& [cc, channel] : assignments->GetAssignmentsOfParam(id, false, false))
             {
-                // The helper's own value follows the host; the assignment road joins with the
-                // browser and MIDI learn.
-                if (Steinberg::Vst::Parameter* helper = getParameterObject(tag))
-                {
-                    helper->setNormalized(value);
-                    if (BaseParameter* param = FindParameter(id))
-                        param->SetParamValue(static_cast<float>(helper->getNormalized()), 0, BaseParameter::kNotifyNever);
-                }
-                const uint32_t offset = tag - first;
-                log.Log("midi", CLog::kInfo, "setParamNormalized: midi cc ", offset % 130, " chan ", offset / 130,
-                        " val ", value);
-                log.Log("midi", CLog::kInfo, " Param midi ", tag, " not assigned");
-                return Steinberg::kResultOk;
+                log.Log("midi", CLog::kInfo, __func__, "] Unassigned param id ", tag, " cc ", cc, " chan ", channel);
+                SetParam(0, static_cast<ParamId>(first + static_cast<uint32_t>(channel) * 130 + static_cast<uint32_t>(cc)),
+                         -1.0f);
             }
         }
         if (value == static_cast<double>(GetParamValue(id)))
@@ -743,6 +743,135 @@ Steinberg::tresult PLUGIN_API BaseController::setParamNormalized(Steinberg::Vst:
     return Steinberg::kResultFalse;
 }
 
+
+Steinberg::tresult BaseController::SetMidiHelperValue(Steinberg::Vst::ParamID tag, double value, uint32_t first)
+{
+    CLog& log = CLog::GetInstance();
+    const ParamId id = static_cast<ParamId>(tag);
+    // The helper's own value follows the host.
+    Steinberg::Vst::Parameter* helper = getParameterObject(tag);
+    const auto setHelper = [&](double normalized) {
+        if (helper == nullptr)
+            return;
+        helper->setNormalized(normalized);
+        if (BaseParameter* param = FindParameter(id))
+            param->SetParamValue(static_cast<float>(helper->getNormalized()), 0, BaseParameter::kNotifyNever);
+    };
+    setHelper(value);
+
+    const uint32_t offset = tag - first;
+    const int channel = static_cast<int>(offset / 130);
+    const int cc = static_cast<int>(offset % 130);
+    const bool rpnClass = cc == 98 || cc == 99 || cc == 100 || cc == 101 || cc == 6 || cc == 38;
+    log.Log("midi", rpnClass ? CLog::kDebug : CLog::kInfo, "setParamNormalized: midi cc ", cc, " chan ", channel,
+            " val ", value);
+    const float f = static_cast<float>(value);
+    if (rpnClass)
+    {
+        const auto step = static_cast<uint8_t>(std::clamp(std::lround(value * 127.0), 0L, 127L));
+        const MidiRPN::Message message = mMidiRpn.OnControlChange(cc, step, channel);
+        if (message.valid)
+        {
+            ParamId target = kInvalidParamId;
+            ParamValue mapped;
+            if (!MapNrpnToParam(target, mapped, message))
+                return Steinberg::kResultFalse;
+            if (target != kInvalidParamId)
+                SetParam(12, target, mapped);
+            return Steinberg::kResultOk;
+        }
+    }
+    // Bank select (playlist and song selection) joins with the preset browser.
+    IMidiAssignmentManager* assignments = GetMidiAssignmentManager();
+    if (assignments == nullptr)
+    {
+        log.Log("midi", CLog::kInfo, " Param midi ", tag, " not assigned");
+        return Steinberg::kResultOk;
+    }
+    if (assignments->IsMidiLearnActive())
+        return Steinberg::kResultOk; // the message is the learner's
+    const JuceCorvaneLib::MidiCCAssignment assignment = assignments->GetMidiAssignment(cc, channel, true);
+    if (!assignment.found)
+    {
+        if (!rpnClass)
+            log.Log("midi", CLog::kInfo, " Param midi ", tag, " not assigned");
+        return Steinberg::kResultOk;
+    }
+    const ParamId target = assignment.paramId;
+    for (const uint32_t browse : {5u, 7u})
+        if (const std::optional<ParamId> reserved = GetReservedVstParamId(browse, 0); reserved && *reserved == target)
+            setHelper(0.5);
+    float mapped = (assignment.max - assignment.min) * f + assignment.min;
+    const int mode = assignment.takeoverMode;
+    if (mode == 3)
+        assignments->ApplyTakeoverMode(0, cc, channel, mode, mapped, mapped);
+    ParamInterface& param = GetParam(target);
+    if (!param.GetParamValue().IsFloat())
+        return Steinberg::kResultFalse;
+    const float current = param.GetParamValue().GetFloat();
+    float next = mapped;
+    if (assignment.isRelative)
+    {
+        // 64/127: the centre of a relative controller.
+        constexpr float kRelativeCentre = 0.503937f;
+        next = std::clamp((f - kRelativeCentre) * (assignment.max - assignment.min) + current, assignment.min,
+                          assignment.max);
+    }
+    else if (mode != 3)
+    {
+        next = current;
+        const bool follows = assignments->ApplyTakeoverMode(0, cc, channel, mode, mapped, next);
+        if (mode != 0 || mapped != current)
+            SetParam(6, target, mapped);
+        if (!follows)
+            return Steinberg::kResultOk;
+    }
+    if (!(assignment.onlyIfChanged && next == current))
+        SetParam(5, target, next);
+    return Steinberg::kResultOk;
+}
+
+bool BaseController::MapNrpnToParam(ParamId& outId, ParamValue& outValue, const MidiRPN::Message& message)
+{
+    IMidiAssignmentManager* assignments = GetMidiAssignmentManager();
+    if (assignments == nullptr)
+        return false;
+    const JuceCorvaneLib::MidiAssignmentConfig& config = assignments->GetCurrentMidiConfig(true);
+    if (config.GetName().empty())
+        return false;
+    int id = kInvalidParamId;
+    const bool found = message.isNRPN ? config.GetParamOfNRPN(message.number, message.channel, id)
+                                      : config.GetParamOfRPN(message.number, message.channel, id);
+    if (!found || message.value > 0x3FFF)
+        return false;
+    // Values are read linearly over the 14 bits (1/16383 per step).
+    const float normalized = std::min(1.0f, static_cast<float>(message.value) * 0.00006103888f);
+    CLog::GetInstance().Log("midi", CLog::kNotice, "midi ", message.isNRPN ? "NRPN " : "RPN ", message.number, " val ",
+                            normalized);
+    outId = id;
+    outValue = ParamValue(normalized);
+    return true;
+}
+
+bool BaseController::HandleProgramChangeParam(Steinberg::Vst::ParamID tag, float value, int32_t inputChannel)
+{
+    const ParamId id = static_cast<ParamId>(tag);
+    if (id == kInvalidParamId || IsInternalParamId(id) || GetSlotFromParamId(id) != 0 ||
+        (GetParamDescriptor(id).mHostFlags & Steinberg::Vst::ParameterInfo::kIsProgramChange) == 0)
+        return false;
+    const std::optional<ParamId> base = GetReservedVstParamId(3, 0);
+    if (!base)
+        return false;
+    const int32_t channel = id - *base;
+    CLog::GetInstance().Log("midi", CLog::kNotice, "Program Change message catch to select a preset chan ", channel,
+                            " val ", value);
+    if (inputChannel != 0 && inputChannel != channel + 1)
+        return false;
+    if (mPresetManager != nullptr && mPresetManager->FindPresetBrowserController() == nullptr)
+        throw std::runtime_error("The preset Browser Controller hasn't been created yet");
+    // Selecting program round(value x 127) of the current list joins with the browser's stepping.
+    return true;
+}
 
 bool BaseController::SetParam(int32_t origin, ParamId id, const ParamValue& value)
 {
