@@ -511,7 +511,9 @@ TEST_F(AudioRoadTest, AnEngineSwapInTheBlockAllocatesAndLocksNothing)
             EXPECT_EQ(mController->GetSlotInfo(0).mSwapState.load(), SlotInfo::kSwapInProgress);
         }
     }
-    EXPECT_EQ(mController->GetSlotInfo(0).mSwapState.load(), SlotInfo::kSwapDone);
+    // The transition ended (timer 0 may have released the old engine already).
+    const int32_t swap = mController->GetSlotInfo(0).mSwapState.load();
+    EXPECT_TRUE(swap == SlotInfo::kSwapDone || swap == SlotInfo::kSwapIdle) << swap;
     EXPECT_EQ(allocations, 0u);
     if (HostingTest::LockDetector::Available())
     {

@@ -224,9 +224,9 @@ TEST_F(EngineSwapTest, DeactivationDuringATransitionLeavesTheSwapDone)
     }
     Block(host);
     ASSERT_EQ(SwapState(), SlotInfo::kSwapInProgress);
+    const platform::vst3::HostCallLock lock; // timer 0 waits meanwhile
     mController->setActive(false);
     EXPECT_EQ(SwapState(), SlotInfo::kSwapDone);
-    const platform::vst3::HostCallLock lock;
     mController->ReleasePendingProcessors();
     EXPECT_EQ(SwapState(), SlotInfo::kSwapIdle);
     EXPECT_EQ(mManager->GetOutgoingHandler(0), nullptr);
@@ -255,6 +255,9 @@ TEST_F(EngineSwapTest, TheAutoKindSwitchesAtTheFirstNoteOnlyWithThreeEngines)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
         });
+        // The swap goes through the audio thread once it processes.
+        while (!mController->IsProcessCalled())
+            std::this_thread::yield();
         {
             const platform::vst3::HostCallLock lock;
             mController->SwapEngines(BaseController::kProductInstrumentId, 0, 0, 0);

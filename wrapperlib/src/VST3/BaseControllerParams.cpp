@@ -528,6 +528,11 @@ Steinberg::Vst::ParamValue PLUGIN_API BaseController::getParamNormalized(Steinbe
         const ParamId paramId = static_cast<ParamId>(id);
         if (paramId == kInvalidParamId)
             return 0.0;
+        // The values change on the message thread: a host thread reads them under its lock,
+        // except the thread inside process, which never waits for it.
+        std::optional<platform::vst3::HostCallLock> lock;
+        if (std::this_thread::get_id() != mProcessThread.load(std::memory_order_relaxed))
+            lock.emplace();
         if (VstParam* param = GetSlotVstParam(paramId, GetSlotContext(0)))
             return param->GetParamValue().IsFloat() ? static_cast<double>(param->GetParamValue().GetFloat()) : 0.0;
     }

@@ -643,6 +643,11 @@ Steinberg::tresult PLUGIN_API BaseController::getUnitByBus(Steinberg::Vst::Media
 
 void BaseController::ClearUnits()
 {
+    // The controller depends on each program list; a list that goes without forgetting it would
+    // leave the update handler a dangling entry for the next object at that address.
+    for (const auto& list : programLists)
+        if (list)
+            list->removeDependent(this);
     units.clear();
     programLists.clear();
     programIndexMap.clear();
