@@ -480,11 +480,7 @@ TEST_F(AudioRoadTest, AnEngineSwapInTheBlockAllocatesAndLocksNothing)
     {
         // A swap requested while the audio thread is away: it times out and stays requested.
         const platform::vst3::HostCallLock lock;
-        PluginSlot& prepared = manager.GetPreparedSlot(0);
-        ASSERT_TRUE(manager.PutProcessorInstanceInSlot(prepared, manager.GetActiveSlot(0).mProcessorId,
-                                                       BaseController::kProductInstrumentId));
-        manager.SetUpPluginSlot(prepared);
-        mController->GetSlotInfo(0).mEngineSwap = true;
+        ASSERT_NE(PrepareMainEngine(*mController), nullptr);
         mController->SwapEngines(BaseController::kProductInstrumentId, 0, 0, 0);
     }
     ASSERT_EQ(mController->GetSlotInfo(0).mSwapState.load(), SlotInfo::kSwapRequested);

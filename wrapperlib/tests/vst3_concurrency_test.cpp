@@ -89,11 +89,7 @@ TEST(ControllerRoadsConcurrency, AudioHostWorkerAndMessageThreadsShareTheControl
         if (!swapped && blocks.load() > 50)
         {
             const platform::vst3::HostCallLock lock;
-            PluginSlot& prepared = manager.GetPreparedSlot(0);
-            EXPECT_TRUE(manager.PutProcessorInstanceInSlot(prepared, manager.GetActiveSlot(0).mProcessorId,
-                                                           BaseController::kProductInstrumentId));
-            manager.SetUpPluginSlot(prepared);
-            controller->GetSlotInfo(0).mEngineSwap = true;
+            PrepareMainEngine(*controller);
             controller->SwapEngines(BaseController::kProductInstrumentId, 0, 0, 0);
             controller->GetSlotInfo(0).mEngineSwap = false;
             controller->LockSlots(true, 0);

@@ -117,16 +117,33 @@ protected:
         }
     }
 
-    /// A second engine of the main processor in the prepared table, set up for the rate.
-    PlugInHandler* PrepareEngine()
+    PlugInHandler* PrepareEngine() { return PrepareMainEngine(*mController); }
+
+    /// The host's audio thread, processing blocks until the object goes.
+    class RunningAudio
     {
-        PluginSlot& prepared = mManager->GetPreparedSlot(0);
-        EXPECT_TRUE(mManager->PutProcessorInstanceInSlot(prepared, mManager->GetActiveSlot(0).mProcessorId,
-                                                         BaseController::kProductInstrumentId));
-        mManager->SetUpPluginSlot(prepared);
-        mController->GetSlotInfo(0).mEngineSwap = true;
-        return prepared.mHandler.get();
-    }
+    public:
+        explicit RunningAudio(EngineSwapTest& test)
+            : mThread([this, &test] {
+                  HostProcessData host(0, kBlock, 48000.0);
+                  while (!mStop.load())
+                  {
+                      test.Block(host);
+                      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                  }
+              })
+        {
+        }
+        ~RunningAudio()
+        {
+            mStop = true;
+            mThread.join();
+        }
+
+    private:
+        std::atomic<bool> mStop{false};
+        std::thread mThread;
+    };
 
     /// Processes one block (with a note when asked).
     void Block(HostProcessData& host, bool note = false)
@@ -246,24 +263,14 @@ TEST_F(EngineSwapTest, TheAutoKindSwitchesAtTheFirstNoteOnlyWithThreeEngines)
         for (uint32_t slot = 0; slot < kMaxInstrumentSlots; ++slot)
             mController->GetSlotInfo(slot).mCurrentEngineId = slot < c.engines ? 73 : 0;
         PrepareEngine();
-        std::atomic<bool> stop{false};
-        std::thread audio([&] {
-            HostProcessData host(0, kBlock, 48000.0);
-            while (!stop.load())
-            {
-                Block(host);
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-        });
-        // The swap goes through the audio thread once it processes.
-        while (!mController->IsProcessCalled())
-            std::this_thread::yield();
         {
+            const RunningAudio audio(*this);
+            // The swap goes through the audio thread once it processes.
+            while (!mController->IsProcessCalled())
+                std::this_thread::yield();
             const platform::vst3::HostCallLock lock;
             mController->SwapEngines(BaseController::kProductInstrumentId, 0, 0, 0);
         }
-        stop = true;
-        audio.join();
         EXPECT_EQ(mController->GetSwapTimeoutCount(), 0);
         EXPECT_EQ(mController->GetTransitionState().mTransitionMode, c.mode) << c.engines;
         mController->setActive(false);
@@ -279,15 +286,7 @@ TEST_F(EngineSwapTest, AFadeOutRequestIsServedByTheAudioThread)
     mController->setActive(true);
     HostProcessData host(0, kBlock, 48000.0);
     Block(host);
-    std::atomic<bool> stop{false};
-    std::thread audio([&] {
-        HostProcessData block(0, kBlock, 48000.0);
-        while (!stop.load())
-        {
-            Block(block);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    });
+    const RunningAudio audio(*this);
     {
         const platform::vst3::HostCallLock lock;
         mController->WaitForSlotFadeOut(0);
@@ -295,13 +294,9 @@ TEST_F(EngineSwapTest, AFadeOutRequestIsServedByTheAudioThread)
     EXPECT_EQ(mController->GetSlotInfo(0).mFadeState.load(), SlotInfo::kSilent);
     // Already silent: returns at once.
     const auto start = Clock::now();
-    {
-        const platform::vst3::HostCallLock lock;
-        mController->WaitForSlotFadeOut(0);
-    }
+    const platform::vst3::HostCallLock lock;
+    mController->WaitForSlotFadeOut(0);
     EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(50));
-    stop = true;
-    audio.join();
 }
 
 TEST_F(EngineSwapTest, ProcessorOutputsBecomeProcessorEditsWhenTheyChange)
