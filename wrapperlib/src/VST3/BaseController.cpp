@@ -15,6 +15,7 @@
 #include "wrapperlib/src/Params/IPresetManager.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
+#include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VST3/ControllerDiagnostics.h"
 #include "wrapperlib/src/VST3/ControllerMidiAssignment.h"
 #include "wrapperlib/src/VST3/JuceGuiRuntime.h"
@@ -129,6 +130,7 @@ int BaseControllerInitFirst::GetLivingCount() noexcept
 
 BaseController::BaseController() : mNotifier(std::make_unique<ParameterNotifier>())
 {
+    mMessageListener = std::make_unique<BaseControllerMessageListener>(*this);
     InstrumentParamDescArray::GetInstance().AddInstrument(kProductInstrumentId);
     mPendingParameters.init();
 
@@ -163,6 +165,7 @@ BaseController::~BaseController()
     // message thread itself is released later, by the first base, outside the lock.
     const platform::vst3::HostCallLock lock;
     mAliveToken.reset();
+    mMessageListener->Detach();
     try
     {
         CONTROLLER_TRACE_IN("exit", CLog::kDebug, " FirstCtorLastDtor::Id " + std::to_string(GetLogUserCount()));
@@ -195,6 +198,7 @@ BaseController::~BaseController()
     parameters.removeAll();
     mPendingParameters.removeAll();
     mContentLoader.reset();
+    mMessageListener.reset();
     UnregisterLogUser();
 }
 

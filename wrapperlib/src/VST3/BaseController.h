@@ -13,6 +13,7 @@
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
 #include "wrapperlib/src/Params/ParameterNotifier.h"
 #include "wrapperlib/src/CorvaneProcessor/Mixer/SlotTransitionState.h"
+#include "wrapperlib/src/Midi/MidiRPN.h"
 #include "jucecorvanelib/src/Preset/PresetData.h"
 #include "wrapperlib/src/VST3/BlockSlice.h"
 #include "wrapperlib/src/VST3/ParamGroups.h"
@@ -54,6 +55,8 @@ class ProcessDataManager;
 class ProcessDataManagerRoad;
 class ControllerMidiAssignmentManager;
 class ParamMappingMgr;
+class BaseControllerMessageListener;
+class StreamRingBuffer;
 
 /// First base of the controller: constructed before and destroyed after every other part. It
 /// makes the process-wide message thread (and with it JUCE's message manager) exist for as
@@ -137,6 +140,10 @@ public:
     /// with an open gesture, and equal values, are ignored.
     Steinberg::tresult PLUGIN_API setParamNormalized(Steinberg::Vst::ParamID tag,
                                                      Steinberg::Vst::ParamValue value) override;
+    /// A program-change parameter's value: true when handled (on the listened channel).
+    bool HandleProgramChangeParam(Steinberg::Vst::ParamID tag, float value, int32_t inputChannel);
+    /// A complete (N)RPN message as the parameter the controller configuration assigns to it.
+    bool MapNrpnToParam(ParamId& outId, ParamValue& outValue, const MidiRPN::Message& message);
     /// Event input bus 0, channels 0 to 15: unit channel + 1; everything else kResultFalse.
     Steinberg::tresult PLUGIN_API getUnitByBus(Steinberg::Vst::MediaType type, Steinberg::Vst::BusDirection dir,
                                                Steinberg::int32 busIndex, Steinberg::int32 channel,
@@ -316,6 +323,48 @@ public:
     PlugInsManager* GetPlugInsManager() noexcept { return mPlugInsManager.get(); }
     ProcessDataManager* GetProcessDataManager() noexcept { return mProcessDataManager.get(); }
     PlugInsMixer* GetPlugInsMixer() noexcept { return mPlugInsMixer.get(); }
+
+    // ---- Engine swaps and processor outputs (message thread) -----------------------------------
+    /// Swaps the prepared engines of the slots whose swap flag is set (configuration 1: the
+    /// pending one) into the active table: at once before the first process call, else through
+    /// the audio thread, waiting at most 500 ms; then releases what went out.
+    void SwapEngines(uint32_t engine0, uint32_t engine1, uint32_t engine2, int32_t configuration);
+    /// The same for one slot.
+    void SwapEngine(uint32_t slot, uint32_t engine, int32_t configuration);
+    /// Hands every engine a finished swap moved out to the engine cache; timer 0 calls again
+    /// while a swap is still under way, and stops once none is.
+    void ReleasePendingProcessors();
+    /// Asks the audio thread to fade a slot out and waits for it, at most 100 ms.
+    void WaitForSlotFadeOut(uint32_t slot);
+    /// Notifies every linked-parameter action of a slot of its sources' current values.
+    void RefreshSlotLinkedParameters(uint32_t slot);
+    /// Stores the addresses of the slot's feedback streams in the instrument's stream
+    /// parameters. A second stream parameter with a stream number already bound throws.
+    void BindStreamParameters(uint32_t instrumentId, uint32_t slot);
+    /// Zeroes the instrument's stream parameters in a slot.
+    void ClearStreamParameters(uint32_t instrumentId, uint32_t slot);
+    /// The feedback stream a stream parameter holds: only the address of one of the slot's
+    /// current streams is accepted, anything else gives null.
+    StreamRingBuffer* GetBoundStream(ParamId id);
+    /// One processor output value as an origin-3 edit (floats only when they changed).
+    void ApplyProcessorOutput(uint32_t slot, ParamId id, const ParamValue& value, uint32_t convertedId);
+    /// The message thread's door of this controller (posted messages and numbered timers).
+    BaseControllerMessageListener& GetMessageListener() noexcept { return *mMessageListener; }
+    /// How many swaps ran out of time waiting for the audio thread.
+    int GetSwapTimeoutCount() const noexcept { return mSwapTimeouts; }
+
+    // ---- Cross-thread messages and bulk notification ---------------------------------------------
+    /// Posts a message of `kind` (argument, -1, value); kind 3 requests the bulk notification
+    /// of every slot with `argument` as its type.
+    void PostParamMessage(int32_t kind, int32_t argument, float value);
+    /// Marks a slot (0: every slot) for notification and notifies it.
+    void RequestSlotNotify(uint32_t slot, int32_t type, const std::function<void()>& callback);
+    /// Notifies the listeners of every marked slot (index 0 or -1) or of one marked slot.
+    void NotifySlotParams(int32_t index, int32_t type, const std::function<void()>& callback);
+    /// Notifies the listeners of one slot's parameters of their stored values.
+    void NotifyParamsOfSlot(uint32_t slot, int32_t type, const std::function<void()>& callback);
+    /// The editor's popup for an unsupported sample rate (message kind 4); nothing without editor.
+    virtual void ShowUnsupportedSampleRateMessage() {}
     float GetMinSampleRate() const noexcept { return mMinSampleRate; }
     float GetMaxSampleRate() const noexcept { return mMaxSampleRate; }
     bool IsMultiCore() const noexcept { return mMultiCore.load(std::memory_order_acquire); }
@@ -483,6 +532,10 @@ protected:
     void CreateBrowserController(const std::string& databasePath, const std::vector<std::string>& names);
     /// Called at the end of a successful initialisation, before the initialised flag is set.
     virtual void OnInitialized() {}
+    /// Called with each slot that takes part in a swap the audio thread will perform.
+    virtual void OnEngineSwapRequested(uint32_t slot) {}
+    /// Audio thread: the engine of a slot moved to the outgoing table.
+    virtual void OnEngineMoved(uint32_t slot) noexcept {}
     /// The instrument table's index of a display name (0 when unknown).
     uint32_t InstrumentIndexOfName(const std::string& name) const;
 
@@ -587,6 +640,29 @@ private:
     bool ProcessBlock(Steinberg::Vst::ProcessData& data);
     /// Pushes a parameter-only block's changes to every slot that can be taken without waiting.
     void PushParameterOnlyBlock(Steinberg::Vst::ProcessData& data);
+    /// Audio-thread steps of a block around the mixer: swaps requested by the message thread,
+    /// fade requests, and the fades' progress.
+    void UpdateTransitionStates(uint32_t kind) noexcept;
+    void ApplyEngineSwap(uint32_t slot) noexcept;
+    void UpdateFadeStates() noexcept;
+    void AdvanceFades(uint32_t frames) noexcept;
+    /// Requests the swaps of the taking-part slots (mask bit per slot) and waits for them.
+    void RequestEngineSwaps(uint32_t slots, const std::array<uint32_t, kMaxInstrumentSlots>& engines,
+                            int32_t configuration);
+    /// The block record's fields that only the controller uses (audio thread only).
+    struct BlockFlags
+    {
+        std::array<bool, kMaxInstrumentSlots> mSwapped{}; ///< the slot's engine was swapped this block
+        bool mTransitionFinished = false;                  ///< slot 0's transition ended this block
+        bool mParametersPushed = false;                    ///< cleared when a swap or fade starts
+    };
+    BlockFlags mBlockFlags;
+    MidiRPN mMidiRpn; ///< (N)RPN assembly of the MIDI controller helpers
+    /// A host value of a MIDI controller helper: (N)RPN assembly, MIDI learn, or the parameter
+    /// the MIDI configuration assigns to the controller.
+    Steinberg::tresult SetMidiHelperValue(Steinberg::Vst::ParamID tag, double value, uint32_t first);
+    std::unique_ptr<BaseControllerMessageListener> mMessageListener;
+    int mSwapTimeouts = 0;
     /// Expires with the controller: posted work checks it before it runs.
     std::shared_ptr<bool> mAliveToken = std::make_shared<bool>(true);
     JuceCorvaneLib::PresetData mStoredHostState;  ///< the last record setState read
