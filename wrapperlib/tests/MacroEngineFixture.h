@@ -29,10 +29,14 @@ inline std::string S(int n)
     return std::to_string(n);
 }
 
-/// Four macros of two entries; each entry has an amount, a two-step envelope and base, total,
-/// min and max parameters. "Target" and "Other" are plain targets, "Switch" a two-state one.
-inline std::string EngineDescription()
+/// Four macros of two entries; each entry has an amount, an envelope of `points` points and
+/// base, total, min and max parameters. "Target" and "Other" are plain targets, "Switch" a
+/// two-state one.
+inline std::string EngineDescription(int points = 2)
 {
+    std::string items;
+    for (int k = 0; k < points; ++k)
+        items += "<item text=\"" + S(k) + "\"/>";
     std::string vst = "<param name=\"Macro Edited\"><item text=\"1\"/><item text=\"2\"/><item text=\"3\"/>"
                       "<item text=\"4\"/></param><param name=\"MapAssignModeOn\"/><param name=\"MapControllerTab\"/>"
                       "<param name=\"CurrentMapAssignTargetParamId\"/><param name=\"Target\"/><param name=\"Other\"/>"
@@ -55,10 +59,9 @@ inline std::string EngineDescription()
             for (const char* role : {"basevalue", "totalvalue", "minvalue", "maxvalue"})
                 internal += "<param name=\"" + macro + "_" + role + S(e) + "\" is_mapping_" + role + "_param=\"1\"" +
                             owner + "/>";
-            for (int k = 0; k < 5; ++k)
+            for (int k = 0; k < 2 * points + 1; ++k)
                 internal += "<param name=\"" + macro + "_Env" + S(e) + "_" + S(k) +
-                            "\" is_mapping_amount_env_param=\"1\"" + owner +
-                            "><item text=\"a\"/><item text=\"b\"/></param>";
+                            "\" is_mapping_amount_env_param=\"1\"" + owner + ">" + items + "</param>";
         }
     }
     return DescriptionTesting::Description(vst, internal);
@@ -67,9 +70,12 @@ inline std::string EngineDescription()
 class MacroEngineTest : public DescriptionTesting::DescriptionTest
 {
 protected:
+    /// The description the case loads.
+    virtual std::string CaseDescription() const { return EngineDescription(); }
+
     void SetUp() override
     {
-        const LoadResult loaded = Load(EngineDescription());
+        const LoadResult loaded = Load(CaseDescription());
         ASSERT_TRUE(loaded.Loaded()) << loaded.mError;
         for (uint32_t id = 5000; id < 6000 && mInstrumentId == 0; ++id)
             if (InstrumentParamDescArray::GetInstance().Contains(id) &&
@@ -152,7 +158,7 @@ protected:
         return caches;
     }
 
-    LogCapture mLog{mTree.Path("log.conf"), {"parameters"}};
+    LogCapture mLog{mTree.Path("log.conf"), {"parameters", "common", "gui", "macro"}};
     FakeParamManager mParams;
     FakePresetManager mPresets;
     InstrumentParamDescProxy mProxy;

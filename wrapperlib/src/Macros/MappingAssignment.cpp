@@ -175,8 +175,8 @@ bool ParamMappingMgr::AssignEntryTarget(uint32_t sourceId, uint32_t targetId, in
                 SelectMappingSource(source);
             };
         };
-        const std::string description = EntryDisplayName(source) + " : " + EntryDisplayName(former) + " --> " +
-                                        EntryDisplayName(target);
+        const std::string description = EntryDisplayName(source) + " : " + GetParamDisplayName(former, true) +
+                                        " --> " + GetParamDisplayName(target, true);
         mUndo->AddLambdaChange(action(former), action(target), description);
     }
 

@@ -178,7 +178,7 @@ void ParamMappingMgr::RefreshSourceLabels(int32_t source, int32_t target, int32_
             selector->SetParamDefined(!name.empty());
             selector->Emit(SelectorSignal::SetParamDefined, name.empty() ? 0 : 1);
         }
-        else if (index == -1 && info->second.nbMapping > 1)
+        if (index == -1 && info->second.nbMapping > 1)
         {
             std::string macro = MacroName(source);
             selector->SetText(macro.empty() ? mController->GetParamDescriptor(source).mDisplayName : macro);

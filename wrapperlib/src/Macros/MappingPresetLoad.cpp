@@ -172,6 +172,12 @@ void ParamMappingMgr::ComputePresetLoadFlags(const JuceCorvaneLib::PresetData& p
 
 // ---- Default macros --------------------------------------------------------------------------------
 
+std::string DefaultMacroName(size_t index)
+{
+    static const char* const kNames[] = {"Brightness", "Timbre", "Time", "Movement"};
+    return index < std::size(kNames) ? kNames[index] : "Macro " + std::to_string(index + 1);
+}
+
 int32_t ParamMappingMgr::DefaultTargetForMacro(uint32_t macro)
 {
     if (mCurrentSlot > 2 || macro >= mSlots[0].macroIds.size())
@@ -227,11 +233,10 @@ bool ParamMappingMgr::GenerateDefaultMacros(int32_t part, std::optional<uint64_t
         first = static_cast<size_t>(*selection);
         last = first + 1;
     }
-    static const char* const kNames[] = {"Brightness", "Timbre", "Time", "Movement"};
     for (size_t macro = first; macro < last; ++macro)
     {
         SetSelectedMacroIndex(static_cast<int32_t>(macro));
-        const std::string name = macro < 4 ? kNames[macro] : "Macro " + std::to_string(macro + 1);
+        const std::string name = DefaultMacroName(macro);
         const MappingFamily* family = FindMacroFamily(mSlots[0], macro);
         const bool mapped = family && std::any_of(family->mappingIds.begin(), family->mappingIds.end(), [&](int32_t holder) {
                                 return RawMappingParamValue(holder) != -1;

@@ -415,6 +415,8 @@ private:
 /// A mapping formula of the mapping files over `variables`; `defaultValue` for an empty text,
 /// -1 (logged) for one that does not parse.
 float EvaluateMappingFormula(const std::string& text, float defaultValue, const std::map<std::string, float>& variables);
+/// The name a generated macro gets: "Brightness", "Timbre", "Time", "Movement", then "Macro 5", ...
+std::string DefaultMacroName(size_t index);
 /// Whether the stored preset holds macro values or macro mappings for slot `slot`.
 bool PresetSlotHasMacroContent(const JuceCorvaneLib::PresetData& preset, int32_t slot);
 /// Whether the stored preset holds hardware mappings for part `slot` (never for slot 0).
