@@ -251,32 +251,30 @@ void ParamMappingMgr::OnMacroNameChanged(int32_t id)
 
 // ---- Selectors -------------------------------------------------------------------------------------
 
-void ParamMappingMgr::RecordParamSelector(const std::string& name, IParamSelectorView* selector)
+std::vector<IParamSelectorView*>* ParamMappingMgr::SelectorsOfName(const std::string& name)
 {
     const std::optional<ParamId> id = ParameterDescriptors::GetParamIdxFromName(mController->GetSlotInstrumentId(0), name);
     if (!id)
     {
         CLog::GetInstance().Log("parameters", CLog::kError,
                                 "ParamMappingMgr::RecordParamSelector : No ParamId found for parameter: ", name);
-        return;
+        return nullptr;
     }
+    // The lists are made by the slot initialisation; a source without one gets no updates.
     const auto list = mSlots[0].selectors.find(*id);
-    if (list != mSlots[0].selectors.end())
-        list->second.push_back(selector);
+    return list != mSlots[0].selectors.end() ? &list->second : nullptr;
+}
+
+void ParamMappingMgr::RecordParamSelector(const std::string& name, IParamSelectorView* selector)
+{
+    if (std::vector<IParamSelectorView*>* list = SelectorsOfName(name))
+        list->push_back(selector);
 }
 
 void ParamMappingMgr::UnregisterParamSelector(const std::string& name, IParamSelectorView* selector)
 {
-    const std::optional<ParamId> id = ParameterDescriptors::GetParamIdxFromName(mController->GetSlotInstrumentId(0), name);
-    if (!id)
-    {
-        CLog::GetInstance().Log("parameters", CLog::kError,
-                                "ParamMappingMgr::RecordParamSelector : No ParamId found for parameter: ", name);
-        return;
-    }
-    const auto list = mSlots[0].selectors.find(*id);
-    if (list != mSlots[0].selectors.end())
-        std::erase(list->second, selector);
+    if (std::vector<IParamSelectorView*>* list = SelectorsOfName(name))
+        std::erase(*list, selector);
 }
 
 // ---- Assignable parameters and diagnostics -----------------------------------------------------------

@@ -66,19 +66,6 @@ inline ParamValue MakeFloatValue(float value)
     return result;
 }
 
-/// Sets a flag for the length of a scope; clears it on every exit, also by an exception.
-class FlagScope
-{
-public:
-    explicit FlagScope(bool& flag) noexcept : mFlag(flag) { mFlag = true; }
-    ~FlagScope() { mFlag = false; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& mFlag;
-};
-
 /// The element of a family list, -1 beyond it (an empty list).
 inline int32_t EntryAt(const std::vector<int32_t>& list, size_t index) noexcept
 {

@@ -7,6 +7,7 @@
 #include "wrapperlib/src/Macros/MappingMath.h"
 #include "wrapperlib/src/Macros/MappingViews.h"
 
+#include "basictools/common/FlagScope.h"
 #include "basictools/log/CLog.h"
 #include "wrapperlib/src/Midi/IMidiAssignmentManager.h"
 #include "wrapperlib/src/Params/IParamManager.h"

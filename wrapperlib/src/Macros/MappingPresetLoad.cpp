@@ -7,6 +7,7 @@
 #include "wrapperlib/src/Macros/MappingMath.h"
 #include "wrapperlib/src/Macros/MappingViews.h"
 
+#include "basictools/common/FlagScope.h"
 #include "basictools/log/CLog.h"
 #include "jucecorvanelib/src/Preset/PresetData.h"
 #include "wrapperlib/src/Params/IParamManager.h"
@@ -100,7 +101,9 @@ void ParamMappingMgr::LoadMappingsAfterPresetLoad(uint32_t index, const std::fun
         bool hw = false;
         bool macros = false;
         bool partial = false;
-        ComputePresetLoadFlags(preset, index, slot, hw, macros, modified, partial);
+        // Without a preset manager there is no preset to take defaults from: stored mappings stay.
+        if (mPresetManager)
+            ComputePresetLoadFlags(preset, index, slot, hw, macros, modified, partial);
         LoadCurrentSlot(4, hw, macros, partial, slot);
         if (progress)
             progress();

@@ -373,6 +373,8 @@ private:
     void RequireBrowserController() const;
     void RefreshParamNames(int32_t id, int depth);
     std::string MacroName(int32_t macro) const;
+    /// The selector list of the slot-0 source named `name`; null (logged when unknown) without one.
+    std::vector<IParamSelectorView*>* SelectorsOfName(const std::string& name);
     std::string DataText(ParamId id);
     std::optional<ParamId> FindParamOfName(uint32_t slot, const std::string& name);
     bool ParamExists(int32_t id);
