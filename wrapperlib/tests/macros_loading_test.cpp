@@ -397,4 +397,47 @@ TEST_F(MappingLoadingTest, EditRoadAndAudioOffset)
     EXPECT_FLOAT_EQ(mManager->TotalMacroOffset(drivers, -1), 0.0f);
 }
 
+TEST_F(MappingLoadingTest, InstrumentsOutsideTheTableAreSkippedNotThrown)
+{
+    // Default macros of an instrument beyond the table: logged, the entries keep what they store.
+    Assign(1, 1, mTarget, 0.75f);
+    Preset().id.instrumentId = 200;
+    EXPECT_NO_THROW(mManager->LoadCurrentSlot(2, false, true, false, 0));
+    EXPECT_EQ(Stored(Family(1).mappingIds[0]), mTarget);
+    EXPECT_TRUE(mLog.Contains("No default macros for instrument 200"));
+
+    // A default-macro family whose index is beyond the macros: logged and skipped.
+    Preset().id.instrumentId = 7;
+    for (MappingFamilyConfig& config : mManager->mFamilyConfigs)
+        if (config.name == MacroFamilyName(3))
+            config.index = 9;
+    EXPECT_NO_THROW(mManager->LoadCurrentSlot(2, false, true, false, 0));
+    EXPECT_TRUE(mLog.Contains("Default macro 9 of Macro4_Mapped is beyond the 4 macros; it is skipped."));
+
+    // Display names of a slot whose instrument is outside the table.
+    mManager->mSlots[0].instrumentId = 200;
+    EXPECT_EQ(mManager->GetParamDisplayName(mTarget, true), mParams.GetParamDescriptor(mTarget).mDisplayName);
+}
+
+TEST_F(MappingLoadingTest, ControllerNameChangeReloadsTheMappings)
+{
+    const std::optional<ParamId> name = mParams.GetReservedInternalParamId(8, 0);
+    if (!name)
+        GTEST_SKIP() << "the description has no MidiControllerName";
+    mPresets.SetPresetBrowserController(std::make_unique<QuietBrowser>());
+    const ParamId tab = Id("MapControllerTab");
+    const auto reloads = [&] {
+        size_t count = 0;
+        for (const FakeParamManager::Write& write : mParams.WritesTo(tab))
+            count += write.mOrigin == 8 ? 1 : 0;
+        return count;
+    };
+    mParams.Edit(*name, Text("Keyboard"), 4); // the preset code's own writes do not reload
+    EXPECT_EQ(reloads(), 0u);
+    mParams.Edit(*name, Text("Other"), 2);
+    EXPECT_EQ(reloads(), 1u);
+    EXPECT_FALSE(mManager->mReloadingForController);
+    EXPECT_FALSE(mManager->mLoadingAfterPreset);
+}
+
 } // namespace MacroEngineTesting
