@@ -440,4 +440,27 @@ TEST_F(MappingLoadingTest, ControllerNameChangeReloadsTheMappings)
     EXPECT_FALSE(mManager->mLoadingAfterPreset);
 }
 
+TEST_F(MappingLoadingTest, MappingModeAndHighlightsReachTheSelectors)
+{
+    RecordingSelector selector(1);
+    mManager->RecordParamSelector("Macro2_Value", &selector);
+    selector.mDefined = false;
+    const auto last = [&](SelectorSignal signal) {
+        int32_t value = -9;
+        for (const auto& [emitted, v] : selector.mSignals)
+            if (emitted == signal)
+                value = v;
+        return value;
+    };
+    mParams.Edit(Id("MapAssignModeOn"), FloatValue(1.0f), 13);
+    EXPECT_EQ(last(SelectorSignal::SetParamDefined), 1);
+    EXPECT_TRUE(mManager->mMappingInProgress);
+    mParams.Edit(Id("MapAssignModeOn"), FloatValue(0.0f), 13);
+    EXPECT_EQ(last(SelectorSignal::SetParamDefined), 0); // back to its own state
+
+    mManager->RefreshSelectorHighlights();
+    EXPECT_EQ(last(SelectorSignal::SetNbDiscretizationSteps), 0);
+    EXPECT_EQ(last(SelectorSignal::SetBipolar), 0);
+}
+
 } // namespace MacroEngineTesting
