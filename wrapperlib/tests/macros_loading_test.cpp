@@ -38,6 +38,24 @@ public:
     std::vector<std::pair<SelectorSignal, int32_t>> mSignals;
 };
 
+/// A macro panel that counts what the manager asks of it.
+class RecordingPanel : public IMacroPanelView
+{
+public:
+    void Refresh() override { ++mRefreshes; }
+    void UpdateMacroEnables() override { ++mEnableUpdates; }
+    void OnSlotCleared(uint32_t slot) override { mCleared.push_back(slot); }
+    void Repaint() override { ++mRepaints; }
+    bool IsAddDestinationOn() const override { return mAddDestination; }
+    void SetAddDestinationOn(bool on) override { mAddDestination = on; }
+
+    int mRefreshes = 0;
+    int mEnableUpdates = 0;
+    int mRepaints = 0;
+    bool mAddDestination = true;
+    std::vector<uint32_t> mCleared;
+};
+
 /// A browser controller whose slot hooks do nothing, as in this instrument.
 class QuietBrowser : public JuceCorvaneLib::IPresetBrowserController
 {
@@ -321,12 +339,20 @@ TEST_F(MappingLoadingTest, GenerateDefaultMacrosRefusesASelectionBeyondTheMacros
 
 TEST_F(MappingLoadingTest, AssignToSelectedMacroUsesTheTrailingFreeEntries)
 {
+    RecordingPanel panel;
+    mManager->mMacroPanel = &panel;
     mManager->SetSelectedMacroIndex(0);
     Set(mTarget, 0.3f);
     mManager->AssignToSelectedMacro(mTarget);
     EXPECT_EQ(Stored(Family(1).mappingIds[0]), mTarget);
     EXPECT_NEAR(mParams.FloatOf(Macro(1)), 0.3f, 1e-6);
     EXPECT_EQ(mManager->mAssignmentSource, Macro(1));
+    // The assignment leaves assign mode and refreshes the panel.
+    EXPECT_FALSE(panel.mAddDestination);
+    EXPECT_EQ(panel.mEnableUpdates, 1);
+    EXPECT_GE(panel.mRefreshes, 1);
+    EXPECT_FLOAT_EQ(mParams.FloatOf(Id("MapAssignModeOn")), 0.0f);
+    EXPECT_FLOAT_EQ(mParams.FloatOf(Id("CurrentMapAssignTargetParamId")), -1.0f);
 
     // Entry 1 is the trailing free one; once it is used the macro is full.
     mManager->AssignToSelectedMacro(mOther);
@@ -339,6 +365,10 @@ TEST_F(MappingLoadingTest, AssignToSelectedMacroUsesTheTrailingFreeEntries)
     mManager->SetMappingTarget(static_cast<uint32_t>(Macro(1)), static_cast<uint32_t>(-1), 0);
     mManager->AssignToSelectedMacro(Id("Switch"));
     EXPECT_EQ(Stored(Family(1).mappingIds[0]), -1);
+
+    mManager->ClearSlot(1, false);
+    EXPECT_EQ(panel.mCleared, std::vector<uint32_t>{1});
+    mManager->mMacroPanel = nullptr;
 }
 
 TEST_F(MappingLoadingTest, AssignByNamesAndSelectByName)

@@ -237,6 +237,8 @@ void ParamMappingMgr::SetMappingEditParam(bool on)
         ParamValue value;
         value.SetFloat(on ? 1.0f : 0.0f);
         mController->SetParam(2, *id, value);
+        if (mMacroPanel)
+            mMacroPanel->Repaint();
     }
 }
 
