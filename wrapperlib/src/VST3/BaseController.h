@@ -502,7 +502,11 @@ public:
     {
         return GetHelperParamId(kind, slot);
     }
-    IMacroMappings* GetMacroMappings() override { return nullptr; }
+    IMacroMappings* GetMacroMappings() override;
+    /// The edit road's mapping step: the manager's reaction to an edit (message thread).
+    void ApplyMappingEdit(int32_t origin, ParamId id, const ParamValue& value);
+    /// End of initialisation: marks the manager initialised and loads the mappings of slot 0.
+    void LoadInitialMappings();
 
     // ---- VST3: IMidiMapping ---------------------------------------------------------------------
     /// The host parameter a MIDI controller of the event input is delivered to: the VST3

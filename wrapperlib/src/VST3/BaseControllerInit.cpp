@@ -265,7 +265,7 @@ Steinberg::tresult BaseController::InitializeSteps(Steinberg::FUnknown* context)
     OnInitialized();
     mInitialized = true;
     mTerminating.store(false, std::memory_order_release);
-    mMappingMgr->mInitialized = true;
+    LoadInitialMappings();
 
     if (const std::optional<ParamId> slotActive = GetHelperParamId(2, 0))
         for (uint32_t n = 1; n <= 3; ++n)

@@ -958,6 +958,9 @@ bool BaseController::EditParam(int32_t origin, ParamId id, const ParamValue& val
         param->SetParamValue(value, origin,
                              origin == 1 || origin == 4 ? BaseParameter::kNotifyNever : BaseParameter::kNotifyAlways);
 
+    if (origin != 6)
+        ApplyMappingEdit(origin, id, param->GetParamValue());
+
     const bool forced = origin == 2 || origin >= 9 || origin < 0 || (mHostFamily == 3 && origin == 5);
     const bool forward = origin != 6 && forced && mInitialized && !IsTerminating();
     if (forward || origin == 3)
