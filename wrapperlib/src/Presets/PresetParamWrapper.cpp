@@ -1,0 +1,469 @@
+#include "wrapperlib/src/Presets/PresetParamWrapper.h"
+
+#include "basictools/log/CLog.h"
+#include "jucecorvanelib/src/Preset/PresetSlots.h"
+#include "jucecorvanelib/src/PresetManager/IPresetManager.h"
+#include "wrapperlib/src/Params/BaseParameter.h"
+#include "wrapperlib/src/Params/InstrumentParamDesc.h"
+#include "wrapperlib/src/Presets/IPresetController.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace Corvane::WrapperLib
+{
+
+using JuceCorvaneLib::PresetData;
+
+namespace
+{
+constexpr const char* kProductVersion = "3.3.4.6366";
+constexpr int kProductInstrument = 73;
+
+const ParamDescriptor& DefaultDescriptor()
+{
+    static const ParamDescriptor descriptor;
+    return descriptor;
+}
+
+/// Float comparison of the preset rules: a NaN on either side counts as equal.
+bool SameFloat(float a, float b) noexcept
+{
+    return std::isnan(a) || std::isnan(b) || a == b;
+}
+
+bool IsDataDescriptor(const ParamDescriptor& descriptor) noexcept
+{
+    return descriptor.mDefaultValue.IsData();
+}
+
+/// The default as a float; data counts as 0 (GetFloat logs its line).
+float DefaultFloat(const ParamDescriptor& descriptor)
+{
+    return descriptor.mDefaultValue.GetFloat();
+}
+
+bool HasItemList(const ParamDescriptor& descriptor) noexcept
+{
+    return descriptor.mItemList != nullptr;
+}
+
+bool VersionAbove(const VersionedMapping& entry, const Version& v) noexcept
+{
+    if (entry.mMajor != v[0])
+        return entry.mMajor > v[0];
+    if (entry.mMinor != v[1])
+        return entry.mMinor > v[1];
+    return entry.mBugfix > v[2];
+}
+
+/// Writes "_Slot<s>_" (nothing for slot 0) into the key buffer.
+void WritePrefix(std::string& key, unsigned slot)
+{
+    key.clear();
+    if (slot == 0)
+        return;
+    key += "_Slot";
+    key += std::to_string(slot);
+    key += '_';
+}
+} // namespace
+
+PresetParamWrapper::PresetParamWrapper(JuceCorvaneLib::IPresetManager* owner, IPresetController* controller,
+                                       int32_t origin, uint32_t mask) noexcept
+    : IPresetParamWrapper(owner), mController(controller), mMask(mask), mOrigin(origin)
+{
+}
+
+const InstrumentParamDesc* PresetParamWrapper::SlotTable(unsigned slot, int target) const
+{
+    if (mController == nullptr || slot >= kMaxInstrumentSlots)
+        return nullptr;
+    const uint32_t instrument = mController->GetTargetSlotInstrument(slot, target);
+    return instrument == 0 ? nullptr : mController->FindInstrumentParamDesc(instrument);
+}
+
+const ParamDescriptor& PresetParamWrapper::Descriptor(ParamId id, int target) const
+{
+    const InstrumentParamDesc* table = SlotTable(GetSlotFromParamId(id), target);
+    return table == nullptr ? DefaultDescriptor() : table->GetDescriptor(RemoveSlotFromParamId(id));
+}
+
+const ParamDescriptor& PresetParamWrapper::LiveDescriptor(ParamId id) const
+{
+    const InstrumentParamDesc* table = SlotTable(GetSlotFromParamId(id), 0);
+    if (table == nullptr)
+        return DefaultDescriptor();
+    const uint32_t index = GetParamIndexFromParamId(id);
+    const auto& list = IsInternalParamId(id) ? table->GetInternalParamDescriptors() : table->GetVstParamDescriptors();
+    return index < list.size() ? list[index] : table->GetDefaultDescriptor();
+}
+
+bool PresetParamWrapper::HoldsMask(const ParamDescriptor& descriptor) const noexcept
+{
+    for (unsigned bit = 0; bit < kDescriptorFlagCount; ++bit)
+        if (((mMask >> bit) & 1u) != 0 && !descriptor.HasFlag(bit))
+            return false;
+    return true;
+}
+
+bool PresetParamWrapper::Selected(const ParamDescriptor& descriptor) const noexcept
+{
+    return descriptor.HasFlag(kFlagResetOnLoad) || HoldsMask(descriptor);
+}
+
+bool PresetParamWrapper::UserChangedMacros() const
+{
+    IPresetMappings* mappings = mController != nullptr ? mController->GetPresetMappings() : nullptr;
+    return mappings != nullptr && mappings->HasUserChangedMacros();
+}
+
+std::vector<unsigned> PresetParamWrapper::GetParamIds(unsigned slot, int target)
+{
+    std::vector<unsigned> ids;
+    for (unsigned s = slot == 0 ? 0 : slot; s <= (slot == 0 ? 2u : slot); ++s)
+    {
+        const InstrumentParamDesc* table = SlotTable(s, target);
+        if (table == nullptr)
+            continue;
+        const auto add = [&](const std::deque<ParamDescriptor>& list, bool internal) {
+            for (size_t i = 0; i < list.size(); ++i)
+                if (mMask == 0 || Selected(list[i]))
+                    ids.push_back(static_cast<unsigned>(MakeParamId(s, static_cast<uint32_t>(i), internal)));
+        };
+        add(table->GetInternalParamDescriptors(), true);
+        add(table->GetVstParamDescriptors(), false);
+    }
+    return ids;
+}
+
+std::string PresetParamWrapper::GetParamDisplayName(unsigned id)
+{
+    return LiveDescriptor(static_cast<ParamId>(id)).mDisplayName;
+}
+
+std::string PresetParamWrapper::GetParamName(unsigned id)
+{
+    return LiveDescriptor(static_cast<ParamId>(id)).mName;
+}
+
+int PresetParamWrapper::GetParamSingleId(unsigned id)
+{
+    return LiveDescriptor(static_cast<ParamId>(id)).mSingleId;
+}
+
+void PresetParamWrapper::StoreParam(PresetData& record, unsigned rawId, int target)
+{
+    if (mController == nullptr)
+        return;
+    const auto id = static_cast<ParamId>(rawId);
+    const ParamDescriptor& descriptor = Descriptor(id, target);
+    const std::string key = GetSlotParamName(GetSlotFromParamId(id), descriptor.mName);
+
+    if (IsInternalParamId(id) && IsDataDescriptor(descriptor))
+    {
+        size_t size = 0;
+        const uint8_t* data = nullptr;
+        bool dirty = false;
+        mController->GetParamDataInfo(id, size, data, dirty);
+        const ParamValue& fallback = descriptor.mDefaultValue;
+        if (descriptor.HasFlag(kFlagOptimizeSave) && size == fallback.GetSize() &&
+            (size == 0 || (data != nullptr && std::memcmp(data, fallback.GetData(), size) == 0)))
+            record.textValues.erase(key);
+        else if (descriptor.HasFlag(kFlagResetOnLoad))
+            record.textValues.erase(key);
+        else if (descriptor.HasFlag(kFlagSavedInPresetIfUserChangeMacro) && !UserChangedMacros())
+            record.textValues.erase(key);
+        else
+            record.textValues[key] = data == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(data), size);
+        return;
+    }
+
+    float x = 0.0f;
+    if (IsInternalParamId(id))
+    {
+        size_t size = 0;
+        const uint8_t* data = nullptr;
+        bool dirty = false;
+        mController->GetParamDataInfo(id, size, data, dirty);
+        if (size == sizeof(float) && data != nullptr)
+            std::memcpy(&x, data, sizeof(float));
+    }
+    else
+        x = mController->GetParamValue(id);
+
+    if (descriptor.HasFlag(kFlagOptimizeSave) && SameFloat(x, DefaultFloat(descriptor)))
+        record.paramValues.erase(key);
+    else if (descriptor.HasFlag(kFlagResetOnLoad))
+        record.paramValues.erase(key);
+    else if (descriptor.HasFlag(kFlagSavedInPresetIfUserChangeMacro) && !UserChangedMacros())
+        record.paramValues.erase(key);
+    else
+        record.paramValues[key] = x;
+}
+
+void PresetParamWrapper::RemoveUnselectedParams(PresetData& record, unsigned slot, int target)
+{
+    if (mMask == 0)
+        return;
+    // Slot 0 covers every slot of the instrument, as the id list of a build does.
+    for (unsigned s = slot == 0 ? 0 : slot; s <= (slot == 0 ? 2u : slot); ++s)
+    {
+        const InstrumentParamDesc* table = SlotTable(s, target);
+        if (table == nullptr)
+            continue;
+        std::string key;
+        const auto remove = [&](const std::deque<ParamDescriptor>& list) {
+            for (const ParamDescriptor& descriptor : list)
+            {
+                if (HoldsMask(descriptor))
+                    continue;
+                WritePrefix(key, s);
+                key += descriptor.mName;
+                if (IsDataDescriptor(descriptor))
+                    record.textValues.erase(key);
+                else
+                    record.paramValues.erase(key);
+            }
+        };
+        remove(table->GetInternalParamDescriptors());
+        remove(table->GetVstParamDescriptors());
+        if (slot != 0)
+            break;
+    }
+}
+
+void PresetParamWrapper::ConvertParamVersion(PresetData& record, unsigned rawId, int target)
+{
+    const auto id = static_cast<ParamId>(rawId);
+    const ParamDescriptor& descriptor = Descriptor(id, target);
+    if (descriptor.mVersionedMappings.empty())
+        return;
+    const uint32_t slot = GetSlotFromParamId(id);
+    ConvertVersionedValue(record, descriptor, GetSlotParamName(slot, descriptor.mName), slot);
+}
+
+void PresetParamWrapper::ConvertVersionedValue(PresetData& record, const ParamDescriptor& descriptor,
+                                               const std::string& key, unsigned slot) const
+{
+    const auto found = record.paramValues.find(key);
+    if (found == record.paramValues.end() || descriptor.mVersionedMappings.empty())
+        return;
+    float& value = found->second;
+    if (descriptor.HasFlag(kFlagResetOnLoad))
+        value = descriptor.mResetValue;
+
+    const Version v = record.GetVersionNumbersOfSlot(slot);
+    const VersionedMapping* match = nullptr;
+    for (const VersionedMapping& entry : descriptor.mVersionedMappings)
+        if (!VersionAbove(entry, v))
+            match = &entry;
+    const VersionedMapping& last = descriptor.mVersionedMappings.back();
+
+    if (HasItemList(descriptor))
+    {
+        std::string item;
+        if (match != nullptr && match->mItemList != nullptr && !match->mItemList->texts.empty())
+        {
+            const auto n = static_cast<int>(match->mItemList->texts.size());
+            const int index = std::clamp(static_cast<int>(static_cast<float>(n) * value), 0, n - 1);
+            item = match->mItemList->texts[static_cast<size_t>(index)];
+        }
+        if (last.mItemList != nullptr)
+        {
+            const auto& names = last.mItemList->texts;
+            const auto at = std::find(names.begin(), names.end(), item);
+            if (at != names.end())
+            {
+                const size_t c = descriptor.GetItemList().texts.size();
+                value = c <= 1 ? 0.0f
+                               : static_cast<float>(at - names.begin()) / static_cast<float>(c - 1);
+                return;
+            }
+        }
+        CLOG("preset", CLog::kError, "This preset [", record.id.name, "] Had value [", item, "] for parameter [",
+             descriptor.mName, "] which does not exist anymore.");
+        value = DefaultFloat(descriptor);
+        return;
+    }
+
+    if (match == nullptr)
+    {
+        CLOG("preset", CLog::kError, "Preset [", record.id.name, "] was saved with version '", v[0], ".", v[1], ".",
+             v[2], "', which is not found in versionned descriptor for param ", descriptor.mName);
+        return;
+    }
+    const float plain = match->mMapper.NormalizedToValue(value);
+    const float low = std::min(last.mMapper.GetMin(), last.mMapper.GetMax());
+    const float high = std::max(last.mMapper.GetMin(), last.mMapper.GetMax());
+    value = last.mMapper.ToNormalized(std::clamp(plain, low, high));
+}
+
+bool PresetParamWrapper::ConvertPresetVersion(PresetData& record, unsigned slot, int target)
+{
+    // The product's converter has nothing to convert.
+    (void)record, (void)slot, (void)target;
+    return false;
+}
+
+void PresetParamWrapper::ApplyParam(PresetData& record, unsigned rawId, int target)
+{
+    const auto id = static_cast<ParamId>(rawId);
+    const ParamDescriptor& descriptor = Descriptor(id, target);
+    ApplyValue(record, descriptor, GetSlotParamName(GetSlotFromParamId(id), descriptor.mName), id, target);
+}
+
+void PresetParamWrapper::ApplyValue(const PresetData& record, const ParamDescriptor& descriptor,
+                                    const std::string& key, ParamId id, int target)
+{
+    if (mController == nullptr)
+        return;
+    BaseParameter* parameter = mController->GetSlotParameter(id, target);
+    const bool data = IsDataDescriptor(descriptor);
+    const bool live = target == 0;
+    ParamValue value;
+
+    if (descriptor.HasFlag(kFlagResetOnLoad))
+    {
+        if (data)
+            value = descriptor.mDefaultValue;
+        else
+            value.SetFloat(descriptor.mResetValue);
+    }
+    else if (!data)
+    {
+        const auto found = record.paramValues.find(key);
+        const bool skipWhenHeld = live && descriptor.HasFlag(kFlagOptimizeLoad) && parameter != nullptr &&
+                                  parameter->GetParamValue().IsFloat();
+        if (found != record.paramValues.end())
+        {
+            if (skipWhenHeld && SameFloat(parameter->GetParamValue().GetFloat(), found->second))
+                return;
+            value.SetFloat(found->second);
+        }
+        else
+        {
+            value = descriptor.mDefaultValue;
+            if (skipWhenHeld && value.IsFloat() && SameFloat(parameter->GetParamValue().GetFloat(), value.GetFloat()))
+                return;
+        }
+    }
+    else
+    {
+        const size_t n = descriptor.mDefaultValue.GetSize();
+        const auto found = record.textValues.find(key);
+        if (found == record.textValues.end())
+            value = descriptor.mDefaultValue;
+        else
+        {
+            const std::string& bytes = found->second;
+            if (bytes.empty())
+                value.SetData(nullptr, n);
+            else if (bytes.size() == n || descriptor.HasFlag(kFlagVariableSize))
+                value.SetData(bytes.data(), bytes.size());
+            else
+            {
+                const bool tooBig = bytes.size() > n;
+                if (tooBig)
+                    CLOG("preset", CLog::kError, "Data size too big for parameter ", key, " in preset: ", record.id.name,
+                         ", in bank: ", record.id.pack, ", expected:", n, ", received: ", bytes.size());
+                else
+                    CLOG("preset", CLog::kWarning, "Unexpected data size for parameter ", key,
+                         " in preset: ", record.id.name, ", in bank: ", record.id.pack, ", expected:", n,
+                         ", received: ", bytes.size());
+                value.SetData(nullptr, n);
+                std::memcpy(value.GetMutableData(), bytes.data(), std::min(n, bytes.size()));
+            }
+        }
+    }
+
+    if (mOrigin == kOriginEdit)
+    {
+        mController->SetParam(kOriginEdit, id, value);
+        return;
+    }
+    if (parameter == nullptr || value.IsFloat() != !data)
+        return;
+    if (value.IsData() && !descriptor.HasFlag(kFlagVariableSize) && value.GetSize() > descriptor.mDefaultValue.GetSize())
+        return;
+    parameter->SetParamValue(std::move(value), mOrigin, BaseParameter::kNotifyAlways);
+}
+
+bool PresetParamWrapper::ApplyPreset(PresetData& record, unsigned part, int target)
+{
+    if (JuceCorvaneLib::IsContainerInstrument(record.id.instrumentId) && record.id.mode == 0)
+        part = 0;
+    unsigned slots[kMaxInstrumentSlots] = {};
+    size_t slotCount = 0;
+    if (part != 0)
+        slots[slotCount++] = part;
+    else if (mController != nullptr)
+        for (unsigned s = 0; s < kMaxInstrumentSlots; ++s)
+            if (mController->GetTargetSlotInstrument(s, target) != 0)
+                slots[slotCount++] = s;
+
+    std::string key;
+    key.reserve(64);
+    const bool convert = part == 0 || part - 1 >= record.parts.size() ||
+                         (!record.parts[part - 1].name.empty() && !record.parts[part - 1].pack.empty());
+    if (convert)
+    {
+        for (size_t i = 0; i < slotCount; ++i)
+        {
+            const InstrumentParamDesc* table = SlotTable(slots[i], target);
+            if (table == nullptr)
+                continue;
+            for (const ParamDescriptor* descriptor : table->GetVersionedMappingParams())
+            {
+                WritePrefix(key, slots[i]);
+                key += descriptor->mName;
+                ConvertVersionedValue(record, *descriptor, key, slots[i]);
+            }
+        }
+        ConvertPresetVersion(record, part, target);
+        StampInstrumentVersions(record);
+    }
+
+    if (mMask == 0)
+        return true;
+    for (size_t i = 0; i < slotCount; ++i)
+    {
+        const unsigned s = slots[i];
+        if (mController == nullptr || mController->GetTargetSlotInstrument(s, target) == 0)
+            continue;
+        if (s == 0)
+            mController->AddParameters(0, mController->GetTargetSlotInstrument(0, target), target);
+        const InstrumentParamDesc* table = SlotTable(s, target);
+        if (table == nullptr)
+            continue;
+        WritePrefix(key, s);
+        const size_t prefix = key.size();
+        const auto apply = [&](const std::deque<ParamDescriptor>& list, bool internal) {
+            for (size_t index = 0; index < list.size(); ++index)
+            {
+                const ParamDescriptor& descriptor = list[index];
+                if (!Selected(descriptor))
+                    continue;
+                key.resize(prefix);
+                key += descriptor.mName;
+                ApplyValue(record, descriptor, key, MakeParamId(s, static_cast<uint32_t>(index), internal), target);
+            }
+        };
+        apply(table->GetInternalParamDescriptors(), true);
+        apply(table->GetVstParamDescriptors(), false);
+    }
+    return true;
+}
+
+std::string PresetParamWrapper::GetInstrumentVersion(int instrumentId)
+{
+    if (instrumentId == kProductInstrument)
+        return kProductVersion;
+    if (mController == nullptr || instrumentId <= 0)
+        return {};
+    const InstrumentParamDesc* table = mController->FindInstrumentParamDesc(static_cast<uint32_t>(instrumentId));
+    return table == nullptr ? std::string() : table->GetGeneratedVersion();
+}
+
+} // namespace Corvane::WrapperLib
