@@ -387,7 +387,9 @@ void PresetParamWrapper::ApplyValue(const PresetData& record, const ParamDescrip
         return;
     if (value.IsData() && !descriptor.HasFlag(kFlagVariableSize) && value.GetSize() > descriptor.mDefaultValue.GetSize())
         return;
-    parameter->SetParamValue(std::move(value), mOrigin, BaseParameter::kNotifyAlways);
+    // Staging writes notify nobody: the staging set's listeners join when it is swapped in, and
+    // the live listeners of the same ids must not hear values that are not live yet.
+    parameter->SetParamValue(std::move(value), mOrigin, live ? BaseParameter::kNotifyAlways : BaseParameter::kNotifyNever);
 }
 
 bool PresetParamWrapper::ApplyPreset(PresetData& record, unsigned part, int target)
