@@ -74,6 +74,7 @@ void AsyncPresetLoader::RequestLoad(const PresetLoadRequest& request)
             Queued queued{request, mNextSequence++};
             if (next != mReadIndex.load(std::memory_order_acquire))
             {
+                mRingSlots[write].store(request.slot, std::memory_order_relaxed);
                 mRing[write] = std::move(queued);
                 mWriteIndex.store(next, std::memory_order_release);
             }
@@ -239,7 +240,7 @@ bool AsyncPresetLoader::IsSuperseded(uint32_t slot) const
     const uint64_t read = mReadIndex.load(std::memory_order_acquire);
     if (read != mWriteIndex.load(std::memory_order_acquire))
     {
-        const uint32_t queued = mRing[read].mRequest.slot;
+        const uint32_t queued = mRingSlots[read].load(std::memory_order_relaxed);
         if (queued == 0 || queued == slot)
             return true;
     }

@@ -91,6 +91,8 @@ private:
     alignas(64) std::atomic<uint64_t> mWriteIndex{0};
     alignas(64) std::atomic<uint64_t> mReadIndex{0};
     alignas(64) std::array<Queued, kRingSize> mRing{};
+    /// The slot of each ring entry, readable from any thread for the superseded checks.
+    std::array<std::atomic<uint32_t>, kRingSize> mRingSlots{};
     uint64_t mNextSequence = 1; ///< producer only
     /// Requests that found the ring full, newest per slot; the producer and the worker share them.
     mutable std::mutex mAsideMutex;

@@ -22,6 +22,7 @@
 #include <fstream>
 #include <sstream>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -171,7 +172,12 @@ public:
     ParameterNotifier& GetParameterNotifier() override { return mNotifier; }
     bool AreProcessorsReady() override { return mProcessorsReady; }
     bool IsProcessingSeen() override { return mProcessingSeen; }
-    void SettleProcessorSlots() override { ++mSettles; }
+    void SettleProcessorSlots() override
+    {
+        ++mSettles;
+        if (mSettleHook)
+            mSettleHook();
+    }
     bool ResetSlotAndWait(uint32_t, std::chrono::milliseconds) override { ++mResets; return true; }
     void SetSlotTransitionIdle(uint32_t) override {}
     void ReleasePendingProcessors() override {}
@@ -263,6 +269,7 @@ public:
     JuceCorvaneLib::IPresetManager* mManager = nullptr;
     IPresetMappings* mMappings = nullptr;
     JuceCorvaneLib::Performance::PerformanceManagerImpl mPerformance{false};
+    std::function<void()> mSettleHook; ///< runs in every settle (on the loading thread)
     std::vector<std::string> mJournal;
     std::vector<std::string> mUndoSteps;
     std::mutex mJournalMutex;
