@@ -10,6 +10,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 namespace Corvane::WrapperLib
 {
@@ -58,6 +63,34 @@ bool VersionAbove(const VersionedMapping& entry, const Version& v) noexcept
     return entry.mBugfix > v[2];
 }
 
+/// The names of the descriptors a load with a given mask writes, in ascending byte order, each
+/// with its rank among them in descriptor order (internal descriptors first, then host ones).
+/// Tables do not change once loaded, so each list is built once per process.
+using SelectedNames = std::vector<std::pair<std::string_view, size_t>>;
+
+bool LoadSelects(const ParamDescriptor& descriptor, uint32_t mask) noexcept
+{
+    return descriptor.HasFlag(kFlagResetOnLoad) || (static_cast<uint32_t>(descriptor.mFlags.to_ulong()) & mask) == mask;
+}
+
+const SelectedNames& SelectedNamesOf(const InstrumentParamDesc& table, uint32_t mask)
+{
+    static std::mutex mutex;
+    static std::map<std::pair<const InstrumentParamDesc*, uint32_t>, SelectedNames> lists;
+    std::lock_guard lock(mutex);
+    auto [entry, added] = lists.try_emplace({&table, mask});
+    if (added)
+    {
+        size_t rank = 0;
+        for (const auto* list : {&table.GetInternalParamDescriptors(), &table.GetVstParamDescriptors()})
+            for (const ParamDescriptor& descriptor : *list)
+                if (LoadSelects(descriptor, mask))
+                    entry->second.emplace_back(descriptor.mName, rank++);
+        std::sort(entry->second.begin(), entry->second.end());
+    }
+    return entry->second;
+}
+
 /// Writes "_Slot<s>_" (nothing for slot 0) into the key buffer.
 void WritePrefix(std::string& key, unsigned slot)
 {
@@ -102,15 +135,12 @@ const ParamDescriptor& PresetParamWrapper::LiveDescriptor(ParamId id) const
 
 bool PresetParamWrapper::HoldsMask(const ParamDescriptor& descriptor) const noexcept
 {
-    for (unsigned bit = 0; bit < kDescriptorFlagCount; ++bit)
-        if (((mMask >> bit) & 1u) != 0 && !descriptor.HasFlag(bit))
-            return false;
-    return true;
+    return (static_cast<uint32_t>(descriptor.mFlags.to_ulong()) & mMask) == mMask;
 }
 
 bool PresetParamWrapper::Selected(const ParamDescriptor& descriptor) const noexcept
 {
-    return descriptor.HasFlag(kFlagResetOnLoad) || HoldsMask(descriptor);
+    return LoadSelects(descriptor, mMask);
 }
 
 bool PresetParamWrapper::UserChangedMacros() const
@@ -311,11 +341,16 @@ void PresetParamWrapper::ApplyParam(PresetData& record, unsigned rawId, int targ
 {
     const auto id = static_cast<ParamId>(rawId);
     const ParamDescriptor& descriptor = Descriptor(id, target);
-    ApplyValue(record, descriptor, GetSlotParamName(GetSlotFromParamId(id), descriptor.mName), id, target);
+    const std::string key = GetSlotParamName(GetSlotFromParamId(id), descriptor.mName);
+    const auto number = record.paramValues.find(key);
+    const auto data = record.textValues.find(key);
+    ApplyValue(record, descriptor, key, id, target, number == record.paramValues.end() ? nullptr : &number->second,
+               data == record.textValues.end() ? nullptr : &data->second);
 }
 
 void PresetParamWrapper::ApplyValue(const PresetData& record, const ParamDescriptor& descriptor,
-                                    const std::string& key, ParamId id, int target)
+                                    const std::string& key, ParamId id, int target, const float* stored,
+                                    const std::string* storedData)
 {
     if (mController == nullptr)
         return;
@@ -333,14 +368,13 @@ void PresetParamWrapper::ApplyValue(const PresetData& record, const ParamDescrip
     }
     else if (!data)
     {
-        const auto found = record.paramValues.find(key);
         const bool skipWhenHeld = live && descriptor.HasFlag(kFlagOptimizeLoad) && parameter != nullptr &&
                                   parameter->GetParamValue().IsFloat();
-        if (found != record.paramValues.end())
+        if (stored != nullptr)
         {
-            if (skipWhenHeld && SameFloat(parameter->GetParamValue().GetFloat(), found->second))
+            if (skipWhenHeld && SameFloat(parameter->GetParamValue().GetFloat(), *stored))
                 return;
-            value.SetFloat(found->second);
+            value.SetFloat(*stored);
         }
         else
         {
@@ -352,12 +386,11 @@ void PresetParamWrapper::ApplyValue(const PresetData& record, const ParamDescrip
     else
     {
         const size_t n = descriptor.mDefaultValue.GetSize();
-        const auto found = record.textValues.find(key);
-        if (found == record.textValues.end())
+        if (storedData == nullptr)
             value = descriptor.mDefaultValue;
         else
         {
-            const std::string& bytes = found->second;
+            const std::string& bytes = *storedData;
             if (bytes.empty())
                 value.SetData(nullptr, n);
             else if (bytes.size() == n || descriptor.HasFlag(kFlagVariableSize))
@@ -441,15 +474,42 @@ bool PresetParamWrapper::ApplyPreset(PresetData& record, unsigned part, int targ
             continue;
         WritePrefix(key, s);
         const size_t prefix = key.size();
-        const auto apply = [&](const std::deque<ParamDescriptor>& list, bool internal) {
-            for (size_t index = 0; index < list.size(); ++index)
+        // The record's values of the slot, filed by the rank of their descriptor among those the
+        // walk below writes: both name lists are sorted, so one merge finds them all.
+        const SelectedNames& names = SelectedNamesOf(*table, mMask);
+        const std::string prefixText = key.substr(0, prefix);
+        const auto file = [&](const auto& values) {
+            std::vector<const void*> found(names.size(), nullptr);
+            auto name = names.begin();
+            for (auto at = s == 0 ? values.begin() : values.lower_bound(prefixText);
+                 at != values.end() && name != names.end(); ++at)
             {
-                const ParamDescriptor& descriptor = list[index];
+                if (at->first.compare(0, prefix, prefixText) != 0)
+                    break; // past the slot's keys (slot 0 has no prefix)
+                const std::string_view stored = std::string_view(at->first).substr(prefix);
+                while (name != names.end() && name->first < stored)
+                    ++name;
+                if (name != names.end() && name->first == stored)
+                    found[name->second] = &at->second;
+            }
+            return found;
+        };
+        const std::vector<const void*> floats = file(record.paramValues);
+        const std::vector<const void*> datas = file(record.textValues);
+
+        size_t rank = 0;
+        const auto apply = [&](const std::deque<ParamDescriptor>& list, bool internal) {
+            size_t i = 0;
+            for (auto at = list.begin(); at != list.end(); ++at, ++i)
+            {
+                const ParamDescriptor& descriptor = *at;
                 if (!Selected(descriptor))
                     continue;
                 key.resize(prefix);
                 key += descriptor.mName;
-                ApplyValue(record, descriptor, key, MakeParamId(s, static_cast<uint32_t>(index), internal), target);
+                ApplyValue(record, descriptor, key, MakeParamId(s, static_cast<uint32_t>(i), internal), target,
+                           static_cast<const float*>(floats[rank]), static_cast<const std::string*>(datas[rank]));
+                ++rank;
             }
         };
         apply(table->GetInternalParamDescriptors(), true);

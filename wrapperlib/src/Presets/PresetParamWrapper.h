@@ -81,8 +81,10 @@ private:
     /// HoldsMask, or "resetonload".
     bool Selected(const ParamDescriptor& descriptor) const noexcept;
     /// Steps 2 to 5 of ApplyParam for a known descriptor and key.
+    /// `stored` and `storedData` are the record's float and bytes under the key (null: absent).
     void ApplyValue(const JuceCorvaneLib::PresetData& record, const ParamDescriptor& descriptor,
-                    const std::string& key, ParamId id, int target);
+                    const std::string& key, ParamId id, int target, const float* stored,
+                    const std::string* storedData);
     bool UserChangedMacros() const;
 
     IPresetController* mController; ///< not owned

@@ -12,6 +12,7 @@
 #include "wrapperlib/src/Presets/AsyncPresetLoader.h"
 #include "wrapperlib/src/Presets/PresetManager.h"
 
+#include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
 #include <chrono>

@@ -1,6 +1,6 @@
 #pragma once
 
-// A controller for the preset tests over real parts: the descriptor table the content loader
+// A controller for the preset tests (and the preset bench) over real parts: the descriptor table the content loader
 // reads from the product's description, live and staging parameter sets of real parameter
 // objects, the real notifier, and the loader's thread routing of lookups to the staging set.
 
@@ -13,8 +13,6 @@
 #include "wrapperlib/src/Params/ReservedParameters.h"
 #include "wrapperlib/src/Presets/IPresetController.h"
 
-#include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <array>
@@ -25,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -67,9 +66,10 @@ inline InstrumentParamDesc& ProductTable()
         std::ofstream(path) << text;
         ContentLoader loader(static_cast<int32_t>(kProduct), true, {"None", "Keyboard"});
         const int state = loader.Load(path.string(), nullptr);
-        EXPECT_EQ(state, MultiThreadLoader::kLoaded) << loader.GetErrorMessage();
         std::error_code ignored;
         std::filesystem::remove(path, ignored);
+        if (state != MultiThreadLoader::kLoaded)
+            throw std::runtime_error("the product's description did not load: " + loader.GetErrorMessage());
         return &InstrumentParamDescArray::GetInstance().Get(kProduct);
     }();
     return *table;
@@ -195,7 +195,7 @@ public:
     void OnSlotLoaded(uint32_t, bool) override {}
     bool RunPresetLoadActions(uint32_t) override { return false; }
     void ResendSlotParameters(uint32_t) override {}
-    bool SendSlotParametersToProcessor(uint32_t) override { return mProcessorAnswer; }
+    bool SendSlotParametersToProcessor(uint32_t slot) override { return mSendHook ? mSendHook(slot) : mProcessorAnswer; }
     void NotifySlot(uint32_t slot, int kind) override
     {
         mJournal.push_back("notify " + std::to_string(kind));
@@ -270,6 +270,7 @@ public:
     IPresetMappings* mMappings = nullptr;
     JuceCorvaneLib::Performance::PerformanceManagerImpl mPerformance{false};
     std::function<void()> mSettleHook; ///< runs in every settle (on the loading thread)
+    std::function<bool(uint32_t)> mSendHook; ///< sends a slot's parameters to a processor
     std::vector<std::string> mJournal;
     std::vector<std::string> mUndoSteps;
     std::mutex mJournalMutex;
