@@ -39,6 +39,15 @@ class PresetLoad : public ::testing::Test, public LoadFixture
 {
 protected:
     ParamId Pitch() { return *mController.IdOfName(kPitch); }
+    /// First steps off the message thread stop at the gate while it is closed.
+    void HoldWorkerAt(Gate& gate)
+    {
+        mController.mProcessorsReady = true;
+        mController.mSettleHook = [&gate] {
+            if (!juce::MessageManager::getInstance()->isThisTheMessageThread())
+                gate.Pass();
+        };
+    }
     float Value(int target) { return mController.Find(Pitch(), target)->GetParamValue().GetFloat(); }
     size_t StepTwoCount()
     {
@@ -131,11 +140,7 @@ TEST_F(PresetLoad, QueuedRequestsFoldToTheLastPerSlot)
     const auto hold = WritePreset("Hold", {});
     const auto hold2 = WritePreset("Hold2", {});
     Gate gate;
-    mController.mProcessorsReady = true;
-    mController.mSettleHook = [&] {
-        if (!juce::MessageManager::getInstance()->isThisTheMessageThread())
-            gate.Pass();
-    };
+    HoldWorkerAt(gate);
 
     // Slot 1, slot 2, then slot 0, all queued behind a running load: only slot 0 loads.
     gate.Close();
@@ -176,11 +181,7 @@ TEST_F(PresetLoad, WholePresetRequestSupersedesARunningPartLoad)
     const auto part = WritePreset("Part", {{kPitch, 0.2f}});
     const auto whole = WritePreset("Whole", {{kPitch, 0.7f}});
     Gate gate;
-    mController.mProcessorsReady = true;
-    mController.mSettleHook = [&] {
-        if (!juce::MessageManager::getInstance()->isThisTheMessageThread())
-            gate.Pass();
-    };
+    HoldWorkerAt(gate);
     gate.Close();
     mManager->RequestPresetLoad(Request(part, 1, true));
     ASSERT_TRUE(gate.WaitForVisitor(std::chrono::seconds(10)));

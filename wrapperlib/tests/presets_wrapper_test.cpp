@@ -323,3 +323,22 @@ TEST_F(PresetWrapper, MidiAssignListAndVersions)
     EXPECT_EQ(mWrapper->GetParamName(static_cast<unsigned>(Id("TestStyle"))), "TestStyle");
     EXPECT_EQ(mWrapper->GetParamSingleId(static_cast<unsigned>(Id("TestStyle"))), -1);
 }
+
+TEST_F(PresetWrapper, UnselectedValuesOfAPartAreRemovedUnderThePartsPrefix)
+{
+    mController.BuildSlot(mController.mSets[0][1], 1, kProduct);
+    PresetData record = Record();
+    record.paramValues["_Slot1_Orro_DIAPASON"] = 0.1f; // not saved in presets
+    record.paramValues["_Slot1_Pitch Center"] = 0.2f;
+    record.paramValues["Orro_DIAPASON"] = 0.3f;          // slot 0's key
+    mWrapper->SetPresetSaveMode();
+    mWrapper->RemoveUnselectedParams(record, 1, 0);
+    EXPECT_EQ(record.paramValues.count("_Slot1_Orro_DIAPASON"), 0u);
+    EXPECT_EQ(record.paramValues.count("_Slot1_Pitch Center"), 1u);
+    EXPECT_EQ(record.paramValues.count("Orro_DIAPASON"), 1u);
+
+    // Values of the part are written under its prefix.
+    mWrapper->SetPresetLoadMode();
+    ASSERT_TRUE(mWrapper->ApplyPreset(record, 1, 0));
+    EXPECT_FLOAT_EQ(mController.Find(Id("Pitch Center", 1), 0)->GetParamValue().GetFloat(), 0.2f);
+}

@@ -22,12 +22,6 @@ using JuceCorvaneLib::PresetLoadRequest;
 namespace
 {
 thread_local bool tLoaderThread = false;
-
-bool OnMessageThread()
-{
-    juce::MessageManager* manager = juce::MessageManager::getInstanceWithoutCreating();
-    return manager != nullptr && manager->isThisTheMessageThread();
-}
 } // namespace
 
 AsyncPresetLoader::AsyncPresetLoader(JuceCorvaneLib::IPresetManager* manager, IPresetController* controller)
@@ -45,6 +39,12 @@ AsyncPresetLoader::~AsyncPresetLoader()
 bool AsyncPresetLoader::IsLoaderThread() noexcept
 {
     return tLoaderThread;
+}
+
+bool AsyncPresetLoader::IsMessageThread() noexcept
+{
+    juce::MessageManager* manager = juce::MessageManager::getInstanceWithoutCreating();
+    return manager != nullptr && manager->isThisTheMessageThread();
 }
 
 bool AsyncPresetLoader::RingEmpty() const noexcept
@@ -286,7 +286,7 @@ int AsyncPresetLoader::Execute(PresetData& record, const PresetLoadRequest& requ
 
 void AsyncPresetLoader::ReportCode(int code)
 {
-    if (OnMessageThread())
+    if (IsMessageThread())
     {
         ShowCode(code);
         return;

@@ -53,6 +53,8 @@ public:
     bool IsDraining() const noexcept { return mDrain.load(std::memory_order_acquire); }
     /// Whether the calling thread is a loader's worker thread.
     static bool IsLoaderThread() noexcept;
+    /// Whether the calling thread is JUCE's message thread (false while no message manager exists).
+    static bool IsMessageThread() noexcept;
     /// Queued requests (ring and kept-aside ones).
     size_t GetQueuedCount() const;
     /// The path of the request the loader took last (any thread).

@@ -36,11 +36,6 @@ constexpr uint32_t kReservedInternal12 = 12;
 constexpr int32_t kOriginEdit = 2;
 constexpr int kSlotNotificationPresetLoaded = 4;
 
-bool OnMessageThread()
-{
-    juce::MessageManager* manager = juce::MessageManager::getInstanceWithoutCreating();
-    return manager != nullptr && manager->isThisTheMessageThread();
-}
 } // namespace
 
 PresetManager::PresetManager(IPresetController* controller)
@@ -97,7 +92,7 @@ int PresetManager::GetPendingLoadStateOnCallingThread() const
 
 bool PresetManager::LoadPreset(PresetData& preset, const PresetLoadRequest& request)
 {
-    const bool onMessageThread = OnMessageThread();
+    const bool onMessageThread = AsyncPresetLoader::IsMessageThread();
     if (onMessageThread && (mStep2Running.load() || mStep2Pending.load()))
         return true;
 
@@ -406,12 +401,6 @@ void PresetManager::AbortPresetUndoRecord()
 {
     if (mController != nullptr)
         mController->AbortPresetUndoRecord();
-}
-
-void PresetManager::SetProcessDataValue(std::uint32_t id, float value)
-{
-    if (mController != nullptr && mController->AreProcessorsReady())
-        mController->SetParam(kOriginEdit, static_cast<ParamId>(id), ParamValue(value));
 }
 
 // ---- Current preset, conversions, slots -------------------------------------------------------

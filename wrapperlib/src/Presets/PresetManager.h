@@ -52,9 +52,6 @@ public:
     bool IsShuttingDown() const noexcept { return mShuttingDown.load(std::memory_order_acquire); }
     IPresetController* GetController() const noexcept { return mController; }
 
-    /// Writes a float into the process data of a slot (through the controller's parameter set).
-    void SetProcessDataValue(std::uint32_t id, float value);
-
     // ---- IPresetManager ----------------------------------------------------------------------
     bool IsSoundDesignMode() const override { return mSoundDesignMode; }
     void SetSoundDesignMode(bool on) override;

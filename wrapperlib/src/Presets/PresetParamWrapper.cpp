@@ -235,33 +235,26 @@ void PresetParamWrapper::StoreParam(PresetData& record, unsigned rawId, int targ
 
 void PresetParamWrapper::RemoveUnselectedParams(PresetData& record, unsigned slot, int target)
 {
-    if (mMask == 0)
+    const InstrumentParamDesc* table = mMask == 0 ? nullptr : SlotTable(slot, target);
+    if (table == nullptr)
         return;
-    // Slot 0 covers every slot of the instrument, as the id list of a build does.
-    for (unsigned s = slot == 0 ? 0 : slot; s <= (slot == 0 ? 2u : slot); ++s)
-    {
-        const InstrumentParamDesc* table = SlotTable(s, target);
-        if (table == nullptr)
-            continue;
-        std::string key;
-        const auto remove = [&](const std::deque<ParamDescriptor>& list) {
-            for (const ParamDescriptor& descriptor : list)
-            {
-                if (HoldsMask(descriptor))
-                    continue;
-                WritePrefix(key, s);
-                key += descriptor.mName;
-                if (IsDataDescriptor(descriptor))
-                    record.textValues.erase(key);
-                else
-                    record.paramValues.erase(key);
-            }
-        };
-        remove(table->GetInternalParamDescriptors());
-        remove(table->GetVstParamDescriptors());
-        if (slot != 0)
-            break;
-    }
+    // Keyed as StoreParam and ApplyParam key the slot's values (with the prefix of slots 1 and 2).
+    std::string key;
+    const auto remove = [&](const std::deque<ParamDescriptor>& list) {
+        for (const ParamDescriptor& descriptor : list)
+        {
+            if (HoldsMask(descriptor))
+                continue;
+            WritePrefix(key, slot);
+            key += descriptor.mName;
+            if (IsDataDescriptor(descriptor))
+                record.textValues.erase(key);
+            else
+                record.paramValues.erase(key);
+        }
+    };
+    remove(table->GetInternalParamDescriptors());
+    remove(table->GetVstParamDescriptors());
 }
 
 void PresetParamWrapper::ConvertParamVersion(PresetData& record, unsigned rawId, int target)
