@@ -269,3 +269,27 @@ TEST(PresetLoadConcurrency, HostThreadAgainstTheMessageThread)
     EXPECT_FALSE(fixture.mController.IsPresetLoading());
     EXPECT_FALSE(fixture.mController.IsLoaderBusy());
 }
+
+TEST_F(PresetLoad, ContainerPresetReloadsTheSlotsBeforeItsValues)
+{
+    PresetData container;
+    container.id.name = "Duo";
+    container.id.pack = "Bank";
+    container.id.instrumentId = 60;
+    container.id.mode = 1;
+    container.id.instrumentVersion = "5";
+    container.parts.resize(2);
+    container.parts[0].instrumentId = 73;
+    container.parts[1].instrumentId = 12;
+    mController.mProcessorsReady = true;
+    mController.mProcessingSeen = true;
+    PresetLoadRequest request = Request("Duo", 0, false);
+    ASSERT_EQ(Loader().Execute(container, request, mManager->GetPresetParamWrapper()), 0);
+    EXPECT_EQ(mController.mReloads, (std::vector<std::pair<uint32_t, uint32_t>>{{0, 73}, {1, 73}, {2, 12}}));
+
+    // Without audio running, slot 0 keeps its engine.
+    mController.mReloads.clear();
+    mController.mProcessingSeen = false;
+    ASSERT_EQ(Loader().Execute(container, request, mManager->GetPresetParamWrapper()), 0);
+    EXPECT_EQ(mController.mReloads, (std::vector<std::pair<uint32_t, uint32_t>>{{1, 73}, {2, 12}}));
+}
