@@ -293,3 +293,52 @@ TEST_F(PresetLoad, ContainerPresetReloadsTheSlotsBeforeItsValues)
     ASSERT_EQ(Loader().Execute(container, request, mManager->GetPresetParamWrapper()), 0);
     EXPECT_EQ(mController.mReloads, (std::vector<std::pair<uint32_t, uint32_t>>{{1, 73}, {2, 12}}));
 }
+
+namespace
+{
+/// A bank of the given names, each with one value.
+class NamesBank : public ISysExBankReader
+{
+public:
+    explicit NamesBank(std::vector<std::string> names) : mNames(std::move(names)) {}
+    bool Read(const std::filesystem::path&) override { return true; }
+    size_t GetCount() const override { return mNames.size(); }
+    std::string GetName(size_t index) const override { return mNames[index]; }
+    std::map<std::string, float> GetParamValues(size_t index) const override
+    {
+        return {{kPitch, 0.01f * static_cast<float>(index)}};
+    }
+    std::map<std::string, std::string> GetTextValues(size_t) const override { return {}; }
+
+private:
+    std::vector<std::string> mNames;
+};
+} // namespace
+
+TEST_F(PresetLoad, SysExBanksAreNamedAndNumbered)
+{
+    const struct
+    {
+        std::vector<std::string> names;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {{" Solo:* "}, {"Solo"}},
+        {{"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "<?>"},
+         {"01 A", "02 B", "03 C", "04 D", "05 E", "06 F", "07 G", "08 H", "09 I", "10 J", "11 K", "12 bank"}},
+    };
+    for (const auto& c : cases)
+    {
+        mController.mSysExFactory = [&c] { return std::make_unique<NamesBank>(c.names); };
+        std::vector<PresetData> presets;
+        mManager->ImportSysExPresets(mTree.Path("bank.syx"), presets, L"Imported");
+        ASSERT_EQ(presets.size(), c.expected.size());
+        for (size_t i = 0; i < presets.size(); ++i)
+        {
+            EXPECT_EQ(presets[i].id.name, c.expected[i]);
+            EXPECT_EQ(presets[i].id.type, "Keys");
+            EXPECT_EQ(presets[i].id.subtype, "SysEx");
+            EXPECT_EQ(presets[i].id.instrumentId, 73);
+        }
+        EXPECT_EQ(presets[0].id.pack.rfind("Imported", 0), 0u) << presets[0].id.pack;
+    }
+}

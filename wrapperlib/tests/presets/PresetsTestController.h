@@ -223,6 +223,10 @@ public:
     void AbortPresetUndoRecord() override { mUndoOpen = false; }
     JuceCorvaneLib::Performance::IPerformanceManager* GetPerformanceRecorder() override { return &mPerformance; }
     IPresetMappings* GetPresetMappings() override { return mMappings; }
+    std::unique_ptr<ISysExBankReader> CreateSysExBankReader() override
+    {
+        return mSysExFactory ? mSysExFactory() : nullptr;
+    }
 
     // ---- IBaseController -----------------------------------------------------------------------
     void FindDescriptionFiles(const std::string&) override {}
@@ -270,7 +274,8 @@ public:
     IPresetMappings* mMappings = nullptr;
     JuceCorvaneLib::Performance::PerformanceManagerImpl mPerformance{false};
     std::function<void()> mSettleHook; ///< runs in every settle (on the loading thread)
-    std::function<bool(uint32_t)> mSendHook; ///< sends a slot's parameters to a processor
+    std::function<bool(uint32_t)> mSendHook;
+    std::function<std::unique_ptr<ISysExBankReader>()> mSysExFactory; ///< sends a slot's parameters to a processor
     std::vector<std::string> mJournal;
     std::vector<std::string> mUndoSteps;
     std::mutex mJournalMutex;
