@@ -342,3 +342,15 @@ TEST_F(PresetWrapper, UnselectedValuesOfAPartAreRemovedUnderThePartsPrefix)
     ASSERT_TRUE(mWrapper->ApplyPreset(record, 1, 0));
     EXPECT_FLOAT_EQ(mController.Find(Id("Pitch Center", 1), 0)->GetParamValue().GetFloat(), 0.2f);
 }
+
+TEST_F(PresetWrapper, ValueDescriptionsFollowTheSavingVersion)
+{
+    using Pair = std::pair<std::string, std::string>;
+    EXPECT_EQ(mManager.DescribeParameterValue(73, "TestStyle", 0.5f, {1, 0, 0}).second, "C");
+    EXPECT_EQ(mManager.DescribeParameterValue(73, "TestStyle", 0.5f, {3, 1, 0}).second, "A");
+    EXPECT_EQ(mManager.DescribeParameterValue(73, "TestStyle", 1.0f, {3, 1, 0}).second, "E") << "clamped";
+    const Pair pitch = mManager.DescribeParameterValue(73, "Pitch Center", 0.5f, {3, 3, 4});
+    EXPECT_EQ(pitch.second, "440.0") << "the mapping's precision";
+    EXPECT_EQ(mManager.DescribeParameterValue(73, "Nothing", 0.25f, {3, 3, 4}), (Pair{"Nothing", "0.250000"}));
+    EXPECT_EQ(mManager.DescribeParameterName(73, "Nothing"), "Nothing");
+}
