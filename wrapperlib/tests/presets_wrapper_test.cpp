@@ -282,7 +282,7 @@ TEST_F(PresetWrapper, PartsOfARecord)
     ASSERT_TRUE(mWrapper->ApplyPreset(container, 2, 0));
     EXPECT_FLOAT_EQ(Live("TestOptSave"), 0.8f);
 
-    // Part 3 of a single-instrument record writes nothing; only the stamps change.
+    // Slot 3 of a single-instrument record writes nothing; only the stamps change.
     CountingListener listener;
     mController.mNotifier.AddListener(Id("TestOptSave"), &listener);
     PresetData single = Record("1.0.0");
