@@ -190,44 +190,38 @@ void PresetParamWrapper::StoreParam(PresetData& record, unsigned rawId, int targ
     const auto id = static_cast<ParamId>(rawId);
     const ParamDescriptor& descriptor = Descriptor(id, target);
     const std::string key = GetSlotParamName(GetSlotFromParamId(id), descriptor.mName);
+    const bool data = IsInternalParamId(id) && IsDataDescriptor(descriptor);
 
-    if (IsInternalParamId(id) && IsDataDescriptor(descriptor))
-    {
-        size_t size = 0;
-        const uint8_t* data = nullptr;
-        bool dirty = false;
-        mController->GetParamDataInfo(id, size, data, dirty);
-        const ParamValue& fallback = descriptor.mDefaultValue;
-        if (descriptor.HasFlag(kFlagOptimizeSave) && size == fallback.GetSize() &&
-            (size == 0 || (data != nullptr && std::memcmp(data, fallback.GetData(), size) == 0)))
-            record.textValues.erase(key);
-        else if (descriptor.HasFlag(kFlagResetOnLoad))
-            record.textValues.erase(key);
-        else if (descriptor.HasFlag(kFlagSavedInPresetIfUserChangeMacro) && !UserChangedMacros())
-            record.textValues.erase(key);
-        else
-            record.textValues[key] = data == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(data), size);
-        return;
-    }
-
-    float x = 0.0f;
+    // The payload of an internal parameter (its bytes, or a float as 4 bytes).
+    size_t size = 0;
+    const uint8_t* bytes = nullptr;
     if (IsInternalParamId(id))
     {
-        size_t size = 0;
-        const uint8_t* data = nullptr;
         bool dirty = false;
-        mController->GetParamDataInfo(id, size, data, dirty);
-        if (size == sizeof(float) && data != nullptr)
-            std::memcpy(&x, data, sizeof(float));
+        mController->GetParamDataInfo(id, size, bytes, dirty);
     }
-    else
+    float x = 0.0f;
+    if (!IsInternalParamId(id))
         x = mController->GetParamValue(id);
+    else if (size == sizeof(float) && bytes != nullptr)
+        std::memcpy(&x, bytes, sizeof(float));
 
-    if (descriptor.HasFlag(kFlagOptimizeSave) && SameFloat(x, DefaultFloat(descriptor)))
-        record.paramValues.erase(key);
-    else if (descriptor.HasFlag(kFlagResetOnLoad))
-        record.paramValues.erase(key);
-    else if (descriptor.HasFlag(kFlagSavedInPresetIfUserChangeMacro) && !UserChangedMacros())
+    const ParamValue& fallback = descriptor.mDefaultValue;
+    const auto atDefault = [&] {
+        return data ? size == fallback.GetSize() &&
+                          (size == 0 || (bytes != nullptr && std::memcmp(bytes, fallback.GetData(), size) == 0))
+                    : SameFloat(x, DefaultFloat(descriptor));
+    };
+    const bool drop = (descriptor.HasFlag(kFlagOptimizeSave) && atDefault()) || descriptor.HasFlag(kFlagResetOnLoad) ||
+                      (descriptor.HasFlag(kFlagSavedInPresetIfUserChangeMacro) && !UserChangedMacros());
+    if (data)
+    {
+        if (drop)
+            record.textValues.erase(key);
+        else
+            record.textValues[key] = bytes == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(bytes), size);
+    }
+    else if (drop)
         record.paramValues.erase(key);
     else
         record.paramValues[key] = x;
