@@ -1,8 +1,12 @@
 #pragma once
 
+#include "basictools/library/ThreadName.h"
+
 #include <atomic>
 #include <cstdint>
+#include <string>
 #include <thread>
+#include <utility>
 
 namespace Corvane
 {
@@ -10,7 +14,9 @@ namespace Corvane
 /// A background thread that sleeps until woken, for workers fed through a lock-free queue.
 ///
 /// `Task` derives `WorkerThread<Task>` and provides `void Run()`, the thread body, which
-/// typically loops: `while (WaitForWake()) { drain the queue }`.
+/// typically loops: `while (WaitForWake()) { drain the queue }`. A task that only needs one
+/// pass per wake-up provides `void Work()` and lets `Run` be `RunWorkPerWake()`: wake-ups that
+/// arrive while `Work` runs fold into one further pass.
 ///
 /// The wake flag is an atomic word the worker waits on (a futex): `Wake()` sets it and
 /// notifies without any lock, so it is safe on the audio thread, and no signal is lost, since
@@ -37,6 +43,18 @@ public:
         mStop.store(false, std::memory_order_relaxed);
         mWake.store(0, std::memory_order_relaxed);
         mThread = std::thread([this] { static_cast<Task*>(this)->Run(); });
+    }
+
+    /// Like Start, naming the new thread first (as the system's thread tools show it).
+    void Start(std::string name)
+    {
+        Stop();
+        mStop.store(false, std::memory_order_relaxed);
+        mWake.store(0, std::memory_order_relaxed);
+        mThread = std::thread([this, name = std::move(name)] {
+            SetCurrentThreadName(name);
+            static_cast<Task*>(this)->Run();
+        });
     }
 
     /// Sets the stop flag, wakes the worker and joins it.
@@ -73,6 +91,13 @@ protected:
                 return true;
             mWake.wait(0, std::memory_order_acquire);
         }
+    }
+
+    /// The thread body of a one-pass-per-wake task: `Task::Work` once per wake-up until stopped.
+    void RunWorkPerWake()
+    {
+        while (WaitForWake())
+            static_cast<Task*>(this)->Work();
     }
 
     std::thread mThread;

@@ -129,7 +129,7 @@ TEST(ParameterNotifier, RemovalOutsideNotificationAndUnknownRemoval)
     LogCapture log((std::filesystem::temp_directory_path() / "params_notifier_log.conf").string(), {"internal"});
     RecordingListener stranger;
     notifier.RemoveListener(kGain, &stranger);
-    EXPECT_TRUE(log.Contains("Listener not found for param id 5"));
+    EXPECT_TRUE(log.Contains("Param 5:could not find listener to remove "));
 }
 
 TEST(ParameterNotifier, ListenerDestructionUnregistersEverywhere)

@@ -4,6 +4,9 @@
 #include "jucecorvanelib/src/Preset/PresetSlots.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 
+#include <string>
+#include <type_traits>
+
 namespace Corvane::JuceCorvaneLib
 {
 
@@ -75,7 +78,7 @@ std::vector<unsigned> IPresetParamWrapper::GetParamIdsWithSingleId(int singleId,
 bool IPresetParamWrapper::CopyChildParameters(int childX, int childY, unsigned part)
 {
     PresetData record;
-    BuildPresetFromSingleIdParameters(record, childX, 0);
+    BuildPresetFromSingleIdParameters(record, childX, part);
     if (mOwner != nullptr)
     {
         const PresetData& edited = mOwner->GetEditedPreset();
@@ -85,6 +88,20 @@ bool IPresetParamWrapper::CopyChildParameters(int childX, int childY, unsigned p
             record.id = edited.parts[static_cast<std::size_t>(current - 1)];
         else
             record.id = edited.id;
+    }
+    if (part == 1 || part == 2)
+    {
+        // The part's values carry its slot prefix; the child move works on single-preset keys.
+        const std::string prefix = "_Slot" + std::to_string(part) + "_";
+        const auto strip = [&prefix](auto& values) {
+            std::remove_reference_t<decltype(values)> plain;
+            for (auto& [key, value] : values)
+                if (key.compare(0, prefix.size(), prefix) == 0)
+                    plain.emplace(key.substr(prefix.size()), std::move(value));
+            values.swap(plain);
+        };
+        strip(record.paramValues);
+        strip(record.textValues);
     }
     record.ConvertPresetChildXToChildY(childX, childY);
     record.ConvertPresetToSonariumSlot(part, 2);

@@ -12,7 +12,7 @@ ParameterNotifier::ParameterNotifier() = default;
 ParameterNotifier::~ParameterNotifier()
 {
     for (SlotMaps& slot : mSlots)
-        for (ListenerMap* map : {&slot.mMain, &slot.mDeferred})
+        for (ListenerMap* map : {&slot.mLive, &slot.mStaging})
             for (const auto& [id, listeners] : *map)
                 for (IParamListener* listener : listeners)
                     listener->RemoveNotifier(this);
@@ -33,7 +33,7 @@ const ParameterNotifier::SlotMaps* ParameterNotifier::FindSlot(ParamId id) const
     return slot < mSlots.size() ? &mSlots[slot] : nullptr;
 }
 
-void ParameterNotifier::AddListener(ParamId id, IParamListener* listener, bool deferred)
+void ParameterNotifier::AddListener(ParamId id, IParamListener* listener, bool staging)
 {
     if (listener == nullptr)
         return;
@@ -42,7 +42,7 @@ void ParameterNotifier::AddListener(ParamId id, IParamListener* listener, bool d
         return;
     if (!listener->mRegistrations.try_emplace(id, this).second)
         return;
-    (deferred ? slot->mDeferred : slot->mMain)[id].push_back(listener);
+    (staging ? slot->mStaging : slot->mLive)[id].push_back(listener);
     UnmarkRemoved(id, listener);
 }
 
@@ -63,12 +63,14 @@ bool ParameterNotifier::EraseFrom(ListenerMap& map, ParamId id, IParamListener* 
 
 void ParameterNotifier::RemoveListener(ParamId id, IParamListener* listener)
 {
-    SlotMaps* slot = FindSlot(id);
-    if (slot == nullptr || listener == nullptr)
+    if (mClosed || listener == nullptr)
         return;
-    if (!EraseFrom(slot->mMain, id, listener) && !EraseFrom(slot->mDeferred, id, listener))
+    SlotMaps* slot = FindSlot(id);
+    if (slot == nullptr || (!EraseFrom(slot->mLive, id, listener) && !EraseFrom(slot->mStaging, id, listener)))
     {
-        CLOG("internal", CLog::kError, "Listener not found for param id ", id);
+        CLog::GetInstance().Log("internal", CLog::kWarning, "Param ", static_cast<uint32_t>(id),
+                                ":could not find listener to remove ", LogDetail::BaseName(__FILE__), ":", __LINE__,
+                                " [", "RemoveListener", "] ");
         return;
     }
     // Keep the listener's own bookkeeping in step, so that it can register again later.
@@ -84,8 +86,8 @@ void ParameterNotifier::NotifyParamChanged(ParamId id, const ParamValue& value, 
     SlotMaps* slot = FindSlot(id);
     if (slot == nullptr)
         return;
-    const auto found = slot->mMain.find(id);
-    if (found == slot->mMain.end())
+    const auto found = slot->mLive.find(id);
+    if (found == slot->mLive.end())
         return;
 
     // Listeners may change the lists while they are called: walk a copy.
@@ -107,12 +109,16 @@ void ParameterNotifier::NotifyParamChanged(ParamId id, const ParamValue& value, 
             listener->ParamChangedNotification(id, value, origin);
 }
 
-void ParameterNotifier::ClearSlot(uint32_t slotIndex)
+void ParameterNotifier::ClearSlot(uint32_t slotIndex, bool staging)
 {
-    if (slotIndex >= mSlots.size())
-        return;
+    if (slotIndex < mSlots.size())
+        ClearMap(staging ? mSlots[slotIndex].mStaging : mSlots[slotIndex].mLive);
+}
+
+void ParameterNotifier::ClearMap(ListenerMap& map)
+{
     ListenerMap cleared;
-    cleared.swap(mSlots[slotIndex].mMain);
+    cleared.swap(map);
     for (const auto& [id, listeners] : cleared)
         for (IParamListener* listener : listeners)
         {
@@ -122,12 +128,37 @@ void ParameterNotifier::ClearSlot(uint32_t slotIndex)
         }
 }
 
-size_t ParameterNotifier::GetListenerCount(ParamId id, bool deferred) const
+void ParameterNotifier::MergeStagingListeners(uint32_t slotIndex)
+{
+    if (slotIndex >= mSlots.size())
+        return;
+    SlotMaps& slot = mSlots[slotIndex];
+    for (auto& [id, listeners] : slot.mStaging)
+    {
+        ListenerList& live = slot.mLive[id];
+        for (IParamListener* listener : listeners)
+            if (std::find(live.begin(), live.end(), listener) == live.end())
+                live.push_back(listener);
+    }
+    slot.mStaging.clear();
+}
+
+void ParameterNotifier::Close()
+{
+    for (SlotMaps& slot : mSlots)
+    {
+        ClearMap(slot.mLive);
+        ClearMap(slot.mStaging);
+    }
+    mClosed = true;
+}
+
+size_t ParameterNotifier::GetListenerCount(ParamId id, bool staging) const
 {
     const SlotMaps* slot = FindSlot(id);
     if (slot == nullptr)
         return 0;
-    const ListenerMap& map = deferred ? slot->mDeferred : slot->mMain;
+    const ListenerMap& map = staging ? slot->mStaging : slot->mLive;
     const auto found = map.find(id);
     return found == map.end() ? 0 : found->second.size();
 }

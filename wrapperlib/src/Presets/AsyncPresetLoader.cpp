@@ -1,0 +1,317 @@
+#include "wrapperlib/src/Presets/AsyncPresetLoader.h"
+
+#include "basictools/log/CLog.h"
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
+#include "jucecorvanelib/src/Preset/PresetSlots.h"
+#include "jucecorvanelib/src/PresetManager/IPresetManager.h"
+#include "jucecorvanelib/src/performance/ScopedTimer.h"
+#include "wrapperlib/src/Presets/IPresetController.h"
+
+#include <juce_events/juce_events.h>
+
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+namespace Corvane::WrapperLib
+{
+
+using JuceCorvaneLib::PresetData;
+using JuceCorvaneLib::PresetLoadRequest;
+
+namespace
+{
+thread_local bool tLoaderThread = false;
+} // namespace
+
+AsyncPresetLoader::AsyncPresetLoader(JuceCorvaneLib::IPresetManager* manager, IPresetController* controller)
+    : PresetLoader(manager), mController(controller)
+{
+    Start("AsyncPresetLoader");
+}
+
+AsyncPresetLoader::~AsyncPresetLoader()
+{
+    *mAlive = false;
+    StopWorker();
+}
+
+bool AsyncPresetLoader::IsLoaderThread() noexcept
+{
+    return tLoaderThread;
+}
+
+bool AsyncPresetLoader::IsMessageThread() noexcept
+{
+    juce::MessageManager* manager = juce::MessageManager::getInstanceWithoutCreating();
+    return manager != nullptr && manager->isThisTheMessageThread();
+}
+
+bool AsyncPresetLoader::RingEmpty() const noexcept
+{
+    return mReadIndex.load(std::memory_order_acquire) == mWriteIndex.load(std::memory_order_acquire);
+}
+
+size_t AsyncPresetLoader::GetQueuedCount() const
+{
+    const uint64_t write = mWriteIndex.load(std::memory_order_acquire);
+    const uint64_t read = mReadIndex.load(std::memory_order_acquire);
+    size_t count = static_cast<size_t>((write + kRingSize - read) % kRingSize);
+    std::lock_guard lock(mAsideMutex);
+    for (const auto& aside : mAside)
+        count += aside.has_value() ? 1 : 0;
+    return count;
+}
+
+void AsyncPresetLoader::RequestLoad(const PresetLoadRequest& request)
+{
+    try
+    {
+        if (request.asynchronous != 0)
+        {
+            const uint64_t write = mWriteIndex.load(std::memory_order_relaxed);
+            const uint64_t next = (write + 1) % kRingSize;
+            Queued queued{request, mNextSequence++};
+            if (next != mReadIndex.load(std::memory_order_acquire))
+            {
+                mRingSlots[write].store(request.slot, std::memory_order_relaxed);
+                mRing[write] = std::move(queued);
+                mWriteIndex.store(next, std::memory_order_release);
+            }
+            else if (request.slot < mAside.size())
+            {
+                // Full: keep the newest request per slot aside rather than lose the user's choice.
+                std::lock_guard lock(mAsideMutex);
+                if (request.slot == 0)
+                    for (auto& aside : mAside)
+                        aside.reset();
+                mAside[request.slot] = std::move(queued);
+                mHasAside.store(true, std::memory_order_release);
+                CLOG("preset", CLog::kNotice, "Preset load queue full: request for slot ", request.slot,
+                     " replaces older ones");
+            }
+            Wake();
+            return;
+        }
+
+        if (IsRunning())
+        {
+            mDrain.exchange(true);
+            Wake();
+            int waited = 0;
+            while (IsRunning() && mDrain.load(std::memory_order_acquire))
+            {
+                if (waited >= kDrainWaitLimitMs)
+                {
+                    CLOG("preset", CLog::kError, "The preset loader did not drop its queue within ",
+                         kDrainWaitLimitMs, " ms; loading synchronously anyway");
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                waited += 5;
+            }
+        }
+        PresetData record;
+        TakeCurrent(request);
+        if (InitPresetToLoad(request, record, true) == kReady)
+            FinishLoad(GetRequest(), record);
+    }
+    catch (const std::exception& e)
+    {
+        CLOG("preset", CLog::kError, "Preset load request failed: ", e.what());
+    }
+    catch (...)
+    {
+        CLOG("preset", CLog::kError, "Preset load request failed");
+    }
+}
+
+void AsyncPresetLoader::TakeCurrent(const PresetLoadRequest& request)
+{
+    std::lock_guard lock(mCurrentMutex);
+    mCurrentPath = request.path;
+    mCurrentAsynchronous.store(request.asynchronous != 0, std::memory_order_release);
+}
+
+std::filesystem::path AsyncPresetLoader::GetCurrentPath() const
+{
+    std::lock_guard lock(mCurrentMutex);
+    return mCurrentPath;
+}
+
+void AsyncPresetLoader::DropQueue()
+{
+    const uint64_t write = mWriteIndex.load(std::memory_order_acquire);
+    for (uint64_t read = mReadIndex.load(std::memory_order_relaxed); read != write; read = (read + 1) % kRingSize)
+        mRing[read] = Queued{};
+    mReadIndex.store(write, std::memory_order_release);
+    std::lock_guard lock(mAsideMutex);
+    for (auto& aside : mAside)
+        aside.reset();
+    mHasAside.store(false, std::memory_order_release);
+}
+
+void AsyncPresetLoader::Work()
+{
+    tLoaderThread = true;
+    try
+    {
+        while (!MustStop() && (!RingEmpty() || mHasAside.load(std::memory_order_acquire)))
+        {
+            // Fold everything queued into one request per slot, by the order of the requests.
+            std::array<std::optional<Queued>, 3> pending;
+            const auto take = [&pending](Queued&& queued) {
+                const uint32_t slot = queued.mRequest.slot;
+                if (slot >= pending.size())
+                    return;
+                if (pending[slot] && pending[slot]->mSequence > queued.mSequence)
+                    return;
+                if (slot == 0)
+                {
+                    for (auto& entry : pending)
+                        if (entry && entry->mSequence < queued.mSequence)
+                            entry.reset();
+                }
+                else if (pending[0] && pending[0]->mSequence > queued.mSequence)
+                    return; // a newer whole-preset request cancels it
+                pending[slot] = std::move(queued);
+            };
+            const uint64_t write = mWriteIndex.load(std::memory_order_acquire);
+            for (uint64_t read = mReadIndex.load(std::memory_order_relaxed); read != write;
+                 read = (read + 1) % kRingSize)
+            {
+                take(std::move(mRing[read]));
+                mRing[read] = Queued{};
+            }
+            mReadIndex.store(write, std::memory_order_release);
+            {
+                std::lock_guard lock(mAsideMutex);
+                for (auto& aside : mAside)
+                    if (aside)
+                    {
+                        take(std::move(*aside));
+                        aside.reset();
+                    }
+                mHasAside.store(false, std::memory_order_release);
+            }
+
+            for (auto& entry : pending)
+            {
+                if (!entry || MustStop())
+                    continue;
+                mBusy.exchange(true);
+                int code = kReady;
+                try
+                {
+                    PresetData record;
+                    TakeCurrent(entry->mRequest);
+                    code = InitPresetToLoad(entry->mRequest, record, false);
+                    if (code == kReady && !FinishLoad(GetRequest(), record))
+                        code = kRefused;
+                }
+                catch (const std::exception& e)
+                {
+                    CLOG("preset", CLog::kError, "Asynchronous preset load failed: ", e.what());
+                    code = kRefused;
+                }
+                ReportCode(code);
+                mBusy.exchange(false);
+            }
+        }
+    }
+    catch (const std::exception& e)
+    {
+        CLOG("preset", CLog::kError, "Preset loader pass failed: ", e.what());
+    }
+    catch (...)
+    {
+        CLOG("preset", CLog::kError, "Preset loader pass failed");
+    }
+    mBusy.exchange(false);
+    if (mDrain.load(std::memory_order_acquire))
+    {
+        DropQueue();
+        mDrain.exchange(false);
+    }
+}
+
+bool AsyncPresetLoader::IsSuperseded(uint32_t slot) const
+{
+    const uint64_t read = mReadIndex.load(std::memory_order_acquire);
+    if (read != mWriteIndex.load(std::memory_order_acquire))
+    {
+        const uint32_t queued = mRingSlots[read].load(std::memory_order_relaxed);
+        if (queued == 0 || queued == slot)
+            return true;
+    }
+    if (!mHasAside.load(std::memory_order_acquire))
+        return false;
+    std::lock_guard lock(mAsideMutex);
+    return mAside[0].has_value() || (slot < mAside.size() && mAside[slot].has_value());
+}
+
+int AsyncPresetLoader::Execute(PresetData& record, const PresetLoadRequest& request,
+                               JuceCorvaneLib::IPresetParamWrapper* wrapper)
+{
+    if (mController == nullptr || MustStop() || wrapper == nullptr)
+        return 2;
+    if (IsSuperseded(request.slot))
+        return 2;
+
+    JuceCorvaneLib::ScopedTimer timer("Load '" + record.id.name + "' Step 1 " +
+                                          (request.asynchronous != 0 ? "Async" : "Sync"),
+                                      mController->GetPerformanceRecorder());
+    if (JuceCorvaneLib::IsContainerInstrument(record.id.instrumentId))
+    {
+        if (request.slot != 0)
+            mController->ReloadParams(request.slot,
+                                      static_cast<uint32_t>(record.GetInstrumentIdOfSlot(request.slot)));
+        else
+        {
+            if (mController->AreProcessorsReady() && mController->IsProcessingSeen())
+                mController->ReloadParams(0, static_cast<uint32_t>(JuceCorvaneLib::kProductInstrumentId));
+            for (size_t part = 0; part < record.parts.size() && part < 2; ++part)
+                mController->ReloadParams(static_cast<uint32_t>(part + 1),
+                                          static_cast<uint32_t>(record.parts[part].instrumentId));
+        }
+    }
+    if (MustStop() || IsSuperseded(request.slot))
+        return 2;
+    const bool loaded = LoadPreset(record, request.slot, *wrapper, mController->IsRestoringState(),
+                                   request.asynchronous);
+    if (MustStop() || IsSuperseded(request.slot))
+        return 2;
+    return loaded ? 0 : 1;
+}
+
+void AsyncPresetLoader::ReportCode(int code)
+{
+    if (IsMessageThread())
+    {
+        ShowCode(code);
+        return;
+    }
+    std::weak_ptr<bool> alive = mAlive;
+    juce::MessageManager::callAsync([this, alive, code] {
+        const std::shared_ptr<bool> token = alive.lock();
+        if (!token || !*token)
+            return;
+        try
+        {
+            ShowCode(code);
+        }
+        catch (const std::exception& e)
+        {
+            CLOG("preset", CLog::kError, "Preset load result not shown: ", e.what());
+        }
+    });
+}
+
+void AsyncPresetLoader::ShowCode(int code)
+{
+    if (mPresetManager == nullptr)
+        return;
+    mPresetManager->GetPresetBrowserController().ShowLoadResult(code, {});
+}
+
+} // namespace Corvane::WrapperLib

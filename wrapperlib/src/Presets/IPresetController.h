@@ -1,0 +1,151 @@
+#pragma once
+
+#include "wrapperlib/src/Params/IBaseController.h"
+#include "wrapperlib/src/Params/IParametersModifier.h"
+#include "wrapperlib/src/Params/ParamId.h"
+#include "wrapperlib/src/Params/ParamValue.h"
+
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace Corvane
+{
+class BaseParameter;
+class InstrumentParamDesc;
+class ParameterNotifier;
+} // namespace Corvane
+
+namespace Corvane::JuceCorvaneLib::Performance
+{
+class IPerformanceManager;
+}
+
+namespace Corvane::WrapperLib
+{
+
+/// What the preset layer asks of the macro-mapping manager. A controller without one answers
+/// null, and every call site then takes the neutral answer (no user-changed macros, nothing to
+/// reset or load).
+class IPresetMappings
+{
+public:
+    virtual ~IPresetMappings() = default;
+
+    /// Whether the user moved a mapped macro or edited a mapping since the last preset load.
+    virtual bool HasUserChangedMacros() const = 0;
+    /// Before a whole-preset load takes over: drops pending values, raises the reset flag and
+    /// marks every cached value unknown.
+    virtual void PrepareForPresetLoad() = 0;
+    /// Rebuilds the slot's mappings from the newly loaded values.
+    virtual void LoadMappingsAfterPresetLoad(uint32_t slot) = 0;
+    /// Follows the preset manager's current slot; slot 0 leaves the mapping-edit mode.
+    virtual void SetCurrentSlot(int32_t slot) = 0;
+};
+
+/// A bank of system-exclusive presets read from a file.
+class ISysExBankReader
+{
+public:
+    virtual ~ISysExBankReader() = default;
+    /// Reads the file; false when it is not a bank this reader knows.
+    virtual bool Read(const std::filesystem::path& file) = 0;
+    virtual size_t GetCount() const = 0;
+    virtual std::string GetName(size_t index) const = 0;
+    virtual std::map<std::string, float> GetParamValues(size_t index) const = 0;
+    virtual std::map<std::string, std::string> GetTextValues(size_t index) const = 0;
+};
+
+/// The plug-in controller as the preset parameter wrapper, the asynchronous loader and the
+/// plug-in's preset manager use it. Targets: 0 the live parameter set, 1 the staging set that an
+/// asynchronous load fills and the controller swaps in when the load ends.
+class IPresetController : public IBaseController, public IParametersModifier
+{
+public:
+    // ---- Slots and parameters ------------------------------------------------------------------
+    /// The instrument of a slot in the target set (0 when the slot is empty or above 2).
+    virtual uint32_t GetTargetSlotInstrument(uint32_t slot, int target) = 0;
+    /// The descriptor table of an instrument, null when it has none.
+    virtual const InstrumentParamDesc* FindInstrumentParamDesc(uint32_t instrument) = 0;
+    /// The parameter object of an id in the target set, null when it does not exist.
+    virtual BaseParameter* GetSlotParameter(ParamId id, int target) = 0;
+    /// The controller's edit road (origin 2).
+    virtual bool SetParam(int32_t origin, ParamId id, const ParamValue& value) = 0;
+    /// Makes sure the slot's parameter objects of the target set exist for the instrument;
+    /// nothing is rebuilt when they already do.
+    virtual bool AddParameters(uint32_t slot, uint32_t instrument, int target) = 0;
+    /// Rebuilds the slot's engine and parameters when its instrument changes.
+    virtual bool ReloadParams(uint32_t slot, uint32_t instrument) = 0;
+    /// The controller's notifier (live and staging registrations).
+    virtual ParameterNotifier& GetParameterNotifier() = 0;
+
+    // ---- Processors ----------------------------------------------------------------------------
+    /// Whether the processor host is loaded and its processors are ready.
+    virtual bool AreProcessorsReady() = 0;
+    /// Whether the audio thread has been seen running.
+    virtual bool IsProcessingSeen() = 0;
+    /// Lets every processor slot settle its pending work.
+    virtual void SettleProcessorSlots() = 0;
+    /// Asks a slot to reset and waits at most `limit`; false when it did not answer in time.
+    virtual bool ResetSlotAndWait(uint32_t slot, std::chrono::milliseconds limit) = 0;
+    /// Marks the slot's transition state as idle.
+    virtual void SetSlotTransitionIdle(uint32_t slot) = 0;
+    /// Hands the processors awaiting release to the engine cache.
+    virtual void ReleasePendingProcessors() = 0;
+    /// Loads the slot's engine for an instrument; true when it was (re)loaded.
+    virtual bool LoadSlotEngine(uint32_t slot, uint32_t instrument, bool asynchronous) = 0;
+    /// Locks a slot against the audio thread (slot 0: every slot) or releases it.
+    virtual void LockSlots(bool lock, uint32_t slot) = 0;
+
+    // ---- Finishing a load ------------------------------------------------------------------------
+    /// After an asynchronous load: swaps the slot's staging set in and merges its listeners.
+    virtual void RefreshAfterAsynchronousLoad(uint32_t slot) = 0;
+    /// Tells the parameters modifier that the slot was loaded.
+    virtual void OnSlotLoaded(uint32_t slot, bool asynchronous) = 0;
+    /// Runs the slot's preset-load actions; true when one of them changed a value.
+    virtual bool RunPresetLoadActions(uint32_t slot) = 0;
+    /// Re-sends the slot's values to its parameter observers and refreshes its content object.
+    virtual void ResendSlotParameters(uint32_t slot) = 0;
+    /// Sends the slot's parameter block to its processor; the answer of the load.
+    virtual bool SendSlotParametersToProcessor(uint32_t slot) = 0;
+    /// The controller's slot notification (kind 4 ends a preset load, calling the manager's
+    /// SetPresetLoading (false, slot)).
+    virtual void NotifySlot(uint32_t slot, int kind) = 0;
+    /// Tells the host that parameter values changed (when it has a component handler).
+    virtual void NotifyHostParamValuesChanged() = 0;
+
+    // ---- Flags ---------------------------------------------------------------------------------
+    virtual bool IsRestoringState() const = 0;
+    virtual bool IsPresetLoading() const = 0;
+    virtual void SetPresetLoadingFlag(bool loading) = 0;
+    virtual bool IsLoaderBusy() const = 0;
+    virtual void SetLoaderBusy(bool busy) = 0;
+
+    // ---- Reserved parameters -------------------------------------------------------------------
+    /// The id of reserved host parameter `index` of a slot ("PresetLoading" is 4, the preset
+    /// mode 5, the preview play 56).
+    virtual std::optional<ParamId> FindReservedVstParamId(uint32_t index, uint32_t slot) = 0;
+    /// The id of reserved internal parameter `index` of a slot.
+    virtual std::optional<ParamId> FindReservedInternalParamId(uint32_t index, uint32_t slot) = 0;
+
+    // ---- Undo, performance, mappings -----------------------------------------------------------
+    /// Snapshots the edited preset before a change.
+    virtual void StartPresetUndoRecord(int32_t slot) = 0;
+    /// Records the change since the snapshot as one undo step "Preset Load : <name>".
+    virtual void FinishPresetUndoRecord(const std::string& name) = 0;
+    /// Drops the pending snapshot and restores the recording state.
+    virtual void AbortPresetUndoRecord() = 0;
+    /// The performance recorder, or null.
+    virtual JuceCorvaneLib::Performance::IPerformanceManager* GetPerformanceRecorder() = 0;
+    /// The mapping manager's preset face, or null.
+    virtual IPresetMappings* GetPresetMappings() = 0;
+    /// A reader of system-exclusive preset banks, or null when the product has none.
+    virtual std::unique_ptr<ISysExBankReader> CreateSysExBankReader() { return nullptr; }
+};
+
+} // namespace Corvane::WrapperLib

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "jucecorvanelib/src/PresetManager/IPresetManager.h"
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Corvane::WrapperLib
+{
+
+class AsyncPresetLoader;
+class IPresetController;
+
+/// The plug-in's preset manager: loads presets into the running instrument in two steps (step 1
+/// through the asynchronous loader, step 2 on the message thread), keeps the preset-loading
+/// state and its reserved parameters, guards the single/multi conversions and forwards the rest
+/// to the controller. Without a controller every forward gives its neutral answer.
+///
+/// The controller creates it once it is initialised (`PresetManager(controller)`), calls
+/// `Shutdown` first when it terminates and destroys it later in the same termination.
+class PresetManager : public JuceCorvaneLib::IPresetManager
+{
+public:
+    /// Longest wait of a first step for a pending second step.
+    static constexpr int kStep2WaitLimitMs = 10000;
+    /// Longest wait for a slot to reset before a load.
+    static constexpr int kSlotResetWaitMs = 100;
+
+    explicit PresetManager(IPresetController* controller);
+    ~PresetManager() override;
+
+    /// Raises shutting down (a first step waiting for a second step gives up) and stops the
+    /// loader's worker.
+    void Shutdown();
+    /// After a host state was restored from a record: clears the load flags.
+    void ClearLoadStateForHostRestore();
+
+    /// The second step of a load (message thread): swap, locks, actions, processors, current
+    /// preset, mappings, end of the loading state. Its answer is the processor update's.
+    bool LoadPresetStep2(JuceCorvaneLib::PresetData& preset, const JuceCorvaneLib::PresetLoadRequest& request,
+                         bool asynchronous);
+
+    AsyncPresetLoader* GetAsyncLoader() const noexcept;
+    bool IsStep2Pending() const noexcept { return mStep2Pending.load(std::memory_order_acquire); }
+    bool IsStep2Running() const noexcept { return mStep2Running.load(std::memory_order_acquire); }
+    bool IsShuttingDown() const noexcept { return mShuttingDown.load(std::memory_order_acquire); }
+    IPresetController* GetController() const noexcept { return mController; }
+
+    // ---- IPresetManager ----------------------------------------------------------------------
+    bool IsSoundDesignMode() const override { return mSoundDesignMode; }
+    void SetSoundDesignMode(bool on) override;
+    bool HasSoundDesignMarker() const override { return mSoundDesignMarker; }
+    bool IsValidatorMode() const override { return mValidatorMode; }
+    void SetReservedInternalParam11(float value) override;
+    void SetReservedInternalParam12Index(float itemIndex) override;
+    void SetReservedVstParam13(float value) override;
+    float GetReservedVstParam13() const override;
+    bool IsRestoringState() const override;
+    bool IsLoaderBusy() const override;
+    void SetLoaderBusy(bool busy) override;
+    bool IsPresetLoading() const override;
+    bool IsLoadingOrRestoring() const override { return IsPresetLoading() || IsRestoringState(); }
+    void SetPresetLoading(bool loading, std::int32_t slot) override;
+    void UpdatePresetModeParam(std::int32_t slot) override;
+    void SetCurrentPreset(const JuceCorvaneLib::PresetData& preset, const std::filesystem::path& path,
+                          std::int32_t slot) override;
+    void OnPresetParameterEdited(std::int32_t paramId, std::uint32_t slot, std::int32_t child) override;
+    bool LoadPreset(JuceCorvaneLib::PresetData& preset, const JuceCorvaneLib::PresetLoadRequest& request) override;
+    bool SavePreset(JuceCorvaneLib::PresetData& preset, std::int32_t slot, bool makeCurrent) override;
+    std::string GetSlotInstrumentName(std::uint32_t slot) const override;
+    bool ConvertToMulti() override;
+    bool ConvertToSingle(std::int32_t slotToRemove) override;
+    void SetCurrentSlot(std::int32_t slot) override;
+    bool RepairMacroMappings() override { return false; }
+    void ConvertCurrentEditedPresetFromSingleToMulti(bool applyChildren) override;
+    std::string GetParameterNameForDisplayName(const std::wstring& displayName) const override;
+    std::pair<std::string, std::string> DescribeParameterValue(std::int32_t instrument, const std::string& name,
+                                                               float normalised,
+                                                               const Version& version) const override;
+    std::string DescribeParameterName(std::int32_t instrument, const std::string& name) const override;
+    void StopPreviewPlayback() override;
+    void StartPresetUndoRecord(std::int32_t slot) override;
+    void FinishPresetUndoRecord() override;
+    void AbortPresetUndoRecord() override;
+    void ImportSysExPresets(const std::filesystem::path& file, std::vector<JuceCorvaneLib::PresetData>& presets,
+                            const std::wstring& bankName) override;
+    int GetPendingLoadStateOnCallingThread() const override;
+
+private:
+    /// Sets a reserved parameter of slot 0 through the edit road; nothing when it is absent.
+    void SetReserved(bool internal, std::uint32_t index, float value);
+    /// The path the loader took last.
+    std::filesystem::path LoaderCurrentPath() const;
+
+    IPresetController* mController; ///< not owned; may be null
+    bool mSoundDesignMarker = false;
+    bool mSoundDesignMode = false;
+    bool mValidatorMode = false;
+    std::mutex mLoadLock;
+    std::atomic<bool> mStep2Running{false};
+    std::atomic<bool> mStep2Pending{false};
+    std::atomic<bool> mShuttingDown{false};
+    /// Expires with the manager: posted second steps check it before they run.
+    std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
+};
+
+} // namespace Corvane::WrapperLib

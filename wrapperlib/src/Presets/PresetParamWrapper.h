@@ -1,0 +1,95 @@
+#pragma once
+
+#include "jucecorvanelib/src/PresetManager/IPresetParamWrapper.h"
+#include "wrapperlib/src/Params/ParamId.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Corvane
+{
+class ParamDescriptor;
+class InstrumentParamDesc;
+} // namespace Corvane
+
+namespace Corvane::WrapperLib
+{
+
+class IPresetController;
+
+/// The plug-in's parameter wrapper: builds preset records from the controller's parameters and
+/// writes records back, converting values that older versions of an instrument saved. Driven by
+/// the descriptor flags; holds only the selection mask and the change origin.
+class PresetParamWrapper : public JuceCorvaneLib::IPresetParamWrapper
+{
+public:
+    /// Descriptor flag bits of the selection mask.
+    static constexpr uint32_t kMaskState = 0x1;
+    static constexpr uint32_t kMaskPreset = 0x2;
+    static constexpr uint32_t kMaskMidiAssignable = 0x10000;
+    /// Change origins.
+    static constexpr int32_t kOriginState = 1;
+    static constexpr int32_t kOriginEdit = 2;
+    static constexpr int32_t kOriginPresetLoad = 4;
+
+    /// `controller` may be null: every lookup then finds no instrument.
+    PresetParamWrapper(JuceCorvaneLib::IPresetManager* owner, IPresetController* controller,
+                       int32_t origin = kOriginPresetLoad, uint32_t mask = 0) noexcept;
+
+    void SetNoFilterMode() override { mMask = 0; }
+    void SetStateMode() override { Set(kOriginState, kMaskState); }
+    void SetPresetLoadMode() override { Set(kOriginPresetLoad, kMaskPreset); }
+    void SetPresetSaveMode() override { Set(kOriginPresetLoad, kMaskPreset); }
+    void SetMultiPartEditMode() override { Set(kOriginEdit, kMaskPreset); }
+    void SetMidiAssignMode() override { Set(kOriginEdit, kMaskMidiAssignable); }
+
+    void RemoveUnselectedParams(JuceCorvaneLib::PresetData& record, unsigned slot, int target) override;
+    void ConvertParamVersion(JuceCorvaneLib::PresetData& record, unsigned id, int target) override;
+    bool ConvertPresetVersion(JuceCorvaneLib::PresetData& record, unsigned slot, int target) override;
+    void ApplyParam(JuceCorvaneLib::PresetData& record, unsigned id, int target) override;
+    void StoreParam(JuceCorvaneLib::PresetData& record, unsigned id, int target) override;
+    std::string GetParamDisplayName(unsigned id) override;
+    std::string GetParamName(unsigned id) override;
+    int GetParamSingleId(unsigned id) override;
+    std::vector<unsigned> GetParamIds(unsigned slot, int target) override;
+    bool ApplyPreset(JuceCorvaneLib::PresetData& record, unsigned part, int target) override;
+    std::string GetInstrumentVersion(int instrumentId) override;
+
+    /// Converts one stored float from the version of the record's slot to the running one.
+    void ConvertVersionedValue(JuceCorvaneLib::PresetData& record, const ParamDescriptor& descriptor,
+                               const std::string& key, unsigned slot) const;
+
+    uint32_t GetMask() const noexcept { return mMask; }
+    int32_t GetOrigin() const noexcept { return mOrigin; }
+    void SetMask(uint32_t mask) noexcept { mMask = mask; }
+
+private:
+    void Set(int32_t origin, uint32_t mask) noexcept
+    {
+        mOrigin = origin;
+        mMask = mask;
+    }
+    /// The table of a slot's instrument in the target set; null for an empty slot or a slot above 2.
+    const InstrumentParamDesc* SlotTable(unsigned slot, int target) const;
+    /// The descriptor of an id in the target set (the default one when unknown).
+    const ParamDescriptor& Descriptor(ParamId id, int target) const;
+    /// The descriptor of an id in the live set, without the range check's log line.
+    const ParamDescriptor& LiveDescriptor(ParamId id) const;
+    /// Whether the descriptor's flags hold every bit of the mask.
+    bool HoldsMask(const ParamDescriptor& descriptor) const noexcept;
+    /// HoldsMask, or "resetonload".
+    bool Selected(const ParamDescriptor& descriptor) const noexcept;
+    /// Steps 2 to 5 of ApplyParam for a known descriptor and key.
+    /// `stored` and `storedData` are the record's float and bytes under the key (null: absent).
+    void ApplyValue(const JuceCorvaneLib::PresetData& record, const ParamDescriptor& descriptor,
+                    const std::string& key, ParamId id, int target, const float* stored,
+                    const std::string* storedData);
+    bool UserChangedMacros() const;
+
+    IPresetController* mController; ///< not owned
+    uint32_t mMask;
+    int32_t mOrigin;
+};
+
+} // namespace Corvane::WrapperLib
