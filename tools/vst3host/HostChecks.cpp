@@ -104,7 +104,9 @@ bool CheckAutomation(PluginHost& host, Checker& check)
         return false;
     const PlayResult loud = PlayNote(*instance, 256, 0.6, 0.2, 64);
     volume->setValueNotifyingHost(0.0f);
-    const PlayResult quiet = PlayNote(*instance, 256, 0.6, 0.0, 64);
+    // The change and the ringing note settle first (no note in this run), then a new note.
+    PlayNote(*instance, 256, 0.5, 10.0, 64);
+    const PlayResult quiet = PlayNote(*instance, 256, 0.6, 0.05, 64);
     std::cout << "automate  : Master Volume 1 -> 0: peak " << Db(loud.peak) << " -> " << Db(quiet.peak) << " dBFS\n";
     check.Expect(loud.peak > kAudiblePeak, "sound before the change");
     check.Expect(quiet.peak < loud.peak * 0.05f, "the automated volume is heard");
