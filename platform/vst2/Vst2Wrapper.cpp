@@ -662,7 +662,11 @@ VstIntPtr Vst2Wrapper::Dispatch(int opcode, int index, VstIntPtr value, void* pt
         *static_cast<void**>(ptr) = mChunk.data();
         return static_cast<VstIntPtr>(mChunk.size());
     case effSetChunk:
-        return RestoreChunk(ptr, static_cast<int64_t>(value)) ? 1 : 0;
+        if (!RestoreChunk(ptr, static_cast<int64_t>(value)))
+            return 0;
+        // The restored values are new to the host: the same road as a controller's restart.
+        mHandler->restartComponent(Vst::kParamValuesChanged);
+        return 1;
     case effProcessEvents:
         ProcessEvents(static_cast<const VstEvents*>(ptr));
         return 1;
