@@ -68,43 +68,37 @@ int32 PLUGIN_API PluginFactory::countClasses()
     return static_cast<int32>(mClasses.size());
 }
 
-tresult PLUGIN_API PluginFactory::getClassInfo(int32 index, PClassInfo* info)
+template <typename Info, typename Fill>
+tresult PluginFactory::ReadRecord(int32 index, Info* info, Fill fill) const
 {
     if (info == nullptr)
         return kInvalidArgument;
     const std::lock_guard lock(mMutex);
     if (index < 0 || index >= static_cast<int32>(mClasses.size()))
         return kInvalidArgument;
-    const PClassInfo2& record = mClasses[static_cast<size_t>(index)].info;
-    std::memset(info, 0, sizeof(PClassInfo));
-    std::memcpy(info->cid, record.cid, sizeof(TUID));
-    info->cardinality = record.cardinality;
-    std::memcpy(info->category, record.category, sizeof(info->category));
-    std::memcpy(info->name, record.name, sizeof(info->name));
+    fill(mClasses[static_cast<size_t>(index)].info, *info);
     return kResultOk;
+}
+
+tresult PLUGIN_API PluginFactory::getClassInfo(int32 index, PClassInfo* info)
+{
+    return ReadRecord(index, info, [](const PClassInfo2& record, PClassInfo& out) {
+        out = PClassInfo();
+        std::memcpy(out.cid, record.cid, sizeof(TUID));
+        out.cardinality = record.cardinality;
+        std::memcpy(out.category, record.category, sizeof(out.category));
+        std::memcpy(out.name, record.name, sizeof(out.name));
+    });
 }
 
 tresult PLUGIN_API PluginFactory::getClassInfo2(int32 index, PClassInfo2* info)
 {
-    if (info == nullptr)
-        return kInvalidArgument;
-    const std::lock_guard lock(mMutex);
-    if (index < 0 || index >= static_cast<int32>(mClasses.size()))
-        return kInvalidArgument;
-    *info = mClasses[static_cast<size_t>(index)].info;
-    return kResultOk;
+    return ReadRecord(index, info, [](const PClassInfo2& record, PClassInfo2& out) { out = record; });
 }
 
 tresult PLUGIN_API PluginFactory::getClassInfoUnicode(int32 index, PClassInfoW* info)
 {
-    if (info == nullptr)
-        return kInvalidArgument;
-    const std::lock_guard lock(mMutex);
-    if (index < 0 || index >= static_cast<int32>(mClasses.size()))
-        return kInvalidArgument;
-    const PClassInfo2& record = mClasses[static_cast<size_t>(index)].info;
-    info->fromAscii(record);
-    return kResultOk;
+    return ReadRecord(index, info, [](const PClassInfo2& record, PClassInfoW& out) { out.fromAscii(record); });
 }
 
 tresult PLUGIN_API PluginFactory::createInstance(FIDString cid, FIDString iid, void** obj)

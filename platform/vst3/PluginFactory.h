@@ -70,6 +70,9 @@ private:
         void* context = nullptr;
     };
     bool FindClass(Steinberg::FIDString cid, ClassEntry& out) const;
+    /// Fills `info` from the record at `index` under the lock; kInvalidArgument out of range.
+    template <typename Info, typename Fill>
+    Steinberg::tresult ReadRecord(Steinberg::int32 index, Info* info, Fill fill) const;
 
     Steinberg::PFactoryInfo mInfo;
     DestroyedCallback mOnDestroyed;

@@ -1,5 +1,6 @@
 #include "tools/vst3host/HostChecks.h"
 
+#include "tools/render/RenderReport.h"
 #include "tools/vst3host/PluginHost.h"
 
 #include <algorithm>
@@ -39,10 +40,7 @@ private:
     int mFailures = 0;
 };
 
-double Db(double amplitude)
-{
-    return 20.0 * std::log10(std::max(amplitude, 1e-12));
-}
+using Render::AmplitudeToDb;
 
 bool CheckScan(PluginHost& host, Checker& check)
 {
@@ -86,7 +84,7 @@ bool CheckPlay(PluginHost& host, Checker& check)
             check.Expect(played.finite, what + ": finite samples");
             check.Expect(played.peak > kAudiblePeak, what + ": sound, peak " + std::to_string(played.peak));
             check.Expect(played.peak <= kClipCeiling, what + ": within the clipper's ceiling");
-            std::cout << "play      : " << what << ", peak " << Db(played.peak) << " dBFS\n";
+            std::cout << "play      : " << what << ", peak " << AmplitudeToDb(played.peak) << " dBFS\n";
         }
         instance->releaseResources();
     }
@@ -107,7 +105,7 @@ bool CheckAutomation(PluginHost& host, Checker& check)
     // The change and the ringing note settle first (no note in this run), then a new note.
     PlayNote(*instance, 256, 0.5, 10.0, 64);
     const PlayResult quiet = PlayNote(*instance, 256, 0.6, 0.05, 64);
-    std::cout << "automate  : Master Volume 1 -> 0: peak " << Db(loud.peak) << " -> " << Db(quiet.peak) << " dBFS\n";
+    std::cout << "automate  : Master Volume 1 -> 0: peak " << AmplitudeToDb(loud.peak) << " -> " << AmplitudeToDb(quiet.peak) << " dBFS\n";
     check.Expect(loud.peak > kAudiblePeak, "sound before the change");
     check.Expect(quiet.peak < loud.peak * 0.05f, "the automated volume is heard");
     return check.Passed();
@@ -151,10 +149,10 @@ bool CheckState(PluginHost& host, Checker& check)
                  "the parameter is restored: " + std::to_string(restored->getValue()) + " for " + std::to_string(stored));
     const PlayResult after = PlayNote(*second, 512, 1.0, 0.1, 60);
     std::cout << "state     : " << state.getSize() << " bytes; Master Volume " << stored << " -> "
-              << restored->getValue() << "; RMS " << Db(std::sqrt(before.energy / (2.0 * before.frames))) << " -> "
-              << Db(std::sqrt(after.energy / (2.0 * after.frames))) << " dB\n";
+              << restored->getValue() << "; RMS " << AmplitudeToDb(std::sqrt(before.energy / (2.0 * before.frames))) << " -> "
+              << AmplitudeToDb(std::sqrt(after.energy / (2.0 * after.frames))) << " dB\n";
     check.Expect(after.peak > kAudiblePeak, "the restored instance plays");
-    check.Expect(std::fabs(Db(after.energy) - Db(before.energy)) < 1.0, "the restored instance sounds the same");
+    check.Expect(std::fabs(AmplitudeToDb(after.energy) - AmplitudeToDb(before.energy)) < 1.0, "the restored instance sounds the same");
     return check.Passed();
 }
 

@@ -10,6 +10,7 @@
 
 #include "tools/render/AudioFiles.h"
 #include "tools/render/MidiScore.h"
+#include "tools/render/RenderReport.h"
 #include "tools/vst3host/HostChecks.h"
 #include "tools/vst3host/PluginHost.h"
 #include "tools/vst3host/PluginRender.h"
@@ -87,11 +88,6 @@ bool Parse(int argc, char** argv, Arguments& args)
     return args.mode == "scan" || args.mode == "test";
 }
 
-double Db(double amplitude)
-{
-    return 20.0 * std::log10(std::max(amplitude, 1e-12));
-}
-
 int RenderBundle(const Arguments& args)
 {
     Vst3Host::PluginHost host;
@@ -120,32 +116,17 @@ int RenderBundle(const Arguments& args)
     std::cout << "score     : " << args.midi << ", " << score.events.size() << " events, " << score.LengthSeconds()
               << " s\nrendering : " << args.rate << " Hz in blocks of " << args.block << " frames\n";
 
-    const bool terminal = isatty(fileno(stderr)) != 0;
-    const auto started = std::chrono::steady_clock::now();
     Vst3Host::PluginRenderOptions options;
     options.block = args.block;
     options.tailCapSeconds = args.tailCap;
-    options.progress = [&](double done, double expected) {
-        if (!terminal && std::fmod(done, 5.0) >= 1.0)
-            return; // a line every 5 s of audio when the output is a log
-        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        std::fprintf(stderr, terminal ? "\r  %6.1f / ~%.1f s  (%.1fx real time)   " : "  %6.1f / ~%.1f s  (%.1fx real time)\n",
-                     done, expected, elapsed > 0.0 ? done / elapsed : 0.0);
-    };
+    options.progress = Render::MakeProgressPrinter();
     const Render::RenderedAudio audio = Vst3Host::RenderScoreThroughPlugin(*instance, score, options);
-    if (terminal)
-        std::fprintf(stderr, "\n");
+    Render::FinishProgress();
     instance->releaseResources();
 
-    double peak = 0.0, energy = 0.0;
-    for (size_t i = 0; i < audio.left.size(); ++i)
-    {
-        peak = std::max({peak, double(std::fabs(audio.left[i])), double(std::fabs(audio.right[i]))});
-        energy += double(audio.left[i]) * audio.left[i] + double(audio.right[i]) * audio.right[i];
-    }
-    const double seconds = audio.left.size() / audio.sampleRate;
-    const double rms = audio.left.empty() ? 0.0 : std::sqrt(energy / (2.0 * audio.left.size()));
-    std::cout << "rendered  : " << seconds << " s, peak " << Db(peak) << " dBFS, RMS " << Db(rms) << " dBFS\n";
+    const Render::RenderLevels levels = Render::MeasureLevels(audio);
+    std::cout << "rendered  : " << levels.seconds << " s, peak " << Render::AmplitudeToDb(levels.peak) << " dBFS, RMS "
+              << Render::AmplitudeToDb(levels.rms) << " dBFS\n";
 
     if (!Render::WriteWav(args.wav, audio, error))
     {
@@ -158,8 +139,8 @@ int RenderBundle(const Arguments& args)
         const std::string title = std::filesystem::path(args.midi).filename().string() + "  -  " +
                                   description->name.toStdString() + " " + description->version.toStdString() +
                                   " (VST3)  -  " + std::to_string(static_cast<int>(audio.sampleRate)) + " Hz, " +
-                                  std::to_string(seconds).substr(0, 5) + " s, peak " +
-                                  std::to_string(Db(peak)).substr(0, 5) + " dBFS";
+                                  std::to_string(levels.seconds).substr(0, 5) + " s, peak " +
+                                  std::to_string(Render::AmplitudeToDb(levels.peak)).substr(0, 5) + " dBFS";
         if (!Render::WriteRenderPicture(args.png, audio, title, error))
         {
             std::cerr << "tessaro-vst3host: " << error << "\n";
@@ -167,7 +148,7 @@ int RenderBundle(const Arguments& args)
         }
         std::cout << "wrote     : " << args.png << "\n";
     }
-    if (peak < 1e-5)
+    if (levels.peak < 1e-5)
     {
         std::cerr << "tessaro-vst3host: the render is silent\n";
         return 3;
