@@ -43,16 +43,18 @@ Steinberg::tresult PLUGIN_API PluginCompatibility::getCompatibilityJSON(Steinber
 {
     try
     {
+        // An unconfigured logger writes nothing: none is made just for these lines.
         if (stream == nullptr)
         {
-            CLog::GetInstance().Log("parameters", CLog::kError, "[VST2 -> VST3] Failed to open the stream");
+            if (CLog::IsCreated())
+                CLog::GetInstance().Log("parameters", CLog::kError, "[VST2 -> VST3] Failed to open the stream");
             return Steinberg::kResultFalse;
         }
         const std::string json = BuildCompatibilityJson(kClassName);
         Steinberg::int32 written = 0;
         const Steinberg::tresult result =
             stream->write(const_cast<char*>(json.data()), static_cast<Steinberg::int32>(json.size()), &written);
-        if (result != Steinberg::kResultOk)
+        if (result != Steinberg::kResultOk && CLog::IsCreated())
             CLog::GetInstance().Log("parameters", CLog::kError, "[VST2 -> VST3] Failed to write into the stream");
         return result;
     }

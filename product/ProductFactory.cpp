@@ -2,6 +2,7 @@
 
 #include "basictools/log/CLog.h"
 #include "platform/vst3/PluginFactory.h"
+#include "product/ModuleLifetime.h"
 #include "product/PluginCompatibility.h"
 #include "product/ProductInfo.h"
 #include "product/RivozController.h"
@@ -34,7 +35,9 @@ Steinberg::FUnknown* CreateRivozController(void*)
     {
         try
         {
-            CLog::GetInstance().Log("internal", CLog::kError, "could not create instance of controller\n");
+            // An unconfigured logger writes nothing: none is made just for this line.
+            if (CLog::IsCreated())
+                CLog::GetInstance().Log("internal", CLog::kError, "could not create instance of controller\n");
         }
         catch (...)
         {
@@ -59,6 +62,7 @@ Steinberg::IPluginFactory* GetProductFactory() noexcept
 {
     try
     {
+        KeepModuleLifetime();
         const std::lock_guard lock(gFactoryMutex);
         // A factory whose last reference is going away meanwhile is not handed out again.
         if (gFactory != nullptr && gFactory->TryAddRef())

@@ -24,7 +24,8 @@ void LogError(const char* text)
 {
     try
     {
-        CLog::GetInstance().Log("internal", CLog::kError, "[VST2] ", text);
+        if (CLog::IsCreated())
+            CLog::GetInstance().Log("internal", CLog::kError, "[VST2] ", text);
     }
     catch (...)
     {
