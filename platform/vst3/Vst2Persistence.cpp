@@ -5,6 +5,7 @@ namespace platform::vst3
 namespace
 {
 constexpr size_t kBankFutureBytes = 128; ///< reserved area after the program count
+constexpr size_t kProgramNameBytes = 28; ///< a program file's name field, after its parameter count
 
 /// Big-endian reader over a byte run that refuses to read past its end.
 class Cursor
@@ -81,10 +82,12 @@ Vst2State ReadVst2State(std::string_view bytes)
         state.recognised = true; // programs, no chunk
         return state;
     }
-    if (kind != "FBCh")
+    // A program file holds its chunk like a bank file, after the program's name instead of the
+    // bank's reserved area.
+    if (kind != "FBCh" && kind != "FPCh")
         return none;
     int32_t chunkSize = 0;
-    if (!cursor.Skip(kBankFutureBytes) || !cursor.Int32(chunkSize) || chunkSize < 0 ||
+    if (!cursor.Skip(kind == "FBCh" ? kBankFutureBytes : kProgramNameBytes) || !cursor.Int32(chunkSize) || chunkSize < 0 ||
         !cursor.Bytes(static_cast<size_t>(chunkSize), state.chunk))
         return none;
     state.recognised = true;

@@ -29,9 +29,46 @@ inline std::string S(int n)
     return std::to_string(n);
 }
 
-/// Four macros of two entries; each entry has an amount, a two-step envelope and base, total,
-/// min and max parameters. "Target" and "Other" are plain targets, "Switch" a two-state one.
-inline std::string EngineDescription()
+/// The parameters of `macros` macros of `entries` entries each: the macros themselves (host
+/// parameters) and, per entry, a mapping parameter, an amount, an envelope of `points` points
+/// and base, total, min and max parameters (internal ones).
+struct MacroParamsText
+{
+    std::string vst;
+    std::string internal;
+};
+inline MacroParamsText MacroParams(int macros, int entries, int points)
+{
+    std::string items;
+    for (int k = 0; k < points; ++k)
+        items += "<item text=\"" + S(k) + "\"/>";
+    MacroParamsText text;
+    for (int m = 1; m <= macros; ++m)
+    {
+        const std::string macro = "Macro" + S(m);
+        text.vst += "<param name=\"" + macro + "_Value\" mappable=\"1\" mapping_param=\"" + macro +
+                    "_Mapped1\" nb_mapping=\"" + S(entries) + "\"/>";
+        text.internal += "<param name=\"" + macro + "_Name\" datasize=\"16\" is_macro_name_param=\"1\"/>";
+        for (int e = 1; e <= entries; ++e)
+        {
+            const std::string owner = " mappable_param=\"" + macro + "_Value\" mapping_index=\"" + S(e - 1) + "\"";
+            text.internal += "<param name=\"" + macro + "_Mapped" + S(e) + "\" is_mapping_param=\"1\" mappable_param=\"" +
+                             macro + "_Value\"/>";
+            text.internal += "<param name=\"" + macro + "_Amount" + S(e) + "\" is_mapping_amount_param=\"1\"" + owner + "/>";
+            for (const char* role : {"basevalue", "totalvalue", "minvalue", "maxvalue"})
+                text.internal += "<param name=\"" + macro + "_" + role + S(e) + "\" is_mapping_" + role + "_param=\"1\"" +
+                                 owner + "/>";
+            for (int k = 0; k < 2 * points + 1; ++k)
+                text.internal += "<param name=\"" + macro + "_Env" + S(e) + "_" + S(k) +
+                                 "\" is_mapping_amount_env_param=\"1\"" + owner + ">" + items + "</param>";
+        }
+    }
+    return text;
+}
+
+/// Four macros of `entries` entries (MacroParams). "Target" and "Other" are plain targets,
+/// "Switch" a two-state one; more entries bring as many plain targets "Extra1", "Extra2", ...
+inline std::string EngineDescription(int points = 2, int entries = kEntries)
 {
     std::string vst = "<param name=\"Macro Edited\"><item text=\"1\"/><item text=\"2\"/><item text=\"3\"/>"
                       "<item text=\"4\"/></param><param name=\"MapAssignModeOn\"/><param name=\"MapControllerTab\"/>"
@@ -39,37 +76,21 @@ inline std::string EngineDescription()
                       "<param name=\"Switch\"><item text=\"off\"/><item text=\"on\"/></param>"
                       "<param name=\"ChainA\" mappable=\"1\" nb_mapping=\"1\" mapping_param=\"Chain_Mapped1\"/>"
                       "<param name=\"ChainB\" mappable=\"1\" nb_mapping=\"1\" mapping_param=\"Chain_Mapped2\"/>";
-    std::string internal;
-    for (int m = 1; m <= kMacros; ++m)
-    {
-        const std::string macro = "Macro" + S(m);
-        vst += "<param name=\"" + macro + "_Value\" mappable=\"1\" mapping_param=\"" + macro +
-               "_Mapped1\" nb_mapping=\"" + S(kEntries) + "\"/>";
-        internal += "<param name=\"" + macro + "_Name\" datasize=\"16\" is_macro_name_param=\"1\"/>";
-        for (int e = 1; e <= kEntries; ++e)
-        {
-            const std::string owner = " mappable_param=\"" + macro + "_Value\" mapping_index=\"" + S(e - 1) + "\"";
-            internal += "<param name=\"" + macro + "_Mapped" + S(e) + "\" is_mapping_param=\"1\" mappable_param=\"" +
-                        macro + "_Value\"/>";
-            internal += "<param name=\"" + macro + "_Amount" + S(e) + "\" is_mapping_amount_param=\"1\"" + owner + "/>";
-            for (const char* role : {"basevalue", "totalvalue", "minvalue", "maxvalue"})
-                internal += "<param name=\"" + macro + "_" + role + S(e) + "\" is_mapping_" + role + "_param=\"1\"" +
-                            owner + "/>";
-            for (int k = 0; k < 5; ++k)
-                internal += "<param name=\"" + macro + "_Env" + S(e) + "_" + S(k) +
-                            "\" is_mapping_amount_env_param=\"1\"" + owner +
-                            "><item text=\"a\"/><item text=\"b\"/></param>";
-        }
-    }
-    return DescriptionTesting::Description(vst, internal);
+    for (int e = kEntries + 1; e <= entries; ++e)
+        vst += "<param name=\"Extra" + S(e - kEntries) + "\"/>";
+    const MacroParamsText macros = MacroParams(kMacros, entries, points);
+    return DescriptionTesting::Description(vst + macros.vst, macros.internal);
 }
 
 class MacroEngineTest : public DescriptionTesting::DescriptionTest
 {
 protected:
+    /// The description the case loads.
+    virtual std::string CaseDescription() const { return EngineDescription(); }
+
     void SetUp() override
     {
-        const LoadResult loaded = Load(EngineDescription());
+        const LoadResult loaded = Load(CaseDescription());
         ASSERT_TRUE(loaded.Loaded()) << loaded.mError;
         for (uint32_t id = 5000; id < 6000 && mInstrumentId == 0; ++id)
             if (InstrumentParamDescArray::GetInstance().Contains(id) &&
@@ -152,7 +173,7 @@ protected:
         return caches;
     }
 
-    LogCapture mLog{mTree.Path("log.conf"), {"parameters"}};
+    LogCapture mLog{mTree.Path("log.conf"), {"parameters", "common", "gui", "macro"}};
     FakeParamManager mParams;
     FakePresetManager mPresets;
     InstrumentParamDescProxy mProxy;

@@ -26,6 +26,7 @@ TEST_F(MacroMappingsConcurrencyTest, AudioSideReadsWhileTheMessageThreadEdits)
     std::atomic<uint64_t> allocations{0};
     std::atomic<uint64_t> locks{0};
     std::atomic<uint64_t> rounds{0};
+    float offset = 0.0f;
     std::thread audio([&] {
         MappedParamValues base;
         base.reserve(100);
@@ -44,6 +45,9 @@ TEST_F(MacroMappingsConcurrencyTest, AudioSideReadsWhileTheMessageThreadEdits)
             targets.clear();
             mManager->CopyBaseValues(base);
             mManager->ComputeMappedTargets(Macro(1), value, tables, targets, base, *map1, *map2);
+            MacroDrivers drivers;
+            mManager->FindMacroOfParam(mTarget, drivers);
+            offset += mManager->TotalMacroOffset(drivers, mTarget);
             allocations += guard.Allocations();
             locks += detector.Calls();
             ++rounds;
@@ -62,6 +66,7 @@ TEST_F(MacroMappingsConcurrencyTest, AudioSideReadsWhileTheMessageThreadEdits)
     audio.join();
     EXPECT_EQ(allocations.load(), 0u);
     EXPECT_EQ(locks.load(), 0u);
+    EXPECT_GE(offset, 0.0f);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // Controller definition files: what they give, and the message of every configuration error.
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 
+#include "ActionsTestHarness.h"
+
 #include "basictools/tests/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -183,4 +185,97 @@ TEST_F(DefinitionsTest, ControllerNamesFollowIncludesOnceAndStayInTheFolder)
     // Only the controllers of the first level of includes are loaded.
     ASSERT_TRUE(Load(top));
     EXPECT_EQ(manager.GetControllers().size(), 3u);
+}
+
+TEST_F(DefinitionsTest, ASelfIncludingFileIsReadOnceByTheLoader)
+{
+    LogCapture log(ConfPath(), {"midi"});
+    Write("loop.xml", R"(<include controllers="loop.xml"/><controller name="Loop" midiname="L"/>)");
+    const std::string top = Write("top.xml", kHead + R"(<include controllers="top.xml"/><include controllers="./loop.xml"/>
+        <include controllers="loop.xml"/><controller name="Pad" midiname="A"/>)");
+    ASSERT_TRUE(Load(top));
+    ASSERT_EQ(manager.GetControllers().size(), 2u);
+    EXPECT_EQ(manager.GetControllers()[1].mName, "Loop");
+    EXPECT_TRUE(log.Contains("Controller file included twice, skipped: "));
+}
+
+TEST_F(DefinitionsTest, StandaloneSettingsCombine)
+{
+    struct Case
+    {
+        const char* defaultAttributes;
+        const char* standalone;
+        bool openAllInputs;
+        bool openAllOutputs;
+        bool enableOutput;
+    };
+    const Case cases[] = {
+        {"", "", false, false, false},
+        {"", R"(<standalone openallports="1" enablemidioutput="0"/>)", true, true, false},
+        {"", R"(<standalone openalloutputs="1"/>)", false, true, true},
+        {"", R"(<standalone openalloutputs="1" enablemidioutput="1"/>)", false, true, true},
+        {R"(standaloneopenallinputs="1")", "", true, false, false},
+        {R"(standaloneopenallinputs="1")", R"(<standalone openallinputs="0" enablemidioutput="1"/>)", false, false, true},
+        {R"(standaloneopenallinputs="true")", R"(<standalone openalloutputs="false"/>)", true, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.defaultAttributes) + c.standalone);
+        const std::string head = std::string(R"(<defaultcontroller name="Pad" )") + c.defaultAttributes + "/>";
+        ASSERT_TRUE(Load(Write("top.xml", head + c.standalone + R"(<controller name="Pad" midiname="A"/>)")));
+        EXPECT_EQ(manager.GetOpenAllInputs(), c.openAllInputs);
+        EXPECT_EQ(manager.GetOpenAllOutputs(), c.openAllOutputs);
+        EXPECT_EQ(manager.GetEnableMidiOutput(), c.enableOutput);
+    }
+    ASSERT_TRUE(Load(Write("top.xml", kHead + R"(<standalone excludedmidiinputs=",In A,,In B" midiinputs="X"/>
+        <controller name="Pad" midiname="A"/>)")));
+    EXPECT_EQ(manager.GetExcludedMidiInputs(), (std::vector<std::string>{"In A", "In B"}));
+    EXPECT_EQ(manager.GetMidiInputs(), (std::vector<std::string>{"X"}));
+    EXPECT_TRUE(manager.GetExcludedMidiOutputs().empty());
+}
+
+TEST_F(DefinitionsTest, ItemCountsFollowTheControllersParameters)
+{
+    ActionsTesting::TestInstrument instrument;
+    const ParamId level = instrument.AddFloat("Level", false);
+    const ParamId mode = instrument.AddDiscrete("Mode", false, {"a", "b", "c"});
+    ActionsTesting::FakeParamManager params(instrument.Id());
+    manager.SetParamManager(&params);
+    const OutputMidiManager::ParamNameResolver names = [&](const std::string& name) {
+        return name == "Level" ? level : name == "Mode" ? mode : -1;
+    };
+    const auto load = [&](const std::string& actions) {
+        return manager.LoadControllersFile(Write("top.xml", kHead + R"(<controller name="Pad" midiname="A">)" + actions +
+                                                                "</controller>"),
+                                           names);
+    };
+
+    const std::pair<std::string, std::string> errors[] = {
+        {R"(<action type="set_value" version="1" param="Level" itemid="1" senddiscreteval="1"/>)",
+         "Pad: 'senddiscreteval' needs a param with item names: Level"},
+        {R"(<action type="set_value" version="1" param="Mode" itemid="1" senddiscreteval="1" onvalue="3"/>)",
+         "Pad: can't have both 'onvalue' and 'senddiscreteval'."},
+        {R"(<action type="set_value" version="1" param="Mode"><item itemid="1"/><item itemid="2"/></action>)",
+         "Pad: nb items (2) MUST BE EQUAL to param nb items (3)"},
+        {R"(<action type="set_led_color_string" version="2" param="Mode" itemid="4"><value string="r"/><value string="0x00FF"/></action>)",
+         "Pad: Param values nb items (2) MUST BE EQUAL to param (id=" + std::to_string(mode) + ", itemid=4) nb items (3)"},
+    };
+    for (const auto& [actions, message] : errors)
+    {
+        SCOPED_TRACE(actions);
+        LogCapture log(ConfPath(), {"midi"});
+        EXPECT_FALSE(load(actions));
+        EXPECT_TRUE(log.Contains(message));
+    }
+
+    ASSERT_TRUE(load(R"(<action type="set_value" version="1" param="Mode" itemid="1" senddiscreteval="1"/>
+        <actions type="set_led" version="1">
+          <param param="Level"><item itemid="1"/><item itemid="2"/></param>
+        </actions>
+        <action type="set_value" version="2" init="1"><item itemid="1"/></action>)"));
+    EXPECT_EQ(manager.GetControllerByName("Pad").mParamActions.at(mode).mDiscreteItemCount, 3);
+    // Lists from multiple_item children are not counted.
+    ASSERT_TRUE(load(R"(<action type="set_value" version="1" param="Mode"><multiple_item itemid="1"/></action>)"));
+    ASSERT_TRUE(load(R"(<action type="set_value" version="1" param="Mode"><item itemid="1"/><item itemid="2"/><item all_items_off="1"/></action>)"));
+    EXPECT_EQ(manager.GetControllerByName("Pad").mParamActions.at(mode).mItems, (std::vector<int>{1, 2, 0}));
 }

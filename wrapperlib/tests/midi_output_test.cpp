@@ -2,6 +2,9 @@
 // the worker that forwards them, against a recording port.
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 
+#include "ActionsTestHarness.h"
+#include "wrapperlib/src/Midi/MidiRPN.h"
+
 #include "basictools/log/AudioThreadLog.h"
 #include "basictools/tests/LogCapture.h"
 
@@ -13,6 +16,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
+#include <set>
 #include <thread>
 
 using namespace Corvane;
@@ -186,6 +190,12 @@ TEST_F(OutputMidiTest, OriginsDecideWhatIsTransmittedAndWhen)
     manager.ParamChangedNotification(10, ParamValue(1.0f), 0);
     manager.ParamChangedNotification(10, ParamValue(1.0f), 6);
     EXPECT_TRUE(manager.GetPendingParams().empty());
+    // While the host automates a parameter, nothing is sent either.
+    bool automating = true;
+    manager.SetAutomationQuery([&] { return automating; });
+    manager.ParamChangedNotification(10, ParamValue(1.0f), 1);
+    EXPECT_TRUE(manager.GetPendingParams().empty());
+    automating = false;
 
     // From a controller without transmitfromcc: recorded, not sent; an echo 30 ms later is
     // dropped, 60 ms later it goes out from the timer, never inside the notification.
@@ -407,11 +417,20 @@ TEST_F(OutputMidiTest, FullQueuesRefuseAndLogAndAClosedPortLosesEachMessage)
         ASSERT_TRUE(manager.AddParameterPacketOnAudioMidiOutputQueue(OutputMidiPacket{1, 0, 0.5f, 0}));
         ASSERT_TRUE(manager.AddMidiNoteOnAudioMidiOutputQueue(60, 100, true, 1, 0));
     }
-    EXPECT_FALSE(manager.AddParameterPacketOnAudioMidiOutputQueue(OutputMidiPacket{1, 0, 0.5f, 0}));
+    // Each refused packet is logged once (the audio-thread log's rate limit reset in between).
+    AudioThreadLog& audioLog = AudioThreadLog::GetInstance();
+    for (int i = 0; i < 3; ++i)
+    {
+        audioLog.ResetRateLimits();
+        EXPECT_FALSE(manager.AddParameterPacketOnAudioMidiOutputQueue(OutputMidiPacket{1, 0, 0.5f, 0}));
+    }
+    audioLog.ResetRateLimits();
     EXPECT_FALSE(manager.SendAllNotesOffOnAudioMidiOutputQueue(0));
-    AudioThreadLog::GetInstance().Drain();
-    EXPECT_TRUE(log.Contains("No more space available in the parameter outputqueue"));
-    EXPECT_TRUE(log.Contains("No more space available in the midi notes outputqueue"));
+    audioLog.ResetRateLimits();
+    EXPECT_FALSE(manager.AddMidiNoteOnAudioMidiOutputQueue(61, 100, true, 1, 0));
+    audioLog.Drain();
+    EXPECT_EQ(log.CountMessage("parameters", CLog::kError, "No more space available in the parameter outputqueue"), 3u);
+    EXPECT_EQ(log.CountMessage("parameters", CLog::kError, "No more space available in the midi notes outputqueue"), 2u);
 
     manager.WakeSender();
     for (int i = 0; i < 500 && manager.HasPendingOutput(); ++i)
@@ -505,4 +524,136 @@ TEST(OutputMidiConcurrency, DestructionWhileTheWorkerSendsIsClean)
         manager.reset();
     }
     SUCCEED();
+}
+
+// ---- With the plug-in controller's parameters and a running message loop -----------------
+
+namespace
+{
+// A set_value handler as the controller keyboards register one: item and 7-bit value as a CC.
+void RecordSetValue(IMidiOutputPort& port, const OutputMidiAction& action, const ParamValue& value,
+                    OutputMidiManager& manager)
+{
+    // The pending list shrinks by one per tick: its size tells which tick sends.
+    port.Send(juce::MidiMessage::controllerEvent(1, action.mItemId & 0x7F,
+                                                 static_cast<int>(manager.GetPendingParams().size())));
+    (void)value;
+}
+
+class ParamsOutputTest : public OutputMidiTest
+{
+protected:
+    ParamsOutputTest()
+        : level(instrument.AddFloat("Level", false, 0.25f)),
+          mode(instrument.AddDiscrete("Mode", false, {"a", "b", "c"}, 0.5f)),
+          other(instrument.AddFloat("Other", false)), params(instrument.Id())
+    {
+        OutputMidiManager::SetActionHandler(OutputMidiActionKind::SetValue, 1, &RecordSetValue);
+        manager.SetParamManager(&params);
+    }
+    ~ParamsOutputTest() override { OutputMidiManager::SetActionHandler(OutputMidiActionKind::SetValue, 1, nullptr); }
+
+    // "Pad": set_value on Level (item 20) and on Mode through control 30 (item 22); an rpn on
+    // Other and a set_value without parameter are not current values.
+    void OpenPad(bool sleepBetweenMessages)
+    {
+        ControllerDefinition definition;
+        definition.mName = "Pad";
+        definition.mSleepBetweenMessages = sleepBetweenMessages;
+        definition.mOutputNames = {"Pad Out"};
+        definition.mParamActions.emplace(level, Action(OutputMidiActionKind::SetValue, 1, level, 20));
+        definition.mParamActions.emplace(other, Action(OutputMidiActionKind::Rpn, 1, other, 21));
+        OutputMidiAction control = Action(OutputMidiActionKind::SetValue, 1, mode, 22);
+        control.mControl = 30;
+        definition.mControlActions.emplace(30, control);
+        definition.mControlActions.emplace(31, Action(OutputMidiActionKind::SetValue, 1, -1, 23));
+        manager.GetControllers().push_back(definition);
+        ASSERT_EQ(manager.SetCurrentController(manager.GetControllerByName("Pad"), {"Pad Out"}, "", ""), 1);
+        manager.SetRpnNrpnSuspended(false);
+    }
+
+    // Runs the message loop until the timer has stopped (at most a second).
+    void PumpUntilIdle()
+    {
+        for (int i = 0; i < 100 && (manager.isTimerRunning() || !manager.GetPendingParams().empty()); ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    }
+
+    ActionsTesting::TestInstrument instrument;
+    ParamId level;
+    ParamId mode;
+    ParamId other;
+    ActionsTesting::FakeParamManager params;
+};
+} // namespace
+
+TEST_F(ParamsOutputTest, CurrentValuesLeaveOnePerTickThroughTheMessageLoop)
+{
+    OpenPad(true);
+    manager.SendCurrentValues();
+    EXPECT_TRUE(recording.Take().empty()); // nothing inside the call
+    ASSERT_EQ(manager.GetPendingParams().size(), 2u);
+    EXPECT_TRUE(manager.isTimerRunning());
+    PumpUntilIdle();
+    const std::vector<Bytes> sent = recording.Take();
+    ASSERT_EQ(sent.size(), 2u);
+    // Each tick sent one entry while the other still waited, then none.
+    EXPECT_EQ(sent[0][2], 2);
+    EXPECT_EQ(sent[1][2], 1);
+    EXPECT_EQ(std::set<int>({sent[0][1], sent[1][1]}), (std::set<int>{20, 22}));
+    EXPECT_FALSE(manager.isTimerRunning());
+    EXPECT_EQ(manager.GetLastSentValues().at(level), ParamValue(0.25f));
+    EXPECT_EQ(manager.GetLastSentValues().at(mode), ParamValue(0.5f));
+}
+
+TEST_F(ParamsOutputTest, CurrentValuesGoAtOnceWithoutSleepAndChangesLeaveFromTheTimer)
+{
+    OpenPad(false);
+    manager.SendCurrentValues();
+    EXPECT_EQ(recording.Take().size(), 2u);
+    EXPECT_TRUE(manager.GetPendingParams().empty());
+
+    // A change goes out from the loop's timer, never inside the notification.
+    manager.ParamChangedNotification(level, ParamValue(0.75f), 1);
+    EXPECT_TRUE(recording.Take().empty());
+    PumpUntilIdle();
+    EXPECT_EQ(recording.Take().size(), 1u);
+    EXPECT_FALSE(manager.isTimerRunning());
+    EXPECT_EQ(manager.GetLastSentValues().at(level), ParamValue(0.75f));
+
+    // Without the controller's parameters there are no present values to send.
+    manager.SetParamManager(nullptr);
+    manager.SendCurrentValues();
+    EXPECT_TRUE(recording.Take().empty());
+}
+
+TEST_F(ParamsOutputTest, OutputTypeZeroConvertsThroughTheDescriptor)
+{
+    class DescriptorTypeManager : public OutputMidiManager
+    {
+    public:
+        using OutputMidiManager::OutputMidiManager;
+        int GetMidiOutputType() const noexcept override { return 0; }
+    };
+    DescriptorTypeManager typed(std::make_unique<RecordingFactory>(recording));
+    ControllerDefinition definition;
+    definition.mName = "Synth";
+    definition.mOutputNames = {"Synth"};
+    ASSERT_EQ(typed.SetCurrentController(definition, {"Synth"}, "", ""), 1);
+    typed.SetRpnNrpnSuspended(false);
+    const OutputMidiAction rpn = Action(OutputMidiActionKind::Rpn, 1, level, 7);
+
+    typed.ExecuteAction(rpn, ParamValue(0.5f)); // no descriptors: nothing
+    EXPECT_TRUE(recording.Take().empty());
+
+    typed.SetParamManager(&params);
+    uint16_t data = 0;
+    ASSERT_TRUE(ConvertParamToRpnValue(0.5f, params.GetParamDescriptor(level), data));
+    typed.ExecuteAction(rpn, ParamValue(0.5f));
+    EXPECT_EQ(recording.Take(), (std::vector<Bytes>{{0xB0, 0x64, 0x07},
+                                                    {0xB0, 0x65, 0x00},
+                                                    {0xB0, 0x26, static_cast<uint8_t>(data & 0x7F)},
+                                                    {0xB0, 0x06, static_cast<uint8_t>(data >> 7)}}));
+    typed.ExecuteAction(rpn, ParamValue(2.0f)); // outside the mapping: the conversion fails
+    EXPECT_TRUE(recording.Take().empty());
 }

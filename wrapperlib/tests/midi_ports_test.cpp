@@ -145,8 +145,6 @@ TEST(MidiPortsTavrin, APartialLibraryFallsBackToJuceAndQueuesTheMissingFilesTask
 
 TEST(MidiPortsTavrin, ConnectionCallbacksReachOnlyLivePorts)
 {
-    // A stale context (a port already destroyed) is ignored.
-    TavrinPort::ConnectionCallback(reinterpret_cast<void*>(0x1234), true);
     Loopback loopback;
     std::atomic<int> calls{0};
     TavrinPortFactory factory([&](int) { ++calls; throw std::runtime_error("no browser"); }, TAVRIN_LOOPBACK_LIBRARY);
@@ -155,6 +153,16 @@ TEST(MidiPortsTavrin, ConnectionCallbacksReachOnlyLivePorts)
     std::unique_ptr<IMidiOutputPort> locker = other.OpenPort(2);
     EXPECT_TRUE(locker->Lock()); // the throwing callback is caught
     EXPECT_EQ(calls, 1);
+
+    // The context the library was given: heard while the port lives, ignored once it is gone.
+    void* context = dynamic_cast<TavrinPort*>(port.get());
+    ASSERT_NE(context, nullptr);
+    TavrinPort::ConnectionCallback(context, true);
+    EXPECT_EQ(calls, 2);
+    port.reset();
+    TavrinPort::ConnectionCallback(context, false);
+    EXPECT_TRUE(locker->Unlock());
+    EXPECT_EQ(calls, 2);
 }
 
 // ---- Against the real ALSA sequencer ------------------------------------------------------

@@ -10,6 +10,8 @@
 #include "basictools/log/AudioThreadLog.h"
 #include "platform/vst3/HostProcessData.h"
 #include "platform/vst3/MessageThread.h"
+#include "wrapperlib/src/CorvaneProcessor/Manager/PlugInsManager.h"
+#include "wrapperlib/src/Midi/IMidiAssignmentManager.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 
@@ -467,6 +469,54 @@ TEST_F(AudioRoadTest, ProcessAllocatesAndLocksNothing)
     }
 }
 
+TEST_F(AudioRoadTest, AnEngineSwapInTheBlockAllocatesAndLocksNothing)
+{
+    ASSERT_EQ(Setup(48000.0, 256), Steinberg::kResultOk);
+    PlugInsManager& manager = *mController->GetPlugInsManager();
+    manager.SetPresetTransitionKind(PlugInsManager::kTransitionSwitchAtFirstNote);
+    mController->setActive(true);
+    HostProcessData host(0, 256, 48000.0);
+    PlayNote(host, 256);
+    {
+        // A swap requested while the audio thread is away: it times out and stays requested.
+        const platform::vst3::HostCallLock lock;
+        ASSERT_NE(PrepareMainEngine(*mController), nullptr);
+        mController->SwapEngines(BaseController::kProductInstrumentId, 0, 0, 0);
+    }
+    ASSERT_EQ(mController->GetSlotInfo(0).mSwapState.load(), SlotInfo::kSwapRequested);
+    uint64_t allocations = 0;
+    uint64_t locks = 0;
+    for (int block = 0; block < 8; ++block)
+    {
+        if (block == 1)
+        {
+            const platform::vst3::HostCallLock lock;
+            mController->LockSlots(true, 0);
+            mController->LockSlots(false, 0);
+        }
+        host.Begin(256);
+        if (block == 2)
+            host.inputEvents.NoteOn(0, 62, 0.8f);
+        HostingTest::LockDetector detector;
+        Corvane::test::AllocationGuard guard;
+        mController->process(host.Data());
+        allocations += guard.Allocations() + guard.Deallocations();
+        locks += detector.Calls();
+        if (block == 0)
+        {
+            EXPECT_EQ(mController->GetSlotInfo(0).mSwapState.load(), SlotInfo::kSwapInProgress);
+        }
+    }
+    // The transition ended (timer 0 may have released the old engine already).
+    const int32_t swap = mController->GetSlotInfo(0).mSwapState.load();
+    EXPECT_TRUE(swap == SlotInfo::kSwapDone || swap == SlotInfo::kSwapIdle) << swap;
+    EXPECT_EQ(allocations, 0u);
+    if (HostingTest::LockDetector::Available())
+    {
+        EXPECT_EQ(locks, 0u);
+    }
+}
+
 TEST_F(AudioRoadTest, MidiControllersMapToControllerParametersOrHelpers)
 {
     Steinberg::Vst::IMidiMapping* mapping = nullptr;
@@ -505,6 +555,50 @@ TEST_F(AudioRoadTest, MidiControllersMapToControllerParametersOrHelpers)
     EXPECT_EQ(mController->getMidiControllerAssignment(0, 0, 7, id), Steinberg::kResultFalse);
     EXPECT_EQ(mController->getMidiControllerAssignment(0, 1, 7, id), Steinberg::kResultOk);
     EXPECT_EQ(id, firstHelper + 130 + 7);
+}
+
+TEST_F(AudioRoadTest, MidiControllerHelpersReachTheirAssignedParameters)
+{
+    IMidiAssignmentManager* assignments = mController->GetMidiAssignmentManager();
+    ASSERT_NE(assignments, nullptr);
+    const ParamId volume = IdOf("Master Volume");
+    const uint32_t first = mController->GetProductParamDesc().GetFirstMIDICCHelperVstIndex();
+    const auto helper = [first](int channel, int cc) {
+        return static_cast<Steinberg::Vst::ParamID>(first + static_cast<uint32_t>(channel) * 130 + static_cast<uint32_t>(cc));
+    };
+    const platform::vst3::HostCallLock lock;
+    ASSERT_TRUE(assignments->SetMIDICCAssigned(volume, 7, 2, false, false));
+
+    // The assigned controller moves the parameter; an unassigned one changes nothing.
+    const float before = mController->GetParamValue(volume);
+    EXPECT_EQ(mController->setParamNormalized(helper(2, 8), 0.4), Steinberg::kResultOk);
+    EXPECT_FLOAT_EQ(mController->GetParamValue(volume), before);
+    EXPECT_EQ(mController->setParamNormalized(helper(2, 7), 0.5), Steinberg::kResultOk);
+    EXPECT_FLOAT_EQ(mController->GetParamValue(volume), 0.5f);
+    EXPECT_FLOAT_EQ(static_cast<float>(mController->getParamNormalized(helper(2, 7))), 0.5f);
+
+    // MIDI learn, where the instrument has it, takes the message: the parameter stays.
+    if (assignments->GetMidiLearnModeParamId() >= 0)
+    {
+        assignments->SetMidiLearnActive(true);
+        EXPECT_EQ(mController->setParamNormalized(helper(2, 7), 0.9), Steinberg::kResultOk);
+        EXPECT_FLOAT_EQ(mController->GetParamValue(volume), 0.5f);
+        assignments->SetMidiLearnActive(false);
+    }
+
+    // A host value of the parameter marks its controller's helper as holding no value.
+    EXPECT_EQ(mController->setParamNormalized(static_cast<Steinberg::Vst::ParamID>(volume), 0.25), Steinberg::kResultOk);
+    EXPECT_FLOAT_EQ(mController->GetParamValue(volume), 0.25f);
+    EXPECT_FLOAT_EQ(mController->GetParamValue(static_cast<ParamId>(helper(2, 7))), -1.0f);
+
+    // (N)RPN: 99, 98, 6, 38 complete a message, which no controller configuration maps here;
+    // data entry alone completes nothing.
+    EXPECT_EQ(mController->setParamNormalized(helper(0, 6), 0.5), Steinberg::kResultOk);
+    EXPECT_EQ(mController->setParamNormalized(helper(0, 99), 0.0), Steinberg::kResultOk);
+    EXPECT_EQ(mController->setParamNormalized(helper(0, 98), 10.0 / 127.0), Steinberg::kResultOk);
+    EXPECT_EQ(mController->setParamNormalized(helper(0, 6), 0.5), Steinberg::kResultOk);
+    EXPECT_EQ(mController->setParamNormalized(helper(0, 38), 0.0), Steinberg::kResultFalse);
+    EXPECT_FLOAT_EQ(mController->GetParamValue(volume), 0.25f);
 }
 
 TEST_F(AudioRoadTest, NotesRaiseMidiEventOnTheMessageThread)

@@ -28,8 +28,8 @@ using namespace Corvane;
 using namespace Corvane::WrapperLib;
 using Corvane::JuceCorvaneLib::PresetData;
 
-/// A VST2 bank: optional 'VstW' header, 'CcnK' of `kind`, a plug-in id, and (for 'FBCh') the
-/// chunk; `chunkSize` overrides the chunk's size field when not -1.
+/// A VST2 bank or program: optional 'VstW' header, 'CcnK' of `kind`, a plug-in id, and (for
+/// 'FBCh' and 'FPCh') the chunk; `chunkSize` overrides the chunk's size field when not -1.
 std::string Vst2Bank(bool wrapped, const char* kind, const std::string& chunk, int64_t chunkSize = -1)
 {
     auto int32 = [](std::string& out, uint32_t value) {
@@ -51,8 +51,9 @@ std::string Vst2Bank(bool wrapped, const char* kind, const std::string& chunk, i
     int32(bytes, 0x466f6f21); // a foreign plug-in id
     int32(bytes, 1);
     int32(bytes, 1);
-    bytes += std::string(128, '\0');
-    if (std::string(kind) == "FBCh")
+    const bool program = std::string(kind) == "FPCh";
+    bytes += std::string(program ? 28 : 128, '\0'); // the program's name or the bank's reserved area
+    if (program || std::string(kind) == "FBCh")
     {
         int32(bytes, static_cast<uint32_t>(chunkSize < 0 ? static_cast<int64_t>(chunk.size()) : chunkSize));
         bytes += chunk;
@@ -283,6 +284,9 @@ TEST_F(StateTest, HostileStreamsChangeNothing)
         {"CcnK FBCh without VstW", Vst2Bank(false, "FBCh", other), Steinberg::kResultOk, true},
         {"FBCh, empty chunk", Vst2Bank(true, "FBCh", ""), Steinberg::kResultFalse, false},
         {"FxBk", Vst2Bank(true, "FxBk", ""), Steinberg::kResultFalse, false},
+        {"FPCh program chunk", Vst2Bank(false, "FPCh", other), Steinberg::kResultOk, true},
+        {"FPCh, empty chunk", Vst2Bank(true, "FPCh", ""), Steinberg::kResultFalse, false},
+        {"FPCh, truncated chunk", Vst2Bank(false, "FPCh", other).substr(0, 200), Steinberg::kResultFalse, false},
         {"FBCh, broken chunk", Vst2Bank(true, "FBCh", truncated), Steinberg::kResultFalse, false},
         // Not a bank once its size field is refused: the archive inside is found by its signature.
         {"FBCh, huge chunk size", Vst2Bank(true, "FBCh", other, 0x7fffffff), Steinberg::kResultOk, true},

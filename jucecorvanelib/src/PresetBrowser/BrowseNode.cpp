@@ -8,7 +8,7 @@ namespace Corvane::JuceCorvaneLib
 {
 
 BrowseNode& BrowseNode::AddChild(const std::string& childName, std::int32_t childCategory, SmartFilledController* list,
-                                 void* childView)
+                                 IBrowseNodeView* childView)
 {
     auto child = std::make_unique<BrowseNode>();
     child->name = childName;
@@ -21,7 +21,7 @@ BrowseNode& BrowseNode::AddChild(const std::string& childName, std::int32_t chil
 }
 
 BrowseNode& BrowseNode::AddListChild(std::int32_t childCategory, std::int32_t mode, SmartFilledController* list,
-                                     void* childView)
+                                     IBrowseNodeView* childView)
 {
     isListNode = true;
     skipMode = mode;

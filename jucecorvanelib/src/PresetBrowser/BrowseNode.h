@@ -9,6 +9,7 @@ namespace Corvane::JuceCorvaneLib
 {
 
 class SmartFilledController;
+class IBrowseNodeView;
 
 /// Categories of the browse tree's nodes.
 enum BrowseCategory : std::int32_t
@@ -37,7 +38,7 @@ struct BrowseNode
     BrowseNode* parent = nullptr;
     std::vector<std::unique_ptr<BrowseNode>> children;
     std::int32_t category = kBrowseResults;
-    void* view = nullptr;
+    IBrowseNodeView* view = nullptr;
     std::int32_t cursor = 0;
     bool isListNode = false;
     bool resetOnEntry = true;
@@ -48,10 +49,10 @@ struct BrowseNode
 
     /// Appends an ordinary child.
     BrowseNode& AddChild(const std::string& childName, std::int32_t childCategory, SmartFilledController* list,
-                         void* childView);
+                         IBrowseNodeView* childView);
     /// Makes this a list node and appends its unnamed next level.
     BrowseNode& AddListChild(std::int32_t childCategory, std::int32_t mode, SmartFilledController* list,
-                             void* childView);
+                             IBrowseNodeView* childView);
     /// Deletes every child and clears the list-node flag.
     void ClearChildren();
     /// The first child of that category and name, else a new one.

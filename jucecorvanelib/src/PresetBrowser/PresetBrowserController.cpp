@@ -6,11 +6,13 @@
 #include <stdexcept>
 
 #include "basictools/log/CLog.h"
+#include "basictools/log/CTiming.h"
 #include "jucecorvanelib/src/Preset/PresetData.h"
 #include "jucecorvanelib/src/Preset/PresetFiles.h"
-#include "jucecorvanelib/src/PresetBrowser/BrowserPresetManager.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserConstants.h"
 #include "jucecorvanelib/src/PresetBrowser/RowReaders.h"
+#include "jucecorvanelib/src/PresetBrowser/views/IBrowserViews.h"
+#include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -39,11 +41,14 @@ private:
 };
 } // namespace
 
-PresetBrowserController::PresetBrowserController(const std::string& databasePath, IBrowserPresetManager* presetManager,
+PresetBrowserController::PresetBrowserController(const std::string& databasePath, IPresetManager* presetManager,
                                                  const std::vector<std::string>& instruments)
-    : mPresetManager(presetManager), mModel(databasePath, instruments), mDatabasePath(databasePath)
+    : mPresetManager(presetManager), mModel(databasePath, instruments), mDatabasePath(databasePath),
+      mTags(std::make_unique<TagsListModel>(*this))
 {
     variations.active = true;
+    variations.useDisplayName = true;
+    subtypes.allowEmptyName = false;
     mRoot.name = kBrowseTreeRootName;
     mRoot.category = kBrowseResults;
 }
@@ -53,6 +58,7 @@ PresetBrowserController::~PresetBrowserController()
     stopTimer(kTimerId);
     StopBackgroundPopulation();
     mPlaylistController.reset();
+    mTags.reset();
 }
 
 void PresetBrowserController::StopBackgroundPopulation() noexcept
@@ -186,7 +192,9 @@ bool PresetBrowserController::OnPopulationFinished()
 {
     mPopulationTask.get();
     if (mPresetManager)
-        mPresetManager->OnPresetDatabaseReady();
+        mPresetManager->RefreshBrowserFilters();
+    mTags->Reload();
+    mTags->PostViewRefresh();
     AddFavoritesNode();
     return mResultsChanged.exchange(false);
 }
@@ -241,8 +249,12 @@ PresetBrowserController::FilterConditions PresetBrowserController::BuildFilterCo
     AppendCondition(c.base, GetVisibilityCondition(withoutLists));
     if (!withoutLists && mModel.browsingMode == 1)
         AppendCondition(c.base, SqlFragment(" (pi.favorite = 1) "));
+    else if (!withoutLists && mModel.browsingMode == 2)
+        AppendCondition(c.base, SqlFragment(" (tags.name = ?) ", {mTags->selected}));
     else if (!withoutLists && mModel.browsingMode == 3)
         AppendCondition(c.base, SqlFragment(" (p.factory = 0) "));
+    if (!withoutLists && mModel.browsingMode == 2)
+        c.joins += Sql::kJoinTags;
     OnFilterConditionsBuilt(c.base, c.instrument, c.variations);
     return c;
 }
@@ -441,7 +453,7 @@ void PresetBrowserController::timerCallback(int timerId)
                 mFirstPopulation = false;
                 mBackgroundPopulation.store(false);
                 if (mPresetManager)
-                    mPresetManager->OnPresetDatabaseReady();
+                    mPresetManager->RefreshBrowserFilters();
             }
             else
             {
@@ -467,12 +479,23 @@ void PresetBrowserController::timerCallback(int timerId)
 void PresetBrowserController::RequestPresetLoad(const std::filesystem::path& path, std::uint32_t part,
                                                 std::uint32_t options, std::uint32_t asynchronous)
 {
-    if (part == 0 && mPlaylistController)
-        mPlaylistController->SetLiveSongIndex(-1);
-    OnPresetLoadRequested(path.generic_string());
+    PresetLoadRequest request;
+    request.path = path;
+    request.slot = part;
+    request.instrumentId = static_cast<std::uint32_t>(kInstrumentIndex);
+    request.readFlags = options;
+    request.markModified = false;
+    request.asynchronous = asynchronous;
+    SendLoadRequest(request);
+}
+
+void PresetBrowserController::SendLoadRequest(const PresetLoadRequest& request)
+{
+    if (request.slot == 0 && mPlaylistController)
+        mPlaylistController->SelectEntry(-1, true);
+    OnPresetLoadRequested(request.path.generic_string());
     if (mPresetManager)
-        mPresetManager->RequestPresetLoad(path, part, static_cast<std::uint32_t>(kInstrumentIndex), options,
-                                          asynchronous);
+        mPresetManager->RequestPresetLoad(request);
 }
 
 bool PresetBrowserController::LoadResultAt(std::int32_t row)
@@ -491,10 +514,10 @@ bool PresetBrowserController::LoadResultAt(std::int32_t row)
     }
     if (!mPresetManager)
         return false;
-    mPresetManager->PrepareUndoForPresetChange(0);
+    mPresetManager->StartPresetUndoRecord(0);
     RequestPresetLoad(std::filesystem::u8path(result.filePath), 0, 1, 1);
     if (mPlaylistController)
-        mPlaylistController->SetLiveSongIndex(-1);
+        mPlaylistController->SelectEntry(-1, true);
     return true;
 }
 
@@ -503,6 +526,7 @@ bool PresetBrowserController::LoadPresetFromPath(bool asynchronous, std::int32_t
 {
     if (part == 0 && path.empty())
         return false;
+    CTiming timing("Corvane::JuceCorvaneLib::PresetBrowserController::LoadPresetFromPath");
     std::filesystem::path file = std::filesystem::u8path(path);
     std::error_code error;
     if (!path.empty() && !std::filesystem::exists(file, error))
@@ -526,30 +550,37 @@ void PresetBrowserController::LoadCurrentResultSafely()
         const std::int32_t row = mModel.ApplyPendingSelection();
         if (row != -1)
             LoadResultAt(row);
+        if (mBrowserView && !mSuppressViewRefresh)
+            mBrowserView->UpdateResultList();
     }
     catch (const std::exception& e)
     {
         CLog::GetInstance().Log("preset", CLog::kError, "Error during preset loading ! ", e.what());
+        if (mPresetManager)
+            mPresetManager->SetPresetLoading(false, 0);
     }
     catch (...)
     {
         CLog::GetInstance().Log("preset", CLog::kError, "Error during preset loading !");
+        if (mPresetManager)
+            mPresetManager->SetPresetLoading(false, 0);
     }
 }
 
 PresetDataId PresetBrowserController::StepFocusedPreset(std::int32_t step, float fraction)
 {
-    mEncoderAccumulator += fraction;
-    if (mEncoderAccumulator >= 0.55f)
+    if (IsLivePlaylistActive())
     {
-        mEncoderAccumulator -= 1.0f;
-        ++step;
+        if (step >= 1)
+            mPlaylistController->FocusNextPreset();
+        else if (step < 0)
+            mPlaylistController->FocusPreviousPreset();
+        else
+            mPlaylistController->EnsureValidSelection();
+        SpeakText(mPlaylistController->GetEntryDisplayText(mPlaylistController->highlightedEntry, false));
+        return GetFocusedPresetId();
     }
-    else if (mEncoderAccumulator <= -0.55f)
-    {
-        mEncoderAccumulator += 1.0f;
-        --step;
-    }
+    step = AccumulateEncoder({step, fraction});
     std::int32_t start = mModel.pendingSelection;
     if (start < 0)
         start = std::max(0, mModel.FindResultIndex(mModel.currentPreset, mModel.currentIndex));
@@ -565,6 +596,15 @@ PresetDataId PresetBrowserController::StepFocusedPreset(std::int32_t step, float
         if (focused.instrumentId != 0 || step == 0)
             break;
     }
+    if (mBrowserView)
+    {
+        if (mBrowserView->IsHomePageShown())
+            mBrowserView->LeaveHomePage();
+        mBrowserView->ScrollResultListTo(mModel.pendingSelection, mEncoderAccumulator);
+    }
+    SetPresetListIndicator(1.0f);
+    if (mToolbar)
+        mToolbar->Refresh();
     if (mModel.pendingSelection != start)
         OnFocusedPresetChanged();
     return focused;
@@ -579,39 +619,70 @@ void PresetBrowserController::LoadPresetAtOffset(std::int32_t offset)
 
 void PresetBrowserController::NotifyPresetLoaded(bool skipSync)
 {
-    if (skipSync || !mPresetManager)
-        return;
-    const std::string loaded = PathToGenericString(mPresetManager->GetCurrentPresetPath().generic_string(), false);
-    const PresetDataId current = mPresetManager->GetCurrentPresetId();
-    const auto found = std::find_if(mModel.results.begin(), mModel.results.end(), [&](const ResultRow& row) {
-        return PathToGenericString(row.filePath, false) == loaded;
-    });
-    if (loaded.empty())
+    CTiming timing("Corvane::JuceCorvaneLib::PresetBrowserController::NotifyPresetLoaded");
+    if (!skipSync && mPresetManager)
     {
-        mModel.ResetCurrentPreset();
+        const std::string loaded = PathToGenericString(mPresetManager->GetCurrentPath().generic_string(), false);
+        const PresetDataId& current = mPresetManager->GetEditedPreset().id;
+        if (current.playlistPreset > 0)
+        {
+            ClearResultSelection();
+        }
+        else
+        {
+            const auto found = std::find_if(mModel.results.begin(), mModel.results.end(), [&](const ResultRow& row) {
+                return PathToGenericString(row.filePath, false) == loaded;
+            });
+            if (found == mModel.results.end())
+            {
+                ClearResultSelection();
+            }
+            else if (loaded.empty())
+            {
+                mModel.ResetCurrentPreset();
+            }
+            else if (current.instrumentId != 0)
+            {
+                mModel.currentPreset = current;
+                mModel.currentPath = loaded;
+                mModel.currentIndex = static_cast<std::int32_t>(found - mModel.results.begin());
+                mModel.pendingSelection = -1;
+            }
+        }
     }
-    else if (found == mModel.results.end())
-    {
-        mModel.currentIndex = -1;
-        mModel.pendingSelection = -1;
-    }
-    else if (current.instrumentId != 0)
-    {
-        mModel.currentPreset = current;
-        mModel.currentPath = loaded;
-        mModel.currentIndex = static_cast<std::int32_t>(found - mModel.results.begin());
-        mModel.pendingSelection = -1;
-    }
+    if (mBrowserView)
+        mBrowserView->Refresh();
+    if (mToolbar)
+        mToolbar->Refresh();
 }
 
-void PresetBrowserController::ClearAllFilters(bool refresh)
+void PresetBrowserController::ClearAllFilters(bool withBanks)
 {
-    for (SmartFilledController* list :
-         {static_cast<SmartFilledController*>(&characteristics), &types, &subtypes, &variations, &designers, &banks,
-          &artists, &browserBanks})
+    const std::size_t selectedRows = mBrowserView ? mBrowserView->GetSelectedRows().size() : 0;
+    mModel.searchText.clear();
+    for (SmartFilledController* list : {static_cast<SmartFilledController*>(&banks), static_cast<SmartFilledController*>(&types),
+                                        static_cast<SmartFilledController*>(&subtypes),
+                                        static_cast<SmartFilledController*>(&characteristics),
+                                        static_cast<SmartFilledController*>(&variations), &artists,
+                                        static_cast<SmartFilledController*>(&designers)})
         list->ClearSelection(false);
-    if (refresh)
+    if (withBanks)
+        browserBanks.ClearSelection(false);
+    if (mBrowserView)
+    {
+        mBrowserView->ClearSearchField();
+        mActiveFilters.Clear();
+        mActiveFilters.RefreshFromBrowser();
+        mBrowserView->SetFilterPanelShown(false);
+    }
+    if (withBanks)
         RefreshResults(true, true);
+    if (mBrowserView)
+    {
+        mBrowserView->ShowSelectedRow(mModel.currentIndex, true);
+        if (selectedRows >= 2)
+            mBrowserView->OnSelectionChanged();
+    }
 }
 
 void PresetBrowserController::SetBrowseMode(std::int32_t mode, bool clearFilters)
@@ -626,11 +697,30 @@ void PresetBrowserController::SetBrowseMode(std::int32_t mode, bool clearFilters
             ClearAllFilters(true);
         else
             RefreshResults(true, true);
-        return;
     }
-    if (mode != 3)
-        ClearAllFilters(false);
-    RefreshResults(true, true);
+    else
+    {
+        if (mode != 3)
+            ClearAllFilters(false);
+        if (mBrowserView)
+            mBrowserView->ScrollResultListTo(0, 0.0f);
+        RefreshResults(true, true);
+    }
+    if (IOutputHWManager* output = GetOutputManager(); output && (mode == 1 || previous == 1))
+        output->SetLikedView(mode == 1);
+    if (mCurrentNode)
+    {
+        const bool stillValid =
+            mCurrentNode->isListNode
+                ? mCurrentNode->filterList && mCurrentNode->filterList->selected.count(mCurrentNode->ItemAtCursor()) != 0
+                : mCurrentNode->cursor >= 0 && static_cast<std::size_t>(mCurrentNode->cursor) < mCurrentNode->children.size();
+        if (stillValid)
+            ClickNodeView(*mCurrentNode);
+        else
+            MoveBrowseCursor(-1, 2, true);
+    }
+    ShowBrowseTextsOnKeyboard(GetBrowseTexts());
+    SelectResultByPath(mModel.currentPath);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -644,9 +734,10 @@ std::string PresetBrowserController::GetPresetPathFromKey(const std::string& pre
     return path;
 }
 
-bool PresetBrowserController::SetFavorite(const std::string& presetKey, bool liked, bool, std::int32_t indexHint,
+bool PresetBrowserController::SetFavorite(const std::string& presetKey, bool liked, bool isCurrent, std::int32_t indexHint,
                                           bool updateDatabase)
 {
+    CTiming timing("SetFavorite");
     if (presetKey.empty())
         return false;
     const std::string path = GetPresetPathFromKey(presetKey);
@@ -674,11 +765,22 @@ bool PresetBrowserController::SetFavorite(const std::string& presetKey, bool lik
     }
     else
     {
-        const std::int32_t key = std::stoi(presetKey);
+        const SqlValue keyValue = KeyValue(presetKey);
+        const std::int64_t key = std::holds_alternative<std::int64_t>(keyValue) ? std::get<std::int64_t>(keyValue) : -1;
         const auto row = std::find_if(rows.begin(), rows.end(), [key](const ResultRow& r) { return r.presetKey == key; });
         if (row != rows.end())
             row->preset.isFavorite = liked;
     }
+    if (mBrowserView)
+        mBrowserView->SetLikedMark(preset.id, liked);
+    if (isCurrent && mPresetManager)
+    {
+        mPresetManager->SetEditedPresetFavorite(liked);
+        if (mToolbar)
+            mToolbar->SetLikeState(liked);
+        ShowCurrentPresetOnKeyboard(false);
+    }
+    SpeakText(preset.id.name + " : " + (liked ? "Liked" : "Unliked"));
     if (updateDatabase && (mModel.favoritesFirst || mModel.browsingMode == 1))
         RefreshResults(true, true);
     return true;
@@ -716,21 +818,26 @@ void PresetBrowserController::BuildBrowseTree()
     mCurrentNode = nullptr; // the old nodes go now
     mRoot.ClearChildren();
     mRoot.children.reserve(5);
+    using Node = IPresetBrowserView::NodeComponent;
+    const auto view = [this](Node component) { return mBrowserView ? mBrowserView->GetNodeView(component) : nullptr; };
     if (variations.active)
-        mRoot.AddChild("Instruments", kBrowseInstruments, &variations, nullptr).AddListChild(kBrowseResults, 0, nullptr, nullptr);
+        mRoot.AddChild("Instruments", kBrowseInstruments, &variations, view(Node::instruments))
+            .AddListChild(kBrowseResults, 0, nullptr, nullptr);
     if (types.active)
-        mRoot.AddChild("Types", kBrowseTypes, &types, nullptr)
-            .AddListChild(kBrowseSubtypes, 0, &subtypes, nullptr)
+        mRoot.AddChild("Types", kBrowseTypes, &types, view(Node::types))
+            .AddListChild(kBrowseSubtypes, 0, &subtypes, view(Node::types))
             .AddListChild(kBrowseResults, 2, nullptr, nullptr);
     AddFavoritesNode();
     AddPlaylistsNode();
     if (characteristics.active)
-        mRoot.AddChild("Characteristics", kBrowseCharacteristics, &characteristics, nullptr)
+        mRoot.AddChild("Characteristics", kBrowseCharacteristics, &characteristics, view(Node::characteristics))
             .AddListChild(kBrowseResults, 2, nullptr, nullptr);
     if (banks.active)
-        mRoot.AddChild("Sound Banks", kBrowseSoundBanks, &banks, nullptr).AddListChild(kBrowseResults, 0, nullptr, nullptr);
+        mRoot.AddChild("Sound Banks", kBrowseSoundBanks, &banks, view(Node::banks))
+            .AddListChild(kBrowseResults, 0, nullptr, nullptr);
     if (artists.active)
-        mRoot.AddChild("Artists", kBrowseArtists, &artists, nullptr).AddListChild(kBrowseResults, 2, nullptr, nullptr);
+        mRoot.AddChild("Artists", kBrowseArtists, &artists, view(Node::artists))
+            .AddListChild(kBrowseResults, 2, nullptr, nullptr);
     if (atRoot)
         mCurrentNode = &mRoot;
     else if (browsing)
@@ -745,7 +852,8 @@ void PresetBrowserController::AddFavoritesNode()
     BrowseNode& favorites = mRoot.FindOrAddChild("My Favorites", kBrowseMyFavorites);
     favorites.ClearChildren();
     favorites.children.reserve(8);
-    favorites.AddChild("Liked Sounds", kBrowseLikedSounds, nullptr, nullptr);
+    favorites.AddChild("Liked Sounds", kBrowseLikedSounds, nullptr,
+                       mBrowserView ? mBrowserView->GetNodeView(IPresetBrowserView::NodeComponent::liked) : nullptr);
     for (const TagRecord& tag : mModel.GetTags(true))
         favorites.AddChild(tag.displayName, kBrowseTag, nullptr, nullptr);
     if (inside)
@@ -768,46 +876,6 @@ void PresetBrowserController::AddPlaylistsNode()
         playlists.AddChild(name, kBrowsePlaylist, nullptr, nullptr);
     if (inside)
         RefindCurrentNode(path);
-}
-
-void PresetBrowserController::SetCurrentFilterCategory(std::int32_t category)
-{
-    for (auto& child : mRoot.children)
-    {
-        if (child->category == category)
-        {
-            mCurrentNode = child.get();
-            mCurrentNode->cursor = 0;
-            return;
-        }
-    }
-    CLog::GetInstance().Log("controllers", CLog::kError, "PresetBrowserController.cpp [SetCurrentFilterCategory] ",
-                            ": Subvisitable not found - ", category);
-}
-
-PresetBrowserController::BrowseTexts PresetBrowserController::GetBrowseTexts()
-{
-    BrowseTexts texts;
-    if (!mCurrentNode)
-        return texts;
-    texts.title = mCurrentNode->name;
-    if (mCurrentNode->back)
-    {
-        texts.item = "Back";
-        return texts;
-    }
-    if (mCurrentNode->children.empty() && !mCurrentNode->isListNode && presetsInTree)
-    {
-        const std::int32_t row = mModel.pendingSelection >= 0 ? mModel.pendingSelection : mModel.currentIndex;
-        if (row >= 0 && static_cast<std::size_t>(row) < mModel.results.size())
-        {
-            texts.item = mModel.results[static_cast<std::size_t>(row)].preset.name;
-            texts.isCurrent = row == mModel.currentIndex;
-        }
-        return texts;
-    }
-    texts.item = mCurrentNode->ItemAtCursor();
-    return texts;
 }
 
 } // namespace Corvane::JuceCorvaneLib

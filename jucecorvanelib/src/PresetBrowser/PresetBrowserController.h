@@ -10,23 +10,44 @@
 
 #include <juce_events/juce_events.h>
 
+#include "jucecorvanelib/src/PresetBrowser/ActiveFiltersModel.h"
 #include "jucecorvanelib/src/PresetBrowser/BrowseNode.h"
 #include "jucecorvanelib/src/PresetBrowser/FilterControllers.h"
 #include "jucecorvanelib/src/PresetBrowser/IPlaylistController.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserModel.h"
 #include "jucecorvanelib/src/PresetBrowser/SmartFilledController.h"
+#include "jucecorvanelib/src/PresetBrowser/TagsListModel.h"
+#include "jucecorvanelib/src/PresetManager/IPresetBrowserController.h"
 
 namespace Corvane::JuceCorvaneLib
 {
 
-class IBrowserPresetManager;
+class IPresetManager;
+class IPresetBrowserView;
+class IBrowserToolbar;
+class IOutputHWManager;
+struct PresetLoadRequest;
+
+/// An encoder move: whole steps and the fraction of a step turned.
+struct EncoderMove
+{
+    std::int32_t step = 0;
+    float fraction = 0.0f;
+};
 
 /// The preset browser's controller: turns filter selections, search text, mode and sort order
 /// into results, hands chosen presets to the preset manager and follows other instances
-/// sharing the database through timer 0. Message thread only, except the background population.
-class PresetBrowserController : public juce::MultiTimer
+/// sharing the database through timer 0. The preset manager owns it through the browser
+/// controller interface. Message thread only, except the background population.
+class PresetBrowserController : public juce::MultiTimer, public IPresetBrowserController
 {
 public:
+    /// Lets posted messages find out whether the controller still exists.
+    struct Lifetime
+    {
+        JUCE_DECLARE_WEAK_REFERENCEABLE(Lifetime)
+    };
+
     /// The instrument index of this product.
     static constexpr std::int32_t kInstrumentIndex = 73;
     /// An instance does not populate while another's "DBUpdate" "1" is at most this old (s).
@@ -38,7 +59,7 @@ public:
     static constexpr int kPollIntervalMs = 5000;
 
     /// Opens the model on the absolute `databasePath`; queries nothing and starts no timer.
-    PresetBrowserController(const std::string& databasePath, IBrowserPresetManager* presetManager,
+    PresetBrowserController(const std::string& databasePath, IPresetManager* presetManager,
                             const std::vector<std::string>& instruments);
     ~PresetBrowserController() override;
     PresetBrowserController(const PresetBrowserController&) = delete;
@@ -61,7 +82,7 @@ public:
     /// Re-runs the result query.
     virtual void RefreshResults(bool keepSelection, bool notify);
     /// A filter list's selection was edited (the active-filters list follows).
-    virtual void OnFilterSelectionEdited() {}
+    virtual void OnFilterSelectionEdited() { RefreshActiveFilters(); }
     /// Matching names: refills every shown list with the names that still lead to presets
     /// under the other lists' selections.
     virtual void UpdateSmartFilledMatchingNames();
@@ -87,10 +108,11 @@ public:
     void FilterPresetList(const std::string& searchText, std::int32_t browsingMode, bool favoritesFirst,
                           bool sortModifier, std::int32_t primaryKind, bool primaryDescending,
                           std::int32_t secondaryKind, bool secondaryDescending);
+    /// Applies the stored result-list preferences (second column's kind, favourites and
+    /// featured toggles) to the browser view's result list.
+    void ApplyResultListPreferences();
     /// Once in the controller's life: collects a finished population, else fills the lists.
     void PrepareFirstDisplay();
-    /// Puts the result rows in random order (liked rows stay first in mode 1).
-    bool shuffle = false;
 
     // Loading and stepping
     /// Clears the live playlist selection for a whole preset and hands the request on.
@@ -157,14 +179,162 @@ public:
     BrowseNode* GetCurrentBrowseNode() const noexcept { return mCurrentNode; }
     /// Makes `node` current (null: not browsing).
     void SetCurrentBrowseNode(BrowseNode* node) noexcept { mCurrentNode = node; }
-    /// Option presets-in-tree: the results level steps through the presets.
-    bool presetsInTree = false;
+
+    // Browser controller interface of the preset manager
+    std::filesystem::path GetPresetFolderPath() const override;
+    /// The extra samples folder (empty as constructed; nothing here sets it).
+    std::filesystem::path GetContentFolder() const override { return mExtraSamplesFolder; }
+    std::filesystem::path GetPresetFilePath(const PresetDataId& id) const override;
+    bool PresetExists(const PresetDataId& id, bool checkFactory) const override;
+    bool PresetNameExists(const std::string& name) const override;
+    bool PackNameExists(const std::string& name) const override;
+    bool AddOrUpdatePreset(const PresetDataId& id, const std::filesystem::path& file) override;
+    void RefreshFilters(bool refilter) override { UpdateSmartFilledControllers(refilter); }
+    void RefreshResults() override { RefreshResults(true, true); }
+    void UpdateTimeLastOpen(const std::string& path) override { MarkPresetOpened(path); }
+
+    /// Stamps the row of the file with the time of its opening. Off the message thread (the
+    /// preset loader's worker) the update is posted to the message thread, whose connection
+    /// it uses, so that it never runs inside the message thread's transaction.
+    void MarkPresetOpened(const std::string& path);
+    /// The key of a file's row, 0 when none.
+    std::int32_t GetPresetKeyFromPath(const std::string& path);
+
+    // Browse tree: controller-keyboard browsing
+    /// Enters category browsing at the top level.
+    virtual void EnterBrowseMode(EncoderMove move);
+    /// Leaves category browsing; `out` gets the focused preset.
+    virtual void LeaveBrowseMode(PresetDataId& out, bool refreshView);
+    /// An encoder turn while browsing.
+    virtual BrowseTexts OnBrowseTurn(EncoderMove move, bool wrap);
+    /// An encoder press while browsing.
+    virtual BrowseTexts OnBrowsePress(EncoderMove move, bool apply);
+    virtual void BrowseSoundBanks();
+    virtual void BrowseFromRoot();
+    /// Goes up one level (levels of skip mode with at most one item are passed through).
+    void BrowseUp(bool resetMode);
+    void BrowseBackFromResults(std::int32_t step);
+    /// Mirrors the cursor in the views' highlights.
+    void ShowBrowseCursor();
+    void MoveBrowseCursor(std::int32_t step, std::int32_t mode, bool wrap);
+    void EnterBrowseNode(std::int32_t mode, bool apply);
+    void PreviewBrowseNode(bool apply);
+    void ApplyBrowseSelection();
+    void ClickNodeView(BrowseNode& node);
+    /// Moves the cursor from a Subtypes node to its parent.
+    void StepOutOfSubtypesNode();
+    /// Hooks of the browse tree; nothing here.
+    virtual bool BrowseInLiveModeHook() { return true; }
+    virtual void OnBrowseLevelChanged(std::int32_t) {}
+    virtual void OnBrowseStepped() {}
+    bool IsHardwareBrowsing() const noexcept { return mHardwareBrowse; }
+
+    /// The options of controller-keyboard browsing (bits 0x2 ... 0x200 of its settings).
+    struct BrowseOptions
+    {
+        bool presetsInTree = false;
+        bool subtypeSelectsType = false;
+        bool backEntry = false;
+        bool firstResultOnPress = false;
+        bool option40 = false; ///< Stored for the controller keyboard; not read here.
+        bool stayAtStart = false;
+        bool infoComponent = false;
+    };
+
+    // Stepping and modes
+    /// Steps the result list (or the live playlist) back / forward, or the browse cursor while
+    /// the keyboard browses.
+    virtual void SelectPreviousPreset(bool force);
+    virtual void SelectNextPreset(bool force);
+    /// Makes the next / previous result current; the new current index, 0 when the selection
+    /// started over, -1 when nothing moved.
+    virtual std::int32_t StepToNextResult(bool wrap);
+    virtual std::int32_t StepToPreviousResult(bool wrap);
+    /// The category shortcut: the types (or "Multi") of a category number; the same category
+    /// again turns it off.
+    virtual bool SelectInstrumentCategory(std::int32_t current, std::int32_t category);
+    /// The identity of the focused row (or playlist entry).
+    PresetDataId GetFocusedPresetId() const;
+    virtual bool IsLivePlaylistActive() const;
+    virtual std::int32_t GetLiveStepMode() const { return 0; }
+    void SetSearchText(const std::string& text) { mModel.searchText = text; }
+
+    /// The playlist operations of the browser (false for an index out of range).
+    virtual bool OpenPlaylistAt(std::int32_t index);
+    virtual bool CanStepInSong(std::int32_t offset);
+    virtual bool SetLiveSongIndex(std::int32_t index);
+    /// The arrow keys step the live playlist; false outside it and for other keys.
+    virtual bool OnKeyboardButton(int keyCode);
+    /// The preset manager's current identity (default without one).
+    virtual PresetDataId GetCurrentPresetId() const;
+    virtual std::string GetInstrumentNameOfPreset(const PresetDataId& preset) const;
+    virtual std::string GetInstrumentNameOfIndex(std::int32_t index) const;
+    /// True when one of the toolbar's two popups shows.
+    virtual bool IsToolbarPopupShowing() const;
+
+    // Favourites and selection questions
+    /// Likes or unlikes the preset manager's current preset (its first part for a container).
+    void SetCurrentPresetFavorite(bool liked);
+    /// Toggles the liked state of the current row; the new state (false without a row).
+    bool ToggleFavoriteOfCurrentRow();
+    /// True without a browser view or with fewer than two selected rows.
+    virtual bool IsSingleSelection() const;
+    /// Whether the current preset may be overwritten by a save.
+    virtual bool CanOverwriteCurrentPreset() const;
+    /// Emits the browser view's update signal.
+    virtual void NotifyBrowserUpdated();
+    /// Pushes each list's enabled flag to its views again.
+    virtual void ReapplyFilterListsEnabled();
+    /// Refills the lists (and the results) while all presets are browsed.
+    virtual void RefilterWhenBrowsingAll();
+
+    // Result selection
+    /// Makes the first result current and loads it.
+    void SelectFirstResult();
+    bool SelectResultByPath(const std::string& path);
+    void SelectResultRow(const ResultRow& row, const std::string& path);
+    void ClearResultSelection();
+    virtual bool IsSelectionNotifyEnabled() const { return true; }
+
+    // Binding and filter state
+    /// Stores the toolbar; throws std::runtime_error for none.
+    virtual void setToolbarComponent(IBrowserToolbar* toolbar);
+    /// Stores the browser panel and binds its filter components; throws std::runtime_error for
+    /// none and CException for a panel without the packs or types lists.
+    virtual void setBrowserComponent(IPresetBrowserView* browser);
+    virtual void resetBrowserComponent() { mBrowserView = nullptr; }
+    /// Shown: the first display; hidden: every pointer into the view is dropped.
+    virtual void SetBrowserShown(bool shown);
+    /// Any filter or search text in effect (one type alone does not count).
+    bool HasActiveFilters() const;
+    bool HasActiveFiltersExceptTypes() const;
+    /// Rebuilds the active filters from the lists.
+    void RefreshActiveFilters() { mActiveFilters.RefreshFromBrowser(); }
+    /// Removes a filter of the store (kinds 5 and 6); nothing here.
+    virtual void RemoveStoreFilter(void* store, std::int32_t kind, const std::string& name) {}
+    ActiveFiltersModel& GetActiveFilters() noexcept { return mActiveFilters; }
+    IPresetBrowserView* GetBrowserView() const noexcept { return mBrowserView; }
+    TagsListModel& GetTags() noexcept { return *mTags; }
+
+    // Controller-keyboard pass-throughs and information
+    virtual void ShowCurrentPresetOnKeyboard(bool flag);
+    virtual void ShowPresetOnKeyboard(const PresetDataId& preset);
+    virtual void ShowBrowseTextsOnKeyboard(const BrowseTexts& texts);
+    virtual void SetInfoText(const std::string& text);
+    virtual void SetInfoValue(std::int32_t value);
+    virtual void RepaintInfo();
+    /// Speaks a text when the accessibility announcements are on; nothing here (the plug-in
+    /// controller, which holds that setting, overrides it).
+    virtual void SpeakText(const std::string&) {}
+
+    /// Guards posted messages against a deleted controller.
+    juce::WeakReference<Lifetime> GetLifetime() const noexcept { return mLifetimeReference; }
 
     /// Collects the finished population task; returns the results-changed flag it cleared.
     bool OnPopulationFinished();
 
     PresetBrowserModel& GetModel() noexcept { return mModel; }
-    IBrowserPresetManager* GetPresetManager() const noexcept { return mPresetManager; }
+    IPresetManager* GetPresetManager() const noexcept { return mPresetManager; }
     IPlaylistController* GetPlaylistController() const noexcept { return mPlaylistController.get(); }
     bool IsBackgroundPopulationRunning() const noexcept { return mBackgroundPopulation.load(); }
     bool IsStopRequested() const noexcept { return mStopRequested.load(); }
@@ -174,24 +344,13 @@ public:
     /// Raises the stop request and waits for the background population. A class that
     /// overrides PopulateDatabase calls it from its own destructor, before its part is gone.
     void StopBackgroundPopulation() noexcept;
-    /// The preset manager's content folder: the extra samples folder.
-    const std::filesystem::path& GetBrowserContentFolder() const noexcept { return mExtraSamplesFolder; }
-
-    SmartFilledController banks;
-    SmartFilledController types;
-    SmartFilledController subtypes;
-    FilterCharacteristicsController characteristics;
-    SmartFilledController variations;
-    SmartFilledController artists;
-    SmartFilledController designers;
-    SmartFilledController browserBanks;
 
 protected:
     /// Fills the database from the preset folders; `synchronous` when run inside Init. The
     /// index upkeep overrides it; this one only ends the first population.
     virtual void PopulateDatabase(bool synchronous);
     /// True when the variation lists hold an offered record for this product.
-    virtual bool AreVariationsOffered() const { return false; }
+    virtual bool AreVariationsOffered() const;
     /// Marks the results changed (the population calls it when it changed rows).
     void SetResultsChanged() noexcept { mResultsChanged.store(true); }
     /// The first-population flag, cleared once "DBUpdate" reads "0".
@@ -204,14 +363,70 @@ private:
     void RefindCurrentNode(const std::vector<std::pair<std::int32_t, std::string>>& path);
     void StartBackgroundPopulation();
 
-    IBrowserPresetManager* mPresetManager = nullptr;
+    /// The preset manager's output manager, or null.
+    IOutputHWManager* GetOutputManager() const;
+    /// Hands one request to the preset manager.
+    void SendLoadRequest(const PresetLoadRequest& request);
+    /// Adds a fraction to the encoder accumulator and returns the step it makes.
+    std::int32_t AccumulateEncoder(EncoderMove move);
+    /// Announces "Browsing <title>, <item>" and shows the texts on the keyboard.
+    void AnnounceAndShowBrowseTexts();
+    void SetPresetListIndicator(float value);
+    void SelectPlaylistEntryBefore(IPlaylistController& playlist);
+    /// Posts the playlists menu's rebuild to the message thread.
+    void PostPlaylistsMenuRefresh();
+
+    // The members in the order of their construction; the lists, the keyboard state and the
+    // options are public. The guard of posted messages comes first, so that it goes last.
+    Lifetime mLifetime;
+    /// Made at construction, so that other threads only copy the guard's shared pointer.
+    juce::WeakReference<Lifetime> mLifetimeReference{&mLifetime};
+    IPresetManager* mPresetManager = nullptr;
     PresetBrowserModel mModel;
+
+public:
+    /// The six controller-keyboard state flags (written by the plug-in controller).
+    bool keyboardFlags[6] = {};
+
+private:
     bool mRefreshing = false;
-    float mEncoderAccumulator = 0.0f;
+    bool mHardwareBrowse = false;
     SqlFragment mLastResultCondition;
+    ActiveFiltersModel mActiveFilters;
+
+public:
+    PacksController banks;
+    FilterTypesController types;
+    FilterSubtypesController subtypes;
+    FilterCharacteristicsController characteristics;
+    FilterVariationsController variations;
+    SmartFilledController artists;
+    FilterDesignersController designers;
+    PacksController browserBanks;
+
+private:
+    BrowseNode mRoot;
+    BrowseNode* mCurrentNode = nullptr;
+
+public:
+    BrowseOptions browseOptions;
+
+private:
+    float mEncoderAccumulator = 0.0f;
+    IPresetBrowserView* mBrowserView = nullptr;
     std::string mDatabasePath;
     std::filesystem::path mExtraSamplesFolder;
+    bool mBrowserShown = false;
     bool mFirstDisplayDone = false;
+    IBrowserToolbar* mToolbar = nullptr;
+
+public:
+    /// Puts the result rows in random order (liked rows stay first in mode 1).
+    bool shuffle = false;
+
+private:
+    std::string mInfoText;
+    std::int32_t mInfoValue = 0;
     std::atomic<bool> mBackgroundPopulation{false};
     std::future<void> mPopulationTask;
     std::atomic<bool> mResultsChanged{false};
@@ -219,9 +434,9 @@ private:
     std::string mLastSeenStatus = "0";
     bool mFirstPopulation = false;
     bool mDatabaseExisted = true;
+    std::unique_ptr<TagsListModel> mTags;
+    bool mSuppressViewRefresh = false;
     std::unique_ptr<IPlaylistController> mPlaylistController;
-    BrowseNode mRoot;
-    BrowseNode* mCurrentNode = nullptr;
 };
 
 } // namespace Corvane::JuceCorvaneLib

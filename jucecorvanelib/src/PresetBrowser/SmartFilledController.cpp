@@ -7,6 +7,8 @@
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserModel.h"
 #include "jucecorvanelib/src/PresetBrowser/RowReaders.h"
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
+#include "jucecorvanelib/src/PresetBrowser/views/IBrowserViews.h"
 #include "jucecorvanelib/src/PresetBrowser/views/ISmartFilledView.h"
 
 namespace Corvane::JuceCorvaneLib
@@ -64,12 +66,8 @@ SqlFragment SmartFilledController::BuildItemsQuery(const SqlFragment& joins, con
                                                    const std::string& tableAlias, const SqlFragment& extraColumns,
                                                    const SqlFragment& prefix)
 {
-    SqlFragment query = prefix;
-    query += "SELECT DISTINCT " + tableAlias + "." + NameColumn() + " ";
-    query.Append(extraColumns);
-    query += " FROM Preset_Id pi ";
-    query.Append(joins);
-    query.Append(where);
+    SqlFragment query =
+        ComposeItemsQuery(prefix, "SELECT DISTINCT " + tableAlias + "." + NameColumn() + " ", extraColumns, joins, where);
     if (!definition.conditionColumn.empty())
     {
         query += where.empty() ? " WHERE " : " AND ";
@@ -80,6 +78,19 @@ SqlFragment SmartFilledController::BuildItemsQuery(const SqlFragment& joins, con
             query.Append(SqlFragment(" != ?", {definition.conditionValue}));
         // Any other operator compares nothing; the statement then fails and lists no items.
     }
+    return query;
+}
+
+SqlFragment SmartFilledController::ComposeItemsQuery(const SqlFragment& prefix, const std::string& head,
+                                                     const SqlFragment& extraColumns, const SqlFragment& joins,
+                                                     const SqlFragment& where)
+{
+    SqlFragment query = prefix;
+    query += head;
+    query.Append(extraColumns);
+    query += " FROM Preset_Id pi ";
+    query.Append(joins);
+    query.Append(where);
     return query;
 }
 
@@ -158,6 +169,30 @@ void SmartFilledController::ToggleFocusedItem()
             view->UpdateItem(focusedIndex);
     if (homeView)
         homeView->UpdateItem(focusedIndex);
+}
+
+void SmartFilledController::OnItemChosen(bool closeRequested, bool ctrlHeld)
+{
+    IPresetBrowserView* browser = owner ? owner->GetBrowserView() : nullptr;
+    if (!browser)
+        return;
+    const bool keepOpen = definition.multiSelect || ctrlHeld;
+    if (!keepOpen && closeRequested)
+        browser->CloseFilterPanels();
+    browser->ShowHideResultButton(keepOpen);
+}
+
+void SmartFilledController::ShowItemInfo(const std::string& itemText, int centreX, int centreY, int width,
+                                         bool firstInRow, bool lastInRow)
+{
+    const std::string name = GetCanonicalInstrumentName(itemText);
+    const auto description = descriptions.find(name);
+    IPresetBrowserView* browser = owner ? owner->GetBrowserView() : nullptr;
+    if (!browser)
+        return;
+    browser->ShowItemInfo(this, centreX, centreY, name, itemText,
+                          description == descriptions.end() ? std::string() : description->second, GetItemImage(name),
+                          width, firstInRow, lastInRow);
 }
 
 std::vector<std::int32_t> SmartFilledController::GetAvailableIndices()

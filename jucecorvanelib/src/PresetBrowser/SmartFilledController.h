@@ -96,6 +96,13 @@ public:
     virtual std::int32_t GetNextAvailableIndex(std::int32_t index, std::int32_t step, bool clampStep);
     /// The item at `index`; empty when out of range.
     virtual std::string GetItemAt(std::int32_t index) const;
+    /// A view's item was chosen; `closeRequested` is the view's close-on-choice setting and
+    /// `ctrlHeld` whether the Ctrl key is held (the view reads the modifier keys).
+    virtual void OnItemChosen(bool closeRequested, bool ctrlHeld);
+    /// The pointer entered an item of a view: the item's text and the centre of its screen
+    /// bounds; hands the item's information to the browser view.
+    virtual void ShowItemInfo(const std::string& itemText, int centreX, int centreY, int width, bool firstInRow,
+                              bool lastInRow);
     /// Called when a single-choice list replaces its selection.
     virtual void OnExclusiveSelection() {}
     /// The index of the first item equal to `name`; -1 when none.
@@ -145,6 +152,10 @@ public:
     std::map<std::string, std::string> descriptions;
 
 protected:
+    /// prefix, `head`, the extra columns, " FROM Preset_Id pi ", the joins and the where text.
+    static SqlFragment ComposeItemsQuery(const SqlFragment& prefix, const std::string& head,
+                                         const SqlFragment& extraColumns, const SqlFragment& joins,
+                                         const SqlFragment& where);
     /// The owner's database; null without an owner.
     Database* GetDatabase() const;
     bool ShowsAllInItems() const noexcept { return showAll && !allOnlyInSubLists; }

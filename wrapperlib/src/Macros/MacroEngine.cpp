@@ -255,6 +255,14 @@ float ParamMappingMgr::TotalOfContributions(const DrivingMappingList& list, int3
     return sum;
 }
 
+float ParamMappingMgr::CollectContributions(int32_t target, DrivingMappingList& list)
+{
+    CollectDrivingMappings(target, list);
+    const float sum = TotalOfContributions(list, target);
+    SetBaseValueInList(mMacroOffsets, target, sum);
+    return sum;
+}
+
 // ---- Composition and propagation ---------------------------------------------------------------
 
 void ParamMappingMgr::ApplyBaseValue(int32_t origin, int32_t target, const ParamValue& base)
@@ -263,8 +271,7 @@ void ParamMappingMgr::ApplyBaseValue(int32_t origin, int32_t target, const Param
         return;
     mModified = true;
     DrivingMappingList list;
-    CollectDrivingMappings(target, list);
-    const float sum = TotalOfContributions(list, target);
+    const float sum = CollectContributions(target, list);
     const float baseValue = base.GetFloat();
     const float final = ComposeMappedValue(baseValue + sum);
     SetBaseValueInList(mBaseValues, target, baseValue);
@@ -310,8 +317,7 @@ void ParamMappingMgr::OnTargetChanged(int32_t origin, int32_t target, const Para
         return;
     mModified = true;
     DrivingMappingList list;
-    CollectDrivingMappings(target, list);
-    const float sum = TotalOfContributions(list, target);
+    const float sum = CollectContributions(target, list);
     const float v = value.GetFloat();
     const float base = v - sum;
     SetBaseValueInList(mBaseValues, target, base);
@@ -469,6 +475,38 @@ void ParamMappingMgr::UpdateEntryValueParams(const DrivingMappingList& list, int
         if (mapping.maxParam != -1)
             SetFloat(8, mapping.maxParam, base + 2.0f * (ValueOf(mapping.amountParam) - 0.5f));
     }
+}
+
+void ParamMappingMgr::OnParamEdited(int32_t origin, ParamId id, const ParamValue& value)
+{
+    if (origin == 1 || origin == 4 || origin == 6 || origin == 8 || origin == 9 || id == -1)
+        return;
+    const ParamDescriptor& descriptor = mController->GetParamDescriptor(id);
+    if (descriptor.HasMappingRole(kRoleMappable) && value.IsFloat())
+    {
+        if (descriptor.mMappingCount == 1)
+            OnSingleSourceChanged(origin, id, value);
+        else
+            OnMacroChanged(id, value);
+    }
+    if (descriptor.HasMappingRole(kRoleMappingAmountParam) || descriptor.HasMappingRole(kRoleMappingAmountEnvParam) ||
+        descriptor.HasMappingRole(kRoleMappingMinValueParam) || descriptor.HasMappingRole(kRoleMappingMaxValueParam))
+        OnEntryRangeChanged(origin, id);
+    const bool base = descriptor.HasMappingRole(kRoleMappingBaseValueParam);
+    const bool total = descriptor.HasMappingRole(kRoleMappingTotalValueParam);
+    if ((base || total) && descriptor.mMappingIndex >= 0)
+    {
+        int32_t target = -1;
+        if (GetTargetOfNamedSource(descriptor.mMappableParam, target, static_cast<uint64_t>(descriptor.mMappingIndex), 0))
+        {
+            if (base)
+                ApplyBaseValue(origin, target, value);
+            else
+                mController->SetParam(origin, target, value);
+        }
+    }
+    if (descriptor.HasMappingRole(kRoleMacroNameParam))
+        OnMacroNameChanged(id);
 }
 
 void ParamMappingMgr::ApplyDependentParamRules(int32_t id)

@@ -5,9 +5,11 @@
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 
 #include "wrapperlib/src/Macros/MappingMath.h"
+#include "wrapperlib/src/Macros/MappingViews.h"
 
 #include "basictools/log/CLog.h"
 #include "wrapperlib/src/Params/IParamManager.h"
+#include "wrapperlib/src/Params/IPresetManager.h"
 #include "wrapperlib/src/Params/ParamInterface.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
 
@@ -23,6 +25,8 @@ namespace
 
 constexpr uint32_t kMandatoryMacroEdited = 14;
 constexpr uint32_t kMandatoryCurrentMapAssignTarget = 15;
+constexpr uint32_t kReservedCurrentParamIdForMidiCC = 3;
+constexpr uint32_t kReservedHardwareMappingChanged = 19;
 
 } // namespace
 
@@ -118,26 +122,44 @@ void ParamMappingMgr::ResetEntryParams(const DrivingMapping& entry)
 
 void ParamMappingMgr::SetMappingTarget(uint32_t sourceId, uint32_t targetId, int32_t entry)
 {
+    if (!AssignEntryTarget(sourceId, targetId, entry))
+        return;
+    const auto source = static_cast<int32_t>(sourceId);
+    const auto target = static_cast<int32_t>(targetId);
+    RefreshSourceLabels(source, target, entry);
+    RefreshParamNames(source);
+    for (const MappingListItem& item : ListMappings())
+        if (item.targetId == source)
+        {
+            RefreshSourceLabels(item.sourceId, source, entry);
+            break;
+        }
+    if (mMacroPanel)
+        mMacroPanel->Refresh();
+}
+
+bool ParamMappingMgr::AssignEntryTarget(uint32_t sourceId, uint32_t targetId, int32_t& entry)
+{
     const int32_t source = static_cast<int32_t>(sourceId);
     const int32_t target = static_cast<int32_t>(targetId);
     const uint32_t slot = GetSlotFromParamId(source);
     if (slot > 2)
-        return;
+        return false;
     const auto found = mSlots[slot].sources.find(source);
     if (found == mSlots[slot].sources.end() || (entry >= 0 && static_cast<uint64_t>(entry) >= found->second.nbMapping))
-        return;
+        return false;
     const MappingSourceInfo info = found->second;
     if (entry == -1)
     {
         if (info.nbMapping > 1)
-            return;
+            return false;
         entry = 0;
     }
     ParamId holder = -1;
     DrivingMapping mapping;
     FamilyRef ref;
     if (!GetMappingEntryInfo(source, static_cast<uint64_t>(entry), holder, mapping, ref) || !ref.family)
-        return;
+        return false;
 
     mModified = true;
     int32_t destination = info.familyConfig->destinationSlot;
@@ -153,8 +175,8 @@ void ParamMappingMgr::SetMappingTarget(uint32_t sourceId, uint32_t targetId, int
                 SelectMappingSource(source);
             };
         };
-        const std::string description = EntryDisplayName(source) + " : " + EntryDisplayName(former) + " --> " +
-                                        EntryDisplayName(target);
+        const std::string description = EntryDisplayName(source) + " : " + GetParamDisplayName(former, true) +
+                                        " --> " + GetParamDisplayName(target, true);
         mUndo->AddLambdaChange(action(former), action(target), description);
     }
 
@@ -178,14 +200,14 @@ void ParamMappingMgr::SetMappingTarget(uint32_t sourceId, uint32_t targetId, int
     }
 
     if (target == -1 || mCurrentSlot > 2)
-        return;
+        return true;
     Listen(mSlots[mCurrentSlot], target);
     if (single)
     {
         const float base = FindOrAddBaseValue(mBaseValues, target, mController->GetParam(target).GetParamValue().GetFloat());
         OnSingleSourceChanged(2, target, MakeFloatValue(base));
         PublishBaseValues();
-        return;
+        return true;
     }
 
     // A target has one macro driver: clear every other macro entry aiming at it.
@@ -224,6 +246,7 @@ void ParamMappingMgr::SetMappingTarget(uint32_t sourceId, uint32_t targetId, int
         macroIndex = static_cast<int32_t>(it - macros.begin());
     RepositionMacroForTarget(2, macroIndex, static_cast<uint32_t>(entry));
     PublishBaseValues();
+    return true;
 }
 
 void ParamMappingMgr::RepositionMacroForTarget(int32_t, int32_t macro, uint32_t entry)
@@ -473,6 +496,117 @@ void ParamMappingMgr::ListenToParam(ParamId id)
 {
     if (id != -1 && mCurrentSlot < 3)
         Listen(mSlots[mCurrentSlot], id);
+}
+
+void ParamMappingMgr::AssignToSelectedMacro(ParamId id)
+{
+    if (id == -1 || mSelectedSlot > 2)
+        return;
+    const int32_t macro = GetSelectedMacroIndex();
+    const MappingFamily* live = macro < 0 ? nullptr : FindMacroFamily(mSlots[mSelectedSlot], static_cast<size_t>(macro));
+    if (!live)
+        return;
+    const MappingFamily family = *live; // the assignment below rewrites the live family
+    const uint32_t slot = GetSlotFromParamId(id);
+    if (mSelectedSlot != 0 && slot != 1 && slot != 2)
+    {
+        CLog::GetInstance().Log("macro", CLog::kWarning, "Cannot assign main parameter on a macro of a part.");
+        return;
+    }
+    const auto raw = [&](size_t i) { return RawMappingParamValue(family.mappingIds[i]); };
+    for (size_t i = 0; i < family.mappingIds.size(); ++i)
+        if (raw(i) == id)
+        {
+            SetMappingTargetParam(static_cast<uint32_t>(id));
+            if (mMacroPanel)
+                mMacroPanel->Refresh();
+            return;
+        }
+    // Only the trailing run of free entries is used: a free entry before an assigned one stays free.
+    size_t position = family.mappingIds.size();
+    while (position > 0 && raw(position - 1) == -1)
+        --position;
+    if (position == family.mappingIds.size() || family.owners.empty())
+        return;
+    const int32_t source = family.owners[0];
+    mAssignmentSource = source;
+    SetMappingTarget(static_cast<uint32_t>(source), static_cast<uint32_t>(id), static_cast<int32_t>(position));
+    SetMappingTargetParam(static_cast<uint32_t>(id));
+    if (mMacroPanel)
+    {
+        if (mMacroPanel->IsAddDestinationOn())
+            mMacroPanel->SetAddDestinationOn(false);
+        SetMappingEditParam(false);
+        SetMappingTargetParam(static_cast<uint32_t>(-1));
+        NotifyMacroAssignedParamChanged(-1, false);
+        mMacroPanel->UpdateMacroEnables();
+    }
+    if (MappingFamily* current = FindMacroFamily(mSlots[mSelectedSlot], static_cast<size_t>(macro));
+        current && position < current->targets.size())
+        current->targets[position] =
+            ReadMappedTargetId(current->mappingIds[position], static_cast<int32_t>(mSelectedSlot));
+}
+
+bool ParamMappingMgr::AssignMappingByNames(const std::string& sourceName, const std::string& targetName, int32_t entry,
+                                           int32_t depth)
+{
+    SetMappingEditParam(false);
+    const std::optional<ParamId> source = FindParamOfName(0, sourceName);
+    if (!source)
+        return false;
+    const auto info = mSlots[0].sources.find(*source);
+    if (info == mSlots[0].sources.end() || !info->second.familyConfig)
+        return false;
+    int32_t slot = info->second.familyConfig->destinationSlot;
+    if (slot < 0)
+        slot = info->second.slot < 0 ? static_cast<int32_t>(mCurrentSlot) : info->second.slot;
+    int32_t target = -1;
+    bool found = false;
+    if (const std::optional<ParamId> id = slot <= 2 ? FindParamOfName(static_cast<uint32_t>(slot), targetName)
+                                                    : std::nullopt)
+    {
+        found = true;
+        target = static_cast<int32_t>(*id);
+        for (int hops = 0; depth > 0 && target != -1 &&
+                           mController->GetParamDescriptor(target).HasMappingRole(kRoleMappable);
+             ++hops, --depth)
+        {
+            int32_t next = -1;
+            target = GetSingleMappedTarget(target, next) && hops < 8 ? next : -1;
+        }
+    }
+    if (const std::optional<ParamId> changed =
+            mController->GetReservedInternalParamId(kReservedHardwareMappingChanged, mSelectedSlot))
+        SetFloat(11, *changed, 1.0f);
+    SetMappingTarget(static_cast<uint32_t>(*source), static_cast<uint32_t>(target), entry);
+    if (mPresetManager)
+        mPresetManager->OnPresetParameterEdited(-1, 0, -1);
+    return found;
+}
+
+int32_t ParamMappingMgr::SelectParamByName(const std::string& name)
+{
+    const std::optional<ParamId> id = FindParamOfName(0, name);
+    if (!id)
+        return -1;
+    SetMappingEditParam(true);
+    int32_t selected = SelectMappingSource(*id);
+    int32_t target = -1;
+    if (DrivesMacro(*id))
+    {
+        mAssignmentSource = -1;
+        selected = -1;
+    }
+    else if (TargetsPlainParam(*id) && GetMappedTarget(*id, target, 0))
+    {
+        mAssignmentSource = *id;
+        selected = target;
+        SetMappingTargetParam(static_cast<uint32_t>(target));
+    }
+    if (selected != -1)
+        if (const std::optional<ParamId> midi = mController->GetReservedInternalParamId(kReservedCurrentParamIdForMidiCC, 0))
+            SetFloat(2, *midi, static_cast<float>(selected));
+    return -1;
 }
 
 } // namespace Corvane::WrapperLib

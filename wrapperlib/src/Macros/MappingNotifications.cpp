@@ -4,6 +4,10 @@
 
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 
+#include "wrapperlib/src/Macros/MappingMath.h"
+#include "wrapperlib/src/Macros/MappingViews.h"
+
+#include "basictools/common/FlagScope.h"
 #include "basictools/log/CLog.h"
 #include "wrapperlib/src/Midi/IMidiAssignmentManager.h"
 #include "wrapperlib/src/Params/IParamManager.h"
@@ -60,7 +64,15 @@ void ParamMappingMgr::HandleParamChange(ParamId id, const ParamValue& value, int
     if (origin == 6 || origin == 8)
         return;
     if (Is(mController->GetReservedInternalParamId(kReservedMidiControllerName, 0), id))
-        return; // The reload after a controller change belongs to the preset-load sequence.
+    {
+        // Another hardware controller: its default mappings apply.
+        if (origin != 4 && !mGuiSuspended)
+        {
+            const FlagScope reloading(mReloadingForController);
+            LoadMappingsAfterPresetLoad(0);
+        }
+        return;
+    }
 
     const float number = value.IsFloat() ? value.GetFloat() : 0.0f;
     if (Is(mController->GetMandatoryParamId(kMandatoryMapAssignModeOn, 0), id))
@@ -76,16 +88,30 @@ void ParamMappingMgr::HandleParamChange(ParamId id, const ParamValue& value, int
             SelectMappingSource(-1);
         }
         mMappingInProgress = number > 0.0f;
+        if (mSelectedSlot > 2)
+            return;
+        const auto& selectors = mSlots[mSelectedSlot].selectors;
+        for (const MappingListItem& item : ListMappings())
+            if (const auto list = selectors.find(item.sourceId); list != selectors.end())
+                for (IParamSelectorView* selector : list->second)
+                    selector->Emit(SelectorSignal::SetParamDefined,
+                                   mMappingInProgress || selector->IsParamDefined() ? 1 : 0);
         return;
     }
 
     if (Is(mController->GetMandatoryParamId(kMandatoryMacroEdited, 0), id) && origin > 10)
+    {
         SetMappingTargetParam(static_cast<uint32_t>(-1));
+        if (mMacroPanel)
+            mMacroPanel->Refresh();
+    }
 
     if (Is(mController->GetReservedInternalParamId(kReservedMidiAssign, 0), id))
     {
         if (number > 0.0f)
             SetMappingEditParam(false);
+        if (mMacroPanel)
+            mMacroPanel->UpdateMacroEnables();
         return;
     }
 
@@ -107,6 +133,11 @@ void ParamMappingMgr::HandleParamChange(ParamId id, const ParamValue& value, int
         mSelectedSlot = slot;
         mCurrentSlot = slot;
         PublishSnapshot(); // the per-slot families follow the selected slot
+        if (mPresetManager && !mController->IsBusy())
+            LoadCurrentSlot(2, false, false, false, slot);
+        RequireBrowserController();
+        if (mMacroPanel)
+            mMacroPanel->Refresh();
         SetMappingEditParam(false);
         return;
     }
@@ -195,8 +226,8 @@ void ParamMappingMgr::ProcessHwEventToSelectSlot(uint32_t, int32_t)
     // The browser controller refuses the offer in this instrument: nothing is selected.
     if (!mController->GetMandatoryParamId(kMandatoryMapControllerTab, 0))
         return;
-    mSelectingSlot = true;
-    mSelectingSlot = false;
+    const FlagScope selecting(mSelectingSlot);
+    RequireBrowserController();
 }
 
 void ParamMappingMgr::SetMappingEditParam(bool on)
@@ -206,6 +237,8 @@ void ParamMappingMgr::SetMappingEditParam(bool on)
         ParamValue value;
         value.SetFloat(on ? 1.0f : 0.0f);
         mController->SetParam(2, *id, value);
+        if (mMacroPanel)
+            mMacroPanel->Repaint();
     }
 }
 

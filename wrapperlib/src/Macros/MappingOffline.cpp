@@ -259,10 +259,12 @@ void ParamMappingMgr::FindMacroOfParam(ParamId id, MacroDrivers& entry)
 
 float ParamMappingMgr::TotalMacroOffset(const MacroDrivers& entry, ParamId id)
 {
-    // The process-data set-up does not ask for it; without value tables there is nothing to add.
-    (void)entry;
-    (void)id;
-    return 0.0f;
+    // The entry is FindMacroOfParam's for `id`; the message thread publishes the sum of the
+    // macro contributions of every target it recomposes.
+    float offset = 0.0f;
+    if (id == -1 || entry.count == 0 || !mPublishedOffsets.Find(id, offset))
+        return 0.0f;
+    return offset;
 }
 
 } // namespace Corvane::WrapperLib

@@ -21,7 +21,7 @@
 namespace Corvane::WrapperLib
 {
 
-class ParamSelector;
+class IParamSelectorView;
 
 /// Number of rows of the instrument table; per-instrument arrays have this many entries.
 inline constexpr uint32_t kMappingInstrumentCount = 105;
@@ -240,7 +240,7 @@ struct SlotMappingData
     std::vector<int32_t> macroNameIds;
     std::vector<std::string> macroNames;
     std::unordered_map<int32_t, MappingSourceInfo> sources;
-    std::map<int32_t, std::vector<ParamSelector*>> selectors; ///< not owned
+    std::map<int32_t, std::vector<IParamSelectorView*>> selectors; ///< not owned
     std::set<int32_t> listenedTargets;
     std::unordered_map<int32_t, MappingParamRef> mappingRefs;
 };

@@ -69,6 +69,29 @@ public:
         }
     }
 
+    /// Any thread: the published value of `id`; false when absent. Never allocates.
+    bool Find(int32_t id, float& value) const noexcept
+    {
+        for (int attempt = 0; attempt < 64; ++attempt)
+        {
+            const uint32_t before = mSequence.load(std::memory_order_acquire);
+            if (before & 1u)
+                continue;
+            bool found = false;
+            const uint32_t count = mCount.load(std::memory_order_relaxed);
+            for (uint32_t i = 0; i < count && !found; ++i)
+                if (mIds[i].load(std::memory_order_relaxed) == id)
+                {
+                    value = mValues[i].load(std::memory_order_relaxed);
+                    found = true;
+                }
+            std::atomic_thread_fence(std::memory_order_acquire);
+            if (mSequence.load(std::memory_order_relaxed) == before)
+                return found;
+        }
+        return false;
+    }
+
 private:
     std::atomic<uint32_t> mSequence{0};
     std::atomic<uint32_t> mCount{0};

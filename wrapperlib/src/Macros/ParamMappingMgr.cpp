@@ -1,5 +1,7 @@
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 
+#include "wrapperlib/src/Macros/MappingViews.h"
+
 #include "basictools/common/CException.h"
 #include "basictools/log/CLog.h"
 #include "basictools/log/CTiming.h"
@@ -24,7 +26,6 @@ constexpr const char* kCategory = "parameters";
 /// Mandatory and reserved internal kinds the manager watches.
 constexpr uint32_t kMandatoryControllerTabSelect1 = 3;
 constexpr uint32_t kMandatoryMapAssignModeOn = 12;
-constexpr uint32_t kMandatoryMacroEdited = 14;
 constexpr uint32_t kMandatoryCurrentMapAssignTarget = 15;
 constexpr uint32_t kReservedMidiAssign = 2;
 constexpr uint32_t kReservedMidiControllerName = 8;
@@ -45,13 +46,6 @@ void ForEachDescriptor(const InstrumentParamDesc& table, int32_t slot, Visit&& v
 bool IsMacroDescriptor(const ParamDescriptor& descriptor) noexcept
 {
     return descriptor.HasMappingRole(kRoleMappable) && descriptor.mMappingCount > 1;
-}
-
-/// The item count of "Macro Edited" of slot 0, 0 without it.
-uint32_t MacroEditedItemCount(IParamManager& controller)
-{
-    const ParamInterface* macroEdited = controller.GetMandatoryParam(kMandatoryMacroEdited, 0);
-    return macroEdited ? static_cast<uint32_t>(macroEdited->GetNbItems()) : 0;
 }
 
 /// The first four bytes of a data value as a signed integer; -1 when there are fewer.
@@ -181,7 +175,7 @@ bool ParamMappingMgr::Init(IPresetManager* presetManager, int32_t instrumentId)
         (*tables)[2].slot = 2;
     }
 
-    InitMacroParameters(mStagingSlots[0], 0, instrumentId, MacroEditedItemCount(*mController));
+    InitMacroParameters(mStagingSlots[0], 0, instrumentId, MacroCount());
     const bool loaded = LoadConfig();
     InitMappableParameters(mStagingSlots[0], 0, instrumentId, mFamilyConfigs);
 
@@ -226,10 +220,8 @@ void ParamMappingMgr::Detach(ParamId id)
 
 void ParamMappingMgr::RemoveBaseValue(int32_t id)
 {
-    const auto found = std::find_if(mBaseValues.begin(), mBaseValues.end(),
-                                    [id](const std::pair<int32_t, float>& entry) { return entry.first == id; });
-    if (found != mBaseValues.end())
-        mBaseValues.erase(found);
+    for (BaseValueList* list : {&mBaseValues, &mMacroOffsets})
+        std::erase_if(*list, [id](const std::pair<int32_t, float>& entry) { return entry.first == id; });
 }
 
 // ---- Slot initialisation ----------------------------------------------------------------------
@@ -251,7 +243,7 @@ bool ParamMappingMgr::InitializeSlot(uint32_t slot, int32_t instrumentId, uint32
     bool result = true;
     if (slot != 0)
     {
-        result = InitMacroParameters(data, s, instrumentId, MacroEditedItemCount(*mController));
+        result = InitMacroParameters(data, s, instrumentId, MacroCount());
         InitMappableParameters(data, s, instrumentId, mFamilyConfigs);
     }
 
@@ -431,6 +423,8 @@ bool ParamMappingMgr::ClearSlot(uint32_t slot, bool clearMainMacros)
 {
     if (slot > 2)
         return true;
+    if (mMacroPanel)
+        mMacroPanel->OnSlotCleared(slot);
     SlotMappingData& data = mSlots[slot];
     for (int32_t id : data.listenedTargets)
     {

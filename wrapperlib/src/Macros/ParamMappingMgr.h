@@ -7,10 +7,13 @@
 #include "wrapperlib/src/Macros/MappingSnapshot.h"
 #include "wrapperlib/src/Macros/MappingRecords.h"
 #include "wrapperlib/src/Params/IParamListener.h"
+#include "wrapperlib/src/Params/ParamDescriptor.h"
 
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -31,12 +34,22 @@ class InstrumentParamDescProxy;
 namespace Corvane::JuceCorvaneLib
 {
 class MidiConfigManager;
-}
+struct PresetData;
+} // namespace Corvane::JuceCorvaneLib
 
 namespace Corvane::WrapperLib
 {
 
-class MacroContentPanel;
+class IMacroPanelView;
+class IParamSelectorView;
+
+/// One line of the list of parameters a source may be assigned to.
+struct AssignableParamItem
+{
+    int32_t slotHint = 0;    ///< the parameter's "mapped_slot" when it is "mappable", else 0
+    std::string name;        ///< the destination's parameter name as the mapping data writes it
+    std::string displayName;
+};
 
 /// The words of the mapping files, in the order the manager keeps them.
 struct MappingFileWords
@@ -137,6 +150,9 @@ public:
     void OnSingleSourceChanged(int32_t origin, int32_t source, const ParamValue& value);
     void PropagateToSingleSources(const DrivingMappingList& list, int32_t target, float base, float final);
     void UpdateEntryValueParams(const DrivingMappingList& list, int32_t target, float base, float final);
+    /// The controller's edit road: what an edit of `id` with `origin` sets off, by the
+    /// parameter's mapping roles. Origins 1, 4, 6, 8 and 9 set off nothing.
+    void OnParamEdited(int32_t origin, ParamId id, const ParamValue& value);
     /// The instrument's link rules for a changed parameter.
     void ApplyDependentParamRules(int32_t id);
     /// True while loading after a preset or restoring state, else when the selected slot listens.
@@ -177,6 +193,15 @@ public:
     int32_t SelectMappingSource(ParamId id);
     /// Listens to a target in the current slot.
     void ListenToParam(ParamId id);
+    /// The user picked `id` as a new destination of the selected macro.
+    void AssignToSelectedMacro(ParamId id);
+    /// Assigns the target named `targetName` to entry `entry` of the source named `sourceName`,
+    /// following `depth` single-mapping links; false when the target name is not found (the
+    /// entry is then cleared).
+    bool AssignMappingByNames(const std::string& sourceName, const std::string& targetName, int32_t entry,
+                              int32_t depth);
+    /// Starts assigning by touch for the source named `name`; always -1.
+    int32_t SelectParamByName(const std::string& name);
     /// The undo system the assignments record into; null records nothing.
     IMappingUndo* mUndo = nullptr;
 
@@ -195,6 +220,49 @@ public:
     /// Some macro targets an internal parameter.
     bool HasMacroMappedToInternalParam();
 
+    // ---- Loading (message thread) -----------------------------------------------------------------
+
+    /// Turns the stored mapping parameters of the current slot (or of `slot` with a selection)
+    /// into working mappings: resolution, migrations, defaults, listening, recomposition.
+    void LoadCurrentSlot(int32_t origin, bool hwDefaults, bool macroDefaults, bool partialHwDefaults, uint32_t slot,
+                         std::optional<uint64_t> selection = std::nullopt);
+    /// The mappings of the current slot, pools aside.
+    std::vector<MappingListItem> ListMappings();
+    void RefreshSelectorHighlights();
+    /// The display name of `id` into the controller, and of the sources that mirror it.
+    void RefreshParamNames(int32_t id);
+    /// Adds (x, y) as point 1 of the envelope unless it lies on an active segment.
+    bool InsertEnvelopeMidPoint(const MappingEnvelope& envelope, float x, float y);
+    /// After a preset load into slot `slot` (0 whole preset, 1 or 2 a part): loads the slots
+    /// concerned with the defaults the preset calls for. Throws std::runtime_error when the
+    /// preset manager has no browser controller (what was loaded stays loaded).
+    void LoadMappingsAfterPresetLoad(uint32_t slot, const std::function<void()>& progress = {});
+    /// Which defaults a slot gets at a preset load.
+    void ComputePresetLoadFlags(const JuceCorvaneLib::PresetData& preset, uint32_t loadSlot, uint32_t slot,
+                                bool& hwDefaults, bool& macroDefaults, bool& modified, bool& partialHwDefaults);
+    /// Default destinations for the macros (all, or `selection`) of part `part` (0 both).
+    bool GenerateDefaultMacros(int32_t part, std::optional<uint64_t> selection = std::nullopt);
+    /// The parameter the hardware control driving macro `macro` drives in the current slot.
+    int32_t DefaultTargetForMacro(uint32_t macro);
+    /// Re-applies the entries of macro `macro` of slot `slot` whose range leaves 0 .. 1.
+    bool FixMacroMappings(uint32_t slot, uint32_t macro);
+
+    // ---- Labels and names (message thread) -------------------------------------------------------
+
+    std::string GetParamDisplayName(int32_t id, bool withPrefix);
+    void ResolveParamDisplayName(ParamId id, std::string& name, std::string& prefix);
+    /// Writes the name of what `source` drives into its selectors.
+    void RefreshSourceLabels(int32_t source, int32_t target, int32_t entry);
+    void RefreshMacroIndicator(IParamSelectorView& selector, const ParamDescriptor& macro);
+    /// A macro-name parameter changed.
+    void OnMacroNameChanged(int32_t id);
+    std::vector<AssignableParamItem> ListAssignableParams(const std::string& sourceName, bool withPrefix);
+    /// Prints a parameter's mapping to standard output.
+    void DumpMappingInfo(int32_t id);
+    /// A selector showing the source named `name` (a parameter of slot 0); not owned.
+    void RecordParamSelector(const std::string& name, IParamSelectorView* selector);
+    void UnregisterParamSelector(const std::string& name, IParamSelectorView* selector);
+
     // ---- Audio side (IMacroMappings): no lock, no allocation, no direct log ----------------------
 
     bool TakeMappingsChanged() override;
@@ -210,8 +278,12 @@ public:
 
     /// Message thread: rebuilds and publishes what the audio side reads (after a table change).
     void PublishSnapshot();
-    /// Message thread: publishes the base values.
-    void PublishBaseValues() noexcept { mPublishedBase.Publish(mBaseValues); }
+    /// Message thread: publishes the base values and the macro offsets.
+    void PublishBaseValues() noexcept
+    {
+        mPublishedBase.Publish(mBaseValues);
+        mPublishedOffsets.Publish(mMacroOffsets);
+    }
 
     // ---- Configuration -----------------------------------------------------------------------
 
@@ -245,7 +317,7 @@ public:
     /// Known hardware controller names; the controller fills it before Init.
     std::vector<std::string> mControllerNames;
     std::vector<MappingFamilyConfig> mFamilyConfigs;
-    MacroContentPanel* mMacroPanel = nullptr;
+    IMacroPanelView* mMacroPanel = nullptr;
     bool mMappingInProgress = false;
     int32_t mAssignmentSource = -1;
     uint32_t mSelectedSlot = 0;
@@ -258,6 +330,8 @@ public:
     bool mRestoringControllerState = false;
     bool mInitialized = false;
     BaseValueList mBaseValues;
+    /// The sum of the macro contributions of each recomposed target.
+    BaseValueList mMacroOffsets;
     std::array<SlotMappingData, 3> mSlots;
     std::array<SlotMappingData, 3> mStagingSlots;
     std::array<std::vector<DefaultMacro>, kMappingInstrumentCount> mDefaultMacros;
@@ -269,6 +343,44 @@ public:
     std::vector<int32_t> mTransferredItems;
 
 private:
+    /// One family entry being loaded.
+    struct SlotLoadEntry
+    {
+        const MappingFamilyConfig* config;
+        MappingFamily* family;
+        const std::vector<MappingDestination>* page;
+        size_t index;
+        ParamId holder;
+        int32_t destination;
+    };
+    struct MigrationFlags
+    {
+        bool oldIds = false;
+        bool oldMacroIds = false;
+        bool oldInternalMacroIds = false;
+    };
+    void ApplyHardwareDefault(const SlotLoadEntry& entry);
+    void ApplyFamilyDefault(const SlotLoadEntry& entry);
+    void ApplyDefaultMacro(const SlotLoadEntry& entry, std::vector<MappingListItem>& listing);
+    void MigrateStoredTarget(const SlotLoadEntry& entry, const MigrationFlags& flags,
+                             const JuceCorvaneLib::PresetData& preset, int32_t& target);
+    void RepairEntryRanges();
+    /// SetMappingTarget up to the label refresh; false when the source or entry does not exist.
+    bool AssignEntryTarget(uint32_t source, uint32_t target, int32_t& entry);
+    /// The entries driving `target` and the sum of their contributions (kept as its offset).
+    float CollectContributions(int32_t target, DrivingMappingList& list);
+    /// Throws std::runtime_error without a browser controller (only with a preset manager).
+    void RequireBrowserController() const;
+    void RefreshParamNames(int32_t id, int depth);
+    std::string MacroName(int32_t macro) const;
+    /// The selector list of the slot-0 source named `name`; null (logged when unknown) without one.
+    std::vector<IParamSelectorView*>* SelectorsOfName(const std::string& name);
+    std::string DataText(ParamId id);
+    std::optional<ParamId> FindParamOfName(uint32_t slot, const std::string& name);
+    bool ParamExists(int32_t id);
+    int32_t RawMappingParamValue(ParamId id);
+    /// The item count of "Macro Edited", 0 without it.
+    uint32_t MacroCount();
     bool LoadMappedParams(const XmlNode* element, const std::string& prefix, int32_t blockIndex, int depth);
     /// The parameters Init watches (those the controller has).
     std::vector<ParamId> GetWatchedControlParams();
@@ -287,6 +399,7 @@ private:
     std::atomic<MappingSnapshot*> mSnapshot{nullptr};
     mutable std::atomic<uint32_t> mSnapshotReaders{0};
     PublishedBaseValues mPublishedBase;
+    PublishedBaseValues mPublishedOffsets;
     /// Audio side: the base-value copy of one propagation.
     std::array<MappedParamValue, kMaxPublishedBaseValues> mOfflineBase{};
     uint32_t mOfflineBaseCount = 0;
@@ -300,6 +413,16 @@ private:
     std::string mResourcesFolderOverride;
     MappingReadLimits mLimits;
 };
+
+/// A mapping formula of the mapping files over `variables`; `defaultValue` for an empty text,
+/// -1 (logged) for one that does not parse.
+float EvaluateMappingFormula(const std::string& text, float defaultValue, const std::map<std::string, float>& variables);
+/// The name a generated macro gets: "Brightness", "Timbre", "Time", "Movement", then "Macro 5", ...
+std::string DefaultMacroName(size_t index);
+/// Whether the stored preset holds macro values or macro mappings for slot `slot`.
+bool PresetSlotHasMacroContent(const JuceCorvaneLib::PresetData& preset, int32_t slot);
+/// Whether the stored preset holds hardware mappings for part `slot` (never for slot 0).
+bool PresetSlotHasHardwareMapping(const JuceCorvaneLib::PresetData& preset, uint32_t slot);
 
 /// Rebuilds the macro tables of a slot; false (logged) when a count does not match.
 bool InitMacroParameters(SlotMappingData& data, int32_t slot, int32_t instrumentId, uint32_t expected);

@@ -7,6 +7,9 @@
 #include "basictools/log/CLog.h"
 #include "basictools/xml/XmlTools.h"
 #include "wrapperlib/src/Midi/MidiConfigPaths.h"
+#include "wrapperlib/src/Params/IParamManager.h"
+#include "wrapperlib/src/Params/ParamDescriptor.h"
+#include "wrapperlib/src/Params/ParamInterface.h"
 
 #include <algorithm>
 #include <array>
@@ -136,6 +139,7 @@ struct Context
 {
     std::string path;
     const OutputMidiManager::ParamNameResolver* resolver;
+    IParamManager* params; ///< the plug-in controller's parameters; null skips the item checks
 };
 
 class DefinitionReader
@@ -184,6 +188,23 @@ public:
         if (id == -1)
             Fail(": bad parameter name: " + name);
         return id;
+    }
+
+    // The item count of a discrete parameter; -1 without a parameter, a plug-in controller or
+    // a discrete parameter of that id.
+    int DiscreteItemCount(int paramId) const
+    {
+        if (paramId == -1 || mContext.params == nullptr)
+            return -1;
+        try
+        {
+            const ParamInterface& param = mContext.params->GetParam(paramId);
+            return param.GetType() != 0 ? static_cast<int>(param.GetNbItems()) : -1;
+        }
+        catch (const std::out_of_range&)
+        {
+            return -1; // logged by the lookup; the resolver named a parameter this instrument lacks
+        }
     }
 
     void ParseItem(const XmlNode* item, OutputMidiAction& action) const
@@ -242,8 +263,12 @@ public:
                 Fail(": can't have both 'onvalue' and 'senddiscreteval'.");
             if (action.mParamId == -1)
                 Fail(": 'senddiscreteval' needs a param.");
-            // The item names come from the plug-in controller's descriptors.
-            Fail(": 'senddiscreteval' needs the item names of param " + std::to_string(action.mParamId));
+            const std::size_t names = mContext.params != nullptr
+                                          ? mContext.params->GetParamDescriptor(action.mParamId).GetItemList().texts.size()
+                                          : 0;
+            if (names == 0)
+                Fail(": 'senddiscreteval' needs a param with item names: " + Value(Attr(node, "param")));
+            action.mDiscreteItemCount = static_cast<int>(names);
         }
         if (BoolAttr(node, "onlyfromcc", false))
         {
@@ -289,6 +314,10 @@ public:
             {
                 for (const XmlNode* item = items; item != nullptr; item = item->next_sibling("item"))
                     ParseItem(item, action);
+                if (const int count = DiscreteItemCount(action.mParamId);
+                    count >= 0 && static_cast<std::size_t>(count) != action.mItems.size())
+                    Fail(": nb items (" + std::to_string(action.mItems.size()) + ") MUST BE EQUAL to param nb items (" +
+                         std::to_string(count) + ")");
             }
             else if (multiple != nullptr)
             {
@@ -325,6 +354,11 @@ public:
                     bytes = HexToBytes(bytes.substr(2));
                 action.mValues.push_back(std::move(bytes));
             }
+            if (const int count = DiscreteItemCount(action.mParamId);
+                count >= 0 && static_cast<std::size_t>(count) != action.mValues.size())
+                Fail(": Param values nb items (" + std::to_string(action.mValues.size()) + ") MUST BE EQUAL to param (id=" +
+                     std::to_string(action.mParamId) + ", itemid=" + std::to_string(action.mItemId) + ") nb items (" +
+                     std::to_string(count) + ")");
         }
     }
 
@@ -525,7 +559,7 @@ bool OutputMidiManager::LoadControllersFile(const std::string& path, const Param
 void OutputMidiManager::ParseControllerNodes(const XmlNode* root, const std::string& path,
                                                const ParamNameResolver& resolver)
 {
-    const Context context{path, &resolver};
+    const Context context{path, &resolver, mParams};
     for (const XmlNode* node = root->first_node("controller"); node != nullptr; node = node->next_sibling("controller"))
     {
         ControllerDefinition definition;
@@ -647,6 +681,8 @@ bool OutputMidiManager::LoadMIDIControllers(const XmlNode* root, const std::stri
     ParseControllerNodes(root, path, resolver);
 
     const std::string folder = GetFolderFromPath(path);
+    // One level of includes; a file (the top one included) is read once.
+    std::set<std::string> read{std::filesystem::path(path).lexically_normal().string()};
     for (const XmlNode* include = root->first_node("include"); include != nullptr;
          include = include->next_sibling("include"))
     {
@@ -655,6 +691,11 @@ bool OutputMidiManager::LoadMIDIControllers(const XmlNode* root, const std::stri
         if (included.empty())
         {
             CLog::GetInstance().Log("midi", CLog::kError, path, ": include refused (outside the controllers folder): ", relative);
+            continue;
+        }
+        if (!read.insert(std::filesystem::path(included).lexically_normal().string()).second)
+        {
+            CLog::GetInstance().Log("midi", CLog::kError, "Controller file included twice, skipped: ", included);
             continue;
         }
         XmlDom document;

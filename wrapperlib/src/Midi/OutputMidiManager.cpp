@@ -1,6 +1,10 @@
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 
 #include "wrapperlib/src/Midi/MidiOutputPorts.h"
+#include "wrapperlib/src/Midi/MidiRPN.h"
+#include "wrapperlib/src/Params/IParamManager.h"
+#include "wrapperlib/src/Params/ParamDescriptor.h"
+#include "wrapperlib/src/Params/ParamInterface.h"
 
 #include "basictools/library/ThreadName.h"
 #include "basictools/log/AudioThreadLog.h"
@@ -457,7 +461,16 @@ void OutputMidiManager::RunOnCloseActions(const ControllerDefinition& definition
 
 bool OutputMidiManager::IsOriginIgnored(int origin) const noexcept
 {
-    return origin == 6 || origin == 0;
+    if (origin == 6 || origin == 0)
+        return true;
+    try
+    {
+        return mIsAutomating && mIsAutomating();
+    }
+    catch (...)
+    {
+        return false;
+    }
 }
 
 bool OutputMidiManager::IsEchoDelayElapsed(const ControllerDefinition&, const OutputMidiAction& action, int, int) const
@@ -570,7 +583,42 @@ void OutputMidiManager::timerCallback()
 
 void OutputMidiManager::SendCurrentValues()
 {
-    // Present values come from the plug-in controller, which is wired in by its owner.
+    if (mParams == nullptr)
+        return;
+    const ControllerDefinition& definition = GetControllerByName(mCurrentControllerName);
+    const bool paced = definition.mSleepBetweenMessages;
+    // Values are gathered first: an action run at once may not change the maps walked here.
+    std::vector<std::pair<const OutputMidiAction*, ParamValue>> present;
+    auto gather = [&](const OutputMidiAction& action) {
+        using Kind = OutputMidiActionKind;
+        if (action.mParamId == -1 || (action.mKind != Kind::SetValue && action.mKind != Kind::SetLed &&
+                                      action.mKind != Kind::SetValueWide && action.mKind != Kind::SetProperty))
+            return;
+        try
+        {
+            present.emplace_back(&action, mParams->GetParam(static_cast<ParamId>(action.mParamId)).GetParamValue());
+        }
+        catch (const std::exception& error)
+        {
+            CLog::GetInstance().Log("midi", CLog::kError, "OutputMidiManager::SendCurrentValues: ", error.what());
+        }
+    };
+    for (const auto& [id, action] : definition.mParamActions)
+        gather(action);
+    for (const auto& [control, action] : definition.mControlActions)
+        gather(action);
+    for (const auto& [action, value] : present)
+    {
+        if (paced)
+            mPendingParams.emplace_back(action->mParamId, value);
+        else
+            ExecuteAction(*action, value);
+    }
+    if (paced)
+    {
+        stopTimer();
+        startTimer(1);
+    }
 }
 
 void OutputMidiManager::ExecuteAction(const OutputMidiAction& action, const ParamValue& value)
@@ -647,9 +695,12 @@ void OutputMidiManager::SendParameterNumberAction(IMidiOutputPort& port, const O
     }
     else if (manager.GetMidiOutputType() == 0)
     {
-        // The descriptor mapping needs the plug-in controller's descriptors; without them
-        // nothing is sent, as for a failed conversion.
-        return;
+        // The parameter's own conversion through its descriptor; without the plug-in
+        // controller's descriptors nothing is sent, as for a failed conversion.
+        if (manager.mParams == nullptr ||
+            !ConvertParamToRpnValue(normalised, manager.mParams->GetParamDescriptor(static_cast<ParamId>(action.mParamId)),
+                                    data))
+            return;
     }
     if (CLog::GetInstance().IsEnabled("midi", CLog::kNotice))
         CLog::GetInstance().Log("midi", CLog::kNotice, "==> MSB : ", std::bitset<7>(data >> 7).to_string(),

@@ -23,6 +23,11 @@
 #include <utility>
 #include <vector>
 
+namespace Corvane
+{
+class IParamManager;
+}
+
 namespace Corvane::WrapperLib
 {
 
@@ -237,6 +242,16 @@ public:
     bool SelectControllerForInputPort(const std::string& inputName);
     /// How the manager starts listening to a parameter (the plug-in controller attaches it).
     void SetParamAttacher(std::function<void(int)> attach) { mAttachParam = std::move(attach); }
+    /// The plug-in controller's parameters: present values, descriptors and item counts for
+    /// the definitions and the actions. Null (the default) skips what needs them.
+    void SetParamManager(IParamManager* params) noexcept { mParams = params; }
+    /// Whether the host is automating a parameter right now; while it is, no change is sent.
+    void SetAutomationQuery(std::function<bool()> isAutomating) { mIsAutomating = std::move(isAutomating); }
+    IParamManager* GetParamManager() const noexcept { return mParams; }
+    /// Sends the present value of every parameter the current definition shows on the hardware
+    /// (set_value, set_led, set_value_wide and set_property actions): one per timer tick when
+    /// the definition sleeps between messages, else at once.
+    void SendCurrentValues();
 
     /// The output name found by the last selection.
     const std::string& GetSelectedOutputName() const noexcept { return mSelectedOutputName; }
@@ -262,7 +277,6 @@ protected:
 private:
     void RouteAction(OutputMidiAction& action, int id, const ParamValue& value, int origin);
     bool OutputPending(const ControllerDefinition& definition, int id, const ParamValue& value);
-    void SendCurrentValues();
     void DropPort();
     static void SendParameterNumberAction(IMidiOutputPort& port, const OutputMidiAction& action,
                                           const ParamValue& value, OutputMidiManager& manager, bool nrpn);
@@ -286,6 +300,8 @@ private:
     int mPatchIdGlobal = 0;
     StoredControllerName mStoredControllerName;
     std::function<void(int)> mAttachParam;
+    IParamManager* mParams = nullptr;
+    std::function<bool()> mIsAutomating;
 
     FixedSpscRing<OutputMidiPacket, kQueueCapacity> mAudioParamQueue;
     FixedSpscRing<OutputMidiParamPacket, kQueueCapacity> mParamQueue;

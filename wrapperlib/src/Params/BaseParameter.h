@@ -53,6 +53,9 @@ public:
     const std::string& GetUnits() const noexcept { return mUnits; }
     const std::vector<std::string>& GetItemNames() const noexcept { return *mItemNames; }
     bool HasChangedSinceLastNotification() const noexcept { return mChanged; }
+    /// Sets or clears the pending-change mark without touching the value (a set exchange
+    /// carries it over).
+    void SetChangedSinceLastNotification(bool changed) noexcept { mChanged = changed; }
 
 protected:
     ParamValue mValue;

@@ -120,6 +120,17 @@ public:
             mListeners.insert(listener);
     }
     void RemoveListener(IListener* listener) { mListeners.erase(listener); }
+    /// Hands every listener over to `next` (each told the old and the new manager).
+    void MoveListenersTo(ISamplesManager& next)
+    {
+        const std::set<IListener*> listeners = std::move(mListeners);
+        mListeners.clear();
+        for (IListener* listener : listeners)
+        {
+            next.AddListener(listener);
+            listener->SamplesManagerReplaced(this, &next);
+        }
+    }
 
 protected:
     /// Gives (id, status, path) to every listener; a listener may remove itself meanwhile.

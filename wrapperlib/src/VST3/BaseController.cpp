@@ -4,6 +4,7 @@
 #include "basictools/log/LogUsers.h"
 #include "basictools/resources/Resources.h"
 #include "basictools/resources/WritableFolder.h"
+#include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
 #include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/CorvaneProcessor/ContentLoader.h"
 #include "wrapperlib/src/CorvaneProcessor/Mixer/PlugInsMixer.h"
@@ -15,6 +16,7 @@
 #include "wrapperlib/src/Params/IPresetManager.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
+#include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VST3/ControllerDiagnostics.h"
 #include "wrapperlib/src/VST3/ControllerMidiAssignment.h"
 #include "wrapperlib/src/VST3/JuceGuiRuntime.h"
@@ -129,6 +131,7 @@ int BaseControllerInitFirst::GetLivingCount() noexcept
 
 BaseController::BaseController() : mNotifier(std::make_unique<ParameterNotifier>())
 {
+    mMessageListener = std::make_unique<BaseControllerMessageListener>(*this);
     InstrumentParamDescArray::GetInstance().AddInstrument(kProductInstrumentId);
     mPendingParameters.init();
 
@@ -163,12 +166,14 @@ BaseController::~BaseController()
     // message thread itself is released later, by the first base, outside the lock.
     const platform::vst3::HostCallLock lock;
     mAliveToken.reset();
+    mMessageListener->Detach();
     try
     {
         CONTROLLER_TRACE_IN("exit", CLog::kDebug, " FirstCtorLastDtor::Id " + std::to_string(GetLogUserCount()));
         if (mPlugView != nullptr)
             LogAssertion("mPlugView == 0", __FILE__, __LINE__, "PlugView should have been reset in terminate");
         // Components that terminate did not get to (a host that never called it).
+        mBrowserController.reset();
         ReleaseProcessing();
         ReleaseMidiManagers();
         for (uint32_t slot = 0; slot < kMaxInstrumentSlots; ++slot)
@@ -194,6 +199,7 @@ BaseController::~BaseController()
     parameters.removeAll();
     mPendingParameters.removeAll();
     mContentLoader.reset();
+    mMessageListener.reset();
     UnregisterLogUser();
 }
 

@@ -13,6 +13,7 @@
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
 #include "wrapperlib/src/Params/ParameterNotifier.h"
 #include "wrapperlib/src/CorvaneProcessor/Mixer/SlotTransitionState.h"
+#include "wrapperlib/src/Midi/MidiRPN.h"
 #include "jucecorvanelib/src/Preset/PresetData.h"
 #include "wrapperlib/src/VST3/BlockSlice.h"
 #include "wrapperlib/src/VST3/ParamGroups.h"
@@ -39,15 +40,23 @@ class SShared;
 struct SampleExportInfo;
 } // namespace Corvane
 
+namespace Corvane::JuceCorvaneLib
+{
+class PresetBrowserController;
+}
+
 namespace Corvane::WrapperLib
 {
 
 class ContentLoader;
+class VersionnedPresetConverter;
 class PlugInsMixer;
 class ProcessDataManager;
 class ProcessDataManagerRoad;
 class ControllerMidiAssignmentManager;
 class ParamMappingMgr;
+class BaseControllerMessageListener;
+class StreamRingBuffer;
 
 /// First base of the controller: constructed before and destroyed after every other part. It
 /// makes the process-wide message thread (and with it JUCE's message manager) exist for as
@@ -131,6 +140,10 @@ public:
     /// with an open gesture, and equal values, are ignored.
     Steinberg::tresult PLUGIN_API setParamNormalized(Steinberg::Vst::ParamID tag,
                                                      Steinberg::Vst::ParamValue value) override;
+    /// A program-change parameter's value: true when handled (on the listened channel).
+    bool HandleProgramChangeParam(Steinberg::Vst::ParamID tag, float value, int32_t inputChannel);
+    /// A complete (N)RPN message as the parameter the controller configuration assigns to it.
+    bool MapNrpnToParam(ParamId& outId, ParamValue& outValue, const MidiRPN::Message& message);
     /// Event input bus 0, channels 0 to 15: unit channel + 1; everything else kResultFalse.
     Steinberg::tresult PLUGIN_API getUnitByBus(Steinberg::Vst::MediaType type, Steinberg::Vst::BusDirection dir,
                                                Steinberg::int32 busIndex, Steinberg::int32 channel,
@@ -161,6 +174,67 @@ public:
     /// Diagnostic dumps into the resources folder, only at debug level of category "state".
     void DumpStateStreamToFile(Steinberg::IBStream* stream, const std::string& name);
     void DumpPresetDataToFile(JuceCorvaneLib::PresetData& record, const std::string& name);
+
+    // ---- Default preset ------------------------------------------------------------------------
+    /// Finds the default preset of a bank and reads it into the default-preset record (not
+    /// applied); false when there is none or it does not read.
+    bool InitDefaultPreset(const std::string& bank);
+    /// The record InitDefaultPreset filled (empty before).
+    const JuceCorvaneLib::PresetData& GetDefaultPresetRecord() const noexcept { return mDefaultPreset; }
+    /// The mono/stereo default (1.0 mono, 0.5 mono to stereo, 0.0 stereo in host family 10): the
+    /// bank's default preset with its fallbacks, the variation, then the record applied. Nothing
+    /// once a host state was received; false for a refused value or when nothing was applied.
+    bool LoadMonoStereoDefault(float value);
+    /// Sets the main slot's "Variations" parameters to `value` and, when the product has
+    /// variation names, the preset manager's current variation index.
+    void ApplyVariationDefault(float value);
+    /// The variation index a value in 0..1 selects among `count` names.
+    static int32_t VariationIndexOf(size_t count, float value) noexcept;
+    /// The process-wide preset converter.
+    VersionnedPresetConverter& GetPresetConverter();
+    /// Hands a record to the converter for a slot's instrument; its verdict (false here).
+    bool ConvertPresetForSlot(JuceCorvaneLib::PresetData& record, uint32_t slot, int32_t instrumentId);
+
+    // ---- Which parameters take part in state and presets (false for an unknown name) ------------
+    /// "optimizesave"; `outDefault` receives a float default.
+    bool IsParamSaveOptimized(const std::string& name, float& outDefault, uint32_t slot) const;
+    /// "savedinstate".
+    bool IsParamSavedInState(const std::string& name, float& outDefault, uint32_t slot) const;
+    /// "savedinpreset", unless saved only when the user changes a macro.
+    bool IsParamSavedInPreset(const std::string& name, float& outDefault, uint32_t slot) const;
+    /// "resetonload".
+    bool IsParamResetOnLoad(const std::string& name, uint32_t slot) const;
+
+    // ---- Alternate parameter set and slot reload ------------------------------------------------
+    /// What an exchange of a slot's sets does: the records (swap) and the reserved tables.
+    struct SlotSwap
+    {
+        bool mSwap = true;
+        bool mReservedTables = true;
+    };
+    /// Before a swap: the values that survive a load go from the current into the alternate set.
+    void CopyPersistentParams(uint32_t slot);
+    /// The parameter of an id in the current and in the alternate set (null where missing).
+    std::pair<BaseParameter*, BaseParameter*> GetParamPair(ParamId id);
+    /// The exchange of one slot: records, processor entries, queues and activity.
+    void SwapSlotSets(const SlotSwap& swap, uint32_t slot);
+    /// Exchanges the current and alternate records of a slot.
+    void SwapSlotRecords(const SlotSwap& swap, uint32_t slot);
+    /// Makes an instrument's parameter file known: (true, path) once it was read; (false, path)
+    /// when it is missing (empty path) or does not parse. The resources folder is restored on
+    /// every path.
+    std::pair<bool, std::string> LoadInstrumentParams(uint32_t instrumentId);
+    /// Prepares slot `slot` for instrument `instrumentId` before a preset's values are loaded,
+    /// in the configuration the caller's thread fills.
+    void ReloadParams(uint32_t slot, int32_t instrumentId);
+    /// Before a part slot of the current configuration is reloaded: its preferences saved, its
+    /// part dropped from the current preset, its locks and links destroyed.
+    void SwapSlotParamObjects(uint32_t slot);
+    /// The end of a load of slot `index` (0: the whole preset): the part shown and the browser told.
+    /// Throws std::runtime_error without a browser controller.
+    void FinishSlotLoad(uint32_t index);
+    /// The preset browser's controller; null until LoadInstrumentsAndDatabaseConfig made it.
+    JuceCorvaneLib::PresetBrowserController* GetBrowserController() noexcept { return mBrowserController.get(); }
 
     // ---- Host identity ---------------------------------------------------------------------------
     bool IsVST2WrapperHost() const noexcept { return mHostName == "VST2 Wrapper"; }
@@ -249,6 +323,48 @@ public:
     PlugInsManager* GetPlugInsManager() noexcept { return mPlugInsManager.get(); }
     ProcessDataManager* GetProcessDataManager() noexcept { return mProcessDataManager.get(); }
     PlugInsMixer* GetPlugInsMixer() noexcept { return mPlugInsMixer.get(); }
+
+    // ---- Engine swaps and processor outputs (message thread) -----------------------------------
+    /// Swaps the prepared engines of the slots whose swap flag is set (configuration 1: the
+    /// pending one) into the active table: at once before the first process call, else through
+    /// the audio thread, waiting at most 500 ms; then releases what went out.
+    void SwapEngines(uint32_t engine0, uint32_t engine1, uint32_t engine2, int32_t configuration);
+    /// The same for one slot.
+    void SwapEngine(uint32_t slot, uint32_t engine, int32_t configuration);
+    /// Hands every engine a finished swap moved out to the engine cache; timer 0 calls again
+    /// while a swap is still under way, and stops once none is.
+    void ReleasePendingProcessors();
+    /// Asks the audio thread to fade a slot out and waits for it, at most 100 ms.
+    void WaitForSlotFadeOut(uint32_t slot);
+    /// Notifies every linked-parameter action of a slot of its sources' current values.
+    void RefreshSlotLinkedParameters(uint32_t slot);
+    /// Stores the addresses of the slot's feedback streams in the instrument's stream
+    /// parameters. A second stream parameter with a stream number already bound throws.
+    void BindStreamParameters(uint32_t instrumentId, uint32_t slot);
+    /// Zeroes the instrument's stream parameters in a slot.
+    void ClearStreamParameters(uint32_t instrumentId, uint32_t slot);
+    /// The feedback stream a stream parameter holds: only the address of one of the slot's
+    /// current streams is accepted, anything else gives null.
+    StreamRingBuffer* GetBoundStream(ParamId id);
+    /// One processor output value as an origin-3 edit (floats only when they changed).
+    void ApplyProcessorOutput(uint32_t slot, ParamId id, const ParamValue& value, uint32_t convertedId);
+    /// The message thread's door of this controller (posted messages and numbered timers).
+    BaseControllerMessageListener& GetMessageListener() noexcept { return *mMessageListener; }
+    /// How many swaps ran out of time waiting for the audio thread.
+    int GetSwapTimeoutCount() const noexcept { return mSwapTimeouts; }
+
+    // ---- Cross-thread messages and bulk notification ---------------------------------------------
+    /// Posts a message of `kind` (argument, -1, value); kind 3 requests the bulk notification
+    /// of every slot with `argument` as its type.
+    void PostParamMessage(int32_t kind, int32_t argument, float value);
+    /// Marks a slot (0: every slot) for notification and notifies it.
+    void RequestSlotNotify(uint32_t slot, int32_t type, const std::function<void()>& callback);
+    /// Notifies the listeners of every marked slot (index 0 or -1) or of one marked slot.
+    void NotifySlotParams(int32_t index, int32_t type, const std::function<void()>& callback);
+    /// Notifies the listeners of one slot's parameters of their stored values.
+    void NotifyParamsOfSlot(uint32_t slot, int32_t type, const std::function<void()>& callback);
+    /// The editor's popup for an unsupported sample rate (message kind 4); nothing without editor.
+    virtual void ShowUnsupportedSampleRateMessage() {}
     float GetMinSampleRate() const noexcept { return mMinSampleRate; }
     float GetMaxSampleRate() const noexcept { return mMaxSampleRate; }
     bool IsMultiCore() const noexcept { return mMultiCore.load(std::memory_order_acquire); }
@@ -386,7 +502,11 @@ public:
     {
         return GetHelperParamId(kind, slot);
     }
-    IMacroMappings* GetMacroMappings() override { return nullptr; }
+    IMacroMappings* GetMacroMappings() override;
+    /// The edit road's mapping step: the manager's reaction to an edit (message thread).
+    void ApplyMappingEdit(int32_t origin, ParamId id, const ParamValue& value);
+    /// End of initialisation: marks the manager initialised and loads the mappings of slot 0.
+    void LoadInitialMappings();
 
     // ---- VST3: IMidiMapping ---------------------------------------------------------------------
     /// The host parameter a MIDI controller of the event input is delivered to: the VST3
@@ -409,8 +529,17 @@ protected:
         ~SlotGuard() { mController->LockSlots(false, 0); }
     };
 
+    /// The product's hook after a part slot's sets were exchanged; nothing here.
+    virtual void OnSlotSetsSwapped(uint32_t slot) {}
+    /// Creates the browser controller over the preset manager and prepares it; none without a
+    /// preset manager that a browser can work for.
+    void CreateBrowserController(const std::string& databasePath, const std::vector<std::string>& names);
     /// Called at the end of a successful initialisation, before the initialised flag is set.
     virtual void OnInitialized() {}
+    /// Called with each slot that takes part in a swap the audio thread will perform.
+    virtual void OnEngineSwapRequested(uint32_t slot) {}
+    /// Audio thread: the engine of a slot moved to the outgoing table.
+    virtual void OnEngineMoved(uint32_t slot) noexcept {}
     /// The instrument table's index of a display name (0 when unknown).
     uint32_t InstrumentIndexOfName(const std::string& name) const;
 
@@ -515,6 +644,29 @@ private:
     bool ProcessBlock(Steinberg::Vst::ProcessData& data);
     /// Pushes a parameter-only block's changes to every slot that can be taken without waiting.
     void PushParameterOnlyBlock(Steinberg::Vst::ProcessData& data);
+    /// Audio-thread steps of a block around the mixer: swaps requested by the message thread,
+    /// fade requests, and the fades' progress.
+    void UpdateTransitionStates(uint32_t kind) noexcept;
+    void ApplyEngineSwap(uint32_t slot) noexcept;
+    void UpdateFadeStates() noexcept;
+    void AdvanceFades(uint32_t frames) noexcept;
+    /// Requests the swaps of the taking-part slots (mask bit per slot) and waits for them.
+    void RequestEngineSwaps(uint32_t slots, const std::array<uint32_t, kMaxInstrumentSlots>& engines,
+                            int32_t configuration);
+    /// The block record's fields that only the controller uses (audio thread only).
+    struct BlockFlags
+    {
+        std::array<bool, kMaxInstrumentSlots> mSwapped{}; ///< the slot's engine was swapped this block
+        bool mTransitionFinished = false;                  ///< slot 0's transition ended this block
+        bool mParametersPushed = false;                    ///< cleared when a swap or fade starts
+    };
+    BlockFlags mBlockFlags;
+    MidiRPN mMidiRpn; ///< (N)RPN assembly of the MIDI controller helpers
+    /// A host value of a MIDI controller helper: (N)RPN assembly, MIDI learn, or the parameter
+    /// the MIDI configuration assigns to the controller.
+    Steinberg::tresult SetMidiHelperValue(Steinberg::Vst::ParamID tag, double value, uint32_t first);
+    std::unique_ptr<BaseControllerMessageListener> mMessageListener;
+    int mSwapTimeouts = 0;
     /// Expires with the controller: posted work checks it before it runs.
     std::shared_ptr<bool> mAliveToken = std::make_shared<bool>(true);
     JuceCorvaneLib::PresetData mStoredHostState;  ///< the last record setState read
@@ -525,6 +677,10 @@ private:
     JuceCorvaneLib::PresetData BuildStateRecordFromParameters();
     /// Writes a state record's values into the slot-0 parameters; false without parameters.
     bool ApplyStateRecordToParameters(const JuceCorvaneLib::PresetData& record);
+    JuceCorvaneLib::PresetData mDefaultPreset;    ///< filled by InitDefaultPreset
+    std::unique_ptr<JuceCorvaneLib::PresetBrowserController> mBrowserController;
+    /// Binds the prepared processor entry of a slot to the parameters of a slot context.
+    bool BindPreparedSlot(uint32_t slot, const SlotContext& context);
     /// Slot sources handed to the processor manager while a slot is set up.
     class SlotSource;
 };

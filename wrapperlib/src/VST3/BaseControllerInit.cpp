@@ -8,6 +8,8 @@
 #include "basictools/resources/Resources.h"
 #include "basictools/resources/WritableFolder.h"
 #include "basictools/xml/XmlTools.h"
+#include "jucecorvanelib/src/Preset/PresetFiles.h"
+#include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
 #include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/CorvaneProcessor/ContentLoader.h"
 #include "wrapperlib/src/CorvaneProcessor/Manager/PlugInsManager.h"
@@ -33,6 +35,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
@@ -193,8 +196,8 @@ Steinberg::tresult BaseController::InitializeSteps(Steinberg::FUnknown* context)
     }
     mDescriptorName = GetFileNameFromPath(RemoveFileExtension(mParamXML));
 
-    // The default preset ("presets.featured.xml") joins with the preset model; without it the
-    // default record stays empty and the processors are set up from the current values.
+    // An effect product starts from its stereo default; this instrument from the bank-less one.
+    InitDefaultPreset(IsEffect() ? "Stereo" : "");
 
     SlotContext block = GetSlotContext(0);
     if (!AddParameters(block, mReservedTables[0], mSlots[0].mInstrumentId))
@@ -225,7 +228,10 @@ Steinberg::tresult BaseController::InitializeSteps(Steinberg::FUnknown* context)
     if (!InitProcessing())
         return Steinberg::kResultFalse;
 
+    if (!mDefaultPreset.id.name.empty() && !mDefaultPreset.id.pack.empty())
+        mDefaultStateApplied = setStateFromPresetData(mDefaultPreset, true);
     {
+        // The engines take the values as they now stand, the default preset's included.
         mPresetLoading.store(true, std::memory_order_release);
         LockSlots(true, 0);
         const SlotGuard unlock{this};
@@ -260,7 +266,7 @@ Steinberg::tresult BaseController::InitializeSteps(Steinberg::FUnknown* context)
     OnInitialized();
     mInitialized = true;
     mTerminating.store(false, std::memory_order_release);
-    mMappingMgr->mInitialized = true;
+    LoadInitialMappings();
 
     if (const std::optional<ParamId> slotActive = GetHelperParamId(2, 0))
         for (uint32_t n = 1; n <= 3; ++n)
@@ -300,6 +306,8 @@ void BaseController::CreateMidiManagers()
     ReleaseMidiManagers();
     // Without the tavrin library the port factory falls back to the system ports and logs it.
     mOutputMidiManager = std::make_unique<OutputMidiManager>(CreateMidiOutputPortFactory(nullptr, nullptr));
+    mOutputMidiManager->SetParamManager(this);
+    mOutputMidiManager->SetAutomationQuery([this] { return mParamIdAutomation != kInvalidParamId; });
     mOutputMidiManager->SetStoredControllerName([this] {
         std::string name;
         FindSlotProperty("MidiController", name, 0);
@@ -463,10 +471,11 @@ bool BaseController::LoadInstrumentsAndDatabaseConfig(std::vector<uint32_t>& out
         return false;
     }
 
-    std::string databasePath = Resources::GetInstance().GetProgramDataFolder() + "/Corvane/presets/db.db3";
+    std::string databasePath = JuceCorvaneLib::GetPresetsFolder() + "/db.db3";
+    std::replace(databasePath.begin(), databasePath.end(), '\\', '/');
+    std::vector<std::string> names;
     if (const XmlNode* database = root->first_node("database"))
     {
-        std::vector<std::string> names;
         if (const XmlAttribute* instruments = database->first_attribute("instruments"))
         {
             std::stringstream list(instruments->value());
@@ -491,12 +500,26 @@ bool BaseController::LoadInstrumentsAndDatabaseConfig(std::vector<uint32_t>& out
     else
     {
         outIds.push_back(kProductInstrumentId);
-        if (GetInstrumentName(kProductInstrumentId, true).empty())
+        names.push_back(GetInstrumentName(kProductInstrumentId, true));
+        if (names.back().empty())
             databasePath.clear();
     }
-    // The browser controller is created here once the preset database subsystem exists; until
-    // then there is none, which the operations that need it report.
+    CreateBrowserController(databasePath, names);
     return true;
+}
+
+void BaseController::CreateBrowserController(const std::string& databasePath, const std::vector<std::string>& names)
+{
+    mBrowserController.reset();
+    if (mPresetManager == nullptr)
+    {
+        // Without a preset manager there is nothing to browse for; the operations that need the
+        // browser report its absence.
+        CLog::GetInstance().Log("init", CLog::kNotice, "No preset manager: the preset browser is not created");
+        return;
+    }
+    mBrowserController = std::make_unique<JuceCorvaneLib::PresetBrowserController>(databasePath, mPresetManager, names);
+    mBrowserController->Init(true);
 }
 
 uint32_t BaseController::InstrumentIndexOfName(const std::string& name) const
@@ -532,6 +555,8 @@ Steinberg::tresult PLUGIN_API BaseController::terminate()
             SaveSlotPreferences(slot);
         for (SlotInfo& slot : mSlots)
             ClearSlotActions(slot);
+        // The browser goes with the preset manager it works for.
+        mBrowserController.reset();
 
         for (SlotInfo& slot : mSlots)
         {
@@ -546,6 +571,7 @@ Steinberg::tresult PLUGIN_API BaseController::terminate()
         parameters.removeAll();
         ClearUnits();
         result = platform::vst3::SingleComponentEffect::terminate();
+        mDefaultPreset = JuceCorvaneLib::PresetData();
         mInitialized = false;
     }
     catch (const std::exception& error)

@@ -7,11 +7,13 @@
 #include "basictools/resources/Resources.h"
 #include "basictools/xml/XmlTools.h"
 #include "platform/vst3/MessageThread.h"
+#include "wrapperlib/src/Midi/IMidiAssignmentManager.h"
 #include "wrapperlib/src/Params/GuiParamController.h"
 #include "wrapperlib/src/Params/IPresetManager.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
 #include "wrapperlib/src/Params/ReservedParameters.h"
 #include "wrapperlib/src/CorvaneProcessor/ProcessData/ProcessDataManager.h"
+#include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VST3/ControllerDiagnostics.h"
 #include "wrapperlib/src/actions/ActionFileParsingHelper.h"
 #include "wrapperlib/src/actions/CustomablePresetParam.h"
@@ -526,6 +528,11 @@ Steinberg::Vst::ParamValue PLUGIN_API BaseController::getParamNormalized(Steinbe
         const ParamId paramId = static_cast<ParamId>(id);
         if (paramId == kInvalidParamId)
             return 0.0;
+        // The values change on the message thread: a host thread reads them under its lock,
+        // except the thread inside process, which never waits for it.
+        std::optional<platform::vst3::HostCallLock> lock;
+        if (std::this_thread::get_id() != mProcessThread.load(std::memory_order_relaxed))
+            lock.emplace();
         if (VstParam* param = GetSlotVstParam(paramId, GetSlotContext(0)))
             return param->GetParamValue().IsFloat() ? static_cast<double>(param->GetParamValue().GetFloat()) : 0.0;
     }
@@ -698,20 +705,19 @@ Steinberg::tresult PLUGIN_API BaseController::setParamNormalized(Steinberg::Vst:
         {
             const uint32_t first = table.GetFirstMIDICCHelperVstIndex();
             if (tag >= first && tag < first + InstrumentParamDesc::kMIDICCHelperCount)
+                return SetMidiHelperValue(tag, value, first);
+        }
+        if (HandleProgramChangeParam(tag, static_cast<float>(value), mMidiChannelIndex))
+            return Steinberg::kResultOk;
+        if (IMidiAssignmentManager* assignments = GetMidiAssignmentManager(); assignments && table.HasMIDICCHelpers())
+        {
+            // A host value takes the parameter away from the controllers assigned to it.
+            const uint32_t first = table.GetFirstMIDICCHelperVstIndex();
+            for (const auto& [cc, channel] : assignments->GetAssignmentsOfParam(id, false, false))
             {
-                // The helper's own value follows the host; the assignment road joins with the
-                // browser and MIDI learn.
-                if (Steinberg::Vst::Parameter* helper = getParameterObject(tag))
-                {
-                    helper->setNormalized(value);
-                    if (BaseParameter* param = FindParameter(id))
-                        param->SetParamValue(static_cast<float>(helper->getNormalized()), 0, BaseParameter::kNotifyNever);
-                }
-                const uint32_t offset = tag - first;
-                log.Log("midi", CLog::kInfo, "setParamNormalized: midi cc ", offset % 130, " chan ", offset / 130,
-                        " val ", value);
-                log.Log("midi", CLog::kInfo, " Param midi ", tag, " not assigned");
-                return Steinberg::kResultOk;
+                log.Log("midi", CLog::kInfo, __func__, "] Unassigned param id ", tag, " cc ", cc, " chan ", channel);
+                SetParam(0, static_cast<ParamId>(first + static_cast<uint32_t>(channel) * 130 + static_cast<uint32_t>(cc)),
+                         -1.0f);
             }
         }
         if (value == static_cast<double>(GetParamValue(id)))
@@ -743,17 +749,142 @@ Steinberg::tresult PLUGIN_API BaseController::setParamNormalized(Steinberg::Vst:
 }
 
 
+Steinberg::tresult BaseController::SetMidiHelperValue(Steinberg::Vst::ParamID tag, double value, uint32_t first)
+{
+    CLog& log = CLog::GetInstance();
+    const ParamId id = static_cast<ParamId>(tag);
+    // The helper's own value follows the host.
+    Steinberg::Vst::Parameter* helper = getParameterObject(tag);
+    const auto setHelper = [&](double normalized) {
+        if (helper == nullptr)
+            return;
+        helper->setNormalized(normalized);
+        if (BaseParameter* param = FindParameter(id))
+            param->SetParamValue(static_cast<float>(helper->getNormalized()), 0, BaseParameter::kNotifyNever);
+    };
+    setHelper(value);
+
+    const uint32_t offset = tag - first;
+    const int channel = static_cast<int>(offset / 130);
+    const int cc = static_cast<int>(offset % 130);
+    const bool rpnClass = cc == 98 || cc == 99 || cc == 100 || cc == 101 || cc == 6 || cc == 38;
+    log.Log("midi", rpnClass ? CLog::kDebug : CLog::kInfo, "setParamNormalized: midi cc ", cc, " chan ", channel,
+            " val ", value);
+    const float f = static_cast<float>(value);
+    if (rpnClass)
+    {
+        const auto step = static_cast<uint8_t>(std::clamp(std::lround(value * 127.0), 0L, 127L));
+        const MidiRPN::Message message = mMidiRpn.OnControlChange(cc, step, channel);
+        if (message.valid)
+        {
+            ParamId target = kInvalidParamId;
+            ParamValue mapped;
+            if (!MapNrpnToParam(target, mapped, message))
+                return Steinberg::kResultFalse;
+            if (target != kInvalidParamId)
+                SetParam(12, target, mapped);
+            return Steinberg::kResultOk;
+        }
+    }
+    // Bank select (playlist and song selection) joins with the preset browser.
+    IMidiAssignmentManager* assignments = GetMidiAssignmentManager();
+    if (assignments == nullptr)
+    {
+        log.Log("midi", CLog::kInfo, " Param midi ", tag, " not assigned");
+        return Steinberg::kResultOk;
+    }
+    if (assignments->IsMidiLearnActive())
+        return Steinberg::kResultOk; // the message is the learner's
+    const JuceCorvaneLib::MidiCCAssignment assignment = assignments->GetMidiAssignment(cc, channel, true);
+    if (!assignment.found)
+    {
+        if (!rpnClass)
+            log.Log("midi", CLog::kInfo, " Param midi ", tag, " not assigned");
+        return Steinberg::kResultOk;
+    }
+    const ParamId target = assignment.paramId;
+    for (const uint32_t browse : {5u, 7u})
+        if (const std::optional<ParamId> reserved = GetReservedVstParamId(browse, 0); reserved && *reserved == target)
+            setHelper(0.5);
+    float mapped = (assignment.max - assignment.min) * f + assignment.min;
+    const int mode = assignment.takeoverMode;
+    if (mode == 3)
+        assignments->ApplyTakeoverMode(0, cc, channel, mode, mapped, mapped);
+    ParamInterface& param = GetParam(target);
+    if (!param.GetParamValue().IsFloat())
+        return Steinberg::kResultFalse;
+    const float current = param.GetParamValue().GetFloat();
+    float next = mapped;
+    if (assignment.isRelative)
+    {
+        // 64/127: the centre of a relative controller.
+        constexpr float kRelativeCentre = 0.503937f;
+        next = std::clamp((f - kRelativeCentre) * (assignment.max - assignment.min) + current, assignment.min,
+                          assignment.max);
+    }
+    else if (mode != 3)
+    {
+        next = current;
+        const bool follows = assignments->ApplyTakeoverMode(0, cc, channel, mode, mapped, next);
+        if (mode != 0 || mapped != current)
+            SetParam(6, target, mapped);
+        if (!follows)
+            return Steinberg::kResultOk;
+    }
+    if (!(assignment.onlyIfChanged && next == current))
+        SetParam(5, target, next);
+    return Steinberg::kResultOk;
+}
+
+bool BaseController::MapNrpnToParam(ParamId& outId, ParamValue& outValue, const MidiRPN::Message& message)
+{
+    IMidiAssignmentManager* assignments = GetMidiAssignmentManager();
+    if (assignments == nullptr)
+        return false;
+    const JuceCorvaneLib::MidiAssignmentConfig& config = assignments->GetCurrentMidiConfig(true);
+    if (config.GetName().empty())
+        return false;
+    int id = kInvalidParamId;
+    const bool found = message.isNRPN ? config.GetParamOfNRPN(message.number, message.channel, id)
+                                      : config.GetParamOfRPN(message.number, message.channel, id);
+    if (!found || message.value > 0x3FFF)
+        return false;
+    // Values are read linearly over the 14 bits (1/16383 per step).
+    const float normalized = std::min(1.0f, static_cast<float>(message.value) * 0.00006103888f);
+    CLog::GetInstance().Log("midi", CLog::kNotice, "midi ", message.isNRPN ? "NRPN " : "RPN ", message.number, " val ",
+                            normalized);
+    outId = id;
+    outValue = ParamValue(normalized);
+    return true;
+}
+
+bool BaseController::HandleProgramChangeParam(Steinberg::Vst::ParamID tag, float value, int32_t inputChannel)
+{
+    const ParamId id = static_cast<ParamId>(tag);
+    if (id == kInvalidParamId || IsInternalParamId(id) || GetSlotFromParamId(id) != 0 ||
+        (GetParamDescriptor(id).mHostFlags & Steinberg::Vst::ParameterInfo::kIsProgramChange) == 0)
+        return false;
+    const std::optional<ParamId> base = GetReservedVstParamId(3, 0);
+    if (!base)
+        return false;
+    const int32_t channel = id - *base;
+    CLog::GetInstance().Log("midi", CLog::kNotice, "Program Change message catch to select a preset chan ", channel,
+                            " val ", value);
+    if (inputChannel != 0 && inputChannel != channel + 1)
+        return false;
+    if (mPresetManager != nullptr && mPresetManager->FindPresetBrowserController() == nullptr)
+        throw std::runtime_error("The preset Browser Controller hasn't been created yet");
+    // Selecting program round(value x 127) of the current list joins with the browser's stepping.
+    return true;
+}
+
 bool BaseController::SetParam(int32_t origin, ParamId id, const ParamValue& value)
 {
     if (!platform::vst3::IsMessageThreadOrLockHolder())
     {
-        // Posted to the message thread; it runs only while this controller still lives (the
-        // destructor clears the token under the message lock).
-        std::weak_ptr<bool> alive = mAliveToken;
-        juce::MessageManager::callAsync([this, alive, origin, id, value] {
-            if (alive.lock())
-                EditParam(origin, id, value);
-        });
+        // Posted to the message thread, where it runs while this controller still lives (the
+        // destructor detaches the listener under the message lock).
+        mMessageListener->Post(PostMessageToMessageQueue::kSetParam, origin, id, value);
         return true;
     }
     if (id == kInvalidParamId || GetSlotFromParamId(id) >= kMaxInstrumentSlots)
@@ -764,7 +895,10 @@ bool BaseController::SetParam(int32_t origin, ParamId id, const ParamValue& valu
 bool BaseController::SetParamValueFromAnyThread(int32_t origin, ParamId id, const ParamValue& value)
 {
     if (!platform::vst3::IsMessageThreadOrLockHolder())
-        return SetParam(origin, id, value);
+    {
+        mMessageListener->Post(PostMessageToMessageQueue::kSetParamFromAnyThread, origin, id, value);
+        return true;
+    }
     const BaseParameter* param = FindParameter(id);
     if (param == nullptr || param->GetParamValue().IsFloat() != value.IsFloat())
         return false;
@@ -789,6 +923,14 @@ bool BaseController::EditParam(int32_t origin, ParamId id, const ParamValue& val
 
     const ParamDescriptor& descriptor = GetParamDescriptor(id);
     const ParamValue& model = descriptor.mDefaultValue;
+    if (descriptor.mHasStream)
+    {
+        // A stream parameter holds a stream's address: only the controller's binding writes it.
+        log.Log("parameters", CLog::kError, "Stream parameter ", descriptor.mName, " is not set by edits");
+        if (singleShot)
+            endEdit(hostId);
+        return false;
+    }
     if (value.IsFloat() != model.IsFloat())
     {
         log.Log("parameters", CLog::kError, "Invalid parameter type ", descriptor.mName);
@@ -815,6 +957,9 @@ bool BaseController::EditParam(int32_t origin, ParamId id, const ParamValue& val
     else
         param->SetParamValue(value, origin,
                              origin == 1 || origin == 4 ? BaseParameter::kNotifyNever : BaseParameter::kNotifyAlways);
+
+    if (origin != 6)
+        ApplyMappingEdit(origin, id, param->GetParamValue());
 
     const bool forced = origin == 2 || origin >= 9 || origin < 0 || (mHostFamily == 3 && origin == 5);
     const bool forward = origin != 6 && forced && mInitialized && !IsTerminating();
@@ -871,6 +1016,102 @@ void BaseController::SendParamToProcessor(ParamId id, const ParamValue& value)
     if (!mProcessDataManager->PushParamDataToProcessorFromUIThread(static_cast<uint32_t>(id), data, size))
         CLog::GetInstance().Log("parameters", CLog::kError, "Processor: could not process internal paramdata (id:", id,
                                 ", name:", name, ")");
+}
+
+// ---- Messages and bulk notification -------------------------------------------------------
+
+void BaseController::PostParamMessage(int32_t kind, int32_t argument, float value)
+{
+    if (kind == PostMessageToMessageQueue::kNotifySlots)
+    {
+        for (SlotInfo& slot : mSlots)
+            slot.mNotifyPending = true;
+        mMessageListener->Post(kind, argument, 0, 0.0f);
+        return;
+    }
+    mMessageListener->Post(kind, argument, -1, value);
+}
+
+void BaseController::RequestSlotNotify(uint32_t slot, int32_t type, const std::function<void()>& callback)
+{
+    if (slot >= kMaxInstrumentSlots)
+        return;
+    if (slot == 0)
+        for (SlotInfo& info : mSlots)
+            info.mNotifyPending = true;
+    else
+        mSlots[slot].mNotifyPending = true;
+    NotifySlotParams(static_cast<int32_t>(slot), type, callback);
+}
+
+void BaseController::NotifySlotParams(int32_t index, int32_t type, const std::function<void()>& callback)
+{
+    const bool all = index == 0 || index == -1;
+    for (uint32_t slot = 0; slot < kMaxInstrumentSlots; ++slot)
+    {
+        if (!mSlots[slot].mNotifyPending || (all ? mSlots[slot].mInstrumentId == 0 : static_cast<int32_t>(slot) != index))
+            continue;
+        NotifyParamsOfSlot(slot, type, callback);
+        if (callback)
+            callback();
+    }
+    // Type 4 ends a slot load: the end-of-load step joins with the preset manager's load road.
+    if (type == 4 && mPresetManager != nullptr)
+        mPresetManager->SetPresetLoading(false, index);
+}
+
+void BaseController::NotifyParamsOfSlot(uint32_t slot, int32_t type, const std::function<void()>& callback)
+{
+    if (slot >= kMaxInstrumentSlots)
+        return;
+    CLog& log = CLog::GetInstance();
+    std::optional<ParamId> loading;
+    if (slot != 0 && !mRestoring)
+        if ((loading = GetHelperParamId(4, slot)))
+        {
+            log.Log("gui", CLog::kNotice, "[Controller] set param PresetLoading to 1");
+            SetParam(ParamOrigin::kMapping, *loading, 1.0f);
+        }
+    SlotContext context = GetSlotContext(slot);
+    SlotInfo& info = *context.mSlot;
+    info.mNotifyPending = false;
+    if (info.mInstrumentId != 0)
+    {
+        const auto candidate = [](const ParamDescriptor& d, const BaseParameter& p) {
+            return !d.HasFlag(kFlagIgnoreOnLoad) && (!d.HasFlag(kFlagOptimizeLoad) || p.HasChangedSinceLastNotification());
+        };
+        for (size_t index = 0; index < info.mInternalParameters.size(); ++index)
+        {
+            const BaseParameter& param = *info.mInternalParameters[index];
+            const ParamDescriptor& d = GetParamDescriptor(param.GetId());
+            if (candidate(d, param) &&
+                (type != 4 || d.HasFlag(kFlagSavedInPreset) || (mInitialized && mRestoring && d.HasFlag(kFlagSavedInState))))
+                context.mNotifier->NotifyParamChanged(param.GetId(), param.GetParamValue(), type);
+        }
+        if (callback)
+            callback();
+        const size_t hostCount = slot == 0 ? static_cast<size_t>(context.mVstParameters->getParameterCount())
+                                           : info.mVstParameters.size();
+        for (size_t index = 0; index < hostCount; ++index)
+        {
+            const ParamId id = MakeParamId(slot, static_cast<uint32_t>(index), false);
+            const BaseParameter* param = GetSlotVstParam(id, context);
+            if (param == nullptr)
+                continue;
+            const ParamDescriptor& d = GetParamDescriptor(id);
+            if (d.HasFlag(kFlagIgnoreOnLoad))
+                continue;
+            const bool optimized = !d.HasFlag(kFlagOptimizeLoad) || param->HasChangedSinceLastNotification();
+            if ((type == 4 && d.HasFlag(kFlagSavedInPreset) && optimized) || (type == 1 && optimized) ||
+                (type != 4 && type != 1))
+                context.mNotifier->NotifyParamChanged(id, param->GetParamValue(), type);
+        }
+    }
+    if (loading)
+    {
+        log.Log("gui", CLog::kNotice, "[Controller] set param PresetLoading to 0");
+        SetParam(ParamOrigin::kMapping, *loading, 0.0f);
+    }
 }
 
 void BaseController::BeginEdit(int32_t /*origin*/, ParamId id)
@@ -1026,14 +1267,6 @@ bool BaseController::IsBusy() const
 {
     return std::any_of(mSlots.begin(), mSlots.end(), [](const SlotInfo& slot) { return slot.mGuiBuilding; }) ||
            IsPresetLoading() || mRestoring;
-}
-
-void BaseController::SwapParameterSets(uint32_t slot, bool swap)
-{
-    if (!swap || slot >= kMaxInstrumentSlots)
-        return;
-    mReservedTables[0].SwapSlot(mReservedTables[1], slot);
-    // The exchange of the slot's parameters and actions joins with the alternate-set issue.
 }
 
 } // namespace Corvane::WrapperLib

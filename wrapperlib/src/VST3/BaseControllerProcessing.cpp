@@ -246,9 +246,14 @@ void BaseController::LockSlots(bool lock, uint32_t slot)
 //   any-slot-processed             | BaseController::mAnySlotProcessed
 //   MIDI activity                  | BaseController::mMidiEventPending (applied by the 20 ms tick)
 //   host family                    | BaseController::mHostFamily (read where needed, not copied)
-//   fade state (requested .. done),| not kept yet: they belong to the engine swaps in the block,
-//   swapped, transition finished,  |   which are not built yet
-//   parameters pushed, swap state  |
+//   swapped per slot               | BaseController::BlockFlags::mSwapped
+//   transition finished            | BaseController::BlockFlags::mTransitionFinished
+//   parameters pushed              | BaseController::BlockFlags::mParametersPushed
+//   fade state, swap state         | SlotInfo::mFadeState / mSwapState (atomic, shared with the
+//     per slot                     |   message thread)
+//
+// Transition state values coincide: 0 idle = kMainPlays, 1 swapped with the old engine playing =
+// kAlternatePlays, 2 the old engine must fade out = kBothPlay.
 
 namespace
 {
@@ -312,6 +317,7 @@ Steinberg::tresult PLUGIN_API BaseController::setupProcessing(Steinberg::Vst::Pr
             {
                 mUnsupportedRateNotices.fetch_add(1);
                 log.Log("init", CLog::kWarning, "Unsupported Sample Rate ", setup.sampleRate);
+                PostParamMessage(4, 3, 0.0f);
             }
         }
         else
@@ -333,6 +339,24 @@ Steinberg::tresult PLUGIN_API BaseController::setupProcessing(Steinberg::Vst::Pr
             LockSlots(true, 0);
             const SlotGuard unlock{this};
             mPlugInsMixer->SetUp(rate, settings);
+        }
+        if (mProcessDataManager)
+        {
+            for (uint32_t slot = 0; slot < ProcessDataManager::kSlots; ++slot)
+                for (StreamRingBuffer& stream : mProcessDataManager->GetFeedbackStreams(slot))
+                    stream.SetSampleRate(rate);
+            try
+            {
+                BindStreamParameters(mSlots[0].mInstrumentId, 0);
+                const uint32_t active = mPlugInsManager ? mPlugInsManager->GetSlotCount() : 0;
+                for (uint32_t slot = 1; slot < std::min(active, kMaxInstrumentSlots); ++slot)
+                    if (mSlots[slot].mInstrumentId != 0)
+                        BindStreamParameters(mSlots[slot].mInstrumentId, slot);
+            }
+            catch (const std::exception& error)
+            {
+                log.Log("init", CLog::kError, "setupProcessing: stream parameters: ", error.what());
+            }
         }
         const size_t frames = static_cast<size_t>(std::clamp<Steinberg::int32>(setup.maxSamplesPerBlock, 1, 1 << 16));
         for (size_t channel = 0; channel < 2; ++channel)
@@ -397,9 +421,15 @@ Steinberg::tresult PLUGIN_API BaseController::setActive(Steinberg::TBool state)
             mPlugInsMixer->SetMultiCore(state != 0 && IsMultiCore());
             if (state == 0)
             {
+                // Every transition ends; the next release pass frees the engines that went out.
                 mTransitionState.mTransitionMode = 0;
                 mTransitionState.mSlotStates.fill(SlotTransitionState::kMainPlays);
                 mTransitionState.mFadeStates.fill(SlotTransitionState::kNoFade);
+                for (SlotInfo& slot : mSlots)
+                {
+                    slot.mFadeState.store(SlotInfo::kPlaying, std::memory_order_release);
+                    slot.mSwapState.store(SlotInfo::kSwapDone, std::memory_order_release);
+                }
             }
         }
         if (state != 0 && IsAAXHost() && mPanicParamId != kInvalidParamId)
@@ -445,7 +475,14 @@ bool BaseController::ProcessBlock(Steinberg::Vst::ProcessData& data)
     if (!mRestoring)
     {
         mTransitionState.mParallelAllowed = IsMultiCore();
+        const uint32_t kind = mPlugInsManager->GetPresetTransitionKind();
+        if (kind == PlugInsManager::kTransitionNone)
+            mTransitionState.mTransitionMode = 0;
+        else
+            UpdateTransitionStates(kind);
+        UpdateFadeStates();
         processed = mPlugInsMixer->Process(data, mTransitionState);
+        AdvanceFades(static_cast<uint32_t>(std::max<Steinberg::int32>(data.numSamples, 0)));
         if (processed)
             mAnySlotProcessed.store(true, std::memory_order_release);
     }
@@ -589,13 +626,6 @@ Steinberg::tresult PLUGIN_API BaseController::process(Steinberg::Vst::ProcessDat
     return result;
 }
 
-void BaseController::DispatchProcessorOutputs()
-{
-    if (mMidiEventPending.exchange(false, std::memory_order_acq_rel))
-        if (const std::optional<ParamId> id = GetHelperParamId(68, 0))
-            SetParam(5, *id, 1.0f);
-}
-
 // ---- Units ---------------------------------------------------------------------------------
 
 Steinberg::tresult PLUGIN_API BaseController::getUnitByBus(Steinberg::Vst::MediaType type,
@@ -613,6 +643,11 @@ Steinberg::tresult PLUGIN_API BaseController::getUnitByBus(Steinberg::Vst::Media
 
 void BaseController::ClearUnits()
 {
+    // The controller depends on each program list; a list that goes without forgetting it would
+    // leave the update handler a dangling entry for the next object at that address.
+    for (const auto& list : programLists)
+        if (list)
+            list->removeDependent(this);
     units.clear();
     programLists.clear();
     programIndexMap.clear();
@@ -767,6 +802,14 @@ bool BaseController::SaveSlotPreferences(uint32_t slot, std::optional<ParamId> i
                   entry.mDescriptor->HasFlag(kFlagOptimizeSave));
     }
     return info.mPreferences.Save();
+}
+
+bool BaseController::BindPreparedSlot(uint32_t slot, const SlotContext& context)
+{
+    if (!mPlugInsManager || slot >= mPlugInsManager->GetSlotCount())
+        return false;
+    SlotSource source(*this, context);
+    return mPlugInsManager->BindSlotParameters(mPlugInsManager->GetPreparedSlot(slot), source);
 }
 
 } // namespace Corvane::WrapperLib

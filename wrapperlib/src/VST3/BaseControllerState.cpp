@@ -8,14 +8,20 @@
 #include "basictools/resources/Resources.h"
 #include "platform/vst3/MessageThread.h"
 #include "platform/vst3/Vst2Persistence.h"
+#include "jucecorvanelib/src/Preset/PresetFiles.h"
+#include "jucecorvanelib/src/Preset/PresetTaxonomy.h"
+#include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
+#include "wrapperlib/src/GUI/DefaultPreset.h"
 #include "wrapperlib/src/GUI/StateStream.h"
 #include "wrapperlib/src/Params/IPresetManager.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
 #include "wrapperlib/src/VST3/ControllerDiagnostics.h"
+#include "wrapperlib/src/VST3/PresetConverter.h"
 
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 namespace Corvane::WrapperLib
 {
@@ -51,6 +57,16 @@ template <typename Body> Steinberg::tresult RunStateEntry(Body&& body)
 
 /// The kind-15 host ("FL") in the AU wrapper is the one configuration with a component state.
 constexpr int32_t kComponentStateHostFamily = 15;
+
+/// The one host family (host code 21) whose stereo default is loaded on request.
+constexpr int32_t kStereoDefaultHostFamily = 10;
+
+constexpr const char* kNoBrowserController = "The preset Browser Controller hasn't been created yet";
+constexpr const char* kModifiedKey = "__STATE__RESERVED__MODIFIED";
+constexpr const char* kLikedKey = "__STATE__RESERVED__LIKED";
+constexpr const char* kPlaylistKey = "__STATE__RESERVED__PL";
+constexpr const char* kPlaylistEntryKey = "__STATE__RESERVED__PL__UUID";
+constexpr const char* kStageViewKey = "__STATE__RESERVED__STAGE_VIEW";
 } // namespace
 
 // ---- Saving --------------------------------------------------------------------------------
@@ -86,7 +102,11 @@ Steinberg::tresult PLUGIN_API BaseController::getState(Steinberg::IBStream* stat
 
 PresetData BaseController::BuildStateRecordFromParameters()
 {
-    PresetData record = GetCurrentPresetData();
+    // The current preset gives the identity and the part lists; the values are the live ones.
+    const PresetData current = GetCurrentPresetData();
+    PresetData record(current.id);
+    record.parts = current.parts;
+    record.partParts = current.partParts;
     const uint32_t instrument = mSlots[0].mInstrumentId;
     const InstrumentParamDesc* table = GetInstrumentParamDesc(instrument);
     if (table == nullptr)
@@ -123,17 +143,23 @@ PresetData BaseController::BuildStateRecordFromParameters()
     return record;
 }
 
-void BaseController::AddReservedStateKeys(PresetData& /*record*/)
+void BaseController::AddReservedStateKeys(PresetData& record)
 {
     // The keys come from the preset manager and its browser controller; without them there is
-    // nothing to add.
+    // nothing to add. The playlist keys join with the playlist controller, the MIDI
+    // configuration key with the MIDI-assignment manager's text.
     if (mPresetManager == nullptr)
         return;
+    record.textValues[kModifiedKey] = mPresetManager->IsModified() ? "1" : "0";
+    if (!mBrowserController)
+        throw std::runtime_error(kNoBrowserController);
+    if (mBrowserController->GetModel().browsingMode == 1 && record.id.isFavorite)
+        record.textValues[kLikedKey] = "1";
 }
 
 PresetData BaseController::GetCurrentPresetData()
 {
-    return PresetData();
+    return mPresetManager != nullptr ? mPresetManager->GetCurrentPresetData() : PresetData();
 }
 
 // ---- Reading -------------------------------------------------------------------------------
@@ -212,7 +238,7 @@ Steinberg::tresult BaseController::readState(Steinberg::IBStream* stream, Preset
         bool ok = false;
         if (const platform::vst3::Vst2State vst2 = platform::vst3::ReadVst2State(bytes); vst2.recognised)
         {
-            // A VST2 bank: its chunk is the whole state.
+            // A VST2 bank or program: its chunk is the whole state.
             if (vst2.chunk.empty())
             {
                 log.Log(kStateCategory, CLog::kError, "VST2 state without chunk data; the state is left unchanged");
@@ -283,17 +309,45 @@ bool BaseController::ApplyHostState()
     return setStateFromPresetData(mStoredHostState, true);
 }
 
-bool BaseController::setStateFromPresetData(PresetData& record, bool /*restoreModified*/)
+bool BaseController::setStateFromPresetData(PresetData& record, bool restoreModified)
 {
     CONTROLLER_TRACE_IN(kStateCategory, CLog::kInfo);
+    // A record of an instrument the loader refuses leaves the instrument as it is.
+    if (mPresetManager != nullptr && mPresetManager->GetPresetLoader() != nullptr &&
+        mPresetManager->GetPresetLoader()->HasForbiddenInstrument(record))
+        return false;
     struct RestoringScope
     {
         bool& flag;
         explicit RestoringScope(bool& f) : flag(f) { flag = true; }
         ~RestoringScope() { flag = false; }
     } restoring(mRestoring);
-    // Without the preset manager the record's slot-0 values are written directly.
+    bool restoreModifiedFlag = false;
+    if (mPresetManager != nullptr)
+    {
+        // The browser settings a state carries are consumed before the values are applied.
+        if (!mBrowserController)
+            throw std::runtime_error(kNoBrowserController);
+        std::map<std::string, std::string>& texts = record.textValues;
+        if (texts.erase(kLikedKey) != 0)
+            mBrowserController->SetBrowseMode(1, true);
+        texts.erase(kPlaylistKey);
+        texts.erase(kPlaylistEntryKey);
+        texts.erase(kStageViewKey);
+        if (const auto modified = texts.find(kModifiedKey);
+            restoreModified && modified != texts.end() && modified->second == "1" && mInitialized)
+        {
+            texts.erase(modified);
+            restoreModifiedFlag = true;
+        }
+    }
+    // The record's slot-0 values are written directly until the preset manager loads records.
     const bool result = ApplyStateRecordToParameters(record);
+    if (restoreModifiedFlag)
+    {
+        mPresetManager->SetModified(true);
+        mPresetManager->NotifyListeners(0);
+    }
     CONTROLLER_TRACE_OUT(kStateCategory, CLog::kInfo);
     return result;
 }
@@ -351,6 +405,152 @@ bool BaseController::ApplyStateRecordToParameters(const PresetData& record)
     apply(table->GetInternalParamDescriptors(), true);
     apply(table->GetVstParamDescriptors(), false);
     return true;
+}
+
+// ---- Default preset ------------------------------------------------------------------------
+
+bool BaseController::InitDefaultPreset(const std::string& bank)
+{
+    const std::string presets = JuceCorvaneLib::GetPresetsFolder();
+    const std::string path =
+        FindDefaultPresetPath(GetInstrumentName(mProductInstrumentId, true), presets, kFeaturedPresetsFileName, bank);
+    CLog::GetInstance().Log(kStateCategory, CLog::kInfo, "[InitDefaultPreset] Bank:", bank, " Preset:", path);
+    return LoadInitPreset(path, presets, mDefaultPreset);
+}
+
+bool BaseController::LoadMonoStereoDefault(float value)
+{
+    std::vector<const char*> banks;
+    if (value == 1.0f)
+        banks = {"Mono", "Factory"};
+    else if (value == 0.5f)
+        banks = {"MonoToStereo", "Stereo", "Factory"};
+    else if (value == 0.0f && mHostFamily == kStereoDefaultHostFamily)
+        banks = {"Stereo", "Factory"};
+    if (banks.empty())
+    {
+        CLog::GetInstance().Log("preset", CLog::kWarning,
+                                "Unknown value sent to message eLoadMonoStereoDefaultPreset in BaseController, will "
+                                "not load a default preset.");
+        return false;
+    }
+    // A project's own state always wins over a default.
+    if (mStateReceived)
+        return false;
+    const char* loaded = nullptr;
+    for (const char* bank : banks)
+        if (InitDefaultPreset(bank))
+        {
+            loaded = bank;
+            break;
+        }
+    if (loaded == nullptr)
+        return false;
+    CLog::GetInstance().Log(kStateCategory, CLog::kInfo, "[loadMonoStereoDefault] Bank:", loaded,
+                            " Preset:", mDefaultPreset.id.name);
+    ApplyVariationDefault(value);
+    return setStateFromPresetData(mDefaultPreset, false);
+}
+
+int32_t BaseController::VariationIndexOf(size_t count, float value) noexcept
+{
+    if (count == 0 || !(value > 0.0f))
+        return 0;
+    const float clamped = std::min(value, 1.0f);
+    return static_cast<int32_t>(static_cast<float>(count - 1) * clamped);
+}
+
+void BaseController::ApplyVariationDefault(float value)
+{
+    if (const InstrumentParamDesc* table = GetInstrumentParamDesc(mSlots[0].mInstrumentId))
+    {
+        const std::deque<ParamDescriptor>& internal = table->GetInternalParamDescriptors();
+        for (uint32_t index = 0; index < internal.size(); ++index)
+        {
+            if (internal[index].mName != "Variations")
+                continue;
+            BaseParameter* param = FindParameter(MakeParamId(0, index, true));
+            if (param != nullptr && param->GetParamValue().IsFloat())
+                param->SetParamValue(ParamValue(value), ParamOrigin::kAction, BaseParameter::kNotifyAlways);
+        }
+    }
+    const JuceCorvaneLib::VariationInfo* variations =
+        JuceCorvaneLib::FindVariationInfo(static_cast<int32_t>(mProductInstrumentId));
+    if (variations == nullptr || variations->names.empty() || mPresetManager == nullptr)
+        return;
+    JuceCorvaneLib::PresetDataId identity = mPresetManager->GetEditedPreset().id;
+    identity.instrumentVariation = VariationIndexOf(variations->names.size(), value);
+    mPresetManager->SetCurrentPresetData(identity, static_cast<int>(mProductInstrumentId));
+}
+
+VersionnedPresetConverter& BaseController::GetPresetConverter()
+{
+    return VersionnedPresetConverter::GetInstance();
+}
+
+bool BaseController::ConvertPresetForSlot(PresetData& record, uint32_t slot, int32_t instrumentId)
+{
+    PresetConversionRequest request;
+    request.mDescriptors = &mParamDescProxy;
+    request.mSlot = slot;
+    request.mRecord = &record;
+    request.mInstrumentId = instrumentId;
+    return GetPresetConverter().ConvertPreset(request);
+}
+
+// ---- Name queries --------------------------------------------------------------------------
+
+namespace
+{
+/// The descriptor a name resolves to in an instrument's table, null when it does not.
+const ParamDescriptor* FindNamedDescriptor(uint32_t instrument, const std::string& name)
+{
+    const InstrumentParamDesc* table = GetInstrumentParamDesc(instrument);
+    if (table == nullptr)
+        return nullptr;
+    const std::optional<ParamId> index = table->GetParamIdxFromName(name);
+    if (!index)
+        return nullptr;
+    const ParamDescriptor& descriptor = table->GetDescriptor(*index);
+    return descriptor.mName.empty() ? nullptr : &descriptor;
+}
+
+bool TestFlag(const ParamDescriptor* descriptor, uint32_t flag, float* outDefault)
+{
+    if (descriptor == nullptr)
+        return false;
+    if (outDefault != nullptr && descriptor->mDefaultValue.IsFloat())
+        *outDefault = descriptor->mDefaultValue.GetFloat();
+    return descriptor->HasFlag(flag);
+}
+} // namespace
+
+bool BaseController::IsParamSaveOptimized(const std::string& name, float& outDefault, uint32_t slot) const
+{
+    return slot < kMaxInstrumentSlots &&
+           TestFlag(FindNamedDescriptor(SlotsForThisThread()[slot].mInstrumentId, name), kFlagOptimizeSave, &outDefault);
+}
+
+bool BaseController::IsParamSavedInState(const std::string& name, float& outDefault, uint32_t slot) const
+{
+    return slot < kMaxInstrumentSlots &&
+           TestFlag(FindNamedDescriptor(SlotsForThisThread()[slot].mInstrumentId, name), kFlagSavedInState, &outDefault);
+}
+
+bool BaseController::IsParamSavedInPreset(const std::string& name, float& outDefault, uint32_t slot) const
+{
+    if (slot >= kMaxInstrumentSlots)
+        return false;
+    const ParamDescriptor* descriptor = FindNamedDescriptor(SlotsForThisThread()[slot].mInstrumentId, name);
+    if (!TestFlag(descriptor, kFlagSavedInPreset, &outDefault))
+        return false;
+    return !descriptor->HasFlag(kFlagSavedInPresetIfUserChangeMacro);
+}
+
+bool BaseController::IsParamResetOnLoad(const std::string& name, uint32_t slot) const
+{
+    return slot < kMaxInstrumentSlots &&
+           TestFlag(FindNamedDescriptor(SlotsForThisThread()[slot].mInstrumentId, name), kFlagResetOnLoad, nullptr);
 }
 
 // ---- Diagnostics ---------------------------------------------------------------------------

@@ -79,7 +79,7 @@ struct SlotInfo
     /// Property name -> value (FindSlotProperty).
     std::map<std::string, std::string> mProperties;
     std::string mSecondText;
-    bool mNotifyPending = false;
+    std::atomic<bool> mNotifyPending{false}; ///< set by any thread that requests a bulk notification
     bool mEngineSwap = false;
     bool mMappingRefresh = false;
     bool mGuiBuilding = false;

@@ -1,6 +1,7 @@
 #include "wrapperlib/src/actions/ParamSplitter.h"
 
 #include "basictools/common/CException.h"
+#include "basictools/common/FlagScope.h"
 #include "basictools/math/expression/ArithmeticExpression.h"
 #include "wrapperlib/src/Params/IParamManager.h"
 #include "wrapperlib/src/Params/ParamDescriptor.h"
@@ -29,18 +30,6 @@ size_t ItemCount(IParamManager& controller, ParamId id)
     return controller.GetParamDescriptor(id).GetItemList().texts.size();
 }
 
-/// Clears `busy` on every way out, so an exception of the write cannot leave the splitter deaf.
-class BusyScope
-{
-public:
-    explicit BusyScope(bool& busy) noexcept : mBusy(busy) { mBusy = true; }
-    ~BusyScope() { mBusy = false; }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-
-private:
-    bool& mBusy;
-};
 } // namespace
 
 BitPattern ParamSplitter::ParseBitPattern(std::string_view pattern)
@@ -188,7 +177,7 @@ void ParamSplitter::MergeIntoSource(const SplitCase& splitCase, ParamId id, floa
         index = (index & ~(mask << range.mLowest)) | ((destinationIndex & mask) << range.mLowest);
     }
     const float sourceValue = ValueFromItemIndex(index, ItemCount(mController, mSource));
-    BusyScope busy(mBusy);
+    FlagScope busy(mBusy);
     mController.SetParam(mOriginId, mSource, sourceValue);
 }
 

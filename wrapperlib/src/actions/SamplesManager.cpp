@@ -1,5 +1,7 @@
 #include "wrapperlib/src/actions/SamplesManager.h"
 
+#include "basictools/common/FlagScope.h"
+
 #include "basictools/common/CException.h"
 #include "basictools/common/Paths.h"
 #include "basictools/log/CLog.h"
@@ -22,20 +24,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-/// Raises a flag for a scope and clears it on every way out (the clearing, not restoring, is
-/// what lets a nested write end the guard of the notification that made it).
-class FlagScope
-{
-public:
-    explicit FlagScope(bool& flag) noexcept : mFlag(flag) { mFlag = true; }
-    ~FlagScope() { mFlag = false; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& mFlag;
-};
-
 std::string LowerAscii(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(),

@@ -9,6 +9,7 @@
 #include "basictools/resources/Resources.h"
 #include "basictools/tests/TempTree.h"
 #include "platform/linux/KnownFolders.h"
+#include "wrapperlib/src/CorvaneProcessor/Manager/PlugInsManager.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 
 #include <public.sdk/source/vst/hosting/hostclasses.h>
@@ -91,6 +92,19 @@ inline ControllerPtr MakeController()
     controller->FindDescriptionFiles("strikefront.so");
     EXPECT_EQ(controller->GetDescriptionPath(), tree.Folder() + "strikefront.xml");
     return controller;
+}
+
+/// A second engine of the main processor in the prepared table, set up at the manager's rate,
+/// with slot 0 marked for an engine swap (the caller holds the message lock). Its handler.
+inline PlugInHandler* PrepareMainEngine(BaseController& controller)
+{
+    PlugInsManager& manager = *controller.GetPlugInsManager();
+    PluginSlot& prepared = manager.GetPreparedSlot(0);
+    EXPECT_TRUE(manager.PutProcessorInstanceInSlot(prepared, manager.GetActiveSlot(0).mProcessorId,
+                                                   BaseController::kProductInstrumentId));
+    manager.SetUpPluginSlot(prepared);
+    controller.GetSlotInfo(0).mEngineSwap = true;
+    return prepared.mHandler.get();
 }
 
 } // namespace ControllerTesting

@@ -118,5 +118,34 @@ TEST_F(FavoritesTest, TheLikedViewRefreshesAndFailuresChangeNothing)
     EXPECT_FALSE(browser.SetFavorite("999", true, false, -1, true));
 }
 
+TEST_F(FavoritesTest, TheCurrentPresetFollowsItsLikedMark)
+{
+    struct Toolbar : IBrowserToolbar
+    {
+        void Refresh() override {}
+        void SetLikeState(bool on) override { liked = on; }
+        bool IsPopupShowing(int) const override { return false; }
+        int liked = -1;
+    } toolbar;
+    Testing::RecordingOutputManager output;
+    manager.output = &output;
+    browser.setToolbarComponent(&toolbar);
+
+    ASSERT_TRUE(browser.SetFavorite(userKey, true, true, -1, true));
+    EXPECT_TRUE(manager.GetEditedPreset().id.isFavorite);
+    EXPECT_EQ(toolbar.liked, 1);
+    EXPECT_EQ(output.currentShown, 1);
+    // Not the current preset: the manager's preset keeps its mark.
+    ASSERT_TRUE(browser.SetFavorite(factoryKey, false, false, -1, true));
+    EXPECT_TRUE(manager.GetEditedPreset().id.isFavorite);
+    EXPECT_EQ(toolbar.liked, 1);
+
+    // The current row toggled: its file, its row and the new state.
+    browser.LoadResultAt(0);
+    const bool before = model.results[0].preset.isFavorite;
+    EXPECT_EQ(browser.ToggleFavoriteOfCurrentRow(), !before);
+    EXPECT_EQ(model.results[0].preset.isFavorite, !before);
+}
+
 } // namespace
 } // namespace Corvane::JuceCorvaneLib

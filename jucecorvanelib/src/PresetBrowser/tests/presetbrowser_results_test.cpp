@@ -44,10 +44,10 @@ protected:
         const auto cache = model.GetCharacteristicKeys();
         const Preset presets[] = {
             {"Twin", "Pack A", true, "Keys", "Sam", {"Warm", "Dark", "Soft"}, false, false},
-            {"Alpha", "Pack A", true, "Pads", "Ann", {"Warm", "Dark"}, false, false},
+            {"Alpha", "Pack A", true, "Pad", "Ann", {"Warm", "Dark"}, false, false},
             {"Hidden One", "Pack A", true, "Keys", "Sam", {}, false, true},
             {"Twin", "Pack B", false, "Keys", "Ann", {"Warm", "Dark", "Soft"}, false, false},
-            {"Liked", "Pack B", false, "Pads", "Sam", {}, true, false},
+            {"Liked", "Pack B", false, "Pad", "Sam", {}, true, false},
         };
         for (const Preset& p : presets)
         {
@@ -84,11 +84,14 @@ protected:
 TEST_F(ResultsTest, TheFirstDisplayFillsTheListsAndTheResults)
 {
     EXPECT_EQ(browser.banks.items, (Names{"Pack A", "Pack B"}));
-    EXPECT_EQ(browser.types.items, (Names{"Keys", "Pads"}));
-    Names designers = browser.designers.items; // an unsorted list: the database's order
-    std::sort(designers.begin(), designers.end());
-    EXPECT_EQ(designers, (Names{"Ann", "Sam"}));
-    EXPECT_EQ(browser.characteristics.items, (Names{"Dark", "Soft", "Warm"}));
+    EXPECT_EQ(browser.types.items, (Names{"Keys", "Pad"}));
+    // Designers with fewer than 15 presets are left out.
+    EXPECT_TRUE(browser.designers.items.empty());
+    // The styles keep the statement's order; each type's own list is sorted.
+    Names styles = browser.characteristics.items;
+    std::sort(styles.begin(), styles.end());
+    EXPECT_EQ(styles, (Names{"Dark", "Soft", "Warm"}));
+    EXPECT_EQ(browser.characteristics.GetCharacteristicsOfType("Mood"), (Names{"Dark", "Soft", "Warm"}));
     EXPECT_EQ(ResultNames(), (Names{"Alpha", "Liked", "Twin", "Twin"}));
 }
 
@@ -111,7 +114,7 @@ TEST_F(ResultsTest, SearchListsAndModeGiveTheExpectedRows)
         {"three styles require all three", "", {}, {}, {"Warm", "Dark", "Soft"}, {}, 0, {"Twin", "Twin"}},
         {"two styles", "", {}, {}, {"Warm", "Dark"}, {}, 0, {"Alpha", "Twin", "Twin"}},
         {"liked only", "", {}, {}, {}, {}, 1, {"Liked"}},
-        {"designer and type", "", {}, {"Pads"}, {}, {"Ann"}, 0, {"Alpha"}},
+        {"designer and type", "", {}, {"Pad"}, {}, {"Ann"}, 0, {"Alpha"}},
         {"bank, type and search", "tw", {"Pack A"}, {"Keys"}, {}, {}, 0, {"Twin"}},
         {"user banks only", "", {}, {}, {}, {}, 3, {"Liked", "Twin"}},
     };
@@ -173,7 +176,7 @@ TEST_F(ResultsTest, TheOtherListsKeepTheNamesThatStillMatch)
     EXPECT_EQ(ResultNames(), (Names{"Twin"}));
     EXPECT_TRUE(browser.designers.IsMatching("Ann"));
     EXPECT_FALSE(browser.designers.IsMatching("Sam"));
-    EXPECT_TRUE(browser.types.IsMatching("Pads"));
+    EXPECT_TRUE(browser.types.IsMatching("Pad"));
     EXPECT_TRUE(browser.banks.IsMatching("Pack A"));
     // The styles follow the last result condition.
     EXPECT_TRUE(browser.characteristics.IsMatching("Soft"));
@@ -205,9 +208,9 @@ TEST_F(ResultsTest, LoadingARowSendsOneRequestAndMakesItCurrent)
     ASSERT_EQ(manager.requests.size(), 1u);
     const auto& r = manager.requests[0];
     EXPECT_EQ(r.path.generic_string(), model.results[1].filePath);
-    EXPECT_EQ(r.part, 0u);
+    EXPECT_EQ(r.slot, 0u);
     EXPECT_EQ(r.instrumentId, 73u);
-    EXPECT_EQ(r.options, 1u);
+    EXPECT_EQ(r.readFlags, 1u);
     EXPECT_EQ(r.asynchronous, 1u);
     EXPECT_EQ(manager.undoPreparations, 1);
     EXPECT_EQ(model.currentIndex, 1);
@@ -253,17 +256,16 @@ TEST_F(ResultsTest, LoadingAPathAndFollowingTheLoadedPreset)
     ASSERT_TRUE(browser.LoadPresetFromPath(false, 0, "Pack B/Liked.preset", 3));
     ASSERT_EQ(manager.requests.size(), 1u);
     EXPECT_EQ(manager.requests[0].path.generic_string(), tree.Path("Pack B/Liked.preset"));
-    EXPECT_EQ(manager.requests[0].options, 1u);
+    EXPECT_EQ(manager.requests[0].readFlags, 1u);
     EXPECT_EQ(manager.requests[0].asynchronous, 0u);
 
-    manager.currentPath = model.results[2].filePath;
-    manager.currentId = model.results[2].preset;
+    manager.SetCurrent(model.results[2].preset, model.results[2].filePath);
     browser.NotifyPresetLoaded(false);
     EXPECT_EQ(model.currentIndex, 2);
     EXPECT_EQ(model.currentPath, PathToGenericString(model.results[2].filePath, false));
     browser.NotifyPresetLoaded(true);
     EXPECT_EQ(model.currentIndex, 2);
-    manager.currentPath = tree.Path("elsewhere.preset");
+    manager.SetCurrent(model.results[2].preset, tree.Path("elsewhere.preset"));
     browser.NotifyPresetLoaded(false);
     EXPECT_EQ(model.currentIndex, -1);
 }

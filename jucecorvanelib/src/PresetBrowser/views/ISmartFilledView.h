@@ -32,6 +32,16 @@ public:
     virtual bool IsDisabled() const = 0;
     /// True when the view follows its list even while disabled.
     virtual bool AlwaysUpdates() const = 0;
+    /// The component's name.
+    virtual std::string GetName() const { return {}; }
+    /// Takes the component out of its parent component, when it has one.
+    virtual void RemoveFromParent() {}
+    /// True when the widget of the named item is disabled (and does not always update).
+    virtual bool IsItemDisabled(const std::string& name) const { (void)name; return false; }
+    /// The view's image folder, resolved to a full path; empty when it has none.
+    virtual std::string GetImageFolder() const { return {}; }
+    /// Refreshes the colour that tells whether something is selected.
+    virtual void UpdateSelectionColour() {}
 };
 
 } // namespace Corvane::JuceCorvaneLib

@@ -6,12 +6,22 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 using namespace Corvane;
 using namespace Corvane::JuceCorvaneLib;
 
 namespace
 {
+
+/// An owner with a UI scale the test sets.
+struct FixedScaleOwner : IDrawableOwner
+{
+    explicit FixedScaleOwner(float scale) : mScale(scale) {}
+    float GetUIScale() const override { return mScale; }
+    float mScale;
+};
 
 juce::Image Blank(int w, int h, juce::Colour fill = juce::Colours::transparentBlack)
 {
@@ -124,15 +134,88 @@ TEST(TextDrawableText, MultiLineEllipsisEndsOnTheLastFittingLine)
     text.SetFontSize(10.0f);
     text.SetLayoutMode(TextDrawable::kMultiLine);
     text.SetEllipsize(true);
-    const float lineHeight = text.GetFont().getHeight();
-    text.SetBounds({0, 0, 60, lineHeight * 2.0f + 1.0f});
+    const juce::Font font = text.GetFont();
+    const float lineHeight = font.getHeight();
+    constexpr float kWidth = 60.0f;
+    text.SetBounds({0, 0, kWidth, lineHeight * 2.0f + 1.0f}); // room for two lines of three or more
+    const float cut = kWidth - std::ceil(font.getStringWidthFloat("..."));
+
+    // The expected text from the font's widths: words wrap at the width; the second line keeps
+    // the words whose following blank still ends before room for "..." is left.
+    const std::vector<std::string> words = {"one", "two", "three", "four", "five", "six", "seven", "eight", "nine"};
+    std::vector<std::vector<std::string>> lines(1);
+    for (const std::string& word : words)
+    {
+        std::string candidate;
+        for (const std::string& w : lines.back())
+            candidate += w + " ";
+        if (!lines.back().empty() && !(font.getStringWidthFloat(candidate + word) < kWidth))
+            lines.emplace_back();
+        lines.back().push_back(word);
+    }
+    ASSERT_GE(lines.size(), 3u);
+    std::string expected;
+    for (const std::string& w : lines[0])
+        expected += w + " ";
+    std::string second;
+    std::size_t kept = 0;
+    for (const std::string& w : lines[1])
+        if (font.getStringWidthFloat(second + w + " ") < cut)
+        {
+            second += w + " ";
+            ++kept;
+        }
+        else
+            break;
+    ASSERT_GT(kept, 0u);
+    ASSERT_LT(kept, lines[1].size()); // the search went back to an earlier blank
+
+    std::string joined;
+    for (const std::string& w : words)
+        joined += (joined.empty() ? "" : " ") + w;
     juce::GlyphArrangement glyphs;
-    text.LayoutText(glyphs, "one two three four five six seven eight nine ten", true);
-    const std::string laid = GlyphText(glyphs);
-    EXPECT_EQ(laid.substr(laid.size() - 3), "...") << laid;
+    text.LayoutText(glyphs, joined, true);
+    EXPECT_EQ(GlyphText(glyphs), expected + second + "...");
     const juce::Rectangle<float> box = glyphs.getBoundingBox(0, -1, true);
-    EXPECT_LE(box.getBottom(), lineHeight * 2.0f + 1.5f) << laid;
+    EXPECT_LE(box.getBottom(), lineHeight * 2.0f + 1.5f);
+    EXPECT_LE(glyphs.getGlyph(glyphs.getNumGlyphs() - 1).getRight(), kWidth); // "..." ends inside
     EXPECT_GE(box.getY(), -0.01f);
+}
+
+TEST(TextDrawableText, FittedLayoutLowersTheFontByTenthsDownToEight)
+{
+    TextDrawable text;
+    text.SetArea({0, 0, 200, 100});
+    text.SetFontSize(12.0f);
+    text.SetLayoutMode(TextDrawable::kFitted);
+    text.SetFittedMaxLines(1);
+    const auto glyphHeight = [&](const std::string& laid) {
+        juce::GlyphArrangement glyphs;
+        text.LayoutText(glyphs, laid, true);
+        return glyphs.getNumGlyphs() > 0 ? glyphs.getGlyph(0).getBounds().getHeight() : 0.0f;
+    };
+    EXPECT_NEAR(glyphHeight("one two"), 12.0f, 0.01f); // one line: no pass of the loop
+    // Forced line breaks never come down to one line: the loop stops at 8.
+    const float lowest = glyphHeight("a\nb\nc");
+    EXPECT_LE(lowest, 8.0f + 0.01f);
+    EXPECT_GT(lowest, 8.0f - 0.1f - 0.01f);
+    text.SetFittedMaxLines(3); // allowed: the font stays
+    EXPECT_NEAR(glyphHeight("a\nb\nc"), 12.0f, 0.01f);
+}
+
+TEST(TextDrawableText, NoFontAnywhereDrawsFourteenPointsScaled)
+{
+    FixedScaleOwner owner(2.0f);
+    TextDrawable parent;
+    TextDrawable text;
+    text.SetParent(&parent);
+    parent.SetOwnerComponent(&owner);
+    text.SetArea({0, 0, 200, 60});
+    text.SetBounds({0, 0, 200, 60});
+    EXPECT_FLOAT_EQ(text.GetFont().getHeight(), 28.0f);
+    EXPECT_FLOAT_EQ(text.GetTextBounds("H", false).getHeight(), juce::Font(28.0f).getHeight());
+    owner.mScale = 1.0f;
+    EXPECT_FLOAT_EQ(text.GetFont().getHeight(), 14.0f);
 }
 
 TEST(TextDrawableText, RotationLeftTurnsAboutTheTopLeft)

@@ -65,6 +65,10 @@ public:
         return mWanted.exchange(0, std::memory_order_acq_rel);
     }
 
+    /// Raises the wanted flag alone: the audio thread stops taking the slot until the controller
+    /// has locked and unlocked it (an engine was just swapped in and still needs its set-up).
+    void RaiseWanted() noexcept { mWanted.store(1, std::memory_order_release); }
+
     /// Controller side: frees the word (exchange with 0) and returns what it held.
     uint32_t UnlockForController() noexcept { return mWord.exchange(kFree, std::memory_order_acq_rel); }
 

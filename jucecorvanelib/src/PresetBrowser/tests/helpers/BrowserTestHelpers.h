@@ -6,38 +6,65 @@
 #include <thread>
 #include <vector>
 
-#include "jucecorvanelib/src/PresetBrowser/BrowserPresetManager.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
+#include "jucecorvanelib/src/PresetBrowser/views/IBrowserViews.h"
 #include "jucecorvanelib/src/PresetBrowser/views/ISmartFilledView.h"
+#include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 
 namespace Corvane::JuceCorvaneLib::Testing
 {
 
-/// Counts the notifications the browser controller sends.
-class RecordingPresetManager : public IBrowserPresetManager
+/// Records what the controller keyboard is sent.
+class RecordingOutputManager : public IOutputHWManager
 {
 public:
-    bool IsPresetLoading() const override { return false; }
-    void OnPresetDatabaseReady() override { ++databaseReady; }
-    void RequestPresetLoad(const std::filesystem::path& path, std::uint32_t part, std::uint32_t instrumentId,
-                           std::uint32_t options, std::uint32_t asynchronous) override
+    void ShowPreset(const PresetDataId& preset) override { shownPresets.push_back(preset.name); }
+    void ShowCurrentPreset(bool) override { ++currentShown; }
+    void ShowBrowseTexts(const std::string& item, const std::string& title, const std::string&, bool) override
     {
-        requests.push_back({path, part, instrumentId, options, asynchronous});
+        texts.push_back(title + "/" + item);
     }
-    void PrepareUndoForPresetChange(std::uint32_t) override { ++undoPreparations; }
-    PresetDataId GetCurrentPresetId() const override { return currentId; }
-    std::filesystem::path GetCurrentPresetPath() const override { return currentPath; }
+    void SelectPart(std::int32_t) override {}
+    void UpdatePartLights() override {}
+    void CheckPlaylistSelection() override {}
+    void SetLikedView(bool on) override { likedView.push_back(on); }
+    void SetResultsShown(bool) override { ++resultsShown; }
+    bool StaysAtTopLevel() const override { return stayAtTop; }
+    std::string GetLikedMarker() const override { return "*"; }
+    void RefreshBrowserLists() override {}
 
-    struct Request
+    std::vector<std::string> shownPresets;
+    std::vector<std::string> texts;
+    std::vector<bool> likedView;
+    int currentShown = 0;
+    int resultsShown = 0;
+    bool stayAtTop = true;
+};
+
+/// The real preset manager with its load requests and notifications recorded.
+class RecordingPresetManager : public IPresetManager
+{
+public:
+    void RefreshBrowserFilters() override { ++databaseReady; }
+    void RequestPresetLoad(const PresetLoadRequest& request) override { requests.push_back(request); }
+    void StartPresetUndoRecord(std::int32_t) override { ++undoPreparations; }
+    void SetReservedInternalParam11(float value) override { presetListIndicator = value; }
+    void SetReservedInternalParam12Index(float index) override { categoryIndex = index; }
+    void SetPresetLoading(bool loading, std::int32_t) override { loadingCleared = !loading; }
+    IOutputHWManager* GetOutputHWManager() override { return output; }
+    void SetCurrent(const PresetDataId& id, const std::filesystem::path& path)
     {
-        std::filesystem::path path;
-        std::uint32_t part, instrumentId, options, asynchronous;
-    };
-    std::vector<Request> requests;
+        GetEditedPreset().id = id;
+        mCurrentPath = path;
+    }
+
+    std::vector<PresetLoadRequest> requests;
     int databaseReady = 0;
     int undoPreparations = 0;
-    PresetDataId currentId;
-    std::filesystem::path currentPath;
+    float presetListIndicator = -1.0f;
+    float categoryIndex = -1.0f;
+    bool loadingCleared = false;
+    IOutputHWManager* output = nullptr;
 };
 
 /// Records what a filter list shows.
@@ -76,7 +103,7 @@ public:
     bool alwaysUpdates = false;
 };
 
-/// A playlist controller that says whether it has an owner.
+/// A playlist controller that says whether it has an owner and records the browser's calls.
 class FakePlaylistController : public IPlaylistController
 {
 public:
@@ -84,11 +111,38 @@ public:
     void SetLiveSongIndex(std::int32_t index) override { liveSongIndex = index; }
     bool HasBrowserController() const override { return mOwned; }
     void LoadPlaylists() override { ++loads; }
-    bool IsLive() const override { return false; }
+    bool IsLive() const override { return live; }
+    void SetLive(bool on) override { live = on; }
     std::vector<std::string> GetPlaylistNames() const override { return names; }
+    std::int32_t GetLiveSongCount() const override { return liveSongs; }
+    void OpenPlaylist(const std::string& name) override { opened.push_back(name); }
+    void SelectEntry(std::int32_t index, bool highlightOnly) override
+    {
+        calls.push_back("select " + std::to_string(index) + (highlightOnly ? " only" : ""));
+        if (index >= 0)
+            currentEntry = index;
+    }
+    void SelectNextPreset() override { calls.push_back("next"); }
+    void SelectPreviousPreset() override { calls.push_back("previous"); }
+    void FocusNextPreset() override { calls.push_back("focus next"); ++highlightedEntry; }
+    void FocusPreviousPreset() override { calls.push_back("focus previous"); --highlightedEntry; }
+    void FocusNextSong() override { calls.push_back("next song"); }
+    void FocusPreviousSong() override { calls.push_back("previous song"); }
+    void LoadFocusedEntry() override { calls.push_back("load focused"); }
+    void SetSelectedEntry(std::int32_t, bool) override {}
+    void NotifyEntryHighlighted(std::int32_t) override {}
+    void EnsureValidSelection() override { calls.push_back("ensure"); }
+    void SelectAdjacentSong(bool next) override { calls.push_back(next ? "song +" : "song -"); }
+    bool CanStepInSong(std::int32_t) const override { return true; }
+    std::string GetSelectedSongName() const override { return "Song"; }
+    std::string GetEntryDisplayText(std::int32_t entry, bool) const override { return "entry " + std::to_string(entry); }
 
     std::vector<std::string> names;
+    std::vector<std::string> opened;
+    std::vector<std::string> calls;
     std::int32_t liveSongIndex = 0;
+    std::int32_t liveSongs = 1;
+    bool live = false;
     int loads = 0;
 
 private:

@@ -1,0 +1,255 @@
+// The binding of the browser's views, the filter state and the preset manager's interface.
+#include <chrono>
+#include <stdexcept>
+
+#include <juce_events/juce_events.h>
+
+#include "basictools/common/CException.h"
+#include "basictools/log/CLog.h"
+#include "jucecorvanelib/src/PresetBrowser/PresetBrowserConstants.h"
+#include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
+#include "jucecorvanelib/src/PresetBrowser/RowReaders.h"
+#include "jucecorvanelib/src/PresetBrowser/views/IBrowserViews.h"
+#include "jucecorvanelib/src/PresetBrowser/views/ISmartFilledView.h"
+#include "jucecorvanelib/src/PresetManager/IPresetManager.h"
+
+namespace Corvane::JuceCorvaneLib
+{
+namespace
+{
+constexpr const char* kBindingLocation = "Corvane::JuceCorvaneLib::PresetBrowserController::setBrowserComponent";
+
+void BindView(SmartFilledController& list, ISmartFilledView* view)
+{
+    if (!view)
+        return;
+    view->SetLayoutMode(true);
+    list.AddView(view);
+}
+} // namespace
+
+void PresetBrowserController::setToolbarComponent(IBrowserToolbar* toolbar)
+{
+    if (!toolbar)
+        throw std::runtime_error("Failed to load toolbar browser");
+    mToolbar = toolbar;
+}
+
+void PresetBrowserController::setBrowserComponent(IPresetBrowserView* browser)
+{
+    if (!browser)
+        throw std::runtime_error("Failed to load preset browser");
+    mBrowserView = browser;
+    IPresetBrowserView& view = *browser;
+    if (IActiveFiltersView* active = view.FindActiveFiltersView("Active Filters"))
+    {
+        mActiveFilters.owner = this;
+        mActiveFilters.storeController = nullptr;
+        active->SetModel(&mActiveFilters);
+        mActiveFilters.view = active;
+    }
+    ISmartFilledView* listPacks = view.FindFilterView("List Packs Filter");
+    ISmartFilledView* gridPacks = view.FindFilterView("Grid Packs Filter");
+    if (!listPacks && !gridPacks)
+        throw CException("SmartFilledComponent named \"List Packs Filter\" or \"Grid Packs Filter\" not found",
+                         kBindingLocation, __LINE__);
+    ISmartFilledView* listTypes = view.FindFilterView("List Types Filter");
+    ISmartFilledView* gridTypes = view.FindFilterView("Grid Types Filter");
+    if (!listTypes && !gridTypes)
+        throw CException("SmartFilledComponent named \"List Types Filter\" or \"Grid Types Filter\" not found",
+                         kBindingLocation, __LINE__);
+    ISmartFilledView* listSubtypes = view.FindFilterView("List Subtypes Filter");
+    ISmartFilledView* listDesigners = view.FindFilterView("List Designers Filter");
+    ISmartFilledView* listArtists = view.FindFilterView("List Artists Filter");
+    ISmartFilledView* gridDesigners = view.FindFilterView("Grid Designers Filter");
+    BindView(banks, listPacks);
+    BindView(banks, gridPacks);
+    BindView(types, listTypes);
+    BindView(types, gridTypes);
+    BindView(subtypes, listSubtypes);
+    BindView(designers, listDesigners);
+    BindView(designers, gridDesigners);
+    BindView(artists, listArtists);
+    for (const char* type : {"Styles", "Genres", "Characteristics"})
+        for (const char* form : {"List", "Grid"})
+        {
+            const std::string name = std::string(type);
+            if (ISmartFilledView* typeView =
+                    view.FindFilterView(std::string(form) + " Characteristics " + name + " Filter"))
+                characteristics.AddTypeView(name, typeView);
+        }
+    BindView(browserBanks, view.FindFilterView("Browser Sound Banks Filter"));
+    const auto home = [&view](const char* name) {
+        ISmartFilledView* homeView = view.FindFilterView(name);
+        if (homeView)
+            homeView->SetLayoutMode(true);
+        return homeView;
+    };
+    if (ISmartFilledView* h = home("Home Instruments Filter"))
+    {
+        variations.homeView = h;
+        h->SetItems(variations.items, 0, true);
+    }
+    if (ISmartFilledView* h = home("Home Types Filter"))
+    {
+        types.homeView = h;
+        h->SetItems(types.items, 0, true);
+    }
+    if (ISmartFilledView* h = home("Home Designers Filter"))
+    {
+        designers.homeView = h;
+        h->SetItems(designers.items, 0, true);
+    }
+    if (ISmartFilledView* h = home("Home Banks Filter"))
+        banks.SetHomeView(h);
+    BuildBrowseTree();
+    RefreshActiveFilters();
+}
+
+void PresetBrowserController::SetBrowserShown(bool shown)
+{
+    mBrowserShown = shown;
+    if (shown)
+    {
+        PrepareFirstDisplay();
+        return;
+    }
+    mBrowserView = nullptr;
+    mActiveFilters.view = nullptr;
+    for (SmartFilledController* list :
+         {static_cast<SmartFilledController*>(&types), static_cast<SmartFilledController*>(&subtypes),
+          static_cast<SmartFilledController*>(&characteristics), static_cast<SmartFilledController*>(&variations),
+          &artists, static_cast<SmartFilledController*>(&designers), static_cast<SmartFilledController*>(&banks),
+          static_cast<SmartFilledController*>(&browserBanks)})
+        list->ClearViews();
+    // The tree's nodes point at the view's components.
+    const auto forget = [](BrowseNode& node, const auto& self) -> void {
+        node.view = nullptr;
+        for (auto& child : node.children)
+            self(*child, self);
+    };
+    forget(mRoot, forget);
+}
+
+void PresetBrowserController::ApplyResultListPreferences()
+{
+    if (!mPresetManager)
+        return;
+    float column = 0.0f;
+    float favourites = 0.0f;
+    float featured = 0.0f;
+    const bool hasColumn = mPresetManager->FindSlotValue(kPrefResultListColumn2Type, column, 0);
+    const bool hasFavourites = mPresetManager->FindSlotValue(kPrefResultListFavorites, favourites, 0);
+    const bool hasFeatured = mPresetManager->FindSlotValue(kPrefResultListFeatured, featured, 0);
+    if (!mBrowserView || !mBrowserView->HasResultList())
+        return;
+    // A stored value that is no index (negative, not a number) counts as the first choice.
+    const std::size_t choice = hasColumn && column >= 1.0f && column < 1.0e6f ? static_cast<std::size_t>(column) : 0;
+    if (mBrowserView->GetHeaderColumnCount() > 2)
+    {
+        mBrowserView->SetColumnChoice(2, 0);
+        const std::vector<std::string> choices = mBrowserView->GetColumnChoices(2);
+        if (choice < choices.size())
+        {
+            mBrowserView->SetColumnChoice(2, choice);
+            mBrowserView->SetColumnTitle(2, choices[choice]);
+        }
+    }
+    if (hasFavourites)
+        mBrowserView->SetFavouritesToggle(favourites > 0.0f);
+    mBrowserView->SetFeaturedToggle(!hasFeatured || featured > 0.0f);
+}
+
+bool PresetBrowserController::HasActiveFilters() const
+{
+    return types.selected.size() >= 2 || HasActiveFiltersExceptTypes();
+}
+
+bool PresetBrowserController::HasActiveFiltersExceptTypes() const
+{
+    for (const SmartFilledController* list :
+         {&artists, static_cast<const SmartFilledController*>(&designers),
+          static_cast<const SmartFilledController*>(&variations), static_cast<const SmartFilledController*>(&characteristics),
+          static_cast<const SmartFilledController*>(&banks), static_cast<const SmartFilledController*>(&subtypes)})
+        if (!list->selected.empty())
+            return true;
+    return !mModel.searchText.empty();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The preset manager's interface
+
+std::filesystem::path PresetBrowserController::GetPresetFolderPath() const
+{
+    return const_cast<PresetBrowserModel&>(mModel).GetPresetsFolder();
+}
+
+std::filesystem::path PresetBrowserController::GetPresetFilePath(const PresetDataId& id) const
+{
+    return std::filesystem::u8path(const_cast<PresetBrowserModel&>(mModel).GetPresetFilePath(id, true));
+}
+
+bool PresetBrowserController::PresetExists(const PresetDataId& id, bool checkFactory) const
+{
+    return const_cast<PresetBrowserModel&>(mModel).PresetExistsInPack(id, checkFactory);
+}
+
+bool PresetBrowserController::PresetNameExists(const std::string& name) const
+{
+    std::string path;
+    const_cast<PresetBrowserModel&>(mModel).GetDatabase().execute(
+        SqlFragment("SELECT file_path FROM Preset_Id WHERE name=?", {name}), ReadSingleText, &path);
+    return !path.empty();
+}
+
+bool PresetBrowserController::PackNameExists(const std::string& name) const
+{
+    std::string found;
+    const_cast<PresetBrowserModel&>(mModel).GetDatabase().execute(
+        SqlFragment("SELECT name FROM Packs WHERE name=?", {name}), ReadSingleText, &found);
+    return !found.empty();
+}
+
+bool PresetBrowserController::AddOrUpdatePreset(const PresetDataId& id, const std::filesystem::path& file)
+{
+    ScopedTransaction transaction(mModel.GetDatabase());
+    const bool stored = mModel.StorePresetRecord(id, file.generic_string(), id.timeLastSave) > 0;
+    transaction.Commit();
+    return stored;
+}
+
+std::int32_t PresetBrowserController::GetPresetKeyFromPath(const std::string& path)
+{
+    const SqlValue key = KeyValue(mModel.GetPresetKeyIdFromPath(path));
+    return std::holds_alternative<std::int64_t>(key) ? static_cast<std::int32_t>(std::get<std::int64_t>(key)) : 0;
+}
+
+void PresetBrowserController::MarkPresetOpened(const std::string& path)
+{
+    auto* messages = juce::MessageManager::getInstanceWithoutCreating();
+    if (messages && !messages->isThisTheMessageThread())
+    {
+        juce::WeakReference<Lifetime> alive = mLifetimeReference;
+        juce::MessageManager::callAsync([alive, this, path] {
+            if (alive.get())
+                MarkPresetOpened(path);
+        });
+        return;
+    }
+    try
+    {
+        const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+                             std::chrono::system_clock::now().time_since_epoch())
+                             .count();
+        const std::int32_t key = GetPresetKeyFromPath(path);
+        if (key > 0)
+            mModel.GetDatabase().execute(SqlFragment("UPDATE Preset_Id SET time_last_open=? WHERE key_id = ?",
+                                                     {std::to_string(now), std::int64_t{key}}));
+    }
+    catch (const std::exception& e)
+    {
+        CLog::GetInstance().Log("database", CLog::kError, "MarkPresetOpened: ", e.what());
+    }
+}
+
+} // namespace Corvane::JuceCorvaneLib

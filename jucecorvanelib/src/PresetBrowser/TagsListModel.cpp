@@ -1,0 +1,63 @@
+#include "jucecorvanelib/src/PresetBrowser/TagsListModel.h"
+
+#include <juce_events/juce_events.h>
+
+#include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
+#include "jucecorvanelib/src/PresetBrowser/views/IBrowserViews.h"
+
+namespace Corvane::JuceCorvaneLib
+{
+
+void TagsListModel::Reload()
+{
+    tags.clear();
+    const char* statement =
+        editMode ? "SELECT DISTINCT name, display_name, color, show_in_menu FROM Tags_V2 ORDER BY idx"
+                 : "SELECT DISTINCT name, display_name, color, show_in_menu FROM Tags_V2 WHERE show_in_menu = 1 ORDER BY idx";
+    controller.GetModel().GetDatabase().execute(
+        statement,
+        [](void* context, int columns, char** texts, char**) {
+            if (columns < 4)
+                return 0;
+            TagInfo tag;
+            tag.name = texts[0] ? texts[0] : "";
+            tag.displayName = texts[1] ? texts[1] : "";
+            tag.colour = texts[2] ? texts[2] : "";
+            tag.showInMenu = texts[3] && std::strtol(texts[3], nullptr, 10) != 0;
+            static_cast<std::vector<TagInfo>*>(context)->push_back(std::move(tag));
+            return 0;
+        },
+        &tags);
+}
+
+std::optional<std::size_t> TagsListModel::FindTag(const std::string& name) const
+{
+    for (std::size_t i = 0; i < tags.size(); ++i)
+        if (tags[i].name == name)
+            return i;
+    return std::nullopt;
+}
+
+std::string TagsListModel::GetSelectedDisplayName() const
+{
+    if (selected == kLikedSelection)
+        return kLikedSelection;
+    const auto index = FindTag(selected);
+    return index ? tags[*index].displayName : std::string();
+}
+
+void TagsListModel::PostViewRefresh()
+{
+    if (!view)
+        return;
+    // The controller owns the model: the message runs only while the controller exists, and
+    // asks the model again for its view then.
+    juce::WeakReference<PresetBrowserController::Lifetime> alive = controller.GetLifetime();
+    TagsListModel* self = this;
+    juce::MessageManager::callAsync([alive, self] {
+        if (alive.get() && self->view)
+            self->view->Rebuild();
+    });
+}
+
+} // namespace Corvane::JuceCorvaneLib

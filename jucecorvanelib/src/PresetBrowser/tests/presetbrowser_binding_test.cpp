@@ -1,0 +1,342 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+#include "basictools/common/CException.h"
+#include "basictools/tests/TempTree.h"
+#include "helpers/BrowserTestHelpers.h"
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
+
+namespace Corvane::JuceCorvaneLib
+{
+namespace
+{
+using Names = std::vector<std::string>;
+using Testing::RecordingListView;
+using Testing::RecordingPresetManager;
+using Testing::TestBrowserController;
+
+class RecordingActiveFiltersView : public IActiveFiltersView
+{
+public:
+    void SetItems(const std::vector<std::string>& names, int, bool) override { shown = names; }
+    void SetModel(ActiveFiltersModel* m) override { model = m; }
+    Names shown;
+    ActiveFiltersModel* model = nullptr;
+};
+
+/// Records what the browse cursor does to a component.
+class RecordingNodeView : public IBrowseNodeView
+{
+public:
+    bool IsToggledOn() const override { return toggled; }
+    void SetHighlighted(bool on) override { events.push_back(on ? "lit" : "unlit"); }
+    void MouseEnter() override { events.push_back("enter"); }
+    void MouseExit() override { events.push_back("exit"); }
+    void MouseDown() override { events.push_back("down"); }
+    void MouseUp() override { events.push_back("up"); }
+    bool toggled = false;
+    Names events;
+};
+
+/// A browser panel holding the named filter components it was given.
+class FakePanel : public IPresetBrowserView
+{
+public:
+    explicit FakePanel(const Names& names)
+    {
+        for (const std::string& name : names)
+            lists[name] = std::make_unique<RecordingListView>();
+    }
+    void UpdateResultList() override {}
+    void ScrollResultListTo(std::int32_t, float) override {}
+    void ShowSelectedRow(std::int32_t row, bool) override { shownRow = row; }
+    std::vector<std::int32_t> GetSelectedRows() const override { return selectedRows; }
+    void SetLikedMark(const PresetDataId& preset, bool liked) override { marks.push_back(preset.name + (liked ? "+" : "-")); }
+    void ResetColumnHeaders() override {}
+    void OnSelectionChanged() override { ++selectionChanges; }
+    void ClearSearchField() override { ++searchCleared; }
+    void CloseActiveFiltersDisplay() override {}
+    void SetFilterPanelShown(bool) override {}
+    void CloseFilterPanels() override { ++panelsClosed; }
+    void ShowHideResultButton(bool show) override { resultButton.push_back(show); }
+    bool IsHomePageShown() const override { return false; }
+    bool IsAllSoundsSelected() const override { return true; }
+    void LeaveHomePage() override {}
+    void StoreHomePageState() override {}
+    void RefreshHomePanel() override {}
+    void SetInfoLabel(const std::string&) override {}
+    void ShowInfoComponent(bool) override {}
+    void SetInfoValue(std::int32_t) override {}
+    void RepaintInfo() override {}
+    bool IsOptionPanelActive(int) const override { return false; }
+    void ShowResults() override {}
+    void Refresh() override {}
+    void EmitUpdate() override {}
+    ISmartFilledView* FindFilterView(const std::string& name) override
+    {
+        const auto it = lists.find(name);
+        return it == lists.end() ? nullptr : it->second.get();
+    }
+    IActiveFiltersView* FindActiveFiltersView(const std::string& name) override
+    {
+        return name == "Active Filters" && withActiveFilters ? &active : nullptr;
+    }
+    IBrowseNodeView* GetNodeView(NodeComponent component) override
+    {
+        return component == NodeComponent::types ? &typesNode : component == NodeComponent::liked ? &likedNode : nullptr;
+    }
+    RecordingNodeView typesNode;
+    RecordingNodeView likedNode;
+    bool HasResultList() const override { return true; }
+    std::size_t GetHeaderColumnCount() const override { return 3; }
+    std::vector<std::string> GetColumnChoices(std::size_t) const override { return {"Type", "Bank", "Designer"}; }
+    void SetColumnChoice(std::size_t column, std::size_t choice) override
+    {
+        header.push_back(std::to_string(column) + ":" + std::to_string(choice));
+    }
+    void SetColumnTitle(std::size_t, const std::string& title) override { header.push_back(title); }
+    void SetFavouritesToggle(bool on) override { favourites = on ? 1 : 0; }
+    void SetFeaturedToggle(bool on) override { featured = on ? 1 : 0; }
+    Names header;
+    int favourites = -1;
+    int featured = -1;
+
+    RecordingListView& List(const std::string& name) { return *lists.at(name); }
+
+    std::map<std::string, std::unique_ptr<RecordingListView>> lists;
+    RecordingActiveFiltersView active;
+    bool withActiveFilters = true;
+    std::vector<std::int32_t> selectedRows;
+    std::int32_t shownRow = -2;
+    int selectionChanges = 0;
+    int searchCleared = 0;
+    int panelsClosed = 0;
+    std::vector<bool> resultButton;
+    Names marks;
+};
+
+class BindingTest : public ::testing::Test
+{
+protected:
+    TempTree tree;
+    RecordingPresetManager manager;
+    TestBrowserController browser{tree.Path("db.db3"), &manager, {}};
+
+    void SetUp() override { browser.Init(false); }
+
+    std::string BindError(FakePanel& panel)
+    {
+        try
+        {
+            browser.setBrowserComponent(&panel);
+        }
+        catch (const std::exception& e)
+        {
+            return e.what();
+        }
+        return {};
+    }
+};
+
+TEST_F(BindingTest, ThePanelNeedsItsPacksAndTypesLists)
+{
+    struct Case
+    {
+        const char* label;
+        Names components;
+        const char* error; // the start of the message; empty: binds
+    };
+    const Case cases[] = {
+        {"grid packs and list types", {"Grid Packs Filter", "List Types Filter"}, ""},
+        {"no packs, no types", {}, "SmartFilledComponent named \"List Packs Filter\" or \"Grid Packs Filter\" not found"},
+        {"no types", {"List Packs Filter"}, "SmartFilledComponent named \"List Types Filter\" or \"Grid Types Filter\" not found"},
+    };
+    for (const Case& c : cases)
+    {
+        FakePanel panel(c.components);
+        const std::string error = BindError(panel);
+        EXPECT_EQ(error.substr(0, std::string(c.error).size()), c.error) << c.label;
+        EXPECT_EQ(error.empty(), std::string(c.error).empty()) << c.label;
+        EXPECT_EQ(browser.GetBrowserView(), &panel) << c.label; // stored before the checks
+        // The active-filters component is bound before the lists are looked up.
+        EXPECT_EQ(panel.active.model, &browser.GetActiveFilters()) << c.label;
+        browser.resetBrowserComponent();
+    }
+    EXPECT_THROW(browser.setBrowserComponent(nullptr), std::runtime_error);
+    try
+    {
+        browser.setToolbarComponent(nullptr);
+        FAIL();
+    }
+    catch (const std::runtime_error& e)
+    {
+        EXPECT_STREQ(e.what(), "Failed to load toolbar browser");
+    }
+}
+
+TEST_F(BindingTest, BoundViewsAreFilledAndForgottenWhenHidden)
+{
+    FakePanel panel({"List Packs Filter", "List Types Filter", "Grid Characteristics Styles Filter",
+                     "Home Banks Filter", "Browser Sound Banks Filter"});
+    browser.banks.items = {"Factory"};
+    ASSERT_EQ(BindError(panel), "");
+    EXPECT_TRUE(panel.List("List Packs Filter").compactLayout);
+    EXPECT_EQ(browser.banks.views.size(), 1u);
+    EXPECT_EQ(browser.browserBanks.views.size(), 1u);
+    ASSERT_EQ(browser.characteristics.typeViews.size(), 1u);
+    EXPECT_EQ(browser.characteristics.typeViews[0].name, "Styles");
+    EXPECT_EQ(browser.banks.homeView, &panel.List("Home Banks Filter"));
+    EXPECT_TRUE(panel.List("Home Banks Filter").shown.empty()); // only "Factory": empty home
+
+    browser.SetBrowserShown(false);
+    EXPECT_EQ(browser.GetBrowserView(), nullptr);
+    EXPECT_TRUE(browser.banks.views.empty());
+    EXPECT_TRUE(browser.characteristics.typeViews.empty());
+    EXPECT_EQ(browser.GetActiveFilters().view, nullptr);
+}
+
+TEST_F(BindingTest, TheCursorIsMirroredInTheNodeViews)
+{
+    FakePanel panel({"List Packs Filter", "List Types Filter"});
+    ASSERT_EQ(BindError(panel), "");
+    // Jumping to the types: the top level is shown without a cursor, the types level with its
+    // cursor on the first item, then their component gets a simulated click.
+    browser.SetCurrentFilterCategory(kBrowseTypes);
+    EXPECT_EQ(panel.typesNode.events, (Names{"unlit", "exit", "lit", "enter", "lit", "down", "up", "unlit"}));
+    // A component already toggled on is not clicked again.
+    panel.typesNode.events.clear();
+    panel.typesNode.toggled = true;
+    browser.SetCurrentFilterCategory(kBrowseTypes);
+    EXPECT_EQ(panel.typesNode.events, (Names{"lit", "enter", "unlit", "exit", "lit", "enter"}));
+
+    // On "My Favorites" the cursor lights the liked component only while it stands on it.
+    browser.SetCurrentFilterCategory(kBrowseMyFavorites);
+    EXPECT_EQ(panel.likedNode.events.back(), "enter");
+    panel.likedNode.events.clear();
+    browser.GetCurrentBrowseNode()->cursor = 1;
+    browser.ShowBrowseCursor();
+    EXPECT_EQ(panel.likedNode.events, (Names{"unlit", "exit"}));
+}
+
+TEST_F(BindingTest, ActiveFilterTestsAndClearingTheFilters)
+{
+    FakePanel panel({"List Packs Filter", "List Types Filter"});
+    ASSERT_EQ(BindError(panel), "");
+    browser.types.definition.multiSelect = true;
+    browser.types.SetSelectedNames({"Keys"}, false);
+    EXPECT_FALSE(browser.HasActiveFilters()); // one type alone does not count
+    browser.types.SetSelectedNames({"Keys", "Bass"}, false);
+    EXPECT_TRUE(browser.HasActiveFilters());
+    EXPECT_FALSE(browser.HasActiveFiltersExceptTypes());
+    browser.GetModel().searchText = "pad";
+    EXPECT_TRUE(browser.HasActiveFiltersExceptTypes());
+
+    // Without the banks: the browser banks keep their selection and nothing is refreshed.
+    browser.browserBanks.SetSelectedNames({"Mine"}, false);
+    panel.selectedRows = {1, 2};
+    const int refreshes = browser.resultRefreshes;
+    browser.ClearAllFilters(false);
+    EXPECT_TRUE(browser.types.selected.empty());
+    EXPECT_TRUE(browser.GetModel().searchText.empty());
+    EXPECT_EQ(browser.browserBanks.GetSelectedNames(), (Names{"Mine"}));
+    EXPECT_EQ(browser.resultRefreshes, refreshes);
+    EXPECT_EQ(panel.searchCleared, 1);
+    EXPECT_EQ(panel.shownRow, -1);
+    EXPECT_EQ(panel.selectionChanges, 1);
+    browser.ClearAllFilters(true);
+    EXPECT_TRUE(browser.browserBanks.selected.empty());
+    EXPECT_EQ(browser.resultRefreshes, refreshes + 1);
+}
+
+TEST(BrowserInterfaceTest, ThePresetManagerReachesTheDatabaseThroughTheController)
+{
+    TempTree tree;
+    RecordingPresetManager manager;
+    auto owned = std::make_unique<TestBrowserController>(tree.Path("db.db3"), &manager, std::vector<std::string>{});
+    TestBrowserController& browser = *owned;
+    manager.SetPresetBrowserController(std::move(owned));
+    IPresetBrowserController& reached = manager.GetPresetBrowserController();
+
+    PresetDataId id;
+    id.name = "O'Neil";
+    id.pack = "Sam's";
+    id.instrumentId = kProductInstrumentId;
+    id.type = "Keys";
+    const std::filesystem::path file = tree.Path("Tessaro3/User/Sam's/O'Neil");
+    ASSERT_TRUE(reached.AddOrUpdatePreset(id, file));
+    EXPECT_TRUE(reached.PresetNameExists("O'Neil"));
+    EXPECT_FALSE(reached.PresetNameExists("O'"));
+    EXPECT_TRUE(reached.PackNameExists("Sam's"));
+    EXPECT_FALSE(reached.PackNameExists("Sam"));
+    EXPECT_EQ(browser.GetPresetKeyFromPath(file.generic_string()) > 0, true);
+    EXPECT_EQ(reached.GetPresetFolderPath(), browser.GetModel().GetPresetsFolder());
+    // The manager's content folder is the controller's extra samples folder, empty as built.
+    EXPECT_EQ(manager.GetBrowserContentFolder(), std::filesystem::path());
+}
+
+/// A preset manager with stored values.
+class StoredValuesManager : public RecordingPresetManager
+{
+public:
+    bool FindSlotValue(const std::string& name, float& value, std::int32_t) const override
+    {
+        const auto it = values.find(name);
+        if (it == values.end())
+            return false;
+        value = it->second;
+        return true;
+    }
+    std::map<std::string, float> values;
+};
+
+TEST(ResultListPreferencesTest, StoredValuesChooseTheColumnAndTheToggles)
+{
+    struct Case
+    {
+        const char* label;
+        std::map<std::string, float> stored;
+        Names header;
+        int favourites;
+        int featured;
+    };
+    const Case cases[] = {
+        {"nothing stored", {}, {"2:0", "2:0", "Type"}, -1, 1},
+        {"bank column, toggles off",
+         {{"Pref_presetbrowserresultlist_column2_type", 1.0f},
+          {"Pref_presetbrowserresultlist_favorites", 0.0f},
+          {"Pref_presetbrowserresultlist_featured", 0.0f}},
+         {"2:0", "2:1", "Bank"}, 0, 0},
+        {"a column past the choices", {{"Pref_presetbrowserresultlist_column2_type", 7.0f}}, {"2:0"}, -1, 1},
+        {"a negative column", {{"Pref_presetbrowserresultlist_column2_type", -3.0f}}, {"2:0", "2:0", "Type"}, -1, 1},
+    };
+    for (const Case& c : cases)
+    {
+        TempTree tree;
+        StoredValuesManager manager;
+        manager.values = c.stored;
+        TestBrowserController browser{tree.Path("db.db3"), &manager, {}};
+        FakePanel panel({"List Packs Filter", "List Types Filter"});
+        browser.setBrowserComponent(&panel);
+        browser.ApplyResultListPreferences();
+        EXPECT_EQ(panel.header, c.header) << c.label;
+        EXPECT_EQ(panel.favourites, c.favourites) << c.label;
+        EXPECT_EQ(panel.featured, c.featured) << c.label;
+    }
+}
+
+TEST_F(BindingTest, AChosenItemClosesTheFilterPanelsUnlessTheListStaysOpen)
+{
+    FakePanel panel({"List Packs Filter", "List Types Filter"});
+    ASSERT_EQ(BindError(panel), "");
+    browser.types.OnItemChosen(true, false);
+    browser.types.OnItemChosen(true, true);        // Ctrl keeps it open
+    browser.characteristics.OnItemChosen(true, false); // several choices keep it open
+    browser.types.OnItemChosen(false, false);
+    EXPECT_EQ(panel.panelsClosed, 1);
+    EXPECT_EQ(panel.resultButton, (std::vector<bool>{false, true, true, false}));
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib

@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "basictools/tests/TempTree.h"
+#include "helpers/BrowserTestHelpers.h"
+#include "helpers/DbTestHelpers.h"
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
+
+namespace Corvane::JuceCorvaneLib
+{
+namespace
+{
+using Names = std::vector<std::string>;
+using Testing::FakePlaylistController;
+using Testing::RecordingOutputManager;
+using Testing::RecordingPresetManager;
+using Testing::TestBrowserController;
+
+/// Records what the controller announces.
+class SpeakingController : public TestBrowserController
+{
+public:
+    using TestBrowserController::TestBrowserController;
+    void SpeakText(const std::string& text) override { spoken.push_back(text); }
+    Names spoken;
+};
+
+/// Keys with two subtypes, Bass with one; a tag whose name holds a quote.
+class BrowsingTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { juce::MessageManager::getInstance(); }
+
+    TempTree tree;
+    RecordingPresetManager manager;
+    RecordingOutputManager output;
+    SpeakingController browser{tree.Path("db.db3"), &manager, {}};
+    PresetBrowserModel& model = browser.GetModel();
+    std::vector<std::int32_t> keys;
+
+    void Add(const std::string& name, const std::string& type, const std::string& subtype)
+    {
+        PresetRowValues v;
+        v.name = name;
+        v.filePath = tree.Path("Bank/" + name + ".preset");
+        v.instrumentId = kProductInstrumentId;
+        v.packKey = model.GetOrAddPackKey("Bank", false);
+        v.typeV2Key = model.GetOrAddTypeKey(type);
+        v.subtypeV2Key = model.GetOrAddSubtypeKey(subtype, type);
+        v.soundDesignerKey = model.GetOrAddSoundDesignerKey("Sam");
+        v.variationKey = model.GetOrAddVariationKey(0, kProductInstrumentId, false);
+        keys.push_back(model.AddPreset(v));
+    }
+
+    void SetUp() override
+    {
+        model.AddInstrumentSet({static_cast<std::uint32_t>(kProductInstrumentId)});
+        Add("Grand", "Keys", "Piano");
+        Add("Rhodes", "Keys", "E-Piano");
+        Add("Wobble", "Bass", "Synth");
+        manager.output = &output;
+        browser.passThrough = true;
+        browser.Init(false);
+        browser.PrepareFirstDisplay();
+    }
+
+    FakePlaylistController& Playlists() { return *dynamic_cast<FakePlaylistController*>(browser.GetPlaylistController()); }
+    std::string Texts(const PresetBrowserController::BrowseTexts& t) { return t.title + "/" + t.item; }
+    Names ResultNames()
+    {
+        Names names;
+        for (const ResultRow& row : model.results)
+            names.push_back(row.preset.name);
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+TEST_F(BrowsingTest, AnEncoderSessionWalksTheTree)
+{
+    browser.EnterBrowseMode({});
+    EXPECT_TRUE(browser.IsHardwareBrowsing());
+    EXPECT_EQ(output.texts.back(), "Root/Types");
+    EXPECT_EQ(browser.spoken.back(), "Browsing Root, Types");
+    EXPECT_EQ(manager.presetListIndicator, 0.0f);
+
+    EXPECT_EQ(Texts(browser.OnBrowseTurn({1, 0.0f}, false)), "Root/My Favorites");
+    EXPECT_EQ(Texts(browser.OnBrowseTurn({-1, 0.0f}, false)), "Root/Types");
+    EXPECT_EQ(Texts(browser.OnBrowsePress({}, true)), "Types/Bass");
+
+    // Bass has one subtype: its level is skipped going down ...
+    browser.OnBrowsePress({}, true);
+    ASSERT_NE(browser.GetCurrentBrowseNode(), nullptr);
+    EXPECT_EQ(browser.GetCurrentBrowseNode()->category, kBrowseResults);
+    EXPECT_EQ(browser.GetCurrentBrowseNode()->parent->name, "Bass");
+    EXPECT_EQ(browser.types.GetSelectedNames(), (Names{"Bass"}));
+    EXPECT_EQ(ResultNames(), (Names{"Wobble"}));
+    // ... and going up.
+    EXPECT_EQ(Texts(browser.OnBrowseTurn({-1, 0.0f}, false)), "Types/Bass");
+
+    // Keys has two: its level stays, and turning back before its first subtype offers "Back".
+    browser.browseOptions.backEntry = true;
+    EXPECT_EQ(Texts(browser.OnBrowseTurn({1, 0.0f}, false)), "Types/Keys");
+    EXPECT_EQ(Texts(browser.OnBrowsePress({}, true)), "Keys/E-Piano");
+    EXPECT_EQ(ResultNames(), (Names{"Grand", "Rhodes"}));
+    EXPECT_EQ(Texts(browser.OnBrowseTurn({-1, 0.0f}, false)), "Keys/Back");
+    EXPECT_EQ(Texts(browser.OnBrowsePress({}, true)), "Types/Keys");
+
+    // The results level: without presets in the tree a turn goes back up; with them it steps.
+    browser.OnBrowsePress({}, true);
+    browser.OnBrowsePress({}, true);
+    EXPECT_EQ(browser.GetCurrentBrowseNode()->category, kBrowseResults);
+    EXPECT_EQ(ResultNames(), (Names{"Rhodes"}));
+    browser.browseOptions.presetsInTree = true;
+    const auto next = browser.OnBrowseTurn({1, 0.0f}, false);
+    EXPECT_EQ(next.title, "E-Piano");
+    EXPECT_EQ(next.item, "Rhodes"); // the only result: the step wraps onto it
+
+    PresetDataId focused;
+    browser.LeaveBrowseMode(focused, true);
+    EXPECT_FALSE(browser.IsHardwareBrowsing());
+    EXPECT_EQ(browser.GetCurrentBrowseNode(), nullptr);
+    EXPECT_EQ(focused.name, next.item);
+    EXPECT_EQ(manager.presetListIndicator, 1.0f);
+    EXPECT_EQ(output.shownPresets.back(), next.item);
+}
+
+TEST_F(BrowsingTest, FavouritesTagsAndTheTagMode)
+{
+    model.AddTag("o'brien", "O'Brien", 0, true, "FF0000");
+    const std::string tagKey = model.GetTagKey("o'brien");
+    model.GetDatabase().execute(SqlFragment("INSERT INTO Preset_Tags_V2 (preset_key, tag_key, date_added) VALUES (?, ?, '0')",
+                                            {std::int64_t{keys[1]}, KeyValue(tagKey)}));
+    browser.GetTags().Reload();
+    ASSERT_TRUE(browser.GetTags().FindTag("o'brien"));
+    browser.AddFavoritesNode();
+
+    browser.SetCurrentFilterCategory(kBrowseMyFavorites);
+    EXPECT_EQ(Texts(browser.GetBrowseTexts()), "My Favorites/Liked Sounds");
+    browser.OnBrowseTurn({1, 0.0f}, false);
+    browser.OnBrowsePress({}, true);
+    EXPECT_EQ(model.browsingMode, 2);
+    EXPECT_EQ(browser.GetTags().selected, "o'brien");
+    EXPECT_EQ(browser.GetTags().GetSelectedDisplayName(), "O'Brien");
+    EXPECT_EQ(ResultNames(), (Names{"Rhodes"}));
+    EXPECT_EQ(std::string(TagsListModel::GetTagKindName()), "Tag");
+}
+
+TEST_F(BrowsingTest, TagsAndPlaylistsRebuiltWhileBrowsingLeaveAUsableCursor)
+{
+    model.AddTag("stage", "Stage", 0, true, "FF0000");
+    Playlists().names = {"Gig", "Studio"};
+    browser.BuildBrowseTree();
+    browser.EnterBrowseMode({});
+    browser.SetCurrentFilterCategory(kBrowseMyPlaylists);
+    browser.OnBrowseTurn({1, 0.0f}, false);
+    EXPECT_EQ(Texts(browser.GetBrowseTexts()), "My Playlists/Studio");
+    // The timer and the playlist subsystem rebuild their branches under the cursor.
+    Playlists().names = {"Gig"};
+    browser.AddPlaylistsNode();
+    browser.AddFavoritesNode();
+    EXPECT_EQ(browser.GetCurrentBrowseNode()->name, "My Playlists");
+    browser.OnBrowseTurn({-1, 0.0f}, false);
+    EXPECT_EQ(Texts(browser.OnBrowsePress({}, true)), "Gig/");
+    EXPECT_EQ(Playlists().opened, (Names{"Gig"}));
+
+    browser.SetCurrentFilterCategory(kBrowseMyFavorites);
+    browser.OnBrowseTurn({1, 0.0f}, false);
+    browser.OnBrowsePress({}, true);
+    model.AddTag("home", "Home", 1, true, "00FF00");
+    browser.AddFavoritesNode();
+    ASSERT_NE(browser.GetCurrentBrowseNode(), nullptr);
+    EXPECT_EQ(browser.GetCurrentBrowseNode()->name, "Stage");
+    browser.OnBrowseTurn({-1, 0.0f}, false);
+    EXPECT_EQ(browser.GetCurrentBrowseNode()->name, "My Favorites");
+}
+
+TEST_F(BrowsingTest, TheLivePlaylistTakesTheStepsAndTurns)
+{
+    FakePlaylistController& playlist = Playlists();
+    playlist.live = true;
+    playlist.entries.resize(3);
+    playlist.entries[0].isSongHeader = true;
+    playlist.currentEntry = 2;
+    playlist.highlightedEntry = 1;
+
+    const auto texts = browser.OnBrowseTurn({1, 0.0f}, true);
+    EXPECT_EQ(texts.item, "entry 2");
+    EXPECT_EQ(texts.title, "Song");
+    browser.SelectNextPreset(false);
+    EXPECT_EQ(browser.StepToPreviousResult(true), -1);
+    browser.OnBrowsePress({}, true);
+    EXPECT_EQ(playlist.calls, (Names{"focus next", "next", "select 1", "load focused"}));
+    EXPECT_TRUE(manager.requests.empty());
+}
+
+TEST_F(BrowsingTest, ResultSteppingAndTheCategoryShortcut)
+{
+    browser.RefreshResults(true, true);
+    const auto count = static_cast<std::int32_t>(model.results.size());
+    ASSERT_EQ(count, 3);
+    EXPECT_EQ(browser.StepToNextResult(false), 0);
+    EXPECT_EQ(browser.StepToNextResult(false), 1);
+    EXPECT_EQ(browser.StepToNextResult(false), 2);
+    EXPECT_EQ(browser.StepToNextResult(false), -1);
+    EXPECT_EQ(browser.StepToNextResult(true), 0);
+    EXPECT_EQ(browser.StepToPreviousResult(true), 2);
+
+    // Category 8 selects "Keys"; the same category again turns it off.
+    manager.requests.clear();
+    EXPECT_TRUE(browser.SelectInstrumentCategory(0, 8));
+    EXPECT_EQ(browser.types.GetSelectedNames(), (Names{"Keys"}));
+    EXPECT_EQ(manager.categoryIndex, 8.0f);
+    EXPECT_EQ(browser.spoken.back(), "Select Keys");
+    EXPECT_EQ(ResultNames(), (Names{"Grand", "Rhodes"}));
+    EXPECT_EQ(manager.requests.size(), 1u);
+    browser.SelectInstrumentCategory(3, 3);
+    EXPECT_TRUE(browser.types.selected.empty());
+    EXPECT_EQ(manager.categoryIndex, 0.0f);
+    EXPECT_EQ(ResultNames().size(), 3u);
+
+    // The keyboard hears of the liked view going on and off, not of the other modes.
+    browser.SetBrowseMode(3, false);
+    browser.SetBrowseMode(1, true);
+    browser.SetBrowseMode(0, true);
+    EXPECT_EQ(output.likedView, (std::vector<bool>{true, false}));
+}
+
+/// The loader's worker reports an opening; the message thread stamps it.
+class OpeningConcurrencyTest : public BrowsingTest
+{
+};
+
+TEST_F(OpeningConcurrencyTest, AnOpeningReportedByTheLoaderIsPostedToTheMessageThread)
+{
+    const std::string path = tree.Path("Bank/Grand.preset");
+    const auto opened = [&] {
+        return Testing::Single(model.GetDatabase(),
+                               SqlFragment("SELECT time_last_open FROM Preset_Id WHERE key_id = ?", {std::int64_t{keys[0]}}));
+    };
+    std::thread worker([&] { browser.UpdateTimeLastOpen(path); });
+    worker.join();
+    EXPECT_EQ(opened(), "0");
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(200);
+    EXPECT_NE(opened(), "0");
+
+    // A path without a row changes nothing.
+    browser.MarkPresetOpened(tree.Path("Bank/None.preset"));
+    EXPECT_EQ(Testing::Count(model.GetDatabase(), "SELECT COUNT(*) FROM Preset_Id WHERE time_last_open != '0'"), 1);
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib

@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "basictools/tests/LogCapture.h"
+#include "basictools/tests/TempTree.h"
+#include "helpers/BrowserTestHelpers.h"
+#include "helpers/DbTestHelpers.h"
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
+
+namespace Corvane::JuceCorvaneLib
+{
+namespace
+{
+using Names = std::vector<std::string>;
+using Testing::RecordingListView;
+using Testing::RecordingPresetManager;
+using Testing::TestBrowserController;
+
+/// Designers with 20, 15 and 14 presets; types with subtypes; a factory bank named "Factory".
+class FilterControllersTest : public ::testing::Test
+{
+protected:
+    TempTree tree;
+    RecordingPresetManager manager;
+    TestBrowserController browser{tree.Path("db.db3"), &manager, {}};
+    PresetBrowserModel& model = browser.GetModel();
+    int counter = 0;
+
+    void Add(const std::string& pack, bool factory, const std::string& type, const std::string& subtype,
+             const std::string& designer, int count = 1)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            PresetRowValues v;
+            v.name = type + " " + subtype + " " + std::to_string(++counter);
+            v.filePath = tree.Path(pack + "/" + v.name + ".preset");
+            v.instrumentId = kProductInstrumentId;
+            v.packKey = model.GetOrAddPackKey(pack, factory);
+            v.typeV2Key = model.GetOrAddTypeKey(type);
+            v.subtypeV2Key = model.GetOrAddSubtypeKey(subtype, type);
+            v.soundDesignerKey = model.GetOrAddSoundDesignerKey(designer);
+            v.variationKey = model.GetOrAddVariationKey(0, kProductInstrumentId, false);
+            model.AddPreset(v);
+        }
+    }
+
+    void SetUp() override
+    {
+        model.AddInstrumentSet({static_cast<std::uint32_t>(kProductInstrumentId)});
+        Add("Factory", true, "Keys", "Piano", "Twenty", 20);
+        Add("Zed", true, "Bass", "Synth", "Fifteen", 15);
+        Add("Alpha", false, "Bass", "Finger", "Fourteen", 14);
+        Add("Alpha", false, "Organ", "Tonewheel", "Fourteen", 0);
+        browser.passThrough = true;
+        browser.Init(false);
+        browser.PrepareFirstDisplay();
+    }
+
+    Names ResultTypes()
+    {
+        Names names;
+        for (const ResultRow& row : model.results)
+            names.push_back(row.preset.type + "/" + row.preset.subtype);
+        std::sort(names.begin(), names.end());
+        names.erase(std::unique(names.begin(), names.end()), names.end());
+        return names;
+    }
+};
+
+TEST_F(FilterControllersTest, ListsOrderTheirItemsByTheirOwnRules)
+{
+    {
+        // Every list's statements run; the packs' product look-up wraps the item statement.
+        model.GetDatabase().execute(
+            "INSERT INTO Purchasable_Packs (product_id, name, baseline, description, icons_folder) VALUES "
+            "(7, 'Zed', '', '', '/icons/'), (8, 'Elsewhere', '', '', '/other/')");
+        LogCapture logs({"database"});
+        browser.UpdateSmartFilledControllers(true);
+        EXPECT_FALSE(logs.Contains("| error")) << "a list statement failed";
+        EXPECT_EQ(browser.banks.productIdByPack, (std::map<std::string, std::int32_t>{{"Zed", 7}}));
+        EXPECT_EQ(browser.banks.iconsFolder, "/icons/");
+    }
+    // Built-in type order; designers with most presets first, fewer than 15 left out; the bank
+    // named "Factory" last, factory banks before user banks.
+    EXPECT_EQ(browser.types.items, (Names{"Bass", "Keys"}));
+    EXPECT_EQ(browser.designers.items, (Names{"Twenty", "Fifteen"}));
+    EXPECT_EQ(browser.banks.items, (Names{"Zed", "Alpha", "Factory"}));
+
+    Names types{"Rivoz", "Bass", "Unknown", "All"};
+    browser.types.SortItems(types);
+    EXPECT_EQ(types, (Names{"Bass", "Rivoz"}));
+
+    // A home view of the packs list stays empty while "Factory" is the only bank.
+    RecordingListView home;
+    browser.banks.items = {"Factory"};
+    browser.banks.SetHomeView(&home);
+    EXPECT_TRUE(home.shown.empty());
+    browser.banks.items = {"Zed", "Factory"};
+    browser.banks.RefreshViews();
+    EXPECT_EQ(home.shown, (Names{"Zed", "Factory"}));
+}
+
+TEST_F(FilterControllersTest, TypesGiveWayToTheirSelectedSubtypes)
+{
+    struct Case
+    {
+        const char* label;
+        Names types;
+        Names subtypes;
+        Names expected;
+    };
+    const Case cases[] = {
+        {"one type", {"Keys"}, {}, {"Keys/Piano"}},
+        {"a type and one of its subtypes", {"Bass"}, {"Synth"}, {"Bass/Synth"}},
+        {"both together", {"Keys", "Bass"}, {"Synth"}, {"Bass/Synth", "Keys/Piano"}},
+    };
+    browser.types.definition.multiSelect = true;
+    for (const Case& c : cases)
+    {
+        browser.types.SetSelectedNames(c.types, false);
+        browser.subtypes.SetSelectedNames(c.subtypes, false);
+        browser.RefreshResults(true, true);
+        EXPECT_EQ(ResultTypes(), c.expected) << c.label;
+    }
+
+    // A new type in the single-choice list drops the old type's subtypes.
+    browser.types.definition.multiSelect = false;
+    browser.types.SetSelectedNames({"Bass"}, false);
+    browser.subtypes.SetSelectedNames({"Synth"}, false);
+    browser.types.ToggleItem("Keys", false, false);
+    EXPECT_TRUE(browser.subtypes.selected.empty());
+
+    // With a type selected the subtypes list walks that type's subtypes, clamped.
+    browser.types.SetSelectedNames({"Bass"}, false);
+    EXPECT_EQ(browser.subtypes.GetSubtypesOf("Bass"), (Names{"Finger", "Synth"}));
+    EXPECT_EQ(browser.subtypes.GetItemAt(99), "Synth");
+    EXPECT_EQ(browser.subtypes.GetItemAt(-3), "Finger");
+}
+
+TEST_F(FilterControllersTest, CharacteristicsAndInstrumentsConditions)
+{
+    // "Multi" alone selects the two-part presets of the umbrella variation, bound.
+    SqlFragment condition;
+    SqlFragment joins;
+    browser.variations.SetSelectedNames({"Multi"}, false);
+    browser.variations.BuildSelectionCondition(" OR ", condition, joins);
+    EXPECT_EQ(condition.text, "(v.name=? AND pi.instrument_key_part1 != 0 AND pi.instrument_key_part2 != 0)");
+    ASSERT_EQ(condition.values.size(), 1u);
+    EXPECT_EQ(std::get<std::string>(condition.values[0]), kSonariumVariationName);
+    browser.variations.SetSelectedNames({"Multi", "Other"}, false);
+    browser.variations.BuildSelectionCondition(" OR ", condition, joins);
+    EXPECT_EQ(condition.text.find("v.name"), std::string::npos);
+
+    // The index of a characteristic is its place among the available ones; 0 when unavailable.
+    browser.characteristics.items = {"Dark", "Soft", "Warm"};
+    browser.characteristics.ResetMatchingNames({"Soft", "Warm"});
+    EXPECT_EQ(browser.characteristics.IndexOfItem("Warm"), 1);
+    EXPECT_EQ(browser.characteristics.IndexOfItem("Dark"), 0);
+}
+
+TEST_F(FilterControllersTest, APackIconIsCopiedOnlyInsideTheImageFolder)
+{
+    const std::string icons = tree.Path("icons/");
+    std::filesystem::create_directories(icons);
+    std::ofstream(icons + "7.png") << "png";
+    const std::string images = tree.Path("images");
+    std::filesystem::create_directories(images);
+
+    struct FolderView : RecordingListView
+    {
+        std::string folder;
+        std::string GetImageFolder() const override { return folder; }
+    } view;
+    view.folder = images;
+    browser.banks.views = {&view};
+    browser.banks.iconsFolder = icons;
+    for (const char* name : {"Zed", "../escape", "a/b", ".."})
+        browser.banks.productIdByPack[name] = 7;
+
+    for (const char* name : {"Zed", "../escape", "a/b", ".."})
+        browser.banks.GetItemImage(name);
+    EXPECT_TRUE(std::filesystem::exists(images + "/Zed.png"));
+    EXPECT_FALSE(std::filesystem::exists(tree.Path("escape.png")));
+    EXPECT_FALSE(std::filesystem::exists(images + "/a/b.png"));
+    // Only the pack whose name is one file name inside the folder got its icon.
+    EXPECT_EQ(std::count_if(std::filesystem::directory_iterator(images), std::filesystem::directory_iterator(),
+                            [](const auto&) { return true; }),
+              1);
+}
+
+TEST_F(FilterControllersTest, ActiveFiltersFollowTheSelections)
+{
+    RecordingListView typesView, designersView, styles;
+    browser.types.AddView(&typesView);
+    browser.designers.AddView(&designersView);
+    browser.characteristics.typeViews.push_back({"Styles", &styles});
+    ActiveFiltersModel& active = browser.GetActiveFilters();
+    active.owner = &browser;
+
+    // Two types one after the other in the single-choice list leave one entry.
+    browser.types.ToggleItem("Keys", false, true);
+    browser.types.ToggleItem("Bass", false, true);
+    EXPECT_EQ(active.GetNames(), (Names{"Bass"}));
+
+    // Three styles in the order chosen; the middle one removed alone.
+    browser.characteristics.items = {"Dark", "Soft", "Warm"};
+    for (const char* style : {"Warm", "Dark", "Soft"})
+        browser.characteristics.ToggleItem(style, true, true);
+    EXPECT_EQ(active.GetNames(), (Names{"Bass", "Warm", "Dark", "Soft"}));
+    browser.characteristics.ToggleItem("Dark", true, true);
+    EXPECT_EQ(active.GetNames(), (Names{"Bass", "Warm", "Soft"}));
+
+    // Clicking an entry deselects its item.
+    active.RemoveAt(0, true);
+    EXPECT_TRUE(browser.types.selected.empty());
+    EXPECT_EQ(active.GetNames(), (Names{"Warm", "Soft"}));
+    // An item no longer listed disappears without touching the selection.
+    browser.characteristics.items = {"Soft"};
+    active.RefreshFromBrowser();
+    EXPECT_EQ(active.GetNames(), (Names{"Soft"}));
+    EXPECT_EQ(browser.characteristics.selected.count("Warm"), 1u);
+
+    EXPECT_THROW(ActiveFilter(9, "x", &browser, nullptr), std::runtime_error);
+    active.RemoveAt(5, true); // out of range: nothing
+    EXPECT_EQ(active.GetNames(), (Names{"Soft"}));
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib

@@ -1,0 +1,102 @@
+#include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
+
+#include "basictools/log/CLog.h"
+#include "platform/vst3/MessageThread.h"
+#include "wrapperlib/src/VST3/BaseController.h"
+
+namespace Corvane::WrapperLib
+{
+
+BaseControllerMessageListener::BaseControllerMessageListener(BaseController& controller) : mController(&controller)
+{
+    // Messages posted from other threads take a weak reference to the listener; its shared
+    // part is made here, on the message thread, so that no two posting threads create it.
+    const juce::WeakReference<juce::MessageListener> self(this);
+}
+
+BaseControllerMessageListener::~BaseControllerMessageListener()
+{
+    Detach();
+    stopTimer(kReleaseTimer);
+    stopTimer(kLongPressTimer);
+    stopTimer(kFocusTimer);
+    stopTimer(kControllerTabTimer);
+    stopTimer(kReplacementTimer);
+}
+
+void BaseControllerMessageListener::Post(int32_t kind, int32_t a, int32_t b, ParamValue value)
+{
+    if (platform::vst3::IsMessageThreadOrLockHolder())
+    {
+        const PostMessageToMessageQueue message(kind, a, b, std::move(value));
+        Dispatch(message);
+        return;
+    }
+    postMessage(new PostMessageToMessageQueue(kind, a, b, std::move(value)));
+}
+
+void BaseControllerMessageListener::handleMessage(const juce::Message& message)
+{
+    if (const auto* posted = dynamic_cast<const PostMessageToMessageQueue*>(&message))
+        Dispatch(*posted);
+}
+
+void BaseControllerMessageListener::Dispatch(const PostMessageToMessageQueue& message)
+{
+    BaseController* controller = mController.load(std::memory_order_acquire);
+    if (controller == nullptr)
+        return;
+    try
+    {
+        switch (message.mKind)
+        {
+        case PostMessageToMessageQueue::kSetParam:
+            controller->SetParam(message.mA, message.mB, message.mValue);
+            break;
+        case PostMessageToMessageQueue::kSetParamFromAnyThread:
+            controller->SetParamValueFromAnyThread(message.mA, message.mB, message.mValue);
+            break;
+        case PostMessageToMessageQueue::kApplyPendingState:
+            controller->ApplyHostState();
+            break;
+        case PostMessageToMessageQueue::kNotifySlots:
+            controller->NotifySlotParams(message.mB, message.mA, {});
+            break;
+        case PostMessageToMessageQueue::kUnsupportedSampleRate:
+            controller->ShowUnsupportedSampleRateMessage();
+            break;
+        default:
+            break; // kinds of the editor's and the store's subsystems
+        }
+    }
+    catch (const std::exception& error)
+    {
+        CLog::GetInstance().Log("message", CLog::kError, "Controller message ", message.mKind, ": ", error.what());
+    }
+    catch (...)
+    {
+        CLog::GetInstance().Log("message", CLog::kError, "Controller message ", message.mKind, ": unknown error");
+    }
+}
+
+void BaseControllerMessageListener::timerCallback(int timerId)
+{
+    BaseController* controller = mController.load(std::memory_order_acquire);
+    if (controller == nullptr)
+        return;
+    try
+    {
+        if (timerId == kReleaseTimer)
+            controller->ReleasePendingProcessors();
+    }
+    catch (const std::exception& error)
+    {
+        CLog::GetInstance().Log("message", CLog::kError, "Controller timer ", timerId, ": ", error.what());
+    }
+    catch (...)
+    {
+        CLog::GetInstance().Log("message", CLog::kError, "Controller timer ", timerId, ": unknown error");
+    }
+}
+
+} // namespace Corvane::WrapperLib

@@ -1,0 +1,106 @@
+// The mapping manager inside a real controller: the product's description with one macro of
+// two entries added, started as a host starts it; a host edit of the macro moves its target
+// through the controller's edit road, and the audio side sees the macro's offset.
+
+#include "MacroEngineFixture.h"
+#include "controller/ControllerTestSupport.h"
+
+#include "platform/vst3/MessageThread.h"
+#include "wrapperlib/src/Macros/ParamMappingMgr.h"
+#include "wrapperlib/src/Params/ParameterDescriptors.h"
+#include "wrapperlib/src/VST3/BaseController.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#if defined(HAMMERCORE_LIBRARY)
+
+namespace
+{
+using namespace ControllerTesting;
+
+/// The product's files with the macro added, in a folder of the program's own.
+class MacroProductTree
+{
+public:
+    static MacroProductTree& Get()
+    {
+        static MacroProductTree tree;
+        return tree;
+    }
+
+private:
+    MacroProductTree()
+    {
+        setenv(platform::kKnownFoldersRootVariable, mTree.MakeDir("known").c_str(), 1);
+        std::ifstream in(std::string(TESSARO_RESOURCES_DIR) + "/strikefront.xml");
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string description = text.str();
+        const MacroEngineTesting::MacroParamsText macro = MacroEngineTesting::MacroParams(1, 2, 2);
+        description.insert(description.find("</vst>"), "<param name=\"Macro Edited\"><item text=\"1\"/></param>" + macro.vst);
+        description.insert(description.find("</internal>"), macro.internal);
+        mTree.Touch("strikefront.xml", description);
+        std::filesystem::copy_file(std::string(TESSARO_RESOURCES_DIR) + "/strikefront_actions.xml",
+                                   mTree.Path("strikefront_actions.xml"));
+        mTree.Touch("mapping.pref.xml", "<?xml version=\"1.0\"?><rootnode/>");
+        MixerTesting::AddLibraryFolder(HAMMERCORE_LIBRARY);
+        Resources::GetInstance().AddNewResourcesPath(mTree.Root() + "/");
+    }
+    TempTree mTree;
+};
+
+ParamId MainId(const std::string& name)
+{
+    const std::optional<ParamId> id = ParameterDescriptors::GetSlotParamIdFromName(BaseController::kProductInstrumentId, 0, name);
+    EXPECT_TRUE(id.has_value()) << name;
+    return id.value_or(kInvalidParamId);
+}
+
+class MacroControllerTest : public HostedTest
+{
+};
+
+TEST_F(MacroControllerTest, HostEditOfAMacroMovesItsTargetThroughTheEditRoad)
+{
+    MacroProductTree::Get();
+    ControllerPtr controller(new BaseController());
+    controller->FindDescriptionFiles("strikefront.so");
+    ASSERT_EQ(controller->initialize(mHost), Steinberg::kResultOk);
+    ParamMappingMgr* manager = controller->GetParamMappingMgr();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_TRUE(manager->mInitialized);
+    EXPECT_EQ(controller->GetMacroMappings(), static_cast<IMacroMappings*>(manager));
+
+    const ParamId macro = MainId("Macro1_Value");
+    const ParamId target = MainId("ConvoReverbWrapper_InputGain");
+    {
+        const platform::vst3::HostCallLock lock; // the editor's calls run on the message thread
+        EXPECT_TRUE(controller->SetParam(2, target, 0.5f));
+        manager->SetMappingTarget(static_cast<uint32_t>(macro), static_cast<uint32_t>(target), 0);
+    }
+    EXPECT_NEAR(controller->GetParamValue(macro), 0.5f, 1e-6);
+    EXPECT_NEAR(controller->GetParamValue(target), 0.5f, 1e-6);
+
+    // The host moves the macro: the controller's edit road recomposes the target.
+    EXPECT_EQ(controller->setParamNormalized(static_cast<Steinberg::Vst::ParamID>(macro), 0.8), Steinberg::kResultOk);
+    EXPECT_NEAR(controller->GetParamValue(target), 0.8f, 1e-6);
+
+    MacroDrivers drivers;
+    controller->GetMacroMappings()->FindMacroOfParam(target, drivers);
+    ASSERT_EQ(drivers.count, 1u);
+    EXPECT_EQ(drivers.drivers[0].macroId, macro);
+    EXPECT_NEAR(controller->GetMacroMappings()->TotalMacroOffset(drivers, target), 0.8f, 1e-6);
+    EXPECT_EQ(controller->terminate(), Steinberg::kResultOk);
+}
+
+} // namespace
+
+#else
+TEST(MacroControllerTest, NeedsHammerCore)
+{
+    GTEST_SKIP() << "hammerCore is not built";
+}
+#endif

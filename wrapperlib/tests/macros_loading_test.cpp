@@ -1,0 +1,496 @@
+// Slot loading, the preset-load sequence, default macros, macro repair, labels and the
+// assignment operations of the mapping manager, over the engine fixture's description.
+
+#include "MacroEngineFixture.h"
+
+#include "jucecorvanelib/src/Preset/PresetData.h"
+#include "wrapperlib/src/Macros/MappingViews.h"
+
+#include <gmock/gmock.h>
+
+namespace MacroEngineTesting
+{
+namespace
+{
+
+using JuceCorvaneLib::PresetData;
+
+/// A selector that records what the manager writes into it.
+class RecordingSelector : public IParamSelectorView
+{
+public:
+    explicit RecordingSelector(int32_t mappingIndex, bool prefix = false) : mIndex(mappingIndex), mPrefix(prefix) {}
+    void SetText(const std::string& text) override { mText = text; }
+    void Repaint() override { ++mRepaints; }
+    void Emit(SelectorSignal signal, int32_t value) override { mSignals.emplace_back(signal, value); }
+    int32_t GetMappingIndex() const override { return mIndex; }
+    bool ShowsPrefix() const override { return mPrefix; }
+    bool IsParamDefined() const override { return mDefined; }
+    void SetParamDefined(bool defined) override { mDefined = defined; }
+    bool ManagesClickState() const override { return false; }
+    void SetClickable(bool) override {}
+
+    int32_t mIndex;
+    bool mPrefix;
+    bool mDefined = true;
+    std::string mText = "unset";
+    int mRepaints = 0;
+    std::vector<std::pair<SelectorSignal, int32_t>> mSignals;
+};
+
+/// A macro panel that counts what the manager asks of it.
+class RecordingPanel : public IMacroPanelView
+{
+public:
+    void Refresh() override { ++mRefreshes; }
+    void UpdateMacroEnables() override { ++mEnableUpdates; }
+    void OnSlotCleared(uint32_t slot) override { mCleared.push_back(slot); }
+    void Repaint() override { ++mRepaints; }
+    bool IsAddDestinationOn() const override { return mAddDestination; }
+    void SetAddDestinationOn(bool on) override { mAddDestination = on; }
+
+    int mRefreshes = 0;
+    int mEnableUpdates = 0;
+    int mRepaints = 0;
+    bool mAddDestination = true;
+    std::vector<uint32_t> mCleared;
+};
+
+/// A browser controller whose slot hooks do nothing, as in this instrument.
+class QuietBrowser : public JuceCorvaneLib::IPresetBrowserController
+{
+public:
+    std::filesystem::path GetPresetFolderPath() const override { return {}; }
+    std::filesystem::path GetPresetFilePath(const JuceCorvaneLib::PresetDataId&) const override { return {}; }
+    bool PresetExists(const JuceCorvaneLib::PresetDataId&, bool) const override { return false; }
+    bool PresetNameExists(const std::string&) const override { return false; }
+    bool PackNameExists(const std::string&) const override { return false; }
+    bool AddOrUpdatePreset(const JuceCorvaneLib::PresetDataId&, const std::filesystem::path&) override { return true; }
+};
+
+ParamValue Raw(int32_t stored)
+{
+    ParamValue value;
+    value.SetData(&stored, sizeof(stored));
+    return value;
+}
+
+ParamValue Text(const std::string& text)
+{
+    ParamValue value;
+    value.SetData(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    return value;
+}
+
+std::string RawBytes(int32_t stored)
+{
+    return std::string(reinterpret_cast<const char*>(&stored), sizeof(stored));
+}
+
+/// Four-point envelopes, so that a default macro can write three steps.
+class MappingLoadingTest : public MacroEngineTest
+{
+protected:
+    std::string CaseDescription() const override { return EngineDescription(4); }
+
+    void SetUp() override
+    {
+        MacroEngineTest::SetUp();
+        mManager->mInitialized = true;
+    }
+
+    int32_t Stored(ParamId holder) { return mManager->ReadMappedTargetId(holder, kDestinationSlotAny); }
+    PresetData& Preset() { return mPresets.GetEditedPreset(); }
+};
+
+} // namespace
+
+TEST(MappingFormulaTest, EmptyGivesTheDefaultAndBrokenGivesMinusOne)
+{
+    const std::map<std::string, float> variables{{"_CUR_", 0.3f}};
+    EXPECT_FLOAT_EQ(EvaluateMappingFormula("", 0.25f, variables), 0.25f);
+    EXPECT_NEAR(EvaluateMappingFormula("_CUR_ * 2", 0.0f, variables), 0.6f, 1e-6);
+    EXPECT_FLOAT_EQ(EvaluateMappingFormula("0.5 0.5", 0.0f, variables), -1.0f);
+    EXPECT_FLOAT_EQ(EvaluateMappingFormula("_NOPE_ +", 0.0f, variables), -1.0f);
+}
+
+TEST(MappingFormulaTest, DefaultMacroNames)
+{
+    const std::vector<std::string> expected{"Brightness", "Timbre", "Time", "Movement", "Macro 5", "Macro 12"};
+    const std::vector<size_t> indices{0, 1, 2, 3, 4, 11};
+    for (size_t i = 0; i < indices.size(); ++i)
+        EXPECT_EQ(DefaultMacroName(indices[i]), expected[i]);
+}
+
+TEST(StoredPresetQueryTest, MacroContentAndHardwareMappings)
+{
+    PresetData empty;
+    for (int macro = 1; macro <= 4; ++macro)
+    {
+        empty.paramValues["__Macro" + std::to_string(macro)] = 0.0f;
+        empty.textValues["Macro" + std::to_string(macro) + "_Mapped1"] = RawBytes(-1);
+    }
+    EXPECT_FALSE(PresetSlotHasMacroContent(empty, 0));
+    EXPECT_FALSE(PresetSlotHasMacroContent(empty, 1));
+
+    PresetData valued = empty;
+    valued.paramValues["_Slot1___Macro3"] = 0.2f;
+    EXPECT_TRUE(PresetSlotHasMacroContent(valued, 1));
+    EXPECT_FALSE(PresetSlotHasMacroContent(valued, 2));
+
+    PresetData mapped = empty;
+    mapped.textValues["Macro2_Mapped7"] = RawBytes(5);
+    EXPECT_TRUE(PresetSlotHasMacroContent(mapped, 0));
+
+    PresetData hardware;
+    hardware.textValues["_Slot2___HW_Mapped__3"] = RawBytes(12);
+    hardware.textValues["__HW_Mapped__3"] = RawBytes(12);
+    EXPECT_TRUE(PresetSlotHasHardwareMapping(hardware, 2));
+    EXPECT_FALSE(PresetSlotHasHardwareMapping(hardware, 1));
+    EXPECT_FALSE(PresetSlotHasHardwareMapping(hardware, 0));
+    hardware.textValues["_Slot1___HW_Mapped__0"] = RawBytes(-1);
+    EXPECT_FALSE(PresetSlotHasHardwareMapping(hardware, 1));
+}
+
+TEST_F(MappingLoadingTest, PresetLoadFlags)
+{
+    struct Case
+    {
+        const char* what;
+        bool factory;
+        bool fromHost;
+        int32_t mode;
+        uint32_t loadSlot;
+        uint32_t slot;
+        bool macroContent;
+        bool hardwareContent;
+        bool hw, macros, partial;
+    };
+    const Case cases[] = {
+        {"fresh factory single without macros", true, false, 0, 0, 0, false, false, true, true, false},
+        {"fresh user single without macros", false, false, 0, 0, 0, false, false, true, true, true},
+        {"single with macro content", false, false, 0, 0, 0, true, false, true, false, true},
+        {"fresh user container part with hardware mappings", false, false, 0, 0, 1, false, true, true, false, true},
+        {"host state single", false, true, 0, 0, 0, false, false, true, true, false},
+        {"two-part preset into part 1: slot 2 keeps its mappings", false, false, 1, 1, 2, false, false, false, false,
+         true},
+        {"two-part preset into part 1: slot 1 gets defaults", false, false, 1, 1, 1, false, false, true, true, true},
+        {"whole two-part preset", false, false, 1, 0, 2, false, false, true, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        PresetData preset;
+        preset.id.isFactory = c.factory;
+        preset.id.auxFlag0 = c.fromHost ? 1 : 0;
+        preset.id.mode = c.mode;
+        const std::string prefix = c.slot != 0 ? "_Slot" + std::to_string(c.slot) + "_" : std::string();
+        if (c.macroContent)
+            preset.paramValues[prefix + "__Macro1"] = 0.5f;
+        if (c.hardwareContent)
+            preset.textValues[prefix + "__HW_Mapped__0"] = RawBytes(3);
+        bool hw = false, macros = false, modified = false, partial = false;
+        mManager->ComputePresetLoadFlags(preset, c.loadSlot, c.slot, hw, macros, modified, partial);
+        EXPECT_EQ(hw, c.hw) << c.what;
+        EXPECT_EQ(macros, c.macros) << c.what;
+        EXPECT_EQ(partial, c.partial) << c.what;
+        EXPECT_EQ(modified, c.macroContent) << c.what;
+    }
+}
+
+TEST_F(MappingLoadingTest, DefaultMacroWritesStepsRangeAndName)
+{
+    Preset().id.instrumentId = 7;
+    DefaultMacro first;
+    first.name = "Bright";
+    MappingDestination stepped;
+    stepped.name = "Target";
+    stepped.range.envSteps = {"0", "0.5", "1"};
+    first.destinations.push_back(stepped);
+    DefaultMacro second;
+    MappingDestination ranged;
+    ranged.name = "Other";
+    ranged.range.min = "0.2";
+    ranged.range.max = "0.8";
+    second.destinations.push_back(ranged);
+    mManager->mDefaultMacros[7] = {first, second};
+    Set(mTarget, 0.3f);
+    Set(mOther, 0.9f);
+
+    mManager->LoadCurrentSlot(2, false, true, false, 0);
+
+    const MappingFamily& one = Family(1);
+    EXPECT_EQ(Stored(one.mappingIds[0]), mTarget);
+    const MappingEnvelope& envelope = one.envelopes[0];
+    const float xs[] = {0.0f, 1.0f / 3.0f, 2.0f / 3.0f, 1.0f};
+    const float ys[] = {0.0f, 0.5f, 1.0f, 1.0f};
+    for (int k = 0; k < 4; ++k)
+    {
+        EXPECT_NEAR(mParams.FloatOf(envelope.xParams[k]), xs[k], 1e-6) << k;
+        EXPECT_NEAR(mParams.FloatOf(envelope.yParams[k]), ys[k], 1e-6) << k;
+    }
+    EXPECT_NEAR(mParams.FloatOf(envelope.countParam), 3.0f / 4.0f, 1e-6);
+    ASSERT_TRUE(mParams.FindParamData(Id("Macro1_Name")));
+    EXPECT_EQ(mManager->mSlots[0].macroNames[0], "Bright");
+
+    const MappingFamily& two = Family(2);
+    EXPECT_EQ(Stored(two.mappingIds[0]), mOther);
+    EXPECT_NEAR(mParams.FloatOf(two.minIds[0]), 0.2f, 1e-6);
+    EXPECT_NEAR(mParams.FloatOf(two.maxIds[0]), 0.9f, 1e-6);
+    // Macros without a default lose their first entry and go to 0.
+    EXPECT_EQ(Stored(Family(3).mappingIds[0]), -1);
+    EXPECT_FLOAT_EQ(mParams.FloatOf(Macro(3)), 0.0f);
+}
+
+TEST_F(MappingLoadingTest, OldTwoPartPresetIdsAreMigrated)
+{
+    // Macro 1's family addresses slot 0 explicitly; part 1 runs the same instrument.
+    for (MappingFamilyConfig& config : mManager->mFamilyConfigs)
+        if (config.name == MacroFamilyName(0))
+            config.destinationSlot = 0;
+    mParams.mSlotInstruments[1] = static_cast<uint32_t>(mInstrumentId);
+    Preset().id.mode = 1;
+    const ParamId holder = Family(1).mappingIds[0];
+
+    Preset().id.snVersionLast = "5.1.9";
+    mParams.SetQuietly(holder, Raw(60005));
+    mManager->LoadCurrentSlot(2, false, false, false, 0);
+    EXPECT_EQ(Stored(holder), 1000005);
+    EXPECT_EQ(Family(1).targets[0], 1000005);
+
+    Preset().id.snVersionLast = "5.2.0";
+    mParams.SetQuietly(holder, Raw(60005));
+    mManager->LoadCurrentSlot(2, false, false, false, 0);
+    EXPECT_NE(Stored(holder), 1000005);
+    EXPECT_TRUE(mLog.HasMessage("common", CLog::kError, "Mapped Param Id not found 60005"));
+}
+
+TEST_F(MappingLoadingTest, LoadingRecomposesTargetsAndLabelsSelectors)
+{
+    RecordingSelector entry(0);
+    RecordingSelector whole(-1);
+    mManager->RecordParamSelector("Macro1_Value", &entry);
+    mManager->RecordParamSelector("Macro1_Value", &whole);
+    mManager->RecordParamSelector("NoSuchParam", &whole);
+    EXPECT_TRUE(mLog.HasMessage("parameters", CLog::kError,
+                                "ParamMappingMgr::RecordParamSelector : No ParamId found for parameter: NoSuchParam"));
+
+    Assign(1, 1, mTarget, 0.75f);
+    Set(Macro(1), 0.6f);
+    Set(Family(1).minIds[0], 0.2f);
+    Set(Family(1).maxIds[0], 0.7f);
+    Set(Family(1).baseIds[0], 0.2f);
+    mParams.SetQuietly(Id("Macro1_Name"), Text("Bright"));
+    mManager->LoadCurrentSlot(4, false, false, false, 0);
+
+    EXPECT_NEAR(Base(mTarget), 0.2f, 1e-6);
+    EXPECT_NEAR(mParams.FloatOf(mTarget), 0.5f, 1e-6);
+    EXPECT_EQ(entry.mText, "Target");
+    EXPECT_TRUE(entry.mDefined);
+    EXPECT_EQ(whole.mText, "Bright");
+    EXPECT_EQ(mManager->GetParamDisplayName(Macro(1), false), "Bright");
+    EXPECT_EQ(mManager->mSlots[0].listenedTargets.count(mTarget), 1u);
+
+    mManager->UnregisterParamSelector("Macro1_Value", &entry);
+    mManager->SetMappingTarget(static_cast<uint32_t>(Macro(1)), static_cast<uint32_t>(-1), 0);
+    EXPECT_EQ(entry.mText, "Target");
+    EXPECT_NEAR(mParams.FloatOf(mTarget), 0.5f, 1e-6);
+}
+
+TEST_F(MappingLoadingTest, FixMacroMappingsReappliesEntriesOutOfRange)
+{
+    Set(mTarget, 0.4f);
+    mManager->SetMappingTarget(static_cast<uint32_t>(Macro(1)), static_cast<uint32_t>(mTarget), 0);
+    EXPECT_FALSE(mManager->FixMacroMappings(0, 0));
+    EXPECT_TRUE(mLog.HasMessage("gui", CLog::kWarning, "No changes."));
+
+    for (const auto& [lo, hi] : {std::pair{-0.1f, 0.9f}, std::pair{0.1f, 1.2f}})
+    {
+        Set(Family(1).minIds[0], lo);
+        Set(Family(1).maxIds[0], hi);
+        EXPECT_TRUE(mManager->FixMacroMappings(0, 0)) << lo << " " << hi;
+        EXPECT_FLOAT_EQ(mParams.FloatOf(Family(1).minIds[0]), 0.0f);
+        EXPECT_FLOAT_EQ(mParams.FloatOf(Family(1).maxIds[0]), 1.0f);
+        EXPECT_EQ(Family(1).targets[0], mTarget);
+        EXPECT_NEAR(mParams.FloatOf(mTarget), 0.4f, 1e-6);
+    }
+    EXPECT_TRUE(mLog.HasMessage("gui", CLog::kWarning, "Unmap - remap parameter at idx 0"));
+    EXPECT_FALSE(mManager->FixMacroMappings(0, 3)); // no entry with a target
+}
+
+TEST_F(MappingLoadingTest, GenerateDefaultMacrosRefusesASelectionBeyondTheMacros)
+{
+    mManager->mSelectedSlot = 1;
+    mManager->mCurrentSlot = 2;
+    EXPECT_FALSE(mManager->GenerateDefaultMacros(0, 4));
+    EXPECT_TRUE(mLog.HasMessage("common", CLog::kError, "Trying to generate macro at 4"));
+    EXPECT_EQ(mManager->mSelectedSlot, 1u);
+    EXPECT_EQ(mManager->mCurrentSlot, 2u);
+
+    // Without hardware defaults nothing is assigned, but every macro gets its name.
+    EXPECT_TRUE(mManager->GenerateDefaultMacros(0));
+    const auto name = [&](int macro) {
+        const auto data = mParams.FindParamData(Id("Macro" + S(macro) + "_Name"));
+        return data ? std::string(reinterpret_cast<const char*>(data->data()), data->size()) : std::string();
+    };
+    EXPECT_EQ(name(1), "Brightness");
+    EXPECT_EQ(name(4), "Movement");
+    EXPECT_EQ(mManager->mSelectedSlot, 1u);
+}
+
+TEST_F(MappingLoadingTest, AssignToSelectedMacroUsesTheTrailingFreeEntries)
+{
+    RecordingPanel panel;
+    mManager->mMacroPanel = &panel;
+    mManager->SetSelectedMacroIndex(0);
+    Set(mTarget, 0.3f);
+    mManager->AssignToSelectedMacro(mTarget);
+    EXPECT_EQ(Stored(Family(1).mappingIds[0]), mTarget);
+    EXPECT_NEAR(mParams.FloatOf(Macro(1)), 0.3f, 1e-6);
+    EXPECT_EQ(mManager->mAssignmentSource, Macro(1));
+    // The assignment leaves assign mode and refreshes the panel.
+    EXPECT_FALSE(panel.mAddDestination);
+    EXPECT_EQ(panel.mEnableUpdates, 1);
+    EXPECT_GE(panel.mRefreshes, 1);
+    EXPECT_FLOAT_EQ(mParams.FloatOf(Id("MapAssignModeOn")), 0.0f);
+    EXPECT_FLOAT_EQ(mParams.FloatOf(Id("CurrentMapAssignTargetParamId")), -1.0f);
+
+    // Entry 1 is the trailing free one; once it is used the macro is full.
+    mManager->AssignToSelectedMacro(mOther);
+    EXPECT_EQ(Stored(Family(1).mappingIds[1]), mOther);
+    mManager->AssignToSelectedMacro(Id("Switch"));
+    EXPECT_EQ(Stored(Family(1).mappingIds[0]), mTarget);
+    EXPECT_EQ(Stored(Family(1).mappingIds[1]), mOther);
+
+    // A free entry before an assigned one is not used.
+    mManager->SetMappingTarget(static_cast<uint32_t>(Macro(1)), static_cast<uint32_t>(-1), 0);
+    mManager->AssignToSelectedMacro(Id("Switch"));
+    EXPECT_EQ(Stored(Family(1).mappingIds[0]), -1);
+
+    mManager->ClearSlot(1, false);
+    EXPECT_EQ(panel.mCleared, std::vector<uint32_t>{1});
+    mManager->mMacroPanel = nullptr;
+}
+
+TEST_F(MappingLoadingTest, AssignByNamesAndSelectByName)
+{
+    EXPECT_TRUE(mManager->AssignMappingByNames("Macro2_Value", "Other", 1, 0));
+    EXPECT_EQ(Stored(Family(2).mappingIds[1]), mOther);
+    ASSERT_FALSE(mPresets.mModified.empty());
+    EXPECT_EQ(mPresets.mModified.back().mId, -1);
+    EXPECT_FALSE(mManager->AssignMappingByNames("Macro2_Value", "-", 1, 0));
+    EXPECT_EQ(Stored(Family(2).mappingIds[1]), -1);
+    EXPECT_FALSE(mManager->AssignMappingByNames("NoSource", "Other", 0, 0));
+    EXPECT_EQ(mManager->SelectParamByName("NoSource"), -1);
+    EXPECT_EQ(mManager->SelectParamByName("Macro2_Value"), -1);
+    EXPECT_FLOAT_EQ(mParams.FloatOf(Id("MapAssignModeOn")), 1.0f);
+}
+
+TEST_F(MappingLoadingTest, PresetLoadWithoutBrowserKeepsWhatWasLoaded)
+{
+    Assign(1, 1, mTarget, 0.75f);
+    Set(Macro(1), 0.6f);
+    mParams.SetQuietly(Family(1).minIds[0], FloatValue(0.2f));
+    mParams.SetQuietly(Family(1).maxIds[0], FloatValue(0.7f));
+    EXPECT_THROW(mManager->LoadMappingsAfterPresetLoad(0), std::runtime_error);
+    EXPECT_FALSE(mManager->mLoadingAfterPreset);
+    EXPECT_NEAR(mParams.FloatOf(mTarget), 0.5f, 1e-6);
+
+    // Through the notification the error is caught and logged; the slot change stays.
+    mManager->ParamChangedNotification(Id("MapControllerTab"), FloatValue(0.5f), 13);
+    EXPECT_EQ(mManager->mSelectedSlot, 1u);
+    EXPECT_TRUE(mLog.Contains("The preset Browser Controller hasn't been created yet"));
+
+    mPresets.SetPresetBrowserController(std::make_unique<QuietBrowser>());
+    mManager->LoadMappingsAfterPresetLoad(0);
+    EXPECT_EQ(mManager->mSelectedSlot, 0u);
+    EXPECT_FLOAT_EQ(mParams.FloatOf(Id("MapControllerTab")), 0.0f);
+}
+
+TEST_F(MappingLoadingTest, EditRoadAndAudioOffset)
+{
+    Assign(1, 1, mTarget, 0.75f);
+    Set(Macro(1), 0.0f);
+    mManager->mBaseValues = {{mTarget, 0.2f}};
+    mManager->PublishSnapshot();
+
+    // What the controller's edit path does after storing a host edit of the macro.
+    Set(Macro(1), 0.6f);
+    mManager->OnParamEdited(0, Macro(1), FloatValue(0.6f));
+    EXPECT_NEAR(mParams.FloatOf(mTarget), 0.5f, 1e-6);
+    mManager->OnParamEdited(8, Macro(1), FloatValue(0.0f)); // bookkeeping writes set off nothing
+    EXPECT_NEAR(mParams.FloatOf(mTarget), 0.5f, 1e-6);
+
+    MacroDrivers drivers;
+    mManager->FindMacroOfParam(mTarget, drivers);
+    ASSERT_EQ(drivers.count, 1u);
+    EXPECT_NEAR(mManager->TotalMacroOffset(drivers, mTarget), 0.3f, 1e-6);
+    EXPECT_FLOAT_EQ(mManager->TotalMacroOffset(drivers, -1), 0.0f);
+}
+
+TEST_F(MappingLoadingTest, InstrumentsOutsideTheTableAreSkippedNotThrown)
+{
+    // Default macros of an instrument beyond the table: logged, the entries keep what they store.
+    Assign(1, 1, mTarget, 0.75f);
+    Preset().id.instrumentId = 200;
+    EXPECT_NO_THROW(mManager->LoadCurrentSlot(2, false, true, false, 0));
+    EXPECT_EQ(Stored(Family(1).mappingIds[0]), mTarget);
+    EXPECT_TRUE(mLog.Contains("No default macros for instrument 200"));
+
+    // A default-macro family whose index is beyond the macros: logged and skipped.
+    Preset().id.instrumentId = 7;
+    for (MappingFamilyConfig& config : mManager->mFamilyConfigs)
+        if (config.name == MacroFamilyName(3))
+            config.index = 9;
+    EXPECT_NO_THROW(mManager->LoadCurrentSlot(2, false, true, false, 0));
+    EXPECT_TRUE(mLog.Contains("Default macro 9 of Macro4_Mapped is beyond the 4 macros; it is skipped."));
+
+    // Display names of a slot whose instrument is outside the table.
+    mManager->mSlots[0].instrumentId = 200;
+    EXPECT_EQ(mManager->GetParamDisplayName(mTarget, true), mParams.GetParamDescriptor(mTarget).mDisplayName);
+}
+
+TEST_F(MappingLoadingTest, ControllerNameChangeReloadsTheMappings)
+{
+    const std::optional<ParamId> name = mParams.GetReservedInternalParamId(8, 0);
+    if (!name)
+        GTEST_SKIP() << "the description has no MidiControllerName";
+    mPresets.SetPresetBrowserController(std::make_unique<QuietBrowser>());
+    const ParamId tab = Id("MapControllerTab");
+    const auto reloads = [&] {
+        size_t count = 0;
+        for (const FakeParamManager::Write& write : mParams.WritesTo(tab))
+            count += write.mOrigin == 8 ? 1 : 0;
+        return count;
+    };
+    mParams.Edit(*name, Text("Keyboard"), 4); // the preset code's own writes do not reload
+    EXPECT_EQ(reloads(), 0u);
+    mParams.Edit(*name, Text("Other"), 2);
+    EXPECT_EQ(reloads(), 1u);
+    EXPECT_FALSE(mManager->mReloadingForController);
+    EXPECT_FALSE(mManager->mLoadingAfterPreset);
+}
+
+TEST_F(MappingLoadingTest, MappingModeAndHighlightsReachTheSelectors)
+{
+    RecordingSelector selector(1);
+    mManager->RecordParamSelector("Macro2_Value", &selector);
+    selector.mDefined = false;
+    const auto last = [&](SelectorSignal signal) {
+        int32_t value = -9;
+        for (const auto& [emitted, v] : selector.mSignals)
+            if (emitted == signal)
+                value = v;
+        return value;
+    };
+    mParams.Edit(Id("MapAssignModeOn"), FloatValue(1.0f), 13);
+    EXPECT_EQ(last(SelectorSignal::SetParamDefined), 1);
+    EXPECT_TRUE(mManager->mMappingInProgress);
+    mParams.Edit(Id("MapAssignModeOn"), FloatValue(0.0f), 13);
+    EXPECT_EQ(last(SelectorSignal::SetParamDefined), 0); // back to its own state
+
+    mManager->RefreshSelectorHighlights();
+    EXPECT_EQ(last(SelectorSignal::SetNbDiscretizationSteps), 0);
+    EXPECT_EQ(last(SelectorSignal::SetBipolar), 0);
+}
+
+} // namespace MacroEngineTesting

@@ -1,0 +1,304 @@
+// The default preset: which file a bank's default is, reading it, and the controller's use of
+// it at start-up and for the mono/stereo default.
+
+#include "controller/ControllerTestSupport.h"
+
+#include "basictools/resources/Resources.h"
+#include "basictools/tests/LogCapture.h"
+#include "basictools/tests/TempTree.h"
+#include "jucecorvanelib/src/Preset/PresetData.h"
+#include "jucecorvanelib/src/Preset/PresetFiles.h"
+#include "jucecorvanelib/src/Preset/PresetTaxonomy.h"
+#include "wrapperlib/src/GUI/DefaultPreset.h"
+#include "wrapperlib/src/VST3/BaseController.h"
+
+#include <public.sdk/source/common/memorystream.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+namespace Corvane::WrapperLib
+{
+class BaseControllerTestAccess
+{
+public:
+    static void SetHostFamily(BaseController& controller, int32_t family) { controller.mHostFamily = family; }
+};
+} // namespace Corvane::WrapperLib
+
+namespace
+{
+using namespace Corvane;
+using namespace Corvane::WrapperLib;
+using Corvane::JuceCorvaneLib::PresetData;
+namespace fs = std::filesystem;
+
+std::string PresetFile(const std::string& name, const std::string& bank, const std::map<std::string, float>& values = {})
+{
+    PresetData record;
+    record.id.name = name;
+    record.id.pack = bank;
+    record.paramValues = values;
+    std::ostringstream text;
+    record.WriteToStream(text);
+    return text.str();
+}
+
+TEST(DefaultPresetPath, FeaturedListThenBankFolder)
+{
+    TempTree tree;
+    const std::string presets = tree.MakeDir("presets");
+    // A featured list whose first items try to leave the presets folder.
+    tree.Touch("presets/Tessaro3/presets.featured.xml",
+               "<featured>"
+               "<item path=\"Tessaro3/../../../etc/passwd\"/>"
+               "<item path=\"/Tessaro3/Factory/Mono/abs.preset\"/>"
+               "<item path=\"Other/Factory/Mono/other.preset\"/>"
+               "<item path=\"Tessaro3/Factory/Mono/mono.preset\"/>"
+               "<item path=\"Tessaro3/Factory/Stereo/stereo.preset\"/>"
+               "</featured>");
+    // Without a featured list: the bank folder's first regular file, hidden names skipped.
+    const std::string plain = tree.MakeDir("plain");
+    tree.Touch("plain/Tessaro3/Factory/Mono/.DS_Store");
+    tree.MakeDir("plain/Tessaro3/Factory/Mono/a-folder");
+    tree.Touch("plain/Tessaro3/Factory/Mono/b.preset");
+    tree.Touch("plain/Tessaro3/Factory/Mono/c.preset");
+    tree.Touch("plain/Tessaro3/Factory/Factory/f.preset");
+    // A broken list counts as none.
+    const std::string broken = tree.MakeDir("broken");
+    tree.Touch("broken/Tessaro3/presets.featured.xml", "<featured><item path=");
+    tree.Touch("broken/Tessaro3/Factory/Stereo/s.preset");
+
+    struct Case
+    {
+        const char* name;
+        std::string instrument, folder, bank, expected;
+    };
+    const std::vector<Case> cases = {
+        {"featured, no bank", "Tessaro3", presets, "", "Tessaro3/Factory/Mono/mono.preset"},
+        {"featured, bank", "Tessaro3", presets, "Stereo", "Tessaro3/Factory/Stereo/stereo.preset"},
+        {"featured, no match, no folder", "Tessaro3", presets, "Piano", ""},
+        {"bank folder", "Tessaro3", plain, "Mono", "Tessaro3/Factory/Mono/b.preset"},
+        {"empty bank is Factory", "Tessaro3", plain, "", "Tessaro3/Factory/Factory/f.preset"},
+        {"missing bank folder", "Tessaro3", plain, "Stereo", ""},
+        {"broken list", "Tessaro3", broken, "Stereo", "Tessaro3/Factory/Stereo/s.preset"},
+        {"no instrument", "", presets, "", ""},
+        {"unsafe bank", "Tessaro3", plain, "../Mono", ""},
+    };
+    for (const Case& entry : cases)
+    {
+        SCOPED_TRACE(entry.name);
+        EXPECT_EQ(FindDefaultPresetPath(entry.instrument, entry.folder, kFeaturedPresetsFileName, entry.bank),
+                  entry.expected);
+    }
+}
+
+TEST(DefaultPresetPath, TraversalIsLoggedAndSkipped)
+{
+    TempTree tree;
+    const std::string presets = tree.MakeDir("presets");
+    tree.Touch("presets/Tessaro3/presets.featured.xml", "<featured><item path=\"Tessaro3/../../secret\"/></featured>");
+    LogCapture capture({"init"});
+    EXPECT_EQ(FindDefaultPresetPath("Tessaro3", presets, kFeaturedPresetsFileName, ""), "");
+    EXPECT_TRUE(capture.Contains("Featured preset path outside the presets folder skipped: Tessaro3/../../secret"));
+}
+
+TEST(DefaultPresetPath, UserDefaultFileComesFirst)
+{
+    const std::string user = JuceCorvaneLib::GetDefaultPresetFilePath("");
+    fs::create_directories(fs::path(user).parent_path());
+    { std::ofstream(user) << PresetFile("Mine", "User"); }
+    TempTree tree;
+    EXPECT_EQ(FindDefaultPresetPath("Tessaro3", tree.Root(), kFeaturedPresetsFileName, ""), user);
+    fs::remove(user);
+}
+
+TEST(DefaultPresetRead, ReadsOrLeavesTheRecordAlone)
+{
+    TempTree tree;
+    const std::string presets = tree.MakeDir("presets");
+    tree.Touch("presets/Tessaro3/Factory/Factory/init.preset", PresetFile("Init", "Factory", {{"p", 0.5f}}));
+    tree.Touch("presets/Tessaro3/Factory/Factory/broken.preset", PresetFile("Init", "Factory").substr(0, 40));
+    tree.Touch("elsewhere.preset", PresetFile("Absolute", "Factory"));
+
+    PresetData record;
+    ASSERT_TRUE(LoadInitPreset("Tessaro3/Factory/Factory/init.preset", presets, record));
+    EXPECT_EQ(record.id.name, "Init");
+    EXPECT_FLOAT_EQ(record.paramValues.at("p"), 0.5f);
+    PresetData absolute;
+    EXPECT_TRUE(LoadInitPreset(tree.Path("elsewhere.preset"), presets, absolute));
+    EXPECT_EQ(absolute.id.name, "Absolute");
+
+    LogCapture capture({"init"});
+    const PresetData before = record;
+    EXPECT_FALSE(LoadInitPreset("", presets, record));
+    EXPECT_TRUE(capture.Contains("Load default preset failed - init preset path empty"));
+    EXPECT_FALSE(LoadInitPreset("Tessaro3/Factory/Factory/missing.preset", presets, record));
+    EXPECT_TRUE(capture.Contains("Load preset failed [File not found] "));
+    EXPECT_TRUE(capture.Contains("[LOG] ## presetDBFolder = " + presets));
+    EXPECT_FALSE(LoadInitPreset("Tessaro3/Factory/Factory/broken.preset", presets, record));
+    EXPECT_TRUE(capture.Contains("Read preset failed : "));
+    EXPECT_TRUE(capture.Contains("[LOG] ## initPresetPath = Tessaro3/Factory/Factory/broken.preset"));
+    EXPECT_FALSE(record.IsDifferentFrom(before));
+}
+
+TEST(DefaultPresetVariation, IndexFromValue)
+{
+    const JuceCorvaneLib::VariationInfo* three = JuceCorvaneLib::FindVariationInfo(79);
+    ASSERT_NE(three, nullptr);
+    ASSERT_EQ(three->names.size(), 3u);
+    EXPECT_EQ(BaseController::VariationIndexOf(three->names.size(), 0.5f), 1);
+    EXPECT_EQ(BaseController::VariationIndexOf(3, 1.0f), 2);
+    EXPECT_EQ(BaseController::VariationIndexOf(3, 0.0f), 0);
+    EXPECT_EQ(BaseController::VariationIndexOf(2, 0.5f), 0);
+    EXPECT_EQ(BaseController::VariationIndexOf(0, 1.0f), 0);
+}
+
+#if defined(HAMMERCORE_LIBRARY)
+using namespace ControllerTesting;
+using Access = Corvane::WrapperLib::BaseControllerTestAccess;
+
+/// The product's presets folder for one case: "preset" beside the resources, removed afterwards.
+class ControllerDefaultPresetTest : public HostedTest
+{
+protected:
+    void SetUp() override
+    {
+        mPresets = ProductTree::Get().Folder() + "preset";
+        fs::remove_all(mPresets);
+        fs::create_directories(mPresets);
+        mController = MakeController();
+        ASSERT_EQ(mController->initialize(mHost), Steinberg::kResultOk);
+        const auto& host = mController->GetProductParamDesc().GetVstParamDescriptors();
+        for (uint32_t index = 0; index < host.size() && mSaved.empty(); ++index)
+            if (host[index].mDefaultValue.IsFloat() && host[index].HasFlag(kFlagSavedInState) &&
+                !host[index].HasFlag(kFlagResetOnLoad) && !host[index].mHasStream && !host[index].mDiscrete)
+            {
+                mSaved = host[index].mName;
+                mSavedId = static_cast<ParamId>(index);
+            }
+        ASSERT_FALSE(mSaved.empty());
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(mController->terminate(), Steinberg::kResultOk);
+        fs::remove_all(mPresets);
+    }
+
+    void AddPreset(const std::string& bank, const std::string& name, float value)
+    {
+        const fs::path file = fs::path(mPresets) / "Tessaro3" / "Factory" / bank / (name + ".preset");
+        fs::create_directories(file.parent_path());
+        std::ofstream(file) << PresetFile(name, bank, {{mSaved, value}});
+    }
+
+    double Value(BaseController& controller) { return controller.getParamNormalized(mSavedId); }
+
+    ControllerPtr mController;
+    std::string mPresets;
+    std::string mSaved;
+    ParamId mSavedId = kInvalidParamId;
+};
+
+TEST_F(ControllerDefaultPresetTest, StartUpAppliesTheDefaultPreset)
+{
+    AddPreset("Factory", "Init", 0.375f);
+    ControllerPtr controller = MakeController();
+    ASSERT_EQ(controller->initialize(mHost), Steinberg::kResultOk);
+    EXPECT_EQ(controller->GetDefaultPresetRecord().id.name, "Init");
+    EXPECT_TRUE(controller->IsDefaultStateApplied());
+    EXPECT_NEAR(Value(*controller), 0.375, 1e-6);
+    EXPECT_EQ(controller->terminate(), Steinberg::kResultOk);
+    EXPECT_TRUE(controller->GetDefaultPresetRecord().id.name.empty());
+
+    // Without any default the values stay the description's.
+    fs::remove_all(mPresets);
+    ControllerPtr plain = MakeController();
+    ASSERT_EQ(plain->initialize(mHost), Steinberg::kResultOk);
+    EXPECT_TRUE(plain->GetDefaultPresetRecord().id.name.empty());
+    EXPECT_NE(Value(*plain), 0.375);
+    EXPECT_EQ(plain->terminate(), Steinberg::kResultOk);
+}
+
+TEST_F(ControllerDefaultPresetTest, MonoStereoChains)
+{
+    AddPreset("Mono", "MonoInit", 0.125f);
+    AddPreset("Stereo", "StereoInit", 0.25f);
+    AddPreset("Factory", "FactoryInit", 0.5f);
+    ControllerPtr controller = MakeController();
+    ASSERT_EQ(controller->initialize(mHost), Steinberg::kResultOk);
+
+    LogCapture capture({"state", "preset"});
+    // 0.5: no "MonoToStereo" bank, so "Stereo", and the chain stops there.
+    EXPECT_TRUE(controller->LoadMonoStereoDefault(0.5f));
+    EXPECT_EQ(controller->GetDefaultPresetRecord().id.name, "StereoInit");
+    EXPECT_NEAR(Value(*controller), 0.25, 1e-6);
+    EXPECT_TRUE(capture.Contains("[loadMonoStereoDefault] Bank:Stereo Preset:StereoInit"));
+    EXPECT_TRUE(controller->LoadMonoStereoDefault(1.0f));
+    EXPECT_NEAR(Value(*controller), 0.125, 1e-6);
+
+    // 0.0 only in host family 10; other values are refused.
+    EXPECT_FALSE(controller->LoadMonoStereoDefault(0.0f));
+    EXPECT_FALSE(controller->LoadMonoStereoDefault(0.25f));
+    EXPECT_TRUE(capture.Contains("Unknown value sent to message eLoadMonoStereoDefaultPreset in BaseController, will "
+                                 "not load a default preset."));
+    Access::SetHostFamily(*controller, 10);
+    EXPECT_TRUE(controller->LoadMonoStereoDefault(0.0f));
+    EXPECT_NEAR(Value(*controller), 0.25, 1e-6);
+
+    // "Mono" gone: falls back to "Factory".
+    fs::remove_all(fs::path(mPresets) / "Tessaro3" / "Factory" / "Mono");
+    EXPECT_TRUE(controller->LoadMonoStereoDefault(1.0f));
+    EXPECT_EQ(controller->GetDefaultPresetRecord().id.name, "FactoryInit");
+
+    // Once the host gave a state, defaults no longer apply.
+    Steinberg::MemoryStream state;
+    ASSERT_EQ(controller->getState(&state), Steinberg::kResultOk);
+    state.seek(0, Steinberg::IBStream::kIBSeekSet, nullptr);
+    ASSERT_EQ(controller->setState(&state), Steinberg::kResultOk);
+    const double restored = Value(*controller);
+    AddPreset("Mono", "MonoInit", 0.875f);
+    EXPECT_FALSE(controller->LoadMonoStereoDefault(1.0f));
+    EXPECT_EQ(Value(*controller), restored);
+    EXPECT_EQ(controller->terminate(), Steinberg::kResultOk);
+}
+
+TEST_F(ControllerDefaultPresetTest, ConverterAndNameQueries)
+{
+    BaseController* controller = mController.get();
+    PresetData record;
+    record.id.name = "Untouched";
+    EXPECT_FALSE(controller->ConvertPresetForSlot(record, 0, BaseController::kProductInstrumentId));
+    EXPECT_EQ(record.id.name, "Untouched");
+
+    const InstrumentParamDesc& table = controller->GetProductParamDesc();
+    size_t checked = 0;
+    for (const auto* list : {&table.GetVstParamDescriptors(), &table.GetInternalParamDescriptors()})
+        for (const ParamDescriptor& descriptor : *list)
+        {
+            if (descriptor.mName.empty() || !descriptor.mDefaultValue.IsFloat())
+                continue;
+            SCOPED_TRACE(descriptor.mName);
+            float value = -1.0f;
+            EXPECT_EQ(controller->IsParamSavedInState(descriptor.mName, value, 0), descriptor.HasFlag(kFlagSavedInState));
+            EXPECT_EQ(value, descriptor.mDefaultValue.GetFloat());
+            EXPECT_EQ(controller->IsParamSaveOptimized(descriptor.mName, value, 0),
+                      descriptor.HasFlag(kFlagOptimizeSave));
+            EXPECT_EQ(controller->IsParamSavedInPreset(descriptor.mName, value, 0),
+                      descriptor.HasFlag(kFlagSavedInPreset) &&
+                          !descriptor.HasFlag(kFlagSavedInPresetIfUserChangeMacro));
+            EXPECT_EQ(controller->IsParamResetOnLoad(descriptor.mName, 0), descriptor.HasFlag(kFlagResetOnLoad));
+            ++checked;
+        }
+    EXPECT_GT(checked, 10u);
+    float untouched = 42.0f;
+    EXPECT_FALSE(controller->IsParamSavedInState("No Such Parameter", untouched, 0));
+    EXPECT_FALSE(controller->IsParamSavedInPreset(mSaved, untouched, 3));
+    EXPECT_EQ(untouched, 42.0f);
+}
+#endif
+
+} // namespace

@@ -1,0 +1,422 @@
+// Engine swaps, fades and processor outputs of the controller as a host drives it: the swap
+// before processing starts, the swap the audio thread performs and its release by timer 0, the
+// time-out of a stalled swap, the transition mode of the "auto" kind, and the return road of
+// the processors' output values. Also the message listener's kinds.
+
+#include "controller/ControllerTestSupport.h"
+
+#include "platform/vst3/HostProcessData.h"
+#include "platform/vst3/MessageThread.h"
+#include "wrapperlib/src/CorvaneProcessor/Hosting/PlugInHandler.h"
+#include "wrapperlib/src/CorvaneProcessor/Manager/PlugInsManager.h"
+#include "wrapperlib/src/Params/IParamListener.h"
+#include "wrapperlib/src/Params/ParameterDescriptors.h"
+#include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+namespace Corvane::WrapperLib
+{
+/// What the cases reach inside the controller.
+class BaseControllerTestAccess
+{
+public:
+    static void SetGuiVisible(BaseController& controller, uint32_t slot, bool visible)
+    {
+        controller.mGuiVisible[slot].store(visible);
+    }
+};
+} // namespace Corvane::WrapperLib
+
+#if defined(HAMMERCORE_LIBRARY)
+namespace
+{
+using namespace Corvane::WrapperLib;
+using namespace ControllerTesting;
+using platform::vst3::HostProcessData;
+using Clock = std::chrono::steady_clock;
+
+/// Every notification of the parameters it watches, with origin and thread.
+class RecordingListener final : public Corvane::IParamListener
+{
+public:
+    struct Change
+    {
+        ParamId id;
+        ParamValue value;
+        int32_t origin;
+    };
+    void ParamChangedNotification(ParamId id, const ParamValue& value, int32_t origin) override
+    {
+        const std::lock_guard<std::mutex> lock(mMutex);
+        mChanges.push_back({id, value, origin});
+    }
+    std::vector<Change> Changes()
+    {
+        const std::lock_guard<std::mutex> lock(mMutex);
+        return mChanges;
+    }
+    void Clear()
+    {
+        const std::lock_guard<std::mutex> lock(mMutex);
+        mChanges.clear();
+    }
+
+private:
+    std::mutex mMutex;
+    std::vector<Change> mChanges;
+};
+
+/// Counts the unsupported-rate popups the listener asks for.
+class PopupCountingController : public BaseController
+{
+public:
+    void ShowUnsupportedSampleRateMessage() override { ++mPopups; }
+    std::atomic<int> mPopups{0};
+};
+
+template <typename Predicate>
+bool WaitFor(Predicate done, std::chrono::milliseconds limit = std::chrono::seconds(5))
+{
+    const auto deadline = Clock::now() + limit;
+    while (Clock::now() < deadline)
+    {
+        {
+            const platform::vst3::HostCallLock lock;
+            if (done())
+                return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    const platform::vst3::HostCallLock lock;
+    return done();
+}
+
+class EngineSwapTest : public HostedTest
+{
+protected:
+    void SetUp() override
+    {
+        mController = MakeController();
+        ASSERT_EQ(mController->initialize(mHost), Steinberg::kResultOk);
+        Steinberg::Vst::ProcessSetup setup{Steinberg::Vst::kRealtime, Steinberg::Vst::kSample32, kBlock, 48000.0};
+        ASSERT_EQ(mController->setupProcessing(setup), Steinberg::kResultOk);
+        mManager = mController->GetPlugInsManager();
+        ASSERT_NE(mManager, nullptr);
+    }
+    void TearDown() override
+    {
+        if (mController)
+        {
+            mController->setActive(false);
+            mController->terminate();
+        }
+    }
+
+    PlugInHandler* PrepareEngine() { return PrepareMainEngine(*mController); }
+
+    /// The host's audio thread, processing blocks until the object goes.
+    class RunningAudio
+    {
+    public:
+        explicit RunningAudio(EngineSwapTest& test)
+            : mThread([this, &test] {
+                  HostProcessData host(0, kBlock, 48000.0);
+                  while (!mStop.load())
+                  {
+                      test.Block(host);
+                      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                  }
+              })
+        {
+        }
+        ~RunningAudio()
+        {
+            mStop = true;
+            mThread.join();
+        }
+
+    private:
+        std::atomic<bool> mStop{false};
+        std::thread mThread;
+    };
+
+    /// Processes one block (with a note when asked).
+    void Block(HostProcessData& host, bool note = false)
+    {
+        host.Begin(kBlock);
+        if (note)
+            host.inputEvents.NoteOn(0, 60, 0.8f);
+        EXPECT_EQ(mController->process(host.Data()), Steinberg::kResultOk);
+    }
+
+    int32_t SwapState() const { return mController->GetSlotInfo(0).mSwapState.load(); }
+    bool ReleaseTimerRunning() const
+    {
+        return mController->GetMessageListener().isTimerRunning(BaseControllerMessageListener::kReleaseTimer);
+    }
+
+    static constexpr Steinberg::int32 kBlock = 256;
+    ControllerPtr mController;
+    PlugInsManager* mManager = nullptr;
+};
+
+TEST_F(EngineSwapTest, BeforeTheFirstProcessCallTheTablesAreExchangedDirectly)
+{
+    mManager->SetPresetTransitionKind(PlugInsManager::kTransitionSwitchAtFirstNote);
+    PlugInHandler* playing = mManager->GetActiveHandler(0);
+    PlugInHandler* prepared = PrepareEngine();
+    ASSERT_NE(prepared, nullptr);
+    ASSERT_FALSE(mController->IsProcessCalled());
+
+    const platform::vst3::HostCallLock lock;
+    mController->SwapEngines(BaseController::kProductInstrumentId, 0, 0, 0);
+    EXPECT_EQ(mManager->GetActiveHandler(0), prepared);
+    EXPECT_EQ(mManager->GetOutgoingHandler(0), playing);
+    EXPECT_EQ(mController->GetSlotInfo(0).mCurrentEngineId, BaseController::kProductInstrumentId);
+    EXPECT_EQ(SwapState(), SlotInfo::kSwapIdle);
+    EXPECT_FALSE(ReleaseTimerRunning());
+    // The new engine waits for the controller's set-up: the audio thread keeps off the slot
+    // until the controller has locked and unlocked it.
+    EXPECT_TRUE(mManager->GetActiveSlotLock(0).IsWanted());
+    mController->LockSlots(true, 0);
+    mController->LockSlots(false, 0);
+    EXPECT_FALSE(mManager->GetActiveSlotLock(0).IsWanted());
+}
+
+TEST_F(EngineSwapTest, AStalledSwapTimesOutAndTimerZeroReleasesTheOldEngineLater)
+{
+    mManager->SetPresetTransitionKind(PlugInsManager::kTransitionSwitchAtFirstNote);
+    ASSERT_EQ(mController->setActive(true), Steinberg::kResultOk);
+    HostProcessData host(0, kBlock, 48000.0);
+    Block(host);
+    PrepareEngine();
+
+    // Processing stalls: the swap is never taken.
+    const auto start = Clock::now();
+    {
+        const platform::vst3::HostCallLock lock;
+        mController->SwapEngines(BaseController::kProductInstrumentId, 0, 0, 0);
+    }
+    const auto waited = Clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(500));
+    EXPECT_LT(waited, std::chrono::seconds(3));
+    EXPECT_EQ(mController->GetSwapTimeoutCount(), 1);
+    EXPECT_EQ(SwapState(), SlotInfo::kSwapRequested);
+    EXPECT_TRUE(WaitFor([&] { return ReleaseTimerRunning(); }));
+
+    // Processing resumes: the swap is made at the block start, the old engine plays until the
+    // first note, fades out fast, and timer 0 hands it to the cache.
+    Block(host);
+    EXPECT_EQ(SwapState(), SlotInfo::kSwapInProgress);
+    EXPECT_NE(mManager->GetOutgoingHandler(0), nullptr);
+    {
+        // The controller's set-up of the new engine lets the audio thread take the slot.
+        const platform::vst3::HostCallLock lock;
+        mController->LockSlots(true, 0);
+        mController->LockSlots(false, 0);
+    }
+    Block(host, true);
+    for (int block = 0; block < 8 && SwapState() == SlotInfo::kSwapInProgress; ++block)
+        Block(host);
+    EXPECT_TRUE(WaitFor([&] { return SwapState() == SlotInfo::kSwapIdle && !ReleaseTimerRunning(); }));
+    EXPECT_EQ(mManager->GetOutgoingHandler(0), nullptr);
+    EXPECT_EQ(mController->GetTransitionState().mSlotStates[0], SlotTransitionState::kMainPlays);
+}
+
+TEST_F(EngineSwapTest, DeactivationDuringATransitionLeavesTheSwapDone)
+{
+    mManager->SetPresetTransitionKind(PlugInsManager::kTransitionPlayBoth);
+    mController->setActive(true);
+    HostProcessData host(0, kBlock, 48000.0);
+    Block(host);
+    PrepareEngine();
+    {
+        const platform::vst3::HostCallLock lock;
+        mController->SwapEngines(BaseController::kProductInstrumentId, 0, 0, 0);
+    }
+    Block(host);
+    ASSERT_EQ(SwapState(), SlotInfo::kSwapInProgress);
+    const platform::vst3::HostCallLock lock; // timer 0 waits meanwhile
+    mController->setActive(false);
+    EXPECT_EQ(SwapState(), SlotInfo::kSwapDone);
+    mController->ReleasePendingProcessors();
+    EXPECT_EQ(SwapState(), SlotInfo::kSwapIdle);
+    EXPECT_EQ(mManager->GetOutgoingHandler(0), nullptr);
+}
+
+TEST_F(EngineSwapTest, TheAutoKindSwitchesAtTheFirstNoteOnlyWithThreeEngines)
+{
+    struct Case
+    {
+        uint32_t engines; // slots holding an engine before the swap
+        uint32_t mode;
+    };
+    for (const Case& c : {Case{3, PlugInsManager::kTransitionSwitchAtFirstNote}, Case{1, PlugInsManager::kTransitionPlayBoth}})
+    {
+        mManager->SetPresetTransitionKind(PlugInsManager::kTransitionAuto);
+        mController->setActive(true);
+        for (uint32_t slot = 0; slot < kMaxInstrumentSlots; ++slot)
+            mController->GetSlotInfo(slot).mCurrentEngineId = slot < c.engines ? 73 : 0;
+        PrepareEngine();
+        {
+            const RunningAudio audio(*this);
+            // The swap goes through the audio thread once it processes.
+            while (!mController->IsProcessCalled())
+                std::this_thread::yield();
+            const platform::vst3::HostCallLock lock;
+            mController->SwapEngines(BaseController::kProductInstrumentId, 0, 0, 0);
+        }
+        EXPECT_EQ(mController->GetSwapTimeoutCount(), 0);
+        EXPECT_EQ(mController->GetTransitionState().mTransitionMode, c.mode) << c.engines;
+        mController->setActive(false);
+        const platform::vst3::HostCallLock lock;
+        mController->ReleasePendingProcessors();
+        mController->LockSlots(true, 0);
+        mController->LockSlots(false, 0);
+    }
+}
+
+TEST_F(EngineSwapTest, AFadeOutRequestIsServedByTheAudioThread)
+{
+    mController->setActive(true);
+    HostProcessData host(0, kBlock, 48000.0);
+    Block(host);
+    const RunningAudio audio(*this);
+    {
+        const platform::vst3::HostCallLock lock;
+        mController->WaitForSlotFadeOut(0);
+    }
+    EXPECT_EQ(mController->GetSlotInfo(0).mFadeState.load(), SlotInfo::kSilent);
+    // Already silent: returns at once.
+    const auto start = Clock::now();
+    const platform::vst3::HostCallLock lock;
+    mController->WaitForSlotFadeOut(0);
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(50));
+}
+
+TEST_F(EngineSwapTest, ProcessorOutputsBecomeProcessorEditsWhenTheyChange)
+{
+    const platform::vst3::HostCallLock lock;
+    SlotOutputRecord& back = mManager->GetBackOutputRecord(0);
+    ASSERT_FALSE(back.mPrimary.empty() && back.mSecondary.empty()) << "the instrument reports no outputs";
+    RecordingListener listener;
+    for (const auto* list : {&back.mPrimary, &back.mSecondary})
+        for (const SlotOutputEntry& entry : *list)
+            mController->AttachParamAction(entry.mParamId, &listener);
+    const auto floatEdits = [&] {
+        size_t count = 0;
+        for (const auto& change : listener.Changes())
+        {
+            EXPECT_EQ(change.origin, 3) << change.id;
+            count += change.value.IsFloat() ? 1 : 0;
+        }
+        listener.Clear();
+        return count;
+    };
+    /// Moves every continuous float entry of a list away from its parameter's value.
+    const auto move = [&](std::vector<SlotOutputEntry>& entries) {
+        size_t moved = 0;
+        for (SlotOutputEntry& entry : entries)
+            if (entry.mValue.IsFloat() && !mController->GetParamDescriptor(entry.mParamId).mDiscrete)
+            {
+                entry.mValue.SetFloat(mController->GetParamValue(entry.mParamId) == 0.25f ? 0.75f : 0.25f);
+                ++moved;
+            }
+        return moved;
+    };
+
+    // Once the parameters follow the record, equal values make no edit.
+    mController->DispatchProcessorOutputs();
+    listener.Clear();
+    mController->DispatchProcessorOutputs();
+    EXPECT_EQ(floatEdits(), 0u);
+
+    // Changed primary values are origin-3 edits; secondary ones only while the editor shows.
+    const size_t primary = move(back.mPrimary);
+    const size_t secondary = move(back.mSecondary);
+    ASSERT_GT(primary + secondary, 0u);
+    mController->DispatchProcessorOutputs();
+    EXPECT_EQ(floatEdits(), primary);
+    BaseControllerTestAccess::SetGuiVisible(*mController, 0, true);
+    mController->DispatchProcessorOutputs();
+    EXPECT_EQ(floatEdits(), secondary);
+    BaseControllerTestAccess::SetGuiVisible(*mController, 0, false);
+    for (const auto* list : {&back.mPrimary, &back.mSecondary})
+        for (const SlotOutputEntry& entry : *list)
+            mController->DetachParamAction(entry.mParamId, &listener);
+}
+
+TEST_F(EngineSwapTest, MessagesRunOnTheMessageThreadUntilTheListenerIsDetached)
+{
+    const std::optional<ParamId> index =
+        ParameterDescriptors::GetParamIdxFromName(BaseController::kProductInstrumentId, "Master Volume");
+    ASSERT_TRUE(index);
+    const ParamId volume = *index;
+    RecordingListener listener;
+    {
+        const platform::vst3::HostCallLock lock;
+        mController->AttachParamAction(volume, &listener);
+    }
+
+    // Kind 0 and kind 1 from a worker; the value's copy travels with the message.
+    std::thread worker([&] {
+        EXPECT_TRUE(mController->SetParam(2, volume, 0.25f));
+        EXPECT_TRUE(mController->SetParamValueFromAnyThread(2, volume, 0.5f));
+        mController->PostParamMessage(3, 1, 0.0f); // bulk notification of type 1
+    });
+    worker.join();
+    ASSERT_TRUE(WaitFor([&] {
+        const auto changes = listener.Changes();
+        return !changes.empty() && changes.back().origin == 1;
+    }));
+    std::vector<int32_t> origins;
+    for (const auto& change : listener.Changes())
+        origins.push_back(change.origin);
+    ASSERT_GE(origins.size(), 3u);
+    EXPECT_EQ(origins[0], 2);
+    EXPECT_EQ(origins[1], 2);
+    EXPECT_EQ(origins.back(), 1);
+    EXPECT_FALSE(mController->GetSlotInfo(0).mNotifyPending);
+    {
+        const platform::vst3::HostCallLock lock;
+        EXPECT_FLOAT_EQ(mController->GetParamValue(volume), 0.5f);
+    }
+
+    // A detached listener drops what still arrives.
+    listener.Clear();
+    mController->GetMessageListener().Detach();
+    std::thread late([&] { mController->SetParam(2, volume, 0.75f); });
+    late.join();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    {
+        const platform::vst3::HostCallLock lock;
+        EXPECT_FLOAT_EQ(mController->GetParamValue(volume), 0.5f);
+        mController->DetachParamAction(volume, &listener);
+    }
+    EXPECT_TRUE(listener.Changes().empty());
+}
+
+TEST(ControllerMessageTest, AnUnsupportedRateAsksForThePopupOnce)
+{
+    ProductTree::Get();
+    Steinberg::Vst::HostApplication host;
+    ControllerPtr controller(new PopupCountingController());
+    controller->FindDescriptionFiles("strikefront.so");
+    ASSERT_EQ(controller->initialize(&host), Steinberg::kResultOk);
+    auto& counting = static_cast<PopupCountingController&>(*controller);
+    for (const double rate : {32000.0, 32000.0, 48000.0, 400000.0})
+    {
+        Steinberg::Vst::ProcessSetup setup{Steinberg::Vst::kRealtime, Steinberg::Vst::kSample32, 512, rate};
+        controller->setupProcessing(setup);
+    }
+    EXPECT_EQ(counting.mPopups.load(), 2);
+    controller->terminate();
+}
+
+} // namespace
+#endif

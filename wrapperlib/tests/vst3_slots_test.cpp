@@ -1,0 +1,393 @@
+// The alternate parameter set and the reload of a slot's instrument: part slots read a second
+// instrument description, values survive a load by list, the sets exchange, lookups on the
+// loader's thread see the alternate set, and the main slot prepares an engine for its swap.
+
+#include "FakeLibrary.h"
+#include "controller/ControllerTestSupport.h"
+
+#include "basictools/resources/Resources.h"
+#include "basictools/tests/LogCapture.h"
+#include "wrapperlib/src/CorvaneProcessor/Manager/PlugInsManager.h"
+#include "wrapperlib/src/Params/IPresetManager.h"
+#include "wrapperlib/src/Params/InstrumentParamDesc.h"
+#include "wrapperlib/src/Params/ParameterDescriptors.h"
+#include "wrapperlib/src/VST3/BaseController.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <thread>
+
+#if defined(HAMMERCORE_LIBRARY)
+namespace Corvane::WrapperLib
+{
+class BaseControllerTestAccess
+{
+public:
+    static void SetRestoring(BaseController& controller, bool on) { controller.mRestoring = on; }
+    /// The alternate set's view of a slot.
+    static SlotContext PendingContext(BaseController& controller, uint32_t slot)
+    {
+        SlotContext context;
+        context.mSlot = &controller.mPendingSlots[slot];
+        context.mSlotId = slot;
+        context.mPending = true;
+        context.mNotifier = controller.mNotifier.get();
+        context.mVstParameters = &controller.mPendingParameters;
+        return context;
+    }
+    static ReservedParamTables& PendingTables(BaseController& controller) { return controller.mReservedTables[1]; }
+    /// Replaces the processing set-up by a processor manager alone over `descriptors`.
+    static PlugInsManager& ReplaceProcessing(BaseController& controller, std::vector<ProcessorDescriptor> descriptors)
+    {
+        controller.ReleaseProcessing();
+        controller.mPlugInsManager = std::make_unique<PlugInsManager>();
+        EXPECT_TRUE(controller.mPlugInsManager->Init(&controller, nullptr, std::move(descriptors)));
+        EXPECT_TRUE(controller.mPlugInsManager->LoadPlugInsFactories());
+        return *controller.mPlugInsManager;
+    }
+};
+} // namespace Corvane::WrapperLib
+
+namespace
+{
+using namespace ControllerTesting;
+using Access = Corvane::WrapperLib::BaseControllerTestAccess;
+namespace fs = std::filesystem;
+
+constexpr uint32_t kPartId = 7001;
+constexpr uint32_t kBrokenId = 7002;
+constexpr uint32_t kMissingId = 7003;
+constexpr uint32_t kEnginePartId = 7004; ///< named like the test processor's library
+
+/// A part instrument with one parameter in each list that survives a load.
+constexpr const char* kPartDescription = R"(<?xml version="1.0" encoding="utf-8"?>
+<rootnode version="1.0.0">
+  <vst>
+    <param name="VST3_CtrlAllNotesOff"/>
+    <param name="VST3_CtrlAllSoundsOff"/>
+    <param name="Part Level" defaultvalnorm="0.5"/>
+    <param name="Kept Unless Changed" optimizeload="1"/>
+    <param name="Always Kept" savedinstate="0" savedinpreset="0"/>
+    <param name="Kept Unless Restored" savedinpreset="0"/>
+  </vst>
+  <internal>
+    <param name="Part Page" transmittedtoprocessor="0"/>
+  </internal>
+</rootnode>
+)";
+
+/// Part instruments named by the test; the product's own through the controller.
+class PartController : public BaseController
+{
+public:
+    std::string GetInstrumentName(uint32_t id, bool withVersion) const override
+    {
+        switch (id)
+        {
+        case kPartId: return "slots_part";
+        case kBrokenId: return "slots_broken";
+        case kMissingId: return "slots_missing";
+        case kEnginePartId: return "fakeprocessor";
+        default: return BaseController::GetInstrumentName(id, withVersion);
+        }
+    }
+    void SetPresetManager(IPresetManager* manager) { mPresetManager = manager; }
+};
+
+/// A preset manager whose asynchronous loader runs on one chosen thread.
+class LoaderThreadPresetManager : public IPresetManager
+{
+public:
+    int GetPendingLoadStateOnCallingThread() const override
+    {
+        return std::this_thread::get_id() == mLoaderThread.load() ? 1 : 0;
+    }
+    std::atomic<std::thread::id> mLoaderThread{};
+};
+
+/// An action that notes its destruction.
+class NotingAction : public IParamListener
+{
+public:
+    explicit NotingAction(bool& destroyed) : mDestroyed(destroyed) {}
+    ~NotingAction() override { mDestroyed = true; }
+    void ParamChangedNotification(ParamId, const ParamValue&, int32_t) override {}
+
+private:
+    bool& mDestroyed;
+};
+
+class SlotsTest : public HostedTest
+{
+protected:
+    void SetUp() override
+    {
+        const TempTree& tree = ProductTree::Get().Tree();
+        tree.Touch("slots_part.xml", kPartDescription);
+        tree.Touch("fakeprocessor.xml", kPartDescription);
+        tree.Touch("slots_broken.xml", "<?xml version=\"1.0\"?><rootnode><vst><param name=");
+        mController.reset(new PartController());
+        mController->FindDescriptionFiles("strikefront.so");
+        ASSERT_EQ(mController->initialize(mHost), Steinberg::kResultOk);
+        mResources = Resources::GetInstance().GetResourcesFolder();
+    }
+    void TearDown() override { EXPECT_EQ(mController->terminate(), Steinberg::kResultOk); }
+
+    PartController& Controller() { return static_cast<PartController&>(*mController); }
+    ParamId PartParam(const std::string& name, uint32_t slot = 1)
+    {
+        const std::optional<ParamId> id = ParameterDescriptors::GetSlotParamIdFromName(kPartId, slot, name);
+        EXPECT_TRUE(id.has_value()) << name;
+        return id.value_or(kInvalidParamId);
+    }
+
+    ControllerPtr mController;
+    std::string mResources;
+};
+
+TEST_F(SlotsTest, PartSlotReadsItsInstrument)
+{
+    BaseController& controller = *mController;
+    {
+        LogCapture capture({"timing"});
+        controller.ReloadParams(1, static_cast<int32_t>(kPartId));
+        EXPECT_TRUE(capture.Contains("Reload params slots_part"));
+    }
+    EXPECT_EQ(controller.GetSlotInstrumentId(1), kPartId);
+    EXPECT_TRUE(controller.HasParamNamed("Part Level", 1));
+    EXPECT_NEAR(controller.GetParamValue(PartParam("Part Level")), 0.5f, 1e-6);
+    EXPECT_TRUE(controller.GetSlotInfo(1).mMappingRefresh);
+    EXPECT_EQ(Resources::GetInstance().GetResourcesFolder(), mResources);
+    // A part's host parameters are not MIDI-learnt.
+    for (const ParamDescriptor& descriptor : GetInstrumentParamDesc(kPartId)->GetVstParamDescriptors())
+        EXPECT_FALSE(descriptor.HasFlag(kFlagMidiAssignable)) << descriptor.mName;
+    // Its preferences live beside its description.
+    EXPECT_EQ(fs::path(controller.GetSlotInfo(1).mPreferences.GetFilePath()).lexically_normal(),
+              fs::path(ProductTree::Get().Folder() + "tmp/plugin.pref.xml").lexically_normal());
+
+    // The same instrument again, into the current set without a transition: nothing happens.
+    controller.SetParam(ParamOrigin::kAction, PartParam("Part Level"), 0.75f);
+    {
+        LogCapture capture({"timing", "param"});
+        controller.ReloadParams(1, static_cast<int32_t>(kPartId));
+        EXPECT_FALSE(capture.Contains("Reload params"));
+    }
+    EXPECT_NEAR(controller.GetParamValue(PartParam("Part Level")), 0.75f, 1e-6);
+
+    // No instrument empties the slot.
+    controller.ReloadParams(1, 0);
+    EXPECT_EQ(controller.GetSlotInstrumentId(1), 0u);
+    EXPECT_FALSE(controller.HasParamNamed("Part Level", 1));
+}
+
+TEST_F(SlotsTest, UnreadableDescriptionsLeaveAnEmptySlot)
+{
+    BaseController& controller = *mController;
+    controller.ReloadParams(2, static_cast<int32_t>(kPartId));
+    ASSERT_EQ(controller.GetSlotInstrumentId(2), kPartId);
+    {
+        LogCapture capture({"param", "description"});
+        controller.ReloadParams(2, static_cast<int32_t>(kBrokenId));
+        EXPECT_TRUE(capture.Contains("The parameter file '" + ProductTree::Get().Folder() +
+                                     "slots_broken.xml' has not been parsed correctly"));
+        EXPECT_TRUE(capture.Contains("The processor fullname has not been found in any libpath xml tags for slots_broken"));
+    }
+    EXPECT_EQ(controller.GetSlotInstrumentId(2), 0u);
+    EXPECT_EQ(Resources::GetInstance().GetResourcesFolder(), mResources);
+    const auto [ok, path] = controller.LoadInstrumentParams(kMissingId);
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(path.empty());
+    controller.ReloadParams(2, static_cast<int32_t>(kMissingId));
+    EXPECT_EQ(controller.GetSlotInstrumentId(2), 0u);
+    EXPECT_EQ(Resources::GetInstance().GetResourcesFolder(), mResources);
+    EXPECT_FALSE(controller.LoadInstrumentParams(0).first);
+}
+
+TEST_F(SlotsTest, PersistentValuesAndTheExchange)
+{
+    BaseController& controller = *mController;
+    controller.ReloadParams(1, static_cast<int32_t>(kPartId));
+    SlotContext pending = Access::PendingContext(controller, 1);
+    ASSERT_TRUE(controller.AddParameters(pending, Access::PendingTables(controller), kPartId));
+
+    const auto set = [&](const std::string& name, float current, float alternate) {
+        const auto [now, next] = controller.GetParamPair(PartParam(name));
+        ASSERT_NE(now, nullptr);
+        ASSERT_NE(next, nullptr);
+        now->SetParamValue(ParamValue(current), ParamOrigin::kAction, BaseParameter::kNotifyAlways);
+        next->SetParamValue(ParamValue(alternate), ParamOrigin::kAction, BaseParameter::kNotifyNever);
+        next->SetChangedSinceLastNotification(true);
+    };
+    const auto alternate = [&](const std::string& name) { return controller.GetParamPair(PartParam(name)).second; };
+
+    // While a state is restored the third list is not carried.
+    set("Always Kept", 0.8f, 0.1f);
+    set("Kept Unless Restored", 0.6f, 0.2f);
+    Access::SetRestoring(controller, true);
+    controller.CopyPersistentParams(1);
+    Access::SetRestoring(controller, false);
+    EXPECT_FLOAT_EQ(alternate("Always Kept")->GetParamValue().GetFloat(), 0.8f);
+    EXPECT_FLOAT_EQ(alternate("Kept Unless Restored")->GetParamValue().GetFloat(), 0.2f);
+
+    set("Kept Unless Changed", 0.3f, 0.3f);
+    set("Part Level", 0.9f, 0.4f);
+    controller.CopyPersistentParams(1);
+    EXPECT_FLOAT_EQ(alternate("Kept Unless Restored")->GetParamValue().GetFloat(), 0.6f);
+    EXPECT_FALSE(alternate("Kept Unless Changed")->HasChangedSinceLastNotification());
+    EXPECT_FLOAT_EQ(alternate("Part Level")->GetParamValue().GetFloat(), 0.4f) << "not in any list";
+    set("Kept Unless Changed", 0.3f, 0.7f);
+    controller.CopyPersistentParams(1);
+    EXPECT_TRUE(alternate("Kept Unless Changed")->HasChangedSinceLastNotification());
+
+    // The same instrument: the exchange keeps the slot's actions (they change sets) and swaps values.
+    bool destroyed = false;
+    controller.GetSlotInfo(1).mActions.push_back(std::make_unique<NotingAction>(destroyed));
+    IParamListener* action = controller.GetSlotInfo(1).mActions.back().get();
+    controller.SwapParameterSets(1, true);
+    EXPECT_FALSE(destroyed);
+    ASSERT_EQ(controller.GetSlotInfo(1, true).mActions.size(), 1u);
+    EXPECT_EQ(controller.GetSlotInfo(1, true).mActions.front().get(), action);
+    EXPECT_NEAR(controller.GetParamValue(PartParam("Part Level")), 0.4f, 1e-6);
+    EXPECT_NEAR(controller.GetParamValue(PartParam("Always Kept")), 0.8f, 1e-6);
+    EXPECT_EQ(controller.GetSlotInstrumentId(1), kPartId);
+
+    // Another instrument in the alternate set: the current actions are destroyed first.
+    controller.GetSlotInfo(1).mActions.push_back(std::make_unique<NotingAction>(destroyed));
+    SlotContext empty = Access::PendingContext(controller, 1);
+    ASSERT_TRUE(controller.AddParameters(empty, Access::PendingTables(controller), 0));
+    controller.SwapParameterSets(1, true);
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(controller.GetSlotInstrumentId(1), 0u);
+    EXPECT_EQ(controller.GetSlotInfo(1, true).mInstrumentId, kPartId);
+}
+
+TEST_F(SlotsTest, TheLoaderThreadFillsTheAlternateSet)
+{
+    PartController& controller = Controller();
+    LoaderThreadPresetManager manager;
+    controller.SetPresetManager(&manager);
+    std::thread loader([&] {
+        manager.mLoaderThread.store(std::this_thread::get_id());
+        controller.ReloadParams(1, static_cast<int32_t>(kPartId));
+        EXPECT_EQ(controller.GetSlotInstrumentId(1), kPartId);
+        EXPECT_TRUE(controller.HasParamNamed("Part Level", 1));
+        manager.mLoaderThread.store(std::thread::id());
+    });
+    loader.join();
+    // The message thread still sees the current set, until the exchange.
+    EXPECT_EQ(controller.GetSlotInstrumentId(1), 0u);
+    EXPECT_EQ(controller.GetPendingSlotInstrumentId(1), kPartId);
+    controller.SwapParameterSets(1, true);
+    EXPECT_EQ(controller.GetSlotInstrumentId(1), kPartId);
+    EXPECT_TRUE(controller.HasParamNamed("Part Level", 1));
+    controller.SetPresetManager(nullptr);
+}
+
+TEST_F(SlotsTest, MainSlotPreparesAnEngineOnlyWithATransition)
+{
+    BaseController& controller = *mController;
+    PlugInsManager* manager = controller.GetPlugInsManager();
+    ASSERT_NE(manager, nullptr);
+    ASSERT_GT(manager->GetSlotCount(), 0u);
+
+    controller.ReloadParams(0, BaseController::kProductInstrumentId);
+    EXPECT_FALSE(manager->GetPreparedSlot(0).HasHandler());
+
+    manager->SetPresetTransitionKind(PlugInsManager::kTransitionSwitchAtFirstNote);
+    controller.ReloadParams(0, BaseController::kProductInstrumentId);
+    ASSERT_TRUE(manager->GetPreparedSlot(0).HasHandler());
+    EXPECT_TRUE(controller.GetSlotInfo(0).mEngineSwap);
+    const PlugInHandler* prepared = manager->GetPreparedSlot(0).mHandler.get();
+    const PlugInHandler* previous = manager->GetActiveSlot(0).mHandler.get();
+    ASSERT_NE(prepared, previous);
+
+    // The exchange puts the prepared engine in the active table.
+    controller.SwapParameterSets(0, false);
+    EXPECT_EQ(manager->GetActiveSlot(0).mHandler.get(), prepared);
+    EXPECT_FALSE(manager->GetPreparedSlot(0).HasHandler());
+    EXPECT_FALSE(controller.GetSlotInfo(0).mEngineSwap);
+    manager->SetPresetTransitionKind(PlugInsManager::kTransitionNone);
+}
+
+TEST_F(SlotsTest, PartSlotPreparesTheEngineNamedByItsLibrary)
+{
+    BaseController& controller = *mController;
+    MixerTesting::AddLibraryFolder(FAKE_PROCESSOR_LIBRARY);
+    MixerTesting::AddLibraryFolder(FAKE_PREPROCESSOR_LIBRARY);
+    Resources::GetInstance().AddNewResourcesPath(mResources);
+    // The main processor's library does not contain the part's name; the part's does.
+    PlugInsManager& manager = Access::ReplaceProcessing(
+        controller, {ProcessorDescriptor{MixerTesting::FileName(FAKE_PREPROCESSOR_LIBRARY), "Main", 0, true},
+                     ProcessorDescriptor{MixerTesting::FileName(FAKE_PROCESSOR_LIBRARY), "Part", 1, false}});
+    ASSERT_EQ(manager.GetSlotCount(), 3u);
+
+    {
+        LogCapture capture({"timing"});
+        controller.ReloadParams(1, static_cast<int32_t>(kEnginePartId));
+        EXPECT_TRUE(capture.Contains("Preload engine fakeprocessor"));
+    }
+    EXPECT_EQ(controller.GetSlotInstrumentId(1), kEnginePartId);
+    ASSERT_TRUE(manager.GetPreparedSlot(1).HasHandler());
+    EXPECT_EQ(manager.GetPreparedSlot(1).mProcessorId, 1);
+    EXPECT_FALSE(manager.GetActiveSlot(1).HasHandler());
+    const PlugInHandler* prepared = manager.GetPreparedSlot(1).mHandler.get();
+
+    // The exchange swaps the engine in and tells the part's activity.
+    controller.SwapParameterSets(1, false);
+    EXPECT_EQ(manager.GetActiveSlot(1).mHandler.get(), prepared);
+    EXPECT_FALSE(controller.GetSlotInfo(1).mEngineSwap);
+
+    // Emptying the part leaves an empty engine to swap in.
+    controller.ReloadParams(1, 0);
+    EXPECT_EQ(controller.GetSlotInstrumentId(1), 0u);
+    EXPECT_TRUE(controller.GetSlotInfo(1).mEngineSwap);
+    controller.SwapParameterSets(1, false);
+    EXPECT_FALSE(manager.GetActiveSlot(1).HasHandler());
+}
+
+TEST_F(SlotsTest, MainSlotExchangesItsHostParameters)
+{
+    BaseController& controller = *mController;
+    const auto& host = controller.GetProductParamDesc().GetVstParamDescriptors();
+    ParamId id = kInvalidParamId;
+    for (uint32_t index = 0; index < host.size() && id == kInvalidParamId; ++index)
+        if (host[index].mDefaultValue.IsFloat() && !host[index].mDiscrete && !host[index].mHasStream)
+            id = static_cast<ParamId>(index);
+    ASSERT_NE(id, kInvalidParamId);
+    SlotContext pending = Access::PendingContext(controller, 0);
+    ASSERT_TRUE(controller.AddParameters(pending, Access::PendingTables(controller), BaseController::kProductInstrumentId));
+    const Steinberg::int32 count = controller.getParameterCount();
+
+    controller.setParamNormalized(static_cast<Steinberg::Vst::ParamID>(id), 0.25);
+    BaseParameter* alternate = controller.GetParamPair(id).second;
+    ASSERT_NE(alternate, nullptr);
+    alternate->SetParamValue(ParamValue(0.875f), ParamOrigin::kAction, BaseParameter::kNotifyNever);
+
+    controller.SwapParameterSets(0, true);
+    EXPECT_EQ(controller.getParameterCount(), count);
+    EXPECT_EQ(controller.GetParamPair(id).first, alternate);
+    EXPECT_NEAR(controller.getParamNormalized(static_cast<Steinberg::Vst::ParamID>(id)), 0.875, 1e-6);
+    EXPECT_NEAR(controller.GetParamPair(id).second->GetParamValue().GetFloat(), 0.25f, 1e-6);
+    EXPECT_EQ(controller.GetReservedTables().GetHelperId(2, 0), Access::PendingTables(controller).GetHelperId(2, 0));
+    controller.SwapParameterSets(0, true);
+    EXPECT_NEAR(controller.getParamNormalized(static_cast<Steinberg::Vst::ParamID>(id)), 0.25, 1e-6);
+}
+
+TEST_F(SlotsTest, FinishingNeedsTheBrowser)
+{
+    try
+    {
+        mController->FinishSlotLoad(0);
+        FAIL() << "no exception";
+    }
+    catch (const std::runtime_error& error)
+    {
+        EXPECT_STREQ(error.what(), "The preset Browser Controller hasn't been created yet");
+    }
+}
+} // namespace
+#endif

@@ -1,0 +1,139 @@
+// The host state's reserved keys with the real preset browser controller: the liked view and
+// the modified mark go into a state and come back on another instance.
+
+#include "controller/ControllerTestSupport.h"
+
+#include "jucecorvanelib/src/Preset/PresetData.h"
+#include "jucecorvanelib/src/PresetManager/IPresetManager.h"
+#include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
+#include "wrapperlib/src/GUI/StateStream.h"
+#include "wrapperlib/src/VST3/BaseController.h"
+
+#include <public.sdk/source/common/memorystream.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#if defined(HAMMERCORE_LIBRARY)
+namespace
+{
+using namespace ControllerTesting;
+using Corvane::JuceCorvaneLib::PresetData;
+using Corvane::JuceCorvaneLib::PresetDataId;
+
+/// A preset manager with a current preset and nothing else.
+class BrowsingPresetManager : public Corvane::JuceCorvaneLib::IPresetManager
+{
+public:
+    BrowsingPresetManager() { mPresetLoader = std::make_unique<Corvane::JuceCorvaneLib::PresetLoader>(this); }
+    PresetData GetCurrentPresetData() override { return mCurrent; }
+
+    PresetData mCurrent;
+};
+
+/// A controller that works with a preset manager from its start.
+class BrowsingController : public BaseController
+{
+public:
+    explicit BrowsingController(Corvane::IPresetManager& manager) { mPresetManager = &manager; }
+};
+
+class StateBrowserTest : public HostedTest
+{
+protected:
+    void SetUp() override
+    {
+        // A GUI description without a "database" element: the product's own presets are browsed.
+        ProductTree::Get().Tree().Touch("strikefront_gui.xml", "<?xml version=\"1.0\"?><rootnode/>");
+        mFirstManager.mCurrent.id.name = "Liked";
+        mFirstManager.mCurrent.id.pack = "Bank";
+        mFirstManager.mCurrent.id.isFavorite = true;
+        mFirst = Make(mFirstManager);
+        mSecond = Make(mSecondManager);
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(mFirst->terminate(), Steinberg::kResultOk);
+        EXPECT_EQ(mFirst->GetBrowserController(), nullptr);
+        EXPECT_EQ(mSecond->terminate(), Steinberg::kResultOk);
+    }
+
+    ControllerPtr Make(BrowsingPresetManager& manager)
+    {
+        ControllerPtr controller(new BrowsingController(manager));
+        controller->FindDescriptionFiles("strikefront.so");
+        EXPECT_EQ(controller->initialize(mHost), Steinberg::kResultOk);
+        EXPECT_NE(controller->GetBrowserController(), nullptr);
+        return controller;
+    }
+
+    PresetData StateOf(BaseController& controller)
+    {
+        Steinberg::MemoryStream stream;
+        EXPECT_EQ(controller.getState(&stream), Steinberg::kResultOk);
+        PresetData record;
+        ParseStateArchive(std::string(stream.getData(), static_cast<size_t>(stream.getSize())), 0, record);
+        return record;
+    }
+
+    // The managers outlive the controllers that point at them.
+    BrowsingPresetManager mFirstManager;
+    BrowsingPresetManager mSecondManager;
+    ControllerPtr mFirst;
+    ControllerPtr mSecond;
+};
+
+TEST_F(StateBrowserTest, LikedViewAndModifiedMarkTravel)
+{
+    ASSERT_NE(mFirst->GetBrowserController(), nullptr);
+    // Outside the liked view no liked key is written; the modified mark always is.
+    PresetData plain = StateOf(*mFirst);
+    EXPECT_EQ(plain.id.name, "Liked");
+    EXPECT_EQ(plain.textValues.count("__STATE__RESERVED__LIKED"), 0u);
+    EXPECT_EQ(plain.textValues.at("__STATE__RESERVED__MODIFIED"), "0");
+
+    mFirst->GetBrowserController()->SetBrowseMode(1, false);
+    mFirstManager.SetModified(true);
+    PresetData liked = StateOf(*mFirst);
+    EXPECT_EQ(liked.textValues.at("__STATE__RESERVED__LIKED"), "1");
+    EXPECT_EQ(liked.textValues.at("__STATE__RESERVED__MODIFIED"), "1");
+    EXPECT_EQ(liked.textValues.count("__STATE__RESERVED__STAGE_VIEW"), 0u);
+
+    Steinberg::MemoryStream stream;
+    WriteStateArchive(stream, liked);
+    stream.seek(0, Steinberg::IBStream::kIBSeekSet, nullptr);
+    ASSERT_EQ(mSecond->GetBrowserController()->GetModel().browsingMode, 0);
+    ASSERT_FALSE(mSecondManager.IsModified());
+    ASSERT_EQ(mSecond->setState(&stream), Steinberg::kResultOk);
+    EXPECT_EQ(mSecond->GetBrowserController()->GetModel().browsingMode, 1);
+    EXPECT_TRUE(mSecondManager.IsModified());
+    // Consumed keys leave the stored record, so a second restore changes nothing more.
+    EXPECT_EQ(mSecond->GetStoredHostState().textValues.count("__STATE__RESERVED__LIKED"), 0u);
+    EXPECT_EQ(mSecond->GetStoredHostState().textValues.count("__STATE__RESERVED__MODIFIED"), 0u);
+    EXPECT_TRUE(mSecond->ApplyHostState());
+
+    // A record of an instrument the loader refuses is not applied.
+    mSecondManager.GetPresetLoader()->AddForbiddenInstrument(BaseController::kProductInstrumentId);
+    EXPECT_FALSE(mSecond->ApplyHostState());
+}
+TEST_F(StateBrowserTest, FinishedLoadShowsThePartThatHoldsAnInstrument)
+{
+    PresetData& edited = mFirstManager.GetEditedPreset();
+    edited.parts.assign(2, PresetDataId());
+    struct Case
+    {
+        int32_t part1, part2, current, shown;
+    };
+    for (const Case& entry : {Case{0, 5, 1, 2}, Case{5, 0, 2, 1}, Case{5, 6, 2, 2}, Case{0, 0, 1, 1}, Case{5, 0, 0, 0}})
+    {
+        edited.parts[0].instrumentId = entry.part1;
+        edited.parts[1].instrumentId = entry.part2;
+        mFirstManager.SetCurrentSlot(entry.current);
+        EXPECT_NO_THROW(mFirst->FinishSlotLoad(static_cast<uint32_t>(entry.current)));
+        EXPECT_EQ(mFirstManager.GetCurrentSlot(), entry.shown) << entry.part1 << " " << entry.part2;
+    }
+}
+} // namespace
+#endif

@@ -1,0 +1,87 @@
+// Feedback-stream parameters: the controller binds the addresses of the process-data manager's
+// streams, accepts no other address, refuses edits of them, and refuses two parameters that
+// name one stream. The program adds its stream parameters to the product's description, which
+// is why it has a program of its own.
+
+#include "controller/ControllerTestSupport.h"
+
+#include "basictools/common/CException.h"
+#include "platform/vst3/MessageThread.h"
+#include "wrapperlib/src/CorvaneProcessor/ProcessData/ProcessDataManager.h"
+#include "wrapperlib/src/Params/InstrumentParamDesc.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#if defined(HAMMERCORE_LIBRARY)
+namespace
+{
+using namespace Corvane::WrapperLib;
+using namespace ControllerTesting;
+
+/// Appends an internal data parameter of `stream` to the product's table; its global id.
+ParamId AddStreamParameter(const std::string& name, int32_t stream)
+{
+    Corvane::InstrumentParamDesc& table =
+        Corvane::InstrumentParamDescArray::GetInstance().Get(BaseController::kProductInstrumentId);
+    Corvane::ParamDescriptor descriptor;
+    descriptor.mName = name;
+    descriptor.mDisplayName = name;
+    const uint8_t zeros[8] = {};
+    descriptor.mDefaultValue = Corvane::ParamValue(zeros, sizeof(zeros));
+    descriptor.mHasStream = true;
+    descriptor.mStreamIndex = stream;
+    const ParamId id = MakeParamId(0, static_cast<uint32_t>(table.GetInternalParamDescriptors().size()), true);
+    table.AddDescriptor(std::move(descriptor), id);
+    return id;
+}
+
+TEST(StreamParametersTest, OnlyTheManagersOwnStreamsAreBoundAndRead)
+{
+    ProductTree::Get();
+    Steinberg::Vst::HostApplication host;
+    {
+        // The first controller reads the product's description.
+        ControllerPtr first = MakeController();
+        ASSERT_EQ(first->initialize(&host), Steinberg::kResultOk);
+        first->terminate();
+    }
+    const ParamId scope = AddStreamParameter("Test Scope Stream", 0);
+    const ParamId meter = AddStreamParameter("Test Meter Stream", 1);
+
+    ControllerPtr controller = MakeController();
+    ASSERT_EQ(controller->initialize(&host), Steinberg::kResultOk);
+    const platform::vst3::HostCallLock lock;
+    ProcessDataManager& data = *controller->GetProcessDataManager();
+    data.SetUpFeedbackStreams(0, 1, 48000.0f); // one stream: the second parameter stays unbound
+    controller->BindStreamParameters(BaseController::kProductInstrumentId, 0);
+    EXPECT_EQ(controller->GetBoundStream(scope), &data.GetFeedbackStreams(0)[0]);
+    EXPECT_EQ(controller->GetBoundStream(meter), nullptr);
+
+    // Edits never write an address, whatever its bytes.
+    StreamRingBuffer* forged = &data.GetFeedbackStreams(0)[0];
+    uint8_t bytes[sizeof(forged)];
+    std::memcpy(bytes, &forged, sizeof(bytes));
+    EXPECT_FALSE(controller->SetParam(2, meter, Corvane::ParamValue(bytes, sizeof(bytes))));
+    EXPECT_EQ(controller->GetBoundStream(meter), nullptr);
+    // An address that is no current stream is not handed out.
+    const auto stale = reinterpret_cast<uintptr_t>(forged) + 64;
+    std::memcpy(bytes, &stale, sizeof(bytes));
+    ParamInterface& param = controller->GetParam(scope);
+    static_cast<Corvane::BaseParameter&>(param).SetParamValue(Corvane::ParamValue(bytes, sizeof(bytes)), 3,
+                                                              Corvane::BaseParameter::kNotifyNever);
+    EXPECT_EQ(controller->GetBoundStream(scope), nullptr);
+
+    controller->ClearStreamParameters(BaseController::kProductInstrumentId, 0);
+    EXPECT_EQ(controller->GetBoundStream(scope), nullptr);
+
+    // Two parameters of one stream: the binding stops with an error after the first ones.
+    AddStreamParameter("Test Second Scope Stream", 0);
+    EXPECT_THROW(controller->BindStreamParameters(BaseController::kProductInstrumentId, 0), Corvane::CException);
+    EXPECT_EQ(controller->GetBoundStream(scope), &data.GetFeedbackStreams(0)[0]);
+    controller->terminate();
+}
+
+} // namespace
+#endif
