@@ -36,3 +36,6 @@
 #include "pluginterfaces/vst/ivstrepresentation.h"
 #include "pluginterfaces/vst/ivsttestplugprovider.h"
 #include "pluginterfaces/vst/ivstunits.h"
+
+// Ours: interfaces the SDK copy on this system lacks.
+#include "platform/vst3/PluginCompatibilityInterface.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/render/Renderer.h"
+#include "tools/render/RenderedAudio.h"
 
 #include <string>
 

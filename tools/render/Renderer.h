@@ -3,6 +3,7 @@
 #include "tools/render/DefaultParameters.h"
 #include "wrapperlib/src/CorvaneProcessor/Hosting/ProcessorHost.h"
 #include "tools/render/MidiScore.h"
+#include "tools/render/RenderedAudio.h"
 
 #include <cstdint>
 #include <functional>
@@ -34,15 +35,6 @@ struct RenderOptions
     float silenceThreshold = 1e-4f; ///< peak level counted as silence (-80 dBFS)
     /// Called about once per rendered second with (rendered, expected) seconds.
     std::function<void(double, double)> progress;
-};
-
-/// Stereo audio of a render, one vector per channel.
-struct RenderedAudio
-{
-    std::vector<float> left;
-    std::vector<float> right;
-    double sampleRate = 0.0;
-    double scoreSeconds = 0.0; ///< where the score's last event lies
 };
 
 /// Plays `score` through the set-up processor: the defaults first, then per internal block

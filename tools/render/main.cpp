@@ -10,6 +10,7 @@
 #include "tools/render/AudioFiles.h"
 #include "tools/render/DefaultParameters.h"
 #include "tools/render/MidiScore.h"
+#include "tools/render/RenderReport.h"
 #include "tools/render/Renderer.h"
 
 #include <unistd.h>
@@ -74,10 +75,6 @@ bool Parse(int argc, char** argv, Arguments& args)
     return !args.processor.empty() && (args.listParams || (!args.midi.empty() && !args.wav.empty()));
 }
 
-double Db(double amplitude)
-{
-    return 20.0 * std::log10(std::max(amplitude, 1e-12));
-}
 } // namespace
 
 int main(int argc, char** argv)
@@ -128,32 +125,17 @@ int main(int argc, char** argv)
               << " s\nrendering : " << processor.GetSampleRate() << " Hz in blocks of " << processor.GetBlockSize()
               << " frames\n";
 
-    const bool terminal = isatty(fileno(stderr)) != 0;
-    const auto started = std::chrono::steady_clock::now();
     RenderOptions options;
     options.tailCapSeconds = args.tailCap;
-    options.progress = [&](double done, double expected) {
-        if (!terminal && std::fmod(done, 5.0) >= 1.0)
-            return; // a line every 5 s of audio when the output is a log
-        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        std::fprintf(stderr, terminal ? "\r  %6.1f / ~%.1f s  (%.1fx real time)   " : "  %6.1f / ~%.1f s  (%.1fx real time)\n",
-                     done, expected, elapsed > 0.0 ? done / elapsed : 0.0);
-    };
+    options.progress = MakeProgressPrinter();
     const RenderedAudio audio = RenderScore(processor, score, defaults, options, problems);
-    if (terminal)
-        std::fprintf(stderr, "\n");
+    FinishProgress();
     for (const std::string& problem : problems)
         std::cerr << "tessaro-render: warning: " << problem << "\n";
 
-    double peak = 0.0, energy = 0.0;
-    for (std::size_t i = 0; i < audio.left.size(); ++i)
-    {
-        peak = std::max({peak, double(std::fabs(audio.left[i])), double(std::fabs(audio.right[i]))});
-        energy += double(audio.left[i]) * audio.left[i] + double(audio.right[i]) * audio.right[i];
-    }
-    const double seconds = audio.left.size() / audio.sampleRate;
-    const double rms = audio.left.empty() ? 0.0 : std::sqrt(energy / (2.0 * audio.left.size()));
-    std::cout << "rendered  : " << seconds << " s, peak " << Db(peak) << " dBFS, RMS " << Db(rms) << " dBFS\n";
+    const RenderLevels levels = MeasureLevels(audio);
+    std::cout << "rendered  : " << levels.seconds << " s, peak " << AmplitudeToDb(levels.peak) << " dBFS, RMS "
+              << AmplitudeToDb(levels.rms) << " dBFS\n";
 
     if (!WriteWav(args.wav, audio, error))
     {
@@ -166,8 +148,8 @@ int main(int argc, char** argv)
         const std::string title = std::filesystem::path(args.midi).filename().string() + "  -  " +
                                   processor.GetProductText() + " " + processor.GetVersionText() + "  -  " +
                                   std::to_string(static_cast<int>(audio.sampleRate)) + " Hz, " +
-                                  std::to_string(seconds).substr(0, 5) + " s, peak " +
-                                  std::to_string(Db(peak)).substr(0, 5) + " dBFS";
+                                  std::to_string(levels.seconds).substr(0, 5) + " s, peak " +
+                                  std::to_string(AmplitudeToDb(levels.peak)).substr(0, 5) + " dBFS";
         if (!WriteRenderPicture(args.png, audio, title, error))
         {
             std::cerr << "tessaro-render: " << error << "\n";
@@ -175,7 +157,7 @@ int main(int argc, char** argv)
         }
         std::cout << "wrote     : " << args.png << "\n";
     }
-    if (peak < 1e-5)
+    if (levels.peak < 1e-5)
     {
         std::cerr << "tessaro-render: the render is silent\n";
         return 3;

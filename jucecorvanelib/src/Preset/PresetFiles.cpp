@@ -7,6 +7,7 @@
 #include "basictools/common/Paths.h"
 #include "basictools/log/CLog.h"
 #include "basictools/resources/Resources.h"
+#include "basictools/resources/WritableFolder.h"
 #include "basictools/xml/AtomicFileWrite.h"
 
 #include <fstream>
@@ -263,7 +264,7 @@ std::optional<fs::path> GetFactoryEditInfoPath(const fs::path& presetPath)
 
 std::string GetDefaultPresetFilePath(const std::string& key)
 {
-    std::string path = FolderPart(Resources::GetInstance().GetResourcesFolder()) + "/tmp/defaultpreset";
+    std::string path = FolderPart(GetWritableResourcesFolder()) + "/tmp/defaultpreset";
     if (GetInstrumentInfo(kProductInstrumentId).category == kCategoryEffect && IsSafePathComponent(key))
         path += key;
     return path + ".pref";

@@ -3,6 +3,7 @@
 #include "basictools/common/Paths.h"
 #include "basictools/log/LogUsers.h"
 #include "basictools/resources/Resources.h"
+#include "basictools/resources/WritableFolder.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
 #include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/CorvaneProcessor/ContentLoader.h"
@@ -251,7 +252,7 @@ void BaseController::FindDescriptionFiles(const std::string& moduleName)
     if (!descriptionFolder.empty())
         resources.SetResourcesFolder(descriptionFolder);
     for (SlotArray* slots : {&mSlots, &mPendingSlots})
-        (*slots)[0].mPreferences.SetResourcesFolder(resources.GetResourcesFolder());
+        (*slots)[0].mPreferences.SetResourcesFolder(GetWritableResourcesFolder());
 }
 
 // ---- Slot contexts -------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "basictools/common/Paths.h"
 #include "basictools/log/CTiming.h"
 #include "basictools/resources/Resources.h"
+#include "basictools/resources/WritableFolder.h"
 #include "basictools/xml/XmlTools.h"
 #include "jucecorvanelib/src/Preset/PresetFiles.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
@@ -140,7 +141,7 @@ Steinberg::tresult BaseController::InitializeSteps(Steinberg::FUnknown* context)
 
     {
         std::error_code error;
-        const std::string resources = Resources::GetInstance().GetResourcesFolder();
+        const std::string resources = GetWritableResourcesFolder();
         if (!resources.empty())
             std::filesystem::create_directories(std::filesystem::path(resources) / "tmp", error);
     }

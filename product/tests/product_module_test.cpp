@@ -1,0 +1,276 @@
+// The built module as hosts see it: its exports, its factory and class records, the
+// compatibility declaration, the entry counts, and instances created and released before the
+// module is unloaded and loaded again.
+
+#include "helpers/ModuleLibrary.h"
+
+#include "platform/vst3/PluginCompatibilityInterface.h"
+
+#include <pluginterfaces/base/ipluginbase.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <public.sdk/source/common/memorystream.h>
+#include <public.sdk/source/vst/hosting/hostclasses.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <sstream>
+#include <thread>
+
+namespace
+{
+using namespace ProductTesting;
+using Steinberg::IPluginFactory;
+using Steinberg::IPluginFactory2;
+using Steinberg::IPluginFactory3;
+
+using GetFactoryFunction = IPluginFactory* (*)();
+using ModuleEntryFunction = bool (*)(void*);
+using ModuleExitFunction = bool (*)();
+
+const Steinberg::FUID kAudioModuleCid(0x436F7276, 0x52444841, 0x54657333, 0x50726F63);
+const Steinberg::FUID kCompatibilityCid(0x4AFD4B6A, 0x35D7C240, 0xA5C31414, 0xFB7D15E6);
+
+std::string RunCommand(const std::string& command)
+{
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return output;
+    char buffer[4096];
+    while (size_t count = fread(buffer, 1, sizeof buffer, pipe))
+        output.append(buffer, count);
+    pclose(pipe);
+    return output;
+}
+
+bool ModuleIsMapped()
+{
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line))
+        if (line.find(ModulePath()) != std::string::npos)
+            return true;
+    return false;
+}
+
+class ModuleTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { UsePrivateKnownFolders(); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(mModule.IsOpen()) << dlerror();
+        mGetFactory = mModule.Get<GetFactoryFunction>("GetPluginFactory");
+        mEntry = mModule.Get<ModuleEntryFunction>("ModuleEntry");
+        mExit = mModule.Get<ModuleExitFunction>("ModuleExit");
+        ASSERT_TRUE(mGetFactory && mEntry && mExit);
+    }
+
+    ModuleLibrary mModule;
+    GetFactoryFunction mGetFactory = nullptr;
+    ModuleEntryFunction mEntry = nullptr;
+    ModuleExitFunction mExit = nullptr;
+};
+
+TEST(ModuleExportsTest, ExactlyTheFiveEntryPoints)
+{
+    // Defined dynamic symbols of the module: every line whose section index is not UND.
+    std::istringstream table(RunCommand("readelf --dyn-syms -W '" + ModulePath() + "'"));
+    std::set<std::string> exported;
+    std::string line;
+    while (std::getline(table, line))
+    {
+        std::istringstream fields(line);
+        std::string number, value, size, type, bind, visibility, index, name;
+        if (!(fields >> number >> value >> size >> type >> bind >> visibility >> index >> name))
+            continue;
+        if (number.back() == ':' && index != "UND" && index != "Ndx" && (bind == "GLOBAL" || bind == "WEAK" || bind == "UNIQUE"))
+            exported.insert(name);
+    }
+    EXPECT_EQ(exported, (std::set<std::string>{"GetPluginFactory", "ModuleEntry", "ModuleExit", "VSTPluginMain", "MAIN"}));
+}
+
+TEST_F(ModuleTest, FactoryAnnouncesTheTwoClasses)
+{
+    IPluginFactory* factory = mGetFactory();
+    ASSERT_NE(factory, nullptr);
+    Steinberg::PFactoryInfo info{};
+    ASSERT_EQ(factory->getFactoryInfo(&info), Steinberg::kResultOk);
+    EXPECT_STREQ(info.vendor, "Corvane");
+    EXPECT_EQ(info.flags, 16);
+    EXPECT_EQ(std::string(info.email).rfind("mailto:", 0), 0u);
+    EXPECT_EQ(std::string(info.url).rfind("https://", 0), 0u);
+
+    IPluginFactory3* factory3 = nullptr;
+    ASSERT_EQ(factory->queryInterface(IPluginFactory3::iid, reinterpret_cast<void**>(&factory3)), Steinberg::kResultOk);
+    ASSERT_EQ(factory->countClasses(), 2);
+    struct Expected
+    {
+        const Steinberg::FUID& cid;
+        const char* category;
+    };
+    const Expected expected[] = {{kAudioModuleCid, "Audio Module Class"}, {kCompatibilityCid, "Plugin Compatibility Class"}};
+    for (int index = 0; index < 2; ++index)
+    {
+        Steinberg::PClassInfo2 record{};
+        ASSERT_EQ(factory3->getClassInfo2(index, &record), Steinberg::kResultOk);
+        EXPECT_TRUE(Steinberg::FUID::fromTUID(record.cid) == expected[index].cid) << index;
+        EXPECT_EQ(record.cardinality, Steinberg::PClassInfo::kManyInstances);
+        EXPECT_STREQ(record.category, expected[index].category);
+        EXPECT_STREQ(record.name, "Tessaro3");
+        EXPECT_EQ(record.classFlags, 0u);
+        EXPECT_STREQ(record.subCategories, "Instrument|Synth");
+        EXPECT_TRUE(std::all_of(std::begin(record.vendor), std::end(record.vendor), [](char c) { return c == 0; }));
+        EXPECT_STREQ(record.version, "3.3.4.6366");
+        EXPECT_STREQ(record.sdkVersion, "VST 3.7.5");
+
+        Steinberg::PClassInfo plain{};
+        ASSERT_EQ(factory3->getClassInfo(index, &plain), Steinberg::kResultOk);
+        EXPECT_EQ(std::memcmp(plain.cid, record.cid, sizeof plain.cid), 0);
+        EXPECT_STREQ(plain.name, "Tessaro3");
+        Steinberg::PClassInfoW wide{};
+        ASSERT_EQ(factory3->getClassInfoUnicode(index, &wide), Steinberg::kResultOk);
+        EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(wide.name)), u"Tessaro3");
+        EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(wide.version)), u"3.3.4.6366");
+    }
+    EXPECT_NE(factory3->getClassInfo2(2, nullptr), Steinberg::kResultOk);
+
+    char text[33] = {};
+    kAudioModuleCid.toString(text);
+    EXPECT_STREQ(text, "436F7276524448415465733350726F63");
+
+    // An unknown class or interface gives nothing.
+    void* object = reinterpret_cast<void*>(1);
+    EXPECT_EQ(factory->createInstance(Steinberg::FUID(1, 2, 3, 4).toTUID(), Steinberg::FUnknown::iid, &object),
+              Steinberg::kNoInterface);
+    EXPECT_EQ(object, nullptr);
+    factory3->release();
+    factory->release();
+}
+
+TEST_F(ModuleTest, OneFactoryUntilItsLastReleaseThenANewOne)
+{
+    IPluginFactory* first = mGetFactory();
+    IPluginFactory* second = mGetFactory();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(first->release(), 1u); // the second call's reference remains
+    EXPECT_EQ(second->release(), 0u);
+
+    IPluginFactory* third = mGetFactory();
+    ASSERT_NE(third, nullptr);
+    ASSERT_EQ(third->countClasses(), 2);
+    Steinberg::PClassInfo info{};
+    ASSERT_EQ(third->getClassInfo(0, &info), Steinberg::kResultOk);
+    EXPECT_STREQ(info.category, "Audio Module Class");
+    ASSERT_EQ(third->getClassInfo(1, &info), Steinberg::kResultOk);
+    EXPECT_STREQ(info.category, "Plugin Compatibility Class");
+    EXPECT_EQ(third->addRef(), 2u); // a fresh factory holds only the caller's reference
+    third->release();
+    third->release();
+}
+
+TEST_F(ModuleTest, CompatibilityDeclarationIsByteExact)
+{
+    IPluginFactory* factory = mGetFactory();
+    ASSERT_NE(factory, nullptr);
+    Steinberg::IPluginCompatibility* compatibility = nullptr;
+    ASSERT_EQ(factory->createInstance(kCompatibilityCid.toTUID(), Steinberg::IPluginCompatibility::iid,
+                                      reinterpret_cast<void**>(&compatibility)),
+              Steinberg::kResultOk);
+    ASSERT_NE(compatibility, nullptr);
+
+    auto* stream = new Steinberg::MemoryStream();
+    ASSERT_EQ(compatibility->getCompatibilityJSON(stream), Steinberg::kResultOk);
+    const std::string json(stream->getData(), static_cast<size_t>(stream->getSize()));
+    EXPECT_EQ(json, "[{\"New\": \"436F7276524448415465733350726F63\",\"Old\": [\"565354546573337465737361726F3300\"],},]");
+    stream->release();
+    EXPECT_EQ(compatibility->getCompatibilityJSON(nullptr), Steinberg::kResultFalse);
+
+    // FUnknown gives the same face; other interfaces none.
+    Steinberg::FUnknown* unknown = nullptr;
+    ASSERT_EQ(compatibility->queryInterface(Steinberg::FUnknown::iid, reinterpret_cast<void**>(&unknown)),
+              Steinberg::kResultOk);
+    EXPECT_EQ(static_cast<void*>(unknown), static_cast<void*>(compatibility));
+    unknown->release();
+    void* other = reinterpret_cast<void*>(1);
+    EXPECT_EQ(compatibility->queryInterface(Steinberg::Vst::IComponent::iid, &other), Steinberg::kNoInterface);
+    EXPECT_EQ(other, nullptr);
+    EXPECT_EQ(compatibility->release(), 0u);
+    factory->release();
+}
+
+TEST_F(ModuleTest, EntryAndExitCount)
+{
+    EXPECT_TRUE(mEntry(mModule.Handle()));
+    EXPECT_TRUE(mExit());
+    EXPECT_FALSE(mExit()); // more exits than entries
+    EXPECT_TRUE(mEntry(mModule.Handle()));
+}
+
+/// Ten instances initialised, terminated and released; after the module's exit and dlclose no
+/// thread of the module is left and the module is unmapped; it loads and works again. The
+/// instances are made on a host thread that ends before dlclose: the module keeps per-thread
+/// objects, and the loader defers unloading a module while a living thread holds some.
+TEST(ModuleLifetimeTest, UnloadsCleanlyAfterInstancesAndLoadsAgain)
+{
+    UsePrivateKnownFolders();
+    const std::set<std::string> before = ProcessThreads();
+    for (int round = 0; round < 2; ++round)
+    {
+        ModuleLibrary module;
+        ASSERT_TRUE(module.IsOpen()) << dlerror();
+        std::thread hostThread([&] {
+            ASSERT_TRUE(module.Get<ModuleEntryFunction>("ModuleEntry")(module.Handle()));
+            IPluginFactory* factory = module.Get<GetFactoryFunction>("GetPluginFactory")();
+            ASSERT_NE(factory, nullptr);
+            {
+                Steinberg::Vst::HostApplication host;
+                const int count = round == 0 ? 10 : 1;
+                std::vector<Steinberg::Vst::IComponent*> instances;
+                for (int index = 0; index < count; ++index)
+                {
+                    Steinberg::Vst::IComponent* component = nullptr;
+                    ASSERT_EQ(factory->createInstance(kAudioModuleCid.toTUID(), Steinberg::Vst::IComponent::iid,
+                                                      reinterpret_cast<void**>(&component)),
+                              Steinberg::kResultOk);
+                    ASSERT_NE(component, nullptr);
+                    EXPECT_EQ(component->initialize(&host), Steinberg::kResultOk) << index;
+                    instances.push_back(component);
+                }
+                // Released in mixed order.
+                for (size_t step = 0; step < instances.size(); ++step)
+                {
+                    Steinberg::Vst::IComponent* component = instances[(step * 7) % instances.size()];
+                    component->terminate();
+                    component->release();
+                }
+            }
+            factory->release();
+            EXPECT_TRUE(module.Get<ModuleExitFunction>("ModuleExit")());
+        });
+        hostThread.join();
+        ASSERT_EQ(module.Close(), 0);
+
+        // Threads may take a moment to finish after they were told to.
+        std::set<std::string> after = ProcessThreads();
+        for (int wait = 0; wait < 100 && after != before; ++wait)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            after = ProcessThreads();
+        }
+        std::string left;
+        for (const std::string& id : after)
+            if (before.count(id) == 0)
+                left += " " + ThreadName(id);
+        EXPECT_TRUE(left.empty()) << "threads left after unloading:" << left;
+        EXPECT_FALSE(ModuleIsMapped()) << "the module stays loaded after dlclose";
+    }
+}
+
+} // namespace

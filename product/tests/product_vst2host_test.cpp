@@ -1,0 +1,330 @@
+// A tiny VST2 host over fst: it opens the built module, asks VSTPluginMain for the effect with
+// a host callback of its own, and plays, automates and saves the instrument through the
+// dispatcher, as VST2 hosts do.
+
+#include "helpers/ModuleLibrary.h"
+
+#include <pluginterfaces/base/ipluginbase.h>
+#include <pluginterfaces/fst/fst.h>
+#include <pluginterfaces/vst/ivsteditcontroller.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace
+{
+using namespace ProductTesting;
+
+using PluginMain = AEffect* (*)(audioMasterCallback);
+
+constexpr int kUpdateDisplay = 42;
+
+/// What the host answers and what it was told.
+struct HostState
+{
+    VstIntPtr version = 2400;
+    std::string product; ///< empty: the host gives no product string
+    struct Call
+    {
+        int opcode;
+        int index;
+        float value;
+    };
+    std::vector<Call> calls;
+    std::mutex mutex;
+};
+HostState gHost;
+
+VstIntPtr HostCallback(AEffect*, int opcode, int index, VstIntPtr, void* ptr, float opt)
+{
+    switch (opcode)
+    {
+    case audioMasterVersion:
+        return gHost.version;
+    case audioMasterGetProductString:
+        if (gHost.product.empty())
+            return 0;
+        std::strncpy(static_cast<char*>(ptr), gHost.product.c_str(), kVstMaxProductStrLen - 1);
+        return 1;
+    case audioMasterAutomate:
+    case audioMasterBeginEdit:
+    case audioMasterEndEdit:
+    case kUpdateDisplay:
+    {
+        const std::lock_guard lock(gHost.mutex);
+        gHost.calls.push_back({opcode, index, opt});
+        return 0;
+    }
+    default:
+        return 0;
+    }
+}
+
+class Vst2HostTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { UsePrivateKnownFolders(); }
+
+    void SetUp() override
+    {
+        gHost.version = 2400;
+        gHost.product.clear();
+        gHost.calls.clear();
+        ASSERT_TRUE(mModule.IsOpen()) << dlerror();
+        mMain = mModule.Get<PluginMain>("VSTPluginMain");
+        ASSERT_NE(mMain, nullptr);
+    }
+    void TearDown() override
+    {
+        if (mEffect != nullptr)
+            Dispatch(effClose);
+    }
+
+    AEffect* Open()
+    {
+        mEffect = mMain(&HostCallback);
+        return mEffect;
+    }
+    VstIntPtr Dispatch(int opcode, int index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.0f)
+    {
+        return mEffect->dispatcher(mEffect, opcode, index, value, ptr, opt);
+    }
+    int ParamIndex(const std::string& name)
+    {
+        for (int index = 0; index < mEffect->numParams; ++index)
+        {
+            char text[64] = {};
+            Dispatch(effGetParamName, index, 0, text);
+            if (name == text)
+                return index;
+        }
+        return -1;
+    }
+    /// Plays blocks of 512 frames for `seconds`, with `notes` sent before the first block.
+    float Play(double seconds, std::vector<unsigned char> note = {})
+    {
+        std::vector<float> left(512), right(512);
+        float* outputs[2] = {left.data(), right.data()};
+        float peak = 0.0f;
+        VstMidiEvent midi{};
+        struct
+        {
+            int numEvents;
+            VstIntPtr pad;
+            VstEvent* events[1];
+        } list{};
+        if (!note.empty())
+        {
+            midi.type = kVstMidiType;
+            midi.byteSize = sizeof midi;
+            midi.deltaFrames = 10;
+            std::memcpy(midi.midiData, note.data(), std::min<size_t>(note.size(), 3));
+            list.numEvents = 1;
+            list.events[0] = reinterpret_cast<VstEvent*>(&midi);
+            Dispatch(effProcessEvents, 0, 0, &list);
+        }
+        for (int block = 0; block < static_cast<int>(seconds * 48000 / 512); ++block)
+        {
+            mEffect->processReplacing(mEffect, nullptr, outputs, 512);
+            for (int frame = 0; frame < 512; ++frame)
+                peak = std::max({peak, std::fabs(left[frame]), std::fabs(right[frame])});
+        }
+        return peak;
+    }
+    /// Waits until the controller reports `value` for a parameter (values set on a host
+    /// thread reach it through its message thread); true when it does.
+    bool WaitForValue(int index, float value)
+    {
+        for (int wait = 0; wait < 100 && std::fabs(mEffect->getParameter(mEffect, index) - value) > 1e-4f; ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return std::fabs(mEffect->getParameter(mEffect, index) - value) <= 1e-4f;
+    }
+    void Start()
+    {
+        Dispatch(effSetSampleRate, 0, 0, nullptr, 48000.0f);
+        Dispatch(effSetBlockSize, 0, 512);
+        Dispatch(effMainsChanged, 0, 1);
+    }
+
+    ModuleLibrary mModule;
+    PluginMain mMain = nullptr;
+    AEffect* mEffect = nullptr;
+};
+
+TEST_F(Vst2HostTest, EntryAndEffectRecord)
+{
+    // MAIN is the same entry under its second name.
+    EXPECT_EQ(reinterpret_cast<void*>(mModule.Get<PluginMain>("MAIN")), reinterpret_cast<void*>(mMain));
+    gHost.version = 0;
+    EXPECT_EQ(mMain(&HostCallback), nullptr);
+    gHost.version = 2400;
+
+    ASSERT_NE(Open(), nullptr);
+    EXPECT_EQ(mEffect->magic, kEffectMagic);
+    EXPECT_EQ(mEffect->uniqueID, CCONST('T', 'e', 's', '3'));
+    EXPECT_TRUE(mEffect->flags & effFlagsIsSynth);
+    EXPECT_TRUE(mEffect->flags & effFlagsCanReplacing);
+    EXPECT_TRUE(mEffect->flags & effFlagsProgramChunks);
+    EXPECT_EQ(mEffect->numInputs, 0);
+    EXPECT_EQ(mEffect->numOutputs, 2);
+    EXPECT_GE(mEffect->numPrograms, 1);
+    char name[64] = {};
+    Dispatch(effGetEffectName, 0, 0, name);
+    EXPECT_STREQ(name, "Tessaro3");
+    Dispatch(effGetVendorString, 0, 0, name);
+    EXPECT_STREQ(name, "Corvane");
+    EXPECT_EQ(Dispatch(effGetPlugCategory), kPlugCategSynth);
+    EXPECT_EQ(Dispatch(effCanDo, 0, 0, const_cast<char*>("receiveVstMidiEvent")), 1);
+    char program[32] = {};
+    EXPECT_EQ(Dispatch(effGetProgramNameIndexed, 0, 0, program), 1);
+    EXPECT_NE(program[0], 0);
+
+    // The VST3 parameters, in the same order and with the same names.
+    auto getFactory = mModule.Get<Steinberg::IPluginFactory* (*)()>("GetPluginFactory");
+    Steinberg::IPluginFactory* factory = getFactory();
+    Steinberg::Vst::IEditController* controller = nullptr;
+    ASSERT_EQ(factory->createInstance(Steinberg::FUID(0x436F7276, 0x52444841, 0x54657333, 0x50726F63).toTUID(),
+                                      Steinberg::Vst::IEditController::iid, reinterpret_cast<void**>(&controller)),
+              Steinberg::kResultOk);
+    ASSERT_EQ(controller->initialize(nullptr), Steinberg::kResultOk);
+    EXPECT_EQ(controller->getParameterCount(), mEffect->numParams);
+    for (const int index : {0, 1, mEffect->numParams / 2, mEffect->numParams - 1})
+    {
+        Steinberg::Vst::ParameterInfo info{};
+        ASSERT_EQ(controller->getParameterInfo(index, info), Steinberg::kResultOk);
+        char text[64] = {};
+        Dispatch(effGetParamName, index, 0, text);
+        std::string title;
+        for (const Steinberg::Vst::TChar* c = info.title; *c != 0 && title.size() < 23; ++c)
+            title += static_cast<char>(*c);
+        EXPECT_EQ(text, title) << index;
+    }
+    controller->terminate();
+    controller->release();
+    factory->release();
+}
+
+TEST_F(Vst2HostTest, NotesPlayAndParametersAutomate)
+{
+    ASSERT_NE(Open(), nullptr);
+    Start();
+    const int volume = ParamIndex("Master Volume");
+    ASSERT_GE(volume, 0);
+    Play(0.25);
+    const float loud = Play(0.5, {0x90, 60, 110});
+    EXPECT_GT(loud, 1e-3f);
+    EXPECT_LE(loud, 3.9811f);
+
+    mEffect->setParameter(mEffect, volume, 0.0f);
+    EXPECT_TRUE(WaitForValue(volume, 0.0f));
+    Play(0.5);
+    const float quiet = Play(0.5, {0x90, 62, 110});
+    EXPECT_LT(quiet, loud * 0.05f);
+    char display[64] = {};
+    Dispatch(effGetParamDisplay, volume, 0, display);
+    EXPECT_NE(display[0], 0);
+    Dispatch(effMainsChanged, 0, 0);
+}
+
+TEST_F(Vst2HostTest, ChunkRoundTripAndBrokenChunks)
+{
+    ASSERT_NE(Open(), nullptr);
+    const int volume = ParamIndex("Master Volume");
+    ASSERT_GE(volume, 0);
+    mEffect->setParameter(mEffect, volume, 0.3f);
+    ASSERT_TRUE(WaitForValue(volume, 0.3f));
+
+    void* data = nullptr;
+    const VstIntPtr size = Dispatch(effGetChunk, 0, 0, &data);
+    ASSERT_GT(size, 16);
+    ASSERT_NE(data, nullptr);
+    const std::vector<char> chunk(static_cast<char*>(data), static_cast<char*>(data) + size);
+    // Two little-endian sizes, then the component state and the controller state.
+    auto size64 = [&](size_t at) {
+        uint64_t value = 0;
+        for (int byte = 7; byte >= 0; --byte)
+            value = (value << 8) | static_cast<unsigned char>(chunk[at + static_cast<size_t>(byte)]);
+        return value;
+    };
+    const uint64_t component = size64(0), controller = size64(8);
+    ASSERT_EQ(16 + component + controller, static_cast<uint64_t>(size));
+    const std::string signature = "22 serialization::archive";
+    EXPECT_EQ(std::string(chunk.data() + 16, signature.size()), signature);
+    EXPECT_EQ(std::string(chunk.data() + 16 + component, signature.size()), signature);
+
+    mEffect->setParameter(mEffect, volume, 0.8f);
+    ASSERT_TRUE(WaitForValue(volume, 0.8f));
+    std::vector<char> copy = chunk;
+    EXPECT_EQ(Dispatch(effSetChunk, 0, static_cast<VstIntPtr>(copy.size()), copy.data()), 1);
+    EXPECT_TRUE(WaitForValue(volume, 0.3f));
+
+    // Broken chunks fail and change nothing; the size bounds the read.
+    std::string garbage = "not a state at all";
+    EXPECT_EQ(Dispatch(effSetChunk, 0, static_cast<VstIntPtr>(garbage.size()), garbage.data()), 0);
+    std::vector<char> truncated(chunk.begin(), chunk.begin() + 40);
+    EXPECT_EQ(Dispatch(effSetChunk, 0, static_cast<VstIntPtr>(truncated.size()), truncated.data()), 0);
+    EXPECT_EQ(Dispatch(effSetChunk, 0, 0, copy.data()), 0);
+    EXPECT_EQ(Dispatch(effSetChunk, 0, 100, nullptr), 0);
+    EXPECT_NEAR(mEffect->getParameter(mEffect, volume), 0.3f, 1e-4f);
+}
+
+/// On a display update (here: after a restored chunk), a host whose product string contains
+/// "Live" sees parameter 0 move to 1 - x and back to x inside one gesture; others do not.
+TEST_F(Vst2HostTest, DisplayUpdateGestureOnlyForLive)
+{
+    struct Case
+    {
+        const char* product;
+        bool gesture;
+    };
+    for (const Case& c : {Case{"Ableton Live 11", true}, Case{"live", false}, Case{"", false}})
+    {
+        gHost.product = c.product;
+        ASSERT_NE(Open(), nullptr);
+        void* data = nullptr;
+        const VstIntPtr size = Dispatch(effGetChunk, 0, 0, &data);
+        ASSERT_GT(size, 0);
+        std::vector<char> chunk(static_cast<char*>(data), static_cast<char*>(data) + size);
+        const float x = mEffect->getParameter(mEffect, 0);
+        {
+            const std::lock_guard lock(gHost.mutex);
+            gHost.calls.clear();
+        }
+        ASSERT_EQ(Dispatch(effSetChunk, 0, size, chunk.data()), 1);
+        std::vector<HostState::Call> calls;
+        {
+            const std::lock_guard lock(gHost.mutex);
+            calls = gHost.calls;
+        }
+        std::vector<HostState::Call> gesture;
+        for (const HostState::Call& call : calls)
+            if (call.opcode != kUpdateDisplay && call.index == 0)
+                gesture.push_back(call);
+        if (c.gesture)
+        {
+            ASSERT_EQ(gesture.size(), 4u) << c.product;
+            EXPECT_EQ(gesture[0].opcode, audioMasterBeginEdit);
+            EXPECT_EQ(gesture[1].opcode, audioMasterAutomate);
+            EXPECT_NEAR(gesture[1].value, 1.0f - x, 1e-6f);
+            EXPECT_EQ(gesture[2].opcode, audioMasterAutomate);
+            EXPECT_NEAR(gesture[2].value, x, 1e-6f);
+            EXPECT_EQ(gesture[3].opcode, audioMasterEndEdit);
+        }
+        else
+        {
+            EXPECT_TRUE(gesture.empty()) << c.product;
+        }
+        EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [](const auto& call) { return call.opcode == kUpdateDisplay; }))
+            << c.product;
+        Dispatch(effClose);
+        mEffect = nullptr;
+    }
+}
+
+} // namespace

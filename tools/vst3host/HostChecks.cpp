@@ -1,0 +1,235 @@
+#include "tools/vst3host/HostChecks.h"
+
+#include "tools/render/RenderReport.h"
+#include "tools/vst3host/PluginHost.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <iostream>
+#include <thread>
+
+namespace Corvane::Tools::Vst3Host
+{
+namespace
+{
+/// Ceiling of the instrument's output soft clipper (+12 dBFS).
+constexpr float kClipCeiling = 3.9811f;
+/// Peak a played note must exceed (-60 dBFS).
+constexpr float kAudiblePeak = 1e-3f;
+
+/// Counts failures and prints them.
+class Checker
+{
+public:
+    explicit Checker(std::string name) : mName(std::move(name)) {}
+    bool Expect(bool condition, const std::string& what)
+    {
+        if (!condition)
+        {
+            ++mFailures;
+            std::cerr << "FAILED [" << mName << "] " << what << "\n";
+        }
+        return condition;
+    }
+    bool Passed() const noexcept { return mFailures == 0; }
+    const std::string& Name() const noexcept { return mName; }
+
+private:
+    std::string mName;
+    int mFailures = 0;
+};
+
+using Render::AmplitudeToDb;
+
+bool CheckScan(PluginHost& host, Checker& check)
+{
+    const auto& found = host.GetDescriptions();
+    if (!check.Expect(found.size() == 1, "one class is listed, found " + std::to_string(found.size())))
+        return false;
+    const juce::PluginDescription& d = *found[0];
+    check.Expect(d.name == "Tessaro3", "name Tessaro3, found " + d.name.toStdString());
+    check.Expect(d.pluginFormatName == "VST3", "format VST3");
+    check.Expect(d.isInstrument, "an instrument");
+    check.Expect(d.category == "Instrument|Synth", "category Instrument|Synth, found " + d.category.toStdString());
+    check.Expect(d.manufacturerName == "Corvane", "vendor Corvane, found " + d.manufacturerName.toStdString());
+    check.Expect(d.version == "3.3.4.6366", "version 3.3.4.6366, found " + d.version.toStdString());
+    check.Expect(d.numInputChannels == 0, "no input channels, found " + std::to_string(d.numInputChannels));
+    check.Expect(d.numOutputChannels == 2, "two output channels, found " + std::to_string(d.numOutputChannels));
+    std::string error;
+    auto instance = host.CreateInstance(48000.0, 512, error);
+    if (!check.Expect(instance != nullptr, error))
+        return false;
+    check.Expect(instance->acceptsMidi(), "takes MIDI in");
+    check.Expect(instance->getTotalNumOutputChannels() == 2, "instance has two outputs");
+    std::cout << "scan      : " << d.name << " " << d.version << " (" << d.manufacturerName << "), " << d.category
+              << ", " << d.numInputChannels << " in / " << d.numOutputChannels << " out, "
+              << instance->getParameters().size() << " parameters\n";
+    return check.Passed();
+}
+
+bool CheckPlay(PluginHost& host, Checker& check)
+{
+    for (const double rate : {44100.0, 48000.0, 96000.0})
+    {
+        std::string error;
+        auto instance = host.CreateInstance(rate, 4096, error);
+        if (!check.Expect(instance != nullptr, error))
+            return false;
+        // 0 stands for zero-frame blocks between 64-frame ones.
+        for (const int block : {0, 1, 37, 256, 1024, 4096})
+        {
+            const std::string what = std::to_string(static_cast<int>(rate)) + " Hz, block " + std::to_string(block);
+            const PlayResult played = PlayNote(*instance, block, 0.6, 0.25, 60);
+            check.Expect(played.finite, what + ": finite samples");
+            check.Expect(played.peak > kAudiblePeak, what + ": sound, peak " + std::to_string(played.peak));
+            check.Expect(played.peak <= kClipCeiling, what + ": within the clipper's ceiling");
+            std::cout << "play      : " << what << ", peak " << AmplitudeToDb(played.peak) << " dBFS\n";
+        }
+        instance->releaseResources();
+    }
+    return check.Passed();
+}
+
+bool CheckAutomation(PluginHost& host, Checker& check)
+{
+    std::string error;
+    auto instance = host.CreateInstance(48000.0, 256, error);
+    if (!check.Expect(instance != nullptr, error))
+        return false;
+    juce::AudioProcessorParameter* volume = FindParameter(*instance, "Master Volume");
+    if (!check.Expect(volume != nullptr, "a parameter named Master Volume"))
+        return false;
+    const PlayResult loud = PlayNote(*instance, 256, 0.6, 0.2, 64);
+    volume->setValueNotifyingHost(0.0f);
+    // The change and the ringing note settle first (no note in this run), then a new note.
+    PlayNote(*instance, 256, 0.5, 10.0, 64);
+    const PlayResult quiet = PlayNote(*instance, 256, 0.6, 0.05, 64);
+    std::cout << "automate  : Master Volume 1 -> 0: peak " << AmplitudeToDb(loud.peak) << " -> " << AmplitudeToDb(quiet.peak) << " dBFS\n";
+    check.Expect(loud.peak > kAudiblePeak, "sound before the change");
+    check.Expect(quiet.peak < loud.peak * 0.05f, "the automated volume is heard");
+    return check.Passed();
+}
+
+bool CheckState(PluginHost& host, Checker& check)
+{
+    std::string error;
+    auto first = host.CreateInstance(48000.0, 512, error);
+    if (!check.Expect(first != nullptr, error))
+        return false;
+    juce::AudioProcessorParameter* volume = FindParameter(*first, "Master Volume");
+    if (!check.Expect(volume != nullptr, "a parameter named Master Volume"))
+        return false;
+    const float changed = 0.25f;
+    volume->setValueNotifyingHost(changed);
+    // One block carries the change to the processor before the state is taken.
+    PlayNote(*first, 512, 0.05, 10.0, 60);
+    const float stored = volume->getValue();
+    juce::MemoryBlock state;
+    first->getStateInformation(state);
+    check.Expect(state.getSize() > 0, "a state");
+    const PlayResult before = PlayNote(*first, 512, 1.0, 0.1, 60);
+    first.reset();
+
+    auto second = host.CreateInstance(48000.0, 512, error);
+    if (!check.Expect(second != nullptr, error))
+        return false;
+    juce::AudioProcessorParameter* restored = FindParameter(*second, "Master Volume");
+    if (!check.Expect(restored != nullptr, "the restored instance has Master Volume"))
+        return false;
+    check.Expect(std::fabs(restored->getValue() - stored) > 1e-3f, "a fresh instance starts elsewhere");
+    second->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    // The instrument applies a host state on its message thread; give it a moment.
+    for (int wait = 0; wait < 50 && std::fabs(restored->getValue() - stored) > 1e-4f; ++wait)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+        PlayNote(*second, 512, 0.01, 10.0, 60);
+    }
+    check.Expect(std::fabs(restored->getValue() - stored) <= 1e-4f,
+                 "the parameter is restored: " + std::to_string(restored->getValue()) + " for " + std::to_string(stored));
+    const PlayResult after = PlayNote(*second, 512, 1.0, 0.1, 60);
+    std::cout << "state     : " << state.getSize() << " bytes; Master Volume " << stored << " -> "
+              << restored->getValue() << "; RMS " << AmplitudeToDb(std::sqrt(before.energy / (2.0 * before.frames))) << " -> "
+              << AmplitudeToDb(std::sqrt(after.energy / (2.0 * after.frames))) << " dB\n";
+    check.Expect(after.peak > kAudiblePeak, "the restored instance plays");
+    check.Expect(std::fabs(AmplitudeToDb(after.energy) - AmplitudeToDb(before.energy)) < 1.0, "the restored instance sounds the same");
+    return check.Passed();
+}
+
+bool CheckThreads(PluginHost& host, Checker& check)
+{
+    constexpr int kInstances = 10;
+    constexpr int kThreads = 4;
+    std::vector<std::unique_ptr<juce::AudioPluginInstance>> instances;
+    for (int index = 0; index < kInstances; ++index)
+    {
+        std::string error;
+        instances.push_back(host.CreateInstance(48000.0, 256, error));
+        if (!check.Expect(instances.back() != nullptr, error))
+            return false;
+    }
+    std::vector<PlayResult> results(kInstances);
+    std::vector<std::thread> threads;
+    for (int thread = 0; thread < kThreads; ++thread)
+        threads.emplace_back([&, thread] {
+            for (int index = thread; index < kInstances; index += kThreads)
+                results[static_cast<size_t>(index)] =
+                    PlayNote(*instances[static_cast<size_t>(index)], 256, 0.5, 0.1 + 0.01 * index, 48 + index);
+        });
+    // The message thread keeps serving meanwhile.
+    for (auto& thread : threads)
+    {
+        while (thread.joinable())
+        {
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+            thread.join();
+        }
+    }
+    for (int index = 0; index < kInstances; ++index)
+        check.Expect(results[static_cast<size_t>(index)].finite && results[static_cast<size_t>(index)].peak > kAudiblePeak,
+                     "instance " + std::to_string(index) + " plays on its thread");
+    // Destroyed in mixed order.
+    for (const int index : {3, 9, 0, 5, 1, 8, 2, 7, 4, 6})
+        instances[static_cast<size_t>(index)].reset();
+    std::cout << "threads   : " << kInstances << " instances on " << kThreads << " threads played and were destroyed\n";
+    return check.Passed();
+}
+} // namespace
+
+bool RunHostCheck(const std::string& bundlePath, const std::string& check)
+{
+    PluginHost host;
+    std::string error;
+    if (!host.Scan(bundlePath, error))
+    {
+        std::cerr << "FAILED [scan] " << error << "\n";
+        return false;
+    }
+    struct Entry
+    {
+        const char* name;
+        bool (*run)(PluginHost&, Checker&);
+    };
+    const Entry entries[] = {{"scan", CheckScan},   {"play", CheckPlay},       {"automation", CheckAutomation},
+                             {"state", CheckState}, {"threads", CheckThreads}};
+    bool passed = true;
+    bool known = false;
+    for (const Entry& entry : entries)
+    {
+        if (check != "all" && check != entry.name)
+            continue;
+        known = true;
+        Checker checker(entry.name);
+        entry.run(host, checker);
+        std::cout << (checker.Passed() ? "passed    : " : "FAILED    : ") << entry.name << "\n";
+        passed = checker.Passed() && passed;
+    }
+    if (!known)
+    {
+        std::cerr << "unknown check: " << check << "\n";
+        return false;
+    }
+    return passed;
+}
+
+} // namespace Corvane::Tools::Vst3Host

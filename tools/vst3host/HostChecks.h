@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+
+namespace Corvane::Tools::Vst3Host
+{
+
+/// Runs one named check of a host against the bundle: "scan", "play", "automation", "state",
+/// "threads", or "all". Every failure is printed to standard error; true when all passed.
+bool RunHostCheck(const std::string& bundlePath, const std::string& check);
+
+} // namespace Corvane::Tools::Vst3Host

@@ -1,0 +1,197 @@
+// tessaro-vst3host: a small headless VST3 host on JUCE's plug-in hosting, for the instrument's
+// bundle.
+//
+//   tessaro-vst3host scan   <bundle.vst3>
+//   tessaro-vst3host test   <bundle.vst3> [--check all|scan|play|automation|state|threads]
+//   tessaro-vst3host render <bundle.vst3> --midi <in.mid> --out <out.wav> [--png <out.png>]
+//                           [--rate <Hz>] [--block <frames>] [--tail-cap <s>]
+//
+// The bundle is loaded by path, as a host loads it from its plug-in folder.
+
+#include "tools/render/AudioFiles.h"
+#include "tools/render/MidiScore.h"
+#include "tools/render/RenderReport.h"
+#include "tools/vst3host/HostChecks.h"
+#include "tools/vst3host/PluginHost.h"
+#include "tools/vst3host/PluginRender.h"
+
+#include <juce_events/juce_events.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+namespace
+{
+using namespace Corvane::Tools;
+
+struct Arguments
+{
+    std::string mode;
+    std::string bundle;
+    std::string check = "all";
+    std::string midi;
+    std::string wav;
+    std::string png;
+    double rate = 48000.0;
+    int block = 512;
+    double tailCap = 12.0;
+};
+
+int Usage()
+{
+    std::cerr << "usage: tessaro-vst3host scan <bundle.vst3>\n"
+                 "       tessaro-vst3host test <bundle.vst3> [--check all|scan|play|automation|state|threads]\n"
+                 "       tessaro-vst3host render <bundle.vst3> --midi <in.mid> --out <out.wav> [--png <out.png>]\n"
+                 "                               [--rate <Hz>] [--block <frames>] [--tail-cap <seconds>]\n";
+    return 2;
+}
+
+bool Parse(int argc, char** argv, Arguments& args)
+{
+    if (argc < 3)
+        return false;
+    args.mode = argv[1];
+    args.bundle = argv[2];
+    for (int i = 3; i < argc; ++i)
+    {
+        const std::string key = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc)
+                return false;
+            out = argv[++i];
+            return true;
+        };
+        std::string text;
+        if (key == "--check" && value(args.check)) {}
+        else if (key == "--midi" && value(args.midi)) {}
+        else if (key == "--out" && value(args.wav)) {}
+        else if (key == "--png" && value(args.png)) {}
+        else if (key == "--rate" && value(text))
+            args.rate = std::strtod(text.c_str(), nullptr);
+        else if (key == "--block" && value(text))
+            args.block = std::atoi(text.c_str());
+        else if (key == "--tail-cap" && value(text))
+            args.tailCap = std::strtod(text.c_str(), nullptr);
+        else
+            return false;
+    }
+    if (args.mode == "render")
+        return !args.midi.empty() && !args.wav.empty() && args.rate > 0.0 && args.block > 0 && args.block <= 8192 &&
+               args.tailCap >= 0.0;
+    return args.mode == "scan" || args.mode == "test";
+}
+
+int RenderBundle(const Arguments& args)
+{
+    Vst3Host::PluginHost host;
+    std::string error;
+    if (!host.Scan(args.bundle, error))
+    {
+        std::cerr << "tessaro-vst3host: " << error << "\n";
+        return 1;
+    }
+    const juce::PluginDescription* description = host.FindInstrument();
+    auto instance = host.CreateInstance(args.rate, args.block, error);
+    if (description == nullptr || instance == nullptr)
+    {
+        std::cerr << "tessaro-vst3host: " << error << "\n";
+        return 1;
+    }
+    std::cout << "plug-in   : " << description->name << " " << description->version << " ("
+              << description->manufacturerName << "), " << description->fileOrIdentifier << "\n";
+
+    Render::MidiScore score;
+    if (!Render::ReadMidiScore(args.midi, score, error))
+    {
+        std::cerr << "tessaro-vst3host: " << error << "\n";
+        return 1;
+    }
+    std::cout << "score     : " << args.midi << ", " << score.events.size() << " events, " << score.LengthSeconds()
+              << " s\nrendering : " << args.rate << " Hz in blocks of " << args.block << " frames\n";
+
+    Vst3Host::PluginRenderOptions options;
+    options.block = args.block;
+    options.tailCapSeconds = args.tailCap;
+    options.progress = Render::MakeProgressPrinter();
+    const Render::RenderedAudio audio = Vst3Host::RenderScoreThroughPlugin(*instance, score, options);
+    Render::FinishProgress();
+    instance->releaseResources();
+
+    const Render::RenderLevels levels = Render::MeasureLevels(audio);
+    std::cout << "rendered  : " << levels.seconds << " s, peak " << Render::AmplitudeToDb(levels.peak) << " dBFS, RMS "
+              << Render::AmplitudeToDb(levels.rms) << " dBFS\n";
+
+    if (!Render::WriteWav(args.wav, audio, error))
+    {
+        std::cerr << "tessaro-vst3host: " << error << "\n";
+        return 1;
+    }
+    std::cout << "wrote     : " << args.wav << "\n";
+    if (!args.png.empty())
+    {
+        const std::string title = std::filesystem::path(args.midi).filename().string() + "  -  " +
+                                  description->name.toStdString() + " " + description->version.toStdString() +
+                                  " (VST3)  -  " + std::to_string(static_cast<int>(audio.sampleRate)) + " Hz, " +
+                                  std::to_string(levels.seconds).substr(0, 5) + " s, peak " +
+                                  std::to_string(Render::AmplitudeToDb(levels.peak)).substr(0, 5) + " dBFS";
+        if (!Render::WriteRenderPicture(args.png, audio, title, error))
+        {
+            std::cerr << "tessaro-vst3host: " << error << "\n";
+            return 1;
+        }
+        std::cout << "wrote     : " << args.png << "\n";
+    }
+    if (levels.peak < 1e-5)
+    {
+        std::cerr << "tessaro-vst3host: the render is silent\n";
+        return 3;
+    }
+    return 0;
+}
+
+int Scan(const Arguments& args)
+{
+    Vst3Host::PluginHost host;
+    std::string error;
+    if (!host.Scan(args.bundle, error))
+    {
+        std::cerr << "tessaro-vst3host: " << error << "\n";
+        return 1;
+    }
+    for (const juce::PluginDescription* d : host.GetDescriptions())
+        std::cout << d->name << "\t" << d->pluginFormatName << "\t" << d->category << "\t" << d->manufacturerName
+                  << "\t" << d->version << "\t" << (d->isInstrument ? "instrument" : "effect") << "\t"
+                  << d->numInputChannels << " in / " << d->numOutputChannels << " out\t" << d->fileOrIdentifier
+                  << "\n";
+    return 0;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Arguments args;
+    if (!Parse(argc, argv, args))
+        return Usage();
+    // The calling thread is JUCE's message thread for the host's whole run.
+    const juce::ScopedJuceInitialiser_GUI juce;
+    try
+    {
+        if (args.mode == "scan")
+            return Scan(args);
+        if (args.mode == "test")
+            return Vst3Host::RunHostCheck(args.bundle, args.check) ? 0 : 1;
+        return RenderBundle(args);
+    }
+    catch (const std::exception& e)
+    {
+        std::cerr << "tessaro-vst3host: " << e.what() << "\n";
+        return 1;
+    }
+}
