@@ -254,4 +254,87 @@ void TagFile::SetDisplayName(const std::string& displayName)
     data.displayName = displayName;
 }
 
+namespace
+{
+/// Runs `change` on the tag's file, then writes rows and file; false when the tag is unknown.
+template <typename Change>
+bool ChangeTagFile(PresetBrowserModel& model, const std::string& tag, Change&& change)
+{
+    try
+    {
+        TagFile file(tag, model);
+        change(file);
+        if (file.UpdateDatabase())
+            TagFile::SerializeJsonFile(file.GetPath(), file.data);
+        return true;
+    }
+    catch (const std::exception& e)
+    {
+        CLog::GetInstance().Log("GUI", CLog::kError, "Cannot change tag ", tag, ": ", e.what());
+        return false;
+    }
+}
+} // namespace
+
+bool AddPresetsToTagFile(PresetBrowserModel& model, const std::string& tag, const std::vector<std::string>& paths)
+{
+    bool becameShown = false;
+    ChangeTagFile(model, tag, [&](TagFile& file) {
+        const bool shownBefore = file.data.showInMenu;
+        for (const std::string& path : paths)
+            file.AddPreset(path);
+        becameShown = !shownBefore && file.data.showInMenu;
+    });
+    return becameShown;
+}
+
+void RemovePresetsFromTagFile(PresetBrowserModel& model, const std::string& tag, const std::vector<std::string>& paths)
+{
+    ChangeTagFile(model, tag, [&](TagFile& file) {
+        for (const std::string& path : paths)
+            file.RemovePreset(path);
+    });
+}
+
+void ReplacePresetPathInTagFile(PresetBrowserModel& model, const std::string& oldPath, const std::string& newPath,
+                                const std::string& tag)
+{
+    ChangeTagFile(model, tag, [&](TagFile& file) { file.ReplacePresetPath(oldPath, newPath); });
+}
+
+bool RenameTagFile(PresetBrowserModel& model, const std::string& tag, const std::string& oldDisplayName,
+                   const std::string& newDisplayName, std::string& error)
+{
+    if (newDisplayName == oldDisplayName)
+        return true;
+    if (model.GetTagNameFromDisplayName(oldDisplayName).empty())
+    {
+        error = "This tag does not exist";
+        return false;
+    }
+    if (!model.GetTagNameFromDisplayName(newDisplayName).empty())
+    {
+        error = "This tag already exists";
+        return false;
+    }
+    if (const std::int32_t code = CheckNameValidity(newDisplayName); code != kNameValid)
+    {
+        error = GetNameValidityMessage(code, "Tag");
+        return false;
+    }
+    try
+    {
+        TagFile file(tag, model);
+        file.SetDisplayName(newDisplayName);
+        TagFile::SerializeJsonFile(file.GetPath(), file.data);
+        return true;
+    }
+    catch (const std::exception& e)
+    {
+        error = e.what();
+        CLog::GetInstance().Log("GUI", CLog::kError, "Cannot rename tag ", tag, ": ", e.what());
+        return false;
+    }
+}
+
 } // namespace Corvane::JuceCorvaneLib

@@ -80,4 +80,18 @@ private:
     PresetForgetter mForget;
 };
 
+/// The file side of the tags list's operations: each builds the tag's file, applies the change,
+/// rewrites the rows and writes the file when they were committed. A tag that is not built in
+/// is logged and changes nothing. The list reloads and refreshes its views itself.
+
+/// Tags the presets (absolute paths); true when the tag thereby became shown in the menu.
+bool AddPresetsToTagFile(PresetBrowserModel& model, const std::string& tag, const std::vector<std::string>& paths);
+void RemovePresetsFromTagFile(PresetBrowserModel& model, const std::string& tag, const std::vector<std::string>& paths);
+void ReplacePresetPathInTagFile(PresetBrowserModel& model, const std::string& oldPath, const std::string& newPath,
+                                const std::string& tag);
+/// Gives the tag a new display name; false with the reason in `error` when the old name is
+/// unknown, the new one is taken or is not a valid name.
+bool RenameTagFile(PresetBrowserModel& model, const std::string& tag, const std::string& oldDisplayName,
+                   const std::string& newDisplayName, std::string& error);
+
 } // namespace Corvane::JuceCorvaneLib

@@ -182,5 +182,47 @@ TEST_F(TagFileTest, AFailedTransactionLeavesTheFileAndTheRowsAsTheyWere)
     EXPECT_EQ(Links(), 1);
 }
 
+TEST_F(TagFileTest, TheTagsListFileOperationsWriteRowsThenFiles)
+{
+    const std::string one = AddPreset("One");
+    const std::string two = AddPreset("Two");
+    EXPECT_TRUE(AddPresetsToTagFile(model, "Blue", {one}));
+    EXPECT_FALSE(AddPresetsToTagFile(model, "Blue", {two}));
+    EXPECT_FALSE(AddPresetsToTagFile(model, "Pink", {two}));
+    EXPECT_EQ(Links(), 2);
+    RemovePresetsFromTagFile(model, "Blue", {one});
+    EXPECT_EQ(Links(), 1);
+    const fs::path moved = fs::path(two).parent_path() / "Moved";
+    fs::rename(two, moved);
+    model.ChangePresetPath(two, moved.string());
+    ReplacePresetPathInTagFile(model, two, moved.string(), "Blue");
+    EXPECT_NE(ReadAll(tags / "Blue.json").find("/Bank/Moved\""), std::string::npos);
+    EXPECT_EQ(Links(), 1);
+
+    struct Case
+    {
+        const char* from;
+        const char* to;
+        bool ok;
+        const char* error;
+    };
+    TagFile red("Red", model); // its row holds the display name "Red"
+    const Case cases[] = {
+        {"Blue", "Blue", true, ""},
+        {"Nope", "Sky", false, "This tag does not exist"},
+        {"Blue", "Red", false, "This tag already exists"},
+        {"Blue", " Sky", false, "This Tag name cannot start or end with a space."},
+        {"Blue", "Sky", true, ""},
+    };
+    for (const Case& c : cases)
+    {
+        std::string error;
+        EXPECT_EQ(RenameTagFile(model, "Blue", c.from, c.to, error), c.ok) << c.to;
+        EXPECT_EQ(error, c.error) << c.to;
+    }
+    EXPECT_EQ(TagFile("Blue", model).data.displayName, "Sky");
+    EXPECT_NE(ReadAll(tags / "Blue.json").find("\"display_name\":\"Sky\""), std::string::npos);
+}
+
 } // namespace
 } // namespace Corvane::JuceCorvaneLib
