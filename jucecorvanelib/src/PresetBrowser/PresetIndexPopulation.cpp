@@ -250,9 +250,7 @@ bool PresetIndex::ImportDescriptions(const std::string& resourcesFolder)
     {
         XmlDom document;
         std::string text;
-        if (!LoadXmlFile(file, document, text))
-            return false;
-        const XmlNode* root = document.first_node();
+        const XmlNode* root = LoadXmlFile(file, document, text) ? document.first_node() : nullptr;
         if (!root)
             return false;
         Database& database = mModel.GetDatabase();

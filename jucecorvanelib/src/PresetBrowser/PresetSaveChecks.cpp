@@ -36,6 +36,15 @@ void AppendInstrumentCondition(SqlFragment& statement, const char* column, std::
     statement += ")";
 }
 
+/// " AND <column>=?" with the value, when it is not empty.
+void AppendNameCondition(SqlFragment& statement, const char* column, const std::string& value)
+{
+    if (value.empty())
+        return;
+    statement += std::string(" AND ") + column + "=? ";
+    statement.values.emplace_back(value);
+}
+
 bool InInstrumentSet(std::int32_t instrument, const std::vector<std::string>& instrumentKeys)
 {
     return instrument == 0 ||
@@ -111,11 +120,7 @@ void PresetLibraryController::FindPresetsByName(std::vector<std::pair<std::strin
     SqlFragment statement("SELECT pi.file_path, pi.instrument_key FROM Preset_Id pi INNER JOIN Packs p ON p.key_id = "
                           "pi.pack WHERE pi.name=?",
                           {name});
-    if (!bank.empty())
-    {
-        statement += " AND p.name=? ";
-        statement.values.emplace_back(bank);
-    }
+    AppendNameCondition(statement, "p.name", bank);
     AppendInstrumentCondition(statement, "pi.instrument_key", instrument, keys);
     GetModel().GetDatabase().execute(statement,
                                      [](void* context, int columns, char** texts, char**) {
@@ -137,11 +142,7 @@ void PresetLibraryController::SuggestPresetNames(std::vector<std::string>& out, 
     SqlFragment statement("SELECT DISTINCT pi.name FROM Preset_Id pi INNER JOIN Packs p ON p.key_id = pi.pack WHERE "
                           "pi.name LIKE ?",
                           {prefix + "%"});
-    if (!bank.empty())
-    {
-        statement += " AND p.name=? ";
-        statement.values.emplace_back(bank);
-    }
+    AppendNameCondition(statement, "p.name", bank);
     AppendInstrumentCondition(statement, "pi.instrument_key", instrument, keys);
     statement += " ORDER BY pi.name";
     GetModel().GetDatabase().execute(statement, CollectFirstColumn, &out);
@@ -157,11 +158,7 @@ void PresetLibraryController::SuggestBankNames(std::vector<std::string>& out, co
     SqlFragment statement("SELECT DISTINCT p.name FROM Packs p INNER JOIN Preset_Id pi ON pi.pack = p.key_id WHERE "
                           "p.name LIKE ?",
                           {prefix + "%"});
-    if (!presetName.empty())
-    {
-        statement += " AND pi.name=? ";
-        statement.values.emplace_back(presetName);
-    }
+    AppendNameCondition(statement, "pi.name", presetName);
     AppendInstrumentCondition(statement, "pi.instrument_key", instrument, keys);
     statement += " ORDER BY p.name";
     GetModel().GetDatabase().execute(statement, CollectFirstColumn, &out);
@@ -174,16 +171,8 @@ void PresetLibraryController::SuggestInstrumentNames(std::vector<std::string>& o
     SqlFragment statement("SELECT DISTINCT i.name FROM Instruments i INNER JOIN Preset_Id pi ON i.key_id = "
                           "pi.instrument_key INNER JOIN Packs p ON p.key_id = pi.pack WHERE i.name LIKE ?",
                           {prefix + "%"});
-    if (!presetName.empty())
-    {
-        statement += " AND pi.name=? ";
-        statement.values.emplace_back(presetName);
-    }
-    if (!bank.empty())
-    {
-        statement += " AND p.name=? ";
-        statement.values.emplace_back(bank);
-    }
+    AppendNameCondition(statement, "pi.name", presetName);
+    AppendNameCondition(statement, "p.name", bank);
     AppendInstrumentCondition(statement, "i.key_id", 0, GetModel().instrumentKeys);
     statement += " ORDER BY i.name";
     GetModel().GetDatabase().execute(statement, CollectFirstColumn, &out);

@@ -273,6 +273,23 @@ TEST_F(EditsTest, DeletingPresetsForgetsRowsAndStaysInsideTheLibrary)
     EXPECT_FALSE(Key(User("My Bank", "Two")).empty());
 }
 
+TEST_F(EditsTest, DeletingTheLastSelectedRowLoadsTheNewLastRow)
+{
+    controller->FilterPresetList("", 0, false, false, 1, false, 3, false);
+    PresetBrowserModel& model = controller->GetModel();
+    const auto count = static_cast<std::int32_t>(model.results.size());
+    ASSERT_GE(count, 2);
+    const std::string last = model.results.back().filePath;
+    const std::string newLast = model.results[static_cast<std::size_t>(count - 2)].filePath;
+    model.currentIndex = count - 1;
+    model.selectedRows = {count - 1};
+    controller->DeleteSelectedPresets();
+    EXPECT_FALSE(fs::exists(last));
+    ASSERT_EQ(manager.requests.size(), 1u);
+    EXPECT_EQ(manager.requests[0].path.generic_string(), newLast);
+    EXPECT_EQ(model.results.size(), static_cast<std::size_t>(count - 1));
+}
+
 TEST_F(EditsTest, CopiesAndNewBanks)
 {
     PresetData copy;
@@ -387,6 +404,22 @@ TEST_F(EditsTest, PrepareSavePresetForcesSaveAsWhenAPlainSaveIsNotPossible)
         EXPECT_EQ(request.part, 0) << c.label;
         EXPECT_EQ(record.pack, c.pack) << c.label;
     }
+}
+
+TEST_F(EditsTest, AnnounceBrowsingSpeaksThePrefixOnlyWhenItChanges)
+{
+    PresetBrowserController::BrowseTexts texts;
+    texts.title = "Types";
+    texts.item = "Lead";
+    EXPECT_EQ(controller->AnnounceBrowsing(texts), "Browsing Types, Lead");
+    texts.item = "Pad";
+    EXPECT_EQ(controller->AnnounceBrowsing(texts), "Pad");
+    BrowseNode results;
+    results.category = kBrowseResults;
+    controller->SetCurrentBrowseNode(&results);
+    controller->GetModel().results.resize(3);
+    EXPECT_EQ(controller->AnnounceBrowsing(texts), "Browsing Types, 3presets, Pad");
+    controller->SetCurrentBrowseNode(nullptr);
 }
 
 TEST(ImportPatternTest, JoinsTheExtensionsThatAreSet)

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <set>
 #include <thread>
 
 #include "basictools/tests/LogCapture.h"
@@ -361,6 +363,31 @@ TEST_F(PopulationConcurrencyTest, OfTwoInstancesOnOneFileOnlyOnePopulatesAndTheO
     EXPECT_EQ(second.refills.load(), before + 1);
     second.timerCallback(0);
     EXPECT_EQ(second.refills.load(), before + 1);
+}
+
+TEST_F(PopulationConcurrencyTest, OfTwoProcessesOnOneFileExactlyOnePopulates)
+{
+    model.reset();
+    const std::string command = std::string(TESSARO_LIBRARY_STARTER) + " '" + (root / "db.db3").string() + "'";
+    FILE* first = popen(command.c_str(), "r");
+    FILE* second = popen(command.c_str(), "r");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    auto readAll = [](FILE* pipe) {
+        std::string text;
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe))
+            text += buffer;
+        return std::make_pair(text, pclose(pipe));
+    };
+    const auto [firstText, firstStatus] = readAll(first);
+    const auto [secondText, secondStatus] = readAll(second);
+    EXPECT_EQ(firstStatus, 0);
+    EXPECT_EQ(secondStatus, 0);
+    const std::set<std::string> outcomes{firstText, secondText};
+    EXPECT_EQ(outcomes, (std::set<std::string>{"populated\n", "skipped\nrefreshed\n"}));
+    Open();
+    EXPECT_EQ(PresetCount(), 5);
 }
 
 } // namespace
