@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "basictools/common/CException.h"
 #include "basictools/tests/TempTree.h"
+#include "basictools/xml/XmlTools.h"
 #include "helpers/DbTestHelpers.h"
 #include "helpers/PresetTreeHelpers.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetIndex.h"
@@ -18,13 +18,7 @@ namespace fs = std::filesystem;
 using Testing::Count;
 using Testing::Single;
 
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::string ReadAll(const fs::path& path) { return ReadFileToString(path.string()); }
 
 class TagFileTest : public ::testing::Test
 {
