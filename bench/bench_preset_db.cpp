@@ -133,7 +133,9 @@ void BM_PopulateUnchangedLibrary(benchmark::State& state)
     }
 }
 
-void BM_SearchTextAndTwoLists(benchmark::State& state)
+/// The search as the browser runs it; without `withLists` the filter lists are hidden, so that
+/// only the result query is timed (the difference is the refill of the lists' matching names).
+void Search(benchmark::State& state, bool withLists)
 {
     const fs::path& root = LibraryRoot();
     juce::MessageManager::getInstance();
@@ -142,6 +144,11 @@ void BM_SearchTextAndTwoLists(benchmark::State& state)
     controller.Init(false);
     controller.types.ToggleItem("Lead", true, false);
     controller.banks.ToggleItem("Bank 1", true, false);
+    for (SmartFilledController* list : {&controller.banks, &controller.types, &controller.subtypes,
+                                        static_cast<SmartFilledController*>(&controller.characteristics),
+                                        &controller.variations, &controller.artists, &controller.designers,
+                                        &controller.browserBanks})
+        list->shown = withLists;
     for (auto _ : state)
         controller.FilterPresetList("preset 1", 0, false, false, 1, false, 3, false);
     state.counters["results"] = static_cast<double>(controller.GetModel().results.size());
@@ -149,10 +156,14 @@ void BM_SearchTextAndTwoLists(benchmark::State& state)
         state.SkipWithError("the search found nothing");
     controller.stopTimer(0);
 }
+
+void BM_SearchTextAndTwoLists(benchmark::State& state) { Search(state, true); }
+void BM_SearchResultQueryOnly(benchmark::State& state) { Search(state, false); }
 } // namespace
 
 BENCHMARK(BM_PopulateFreshDatabase)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_PopulateUnchangedLibrary)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_SearchTextAndTwoLists)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SearchResultQueryOnly)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5)->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();
