@@ -344,6 +344,8 @@ public:
     /// Raises the stop request and waits for the background population. A class that
     /// overrides PopulateDatabase calls it from its own destructor, before its part is gone.
     void StopBackgroundPopulation() noexcept;
+    /// Whether the database file existed before it was opened (set by the plug-in controller).
+    void SetDatabaseExisted(bool existed) noexcept { mDatabaseExisted = existed; }
 
 protected:
     /// Fills the database from the preset folders; `synchronous` when run inside Init. The
@@ -355,6 +357,10 @@ protected:
     void SetResultsChanged() noexcept { mResultsChanged.store(true); }
     /// The first-population flag, cleared once "DBUpdate" reads "0".
     bool IsFirstPopulation() const noexcept { return mFirstPopulation; }
+    bool DatabaseExisted() const noexcept { return mDatabaseExisted; }
+    /// The flags the background population shares with the message thread.
+    const std::atomic<bool>& StopRequestFlag() const noexcept { return mStopRequested; }
+    const std::atomic<bool>& BackgroundPopulationFlag() const noexcept { return mBackgroundPopulation; }
 
 private:
     void GiveListsDefinitions();

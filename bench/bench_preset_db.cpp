@@ -1,0 +1,169 @@
+// The preset index at library scale: 10,000 preset files written through the preset codec
+// into a temporary tree, then (1) a full population into a fresh SQLite database file, (2) a
+// start on that database with nothing changed, and (3) a search (text plus two filter lists)
+// through the controller's result query. Medians of repeated runs.
+// Goals: population under 10 s, search under 10 ms.
+
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
+#include "jucecorvanelib/src/Preset/PresetFiles.h"
+#include "jucecorvanelib/src/PresetBrowser/BrowserPresetManager.h"
+#include "jucecorvanelib/src/PresetBrowser/PresetIndex.h"
+#include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Corvane::JuceCorvaneLib;
+namespace fs = std::filesystem;
+
+namespace
+{
+constexpr int kPresetCount = 10000;
+constexpr int kBankCount = 20;
+constexpr int kParameterCount = 3000;
+
+struct Taxonomy
+{
+    const char* type;
+    const char* subtype;
+};
+constexpr Taxonomy kTaxonomy[] = {
+    {"Lead", "Solo Lead"},  {"Lead", "Poly Lead"},     {"Keys", "Bells"},        {"Keys", "Mallets"},
+    {"Pad", "Atmosphere"},  {"Pad", "Evolving Pad"},   {"Bass", "Synth Bass"},   {"Organ", "Combo Organ"},
+    {"Strings", "Guitar"},  {"Sequence", "Arpeggio"},
+};
+const char* const kStyles[] = {"Warm", "Bright", "Dark", "Airy"};
+const char* const kDesigners[] = {"Ada", "Bo", "Cy", "Di", "Ed"};
+
+/// The library, written once into a temporary folder removed at exit.
+const fs::path& LibraryRoot()
+{
+    static const fs::path root = [] {
+        char pattern[] = "/tmp/bench_preset_db_XXXXXX";
+        const fs::path folder = ::mkdtemp(pattern);
+        static const fs::path removeAtExit = folder;
+        std::atexit([] {
+            std::error_code error;
+            fs::remove_all(removeAtExit, error);
+        });
+        PresetData preset;
+        preset.id.instrumentId = kProductInstrumentId;
+        for (int i = 0; i < kParameterCount; ++i)
+            preset.paramValues["Parameter_" + std::to_string(i)] = static_cast<float>(i) / (kParameterCount - 1);
+        const fs::path instrument = folder / GetProductInstrumentName();
+        for (int n = 0; n < kPresetCount; ++n)
+        {
+            const Taxonomy& taxonomy = kTaxonomy[n % std::size(kTaxonomy)];
+            preset.id.isFactory = n % 2 == 0;
+            preset.id.pack = "Bank " + std::to_string(n % kBankCount);
+            preset.id.name = "Preset " + std::to_string(n);
+            preset.id.type = taxonomy.type;
+            preset.id.subtype = taxonomy.subtype;
+            preset.id.soundDesigner = kDesigners[n % std::size(kDesigners)];
+            preset.id.characteristics = {{"Styles", {kStyles[n % std::size(kStyles)]}}};
+            preset.id.comment = "Comment of preset " + std::to_string(n);
+            const fs::path path = instrument / (preset.id.isFactory ? "Factory" : "User") / preset.id.pack / preset.id.name;
+            if (!PresetData::WritePresetFile(path, preset))
+                std::abort();
+        }
+        return folder;
+    }();
+    return root;
+}
+
+void RemoveDatabase(const fs::path& root)
+{
+    for (const char* suffix : {"", "-wal", "-shm"})
+        fs::remove(root / (std::string("db.db3") + suffix));
+}
+
+/// A preset manager that only answers the browser's questions.
+class BenchPresetManager : public IBrowserPresetManager
+{
+public:
+    void OnPresetDatabaseReady() override {}
+    void RequestPresetLoad(const fs::path&, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) override {}
+    PresetDataId GetCurrentPresetId() const override { return {}; }
+    fs::path GetCurrentPresetPath() const override { return {}; }
+};
+
+void BM_PopulateFreshDatabase(benchmark::State& state)
+{
+    const fs::path& root = LibraryRoot();
+    std::atomic<bool> stop{false};
+    std::atomic<bool> background{false};
+    std::int64_t rows = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        RemoveDatabase(root);
+        state.ResumeTiming();
+        PresetBrowserModel model((root / "db.db3").string(), {});
+        PresetIndex index(model, stop, background);
+        PresetIndex::PopulationContext context;
+        context.instrumentFilter = BuildInstrumentFilter(model.instrumentKeys, false);
+        index.PopulateDatabase(context);
+        state.PauseTiming();
+        rows = model.GetDatabase().ExecuteInt("SELECT COUNT(*) FROM Preset_Id");
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+    if (rows != kPresetCount)
+        state.SkipWithError("the population did not store every preset");
+}
+
+void BM_PopulateUnchangedLibrary(benchmark::State& state)
+{
+    const fs::path& root = LibraryRoot();
+    std::atomic<bool> stop{false};
+    std::atomic<bool> background{false};
+    for (auto _ : state)
+    {
+        PresetBrowserModel model((root / "db.db3").string(), {});
+        PresetIndex index(model, stop, background);
+        PresetIndex::PopulationContext context;
+        context.instrumentFilter = BuildInstrumentFilter(model.instrumentKeys, false);
+        index.PopulateDatabase(context);
+    }
+}
+
+/// The search as the browser runs it; without `withLists` the filter lists are hidden, so that
+/// only the result query is timed (the difference is the refill of the lists' matching names).
+void Search(benchmark::State& state, bool withLists)
+{
+    const fs::path& root = LibraryRoot();
+    juce::MessageManager::getInstance();
+    BenchPresetManager manager;
+    PresetLibraryController controller((root / "db.db3").string(), &manager, {});
+    controller.Init(false);
+    controller.types.ToggleItem("Lead", true, false);
+    controller.banks.ToggleItem("Bank 1", true, false);
+    for (SmartFilledController* list : {&controller.banks, &controller.types, &controller.subtypes,
+                                        static_cast<SmartFilledController*>(&controller.characteristics),
+                                        &controller.variations, &controller.artists, &controller.designers,
+                                        &controller.browserBanks})
+        list->shown = withLists;
+    for (auto _ : state)
+        controller.FilterPresetList("preset 1", 0, false, false, 1, false, 3, false);
+    state.counters["results"] = static_cast<double>(controller.GetModel().results.size());
+    if (controller.GetModel().results.empty())
+        state.SkipWithError("the search found nothing");
+    controller.stopTimer(0);
+}
+
+void BM_SearchTextAndTwoLists(benchmark::State& state) { Search(state, true); }
+void BM_SearchResultQueryOnly(benchmark::State& state) { Search(state, false); }
+} // namespace
+
+BENCHMARK(BM_PopulateFreshDatabase)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PopulateUnchangedLibrary)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SearchTextAndTwoLists)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SearchResultQueryOnly)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5)->ReportAggregatesOnly(true);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,525 @@
+#include <algorithm>
+#include <chrono>
+#include <iomanip>
+#include <sstream>
+
+#include "basictools/common/Paths.h"
+#include "basictools/log/CLog.h"
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
+#include "jucecorvanelib/src/Preset/PresetFiles.h"
+#include "jucecorvanelib/src/PresetBrowser/BrowserPresetManager.h"
+#include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
+#include "jucecorvanelib/src/PresetBrowser/RowReaders.h"
+
+namespace Corvane::JuceCorvaneLib
+{
+namespace fs = std::filesystem;
+
+namespace
+{
+constexpr const char* kPresetCategory = "preset";
+
+std::uint64_t NowSeconds()
+{
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
+}
+
+bool Contains(const std::vector<std::string>& names, const std::string& name)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+void LogRemoveFailure(const fs::path& path, const std::error_code& error)
+{
+    std::ostringstream quoted;
+    quoted << std::quoted(path.string(), '"', '&');
+    CLog::GetInstance().Log(kPresetCategory, CLog::kError, "Failed to remove:`", quoted.str(), "` with error:`",
+                            error.message(), "`");
+}
+
+/// Removes `path` when it exists (a folder only when empty, or everything with `all`).
+void RemoveLogged(const fs::path& path, bool all)
+{
+    std::error_code error;
+    if (!fs::exists(fs::symlink_status(path, error)))
+        return;
+    if (all)
+        fs::remove_all(path, error);
+    else
+        fs::remove(path, error);
+    if (error)
+        LogRemoveFailure(path, error);
+}
+
+/// Renames, falling back to copy and remove across file systems; throws on failure.
+void MoveAcross(const fs::path& from, const fs::path& to)
+{
+    std::error_code error;
+    fs::rename(from, to, error);
+    if (!error)
+        return;
+    if (error != std::errc::cross_device_link)
+        throw fs::filesystem_error("rename", from, to, error);
+    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    fs::remove_all(from);
+}
+
+void RefuseLogged(const std::string& what, const std::string& name)
+{
+    CLog::GetInstance().Log(kPresetCategory, CLog::kError, what, " refused for the name \"", name,
+                            "\": it cannot stand as one file or folder name");
+}
+} // namespace
+
+bool PresetLibraryController::ChangePresetInfo(const PresetInfoEdit& edit, const std::string& presetKey,
+                                               bool characteristicsFromDatabase)
+{
+    std::int32_t key = 0;
+    try
+    {
+        key = std::stoi(presetKey);
+    }
+    catch (const std::exception& e)
+    {
+        CLog::GetInstance().Log("Preset", CLog::kError, "Failed to convert '", presetKey, "' to an int. ", e.what());
+        return false;
+    }
+    // The parsed key is the one every statement uses.
+    const std::string keyText = std::to_string(key);
+    try
+    {
+        PresetBrowserModel& model = GetModel();
+        PresetDataId stored;
+        std::string storedPath;
+        if (!ReadStoredRecord(keyText, stored, storedPath))
+        {
+            CLog::GetInstance().Log("Preset", CLog::kError, "No preset with key ", keyText);
+            return false;
+        }
+        const fs::path oldPath = fs::canonical(storedPath);
+        const std::int32_t designerKey =
+            model.GetOrAddSoundDesignerKey(edit.soundDesigner.empty() ? stored.soundDesigner : edit.soundDesigner);
+
+        PresetData preset;
+        if (!PresetData::ReadPresetFile(oldPath, preset, kReadCheckFileSystem))
+        {
+            CLog::GetInstance().Log("Preset", CLog::kError, "Error Can't read preset File ", oldPath.generic_string());
+            return false;
+        }
+        IBrowserPresetManager* manager = GetPresetManager();
+        if (manager && manager->IsSoundDesignMode())
+            preset.id.isFactory = true;
+        const bool isCurrent =
+            !model.currentPath.empty() && PathToGenericString(model.currentPath, false) == oldPath.generic_string();
+
+        std::string fileName = oldPath.filename().string();
+        if (!edit.name.empty() && edit.name != stored.name)
+        {
+            if (CheckNameValidity(edit.name) != kNameValid)
+            {
+                RefuseLogged("Renaming a preset", edit.name);
+                return false;
+            }
+            fileName = edit.name;
+            preset.id.name = edit.name;
+        }
+
+        const std::size_t selected = CountSelectedRows();
+        if (!edit.soundDesigner.empty())
+            preset.id.soundDesigner = edit.soundDesigner;
+        std::string artistKey = "0";
+        if (edit.artistCleared)
+        {
+            preset.id.artist.clear();
+        }
+        else
+        {
+            preset.id.artist = edit.artist.empty() && selected >= 2 ? stored.artist : edit.artist;
+            artistKey = std::to_string(model.GetOrAddArtistKey(preset.id.artist));
+        }
+        if (!edit.type.empty())
+            preset.id.type = edit.type;
+        if (!edit.subtype.empty())
+            preset.id.subtype = edit.subtype;
+        if (characteristicsFromDatabase)
+            preset.id.characteristics = stored.characteristics;
+        preset.id.timeLastSave = NowSeconds();
+        bool updateComment = false;
+        if (selected <= 1 || !edit.comment.empty())
+        {
+            preset.id.comment = edit.comment;
+            updateComment = true;
+        }
+        bool bankChanged = false;
+        if (!edit.bank.empty() && edit.bank != preset.id.pack)
+        {
+            preset.id.pack = edit.bank;
+            bankChanged = true;
+        }
+        const bool hidden = preset.id.auxFlag1 || stored.auxFlag1;
+
+        fs::path target;
+        if (bankChanged && !hidden)
+        {
+            const auto folder =
+                JoinUnderRoot(model.GetPresetsFolder(), {GetInstrumentName(static_cast<std::uint32_t>(preset.id.instrumentId), true),
+                                                        preset.id.isFactory ? "Factory" : "User", edit.bank});
+            if (!folder)
+            {
+                RefuseLogged("Moving a preset", edit.bank);
+                return false;
+            }
+            std::error_code error;
+            fs::create_directories(*folder, error);
+            if (error)
+                CLog::GetInstance().Log(kPresetCategory, CLog::kError, error.message());
+            target = *folder / fileName;
+        }
+        else
+        {
+            target = fs::weakly_canonical(oldPath.parent_path() / fileName);
+        }
+        const bool moves = target.lexically_normal() != oldPath.lexically_normal();
+        std::error_code error;
+        if (moves && fs::exists(fs::symlink_status(target, error)) && !fs::equivalent(target, oldPath, error))
+        {
+            CLog::GetInstance().Log(kPresetCategory, CLog::kError, "Cannot move the preset to ", target.generic_string(),
+                                    ": another file is there");
+            return false;
+        }
+        // The checked writer reads the new file back before it counts; only then the old one goes.
+        if (!PresetData::WritePresetFile(target, preset))
+            return false;
+        if (moves)
+        {
+            fs::remove(oldPath, error);
+            if (error)
+                CLog::GetInstance().Log(kPresetCategory, CLog::kError, "Cannot remove ", oldPath.generic_string(), ": ",
+                                        error.message());
+        }
+        const std::string targetText = PresetBrowserModel::NormalizePresetPath(target.string());
+
+        if (isCurrent)
+        {
+            ResultRow row;
+            row.preset = preset.id;
+            row.presetKey = key;
+            row.filePath = targetText;
+            model.SetCurrentPreset(row, targetText, -1);
+        }
+        std::uint64_t time = preset.id.timeLastSave;
+        try
+        {
+            time = GetFileTimeSeconds(target);
+        }
+        catch (const fs::filesystem_error&)
+        {
+        }
+
+        PresetRowUpdate update;
+        update.presetKey = keyText;
+        update.soundDesignerKey = std::to_string(designerKey);
+        update.favorite = edit.favorite == "1";
+        update.comment = edit.comment;
+        update.timeLastSave = time;
+        update.mode = std::to_string(preset.id.mode);
+        // A name given without its key is looked up, so that the row follows the file.
+        update.typeV2Key = !edit.typeKey.empty() || edit.type.empty() ? edit.typeKey
+                                                                       : std::to_string(model.GetOrAddTypeKey(edit.type));
+        update.subtypeV2Key = !edit.subtypeKey.empty() || edit.subtype.empty()
+                                  ? edit.subtypeKey
+                                  : std::to_string(model.GetOrAddSubtypeKey(edit.subtype, preset.id.type));
+        update.packKey = !edit.bankKey.empty() || !bankChanged
+                             ? edit.bankKey
+                             : std::to_string(model.GetOrAddPackKey(edit.bank, preset.id.isFactory));
+        update.artistKey = artistKey;
+        update.variationKey = edit.variationKey;
+        update.name = preset.id.name;
+        update.filePath = targetText;
+        update.updateComment = updateComment;
+        update.updateFavorite = selected <= 1;
+        update.hidden = hidden;
+        update.instrumentId = static_cast<std::uint32_t>(preset.id.instrumentId);
+        update.instrumentVersion = preset.id.instrumentVersion;
+        update.part1InstrumentId = static_cast<std::uint32_t>(preset.id.instrumentPart1);
+        update.part2InstrumentId = static_cast<std::uint32_t>(preset.id.instrumentPart2);
+        update.part1VariationKey =
+            model.GetOrAddVariationKey(preset.id.instrumentPart1VariationIdx, update.part1InstrumentId, false);
+        update.part2VariationKey =
+            model.GetOrAddVariationKey(preset.id.instrumentPart2VariationIdx, update.part2InstrumentId, false);
+        update.part1Version = preset.id.instVersionPart1;
+        update.part2Version = preset.id.instVersionPart2;
+        model.UpdatePreset(update);
+        if (moves)
+            MoveTagLinks({{PresetBrowserModel::NormalizePresetPath(oldPath.string()), targetText}});
+        return true;
+    }
+    catch (const std::exception& e)
+    {
+        CLog::GetInstance().Log("Preset", CLog::kError, "Cannot change preset ", keyText, ": ", e.what());
+        return false;
+    }
+}
+
+bool PresetLibraryController::CopyPresetToBank(PresetData preset, const std::string& bank)
+{
+    try
+    {
+        PresetBrowserModel& model = GetModel();
+        preset.id.pack = bank;
+        preset.id.isFactory = !Contains(ListPackNames(1), bank);
+        if (model.PresetExistsInPack(preset.id, true))
+            return false;
+        const auto path = GetSafePresetPath(
+            model.GetPresetsFolder() / GetInstrumentName(static_cast<std::uint32_t>(preset.id.instrumentId), true), preset.id,
+            preset.id.isFactory);
+        if (!path)
+        {
+            RefuseLogged("Copying a preset", bank + "/" + preset.id.name);
+            return false;
+        }
+        std::error_code error;
+        fs::create_directories(path->parent_path(), error);
+        if (!PresetData::WritePresetFile(*path, preset))
+            return false;
+        model.StorePresetRecord(preset.id, PresetBrowserModel::NormalizePresetPath(path->string()), NowSeconds());
+        return true;
+    }
+    catch (const std::exception& e)
+    {
+        CLog::GetInstance().Log(kPresetCategory, CLog::kError, "Cannot copy a preset to ", bank, ": ", e.what());
+        return false;
+    }
+}
+
+void PresetLibraryController::CopyPresetsToBank(const std::string& bank, const std::vector<std::string>& paths)
+{
+    for (const std::string& path : paths)
+    {
+        PresetData preset;
+        if (!PresetData::ReadPresetFile(path, preset, kReadCheckFileSystem | kReadApplyFixes))
+            continue;
+        CopyPresetToBank(preset, bank);
+    }
+    UpdateSmartFilledControllers(true);
+    RefreshResults(true, true);
+}
+
+bool PresetLibraryController::CreatePack(const std::string& name, fs::path& folder)
+{
+    const fs::path root = GetModel().GetPresetsFolder();
+    folder = root / GetProductInstrumentName() / "User" / name;
+    const auto safe = CheckNameValidity(name) == kNameValid
+                          ? JoinUnderRoot(root, {GetProductInstrumentName(), "User", name})
+                          : std::nullopt;
+    if (!safe)
+    {
+        RefuseLogged("Creating a bank", name);
+        return false;
+    }
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(*safe, error);
+    if (fs::exists(status) && !fs::is_directory(fs::status(*safe, error)))
+        throw std::runtime_error("Cannot create pack: Path already exists and is not a directory");
+    if (fs::is_directory(*safe, error))
+        return false;
+    fs::create_directories(*safe);
+    GetModel().GetOrAddPackKey(name, false);
+    UpdateSmartFilledControllers(true);
+    RefreshResults(true, true);
+    return true;
+}
+
+std::string PresetLibraryController::GetDefaultPresetFolder()
+{
+    return (GetModel().GetPresetsFolder() / GetProductInstrumentName() / "Factory" / "Factory" / GetDefaultBankName())
+        .generic_string();
+}
+
+bool PresetLibraryController::DeletePreset(const std::string& presetKey, const std::string& path)
+{
+    try
+    {
+        if (!IsUnderPresetsRoot(path))
+            throw std::runtime_error("the file is not under the presets folder: " + path);
+        GetModel().RemovePreset(presetKey, !IsBackgroundPopulationRunning());
+        fs::remove(path);
+        return true;
+    }
+    catch (const std::runtime_error& e)
+    {
+        CLog::GetInstance().Log(kPresetCategory, CLog::kError, __FILE__, ":", __LINE__, " DeletePreset: ",
+                                "Failed to remove preset ", presetKey, " with error : ", e.what());
+        return false;
+    }
+}
+
+void PresetLibraryController::DeleteSelectedPresets()
+{
+    PresetBrowserModel& model = GetModel();
+    std::int32_t index = model.currentIndex;
+    const std::vector<std::string> paths = model.GetFilePaths(model.selectedRows);
+    if (paths.empty())
+        return;
+    for (const std::string& path : paths)
+        DeletePreset(model.GetPresetKeyIdFromPath(path), path);
+    RefreshResults(true, true);
+    const auto count = static_cast<std::int32_t>(model.results.size());
+    if (index == count)
+        --index;
+    if (index >= 0 && index < count)
+        LoadResultAt(index);
+}
+
+void PresetLibraryController::DeletePackFiles(const std::string& bank, std::int32_t instrument)
+{
+    if (!IsSafePathComponent(bank))
+    {
+        RefuseLogged("Deleting a bank", bank);
+        return;
+    }
+    PresetBrowserModel& model = GetModel();
+    const fs::path root = model.GetPresetsFolder();
+    std::vector<std::string> instrumentFolders;
+    for (const BankRow& row : ListBankPresets(bank, false))
+    {
+        if (instrument != 60 && row.instrument != instrument)
+            continue;
+        const std::string folder = GetInstrumentName(static_cast<std::uint32_t>(row.instrument), true);
+        if (!Contains(instrumentFolders, folder))
+            instrumentFolders.push_back(folder);
+        DeletePreset(row.key, row.path);
+    }
+    if (const auto description = JoinUnderRoot(root, {bank + ".json"}))
+        RemoveLogged(*description, false);
+    const fs::path images = GetPackImagesFolder();
+    if (const auto image = images.empty() ? std::nullopt : JoinUnderRoot(images, {bank + ".png"}))
+    {
+        if (onBankImageRemoved)
+            onBankImageRemoved(image->generic_string());
+        RemoveLogged(*image, false);
+    }
+    if (const auto shared = JoinUnderRoot(root.parent_path() / kSharedFolder, {bank}))
+        RemoveLogged(*shared, true);
+    for (const std::string& folder : instrumentFolders)
+        for (const char* kind : {"Factory", "User"})
+            if (const auto path = JoinUnderRoot(root, {folder, kind, bank}))
+                RemoveLogged(*path, false);
+    model.GetDatabase().execute(
+        SqlFragment("DELETE FROM Packs WHERE name = ? AND key_id NOT IN (SELECT pack FROM Preset_Id)", {bank}));
+}
+
+bool PresetLibraryController::DeleteBank(const std::string& bank)
+{
+    if (bank == "Factory")
+        return false;
+    if (!IsSafePathComponent(bank))
+    {
+        RefuseLogged("Deleting a bank", bank);
+        return false;
+    }
+    if (!Contains(ListPackNames(2), bank))
+        return false;
+    try
+    {
+        DeletePackFiles(bank, kProductInstrumentId);
+    }
+    catch (const std::exception& e)
+    {
+        CLog::GetInstance().Log(kPresetCategory, CLog::kError, "Failed to delete pack:`", bank, "` with error:`", e.what(),
+                                "`");
+    }
+    mIndex.CleanUnusedEntries(true);
+    UpdateSmartFilledControllers(true);
+    RefreshResults(true, true);
+    return true;
+}
+
+void PresetLibraryController::MoveBankFiles(const std::string& oldName, const std::string& newName)
+{
+    PresetBrowserModel& model = GetModel();
+    const fs::path root = model.GetPresetsFolder();
+    if (root.empty())
+        return;
+    if (!IsSafePathComponent(oldName) || !IsSafePathComponent(newName))
+        throw std::runtime_error("a bank name cannot stand as one folder name");
+
+    try
+    {
+        const fs::path images = GetPackImagesFolder();
+        const auto oldImage = images.empty() ? std::nullopt : JoinUnderRoot(images, {oldName + ".png"});
+        const auto newImage = images.empty() ? std::nullopt : JoinUnderRoot(images, {newName + ".png"});
+        std::error_code error;
+        if (oldImage && newImage && fs::exists(*oldImage, error))
+            fs::rename(*oldImage, *newImage);
+    }
+    catch (const std::exception& e)
+    {
+        CLog::GetInstance().Log(kPresetCategory, CLog::kDebug, "No image found for this preset bank. error : ", e.what());
+    }
+
+    // Every user folder of the bank moves whole, hidden presets and unreadable files with it,
+    // and the rows under it follow.
+    std::vector<std::pair<std::string, std::string>> moves;
+    for (const fs::directory_entry& instrument : fs::directory_iterator(root))
+    {
+        std::error_code error;
+        if (!instrument.is_directory(error))
+            continue;
+        const std::string name = instrument.path().filename().string();
+        const auto from = JoinUnderRoot(root, {name, "User", oldName});
+        const auto to = JoinUnderRoot(root, {name, "User", newName});
+        if (!from || !to || !fs::is_directory(*from, error))
+            continue;
+        const std::string prefix = PresetBrowserModel::NormalizePresetPath(from->string()) + "/";
+        std::string upper = prefix;
+        upper.back() = '/' + 1;
+        std::vector<std::string> paths;
+        model.GetDatabase().execute(
+            SqlFragment("SELECT file_path FROM Preset_Id WHERE file_path >= ? AND file_path < ?", {prefix, upper}),
+            CollectFirstColumn, &paths);
+        MoveAcross(*from, *to);
+        const std::string newPrefix = PresetBrowserModel::NormalizePresetPath(to->string()) + "/";
+        for (const std::string& path : paths)
+        {
+            const std::string moved = newPrefix + path.substr(prefix.size());
+            // The check against the file system rewrites the bank name stored in the file.
+            PresetData preset;
+            PresetData::ReadPresetFile(moved, preset, kReadCheckFileSystem);
+            model.ChangePresetPath(path, moved);
+            moves.emplace_back(path, moved);
+        }
+    }
+    model.RenamePack(oldName, newName);
+    MoveTagLinks(moves);
+}
+
+bool PresetLibraryController::RenameBank(const std::string& oldName, const std::string& newName)
+{
+    if (oldName == "Factory" || oldName == GetInstrumentName(60, false) + " Factory")
+        return false;
+    if (!IsSafePathComponent(oldName) || CheckNameValidity(newName) != kNameValid)
+    {
+        RefuseLogged("Renaming a bank", IsSafePathComponent(oldName) ? newName : oldName);
+        return false;
+    }
+    const std::vector<std::string> names = ListPackNames(1);
+    if (!Contains(names, oldName) || Contains(names, newName))
+        return false;
+    try
+    {
+        MoveBankFiles(oldName, newName);
+    }
+    catch (const std::exception& e)
+    {
+        CLog::GetInstance().Log(kPresetCategory, CLog::kError, "Failed to rename bank:`", oldName, "` to `", newName,
+                                "` with error:`", e.what(), "`");
+        return false;
+    }
+    UpdateSmartFilledControllers(true);
+    RefreshResults(true, true);
+    return true;
+}
+
+} // namespace Corvane::JuceCorvaneLib

@@ -1,0 +1,523 @@
+#include "jucecorvanelib/src/PresetBrowser/PresetIndex.h"
+
+#include <charconv>
+#include <chrono>
+#include <deque>
+#include <locale>
+#include <optional>
+
+#include "basictools/log/CLog.h"
+#include "jucecorvanelib/src/Preset/PresetFiles.h"
+#include "jucecorvanelib/src/PresetBrowser/RowReaders.h"
+
+namespace Corvane::JuceCorvaneLib
+{
+namespace fs = std::filesystem;
+
+namespace
+{
+constexpr const char* kDatabaseCategory = "database";
+constexpr const char* kPresetCategory = "preset";
+/// Keys per DELETE statement (well under SQLite's bound-variable limit).
+constexpr std::size_t kKeysPerStatement = 500;
+
+std::string ToText(const char* text) { return text ? text : ""; }
+
+std::uint64_t NowSeconds()
+{
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
+}
+
+/// Equal length and equal characters after upper-casing each with the global locale.
+bool SameNameIgnoringCase(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    const std::locale locale;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::toupper(a[i], locale) != std::toupper(b[i], locale))
+            return false;
+    return true;
+}
+
+std::int32_t Find(const std::map<std::string, std::int32_t>& map, const std::string& name)
+{
+    const auto found = map.find(name);
+    return found == map.end() ? 0 : found->second;
+}
+
+template <typename Key>
+std::int32_t Find(const std::map<Key, std::int32_t>& map, const Key& key)
+{
+    const auto found = map.find(key);
+    return found == map.end() ? 0 : found->second;
+}
+
+/// The read may rewrite a file whose name or bank disagreed with its place; storing the time
+/// after it keeps the next start from reading the file again.
+std::uint64_t TimeAfterRead(const fs::path& path, std::uint64_t before)
+{
+    try
+    {
+        return GetFileTimeSeconds(path);
+    }
+    catch (const fs::filesystem_error&)
+    {
+        return before;
+    }
+}
+
+bool IsTwoPartInstrument(std::int32_t id) noexcept { return id == 1 || id == 50 || id == 60; }
+
+std::map<std::string, std::vector<std::string>> ToLists(const std::map<std::string, std::set<std::string>>& sets)
+{
+    std::map<std::string, std::vector<std::string>> lists;
+    for (const auto& [type, names] : sets)
+        lists[type].assign(names.begin(), names.end());
+    return lists;
+}
+} // namespace
+
+bool IsPathLexicallyUnder(const fs::path& path, const fs::path& folder)
+{
+    const fs::path relative = path.lexically_normal().lexically_relative(folder.lexically_normal());
+    return !relative.empty() && *relative.begin() != ".." && *relative.begin() != ".";
+}
+
+std::uint64_t GetFileTimeSeconds(const fs::path& path)
+{
+    const auto system = std::chrono::file_clock::to_sys(fs::last_write_time(path));
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(system.time_since_epoch()).count();
+    return seconds < 0 ? 0 : static_cast<std::uint64_t>(seconds);
+}
+
+void PresetTaxonomyCollector::Add(const PresetDataId& record, bool withParts)
+{
+    instruments.insert(static_cast<std::uint32_t>(record.instrumentId));
+    if (withParts && IsTwoPartInstrument(record.instrumentId))
+    {
+        if (record.instrumentPart1 != 0)
+            instruments.insert(static_cast<std::uint32_t>(record.instrumentPart1));
+        if (record.instrumentPart2 != 0)
+            instruments.insert(static_cast<std::uint32_t>(record.instrumentPart2));
+    }
+    packs.insert({record.pack, record.isFactory});
+    types.insert(record.type);
+    legacyTypes.insert(record.legacyType);
+    for (const auto& [type, names] : record.characteristics)
+        characteristics[type].insert(names.begin(), names.end());
+    soundDesigners.insert(record.soundDesigner);
+    if (!record.artist.empty())
+        artists.insert(record.artist);
+    subtypes.insert({record.subtype, record.type});
+}
+
+struct PresetIndex::ScanState
+{
+    KnownPresetFiles& known;
+    std::deque<ScannedPresetFile> updates;
+    std::deque<ScannedPresetFile> inserts;
+    PresetTaxonomyCollector collector;
+    bool legacyPlaylist = false;
+};
+
+bool PresetIndex::ProcessPresetsFiles(const std::string& folder, KnownPresetFiles& known, const std::string& bankFilter,
+                                      bool hide)
+{
+    std::error_code error;
+    if (!fs::is_directory(fs::path(folder), error))
+    {
+        CLog::GetInstance().Log(kPresetCategory, CLog::kError, __FILE__, ":", __LINE__,
+                                " [DIR NOT FOUND] Cannot process presets ", folder);
+        return false;
+    }
+    if (IsStopRequested())
+        return false;
+
+    ScanState state{known, {}, {}, {}, false};
+    for (const fs::directory_entry& kind : fs::directory_iterator(folder))
+    {
+        if (!kind.is_directory(error))
+            continue;
+        // Legacy playlist folders become playlist files; until those exist the folder is
+        // passed over.
+        if (kind.path().filename() == kPlaylistsFolder)
+            continue;
+        state.legacyPlaylist = false;
+        for (const fs::directory_entry& bank : fs::directory_iterator(kind.path()))
+        {
+            if (!bank.is_directory(error))
+                continue;
+            if (!bankFilter.empty() && !SameNameIgnoringCase(bank.path().filename().string(), bankFilter))
+                continue;
+            for (const fs::directory_entry& file : fs::directory_iterator(bank.path()))
+            {
+                // Checked per file, so that a closing controller does not wait a whole folder.
+                if (IsStopRequested())
+                    return false;
+                ProcessPresetFileEntry(file, state);
+            }
+        }
+    }
+
+    StoreCollectedNames(state.collector);
+    TaxonomyKeyCache cache = mModel.LoadKeyCaches();
+    {
+        ScopedTransaction transaction(mModel.GetDatabase());
+        int counter = 0;
+        bool stopped = false;
+        auto afterRecord = [&] {
+            if (counter == kScanBatch - 1)
+            {
+                transaction.CommitAndBegin();
+                counter = 0;
+                stopped = IsStopRequested();
+            }
+            else
+            {
+                ++counter;
+            }
+        };
+        for (const ScannedPresetFile& file : state.updates)
+        {
+            if (stopped)
+                break;
+            UpdatePresetFromFile(file.record, file.keyOrPath, cache, file.lastWrite, hide || file.legacyPlaylist);
+            afterRecord();
+        }
+        for (const ScannedPresetFile& file : state.inserts)
+        {
+            if (stopped)
+                break;
+            AddPresetRow(file.record, file.keyOrPath, cache, file.lastWrite, false, hide || file.legacyPlaylist);
+            afterRecord();
+        }
+        transaction.Commit();
+    }
+    return !state.updates.empty() || !state.inserts.empty();
+}
+
+bool PresetIndex::ProcessPresetFileEntry(const fs::directory_entry& entry, ScanState& state)
+{
+    std::error_code error;
+    if (!entry.is_regular_file(error))
+        return false;
+    const std::string fileName = entry.path().filename().string();
+    if (fileName.size() >= 2 && fileName.front() == '.')
+        return false;
+    const std::string path = PresetBrowserModel::NormalizePresetPath(entry.path().string());
+    const std::uint64_t lastWrite = GetFileTimeSeconds(entry.path());
+
+    const auto known = state.known.find(path);
+    if (known != state.known.end())
+    {
+        std::uint64_t stored = 0;
+        const std::string& text = known->second.first;
+        const auto [end, parseError] = std::from_chars(text.data(), text.data() + text.size(), stored);
+        if (parseError != std::errc() || text.empty())
+            return false;
+        if (stored == lastWrite)
+            return true;
+        ScannedPresetFile scanned;
+        if (!CollectPresetFile(entry.path(), scanned.record, fileName, false, state))
+        {
+            state.known.erase(known);
+            return false;
+        }
+        scanned.keyOrPath = known->second.second;
+        scanned.lastWrite = TimeAfterRead(entry.path(), lastWrite);
+        scanned.legacyPlaylist = state.legacyPlaylist;
+        state.updates.push_back(std::move(scanned));
+        return true;
+    }
+
+    ScannedPresetFile scanned;
+    if (!CollectPresetFile(entry.path(), scanned.record, fileName, true, state))
+        return false;
+    scanned.keyOrPath = path;
+    scanned.lastWrite = TimeAfterRead(entry.path(), lastWrite);
+    scanned.legacyPlaylist = state.legacyPlaylist;
+    state.inserts.push_back(std::move(scanned));
+    return true;
+}
+
+bool PresetIndex::CollectPresetFile(const fs::path& path, PresetDataId& record, const std::string& fileName, bool newFile,
+                                    ScanState& state)
+{
+    const unsigned flags = state.legacyPlaylist ? kReadApplyFixes : (kReadCheckFileSystem | kReadApplyFixes);
+    if (!PresetData::ReadPresetId(path, record, flags))
+        return false;
+    if (newFile && record.soundDesigner.empty())
+        record.soundDesigner = fileName;
+    state.collector.Add(record, true);
+    return true;
+}
+
+void PresetIndex::StoreCollectedNames(const PresetTaxonomyCollector& collector)
+{
+    ScopedTransaction transaction(mModel.GetDatabase());
+    mModel.AddInstrumentSet(collector.instruments);
+    mModel.AddTypes(collector.types);
+    mModel.AddLegacyTypes(collector.legacyTypes);
+    mModel.AddSubtypes(collector.subtypes);
+    mModel.AddSoundDesigners(collector.soundDesigners);
+    mModel.AddArtists(collector.artists);
+    mModel.AddPacks(collector.packs);
+    AddCharacteristics(collector.characteristics);
+    transaction.Commit();
+}
+
+void PresetIndex::AddCharacteristics(const std::map<std::string, std::set<std::string>>& characteristics)
+{
+    mModel.InsertCharacteristics(ToLists(characteristics));
+}
+
+void PresetIndex::FillPathsAndStamps(KnownPresetFiles& known, std::int32_t instrumentKey)
+{
+    SqlFragment statement("SELECT file_path, COALESCE(time_last_save, ''), key_id FROM Preset_Id");
+    if (instrumentKey != 105)
+    {
+        statement += " WHERE instrument_key = ?";
+        statement.values.emplace_back(static_cast<std::int64_t>(instrumentKey));
+    }
+    mModel.GetDatabase().execute(statement,
+                                 [](void* context, int columns, char** texts, char**) {
+                                     if (columns != 3)
+                                         return 0;
+                                     const std::string path = ToText(texts[0]);
+                                     try
+                                     {
+                                         if (!path.empty())
+                                             static_cast<KnownPresetFiles*>(context)->emplace(
+                                                 path, std::make_pair(ToText(texts[1]), ToText(texts[2])));
+                                     }
+                                     catch (const std::exception&)
+                                     {
+                                         CLog::GetInstance().Log(
+                                             kDatabaseCategory, CLog::kError,
+                                             "[FillPathsAndStamps] Failed to get data for preset with file_path -> ", path);
+                                     }
+                                     return 0;
+                                 },
+                                 &known);
+}
+
+void PresetIndex::RemoveMissingPresets(const InstrumentFilter& instrumentFilter)
+{
+    SqlFragment statement(instrumentFilter.with +
+                          "SELECT pi.key_id, pi.file_path FROM Preset_Id pi INNER JOIN Packs p ON p.key_id = pi.pack WHERE ");
+    statement.Append(instrumentFilter.condition);
+    statement += " ORDER BY pi.file_path";
+    std::vector<std::pair<std::string, std::string>> rows;
+    mModel.GetDatabase().execute(statement,
+                                 [](void* context, int columns, char** texts, char**) {
+                                     if (columns == 2)
+                                         static_cast<std::vector<std::pair<std::string, std::string>>*>(context)
+                                             ->emplace_back(ToText(texts[0]), ToText(texts[1]));
+                                     return 0;
+                                 },
+                                 &rows);
+    std::vector<std::int64_t> missing;
+    for (const auto& [key, path] : rows)
+    {
+        std::error_code error;
+        const fs::file_status status = fs::status(fs::path(path), error);
+        if (error || !fs::exists(status))
+        {
+            const SqlValue value = KeyValue(key);
+            if (std::holds_alternative<std::int64_t>(value))
+                missing.push_back(std::get<std::int64_t>(value));
+        }
+    }
+    if (!missing.empty())
+    {
+        std::optional<ScopedTransaction> transaction;
+        if (!InBackground())
+            transaction.emplace(mModel.GetDatabase());
+        for (std::size_t start = 0; start < missing.size(); start += kKeysPerStatement)
+        {
+            const std::vector<std::int64_t> chunk(
+                missing.begin() + static_cast<std::ptrdiff_t>(start),
+                missing.begin() + static_cast<std::ptrdiff_t>(std::min(missing.size(), start + kKeysPerStatement)));
+            SqlFragment remove("DELETE FROM Preset_Id WHERE key_id IN (");
+            remove.Append(BuildPlaceholderList(chunk));
+            remove += ")";
+            mModel.GetDatabase().execute(remove);
+        }
+        if (transaction)
+            transaction->Commit();
+    }
+    CleanUnusedEntries(true);
+    IncrementUpdateCounter();
+}
+
+void PresetIndex::RefreshRenamedAndUntypedPresets()
+{
+    struct Entry
+    {
+        bool hidden = false;
+        std::string path;
+        std::string key;
+        PresetDataId record;
+        bool read = false;
+    };
+    std::vector<Entry> entries;
+    mModel.GetDatabase().execute(
+        "SELECT pi.key_id, pi.file_path, pi.hide_in_browser FROM Preset_Id pi  WHERE (pi.type_v2 = 0 OR pi.subtype_v2 = 0)",
+        [](void* context, int columns, char** texts, char**) {
+            if (columns >= 3 && texts[0] && texts[1] && texts[2])
+            {
+                Entry entry;
+                entry.hidden = std::string(texts[2]) == "1";
+                entry.path = texts[1];
+                entry.key = texts[0];
+                static_cast<std::vector<Entry>*>(context)->push_back(std::move(entry));
+            }
+            return 0;
+        },
+        &entries);
+    if (entries.empty())
+        return;
+
+    PresetTaxonomyCollector collector;
+    for (Entry& entry : entries)
+    {
+        if (IsStopRequested())
+            return;
+        entry.read = PresetData::ReadPresetId(entry.path, entry.record, kReadCheckFileSystem | kReadApplyFixes);
+        if (entry.read)
+            collector.Add(entry.record, false);
+    }
+    StoreCollectedNames(collector);
+    TaxonomyKeyCache cache = mModel.LoadKeyCaches();
+
+    ScopedTransaction transaction(mModel.GetDatabase());
+    int counter = 0;
+    for (const Entry& entry : entries)
+    {
+        if (!entry.read)
+            continue;
+        std::error_code error;
+        std::uint64_t time = 0;
+        if (fs::exists(entry.path, error))
+            time = GetFileTimeSeconds(entry.path);
+        UpdatePresetFromFile(entry.record, entry.key, cache, time, entry.hidden);
+        if (++counter == kFixupBatch)
+        {
+            transaction.CommitAndBegin();
+            counter = 0;
+        }
+    }
+    transaction.Commit();
+}
+
+void PresetIndex::UpdatePresetFromFile(const PresetDataId& record, const std::string& key, TaxonomyKeyCache& cache,
+                                       std::uint64_t time, bool hide)
+{
+    try
+    {
+        const std::int32_t pack = cache.banks[{record.pack, record.isFactory}];
+        const std::int32_t designer = cache.soundDesigners[record.soundDesigner];
+        const std::int32_t artist = cache.artists[record.artist];
+        const std::int32_t type = cache.types[record.type];
+        const std::int32_t subtype = cache.subtypes[{record.subtype, type}];
+        const auto instrument = static_cast<std::uint32_t>(record.instrumentId);
+        PresetRowUpdate update;
+        update.presetKey = key;
+        update.timeLastSave = time;
+        update.soundDesignerKey = std::to_string(designer);
+        update.typeV2Key = std::to_string(type);
+        update.subtypeV2Key = std::to_string(subtype);
+        update.packKey = std::to_string(pack);
+        update.artistKey = std::to_string(artist);
+        update.variationKey = std::to_string(mModel.GetOrAddVariationKey(record.instrumentVariation, instrument, false));
+        update.mode = std::to_string(record.mode);
+        update.favorite = record.isFavorite;
+        update.updateFavorite = true;
+        update.comment = record.comment;
+        update.updateComment = true;
+        update.hidden = hide;
+        update.instrumentId = instrument;
+        update.instrumentVersion = record.instrumentVersion;
+        update.part1InstrumentId = static_cast<std::uint32_t>(record.instrumentPart1);
+        update.part2InstrumentId = static_cast<std::uint32_t>(record.instrumentPart2);
+        update.part1VariationKey = mModel.GetOrAddVariationKey(record.instrumentPart1VariationIdx, update.part1InstrumentId, false);
+        update.part2VariationKey = mModel.GetOrAddVariationKey(record.instrumentPart2VariationIdx, update.part2InstrumentId, false);
+        update.part1Version = record.instVersionPart1;
+        update.part2Version = record.instVersionPart2;
+        update.metadata = record.metadata;
+        update.updateMetadata = true;
+        mModel.UpdatePreset(update);
+        mModel.LinkPresetToCharacteristics(key, record.characteristics, cache.characteristics);
+    }
+    catch (const std::exception&)
+    {
+        CLog::GetInstance().Log(kDatabaseCategory, CLog::kError, "Error on updatePresetFromFile ", record.ToString());
+    }
+}
+
+std::uint32_t PresetIndex::AddPresetRow(const PresetDataId& record, const std::string& path, const TaxonomyKeyCache& cache,
+                                        std::uint64_t time, bool useTransaction, bool hidden)
+{
+    std::optional<ScopedTransaction> transaction;
+    if (useTransaction && !InBackground())
+        transaction.emplace(mModel.GetDatabase());
+    if (time == 0)
+        time = GetFileTimeSeconds(path);
+    PresetRowValues values;
+    values.name = record.name;
+    values.typeV2Key = Find(cache.types, record.type);
+    values.subtypeV2Key = Find(cache.subtypes, std::make_pair(record.subtype, values.typeV2Key));
+    values.instrumentId = static_cast<std::uint32_t>(record.instrumentId);
+    values.soundDesignerKey = Find(cache.soundDesigners, record.soundDesigner);
+    values.packKey = Find(cache.banks, std::make_pair(record.pack, record.isFactory));
+    values.variationKey = mModel.GetOrAddVariationKey(record.instrumentVariation, values.instrumentId, false);
+    values.filePath = path;
+    values.comment = record.comment;
+    values.timeLastSave = time;
+    values.mode = record.mode;
+    values.favorite = record.isFavorite;
+    values.metadata = record.metadata;
+    values.artistKey = Find(cache.artists, record.artist);
+    values.hidden = hidden;
+    values.part1InstrumentId = static_cast<std::uint32_t>(record.instrumentPart1);
+    values.part2InstrumentId = static_cast<std::uint32_t>(record.instrumentPart2);
+    values.part1VariationKey = mModel.GetOrAddVariationKey(record.instrumentPart1VariationIdx, values.part1InstrumentId, false);
+    values.part2VariationKey = mModel.GetOrAddVariationKey(record.instrumentPart2VariationIdx, values.part2InstrumentId, false);
+    values.instrumentVersion = record.instrumentVersion;
+    values.part1Version = record.instVersionPart1;
+    values.part2Version = record.instVersionPart2;
+    values.legacyTypeKey = Find(cache.legacyTypes, record.legacyType);
+    const std::int32_t key = mModel.AddPreset(values);
+    mModel.LinkPresetToCharacteristics(std::to_string(key), record.characteristics, cache.characteristics);
+    if (transaction)
+        transaction->Commit();
+    return static_cast<std::uint32_t>(key);
+}
+
+std::int32_t PresetIndex::AddPresetFromFile(const PresetDataId& record, const std::string& path, std::uint64_t time,
+                                            bool ownTransaction)
+{
+    std::optional<ScopedTransaction> transaction;
+    if (ownTransaction && !InBackground())
+        transaction.emplace(mModel.GetDatabase());
+    if (time == 0)
+    {
+        try
+        {
+            time = GetFileTimeSeconds(path);
+        }
+        catch (const fs::filesystem_error&)
+        {
+            time = NowSeconds();
+        }
+    }
+    const std::int32_t key = mModel.StorePresetRecord(record, path, time);
+    mModel.LinkPresetToCharacteristics(std::to_string(key), record.characteristics, mModel.GetCharacteristicKeys());
+    if (transaction)
+        transaction->Commit();
+    return key;
+}
+
+} // namespace Corvane::JuceCorvaneLib

@@ -1,0 +1,164 @@
+#include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
+
+#include <algorithm>
+
+#include "basictools/log/CLog.h"
+#include "basictools/resources/Resources.h"
+#include "jucecorvanelib/src/PresetBrowser/BrowserPresetManager.h"
+#include "jucecorvanelib/src/PresetBrowser/PresetBrowserConstants.h"
+#include "jucecorvanelib/src/PresetBrowser/RowReaders.h"
+#include "jucecorvanelib/src/PresetBrowser/TagFile.h"
+
+namespace Corvane::JuceCorvaneLib
+{
+namespace fs = std::filesystem;
+
+namespace
+{
+std::string ToText(const char* text) { return text ? text : ""; }
+} // namespace
+
+PresetLibraryController::PresetLibraryController(const std::string& databasePath, IBrowserPresetManager* presetManager,
+                                                 const std::vector<std::string>& instruments)
+    : PresetBrowserController(databasePath, presetManager, instruments),
+      mIndex(GetModel(), StopRequestFlag(), BackgroundPopulationFlag())
+{
+    if (presetManager)
+        mResourcesFolder = presetManager->GetResourcesFolder();
+}
+
+PresetLibraryController::~PresetLibraryController()
+{
+    // The population uses this class's members: it ends before they go.
+    StopBackgroundPopulation();
+}
+
+void PresetLibraryController::PopulateDatabase(bool synchronous)
+{
+    // Runs on the population thread: only the index (its own connection), the files and the
+    // atomic flags are touched; the message thread reloads its views when it collects the task.
+    PresetIndex::PopulationContext context;
+    context.databaseExisted = DatabaseExisted();
+    context.instrumentFilter = GetInstrumentFilter(GetModel().instrumentKeys, false);
+    context.resourcesFolder = mResourcesFolder;
+    context.onPresetsPopulated = [this] { OnPresetsPopulated(); };
+    context.onResultsChanged = [this] { SetResultsChanged(); };
+    mIndex.PopulateDatabase(context);
+    PresetBrowserController::PopulateDatabase(synchronous);
+}
+
+std::uint32_t PresetLibraryController::AddPresetRow(const PresetDataId& record, const std::string& path,
+                                                    const TaxonomyKeyCache& cache, std::uint64_t time,
+                                                    bool useTransaction, bool hidden)
+{
+    return mIndex.AddPresetRow(record, path, cache, time, useTransaction, hidden);
+}
+
+std::vector<std::string> PresetLibraryController::ListPackNames(std::int32_t selector)
+{
+    const std::string statement =
+        selector == 1 ? "SELECT DISTINCT(p.name) FROM Packs p LEFT OUTER JOIN Preset_Id pi ON pi.pack = p.key_id  WHERE  "
+                        "p.factory = 0 ORDER BY p.key_id"
+                      : "SELECT DISTINCT(p.name) FROM Packs p LEFT OUTER JOIN Preset_Id pi ON pi.pack = p.key_id  WHERE  "
+                        "(pi.instrument_key IS NULL OR NOT(pi.instrument_key = 26 AND pi.mode = 0)) ORDER BY p.key_id";
+    std::vector<std::string> names;
+    GetModel().GetDatabase().execute(statement, CollectFirstColumn, &names);
+    return names;
+}
+
+std::vector<PresetLibraryController::BankRow> PresetLibraryController::ListBankPresets(const std::string& bank,
+                                                                                      bool userOnly)
+{
+    const InstrumentFilter filter = GetInstrumentFilter(GetModel().instrumentKeys, false);
+    SqlFragment statement(filter.with +
+                              "SELECT pi.key_id, pi.file_path, pi.instrument_key FROM Preset_Id pi INNER JOIN Packs p ON "
+                              "p.key_id = pi.pack WHERE p.name = ? AND pi.hide_in_browser = 0",
+                          {bank});
+    if (userOnly)
+        statement += " AND p.factory = 0";
+    statement += " AND ";
+    statement.Append(filter.condition);
+    std::vector<BankRow> rows;
+    GetModel().GetDatabase().execute(statement,
+                                     [](void* context, int columns, char** texts, char**) {
+                                         if (columns == 3)
+                                             static_cast<std::vector<BankRow>*>(context)->push_back(
+                                                 {ToText(texts[0]), ToText(texts[1]), std::atoi(ToText(texts[2]).c_str())});
+                                         return 0;
+                                     },
+                                     &rows);
+    return rows;
+}
+
+bool PresetLibraryController::ReadStoredRecord(const std::string& presetKey, PresetDataId& record, std::string& path)
+{
+    Database& database = GetModel().GetDatabase();
+    path.clear();
+    const SqlValue key = KeyValue(presetKey);
+    database.execute(SqlFragment("SELECT file_path FROM Preset_Id WHERE key_id = ?", {key}), ReadSingleText, &path);
+    if (path.empty())
+        return false;
+    record = PresetDataId();
+    database.execute(SqlFragment(Sql::kPresetDetailSelect + " WHERE pi.key_id = ?", {key}), ReadPresetRecordRow, &record);
+    record.characteristics.clear();
+    database.execute(SqlFragment(Sql::kCharacteristicsOfPreset, {key}),
+                     [](void* context, int columns, char** texts, char**) {
+                         if (columns == 2 && texts[0] && texts[1])
+                             (*static_cast<std::map<std::string, std::vector<std::string>>*>(context))[texts[1]]
+                                 .push_back(texts[0]);
+                         return 0;
+                     },
+                     &record.characteristics);
+    return true;
+}
+
+void PresetLibraryController::MoveTagLinks(const std::vector<std::pair<std::string, std::string>>& moves)
+{
+    if (moves.empty())
+        return;
+    std::vector<std::string> newPaths;
+    for (const auto& move : moves)
+        newPaths.push_back(move.second);
+    for (const std::string& tag : GetModel().GetTagsOfPresets(newPaths))
+    {
+        try
+        {
+            TagFile file(tag, GetModel(), [this](const std::string& key, const std::string& path) { DeletePreset(key, path); });
+            for (const auto& [from, to] : moves)
+                file.ReplacePresetPath(from, to);
+            file.Save(true);
+        }
+        catch (const std::exception& e)
+        {
+            CLog::GetInstance().Log("preset", CLog::kError, "Cannot move the links of tag ", tag, ": ", e.what());
+        }
+    }
+}
+
+bool PresetLibraryController::IsUnderPresetsRoot(const fs::path& path)
+{
+    const fs::path& root = GetModel().GetPresetsFolder();
+    if (root.empty())
+        return false;
+    std::error_code error;
+    const fs::path resolved = fs::weakly_canonical(root, error);
+    return IsPathLexicallyUnder(path, root) || (!error && IsPathLexicallyUnder(path, resolved));
+}
+
+fs::path PresetLibraryController::GetPackImagesFolder()
+{
+    if (mPackImagesFolder.empty())
+    {
+        try
+        {
+            mPackImagesFolder = Corvane::GetPacksImagesFolder();
+        }
+        catch (const std::exception& e)
+        {
+            CLog::GetInstance().Log("preset", CLog::kDebug, "No bank images folder: ", e.what());
+        }
+    }
+    return mPackImagesFolder;
+}
+
+} // namespace Corvane::JuceCorvaneLib

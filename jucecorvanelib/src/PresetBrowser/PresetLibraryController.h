@@ -1,0 +1,180 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
+#include "jucecorvanelib/src/PresetBrowser/PresetIndex.h"
+
+namespace Corvane::JuceCorvaneLib
+{
+
+/// An edit made in the preset information panel. An empty text leaves its item unchanged
+/// unless a rule of ChangePresetInfo says otherwise.
+struct PresetInfoEdit
+{
+    std::string name;
+    std::string comment;
+    std::string soundDesigner;
+    std::string artist;
+    bool artistCleared = false;
+    std::string type;
+    std::string typeKey;
+    std::string subtype;
+    std::string subtypeKey;
+    std::string bank;
+    std::string bankKey;
+    std::string variationKey;
+    /// "1" means liked.
+    std::string favorite;
+};
+
+/// The information shown for the preset (or presets) being edited.
+struct PresetInfo
+{
+    std::string presetName;
+    std::string bankName;
+    /// Keys of the selected presets, decimal texts.
+    std::vector<std::string> selectedKeys;
+    /// Instrument index as decimal text; may be empty.
+    std::string instrument;
+    bool factory = false;
+};
+
+/// A save request: whether "save as" is forced, and the part saved.
+struct SaveRequest
+{
+    bool forceSaveAs = false;
+    std::int32_t part = 0;
+};
+
+/// The browser controller with the upkeep of the preset library: it fills the index from the
+/// preset folders at start-up (in the background when asked) and changes files and rows
+/// together for the user's renames, moves, copies, bank operations and deletions. Every
+/// name that becomes a path component is checked, and every path is confirmed under its
+/// expected folder, before anything is written, moved or removed.
+class PresetLibraryController : public PresetBrowserController
+{
+public:
+    PresetLibraryController(const std::string& databasePath, IBrowserPresetManager* presetManager,
+                            const std::vector<std::string>& instruments);
+    ~PresetLibraryController() override;
+
+    /// The scan and the upkeep operations, on the calling thread's connection.
+    PresetIndex& GetIndex() noexcept { return mIndex; }
+
+    /// The folder of the bank images (default: the shared folder's pack images).
+    void SetPackImagesFolder(std::filesystem::path folder) { mPackImagesFolder = std::move(folder); }
+    /// The resources folder holding "descriptions.xml" (default: the preset manager's).
+    void SetResourcesFolder(std::string folder) { mResourcesFolder = std::move(folder); }
+    /// Told the path ("/" separators) of a bank image that is removed, to drop cached copies.
+    std::function<void(const std::string&)> onBankImageRemoved;
+
+    // ---- Rows, edits and banks ----
+
+    /// Adds a preset row from a record with the keys of `cache` (time 0: the file's).
+    virtual std::uint32_t AddPresetRow(const PresetDataId& record, const std::string& path,
+                                       const TaxonomyKeyCache& cache, std::uint64_t time, bool useTransaction,
+                                       bool hidden);
+    /// Applies an edit of the information panel to the preset `presetKey`: rename, move to
+    /// another bank, texts. The file is written (and read back) before the old one goes.
+    /// False, with nothing lost, for a key that is no number, an unreadable file, a name
+    /// that cannot be a file name, a target that is another file, or a failed write.
+    virtual bool ChangePresetInfo(const PresetInfoEdit& edit, const std::string& presetKey,
+                                  bool characteristicsFromDatabase);
+    /// Writes a copy of `preset` into `bank` and stores its row; false when a visible preset
+    /// of that name exists there, the name or bank is not a safe file name, or the write fails.
+    bool CopyPresetToBank(PresetData preset, const std::string& bank);
+    /// Copies the preset files of `paths` into `bank`, then refreshes.
+    void CopyPresetsToBank(const std::string& bank, const std::vector<std::string>& paths);
+    /// Creates the user bank folder and its row; false when it exists or the name is not
+    /// valid. Throws std::runtime_error when a file is in the way.
+    bool CreatePack(const std::string& name, std::filesystem::path& folder);
+    virtual std::string GetDefaultBankName() const { return "Default"; }
+    virtual std::string GetDefaultPresetFolder();
+
+    /// Deletes the rows and the file of one preset; false (logged) on an error or for a path
+    /// outside the presets folder.
+    virtual bool DeletePreset(const std::string& presetKey, const std::string& path);
+    /// Deletes the selected result rows, then selects and loads the row that took the place.
+    void DeleteSelectedPresets();
+    /// Deletes the visible presets of `bank` for `instrument` (60: every instrument) with the
+    /// bank's side files, image and empty folders.
+    void DeletePackFiles(const std::string& bank, std::int32_t instrument);
+    /// Deletes a bank of this instrument (also the remote "deletebank"); false when refused.
+    bool DeleteBank(const std::string& bank);
+    /// Moves every user folder of a bank to its new name with the rows and tag links; throws
+    /// on a file-system failure.
+    void MoveBankFiles(const std::string& oldName, const std::string& newName);
+    /// Renames a user bank; false when refused or when moving failed (logged).
+    bool RenameBank(const std::string& oldName, const std::string& newName);
+
+    // ---- Checks and saving ----
+
+    /// Whether an edit of preset information may proceed; the refusal text goes to `message`.
+    bool ValidatePresetInfoChange(const PresetInfo& requested, const PresetInfo& current, std::string& message);
+    /// Presets of exactly `name` (bank may be empty; instrument 0: any of the set).
+    void FindPresetsByName(std::vector<std::pair<std::string, std::int32_t>>& out, const std::string& name,
+                           const std::string& bank, std::int32_t instrument);
+    /// Name completions; "%" and "_" in the prefix stay wildcards.
+    void SuggestPresetNames(std::vector<std::string>& out, const std::string& prefix, const std::string& bank,
+                            std::int32_t instrument);
+    void SuggestBankNames(std::vector<std::string>& out, const std::string& prefix, const std::string& presetName,
+                          std::int32_t instrument);
+    void SuggestInstrumentNames(std::vector<std::string>& out, const std::string& prefix,
+                                const std::string& presetName, const std::string& bank);
+    /// The spoken text of a browse step; the prefix is spoken only when it changed.
+    std::string AnnounceBrowsing(const BrowseTexts& texts);
+    /// Speaks a text (silent unless the accessibility speech is on).
+    virtual void SpeakText(const std::string&) {}
+    /// The record to save under; sets `forceSaveAs` when a plain save is not possible.
+    PresetDataId PrepareSavePreset(SaveRequest& request);
+    /// Saves the manager's current preset (or one part) under `record`.
+    virtual bool SaveCurrentSoundAs(const PresetDataId& record, std::uint32_t part);
+    /// The user banks offered by "Copy To Bank".
+    std::vector<std::string> GetCopyToBankNames();
+    /// The confirm action of "+ New Bank": creates the bank and copies `paths` into it. False,
+    /// with the refusal text in `message`, for an invalid name.
+    bool CreateBankFromMenu(const std::string& name, const std::vector<std::string>& paths, std::string& message);
+    /// Sets the import dialog's pattern from the two preset file extensions.
+    void UpdateImportFilePattern();
+    std::string presetFileExtension;
+    std::string secondPresetFileExtension;
+    const std::string& GetImportFilePattern() const noexcept { return mImportFilePattern; }
+
+protected:
+    void PopulateDatabase(bool synchronous) override;
+    /// Called by the population after the own folder and at its end; nothing here.
+    virtual void OnPresetsPopulated() {}
+
+private:
+    /// The user banks (selector 1) or every bank that may be listed (selector 2).
+    std::vector<std::string> ListPackNames(std::int32_t selector);
+    struct BankRow
+    {
+        std::string key;
+        std::string path;
+        std::int32_t instrument = 0;
+    };
+    /// The visible presets of a bank (user banks only when asked) of the instrument set.
+    std::vector<BankRow> ListBankPresets(const std::string& bank, bool userOnly);
+    /// The record of a preset row, with its characteristics; false when there is none.
+    bool ReadStoredRecord(const std::string& presetKey, PresetDataId& record, std::string& path);
+    /// Moves the tag links of presets whose files moved (old, new absolute paths).
+    void MoveTagLinks(const std::vector<std::pair<std::string, std::string>>& moves);
+    bool IsUnderPresetsRoot(const std::filesystem::path& path);
+    std::filesystem::path GetPackImagesFolder();
+    std::size_t CountSelectedRows() noexcept { return GetModel().selectedRows.size(); }
+
+    PresetIndex mIndex;
+    std::filesystem::path mPackImagesFolder;
+    std::string mResourcesFolder;
+    std::string mLastAnnouncedPrefix;
+    std::string mImportFilePattern;
+};
+
+} // namespace Corvane::JuceCorvaneLib

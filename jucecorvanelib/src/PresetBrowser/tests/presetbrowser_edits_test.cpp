@@ -1,0 +1,443 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "basictools/tests/LogCapture.h"
+#include "basictools/tests/TempTree.h"
+#include "helpers/BrowserTestHelpers.h"
+#include "helpers/DbTestHelpers.h"
+#include "helpers/PresetTreeHelpers.h"
+#include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
+#include "jucecorvanelib/src/PresetBrowser/TagFile.h"
+
+namespace Corvane::JuceCorvaneLib
+{
+namespace
+{
+namespace fs = std::filesystem;
+using Testing::Count;
+using Testing::Rows;
+using Testing::Single;
+using Testing::WritePresetFile;
+
+/// Every path under `folder` with its size, to show that nothing changed (the database files
+/// aside).
+std::set<std::string> Snapshot(const fs::path& folder)
+{
+    std::set<std::string> entries;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.path().filename().string().rfind("db.db3", 0) != 0)
+            entries.insert(entry.path().string() + (entry.is_regular_file() ? ":" + std::to_string(entry.file_size()) : ""));
+    return entries;
+}
+
+PresetInfo Info(const std::string& name, const std::string& bank)
+{
+    PresetInfo info;
+    info.presetName = name;
+    info.bankName = bank;
+    return info;
+}
+
+/// A library in tree/lib (its parent, the tree, holds the shared bank folders): the product's
+/// user bank "My Bank" with two presets, a factory bank, and "Mixed" with a preset of another
+/// instrument too.
+class EditsTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { juce::MessageManager::getInstance(); }
+
+    TempTree tree;
+    fs::path root = tree.MakeDir("lib");
+    fs::path own = root / GetProductInstrumentName();
+    Testing::RecordingPresetManager manager;
+    std::unique_ptr<PresetLibraryController> controller;
+
+    void SetUp() override
+    {
+        WritePresetFile(root, "My Bank", "One");
+        WritePresetFile(root, "My Bank", "Two");
+        WritePresetFile(root, "Factory Bank", "Grand", true);
+        WritePresetFile(root, "Mixed", "Ours");
+        WritePresetFile(root, "Mixed", "Theirs", false, Testing::kOtherInstrument);
+        tree.MakeDir("images");
+        controller = std::make_unique<PresetLibraryController>(
+            (root / "db.db3").string(), &manager,
+            std::vector<std::string>{GetProductInstrumentName(),
+                                     GetInstrumentName(static_cast<std::uint32_t>(Testing::kOtherInstrument), true)});
+        controller->SetPackImagesFolder(tree.Path("images"));
+        controller->Init(false);
+        controller->stopTimer(0);
+    }
+
+    Database& Db() { return controller->GetModel().GetDatabase(); }
+    std::string Key(const fs::path& path) { return controller->GetModel().GetPresetKeyIdFromPath(path.string()); }
+    std::string PathOf(const std::string& key)
+    {
+        return Single(Db(), SqlFragment("SELECT file_path FROM Preset_Id WHERE key_id = ?", {KeyValue(key)}));
+    }
+    fs::path User(const std::string& bank, const std::string& name) { return own / "User" / bank / name; }
+};
+
+TEST_F(EditsTest, RenamingMovesTheFileAndTheRowButNeverOntoAnotherPreset)
+{
+    const fs::path one = User("My Bank", "One");
+    const std::string key = Key(one);
+    ASSERT_FALSE(key.empty());
+
+    PresetInfoEdit same;
+    same.name = "One";
+    EXPECT_TRUE(controller->ChangePresetInfo(same, key, false));
+    EXPECT_TRUE(fs::exists(one));
+    EXPECT_EQ(PathOf(key), one.generic_string());
+
+    PresetInfoEdit onto;
+    onto.name = "Two";
+    const auto before = Snapshot(root);
+    EXPECT_FALSE(controller->ChangePresetInfo(onto, key, false));
+    EXPECT_EQ(Snapshot(root), before);
+
+    PresetInfoEdit rename;
+    rename.name = "Uno";
+    EXPECT_TRUE(controller->ChangePresetInfo(rename, key + "a", false)); // the leading digits are the key
+    EXPECT_FALSE(fs::exists(one));
+    EXPECT_TRUE(fs::exists(User("My Bank", "Uno")));
+    EXPECT_EQ(PathOf(key), User("My Bank", "Uno").generic_string());
+    EXPECT_EQ(Single(Db(), SqlFragment("SELECT name FROM Preset_Id WHERE key_id = ?", {KeyValue(key)})), "Uno");
+
+    LogCapture log({"Preset"});
+    EXPECT_FALSE(controller->ChangePresetInfo(rename, "abc", false));
+    EXPECT_TRUE(log.Contains("Failed to convert 'abc' to an int. "));
+}
+
+TEST_F(EditsTest, AFailedWriteKeepsTheOldFileAndRow)
+{
+    const fs::path one = User("My Bank", "One");
+    const std::string key = Key(one);
+    SetPresetReadBackHookForTesting([](PresetData& read) { read.id.comment = "damaged"; });
+    PresetInfoEdit rename;
+    rename.name = "Uno";
+    EXPECT_FALSE(controller->ChangePresetInfo(rename, key, false));
+    PresetData copy;
+    ASSERT_TRUE(PresetData::ReadPresetFile(User("My Bank", "Two"), copy, 0));
+    EXPECT_FALSE(controller->CopyPresetToBank(copy, "Other Bank"));
+    SetPresetReadBackHookForTesting({});
+    EXPECT_TRUE(fs::exists(one));
+    EXPECT_FALSE(fs::exists(User("My Bank", "Uno")));
+    EXPECT_EQ(PathOf(key), one.generic_string());
+    EXPECT_EQ(Count(Db(), "SELECT COUNT(*) FROM Preset_Id pi INNER JOIN Packs p ON p.key_id = pi.pack WHERE p.name = "
+                          "'Other Bank'"),
+              0);
+}
+
+TEST_F(EditsTest, MovingToAnotherBankMovesFileRowAndTagLinks)
+{
+    const fs::path one = User("My Bank", "One");
+    const std::string key = Key(one);
+    {
+        TagFile red("Red", controller->GetModel());
+        red.AddPreset(one.string());
+        ASSERT_TRUE(red.Save(true));
+    }
+    const fs::path other = controller->GetModel().GetPresetsFolder() / GetProductInstrumentName() / "User" / "Mixed";
+    PresetInfoEdit move;
+    move.bank = "Mixed";
+    EXPECT_TRUE(controller->ChangePresetInfo(move, key, false));
+    EXPECT_FALSE(fs::exists(one));
+    EXPECT_TRUE(fs::exists(other / "One"));
+    EXPECT_EQ(PathOf(key), (other / "One").generic_string());
+    EXPECT_EQ(Single(Db(), SqlFragment("SELECT p.name FROM Preset_Id pi INNER JOIN Packs p ON p.key_id = pi.pack WHERE "
+                                       "pi.key_id = ?",
+                                       {KeyValue(key)})),
+              "Mixed");
+    TagFile red("Red", controller->GetModel());
+    ASSERT_EQ(red.data.presets.size(), 1u);
+    EXPECT_EQ(red.data.presets[0].path, "/" + GetProductInstrumentName() + "/User/Mixed/One");
+    EXPECT_EQ(Count(Db(), SqlFragment("SELECT COUNT(*) FROM Preset_Tags_V2 WHERE preset_key = ?", {KeyValue(key)})), 1);
+
+    // A target that is another preset's file is refused.
+    WritePresetFile(root, "My Bank", "Three");
+    PresetInfoEdit back;
+    back.bank = "My Bank";
+    back.name = "Two";
+    const auto before = Snapshot(root);
+    EXPECT_FALSE(controller->ChangePresetInfo(back, key, false));
+    EXPECT_EQ(Snapshot(root), before);
+}
+
+TEST_F(EditsTest, HostileNamesAreRefusedWithNothingTouched)
+{
+    const fs::path sentinel = tree.Touch("Shared/x/keep", "keep");
+    const std::string key = Key(User("My Bank", "One"));
+    // Names as they could come from preset files or the remote console.
+    for (const char* name : {"../x", "..", "a/b", "x/../../.."})
+        controller->GetModel().GetOrAddPackKey(name, false);
+    const auto before = Snapshot(tree.Root());
+    const auto packs = Rows(Db(), "SELECT name FROM Packs ORDER BY key_id");
+    PresetData copy;
+    ASSERT_TRUE(PresetData::ReadPresetFile(User("My Bank", "Two"), copy, 0));
+    for (const std::string name : {"../x", "a/b", "..", "", "x/../../.."})
+    {
+        SCOPED_TRACE(name);
+        PresetInfoEdit rename;
+        rename.name = name;
+        PresetInfoEdit move;
+        move.bank = name;
+        if (!name.empty())
+        {
+            EXPECT_FALSE(controller->ChangePresetInfo(rename, key, false));
+            EXPECT_FALSE(controller->ChangePresetInfo(move, key, false));
+        }
+        EXPECT_FALSE(controller->DeleteBank(name));
+        EXPECT_FALSE(controller->RenameBank("My Bank", name));
+        EXPECT_FALSE(controller->RenameBank(name, "Fine"));
+        fs::path folder;
+        EXPECT_FALSE(controller->CreatePack(name, folder));
+        EXPECT_FALSE(controller->CopyPresetToBank(copy, name));
+        controller->DeletePackFiles(name, 60);
+    }
+    EXPECT_EQ(Snapshot(tree.Root()), before);
+    EXPECT_EQ(Rows(Db(), "SELECT name FROM Packs ORDER BY key_id"), packs);
+    EXPECT_TRUE(fs::exists(sentinel));
+}
+
+TEST_F(EditsTest, RenamingABankMovesHiddenPresetsAndRefusesReservedOrTakenNames)
+{
+    const std::string hiddenKey = Key(User("My Bank", "Two"));
+    Db().execute(SqlFragment("UPDATE Preset_Id SET hide_in_browser = 1 WHERE key_id = ?", {KeyValue(hiddenKey)}));
+    tree.Touch("lib/" + GetProductInstrumentName() + "/User/My Bank/unreadable", "x");
+    tree.Touch("images/My Bank.png", "png");
+
+    EXPECT_FALSE(controller->RenameBank("Factory", "Any"));
+    EXPECT_FALSE(controller->RenameBank(GetInstrumentName(60, false) + " Factory", "Any"));
+    EXPECT_FALSE(controller->RenameBank("My Bank", "Mixed"));
+    EXPECT_FALSE(controller->RenameBank("Nowhere", "Any"));
+
+    EXPECT_TRUE(controller->RenameBank("My Bank", "Renamed"));
+    EXPECT_FALSE(fs::exists(own / "User" / "My Bank"));
+    for (const char* name : {"One", "Two", "unreadable"})
+        EXPECT_TRUE(fs::exists(User("Renamed", name))) << name;
+    EXPECT_TRUE(fs::exists(tree.Path("images/Renamed.png")));
+    EXPECT_EQ(PathOf(hiddenKey), User("Renamed", "Two").generic_string());
+    PresetDataId id;
+    ASSERT_TRUE(PresetData::ReadPresetId(User("Renamed", "One"), id, 0));
+    EXPECT_EQ(id.pack, "Renamed");
+    EXPECT_EQ(Count(Db(), "SELECT COUNT(*) FROM Packs WHERE name = 'My Bank'"), 0);
+}
+
+TEST_F(EditsTest, DeletingABankKeepsOtherInstrumentsAndHiddenPresets)
+{
+    tree.Touch("lib/Mixed.json", "{}");
+    tree.Touch("images/Mixed.png", "png");
+    tree.Touch("Shared/Mixed/readme", "x");
+    std::vector<std::string> droppedImages;
+    controller->onBankImageRemoved = [&](const std::string& path) { droppedImages.push_back(path); };
+    const fs::path theirs =
+        root / GetInstrumentName(static_cast<std::uint32_t>(Testing::kOtherInstrument), true) / "User" / "Mixed" / "Theirs";
+
+    EXPECT_FALSE(controller->DeleteBank("Factory"));
+    EXPECT_FALSE(controller->DeleteBank("Nowhere"));
+    LogCapture log({"preset"});
+    EXPECT_TRUE(controller->DeleteBank("Mixed"));
+    EXPECT_FALSE(fs::exists(User("Mixed", "Ours")));
+    EXPECT_FALSE(fs::exists(own / "User" / "Mixed"));
+    EXPECT_TRUE(fs::exists(theirs));
+    EXPECT_FALSE(Key(theirs).empty());
+    EXPECT_EQ(Count(Db(), "SELECT COUNT(*) FROM Packs WHERE name = 'Mixed'"), 1);
+    EXPECT_FALSE(fs::exists(tree.Path("lib/Mixed.json")));
+    EXPECT_FALSE(fs::exists(tree.Path("images/Mixed.png")));
+    EXPECT_FALSE(fs::exists(tree.Path("Shared/Mixed")));
+    EXPECT_EQ(droppedImages, (std::vector<std::string>{tree.Path("images/Mixed.png")}));
+
+    // A hidden preset is not listed: it and its folder stay.
+    const std::string hiddenKey = Key(User("My Bank", "Two"));
+    Db().execute(SqlFragment("UPDATE Preset_Id SET hide_in_browser = 1 WHERE key_id = ?", {KeyValue(hiddenKey)}));
+    EXPECT_TRUE(controller->DeleteBank("My Bank"));
+    EXPECT_FALSE(fs::exists(User("My Bank", "One")));
+    EXPECT_TRUE(fs::exists(User("My Bank", "Two")));
+    EXPECT_TRUE(log.Contains("Failed to remove:`"));
+    EXPECT_EQ(Count(Db(), "SELECT COUNT(*) FROM Packs WHERE name = 'My Bank'"), 1);
+}
+
+TEST_F(EditsTest, DeletingPresetsForgetsRowsAndStaysInsideTheLibrary)
+{
+    const fs::path one = User("My Bank", "One");
+    const std::string key = Key(one);
+    fs::remove(one);
+    EXPECT_TRUE(controller->DeletePreset(key, one.string()));
+    EXPECT_TRUE(PathOf(key).empty());
+
+    const std::string outside = tree.Touch("outside", "keep");
+    EXPECT_FALSE(controller->DeletePreset(Key(User("My Bank", "Two")), outside));
+    EXPECT_TRUE(fs::exists(outside));
+    EXPECT_FALSE(Key(User("My Bank", "Two")).empty());
+}
+
+TEST_F(EditsTest, DeletingTheLastSelectedRowLoadsTheNewLastRow)
+{
+    controller->FilterPresetList("", 0, false, false, 1, false, 3, false);
+    PresetBrowserModel& model = controller->GetModel();
+    const auto count = static_cast<std::int32_t>(model.results.size());
+    ASSERT_GE(count, 2);
+    const std::string last = model.results.back().filePath;
+    const std::string newLast = model.results[static_cast<std::size_t>(count - 2)].filePath;
+    model.currentIndex = count - 1;
+    model.selectedRows = {count - 1};
+    controller->DeleteSelectedPresets();
+    EXPECT_FALSE(fs::exists(last));
+    ASSERT_EQ(manager.requests.size(), 1u);
+    EXPECT_EQ(manager.requests[0].path.generic_string(), newLast);
+    EXPECT_EQ(model.results.size(), static_cast<std::size_t>(count - 1));
+}
+
+TEST_F(EditsTest, CopiesAndNewBanks)
+{
+    PresetData copy;
+    ASSERT_TRUE(PresetData::ReadPresetFile(User("My Bank", "One"), copy, 0));
+    EXPECT_FALSE(controller->CopyPresetToBank(copy, "My Bank")); // a visible "One" is there
+
+    std::string message;
+    EXPECT_FALSE(controller->CreateBankFromMenu("", {}, message));
+    EXPECT_EQ(message, GetNameValidityMessage(kNameEmpty, "bank"));
+    EXPECT_TRUE(controller->CreateBankFromMenu("New bank", {User("My Bank", "One").string()}, message));
+    EXPECT_TRUE(fs::exists(User("New bank", "One")));
+    EXPECT_FALSE(controller->GetModel().GetPresetKeyIdFromPath(User("New bank", "One").string()).empty());
+    const auto banks = controller->GetCopyToBankNames();
+    EXPECT_NE(std::find(banks.begin(), banks.end(), "New bank"), banks.end());
+
+    fs::path folder;
+    EXPECT_FALSE(controller->CreatePack("New bank", folder));
+    tree.Touch("lib/" + GetProductInstrumentName() + "/User/A File", "x");
+    EXPECT_THROW(controller->CreatePack("A File", folder), std::runtime_error);
+}
+
+TEST_F(EditsTest, ValidatePresetInfoChangeRefusals)
+{
+    manager.currentId = PresetDataId("My Bank", "One", "Lead", "Designer");
+    manager.currentId.instrumentId = kProductInstrumentId;
+    const PresetInfo current{"One", "My Bank", {}, std::to_string(kProductInstrumentId), false};
+    struct Case
+    {
+        const char* label;
+        PresetInfo requested;
+        bool allowed;
+        std::string message;
+    };
+    const std::string exists = "You are trying to update to an existing preset.\nOperation not permitted.";
+    const Case cases[] = {
+        {"unchanged", Info("One", "My Bank"), true, ""},
+        {"new name", Info("Uno", "My Bank"), true, ""},
+        {"leading space", Info(" Uno", "My Bank"), false, GetNameValidityMessage(kNameSpaceAtEnd, "preset")},
+        {"bank Factory", Info("One", "Factory"), false, "This bank name is not allowed."},
+        {"bad bank", Info("One", "a/b"), false, GetNameValidityMessage(kNameBadCharacter, "bank")},
+        {"onto another preset", Info("Two", "My Bank"), false, exists},
+        {"to a free bank", Info("One", "Elsewhere"), true, ""},
+    };
+    for (const Case& c : cases)
+    {
+        std::string message = "untouched";
+        EXPECT_EQ(controller->ValidatePresetInfoChange(c.requested, current, message), c.allowed) << c.label;
+        EXPECT_EQ(message, c.allowed ? "untouched" : c.message) << c.label;
+    }
+
+    // Several rows: the placeholder and the current bank pass without a look-up.
+    controller->GetModel().selectedRows = {0, 1};
+    const PresetInfo several{"", "My Bank", {Key(User("My Bank", "One")), Key(User("My Bank", "Two"))},
+                             std::to_string(kProductInstrumentId), false};
+    std::string message;
+    EXPECT_TRUE(controller->ValidatePresetInfoChange(Info("", "Multiple Selection"), several, message));
+    EXPECT_TRUE(controller->ValidatePresetInfoChange(Info("", "My Bank"), several, message));
+    PresetDataId existing("Mixed", "One", "Lead", "Designer");
+    existing.instrumentId = kProductInstrumentId;
+    controller->GetIndex().AddPresetFromFile(existing, WritePresetFile(root, "Mixed", "One").string(), 0, true);
+    EXPECT_FALSE(controller->ValidatePresetInfoChange(Info("", "Mixed"), several, message));
+    EXPECT_EQ(message, "You are trying to move a multiple selection, but one of the preset is already existing.\nOperation "
+                       "not permitted.");
+}
+
+TEST_F(EditsTest, LookupsBindQuotesAndKeepWildcards)
+{
+    for (const char* name : {"O'Neil", "100% Pad", "100 Pad"})
+        WritePresetFile(root, "My Bank", name);
+    KnownPresetFiles known;
+    controller->GetIndex().ProcessPresetsFiles(own.generic_string(), known, "My Bank", false);
+    std::vector<std::pair<std::string, std::int32_t>> found;
+    controller->FindPresetsByName(found, "O'Neil", "My Bank", 0);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].second, kProductInstrumentId);
+    std::vector<std::string> names;
+    controller->SuggestPresetNames(names, "100%", "", 0);
+    EXPECT_EQ(names, (std::vector<std::string>{"100 Pad", "100% Pad"}));
+    controller->SuggestPresetNames(names, "O'", "", kProductInstrumentId);
+    EXPECT_EQ(names, (std::vector<std::string>{"O'Neil"}));
+    controller->SuggestPresetNames(names, "O'", "", 2);
+    EXPECT_TRUE(names.empty());
+    controller->SuggestBankNames(names, "M%", "O'Neil", 0);
+    EXPECT_EQ(names, (std::vector<std::string>{"My Bank"}));
+    controller->SuggestInstrumentNames(names, "", "O'Neil", "My Bank");
+    EXPECT_EQ(names.size(), 1u);
+}
+
+TEST_F(EditsTest, PrepareSavePresetForcesSaveAsWhenAPlainSaveIsNotPossible)
+{
+    struct Case
+    {
+        const char* label;
+        bool factory;
+        const char* pack;
+        bool forced;
+    };
+    const Case cases[] = {
+        {"user preset", false, "My Bank", false},
+        {"factory preset", true, "Factory Bank", true},
+        {"no bank", false, "", true},
+    };
+    for (const Case& c : cases)
+    {
+        manager.currentId = PresetDataId(c.pack, "One", "Lead", "Designer");
+        manager.currentId.isFactory = c.factory;
+        manager.currentId.instrumentId = kProductInstrumentId;
+        SaveRequest request;
+        request.part = 3;
+        const PresetDataId record = controller->PrepareSavePreset(request);
+        EXPECT_EQ(request.forceSaveAs, c.forced) << c.label;
+        EXPECT_EQ(request.part, 0) << c.label;
+        EXPECT_EQ(record.pack, c.pack) << c.label;
+    }
+}
+
+TEST_F(EditsTest, AnnounceBrowsingSpeaksThePrefixOnlyWhenItChanges)
+{
+    PresetBrowserController::BrowseTexts texts;
+    texts.title = "Types";
+    texts.item = "Lead";
+    EXPECT_EQ(controller->AnnounceBrowsing(texts), "Browsing Types, Lead");
+    texts.item = "Pad";
+    EXPECT_EQ(controller->AnnounceBrowsing(texts), "Pad");
+    BrowseNode results;
+    results.category = kBrowseResults;
+    controller->SetCurrentBrowseNode(&results);
+    controller->GetModel().results.resize(3);
+    EXPECT_EQ(controller->AnnounceBrowsing(texts), "Browsing Types, 3presets, Pad");
+    controller->SetCurrentBrowseNode(nullptr);
+}
+
+TEST(ImportPatternTest, JoinsTheExtensionsThatAreSet)
+{
+    juce::MessageManager::getInstance();
+    TempTree tree;
+    Testing::RecordingPresetManager manager;
+    PresetLibraryController controller(tree.Path("db.db3"), &manager, {});
+    const std::tuple<const char*, const char*, const char*> cases[] = {
+        {"tsp", "tsb", "*.tsp;*.tsb"}, {"tsp", "", "*.tsp"}, {"", "tsb", "*.tsb"}, {"", "", ""}};
+    for (const auto& [first, second, pattern] : cases)
+    {
+        controller.presetFileExtension = first;
+        controller.secondPresetFileExtension = second;
+        controller.UpdateImportFilePattern();
+        EXPECT_EQ(controller.GetImportFilePattern(), pattern);
+    }
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib

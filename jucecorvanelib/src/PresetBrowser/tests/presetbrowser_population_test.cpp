@@ -1,0 +1,394 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <set>
+#include <thread>
+
+#include "basictools/tests/LogCapture.h"
+#include "basictools/tests/TempTree.h"
+#include "helpers/BrowserTestHelpers.h"
+#include "helpers/DbTestHelpers.h"
+#include "helpers/PresetTreeHelpers.h"
+#include "jucecorvanelib/src/PresetBrowser/PresetBrowserConstants.h"
+#include "jucecorvanelib/src/PresetBrowser/PresetIndex.h"
+#include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
+
+namespace Corvane::JuceCorvaneLib
+{
+namespace
+{
+namespace fs = std::filesystem;
+using Testing::Count;
+using Testing::IndexFlags;
+using Testing::Rows;
+using Testing::Single;
+using Testing::WritePresetFile;
+
+std::map<std::string, std::string> KeysByPath(Database& db)
+{
+    std::map<std::string, std::string> keys;
+    for (const auto& row : Rows(db, "SELECT file_path, key_id FROM Preset_Id"))
+        keys[row[0]] = row[1];
+    return keys;
+}
+
+std::string Status(Database& db, const std::string& name)
+{
+    return Single(db, SqlFragment("SELECT value FROM Status WHERE name = ?", {name}));
+}
+
+/// A library under a symbolic link: two instrument folders, factory and user banks, a ".x"
+/// file, a broken file, folders the population passes over and misplaced files.
+class PopulationTest : public ::testing::Test
+{
+protected:
+    TempTree tree;
+    fs::path root;
+    fs::path own;
+    IndexFlags flags;
+    std::unique_ptr<PresetBrowserModel> model;
+    std::unique_ptr<PresetIndex> index;
+
+    void SetUp() override
+    {
+        tree.MakeDir("real");
+        fs::create_directory_symlink(tree.Path("real"), tree.Path("link"));
+        root = tree.Path("link");
+        own = root / GetProductInstrumentName();
+        WritePresetFile(root, "Factory Bank", "Piano A", true);
+        WritePresetFile(root, "Factory Bank", "Piano B", true);
+        WritePresetFile(root, "My Bank", "User One");
+        WritePresetFile(root, "Other Bank", "Other One", false, Testing::kOtherInstrument);
+        tree.Touch("real/" + GetProductInstrumentName() + "/User/My Bank/.x", "hidden");
+        tree.Touch("real/" + GetProductInstrumentName() + "/User/My Bank/Broken", "not a preset");
+        tree.Touch("real/" + GetProductInstrumentName() + "/User/Loose", "in a kind folder");
+        tree.Touch("real/" + GetProductInstrumentName() + "/Loose", "in the instrument folder");
+        tree.Touch("real/plain file", "x");
+        // Another case is another folder: "shared" is scanned.
+        for (const char* copy : {"FactoryEdit", "tmp", "Shared", "shared"})
+        {
+            fs::create_directories(root / copy / "User");
+            fs::copy(own / "User" / "My Bank", root / copy / "User" / "My Bank", fs::copy_options::recursive);
+        }
+        Open();
+    }
+
+    void Open()
+    {
+        index.reset();
+        model = std::make_unique<PresetBrowserModel>((root / "db.db3").string(), std::vector<std::string>{});
+        index = std::make_unique<PresetIndex>(*model, flags.stop, flags.background);
+    }
+
+    PresetIndex::PopulationContext Context()
+    {
+        PresetIndex::PopulationContext context;
+        context.instrumentFilter = BuildInstrumentFilter(model->instrumentKeys, false);
+        return context;
+    }
+
+    Database& Db() { return model->GetDatabase(); }
+    std::int64_t PresetCount() { return Count(Db(), "SELECT COUNT(*) FROM Preset_Id"); }
+    std::string Canonical(const fs::path& path) { return fs::canonical(path).generic_string(); }
+};
+
+TEST_F(PopulationTest, FillsTheRowsAndARerunKeepsEveryKey)
+{
+    model->SetStatus(kStatusDbUpdate, "1");
+    const bool changed = index->PopulateDatabase(Context());
+    EXPECT_TRUE(changed);
+
+    // Factory 2 + user 1 + other instrument 1 + the lower-case "shared" folder 1.
+    EXPECT_EQ(PresetCount(), 5);
+    const auto keys = KeysByPath(Db());
+    EXPECT_EQ(keys.count(Canonical(own / "User/My Bank/User One")), 1u);
+    EXPECT_EQ(keys.count(Canonical(root / "shared/User/My Bank/User One")), 1u);
+    for (const auto& [path, key] : keys)
+    {
+        for (const char* skipped : {"/real/FactoryEdit/", "/real/tmp/", "/real/Shared/"})
+            EXPECT_EQ(path.find(skipped), std::string::npos) << path;
+    }
+    EXPECT_EQ(Status(Db(), kStatusDbUpdate), "0");
+    EXPECT_EQ(Status(Db(), kStatusUpdateCounter), "0");
+    EXPECT_EQ(Single(Db(), SqlFragment("SELECT p.factory FROM Preset_Id pi INNER JOIN Packs p ON p.key_id = pi.pack "
+                                       "WHERE pi.name = 'Piano A'")),
+              "1");
+    EXPECT_EQ(Count(Db(), "SELECT COUNT(*) FROM Preset_Id WHERE type_v2 = 0 OR subtype_v2 = 0"), 0);
+    EXPECT_EQ(Count(Db(), "SELECT COUNT(*) FROM Preset_Characteristics"), 5);
+    EXPECT_EQ(Count(Db(), "SELECT COUNT(*) FROM Tags_V2"), 7);
+    EXPECT_TRUE(fs::exists(root / "Shared/Tags/Red.json"));
+
+    // A second start: nothing is queued and every key stays.
+    Open();
+    KnownPresetFiles known;
+    index->FillPathsAndStamps(known, 105);
+    EXPECT_FALSE(index->ProcessPresetsFiles(own.generic_string(), known, "", false));
+    EXPECT_FALSE(index->PopulateDatabase(Context()));
+    EXPECT_EQ(KeysByPath(Db()), keys);
+}
+
+TEST_F(PopulationTest, ATouchedFileIsUpdatedWithItsKeyAndADeletedOneGoesWithItsLinks)
+{
+    index->PopulateDatabase(Context());
+    const fs::path touched = own / "User/My Bank/User One";
+    const fs::path deleted = own / "Factory/Factory Bank/Piano B";
+    const auto keys = KeysByPath(Db());
+    const std::string touchedKey = keys.at(Canonical(touched));
+    const std::string deletedKey = keys.at(Canonical(deleted));
+    Db().execute(SqlFragment("INSERT INTO Preset_Tags_V2 (preset_key, tag_key, date_added) VALUES (?, 1, '1')",
+                             {KeyValue(deletedKey)}));
+
+    Testing::TouchLater(touched, 5);
+    fs::remove(deleted);
+    KnownPresetFiles known;
+    index->FillPathsAndStamps(known, 105);
+    index->RemoveMissingPresets(BuildInstrumentFilter(model->instrumentKeys, false));
+    EXPECT_TRUE(index->ProcessPresetsFiles(own.generic_string(), known, "", false));
+
+    const auto after = KeysByPath(Db());
+    EXPECT_EQ(after.at(Canonical(touched)), touchedKey);
+    EXPECT_EQ(Single(Db(), SqlFragment("SELECT time_last_save FROM Preset_Id WHERE key_id = ?", {KeyValue(touchedKey)})),
+              std::to_string(GetFileTimeSeconds(touched)));
+    EXPECT_EQ(after.count(Canonical(own / "Factory/Factory Bank") + "/Piano B"), 0u);
+    for (const char* table : {"Preset_Tags_V2", "Preset_Characteristics", "Preset_Metadata"})
+        EXPECT_EQ(Count(Db(), SqlFragment(std::string("SELECT COUNT(*) FROM ") + table + " WHERE preset_key = ?",
+                                          {KeyValue(deletedKey)})),
+                  0)
+            << table;
+    // The rows changed: the counter moved on.
+    EXPECT_NE(Status(Db(), kStatusUpdateCounter), "");
+}
+
+TEST_F(PopulationTest, TheBankFilterComparesWholeNamesIgnoringCase)
+{
+    KnownPresetFiles known;
+    EXPECT_FALSE(index->ProcessPresetsFiles(own.generic_string(), known, "My Ban", false));
+    EXPECT_FALSE(index->ProcessPresetsFiles(own.generic_string(), known, "My Bankx", false));
+    EXPECT_EQ(PresetCount(), 0);
+    EXPECT_TRUE(index->ProcessPresetsFiles(own.generic_string(), known, "my bank", true));
+    const auto rows = Rows(Db(), "SELECT name, hide_in_browser FROM Preset_Id");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][0], "User One");
+    EXPECT_EQ(rows[0][1], "1");
+}
+
+TEST_F(PopulationTest, AMissingFolderIsReportedAndChangesNothing)
+{
+    LogCapture log({"preset"});
+    KnownPresetFiles known;
+    EXPECT_FALSE(index->ProcessPresetsFiles((root / "none").generic_string(), known, "", false));
+    EXPECT_TRUE(log.Contains("[DIR NOT FOUND] Cannot process presets "));
+}
+
+TEST_F(PopulationTest, TheClosingStepsRunOnEveryWayOut)
+{
+    struct Case
+    {
+        const char* label;
+        bool stopFirst;
+        bool throwing;
+        bool emptyRoot;
+    };
+    const Case cases[] = {
+        {"stop requested first", true, false, false},
+        {"exception", false, true, false},
+        {"empty root", false, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        if (c.emptyRoot)
+        {
+            root = tree.MakeDir(std::string("empty-") + c.label);
+        }
+        Open();
+        model->SetStatus(kStatusDbUpdate, "1");
+        model->SetStatus(kStatusUpdateCounter, "7");
+        flags.stop = c.stopFirst;
+        PresetIndex::PopulationContext context = Context();
+        if (c.throwing)
+            context.onPresetsPopulated = [] { throw std::runtime_error("hook failed"); };
+        LogCapture log({"database"});
+        index->PopulateDatabase(context);
+        EXPECT_EQ(Status(Db(), kStatusDbUpdate), "0");
+        EXPECT_EQ(Status(Db(), kStatusUpdateCounter), "0");
+        EXPECT_EQ(log.Contains("Exception caught in PresetBrowserController::populateDatabase: hook failed"), c.throwing);
+        if (c.stopFirst)
+        {
+            EXPECT_EQ(PresetCount(), 0);
+        }
+        flags.stop = false;
+    }
+}
+
+TEST_F(PopulationTest, UpdateCounterRestartsAtZeroUnlessItIsA32BitNumber)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"abc", "0"}, {"41", "42"}, {"4294967295", "0"}, {"4294967296", "0"}, {"", "0"}, {" 7", "8"}};
+    for (const auto& [before, after] : cases)
+    {
+        model->SetStatus(kStatusUpdateCounter, before);
+        index->IncrementUpdateCounter();
+        EXPECT_EQ(Status(Db(), kStatusUpdateCounter), after) << '"' << before << '"';
+    }
+}
+
+TEST_F(PopulationTest, DescriptionsAreImportedOncePerPairAndABadFileChangesNothing)
+{
+    const std::string resources = tree.MakeDir("resources");
+    const std::string file = resources + "/" + kDescriptionsFile;
+    Db().execute("INSERT INTO Descriptions (table_display_name, name, description) VALUES ('Types', 'Pad', 'old')");
+    std::ofstream(file) << "<descriptions>"
+                           "<item table_display_name=\"Types\" name=\"Lead\" description=\"first\"/>"
+                           "<item table_display_name=\"Types\" name=\"Lead\" description=\"second\"/>"
+                           "<item table_display_name=\"Types\" name=\"Pad\" description=\"new\"/>"
+                           "</descriptions>";
+    EXPECT_TRUE(index->ImportDescriptions(resources));
+    EXPECT_EQ(Rows(Db(), "SELECT name, description FROM Descriptions ORDER BY name"),
+              (std::vector<std::vector<std::string>>{{"Lead", "first"}, {"Pad", "new"}}));
+
+    std::ofstream(file) << "<descriptions><item table_display_name=\"Types\" name=\"Keys\" description=\"k\"/>"
+                           "<item name=\"Bass\" description=\"no table\"/></descriptions>";
+    EXPECT_FALSE(index->ImportDescriptions(resources));
+    std::ofstream(file) << "<descriptions><item";
+    EXPECT_FALSE(index->ImportDescriptions(resources));
+    fs::remove(file);
+    EXPECT_FALSE(index->ImportDescriptions(resources));
+    EXPECT_EQ(Count(Db(), "SELECT COUNT(*) FROM Descriptions"), 2);
+}
+
+TEST_F(PopulationTest, AStopRequestEndsTheScanWithinTheFolder)
+{
+    // Files whose stored name disagrees with their file name are rewritten while they are read:
+    // the read-back of each rewrite counts the files read and raises the stop after the third.
+    const fs::path bank = own / "User" / "Many";
+    for (int i = 0; i < 20; ++i)
+    {
+        const fs::path written = WritePresetFile(root, "Many", "Stored " + std::to_string(i));
+        fs::rename(written, bank / ("File " + std::to_string(i)));
+    }
+    std::atomic<int> reads{0};
+    SetPresetReadBackHookForTesting([&](PresetData&) {
+        if (++reads == 3)
+            flags.stop = true;
+    });
+    KnownPresetFiles known;
+    EXPECT_FALSE(index->ProcessPresetsFiles(own.generic_string(), known, "Many", false));
+    SetPresetReadBackHookForTesting({});
+    EXPECT_EQ(reads.load(), 3);
+    EXPECT_EQ(PresetCount(), 0);
+}
+
+/// A library controller whose list refills are counted.
+class CountingLibraryController : public PresetLibraryController
+{
+public:
+    using PresetLibraryController::PresetLibraryController;
+    void UpdateSmartFilledControllers(bool refilter) override
+    {
+        ++refills;
+        PresetLibraryController::UpdateSmartFilledControllers(refilter);
+    }
+    std::atomic<int> refills{0};
+};
+
+class PopulationConcurrencyTest : public PopulationTest
+{
+protected:
+    static void SetUpTestSuite() { juce::MessageManager::getInstance(); }
+    Testing::RecordingPresetManager manager;
+};
+
+TEST_F(PopulationConcurrencyTest, TheBackgroundPopulationRunsOnItsOwnConnectionWhileTheTimerPolls)
+{
+    for (int i = 0; i < 60; ++i)
+        WritePresetFile(root, "Bulk", "Bulk " + std::to_string(i));
+    model.reset();
+    auto controller = std::make_unique<CountingLibraryController>((root / "db.db3").string(), &manager,
+                                                                  std::vector<std::string>{});
+    controller->Init(true);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (controller->HasPopulationTask() && std::chrono::steady_clock::now() < deadline)
+    {
+        controller->FilterPresetList("bulk", 0, false, false, 1, false, 3, false);
+        controller->timerCallback(0);
+    }
+    EXPECT_FALSE(controller->HasPopulationTask());
+    EXPECT_EQ(manager.databaseReady, 1);
+    controller->FilterPresetList("", 0, false, false, 1, false, 3, false);
+    EXPECT_EQ(controller->GetModel().results.size(), 65u);
+}
+
+TEST_F(PopulationConcurrencyTest, DestroyingTheControllerMidScanStopsTheScan)
+{
+    const fs::path bank = own / "User" / "Many";
+    constexpr int kFiles = 40;
+    for (int i = 0; i < kFiles; ++i)
+        fs::rename(WritePresetFile(root, "Many", "Stored " + std::to_string(i)), bank / ("File " + std::to_string(i)));
+    model.reset();
+    std::atomic<int> reads{0};
+    SetPresetReadBackHookForTesting([&](PresetData&) {
+        ++reads;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    });
+    auto controller = std::make_unique<CountingLibraryController>((root / "db.db3").string(), &manager,
+                                                                  std::vector<std::string>{});
+    controller->Init(true);
+    while (reads.load() == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    controller.reset();
+    SetPresetReadBackHookForTesting({});
+    EXPECT_LT(reads.load(), kFiles);
+    Open();
+    EXPECT_EQ(Status(Db(), kStatusDbUpdate), "0");
+}
+
+TEST_F(PopulationConcurrencyTest, OfTwoInstancesOnOneFileOnlyOnePopulatesAndTheOtherFollowsTheCounter)
+{
+    model.reset();
+    const std::string path = (root / "db.db3").string();
+    CountingLibraryController first(path, &manager, {});
+    first.Init(false);
+    Testing::RecordingPresetManager otherManager;
+    CountingLibraryController second(path, &otherManager, {});
+    second.Init(true);
+    EXPECT_FALSE(second.HasPopulationTask());
+
+    second.timerCallback(0); // takes note of the current counter
+    const int before = second.refills.load();
+    first.GetIndex().IncrementUpdateCounter();
+    second.timerCallback(0);
+    EXPECT_EQ(second.refills.load(), before + 1);
+    second.timerCallback(0);
+    EXPECT_EQ(second.refills.load(), before + 1);
+}
+
+TEST_F(PopulationConcurrencyTest, OfTwoProcessesOnOneFileExactlyOnePopulates)
+{
+    model.reset();
+    const std::string command = std::string(TESSARO_LIBRARY_STARTER) + " '" + (root / "db.db3").string() + "'";
+    FILE* first = popen(command.c_str(), "r");
+    FILE* second = popen(command.c_str(), "r");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    auto readAll = [](FILE* pipe) {
+        std::string text;
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe))
+            text += buffer;
+        return std::make_pair(text, pclose(pipe));
+    };
+    const auto [firstText, firstStatus] = readAll(first);
+    const auto [secondText, secondStatus] = readAll(second);
+    EXPECT_EQ(firstStatus, 0);
+    EXPECT_EQ(secondStatus, 0);
+    const std::set<std::string> outcomes{firstText, secondText};
+    EXPECT_EQ(outcomes, (std::set<std::string>{"populated\n", "skipped\nrefreshed\n"}));
+    Open();
+    EXPECT_EQ(PresetCount(), 5);
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib
