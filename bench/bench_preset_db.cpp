@@ -6,7 +6,7 @@
 
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/Preset/PresetFiles.h"
-#include "jucecorvanelib/src/PresetBrowser/BrowserPresetManager.h"
+#include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetIndex.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
 
@@ -83,14 +83,9 @@ void RemoveDatabase(const fs::path& root)
         fs::remove(root / (std::string("db.db3") + suffix));
 }
 
-/// A preset manager that only answers the browser's questions.
-class BenchPresetManager : public IBrowserPresetManager
+/// A preset manager with nothing current: the browser's questions get the neutral answers.
+class BenchPresetManager : public IPresetManager
 {
-public:
-    void OnPresetDatabaseReady() override {}
-    void RequestPresetLoad(const fs::path&, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) override {}
-    PresetDataId GetCurrentPresetId() const override { return {}; }
-    fs::path GetCurrentPresetPath() const override { return {}; }
 };
 
 void BM_PopulateFreshDatabase(benchmark::State& state)
@@ -144,10 +139,9 @@ void Search(benchmark::State& state, bool withLists)
     controller.Init(false);
     controller.types.ToggleItem("Lead", true, false);
     controller.banks.ToggleItem("Bank 1", true, false);
-    for (SmartFilledController* list : {&controller.banks, &controller.types, &controller.subtypes,
-                                        static_cast<SmartFilledController*>(&controller.characteristics),
-                                        &controller.variations, &controller.artists, &controller.designers,
-                                        &controller.browserBanks})
+    for (SmartFilledController* list : std::initializer_list<SmartFilledController*>{
+             &controller.banks, &controller.types, &controller.subtypes, &controller.characteristics,
+             &controller.variations, &controller.artists, &controller.designers, &controller.browserBanks})
         list->shown = withLists;
     for (auto _ : state)
         controller.FilterPresetList("preset 1", 0, false, false, 1, false, 3, false);

@@ -7,7 +7,7 @@
 #include "basictools/log/CLog.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/Preset/PresetFiles.h"
-#include "jucecorvanelib/src/PresetBrowser/BrowserPresetManager.h"
+#include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
 #include "jucecorvanelib/src/PresetBrowser/RowReaders.h"
 
@@ -107,7 +107,7 @@ bool PresetLibraryController::ChangePresetInfo(const PresetInfoEdit& edit, const
             CLog::GetInstance().Log("Preset", CLog::kError, "Error Can't read preset File ", oldPath.generic_string());
             return false;
         }
-        IBrowserPresetManager* manager = GetPresetManager();
+        IPresetManager* manager = GetPresetManager();
         if (manager && manager->IsSoundDesignMode())
             preset.id.isFactory = true;
         const bool isCurrent =

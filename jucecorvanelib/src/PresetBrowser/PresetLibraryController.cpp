@@ -4,7 +4,7 @@
 
 #include "basictools/log/CLog.h"
 #include "basictools/resources/Resources.h"
-#include "jucecorvanelib/src/PresetBrowser/BrowserPresetManager.h"
+#include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserConstants.h"
 #include "jucecorvanelib/src/PresetBrowser/RowReaders.h"
 #include "jucecorvanelib/src/PresetBrowser/TagFile.h"
@@ -18,7 +18,7 @@ namespace
 std::string ToText(const char* text) { return text ? text : ""; }
 } // namespace
 
-PresetLibraryController::PresetLibraryController(const std::string& databasePath, IBrowserPresetManager* presetManager,
+PresetLibraryController::PresetLibraryController(const std::string& databasePath, IPresetManager* presetManager,
                                                  const std::vector<std::string>& instruments)
     : PresetBrowserController(databasePath, presetManager, instruments),
       mIndex(GetModel(), StopRequestFlag(), BackgroundPopulationFlag())

@@ -60,7 +60,7 @@ struct SaveRequest
 class PresetLibraryController : public PresetBrowserController
 {
 public:
-    PresetLibraryController(const std::string& databasePath, IBrowserPresetManager* presetManager,
+    PresetLibraryController(const std::string& databasePath, IPresetManager* presetManager,
                             const std::vector<std::string>& instruments);
     ~PresetLibraryController() override;
 

@@ -2,7 +2,7 @@
 
 #include "basictools/log/CLog.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
-#include "jucecorvanelib/src/PresetBrowser/BrowserPresetManager.h"
+#include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserConstants.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
 #include "jucecorvanelib/src/PresetBrowser/RowReaders.h"
@@ -55,7 +55,7 @@ bool InInstrumentSet(std::int32_t instrument, const std::vector<std::string>& in
 bool PresetLibraryController::ValidatePresetInfoChange(const PresetInfo& requested, const PresetInfo& current,
                                                        std::string& message)
 {
-    IBrowserPresetManager* manager = GetPresetManager();
+    IPresetManager* manager = GetPresetManager();
     const bool soundDesign = manager && manager->IsSoundDesignMode();
     PresetDataId target;
     target.name = requested.presetName;
@@ -84,7 +84,7 @@ bool PresetLibraryController::ValidatePresetInfoChange(const PresetInfo& request
             return refuse(GetNameValidityMessage(nameCode, "preset"));
         const bool fileExists = manager && manager->PresetFileExists(target);
         const bool rowExists = GetModel().PresetExistsInPack(target, true);
-        const PresetDataId shown = manager ? manager->GetCurrentPresetId() : PresetDataId();
+        const PresetDataId shown = manager ? manager->GetEditedPreset().id : PresetDataId();
         if (fileExists && !rowExists && target.pack != shown.pack)
             return refuse(kUpdateExisting);
         if (soundDesign && !current.factory && rowExists)
@@ -196,8 +196,8 @@ std::string PresetLibraryController::AnnounceBrowsing(const BrowseTexts& texts)
 
 PresetDataId PresetLibraryController::PrepareSavePreset(SaveRequest& request)
 {
-    IBrowserPresetManager* manager = GetPresetManager();
-    PresetDataId record = manager ? manager->GetCurrentPresetId() : PresetDataId();
+    IPresetManager* manager = GetPresetManager();
+    PresetDataId record = manager ? manager->GetEditedPreset().id : PresetDataId();
     std::int32_t part = 0;
     if (record.instrumentId == 60 && manager)
     {
@@ -225,7 +225,7 @@ PresetDataId PresetLibraryController::PrepareSavePreset(SaveRequest& request)
 
 bool PresetLibraryController::SaveCurrentSoundAs(const PresetDataId& record, std::uint32_t part)
 {
-    IBrowserPresetManager* manager = GetPresetManager();
+    IPresetManager* manager = GetPresetManager();
     if (!manager)
         return false;
     PresetData preset = manager->GetEditedPreset();

@@ -313,8 +313,8 @@ TEST_F(EditsTest, CopiesAndNewBanks)
 
 TEST_F(EditsTest, ValidatePresetInfoChangeRefusals)
 {
-    manager.currentId = PresetDataId("My Bank", "One", "Lead", "Designer");
-    manager.currentId.instrumentId = kProductInstrumentId;
+    manager.GetEditedPreset().id = PresetDataId("My Bank", "One", "Lead", "Designer");
+    manager.GetEditedPreset().id.instrumentId = kProductInstrumentId;
     const PresetInfo current{"One", "My Bank", {}, std::to_string(kProductInstrumentId), false};
     struct Case
     {
@@ -394,9 +394,9 @@ TEST_F(EditsTest, PrepareSavePresetForcesSaveAsWhenAPlainSaveIsNotPossible)
     };
     for (const Case& c : cases)
     {
-        manager.currentId = PresetDataId(c.pack, "One", "Lead", "Designer");
-        manager.currentId.isFactory = c.factory;
-        manager.currentId.instrumentId = kProductInstrumentId;
+        manager.GetEditedPreset().id = PresetDataId(c.pack, "One", "Lead", "Designer");
+        manager.GetEditedPreset().id.isFactory = c.factory;
+        manager.GetEditedPreset().id.instrumentId = kProductInstrumentId;
         SaveRequest request;
         request.part = 3;
         const PresetDataId record = controller->PrepareSavePreset(request);
