@@ -108,12 +108,20 @@ TEST(DefaultPresetPath, TraversalIsLoggedAndSkipped)
 
 TEST(DefaultPresetPath, UserDefaultFileComesFirst)
 {
+    TempTree tree;
+    Corvane::Resources::GetInstance().SetResourcesFolder(tree.MakeDir("resources"));
     const std::string user = JuceCorvaneLib::GetDefaultPresetFilePath("");
+    ASSERT_EQ(user.rfind(tree.Root(), 0), 0u) << user;
     fs::create_directories(fs::path(user).parent_path());
     { std::ofstream(user) << PresetFile("Mine", "User"); }
-    TempTree tree;
-    EXPECT_EQ(FindDefaultPresetPath("Tessaro3", tree.Root(), kFeaturedPresetsFileName, ""), user);
-    fs::remove(user);
+    EXPECT_EQ(FindDefaultPresetPath("Tessaro3", tree.MakeDir("presets"), kFeaturedPresetsFileName, ""), user);
+    Corvane::Resources::GetInstance().SetResourcesFolder("");
+}
+
+TEST(DefaultPresetPath, NoResourcesFolderMeansNoUserDefaultFile)
+{
+    Corvane::Resources::GetInstance().SetResourcesFolder("");
+    EXPECT_EQ(JuceCorvaneLib::GetDefaultPresetFilePath(""), "");
 }
 
 TEST(DefaultPresetRead, ReadsOrLeavesTheRecordAlone)

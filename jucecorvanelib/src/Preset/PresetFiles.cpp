@@ -264,7 +264,11 @@ std::optional<fs::path> GetFactoryEditInfoPath(const fs::path& presetPath)
 
 std::string GetDefaultPresetFilePath(const std::string& key)
 {
-    std::string path = FolderPart(GetWritableResourcesFolder()) + "/tmp/defaultpreset";
+    // Without a resources folder there is no side file (never the file-system root's /tmp).
+    const std::string folder = GetWritableResourcesFolder();
+    if (folder.empty())
+        return std::string();
+    std::string path = FolderPart(folder) + "/tmp/defaultpreset";
     if (GetInstrumentInfo(kProductInstrumentId).category == kCategoryEffect && IsSafePathComponent(key))
         path += key;
     return path + ".pref";
