@@ -162,6 +162,7 @@ TEST(NksHostNotifier, Vst2HostCapabilityAndOpcode35)
         notifier.SetVst2Host(&effect, &Vst2Host::Callback);
         EXPECT_EQ(notifier.IsNKSHost(), answer != 0);
         EXPECT_EQ(notifier.SendKeyValue(64, 1), answer != 0);
+        EXPECT_EQ(notifier.LabelForHost("semitones"), answer != 0 ? "semis" : "semitones");
         if (answer == 0)
             EXPECT_TRUE(Vst2Host::sVendorCalls.empty());
         else

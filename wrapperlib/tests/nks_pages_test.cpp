@@ -70,8 +70,8 @@ TEST(NksPages, DisplayAttributes)
 
     ParamDescriptor helper = Param("CC1", "CC1", -1, 1);
     helper.mHostFlags = HostFlags::kMidiCCHelper;
-    EXPECT_FALSE(NksPages::IsPageParameter(helper));
-    EXPECT_TRUE(NksPages::IsPageParameter(Param("Volume", "Volume")));
+    EXPECT_FALSE(IsGroupedParameter(helper));
+    EXPECT_TRUE(IsGroupedParameter(Param("Volume", "Volume")));
 }
 
 TEST(NksPages, OnOffCut)

@@ -41,7 +41,7 @@ md::parameter_descriptive_info::DescriptiveInfo BaseController::GetNksDisplayAtt
     for (uint32_t index = 0; index < count; ++index)
     {
         const ParamDescriptor& descriptor = GetParamDescriptor(static_cast<ParamId>(index));
-        if (!NksPages::IsPageParameter(descriptor))
+        if (!IsGroupedParameter(descriptor))
             continue;
         if (auto attributes = NksPages::DisplayAttributesOf(descriptor))
             info.emplace(index, std::move(*attributes));
@@ -81,7 +81,15 @@ Steinberg::int32 PLUGIN_API BaseController::getMetadata(Steinberg::IBStream* str
 
 intptr_t PLUGIN_API BaseController::vendorSpecific(int32_t index, intptr_t value, void* ptr)
 {
-    return mNksNotifier.HandleVendorSpecific(index, value, ptr);
+    try
+    {
+        return mNksNotifier.HandleVendorSpecific(index, value, ptr);
+    }
+    catch (...)
+    {
+        LogError("parameters", "[NKS] vendorSpecific: unknown error");
+    }
+    return 0;
 }
 
 bool BaseController::ShowNKSPages()

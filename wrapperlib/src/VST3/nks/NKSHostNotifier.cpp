@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <iostream>
+#include <string_view>
 
 namespace Corvane::WrapperLib
 {
@@ -71,6 +72,17 @@ bool NKSHostNotifier::IsNKSHost() const
     if (mEffect == nullptr || mHostCallback == nullptr)
         return false;
     return mHostCallback(mEffect, kVst2CanDoOpcode, 0, 0, const_cast<char*>(kVst2NksCapability), 0.0f) != 0;
+}
+
+std::string NKSHostNotifier::LabelForHost(std::string label) const
+{
+    constexpr std::string_view kLong = "semitone";
+    size_t at = label.find(kLong);
+    if (at == std::string::npos || !IsNKSHost())
+        return label;
+    for (; at != std::string::npos; at = label.find(kLong, at + 4))
+        label.replace(at, kLong.size(), "semi");
+    return label;
 }
 
 intptr_t NKSHostNotifier::HandleVendorSpecific(int32_t index, intptr_t value, void* ptr) const

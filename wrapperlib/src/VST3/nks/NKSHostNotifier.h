@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace Corvane::WrapperLib
 {
@@ -53,6 +54,9 @@ public:
 
     /// Answers a host request from the property tables: 1 when answered, 0 otherwise.
     intptr_t HandleVendorSpecific(int32_t index, intptr_t value, void* ptr) const;
+
+    /// A parameter label as the host shows it: an NKS host gets "semitone" shortened to "semi".
+    std::string LabelForHost(std::string label) const;
 
     /// The host's VST3 interface (not owned; the controller holds the reference), or null.
     void SetHostInterface(NKSHostInterface* host) noexcept { mHost = host; }

@@ -14,21 +14,11 @@ namespace
 {
 namespace md = ::nks::metadata::v1;
 
-constexpr const char* kWhiteSpace = " \t\n\v\f\r";
-
 std::string Lower(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
-}
-
-std::string Trim(const std::string& text)
-{
-    const size_t first = text.find_first_not_of(kWhiteSpace);
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(kWhiteSpace) - first + 1);
 }
 
 bool Contains(const std::string& text, const char* part)
@@ -83,12 +73,6 @@ PerformanceParams BuildPerformanceParams(const JuceCorvaneLib::MidiAssignmentCon
     return params;
 }
 
-bool IsPageParameter(const ParamDescriptor& descriptor) noexcept
-{
-    return descriptor.mHostFlags != HostFlags::kMidiCCHelper &&
-           (descriptor.HasFlag(kFlagSavedInState) || descriptor.HasFlag(kFlagSavedInPreset));
-}
-
 std::optional<md::parameter_descriptive_info::Attributes> DisplayAttributesOf(const ParamDescriptor& descriptor)
 {
     using Attributes = md::parameter_descriptive_info::Attributes;
@@ -125,7 +109,7 @@ std::string CutOnOff(const std::string& name)
     const size_t at = Lower(name).find("on/off");
     if (at == std::string::npos)
         return name;
-    std::string cut = Trim(name.substr(0, at));
+    std::string cut = TrimWhiteSpace(name.substr(0, at));
     return cut.empty() ? name : cut;
 }
 

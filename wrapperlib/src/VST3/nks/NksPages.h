@@ -40,9 +40,6 @@ inline constexpr int kPerformanceControllers[] = {74, 71, 76, 77, 93, 18, 19, 16
 PerformanceParams BuildPerformanceParams(const JuceCorvaneLib::MidiAssignmentConfig& config,
                                          const std::function<const ParamDescriptor*(uint32_t)>& descriptorOf);
 
-/// Whether a parameter takes part in the pages: no MIDI CC helper, saved in state or preset.
-bool IsPageParameter(const ParamDescriptor& descriptor) noexcept;
-
 /// The display attributes of a parameter (symmetric range, on/off toggle, waveform list), or
 /// none.
 std::optional<::nks::metadata::v1::parameter_descriptive_info::Attributes>
