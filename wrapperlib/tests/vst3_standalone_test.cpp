@@ -5,6 +5,7 @@
 #include "controller/ControllerTestSupport.h"
 
 #include "platform/vst3/MessageThread.h"
+#include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Params/IParamListener.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/nks/NksInterfaces.h"
@@ -259,6 +260,70 @@ TEST_F(StandaloneTest, ListenerCatchUp)
                                       [](const auto& call) { return call.first == 16; });
     ASSERT_NE(sixteen, listener.mCalls.end());
     EXPECT_EQ(sixteen->second, 2);
+}
+
+/// What the listener hears of the MIDI port settings of a controllers file (codes 1, 2, 4, 5,
+/// 6, 8 with their texts or values), without the sample-rate range at the end.
+TEST_F(StandaloneTest, CatchUpFromTheStandaloneSettings)
+{
+    BaseController& controller = *mController;
+    const platform::vst3::HostCallLock lock;
+    OutputMidiManager& manager = *controller.GetOutputMidiManager();
+    TempTree files;
+    files.MakeDir("controllers");
+
+    /// Notifications as (code, text or number).
+    class TextListener : public JuceCorvaneLib::IStandaloneHostListener
+    {
+    public:
+        void OnHostNotification(int32_t code, const void* data, uint64_t) override
+        {
+            std::string text;
+            if (data != nullptr && (code == 1 || code == 2 || code == 5 || code == 6))
+                text = static_cast<const char*>(data);
+            else if (data != nullptr && code == 4)
+                text = std::to_string(*static_cast<const int32_t*>(data));
+            else if (data != nullptr && code == 8)
+                text = std::to_string(static_cast<const uint8_t*>(data)[0]) + std::to_string(static_cast<const uint8_t*>(data)[1]);
+            if (code != 16 && code != 17 && code != 18)
+                mCalls.emplace_back(code, text);
+        }
+        std::vector<std::pair<int32_t, std::string>> mCalls;
+    };
+    using Calls = std::vector<std::pair<int32_t, std::string>>;
+    struct Case
+    {
+        const char* standalone;
+        Calls expected;
+    };
+    const Case cases[] = {
+        {R"(<standalone excludedmidiinputs="E1,E2" excludedmidioutputs="F1" enablemidioutput="1" midiinputs="I1,I2" midioutputs="O1"/>)",
+         {{5, "E1"}, {5, "E2"}, {6, "F1"}, {4, "1"}, {1, "I1"}, {1, "I2"}, {2, "O1"}}},
+        {R"(<standalone openallinputs="1" midiinputs="I1" midioutputs="O1"/>)", {{8, "10"}, {2, "O1"}}},
+        {R"(<standalone openalloutputs="1" midiinputs="I1" midioutputs="O1"/>)", {{4, "1"}, {8, "01"}, {1, "I1"}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.standalone);
+        const std::string path = files.Touch("controllers/top.xml", std::string("<?xml version=\"1.0\"?><rootnode>") +
+                                                                      R"(<defaultcontroller name="Pad"/>)" + c.standalone +
+                                                                      R"(<controller name="Pad" midiname="A"/></rootnode>)");
+        ASSERT_TRUE(manager.LoadControllersFile(path, [](const std::string&) { return -1; }));
+        TextListener listener;
+        controller.SetHostListener(&listener);
+        EXPECT_EQ(listener.mCalls, c.expected);
+        controller.ClearHostListener();
+    }
+
+    // Without a listener the non-empty names are dropped; the other kinds wait for one.
+    controller.SetHostListener(nullptr);
+    TextListener late;
+    controller.SetHostListener(&late);
+    const auto count = [&](int32_t code) {
+        return std::count_if(late.mCalls.begin(), late.mCalls.end(), [&](const auto& call) { return call.first == code; });
+    };
+    EXPECT_EQ(count(1), 1) << "the name of the null attachment was not stored; only the replay's reaches it";
+    EXPECT_EQ(count(8), 2) << "the stored flags, then the replay's";
 }
 
 /// Counts the notifications of one parameter.
