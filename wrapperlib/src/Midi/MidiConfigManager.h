@@ -123,6 +123,11 @@ public:
     virtual std::string GetCurrentFallbackMidiConfigName() const;
     virtual bool LoadFallbackMIDIConfigs(const std::string& path, const ParamIdOfName& paramIdOfName, bool userFile);
     virtual bool IsFallbackMidiConfigExisting(const std::string& name) const;
+    /// The fallback-list configuration of a name, or the empty configuration.
+    const MidiAssignmentConfig& GetFallbackMidiConfig(const std::string& name) const
+    {
+        return GetMidiConfig({name, true}, mFallbackList);
+    }
     virtual void SetMIDICCRelative(bool value, int cc, int channel, bool fallback);
     virtual void SetMIDICCMinMax(float min, float max, int cc, int channel, bool fallback);
     virtual bool SetMIDICCEditable(bool value, int cc, int channel, bool fallback);

@@ -19,6 +19,10 @@
 #include "wrapperlib/src/VST3/ParamGroups.h"
 #include "wrapperlib/src/VST3/ReservedParamTables.h"
 #include "wrapperlib/src/VST3/SlotInfo.h"
+#include "wrapperlib/src/VST3/nks/NKSHostNotifier.h"
+#include "wrapperlib/src/VST3/nks/NksInterfaces.h"
+#include "wrapperlib/src/VST3/nks/NksPages.h"
+#include "wrapperlib/src/GUI/StandaloneHostNotifier.h"
 #include "wrapperlib/src/actions/ActionReading.h"
 
 #include <array>
@@ -87,7 +91,10 @@ class BaseController : public BaseControllerInitFirst,
                        public IParamListener,
                        public IParametersModifier,
                        public IProcessDataController,
-                       public Steinberg::Vst::IMidiMapping
+                       public Steinberg::Vst::IMidiMapping,
+                       public JuceCorvaneLib::StandaloneHostNotifier,
+                       public nks::INKS1Plugin,
+                       public nks::INKSMetadataPlugin
 {
 public:
     /// The product's own instrument id; slot 0 falls back to it when it holds no instrument.
@@ -167,7 +174,7 @@ public:
     /// The preset manager's current record; an empty record without preset manager.
     JuceCorvaneLib::PresetData GetCurrentPresetData();
     /// False while getState must hand back the stored host state instead of building one.
-    virtual bool CanBuildStateNow() const { return true; }
+    virtual bool CanBuildStateNow() const { return !mPreviewMode.load(std::memory_order_acquire); }
     /// The last record setState read (kept after it was applied).
     const JuceCorvaneLib::PresetData& GetStoredHostState() const noexcept { return mStoredHostState; }
     bool IsStateReceived() const noexcept { return mStateReceived; }
@@ -515,9 +522,54 @@ public:
                                                               Steinberg::Vst::CtrlNumber midiControllerNumber,
                                                               Steinberg::Vst::ParamID& id) override;
 
+    // ---- NKS pages, metadata and vendor channel (BaseControllerNks.cpp) -------------------------
+    /// The performance page: the knobs of the "Vintry 3" configuration, at most eight.
+    NksPages::PerformanceParams GetPerformanceParams();
+    /// The display attributes of slot 0's host parameters that have some, by host index.
+    ::nks::metadata::v1::parameter_descriptive_info::DescriptiveInfo GetNksDisplayAttributes();
+    /// Writes the metadata document to the host's stream: 0 when written, 1 otherwise.
+    Steinberg::int32 PLUGIN_API getMetadata(Steinberg::IBStream* stream) override;
+    /// A host request over the vendor channel, answered by the notifier.
+    intptr_t PLUGIN_API vendorSpecific(int32_t index, intptr_t value, void* ptr) override;
+    /// Developer view: writes the pages into "<instrument>_NKS2.txt" on the desktop; false (no
+    /// file) when the desktop folder cannot be resolved or the file does not open. The popup
+    /// menu comes with the editor.
+    virtual bool ShowNKSPages();
+    /// Both ends of the NKS vendor channel; the VST2 entry layer hands it its effect and host
+    /// callback.
+    NKSHostNotifier& GetNksNotifier() noexcept { return mNksNotifier; }
+
+    // ---- Standalone host and preview mode (BaseControllerStandalone.cpp) ------------------------
+    /// Attaches the standalone application's listener and replays the MIDI port settings, the
+    /// pending values and the sample-rate range.
+    void SetHostListener(JuceCorvaneLib::IStandaloneHostListener* listener) override;
+    /// Codes 17 and 18: the supported sample-rate range, truncated to integers.
+    void NotifySampleRateRange(float minimum, float maximum) { SendPair(static_cast<int32_t>(minimum), static_cast<int32_t>(maximum)); }
+    /// A message of the standalone application (message thread): 0 device connected, 1 device
+    /// removed, 2 console request, 3 tempo; anything else does nothing.
+    void OnStandaloneHostMessage(int32_t type, const void* data, uint64_t size);
+    /// The console request of the standalone application; the remote console wires itself here.
+    virtual void OnStandaloneConsoleRequest() {}
+    /// Set and cleared by the sound store; getState hands back the stored state meanwhile.
+    void SetPreviewMode(bool on) noexcept { mPreviewMode.store(on, std::memory_order_release); }
+    bool IsPreviewMode() const noexcept { return mPreviewMode.load(std::memory_order_acquire); }
+    /// After the sound store changed the preview mode (any thread): the packs and the preset
+    /// listeners updated on the message thread, "Preview Mode" set to 1.0 or 0.0.
+    void OnPreviewModeChanged();
+    /// The previewed pack's sample folders; only for a sound-store browser, which this product
+    /// never makes.
+    void UsePackSampleFolders() {}
+    /// The store's purchasable packs; nothing without a preset manager or browser, or while the
+    /// browser prepares its database. False when nothing ran.
+    bool UpdatePurchasablePacks(bool refresh, bool notify);
+    /// The instrument name of a store product id; empty for an unknown id.
+    static std::string InstrumentNameOfProductId(int32_t productId);
+
     OBJ_METHODS(BaseController, platform::vst3::SingleComponentEffect)
     DEFINE_INTERFACES
         DEF_INTERFACE(Steinberg::Vst::IMidiMapping)
+        DEF_INTERFACE(nks::INKS1Plugin)
+        DEF_INTERFACE(nks::INKSMetadataPlugin)
     END_DEFINE_INTERFACES(platform::vst3::SingleComponentEffect)
     REFCOUNT_METHODS(platform::vst3::SingleComponentEffect)
 
@@ -586,6 +638,8 @@ private:
     void ReleaseProcessing();
 
     std::unique_ptr<ParameterNotifier> mNotifier;
+    NKSHostNotifier mNksNotifier;
+    std::atomic<bool> mPreviewMode{false};
     Steinberg::IPtr<Steinberg::FUnknown> mHostNks; ///< the host's NKS channel, when offered
     std::string mParamXML;
     std::string mActionsXML;

@@ -67,11 +67,27 @@ struct ListenedFamily
     uint32_t count;
 };
 
+/// The name the context's host application gives, none when it has none.
+std::optional<std::string> HostNameOfContext(Steinberg::FUnknown* context)
+{
+    if (context == nullptr)
+        return std::nullopt;
+    Steinberg::Vst::IHostApplication* host = nullptr;
+    if (context->queryInterface(Steinberg::Vst::IHostApplication::iid, reinterpret_cast<void**>(&host)) !=
+            Steinberg::kResultOk ||
+        host == nullptr)
+        return std::nullopt;
+    std::optional<std::string> result;
+    Steinberg::Vst::String128 name{};
+    if (host->getName(name) == Steinberg::kResultOk)
+        result = HostStringToUtf8(name);
+    host->release();
+    return result;
+}
+
 /// The product's display name in the instrument table.
 constexpr const char* kProductDisplayName = "Tessaro3";
 
-/// The host's NKS interface {66CE0222-EF12-4867-A29B-88E1F6565E61}, in this platform's layout.
-const Steinberg::TUID kNKSHostInterfaceTuid = INLINE_UID(0x66CE0222, 0xEF124867, 0xA29B88E1, 0xF6565E61);
 } // namespace
 
 // ---- initialize --------------------------------------------------------------------------
@@ -126,16 +142,23 @@ Steinberg::tresult BaseController::InitializeSteps(Steinberg::FUnknown* context)
     if (platform::vst3::SingleComponentEffect::initialize(context) != Steinberg::kResultOk)
         return Steinberg::kResultFalse;
 
-    if (IsPlainVST3Host() || mHostName.empty())
+    // The host's name is read further on; the channel is asked for under a plain host only.
+    const std::string contextHost = HostNameOfContext(context).value_or(mHostName);
+    if (contextHost != "VST2 Wrapper" && contextHost != "VST3-AU Wrapper" && contextHost != "Standalone Corvane" &&
+        contextHost != "Corvane AAX Wrapper")
     {
         // The host's NKS channel, when it offers one.
+        mNksNotifier.SetHostInterface(nullptr);
         mHostNks = nullptr;
         if (context != nullptr)
         {
-            Steinberg::FUnknown* nks = nullptr;
-            if (context->queryInterface(kNKSHostInterfaceTuid, reinterpret_cast<void**>(&nks)) == Steinberg::kResultOk &&
+            NKSHostInterface* nks = nullptr;
+            if (context->queryInterface(NKSHostInterface::iid, reinterpret_cast<void**>(&nks)) == Steinberg::kResultOk &&
                 nks != nullptr)
-                mHostNks = Steinberg::owned(nks);
+            {
+                mHostNks = Steinberg::owned(static_cast<Steinberg::FUnknown*>(nks));
+                mNksNotifier.SetHostInterface(nks);
+            }
         }
     }
 
@@ -173,19 +196,8 @@ Steinberg::tresult BaseController::InitializeSteps(Steinberg::FUnknown* context)
     mContentLoader = std::make_unique<ContentLoader>(static_cast<int32_t>(mSlots[0].mInstrumentId), true,
                                                      controllerNames);
 
-    if (context != nullptr)
-    {
-        Steinberg::Vst::IHostApplication* host = nullptr;
-        if (context->queryInterface(Steinberg::Vst::IHostApplication::iid, reinterpret_cast<void**>(&host)) ==
-                Steinberg::kResultOk &&
-            host != nullptr)
-        {
-            Steinberg::Vst::String128 name{};
-            if (host->getName(name) == Steinberg::kResultOk)
-                mHostName = HostStringToUtf8(name);
-            host->release();
-        }
-    }
+    if (std::optional<std::string> name = HostNameOfContext(context))
+        mHostName = std::move(*name);
 
     const int32_t hostType = GetHostType();
     mContentLoader->SetHostType(hostType);
@@ -566,6 +578,7 @@ Steinberg::tresult PLUGIN_API BaseController::terminate()
             slot.mInstrumentUI.clear();
         }
         CONTROLLER_TRACE_OUT("exit", CLog::kDebug);
+        mNksNotifier.SetHostInterface(nullptr);
         mHostNks = nullptr;
 
         parameters.removeAll();

@@ -160,7 +160,7 @@ bool BaseController::InitProcessing()
             const Processor::Info_V6& info = handler->GetInfo();
             mMinSampleRate = info.mMinSampleRate;
             mMaxSampleRate = info.mMaxSampleRate;
-            // The standalone application hears of the range once its notifier exists.
+            NotifySampleRateRange(mMinSampleRate, mMaxSampleRate);
             if (info.mNbInputs != 0)
                 AddAudioInput(Name(kStereoIn), Steinberg::Vst::SpeakerArr::kStereo);
             if (info.mNbSideChainInputs != 0)

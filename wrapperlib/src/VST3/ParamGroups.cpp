@@ -9,17 +9,6 @@ namespace Corvane::WrapperLib
 {
 namespace
 {
-constexpr const char* kWhiteSpace = " \t\n\v\f\r";
-
-std::string Trim(const std::string& text)
-{
-    const size_t first = text.find_first_not_of(kWhiteSpace);
-    if (first == std::string::npos)
-        return {};
-    const size_t last = text.find_last_not_of(kWhiteSpace);
-    return text.substr(first, last - first + 1);
-}
-
 /// The group name without its trailing digits, when it has digits with something before them.
 std::string StemOf(const std::string& group)
 {
@@ -44,21 +33,35 @@ auto& FindOrCreate(Container& list, const std::string& name, const char* frontNa
 }
 } // namespace
 
+std::string TrimWhiteSpace(const std::string& text)
+{
+    constexpr const char* kWhiteSpace = " \t\n\v\f\r";
+    const size_t first = text.find_first_not_of(kWhiteSpace);
+    if (first == std::string::npos)
+        return {};
+    const size_t last = text.find_last_not_of(kWhiteSpace);
+    return text.substr(first, last - first + 1);
+}
+
 void StripNamePrefix(std::string& text, const std::string& prefix)
 {
     if (text.compare(0, prefix.size(), prefix) != 0)
         return;
-    const std::string rest = Trim(text.substr(prefix.size()));
+    const std::string rest = TrimWhiteSpace(text.substr(prefix.size()));
     if (rest.empty() || std::isdigit(static_cast<unsigned char>(rest[0])))
         return;
     text = rest;
 }
 
+bool IsGroupedParameter(const ParamDescriptor& descriptor) noexcept
+{
+    return descriptor.mHostFlags != HostFlags::kMidiCCHelper &&
+           (descriptor.HasFlag(kFlagSavedInState) || descriptor.HasFlag(kFlagSavedInPreset));
+}
+
 void AddToParamGroups(ParamGroups& groups, uint32_t index, const ParamDescriptor& descriptor)
 {
-    if (descriptor.mHostFlags == HostFlags::kMidiCCHelper)
-        return;
-    if (!descriptor.HasFlag(kFlagSavedInState) && !descriptor.HasFlag(kFlagSavedInPreset))
+    if (!IsGroupedParameter(descriptor))
         return;
 
     const std::string group = descriptor.mParentGroupName.empty() ? "Master" : descriptor.mParentGroupName;

@@ -30,6 +30,10 @@ struct ParamGroup
 
 using ParamGroups = std::vector<ParamGroup>;
 
+/// The text without space, tab, line feed, vertical tab, form feed and carriage return at
+/// either end.
+std::string TrimWhiteSpace(const std::string& text);
+
 /// Removes `prefix` from the start of `text` and trims white space from both ends of the rest;
 /// keeps the result only when it is not empty and does not start with a decimal digit.
 void StripNamePrefix(std::string& text, const std::string& prefix);
@@ -40,6 +44,10 @@ void StripNamePrefix(std::string& text, const std::string& prefix);
 /// parent groups and groups) are placed first; display names lose their group and section
 /// prefixes.
 template <typename DescriptorOf> ParamGroups BuildParamGroups(uint32_t count, DescriptorOf&& descriptorOf);
+
+/// Whether a parameter takes part in the groups and pages: no MIDI CC helper, and saved in
+/// state or in presets.
+bool IsGroupedParameter(const ParamDescriptor& descriptor) noexcept;
 
 /// The step of BuildParamGroups for one parameter.
 void AddToParamGroups(ParamGroups& groups, uint32_t index, const ParamDescriptor& descriptor);

@@ -1,0 +1,232 @@
+// The controller and the maker's standalone application (its listener's catch-up and its
+// messages), the preview mode and the store packs as this product runs them.
+
+#include "wrapperlib/src/VST3/BaseController.h"
+
+#include "basictools/log/CLog.h"
+#include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
+#include "platform/vst3/MessageThread.h"
+#include "wrapperlib/src/Midi/OutputMidiManager.h"
+#include "wrapperlib/src/Params/IPresetManager.h"
+#include "wrapperlib/src/Params/ItemList.h"
+#include "wrapperlib/src/Params/ParamDescriptor.h"
+
+#include <juce_events/juce_events.h>
+
+#include <cstring>
+
+namespace Corvane::WrapperLib
+{
+namespace
+{
+constexpr uint32_t kMidiControllerIndex = 7; ///< reserved internal "MIDI Controller"
+constexpr uint32_t kPreviewModeIndex = 10;   ///< reserved internal "Preview Mode"
+constexpr uint32_t kStandaloneTempoIndex = 19;
+constexpr uint32_t kStandaloneTempoSyncIndex = 20;
+/// Longest device name read from a message without a size.
+constexpr size_t kMaxNameBytes = 4096;
+
+/// The zero-terminated name of a device message, never read past its size.
+std::string NameOf(const void* data, uint64_t size)
+{
+    if (data == nullptr)
+        return {};
+    const auto* text = static_cast<const char*>(data);
+    const size_t limit = size != 0 ? static_cast<size_t>(std::min<uint64_t>(size, kMaxNameBytes)) : kMaxNameBytes;
+    return std::string(text, strnlen(text, limit));
+}
+} // namespace
+
+void BaseController::SetHostListener(JuceCorvaneLib::IStandaloneHostListener* listener)
+{
+    StandaloneHostNotifier::SetHostListener(listener);
+
+    if (const OutputMidiManager* manager = mOutputMidiManager.get())
+    {
+        for (const std::string& name : manager->GetExcludedMidiInputs())
+            SendExcludedMidiInput(name);
+        for (const std::string& name : manager->GetExcludedMidiOutputs())
+            SendExcludedMidiOutput(name);
+        if (manager->GetEnableMidiOutput())
+        {
+            const int32_t one = 1;
+            Notify(4, &one, sizeof(one));
+        }
+        const bool allInputs = manager->GetOpenAllInputs();
+        const bool allOutputs = manager->GetOpenAllOutputs();
+        if (allInputs || allOutputs)
+            SendOpenAllPorts(allInputs ? 1 : 0, allOutputs ? 1 : 0);
+        if (!allInputs)
+        {
+            if (!manager->GetMidiInputs().empty())
+            {
+                for (const std::string& name : manager->GetMidiInputs())
+                    SendMidiInputName(name);
+            }
+            else
+            {
+                // The current controller's ports: the one its settings chose, else its defaults.
+                std::string first = manager->GetInputPortName();
+                std::string second;
+                for (const ControllerDefinition& definition : mOutputMidiManager->GetControllers())
+                {
+                    if (definition.mName != manager->GetCurrentControllerName())
+                        continue;
+                    if (first.empty() && !definition.mInputNames.empty())
+                        first = definition.mInputNames[0];
+                    if (definition.mInputNames.size() > 1)
+                        second = definition.mInputNames[1];
+                    break;
+                }
+                if (!first.empty())
+                {
+                    SendMidiInputName(first);
+                    if (!second.empty() && second != first)
+                        SendMidiInputName(second);
+                }
+            }
+        }
+        if (!allOutputs)
+            for (const std::string& name : manager->GetMidiOutputs())
+                SendMidiOutputName(name);
+    }
+
+    std::vector<uint32_t>& pending = PendingValues();
+    if (GetHostListener() != nullptr)
+        SendValues(pending);
+    pending.clear();
+
+    NotifySampleRateRange(mMinSampleRate, mMaxSampleRate);
+}
+
+void BaseController::OnStandaloneHostMessage(int32_t type, const void* data, uint64_t size)
+{
+    try
+    {
+        switch (type)
+        {
+        case 0: // a MIDI input device was connected
+        {
+            const std::string name = NameOf(data, size);
+            if (name.empty() || !mOutputMidiManager || !mOutputMidiManager->SelectControllerForInputPort(name))
+                return;
+            const std::optional<ParamId> id = GetReservedInternalParamId(kMidiControllerIndex, 0);
+            if (!id)
+                return;
+            const std::string& current = mOutputMidiManager->GetCurrentControllerName();
+            if (current.empty())
+            {
+                SetParam(0, *id, 0.0f);
+                return;
+            }
+            const ParamDescriptor& descriptor = GetParamDescriptor(*id);
+            if (descriptor.mItemList == nullptr)
+                return;
+            const std::vector<std::string>& items = descriptor.mItemList->texts;
+            for (size_t i = 0; i < items.size(); ++i)
+                if (items[i] == current)
+                {
+                    const float x = items.size() == 1 ? 0.0f : static_cast<float>(i) / static_cast<float>(items.size() - 1);
+                    SetParam(0, *id, x);
+                    return;
+                }
+            return;
+        }
+        case 1: // a MIDI device was removed
+            // The output manager's release of the named definition joins here once it exists.
+            return;
+        case 2: // console request
+            OnStandaloneConsoleRequest();
+            return;
+        case 3: // tempo {float bpm, byte external sync}
+        {
+            if (data == nullptr || size < sizeof(float) + 1)
+                return;
+            float tempo = 0.0f;
+            std::memcpy(&tempo, data, sizeof(tempo));
+            const uint8_t sync = static_cast<const uint8_t*>(data)[sizeof(float)];
+            if (const std::optional<ParamId> id = GetHelperParamId(kStandaloneTempoIndex, 0))
+            {
+                const float x = ConvertToNormalized(*id, tempo);
+                if (x != GetParamValue(*id))
+                    SetParam(0, *id, x);
+            }
+            if (const std::optional<ParamId> id = GetHelperParamId(kStandaloneTempoSyncIndex, 0))
+            {
+                const float y = sync != 0 ? 1.0f : 0.0f;
+                if (y != GetParamValue(*id))
+                    SetParam(0, *id, y);
+            }
+            return;
+        }
+        default:
+            return;
+        }
+    }
+    catch (const std::exception& error)
+    {
+        LogError("standalone", std::string("OnStandaloneHostMessage: ") + error.what());
+    }
+    catch (...)
+    {
+        LogError("standalone", "OnStandaloneHostMessage: unknown error");
+    }
+}
+
+void BaseController::OnPreviewModeChanged()
+{
+    try
+    {
+        const auto messageThreadSteps = [this] {
+            UpdatePurchasablePacks(false, true);
+            if (mPresetManager != nullptr)
+                mPresetManager->NotifyListeners(1);
+            // The part views of slots 1 and 2 are dropped here once the editor makes them.
+        };
+        const bool onMessageThread = platform::vst3::IsMessageThreadOrLockHolder();
+        if (onMessageThread)
+        {
+            messageThreadSteps();
+        }
+        else
+        {
+            std::weak_ptr<bool> alive = mAliveToken;
+            juce::MessageManager::callAsync([alive, messageThreadSteps] {
+                if (alive.lock())
+                    messageThreadSteps();
+            });
+        }
+        if (const std::optional<ParamId> id = GetReservedInternalParamId(kPreviewModeIndex, 0))
+        {
+            SetParam(2, *id, IsPreviewMode() ? 1.0f : 0.0f); // posted when off the message thread
+        }
+    }
+    catch (const std::exception& error)
+    {
+        LogError("standalone", std::string("OnPreviewModeChanged: ") + error.what());
+    }
+    catch (...)
+    {
+        LogError("standalone", "OnPreviewModeChanged: unknown error");
+    }
+}
+
+bool BaseController::UpdatePurchasablePacks(bool refresh, bool notify)
+{
+    (void)refresh; // the store step needs a sound-store browser, which this product never makes
+    JuceCorvaneLib::PresetBrowserController* browser = mBrowserController.get();
+    if (mPresetManager == nullptr || browser == nullptr)
+        return false;
+    if (notify)
+        browser->RefreshResults(true, true);
+    return true;
+}
+
+std::string BaseController::InstrumentNameOfProductId(int32_t productId)
+{
+    // The instrument table holds no store product ids in this product, so no id is known.
+    (void)productId;
+    return {};
+}
+
+} // namespace Corvane::WrapperLib

@@ -1,0 +1,379 @@
+// The controller towards NKS hosts and the maker's standalone application: the vendor channel
+// offered by a host context, the NKS interfaces and metadata, the listener's catch-up, the
+// standalone messages and the preview mode.
+
+#include "controller/ControllerTestSupport.h"
+
+#include "platform/vst3/MessageThread.h"
+#include "wrapperlib/src/Midi/OutputMidiManager.h"
+#include "wrapperlib/src/Params/IParamListener.h"
+#include "wrapperlib/src/VST3/BaseController.h"
+#include "wrapperlib/src/VST3/nks/NksInterfaces.h"
+
+#include <public.sdk/source/common/memorystream.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#if defined(HAMMERCORE_LIBRARY)
+
+namespace
+{
+using namespace ControllerTesting;
+
+/// The product's files, with the standalone tempo parameters (which the product leaves out)
+/// added to the description; read once per process.
+class StandaloneTree
+{
+public:
+    static StandaloneTree& Get()
+    {
+        static StandaloneTree tree;
+        return tree;
+    }
+    std::string Folder() const { return mTree.Root() + "/"; }
+
+private:
+    StandaloneTree()
+    {
+        setenv(platform::kKnownFoldersRootVariable, mTree.MakeDir("known").c_str(), 1);
+        const std::string resources = std::string(TESSARO_RESOURCES_DIR) + "/";
+        std::filesystem::copy_file(resources + "strikefront_actions.xml", mTree.Path("strikefront_actions.xml"));
+        std::ifstream in(resources + "strikefront.xml");
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const size_t internal = text.find("<internal>");
+        EXPECT_NE(internal, std::string::npos);
+        text.insert(internal + std::strlen("<internal>"),
+                    "\n    <param name=\"StandaloneTempo\" mapping-min=\"20\" mapping-max=\"300\"/>"
+                    "\n    <param name=\"StandaloneTempoExternalSync\"/>");
+        std::ofstream(mTree.Path("strikefront.xml")) << text;
+        MixerTesting::AddLibraryFolder(HAMMERCORE_LIBRARY);
+        Resources::GetInstance().AddNewResourcesPath(Folder());
+    }
+    TempTree mTree;
+};
+
+ControllerPtr MakeStandaloneController()
+{
+    StandaloneTree& tree = StandaloneTree::Get();
+    ControllerPtr controller(new BaseController());
+    controller->FindDescriptionFiles("strikefront.so");
+    EXPECT_EQ(controller->GetDescriptionPath(), tree.Folder() + "strikefront.xml");
+    return controller;
+}
+
+/// A host context that offers the NKS host interface (or refuses it) and records what it gets.
+class NksHost : public Steinberg::Vst::HostApplication, public NKSHostInterface
+{
+public:
+    explicit NksHost(bool offer, std::u16string name = u"Nks Test Host") : mOffer(offer), mName(std::move(name)) {}
+
+    Steinberg::tresult PLUGIN_API getName(Steinberg::Vst::String128 name) override
+    {
+        for (size_t index = 0; index <= mName.size(); ++index)
+            name[index] = index < mName.size() ? static_cast<Steinberg::Vst::TChar>(mName[index]) : 0;
+        return Steinberg::kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override
+    {
+        if (Steinberg::FUnknownPrivate::iidEqual(iid, NKSHostInterface::iid))
+        {
+            ++mNksQueries;
+            if (!mOffer)
+            {
+                *obj = nullptr;
+                return Steinberg::kNoInterface;
+            }
+            ++mRefs;
+            *obj = static_cast<NKSHostInterface*>(this);
+            return Steinberg::kResultOk;
+        }
+        return HostApplication::queryInterface(iid, obj);
+    }
+    Steinberg::uint32 PLUGIN_API addRef() override { return ++mRefs; }
+    Steinberg::uint32 PLUGIN_API release() override { return --mRefs; }
+    intptr_t PLUGIN_API hostVendorSpecific(int32_t index, intptr_t value, void* ptr, float) override
+    {
+        const auto* bytes = static_cast<const uint8_t*>(ptr);
+        mCalls.push_back({index, std::vector<uint8_t>(bytes, bytes + value)});
+        return 1;
+    }
+    Steinberg::FUnknown* Context() { return static_cast<Steinberg::Vst::IHostApplication*>(this); }
+
+    bool mOffer;
+    std::u16string mName;
+    int mNksQueries = 0;
+    int mRefs = 0;
+    std::vector<std::pair<int32_t, std::vector<uint8_t>>> mCalls;
+};
+
+TEST(StandaloneNks, HostContextChannel)
+{
+    {
+        NksHost host(true);
+        ControllerPtr controller = MakeStandaloneController();
+        ASSERT_EQ(controller->initialize(host.Context()), Steinberg::kResultOk);
+        EXPECT_EQ(host.mNksQueries, 1);
+        EXPECT_TRUE(controller->GetNksNotifier().IsNKSHost());
+        EXPECT_TRUE(controller->GetNksNotifier().SendKeyValue(60, 5));
+        ASSERT_EQ(host.mCalls.size(), 1u);
+        EXPECT_EQ(host.mCalls[0].first, 0x4B490014);
+        EXPECT_EQ(host.mCalls[0].second, (std::vector<uint8_t>{60, 5}));
+        EXPECT_EQ(controller->terminate(), Steinberg::kResultOk);
+        EXPECT_FALSE(controller->GetNksNotifier().IsNKSHost());
+        EXPECT_EQ(host.mRefs, 0) << "the reference is released on terminate";
+    }
+    {
+        NksHost host(false);
+        ControllerPtr controller = MakeStandaloneController();
+        ASSERT_EQ(controller->initialize(host.Context()), Steinberg::kResultOk);
+        EXPECT_FALSE(controller->GetNksNotifier().IsNKSHost());
+        EXPECT_FALSE(controller->GetNksNotifier().SendKeyValue(60, 5));
+        EXPECT_TRUE(host.mCalls.empty());
+        controller->terminate();
+    }
+    {
+        NksHost host(true, u"Standalone Corvane");
+        ControllerPtr controller = MakeStandaloneController();
+        ASSERT_EQ(controller->initialize(host.Context()), Steinberg::kResultOk);
+        EXPECT_EQ(host.mNksQueries, 0) << "the standalone application is not asked";
+        EXPECT_FALSE(controller->GetNksNotifier().IsNKSHost());
+        controller->terminate();
+    }
+}
+
+class StandaloneTest : public HostedTest
+{
+protected:
+    void SetUp() override
+    {
+        mController = MakeStandaloneController();
+        ASSERT_EQ(mController->initialize(mHost), Steinberg::kResultOk);
+    }
+    void TearDown() override { mController->terminate(); }
+    ControllerPtr mController;
+};
+
+TEST_F(StandaloneTest, NksInterfacesAndMetadata)
+{
+    BaseController& controller = *mController;
+    void* object = nullptr;
+    ASSERT_EQ(controller.queryInterface(nks::INKS1Plugin::iid, &object), Steinberg::kResultOk);
+    auto* vendor = static_cast<nks::INKS1Plugin*>(object);
+    int32_t value = 0;
+    EXPECT_EQ(vendor->vendorSpecific(static_cast<int32_t>(0x4E49000C), 0, &value), 1);
+    EXPECT_EQ(value, 3);
+    vendor->release();
+
+    ASSERT_EQ(controller.queryInterface(nks::INKSMetadataPlugin::iid, &object), Steinberg::kResultOk);
+    auto* metadata = static_cast<nks::INKSMetadataPlugin*>(object);
+    EXPECT_EQ(metadata->getMetadata(nullptr), 1);
+    // The product's controller definitions hold no "Vintry 3" configuration: no page, code 12.
+    Steinberg::IPtr<Steinberg::MemoryStream> stream = Steinberg::owned(new Steinberg::MemoryStream());
+    EXPECT_EQ(metadata->getMetadata(stream), 1);
+    EXPECT_EQ(stream->getSize(), 0);
+    metadata->release();
+
+    // The identifiers are the four words in this platform's layout.
+    const Steinberg::TUID expected = INLINE_UID(0x4E93AF45, 0xA4904C68, 0xBF41B535, 0x443028AE);
+    EXPECT_EQ(std::memcmp(nks::INKS1Plugin_iid, expected, 16), 0);
+
+    // The units still come from the same group tree.
+    const ParamGroups groups = controller.GetParamGroups();
+    ASSERT_FALSE(groups.empty());
+    EXPECT_GE(controller.getUnitCount(), static_cast<Steinberg::int32>(1 + groups.size()));
+}
+
+TEST_F(StandaloneTest, PagesFileOnTheDesktop)
+{
+    std::string desktop;
+    ASSERT_TRUE(platform::FindKnownFolder(platform::KnownFolder::Desktop, desktop));
+    std::filesystem::create_directories(desktop);
+    ASSERT_TRUE(mController->ShowNKSPages());
+    bool found = false;
+    for (const auto& entry : std::filesystem::directory_iterator(desktop))
+        if (entry.path().filename().string().ends_with("_NKS2.txt"))
+        {
+            std::ifstream file(entry.path());
+            std::string first;
+            std::getline(file, first);
+            EXPECT_EQ(first, "# PERFORMANCE");
+            found = true;
+        }
+    EXPECT_TRUE(found);
+}
+
+/// The standalone application's listener: what it was told, in order.
+class RecordingListener : public JuceCorvaneLib::IStandaloneHostListener
+{
+public:
+    void OnHostNotification(int32_t code, const void* data, uint64_t) override
+    {
+        int32_t value = 0;
+        if ((code == 17 || code == 18) && data != nullptr)
+            std::memcpy(&value, data, sizeof(value));
+        if (code == 16 && data != nullptr)
+        {
+            const auto* list = static_cast<const JuceCorvaneLib::StandaloneList<uint32_t>*>(data);
+            value = static_cast<int32_t>(list->count);
+        }
+        mCalls.emplace_back(code, value);
+    }
+    std::vector<std::pair<int32_t, int32_t>> mCalls;
+};
+
+TEST_F(StandaloneTest, ListenerCatchUp)
+{
+    BaseController& controller = *mController;
+    const platform::vst3::HostCallLock lock;
+    const auto minimum = static_cast<int32_t>(controller.GetMinSampleRate());
+    const auto maximum = static_cast<int32_t>(controller.GetMaxSampleRate());
+
+    // A null listener: the range is stored, the pending values are dropped.
+    controller.SendValues({1, 2, 3});
+    controller.SetHostListener(nullptr);
+    RecordingListener listener;
+    controller.SetHostListener(&listener);
+    std::vector<int32_t> codes;
+    for (const auto& [code, value] : listener.mCalls)
+    {
+        codes.push_back(code);
+        if (code == 16)
+        {
+            EXPECT_EQ(value, 0) << "values dropped by the null attachment";
+        }
+    }
+    EXPECT_GE(std::count(codes.begin(), codes.end(), 17), 1);
+    ASSERT_GE(listener.mCalls.size(), 2u);
+    EXPECT_EQ(listener.mCalls[listener.mCalls.size() - 2], std::make_pair(17, minimum));
+    EXPECT_EQ(listener.mCalls.back(), std::make_pair(18, maximum));
+
+    // Values pending at attachment go out as code 16 before the range.
+    controller.ClearHostListener();
+    controller.SendValues({4, 5});
+    listener.mCalls.clear();
+    controller.SetHostListener(&listener);
+    const auto sixteen = std::find_if(listener.mCalls.begin(), listener.mCalls.end(),
+                                      [](const auto& call) { return call.first == 16; });
+    ASSERT_NE(sixteen, listener.mCalls.end());
+    EXPECT_EQ(sixteen->second, 2);
+}
+
+/// What the listener hears of the MIDI port settings of a controllers file (codes 1, 2, 4, 5,
+/// 6, 8 with their texts or values), without the sample-rate range at the end.
+TEST_F(StandaloneTest, CatchUpFromTheStandaloneSettings)
+{
+    BaseController& controller = *mController;
+    const platform::vst3::HostCallLock lock;
+    OutputMidiManager& manager = *controller.GetOutputMidiManager();
+    TempTree files;
+    files.MakeDir("controllers");
+
+    /// Notifications as (code, text or number).
+    class TextListener : public JuceCorvaneLib::IStandaloneHostListener
+    {
+    public:
+        void OnHostNotification(int32_t code, const void* data, uint64_t) override
+        {
+            std::string text;
+            if (data != nullptr && (code == 1 || code == 2 || code == 5 || code == 6))
+                text = static_cast<const char*>(data);
+            else if (data != nullptr && code == 4)
+                text = std::to_string(*static_cast<const int32_t*>(data));
+            else if (data != nullptr && code == 8)
+                text = std::to_string(static_cast<const uint8_t*>(data)[0]) + std::to_string(static_cast<const uint8_t*>(data)[1]);
+            if (code != 16 && code != 17 && code != 18)
+                mCalls.emplace_back(code, text);
+        }
+        std::vector<std::pair<int32_t, std::string>> mCalls;
+    };
+    using Calls = std::vector<std::pair<int32_t, std::string>>;
+    struct Case
+    {
+        const char* standalone;
+        Calls expected;
+    };
+    const Case cases[] = {
+        {R"(<standalone excludedmidiinputs="E1,E2" excludedmidioutputs="F1" enablemidioutput="1" midiinputs="I1,I2" midioutputs="O1"/>)",
+         {{5, "E1"}, {5, "E2"}, {6, "F1"}, {4, "1"}, {1, "I1"}, {1, "I2"}, {2, "O1"}}},
+        {R"(<standalone openallinputs="1" midiinputs="I1" midioutputs="O1"/>)", {{8, "10"}, {2, "O1"}}},
+        {R"(<standalone openalloutputs="1" midiinputs="I1" midioutputs="O1"/>)", {{4, "1"}, {8, "01"}, {1, "I1"}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.standalone);
+        const std::string path = files.Touch("controllers/top.xml", std::string("<?xml version=\"1.0\"?><rootnode>") +
+                                                                      R"(<defaultcontroller name="Pad"/>)" + c.standalone +
+                                                                      R"(<controller name="Pad" midiname="A"/></rootnode>)");
+        ASSERT_TRUE(manager.LoadControllersFile(path, [](const std::string&) { return -1; }));
+        TextListener listener;
+        controller.SetHostListener(&listener);
+        EXPECT_EQ(listener.mCalls, c.expected);
+        controller.ClearHostListener();
+    }
+
+    // Without a listener the non-empty names are dropped; the other kinds wait for one.
+    controller.SetHostListener(nullptr);
+    TextListener late;
+    controller.SetHostListener(&late);
+    const auto count = [&](int32_t code) {
+        return std::count_if(late.mCalls.begin(), late.mCalls.end(), [&](const auto& call) { return call.first == code; });
+    };
+    EXPECT_EQ(count(1), 1) << "the name of the null attachment was not stored; only the replay's reaches it";
+    EXPECT_EQ(count(8), 2) << "the stored flags, then the replay's";
+}
+
+/// Counts the notifications of one parameter.
+class CountingListener : public IParamListener
+{
+public:
+    void ParamChangedNotification(ParamId, const ParamValue&, int32_t) override { ++mCount; }
+    int mCount = 0;
+};
+
+TEST_F(StandaloneTest, TempoMessageAndPreviewMode)
+{
+    BaseController& controller = *mController;
+    const platform::vst3::HostCallLock lock;
+
+    const std::optional<ParamId> tempo = controller.GetHelperParamId(19, 0);
+    ASSERT_TRUE(tempo.has_value());
+    {
+        CountingListener counter;
+        controller.AttachParamAction(*tempo, &counter);
+        unsigned char message[5] = {};
+        const float bpm = 133.0f;
+        std::memcpy(message, &bpm, sizeof(bpm));
+        controller.OnStandaloneHostMessage(3, message, sizeof(message));
+        EXPECT_FLOAT_EQ(controller.GetParamValue(*tempo), controller.ConvertToNormalized(*tempo, bpm));
+        const int after = counter.mCount;
+        controller.OnStandaloneHostMessage(3, message, sizeof(message));
+        EXPECT_EQ(counter.mCount, after) << "the tempo at its current value sets nothing";
+        controller.OnStandaloneHostMessage(3, message, 2); // too short: ignored
+        controller.OnStandaloneHostMessage(3, nullptr, 5);
+        controller.DetachParamAction(*tempo, &counter);
+    }
+    controller.OnStandaloneHostMessage(0, "", 1);
+    controller.OnStandaloneHostMessage(42, nullptr, 0);
+
+    EXPECT_TRUE(controller.CanBuildStateNow());
+    controller.SetPreviewMode(true);
+    controller.OnPreviewModeChanged();
+    EXPECT_FALSE(controller.CanBuildStateNow());
+    const std::optional<ParamId> preview = controller.GetReservedInternalParamId(10, 0);
+    ASSERT_TRUE(preview.has_value());
+    EXPECT_EQ(controller.GetParamValue(*preview), 1.0f);
+    controller.SetPreviewMode(false);
+    controller.OnPreviewModeChanged();
+    EXPECT_TRUE(controller.CanBuildStateNow());
+    EXPECT_EQ(controller.GetParamValue(*preview), 0.0f);
+
+    EXPECT_EQ(BaseController::InstrumentNameOfProductId(123456), "");
+}
+
+} // namespace
+
+#endif
