@@ -13,6 +13,7 @@
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
 #include "wrapperlib/src/GUI/DefaultPreset.h"
 #include "wrapperlib/src/GUI/StateStream.h"
+#include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Params/IPresetManager.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
 #include "wrapperlib/src/Presets/PresetManager.h"
@@ -366,8 +367,31 @@ Steinberg::tresult BaseController::readState(Steinberg::IBStream* stream, Preset
 
 bool BaseController::ApplyHostState()
 {
-    // The mapping manager's loading flag and the MIDI configuration join with their subsystems.
-    return setStateFromPresetData(mStoredHostState, true);
+    // The mapping manager treats the restore as a preset load: its flag is raised meanwhile
+    // (lowered on every path) and the mappings are rebuilt from the restored values. The
+    // controller keyboard and the MIDI configuration join with their subsystems.
+    struct MappingLoadScope
+    {
+        ParamMappingMgr* manager;
+        explicit MappingLoadScope(ParamMappingMgr* m) : manager(m)
+        {
+            if (manager != nullptr)
+                manager->mLoadingAfterPreset = true;
+        }
+        ~MappingLoadScope()
+        {
+            if (manager != nullptr)
+                manager->mLoadingAfterPreset = false;
+        }
+    };
+    bool result = false;
+    {
+        const MappingLoadScope loading(mMappingMgr.get());
+        result = setStateFromPresetData(mStoredHostState, true);
+    }
+    if (mMappingMgr && mMappingMgr->mInitialized)
+        mMappingMgr->LoadMappingsAfterPresetLoad(0);
+    return result;
 }
 
 bool BaseController::setStateFromPresetData(PresetData& record, bool restoreModified)
