@@ -116,6 +116,7 @@ SmartComponent::~SmartComponent()
     mMouseDownVoid.reset();
     mMouseDown.reset();
     mComponentChanged.reset();
+    mOverflowProxy.reset();
 }
 
 bool SmartComponent::CreateSignal(const std::string& name)
@@ -443,10 +444,14 @@ void SmartComponent::SetRotation(float degrees)
     {
         if (isTransformed())
             setTransform(juce::AffineTransform());
+        if (mOverflowProxy)
+            mOverflowProxy->Follow();
         return;
     }
     setTransform(juce::AffineTransform::rotation(degrees * 0.017453294f, static_cast<float>(getX() + getWidth() / 2),
                                                  static_cast<float>(getY() + getHeight() / 2)));
+    if (mOverflowProxy)
+        mOverflowProxy->Follow();
 }
 
 // ---- visibility, alpha ------------------------------------------------------------------------------
@@ -523,7 +528,7 @@ void SmartComponent::ShowingStateChanged(bool showing)
 void SmartComponent::enablementChanged()
 {
     Emit(mEnablementChanged, isEnabled() ? 1 : 0);
-    repaint();
+    RepaintAll();
 }
 
 void SmartComponent::resized()
@@ -645,6 +650,11 @@ void SmartComponent::CopyAppearanceFrom(const SmartComponent& other)
     if (mRenderState == nullptr && FindParentSmartComponent() == nullptr)
         mRenderState = other.GetRenderState();
     CopyAttributesFrom(other);
+    if (other.mEffects)
+    {
+        other.mEffects->CopyTo(*this, mEffects);
+        UpdateOverflowProxy();
+    }
 }
 
 // ---- extra component operations --------------------------------------------------------------------
@@ -663,6 +673,12 @@ juce::Rectangle<int> SmartComponent::GetPaintBounds() const
         const double h = getHeight();
         r = {getX() + Trunc(w * mPaintExtension.getX()), getY() + Trunc(h * mPaintExtension.getY()),
              Trunc(mPaintExtension.getWidth() * w), Trunc(mPaintExtension.getHeight() * h)};
+    }
+    if (mEffects)
+    {
+        const juce::Rectangle<int> e = mEffects->GetEffectBounds();
+        if (!e.isEmpty())
+            return r.isEmpty() ? e : e.getUnion(r);
     }
     return r;
 }
@@ -1042,8 +1058,13 @@ void SmartComponent::paint(juce::Graphics& g)
     else if (!mShowSnapshot && !mAncestorShowsSnapshot)
     {
         mCachedSnapshot = {};
+        const juce::Rectangle<int> area = LocalPaintArea();
+        if (mEffects)
+            mEffects->PaintLayer(g, 0, area);
         PrepareDraw();
         DrawComponent(g);
+        if (mEffects)
+            mEffects->PaintLayer(g, 1, area);
     }
     if (saved)
         g.restoreState();
@@ -1058,6 +1079,116 @@ void SmartComponent::paintOverChildren(juce::Graphics& g)
         DrawOverChildren(g);
     if (saved)
         g.restoreState();
+    if (mEffects && !mAncestorShowsSnapshot)
+        mEffects->PaintLayer(g, 2, LocalPaintArea());
+}
+
+void SmartComponent::PaintForOverflow(juce::Graphics& g)
+{
+    if (mShowSnapshot || IsSnapshotShownOf(getParentComponent()))
+        return;
+    const juce::Rectangle<int> area = LocalPaintArea();
+    if (mEffects)
+        mEffects->PaintLayer(g, 0, area);
+    PrepareDraw();
+    DrawComponent(g);
+    if (mEffects)
+        mEffects->PaintLayer(g, 1, area);
+}
+
+void SmartComponent::SetPaintingExtension(juce::Rectangle<double> fractions)
+{
+    mPaintExtension = fractions;
+    UpdateOverflowProxy();
+}
+
+void SmartComponent::SetEffects(std::unique_ptr<ComponentFXStack> effects)
+{
+    mEffects = std::move(effects);
+    UpdateOverflowProxy();
+    RepaintAll();
+}
+
+void SmartComponent::UpdateOverflowProxy()
+{
+    const bool needed = (mEffects && mEffects->HasOuterEffects()) ||
+                        (mPaintExtension.getWidth() > 0.0 && mPaintExtension.getHeight() > 0.0);
+    if (!needed)
+    {
+        mOverflowProxy.reset();
+        return;
+    }
+    if (!mOverflowProxy)
+        mOverflowProxy = std::make_unique<PaintOverflowProxy>(*this);
+    mOverflowProxy->Follow();
+}
+
+void SmartComponent::RepaintAll()
+{
+    repaint();
+    if (mOverflowProxy)
+        mOverflowProxy->repaint();
+}
+
+void SmartComponent::alphaChanged()
+{
+    if (mOverflowProxy)
+        mOverflowProxy->Follow();
+}
+
+void SmartComponent::parentHierarchyChanged()
+{
+    if (mOverflowProxy)
+        mOverflowProxy->Follow();
+}
+
+// ---- overflow proxy ----
+
+PaintOverflowProxy::PaintOverflowProxy(SmartComponent& element) : mElement(element)
+{
+    setInterceptsMouseClicks(false, false);
+    setWantsKeyboardFocus(false);
+    setAccessible(false);
+    mElement.addComponentListener(this);
+}
+
+PaintOverflowProxy::~PaintOverflowProxy()
+{
+    mElement.removeComponentListener(this);
+    if (juce::Component* parent = getParentComponent())
+        parent->removeChildComponent(this);
+}
+
+void PaintOverflowProxy::Follow()
+{
+    juce::Component* parent = mElement.getParentComponent();
+    if (parent != getParentComponent())
+    {
+        if (juce::Component* old = getParentComponent())
+            old->removeChildComponent(this);
+        if (parent != nullptr)
+            parent->addChildComponent(this);
+    }
+    if (parent != nullptr)
+    {
+        const int elementIndex = parent->getIndexOfChildComponent(&mElement);
+        const int ownIndex = parent->getIndexOfChildComponent(this);
+        if (elementIndex >= 0 && ownIndex != elementIndex - 1)
+            toBehind(&mElement);
+    }
+    setBounds(mElement.GetPaintBounds());
+    setAlpha(mElement.getAlpha());
+    setTransform(mElement.getTransform());
+    setVisible(mElement.isVisible());
+    repaint();
+}
+
+void PaintOverflowProxy::paint(juce::Graphics& g)
+{
+    // Only what lies outside the element: the element paints its own area itself.
+    g.excludeClipRegion(mElement.getBounds() - getPosition());
+    g.setOrigin(mElement.getPosition() - getPosition());
+    mElement.PaintForOverflow(g);
 }
 
 void SmartComponent::DrawComponent(juce::Graphics& g)
@@ -1160,7 +1291,11 @@ void SmartComponent::RequestRepaint(IDrawable& drawable)
     for (auto& extra : mExtraDrawables)
         accepted = accepted || extra.get() == &drawable;
     if (accepted)
+    {
         repaint(drawable.GetBounds().getSmallestIntegerContainer());
+        if (mOverflowProxy)
+            mOverflowProxy->repaint();
+    }
 }
 
 void SmartComponent::SetOverrideImage(const juce::Image& image)

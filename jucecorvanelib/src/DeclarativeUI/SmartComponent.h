@@ -10,6 +10,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/GLRenderState.h"
 #include "jucecorvanelib/src/DeclarativeUI/Signals.h"
 #include "jucecorvanelib/src/graphics/ADrawable.h"
+#include "jucecorvanelib/src/graphics/ComponentFXStack.h"
 
 #include <climits>
 #include <cstdint>
@@ -26,6 +27,7 @@ namespace Corvane::JuceCorvaneLib::DeclarativeUI
 {
 
 class SmartComponent;
+class PaintOverflowProxy;
 
 /// Receives the events of the elements it is registered on.
 class ISmartComponentListener
@@ -193,7 +195,15 @@ public:
     GLRenderState* GetRenderState() const;
     void SetRenderState(GLRenderState* state) noexcept { mRenderState = state; }
 
-    void SetPaintingExtension(juce::Rectangle<double> fractions) noexcept { mPaintExtension = fractions; }
+    /// The area that may be painted outside the bounds, as fractions of the size (empty: off).
+    void SetPaintingExtension(juce::Rectangle<double> fractions);
+    /// Installs an effect stack in place of the current one (null removes it).
+    void SetEffects(std::unique_ptr<ComponentFXStack> effects);
+    ComponentFXStack* GetEffects() const noexcept { return mEffects.get(); }
+    /// The sibling that paints what falls outside the bounds; null when nothing does.
+    PaintOverflowProxy* GetPaintOverflowProxy() const noexcept { return mOverflowProxy.get(); }
+    /// Paints what the overflow proxy shows: layer-0 effects, DrawComponent, layer-1 effects.
+    void PaintForOverflow(juce::Graphics& g);
     void SetClipChildren(bool clip, bool insideBorders) noexcept
     {
         mClipChildren = clip;
@@ -272,6 +282,8 @@ public:
     void focusLost(FocusChangeType cause) override;
     void resized() override;
     void moved() override;
+    void alphaChanged() override;
+    void parentHierarchyChanged() override;
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
 private:
@@ -297,6 +309,12 @@ private:
     std::unique_ptr<SmartComponent> DetachChildImpl(const std::string& name, bool recursive, int& searched);
     SmartComponent* FindParentSmartComponent() const;
     bool IsDisabled() const { return !isEnabled(); }
+    /// Creates, updates or removes the overflow proxy as the effects and extension require.
+    void UpdateOverflowProxy();
+    /// Repaints the element and its overflow proxy.
+    void RepaintAll();
+    /// The paint area in the element's own coordinates.
+    juce::Rectangle<int> LocalPaintArea() const { return GetPaintBounds() - getPosition(); }
     /// Saves the graphics state and excludes the excluded region; false when there is none.
     bool ApplyExcludedRegion(juce::Graphics& g) const;
 
@@ -308,6 +326,7 @@ private:
 
     bool mSelectionHighlight = false;
     AccessibilityLayer* mKeyboardLayer = nullptr;
+    std::unique_ptr<ComponentFXStack> mEffects;
     juce::Rectangle<float> mExcludedRegion;
     juce::Rectangle<double> mPaintExtension;
     juce::Rectangle<int> mXmlBounds;
@@ -370,6 +389,31 @@ private:
     std::unique_ptr<StringSignal> mNewTooltipMessage;
 
     std::uint32_t mDebugFlags = 0;
+    std::unique_ptr<PaintOverflowProxy> mOverflowProxy;
+};
+
+/// A sibling placed just below an element whose painting reaches outside its bounds (outer
+/// effects, painting extension): it covers the paint bounds, takes no mouse events and paints
+/// the element's drawing there, except inside the element's own bounds. It follows the element's
+/// bounds, visibility, alpha, z-order and transform.
+class PaintOverflowProxy : public juce::Component, private juce::ComponentListener
+{
+public:
+    explicit PaintOverflowProxy(SmartComponent& element);
+    ~PaintOverflowProxy() override;
+
+    /// Takes the element's parent, place below it, bounds, visibility, alpha and transform.
+    void Follow();
+    void paint(juce::Graphics& g) override;
+
+private:
+    void componentMovedOrResized(juce::Component&, bool, bool) override { Follow(); }
+    void componentVisibilityChanged(juce::Component&) override { Follow(); }
+    void componentBroughtToFront(juce::Component&) override { Follow(); }
+    void componentChildrenChanged(juce::Component&) override {}
+    void componentParentHierarchyChanged(juce::Component&) override { Follow(); }
+
+    SmartComponent& mElement;
 };
 
 } // namespace Corvane::JuceCorvaneLib::DeclarativeUI
