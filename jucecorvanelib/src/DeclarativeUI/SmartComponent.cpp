@@ -117,6 +117,14 @@ SmartComponent::~SmartComponent()
     mMouseDown.reset();
     mComponentChanged.reset();
     mOverflowProxy.reset();
+    // Children in the host are owned elsewhere (declared records or callers): hand them back
+    // to the element first, so that the host's destruction leaves them alone.
+    if (mClipHost)
+    {
+        mMovingChildren = true;
+        mClipHost->removeAllChildren();
+        mClipHost.reset();
+    }
 }
 
 bool SmartComponent::CreateSignal(const std::string& name)
@@ -274,7 +282,9 @@ std::unique_ptr<SmartComponent> SmartComponent::DetachChildImpl(const std::strin
         std::unique_ptr<SmartComponent> child = std::move(it->component);
         mChildren.erase(it);
         if (child)
-            removeChildComponent(child.get());
+            if (juce::Component* parent = child->getParentComponent();
+                parent == this || (mClipHost && parent == mClipHost.get()))
+                parent->removeChildComponent(child.get());
         return child;
     }
     if (recursive)
@@ -533,6 +543,8 @@ void SmartComponent::enablementChanged()
 
 void SmartComponent::resized()
 {
+    if (mClipHost)
+        mClipHost->setBounds(getLocalBounds());
     UpdateChildrenBounds();
     ForEachListener([&](ISmartComponentListener& l) { l.onSmartComponentResized(this); });
 }
@@ -1128,6 +1140,62 @@ void SmartComponent::RepaintAll()
     repaint();
     if (mOverflowProxy)
         mOverflowProxy->repaint();
+}
+
+void SmartComponent::SetClipChildren(bool clip, bool insideBorders)
+{
+    mClipChildren = clip;
+    mClipInsideBorders = insideBorders;
+    const juce::ScopedValueSetter<bool> moving(mMovingChildren, true);
+    if (clip && !mClipHost)
+    {
+        mClipHost = std::make_unique<ClipChildrenHost>(*this);
+        mClipHost->setBounds(getLocalBounds());
+        std::vector<juce::Component*> children(getChildren().begin(), getChildren().end());
+        addAndMakeVisible(*mClipHost);
+        for (juce::Component* child : children)
+            mClipHost->addChildComponent(child); // removes it from the element
+    }
+    else if (!clip && mClipHost)
+    {
+        std::vector<juce::Component*> children(mClipHost->getChildren().begin(), mClipHost->getChildren().end());
+        for (juce::Component* child : children)
+            addChildComponent(child);
+        mClipHost.reset();
+    }
+    RepaintAll();
+}
+
+void SmartComponent::childrenChanged()
+{
+    if (!mClipHost || mMovingChildren)
+        return;
+    // Components added later go into the host too.
+    const juce::ScopedValueSetter<bool> moving(mMovingChildren, true);
+    std::vector<juce::Component*> children(getChildren().begin(), getChildren().end());
+    for (juce::Component* child : children)
+        if (child != mClipHost.get())
+            mClipHost->addChildComponent(child);
+}
+
+ClipChildrenHost::ClipChildrenHost(SmartComponent& element) : mElement(element)
+{
+    setInterceptsMouseClicks(false, true);
+    setComponentEffect(this);
+}
+
+ClipChildrenHost::~ClipChildrenHost()
+{
+    setComponentEffect(nullptr);
+}
+
+void ClipChildrenHost::applyEffect(juce::Image& image, juce::Graphics& g, float scaleFactor, float alpha)
+{
+    const juce::Graphics::ScopedSaveState state(g);
+    if (const std::optional<juce::Path> path = mElement.GetChildrenClipPath())
+        g.reduceClipRegion(*path, juce::AffineTransform::scale(scaleFactor));
+    g.setOpacity(alpha);
+    g.drawImageAt(image, 0, 0);
 }
 
 void SmartComponent::alphaChanged()

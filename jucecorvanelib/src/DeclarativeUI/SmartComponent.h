@@ -28,6 +28,7 @@ namespace Corvane::JuceCorvaneLib::DeclarativeUI
 
 class SmartComponent;
 class PaintOverflowProxy;
+class ClipChildrenHost;
 
 /// Receives the events of the elements it is registered on.
 class ISmartComponentListener
@@ -204,11 +205,11 @@ public:
     PaintOverflowProxy* GetPaintOverflowProxy() const noexcept { return mOverflowProxy.get(); }
     /// Paints what the overflow proxy shows: layer-0 effects, DrawComponent, layer-1 effects.
     void PaintForOverflow(juce::Graphics& g);
-    void SetClipChildren(bool clip, bool insideBorders) noexcept
-    {
-        mClipChildren = clip;
-        mClipInsideBorders = insideBorders;
-    }
+    /// "clip-children" (and "clip-inside-borders"): the component children move into a host
+    /// that paints them inside GetChildrenClipPath; the element's own drawing stays unclipped.
+    void SetClipChildren(bool clip, bool insideBorders);
+    /// The host of the children while they are clipped; null otherwise.
+    ClipChildrenHost* GetClipChildrenHost() const noexcept { return mClipHost.get(); }
     void SetSnapshotShown(bool shown) noexcept { mShowSnapshot = shown; }
     void SetPopupPosition(juce::Point<int> position) noexcept { mPopupPosition = position; }
     void SetSelectionHighlight(bool on);
@@ -283,6 +284,7 @@ public:
     void resized() override;
     void moved() override;
     void alphaChanged() override;
+    void childrenChanged() override;
     void parentHierarchyChanged() override;
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
@@ -390,6 +392,22 @@ private:
 
     std::uint32_t mDebugFlags = 0;
     std::unique_ptr<PaintOverflowProxy> mOverflowProxy;
+    std::unique_ptr<ClipChildrenHost> mClipHost;
+    bool mMovingChildren = false;
+};
+
+/// Holds an element's children while "clip-children" is on: covers the element, takes no mouse
+/// events itself, and its component effect paints the children inside the element's clip path.
+class ClipChildrenHost : public juce::Component, private juce::ImageEffectFilter
+{
+public:
+    explicit ClipChildrenHost(SmartComponent& element);
+    ~ClipChildrenHost() override;
+
+private:
+    void applyEffect(juce::Image& image, juce::Graphics& g, float scaleFactor, float alpha) override;
+
+    SmartComponent& mElement;
 };
 
 /// A sibling placed just below an element whose painting reaches outside its bounds (outer

@@ -243,3 +243,38 @@ TEST_F(SmartComponentPaint, SnapshotOperationsThroughPlainComponents)
     Render(top);
     EXPECT_FALSE(below->IsSnapshotShown());
 }
+
+TEST_F(SmartComponentPaint, ClipChildrenKeepsCornersClearAndBorderDrawn)
+{
+    SmartComponent element("E");
+    element.setBounds(0, 0, 40, 40);
+    element.setVisible(true);
+    XmlFixture xml("<c rounded-corners-size=\"12\" border-color=\"FFFF0000\" border-thickness=\"2\"/>");
+    element.InitFromXML(xml.Root(), nullptr, mShared, "", false);
+    CoverWholeArea(element);
+    Fill child(kGreen);
+    child.setBounds(element.getLocalBounds());
+    element.addAndMakeVisible(child);
+
+    element.SetClipChildren(true, false);
+    ASSERT_NE(element.GetClipChildrenHost(), nullptr);
+    EXPECT_EQ(child.getParentComponent(), element.GetClipChildrenHost());
+    const juce::Image out = Render(element);
+    EXPECT_EQ(out.getPixelAt(0, 0).getAlpha(), 0); // beyond the rounded corner
+    EXPECT_EQ(out.getPixelAt(20, 20), kGreen);
+    // The border runs along the corner arc, where children are clipped: still painted.
+    bool borderAtCorner = false;
+    for (int i = 0; i < 12; ++i)
+        borderAtCorner = borderAtCorner || out.getPixelAt(i, i).getRed() > 128;
+    EXPECT_TRUE(borderAtCorner);
+    // Clicks still reach the child; later children go into the host as well.
+    EXPECT_EQ(element.getComponentAt(20, 20), &child);
+    Fill late(kRed);
+    element.addAndMakeVisible(late);
+    EXPECT_EQ(late.getParentComponent(), element.GetClipChildrenHost());
+    element.SetClipChildren(false, false);
+    EXPECT_EQ(child.getParentComponent(), &element);
+    EXPECT_EQ(late.getParentComponent(), &element);
+    EXPECT_EQ(Render(element).getPixelAt(0, 0), kGreen);
+    element.removeAllChildren();
+}
