@@ -868,34 +868,34 @@ void SmartComponent::mouseDrag(const juce::MouseEvent& event)
     Emit(mComponentDraggedY, event.y);
 }
 
-void SmartComponent::mouseEnter(const juce::MouseEvent& event)
+void SmartComponent::RelayMouseEvent(const std::function<void()>& emit, const char* eventName,
+                                     const juce::MouseEvent& event,
+                                     const std::function<void(ISmartComponentListener&)>& call)
 {
     juce::Component::BailOutChecker checker(this);
-    Emit(mMouseHover, 1);
+    emit();
     if (checker.shouldBailOut())
         return;
-    LogMouseEvent("Enter", event);
-    ForEachListener([&](ISmartComponentListener& l) { l.onSmartComponentMouseEnter(this, event); });
+    LogMouseEvent(eventName, event);
+    ForEachListener(call);
+}
+
+void SmartComponent::mouseEnter(const juce::MouseEvent& event)
+{
+    RelayMouseEvent([this] { Emit(mMouseHover, 1); }, "Enter", event,
+                    [&](ISmartComponentListener& l) { l.onSmartComponentMouseEnter(this, event); });
 }
 
 void SmartComponent::mouseExit(const juce::MouseEvent& event)
 {
-    juce::Component::BailOutChecker checker(this);
-    Emit(mMouseHover, 0);
-    if (checker.shouldBailOut())
-        return;
-    LogMouseEvent("Exit", event);
-    ForEachListener([&](ISmartComponentListener& l) { l.onSmartComponentMouseExit(this, event); });
+    RelayMouseEvent([this] { Emit(mMouseHover, 0); }, "Exit", event,
+                    [&](ISmartComponentListener& l) { l.onSmartComponentMouseExit(this, event); });
 }
 
 void SmartComponent::mouseDoubleClick(const juce::MouseEvent& event)
 {
-    juce::Component::BailOutChecker checker(this);
-    Emit(mMouseDoubleClickVoid);
-    if (checker.shouldBailOut())
-        return;
-    LogMouseEvent("Double Click", event);
-    ForEachListener([&](ISmartComponentListener& l) { l.onSmartComponentDoubleClicked(this, event); });
+    RelayMouseEvent([this] { Emit(mMouseDoubleClickVoid); }, "Double Click", event,
+                    [&](ISmartComponentListener& l) { l.onSmartComponentDoubleClicked(this, event); });
 }
 
 void SmartComponent::focusGained(FocusChangeType)

@@ -307,6 +307,9 @@ private:
     /// skipped, and the walk stops once the element is gone. False when the element was deleted.
     bool ForEachListener(const std::function<void(ISmartComponentListener&)>& call);
     void OpenUrl();
+    /// Emits the event's signals, logs the event and tells every listener (unless a slot deleted the element).
+    void RelayMouseEvent(const std::function<void()>& emit, const char* eventName, const juce::MouseEvent& event,
+                         const std::function<void(ISmartComponentListener&)>& call);
     SmartComponent* FindChild(const std::string& name, bool recursive, int& searched);
     std::unique_ptr<SmartComponent> DetachChildImpl(const std::string& name, bool recursive, int& searched);
     SmartComponent* FindParentSmartComponent() const;
