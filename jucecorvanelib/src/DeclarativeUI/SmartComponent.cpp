@@ -116,6 +116,8 @@ SmartComponent::~SmartComponent()
     mMouseDownVoid.reset();
     mMouseDown.reset();
     mComponentChanged.reset();
+    // The children go while every member they may call back into (component callbacks) still exists.
+    DeleteAllChildren();
     mOverflowProxy.reset();
     // Children in the host are owned elsewhere (declared records or callers): hand them back
     // to the element first, so that the host's destruction leaves them alone.
