@@ -43,6 +43,10 @@ class SmartComponentFocus : public ::testing::Test
 protected:
     void SetUp() override
     {
+#if defined(__SANITIZE_ADDRESS__)
+        // The X client library keeps allocations the leak checker reports after it is unloaded.
+        GTEST_SKIP() << "not under AddressSanitizer";
+#endif
         if (!mDisplay.IsReady())
             GTEST_SKIP() << "no virtual X display (Xvfb) on this machine";
         mJuce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
