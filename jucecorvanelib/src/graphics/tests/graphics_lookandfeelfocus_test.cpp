@@ -6,6 +6,7 @@
 #include "jucecorvanelib/src/AColour.h"
 #include "jucecorvanelib/src/graphics/AFont.h"
 #include "helpers/ShippedFonts.h"
+#include "helpers/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -29,110 +30,6 @@ namespace
 
 constexpr juce::uint32 kOutline = 0xFF00FF00;
 constexpr juce::uint32 kFocusedOutline = 0xFFFF0000;
-
-/// An Xvfb server on a free display number, made the DISPLAY of the process. Without a window
-/// manager JUCE asks for the window-manager atoms only if they exist, so they are interned here
-/// on a connection that stays open: the server keeps its atoms while a client is connected.
-class VirtualDisplay
-{
-public:
-    VirtualDisplay()
-    {
-        if (::access("/usr/bin/Xvfb", X_OK) != 0 || !LoadXlib())
-            return;
-        for (int attempt = 0; attempt < 20 && mConnection == nullptr; ++attempt)
-            Start(100 + (static_cast<int>(::getpid()) + attempt * 37) % 800);
-    }
-
-    ~VirtualDisplay()
-    {
-        if (mConnection != nullptr)
-            mCloseDisplay(mConnection);
-        Stop();
-        if (mXlib != nullptr)
-            ::dlclose(mXlib);
-    }
-
-    VirtualDisplay(const VirtualDisplay&) = delete;
-    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
-
-    bool IsReady() const noexcept { return mConnection != nullptr; }
-
-private:
-    using OpenDisplayFn = void* (*)(const char*);
-    using CloseDisplayFn = int (*)(void*);
-    using InternAtomFn = unsigned long (*)(void*, const char*, int);
-
-    bool LoadXlib()
-    {
-        mXlib = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-        if (mXlib == nullptr)
-            return false;
-        mOpenDisplay = reinterpret_cast<OpenDisplayFn>(::dlsym(mXlib, "XOpenDisplay"));
-        mCloseDisplay = reinterpret_cast<CloseDisplayFn>(::dlsym(mXlib, "XCloseDisplay"));
-        mInternAtom = reinterpret_cast<InternAtomFn>(::dlsym(mXlib, "XInternAtom"));
-        return mOpenDisplay != nullptr && mCloseDisplay != nullptr && mInternAtom != nullptr;
-    }
-
-    void Start(int number)
-    {
-        const std::string name = ":" + std::to_string(number);
-        if (std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock"))
-            return;
-        mServer = ::fork();
-        if (mServer == 0)
-        {
-            ::execl("/usr/bin/Xvfb", "Xvfb", name.c_str(), "-screen", "0", "320x240x24", "-nolisten", "tcp",
-                    static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        if (mServer < 0)
-            return;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < deadline)
-        {
-            if (::waitpid(mServer, nullptr, WNOHANG) == mServer) // the server gave up (display taken)
-            {
-                mServer = -1;
-                return;
-            }
-            if ((mConnection = mOpenDisplay(name.c_str())) != nullptr)
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        if (mConnection == nullptr)
-        {
-            Stop();
-            return;
-        }
-        for (const char* atom : {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
-                                 "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL",
-                                 "_NET_WM_WINDOW_TYPE_COMBO", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN",
-                                 "_NET_WM_STATE_FULLSCREEN", "_NET_FRAME_EXTENTS", "_NET_WORKAREA", "_MOTIF_WM_HINTS",
-                                 "_KDE_NET_WM_WINDOW_TYPE_OVERRIDE", "_NET_WM_ALLOWED_ACTIONS", "_NET_WM_ACTION_MOVE",
-                                 "_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_FULLSCREEN", "_NET_WM_ACTION_MINIMIZE",
-                                 "_NET_WM_ACTION_CLOSE"})
-            mInternAtom(mConnection, atom, 0);
-        ::setenv("DISPLAY", name.c_str(), 1);
-    }
-
-    void Stop()
-    {
-        if (mServer > 0)
-        {
-            ::kill(mServer, SIGTERM);
-            ::waitpid(mServer, nullptr, 0);
-        }
-        mServer = -1;
-    }
-
-    void* mXlib = nullptr;
-    OpenDisplayFn mOpenDisplay = nullptr;
-    CloseDisplayFn mCloseDisplay = nullptr;
-    InternAtomFn mInternAtom = nullptr;
-    pid_t mServer = -1;
-    void* mConnection = nullptr;
-};
 
 /// A transparent image of that size painted by `paint`.
 juce::Image Paint(int width, int height, const std::function<void(juce::Graphics&)>& paint)

@@ -1,0 +1,440 @@
+#pragma once
+
+// The base of every element of the declarative GUI: a component that is its own main drawable
+// (plus a hover and a disabled drawable), owns and lays out its declared children, turns mouse,
+// focus and key callbacks into listener calls, named signals and "gui_event" lines, and paints
+// its state drawable.
+
+#include "jucecorvanelib/src/DeclarativeUI/AccessibilityLayer.h"
+#include "jucecorvanelib/src/DeclarativeUI/CompatComponent.h"
+#include "jucecorvanelib/src/DeclarativeUI/GLRenderState.h"
+#include "jucecorvanelib/src/DeclarativeUI/Signals.h"
+#include "jucecorvanelib/src/graphics/ADrawable.h"
+#include "jucecorvanelib/src/graphics/ComponentFXStack.h"
+
+#include <climits>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace Corvane::JuceCorvaneLib::DeclarativeUI
+{
+
+class SmartComponent;
+class PaintOverflowProxy;
+class ClipChildrenHost;
+
+/// Receives the events of the elements it is registered on.
+class ISmartComponentListener
+{
+public:
+    explicit ISmartComponentListener(std::string name = {}) : mName(std::move(name)) {}
+    ISmartComponentListener(const ISmartComponentListener&) = delete;
+    ISmartComponentListener& operator=(const ISmartComponentListener&) = delete;
+    /// Unregisters from every watched element.
+    virtual ~ISmartComponentListener();
+
+    virtual void onSmartComponentClicked(SmartComponent*, const juce::MouseEvent&) {}
+    virtual void onSmartComponentDoubleClicked(SmartComponent*, const juce::MouseEvent&) {}
+    virtual void onSmartComponentMouseEnter(SmartComponent*, const juce::MouseEvent&) {}
+    virtual void onSmartComponentMouseExit(SmartComponent*, const juce::MouseEvent&) {}
+    virtual void onSmartComponentMouseDown(SmartComponent*, const juce::MouseEvent&) {}
+    virtual void onSmartComponentMouseUp(SmartComponent*, const juce::MouseEvent&) {}
+    virtual void onSmartComponentMouseDrag(SmartComponent*, const juce::MouseEvent&) {}
+    virtual void onSmartComponentMouseMove(SmartComponent*, const juce::MouseEvent&) {}
+    virtual void onSmartComponentFocusGained(SmartComponent*) {}
+    virtual void onSmartComponentFocusLost(SmartComponent*) {}
+    virtual void onSmartComponentValueChanged(SmartComponent*) {}
+    virtual void onSmartComponentTextChanged(SmartComponent*) {}
+    virtual void onSmartComponentReturnKey(SmartComponent*) {}
+    /// True when the listener handled the key.
+    virtual bool onSmartComponentEscapeKey(SmartComponent*) { return false; }
+    /// True when the listener handled the key.
+    virtual bool onSmartComponentArrowKey(SmartComponent*, bool /*up*/) { return false; }
+    virtual void onSmartComponentResized(SmartComponent*) {}
+    virtual void onSmartComponentParentChanged(SmartComponent*) {}
+    virtual void onSmartComponentMoved(SmartComponent*) {}
+    /// False refuses the visibility change.
+    virtual bool onSmartComponentVisibilityRequest(SmartComponent*, bool /*visible*/) { return true; }
+    virtual void onSmartComponentShown(SmartComponent*, bool /*showing*/) {}
+    virtual void onSmartComponentDeleted(SmartComponent*) {}
+    /// Called by the UI builder once the whole GUI exists.
+    virtual void onAllGUILoaded() {}
+
+    /// The element leaves the watched set (nothing while this listener is being destroyed).
+    void Forget(SmartComponent* element);
+    const std::string& GetListenerName() const noexcept { return mName; }
+
+private:
+    friend class SmartComponent;
+    std::string mName;
+    bool mBeingDestroyed = false;
+    std::unordered_set<SmartComponent*> mWatched;
+};
+
+/// Opens a link in the default browser; tests replace it.
+using UrlLauncher = std::function<void(const std::string& url)>;
+
+class SmartComponent : public CompatComponent,
+                       public ADrawable,
+                       public IDrawable::RepaintHandler,
+                       public IDrawableOwner,
+                       public Slots,
+                       public Signals
+{
+public:
+    /// Layout modes: how the parent places this element.
+    enum LayoutMode : int
+    {
+        kLayoutNone = 0,
+        kLayoutRelative = 1,
+        kLayoutScaled = 2,
+        kLayoutDesktopScaled = 3
+    };
+
+    explicit SmartComponent(const std::string& name);
+    ~SmartComponent() override;
+
+    // ---- own virtual operations ----
+    virtual void UpdateAfterChildrenLoading() {}
+    virtual void InitAfterAllGUILoaded() {}
+    virtual void InitAsynchronouslyAtTheEnd() {}
+    /// Paints the state drawable.
+    virtual void DrawComponent(juce::Graphics& g);
+    /// The disabled overlay.
+    virtual void DrawBackgroundColour(juce::Graphics& g);
+    /// The selection highlight.
+    virtual void DrawOverChildren(juce::Graphics& g);
+    virtual void PrepareDraw() {}
+    /// Sets the area of the main and extra drawables to the local bounds.
+    virtual void UpdateDrawableBounds();
+    /// Places the declared children by their layout modes.
+    virtual void UpdateChildrenBounds();
+    virtual void RefreshLayout();
+    virtual void SetSize(int w, int h);
+    virtual void SetHeight(int h);
+    virtual void SetWidth(int w);
+    /// Height of the display's user area below the element; INT_MAX when no display holds it.
+    virtual int GetAvailableHeightBelow();
+    /// The UI scale of the render state, 1 without one.
+    virtual float GetScale() const;
+    virtual juce::Rectangle<int> GetScaledBounds() const;
+    virtual void UpdateOnColorChanged() {}
+    virtual void OpenComponent();
+    virtual void CloseComponent();
+    virtual void OpenOrClose(int open);
+    virtual void CloseOrOpen(int close);
+    /// The drawable of the current state (disabled, hovered or main).
+    virtual ADrawable& GetCurrentDrawable();
+    virtual void SetUrl(const std::string& url);
+    virtual bool GetShouldSaveBounds() const { return mShouldSaveBounds; }
+    virtual void SetShouldSaveBounds(bool save) { mShouldSaveBounds = save; }
+    virtual void ShowingStateChanged(bool showing);
+    virtual void SetAlpha(float alpha, bool recursive);
+    virtual void SetHandlesKeys(bool handles) { mReturnKeyClick = handles; }
+    virtual void SetOverrideImage(const juce::Image& image);
+    /// Mouse over the element itself (children excluded) or forced hover.
+    virtual bool IsHovered() const;
+    /// Appends a declared child; the element owns it from now on.
+    virtual void AddChild(SmartComponent* child);
+    /// Removes the child's record without deleting it.
+    virtual void RemoveChild(SmartComponent* child);
+    /// Removes the first record of that name and hands its child over; null when absent.
+    virtual SmartComponent* ReleaseChild(const std::string& name);
+    virtual void DeleteChild(SmartComponent* child);
+    virtual void DeleteAllChildren();
+    virtual juce::Point<int> GetPopupPosition() const { return mPopupPosition; }
+    virtual void SetAccessibilityTexts(const std::string& title, const std::string& description,
+                                       const std::string& help, bool notify);
+
+    // ---- the extra component operations ----
+    bool IsSnapshotShown() const override;
+    juce::Rectangle<int> GetPaintBounds() const override;
+    std::optional<juce::Path> GetChildrenClipPath() const override;
+    void UpdateSnapshots() override;
+
+    // ---- drawable and registry overrides ----
+    void SetText(const std::string& text) override;
+    void RequestRepaint(IDrawable& drawable) override;
+    float GetUIScale() const override { return GetScale(); }
+    bool CreateSignal(const std::string& name) override;
+
+    // ---- children ----
+    SmartComponent* GetChild(const std::string& name, bool recursive);
+    /// GetChild that throws when the child is absent.
+    SmartComponent* GetRequiredChild(const std::string& name, bool recursive, const std::string& message = {});
+    /// Takes a declared child out of the element (or a descendant) and the component tree.
+    std::unique_ptr<SmartComponent> DetachChild(const std::string& name, bool recursive);
+    void SetChildLayoutBounds(SmartComponent* child, int x, int y, int w, int h);
+    void SaveBoundsInParent();
+    SmartComponent* GetChildAt(int index) const;
+    int GetNumChildRecords() const noexcept { return static_cast<int>(mChildren.size()); }
+
+    void FitHeightToText(const std::string& text, int base);
+    void FitWidthToText();
+    void SetFitHeightToText(bool on);
+    void SetFitWidthToText(bool on);
+    void SetTextPadding(int padding) noexcept { mTextPadding = padding; }
+    void SetRotation(float degrees);
+    float GetRotation() const noexcept { return mRotation; }
+    void CopyAppearanceFrom(const SmartComponent& other);
+
+    void SetLayoutMode(int mode) noexcept { mLayoutMode = mode; }
+    int GetLayoutMode() const noexcept { return mLayoutMode; }
+    bool IsResizing() const noexcept { return mLayoutMode != kLayoutNone; }
+    bool IsUsingScale() const noexcept { return mLayoutMode == kLayoutScaled; }
+    bool IsUsingDesktopScale() const noexcept { return mLayoutMode == kLayoutDesktopScaled; }
+    const std::string& GetLastChildName() const noexcept { return mLastChildName; }
+
+    /// The render state: this element's own, else its nearest element ancestor's; null when none.
+    GLRenderState* GetRenderState() const;
+    void SetRenderState(GLRenderState* state) noexcept { mRenderState = state; }
+
+    /// The area that may be painted outside the bounds, as fractions of the size (empty: off).
+    void SetPaintingExtension(juce::Rectangle<double> fractions);
+    /// Installs an effect stack in place of the current one (null removes it).
+    void SetEffects(std::unique_ptr<ComponentFXStack> effects);
+    ComponentFXStack* GetEffects() const noexcept { return mEffects.get(); }
+    /// The sibling that paints what falls outside the bounds; null when nothing does.
+    PaintOverflowProxy* GetPaintOverflowProxy() const noexcept { return mOverflowProxy.get(); }
+    /// Paints what the overflow proxy shows: layer-0 effects, DrawComponent, layer-1 effects.
+    void PaintForOverflow(juce::Graphics& g);
+    /// "clip-children" (and "clip-inside-borders"): the component children move into a host
+    /// that paints them inside GetChildrenClipPath; the element's own drawing stays unclipped.
+    void SetClipChildren(bool clip, bool insideBorders);
+    /// The host of the children while they are clipped; null otherwise.
+    ClipChildrenHost* GetClipChildrenHost() const noexcept { return mClipHost.get(); }
+    void SetSnapshotShown(bool shown) noexcept { mShowSnapshot = shown; }
+    void SetPopupPosition(juce::Point<int> position) noexcept { mPopupPosition = position; }
+    void SetSelectionHighlight(bool on);
+    void SetDisabledColour(juce::Colour colour) noexcept { mDisabledColour = colour; }
+
+    // ---- events ----
+    void AddListener(ISmartComponentListener* listener);
+    void RemoveListener(ISmartComponentListener* listener);
+    std::string GetDebugDescription(int x, int y) const;
+    void LogMouseEvent(const std::string& eventName, const juce::MouseEvent& event) const;
+    void MoveMouseToPosition(const juce::MouseEvent& event, std::optional<juce::Point<int>> screenPoint);
+    void SetKeyboardLayer(AccessibilityLayer* layer) noexcept { mKeyboardLayer = layer; }
+    AccessibilityLayer* GetKeyboardLayer() const noexcept { return mKeyboardLayer; }
+    void SetClickOnMouseDown(bool on) noexcept { mClickOnMouseDown = on; }
+    void SetReactWhenDisabled(bool on) noexcept { mReactWhenDisabled = on; }
+    void SetForcedHover(bool on) noexcept { mForcedHover = on; }
+    void SetDebugFlags(std::uint32_t flags) noexcept { mDebugFlags = flags; }
+    /// The library's repaint-on-mouse-activity switch, remembered (the library keeps no getter).
+    void SetRepaintOnMouseActivity(bool on)
+    {
+        mRepaintsOnMouseActivity = on;
+        setRepaintsOnMouseActivity(on);
+    }
+    const std::string& GetUrl() const noexcept { return mUrl; }
+    /// Replaces the browser launch (null restores the default); returns the previous launcher.
+    static UrlLauncher SetUrlLauncher(UrlLauncher launcher);
+
+    // ---- images ----
+    /// The state image key: "disable-bg-image", "bg-image-hover" or "bg-image".
+    virtual std::string GetCurrentImageKey() const;
+    /// Resolves `name` through the image manager and stores it under `key`; "NO_IMAGE" is kept as it is.
+    bool SetImagePath(const std::string& key, const std::string& name, bool searchFlag);
+    /// As SetImagePath, preferring a strip, which the image manager reloads.
+    bool SetAndLoadImagePath(const std::string& key, const std::string& name);
+    void RemoveImage(const std::string& key) { mImageKeys.erase(key); }
+    bool HasImage(const std::string& key) const { return mImageKeys.count(key) != 0; }
+    /// The stored path of the key; empty when absent.
+    std::string GetImagePath(const std::string& key) const;
+    /// The image of the key; invalid when absent or "NO_IMAGE".
+    juce::Image GetImage(const std::string& key) const;
+    bool GetImageSize(const std::string& key, int& width, int& height) const;
+    bool GetImageFrameSize(const std::string& key, int frame, int& width, int& height) const;
+    juce::Image GetImageFromStrip(const std::string& key, int frame) const;
+    /// Takes the image's width and height where the element's own are 0 or less.
+    void SetSizeFromImage(const std::string& key);
+    void SetImageCorners(bool on) noexcept { mImageCorners = on; }
+    void SetImageMargins(float x, float y) noexcept { mImageMarginX = x; mImageMarginY = y; }
+    void SetNoise(bool on, float opacity) noexcept { mNoise = on; mNoiseOpacity = opacity; }
+    /// The area left unpainted, as fractions of the size.
+    void SetExcludedRegion(juce::Rectangle<float> fractions) noexcept { mExcludedRegion = fractions; }
+    /// Adds a drawable painted after the text (owned; its area follows the element's size).
+    void AddExtraDrawable(std::unique_ptr<IDrawable> drawable);
+
+    ADrawable& HoverDrawable() noexcept { return mHoverDrawable; }
+    ADrawable& DisabledDrawable() noexcept { return mDisabledDrawable; }
+
+    // ---- component overrides ----
+    void setVisible(bool shouldBeVisible) override;
+    void mouseMove(const juce::MouseEvent& event) override;
+    void mouseEnter(const juce::MouseEvent& event) override;
+    void mouseExit(const juce::MouseEvent& event) override;
+    void mouseDown(const juce::MouseEvent& event) override;
+    void mouseDrag(const juce::MouseEvent& event) override;
+    void mouseUp(const juce::MouseEvent& event) override;
+    void mouseDoubleClick(const juce::MouseEvent& event) override;
+    void enablementChanged() override;
+    void paint(juce::Graphics& g) override;
+    void paintOverChildren(juce::Graphics& g) override;
+    bool keyPressed(const juce::KeyPress& key) override;
+    void focusGained(FocusChangeType cause) override;
+    void focusLost(FocusChangeType cause) override;
+    void resized() override;
+    void moved() override;
+    void alphaChanged() override;
+    void childrenChanged() override;
+    void parentHierarchyChanged() override;
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
+private:
+    struct ChildRecord
+    {
+        std::string name;
+        std::unique_ptr<SmartComponent> component;
+        double rx = 0, ry = 0, rw = 0, rh = 0;
+        double ux = 0, uy = 0, uw = 0, uh = 0;
+    };
+
+    using VoidSignal = boost::signals2::signal<void()>;
+    using IntSignal = boost::signals2::signal<void(int)>;
+    using StringSignal = boost::signals2::signal<void(const std::string&)>;
+
+    /// Mouse handling is off: disabled (own flag or a disabled parent) and not reacting anyway.
+    bool IgnoresMouse() const;
+    /// Calls `call` on every listener in set order, over a copy: listeners removed meanwhile are
+    /// skipped, and the walk stops once the element is gone. False when the element was deleted.
+    bool ForEachListener(const std::function<void(ISmartComponentListener&)>& call);
+    void OpenUrl();
+    /// Emits the event's signals, logs the event and tells every listener (unless a slot deleted the element).
+    void RelayMouseEvent(const std::function<void()>& emit, const char* eventName, const juce::MouseEvent& event,
+                         const std::function<void(ISmartComponentListener&)>& call);
+    SmartComponent* FindChild(const std::string& name, bool recursive, int& searched);
+    std::unique_ptr<SmartComponent> DetachChildImpl(const std::string& name, bool recursive, int& searched);
+    SmartComponent* FindParentSmartComponent() const;
+    bool IsDisabled() const { return !isEnabled(); }
+    /// Creates, updates or removes the overflow proxy as the effects and extension require.
+    void UpdateOverflowProxy();
+    /// Repaints the element and its overflow proxy.
+    void RepaintAll();
+    /// The paint area in the element's own coordinates.
+    juce::Rectangle<int> LocalPaintArea() const { return GetPaintBounds() - getPosition(); }
+    /// Saves the graphics state and excludes the excluded region; false when there is none.
+    bool ApplyExcludedRegion(juce::Graphics& g) const;
+
+    template <class Signal, class... Args> static void Emit(const std::unique_ptr<Signal>& signal, Args&&... args)
+    {
+        if (signal)
+            (*signal)(std::forward<Args>(args)...);
+    }
+
+    bool mSelectionHighlight = false;
+    AccessibilityLayer* mKeyboardLayer = nullptr;
+    std::unique_ptr<ComponentFXStack> mEffects;
+    juce::Rectangle<float> mExcludedRegion;
+    juce::Rectangle<double> mPaintExtension;
+    juce::Rectangle<int> mXmlBounds;
+    bool mShowSnapshot = false;
+    bool mSnapshotRequested = false;
+    bool mAncestorShowsSnapshot = false;
+    juce::Image mCachedSnapshot;
+    juce::Image mOverrideImage;
+    ADrawable mHoverDrawable;
+    ADrawable mDisabledDrawable;
+    juce::Colour mDisabledColour{0xD4555555u};
+    std::string mUrl;
+    bool mUrlRefusalLogged = false;
+    bool mNoise = false;
+    float mNoiseOpacity = 1.0f;
+    float mRotation = 0.0f;
+    bool mShouldSaveBounds = true;
+    bool mForcedHover = false;
+    bool mRepaintsOnMouseActivity = false;
+    bool mRequestedVisibility = true;
+    bool mReactWhenDisabled = false;
+    bool mClipChildren = false;
+    bool mClipInsideBorders = false;
+    bool mFitHeightToText = false;
+    bool mFitWidthToText = false;
+    int mTextPadding = 0;
+    bool mImageCorners = false;
+    float mImageMarginX = 0.0f;
+    float mImageMarginY = 0.0f;
+    std::unordered_map<std::string, std::string> mImageKeys;
+    juce::Point<int> mPopupPosition{INT_MAX, INT_MAX};
+    std::vector<std::unique_ptr<IDrawable>> mExtraDrawables;
+    bool mReturnKeyClick = true;
+    bool mClickOnMouseDown = false;
+    std::set<ISmartComponentListener*> mListeners;
+    GLRenderState* mRenderState = nullptr;
+    std::vector<ChildRecord> mChildren;
+    int mLayoutMode = kLayoutRelative;
+    std::string mLastChildName;
+
+    std::unique_ptr<StringSignal> mComponentChanged;
+    std::unique_ptr<StringSignal> mMouseDown;
+    std::unique_ptr<VoidSignal> mMouseDownVoid;
+    std::unique_ptr<VoidSignal> mMouseUpVoid;
+    std::unique_ptr<IntSignal> mMouseClick;
+    std::unique_ptr<VoidSignal> mMouseDoubleClickVoid;
+    std::unique_ptr<IntSignal> mMouseHover;
+    std::unique_ptr<VoidSignal> mIsVisible;
+    std::unique_ptr<VoidSignal> mIsNotVisible;
+    std::unique_ptr<VoidSignal> mSwitchToVisible;
+    std::unique_ptr<VoidSignal> mSwitchToNotVisible;
+    std::unique_ptr<IntSignal> mHeightChanged;
+    std::unique_ptr<IntSignal> mWidthChanged;
+    std::unique_ptr<IntSignal> mComponentDraggedY;
+    std::unique_ptr<StringSignal> mTextChanged;
+    std::unique_ptr<VoidSignal> mTextChangedVoid;
+    std::unique_ptr<IntSignal> mVisibilityChanged;
+    std::unique_ptr<IntSignal> mIsShown;
+    std::unique_ptr<IntSignal> mEnablementChanged;
+    std::unique_ptr<StringSignal> mNewTooltipMessage;
+
+    std::uint32_t mDebugFlags = 0;
+    std::unique_ptr<PaintOverflowProxy> mOverflowProxy;
+    std::unique_ptr<ClipChildrenHost> mClipHost;
+    bool mMovingChildren = false;
+};
+
+/// Holds an element's children while "clip-children" is on: covers the element, takes no mouse
+/// events itself, and its component effect paints the children inside the element's clip path.
+class ClipChildrenHost : public juce::Component, private juce::ImageEffectFilter
+{
+public:
+    explicit ClipChildrenHost(SmartComponent& element);
+    ~ClipChildrenHost() override;
+
+private:
+    void applyEffect(juce::Image& image, juce::Graphics& g, float scaleFactor, float alpha) override;
+
+    SmartComponent& mElement;
+};
+
+/// A sibling placed just below an element whose painting reaches outside its bounds (outer
+/// effects, painting extension): it covers the paint bounds, takes no mouse events and paints
+/// the element's drawing there, except inside the element's own bounds. It follows the element's
+/// bounds, visibility, alpha, z-order and transform.
+class PaintOverflowProxy : public juce::Component, private juce::ComponentListener
+{
+public:
+    explicit PaintOverflowProxy(SmartComponent& element);
+    ~PaintOverflowProxy() override;
+
+    /// Takes the element's parent, place below it, bounds, visibility, alpha and transform.
+    void Follow();
+    void paint(juce::Graphics& g) override;
+
+private:
+    void componentMovedOrResized(juce::Component&, bool, bool) override { Follow(); }
+    void componentVisibilityChanged(juce::Component&) override { Follow(); }
+    void componentBroughtToFront(juce::Component&) override { Follow(); }
+    void componentChildrenChanged(juce::Component&) override {}
+    void componentParentHierarchyChanged(juce::Component&) override { Follow(); }
+
+    SmartComponent& mElement;
+};
+
+} // namespace Corvane::JuceCorvaneLib::DeclarativeUI

@@ -1,0 +1,243 @@
+// Declared children, layout modes, visibility, alpha, text fitting and the required-child error.
+
+#include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
+
+#include "basictools/common/CException.h"
+#include "basictools/tests/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+using namespace Corvane;
+using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
+
+namespace
+{
+
+class SmartComponentCore : public ::testing::Test
+{
+protected:
+    juce::ScopedJuceInitialiser_GUI mJuce;
+};
+
+/// A parent of the given size with one declared (and component) child at the given bounds.
+struct Tree
+{
+    Tree(int w, int h, juce::Rectangle<int> childBounds, int mode = SmartComponent::kLayoutRelative)
+        : parent("Panel")
+    {
+        parent.setSize(w, h);
+        child = new SmartComponent("Knob");
+        child->setBounds(childBounds);
+        child->SetLayoutMode(mode);
+        parent.addChildComponent(child);
+        parent.AddChild(child);
+    }
+    SmartComponent parent;
+    SmartComponent* child = nullptr;
+};
+
+/// Remembers the last values of signals it was connected to.
+struct SignalLog
+{
+    std::vector<std::string> events;
+    void Connect(SmartComponent& c, const char* name)
+    {
+        SignalSlotEntry entry;
+        ASSERT_TRUE(c.GetSignal(name, entry));
+        const std::string n = name;
+        if (entry.type == e_void_void)
+            boost::any_cast<boost::signals2::signal<void()>*>(entry.value)->connect([this, n] { events.push_back(n); });
+        else
+            boost::any_cast<boost::signals2::signal<void(int)>*>(entry.value)->connect([this, n](int v) {
+                events.push_back(n + "(" + std::to_string(v) + ")");
+            });
+    }
+};
+
+struct Refuser : ISmartComponentListener
+{
+    Refuser() : ISmartComponentListener("refuser") {}
+    bool onSmartComponentVisibilityRequest(SmartComponent*, bool) override { return false; }
+};
+
+} // namespace
+
+TEST_F(SmartComponentCore, LayoutModesPlaceChildren)
+{
+    {
+        Tree t(200, 100, {50, 25, 100, 50});
+        t.parent.setSize(400, 200);
+        EXPECT_EQ(t.child->getBounds(), juce::Rectangle<int>(100, 50, 200, 100));
+    }
+    GLRenderState state;
+    state.mUIScale = 1.5f;
+    {
+        Tree t(200, 100, {10, 10, 21, 21}, SmartComponent::kLayoutScaled);
+        t.parent.SetRenderState(&state);
+        t.parent.UpdateChildrenBounds();
+        EXPECT_EQ(t.child->getBounds(), juce::Rectangle<int>(15, 15, 32, 32));
+        EXPECT_FLOAT_EQ(t.child->GetScale(), 1.5f); // inherited from the parent
+    }
+    struct Case
+    {
+        float desktopScale;
+        juce::Rectangle<int> expected;
+    };
+    for (const Case& c : {Case{2.0f, {10, 10, 21, 21}}, Case{1.0f, {5, 5, 11, 11}}})
+    {
+        Tree t(200, 100, {10, 10, 21, 21}, SmartComponent::kLayoutDesktopScaled);
+        state.mDesktopScale = c.desktopScale;
+        t.parent.SetRenderState(&state);
+        t.parent.UpdateChildrenBounds();
+        EXPECT_EQ(t.child->getBounds(), c.expected) << c.desktopScale;
+    }
+    {
+        Tree t(200, 100, {10, 10, 21, 21}, SmartComponent::kLayoutNone);
+        t.parent.setSize(400, 300);
+        EXPECT_EQ(t.child->getBounds(), juce::Rectangle<int>(10, 10, 21, 21));
+    }
+}
+
+TEST_F(SmartComponentCore, ZeroSizeParentStoresZeroFractions)
+{
+    Tree t(0, 0, {50, 25, 100, 50});
+    t.parent.setSize(400, 200);
+    EXPECT_EQ(t.child->getBounds(), juce::Rectangle<int>(0, 0, 0, 0));
+    EXPECT_EQ(t.parent.GetLastChildName(), "Knob");
+}
+
+TEST_F(SmartComponentCore, ChildLookupAndRequiredChildText)
+{
+    Tree t(200, 100, {0, 0, 10, 10});
+    auto* grandChild = new SmartComponent("Deep");
+    t.child->AddChild(grandChild);
+    EXPECT_EQ(t.parent.GetChild("Knob", false), t.child);
+    EXPECT_EQ(t.parent.GetChild("Deep", false), nullptr);
+    EXPECT_EQ(t.parent.GetChild("Deep", true), grandChild);
+    EXPECT_EQ(t.parent.GetChildAt(0), t.child);
+    EXPECT_EQ(t.parent.GetChildAt(1), nullptr);
+    EXPECT_EQ(t.parent.GetChildAt(-1), nullptr);
+    {
+        LogCapture log({"gui"});
+        EXPECT_EQ(t.parent.GetChild("x", false), nullptr);
+        EXPECT_TRUE(log.HasMessage("gui", CLog::kInfo, "Child x not found for component Panel - recursive search : 0"));
+    }
+    try
+    {
+        t.parent.GetRequiredChild("x", true);
+        FAIL() << "no exception";
+    }
+    catch (const CException& e)
+    {
+        EXPECT_EQ(std::string(e.what()).rfind("[SmartComponent] Mandatory child x not found", 0), 0u) << e.what();
+        EXPECT_NE(std::string(e.what()).find("SmartComponent::GetRequiredChild:991"), std::string::npos) << e.what();
+    }
+    EXPECT_THROW(t.parent.GetRequiredChild("x", false, "custom"), CException);
+}
+
+TEST_F(SmartComponentCore, RemoveLeavesChildAliveDeleteDestroysIt)
+{
+    Tree t(200, 100, {0, 0, 10, 10});
+    std::unique_ptr<SmartComponent> removed(t.child);
+    t.parent.RemoveChild(t.child);
+    EXPECT_EQ(t.parent.GetNumChildRecords(), 0);
+    EXPECT_EQ(removed->getParentComponent(), &t.parent);
+    removed.reset();
+    EXPECT_EQ(t.parent.getNumChildComponents(), 0);
+
+    auto* doomed = new SmartComponent("Doomed");
+    t.parent.addAndMakeVisible(doomed);
+    t.parent.AddChild(doomed);
+    juce::Component::SafePointer<juce::Component> watch(doomed);
+    t.parent.DeleteChild(doomed);
+    EXPECT_EQ(watch.getComponent(), nullptr);
+    EXPECT_EQ(t.parent.getNumChildComponents(), 0);
+
+    auto* detached = new SmartComponent("Detached");
+    t.parent.addAndMakeVisible(detached);
+    t.parent.AddChild(detached);
+    auto owned = t.parent.DetachChild("Detached", true);
+    EXPECT_EQ(owned.get(), detached);
+    EXPECT_EQ(owned->getParentComponent(), nullptr);
+    EXPECT_EQ(t.parent.DetachChild("Detached", true), nullptr);
+}
+
+TEST_F(SmartComponentCore, VisibilitySignalsAndRefusal)
+{
+    Tree t(200, 100, {0, 0, 10, 10});
+    SmartComponent& c = *t.child;
+    SignalLog log;
+    for (const char* name : {"VisibilityChanged", "IsVisible", "IsNotVisible", "SwitchToVisible", "SwitchToNotVisible"})
+        log.Connect(c, name);
+    c.setVisible(true);
+    c.setVisible(true);
+    EXPECT_EQ(log.events, (std::vector<std::string>{"VisibilityChanged(1)", "IsVisible", "SwitchToVisible",
+                                                    "VisibilityChanged(1)", "IsVisible"}));
+    log.events.clear();
+    Refuser refuser;
+    c.AddListener(&refuser);
+    c.CloseComponent();
+    EXPECT_TRUE(c.isVisible());
+    EXPECT_EQ(log.events, (std::vector<std::string>{"VisibilityChanged(0)", "IsNotVisible", "SwitchToNotVisible"}));
+    c.RemoveListener(&refuser);
+
+    c.OpenOrClose(0);
+    EXPECT_FALSE(c.isVisible());
+    c.CloseOrOpen(0);
+    EXPECT_TRUE(c.isVisible());
+}
+
+TEST_F(SmartComponentCore, AlphaReachesDeclaredDescendants)
+{
+    Tree t(200, 100, {0, 0, 10, 10});
+    auto* deep = new SmartComponent("Deep");
+    t.child->AddChild(deep);
+    t.parent.SetAlpha(0.5f, true);
+    for (juce::Component* c : std::initializer_list<juce::Component*>{&t.parent, t.child, deep})
+        EXPECT_EQ(juce::roundToInt(c->getAlpha() * 255.0f), 128);
+    t.parent.SetAlpha(0.25f, false);
+    EXPECT_EQ(juce::roundToInt(t.child->getAlpha() * 255.0f), 128);
+}
+
+TEST_F(SmartComponentCore, FitToTextResizesAndUpdatesParentRecord)
+{
+    Tree t(200, 100, {10, 10, 50, 20});
+    SmartComponent& c = *t.child;
+    c.SetTextPadding(3);
+    c.SetFitWidthToText(true);
+    c.SetText("Hello");
+    const juce::Font font = c.Text().GetFont();
+    const int expected = static_cast<int>(std::ceil(font.getStringWidthFloat(" Hello "))) + 6;
+    EXPECT_EQ(c.getWidth(), expected);
+    // The parent's record follows: doubling the parent doubles the fitted width.
+    t.parent.setSize(400, 200);
+    EXPECT_NEAR(c.getWidth(), 2 * expected, 1);
+
+    // The same text again changes nothing.
+    SignalLog log;
+    log.Connect(c, "TextChangedVoid");
+    c.SetWidth(5);
+    c.SetText("Hello");
+    EXPECT_EQ(c.getWidth(), 5);
+    EXPECT_TRUE(log.events.empty());
+
+    c.SetFitHeightToText(true);
+    c.FitHeightToText("", 4);
+    EXPECT_EQ(c.getHeight(), 4 + static_cast<int>(std::ceil(font.getHeight())) + 6);
+}
+
+TEST_F(SmartComponentCore, RotationAndPaintBounds)
+{
+    Tree t(200, 100, {10, 20, 40, 30});
+    SmartComponent& c = *t.child;
+    c.SetRotation(0.0f);
+    EXPECT_FALSE(c.isTransformed());
+    c.SetRotation(90.0f);
+    EXPECT_TRUE(c.isTransformed());
+    c.SetRotation(0.0f);
+    EXPECT_FALSE(c.isTransformed());
+
+    EXPECT_EQ(c.GetPaintBounds(), c.getBounds());
+    c.SetPaintingExtension({-0.5, -0.5, 2.0, 2.0});
+    EXPECT_EQ(c.GetPaintBounds(), juce::Rectangle<int>(-10, 5, 80, 60));
+}
