@@ -25,6 +25,7 @@ class StandaloneHostNotifier;
 
 namespace Corvane::WrapperLib
 {
+class ParamMappingMgr;
 
 /// What the console reaches of the instrument. The controller fills it; a null member means
 /// the service does not exist in this instance.
@@ -32,6 +33,8 @@ struct RemoteControllerLinks
 {
     IParamManager* params = nullptr;                          ///< the controller's parameter road
     JuceCorvaneLib::StandaloneHostNotifier* standalone = nullptr; ///< the standalone host link
+    ParamMappingMgr* mappings = nullptr;                      ///< the macro engine
+    uint32_t productInstrumentId = 73;                        ///< the instrument unprefixed macro names belong to
 };
 
 /// Case-insensitive ordering of parameter names (a prefix sorts first).
@@ -116,6 +119,13 @@ private:
     std::string GetParamText(uint32_t slot, const std::string& name);
     std::string CompleteParamNames(uint32_t slot, const std::string& prefix);
     std::string GetParamRangeText(uint32_t slot, const std::string& name);
+
+    // Macro commands.
+    std::string ShowMacro(const Tokens& tokens);
+    std::string CompleteMacroNames(const Tokens& tokens, std::size_t position);
+    void AppendMappingTree(std::string& text, int32_t id, int depth, const std::string& indent);
+    std::vector<std::string> GetMappingSourceNames();
+    std::string GetParamDisplayName(int32_t id);
 
     std::map<std::string, Command> mCommands;
     RemoteControllerLinks mLinks;

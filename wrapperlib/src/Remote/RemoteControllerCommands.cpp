@@ -174,7 +174,8 @@ void RemoteController::RegisterCommands()
           "    Ex: show_macro __Macro1 \n     __Macro1 \n       |-> _Slot1___Macro1\n       |-> _Slot2___Macro1\n"
           "    Ex: show_macro __Macro1 2\n     __Macro1 \n       |-> _Slot1___Macro1\n"
           "       |     |-> _Slot1_Cutoff\n       |-> _Slot2___Macro1\n             |-> _Slot2_Brightness\n",
-          {}, {}}},
+          bind(&RemoteController::ShowMacro),
+          [this](const Tokens& tokens, std::size_t position) { return CompleteMacroNames(tokens, position); }}},
         {"perf",
          {"perf start [recording name]\n\tperf stop\n\tperf dump [filename] [no_named_dps] [only_named_dps]\tperf "
           "clean_named_dps",
