@@ -1,5 +1,9 @@
 #include "remote/ConsoleFixture.h"
 
+#include "jucecorvanelib/src/performance/PerformanceManagerImpl.h"
+
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 using namespace ConsoleTesting;
@@ -173,4 +177,40 @@ TEST_F(ConsoleCommandsTest, ParameterCompletion)
     EXPECT_EQ(mConsole.ExecuteCommandLine("set1 M --complete 1"), "Mode");
     const std::string all = mConsole.ExecuteCommandLine("get --complete 1");
     EXPECT_NE(all.find("Blob\ncrush\nCutoff"), std::string::npos) << all;
+}
+
+TEST(ConsolePerf, RecordingDumpAndNamedValues)
+{
+    RuntimeFolder runtime;
+    TempTree known;
+    ::setenv("TESSARO_KNOWN_FOLDERS_ROOT", known.Root().c_str(), 1);
+    ActionsTesting::FakeParamManager params;
+    JuceCorvaneLib::Performance::PerformanceManagerImpl perf(false);
+    RemoteController withoutPerf(RemoteControllerLinks{&params}, NextServerName());
+    EXPECT_EQ(withoutPerf.ExecuteCommandLine("perf start"), "Error: no access to perf manager.");
+
+    RemoteControllerLinks links{&params};
+    links.perf = &perf;
+    RemoteController console(links, NextServerName());
+    const std::string absolute = known.Path("abs.json");
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"perf", "Error: incorrect number of arguements in command 'perf'"},
+        {"perf start", "Started recording performance statistics."},
+        {"perf stop", "Stopped recording performance statistics."},
+        {"perf pause", "Error: unknown perf command 'pause'"},
+        {"perf get_named_dp_value Load", "null"},
+        {"perf dump", "Dumped performance statistics to file 'perflog.json'."},
+        {"perf dump ../../escape.json no_named_dps", "Dumped performance statistics to file '../../escape.json'."},
+        {"perf dump " + absolute, "Dumped performance statistics to file '" + absolute + "'."},
+        {"perf clean_named_dps", ""},
+    };
+    for (const auto& [line, reply] : cases)
+        EXPECT_EQ(console.ExecuteCommandLine(line), reply) << line;
+    const std::string folder = known.Path("ProgramData/Corvane/Performance/");
+    EXPECT_TRUE(std::filesystem::exists(folder + "perflog.json"));
+    EXPECT_TRUE(std::filesystem::exists(folder + "escape.json")) << "relative names stay in the folder";
+    EXPECT_TRUE(std::filesystem::exists(absolute));
+    perf.SetNamedValue("Load", "ms", 1.5f);
+    EXPECT_EQ(console.ExecuteCommandLine("perf get_named_dp_value Load"), "1.500000");
+    ::unsetenv("TESSARO_KNOWN_FOLDERS_ROOT");
 }

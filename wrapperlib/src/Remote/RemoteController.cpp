@@ -2,6 +2,8 @@
 
 #include "basictools/common/StringUtils.h"
 #include "basictools/log/CLog.h"
+#include "jucecorvanelib/src/performance/IPerformanceManager.h"
+#include "platform/linux/KnownFolders.h"
 #include "wrapperlib/src/GUI/StandaloneHostNotifier.h"
 
 #include <boost/tokenizer.hpp>
@@ -11,6 +13,8 @@
 #include <cctype>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <filesystem>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -343,6 +347,79 @@ std::string RemoteController::NotePlayed(const Tokens& tokens)
         if (mSoundingNotes.test(note))
             reply += std::to_string(note) + (note < 127 ? "," : "");
     return reply + "]";
+}
+
+std::string PerfReportPath(const std::string& fileName)
+{
+    const std::filesystem::path path(fileName);
+    if (path.is_absolute())
+        return fileName;
+    std::string root;
+    if (!platform::FindKnownFolder(platform::KnownFolder::ProgramData, root))
+        return {};
+    const std::filesystem::path folder = std::filesystem::path(root) / "Corvane" / "Performance";
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    return (folder / path.filename()).string();
+}
+
+std::string RemoteController::Perf(const Tokens& tokens)
+{
+    auto* perf = mLinks.perf;
+    if (!perf)
+        return "Error: no access to perf manager.";
+    if (tokens.size() < 2)
+        return "Error: incorrect number of arguements in command 'perf'";
+    const std::string& action = tokens.Arg(1);
+    if (action == "start")
+    {
+        perf->StartRecording(tokens.Arg(2).empty() ? "FromVesk" : tokens.Arg(2));
+        return "Started recording performance statistics.";
+    }
+    if (action == "stop")
+    {
+        perf->StopRecording();
+        return "Stopped recording performance statistics.";
+    }
+    if (action == "dump")
+    {
+        const std::string fileName = tokens.Arg(2).empty() ? "perflog.json" : tokens.Arg(2);
+        JuceCorvaneLib::Performance::ReportOptions options;
+        options.mIgnoreRecording = false;
+        options.mClearAfter = true;
+        for (std::size_t i = 2; i < tokens.size(); ++i)
+        {
+            if (tokens[i] == "no_named_dps")
+                options.mNamed = false;
+            else if (tokens[i] == "only_named_dps")
+            {
+                options.mAudio = false;
+                options.mRender = false;
+                options.mNamed = true;
+            }
+        }
+        const std::string path = PerfReportPath(fileName);
+        if (path.empty())
+            return "Error: no folder for the performance report.";
+        perf->WriteReport(path, options);
+        return "Dumped performance statistics to file '" + fileName + "'.";
+    }
+    if (action == "clean_named_dps")
+    {
+        perf->ClearNamedValues();
+        return {};
+    }
+    if (action == "get_named_dp_value")
+    {
+        const char* unit = nullptr;
+        float value = 0.0f;
+        if (!perf->GetNamedValue(tokens.Arg(2), unit, value))
+            return "null";
+        char text[64];
+        std::snprintf(text, sizeof(text), "%f", static_cast<double>(value));
+        return text;
+    }
+    return "Error: unknown perf command '" + action + "'";
 }
 
 // Without an editor there is no GUI builder to find components in.

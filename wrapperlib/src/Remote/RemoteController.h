@@ -20,7 +20,11 @@ class IParamManager;
 namespace JuceCorvaneLib
 {
 class StandaloneHostNotifier;
+namespace Performance
+{
+class IPerformanceManager;
 }
+} // namespace JuceCorvaneLib
 } // namespace Corvane
 
 namespace Corvane::WrapperLib
@@ -35,6 +39,7 @@ struct RemoteControllerLinks
     JuceCorvaneLib::StandaloneHostNotifier* standalone = nullptr; ///< the standalone host link
     ParamMappingMgr* mappings = nullptr;                      ///< the macro engine
     uint32_t productInstrumentId = 73;                        ///< the instrument unprefixed macro names belong to
+    JuceCorvaneLib::Performance::IPerformanceManager* perf = nullptr; ///< the performance recorder
 };
 
 /// Case-insensitive ordering of parameter names (a prefix sorts first).
@@ -101,6 +106,7 @@ private:
     // Console commands.
     std::string Logs(const Tokens& tokens);
     std::string NotePlayed(const Tokens& tokens);
+    std::string Perf(const Tokens& tokens);
     std::string Click(const Tokens& tokens);
     std::string Mouse(const Tokens& tokens);
     std::string Signal(const Tokens& tokens);
@@ -148,6 +154,10 @@ int ParseMidiValue(const std::string& text, int maximum);
 /// Splits a command line (escape backslash, separator blank, quote double quote); false with
 /// the splitter's message in `error` when it cannot.
 bool SplitCommandLine(const std::string& line, RemoteController::Tokens& tokens, std::string& error);
+
+/// Where "perf dump" writes a report: an absolute path as given, a bare name (its last
+/// component only) in the product's performance folder.
+std::string PerfReportPath(const std::string& fileName);
 
 /// The name of each MIDI note: "C-2" for 0, "C3" for 60, "G8" for 127.
 const std::vector<std::string>& GetMidiNoteNames();

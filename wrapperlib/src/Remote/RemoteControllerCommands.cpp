@@ -185,7 +185,7 @@ void RemoteController::RegisterCommands()
           "    clean_named_dps: Clean the named datapoints, in case you want to discard previous values.\n"
           "    Example:\n        perf start \"Mucho Bello\"\n        #More commands?\n        perf stop\n"
           "        perf dump \"Perf record - Mucho Bello.json\" no_named_dps\n",
-          {}, {}}},
+          bind(&RemoteController::Perf), {}}},
         {"debug_repaint",
          {"debug_repaint [0|1] :", "Enable or disable showing repaint zones.", "",
           [](const Tokens&) { return std::string(); }, fixedList({{"0", "1"}})}},
