@@ -123,6 +123,13 @@ bool SplitCommandLine(const std::string& line, RemoteController::Tokens& tokens,
     }
 }
 
+std::string FormatConsoleNumber(double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof(text), "%f", value);
+    return text;
+}
+
 const std::vector<std::string>& GetMidiNoteNames()
 {
     static const std::vector<std::string> names = [] {
@@ -415,9 +422,7 @@ std::string RemoteController::Perf(const Tokens& tokens)
         float value = 0.0f;
         if (!perf->GetNamedValue(tokens.Arg(2), unit, value))
             return "null";
-        char text[64];
-        std::snprintf(text, sizeof(text), "%f", static_cast<double>(value));
-        return text;
+        return FormatConsoleNumber(value);
     }
     return "Error: unknown perf command '" + action + "'";
 }

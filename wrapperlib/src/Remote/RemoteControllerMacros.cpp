@@ -13,16 +13,6 @@
 
 namespace Corvane::WrapperLib
 {
-namespace
-{
-std::string FormatNumber(double value)
-{
-    char text[64];
-    std::snprintf(text, sizeof(text), "%f", value);
-    return text;
-}
-} // namespace
-
 std::string RemoteController::ShowMacro(const Tokens& tokens)
 {
     int depth = 1;
@@ -78,7 +68,7 @@ std::string RemoteController::CompleteMacroNames(const Tokens& tokens, std::size
 
 void RemoteController::AppendMappingTree(std::string& text, int32_t id, int depth, const std::string& indent)
 {
-    text += GetParamDisplayName(id) + " (" + FormatNumber(mLinks.params->GetParamValue(id)) + "n)";
+    text += GetParamDisplayName(id) + " (" + FormatConsoleNumber(mLinks.params->GetParamValue(id)) + "n)";
     if (depth <= 0)
     {
         text += "\n";

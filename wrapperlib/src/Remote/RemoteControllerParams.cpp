@@ -20,12 +20,6 @@ namespace
 constexpr int32_t kConsoleOrigin = 2;
 constexpr ParamId kSlotStride = 1000000;
 
-std::string FormatNumber(double value)
-{
-    char text[64];
-    std::snprintf(text, sizeof(text), "%f", value);
-    return text;
-}
 
 uint32_t SlotOfCommand(const std::string& name)
 {
@@ -140,13 +134,13 @@ std::string RemoteController::SetParamFromText(uint32_t slot, const std::string&
         const float high = descriptor.mMapping.GetMax();
         if (!(v >= low && v <= high))
             return "Error: bad mapped value for param " + name + ": " + value + ".\nShould be between " +
-                   FormatNumber(low) + " and " + FormatNumber(high) + ".\n";
+                   FormatConsoleNumber(low) + " and " + FormatConsoleNumber(high) + ".\n";
         normalized = descriptor.mMapping.ToNormalized(v);
     }
     params.SetParam(kConsoleOrigin, *id, ParamValue(normalized));
     if (normalizedGiven)
-        return "\"" + name + "\" -> " + FormatNumber(normalized) + "n\n";
-    return "\"" + name + "\" -> " + FormatNumber(v) + " (" + FormatNumber(normalized) + "n)\n";
+        return "\"" + name + "\" -> " + FormatConsoleNumber(normalized) + "n\n";
+    return "\"" + name + "\" -> " + FormatConsoleNumber(v) + " (" + FormatConsoleNumber(normalized) + "n)\n";
 }
 
 std::string RemoteController::GetParamText(uint32_t slot, const std::string& name)
@@ -174,7 +168,7 @@ std::string RemoteController::GetParamText(uint32_t slot, const std::string& nam
     const float normalized = params.GetParamValue(*id);
     const double mapped = descriptor.mDiscrete ? static_cast<double>(ItemIndex(normalized, ItemCount(descriptor)))
                                                : descriptor.mMapping.NormalizedToValue(normalized);
-    return name + ": " + FormatNumber(mapped) + "(" + FormatNumber(normalized) + ")\n";
+    return name + ": " + FormatConsoleNumber(mapped) + "(" + FormatConsoleNumber(normalized) + ")\n";
 }
 
 std::string RemoteController::CompleteParamNames(uint32_t slot, const std::string& prefix)
@@ -222,8 +216,8 @@ std::string RemoteController::GetParamRangeText(uint32_t slot, const std::string
         return "Range:0..." + std::to_string(static_cast<long long>(count) - 1) + "\nCurrent:" +
                std::to_string(ItemIndex(normalized, count));
     }
-    return "Range:" + FormatNumber(descriptor.mMapping.GetMin()) + "..." + FormatNumber(descriptor.mMapping.GetMax()) +
-           "\nCurrent:" + FormatNumber(descriptor.mMapping.NormalizedToValue(normalized));
+    return "Range:" + FormatConsoleNumber(descriptor.mMapping.GetMin()) + "..." + FormatConsoleNumber(descriptor.mMapping.GetMax()) +
+           "\nCurrent:" + FormatConsoleNumber(descriptor.mMapping.NormalizedToValue(normalized));
 }
 
 } // namespace Corvane::WrapperLib
