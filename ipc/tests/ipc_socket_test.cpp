@@ -369,3 +369,16 @@ TEST(SocketRuntimeFolder, UnsafeRuntimeFolderFallsBackToPrivateTemporaryFolder)
     else
         ::unsetenv("XDG_RUNTIME_DIR");
 }
+
+TEST_F(SocketServerTest, CallbackMayQueryTheServer)
+{
+    IPCServer server(kServerName);
+    int seen = -1;
+    ASSERT_TRUE(server.Start([&](std::shared_ptr<IMessageServer::Session> session, const std::string&, bool) {
+        seen = server.GetConnectedCount(); // Would deadlock if the sessions lock were held here.
+        session->Reply(std::to_string(seen) + (server.IsListening() ? " listening" : ""));
+    }));
+    Client client(mPath);
+    ASSERT_TRUE(client.Send("source:me\nreply:1\nmessage:count"));
+    EXPECT_EQ(client.Receive(), "source:Test.control\nmessage:1 listening");
+}
