@@ -1,0 +1,384 @@
+#include "ipc/IPCServer.h"
+#include "platform/pipe/SocketServer.h"
+
+#include "basictools/tests/TempTree.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+#include <sys/fsuid.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace Corvane::IPC;
+using namespace std::chrono_literals;
+
+namespace
+{
+constexpr const char* kServerName = "Test.control";
+
+struct Received
+{
+    std::string name;
+    std::string text;
+    bool replyExpected = false;
+    std::int64_t id = 0;
+    bool remote = false;
+    bool replied = false;
+};
+
+/// Records every callback; answers "answer:" + text when asked to.
+class Recorder
+{
+public:
+    IMessageServer::MessageCallback Callback()
+    {
+        return [this](std::shared_ptr<IMessageServer::Session> session, const std::string& text, bool reply) {
+            if (text == "throw")
+                throw std::runtime_error("callback failure");
+            Received entry{session->GetName(), text, reply, session->GetId(), session->IsRemote(), false};
+            entry.replied = session->Reply("answer:" + text);
+            std::lock_guard lock(mMutex);
+            mLastSession = session;
+            mEntries.push_back(entry);
+            mCondition.notify_all();
+        };
+    }
+    bool WaitFor(std::size_t count)
+    {
+        std::unique_lock lock(mMutex);
+        return mCondition.wait_for(lock, 3s, [&] { return mEntries.size() >= count; });
+    }
+    std::vector<Received> Entries()
+    {
+        std::lock_guard lock(mMutex);
+        return mEntries;
+    }
+    std::shared_ptr<IMessageServer::Session> LastSession()
+    {
+        std::lock_guard lock(mMutex);
+        return mLastSession;
+    }
+
+private:
+    std::mutex mMutex;
+    std::condition_variable mCondition;
+    std::vector<Received> mEntries;
+    std::shared_ptr<IMessageServer::Session> mLastSession;
+};
+
+/// A console client on the server's socket.
+class Client
+{
+public:
+    explicit Client(const std::string& path)
+    {
+        mFd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+        mConnected = ::connect(mFd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+        const timeval timeout{3, 0};
+        ::setsockopt(mFd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
+    }
+    ~Client() { ::close(mFd); }
+    bool Connected() const { return mConnected; }
+    bool Send(const std::string& message)
+    {
+        return ::send(mFd, message.data(), message.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(message.size());
+    }
+    /// The next message; nullopt on end of stream or error, "<timeout>" after `wait`.
+    std::optional<std::string> Receive(std::chrono::milliseconds wait = 3000ms)
+    {
+        const timeval timeout{static_cast<time_t>(wait.count() / 1000), static_cast<suseconds_t>(wait.count() % 1000 * 1000)};
+        ::setsockopt(mFd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
+        std::string buffer(1 << 16, '\0');
+        const ssize_t got = ::recv(mFd, buffer.data(), buffer.size(), 0);
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return std::string("<timeout>");
+        if (got <= 0)
+            return std::nullopt;
+        buffer.resize(static_cast<std::size_t>(got));
+        return buffer;
+    }
+    int Fd() const { return mFd; }
+
+private:
+    int mFd = -1;
+    bool mConnected = false;
+};
+
+template <typename Predicate> bool Eventually(Predicate predicate)
+{
+    for (int i = 0; i < 300; ++i)
+    {
+        if (predicate())
+            return true;
+        std::this_thread::sleep_for(10ms);
+    }
+    return predicate();
+}
+
+class SocketServerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const char* old = std::getenv("XDG_RUNTIME_DIR");
+        mOldRuntime = old ? std::optional<std::string>(old) : std::nullopt;
+        ::setenv("XDG_RUNTIME_DIR", mTree.Root().c_str(), 1);
+        mPath = mTree.Root() + "/Corvane." + kServerName;
+    }
+    void TearDown() override
+    {
+        if (mOldRuntime)
+            ::setenv("XDG_RUNTIME_DIR", mOldRuntime->c_str(), 1);
+        else
+            ::unsetenv("XDG_RUNTIME_DIR");
+    }
+
+    TempTree mTree;
+    std::optional<std::string> mOldRuntime;
+    std::string mPath;
+    Recorder mRecorder;
+};
+} // namespace
+
+TEST_F(SocketServerTest, RequestHeadersAndBodiesTable)
+{
+    IPCServer server(kServerName);
+    ASSERT_TRUE(server.Start(mRecorder.Callback()));
+    struct Case
+    {
+        std::string request;
+        bool served;
+        std::string name, text;
+        bool replyExpected;
+    };
+    const std::string big(3000, 'x');
+    const std::vector<Case> cases = {
+        {"source:me\nreply:1\nmessage:hello", true, "me", "hello", true},
+        {"source:me\nmessage:hello", true, "me", "hello", false},
+        {"source:me\nreply:0\nmessage:hello", true, "me", "hello", false},
+        {"source:\nreply:1\nmessage:x", true, "", "x", true},
+        {"source\nreply:1\nmessage:x", false, "", "", false},
+        {"source:me\nreply:2\nmessage:x", false, "", "", false},
+        {"source:me\nreply:1\nnotif:x", true, "me", "x", true},
+        {"source:me\nreply:1\nbogus:x", false, "", "", false},
+        {"source:me\nreply:1", false, "", "", false},
+        {"source:me\nreply:1\nmessage:a\r\nb\r\nc", true, "me", "a\r\nb\r\nc", true},
+        {"source:me\nreply:1\nmessage:\n\nabc\n\ndef\n", true, "me", "abc\n\ndef", true},
+        {"source:me\nreply:1\nmessage:" + big, true, "me", big, true},
+    };
+    std::size_t served = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.request.substr(0, 40));
+        Client client(mPath);
+        ASSERT_TRUE(client.Connected());
+        ASSERT_TRUE(client.Send(c.request));
+        if (!c.served)
+        {
+            EXPECT_EQ(client.Receive(), std::nullopt) << "the session is closed without an answer";
+            continue;
+        }
+        ASSERT_TRUE(mRecorder.WaitFor(++served));
+        const Received last = mRecorder.Entries().back();
+        EXPECT_EQ(last.name, c.name);
+        EXPECT_EQ(last.text, c.text);
+        EXPECT_EQ(last.replyExpected, c.replyExpected);
+        EXPECT_EQ(last.replied, c.replyExpected);
+        EXPECT_TRUE(last.remote);
+        if (c.replyExpected)
+            EXPECT_EQ(client.Receive(), "source:" + std::string(kServerName) + "\nmessage:answer:" + c.text);
+        else
+            EXPECT_EQ(client.Receive(100ms), "<timeout>");
+    }
+    EXPECT_EQ(mRecorder.Entries().size(), served) << "one callback per request";
+}
+
+TEST_F(SocketServerTest, PrivateSocketCountsAndLifecycle)
+{
+    IPCServer server(kServerName);
+    EXPECT_FALSE(server.Stop());
+    server.Post("early", "ignored");
+    ASSERT_TRUE(server.Start(mRecorder.Callback()));
+    EXPECT_TRUE(server.Start([](auto, const auto&, bool) { FAIL() << "the first callback stays"; }));
+
+    struct stat info{};
+    ASSERT_EQ(::lstat(mPath.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISSOCK(info.st_mode));
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    ASSERT_EQ(::lstat(mTree.Root().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+    EXPECT_TRUE(server.IsListening());
+    EXPECT_EQ(server.GetConnectedCount(), 0);
+    Client client(mPath);
+    ASSERT_TRUE(client.Connected());
+    EXPECT_TRUE(Eventually([&] { return server.GetConnectedCount() == 1; }));
+    EXPECT_TRUE(server.IsListening());
+
+    server.Post("inside", "posted");
+    ASSERT_TRUE(mRecorder.WaitFor(1));
+    const Received post = mRecorder.Entries()[0];
+    EXPECT_EQ(post.name, "inside");
+    EXPECT_EQ(post.text, "posted");
+    EXPECT_EQ(post.id, -1);
+    EXPECT_FALSE(post.remote);
+    EXPECT_FALSE(post.replied);
+    server.Notify(mRecorder.LastSession(), "dropped");
+    EXPECT_TRUE(Eventually([&] { return !server.HasPendingNotifications(); }));
+
+    EXPECT_TRUE(server.Stop());
+    EXPECT_FALSE(server.Stop());
+    EXPECT_FALSE(server.IsRunning());
+    EXPECT_EQ(client.Receive(), std::nullopt) << "Stop closes connected clients";
+    EXPECT_FALSE(Client(mPath).Connected());
+    ASSERT_TRUE(server.Start(mRecorder.Callback()));
+    EXPECT_TRUE(Client(mPath).Connected());
+}
+
+TEST_F(SocketServerTest, NotificationWaitsUntilTheSessionIsAnswered)
+{
+    IPCServer server(kServerName);
+    ASSERT_TRUE(server.Start(mRecorder.Callback()));
+    Client client(mPath);
+    ASSERT_TRUE(client.Send("source:me\nmessage:first"));
+    ASSERT_TRUE(mRecorder.WaitFor(1));
+    server.Notify(mRecorder.LastSession(), "news");
+    std::this_thread::sleep_for(50ms);
+    EXPECT_TRUE(server.HasPendingNotifications()) << "an unanswered session takes no notification";
+    EXPECT_EQ(client.Receive(50ms), "<timeout>");
+
+    ASSERT_TRUE(client.Send("source:me\nreply:1\nmessage:second"));
+    EXPECT_EQ(client.Receive(), "source:Test.control\nmessage:answer:second");
+    EXPECT_EQ(client.Receive(), "source:Test.control\nnotif:news");
+    EXPECT_FALSE(server.HasPendingNotifications());
+}
+
+TEST_F(SocketServerTest, OversizedRequestsAndThrowingCallbacksCloseOnlyTheirSession)
+{
+    IPCServer server(kServerName);
+    ASSERT_TRUE(server.Start(mRecorder.Callback()));
+    {
+        Client client(mPath);
+        ASSERT_TRUE(client.Send("source:me\nreply:1\nmessage:throw"));
+        EXPECT_EQ(client.Receive(), std::nullopt);
+    }
+    {
+        Client client(mPath);
+        const int size = 4 * 1024 * 1024;
+        if (::setsockopt(client.Fd(), SOL_SOCKET, SO_SNDBUFFORCE, &size, sizeof(size)) != 0)
+            ::setsockopt(client.Fd(), SOL_SOCKET, SO_SNDBUF, &size, sizeof(size));
+        const std::string huge = "source:me\nreply:1\nmessage:" + std::string(2 * 1024 * 1024, 'y');
+        if (client.Send(huge))
+            EXPECT_EQ(client.Receive(), std::nullopt) << "a request above 1 MiB closes the session";
+        else
+            std::cout << "The kernel refused a 2 MiB packet from this client (needs root); only the rest is checked\n";
+    }
+    Client client(mPath);
+    ASSERT_TRUE(client.Send("source:me\nreply:1\nmessage:still here"));
+    EXPECT_EQ(client.Receive(), "source:Test.control\nmessage:answer:still here");
+    EXPECT_EQ(mRecorder.Entries().size(), 1u);
+}
+
+TEST_F(SocketServerTest, ClientOfAnotherUserIsRefusedBeforeAnyCallback)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to connect as another user (uid 65534)";
+    IPCServer server(kServerName);
+    ASSERT_TRUE(server.Start(mRecorder.Callback()));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        // The effective uid is what the peer check sees; the file-system uid stays root so the
+        // private folder can still be reached.
+        if (::seteuid(65534) != 0)
+            ::_exit(3);
+        ::setfsuid(0);
+        Client client(mPath);
+        if (!client.Connected() || !client.Send("source:intruder\nreply:1\nmessage:get x"))
+            ::_exit(2);
+        ::_exit(client.Receive() == std::nullopt ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(mRecorder.Entries().empty());
+}
+
+TEST_F(SocketServerTest, StaleSocketIsReplacedLiveOneIsKept)
+{
+    {
+        const int stale = ::socket(AF_UNIX, SOCK_SEQPACKET, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, mPath.c_str(), sizeof(address.sun_path) - 1);
+        ASSERT_EQ(::bind(stale, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+        ::close(stale);
+    }
+    IPCServer first(kServerName);
+    ASSERT_TRUE(first.Start(mRecorder.Callback()));
+    EXPECT_TRUE(first.IsListening());
+
+    Recorder other;
+    IPCServer second(kServerName);
+    ASSERT_TRUE(second.Start(other.Callback()));
+    EXPECT_FALSE(second.IsListening()) << "another instance serves the socket";
+
+    Client client(mPath);
+    ASSERT_TRUE(client.Send("source:me\nreply:1\nmessage:who"));
+    EXPECT_EQ(client.Receive(), "source:Test.control\nmessage:answer:who");
+    EXPECT_TRUE(other.Entries().empty());
+    second.Stop();
+    struct stat info{};
+    EXPECT_EQ(::lstat(mPath.c_str(), &info), 0) << "the second server leaves the live socket in place";
+}
+
+TEST(SocketRuntimeFolder, UnsafeRuntimeFolderFallsBackToPrivateTemporaryFolder)
+{
+    TempTree tree;
+    ::chmod(tree.Root().c_str(), 0755);
+    const char* old = std::getenv("XDG_RUNTIME_DIR");
+    const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
+    for (const std::string& runtime : {tree.Root(), std::string("relative/folder")})
+    {
+        ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        const std::string folder = SecureRuntimeFolder();
+        EXPECT_NE(folder, runtime);
+        struct stat info{};
+        ASSERT_EQ(::lstat(folder.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISDIR(info.st_mode));
+        EXPECT_EQ(info.st_mode & 0777, 0700u);
+        EXPECT_EQ(info.st_uid, ::geteuid());
+    }
+    if (saved)
+        ::setenv("XDG_RUNTIME_DIR", saved->c_str(), 1);
+    else
+        ::unsetenv("XDG_RUNTIME_DIR");
+}
+
+TEST_F(SocketServerTest, CallbackMayQueryTheServer)
+{
+    IPCServer server(kServerName);
+    int seen = -1;
+    ASSERT_TRUE(server.Start([&](std::shared_ptr<IMessageServer::Session> session, const std::string&, bool) {
+        seen = server.GetConnectedCount(); // Would deadlock if the sessions lock were held here.
+        session->Reply(std::to_string(seen) + (server.IsListening() ? " listening" : ""));
+    }));
+    Client client(mPath);
+    ASSERT_TRUE(client.Send("source:me\nreply:1\nmessage:count"));
+    EXPECT_EQ(client.Receive(), "source:Test.control\nmessage:1 listening");
+}

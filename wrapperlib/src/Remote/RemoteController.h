@@ -1,0 +1,168 @@
+#pragma once
+// The remote command console: a local tool sends command lines over the console socket; each
+// runs on the message thread and its reply goes back on the same connection.
+
+#include "ipc/IPCServer.h"
+
+#include <atomic>
+#include <bitset>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace Corvane
+{
+class IParamManager;
+namespace JuceCorvaneLib
+{
+class StandaloneHostNotifier;
+namespace Performance
+{
+class IPerformanceManager;
+}
+} // namespace JuceCorvaneLib
+} // namespace Corvane
+
+namespace Corvane::WrapperLib
+{
+class ParamMappingMgr;
+
+/// What the console reaches of the instrument. The controller fills it; a null member means
+/// the service does not exist in this instance.
+struct RemoteControllerLinks
+{
+    IParamManager* params = nullptr;                          ///< the controller's parameter road
+    JuceCorvaneLib::StandaloneHostNotifier* standalone = nullptr; ///< the standalone host link
+    ParamMappingMgr* mappings = nullptr;                      ///< the macro engine
+    uint32_t productInstrumentId = 73;                        ///< the instrument unprefixed macro names belong to
+    JuceCorvaneLib::Performance::IPerformanceManager* perf = nullptr; ///< the performance recorder
+};
+
+/// Case-insensitive ordering of parameter names (a prefix sorts first).
+struct CaseInsensitiveLess
+{
+    bool operator()(const std::string& a, const std::string& b) const noexcept;
+};
+
+class RemoteController
+{
+public:
+    /// The tokens of one command line; token 0 is the command name.
+    struct Tokens : std::vector<std::string>
+    {
+        using std::vector<std::string>::vector;
+        /// Token i, or a shared empty text past the end.
+        const std::string& Arg(std::size_t i) const noexcept;
+    };
+
+    /// One registry entry.
+    struct Command
+    {
+        std::string usageText;
+        std::string helpText;
+        std::string detailText;
+        std::function<std::string(const Tokens&)> handler;
+        std::function<std::string(const Tokens&, std::size_t)> completer;
+    };
+
+    /// The console of one instance, served under `serverName`; starts listening at once.
+    RemoteController(const RemoteControllerLinks& links, const std::string& serverName);
+    ~RemoteController();
+    RemoteController(const RemoteController&) = delete;
+    RemoteController& operator=(const RemoteController&) = delete;
+
+    /// The server callback (listener thread): runs the request on the message thread.
+    void OnMessage(std::shared_ptr<IPC::IMessageServer::Session> session, const std::string& message, bool replyExpected);
+    /// Runs one request on the message thread and gives its reply (logged in "vesk").
+    std::string HandleRequest(const std::string& message);
+    /// Parses and dispatches one line, command or completion request.
+    std::string ExecuteCommandLine(const std::string& line);
+    /// The entry of a registered name; throws std::out_of_range otherwise.
+    const Command& GetCommand(const std::string& name) const;
+    /// The "help" text of one command, or the list of all when `name` is empty.
+    std::string Help(const std::string& name) const;
+    /// The registered names that begin with `prefix` (case ignored), one per line.
+    std::string CompleteCommandName(const std::string& prefix) const;
+    /// The candidates that begin with `prefix` (case ignored), one per line; with `fallBack`
+    /// all of them when none matches.
+    static std::string CompleteFromCandidates(const std::string& prefix, const std::vector<std::string>& candidates,
+                                              bool fallBack);
+
+    /// Empties the parameter-name cache of a slot (its parameters were reloaded).
+    void ClearParamNameCache(uint32_t slot);
+    /// Marks a note as sounding or silent (message thread).
+    void SetNoteSounding(int note, bool sounding);
+
+    /// The message server, for the owner's queries.
+    IPC::IMessageServer& GetServer() noexcept { return *mServer; }
+
+private:
+    void RegisterCommands();
+
+    // Console commands.
+    std::string Logs(const Tokens& tokens);
+    std::string NotePlayed(const Tokens& tokens);
+    std::string Perf(const Tokens& tokens);
+    std::string Click(const Tokens& tokens);
+    std::string Mouse(const Tokens& tokens);
+    std::string Signal(const Tokens& tokens);
+
+    // MIDI commands.
+    std::string SendMidiBytes(const std::vector<uint8_t>& bytes);
+    std::string SendMidiHexText(const std::string& text);
+    std::string SendNotes(const Tokens& tokens);
+    std::string SendControlChanges(const Tokens& tokens);
+    bool HasStandaloneHost() const;
+
+    // Parameter commands.
+    std::string SetParams(const Tokens& tokens);
+    std::string GetParams(const Tokens& tokens);
+    std::string SetParamFromText(uint32_t slot, const std::string& name, const std::string& value);
+    std::string GetParamText(uint32_t slot, const std::string& name);
+    std::string CompleteParamNames(uint32_t slot, const std::string& prefix);
+    std::string GetParamRangeText(uint32_t slot, const std::string& name);
+
+    // Macro commands.
+    std::string ShowMacro(const Tokens& tokens);
+    std::string CompleteMacroNames(const Tokens& tokens, std::size_t position);
+    void AppendMappingTree(std::string& text, int32_t id, int depth, const std::string& indent);
+    std::vector<std::string> GetMappingSourceNames();
+    std::string GetParamDisplayName(int32_t id);
+
+    std::map<std::string, Command> mCommands;
+    RemoteControllerLinks mLinks;
+    std::unique_ptr<IPC::IPCServer> mServer;
+    std::multiset<std::string, CaseInsensitiveLess> mParamNames[4];
+    std::unordered_map<std::string, int> mNoteNames;
+    std::bitset<128> mSoundingNotes;
+
+    // A request waiting for the message thread gives up when the console goes away: the posted
+    // job finds the console through this token only while it lives.
+    std::shared_ptr<RemoteController*> mSelf;
+    std::weak_ptr<RemoteController*> mWeakSelf;
+    std::atomic<bool> mStopping{false};
+};
+
+/// Reads a MIDI number in 0..min(maximum, 127) the way std::stoi reads it; throws
+/// std::invalid_argument or std::out_of_range with the text to report.
+int ParseMidiValue(const std::string& text, int maximum);
+
+/// Splits a command line (escape backslash, separator blank, quote double quote); false with
+/// the splitter's message in `error` when it cannot.
+bool SplitCommandLine(const std::string& line, RemoteController::Tokens& tokens, std::string& error);
+
+/// Where "perf dump" writes a report: an absolute path as given, a bare name (its last
+/// component only) in the product's performance folder.
+std::string PerfReportPath(const std::string& fileName);
+
+/// A number in the console's replies: printf's "%f" form (six decimals, no exponent).
+std::string FormatConsoleNumber(double value);
+
+/// The name of each MIDI note: "C-2" for 0, "C3" for 60, "G8" for 127.
+const std::vector<std::string>& GetMidiNoteNames();
+
+} // namespace Corvane::WrapperLib

@@ -1,0 +1,48 @@
+#include "MacroEngineFixture.h"
+#include "remote/ConsoleFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace MacroEngineTesting;
+
+namespace
+{
+class ConsoleMacrosTest : public MacroEngineTest
+{
+protected:
+    std::unique_ptr<ConsoleTesting::RemoteController> Console()
+    {
+        ConsoleTesting::RemoteControllerLinks links{&mParams, nullptr, mManager.get(),
+                                                    static_cast<uint32_t>(mInstrumentId)};
+        return std::make_unique<ConsoleTesting::RemoteController>(links, ConsoleTesting::NextServerName());
+    }
+    ConsoleTesting::RuntimeFolder mRuntime;
+};
+} // namespace
+
+TEST_F(ConsoleMacrosTest, ShowMacroTrees)
+{
+    Assign(1, 1, mTarget, 1.0f);
+    Assign(1, 2, mOther, 1.0f);
+    Set(Macro(1), 0.5f);
+    Set(mTarget, 0.25f);
+    Set(mOther, 0.75f);
+    const auto console = Console();
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"show_macro Macro1_Value 2",
+         "Macro1_Value (0.500000n)\n  |-> Target (0.250000n) -> empty\n  |-> Other (0.750000n) -> empty\n"},
+        {"show_macro Macro1_Value", "Macro1_Value (0.500000n)\n  |-> Target (0.250000n)\n  |-> Other (0.750000n)\n"},
+        {"show_macro Macro1_Value 0", "Macro1_Value (0.500000n)\n"},
+        {"show_macro Macro2_Value", "Macro2_Value (0.500000n) -> empty\n"},
+        {"show_macro", "Macro1_Value (0.500000n)\n  |-> Target (0.250000n)\n  |-> Other (0.750000n)\n"
+                       "Macro2_Value (0.500000n) -> empty\nMacro3_Value (0.500000n) -> empty\n"
+                       "Macro4_Value (0.500000n) -> empty\n"},
+        {"show_macro Nothing", "Nothing [param not found]\n"},
+        {"show_macro _Slot3_Macro1_Value", ""},
+        {"show_macro Macro1_Value y", "Error: bad 'depth' argument in command 'show_macro'. Integer expected."},
+        {"show_macro Macro1 --complete 1", "Macro1_Value"},
+        {"show_macro x --complete 1", ""},
+    };
+    for (const auto& [line, reply] : cases)
+        EXPECT_EQ(console->ExecuteCommandLine(line), reply) << line;
+}

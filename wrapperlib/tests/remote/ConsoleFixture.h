@@ -1,0 +1,62 @@
+#pragma once
+// A console over a fake parameter road with real descriptor tables, its socket in a private
+// temporary runtime folder, and a standalone listener that records the MIDI it is handed.
+
+#include "ActionsTestHarness.h"
+#include "basictools/tests/TempTree.h"
+#include "wrapperlib/src/GUI/StandaloneHostNotifier.h"
+#include "wrapperlib/src/Remote/RemoteController.h"
+
+#include <cstdlib>
+#include <optional>
+
+namespace ConsoleTesting
+{
+using namespace Corvane;
+using namespace Corvane::WrapperLib;
+
+/// Points the console sockets at a fresh private folder for the life of the object.
+class RuntimeFolder
+{
+public:
+    RuntimeFolder()
+    {
+        if (const char* old = std::getenv("XDG_RUNTIME_DIR"))
+            mOld = old;
+        ::setenv("XDG_RUNTIME_DIR", mTree.Root().c_str(), 1);
+    }
+    ~RuntimeFolder()
+    {
+        if (mOld)
+            ::setenv("XDG_RUNTIME_DIR", mOld->c_str(), 1);
+        else
+            ::unsetenv("XDG_RUNTIME_DIR");
+    }
+    const std::string& Root() const { return mTree.Root(); }
+
+private:
+    TempTree mTree;
+    std::optional<std::string> mOld;
+};
+
+/// The standalone application's side: keeps every MIDI message it is handed.
+class MidiRecorder : public JuceCorvaneLib::IStandaloneHostListener
+{
+public:
+    void OnHostNotification(int32_t code, const void* data, uint64_t) override
+    {
+        if (code != 3 || data == nullptr)
+            return;
+        const auto* record = static_cast<const JuceCorvaneLib::StandalonePointerValue*>(data);
+        const auto* bytes = static_cast<const uint8_t*>(record->pointer);
+        messages.emplace_back(bytes, bytes + record->value);
+    }
+    std::vector<std::vector<uint8_t>> messages;
+};
+
+inline std::string NextServerName()
+{
+    static int next = 0;
+    return "Console" + std::to_string(next++) + ".control";
+}
+} // namespace ConsoleTesting
