@@ -2,7 +2,7 @@
 # Runs session.lua in Ardour 7 headless against an installed bundle.
 # Usage: run.sh <path/to/strikefront.vst3> <work-dir>
 # Ardour gets a HOME of its own under <work-dir> (config with the dummy backend shown, the test's
-# Lua processors, the VST3 scan cache), so the user's Ardour setup is neither read nor changed.
+# Lua processors and export preset, the VST3 scan cache), so the user's Ardour setup is neither read nor changed.
 set -euo pipefail
 bundle=$(realpath "$1")
 work=$2
@@ -10,7 +10,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 libdir=/usr/lib/ardour7
 
 rm -rf "$work"
-mkdir -p "$work/home/.config/ardour7/scripts" "$work/known"
+mkdir -p "$work/home/.config/ardour7/scripts" "$work/home/.config/ardour7/export" "$work/known"
 export HOME=$work/home
 export XDG_CONFIG_HOME=$HOME/.config
 export XDG_CACHE_HOME=$HOME/.cache
@@ -27,6 +27,7 @@ cat > "$HOME/.config/ardour7/config" <<'XML'
 </Ardour>
 XML
 cp "$here/tessaro_notes.lua" "$here/tessaro_peak.lua" "$HOME/.config/ardour7/scripts/"
+cp "$here/tessaro_float.preset" "$HOME/.config/ardour7/export/"
 
 # Headless sessions only read the scanner's cache, so the bundle is scanned first, where it stays.
 LD_LIBRARY_PATH=$libdir${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH} "$libdir/ardour-vst3-scanner" -f "$bundle"

@@ -60,6 +60,34 @@ local function play (route, ms)
     return shm[1], shm[2] == 0
 end
 
+-- Peak and frame count of a 32-bit float WAV (nil and a reason when it is not one).
+local function wav_peak (path)
+    local f = io.open (path, "rb")
+    if not f then return nil, "no file" end
+    local data = f:read ("a")
+    f:close ()
+    if data:sub (1, 4) ~= "RIFF" or data:sub (9, 12) ~= "WAVE" then return nil, "not RIFF/WAVE" end
+    local at, float = 13, false
+    while at + 8 <= #data do
+        local id, size = data:sub (at, at + 3), string.unpack ("<I4", data, at + 4)
+        if id == "fmt " then
+            local tag, _, _, _, _, bits = string.unpack ("<I2I2I4I4I2I2", data, at + 8)
+            float = (tag == 3 or tag == 0xFFFE) and bits == 32
+        elseif id == "data" then
+            if not float then return nil, "not 32-bit float" end
+            local peak, n = 0, size // 4
+            for i = 0, n - 1 do
+                local s = string.unpack ("<f", data, at + 8 + 4 * i)
+                if s ~= s then return nil, "a NaN sample" end
+                if math.abs (s) > peak then peak = math.abs (s) end
+            end
+            return peak, n // 2
+        end
+        at = at + 8 + size + (size % 2)
+    end
+    return nil, "no data chunk"
+end
+
 local function instrument_of (route)
     local pi = route:the_instrument ():to_insert ()
     return pi, param_index (pi, "Master Volume")
@@ -92,6 +120,17 @@ if step == "create" then
     check (finite, "finite samples")
     check (level > audible, "the instrument sounds")
     check (level <= ceiling, "within the clipper's ceiling")
+
+    -- Two seconds exported (freewheeling) to a float WAV, so the ceiling can be checked in the file.
+    local export = Session:simple_export ()
+    export:set_folder (dir .. "/export")
+    export:set_name ("take")
+    export:set_range (0, 96000)
+    check (export:set_preset ("4f1a6b52-7c1e-4d0b-9a35-3e2c8d6b1f07") and export:run_export (), "WAV exported")
+    local wpeak, frames = wav_peak (dir .. "/export/take.wav")
+    print (string.format ("wav  : peak %s, %s frames", tostring (wpeak), tostring (frames)))
+    check (wpeak ~= nil and frames == 96000, "a 32-bit float WAV of two seconds")
+    check (wpeak ~= nil and wpeak > audible and wpeak <= ceiling, "the WAV sounds within the clipper's ceiling")
 
     local before = ARDOUR.LuaAPI.get_plugin_insert_param (pi, vol, true)
     check (math.abs (before - changed) > 1e-3, string.format ("Master Volume starts elsewhere (%.4f)", before))
