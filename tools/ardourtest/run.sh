@@ -37,7 +37,7 @@ for step in create reload; do
     out=$work/$step.log
     echo "== $step"
     rc=0
-    TESSARO_ARDOUR_STEP=$step timeout -k 5 60 ardour7-lua "$here/session.lua" > "$out" 2>&1 < /dev/null || rc=$?
+    TESSARO_ARDOUR_STEP=$step timeout -k 5 50 ardour7-lua "$here/session.lua" > "$out" 2>&1 < /dev/null || rc=$?
     grep -v '^## ' "$out" || true
     if [ "$rc" -ne 0 ] || ! grep -q '^RESULT PASS$' "$out"; then
         echo "$step failed (exit status $rc)"

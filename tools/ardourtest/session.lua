@@ -1,6 +1,6 @@
 -- Run by ardour7-lua (see run.sh) in two processes. Step "create": a session on the dummy backend
 -- with the instrument on a MIDI track, notes from a Lua generator before it and a Lua peak reader
--- after it; it plays, changes a parameter and saves. Step "reload": the saved session is loaded,
+-- after it; it plays, exports a float WAV, changes a parameter and saves. Step "reload": the saved session is loaded,
 -- the instrument must come back with the saved value and still play.
 -- Prints "RESULT PASS" on success; any other ending is a failure.
 
