@@ -14,6 +14,7 @@ PACKAGES=(
     locales
     fonts-font-awesome fonts-inter fonts-dejavu-core
     xvfb
+    ardour
 )
 
 missing=()
