@@ -176,21 +176,8 @@ protected:
         ASSERT_FALSE(mSaved.empty());
     }
 
-    /// Moves the saved parameters of an instance away from their defaults.
-    void Edit(BaseController& controller, float base)
-    {
-        for (size_t index = 0; index < mSaved.size(); ++index)
-            controller.setParamNormalized(static_cast<Steinberg::Vst::ParamID>(mSaved[index]),
-                                          base + 0.01 * static_cast<double>(index));
-    }
-
-    std::map<ParamId, double> Values(BaseController& controller)
-    {
-        std::map<ParamId, double> values;
-        for (ParamId id : mSaved)
-            values[id] = controller.getParamNormalized(static_cast<Steinberg::Vst::ParamID>(id));
-        return values;
-    }
+    void Edit(BaseController& controller, double base) { EditHostParams(controller, mSaved, base); }
+    std::map<ParamId, double> Values(BaseController& controller) { return HostParamValues(controller, mSaved); }
 
     std::string StateOf(BaseController& controller)
     {

@@ -63,6 +63,7 @@ public:
     uint32_t GetMask() const noexcept { return mMask; }
     int32_t GetOrigin() const noexcept { return mOrigin; }
     void SetMask(uint32_t mask) noexcept { mMask = mask; }
+    void SetOrigin(int32_t origin) noexcept { mOrigin = origin; }
 
 private:
     void Set(int32_t origin, uint32_t mask) noexcept

@@ -16,9 +16,11 @@
 #include "wrapperlib/src/Params/IPresetManager.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
+#include "wrapperlib/src/Presets/PresetManager.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VST3/ControllerDiagnostics.h"
 #include "wrapperlib/src/VST3/ControllerMidiAssignment.h"
+#include "wrapperlib/src/VST3/ControllerPresetAdapter.h"
 #include "wrapperlib/src/VST3/JuceGuiRuntime.h"
 #include "wrapperlib/src/actions/EngineCache.h"
 #include "wrapperlib/src/actions/ParamLinked.h"
@@ -173,7 +175,7 @@ BaseController::~BaseController()
         if (mPlugView != nullptr)
             LogAssertion("mPlugView == 0", __FILE__, __LINE__, "PlugView should have been reset in terminate");
         // Components that terminate did not get to (a host that never called it).
-        mBrowserController.reset();
+        ReleasePresetManager();
         ReleaseProcessing();
         ReleaseMidiManagers();
         for (uint32_t slot = 0; slot < kMaxInstrumentSlots; ++slot)

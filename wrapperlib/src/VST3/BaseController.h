@@ -61,6 +61,8 @@ class ControllerMidiAssignmentManager;
 class ParamMappingMgr;
 class BaseControllerMessageListener;
 class StreamRingBuffer;
+class ControllerPresetAdapter;
+class PresetManager;
 
 /// First base of the controller: constructed before and destroyed after every other part. It
 /// makes the process-wide message thread (and with it JUCE's message manager) exist for as
@@ -241,7 +243,7 @@ public:
     /// Throws std::runtime_error without a browser controller.
     void FinishSlotLoad(uint32_t index);
     /// The preset browser's controller; null until LoadInstrumentsAndDatabaseConfig made it.
-    JuceCorvaneLib::PresetBrowserController* GetBrowserController() noexcept { return mBrowserController.get(); }
+    JuceCorvaneLib::PresetBrowserController* GetBrowserController() noexcept { return mBrowserController; }
 
     // ---- Host identity ---------------------------------------------------------------------------
     bool IsVST2WrapperHost() const noexcept { return mHostName == "VST2 Wrapper"; }
@@ -625,6 +627,7 @@ protected:
 
 private:
     friend class BaseControllerTestAccess;
+    friend class ControllerPresetAdapter;
 
     using SlotArray = std::array<SlotInfo, kMaxInstrumentSlots>;
 
@@ -732,7 +735,16 @@ private:
     /// Writes a state record's values into the slot-0 parameters; false without parameters.
     bool ApplyStateRecordToParameters(const JuceCorvaneLib::PresetData& record);
     JuceCorvaneLib::PresetData mDefaultPreset;    ///< filled by InitDefaultPreset
-    std::unique_ptr<JuceCorvaneLib::PresetBrowserController> mBrowserController;
+    /// Owned by the preset manager it was handed to; null while there is none.
+    JuceCorvaneLib::PresetBrowserController* mBrowserController = nullptr;
+    /// The controller as the preset manager sees it; outlives the manager it was handed to.
+    std::unique_ptr<ControllerPresetAdapter> mPresetAdapter;
+    /// The preset manager this controller made (null when a product brought its own).
+    std::unique_ptr<PresetManager> mOwnedPresetManager;
+    /// Creates the preset manager over the adapter, unless a product brought its own.
+    void CreatePresetManager();
+    /// Drops the browser controller and the preset manager this controller made.
+    void ReleasePresetManager();
     /// Binds the prepared processor entry of a slot to the parameters of a slot context.
     bool BindPreparedSlot(uint32_t slot, const SlotContext& context);
     /// Slot sources handed to the processor manager while a slot is set up.

@@ -21,8 +21,10 @@
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/CorvaneProcessor/ProcessData/ProcessDataManager.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
+#include "wrapperlib/src/Presets/PresetManager.h"
 #include "wrapperlib/src/VST3/ControllerDiagnostics.h"
 #include "wrapperlib/src/VST3/ControllerMidiAssignment.h"
+#include "wrapperlib/src/VST3/ControllerPresetAdapter.h"
 #include "wrapperlib/src/VST3/HostDetection.h"
 #include "wrapperlib/src/VST3/JuceGuiRuntime.h"
 #include "wrapperlib/src/actions/EngineCache.h"
@@ -168,6 +170,7 @@ Steinberg::tresult BaseController::InitializeSteps(Steinberg::FUnknown* context)
         if (!resources.empty())
             std::filesystem::create_directories(std::filesystem::path(resources) / "tmp", error);
     }
+    CreatePresetManager();
 
     mSlots[0].mPreferences.Load();
     std::vector<uint32_t> browserInstruments;
@@ -275,9 +278,14 @@ Steinberg::tresult BaseController::InitializeSteps(Steinberg::FUnknown* context)
         log.Log("init", CLog::kError, "initialize: MIDI configuration files: ", error.what());
     }
 
+    if (mPresetManager != nullptr)
+        mPresetManager->SetReservedInternalParam12Index(0.0f);
+
     OnInitialized();
     mInitialized = true;
     mTerminating.store(false, std::memory_order_release);
+    if (mPresetManager != nullptr)
+        mPresetManager->NotifyCurrentPresetChangedNow();
     LoadInitialMappings();
 
     if (const std::optional<ParamId> slotActive = GetHelperParamId(2, 0))
@@ -522,7 +530,9 @@ bool BaseController::LoadInstrumentsAndDatabaseConfig(std::vector<uint32_t>& out
 
 void BaseController::CreateBrowserController(const std::string& databasePath, const std::vector<std::string>& names)
 {
-    mBrowserController.reset();
+    if (mPresetManager != nullptr && mBrowserController != nullptr)
+        mPresetManager->SetPresetBrowserController(nullptr);
+    mBrowserController = nullptr;
     if (mPresetManager == nullptr)
     {
         // Without a preset manager there is nothing to browse for; the operations that need the
@@ -530,8 +540,36 @@ void BaseController::CreateBrowserController(const std::string& databasePath, co
         CLog::GetInstance().Log("init", CLog::kNotice, "No preset manager: the preset browser is not created");
         return;
     }
-    mBrowserController = std::make_unique<JuceCorvaneLib::PresetBrowserController>(databasePath, mPresetManager, names);
+    auto browser = std::make_unique<JuceCorvaneLib::PresetBrowserController>(databasePath, mPresetManager, names);
+    mBrowserController = browser.get();
+    mPresetManager->SetPresetBrowserController(std::move(browser));
     mBrowserController->Init(true);
+}
+
+void BaseController::CreatePresetManager()
+{
+    // A product (or a test) that installed its own manager before initialising keeps it.
+    if (mPresetManager != nullptr && mPresetManager != mOwnedPresetManager.get())
+        return;
+    ReleasePresetManager();
+    if (!mPresetAdapter)
+        mPresetAdapter = std::make_unique<ControllerPresetAdapter>(*this);
+    mOwnedPresetManager = std::make_unique<PresetManager>(mPresetAdapter.get());
+    mPresetManager = mOwnedPresetManager.get();
+}
+
+void BaseController::ReleasePresetManager()
+{
+    // The browser goes with the preset manager it works for.
+    if (mPresetManager != nullptr && mBrowserController != nullptr)
+        mPresetManager->SetPresetBrowserController(nullptr);
+    mBrowserController = nullptr;
+    if (mOwnedPresetManager)
+    {
+        mOwnedPresetManager->Shutdown();
+        mPresetManager = nullptr;
+        mOwnedPresetManager.reset();
+    }
 }
 
 uint32_t BaseController::InstrumentIndexOfName(const std::string& name) const
@@ -555,6 +593,8 @@ Steinberg::tresult PLUGIN_API BaseController::terminate()
         const platform::vst3::HostCallLock lock;
         CONTROLLER_TRACE_IN("exit", CLog::kDebug, AddressText(this));
         mTerminating.store(true, std::memory_order_release);
+        if (mOwnedPresetManager)
+            mOwnedPresetManager->Shutdown();
 
         ReleaseProcessing();
         ReleaseMidiManagers();
@@ -567,8 +607,7 @@ Steinberg::tresult PLUGIN_API BaseController::terminate()
             SaveSlotPreferences(slot);
         for (SlotInfo& slot : mSlots)
             ClearSlotActions(slot);
-        // The browser goes with the preset manager it works for.
-        mBrowserController.reset();
+        ReleasePresetManager();
 
         for (SlotInfo& slot : mSlots)
         {

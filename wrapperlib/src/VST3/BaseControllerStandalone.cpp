@@ -214,7 +214,7 @@ void BaseController::OnPreviewModeChanged()
 bool BaseController::UpdatePurchasablePacks(bool refresh, bool notify)
 {
     (void)refresh; // the store step needs a sound-store browser, which this product never makes
-    JuceCorvaneLib::PresetBrowserController* browser = mBrowserController.get();
+    JuceCorvaneLib::PresetBrowserController* browser = mBrowserController;
     if (mPresetManager == nullptr || browser == nullptr)
         return false;
     if (notify)

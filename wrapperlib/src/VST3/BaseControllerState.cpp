@@ -13,8 +13,11 @@
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
 #include "wrapperlib/src/GUI/DefaultPreset.h"
 #include "wrapperlib/src/GUI/StateStream.h"
+#include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Params/IPresetManager.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
+#include "wrapperlib/src/Presets/PresetManager.h"
+#include "wrapperlib/src/Presets/PresetParamWrapper.h"
 #include "wrapperlib/src/VST3/ControllerDiagnostics.h"
 #include "wrapperlib/src/VST3/PresetConverter.h"
 
@@ -67,6 +70,57 @@ constexpr const char* kLikedKey = "__STATE__RESERVED__LIKED";
 constexpr const char* kPlaylistKey = "__STATE__RESERVED__PL";
 constexpr const char* kPlaylistEntryKey = "__STATE__RESERVED__PL__UUID";
 constexpr const char* kStageViewKey = "__STATE__RESERVED__STAGE_VIEW";
+
+/// Puts a wrapper's selection back as it was when the scope began, on every path: a state
+/// built in state mode must not leave later preset saves filtered to the state's parameters.
+class WrapperModeScope
+{
+public:
+    explicit WrapperModeScope(JuceCorvaneLib::IPresetParamWrapper& wrapper)
+        : mWrapper(dynamic_cast<PresetParamWrapper*>(&wrapper))
+    {
+        if (mWrapper != nullptr)
+        {
+            mMask = mWrapper->GetMask();
+            mOrigin = mWrapper->GetOrigin();
+        }
+    }
+    ~WrapperModeScope()
+    {
+        if (mWrapper != nullptr)
+        {
+            mWrapper->SetMask(mMask);
+            mWrapper->SetOrigin(mOrigin);
+        }
+    }
+    WrapperModeScope(const WrapperModeScope&) = delete;
+    WrapperModeScope& operator=(const WrapperModeScope&) = delete;
+
+private:
+    PresetParamWrapper* mWrapper;
+    uint32_t mMask = 0;
+    int32_t mOrigin = 0;
+};
+
+/// The state record built by the preset manager's wrapper: the edited preset with the values of
+/// the "savedinstate" parameters of the main slot and of the parts that hold an instrument.
+PresetData BuildStateRecordThroughWrapper(JuceCorvaneLib::IPresetManager& manager,
+                                          JuceCorvaneLib::IPresetParamWrapper& wrapper, BaseController& controller)
+{
+    const WrapperModeScope restore(wrapper);
+    wrapper.SetStateMode();
+    PresetData record;
+    wrapper.BuildPresetFromParameters(record, 0);
+    for (uint32_t slot = 1; slot < kMaxInstrumentSlots; ++slot)
+        if (controller.HasSlotInstrument(slot))
+            for (const unsigned id : wrapper.GetParamIds(slot, 0))
+                wrapper.StoreParam(record, id, 0);
+    const PresetData& edited = manager.GetEditedPreset();
+    record.id = edited.id;
+    record.parts = edited.parts;
+    record.partParts = edited.partParts;
+    return record;
+}
 } // namespace
 
 // ---- Saving --------------------------------------------------------------------------------
@@ -88,7 +142,10 @@ Steinberg::tresult PLUGIN_API BaseController::getState(Steinberg::IBStream* stat
             WriteStateArchive(*state, stored);
             return Steinberg::kResultOk;
         }
-        PresetData record = BuildStateRecordFromParameters();
+        JuceCorvaneLib::IPresetParamWrapper* wrapper =
+            mPresetManager != nullptr ? mPresetManager->GetPresetParamWrapper() : nullptr;
+        PresetData record = wrapper != nullptr ? BuildStateRecordThroughWrapper(*mPresetManager, *wrapper, *this)
+                                               : BuildStateRecordFromParameters();
         if (record.id.name.empty() || record.id.pack.empty())
             record.id.name = record.id.pack = "STATE";
         AddReservedStateKeys(record);
@@ -152,7 +209,12 @@ void BaseController::AddReservedStateKeys(PresetData& record)
         return;
     record.textValues[kModifiedKey] = mPresetManager->IsModified() ? "1" : "0";
     if (!mBrowserController)
-        throw std::runtime_error(kNoBrowserController);
+    {
+        // Without a browser (no GUI description) the state is still saved, without its keys.
+        CLog::GetInstance().Log(kStateCategory, CLog::kWarning, kNoBrowserController,
+                                "; the browser settings are not saved");
+        return;
+    }
     if (mBrowserController->GetModel().browsingMode == 1 && record.id.isFavorite)
         record.textValues[kLikedKey] = "1";
 }
@@ -305,8 +367,31 @@ Steinberg::tresult BaseController::readState(Steinberg::IBStream* stream, Preset
 
 bool BaseController::ApplyHostState()
 {
-    // The mapping manager's loading flag and the MIDI configuration join with their subsystems.
-    return setStateFromPresetData(mStoredHostState, true);
+    // The mapping manager treats the restore as a preset load: its flag is raised meanwhile
+    // (lowered on every path) and the mappings are rebuilt from the restored values. The
+    // controller keyboard and the MIDI configuration join with their subsystems.
+    struct MappingLoadScope
+    {
+        ParamMappingMgr* manager;
+        explicit MappingLoadScope(ParamMappingMgr* m) : manager(m)
+        {
+            if (manager != nullptr)
+                manager->mLoadingAfterPreset = true;
+        }
+        ~MappingLoadScope()
+        {
+            if (manager != nullptr)
+                manager->mLoadingAfterPreset = false;
+        }
+    };
+    bool result = false;
+    {
+        const MappingLoadScope loading(mMappingMgr.get());
+        result = setStateFromPresetData(mStoredHostState, true);
+    }
+    if (mMappingMgr && mMappingMgr->mInitialized)
+        mMappingMgr->LoadMappingsAfterPresetLoad(0);
+    return result;
 }
 
 bool BaseController::setStateFromPresetData(PresetData& record, bool restoreModified)
@@ -325,11 +410,13 @@ bool BaseController::setStateFromPresetData(PresetData& record, bool restoreModi
     bool restoreModifiedFlag = false;
     if (mPresetManager != nullptr)
     {
-        // The browser settings a state carries are consumed before the values are applied.
+        // The browser settings a state carries are consumed before the values are applied;
+        // without a browser they are dropped and the values still restored.
         if (!mBrowserController)
-            throw std::runtime_error(kNoBrowserController);
+            CLog::GetInstance().Log(kStateCategory, CLog::kWarning, kNoBrowserController,
+                                    "; the browser settings of the state are dropped");
         std::map<std::string, std::string>& texts = record.textValues;
-        if (texts.erase(kLikedKey) != 0)
+        if (texts.erase(kLikedKey) != 0 && mBrowserController)
             mBrowserController->SetBrowseMode(1, true);
         texts.erase(kPlaylistKey);
         texts.erase(kPlaylistEntryKey);
@@ -341,8 +428,26 @@ bool BaseController::setStateFromPresetData(PresetData& record, bool restoreModi
             restoreModifiedFlag = true;
         }
     }
-    // The record's slot-0 values are written directly until the preset manager loads records.
-    const bool result = ApplyStateRecordToParameters(record);
+    // The preset manager loads the record, parameters and all, when it has its wrapper and the
+    // browser it reports the end of a load to; otherwise slot 0's values are written directly.
+    bool result = false;
+    if (mPresetManager != nullptr && mPresetManager->GetPresetParamWrapper() != nullptr && mBrowserController)
+    {
+        // A load the loader's thread left half-done must not hold up the restore.
+        if (auto* manager = dynamic_cast<PresetManager*>(mPresetManager))
+            manager->ClearLoadStateForHostRestore();
+        result = mPresetManager->LoadPreset(record, JuceCorvaneLib::PresetLoadRequest{});
+        PresetData& edited = mPresetManager->GetEditedPreset();
+        if (&record != &edited)
+        {
+            edited.parts = record.parts;
+            edited.partParts = record.partParts;
+        }
+    }
+    else
+    {
+        result = ApplyStateRecordToParameters(record);
+    }
     if (restoreModifiedFlag)
     {
         mPresetManager->SetModified(true);

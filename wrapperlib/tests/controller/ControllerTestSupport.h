@@ -17,8 +17,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #if defined(HAMMERCORE_LIBRARY)
 namespace ControllerTesting
@@ -92,6 +94,23 @@ inline ControllerPtr MakeController()
     controller->FindDescriptionFiles("strikefront.so");
     EXPECT_EQ(controller->GetDescriptionPath(), tree.Folder() + "strikefront.xml");
     return controller;
+}
+
+/// Moves host parameters away from their defaults: the n-th takes base + 0.01 n.
+inline void EditHostParams(BaseController& controller, const std::vector<ParamId>& ids, double base)
+{
+    for (size_t index = 0; index < ids.size(); ++index)
+        controller.setParamNormalized(static_cast<Steinberg::Vst::ParamID>(ids[index]),
+                                      base + 0.01 * static_cast<double>(index));
+}
+
+/// The host values of parameters, by id.
+inline std::map<ParamId, double> HostParamValues(BaseController& controller, const std::vector<ParamId>& ids)
+{
+    std::map<ParamId, double> values;
+    for (ParamId id : ids)
+        values[id] = controller.getParamNormalized(static_cast<Steinberg::Vst::ParamID>(id));
+    return values;
 }
 
 /// A second engine of the main processor in the prepared table, set up at the manager's rate,

@@ -1,0 +1,285 @@
+#include "wrapperlib/src/VST3/ControllerPresetAdapter.h"
+
+#include "wrapperlib/src/Params/BaseParameter.h"
+#include "wrapperlib/src/Params/ParameterDescriptors.h"
+#include "wrapperlib/src/VST3/BaseController.h"
+
+#include <pluginterfaces/vst/ivsteditcontroller.h>
+
+namespace Corvane::WrapperLib
+{
+namespace
+{
+/// The slot view of one parameter set (0 live, 1 staging) regardless of the calling thread.
+SlotContext MakeTargetContext(BaseController& controller, uint32_t slot, int target, ParameterNotifier* notifier,
+                              Steinberg::Vst::ParameterContainer& live, Steinberg::Vst::ParameterContainer& staging)
+{
+    const bool pending = target == 1;
+    SlotContext context;
+    context.mSlot = &controller.GetSlotInfo(slot, pending);
+    context.mSlotId = slot;
+    context.mPending = pending;
+    context.mNotifier = notifier;
+    context.mVstParameters = pending ? &staging : &live;
+    return context;
+}
+} // namespace
+
+// ---- IBaseController ---------------------------------------------------------------------------
+
+void ControllerPresetAdapter::FindDescriptionFiles(const std::string& moduleName)
+{
+    mController.FindDescriptionFiles(moduleName);
+}
+
+InstrumentParamDesc& ControllerPresetAdapter::GetProductParamDesc()
+{
+    return mController.GetProductParamDesc();
+}
+
+bool ControllerPresetAdapter::SetMono(bool monoInput, bool monoOutput)
+{
+    return mController.SetMono(monoInput, monoOutput);
+}
+
+void ControllerPresetAdapter::ResetMidiControllerSelection()
+{
+    mController.ResetMidiControllerSelection();
+}
+
+bool ControllerPresetAdapter::IsDefaultStateApplied() const
+{
+    return mController.IsDefaultStateApplied();
+}
+
+bool ControllerPresetAdapter::TakeProcessCalledFlag()
+{
+    return mController.TakeProcessCalledFlag();
+}
+
+void ControllerPresetAdapter::SetUndoRecording(bool on, bool clearHistory)
+{
+    mController.SetUndoRecording(on, clearHistory);
+}
+
+bool ControllerPresetAdapter::IsUndoRecording() const
+{
+    return mController.IsUndoRecording();
+}
+
+bool ControllerPresetAdapter::HasParamNamed(const std::string& name, uint32_t slot) const
+{
+    return mController.HasParamNamed(name, slot);
+}
+
+bool ControllerPresetAdapter::GetParamInfo(int32_t id, uint8_t& outType, size_t& outItems, std::string& outName)
+{
+    return mController.GetParamInfo(id, outType, outItems, outName);
+}
+
+// ---- IParametersModifier -----------------------------------------------------------------------
+
+float ControllerPresetAdapter::GetParamValueAndDirty(ParamId id, bool& outDirty)
+{
+    return mController.GetParamValueAndDirty(id, outDirty);
+}
+
+float ControllerPresetAdapter::GetParamValue(ParamId id)
+{
+    return mController.GetParamValue(id);
+}
+
+void ControllerPresetAdapter::GetParamDataInfo(ParamId id, size_t& outSize, const uint8_t*& outData, bool& outDirty)
+{
+    mController.GetParamDataInfo(id, outSize, outData, outDirty);
+}
+
+bool ControllerPresetAdapter::IsSlotGuiVisible(uint32_t slot)
+{
+    return mController.IsSlotGuiVisible(slot);
+}
+
+bool ControllerPresetAdapter::HasSlotInstrument(uint32_t slot)
+{
+    return mController.HasSlotInstrument(slot);
+}
+
+uint32_t ControllerPresetAdapter::GetSlotInstrumentId(uint32_t slot)
+{
+    return mController.GetSlotInstrumentId(slot);
+}
+
+int ControllerPresetAdapter::IsPendingLoad()
+{
+    return mController.IsPendingLoad();
+}
+
+void ControllerPresetAdapter::SwapParameterSets(uint32_t slot, bool swap)
+{
+    mController.SwapParameterSets(slot, swap);
+}
+
+// ---- Slots and parameters ------------------------------------------------------------------------
+
+uint32_t ControllerPresetAdapter::GetTargetSlotInstrument(uint32_t slot, int target)
+{
+    return slot < kMaxInstrumentSlots ? mController.GetSlotInfo(slot, target == 1).mInstrumentId : 0;
+}
+
+const InstrumentParamDesc* ControllerPresetAdapter::FindInstrumentParamDesc(uint32_t instrument)
+{
+    return GetInstrumentParamDesc(instrument);
+}
+
+BaseParameter* ControllerPresetAdapter::GetSlotParameter(ParamId id, int target)
+{
+    const auto [live, staging] = mController.GetParamPair(id);
+    return target == 1 ? staging : live;
+}
+
+bool ControllerPresetAdapter::SetParam(int32_t origin, ParamId id, const ParamValue& value)
+{
+    return mController.SetParam(origin, id, value);
+}
+
+bool ControllerPresetAdapter::AddParameters(uint32_t slot, uint32_t instrument, int target)
+{
+    if (slot >= kMaxInstrumentSlots || GetInstrumentParamDesc(instrument) == nullptr)
+        return false;
+    SlotInfo& info = mController.GetSlotInfo(slot, target == 1);
+    if (info.mInstrumentId == instrument && (!info.mVstParameters.empty() || !info.mInternalParameters.empty()))
+        return true;
+    SlotContext context = MakeTargetContext(mController, slot, target, mController.mNotifier.get(),
+                                            mController.parameters, mController.mPendingParameters);
+    return mController.AddParameters(context, mController.mReservedTables[target == 1 ? 1 : 0], instrument);
+}
+
+bool ControllerPresetAdapter::ReloadParams(uint32_t slot, uint32_t instrument)
+{
+    mController.ReloadParams(slot, static_cast<int32_t>(instrument));
+    return true;
+}
+
+ParameterNotifier& ControllerPresetAdapter::GetParameterNotifier()
+{
+    return *mController.mNotifier;
+}
+
+// ---- Processors ----------------------------------------------------------------------------------
+
+bool ControllerPresetAdapter::AreProcessorsReady()
+{
+    return mController.GetPlugInsManager() != nullptr && mController.GetProcessDataManager() != nullptr;
+}
+
+bool ControllerPresetAdapter::IsProcessingSeen()
+{
+    return mController.IsProcessCalled();
+}
+
+void ControllerPresetAdapter::SettleProcessorSlots()
+{
+    // The processor slots settle in the engine swap itself; nothing is pending here.
+}
+
+bool ControllerPresetAdapter::ResetSlotAndWait(uint32_t slot, std::chrono::milliseconds /*limit*/)
+{
+    // The slot's fade-out is the controller's reset; it waits at most its own 100 ms.
+    if (slot < kMaxInstrumentSlots && mController.IsProcessCalled())
+        mController.WaitForSlotFadeOut(slot);
+    return true;
+}
+
+void ControllerPresetAdapter::SetSlotTransitionIdle(uint32_t /*slot*/)
+{
+    // The transition record returns to idle when its fade ends on the audio thread.
+}
+
+void ControllerPresetAdapter::ReleasePendingProcessors()
+{
+    mController.ReleasePendingProcessors();
+}
+
+bool ControllerPresetAdapter::LoadSlotEngine(uint32_t /*slot*/, uint32_t /*instrument*/, bool /*asynchronous*/)
+{
+    // Engines follow the slot's instrument when its processors are set up; no engine was
+    // reloaded by this call.
+    return false;
+}
+
+void ControllerPresetAdapter::LockSlots(bool lock, uint32_t slot)
+{
+    mController.LockSlots(lock, slot);
+}
+
+// ---- Finishing a load ------------------------------------------------------------------------------
+
+void ControllerPresetAdapter::RefreshAfterAsynchronousLoad(uint32_t slot)
+{
+    mController.SwapParameterSets(slot, true);
+}
+
+void ControllerPresetAdapter::OnSlotLoaded(uint32_t /*slot*/, bool /*asynchronous*/)
+{
+}
+
+bool ControllerPresetAdapter::RunPresetLoadActions(uint32_t /*slot*/)
+{
+    return false;
+}
+
+void ControllerPresetAdapter::ResendSlotParameters(uint32_t slot)
+{
+    if (slot >= kMaxInstrumentSlots)
+        return;
+    mController.NotifyParamsOfSlot(slot, 0, {});
+    mController.RefreshSlotLinkedParameters(slot);
+}
+
+bool ControllerPresetAdapter::SendSlotParametersToProcessor(uint32_t slot)
+{
+    if (slot >= kMaxInstrumentSlots || !AreProcessorsReady())
+        return true; // nothing to send to before processing is set up
+    SlotContext context = mController.GetSlotContext(slot);
+    return mController.SetUpSlotProcessors(context, nullptr);
+}
+
+void ControllerPresetAdapter::NotifySlot(uint32_t slot, int kind)
+{
+    mController.NotifySlotParams(static_cast<int32_t>(slot), kind, {});
+}
+
+void ControllerPresetAdapter::NotifyHostParamValuesChanged()
+{
+    if (Steinberg::Vst::IComponentHandler* handler = mController.getComponentHandler())
+        handler->restartComponent(Steinberg::Vst::kParamValuesChanged);
+}
+
+// ---- Flags and reserved parameters ---------------------------------------------------------------
+
+bool ControllerPresetAdapter::IsRestoringState() const
+{
+    return mController.IsRestoringState();
+}
+
+bool ControllerPresetAdapter::IsPresetLoading() const
+{
+    return mController.IsPresetLoading();
+}
+
+void ControllerPresetAdapter::SetPresetLoadingFlag(bool loading)
+{
+    mController.mPresetLoading.store(loading, std::memory_order_release);
+}
+
+std::optional<ParamId> ControllerPresetAdapter::FindReservedVstParamId(uint32_t index, uint32_t slot)
+{
+    return mController.GetReservedVstParamId(index, slot);
+}
+
+std::optional<ParamId> ControllerPresetAdapter::FindReservedInternalParamId(uint32_t index, uint32_t slot)
+{
+    return mController.GetReservedInternalParamId(index, slot);
+}
+
+} // namespace Corvane::WrapperLib

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "wrapperlib/src/Presets/IPresetController.h"
+
+#include <atomic>
+
+namespace Corvane::WrapperLib
+{
+
+class BaseController;
+
+/// The plug-in controller as the preset manager sees it: every call goes to the controller's
+/// own operation. Where the controller has none yet, the neutral answer is given (nothing done,
+/// false, null) so that the preset layer takes its road without that service.
+class ControllerPresetAdapter final : public IPresetController
+{
+public:
+    explicit ControllerPresetAdapter(BaseController& controller) noexcept : mController(controller) {}
+
+    // ---- IBaseController -----------------------------------------------------------------------
+    void FindDescriptionFiles(const std::string& moduleName) override;
+    InstrumentParamDesc& GetProductParamDesc() override;
+    bool SetMono(bool monoInput, bool monoOutput) override;
+    void ResetMidiControllerSelection() override;
+    bool IsDefaultStateApplied() const override;
+    bool TakeProcessCalledFlag() override;
+    void SetUndoRecording(bool on, bool clearHistory) override;
+    bool IsUndoRecording() const override;
+    bool HasParamNamed(const std::string& name, uint32_t slot) const override;
+    bool GetParamInfo(int32_t id, uint8_t& outType, size_t& outItems, std::string& outName) override;
+
+    // ---- IParametersModifier -------------------------------------------------------------------
+    float GetParamValueAndDirty(ParamId id, bool& outDirty) override;
+    float GetParamValue(ParamId id) override;
+    void GetParamDataInfo(ParamId id, size_t& outSize, const uint8_t*& outData, bool& outDirty) override;
+    bool IsSlotGuiVisible(uint32_t slot) override;
+    bool HasSlotInstrument(uint32_t slot) override;
+    uint32_t GetSlotInstrumentId(uint32_t slot) override;
+    int IsPendingLoad() override;
+    void SwapParameterSets(uint32_t slot, bool swap) override;
+
+    // ---- IPresetController ---------------------------------------------------------------------
+    uint32_t GetTargetSlotInstrument(uint32_t slot, int target) override;
+    const InstrumentParamDesc* FindInstrumentParamDesc(uint32_t instrument) override;
+    BaseParameter* GetSlotParameter(ParamId id, int target) override;
+    bool SetParam(int32_t origin, ParamId id, const ParamValue& value) override;
+    bool AddParameters(uint32_t slot, uint32_t instrument, int target) override;
+    bool ReloadParams(uint32_t slot, uint32_t instrument) override;
+    ParameterNotifier& GetParameterNotifier() override;
+    bool AreProcessorsReady() override;
+    bool IsProcessingSeen() override;
+    void SettleProcessorSlots() override;
+    bool ResetSlotAndWait(uint32_t slot, std::chrono::milliseconds limit) override;
+    void SetSlotTransitionIdle(uint32_t slot) override;
+    void ReleasePendingProcessors() override;
+    bool LoadSlotEngine(uint32_t slot, uint32_t instrument, bool asynchronous) override;
+    void LockSlots(bool lock, uint32_t slot) override;
+    void RefreshAfterAsynchronousLoad(uint32_t slot) override;
+    void OnSlotLoaded(uint32_t slot, bool asynchronous) override;
+    bool RunPresetLoadActions(uint32_t slot) override;
+    void ResendSlotParameters(uint32_t slot) override;
+    bool SendSlotParametersToProcessor(uint32_t slot) override;
+    void NotifySlot(uint32_t slot, int kind) override;
+    void NotifyHostParamValuesChanged() override;
+    bool IsRestoringState() const override;
+    bool IsPresetLoading() const override;
+    void SetPresetLoadingFlag(bool loading) override;
+    bool IsLoaderBusy() const override { return mLoaderBusy.load(std::memory_order_acquire); }
+    void SetLoaderBusy(bool busy) override { mLoaderBusy.store(busy, std::memory_order_release); }
+    std::optional<ParamId> FindReservedVstParamId(uint32_t index, uint32_t slot) override;
+    std::optional<ParamId> FindReservedInternalParamId(uint32_t index, uint32_t slot) override;
+    void StartPresetUndoRecord(int32_t slot) override {}
+    void FinishPresetUndoRecord(const std::string& name) override {}
+    void AbortPresetUndoRecord() override {}
+    JuceCorvaneLib::Performance::IPerformanceManager* GetPerformanceRecorder() override { return nullptr; }
+    IPresetMappings* GetPresetMappings() override { return nullptr; }
+
+private:
+    BaseController& mController;
+    /// Read by the loader's thread, written by both threads.
+    std::atomic<bool> mLoaderBusy{false};
+};
+
+} // namespace Corvane::WrapperLib

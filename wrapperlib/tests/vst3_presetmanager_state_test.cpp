@@ -1,0 +1,217 @@
+// The controller with its own preset manager: host state saved and restored through the
+// manager's wrapper and load, the wrapper's selection left as it was, a broken state refused,
+// and a preset load reaching the live parameters.
+
+#include "controller/ControllerTestSupport.h"
+
+#include "jucecorvanelib/src/Preset/PresetData.h"
+#include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
+#include "wrapperlib/src/GUI/StateStream.h"
+#include "wrapperlib/src/Params/ParameterDescriptors.h"
+#include "wrapperlib/src/Presets/PresetManager.h"
+#include "wrapperlib/src/Presets/PresetParamWrapper.h"
+#include "wrapperlib/src/VST3/BaseController.h"
+
+#include <public.sdk/source/common/memorystream.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <string>
+#include <thread>
+
+#if defined(HAMMERCORE_LIBRARY)
+namespace
+{
+using namespace ControllerTesting;
+using Corvane::JuceCorvaneLib::PresetData;
+using Corvane::JuceCorvaneLib::PresetLoadRequest;
+
+/// A memory stream holding `bytes`, positioned at its start.
+class BytesStream : public Steinberg::MemoryStream
+{
+public:
+    explicit BytesStream(const std::string& bytes)
+    {
+        Steinberg::int32 written = 0;
+        write(const_cast<char*>(bytes.data()), static_cast<Steinberg::int32>(bytes.size()), &written);
+        seek(0, kIBSeekSet, nullptr);
+    }
+};
+
+class PresetManagerStateTest : public HostedTest
+{
+protected:
+    void SetUp() override
+    {
+        // A GUI description without a "database" element: the browser works for the product.
+        ProductTree::Get().Tree().Touch("strikefront_gui.xml", "<?xml version=\"1.0\"?><rootnode/>");
+        mFirst = Make();
+        mSecond = Make();
+        const auto& host = mFirst->GetProductParamDesc().GetVstParamDescriptors();
+        for (uint32_t index = 0; index < host.size(); ++index)
+        {
+            const ParamDescriptor& descriptor = host[index];
+            if (!descriptor.mDefaultValue.IsFloat() || descriptor.HasFlag(kFlagResetOnLoad) || descriptor.mHasStream)
+                continue;
+            if (descriptor.HasFlag(kFlagSavedInState) && !descriptor.HasFlag(kFlagOptimizeSave) &&
+                !descriptor.mDiscrete && mSaved.size() < 6)
+                mSaved.push_back(static_cast<ParamId>(index));
+            else if (!descriptor.HasFlag(kFlagSavedInState) && mUnsaved == kInvalidParamId)
+                mUnsaved = static_cast<ParamId>(index);
+        }
+        ASSERT_FALSE(mSaved.empty());
+    }
+    void TearDown() override
+    {
+        for (ControllerPtr* controller : {&mFirst, &mSecond})
+            if (*controller)
+            {
+                WaitForLoads(**controller);
+                EXPECT_EQ((*controller)->terminate(), Steinberg::kResultOk);
+                EXPECT_EQ((*controller)->GetPresetManager(), nullptr);
+                EXPECT_EQ((*controller)->GetBrowserController(), nullptr);
+            }
+    }
+
+    ControllerPtr Make()
+    {
+        ControllerPtr controller = MakeController();
+        EXPECT_EQ(controller->initialize(mHost), Steinberg::kResultOk);
+        return controller;
+    }
+
+    static PresetManager& Manager(BaseController& controller)
+    {
+        auto* manager = dynamic_cast<PresetManager*>(controller.GetPresetManager());
+        EXPECT_NE(manager, nullptr);
+        return *manager;
+    }
+
+    /// Waits until a posted second step of a load has run.
+    static void WaitForLoads(BaseController& controller)
+    {
+        auto* manager = dynamic_cast<PresetManager*>(controller.GetPresetManager());
+        for (int wait = 0; manager != nullptr && wait < 400 && (manager->IsStep2Pending() || manager->IsStep2Running());
+             ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+
+    void Edit(BaseController& controller, double base) { EditHostParams(controller, mSaved, base); }
+    std::map<ParamId, double> Values(BaseController& controller) { return HostParamValues(controller, mSaved); }
+
+    static std::string StateOf(BaseController& controller)
+    {
+        Steinberg::MemoryStream stream;
+        EXPECT_EQ(controller.getState(&stream), Steinberg::kResultOk);
+        return std::string(stream.getData(), static_cast<size_t>(stream.getSize()));
+    }
+
+    std::string NameOf(ParamId id) const
+    {
+        return mFirst->GetProductParamDesc().GetVstParamDescriptors()[static_cast<size_t>(id)].mName;
+    }
+
+    ControllerPtr mFirst;
+    ControllerPtr mSecond;
+    std::vector<ParamId> mSaved;
+    ParamId mUnsaved = kInvalidParamId;
+};
+
+TEST_F(PresetManagerStateTest, InitialiseWiresTheManagerAndItsBrowser)
+{
+    PresetManager& manager = Manager(*mFirst);
+    ASSERT_NE(mFirst->GetBrowserController(), nullptr);
+    EXPECT_EQ(manager.FindPresetBrowserController(), mFirst->GetBrowserController());
+    EXPECT_NE(manager.GetPresetParamWrapper(), nullptr);
+    EXPECT_NE(&Manager(*mSecond), &manager);
+}
+
+TEST_F(PresetManagerStateTest, StateTravelsThroughTheManager)
+{
+    Edit(*mFirst, 0.3);
+    const std::map<ParamId, double> expected = Values(*mFirst);
+    ASSERT_NE(Values(*mSecond), expected);
+    const std::string state = StateOf(*mFirst);
+    PresetData parsed;
+    ParseStateArchive(state, 0, parsed);
+    EXPECT_EQ(parsed.id.name, "STATE");
+    EXPECT_EQ(parsed.id.pack, "STATE");
+    EXPECT_EQ(parsed.textValues.count("__STATE__RESERVED__MODIFIED"), 1u);
+    if (mUnsaved != kInvalidParamId)
+        EXPECT_EQ(parsed.paramValues.count(NameOf(mUnsaved)), 0u) << "only parameters saved in state";
+
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        BytesStream stream(state);
+        ASSERT_EQ(mSecond->setState(&stream), Steinberg::kResultOk);
+        WaitForLoads(*mSecond);
+        for (const auto& [id, value] : expected)
+            EXPECT_NEAR(mSecond->getParamNormalized(static_cast<Steinberg::Vst::ParamID>(id)), value, 1e-6) << id;
+    }
+    // The manager made the restored record its current preset; the loader is idle again.
+    EXPECT_EQ(Manager(*mSecond).GetEditedPreset().id.name, "STATE");
+    EXPECT_FALSE(Manager(*mSecond).IsLoaderBusy());
+    EXPECT_FALSE(mSecond->IsRestoringState());
+}
+
+TEST_F(PresetManagerStateTest, SavingStateLeavesTheWrapperSelectionAsItWas)
+{
+    ASSERT_NE(mUnsaved, kInvalidParamId) << "the description has a parameter not saved in state";
+    auto* wrapper = dynamic_cast<PresetParamWrapper*>(Manager(*mFirst).GetPresetParamWrapper());
+    ASSERT_NE(wrapper, nullptr);
+    const uint32_t mask = 0;
+    {
+        wrapper->SetMask(mask);
+        wrapper->SetOrigin(PresetParamWrapper::kOriginPresetLoad);
+        const std::string state = StateOf(*mFirst);
+        EXPECT_FALSE(state.empty());
+        EXPECT_EQ(wrapper->GetMask(), mask);
+        EXPECT_EQ(wrapper->GetOrigin(), PresetParamWrapper::kOriginPresetLoad);
+        // A preset built afterwards still holds the parameter that state leaves out.
+        PresetData preset;
+        wrapper->BuildPresetFromParameters(preset, 0);
+        EXPECT_EQ(preset.paramValues.count(NameOf(mUnsaved)), 1u) << "mask " << mask;
+    }
+    // The bytes are those of a state built in state mode.
+    wrapper->SetStateMode();
+    const std::string inStateMode = StateOf(*mFirst);
+    wrapper->SetNoFilterMode();
+    EXPECT_EQ(StateOf(*mFirst), inStateMode);
+}
+
+TEST_F(PresetManagerStateTest, BrokenStateChangesNothing)
+{
+    Edit(*mSecond, 0.6);
+    const std::map<ParamId, double> before = Values(*mSecond);
+    const std::string name = Manager(*mSecond).GetEditedPreset().id.name;
+    Edit(*mFirst, 0.2);
+    const std::string state = StateOf(*mFirst);
+    for (const std::string& broken : {state.substr(0, state.size() / 2), std::string(kStateArchiveSignature) + "!!"})
+    {
+        BytesStream stream(broken);
+        EXPECT_EQ(mSecond->setState(&stream), Steinberg::kResultFalse);
+        WaitForLoads(*mSecond);
+        EXPECT_EQ(Values(*mSecond), before);
+        EXPECT_EQ(Manager(*mSecond).GetEditedPreset().id.name, name);
+    }
+}
+
+TEST_F(PresetManagerStateTest, PresetLoadReachesTheLiveParameters)
+{
+    const ParamId id = mSaved.front();
+    PresetData preset;
+    preset.id.name = "Bright";
+    preset.id.pack = "User";
+    preset.id.instrumentId = static_cast<int32_t>(BaseController::kProductInstrumentId);
+    preset.paramValues[NameOf(id)] = 0.75f;
+    PresetManager& manager = Manager(*mFirst);
+    EXPECT_TRUE(manager.LoadPreset(preset, PresetLoadRequest{}));
+    WaitForLoads(*mFirst);
+    EXPECT_NEAR(mFirst->GetParamValue(id), 0.75f, 1e-6);
+    EXPECT_EQ(manager.GetEditedPreset().id.name, "Bright");
+}
+
+} // namespace
+#endif
