@@ -599,13 +599,10 @@ void BaseController::GetParamDataInfo(ParamId id, size_t& outSize, const uint8_t
     const BaseParameter* param = FindParameter(id);
     if (param == nullptr)
         return;
+    // A float's payload is its own four bytes: readers of internal floats (state and preset
+    // records, the processor's value caches, the MIDI channel) take the value through them.
     const ParamValue& value = param->GetParamValue();
     outDirty = param->HasChangedSinceLastNotification();
-    if (value.IsFloat())
-    {
-        outSize = sizeof(float);
-        return;
-    }
     outSize = value.GetSize();
     outData = value.GetData();
 }
