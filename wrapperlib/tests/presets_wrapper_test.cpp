@@ -32,6 +32,7 @@ const bool kExtras = [] {
         "<param name=\"TestStateOnly\" savedinpreset=\"0\" transmittedtoprocessor=\"0\"/>"
         "<param name=\"TestData\" datasize=\"8\" transmittedtoprocessor=\"0\"/>"
         "<param name=\"TestVarData\" datasize=\"8\" variablesize=\"1\" transmittedtoprocessor=\"0\"/>"
+        "<param name=\"TestStream\" datasize=\"8\" stream=\"0\" transmittedtoprocessor=\"0\"/>"
         "<param name=\"TestStyle\" transmittedtoprocessor=\"0\"><item_list name=\"OldStyles\" version=\"1.0.0\"/>"
         "<item_list name=\"NewStyles\" version=\"3.0.0\"/></param>"
         "<param name=\"TestMapped\" transmittedtoprocessor=\"0\"><mapping version=\"1.0.0\" mapping-min=\"0\" "
@@ -83,13 +84,14 @@ protected:
     PresetParamWrapper* mWrapper = nullptr;
 };
 
-/// The names of the table's descriptors whose flags hold `bit`, without "resetonload" ones.
+/// The names of the table's descriptors whose flags hold `bit`, without "resetonload" and
+/// stream ones.
 std::set<std::string> NamesWithFlag(unsigned bit)
 {
     std::set<std::string> names;
     for (const auto* list : {&ProductTable().GetInternalParamDescriptors(), &ProductTable().GetVstParamDescriptors()})
         for (const ParamDescriptor& d : *list)
-            if (d.HasFlag(bit) && !d.HasFlag(kFlagResetOnLoad) && !d.HasFlag(kFlagOptimizeSave))
+            if (d.HasFlag(bit) && !d.HasFlag(kFlagResetOnLoad) && !d.HasFlag(kFlagOptimizeSave) && !d.mHasStream)
                 names.insert(d.mName);
     return names;
 }
@@ -229,6 +231,27 @@ TEST_F(PresetWrapper, DataSizes)
     PresetData built;
     mWrapper->BuildPresetFromParameters(built, 0);
     EXPECT_EQ(built.textValues.at("TestVarData"), eight + eight);
+}
+
+TEST_F(PresetWrapper, StreamAddressesAreNeitherSavedNorRestored)
+{
+    ParamValue bound;
+    bound.SetData("liveaddr", 8);
+    Param("TestStream").SetParamValue(bound, 4, 0);
+    mManager.GetEditedPreset().textValues["TestStream"] = "oldaddr!"; // carried by the edited preset
+    for (const bool state : {false, true})
+    {
+        state ? mWrapper->SetStateMode() : mWrapper->SetPresetSaveMode();
+        PresetData built;
+        mWrapper->BuildPresetFromParameters(built, 0);
+        EXPECT_EQ(built.textValues.count("TestStream"), 0u) << state;
+
+        PresetData record = Record();
+        record.textValues["TestStream"] = "stale!!!";
+        state ? mWrapper->SetStateMode() : mWrapper->SetPresetLoadMode();
+        ASSERT_TRUE(mWrapper->ApplyPreset(record, 0, 0));
+        EXPECT_EQ(Param("TestStream").GetParamValue(), bound) << state;
+    }
 }
 
 TEST_F(PresetWrapper, VersionConversions)

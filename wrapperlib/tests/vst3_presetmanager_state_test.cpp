@@ -6,6 +6,7 @@
 
 #include "jucecorvanelib/src/Preset/PresetData.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
+#include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/GUI/StateStream.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
 #include "wrapperlib/src/Presets/PresetManager.h"
@@ -62,6 +63,17 @@ protected:
                 mUnsaved = static_cast<ParamId>(index);
         }
         ASSERT_FALSE(mSaved.empty());
+        // Internal floats saved in state, taken from the front (the reserved ones come last).
+        const auto& internal = mFirst->GetProductParamDesc().GetInternalParamDescriptors();
+        for (uint32_t index = 0; index < internal.size() && mSavedInternal.size() < 8; ++index)
+        {
+            const ParamDescriptor& descriptor = internal[index];
+            if (descriptor.mDefaultValue.IsFloat() && descriptor.HasFlag(kFlagSavedInState) &&
+                !descriptor.HasFlag(kFlagResetOnLoad) && !descriptor.HasFlag(kFlagOptimizeSave) && !descriptor.mHasStream &&
+                !descriptor.mDiscrete && descriptor.mItemList == nullptr)
+                mSavedInternal.push_back(MakeParamId(0, index, true));
+        }
+        ASSERT_FALSE(mSavedInternal.empty());
     }
     void TearDown() override
     {
@@ -116,6 +128,7 @@ protected:
     ControllerPtr mFirst;
     ControllerPtr mSecond;
     std::vector<ParamId> mSaved;
+    std::vector<ParamId> mSavedInternal;
     ParamId mUnsaved = kInvalidParamId;
 };
 
@@ -133,9 +146,23 @@ TEST_F(PresetManagerStateTest, StateTravelsThroughTheManager)
     Edit(*mFirst, 0.3);
     const std::map<ParamId, double> expected = Values(*mFirst);
     ASSERT_NE(Values(*mSecond), expected);
+    // Internal values travel too, not only the host's.
+    std::map<ParamId, float> internalExpected;
+    for (const ParamId id : mSavedInternal)
+    {
+        const platform::vst3::HostCallLock lock; // edits run on the message thread
+        const float before = mFirst->GetParamValue(id);
+        mFirst->SetParam(PresetParamWrapper::kOriginEdit, id, ParamValue(before < 0.5f ? 0.75f : 0.25f));
+        if (const float after = mFirst->GetParamValue(id); after != before && after != 0.0f)
+            internalExpected[id] = after; // a value the parameter's range lets move
+    }
+    ASSERT_FALSE(internalExpected.empty());
     const std::string state = StateOf(*mFirst);
     PresetData parsed;
     ParseStateArchive(state, 0, parsed);
+    const auto& internal = mFirst->GetProductParamDesc().GetInternalParamDescriptors();
+    for (const auto& [id, value] : internalExpected)
+        EXPECT_EQ(parsed.paramValues[internal[GetParamIndexFromParamId(id)].mName], value) << id;
     EXPECT_EQ(parsed.id.name, "STATE");
     EXPECT_EQ(parsed.id.pack, "STATE");
     EXPECT_EQ(parsed.textValues.count("__STATE__RESERVED__MODIFIED"), 1u);
@@ -149,6 +176,8 @@ TEST_F(PresetManagerStateTest, StateTravelsThroughTheManager)
         WaitForLoads(*mSecond);
         for (const auto& [id, value] : expected)
             EXPECT_NEAR(mSecond->getParamNormalized(static_cast<Steinberg::Vst::ParamID>(id)), value, 1e-6) << id;
+        for (const auto& [id, value] : internalExpected)
+            EXPECT_EQ(mSecond->GetParamValue(id), value) << id;
     }
     // The manager made the restored record its current preset; the loader is idle again.
     EXPECT_EQ(Manager(*mSecond).GetEditedPreset().id.name, "STATE");

@@ -212,7 +212,9 @@ void PresetParamWrapper::StoreParam(PresetData& record, unsigned rawId, int targ
                           (size == 0 || (bytes != nullptr && std::memcmp(bytes, fallback.GetData(), size) == 0))
                     : SameFloat(x, DefaultFloat(descriptor));
     };
-    const bool drop = (descriptor.HasFlag(kFlagOptimizeSave) && atDefault()) || descriptor.HasFlag(kFlagResetOnLoad) ||
+    // A stream parameter holds the address of a live stream: never worth saving.
+    const bool drop = descriptor.mHasStream || (descriptor.HasFlag(kFlagOptimizeSave) && atDefault()) ||
+                      descriptor.HasFlag(kFlagResetOnLoad) ||
                       (descriptor.HasFlag(kFlagSavedInPresetIfUserChangeMacro) && !UserChangedMacros());
     if (data)
     {
@@ -339,7 +341,8 @@ void PresetParamWrapper::ApplyValue(const PresetData& record, const ParamDescrip
                                     const std::string& key, ParamId id, int target, const float* stored,
                                     const std::string* storedData)
 {
-    if (mController == nullptr)
+    // Only the controller's binding writes a stream parameter; a record's address would be stale.
+    if (mController == nullptr || descriptor.mHasStream)
         return;
     BaseParameter* parameter = mController->GetSlotParameter(id, target);
     const bool data = IsDataDescriptor(descriptor);
