@@ -745,7 +745,7 @@ private:
     {
         void operator()(RemoteController* console) const noexcept;
     };
-    /// Last member: the console reaches the parts above, so it goes first.
+    /// Last member, so destroyed first: the console reaches the parts above.
     std::unique_ptr<RemoteController, RemoteConsoleDeleter> mRemoteConsole;
 };
 
