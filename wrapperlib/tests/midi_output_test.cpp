@@ -315,6 +315,28 @@ TEST_F(OutputMidiTest, SelectionRunsOnCloseThenInitActions)
     EXPECT_FALSE(manager.IsNoteForwardingOn());
 }
 
+TEST_F(OutputMidiTest, ReleaseSendsOnCloseOnlyForTheCurrentController)
+{
+    ControllerDefinition pad;
+    pad.mName = "Pad";
+    pad.mOutputNames = {"Pad Out"};
+    pad.mOnCloseActions.push_back(Action(OutputMidiActionKind::Nrpn, 1, -1, 2));
+    ControllerDefinition keys = pad;
+    keys.mName = "Keys";
+    manager.GetControllers() = {pad, keys};
+    manager.SetRpnNrpnSuspended(false);
+    ASSERT_EQ(manager.SetCurrentController(pad, {"Pad Out"}, "", ""), 1);
+    recording.Take();
+    EXPECT_FALSE(manager.ReleaseController("Keys")) << "its bytes would reach the Pad's port";
+    EXPECT_FALSE(manager.ReleaseController("Unknown"));
+    EXPECT_TRUE(recording.Take().empty());
+    EXPECT_TRUE(manager.ReleaseController("Pad"));
+    const std::vector<Bytes> sent = recording.Take();
+    ASSERT_EQ(sent.size(), 4u);
+    EXPECT_EQ(sent[0], (Bytes{0xB0, 0x62, 0x02}));
+    EXPECT_EQ(sent[3], (Bytes{0xB0, 0x06, 0x00}));
+}
+
 TEST_F(OutputMidiTest, ControlActionsBindToLearnedControllersAndAssignmentsAddActions)
 {
     using Config = JuceCorvaneLib::MidiAssignmentConfig;

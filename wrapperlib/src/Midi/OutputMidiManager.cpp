@@ -414,6 +414,18 @@ bool OutputMidiManager::SelectControllerForInputPort(const std::string& inputNam
     return false;
 }
 
+bool OutputMidiManager::ReleaseController(const std::string& name)
+{
+    // Another definition's bytes would reach the current controller's port.
+    if (name.empty() || name != mCurrentControllerName)
+        return false;
+    const ControllerDefinition& definition = GetControllerByName(name);
+    if (&definition == &mDefaultDefinition)
+        return false;
+    RunOnCloseActions(definition);
+    return true;
+}
+
 std::vector<std::string> OutputMidiManager::GetMidiOutputNames() const
 {
     std::vector<std::string> names;

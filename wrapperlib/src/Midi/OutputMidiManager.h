@@ -240,6 +240,10 @@ public:
     void GetConnectedControllerNames(std::vector<std::string>& out) const;
     /// Selects the controller whose input port is `inputName`; false when none lists it.
     bool SelectControllerForInputPort(const std::string& inputName);
+    /// A device of the definition named exactly `name` went away: when it is the current
+    /// controller, its pending outputs are flushed and its on_close actions sent with 0.0
+    /// (the open port is its). False, nothing sent, otherwise.
+    bool ReleaseController(const std::string& name);
     /// How the manager starts listening to a parameter (the plug-in controller attaches it).
     void SetParamAttacher(std::function<void(int)> attach) { mAttachParam = std::move(attach); }
     /// The plug-in controller's parameters: present values, descriptors and item counts for

@@ -63,6 +63,7 @@ class BaseControllerMessageListener;
 class StreamRingBuffer;
 class ControllerPresetAdapter;
 class PresetManager;
+class RemoteController;
 
 /// First base of the controller: constructed before and destroyed after every other part. It
 /// makes the process-wide message thread (and with it JUCE's message manager) exist for as
@@ -550,8 +551,11 @@ public:
     /// A message of the standalone application (message thread): 0 device connected, 1 device
     /// removed, 2 console request, 3 tempo; anything else does nothing.
     void OnStandaloneHostMessage(int32_t type, const void* data, uint64_t size);
-    /// The console request of the standalone application; the remote console wires itself here.
-    virtual void OnStandaloneConsoleRequest() {}
+    /// The console request of the standalone application: a new remote console replaces (and
+    /// deletes) the previous one (BaseControllerConsole.cpp).
+    void CreateRemoteConsole();
+    /// The remote console; null until the standalone application asks for it.
+    RemoteController* GetRemoteConsole() const noexcept { return mRemoteConsole.get(); }
     /// Set and cleared by the sound store; getState hands back the stored state meanwhile.
     void SetPreviewMode(bool on) noexcept { mPreviewMode.store(on, std::memory_order_release); }
     bool IsPreviewMode() const noexcept { return mPreviewMode.load(std::memory_order_acquire); }
@@ -749,6 +753,12 @@ private:
     bool BindPreparedSlot(uint32_t slot, const SlotContext& context);
     /// Slot sources handed to the processor manager while a slot is set up.
     class SlotSource;
+    struct RemoteConsoleDeleter
+    {
+        void operator()(RemoteController* console) const noexcept;
+    };
+    /// Last member, so destroyed first: the console reaches the parts above.
+    std::unique_ptr<RemoteController, RemoteConsoleDeleter> mRemoteConsole;
 };
 
 } // namespace Corvane::WrapperLib
