@@ -16,7 +16,6 @@ namespace fs = std::filesystem;
 namespace
 {
 constexpr const char* kCategory = "playlists";
-constexpr const char* kUuidTemplate = "%%%%-%%%%-%%%%-%%%%";
 /// The instrument index of the multi-slot format whose presets are converted.
 constexpr std::uint32_t kSlotFormatInstrument = 60;
 
@@ -400,7 +399,7 @@ bool PlaylistFile::InsertPreset(const std::string& presetPath, JsonData::Song& s
                                 presetPath);
         return false;
     }
-    const std::string uuid = GenerateRandomHexId(kUuidTemplate);
+    const std::string uuid = GenerateRandomHexId(kPlaylistUuidTemplate);
     const std::string destination = Generic(SongFolder(song.name) / uuid / entryName);
     PresetData record;
     if (mLocal)
@@ -785,7 +784,7 @@ std::unique_ptr<PlaylistFile> PlaylistFile::Duplicate(const std::string& newName
             const std::string source = AbsolutePath(entry.path);
             if (!IsOwnPath(source))
                 continue;
-            const std::string uuid = GenerateRandomHexId(kUuidTemplate);
+            const std::string uuid = GenerateRandomHexId(kPlaylistUuidTemplate);
             const std::string destination = Generic(copy->mFolder / song.name / uuid / entry.name);
             PresetData record;
             if (!copy->ConvertPresetToPlaylistPreset(record, source, destination))

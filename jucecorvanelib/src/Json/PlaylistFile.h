@@ -18,6 +18,9 @@ namespace Corvane::JuceCorvaneLib
 class PresetLibraryController;
 struct PresetData;
 
+/// The template of an entry's uuid: four groups of four random hexadecimal digits.
+inline constexpr const char* kPlaylistUuidTemplate = "%%%%-%%%%-%%%%-%%%%";
+
 namespace JsonData
 {
 /// One entry of a song: the playlist's private copy of a preset.

@@ -27,6 +27,13 @@ std::string ToText(const char* text)
 {
     return text ? std::string(text) : std::string();
 }
+
+/// A refusal: the text for the user, false for the caller.
+bool Refuse(std::string& error, std::string text)
+{
+    error = std::move(text);
+    return false;
+}
 } // namespace
 
 std::string GetPresetNoun(bool plural)
@@ -320,17 +327,11 @@ std::string IPlaylistController::GetNewSongName()
 bool IPlaylistController::ValidateNewPlaylistName(std::string& name, std::string& error, bool makeUnique)
 {
     if (const std::int32_t code = CheckNameValidity(name); code != kNameValid)
-    {
-        error = GetNameValidityMessage(code, GetPlaylistNoun(false));
-        return false;
-    }
+        return Refuse(error, GetNameValidityMessage(code, GetPlaylistNoun(false)));
     if (PlaylistExists(name))
     {
         if (!makeUnique)
-        {
-            error = GetNameValidityMessage(kNameExists, GetPlaylistNoun(false));
-            return false;
-        }
+            return Refuse(error, GetNameValidityMessage(kNameExists, GetPlaylistNoun(false)));
         const std::string base = name;
         for (int i = 1; PlaylistExists(name); ++i)
             name = base + " (" + std::to_string(i) + ")";
@@ -342,18 +343,12 @@ bool IPlaylistController::ValidateNewSongName(const std::string& playlistName, s
                                               bool makeUnique)
 {
     if (const std::int32_t code = CheckNameValidity(name); code != kNameValid)
-    {
-        error = GetNameValidityMessage(code, GetSongNoun(false));
-        return false;
-    }
+        return Refuse(error, GetNameValidityMessage(code, GetSongNoun(false)));
     const std::string key = InstrumentKeyFromName();
     if (model && model->SongExists(playlistName, key, name))
     {
         if (!makeUnique)
-        {
-            error = GetNameValidityMessage(kNameExists, GetSongNoun(false));
-            return false;
-        }
+            return Refuse(error, GetNameValidityMessage(kNameExists, GetSongNoun(false)));
         const std::string base = name;
         for (int i = 1; model->SongExists(playlistName, key, name); ++i)
             name = base + " (" + std::to_string(i) + ")";
@@ -371,10 +366,7 @@ bool IPlaylistController::CreatePlaylist(std::string& name, std::string& error, 
         return false;
     const std::unique_ptr<PlaylistFile> file = OpenPlaylistFile(*this, name);
     if (!file || !file->IsUsable())
-    {
-        error = GetNameValidityMessage(kNameBadCharacter, GetPlaylistNoun(false));
-        return false;
-    }
+        return Refuse(error, GetNameValidityMessage(kNameBadCharacter, GetPlaylistNoun(false)));
     file->AddPresets(presetPaths);
     const bool saved = file->Save(true);
     ReloadPlaylists();
@@ -386,34 +378,19 @@ bool IPlaylistController::CreatePlaylist(std::string& name, std::string& error, 
 bool IPlaylistController::DuplicatePlaylist(const std::string& source, const std::string& newName, std::string& error)
 {
     if (source == newName)
-    {
-        error = "You must select a different name";
-        return false;
-    }
+        return Refuse(error, "You must select a different name");
     if (!PlaylistExists(source))
-    {
-        error = "This playlist you try to duplicate does not exist";
-        return false;
-    }
+        return Refuse(error, "This playlist you try to duplicate does not exist");
     if (PlaylistExists(newName))
-    {
-        error = "This playlist already exists";
-        return false;
-    }
+        return Refuse(error, "This playlist already exists");
     if (const std::int32_t code = CheckNameValidity(newName); code != kNameValid)
-    {
-        error = GetNameValidityMessage(code, GetPlaylistNoun(false));
-        return false;
-    }
+        return Refuse(error, GetNameValidityMessage(code, GetPlaylistNoun(false)));
     const std::unique_ptr<PlaylistFile> file = OpenPlaylistFile(*this, source);
     std::unique_ptr<PlaylistFile> copy = file ? file->Duplicate(newName) : nullptr;
     const bool saved = copy && copy->Save(true);
     ReloadPlaylists();
     if (!saved)
-    {
-        error = kPlaylistNotSavedText;
-        return false;
-    }
+        return Refuse(error, kPlaylistNotSavedText);
     SetCurrentPlaylist(newName);
     return true;
 }
@@ -423,27 +400,15 @@ bool IPlaylistController::RenamePlaylist(const std::string& oldName, const std::
     if (oldName != newName)
     {
         if (!PlaylistExists(oldName))
-        {
-            error = "This playlist does not exist";
-            return false;
-        }
+            return Refuse(error, "This playlist does not exist");
         if (PlaylistExists(newName))
-        {
-            error = "This playlist already exists";
-            return false;
-        }
+            return Refuse(error, "This playlist already exists");
         if (const std::int32_t code = CheckNameValidity(newName); code != kNameValid)
-        {
-            error = GetNameValidityMessage(code, GetPlaylistNoun(false));
-            return false;
-        }
+            return Refuse(error, GetNameValidityMessage(code, GetPlaylistNoun(false)));
     }
     const std::unique_ptr<PlaylistFile> file = OpenPlaylistFile(*this, oldName);
     if (!file || !file->IsUsable())
-    {
-        error = "This playlist does not exist";
-        return false;
-    }
+        return Refuse(error, "This playlist does not exist");
     try
     {
         file->Rename(newName);
@@ -545,10 +510,7 @@ bool IPlaylistController::AddSong(const std::string& playlistName, std::string& 
         return false;
     const std::unique_ptr<PlaylistFile> file = OpenPlaylistFile(*this, playlistName);
     if (!file || !file->AddSong(songName, -1))
-    {
-        error = GetNameValidityMessage(kNameBadCharacter, GetSongNoun(false));
-        return false;
-    }
+        return Refuse(error, GetNameValidityMessage(kNameBadCharacter, GetSongNoun(false)));
     const bool saved = file->Save(false);
     OnPlaylistChanged(playlistName);
     if (!saved)
@@ -563,20 +525,11 @@ bool IPlaylistController::RenameSong(const std::string& playlistName, const std:
         return true;
     const std::string key = InstrumentKeyFromName();
     if (!model->SongExists(playlistName, key, oldName))
-    {
-        error = "This song does not exist";
-        return false;
-    }
+        return Refuse(error, "This song does not exist");
     if (model->SongExists(playlistName, key, newName))
-    {
-        error = "This song already exists";
-        return false;
-    }
+        return Refuse(error, "This song already exists");
     if (const std::int32_t code = CheckNameValidity(newName); code != kNameValid)
-    {
-        error = GetNameValidityMessage(code, GetSongNoun(false));
-        return false;
-    }
+        return Refuse(error, GetNameValidityMessage(code, GetSongNoun(false)));
     const std::unique_ptr<PlaylistFile> file = OpenPlaylistFile(*this, playlistName);
     if (!file)
         return false;
@@ -661,18 +614,12 @@ bool IPlaylistController::RenamePreset(const std::string& playlistName, const st
     if (oldName == newName)
         return true;
     if (const std::int32_t code = CheckNameValidity(newName); code != kNameValid)
-    {
-        error = GetNameValidityMessage(code, GetPresetNoun(false));
-        return false;
-    }
+        return Refuse(error, GetNameValidityMessage(code, GetPresetNoun(false)));
     const std::unique_ptr<PlaylistFile> file = OpenPlaylistFile(*this, playlistName);
     try
     {
         if (!file || !file->RenamePreset(uuid, newName))
-        {
-            error = "This preset does not exist.";
-            return false;
-        }
+            return Refuse(error, "This preset does not exist.");
     }
     catch (const fs::filesystem_error& e)
     {

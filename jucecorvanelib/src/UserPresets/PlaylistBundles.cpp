@@ -43,6 +43,20 @@ void Clear(const fs::path& folder)
 {
     PlaylistLegacyImporter::ClearPath(folder);
 }
+
+/// Renames `from` to `to`; on failure logs it and clears `clearOnFailure`.
+bool MoveOrClear(const fs::path& from, const fs::path& to, const fs::path& clearOnFailure)
+{
+    std::error_code code;
+    fs::rename(from, to, code);
+    if (!code && fs::exists(to))
+        return true;
+    CLog::GetInstance().Log(kCategory, CLog::kError, __FILE__, ":", __LINE__,
+                            " [PlaylistController::Import] Failed to rename  : ", G(from), " to ", G(to),
+                            code ? " : " + code.message() : std::string());
+    Clear(clearOnFailure);
+    return false;
+}
 } // namespace
 
 bool PlaylistController::Export(const std::string& playlistName, const std::string& zipPath, const std::string& nameInZip)
@@ -79,7 +93,17 @@ bool PlaylistController::ImportAndWait(const fs::path& bundle)
     } reset{mImporting};
     try
     {
-        std::future<bool> result = std::async(std::launch::async, [this, bundle] { return ImportInNewThread(bundle); });
+        std::future<bool> result = std::async(std::launch::async, [this, bundle] {
+            // The worker's statements and transactions stay off the message thread's connection.
+            Database& database = model->GetDatabase();
+            database.OpenThreadConnection();
+            struct Close
+            {
+                Database& database;
+                ~Close() { database.CloseThreadConnection(); }
+            } close{database};
+            return ImportInNewThread(bundle);
+        });
         auto* messages = juce::MessageManager::getInstanceWithoutCreating();
         while (result.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
             if (messages && messages->isThisTheMessageThread())
@@ -166,31 +190,17 @@ bool PlaylistController::ImportInNewThread(const fs::path& bundle)
                 for (const fs::directory_entry& preset : fs::directory_iterator(song.path(), code))
                     if (preset.is_directory())
                         renewal[song.path().filename().string()][preset.path().filename().string()] =
-                            GenerateRandomHexId("%%%%-%%%%-%%%%-%%%%");
+                            GenerateRandomHexId(kPlaylistUuidTemplate);
 
     const fs::path target = playlistsFolder / unique;
-    fs::rename(folder, target, code);
-    if (code || !fs::exists(target))
-    {
-        CLog::GetInstance().Log(kCategory, CLog::kError, __FILE__, ":", __LINE__,
-                                " [PlaylistController::Import] Failed to rename  : ", G(folder), " to ", G(target),
-                                code ? " : " + code.message() : std::string());
-        Clear(staging);
+    if (!MoveOrClear(folder, target, staging))
         return false;
-    }
     Clear(staging);
     folder = target;
     json = folder / (baseName + ".json");
     const fs::path newJson = folder / (unique + ".json");
-    fs::rename(json, newJson, code);
-    if (code || !fs::exists(newJson))
-    {
-        CLog::GetInstance().Log(kCategory, CLog::kError, __FILE__, ":", __LINE__,
-                                " [PlaylistController::Import] Failed to rename  : ", G(json), " to ", G(newJson),
-                                code ? " : " + code.message() : std::string());
-        Clear(folder);
+    if (!MoveOrClear(json, newJson, folder))
         return false;
-    }
     json = newJson;
 
     nlohmann::json document;

@@ -28,7 +28,7 @@ void RemovePresetsFromFile(IPlaylistController& controller, const std::string& p
 std::string GenericText(const std::filesystem::path& path);
 
 /// Most entries a playlist bundle or a legacy project archive may hold.
-inline constexpr std::size_t kMaxArchiveEntries = 20000;
+inline constexpr std::size_t kMaxArchiveEntries = 4096;
 
 /// Unpacks every entry of the zip archive below `destination` (created), after checking the
 /// whole archive: a name that is absolute or has "..", a link, too many entries or bytes

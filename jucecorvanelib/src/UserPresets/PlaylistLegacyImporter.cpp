@@ -213,7 +213,7 @@ bool PlaylistLegacyImporter::ParseFromFile(std::vector<LegacyPlaylist>& outInfo,
                 if (!path)
                     THROW_CEXCEPTION("Attribute (" + std::string("path") + ") required not defined");
                 LegacyPreset preset;
-                preset.uuid = GenerateRandomHexId("%%%%-%%%%-%%%%-%%%%");
+                preset.uuid = GenerateRandomHexId(kPlaylistUuidTemplate);
                 preset.path = path->value();
                 const XmlAttribute* presetName = item->first_attribute("name");
                 const std::size_t slash = preset.path.rfind('/');

@@ -10,6 +10,7 @@
 #include "jucecorvanelib/src/Json/PlaylistFile.h"
 #include "jucecorvanelib/src/Json/tests/helpers/PlaylistTestTree.h"
 #include "jucecorvanelib/src/UserPresets/PlaylistController.h"
+#include "jucecorvanelib/src/UserPresets/PlaylistHelpers.h"
 #include "jucecorvanelib/src/UserPresets/PlaylistLegacyImporter.h"
 #include "ziptool/src/ZipFile.h"
 
@@ -142,6 +143,21 @@ TEST_F(BundleTest, HostileBundlesAreRefusedWithNothingChangedOutside)
         zip.Write(out);
     }
     EXPECT_FALSE(Playlists().ImportAndWait(root / "Link.cplst"));
+    // Oversize: an entry declaring more than an entry may hold, and too many entries.
+    {
+        zip::ZipFile zip;
+        std::istringstream data("x");
+        ASSERT_TRUE(zip.AddFile("Huge/Huge.json", data));
+        zip.mDirectoryEntries.back().uncompressedSize = static_cast<std::uint32_t>(zip::ZipFile::kMaxEntryBytes + 1);
+        std::ofstream out(root / "Huge.cplst", std::ios::binary);
+        zip.Write(out);
+    }
+    EXPECT_FALSE(Playlists().ImportAndWait(root / "Huge.cplst"));
+    std::vector<std::pair<std::string, std::string>> many{{"Many/", ""}};
+    for (std::size_t i = 0; i <= kMaxArchiveEntries; ++i)
+        many.emplace_back("Many/" + std::to_string(i), "");
+    WriteZip(root / "Many.cplst", many);
+    EXPECT_FALSE(Playlists().ImportAndWait(root / "Many.cplst"));
     EXPECT_TRUE(PlaylistNames().empty());
     EXPECT_FALSE(fs::exists(root.parent_path() / "evil"));
     EXPECT_FALSE(fs::exists(root / "evil"));
@@ -156,6 +172,12 @@ TEST_F(BundleTest, ASecondImportDuringTheFirstIsRefused)
     juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
     std::optional<bool> second;
     juce::MessageManager::callAsync([&] { second = Playlists().ImportAndWait(bundle); });
+    struct Ticker : juce::Timer
+    {
+        int ticks = 0;
+        void timerCallback() override { ++ticks; }
+    } ticker;
+    ticker.startTimer(1);
     // Slow enough that the wait dispatches: a bundle of many entries.
     std::vector<std::pair<std::string, std::string>> entries{{"Big/", ""}};
     for (int i = 0; i < 3000; ++i)
@@ -163,8 +185,10 @@ TEST_F(BundleTest, ASecondImportDuringTheFirstIsRefused)
     entries.emplace_back("Big/Big.json", R"({"version":2,"name":"Big","instrument":"Tessaro3","idx":0,"songs":[]})");
     WriteZip(root / "Big.cplst", entries);
     EXPECT_TRUE(Playlists().ImportAndWait(root / "Big.cplst"));
+    ticker.stopTimer();
     ASSERT_TRUE(second.has_value());
     EXPECT_FALSE(*second);
+    EXPECT_GT(ticker.ticks, 0);
 }
 
 TEST_F(BundleTest, LegacyProjectsAreMigratedAndBackedUp)
