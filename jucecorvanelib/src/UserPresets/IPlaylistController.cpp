@@ -34,6 +34,25 @@ bool Refuse(std::string& error, std::string text)
     error = std::move(text);
     return false;
 }
+
+/// A change that the file system refused: logged, reported as not saved.
+bool RefuseFailedChange(const char* what, const std::string& name, const std::exception& e, std::string& error)
+{
+    CLog::GetInstance().Log(kCategory, CLog::kError, "[PlaylistController] Couldn't rename ", what, " ", name, " : ",
+                            e.what());
+    return Refuse(error, kPlaylistNotSavedText);
+}
+
+/// Saves without rows, tells the controller and reports whether the file was written.
+bool SaveChanged(IPlaylistController& controller, PlaylistFile& file, const std::string& playlistName,
+                 std::string& error)
+{
+    const bool saved = file.Save(false);
+    controller.OnPlaylistChanged(playlistName);
+    if (!saved)
+        error = kPlaylistNotSavedText;
+    return saved;
+}
 } // namespace
 
 std::string GetPresetNoun(bool plural)
@@ -415,10 +434,7 @@ bool IPlaylistController::RenamePlaylist(const std::string& oldName, const std::
     }
     catch (const fs::filesystem_error& e)
     {
-        CLog::GetInstance().Log(kCategory, CLog::kError, "[PlaylistController] Couldn't rename playlist ", oldName,
-                                " : ", e.what());
-        error = kPlaylistNotSavedText;
-        return false;
+        return RefuseFailedChange("playlist", oldName, e, error);
     }
     const bool saved = file->Save(false);
     model->TouchPlaylist(newName);
@@ -511,11 +527,7 @@ bool IPlaylistController::AddSong(const std::string& playlistName, std::string& 
     const std::unique_ptr<PlaylistFile> file = OpenPlaylistFile(*this, playlistName);
     if (!file || !file->AddSong(songName, -1))
         return Refuse(error, GetNameValidityMessage(kNameBadCharacter, GetSongNoun(false)));
-    const bool saved = file->Save(false);
-    OnPlaylistChanged(playlistName);
-    if (!saved)
-        error = kPlaylistNotSavedText;
-    return saved;
+    return SaveChanged(*this, *file, playlistName, error);
 }
 
 bool IPlaylistController::RenameSong(const std::string& playlistName, const std::string& oldName,
@@ -539,16 +551,9 @@ bool IPlaylistController::RenameSong(const std::string& playlistName, const std:
     }
     catch (const fs::filesystem_error& e)
     {
-        CLog::GetInstance().Log(kCategory, CLog::kError, "[PlaylistController] Couldn't rename song ", oldName, " : ",
-                                e.what());
-        error = kPlaylistNotSavedText;
-        return false;
+        return RefuseFailedChange("song", oldName, e, error);
     }
-    const bool saved = file->Save(false);
-    OnPlaylistChanged(playlistName);
-    if (!saved)
-        error = kPlaylistNotSavedText;
-    return saved;
+    return SaveChanged(*this, *file, playlistName, error);
 }
 
 void IPlaylistController::DeleteSongs(const std::string& playlistName, const std::vector<PlaylistSong>& deleted)
@@ -623,16 +628,9 @@ bool IPlaylistController::RenamePreset(const std::string& playlistName, const st
     }
     catch (const fs::filesystem_error& e)
     {
-        CLog::GetInstance().Log(kCategory, CLog::kError, "[PlaylistController] Couldn't rename preset ", oldName, " : ",
-                                e.what());
-        error = kPlaylistNotSavedText;
-        return false;
+        return RefuseFailedChange("preset", oldName, e, error);
     }
-    const bool saved = file->Save(false);
-    OnPlaylistChanged(playlistName);
-    if (!saved)
-        error = kPlaylistNotSavedText;
-    return saved;
+    return SaveChanged(*this, *file, playlistName, error);
 }
 
 void IPlaylistController::MovePresets(const std::string& playlistName, std::vector<PlaylistEntry>& list,
