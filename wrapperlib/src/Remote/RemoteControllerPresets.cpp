@@ -412,14 +412,15 @@ std::string RemoteController::ExportBank(const std::string& bank, const std::str
 }
 
 // ---- Completion of the load arguments ------------------------------------------------------------
+// A bank or preset name that the library does not know filters nothing.
 
 std::string RemoteController::CompletePresetNames(const std::string& prefix, const std::string& bank,
                                                   const std::string& instrument)
 {
     JuceCorvaneLib::PresetLibraryController& library = GetLibrary();
-    const std::string knownBank = !bank.empty() && library.PackNameExists(bank) ? bank : std::string();
     std::vector<std::string> names;
-    library.SuggestPresetNames(names, prefix, knownBank, static_cast<std::int32_t>(InstrumentIndexOf(instrument)));
+    library.SuggestPresetNames(names, prefix, library.PackNameExists(bank) ? bank : std::string(),
+                               static_cast<std::int32_t>(InstrumentIndexOf(instrument)));
     return Joined(names);
 }
 
@@ -427,9 +428,9 @@ std::string RemoteController::CompleteBankNames(const std::string& preset, const
                                                 const std::string& instrument)
 {
     JuceCorvaneLib::PresetLibraryController& library = GetLibrary();
-    const std::string knownPreset = !preset.empty() && library.PresetNameExists(preset) ? preset : std::string();
     std::vector<std::string> names;
-    library.SuggestBankNames(names, prefix, knownPreset, static_cast<std::int32_t>(InstrumentIndexOf(instrument)));
+    library.SuggestBankNames(names, prefix, library.PresetNameExists(preset) ? preset : std::string(),
+                             static_cast<std::int32_t>(InstrumentIndexOf(instrument)));
     return Joined(names);
 }
 
@@ -437,10 +438,9 @@ std::string RemoteController::CompleteInstrumentNames(const std::string& preset,
                                                       const std::string& prefix)
 {
     JuceCorvaneLib::PresetLibraryController& library = GetLibrary();
-    const std::string knownPreset = !preset.empty() && library.PresetNameExists(preset) ? preset : std::string();
-    const std::string knownBank = !bank.empty() && library.PackNameExists(bank) ? bank : std::string();
     std::vector<std::string> names;
-    library.SuggestInstrumentNames(names, prefix, knownPreset, knownBank);
+    library.SuggestInstrumentNames(names, prefix, library.PresetNameExists(preset) ? preset : std::string(),
+                                   library.PackNameExists(bank) ? bank : std::string());
     return Joined(names);
 }
 
