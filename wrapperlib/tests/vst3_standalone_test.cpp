@@ -366,13 +366,13 @@ TEST_F(StandaloneTest, DeviceAndConsoleMessages)
     controller.OnStandaloneHostMessage(1, nullptr, 0);
     EXPECT_EQ(manager.GetCurrentControllerName(), "Keys");
 
-    EXPECT_EQ(controller.GetRemoteConsole(), nullptr);
+    EXPECT_EQ(controller.GetRemoteController(), nullptr);
     controller.OnStandaloneHostMessage(2, nullptr, 0);
-    ASSERT_NE(controller.GetRemoteConsole(), nullptr);
-    EXPECT_EQ(controller.GetRemoteConsole()->ExecuteCommandLine("get \"Master Volume\"").rfind("Master Volume: ", 0), 0u)
+    ASSERT_NE(controller.GetRemoteController(), nullptr);
+    EXPECT_EQ(controller.GetRemoteController()->ExecuteCommandLine("get \"Master Volume\"").rfind("Master Volume: ", 0), 0u)
         << "the console reads this controller's parameters";
     controller.OnStandaloneHostMessage(2, nullptr, 0);
-    EXPECT_NE(controller.GetRemoteConsole(), nullptr) << "a new console replaces the previous one";
+    EXPECT_NE(controller.GetRemoteController(), nullptr) << "a new console replaces the previous one";
 }
 
 /// Counts the notifications of one parameter.

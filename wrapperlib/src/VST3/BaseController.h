@@ -58,6 +58,7 @@ class PlugInsMixer;
 class ProcessDataManager;
 class ProcessDataManagerRoad;
 class ControllerMidiAssignmentManager;
+class RemoteController;
 class ParamMappingMgr;
 class BaseControllerMessageListener;
 class StreamRingBuffer;
@@ -551,11 +552,24 @@ public:
     /// A message of the standalone application (message thread): 0 device connected, 1 device
     /// removed, 2 console request, 3 tempo; anything else does nothing.
     void OnStandaloneHostMessage(int32_t type, const void* data, uint64_t size);
-    /// The console request of the standalone application: a new remote console replaces (and
-    /// deletes) the previous one (BaseControllerConsole.cpp).
-    void CreateRemoteConsole();
-    /// The remote console; null until the standalone application asks for it.
-    RemoteController* GetRemoteConsole() const noexcept { return mRemoteConsole.get(); }
+    /// The console request of the standalone application: replaces the console by a new one.
+    virtual void OnStandaloneConsoleRequest();
+
+    // ---- Remote console (BaseControllerRemote.cpp) ------------------------------------------------
+    /// Deletes a console; lets the owner hold one where the console's type is not known.
+    struct RemoteControllerDeleter
+    {
+        void operator()(RemoteController* console) const noexcept;
+    };
+    using RemoteControllerPtr = std::unique_ptr<RemoteController, RemoteControllerDeleter>;
+    /// The console factory: a console over this controller, served as "Tessaro3.control".
+    RemoteControllerPtr CreateRemoteController();
+    /// Destroys the console when one exists (message thread).
+    void DestroyRemoteController() noexcept;
+    /// The console; null unless the standalone application asked for one.
+    RemoteController* GetRemoteController() const noexcept { return mRemoteController.get(); }
+    /// After a slot's parameters were reloaded (any thread): the console forgets their names.
+    void ClearRemoteParamNameCache(uint32_t slot);
     /// Set and cleared by the sound store; getState hands back the stored state meanwhile.
     void SetPreviewMode(bool on) noexcept { mPreviewMode.store(on, std::memory_order_release); }
     bool IsPreviewMode() const noexcept { return mPreviewMode.load(std::memory_order_acquire); }
@@ -753,12 +767,8 @@ private:
     bool BindPreparedSlot(uint32_t slot, const SlotContext& context);
     /// Slot sources handed to the processor manager while a slot is set up.
     class SlotSource;
-    struct RemoteConsoleDeleter
-    {
-        void operator()(RemoteController* console) const noexcept;
-    };
     /// Last member, so destroyed first: the console reaches the parts above.
-    std::unique_ptr<RemoteController, RemoteConsoleDeleter> mRemoteConsole;
+    RemoteControllerPtr mRemoteController;
 };
 
 } // namespace Corvane::WrapperLib

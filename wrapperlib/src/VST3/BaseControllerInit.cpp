@@ -593,6 +593,7 @@ Steinberg::tresult PLUGIN_API BaseController::terminate()
         const platform::vst3::HostCallLock lock;
         CONTROLLER_TRACE_IN("exit", CLog::kDebug, AddressText(this));
         mTerminating.store(true, std::memory_order_release);
+        DestroyRemoteController();
         if (mOwnedPresetManager)
             mOwnedPresetManager->Shutdown();
 

@@ -140,7 +140,7 @@ void BaseController::OnStandaloneHostMessage(int32_t type, const void* data, uin
             return;
         }
         case 2: // console request
-            CreateRemoteConsole();
+            OnStandaloneConsoleRequest();
             return;
         case 3: // tempo {float bpm, byte external sync}
         {
