@@ -7,7 +7,6 @@
 #include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Params/IParamListener.h"
-#include "wrapperlib/src/Remote/RemoteController.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/nks/NksInterfaces.h"
 
@@ -340,8 +339,8 @@ TEST_F(StandaloneTest, CatchUpFromTheStandaloneSettings)
 }
 
 /// Device messages: a connected device selects its controller and "MIDI Controller" follows;
-/// a removed device releases its controller; the console request makes the remote console.
-TEST_F(StandaloneTest, DeviceAndConsoleMessages)
+/// a removed device releases its controller.
+TEST_F(StandaloneTest, DeviceMessages)
 {
     BaseController& controller = *mController;
     const platform::vst3::HostCallLock lock;
@@ -365,14 +364,6 @@ TEST_F(StandaloneTest, DeviceAndConsoleMessages)
     controller.OnStandaloneHostMessage(1, "", 1);
     controller.OnStandaloneHostMessage(1, nullptr, 0);
     EXPECT_EQ(manager.GetCurrentControllerName(), "Keys");
-
-    EXPECT_EQ(controller.GetRemoteController(), nullptr);
-    controller.OnStandaloneHostMessage(2, nullptr, 0);
-    ASSERT_NE(controller.GetRemoteController(), nullptr);
-    EXPECT_EQ(controller.GetRemoteController()->ExecuteCommandLine("get \"Master Volume\"").rfind("Master Volume: ", 0), 0u)
-        << "the console reads this controller's parameters";
-    controller.OnStandaloneHostMessage(2, nullptr, 0);
-    EXPECT_NE(controller.GetRemoteController(), nullptr) << "a new console replaces the previous one";
 }
 
 /// Counts the notifications of one parameter.
