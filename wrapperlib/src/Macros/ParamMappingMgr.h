@@ -153,6 +153,11 @@ public:
     /// The controller's edit road: what an edit of `id` with `origin` sets off, by the
     /// parameter's mapping roles. Origins 1, 4, 6, 8 and 9 set off nothing.
     void OnParamEdited(int32_t origin, ParamId id, const ParamValue& value);
+    /// Some entry of the parameter's own slot targets it.
+    bool IsParamMappedInSlot(int32_t id) const;
+    /// The value of the one macro that drives `id`; none without a macro, with several, or
+    /// while no slot is current.
+    std::optional<float> GetMappedValue(int32_t id);
     /// The instrument's link rules for a changed parameter.
     void ApplyDependentParamRules(int32_t id);
     /// True while loading after a preset or restoring state, else when the selected slot listens.
