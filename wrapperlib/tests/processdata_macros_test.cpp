@@ -29,41 +29,28 @@ protected:
         MacroEngineTest::SetUp();
         if (HasFatalFailure())
             return;
-        FakeLibrary::AddParams(library.Control().main, 4);
-        library.Control().main.blockSize = 64;
-        handler = std::make_unique<PlugInHandler>("FakeProcessor", mInstrumentId, library.MainFactory());
+        FakeLibrary::AddParams(rig.library.Control().main, 4);
+        rig.library.Control().main.blockSize = 64;
+        handler = std::make_unique<PlugInHandler>("FakeProcessor", mInstrumentId, rig.library.MainFactory());
         ASSERT_TRUE(handler->Initialize(false));
         float rate = 48000.0f;
         ASSERT_TRUE(handler->SetUpProcessing(rate));
-        library.ClearCalls();
+        rig.library.ClearCalls();
 
         InstrumentParamDesc& table = InstrumentParamDescArray::GetInstance().Get(static_cast<uint32_t>(mInstrumentId));
         uint32_t index = 0;
         for (ParamId id : {Macro(2), mTarget, mOther, Macro(1)})
             ASSERT_TRUE(table.SetDescriptorPlugInsBinding(id, std::nullopt, index++));
-        controller.current[0] = controller.pending[0] = static_cast<uint32_t>(mInstrumentId);
-        controller.macros = mManager.get();
-        slots.handlers[0] = handler.get();
-        slots.processorIds[0] = table.GetDescriptor(Macro(1)).mProcessorId;
-        manager.SetUp(&controller, &slots);
-        manager.InitSlot(0);
+        rig.controller.current[0] = rig.controller.pending[0] = static_cast<uint32_t>(mInstrumentId);
+        rig.controller.macros = mManager.get();
+        rig.slots.handlers[0] = handler.get();
+        rig.slots.processorIds[0] = table.GetDescriptor(Macro(1)).mProcessorId;
+        rig.manager.SetUp(&rig.controller, &rig.slots);
+        rig.manager.InitSlot(0);
     }
 
-    std::vector<std::pair<uint32_t, float>> Values()
-    {
-        std::vector<std::pair<uint32_t, float>> values;
-        for (const auto& call : library.Calls(FakeProcessor::kOpSetParamValue))
-            values.emplace_back(call.a, call.value);
-        return values;
-    }
-
-    FakeLibrary library;
-    std::unique_ptr<PlugInHandler> handler;
-    TestController controller;
-    TestSlots slots;
-    ProcessDataManager manager;
-    TestMixer mixer{manager, slots};
-    TestHost host;
+    ProcessDataRig rig;
+    std::unique_ptr<PlugInHandler> handler; ///< released before the library
 };
 
 TEST_F(ProcessDataMacrosTest, AMainMacroDrivingAPartMacroSendsThreeValues)
@@ -78,20 +65,20 @@ TEST_F(ProcessDataMacrosTest, AMainMacroDrivingAPartMacroSendsThreeValues)
     Set(Family(2).minIds[1], 0.8f);
     Set(Macro(2), 0.9f); // what the tables hold before the change
     mManager->PublishSnapshot();
-    manager.GetValueCaches() = Tables();
+    rig.manager.GetValueCaches() = Tables();
 
-    host.Begin(64);
-    host.changes.Add(static_cast<Steinberg::Vst::ParamID>(Macro(1)), {{0, 0.6}});
-    ASSERT_TRUE(mixer.RunSlot(host, 0));
+    rig.host.Begin(64);
+    rig.host.changes.Add(static_cast<Steinberg::Vst::ParamID>(Macro(1)), {{0, 0.6}});
+    ASSERT_TRUE(rig.mixer.RunSlot(rig.host, 0));
 
     // Macro 2 = 0.2 + 0.6 x 0.5; its targets follow its new value, not the tables' 0.9. The
     // block carries the macro, then the walk's pairs in order; the processor gets them all
     // (the handler orders a block's packets by parameter).
     const std::vector<std::pair<uint32_t, float>> expected{{3, 0.6f}, {0, 0.5f}, {1, 0.6f}, {2, 0.55f}};
-    const auto& packets = mixer.Record(0).Data().paramsIn;
+    const auto& packets = rig.mixer.Record(0).Data().paramsIn;
     ASSERT_EQ(packets.count, expected.size());
     std::map<uint32_t, float> received;
-    for (const auto& [index, value] : Values())
+    for (const auto& [index, value] : rig.ProcessorValues())
         received[index] = value;
     ASSERT_EQ(received.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i)
@@ -100,7 +87,7 @@ TEST_F(ProcessDataMacrosTest, AMainMacroDrivingAPartMacroSendsThreeValues)
         EXPECT_NEAR(packets.packets[i].value, expected[i].second, 1e-5f) << i;
         EXPECT_NEAR(received[expected[i].first], expected[i].second, 1e-5f) << i;
     }
-    const SlotValueCache& cache = manager.GetValueCaches()[0];
+    const SlotValueCache& cache = rig.manager.GetValueCaches()[0];
     EXPECT_NEAR(cache.host[GetParamIndexFromParamId(Macro(2))], 0.5f, 1e-5f);
     EXPECT_NEAR(cache.host[GetParamIndexFromParamId(mOther)], 0.55f, 1e-5f);
     // The walk writes no parameter of the controller.
@@ -108,9 +95,9 @@ TEST_F(ProcessDataMacrosTest, AMainMacroDrivingAPartMacroSendsThreeValues)
 
     // With macro 1's mapping cleared, its change goes alone.
     mManager->SetMappingTarget(static_cast<uint32_t>(Macro(1)), static_cast<uint32_t>(-1), 0);
-    host.Begin(64);
-    host.changes.Add(static_cast<Steinberg::Vst::ParamID>(Macro(1)), {{0, 0.3}});
-    ASSERT_TRUE(mixer.RunSlot(host, 0));
+    rig.host.Begin(64);
+    rig.host.changes.Add(static_cast<Steinberg::Vst::ParamID>(Macro(1)), {{0, 0.3}});
+    ASSERT_TRUE(rig.mixer.RunSlot(rig.host, 0));
     ASSERT_EQ(packets.count, 1u);
     EXPECT_EQ(packets.packets[0].index, 3u);
 }

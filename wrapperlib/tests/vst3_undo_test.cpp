@@ -32,17 +32,6 @@ namespace
 using namespace ControllerTesting;
 using Access = Corvane::WrapperLib::BaseControllerTestAccess;
 
-class TestBrowser : public JuceCorvaneLib::IPresetBrowserController
-{
-public:
-    std::filesystem::path GetPresetFolderPath() const override { return {}; }
-    std::filesystem::path GetPresetFilePath(const JuceCorvaneLib::PresetDataId&) const override { return {}; }
-    bool PresetExists(const JuceCorvaneLib::PresetDataId&, bool) const override { return false; }
-    bool PresetNameExists(const std::string&) const override { return false; }
-    bool PackNameExists(const std::string&) const override { return false; }
-    bool AddOrUpdatePreset(const JuceCorvaneLib::PresetDataId&, const std::filesystem::path&) override { return true; }
-};
-
 /// The preset manager around a load: the record built from the parameters before it, and the
 /// loaded preset as the edited one.
 class LoadingPresets : public ActionsTesting::FakePresetManager
@@ -149,7 +138,7 @@ TEST_F(UndoControllerTest, APresetLoadIsOneChangeAndTheNextEditStartsFromThePres
     EXPECT_THROW(controller->BeginPresetUndo(0), std::runtime_error);
     EXPECT_TRUE(Undo().IsEnabled());
 
-    presets.SetPresetBrowserController(std::make_unique<TestBrowser>());
+    presets.SetPresetBrowserController(std::make_unique<ActionsTesting::QuietBrowser>());
     controller->BeginPresetUndo(0);
     EXPECT_FALSE(Undo().IsEnabled());
     presets.GetEditedPreset().id.name = "Loaded";

@@ -21,6 +21,9 @@ namespace Corvane::WrapperLib
 namespace
 {
 
+static_assert(kMappedValuesCapacity >= kMaxPublishedBaseValues && kMappedValuesCapacity >= kMaxSourceTargets,
+              "the process-data lists must hold every base value and one source's targets");
+
 /// Hops from a source through part macros the offline walk follows.
 constexpr int kMaxOfflineDepth = 8;
 

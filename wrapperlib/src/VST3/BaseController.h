@@ -714,6 +714,7 @@ private:
     bool mDefaultStateApplied = true;
     bool mUndoRecording = true;
     std::unique_ptr<UndoSystem> mUndoSystem = std::make_unique<UndoSystem>();
+    MappingUndoBridge mMappingUndo{*mUndoSystem}; ///< the mapping manager's undo seam
     std::unique_ptr<IPresetUndoTarget> mPresetHistory; ///< the preset manager as undo sees it
     struct PresetUndoState
     {
