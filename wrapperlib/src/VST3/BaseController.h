@@ -23,6 +23,7 @@
 #include "wrapperlib/src/VST3/nks/NksInterfaces.h"
 #include "wrapperlib/src/VST3/nks/NksPages.h"
 #include "wrapperlib/src/GUI/StandaloneHostNotifier.h"
+#include "wrapperlib/src/GUI/UndoSystem.h"
 #include "wrapperlib/src/actions/ActionReading.h"
 
 #include <array>
@@ -98,7 +99,8 @@ class BaseController : public BaseControllerInitFirst,
                        public Steinberg::Vst::IMidiMapping,
                        public JuceCorvaneLib::StandaloneHostNotifier,
                        public nks::INKS1Plugin,
-                       public nks::INKSMetadataPlugin
+                       public nks::INKSMetadataPlugin,
+                       public JuceCorvaneLib::IUndoSystemGetter
 {
 public:
     /// The product's own instrument id; slot 0 falls back to it when it holds no instrument.
@@ -447,7 +449,7 @@ public:
     void ResetMidiControllerSelection() override;
     bool IsDefaultStateApplied() const override { return mDefaultStateApplied; }
     bool TakeProcessCalledFlag() override { return mProcessCalled.exchange(false, std::memory_order_acq_rel); }
-    void SetUndoRecording(bool on, bool clearHistory) override { mUndoRecording = on; }
+    void SetUndoRecording(bool on, bool clearHistory) override;
     bool IsUndoRecording() const override { return mUndoRecording; }
     bool HasParamNamed(const std::string& name, uint32_t slot) const override;
 
@@ -474,7 +476,7 @@ public:
     void SetParamLinkedMaster(ParamId id, ParamId masterId) override;
     bool IsPresetLoading() const override { return mPresetLoading.load(std::memory_order_acquire); }
     bool IsRestoringState() const override { return mRestoring; }
-    bool IsUndoingOrRedoing() const override { return false; }
+    bool IsUndoingOrRedoing() const override { return mUndoSystem->IsApplying(); }
     int32_t TakeActionOriginId() override { return mNextOrigin++; }
     uint32_t GetSlotInstrumentId(uint32_t slot) override;
     std::string GetInstrumentName(uint32_t instrumentIndex, bool withVersion) const override;
@@ -518,6 +520,39 @@ public:
     void ApplyMappingEdit(int32_t origin, ParamId id, const ParamValue& value);
     /// End of initialisation: marks the manager initialised and loads the mappings of slot 0.
     void LoadInitialMappings();
+
+    // ---- Undo recording (BaseControllerUndo.cpp) -------------------------------------------------
+    JuceCorvaneLib::IUndoSystem* GetUndoSystem() override { return mUndoSystem.get(); }
+    UndoSystem& GetUndo() noexcept { return *mUndoSystem; }
+    /// Records an edit in the undo history as the undo rule admits it, or always with `force`.
+    void AddParamUndoRecord(int32_t origin, ParamId id, const ParamValue& value, bool force);
+    /// The undo rule: whether an edit of (origin, id) is recorded.
+    bool ShouldRecordUndo(int32_t origin, ParamId id) const;
+    /// Puts `value` into the preset-level snapshot; true with the snapshot's former value in `previous`.
+    bool SwapUndoSnapshotValue(ParamId id, ParamValue& previous, const ParamValue& value);
+    /// The instruments' named-transaction rules; false: the edit is not recorded.
+    bool ApplyUndoTransactionRules(int32_t origin, ParamId id, const ParamValue& value);
+    /// The same for an instrument id and a parameter name.
+    static bool ApplyInstrumentUndoRules(uint32_t instrument, const std::string& name, int32_t origin,
+                                         const ParamValue& value, JuceCorvaneLib::IUndoSystem& undo,
+                                         bool& conversionPending);
+    /// Around a preset load: the load becomes one undoable change.
+    void BeginPresetUndo(int32_t kind);
+    void EndPresetUndo();
+    /// The undo rule's gesture bookkeeping of BeginEdit and EndEdit.
+    void BeginUndoGesture(int32_t origin, ParamId id);
+    void EndUndoGesture(int32_t origin, ParamId id);
+    /// "SlotActive" of part slot `slot` (1 to 3).
+    void SetSlotActive(uint32_t slot, bool on);
+    /// Some macro of the selected slot drives a target.
+    bool HasAnyMacroValue();
+    /// Some macro drives an internal parameter.
+    bool HasAnyMacroMapping();
+    bool GenerateDefaultMacros(int32_t slot, std::optional<uint64_t> selection);
+    /// Reloads a slot's mappings without defaults.
+    void LoadCurrentSlotMappings(uint32_t slot, std::optional<uint64_t> selection);
+    /// The preset-level values the next recorded edits start from.
+    const PresetData& GetUndoSnapshot() const noexcept { return mUndoSnapshot; }
 
     // ---- VST3: IMidiMapping ---------------------------------------------------------------------
     /// The host parameter a MIDI controller of the event input is delivered to: the VST3
@@ -699,6 +734,21 @@ private:
     bool mJuceGuiUser = false; ///< registered with the shared GUI runtime
     bool mDefaultStateApplied = true;
     bool mUndoRecording = true;
+    std::unique_ptr<UndoSystem> mUndoSystem = std::make_unique<UndoSystem>();
+    MappingUndoBridge mMappingUndo{*mUndoSystem}; ///< the mapping manager's undo seam
+    std::unique_ptr<IPresetUndoTarget> mPresetHistory; ///< the preset manager as undo sees it
+    struct PresetUndoState
+    {
+        bool open = false;
+        bool savedEnabled = true;
+        int32_t kind = 0;
+        bool modified = false;
+        PresetData before;
+        std::string entryText;
+    } mPresetUndo;
+    PresetData mUndoSnapshot;
+    std::set<ParamId> mMacroDrivenParams; ///< last host change driven by a single macro
+    bool mConversionPending = false;
     float mMinSampleRate = 44100.0f;
     float mMaxSampleRate = 384000.0f;
     std::set<ParamId> mOpenGestures;   ///< host gestures open (begun once, ended once)
