@@ -340,9 +340,16 @@ bool DVM3Browser::SetState(std::unique_ptr<State> state)
     {
         State* previous = mPrevious.get();
         if (previous != nullptr)
+        {
+            // What the state left asks for on its way out gives way to the transition under way.
+            mExiting = true;
+            struct ExitGuard
+            {
+                bool& exiting;
+                ~ExitGuard() { exiting = false; }
+            } exitGuard{mExiting};
             previous->OnExit(*entered);
-        if (mCurrent.get() != entered)
-            return true; // the exit moved on to another state
+        }
         entered->OnEnter(previous);
         if (mCurrent.get() != entered)
             return true;
@@ -354,7 +361,7 @@ bool DVM3Browser::SetState(std::unique_ptr<State> state)
 
 template <typename S, typename... Args> bool DVM3Browser::GoTo(int id, Args... args)
 {
-    if (mInitialised && mCurrent && mCurrent->GetId() == id)
+    if (mExiting || (mInitialised && mCurrent && mCurrent->GetId() == id))
         return false;
     return SetState(std::make_unique<S>(*this, args...));
 }

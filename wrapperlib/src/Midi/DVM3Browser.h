@@ -106,6 +106,7 @@ private:
     // outermost transition ends, so no state is destroyed while one of its operations runs.
     std::vector<std::unique_ptr<State>> mRetired;
     int mTransitionDepth = 0;
+    bool mExiting = false;
     std::array<Button, 4> mButtons;
 };
 
