@@ -3,6 +3,8 @@
 #include "midi/KeyboardTestDoubles.h"
 
 #include "basictools/tests/LogCapture.h"
+#include "wrapperlib/src/Midi/Controllers/Dorvel3/DV3Format.h"
+#include "wrapperlib/src/Params/ParameterDescriptors.h"
 
 #include <gtest/gtest.h>
 
@@ -295,6 +297,60 @@ TEST(KeyboardManagerFaults, MissingBrowserControllerInsideTimersIsLogged)
     EXPECT_TRUE(fixture.TakeScreens().empty()); // the liked popup stays on show
     EXPECT_TRUE(log.Contains("OutputHWManager::timerCallback: The preset Browser Controller hasn't been created yet"));
     EXPECT_TRUE(log.Contains("OutputHWManager::OnPresetChanged: The preset Browser Controller hasn't been created yet"));
+}
+
+// ---- The authored controller definitions ----
+
+TEST(KeyboardControllersFile, LoadsCleanlyAndDrivesTheSmallKeyboard)
+{
+    KeyboardFixture fixture;
+    LogCapture log({"midi"});
+    const uint32_t instrument = fixture.keys.instrument.Id();
+    const auto resolver = [instrument](const std::string& name) {
+        const std::optional<ParamId> id = ParameterDescriptors::GetSlotParamIdFromName(instrument, 0, name);
+        return id ? static_cast<int>(*id) : -1;
+    };
+    OutputMidiManager& output = fixture.output;
+    output.GetControllers().clear();
+    output.SetParamManager(&fixture.params);
+    ASSERT_TRUE(output.LoadControllersFile(std::string(TESSARO_TEST_DATA_DIR) +
+                                               "/../../../resources/controllers/controllers.prefmidi.xml",
+                                           resolver));
+    EXPECT_FALSE(log.Contains("| error "));
+    for (const char* name : {"Generic MIDI Controller", OutputHWManager::kDVM3Name, OutputHWManager::kDV3Name,
+                             OutputHWManager::kVirelo3Name})
+        EXPECT_EQ(output.GetControllerByName(name).mName, name);
+
+    const ControllerDefinition& marlet = output.GetControllerByName(OutputHWManager::kDVM3Name);
+    for (const auto& [id, action] : marlet.mParamActions)
+        fixture.params.AttachParamAction(id, &output);
+    ASSERT_EQ(output.SetCurrentController(marlet, {"Dorvel Marlet mk3 MIDI"}, "", ""), 1);
+    KeyboardFixture::Pump(20);
+    fixture.port.Take(); // the connect message of the start
+
+    fixture.manager->SendSoftConnect(true);
+    fixture.manager->RefreshDisplay(true);
+    KeyboardFixture::Pump(60);
+    const std::vector<std::string> sent = [&] {
+        std::vector<std::string> out;
+        for (const Bytes& message : fixture.port.Take())
+            out.push_back(Hex(message));
+        return out;
+    }();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.front(), "F0 00 7E 5D 7F 42 00 11 0C 01 F7");
+
+    Bytes screen{0xF0, 0x00, 0x7E, 0x5D, 0x7F, 0x42, 0x00, 0x11, 0x01};
+    for (const uint8_t byte : DV3Format::TypedMessage(28)
+                                  .SetField(1, DV3Format::FieldValue::Text("Browse to load"))
+                                  .SetField(2, DV3Format::FieldValue::Text(""))
+                                  .SetField(3, DV3Format::FieldValue::Byte(0))
+                                  .Build())
+        screen.push_back(byte);
+    screen.push_back(0xF7);
+    EXPECT_NE(std::find(sent.begin(), sent.end(), Hex(screen)), sent.end());
+    // The screen-button LEDs went out with their state (1) on their own items.
+    EXPECT_NE(std::find(sent.begin(), sent.end(), "F0 00 7E 5D 7F 42 02 10 02 20 01 F7"), sent.end());
 }
 
 } // namespace

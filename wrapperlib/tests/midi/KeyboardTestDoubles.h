@@ -189,6 +189,9 @@ struct KeyboardInstrument
         saveLed = instrument.AddDiscrete("HardwareSaveLEDControl", true, {"off", "lit", "pressed"});
         undoLed = instrument.AddDiscrete("HardwareUndoLEDControl", true, {"off", "on", "pressed"});
         redoLed = instrument.AddDiscrete("HardwareRedoLEDControl", true, {"off", "on", "pressed"});
+        for (const char* name : {"HWOctaveMinusLEDColor", "HWOctavePlusLEDColor", "HWTransposeMinusLEDColor",
+                                 "HWTransposePlusLEDColor"})
+            instrument.AddDiscrete(name, true, {"Part 1", "Part 2", "Part 1 shifted", "Part 2 shifted"});
         mapControllerTab = instrument.AddFloat("MapControllerTab", true);
         for (const char* name : {"Slot1_LowNote", "Slot1_HighNote", "Slot2_LowNote", "Slot2_HighNote"})
             notes.push_back(instrument.AddFloat(name, true));
