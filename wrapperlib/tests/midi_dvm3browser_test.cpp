@@ -69,9 +69,8 @@ protected:
             break;
         }
         ASSERT_EQ(Browser().GetState().GetId(), state);
+        ASSERT_TRUE(WaitForTimers({OutputHWManager::kMessagePacingTimer})); // past the pacing of its screen
         calls.calls.clear();
-        TakeScreens();
-        Pump(40); // past the pacing of the screen the state drew
         TakeScreens();
     }
 };

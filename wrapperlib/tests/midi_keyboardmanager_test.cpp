@@ -92,7 +92,8 @@ TEST_F(KeyboardManagerTest, PartRangesName)
         const int notes[] = {c.low1, c.high1, c.low2, c.high2};
         for (std::size_t i = 0; i < 4; ++i)
             params.SetQuietly(keys.notes[i], NoteValue(notes[i]));
-        Pump(40); // past the pacing of the previous screen
+        ASSERT_TRUE(WaitForTimers({OutputHWManager::kMessagePacingTimer})) << c.header;
+        TakeScreens();
         manager->ShowPartRangesScreen();
         const auto screens = TakeScreens();
         ASSERT_EQ(screens.size(), 3u) << c.header;
@@ -113,7 +114,7 @@ TEST_F(KeyboardManagerTest, TwoScreensWithin33msLeaveAsTwoBursts)
     ASSERT_EQ(screens.size(), 3u);
     EXPECT_EQ(screens[0][0], 31);
     EXPECT_TRUE(Contains(screens[0], "First"));
-    Pump(80);
+    ASSERT_TRUE(PumpUntil([&] { return !params.WritesTo(keys.display).empty(); }));
     screens = TakeScreens();
     ASSERT_EQ(screens.size(), 3u);
     EXPECT_TRUE(Contains(screens[0], "Second"));
@@ -129,7 +130,7 @@ TEST_F(KeyboardManagerTest, LikedPopupReturnsToThePreset)
     auto lines = Lines(TakeScreens().back());
     EXPECT_EQ(lines[1], "Liked Felt");
     EXPECT_EQ(lines[3], "Liked Felt");
-    Pump(2200);
+    ASSERT_TRUE(PumpUntil([&] { return !params.WritesTo(keys.display).empty(); }));
     const auto screens = TakeScreens();
     ASSERT_EQ(screens.size(), 1u);
     EXPECT_EQ(Lines(screens[0])[1], "Preset");
@@ -193,10 +194,10 @@ TEST_F(KeyboardManagerTest, AnotherParameterWaitsForTheThrottle)
     manager->ShowParameter(keys.cutoff, 0.5f, 7, false, true);
     manager->ShowParameter(keys.resonance, 0.5f, 7, false, true);
     EXPECT_EQ(Lines(TakeScreens().back()).at(1), "Cutoff");
-    Pump(260);
+    ASSERT_TRUE(WaitForTimers({OutputHWManager::kThrottleTimer, OutputHWManager::kParamRefreshTimer,
+                               OutputHWManager::kParamRefreshRepeatTimer}));
     TakeScreens();
     manager->ShowParameter(keys.resonance, 0.5f, 7, false, false);
-    Pump(50);
     const auto lines = Lines(TakeScreens().back());
     EXPECT_EQ(lines.at(1), "Resonance");
     EXPECT_EQ(lines.at(2).back(), '*');
@@ -211,7 +212,8 @@ TEST_F(KeyboardManagerTest, LongNamesAreCutOnTheSmallKeyboard)
         ParamDescriptor descriptor;
         descriptor.mName = name;
         const ParamId id = keys.instrument.Add(std::move(descriptor), false);
-        Pump(260); // the throttle of the previous case
+        ASSERT_TRUE(WaitForTimers({OutputHWManager::kThrottleTimer, OutputHWManager::kParamRefreshTimer,
+                                   OutputHWManager::kParamRefreshRepeatTimer})); // the previous case's
         manager->ShowParameter(id, 1.0f, 7, true, true);
         const std::string screen = TakeScreens().back();
         EXPECT_EQ(screen[0], 20);
@@ -224,10 +226,10 @@ TEST_F(KeyboardManagerTest, ControlKindsThatAreNeverPushed)
 {
     for (const int kind : {1, 11, 64, 66, 67, 68, 129})
     {
-        Pump(80); // the refresh timers of the previous kind
+        ASSERT_TRUE(WaitForTimers({OutputHWManager::kParamRefreshTimer, OutputHWManager::kParamRefreshRepeatTimer}));
         announcer.messages.clear();
         manager->ShowParameter(keys.cutoff, 0.25f, kind, false, true);
-        Pump(60);
+        ASSERT_TRUE(PumpUntil([&] { return !announcer.messages.empty(); })) << kind;
         EXPECT_TRUE(TakeScreens().empty()) << kind;
         ASSERT_FALSE(announcer.messages.empty()) << kind;
         EXPECT_TRUE(Contains(announcer.messages.front(), "Cutoff")) << kind;
@@ -293,7 +295,8 @@ TEST(KeyboardManagerFaults, MissingBrowserControllerInsideTimersIsLogged)
     EXPECT_TRUE(fixture.manager->ShowLiked(true, liked));
     fixture.TakeScreens();
     fixture.manager->startTimer(OutputHWManager::kLoadBrowsedTimer, 10);
-    KeyboardFixture::Pump(2300);
+    ASSERT_TRUE(KeyboardFixture::PumpUntil(
+        [&] { return log.Contains("OutputHWManager::OnPresetChanged: The preset Browser Controller hasn't been created yet"); }));
     EXPECT_TRUE(fixture.TakeScreens().empty()); // the liked popup stays on show
     EXPECT_TRUE(log.Contains("OutputHWManager::timerCallback: The preset Browser Controller hasn't been created yet"));
     EXPECT_TRUE(log.Contains("OutputHWManager::OnPresetChanged: The preset Browser Controller hasn't been created yet"));
@@ -325,12 +328,16 @@ TEST(KeyboardControllersFile, LoadsCleanlyAndDrivesTheSmallKeyboard)
     for (const auto& [id, action] : marlet.mParamActions)
         fixture.params.AttachParamAction(id, &output);
     ASSERT_EQ(output.SetCurrentController(marlet, {"Dorvel Marlet mk3 MIDI"}, "", ""), 1);
-    KeyboardFixture::Pump(20);
+    ASSERT_TRUE(KeyboardFixture::PumpUntil([&] { return !fixture.port.messages.empty(); }));
     fixture.port.Take(); // the connect message of the start
 
     fixture.manager->SendSoftConnect(true);
     fixture.manager->RefreshDisplay(true);
-    KeyboardFixture::Pump(60);
+    // Done when the button bar, the last of the screen's three messages, has gone out.
+    ASSERT_TRUE(KeyboardFixture::PumpUntil([&] {
+        return !fixture.port.messages.empty() && fixture.port.messages.back().size() > 9 &&
+               fixture.port.messages.back()[9] == 0x03;
+    }));
     const std::vector<std::string> sent = [&] {
         std::vector<std::string> out;
         for (const Bytes& message : fixture.port.Take())

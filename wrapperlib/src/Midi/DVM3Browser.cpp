@@ -19,6 +19,21 @@ void StepPreset(DVM3Browser& browser, int index)
     browser.Manager().BrowsePreset(index == 2 ? -1 : 1, true);
 }
 
+// The buttons of the three browsing states: 0 opens the filters, 1 is the state's own, 2 and 3
+// step through the presets. Every press is handled, no release.
+template <typename Button1> bool BrowsingButton(DVM3Browser& browser, int index, bool pressed, Button1 button1)
+{
+    if (!pressed)
+        return false;
+    if (index == 0)
+        browser.GoToBrowsingFilters();
+    else if (index == 1)
+        button1();
+    else if (index == 2 || index == 3)
+        StepPreset(browser, index);
+    return true;
+}
+
 class BrowsingPresetsState : public State
 {
 public:
@@ -31,15 +46,10 @@ public:
     }
     bool OnButton(int index, bool pressed) override
     {
-        if (!pressed)
-            return false;
-        if (index == 0)
-            mBrowser.GoToBrowsingFilters();
-        else if (index == 1 && mBrowser.Controller() != nullptr)
-            mBrowser.Controller()->ToggleBrowsedPresetLike(false);
-        else if (index == 2 || index == 3)
-            StepPreset(mBrowser, index);
-        return true;
+        return BrowsingButton(mBrowser, index, pressed, [this] {
+            if (mBrowser.Controller() != nullptr)
+                mBrowser.Controller()->ToggleBrowsedPresetLike(false);
+        });
     }
     void Redraw() override { mBrowser.ShowBrowseButtons(false); }
     void Refresh() override { mBrowser.ShowBrowseButtons(true); }
@@ -106,15 +116,7 @@ public:
     int GetId() const override { return DVM3Browser::kControllingPart; }
     bool OnButton(int index, bool pressed) override
     {
-        if (!pressed)
-            return false;
-        if (index == 0)
-            mBrowser.GoToBrowsingFilters();
-        else if (index == 1)
-            mBrowser.GoToAddingOrReplacingPart();
-        else if (index == 2 || index == 3)
-            StepPreset(mBrowser, index);
-        return true;
+        return BrowsingButton(mBrowser, index, pressed, [this] { mBrowser.GoToAddingOrReplacingPart(); });
     }
     void Redraw() override { mBrowser.ShowBrowseButtons(false); }
     void Refresh() override { mBrowser.ShowBrowseButtons(true); }
@@ -141,15 +143,7 @@ public:
     }
     bool OnButton(int index, bool pressed) override
     {
-        if (!pressed)
-            return false;
-        if (index == 0)
-            mBrowser.GoToBrowsingFilters();
-        else if (index == 1)
-            mBrowser.GoToBrowsingPresets();
-        else if (index == 2 || index == 3)
-            StepPreset(mBrowser, index);
-        return true;
+        return BrowsingButton(mBrowser, index, pressed, [this] { mBrowser.GoToBrowsingPresets(); });
     }
     void Redraw() override { mBrowser.ShowBrowseButtons(false); }
     void Refresh() override { mBrowser.ShowBrowseButtons(true); }
@@ -304,7 +298,7 @@ DVM3Browser::DVM3Browser(IKeyboardController* controller, OutputHWManager& manag
     catch (const std::exception& error)
     {
         // The first layout needs the browser controller, which may come later.
-        CLog::GetInstance().Log("controllers", CLog::kWarning, "DVM3Browser: first layout not drawn: ", error.what());
+        CLog::GetInstance().Log("controllers", CLog::kInfo, "DVM3Browser: first layout not drawn: ", error.what());
         mInitialised = true;
     }
 }

@@ -41,6 +41,8 @@ public:
     virtual FilterInfo GetCurrentEntry(bool full) = 0;
     /// Clears the browse remainder and cursor; the current entry.
     virtual JuceCorvaneLib::PresetDataId ResetBrowsing() = 0;
+    /// Applies the browsed filter; the entry then under the cursor.
+    virtual FilterInfo ApplyBrowsedFilter() = 0;
     /// Loads the browsed entry (the playlist's in playlist mode).
     virtual void LoadBrowsedEntry() = 0;
     virtual void GoBackOneFilterLevel() = 0;

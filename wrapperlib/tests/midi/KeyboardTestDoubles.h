@@ -12,6 +12,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,11 @@ public:
     {
         mLog.Add("ResetBrowsing");
         return browsed;
+    }
+    FilterInfo ApplyBrowsedFilter() override
+    {
+        mLog.Add("ApplyBrowsedFilter");
+        return entry;
     }
     void LoadBrowsedEntry() override { mLog.Add("LoadBrowsedEntry"); }
     void GoBackOneFilterLevel() override { mLog.Add("GoBackOneFilterLevel"); }
@@ -262,6 +268,25 @@ public:
     }
 
     static void Pump(int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil(ms); }
+    /// Pumps the message loop until `done` answers true (false after `maxMs`): timers fire late
+    /// on a loaded machine.
+    static bool PumpUntil(const std::function<bool()>& done, int maxMs = 5000)
+    {
+        for (int waited = 0; waited < maxMs; waited += 5)
+        {
+            if (done())
+                return true;
+            Pump(5);
+        }
+        return done();
+    }
+    /// Waits until none of the manager's timers `ids` runs.
+    bool WaitForTimers(std::initializer_list<int> ids)
+    {
+        return PumpUntil([&] {
+            return std::none_of(ids.begin(), ids.end(), [&](int id) { return manager->isTimerRunning(id); });
+        });
+    }
 
     juce::ScopedJuceInitialiser_GUI juce;
     KeyboardInstrument keys;
