@@ -172,6 +172,7 @@ Steinberg::tresult BaseController::InitializeSteps(Steinberg::FUnknown* context)
     mSlots[0].mPreferences.Load();
     std::vector<uint32_t> browserInstruments;
     LoadInstrumentsAndDatabaseConfig(browserInstruments);
+    CreateOutputHWManager();
 
     std::vector<std::string> controllerNames;
     if (!mControllerMidiPrefXML.empty())
@@ -274,6 +275,8 @@ Steinberg::tresult BaseController::InitializeSteps(Steinberg::FUnknown* context)
     {
         log.Log("init", CLog::kError, "initialize: MIDI configuration files: ", error.what());
     }
+    if (mOutputHWManager)
+        mOutputHWManager->SendSoftConnect(true);
 
     OnInitialized();
     mInitialized = true;
@@ -414,6 +417,8 @@ void BaseController::LoadControllerMidiFiles()
             }
         }
     }
+    if (mOutputHWManager)
+        mOutputHWManager->SendSoftConnect(true);
 }
 
 void BaseController::ReleaseMidiManagers()
@@ -555,6 +560,7 @@ Steinberg::tresult PLUGIN_API BaseController::terminate()
         const platform::vst3::HostCallLock lock;
         CONTROLLER_TRACE_IN("exit", CLog::kDebug, AddressText(this));
         mTerminating.store(true, std::memory_order_release);
+        SendQuitToKeyboard();
 
         ReleaseProcessing();
         ReleaseMidiManagers();
