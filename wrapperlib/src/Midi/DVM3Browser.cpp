@@ -34,10 +34,19 @@ template <typename Button1> bool BrowsingButton(DVM3Browser& browser, int index,
     return true;
 }
 
-class BrowsingPresetsState : public State
+// The three browsing states share the browse layout.
+class BrowseLayoutState : public State
 {
 public:
     using State::State;
+    void Redraw() override { mBrowser.ShowBrowseButtons(false); }
+    void Refresh() override { mBrowser.ShowBrowseButtons(true); }
+};
+
+class BrowsingPresetsState : public BrowseLayoutState
+{
+public:
+    using BrowseLayoutState::BrowseLayoutState;
     int GetId() const override { return DVM3Browser::kBrowsingPresets; }
     void OnEnter(State* previous) override
     {
@@ -51,8 +60,6 @@ public:
                 mBrowser.Controller()->ToggleBrowsedPresetLike(false);
         });
     }
-    void Redraw() override { mBrowser.ShowBrowseButtons(false); }
-    void Refresh() override { mBrowser.ShowBrowseButtons(true); }
 };
 
 class BrowsingFiltersState : public State
@@ -109,23 +116,21 @@ private:
     bool mValidated = false;
 };
 
-class ControllingPartState : public State
+class ControllingPartState : public BrowseLayoutState
 {
 public:
-    using State::State;
+    using BrowseLayoutState::BrowseLayoutState;
     int GetId() const override { return DVM3Browser::kControllingPart; }
     bool OnButton(int index, bool pressed) override
     {
         return BrowsingButton(mBrowser, index, pressed, [this] { mBrowser.GoToAddingOrReplacingPart(); });
     }
-    void Redraw() override { mBrowser.ShowBrowseButtons(false); }
-    void Refresh() override { mBrowser.ShowBrowseButtons(true); }
 };
 
-class AddingOrReplacingPartState : public State
+class AddingOrReplacingPartState : public BrowseLayoutState
 {
 public:
-    using State::State;
+    using BrowseLayoutState::BrowseLayoutState;
     int GetId() const override { return DVM3Browser::kAddingOrReplacingPart; }
     void OnEnter(State*) override
     {
@@ -145,8 +150,6 @@ public:
     {
         return BrowsingButton(mBrowser, index, pressed, [this] { mBrowser.GoToBrowsingPresets(); });
     }
-    void Redraw() override { mBrowser.ShowBrowseButtons(false); }
-    void Refresh() override { mBrowser.ShowBrowseButtons(true); }
     bool ShowsPartEditing() const override { return true; }
 };
 
