@@ -92,7 +92,6 @@ OutputHWManager::OutputHWManager(IKeyboardController* controller)
 
 OutputHWManager::~OutputHWManager()
 {
-    stopTimer(kPopupEndTimer);
     for (int id = kPopupEndTimer; id <= kThrottleTimer; ++id)
         stopTimer(id);
 }
