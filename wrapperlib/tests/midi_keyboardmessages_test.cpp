@@ -218,6 +218,9 @@ TEST(DV3TypedMessage, FieldEncodings)
         TypedMessage message;
         const char* expected;
     };
+    // Text fields are views: the lines outlive the messages that refer to them.
+    const TextWithColour plain{"A", 0, false};
+    const TextWithColour coloured{"A", 0xFFFFFFFF, true};
     const std::vector<Case> cases = {
         {"id 0 alone", TypedMessage(0), "00"},
         {"colour", TypedMessage(0).SetField(0, FieldValue::Colour(0xFF00BCFA)), "00 00 01 5D 7C 00"},
@@ -231,8 +234,8 @@ TEST(DV3TypedMessage, FieldEncodings)
         {"index order", TypedMessage(1).SetField(3, FieldValue::Byte(3)).SetField(1, FieldValue::Byte(1)),
          "01 01 01 00 03 03 00"},
         {"overwrite", TypedMessage(1).SetField(3, FieldValue::Byte(3)).SetField(3, FieldValue::Byte(4)), "01 03 04 00"},
-        {"line without colour", TypedMessage(12).SetTextWithColour(0, {"A", 0, false}), "0C 00 41 00 01 00 00"},
-        {"line with colour", TypedMessage(12).SetTextWithColour(3, {"A", 0xFFFFFFFF, true}),
+        {"line without colour", TypedMessage(12).SetTextWithColour(0, plain), "0C 00 41 00 01 00 00"},
+        {"line with colour", TypedMessage(12).SetTextWithColour(3, coloured),
          "0C 03 41 00 04 01 00 05 7F 7F 7F 00"},
         {"id low byte only", TypedMessage(0x1FF), "FF"},
     };
