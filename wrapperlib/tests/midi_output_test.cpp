@@ -4,6 +4,7 @@
 
 #include "ActionsTestHarness.h"
 #include "wrapperlib/src/Midi/MidiRPN.h"
+#include "wrapperlib/src/Midi/SysexItemBuilders.h"
 
 #include "basictools/log/AudioThreadLog.h"
 #include "basictools/tests/LogCapture.h"
@@ -178,7 +179,7 @@ TEST_F(OutputMidiTest, AThrowingHandlerIsLoggedAndReleasesTheSendLock)
                                             throw std::invalid_argument("bad colour");
                                         });
     manager.ExecuteAction(Action(OutputMidiActionKind::Connect, 3, 12), ParamValue(1.0f));
-    OutputMidiManager::SetActionHandler(OutputMidiActionKind::Connect, 3, nullptr);
+    OutputMidiManager::SetActionHandler(OutputMidiActionKind::Connect, 3, &ConnectV3);
     EXPECT_TRUE(log.Contains("bad colour"));
     manager.ExecuteAction(Action(OutputMidiActionKind::Rpn, 1, 10, 7), ParamValue(1.0f)); // would spin forever
     EXPECT_EQ(recording.Take().size(), 4u);
@@ -573,7 +574,7 @@ protected:
         OutputMidiManager::SetActionHandler(OutputMidiActionKind::SetValue, 1, &RecordSetValue);
         manager.SetParamManager(&params);
     }
-    ~ParamsOutputTest() override { OutputMidiManager::SetActionHandler(OutputMidiActionKind::SetValue, 1, nullptr); }
+    ~ParamsOutputTest() override { OutputMidiManager::SetActionHandler(OutputMidiActionKind::SetValue, 1, &SetValueV1); }
 
     // "Pad": set_value on Level (item 20) and on Mode through control 30 (item 22); an rpn on
     // Other and a set_value without parameter are not current values.

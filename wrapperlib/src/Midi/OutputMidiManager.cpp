@@ -1,4 +1,5 @@
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
+#include "wrapperlib/src/Midi/SysexItemBuilders.h"
 
 #include "wrapperlib/src/Midi/MidiOutputPorts.h"
 #include "wrapperlib/src/Midi/MidiRPN.h"
@@ -39,6 +40,9 @@ HandlerCells& HandlerTable()
 {
     static HandlerCells& table = [] () -> HandlerCells& {
         static HandlerCells cells{};
+        const auto& builders = SysexItemBuilderTable();
+        for (std::size_t cell = 0; cell < builders.size(); ++cell)
+            cells[cell] = builders[cell];
         for (int version = 1; version <= kVersionCount; ++version)
         {
             cells[static_cast<std::size_t>(OutputMidiActionKind::Rpn) * kVersionCount + version - 1] =

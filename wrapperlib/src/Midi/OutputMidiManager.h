@@ -96,6 +96,8 @@ struct OutputMidiAction
 
 /// Bits of ControllerDefinition::mFlags that the plug-in controller tests.
 inline constexpr uint32_t kControllerFlagDisplayValues = 0x1;
+inline constexpr uint32_t kControllerFlagCanSelectFilteringMode = 0x2;
+inline constexpr uint32_t kControllerFlagDontDisplayLikeAnimation = 0x40;
 inline constexpr uint32_t kControllerFlagSingleInstanceLink = 0x200;
 
 /// What one controller understands and where it is connected.
@@ -195,6 +197,9 @@ public:
     /// Every definition read; the current one is looked up by name.
     std::vector<ControllerDefinition>& GetControllers() noexcept { return mControllers; }
     const std::string& GetCurrentControllerName() const noexcept { return mCurrentControllerName; }
+    /// The current controller's `patchid_setvalues` and `patchid_global` (0 when absent).
+    int GetPatchIdSetValues() const noexcept { return mPatchIdSetValues; }
+    int GetPatchIdGlobal() const noexcept { return mPatchIdGlobal; }
     /// Ends the current controller (on_close actions, pending outputs flushed once) and makes
     /// `definition` current, opening its port among `ports` (the system's MIDI output names).
     /// An empty `outputName` means: find the port. Returns SetMidiOutput's result, or 2 when

@@ -14,6 +14,7 @@
 #include "wrapperlib/src/Params/ParameterNotifier.h"
 #include "wrapperlib/src/CorvaneProcessor/Mixer/SlotTransitionState.h"
 #include "wrapperlib/src/Midi/MidiRPN.h"
+#include "wrapperlib/src/Midi/OutputHWManager.h"
 #include "jucecorvanelib/src/Preset/PresetData.h"
 #include "wrapperlib/src/VST3/BlockSlice.h"
 #include "wrapperlib/src/VST3/ParamGroups.h"
@@ -98,6 +99,7 @@ class BaseController : public BaseControllerInitFirst,
                        public IProcessDataController,
                        public Steinberg::Vst::IMidiMapping,
                        public JuceCorvaneLib::StandaloneHostNotifier,
+                       public IKeyboardController,
                        public nks::INKS1Plugin,
                        public nks::INKSMetadataPlugin,
                        public JuceCorvaneLib::IUndoSystemGetter
@@ -620,6 +622,29 @@ public:
     /// The instrument name of a store product id; empty for an unknown id.
     static std::string InstrumentNameOfProductId(int32_t productId);
 
+    // ---- Controller keyboards (BaseControllerKeyboard.cpp) ---------------------------------------
+    void ApplyRelativeChange(ParamId id, int steps, float fraction) override;
+    void BrowseFilter(int steps, float fraction, bool fromHardware) override;
+    void ChangePartMidiChannel(int part, int steps) override;
+    void ChangePartOctave(int part, int steps, bool transpose) override;
+    void ChangePartRange(int steps) override;
+    void ToggleBrowsedPresetLike(bool startLongPressTimer) override;
+    void ValidateFilter(bool pressed) override;
+    void ValidatePreset(bool pressed) override;
+    bool IsHardwareSlotSelectionEnabled() const override { return false; }
+    IParamManager& GetKeyboardParams() override { return *this; }
+    IKeyboardBrowser* GetKeyboardBrowser() override { return nullptr; }
+    IUndoHistory* GetUndoHistory() override { return nullptr; }
+    IKeyboardAnnouncer* GetKeyboardAnnouncer() override { return nullptr; }
+    void SelectSlotFromHardware(int slot) override;
+    std::optional<ParamId> GetMappedParam(ParamId control) override;
+    std::string GetMappingDisplayName(ParamId control, bool twoPartPreset) override;
+    /// Replaces the keyboard manager (its undo listener moved over) during initialize.
+    void CreateOutputHWManager();
+    OutputHWManager* GetOutputHWManager() noexcept { return mOutputHWManager.get(); }
+    /// At terminate: the quit text to a keyboard that understands it.
+    void SendQuitToKeyboard();
+
     OBJ_METHODS(BaseController, platform::vst3::SingleComponentEffect)
     DEFINE_INTERFACES
         DEF_INTERFACE(Steinberg::Vst::IMidiMapping)
@@ -717,6 +742,7 @@ private:
     std::unique_ptr<OutputMidiManager> mOutputMidiManager;
     std::unique_ptr<ControllerMidiAssignmentManager> mMidiConfigManager;
     std::unique_ptr<ParamMappingMgr> mMappingMgr; ///< refers to mParamDescProxy and mMidiConfigManager
+    std::unique_ptr<OutputHWManager> mOutputHWManager;
     std::deque<EditorTask> mPendingEditorTasks;
     std::string mHostName;
     int32_t mHostFamily = 0;

@@ -175,6 +175,7 @@ Steinberg::tresult BaseController::InitializeSteps(Steinberg::FUnknown* context)
     mSlots[0].mPreferences.Load();
     std::vector<uint32_t> browserInstruments;
     LoadInstrumentsAndDatabaseConfig(browserInstruments);
+    CreateOutputHWManager();
 
     std::vector<std::string> controllerNames;
     if (!mControllerMidiPrefXML.empty())
@@ -277,6 +278,8 @@ Steinberg::tresult BaseController::InitializeSteps(Steinberg::FUnknown* context)
     {
         log.Log("init", CLog::kError, "initialize: MIDI configuration files: ", error.what());
     }
+    if (mOutputHWManager)
+        mOutputHWManager->SendSoftConnect(true);
 
     if (mPresetManager != nullptr)
         mPresetManager->SetReservedInternalParam12Index(0.0f);
@@ -422,6 +425,8 @@ void BaseController::LoadControllerMidiFiles()
             }
         }
     }
+    if (mOutputHWManager)
+        mOutputHWManager->SendSoftConnect(true);
 }
 
 void BaseController::ReleaseMidiManagers()
@@ -594,6 +599,7 @@ Steinberg::tresult PLUGIN_API BaseController::terminate()
         CONTROLLER_TRACE_IN("exit", CLog::kDebug, AddressText(this));
         mTerminating.store(true, std::memory_order_release);
         DestroyRemoteController();
+        SendQuitToKeyboard();
         if (mOwnedPresetManager)
             mOwnedPresetManager->Shutdown();
 
