@@ -126,6 +126,21 @@ TEST_F(UndoControllerTest, TheUndoRuleFollowsOriginsAndDescriptorFlags)
     EXPECT_FLOAT_EQ(LastChange()->GetBefore().GetFloat(), 0.7f);
 }
 
+TEST_F(UndoControllerTest, AGestureThroughTheEditRoadIsOneUndoableChange)
+{
+    const platform::vst3::HostCallLock lock;
+    const float before = controller->GetParam(gain).GetParamValue().GetFloat();
+    controller->BeginEdit(10, gain);
+    controller->SetParam(10, gain, 0.9f);
+    controller->SetParam(10, gain, 0.8f);
+    controller->EndEdit(10, gain);
+    ASSERT_EQ(Undo().GetTransactionCount(), 1);
+    Undo().Undo();
+    EXPECT_FLOAT_EQ(controller->GetParam(gain).GetParamValue().GetFloat(), before);
+    Undo().Redo();
+    EXPECT_FLOAT_EQ(controller->GetParam(gain).GetParamValue().GetFloat(), 0.8f);
+}
+
 TEST_F(UndoControllerTest, APresetLoadIsOneChangeAndTheNextEditStartsFromThePreset)
 {
     const platform::vst3::HostCallLock lock;

@@ -541,6 +541,8 @@ public:
     /// Around a preset load: the load becomes one undoable change.
     void BeginPresetUndo(int32_t kind);
     void EndPresetUndo();
+    /// A load that did not happen: closes the open record without adding a change.
+    void AbortPresetUndo();
     /// The undo rule's gesture bookkeeping of BeginEdit and EndEdit.
     void BeginUndoGesture(int32_t origin, ParamId id);
     void EndUndoGesture(int32_t origin, ParamId id);

@@ -348,6 +348,7 @@ void BaseController::CreateMidiManagers()
     });
     mMidiConfigManager = std::make_unique<ControllerMidiAssignmentManager>(*this);
     mMappingMgr = std::make_unique<ParamMappingMgr>(*this, mParamDescProxy, mMidiConfigManager.get());
+    mMappingMgr->mUndo = &mMappingUndo;
 }
 
 int BaseController::ParamIdOfName(const std::string& name) const

@@ -251,6 +251,14 @@ void BaseController::EndPresetUndo()
     mPresetUndo.kind = 0;
 }
 
+void BaseController::AbortPresetUndo()
+{
+    if (!mPresetUndo.open)
+        return;
+    mUndoSystem->SetEnabled(mPresetUndo.savedEnabled);
+    mPresetUndo = PresetUndoState();
+}
+
 void BaseController::SetSlotActive(uint32_t slot, bool on)
 {
     if (slot < 1 || slot > 3)
