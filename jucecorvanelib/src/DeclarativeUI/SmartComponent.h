@@ -415,11 +415,15 @@ private:
     /// Saves the graphics state and excludes the excluded region; false when there is none.
     bool ApplyExcludedRegion(juce::Graphics& g) const;
 
+protected:
+    /// Emits a signal that was asked for; nothing when it never was.
     template <class Signal, class... Args> static void Emit(const std::unique_ptr<Signal>& signal, Args&&... args)
     {
         if (signal)
             (*signal)(std::forward<Args>(args)...);
     }
+
+private:
 
     bool mSelectionHighlight = false;
     AccessibilityLayer* mKeyboardLayer = nullptr;
