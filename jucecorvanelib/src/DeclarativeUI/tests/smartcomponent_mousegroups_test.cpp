@@ -33,12 +33,7 @@ class MouseGroupsOnDisplay : public ::testing::Test
 protected:
     void SetUp() override
     {
-#if defined(__SANITIZE_ADDRESS__)
-        // The X client library keeps allocations the leak checker reports after it is unloaded.
-        GTEST_SKIP() << "not under AddressSanitizer";
-#endif
-        if (!mDisplay.IsReady())
-            GTEST_SKIP() << "no virtual X display (Xvfb) on this machine";
+        SKIP_WITHOUT_VIRTUAL_DISPLAY(mDisplay);
         mJuce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
         mWindow = std::make_unique<Window>();
         mGroup = std::make_unique<SmartComponentMouseGroup>("Group");

@@ -7,6 +7,8 @@
 #include "basictools/common/CException.h"
 #include "basictools/resources/Resources.h"
 #include "basictools/tests/TempTree.h"
+#include "helpers/ElementTestTools.h"
+#include "jucecorvanelib/src/Utils/tests/helpers/XmlFixture.h"
 #include "basictools/xml/XmlDocument.h"
 #include "jucecorvanelib/src/CorvaneImageManager.h"
 #include "jucecorvanelib/src/graphics/DrawableImage.h"
@@ -22,32 +24,6 @@ using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
 
 namespace
 {
-
-void WritePng(const std::string& path, int width, int height, juce::Colour colour)
-{
-    juce::Image image(juce::Image::ARGB, width, height, true);
-    image.clear(image.getBounds(), colour);
-    juce::File file(path);
-    file.deleteFile();
-    juce::FileOutputStream out(file);
-    ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(image, out));
-}
-
-/// The message of a CException without its "(file:line)" tail.
-std::string MessageOf(const std::function<void()>& call)
-{
-    try
-    {
-        call();
-    }
-    catch (const CException& e)
-    {
-        std::string text = e.what();
-        const std::size_t tail = text.rfind('(');
-        return tail == std::string::npos ? text : text.substr(0, tail);
-    }
-    return "(no error)";
-}
 
 class SmartComponentXml : public ::testing::Test
 {
@@ -94,7 +70,7 @@ protected:
     }
     std::string Error(const std::string& attributes, const std::string& name = "K", const std::string& children = {})
     {
-        return MessageOf([&] { Build(attributes, name, children); });
+        return ErrorOf([&] { Build(attributes, name, children); });
     }
 
     juce::ScopedJuceInitialiser_GUI mJuce;
@@ -185,6 +161,9 @@ TEST_F(SmartComponentXml, StatesRegionsAndFlags)
     for (const Case& row : failures)
         EXPECT_EQ(Error(box + row.attributes), row.message) << row.attributes;
 
+    mShared.mComponents["Tips"] = &mParent;
+    EXPECT_EQ(Build(box + "tooltip-container=\"Tips\"").GetTooltipContainer(), &mParent);
+
     // hosted flags act only when hosted
     EXPECT_TRUE(Build(box + "disable-if-hosted=\"1\" hide-if-hosted=\"1\"").isEnabled());
     mShared.mIsHosted = true;
@@ -249,7 +228,7 @@ TEST_F(SmartComponentXml, ExtraDrawablesAndFlexItems)
     EXPECT_EQ(item.GetFlexItemAttributes().mMaxHeight, -1);
     EXPECT_EQ(item.GetFlexItemAttributes().mAlignSelf, FlexItemAttributes::kCenter);
     EXPECT_FALSE(item.GetFlexItemAttributes().mForceScaleResize);
-    EXPECT_EQ(MessageOf([&] { Build("x=\"0\" y=\"0\" w=\"10\" h=\"10\" flex=\"3\" align-self=\"middle\"", "Bad", {}, &flex); }),
+    EXPECT_EQ(ErrorOf([&] { Build("x=\"0\" y=\"0\" w=\"10\" h=\"10\" flex=\"3\" align-self=\"middle\"", "Bad", {}, &flex); }),
               "Bad: 'middle' doesn't exist.");
     EXPECT_EQ(Build("x=\"0\" y=\"0\" w=\"10\" h=\"10\" flex=\"2\"").GetFlexItemAttributes().mFlex, -1)
         << "not under a flex container";
@@ -373,7 +352,7 @@ TEST_F(SmartComponentXml, AuthoredPanel)
 
 TEST_F(SmartComponentXml, PanelFailures)
 {
-    EXPECT_EQ(MessageOf([] { XmlDocument("<gui><c title=\"x\"></gui>", false, "broken.xml"); })
+    EXPECT_EQ(ErrorOf([] { XmlDocument("<gui><c title=\"x\"></gui>", false, "broken.xml"); })
                   .rfind("Failed to parse file: broken.xml\nwith message: \"", 0),
               0u);
     EXPECT_EQ(Error("bg-image=\"nothere.png\" x=\"0\" y=\"0\" w=\"10\" h=\"10\""),

@@ -10,8 +10,30 @@
 #include <string>
 #include <vector>
 
+/// Skips the test, with the reason, where no virtual X display can run (or under the address
+/// sanitizer: the X client library keeps allocations the leak checker reports after it is unloaded).
+#if defined(__SANITIZE_ADDRESS__)
+#define SKIP_WITHOUT_VIRTUAL_DISPLAY(display) GTEST_SKIP() << "not under AddressSanitizer"
+#else
+#define SKIP_WITHOUT_VIRTUAL_DISPLAY(display)                                                                    \
+    if (!(display).IsReady())                                                                                    \
+    GTEST_SKIP() << "no virtual X display (Xvfb) on this machine"
+#endif
+
 namespace Corvane::JuceCorvaneLib::DeclarativeUI
 {
+
+/// Writes a PNG of one colour.
+inline void WritePng(const std::string& path, int width, int height, juce::Colour colour)
+{
+    juce::Image image(juce::Image::ARGB, width, height, true);
+    image.clear(image.getBounds(), colour);
+    juce::File file(path);
+    file.deleteFile();
+    juce::FileOutputStream out(file);
+    ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(image, out));
+}
+
 
 inline void SetAttribute(SmartComponent& c, const std::string& name, const AttributeValue& value)
 {
