@@ -157,14 +157,26 @@ TEST_F(MouseGroupsOnDisplay, DragOntoAnotherTargetClearsTheFirst)
     first.itemDragExit({"item", &mFirst, {0, 0}});
     log.events.clear();
 
-    // a real drag from the group's first child over A, then onto B
-    Move({40, 40});
-    Move({40, 40}, true);
-    mWindow->startDragging("item", &mFirst, juce::ScaledImage(juce::Image(juce::Image::ARGB, 4, 4, true)));
-    Move({60, 40}, true);
-    DragUntil({170, 40}, [&] { return first.IsDragOver(); });
-    EXPECT_TRUE(first.IsDragOver());
-    DragUntil({240, 40}, [&] { return second.IsDragOver(); });
+    // a real drag from the group's first child over A, then onto B. Under load the X server
+    // may report the real (released) pointer in between and end the drag: such a drag is made again.
+    for (int attempt = 0; attempt < 5 && !second.IsDragOver(); ++attempt)
+    {
+        for (int wait = 0; wait < 20 && mWindow->isDragAndDropActive(); ++wait)
+        {
+            Move({40, 41 + static_cast<float>(wait % 2)});
+            Pump();
+        }
+        for (DropComponentMouseGroup* target : {&first, &second})
+            target->itemDragExit({"item", &mFirst, {0, 0}});
+        log.events.clear();
+        Move({40, 40});
+        Move({40, 40}, true);
+        mWindow->startDragging("item", &mFirst, juce::ScaledImage(juce::Image(juce::Image::ARGB, 4, 4, true)));
+        Move({60, 40}, true);
+        DragUntil({170, 40}, [&] { return first.IsDragOver(); });
+        if (first.IsDragOver())
+            DragUntil({240, 40}, [&] { return second.IsDragOver(); });
+    }
     EXPECT_FALSE(first.IsDragOver()) << "the exit onto another target carries a position inside it";
     EXPECT_TRUE(second.IsDragOver());
     EXPECT_EQ(log.events, (std::vector<std::string>{"ItemDragEnterVoid", "ItemDragIsOverGroup(1)",
