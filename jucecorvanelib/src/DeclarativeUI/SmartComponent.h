@@ -9,6 +9,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/CompatComponent.h"
 #include "jucecorvanelib/src/DeclarativeUI/GLRenderState.h"
 #include "jucecorvanelib/src/DeclarativeUI/Signals.h"
+#include "jucecorvanelib/src/ALookAndFeel.h"
 #include "jucecorvanelib/src/graphics/ADrawable.h"
 #include "jucecorvanelib/src/graphics/ComponentFXStack.h"
 
@@ -29,6 +30,44 @@ namespace Corvane::JuceCorvaneLib::DeclarativeUI
 class SmartComponent;
 class PaintOverflowProxy;
 class ClipChildrenHost;
+class SShared;
+
+/// A mouse event with default values at the component's origin, for simulated clicks.
+juce::MouseEvent MakeDefaultMouseEvent(juce::Component& component);
+
+/// How a flex container places one item; filled from the item's XML when its parent is one.
+struct FlexItemAttributes
+{
+    /// "align-self" keywords, by value.
+    enum AlignSelf : int
+    {
+        kAutoAlign = 0,
+        kFlexStart = 1,
+        kFlexEnd = 2,
+        kCenter = 3,
+        kStretch = 4
+    };
+
+    int mAlignSelf = kAutoAlign;
+    int mOrder = 0;
+    int mFlex = -1; ///< grow factor; -1: none
+    int mMinWidth = 0;
+    int mMaxWidth = -1; ///< -1: none
+    int mMinHeight = 0;
+    int mMaxHeight = -1; ///< -1: none
+    int mMarginLeft = 0;
+    int mMarginRight = 0;
+    int mMarginTop = 0;
+    int mMarginBottom = 0;
+    bool mForceScaleResize = true;
+};
+
+/// The base that a flex container derives from: its items read their flex-item attributes.
+class IFlexContainer
+{
+public:
+    virtual ~IFlexContainer() = default;
+};
 
 /// Receives the events of the elements it is registered on.
 class ISmartComponentListener
@@ -105,6 +144,8 @@ public:
     virtual void UpdateAfterChildrenLoading() {}
     virtual void InitAfterAllGUILoaded() {}
     virtual void InitAsynchronouslyAtTheEnd() {}
+    /// Widgets read here what depends on the drawables just read; last step of the XML reader.
+    virtual void ReadOwnAttributes(const XmlNode* /*element*/, const XmlNode* /*style*/, SShared& /*shared*/) {}
     /// Paints the state drawable.
     virtual void DrawComponent(juce::Graphics& g);
     /// The disabled overlay.
@@ -164,6 +205,57 @@ public:
     void RequestRepaint(IDrawable& drawable) override;
     float GetUIScale() const override { return GetScale(); }
     bool CreateSignal(const std::string& name) override;
+    bool CreateSlot(const std::string& name) override;
+    /// The "smartcomponent" attribute table: the drawable's entries, their "hover-" and
+    /// "disable-" copies, then the element's own.
+    const AttributesDescription& GetAttributesDescription() const override;
+
+    // ---- reading from the GUI XML ----
+    /// Configures `component` from its element: geometry, images, states, effects, tooltip,
+    /// mouse and clipping flags, extra drawables. Throws CException on bad attributes.
+    static void GetSmartComponentAttribute(const XmlNode* element, SmartComponent& component, SShared& shared);
+    /// Fills the flex-item attributes when the parent is a flex container; all or nothing.
+    void ReadFlexItemAttributes(const XmlNode* element, const XmlNode* style, SShared& shared);
+    /// Gives the component a look-and-feel of its own from a "lookandfeel" child of the element
+    /// (or of its style element); nothing without one.
+    static void SetLookAndFeelFromXML(SmartComponent& component, const XmlNode* element, const XmlNode* style,
+                                      SShared& shared);
+    /// A copy of the drawable by its concrete type; null for null. Throws CException for a type
+    /// it cannot copy.
+    static std::unique_ptr<IDrawable> CopyDrawable(const IDrawable* source);
+
+    const FlexItemAttributes& GetFlexItemAttributes() const noexcept { return mFlexItem; }
+    const std::string& GetTooltip() const noexcept { return mTooltip; }
+    int GetTooltipDelayMs() const noexcept { return mTooltipDelayMs; }
+    juce::Point<int> GetTooltipOffset() const noexcept { return {mTooltipOffsetX, mTooltipOffsetY}; }
+    int GetTooltipOffsetXLeft() const noexcept { return mTooltipOffsetXLeft; }
+    bool IsTooltipOnLeft() const noexcept { return mTooltipOnLeft; }
+    SmartComponent* GetTooltipContainer() const noexcept { return mTooltipContainer; }
+    bool IsTooltipOnlyParamName() const noexcept { return mTooltipOnlyParamName; }
+    bool GetCheckBounds() const noexcept { return mCheckBounds; }
+    bool IsAlphaHitTest() const noexcept { return mAlphaHitTest; }
+    float GetAlphaHitTestThreshold() const noexcept { return mAlphaHitTestThreshold; }
+    juce::Colour GetOpenGLOverlayColour() const noexcept { return mOpenGLOverlayColour; }
+    juce::Rectangle<int> GetXmlBounds() const noexcept { return mXmlBounds; }
+    juce::Rectangle<float> GetExcludedRegion() const noexcept { return mExcludedRegion; }
+    juce::Rectangle<double> GetPaintingExtension() const noexcept { return mPaintExtension; }
+    bool IsClippingChildren() const noexcept { return mClipChildren; }
+    bool IsClippingInsideBorders() const noexcept { return mClipInsideBorders; }
+    bool IsFittingHeightToText() const noexcept { return mFitHeightToText; }
+    bool IsFittingWidthToText() const noexcept { return mFitWidthToText; }
+    juce::Point<float> GetImageMargins() const noexcept { return {mImageMarginX, mImageMarginY}; }
+    bool GetImageCorners() const noexcept { return mImageCorners; }
+    bool IsReactingWhenDisabled() const noexcept { return mReactWhenDisabled; }
+    bool HasNoise() const noexcept { return mNoise; }
+    float GetNoiseOpacity() const noexcept { return mNoiseOpacity; }
+    bool RepaintsOnMouseActivity() const noexcept { return mRepaintsOnMouseActivity; }
+    juce::Colour GetDisabledColour() const noexcept { return mDisabledColour; }
+    int GetNumExtraDrawables() const noexcept { return static_cast<int>(mExtraDrawables.size()); }
+    IDrawable* GetExtraDrawable(int index) const
+    {
+        return index >= 0 && index < GetNumExtraDrawables() ? mExtraDrawables[static_cast<std::size_t>(index)].get()
+                                                            : nullptr;
+    }
 
     // ---- children ----
     SmartComponent* GetChild(const std::string& name, bool recursive);
@@ -323,11 +415,15 @@ private:
     /// Saves the graphics state and excludes the excluded region; false when there is none.
     bool ApplyExcludedRegion(juce::Graphics& g) const;
 
+protected:
+    /// Emits a signal that was asked for; nothing when it never was.
     template <class Signal, class... Args> static void Emit(const std::unique_ptr<Signal>& signal, Args&&... args)
     {
         if (signal)
             (*signal)(std::forward<Args>(args)...);
     }
+
+private:
 
     bool mSelectionHighlight = false;
     AccessibilityLayer* mKeyboardLayer = nullptr;
@@ -394,6 +490,22 @@ private:
     std::unique_ptr<StringSignal> mNewTooltipMessage;
 
     std::uint32_t mDebugFlags = 0;
+
+    FlexItemAttributes mFlexItem;
+    std::string mTooltip;
+    int mTooltipDelayMs = 350;
+    int mTooltipOffsetX = 1;
+    int mTooltipOffsetXLeft = 1;
+    int mTooltipOffsetY = 1;
+    bool mTooltipOnLeft = false;
+    SmartComponent* mTooltipContainer = nullptr;
+    bool mTooltipOnlyParamName = false;
+    bool mCheckBounds = true;
+    bool mAlphaHitTest = true;
+    float mAlphaHitTestThreshold = 0.250980407f;
+    juce::Colour mOpenGLOverlayColour{0x00FFFFFFu};
+    std::unique_ptr<BaseLookAndFeel> mOwnLookAndFeel;
+
     std::unique_ptr<PaintOverflowProxy> mOverflowProxy;
     std::unique_ptr<ClipChildrenHost> mClipHost;
     bool mMovingChildren = false;
