@@ -704,17 +704,6 @@ std::optional<juce::Path> SmartComponent::GetChildrenClipPath() const
     return (mClipInsideBorders ? GetBorderShape() : GetShape()).ToPath();
 }
 
-void SmartComponent::UpdateSnapshots()
-{
-    if (mSnapshotRequested)
-    {
-        mCachedSnapshot = createComponentSnapshot(getLocalBounds());
-        mSnapshotRequested = false;
-        return;
-    }
-    CompatComponent::UpdateSnapshots();
-}
-
 // ---- events ------------------------------------------------------------------------------------------
 
 bool SmartComponent::ForEachListener(const std::function<void(ISmartComponentListener&)>& call)

@@ -215,6 +215,41 @@ public:
     void SetSelectionHighlight(bool on);
     void SetDisabledColour(juce::Colour colour) noexcept { mDisabledColour = colour; }
 
+    // ---- OpenGL rendering and snapshots ----
+    /// Renders the OpenGL layer of the subtree (OpenGL thread); origin is the element's position
+    /// on the surface. The outermost call of a frame holds the message-thread lock for the walk.
+    virtual void RenderOpenGLChildren(juce::Point<int> origin);
+    /// The element's own OpenGL drawing; OpenGL widgets override it.
+    virtual void RenderOpenGL() {}
+    /// Forwarded to every child element; OpenGL widgets make their GPU resources here.
+    virtual void NewOpenGLContextCreated();
+    /// Forwarded to every child element; OpenGL widgets free their GPU resources here.
+    virtual void OpenGLContextClosing();
+    /// The OpenGL-rendered flag.
+    virtual bool NeedsOpenGLRepaint() const { return mOpenGLRendered; }
+    /// This element or a visible declared descendant is OpenGL-rendered.
+    bool NeedsOpenGLRepaintRecursive() const;
+    /// Takes the nearest element ancestor's render state, then MarkOpenGLDirty.
+    void AttachToParentRenderState();
+    /// Marks the render state dirty when this element is OpenGL-rendered.
+    void MarkOpenGLDirty();
+    /// Asks the OpenGL thread for a new frame (nothing while not showing or without a context).
+    void TriggerOpenGLRepaint();
+    /// The element's snapshot: its software painting merged with its OpenGL layer, which the
+    /// OpenGL thread renders while the caller waits. Invalid when no display holds the element;
+    /// a software snapshot without a render state or context.
+    juce::Image RenderToImage();
+    void SetOpenGLRendered(bool on) noexcept { mOpenGLRendered = on; }
+    void SetOpenGLOverlayColour(juce::Colour colour) noexcept { mOpenGLOverlay = colour; }
+    juce::Colour GetOpenGLOverlayColour() const noexcept { return mOpenGLOverlay; }
+    /// Freezes the element into a snapshot taken at the next UpdateSnapshots pass.
+    void RequestSnapshot() noexcept
+    {
+        mShowSnapshot = true;
+        mSnapshotRequested = true;
+    }
+    const juce::Image& GetSnapshotImage() const noexcept { return mCachedSnapshot; }
+
     // ---- events ----
     void AddListener(ISmartComponentListener* listener);
     void RemoveListener(ISmartComponentListener* listener);
@@ -368,6 +403,8 @@ private:
     bool mClickOnMouseDown = false;
     std::set<ISmartComponentListener*> mListeners;
     GLRenderState* mRenderState = nullptr;
+    bool mOpenGLRendered = false;
+    juce::Colour mOpenGLOverlay{0x00000000u};
     std::vector<ChildRecord> mChildren;
     int mLayoutMode = kLayoutRelative;
     std::string mLastChildName;
