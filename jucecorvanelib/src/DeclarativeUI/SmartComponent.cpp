@@ -1351,7 +1351,13 @@ void SmartComponent::RequestRepaint(IDrawable& drawable)
         accepted = accepted || extra.get() == &drawable;
     if (accepted)
     {
-        repaint(drawable.GetBounds().getSmallestIntegerContainer());
+        // Members keep no area of their own: they paint within the element drawable's bounds.
+        juce::Rectangle<int> area = drawable.GetBounds().getSmallestIntegerContainer();
+        if (area.isEmpty())
+            area = ADrawable::GetBounds().getSmallestIntegerContainer();
+        if (area.isEmpty())
+            area = getLocalBounds();
+        repaint(area);
         if (mOverflowProxy)
             mOverflowProxy->repaint();
     }

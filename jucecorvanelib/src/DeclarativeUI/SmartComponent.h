@@ -164,6 +164,12 @@ public:
     void RequestRepaint(IDrawable& drawable) override;
     float GetUIScale() const override { return GetScale(); }
     bool CreateSignal(const std::string& name) override;
+    /// Creates the named slot on its first request; false for a name the element does not know.
+    bool CreateSlot(const std::string& name) override;
+    /// The attribute a "Set..." slot name sets: BgColor gives bg-color, ColorRGB color-rgb.
+    static std::string AttributeNameFromSlotName(const std::string& camelCase);
+    /// Tooltips of this element show only the parameter name.
+    bool GetTooltipDisplayOnlyParamName() const noexcept { return mTooltipOnlyParamName; }
 
     // ---- children ----
     SmartComponent* GetChild(const std::string& name, bool recursive);
@@ -336,6 +342,8 @@ private:
     using IntSignal = boost::signals2::signal<void(int)>;
     using StringSignal = boost::signals2::signal<void(const std::string&)>;
 
+    /// The generic attribute slots: sets the named attribute, or logs why not.
+    void SetAttributeFromSlot(const std::string& slotName, const std::string& attribute, const AttributeValue& value);
     /// Mouse handling is off: disabled (own flag or a disabled parent) and not reacting anyway.
     bool IgnoresMouse() const;
     /// Calls `call` on every listener in set order, over a copy: listeners removed meanwhile are
@@ -404,6 +412,7 @@ private:
     std::set<ISmartComponentListener*> mListeners;
     GLRenderState* mRenderState = nullptr;
     bool mOpenGLRendered = false;
+    bool mTooltipOnlyParamName = false;
     juce::Colour mOpenGLOverlay{0x00000000u};
     std::vector<ChildRecord> mChildren;
     int mLayoutMode = kLayoutRelative;

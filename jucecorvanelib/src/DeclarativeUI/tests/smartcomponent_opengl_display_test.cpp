@@ -332,3 +332,81 @@ TEST_F(SmartComponentOpenGL, ContextNotificationsReachEveryElement)
 }
 
 } // namespace
+
+namespace
+{
+
+/// An element in a window of its own on a virtual display, counting the paints the window's
+/// repaints cause.
+class SmartComponentRepaint : public ::testing::Test
+{
+protected:
+    struct Counting : SmartComponent
+    {
+        using SmartComponent::SmartComponent;
+        void paint(juce::Graphics& g) override
+        {
+            ++paints;
+            SmartComponent::paint(g);
+        }
+        std::atomic<int> paints{0};
+    };
+
+    void SetUp() override
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        GTEST_SKIP() << "not under AddressSanitizer (X client library)";
+#endif
+        if (!mDisplay.IsReady())
+            GTEST_SKIP() << "no virtual X display (Xvfb) on this machine";
+        mJuce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+        element = std::make_unique<Counting>("Element");
+        // Far from the pointer, which the virtual display keeps at its centre.
+        element->setBounds(0, 0, 60, 30);
+        element->ADrawable::SetBounds(element->getLocalBounds().toFloat()); // as the XML reader does
+        element->addToDesktop(0);
+        element->setVisible(true);
+        PumpUntil([this] { return element->paints.load() > 0; });
+    }
+
+    void TearDown() override
+    {
+        element.reset();
+        mJuce.reset();
+    }
+
+    static void PumpUntil(const std::function<bool()>& done, int timeoutMs = 3000)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
+        while (!done() && juce::Time::getMillisecondCounter() < end)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    }
+
+    VirtualDisplay mDisplay;
+    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> mJuce;
+    std::unique_ptr<Counting> element;
+};
+
+TEST_F(SmartComponentRepaint, HoverDrawableChangesRepaintOnlyWhileHovered)
+{
+    ASSERT_GT(element->paints.load(), 0);
+    ASSERT_FALSE(element->IsHovered());
+
+    element->paints = 0;
+    element->HoverDrawable().SetBackgroundColour(juce::Colours::red);
+    PumpUntil([] { return false; }, 300);
+    EXPECT_EQ(element->paints.load(), 0);
+
+    element->SetBackgroundColour(juce::Colours::blue);
+    PumpUntil([this] { return element->paints.load() > 0; });
+    EXPECT_GT(element->paints.load(), 0);
+
+    element->SetForcedHover(true);
+    PumpUntil([] { return false; }, 100);
+    element->paints = 0;
+    element->HoverDrawable().SetBackgroundColour(juce::Colours::green);
+    PumpUntil([this] { return element->paints.load() > 0; });
+    EXPECT_GT(element->paints.load(), 0);
+}
+
+} // namespace

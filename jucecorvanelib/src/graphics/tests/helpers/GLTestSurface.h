@@ -24,6 +24,12 @@ public:
     /// A window of w x h on a virtual display; `stencilBits` asks the context for a stencil buffer.
     GLTestSurface(int w, int h, int stencilBits = 0)
     {
+#if defined(__SANITIZE_ADDRESS__)
+        // The X client library and the uninstrumented OpenGL driver keep allocations that the
+        // leak checker reports once they are unloaded.
+        mSkipReason = "not under AddressSanitizer (X client library and OpenGL driver)";
+        return;
+#endif
         if (!mDisplay.IsReady())
         {
             mSkipReason = "no virtual X display (Xvfb) on this machine";
