@@ -66,28 +66,22 @@ bool SmartComponent::CreateSlot(const std::string& name)
     using VoidFn = std::function<void()>;
     using IntFn = std::function<void(int)>;
     using StringFn = std::function<void(const std::string&)>;
+    // Stores the named image under `key` (an empty name removes it), then repaints.
+    auto imageSlot = [self](std::string key) {
+        return StringFn([self, key](const std::string& n) {
+            if (n.empty())
+                self->RemoveImage(key);
+            else
+                self->SetImagePath(key, n, true);
+            self->repaint();
+        });
+    };
 
     // 1. The fixed slots, in table order.
     const std::pair<const char*, std::function<void()>> table[] = {
         {"SetImage", [&] { RegisterSlot(name, StringFn([self](const std::string& n) { self->SetAndLoadImagePath("image", n); })); }},
-        {"SetBackgroundImage", [&] {
-             RegisterSlot(name, StringFn([self](const std::string& n) {
-                 if (n.empty())
-                     self->RemoveImage("bg-image");
-                 else
-                     self->SetImagePath("bg-image", n, true);
-                 self->repaint();
-             }));
-         }},
-        {"SetBackgroundImageHover", [&] {
-             RegisterSlot(name, StringFn([self](const std::string& n) {
-                 if (n.empty())
-                     self->RemoveImage("bg-image-hover");
-                 else
-                     self->SetImagePath("bg-image-hover", n, true);
-                 self->repaint();
-             }));
-         }},
+        {"SetBackgroundImage", [&] { RegisterSlot(name, imageSlot("bg-image")); }},
+        {"SetBackgroundImageHover", [&] { RegisterSlot(name, imageSlot("bg-image-hover")); }},
         {"SetBackgroundAndHoverImages", [&] {
              RegisterSlot(name, StringFn([self](const std::string& n) {
                  if (n.empty())

@@ -117,6 +117,36 @@ TEST_F(GLHelpersDisplay, GlowBlursADotSymmetricallyAndKeepsItsFrameBuffers)
     EXPECT_EQ(GLPixel(100 + 31, 100 + 31).getRed(), 0);
 }
 
+TEST_F(GLHelpersDisplay, SegmentShaderDrawsThePolylineInBatches)
+{
+    Open();
+    if (IsSkipped())
+        return;
+    Resources::GetInstance().SetResourcesFolder(TESSARO_TEST_DATA_DIR);
+    GLPolyline line;
+    for (int i = 0; i < 100; ++i)
+        line.push_back({2.0f * static_cast<float>(i), 50.0f + (i >= 50 ? 20.0f : 0.0f)});
+    std::vector<float> flat;
+    ToFlatPointArray(line, flat);
+    bool compiled = false;
+    ASSERT_TRUE(mSurface->RenderFrame([&] {
+        PixelProjection(kW, kH);
+        state.UseShaderProgram("test/PolylineSegments");
+        if (auto* program = state.GetCurrentProgram())
+        {
+            compiled = true;
+            GLDrawSegmentsWithShader(flat.data(), 100, 0, kW, kH, {}, *program);
+        }
+        state.UseShaderProgram(DeclarativeUI::GLRenderState::kDefaultProgram);
+    }));
+    ASSERT_TRUE(compiled);
+    EXPECT_EQ(GLPixel(40, 50).getRed(), 255);  // first batch
+    EXPECT_EQ(GLPixel(160, 70).getRed(), 255); // second batch
+    EXPECT_EQ(GLPixel(99, 60).getRed(), 255);  // the step between them
+    EXPECT_EQ(GLPixel(40, 60).getRed(), 0);
+    EXPECT_EQ(GLPixel(250, 70).getRed(), 0);   // beyond the last point
+}
+
 TEST_F(GLHelpersDisplay, StencilFillColoursOnlyTheInsideOfAConcaveShape)
 {
     Open(8);
