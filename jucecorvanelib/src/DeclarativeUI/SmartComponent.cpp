@@ -709,17 +709,6 @@ std::optional<juce::Path> SmartComponent::GetChildrenClipPath() const
     return (mClipInsideBorders ? GetBorderShape() : GetShape()).ToPath();
 }
 
-void SmartComponent::UpdateSnapshots()
-{
-    if (mSnapshotRequested)
-    {
-        mCachedSnapshot = createComponentSnapshot(getLocalBounds());
-        mSnapshotRequested = false;
-        return;
-    }
-    CompatComponent::UpdateSnapshots();
-}
-
 // ---- events ------------------------------------------------------------------------------------------
 
 bool SmartComponent::ForEachListener(const std::function<void(ISmartComponentListener&)>& call)
@@ -1367,7 +1356,13 @@ void SmartComponent::RequestRepaint(IDrawable& drawable)
         accepted = accepted || extra.get() == &drawable;
     if (accepted)
     {
-        repaint(drawable.GetBounds().getSmallestIntegerContainer());
+        // Members keep no area of their own: they paint within the element drawable's bounds.
+        juce::Rectangle<int> area = drawable.GetBounds().getSmallestIntegerContainer();
+        if (area.isEmpty())
+            area = ADrawable::GetBounds().getSmallestIntegerContainer();
+        if (area.isEmpty())
+            area = getLocalBounds();
+        repaint(area);
         if (mOverflowProxy)
             mOverflowProxy->repaint();
     }

@@ -20,6 +20,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -205,7 +206,10 @@ public:
     void RequestRepaint(IDrawable& drawable) override;
     float GetUIScale() const override { return GetScale(); }
     bool CreateSignal(const std::string& name) override;
+    /// Creates the named slot on its first request; false for a name the element does not know.
     bool CreateSlot(const std::string& name) override;
+    /// The attribute a "Set..." slot name sets: BgColor gives bg-color, ColorRGB color-rgb.
+    static std::string AttributeNameFromSlotName(std::string_view camelCase);
     /// The "smartcomponent" attribute table: the drawable's entries, their "hover-" and
     /// "disable-" copies, then the element's own.
     const AttributesDescription& GetAttributesDescription() const override;
@@ -235,7 +239,6 @@ public:
     bool GetCheckBounds() const noexcept { return mCheckBounds; }
     bool IsAlphaHitTest() const noexcept { return mAlphaHitTest; }
     float GetAlphaHitTestThreshold() const noexcept { return mAlphaHitTestThreshold; }
-    juce::Colour GetOpenGLOverlayColour() const noexcept { return mOpenGLOverlayColour; }
     juce::Rectangle<int> GetXmlBounds() const noexcept { return mXmlBounds; }
     juce::Rectangle<float> GetExcludedRegion() const noexcept { return mExcludedRegion; }
     juce::Rectangle<double> GetPaintingExtension() const noexcept { return mPaintExtension; }
@@ -306,6 +309,42 @@ public:
     void SetPopupPosition(juce::Point<int> position) noexcept { mPopupPosition = position; }
     void SetSelectionHighlight(bool on);
     void SetDisabledColour(juce::Colour colour) noexcept { mDisabledColour = colour; }
+
+    // ---- OpenGL rendering and snapshots ----
+    /// Renders the OpenGL layer of the subtree (OpenGL thread); origin is the element's position
+    /// on the surface. The outermost call of a frame holds the message-thread lock for the walk.
+    virtual void RenderOpenGLChildren(juce::Point<int> origin);
+    /// The element's own OpenGL drawing; OpenGL widgets override it.
+    virtual void RenderOpenGL() {}
+    /// Forwarded to every child element; OpenGL widgets make their GPU resources here.
+    virtual void NewOpenGLContextCreated();
+    /// Forwarded to every child element; OpenGL widgets free their GPU resources here.
+    virtual void OpenGLContextClosing();
+    /// The OpenGL-rendered flag.
+    virtual bool NeedsOpenGLRepaint() const { return mOpenGLRendered; }
+    /// This element or a visible declared descendant is OpenGL-rendered.
+    bool NeedsOpenGLRepaintRecursive() const;
+    /// Takes the nearest element ancestor's render state, then MarkOpenGLDirty.
+    void AttachToParentRenderState();
+    /// Marks the render state dirty when this element is OpenGL-rendered.
+    void MarkOpenGLDirty();
+    /// Asks the OpenGL thread for a new frame (nothing while not showing or without a context).
+    void TriggerOpenGLRepaint();
+    /// The element's snapshot: its software painting merged with its OpenGL layer, which the
+    /// OpenGL thread renders while the caller waits. Invalid when no display holds the element;
+    /// a software snapshot without a render state or context.
+    juce::Image RenderToImage();
+    void SetOpenGLRendered(bool on) noexcept { mOpenGLRendered = on; }
+    /// Drawn over the element's OpenGL children; alpha 0 draws nothing.
+    void SetOpenGLOverlayColour(juce::Colour colour) noexcept { mOpenGLOverlayColour = colour; }
+    juce::Colour GetOpenGLOverlayColour() const noexcept { return mOpenGLOverlayColour; }
+    /// Freezes the element into a snapshot taken at the next UpdateSnapshots pass.
+    void RequestSnapshot() noexcept
+    {
+        mShowSnapshot = true;
+        mSnapshotRequested = true;
+    }
+    const juce::Image& GetSnapshotImage() const noexcept { return mCachedSnapshot; }
 
     // ---- events ----
     void AddListener(ISmartComponentListener* listener);
@@ -464,6 +503,7 @@ private:
     bool mClickOnMouseDown = false;
     std::set<ISmartComponentListener*> mListeners;
     GLRenderState* mRenderState = nullptr;
+    bool mOpenGLRendered = false;
     std::vector<ChildRecord> mChildren;
     int mLayoutMode = kLayoutRelative;
     std::string mLastChildName;

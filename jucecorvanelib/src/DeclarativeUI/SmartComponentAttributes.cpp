@@ -222,25 +222,36 @@ const AttributesDescription& SmartComponent::GetAttributesDescription() const
 
 namespace
 {
-/// "BgColor" -> "bg-color": capitals lowered; a run of capitals stays one word and its last
-/// capital starts the next one when lower-case letters follow.
-std::string AttributeNameFromCamelCase(std::string_view camel)
+/// The slots of one background-image key: a name stores the image, an empty one removes the
+/// key; then a repaint.
+void SetOrRemoveImage(SmartComponent& c, const std::string& key, const std::string& name)
+{
+    if (name.empty())
+        c.RemoveImage(key);
+    else
+        c.SetImagePath(key, name, true);
+    c.repaint();
+}
+} // namespace
+
+/// A run of capitals stays one word; its last capital starts the next one when lower-case
+/// letters follow.
+std::string SmartComponent::AttributeNameFromSlotName(std::string_view camel)
 {
     std::string name;
+    const auto upper = [](char c) { return c >= 'A' && c <= 'Z'; };
     for (std::size_t i = 0; i < camel.size(); ++i)
     {
         const char c = camel[i];
-        const bool upper = c >= 'A' && c <= 'Z';
-        if (!upper)
+        if (!upper(c))
         {
             name += c;
             continue;
         }
         if (i > 0)
         {
-            const char previous = camel[i - 1];
-            const bool previousUpper = previous >= 'A' && previous <= 'Z';
-            const bool nextLower = i + 1 < camel.size() && !(camel[i + 1] >= 'A' && camel[i + 1] <= 'Z');
+            const bool previousUpper = upper(camel[i - 1]);
+            const bool nextLower = i + 1 < camel.size() && !upper(camel[i + 1]);
             if (!previousUpper || nextLower)
                 name += '-';
         }
@@ -248,7 +259,6 @@ std::string AttributeNameFromCamelCase(std::string_view camel)
     }
     return name;
 }
-} // namespace
 
 bool SmartComponent::CreateSlot(const std::string& name)
 {
@@ -264,22 +274,9 @@ bool SmartComponent::CreateSlot(const std::string& name)
     using S = SmartComponent;
     static const Fixed fixed[] = {
         {"SetImage", 2, [](S& c, int, const std::string& s) { c.SetAndLoadImagePath("image", s); }},
-        {"SetBackgroundImage", 2,
-         [](S& c, int, const std::string& s) {
-             if (s.empty())
-                 c.RemoveImage("bg-image");
-             else
-                 c.SetImagePath("bg-image", s, true);
-             c.repaint();
-         }},
+        {"SetBackgroundImage", 2, [](S& c, int, const std::string& s) { SetOrRemoveImage(c, "bg-image", s); }},
         {"SetBackgroundImageHover", 2,
-         [](S& c, int, const std::string& s) {
-             if (s.empty())
-                 c.RemoveImage("bg-image-hover");
-             else
-                 c.SetImagePath("bg-image-hover", s, true);
-             c.repaint();
-         }},
+         [](S& c, int, const std::string& s) { SetOrRemoveImage(c, "bg-image-hover", s); }},
         {"SetBackgroundAndHoverImages", 2,
          [](S& c, int, const std::string& s) {
              if (s.empty())
@@ -472,7 +469,7 @@ bool SmartComponent::CreateSlot(const std::string& name)
 
     if (name.size() > 3 && name.compare(0, 3, "Set") == 0)
     {
-        const std::string attribute = AttributeNameFromCamelCase(std::string_view(name).substr(3));
+        const std::string attribute = AttributeNameFromSlotName(std::string_view(name).substr(3));
         const auto& attributes = GetAttributesDescription().GetAttributes();
         const auto it = attributes.find(attribute);
         const std::string component = getName().toStdString();

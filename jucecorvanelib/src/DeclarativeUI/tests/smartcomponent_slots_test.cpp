@@ -1,5 +1,5 @@
-// Named slots of every element: the fixed ones, the effect and attribute slots, and the
-// refusals with their log texts.
+// Named slots of every element, created on the first request of their name: the fixed ones,
+// the effect and attribute slots, and the refusals with their log texts.
 
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
 
@@ -7,6 +7,8 @@
 #include "helpers/ElementTestTools.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace Corvane;
 using namespace Corvane::JuceCorvaneLib;
@@ -36,11 +38,12 @@ struct Versioned : SmartComponent
     }
 };
 
-bool Intercepts(const juce::Component& c)
+/// The two mouse-click flags of a component: its own clicks, its children's.
+std::pair<bool, bool> Intercepts(const juce::Component& c)
 {
     bool self = false, children = false;
     c.getInterceptsMouseClicks(self, children);
-    return self;
+    return {self, children};
 }
 
 } // namespace
@@ -67,21 +70,54 @@ TEST_F(SmartComponentSlots, FixedSlots)
     EXPECT_EQ(c.getAlpha(), 0.0f);
     EXPECT_EQ(child->getAlpha(), 1.0f);
 
-    CallSlot<void(int)>(c, "SetNotInterceptMouseClickAllowClickOnChildren", -1);
-    EXPECT_FALSE(Intercepts(c)) << "-1 is not 0";
-    CallSlot<void(int)>(c, "SetInterceptMouseClick", 1);
-    EXPECT_TRUE(Intercepts(c));
-    CallSlot<void(int)>(c, "SetInterceptMouseClick", -1);
-    EXPECT_FALSE(Intercepts(c)) << "-1 is not > 0";
-
     c.setVisible(false);
     CallSlot<void()>(c, "OpenOrCloseVoid");
     EXPECT_TRUE(c.isVisible());
     CallSlot<void()>(c, "OpenOrCloseVoid");
     EXPECT_FALSE(c.isVisible());
 
-    CallSlot<void(const std::string&)>(c, "SetTextUpperCase", std::string("abc1"));
-    EXPECT_EQ(c.GetText(), "ABC1");
+    CallSlot<void(const std::string&)>(c, "SetTextUpperCase", std::string("ab-c1"));
+    EXPECT_EQ(c.GetText(), "AB-C1");
+
+    CallSlot<void(int)>(c, "TooltipDisplayOnlyParamName", 1);
+    EXPECT_TRUE(c.IsTooltipOnlyParamName());
+    CallSlot<void(int)>(c, "TooltipDisplayOnlyParamName", 0);
+    EXPECT_FALSE(c.IsTooltipOnlyParamName());
+
+    EXPECT_FALSE(CallSlot<void()>(c, "NoSuchSlot"));
+}
+
+TEST_F(SmartComponentSlots, MouseClickAndEnablementFlags)
+{
+    // Each call starts from the state the previous one left; no value means a slot without argument.
+    struct Case
+    {
+        const char* slot;
+        std::optional<int> value;
+        std::pair<bool, bool> intercepts;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {"SetNotInterceptMouseClickAllowClickOnChildren", -1, {false, true}, true}, // -1 is not 0
+        {"SetNotInterceptMouseClickAllowClickOnChildren", 0, {true, true}, true},
+        {"SetInterceptMouseClick", -1, {false, false}, true}, // -1 is not above 0
+        {"SetInterceptMouseClick", 1, {true, true}, true},
+        {"SetInterceptMouseClickAllowClickOnChildren", 0, {false, true}, true},
+        {"SetDisabled", 1, {false, true}, false},
+        {"SetEnabled", 1, {false, true}, true},
+        {"SetEnabled", -1, {false, true}, false},
+        {"SetDisabled", 0, {false, true}, true},
+        {"SetDisabledVoid", std::nullopt, {false, true}, false},
+        {"SetEnabledVoid", std::nullopt, {false, true}, true},
+    };
+    SmartComponent c("C");
+    for (const Case& k : cases)
+    {
+        const std::string where = std::string(k.slot) + "(" + (k.value ? std::to_string(*k.value) : "") + ")";
+        ASSERT_TRUE(k.value ? CallSlot<void(int)>(c, k.slot, *k.value) : CallSlot<void()>(c, k.slot)) << where;
+        EXPECT_EQ(Intercepts(c), k.intercepts) << where;
+        EXPECT_EQ(c.isEnabled(), k.enabled) << where;
+    }
 }
 
 TEST_F(SmartComponentSlots, EffectSlotsExistPerEffect)
@@ -99,6 +135,9 @@ TEST_F(SmartComponentSlots, EffectSlotsExistPerEffect)
     EXPECT_TRUE(c.GetEffects()->mEffects[0]->IsOn());
     CallSlot<void(int)>(c, "ActivateComponentFX_2", 1);
     EXPECT_TRUE(c.GetEffects()->mEffects[1]->IsOn());
+
+    c.SetEffects(nullptr);
+    EXPECT_TRUE(CallSlot<void(int)>(c, "ActivateComponentFX_2", 1)) << "the effect is gone: only a repaint";
 }
 
 TEST_F(SmartComponentSlots, AttributeSlots)
@@ -110,23 +149,23 @@ TEST_F(SmartComponentSlots, AttributeSlots)
     EXPECT_EQ(c.Background().GetColour(), juce::Colour(0xFF112233u));
     ASSERT_TRUE(CallSlot<void(int)>(c, "SetTooltipDelayMs", 90));
     EXPECT_EQ(c.GetTooltipDelayMs(), 90);
+    EXPECT_TRUE(c.CreateSlot("SetBgImageCorners"));
 
     EXPECT_FALSE(c.CreateSlot("SetNoSuchThing"));
-    EXPECT_TRUE(log.Contains("Slot SetNoSuchThing: attribute 'no-such-thing' not found in component 'Versioned'"));
+    EXPECT_TRUE(log.HasMessage("gui", CLog::kWarning,
+                               "Slot SetNoSuchThing: attribute 'no-such-thing' not found in component 'Versioned'"));
     EXPECT_FALSE(c.CreateSlot("SetVersion"));
-    EXPECT_TRUE(log.Contains("Slot SetVersion: attribute 'version' is read only in component 'Versioned'"));
+    EXPECT_TRUE(log.HasMessage("gui", CLog::kError,
+                               "Slot SetVersion: attribute 'version' is read only in component 'Versioned'"));
 
-    // the attribute names made from the slot names
-    EXPECT_TRUE(c.CreateSlot("SetBgImageCorners"));
-    EXPECT_TRUE(c.CreateSlot("SetBGColor"));
-    EXPECT_FALSE(c.CreateSlot("SetColorRGB"));
-    EXPECT_TRUE(log.Contains("attribute 'color-rgb' not found"));
-
-    // the generic slots name the attribute at call time
+    // The generic slots name the attribute at call time.
     ASSERT_TRUE(CallSlot<void(const std::string&, int)>(c, "SetAttributeInt", std::string("nope"), 4));
-    EXPECT_TRUE(log.Contains("Slot SetAttributeInt: attribute 'nope' not found in component Versioned"));
+    EXPECT_TRUE(log.HasMessage("gui", CLog::kError,
+                               "Slot SetAttributeInt: attribute 'nope' not found in component Versioned"));
+    EXPECT_EQ(c.GetTooltipDelayMs(), 90);
     CallSlot<void(const std::string&, int)>(c, "SetAttributeInt", std::string("version"), 4);
-    EXPECT_TRUE(log.Contains("Slot SetAttributeInt: attribute 'version' is read only in component Versioned"));
+    EXPECT_TRUE(log.HasMessage("gui", CLog::kError,
+                               "Slot SetAttributeInt: attribute 'version' is read only in component Versioned"));
     CallSlot<void(const std::string&, int)>(c, "SetAttributeInt", std::string("tooltip-delay-ms"), 7);
     EXPECT_EQ(c.GetTooltipDelayMs(), 7);
     CallSlot<void(const std::string&, const std::string&)>(c, "SetAttributeColor", std::string("border-color"),
@@ -137,6 +176,16 @@ TEST_F(SmartComponentSlots, AttributeSlots)
     EXPECT_EQ(c.GetTooltip(), "tip");
     CallSlot<void(const std::string&, double)>(c, "SetAttributeDouble", std::string("bg-image-margin-x"), 1.5);
     EXPECT_EQ(c.GetImageMargins().x, 1.5f);
+}
+
+TEST(SmartComponentSlotNames, AttributeNameFromSlotName)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"BgColor", "bg-color"}, {"BgImageCorners", "bg-image-corners"}, {"BGColor", "bg-color"},
+        {"ColorRGB", "color-rgb"}, {"Text", "text"},
+    };
+    for (const auto& [slot, attribute] : cases)
+        EXPECT_EQ(SmartComponent::AttributeNameFromSlotName(slot), attribute) << slot;
 }
 
 TEST_F(SmartComponentSlots, FirstRegistrationWinsAndHeldSignalsStay)
