@@ -364,6 +364,14 @@ protected:
         element->addToDesktop(0);
         element->setVisible(true);
         PumpUntil([this] { return element->paints.load() > 0; });
+        // The X server may expose the new window more than once: wait until the paints stop.
+        for (int settled = 0; settled < 30; ++settled)
+        {
+            const int before = element->paints.load();
+            PumpUntil([] { return false; }, 150);
+            if (element->paints.load() == before)
+                break;
+        }
     }
 
     void TearDown() override
