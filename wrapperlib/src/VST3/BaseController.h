@@ -524,6 +524,60 @@ public:
                                                               Steinberg::Vst::CtrlNumber midiControllerNumber,
                                                               Steinberg::Vst::ParamID& id) override;
 
+    // ---- MIDI learn and assignments (BaseControllerMidiLearn.cpp) -------------------------------
+    /// The MPE settings that getMidiControllerAssignment reads (written by their parameters).
+    struct MpeSettings
+    {
+        bool mEnabled = false;
+        int32_t mGlobalChannel = 0; ///< 0 lower zone, 15 upper zone
+        int32_t mSlideController = 74;
+        int32_t mNoteChannels = 15;
+    };
+    void SetMpeSettings(const MpeSettings& settings) noexcept { mMpe = settings; }
+    const MpeSettings& GetMpeSettings() const noexcept { return mMpe; }
+    /// A controller value seen while learning: the selected parameter takes (cc, channel),
+    /// which any other parameter of the user configuration loses.
+    void LearnMidiController(int cc, int channel);
+    /// The id selected for learning (the float of the selection parameter), -1 when none.
+    int MIDICCAssignmentParamChanged();
+    /// Deselects the parameter selected for learning.
+    void CancelMidiLearnSelection();
+    /// The editor selected a parameter: learn selection, learn toggle or un-assignment.
+    void SetLastSelectedParameterId(ParamId id, bool flag, bool toggle);
+    /// The id the configuration of the selector assigns to (cc, channel), -1 when none.
+    int GetAssignedParamId(int cc, int channel, bool fallback);
+    /// Every controller may be learned in this product.
+    virtual bool IsMidiLearnAllowed(int cc, int channel) const { return true; }
+    /// Tells the host that the MIDI mapping changed, except in hosts of family 1 outside the
+    /// wrappers, which rebuild their mapping on that call.
+    void NotifyHostMidiAssignmentChanged();
+    /// Two-part instruments editing the whole preset: a learned controller of a part parameter
+    /// is kept from the host's mapping.
+    bool IsLearnedForPartEditing(int cc, int channel);
+    /// The product's hook for a selection outside the macro assignment mode; false here.
+    virtual bool OnParameterSelected(ParamId id, bool flag) { return false; }
+
+    // ---- Helper road side roads (BaseControllerHelperRoad.cpp) ----------------------------------
+    /// A relative step: whole steps and a fraction of a step.
+    struct RelativeStep
+    {
+        int mValue = 0;
+        float mOffset = 0.0f;
+    };
+    /// Bank select MSB (playlist) and LSB (song) on the listened channel; none for other controllers.
+    std::optional<Steinberg::tresult> HandleBankSelect(int cc, int channel, float value);
+    /// The direction clamped to -1..1, accumulated in fifths for the relative-encoder controller.
+    RelativeStep AccumulateRelativeEncoder(int direction);
+    /// The direction of a knob message: from the last value per key for the generic
+    /// controllers, else a relative message around 64 (the knob's parameter set back to 64).
+    RelativeStep DetectRelativeKnobDirection(int key, float value);
+    /// Moves a parameter by a relative step (at least one item of a list parameter).
+    void StepParamByRelativeValue(ParamId id, RelativeStep step);
+    /// The smallest keyboard in host type 10: every other message of a key is turned into zero.
+    double FilterSmallKeyboardValue(int key, double value);
+    /// The preset browser's controller; throws std::runtime_error when a preset manager has none.
+    JuceCorvaneLib::PresetBrowserController& RequireBrowserController();
+
     // ---- NKS pages, metadata and vendor channel (BaseControllerNks.cpp) -------------------------
     /// The performance page: the knobs of the "Vintry 3" configuration, at most eight.
     NksPages::PerformanceParams GetPerformanceParams();
@@ -719,6 +773,10 @@ private:
     };
     BlockFlags mBlockFlags;
     MidiRPN mMidiRpn; ///< (N)RPN assembly of the MIDI controller helpers
+    MpeSettings mMpe;
+    float mRelativeAccumulator = 0.0f;
+    /// The output manager's current controller name, empty without one.
+    const std::string& CurrentControllerName() const;
     /// A host value of a MIDI controller helper: (N)RPN assembly, MIDI learn, or the parameter
     /// the MIDI configuration assigns to the controller.
     Steinberg::tresult SetMidiHelperValue(Steinberg::Vst::ParamID tag, double value, uint32_t first);
