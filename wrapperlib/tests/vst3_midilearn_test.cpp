@@ -5,6 +5,7 @@
 #include "controller/RecordingComponentHandler.h"
 
 #include "basictools/tests/LogCapture.h"
+#include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
 #include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/Midi/IMidiAssignmentManager.h"
 #include "wrapperlib/src/Params/ParamDescriptor.h"
@@ -230,6 +231,34 @@ TEST_F(MidiLearnTest, BankSelectFollowsTheInputChannelAndRelativeCentreHolds)
     EXPECT_NEAR(mController->GetParamValue(mVolume), 0.5f, 1e-6f);
     EXPECT_EQ(Send(0, 30, 80), Steinberg::kResultOk);
     EXPECT_NEAR(mController->GetParamValue(mVolume), 0.5f + (80.0f / 127.0f - 0.503937f), 1e-5f);
+}
+
+TEST_F(MidiLearnTest, ProgramChangeSelectsAPresetOfTheBrowserOnTheListenedChannel)
+{
+    const platform::vst3::HostCallLock lock;
+    Corvane::JuceCorvaneLib::PresetBrowserController& browser = *mController->GetBrowserController();
+    auto& results = browser.GetModel().results;
+    results.assign(3, {});
+    for (size_t row = 0; row < results.size(); ++row)
+    {
+        results[row].preset.name = "Preset " + std::to_string(row);
+        results[row].preset.instrumentId = static_cast<int32_t>(BaseController::kProductInstrumentId);
+        results[row].filePath = ProductTree::Get().Tree().Path("missing_" + std::to_string(row) + ".preset");
+    }
+    const std::optional<ParamId> base = mController->GetReservedVstParamId(3, 0);
+    ASSERT_TRUE(base.has_value());
+    const auto program = [&](int channel) { return static_cast<Steinberg::Vst::ParamID>(*base + channel); };
+
+    // Input channel 2 (index 1): channel 1 selects, channel 3 does not.
+    BaseControllerTestAccess::SetMidiChannelIndex(*mController, 2);
+    EXPECT_FALSE(mController->HandleProgramChangeParam(program(3), 1.0f / 127.0f, 2));
+    EXPECT_NE(browser.GetModel().currentIndex, 1);
+    EXPECT_TRUE(mController->HandleProgramChangeParam(program(1), 2.0f / 127.0f, 2));
+    EXPECT_EQ(browser.GetModel().currentIndex, 2);
+    EXPECT_EQ(browser.GetModel().currentPreset.name, "Preset 2");
+    // An ordinary parameter is no program change.
+    EXPECT_FALSE(mController->HandleProgramChangeParam(static_cast<Steinberg::Vst::ParamID>(mVolume), 0.5f, 0));
+    BaseControllerTestAccess::SetMidiChannelIndex(*mController, 0);
 }
 
 } // namespace
