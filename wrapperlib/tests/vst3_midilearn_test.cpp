@@ -12,6 +12,8 @@
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 
+#include <public.sdk/source/common/memorystream.h>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -259,6 +261,43 @@ TEST_F(MidiLearnTest, ProgramChangeSelectsAPresetOfTheBrowserOnTheListenedChanne
     // An ordinary parameter is no program change.
     EXPECT_FALSE(mController->HandleProgramChangeParam(static_cast<Steinberg::Vst::ParamID>(mVolume), 0.5f, 0));
     BaseControllerTestAccess::SetMidiChannelIndex(*mController, 0);
+}
+
+TEST_F(MidiLearnTest, LearnedAssignmentsTravelWithTheHostState)
+{
+    Steinberg::MemoryStream stream;
+    {
+        const platform::vst3::HostCallLock lock;
+        ASSERT_TRUE(mAssignments->SetMIDICCAssigned(mVolume, 40, 2, false, false));
+        ASSERT_EQ(mController->getState(&stream), Steinberg::kResultOk);
+    }
+    ControllerPtr second = MakeController();
+    ASSERT_EQ(second->initialize(mHost), Steinberg::kResultOk);
+    {
+        const platform::vst3::HostCallLock lock;
+        EXPECT_EQ(second->GetAssignedParamId(40, 2, false), -1);
+        stream.seek(0, Steinberg::IBStream::kIBSeekSet, nullptr);
+        ASSERT_EQ(second->setState(&stream), Steinberg::kResultOk);
+        EXPECT_EQ(second->GetAssignedParamId(40, 2, false), static_cast<int>(mVolume));
+        EXPECT_EQ(second->GetStoredHostState().textValues.count("__STATE__RESERVED__MIDICONFIG"), 1u);
+    }
+    second->terminate();
+}
+
+TEST_F(MidiLearnTest, AWholePresetLoadResetsBothTakeoverTables)
+{
+    const platform::vst3::HostCallLock lock;
+    float value = 0.0f;
+    mAssignments->ApplyTakeoverMode(0, 10, 0, 1, 0.3f, value);
+    ASSERT_NE(mAssignments->GetTakeoverState(0, 10, 0).lastIncoming, -1.0f);
+    mController->FinishSlotLoad(0);
+    for (const int set : {0, 1})
+    {
+        const auto entry = mAssignments->GetTakeoverState(set, 10, 0);
+        EXPECT_EQ(entry.lastIncoming, -1.0f) << set;
+        EXPECT_EQ(entry.lastValue, -1.0f) << set;
+        EXPECT_EQ(entry.pickedUp, 0) << set;
+    }
 }
 
 } // namespace

@@ -554,6 +554,16 @@ public:
     /// Two-part instruments editing the whole preset: a learned controller of a part parameter
     /// is kept from the host's mapping.
     bool IsLearnedForPartEditing(int cc, int channel);
+    /// The reserved state key of the current MIDI configuration (none in the standalone host,
+    /// which keeps its configuration in the user's files).
+    void AddMidiConfigStateKey(JuceCorvaneLib::PresetData& record);
+    /// After a host state was applied: the controller keyboard saved in it (legacy names
+    /// renamed) and the MIDI configuration it carries, else the current one reloaded.
+    void ApplyHostMidiState(const JuceCorvaneLib::PresetData& record);
+    /// Selects a controller keyboard by name: "MIDI Controller" and its MIDI configuration.
+    void SelectMidiController(const std::string& name);
+    /// The current name of a controller keyboard saved under an older name (others unchanged).
+    static std::string CurrentControllerNameOf(const std::string& saved);
     /// The product's hook for a selection outside the macro assignment mode; false here.
     virtual bool OnParameterSelected(ParamId id, bool flag) { return false; }
 

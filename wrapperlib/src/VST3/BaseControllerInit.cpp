@@ -406,7 +406,11 @@ void BaseController::LoadControllerMidiFiles()
         name = detected.front();
     else
         name = output.GetCurrentControllerName();
+    SelectMidiController(name);
+}
 
+void BaseController::SelectMidiController(const std::string& name)
+{
     if (const std::optional<ParamId> controller = GetReservedInternalParamId(7, 0))
     {
         const ItemList* items = GetParamDescriptor(*controller).mItemList;

@@ -2,12 +2,17 @@
 // controller, and the host's view of assignment changes.
 
 #include "basictools/log/CLog.h"
+#include "jucecorvanelib/src/Preset/PresetData.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "wrapperlib/src/Params/ParamDescriptor.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/ControllerMidiAssignment.h"
 
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <string_view>
+#include <utility>
 
 namespace Corvane::WrapperLib
 {
@@ -17,7 +22,54 @@ namespace
 constexpr uint32_t kMidiAssignIndex = 2;   // reserved internal "MIDI Assign"
 constexpr uint32_t kLearnSelectionIndex = 3; // reserved internal "CurrentParamIdSelectedForMidiCCAssignment"
 constexpr uint32_t kMapAssignModeHelper = 12; // helper "MapAssignModeOn"
+constexpr uint32_t kControllerNameIndex = 8; // reserved internal "MidiControllerName"
+constexpr const char* kMidiConfigKey = "__STATE__RESERVED__MIDICONFIG";
+
+/// Controller keyboards saved under the names of earlier releases, with their current names;
+/// exact comparison. The pairs come with the controller definitions of those releases.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 0> kLegacyControllerNames{};
 } // namespace
+
+std::string BaseController::CurrentControllerNameOf(const std::string& saved)
+{
+    for (const auto& [old, current] : kLegacyControllerNames)
+        if (saved == old)
+            return std::string(current);
+    return saved;
+}
+
+void BaseController::AddMidiConfigStateKey(JuceCorvaneLib::PresetData& record)
+{
+    if (!mMidiConfigManager)
+        return;
+    if (IsStandaloneHost())
+        record.textValues.erase(kMidiConfigKey);
+    else
+        record.textValues[kMidiConfigKey] = mMidiConfigManager->GetCurrentMidiConfigAsXml();
+}
+
+void BaseController::ApplyHostMidiState(const JuceCorvaneLib::PresetData& record)
+{
+    if (!mMidiConfigManager)
+        return;
+    if (!IsStandaloneHost())
+        if (const std::optional<std::span<const uint8_t>> data = FindParamData(
+                GetReservedInternalParamId(kControllerNameIndex, 0).value_or(kInvalidParamId)))
+        {
+            std::string saved(reinterpret_cast<const char*>(data->data()), data->size());
+            saved.resize(std::strlen(saved.c_str()));
+            CLog::GetInstance().Log("state", CLog::kNotice, "Midi controller saved in state ", saved);
+            if (!saved.empty())
+                SelectMidiController(CurrentControllerNameOf(saved));
+        }
+    if (const auto config = record.textValues.find(kMidiConfigKey); config != record.textValues.end())
+    {
+        if (!mMidiConfigManager->SetCurrentMidiConfigFromXml(config->second))
+            CLog::GetInstance().Log("state", CLog::kError, "The MIDI configuration of the state does not read");
+    }
+    else if (!IsStandaloneHost() && !mMidiConfigManager->GetCurrentMidiConfigName().empty())
+        mMidiConfigManager->SetCurrentMidiConfigName({mMidiConfigManager->GetCurrentMidiConfigName(), false});
+}
 
 void BaseController::NotifyHostMidiAssignmentChanged()
 {
