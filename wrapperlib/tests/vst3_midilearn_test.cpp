@@ -16,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace Corvane::WrapperLib
 {
@@ -298,6 +300,47 @@ TEST_F(MidiLearnTest, AWholePresetLoadResetsBothTakeoverTables)
         EXPECT_EQ(entry.lastValue, -1.0f) << set;
         EXPECT_EQ(entry.pickedUp, 0) << set;
     }
+}
+
+TEST_F(MidiLearnTest, BrowserSelectionAndPortNotice)
+{
+    {
+        const platform::vst3::HostCallLock lock;
+        // Only a consuming load marks the long press as used.
+        mController->LoadBrowserSelectedPreset(false);
+        EXPECT_FALSE(mController->IsValidateLongPressConsumed());
+        mController->LoadBrowserSelectedPreset(true);
+        EXPECT_TRUE(mController->IsValidateLongPressConsumed());
+
+        // Without an editor the notice waits for it.
+        const size_t queued = mController->GetPendingEditorTaskCount();
+        mController->ShowPortErrorPopup("Dorvel mk3");
+        EXPECT_EQ(mController->GetPendingEditorTaskCount(), queued + 1);
+    }
+
+    // "Retry" runs 200 ms later (the selection itself needs the controller definitions).
+    {
+        const platform::vst3::HostCallLock lock;
+        mController->RetryControllerSelection("Generic 9 Knobs");
+        EXPECT_TRUE(mController->IsControllerRetryPending());
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(3 * BaseController::kControllerRetryDelayMs));
+    {
+        const platform::vst3::HostCallLock lock;
+        EXPECT_FALSE(mController->IsControllerRetryPending());
+    }
+
+    // A retry still pending when the controller is terminated and released never runs.
+    ControllerPtr second = MakeController();
+    ASSERT_EQ(second->initialize(mHost), Steinberg::kResultOk);
+    {
+        const platform::vst3::HostCallLock lock;
+        second->RetryControllerSelection("Generic 9 Knobs");
+    }
+    EXPECT_EQ(second->terminate(), Steinberg::kResultOk);
+    EXPECT_FALSE(second->IsControllerRetryPending());
+    second.reset();
+    std::this_thread::sleep_for(std::chrono::milliseconds(3 * BaseController::kControllerRetryDelayMs));
 }
 
 } // namespace

@@ -564,6 +564,21 @@ public:
     void SelectMidiController(const std::string& name);
     /// The current name of a controller keyboard saved under an older name (others unchanged).
     static std::string CurrentControllerNameOf(const std::string& saved);
+    /// Loads the browser's focused entry (not while the keyboard browses); with consume, the
+    /// validate long press ends here. Throws std::runtime_error when the preset manager has no
+    /// browser controller.
+    void LoadBrowserSelectedPreset(bool consume);
+    /// The controller tab's long press expired: its release no longer cycles the tab.
+    void OnTabLongPress();
+    bool IsValidateLongPressConsumed() const noexcept { return mValidateLongPressConsumed; }
+    bool IsTabLongPressConsumed() const noexcept { return mTabLongPressConsumed; }
+    /// The keyboard's MIDI output port did not open: the editor's notice, queued until the
+    /// editor exists.
+    void ShowPortErrorPopup(const std::string& name);
+    /// The notice's "Retry": selects the controller again 200 ms later, unless terminate comes first.
+    void RetryControllerSelection(const std::string& name);
+    bool IsControllerRetryPending() const noexcept { return mControllerRetry != nullptr; }
+    static constexpr int kControllerRetryDelayMs = 200;
     /// The product's hook for a selection outside the macro assignment mode; false here.
     virtual bool OnParameterSelected(ParamId id, bool flag) { return false; }
 
@@ -785,6 +800,9 @@ private:
     MidiRPN mMidiRpn; ///< (N)RPN assembly of the MIDI controller helpers
     MpeSettings mMpe;
     float mRelativeAccumulator = 0.0f;
+    bool mValidateLongPressConsumed = false;
+    bool mTabLongPressConsumed = false;
+    std::shared_ptr<bool> mControllerRetry; ///< the pending retry of the controller selection
     /// The output manager's current controller name, empty without one.
     const std::string& CurrentControllerName() const;
     /// A host value of a MIDI controller helper: (N)RPN assembly, MIDI learn, or the parameter

@@ -597,6 +597,7 @@ Steinberg::tresult PLUGIN_API BaseController::terminate()
         const platform::vst3::HostCallLock lock;
         CONTROLLER_TRACE_IN("exit", CLog::kDebug, AddressText(this));
         mTerminating.store(true, std::memory_order_release);
+        mControllerRetry.reset();
         if (mOwnedPresetManager)
             mOwnedPresetManager->Shutdown();
 
