@@ -3,6 +3,8 @@
 #include "basictools/log/CLog.h"
 #include "product/ProductFactory.h"
 #include "product/ProductInfo.h"
+#include "wrapperlib/src/VST3/BaseController.h"
+#include "wrapperlib/src/VST3/nks/NKSHostNotifier.h"
 
 namespace Corvane::Product
 {
@@ -22,6 +24,20 @@ platform::vst2::Vst2Wrapper::Identity MakeIdentity()
 
 ProductVst2Wrapper::ProductVst2Wrapper(audioMasterCallback host) : Vst2Wrapper(MakeIdentity(), host) {}
 
+ProductVst2Wrapper::~ProductVst2Wrapper()
+{
+    // The controller may outlive the effect (the host is not the only one holding it).
+    if (mNksNotifier != nullptr)
+        mNksNotifier->SetVst2Host(nullptr, nullptr);
+}
+
+intptr_t ProductVst2Wrapper::CallHostOfEffect(void* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr,
+                                              float opt)
+{
+    Vst2Wrapper* wrapper = FromEffect(static_cast<AEffect*>(effect));
+    return wrapper != nullptr ? wrapper->CallHost(opcode, index, value, ptr, opt) : 0;
+}
+
 ProductVst2Wrapper* ProductVst2Wrapper::Create(Steinberg::IPluginFactory* factory, audioMasterCallback host)
 {
     auto* wrapper = new ProductVst2Wrapper(host);
@@ -29,6 +45,12 @@ ProductVst2Wrapper* ProductVst2Wrapper::Create(Steinberg::IPluginFactory* factor
     {
         delete wrapper;
         return nullptr;
+    }
+    // The NKS channel of the instrument's controller goes through this effect.
+    if (auto* controller = dynamic_cast<WrapperLib::BaseController*>(wrapper->GetController()))
+    {
+        wrapper->mNksNotifier = &controller->GetNksNotifier();
+        wrapper->mNksNotifier->SetVst2Host(wrapper->GetEffect(), &CallHostOfEffect);
     }
     // The host's product string, for the display-update rule.
     char product[kVstMaxProductStrLen + 1] = {};
@@ -53,6 +75,18 @@ void ProductVst2Wrapper::OnDisplayUpdate()
     handler->performEdit(0, 1.0 - x);
     handler->performEdit(0, x);
     handler->endEdit(0);
+}
+
+VstIntPtr ProductVst2Wrapper::OnUnhandledOpcode(int opcode, int index, VstIntPtr value, void* ptr, float)
+{
+    if (opcode != effVendorSpecific || mNksNotifier == nullptr)
+        return 0;
+    return mNksNotifier->HandleVendorSpecific(index, value, ptr);
+}
+
+std::string ProductVst2Wrapper::ParamLabelForHost(std::string label)
+{
+    return mNksNotifier != nullptr ? mNksNotifier->LabelForHost(std::move(label)) : label;
 }
 
 void* CreateVst2Effect(void* hostCallback) noexcept

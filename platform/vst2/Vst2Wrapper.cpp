@@ -375,7 +375,14 @@ bool Vst2Wrapper::ParameterText(int opcode, int32_t index, char* out)
     Vst::ParameterInfo info{};
     if (mController->getParameterInfo(index, info) != kResultOk)
         return false;
-    CopyText(opcode == effGetParamName ? info.title : info.units, out, kParamTextSize);
+    if (opcode == effGetParamName)
+    {
+        CopyText(info.title, out, kParamTextSize);
+        return true;
+    }
+    char units[3 * 128 + 1];
+    CopyText(info.units, units, sizeof(units));
+    CopyText(ParamLabelForHost(units), out, kParamTextSize);
     return true;
 }
 
@@ -708,16 +715,19 @@ VstIntPtr Vst2Wrapper::Dispatch(int opcode, int index, VstIntPtr value, void* pt
     case effSetProcessPrecision:
         return value == kVstProcessPrecision32 ? 1 : 0;
     case effVendorSpecific:
-        // The wrapped class id, for hosts that pair VST2 and VST3 plug-ins.
-        if ((index == static_cast<int>(CCONST('s', 't', 'C', 'A')) || index == static_cast<int>(CCONST('s', 't', 'C', 'a'))) &&
-            value == static_cast<VstIntPtr>(CCONST('F', 'U', 'I', 'D')) && ptr != nullptr)
+        if (index == static_cast<int>(CCONST('s', 't', 'C', 'A')) || index == static_cast<int>(CCONST('s', 't', 'C', 'a')))
         {
-            std::memcpy(ptr, mCid, sizeof(TUID));
-            return 1;
+            // The wrapped class id, for hosts that pair VST2 and VST3 plug-ins.
+            if (value == static_cast<VstIntPtr>(CCONST('F', 'U', 'I', 'D')))
+            {
+                if (ptr == nullptr)
+                    return 0;
+                std::memcpy(ptr, mCid, sizeof(TUID));
+                return 1;
+            }
+            if (value == static_cast<VstIntPtr>(CCONST('W', 'h', 'e', 'e')))
+                return 0; // no editor takes the wheel
         }
-        if ((index == static_cast<int>(CCONST('s', 't', 'C', 'A')) || index == static_cast<int>(CCONST('s', 't', 'C', 'a'))) &&
-            value == static_cast<VstIntPtr>(CCONST('W', 'h', 'e', 'e')))
-            return 0; // no editor takes the wheel
         return OnUnhandledOpcode(opcode, index, value, ptr, opt);
     default:
         return OnUnhandledOpcode(opcode, index, value, ptr, opt);

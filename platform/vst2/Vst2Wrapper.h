@@ -85,8 +85,11 @@ protected:
     /// the host is asked to update its display.
     virtual void OnDisplayUpdate() {}
 
-    /// Dispatcher opcodes the wrapper does not handle; 0 here.
+    /// Dispatcher opcodes the wrapper does not handle, vendor-specific requests among them; 0 here.
     virtual VstIntPtr OnUnhandledOpcode(int opcode, int index, VstIntPtr value, void* ptr, float opt) { return 0; }
+
+    /// A parameter's unit label (UTF-8) as the host is given it; unchanged here.
+    virtual std::string ParamLabelForHost(std::string label) { return label; }
 
 private:
     class HostContext;

@@ -148,6 +148,18 @@ public:
     bool mPresetLoading = false;
 };
 
+/// A browser controller whose hooks do nothing.
+class QuietBrowser : public JuceCorvaneLib::IPresetBrowserController
+{
+public:
+    std::filesystem::path GetPresetFolderPath() const override { return {}; }
+    std::filesystem::path GetPresetFilePath(const JuceCorvaneLib::PresetDataId&) const override { return {}; }
+    bool PresetExists(const JuceCorvaneLib::PresetDataId&, bool) const override { return false; }
+    bool PresetNameExists(const std::string&) const override { return false; }
+    bool PackNameExists(const std::string&) const override { return false; }
+    bool AddOrUpdatePreset(const JuceCorvaneLib::PresetDataId&, const std::filesystem::path&) override { return true; }
+};
+
 /// A parameter manager over the test instruments: values start at the descriptors' defaults,
 /// writes are stored and notified at once (as on the message thread) and recorded.
 class FakeParamManager : public IParamManager

@@ -132,7 +132,7 @@ TEST_F(ConsoleCoreTest, DispatchAndCompletionTable)
         {"noteplayed", "[]"},
         {"noteplayed x", "Error: incorrect number of arguments in command 'note played'\n"},
         {"logs gui", "Error: incorrect number of arguments in command 'logs'\n"},
-        {"load x", "Error: Command 'load' not implemented."},
+        {"load x", "Error: The preset Browser Controller hasn't been created yet"},
         {"click Play", "Error: UIBuilder not ready yet"},
         {"mouse up Play", "Error: Component doesn't exist Play"},
         {"mouse hover true Play", "Error: Component doesn't exist Play"},

@@ -56,17 +56,7 @@ public:
     std::vector<uint32_t> mCleared;
 };
 
-/// A browser controller whose slot hooks do nothing, as in this instrument.
-class QuietBrowser : public JuceCorvaneLib::IPresetBrowserController
-{
-public:
-    std::filesystem::path GetPresetFolderPath() const override { return {}; }
-    std::filesystem::path GetPresetFilePath(const JuceCorvaneLib::PresetDataId&) const override { return {}; }
-    bool PresetExists(const JuceCorvaneLib::PresetDataId&, bool) const override { return false; }
-    bool PresetNameExists(const std::string&) const override { return false; }
-    bool PackNameExists(const std::string&) const override { return false; }
-    bool AddOrUpdatePreset(const JuceCorvaneLib::PresetDataId&, const std::filesystem::path&) override { return true; }
-};
+using ActionsTesting::QuietBrowser;
 
 ParamValue Raw(int32_t stored)
 {

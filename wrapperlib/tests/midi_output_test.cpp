@@ -4,6 +4,7 @@
 
 #include "ActionsTestHarness.h"
 #include "wrapperlib/src/Midi/MidiRPN.h"
+#include "wrapperlib/src/Midi/SysexItemBuilders.h"
 
 #include "basictools/log/AudioThreadLog.h"
 #include "basictools/tests/LogCapture.h"
@@ -178,7 +179,7 @@ TEST_F(OutputMidiTest, AThrowingHandlerIsLoggedAndReleasesTheSendLock)
                                             throw std::invalid_argument("bad colour");
                                         });
     manager.ExecuteAction(Action(OutputMidiActionKind::Connect, 3, 12), ParamValue(1.0f));
-    OutputMidiManager::SetActionHandler(OutputMidiActionKind::Connect, 3, nullptr);
+    OutputMidiManager::SetActionHandler(OutputMidiActionKind::Connect, 3, &ConnectV3);
     EXPECT_TRUE(log.Contains("bad colour"));
     manager.ExecuteAction(Action(OutputMidiActionKind::Rpn, 1, 10, 7), ParamValue(1.0f)); // would spin forever
     EXPECT_EQ(recording.Take().size(), 4u);
@@ -313,6 +314,28 @@ TEST_F(OutputMidiTest, SelectionRunsOnCloseThenInitActions)
     EXPECT_EQ(sent[0], (Bytes{0xB0, 0x62, 0x02}));
     EXPECT_EQ(sent[3], (Bytes{0xB0, 0x06, 0x00})); // on_close runs with 0.0
     EXPECT_FALSE(manager.IsNoteForwardingOn());
+}
+
+TEST_F(OutputMidiTest, ReleaseSendsOnCloseOnlyForTheCurrentController)
+{
+    ControllerDefinition pad;
+    pad.mName = "Pad";
+    pad.mOutputNames = {"Pad Out"};
+    pad.mOnCloseActions.push_back(Action(OutputMidiActionKind::Nrpn, 1, -1, 2));
+    ControllerDefinition keys = pad;
+    keys.mName = "Keys";
+    manager.GetControllers() = {pad, keys};
+    manager.SetRpnNrpnSuspended(false);
+    ASSERT_EQ(manager.SetCurrentController(pad, {"Pad Out"}, "", ""), 1);
+    recording.Take();
+    EXPECT_FALSE(manager.ReleaseController("Keys")) << "its bytes would reach the Pad's port";
+    EXPECT_FALSE(manager.ReleaseController("Unknown"));
+    EXPECT_TRUE(recording.Take().empty());
+    EXPECT_TRUE(manager.ReleaseController("Pad"));
+    const std::vector<Bytes> sent = recording.Take();
+    ASSERT_EQ(sent.size(), 4u);
+    EXPECT_EQ(sent[0], (Bytes{0xB0, 0x62, 0x02}));
+    EXPECT_EQ(sent[3], (Bytes{0xB0, 0x06, 0x00}));
 }
 
 TEST_F(OutputMidiTest, ControlActionsBindToLearnedControllersAndAssignmentsAddActions)
@@ -551,7 +574,7 @@ protected:
         OutputMidiManager::SetActionHandler(OutputMidiActionKind::SetValue, 1, &RecordSetValue);
         manager.SetParamManager(&params);
     }
-    ~ParamsOutputTest() override { OutputMidiManager::SetActionHandler(OutputMidiActionKind::SetValue, 1, nullptr); }
+    ~ParamsOutputTest() override { OutputMidiManager::SetActionHandler(OutputMidiActionKind::SetValue, 1, &SetValueV1); }
 
     // "Pad": set_value on Level (item 20) and on Mode through control 30 (item 22); an rpn on
     // Other and a set_value without parameter are not current values.

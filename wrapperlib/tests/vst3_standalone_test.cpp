@@ -50,6 +50,11 @@ private:
                     "\n    <param name=\"StandaloneTempo\" mapping-min=\"20\" mapping-max=\"300\"/>"
                     "\n    <param name=\"StandaloneTempoExternalSync\"/>");
         std::ofstream(mTree.Path("strikefront.xml")) << text;
+        // Two controllers: their names become the items of "MIDI Controller".
+        mTree.MakeDir("controllers");
+        mTree.Touch("controllers/controllers.prefmidi.xml",
+                    R"(<?xml version="1.0"?><rootnode><defaultcontroller name="Pad"/>)"
+                    R"(<controller name="Pad" midiname="Pad Port"/><controller name="Keys" midiname="Keys Port"/></rootnode>)");
         MixerTesting::AddLibraryFolder(HAMMERCORE_LIBRARY);
         Resources::GetInstance().AddNewResourcesPath(Folder());
     }
@@ -295,8 +300,12 @@ TEST_F(StandaloneTest, CatchUpFromTheStandaloneSettings)
     {
         const char* standalone;
         Calls expected;
+        const char* controller = R"(<controller name="Pad" midiname="A"/>)";
     };
     const Case cases[] = {
+        // Without an inputs list: the current controller's two ports, an equal second one once.
+        {"", {{1, "A"}}, R"(<controller name="Pad"><device midiname="A"/><device midiname="A"/></controller>)"},
+        {"", {{1, "A"}, {1, "B"}}, R"(<controller name="Pad"><device midiname="A"/><device midiname="B"/></controller>)"},
         {R"(<standalone excludedmidiinputs="E1,E2" excludedmidioutputs="F1" enablemidioutput="1" midiinputs="I1,I2" midioutputs="O1"/>)",
          {{5, "E1"}, {5, "E2"}, {6, "F1"}, {4, "1"}, {1, "I1"}, {1, "I2"}, {2, "O1"}}},
         {R"(<standalone openallinputs="1" midiinputs="I1" midioutputs="O1"/>)", {{8, "10"}, {2, "O1"}}},
@@ -305,17 +314,20 @@ TEST_F(StandaloneTest, CatchUpFromTheStandaloneSettings)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.standalone);
+        SCOPED_TRACE(c.controller);
         const std::string path = files.Touch("controllers/top.xml", std::string("<?xml version=\"1.0\"?><rootnode>") +
                                                                       R"(<defaultcontroller name="Pad"/>)" + c.standalone +
-                                                                      R"(<controller name="Pad" midiname="A"/></rootnode>)");
+                                                                      c.controller + "</rootnode>");
         ASSERT_TRUE(manager.LoadControllersFile(path, [](const std::string&) { return -1; }));
+        manager.SetCurrentController(manager.GetControllerByName("Pad"), {}, "", ""); // no port to open here
         TextListener listener;
         controller.SetHostListener(&listener);
         EXPECT_EQ(listener.mCalls, c.expected);
         controller.ClearHostListener();
     }
 
-    // Without a listener the non-empty names are dropped; the other kinds wait for one.
+    // Without a listener the non-empty names are dropped; the other kinds wait for one (the
+    // last file's settings are still read).
     controller.SetHostListener(nullptr);
     TextListener late;
     controller.SetHostListener(&late);
@@ -324,6 +336,34 @@ TEST_F(StandaloneTest, CatchUpFromTheStandaloneSettings)
     };
     EXPECT_EQ(count(1), 1) << "the name of the null attachment was not stored; only the replay's reaches it";
     EXPECT_EQ(count(8), 2) << "the stored flags, then the replay's";
+}
+
+/// Device messages: a connected device selects its controller and "MIDI Controller" follows;
+/// a removed device releases its controller.
+TEST_F(StandaloneTest, DeviceMessages)
+{
+    BaseController& controller = *mController;
+    const platform::vst3::HostCallLock lock;
+    OutputMidiManager& manager = *controller.GetOutputMidiManager();
+    const std::optional<ParamId> midiController = controller.GetReservedInternalParamId(7, 0);
+    ASSERT_TRUE(midiController.has_value());
+    const float before = controller.GetParamValue(*midiController);
+
+    controller.OnStandaloneHostMessage(0, "Unknown Port", 13);
+    EXPECT_EQ(controller.GetParamValue(*midiController), before) << "no definition lists the device";
+    const char keys[] = "Keys Port";
+    controller.OnStandaloneHostMessage(0, keys, sizeof(keys));
+    EXPECT_EQ(manager.GetCurrentControllerName(), "Keys");
+    EXPECT_EQ(controller.GetParamValue(*midiController), 1.0f) << "item 1 of {Pad, Keys}";
+    controller.OnStandaloneHostMessage(0, "Pad Port", 4); // the name is read up to its size: "Pad "
+    EXPECT_EQ(manager.GetCurrentControllerName(), "Keys");
+
+    // Removal releases only the current controller's own definition; the rest is ignored.
+    EXPECT_FALSE(manager.ReleaseController("Pad"));
+    controller.OnStandaloneHostMessage(1, "Keys", 5);
+    controller.OnStandaloneHostMessage(1, "", 1);
+    controller.OnStandaloneHostMessage(1, nullptr, 0);
+    EXPECT_EQ(manager.GetCurrentControllerName(), "Keys");
 }
 
 /// Counts the notifications of one parameter.

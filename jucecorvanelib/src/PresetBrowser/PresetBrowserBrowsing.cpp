@@ -80,7 +80,7 @@ void PresetBrowserController::SelectPlaylistEntryBefore(IPlaylistController& pla
     const auto before = static_cast<std::size_t>(playlist.currentEntry - 1);
     if (before < playlist.entries.size() && !playlist.entries[before].isSongHeader)
     {
-        playlist.SelectEntry(static_cast<std::int32_t>(before), false);
+        playlist.LoadEntry(static_cast<std::int32_t>(before), false);
         return;
     }
     playlist.currentEntry = static_cast<std::int32_t>(before);
@@ -100,7 +100,7 @@ void PresetBrowserController::PostPlaylistsMenuRefresh()
 
 bool PresetBrowserController::IsLivePlaylistActive() const
 {
-    return mPlaylistController && mPlaylistController->IsLive();
+    return mPlaylistController && mPlaylistController->playlistShown;
 }
 
 void PresetBrowserController::AnnounceAndShowBrowseTexts()
@@ -170,8 +170,8 @@ PresetBrowserController::BrowseTexts PresetBrowserController::GetBrowseTexts()
     if (IsLivePlaylistActive())
     {
         if (mPlaylistController->highlightedEntry < 0)
-            mPlaylistController->FocusNextPreset();
-        texts.item = mPlaylistController->GetEntryDisplayText(mPlaylistController->highlightedEntry, true);
+            mPlaylistController->HighlightNextPreset();
+        texts.item = mPlaylistController->GetHighlightedEntryDisplayText(true);
         texts.title = mPlaylistController->GetSelectedSongName();
         return texts;
     }
@@ -210,7 +210,7 @@ void PresetBrowserController::EnterBrowseMode(EncoderMove)
             mPlaylistController->menu->SetHighlightedRow(-1);
         if (live)
         {
-            mPlaylistController->SetLive(false);
+            mPlaylistController->playlistShown = false;
             PostPlaylistsMenuRefresh();
         }
     }
@@ -218,7 +218,7 @@ void PresetBrowserController::EnterBrowseMode(EncoderMove)
     {
         mHardwareBrowse = true;
         if (mPlaylistController->highlightedEntry < 0)
-            mPlaylistController->FocusNextPreset();
+            mPlaylistController->HighlightNextPreset();
     }
     mHardwareBrowse = true;
     BrowseUp(true);
@@ -260,19 +260,19 @@ PresetBrowserController::BrowseTexts PresetBrowserController::OnBrowseTurn(Encod
     if (IsLivePlaylistActive())
     {
         IPlaylistController& playlist = *mPlaylistController;
-        if (playlist.GetLiveSongCount() == 1 || (mCurrentNode && mCurrentNode->children.empty()))
+        if (static_cast<std::int32_t>(playlist.songs.size()) == 1 || (mCurrentNode && mCurrentNode->children.empty()))
         {
             if (step >= 1)
-                playlist.FocusNextPreset();
+                playlist.HighlightNextPreset();
             else
-                playlist.FocusPreviousPreset();
+                playlist.HighlightPreviousPreset();
         }
         else if (step > 0)
-            playlist.FocusNextSong();
+            playlist.SelectNextSong();
         else if (step < 0)
-            playlist.FocusPreviousSong();
+            playlist.SelectPreviousSong();
         SpeakText(playlist.GetSelectedSongName());
-        return {playlist.GetEntryDisplayText(playlist.highlightedEntry, true), playlist.GetSelectedSongName(), {}, false};
+        return {playlist.GetHighlightedEntryDisplayText(true), playlist.GetSelectedSongName(), {}, false};
     }
     MoveBrowseCursor(step, 1, wrap);
     if (step != 0)
@@ -287,8 +287,8 @@ PresetBrowserController::BrowseTexts PresetBrowserController::OnBrowsePress(Enco
     if (IsLivePlaylistActive())
     {
         IPlaylistController& playlist = *mPlaylistController;
-        playlist.LoadFocusedEntry();
-        return {playlist.GetEntryDisplayText(playlist.highlightedEntry, true), playlist.GetSelectedSongName(), {}, false};
+        playlist.LoadHighlightedEntry();
+        return {playlist.GetHighlightedEntryDisplayText(true), playlist.GetSelectedSongName(), {}, false};
     }
     EnterBrowseNode(1, apply);
     BrowseTexts texts = GetBrowseTexts();
@@ -487,7 +487,7 @@ void PresetBrowserController::EnterBrowseNode(std::int32_t mode, bool apply)
     if (mode != 0)
         OnBrowseLevelChanged(mode);
     if (mCurrentNode && mCurrentNode->category == kBrowsePlaylist && mPlaylistController)
-        mPlaylistController->OpenPlaylist(item);
+        mPlaylistController->SetCurrentPlaylist(item);
 }
 
 void PresetBrowserController::PreviewBrowseNode(bool apply)
@@ -649,7 +649,7 @@ void PresetBrowserController::SelectPreviousPreset(bool force)
     if (IsLivePlaylistActive())
     {
         IPlaylistController& playlist = *mPlaylistController;
-        if (mHardwareBrowse && !force && playlist.GetLiveSongCount() > 1)
+        if (mHardwareBrowse && !force && static_cast<std::int32_t>(playlist.songs.size()) > 1)
         {
             playlist.SelectAdjacentSong(false);
         }
@@ -659,8 +659,7 @@ void PresetBrowserController::SelectPreviousPreset(bool force)
         }
         if (playlist.currentEntry >= 0 && static_cast<std::size_t>(playlist.currentEntry) < playlist.entries.size())
         {
-            playlist.highlightedEntry = playlist.currentEntry;
-            playlist.NotifyEntryHighlighted(playlist.highlightedEntry);
+            playlist.SetSelectedEntry(playlist.currentEntry, false);
         }
         return;
     }
@@ -675,7 +674,7 @@ void PresetBrowserController::SelectNextPreset(bool force)
     if (IsLivePlaylistActive())
     {
         IPlaylistController& playlist = *mPlaylistController;
-        if (!mHardwareBrowse || force || playlist.GetLiveSongCount() < 2)
+        if (!mHardwareBrowse || force || static_cast<std::int32_t>(playlist.songs.size()) < 2)
             playlist.SelectNextPreset();
         else
             playlist.SelectAdjacentSong(true);
@@ -767,7 +766,7 @@ bool PresetBrowserController::SelectInstrumentCategory(std::int32_t current, std
     }
     if (IsLivePlaylistActive())
     {
-        mPlaylistController->SetLive(false);
+        mPlaylistController->playlistShown = false;
         PostPlaylistsMenuRefresh();
         if (mBrowserView)
         {
@@ -849,11 +848,11 @@ bool PresetBrowserController::OpenPlaylistAt(std::int32_t index)
 {
     if (!mPlaylistController || index < 0)
         return false;
-    const std::vector<std::string> names = mPlaylistController->GetPlaylistNames();
-    if (static_cast<std::size_t>(index) >= names.size())
+    const std::vector<PlaylistInfo>& list = mPlaylistController->playlists;
+    if (static_cast<std::size_t>(index) >= list.size())
         return false;
-    mPlaylistController->OpenPlaylist(names[static_cast<std::size_t>(index)]);
-    mPlaylistController->SetLiveSongIndex(-1);
+    mPlaylistController->SetCurrentPlaylist(list[static_cast<std::size_t>(index)].name);
+    mPlaylistController->SetFirstNumberedSong(-1);
     return true;
 }
 
@@ -866,9 +865,9 @@ bool PresetBrowserController::CanStepInSong(std::int32_t offset)
 
 bool PresetBrowserController::SetLiveSongIndex(std::int32_t index)
 {
-    if (!mPlaylistController || index < 0 || index >= mPlaylistController->GetLiveSongCount())
+    if (!mPlaylistController || index < 0 || index >= static_cast<std::int32_t>(mPlaylistController->songs.size()))
         return false;
-    mPlaylistController->SetLiveSongIndex(index);
+    mPlaylistController->SetFirstNumberedSong(index);
     return true;
 }
 

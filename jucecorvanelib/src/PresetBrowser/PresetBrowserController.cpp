@@ -91,10 +91,10 @@ void PresetBrowserController::Init(bool background)
     mPlaylistController = CreatePlaylistController();
     if (mPlaylistController)
     {
-        mPlaylistController->SetLiveSongIndex(-1);
+        mPlaylistController->SetFirstNumberedSong(-1);
         if (!mPlaylistController->HasBrowserController())
             throw std::runtime_error("Creating a PlaylistController without a PresetBrowserController is not allowed !");
-        mPlaylistController->LoadPlaylists();
+        mPlaylistController->LoadPlaylistList();
     }
     mBackgroundPopulation.store(background);
 
@@ -492,7 +492,7 @@ void PresetBrowserController::RequestPresetLoad(const std::filesystem::path& pat
 void PresetBrowserController::SendLoadRequest(const PresetLoadRequest& request)
 {
     if (request.slot == 0 && mPlaylistController)
-        mPlaylistController->SelectEntry(-1, true);
+        mPlaylistController->LoadEntry(-1, true);
     OnPresetLoadRequested(request.path.generic_string());
     if (mPresetManager)
         mPresetManager->RequestPresetLoad(request);
@@ -517,7 +517,7 @@ bool PresetBrowserController::LoadResultAt(std::int32_t row)
     mPresetManager->StartPresetUndoRecord(0);
     RequestPresetLoad(std::filesystem::u8path(result.filePath), 0, 1, 1);
     if (mPlaylistController)
-        mPlaylistController->SelectEntry(-1, true);
+        mPlaylistController->LoadEntry(-1, true);
     return true;
 }
 
@@ -572,12 +572,12 @@ PresetDataId PresetBrowserController::StepFocusedPreset(std::int32_t step, float
     if (IsLivePlaylistActive())
     {
         if (step >= 1)
-            mPlaylistController->FocusNextPreset();
+            mPlaylistController->HighlightNextPreset();
         else if (step < 0)
-            mPlaylistController->FocusPreviousPreset();
+            mPlaylistController->HighlightPreviousPreset();
         else
             mPlaylistController->EnsureValidSelection();
-        SpeakText(mPlaylistController->GetEntryDisplayText(mPlaylistController->highlightedEntry, false));
+        SpeakText(mPlaylistController->GetHighlightedEntryDisplayText(false));
         return GetFocusedPresetId();
     }
     step = AccumulateEncoder({step, fraction});
@@ -864,7 +864,9 @@ void PresetBrowserController::AddPlaylistsNode()
 {
     if (!mPlaylistController)
         return;
-    const std::vector<std::string> names = mPlaylistController->GetPlaylistNames();
+    std::vector<std::string> names;
+    for (const PlaylistInfo& info : mPlaylistController->playlists)
+        names.push_back(info.name);
     if (names.empty())
         return;
     const bool inside = mCurrentNode && mCurrentNode != &mRoot;

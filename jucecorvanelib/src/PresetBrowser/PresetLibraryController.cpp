@@ -8,6 +8,7 @@
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserConstants.h"
 #include "jucecorvanelib/src/PresetBrowser/RowReaders.h"
 #include "jucecorvanelib/src/PresetBrowser/TagFile.h"
+#include "jucecorvanelib/src/UserPresets/PlaylistController.h"
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -33,6 +34,11 @@ PresetLibraryController::~PresetLibraryController()
     StopBackgroundPopulation();
 }
 
+std::unique_ptr<IPlaylistController> PresetLibraryController::CreatePlaylistController()
+{
+    return std::make_unique<PlaylistController>(GetModel(), GetPresetManager(), this, true);
+}
+
 void PresetLibraryController::PopulateDatabase(bool synchronous)
 {
     // Runs on the population thread: only the index (its own connection), the files and the
@@ -43,7 +49,30 @@ void PresetLibraryController::PopulateDatabase(bool synchronous)
     context.resourcesFolder = mResourcesFolder;
     context.onPresetsPopulated = [this] { OnPresetsPopulated(); };
     context.onResultsChanged = [this] { SetResultsChanged(); };
+    // The playlist steps work on files and rows only; the playlist lists reload on the
+    // message thread.
+    auto* playlists = dynamic_cast<PlaylistController*>(GetPlaylistController());
+    const auto guarded = [](const char* step, const std::function<void()>& run) {
+        try
+        {
+            run();
+        }
+        catch (const std::exception& e)
+        {
+            CLog::GetInstance().Log("init", CLog::kError, "[PresetBrowserController::populateDatabase] ", step, " : ",
+                                    e.what());
+        }
+    };
+    if (playlists)
+        guarded("legacy playlists", [&] { playlists->RunPopulationStep(mResourcesFolder); });
     mIndex.PopulateDatabase(context);
+    if (playlists)
+        guarded("playlist folders", [&] {
+            std::error_code error;
+            for (const fs::directory_entry& entry : fs::directory_iterator(GetModel().GetPresetsFolder(), error))
+                if (entry.is_directory(error))
+                    playlists->RebuildPlaylistsFromFolders(entry.path());
+        });
     PresetBrowserController::PopulateDatabase(synchronous);
 }
 

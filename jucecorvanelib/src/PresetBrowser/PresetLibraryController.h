@@ -64,6 +64,9 @@ public:
                             const std::vector<std::string>& instruments);
     ~PresetLibraryController() override;
 
+    /// The instrument's playlist controller, made on this controller.
+    std::unique_ptr<IPlaylistController> CreatePlaylistController() override;
+
     /// The scan and the upkeep operations, on the calling thread's connection.
     PresetIndex& GetIndex() noexcept { return mIndex; }
 

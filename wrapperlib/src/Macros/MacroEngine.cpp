@@ -192,6 +192,36 @@ bool ParamMappingMgr::GetTotalValueParamOfSource(int32_t source, int32_t& totalP
 
 // ---- Contributions -----------------------------------------------------------------------------
 
+bool ParamMappingMgr::IsParamMappedInSlot(int32_t id) const
+{
+    const uint32_t slot = GetSlotFromParamId(id);
+    if (id == -1 || slot >= 3)
+        return false;
+    for (const auto& [name, family] : mSlots[slot].families)
+        if (std::find(family.targets.begin(), family.targets.end(), id) != family.targets.end())
+            return true;
+    return false;
+}
+
+std::optional<float> ParamMappingMgr::GetMappedValue(int32_t id)
+{
+    if (id == -1 || mCurrentSlot >= 3)
+        return std::nullopt;
+    DrivingMappingList list;
+    CollectDrivingMappings(id, list);
+    int32_t macro = -1;
+    for (const DrivingMapping& mapping : list)
+        if (mapping.source != -1 && mapping.amountParam != -1)
+        {
+            if (macro != -1)
+                return std::nullopt; // more than one macro
+            macro = mapping.source;
+        }
+    if (macro == -1)
+        return std::nullopt;
+    return ValueOf(macro);
+}
+
 void ParamMappingMgr::CollectDrivingMappings(int32_t target, DrivingMappingList& list)
 {
     for (uint32_t slot = 0; slot < 3; ++slot)

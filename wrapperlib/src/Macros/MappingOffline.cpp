@@ -21,6 +21,9 @@ namespace Corvane::WrapperLib
 namespace
 {
 
+static_assert(kMappedValuesCapacity >= kMaxPublishedBaseValues && kMappedValuesCapacity >= kMaxSourceTargets,
+              "the process-data lists must hold every base value and one source's targets");
+
 /// Hops from a source through part macros the offline walk follows.
 constexpr int kMaxOfflineDepth = 8;
 
@@ -139,12 +142,23 @@ float ParamMappingMgr::OfflineValue(const ValueCaches& caches, int32_t id) const
     return index < values.size() ? values[index] : 0.0f;
 }
 
-float ParamMappingMgr::OfflineContribution(const OfflineDriver& driver, bool boolean,
-                                           const ValueCaches& caches) const noexcept
+float ParamMappingMgr::OfflineSourceValue(const ValueCaches& caches, const MappedParamValues& walked,
+                                          int32_t source) const noexcept
+{
+    // The changed source and a part macro moved earlier in this walk drive their targets with
+    // their new values: the tables may hold the old ones until the caller stores the results.
+    for (auto it = walked.rbegin(); it != walked.rend(); ++it)
+        if (it->id == source)
+            return it->value;
+    return source == mOfflineRoot.id ? mOfflineRoot.value : OfflineValue(caches, source);
+}
+
+float ParamMappingMgr::OfflineContribution(const OfflineDriver& driver, bool boolean, const ValueCaches& caches,
+                                           const MappedParamValues& walked) const noexcept
 {
     if (driver.source == -1 || driver.amountParam == -1)
         return 0.0f;
-    return EntryContribution(OfflineValue(caches, driver.source), OfflineValue(caches, driver.amountParam),
+    return EntryContribution(OfflineSourceValue(caches, walked, driver.source), OfflineValue(caches, driver.amountParam),
                              driver.envelope, boolean, [&](int32_t id) { return OfflineValue(caches, id); });
 }
 
@@ -187,7 +201,7 @@ void ParamMappingMgr::PropagateOffline(int32_t source, float value, const ValueC
         const float base = OfflineBase(source, value, target, t, caches);
         float sum = 0.0f;
         for (const OfflineDriver& driver : t.drivers)
-            sum += OfflineContribution(driver, t.boolean, caches);
+            sum += OfflineContribution(driver, t.boolean, caches, targets);
         const float result = ComposeMappedValue(base + sum);
         const auto append = [&](int32_t id, float v) {
             if (targets.size() < targets.capacity())
@@ -220,7 +234,8 @@ void ParamMappingMgr::ComputeMappedTargets(ParamId id, const ParamValue& value, 
     for (const MappedParamValue& pair : base)
         if (mOfflineBaseCount < mOfflineBase.size())
             mOfflineBase[mOfflineBaseCount++] = pair;
-    PropagateOffline(id, value.IsFloat() ? value.GetFloat() : 0.0f, caches, targets, 0);
+    mOfflineRoot = MappedParamValue{id, value.IsFloat() ? value.GetFloat() : 0.0f};
+    PropagateOffline(id, mOfflineRoot.value, caches, targets, 0);
 }
 
 bool ParamMappingMgr::ComputeMappedValue(ParamId id, MappedParamValue& out)

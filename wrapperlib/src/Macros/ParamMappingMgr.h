@@ -153,6 +153,11 @@ public:
     /// The controller's edit road: what an edit of `id` with `origin` sets off, by the
     /// parameter's mapping roles. Origins 1, 4, 6, 8 and 9 set off nothing.
     void OnParamEdited(int32_t origin, ParamId id, const ParamValue& value);
+    /// Some entry of the parameter's own slot targets it.
+    bool IsParamMappedInSlot(int32_t id) const;
+    /// The value of the one macro that drives `id`; none without a macro, with several, or
+    /// while no slot is current.
+    std::optional<float> GetMappedValue(int32_t id);
     /// The instrument's link rules for a changed parameter.
     void ApplyDependentParamRules(int32_t id);
     /// True while loading after a preset or restoring state, else when the selected slot listens.
@@ -394,7 +399,11 @@ private:
     float OfflineValue(const ValueCaches& caches, int32_t id) const noexcept;
     float OfflineBase(int32_t source, float value, int32_t target, const OfflineTarget& entry,
                       const ValueCaches& caches) noexcept;
-    float OfflineContribution(const OfflineDriver& driver, bool boolean, const ValueCaches& caches) const noexcept;
+    /// A source's value in the walk: its latest result in `walked`, the changed source's new
+    /// value, else the tables' value.
+    float OfflineSourceValue(const ValueCaches& caches, const MappedParamValues& walked, int32_t source) const noexcept;
+    float OfflineContribution(const OfflineDriver& driver, bool boolean, const ValueCaches& caches,
+                              const MappedParamValues& walked) const noexcept;
     /// The snapshot the audio side reads; retired ones are freed once no reader holds them.
     std::atomic<MappingSnapshot*> mSnapshot{nullptr};
     mutable std::atomic<uint32_t> mSnapshotReaders{0};
@@ -403,6 +412,7 @@ private:
     /// Audio side: the base-value copy of one propagation.
     std::array<MappedParamValue, kMaxPublishedBaseValues> mOfflineBase{};
     uint32_t mOfflineBaseCount = 0;
+    MappedParamValue mOfflineRoot; ///< the source and value of the running propagation
     std::atomic<bool> mOfflineCapLogged{false};
     void HandleParamChange(ParamId id, const ParamValue& value, int32_t origin);
     void HandleSelectButton(uint32_t button, const ParamValue& value);

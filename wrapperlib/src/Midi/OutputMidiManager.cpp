@@ -1,4 +1,5 @@
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
+#include "wrapperlib/src/Midi/SysexItemBuilders.h"
 
 #include "wrapperlib/src/Midi/MidiOutputPorts.h"
 #include "wrapperlib/src/Midi/MidiRPN.h"
@@ -39,6 +40,9 @@ HandlerCells& HandlerTable()
 {
     static HandlerCells& table = [] () -> HandlerCells& {
         static HandlerCells cells{};
+        const auto& builders = SysexItemBuilderTable();
+        for (std::size_t cell = 0; cell < builders.size(); ++cell)
+            cells[cell] = builders[cell];
         for (int version = 1; version <= kVersionCount; ++version)
         {
             cells[static_cast<std::size_t>(OutputMidiActionKind::Rpn) * kVersionCount + version - 1] =
@@ -412,6 +416,18 @@ bool OutputMidiManager::SelectControllerForInputPort(const std::string& inputNam
             return true;
         }
     return false;
+}
+
+bool OutputMidiManager::ReleaseController(const std::string& name)
+{
+    // Another definition's bytes would reach the current controller's port.
+    if (name.empty() || name != mCurrentControllerName)
+        return false;
+    const ControllerDefinition& definition = GetControllerByName(name);
+    if (&definition == &mDefaultDefinition)
+        return false;
+    RunOnCloseActions(definition);
+    return true;
 }
 
 std::vector<std::string> OutputMidiManager::GetMidiOutputNames() const

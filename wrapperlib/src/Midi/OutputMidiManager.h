@@ -96,6 +96,8 @@ struct OutputMidiAction
 
 /// Bits of ControllerDefinition::mFlags that the plug-in controller tests.
 inline constexpr uint32_t kControllerFlagDisplayValues = 0x1;
+inline constexpr uint32_t kControllerFlagCanSelectFilteringMode = 0x2;
+inline constexpr uint32_t kControllerFlagDontDisplayLikeAnimation = 0x40;
 inline constexpr uint32_t kControllerFlagSingleInstanceLink = 0x200;
 
 /// What one controller understands and where it is connected.
@@ -195,6 +197,9 @@ public:
     /// Every definition read; the current one is looked up by name.
     std::vector<ControllerDefinition>& GetControllers() noexcept { return mControllers; }
     const std::string& GetCurrentControllerName() const noexcept { return mCurrentControllerName; }
+    /// The current controller's `patchid_setvalues` and `patchid_global` (0 when absent).
+    int GetPatchIdSetValues() const noexcept { return mPatchIdSetValues; }
+    int GetPatchIdGlobal() const noexcept { return mPatchIdGlobal; }
     /// Ends the current controller (on_close actions, pending outputs flushed once) and makes
     /// `definition` current, opening its port among `ports` (the system's MIDI output names).
     /// An empty `outputName` means: find the port. Returns SetMidiOutput's result, or 2 when
@@ -240,6 +245,10 @@ public:
     void GetConnectedControllerNames(std::vector<std::string>& out) const;
     /// Selects the controller whose input port is `inputName`; false when none lists it.
     bool SelectControllerForInputPort(const std::string& inputName);
+    /// A device of the definition named exactly `name` went away: when it is the current
+    /// controller, its pending outputs are flushed and its on_close actions sent with 0.0
+    /// (the open port is its). False, nothing sent, otherwise.
+    bool ReleaseController(const std::string& name);
     /// How the manager starts listening to a parameter (the plug-in controller attaches it).
     void SetParamAttacher(std::function<void(int)> attach) { mAttachParam = std::move(attach); }
     /// The plug-in controller's parameters: present values, descriptors and item counts for

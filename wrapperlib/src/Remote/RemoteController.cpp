@@ -356,18 +356,26 @@ std::string RemoteController::NotePlayed(const Tokens& tokens)
     return reply + "]";
 }
 
-std::string PerfReportPath(const std::string& fileName)
+std::string ConsoleOutputPath(const std::string& fileName, const std::string& folderName)
 {
     const std::filesystem::path path(fileName);
     if (path.is_absolute())
         return fileName;
+    const std::filesystem::path name = path.filename();
+    if (name.empty() || name == "." || name == "..")
+        return {};
     std::string root;
     if (!platform::FindKnownFolder(platform::KnownFolder::ProgramData, root))
         return {};
-    const std::filesystem::path folder = std::filesystem::path(root) / "Corvane" / "Performance";
+    const std::filesystem::path folder = std::filesystem::path(root) / "Corvane" / folderName;
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
-    return (folder / path.filename()).string();
+    return (folder / name).string();
+}
+
+std::string PerfReportPath(const std::string& fileName)
+{
+    return ConsoleOutputPath(fileName, "Performance");
 }
 
 std::string RemoteController::Perf(const Tokens& tokens)

@@ -16,9 +16,13 @@
 
 namespace Corvane
 {
+class EngineCache;
 class IParamManager;
 namespace JuceCorvaneLib
 {
+class IPresetManager;
+class PresetBrowserController;
+class PresetLibraryController;
 class StandaloneHostNotifier;
 namespace Performance
 {
@@ -30,6 +34,7 @@ class IPerformanceManager;
 namespace Corvane::WrapperLib
 {
 class ParamMappingMgr;
+class PlugInsManager;
 
 /// What the console reaches of the instrument. The controller fills it; a null member means
 /// the service does not exist in this instance.
@@ -40,6 +45,12 @@ struct RemoteControllerLinks
     ParamMappingMgr* mappings = nullptr;                      ///< the macro engine
     uint32_t productInstrumentId = 73;                        ///< the instrument unprefixed macro names belong to
     JuceCorvaneLib::Performance::IPerformanceManager* perf = nullptr; ///< the performance recorder
+    /// The preset browser when the controller holds it (else the preset manager's is used).
+    std::function<JuceCorvaneLib::PresetBrowserController*()> browser;
+    /// The processor manager (null before processing is set up).
+    std::function<PlugInsManager*()> processors;
+    /// The main slot's engine-cache settings (null when the instrument declares none).
+    std::function<const EngineCache*()> engineCache;
 };
 
 /// Case-insensitive ordering of parameter names (a prefix sorts first).
@@ -126,6 +137,36 @@ private:
     std::string CompleteParamNames(uint32_t slot, const std::string& prefix);
     std::string GetParamRangeText(uint32_t slot, const std::string& name);
 
+    // Preset and bank commands.
+    JuceCorvaneLib::IPresetManager* FindPresetManager() const;
+    /// The preset browser; throws std::runtime_error when there is none.
+    JuceCorvaneLib::PresetBrowserController& GetBrowser() const;
+    /// The browser's library operations (name look-ups, banks); throws when unavailable.
+    JuceCorvaneLib::PresetLibraryController& GetLibrary() const;
+    std::string StepPreset(const Tokens& tokens);
+    std::string LoadPreset(const Tokens& tokens);
+    std::string CompleteLoadArgument(const Tokens& tokens, std::size_t position);
+    std::string GetPreset(const Tokens& tokens);
+    std::string List(const Tokens& tokens);
+    std::string ListPresetsCommand(const Tokens& tokens);
+    std::string Import(const Tokens& tokens);
+    std::string Export(const Tokens& tokens);
+    std::string IsLoadingPreset(const Tokens& tokens);
+    std::string SmoothPresetTransition(const Tokens& tokens);
+    std::string Save(const Tokens& tokens);
+    std::string SaveAs(const Tokens& tokens);
+    std::string SaveTo(const Tokens& tokens);
+    std::string DeleteBank(const Tokens& tokens);
+    std::string LoadPresetByName(uint32_t slot, const std::string& preset, const std::string& bank,
+                                 const std::string& instrument);
+    std::string GetPresetNameAndBank(uint32_t slot);
+    std::string ListPresets(int factoryFilter, const std::string& bank, uint32_t instrumentIndex);
+    std::string ImportFile(const std::string& path);
+    std::string ExportBank(const std::string& bank, const std::string& path);
+    std::string CompletePresetNames(const std::string& prefix, const std::string& bank, const std::string& instrument);
+    std::string CompleteBankNames(const std::string& preset, const std::string& prefix, const std::string& instrument);
+    std::string CompleteInstrumentNames(const std::string& preset, const std::string& bank, const std::string& prefix);
+
     // Macro commands.
     std::string ShowMacro(const Tokens& tokens);
     std::string CompleteMacroNames(const Tokens& tokens, std::size_t position);
@@ -155,8 +196,12 @@ int ParseMidiValue(const std::string& text, int maximum);
 /// the splitter's message in `error` when it cannot.
 bool SplitCommandLine(const std::string& line, RemoteController::Tokens& tokens, std::string& error);
 
-/// Where "perf dump" writes a report: an absolute path as given, a bare name (its last
-/// component only) in the product's performance folder.
+/// Where a console command writes a file: an absolute path as given, any other name (its last
+/// component only) in the product's folder `folder` under the program data folder, created on
+/// demand; empty when that folder cannot be resolved.
+std::string ConsoleOutputPath(const std::string& fileName, const std::string& folder);
+
+/// Where "perf dump" writes a report (the performance folder for names that are not absolute).
 std::string PerfReportPath(const std::string& fileName);
 
 /// A number in the console's replies: printf's "%f" form (six decimals, no exponent).

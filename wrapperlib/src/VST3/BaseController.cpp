@@ -175,6 +175,7 @@ BaseController::~BaseController()
         if (mPlugView != nullptr)
             LogAssertion("mPlugView == 0", __FILE__, __LINE__, "PlugView should have been reset in terminate");
         // Components that terminate did not get to (a host that never called it).
+        DestroyRemoteController();
         ReleasePresetManager();
         ReleaseProcessing();
         ReleaseMidiManagers();

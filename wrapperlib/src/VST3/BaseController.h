@@ -14,6 +14,7 @@
 #include "wrapperlib/src/Params/ParameterNotifier.h"
 #include "wrapperlib/src/CorvaneProcessor/Mixer/SlotTransitionState.h"
 #include "wrapperlib/src/Midi/MidiRPN.h"
+#include "wrapperlib/src/Midi/OutputHWManager.h"
 #include "jucecorvanelib/src/Preset/PresetData.h"
 #include "wrapperlib/src/VST3/BlockSlice.h"
 #include "wrapperlib/src/VST3/ParamGroups.h"
@@ -23,6 +24,7 @@
 #include "wrapperlib/src/VST3/nks/NksInterfaces.h"
 #include "wrapperlib/src/VST3/nks/NksPages.h"
 #include "wrapperlib/src/GUI/StandaloneHostNotifier.h"
+#include "wrapperlib/src/GUI/UndoSystem.h"
 #include "wrapperlib/src/actions/ActionReading.h"
 
 #include <array>
@@ -58,11 +60,13 @@ class PlugInsMixer;
 class ProcessDataManager;
 class ProcessDataManagerRoad;
 class ControllerMidiAssignmentManager;
+class RemoteController;
 class ParamMappingMgr;
 class BaseControllerMessageListener;
 class StreamRingBuffer;
 class ControllerPresetAdapter;
 class PresetManager;
+class RemoteController;
 
 /// First base of the controller: constructed before and destroyed after every other part. It
 /// makes the process-wide message thread (and with it JUCE's message manager) exist for as
@@ -95,8 +99,10 @@ class BaseController : public BaseControllerInitFirst,
                        public IProcessDataController,
                        public Steinberg::Vst::IMidiMapping,
                        public JuceCorvaneLib::StandaloneHostNotifier,
+                       public IKeyboardController,
                        public nks::INKS1Plugin,
-                       public nks::INKSMetadataPlugin
+                       public nks::INKSMetadataPlugin,
+                       public JuceCorvaneLib::IUndoSystemGetter
 {
 public:
     /// The product's own instrument id; slot 0 falls back to it when it holds no instrument.
@@ -445,7 +451,7 @@ public:
     void ResetMidiControllerSelection() override;
     bool IsDefaultStateApplied() const override { return mDefaultStateApplied; }
     bool TakeProcessCalledFlag() override { return mProcessCalled.exchange(false, std::memory_order_acq_rel); }
-    void SetUndoRecording(bool on, bool clearHistory) override { mUndoRecording = on; }
+    void SetUndoRecording(bool on, bool clearHistory) override;
     bool IsUndoRecording() const override { return mUndoRecording; }
     bool HasParamNamed(const std::string& name, uint32_t slot) const override;
 
@@ -472,7 +478,7 @@ public:
     void SetParamLinkedMaster(ParamId id, ParamId masterId) override;
     bool IsPresetLoading() const override { return mPresetLoading.load(std::memory_order_acquire); }
     bool IsRestoringState() const override { return mRestoring; }
-    bool IsUndoingOrRedoing() const override { return false; }
+    bool IsUndoingOrRedoing() const override { return mUndoSystem->IsApplying(); }
     int32_t TakeActionOriginId() override { return mNextOrigin++; }
     uint32_t GetSlotInstrumentId(uint32_t slot) override;
     std::string GetInstrumentName(uint32_t instrumentIndex, bool withVersion) const override;
@@ -516,6 +522,41 @@ public:
     void ApplyMappingEdit(int32_t origin, ParamId id, const ParamValue& value);
     /// End of initialisation: marks the manager initialised and loads the mappings of slot 0.
     void LoadInitialMappings();
+
+    // ---- Undo recording (BaseControllerUndo.cpp) -------------------------------------------------
+    JuceCorvaneLib::IUndoSystem* GetUndoSystem() override { return mUndoSystem.get(); }
+    UndoSystem& GetUndo() noexcept { return *mUndoSystem; }
+    /// Records an edit in the undo history as the undo rule admits it, or always with `force`.
+    void AddParamUndoRecord(int32_t origin, ParamId id, const ParamValue& value, bool force);
+    /// The undo rule: whether an edit of (origin, id) is recorded.
+    bool ShouldRecordUndo(int32_t origin, ParamId id) const;
+    /// Puts `value` into the preset-level snapshot; true with the snapshot's former value in `previous`.
+    bool SwapUndoSnapshotValue(ParamId id, ParamValue& previous, const ParamValue& value);
+    /// The instruments' named-transaction rules; false: the edit is not recorded.
+    bool ApplyUndoTransactionRules(int32_t origin, ParamId id, const ParamValue& value);
+    /// The same for an instrument id and a parameter name.
+    static bool ApplyInstrumentUndoRules(uint32_t instrument, const std::string& name, int32_t origin,
+                                         const ParamValue& value, JuceCorvaneLib::IUndoSystem& undo,
+                                         bool& conversionPending);
+    /// Around a preset load: the load becomes one undoable change.
+    void BeginPresetUndo(int32_t kind);
+    void EndPresetUndo();
+    /// A load that did not happen: closes the open record without adding a change.
+    void AbortPresetUndo();
+    /// The undo rule's gesture bookkeeping of BeginEdit and EndEdit.
+    void BeginUndoGesture(int32_t origin, ParamId id);
+    void EndUndoGesture(int32_t origin, ParamId id);
+    /// "SlotActive" of part slot `slot` (1 to 3).
+    void SetSlotActive(uint32_t slot, bool on);
+    /// Some macro of the selected slot drives a target.
+    bool HasAnyMacroValue();
+    /// Some macro drives an internal parameter.
+    bool HasAnyMacroMapping();
+    bool GenerateDefaultMacros(int32_t slot, std::optional<uint64_t> selection);
+    /// Reloads a slot's mappings without defaults.
+    void LoadCurrentSlotMappings(uint32_t slot, std::optional<uint64_t> selection);
+    /// The preset-level values the next recorded edits start from.
+    const PresetData& GetUndoSnapshot() const noexcept { return mUndoSnapshot; }
 
     // ---- VST3: IMidiMapping ---------------------------------------------------------------------
     /// The host parameter a MIDI controller of the event input is delivered to: the VST3
@@ -629,8 +670,24 @@ public:
     /// A message of the standalone application (message thread): 0 device connected, 1 device
     /// removed, 2 console request, 3 tempo; anything else does nothing.
     void OnStandaloneHostMessage(int32_t type, const void* data, uint64_t size);
-    /// The console request of the standalone application; the remote console wires itself here.
-    virtual void OnStandaloneConsoleRequest() {}
+    /// The console request of the standalone application: replaces the console by a new one.
+    virtual void OnStandaloneConsoleRequest();
+
+    // ---- Remote console (BaseControllerRemote.cpp) ------------------------------------------------
+    /// Deletes a console; lets the owner hold one where the console's type is not known.
+    struct RemoteControllerDeleter
+    {
+        void operator()(RemoteController* console) const noexcept;
+    };
+    using RemoteControllerPtr = std::unique_ptr<RemoteController, RemoteControllerDeleter>;
+    /// The console factory: a console over this controller, served as "Tessaro3.control".
+    RemoteControllerPtr CreateRemoteController();
+    /// Destroys the console when one exists (message thread).
+    void DestroyRemoteController() noexcept;
+    /// The console; null unless the standalone application asked for one.
+    RemoteController* GetRemoteController() const noexcept { return mRemoteController.get(); }
+    /// After a slot's parameters were reloaded (any thread): the console forgets their names.
+    void ClearRemoteParamNameCache(uint32_t slot);
     /// Set and cleared by the sound store; getState hands back the stored state meanwhile.
     void SetPreviewMode(bool on) noexcept { mPreviewMode.store(on, std::memory_order_release); }
     bool IsPreviewMode() const noexcept { return mPreviewMode.load(std::memory_order_acquire); }
@@ -645,6 +702,29 @@ public:
     bool UpdatePurchasablePacks(bool refresh, bool notify);
     /// The instrument name of a store product id; empty for an unknown id.
     static std::string InstrumentNameOfProductId(int32_t productId);
+
+    // ---- Controller keyboards (BaseControllerKeyboard.cpp) ---------------------------------------
+    void ApplyRelativeChange(ParamId id, int steps, float fraction) override;
+    void BrowseFilter(int steps, float fraction, bool fromHardware) override;
+    void ChangePartMidiChannel(int part, int steps) override;
+    void ChangePartOctave(int part, int steps, bool transpose) override;
+    void ChangePartRange(int steps) override;
+    void ToggleBrowsedPresetLike(bool startLongPressTimer) override;
+    void ValidateFilter(bool pressed) override;
+    void ValidatePreset(bool pressed) override;
+    bool IsHardwareSlotSelectionEnabled() const override { return false; }
+    IParamManager& GetKeyboardParams() override { return *this; }
+    IKeyboardBrowser* GetKeyboardBrowser() override { return nullptr; }
+    IUndoHistory* GetUndoHistory() override { return nullptr; }
+    IKeyboardAnnouncer* GetKeyboardAnnouncer() override { return nullptr; }
+    void SelectSlotFromHardware(int slot) override;
+    std::optional<ParamId> GetMappedParam(ParamId control) override;
+    std::string GetMappingDisplayName(ParamId control, bool twoPartPreset) override;
+    /// Replaces the keyboard manager (its undo listener moved over) during initialize.
+    void CreateOutputHWManager();
+    OutputHWManager* GetOutputHWManager() noexcept { return mOutputHWManager.get(); }
+    /// At terminate: the quit text to a keyboard that understands it.
+    void SendQuitToKeyboard();
 
     OBJ_METHODS(BaseController, platform::vst3::SingleComponentEffect)
     DEFINE_INTERFACES
@@ -743,6 +823,7 @@ private:
     std::unique_ptr<OutputMidiManager> mOutputMidiManager;
     std::unique_ptr<ControllerMidiAssignmentManager> mMidiConfigManager;
     std::unique_ptr<ParamMappingMgr> mMappingMgr; ///< refers to mParamDescProxy and mMidiConfigManager
+    std::unique_ptr<OutputHWManager> mOutputHWManager;
     std::deque<EditorTask> mPendingEditorTasks;
     std::string mHostName;
     int32_t mHostFamily = 0;
@@ -760,6 +841,21 @@ private:
     bool mJuceGuiUser = false; ///< registered with the shared GUI runtime
     bool mDefaultStateApplied = true;
     bool mUndoRecording = true;
+    std::unique_ptr<UndoSystem> mUndoSystem = std::make_unique<UndoSystem>();
+    MappingUndoBridge mMappingUndo{*mUndoSystem}; ///< the mapping manager's undo seam
+    std::unique_ptr<IPresetUndoTarget> mPresetHistory; ///< the preset manager as undo sees it
+    struct PresetUndoState
+    {
+        bool open = false;
+        bool savedEnabled = true;
+        int32_t kind = 0;
+        bool modified = false;
+        PresetData before;
+        std::string entryText;
+    } mPresetUndo;
+    PresetData mUndoSnapshot;
+    std::set<ParamId> mMacroDrivenParams; ///< last host change driven by a single macro
+    bool mConversionPending = false;
     float mMinSampleRate = 44100.0f;
     float mMaxSampleRate = 384000.0f;
     std::set<ParamId> mOpenGestures;   ///< host gestures open (begun once, ended once)
@@ -835,6 +931,8 @@ private:
     bool BindPreparedSlot(uint32_t slot, const SlotContext& context);
     /// Slot sources handed to the processor manager while a slot is set up.
     class SlotSource;
+    /// Last member, so destroyed first: the console reaches the parts above.
+    RemoteControllerPtr mRemoteController;
 };
 
 } // namespace Corvane::WrapperLib

@@ -175,6 +175,7 @@ Steinberg::tresult BaseController::InitializeSteps(Steinberg::FUnknown* context)
     mSlots[0].mPreferences.Load();
     std::vector<uint32_t> browserInstruments;
     LoadInstrumentsAndDatabaseConfig(browserInstruments);
+    CreateOutputHWManager();
 
     std::vector<std::string> controllerNames;
     if (!mControllerMidiPrefXML.empty())
@@ -277,6 +278,8 @@ Steinberg::tresult BaseController::InitializeSteps(Steinberg::FUnknown* context)
     {
         log.Log("init", CLog::kError, "initialize: MIDI configuration files: ", error.what());
     }
+    if (mOutputHWManager)
+        mOutputHWManager->SendSoftConnect(true);
 
     if (mPresetManager != nullptr)
         mPresetManager->SetReservedInternalParam12Index(0.0f);
@@ -345,6 +348,7 @@ void BaseController::CreateMidiManagers()
     });
     mMidiConfigManager = std::make_unique<ControllerMidiAssignmentManager>(*this);
     mMappingMgr = std::make_unique<ParamMappingMgr>(*this, mParamDescProxy, mMidiConfigManager.get());
+    mMappingMgr->mUndo = &mMappingUndo;
 }
 
 int BaseController::ParamIdOfName(const std::string& name) const
@@ -426,6 +430,8 @@ void BaseController::SelectMidiController(const std::string& name)
             }
         }
     }
+    if (mOutputHWManager)
+        mOutputHWManager->SendSoftConnect(true);
 }
 
 void BaseController::ReleaseMidiManagers()
@@ -598,6 +604,8 @@ Steinberg::tresult PLUGIN_API BaseController::terminate()
         CONTROLLER_TRACE_IN("exit", CLog::kDebug, AddressText(this));
         mTerminating.store(true, std::memory_order_release);
         mControllerRetry.reset();
+        DestroyRemoteController();
+        SendQuitToKeyboard();
         if (mOwnedPresetManager)
             mOwnedPresetManager->Shutdown();
 

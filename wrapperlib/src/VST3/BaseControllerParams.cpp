@@ -911,7 +911,7 @@ bool BaseController::SetParamValueFromAnyThread(int32_t origin, ParamId id, cons
 
 bool BaseController::EditParam(int32_t origin, ParamId id, const ParamValue& value)
 {
-    // Undo records, preset modification and the mapping steps join with their subsystems.
+    // Preset modification joins with its subsystem.
     BaseParameter* param = FindParameter(id);
     if (param == nullptr)
         return false;
@@ -954,6 +954,9 @@ bool BaseController::EditParam(int32_t origin, ParamId id, const ParamValue& val
         mParamIdAutomation = id;
     }
 
+    // Recorded before the write: the record reads the current value as its "before".
+    if (origin != 1 && origin != 4 && origin != 8)
+        AddParamUndoRecord(origin, id, value, false);
     if (origin == 6)
         param->NotifyValueChanged(value, origin);
     else
@@ -1116,8 +1119,9 @@ void BaseController::NotifyParamsOfSlot(uint32_t slot, int32_t type, const std::
     }
 }
 
-void BaseController::BeginEdit(int32_t /*origin*/, ParamId id)
+void BaseController::BeginEdit(int32_t origin, ParamId id)
 {
+    BeginUndoGesture(origin, id);
     // Host gestures are opened once per id and closed once: a second gesture on another id
     // keeps the first open at the host rather than leaving it unended.
     if (id == kInvalidParamId || IsInternalParamId(id) || GetSlotFromParamId(id) != 0)
@@ -1134,8 +1138,9 @@ void BaseController::BeginEdit(int32_t /*origin*/, ParamId id)
     beginEdit(static_cast<Steinberg::Vst::ParamID>(id));
 }
 
-void BaseController::EndEdit(int32_t /*origin*/, ParamId id)
+void BaseController::EndEdit(int32_t origin, ParamId id)
 {
+    EndUndoGesture(origin, id);
     if (id == kInvalidParamId || IsInternalParamId(id) || GetSlotFromParamId(id) != 0)
         return;
     CLog& log = CLog::GetInstance();

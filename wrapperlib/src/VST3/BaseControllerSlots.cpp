@@ -323,6 +323,7 @@ void BaseController::ReloadParams(uint32_t slot, int32_t instrumentId)
 {
     if (slot >= kMaxInstrumentSlots)
         return;
+    ClearRemoteParamNameCache(slot);
     CLog& log = CLog::GetInstance();
     const uint32_t b = instrumentId > 0 ? static_cast<uint32_t>(instrumentId) : 0;
     const bool pending = UsePendingConfiguration();

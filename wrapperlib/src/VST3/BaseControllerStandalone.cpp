@@ -133,8 +133,12 @@ void BaseController::OnStandaloneHostMessage(int32_t type, const void* data, uin
             return;
         }
         case 1: // a MIDI device was removed
-            // The output manager's release of the named definition joins here once it exists.
+        {
+            const std::string name = NameOf(data, size);
+            if (!name.empty() && mOutputMidiManager)
+                mOutputMidiManager->ReleaseController(name);
             return;
+        }
         case 2: // console request
             OnStandaloneConsoleRequest();
             return;

@@ -67,6 +67,22 @@ bool ControllerPresetAdapter::IsUndoRecording() const
     return mController.IsUndoRecording();
 }
 
+void ControllerPresetAdapter::StartPresetUndoRecord(int32_t slot)
+{
+    mController.BeginPresetUndo(slot);
+}
+
+void ControllerPresetAdapter::FinishPresetUndoRecord(const std::string& /*name*/)
+{
+    mController.EndPresetUndo();
+}
+
+void ControllerPresetAdapter::AbortPresetUndoRecord()
+{
+    // An aborted load closes the record without a change: the history stays as it was.
+    mController.AbortPresetUndo();
+}
+
 bool ControllerPresetAdapter::HasParamNamed(const std::string& name, uint32_t slot) const
 {
     return mController.HasParamNamed(name, slot);

@@ -69,9 +69,9 @@ public:
     void SetLoaderBusy(bool busy) override { mLoaderBusy.store(busy, std::memory_order_release); }
     std::optional<ParamId> FindReservedVstParamId(uint32_t index, uint32_t slot) override;
     std::optional<ParamId> FindReservedInternalParamId(uint32_t index, uint32_t slot) override;
-    void StartPresetUndoRecord(int32_t slot) override {}
-    void FinishPresetUndoRecord(const std::string& name) override {}
-    void AbortPresetUndoRecord() override {}
+    void StartPresetUndoRecord(int32_t slot) override;
+    void FinishPresetUndoRecord(const std::string& name) override;
+    void AbortPresetUndoRecord() override;
     JuceCorvaneLib::Performance::IPerformanceManager* GetPerformanceRecorder() override { return nullptr; }
     IPresetMappings* GetPresetMappings() override { return nullptr; }
 

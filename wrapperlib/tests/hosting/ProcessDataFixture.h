@@ -160,6 +160,26 @@ private:
     std::array<int32_t, 3> mStates{};
 };
 
+/// The manager with its stand-in neighbours, a mixer and a host block.
+struct ProcessDataRig
+{
+    FakeLibrary library;
+    TestController controller;
+    TestSlots slots;
+    ProcessDataManager manager;
+    TestMixer mixer{manager, slots};
+    TestHost host;
+
+    /// The (parameter index, value) pairs the fake processor received, in call order.
+    std::vector<std::pair<uint32_t, float>> ProcessorValues() const
+    {
+        std::vector<std::pair<uint32_t, float>> values;
+        for (const auto& call : library.Calls(FakeProcessor::kOpSetParamValue))
+            values.emplace_back(call.a, call.value);
+        return values;
+    }
+};
+
 /// Pumps the JUCE message loop of this thread for `ms` milliseconds.
 void PumpMessages(int ms);
 

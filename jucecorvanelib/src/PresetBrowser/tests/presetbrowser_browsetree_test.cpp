@@ -48,7 +48,7 @@ TEST_F(BrowseTreeTest, TheTreeOffersTheActiveListsAndTheFavourites)
     EXPECT_EQ(types.children[0]->category, kBrowseSubtypes);
     EXPECT_EQ(types.children[0]->skipMode, 2);
 
-    Playlists().names = {"Gig", "Studio"};
+    Playlists().SetNames({"Gig", "Studio"});
     browser.BuildBrowseTree();
     EXPECT_EQ(TopLevel(), (Names{"Types", "My Favorites", "My Playlists", "Characteristics", "Sound Banks", "Artists"}));
 }
@@ -77,7 +77,7 @@ TEST_F(BrowseTreeTest, RebuildingWhileBrowsingKeepsACurrentNodeThatExists)
     browser.GetModel().AddTag("stage", "Stage", 0, true, "FF0000");
     browser.GetModel().AddTag("home", "Home", 1, true, "00FF00");
     browser.Init(false);
-    Playlists().names = {"Gig", "Studio"};
+    Playlists().SetNames({"Gig", "Studio"});
     browser.BuildBrowseTree();
 
     // Standing on a tag under "My Favorites": the tags are rebuilt, the node is found again.
@@ -93,7 +93,7 @@ TEST_F(BrowseTreeTest, RebuildingWhileBrowsingKeepsACurrentNodeThatExists)
     // A playlist that went away: its nearest surviving ancestor.
     BrowseNode& playlists = browser.GetRootNode().FindOrAddChild("My Playlists", kBrowseMyPlaylists);
     browser.SetCurrentBrowseNode(playlists.children[1].get());
-    Playlists().names = {"Gig"};
+    Playlists().SetNames({"Gig"});
     browser.AddPlaylistsNode();
     ASSERT_NE(browser.GetCurrentBrowseNode(), nullptr);
     EXPECT_EQ(browser.GetCurrentBrowseNode()->name, "My Playlists");

@@ -150,14 +150,14 @@ TEST_F(BrowsingTest, FavouritesTagsAndTheTagMode)
 TEST_F(BrowsingTest, TagsAndPlaylistsRebuiltWhileBrowsingLeaveAUsableCursor)
 {
     model.AddTag("stage", "Stage", 0, true, "FF0000");
-    Playlists().names = {"Gig", "Studio"};
+    Playlists().SetNames({"Gig", "Studio"});
     browser.BuildBrowseTree();
     browser.EnterBrowseMode({});
     browser.SetCurrentFilterCategory(kBrowseMyPlaylists);
     browser.OnBrowseTurn({1, 0.0f}, false);
     EXPECT_EQ(Texts(browser.GetBrowseTexts()), "My Playlists/Studio");
     // The timer and the playlist subsystem rebuild their branches under the cursor.
-    Playlists().names = {"Gig"};
+    Playlists().SetNames({"Gig"});
     browser.AddPlaylistsNode();
     browser.AddFavoritesNode();
     EXPECT_EQ(browser.GetCurrentBrowseNode()->name, "My Playlists");
@@ -179,7 +179,7 @@ TEST_F(BrowsingTest, TagsAndPlaylistsRebuiltWhileBrowsingLeaveAUsableCursor)
 TEST_F(BrowsingTest, TheLivePlaylistTakesTheStepsAndTurns)
 {
     FakePlaylistController& playlist = Playlists();
-    playlist.live = true;
+    playlist.playlistShown = true;
     playlist.entries.resize(3);
     playlist.entries[0].isSongHeader = true;
     playlist.currentEntry = 2;

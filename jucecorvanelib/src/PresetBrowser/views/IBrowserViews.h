@@ -182,6 +182,11 @@ public:
     virtual std::string GetLikedMarker() const = 0;
     /// Emits the browser-update signal so that the keyboard's lists are rebuilt.
     virtual void RefreshBrowserLists() = 0;
+    /// The connected keyboard shows the browser screen.
+    virtual bool IsDisplayActive() const { return false; }
+    /// The connected keyboard is the essential or the compact model (display-text markers).
+    virtual bool IsEssentialKeyboard() const { return false; }
+    virtual bool IsCompactKeyboard() const { return false; }
 };
 
 } // namespace Corvane::JuceCorvaneLib

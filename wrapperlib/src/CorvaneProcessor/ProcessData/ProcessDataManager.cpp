@@ -78,8 +78,8 @@ ProcessDataManager::ProcessDataManager()
     : mBlock(std::make_unique<Block>()), mMacroMap1(std::make_unique<MacroScratchMap>()),
       mMacroMap2(std::make_unique<MacroScratchMap>())
 {
-    mMacroTargets.reserve(100);
-    mMacroBase.reserve(100);
+    mMacroTargets.reserve(kMappedValuesCapacity);
+    mMacroBase.reserve(kMappedValuesCapacity);
     startTimer(kTimerPeriodMs);
 }
 

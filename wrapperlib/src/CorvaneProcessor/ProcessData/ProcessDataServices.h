@@ -47,6 +47,10 @@ struct MappedParamValue
     float value = 0.0f;
 };
 using MappedParamValues = std::vector<MappedParamValue>;
+/// Room the process-data manager reserves for one propagation's targets and base values: the
+/// targets one source may drive (108) with those of the part macros among them, and every
+/// published base value.
+inline constexpr std::size_t kMappedValuesCapacity = 256;
 
 /// The macros that drive one parameter (filled by the macro manager).
 struct MacroDrivers
@@ -156,7 +160,7 @@ public:
 
     /// Reads and clears (atomic exchange) the mappings-changed flag.
     virtual bool TakeMappingsChanged() = 0;
-    /// Copies the current base values (the vector has room reserved for 100 entries).
+    /// Copies the current base values (up to the vector's reserved room, kMappedValuesCapacity).
     virtual void CopyBaseValues(MappedParamValues& base) = 0;
     /// Appends the (id, value) pairs that a change of `id` drives, using the scratch maps.
     virtual void ComputeMappedTargets(ParamId id, const ParamValue& value, const ValueCaches& caches,

@@ -107,42 +107,51 @@ public:
 class FakePlaylistController : public IPlaylistController
 {
 public:
-    explicit FakePlaylistController(bool owned) : mOwned(owned) {}
-    void SetLiveSongIndex(std::int32_t index) override { liveSongIndex = index; }
-    bool HasBrowserController() const override { return mOwned; }
-    void LoadPlaylists() override { ++loads; }
-    bool IsLive() const override { return live; }
-    void SetLive(bool on) override { live = on; }
-    std::vector<std::string> GetPlaylistNames() const override { return names; }
-    std::int32_t GetLiveSongCount() const override { return liveSongs; }
-    void OpenPlaylist(const std::string& name) override { opened.push_back(name); }
-    void SelectEntry(std::int32_t index, bool highlightOnly) override
+    explicit FakePlaylistController(bool owned) : IPlaylistController(nullptr, nullptr, nullptr, true), mOwned(owned)
     {
-        calls.push_back("select " + std::to_string(index) + (highlightOnly ? " only" : ""));
+        songs.resize(1);
+    }
+    void SetFirstNumberedSong(std::int32_t index) override { liveSongIndex = index; }
+    bool HasBrowserController() const override { return mOwned; }
+    void LoadPlaylistList() override { ++loads; }
+    bool SetCurrentPlaylist(const std::string& name) override
+    {
+        opened.push_back(name);
+        return true;
+    }
+    bool LoadEntry(std::int32_t index, bool markOnly) override
+    {
+        calls.push_back("select " + std::to_string(index) + (markOnly ? " only" : ""));
         if (index >= 0)
             currentEntry = index;
+        return true;
     }
+    bool PasteCopiedElements(std::int32_t, const std::string&) override { return false; }
+    bool Export(const std::string&, const std::string&, const std::string&) override { return false; }
     void SelectNextPreset() override { calls.push_back("next"); }
     void SelectPreviousPreset() override { calls.push_back("previous"); }
-    void FocusNextPreset() override { calls.push_back("focus next"); ++highlightedEntry; }
-    void FocusPreviousPreset() override { calls.push_back("focus previous"); --highlightedEntry; }
-    void FocusNextSong() override { calls.push_back("next song"); }
-    void FocusPreviousSong() override { calls.push_back("previous song"); }
-    void LoadFocusedEntry() override { calls.push_back("load focused"); }
+    void HighlightNextPreset() override { calls.push_back("focus next"); ++highlightedEntry; }
+    void HighlightPreviousPreset() override { calls.push_back("focus previous"); --highlightedEntry; }
+    void SelectNextSong() override { calls.push_back("next song"); }
+    void SelectPreviousSong() override { calls.push_back("previous song"); }
+    void LoadHighlightedEntry() override { calls.push_back("load focused"); }
     void SetSelectedEntry(std::int32_t, bool) override {}
-    void NotifyEntryHighlighted(std::int32_t) override {}
     void EnsureValidSelection() override { calls.push_back("ensure"); }
     void SelectAdjacentSong(bool next) override { calls.push_back(next ? "song +" : "song -"); }
     bool CanStepInSong(std::int32_t) const override { return true; }
     std::string GetSelectedSongName() const override { return "Song"; }
-    std::string GetEntryDisplayText(std::int32_t entry, bool) const override { return "entry " + std::to_string(entry); }
+    std::string GetHighlightedEntryDisplayText(bool) const override { return "entry " + std::to_string(highlightedEntry); }
+    /// The playlist list as the database would give it.
+    void SetNames(const std::vector<std::string>& names)
+    {
+        playlists.clear();
+        for (const std::string& name : names)
+            playlists.push_back({name, static_cast<std::int32_t>(playlists.size())});
+    }
 
-    std::vector<std::string> names;
     std::vector<std::string> opened;
     std::vector<std::string> calls;
     std::int32_t liveSongIndex = 0;
-    std::int32_t liveSongs = 1;
-    bool live = false;
     int loads = 0;
 
 private:

@@ -1,0 +1,271 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "basictools/tests/LogCapture.h"
+#include "basictools/xml/XmlTools.h"
+#include "helpers/PlaylistTestTree.h"
+#include "jucecorvanelib/src/Json/PlaylistFile.h"
+
+namespace Corvane::JuceCorvaneLib
+{
+namespace
+{
+namespace fs = std::filesystem;
+
+class PlaylistFileTest : public ::testing::Test, public Testing::PlaylistTestTree
+{
+protected:
+    std::unique_ptr<PlaylistFile> Open(const std::string& name, bool keepIndexes = false)
+    {
+        return std::make_unique<PlaylistFile>(name, GetProductInstrumentName(), *controller, true, keepIndexes,
+                                              [] { return std::string("Song 1"); });
+    }
+    std::string Read(const std::string& name)
+    {
+        return ReadFileToString((PlaylistFolder(name) / (name + ".json")).string());
+    }
+    void Write(const std::string& name, const std::string& text)
+    {
+        fs::create_directories(PlaylistFolder(name));
+        std::ofstream(PlaylistFolder(name) / (name + ".json")) << text;
+    }
+    static std::vector<std::int32_t> Indexes(const JsonData::Song& song)
+    {
+        std::vector<std::int32_t> out;
+        for (const auto& entry : song.presets)
+            out.push_back(entry.idx);
+        return out;
+    }
+};
+
+TEST_F(PlaylistFileTest, ANewPlaylistIsPlacedLastAndWrittenCompactWithSortedKeys)
+{
+    Open("First")->Save(true);
+    auto file = Open("Live");
+    EXPECT_EQ(file->data.version, 2);
+    EXPECT_EQ(file->data.idx, 1);
+    EXPECT_EQ(Testing::Single(Db(), SqlFragment("SELECT idx FROM Playlists_V2 WHERE name = 'Live'")), "1");
+    file->AddSong("Intro", -1);
+    ASSERT_TRUE(file->Save(true));
+    EXPECT_EQ(Read("Live"),
+              R"({"idx":1,"instrument":"Tessaro3","name":"Live","songs":[{"idx":0,"name":"Intro","presets":[]}],"version":2})");
+    EXPECT_TRUE(fs::is_directory(PlaylistFolder("Live") / "Intro"));
+}
+
+TEST_F(PlaylistFileTest, AVersionOneFileIsPlacedLastAndUpgradedOnSave)
+{
+    Open("First")->Save(true);
+    Write("Old", R"({"version":1,"name":"Old","instrument":"Tessaro3","songs":[{"name":"A","idx":0,"presets":[]}]})");
+    auto file = Open("Old");
+    EXPECT_EQ(file->data.idx, 1);
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM Playlist_Songs WHERE name = 'A'"), 1);
+    ASSERT_TRUE(file->Save(true));
+    EXPECT_NE(Read("Old").find(R"("idx":1,)"), std::string::npos);
+    EXPECT_NE(Read("Old").find(R"("version":2)"), std::string::npos);
+}
+
+TEST_F(PlaylistFileTest, InsertPositionsWithAndWithoutKeptIndexes)
+{
+    const std::string preset = Preset("Pad");
+    struct Case
+    {
+        bool keep;
+        std::int32_t index;
+        std::vector<std::int32_t> expected;
+        std::size_t newAt;
+    };
+    const Case cases[] = {
+        {false, 1, {0, 1, 2, 3}, 1},
+        {false, 9, {0, 1, 2, 3}, 3},
+        {true, 7, {0, 1, 2, 7}, 3},
+    };
+    int n = 0;
+    for (const Case& c : cases)
+    {
+        auto file = Open("P" + std::to_string(n++), c.keep);
+        JsonData::Song& song = *file->AddSong("S", -1);
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(file->InsertPreset(preset, song, -1));
+        ASSERT_TRUE(file->InsertPreset(preset, song, c.index));
+        EXPECT_EQ(Indexes(song), c.expected) << c.index;
+        const auto& added = song.presets[c.newAt];
+        EXPECT_EQ(added.uuid.size(), 19u);
+        EXPECT_EQ(added.name, "Pad");
+        EXPECT_TRUE(fs::exists(file->AbsolutePath(added.path)));
+        EXPECT_FALSE(Model().GetPresetKeyIdFromPath(file->AbsolutePath(added.path)).empty());
+    }
+}
+
+TEST_F(PlaylistFileTest, PresetsForAPlaylistWithoutSongsGetAFirstSong)
+{
+    auto file = Open("Live");
+    file->AddPresets({Preset("Pad"), Preset("Lead")});
+    ASSERT_EQ(file->data.songs.size(), 1u);
+    EXPECT_EQ(file->data.songs[0].name, "Song 1");
+    EXPECT_EQ(Indexes(file->data.songs[0]), (std::vector<std::int32_t>{0, 1}));
+    ASSERT_TRUE(file->Save(true));
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM Playlist_Presets"), 2);
+}
+
+TEST_F(PlaylistFileTest, ReorderingRowsMovesACopyIntoItsNewSongAndDropsRowsBeforeTheFirstSong)
+{
+    auto file = Open("Live");
+    file->AddSong("A", -1);
+    file->AddSong("B", -1);
+    file->InsertPreset(Preset("Pad"), file->data.songs[0], -1);
+    file->InsertPreset(Preset("Lead"), file->data.songs[0], -1);
+    ASSERT_TRUE(file->Save(true));
+    const JsonData::PlaylistPreset pad = file->data.songs[0].presets[0];
+    const JsonData::PlaylistPreset lead = file->data.songs[0].presets[1];
+    const std::string oldPad = file->AbsolutePath(pad.path);
+
+    const auto header = [](const std::string& name) {
+        PlaylistEntry entry;
+        entry.isSongHeader = true;
+        entry.song.name = name;
+        return entry;
+    };
+    const auto row = [&](const JsonData::PlaylistPreset& preset) {
+        PlaylistEntry entry;
+        entry.preset.uuid = preset.uuid;
+        entry.preset.name = "Db name without extension";
+        entry.preset.filePath = file->AbsolutePath(preset.path);
+        return entry;
+    };
+    PlaylistEntry stray = row(lead);
+    stray.preset.uuid = "dead-beef-dead-beef";
+    file->SetSongsFromRows({stray, header("A"), row(lead), header("B"), row(pad)});
+    ASSERT_TRUE(file->Save(true));
+
+    ASSERT_EQ(file->data.songs.size(), 2u);
+    ASSERT_EQ(file->data.songs[0].presets.size(), 1u);
+    EXPECT_EQ(file->data.songs[0].presets[0].uuid, lead.uuid);
+    EXPECT_EQ(file->data.songs[0].presets[0].path, lead.path); // stayed, untouched
+    const JsonData::PlaylistPreset& moved = file->data.songs[1].presets.at(0);
+    EXPECT_EQ(moved.name, "Pad");
+    const std::string newPad = (PlaylistFolder("Live") / "B" / pad.uuid / "Pad").generic_string();
+    EXPECT_EQ(file->AbsolutePath(moved.path), newPad);
+    EXPECT_TRUE(fs::exists(newPad));
+    EXPECT_FALSE(fs::exists(fs::path(oldPad).parent_path()));
+    EXPECT_FALSE(Model().GetPresetKeyIdFromPath(newPad).empty());
+    EXPECT_TRUE(Model().GetPresetKeyIdFromPath(oldPad).empty());
+}
+
+TEST_F(PlaylistFileTest, DuplicateGivesFreshUuidsAndOwnCopies)
+{
+    auto file = Open("Live");
+    file->AddSong("A", -1);
+    file->InsertPreset(Preset("Pad"), file->data.songs[0], -1);
+    ASSERT_TRUE(file->Save(true));
+    auto copy = file->Duplicate("Live Copy");
+    ASSERT_NE(copy, nullptr);
+    ASSERT_TRUE(copy->Save(true));
+    const auto& original = file->data.songs[0].presets[0];
+    const auto& duplicated = copy->data.songs.at(0).presets.at(0);
+    EXPECT_NE(duplicated.uuid, original.uuid);
+    EXPECT_EQ(duplicated.idx, original.idx);
+    EXPECT_TRUE(fs::exists(copy->AbsolutePath(duplicated.path)));
+    EXPECT_NE(copy->AbsolutePath(duplicated.path).find("/Live Copy/A/"), std::string::npos);
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM Playlist_Presets"), 2);
+}
+
+TEST_F(PlaylistFileTest, DeletingTheMiddleSongRenumbersAndRemovesItsCopiesAndRow)
+{
+    auto file = Open("Live");
+    for (const char* name : {"A", "B", "C"})
+        file->AddSong(name, -1);
+    file->InsertPreset(Preset("Pad"), file->data.songs[1], -1);
+    ASSERT_TRUE(file->Save(true));
+    const std::string copy = file->AbsolutePath(file->data.songs[1].presets[0].path);
+    file->DeleteSong("B");
+    ASSERT_TRUE(file->Save(true));
+    ASSERT_EQ(file->data.songs.size(), 2u);
+    EXPECT_EQ(file->data.songs[0].idx, 0);
+    EXPECT_EQ(file->data.songs[1].idx, 1);
+    EXPECT_FALSE(fs::exists(PlaylistFolder("Live") / "B"));
+    EXPECT_TRUE(Model().GetPresetKeyIdFromPath(copy).empty());
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM Playlist_Songs WHERE name = 'B'"), 0);
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM Playlist_Presets"), 0);
+}
+
+TEST_F(PlaylistFileTest, AFailedRowBatchLeavesTheFileAsItWas)
+{
+    auto file = Open("Live");
+    file->AddSong("A", -1);
+    ASSERT_TRUE(file->Save(true));
+    const std::string before = Read("Live");
+    file->InsertPreset(Preset("Pad"), file->data.songs[0], -1);
+    Db().execute("DELETE FROM Playlist_Songs");
+    EXPECT_FALSE(file->Save(true));
+    EXPECT_EQ(Read("Live"), before);
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM Playlist_Presets"), 0);
+}
+
+TEST_F(PlaylistFileTest, ABrokenFileIsLoggedStartsEmptyAndIsNeverWrittenOver)
+{
+    for (const std::string& text : {std::string("{not json"), std::string(R"({"version":2,"name":"X","songs":3})"),
+                                   std::string("[1,2]")})
+    {
+        Write("Broken", text);
+        LogCapture logs({"playlists"});
+        auto file = Open("Broken");
+        EXPECT_TRUE(file->data.songs.empty());
+        EXPECT_TRUE(logs.Contains("Unreadable playlist file kept as it is"));
+        file->AddSong("A", -1);
+        EXPECT_FALSE(file->Save(true));
+        EXPECT_EQ(Read("Broken"), text);
+    }
+}
+
+TEST_F(PlaylistFileTest, StoredPathsOutsideThePlaylistAreDroppedAndLeftAlone)
+{
+    const std::string outside = Preset("Outside");
+    const std::string other = (PlaylistFolder("Other") / "S" / "1111-1111-1111-1111" / "Pad").generic_string();
+    fs::create_directories(fs::path(other).parent_path());
+    fs::copy_file(outside, other);
+    controller->GetIndex().AddPresetFromFile(PresetDataId("User", "Pad", "Lead", "D"), other, 0, true);
+    const std::string outsideStored = "/" + Model().GetRelativePresetPath(outside);
+    Write("Live", R"({"version":2,"name":"Live","instrument":"Tessaro3","idx":0,"songs":[{"name":"S","idx":0,"presets":[)"
+                  R"({"name":"Outside","uuid":"aaaa-aaaa-aaaa-aaaa","path":")" + outsideStored + R"(","idx":0},)"
+                  R"({"name":"Pad","uuid":"1111-1111-1111-1111","path":"/Tessaro3/Playlists/Other/S/1111-1111-1111-1111/Pad","idx":1},)"
+                  R"({"name":"x","uuid":"..","path":"/../x","idx":2}]}]})");
+    auto file = Open("Live");
+    EXPECT_EQ(file->data.songs.at(0).presets.size(), 2u); // the ".." uuid is no folder name
+    file->Delete();
+    EXPECT_TRUE(fs::exists(outside));
+    EXPECT_TRUE(fs::exists(other));
+    EXPECT_FALSE(Model().GetPresetKeyIdFromPath(outside).empty());
+    EXPECT_FALSE(fs::exists(PlaylistFolder("Live")));
+
+    auto hostile = Open("..");
+    EXPECT_FALSE(hostile->IsUsable());
+    EXPECT_FALSE(hostile->Save(true));
+}
+
+TEST_F(PlaylistFileTest, RenamesFollowTheCopiesAndUpdateUuidMovesTheFolder)
+{
+    auto file = Open("Live");
+    file->AddSong("A", -1);
+    file->InsertPreset(Preset("Pad"), file->data.songs[0], -1);
+    ASSERT_TRUE(file->Save(true));
+    const std::string uuid = file->data.songs[0].presets[0].uuid;
+
+    file->Rename("Gig");
+    file->RenameSong("A", "Intro");
+    ASSERT_TRUE(file->RenamePreset(uuid, "Warm"));
+    EXPECT_FALSE(file->UpdateUUID("Intro", "none", "1234-1234-1234-1234"));
+    ASSERT_TRUE(file->UpdateUUID("Intro", uuid, "1234-1234-1234-1234"));
+    ASSERT_TRUE(file->Save(true));
+
+    const std::string copy = (PlaylistFolder("Gig") / "Intro" / "1234-1234-1234-1234" / "Warm").generic_string();
+    EXPECT_EQ(file->AbsolutePath(file->data.songs[0].presets[0].path), copy);
+    EXPECT_TRUE(fs::exists(copy));
+    EXPECT_FALSE(fs::exists(PlaylistFolder("Live")));
+    EXPECT_FALSE(fs::exists(PlaylistFolder("Gig") / "Live.json"));
+    EXPECT_EQ(Testing::Single(Db(), SqlFragment("SELECT name FROM Preset_Id WHERE file_path = ?", {copy})), "Warm");
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM Playlists_V2 WHERE name = 'Gig'"), 1);
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib

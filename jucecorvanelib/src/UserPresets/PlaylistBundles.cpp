@@ -1,0 +1,413 @@
+#include <chrono>
+#include <fstream>
+#include <future>
+
+#include <juce_events/juce_events.h>
+#include <nlohmann/json.hpp>
+
+#include "basictools/common/Paths.h"
+#include "basictools/common/StringUtils.h"
+#include "basictools/log/CLog.h"
+#include "jucecorvanelib/src/Json/PlaylistFile.h"
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
+#include "jucecorvanelib/src/Preset/PresetData.h"
+#include "jucecorvanelib/src/Preset/PresetFiles.h"
+#include "jucecorvanelib/src/PresetBrowser/PresetIndex.h"
+#include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
+#include "jucecorvanelib/src/UserPresets/PlaylistController.h"
+#include "jucecorvanelib/src/UserPresets/PlaylistHelpers.h"
+
+namespace Corvane::JuceCorvaneLib
+{
+namespace fs = std::filesystem;
+using UserPresets::PlaylistLegacyImporter;
+
+namespace
+{
+std::string G(const fs::path& path) { return GenericText(path); }
+constexpr const char* kCategory = "playlists";
+
+std::string Q(const fs::path& path)
+{
+    std::string out = "\"";
+    for (const char c : G(path))
+    {
+        if (c == '"' || c == '&')
+            out += '&';
+        out += c;
+    }
+    return out + "\"";
+}
+
+void Clear(const fs::path& folder)
+{
+    PlaylistLegacyImporter::ClearPath(folder);
+}
+
+/// Renames `from` to `to`; on failure logs it and clears `clearOnFailure`.
+bool MoveOrClear(const fs::path& from, const fs::path& to, const fs::path& clearOnFailure)
+{
+    std::error_code code;
+    fs::rename(from, to, code);
+    if (!code && fs::exists(to))
+        return true;
+    CLog::GetInstance().Log(kCategory, CLog::kError, __FILE__, ":", __LINE__,
+                            " [PlaylistController::Import] Failed to rename  : ", G(from), " to ", G(to),
+                            code ? " : " + code.message() : std::string());
+    Clear(clearOnFailure);
+    return false;
+}
+} // namespace
+
+bool PlaylistController::Export(const std::string& playlistName, const std::string& zipPath, const std::string& nameInZip)
+{
+    const std::unique_ptr<PlaylistFile> file = OpenPlaylistFile(*this, playlistName);
+    std::string error = "the playlist or the name inside the bundle is not usable";
+    if (file && file->IsUsable() && IsSafePathComponent(nameInZip) &&
+        PackFolder(file->GetFolder(), nameInZip, zipPath, error))
+    {
+        std::error_code code;
+        if (fs::exists(zipPath, code))
+            return true;
+        CLog::GetInstance().Log(kCategory, CLog::kError, __FILE__, ":", __LINE__, " [PlaylistFile::Export] Couldn't zip : ",
+                                zipPath);
+        return false;
+    }
+    CLog::GetInstance().Log(kCategory, CLog::kError, __FILE__, ":", __LINE__, " [PlaylistFile::Export] Couldn't zip : ",
+                            zipPath, " : ", error);
+    return false;
+}
+
+bool PlaylistController::ImportAndWait(const fs::path& bundle)
+{
+    if (mImporting.exchange(true))
+    {
+        CLog::GetInstance().Log(kCategory, CLog::kError,
+                                "[PlaylistController::Import] Another import is running; refused : ", G(bundle));
+        return false;
+    }
+    struct Reset
+    {
+        std::atomic<bool>& flag;
+        ~Reset() { flag.store(false); }
+    } reset{mImporting};
+    try
+    {
+        std::future<bool> result = std::async(std::launch::async, [this, bundle] {
+            // The worker's statements and transactions stay off the message thread's connection.
+            Database& database = model->GetDatabase();
+            database.OpenThreadConnection();
+            struct Close
+            {
+                Database& database;
+                ~Close() { database.CloseThreadConnection(); }
+            } close{database};
+            return ImportInNewThread(bundle);
+        });
+        auto* messages = juce::MessageManager::getInstanceWithoutCreating();
+        while (result.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
+            if (messages && messages->isThisTheMessageThread())
+                messages->runDispatchLoopUntil(100);
+        const bool imported = result.get();
+        if (imported)
+            ReloadPlaylists();
+        return imported;
+    }
+    catch (const std::exception& e)
+    {
+        CLog::GetInstance().Log(kCategory, CLog::kError, "[PlaylistController::Import] ", G(bundle), " : ", e.what());
+        return false;
+    }
+}
+
+bool PlaylistController::ImportInNewThread(const fs::path& bundle)
+{
+    const fs::path presets = model->GetPresetsFolder();
+    const fs::path playlistsFolder = presets / instrumentName / kPlaylistsFolder;
+    std::error_code code;
+    fs::create_directories(playlistsFolder, code);
+    const std::string bundleText = G(bundle);
+    std::string baseName = bundle.stem().string();
+    // A folder of its own under "tmp" that only this import clears.
+    const fs::path staging = presets / kTmpFolder / ("playlist-import-" + GenerateRandomHexId("%%%%%%%%"));
+
+    std::string firstEntry;
+    std::string error;
+    if (!UnpackArchive(bundle, staging, firstEntry, error))
+    {
+        CLog::GetInstance().Log(kCategory, CLog::kError, __FILE__, ":", __LINE__,
+                                " [PlaylistController::Import] Couldn't unzip : ", bundleText, " to ", G(staging), " : ",
+                                error);
+        Clear(staging);
+        return false;
+    }
+    fs::path folder = staging / baseName;
+    if (!IsSafePathComponent(baseName) || !fs::is_directory(folder, code))
+    {
+        const fs::path legacy = staging / (baseName + GetBundleExtension());
+        if (IsSafePathComponent(baseName) && fs::is_directory(legacy, code))
+        {
+            const bool result = ImportLegacy(baseName, G(legacy));
+            Clear(staging);
+            return result;
+        }
+        if (!IsSafePathComponent(firstEntry) || !fs::is_directory(staging / firstEntry, code))
+        {
+            CLog::GetInstance().Log(kCategory, CLog::kError, __FILE__, ":", __LINE__,
+                                    " [PlaylistController::Import] Couldn't unzip to : ", Q(staging / firstEntry));
+            Clear(staging);
+            return false;
+        }
+        folder = staging / firstEntry;
+        CLog::GetInstance().Log(kCategory, CLog::kWarning, __FILE__, ":", __LINE__,
+                                " [PlaylistController::Import] Playlist filename has been changed from ", firstEntry,
+                                " to ", baseName);
+        baseName = firstEntry;
+        if (GetFileExtension(GetBundleExtension()) == GetFileExtension(baseName))
+        {
+            const bool result = ImportLegacy(RemoveFileExtension(baseName), G(folder));
+            Clear(staging);
+            return result;
+        }
+    }
+    fs::path json = folder / (baseName + ".json");
+    if (!fs::is_regular_file(json, code))
+    {
+        CLog::GetInstance().Log(kCategory, CLog::kError, __FILE__, ":", __LINE__,
+                                " [PlaylistController::Import] The playlist doesn't contain any JSON file : ", Q(json));
+        Clear(staging);
+        return false;
+    }
+
+    PlaylistLegacyImporter naming({}, presets.string());
+    std::string unique = baseName;
+    naming.GetUniquePlaylistName(unique);
+    const bool nameChanged = unique != baseName;
+    std::map<std::string, std::map<std::string, std::string>> renewal;
+    if (nameChanged)
+        for (const fs::directory_entry& song : fs::directory_iterator(folder, code))
+            if (song.is_directory())
+                for (const fs::directory_entry& preset : fs::directory_iterator(song.path(), code))
+                    if (preset.is_directory())
+                        renewal[song.path().filename().string()][preset.path().filename().string()] =
+                            GenerateRandomHexId(kPlaylistUuidTemplate);
+
+    const fs::path target = playlistsFolder / unique;
+    if (!MoveOrClear(folder, target, staging))
+        return false;
+    Clear(staging);
+    folder = target;
+    json = folder / (baseName + ".json");
+    const fs::path newJson = folder / (unique + ".json");
+    if (!MoveOrClear(json, newJson, folder))
+        return false;
+    json = newJson;
+
+    nlohmann::json document;
+    try
+    {
+        if (fs::file_size(json) > kMaxJsonFileBytes)
+            throw std::runtime_error("file too large");
+        std::ifstream in(json, std::ios::binary);
+        document = nlohmann::json::parse(in);
+    }
+    catch (const std::exception& e)
+    {
+        CLog::GetInstance().Log(kCategory, CLog::kError, __FILE__, ":", __LINE__,
+                                " [PlaylistController::Import] Failed to load : ", G(json), " : ", e.what());
+        Clear(folder);
+        return false;
+    }
+    if (!document.is_object() || !document.contains("instrument"))
+    {
+        CLog::GetInstance().Log(kCategory, CLog::kError, __FILE__, ":", __LINE__,
+                                " [PlaylistController::Import] Invalid Json file : ", Q(json));
+        Clear(folder);
+        return false;
+    }
+    const nlohmann::json& instrument = document["instrument"];
+    bool accepted = instrument == nlohmann::json(instrumentName);
+    if (!accepted && acceptOtherInstruments && instrument.is_string())
+    {
+        const std::string key = std::to_string(GetInstrumentIndex(instrument.get<std::string>()));
+        accepted = std::find(model->instrumentKeys.begin(), model->instrumentKeys.end(), key) != model->instrumentKeys.end();
+    }
+    if (!accepted)
+    {
+        CLog::GetInstance().Log(kCategory, CLog::kError, __FILE__, ":", __LINE__,
+                                " [PlaylistController::Import] Wrong instrument : ",
+                                instrument.is_string() ? instrument.get<std::string>() : instrument.dump(), " | ",
+                                instrumentName);
+        Clear(folder);
+        return false;
+    }
+    if (nameChanged)
+    {
+        const std::unique_ptr<PlaylistFile> file = OpenPlaylistFile(*this, unique);
+        for (const auto& [song, uuids] : renewal)
+            for (const auto& [oldUuid, newUuid] : uuids)
+                if (!file || !file->UpdateUUID(song, oldUuid, newUuid))
+                {
+                    if (file)
+                        file->Delete();
+                    Clear(folder);
+                    return false;
+                }
+        if (file)
+            file->Save(false);
+    }
+    OnPlaylistImported(unique);
+    if (ProcessPresetsFromImport(unique))
+        return true;
+    Clear(folder);
+    return false;
+}
+
+bool PlaylistController::ImportLegacy(const std::string& name, const std::string& projectFolder)
+{
+    const std::string concertXml = projectFolder + "\\Playlist\\plugin.concert.xml";
+    const std::string concertFolder = G(fs::path(projectFolder) / "Playlist");
+    std::vector<UserPresets::LegacyPlaylist> playlistsRead;
+    PlaylistLegacyImporter importer({}, model->GetPresetsFolder().string());
+    if (!PlaylistLegacyImporter::ParseFromFile(playlistsRead, concertFolder + "/plugin.concert.xml"))
+    {
+        CLog::GetInstance().Log(kCategory, CLog::kError, __FILE__, ":", __LINE__,
+                                " [PlaylistController::ImportLegacy] Couldn't parse : ", concertXml);
+        Clear(projectFolder);
+        return false;
+    }
+    std::string unique = name;
+    importer.GetUniquePlaylistName(unique);
+    UserPresets::LegacyProjectImport record;
+    record.projectName = unique;
+    if (!importer.UpdatePathPresetToMove(concertFolder, playlistsRead, record))
+    {
+        CLog::GetInstance().Log(kCategory, CLog::kError, __FILE__, ":", __LINE__,
+                                " [PlaylistController::ImportLegacy] Couldn't UpdatePathPresetToMove : ", concertXml);
+        Clear(projectFolder);
+        return false;
+    }
+    if (!PlaylistLegacyImporter::CopyPlaylists(record.presetsToMove))
+    {
+        CLog::GetInstance().Log(kCategory, CLog::kError, __FILE__, ":", __LINE__,
+                                " [PlaylistController::ImportLegacy] Couldn't CopyPlaylists : ", concertXml);
+        Clear(projectFolder);
+        return false;
+    }
+    CopyLegacyPlaylists({{unique, playlistsRead}});
+    if (ProcessPresetsFromImport(unique))
+        return true;
+    Clear(projectFolder);
+    return false;
+}
+
+void PlaylistController::CopyLegacyPlaylists(const UserPresets::LegacyProjectMap& projects)
+{
+    for (const auto& [project, legacyPlaylists] : projects)
+    {
+        const std::unique_ptr<PlaylistFile> file = OpenPlaylistFile(*this, project);
+        if (!file || !file->IsUsable())
+            continue;
+        for (const UserPresets::LegacyPlaylist& legacy : legacyPlaylists)
+            for (const UserPresets::LegacyPreset& preset : legacy.presets)
+            {
+                JsonData::Song* song = file->FindSong(legacy.name);
+                if (!song)
+                    song = file->AddSong(legacy.name, -1);
+                if (song)
+                    file->AddFoundPresets(*song, {{preset.uuid, preset.path}});
+            }
+        file->Save(false);
+    }
+}
+
+bool PlaylistController::ProcessPresetsFromImport(const std::string& playlistName)
+{
+    try
+    {
+        RebuildPlaylistFromFolder(playlistName, instrumentName);
+        return true;
+    }
+    catch (const fs::filesystem_error& e)
+    {
+        CLog::GetInstance().Log(kCategory, CLog::kError, __FILE__, ":", __LINE__,
+                                " [PlaylistController::Import] Failed to processPresetsFiles : ", e.what());
+        return false;
+    }
+}
+
+void PlaylistController::RebuildPlaylistFromFolder(const std::string& playlistName, const std::string& instrument)
+{
+    PlaylistFile file(playlistName, instrument, *browser, true, false, [this] { return GetNewSongName(); });
+    if (!file.IsUsable())
+        return;
+    std::vector<fs::path> songFolders;
+    for (const fs::directory_entry& entry : fs::directory_iterator(file.GetFolder()))
+        if (entry.is_directory())
+            songFolders.push_back(entry.path());
+    std::sort(songFolders.begin(), songFolders.end());
+    for (const fs::path& songFolder : songFolders)
+    {
+        std::vector<std::pair<std::string, std::string>> found;
+        std::vector<fs::path> uuidFolders;
+        for (const fs::directory_entry& entry : fs::directory_iterator(songFolder))
+            if (entry.is_directory())
+                uuidFolders.push_back(entry.path());
+        std::sort(uuidFolders.begin(), uuidFolders.end());
+        for (const fs::path& uuidFolder : uuidFolders)
+        {
+            std::vector<fs::path> files;
+            for (const fs::directory_entry& entry : fs::directory_iterator(uuidFolder))
+                if (entry.is_regular_file())
+                    files.push_back(entry.path());
+            std::sort(files.begin(), files.end());
+            if (!files.empty())
+                found.emplace_back(uuidFolder.filename().string(), files.front().generic_string());
+        }
+        const std::string songName = songFolder.filename().string();
+        JsonData::Song* song = file.FindSong(songName);
+        if (!song)
+            song = file.AddSong(songName, -1);
+        if (song)
+            file.AddFoundPresets(*song, found);
+    }
+    // Copies the database does not know yet are registered as they lie.
+    for (const JsonData::Song& song : file.data.songs)
+        for (const JsonData::PlaylistPreset& entry : song.presets)
+        {
+            const std::string path = file.AbsolutePath(entry.path);
+            PresetDataId id;
+            if (model->GetPresetKeyIdFromPath(path).empty() && PresetData::ReadPresetId(path, id, kReadApplyFixes))
+                browser->GetIndex().AddPresetFromFile(id, path, 0, true);
+        }
+    file.Save(true);
+}
+
+void PlaylistController::RebuildPlaylistsFromFolders(const fs::path& instrumentFolder)
+{
+    std::error_code code;
+    const fs::path folder = instrumentFolder / kPlaylistsFolder;
+    if (!fs::is_directory(folder, code))
+        return;
+    const std::string instrument = instrumentFolder.filename().string();
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, code))
+        if (entry.is_directory())
+            RebuildPlaylistFromFolder(entry.path().filename().string(), instrument);
+}
+
+void PlaylistController::RunPopulationStep(const std::string& resourcesFolder)
+{
+    PlaylistLegacyImporter importer(resourcesFolder, model->GetPresetsFolder().string());
+    if (importer.ImportLegacySNV())
+    {
+        if (!importer.GetProjects().empty())
+            CopyLegacyPlaylists(importer.GetProjects());
+    }
+    else
+        CLog::GetInstance().Log("init", CLog::kError,
+                                "[PresetBrowserController::populateDatabase] Couldn't parse legacy playlists");
+    RemoveOrphanPlaylistRows();
+    Post([this] { ReloadPlaylists(); });
+}
+
+} // namespace Corvane::JuceCorvaneLib

@@ -1,0 +1,382 @@
+#include "jucecorvanelib/src/UserPresets/PlaylistLegacyImporter.h"
+
+#include <algorithm>
+
+#include "basictools/common/CException.h"
+#include "basictools/common/StringUtils.h"
+#include "basictools/log/CLog.h"
+#include "basictools/xml/XmlTools.h"
+#include "jucecorvanelib/src/Json/PlaylistFile.h"
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
+#include "jucecorvanelib/src/Preset/PresetData.h"
+#include "jucecorvanelib/src/Preset/PresetFiles.h"
+#include "jucecorvanelib/src/PresetBrowser/PresetIndex.h"
+#include "jucecorvanelib/src/UserPresets/PlaylistHelpers.h"
+
+namespace Corvane::JuceCorvaneLib::UserPresets
+{
+namespace fs = std::filesystem;
+
+namespace
+{
+std::string G(const fs::path& path) { return GenericText(path); }
+constexpr const char* kCategory = "init";
+constexpr const char* kProjectsFolder = "projects";
+constexpr const char* kMarkerFile = "project_info.xml";
+constexpr const char* kArchiveExtension = ".cplst";
+constexpr const char* kOldConcertExtension = ".snconcert";
+constexpr const char* kConcertSubfolder = "Playlist";
+constexpr const char* kConcertFile = "plugin.concert.xml";
+constexpr const char* kBackupFile = "ProjectsBackup.zip";
+constexpr const char* kDemoProject = "Demo Playlist";
+constexpr std::uint32_t kInstrumentSweep = 105;
+
+/// A relative path whose every component can be a file name.
+bool IsContainedRelativePath(const std::string& path)
+{
+    if (path.empty() || path.front() == '/' || path.find('\\') != std::string::npos)
+        return false;
+    for (const fs::path& part : fs::path(path))
+        if (!IsSafePathComponent(part.string()))
+            return false;
+    return true;
+}
+} // namespace
+
+PlaylistLegacyImporter::PlaylistLegacyImporter(std::string resourcesFolder, std::string presetsFolder)
+    : mResourcesFolder(std::move(resourcesFolder)), mPresetsFolder(std::move(presetsFolder))
+{
+}
+
+bool PlaylistLegacyImporter::ImportLegacySNV()
+{
+    const fs::path projects = fs::path(mResourcesFolder) / kProjectsFolder;
+    std::error_code error;
+    if (!fs::exists(projects / kMarkerFile, error))
+        return true;
+    std::vector<std::string> names;
+    if (!GetAvailableProjectsSNV(G(projects), names))
+        return false;
+    for (const std::string& listed : names)
+    {
+        if (listed == kDemoProject)
+            continue;
+        const fs::path archive = projects / (listed + kArchiveExtension);
+        if (!fs::exists(archive, error))
+        {
+            CLog::GetInstance().Log(kCategory, CLog::kError, "[ImportLegacySNV] Can't load project ", listed,
+                                    ". File not found: ", G(archive));
+            continue;
+        }
+        const fs::path destination = projects / listed;
+        const fs::path concert = destination / (listed + kArchiveExtension) / kConcertSubfolder;
+        ClearPath(destination);
+        if (!UnzipAndRenameProject(listed, archive, G(destination)))
+            continue;
+        const fs::path xml = concert / kConcertFile;
+        if (!fs::exists(xml, error))
+        {
+            CLog::GetInstance().Log(kCategory, CLog::kError, "[ImportLegacySNV] Can't find ", kConcertFile,
+                                    " For project: ", G(archive));
+            continue;
+        }
+        std::vector<LegacyPlaylist> playlists;
+        if (!ParseFromFile(playlists, G(xml)))
+            continue;
+        std::string unique = listed;
+        GetUniquePlaylistName(unique);
+        LegacyProjectImport record;
+        record.projectName = unique;
+        if (UpdatePathPresetToMove(G(concert), playlists, record) && CopyPlaylists(record.presetsToMove))
+        {
+            ClearPath(destination);
+            mProjects[unique] = std::move(playlists);
+        }
+    }
+    if (!BackupFolder(G(fs::path(mResourcesFolder) / kBackupFile), G(projects)))
+        return false;
+    return ClearPath(projects);
+}
+
+bool PlaylistLegacyImporter::GetAvailableProjectsSNV(const std::string& folder, std::vector<std::string>& names) const
+{
+    std::error_code error;
+    if (!fs::exists(folder, error))
+        CLog::GetInstance().Log(kCategory, CLog::kError,
+                                " [ImportLegacySNV::GetAvailableProjectsSNV] Project folder does not exist.", folder);
+    else
+    {
+        try
+        {
+            std::vector<std::string> found;
+            for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+                if (entry.path().extension() == kArchiveExtension)
+                    found.push_back(G(entry.path().filename()).substr(
+                        0, entry.path().filename().string().size() - std::string(kArchiveExtension).size()));
+            std::sort(found.begin(), found.end());
+            names.insert(names.end(), found.begin(), found.end());
+        }
+        catch (const fs::filesystem_error& e)
+        {
+            CLog::GetInstance().Log(kCategory, CLog::kError,
+                                    " [ImportLegacySNV::GetAvailableProjectsSNV] Failed to find/create project "
+                                    "directory: ",
+                                    e.what());
+        }
+    }
+    if (!names.empty())
+        return true;
+    CLog::GetInstance().Log(kCategory, CLog::kError, " [ImportLegacySNV::GetAvailableProjectsSNV] No project detected ",
+                            folder);
+    return false;
+}
+
+bool PlaylistLegacyImporter::UnzipAndRenameProject(const std::string& name, const fs::path& archive,
+                                                   const std::string& destination) const
+{
+    std::string first;
+    std::string error;
+    if (!UnpackArchive(archive, destination, first, error))
+    {
+        CLog::GetInstance().Log(kCategory, CLog::kError, " [ImportLegacySNV::UnzipAndRenameProject] Failed to unzip ",
+                                G(archive), " ERROR CODE : ", error);
+        return false;
+    }
+    try
+    {
+        for (const fs::directory_entry& entry : fs::directory_iterator(destination))
+        {
+            const std::string extension = entry.path().extension().string();
+            if ((extension != kArchiveExtension && extension != kOldConcertExtension) ||
+                entry.path().filename() == name + kArchiveExtension)
+                continue;
+            const fs::path target = fs::path(destination) / (name + kArchiveExtension);
+            CLog::GetInstance().Log(kCategory, CLog::kNotice, " [ImportLegacySNV::UnzipAndRenameProject] Renaming ",
+                                    G(entry.path()), " To ", G(target));
+            std::error_code code;
+            fs::rename(entry.path(), target, code);
+            if (code)
+            {
+                CLog::GetInstance().Log(kCategory, CLog::kNotice,
+                                        " [ImportLegacySNV::UnzipAndRenameProject] Cannot rename imported project "
+                                        "folder from ",
+                                        G(entry.path()), " to ", G(target), code.message());
+                return false;
+            }
+        }
+    }
+    catch (const fs::filesystem_error& e)
+    {
+        CLog::GetInstance().Log(kCategory, CLog::kError, " [ImportLegacySNV::UnzipAndRenameProject] ", e.what());
+        return false;
+    }
+    return true;
+}
+
+bool PlaylistLegacyImporter::ParseFromFile(std::vector<LegacyPlaylist>& outInfo, const std::string& file)
+{
+    outInfo.clear();
+    CLog::GetInstance().Log(kCategory, CLog::kInfo, " [ImportLegacySNV::ParseFromFile] Opening playlist XML file : ",
+                            file);
+    std::error_code error;
+    if (!fs::exists(file, error))
+    {
+        CLog::GetInstance().Log(kCategory, CLog::kInfo, " [ImportLegacySNV::ParseFromFile] File not found : ", file);
+        return false;
+    }
+    try
+    {
+        XmlDom document;
+        std::string text;
+        XmlNode* root = LoadXmlRootNode(file, document, text);
+        if (!root)
+        {
+            CLog::GetInstance().Log(kCategory, CLog::kError,
+                                    " [ImportLegacySNV::ParseFromFile] Error on opening playlist XML file : ", file);
+            return false;
+        }
+        std::int32_t playlistCounter = 0;
+        for (XmlNode* node = root->first_node("playlist"); node; node = node->next_sibling("playlist"))
+        {
+            const XmlAttribute* name = node->first_attribute("name");
+            if (!name)
+                THROW_CEXCEPTION("Attribute (" + std::string("name") + ") required not defined");
+            LegacyPlaylist playlist;
+            playlist.index = playlistCounter++;
+            playlist.name = name->value();
+            if (const XmlAttribute* notes = node->first_attribute("notes"))
+                playlist.notes = notes->value();
+            std::int32_t presetCounter = 0;
+            for (XmlNode* item = node->first_node("preset"); item; item = item->next_sibling("preset"))
+            {
+                const XmlAttribute* path = item->first_attribute("path");
+                if (!path)
+                    THROW_CEXCEPTION("Attribute (" + std::string("path") + ") required not defined");
+                LegacyPreset preset;
+                preset.uuid = GenerateRandomHexId(kPlaylistUuidTemplate);
+                preset.path = path->value();
+                const XmlAttribute* presetName = item->first_attribute("name");
+                const std::size_t slash = preset.path.rfind('/');
+                preset.name = presetName ? std::string(presetName->value())
+                                         : (slash == std::string::npos ? preset.path : preset.path.substr(slash + 1));
+                preset.index = presetCounter++;
+                playlist.presets.push_back(std::move(preset));
+            }
+            outInfo.push_back(std::move(playlist));
+        }
+    }
+    catch (const std::exception& e)
+    {
+        CLog::GetInstance().Log(kCategory, CLog::kError,
+                                "[ImportLegacySNV::ParseFromFile][XML] Error on parse playlist file ", file, " : ",
+                                e.what());
+        return false;
+    }
+    if (outInfo.empty())
+    {
+        CLog::GetInstance().Log(kCategory, CLog::kError,
+                                "[ImportLegacySNV::ParseFromFile] Failed to parse playlist file, outInfo is empty", file);
+        return false;
+    }
+    return true;
+}
+
+void PlaylistLegacyImporter::GetUniquePlaylistName(std::string& name) const
+{
+    int counter = 0;
+    bool changed = true;
+    while (changed)
+    {
+        changed = false;
+        for (std::uint32_t j = 0; j < kInstrumentSweep; ++j)
+        {
+            const fs::path folder = fs::path(mPresetsFolder) / GetInstrumentName(j, true) / kPlaylistsFolder;
+            std::error_code error;
+            if (!fs::exists(folder / name, error))
+                continue;
+            std::string candidate;
+            do
+                candidate = name + " (" + std::to_string(++counter) + ")";
+            while (fs::exists(folder / candidate, error));
+            name = candidate;
+            changed = true;
+        }
+    }
+}
+
+bool PlaylistLegacyImporter::UpdatePathPresetToMove(const std::string& concertFolder,
+                                                    std::vector<LegacyPlaylist>& playlists,
+                                                    LegacyProjectImport& record) const
+{
+    std::vector<PresetToMove> moves;
+    for (LegacyPlaylist& playlist : playlists)
+        for (LegacyPreset& preset : playlist.presets)
+        {
+            const std::string source = concertFolder + "/" + playlist.name + "/" + preset.path;
+            PresetData data;
+            const bool contained = IsSafePathComponent(playlist.name) && IsSafePathComponent(preset.name) &&
+                                   IsSafePathComponent(preset.uuid) && IsContainedRelativePath(preset.path) &&
+                                   IsSafePathComponent(record.projectName);
+            if (!contained || !PresetData::ReadPresetFile(source, data, kReadCheckFileSystem | kReadApplyFixes))
+            {
+                CLog::GetInstance().Log(kCategory, CLog::kWarning, "[ImportLegacySNV::UpdatePathPresetToMove] Preset ",
+                                        source, " could not be read");
+                continue;
+            }
+            const fs::path folder = fs::path(mPresetsFolder) / GetProductInstrumentName() / kPlaylistsFolder /
+                                    record.projectName / playlist.name / preset.uuid;
+            const fs::path file = folder / preset.name;
+            moves.push_back({source, G(folder), G(file)});
+            preset.path = G(file);
+        }
+    if (moves.empty())
+    {
+        CLog::GetInstance().Log(kCategory, CLog::kWarning,
+                                "[ImportLegacySNV::UpdatePathPresetToMove] No preset to move from playlists ");
+        return false;
+    }
+    record.presetsToMove = std::move(moves);
+    return true;
+}
+
+bool PlaylistLegacyImporter::CopyPlaylists(const std::vector<PresetToMove>& presets)
+{
+    for (const PresetToMove& move : presets)
+    {
+        std::error_code error;
+        if (!fs::exists(move.destinationFolder, error))
+        {
+            fs::create_directories(move.destinationFolder, error);
+            if (error)
+            {
+                CLog::GetInstance().Log(kCategory, CLog::kError, "[ImportLegacySNV::CopyPlaylists] Couldn't create directory : ",
+                                        move.destinationFolder, " ", error.value());
+                return false;
+            }
+        }
+        fs::copy_file(move.source, move.destinationFile, fs::copy_options::overwrite_existing, error);
+        if (error)
+        {
+            CLog::GetInstance().Log(kCategory, CLog::kError, "[ImportLegacySNV::CopyPlaylists] Couldn't copy file : \n",
+                                    move.source, " to \n", move.destinationFile, " ", error.value());
+            return false;
+        }
+    }
+    for (const PresetToMove& move : presets)
+    {
+        std::error_code error;
+        if (!fs::exists(move.destinationFile, error))
+        {
+            CLog::GetInstance().Log(kCategory, CLog::kError, "[ImportLegacySNV::CopyPlaylists] File doesn't exist : \n",
+                                    move.destinationFile);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool PlaylistLegacyImporter::ClearPath(const fs::path& folder)
+{
+    std::error_code error;
+    if (!fs::exists(folder, error))
+    {
+        CLog::GetInstance().Log(kCategory, CLog::kNotice, "[ImportLegacySNV::ClearPath] The directory doesn't exist : ",
+                                G(folder));
+        return true;
+    }
+    fs::remove_all(folder, error);
+    if (error)
+    {
+        CLog::GetInstance().Log(kCategory, CLog::kError,
+                                "[ImportLegacySNV::ClearPath] Failed to delete old playlist directory : ", G(folder), ": ",
+                                error.message());
+        return false;
+    }
+    if (fs::exists(folder, error))
+    {
+        CLog::GetInstance().Log(kCategory, CLog::kError,
+                                "[ImportLegacySNV::ClearPath] Failed to delete old playlist directory : ", G(folder));
+        return false;
+    }
+    return true;
+}
+
+bool PlaylistLegacyImporter::BackupFolder(const std::string& zipFile, const std::string& folder)
+{
+    std::string error;
+    if (!PackFolder(folder, kProjectsFolder, zipFile, error))
+    {
+        CLog::GetInstance().Log(kCategory, CLog::kError, "[ImportLegacySNV::BackupFolder] Couldn't archive : \n", zipFile,
+                                " ", error);
+        return false;
+    }
+    std::error_code code;
+    if (!fs::exists(zipFile, code))
+    {
+        CLog::GetInstance().Log(kCategory, CLog::kError, "[ImportLegacySNV::BackupFolder] Couldn't archive : \n", zipFile);
+        return false;
+    }
+    return true;
+}
+
+} // namespace Corvane::JuceCorvaneLib::UserPresets

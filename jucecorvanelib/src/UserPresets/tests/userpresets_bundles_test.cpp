@@ -1,0 +1,287 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include <juce_events/juce_events.h>
+
+#include "basictools/tests/LogCapture.h"
+#include "basictools/xml/XmlTools.h"
+#include "jucecorvanelib/src/Json/PlaylistFile.h"
+#include "jucecorvanelib/src/Json/tests/helpers/PlaylistTestTree.h"
+#include "jucecorvanelib/src/UserPresets/PlaylistController.h"
+#include "jucecorvanelib/src/UserPresets/PlaylistHelpers.h"
+#include "jucecorvanelib/src/UserPresets/PlaylistLegacyImporter.h"
+#include "ziptool/src/ZipFile.h"
+
+namespace Corvane::JuceCorvaneLib
+{
+namespace
+{
+namespace fs = std::filesystem;
+using Names = std::vector<std::string>;
+
+/// Writes a zip of (name, content) entries.
+void WriteZip(const fs::path& path, const std::vector<std::pair<std::string, std::string>>& entries)
+{
+    zip::ZipFile zip;
+    for (const auto& [name, content] : entries)
+    {
+        std::istringstream in(content);
+        ASSERT_TRUE(zip.AddFile(name, in)) << name;
+    }
+    std::ofstream out(path, std::ios::binary);
+    zip.Write(out);
+}
+
+class BundleTest : public ::testing::Test, public Testing::PlaylistTestTree
+{
+protected:
+    PlaylistController& Playlists() { return dynamic_cast<PlaylistController&>(*controller->GetPlaylistController()); }
+    Names PlaylistNames()
+    {
+        Playlists().LoadPlaylistList();
+        Names out;
+        for (const PlaylistInfo& info : Playlists().playlists)
+            out.push_back(info.name);
+        return out;
+    }
+    /// "Live" with one song and one preset, exported to `bundle`.
+    fs::path ExportLive(const std::string& bundleName = "Live.cplst")
+    {
+        std::string name = "Live";
+        std::string error;
+        EXPECT_TRUE(Playlists().CreatePlaylist(name, error, false, {Preset("Pad")}));
+        const fs::path bundle = root / bundleName;
+        EXPECT_TRUE(Playlists().Export("Live", bundle.string(), "Live"));
+        return bundle;
+    }
+    Names TmpContent()
+    {
+        Names out;
+        std::error_code error;
+        for (const auto& entry : fs::recursive_directory_iterator(root / "tmp", error))
+            out.push_back(entry.path().string());
+        return out;
+    }
+    Names Uuids(const std::string& playlist)
+    {
+        PlaylistFile file(playlist, GetProductInstrumentName(), *controller, true, false);
+        Names out;
+        for (const auto& song : file.data.songs)
+            for (const auto& entry : song.presets)
+                out.push_back(entry.uuid);
+        return out;
+    }
+};
+
+TEST_F(BundleTest, ExportThenImportTwiceGivesANumberedCopyWithFreshUuids)
+{
+    const fs::path bundle = ExportLive();
+    const Names original = Uuids("Live");
+    std::string error;
+    ASSERT_TRUE(Playlists().DeletePlaylist("Live"));
+    EXPECT_TRUE(PlaylistNames().empty());
+
+    ASSERT_TRUE(Playlists().ImportAndWait(bundle));
+    EXPECT_EQ(PlaylistNames(), (Names{"Live"}));
+    EXPECT_EQ(Uuids("Live"), original);
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM Playlist_Presets"), 1);
+
+    ASSERT_TRUE(Playlists().ImportAndWait(bundle));
+    EXPECT_EQ(PlaylistNames(), (Names{"Live", "Live (1)"}));
+    EXPECT_TRUE(fs::exists(PlaylistFolder("Live (1)") / "Live (1).json"));
+    const Names renewed = Uuids("Live (1)");
+    ASSERT_EQ(renewed.size(), 1u);
+    EXPECT_EQ(renewed[0].size(), 19u);
+    EXPECT_NE(renewed[0], original[0]);
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM Playlist_Presets"), 2);
+    EXPECT_TRUE(TmpContent().empty());
+}
+
+TEST_F(BundleTest, ARenamedBundleIsImportedUnderItsTopFolderName)
+{
+    const fs::path bundle = ExportLive("Stage.cplst");
+    LogCapture logs({"playlists"});
+    ASSERT_TRUE(Playlists().ImportAndWait(bundle));
+    EXPECT_TRUE(logs.Contains("Playlist filename has been changed from Live to Stage"));
+    EXPECT_EQ(PlaylistNames(), (Names{"Live", "Live (1)"}));
+}
+
+TEST_F(BundleTest, HostileBundlesAreRefusedWithNothingChangedOutside)
+{
+    const std::string json =
+        R"({"version":2,"name":"Live","instrument":"Tessaro3","idx":0,"songs":[]})";
+    struct Case
+    {
+        std::string file;
+        std::vector<std::pair<std::string, std::string>> entries;
+    };
+    const Case cases[] = {
+        {"Dots.cplst", {{"../evil", "x"}}},
+        {"Abs.cplst", {{"/tmp/evil", "x"}}},
+        {"Nested.cplst", {{"a/b/c.json", "x"}}},
+        {"First.cplst", {{"../", ""}}},
+        {"Other.cplst", {{"Other/", ""}, {"Other/Other.json", R"({"instrument":"Piano9","songs":[]})"}}},
+        {"Array.cplst", {{"Array/", ""}, {"Array/Array.json", "[1,2]"}}},
+        {"Broken.cplst", {{"Broken/", ""}, {"Broken/Broken.json", "{oops"}}},
+        {"Missing.cplst", {{"Missing/", ""}, {"Missing/readme.txt", json}}},
+    };
+    for (const Case& c : cases)
+    {
+        WriteZip(root / c.file, c.entries);
+        EXPECT_FALSE(Playlists().ImportAndWait(root / c.file)) << c.file;
+    }
+    // A link entry: a zip made by a unix tool marks it in the external attributes.
+    {
+        zip::ZipFile zip;
+        std::istringstream target("/etc/passwd");
+        ASSERT_TRUE(zip.AddFile("Link/", target));
+        zip.mDirectoryEntries.back().versionMadeBy = 3 << 8;
+        zip.mDirectoryEntries.back().externalAttributes = 0120777u << 16;
+        std::ofstream out(root / "Link.cplst", std::ios::binary);
+        zip.Write(out);
+    }
+    EXPECT_FALSE(Playlists().ImportAndWait(root / "Link.cplst"));
+    // Oversize: an entry declaring more than an entry may hold, and too many entries.
+    {
+        zip::ZipFile zip;
+        std::istringstream data("x");
+        ASSERT_TRUE(zip.AddFile("Huge/Huge.json", data));
+        zip.mDirectoryEntries.back().uncompressedSize = static_cast<std::uint32_t>(zip::ZipFile::kMaxEntryBytes + 1);
+        std::ofstream out(root / "Huge.cplst", std::ios::binary);
+        zip.Write(out);
+    }
+    EXPECT_FALSE(Playlists().ImportAndWait(root / "Huge.cplst"));
+    std::vector<std::pair<std::string, std::string>> many{{"Many/", ""}};
+    for (std::size_t i = 0; i <= kMaxArchiveEntries; ++i)
+        many.emplace_back("Many/" + std::to_string(i), "");
+    WriteZip(root / "Many.cplst", many);
+    EXPECT_FALSE(Playlists().ImportAndWait(root / "Many.cplst"));
+    EXPECT_TRUE(PlaylistNames().empty());
+    EXPECT_FALSE(fs::exists(root.parent_path() / "evil"));
+    EXPECT_FALSE(fs::exists(root / "evil"));
+    EXPECT_TRUE(TmpContent().empty());
+    std::error_code error;
+    EXPECT_FALSE(fs::exists(root / GetProductInstrumentName() / "Playlists" / "Other", error));
+}
+
+TEST_F(BundleTest, ASecondImportDuringTheFirstIsRefused)
+{
+    const fs::path bundle = ExportLive();
+    juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+    std::optional<bool> second;
+    juce::MessageManager::callAsync([&] { second = Playlists().ImportAndWait(bundle); });
+    struct Ticker : juce::Timer
+    {
+        int ticks = 0;
+        void timerCallback() override { ++ticks; }
+    } ticker;
+    ticker.startTimer(1);
+    // Slow enough that the wait dispatches: a bundle of many entries.
+    std::vector<std::pair<std::string, std::string>> entries{{"Big/", ""}};
+    for (int i = 0; i < 3000; ++i)
+        entries.emplace_back("Big/f" + std::to_string(i), std::string(2000, 'x'));
+    entries.emplace_back("Big/Big.json", R"({"version":2,"name":"Big","instrument":"Tessaro3","idx":0,"songs":[]})");
+    WriteZip(root / "Big.cplst", entries);
+    EXPECT_TRUE(Playlists().ImportAndWait(root / "Big.cplst"));
+    ticker.stopTimer();
+    ASSERT_TRUE(second.has_value());
+    EXPECT_FALSE(*second);
+    EXPECT_GT(ticker.ticks, 0);
+}
+
+TEST_F(BundleTest, LegacyProjectsAreMigratedAndBackedUp)
+{
+    const fs::path resources = tree.MakeDir("resources");
+    const fs::path projects = resources / "projects";
+    fs::create_directories(projects);
+    std::ofstream(projects / "project_info.xml") << "<rootnode/>";
+    const std::string presetBytes = ReadFileToString(Preset("Pad"));
+    const std::string concert = R"(<?xml version="1.0"?><rootnode><playlist name="Set A">)"
+                                R"(<preset path="Pad"/><preset path="../../x" name="Evil"/></playlist>)"
+                                R"(<playlist name="Empty"/></rootnode>)";
+    WriteZip(projects / "Gig.cplst", {{"Old.snconcert/", ""},
+                                      {"Old.snconcert/Playlist/", ""},
+                                      {"Old.snconcert/Playlist/plugin.concert.xml", concert},
+                                      {"Old.snconcert/Playlist/Set A/Pad", presetBytes}});
+    WriteZip(projects / "Bad.cplst", {{"Bad.cplst/Playlist/plugin.concert.xml", "<rootnode><playlist"}});
+    WriteZip(projects / "Demo Playlist.cplst", {{"x", "y"}});
+
+    UserPresets::PlaylistLegacyImporter importer(resources.string(), root.string());
+    ASSERT_TRUE(importer.ImportLegacySNV());
+    ASSERT_EQ(importer.GetProjects().size(), 1u);
+    const auto& playlists = importer.GetProjects().at("Gig");
+    ASSERT_EQ(playlists.size(), 2u);
+    EXPECT_EQ(playlists[0].presets[1].path, "../../x"); // not read, not copied
+    EXPECT_TRUE(fs::exists(resources / "ProjectsBackup.zip"));
+    EXPECT_FALSE(fs::exists(projects));
+
+    Playlists().CopyLegacyPlaylists(importer.GetProjects());
+    Playlists().RebuildPlaylistFromFolder("Gig", GetProductInstrumentName());
+    EXPECT_EQ(PlaylistNames(), (Names{"Gig"}));
+    PlaylistFile file("Gig", GetProductInstrumentName(), *controller, true, false);
+    ASSERT_EQ(file.data.songs.size(), 1u);
+    EXPECT_EQ(file.data.songs[0].name, "Set A");
+    EXPECT_EQ(file.data.songs[0].presets.size(), 1u);
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM Playlist_Presets"), 1);
+}
+
+TEST_F(BundleTest, AnUnwritableBackupFailsTheMigrationAndThePopulationGoesOn)
+{
+    const fs::path resources = tree.MakeDir("resources");
+    fs::create_directories(resources / "projects");
+    std::ofstream(resources / "projects" / "project_info.xml") << "<rootnode/>";
+    WriteZip(resources / "projects" / "Demo Playlist.cplst", {{"x", "y"}});
+    fs::create_directories(resources / "ProjectsBackup.zip"); // nothing can be written there
+    UserPresets::PlaylistLegacyImporter importer(resources.string(), root.string());
+    EXPECT_FALSE(importer.ImportLegacySNV());
+    EXPECT_TRUE(fs::exists(resources / "projects"));
+
+    const std::string late = Testing::WritePresetFile(root, "Bank", "Late").generic_string();
+    LogCapture logs({"init"});
+    controller->Init(false);
+    controller->stopTimer(0);
+    EXPECT_TRUE(logs.Contains("Couldn't parse legacy playlists"));
+    EXPECT_FALSE(Model().GetPresetKeyIdFromPath(late).empty());
+}
+
+TEST_F(BundleTest, ARescanRebuildsAPlaylistFromItsFolders)
+{
+    std::string name = "Live";
+    std::string error;
+    ASSERT_TRUE(Playlists().CreatePlaylist(name, error, false, {Preset("Pad")}));
+    fs::remove(PlaylistFolder("Live") / "Live.json");
+    Db().execute("DELETE FROM Playlist_Presets");
+    const fs::path extra = PlaylistFolder("Live") / "Encore" / "abcd-abcd-abcd-abcd" / "Lead";
+    fs::create_directories(extra.parent_path());
+    fs::copy_file(Preset("Lead"), extra);
+    Playlists().RebuildPlaylistsFromFolders(root / GetProductInstrumentName());
+    PlaylistFile file("Live", GetProductInstrumentName(), *controller, true, false);
+    Names songs;
+    for (const auto& song : file.data.songs)
+        songs.push_back(song.name + ":" + std::to_string(song.presets.size()));
+    EXPECT_EQ(songs, (Names{"Encore:1", "Song 1:1"}));
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM Playlist_Presets"), 2);
+}
+
+TEST_F(BundleTest, TheBrowserStepsThroughTheLivePlaylist)
+{
+    std::string name = "Live";
+    std::string error;
+    ASSERT_TRUE(Playlists().CreatePlaylist(name, error, false, {Preset("Pad"), Preset("Lead")}));
+    Playlists().SetCurrentPlaylist("Live");
+    Playlists().playlistShown = true;
+    manager.requests.clear();
+    controller->SelectNextPreset(false);
+    controller->SelectNextPreset(false);
+    controller->SelectPreviousPreset(false);
+    Names loaded;
+    for (const PresetLoadRequest& request : manager.requests)
+        loaded.push_back(request.path.filename().string());
+    EXPECT_EQ(loaded, (Names{"Pad", "Lead", "Pad"}));
+    EXPECT_EQ(Playlists().currentEntry, 1);
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib

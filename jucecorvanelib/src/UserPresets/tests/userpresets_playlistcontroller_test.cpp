@@ -1,0 +1,287 @@
+#include <gtest/gtest.h>
+
+#include "jucecorvanelib/src/Json/tests/helpers/PlaylistTestTree.h"
+#include "jucecorvanelib/src/Json/PlaylistFile.h"
+#include "jucecorvanelib/src/UserPresets/PlaylistController.h"
+
+namespace Corvane::JuceCorvaneLib
+{
+namespace
+{
+namespace fs = std::filesystem;
+using Names = std::vector<std::string>;
+
+class PlaylistControllerTest : public ::testing::Test, public Testing::PlaylistTestTree
+{
+protected:
+    PlaylistController& Playlists() { return dynamic_cast<PlaylistController&>(*controller->GetPlaylistController()); }
+
+    /// A playlist of songs, each with presets of the given names.
+    void Make(const std::string& name, const std::vector<std::pair<std::string, Names>>& songs)
+    {
+        std::string playlist = name;
+        std::string error;
+        ASSERT_TRUE(Playlists().CreatePlaylist(playlist, error, false, {})) << error;
+        for (const auto& [song, presets] : songs)
+        {
+            std::string songName = song;
+            ASSERT_TRUE(Playlists().AddSong(name, songName, error, false)) << error;
+            for (const std::string& preset : presets)
+                Playlists().AddPresetFileToSong(Preset(preset), name, song);
+        }
+        Playlists().SetCurrentPlaylist(name);
+    }
+    Names PlaylistNames()
+    {
+        Names out;
+        for (const PlaylistInfo& info : Playlists().playlists)
+            out.push_back(info.name + "@" + std::to_string(info.index));
+        return out;
+    }
+    Names EntryNames()
+    {
+        Names out;
+        for (const PlaylistEntry& entry : Playlists().entries)
+            out.push_back(entry.isSongHeader ? "[" + entry.song.name + "]" : entry.preset.name);
+        return out;
+    }
+};
+
+TEST_F(PlaylistControllerTest, TheBrowserControllerMakesTheRealController)
+{
+    EXPECT_NE(dynamic_cast<PlaylistController*>(controller->GetPlaylistController()), nullptr);
+    EXPECT_EQ(Playlists().GetBundleExtension(), ".cplst");
+    EXPECT_EQ(Playlists().GetPlaylistNoun(true), "Playlists");
+    EXPECT_TRUE(Playlists().GetCurrentPlaylistInfo().empty());
+}
+
+TEST_F(PlaylistControllerTest, PlaylistOperationsAndTheirRefusals)
+{
+    IPlaylistController& c = Playlists();
+    std::string error;
+    for (const char* name : {"N", "N (1)"})
+    {
+        std::string n = name;
+        ASSERT_TRUE(c.CreatePlaylist(n, error, false, {}));
+    }
+    std::string unique = "N";
+    ASSERT_TRUE(c.CreatePlaylist(unique, error, true, {}));
+    EXPECT_EQ(unique, "N (2)");
+
+    struct Refusal
+    {
+        std::function<bool(std::string&)> call;
+        std::string text;
+    };
+    const Refusal refusals[] = {
+        {[&](std::string& e) { std::string n = "N"; return c.CreatePlaylist(n, e, false, {}); },
+         "This Playlist already exists."},
+        {[&](std::string& e) { std::string n = "a/b"; return c.CreatePlaylist(n, e, true, {}); },
+         "This Playlist name is not allowed."},
+        {[&](std::string& e) { std::string n = ".."; return c.CreatePlaylist(n, e, true, {}); },
+         "This Playlist name cannot start or end with a dot."},
+        {[&](std::string& e) { return c.DuplicatePlaylist("Gone", "Gone", e); }, "You must select a different name"},
+        {[&](std::string& e) { return c.DuplicatePlaylist("Gone", "X", e); },
+         "This playlist you try to duplicate does not exist"},
+        {[&](std::string& e) { return c.DuplicatePlaylist("N", "N (1)", e); }, "This playlist already exists"},
+        {[&](std::string& e) { return c.DuplicatePlaylist("N", " X", e); },
+         "This Playlist name cannot start or end with a space."},
+        {[&](std::string& e) { return c.RenamePlaylist("Gone", "X", e); }, "This playlist does not exist"},
+        {[&](std::string& e) { return c.RenamePlaylist("N", "N (1)", e); }, "This playlist already exists"},
+        {[&](std::string& e) { return c.RenameSong("N", "None", "Other", e); }, "This song does not exist"},
+        {[&](std::string& e) { return c.RenamePreset("N", "Old", "no-such-uuid", "New", e); },
+         "This preset does not exist."},
+    };
+    for (const Refusal& refusal : refusals)
+    {
+        error.clear();
+        EXPECT_FALSE(refusal.call(error));
+        EXPECT_EQ(error, refusal.text);
+    }
+    EXPECT_EQ(PlaylistNames(), (Names{"N@0", "N (1)@1", "N (2)@2"}));
+
+    ASSERT_TRUE(c.DuplicatePlaylist("N", "Copy", error));
+    EXPECT_EQ(c.currentPlaylistName, "Copy");
+    ASSERT_TRUE(c.RenamePlaylist("N (1)", "Gig", error));
+    EXPECT_TRUE(fs::exists(PlaylistFolder("Gig") / "Gig.json"));
+    EXPECT_FALSE(fs::exists(PlaylistFolder("N (1)")));
+    EXPECT_EQ(PlaylistNames(), (Names{"N@0", "Gig@1", "N (2)@2", "Copy@3"}));
+
+    c.MovePlaylist(3, -1);
+    EXPECT_EQ(PlaylistNames(), (Names{"Copy@0", "N@1", "Gig@2", "N (2)@3"}));
+    c.MovePlaylist(0, 3);
+    EXPECT_EQ(PlaylistNames(), (Names{"N@0", "Gig@1", "N (2)@2", "Copy@3"}));
+    c.MovePlaylist(0, 7);
+    EXPECT_EQ(PlaylistNames(), (Names{"N@0", "Gig@1", "N (2)@2", "Copy@3"}));
+
+    ASSERT_TRUE(c.DeletePlaylist("Gig"));
+    c.LoadPlaylistList();
+    EXPECT_EQ(PlaylistNames(), (Names{"N@0", "N (2)@1", "Copy@2"}));
+    EXPECT_FALSE(fs::exists(PlaylistFolder("Gig")));
+    EXPECT_FALSE(c.DeletePlaylist("Gig"));
+    ASSERT_TRUE(c.DeletePlaylist("Copy"));
+    EXPECT_TRUE(c.currentPlaylistName.empty());
+}
+
+TEST_F(PlaylistControllerTest, SongsAndPresetsAreEditedThroughTheFile)
+{
+    Make("Live", {{"A", {"Pad", "Lead"}}, {"B", {}}});
+    IPlaylistController& c = Playlists();
+    EXPECT_EQ(EntryNames(), (Names{"[A]", "Pad", "Lead", "[B]"}));
+    EXPECT_EQ(c.GetCurrentPlaylistInfo().substr(0, 25), "2 Songs - Last updated on");
+
+    std::string error;
+    EXPECT_TRUE(c.RenameSong("Live", "A", "A", error));
+    ASSERT_TRUE(c.RenameSong("Live", "A", "Intro", error)) << error;
+    ASSERT_TRUE(c.RenamePreset("Live", "Pad", c.entries[1].preset.uuid, "Warm", error)) << error;
+    EXPECT_EQ(EntryNames(), (Names{"[Intro]", "Warm", "Lead", "[B]"}));
+
+    // Moved to -1 the preset lands after the first header instead of leaving the file.
+    std::vector<PlaylistEntry> list = c.entries;
+    c.MovePresets("Live", list, {c.entries[2].preset}, -1);
+    c.ReloadCurrentPlaylist();
+    EXPECT_EQ(EntryNames(), (Names{"[Intro]", "Lead", "Warm", "[B]"}));
+    list = c.entries;
+    c.MovePresets("Live", list, {c.entries[1].preset}, 3);
+    c.ReloadCurrentPlaylist();
+    EXPECT_EQ(EntryNames(), (Names{"[Intro]", "Warm", "[B]", "Lead"}));
+
+    c.DeletePresets({1});
+    c.ReloadCurrentPlaylist();
+    EXPECT_EQ(EntryNames(), (Names{"[Intro]", "[B]", "Lead"}));
+    c.DeleteSongs("Live", {c.entries[0].song});
+    EXPECT_EQ(EntryNames(), (Names{"[B]", "Lead"}));
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM Playlist_Presets"), 1);
+}
+
+TEST_F(PlaylistControllerTest, SteppingThroughTheLivePlaylist)
+{
+    Make("Live", {{"A", {"a1", "a2"}}, {"B", {"b1"}}, {"C", {}}});
+    PlaylistController& c = Playlists();
+    ASSERT_EQ(EntryNames(), (Names{"[A]", "a1", "a2", "[B]", "b1", "[C]"}));
+
+    struct Number
+    {
+        std::int32_t number;
+        bool result;
+        std::int32_t entry;
+    };
+    for (const Number& n : {Number{0, true, 1}, Number{2, true, 4}, Number{3, false, 4}})
+    {
+        EXPECT_EQ(c.SelectPresetByNumber(n.number), n.result) << n.number;
+        EXPECT_EQ(c.currentEntry, n.entry) << n.number;
+    }
+
+    // The last preset, then an empty song.
+    c.SelectNextPreset();
+    EXPECT_EQ(c.currentEntry, 5);
+    EXPECT_EQ(c.GetCurrentSongAndPresetNames(), (std::pair<std::string, std::string>{"C", "No preset"}));
+    c.SelectAdjacentSong(true); // wraps over the empty song to A
+    EXPECT_EQ(c.currentEntry, 1);
+    c.SelectPreviousPreset();
+    EXPECT_EQ(c.currentEntry, 0);
+
+    c.SetSelectedEntry(2, false);
+    c.SelectPreviousSong();
+    EXPECT_EQ(c.highlightedEntry, -1);
+    c.SetSelectedEntry(1, false);
+    c.SelectNextSong();
+    EXPECT_EQ(c.highlightedEntry, 4);
+    c.HighlightPreviousPreset();
+    EXPECT_EQ(c.highlightedEntry, 2);
+
+    c.LoadEntry(2, true);
+    EXPECT_EQ(c.GetHighlightedEntryDisplayText(true), "2 *a2");
+    EXPECT_EQ(c.GetHighlightedEntryDisplayText(false), "a2");
+    c.SetSelectedEntry(1, false);
+    EXPECT_EQ(c.GetHighlightedEntryDisplayText(true), "1 a1");
+    EXPECT_FALSE(c.LoadEntry(9, false));
+    EXPECT_TRUE(c.LoadEntry(-1, false));
+    EXPECT_TRUE(c.currentUuid.empty());
+}
+
+TEST_F(PlaylistControllerTest, ProgramNumbersSkipAnEmptyFirstSong)
+{
+    Make("Live", {{"E", {}}, {"A", {"a1"}}});
+    EXPECT_TRUE(Playlists().SelectPresetByNumber(0));
+    EXPECT_EQ(Playlists().currentEntry, 2);
+}
+
+TEST_F(PlaylistControllerTest, PastePlacesFreshCopiesAndDeletedPresetsLeaveTheBuffer)
+{
+    Make("Source", {{"S", {"p1"}}});
+    Make("Target", {{"A", {"t1"}}, {"B", {"t2"}}});
+    PlaylistController& c = Playlists();
+    c.SetCurrentPlaylist("Source");
+    c.CopyEntries({0, 1});
+    ASSERT_EQ(c.copyBuffer.size(), 1u);
+    const std::string sourceCopy = c.copyBuffer[0].preset.filePath;
+
+    struct Case
+    {
+        std::int32_t target;
+        bool result;
+        Names expected;
+    };
+    const Case cases[] = {
+        {-2, true, {"[A]", "t1", "[B]", "t2", "p1"}},
+        {-1, true, {"[A]", "p1", "t1", "[B]", "t2", "p1"}},
+        {0, true, {"[A]", "p1", "p1", "t1", "[B]", "t2", "p1"}},
+        {9, false, {"[A]", "p1", "p1", "t1", "[B]", "t2", "p1"}},
+    };
+    for (const Case& paste : cases)
+    {
+        EXPECT_EQ(c.PasteCopiedElements(paste.target, "Target"), paste.result) << paste.target;
+        c.SetCurrentPlaylist("Target");
+        EXPECT_EQ(EntryNames(), paste.expected) << paste.target;
+        c.SetCurrentPlaylist("Source");
+    }
+    c.SetCurrentPlaylist("Target");
+    for (const PlaylistEntry& entry : c.entries)
+    {
+        if (!entry.isSongHeader)
+        {
+            EXPECT_NE(entry.preset.filePath.find("/Target/"), std::string::npos) << entry.preset.filePath;
+        }
+    }
+    EXPECT_TRUE(fs::exists(sourceCopy));
+
+    c.SetCurrentPlaylist("Source");
+    c.CopyEntries({1});
+    c.DeletePresets({1});
+    EXPECT_TRUE(c.copyBuffer.empty());
+    EXPECT_FALSE(c.PasteCopiedElements(-2, "Target"));
+}
+
+TEST_F(PlaylistControllerTest, OrphanRowsGoWithTheirFolder)
+{
+    Make("Live", {{"A", {}}});
+    Make("Gone", {{"A", {}}});
+    fs::remove_all(PlaylistFolder("Gone"));
+    Db().execute(SqlFragment("INSERT INTO Playlists_V2 (name, instrument_key, idx, last_change) VALUES ('..', 73, 9, '0')"));
+    Playlists().RemoveOrphanPlaylistRows();
+    Playlists().LoadPlaylistList();
+    EXPECT_EQ(PlaylistNames(), (Names{"Live@0"}));
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib
+
+#include "jucecorvanelib/src/UserPresets/PackIcon.h"
+
+namespace Corvane::JuceCorvaneLib
+{
+namespace
+{
+TEST(PackIconTest, TheProductIconThenTheDefaultThenNothing)
+{
+    TempTree tree;
+    const std::string folder = tree.MakeDir("icons");
+    EXPECT_EQ(GetPackIconPath(1234, folder), "");
+    tree.Touch("icons/default.png");
+    EXPECT_EQ(GetPackIconPath(1234, folder), folder + "/default.png");
+    tree.Touch("icons/1234.png");
+    EXPECT_EQ(GetPackIconPath(1234, folder), folder + "/1234.png");
+}
+} // namespace
+} // namespace Corvane::JuceCorvaneLib

@@ -1,0 +1,218 @@
+#pragma once
+
+#include "wrapperlib/src/Midi/DVM3Browser.h"
+#include "wrapperlib/src/Midi/IOutputHWManager.h"
+#include "wrapperlib/src/Params/ParamId.h"
+
+#include <juce_events/juce_events.h>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace Corvane
+{
+class IParamManager;
+class ParamDescriptor;
+} // namespace Corvane
+
+namespace Corvane::JuceCorvaneLib
+{
+class IPresetManager;
+}
+
+namespace Corvane::WrapperLib
+{
+
+/// The one object per plug-in instance that owns the state of the connected controller keyboard
+/// and sends it all feedback: screens, popups, LEDs and soft connect, written as values of
+/// reserved parameters of slot 0 that the controller definition maps to keyboard messages.
+/// The keyboard family is asked at every call (the controller definition may change between
+/// two events). Message thread only; every entry point and timer catches and logs.
+class OutputHWManager : public JuceCorvaneLib::IOutputHWManager,
+                        public juce::MultiTimer,
+                        public IUndoHistory::Listener
+{
+public:
+    /// Timer ids; each timer is one-shot and restarted by whoever needs it.
+    enum Timer : int
+    {
+        kPopupEndTimer = 0,
+        kParamRefreshTimer = 1,
+        kParamRefreshRepeatTimer = 2,
+        kProcessorTextTimer = 3,
+        kUnusedTimer = 4,
+        kLikedPopupTimer = 5,
+        kMessagePacingTimer = 6,
+        kLedTimer = 7,
+        kLoadBrowsedTimer = 8,
+        kThrottleTimer = 9,
+    };
+
+    static constexpr const char* kDV3Name = "Dorvel mk3";
+    static constexpr const char* kDVM3Name = "Dorvel Marlet mk3";
+    static constexpr const char* kVirelo3Name = "Virelo 3";
+
+    explicit OutputHWManager(IKeyboardController* controller);
+    ~OutputHWManager() override;
+
+    // ---- IOutputHWManager -----------------------------------------------------------------------
+    void OnPresetChanged(const JuceCorvaneLib::PresetData& preset, bool resetBrowsing, bool treatAsLoaded) override;
+    void ShowCurrentPreset(bool resetBrowsing) override;
+    void ShowBrowseItem(const FilterInfo& entry) override;
+    void ShowSplitPoint(uint8_t note, bool enabled) override;
+    bool ShowLiked(bool liked, const JuceCorvaneLib::PresetDataId& preset) override;
+    void ShowPartRangesScreen() override;
+    void ShowPartOctaveScreen(int part) override;
+    void ShowPartChannelScreen(int part) override;
+    void ShowRemovePart2Screen() override;
+    void OnValidatePresetButton(bool pressed) override;
+    void OnBrowseFilterEncoder(int steps, float fraction, bool fromHardware) override;
+    void OnValidateFilterButton(bool pressed) override;
+    void OnPartSelectionChanged() override;
+    bool QueryBrowserController(int part) override;
+    void SetFilterBrowsing(bool active) override;
+    std::string GetLikedMarker() override { return "F "; }
+    void ShowPartAction(uint32_t part) override;
+    void ClearControlledPart() override;
+    void OnBrowserResultsChanged() override;
+    void SetLikedMode(bool liked) override;
+    bool IsDVM3Keyboard() override { return IsNamed(kDVM3Name); }
+    bool IsVirelo3Keyboard() override { return IsNamed(kVirelo3Name); }
+    bool IsDV3Keyboard() override { return IsNamed(kDV3Name); }
+    bool CanSelectFilteringMode() override;
+    void RefreshDisplay(bool full) override;
+    void RefreshSysexFilters() override;
+
+    // ---- Keyboard events and screens ------------------------------------------------------------
+    /// Screen button 0..7 moved.
+    void OnScreenButton(int index, bool pressed);
+    void OnBackButton(bool pressed);
+    void UpdateSaveLED(bool pressed);
+    void UpdateUndoRedoLED(bool undo, bool pressed);
+    /// Writes `HardwareSendSoftConnect` 1.0 or 0.0.
+    void SendSoftConnect(bool active);
+    /// The keyboard asked for the soft-connect handshake.
+    void OnSoftConnect();
+    void SelectControlledPart(int slot);
+    /// Shows the browser's current entry as a preset.
+    void ShowBrowsedPreset();
+    /// Shows the entry at `offset` from the cursor; with loadLater it is loaded when browsing pauses.
+    void BrowsePreset(int offset, bool loadLater);
+    bool ApplyFilterAndLeave();
+    void ShowPartRanges(int edge, bool editing);
+    void ShowPartChannelText(int part, const std::string& text);
+    void ShowOctaveOrTranspose(int part, const std::string& valueText, bool transpose, int step);
+    void ShowSplitPointSetting();
+    void ShowPopup(const std::string& line1, const std::string& line2);
+    /// Writes `Hardware Display` (cut to its data size); with store, remembered for the popup end.
+    void SendDisplayText(const std::string& text, bool store);
+    /// The parameter popup for a parameter moved by a mapped hardware control.
+    void ShowParameter(ParamId id, float normalised, int controlKind, bool relativeControl, bool takenOver);
+    void PushParameterScreen();
+    void SetHardwareScreenButtonLEDState(uint32_t index, int state);
+    void UpdatePartLEDState();
+    void UpdateOctaveTransposeLEDs();
+    void RefreshLeds();
+    void RemoveSlotOnCurrentPreset(uint32_t slot);
+    void SetFilterCategory(int category);
+    void SetActivePlaylist(int playlist);
+    /// Looks the controller's generated sysex description up; true when the keyboard has no
+    /// sysex user interface (or it is built already).
+    bool BuildSysexBrowser(const std::string& name, bool force);
+    /// The three screen messages of the smaller keyboard, paced at one burst per 33 ms.
+    void QueueScreenMessages(const std::string& content, const std::string& header, const std::string& buttons);
+
+    void OnUndoHistoryChanged() override;
+    void timerCallback(int timerId) override;
+
+    // ---- Shared steps ----------------------------------------------------------------------------
+    std::string GetPresetDisplayName(const JuceCorvaneLib::PresetData& preset) const;
+    std::string GetPresetTypeName(const JuceCorvaneLib::PresetData& preset);
+    uint32_t GetCategoryIcon(const std::string& name, bool list) const;
+    /// The text cut to width and padded with (width - length) / 2 blanks on each side.
+    static std::string Centre(const std::string& text, int width);
+    static std::string NoteName(uint32_t note);
+
+    // ---- State read and written by the browser state machine -------------------------------------
+    DVM3Browser& GetBrowser() noexcept { return mBrowser; }
+    const JuceCorvaneLib::PresetData& GetCurrentPreset() const noexcept { return mCurrentPreset; }
+    /// A copy of the preset manager's current preset (an empty record without one).
+    JuceCorvaneLib::PresetData GetManagerPreset();
+    int GetPartRangeEdge() const noexcept { return mPartRangeEdge; }
+    void SetPartRangeEdge(int edge) noexcept { mPartRangeEdge = edge; }
+    bool IsPartRangeEditing() const noexcept { return mPartRangeEditing; }
+    void SetPartRangeEditing(bool editing) noexcept { mPartRangeEditing = editing; }
+    /// Copies the preset manager's modified flag.
+    void TakeModifiedSnapshot();
+    bool GetModifiedSnapshot() const noexcept { return mModifiedSnapshot; }
+    /// The controlled part: `MapControllerTab` x 3, 0..2.
+    int GetControlledPart();
+    /// The browser controller; throws std::runtime_error when there is none.
+    IKeyboardBrowser& Browser();
+    /// Whether `preset` is a two-part preset.
+    static bool IsTwoPartPreset(const JuceCorvaneLib::PresetData& preset) noexcept;
+
+private:
+    bool IsNamed(const char* name);
+    JuceCorvaneLib::IPresetManager* PresetManager();
+    std::optional<ParamId> FindParam(const char* name);
+    float ValueOf(ParamId id);
+    void Write(ParamId id, float value);
+    std::size_t ItemCount(ParamId id);
+    /// Runs `body`; an escaping error is logged in "controllers" and the screen stays as it was.
+    template <typename Body> void Guarded(const char* where, Body&& body) noexcept;
+
+    void ShowTextPresetScreen(const JuceCorvaneLib::PresetData& preset);
+    void ShowTypedPresetScreen(const JuceCorvaneLib::PresetData& preset, bool resetBrowsing);
+    void ShowTextEntryScreen(const FilterInfo& entry, bool bracketsOnFirst, bool bracketsOnSecond,
+                             const std::optional<std::string>& line4);
+    std::string BuildButtonBar();
+    void SendQueuedMessages();
+    void BuildParameterScreen(float normalised);
+    void RefreshParameter(bool fromTimer1);
+    void EndParameterPopup();
+    bool IsPlaylistEntry(const JuceCorvaneLib::PresetData& preset);
+
+    IKeyboardController* mController;
+    std::string mLastDisplayText;
+    std::string mPendingParameterScreen;
+    std::array<std::string, 3> mQueuedMessages;
+    std::string mParameterName;
+    std::string mParameterValueText;
+    int32_t mControlKind = 0;
+    bool mRelativeControl = false;
+    ParamId mTooltipTextParamId = kInvalidParamId;
+    ParamId mDisplayedParamId = kInvalidParamId;
+    ParamId mTooltipUpdateParamId = kInvalidParamId;
+    int32_t mTooltipRequestValue = -1;
+    bool mAnnounceName = true;
+    std::chrono::steady_clock::time_point mLastAnnouncement;
+    JuceCorvaneLib::PresetData mCurrentPreset;
+    bool mBrowsingOtherPreset = false;
+    bool mMessagesPending = false;
+    bool mLedRefreshPending = false;
+    bool mFilterBrowsing = false;
+    bool mModifiedSnapshot = false;
+    int32_t mFilterCategory = 0;
+    bool mParameterEventPending = false;
+    std::string mPartActionText;
+    int32_t mControlledPart = 0;
+    bool mPartShortcuts = false;
+    int32_t mUndoLedState = 0;
+    int32_t mRedoLedState = 0;
+    int mPartRangeEdge = 0;
+    bool mPartRangeEditing = false;
+    int32_t mPartLedState = 0;
+    uint8_t mMaxNameLength = 14;
+    uint8_t mRefreshPeriodMs = 33;
+    uint8_t mThrottlePeriodMs = 200;
+    std::map<std::string, uint32_t> mCategoryIcons;
+    DVM3Browser mBrowser; // last: its first state reads the manager
+};
+
+} // namespace Corvane::WrapperLib

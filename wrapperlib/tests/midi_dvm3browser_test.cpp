@@ -1,0 +1,241 @@
+// The smaller keyboard's browser state machine: every state against every event, the button
+// layouts and their LED rules, with the keyboard manager and recording neighbours.
+#include "midi/KeyboardTestDoubles.h"
+
+#include "basictools/tests/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace Corvane;
+using namespace Corvane::WrapperLib;
+using namespace Corvane::WrapperLib::Testing;
+
+namespace
+{
+using Event = std::function<bool(DVM3Browser&)>;
+
+Event Button(int index, bool pressed = true)
+{
+    return [=](DVM3Browser& browser) { return browser.GetState().OnButton(index, pressed); };
+}
+Event EncoderPress(bool pressed = true)
+{
+    return [=](DVM3Browser& browser) { return browser.GetState().OnEncoderPress(pressed); };
+}
+Event EncoderTurn(int steps)
+{
+    return [=](DVM3Browser& browser) { return browser.GetState().OnEncoderTurn(steps, 0.0f); };
+}
+
+class DVM3BrowserTest : public ::testing::Test, public KeyboardFixture
+{
+protected:
+    DVM3BrowserTest()
+    {
+        UseKeyboard(OutputHWManager::kDVM3Name);
+        params.SetQuietly(keys.mapControllerTab, 0.5f); // controlled part 1
+    }
+
+    DVM3Browser& Browser() { return manager->GetBrowser(); }
+
+    void Enter(int state)
+    {
+        switch (state)
+        {
+        case DVM3Browser::kBrowsingPresets:
+            Browser().GoToBrowsingPresets();
+            break;
+        case DVM3Browser::kBrowsingFilters:
+            Browser().GoToBrowsingFilters();
+            break;
+        case DVM3Browser::kControllingPart:
+            Browser().GoToControllingPart();
+            break;
+        case DVM3Browser::kAddingOrReplacingPart:
+            Browser().GoToAddingOrReplacingPart();
+            break;
+        case DVM3Browser::kEditingParts:
+            Browser().GoToEditingParts();
+            break;
+        case DVM3Browser::kEditingPart1:
+            Browser().GoToEditingPart(1);
+            break;
+        case DVM3Browser::kRemovePart2:
+            Browser().GoToRemovePart2();
+            break;
+        default:
+            break;
+        }
+        ASSERT_EQ(Browser().GetState().GetId(), state);
+        ASSERT_TRUE(WaitForTimers({OutputHWManager::kMessagePacingTimer})); // past the pacing of its screen
+        calls.calls.clear();
+        TakeScreens();
+    }
+};
+
+struct Cell
+{
+    const char* name;
+    int state;
+    Event event;
+    bool handled;
+    int next;
+    std::vector<std::string> expected = {};
+    std::vector<std::string> absent = {};
+    std::function<void(RecordingBrowser&)> setup = {};
+};
+
+TEST_F(DVM3BrowserTest, StateByEventTable)
+{
+    using B = DVM3Browser;
+    const std::vector<Cell> cells = {
+        {"presets: 0 opens the filters", B::kBrowsingPresets, Button(0), true, B::kBrowsingFilters, {"RefreshFilterView", "BrowseStep 0"}},
+        {"presets: 1 toggles the like", B::kBrowsingPresets, Button(1), true, B::kBrowsingPresets, {"ToggleBrowsedPresetLike"}},
+        {"presets: 2 is previous", B::kBrowsingPresets, Button(2), true, B::kBrowsingPresets, {"GetBrowsedPresetId -1"}},
+        {"presets: 3 is next", B::kBrowsingPresets, Button(3), true, B::kBrowsingPresets, {"GetBrowsedPresetId 1"}},
+        {"presets: release", B::kBrowsingPresets, Button(0, false), false, B::kBrowsingPresets},
+        {"presets: encoder press", B::kBrowsingPresets, EncoderPress(), false, B::kBrowsingPresets},
+        {"presets: encoder turn", B::kBrowsingPresets, EncoderTurn(1), false, B::kBrowsingPresets},
+        {"filters: encoder press validates", B::kBrowsingFilters, EncoderPress(), true, B::kBrowsingFilters, {"ValidateFilter 1"}},
+        {"filters: encoder turn browses", B::kBrowsingFilters, EncoderTurn(2), true, B::kBrowsingFilters, {"BrowseFilter 2"}},
+        {"filters: 0 applies and leaves", B::kBrowsingFilters, Button(0), true, B::kBrowsingPresets, {"ResetBrowsing"}, {"ValidateFilter 0"}},
+        {"filters: 0 goes up a level", B::kBrowsingFilters, Button(0), true, B::kBrowsingFilters, {"GoBackOneFilterLevel"}, {},
+         [](RecordingBrowser& browser) { browser.nodeName = "Types"; }},
+        {"filters: 1 cancels", B::kBrowsingFilters, Button(1), true, B::kBrowsingPresets, {"ValidateFilter 0", "ResetBrowsing"}},
+        {"filters: 1 back to the part", B::kBrowsingFilters, Button(1), true, B::kAddingOrReplacingPart, {"ValidateFilter 0"}, {},
+         [](RecordingBrowser& browser) { browser.partBeingAdded = 1; }},
+        {"filters: 2 steps back", B::kBrowsingFilters, Button(2), true, B::kBrowsingFilters, {"BrowseStep -1"}},
+        {"filters: 3 steps on", B::kBrowsingFilters, Button(3), true, B::kBrowsingFilters, {"BrowseStep 1"}},
+        {"filters: release", B::kBrowsingFilters, Button(1, false), false, B::kBrowsingFilters},
+        {"controlling: 0 opens the filters", B::kControllingPart, Button(0), true, B::kBrowsingFilters},
+        {"controlling: 1 adds a part", B::kControllingPart, Button(1), true, B::kAddingOrReplacingPart, {"SelectSlotFromHardware 1"}},
+        {"controlling: 3 is next", B::kControllingPart, Button(3), true, B::kControllingPart, {"GetBrowsedPresetId 1"}},
+        {"controlling: encoder press", B::kControllingPart, EncoderPress(), false, B::kControllingPart},
+        {"adding: 0 keeps the controlled part", B::kAddingOrReplacingPart, Button(0), true, B::kBrowsingFilters, {},
+         {"SelectSlotFromHardware 0"}},
+        {"adding: 1 clears the controlled part", B::kAddingOrReplacingPart, Button(1), true, B::kBrowsingPresets,
+         {"SelectSlotFromHardware 0"}},
+        {"adding: 2 is previous", B::kAddingOrReplacingPart, Button(2), true, B::kAddingOrReplacingPart, {"GetBrowsedPresetId -1"}},
+        {"adding: encoder turn", B::kAddingOrReplacingPart, EncoderTurn(1), false, B::kAddingOrReplacingPart},
+        {"parts: encoder release is handled", B::kEditingParts, EncoderPress(false), true, B::kEditingParts},
+        {"parts: 0 back to presets", B::kEditingParts, Button(0), true, B::kBrowsingPresets},
+        {"parts: 1 edits part 1", B::kEditingParts, Button(1), true, B::kEditingPart1},
+        {"parts: 2 edits part 2", B::kEditingParts, Button(2), true, B::kEditingPart2},
+        {"parts: 3 removes part 2", B::kEditingParts, Button(3), true, B::kRemovePart2},
+        {"part: turn in octave mode", B::kEditingPart1, EncoderTurn(1), true, B::kEditingPart1, {"ChangePartOctave 1 1"}},
+        {"part: 0 back to the parts", B::kEditingPart1, Button(0), true, B::kEditingParts, {"SetEditedPart 0"}},
+        {"part: 1 adds to the part", B::kEditingPart1, Button(1), true, B::kAddingOrReplacingPart, {"SelectSlotFromHardware 1"}},
+        {"part: encoder press", B::kEditingPart1, EncoderPress(), false, B::kEditingPart1},
+        {"remove: encoder press", B::kRemovePart2, EncoderPress(), true, B::kRemovePart2},
+        {"remove: encoder turn", B::kRemovePart2, EncoderTurn(1), true, B::kRemovePart2},
+        {"remove: 0 is no", B::kRemovePart2, Button(0), true, B::kEditingParts},
+        {"remove: 1 is yes", B::kRemovePart2, Button(1), true, B::kBrowsingPresets, {"LoadPresetFromPath 2 '' 3"}},
+        {"remove: 2 does nothing", B::kRemovePart2, Button(2), true, B::kRemovePart2},
+    };
+    for (const Cell& cell : cells)
+    {
+        browser.nodeName = "Root";
+        browser.partBeingAdded = 0;
+        Enter(cell.state);
+        if (cell.setup)
+            cell.setup(browser);
+        EXPECT_EQ(cell.event(Browser()), cell.handled) << cell.name;
+        EXPECT_EQ(Browser().GetState().GetId(), cell.next) << cell.name;
+        for (const std::string& call : cell.expected)
+            EXPECT_GE(calls.Count(call), 1u) << cell.name << ": " << call;
+        for (const std::string& call : cell.absent)
+            EXPECT_EQ(calls.Count(call), 0u) << cell.name << ": " << call;
+        if (!cell.handled)
+            EXPECT_TRUE(calls.calls.empty()) << cell.name;
+        Browser().GoToBrowsingPresets();
+    }
+}
+
+TEST_F(DVM3BrowserTest, PartEditingLooks)
+{
+    for (const auto& [state, editing] : std::vector<std::pair<int, bool>>{{0, false}, {1, false}, {2, false}, {3, true},
+                                                                          {4, true}, {5, true}, {7, false}})
+    {
+        Enter(state);
+        EXPECT_EQ(Browser().GetState().ShowsPartEditing(), editing) << state;
+    }
+}
+
+TEST_F(DVM3BrowserTest, PartRangeEdgesWrap)
+{
+    Enter(DVM3Browser::kEditingParts);
+    manager->SetPartRangeEdge(1);
+    std::vector<int> edges;
+    for (int i = 0; i < 3; ++i)
+    {
+        Browser().GetState().OnEncoderTurn(1, 0.0f);
+        edges.push_back(manager->GetPartRangeEdge());
+    }
+    EXPECT_EQ(edges, (std::vector<int>{2, 3, 0}));
+    Browser().GetState().OnEncoderTurn(-1, 0.0f);
+    EXPECT_EQ(manager->GetPartRangeEdge(), 3);
+    EXPECT_TRUE(calls.calls.empty());
+    Browser().GetState().OnEncoderPress(true);
+    EXPECT_TRUE(manager->IsPartRangeEditing());
+    Browser().GetState().OnEncoderTurn(1, 0.0f);
+    EXPECT_EQ(calls.Count("ChangePartRange 1"), 1u);
+}
+
+TEST_F(DVM3BrowserTest, ChannelLedLightsInChannelMode)
+{
+    Enter(DVM3Browser::kEditingPart1);
+    EXPECT_EQ(Browser().GetButtons()[2].ledState, 2);
+    EXPECT_EQ(Browser().GetButtons()[3].ledState, 1);
+    Browser().GetState().OnButton(2, true); // already octave mode: nothing
+    EXPECT_TRUE(TakeScreens().empty());
+    Browser().GetState().OnButton(3, true);
+    EXPECT_EQ(Browser().GetButtons()[2].ledState, 1);
+    EXPECT_EQ(Browser().GetButtons()[3].ledState, 2);
+    EXPECT_EQ(WrittenFloats(keys.screenLeds[3]).back(), 0.5f);
+    const auto screens = TakeScreens();
+    ASSERT_FALSE(screens.empty());
+    EXPECT_NE(screens[0].find("Midi Ch."), std::string::npos);
+    Browser().GetState().OnEncoderTurn(1, 0.0f);
+    EXPECT_EQ(calls.Count("ChangePartMidiChannel 1 1"), 1u);
+}
+
+TEST_F(DVM3BrowserTest, ButtonsAndTheirLedRules)
+{
+    // Built without LED states; a refresh sends buttons 2 and 3, and 0 and 1 only when changed.
+    KeyboardFixture fresh;
+    fresh.UseKeyboard(OutputHWManager::kDVM3Name);
+    EXPECT_EQ(fresh.manager->GetBrowser().GetButtons()[0].label, "Types");
+    for (const ParamId led : fresh.keys.screenLeds)
+        EXPECT_TRUE(fresh.WrittenFloats(led).empty());
+    fresh.manager->GetBrowser().GetState().Refresh();
+    EXPECT_TRUE(fresh.WrittenFloats(fresh.keys.screenLeds[0]).empty());
+    EXPECT_TRUE(fresh.WrittenFloats(fresh.keys.screenLeds[1]).empty());
+    EXPECT_EQ(fresh.WrittenFloats(fresh.keys.screenLeds[2]), std::vector<float>{0.25f});
+    EXPECT_EQ(fresh.WrittenFloats(fresh.keys.screenLeds[3]), std::vector<float>{0.25f});
+
+    LogCapture log({"midi"});
+    Browser().SetButton(0, false, "x", 5, 0, 4);
+    EXPECT_TRUE(log.Contains("LED state 4 does not exist."));
+    EXPECT_EQ(Browser().GetButtons()[0].label, "Types");
+    Browser().SetButton(4, false, "x", 5, 0, 1);
+    EXPECT_FALSE(Browser().GoToBrowsingPresets()); // already there
+
+    browser.browsed.isFavorite = true;
+    Browser().GetState().Refresh();
+    EXPECT_EQ(Browser().GetButtons()[1].icon, 28);
+    EXPECT_EQ(Browser().GetButtons()[1].ledState, 2);
+}
+
+TEST_F(DVM3BrowserTest, ReturningFromTheFiltersShowsTheBrowsedPreset)
+{
+    Enter(DVM3Browser::kBrowsingPresets);
+    Browser().GetState().OnButton(0, true);
+    calls.calls.clear();
+    Browser().GetState().OnButton(1, true);
+    EXPECT_EQ(Browser().GetState().GetId(), DVM3Browser::kBrowsingPresets);
+    EXPECT_GE(calls.Count("GetBrowsedPresetId 0"), 1u);
+}
+
+} // namespace

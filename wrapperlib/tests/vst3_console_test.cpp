@@ -1,0 +1,74 @@
+// The controller's remote console: only the standalone host's console request makes one, a
+// repeated request replaces it, terminate ends it and frees its socket.
+
+#include "controller/ControllerTestSupport.h"
+#include "remote/ConsoleFixture.h"
+
+#include "platform/pipe/SocketServer.h"
+#include "platform/vst3/MessageThread.h"
+#include "wrapperlib/src/Remote/RemoteController.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#if defined(HAMMERCORE_LIBRARY)
+
+namespace
+{
+using namespace ControllerTesting;
+
+constexpr const char* kServerName = "Tessaro3.control";
+
+class ConsoleWiringTest : public HostedTest
+{
+protected:
+    ConsoleTesting::RuntimeFolder mRuntime;
+};
+
+TEST_F(ConsoleWiringTest, PluginHostsNeverGetAConsole)
+{
+    ControllerPtr controller = MakeController();
+    ASSERT_EQ(controller->initialize(mHost), Steinberg::kResultOk);
+    {
+        const platform::vst3::HostCallLock lock;
+        controller->OnStandaloneHostMessage(2, nullptr, 0);
+        EXPECT_EQ(controller->GetRemoteController(), nullptr);
+    }
+    EXPECT_FALSE(std::filesystem::exists(IPC::SocketPathFor(kServerName)));
+    controller->terminate();
+}
+
+TEST_F(ConsoleWiringTest, TheStandaloneRequestMakesOneUntilTerminate)
+{
+    NamedHost standalone(u"Standalone Corvane");
+    ControllerPtr controller = MakeController();
+    ASSERT_EQ(controller->initialize(&standalone), Steinberg::kResultOk);
+    {
+        const platform::vst3::HostCallLock lock;
+        EXPECT_EQ(controller->GetRemoteController(), nullptr) << "not before the application asks";
+        controller->OnStandaloneHostMessage(2, nullptr, 0);
+        RemoteController* console = controller->GetRemoteController();
+        ASSERT_NE(console, nullptr);
+        EXPECT_TRUE(console->GetServer().IsListening());
+
+        // The console reaches the controller's own processor manager.
+        PlugInsManager& processors = *controller->GetPlugInsManager();
+        processors.SetPresetTransitionKind(PlugInsManager::kTransitionPlayBoth);
+        EXPECT_EQ(console->ExecuteCommandLine("smooth_preset_transition off"),
+                  "Successfully disabled smooth preset transition");
+        EXPECT_EQ(processors.GetPresetTransitionKind(), PlugInsManager::kTransitionNone);
+
+        // A second request replaces the console; the old one gave its socket up first.
+        controller->OnStandaloneHostMessage(2, nullptr, 0);
+        ASSERT_NE(controller->GetRemoteController(), nullptr);
+        EXPECT_TRUE(controller->GetRemoteController()->GetServer().IsListening());
+        EXPECT_TRUE(std::filesystem::exists(IPC::SocketPathFor(kServerName)));
+    }
+    controller->terminate();
+    EXPECT_EQ(controller->GetRemoteController(), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(IPC::SocketPathFor(kServerName)));
+}
+} // namespace
+
+#endif

@@ -1,0 +1,216 @@
+// The controller's undo recording over the product's description: the undo rule by origin and
+// descriptor flags, forced records, and preset loads recorded as one change that the next
+// edits start from.
+
+#include "ActionsTestHarness.h"
+#include "controller/ControllerTestSupport.h"
+
+#include "platform/vst3/MessageThread.h"
+#include "wrapperlib/src/Params/ParamInterface.h"
+#include "wrapperlib/src/Params/ParameterDescriptors.h"
+#include "wrapperlib/src/VST3/BaseController.h"
+
+#include <gtest/gtest.h>
+
+#if defined(HAMMERCORE_LIBRARY)
+
+namespace Corvane::WrapperLib
+{
+class BaseControllerTestAccess
+{
+public:
+    static void SetRestoring(BaseController& controller, bool on) { controller.mRestoring = on; }
+    static void SetPresetManager(BaseController& controller, IPresetManager* presets)
+    {
+        controller.mPresetManager = presets;
+    }
+};
+} // namespace Corvane::WrapperLib
+
+namespace
+{
+using namespace ControllerTesting;
+using Access = Corvane::WrapperLib::BaseControllerTestAccess;
+
+/// The preset manager around a load: the record built from the parameters before it, and the
+/// loaded preset as the edited one.
+class LoadingPresets : public ActionsTesting::FakePresetManager
+{
+public:
+    PresetData BuildPresetFromParameters() override { return before; }
+    PresetData before;
+};
+
+class UndoControllerTest : public HostedTest
+{
+protected:
+    void SetUp() override
+    {
+        controller = MakeController();
+        ASSERT_EQ(controller->initialize(mHost), Steinberg::kResultOk);
+        const std::optional<ParamId> id =
+            ParameterDescriptors::GetSlotParamIdFromName(BaseController::kProductInstrumentId, 0, kGain);
+        ASSERT_TRUE(id.has_value());
+        gain = *id;
+    }
+    void TearDown() override
+    {
+        if (controller)
+        {
+            Access::SetPresetManager(*controller, nullptr);
+            EXPECT_EQ(controller->terminate(), Steinberg::kResultOk);
+        }
+    }
+    UndoSystem& Undo() { return controller->GetUndo(); }
+    const ParameterUndoableChange* LastChange()
+    {
+        const UndoTransaction* last = Undo().GetTransaction(Undo().GetTransactionCount() - 1);
+        return last && !last->changes.empty() ? dynamic_cast<const ParameterUndoableChange*>(last->changes.back().get())
+                                              : nullptr;
+    }
+
+    static constexpr const char* kGain = "ConvoReverbWrapper_InputGain";
+    ControllerPtr controller;
+    ParamId gain = kInvalidParamId;
+};
+
+TEST_F(UndoControllerTest, TheUndoRuleFollowsOriginsAndDescriptorFlags)
+{
+    auto& descriptor = const_cast<ParamDescriptor&>(controller->GetParamDescriptor(gain));
+    const auto flags = descriptor.mFlags;
+    struct Case
+    {
+        std::vector<unsigned> bits;
+        int32_t origin;
+        bool recorded;
+    };
+    const std::vector<Case> cases{
+        {{kFlagSavedInPreset}, 0, false},   {{kFlagSavedInPreset}, 1, false},  {{kFlagSavedInPreset}, 2, false},
+        {{kFlagSavedInPreset}, 3, true},    {{kFlagSavedInPreset}, 4, false},  {{kFlagSavedInPreset}, 5, true},
+        {{kFlagSavedInPreset}, 8, false},   {{kFlagSavedInPreset}, 9, true},   {{kFlagSavedInPreset}, 10, true},
+        {{kFlagSavedInPreset}, 11, true},   {{kFlagSavedInPreset}, 13, true},  {{kFlagSavedInPreset}, -1, true},
+        {{}, 10, false},                    {{kFlagAudioSamplePath}, 10, true}, {{kFlagSavedInPreset, kFlagUnused5}, 10, false},
+        {{kFlagSavedInPreset, kFlagHistoryIgnoreFromUI}, 13, false},
+        {{kFlagSavedInPreset, kFlagHistoryIgnoreFromUI}, 3, true},
+        {{kFlagSavedInPreset, kFlagHistoryIgnoreFromProcessor}, 3, false},
+        {{kFlagSavedInPreset, kFlagHistoryIgnoreFromProcessor}, 13, true},
+    };
+    for (const Case& c : cases)
+    {
+        descriptor.ClearFlags();
+        for (unsigned bit : c.bits)
+            descriptor.SetFlag(bit);
+        EXPECT_EQ(controller->ShouldRecordUndo(c.origin, gain), c.recorded) << "origin " << c.origin;
+    }
+    descriptor.mFlags = flags;
+
+    Undo().SetEnabled(false);
+    EXPECT_FALSE(controller->ShouldRecordUndo(10, gain));
+    Undo().SetEnabled(true);
+    Access::SetRestoring(*controller, true);
+    EXPECT_FALSE(controller->ShouldRecordUndo(10, gain));
+    Access::SetRestoring(*controller, false);
+
+    // A widget's own edit (origin 2) is recorded only when forced; origin 10 always.
+    const platform::vst3::HostCallLock lock;
+    controller->AddParamUndoRecord(2, gain, 0.7f, false);
+    EXPECT_EQ(Undo().GetTransactionCount(), 0);
+    // The unrecorded edit still moved the preset-level snapshot the next record starts from.
+    controller->AddParamUndoRecord(2, gain, 0.75f, true);
+    ASSERT_NE(LastChange(), nullptr);
+    EXPECT_FLOAT_EQ(LastChange()->GetBefore().GetFloat(), 0.7f);
+    controller->AddParamUndoRecord(10, gain, 0.9f, false);
+    // Within the grouping window: merged into the first record, whose before value stays.
+    ASSERT_EQ(Undo().GetTransactionCount(), 1);
+    EXPECT_FLOAT_EQ(LastChange()->GetAfter().GetFloat(), 0.9f);
+    EXPECT_FLOAT_EQ(LastChange()->GetBefore().GetFloat(), 0.7f);
+}
+
+TEST_F(UndoControllerTest, AGestureThroughTheEditRoadIsOneUndoableChange)
+{
+    const platform::vst3::HostCallLock lock;
+    const float before = controller->GetParam(gain).GetParamValue().GetFloat();
+    controller->BeginEdit(10, gain);
+    controller->SetParam(10, gain, 0.9f);
+    controller->SetParam(10, gain, 0.8f);
+    controller->EndEdit(10, gain);
+    ASSERT_EQ(Undo().GetTransactionCount(), 1);
+    Undo().Undo();
+    EXPECT_FLOAT_EQ(controller->GetParam(gain).GetParamValue().GetFloat(), before);
+    Undo().Redo();
+    EXPECT_FLOAT_EQ(controller->GetParam(gain).GetParamValue().GetFloat(), 0.8f);
+}
+
+TEST_F(UndoControllerTest, APresetLoadIsOneChangeAndTheNextEditStartsFromThePreset)
+{
+    const platform::vst3::HostCallLock lock;
+    LoadingPresets presets;
+    presets.GetEditedPreset().id.name = "Before";
+    presets.before.paramValues[kGain] = 0.5f;
+    Access::SetPresetManager(*controller, &presets);
+
+    // Without a browser nothing is disabled.
+    EXPECT_THROW(controller->BeginPresetUndo(0), std::runtime_error);
+    EXPECT_TRUE(Undo().IsEnabled());
+
+    presets.SetPresetBrowserController(std::make_unique<ActionsTesting::QuietBrowser>());
+    controller->BeginPresetUndo(0);
+    EXPECT_FALSE(Undo().IsEnabled());
+    presets.GetEditedPreset().id.name = "Loaded";
+    presets.GetEditedPreset().paramValues[kGain] = 0.3f;
+    controller->SetParam(8, gain, 0.6f); // a write the snapshot does not know of
+    controller->EndPresetUndo();
+    EXPECT_TRUE(Undo().IsEnabled());
+    ASSERT_EQ(Undo().GetTransactionCount(), 1);
+    EXPECT_EQ(Undo().GetTransactionName(1), "Preset Load : Loaded");
+    const auto* load = dynamic_cast<const PresetUndoableChange*>(Undo().GetTransaction(0)->changes[0].get());
+    ASSERT_NE(load, nullptr);
+    EXPECT_EQ(load->GetBefore().id.name, "Before");
+    EXPECT_FLOAT_EQ(load->GetBefore().paramValues.at(kGain), 0.5f);
+
+    controller->AddParamUndoRecord(10, gain, 0.8f, false);
+    ASSERT_NE(LastChange(), nullptr);
+    EXPECT_FLOAT_EQ(LastChange()->GetBefore().GetFloat(), 0.3f);
+    EXPECT_FLOAT_EQ(controller->GetUndoSnapshot().paramValues.at(kGain), 0.8f);
+
+    // A load during a state restore forgets the history.
+    Access::SetRestoring(*controller, true);
+    controller->BeginPresetUndo(0);
+    EXPECT_TRUE(Undo().IsEnabled());
+    controller->EndPresetUndo();
+    Access::SetRestoring(*controller, false);
+    EXPECT_EQ(Undo().GetTransactionCount(), 0);
+}
+
+TEST(UndoTransactionRules, ASequencerGenerationNamesItsTransactionAndSwallowsItsEcho)
+{
+    int64_t now = 10'000'000'000;
+    UndoSystem undo([&] { return now; });
+    bool pending = false;
+    const auto rules = [&](uint32_t instrument, const std::string& name, int32_t origin, float value) {
+        return BaseController::ApplyInstrumentUndoRules(instrument, name, origin, value, undo, pending);
+    };
+    EXPECT_TRUE(rules(22, "ArpSeq_Randomize", 13, 1.0f));
+    EXPECT_TRUE(undo.HasPendingTransactionName());
+    EXPECT_FALSE(rules(22, "ArpSeq_Pitch3", 3, 0.4f)); // the processor's echo
+    EXPECT_TRUE(rules(22, "ArpSeq_Pitch3", 13, 0.4f));
+    undo.AddLambdaChange([] { return true; }, [] { return true; }, "step");
+    EXPECT_EQ(undo.GetTransactionName(1), "Sequencer Regen");
+    now += 200'000'000;
+    EXPECT_TRUE(rules(22, "ArpSeq_Pitch3", 3, 0.4f)); // no name pending any more
+    EXPECT_TRUE(rules(73, "ArpSeq_Pitch3", 3, 0.4f)); // other instruments: no rule
+
+    EXPECT_TRUE(rules(26, "Voice3_AnalysisSwitch", 13, 1.0f));
+    EXPECT_TRUE(undo.IsNamedTransactionOpen() && pending);
+    EXPECT_TRUE(rules(26, "Voice3_WavetableVoicePath", 3, 0.0f));
+    EXPECT_FALSE(undo.IsNamedTransactionOpen() || pending);
+}
+
+} // namespace
+
+#else
+TEST(UndoControllerTest, NeedsHammerCore)
+{
+    GTEST_SKIP() << "hammerCore is not built";
+}
+#endif
