@@ -14,6 +14,7 @@
 #include "wrapperlib/src/Params/ParameterNotifier.h"
 #include "wrapperlib/src/CorvaneProcessor/Mixer/SlotTransitionState.h"
 #include "wrapperlib/src/Midi/MidiRPN.h"
+#include "wrapperlib/src/Midi/KeyboardNeighbours.h"
 #include "wrapperlib/src/Midi/OutputHWManager.h"
 #include "jucecorvanelib/src/Preset/PresetData.h"
 #include "wrapperlib/src/VST3/BlockSlice.h"
@@ -714,8 +715,9 @@ public:
     void ValidatePreset(bool pressed) override;
     bool IsHardwareSlotSelectionEnabled() const override { return false; }
     IParamManager& GetKeyboardParams() override { return *this; }
-    IKeyboardBrowser* GetKeyboardBrowser() override { return nullptr; }
-    IUndoHistory* GetUndoHistory() override { return nullptr; }
+    IKeyboardBrowser* GetKeyboardBrowser() override;
+    IUndoHistory* GetUndoHistory() override { return &mUndoHistory; }
+    /// The editor's announcer; none until an editor exists.
     IKeyboardAnnouncer* GetKeyboardAnnouncer() override { return nullptr; }
     void SelectSlotFromHardware(int slot) override;
     std::optional<ParamId> GetMappedParam(ParamId control) override;
@@ -843,6 +845,8 @@ private:
     bool mUndoRecording = true;
     std::unique_ptr<UndoSystem> mUndoSystem = std::make_unique<UndoSystem>();
     MappingUndoBridge mMappingUndo{*mUndoSystem}; ///< the mapping manager's undo seam
+    KeyboardUndoHistory mUndoHistory{*mUndoSystem, mMappingUndo}; ///< the keyboards' undo history
+    KeyboardBrowserAdapter mKeyboardBrowser; ///< bound to the browser controller while it exists
     std::unique_ptr<IPresetUndoTarget> mPresetHistory; ///< the preset manager as undo sees it
     struct PresetUndoState
     {
