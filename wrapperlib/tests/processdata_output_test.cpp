@@ -64,7 +64,9 @@ TEST_F(OutputTest, ReportedValuesAndDataBecomeEditsOnThePumpedMessageLoop)
     RunBlocks(2);
     EXPECT_TRUE(controller.edits.empty()); // nothing is applied on the audio side
 
-    PumpMessages(3 * ProcessDataManager::kTimerPeriodMs);
+    EXPECT_TRUE(PumpMessagesUntil([this] {
+        return FindEdit(TestInstrument::kVolume) && FindEdit(TestInstrument::kMode) && FindEdit(TestInstrument::kTable);
+    }));
     const TestController::Edit* volume = FindEdit(TestInstrument::kVolume);
     ASSERT_NE(volume, nullptr);
     EXPECT_EQ(volume->origin, ProcessDataManager::kOriginProcessor);

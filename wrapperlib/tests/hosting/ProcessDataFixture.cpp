@@ -168,9 +168,16 @@ bool TestMixer::RunSlot(TestHost& host, uint32_t slot, bool withParams, bool wit
     return true;
 }
 
-void PumpMessages(int ms)
+bool PumpMessagesUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(ms);
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done())
+    {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+    }
+    return true;
 }
 
 std::unique_ptr<PlugInHandler> MakeBoundHandler(FakeLibrary& library, uint32_t blockSize)
