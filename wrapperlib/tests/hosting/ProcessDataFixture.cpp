@@ -3,8 +3,6 @@
 #include "wrapperlib/src/CorvaneProcessor/Hosting/PlugInHandler.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
 
-#include <juce_events/juce_events.h>
-
 #include <gtest/gtest.h>
 
 namespace HostingTest
@@ -165,18 +163,6 @@ bool TestMixer::RunSlot(TestHost& host, uint32_t slot, bool withParams, bool wit
     }
     mManager.TearDownCorvaneProcessData(data, host.Data(), slot, handler, withOutputs);
     lock.ReleaseFromAudio();
-    return true;
-}
-
-bool PumpMessagesUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done())
-    {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-    }
     return true;
 }
 

@@ -17,8 +17,6 @@
 
 #include <array>
 #include <atomic>
-#include <chrono>
-#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -181,10 +179,6 @@ struct ProcessDataRig
         return values;
     }
 };
-
-/// Pumps the JUCE message loop of this thread until `done` holds or `limit` passes (timers fire
-/// late on a loaded machine); whether it held.
-bool PumpMessagesUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10));
 
 /// A slot handler of the fake library set up at 48 kHz with the test instrument bound.
 std::unique_ptr<PlugInHandler> MakeBoundHandler(FakeLibrary& library, uint32_t blockSize = 64);
