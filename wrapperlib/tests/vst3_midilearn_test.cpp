@@ -325,11 +325,16 @@ TEST_F(MidiLearnTest, BrowserSelectionAndPortNotice)
         mController->RetryControllerSelection("Generic 9 Knobs");
         EXPECT_TRUE(mController->IsControllerRetryPending());
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(3 * BaseController::kControllerRetryDelayMs));
+    // The message thread may run the retry late on a loaded machine.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    bool pending = true;
+    while (pending && std::chrono::steady_clock::now() < deadline)
     {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
         const platform::vst3::HostCallLock lock;
-        EXPECT_FALSE(mController->IsControllerRetryPending());
+        pending = mController->IsControllerRetryPending();
     }
+    EXPECT_FALSE(pending);
 
     // A retry still pending when the controller is terminated and released never runs.
     ControllerPtr second = MakeController();
