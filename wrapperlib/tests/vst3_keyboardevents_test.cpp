@@ -8,6 +8,7 @@
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
 #include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
+#include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Params/ParamDescriptor.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
 #include "wrapperlib/src/VST3/BaseController.h"
@@ -109,6 +110,11 @@ void DeclareKeyboardHelpers()
     block += param("MapControllerTab", {"Live", "Part 1", "Part 2"});
     xml.insert(at + anchor.size(), "\n" + block);
     ProductTree::Get().Tree().Touch("strikefront.xml", xml);
+    // The controller definitions, so that the keyboard models are known.
+    ProductTree::Get().Tree().Touch("controllers/controllers.prefmidi.xml");
+    std::filesystem::copy_file(std::string(TESSARO_RESOURCES_DIR) + "/controllers/controllers.prefmidi.xml",
+                               ProductTree::Get().Tree().Path("controllers/controllers.prefmidi.xml"),
+                               std::filesystem::copy_options::overwrite_existing);
 }
 
 class KeyboardEventsTest : public HostedTest
@@ -324,6 +330,41 @@ TEST_F(KeyboardEventsTest, PartEditingFromTheKeyboard)
     // browser refuses.
     mapping->mCurrentSlot = 2;
     EXPECT_NO_THROW(controller->CycleControllerTab());
+}
+
+TEST_F(KeyboardEventsTest, TheSmallKeyboardsEncoderEditsParts)
+{
+    const platform::vst3::HostCallLock lock;
+    OutputMidiManager* output = controller->GetOutputMidiManager();
+    OutputHWManager* manager = controller->GetOutputHWManager();
+    ASSERT_NE(output, nullptr);
+    ASSERT_NE(manager, nullptr);
+    output->SetCurrentController(output->GetControllerByName(OutputHWManager::kDVM3Name), {}, "", "");
+    ASSERT_TRUE(manager->IsDVM3Keyboard());
+    const ParamId encoder = *controller->GetReservedVstParamId(5, 0);
+    const ParamId press = *controller->GetReservedVstParamId(6, 0);
+
+    // In the part state, a turn of the preset encoder steps part 1's octave and the encoder
+    // returns to its centre.
+    Set(2, "Slot1_TransposeOctave", 0.5f);
+    manager->GetBrowser().GoToEditingPart(1);
+    controller->SetParam(5, encoder, 65.0f / 127.0f);
+    EXPECT_EQ(controller->ItemIndexOfParam(Id("Slot1_TransposeOctave")), 3);
+    EXPECT_NEAR(controller->GetParamValue(encoder), 64.0f / 127.0f, 1e-6f);
+
+    // In the parts state, a press starts key-range editing and a turn moves part 1's low note.
+    Set(2, "Slot1_LowNote", 0.0f);
+    manager->GetBrowser().GoToEditingParts();
+    manager->SetPartRangeEdge(0);
+    controller->SetParam(5, press, 1.0f);
+    EXPECT_TRUE(manager->IsPartRangeEditing());
+    controller->SetParam(5, encoder, 65.0f / 127.0f);
+    EXPECT_NEAR(Value("Slot1_LowNote"), 1.0f / 3.0f, 1e-6f);
+
+    // The browsing state leaves the turn to the controller, which steps the real browser.
+    manager->GetBrowser().GoToBrowsingPresets();
+    EXPECT_NO_THROW(controller->SetParam(5, encoder, 65.0f / 127.0f));
+    EXPECT_EQ(controller->ItemIndexOfParam(Id("Slot1_TransposeOctave")), 3);
 }
 
 TEST_F(KeyboardEventsTest, BrowsingAgainstTheRealBrowser)

@@ -761,8 +761,7 @@ public:
     void CycleControllerTab();
     /// The light-guide colour of every key that a parameter change affects (-1: all rules).
     void UpdateKeyColours(ParamId id);
-    /// min(int(items x value), items - 1), 0 when negative or without items.
-    static int ItemIndexOf(std::size_t items, float value) noexcept;
+    /// The item index of a list parameter's value (0 without items).
     int ItemIndexOfParam(ParamId id);
     bool IsTabButtonPressed(int tab) const noexcept { return mTabButtonPressed.at(static_cast<std::size_t>(tab)); }
 

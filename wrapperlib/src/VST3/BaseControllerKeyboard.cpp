@@ -187,8 +187,8 @@ std::optional<int> StepItem(BaseController& controller, uint32_t instrument, con
     if (items == 0)
         return std::nullopt;
     const int last = static_cast<int>(items) - 1;
-    const int next = std::clamp(BaseController::ItemIndexOf(items, controller.GetParamValue(*id)) + delta, 0, last);
-    controller.SetParam(kHardwareOrigin, *id, last > 0 ? static_cast<float>(next) / static_cast<float>(last) : 0.0f);
+    const int next = std::clamp(controller.ItemIndexOfParam(*id) + delta, 0, last);
+    controller.SetParam(kHardwareOrigin, *id, ValueFromItemIndex(next, items));
     return next;
 }
 } // namespace

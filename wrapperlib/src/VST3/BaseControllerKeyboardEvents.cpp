@@ -105,17 +105,9 @@ bool InFamily(const std::optional<ParamId>& first, ParamId id, ParamId count) no
 }
 } // namespace
 
-int BaseController::ItemIndexOf(std::size_t items, float value) noexcept
-{
-    if (items == 0)
-        return 0;
-    const int index = std::min(static_cast<int>(static_cast<float>(items) * value), static_cast<int>(items) - 1);
-    return std::max(index, 0);
-}
-
 int BaseController::ItemIndexOfParam(ParamId id)
 {
-    return ItemIndexOf(GetParamDescriptor(id).GetItemList().texts.size(), GetParamValue(id));
+    return static_cast<int>(ItemIndexFromValue(GetParamValue(id), GetParamDescriptor(id).GetItemList().texts.size()));
 }
 
 uint32_t BaseController::CurrentControllerFlags() const
@@ -211,8 +203,7 @@ void BaseController::SelectMidiControllerItem(const std::string& name)
         for (std::size_t index = 0; index < items.size(); ++index)
             if (upper(items[index]) == wanted)
             {
-                SetParam(kOwnOrigin, *controller,
-                         items.size() > 1 ? static_cast<float>(index) / static_cast<float>(items.size() - 1) : 0.0f);
+                SetParam(kOwnOrigin, *controller, ValueFromItemIndex(static_cast<int64_t>(index), items.size()));
                 break;
             }
     }
@@ -248,7 +239,7 @@ void BaseController::OnMidiControllerChosen(ParamId id, float value, int32_t ori
     const std::vector<std::string>& items = GetParamDescriptor(id).GetItemList().texts;
     if (items.empty())
         return;
-    const std::string name = items[static_cast<std::size_t>(ItemIndexOf(items.size(), value))];
+    const std::string name = items[ItemIndexFromValue(value, items.size())];
     if (mMidiConfigManager)
         mMidiConfigManager->SetCurrentFallbackMidiConfigName(name);
     ApplyControllerSelection(name);
