@@ -174,6 +174,8 @@ public:
     bool GetCurrentHasPriority() const noexcept { return mCurrentHasPriority; }
     /// The mode that mode 5 and a current entry with mode 0 resolve to.
     int GetGlobalTakeoverMode() const noexcept { return mGlobalTakeoverMode; }
+    /// "MIDITakeOverMode": 0 none, 1 hook, 2 scale.
+    void SetGlobalTakeoverMode(int mode) noexcept { mGlobalTakeoverMode = mode; }
     /// The processor mixer's mark of a reset of every takeover state. Any thread.
     void SetTakeoverResetFlag(bool set) noexcept { mTakeoverResetFlag.store(set, std::memory_order_relaxed); }
     bool GetTakeoverResetFlag() const noexcept { return mTakeoverResetFlag.load(std::memory_order_relaxed); }

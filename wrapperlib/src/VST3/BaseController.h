@@ -492,8 +492,8 @@ public:
     IPresetManager* GetPresetManager() override { return mPresetManager; }
 
     // ---- IParamListener ------------------------------------------------------------------------
-    /// The reserved parameters of slot 0 that the controller watches; their rules join with the
-    /// controller-keyboard and browsing subsystems.
+    /// Slot 0's reserved parameters: keyboard keys, MIDI learn, the controller selection, the
+    /// controller keyboards' buttons and encoders, settings; then the light-guide colours.
     void ParamChangedNotification(ParamId id, const ParamValue& value, int32_t origin) override;
 
     // ---- IParametersModifier -------------------------------------------------------------------
@@ -512,7 +512,7 @@ public:
     float GetParamValueById(ParamId id) override { return GetParamValue(id); }
     void GetParamDataInfo(ParamId id, std::size_t& outSize, const uint8_t*& outData) override;
     std::optional<ParamId> GetHelperParamId(uint32_t helperIndex, uint32_t slot) const override;
-    bool IsMidiLearnModeOn() const override { return false; }
+    bool IsMidiLearnModeOn() const override { return mMidiLearn.load(std::memory_order_acquire); }
     /// The 20 ms tick: applies the MIDI activity the audio thread noticed ("MidiEvent", origin 5).
     void DispatchProcessorOutputs() override;
     OutputMidiManager* GetOutputMidiManager() override { return mOutputMidiManager.get(); }
@@ -734,6 +734,43 @@ public:
     /// At terminate: the quit text to a keyboard that understands it.
     void SendQuitToKeyboard();
 
+    // ---- Reserved-parameter events, keyboard browsing and key colours --------------------------
+    /// Whether a hardware-gated browser event of `origin` is ignored (a toolbar popup is open,
+    /// or the origin is none of host, controller keyboard and macro). Throws std::runtime_error
+    /// when a preset manager has no browser controller.
+    bool ShouldIgnoreBrowserEvent(int32_t origin);
+    /// The text on the keyboard screen; nothing without a keyboard manager.
+    void SendHardwareMessage(const std::string& text);
+    /// Spoken through the editor's announcer when accessibility is on.
+    void SpeakText(const std::string& text);
+    /// True when one of the four MPE settings changed with the parameter `id`.
+    bool UpdateMpeSettings(ParamId id);
+    /// On-screen or computer-keyboard key; a release of a key already up does nothing unless forced.
+    void PressKeyboardNote(int note, bool on, bool force);
+    /// Selects the "MIDI Controller" item of a controller name (numbers " nn " ignored, case too).
+    void SelectMidiControllerItem(const std::string& name);
+    /// 0 unlocked, 1 lockable, 2 locked: "MIDI Controller Lock" follows (1.0 only for 2).
+    void SetControllerLockState(int state);
+    /// The output manager selects the controller definition and opens its ports; the port
+    /// notice for a single-instance keyboard that did not open.
+    void ApplyControllerSelection(const std::string& name);
+    /// The browser's current list on the keyboard screen.
+    void RefreshKeyboardList();
+    /// Keyboard browsing: a preset step (loaded and announced), filter steps and presses.
+    void BrowsePreset(RelativeStep step);
+    void ShowBrowserList();
+    /// Part editing from the keyboard: octave or transposition, MIDI channel, key-range edge.
+    void StepPartPitch(int part, int delta, bool transpose);
+    void StepPartMidiChannel(int part, int delta);
+    void StepPartKeyRange(int delta);
+    /// Next of Live, Part 1 and Part 2.
+    void CycleControllerTab();
+    /// The light-guide colour of every key that a parameter change affects (-1: all rules).
+    void UpdateKeyColours(ParamId id);
+    /// The item index of a list parameter's value (0 without items).
+    int ItemIndexOfParam(ParamId id);
+    bool IsTabButtonPressed(int tab) const noexcept { return mTabButtonPressed.at(static_cast<std::size_t>(tab)); }
+
     OBJ_METHODS(BaseController, platform::vst3::SingleComponentEffect)
     DEFINE_INTERFACES
         DEF_INTERFACE(Steinberg::Vst::IMidiMapping)
@@ -909,6 +946,18 @@ private:
     bool mValidateLongPressConsumed = false;
     bool mTabLongPressConsumed = false;
     std::shared_ptr<bool> mControllerRetry; ///< the pending retry of the controller selection
+    std::atomic<bool> mMidiLearn{false}; ///< "MIDI Assign"; read by the MIDI input of the audio road
+    bool mLatencyReported = false;
+    bool mActiveFilterPresetPressed = false;
+    bool mActiveFilterCategoryPressed = false;
+    std::array<bool, 3> mTabButtonPressed{}; ///< Live, Part 1, Part 2
+    std::string mAnnouncementPrefix; ///< spoken once until another announcement replaces it
+    uint32_t CurrentControllerFlags() const;
+    JuceCorvaneLib::PresetBrowserController& PrepareBrowser();
+    void OnMidiControllerChosen(ParamId id, float value, int32_t origin);
+    bool OfferToKeyboardBrowser(bool press, RelativeStep step, bool pressed);
+    void StepTargetedParts(int delta, bool transpose);
+    void OnControllerTabButton(float value);
     /// The output manager's current controller name, empty without one.
     const std::string& CurrentControllerName() const;
     /// A host value of a MIDI controller helper: (N)RPN assembly, MIDI learn, or the parameter

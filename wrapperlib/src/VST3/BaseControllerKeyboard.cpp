@@ -7,6 +7,9 @@
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Params/ParamDescriptor.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
+#include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
+#include "jucecorvanelib/src/PresetManager/IPresetManager.h"
+#include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 
 #include <algorithm>
 #include <cmath>
@@ -68,66 +71,184 @@ void BaseController::ApplyRelativeChange(ParamId id, int steps, float fraction)
     SetParam(kHardwareOrigin, id, std::clamp(GetParamValue(id) + delta, 0.0f, 1.0f));
 }
 
+void BaseController::ShowBrowserList()
+{
+    // A showing browser view follows the browser by itself; a hidden one catches up at once.
+    JuceCorvaneLib::PresetBrowserController& browser = RequireBrowserController();
+    if (browser.GetBrowserView() != nullptr)
+        browser.RefreshResults(true, false);
+}
+
+void BaseController::BrowsePreset(RelativeStep step)
+{
+    if (mPresetManager == nullptr)
+        return;
+    JuceCorvaneLib::PresetBrowserController& browser = PrepareBrowser();
+    if (step.mValue == 0 && step.mOffset == 0.0f)
+        return;
+    const JuceCorvaneLib::PresetDataId selected = browser.StepFocusedPreset(step.mValue, step.mOffset);
+    if (browser.IsLivePlaylistActive())
+        browser.LoadFocusedPreset();
+    else if (!selected.name.empty() && selected.instrumentId != 0)
+    {
+        browser.LoadFocusedPreset();
+        static constexpr const char* kPrefix = "Browsing presets, ";
+        std::string text;
+        if (mAnnouncementPrefix != kPrefix)
+        {
+            mAnnouncementPrefix = kPrefix;
+            text = kPrefix;
+        }
+        SpeakText(text + selected.name);
+    }
+    ShowBrowserList();
+}
+
 void BaseController::BrowseFilter(int steps, float fraction, bool fromHardware)
 {
-    if (steps == 0 && fraction == 0.0f)
+    if (mPresetManager == nullptr || (steps == 0 && fraction == 0.0f))
         return;
+    PrepareBrowser();
     const FilterInfo entry = RequireBrowser(GetKeyboardBrowser()).BrowseStep(steps, fraction, fromHardware);
+    ShowBrowserList();
     if (mOutputHWManager)
         mOutputHWManager->ShowBrowseItem(entry);
 }
 
+void BaseController::ValidateFilter(bool pressed)
+{
+    if (mPresetManager == nullptr)
+        return;
+    PrepareBrowser();
+    if (pressed)
+    {
+        mMessageListener->startTimer(BaseControllerMessageListener::kLongPressTimer, 1000);
+        return;
+    }
+    mMessageListener->stopTimer(BaseControllerMessageListener::kLongPressTimer);
+    const FilterInfo entry = RequireBrowser(GetKeyboardBrowser()).ApplyBrowsedFilter();
+    mAnnouncementPrefix = "Browsing " + entry.category + ", ";
+    SpeakText(mAnnouncementPrefix);
+    if (mOutputHWManager)
+        mOutputHWManager->ShowBrowseItem(entry);
+}
+
+void BaseController::ValidatePreset(bool pressed)
+{
+    if (mPresetManager == nullptr)
+        return;
+    JuceCorvaneLib::PresetBrowserController& browser = PrepareBrowser();
+    browser.keyboardFlags[5] = pressed;
+    if (pressed)
+    {
+        mMessageListener->startTimer(BaseControllerMessageListener::kLongPressTimer, 1000);
+        return;
+    }
+    mMessageListener->stopTimer(BaseControllerMessageListener::kLongPressTimer);
+    if (mValidateLongPressConsumed)
+    {
+        // The long press loaded the selection already; a playlist still loads its entry.
+        mValidateLongPressConsumed = false;
+        if (browser.IsLivePlaylistActive())
+            browser.LoadFocusedPreset();
+        return;
+    }
+    // The browser shows the main part tab only, so the selection always loads.
+    const JuceCorvaneLib::PresetDataId selected = browser.GetFocusedPresetId();
+    browser.LoadFocusedPreset();
+    SpeakText("Load " + selected.name);
+}
+
+void BaseController::StepPartPitch(int part, int delta, bool transpose)
+{
+    const char* name = transpose ? (part == 1 ? "Slot1_Transpose" : "Slot2_Transpose")
+                                 : (part == 1 ? "Slot1_TransposeOctave" : "Slot2_TransposeOctave");
+    const std::optional<ParamId> id = ParameterDescriptors::GetSlotParamIdFromName(mSlots[0].mInstrumentId, 0, name);
+    if (!id)
+        return;
+    StepParamByRelativeValue(*id, {delta, 0.0f});
+    const std::vector<std::string>& items = GetParamDescriptor(*id).GetItemList().texts;
+    const std::string item = items.empty() ? std::string() : items[static_cast<std::size_t>(ItemIndexOfParam(*id))];
+    if (mOutputHWManager)
+        mOutputHWManager->ShowOctaveOrTranspose(part, item, transpose, delta);
+    SpeakText(std::string(transpose ? "Transpose" : "Octave") + " Part " + std::to_string(part) + " " + item);
+}
+
 namespace
 {
-// Steps a list parameter of the main slot by whole items; the item text after the step, none
-// when the instrument lacks the parameter or it has fewer than two items.
-std::optional<std::string> StepListParam(BaseController& controller, uint32_t instrument, const char* name, int steps)
+// Moves a list parameter of the main slot by whole items, clamped to its first and last item;
+// the new item index, none when the instrument lacks the parameter or it has no items.
+std::optional<int> StepItem(BaseController& controller, uint32_t instrument, const char* name, int delta)
 {
     const std::optional<ParamId> id = ParameterDescriptors::GetSlotParamIdFromName(instrument, 0, name);
     if (!id)
         return std::nullopt;
-    const auto& items = controller.GetParamDescriptor(*id).GetItemList().texts;
-    if (items.size() < 2)
+    const std::size_t items = controller.GetParamDescriptor(*id).GetItemList().texts.size();
+    if (items == 0)
         return std::nullopt;
-    const int last = static_cast<int>(items.size()) - 1;
-    const int index =
-        std::clamp(static_cast<int>(controller.GetParamValue(*id) * static_cast<float>(items.size())), 0, last);
-    const int next = std::clamp(index + steps, 0, last);
-    controller.SetParam(kHardwareOrigin, *id, static_cast<float>(next) / static_cast<float>(last));
-    return items[static_cast<std::size_t>(next)];
+    const int last = static_cast<int>(items) - 1;
+    const int next = std::clamp(controller.ItemIndexOfParam(*id) + delta, 0, last);
+    controller.SetParam(kHardwareOrigin, *id, ValueFromItemIndex(next, items));
+    return next;
 }
 } // namespace
 
-void BaseController::ChangePartMidiChannel(int part, int steps)
+void BaseController::StepPartMidiChannel(int part, int delta)
 {
-    const std::optional<std::string> text =
-        StepListParam(*this, mSlots[0].mInstrumentId, part == 1 ? "Slot1_MidiChannel" : "Slot2_MidiChannel", steps);
-    if (text && mOutputHWManager)
-        mOutputHWManager->ShowPartChannelText(part, *text);
+    if (part != 1 && part != 2)
+        return;
+    const char* name = part == 1 ? "Slot1_MidiChannel" : "Slot2_MidiChannel";
+    const std::optional<int> item = StepItem(*this, mSlots[0].mInstrumentId, name, delta);
+    if (!item || !mOutputHWManager)
+        return;
+    const std::optional<ParamId> id = ParameterDescriptors::GetSlotParamIdFromName(mSlots[0].mInstrumentId, 0, name);
+    const std::vector<std::string>& items = GetParamDescriptor(*id).GetItemList().texts;
+    mOutputHWManager->ShowPartChannelText(
+        part, static_cast<std::size_t>(*item) < items.size() ? items[static_cast<std::size_t>(*item)] : std::to_string(*item));
 }
 
-void BaseController::ChangePartOctave(int part, int steps, bool transpose)
-{
-    const char* name = transpose ? (part == 1 ? "Slot1_Transpose" : "Slot2_Transpose")
-                                 : (part == 1 ? "Slot1_TransposeOctave" : "Slot2_TransposeOctave");
-    const std::optional<std::string> text = StepListParam(*this, mSlots[0].mInstrumentId, name, steps);
-    if (text && mOutputHWManager)
-        mOutputHWManager->ShowOctaveOrTranspose(part, *text, transpose, steps);
-}
-
-void BaseController::ChangePartRange(int steps)
+void BaseController::StepPartKeyRange(int delta)
 {
     if (!mOutputHWManager)
         return;
     static constexpr const char* kEdges[] = {"Slot1_LowNote", "Slot1_HighNote", "Slot2_LowNote", "Slot2_HighNote"};
-    const int edge = std::clamp(mOutputHWManager->GetPartRangeEdge(), 0, 3);
-    const std::optional<ParamId> id =
-        ParameterDescriptors::GetSlotParamIdFromName(mSlots[0].mInstrumentId, 0, kEdges[edge]);
-    if (!id)
+    const int edge = mOutputHWManager->GetPartRangeEdge();
+    if (edge < 0 || edge > 3)
         return;
-    const int note = std::clamp(static_cast<int>(GetParamValue(*id) * 128.0f) + steps, 0, 127);
-    SetParam(kHardwareOrigin, *id, (static_cast<float>(note) + 0.5f) / 128.0f);
-    mOutputHWManager->ShowPartRangesScreen();
+    if (StepItem(*this, mSlots[0].mInstrumentId, kEdges[edge], delta))
+        mOutputHWManager->ShowPartRangesScreen();
+}
+
+void BaseController::ChangePartMidiChannel(int part, int steps) { StepPartMidiChannel(part, steps); }
+
+void BaseController::ChangePartOctave(int part, int steps, bool transpose) { StepPartPitch(part, steps, transpose); }
+
+void BaseController::ChangePartRange(int steps) { StepPartKeyRange(steps); }
+
+void BaseController::CycleControllerTab()
+{
+    const std::optional<ParamId> tab = GetHelperParamId(13, 0);
+    if (mPresetManager == nullptr || !tab)
+        return;
+    const int current = mMappingMgr ? static_cast<int>(mMappingMgr->mCurrentSlot) : 0;
+    int next = 1;
+    const std::vector<JuceCorvaneLib::PresetDataId>& parts = mPresetManager->GetCurrentSlotParts();
+    if (parts.empty() || parts.front().instrumentId != 0)
+    {
+        next = (current + 1) % 3;
+        if (mOutputHWManager && CurrentControllerName() == "Dorvel Vevivudid mk3" &&
+            mOutputHWManager->GetBrowser().GetState().GetId() != DVM3Browser::kAddingOrReplacingPart)
+        {
+            if (next != 0)
+                mOutputHWManager->GetBrowser().GoToControllingPart();
+            else
+                mOutputHWManager->GetBrowser().GoToBrowsingPresets();
+        }
+    }
+    if (OutputHWManager::IsTwoPartPreset(mPresetManager->GetCurrentPresetData()))
+        SetParam(kHardwareOrigin, *tab, static_cast<float>(next) * 0.33333334f);
+    else if (mMappingMgr)
+        mMappingMgr->ProcessHwEventToSelectSlot(static_cast<uint32_t>(next), next);
 }
 
 void BaseController::ToggleBrowsedPresetLike(bool)
@@ -136,21 +257,6 @@ void BaseController::ToggleBrowsedPresetLike(bool)
     const JuceCorvaneLib::PresetDataId browsed = browser.GetBrowsedPresetId(0);
     if (mOutputHWManager)
         mOutputHWManager->ShowLiked(!browsed.isFavorite, browsed);
-}
-
-void BaseController::ValidateFilter(bool pressed)
-{
-    if (pressed)
-        return;
-    const FilterInfo entry = RequireBrowser(GetKeyboardBrowser()).ApplyBrowsedFilter();
-    if (mOutputHWManager)
-        mOutputHWManager->ShowBrowseItem(entry);
-}
-
-void BaseController::ValidatePreset(bool pressed)
-{
-    if (!pressed)
-        RequireBrowser(GetKeyboardBrowser()).LoadBrowsedEntry();
 }
 
 void BaseController::SelectSlotFromHardware(int slot)

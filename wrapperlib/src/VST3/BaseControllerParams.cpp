@@ -1236,12 +1236,6 @@ void BaseController::ResetMidiControllerSelection()
         SetParam(ParamOrigin::kAction, *id, 0.0f);
 }
 
-void BaseController::ParamChangedNotification(ParamId /*id*/, const ParamValue& /*value*/, int32_t /*origin*/)
-{
-    // The reserved-parameter rules (controller keyboards, browsing, part editing) join with
-    // their subsystems.
-}
-
 // ---- Slots ---------------------------------------------------------------------------------
 
 InstrumentParamDesc& BaseController::GetProductParamDesc()

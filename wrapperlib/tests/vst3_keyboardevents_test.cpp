@@ -1,0 +1,390 @@
+// Reserved-parameter events of a real controller: light-guide colours sent to an NKS host,
+// MIDI learn and channel, keyboard keys, the keyboard's undo buttons, MPE settings, and part
+// editing and browsing against the real preset browser and keyboard manager.
+
+#include "controller/ControllerTestSupport.h"
+#include "controller/RecordingComponentHandler.h"
+
+#include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
+#include "platform/vst3/MessageThread.h"
+#include "wrapperlib/src/Macros/ParamMappingMgr.h"
+#include "wrapperlib/src/Midi/OutputMidiManager.h"
+#include "wrapperlib/src/Params/ParamDescriptor.h"
+#include "wrapperlib/src/Params/ParameterDescriptors.h"
+#include "wrapperlib/src/VST3/BaseController.h"
+#include "wrapperlib/src/VST3/nks/NksInterfaces.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <fstream>
+#include <span>
+#include <sstream>
+
+#if defined(HAMMERCORE_LIBRARY)
+namespace
+{
+using namespace ControllerTesting;
+
+/// An NKS host that keeps the last colour of every key and counts the colour messages.
+class LightGuideHost : public NKSHostInterface
+{
+public:
+    static constexpr int32_t kKeyValue = static_cast<int32_t>(NKSHostNotifier::kSendIndexBase | 20);
+    static constexpr int32_t kPair = static_cast<int32_t>(NKSHostNotifier::kSendIndexBase | 19);
+
+    intptr_t PLUGIN_API hostVendorSpecific(int32_t index, intptr_t size, void* ptr, float) override
+    {
+        const auto* bytes = static_cast<const uint8_t*>(ptr);
+        if (index == kKeyValue && size == 2)
+        {
+            ++mMessages;
+            mKeys[bytes[0]] = bytes[1];
+        }
+        else if (index == kPair && size == 2)
+            mPairs.emplace_back(bytes[0], bytes[1]);
+        return 1;
+    }
+    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID, void**) override { return Steinberg::kNoInterface; }
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+
+    void Clear()
+    {
+        mKeys.fill(0);
+        mMessages = 0;
+        mPairs.clear();
+    }
+    /// The keys as one text of colour runs "first-last:colour", for readable comparisons.
+    std::string Runs() const
+    {
+        std::ostringstream text;
+        int start = 0;
+        for (int key = 1; key <= 128; ++key)
+            if (key == 128 || mKeys[key] != mKeys[start])
+            {
+                text << start << "-" << key - 1 << ":" << static_cast<int>(mKeys[start]) << " ";
+                start = key;
+            }
+        return text.str();
+    }
+
+    std::array<uint8_t, 128> mKeys{};
+    int mMessages = 0;
+    std::vector<std::pair<uint8_t, uint8_t>> mPairs;
+};
+
+/// The product's description with the keyboard helpers a keyboard instrument declares: the
+/// on-screen keys, the key colours, the split and MIDI-mode settings and part 1's settings.
+void DeclareKeyboardHelpers()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    const std::string path = ProductTree::Get().Tree().Path("strikefront.xml");
+    std::ifstream in(path);
+    std::stringstream content;
+    content << in.rdbuf();
+    std::string xml = content.str();
+    const std::string anchor = "<block name=\"\" parent_group_name=\"System\" group_name=\"Keyboard\">";
+    const auto at = xml.find(anchor);
+    ASSERT_NE(at, std::string::npos);
+    const auto param = [](const std::string& name, const std::vector<std::string>& items) {
+        std::string text = "<param name=\"" + name + "\" transmittedtoprocessor=\"0\" ignoreonload=\"1\" notsetmodified=\"1\">";
+        for (const std::string& item : items)
+            text += "<item text=\"" + item + "\"/>";
+        return text + "</param>\n";
+    };
+    std::string block;
+    for (const char* family : {"KeyboardNote", "NoteColor"})
+        for (int key = 1; key <= 128; ++key)
+            block += param(family + std::to_string(key), {});
+    for (const char* name : {"Split Mode", "Bass On/Off", "Grey Keys", "TransposePlus"})
+        block += param(name, {"Off", "On"});
+    for (const char* name : {"Split Point", "Lower Split", "Upper Split", "MIDI Mode", "MPE_NoteChannelsNb"})
+        block += param(name, {});
+    block += param("Slot1_TransposeOctave", {"-2", "-1", "0", "+1", "+2"});
+    block += param("Slot1_MidiChannel", {"1", "2", "3", "4"});
+    block += param("Slot1_LowNote", {"C0", "C1", "C2", "C3"});
+    block += param("MapControllerTab", {"Live", "Part 1", "Part 2"});
+    xml.insert(at + anchor.size(), "\n" + block);
+    ProductTree::Get().Tree().Touch("strikefront.xml", xml);
+    // The controller definitions, so that the keyboard models are known.
+    ProductTree::Get().Tree().Touch("controllers/controllers.prefmidi.xml");
+    std::filesystem::copy_file(std::string(TESSARO_RESOURCES_DIR) + "/controllers/controllers.prefmidi.xml",
+                               ProductTree::Get().Tree().Path("controllers/controllers.prefmidi.xml"),
+                               std::filesystem::copy_options::overwrite_existing);
+}
+
+class KeyboardEventsTest : public HostedTest
+{
+protected:
+    void SetUp() override
+    {
+        DeclareKeyboardHelpers();
+        ProductTree::Get().Tree().Touch("strikefront_gui.xml", "<?xml version=\"1.0\"?><rootnode/>");
+        controller = MakeController();
+        ASSERT_EQ(controller->initialize(mHost), Steinberg::kResultOk);
+        controller->setComponentHandler(&handler);
+        controller->GetNksNotifier().SetHostInterface(&host);
+    }
+    void TearDown() override
+    {
+        if (!controller)
+            return;
+        controller->GetNksNotifier().SetHostInterface(nullptr);
+        controller->setComponentHandler(nullptr);
+        EXPECT_EQ(controller->terminate(), Steinberg::kResultOk);
+    }
+    ParamId Id(const char* name)
+    {
+        const std::optional<ParamId> id =
+            ParameterDescriptors::GetSlotParamIdFromName(BaseController::kProductInstrumentId, 0, name);
+        EXPECT_TRUE(id.has_value()) << name;
+        return id.value_or(kInvalidParamId);
+    }
+    float Value(const char* name) { return controller->GetParamValue(Id(name)); }
+    void Set(int32_t origin, const char* name, float value) { controller->SetParam(origin, Id(name), value); }
+    int Restarts(int32_t flags)
+    {
+        int count = 0;
+        for (const RecordingComponentHandler::Call& call : handler.Calls())
+            count += call.kind == RecordingComponentHandler::kRestart && call.value == flags ? 1 : 0;
+        return count;
+    }
+
+    LightGuideHost host;
+    RecordingComponentHandler handler;
+    ControllerPtr controller;
+};
+
+TEST_F(KeyboardEventsTest, LightGuideColours)
+{
+    const platform::vst3::HostCallLock lock;
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<const char*, float>> before; // set before the recording starts
+        std::pair<const char*, float> change;
+        const char* runs;
+    };
+    const Case cases[] = {
+        {"rivoz model item 3 plays 9 to 113", {}, {"Rivoz Model", 3.5f / 12.0f}, "0-8:17 9-113:16 114-127:17 "},
+        {"rivoz model item 4 plays 21 to 108", {}, {"Rivoz Model", 4.5f / 12.0f}, "0-20:17 21-108:16 109-127:17 "},
+        {"split point 1.0 with split on", {{"Split Mode", 1.0f}}, {"Split Point", 1.0f}, "0-127:1 "},
+        {"split at the middle", {{"Split Mode", 1.0f}}, {"Split Point", 0.5f}, "0-63:1 64-127:6 "},
+        {"split off", {{"Split Mode", 0.0f}}, {"Split Point", 0.5f}, "0-127:16 "},
+        {"bass on, grey keys off", {{"Grey Keys", 0.0f}}, {"Bass On/Off", 1.0f}, "0-20:17 21-47:1 48-108:6 109-127:17 "},
+        {"bass on, grey keys on", {{"Bass On/Off", 1.0f}}, {"Grey Keys", 1.0f}, "0-20:17 21-59:1 60-108:6 109-127:17 "},
+        {"midi mode 1 with lower split 0", {{"Lower Split", 0.0f}, {"Upper Split", 0.0f}},
+         {"MIDI Mode", 0.25f}, "0-35:17 36-48:10 49-127:17 "},
+        {"midi mode 1 with splits", {{"MIDI Mode", 0.25f}, {"Upper Split", 61.0f / 129.0f}},
+         {"Lower Split", 41.0f / 129.0f}, "0-35:17 36-39:10 40-59:1 60-84:6 85-127:17 "},
+        {"midi mode 2", {}, {"MIDI Mode", 0.5f}, "0-35:17 36-48:10 49-127:17 "},
+        {"midi mode 3", {}, {"MIDI Mode", 0.75f}, "0-35:17 36-84:1 85-127:17 "},
+    };
+    for (const Case& c : cases)
+    {
+        for (const auto& [name, value] : c.before)
+            Set(2, name, value);
+        Set(2, c.change.first, 0.999f); // a different value first: the change below always notifies
+        host.Clear();
+        Set(2, c.change.first, c.change.second);
+        EXPECT_EQ(host.Runs(), c.runs) << c.what;
+    }
+
+    // One key's own colour.
+    host.Clear();
+    Set(2, "NoteColor5", 1.0f);
+    EXPECT_EQ(host.mMessages, 1);
+    EXPECT_EQ(host.mKeys[4], 1);
+
+    // A full refresh without "FirstPlayableNote" runs the rivoz-model rule alone.
+    Set(2, "Rivoz Model", 0.0f);
+    host.Clear();
+    controller->UpdateKeyColours(-1);
+    EXPECT_EQ(host.Runs(), "0-8:17 9-113:16 114-127:17 ");
+    EXPECT_EQ(host.mMessages, 128);
+
+    // Without an NKS host nothing is sent and nothing fails.
+    controller->GetNksNotifier().SetHostInterface(nullptr);
+    host.Clear();
+    Set(2, "Split Point", 0.25f);
+    EXPECT_EQ(host.mMessages, 0);
+}
+
+TEST_F(KeyboardEventsTest, MidiLearnStopsEverythingButTheControllerSelection)
+{
+    const platform::vst3::HostCallLock lock;
+    const ParamId timeout = *controller->GetReservedVstParamId(4, 0);
+    const ParamId learn = *controller->GetReservedInternalParamId(2, 0);
+    const ParamId selection = *controller->GetReservedInternalParamId(7, 0);
+    const ParamId nameParam = *controller->GetReservedInternalParamId(8, 0);
+
+    // The preset encoder's timeout steps once and returns to its centre.
+    controller->SetParam(0, timeout, 1.0f);
+    EXPECT_NEAR(controller->GetParamValue(timeout), 64.0f / 127.0f, 1e-6f);
+    EXPECT_FALSE(controller->IsMidiLearnModeOn());
+
+    controller->SetParam(2, learn, 1.0f);
+    EXPECT_TRUE(controller->IsMidiLearnModeOn());
+    controller->SetParam(0, timeout, 1.0f);
+    EXPECT_FLOAT_EQ(controller->GetParamValue(timeout), 1.0f);
+
+    const std::vector<std::string>& names = controller->GetParamDescriptor(selection).GetItemList().texts;
+    ASSERT_FALSE(names.empty());
+    controller->SetParam(5, selection, 1.0f);
+    const std::optional<std::span<const uint8_t>> bytes = controller->FindParamData(nameParam);
+    ASSERT_TRUE(bytes.has_value());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes->data())), names.back());
+
+    controller->SetParam(2, learn, 0.0f);
+    EXPECT_FALSE(controller->IsMidiLearnModeOn());
+}
+
+TEST_F(KeyboardEventsTest, MidiChannelRestartsOnlyForAnotherItem)
+{
+    const platform::vst3::HostCallLock lock;
+    const ParamId channel = *controller->GetReservedInternalParamId(5, 0);
+    const auto items = static_cast<float>(controller->GetParamDescriptor(channel).GetItemList().texts.size());
+    ASSERT_EQ(items, 17.0f);
+    handler.Clear();
+    controller->SetParam(2, channel, 3.2f / items);
+    EXPECT_EQ(controller->GetMidiChannelIndex(), 3);
+    controller->SetParam(2, channel, 3.6f / items);
+    EXPECT_EQ(Restarts(Steinberg::Vst::kMidiCCAssignmentChanged), 1);
+}
+
+TEST_F(KeyboardEventsTest, KeysMpeAndUndoButtons)
+{
+    const platform::vst3::HostCallLock lock;
+    // On-screen keys: the host's light guide hears the key, a release of a key up does nothing.
+    host.Clear();
+    controller->PressKeyboardNote(60, true, false);
+    EXPECT_NEAR(Value("KeyboardNote61"), 100.0f / 127.0f, 1e-5f);
+    controller->PressKeyboardNote(60, false, false);
+    EXPECT_FLOAT_EQ(Value("KeyboardNote61"), 0.0f);
+    controller->PressKeyboardNote(60, false, false);
+    EXPECT_EQ(host.mPairs, (std::vector<std::pair<uint8_t, uint8_t>>{{60, 1}, {60, 0}}));
+
+    // Note channels: 0 gives one, 1.0 gives fifteen.
+    for (const auto& [value, expected] : {std::pair{0.0f, 1}, std::pair{1.0f, 15}, std::pair{0.5f, 8}})
+    {
+        Set(2, "MPE_NoteChannelsNb", value);
+        EXPECT_EQ(controller->GetMpeSettings().mNoteChannels, expected) << value;
+    }
+
+    // The keyboard's undo button: its press lights it, its release undoes.
+    const ParamId gain = Id("ConvoReverbWrapper_InputGain");
+    controller->AddParamUndoRecord(10, gain, 0.9f, false);
+    ASSERT_TRUE(controller->GetUndo().CanUndo());
+    const ParamId undo = *controller->GetReservedVstParamId(23, 0);
+    controller->SetParam(5, undo, 1.0f);
+    EXPECT_FLOAT_EQ(Value("HardwareUndoLEDControl"), 1.0f); // "Pressed"
+    EXPECT_FALSE(controller->GetUndo().CanRedo());
+    controller->SetParam(2, undo, 0.0f); // not from the keyboard: only the light
+    EXPECT_FALSE(controller->GetUndo().CanRedo());
+    controller->SetParam(5, undo, 1.0f);
+    controller->SetParam(5, undo, 0.0f);
+    EXPECT_TRUE(controller->GetUndo().CanRedo());
+}
+
+TEST_F(KeyboardEventsTest, PartEditingFromTheKeyboard)
+{
+    const platform::vst3::HostCallLock lock;
+    ParamMappingMgr* mapping = controller->GetParamMappingMgr();
+    ASSERT_NE(mapping, nullptr);
+    Set(2, "Slot1_TransposeOctave", 0.5f); // item 2, "0"
+
+    // Only the keyboard's own buttons change the octave, and only of a selected part.
+    Set(2, "Oct Plus", 1.0f);
+    Set(2, "Oct Plus", 0.0f);
+    Set(5, "Oct Plus", 1.0f);
+    Set(5, "Oct Plus", 0.0f);
+    EXPECT_FLOAT_EQ(Value("Slot1_TransposeOctave"), 0.5f);
+    mapping->mCurrentSlot = 1;
+    Set(5, "Oct Plus", 1.0f);
+    EXPECT_EQ(controller->ItemIndexOfParam(Id("Slot1_TransposeOctave")), 3);
+
+    // The channel stops at its first item; the part without parameters does nothing.
+    Set(2, "Slot1_MidiChannel", 0.0f);
+    controller->StepPartMidiChannel(1, -1);
+    EXPECT_FLOAT_EQ(Value("Slot1_MidiChannel"), 0.0f);
+    controller->StepPartMidiChannel(1, 2);
+    EXPECT_NEAR(Value("Slot1_MidiChannel"), 2.0f / 3.0f, 1e-6f);
+    EXPECT_NO_THROW(controller->StepPartPitch(2, 1, true));
+
+    // The key range follows the keyboard manager's edge.
+    OutputHWManager* manager = controller->GetOutputHWManager();
+    ASSERT_NE(manager, nullptr);
+    manager->SetPartRangeEdge(0);
+    Set(2, "Slot1_LowNote", 0.0f);
+    controller->StepPartKeyRange(1);
+    EXPECT_NEAR(Value("Slot1_LowNote"), 1.0f / 3.0f, 1e-6f);
+    manager->SetPartRangeEdge(7);
+    controller->StepPartKeyRange(1);
+    EXPECT_NEAR(Value("Slot1_LowNote"), 1.0f / 3.0f, 1e-6f);
+
+    // The tab button hands the next tab to the mapping manager, which this instrument's
+    // browser refuses.
+    mapping->mCurrentSlot = 2;
+    EXPECT_NO_THROW(controller->CycleControllerTab());
+}
+
+TEST_F(KeyboardEventsTest, TheSmallKeyboardsEncoderEditsParts)
+{
+    const platform::vst3::HostCallLock lock;
+    OutputMidiManager* output = controller->GetOutputMidiManager();
+    OutputHWManager* manager = controller->GetOutputHWManager();
+    ASSERT_NE(output, nullptr);
+    ASSERT_NE(manager, nullptr);
+    output->SetCurrentController(output->GetControllerByName(OutputHWManager::kDVM3Name), {}, "", "");
+    ASSERT_TRUE(manager->IsDVM3Keyboard());
+    const ParamId encoder = *controller->GetReservedVstParamId(5, 0);
+    const ParamId press = *controller->GetReservedVstParamId(6, 0);
+
+    // In the part state, a turn of the preset encoder steps part 1's octave and the encoder
+    // returns to its centre.
+    Set(2, "Slot1_TransposeOctave", 0.5f);
+    manager->GetBrowser().GoToEditingPart(1);
+    controller->SetParam(5, encoder, 65.0f / 127.0f);
+    EXPECT_EQ(controller->ItemIndexOfParam(Id("Slot1_TransposeOctave")), 3);
+    EXPECT_NEAR(controller->GetParamValue(encoder), 64.0f / 127.0f, 1e-6f);
+
+    // In the parts state, a press starts key-range editing and a turn moves part 1's low note.
+    Set(2, "Slot1_LowNote", 0.0f);
+    manager->GetBrowser().GoToEditingParts();
+    manager->SetPartRangeEdge(0);
+    controller->SetParam(5, press, 1.0f);
+    EXPECT_TRUE(manager->IsPartRangeEditing());
+    controller->SetParam(5, encoder, 65.0f / 127.0f);
+    EXPECT_NEAR(Value("Slot1_LowNote"), 1.0f / 3.0f, 1e-6f);
+
+    // The browsing state leaves the turn to the controller, which steps the real browser.
+    manager->GetBrowser().GoToBrowsingPresets();
+    EXPECT_NO_THROW(controller->SetParam(5, encoder, 65.0f / 127.0f));
+    EXPECT_EQ(controller->ItemIndexOfParam(Id("Slot1_TransposeOctave")), 3);
+}
+
+TEST_F(KeyboardEventsTest, BrowsingAgainstTheRealBrowser)
+{
+    const platform::vst3::HostCallLock lock;
+    ASSERT_NE(controller->GetBrowserController(), nullptr);
+    // A zero step loads nothing; steps and presses reach the browser without failing.
+    EXPECT_NO_THROW(controller->BrowsePreset({0, 0.0f}));
+    EXPECT_NO_THROW(controller->BrowsePreset({1, 0.0f}));
+    EXPECT_NO_THROW(controller->SetParam(5, *controller->GetReservedVstParamId(7, 0), 1.0f));
+
+    // A validate press held past the long press loads once; its release loads nothing more.
+    controller->ValidatePreset(true);
+    EXPECT_TRUE(controller->GetBrowserController()->keyboardFlags[5]);
+    controller->LoadBrowserSelectedPreset(true);
+    EXPECT_TRUE(controller->IsValidateLongPressConsumed());
+    controller->ValidatePreset(false);
+    EXPECT_FALSE(controller->IsValidateLongPressConsumed());
+    EXPECT_FALSE(controller->GetBrowserController()->keyboardFlags[5]);
+}
+
+} // namespace
+#endif
