@@ -6,6 +6,7 @@
 #include "controller/ControllerTestSupport.h"
 
 #include "platform/vst3/MessageThread.h"
+#include "wrapperlib/src/CorvaneProcessor/ProcessData/ProcessDataManager.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
 #include "wrapperlib/src/VST3/BaseController.h"
@@ -93,6 +94,45 @@ TEST_F(MacroControllerTest, HostEditOfAMacroMovesItsTargetThroughTheEditRoad)
     ASSERT_EQ(drivers.count, 1u);
     EXPECT_EQ(drivers.drivers[0].macroId, macro);
     EXPECT_NEAR(controller->GetMacroMappings()->TotalMacroOffset(drivers, target), 0.8f, 1e-6);
+    EXPECT_EQ(controller->terminate(), Steinberg::kResultOk);
+}
+
+TEST_F(MacroControllerTest, EditsMarkThePresetModifiedButTheFirstMappingLoadDoesNot)
+{
+    MacroProductTree::Get();
+    ControllerPtr controller(new BaseController());
+    controller->FindDescriptionFiles("strikefront.so");
+    ASSERT_EQ(controller->initialize(mHost), Steinberg::kResultOk);
+    IPresetManager* presets = controller->GetPresetManager();
+    ASSERT_NE(presets, nullptr);
+    const ParamId target = MainId("ConvoReverbWrapper_InputGain");
+    {
+        const platform::vst3::HostCallLock lock;
+        presets->SetModified(false);
+        // While the first mapping load runs, its edits leave the preset as loaded.
+        controller->mSuppressPresetModified = true;
+        EXPECT_TRUE(controller->SetParam(2, target, 0.3f));
+        controller->mSuppressPresetModified = false;
+        controller->LoadInitialMappings();
+        EXPECT_FALSE(presets->IsModified());
+        EXPECT_FALSE(controller->mSuppressPresetModified);
+
+        EXPECT_TRUE(controller->SetParam(8, target, 0.4f)); // the mapping engine's own writes
+        EXPECT_FALSE(presets->IsModified());
+        EXPECT_TRUE(controller->SetParam(2, target, 0.6f));
+        EXPECT_TRUE(presets->IsModified());
+
+        // The preset manager's single-entry write reaches the process-data value cache.
+        ProcessDataManager* data = controller->GetProcessDataManager();
+        ASSERT_NE(data, nullptr);
+        const std::vector<float>& host = data->GetValueCaches()[0].host;
+        const auto index = static_cast<size_t>(GetParamIndexFromParamId(target));
+        if (index < host.size())
+        {
+            presets->SetParamCacheValue(target, 0.125f);
+            EXPECT_FLOAT_EQ(host[index], 0.125f);
+        }
+    }
     EXPECT_EQ(controller->terminate(), Steinberg::kResultOk);
 }
 

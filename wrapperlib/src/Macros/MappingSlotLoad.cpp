@@ -239,6 +239,8 @@ void ParamMappingMgr::ApplyHardwareDefault(const SlotLoadEntry& e)
         return;
     }
     WriteMappingParam(e.holder, e.destination, static_cast<int32_t>(*id), *e.family, static_cast<uint32_t>(e.index));
+    if (mPresetManager != nullptr)
+        mPresetManager->SetParamCacheValue(static_cast<int32_t>(e.holder), ValueOf(*id));
 }
 
 void ParamMappingMgr::ApplyFamilyDefault(const SlotLoadEntry& e)
@@ -397,6 +399,8 @@ void ParamMappingMgr::ApplyDefaultMacro(const SlotLoadEntry& e, std::vector<Mapp
     set(EntryAt(e.family->minIds, e.index), low);
     set(EntryAt(e.family->maxIds, e.index), high);
     RepositionMacroForTarget(2, config.index, static_cast<uint32_t>(e.index));
+    if (mPresetManager != nullptr)
+        mPresetManager->SetParamCacheValue(static_cast<int32_t>(e.holder), ValueOf(e.holder));
 }
 
 // ---- Loading ---------------------------------------------------------------------------------------
