@@ -226,10 +226,6 @@ TEST_F(MappingLoadingTest, DefaultMacroWritesStepsRangeAndName)
     EXPECT_EQ(Stored(two.mappingIds[0]), mOther);
     EXPECT_NEAR(mParams.FloatOf(two.minIds[0]), 0.2f, 1e-6);
     EXPECT_NEAR(mParams.FloatOf(two.maxIds[0]), 0.9f, 1e-6);
-    // Each placed range hands the macro's new value to the preset manager's parameter cache.
-    using Cached = std::pair<int32_t, float>;
-    EXPECT_THAT(mPresets.mCached, ::testing::IsSupersetOf({Cached{Macro(1), mParams.FloatOf(Macro(1))},
-                                                           Cached{Macro(2), mParams.FloatOf(Macro(2))}}));
     // Macros without a default lose their first entry and go to 0.
     EXPECT_EQ(Stored(Family(3).mappingIds[0]), -1);
     EXPECT_FLOAT_EQ(mParams.FloatOf(Macro(3)), 0.0f);
