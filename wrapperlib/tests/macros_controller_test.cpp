@@ -12,6 +12,7 @@
 #include "wrapperlib/src/VST3/BaseController.h"
 
 #include <gtest/gtest.h>
+#include <public.sdk/source/common/memorystream.h>
 
 #include <fstream>
 #include <sstream>
@@ -62,14 +63,22 @@ ParamId MainId(const std::string& name)
 
 class MacroControllerTest : public HostedTest
 {
+protected:
+    /// A controller over the product's files with the macro, started as a host starts it.
+    ControllerPtr Start()
+    {
+        MacroProductTree::Get();
+        ControllerPtr controller(new BaseController());
+        controller->FindDescriptionFiles("strikefront.so");
+        EXPECT_EQ(controller->initialize(mHost), Steinberg::kResultOk);
+        return controller;
+    }
 };
 
 TEST_F(MacroControllerTest, HostEditOfAMacroMovesItsTargetThroughTheEditRoad)
 {
-    MacroProductTree::Get();
-    ControllerPtr controller(new BaseController());
-    controller->FindDescriptionFiles("strikefront.so");
-    ASSERT_EQ(controller->initialize(mHost), Steinberg::kResultOk);
+    ControllerPtr controller = Start();
+    ASSERT_FALSE(HasFailure());
     ParamMappingMgr* manager = controller->GetParamMappingMgr();
     ASSERT_NE(manager, nullptr);
     EXPECT_TRUE(manager->mInitialized);
@@ -99,10 +108,8 @@ TEST_F(MacroControllerTest, HostEditOfAMacroMovesItsTargetThroughTheEditRoad)
 
 TEST_F(MacroControllerTest, EditsMarkThePresetModifiedButTheFirstMappingLoadDoesNot)
 {
-    MacroProductTree::Get();
-    ControllerPtr controller(new BaseController());
-    controller->FindDescriptionFiles("strikefront.so");
-    ASSERT_EQ(controller->initialize(mHost), Steinberg::kResultOk);
+    ControllerPtr controller = Start();
+    ASSERT_FALSE(HasFailure());
     IPresetManager* presets = controller->GetPresetManager();
     ASSERT_NE(presets, nullptr);
     const ParamId target = MainId("ConvoReverbWrapper_InputGain");
@@ -132,7 +139,16 @@ TEST_F(MacroControllerTest, EditsMarkThePresetModifiedButTheFirstMappingLoadDoes
             presets->SetParamCacheValue(target, 0.125f);
             EXPECT_FLOAT_EQ(host[index], 0.125f);
         }
+        presets->SetModified(false);
     }
+
+    // A host state saved while the preset was unmodified restores it unmodified, the mapping
+    // load that follows the restore included.
+    Steinberg::MemoryStream saved;
+    ASSERT_EQ(controller->getState(&saved), Steinberg::kResultOk);
+    saved.seek(0, Steinberg::IBStream::kIBSeekSet, nullptr);
+    ASSERT_EQ(controller->setState(&saved), Steinberg::kResultOk);
+    EXPECT_FALSE(presets->IsModified());
     EXPECT_EQ(controller->terminate(), Steinberg::kResultOk);
 }
 
