@@ -134,6 +134,7 @@ public:
         mModified.push_back({id, slot, subIndex});
     }
     bool IsPresetLoading() const override { return mPresetLoading; }
+    void SetParamCacheValue(int32_t id, float value) override { mCached.emplace_back(id, value); }
 
     /// A preset load as the preset manager runs it: loading raised while listeners hear of it.
     void FinishPresetLoad()
@@ -145,6 +146,7 @@ public:
 
     using IPresetManager::mListeners;
     std::vector<Modified> mModified;
+    std::vector<std::pair<int32_t, float>> mCached; ///< parameter-cache writes in order
     bool mPresetLoading = false;
 };
 

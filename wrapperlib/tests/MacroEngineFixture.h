@@ -87,6 +87,8 @@ class MacroEngineTest : public DescriptionTesting::DescriptionTest
 protected:
     /// The description the case loads.
     virtual std::string CaseDescription() const { return EngineDescription(); }
+    /// The mapping file the case loads.
+    virtual std::string MappingFile() const { return "<rootnode/>"; }
 
     void SetUp() override
     {
@@ -100,7 +102,7 @@ protected:
         mParams.mSlotInstruments[0] = static_cast<uint32_t>(mInstrumentId);
         mManager = std::make_unique<ParamMappingMgr>(mParams, mProxy);
         const std::string folder = mTree.MakeDir("res");
-        mTree.Touch("res/mapping.pref.xml", "<rootnode/>");
+        mTree.Touch("res/mapping.pref.xml", MappingFile());
         mManager->SetResourcesFolder(folder);
         ASSERT_TRUE(mManager->Init(&mPresets, mInstrumentId));
         ASSERT_TRUE(mManager->InitializeSlot(0, mInstrumentId, static_cast<uint32_t>(mInstrumentId)));
@@ -130,11 +132,11 @@ protected:
         return result;
     }
 
-    /// Points entry `entry` of macro `macro` (from 1) at `target` with the given amount
-    /// parameter and an identity envelope.
-    void Assign(int macro, int entry, ParamId target, float amountParam)
+    /// Points entry `entry` of macro `macro` (from 1) of slot `slot` at `target` with the given
+    /// amount parameter and an identity envelope.
+    void Assign(int macro, int entry, ParamId target, float amountParam, uint32_t slot = 0)
     {
-        MappingFamily& family = *FindMacroFamily(mManager->mSlots[0], static_cast<size_t>(macro - 1));
+        MappingFamily& family = *FindMacroFamily(mManager->mSlots[slot], static_cast<size_t>(macro - 1));
         const size_t i = static_cast<size_t>(entry - 1);
         ParamValue raw;
         const int32_t stored = target;
@@ -150,7 +152,21 @@ protected:
         Set(envelope.yParams[1], 1.0f);
     }
 
-    const MappingFamily& Family(int macro) { return *FindMacroFamily(mManager->mSlots[0], static_cast<size_t>(macro - 1)); }
+    /// Slot 1 runs the same instrument: its macros are part macros the main macros may drive.
+    void AddPart()
+    {
+        mParams.mSlotInstruments[1] = static_cast<uint32_t>(mInstrumentId);
+        ASSERT_TRUE(mManager->InitializeSlot(1, mInstrumentId, static_cast<uint32_t>(mInstrumentId)));
+        mManager->SwapSlotData(1);
+        mManager->mCurrentSlot = 0;
+    }
+    /// The slot-1 twin of a slot-0 parameter.
+    static ParamId Part(ParamId id) { return AddSlotToParamId(id, 1); }
+
+    const MappingFamily& Family(int macro, uint32_t slot = 0)
+    {
+        return *FindMacroFamily(mManager->mSlots[slot], static_cast<size_t>(macro - 1));
+    }
     ParamId Macro(int macro) { return Id("Macro" + S(macro) + "_Value"); }
     float Base(ParamId id)
     {
@@ -161,15 +177,21 @@ protected:
         return -9.0f;
     }
 
-    /// The process-data value tables, filled from the parameters' current float values.
+    /// The process-data value tables of the slots that run an instrument, filled from the
+    /// parameters' current float values.
     ValueCaches Tables()
     {
         ValueCaches caches;
         const InstrumentParamDesc& table = InstrumentParamDescArray::GetInstance().Get(static_cast<uint32_t>(mInstrumentId));
-        for (size_t i = 0; i < table.GetNbVstParams(); ++i)
-            caches[0].host.push_back(mParams.GetParamValue(MakeParamId(0, static_cast<uint32_t>(i), false)));
-        for (size_t i = 0; i < table.GetNbInternalParams(); ++i)
-            caches[0].internal.push_back(mParams.GetParamValue(MakeParamId(0, static_cast<uint32_t>(i), true)));
+        for (uint32_t slot = 0; slot < caches.size(); ++slot)
+        {
+            if (mParams.mSlotInstruments[slot] == 0)
+                continue;
+            for (size_t i = 0; i < table.GetNbVstParams(); ++i)
+                caches[slot].host.push_back(mParams.GetParamValue(MakeParamId(slot, static_cast<uint32_t>(i), false)));
+            for (size_t i = 0; i < table.GetNbInternalParams(); ++i)
+                caches[slot].internal.push_back(mParams.GetParamValue(MakeParamId(slot, static_cast<uint32_t>(i), true)));
+        }
         return caches;
     }
 

@@ -6,11 +6,13 @@
 #include "controller/ControllerTestSupport.h"
 
 #include "platform/vst3/MessageThread.h"
+#include "wrapperlib/src/CorvaneProcessor/ProcessData/ProcessDataManager.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 
 #include <gtest/gtest.h>
+#include <public.sdk/source/common/memorystream.h>
 
 #include <fstream>
 #include <sstream>
@@ -61,14 +63,22 @@ ParamId MainId(const std::string& name)
 
 class MacroControllerTest : public HostedTest
 {
+protected:
+    /// A controller over the product's files with the macro, started as a host starts it.
+    ControllerPtr Start()
+    {
+        MacroProductTree::Get();
+        ControllerPtr controller(new BaseController());
+        controller->FindDescriptionFiles("strikefront.so");
+        EXPECT_EQ(controller->initialize(mHost), Steinberg::kResultOk);
+        return controller;
+    }
 };
 
 TEST_F(MacroControllerTest, HostEditOfAMacroMovesItsTargetThroughTheEditRoad)
 {
-    MacroProductTree::Get();
-    ControllerPtr controller(new BaseController());
-    controller->FindDescriptionFiles("strikefront.so");
-    ASSERT_EQ(controller->initialize(mHost), Steinberg::kResultOk);
+    ControllerPtr controller = Start();
+    ASSERT_FALSE(HasFailure());
     ParamMappingMgr* manager = controller->GetParamMappingMgr();
     ASSERT_NE(manager, nullptr);
     EXPECT_TRUE(manager->mInitialized);
@@ -93,6 +103,52 @@ TEST_F(MacroControllerTest, HostEditOfAMacroMovesItsTargetThroughTheEditRoad)
     ASSERT_EQ(drivers.count, 1u);
     EXPECT_EQ(drivers.drivers[0].macroId, macro);
     EXPECT_NEAR(controller->GetMacroMappings()->TotalMacroOffset(drivers, target), 0.8f, 1e-6);
+    EXPECT_EQ(controller->terminate(), Steinberg::kResultOk);
+}
+
+TEST_F(MacroControllerTest, EditsMarkThePresetModifiedButTheFirstMappingLoadDoesNot)
+{
+    ControllerPtr controller = Start();
+    ASSERT_FALSE(HasFailure());
+    IPresetManager* presets = controller->GetPresetManager();
+    ASSERT_NE(presets, nullptr);
+    const ParamId target = MainId("ConvoReverbWrapper_InputGain");
+    {
+        const platform::vst3::HostCallLock lock;
+        presets->SetModified(false);
+        // While the first mapping load runs, its edits leave the preset as loaded.
+        controller->mSuppressPresetModified = true;
+        EXPECT_TRUE(controller->SetParam(2, target, 0.3f));
+        controller->mSuppressPresetModified = false;
+        controller->LoadInitialMappings();
+        EXPECT_FALSE(presets->IsModified());
+        EXPECT_FALSE(controller->mSuppressPresetModified);
+
+        EXPECT_TRUE(controller->SetParam(8, target, 0.4f)); // the mapping engine's own writes
+        EXPECT_FALSE(presets->IsModified());
+        EXPECT_TRUE(controller->SetParam(2, target, 0.6f));
+        EXPECT_TRUE(presets->IsModified());
+
+        // The preset manager's single-entry write reaches the process-data value cache.
+        ProcessDataManager* data = controller->GetProcessDataManager();
+        ASSERT_NE(data, nullptr);
+        const std::vector<float>& host = data->GetValueCaches()[0].host;
+        const auto index = static_cast<size_t>(GetParamIndexFromParamId(target));
+        if (index < host.size())
+        {
+            presets->SetParamCacheValue(target, 0.125f);
+            EXPECT_FLOAT_EQ(host[index], 0.125f);
+        }
+        presets->SetModified(false);
+    }
+
+    // A host state saved while the preset was unmodified restores it unmodified, the mapping
+    // load that follows the restore included.
+    Steinberg::MemoryStream saved;
+    ASSERT_EQ(controller->getState(&saved), Steinberg::kResultOk);
+    saved.seek(0, Steinberg::IBStream::kIBSeekSet, nullptr);
+    ASSERT_EQ(controller->setState(&saved), Steinberg::kResultOk);
+    EXPECT_FALSE(presets->IsModified());
     EXPECT_EQ(controller->terminate(), Steinberg::kResultOk);
 }
 

@@ -460,4 +460,50 @@ TEST_F(MacroEngineTest, OfflineValuesFollowTheTablesAndTheBaseCopy)
     EXPECT_EQ(drivers.drivers[0].macroId, Macro(1));
 }
 
+TEST_F(MacroEngineTest, MainMacroDrivesAPartMacroWhoseTargetsFollow)
+{
+    AddPart();
+    const ParamId partMacro = Part(Macro(2));
+    const ParamId partTarget = Part(mTarget);
+    const ParamId partOther = Part(mOther);
+    // Main macro 1 (amount +0.5) drives part macro 2 from 0.2; the part macro drives the part's
+    // "Target" (amount +1, from 0.1) and "Other" (amount -0.5, from 0.8).
+    Assign(1, 1, partMacro, 0.75f);
+    Assign(2, 1, partTarget, 1.0f, 1);
+    Assign(2, 2, partOther, 0.25f, 1);
+    for (const auto& [id, base] : {std::pair{partMacro, 0.2f}, std::pair{partTarget, 0.1f}, std::pair{partOther, 0.8f}})
+        SetBaseValueInList(mManager->mBaseValues, id, base);
+    Set(partMacro, 0.9f); // what the tables hold before the change
+    mManager->PublishSnapshot();
+
+    // Offline: the part macro first, then its targets from its new value; nothing written.
+    MappedParamValues base;
+    base.reserve(kMappedValuesCapacity);
+    mManager->CopyBaseValues(base);
+    MappedParamValues targets;
+    targets.reserve(kMappedValuesCapacity);
+    MacroScratchMap map1;
+    MacroScratchMap map2;
+    mManager->ComputeMappedTargets(Macro(1), FloatValue(0.6f), Tables(), targets, base, map1, map2);
+    const std::vector<std::pair<ParamId, float>> expected{{partMacro, 0.5f}, {partTarget, 0.6f}, {partOther, 0.55f}};
+    ASSERT_EQ(targets.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        EXPECT_EQ(targets[i].id, expected[i].first) << i;
+        EXPECT_NEAR(targets[i].value, expected[i].second, 1e-5f) << i;
+    }
+    EXPECT_TRUE(mParams.WritesTo(partTarget).empty());
+
+    // Live, through the edit road: the part macro moves, and its targets follow it.
+    Set(Macro(1), 0.6f);
+    mManager->OnParamEdited(0, Macro(1), FloatValue(0.6f));
+    for (const auto& [id, value] : expected)
+        EXPECT_NEAR(mParams.FloatOf(id), value, 1e-5f) << id;
+    EXPECT_FLOAT_EQ(Base(partMacro), 0.2f);
+    EXPECT_FLOAT_EQ(Base(partTarget), 0.1f);
+    // The part entries' values follow the part macro's new value.
+    EXPECT_NEAR(mParams.FloatOf(Family(2, 1).totalIds[1]), 0.55f, 1e-5f);
+    EXPECT_NEAR(mParams.FloatOf(Family(1).totalIds[0]), 0.5f, 1e-5f);
+}
+
 } // namespace

@@ -229,6 +229,11 @@ TEST_F(MappingLoadingTest, DefaultMacroWritesStepsRangeAndName)
     // Macros without a default lose their first entry and go to 0.
     EXPECT_EQ(Stored(Family(3).mappingIds[0]), -1);
     EXPECT_FLOAT_EQ(mParams.FloatOf(Macro(3)), 0.0f);
+
+    // Each macro that got a destination hands its new position to the preset manager's cache.
+    const std::vector<std::pair<int32_t, float>> cached{{Macro(1), mParams.FloatOf(Macro(1))},
+                                                        {Macro(2), mParams.FloatOf(Macro(2))}};
+    EXPECT_EQ(mPresets.mCached, cached);
 }
 
 TEST_F(MappingLoadingTest, OldTwoPartPresetIdsAreMigrated)
@@ -437,6 +442,48 @@ TEST_F(MappingLoadingTest, InstrumentsOutsideTheTableAreSkippedNotThrown)
     // Display names of a slot whose instrument is outside the table.
     mManager->mSlots[0].instrumentId = 200;
     EXPECT_EQ(mManager->GetParamDisplayName(mTarget, true), mParams.GetParamDescriptor(mTarget).mDisplayName);
+}
+
+/// Two hardware controls on the first entries of the reserved hardware pool, whose defaults
+/// name "Target" and a parameter the instrument lacks.
+class HardwareDefaultTest : public MappingLoadingTest
+{
+protected:
+    std::string CaseDescription() const override
+    {
+        std::string text = EngineDescription(4);
+        const std::string vst = "<param name=\"Target\"/>";
+        text.replace(text.find(vst), vst.size(),
+                     vst + "<param name=\"HwKnob1\" mappable=\"1\" nb_mapping=\"1\" mapping_param=\"__HW_Mapped__0\"/>"
+                           "<param name=\"HwKnob2\" mappable=\"1\" nb_mapping=\"1\" mapping_param=\"__HW_Mapped__1\"/>");
+        return text;
+    }
+    std::string MappingFile() const override
+    {
+        return "<?xml version=\"1.0\"?><rootnode><param name=\"__HW_Mapped__\" dest_slot=\"0\">"
+               "<dest name=\"Target\"/><dest name=\"Missing\"/></param></rootnode>";
+    }
+};
+
+TEST_F(HardwareDefaultTest, DefaultsWriteTheTargetAndTheControlsCacheEntry)
+{
+    const MappingFamily& pool = mManager->mSlots[0].families.at(std::string(kHardwareMappedPoolName));
+    ASSERT_GE(pool.owners.size(), 2u);
+    ASSERT_EQ(pool.owners[0], Id("HwKnob1"));
+    ASSERT_EQ(pool.owners[1], Id("HwKnob2"));
+    mParams.SetQuietly(pool.mappingIds[1], Raw(static_cast<int32_t>(mOther)));
+    Set(mTarget, 0.35f);
+
+    mManager->LoadCurrentSlot(4, true, false, false, 0);
+
+    EXPECT_EQ(Stored(pool.mappingIds[0]), mTarget);
+    // The control, not its mapping parameter, gets the value of what it drives.
+    const std::vector<std::pair<int32_t, float>> cached{{Id("HwKnob1"), 0.35f}};
+    EXPECT_EQ(mPresets.mCached, cached);
+    EXPECT_FLOAT_EQ(mParams.FloatOf(Id("HwKnob1")), 0.35f);
+    // A default the instrument lacks leaves the stored target.
+    EXPECT_EQ(Stored(pool.mappingIds[1]), mOther);
+    EXPECT_TRUE(mLog.Contains("ParamMappingMgr: Can't find parameter 'Missing' in slot 0"));
 }
 
 TEST_F(MappingLoadingTest, ControllerNameChangeReloadsTheMappings)

@@ -102,4 +102,52 @@ TEST_F(ProcessDataMacrosTest, AMainMacroDrivingAPartMacroSendsThreeValues)
     EXPECT_EQ(packets.packets[0].index, 3u);
 }
 
+TEST_F(ProcessDataMacrosTest, AMainMacroDrivingAPartMacroReachesThePartsProcessor)
+{
+    // Slot 1 runs the same instrument on the same processor; main macro 1 drives the part's
+    // macro 2, which drives the part's "Target" and "Other" (the ranges of the case above).
+    AddPart();
+    rig.controller.current[1] = rig.controller.pending[1] = static_cast<uint32_t>(mInstrumentId);
+    rig.slots.handlers[1] = handler.get();
+    rig.slots.processorIds[1] = rig.slots.processorIds[0];
+    rig.manager.InitSlot(1);
+    const ParamId partMacro = Part(Macro(2));
+    Assign(1, 1, partMacro, 0.75f);
+    Set(Family(1).minIds[0], 0.2f);
+    Assign(2, 1, Part(mTarget), 1.0f, 1);
+    Set(Family(2, 1).minIds[0], 0.1f);
+    Assign(2, 2, Part(mOther), 0.25f, 1);
+    Set(Family(2, 1).minIds[1], 0.8f);
+    Set(partMacro, 0.9f);
+    mManager->PublishSnapshot();
+    rig.manager.GetValueCaches() = Tables();
+
+    // One host block for both slots, as the mixer runs them: the main slot's block keeps the
+    // macro alone, the part's block gets the part macro and then its two targets.
+    rig.host.Begin(64);
+    rig.host.changes.Add(static_cast<Steinberg::Vst::ParamID>(Macro(1)), {{0, 0.6}});
+    ASSERT_TRUE(rig.mixer.RunSlot(rig.host, 0));
+    const auto& main = rig.mixer.Record(0).Data().paramsIn;
+    ASSERT_EQ(main.count, 1u);
+    EXPECT_EQ(main.packets[0].index, 3u);
+    rig.library.ClearCalls();
+    ASSERT_TRUE(rig.mixer.RunSlot(rig.host, 1));
+    const std::vector<std::pair<uint32_t, float>> expected{{0, 0.5f}, {1, 0.6f}, {2, 0.55f}};
+    const auto& part = rig.mixer.Record(1).Data().paramsIn;
+    ASSERT_EQ(part.count, expected.size());
+    std::map<uint32_t, float> received;
+    for (const auto& [index, value] : rig.ProcessorValues())
+        received[index] = value;
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        EXPECT_EQ(part.packets[i].index, expected[i].first) << i;
+        EXPECT_NEAR(part.packets[i].value, expected[i].second, 1e-5f) << i;
+        EXPECT_NEAR(received[expected[i].first], expected[i].second, 1e-5f) << i;
+    }
+    const SlotValueCache& cache = rig.manager.GetValueCaches()[1];
+    EXPECT_NEAR(cache.host[GetParamIndexFromParamId(partMacro)], 0.5f, 1e-5f);
+    EXPECT_NEAR(cache.host[GetParamIndexFromParamId(Part(mOther))], 0.55f, 1e-5f);
+    EXPECT_TRUE(mParams.WritesTo(Part(mTarget)).empty());
+}
+
 } // namespace

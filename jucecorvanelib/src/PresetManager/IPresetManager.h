@@ -209,6 +209,9 @@ public:
     virtual void ClearEditedPresetComment() { mEditedPreset.id.comment.clear(); }
     /// Marks the edited preset modified and updates the shown identity; (-1, 0, -1) shows the whole preset.
     virtual void OnPresetParameterEdited(std::int32_t paramId, std::uint32_t slot, std::int32_t child);
+    /// Stores a value for a parameter id in the controller's per-slot value cache; nothing
+    /// without a controller or while the controller keeps its cache frozen.
+    virtual void SetParamCacheValue(std::int32_t paramId, float value) { (void)paramId, (void)value; }
     /// Synchronous load through the preset loader.
     virtual bool LoadPreset(PresetData& preset, const PresetLoadRequest& request);
     /// Saves a preset built from the parameters; with makeCurrent it becomes the edited preset.

@@ -239,6 +239,9 @@ void ParamMappingMgr::ApplyHardwareDefault(const SlotLoadEntry& e)
         return;
     }
     WriteMappingParam(e.holder, e.destination, static_cast<int32_t>(*id), *e.family, static_cast<uint32_t>(e.index));
+    // The hardware control shows the value of what it now drives.
+    if (const int32_t owner = EntryAt(e.family->owners, e.index); owner != -1 && mPresetManager != nullptr)
+        mPresetManager->SetParamCacheValue(owner, ValueOf(*id));
 }
 
 void ParamMappingMgr::ApplyFamilyDefault(const SlotLoadEntry& e)
@@ -397,6 +400,9 @@ void ParamMappingMgr::ApplyDefaultMacro(const SlotLoadEntry& e, std::vector<Mapp
     set(EntryAt(e.family->minIds, e.index), low);
     set(EntryAt(e.family->maxIds, e.index), high);
     RepositionMacroForTarget(2, config.index, static_cast<uint32_t>(e.index));
+    // The macro's new position, for the cache the controller's takeover reads.
+    if (const int32_t owner = EntryAt(e.family->owners, e.index); owner != -1 && mPresetManager != nullptr)
+        mPresetManager->SetParamCacheValue(owner, ValueOf(owner));
 }
 
 // ---- Loading ---------------------------------------------------------------------------------------

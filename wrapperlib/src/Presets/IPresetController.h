@@ -86,6 +86,9 @@ public:
     virtual bool AddParameters(uint32_t slot, uint32_t instrument, int target) = 0;
     /// Rebuilds the slot's engine and parameters when its instrument changes.
     virtual bool ReloadParams(uint32_t slot, uint32_t instrument) = 0;
+    /// Stores a value in the controller's per-slot value cache (plain or internal table by
+    /// bit 31); nothing without a cache or while the cache is frozen.
+    virtual void SetParamCacheValue(ParamId id, float value) { (void)id, (void)value; }
     /// The controller's notifier (live and staging registrations).
     virtual ParameterNotifier& GetParameterNotifier() = 0;
 

@@ -434,6 +434,12 @@ void PresetManager::OnPresetParameterEdited(std::int32_t paramId, std::uint32_t 
         ConvertToMulti();
 }
 
+void PresetManager::SetParamCacheValue(std::int32_t paramId, float value)
+{
+    if (mController != nullptr)
+        mController->SetParamCacheValue(static_cast<ParamId>(paramId), value);
+}
+
 bool PresetManager::ConvertToMulti()
 {
     if (mPresetLoader && mPresetLoader->IsLoading())

@@ -71,6 +71,7 @@ public:
     void SetCurrentPreset(const JuceCorvaneLib::PresetData& preset, const std::filesystem::path& path,
                           std::int32_t slot) override;
     void OnPresetParameterEdited(std::int32_t paramId, std::uint32_t slot, std::int32_t child) override;
+    void SetParamCacheValue(std::int32_t paramId, float value) override;
     bool LoadPreset(JuceCorvaneLib::PresetData& preset, const JuceCorvaneLib::PresetLoadRequest& request) override;
     bool SavePreset(JuceCorvaneLib::PresetData& preset, std::int32_t slot, bool makeCurrent) override;
     std::string GetSlotInstrumentName(std::uint32_t slot) const override;

@@ -529,6 +529,15 @@ public:
     void ApplyMappingEdit(int32_t origin, ParamId id, const ParamValue& value);
     /// End of initialisation: marks the manager initialised and loads the mappings of slot 0.
     void LoadInitialMappings();
+    /// The preset manager's single-entry write of the value caches; nothing without a
+    /// process-data manager, or while the calling thread fills the pending configuration
+    /// (the caches mirror what the current one sent).
+    void SetParamCacheValue(ParamId id, float value);
+    /// The edit road's preset-modification step, taken before the new value is stored.
+    void ReportPresetModified(int32_t origin, ParamId id, const ParamDescriptor& descriptor,
+                              const ParamValue& value, const ParamValue& stored);
+    /// Raised while edits must not mark the preset modified (the first mapping load).
+    bool mSuppressPresetModified = false;
 
     // ---- Undo recording (BaseControllerUndo.cpp) -------------------------------------------------
     JuceCorvaneLib::IUndoSystem* GetUndoSystem() override { return mUndoSystem.get(); }

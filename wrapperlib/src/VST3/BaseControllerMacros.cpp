@@ -3,7 +3,9 @@
 
 #include "wrapperlib/src/VST3/BaseController.h"
 
+#include "basictools/common/FlagScope.h"
 #include "basictools/log/CLog.h"
+#include "wrapperlib/src/CorvaneProcessor/ProcessData/ProcessDataManager.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 
 #include <exception>
@@ -36,6 +38,7 @@ void BaseController::LoadInitialMappings()
     if (!mMappingMgr)
         return;
     mMappingMgr->mInitialized = true;
+    FlagScope quiet(mSuppressPresetModified);
     try
     {
         mMappingMgr->LoadMappingsAfterPresetLoad(0);
@@ -44,6 +47,12 @@ void BaseController::LoadInitialMappings()
     {
         CLog::GetInstance().Log("init", CLog::kError, "initialize: loading the mappings: ", error.what());
     }
+}
+
+void BaseController::SetParamCacheValue(ParamId id, float value)
+{
+    if (mProcessDataManager && GetPendingLoadState() != 1)
+        mProcessDataManager->SetCachedValue(id, value);
 }
 
 } // namespace Corvane::WrapperLib

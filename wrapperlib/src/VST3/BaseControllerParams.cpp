@@ -24,6 +24,7 @@
 #include "wrapperlib/src/actions/LocalPresetReseter.h"
 #include "wrapperlib/src/actions/ModMatrixManager.h"
 #include "wrapperlib/src/actions/ParamForcer.h"
+#include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/actions/ParamInfoModifier.h"
 #include "wrapperlib/src/actions/ParamLinked.h"
 #include "wrapperlib/src/actions/ParamReseter.h"
@@ -925,7 +926,6 @@ bool BaseController::SetParamValueFromAnyThread(int32_t origin, ParamId id, cons
 
 bool BaseController::EditParam(int32_t origin, ParamId id, const ParamValue& value)
 {
-    // Preset modification joins with its subsystem.
     BaseParameter* param = FindParameter(id);
     if (param == nullptr)
         return false;
@@ -971,6 +971,7 @@ bool BaseController::EditParam(int32_t origin, ParamId id, const ParamValue& val
     // Recorded before the write: the record reads the current value as its "before".
     if (origin != 1 && origin != 4 && origin != 8)
         AddParamUndoRecord(origin, id, value, false);
+    ReportPresetModified(origin, id, descriptor, value, param->GetParamValue());
     if (origin == 6)
         param->NotifyValueChanged(value, origin);
     else
@@ -1018,6 +1019,30 @@ bool BaseController::EditParam(int32_t origin, ParamId id, const ParamValue& val
         mParamIdAutomation = kInvalidParamId;
     }
     return origin != 6;
+}
+
+void BaseController::ReportPresetModified(int32_t origin, ParamId id, const ParamDescriptor& descriptor,
+                                          const ParamValue& value, const ParamValue& stored)
+{
+    if (mPresetManager == nullptr || origin == 1 || origin == 4 || origin == 8)
+        return;
+    if (origin == 3 && !descriptor.mUpdatePresetChangeFromEngine)
+        return;
+    const bool marks = descriptor.HasFlag(kFlagSavedInState) || descriptor.HasFlag(kFlagSavedInPreset) ||
+                       descriptor.HasFlag(kFlagSavedInPrefFile);
+    if (!marks || descriptor.HasFlag(kFlagNotSetModified) || mPresetManager->IsPresetLoading())
+        return;
+    for (const SlotInfo& slot : mSlots)
+    {
+        const int32_t swap = slot.mSwapState.load(std::memory_order_acquire);
+        if (swap == SlotInfo::kSwapRequested || swap == SlotInfo::kSwapInProgress)
+            return;
+    }
+    if (mSuppressPresetModified || (mMappingMgr && mMappingMgr->mRestoringControllerState))
+        return;
+    if (origin != 0 && value == stored)
+        return;
+    mPresetManager->OnPresetParameterEdited(id, GetSlotFromParamId(id), descriptor.mSingleId);
 }
 
 void BaseController::SendParamToProcessor(ParamId id, const ParamValue& value)

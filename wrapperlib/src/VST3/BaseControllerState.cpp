@@ -4,6 +4,7 @@
 #include "wrapperlib/src/VST3/BaseController.h"
 
 #include "basictools/common/CException.h"
+#include "basictools/common/FlagScope.h"
 #include "basictools/log/CLog.h"
 #include "basictools/resources/Resources.h"
 #include "platform/vst3/MessageThread.h"
@@ -391,7 +392,11 @@ bool BaseController::ApplyHostState()
         result = setStateFromPresetData(mStoredHostState, true);
     }
     if (mMappingMgr && mMappingMgr->mInitialized)
+    {
+        // The mappings rebuilt from the restored values leave the modified mark as the state set it.
+        const FlagScope quiet(mSuppressPresetModified);
         mMappingMgr->LoadMappingsAfterPresetLoad(0);
+    }
     ApplyHostMidiState(mStoredHostState);
     return result;
 }

@@ -186,6 +186,11 @@ ParameterNotifier& ControllerPresetAdapter::GetParameterNotifier()
     return *mController.mNotifier;
 }
 
+void ControllerPresetAdapter::SetParamCacheValue(ParamId id, float value)
+{
+    mController.SetParamCacheValue(id, value);
+}
+
 // ---- Processors ----------------------------------------------------------------------------------
 
 bool ControllerPresetAdapter::AreProcessorsReady()

@@ -47,6 +47,7 @@ public:
     bool AddParameters(uint32_t slot, uint32_t instrument, int target) override;
     bool ReloadParams(uint32_t slot, uint32_t instrument) override;
     ParameterNotifier& GetParameterNotifier() override;
+    void SetParamCacheValue(ParamId id, float value) override;
     bool AreProcessorsReady() override;
     bool IsProcessingSeen() override;
     void SettleProcessorSlots() override;

@@ -144,6 +144,12 @@ public:
     std::vector<StreamRingBuffer>& GetFeedbackStreams(uint32_t slot) { return mBlock->feedbackStreams.at(slot); }
     const HeldNotes& GetHeldNotes(uint32_t slot) const { return mHeldNotes.at(slot); }
     ValueCaches& GetValueCaches() noexcept { return mValueCaches; }
+    /// Writes one entry of the value caches (message thread; readers accept either value).
+    void SetCachedValue(ParamId id, float value) noexcept
+    {
+        if (float* cached = CachedValue(id))
+            *cached = value;
+    }
     MidiToHostSettings& GetMidiToHostSettings() noexcept { return mMidiToHost; }
     Block& GetBlock() noexcept { return *mBlock; }
     ReservedId GetMidiChannelParam() const noexcept { return mMidiChannelParam; }
