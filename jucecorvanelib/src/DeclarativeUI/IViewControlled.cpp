@@ -548,6 +548,8 @@ void IViewControlled::SetIViewControlledAttributes(const XmlNode* element, const
 {
     if (resetIds && !attributes.mParamIds.empty())
         SetParameterIds(attributes.mParamIds);
+    if (element == nullptr)
+        return;
 
     if (const XmlAttribute* macro = element->first_attribute("macro-param-id"))
     {
