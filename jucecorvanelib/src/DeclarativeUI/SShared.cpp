@@ -6,6 +6,20 @@
 namespace Corvane::JuceCorvaneLib::DeclarativeUI
 {
 
+void SShared::ForEachChild(const XmlNode* element, const XmlNodeVisitor& visitor) const
+{
+    if (element == nullptr)
+        return;
+    if (mChildWalk)
+    {
+        mChildWalk(element, visitor);
+        return;
+    }
+    for (const XmlNode* child = element->first_node(); child != nullptr; child = child->next_sibling())
+        if (child->type() == rapidxml::node_element)
+            visitor(child);
+}
+
 const XmlNode* SShared::GetStyleNode(const XmlNode* element) const
 {
     if (element == nullptr)

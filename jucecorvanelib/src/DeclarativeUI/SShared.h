@@ -6,6 +6,8 @@
 
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -16,6 +18,15 @@ namespace Corvane::JuceCorvaneLib::DeclarativeUI
 {
 
 class SmartComponent;
+class IParameterControllerGenerator;
+class TooltipManager;
+
+/// The builder's parameter-id lookup: (component name, parameter text, internal flag) to an id,
+/// -1 when unknown.
+using ParamIdResolver = std::function<std::int32_t(const std::string& componentName, const std::string& text,
+                                                   bool internal)>;
+/// A visitor of XML elements.
+using XmlNodeVisitor = std::function<void(const XmlNode*)>;
 
 class SShared : public BasicShared
 {
@@ -44,6 +55,21 @@ public:
     bool mIsHosted = false;
     /// The build-wide switch of the components' bounds checks.
     bool mCheckBounds = true;
+
+    /// Calls `visitor` for every child element in document order, through mChildWalk when set
+    /// (which expands the templating elements), else over the plain children.
+    void ForEachChild(const XmlNode* element, const XmlNodeVisitor& visitor) const;
+
+    /// Resolves parameter texts of the GUI XML to ids; set by the builder.
+    ParamIdResolver mParamIdResolver;
+    /// An unknown parameter text is an error instead of being read as a number.
+    bool mStrictParamIds = false;
+    /// Creates the controllers of parameter-bound widgets (not owned).
+    IParameterControllerGenerator* mParameterControllerGenerator = nullptr;
+    /// The tooltip manager of parameter-bound widgets (not owned); may be none.
+    TooltipManager* mTooltipManager = nullptr;
+    /// The builder's walk over the children of an element; empty until the builder sets it.
+    std::function<void(const XmlNode* element, const XmlNodeVisitor& visitor)> mChildWalk;
 };
 
 } // namespace Corvane::JuceCorvaneLib::DeclarativeUI

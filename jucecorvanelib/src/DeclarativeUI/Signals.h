@@ -176,6 +176,19 @@ private:
     std::unordered_map<std::string, SignalSlotEntry> mSlots;
 };
 
+/// An object beside an element that creates some of the element's named signals and slots on
+/// their first request; the element hands it the names it does not know itself.
+class IRegisterSignalSlotListener
+{
+public:
+    virtual ~IRegisterSignalSlotListener() = default;
+
+    /// Creates the signal `name` and registers it on `signals`; false for a name it does not know.
+    virtual bool CreateSignal(Signals& signals, const std::string& name) = 0;
+    /// Registers the slot `name` on `slots`; false for a name it does not know.
+    virtual bool CreateSlot(Slots& slots, const std::string& name) = 0;
+};
+
 /// Joins a named signal of `source` to a named slot of `destination`. Built on the spot for
 /// one call; the connections it makes are recorded in the source's connection table.
 class SignalConnector

@@ -1,4 +1,5 @@
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
+#include "jucecorvanelib/src/DeclarativeUI/IViewControlled.h"
 
 #include "basictools/common/CException.h"
 #include "basictools/log/CLog.h"
@@ -183,7 +184,11 @@ bool SmartComponent::CreateSignal(const std::string& name)
             }
         return false;
     };
-    return make(voids) || make(ints) || make(strings) || Signals::CreateSignal(name);
+    if (make(voids) || make(ints) || make(strings))
+        return true;
+    if (mParameterView != nullptr)
+        return static_cast<IRegisterSignalSlotListener&>(*mParameterView).CreateSignal(*this, name);
+    return Signals::CreateSignal(name);
 }
 
 // ---- children -----------------------------------------------------------------------------------

@@ -32,6 +32,7 @@ class SmartComponent;
 class PaintOverflowProxy;
 class ClipChildrenHost;
 class SShared;
+class IViewControlled;
 
 /// A mouse event with default values at the component's origin, for simulated clicks.
 juce::MouseEvent MakeDefaultMouseEvent(juce::Component& component);
@@ -259,6 +260,12 @@ public:
         return index >= 0 && index < GetNumExtraDrawables() ? mExtraDrawables[static_cast<std::size_t>(index)].get()
                                                             : nullptr;
     }
+
+    // ---- parameter binding ----
+    /// The parameter part of the same widget (not owned; null clears it). It creates the
+    /// signals and slots this class does not know.
+    void SetParameterView(IViewControlled* view) noexcept { mParameterView = view; }
+    IViewControlled* GetParameterView() const noexcept { return mParameterView; }
 
     // ---- children ----
     SmartComponent* GetChild(const std::string& name, bool recursive);
@@ -530,6 +537,7 @@ private:
     std::unique_ptr<StringSignal> mNewTooltipMessage;
 
     std::uint32_t mDebugFlags = 0;
+    IViewControlled* mParameterView = nullptr;
 
     FlexItemAttributes mFlexItem;
     std::string mTooltip;

@@ -2,6 +2,7 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/AttributeBindings.h"
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
+#include "jucecorvanelib/src/DeclarativeUI/IViewControlled.h"
 
 #include "basictools/log/CLog.h"
 
@@ -413,6 +414,9 @@ bool SmartComponent::CreateSlot(const std::string& name)
         RegisterSlot<void(int)>(name, IntSlot([this](int v) { mTooltipOnlyParamName = v > 0; }));
         return true;
     }
+
+    if (mParameterView != nullptr && static_cast<IRegisterSignalSlotListener&>(*mParameterView).CreateSlot(*this, name))
+        return true;
 
     // The generic attribute slots: the attribute is named at call time.
     const auto findSettable = [this](const std::string& slotName, const std::string& attribute) -> const AttributeInfo* {

@@ -1,18 +1,28 @@
 #pragma once
 
 #include "basictools/common/Singleton.h"
+#include "jucecorvanelib/src/Midi/IMidiAssignmentLookup.h"
 #include "wrapperlib/src/Midi/MidiConfigManager.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Corvane::JuceCorvaneLib
 {
 
 /// The MIDI configuration manager with the lookup for incoming controllers and the learn
 /// state that its owner (the plug-in controller) supplies.
-class IMidiAssignmentManager : public MidiConfigManager
+class IMidiAssignmentManager : public MidiConfigManager, public IMidiAssignmentLookup
 {
 public:
+    /// The first assignment of the parameter in the current configuration.
+    std::pair<int, int> FindParamMidiAssignment(int paramId) const override
+    {
+        const std::vector<std::pair<int, int>> assignments = GetAssignmentsOfParam(paramId, false, false);
+        return assignments.empty() ? std::pair<int, int>{-1, -1} : assignments.front();
+    }
+
     /// The assignment of an incoming controller (cc 0..129, channel 0..15); "not found" for
     /// anything else. Any thread, the audio thread included: it neither locks nor allocates.
     MidiCCAssignment GetMidiAssignment(int cc, int channel, bool consultFallback) const noexcept

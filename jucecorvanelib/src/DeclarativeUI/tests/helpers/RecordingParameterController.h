@@ -1,0 +1,126 @@
+#pragma once
+
+// A parameter controller and a generator that record what the parameter views ask of them.
+
+#include "jucecorvanelib/src/DeclarativeUI/IParameterController.h"
+#include "jucecorvanelib/src/DeclarativeUI/IViewControlled.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Corvane::JuceCorvaneLib::DeclarativeUI
+{
+
+/// One parameter "P<id>" whose calls land in a shared journal as text.
+class RecordingController : public IParameterController
+{
+public:
+    RecordingController(std::int32_t id, int itemCount, std::vector<std::string>& journal)
+        : mId(id), mItemCount(itemCount), mJournal(journal)
+    {
+    }
+    ~RecordingController() override { mJournal.push_back("destroy " + std::to_string(mId)); }
+
+    std::int32_t GetParamId() const override { return mId; }
+    float GetNormalizedValue() const override { return mValue; }
+    float GetDefaultValue() const override { return mDefault; }
+    void SetValue(float value, bool notify) override
+    {
+        mValue = value;
+        mJournal.push_back("set " + std::to_string(mId) + " " + std::to_string(value) + (notify ? " notify" : ""));
+    }
+    int GetItemCount() const override { return mItemCount; }
+    std::vector<std::string> GetItemNames() const override
+    {
+        std::vector<std::string> names;
+        for (int i = 0; i < mItemCount; ++i)
+            names.push_back("item" + std::to_string(i));
+        return names;
+    }
+    bool IsDiscrete() const override { return mItemCount > 0; }
+    int GetItemIndex() const override { return 0; }
+    std::string GetName() const override { return "P" + std::to_string(mId); }
+    std::string GetAltName() const override { return "Alt" + std::to_string(mId); }
+    std::string GetValueText() const override { return "V" + std::to_string(mId); }
+    const std::string& GetTextProperty() const override { return mTextProperty; }
+    int GetIntProperty() const override { return mId * 10; }
+    int GetIntProperty2() const override { return mId * 100; }
+    const MappingTools::PotardMapper& GetMapping() const override { return mMapping; }
+    bool IsData() const override { return mDataSize > 0; }
+    int GetDataSize() const override { return mDataSize; }
+    std::span<const std::uint8_t> GetDataView() const override { return mData; }
+    std::string GetDataText() const override { return std::string(mData.begin(), mData.end()); }
+    void SetData(std::span<const std::uint8_t> data, bool) override
+    {
+        mData.assign(data.begin(), data.end());
+        mJournal.push_back("data " + std::to_string(mId) + " " + std::to_string(data.size()));
+    }
+    bool SelectForMidiAssignment(bool withdraw, bool learnMode) override
+    {
+        mJournal.push_back("select " + std::to_string(mId) + (withdraw ? " withdraw" : " pick") +
+                           (learnMode ? " learn" : ""));
+        return true;
+    }
+    void SetMidiAssignable(MidiAssignable* link) override { mMidiLink = link; }
+
+    std::int32_t mId;
+    int mItemCount;
+    float mValue = 0.0f;
+    float mDefault = 0.5f;
+    int mDataSize = 0;
+    std::vector<std::uint8_t> mData;
+    std::string mTextProperty = "text property";
+    MappingTools::PotardMapper mMapping;
+    MidiAssignable* mMidiLink = nullptr;
+    std::vector<std::string>& mJournal;
+};
+
+/// Creates RecordingControllers; item counts by id (0, continuous, for unlisted ids).
+class RecordingGenerator : public IParameterControllerGenerator
+{
+public:
+    std::unique_ptr<IParameterController> CreateParameterController(std::int32_t paramId, SmartComponent*,
+                                                                    IViewControlled*) override
+    {
+        mJournal.push_back("create " + std::to_string(paramId));
+        const auto it = mItemCounts.find(paramId);
+        return std::make_unique<RecordingController>(paramId, it == mItemCounts.end() ? 0 : it->second, mJournal);
+    }
+    void RebindParameterController(IParameterController& controller, std::int32_t paramId,
+                                   IViewControlled*) override
+    {
+        auto& recording = static_cast<RecordingController&>(controller);
+        mJournal.push_back("rebind " + std::to_string(recording.mId) + " to " + std::to_string(paramId));
+        recording.mId = paramId;
+    }
+
+    std::map<std::int32_t, int> mItemCounts;
+    std::vector<std::string> mJournal;
+};
+
+/// A controlled widget that records its refreshes and parameter-id notices.
+class RecordingWidget : public SmartComponent, public IViewControlled
+{
+public:
+    RecordingWidget(IParameterControllerGenerator* generator, const std::vector<std::int32_t>& ids,
+                    const std::string& name = "W")
+        : SmartComponent(name), IViewControlled(generator, ids, this)
+    {
+    }
+
+    void UpdateViewFromModel(std::int32_t paramId) override { mRefreshed.push_back(paramId); }
+    void OnParamIdSet(int index, std::int32_t paramId) override { mIdsSet.emplace_back(index, paramId); }
+
+    using IViewControlled::EmitParameterValueChanged;
+    RecordingController& Controller(int index)
+    {
+        return static_cast<RecordingController&>(GetParameterControllerAt(index));
+    }
+
+    std::vector<std::int32_t> mRefreshed;
+    std::vector<std::pair<int, std::int32_t>> mIdsSet;
+};
+
+} // namespace Corvane::JuceCorvaneLib::DeclarativeUI

@@ -1,0 +1,373 @@
+// The controlled-view mix-in against a recording generator: the entry list and its lookups,
+// selection and notify rules, rebinding, the slots and signals, the shared attributes, tooltip
+// registration and the MIDI-learn links.
+
+#include "jucecorvanelib/src/DeclarativeUI/IViewControlled.h"
+#include "jucecorvanelib/src/DeclarativeUI/TooltipManager.h"
+#include "jucecorvanelib/src/Midi/IMidiAssignmentLookup.h"
+
+#include "basictools/tests/LogCapture.h"
+#include "helpers/ElementTestTools.h"
+#include "helpers/RecordingParameterController.h"
+#include "jucecorvanelib/src/Utils/tests/helpers/XmlFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace Corvane;
+using namespace Corvane::JuceCorvaneLib;
+using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
+
+namespace
+{
+
+using Ids = std::vector<std::int32_t>;
+
+class ControlledView : public ::testing::Test
+{
+protected:
+    /// A widget bound to `ids`; the journal starts empty.
+    RecordingWidget& Make(const Ids& ids)
+    {
+        mWidgets.push_back(std::make_unique<RecordingWidget>(&mGenerator, ids));
+        mGenerator.mJournal.clear();
+        return *mWidgets.back();
+    }
+    static std::vector<bool> Notified(const IViewControlled& view)
+    {
+        std::vector<bool> flags;
+        for (const ParamControllerEntry& entry : view.GetEntries())
+            flags.push_back(entry.mNotify);
+        return flags;
+    }
+
+    juce::ScopedJuceInitialiser_GUI mJuce;
+    RecordingGenerator mGenerator;
+    std::vector<std::unique_ptr<RecordingWidget>> mWidgets;
+};
+
+TEST_F(ControlledView, EntriesLookupsAndTheirTexts)
+{
+    LogCapture log({"gui"});
+    RecordingWidget& w = Make({5, -1, 7});
+    EXPECT_EQ(Notified(w), (std::vector<bool>{true, false, false}));
+    EXPECT_TRUE(w.HasControllers());
+    EXPECT_EQ(w.GetOwner(), &w);
+    EXPECT_EQ(w.GetParameterView(), &w);
+
+    EXPECT_EQ(w.GetParameterController(-1).GetParamId(), 5) << "no current parameter: -1 is the first entry";
+    EXPECT_EQ(w.GetParameterController(7).GetParamId(), 7);
+    EXPECT_EQ(ErrorOf([&] { w.GetParameterController(9); }),
+              "An IViewControlled does not have its IParameterController param_id 9");
+    EXPECT_EQ(ErrorOf([&] { w.GetParameterControllerAt(1); }),
+              "IViewControlled: does not have a IParameterController at index 1");
+    EXPECT_EQ(ErrorOf([&] { w.GetParameterControllerAt(3); }), "IViewControlled: out of range ParameterController index 3");
+
+    EXPECT_EQ(w.GetParamIdFromIdx(2), 7);
+    EXPECT_EQ(w.GetParamIdFromIdx(5), -1);
+    EXPECT_EQ(w.GetParamIdFromIdx(5u), -1);
+    EXPECT_EQ(w.GetParamIdxFromId(9), -1);
+    EXPECT_TRUE(log.Contains("[GetParamIdFromIdx] Cannot find index 5 on the parameter controller list (size:3)"));
+    EXPECT_TRUE(log.Contains("[GetParamIdxFromId] Cannot find param id 9 on the parameter controller list (size:3)"));
+
+    EXPECT_EQ(w.GetParamName(7), "P7");
+    EXPECT_EQ(w.GetParamAltName(7), "Alt7");
+    EXPECT_EQ(w.GetTooltipName(7), "Alt7");
+    EXPECT_EQ(w.GetParamIntProperty(7), 70);
+    EXPECT_EQ(w.GetParamIntProperty2(7), 700);
+    EXPECT_EQ(w.GetParamValueString(5), "0.000000");
+    EXPECT_EQ(&w.GetMidiAssignable(7), &w.GetEntries()[2].mMidiAssignable);
+    EXPECT_EQ(&w.GetMidiAssignable(9), &w.GetEntries()[0].mMidiAssignable);
+}
+
+TEST_F(ControlledView, ConstructionAndInitialisationFailures)
+{
+    RecordingWidget unbound(nullptr, {});
+    EXPECT_TRUE(unbound.GetEntries().empty());
+    EXPECT_FALSE(unbound.HasControllers());
+    EXPECT_EQ(ErrorOf([&] { unbound.InitParameterControllers({1}); }),
+              "Init failed, ParameterController Generator is null for component W");
+    EXPECT_EQ(ErrorOf([&] { unbound.GetMidiAssignable(1); }),
+              "Calling GetMidiAssignable on IViewControlled \"W\" with no parameters.");
+
+    RecordingWidget& w = Make({});
+    EXPECT_EQ(ErrorOf([&] { w.InitParameterControllers({}); }), "Init failed, no param id defined for componentW");
+}
+
+TEST_F(ControlledView, SwitchParamSelectsTheCurrentParameter)
+{
+    LogCapture log({"gui"});
+    RecordingWidget& w = Make({1, 2, 3});
+
+    CallSlot<void(int)>(w, "SwitchParam", 1);
+    EXPECT_EQ(Notified(w), (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(w.mRefreshed, (Ids{2}));
+    EXPECT_EQ(w.GetParamName(3), "P2") << "the current parameter answers for any id";
+
+    w.mRefreshed.clear();
+    CallSlot<void(int)>(w, "SwitchParam", 0);
+    EXPECT_EQ(w.mRefreshed, (Ids{1, 1})) << "a widget with a current parameter refreshes twice";
+
+    w.mRefreshed.clear();
+    CallSlot<void(int)>(w, "SwitchParam", -1);
+    EXPECT_EQ(Notified(w), (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(w.GetCurrentIndex(), 0);
+    EXPECT_EQ(w.mRefreshed, (Ids{1}));
+
+    // An index past the list changes nothing.
+    CallSlot<void(int)>(w, "SwitchParam", 1);
+    w.mRefreshed.clear();
+    log.Clear();
+    CallSlot<void(int)>(w, "SwitchParam", 3);
+    EXPECT_EQ(Notified(w), (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(w.GetCurrentIndex(), 1);
+    EXPECT_TRUE(w.mRefreshed.empty());
+    EXPECT_EQ(log.LineCount(), 1u);
+    EXPECT_TRUE(log.Contains("Ignored parameter index 3 of component W (size:3)"));
+}
+
+TEST_F(ControlledView, NotifySlotsDecideWhichControllersChange)
+{
+    RecordingWidget& w = Make({1, 2, 3});
+    CallSlot<void(double)>(w, "SetParamValue", 0.25);
+    EXPECT_EQ(mGenerator.mJournal, (std::vector<std::string>{"set 1 0.250000 notify"}));
+
+    mGenerator.mJournal.clear();
+    CallSlot<void()>(w, "Parameter_NotifyAll");
+    CallSlot<void(double)>(w, "SetParamValue", 1.0);
+    EXPECT_EQ(mGenerator.mJournal.size(), 3u);
+    EXPECT_EQ(w.GetNotifiedParamNames(), (std::vector<std::string>{"P1", "P2", "P3"}));
+
+    CallSlot<void()>(w, "Parameter_NotifyFirst");
+    EXPECT_EQ(Notified(w), (std::vector<bool>{true, false, false}));
+    CallSlot<void(int, int)>(w, "Parameter_NotifyIdx", 2, 1);
+    EXPECT_EQ(w.GetNotifiedParamValueTexts(), (std::vector<std::string>{"V1", "V3"}));
+    EXPECT_TRUE(w.mRefreshed.empty()) << "no current parameter: notify changes refresh nothing";
+
+    CallSlot<void(int)>(w, "SwitchParam", 2);
+    w.mRefreshed.clear();
+    CallSlot<void(int, int)>(w, "Parameter_NotifyIdx", 0, 1);
+    EXPECT_EQ(w.GetCurrentIndex(), 0);
+    EXPECT_EQ(w.mRefreshed, (Ids{1}));
+
+    mGenerator.mJournal.clear();
+    w.Controller(0).mDefault = 0.75f;
+    CallSlot<void(const std::string&)>(w, "ResetParam", std::string("ignored"));
+    EXPECT_EQ(mGenerator.mJournal, (std::vector<std::string>{"set 1 0.750000 notify", "set 3 0.750000 notify"}));
+
+    mGenerator.mJournal.clear();
+    w.ResetParam(false);
+    EXPECT_EQ(mGenerator.mJournal, (std::vector<std::string>{"set 1 0.750000", "set 2 0.500000", "set 3 0.500000"}));
+}
+
+TEST_F(ControlledView, MidiAssignmentSlotsReachEveryController)
+{
+    RecordingWidget& w = Make({4, -1, 6});
+    CallSlot<void()>(w, "SelectControllerForAssignment");
+    CallSlot<void()>(w, "UnselectControllerForAssignment");
+    EXPECT_EQ(mGenerator.mJournal, (std::vector<std::string>{"select 4 pick learn", "select 6 pick learn",
+                                                             "select 4 withdraw learn", "select 6 withdraw learn"}));
+}
+
+TEST_F(ControlledView, SetParamIdForIndexRebindsAndRefreshes)
+{
+    RecordingWidget& w = Make({4, -1});
+    CallSlot<void(int, int)>(w, "SetParamIdForIndex", 1, 9);
+    CallSlot<void(int, int)>(w, "SetParamIdForIndex", 0, 8);
+    EXPECT_EQ(mGenerator.mJournal, (std::vector<std::string>{"create 9", "rebind 4 to 8"}));
+    EXPECT_EQ(w.mIdsSet, (std::vector<std::pair<int, std::int32_t>>{{1, 9}, {0, 8}}));
+    EXPECT_EQ(w.mRefreshed, (Ids{9, 8}));
+    EXPECT_EQ(w.GetParamName(9), "P9");
+    EXPECT_EQ(w.Controller(0).mMidiLink, &w.GetEntries()[0].mMidiAssignable);
+
+    mGenerator.mJournal.clear();
+    CallSlot<void(int, int)>(w, "SetParamIdForIndex", 0, -1);
+    CallSlot<void(int, int)>(w, "SetParamIdForIndex", 1, -1);
+    EXPECT_EQ(mGenerator.mJournal, (std::vector<std::string>{"destroy 8", "destroy 9"}));
+    EXPECT_FALSE(w.HasControllers());
+}
+
+TEST_F(ControlledView, SetParameterIdsKeepsTheCurrentParameter)
+{
+    RecordingWidget& w = Make({1, 2, 3});
+    w.SetParameterIds({4, 1, 6});
+    EXPECT_EQ(mGenerator.mJournal,
+              (std::vector<std::string>{"rebind 1 to -1", "rebind 2 to -1", "rebind 3 to -1", "destroy -1",
+                                        "destroy -1", "destroy -1", "create 4", "create 1", "create 6"}));
+    EXPECT_EQ(w.GetCurrentIndex(), 1);
+    EXPECT_EQ(Notified(w), (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(w.mRefreshed, (Ids{1}));
+}
+
+TEST_F(ControlledView, StepsAndDiscreteCounts)
+{
+    mGenerator.mItemCounts = {{1, 5}, {2, 1}, {3, 4}};
+    RecordingWidget& w = Make({1, 2, 3, 4});
+    w.SetParamStep(1, 2, false);
+    w.SetParamStep(2, 3, true);
+    EXPECT_EQ(mGenerator.mJournal, (std::vector<std::string>{"set 1 0.500000", "set 2 0.000000 notify"}));
+
+    EXPECT_EQ(w.GetDiscreteStepCount(3), 4);
+    EXPECT_NO_THROW(w.CheckDiscreteStepCount(3, 4));
+    EXPECT_EQ(ErrorOf([&] { w.CheckDiscreteStepCount(3, 3); }),
+              "IViewControlled - The parameter P3(attached to W) have 4 discrete values but this not match to "
+              "the component nb values (3)");
+    EXPECT_EQ(ErrorOf([&] { w.GetDiscreteStepCount(4); }),
+              "IViewControlled - The parameter P4(attached to W) should be discrete but isn't, maybe you forgot "
+              "to assign an item list for this parameter.");
+}
+
+TEST_F(ControlledView, DataAndTextSetters)
+{
+    RecordingWidget& w = Make({1});
+    w.Controller(0).mDataSize = 4;
+    w.SetParamValueFromText(1, "abcdef", true);
+    EXPECT_EQ(w.Controller(0).GetDataText(), "abcd");
+    w.SetParamValueFromText(1, "xy", true);
+    EXPECT_EQ(w.Controller(0).mData, (std::vector<std::uint8_t>{'x', 'y', 0, 0}));
+    const std::uint8_t bytes[] = {1, 2, 3};
+    w.SendToNotifiedControllers(bytes, false);
+    EXPECT_EQ(w.Controller(0).mData.size(), 3u);
+}
+
+TEST_F(ControlledView, UpdateFromAllParamsInAscendingIdOrder)
+{
+    RecordingWidget& w = Make({7, 3, -1, 3});
+    w.UpdateViewFromAllParams();
+    EXPECT_EQ(w.mIdsSet, (std::vector<std::pair<int, std::int32_t>>{{0, 7}, {1, 3}, {3, 3}}));
+    EXPECT_EQ(w.mRefreshed, (Ids{3, 3, 7}));
+}
+
+TEST_F(ControlledView, SignalsAndUnknownNames)
+{
+    RecordingWidget& w = Make({1});
+    SignalSlotEntry entry;
+    ASSERT_TRUE(w.GetSignal("ParameterValueChanged", entry));
+    EXPECT_EQ(entry.type, e_void_double);
+    double received = 0.0;
+    boost::any_cast<boost::signals2::signal<void(double)>*>(entry.value)->connect([&](double v) { received = v; });
+    w.EmitParameterValueChanged(0.5);
+    EXPECT_EQ(received, 0.5);
+    ASSERT_TRUE(w.GetSignal("ParameterValueChangedWithParamId", entry));
+    EXPECT_EQ(entry.type, e_void_int_float);
+    ASSERT_TRUE(w.GetSignal("DiscreteParameterValueChanged", entry));
+    EXPECT_EQ(entry.type, e_void_int);
+    EXPECT_FALSE(w.GetSignal("Nope", entry));
+    EXPECT_TRUE(w.GetSignal("MouseClick", entry)) << "the element's own signals still come first";
+
+    IViewControlled& view = w;
+    Slots otherSlots;
+    EXPECT_FALSE(view.CreateSlot(otherSlots, "Nope"));
+
+    struct Ownerless : IViewControlled
+    {
+        Ownerless() : IViewControlled(nullptr, Ids{}, nullptr) {}
+        void UpdateViewFromModel(std::int32_t) override {}
+    } ownerless;
+    Signals signals;
+    EXPECT_FALSE(ownerless.CreateSignal(signals, "ParameterValueChanged"));
+    EXPECT_FALSE(ownerless.CreateSlot(otherSlots, "SwitchParam"));
+}
+
+TEST_F(ControlledView, SharedAttributesAndInfoRows)
+{
+    SShared shared;
+    shared.mParamIdResolver = [](const std::string&, const std::string& text, bool) { return text == "Gain" ? 5 : -1; };
+    RecordingWidget& w = Make({1});
+    XmlFixture xml("<knob macro-param-id='Gain' param-tooltip-name='Cutoff' param-tooltip-color='FF102030'/>");
+    ParametersAttributes attributes;
+    attributes.mParamIds = {2, 3};
+    w.SetIViewControlledAttributes(xml.Root(), "K", shared, attributes, &w, true);
+    EXPECT_EQ(mGenerator.mJournal,
+              (std::vector<std::string>{"rebind 1 to -1", "destroy -1", "create 2", "create 3", "create 5"}));
+    ASSERT_NE(w.GetMacroController(), nullptr);
+    EXPECT_EQ(w.GetMacroController()->GetParamId(), 5);
+    EXPECT_EQ(w.GetTooltipName(-1), "Cutoff");
+    EXPECT_EQ(w.GetParamColour(), juce::Colour(0xFF102030u));
+
+    std::vector<ParamInfoRow> rows(3);
+    w.FillParamInfoList(rows);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].mParamId, 2);
+    EXPECT_EQ(rows[0].mTooltipName, "Cutoff");
+    EXPECT_EQ(rows[0].mValueText, "V2");
+    EXPECT_EQ(rows[0].mColour, juce::Colour(0xFF102030u));
+    EXPECT_EQ(rows[0].mValueString, "0.000000");
+    EXPECT_EQ(rows[0].mParamName, "P2");
+    w.FillMainParamInfoList(rows);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].mParamId, -1);
+    EXPECT_EQ(rows[0].mValueText, "text property");
+    EXPECT_EQ(rows[0].mColour, juce::Colour(0x00FFFFFFu));
+    EXPECT_EQ(rows[0].mParamName, "");
+
+    XmlFixture plain("<knob macro-param-id='Unknown'/>");
+    mGenerator.mJournal.clear();
+    w.SetIViewControlledAttributes(plain.Root(), "K", shared, attributes, &w, false);
+    EXPECT_EQ(mGenerator.mJournal, (std::vector<std::string>{"create -1", "destroy 5"}));
+    EXPECT_EQ(w.GetParamColour(), juce::Colour(0x00FFFFFFu));
+}
+
+TEST_F(ControlledView, TooltipRegistration)
+{
+    TooltipManager manager;
+    RecordingWidget& w = Make({1});
+    ParametersAttributes attributes;
+
+    attributes.mTooltip = false;
+    TooltipManager::AddComponent(&w, w, &manager, attributes);
+    EXPECT_TRUE(manager.GetComponents().empty());
+
+    attributes.mTooltip = true;
+    attributes.mTooltipPopup = 1;
+    attributes.mTooltipDescription = false;
+    TooltipManager::AddComponent(&w, w, nullptr, attributes);
+    EXPECT_FALSE(w.IsTooltipPopup()) << "no manager: nothing";
+    TooltipManager::AddComponent(&w, w, &manager, attributes);
+    EXPECT_TRUE(w.IsTooltipPopup());
+    EXPECT_FALSE(w.IsTooltipDescription());
+    EXPECT_EQ(manager.FindView(&w), &w);
+
+    attributes.mTooltipPopup = 2;
+    attributes.mTooltipDescription = true;
+    TooltipManager::AddComponent(&w, w, &manager, attributes);
+    EXPECT_TRUE(w.IsTooltipPopup()) << "popup 2 leaves the flag";
+    EXPECT_TRUE(w.IsTooltipDescription());
+    EXPECT_EQ(manager.GetComponents().size(), 1u);
+
+    // A component that goes leaves the map.
+    mWidgets.clear();
+    EXPECT_TRUE(manager.GetComponents().empty());
+}
+
+struct FixedLookup : IMidiAssignmentLookup
+{
+    std::pair<int, int> FindParamMidiAssignment(int paramId) const override
+    {
+        return paramId == 5 ? std::pair<int, int>{7, 2} : std::pair<int, int>{-1, -1};
+    }
+};
+
+TEST_F(ControlledView, MidiLinksNeedAParentOnlyWithControllers)
+{
+    RecordingWidget& unbound = Make({-1});
+    EXPECT_NO_THROW(MidiAssignable::Init(unbound, nullptr, nullptr));
+
+    RecordingWidget& w = Make({5, 6});
+    EXPECT_EQ(ErrorOf([&] { MidiAssignable::Init(w, nullptr, nullptr); }), "Cannot have a parent null");
+
+    FixedLookup lookup;
+    SmartComponent parent("Panel");
+    MidiAssignable::Init(w, &lookup, &parent);
+    const MidiAssignable& first = w.GetEntries()[0].mMidiAssignable;
+    EXPECT_EQ(first.GetParent(), &parent);
+    EXPECT_EQ(first.GetController(), &w.Controller(0));
+    EXPECT_EQ(w.Controller(0).mMidiLink, &first);
+    EXPECT_EQ(first.GetAssignedController(), 7);
+    EXPECT_EQ(first.GetAssignedChannel(), 2);
+    EXPECT_EQ(w.GetEntries()[1].mMidiAssignable.GetAssignedController(), -1);
+
+    w.SetParamIdAt(1, -1);
+    EXPECT_EQ(w.GetEntries()[1].mMidiAssignable.GetController(), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,58 @@
+#pragma once
+
+// The MIDI-learn link of one bound parameter of a widget: the MIDI configuration, the widget
+// the learn menus belong to, the parameter's controller and its cached MIDI assignment.
+
+#include <cstdint>
+
+namespace Corvane::JuceCorvaneLib
+{
+
+class IMidiAssignmentLookup;
+
+namespace DeclarativeUI
+{
+class IParameterController;
+class IViewControlled;
+class SmartComponent;
+} // namespace DeclarativeUI
+
+class MidiAssignable
+{
+public:
+    MidiAssignable() = default;
+    MidiAssignable(const MidiAssignable&) = delete;
+    MidiAssignable& operator=(const MidiAssignable&) = delete;
+    /// Clears the back reference of a controller still bound.
+    virtual ~MidiAssignable();
+
+    /// Links every entry of `widget` that has a controller: the configuration, the parent and
+    /// the controller (SetController). A null parent throws CException "Cannot have a parent
+    /// null" when at least one entry has a controller.
+    static void Init(DeclarativeUI::IViewControlled& widget, IMidiAssignmentLookup* configuration,
+                     DeclarativeUI::SmartComponent* parent);
+
+    /// Binds the controller (it keeps a back reference to this link; null unbinds) and, with a
+    /// configuration, caches the parameter's current assignment.
+    void SetController(DeclarativeUI::IParameterController* controller);
+
+    void SetConfiguration(IMidiAssignmentLookup* configuration) noexcept { mConfiguration = configuration; }
+    void SetParent(DeclarativeUI::SmartComponent* parent) noexcept { mParent = parent; }
+
+    IMidiAssignmentLookup* GetConfiguration() const noexcept { return mConfiguration; }
+    DeclarativeUI::SmartComponent* GetParent() const noexcept { return mParent; }
+    DeclarativeUI::IParameterController* GetController() const noexcept { return mController; }
+    /// The cached controller number; -1 when the parameter has no assignment.
+    std::int32_t GetAssignedController() const noexcept { return mAssignedController; }
+    /// The cached channel; -1 when the parameter has no assignment.
+    std::int32_t GetAssignedChannel() const noexcept { return mAssignedChannel; }
+
+private:
+    IMidiAssignmentLookup* mConfiguration = nullptr;
+    DeclarativeUI::SmartComponent* mParent = nullptr;
+    DeclarativeUI::IParameterController* mController = nullptr;
+    std::int32_t mAssignedController = -1;
+    std::int32_t mAssignedChannel = -1;
+};
+
+} // namespace Corvane::JuceCorvaneLib
