@@ -1,0 +1,115 @@
+#pragma once
+
+// The link between a GUI element and one plug-in parameter, and the factory that makes such
+// links. The editor implements both; the GUI library only calls them.
+
+#include "basictools/math/mapping/PotardMapper.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace Corvane::JuceCorvaneLib
+{
+class IPresetManager;
+class MidiAssignable;
+}
+
+namespace Corvane::JuceCorvaneLib::DeclarativeUI
+{
+
+class SmartComponent;
+class IViewControlled;
+
+/// The controller of one bound parameter. Its owner deletes it through the virtual destructor.
+/// Values are normalised (0..1). A controller tells the widget it was made for of a new value
+/// through IViewControlled::UpdateViewFromModel (parameter id). Message thread only.
+class IParameterController
+{
+public:
+    virtual ~IParameterController() = default;
+
+    /// The id of the bound parameter; -1 while released.
+    virtual std::int32_t GetParamId() const = 0;
+
+    /// The current normalised value.
+    virtual float GetNormalizedValue() const = 0;
+    /// The normalised default value.
+    virtual float GetDefaultValue() const = 0;
+    /// Sets the normalised value; `notify` asks the model to tell its listeners.
+    virtual void SetValue(float value, bool notify) = 0;
+
+    /// The number of items of a discrete parameter; 0 for a continuous one.
+    virtual int GetItemCount() const = 0;
+    /// The item names in item order; empty for a continuous parameter.
+    virtual std::vector<std::string> GetItemNames() const = 0;
+    /// True for a parameter with a list of items.
+    virtual bool IsDiscrete() const = 0;
+    /// The current item: the integer part of count x value, clamped to 0..count-1; 0 when the
+    /// count is below 1.
+    virtual int GetItemIndex() const = 0;
+
+    /// The parameter's name.
+    virtual std::string GetName() const = 0;
+    /// The parameter's second name text.
+    virtual std::string GetAltName() const = 0;
+    /// The current value as display text.
+    virtual std::string GetValueText() const = 0;
+    /// The parameter's text property.
+    virtual const std::string& GetTextProperty() const = 0;
+    /// The parameter's first integer property.
+    virtual int GetIntProperty() const = 0;
+    /// The parameter's second integer property.
+    virtual int GetIntProperty2() const = 0;
+    /// The mapping between normalised and plain values.
+    virtual const MappingTools::PotardMapper& GetMapping() const = 0;
+
+    /// True when the parameter holds a data value (text or bytes) instead of a number.
+    virtual bool IsData() const = 0;
+    /// The size of the parameter's data buffer in bytes.
+    virtual int GetDataSize() const = 0;
+    /// The data value; data() is null when the parameter holds none.
+    virtual std::span<const std::uint8_t> GetDataView() const = 0;
+    /// The data value as text; empty when it holds none.
+    virtual std::string GetDataText() const = 0;
+    /// Replaces the data value; `notify` asks the model to tell its listeners.
+    virtual void SetData(std::span<const std::uint8_t> data, bool notify) = 0;
+
+    /// MIDI-learn selection of the parameter. With `withdraw` false the parameter becomes the
+    /// one selected for MIDI learn, otherwise the selection is withdrawn; `learnMode` also
+    /// switches MIDI learn on (select) or off (withdraw). False when the parameter cannot be
+    /// selected (an internal parameter).
+    virtual bool SelectForMidiAssignment(bool withdraw, bool learnMode) = 0;
+
+    /// The MIDI-learn link the controller reports to (not owned; null clears it).
+    virtual void SetMidiAssignable(MidiAssignable* link) = 0;
+};
+
+/// Creates, rebinds and releases parameter controllers; the GUI builder is one.
+/// It outlives every widget it serves.
+class IParameterControllerGenerator
+{
+public:
+    virtual ~IParameterControllerGenerator() = default;
+
+    /// A new controller of `paramId`, owned by the caller. `owner` is the component that shows
+    /// the parameter and `widget` the controlled view to notify; both may be null.
+    virtual std::unique_ptr<IParameterController> CreateParameterController(std::int32_t paramId,
+                                                                            SmartComponent* owner,
+                                                                            IViewControlled* widget) = 0;
+    /// Points an existing controller at `paramId`; -1 releases its binding.
+    virtual void RebindParameterController(IParameterController& controller, std::int32_t paramId,
+                                           IViewControlled* widget) = 0;
+    /// Releases the controller's binding (a rebind to -1).
+    void ReleaseParameterController(IParameterController& controller)
+    {
+        RebindParameterController(controller, -1, nullptr);
+    }
+
+    /// The preset manager the generator was built with; null when it has none.
+    virtual IPresetManager* GetPresetManager() const { return nullptr; }
+};
+
+} // namespace Corvane::JuceCorvaneLib::DeclarativeUI
