@@ -108,37 +108,6 @@ std::optional<juce::Colour> LookupColourConstant(const BasicShared& shared, std:
     return found->second;
 }
 
-std::string ExpandConstants(std::string_view text, const StringConstants& constants)
-{
-    if (text.find("${") == std::string_view::npos)
-        return std::string(text);
-
-    // One open reference per level; a reference's name is built with its nested ones expanded.
-    std::vector<std::string> levels(1);
-    for (size_t i = 0; i < text.size(); ++i)
-    {
-        if (text[i] == '$' && i + 1 < text.size() && text[i + 1] == '{')
-        {
-            levels.emplace_back();
-            ++i;
-        }
-        else if (text[i] == '}' && levels.size() > 1)
-        {
-            std::string name = std::move(levels.back());
-            levels.pop_back();
-            const auto found = constants.find(name);
-            levels.back() += found != constants.end() ? found->second : "${" + name + "}";
-        }
-        else
-        {
-            levels.back() += text[i];
-        }
-    }
-    if (levels.size() > 1)
-        THROW_CEXCEPTION("Brackets mismatch in string: " + std::string(text));
-    return std::move(levels.front());
-}
-
 namespace
 {
 

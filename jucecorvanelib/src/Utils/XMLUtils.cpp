@@ -357,6 +357,13 @@ std::string BasicShared::GetRequiredAttribute(std::string_view name, const XmlNo
     return ExpandConstants(AttributeText(attribute));
 }
 
+void XMLUtils::CheckRequiredAttribute(const XmlAttribute* attribute, const char* sourceFile, int line,
+                                      std::string_view name, const std::string& context)
+{
+    if (attribute == nullptr)
+        throw CException(Required(name, context), sourceFile, line);
+}
+
 std::string BasicShared::GetAttribute(std::string_view name, const XmlNode* element, const XmlNode* style,
                                       const std::string& defaultText) const
 {

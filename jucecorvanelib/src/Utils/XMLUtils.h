@@ -185,6 +185,22 @@ public:
     bool mSyntaxVersion2 = false;       ///< true: "${name}" references; false: plain names
 };
 
+namespace XMLUtils
+{
+/// BasicShared::GetRequiredAttribute: the attribute (element, then style) with the string
+/// constants expanded in the context's syntax; missing throws CException
+/// (context + ": " when given) + "Attribute (<name>) required not defined".
+inline std::string GetRequiredAttribute(const BasicShared& shared, std::string_view name, const XmlNode* element,
+                                        const XmlNode* style, const std::string& context)
+{
+    return shared.GetRequiredAttribute(name, element, style, context);
+}
+/// Nothing for a found attribute; for none throws the required-attribute error at the
+/// caller's source and line.
+void CheckRequiredAttribute(const XmlAttribute* attribute, const char* sourceFile, int line, std::string_view name,
+                            const std::string& context);
+} // namespace XMLUtils
+
 /// The text of the string constant `name`; missing throws "String constant is missing : <name>".
 const std::string& GetConstStringAlias(const BasicShared& shared, const std::string& name);
 
