@@ -111,13 +111,6 @@ std::optional<juce::Colour> LookupColourConstant(const BasicShared& shared, std:
 namespace
 {
 
-/// The string constants expanded for a lookup: lenient with new syntax, plain names otherwise.
-std::string ExpandForLookup(const BasicShared& shared, std::string_view text)
-{
-    return shared.mSyntaxVersion2 ? ExpandConstants(text, shared.mStringConstants)
-                                   : ReplaceConstantNames(text, shared.mStringConstants);
-}
-
 juce::Colour ParseColourAtDepth(const BasicShared& shared, std::string_view text, int depth)
 {
     if (text.empty())
@@ -148,7 +141,7 @@ juce::Colour ParseColourAtDepth(const BasicShared& shared, std::string_view text
                              ". Expecting color formated as COLOR_NAME/alpha_value.");
         std::optional<juce::Colour> colour = LookupColourConstant(shared, pieces[0]);
         if (!colour)
-            colour = LookupColourConstant(shared, ExpandForLookup(shared, pieces[0]));
+            colour = LookupColourConstant(shared, shared.ExpandKnownConstants(pieces[0]));
         if (!colour)
             THROW_CEXCEPTION(pieces[0] + " is not a valid color constant name.");
         float percentage = std::stof(pieces[1]);
@@ -159,7 +152,7 @@ juce::Colour ParseColourAtDepth(const BasicShared& shared, std::string_view text
 
     if (const std::optional<juce::Colour> constant = LookupColourConstant(shared, text))
         return *constant;
-    if (const std::optional<juce::Colour> constant = LookupColourConstant(shared, ExpandForLookup(shared, text)))
+    if (const std::optional<juce::Colour> constant = LookupColourConstant(shared, shared.ExpandKnownConstants(text)))
         return *constant;
     if (const std::optional<juce::Colour> colour = ParseColourString(text))
         return *colour;

@@ -16,31 +16,6 @@ namespace Corvane::JuceCorvaneLib::DeclarativeUI
 
 namespace
 {
-std::string_view NameOf(const XmlNode* node) noexcept
-{
-    return std::string_view(node->name(), node->name_size());
-}
-
-std::string_view NameOf(const XmlAttribute* attribute) noexcept
-{
-    return std::string_view(attribute->name(), attribute->name_size());
-}
-
-const XmlNode* NextElement(const XmlNode* node) noexcept
-{
-    while (node != nullptr && node->type() != rapidxml::node_element)
-        node = node->next_sibling();
-    return node;
-}
-
-/// The string constants expanded for a template value: lenient "${name}" references under the
-/// new syntax, plain names otherwise.
-std::string ExpandValue(const SShared& shared, std::string_view text)
-{
-    return shared.mSyntaxVersion2 ? ExpandConstants(text, shared.mStringConstants)
-                                  : ReplaceConstantNames(text, shared.mStringConstants);
-}
-
 TemplateAttributeType ParseType(const std::string& keyword)
 {
     if (keyword == "double")
@@ -62,14 +37,15 @@ std::string StringKey(const SShared& shared, const std::string& name)
 
 /// The shared rule of the three Define...Parameter: refuse or save an existing key, then set it.
 template <typename Table, typename Value>
-void DefineParameter(TemplateArguments& arguments, const SShared& shared, Table& table, SavedConstant::Kind kind,
-                     const std::string& key, const Value& value)
+void DefineParameter(TemplateArguments& arguments, const SShared& shared, Table& table,
+                     SavedConstant::Kind kind, const std::string& key, const Value& value)
 {
     if (const auto existing = table.find(key); existing != table.end())
     {
         if (!shared.mInsideTemplate)
-            THROW_CEXCEPTION("template:: attribute " + key +
-                             " is already defined in the map, probably declared twice in the definition node");
+            THROW_CEXCEPTION(
+                "template:: attribute " + key +
+                " is already defined in the map, probably declared twice in the definition node");
         SavedConstant saved;
         saved.mKey = key;
         saved.mKind = kind;
@@ -111,14 +87,15 @@ void RestoreConstants(TemplateArguments& arguments, SShared& shared) noexcept
 }
 } // namespace
 
-ComponentTemplateDefinition::ComponentTemplateDefinition(const XmlNode* templateElement, const SShared& shared,
-                                                         const XmlNode* container)
+ComponentTemplateDefinition::ComponentTemplateDefinition(const XmlNode* templateElement,
+                                                         const SShared& shared, const XmlNode* container)
     : mNode(templateElement), mContainer(container)
 {
-    for (const XmlNode* child = NextElement(templateElement->first_node()); child != nullptr;
-         child = NextElement(child->next_sibling()))
+    for (XMLUtils::NamedChild position = XMLUtils::FindFirstChild(templateElement, {});
+         position.mCurrent != nullptr; XMLUtils::FindNextSibling(position))
     {
-        if (NameOf(child) != "attribute")
+        const XmlNode* child = position.mCurrent;
+        if (XmlName(child) != "attribute")
             continue;
         TemplateAttribute attribute;
         attribute.mType = ParseType(shared.GetRequiredAttribute("type", child, nullptr, {}));
@@ -126,21 +103,22 @@ ComponentTemplateDefinition::ComponentTemplateDefinition(const XmlNode* template
         if (attribute.mName == "predefined-style")
             THROW_CEXCEPTION("Template: attribute name '" + attribute.mName + "' is not allowed.");
         if (const XmlAttribute* defaultValue = FindAttribute("default", child, nullptr))
-            attribute.mDefaultValue = ExpandValue(shared, AttributeText(defaultValue));
+            attribute.mDefaultValue = shared.ExpandKnownConstants(AttributeText(defaultValue));
         mAttributes.push_back(std::move(attribute));
     }
 }
 
 ComponentTemplateDefinition::ComponentTemplateDefinition(const ComponentTemplateDefinition& base,
-                                                         const XmlNode* templateElement, const SShared& shared,
-                                                         const XmlNode* container)
+                                                         const XmlNode* templateElement,
+                                                         const SShared& shared, const XmlNode* container)
     : mNode(base.mNode), mAttributes(base.mAttributes), mContainer(container)
 {
     if (const XmlNode* style = shared.GetStyleNodeUnchecked(templateElement))
         OverrideDefaults(*this, style);
     OverrideDefaults(*this, templateElement);
-    if (NextElement(templateElement->first_node()) != nullptr)
-        THROW_CEXCEPTION("Template: defining extra XML nodes is not supported when inheriting from a base template.");
+    if (XMLUtils::FindFirstChild(templateElement, {}).mCurrent != nullptr)
+        THROW_CEXCEPTION(
+            "Template: defining extra XML nodes is not supported when inheriting from a base template.");
 }
 
 void OverrideDefaults(ComponentTemplateDefinition& definition, const XmlNode* element)
@@ -148,7 +126,7 @@ void OverrideDefaults(ComponentTemplateDefinition& definition, const XmlNode* el
     for (const XmlAttribute* attribute = element->first_attribute(); attribute != nullptr;
          attribute = attribute->next_attribute())
     {
-        const std::string_view name = NameOf(attribute);
+        const std::string_view name = XmlName(attribute);
         if (name == "id" || name == "predefined-style" || name == "title")
             continue;
         bool found = false;
@@ -165,12 +143,14 @@ void OverrideDefaults(ComponentTemplateDefinition& definition, const XmlNode* el
     }
 }
 
-void LoadComponentTemplates(const XmlNode* templatesElement, SShared& shared, const TemplateFileLoader& loadFile)
+void LoadComponentTemplates(const XmlNode* templatesElement, SShared& shared,
+                            const TemplateFileLoader& loadFile)
 {
-    for (const XmlNode* child = NextElement(templatesElement->first_node()); child != nullptr;
-         child = NextElement(child->next_sibling()))
+    for (XMLUtils::NamedChild position = XMLUtils::FindFirstChild(templatesElement, {});
+         position.mCurrent != nullptr; XMLUtils::FindNextSibling(position))
     {
-        const std::string_view name = NameOf(child);
+        const XmlNode* child = position.mCurrent;
+        const std::string_view name = XmlName(child);
         if (name == "template")
         {
             const std::string id = shared.GetRequiredAttribute("id", child, nullptr, {});
@@ -178,7 +158,8 @@ void LoadComponentTemplates(const XmlNode* templatesElement, SShared& shared, co
             if (colon == std::string::npos)
             {
                 if (shared.mComponentTemplates.count(id) == 0)
-                    shared.mComponentTemplates.emplace(id, ComponentTemplateDefinition(child, shared, templatesElement));
+                    shared.mComponentTemplates.emplace(
+                        id, ComponentTemplateDefinition(child, shared, templatesElement));
                 continue;
             }
             const std::string ownId = id.substr(0, colon);
@@ -210,7 +191,7 @@ void CollectTemplateArguments(TemplateArguments& arguments, const XmlNode* eleme
     {
         if (attribute->value_size() == 0)
             THROW_CEXCEPTION("template:: attribute has no value");
-        const std::string_view name = NameOf(attribute);
+        const std::string_view name = XmlName(attribute);
         if (name == "id" || name == "predefined-style")
             continue;
         arguments.mValues.insert_or_assign(std::string(name), AttributeText(attribute));
@@ -228,16 +209,18 @@ void DefineTemplateParameters(TemplateArguments& arguments, SShared& shared,
         else if (parameter.mType == kTemplateString || !parameter.mDefaultValue.empty())
             value = parameter.mDefaultValue;
         else
-            THROW_CEXCEPTION("template:: attribute " + parameter.mName + " must be defined or have a default value");
+            THROW_CEXCEPTION("template:: attribute " + parameter.mName +
+                             " must be defined or have a default value");
 
         switch (parameter.mType)
         {
         case kTemplateDouble:
-            DefineNumericParameter(arguments, shared, parameter.mName,
-                                   ArithmeticExpression::Evaluate(ExpandValue(shared, value), shared.mDoubleConstants));
+            DefineNumericParameter(
+                arguments, shared, parameter.mName,
+                ArithmeticExpression::Evaluate(shared.ExpandKnownConstants(value), shared.mDoubleConstants));
             break;
         case kTemplateString:
-            DefineStringParameter(arguments, shared, parameter.mName, ExpandValue(shared, value));
+            DefineStringParameter(arguments, shared, parameter.mName, shared.ExpandKnownConstants(value));
             break;
         case kTemplateColor:
             DefineColourParameter(arguments, shared, parameter.mName, ParseColour(shared, value));
@@ -254,7 +237,8 @@ void DefineTemplateParameters(TemplateArguments& arguments, SShared& shared,
     }
 }
 
-void DefineNumericParameter(TemplateArguments& arguments, SShared& shared, const std::string& name, double value)
+void DefineNumericParameter(TemplateArguments& arguments, SShared& shared, const std::string& name,
+                            double value)
 {
     DefineParameter(arguments, shared, shared.mDoubleConstants, SavedConstant::kNumber, name, value);
 }
@@ -262,8 +246,8 @@ void DefineNumericParameter(TemplateArguments& arguments, SShared& shared, const
 void DefineStringParameter(TemplateArguments& arguments, SShared& shared, const std::string& name,
                            const std::string& value)
 {
-    DefineParameter(arguments, shared, shared.mStringConstants, SavedConstant::kString, StringKey(shared, name),
-                    value);
+    DefineParameter(arguments, shared, shared.mStringConstants, SavedConstant::kString,
+                    StringKey(shared, name), value);
 }
 
 void DefineColourParameter(TemplateArguments& arguments, SShared& shared, const std::string& name,

@@ -48,7 +48,8 @@ class ComponentTemplateDefinition
 public:
     /// A new template from the "attribute" children of `templateElement`. A type other than the
     /// four keywords, a missing "name"/"type" or the name "predefined-style" throws CException.
-    ComponentTemplateDefinition(const XmlNode* templateElement, const SShared& shared, const XmlNode* container);
+    ComponentTemplateDefinition(const XmlNode* templateElement, const SShared& shared,
+                                const XmlNode* container);
     /// A template inheriting from `base`: its node and parameters, with the defaults overridden by
     /// the element's predefined style, then by the element itself. An inheriting element with
     /// children throws CException.
@@ -97,7 +98,8 @@ using TemplateFileLoader = std::function<void(const XmlNode* fileElement)>;
 /// Reads every child of a "templates" element into the template map: "template" (new, or
 /// "own:base" inheriting from a template defined before), "template-xml-file" (handed to
 /// `loadFile`); anything else throws. The first definition of an id is kept.
-void LoadComponentTemplates(const XmlNode* templatesElement, SShared& shared, const TemplateFileLoader& loadFile);
+void LoadComponentTemplates(const XmlNode* templatesElement, SShared& shared,
+                            const TemplateFileLoader& loadFile);
 
 /// Adds the element's attributes (except "id" and "predefined-style") to the values, a later
 /// one replacing an earlier one; an empty value throws "template:: attribute has no value".
@@ -112,7 +114,8 @@ void DefineTemplateParameters(TemplateArguments& arguments, SShared& shared,
 // attribute <key> is already defined in the map, probably declared twice in the definition node"
 // outside a template's content; inside, its value is saved first. A string's key is "${name}"
 // under the plain-name syntax, so that "${name}" in the content works in both syntaxes.
-void DefineNumericParameter(TemplateArguments& arguments, SShared& shared, const std::string& name, double value);
+void DefineNumericParameter(TemplateArguments& arguments, SShared& shared, const std::string& name,
+                            double value);
 void DefineStringParameter(TemplateArguments& arguments, SShared& shared, const std::string& name,
                            const std::string& value);
 void DefineColourParameter(TemplateArguments& arguments, SShared& shared, const std::string& name,

@@ -11,7 +11,8 @@ namespace Corvane::JuceCorvaneLib::DeclarativeUI
 
 std::string SShared::Framed(const std::string& text, const std::string& location, const std::string& note)
 {
-    return (location.empty() ? std::string() : "[" + location + "] ") + text + (note.empty() ? "" : " " + note);
+    return (location.empty() ? std::string() : "[" + location + "] ") + text +
+           (note.empty() ? "" : " " + note);
 }
 
 SmartComponent* SShared::GetRequiredComponent(const std::string& name, const std::string& location,
@@ -25,7 +26,8 @@ SmartComponent* SShared::GetRequiredComponent(const std::string& name, const std
 
 Signals* SShared::FindConnectorSource(const std::string& name)
 {
-    if (const auto component = mComponents.find(name); component != mComponents.end() && component->second != nullptr)
+    if (const auto component = mComponents.find(name);
+        component != mComponents.end() && component->second != nullptr)
         return component->second;
     if (const auto action = mActions.find(name); action != mActions.end() && action->second != nullptr)
     {
@@ -42,7 +44,8 @@ Signals* SShared::FindConnectorSource(const std::string& name)
 
 Slots* SShared::FindConnectorDestination(const std::string& name)
 {
-    if (const auto component = mComponents.find(name); component != mComponents.end() && component->second != nullptr)
+    if (const auto component = mComponents.find(name);
+        component != mComponents.end() && component->second != nullptr)
         return component->second;
     if (const auto action = mActions.find(name); action != mActions.end() && action->second != nullptr)
     {
@@ -113,7 +116,8 @@ const XmlNode* GetPredefinedStyleNode(const XmlAttribute* attribute,
 }
 
 std::vector<std::string> SShared::GetStringListAttribute(std::string_view name, const XmlNode* element,
-                                                         const XmlNode* style, std::string_view separators) const
+                                                         const XmlNode* style,
+                                                         std::string_view separators) const
 {
     const XmlAttribute* attribute = FindAttribute(name, element, style);
     if (attribute == nullptr)
@@ -122,7 +126,8 @@ std::vector<std::string> SShared::GetStringListAttribute(std::string_view name, 
 }
 
 std::vector<juce::Colour> SShared::GetColourListAttribute(std::string_view name, const XmlNode* element,
-                                                          const XmlNode* style, std::string_view separators) const
+                                                          const XmlNode* style,
+                                                          std::string_view separators) const
 {
     std::vector<juce::Colour> colours;
     for (const std::string& item : GetStringListAttribute(name, element, style, separators))

@@ -70,12 +70,14 @@ public:
     /// GetRequiredComponent down-cast to T; another type throws
     /// "[<location>] Mandatory component <name> has wrong type. <note>" (prefix and note as there).
     template <typename T>
-    T* GetRequiredComponentAs(const std::string& name, const std::string& location, const std::string& note) const
+    T* GetRequiredComponentAs(const std::string& name, const std::string& location,
+                              const std::string& note) const
     {
         T* typed = dynamic_cast<T*>(GetRequiredComponent(name, location, note));
         if (typed == nullptr)
             throw CException(Framed("Mandatory component " + name + " has wrong type.", location, note),
-                             "Corvane::JuceCorvaneLib::DeclarativeUI::SShared::GetRequiredComponentAs", __LINE__);
+                             "Corvane::JuceCorvaneLib::DeclarativeUI::SShared::GetRequiredComponentAs",
+                             __LINE__);
         return typed;
     }
 

@@ -24,37 +24,14 @@ constexpr std::string_view kArrayForbidden =
     "<array> and <replace> nodes are not supported in this context. Use <for> instead.";
 constexpr std::string_view kTemplatePrefix = "template:";
 
-std::string_view NameOf(const XmlNode* node) noexcept
+bool HasChild(const XmlNode* element, std::string_view name)
 {
-    return std::string_view(node->name(), node->name_size());
-}
-
-const XmlNode* NextElement(const XmlNode* node) noexcept
-{
-    while (node != nullptr && node->type() != rapidxml::node_element)
-        node = node->next_sibling();
-    return node;
-}
-
-bool HasChild(const XmlNode* element, std::string_view name) noexcept
-{
-    for (const XmlNode* child = NextElement(element->first_node()); child != nullptr;
-         child = NextElement(child->next_sibling()))
-        if (NameOf(child) == name)
-            return true;
-    return false;
+    return XMLUtils::FindFirstChild(element, name).mCurrent != nullptr;
 }
 
 const XmlAttribute* Own(std::string_view name, const XmlNode* element)
 {
     return FindAttribute(name, element, nullptr);
-}
-
-/// The string constants of a numeric text: "${name}" references (unknown ones kept) or plain keys.
-std::string SubstituteForExpression(const SShared& shared, std::string_view text)
-{
-    return shared.mSyntaxVersion2 ? ExpandConstants(text, shared.mStringConstants)
-                                  : ReplaceConstantKeysInString(text, shared.mStringConstants);
 }
 
 int32_t EvaluateToInt(const SShared& shared, const std::string& expression)
@@ -70,8 +47,8 @@ std::unique_ptr<CTiming> StartTiming(const XmlNode* element, const XmlNode* pare
     const XmlAttribute* title = Own("title", element);
     if (title == nullptr)
         return nullptr;
-    return std::make_unique<CTiming>("Build Array " + std::string(AttributeText(title)) + " - parent : " +
-                                         std::string(AttributeText(Own("title", parent))),
+    return std::make_unique<CTiming>("Build Array " + std::string(AttributeText(title)) +
+                                         " - parent : " + std::string(AttributeText(Own("title", parent))),
                                      CLog::kInfo, "timing");
 }
 
@@ -108,20 +85,20 @@ void ExpandLoop(const XmlNode* forElement, const XmlNode* parent, SShared& share
         ExpandTemplateNodes(forElement, shared, filter, visitor, flags);
 }
 
-void ExpandCondition(const XmlNode* ifElement, SShared& shared, std::string_view filter, const NodeVisitor& visitor,
-                     uint32_t flags)
+void ExpandCondition(const XmlNode* ifElement, SShared& shared, std::string_view filter,
+                     const NodeVisitor& visitor, uint32_t flags)
 {
     const XmlAttribute* constant = Own("constant", ifElement);
     if (constant == nullptr)
         THROW_CEXCEPTION("if: Attribute (constant) required not defined");
-    const int32_t value = EvaluateToInt(shared, SubstituteForExpression(shared, AttributeText(constant)));
+    const int32_t value = EvaluateToInt(shared, shared.ExpandKnownConstants(AttributeText(constant)));
     const bool holds = Own("positive_or_negative", ifElement) != nullptr ? value > 0 : value == 1;
     if (holds)
         ExpandTemplateNodes(ifElement, shared, filter, visitor, flags);
 }
 
-void ExpandWith(const XmlNode* withElement, SShared& shared, std::string_view filter, const NodeVisitor& visitor,
-                uint32_t flags)
+void ExpandWith(const XmlNode* withElement, SShared& shared, std::string_view filter,
+                const NodeVisitor& visitor, uint32_t flags)
 {
     const WithConstants constants = ReadWithConstants(withElement, shared);
     for (const auto& [name, text] : constants.mStrings)
@@ -154,8 +131,7 @@ void LogMessage(const XmlNode* messageElement, const SShared& shared)
         return;
     // A missing "text" or "title" reads as empty.
     const std::string_view rawText = AttributeText(Own("text", messageElement));
-    const std::string text = shared.mSyntaxVersion2 ? ReplaceConstantsInString(rawText, shared.mStringConstants)
-                                                    : ReplaceConstantKeysInString(rawText, shared.mStringConstants);
+    const std::string text = shared.ExpandConstants(rawText);
     std::string line =
         "[XML][DEBUG] Message node " + std::string(AttributeText(Own("title", messageElement))) + ": " + text;
     if (Own("eval", messageElement) != nullptr)
@@ -178,10 +154,11 @@ void ExpandTemplateNodes(const XmlNode* parent, SShared& shared, std::string_vie
         return;
     }
 
-    for (const XmlNode* child = NextElement(parent->first_node()); child != nullptr;
-         child = NextElement(child->next_sibling()))
+    for (XMLUtils::NamedChild position = XMLUtils::FindFirstChild(parent, {}); position.mCurrent != nullptr;
+         XMLUtils::FindNextSibling(position))
     {
-        const std::string_view name = NameOf(child);
+        const XmlNode* child = position.mCurrent;
+        const std::string_view name = XmlName(child);
         if (name == "for")
         {
             ExpandLoop(child, parent, shared, filter, visitor, flags);
@@ -260,8 +237,9 @@ WithConstants ReadWithConstants(const XmlNode* withElement, SShared& shared)
             constants.mStrings.emplace_back(std::move(name), shared.ReplaceConstants(AttributeText(text)));
         else if (number != nullptr)
             constants.mDoubles.emplace_back(
-                std::move(name), ArithmeticExpression::Evaluate(SubstituteForExpression(shared, AttributeText(number)),
-                                                                shared.mDoubleConstants));
+                std::move(name),
+                ArithmeticExpression::Evaluate(shared.ExpandKnownConstants(AttributeText(number)),
+                                               shared.mDoubleConstants));
         else
             constants.mColours.emplace_back(std::move(name), ParseColour(shared, AttributeText(colour)));
     }

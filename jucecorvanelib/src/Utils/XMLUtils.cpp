@@ -348,6 +348,12 @@ std::string BasicShared::ExpandConstants(std::string_view text) const
     return Substitute(text, mStringConstants, mSyntaxVersion2);
 }
 
+std::string BasicShared::ExpandKnownConstants(std::string_view text) const
+{
+    return mSyntaxVersion2 ? Corvane::ExpandConstants(text, mStringConstants)
+                           : ReplaceConstantNames(text, mStringConstants);
+}
+
 std::string BasicShared::GetRequiredAttribute(std::string_view name, const XmlNode* element, const XmlNode* style,
                                               const std::string& context) const
 {

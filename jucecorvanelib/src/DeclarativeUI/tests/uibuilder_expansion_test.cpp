@@ -54,18 +54,19 @@ protected:
     std::vector<std::string> Walk(const std::string& id, uint32_t flags, std::string_view filter = {})
     {
         std::vector<std::string> visits;
-        ExpandTemplateNodes(Case(id), mShared, filter,
-                            [&](const XmlNode* e)
-                            {
-                                std::string entry(e->name(), e->name_size());
-                                if (const XmlAttribute* title = e->first_attribute("title"))
-                                    entry += ":" + mShared.SubstituteConstants(AttributeText(title));
-                                if (const XmlAttribute* x = e->first_attribute("x"))
-                                    entry += "=" + std::to_string(ArithmeticExpression::Evaluate(
-                                                       AttributeText(x), mShared.mDoubleConstants));
-                                visits.push_back(entry);
-                            },
-                            flags);
+        ExpandTemplateNodes(
+            Case(id), mShared, filter,
+            [&](const XmlNode* e)
+            {
+                std::string entry(e->name(), e->name_size());
+                if (const XmlAttribute* title = e->first_attribute("title"))
+                    entry += ":" + mShared.SubstituteConstants(AttributeText(title));
+                if (const XmlAttribute* x = e->first_attribute("x"))
+                    entry += "=" + std::to_string(ArithmeticExpression::Evaluate(AttributeText(x),
+                                                                                 mShared.mDoubleConstants));
+                visits.push_back(entry);
+            },
+            flags);
         return visits;
     }
 
@@ -83,12 +84,14 @@ protected:
 TEST_F(TemplateWalk, AliasFormsAndTheirErrors)
 {
     EXPECT_EQ(WalkError("replace_with_for", 0), "Can't mix <for> and <replace> inside the same node");
-    const std::string forbidden = "<array> and <replace> nodes are not supported in this context. Use <for> instead.";
+    const std::string forbidden =
+        "<array> and <replace> nodes are not supported in this context. Use <for> instead.";
     EXPECT_EQ(WalkError("replace_with_for", kExpandForbidArray), forbidden);
     EXPECT_EQ(WalkError("array", kExpandForbidArray), forbidden);
     // Exactly "template:" is an ordinary element.
     EXPECT_EQ(Walk("plain_template_name", 0), Visits{"template::t"});
-    EXPECT_THROW(ExpandTemplateNodes(Case("plain_template_name"), mShared, NodeVisitor(), 0), std::bad_function_call);
+    EXPECT_THROW(ExpandTemplateNodes(Case("plain_template_name"), mShared, NodeVisitor(), 0),
+                 std::bad_function_call);
 }
 
 TEST_F(TemplateWalk, ConditionsTruncateTheirValue)
@@ -107,7 +110,12 @@ TEST_F(TemplateWalk, ConditionsTruncateTheirValue)
         EXPECT_EQ(Walk("if_09", 0), Visits{});
     }
     XmlFixture missing(R"(<p><if/></p>)");
-    EXPECT_EQ(ErrorOf([&] { ExpandTemplateNodes(missing.Root(), mShared, [](const XmlNode*) {}, 0); }),
+    EXPECT_EQ(ErrorOf(
+                  [&]
+                  {
+                      ExpandTemplateNodes(
+                          missing.Root(), mShared, [](const XmlNode*) {}, 0);
+                  }),
               "if: Attribute (constant) required not defined");
 }
 
@@ -154,7 +162,8 @@ TEST_F(TemplateWalk, ScopedConstants)
     EXPECT_EQ(WalkError("with_bad_colour", 0), "Attribute color malformed notacolour");
 
     XmlFixture bad(R"(<with src="a" string="1" double="2" src2="b"/>)");
-    EXPECT_EQ(ErrorOf([&] { ReadWithConstants(bad.Root(), mShared); }), "<with>: src can't have both string and double.");
+    EXPECT_EQ(ErrorOf([&] { ReadWithConstants(bad.Root(), mShared); }),
+              "<with>: src can't have both string and double.");
     XmlFixture none(R"(<with src="a" string="1" src2="b"/>)");
     EXPECT_EQ(ErrorOf([&] { ReadWithConstants(none.Root(), mShared); }),
               "<with>: src2 needs string2 or double2 or color2.");

@@ -134,12 +134,14 @@ TEST_F(SharedState, SignalSourcesAndSlotDestinations)
     EXPECT_EQ(mShared.GetSlotsByName("button"), static_cast<Slots*>(&button));
     EXPECT_EQ(mShared.GetSignalsByName("full"), static_cast<Signals*>(&full));
     EXPECT_EQ(mShared.GetSlotsByName("receiver"), static_cast<Slots*>(&receiver));
-    EXPECT_EQ(ErrorOf([&] { mShared.GetSignalsByName("receiver"); }), "Action 'receiver' can't send signals.");
+    EXPECT_EQ(ErrorOf([&] { mShared.GetSignalsByName("receiver"); }),
+              "Action 'receiver' can't send signals.");
     // A sample memory sends but never receives.
     EXPECT_EQ(mShared.GetSignalsByName("samples"), &memory);
     EXPECT_EQ(ErrorOf([&] { mShared.GetSlotsByName("samples"); }),
               "'samples' not found in components and actions.");
-    EXPECT_EQ(ErrorOf([&] { mShared.GetSignalsByName("nobody"); }), "'nobody' not found in components and actions.");
+    EXPECT_EQ(ErrorOf([&] { mShared.GetSignalsByName("nobody"); }),
+              "'nobody' not found in components and actions.");
 }
 
 TEST_F(SharedState, ItemListNeedsAGeneratorAndADiscreteParameter)
@@ -187,13 +189,16 @@ TEST_F(SharedState, StylesAndListAttributes)
     // The free lookup takes the raw value.
     const XmlAttribute* raw = xml.Child("raw")->first_attribute("predefined-style");
     EXPECT_EQ(GetPredefinedStyleNode(nullptr, mShared.mPredefinedStyles), nullptr);
-    EXPECT_EQ(ErrorOf([&] { GetPredefinedStyleNode(raw, mShared.mPredefinedStyles); }), "Style ${S} not existing");
+    EXPECT_EQ(ErrorOf([&] { GetPredefinedStyleNode(raw, mShared.mPredefinedStyles); }),
+              "Style ${S} not existing");
 
-    EXPECT_EQ(mShared.GetStringListAttribute("list", xml.Child("e"), style, ","), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(mShared.GetStringListAttribute("list", xml.Child("e"), style, ","),
+              (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(mShared.GetStringListAttribute("list", xml.Child("plain"), style, ","),
               (std::vector<std::string>{"from style"}));
     EXPECT_TRUE(mShared.GetStringListAttribute("none", xml.Child("e"), style, ",").empty());
     EXPECT_EQ(mShared.GetColourListAttribute("colours", xml.Child("e"), nullptr, ";"),
               (std::vector<juce::Colour>{juce::Colour(0xFFFF0000), juce::Colour(0xFFFF0000)}));
-    EXPECT_NE(ErrorOf([&] { mShared.GetColourListAttribute("bad", xml.Child("e"), nullptr, ";"); }), "no error");
+    EXPECT_NE(ErrorOf([&] { mShared.GetColourListAttribute("bad", xml.Child("e"), nullptr, ";"); }),
+              "no error");
 }

@@ -52,9 +52,10 @@ protected:
     {
         mShared.mSyntaxVersion2 = syntaxVersion2;
         mShared.mPredefinedStyles = {{"bstyle", mXml.Root()->first_node("bstyle")}};
-        LoadComponentTemplates(mXml.Child("templates"), mShared,
-                               [&](const XmlNode* file) { mFiles.push_back(std::string(AttributeText(
-                                                              file->first_attribute("filename")))); });
+        LoadComponentTemplates(
+            mXml.Child("templates"), mShared,
+            [&](const XmlNode* file)
+            { mFiles.push_back(std::string(AttributeText(file->first_attribute("filename")))); });
     }
 
     /// Instantiates `instanceXml` and records the constants seen while its content is built.
@@ -62,16 +63,17 @@ protected:
     {
         XmlFixture instance(instanceXml);
         std::string seen;
-        InstantiateComponentTemplate(instance.Root(), id, mShared,
-                                     [&](const XmlNode* content)
-                                     {
-                                         EXPECT_TRUE(mShared.mInsideTemplate);
-                                         seen = mShared.ExpandConstants("${label}|") +
-                                                std::to_string(mShared.mDoubleConstants.at("width")) + "|" +
-                                                std::to_string(mShared.mDoubleConstants.at("row")) + "|" +
-                                                mShared.mColorConstants.at("tint").toDisplayString(true).toStdString();
-                                         EXPECT_EQ(content, mShared.mComponentTemplates.at("A").mNode);
-                                     });
+        InstantiateComponentTemplate(
+            instance.Root(), id, mShared,
+            [&](const XmlNode* content)
+            {
+                EXPECT_TRUE(mShared.mInsideTemplate);
+                seen = mShared.ExpandConstants("${label}|") +
+                       std::to_string(mShared.mDoubleConstants.at("width")) + "|" +
+                       std::to_string(mShared.mDoubleConstants.at("row")) + "|" +
+                       mShared.mColorConstants.at("tint").toDisplayString(true).toStdString();
+                EXPECT_EQ(content, mShared.mComponentTemplates.at("A").mNode);
+            });
         return seen;
     }
 
@@ -106,7 +108,8 @@ TEST_F(ComponentTemplates, LoadingInheritanceAndOverrides)
         const char* mError;
     };
     const Case failures[] = {
-        {R"(<templates><template id="C:Z"/></templates>)", "template: trying to inherit from undefined template \"Z\""},
+        {R"(<templates><template id="C:Z"/></templates>)",
+         "template: trying to inherit from undefined template \"Z\""},
         {R"(<templates><template id="D:A"><e/></template></templates>)",
          "Template: defining extra XML nodes is not supported when inheriting from a base template."},
         {R"(<templates><template id="E"><attribute name="x" type="float"/></template></templates>)",
@@ -137,8 +140,9 @@ TEST_F(ComponentTemplates, InstanceValuesDefaultsAndRestoredTables)
 
     // The instance wins over its style; an index truncates toward zero; a string may lack a default.
     mShared.mPredefinedStyles["istyle"] = mXml.Root()->first_node("bstyle");
-    EXPECT_EQ(Instantiate(R"(<template:A predefined-style="istyle" label="own" width="n*2" row="7.9"/>)", "A"),
-              "own|4.000000|7.000000|FF102030");
+    EXPECT_EQ(
+        Instantiate(R"(<template:A predefined-style="istyle" label="own" width="n*2" row="7.9"/>)", "A"),
+        "own|4.000000|7.000000|FF102030");
     EXPECT_EQ(TablesOf(mShared), before);
     EXPECT_EQ(Instantiate(R"(<template:A row="-7.9"/>)", "A"), "|6.000000|-7.000000|FF102030");
     EXPECT_EQ(TablesOf(mShared), before);
@@ -150,8 +154,8 @@ TEST_F(ComponentTemplates, InstanceValuesDefaultsAndRestoredTables)
     const auto fails = [&](const std::string& xml, const std::string& id)
     {
         XmlFixture instance(xml);
-        const std::string error =
-            ErrorOf([&] { InstantiateComponentTemplate(instance.Root(), id, mShared, [](const XmlNode*) {}); });
+        const std::string error = ErrorOf(
+            [&] { InstantiateComponentTemplate(instance.Root(), id, mShared, [](const XmlNode*) {}); });
         EXPECT_EQ(TablesOf(mShared), before) << xml;
         return error;
     };
@@ -163,9 +167,10 @@ TEST_F(ComponentTemplates, InstanceValuesDefaultsAndRestoredTables)
     // At the outermost level a parameter may not shadow a constant.
     mShared.mStringConstants["label"] = "outer";
     before = TablesOf(mShared);
-    EXPECT_EQ(fails(R"(<template:A/>)", "A"),
-              "template:: attribute label is already defined in the map, probably declared twice in the definition "
-              "node");
+    EXPECT_EQ(
+        fails(R"(<template:A/>)", "A"),
+        "template:: attribute label is already defined in the map, probably declared twice in the definition "
+        "node");
 }
 
 TEST_F(ComponentTemplates, NestedShadowingAndStringKeys)
@@ -190,8 +195,13 @@ TEST_F(ComponentTemplates, NestedShadowingAndStringKeys)
     EXPECT_TRUE(mShared.mInsideTemplate);
 
     // An error while the content is built unwinds the constants as well.
-    EXPECT_EQ(ErrorOf([&] { InstantiateComponentTemplate(instance.Root(), "A", mShared, [](const XmlNode*)
-                                                         { THROW_CEXCEPTION("content failed"); }); }),
+    EXPECT_EQ(ErrorOf(
+                  [&]
+                  {
+                      InstantiateComponentTemplate(instance.Root(), "A", mShared,
+                                                   [](const XmlNode*)
+                                                   { THROW_CEXCEPTION("content failed"); });
+                  }),
               "content failed");
     EXPECT_EQ(TablesOf(mShared), before);
 
