@@ -31,4 +31,14 @@ float StringToFloat(const std::string& text);
 /// A double-precision float ("stod").
 double StringToDouble(const std::string& text);
 
+/// A double truncated toward zero to 32 bits, without undefined behaviour: NaN and values
+/// outside the int32 range give -2147483648 (the processor's "integer indefinite").
+constexpr int32_t TruncateToInt32OrIndefinite(double value) noexcept
+{
+    // Every value strictly between these bounds truncates into the int32 range.
+    if (!(value > -2147483649.0 && value < 2147483648.0))
+        return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
+
 } // namespace Corvane

@@ -1,5 +1,6 @@
 #include "basictools/common/StringUtils.h"
 
+#include "basictools/common/CException.h"
 #include "basictools/log/CLog.h"
 
 #include <cctype>
@@ -193,6 +194,107 @@ bool NaturalLess(std::string_view a, std::string_view b)
         return a[i] < b[i];
     }
     return Lower(a[i]) < Lower(b[i]);
+}
+
+// ---- Constant substitution -------------------------------------------------------------------
+
+namespace
+{
+// Errors name the unit without build folders, whatever the build.
+constexpr const char* kConstantsSource = "basictools/common/StringUtils";
+
+class ReferenceScanner
+{
+public:
+    ReferenceScanner(std::string_view input, const StringConstants& constants, bool keepUnknown)
+        : mInput(input), mConstants(constants), mKeepUnknown(keepUnknown), mText(input)
+    {
+        mText.reserve(input.size() * 2);
+    }
+
+    std::string Run()
+    {
+        size_t position = 0;
+        while ((position = mText.find("${", position)) != std::string::npos)
+            position = Resolve(position + 1, 1);
+        return std::move(mText);
+    }
+
+private:
+    [[noreturn]] void Fail(const std::string& message, int line) const
+    {
+        throw CException(message, kConstantsSource, line);
+    }
+
+    /// Resolves the reference whose "{" is at `brace`; returns the index just past its value.
+    size_t Resolve(size_t brace, int depth)
+    {
+        if (depth > kMaxConstantReferenceDepth)
+            Fail("In string \"" + std::string(mInput) + "\", constant references nested too deeply", __LINE__);
+        size_t from = brace + 1;
+        int innerCount = 0;
+        for (;;)
+        {
+            const size_t close = mText.find('}', from);
+            const size_t open = mText.find("${", from);
+            if (close == std::string::npos && open == std::string::npos)
+                Fail("Brackets mismatch in string: " + std::string(mInput), __LINE__);
+            if (open != std::string::npos && (close == std::string::npos || open < close))
+            {
+                if (++innerCount > kMaxConstantReferenceDepth)
+                    Fail("In string \"" + std::string(mInput) + "\", constant references nested too deeply",
+                         __LINE__);
+                const size_t end = Resolve(open + 1, depth + 1);
+                // Resume where the inner "{" stood; an empty value leaves nothing to step over.
+                from = end > open ? open + 1 : open;
+                continue;
+            }
+            const std::string name = mText.substr(brace + 1, close - brace - 1);
+            const auto found = mConstants.find(name);
+            if (found == mConstants.end())
+            {
+                if (!mKeepUnknown)
+                    Fail("In string \"" + std::string(mInput) + "\", constant not found: " + name, __LINE__);
+                return close + 1;
+            }
+            mText.replace(brace - 1, close - brace + 2, found->second);
+            return brace - 1 + found->second.size();
+        }
+    }
+
+    std::string_view mInput;
+    const StringConstants& mConstants;
+    bool mKeepUnknown;
+    std::string mText;
+};
+} // namespace
+
+std::string ReplaceConstantsInString(std::string_view text, const StringConstants& constants)
+{
+    if (text.find("${") == std::string_view::npos)
+        return std::string(text);
+    return ReferenceScanner(text, constants, false).Run();
+}
+
+std::string ExpandConstants(std::string_view text, const StringConstants& constants)
+{
+    if (text.find("${") == std::string_view::npos)
+        return std::string(text);
+    return ReferenceScanner(text, constants, true).Run();
+}
+
+std::string ReplaceConstantNames(std::string_view text, const StringConstants& constants)
+{
+    if (const auto whole = constants.find(text); whole != constants.end())
+        return whole->second;
+    std::string result(text);
+    bool replaced = false;
+    for (const auto& [name, value] : constants)
+        replaced = ReplaceAllInPlace(result, name, value) || replaced;
+    if (replaced)
+        if (const auto whole = constants.find(result); whole != constants.end())
+            return whole->second;
+    return result;
 }
 
 } // namespace Corvane

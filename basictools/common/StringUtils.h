@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <iterator>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -75,6 +77,39 @@ std::string SubstituteVariables(const std::string& text, const Table& variables,
             ReplaceAllInPlace(result, std::string(name), FormatDefaultDouble(static_cast<double>(value)));
     }
     return result;
+}
+
+/// Named text constants, ordered by name (byte order): the plain-name substitution walks them
+/// in that order.
+using StringConstants = std::map<std::string, std::string, std::less<>>;
+
+/// Deepest nesting of "${...}" references, and most inner references one reference's name may
+/// hold, that ReplaceConstantsInString and ExpandConstants follow; values that rebuild their own
+/// reference (X = "a${X") would otherwise never end.
+inline constexpr int kMaxConstantReferenceDepth = 64;
+
+/// The dollar-brace substitution: every "${name}" in `text` is replaced by the named constant.
+/// An inner reference is resolved first and the scan of the enclosing one resumes one past the
+/// start of the inserted value, so what the value holds from its second character on is part of
+/// the enclosing name; values inserted at the outer level are not expanded again. Errors
+/// (CException, quoting `text`): an unknown name, "In string \"<text>\", constant not found:
+/// <name>"; a reference without its "}", "Brackets mismatch in string: <text>"; deeper than
+/// kMaxConstantReferenceDepth, "In string \"<text>\", constant references nested too deeply".
+std::string ReplaceConstantsInString(std::string_view text, const StringConstants& constants);
+
+/// ReplaceConstantsInString, except that a reference to an unknown name stays as written.
+std::string ExpandConstants(std::string_view text, const StringConstants& constants);
+
+/// The plain-name substitution: a text equal to a constant's name gives its value; otherwise
+/// every occurrence of every name (in name order) is replaced by its value, and when something
+/// was replaced and the result equals a name, that constant's value is returned. Never throws.
+std::string ReplaceConstantNames(std::string_view text, const StringConstants& constants);
+
+/// The plain-name substitution over a table whose keys are whole reference texts (the keys of
+/// the plain syntax are stored as written, "${name}" included): ReplaceConstantNames itself.
+inline std::string ReplaceConstantKeysInString(std::string_view text, const StringConstants& constants)
+{
+    return ReplaceConstantNames(text, constants);
 }
 
 /// Case-insensitive order in which runs of decimal digits compare as numbers:

@@ -1,3 +1,4 @@
+#include "basictools/common/CException.h"
 #include "basictools/common/Paths.h"
 #include "basictools/common/StringUtils.h"
 #include "basictools/common/Version.h"
@@ -286,4 +287,70 @@ TEST(TextKnownFolderTest, XdgFoldersWithoutOverride)
     path = "unchanged";
     EXPECT_FALSE(GetKnownFolderPath(KnownFolder::Desktop, path));
     EXPECT_EQ(path, "unchanged");
+}
+
+namespace
+{
+/// The message of the CException that `action` throws, without its "(file:line)" tail.
+template <typename Action>
+std::string ConstantError(Action action)
+{
+    try
+    {
+        action();
+    }
+    catch (const CException& error)
+    {
+        const std::string text = error.what();
+        return text.substr(0, text.rfind('('));
+    }
+    return "no error";
+}
+} // namespace
+
+TEST(ConstantReferenceTest, ResumeRuleLenientFormAndDepthCap)
+{
+    const StringConstants table{{"A", "x"}, {"B", "A"}, {"AB", "y"}, {"R", "}z"}, {"E", ""},
+                                {"X", "a${X}"},  {"Y", "a${Y"}, {"S", "${S}"}};
+    struct Case
+    {
+        const char* mText;
+        const char* mResult; ///< or the error message
+    };
+    const Case cases[] = {
+        // The inserted "}" is the value's first character: the enclosing scan starts after it.
+        {"${A${R}}", "In string \"${A${R}}\", constant not found: A}z"},
+        // An empty inner value leaves the enclosing reference's own "}" to close it.
+        {"${A${E}}", "x"},
+        // A value is not expanded again at the outer level.
+        {"${S}", "${S}"},
+        {"a}b${A}{", "a}bx{"},
+        // A value that rebuilds its own reference inside an enclosing one.
+        {"${${X}}", "In string \"${${X}}\", constant references nested too deeply"},
+        {"${${Y}}", "Brackets mismatch in string: ${${Y}}"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mText);
+        std::string result;
+        const std::string error = ConstantError([&] { result = ReplaceConstantsInString(c.mText, table); });
+        EXPECT_EQ(error == "no error" ? result : error, c.mResult);
+    }
+
+    std::string deep;
+    for (int i = 0; i <= kMaxConstantReferenceDepth; ++i)
+        deep += "${";
+    EXPECT_EQ(ConstantError([&] { ReplaceConstantsInString(deep, table); }),
+              "In string \"" + deep + "\", constant references nested too deeply");
+
+    // The lenient form keeps unknown references as written, nested ones too.
+    EXPECT_EQ(ExpandConstants("a${A}b${Q}c", table), "axb${Q}c");
+    EXPECT_EQ(ExpandConstants("${A${Q}}", table), "${A${Q}}");
+    EXPECT_EQ(ConstantError([&] { ExpandConstants("a${A", table); }), "Brackets mismatch in string: a${A");
+
+    // Plain keys: a whole key, every key in key order, a result that is itself a key.
+    const StringConstants keys{{"${n}", "N"}, {"N", "done"}, {"k", "v"}};
+    EXPECT_EQ(ReplaceConstantKeysInString("${n}", keys), "N");
+    EXPECT_EQ(ReplaceConstantKeysInString("${n}k", keys), "donev"); // "N" is replaced after "${n}"
+    EXPECT_EQ(ReplaceConstantKeysInString("none", keys), "none");
 }

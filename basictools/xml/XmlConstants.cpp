@@ -87,44 +87,6 @@ const std::string* FindOverlappingConstantName(const StringConstants& constants,
     return nullptr;
 }
 
-std::string ReplaceConstantsInString(std::string_view text, const StringConstants& constants)
-{
-    std::string result(text);
-    // Innermost first: take the last reference, then look only to its left for the enclosing one,
-    // so substituted values are never expanded again.
-    size_t searchEnd = result.size();
-    while (searchEnd > 0)
-    {
-        const size_t start = result.rfind("${", searchEnd - 1);
-        if (start == std::string::npos)
-            break;
-        const size_t close = result.find('}', start + 2);
-        if (close == std::string::npos || close == start + 2)
-            XMLCONSTANTS_FAIL("Brackets mismatch in string: " + std::string(text));
-        const std::string name = result.substr(start + 2, close - start - 2);
-        const auto found = constants.find(name);
-        if (found == constants.end())
-            XMLCONSTANTS_FAIL("In string \"" + std::string(text) + "\", constant not found: " + name);
-        result.replace(start, close - start + 1, found->second);
-        searchEnd = start;
-    }
-    return result;
-}
-
-std::string ReplaceConstantNames(std::string_view text, const StringConstants& constants)
-{
-    if (const auto whole = constants.find(text); whole != constants.end())
-        return whole->second;
-    std::string result(text);
-    bool replaced = false;
-    for (const auto& [name, value] : constants)
-        replaced = ReplaceAllInPlace(result, name, value) || replaced;
-    if (replaced)
-        if (const auto whole = constants.find(result); whole != constants.end())
-            return whole->second;
-    return result;
-}
-
 bool ParseBoolOrConstant(std::string_view text, std::string_view nodeName, std::string_view attributeName,
                          const ConstantsTable& numberConstants)
 {

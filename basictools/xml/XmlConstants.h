@@ -5,6 +5,7 @@
 // constant does in its table, how an included file is found and the texts of the errors belong
 // to each reader.
 
+#include "basictools/common/StringUtils.h"
 #include "basictools/math/expression/ConstantsTable.h"
 #include "basictools/xml/XmlTools.h"
 
@@ -16,25 +17,11 @@
 namespace Corvane
 {
 
-/// String constants of a reading context, ordered by name (byte order): the plain-name
-/// substitution walks them in that order.
-using StringConstants = std::map<std::string, std::string, std::less<>>;
 
 /// The first constant name, in name order, that contains `name` or is contained in it (equal
 /// names too), or null. Plain-name substitution replaces names inside any text, so readers of
 /// that syntax refuse such pairs.
 const std::string* FindOverlappingConstantName(const StringConstants& constants, std::string_view name) noexcept;
-
-/// The dollar-brace substitution: every "${name}" is replaced by the named constant, innermost
-/// first (references may nest); substituted texts are not expanded again. An unknown name throws
-/// CException "In string \"<text>\", constant not found: <name>"; an empty or unclosed
-/// reference throws "Brackets mismatch in string: <text>".
-std::string ReplaceConstantsInString(std::string_view text, const StringConstants& constants);
-
-/// The plain-name substitution: a text equal to a constant's name gives its text; otherwise
-/// every occurrence of every name (in name order) is replaced by its text, and when something
-/// was replaced and the result equals a name, that constant's text is returned.
-std::string ReplaceConstantNames(std::string_view text, const StringConstants& constants);
 
 /// A boolean text that may name a number constant, bare or as "${name}": the constant's value
 /// is rounded to the nearest integer (halves away from zero) and read as its decimal text.

@@ -108,46 +108,8 @@ std::optional<juce::Colour> LookupColourConstant(const BasicShared& shared, std:
     return found->second;
 }
 
-std::string ExpandConstants(std::string_view text, const StringConstants& constants)
-{
-    if (text.find("${") == std::string_view::npos)
-        return std::string(text);
-
-    // One open reference per level; a reference's name is built with its nested ones expanded.
-    std::vector<std::string> levels(1);
-    for (size_t i = 0; i < text.size(); ++i)
-    {
-        if (text[i] == '$' && i + 1 < text.size() && text[i + 1] == '{')
-        {
-            levels.emplace_back();
-            ++i;
-        }
-        else if (text[i] == '}' && levels.size() > 1)
-        {
-            std::string name = std::move(levels.back());
-            levels.pop_back();
-            const auto found = constants.find(name);
-            levels.back() += found != constants.end() ? found->second : "${" + name + "}";
-        }
-        else
-        {
-            levels.back() += text[i];
-        }
-    }
-    if (levels.size() > 1)
-        THROW_CEXCEPTION("Brackets mismatch in string: " + std::string(text));
-    return std::move(levels.front());
-}
-
 namespace
 {
-
-/// The string constants expanded for a lookup: lenient with new syntax, plain names otherwise.
-std::string ExpandForLookup(const BasicShared& shared, std::string_view text)
-{
-    return shared.mSyntaxVersion2 ? ExpandConstants(text, shared.mStringConstants)
-                                   : ReplaceConstantNames(text, shared.mStringConstants);
-}
 
 juce::Colour ParseColourAtDepth(const BasicShared& shared, std::string_view text, int depth)
 {
@@ -179,7 +141,7 @@ juce::Colour ParseColourAtDepth(const BasicShared& shared, std::string_view text
                              ". Expecting color formated as COLOR_NAME/alpha_value.");
         std::optional<juce::Colour> colour = LookupColourConstant(shared, pieces[0]);
         if (!colour)
-            colour = LookupColourConstant(shared, ExpandForLookup(shared, pieces[0]));
+            colour = LookupColourConstant(shared, shared.ExpandKnownConstants(pieces[0]));
         if (!colour)
             THROW_CEXCEPTION(pieces[0] + " is not a valid color constant name.");
         float percentage = std::stof(pieces[1]);
@@ -190,7 +152,7 @@ juce::Colour ParseColourAtDepth(const BasicShared& shared, std::string_view text
 
     if (const std::optional<juce::Colour> constant = LookupColourConstant(shared, text))
         return *constant;
-    if (const std::optional<juce::Colour> constant = LookupColourConstant(shared, ExpandForLookup(shared, text)))
+    if (const std::optional<juce::Colour> constant = LookupColourConstant(shared, shared.ExpandKnownConstants(text)))
         return *constant;
     if (const std::optional<juce::Colour> colour = ParseColourString(text))
         return *colour;

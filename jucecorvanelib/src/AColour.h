@@ -76,9 +76,6 @@ juce::Colour ColourFromString(std::string_view text);
 std::optional<juce::Colour> LookupColourConstant(const BasicShared& shared, std::string_view name);
 /// The full colour-expression syntax; malformed or empty text throws CException.
 juce::Colour ParseColour(const BasicShared& shared, std::string_view text);
-/// The lenient "${name}" expansion: unknown references stay as written; an unclosed one throws
-/// "Brackets mismatch in string: <text>".
-std::string ExpandConstants(std::string_view text, const StringConstants& constants);
 
 /// ParseColour of the attribute's value; a null attribute throws.
 juce::Colour GetColourFromAttribute(const XmlAttribute* attribute, const BasicShared& shared);

@@ -292,7 +292,7 @@ TEST(ActionAttributes, ConstantReferenceExpansion)
         {"plain", "plain", nullptr},
         {"${missing}", nullptr, "In string \"${missing}\", constant not found: missing("},
         {"${a", nullptr, "Brackets mismatch in string: ${a("},
-        {"x${}", nullptr, "Brackets mismatch in string: x${}("},
+        {"x${}", nullptr, "In string \"x${}\", constant not found: ("},
     };
     for (const Case& c : cases)
     {

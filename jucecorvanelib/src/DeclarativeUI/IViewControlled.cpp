@@ -557,7 +557,8 @@ void IViewControlled::SetIViewControlledAttributes(const XmlNode* element, const
             Fail("No parameter id resolver for component " + componentName, __LINE__);
         if (mGenerator == nullptr)
             Fail("Init failed, ParameterController Generator is null for component " + OwnerName(), __LINE__);
-        const std::int32_t id = shared.mParamIdResolver(componentName, std::string(AttributeText(macro)), false);
+        bool internal = false;
+        const std::int32_t id = shared.mParamIdResolver(componentName, std::string(AttributeText(macro)), internal);
         mMacroController = mGenerator->CreateParameterController(id, mOwner, widget);
     }
 

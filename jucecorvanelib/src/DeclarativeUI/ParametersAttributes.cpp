@@ -106,7 +106,8 @@ std::int32_t ResolveParamId(const std::string& componentName, const SShared& sha
 {
     if (!shared.mParamIdResolver)
         Fail("No parameter id resolver for component " + componentName, __LINE__);
-    const std::int32_t id = shared.mParamIdResolver(componentName, text, internal);
+    bool internalFlag = internal;
+    const std::int32_t id = shared.mParamIdResolver(componentName, text, internalFlag);
     if (id != -1)
         return id;
     if (shared.mStrictParamIds)

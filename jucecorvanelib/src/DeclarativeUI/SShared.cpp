@@ -1,6 +1,9 @@
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 
-#include "basictools/common/CException.h"
+#include "jucecorvanelib/src/AColour.h"
+#include "jucecorvanelib/src/DeclarativeUI/IParameterController.h"
+#include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
+
 #include "basictools/common/StringUtils.h"
 
 namespace Corvane::JuceCorvaneLib::DeclarativeUI
@@ -20,6 +23,77 @@ void SShared::ForEachChild(const XmlNode* element, const XmlNodeVisitor& visitor
             visitor(child);
 }
 
+std::string SShared::Framed(const std::string& text, const std::string& location, const std::string& note)
+{
+    return (location.empty() ? std::string() : "[" + location + "] ") + text +
+           (note.empty() ? "" : " " + note);
+}
+
+SmartComponent* SShared::GetRequiredComponent(const std::string& name, const std::string& location,
+                                              const std::string& note) const
+{
+    const auto found = mComponents.find(name);
+    if (found == mComponents.end() || found->second == nullptr)
+        THROW_CEXCEPTION(Framed("Mandatory component " + name + " not found.", location, note));
+    return found->second;
+}
+
+Signals* SShared::FindConnectorSource(const std::string& name)
+{
+    if (const auto component = mComponents.find(name);
+        component != mComponents.end() && component->second != nullptr)
+        return component->second;
+    if (const auto action = mActions.find(name); action != mActions.end() && action->second != nullptr)
+    {
+        Signals* signals = dynamic_cast<Signals*>(action->second);
+        if (signals == nullptr)
+            THROW_CEXCEPTION("Action '" + name + "' can't send signals.");
+        return signals;
+    }
+    for (const SampleMemoryLink& memory : mSampleMemories)
+        if (memory.mSignals != nullptr && memory.mName == name)
+            return memory.mSignals;
+    THROW_CEXCEPTION("'" + name + "' not found in components and actions.");
+}
+
+Slots* SShared::FindConnectorDestination(const std::string& name)
+{
+    if (const auto component = mComponents.find(name);
+        component != mComponents.end() && component->second != nullptr)
+        return component->second;
+    if (const auto action = mActions.find(name); action != mActions.end() && action->second != nullptr)
+    {
+        Slots* slots = dynamic_cast<Slots*>(action->second);
+        if (slots == nullptr)
+            THROW_CEXCEPTION("Action '" + name + "' can't receive signals.");
+        return slots;
+    }
+    THROW_CEXCEPTION("'" + name + "' not found in components and actions.");
+}
+
+std::string SShared::ReplaceConstants(std::string_view text) const
+{
+    std::string result = ExpandConstants(text);
+    constexpr std::string_view kPrefix = "item_list(";
+    if (mParameterControllerGenerator == nullptr || result.size() <= kPrefix.size() ||
+        !std::string_view(result).starts_with(kPrefix) || result.back() != ')')
+        return result;
+
+    const std::string parameter = result.substr(kPrefix.size(), result.size() - kPrefix.size() - 1);
+    bool internal = false;
+    const int32_t paramId = mParamIdResolver ? mParamIdResolver("with", parameter, internal) : -1;
+    std::vector<std::string> names;
+    {
+        const std::unique_ptr<IParameterController> controller =
+            mParameterControllerGenerator->CreateParameterController(paramId, nullptr, nullptr);
+        if (controller != nullptr)
+            names = controller->GetItemNames();
+    }
+    if (names.empty())
+        THROW_CEXCEPTION("item_list(param) needs a discrete parameter. " + parameter + " is not discrete.");
+    return stlutils::join(",", names.begin(), names.end());
+}
+
 const XmlNode* SShared::GetStyleNode(const XmlNode* element) const
 {
     if (element == nullptr)
@@ -36,20 +110,43 @@ const XmlNode* SShared::GetStyleNodeFromAttribute(const XmlAttribute* attribute)
 {
     if (attribute == nullptr)
         return nullptr;
-    const std::string name = ReplaceConstants(AttributeText(attribute));
+    const std::string name = ExpandConstants(AttributeText(attribute));
     const auto it = mPredefinedStyles.find(name);
     if (it == mPredefinedStyles.end())
-        throw CException("Style " + name + " not existing", __FILE__, __LINE__);
+        THROW_CEXCEPTION("Style " + name + " not existing");
+    return it->second;
+}
+
+const XmlNode* GetPredefinedStyleNode(const XmlAttribute* attribute,
+                                      const std::map<std::string, const XmlNode*, std::less<>>& styles)
+{
+    if (attribute == nullptr)
+        return nullptr;
+    const std::string_view name = AttributeText(attribute);
+    const auto it = styles.find(name);
+    if (it == styles.end())
+        THROW_CEXCEPTION("Style " + std::string(name) + " not existing");
     return it->second;
 }
 
 std::vector<std::string> SShared::GetStringListAttribute(std::string_view name, const XmlNode* element,
-                                                         const XmlNode* style, std::string_view separators) const
+                                                         const XmlNode* style,
+                                                         std::string_view separators) const
 {
     const XmlAttribute* attribute = FindAttribute(name, element, style);
     if (attribute == nullptr)
         return {};
-    return SplitString(ReplaceConstants(AttributeText(attribute)), separators);
+    return SplitString(ExpandConstants(AttributeText(attribute)), separators);
+}
+
+std::vector<juce::Colour> SShared::GetColourListAttribute(std::string_view name, const XmlNode* element,
+                                                          const XmlNode* style,
+                                                          std::string_view separators) const
+{
+    std::vector<juce::Colour> colours;
+    for (const std::string& item : GetStringListAttribute(name, element, style, separators))
+        colours.push_back(ParseColour(*this, item));
+    return colours;
 }
 
 } // namespace Corvane::JuceCorvaneLib::DeclarativeUI

@@ -1,37 +1,113 @@
 #pragma once
 
 // The state that one build of a GUI shares between every reader of its XML: the constants of
-// BasicShared, the predefined styles, the named components, and the build-wide switches that
-// the component readers consult.
+// BasicShared, the predefined styles, the component templates, the named components and actions
+// created so far, the resolutions and skins, and the links to the builder.
 
+#include "jucecorvanelib/src/DeclarativeUI/ComponentTemplate.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
+
+#include "basictools/common/CException.h"
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+namespace Corvane
+{
+class SamplesManager;
+}
+
 namespace Corvane::JuceCorvaneLib::DeclarativeUI
 {
 
 class SmartComponent;
+class ISmartComponentListener;
 class IParameterControllerGenerator;
+class MessageManager;
 class TooltipManager;
+class TextTooltipManager;
 
-/// The builder's parameter-id lookup: (component name, parameter text, internal flag) to an id,
-/// -1 when unknown.
-using ParamIdResolver = std::function<std::int32_t(const std::string& componentName, const std::string& text,
-                                                   bool internal)>;
+/// The builder's parameter-id lookup: (component name, parameter text, internal flag in and out)
+/// to an id, -1 when unknown.
+using ParamIdResolver = std::function<int32_t(const std::string& componentName, const std::string& text,
+                                              bool& internal)>;
 /// A visitor of XML elements.
 using XmlNodeVisitor = std::function<void(const XmlNode*)>;
+
+/// One declared resolution: its name (a decimal size and one character, "100%"), the image-set
+/// path (the name when not given) and the root size in pixels.
+struct ResolutionEntry
+{
+    std::string mName;
+    std::string mPath;
+    int32_t mWidth = 0;
+    int32_t mHeight = 0;
+};
+
+/// One skin of the skins folder.
+struct SkinInfo
+{
+    std::string mName;        ///< file name without folder and extension
+    std::string mDisplayName; ///< "display-name", else the name
+    std::string mSubSkinFile; ///< the last "subskin" file, else empty
+};
+
+/// A sample memory as a signal source: its name and its signals (not owned).
+struct SampleMemoryLink
+{
+    std::string mName;
+    Signals* mSignals = nullptr;
+};
 
 class SShared : public BasicShared
 {
 public:
     SShared() = default;
+
+    /// The component registered under `name`. None (or null) throws CException
+    /// "[<location>] " (when given) + "Mandatory component <name> not found." + " <note>" (when given).
+    SmartComponent* GetRequiredComponent(const std::string& name, const std::string& location,
+                                         const std::string& note) const;
+    /// GetRequiredComponent down-cast to T; another type throws
+    /// "[<location>] Mandatory component <name> has wrong type. <note>" (prefix and note as there).
+    template <typename T>
+    T* GetRequiredComponentAs(const std::string& name, const std::string& location,
+                              const std::string& note) const
+    {
+        T* typed = dynamic_cast<T*>(GetRequiredComponent(name, location, note));
+        if (typed == nullptr)
+            throw CException(Framed("Mandatory component " + name + " has wrong type.", location, note),
+                             "Corvane::JuceCorvaneLib::DeclarativeUI::SShared::GetRequiredComponentAs",
+                             __LINE__);
+        return typed;
+    }
+
+    /// The signals registry of `name`: a component, else an action (one that is no Signals
+    /// throws "Action '<name>' can't send signals."), else a sample memory; none throws
+    /// "'<name>' not found in components and actions.". A component wins over an action.
+    Signals* FindConnectorSource(const std::string& name) override;
+    /// The slots registry of `name`: a component, else an action (one that is no Slots throws
+    /// "Action '<name>' can't receive signals."); none throws "'<name>' not found in components
+    /// and actions.". Sample memories receive nothing.
+    Slots* FindConnectorDestination(const std::string& name) override;
+    /// FindConnectorSource under the builder's name.
+    Signals* GetSignalsByName(const std::string& name) { return FindConnectorSource(name); }
+    /// FindConnectorDestination under the builder's name.
+    Slots* GetSlotsByName(const std::string& name) { return FindConnectorDestination(name); }
+
+    /// The string constants substituted; then, with a controller generator, a text of the form
+    /// "item_list(<param>)" becomes the discrete parameter's item names joined by ",". A
+    /// parameter without items throws "item_list(param) needs a discrete parameter. <param> is
+    /// not discrete.".
+    std::string ReplaceConstants(std::string_view text) const override;
+    /// ReplaceConstants under the builder's name.
+    std::string SubstituteConstants(std::string_view text) const { return ReplaceConstants(text); }
 
     /// The predefined style named by the element's "predefined-style" (constants expanded);
     /// null for a null element or one without that attribute. An unknown style throws
@@ -42,34 +118,85 @@ public:
     /// The style named by the attribute's value (constants expanded); null for a null attribute;
     /// an unknown style throws CException "Style <name> not existing".
     const XmlNode* GetStyleNodeFromAttribute(const XmlAttribute* attribute) const;
-    /// The attribute (element, then style) with constants expanded, split at every character of
+    /// The attribute (element, then style) with the string constants expanded, split at every character of
     /// `separators`, empty pieces dropped; empty when the attribute is absent.
     std::vector<std::string> GetStringListAttribute(std::string_view name, const XmlNode* element,
                                                     const XmlNode* style, std::string_view separators) const;
+    /// GetStringListAttribute with every item parsed as a colour (a bad one throws).
+    std::vector<juce::Colour> GetColourListAttribute(std::string_view name, const XmlNode* element,
+                                                     const XmlNode* style, std::string_view separators) const;
 
+    /// The GUI slot being built: 0 the main GUI, n the GUI of instrument slot n.
+    uint32_t mSlotIndex = 0;
+    /// The product's resources folder, copied by the builder.
+    std::string mResourcesFolder;
+    /// The root component of the build (not owned).
+    SmartComponent* mRootComponent = nullptr;
+    /// The message manager of the shared components (not owned).
+    MessageManager* mMessageManager = nullptr;
+    /// The tooltip manager that parameter widgets register with (not owned).
+    TooltipManager* mParamTooltipManager = nullptr;
+    /// The text tooltip manager of the shared components (not owned).
+    TextTooltipManager* mTextTooltipManager = nullptr;
+    /// Read by the sample widgets (not owned).
+    SamplesManager* mSamplesManager = nullptr;
     /// Predefined styles by name; the elements belong to the parsed documents.
     std::map<std::string, const XmlNode*, std::less<>> mPredefinedStyles;
     /// Every named component created so far (not owned).
     std::unordered_map<std::string, SmartComponent*> mComponents;
+    /// Every named action created so far; the builder deletes those still registered.
+    std::unordered_map<std::string, ISmartComponentListener*> mActions;
+    /// The sample memories of the shared components, as signal sources.
+    std::vector<SampleMemoryLink> mSampleMemories;
+    /// When true every component and action tag met is recorded in mUsedTags.
+    bool mCollectUsedTags = false;
+    std::set<std::string> mUsedTags;
+    /// Component templates by id (the first definition of an id is kept).
+    std::unordered_map<std::string, ComponentTemplateDefinition> mComponentTemplates;
+    /// True while the content of a component template is expanded.
+    bool mInsideTemplate = false;
+    /// Creates the parameter controllers of widgets: the builder (not owned).
+    IParameterControllerGenerator* mParameterControllerGenerator = nullptr;
+    /// (component name, parameter name, internal flag out) to parameter id, or -1.
+    ParamIdResolver mParamIdResolver;
+    /// The declared resolutions in document order.
+    std::vector<ResolutionEntry> mResolutions;
+    /// The resolution last asked for.
+    std::string mCurrentResolution;
+    /// The current scale of the GUI.
+    float mUIScale = 1.0f;
+    /// The skins of the skins folder, by name.
+    std::vector<SkinInfo> mSkins;
+    /// The skin in use; also the string constant "__SKIN__".
+    std::string mCurrentSkin;
+    /// The parameter holding the GUI size; -1 when none.
+    int32_t mSizeParamId = -1;
+    /// The size parameter's value text when "__SIZE__" was read.
+    std::string mSizeValueText;
     /// True when the plug-in runs inside a host.
     bool mIsHosted = false;
     /// The build-wide switch of the components' bounds checks.
     bool mCheckBounds = true;
+    /// How many template instances are being expanded now (bounded by kMaxTemplateNestingDepth).
+    int32_t mTemplateNestingDepth = 0;
+    /// Bit 1 of the builder's debug flags.
+    bool mDebugFlag = false;
 
     /// Calls `visitor` for every child element in document order, through mChildWalk when set
     /// (which expands the templating elements), else over the plain children.
     void ForEachChild(const XmlNode* element, const XmlNodeVisitor& visitor) const;
-
-    /// Resolves parameter texts of the GUI XML to ids; set by the builder.
-    ParamIdResolver mParamIdResolver;
     /// An unknown parameter text is an error instead of being read as a number.
     bool mStrictParamIds = false;
-    /// Creates the controllers of parameter-bound widgets (not owned).
-    IParameterControllerGenerator* mParameterControllerGenerator = nullptr;
-    /// The tooltip manager of parameter-bound widgets (not owned); may be none.
-    TooltipManager* mTooltipManager = nullptr;
     /// The builder's walk over the children of an element; empty until the builder sets it.
     std::function<void(const XmlNode* element, const XmlNodeVisitor& visitor)> mChildWalk;
+
+private:
+    static std::string Framed(const std::string& text, const std::string& location, const std::string& note);
 };
+
+/// The style named by the attribute's raw value (no substitution) in `styles`; null for a null
+/// attribute; an unknown name throws CException "Style <name> not existing".
+const XmlNode* GetPredefinedStyleNode(const XmlAttribute* attribute,
+                                      const std::map<std::string, const XmlNode*, std::less<>>& styles);
 
 } // namespace Corvane::JuceCorvaneLib::DeclarativeUI

@@ -348,6 +348,12 @@ std::string BasicShared::ExpandConstants(std::string_view text) const
     return Substitute(text, mStringConstants, mSyntaxVersion2);
 }
 
+std::string BasicShared::ExpandKnownConstants(std::string_view text) const
+{
+    return mSyntaxVersion2 ? Corvane::ExpandConstants(text, mStringConstants)
+                           : ReplaceConstantNames(text, mStringConstants);
+}
+
 std::string BasicShared::GetRequiredAttribute(std::string_view name, const XmlNode* element, const XmlNode* style,
                                               const std::string& context) const
 {
@@ -355,6 +361,13 @@ std::string BasicShared::GetRequiredAttribute(std::string_view name, const XmlNo
     if (attribute == nullptr)
         XMLUTILS_FAIL(Required(name, context));
     return ExpandConstants(AttributeText(attribute));
+}
+
+void XMLUtils::CheckRequiredAttribute(const XmlAttribute* attribute, const char* sourceFile, int line,
+                                      std::string_view name, const std::string& context)
+{
+    if (attribute == nullptr)
+        throw CException(Required(name, context), sourceFile, line);
 }
 
 std::string BasicShared::GetAttribute(std::string_view name, const XmlNode* element, const XmlNode* style,

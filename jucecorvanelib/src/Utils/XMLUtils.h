@@ -51,6 +51,13 @@ const XmlAttribute* FindPrefixedAttribute(std::string_view name, std::string_vie
 /// with the prefix.
 bool HasAttributeWithPrefix(std::string_view prefix, const XmlNode* element, const XmlNode* style) noexcept;
 
+/// The name of an element or attribute as a view.
+template <typename Item>
+std::string_view XmlName(const Item* item) noexcept
+{
+    return std::string_view(item->name(), item->name_size());
+}
+
 /// The text of an attribute (empty for none).
 inline std::string_view AttributeText(const XmlAttribute* attribute) noexcept
 {
@@ -150,6 +157,8 @@ public:
     /// The string constants expanded in the current syntax (dollar-brace when the flag is set,
     /// plain names otherwise).
     std::string ExpandConstants(std::string_view text) const;
+    /// ExpandConstants, except that an unknown "${name}" reference stays as written.
+    std::string ExpandKnownConstants(std::string_view text) const;
     /// The required attribute (element, then style) with the constants expanded; missing:
     /// (context + ": " when given) + "Attribute (<name>) required not defined".
     std::string GetRequiredAttribute(std::string_view name, const XmlNode* element, const XmlNode* style,
@@ -184,6 +193,22 @@ public:
     int32_t mVersion = 1;               ///< set to 1 at construction
     bool mSyntaxVersion2 = false;       ///< true: "${name}" references; false: plain names
 };
+
+namespace XMLUtils
+{
+/// BasicShared::GetRequiredAttribute: the attribute (element, then style) with the string
+/// constants expanded in the context's syntax; missing throws CException
+/// (context + ": " when given) + "Attribute (<name>) required not defined".
+inline std::string GetRequiredAttribute(const BasicShared& shared, std::string_view name, const XmlNode* element,
+                                        const XmlNode* style, const std::string& context)
+{
+    return shared.GetRequiredAttribute(name, element, style, context);
+}
+/// Nothing for a found attribute; for none throws the required-attribute error at the
+/// caller's source and line.
+void CheckRequiredAttribute(const XmlAttribute* attribute, const char* sourceFile, int line, std::string_view name,
+                            const std::string& context);
+} // namespace XMLUtils
 
 /// The text of the string constant `name`; missing throws "String constant is missing : <name>".
 const std::string& GetConstStringAlias(const BasicShared& shared, const std::string& name);

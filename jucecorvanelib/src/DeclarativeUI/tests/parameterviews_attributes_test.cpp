@@ -22,7 +22,7 @@ protected:
     ParameterAttributes()
     {
         mShared.mSyntaxVersion2 = true;
-        mShared.mParamIdResolver = [this](const std::string&, const std::string& text, bool) {
+        mShared.mParamIdResolver = [this](const std::string&, const std::string& text, bool&) {
             ++mResolverCalls;
             const auto it = mIds.find(text);
             return it == mIds.end() ? -1 : it->second;

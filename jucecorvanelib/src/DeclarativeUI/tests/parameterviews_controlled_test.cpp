@@ -271,7 +271,7 @@ TEST_F(ControlledView, SignalsAndUnknownNames)
 TEST_F(ControlledView, SharedAttributesAndInfoRows)
 {
     SShared shared;
-    shared.mParamIdResolver = [](const std::string&, const std::string& text, bool) { return text == "Gain" ? 5 : -1; };
+    shared.mParamIdResolver = [](const std::string&, const std::string& text, bool&) { return text == "Gain" ? 5 : -1; };
     RecordingWidget& w = Make({1});
     XmlFixture xml("<knob macro-param-id='Gain' param-tooltip-name='Cutoff' param-tooltip-color='FF102030'/>");
     ParametersAttributes attributes;

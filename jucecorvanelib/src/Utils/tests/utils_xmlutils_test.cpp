@@ -144,7 +144,7 @@ TEST(XmlConstants, BothSubstitutions)
         {"${A${B}}", "In string \"${A${B}}\", constant not found: AA"},
         {"${A", "Brackets mismatch in string: ${A"},
         {"${C}", "In string \"${C}\", constant not found: C"},
-        {"${}", "Brackets mismatch in string: ${}"},
+        {"${}", "In string \"${}\", constant not found: "},
     };
     for (const Case& c : dollar)
     {
@@ -170,6 +170,18 @@ TEST(XmlConstants, BothSubstitutions)
               "Attribute (title) required not defined");
     EXPECT_EQ(ErrorOf([&] { shared.GetRequiredAttribute("title", xml.Root(), nullptr, "knob"); }),
               "knob: Attribute (title) required not defined");
+    EXPECT_EQ(XMLUtils::GetRequiredAttribute(shared, "v", xml.Root(), nullptr, "knob"), "x");
+    // The check reports at the caller's location.
+    XMLUtils::CheckRequiredAttribute(xml.Root()->first_attribute("v"), "caller.cpp", 7, "v", "");
+    try
+    {
+        XMLUtils::CheckRequiredAttribute(nullptr, "caller.cpp", 7, "v", "knob");
+        ADD_FAILURE();
+    }
+    catch (const CException& error)
+    {
+        EXPECT_STREQ(error.what(), "knob: Attribute (v) required not defined(caller.cpp:7)");
+    }
 }
 
 namespace

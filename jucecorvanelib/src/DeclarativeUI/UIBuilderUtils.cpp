@@ -1,0 +1,248 @@
+#include "jucecorvanelib/src/DeclarativeUI/UIBuilderUtils.h"
+
+#include "jucecorvanelib/src/AColour.h"
+#include "jucecorvanelib/src/DeclarativeUI/ComponentTemplate.h"
+#include "jucecorvanelib/src/DeclarativeUI/SShared.h"
+
+#include "basictools/common/CException.h"
+#include "basictools/common/NumberConversion.h"
+#include "basictools/common/StringUtils.h"
+#include "basictools/log/CLog.h"
+#include "basictools/log/CTiming.h"
+#include "basictools/math/expression/ArithmeticExpression.h"
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
+namespace Corvane::JuceCorvaneLib::DeclarativeUI
+{
+
+namespace
+{
+constexpr std::string_view kArrayForbidden =
+    "<array> and <replace> nodes are not supported in this context. Use <for> instead.";
+constexpr std::string_view kTemplatePrefix = "template:";
+
+bool HasChild(const XmlNode* element, std::string_view name)
+{
+    return XMLUtils::FindFirstChild(element, name).mCurrent != nullptr;
+}
+
+const XmlAttribute* Own(std::string_view name, const XmlNode* element)
+{
+    return FindAttribute(name, element, nullptr);
+}
+
+int32_t EvaluateToInt(const SShared& shared, const std::string& expression)
+{
+    return TruncateToInt32OrIndefinite(ArithmeticExpression::Evaluate(expression, shared.mDoubleConstants));
+}
+
+/// "Build Array <title> - parent : <parent title>" around a timed expansion; none when not asked.
+std::unique_ptr<CTiming> StartTiming(const XmlNode* element, const XmlNode* parent, uint32_t flags)
+{
+    if ((flags & kExpandLogTiming) == 0)
+        return nullptr;
+    const XmlAttribute* title = Own("title", element);
+    if (title == nullptr)
+        return nullptr;
+    return std::make_unique<CTiming>("Build Array " + std::string(AttributeText(title)) +
+                                         " - parent : " + std::string(AttributeText(Own("title", parent))),
+                                     CLog::kInfo, "timing");
+}
+
+/// The number of iterations of a parsed loop (every variable has the same count).
+int64_t LoopCount(const ForLoopVariable& variable)
+{
+    if (!variable.mValues.empty())
+        return static_cast<int64_t>(variable.mValues.size());
+    int64_t from = 0;
+    int64_t to = 0;
+    if (variable.mNumeric)
+    {
+        from = std::strtoll(variable.mFrom.c_str(), nullptr, 10);
+        to = std::strtoll(variable.mTo.c_str(), nullptr, 10);
+    }
+    else if (!variable.mFrom.empty() && !variable.mTo.empty())
+    {
+        from = static_cast<unsigned char>(variable.mFrom[0]);
+        to = static_cast<unsigned char>(variable.mTo[0]);
+    }
+    const int64_t step = variable.mStep > 0 ? variable.mStep : 1;
+    return std::llabs(to - from) / step + 1;
+}
+
+void ExpandLoop(const XmlNode* forElement, const XmlNode* parent, SShared& shared, std::string_view filter,
+                const NodeVisitor& visitor, uint32_t flags)
+{
+    const std::unique_ptr<CTiming> timing = StartTiming(forElement, parent, flags);
+    std::vector<ForLoopVariable> variables = ParseForLoopVariables(forElement, shared);
+    if (!variables.empty() && LoopCount(variables.front()) > kMaxForIterations)
+        THROW_CEXCEPTION("<for>: too many iterations for " + variables.front().mName);
+    const bool numeric = (flags & kExpandDefineNumeric) != 0;
+    while (AdvanceForLoop(variables, shared, numeric))
+        ExpandTemplateNodes(forElement, shared, filter, visitor, flags);
+}
+
+void ExpandCondition(const XmlNode* ifElement, SShared& shared, std::string_view filter,
+                     const NodeVisitor& visitor, uint32_t flags)
+{
+    const XmlAttribute* constant = Own("constant", ifElement);
+    if (constant == nullptr)
+        THROW_CEXCEPTION("if: Attribute (constant) required not defined");
+    const int32_t value = EvaluateToInt(shared, shared.ExpandKnownConstants(AttributeText(constant)));
+    const bool holds = Own("positive_or_negative", ifElement) != nullptr ? value > 0 : value == 1;
+    if (holds)
+        ExpandTemplateNodes(ifElement, shared, filter, visitor, flags);
+}
+
+void ExpandWith(const XmlNode* withElement, SShared& shared, std::string_view filter,
+                const NodeVisitor& visitor, uint32_t flags)
+{
+    const WithConstants constants = ReadWithConstants(withElement, shared);
+    for (const auto& [name, text] : constants.mStrings)
+        shared.AddStringConstant(name, text, false);
+    for (const auto& [name, value] : constants.mDoubles)
+    {
+        shared.AddDoubleConstant(name, value, false);
+        shared.AddStringConstant(name, std::to_string(TruncateToInt32OrIndefinite(value)), false);
+    }
+    for (const auto& [name, colour] : constants.mColours)
+        shared.AddColorConstant(name, colour, false);
+
+    ExpandTemplateNodes(withElement, shared, filter, visitor, flags);
+
+    for (const auto& entry : constants.mStrings)
+        shared.mStringConstants.erase(entry.first);
+    for (const auto& entry : constants.mDoubles)
+    {
+        shared.mDoubleConstants.erase(entry.first);
+        shared.mStringConstants.erase(entry.first);
+    }
+    for (const auto& entry : constants.mColours)
+        shared.mColorConstants.erase(entry.first);
+}
+
+void LogMessage(const XmlNode* messageElement, const SShared& shared)
+{
+    CLog& log = CLog::GetInstance();
+    if (!log.IsEnabled("gui", CLog::kNotice))
+        return;
+    // A missing "text" or "title" reads as empty.
+    const std::string_view rawText = AttributeText(Own("text", messageElement));
+    const std::string text = shared.ExpandConstants(rawText);
+    std::string line =
+        "[XML][DEBUG] Message node " + std::string(AttributeText(Own("title", messageElement))) + ": " + text;
+    if (Own("eval", messageElement) != nullptr)
+        line += ". Evaluated to: " + std::to_string(EvaluateToInt(shared, text));
+    log.Log("gui", CLog::kNotice, line);
+}
+} // namespace
+
+void ExpandTemplateNodes(const XmlNode* parent, SShared& shared, std::string_view filter, NodeVisitor visitor,
+                         uint32_t flags)
+{
+    const bool numeric = (flags & kExpandDefineNumeric) != 0;
+    if (HasChild(parent, "replace") || HasChild(parent, "group"))
+    {
+        if ((flags & kExpandForbidArray) != 0)
+            THROW_CEXCEPTION(std::string(kArrayForbidden));
+        if (HasChild(parent, "for"))
+            THROW_CEXCEPTION("Can't mix <for> and <replace> inside the same node");
+        ForEachAliasedChild(parent, shared, filter, NodeVisitor(visitor), numeric);
+        return;
+    }
+
+    for (XMLUtils::NamedChild position = XMLUtils::FindFirstChild(parent, {}); position.mCurrent != nullptr;
+         XMLUtils::FindNextSibling(position))
+    {
+        const XmlNode* child = position.mCurrent;
+        const std::string_view name = XmlName(child);
+        if (name == "for")
+        {
+            ExpandLoop(child, parent, shared, filter, visitor, flags);
+        }
+        else if (name.size() > kTemplatePrefix.size() && name.starts_with(kTemplatePrefix))
+        {
+            InstantiateComponentTemplate(child, std::string(name.substr(kTemplatePrefix.size())), shared,
+                                         [&](const XmlNode* content)
+                                         { ExpandTemplateNodes(content, shared, filter, visitor, flags); });
+        }
+        else if (name == "attribute")
+        {
+            continue;
+        }
+        else if (name == "if")
+        {
+            ExpandCondition(child, shared, filter, visitor, flags);
+        }
+        else if (name == "with")
+        {
+            ExpandWith(child, shared, filter, visitor, flags);
+        }
+        else if (name == "array")
+        {
+            if ((flags & kExpandForbidArray) != 0)
+                THROW_CEXCEPTION(std::string(kArrayForbidden));
+            const std::unique_ptr<CTiming> timing = StartTiming(child, parent, flags);
+            ForEachAliasedChild(child, shared, filter, NodeVisitor(visitor), numeric);
+        }
+        else if (name == "message")
+        {
+            LogMessage(child, shared);
+        }
+        else if (filter.empty() || filter == name)
+        {
+            visitor(child);
+        }
+    }
+}
+
+void ExpandTemplateNodes(const XmlNode* parent, SShared& shared, NodeVisitor visitor, uint32_t flags)
+{
+    ExpandTemplateNodes(parent, shared, {}, std::move(visitor), flags);
+}
+
+WithConstants ReadWithConstants(const XmlNode* withElement, SShared& shared)
+{
+    WithConstants constants;
+    for (int n = 1;; ++n)
+    {
+        const std::string suffix = n == 1 ? std::string() : std::to_string(n);
+        const std::string sourceName = "src" + suffix;
+        const XmlAttribute* source = Own(sourceName, withElement);
+        if (source == nullptr)
+            return constants;
+        const std::string stringName = "string" + suffix;
+        const std::string doubleName = "double" + suffix;
+        const std::string colorName = "color" + suffix;
+        const XmlAttribute* text = Own(stringName, withElement);
+        const XmlAttribute* number = Own(doubleName, withElement);
+        const XmlAttribute* colour = Own(colorName, withElement);
+        const auto both = [&](const std::string& a, const std::string& b)
+        { return "<with>: " + sourceName + " can't have both " + a + " and " + b + "."; };
+        if (text != nullptr && number != nullptr)
+            THROW_CEXCEPTION(both(stringName, doubleName));
+        if (text != nullptr && colour != nullptr)
+            THROW_CEXCEPTION(both(stringName, colorName));
+        if (number != nullptr && colour != nullptr)
+            THROW_CEXCEPTION(both(doubleName, colorName));
+        if (text == nullptr && number == nullptr && colour == nullptr)
+            THROW_CEXCEPTION("<with>: " + sourceName + " needs " + stringName + " or " + doubleName + " or " +
+                             colorName + ".");
+
+        std::string name(AttributeText(source));
+        if (text != nullptr)
+            constants.mStrings.emplace_back(std::move(name), shared.ReplaceConstants(AttributeText(text)));
+        else if (number != nullptr)
+            constants.mDoubles.emplace_back(
+                std::move(name),
+                ArithmeticExpression::Evaluate(shared.ExpandKnownConstants(AttributeText(number)),
+                                               shared.mDoubleConstants));
+        else
+            constants.mColours.emplace_back(std::move(name), ParseColour(shared, AttributeText(colour)));
+    }
+}
+
+} // namespace Corvane::JuceCorvaneLib::DeclarativeUI

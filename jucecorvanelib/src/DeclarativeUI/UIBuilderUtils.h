@@ -1,0 +1,56 @@
+#pragma once
+
+// The one walk over the children of a GUI XML element: loops, conditions, scoped constants,
+// template instances, debug messages and the older alias forms are expanded in place; every
+// other child goes to the caller's visitor.
+
+#include "basictools/xml/XmlTools.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace Corvane::JuceCorvaneLib::DeclarativeUI
+{
+
+class SShared;
+
+/// Called with every ordinary child element.
+using NodeVisitor = std::function<void(const XmlNode*)>;
+
+/// Numeric alias and loop values also become double constants.
+inline constexpr uint32_t kExpandDefineNumeric = 1;
+/// Each "array" and titled "for" expansion is timed on the "timing" channel.
+inline constexpr uint32_t kExpandLogTiming = 2;
+/// "array", "replace" and "group" are errors.
+inline constexpr uint32_t kExpandForbidArray = 4;
+
+/// Most iterations one "for" element may ask for; the GUI XML is outside input.
+inline constexpr int64_t kMaxForIterations = 10000;
+
+/// The constants of a "with" element, in the order they are added.
+struct WithConstants
+{
+    std::vector<std::pair<std::string, std::string>> mStrings;
+    std::vector<std::pair<std::string, double>> mDoubles;
+    std::vector<std::pair<std::string, juce::Colour>> mColours;
+};
+
+/// Walks the children of `parent` in document order, expanding the templating elements with
+/// the same filter, a copy of the visitor and the same flags, and calls the visitor for every
+/// other child whose name equals `filter` (every one when it is empty). Errors are CException.
+void ExpandTemplateNodes(const XmlNode* parent, SShared& shared, std::string_view filter, NodeVisitor visitor,
+                         uint32_t flags);
+/// ExpandTemplateNodes with an empty filter.
+void ExpandTemplateNodes(const XmlNode* parent, SShared& shared, NodeVisitor visitor, uint32_t flags);
+
+/// The "src"/"src2"/... entries of a "with" element, each with exactly one of "string",
+/// "double" or "color" (same suffix).
+WithConstants ReadWithConstants(const XmlNode* withElement, SShared& shared);
+
+} // namespace Corvane::JuceCorvaneLib::DeclarativeUI

@@ -1,0 +1,204 @@
+// The shared build state: required components, connector sources and destinations, the
+// item_list form, styles and list attributes.
+
+#include "jucecorvanelib/src/DeclarativeUI/IParameterController.h"
+#include "jucecorvanelib/src/DeclarativeUI/SShared.h"
+#include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
+#include "jucecorvanelib/src/Utils/tests/helpers/XmlFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace Corvane;
+using namespace Corvane::JuceCorvaneLib;
+using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
+
+namespace
+{
+/// A controller whose items are given; only the item names are asked for.
+class ItemController : public IParameterController
+{
+public:
+    explicit ItemController(std::vector<std::string> items) : mItems(std::move(items)) {}
+    std::int32_t GetParamId() const override { return 0; }
+    float GetNormalizedValue() const override { return 0.0f; }
+    float GetDefaultValue() const override { return 0.0f; }
+    void SetValue(float, bool) override {}
+    int GetItemCount() const override { return static_cast<int>(mItems.size()); }
+    std::vector<std::string> GetItemNames() const override { return mItems; }
+    bool IsDiscrete() const override { return !mItems.empty(); }
+    int GetItemIndex() const override { return 0; }
+    std::string GetName() const override { return {}; }
+    std::string GetAltName() const override { return {}; }
+    std::string GetValueText() const override { return {}; }
+    const std::string& GetTextProperty() const override { return mText; }
+    int GetIntProperty() const override { return 0; }
+    int GetIntProperty2() const override { return 0; }
+    const MappingTools::PotardMapper& GetMapping() const override { return mMapper; }
+    bool IsData() const override { return false; }
+    int GetDataSize() const override { return 0; }
+    std::span<const std::uint8_t> GetDataView() const override { return {}; }
+    std::string GetDataText() const override { return {}; }
+    void SetData(std::span<const std::uint8_t>, bool) override {}
+    bool SelectForMidiAssignment(bool, bool) override { return false; }
+    void SetMidiAssignable(MidiAssignable*) override {}
+
+private:
+    std::vector<std::string> mItems;
+    std::string mText;
+    MappingTools::PotardMapper mMapper;
+};
+
+/// Parameter ids 1 ("Mode", items a, b, c) and 2 ("Gain", continuous); counts its controllers.
+class FakeGenerator : public IParameterControllerGenerator
+{
+public:
+    std::unique_ptr<IParameterController> CreateParameterController(std::int32_t paramId, SmartComponent*,
+                                                                    IViewControlled*) override
+    {
+        ++mCreated;
+        return std::make_unique<ItemController>(paramId == 1 ? std::vector<std::string>{"a", "b", "c"}
+                                                             : std::vector<std::string>{});
+    }
+    void RebindParameterController(IParameterController&, std::int32_t, IViewControlled*) override {}
+    int mCreated = 0;
+};
+
+/// An action that only receives.
+class SlotsOnlyAction : public ISmartComponentListener, public Slots
+{
+public:
+    SlotsOnlyAction() : ISmartComponentListener("receiver") {}
+};
+
+/// An action that sends and receives.
+class FullAction : public ISmartComponentListener, public Signals, public Slots
+{
+public:
+    FullAction() : ISmartComponentListener("full") {}
+};
+
+class Knob : public SmartComponent
+{
+public:
+    Knob() : SmartComponent("knob") {}
+};
+
+class SharedState : public ::testing::Test
+{
+protected:
+    juce::ScopedJuceInitialiser_GUI mJuce;
+    SShared mShared;
+};
+} // namespace
+
+TEST_F(SharedState, RequiredComponentsAndTheirTexts)
+{
+    SmartComponent plain("tuto_TextBox");
+    Knob knob;
+    mShared.mComponents = {{"tuto_TextBox", &plain}, {"knob", &knob}, {"gone", nullptr}};
+
+    EXPECT_EQ(mShared.GetRequiredComponent("tuto_TextBox", "", ""), &plain);
+    EXPECT_EQ(mShared.GetRequiredComponentAs<Knob>("knob", "", ""), &knob);
+    struct Case
+    {
+        std::function<void()> mCall;
+        const char* mError;
+    };
+    const Case cases[] = {
+        {[&] { mShared.GetRequiredComponent("missing", "", ""); }, "Mandatory component missing not found."},
+        {[&] { mShared.GetRequiredComponent("gone", "gui-tuto.xml", ""); },
+         "[gui-tuto.xml] Mandatory component gone not found."},
+        {[&] { mShared.GetRequiredComponent("missing", "", "Check the file."); },
+         "Mandatory component missing not found. Check the file."},
+        {[&] { mShared.GetRequiredComponentAs<Knob>("tuto_TextBox", "calibrator", "Needs a knob."); },
+         "[calibrator] Mandatory component tuto_TextBox has wrong type. Needs a knob."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ErrorOf(c.mCall), c.mError);
+}
+
+TEST_F(SharedState, SignalSourcesAndSlotDestinations)
+{
+    SmartComponent button("button");
+    SlotsOnlyAction receiver;
+    FullAction full;
+    Signals memory;
+    mShared.mComponents = {{"button", &button}};
+    mShared.mActions = {{"receiver", &receiver}, {"full", &full}, {"button", &full}};
+    mShared.mSampleMemories = {{"samples", &memory}};
+
+    // A component wins over an action of the same name.
+    EXPECT_EQ(mShared.GetSignalsByName("button"), static_cast<Signals*>(&button));
+    EXPECT_EQ(mShared.GetSlotsByName("button"), static_cast<Slots*>(&button));
+    EXPECT_EQ(mShared.GetSignalsByName("full"), static_cast<Signals*>(&full));
+    EXPECT_EQ(mShared.GetSlotsByName("receiver"), static_cast<Slots*>(&receiver));
+    EXPECT_EQ(ErrorOf([&] { mShared.GetSignalsByName("receiver"); }),
+              "Action 'receiver' can't send signals.");
+    // A sample memory sends but never receives.
+    EXPECT_EQ(mShared.GetSignalsByName("samples"), &memory);
+    EXPECT_EQ(ErrorOf([&] { mShared.GetSlotsByName("samples"); }),
+              "'samples' not found in components and actions.");
+    EXPECT_EQ(ErrorOf([&] { mShared.GetSignalsByName("nobody"); }),
+              "'nobody' not found in components and actions.");
+}
+
+TEST_F(SharedState, ItemListNeedsAGeneratorAndADiscreteParameter)
+{
+    std::map<std::string, int32_t> ids{{"Mode", 1}, {"Gain", 2}};
+    mShared.mParamIdResolver = [&](const std::string& component, const std::string& name, bool&)
+    {
+        EXPECT_EQ(component, "with");
+        return ids.count(name) != 0 ? ids.at(name) : -1;
+    };
+    mShared.mSyntaxVersion2 = true;
+    mShared.mStringConstants = {{"P", "Mode"}};
+
+    // Without a generator the text stays as substituted.
+    EXPECT_EQ(mShared.SubstituteConstants("item_list(${P})"), "item_list(Mode)");
+
+    FakeGenerator generator;
+    mShared.mParameterControllerGenerator = &generator;
+    EXPECT_EQ(mShared.SubstituteConstants("item_list(${P})"), "a,b,c");
+    EXPECT_EQ(mShared.SubstituteConstants("item_list("), "item_list(");
+    EXPECT_EQ(mShared.SubstituteConstants("item_list(Mode"), "item_list(Mode");
+    EXPECT_EQ(ErrorOf([&] { mShared.SubstituteConstants("item_list(Gain)"); }),
+              "item_list(param) needs a discrete parameter. Gain is not discrete.");
+    EXPECT_EQ(generator.mCreated, 2);
+}
+
+TEST_F(SharedState, StylesAndListAttributes)
+{
+    XmlFixture xml(R"(<root>
+        <e predefined-style="${S}" list="a,,b," colours="#FF0000;red" bad="#FF0000;nocolour"/>
+        <plain/>
+        <unknown predefined-style="missing"/>
+        <raw predefined-style="${S}"/>
+        <style list="from style"/>
+    </root>)");
+    const XmlNode* style = xml.Child("style");
+    mShared.mSyntaxVersion2 = true;
+    mShared.mStringConstants = {{"S", "panel"}};
+    mShared.mPredefinedStyles = {{"panel", style}};
+
+    EXPECT_EQ(mShared.GetStyleNode(nullptr), nullptr);
+    EXPECT_EQ(mShared.GetStyleNode(xml.Child("plain")), nullptr);
+    EXPECT_EQ(mShared.GetStyleNode(xml.Child("e")), style);
+    EXPECT_EQ(ErrorOf([&] { mShared.GetStyleNode(xml.Child("unknown")); }), "Style missing not existing");
+    // The free lookup takes the raw value.
+    const XmlAttribute* raw = xml.Child("raw")->first_attribute("predefined-style");
+    EXPECT_EQ(GetPredefinedStyleNode(nullptr, mShared.mPredefinedStyles), nullptr);
+    EXPECT_EQ(ErrorOf([&] { GetPredefinedStyleNode(raw, mShared.mPredefinedStyles); }),
+              "Style ${S} not existing");
+
+    EXPECT_EQ(mShared.GetStringListAttribute("list", xml.Child("e"), style, ","),
+              (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(mShared.GetStringListAttribute("list", xml.Child("plain"), style, ","),
+              (std::vector<std::string>{"from style"}));
+    EXPECT_TRUE(mShared.GetStringListAttribute("none", xml.Child("e"), style, ",").empty());
+    EXPECT_EQ(mShared.GetColourListAttribute("colours", xml.Child("e"), nullptr, ";"),
+              (std::vector<juce::Colour>{juce::Colour(0xFFFF0000), juce::Colour(0xFFFF0000)}));
+    EXPECT_NE(ErrorOf([&] { mShared.GetColourListAttribute("bad", xml.Child("e"), nullptr, ";"); }),
+              "no error");
+}
