@@ -138,11 +138,12 @@ TEST_F(StateBrowserTest, OpenPlaylistAndEntryTravel)
     // Without an open playlist no playlist key is written.
     EXPECT_EQ(StateOf(*mFirst).textValues.count("__STATE__RESERVED__PL"), 0u);
 
-    // "Gig": song "Set" with "Pad" then "Lead"; entry 2 ("Lead") is the current one.
+    // A new playlist (the presets root may hold others) with song "Set": "Pad" then "Lead";
+    // entry 2 ("Lead") is the current one.
     std::string name = "Gig";
     std::string song = "Set";
     std::string error;
-    ASSERT_TRUE(playlists->CreatePlaylist(name, error, false, {})) << error;
+    ASSERT_TRUE(playlists->CreatePlaylist(name, error, true, {})) << error;
     ASSERT_TRUE(playlists->AddSong(name, song, error, false)) << error;
     for (const char* preset : {"Pad", "Lead"})
     {
@@ -159,7 +160,7 @@ TEST_F(StateBrowserTest, OpenPlaylistAndEntryTravel)
     ASSERT_FALSE(uuid.empty());
 
     const PresetData saved = StateOf(*mFirst);
-    EXPECT_EQ(saved.textValues.at("__STATE__RESERVED__PL"), "Gig");
+    EXPECT_EQ(saved.textValues.at("__STATE__RESERVED__PL"), name);
     EXPECT_EQ(saved.textValues.at("__STATE__RESERVED__PL__UUID"), uuid);
 
     // The entry of that identifier, the first entry of the first song for an unknown one, and
@@ -169,8 +170,8 @@ TEST_F(StateBrowserTest, OpenPlaylistAndEntryTravel)
         std::string playlist, entry, openedPlaylist;
         int32_t currentEntry;
     };
-    for (const Case& entry : {Case{"Gig", uuid, "Gig", 2}, Case{"Gig", "no-such-entry", "Gig", 1},
-                              Case{"Gone", uuid, "", -1}})
+    for (const Case& entry : {Case{name, uuid, name, 2}, Case{name, "no-such-entry", name, 1},
+                              Case{name + " gone", uuid, "", -1}})
     {
         restored->SetCurrentPlaylist("");
         restored->currentEntry = -1;
@@ -188,6 +189,7 @@ TEST_F(StateBrowserTest, OpenPlaylistAndEntryTravel)
         EXPECT_EQ(mSecond->GetStoredHostState().textValues.count("__STATE__RESERVED__PL__UUID"), 0u);
     }
     EXPECT_EQ(StateOf(*mSecond).textValues.count("__STATE__RESERVED__PL"), 0u);
+    EXPECT_TRUE(playlists->DeletePlaylist(name));
 }
 
 TEST_F(StateBrowserTest, FinishedLoadShowsThePartThatHoldsAnInstrument)
