@@ -37,22 +37,27 @@ function(tessaro_module_exports target version_script)
     set_target_properties(${target} PROPERTIES LINK_DEPENDS ${version_script})
 endfunction()
 
-# tessaro_add_gtest(<name> SOURCES ... LIBS ...)
+# tessaro_add_gtest(<name> SOURCES ... LIBS ... [LABELS ...])
 # One GoogleTest executable, registered test by test with CTest (call it only when
 # TESSARO_BUILD_TESTS is on). Suites whose name contains "Concurrency" are also run under
-# ThreadSanitizer in CI.
+# ThreadSanitizer in CI. Programs that need a virtual X display and OpenGL carry the label
+# "display" (in a folder library: test files named *_display_test.cpp).
 function(tessaro_add_gtest name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     tessaro_warnings(${name})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES TIMEOUT 300)
+    if(ARG_LABELS)
+        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES TIMEOUT 300 LABELS "${ARG_LABELS}")
+    else()
+        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES TIMEOUT 300)
+    endif()
 endfunction()
 
 # tessaro_folder_library(<target> [LIBS ...] [TEST_LIBS ...] [ENTRY_SOURCES ...])
 # A static library made of every .cpp/.h below the calling folder except tests/ and the
 # ENTRY_SOURCES (the exported entry points of a module built on the library, compiled into
-# that module only). With TESSARO_BUILD_TESTS:
+# that module only, or the sources of another library of the folder that builds on this one). With TESSARO_BUILD_TESTS:
 # - <target>_test_support: the folder's test helpers (tests/helpers/*.cpp, or headers only),
 #   with tests/ on the include path; other folders' tests link it to use them;
 # - one GoogleTest program per tests/*_test.cpp (named <target>_<file>), linked with the
@@ -92,9 +97,14 @@ function(tessaro_folder_library target)
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
     foreach(test_source ${tests})
         get_filename_component(test_name ${test_source} NAME_WE)
+        set(labels "")
+        if(test_name MATCHES "_display_test$")
+            set(labels display)
+        endif()
         tessaro_add_gtest(${target}_${test_name}
             SOURCES ${test_source}
-            LIBS ${target}_test_support ${ARG_TEST_LIBS})
+            LIBS ${target}_test_support ${ARG_TEST_LIBS}
+            LABELS ${labels})
         target_compile_definitions(${target}_${test_name} PRIVATE
             TESSARO_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
             TESSARO_BINARY_DIR="${PROJECT_BINARY_DIR}")

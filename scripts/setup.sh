@@ -13,7 +13,7 @@ PACKAGES=(
     libhunspell-dev nlohmann-json3-dev libmsgpack-cxx-dev libutfcpp-dev librapidxml-dev fst-dev libasound2-dev
     locales
     fonts-font-awesome fonts-inter fonts-dejavu-core
-    xvfb
+    xvfb libgl-dev libgl1-mesa-dri
     ardour
 )
 

@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include <sys/fsuid.h>
+#include <grp.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -298,24 +298,37 @@ TEST_F(SocketServerTest, ClientOfAnotherUserIsRefusedBeforeAnyCallback)
         GTEST_SKIP() << "needs root to connect as another user (uid 65534)";
     IPCServer server(kServerName);
     ASSERT_TRUE(server.Start(mRecorder.Callback()));
+    // The intruder drops every uid for good, so the peer check sees uid 65534 whatever the
+    // sandbox reports; the socket's folder and file are opened up for it after binding.
+    ASSERT_EQ(::chmod(mTree.Root().c_str(), 0711), 0);
+    ASSERT_EQ(::chmod(mPath.c_str(), 0777), 0);
+    // Exit codes of the intruding child.
+    enum : int { kRefused = 0, kAnswered = 1, kCannotSwitchUser = 3, kCannotReachSocket = 4, kNoVerdict = 5 };
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0)
     {
-        // The effective uid is what the peer check sees; the file-system uid stays root so the
-        // private folder can still be reached.
-        if (::seteuid(65534) != 0)
-            ::_exit(3);
-        ::setfsuid(0);
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0
+            || ::getuid() != 65534)
+            ::_exit(kCannotSwitchUser);
         Client client(mPath);
-        if (!client.Connected() || !client.Send("source:intruder\nreply:1\nmessage:get x"))
-            ::_exit(2);
-        ::_exit(client.Receive() == std::nullopt ? 0 : 1);
+        if (!client.Connected())
+            ::_exit(kCannotReachSocket);
+        // The server may close the session before the request is even sent.
+        if (!client.Send("source:intruder\nreply:1\nmessage:get x"))
+            ::_exit(kRefused);
+        const std::optional<std::string> answer = client.Receive(10000ms);
+        if (answer == std::nullopt)
+            ::_exit(kRefused);
+        ::_exit(*answer == "<timeout>" ? kNoVerdict : kAnswered);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const int code = WEXITSTATUS(status);
+    if (code == kCannotSwitchUser || code == kCannotReachSocket)
+        GTEST_SKIP() << "this machine does not let a root process become uid 65534 (child exit " << code << ")";
+    EXPECT_EQ(code, kRefused) << "1: answered, 5: neither answered nor closed";
     EXPECT_TRUE(mRecorder.Entries().empty());
 }
 

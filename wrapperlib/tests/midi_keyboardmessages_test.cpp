@@ -36,7 +36,7 @@ std::vector<std::string> HexAll(const std::vector<Bytes>& messages)
     return out;
 }
 
-struct ActionSpec
+struct ActionFields
 {
     OutputMidiActionKind kind;
     int version;
@@ -50,20 +50,20 @@ struct ActionSpec
     uint8_t index = 0;
 };
 
-OutputMidiAction MakeAction(const ActionSpec& spec)
+OutputMidiAction MakeAction(const ActionFields& fields)
 {
     OutputMidiAction action;
-    action.mKind = spec.kind;
-    action.mVersion = spec.version;
+    action.mKind = fields.kind;
+    action.mVersion = fields.version;
     action.mParamId = 5;
-    action.mItemId = spec.itemId;
-    action.mItems = spec.items;
-    action.mUseMultipleItems = spec.multiple;
-    action.mSubCommandId = spec.subCommand;
-    action.mOnValue = spec.onValue;
-    action.mDiscreteItemCount = spec.discrete;
-    action.mValues = spec.values;
-    action.mIndex = spec.index;
+    action.mItemId = fields.itemId;
+    action.mItems = fields.items;
+    action.mUseMultipleItems = fields.multiple;
+    action.mSubCommandId = fields.subCommand;
+    action.mOnValue = fields.onValue;
+    action.mDiscreteItemCount = fields.discrete;
+    action.mValues = fields.values;
+    action.mIndex = fields.index;
     return action;
 }
 
@@ -88,9 +88,9 @@ protected:
         recording.Take();
     }
 
-    std::vector<std::string> Dispatch(const ActionSpec& spec, const ParamValue& value)
+    std::vector<std::string> Dispatch(const ActionFields& fields, const ParamValue& value)
     {
-        manager.ExecuteAction(MakeAction(spec), value);
+        manager.ExecuteAction(MakeAction(fields), value);
         return HexAll(recording.Take());
     }
 
@@ -102,7 +102,7 @@ protected:
 struct BuilderCase
 {
     const char* name;
-    ActionSpec spec;
+    ActionFields fields;
     ParamValue value;
     std::vector<std::string> expected;
 };
@@ -166,7 +166,7 @@ TEST_F(KeyboardBuildersTest, GoldenBytesThroughTheDispatch)
          {"F0 00 7E 5D 7F 42 00 33 41 1C 01 F7"}},
     };
     for (const BuilderCase& c : cases)
-        EXPECT_EQ(Dispatch(c.spec, c.value), c.expected) << c.name;
+        EXPECT_EQ(Dispatch(c.fields, c.value), c.expected) << c.name;
 }
 
 TEST_F(KeyboardBuildersTest, LongTextsAreCut)

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -75,6 +77,22 @@ TEST(ParameterNotifier, NotifiesTheListenersOfTheIdInRegistrationOrder)
     EXPECT_EQ(other.mCalls, 0);
     EXPECT_EQ(notifier.GetListenerCount(kGain), 2u);
     EXPECT_EQ(a.GetRegistrationCount(), 1u);
+}
+
+TEST(ParameterNotifier, AListenerThatThrowsLeavesTheOthersNotified)
+{
+    ParameterNotifier notifier;
+    std::vector<std::string> journal;
+    RecordingListener first(&journal, "first");
+    RecordingListener second(&journal, "second");
+    RecordingListener third(&journal, "third");
+    first.mHook = [](ParamId) { throw std::runtime_error("no browser"); };
+    second.mHook = [](ParamId) { throw 3; };
+    for (RecordingListener* listener : {&first, &second, &third})
+        notifier.AddListener(kGain, listener);
+    EXPECT_NO_THROW(notifier.NotifyParamChanged(kGain, ParamValue(0.5f), 0));
+    EXPECT_EQ(journal, (std::vector<std::string>{"first", "second", "third"}));
+    EXPECT_FALSE(notifier.IsNotifying());
 }
 
 TEST(ParameterNotifier, SlotsAndDeferredMapsAreSeparate)

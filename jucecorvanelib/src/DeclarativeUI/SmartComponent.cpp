@@ -118,6 +118,11 @@ SmartComponent::~SmartComponent()
     mComponentChanged.reset();
     // The children go while every member they may call back into (component callbacks) still exists.
     DeleteAllChildren();
+    if (mOwnLookAndFeel)
+    {
+        setLookAndFeel(nullptr);
+        mOwnLookAndFeel.reset();
+    }
     mOverflowProxy.reset();
     // Children in the host are owned elsewhere (declared records or callers): hand them back
     // to the element first, so that the host's destruction leaves them alone.
@@ -704,17 +709,6 @@ std::optional<juce::Path> SmartComponent::GetChildrenClipPath() const
     return (mClipInsideBorders ? GetBorderShape() : GetShape()).ToPath();
 }
 
-void SmartComponent::UpdateSnapshots()
-{
-    if (mSnapshotRequested)
-    {
-        mCachedSnapshot = createComponentSnapshot(getLocalBounds());
-        mSnapshotRequested = false;
-        return;
-    }
-    CompatComponent::UpdateSnapshots();
-}
-
 // ---- events ------------------------------------------------------------------------------------------
 
 bool SmartComponent::ForEachListener(const std::function<void(ISmartComponentListener&)>& call)
@@ -910,10 +904,7 @@ void SmartComponent::focusLost(FocusChangeType)
     ForEachListener([&](ISmartComponentListener& l) { l.onSmartComponentFocusLost(this); });
 }
 
-namespace
-{
-/// A default mouse event on a component, for simulated clicks.
-juce::MouseEvent DefaultMouseEvent(juce::Component& component)
+juce::MouseEvent MakeDefaultMouseEvent(juce::Component& component)
 {
     auto source = juce::Desktop::getInstance().getMainMouseSource();
     return juce::MouseEvent(source, {}, {}, juce::MouseInputSource::defaultPressure,
@@ -921,6 +912,9 @@ juce::MouseEvent DefaultMouseEvent(juce::Component& component)
                             juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY, &component,
                             &component, juce::Time(), {}, juce::Time(), 1, false);
 }
+
+namespace
+{
 
 bool AcceptsTabFocus(SmartComponent& candidate)
 {
@@ -983,7 +977,7 @@ bool SmartComponent::keyPressed(const juce::KeyPress& key)
         if (mReturnKeyClick)
         {
             juce::Component::BailOutChecker checker(this);
-            const juce::MouseEvent event = DefaultMouseEvent(*this);
+            const juce::MouseEvent event = MakeDefaultMouseEvent(*this);
             mouseDown(event);
             if (checker.shouldBailOut())
                 return true;
@@ -1362,7 +1356,13 @@ void SmartComponent::RequestRepaint(IDrawable& drawable)
         accepted = accepted || extra.get() == &drawable;
     if (accepted)
     {
-        repaint(drawable.GetBounds().getSmallestIntegerContainer());
+        // Members keep no area of their own: they paint within the element drawable's bounds.
+        juce::Rectangle<int> area = drawable.GetBounds().getSmallestIntegerContainer();
+        if (area.isEmpty())
+            area = ADrawable::GetBounds().getSmallestIntegerContainer();
+        if (area.isEmpty())
+            area = getLocalBounds();
+        repaint(area);
         if (mOverflowProxy)
             mOverflowProxy->repaint();
     }

@@ -9,6 +9,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/CompatComponent.h"
 #include "jucecorvanelib/src/DeclarativeUI/GLRenderState.h"
 #include "jucecorvanelib/src/DeclarativeUI/Signals.h"
+#include "jucecorvanelib/src/ALookAndFeel.h"
 #include "jucecorvanelib/src/graphics/ADrawable.h"
 #include "jucecorvanelib/src/graphics/ComponentFXStack.h"
 
@@ -19,6 +20,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -29,6 +31,44 @@ namespace Corvane::JuceCorvaneLib::DeclarativeUI
 class SmartComponent;
 class PaintOverflowProxy;
 class ClipChildrenHost;
+class SShared;
+
+/// A mouse event with default values at the component's origin, for simulated clicks.
+juce::MouseEvent MakeDefaultMouseEvent(juce::Component& component);
+
+/// How a flex container places one item; filled from the item's XML when its parent is one.
+struct FlexItemAttributes
+{
+    /// "align-self" keywords, by value.
+    enum AlignSelf : int
+    {
+        kAutoAlign = 0,
+        kFlexStart = 1,
+        kFlexEnd = 2,
+        kCenter = 3,
+        kStretch = 4
+    };
+
+    int mAlignSelf = kAutoAlign;
+    int mOrder = 0;
+    int mFlex = -1; ///< grow factor; -1: none
+    int mMinWidth = 0;
+    int mMaxWidth = -1; ///< -1: none
+    int mMinHeight = 0;
+    int mMaxHeight = -1; ///< -1: none
+    int mMarginLeft = 0;
+    int mMarginRight = 0;
+    int mMarginTop = 0;
+    int mMarginBottom = 0;
+    bool mForceScaleResize = true;
+};
+
+/// The base that a flex container derives from: its items read their flex-item attributes.
+class IFlexContainer
+{
+public:
+    virtual ~IFlexContainer() = default;
+};
 
 /// Receives the events of the elements it is registered on.
 class ISmartComponentListener
@@ -105,6 +145,8 @@ public:
     virtual void UpdateAfterChildrenLoading() {}
     virtual void InitAfterAllGUILoaded() {}
     virtual void InitAsynchronouslyAtTheEnd() {}
+    /// Widgets read here what depends on the drawables just read; last step of the XML reader.
+    virtual void ReadOwnAttributes(const XmlNode* /*element*/, const XmlNode* /*style*/, SShared& /*shared*/) {}
     /// Paints the state drawable.
     virtual void DrawComponent(juce::Graphics& g);
     /// The disabled overlay.
@@ -164,6 +206,59 @@ public:
     void RequestRepaint(IDrawable& drawable) override;
     float GetUIScale() const override { return GetScale(); }
     bool CreateSignal(const std::string& name) override;
+    /// Creates the named slot on its first request; false for a name the element does not know.
+    bool CreateSlot(const std::string& name) override;
+    /// The attribute a "Set..." slot name sets: BgColor gives bg-color, ColorRGB color-rgb.
+    static std::string AttributeNameFromSlotName(std::string_view camelCase);
+    /// The "smartcomponent" attribute table: the drawable's entries, their "hover-" and
+    /// "disable-" copies, then the element's own.
+    const AttributesDescription& GetAttributesDescription() const override;
+
+    // ---- reading from the GUI XML ----
+    /// Configures `component` from its element: geometry, images, states, effects, tooltip,
+    /// mouse and clipping flags, extra drawables. Throws CException on bad attributes.
+    static void GetSmartComponentAttribute(const XmlNode* element, SmartComponent& component, SShared& shared);
+    /// Fills the flex-item attributes when the parent is a flex container; all or nothing.
+    void ReadFlexItemAttributes(const XmlNode* element, const XmlNode* style, SShared& shared);
+    /// Gives the component a look-and-feel of its own from a "lookandfeel" child of the element
+    /// (or of its style element); nothing without one.
+    static void SetLookAndFeelFromXML(SmartComponent& component, const XmlNode* element, const XmlNode* style,
+                                      SShared& shared);
+    /// A copy of the drawable by its concrete type; null for null. Throws CException for a type
+    /// it cannot copy.
+    static std::unique_ptr<IDrawable> CopyDrawable(const IDrawable* source);
+
+    const FlexItemAttributes& GetFlexItemAttributes() const noexcept { return mFlexItem; }
+    const std::string& GetTooltip() const noexcept { return mTooltip; }
+    int GetTooltipDelayMs() const noexcept { return mTooltipDelayMs; }
+    juce::Point<int> GetTooltipOffset() const noexcept { return {mTooltipOffsetX, mTooltipOffsetY}; }
+    int GetTooltipOffsetXLeft() const noexcept { return mTooltipOffsetXLeft; }
+    bool IsTooltipOnLeft() const noexcept { return mTooltipOnLeft; }
+    SmartComponent* GetTooltipContainer() const noexcept { return mTooltipContainer; }
+    bool IsTooltipOnlyParamName() const noexcept { return mTooltipOnlyParamName; }
+    bool GetCheckBounds() const noexcept { return mCheckBounds; }
+    bool IsAlphaHitTest() const noexcept { return mAlphaHitTest; }
+    float GetAlphaHitTestThreshold() const noexcept { return mAlphaHitTestThreshold; }
+    juce::Rectangle<int> GetXmlBounds() const noexcept { return mXmlBounds; }
+    juce::Rectangle<float> GetExcludedRegion() const noexcept { return mExcludedRegion; }
+    juce::Rectangle<double> GetPaintingExtension() const noexcept { return mPaintExtension; }
+    bool IsClippingChildren() const noexcept { return mClipChildren; }
+    bool IsClippingInsideBorders() const noexcept { return mClipInsideBorders; }
+    bool IsFittingHeightToText() const noexcept { return mFitHeightToText; }
+    bool IsFittingWidthToText() const noexcept { return mFitWidthToText; }
+    juce::Point<float> GetImageMargins() const noexcept { return {mImageMarginX, mImageMarginY}; }
+    bool GetImageCorners() const noexcept { return mImageCorners; }
+    bool IsReactingWhenDisabled() const noexcept { return mReactWhenDisabled; }
+    bool HasNoise() const noexcept { return mNoise; }
+    float GetNoiseOpacity() const noexcept { return mNoiseOpacity; }
+    bool RepaintsOnMouseActivity() const noexcept { return mRepaintsOnMouseActivity; }
+    juce::Colour GetDisabledColour() const noexcept { return mDisabledColour; }
+    int GetNumExtraDrawables() const noexcept { return static_cast<int>(mExtraDrawables.size()); }
+    IDrawable* GetExtraDrawable(int index) const
+    {
+        return index >= 0 && index < GetNumExtraDrawables() ? mExtraDrawables[static_cast<std::size_t>(index)].get()
+                                                            : nullptr;
+    }
 
     // ---- children ----
     SmartComponent* GetChild(const std::string& name, bool recursive);
@@ -214,6 +309,42 @@ public:
     void SetPopupPosition(juce::Point<int> position) noexcept { mPopupPosition = position; }
     void SetSelectionHighlight(bool on);
     void SetDisabledColour(juce::Colour colour) noexcept { mDisabledColour = colour; }
+
+    // ---- OpenGL rendering and snapshots ----
+    /// Renders the OpenGL layer of the subtree (OpenGL thread); origin is the element's position
+    /// on the surface. The outermost call of a frame holds the message-thread lock for the walk.
+    virtual void RenderOpenGLChildren(juce::Point<int> origin);
+    /// The element's own OpenGL drawing; OpenGL widgets override it.
+    virtual void RenderOpenGL() {}
+    /// Forwarded to every child element; OpenGL widgets make their GPU resources here.
+    virtual void NewOpenGLContextCreated();
+    /// Forwarded to every child element; OpenGL widgets free their GPU resources here.
+    virtual void OpenGLContextClosing();
+    /// The OpenGL-rendered flag.
+    virtual bool NeedsOpenGLRepaint() const { return mOpenGLRendered; }
+    /// This element or a visible declared descendant is OpenGL-rendered.
+    bool NeedsOpenGLRepaintRecursive() const;
+    /// Takes the nearest element ancestor's render state, then MarkOpenGLDirty.
+    void AttachToParentRenderState();
+    /// Marks the render state dirty when this element is OpenGL-rendered.
+    void MarkOpenGLDirty();
+    /// Asks the OpenGL thread for a new frame (nothing while not showing or without a context).
+    void TriggerOpenGLRepaint();
+    /// The element's snapshot: its software painting merged with its OpenGL layer, which the
+    /// OpenGL thread renders while the caller waits. Invalid when no display holds the element;
+    /// a software snapshot without a render state or context.
+    juce::Image RenderToImage();
+    void SetOpenGLRendered(bool on) noexcept { mOpenGLRendered = on; }
+    /// Drawn over the element's OpenGL children; alpha 0 draws nothing.
+    void SetOpenGLOverlayColour(juce::Colour colour) noexcept { mOpenGLOverlayColour = colour; }
+    juce::Colour GetOpenGLOverlayColour() const noexcept { return mOpenGLOverlayColour; }
+    /// Freezes the element into a snapshot taken at the next UpdateSnapshots pass.
+    void RequestSnapshot() noexcept
+    {
+        mShowSnapshot = true;
+        mSnapshotRequested = true;
+    }
+    const juce::Image& GetSnapshotImage() const noexcept { return mCachedSnapshot; }
 
     // ---- events ----
     void AddListener(ISmartComponentListener* listener);
@@ -323,11 +454,15 @@ private:
     /// Saves the graphics state and excludes the excluded region; false when there is none.
     bool ApplyExcludedRegion(juce::Graphics& g) const;
 
+protected:
+    /// Emits a signal that was asked for; nothing when it never was.
     template <class Signal, class... Args> static void Emit(const std::unique_ptr<Signal>& signal, Args&&... args)
     {
         if (signal)
             (*signal)(std::forward<Args>(args)...);
     }
+
+private:
 
     bool mSelectionHighlight = false;
     AccessibilityLayer* mKeyboardLayer = nullptr;
@@ -368,6 +503,7 @@ private:
     bool mClickOnMouseDown = false;
     std::set<ISmartComponentListener*> mListeners;
     GLRenderState* mRenderState = nullptr;
+    bool mOpenGLRendered = false;
     std::vector<ChildRecord> mChildren;
     int mLayoutMode = kLayoutRelative;
     std::string mLastChildName;
@@ -394,6 +530,22 @@ private:
     std::unique_ptr<StringSignal> mNewTooltipMessage;
 
     std::uint32_t mDebugFlags = 0;
+
+    FlexItemAttributes mFlexItem;
+    std::string mTooltip;
+    int mTooltipDelayMs = 350;
+    int mTooltipOffsetX = 1;
+    int mTooltipOffsetXLeft = 1;
+    int mTooltipOffsetY = 1;
+    bool mTooltipOnLeft = false;
+    SmartComponent* mTooltipContainer = nullptr;
+    bool mTooltipOnlyParamName = false;
+    bool mCheckBounds = true;
+    bool mAlphaHitTest = true;
+    float mAlphaHitTestThreshold = 0.250980407f;
+    juce::Colour mOpenGLOverlayColour{0x00FFFFFFu};
+    std::unique_ptr<BaseLookAndFeel> mOwnLookAndFeel;
+
     std::unique_ptr<PaintOverflowProxy> mOverflowProxy;
     std::unique_ptr<ClipChildrenHost> mClipHost;
     bool mMovingChildren = false;

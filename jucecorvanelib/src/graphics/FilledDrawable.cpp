@@ -54,6 +54,14 @@ void PaintedDrawable::SetColour(juce::Colour colour)
     StoreAndRepaint(mColour, colour);
 }
 
+void PaintedDrawable::ResetColour()
+{
+    if (!mColour.IsSet())
+        return;
+    mColour.Reset();
+    RequestRepaint();
+}
+
 bool PaintedDrawable::IsGradientEnabled() const
 {
     return Inherited(*this, &PaintedDrawable::mGradientEnabled, false);

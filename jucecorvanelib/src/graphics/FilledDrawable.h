@@ -24,6 +24,8 @@ public:
     /// Effective colour (default fully transparent).
     juce::Colour GetColour() const;
     void SetColour(juce::Colour colour);
+    /// Drops the own colour (it is inherited again); repaints when one was set.
+    void ResetColour();
     /// Effective gradient flag (default false).
     bool IsGradientEnabled() const;
     void SetGradientEnabled(bool enabled);

@@ -3,6 +3,7 @@
 #include "basictools/log/CLog.h"
 
 #include <algorithm>
+#include <exception>
 
 namespace Corvane
 {
@@ -104,9 +105,24 @@ void ParameterNotifier::NotifyParamChanged(ParamId id, const ParamValue& value, 
         }
     } guard(*this);
 
+    // One listener's failure is logged and the others still hear of the change.
     for (IParamListener* listener : listeners)
-        if (!WasRemoved(id, listener))
+    {
+        if (WasRemoved(id, listener))
+            continue;
+        try
+        {
             listener->ParamChangedNotification(id, value, origin);
+        }
+        catch (const std::exception& error)
+        {
+            CLog::GetInstance().Log("parameters", CLog::kError, "Parameter ", id, " listener failed: ", error.what());
+        }
+        catch (...)
+        {
+            CLog::GetInstance().Log("parameters", CLog::kError, "Parameter ", id, " listener failed");
+        }
+    }
 }
 
 void ParameterNotifier::ClearSlot(uint32_t slotIndex, bool staging)

@@ -14,6 +14,7 @@
 #include "wrapperlib/src/Params/ParameterNotifier.h"
 #include "wrapperlib/src/CorvaneProcessor/Mixer/SlotTransitionState.h"
 #include "wrapperlib/src/Midi/MidiRPN.h"
+#include "wrapperlib/src/Midi/KeyboardNeighbours.h"
 #include "wrapperlib/src/Midi/OutputHWManager.h"
 #include "jucecorvanelib/src/Preset/PresetData.h"
 #include "wrapperlib/src/VST3/BlockSlice.h"
@@ -567,6 +568,85 @@ public:
                                                               Steinberg::Vst::CtrlNumber midiControllerNumber,
                                                               Steinberg::Vst::ParamID& id) override;
 
+    // ---- MIDI learn and assignments (BaseControllerMidiLearn.cpp) -------------------------------
+    /// The MPE settings that getMidiControllerAssignment reads (written by their parameters).
+    struct MpeSettings
+    {
+        bool mEnabled = false;
+        int32_t mGlobalChannel = 0; ///< 0 lower zone, 15 upper zone
+        int32_t mSlideController = 74;
+        int32_t mNoteChannels = 15;
+    };
+    void SetMpeSettings(const MpeSettings& settings) noexcept { mMpe = settings; }
+    const MpeSettings& GetMpeSettings() const noexcept { return mMpe; }
+    /// A controller value seen while learning: the selected parameter takes (cc, channel),
+    /// which any other parameter of the user configuration loses.
+    void LearnMidiController(int cc, int channel);
+    /// The id selected for learning (the float of the selection parameter), -1 when none.
+    int MIDICCAssignmentParamChanged();
+    /// Deselects the parameter selected for learning.
+    void CancelMidiLearnSelection();
+    /// The editor selected a parameter: learn selection, learn toggle or un-assignment.
+    void SetLastSelectedParameterId(ParamId id, bool flag, bool toggle);
+    /// The id the configuration of the selector assigns to (cc, channel), -1 when none.
+    int GetAssignedParamId(int cc, int channel, bool fallback);
+    /// Every controller may be learned in this product.
+    virtual bool IsMidiLearnAllowed(int cc, int channel) const { return true; }
+    /// Tells the host that the MIDI mapping changed, except in hosts of family 1 outside the
+    /// wrappers, which rebuild their mapping on that call.
+    void NotifyHostMidiAssignmentChanged();
+    /// Two-part instruments editing the whole preset: a learned controller of a part parameter
+    /// is kept from the host's mapping.
+    bool IsLearnedForPartEditing(int cc, int channel);
+    /// The reserved state key of the current MIDI configuration (none in the standalone host,
+    /// which keeps its configuration in the user's files).
+    void AddMidiConfigStateKey(JuceCorvaneLib::PresetData& record);
+    /// After a host state was applied: the controller keyboard saved in it (legacy names
+    /// renamed) and the MIDI configuration it carries, else the current one reloaded.
+    void ApplyHostMidiState(const JuceCorvaneLib::PresetData& record);
+    /// Selects a controller keyboard by name: "MIDI Controller" and its MIDI configuration.
+    void SelectMidiController(const std::string& name);
+    /// The current name of a controller keyboard saved under an older name (others unchanged).
+    static std::string CurrentControllerNameOf(const std::string& saved);
+    /// Loads the browser's focused entry (not while the keyboard browses); with consume, the
+    /// validate long press ends here. Throws std::runtime_error when the preset manager has no
+    /// browser controller.
+    void LoadBrowserSelectedPreset(bool consume);
+    /// The controller tab's long press expired: its release no longer cycles the tab.
+    void OnTabLongPress();
+    bool IsValidateLongPressConsumed() const noexcept { return mValidateLongPressConsumed; }
+    bool IsTabLongPressConsumed() const noexcept { return mTabLongPressConsumed; }
+    /// The keyboard's MIDI output port did not open: the editor's notice, queued until the
+    /// editor exists.
+    void ShowPortErrorPopup(const std::string& name);
+    /// The notice's "Retry": selects the controller again 200 ms later, unless terminate comes first.
+    void RetryControllerSelection(const std::string& name);
+    bool IsControllerRetryPending() const noexcept { return mControllerRetry != nullptr; }
+    static constexpr int kControllerRetryDelayMs = 200;
+    /// The product's hook for a selection outside the macro assignment mode; false here.
+    virtual bool OnParameterSelected(ParamId id, bool flag) { return false; }
+
+    // ---- Helper road side roads (BaseControllerHelperRoad.cpp) ----------------------------------
+    /// A relative step: whole steps and a fraction of a step.
+    struct RelativeStep
+    {
+        int mValue = 0;
+        float mOffset = 0.0f;
+    };
+    /// Bank select MSB (playlist) and LSB (song) on the listened channel; none for other controllers.
+    std::optional<Steinberg::tresult> HandleBankSelect(int cc, int channel, float value);
+    /// The direction clamped to -1..1, accumulated in fifths for the relative-encoder controller.
+    RelativeStep AccumulateRelativeEncoder(int direction);
+    /// The direction of a knob message: from the last value per key for the generic
+    /// controllers, else a relative message around 64 (the knob's parameter set back to 64).
+    RelativeStep DetectRelativeKnobDirection(int key, float value);
+    /// Moves a parameter by a relative step (at least one item of a list parameter).
+    void StepParamByRelativeValue(ParamId id, RelativeStep step);
+    /// The smallest keyboard in host type 10: every other message of a key is turned into zero.
+    double FilterSmallKeyboardValue(int key, double value);
+    /// The preset browser's controller; throws std::runtime_error when a preset manager has none.
+    JuceCorvaneLib::PresetBrowserController& RequireBrowserController();
+
     // ---- NKS pages, metadata and vendor channel (BaseControllerNks.cpp) -------------------------
     /// The performance page: the knobs of the "Vintry 3" configuration, at most eight.
     NksPages::PerformanceParams GetPerformanceParams();
@@ -637,8 +717,9 @@ public:
     void ValidatePreset(bool pressed) override;
     bool IsHardwareSlotSelectionEnabled() const override { return false; }
     IParamManager& GetKeyboardParams() override { return *this; }
-    IKeyboardBrowser* GetKeyboardBrowser() override { return nullptr; }
-    IUndoHistory* GetUndoHistory() override { return nullptr; }
+    IKeyboardBrowser* GetKeyboardBrowser() override;
+    IUndoHistory* GetUndoHistory() override { return &mUndoHistory; }
+    /// The editor's announcer; none until an editor exists.
     IKeyboardAnnouncer* GetKeyboardAnnouncer() override { return nullptr; }
     void SelectSlotFromHardware(int slot) override;
     std::optional<ParamId> GetMappedParam(ParamId control) override;
@@ -766,6 +847,8 @@ private:
     bool mUndoRecording = true;
     std::unique_ptr<UndoSystem> mUndoSystem = std::make_unique<UndoSystem>();
     MappingUndoBridge mMappingUndo{*mUndoSystem}; ///< the mapping manager's undo seam
+    KeyboardUndoHistory mUndoHistory{*mUndoSystem, mMappingUndo}; ///< the keyboards' undo history
+    KeyboardBrowserAdapter mKeyboardBrowser; ///< bound to the browser controller while it exists
     std::unique_ptr<IPresetUndoTarget> mPresetHistory; ///< the preset manager as undo sees it
     struct PresetUndoState
     {
@@ -817,6 +900,13 @@ private:
     };
     BlockFlags mBlockFlags;
     MidiRPN mMidiRpn; ///< (N)RPN assembly of the MIDI controller helpers
+    MpeSettings mMpe;
+    float mRelativeAccumulator = 0.0f;
+    bool mValidateLongPressConsumed = false;
+    bool mTabLongPressConsumed = false;
+    std::shared_ptr<bool> mControllerRetry; ///< the pending retry of the controller selection
+    /// The output manager's current controller name, empty without one.
+    const std::string& CurrentControllerName() const;
     /// A host value of a MIDI controller helper: (N)RPN assembly, MIDI learn, or the parameter
     /// the MIDI configuration assigns to the controller.
     Steinberg::tresult SetMidiHelperValue(Steinberg::Vst::ParamID tag, double value, uint32_t first);

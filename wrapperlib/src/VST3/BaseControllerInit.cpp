@@ -410,7 +410,11 @@ void BaseController::LoadControllerMidiFiles()
         name = detected.front();
     else
         name = output.GetCurrentControllerName();
+    SelectMidiController(name);
+}
 
+void BaseController::SelectMidiController(const std::string& name)
+{
     if (const std::optional<ParamId> controller = GetReservedInternalParamId(7, 0))
     {
         const ItemList* items = GetParamDescriptor(*controller).mItemList;
@@ -601,6 +605,7 @@ Steinberg::tresult PLUGIN_API BaseController::terminate()
         const platform::vst3::HostCallLock lock;
         CONTROLLER_TRACE_IN("exit", CLog::kDebug, AddressText(this));
         mTerminating.store(true, std::memory_order_release);
+        mControllerRetry.reset();
         DestroyRemoteController();
         SendQuitToKeyboard();
         if (mOwnedPresetManager)

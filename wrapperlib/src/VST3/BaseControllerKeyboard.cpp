@@ -39,6 +39,15 @@ void BaseController::CreateOutputHWManager()
         undo->AddListener(mOutputHWManager.get());
 }
 
+IKeyboardBrowser* BaseController::GetKeyboardBrowser()
+{
+    // The browser controller comes and goes with the preset manager: the adapter follows it.
+    if (mBrowserController == nullptr)
+        return nullptr;
+    mKeyboardBrowser.Bind(*mBrowserController);
+    return &mKeyboardBrowser;
+}
+
 void BaseController::SendQuitToKeyboard()
 {
     if (mOutputHWManager && mOutputMidiManager && mOutputMidiManager->GetCurrentControllerName() == "Vintry 3")

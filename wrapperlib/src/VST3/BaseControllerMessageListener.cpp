@@ -88,6 +88,13 @@ void BaseControllerMessageListener::timerCallback(int timerId)
     {
         if (timerId == kReleaseTimer)
             controller->ReleasePendingProcessors();
+        else if (timerId == kLongPressTimer)
+        {
+            stopTimer(kLongPressTimer); // one long press, one load, even when nothing loads
+            controller->LoadBrowserSelectedPreset(true);
+        }
+        else if (timerId == kControllerTabTimer)
+            controller->OnTabLongPress();
     }
     catch (const std::exception& error)
     {

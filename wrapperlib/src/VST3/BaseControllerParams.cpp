@@ -7,6 +7,7 @@
 #include "basictools/resources/Resources.h"
 #include "basictools/xml/XmlTools.h"
 #include "platform/vst3/MessageThread.h"
+#include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
 #include "wrapperlib/src/Midi/IMidiAssignmentManager.h"
 #include "wrapperlib/src/Params/GuiParamController.h"
 #include "wrapperlib/src/Params/IPresetManager.h"
@@ -618,16 +619,18 @@ Steinberg::tresult PLUGIN_API BaseController::getMidiControllerAssignment(Steinb
                                                                           Steinberg::Vst::CtrlNumber midiControllerNumber,
                                                                           Steinberg::Vst::ParamID& id)
 {
-    // MPE stays off until its settings are wired; the MIDI learn exclusion of two-part
-    // instruments joins with MIDI learn.
     try
     {
         const platform::vst3::HostCallLock lock;
         if (!lock.LockWasGained() || channel < 0 || channel > 15 || midiControllerNumber < 0)
             return Steinberg::kResultFalse;
-        if (mMidiChannelIndex != 0 && mMidiChannelIndex != channel + 1)
+        if (!mMpe.mEnabled && mMidiChannelIndex != 0 && mMidiChannelIndex != channel + 1)
             return Steinberg::kResultFalse;
         const auto cc = static_cast<int32_t>(midiControllerNumber);
+        if (busIndex == 0 && mMpe.mEnabled &&
+            ((mMpe.mGlobalChannel == 0 && channel > mMpe.mNoteChannels) ||
+             (mMpe.mGlobalChannel == 15 && channel < 15 - mMpe.mNoteChannels)))
+            return Steinberg::kResultFalse;
         if (busIndex == 0)
             for (uint32_t index = 0; index < kVst3ControllerParams.size(); ++index)
             {
@@ -651,6 +654,8 @@ Steinberg::tresult PLUGIN_API BaseController::getMidiControllerAssignment(Steinb
                                                   table.GetFirstMIDICCHelperVstIndex() + static_cast<uint32_t>(cc));
         CLog::GetInstance().Log("midi", CLog::kDebug, "BaseControllerParams.cpp", __func__, __LINE__,
                                 "get midi assignment : cc %u, chan %u, tag %u\n", cc, channel, id);
+        if (IsLearnedForPartEditing(cc, channel))
+            return Steinberg::kResultFalse;
         return Steinberg::kResultOk;
     }
     catch (const std::exception& error)
@@ -783,13 +788,15 @@ Steinberg::tresult BaseController::SetMidiHelperValue(Steinberg::Vst::ParamID ta
             return Steinberg::kResultOk;
         }
     }
-    // Bank select (playlist and song selection) joins with the preset browser.
+    if (const std::optional<Steinberg::tresult> bank = HandleBankSelect(cc, channel, f))
+        return *bank;
     IMidiAssignmentManager* assignments = GetMidiAssignmentManager();
     if (assignments == nullptr)
     {
         log.Log("midi", CLog::kInfo, " Param midi ", tag, " not assigned");
         return Steinberg::kResultOk;
     }
+    LearnMidiController(cc, channel);
     if (assignments->IsMidiLearnActive())
         return Steinberg::kResultOk; // the message is the learner's
     const JuceCorvaneLib::MidiCCAssignment assignment = assignments->GetMidiAssignment(cc, channel, true);
@@ -814,8 +821,7 @@ Steinberg::tresult BaseController::SetMidiHelperValue(Steinberg::Vst::ParamID ta
     float next = mapped;
     if (assignment.isRelative)
     {
-        // 64/127: the centre of a relative controller.
-        constexpr float kRelativeCentre = 0.503937f;
+        constexpr float kRelativeCentre = 0.503937f; // 64/127
         next = std::clamp((f - kRelativeCentre) * (assignment.max - assignment.min) + current, assignment.min,
                           assignment.max);
     }
@@ -869,9 +875,8 @@ bool BaseController::HandleProgramChangeParam(Steinberg::Vst::ParamID tag, float
                             " val ", value);
     if (inputChannel != 0 && inputChannel != channel + 1)
         return false;
-    if (mPresetManager != nullptr && mPresetManager->FindPresetBrowserController() == nullptr)
-        throw std::runtime_error("The preset Browser Controller hasn't been created yet");
-    // Selecting program round(value x 127) of the current list joins with the browser's stepping.
+    if (mPresetManager != nullptr)
+        RequireBrowserController().LoadResultAt(static_cast<int32_t>(std::lround(static_cast<double>(value) * 127.0)));
     return true;
 }
 

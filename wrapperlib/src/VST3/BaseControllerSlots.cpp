@@ -2,6 +2,7 @@
 // the reload of a slot's instrument before a preset's values are loaded.
 
 #include "wrapperlib/src/VST3/BaseController.h"
+#include "wrapperlib/src/VST3/ControllerMidiAssignment.h"
 
 #include "basictools/common/Paths.h"
 #include "basictools/log/CLog.h"
@@ -475,6 +476,8 @@ void BaseController::SwapSlotParamObjects(uint32_t slot)
 
 void BaseController::FinishSlotLoad(uint32_t index)
 {
+    if (index == 0 && mMidiConfigManager)
+        mMidiConfigManager->ResetAllTakeoverStates();
     if (mPresetManager != nullptr)
     {
         const int32_t part = mPresetManager->GetCurrentSlot();

@@ -209,6 +209,7 @@ void BaseController::AddReservedStateKeys(PresetData& record)
     if (mPresetManager == nullptr)
         return;
     record.textValues[kModifiedKey] = mPresetManager->IsModified() ? "1" : "0";
+    AddMidiConfigStateKey(record);
     if (!mBrowserController)
     {
         // Without a browser (no GUI description) the state is still saved, without its keys.
@@ -398,6 +399,7 @@ bool BaseController::ApplyHostState()
     }
     if (mMappingMgr && mMappingMgr->mInitialized)
         mMappingMgr->LoadMappingsAfterPresetLoad(0);
+    ApplyHostMidiState(mStoredHostState);
     return result;
 }
 

@@ -1,9 +1,12 @@
 #include "wrapperlib/src/VST3/ControllerMidiAssignment.h"
 
+#include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Params/ParamDescriptor.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 
+#include <array>
 #include <cmath>
+#include <cstring>
 
 namespace Corvane::WrapperLib
 {
@@ -17,20 +20,20 @@ int ControllerMidiAssignmentManager::ReservedId(uint32_t index) const
 bool ControllerMidiAssignmentManager::IsMidiLearnActive() const
 {
     const int id = ReservedId(kMidiAssignIndex);
-    return id >= 0 && mController.GetParamValue(static_cast<ParamId>(id)) > 0.5f;
+    return id != -1 && mController.GetParamValue(static_cast<ParamId>(id)) > 0.5f;
 }
 
 void ControllerMidiAssignmentManager::SetMidiLearnActive(bool on)
 {
     const int id = ReservedId(kMidiAssignIndex);
-    if (id >= 0)
+    if (id != -1)
         mController.SetParam(ParamOrigin::kAction, static_cast<ParamId>(id), on ? 1.0f : 0.0f);
 }
 
 int ControllerMidiAssignmentManager::GetCurrentParamIdSelectedForMidiCCAssignment() const
 {
     const int id = ReservedId(kSelectionIndex);
-    if (id < 0)
+    if (id == -1)
         return -1;
     const float value = mController.GetParamValue(static_cast<ParamId>(id));
     return value < 0.0f ? -1 : static_cast<int>(std::lround(value));
@@ -39,7 +42,7 @@ int ControllerMidiAssignmentManager::GetCurrentParamIdSelectedForMidiCCAssignmen
 void ControllerMidiAssignmentManager::SetCurrentParamIdSelectedForMidiCCAssignment(int paramId, bool fallback)
 {
     const int id = ReservedId(kSelectionIndex);
-    if (id >= 0)
+    if (id != -1)
         mController.SetParam(ParamOrigin::kAction, static_cast<ParamId>(id),
                              paramId < 0 ? -1.0f : static_cast<float>(paramId));
     for (IListener* listener : GetListeners())
@@ -58,6 +61,73 @@ std::string ControllerMidiAssignmentManager::GetParamName(int paramId) const
     {
         return {};
     }
+}
+
+void ControllerMidiAssignmentManager::DeleteMidiConfig(const JuceCorvaneLib::MidiConfigId& id)
+{
+    mController.CancelMidiLearnSelection();
+    IMidiAssignmentManager::DeleteMidiConfig(id);
+}
+
+bool ControllerMidiAssignmentManager::SetMIDICCAssigned(int paramId, int cc, int channel, bool fallback,
+                                                        bool notifyHost)
+{
+    if (!IMidiAssignmentManager::SetMIDICCAssigned(paramId, cc, channel, fallback, notifyHost))
+        return false;
+    // The record the editor reads: parameter, controller, channel, range, flags, selector.
+    int32_t recordId = paramId;
+    int32_t recordCC = -1;
+    int32_t recordChannel = -1;
+    float min = 0.0f;
+    float max = 1.0f;
+    uint8_t flags = 0;
+    if (cc != -1)
+    {
+        const JuceCorvaneLib::MidiAssignmentConfig& config = GetCurrentMidiConfig(fallback);
+        const JuceCorvaneLib::MidiCCAssignment entry = config.GetAssignment(cc, channel);
+        recordId = entry.paramId;
+        recordCC = cc;
+        recordChannel = channel;
+        min = entry.min;
+        max = entry.max;
+        flags = static_cast<uint8_t>((entry.isRelative ? 0x1 : 0) | (entry.ignore ? 0x2 : 0) |
+                                     (entry.onlyIfChanged ? 0x4 : 0) |
+                                     (config.IsEditable(cc, channel) ? 0x8 : 0) |
+                                     (config.IsNonExclusive(cc, channel) ? 0x10 : 0));
+    }
+    std::array<uint8_t, kAssignmentRecordSize> record{};
+    std::memcpy(record.data(), &recordId, 4);
+    std::memcpy(record.data() + 4, &recordCC, 4);
+    std::memcpy(record.data() + 8, &recordChannel, 4);
+    std::memcpy(record.data() + 12, &min, 4);
+    std::memcpy(record.data() + 16, &max, 4);
+    record[20] = flags;
+    record[21] = fallback ? 1 : 0;
+    if (const int id = GetReservedLearnParamId(); id != -1)
+        mController.SetParam(ParamOrigin::kAction, static_cast<ParamId>(id), ParamValue(record.data(), record.size()));
+    if (notifyHost)
+        mController.NotifyHostMidiAssignmentChanged();
+    return true;
+}
+
+void ControllerMidiAssignmentManager::RebindFeedback(int cc)
+{
+    if (OutputMidiManager* output = mController.GetOutputMidiManager())
+        output->BindControlActions(WorkingCopy(false), cc);
+}
+
+void ControllerMidiAssignmentManager::NotifyMidiConfigChanged()
+{
+    IMidiAssignmentManager::NotifyMidiConfigChanged();
+    RebindFeedback(-1);
+}
+
+void ControllerMidiAssignmentManager::NotifyParamAssignmentChanged(int paramId, int cc, int channel, float min,
+                                                                   float max, bool fallback)
+{
+    IMidiAssignmentManager::NotifyParamAssignmentChanged(paramId, cc, channel, min, max, fallback);
+    if (cc >= 0)
+        RebindFeedback(cc);
 }
 
 } // namespace Corvane::WrapperLib

@@ -34,6 +34,23 @@ public:
     /// The descriptor's name, empty for an unknown id.
     std::string GetParamName(int paramId) const override;
 
+    /// Deselects the learn parameter before the configuration goes.
+    void DeleteMidiConfig(const JuceCorvaneLib::MidiConfigId& id) override;
+    /// The base assignment, then the change record on "ParamIdMidiAssignmentChanged" and, when
+    /// asked, the host told that the MIDI mapping changed.
+    bool SetMIDICCAssigned(int paramId, int cc, int channel, bool fallback, bool notifyHost) override;
+    /// Also binds the output manager's feedback controls to the configuration again.
+    void NotifyMidiConfigChanged() override;
+    /// Also binds the output manager's feedback control of that controller again.
+    void NotifyParamAssignmentChanged(int paramId, int cc, int channel, float min, float max,
+                                      bool fallback) override;
+
+    /// Binds the output manager's feedback control of cc (all when -1) to the user configuration.
+    void RebindFeedback(int cc);
+
+    /// Size of the assignment-change record.
+    static constexpr size_t kAssignmentRecordSize = 24;
+
 private:
     static constexpr uint32_t kMidiAssignIndex = 2;
     static constexpr uint32_t kSelectionIndex = 3;

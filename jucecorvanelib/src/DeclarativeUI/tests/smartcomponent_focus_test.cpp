@@ -3,6 +3,7 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
 
+#include "helpers/ElementTestTools.h"
 #include "jucecorvanelib/src/graphics/tests/helpers/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
@@ -43,12 +44,7 @@ class SmartComponentFocus : public ::testing::Test
 protected:
     void SetUp() override
     {
-#if defined(__SANITIZE_ADDRESS__)
-        // The X client library keeps allocations the leak checker reports after it is unloaded.
-        GTEST_SKIP() << "not under AddressSanitizer";
-#endif
-        if (!mDisplay.IsReady())
-            GTEST_SKIP() << "no virtual X display (Xvfb) on this machine";
+        SKIP_WITHOUT_VIRTUAL_DISPLAY(mDisplay);
         mJuce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
         mWindow = std::make_unique<SmartComponent>("Window");
         mWindow->setBounds(10, 10, 200, 100);

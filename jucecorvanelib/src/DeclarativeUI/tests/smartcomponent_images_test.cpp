@@ -4,6 +4,7 @@
 
 #include "basictools/resources/Resources.h"
 #include "basictools/tests/TempTree.h"
+#include "helpers/ElementTestTools.h"
 #include "jucecorvanelib/src/CorvaneImageManager.h"
 
 #include <gtest/gtest.h>
@@ -16,16 +17,6 @@ using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
 
 namespace
 {
-
-void WritePng(const std::string& path, int width, int height, juce::Colour colour)
-{
-    juce::Image image(juce::Image::ARGB, width, height, true);
-    image.clear(image.getBounds(), colour);
-    juce::File file(path);
-    file.deleteFile();
-    juce::FileOutputStream out(file);
-    ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(image, out));
-}
 
 juce::Image Render(juce::Component& c)
 {

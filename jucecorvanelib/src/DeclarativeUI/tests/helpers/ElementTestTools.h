@@ -1,0 +1,102 @@
+#pragma once
+
+// Small tools of the element tests: attribute access by name, slot calls, signal recording
+// and a repaint counter.
+
+#include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+/// Skips the test, with the reason, where no virtual X display can run (or under the address
+/// sanitizer: the X client library keeps allocations the leak checker reports after it is unloaded).
+#if defined(__SANITIZE_ADDRESS__)
+#define SKIP_WITHOUT_VIRTUAL_DISPLAY(display) GTEST_SKIP() << "not under AddressSanitizer"
+#else
+#define SKIP_WITHOUT_VIRTUAL_DISPLAY(display)                                                                    \
+    if (!(display).IsReady())                                                                                    \
+    GTEST_SKIP() << "no virtual X display (Xvfb) on this machine"
+#endif
+
+namespace Corvane::JuceCorvaneLib::DeclarativeUI
+{
+
+/// Writes a PNG of one colour.
+inline void WritePng(const std::string& path, int width, int height, juce::Colour colour)
+{
+    juce::Image image(juce::Image::ARGB, width, height, true);
+    image.clear(image.getBounds(), colour);
+    juce::File file(path);
+    file.deleteFile();
+    juce::FileOutputStream out(file);
+    ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(image, out));
+}
+
+
+inline void SetAttribute(SmartComponent& c, const std::string& name, const AttributeValue& value)
+{
+    c.GetAttributesDescription().GetAttributeInfo(name).mSetter(static_cast<ADrawable&>(c), value);
+}
+
+inline AttributeValue GetAttribute(const SmartComponent& c, const std::string& name)
+{
+    return c.GetAttributesDescription().GetAttributeInfo(name).mGetter(static_cast<const ADrawable&>(c));
+}
+
+/// Calls a registered (or creatable) slot of the given signature.
+template <class Signature, class... Args> bool CallSlot(Slots& slots, const std::string& name, Args&&... args)
+{
+    SignalSlotEntry entry;
+    if (!slots.GetSlot(name, entry))
+        return false;
+    boost::any_cast<std::function<Signature>>(entry.value)(std::forward<Args>(args)...);
+    return true;
+}
+
+/// Records the emissions of void and int signals as "Name" and "Name(v)".
+struct SignalRecorder
+{
+    std::vector<std::string> events;
+    void Connect(Signals& source, const std::string& name)
+    {
+        SignalSlotEntry entry;
+        ASSERT_TRUE(source.GetSignal(name, entry)) << name;
+        if (entry.type == e_void_void)
+            boost::any_cast<boost::signals2::signal<void()>*>(entry.value)->connect([this, name] {
+                events.push_back(name);
+            });
+        else
+            boost::any_cast<boost::signals2::signal<void(int)>*>(entry.value)->connect([this, name](int v) {
+                events.push_back(name + "(" + std::to_string(v) + ")");
+            });
+    }
+};
+
+/// Counts the repaints of the component it is installed on: the component invalidates its
+/// cached image on every repaint.
+struct RepaintCounter : juce::CachedComponentImage
+{
+    static RepaintCounter& InstallOn(juce::Component& c)
+    {
+        auto* counter = new RepaintCounter;
+        c.setCachedComponentImage(counter); // owned by the component
+        return *counter;
+    }
+    void paint(juce::Graphics&) override {}
+    bool invalidateAll() override
+    {
+        ++count;
+        return false;
+    }
+    bool invalidate(const juce::Rectangle<int>&) override
+    {
+        ++count;
+        return false;
+    }
+    void releaseResources() override {}
+    int count = 0;
+};
+
+} // namespace Corvane::JuceCorvaneLib::DeclarativeUI

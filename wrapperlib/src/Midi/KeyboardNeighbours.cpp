@@ -1,0 +1,212 @@
+#include "wrapperlib/src/Midi/KeyboardNeighbours.h"
+
+#include "basictools/log/CLog.h"
+#include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
+
+#include <stdexcept>
+
+namespace Corvane::WrapperLib
+{
+
+namespace
+{
+constexpr int32_t kTypeCount = 105;
+
+FilterInfo ToFilterInfo(const JuceCorvaneLib::PresetBrowserController::BrowseTexts& texts)
+{
+    FilterInfo info;
+    info.name = texts.item;
+    info.category = texts.title;
+    info.third = texts.extra;
+    info.current = texts.isCurrent ? 1 : 0;
+    return info;
+}
+} // namespace
+
+JuceCorvaneLib::PresetBrowserController& KeyboardBrowserAdapter::Browser() const
+{
+    if (mBrowser == nullptr)
+        throw std::runtime_error("The preset Browser Controller hasn't been created yet");
+    return *mBrowser;
+}
+
+void KeyboardBrowserAdapter::NotOffered(const char* operation)
+{
+    if (mLogged.insert(operation).second)
+        CLog::GetInstance().Log("controllers", CLog::kNotice,
+                                std::string("The preset browser offers no ") + operation + "; the default answer is used");
+}
+
+JuceCorvaneLib::PresetDataId KeyboardBrowserAdapter::GetBrowsedPresetId(int offset)
+{
+    auto& browser = Browser();
+    return offset == 0 ? browser.GetFocusedPresetId() : browser.StepFocusedPreset(offset, 0.0f);
+}
+
+FilterInfo KeyboardBrowserAdapter::BrowseStep(int steps, float fraction, bool)
+{
+    return ToFilterInfo(Browser().OnBrowseTurn(JuceCorvaneLib::EncoderMove{steps, fraction}, false));
+}
+
+FilterInfo KeyboardBrowserAdapter::GetCurrentEntry(bool)
+{
+    return ToFilterInfo(Browser().GetBrowseTexts());
+}
+
+JuceCorvaneLib::PresetDataId KeyboardBrowserAdapter::ResetBrowsing()
+{
+    JuceCorvaneLib::PresetDataId current;
+    Browser().LeaveBrowseMode(current, false);
+    return current;
+}
+
+FilterInfo KeyboardBrowserAdapter::ApplyBrowsedFilter()
+{
+    return ToFilterInfo(Browser().OnBrowsePress(JuceCorvaneLib::EncoderMove{}, true));
+}
+
+void KeyboardBrowserAdapter::LoadBrowsedEntry() { Browser().LoadFocusedPreset(); }
+
+void KeyboardBrowserAdapter::GoBackOneFilterLevel() { Browser().BrowseUp(false); }
+
+void KeyboardBrowserAdapter::ClearFilters(bool withGenre)
+{
+    auto& browser = Browser();
+    browser.SetSearchText({});
+    if (withGenre)
+        NotOffered("separate genre filter");
+    browser.ClearAllFilters(true);
+}
+
+void KeyboardBrowserAdapter::SetCurrentFilterCategory(int category) { Browser().SetCurrentFilterCategory(category); }
+
+void KeyboardBrowserAdapter::SelectFilterCategory3() { Browser().SetCurrentFilterCategory(3); }
+
+void KeyboardBrowserAdapter::SetCategoryLabel(const std::string&)
+{
+    Browser();
+    NotOffered("category label");
+}
+
+void KeyboardBrowserAdapter::RefreshFilterView() { Browser().RefreshActiveFilters(); }
+
+bool KeyboardBrowserAdapter::IsPlaylistActive() { return Browser().IsLivePlaylistActive(); }
+
+bool KeyboardBrowserAdapter::IsFilterBrowsing() { return Browser().IsHardwareBrowsing(); }
+
+bool KeyboardBrowserAdapter::HasFilterListFlag()
+{
+    Browser();
+    NotOffered("filter-list flags");
+    return false;
+}
+
+int KeyboardBrowserAdapter::GetFilterNavigationKind()
+{
+    Browser();
+    NotOffered("filter navigation kind");
+    return 0;
+}
+
+std::optional<std::string> KeyboardBrowserAdapter::GetCurrentFilterNodeName()
+{
+    const JuceCorvaneLib::BrowseNode* node = Browser().GetCurrentBrowseNode();
+    if (node == nullptr)
+        return std::nullopt;
+    return node->name;
+}
+
+int KeyboardBrowserAdapter::GetPartBeingAdded()
+{
+    Browser();
+    NotOffered("part being added");
+    return 0;
+}
+
+bool KeyboardBrowserAdapter::SetEditedPart(int)
+{
+    Browser();
+    NotOffered("edited-part selection");
+    return false;
+}
+
+bool KeyboardBrowserAdapter::LoadPresetFromPath(bool flag, int slot, const std::string& path, int loadMode, bool)
+{
+    return Browser().LoadPresetFromPath(flag, slot, path, loadMode);
+}
+
+std::string KeyboardBrowserAdapter::GetTypeName(int32_t typeIndex)
+{
+    auto& browser = Browser();
+    if (typeIndex < 0 || typeIndex >= kTypeCount)
+        return {};
+    return browser.GetInstrumentNameOfIndex(typeIndex);
+}
+
+std::string KeyboardBrowserAdapter::GetPresetPath(const JuceCorvaneLib::PresetDataId& id)
+{
+    return Browser().GetPresetFilePath(id).string();
+}
+
+bool KeyboardBrowserAdapter::HasCurrentResult()
+{
+    const auto& model = Browser().GetModel();
+    return model.currentIndex >= 0 && static_cast<std::size_t>(model.currentIndex) < model.results.size();
+}
+
+int KeyboardBrowserAdapter::GetResultCount() { return static_cast<int>(Browser().GetModel().results.size()); }
+
+void KeyboardBrowserAdapter::SelectFirstResult() { Browser().SelectFirstResult(); }
+
+void KeyboardBrowserAdapter::SelectCurrentPlaylistEntry()
+{
+    Browser();
+    NotOffered("playlist entry selection");
+}
+
+KeyboardUndoHistory::KeyboardUndoHistory(JuceCorvaneLib::IUndoSystem& undo, IMappingUndo& changes)
+    : mUndo(undo), mChanges(changes)
+{
+    mUndo.AddListener(this);
+}
+
+KeyboardUndoHistory::~KeyboardUndoHistory() { mUndo.RemoveListener(this); }
+
+void KeyboardUndoHistory::AddLambdaChange(std::function<void()> undo, std::function<void()> redo,
+                                          const std::string& description)
+{
+    mChanges.AddLambdaChange(std::move(undo), std::move(redo), description);
+}
+
+void KeyboardUndoHistory::AddListener(IUndoHistory::Listener* listener)
+{
+    if (listener != nullptr)
+        mListeners.insert(listener);
+}
+
+void KeyboardUndoHistory::RemoveListener(IUndoHistory::Listener* listener) { mListeners.erase(listener); }
+
+void KeyboardUndoHistory::OnUndoSystemChanged()
+{
+    // A copy: a listener may leave while it is told.
+    const std::set<IUndoHistory::Listener*> listeners = mListeners;
+    for (IUndoHistory::Listener* listener : listeners)
+        if (mListeners.count(listener) != 0)
+        {
+            try
+            {
+                listener->OnUndoHistoryChanged();
+            }
+            catch (const std::exception& error)
+            {
+                CLog::GetInstance().Log("controllers", CLog::kError,
+                                        std::string("Undo history listener failed: ") + error.what());
+            }
+            catch (...)
+            {
+                CLog::GetInstance().Log("controllers", CLog::kError, "Undo history listener failed");
+            }
+        }
+}
+
+} // namespace Corvane::WrapperLib

@@ -1,0 +1,90 @@
+#pragma once
+
+// The controller's neighbours as the controller keyboards reach them: the preset browser
+// controller and the undo history, each behind the keyboard's own interface.
+
+#include "wrapperlib/src/GUI/IUndoSystem.h"
+#include "wrapperlib/src/Midi/IKeyboardController.h"
+
+#include <set>
+#include <string>
+
+namespace Corvane::JuceCorvaneLib
+{
+class PresetBrowserController;
+}
+
+namespace Corvane::WrapperLib
+{
+
+/// The preset browser controller as a keyboard browser. Each operation goes to the browser's
+/// own; one the browser lacks is logged once (in "controllers") and answers the safe default.
+class KeyboardBrowserAdapter final : public IKeyboardBrowser
+{
+public:
+    /// Points the adapter at the browser now owned by the preset manager.
+    void Bind(JuceCorvaneLib::PresetBrowserController& browser) noexcept { mBrowser = &browser; }
+
+    JuceCorvaneLib::PresetDataId GetBrowsedPresetId(int offset) override;
+    FilterInfo BrowseStep(int steps, float fraction, bool fromHardware) override;
+    FilterInfo GetCurrentEntry(bool full) override;
+    JuceCorvaneLib::PresetDataId ResetBrowsing() override;
+    FilterInfo ApplyBrowsedFilter() override;
+    void LoadBrowsedEntry() override;
+    void GoBackOneFilterLevel() override;
+    void ClearFilters(bool withGenre) override;
+    void SetCurrentFilterCategory(int category) override;
+    void SelectFilterCategory3() override;
+    void SetCategoryLabel(const std::string& label) override;
+    void RefreshFilterView() override;
+    bool IsPlaylistActive() override;
+    bool IsFilterBrowsing() override;
+    bool HasFilterListFlag() override;
+    int GetFilterNavigationKind() override;
+    std::optional<std::string> GetCurrentFilterNodeName() override;
+    int GetPartBeingAdded() override;
+    bool SetEditedPart(int part) override;
+    bool LoadPresetFromPath(bool flag, int slot, const std::string& path, int loadMode, bool followUp) override;
+    std::string GetTypeName(int32_t typeIndex) override;
+    std::string GetPresetPath(const JuceCorvaneLib::PresetDataId& id) override;
+    bool HasCurrentResult() override;
+    int GetResultCount() override;
+    void SelectFirstResult() override;
+    void SelectCurrentPlaylistEntry() override;
+
+private:
+    JuceCorvaneLib::PresetBrowserController& Browser() const;
+    void NotOffered(const char* operation);
+
+    JuceCorvaneLib::PresetBrowserController* mBrowser = nullptr;
+    std::set<std::string> mLogged;
+};
+
+/// The undo system as the keyboards' undo history: the changes go through the mapping
+/// manager's undo seam, the positions and the change notices come from the undo system.
+class KeyboardUndoHistory final : public IUndoHistory, private JuceCorvaneLib::IUndoSystem::Listener
+{
+public:
+    KeyboardUndoHistory(JuceCorvaneLib::IUndoSystem& undo, IMappingUndo& changes);
+    ~KeyboardUndoHistory() override;
+    KeyboardUndoHistory(const KeyboardUndoHistory&) = delete;
+    KeyboardUndoHistory& operator=(const KeyboardUndoHistory&) = delete;
+
+    void AddLambdaChange(std::function<void()> undo, std::function<void()> redo,
+                         const std::string& description) override;
+    bool IsApplying() const override { return mChanges.IsApplying(); }
+    bool CanUndo() const override { return mUndo.CanUndo(); }
+    bool CanRedo() const override { return mUndo.CanRedo(); }
+    /// Listeners are not owned; each is held once.
+    void AddListener(IUndoHistory::Listener* listener) override;
+    void RemoveListener(IUndoHistory::Listener* listener) override;
+
+private:
+    void OnUndoSystemChanged() override;
+
+    JuceCorvaneLib::IUndoSystem& mUndo;
+    IMappingUndo& mChanges;
+    std::set<IUndoHistory::Listener*> mListeners;
+};
+
+} // namespace Corvane::WrapperLib

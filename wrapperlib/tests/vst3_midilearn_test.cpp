@@ -1,0 +1,347 @@
+// MIDI learn and the MIDI controller helpers as a host drives them: learning, the host's
+// restart on assignment changes, (N)RPN assembly, bank select and relative controllers.
+
+#include "controller/ControllerTestSupport.h"
+#include "controller/RecordingComponentHandler.h"
+
+#include "basictools/tests/LogCapture.h"
+#include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
+#include "platform/vst3/MessageThread.h"
+#include "wrapperlib/src/Midi/IMidiAssignmentManager.h"
+#include "wrapperlib/src/Params/ParamDescriptor.h"
+#include "wrapperlib/src/Params/ParameterDescriptors.h"
+#include "wrapperlib/src/VST3/BaseController.h"
+
+#include <public.sdk/source/common/memorystream.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+namespace Corvane::WrapperLib
+{
+class BaseControllerTestAccess
+{
+public:
+    static void SetMidiChannelIndex(BaseController& controller, int32_t index) { controller.mMidiChannelIndex = index; }
+    static void SetHostFamily(BaseController& controller, int32_t family) { controller.mHostFamily = family; }
+};
+} // namespace Corvane::WrapperLib
+
+#if defined(HAMMERCORE_LIBRARY)
+namespace
+{
+using namespace ControllerTesting;
+using Corvane::JuceCorvaneLib::MidiAssignmentConfig;
+
+class MidiLearnTest : public HostedTest
+{
+protected:
+    void SetUp() override
+    {
+        // A GUI description without a "database" element: the browser works over the product's presets.
+        ProductTree::Get().Tree().Touch("strikefront_gui.xml", "<?xml version=\"1.0\"?><rootnode/>");
+        mController = MakeController();
+        ASSERT_EQ(mController->initialize(mHost), Steinberg::kResultOk);
+        mController->setComponentHandler(&mHandler);
+        mAssignments = mController->GetMidiAssignmentManager();
+        ASSERT_NE(mAssignments, nullptr);
+        ASSERT_NE(mController->GetBrowserController(), nullptr);
+        ASSERT_NE(mAssignments->GetMidiLearnModeParamId(), -1);
+        mFirst = mController->GetProductParamDesc().GetFirstMIDICCHelperVstIndex();
+        mVolume = IdOf("Master Volume");
+    }
+    void TearDown() override
+    {
+        mController->setComponentHandler(nullptr);
+        mController->terminate();
+    }
+
+    ParamId IdOf(const std::string& name) const
+    {
+        const std::optional<ParamId> index =
+            ParameterDescriptors::GetParamIdxFromName(BaseController::kProductInstrumentId, name);
+        EXPECT_TRUE(index.has_value()) << name;
+        return index.value_or(kInvalidParamId);
+    }
+    Steinberg::Vst::ParamID Helper(int channel, int cc) const
+    {
+        return static_cast<Steinberg::Vst::ParamID>(mFirst + static_cast<uint32_t>(channel) * 130 +
+                                                    static_cast<uint32_t>(cc));
+    }
+    Steinberg::tresult Send(int channel, int cc, int value)
+    {
+        return mController->setParamNormalized(Helper(channel, cc), value / 127.0);
+    }
+    size_t Restarts() const
+    {
+        size_t count = 0;
+        for (const RecordingComponentHandler::Call& call : mHandler.Calls())
+            count += call.kind == RecordingComponentHandler::kRestart &&
+                     static_cast<int>(call.value) == Steinberg::Vst::kMidiCCAssignmentChanged;
+        return count;
+    }
+    RecordingComponentHandler mHandler;
+    ControllerPtr mController;
+    Corvane::JuceCorvaneLib::IMidiAssignmentManager* mAssignments = nullptr;
+    uint32_t mFirst = 0;
+    ParamId mVolume = kInvalidParamId;
+};
+
+TEST_F(MidiLearnTest, LearningAControllerInUseMovesItAndRestartsOnce)
+{
+    const platform::vst3::HostCallLock lock;
+    const ParamId other = IdOf("Hammer Hardness");
+    ASSERT_TRUE(mAssignments->SetMIDICCAssigned(other, 20, 1, false, false));
+    mHandler.Clear();
+
+    mController->SetLastSelectedParameterId(mVolume, false, true);
+    EXPECT_TRUE(mAssignments->IsMidiLearnActive());
+    EXPECT_EQ(mController->MIDICCAssignmentParamChanged(), static_cast<int>(mVolume));
+    const float before = mController->GetParamValue(other);
+    EXPECT_EQ(Send(1, 20, 100), Steinberg::kResultOk);
+
+    // The controller moved; nothing moved while learning; the host heard once.
+    EXPECT_EQ(mController->GetAssignedParamId(20, 1, false), static_cast<int>(mVolume));
+    EXPECT_TRUE(mAssignments->GetAssignmentsOfParam(other, false, false).empty());
+    EXPECT_FLOAT_EQ(mController->GetParamValue(other), before);
+    EXPECT_EQ(Restarts(), 1u);
+
+    // The change record names the parameter, controller and channel.
+    const std::optional<std::span<const uint8_t>> record =
+        mController->FindParamData(static_cast<ParamId>(mAssignments->GetReservedLearnParamId()));
+    ASSERT_TRUE(record.has_value());
+    ASSERT_EQ(record->size(), 24u);
+    int32_t fields[3];
+    std::memcpy(fields, record->data(), sizeof(fields));
+    EXPECT_EQ(fields[0], static_cast<int32_t>(mVolume));
+    EXPECT_EQ(fields[1], 20);
+    EXPECT_EQ(fields[2], 1);
+
+    // Learning the same pair again changes nothing; selecting with the flag removes it.
+    EXPECT_EQ(Send(1, 20, 10), Steinberg::kResultOk);
+    EXPECT_EQ(Restarts(), 1u);
+    mController->SetLastSelectedParameterId(mVolume, true, false);
+    EXPECT_EQ(mController->GetAssignedParamId(20, 1, false), -1);
+    EXPECT_EQ(Restarts(), 2u);
+}
+
+TEST_F(MidiLearnTest, HostRestartFollowsTheHostFamily)
+{
+    const platform::vst3::HostCallLock lock;
+    struct Case
+    {
+        int32_t family;
+        size_t restarts;
+    };
+    for (const Case c : {Case{1, 0}, Case{3, 1}})
+    {
+        BaseControllerTestAccess::SetHostFamily(*mController, c.family);
+        mHandler.Clear();
+        ASSERT_TRUE(mAssignments->SetMIDICCAssigned(mVolume, 21, 0, false, true));
+        EXPECT_EQ(Restarts(), c.restarts) << c.family;
+        ASSERT_TRUE(mAssignments->SetMIDICCAssigned(mVolume, -1, -1, false, false));
+    }
+}
+
+TEST_F(MidiLearnTest, AnInternalParameterIsRefused)
+{
+    const platform::vst3::HostCallLock lock;
+    // The product's description lets no internal parameter be learned; one that could is
+    // refused with the log line, the others are left alone.
+    const auto selection = mController->GetReservedInternalParamId(3, 0);
+    ASSERT_TRUE(selection.has_value());
+    Corvane::LogCapture log({"midi"});
+    for (uint32_t index = 0; index < 400; ++index)
+    {
+        const auto id = static_cast<ParamId>(kInternalParamBit | index);
+        const ParamDescriptor& descriptor = mController->GetParamDescriptor(id);
+        if (descriptor.mName.empty())
+            continue;
+        mController->SetLastSelectedParameterId(id, false, true);
+        EXPECT_EQ(log.Contains("SetLastSelectedParameterId::Framework does not allow to perform MIDI assignment on a "
+                               "internal parameter " + descriptor.mName),
+                  descriptor.HasFlag(kFlagMidiAssignable))
+            << descriptor.mName;
+        EXPECT_FALSE(mAssignments->IsMidiLearnActive()) << descriptor.mName;
+    }
+    EXPECT_EQ(mController->MIDICCAssignmentParamChanged(), -1);
+}
+
+TEST_F(MidiLearnTest, NrpnMessagesNeedAllFourBytesOnOneChannel)
+{
+    const platform::vst3::HostCallLock lock;
+    MidiAssignmentConfig config;
+    config.SetName("NRPN fixture");
+    config.mFactory = true;
+    config.AssignNRPN(3 * 128 + 5, 0, mVolume, false, true);
+    mAssignments->StoreMidiConfig({"NRPN fixture", true}, config, true);
+    mAssignments->SetCurrentFallbackMidiConfigName("NRPN fixture");
+    ASSERT_EQ(mAssignments->GetCurrentMidiConfig(true).GetName(), "NRPN fixture");
+
+    struct Step
+    {
+        int channel;
+        int cc;
+        int value;
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<Step> steps;
+        float expected; // -1: the volume stays
+    };
+    const std::vector<Case> cases = {
+        {"one message", {{0, 99, 3}, {0, 98, 5}, {0, 6, 64}, {0, 38, 0}}, (64 * 128) * 0.00006103888f},
+        {"data entry alone", {{0, 6, 100}}, -1.0f},
+        {"a complete message clears the number", {{0, 99, 3}, {0, 98, 5}, {0, 6, 1}, {0, 38, 0}, {0, 6, 2}, {0, 38, 0}},
+         (1 * 128) * 0.00006103888f},
+        {"number on another channel clears only the data", {{0, 99, 3}, {0, 98, 5}, {0, 6, 10}, {1, 99, 3}, {0, 38, 0}},
+         -1.0f},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_EQ(mController->setParamNormalized(static_cast<Steinberg::Vst::ParamID>(mVolume), 0.2), Steinberg::kResultOk);
+        for (const Step& step : c.steps)
+            Send(step.channel, step.cc, step.value);
+        if (c.expected < 0.0f)
+            EXPECT_FLOAT_EQ(mController->GetParamValue(mVolume), 0.2f) << c.what;
+        else
+            EXPECT_NEAR(mController->GetParamValue(mVolume), c.expected, 1e-5f) << c.what;
+        Send(2, 99, 0); // a fresh channel for the next case
+    }
+}
+
+TEST_F(MidiLearnTest, BankSelectFollowsTheInputChannelAndRelativeCentreHolds)
+{
+    const platform::vst3::HostCallLock lock;
+    // Input channel 2 (channel index 1): other channels are filtered before the browser; the
+    // listened one needs a browser only when a preset manager exists.
+    BaseControllerTestAccess::SetMidiChannelIndex(*mController, 2);
+    for (const int cc : {0, 32})
+    {
+        EXPECT_EQ(Send(3, cc, 5), Steinberg::kResultOk) << cc;
+        EXPECT_EQ(Send(1, cc, 5), Steinberg::kResultOk) << cc;
+    }
+    BaseControllerTestAccess::SetMidiChannelIndex(*mController, 0);
+
+    // A relative assignment: 64/127 holds the value, 80 moves it up by (f - 64/127).
+    ASSERT_TRUE(mAssignments->SetMIDICCAssigned(mVolume, 30, 0, false, false));
+    mAssignments->SetMIDICCRelative(true, 30, 0, false);
+    ASSERT_EQ(mController->setParamNormalized(static_cast<Steinberg::Vst::ParamID>(mVolume), 0.5), Steinberg::kResultOk);
+    EXPECT_EQ(Send(0, 30, 64), Steinberg::kResultOk);
+    EXPECT_NEAR(mController->GetParamValue(mVolume), 0.5f, 1e-6f);
+    EXPECT_EQ(Send(0, 30, 80), Steinberg::kResultOk);
+    EXPECT_NEAR(mController->GetParamValue(mVolume), 0.5f + (80.0f / 127.0f - 0.503937f), 1e-5f);
+}
+
+TEST_F(MidiLearnTest, ProgramChangeSelectsAPresetOfTheBrowserOnTheListenedChannel)
+{
+    const platform::vst3::HostCallLock lock;
+    Corvane::JuceCorvaneLib::PresetBrowserController& browser = *mController->GetBrowserController();
+    auto& results = browser.GetModel().results;
+    results.assign(3, {});
+    for (size_t row = 0; row < results.size(); ++row)
+    {
+        results[row].preset.name = "Preset " + std::to_string(row);
+        results[row].preset.instrumentId = static_cast<int32_t>(BaseController::kProductInstrumentId);
+        results[row].filePath = ProductTree::Get().Tree().Path("missing_" + std::to_string(row) + ".preset");
+    }
+    const std::optional<ParamId> base = mController->GetReservedVstParamId(3, 0);
+    ASSERT_TRUE(base.has_value());
+    const auto program = [&](int channel) { return static_cast<Steinberg::Vst::ParamID>(*base + channel); };
+
+    // Input channel 2 (index 1): channel 1 selects, channel 3 does not.
+    BaseControllerTestAccess::SetMidiChannelIndex(*mController, 2);
+    EXPECT_FALSE(mController->HandleProgramChangeParam(program(3), 1.0f / 127.0f, 2));
+    EXPECT_NE(browser.GetModel().currentIndex, 1);
+    EXPECT_TRUE(mController->HandleProgramChangeParam(program(1), 2.0f / 127.0f, 2));
+    EXPECT_EQ(browser.GetModel().currentIndex, 2);
+    EXPECT_EQ(browser.GetModel().currentPreset.name, "Preset 2");
+    // An ordinary parameter is no program change.
+    EXPECT_FALSE(mController->HandleProgramChangeParam(static_cast<Steinberg::Vst::ParamID>(mVolume), 0.5f, 0));
+    BaseControllerTestAccess::SetMidiChannelIndex(*mController, 0);
+}
+
+TEST_F(MidiLearnTest, LearnedAssignmentsTravelWithTheHostState)
+{
+    Steinberg::MemoryStream stream;
+    {
+        const platform::vst3::HostCallLock lock;
+        ASSERT_TRUE(mAssignments->SetMIDICCAssigned(mVolume, 40, 2, false, false));
+        ASSERT_EQ(mController->getState(&stream), Steinberg::kResultOk);
+    }
+    ControllerPtr second = MakeController();
+    ASSERT_EQ(second->initialize(mHost), Steinberg::kResultOk);
+    {
+        const platform::vst3::HostCallLock lock;
+        EXPECT_EQ(second->GetAssignedParamId(40, 2, false), -1);
+        stream.seek(0, Steinberg::IBStream::kIBSeekSet, nullptr);
+        ASSERT_EQ(second->setState(&stream), Steinberg::kResultOk);
+        EXPECT_EQ(second->GetAssignedParamId(40, 2, false), static_cast<int>(mVolume));
+        EXPECT_EQ(second->GetStoredHostState().textValues.count("__STATE__RESERVED__MIDICONFIG"), 1u);
+    }
+    second->terminate();
+}
+
+TEST_F(MidiLearnTest, AWholePresetLoadResetsBothTakeoverTables)
+{
+    const platform::vst3::HostCallLock lock;
+    float value = 0.0f;
+    mAssignments->ApplyTakeoverMode(0, 10, 0, 1, 0.3f, value);
+    ASSERT_NE(mAssignments->GetTakeoverState(0, 10, 0).lastIncoming, -1.0f);
+    mController->FinishSlotLoad(0);
+    for (const int set : {0, 1})
+    {
+        const auto entry = mAssignments->GetTakeoverState(set, 10, 0);
+        EXPECT_EQ(entry.lastIncoming, -1.0f) << set;
+        EXPECT_EQ(entry.lastValue, -1.0f) << set;
+        EXPECT_EQ(entry.pickedUp, 0) << set;
+    }
+}
+
+TEST_F(MidiLearnTest, BrowserSelectionAndPortNotice)
+{
+    {
+        const platform::vst3::HostCallLock lock;
+        // Only a consuming load marks the long press as used.
+        mController->LoadBrowserSelectedPreset(false);
+        EXPECT_FALSE(mController->IsValidateLongPressConsumed());
+        mController->LoadBrowserSelectedPreset(true);
+        EXPECT_TRUE(mController->IsValidateLongPressConsumed());
+
+        // Without an editor the notice waits for it.
+        const size_t queued = mController->GetPendingEditorTaskCount();
+        mController->ShowPortErrorPopup("Dorvel mk3");
+        EXPECT_EQ(mController->GetPendingEditorTaskCount(), queued + 1);
+    }
+
+    // "Retry" runs 200 ms later (the selection itself needs the controller definitions).
+    {
+        const platform::vst3::HostCallLock lock;
+        mController->RetryControllerSelection("Generic 9 Knobs");
+        EXPECT_TRUE(mController->IsControllerRetryPending());
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(3 * BaseController::kControllerRetryDelayMs));
+    {
+        const platform::vst3::HostCallLock lock;
+        EXPECT_FALSE(mController->IsControllerRetryPending());
+    }
+
+    // A retry still pending when the controller is terminated and released never runs.
+    ControllerPtr second = MakeController();
+    ASSERT_EQ(second->initialize(mHost), Steinberg::kResultOk);
+    {
+        const platform::vst3::HostCallLock lock;
+        second->RetryControllerSelection("Generic 9 Knobs");
+    }
+    EXPECT_EQ(second->terminate(), Steinberg::kResultOk);
+    EXPECT_FALSE(second->IsControllerRetryPending());
+    second.reset();
+    std::this_thread::sleep_for(std::chrono::milliseconds(3 * BaseController::kControllerRetryDelayMs));
+}
+
+} // namespace
+#endif
