@@ -9,6 +9,7 @@
 #include "helpers/PresetTreeHelpers.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
 #include "jucecorvanelib/src/PresetBrowser/TagFile.h"
+#include "platform/linux/KnownFolders.h"
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -48,6 +49,8 @@ protected:
     static void SetUpTestSuite() { juce::MessageManager::getInstance(); }
 
     TempTree tree;
+    // A manager without a presets root of its own falls back on the process-wide one.
+    ScopedEnv knownFolders{platform::kKnownFoldersRootVariable, tree.Path("known")};
     fs::path root = tree.MakeDir("lib");
     fs::path own = root / GetProductInstrumentName();
     Testing::RecordingPresetManager manager;
