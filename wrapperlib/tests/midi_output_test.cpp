@@ -455,11 +455,16 @@ TEST_F(OutputMidiTest, FullQueuesRefuseAndLogAndAClosedPortLosesEachMessage)
     EXPECT_EQ(log.CountMessage("parameters", CLog::kError, "No more space available in the parameter outputqueue"), 3u);
     EXPECT_EQ(log.CountMessage("parameters", CLog::kError, "No more space available in the midi notes outputqueue"), 2u);
 
+    // The worker takes a message off the queue before it fails to send it: wait for the reports.
+    const auto lost = [&log] {
+        return log.CountMessage("midi", CLog::kError, "Cannot send midi message. Output port seems closed.");
+    };
     manager.WakeSender();
-    for (int i = 0; i < 500 && manager.HasPendingOutput(); ++i)
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (lost() < 512u && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(log.CountMessage("midi", CLog::kError, "Cannot send midi message. Output port seems closed."), 512u);
+    EXPECT_FALSE(manager.HasPendingOutput());
+    EXPECT_EQ(lost(), 512u);
 }
 
 // A worker busy draining takes any number of wakes as one more drain.

@@ -3,6 +3,8 @@
 // streams and MIDI back to the host.
 #include "hosting/ProcessDataFixture.h"
 
+#include "MessagePump.h"
+
 #include "basictools/tests/LogCapture.h"
 #include "wrapperlib/src/CorvaneProcessor/Hosting/PlugInHandler.h"
 
@@ -64,7 +66,9 @@ TEST_F(OutputTest, ReportedValuesAndDataBecomeEditsOnThePumpedMessageLoop)
     RunBlocks(2);
     EXPECT_TRUE(controller.edits.empty()); // nothing is applied on the audio side
 
-    PumpMessages(3 * ProcessDataManager::kTimerPeriodMs);
+    EXPECT_TRUE(MessageLoopTesting::PumpUntil([this] {
+        return FindEdit(TestInstrument::kVolume) && FindEdit(TestInstrument::kMode) && FindEdit(TestInstrument::kTable);
+    }));
     const TestController::Edit* volume = FindEdit(TestInstrument::kVolume);
     ASSERT_NE(volume, nullptr);
     EXPECT_EQ(volume->origin, ProcessDataManager::kOriginProcessor);

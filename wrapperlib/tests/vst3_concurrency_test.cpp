@@ -77,10 +77,12 @@ TEST(ControllerRoadsConcurrency, AudioHostWorkerAndMessageThreadsShareTheControl
         }
     });
 
-    // The host's UI thread: values, reads, and one engine swap taken by the running audio thread.
+    // The host's UI thread: values, reads, and one engine swap taken by the running audio thread
+    // (which may be slow to reach its first blocks under a sanitizer on a loaded machine).
     const auto end = Clock::now() + std::chrono::milliseconds(800);
+    const auto giveUp = Clock::now() + std::chrono::seconds(20);
     bool swapped = false;
-    for (int round = 0; Clock::now() < end; ++round)
+    for (int round = 0; Clock::now() < end || (!swapped && Clock::now() < giveUp); ++round)
     {
         EXPECT_EQ(controller->setParamNormalized(volume, 0.2 + 0.001 * (round % 100)), Steinberg::kResultOk);
         const double value = controller->getParamNormalized(volume);

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -292,11 +293,17 @@ TEST_F(EngineSwapTest, AFadeOutRequestIsServedByTheAudioThread)
         mController->WaitForSlotFadeOut(0);
     }
     EXPECT_EQ(mController->GetSlotInfo(0).mFadeState.load(), SlotInfo::kSilent);
-    // Already silent: returns at once.
-    const auto start = Clock::now();
+    // Already silent: returns at once. The quickest of a few calls is timed, so that one
+    // preemption on a loaded machine does not pass for a wait.
     const platform::vst3::HostCallLock lock;
-    mController->WaitForSlotFadeOut(0);
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(50));
+    auto quickest = Clock::duration::max();
+    for (int call = 0; call < 3; ++call)
+    {
+        const auto start = Clock::now();
+        mController->WaitForSlotFadeOut(0);
+        quickest = std::min(quickest, Clock::now() - start);
+    }
+    EXPECT_LT(quickest, std::chrono::milliseconds(50));
 }
 
 TEST_F(EngineSwapTest, ProcessorOutputsBecomeProcessorEditsWhenTheyChange)

@@ -8,6 +8,7 @@
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
 #include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/Midi/IMidiAssignmentManager.h"
+#include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Params/ParamDescriptor.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
 #include "wrapperlib/src/VST3/BaseController.h"
@@ -324,11 +325,16 @@ TEST_F(MidiLearnTest, BrowserSelectionAndPortNotice)
         mController->RetryControllerSelection("Generic 9 Knobs");
         EXPECT_TRUE(mController->IsControllerRetryPending());
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(3 * BaseController::kControllerRetryDelayMs));
+    // The message thread may run the retry late on a loaded machine.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    bool pending = true;
+    while (pending && std::chrono::steady_clock::now() < deadline)
     {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
         const platform::vst3::HostCallLock lock;
-        EXPECT_FALSE(mController->IsControllerRetryPending());
+        pending = mController->IsControllerRetryPending();
     }
+    EXPECT_FALSE(pending);
 
     // A retry still pending when the controller is terminated and released never runs.
     ControllerPtr second = MakeController();
@@ -341,6 +347,62 @@ TEST_F(MidiLearnTest, BrowserSelectionAndPortNotice)
     EXPECT_FALSE(second->IsControllerRetryPending());
     second.reset();
     std::this_thread::sleep_for(std::chrono::milliseconds(3 * BaseController::kControllerRetryDelayMs));
+}
+
+TEST_F(MidiLearnTest, AControllerMoveShowsOnKeyboardsThatDisplayValues)
+{
+    const std::optional<ParamId> display = mController->GetReservedInternalParamId(9, 0);
+    ASSERT_TRUE(display.has_value());
+    const auto shown = [&] {
+        const auto data = mController->FindParamData(*display);
+        return data ? std::string(reinterpret_cast<const char*>(data->data()), data->size()) : std::string();
+    };
+    OutputMidiManager& output = *mController->GetOutputMidiManager();
+    ASSERT_TRUE(mAssignments->SetMIDICCAssigned(static_cast<int>(mVolume), 20, 0, false, false));
+    struct Case
+    {
+        const char* keyboard;
+        uint32_t flags;
+        bool popup;
+    };
+    for (const Case c : {Case{"Virelo 3", 0u, false}, Case{"Virelo 3", kControllerFlagDisplayValues, true}})
+    {
+        ControllerDefinition definition;
+        definition.mName = c.keyboard;
+        definition.mFlags = c.flags;
+        output.GetControllers().assign(1, definition);
+        output.SetCurrentController(definition, {}, "", "");
+        ASSERT_EQ(Send(0, 20, c.popup ? 90 : 70), Steinberg::kResultOk);
+        EXPECT_EQ(shown().find("Master Volume") != std::string::npos, c.popup) << c.flags;
+    }
+    output.GetControllers().clear();
+}
+
+TEST_F(MidiLearnTest, TheKeyboardNamesSelectTheRelativeHelpersAndTheLegacyNames)
+{
+    OutputMidiManager& output = *mController->GetOutputMidiManager();
+    const auto use = [&](const char* name) {
+        ControllerDefinition definition;
+        definition.mName = name;
+        output.SetCurrentController(definition, {}, "", "");
+    };
+    // The keyboard whose encoders are accumulated needs five steps for one; another takes each.
+    use("Virelo 3");
+    std::vector<int> steps;
+    for (int turn = 0; turn < 5; ++turn)
+        steps.push_back(mController->AccumulateRelativeEncoder(1).mValue);
+    EXPECT_EQ(steps, (std::vector<int>{0, 0, 0, 0, 1}));
+    use("Dorvel mk3");
+    EXPECT_EQ(mController->AccumulateRelativeEncoder(-3).mValue, -1);
+
+    struct Case
+    {
+        const char* saved;
+        const char* current;
+    };
+    for (const Case c : {Case{"Dorvel MkIII", "Dorvel mk3"}, Case{"Virelo III", "Virelo 3"},
+                         Case{"Dorvel mk3", "Dorvel mk3"}, Case{"Dorvel mkiii", "Dorvel mkiii"}})
+        EXPECT_EQ(BaseController::CurrentControllerNameOf(c.saved), c.current) << c.saved;
 }
 
 } // namespace

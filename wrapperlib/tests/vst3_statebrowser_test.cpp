@@ -45,6 +45,10 @@ public:
 class StateBrowserTest : public HostedTest
 {
 protected:
+    // The product's tree (and with it the known folders of the test's own) before the managers
+    // below are made: the first use of the resources fixes the folders for the whole process.
+    static void SetUpTestSuite() { ProductTree::Get(); }
+
     void SetUp() override
     {
         // A GUI description without a "database" element: the product's own presets are browsed.

@@ -209,6 +209,15 @@ public:
     int32_t SelectParamByName(const std::string& name);
     /// The undo system the assignments record into; null records nothing.
     IMappingUndo* mUndo = nullptr;
+    /// The editor picked `id` in mapping mode: it becomes a target of the source being edited
+    /// when that source's family is of kind 0 or 1 and at most one macro drives the source (a
+    /// source that then drives one parameter takes its value, origin 11, and mapping mode
+    /// ends); otherwise it becomes a new destination of the selected macro.
+    void AssignPickedParam(ParamId id);
+    /// The kind of the family of the source `id`; MappingKindDefault for a parameter that is no source.
+    int32_t GetSourceMappingKind(int32_t id) const;
+    /// Two or more macros drive `id`.
+    bool IsParamSharedByMacros(int32_t id);
 
     // ---- Mapping-mode parameters and macro queries ---------------------------------------------
 

@@ -31,6 +31,14 @@ int FindMidiControllerLayout(std::string_view controllerName) noexcept
     return 0;
 }
 
+std::string_view CurrentMidiControllerName(std::string_view saved) noexcept
+{
+    for (const auto& [old, current] : kLegacyMidiControllerNames)
+        if (saved == old)
+            return current;
+    return saved;
+}
+
 bool IsMidiControllerLayout(std::string_view name) noexcept
 {
     for (std::string_view layout : kMidiControllerLayouts)

@@ -2,6 +2,7 @@
 
 #include "wrapperlib/src/Midi/DVM3Browser.h"
 #include "wrapperlib/src/Midi/IOutputHWManager.h"
+#include "wrapperlib/src/Midi/KnownMidiControllers.h"
 #include "wrapperlib/src/Params/ParamId.h"
 
 #include <juce_events/juce_events.h>
@@ -53,9 +54,9 @@ public:
         kThrottleTimer = 9,
     };
 
-    static constexpr const char* kDV3Name = "Dorvel mk3";
-    static constexpr const char* kDVM3Name = "Dorvel Marlet mk3";
-    static constexpr const char* kVirelo3Name = "Virelo 3";
+    static constexpr const char* kDV3Name = JuceCorvaneLib::kDorvelMk3Name;
+    static constexpr const char* kDVM3Name = JuceCorvaneLib::kDorvelMarletMk3Name;
+    static constexpr const char* kVirelo3Name = JuceCorvaneLib::kVirelo3Name;
 
     explicit OutputHWManager(IKeyboardController* controller);
     ~OutputHWManager() override;

@@ -253,6 +253,12 @@ public:
     void FinishSlotLoad(uint32_t index);
     /// The preset browser's controller; null until LoadInstrumentsAndDatabaseConfig made it.
     JuceCorvaneLib::PresetBrowserController* GetBrowserController() noexcept { return mBrowserController; }
+    /// Fills the controller map of part slot `slot` in `tables` from the slot instrument's own
+    /// names, else through the part's MIDI preference file ("plugin.prefmidi.xml" of the user's
+    /// "tmp" folder of `folder`, else of the factory folders): the part parameter assigned to the
+    /// controller that the main instrument gives the name. Slot 0 and slots from 3 are ignored.
+    void LoadSlotMidiPreferences(uint32_t mainInstrumentId, uint32_t slotInstrumentId, ReservedParamTables& tables,
+                                 uint32_t slot, const std::string& folder);
 
     // ---- Host identity ---------------------------------------------------------------------------
     bool IsVST2WrapperHost() const noexcept { return mHostName == "VST2 Wrapper"; }
@@ -910,6 +916,8 @@ private:
     /// A host value of a MIDI controller helper: (N)RPN assembly, MIDI learn, or the parameter
     /// the MIDI configuration assigns to the controller.
     Steinberg::tresult SetMidiHelperValue(Steinberg::Vst::ParamID tag, double value, uint32_t first);
+    /// A controller moved `id` to `value`: shown on keyboards whose definition displays values.
+    void ShowControllerMove(ParamId id, float value, int cc, bool pickUp, bool followed);
     std::unique_ptr<BaseControllerMessageListener> mMessageListener;
     int mSwapTimeouts = 0;
     /// Expires with the controller: posted work checks it before it runs.

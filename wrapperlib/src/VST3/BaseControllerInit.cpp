@@ -16,6 +16,7 @@
 #include "wrapperlib/src/CorvaneProcessor/Mixer/PlugInsMixer.h"
 #include "wrapperlib/src/CorvaneProcessor/Mixer/ProcessDataManagerRoad.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
+#include "wrapperlib/src/Midi/KnownMidiControllers.h"
 #include "wrapperlib/src/Midi/MidiConfigPaths.h"
 #include "wrapperlib/src/Midi/MidiOutputPorts.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
@@ -402,9 +403,9 @@ void BaseController::LoadControllerMidiFiles()
     std::string name;
     if (detected.empty())
     {
-        static const std::set<std::string> kGeneric = {"Generic MIDI Controller", "Generic 9 Knobs",
-                                                       "Generic 9 Knobs + 9 Faders"};
-        name = hasStored && kGeneric.count(stored) != 0 ? stored : "Generic MIDI Controller";
+        name = hasStored && JuceCorvaneLib::IsGenericMidiControllerName(stored)
+                   ? stored
+                   : std::string(JuceCorvaneLib::kGenericMidiControllerName);
     }
     else if (detected.size() == 1 || !hasStored)
         name = detected.front();

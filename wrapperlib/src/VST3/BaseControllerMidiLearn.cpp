@@ -4,6 +4,8 @@
 #include "basictools/log/CLog.h"
 #include "jucecorvanelib/src/Preset/PresetData.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
+#include "wrapperlib/src/Macros/ParamMappingMgr.h"
+#include "wrapperlib/src/Midi/KnownMidiControllers.h"
 #include "wrapperlib/src/Params/ParamDescriptor.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/ControllerMidiAssignment.h"
@@ -24,18 +26,11 @@ constexpr uint32_t kLearnSelectionIndex = 3; // reserved internal "CurrentParamI
 constexpr uint32_t kMapAssignModeHelper = 12; // helper "MapAssignModeOn"
 constexpr uint32_t kControllerNameIndex = 8; // reserved internal "MidiControllerName"
 constexpr const char* kMidiConfigKey = "__STATE__RESERVED__MIDICONFIG";
-
-/// Controller keyboards saved under the names of earlier releases, with their current names;
-/// exact comparison. The pairs come with the controller definitions of those releases.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 0> kLegacyControllerNames{};
 } // namespace
 
 std::string BaseController::CurrentControllerNameOf(const std::string& saved)
 {
-    for (const auto& [old, current] : kLegacyControllerNames)
-        if (saved == old)
-            return std::string(current);
-    return saved;
+    return std::string(JuceCorvaneLib::CurrentMidiControllerName(saved));
 }
 
 void BaseController::AddMidiConfigStateKey(JuceCorvaneLib::PresetData& record)
@@ -135,9 +130,19 @@ void BaseController::SetLastSelectedParameterId(ParamId id, bool flag, bool togg
         mMidiConfigManager->RebindFeedback(-1);
         return;
     }
-    const std::optional<ParamId> assignMode = GetHelperParamId(kMapAssignModeHelper, 0);
-    if (assignMode && GetParamValue(*assignMode) > 0.5f)
-        return; // the macro assignment mode takes the selection
+    if (mMappingMgr && mMappingMgr->mMappingInProgress)
+    {
+        // Mapping mode takes the selection: MIDI learn is off while it is on.
+        const std::optional<ParamId> assignMode = GetHelperParamId(kMapAssignModeHelper, 0);
+        if (assignMode && *assignMode == id)
+            return;
+        const ParamDescriptor& descriptor = GetParamDescriptor(id);
+        if (!IsInternalParamId(id) && GetSlotFromParamId(id) == 0 &&
+            (descriptor.mHostFlags & Steinberg::Vst::ParameterInfo::kCanAutomate) != 0 &&
+            mMappingMgr->GetSourceMappingKind(id) <= MappingKindPerInstrument)
+            mMappingMgr->AssignPickedParam(id);
+        return;
+    }
     if (OnParameterSelected(id, flag))
         return;
     const ParamDescriptor& descriptor = GetParamDescriptor(id);

@@ -9,6 +9,7 @@
 #include "platform/vst3/MessageThread.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
 #include "wrapperlib/src/Midi/IMidiAssignmentManager.h"
+#include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Params/GuiParamController.h"
 #include "wrapperlib/src/Params/IPresetManager.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
@@ -819,6 +820,7 @@ Steinberg::tresult BaseController::SetMidiHelperValue(Steinberg::Vst::ParamID ta
         return Steinberg::kResultFalse;
     const float current = param.GetParamValue().GetFloat();
     float next = mapped;
+    bool follows = true; // stays true when no take-over decision is asked for
     if (assignment.isRelative)
     {
         constexpr float kRelativeCentre = 0.503937f; // 64/127
@@ -828,15 +830,27 @@ Steinberg::tresult BaseController::SetMidiHelperValue(Steinberg::Vst::ParamID ta
     else if (mode != 3)
     {
         next = current;
-        const bool follows = assignments->ApplyTakeoverMode(0, cc, channel, mode, mapped, next);
+        follows = assignments->ApplyTakeoverMode(0, cc, channel, mode, mapped, next);
         if (mode != 0 || mapped != current)
             SetParam(6, target, mapped);
-        if (!follows)
-            return Steinberg::kResultOk;
     }
-    if (!(assignment.onlyIfChanged && next == current))
+    if (follows && !(assignment.onlyIfChanged && next == current))
         SetParam(5, target, next);
+    ShowControllerMove(target, next, cc, mode == 4, follows);
     return Steinberg::kResultOk;
+}
+
+void BaseController::ShowControllerMove(ParamId id, float value, int cc, bool pickUp, bool followed)
+{
+    // Keyboards that show values get a popup of the moved parameter; the editor's slot views
+    // would hide their tooltips here too.
+    if (!mOutputMidiManager || !mOutputHWManager)
+        return;
+    const ControllerDefinition& definition =
+        mOutputMidiManager->GetControllerByName(mOutputMidiManager->GetCurrentControllerName());
+    if ((definition.mFlags & kControllerFlagDisplayValues) == 0)
+        return;
+    mOutputHWManager->ShowParameter(id, value, cc, pickUp, followed);
 }
 
 bool BaseController::MapNrpnToParam(ParamId& outId, ParamValue& outValue, const MidiRPN::Message& message)

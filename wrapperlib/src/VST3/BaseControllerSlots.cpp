@@ -418,6 +418,8 @@ void BaseController::ReloadParams(uint32_t slot, int32_t instrumentId)
             SwapSlotParamObjects(slot);
         AddParameters(context, tables, registered);
         target.mInstrumentId = registered;
+        if (!name.empty())
+            LoadSlotMidiPreferences(GetSlotInfo(0, pending).mInstrumentId, target.mInstrumentId, tables, slot, name);
         if (!name.empty() && ok)
         {
             namespace fs = std::filesystem;

@@ -3,8 +3,6 @@
 #include "wrapperlib/src/CorvaneProcessor/Hosting/PlugInHandler.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
 
-#include <juce_events/juce_events.h>
-
 #include <gtest/gtest.h>
 
 namespace HostingTest
@@ -166,11 +164,6 @@ bool TestMixer::RunSlot(TestHost& host, uint32_t slot, bool withParams, bool wit
     mManager.TearDownCorvaneProcessData(data, host.Data(), slot, handler, withOutputs);
     lock.ReleaseFromAudio();
     return true;
-}
-
-void PumpMessages(int ms)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(ms);
 }
 
 std::unique_ptr<PlugInHandler> MakeBoundHandler(FakeLibrary& library, uint32_t blockSize)

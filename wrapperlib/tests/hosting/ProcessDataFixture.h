@@ -180,9 +180,6 @@ struct ProcessDataRig
     }
 };
 
-/// Pumps the JUCE message loop of this thread for `ms` milliseconds.
-void PumpMessages(int ms);
-
 /// A slot handler of the fake library set up at 48 kHz with the test instrument bound.
 std::unique_ptr<PlugInHandler> MakeBoundHandler(FakeLibrary& library, uint32_t blockSize = 64);
 

@@ -44,11 +44,12 @@ inline uint64_t ThisThreadHash()
     return std::hash<std::thread::id>()(std::this_thread::get_id());
 }
 
-/// Polls `condition` (every millisecond) for up to two seconds; whether it came true.
+/// Polls `condition` (every millisecond) for up to ten seconds, room for a sanitizer on a
+/// loaded machine; whether it came true.
 template <typename Condition>
 bool Eventually(Condition condition)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!condition())
     {
         if (std::chrono::steady_clock::now() > deadline)

@@ -4,6 +4,7 @@
 // manager tells it, a manager that records its first steps, a gate that holds a first step, and
 // preset files in a temporary tree.
 
+#include "MessagePump.h"
 #include "PresetsTestController.h"
 
 #include "basictools/tests/TempTree.h"
@@ -111,18 +112,7 @@ private:
     int mWaiting = 0;
 };
 
-/// Pumps the message loop until `done` holds or `limit` passes; true when it held.
-inline bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10))
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done())
-    {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-    }
-    return true;
-}
+using MessageLoopTesting::PumpUntil;
 
 /// Waits (without pumping) until `done` holds or `limit` passes.
 inline bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10))

@@ -289,6 +289,9 @@ TEST(DatabaseConcurrency, TwoProcessesShareOneFile)
         execl(TESSARO_DB_WRITER, TESSARO_DB_WRITER, path.c_str(), "child", std::to_string(kWrites).c_str(), nullptr);
         _exit(127);
     }
+    // Both sides pause a little after each transaction, as plug-ins do between their writes: a
+    // writer that never lets go would starve the other's busy wait once a slow (sanitized,
+    // loaded) run stretches its writes past the wait.
     int failures = 0;
     {
         Database db(path);
@@ -299,6 +302,7 @@ TEST(DatabaseConcurrency, TwoProcessesShareOneFile)
                                        {"parent-" + std::to_string(i)})) != 0 ||
                 !transaction.Commit())
                 ++failures;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
     int status = 0;

@@ -1,8 +1,11 @@
-// Writes the shared preset database in short transactions, as another plug-in process would.
+// Writes the shared preset database in short transactions, as another plug-in process would:
+// with a pause after each, so that the other process's busy wait finds the file free.
 // Usage: presetbrowser_db_writer <database> <tag> <count>. Exit code 0 when every write landed.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "jucecorvanelib/src/PresetBrowser/Database.h"
 
@@ -26,6 +29,7 @@ int main(int argc, char** argv)
                                                         {tag + "-" + std::to_string(i), tag, std::string("0")}));
             if (rc != 0 || !transaction.Commit())
                 ++failures;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         std::printf("%d\n", failures);
         return failures == 0 ? 0 : 1;
