@@ -2,10 +2,12 @@
 
 #include "basictools/common/Paths.h"
 #include "basictools/log/CLog.h"
+#include "platform/linux/KnownFolders.h"
 #include "platform/linux/ModulePath.h"
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
@@ -74,18 +76,33 @@ Resources::Resources(const std::string& modulePath) : mModulePath(modulePath)
 
 Resources::~Resources() = default;
 
+std::string Resources::GetProgramDataFolder() const
+{
+    std::string relocated;
+    if (platform::FindRelocatedKnownFolder(KnownFolder::ProgramData, relocated))
+        return relocated;
+    return mProgramDataFolder;
+}
+
+std::vector<std::string> Resources::ProductDataRoots() const
+{
+    const std::string productFolder = GetProgramDataFolder() + "/" + kMakerFolder + "/" + mProductName + "/";
+    return {productFolder, productFolder + "resources/"};
+}
+
 std::vector<std::string> Resources::ComputeRoots(std::vector<std::string>& notices) const
 {
     const std::string moduleFolder = GetFolderFromPath(mModulePath) + "/";
     const std::string aboveModuleFolder = GetFolderFromPath(moduleFolder);
     const std::string workingCopy =
         GetFolderFromPath(GetFolderFromPath(GetFolderFromPath(mModulePath))) + "/data/resources/";
-    const std::string productFolder = mProgramDataFolder + "/" + kMakerFolder + "/" + mProductName + "/";
 
     notices.push_back("[CONF] Get Current Binary Folder absolute path:" + moduleFolder);
     notices.push_back("[CONF] Get Working copy resources folder:" + workingCopy);
-    notices.push_back("[CONF] Get Program Data Product Absolute path:" + productFolder);
+    notices.push_back("[CONF] Get Program Data Product Absolute path:" + ProductDataRoots().front());
 
+    // The product data roots are added at each look-up (RootsLocked): they follow the
+    // ProgramData folder.
     return {
         moduleFolder,
         moduleFolder + "resources/",
@@ -93,9 +110,16 @@ std::vector<std::string> Resources::ComputeRoots(std::vector<std::string>& notic
         aboveModuleFolder + "/",
         std::string(), // the current directory: allowed for data files only
         workingCopy,
-        productFolder,
-        productFolder + "resources/",
     };
+}
+
+std::vector<std::string> Resources::RootsLocked() const
+{
+    std::vector<std::string> roots = mRoots;
+    for (std::string& root : ProductDataRoots())
+        if (std::find(roots.begin(), roots.end(), root) == roots.end())
+            roots.push_back(std::move(root));
+    return roots;
 }
 
 void Resources::EnsurePathsInitialized()
@@ -119,14 +143,14 @@ std::vector<std::string> Resources::GetRoots()
 {
     EnsurePathsInitialized();
     std::lock_guard<std::mutex> lock(mMutex);
-    return mRoots;
+    return RootsLocked();
 }
 
 Resources::Candidates Resources::SnapshotCandidates()
 {
     EnsurePathsInitialized();
     std::lock_guard<std::mutex> lock(mMutex);
-    return Candidates{mResourcesFolder, mRoots};
+    return Candidates{mResourcesFolder, RootsLocked()};
 }
 
 bool Resources::FindFile(const std::string& name, std::string& outFolder, bool warnIfMissing)
@@ -227,7 +251,7 @@ std::string Resources::GetSharedFolderPath() const
         GetFolderFromPath(GetFolderFromPath(GetFolderFromPath(mModulePath))) + "/data/Shared/";
     if (Exists(besideWorkingCopy))
         return besideWorkingCopy;
-    const std::string machineWide = mProgramDataFolder + "/" + kMakerFolder + "/Shared/";
+    const std::string machineWide = GetProgramDataFolder() + "/" + kMakerFolder + "/Shared/";
     if (Exists(machineWide))
         return machineWide;
     throw std::runtime_error("ERROR : unable to find Shared folder");
@@ -249,7 +273,7 @@ std::string Resources::GetSharedLibraryFolder(const std::string& name) const
         installRoot + "/Shared/" + file,
         installRoot + "/../../Shared/" + file,
         resourcesFolder + "../../Shared/" + file,
-        mProgramDataFolder + "/" + kMakerFolder + "/Shared/" + file,
+        GetProgramDataFolder() + "/" + kMakerFolder + "/Shared/" + file,
     };
     for (const std::string& candidate : candidates)
     {

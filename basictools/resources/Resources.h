@@ -61,7 +61,9 @@ public:
     std::string GetResourcesFolder() const;
 
     /// The machine-wide application data folder (ProgramData known folder, no trailing '/').
-    const std::string& GetProgramDataFolder() const noexcept { return mProgramDataFolder; }
+    /// Looked up when the lookup is made, except that a relocation of the known folders
+    /// (TESSARO_KNOWN_FOLDERS_ROOT) holds whenever it is set, also when set later.
+    std::string GetProgramDataFolder() const;
     /// The module file's name without folder and extension.
     const std::string& GetProductName() const noexcept { return mProductName; }
     /// Full path of the module file the roots derive from.
@@ -89,11 +91,16 @@ private:
     Candidates SnapshotCandidates();
     bool FindFileIn(const std::string& name, std::string& outFolder, bool warnIfMissing, bool librariesOnly);
     std::vector<std::string> ComputeRoots(std::vector<std::string>& notices) const;
+    /// The roots that derive from the ProgramData folder, in their order.
+    std::vector<std::string> ProductDataRoots() const;
+    /// The roots in their order: mRoots followed by the product data roots it lacks. The
+    /// caller holds mMutex.
+    std::vector<std::string> RootsLocked() const;
 
     std::string mProgramDataFolder;
     std::string mModulePath;
     std::string mProductName;
-    std::vector<std::string> mRoots;
+    std::vector<std::string> mRoots; ///< every root but the product data roots (ProductDataRoots)
     std::string mResourcesFolder;
     mutable std::mutex mMutex; ///< guards mRoots and mResourcesFolder
     std::atomic<bool> mRootsComputed{false};

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 
 using namespace Corvane;
@@ -46,6 +47,38 @@ TEST_F(ResourcesTreeTest, RootsFollowTheModuleAndTheProductFolder)
         Root("X/data/resources/"), mProduct, mProduct + "resources/",
     };
     EXPECT_EQ(resources.GetRoots(), expected);
+}
+
+TEST_F(ResourcesTreeTest, RelocationSetAfterTheLookupWasMadeHolds)
+{
+    // Made while the variable is unset (the user's folders), then relocated, as a test that
+    // sets the variable after the process-wide lookup exists.
+    std::optional<Resources> resources;
+    {
+        ScopedEnv unset(platform::kKnownFoldersRootVariable, std::nullopt);
+        ScopedEnv data("XDG_DATA_HOME", Root("user"));
+        resources.emplace(mModule);
+        EXPECT_EQ(resources->GetProgramDataFolder(), Root("user"));
+        EXPECT_EQ(resources->GetRoots().back(), Root("user/Corvane/M/resources/"));
+    }
+    EXPECT_EQ(resources->GetProgramDataFolder(), mTree.Path("kf/ProgramData"));
+    EXPECT_EQ(resources->GetRoots().back(), mProduct + "resources/");
+    mTree.Touch("kf/ProgramData/Corvane/M/a.xml");
+    std::string folder;
+    EXPECT_TRUE(resources->FindFile("a.xml", folder));
+    EXPECT_EQ(folder, mProduct);
+    mTree.MakeDir("kf/ProgramData/Corvane/Shared");
+    EXPECT_EQ(resources->GetSharedFolderPath(), Root("kf/ProgramData/Corvane/Shared/"));
+
+    // Another relocation is followed too; a product folder made a resources path stays first
+    // and is not listed twice.
+    ScopedEnv other(platform::kKnownFoldersRootVariable, Root("kf2"));
+    EXPECT_EQ(resources->GetProgramDataFolder(), Root("kf2/ProgramData"));
+    resources->AddNewResourcesPath(Root("kf2/ProgramData/Corvane/M"));
+    const std::vector<std::string> roots = resources->GetRoots();
+    EXPECT_EQ(roots.front(), Root("kf2/ProgramData/Corvane/M/"));
+    EXPECT_EQ(std::count(roots.begin(), roots.end(), Root("kf2/ProgramData/Corvane/M/")), 1);
+    EXPECT_EQ(roots.back(), Root("kf2/ProgramData/Corvane/M/resources/"));
 }
 
 TEST_F(ResourcesTreeTest, FirstRootHoldingTheFileWins)

@@ -116,14 +116,19 @@ const char* KnownFolderName(KnownFolder folder) noexcept
     return "";
 }
 
-bool FindKnownFolder(KnownFolder folder, std::string& out)
+bool FindRelocatedKnownFolder(KnownFolder folder, std::string& out)
 {
     const std::string root = GetEnv(kKnownFoldersRootVariable);
-    if (IsAbsolute(root))
-    {
-        out = WithoutTrailingSlashes(root) + "/" + KnownFolderName(folder);
+    if (!IsAbsolute(root))
+        return false;
+    out = WithoutTrailingSlashes(root) + "/" + KnownFolderName(folder);
+    return true;
+}
+
+bool FindKnownFolder(KnownFolder folder, std::string& out)
+{
+    if (FindRelocatedKnownFolder(folder, out))
         return true;
-    }
 
     switch (folder)
     {

@@ -33,6 +33,12 @@ inline constexpr const char* kKnownFoldersRootVariable = "TESSARO_KNOWN_FOLDERS_
 ///   inside a plug-in host.
 bool FindKnownFolder(KnownFolder folder, std::string& out);
 
+/// The override alone: stores "$TESSARO_KNOWN_FOLDERS_ROOT/<F>" in `out` and returns true while
+/// the variable is set to an absolute path; returns false and leaves `out` unchanged otherwise.
+/// Code that keeps a folder looked up once asks this at each use, so that a relocation made
+/// after the first look-up (a test's temporary tree) is honoured.
+bool FindRelocatedKnownFolder(KnownFolder folder, std::string& out);
+
 /// The override's folder word for `folder` ("ProgramData", ...).
 const char* KnownFolderName(KnownFolder folder) noexcept;
 

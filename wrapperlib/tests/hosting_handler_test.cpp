@@ -4,6 +4,7 @@
 
 #include "basictools/common/CException.h"
 #include "basictools/tests/LogCapture.h"
+#include "basictools/tests/TempTree.h"
 #include "wrapperlib/src/CorvaneProcessor/Hosting/PlugInHandler.h"
 
 #include <gtest/gtest.h>
@@ -348,9 +349,8 @@ TEST(PlugInHandlerCallbacks, LogLevelsAndDumpFiles)
     EXPECT_TRUE(log.Contains("broken"));
     EXPECT_TRUE(log.Contains("fyi"));
 
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "hosting_dump_test";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    const TempTree tree;
+    const std::filesystem::path folder = tree.Root();
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(folder);
     const char bytes[] = "dumped\0hidden";

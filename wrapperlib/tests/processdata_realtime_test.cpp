@@ -5,6 +5,7 @@
 #include "realtime/LockDetector.h"
 
 #include "basictools/log/AudioThreadLog.h"
+#include "basictools/tests/TempTree.h"
 #include "helpers/AllocationGuard.h"
 #include "midi/TestAssignmentManager.h"
 #include "wrapperlib/src/CorvaneProcessor/Hosting/PlugInHandler.h"
@@ -23,10 +24,10 @@ using namespace HostingTest;
 
 namespace
 {
-/// A short stereo WAV file at 44.1 kHz (the preview's own rate differs from the host's).
-std::string WritePreviewFile()
+/// A short stereo WAV file at 44.1 kHz (the preview's own rate differs from the host's) in `tree`.
+std::string WritePreviewFile(const TempTree& tree)
 {
-    const std::string path = (std::filesystem::temp_directory_path() / "processdata_realtime_preview.wav").string();
+    const std::string path = tree.Path("preview.wav");
     juce::File file(path);
     file.deleteFile();
     juce::WavAudioFormat wav;
@@ -73,9 +74,10 @@ TEST(AudioPathRealtime, NothingOnTheAudioPathAllocatesOrLocks)
     TestMixer mixer(manager, slots);
     TestHost host;
 
+    const TempTree tree; // outlives the preview that reads from it
     AudioPreviewStreamer preview;
     preview.SetUpProcessing(TestHost::kMaxFrames, 48000.0);
-    preview.SetUrl(juce::URL(juce::File(WritePreviewFile())).toString(false).toStdString());
+    preview.SetUrl(juce::URL(juce::File(WritePreviewFile(tree))).toString(false).toStdString());
     preview.SetPlaying(true);
     std::this_thread::sleep_for(std::chrono::milliseconds(50)); // some read-ahead
     float* outputs[2] = {host.Output(0), host.Output(1)};

@@ -1,11 +1,13 @@
-// The host state's reserved keys with the real preset browser controller: the liked view and
-// the modified mark go into a state and come back on another instance.
+// The host state's reserved keys with the real preset browser controller: the liked view, the
+// modified mark and the open playlist go into a state and come back on another instance.
 
 #include "controller/ControllerTestSupport.h"
 
 #include "jucecorvanelib/src/Preset/PresetData.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
-#include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
+#include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
+#include "jucecorvanelib/src/PresetBrowser/tests/helpers/PresetTreeHelpers.h"
+#include "jucecorvanelib/src/UserPresets/PlaylistController.h"
 #include "wrapperlib/src/GUI/StateStream.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 
@@ -122,6 +124,78 @@ TEST_F(StateBrowserTest, LikedViewAndModifiedMarkTravel)
     mSecondManager.GetPresetLoader()->AddForbiddenInstrument(BaseController::kProductInstrumentId);
     EXPECT_FALSE(mSecond->ApplyHostState());
 }
+TEST_F(StateBrowserTest, OpenPlaylistAndEntryTravel)
+{
+    using Corvane::JuceCorvaneLib::IPlaylistController;
+    using Corvane::JuceCorvaneLib::PlaylistController;
+    using Corvane::JuceCorvaneLib::PresetLibraryController;
+    auto* library = dynamic_cast<PresetLibraryController*>(mFirst->GetBrowserController());
+    ASSERT_NE(library, nullptr);
+    auto* second = mSecond->GetBrowserController();
+    library->WaitForPopulation();
+    second->WaitForPopulation();
+    auto* playlists = dynamic_cast<PlaylistController*>(library->GetPlaylistController());
+    ASSERT_NE(playlists, nullptr);
+    IPlaylistController* restored = second->GetPlaylistController();
+    ASSERT_NE(restored, nullptr);
+
+    // Without an open playlist no playlist key is written.
+    EXPECT_EQ(StateOf(*mFirst).textValues.count("__STATE__RESERVED__PL"), 0u);
+
+    // A new playlist (the presets root may hold others) with song "Set": "Pad" then "Lead";
+    // entry 2 ("Lead") is the current one.
+    std::string name = "Gig";
+    std::string song = "Set";
+    std::string error;
+    ASSERT_TRUE(playlists->CreatePlaylist(name, error, true, {})) << error;
+    ASSERT_TRUE(playlists->AddSong(name, song, error, false)) << error;
+    for (const char* preset : {"Pad", "Lead"})
+    {
+        const std::filesystem::path path =
+            Corvane::JuceCorvaneLib::Testing::WritePresetFile(library->GetModel().GetPresetsFolder(), "Bank", preset);
+        library->GetIndex().AddPresetFromFile(PresetDataId("Bank", preset, "Lead", "Designer"),
+                                              path.generic_string(), 0, true);
+        playlists->AddPresetFileToSong(path.generic_string(), name, song);
+    }
+    playlists->SetCurrentPlaylist(name);
+    ASSERT_EQ(playlists->entries.size(), 3u);
+    ASSERT_TRUE(playlists->LoadEntry(2, true));
+    const std::string uuid = playlists->currentUuid;
+    ASSERT_FALSE(uuid.empty());
+
+    const PresetData saved = StateOf(*mFirst);
+    EXPECT_EQ(saved.textValues.at("__STATE__RESERVED__PL"), name);
+    EXPECT_EQ(saved.textValues.at("__STATE__RESERVED__PL__UUID"), uuid);
+
+    // The entry of that identifier, the first entry of the first song for an unknown one, and
+    // nothing for a playlist that does not exist; the keys are consumed in every case.
+    struct Case
+    {
+        std::string playlist, entry, openedPlaylist;
+        int32_t currentEntry;
+    };
+    for (const Case& entry : {Case{name, uuid, name, 2}, Case{name, "no-such-entry", name, 1},
+                              Case{name + " gone", uuid, "", -1}})
+    {
+        restored->SetCurrentPlaylist("");
+        restored->currentEntry = -1;
+        restored->currentUuid.clear();
+        PresetData record = saved;
+        record.textValues["__STATE__RESERVED__PL"] = entry.playlist;
+        record.textValues["__STATE__RESERVED__PL__UUID"] = entry.entry;
+        Steinberg::MemoryStream stream;
+        WriteStateArchive(stream, record);
+        stream.seek(0, Steinberg::IBStream::kIBSeekSet, nullptr);
+        ASSERT_EQ(mSecond->setState(&stream), Steinberg::kResultOk);
+        EXPECT_EQ(restored->currentPlaylistName, entry.openedPlaylist) << entry.playlist << " " << entry.entry;
+        EXPECT_EQ(restored->currentEntry, entry.currentEntry) << entry.playlist << " " << entry.entry;
+        EXPECT_EQ(mSecond->GetStoredHostState().textValues.count("__STATE__RESERVED__PL"), 0u);
+        EXPECT_EQ(mSecond->GetStoredHostState().textValues.count("__STATE__RESERVED__PL__UUID"), 0u);
+    }
+    EXPECT_EQ(StateOf(*mSecond).textValues.count("__STATE__RESERVED__PL"), 0u);
+    EXPECT_TRUE(playlists->DeletePlaylist(name));
+}
+
 TEST_F(StateBrowserTest, FinishedLoadShowsThePartThatHoldsAnInstrument)
 {
     PresetData& edited = mFirstManager.GetEditedPreset();

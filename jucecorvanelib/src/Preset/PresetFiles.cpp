@@ -229,7 +229,9 @@ std::string GetPresetsFolder(const std::string& resourcesFolder, const std::stri
         result = candidateB;
     else
     {
-        result = !candidateA.empty() ? candidateA : candidateB;
+        // A first run creates the folder where the product's own files go, not in the
+        // installed resources; beside the resources only without a known data folder.
+        result = !candidateB.empty() ? candidateB : candidateA;
         if (!result.empty())
         {
             fs::create_directories(result, error);

@@ -28,7 +28,8 @@ inline constexpr const char* kPresetsProgramDataSubfolder = "Corvane/Presets";
 inline constexpr const char* kFactoryEditSuffix = ".info";
 
 /// The presets root: <resources folder>/preset when it exists, else
-/// <ProgramData>/Corvane/Presets when that exists, else the first, created. Logs the choice.
+/// <ProgramData>/Corvane/Presets when that exists, else the ProgramData one, created (the
+/// resources one only without a ProgramData folder). Logs the choice.
 std::string GetPresetsFolder();
 /// The same choice for given folders (the singleton's folders are passed by the overload above).
 /// An empty resources folder has no "preset" folder: the ProgramData folder is used instead.

@@ -95,6 +95,9 @@ bool PlaylistController::LoadEntry(std::int32_t entry, bool markOnly)
                 output->ShowBrowseTexts(GetHighlightedEntryDisplayText(true), GetSelectedSongName(), "", false);
         for (IView* view : views)
             view->CurrentEntryChanged(currentEntry);
+        // The position parameter follows the current entry.
+        if (presetManager)
+            presetManager->SetReservedInternalParam12Index(static_cast<float>(currentEntry));
     }
     return true;
 }

@@ -9,7 +9,7 @@
 #include "basictools/resources/WritableFolder.h"
 #include "basictools/xml/XmlTools.h"
 #include "jucecorvanelib/src/Preset/PresetFiles.h"
-#include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
+#include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
 #include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/CorvaneProcessor/ContentLoader.h"
 #include "wrapperlib/src/CorvaneProcessor/Manager/PlugInsManager.h"
@@ -551,7 +551,9 @@ void BaseController::CreateBrowserController(const std::string& databasePath, co
         CLog::GetInstance().Log("init", CLog::kNotice, "No preset manager: the preset browser is not created");
         return;
     }
-    auto browser = std::make_unique<JuceCorvaneLib::PresetBrowserController>(databasePath, mPresetManager, names);
+    // The library controller keeps the index filled from the preset folders; its population
+    // thread is joined when the browser goes (with the preset manager, before the controller).
+    auto browser = std::make_unique<JuceCorvaneLib::PresetLibraryController>(databasePath, mPresetManager, names);
     mBrowserController = browser.get();
     mPresetManager->SetPresetBrowserController(std::move(browser));
     mBrowserController->Init(true);

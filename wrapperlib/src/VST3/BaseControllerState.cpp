@@ -11,6 +11,7 @@
 #include "platform/vst3/Vst2Persistence.h"
 #include "jucecorvanelib/src/Preset/PresetFiles.h"
 #include "jucecorvanelib/src/Preset/PresetTaxonomy.h"
+#include "jucecorvanelib/src/PresetBrowser/IPlaylistController.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
 #include "wrapperlib/src/GUI/DefaultPreset.h"
 #include "wrapperlib/src/GUI/StateStream.h"
@@ -219,6 +220,12 @@ void BaseController::AddReservedStateKeys(PresetData& record)
     }
     if (mBrowserController->GetModel().browsingMode == 1 && record.id.isFavorite)
         record.textValues[kLikedKey] = "1";
+    if (const JuceCorvaneLib::IPlaylistController* playlists = mBrowserController->GetPlaylistController();
+        playlists != nullptr && !playlists->currentPlaylistName.empty())
+    {
+        record.textValues[kPlaylistKey] = playlists->currentPlaylistName;
+        record.textValues[kPlaylistEntryKey] = playlists->currentUuid;
+    }
 }
 
 PresetData BaseController::GetCurrentPresetData()
@@ -401,6 +408,24 @@ bool BaseController::ApplyHostState()
     return result;
 }
 
+void BaseController::RestorePlaylistFromState(std::map<std::string, std::string>& texts)
+{
+    // The playlist is opened and its entry only marked: the state's own preset is loaded next.
+    const auto playlist = texts.find(kPlaylistKey);
+    JuceCorvaneLib::IPlaylistController* playlists =
+        mBrowserController ? mBrowserController->GetPlaylistController() : nullptr;
+    if (playlist != texts.end() && playlists != nullptr && playlists->PlaylistExists(playlist->second))
+    {
+        playlists->SetCurrentPlaylist(playlist->second);
+        const auto entry = texts.find(kPlaylistEntryKey);
+        if (entry != texts.end() && (entry->second.empty() || !playlists->SelectEntryByUuid(entry->second)))
+            playlists->SelectPresetInSong(0, 0, true);
+    }
+    if (playlist != texts.end())
+        texts.erase(playlist);
+    texts.erase(kPlaylistEntryKey);
+}
+
 bool BaseController::setStateFromPresetData(PresetData& record, bool restoreModified)
 {
     CONTROLLER_TRACE_IN(kStateCategory, CLog::kInfo);
@@ -425,8 +450,7 @@ bool BaseController::setStateFromPresetData(PresetData& record, bool restoreModi
         std::map<std::string, std::string>& texts = record.textValues;
         if (texts.erase(kLikedKey) != 0 && mBrowserController)
             mBrowserController->SetBrowseMode(1, true);
-        texts.erase(kPlaylistKey);
-        texts.erase(kPlaylistEntryKey);
+        RestorePlaylistFromState(texts);
         texts.erase(kStageViewKey);
         if (const auto modified = texts.find(kModifiedKey);
             restoreModified && modified != texts.end() && modified->second == "1" && mInitialized)

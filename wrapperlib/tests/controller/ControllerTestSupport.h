@@ -44,8 +44,8 @@ public:
 private:
     ProductTree()
     {
-        // What the controller writes (the accessibility state) goes to the test's own tree; the
-        // lookup reads the variable when it is first used.
+        // What the controller writes (the accessibility state, the presets root) goes to the
+        // test's own tree; the known folders follow the variable whenever it is set.
         setenv(platform::kKnownFoldersRootVariable, mTree.MakeDir("known").c_str(), 1);
         for (const char* name : {"strikefront.xml", "strikefront_actions.xml"})
             std::filesystem::copy_file(std::string(TESSARO_RESOURCES_DIR) + "/" + name, mTree.Path(name));

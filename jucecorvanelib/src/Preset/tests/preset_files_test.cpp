@@ -94,17 +94,20 @@ TEST_F(PresetFiles, PresetsRootChoice)
     const std::string a = (mTemp / "install" / "resources" / "preset").string();
     const std::string b = programData + "/Corvane/Presets";
 
-    EXPECT_EQ(GetPresetsFolder(resources, programData), a); // neither: A, created
-    EXPECT_TRUE(fs::is_directory(a));
-    EXPECT_FALSE(fs::exists(b));
-    EXPECT_TRUE(mLog->HasMessage("description", CLog::kInfo, "[CONF] Presets located on " + a));
-
-    fs::remove_all(a);
-    fs::create_directories(b);
+    // Neither exists: the data folder's, created; nothing is written into the resources.
     EXPECT_EQ(GetPresetsFolder(resources, programData), b);
+    EXPECT_TRUE(fs::is_directory(b));
     EXPECT_FALSE(fs::exists(a));
+    EXPECT_TRUE(mLog->HasMessage("description", CLog::kInfo, "[CONF] Presets located on " + b));
+
+    EXPECT_EQ(GetPresetsFolder(resources, programData), b);
     fs::create_directories(a);
     EXPECT_EQ(GetPresetsFolder(resources, programData), a);
+
+    // No data folder: beside the resources, created.
+    fs::remove_all(a);
+    EXPECT_EQ(GetPresetsFolder(resources, ""), a);
+    EXPECT_TRUE(fs::is_directory(a));
 
     // No resources folder: never a folder at the file-system root.
     fs::remove_all(b);

@@ -46,16 +46,12 @@ PresetInfo Info(const std::string& name, const std::string& bank)
 class EditsTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        juce::MessageManager::getInstance();
-        // The shared presets folder the checks look into: a tree of the program's own, never the
-        // user's data folder (read once per process, hence one tree for every case).
-        static TempTree known;
-        setenv(platform::kKnownFoldersRootVariable, known.Root().c_str(), 1);
-    }
+    static void SetUpTestSuite() { juce::MessageManager::getInstance(); }
 
     TempTree tree;
+    // A manager without a presets root of its own falls back on the shared presets folder: a
+    // tree of the case's own, never the user's data folder.
+    ScopedEnv knownFolders{platform::kKnownFoldersRootVariable, tree.Path("known")};
     fs::path root = tree.MakeDir("lib");
     fs::path own = root / GetProductInstrumentName();
     Testing::RecordingPresetManager manager;

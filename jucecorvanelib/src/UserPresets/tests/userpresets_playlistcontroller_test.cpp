@@ -191,6 +191,7 @@ TEST_F(PlaylistControllerTest, SteppingThroughTheLivePlaylist)
     EXPECT_EQ(c.highlightedEntry, 2);
 
     c.LoadEntry(2, true);
+    EXPECT_EQ(manager.categoryIndex, 2.0f); // the position parameter follows the current entry
     EXPECT_EQ(c.GetHighlightedEntryDisplayText(true), "2 *a2");
     EXPECT_EQ(c.GetHighlightedEntryDisplayText(false), "a2");
     c.SetSelectedEntry(1, false);
