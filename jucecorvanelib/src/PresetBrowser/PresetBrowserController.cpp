@@ -322,7 +322,9 @@ void PresetBrowserController::FilterPresetList(const std::string& searchText, st
     mModel.secondarySortKind = secondaryKind;
     mModel.secondaryDescending = secondaryDescending;
 
-    const SearchHitsTable hits(mModel.GetDatabase(), searchText, mSearchHitsReady);
+    // The table pays off over the statements that refill the lists' matching names.
+    const bool refillsLists = !mModel.firstMatchOnly && MatchingListsShown();
+    const SearchHitsTable hits(mModel.GetDatabase(), refillsLists ? searchText : std::string(), mSearchHitsReady);
     FilterConditions c = BuildFilterConditions(searchText, false);
     const std::size_t styles = characteristics.selected.size();
     const auto buildConditions = [&](const SqlFragment& search) {
@@ -415,9 +417,14 @@ void PresetBrowserController::UpdateSmartFilledControllers(bool refilter)
         RefreshResults(true, true);
 }
 
+bool PresetBrowserController::MatchingListsShown() const noexcept
+{
+    return characteristics.shown || variations.shown || artists.shown || types.shown || banks.shown || designers.shown;
+}
+
 void PresetBrowserController::UpdateSmartFilledMatchingNames()
 {
-    if (!(characteristics.shown || variations.shown || artists.shown || types.shown || banks.shown || designers.shown))
+    if (!MatchingListsShown())
         return;
     FilterConditions c = BuildFilterConditions(mModel.searchText, false);
     SqlFragment joins(Sql::kPresetJoins, {std::int64_t{kInstrumentIndex}});
