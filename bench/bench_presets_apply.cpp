@@ -10,13 +10,13 @@
 // The *_Offline figures are the same calls in an unpaced loop, for reference.
 #include "wrapperlib/tests/presets/PresetsTestController.h"
 
+#include "FigureReporter.h"
 #include "RealTimeRun.h"
 #include "wrapperlib/src/Presets/PresetManager.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <random>
 #include <string>
 #include <utility>
@@ -147,40 +147,26 @@ void BM_DirectWritesOverTheTable_Offline(benchmark::State& state)
 BENCHMARK(BM_DirectWritesOverTheTable_Offline)->Unit(benchmark::kMicrosecond);
 
 /// Console output plus, last, the ratios of the paced figures.
-class RatioReporter : public benchmark::ConsoleReporter
+class RatioReporter : public bench::FigureReporter
 {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                for (const char* name : {"median_us", "p999_us", "worst_us"})
-                    if (const auto found = run.counters.find(name); found != run.counters.end())
-                        mFigures[run.benchmark_name().substr(0, run.benchmark_name().find('/'))][name] = found->second;
-        ConsoleReporter::ReportRuns(runs);
-    }
+    RatioReporter() : FigureReporter({"median_us", "p999_us", "worst_us"}) {}
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        auto& apply = mFigures["BM_ApplyPreset"];
-        auto& direct = mFigures["BM_DirectWrites"];
-        if (direct["median_us"] > 0.0 && direct["p999_us"] > 0.0 && direct["worst_us"] > 0.0)
+        const auto ratio = [&](const char* counter) {
+            const double direct = Figure("BM_DirectWrites", counter);
+            return direct > 0.0 ? Figure("BM_ApplyPreset", counter) / direct : 0.0;
+        };
+        if (ratio("median_us") > 0.0)
             std::printf("ApplyPreset / direct writes, paced: median %.2f (goal: at most 2), 99.9th percentile %.2f, "
                         "worst %.2f\n",
-                        apply["median_us"] / direct["median_us"], apply["p999_us"] / direct["p999_us"],
-                        apply["worst_us"] / direct["worst_us"]);
+                        ratio("median_us"), ratio("p999_us"), ratio("worst_us"));
     }
-
-private:
-    std::map<std::string, std::map<std::string, double>> mFigures;
 };
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks<RatioReporter>(argc, argv);
 }
