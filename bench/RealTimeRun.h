@@ -23,6 +23,7 @@ struct RealTimeFigures
     double cpuPercent = 0.0; ///< CPU time of all threads, in % of one core (median of the runs)
     double worstUs = 0.0;    ///< slowest audio-thread block of all runs
     double p999Us = 0.0;     ///< 99.9th percentile of the audio-thread block times of all runs
+    double medianUs = 0.0;   ///< median of the audio-thread block times of all runs
 };
 
 inline double ProcessCpuSeconds() noexcept
@@ -110,6 +111,7 @@ RealTimeFigures RunPacedThreeTimes(Block&& block, double periodSeconds, double s
     {
         figures.worstUs = times.back() * 1e6;
         figures.p999Us = times[static_cast<std::size_t>(0.999 * double(times.size() - 1))] * 1e6;
+        figures.medianUs = times[times.size() / 2] * 1e6;
     }
     return figures;
 }

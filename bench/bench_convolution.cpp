@@ -8,6 +8,7 @@
 // times over the runs). The CPU ratio ours / zita-convolver is printed last.
 // Goals: a ratio under 1.0, and our worst block no worse than zita's.
 
+#include "FigureReporter.h"
 #include "RealTimeRun.h"
 #include "dsp/convolution/ConvoEngineConfig.h"
 #include "dsp/convolution/ConvolutionEngine.h"
@@ -17,7 +18,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <random>
 #include <sched.h>
 #include <string>
@@ -149,40 +149,25 @@ BENCHMARK(BM_TessaroEngine)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZitaConvolver)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 /// Console output plus, last, the ratio of the two real-time CPU figures.
-class RatioReporter : public benchmark::ConsoleReporter
+class RatioReporter : public bench::FigureReporter
 {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                for (const char* name : {"cpu_all_threads_pct", "worst_block_us"})
-                    if (const auto found = run.counters.find(name); found != run.counters.end())
-                        mFigures[run.benchmark_name().substr(0, run.benchmark_name().find('/'))][name] = found->second;
-        ConsoleReporter::ReportRuns(runs);
-    }
+    RatioReporter() : FigureReporter({"cpu_all_threads_pct", "worst_block_us"}) {}
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        auto& ours = mFigures["BM_TessaroEngine"];
-        auto& zita = mFigures["BM_ZitaConvolver"];
-        if (zita["cpu_all_threads_pct"] > 0.0 && zita["worst_block_us"] > 0.0)
+        const double zitaCpu = Figure("BM_ZitaConvolver", "cpu_all_threads_pct");
+        const double zitaWorst = Figure("BM_ZitaConvolver", "worst_block_us");
+        if (zitaCpu > 0.0 && zitaWorst > 0.0)
             std::printf("worst block ours / zita-convolver: %.3f (goal: at most 1.0)\n"
                         "CPU ratio ours / zita-convolver, real time, all threads: %.3f (goal: under 1.0)\n",
-                        ours["worst_block_us"] / zita["worst_block_us"],
-                        ours["cpu_all_threads_pct"] / zita["cpu_all_threads_pct"]);
+                        Figure("BM_TessaroEngine", "worst_block_us") / zitaWorst,
+                        Figure("BM_TessaroEngine", "cpu_all_threads_pct") / zitaCpu);
     }
-
-private:
-    std::map<std::string, std::map<std::string, double>> mFigures;
 };
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks<RatioReporter>(argc, argv);
 }

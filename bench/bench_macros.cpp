@@ -1,13 +1,21 @@
-// The audio side of the macros: one macro change driving 8 targets, computed offline from the
+// The audio side of the macros: one macro change driving 8 targets, computed from the
 // process-data value tables as the process-data set-up does it per change (base-value copy,
-// then the mapped targets), with warm caches. Reported as a share of a 64-frame block at
-// 48 kHz (1333 us); the goal is under 1 %.
+// then the mapped targets).
+//
+// Real time as a user runs it: one change per 64-frame block period at 48 kHz (1333 us) on a
+// real-time thread, three runs of 1.5 s (RealTimeRun.h). Counters: median_us, p999_us and
+// worst_us (change times over the runs) and cpu_all_threads_pct; the shares of a block are
+// printed last. Goal: under 1 % of a block. BM_..._Offline is the same change in an unpaced
+// loop with warm caches, for reference.
 
+#include "RealTimeRun.h"
 #include "wrapperlib/tests/MacroEngineFixture.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <map>
+#include <string>
 
 namespace
 {
@@ -58,16 +66,47 @@ private:
     MacroScratchMap mMap2;
 };
 
+constexpr double kPeriod = 64.0 / 48000.0;
+constexpr double kRunSeconds = 1.5;
+
+/// The bench prepared, warm; false (and the state skipped) when the macro does not drive eight targets.
+bool Prepare(MacroBench& bench, benchmark::State& state)
+{
+    bench.Prepare();
+    bench.Compute(0.5f); // warm
+    if (bench.TargetCount() == kTargets)
+        return true;
+    state.SkipWithError("the macro does not drive eight targets");
+    return false;
+}
+
 void BM_MacroChangeDrivingEightTargets(benchmark::State& state)
 {
     MacroBench bench;
-    bench.Prepare();
-    bench.Compute(0.5f); // warm
-    if (bench.TargetCount() != kTargets)
-    {
-        state.SkipWithError("the macro does not drive eight targets");
+    if (!Prepare(bench, state))
         return;
-    }
+    float value = 0.0f;
+    const auto change = [&] {
+        value = value >= 1.0f ? 0.0f : value + 0.01f;
+        bench.Compute(value);
+        benchmark::ClobberMemory();
+    };
+    bench::RealTimeFigures figures;
+    for (auto _ : state)
+        figures = bench::RunPacedThreeTimes(change, kPeriod, kRunSeconds);
+    bench.Finish();
+    state.counters["median_us"] = figures.medianUs;
+    state.counters["p999_us"] = figures.p999Us;
+    state.counters["worst_us"] = figures.worstUs;
+    state.counters["cpu_all_threads_pct"] = figures.cpuPercent;
+}
+BENCHMARK(BM_MacroChangeDrivingEightTargets)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_MacroChangeDrivingEightTargets_Offline(benchmark::State& state)
+{
+    MacroBench bench;
+    if (!Prepare(bench, state))
+        return;
     float value = 0.0f;
     for (auto _ : state)
     {
@@ -77,9 +116,9 @@ void BM_MacroChangeDrivingEightTargets(benchmark::State& state)
     }
     bench.Finish();
 }
-BENCHMARK(BM_MacroChangeDrivingEightTargets)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+BENCHMARK(BM_MacroChangeDrivingEightTargets_Offline)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 
-/// Reports the per-change cost as the share of one block.
+/// Console output plus, last, the per-change costs as shares of one block.
 class ShareReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -88,9 +127,22 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
         {
-            const double us = run.GetAdjustedRealTime(); // microseconds per iteration
-            std::printf("%s: %.3f us per change = %.4f %% of a 64-frame block at 48 kHz (goal < 1 %%)\n",
-                        run.benchmark_name().c_str(), us, 100.0 * us / kBlockMicroseconds);
+            if (run.run_type != Run::RT_Iteration || run.error_occurred)
+                continue;
+            const std::string name = run.benchmark_name().substr(0, run.benchmark_name().find('/'));
+            if (const auto median = run.counters.find("median_us"); median != run.counters.end())
+            {
+                const auto at = [&](const char* key) { return 100.0 * run.counters.at(key).value / kBlockMicroseconds; };
+                std::printf("%s, real time: median %.4f %%, 99.9th percentile %.4f %%, worst %.4f %% of a 64-frame "
+                            "block at 48 kHz (goal < 1 %%)\n",
+                            name.c_str(), at("median_us"), at("p999_us"), at("worst_us"));
+            }
+            else
+            {
+                const double us = run.GetAdjustedRealTime(); // microseconds per iteration
+                std::printf("%s: %.3f us per change = %.4f %% of a 64-frame block at 48 kHz\n", name.c_str(), us,
+                            100.0 * us / kBlockMicroseconds);
+            }
         }
     }
 };

@@ -1,13 +1,24 @@
 // Writing a preset into the instrument's parameters: the parameter wrapper's ApplyPreset over the
 // product's description against a direct loop that writes the same values into the same
-// parameter objects. Goal: within 2x of the direct loop.
+// parameter objects, both in the same run.
+//
+// Paced as the other benches' real-time runs (RealTimeRun.h): one call per 64-frame block period
+// at 48 kHz on a real-time thread, three runs of 1.5 s, so that each call meets the caches a
+// user's load meets rather than those of a hot loop. Counters: median_us, p999_us and worst_us
+// (call times over the runs) and cpu_all_threads_pct. The ratios ApplyPreset / direct writes are
+// printed last. Goal: the median within 2x of the direct loop.
+// The *_Offline figures are the same calls in an unpaced loop, for reference.
 #include "wrapperlib/tests/presets/PresetsTestController.h"
 
+#include "FigureReporter.h"
+#include "RealTimeRun.h"
 #include "wrapperlib/src/Presets/PresetManager.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -63,29 +74,62 @@ Rig& GetRig()
     return rig;
 }
 
-void BM_ApplyPreset(benchmark::State& state)
+constexpr double kPeriod = 64.0 / 48000.0;
+constexpr double kRunSeconds = 1.5;
+
+void ApplyOnce()
 {
     Rig& rig = GetRig();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(rig.manager.GetPresetParamWrapper()->ApplyPreset(rig.record, 0, 0));
-    state.counters["params"] = static_cast<double>(rig.direct.size());
+    benchmark::DoNotOptimize(rig.manager.GetPresetParamWrapper()->ApplyPreset(rig.record, 0, 0));
+}
+
+void WriteDirectly()
+{
+    for (const auto& [parameter, value] : GetRig().direct)
+        parameter->SetParamValue(value, 4, BaseParameter::kNotifyAlways);
+}
+
+void Count(benchmark::State& state)
+{
+    state.counters["params"] = static_cast<double>(GetRig().direct.size());
     state.counters["descriptors"] = static_cast<double>(ProductTable().GetNbVstParams() + ProductTable().GetNbInternalParams());
 }
-BENCHMARK(BM_ApplyPreset)->Unit(benchmark::kMicrosecond);
 
-void BM_DirectWrites(benchmark::State& state)
+template <void (*Call)()>
+void Paced(benchmark::State& state)
 {
-    Rig& rig = GetRig();
+    Call(); // warm: the load's plan is made once per table
+    bench::RealTimeFigures figures;
     for (auto _ : state)
-        for (const auto& [parameter, value] : rig.direct)
-            parameter->SetParamValue(value, 4, BaseParameter::kNotifyAlways);
-    state.counters["params"] = static_cast<double>(rig.direct.size());
+        figures = bench::RunPacedThreeTimes(Call, kPeriod, kRunSeconds);
+    state.counters["median_us"] = figures.medianUs;
+    state.counters["p999_us"] = figures.p999Us;
+    state.counters["worst_us"] = figures.worstUs;
+    state.counters["cpu_all_threads_pct"] = figures.cpuPercent;
+    Count(state);
 }
-BENCHMARK(BM_DirectWrites)->Unit(benchmark::kMicrosecond);
 
-// For scale: the same writes while walking every descriptor of the table and testing its flag,
-// as a load must (most of the table is MIDI helper parameters that presets do not hold).
-void BM_DirectWritesOverTheTable(benchmark::State& state)
+template <void (*Call)()>
+void Offline(benchmark::State& state)
+{
+    for (auto _ : state)
+        Call();
+    Count(state);
+}
+
+void BM_ApplyPreset(benchmark::State& state) { Paced<ApplyOnce>(state); }
+void BM_DirectWrites(benchmark::State& state) { Paced<WriteDirectly>(state); }
+BENCHMARK(BM_ApplyPreset)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DirectWrites)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_ApplyPreset_Offline(benchmark::State& state) { Offline<ApplyOnce>(state); }
+void BM_DirectWrites_Offline(benchmark::State& state) { Offline<WriteDirectly>(state); }
+BENCHMARK(BM_ApplyPreset_Offline)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DirectWrites_Offline)->Unit(benchmark::kMicrosecond);
+
+// For scale: the same writes while walking every descriptor of the table and testing its flag
+// (most of the table is MIDI helper parameters that presets do not hold), offline.
+void BM_DirectWritesOverTheTable_Offline(benchmark::State& state)
 {
     Rig& rig = GetRig();
     for (auto _ : state)
@@ -100,7 +144,29 @@ void BM_DirectWritesOverTheTable(benchmark::State& state)
                 }
     }
 }
-BENCHMARK(BM_DirectWritesOverTheTable)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DirectWritesOverTheTable_Offline)->Unit(benchmark::kMicrosecond);
+
+/// Console output plus, last, the ratios of the paced figures.
+class RatioReporter : public bench::FigureReporter
+{
+public:
+    RatioReporter() : FigureReporter({"median_us", "p999_us", "worst_us"}) {}
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        const auto ratio = [&](const char* counter) {
+            const double direct = Figure("BM_DirectWrites", counter);
+            return direct > 0.0 ? Figure("BM_ApplyPreset", counter) / direct : 0.0;
+        };
+        if (ratio("median_us") > 0.0)
+            std::printf("ApplyPreset / direct writes, paced: median %.2f (goal: at most 2), 99.9th percentile %.2f, "
+                        "worst %.2f\n",
+                        ratio("median_us"), ratio("p999_us"), ratio("worst_us"));
+    }
+};
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::RunBenchmarks<RatioReporter>(argc, argv);
+}

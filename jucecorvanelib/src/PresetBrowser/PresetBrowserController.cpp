@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <initializer_list>
 #include <stdexcept>
 
 #include "basictools/log/CLog.h"
@@ -26,6 +27,53 @@ std::uint64_t NowSeconds()
     return static_cast<std::uint64_t>(
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
 }
+
+/// The presets a search text matches (those whose search rank is not null), in a temporary
+/// table of the connection for the time of one search. With few matches the result and list
+/// statements run faster from them than by scanning every preset; with many they would not,
+/// and the table is not used.
+class SearchHitsTable
+{
+public:
+    /// Matches above this share of all presets leave the table unused.
+    static constexpr std::int64_t kMaxShareDivisor = 4;
+
+    SearchHitsTable(Database& database, const std::string& searchText, bool& ready)
+        : mDatabase(database), mReady(ready), mEnclosingReady(ready)
+    {
+        // A search started while another one runs reads every preset and leaves the table to
+        // the enclosing search.
+        mReady = false;
+        if (searchText.empty() || mEnclosingReady)
+            return;
+        mDatabase.execute("DROP TABLE IF EXISTS temp.search_hits");
+        if (mDatabase.execute("CREATE TEMP TABLE search_hits (key_id INTEGER PRIMARY KEY)") != 0)
+            return;
+        mCreated = true;
+        const std::string pattern = MakeLikePattern(searchText);
+        if (mDatabase.execute(SqlFragment("INSERT INTO temp.search_hits SELECT key_id FROM Preset_Id WHERE name LIKE ? "
+                                          "OR comment LIKE ?",
+                                          {pattern, pattern})) != 0)
+            return;
+        const std::int64_t hits = mDatabase.ExecuteInt("SELECT COUNT(*) FROM temp.search_hits");
+        const std::int64_t all = mDatabase.ExecuteInt("SELECT COUNT(*) FROM Preset_Id");
+        mReady = hits * kMaxShareDivisor <= all;
+    }
+    ~SearchHitsTable()
+    {
+        if (mCreated)
+            mDatabase.execute("DROP TABLE IF EXISTS temp.search_hits");
+        mReady = mEnclosingReady;
+    }
+    SearchHitsTable(const SearchHitsTable&) = delete;
+    SearchHitsTable& operator=(const SearchHitsTable&) = delete;
+
+private:
+    Database& mDatabase;
+    bool& mReady;
+    const bool mEnclosingReady;
+    bool mCreated = false;
+};
 
 /// Closes the calling thread's own connection however the population ends.
 class ThreadConnectionGuard
@@ -245,7 +293,8 @@ PresetBrowserController::FilterConditions PresetBrowserController::BuildFilterCo
     c.with = instruments.with;
     c.instrument = instruments.condition;
     if (!searchText.empty())
-        c.search = SqlFragment(" search_found ");
+        c.search = SqlFragment(mSearchHitsReady ? " search_found AND pi.key_id IN (SELECT key_id FROM temp.search_hits) "
+                                                : " search_found ");
     AppendCondition(c.base, GetVisibilityCondition(withoutLists));
     if (!withoutLists && mModel.browsingMode == 1)
         AppendCondition(c.base, SqlFragment(" (pi.favorite = 1) "));
@@ -273,15 +322,22 @@ void PresetBrowserController::FilterPresetList(const std::string& searchText, st
     mModel.secondarySortKind = secondaryKind;
     mModel.secondaryDescending = secondaryDescending;
 
+    // The table pays off over the statements that refill the lists' matching names.
+    const bool refillsLists = !mModel.firstMatchOnly && MatchingListsShown();
+    const SearchHitsTable hits(mModel.GetDatabase(), refillsLists ? searchText : std::string(), mSearchHitsReady);
     FilterConditions c = BuildFilterConditions(searchText, false);
-    SqlFragment conditions = c.base;
-    for (const SqlFragment* part : {&c.packs, &c.types, &c.characteristics, &c.instrument, &c.variations, &c.artists,
-                                    &c.designers, &c.search})
-        AppendCondition(conditions, *part);
     const std::size_t styles = characteristics.selected.size();
-    if (characteristics.active && !mModel.firstMatchOnly && styles > 0)
-        // One row per preset and characteristic: a preset qualifies with every selected one.
-        conditions += " GROUP BY pi.key_id HAVING COUNT(pi.key_id) = " + std::to_string(styles) + " ";
+    const auto buildConditions = [&](const SqlFragment& search) {
+        SqlFragment where = c.base;
+        for (const SqlFragment* part : std::initializer_list<const SqlFragment*>{
+                 &c.packs, &c.types, &c.characteristics, &c.instrument, &c.variations, &c.artists, &c.designers, &search})
+            AppendCondition(where, *part);
+        if (characteristics.active && !mModel.firstMatchOnly && styles > 0)
+            // One row per preset and characteristic: a preset qualifies with every selected one.
+            where += " GROUP BY pi.key_id HAVING COUNT(pi.key_id) = " + std::to_string(styles) + " ";
+        return where;
+    };
+    const SqlFragment conditions = buildConditions(c.search);
 
     SqlFragment query(c.with);
     query.Append(BuildResultSelectHead(searchText));
@@ -307,7 +363,9 @@ void PresetBrowserController::FilterPresetList(const std::string& searchText, st
     }
     if (!mModel.firstMatchOnly)
     {
-        mLastResultCondition = conditions;
+        // Kept without the temporary table, which ends with this search.
+        mLastResultCondition = mSearchHitsReady ? buildConditions(SqlFragment(" search_found ")) : conditions;
+        mLastResultHitsCondition = conditions;
         UpdateSmartFilledMatchingNames();
     }
 }
@@ -359,9 +417,14 @@ void PresetBrowserController::UpdateSmartFilledControllers(bool refilter)
         RefreshResults(true, true);
 }
 
+bool PresetBrowserController::MatchingListsShown() const noexcept
+{
+    return characteristics.shown || variations.shown || artists.shown || types.shown || banks.shown || designers.shown;
+}
+
 void PresetBrowserController::UpdateSmartFilledMatchingNames()
 {
-    if (!(characteristics.shown || variations.shown || artists.shown || types.shown || banks.shown || designers.shown))
+    if (!MatchingListsShown())
         return;
     FilterConditions c = BuildFilterConditions(mModel.searchText, false);
     SqlFragment joins(Sql::kPresetJoins, {std::int64_t{kInstrumentIndex}});
@@ -390,7 +453,7 @@ void PresetBrowserController::UpdateSmartFilledMatchingNames()
         inner.Append(rank);
         inner += " FROM Preset_Id pi ";
         inner.Append(joins);
-        inner.Append(mLastResultCondition);
+        inner.Append(mSearchHitsReady ? mLastResultHitsCondition : mLastResultCondition);
         inner += ")) ";
         SqlFragment styleJoins(Sql::kJoinCharacteristics);
         std::vector<std::string> names;

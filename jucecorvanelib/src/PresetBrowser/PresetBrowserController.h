@@ -86,6 +86,8 @@ public:
     /// Matching names: refills every shown list with the names that still lead to presets
     /// under the other lists' selections.
     virtual void UpdateSmartFilledMatchingNames();
+    /// Whether a list whose matching names follow the results is shown.
+    bool MatchingListsShown() const noexcept;
     /// The condition that keeps presets hidden in the browser out.
     virtual SqlFragment GetVisibilityCondition(bool withoutLists);
     /// The WITH clause and condition of the instrument set.
@@ -398,6 +400,11 @@ private:
     bool mRefreshing = false;
     bool mHardwareBrowse = false;
     SqlFragment mLastResultCondition;
+    /// The same, reading the search's matches from their temporary table; valid while
+    /// `mSearchHitsReady`.
+    SqlFragment mLastResultHitsCondition;
+    /// True while a search runs with its matches in a temporary table.
+    bool mSearchHitsReady = false;
     ActiveFiltersModel mActiveFilters;
 
 public:

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string_view>
@@ -63,32 +64,112 @@ bool VersionAbove(const VersionedMapping& entry, const Version& v) noexcept
     return entry.mBugfix > v[2];
 }
 
-/// The names of the descriptors a load with a given mask writes, in ascending byte order, each
-/// with its rank among them in descriptor order (internal descriptors first, then host ones).
-/// Tables do not change once loaded, so each list is built once per process.
-using SelectedNames = std::vector<std::pair<std::string_view, size_t>>;
-
 bool LoadSelects(const ParamDescriptor& descriptor, uint32_t mask) noexcept
 {
     return descriptor.HasFlag(kFlagResetOnLoad) || (static_cast<uint32_t>(descriptor.mFlags.to_ulong()) & mask) == mask;
 }
 
-const SelectedNames& SelectedNamesOf(const InstrumentParamDesc& table, uint32_t mask)
+/// What a load with a given mask writes for one table: the selected descriptors in walk order
+/// (internal descriptors first, then host ones), and their names in ascending byte order, each
+/// with its rank in that walk. Most of a table is never written by a load (MIDI helpers and
+/// the like), so the walk visits only these, and a float parameter's load reads the few fields
+/// it needs here rather than in its descriptor. Tables do not change once loaded; a table that
+/// grew since the plan was made gets a new one.
+struct LoadPlan
 {
-    static std::mutex mutex;
-    static std::map<std::pair<const InstrumentParamDesc*, uint32_t>, SelectedNames> lists;
-    std::lock_guard lock(mutex);
-    auto [entry, added] = lists.try_emplace({&table, mask});
-    if (added)
+    using FloatLoad = PresetParamWrapper::FloatLoad;
+    struct Entry
     {
-        size_t rank = 0;
-        for (const auto* list : {&table.GetInternalParamDescriptors(), &table.GetVstParamDescriptors()})
-            for (const ParamDescriptor& descriptor : *list)
-                if (LoadSelects(descriptor, mask))
-                    entry->second.emplace_back(descriptor.mName, rank++);
-        std::sort(entry->second.begin(), entry->second.end());
+        const ParamDescriptor* descriptor;
+        uint32_t index;
+        bool internal;
+        bool plainFloat; ///< a float value without stream: `load` holds what its load reads
+        FloatLoad load;
+    };
+    size_t internalCount = 0;
+    size_t hostCount = 0;
+    std::vector<Entry> entries;
+    std::vector<std::pair<std::string_view, size_t>> names; ///< views into `nameText`
+    std::string nameText; ///< the names side by side, so that the merge reads them from one block
+};
+
+std::shared_ptr<const LoadPlan> LoadPlanOf(const InstrumentParamDesc& table, uint32_t mask)
+{
+    using Plan = LoadPlan;
+    static std::mutex mutex;
+    static std::map<std::pair<const InstrumentParamDesc*, uint32_t>, std::shared_ptr<const Plan>> plans;
+    const auto& internal = table.GetInternalParamDescriptors();
+    const auto& host = table.GetVstParamDescriptors();
+    std::lock_guard lock(mutex);
+    std::shared_ptr<const Plan>& plan = plans[{&table, mask}];
+    if (plan != nullptr && plan->internalCount == internal.size() && plan->hostCount == host.size())
+        return plan;
+    auto made = std::make_shared<Plan>();
+    made->internalCount = internal.size();
+    made->hostCount = host.size();
+    for (const auto* list : {&internal, &host})
+        for (const ParamDescriptor& descriptor : *list)
+            if (LoadSelects(descriptor, mask))
+                made->nameText += descriptor.mName;
+    size_t at = 0;
+    for (const auto* list : {&internal, &host})
+        for (size_t i = 0; i < list->size(); ++i)
+        {
+            const ParamDescriptor& descriptor = (*list)[i];
+            if (!LoadSelects(descriptor, mask))
+                continue;
+            made->names.emplace_back(std::string_view(made->nameText).substr(at, descriptor.mName.size()),
+                                     made->entries.size());
+            at += descriptor.mName.size();
+            const bool plainFloat = !descriptor.mHasStream && !IsDataDescriptor(descriptor);
+            made->entries.push_back({&descriptor, static_cast<uint32_t>(i), list == &internal, plainFloat,
+                                     plainFloat ? Plan::FloatLoad::Of(descriptor) : Plan::FloatLoad{}});
+        }
+    std::sort(made->names.begin(), made->names.end());
+    plan = std::move(made);
+    return plan;
+}
+
+/// Files the record's values of one slot (keys starting with `prefix`) by the rank of their
+/// name in `names`. Both are sorted, so one pass finds them all; it gallops through the names
+/// so that a record holding few values of a kind (text values) costs few comparisons.
+template <typename Values, typename Found>
+void FileSlotValues(const Values& values, std::string_view prefix,
+                    const std::vector<std::pair<std::string_view, size_t>>& names, Found&& found)
+{
+    const auto end = names.end();
+    auto name = names.begin();
+    const auto before = [](const std::pair<std::string_view, size_t>& entry, std::string_view key) {
+        return entry.first < key;
+    };
+    for (auto at = prefix.empty() ? values.begin() : values.lower_bound(std::string(prefix));
+         at != values.end() && name != end; ++at)
+    {
+        const std::string_view key(at->first);
+        if (!key.starts_with(prefix))
+            break; // past the slot's keys (slot 0 has no prefix)
+        const std::string_view stored = key.substr(prefix.size());
+        int order = name->first.compare(stored);
+        if (order < 0)
+        {
+            // The first name not before the key lies in (low, high].
+            auto low = name;
+            std::ptrdiff_t step = 1;
+            auto high = end - low > step ? low + step : end;
+            while (high != end && high->first < stored)
+            {
+                low = high;
+                step *= 2;
+                high = end - low > step ? low + step : end;
+            }
+            name = std::lower_bound(low + 1, high, stored, before);
+            if (name == end)
+                break;
+            order = name->first.compare(stored);
+        }
+        if (order == 0)
+            found(name++->second, at->second);
     }
-    return entry->second;
 }
 
 /// Writes "_Slot<s>_" (nothing for slot 0) into the key buffer.
@@ -333,71 +414,48 @@ void PresetParamWrapper::ApplyParam(PresetData& record, unsigned rawId, int targ
     const std::string key = GetSlotParamName(GetSlotFromParamId(id), descriptor.mName);
     const auto number = record.paramValues.find(key);
     const auto data = record.textValues.find(key);
-    ApplyValue(record, descriptor, key, id, target, number == record.paramValues.end() ? nullptr : &number->second,
+    ApplyValue(record, descriptor, std::string_view(key).substr(0, key.size() - descriptor.mName.size()), id, target,
+               number == record.paramValues.end() ? nullptr : &number->second,
                data == record.textValues.end() ? nullptr : &data->second);
 }
 
 void PresetParamWrapper::ApplyValue(const PresetData& record, const ParamDescriptor& descriptor,
-                                    const std::string& key, ParamId id, int target, const float* stored,
+                                    std::string_view keyPrefix, ParamId id, int target, const float* stored,
                                     const std::string* storedData)
 {
     // Only the controller's binding writes a stream parameter; a record's address would be stale.
     if (mController == nullptr || descriptor.mHasStream)
         return;
-    BaseParameter* parameter = mController->GetSlotParameter(id, target);
-    const bool data = IsDataDescriptor(descriptor);
-    const bool live = target == 0;
-    ParamValue value;
+    if (!IsDataDescriptor(descriptor))
+    {
+        ApplyFloat(FloatLoad::Of(descriptor), id, target, stored);
+        return;
+    }
 
-    if (descriptor.HasFlag(kFlagResetOnLoad))
-    {
-        if (data)
-            value = descriptor.mDefaultValue;
-        else
-            value.SetFloat(descriptor.mResetValue);
-    }
-    else if (!data)
-    {
-        const bool skipWhenHeld = live && descriptor.HasFlag(kFlagOptimizeLoad) && parameter != nullptr &&
-                                  parameter->GetParamValue().IsFloat();
-        if (stored != nullptr)
-        {
-            if (skipWhenHeld && SameFloat(parameter->GetParamValue().GetFloat(), *stored))
-                return;
-            value.SetFloat(*stored);
-        }
-        else
-        {
-            value = descriptor.mDefaultValue;
-            if (skipWhenHeld && value.IsFloat() && SameFloat(parameter->GetParamValue().GetFloat(), value.GetFloat()))
-                return;
-        }
-    }
+    BaseParameter* parameter = mController->GetSlotParameter(id, target);
+    ParamValue value;
+    const size_t n = descriptor.mDefaultValue.GetSize();
+    if (descriptor.HasFlag(kFlagResetOnLoad) || storedData == nullptr)
+        value = descriptor.mDefaultValue;
     else
     {
-        const size_t n = descriptor.mDefaultValue.GetSize();
-        if (storedData == nullptr)
-            value = descriptor.mDefaultValue;
+        const std::string& bytes = *storedData;
+        if (bytes.empty())
+            value.SetData(nullptr, n);
+        else if (bytes.size() == n || descriptor.HasFlag(kFlagVariableSize))
+            value.SetData(bytes.data(), bytes.size());
         else
         {
-            const std::string& bytes = *storedData;
-            if (bytes.empty())
-                value.SetData(nullptr, n);
-            else if (bytes.size() == n || descriptor.HasFlag(kFlagVariableSize))
-                value.SetData(bytes.data(), bytes.size());
+            const bool tooBig = bytes.size() > n;
+            if (tooBig)
+                CLOG("preset", CLog::kError, "Data size too big for parameter ", keyPrefix, descriptor.mName, " in preset: ", record.id.name,
+                     ", in bank: ", record.id.pack, ", expected:", n, ", received: ", bytes.size());
             else
-            {
-                const bool tooBig = bytes.size() > n;
-                if (tooBig)
-                    CLOG("preset", CLog::kError, "Data size too big for parameter ", key, " in preset: ", record.id.name,
-                         ", in bank: ", record.id.pack, ", expected:", n, ", received: ", bytes.size());
-                else
-                    CLOG("preset", CLog::kWarning, "Unexpected data size for parameter ", key,
-                         " in preset: ", record.id.name, ", in bank: ", record.id.pack, ", expected:", n,
-                         ", received: ", bytes.size());
-                value.SetData(nullptr, n);
-                std::memcpy(value.GetMutableData(), bytes.data(), std::min(n, bytes.size()));
-            }
+                CLOG("preset", CLog::kWarning, "Unexpected data size for parameter ", keyPrefix, descriptor.mName,
+                     " in preset: ", record.id.name, ", in bank: ", record.id.pack, ", expected:", n,
+                     ", received: ", bytes.size());
+            value.SetData(nullptr, n);
+            std::memcpy(value.GetMutableData(), bytes.data(), std::min(n, bytes.size()));
         }
     }
 
@@ -406,13 +464,45 @@ void PresetParamWrapper::ApplyValue(const PresetData& record, const ParamDescrip
         mController->SetParam(kOriginEdit, id, value);
         return;
     }
-    if (parameter == nullptr || value.IsFloat() != !data)
+    if (parameter == nullptr)
         return;
-    if (value.IsData() && !descriptor.HasFlag(kFlagVariableSize) && value.GetSize() > descriptor.mDefaultValue.GetSize())
+    if (!descriptor.HasFlag(kFlagVariableSize) && value.GetSize() > n)
         return;
-    // Staging writes notify nobody: the staging set's listeners join when it is swapped in, and
-    // the live listeners of the same ids must not hear values that are not live yet.
-    parameter->SetParamValue(std::move(value), mOrigin, live ? BaseParameter::kNotifyAlways : BaseParameter::kNotifyNever);
+    parameter->SetParamValue(std::move(value), mOrigin,
+                             target == 0 ? BaseParameter::kNotifyAlways : BaseParameter::kNotifyNever);
+}
+
+PresetParamWrapper::FloatLoad PresetParamWrapper::FloatLoad::Of(const ParamDescriptor& descriptor)
+{
+    FloatLoad load;
+    load.resetOnLoad = descriptor.HasFlag(kFlagResetOnLoad);
+    load.optimizeLoad = descriptor.HasFlag(kFlagOptimizeLoad);
+    load.resetValue = descriptor.mResetValue;
+    load.defaultValue = DefaultFloat(descriptor);
+    return load;
+}
+
+void PresetParamWrapper::ApplyFloat(const FloatLoad& load, ParamId id, int target, const float* stored)
+{
+    BaseParameter* parameter = mController->GetSlotParameter(id, target);
+    const bool live = target == 0;
+    float number = load.resetValue;
+    if (!load.resetOnLoad)
+    {
+        number = stored != nullptr ? *stored : load.defaultValue;
+        const bool skipWhenHeld =
+            live && load.optimizeLoad && parameter != nullptr && parameter->GetParamValue().IsFloat();
+        if (skipWhenHeld && SameFloat(parameter->GetParamValue().GetFloat(), number))
+            return;
+    }
+    // The value is built in the call's argument, not moved there: this is the path of nearly
+    // every parameter of a load.
+    if (mOrigin == kOriginEdit)
+        mController->SetParam(kOriginEdit, id, ParamValue(number));
+    else if (parameter != nullptr)
+        // Staging writes notify nobody: the staging set's listeners join when it is swapped in,
+        // and the live listeners of the same ids must not hear values that are not live yet.
+        parameter->SetParamValue(ParamValue(number), mOrigin, live ? BaseParameter::kNotifyAlways : BaseParameter::kNotifyNever);
 }
 
 bool PresetParamWrapper::ApplyPreset(PresetData& record, unsigned part, int target)
@@ -462,48 +552,24 @@ bool PresetParamWrapper::ApplyPreset(PresetData& record, unsigned part, int targ
         const InstrumentParamDesc* table = SlotTable(s, target);
         if (table == nullptr)
             continue;
+        // The record's keys of the slot are its prefix and the names; a key is spelled out only
+        // in a log line.
         WritePrefix(key, s);
-        const size_t prefix = key.size();
-        // The record's values of the slot, filed by the rank of their descriptor among those the
-        // walk below writes: both name lists are sorted, so one merge finds them all.
-        const SelectedNames& names = SelectedNamesOf(*table, mMask);
-        const std::string prefixText = key.substr(0, prefix);
-        const auto file = [&](const auto& values) {
-            std::vector<const void*> found(names.size(), nullptr);
-            auto name = names.begin();
-            for (auto at = s == 0 ? values.begin() : values.lower_bound(prefixText);
-                 at != values.end() && name != names.end(); ++at)
-            {
-                if (at->first.compare(0, prefix, prefixText) != 0)
-                    break; // past the slot's keys (slot 0 has no prefix)
-                const std::string_view stored = std::string_view(at->first).substr(prefix);
-                while (name != names.end() && name->first < stored)
-                    ++name;
-                if (name != names.end() && name->first == stored)
-                    found[name->second] = &at->second;
-            }
-            return found;
-        };
-        const std::vector<const void*> floats = file(record.paramValues);
-        const std::vector<const void*> datas = file(record.textValues);
-
-        size_t rank = 0;
-        const auto apply = [&](const std::deque<ParamDescriptor>& list, bool internal) {
-            size_t i = 0;
-            for (auto at = list.begin(); at != list.end(); ++at, ++i)
-            {
-                const ParamDescriptor& descriptor = *at;
-                if (!Selected(descriptor))
-                    continue;
-                key.resize(prefix);
-                key += descriptor.mName;
-                ApplyValue(record, descriptor, key, MakeParamId(s, static_cast<uint32_t>(i), internal), target,
-                           static_cast<const float*>(floats[rank]), static_cast<const std::string*>(datas[rank]));
-                ++rank;
-            }
-        };
-        apply(table->GetInternalParamDescriptors(), true);
-        apply(table->GetVstParamDescriptors(), false);
+        const auto plan = LoadPlanOf(*table, mMask);
+        std::vector<std::pair<const float*, const std::string*>> stored(plan->entries.size());
+        FileSlotValues(record.paramValues, key, plan->names,
+                       [&](size_t rank, const float& value) { stored[rank].first = &value; });
+        FileSlotValues(record.textValues, key, plan->names,
+                       [&](size_t rank, const std::string& value) { stored[rank].second = &value; });
+        for (size_t rank = 0; rank < plan->entries.size(); ++rank)
+        {
+            const auto& entry = plan->entries[rank];
+            const ParamId id = MakeParamId(s, entry.index, entry.internal);
+            if (entry.plainFloat)
+                ApplyFloat(entry.load, id, target, stored[rank].first);
+            else
+                ApplyValue(record, *entry.descriptor, key, id, target, stored[rank].first, stored[rank].second);
+        }
     }
     return true;
 }

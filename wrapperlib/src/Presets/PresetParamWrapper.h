@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Corvane
@@ -60,6 +61,16 @@ public:
     void ConvertVersionedValue(JuceCorvaneLib::PresetData& record, const ParamDescriptor& descriptor,
                                const std::string& key, unsigned slot) const;
 
+    /// The descriptor fields the load of a float parameter reads (a load keeps them per table).
+    struct FloatLoad
+    {
+        bool resetOnLoad = false;
+        bool optimizeLoad = false;
+        float resetValue = 0.0f;
+        float defaultValue = 0.0f;
+        static FloatLoad Of(const ParamDescriptor& descriptor);
+    };
+
     uint32_t GetMask() const noexcept { return mMask; }
     int32_t GetOrigin() const noexcept { return mOrigin; }
     void SetMask(uint32_t mask) noexcept { mMask = mask; }
@@ -81,11 +92,14 @@ private:
     bool HoldsMask(const ParamDescriptor& descriptor) const noexcept;
     /// HoldsMask, or "resetonload".
     bool Selected(const ParamDescriptor& descriptor) const noexcept;
-    /// Steps 2 to 5 of ApplyParam for a known descriptor and key.
-    /// `stored` and `storedData` are the record's float and bytes under the key (null: absent).
+    /// Steps 2 to 5 of ApplyParam for a known descriptor. The record's key is `keyPrefix` (the
+    /// slot's) followed by the descriptor's name; `stored` and `storedData` are the record's
+    /// float and bytes under it (null: absent).
     void ApplyValue(const JuceCorvaneLib::PresetData& record, const ParamDescriptor& descriptor,
-                    const std::string& key, ParamId id, int target, const float* stored,
+                    std::string_view keyPrefix, ParamId id, int target, const float* stored,
                     const std::string* storedData);
+    /// ApplyValue for a float descriptor without stream.
+    void ApplyFloat(const FloatLoad& load, ParamId id, int target, const float* stored);
     bool UserChangedMacros() const;
 
     IPresetController* mController; ///< not owned

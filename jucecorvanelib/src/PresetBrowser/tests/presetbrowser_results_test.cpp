@@ -197,6 +197,28 @@ TEST_F(ResultsTest, TheOtherListsKeepTheNamesThatStillMatch)
     EXPECT_TRUE(browser.characteristics.IsMatching("Soft"));
 }
 
+TEST_F(ResultsTest, ANarrowSearchNarrowsTheResultsAndTheOtherLists)
+{
+    // One match of five: few enough for the search to read its matches from their own table.
+    browser.FilterPresetList("LPH", 0, false, false, 1, false, 3, false);
+    EXPECT_EQ(ResultNames(), (Names{"Alpha"}));
+    EXPECT_TRUE(browser.types.IsMatching("Pad"));
+    EXPECT_FALSE(browser.types.IsMatching("Keys"));
+    EXPECT_TRUE(browser.banks.IsMatching("Pack A"));
+    EXPECT_FALSE(browser.banks.IsMatching("Pack B"));
+    EXPECT_TRUE(browser.characteristics.IsMatching("Dark"));
+    EXPECT_FALSE(browser.characteristics.IsMatching("Soft"));
+    EXPECT_EQ(model.GetDatabase().ExecuteInt("SELECT COUNT(*) FROM temp.sqlite_master WHERE name = 'search_hits'"), 0);
+
+    // With a selected bank the search still finds only what matches it.
+    browser.banks.SetSelectedNames({"Pack B"}, false);
+    browser.FilterPresetList("LPH", 0, false, false, 1, false, 3, false);
+    EXPECT_TRUE(ResultNames().empty());
+    browser.banks.ClearSelection(false);
+    browser.FilterPresetList("", 0, false, false, 1, false, 3, false);
+    EXPECT_EQ(ResultNames(), (Names{"Alpha", "Liked", "Twin", "Twin"}));
+}
+
 TEST_F(ResultsTest, LoadingARowSendsOneRequestAndMakesItCurrent)
 {
     ASSERT_EQ(ResultNames(false), (Names{"Alpha", "Liked", "Twin", "Twin"}));
