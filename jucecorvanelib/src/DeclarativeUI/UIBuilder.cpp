@@ -1,0 +1,624 @@
+#include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
+
+#include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
+#include "jucecorvanelib/src/DeclarativeUI/UIBuilderUtils.h"
+#include "jucecorvanelib/src/Utils/XMLUtils.h"
+#include "wrapperlib/src/Midi/IMidiAssignmentManager.h"
+
+#include "basictools/common/CException.h"
+#include "basictools/log/CLog.h"
+#include "basictools/log/CTiming.h"
+#include "basictools/resources/Resources.h"
+#include "basictools/xml/AtomicFileWrite.h"
+#include "basictools/xml/XmlTools.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <set>
+#include <stdexcept>
+
+namespace Corvane::JuceCorvaneLib::DeclarativeUI
+{
+
+namespace
+{
+constexpr const char* kLocation = "jucecorvanelib/src/DeclarativeUI/UIBuilder";
+constexpr const char* kFunctionPrefix = "Corvane::JuceCorvaneLib::DeclarativeUI::UIBuilder::";
+constexpr const char* kViewComponent = "View Component";
+
+[[noreturn]] void Fail(const std::string& message, int line)
+{
+    throw CException(message, kLocation, line);
+}
+
+constexpr std::string_view kPassedOverTags[] = {"graphics", "multiple_params", "input-submenu", "output-submenu",
+                                                "submenu", "signals", "point", "content", "lookandfeel",
+                                                "project-save-popup"};
+
+bool IsPassedOver(std::string_view tag)
+{
+    for (const std::string_view passed : kPassedOverTags)
+        if (passed == tag)
+            return true;
+    return false;
+}
+
+std::string OwnTitle(const XmlNode* element)
+{
+    return std::string(AttributeText(FindAttribute("title", element, nullptr)));
+}
+
+/// Folder part of a path with "\" separators: trailing separators dropped, "/" turned to "\",
+/// the text before the last "\".
+std::string ParentOf(std::string path)
+{
+    while (!path.empty() && (path.back() == '/' || path.back() == '\\'))
+        path.pop_back();
+    for (char& c : path)
+        if (c == '/')
+            c = '\\';
+    const std::size_t cut = path.rfind('\\');
+    return cut == std::string::npos ? std::string() : path.substr(0, cut);
+}
+
+/// A plain line (no location) on `category`.
+template <typename... Args>
+void Note(std::string_view category, int level, const Args&... values)
+{
+    CLog::GetInstance().Log(category, level, values...);
+}
+
+uint32_t ElapsedMicros(std::chrono::steady_clock::time_point start)
+{
+    const auto micros =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+    return micros < 0 ? 0u : static_cast<uint32_t>(micros);
+}
+} // namespace
+
+UIBuilder::UIBuilder(IPresetManager* presetManager, IMidiAssignmentManager* midi, SmartComponent* root,
+                     uint32_t slotIndex)
+    : mRootComponent(root), mPresetManager(presetManager), mMidi(midi)
+{
+    ResetLayoutConstants();
+    mShared.mRootComponent = root;
+    mShared.mSlotIndex = slotIndex;
+    mShared.mResourcesFolder = Resources::GetInstance().GetResourcesFolder();
+    mShared.mParameterControllerGenerator = this;
+    mShared.mParamIdResolver = [this](const std::string& component, const std::string& text, bool& internal)
+    { return GetParamIdFromName(component, text, internal); };
+    mShared.mChildWalk = [this](const XmlNode* element, const XmlNodeVisitor& visitor)
+    { ExpandTemplateNodes(element, mShared, visitor, 0); };
+    mShared.mDebugFlag = false;
+    if (mMidi != nullptr && !mMidi->AreDimensionsLinked(16, 130))
+        Fail("MidiAssignmentConfig NbChannels/kNbControllersPerChannel not linked to values on VST3 side", __LINE__);
+    mShared.mComponents.clear();
+    SetViewComponent(root);
+}
+
+UIBuilder::~UIBuilder()
+{
+    for (auto& [name, action] : mShared.mActions)
+        delete action;
+    mShared.mActions.clear();
+}
+
+void UIBuilder::SetDebugFlags(uint32_t flags)
+{
+    mDebugFlags = flags;
+    mShared.mDebugFlag = (flags & 2u) != 0;
+    mShared.mCollectUsedTags = (flags & 4u) != 0;
+}
+
+int32_t UIBuilder::GetParamIdFromName(const std::string& /*componentName*/, const std::string& text, bool& /*internal*/)
+{
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(begin, &end, 10);
+    if (end == begin)
+        throw std::invalid_argument("invalid stoi argument");
+    if (errno == ERANGE || value < INT_MIN || value > INT_MAX)
+        throw std::out_of_range("stoi argument out of range");
+    return static_cast<int32_t>(value);
+}
+
+void UIBuilder::SetViewComponent(SmartComponent* component)
+{
+    mShared.mComponents[kViewComponent] = component;
+}
+
+void UIBuilder::ResetLayoutConstants()
+{
+    for (const char* name : {"PW", "PH", "PXB", "PXE", "PYB", "PYE", "FILL"})
+        mShared.mDoubleConstants[name] = 0.0;
+}
+
+SmartComponent* UIBuilder::FindComponent(const std::string& name) const
+{
+    const auto it = mShared.mComponents.find(name);
+    return it != mShared.mComponents.end() ? it->second : nullptr;
+}
+
+ISmartComponentListener* UIBuilder::FindAction(const std::string& name) const
+{
+    const auto it = mShared.mActions.find(name);
+    return it != mShared.mActions.end() ? it->second : nullptr;
+}
+
+SmartComponent* UIBuilder::GetWidgetFromAttribute(const XmlAttribute* attribute, const std::string& attributeName,
+                                                  const std::string& elementName, bool required) const
+{
+    if (attribute == nullptr)
+    {
+        if (required)
+            Fail("Attribute (" + attributeName + ") required not defined", __LINE__);
+        return nullptr;
+    }
+    const std::string name = mShared.ExpandConstants(AttributeText(attribute));
+    SmartComponent* component = FindComponent(name);
+    if (component == nullptr)
+        Fail("Widget (" + name + ") not found on node " + elementName, __LINE__);
+    return component;
+}
+
+std::pair<std::string, std::string> UIBuilder::ComputeInstrumentResourceRoots(const std::string& guiFilePath,
+                                                                             const std::string& name)
+{
+    const std::string base = ParentOf(ParentOf(ParentOf(guiFilePath)));
+    const std::string second = base + "\\" + name + "\\" + "resources";
+    const std::string parentOfBase = ParentOf(base);
+    const std::size_t cut = parentOfBase.rfind('\\');
+    const std::string last = cut == std::string::npos ? parentOfBase : parentOfBase.substr(cut + 1);
+    if (last == "data")
+        return {second, second};
+    return {ParentOf(parentOfBase) + "\\" + name + "\\" + "resources", second};
+}
+
+std::string UIBuilder::UsedComponentsFilePath(const std::string& guiFilePath)
+{
+    std::string file = guiFilePath;
+    const std::size_t slash = file.find_last_of("/\\");
+    if (slash != std::string::npos)
+        file = file.substr(slash + 1);
+    const std::size_t dot = file.rfind('.');
+    if (dot != std::string::npos)
+        file = file.substr(0, dot);
+    Resources& resources = Resources::GetInstance();
+    return resources.GetProgramDataFolder() + "/Corvane/" + resources.GetProductName() + "/usedcomponents_" + file +
+           ".csv";
+}
+
+void UIBuilder::WriteUsedComponentsFile() const
+{
+    if (!mShared.mCollectUsedTags)
+        return;
+    try
+    {
+        const std::string path = UsedComponentsFilePath(mGuiFilePath);
+        Note("description", CLog::kNotice, "Record all used components on file ", path);
+        std::string text;
+        for (const std::string& tag : mShared.mUsedTags)
+            text += tag + ",";
+        std::error_code error;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+        if (!WriteFileAtomically(path, text))
+            CLOG("description", CLog::kError, "Could not write the used-components file ", path);
+    }
+    catch (const std::exception& e)
+    {
+        CLOG("description", CLog::kError, "Could not write the used-components file: ", e.what());
+    }
+}
+
+std::string UIBuilder::RelativeToResources(const std::string& path) const
+{
+    std::string relative = path;
+    const std::string& root = mShared.mResourcesFolder;
+    if (!root.empty() && relative.compare(0, root.size(), root) == 0)
+        relative = relative.substr(root.size());
+    for (char& c : relative)
+        if (c == '\\')
+            c = '/';
+    return relative;
+}
+
+bool UIBuilder::BuildUI(const std::string& guiFilePath, const std::string& instrumentResourcesName,
+                        const std::string& overridePath, bool addResourceRoots, const XmlNode* components)
+{
+    CTiming timing("UIBuilder::BuildUI", CLog::kNotice, "timing");
+    mGuiFilePath = guiFilePath;
+    mInstrumentResourcesName = instrumentResourcesName;
+    bool result = false;
+    try
+    {
+        if (!juce::File(juce::String::fromUTF8(guiFilePath.c_str())).existsAsFile() ||
+            !juce::File(juce::String::fromUTF8(guiFilePath.c_str())).hasReadAccess())
+        {
+            mLastError = "[XML] File not existing " + guiFilePath;
+            Note("gui", CLog::kError, mLastError);
+        }
+        else
+        {
+            Note("gui", CLog::kNotice, "[XML] Parse file ", guiFilePath);
+            if (addResourceRoots)
+            {
+                Resources& resources = Resources::GetInstance();
+                if (!instrumentResourcesName.empty())
+                {
+                    const auto [first, second] = ComputeInstrumentResourceRoots(guiFilePath, instrumentResourcesName);
+                    Note("init", CLog::kNotice, "[BuildUI Slot] Sonarium : instrument_resources_path : ", first);
+                    resources.AddNewResourcesPath(first);
+                    resources.AddNewResourcesPath(second);
+                }
+                else
+                {
+                    const std::size_t slash = guiFilePath.find_last_of("/\\");
+                    resources.AddNewResourcesPath(slash == std::string::npos ? std::string()
+                                                                             : guiFilePath.substr(0, slash + 1));
+                }
+            }
+            PrepareBuild();
+            result = overridePath.empty() ? BuildUIFromXML(guiFilePath, components)
+                                          : UIBuilder::BuildUIFromXML(overridePath, nullptr);
+        }
+    }
+    catch (const std::exception& e)
+    {
+        mLastError = "[XML] Error on parse file " + RelativeToResources(guiFilePath) + " : " + e.what();
+        Note("gui", CLog::kError, mLastError);
+        result = false;
+    }
+    WriteUsedComponentsFile();
+    mStyleDocuments.clear();
+    mTemplateDocuments.clear();
+    return result;
+}
+
+bool UIBuilder::BuildUIFromXML(const std::string& path, const XmlNode* components)
+{
+    mCurrentFile = path;
+    mOpenFiles.assign(1, path);
+    bool result = false;
+    try
+    {
+        result = ReadDocument(path, components);
+    }
+    catch (const std::exception& e)
+    {
+        const std::string text = e.what();
+        // The parser's message for a missing element name, usually a stray closing bracket.
+        if (text == "expected element name" || text.find("with message: \"expected element name\"") != std::string::npos)
+        {
+            CLOG("gui", CLog::kError, kFunctionPrefix, "BuildUIFromXML ", kLocation,
+                 " Error parsing the XML document, you might have too many closing brackets ", mGuiFilePath);
+            mLastError = "[XML] Error on parse file " + RelativeToResources(mCurrentFile) + " : " + text;
+        }
+        else
+            mLastError = "[XML] Error on parse file " + RelativeToResources(mCurrentFile) + " : " + text;
+        Note("gui", CLog::kError, mLastError);
+        result = false;
+    }
+    catch (...)
+    {
+        mLastError = "[XML] Error on parse file " + RelativeToResources(mCurrentFile);
+        Note("gui", CLog::kError, mLastError);
+        result = false;
+    }
+    mCurrentFile.clear();
+    mOpenFiles.clear();
+    return result;
+}
+
+bool UIBuilder::ReadDocument(const std::string& path, const XmlNode* components)
+{
+    std::string text = ReadFileToString(path);
+    std::unique_ptr<XmlDocument> document;
+    if (!text.empty())
+        document = std::make_unique<XmlDocument>(std::move(text), false, path);
+    const XmlNode* root = document != nullptr ? document->GetFirstNode() : nullptr;
+    if (root == nullptr || root->type() != rapidxml::node_element)
+    {
+        CLOG("gui", CLog::kError, kFunctionPrefix, "BuildUIFromXML ", kLocation, " Error on opening XML document ",
+             mGuiFilePath);
+        Fail("Node (rootnode) required not defined ", __LINE__);
+    }
+    const int32_t version = XMLUtils::GetAttributeInt("syntax_version", root, nullptr, 1, INT32_MAX);
+    mShared.mVersion = version;
+    mShared.mSyntaxVersion2 = version >= 2;
+
+    bool result = true;
+    if (const XmlNode* templates = XMLUtils::FindFirstChild(root, "templates").mCurrent)
+        LoadComponentTemplates(templates, mShared, [this](const XmlNode* file) { LoadTemplateFile(file); });
+
+    {
+        CTiming timing("BuildComponentsNode", CLog::kInfo, "timing");
+        const XmlNode* element = components;
+        if (element == nullptr)
+            element = XMLUtils::FindFirstChild(root, "components").mCurrent;
+        if (element == nullptr)
+            Fail("Node (components) required not defined ", __LINE__);
+        if (mRootComponent != nullptr && mRootComponent->getParentComponent() == nullptr)
+        {
+            if (mRootComponent->getWidth() != 0)
+                mShared.mDoubleConstants["PW"] = mRootComponent->getWidth();
+            if (mRootComponent->getHeight() != 0)
+                mShared.mDoubleConstants["PH"] = mRootComponent->getHeight();
+        }
+        if (mRootComponent != nullptr)
+        {
+            SmartComponent::GetSmartComponentAttribute(element, *mRootComponent, mShared);
+            result = BuildChildNodes(element, mRootComponent, 0) && result;
+        }
+    }
+    mShared.mComponentTemplates.clear();
+
+    {
+        CTiming timing("InitAfterAllGUILoaded", CLog::kInfo, "timing");
+        for (auto& [name, component] : mShared.mComponents)
+            if (component != nullptr)
+                component->InitAfterAllGUILoaded();
+        for (auto& [name, action] : mShared.mActions)
+            if (action != nullptr)
+                action->onAllGUILoaded();
+        CacheBrowserComponents();
+    }
+    {
+        CTiming timing("InitAsynchronouslyAtTheEnd (not asynchronous for now)", CLog::kInfo, "timing");
+        for (auto& [name, component] : mShared.mComponents)
+            if (component != nullptr)
+                component->InitAsynchronouslyAtTheEnd();
+    }
+    ReportTimes();
+    return result;
+}
+
+void UIBuilder::ReportTimes() const
+{
+    uint32_t total = 0;
+    for (const auto* table : {&mComponentBuildTimes, &mActionBuildTimes})
+        for (const auto& [name, micros] : *table)
+        {
+            Note("timing", CLog::kDebug, "[", name, "] BuildUI Loading time : ", micros / 1000, " ms.");
+            total += micros;
+        }
+    Note("timing", CLog::kInfo, "[CONSTANTS] BuildUI Loading time : ", mConstantsTime / 1000, " ms.");
+    Note("timing", CLog::kInfo, "[COMPONENTS+ACTIONS] BuildUI Loading time : ", total / 1000, " ms.");
+    Note("timing", CLog::kInfo, "[XML] Parse file OK. (", mShared.mComponents.size(), " Components)");
+}
+
+bool UIBuilder::BuildChildNodes(const XmlNode* element, SmartComponent* parent, int depth)
+{
+    auto& constants = mShared.mDoubleConstants;
+    constants["PW"] = parent->getWidth();
+    constants["PH"] = parent->getHeight();
+    ExpandTemplateNodes(
+        element, mShared,
+        [&](const XmlNode* child)
+        {
+            const std::string_view name = XmlName(child);
+            if (name == "components")
+                BuildChildNodes(child, parent, depth);
+            else if (name != "params")
+                BuildComponentNode(child, parent, depth);
+            constants["PW"] = parent->getWidth();
+            constants["PH"] = parent->getHeight();
+            if (SmartComponent* last = parent->GetChild(parent->GetLastChildName(), false))
+            {
+                const juce::Rectangle<int> b = last->getBounds();
+                constants["PXB"] = b.getX();
+                constants["PXE"] = b.getRight();
+                constants["PXC"] = b.getX() + b.getWidth() / 2;
+                constants["PYB"] = b.getY();
+                constants["PYE"] = b.getBottom();
+                constants["PYC"] = b.getY() + b.getHeight() / 2;
+            }
+        },
+        kExpandDefineNumeric | kExpandLogTiming);
+    return true;
+}
+
+bool UIBuilder::BuildComponentNode(const XmlNode* element, SmartComponent* parent, int depth)
+{
+    std::string tag(XmlName(element));
+    if (tag == "component")
+    {
+        const XmlNode* style = mShared.GetStyleNodeUnchecked(element);
+        const XmlAttribute* generic = FindAttribute("component", element, style);
+        tag = generic == nullptr ? std::string("smartcomponent") : mShared.ExpandConstants(AttributeText(generic));
+        if (tag.empty())
+            Fail("Use of generic component tag <component/> but \" component\" attribute is left empty.", __LINE__);
+    }
+    if (mShared.mCollectUsedTags)
+        mShared.mUsedTags.insert(tag);
+    if (IsPassedOver(tag))
+        return true;
+    if (tag == "xmlfile_component")
+        return BuildXMLFileComponentNode(element, parent, depth);
+
+    const auto start = std::chrono::steady_clock::now();
+    if (FindAttribute("title", element, nullptr) == nullptr)
+        Fail(tag + ": Attribute (title) required not defined. Parent: " + parent->getName().toStdString(), __LINE__);
+    const std::string title = mShared.ExpandConstants(OwnTitle(element));
+    SmartComponent* created = CreateComponent(element, tag);
+    if (created == nullptr)
+        throw CException("[XML] " + std::string(static_cast<std::size_t>(depth) * 4, ' ') + "(" +
+                             std::to_string(depth) + ") Node not existing " + tag + " title = " + title,
+                         "Corvane::JuceCorvaneLib::DeclarativeUI::UIBuilder::BuildComponentNode", __LINE__);
+    SmartComponent* raw = AttachAndRegister(parent, created, element);
+    uint32_t& micros = mComponentBuildTimes[tag];
+    micros += ElapsedMicros(start);
+
+    BuildChildNodes(element, raw, depth + 1);
+
+    const auto finish = std::chrono::steady_clock::now();
+    raw->UpdateAfterChildrenLoading();
+    mComponentBuildTimes[tag] += ElapsedMicros(finish);
+    return true;
+}
+
+bool UIBuilder::BuildXMLFileComponentNode(const XmlNode* element, SmartComponent* parent, int depth)
+{
+    const std::string title = mShared.GetRequiredAttribute("title", element, nullptr, "");
+    if (element->first_node() != nullptr)
+        throw CException("XML File component " + title + " Should not have children",
+                         "Corvane::JuceCorvaneLib::DeclarativeUI::UIBuilder::BuildXMLFileComponentNode", __LINE__);
+    CTiming timing("XML File component " + title, CLog::kInfo, "timing");
+    const std::string filename = mShared.GetRequiredAttribute("filename", element, nullptr, "");
+    if (mShared.mSlotIndex != 0 && (filename == "gui_xml/gui-tuto-instrument-view-generated.xml" ||
+                                    filename == "gui_xml/gui-macro-generated.xml"))
+    {
+        parent->AddChild(new SmartComponent(title));
+        return true;
+    }
+    Note("gui", CLog::kInfo, "Read xmlfilecomponent ", filename);
+    bool result = true;
+    ForIncludedXmlFile(filename,
+                       [&](const XmlNode* root)
+                       {
+                           std::vector<std::string> templateIds;
+                           if (const XmlNode* templates = XMLUtils::FindFirstChild(root, "templates").mCurrent)
+                           {
+                               std::set<std::string> before;
+                               for (const auto& [id, definition] : mShared.mComponentTemplates)
+                                   before.insert(id);
+                               LoadComponentTemplates(templates, mShared,
+                                                      [this](const XmlNode* file) { LoadTemplateFile(file); });
+                               for (const auto& [id, definition] : mShared.mComponentTemplates)
+                                   if (before.count(id) == 0)
+                                       templateIds.push_back(id);
+                           }
+                           if (const XmlNode* components = XMLUtils::FindFirstChild(root, "components").mCurrent)
+                           {
+                               if (components->first_attribute() != nullptr)
+                               {
+                                   SmartComponent* wrapper = AttachAndRegister(parent, new SmartComponent(title), components);
+                                   result = BuildChildNodes(components, wrapper, depth) && result;
+                                   wrapper->UpdateAfterChildrenLoading();
+                               }
+                               else
+                                   result = BuildChildNodes(components, parent, depth) && result;
+                           }
+                           for (const std::string& id : templateIds)
+                               mShared.mComponentTemplates.erase(id);
+                       });
+    return result;
+}
+
+std::unique_ptr<XmlDocument> UIBuilder::LoadXmlFileWithSameSyntax(const std::string& path)
+{
+    std::string text = ReadFileToString(path);
+    if (text.empty())
+        Fail("Failed to read file " + path, __LINE__);
+    auto document = std::make_unique<XmlDocument>(std::move(text), false, path);
+    const XmlNode* root = document->GetFirstNode();
+    if (root == nullptr || root->type() != rapidxml::node_element)
+        Fail("File " + path + " has no root node.", __LINE__);
+    const int32_t version = XMLUtils::GetAttributeInt("syntax_version", root, nullptr, 1, INT32_MAX);
+    if (version != mShared.mVersion)
+        Fail("The file has an incompatible syntax version.\n  " + RelativeToResources(mGuiFilePath) + " uses version " +
+                 std::to_string(mShared.mVersion) + ".\n  " + RelativeToResources(path) + " uses version " +
+                 std::to_string(version) + ".\n",
+             __LINE__);
+    return document;
+}
+
+std::unique_ptr<XmlDocument> UIBuilder::LoadIncludedXmlFile(const std::string& name)
+{
+    Resources& resources = Resources::GetInstance();
+    resources.EnsurePathsInitialized();
+    std::string folder;
+    if (!resources.FindFile(name, folder))
+        Fail("template-xml-file: File " + name + " not found", __LINE__);
+    return LoadXmlFileWithSameSyntax(folder + name);
+}
+
+void UIBuilder::ForIncludedXmlFile(const std::string& name, const XmlNodeVisitor& visitor)
+{
+    Resources& resources = Resources::GetInstance();
+    resources.EnsurePathsInitialized();
+    std::string folder;
+    if (!resources.FindFile(name, folder))
+        Fail("template-xml-file: File " + name + " not found", __LINE__);
+    const std::string path = folder + name;
+    const bool repeated = std::find(mOpenFiles.begin(), mOpenFiles.end(), path) != mOpenFiles.end();
+    if (repeated || mOpenFiles.size() >= kMaxIncludeDepth)
+    {
+        std::string chain;
+        for (const std::string& open : mOpenFiles)
+            chain += RelativeToResources(open) + " > ";
+        Fail("Included file " + name + " includes itself: " + chain + RelativeToResources(path), __LINE__);
+    }
+    const std::string includer = mCurrentFile;
+    mCurrentFile = path;
+    mOpenFiles.push_back(path);
+    const std::unique_ptr<XmlDocument> document = LoadXmlFileWithSameSyntax(path);
+    visitor(document->GetFirstNode());
+    mOpenFiles.pop_back();
+    mCurrentFile = includer;
+}
+
+void UIBuilder::LoadTemplateFile(const XmlNode* element)
+{
+    const std::string name = mShared.GetRequiredAttribute("filename", element, nullptr, "");
+    const std::string includer = mCurrentFile;
+    Resources& resources = Resources::GetInstance();
+    resources.EnsurePathsInitialized();
+    std::string folder;
+    if (!resources.FindFile(name, folder))
+        Fail("template-xml-file: File " + name + " not found", __LINE__);
+    const std::string path = folder + name;
+    if (std::find(mOpenFiles.begin(), mOpenFiles.end(), path) != mOpenFiles.end() || mOpenFiles.size() >= kMaxIncludeDepth)
+    {
+        std::string chain;
+        for (const std::string& open : mOpenFiles)
+            chain += RelativeToResources(open) + " > ";
+        Fail("Included file " + name + " includes itself: " + chain + RelativeToResources(path), __LINE__);
+    }
+    mCurrentFile = path;
+    mOpenFiles.push_back(path);
+    mTemplateDocuments.push_back(LoadXmlFileWithSameSyntax(path));
+    const XmlNode* templates = XMLUtils::FindFirstChild(mTemplateDocuments.back()->GetFirstNode(), "templates").mCurrent;
+    if (templates == nullptr)
+        Fail("template-xml-file: No node templates found", __LINE__);
+    LoadComponentTemplates(templates, mShared, [this](const XmlNode* file) { LoadTemplateFile(file); });
+    mOpenFiles.pop_back();
+    mCurrentFile = includer;
+}
+
+SmartComponent* UIBuilder::AttachAndRegister(SmartComponent* parent, SmartComponent* created, const XmlNode* element)
+{
+    // The parent owns the component from AddChild on; until then a failure frees it here.
+    std::unique_ptr<SmartComponent> component(created);
+    component->setVisible(true);
+    parent->addAndMakeVisible(component.get(), -1);
+    component->AttachToParentRenderState();
+    ResetLayoutConstants();
+    SmartComponent::GetSmartComponentAttribute(element, *component, mShared);
+    const std::string name = component->getName().toStdString();
+    SmartComponent* raw = component.release();
+    parent->AddChild(raw);
+    if (mShared.mComponents.count(name) != 0)
+        Fail("Component " + name + " already found.", __LINE__);
+    mShared.mComponents[name] = parent->GetChild(name, false);
+    return raw;
+}
+
+SmartComponent* UIBuilder::CreateComponent(const XmlNode* element, const std::string& tag)
+{
+    const std::string title = mShared.ExpandConstants(OwnTitle(element));
+    switch (TagKey(tag))
+    {
+        case TagKey("smartcomponent"):
+            return new SmartComponent(title);
+        default:
+            break;
+    }
+    return CreateProductWidget(element, tag);
+}
+
+} // namespace Corvane::JuceCorvaneLib::DeclarativeUI

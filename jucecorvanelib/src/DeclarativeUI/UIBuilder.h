@@ -1,0 +1,185 @@
+#pragma once
+
+// The builder of one GUI slot: reads a GUI document and the files it includes, section by
+// section, into a tree of named SmartComponents under the root its owner supplies.
+
+#include "jucecorvanelib/src/DeclarativeUI/IParameterController.h"
+#include "jucecorvanelib/src/DeclarativeUI/SShared.h"
+
+#include "basictools/xml/XmlDocument.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace Corvane::JuceCorvaneLib
+{
+class IMidiAssignmentManager;
+}
+
+namespace Corvane::JuceCorvaneLib::DeclarativeUI
+{
+
+class SmartComponent;
+
+/// The djb2 hash of a tag, every byte read as a signed char (so bytes above 127 subtract).
+constexpr uint64_t TagKey(std::string_view tag) noexcept
+{
+    uint64_t hash = 5381;
+    for (const char c : tag)
+        hash = hash * 33 + static_cast<uint64_t>(static_cast<int64_t>(static_cast<signed char>(c)));
+    return hash;
+}
+
+/// Most nested included files one chain may hold; GUI files are outside input.
+inline constexpr std::size_t kMaxIncludeDepth = 32;
+
+class UIBuilder : public IParameterControllerGenerator
+{
+public:
+    /// Throws CException when the MIDI-assignment manager does not confirm 16 channels of 130
+    /// controllers. `midi` may be null (no check, no MIDI learn for sliders).
+    UIBuilder(IPresetManager* presetManager, IMidiAssignmentManager* midi, SmartComponent* root, uint32_t slotIndex);
+    ~UIBuilder() override;
+    UIBuilder(const UIBuilder&) = delete;
+    UIBuilder& operator=(const UIBuilder&) = delete;
+
+    /// Debug hook; does nothing here.
+    virtual void DebugHook(int32_t /*value*/) {}
+    IPresetManager* GetPresetManager() const override { return mPresetManager; }
+
+    /// The build road: true when the document and everything in it were built.
+    virtual bool BuildUI(const std::string& guiFilePath, const std::string& instrumentResourcesName,
+                         const std::string& overridePath, bool addResourceRoots, const XmlNode* components);
+    /// Root size update after a resolution change; nothing to do until resolutions are read.
+    virtual void UpdateRootCompSize() {}
+    /// Switches the resolution; false until resolutions are read.
+    virtual bool SetResolution(const std::string& /*name*/) { return false; }
+    /// The folder the skins are scanned in, relative to the resources folder.
+    virtual std::string GetSkinsFolder() const { return "gui_xml/skins/"; }
+    /// Chooses the image set of the current resolution; nothing to do until resolutions are read.
+    virtual void SelectImageSet() {}
+    /// An element of "sharedcomponents" that no rule recognises: accepted and ignored.
+    virtual bool AcceptSharedComponent(const XmlNode* /*element*/) { return true; }
+    /// Sets `flag` and answers 0.
+    virtual int32_t QueryWithFlag(int32_t /*first*/, int32_t /*second*/, bool& flag)
+    {
+        flag = true;
+        return 0;
+    }
+    /// The product's own widgets, asked by the registry for a tag it does not know; none here.
+    virtual SmartComponent* CreateProductWidget(const XmlNode* /*element*/, const std::string& /*tag*/)
+    {
+        return nullptr;
+    }
+    /// The product's own actions, asked for an empty or unknown action tag; none here.
+    virtual ISmartComponentListener* CreateProductAction(const XmlNode* /*element*/, const std::string& /*title*/)
+    {
+        return nullptr;
+    }
+    /// The parameter text as a base-10 integer (leading blanks skipped, trailing text ignored).
+    /// Throws std::invalid_argument without a leading number, std::out_of_range when too large.
+    virtual int32_t GetParamIdFromName(const std::string& componentName, const std::string& text, bool& internal);
+    /// Creates a slider for the slider tags; false here until the slider factory exists.
+    virtual bool CreateSliderWidget(SmartComponent*& /*result*/, const XmlNode* /*element*/,
+                                    const std::string& /*tag*/, int32_t /*extra*/)
+    {
+        return false;
+    }
+    /// Runs before any document is read; does nothing here.
+    virtual void PrepareBuild() {}
+    /// Reads one document into the tree (see BuildUI).
+    virtual bool BuildUIFromXML(const std::string& path, const XmlNode* components);
+    /// The product's display name with its version; empty without an instrument table.
+    virtual std::string GetProductDisplayName() const { return {}; }
+    /// Looks up the browser components once; none of them exists yet.
+    virtual void CacheBrowserComponents() {}
+    /// Builds the children of `element` into `parent`; false when one of them failed softly.
+    virtual bool BuildChildNodes(const XmlNode* element, SmartComponent* parent, int depth);
+    /// Builds one component element with its children into `parent`.
+    virtual bool BuildComponentNode(const XmlNode* element, SmartComponent* parent, int depth);
+    /// Reads the component file of an "xmlfile_component" element into `parent`.
+    virtual bool BuildXMLFileComponentNode(const XmlNode* element, SmartComponent* parent, int depth);
+
+    /// Registers `component` as "View Component", replacing an earlier one.
+    void SetViewComponent(SmartComponent* component);
+    /// Sets "PW", "PH", "PXB", "PXE", "PYB", "PYE" and "FILL" to 0.
+    void ResetLayoutConstants();
+    /// The component or action registered under `name`, or null (byte-wise names).
+    SmartComponent* FindComponent(const std::string& name) const;
+    ISmartComponentListener* FindAction(const std::string& name) const;
+    /// The component the attribute names (constants substituted). A null attribute gives null,
+    /// or throws "Attribute (<name>) required not defined" when required; an unknown name throws
+    /// "Widget (<name>) not found on node <element>".
+    SmartComponent* GetWidgetFromAttribute(const XmlAttribute* attribute, const std::string& attributeName,
+                                           const std::string& elementName, bool required) const;
+
+    /// Shows `component` in `parent`, reads its common attributes, adds it to the parent's
+    /// children and registers it by name ("Component <name> already found." when taken).
+    SmartComponent* AttachAndRegister(SmartComponent* parent, SmartComponent* component, const XmlNode* element);
+
+    /// The widget of `tag`: the registry's row, else the product's widgets; null when nobody
+    /// knows the tag.
+    SmartComponent* CreateComponent(const XmlNode* element, const std::string& tag);
+
+    /// The two resource roots of an instrument's GUI file ("\" separators).
+    static std::pair<std::string, std::string> ComputeInstrumentResourceRoots(const std::string& guiFilePath,
+                                                                              const std::string& name);
+    /// Where the used-components file of `guiFilePath` is written: the per-user data folder.
+    static std::string UsedComponentsFilePath(const std::string& guiFilePath);
+
+    const std::string& GetLastError() const noexcept { return mLastError; }
+    void SetLastError(std::string text) { mLastError = std::move(text); }
+    const std::string& GetCurrentFile() const noexcept { return mCurrentFile; }
+    SShared& GetShared() noexcept { return mShared; }
+    SmartComponent* GetRootComponent() const noexcept { return mRootComponent; }
+    const std::map<std::string, uint32_t>& GetComponentBuildTimes() const noexcept { return mComponentBuildTimes; }
+
+    /// Bit 1 goes to the shared debug flag, bit 2 asks for the used-components file.
+    void SetDebugFlags(uint32_t flags);
+
+protected:
+    /// Finds `name` under the resource roots and parses it with the document's syntax version.
+    /// Not found throws "template-xml-file: File <name> not found".
+    std::unique_ptr<XmlDocument> LoadIncludedXmlFile(const std::string& name);
+    /// Parses `path`; a syntax version other than the document's throws.
+    std::unique_ptr<XmlDocument> LoadXmlFileWithSameSyntax(const std::string& path);
+    /// Finds and parses `name`, makes it the current file while `visitor` reads its root, then
+    /// restores the current file and frees the document. A file already open in the chain of
+    /// includes, or a chain deeper than kMaxIncludeDepth, throws
+    /// "Included file <name> includes itself: a.xml > b.xml > a.xml".
+    void ForIncludedXmlFile(const std::string& name, const XmlNodeVisitor& visitor);
+    /// A "template-xml-file" element: its file's templates join the template map; the document
+    /// is kept until the end of BuildUI.
+    void LoadTemplateFile(const XmlNode* element);
+
+    /// Per-tag build times in microseconds, by tag.
+    std::map<std::string, uint32_t> mComponentBuildTimes;
+    std::map<std::string, uint32_t> mActionBuildTimes;
+    uint32_t mConstantsTime = 0;
+
+private:
+    bool ReadDocument(const std::string& path, const XmlNode* components);
+    void WriteUsedComponentsFile() const;
+    void ReportTimes() const;
+    std::string RelativeToResources(const std::string& path) const;
+
+    uint32_t mDebugFlags = 0;
+    std::string mGuiFilePath;
+    std::string mInstrumentResourcesName;
+    std::string mLastError;
+    std::string mCurrentFile;
+    SmartComponent* mRootComponent = nullptr;
+    SShared mShared;
+    std::vector<std::string> mOpenFiles; ///< the chain of files being read, outermost first
+    std::vector<std::unique_ptr<XmlDocument>> mTemplateDocuments;
+    std::vector<std::unique_ptr<XmlDocument>> mStyleDocuments;
+    IPresetManager* mPresetManager = nullptr;
+    IMidiAssignmentManager* mMidi = nullptr;
+};
+
+} // namespace Corvane::JuceCorvaneLib::DeclarativeUI
