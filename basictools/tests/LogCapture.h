@@ -100,6 +100,13 @@ public:
         });
     }
 
+    /// A copy of the lines captured so far, in order.
+    std::vector<std::string> Lines()
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        return mLines;
+    }
+
     /// Number of lines captured so far.
     std::size_t LineCount()
     {

@@ -1,0 +1,245 @@
+// The build road: file order, last errors, included component files and their guards, the
+// component tree with its layout constants, the timing report and the used-components file.
+
+#include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
+#include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
+
+#include "basictools/resources/Resources.h"
+#include "basictools/tests/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using namespace Corvane;
+using namespace Corvane::JuceCorvaneLib;
+using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
+
+namespace
+{
+const std::string kData = std::string(TESSARO_TEST_DATA_DIR) + "/";
+
+/// A builder without parameters that counts its preparation calls.
+class TestBuilder : public UIBuilder
+{
+public:
+    using UIBuilder::UIBuilder;
+    std::unique_ptr<IParameterController> CreateParameterController(std::int32_t, SmartComponent*,
+                                                                    IViewControlled*) override
+    {
+        return nullptr;
+    }
+    void RebindParameterController(IParameterController&, std::int32_t, IViewControlled*) override {}
+    void PrepareBuild() override { ++mPrepared; }
+    int mPrepared = 0;
+};
+
+class UIBuilderRoad : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Resources::GetInstance().SetResourcesFolder(kData);
+        mRoot.setSize(300, 200);
+    }
+
+    bool Build(const std::string& file, uint32_t slot = 0)
+    {
+        mBuilder = std::make_unique<TestBuilder>(nullptr, nullptr, &mRoot, slot);
+        return mBuilder->BuildUI(kData + file, "", "", false, nullptr);
+    }
+
+    juce::ScopedJuceInitialiser_GUI mJuce;
+    SmartComponent mRoot{"root"};
+    std::unique_ptr<TestBuilder> mBuilder;
+};
+
+TEST_F(UIBuilderRoad, BuildsTheTreeWithLayoutConstantsAndIncludedFiles)
+{
+    ASSERT_TRUE(Build("uibuilder/basic.xml")) << mBuilder->GetLastError();
+    EXPECT_EQ(mBuilder->GetLastError(), "");
+    EXPECT_EQ(mBuilder->GetCurrentFile(), "");
+    EXPECT_EQ(mBuilder->mPrepared, 1);
+    const std::map<std::string, juce::Rectangle<int>> expected = {
+        {"left", {10, 20, 40, 30}},  {"inner", {0, 0, 40, 15}},       {"right", {55, 35, 245, 10}},
+        {"panel", {0, 100, 300, 50}}, {"panel child", {1, 2, 298, 46}}, {"plain child", {0, 0, 5, 5}}};
+    for (const auto& [name, bounds] : expected)
+    {
+        SmartComponent* c = mBuilder->FindComponent(name);
+        ASSERT_NE(c, nullptr) << name;
+        EXPECT_EQ(c->getBounds(), bounds) << name;
+        EXPECT_TRUE(c->isVisible()) << name;
+    }
+    EXPECT_EQ(mBuilder->FindComponent("View Component"), &mRoot);
+    EXPECT_EQ(mBuilder->FindComponent("plain"), nullptr) << "a components element without attributes has no wrapper";
+    EXPECT_EQ(mBuilder->FindComponent("inner")->getParentComponent(), mBuilder->FindComponent("left"));
+    EXPECT_EQ(mBuilder->FindComponent("panel child")->getParentComponent(), mBuilder->FindComponent("panel"));
+    EXPECT_EQ(mBuilder->GetComponentBuildTimes().count("smartcomponent"), 1u);
+}
+
+TEST_F(UIBuilderRoad, FailuresGiveTheLastErrorAndKeepWhatWasBuilt)
+{
+    struct Case
+    {
+        const char* file;
+        std::string lastError;
+        const char* kept; // a component built before the failure, or null
+    };
+    const std::string parse = "[XML] Error on parse file ";
+    const Case cases[] = {
+        {"uibuilder/empty.xml", parse + "uibuilder/empty.xml : Node (rootnode) required not defined ", nullptr},
+        {"uibuilder/nocomponents.xml", parse + "uibuilder/nocomponents.xml : Node (components) required not defined ",
+         nullptr},
+        {"uibuilder/unknown.xml", parse + "uibuilder/unknown.xml : [XML]         (2) Node not existing nosuch title = c",
+         "b"},
+        {"uibuilder/duplicate.xml", parse + "uibuilder/duplicate.xml : Component a already found.", "a"},
+        {"uibuilder/filechild.xml", parse + "uibuilder/filechild.xml : XML File component w Should not have children",
+         nullptr},
+        {"uibuilder/version.xml",
+         parse + "uibuilder/version2.xml : The file has an incompatible syntax version.\n  uibuilder/version.xml uses "
+                 "version 1.\n  uibuilder/version2.xml uses version 2.\n",
+         nullptr},
+        {"uibuilder/self.xml",
+         parse + "uibuilder/self.xml : Included file uibuilder/self.xml includes itself: uibuilder/self.xml > "
+                 "uibuilder/self.xml",
+         nullptr},
+        {"uibuilder/cycle_a.xml",
+         parse + "uibuilder/cycle_b.xml : Included file uibuilder/cycle_a.xml includes itself: uibuilder/cycle_a.xml > "
+                 "uibuilder/cycle_b.xml > uibuilder/cycle_a.xml",
+         nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        LogCapture log({"gui"});
+        mRoot.DeleteAllChildren();
+        EXPECT_FALSE(Build(c.file));
+        // The exception's text ends with its thrower's location.
+        EXPECT_EQ(mBuilder->GetLastError().rfind(c.lastError, 0), 0u) << mBuilder->GetLastError();
+        EXPECT_TRUE(log.HasMessage("gui", CLog::kError, mBuilder->GetLastError()));
+        EXPECT_EQ(mBuilder->GetCurrentFile(), "");
+        if (c.kept != nullptr)
+        {
+            EXPECT_NE(mBuilder->FindComponent(c.kept), nullptr);
+        }
+    }
+}
+
+TEST_F(UIBuilderRoad, MissingEmptyAndBrokenFiles)
+{
+    {
+        LogCapture log({"gui"});
+        EXPECT_FALSE(Build("uibuilder/none.xml"));
+        EXPECT_EQ(mBuilder->GetLastError(), "[XML] File not existing " + kData + "uibuilder/none.xml");
+        EXPECT_EQ(mBuilder->mPrepared, 0) << "no preparation without a file";
+    }
+    {
+        LogCapture log({"gui"});
+        EXPECT_FALSE(Build("uibuilder/empty.xml"));
+        EXPECT_TRUE(log.Contains(" Error on opening XML document " + kData + "uibuilder/empty.xml"));
+        EXPECT_EQ(mBuilder->mPrepared, 1);
+    }
+    {
+        LogCapture log({"gui"});
+        EXPECT_FALSE(Build("uibuilder/stray.xml"));
+        EXPECT_TRUE(log.Contains(" Error parsing the XML document, you might have too many closing brackets " + kData +
+                                 "uibuilder/stray.xml"));
+        EXPECT_EQ(mBuilder->GetLastError().rfind("[XML] Error on parse file uibuilder/stray.xml : Failed to parse file: ", 0),
+                  0u)
+            << mBuilder->GetLastError();
+    }
+}
+
+TEST_F(UIBuilderRoad, RootSizeAndTimingReport)
+{
+    mRoot.setSize(0, 0);
+    mBuilder = std::make_unique<TestBuilder>(nullptr, nullptr, &mRoot, 2);
+    EXPECT_TRUE(mBuilder->BuildUI(kData + "uibuilder/version2.xml", "", "", false, nullptr)) << mBuilder->GetLastError();
+    EXPECT_EQ(mRoot.getBounds(), juce::Rectangle<int>(0, 0, 5, 5)) << "a 0 x 0 root leaves PW and PH at 0";
+    EXPECT_TRUE(mBuilder->GetShared().mSyntaxVersion2);
+
+    LogCapture log({"timing"});
+    mRoot.setSize(300, 200);
+    ASSERT_TRUE(Build("uibuilder/basic.xml"));
+    const std::vector<std::string> lines = log.Lines();
+    std::vector<std::string> order;
+    for (const std::string& line : lines)
+        for (const char* key : {"[smartcomponent] BuildUI", "[CONSTANTS]", "[COMPONENTS+ACTIONS]", "[XML] Parse file OK. (7 Components)"})
+            if (line.find(key) != std::string::npos)
+                order.push_back(key);
+    EXPECT_EQ(order, (std::vector<std::string>{"[smartcomponent] BuildUI", "[CONSTANTS]", "[COMPONENTS+ACTIONS]",
+                                               "[XML] Parse file OK. (7 Components)"}));
+}
+
+TEST(UIBuilderLookups, ParamIdTextAndWidgetAttributes)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    SmartComponent root("root");
+    TestBuilder builder(nullptr, nullptr, &root, 0);
+    bool internal = false;
+    EXPECT_EQ(builder.GetParamIdFromName("", "  42abc", internal), 42);
+    EXPECT_EQ(builder.GetParamIdFromName("", "-7", internal), -7);
+    EXPECT_THROW(builder.GetParamIdFromName("", "x9", internal), std::invalid_argument);
+    EXPECT_THROW(builder.GetParamIdFromName("", "99999999999", internal), std::out_of_range);
+    EXPECT_EQ(builder.GetShared().mParamIdResolver("", "12", internal), 12) << "the shared resolver is the builder's";
+
+    EXPECT_EQ(builder.GetWidgetFromAttribute(nullptr, "dest", "node", false), nullptr);
+    try
+    {
+        builder.GetWidgetFromAttribute(nullptr, "dest", "node", true);
+        ADD_FAILURE();
+    }
+    catch (const std::exception& e)
+    {
+        EXPECT_EQ(std::string(e.what()).rfind("Attribute (dest) required not defined(", 0), 0u) << e.what();
+    }
+    EXPECT_EQ(builder.FindComponent("View Component"), &root);
+    EXPECT_EQ(builder.GetSkinsFolder(), "gui_xml/skins/");
+    bool flag = false;
+    EXPECT_EQ(builder.QueryWithFlag(1, 2, flag), 0);
+    EXPECT_TRUE(flag);
+}
+
+TEST(UIBuilderLookups, InstrumentResourceRoots)
+{
+    EXPECT_EQ(UIBuilder::ComputeInstrumentResourceRoots("C:/p/data/x/gui_xml/a/gui.xml", "Piano"),
+              std::make_pair(std::string("C:\\p\\data\\x\\Piano\\resources"),
+                             std::string("C:\\p\\data\\x\\Piano\\resources")))
+        << "a base inside \"data\" gives one root twice";
+    EXPECT_EQ(UIBuilder::ComputeInstrumentResourceRoots("/r/s/t/u/v/gui.xml", "Harp"),
+              std::make_pair(std::string("\\r\\Harp\\resources"), std::string("\\r\\s\\t\\Harp\\resources")));
+}
+
+TEST(UIBuilderRegistry, TagKeysAreSignedByteDjb2)
+{
+    static_assert(TagKey("label") == 0x310fd835a5ull);
+    EXPECT_EQ(TagKey("\xc3\xa9"), 0x596211ull) << "bytes above 127 count as negative";
+    EXPECT_NE(TagKey("Led"), TagKey("led"));
+    EXPECT_EQ(TagKey(""), 5381ull);
+}
+
+TEST_F(UIBuilderRoad, UsedComponentsFileHoldsBothBuildsUnderTheUserFolder)
+{
+    const std::filesystem::path tree = std::filesystem::temp_directory_path() /
+                                       ("uibuilder_used_" + std::to_string(::getpid()));
+    setenv("TESSARO_KNOWN_FOLDERS_ROOT", tree.c_str(), 1);
+    mBuilder = std::make_unique<TestBuilder>(nullptr, nullptr, &mRoot, 0);
+    mBuilder->SetDebugFlags(4);
+    EXPECT_TRUE(mBuilder->BuildUI(kData + "uibuilder/basic.xml", "", "", false, nullptr));
+    mRoot.DeleteAllChildren();
+    mBuilder->GetShared().mComponents.clear();
+    EXPECT_FALSE(mBuilder->BuildUI(kData + "uibuilder/unknown.xml", "", "", false, nullptr));
+    const std::string path = UIBuilder::UsedComponentsFilePath(kData + "uibuilder/unknown.xml");
+    EXPECT_EQ(path.rfind(tree.string(), 0), 0u) << path;
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "nosuch,smartcomponent,xmlfile_component,");
+    EXPECT_FALSE(std::filesystem::exists(kData + "uibuilder/usedcomponents_unknown.csv"));
+    unsetenv("TESSARO_KNOWN_FOLDERS_ROOT");
+    std::filesystem::remove_all(tree);
+}
+} // namespace
