@@ -1,5 +1,6 @@
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
 
+#include "jucecorvanelib/src/AColour.h"
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
@@ -7,6 +8,7 @@
 
 #include "basictools/common/CException.h"
 #include "basictools/log/CLog.h"
+#include "basictools/math/expression/ArithmeticExpression.h"
 #include "basictools/log/CTiming.h"
 #include "basictools/resources/Resources.h"
 #include "basictools/xml/AtomicFileWrite.h"
@@ -332,6 +334,8 @@ bool UIBuilder::ReadDocument(const std::string& path, const XmlNode* components)
     mShared.mSyntaxVersion2 = version >= 2;
 
     bool result = true;
+    result = BuildConstantsAndMacrosNode(XMLUtils::FindFirstChild(root, "constants").mCurrent, true) && result;
+    result = BuildPredefinedStylesNode(XMLUtils::FindFirstChild(root, "predefined-styles").mCurrent) && result;
     if (const XmlNode* templates = XMLUtils::FindFirstChild(root, "templates").mCurrent)
         LoadComponentTemplates(templates, mShared, [this](const XmlNode* file) { LoadTemplateFile(file); });
 
@@ -481,6 +485,11 @@ bool UIBuilder::BuildXMLFileComponentNode(const XmlNode* element, SmartComponent
                        [&](const XmlNode* root)
                        {
                            std::vector<std::string> templateIds;
+                           result = BuildConstantsAndMacrosNode(XMLUtils::FindFirstChild(root, "constants").mCurrent,
+                                                                false) &&
+                                    result;
+                           const XmlNode* styles = XMLUtils::FindFirstChild(root, "predefined-styles").mCurrent;
+                           BuildPredefinedStylesNode(styles);
                            if (const XmlNode* templates = XMLUtils::FindFirstChild(root, "templates").mCurrent)
                            {
                                std::set<std::string> before;
@@ -503,10 +512,197 @@ bool UIBuilder::BuildXMLFileComponentNode(const XmlNode* element, SmartComponent
                                else
                                    result = BuildChildNodes(components, parent, depth) && result;
                            }
+                           // The file's own styles and templates exist only while it is built.
+                           if (styles != nullptr)
+                               RemovePredefinedStyles(styles);
                            for (const std::string& id : templateIds)
                                mShared.mComponentTemplates.erase(id);
                        });
     return result;
+}
+
+bool UIBuilder::BuildConstantsAndMacrosNode(const XmlNode* element, bool builtIns)
+{
+    const auto start = std::chrono::steady_clock::now();
+    if (builtIns)
+    {
+        ResetLayoutConstants();
+        mShared.mDoubleConstants["__HOSTED__"] = mShared.mIsHosted ? 1.0 : 0.0;
+        mShared.mDoubleConstants["SOUND_DESIGN_MODE"] = 0.0;
+        mShared.mStringConstants["PRODUCT_NAME"] = GetProductDisplayName();
+    }
+    bool result = true;
+    if (element != nullptr)
+        ExpandTemplateNodes(
+            element, mShared, [&](const XmlNode* entry) { result = BuildConstantEntry(entry) && result; }, 0);
+    mConstantsTime += ElapsedMicros(start);
+    return result;
+}
+
+bool UIBuilder::BuildConstantEntry(const XmlNode* entry)
+{
+    const std::string_view kind = XmlName(entry);
+    if (kind == "xmlfile")
+    {
+        const std::string file = mShared.GetRequiredAttribute("filename", entry, nullptr, "");
+        bool result = true;
+        ForIncludedXmlFile(file,
+                           [&](const XmlNode* root)
+                           {
+                               result = BuildConstantsAndMacrosNode(
+                                            XMLUtils::FindFirstChild(root, "constants").mCurrent, false) &&
+                                        result;
+                           });
+        return result;
+    }
+    const XmlAttribute* nameAttribute = FindAttribute("name", entry, nullptr);
+    if (nameAttribute == nullptr)
+        Fail("Attribute (name) required not defined", __LINE__);
+    const std::string name(AttributeText(nameAttribute));
+    if (name.empty() || name[0] == '-' || (name[0] >= '0' && name[0] <= '9'))
+        Fail("Constants can't begin with a '-' or a number: " + name, __LINE__);
+    const XmlAttribute* value = FindAttribute("value", entry, nullptr);
+    const XmlAttribute* ignore = FindAttribute("ignore-if-exists", entry, nullptr);
+    const bool keepExisting = name == "__SKIN__" || (ignore != nullptr && AttributeText(ignore) == "1");
+    const auto requiredValue = [&]() -> std::string_view
+    {
+        if (value == nullptr)
+            Fail("Attribute (value) required not defined", __LINE__);
+        return AttributeText(value);
+    };
+    if (kind == "double")
+    {
+        mShared.AddDoubleConstant(name, ArithmeticExpression::Evaluate(requiredValue(), mShared.mDoubleConstants),
+                                  keepExisting);
+        return true;
+    }
+    if (kind == "color")
+    {
+        mShared.AddColorConstant(name, ParseColour(mShared, requiredValue()), keepExisting);
+        return true;
+    }
+    if (kind == "string")
+    {
+        constexpr std::string_view kBlock = "BLOCK_IDX";
+        if (!mShared.mSyntaxVersion2 &&
+            (name.find(kBlock) != std::string::npos || std::string_view(kBlock).find(name) != std::string_view::npos))
+            Fail("Constant " + name + " conflicts with macro BLOCK_IDX reserved by ParamBlockSelector.", __LINE__);
+        if (mShared.mSyntaxVersion2 && name == kBlock)
+            Fail("Constant BLOCK_IDX is reserved by ParamBlockSelector.", __LINE__);
+        if (name == "__SKIN__" && mShared.mSkins.empty())
+        {
+            Note("gui", CLog::kNotice,
+                 "[UIBuilder] Found __SKIN__ macro definition but no skins are available. Let's ignore it.");
+            return true;
+        }
+        mShared.AddStringConstant(name, mShared.ReplaceConstants(requiredValue()), keepExisting);
+        return true;
+    }
+    Note("gui", CLog::kError, "[XML] Constants Node not existing ", kind, " title = ", name);
+    return false;
+}
+
+bool UIBuilder::BuildPredefinedStylesNode(const XmlNode* element)
+{
+    if (element == nullptr)
+        return true;
+    for (const XmlNode* child = element->first_node(); child != nullptr; child = child->next_sibling())
+    {
+        if (child->type() != rapidxml::node_element)
+            continue;
+        const std::string_view name = XmlName(child);
+        if (name == "predef-xml-file")
+        {
+            const std::string file = mShared.GetRequiredAttribute("filename", child, nullptr, "");
+            const std::string includer = mCurrentFile;
+            mStyleDocuments.push_back(LoadXmlFileWithSameSyntax(EnterIncludedFile(file)));
+            const XmlNode* root = mStyleDocuments.back()->GetFirstNode();
+            BuildConstantsAndMacrosNode(XMLUtils::FindFirstChild(root, "constants").mCurrent, false);
+            BuildPredefinedStylesNode(XMLUtils::FindFirstChild(root, "predefined-styles").mCurrent);
+            LeaveIncludedFile(includer);
+        }
+        else if (name == "predefined-style")
+            AddPredefinedStyle(child);
+        else if (name == "if")
+        {
+            const XmlAttribute* constant = FindAttribute("constant", child, nullptr);
+            if (constant == nullptr)
+                Fail("if: Attribute (constant) required not defined", __LINE__);
+            const double evaluated =
+                ArithmeticExpression::Evaluate(mShared.ExpandConstants(AttributeText(constant)), mShared.mDoubleConstants);
+            const int64_t truth = static_cast<int64_t>(evaluated);
+            const bool holds =
+                (FindAttribute("positive_or_negative", child, nullptr) != nullptr && truth > 0) || truth == 1;
+            if (holds)
+                BuildPredefinedStylesNode(child);
+            else if (truth != 0)
+                Fail("<if>: constant must evaluate to 0 or 1.", __LINE__);
+        }
+        else
+            Fail("predefined-styles    - Node not existing    " + std::string(name), __LINE__);
+    }
+    return true;
+}
+
+void UIBuilder::AddPredefinedStyle(const XmlNode* element)
+{
+    if (FindAttribute("title", element, nullptr) == nullptr)
+        Fail("Attribute (title) required not defined", __LINE__);
+    const std::string title = mShared.ExpandConstants(AttributeText(FindAttribute("title", element, nullptr)));
+    std::string name = title;
+    const XmlNode* style = element;
+    const std::size_t colon = title.find(':');
+    if (colon != std::string::npos)
+    {
+        name = title.substr(0, colon);
+        const std::string base = title.substr(colon + 1);
+        const auto found = mShared.mPredefinedStyles.find(base);
+        if (found == mShared.mPredefinedStyles.end())
+            Fail("Style    " + base + " not found in predefined styles so " + name + " can't inherits from", __LINE__);
+        // A builder-made document holds the copy: the base's attributes and children, then the
+        // declaring element's attributes over them and its children after them.
+        auto document = std::make_unique<XmlDocument>("<style/>", false, "<style>");
+        XmlDom& dom = document->GetDocument();
+        XmlNode* copy = CopyXmlNodeTree(dom, XmlName(found->second), nullptr, found->second);
+        dom.remove_all_nodes();
+        dom.append_node(copy);
+        for (const XmlAttribute* a = element->first_attribute(); a != nullptr; a = a->next_attribute())
+        {
+            if (XmlAttribute* old = copy->first_attribute(a->name(), a->name_size()))
+                copy->remove_attribute(old);
+            AppendXmlAttribute(dom, copy, XmlName(a), AttributeText(a));
+        }
+        for (const XmlNode* child = element->first_node(); child != nullptr; child = child->next_sibling())
+            if (child->type() == rapidxml::node_element)
+                CopyXmlNodeTree(dom, XmlName(child), copy, child);
+        if (XmlAttribute* own = copy->first_attribute("title"))
+            copy->remove_attribute(own);
+        style = copy;
+        mStyleDocuments.push_back(std::move(document));
+    }
+    if (mShared.mPredefinedStyles.count(name) != 0)
+        Fail("Style    " + name + " already found    in predefined styles", __LINE__);
+    mShared.mPredefinedStyles.emplace(name, style);
+}
+
+void UIBuilder::RemovePredefinedStyles(const XmlNode* element)
+{
+    ExpandTemplateNodes(
+        element, mShared,
+        [&](const XmlNode* child)
+        {
+            const std::string_view name = XmlName(child);
+            if (name == "predefined-style")
+            {
+                const std::string title = mShared.GetRequiredAttribute("title", child, nullptr, "");
+                const auto it = mShared.mPredefinedStyles.find(title.substr(0, title.find(':')));
+                if (it != mShared.mPredefinedStyles.end())
+                    mShared.mPredefinedStyles.erase(it);
+            }
+            else if (name != "predef-xml-file")
+                Fail("predefined-styles    - Node not existing    " + std::string(name), __LINE__);
+        },
+        0);
 }
 
 std::unique_ptr<XmlDocument> UIBuilder::LoadXmlFileWithSameSyntax(const std::string& path)
@@ -527,17 +723,7 @@ std::unique_ptr<XmlDocument> UIBuilder::LoadXmlFileWithSameSyntax(const std::str
     return document;
 }
 
-std::unique_ptr<XmlDocument> UIBuilder::LoadIncludedXmlFile(const std::string& name)
-{
-    Resources& resources = Resources::GetInstance();
-    resources.EnsurePathsInitialized();
-    std::string folder;
-    if (!resources.FindFile(name, folder))
-        Fail("template-xml-file: File " + name + " not found", __LINE__);
-    return LoadXmlFileWithSameSyntax(folder + name);
-}
-
-void UIBuilder::ForIncludedXmlFile(const std::string& name, const XmlNodeVisitor& visitor)
+std::string UIBuilder::EnterIncludedFile(const std::string& name)
 {
     Resources& resources = Resources::GetInstance();
     resources.EnsurePathsInitialized();
@@ -553,41 +739,37 @@ void UIBuilder::ForIncludedXmlFile(const std::string& name, const XmlNodeVisitor
             chain += RelativeToResources(open) + " > ";
         Fail("Included file " + name + " includes itself: " + chain + RelativeToResources(path), __LINE__);
     }
-    const std::string includer = mCurrentFile;
     mCurrentFile = path;
     mOpenFiles.push_back(path);
-    const std::unique_ptr<XmlDocument> document = LoadXmlFileWithSameSyntax(path);
-    visitor(document->GetFirstNode());
-    mOpenFiles.pop_back();
+    return path;
+}
+
+void UIBuilder::LeaveIncludedFile(const std::string& includer)
+{
+    if (!mOpenFiles.empty())
+        mOpenFiles.pop_back();
     mCurrentFile = includer;
+}
+
+void UIBuilder::ForIncludedXmlFile(const std::string& name, const XmlNodeVisitor& visitor)
+{
+    const std::string includer = mCurrentFile;
+    const std::unique_ptr<XmlDocument> document = LoadXmlFileWithSameSyntax(EnterIncludedFile(name));
+    visitor(document->GetFirstNode());
+    LeaveIncludedFile(includer);
 }
 
 void UIBuilder::LoadTemplateFile(const XmlNode* element)
 {
     const std::string name = mShared.GetRequiredAttribute("filename", element, nullptr, "");
     const std::string includer = mCurrentFile;
-    Resources& resources = Resources::GetInstance();
-    resources.EnsurePathsInitialized();
-    std::string folder;
-    if (!resources.FindFile(name, folder))
-        Fail("template-xml-file: File " + name + " not found", __LINE__);
-    const std::string path = folder + name;
-    if (std::find(mOpenFiles.begin(), mOpenFiles.end(), path) != mOpenFiles.end() || mOpenFiles.size() >= kMaxIncludeDepth)
-    {
-        std::string chain;
-        for (const std::string& open : mOpenFiles)
-            chain += RelativeToResources(open) + " > ";
-        Fail("Included file " + name + " includes itself: " + chain + RelativeToResources(path), __LINE__);
-    }
-    mCurrentFile = path;
-    mOpenFiles.push_back(path);
+    const std::string path = EnterIncludedFile(name);
     mTemplateDocuments.push_back(LoadXmlFileWithSameSyntax(path));
     const XmlNode* templates = XMLUtils::FindFirstChild(mTemplateDocuments.back()->GetFirstNode(), "templates").mCurrent;
     if (templates == nullptr)
         Fail("template-xml-file: No node templates found", __LINE__);
     LoadComponentTemplates(templates, mShared, [this](const XmlNode* file) { LoadTemplateFile(file); });
-    mOpenFiles.pop_back();
-    mCurrentFile = includer;
+    LeaveIncludedFile(includer);
 }
 
 SmartComponent* UIBuilder::AttachAndRegister(SmartComponent* parent, SmartComponent* created, const XmlNode* element)

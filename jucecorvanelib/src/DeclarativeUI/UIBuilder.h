@@ -105,6 +105,19 @@ public:
     /// Reads the component file of an "xmlfile_component" element into `parent`.
     virtual bool BuildXMLFileComponentNode(const XmlNode* element, SmartComponent* parent, int depth);
 
+    /// The "constants" section (or none): with `builtIns` the layout constants are reset and the
+    /// built-in constants set first; then every entry. False when an entry kind is unknown.
+    bool BuildConstantsAndMacrosNode(const XmlNode* element, bool builtIns);
+    /// One entry of "constants": "double", "color", "string" or an included "xmlfile".
+    bool BuildConstantEntry(const XmlNode* entry);
+    /// The "predefined-styles" section (or none); always true.
+    bool BuildPredefinedStylesNode(const XmlNode* element);
+    /// One "predefined-style": "name" or "name:base" (a copy of the base overridden by the
+    /// element's attributes and children).
+    void AddPredefinedStyle(const XmlNode* element);
+    /// Removes the styles a "predefined-styles" section declared (its included files' stay).
+    void RemovePredefinedStyles(const XmlNode* element);
+
     /// Registers `component` as "View Component", replacing an earlier one.
     void SetViewComponent(SmartComponent* component);
     /// Sets "PW", "PH", "PXB", "PXE", "PYB", "PYE" and "FILL" to 0.
@@ -143,15 +156,17 @@ public:
     void SetDebugFlags(uint32_t flags);
 
 protected:
-    /// Finds `name` under the resource roots and parses it with the document's syntax version.
-    /// Not found throws "template-xml-file: File <name> not found".
-    std::unique_ptr<XmlDocument> LoadIncludedXmlFile(const std::string& name);
+    /// Finds `name` under the resource roots ("template-xml-file: File <name> not found" when
+    /// none has it) and makes it the current file and the newest link of the chain of open
+    /// files. A file already in the chain, or a chain deeper than kMaxIncludeDepth, throws
+    /// "Included file <name> includes itself: a.xml > b.xml > a.xml". Returns its path.
+    std::string EnterIncludedFile(const std::string& name);
+    /// Ends the newest link and makes `includer` the current file again.
+    void LeaveIncludedFile(const std::string& includer);
     /// Parses `path`; a syntax version other than the document's throws.
     std::unique_ptr<XmlDocument> LoadXmlFileWithSameSyntax(const std::string& path);
-    /// Finds and parses `name`, makes it the current file while `visitor` reads its root, then
-    /// restores the current file and frees the document. A file already open in the chain of
-    /// includes, or a chain deeper than kMaxIncludeDepth, throws
-    /// "Included file <name> includes itself: a.xml > b.xml > a.xml".
+    /// Finds and parses `name` (EnterIncludedFile), lets `visitor` read its root, then restores
+    /// the current file and frees the document.
     void ForIncludedXmlFile(const std::string& name, const XmlNodeVisitor& visitor);
     /// A "template-xml-file" element: its file's templates join the template map; the document
     /// is kept until the end of BuildUI.
