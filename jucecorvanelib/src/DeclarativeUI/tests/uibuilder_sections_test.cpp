@@ -1,0 +1,135 @@
+// The preparatory sections: constant entries and their rules, predefined styles with derived
+// styles and conditions, and the styles of an included file living only while it is built.
+
+#include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
+#include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
+#include "jucecorvanelib/src/Utils/tests/helpers/XmlFixture.h"
+
+#include "basictools/resources/Resources.h"
+#include "basictools/tests/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+using namespace Corvane;
+using namespace Corvane::JuceCorvaneLib;
+using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
+
+namespace
+{
+const std::string kData = std::string(TESSARO_TEST_DATA_DIR) + "/";
+
+class PlainBuilder : public UIBuilder
+{
+public:
+    using UIBuilder::UIBuilder;
+    std::unique_ptr<IParameterController> CreateParameterController(std::int32_t, SmartComponent*,
+                                                                    IViewControlled*) override
+    {
+        return nullptr;
+    }
+    void RebindParameterController(IParameterController&, std::int32_t, IViewControlled*) override {}
+};
+
+class UIBuilderSections : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Resources::GetInstance().SetResourcesFolder(kData);
+        mRoot.setSize(300, 200);
+    }
+    juce::ScopedJuceInitialiser_GUI mJuce;
+    SmartComponent mRoot{"root"};
+    PlainBuilder mBuilder{nullptr, nullptr, &mRoot, 0};
+};
+
+TEST_F(UIBuilderSections, ConstantsStylesAndIncludedStylesBuildTheTree)
+{
+    ASSERT_TRUE(mBuilder.BuildUI(kData + "uibuilder/sections.xml", "", "", false, nullptr)) << mBuilder.GetLastError();
+    const SShared& shared = mBuilder.GetShared();
+    EXPECT_EQ(shared.mDoubleConstants.at("CELL"), 20.0);
+    EXPECT_EQ(shared.mDoubleConstants.at("WIDE"), 50.0) << "the included constants file";
+    EXPECT_EQ(shared.mColorConstants.at("INK"), juce::Colour(0xff102030));
+    EXPECT_EQ(shared.mDoubleConstants.at("__HOSTED__"), 0.0);
+    EXPECT_EQ(shared.mStringConstants.count("PRODUCT_NAME"), 1u);
+
+    const std::map<std::string, juce::Rectangle<int>> expected = {{"cell_small", {4, 4, 20, 20}},
+                                                                  {"cell_big", {28, 4, 20, 40}},
+                                                                  {"generic", {0, 0, 7, 7}},
+                                                                  {"styled", {0, 150, 50, 10}},
+                                                                  {"local", {1, 1, 2, 2}}};
+    for (const auto& [name, bounds] : expected)
+    {
+        SmartComponent* c = mBuilder.FindComponent(name);
+        ASSERT_NE(c, nullptr) << name;
+        EXPECT_EQ(c->getBounds(), bounds) << name;
+    }
+    EXPECT_EQ(shared.mPredefinedStyles.count("Big"), 1u);
+    EXPECT_EQ(shared.mPredefinedStyles.count("Hidden"), 0u) << "a false condition declares nothing";
+    EXPECT_EQ(shared.mPredefinedStyles.count("Local"), 0u) << "an included file's styles end with it";
+    const XmlNode* big = shared.mPredefinedStyles.at("Big");
+    EXPECT_EQ(FindAttribute("title", big, nullptr), nullptr);
+    EXPECT_EQ(AttributeText(FindAttribute("h", big, nullptr)), "CELL*2");
+    EXPECT_EQ(AttributeText(FindAttribute("w", big, nullptr)), "CELL");
+}
+
+TEST_F(UIBuilderSections, ConstantEntryRules)
+{
+    struct Case
+    {
+        const char* entry;
+        const char* error; // "no error" when the entry is accepted
+    };
+    const Case cases[] = {
+        {R"(<double name="9lives" value="1"/>)", "Constants can't begin with a '-' or a number: 9lives"},
+        {R"(<double name="-x" value="1"/>)", "Constants can't begin with a '-' or a number: -x"},
+        {R"(<double name="x-9" value="1"/>)", "no error"},
+        {R"(<double value="1"/>)", "Attribute (name) required not defined"},
+        {R"(<color name="C"/>)", "Attribute (value) required not defined"},
+        {R"(<string name="MY_BLOCK_IDX_X" value="a"/>)",
+         "Constant MY_BLOCK_IDX_X conflicts with macro BLOCK_IDX reserved by ParamBlockSelector."},
+        {R"(<double name="A" value="2" ignore-if-exists="1"/>)", "no error"},
+        {R"(<double name="A" value="2" ignore-if-exists="true"/>)", "Double constant A already exists !"},
+    };
+    mBuilder.GetShared().AddDoubleConstant("A", 1.0, false);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.entry);
+        XmlFixture xml(c.entry);
+        EXPECT_EQ(ErrorOf([&] { mBuilder.BuildConstantEntry(xml.Root()); }), c.error);
+    }
+    EXPECT_EQ(mBuilder.GetShared().mDoubleConstants.at("A"), 1.0) << "ignore-if-exists keeps the value";
+
+    LogCapture log({"gui"});
+    XmlFixture integer(R"(<integer name="N" value="1"/>)");
+    EXPECT_FALSE(mBuilder.BuildConstantEntry(integer.Root()));
+    EXPECT_TRUE(log.HasMessage("gui", CLog::kError, "[XML] Constants Node not existing integer title = N"));
+}
+
+TEST_F(UIBuilderSections, StyleRules)
+{
+    struct Case
+    {
+        const char* section;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"(<s><predefined-style title="A:B"/><predefined-style title="B"/></s>)",
+         "Style    B not found in predefined styles so A can't inherits from"},
+        {R"(<s><predefined-style title="A"/><predefined-style title="A"/></s>)",
+         "Style    A already found    in predefined styles"},
+        {R"(<s><style title="A"/></s>)", "predefined-styles    - Node not existing    style"},
+        {R"(<s><if constant="2"/></s>)", "<if>: constant must evaluate to 0 or 1."},
+        {R"(<s><if/></s>)", "if: Attribute (constant) required not defined"},
+        {R"(<s><if constant="3" positive_or_negative=""><predefined-style title="P"/></if></s>)", "no error"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.section);
+        mBuilder.GetShared().mPredefinedStyles.clear();
+        XmlFixture xml(c.section);
+        EXPECT_EQ(ErrorOf([&] { mBuilder.BuildPredefinedStylesNode(xml.Root()); }), c.error);
+    }
+    EXPECT_EQ(mBuilder.GetShared().mPredefinedStyles.count("P"), 1u);
+}
+} // namespace
