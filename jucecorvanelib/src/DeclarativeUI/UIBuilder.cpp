@@ -1,7 +1,9 @@
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
 
 #include "jucecorvanelib/src/AColour.h"
+#include "jucecorvanelib/src/DeclarativeUI/MouseGroups.h"
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "wrapperlib/src/Midi/IMidiAssignmentManager.h"
@@ -448,7 +450,8 @@ bool UIBuilder::BuildComponentNode(const XmlNode* element, SmartComponent* paren
     if (FindAttribute("title", element, nullptr) == nullptr)
         Fail(tag + ": Attribute (title) required not defined. Parent: " + parent->getName().toStdString(), __LINE__);
     const std::string title = mShared.ExpandConstants(OwnTitle(element));
-    SmartComponent* created = CreateComponent(element, tag);
+    bool buildChildren = true;
+    SmartComponent* created = CreateComponent(element, tag, title, buildChildren);
     if (created == nullptr)
         throw CException("[XML] " + std::string(static_cast<std::size_t>(depth) * 4, ' ') + "(" +
                              std::to_string(depth) + ") Node not existing " + tag + " title = " + title,
@@ -457,7 +460,8 @@ bool UIBuilder::BuildComponentNode(const XmlNode* element, SmartComponent* paren
     uint32_t& micros = mComponentBuildTimes[tag];
     micros += ElapsedMicros(start);
 
-    BuildChildNodes(element, raw, depth + 1);
+    if (buildChildren)
+        BuildChildNodes(element, raw, depth + 1);
 
     const auto finish = std::chrono::steady_clock::now();
     raw->UpdateAfterChildrenLoading();
@@ -790,16 +794,38 @@ SmartComponent* UIBuilder::AttachAndRegister(SmartComponent* parent, SmartCompon
     return raw;
 }
 
-SmartComponent* UIBuilder::CreateComponent(const XmlNode* element, const std::string& tag)
+SmartComponent* UIBuilder::CreateComponent(const XmlNode* element, const std::string& tag, const std::string& title,
+                                           bool& buildChildren)
 {
-    const std::string title = mShared.ExpandConstants(OwnTitle(element));
-    switch (TagKey(tag))
+    if (!tag.empty())
     {
-        case TagKey("smartcomponent"):
-            return new SmartComponent(title);
-        default:
-            break;
+        switch (TagKey(tag))
+        {
+            case TagKey("label"):
+            case TagKey("smartcomponent"):
+            case TagKey("tuto_title"):
+                return new SmartComponent(title);
+            case TagKey("smartcomponentover"):
+                return new SmartComponentOver(title);
+            case TagKey("smartcomponentmousegroup"):
+                return new SmartComponentMouseGroup(title);
+            case TagKey("dropcomponentmousegroup"):
+                return new DropComponentMouseGroup(title);
+            default:
+                break;
+        }
     }
+    SmartComponent* slider = nullptr;
+    if (CreateSliderWidget(slider, element, tag, 0))
+    {
+        buildChildren = false;
+        return slider;
+    }
+    const uint32_t instrument =
+        mInstrumentResourcesName.empty() ? 73u : GetInstrumentIndex(mInstrumentResourcesName);
+    for (const uint32_t plain : {47u, 71u, 77u, 78u, 82u, 84u, 86u, 96u, 101u})
+        if (instrument == plain)
+            return CreateFallbackWidget(element, title, buildChildren);
     return CreateProductWidget(element, tag);
 }
 

@@ -65,11 +65,13 @@ public:
     virtual void SelectImageSet() {}
     /// An element of "sharedcomponents" that no rule recognises: accepted and ignored.
     virtual bool AcceptSharedComponent(const XmlNode* /*element*/) { return true; }
-    /// Sets `flag` and answers 0.
-    virtual int32_t QueryWithFlag(int32_t /*first*/, int32_t /*second*/, bool& flag)
+    /// The registry's last word for the instruments that have no product widgets: sets the
+    /// build-children flag and answers none.
+    virtual SmartComponent* CreateFallbackWidget(const XmlNode* /*element*/, const std::string& /*title*/,
+                                                 bool& buildChildren)
     {
-        flag = true;
-        return 0;
+        buildChildren = true;
+        return nullptr;
     }
     /// The product's own widgets, asked by the registry for a tag it does not know; none here.
     virtual SmartComponent* CreateProductWidget(const XmlNode* /*element*/, const std::string& /*tag*/)
@@ -135,9 +137,11 @@ public:
     /// children and registers it by name ("Component <name> already found." when taken).
     SmartComponent* AttachAndRegister(SmartComponent* parent, SmartComponent* component, const XmlNode* element);
 
-    /// The widget of `tag`: the registry's row, else the product's widgets; null when nobody
-    /// knows the tag.
-    SmartComponent* CreateComponent(const XmlNode* element, const std::string& tag);
+    /// The widget of `tag` (keys by TagKey): the registry's row, else the slider factory, the
+    /// fallback widget or the product's widgets by instrument; null when nobody knows the tag.
+    /// A row that builds its own children clears `buildChildren`.
+    SmartComponent* CreateComponent(const XmlNode* element, const std::string& tag, const std::string& title,
+                                    bool& buildChildren);
 
     /// The two resource roots of an instrument's GUI file ("\" separators).
     static std::pair<std::string, std::string> ComputeInstrumentResourceRoots(const std::string& guiFilePath,

@@ -2,7 +2,10 @@
 // component tree with its layout constants, the timing report and the used-components file.
 
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
+#include "jucecorvanelib/src/DeclarativeUI/MouseGroups.h"
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
+#include "jucecorvanelib/src/Utils/tests/helpers/XmlFixture.h"
 
 #include "basictools/resources/Resources.h"
 #include "basictools/tests/LogCapture.h"
@@ -199,7 +202,7 @@ TEST(UIBuilderLookups, ParamIdTextAndWidgetAttributes)
     EXPECT_EQ(builder.FindComponent("View Component"), &root);
     EXPECT_EQ(builder.GetSkinsFolder(), "gui_xml/skins/");
     bool flag = false;
-    EXPECT_EQ(builder.QueryWithFlag(1, 2, flag), 0);
+    EXPECT_EQ(builder.CreateFallbackWidget(nullptr, "t", flag), nullptr);
     EXPECT_TRUE(flag);
 }
 
@@ -211,6 +214,64 @@ TEST(UIBuilderLookups, InstrumentResourceRoots)
         << "a base inside \"data\" gives one root twice";
     EXPECT_EQ(UIBuilder::ComputeInstrumentResourceRoots("/r/s/t/u/v/gui.xml", "Harp"),
               std::make_pair(std::string("\\r\\Harp\\resources"), std::string("\\r\\s\\t\\Harp\\resources")));
+}
+
+/// Counts who answered the registry's fallback.
+class FallbackBuilder : public TestBuilder
+{
+public:
+    using TestBuilder::TestBuilder;
+    SmartComponent* CreateProductWidget(const XmlNode*, const std::string& tag) override
+    {
+        ++mProduct;
+        return tag == "fixture-widget" ? new SmartComponent("fixture") : nullptr;
+    }
+    SmartComponent* CreateFallbackWidget(const XmlNode* element, const std::string& title, bool& flag) override
+    {
+        ++mFallback;
+        return UIBuilder::CreateFallbackWidget(element, title, flag);
+    }
+    int mProduct = 0;
+    int mFallback = 0;
+};
+
+TEST(UIBuilderRegistry, RowsAndFallbackOrder)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    Resources::GetInstance().SetResourcesFolder(kData);
+    SmartComponent root("root");
+    root.setSize(100, 100);
+    XmlFixture xml(R"(<e title="t"/>)");
+    {
+        FallbackBuilder builder(nullptr, nullptr, &root, 0);
+        for (const char* tag : {"label", "smartcomponent", "tuto_title", "smartcomponentover",
+                                "smartcomponentmousegroup", "dropcomponentmousegroup"})
+        {
+            bool children = true;
+            std::unique_ptr<SmartComponent> made(builder.CreateComponent(xml.Root(), tag, "t", children));
+            ASSERT_NE(made, nullptr) << tag;
+            EXPECT_EQ(made->getName(), "t");
+            EXPECT_TRUE(children);
+        }
+        EXPECT_NE(dynamic_cast<SmartComponentOver*>(std::unique_ptr<SmartComponent>(
+                      builder.CreateComponent(xml.Root(), "smartcomponentover", "t", *std::make_unique<bool>(true)))
+                      .get()),
+                  nullptr);
+        bool children = true;
+        EXPECT_EQ(builder.CreateComponent(xml.Root(), "Label", "t", children), nullptr) << "tags are case-sensitive";
+        EXPECT_EQ(builder.CreateComponent(xml.Root(), "", "t", children), nullptr);
+        EXPECT_EQ(builder.mProduct, 2) << "no instrument name is instrument 73: the product's widgets";
+        EXPECT_EQ(builder.mFallback, 0);
+    }
+    {
+        // An instrument of the plain list falls back without asking the product.
+        FallbackBuilder builder(nullptr, nullptr, &root, 1);
+        builder.BuildUI(kData + "uibuilder/fixture_widget.xml", GetInstrumentName(47, true), "", false, nullptr);
+        ASSERT_EQ(GetInstrumentIndex(GetInstrumentName(47, true)), 47u);
+        EXPECT_EQ(builder.mFallback, 1) << builder.GetLastError();
+        EXPECT_EQ(builder.mProduct, 0);
+        EXPECT_NE(builder.GetLastError().find("Node not existing fixture-widget title = w"), std::string::npos);
+    }
 }
 
 TEST(UIBuilderRegistry, TagKeysAreSignedByteDjb2)
