@@ -43,6 +43,13 @@ struct ParamInfoRow
     std::string mParamName;
 };
 
+/// The normalised value of step `step` of `stepCount` evenly spaced steps: step / (count - 1);
+/// 0 when there are fewer than two steps.
+constexpr float StepIndexToNormalized(int step, int stepCount) noexcept
+{
+    return stepCount <= 1 ? 0.0f : static_cast<float>(step) / static_cast<float>(stepCount - 1);
+}
+
 class IViewControlled : public IRegisterSignalSlotListener
 {
 public:

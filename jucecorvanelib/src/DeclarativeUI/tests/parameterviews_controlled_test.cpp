@@ -45,6 +45,14 @@ protected:
     std::vector<std::unique_ptr<RecordingWidget>> mWidgets;
 };
 
+TEST(StepIndex, NormalizedSteps)
+{
+    EXPECT_EQ(StepIndexToNormalized(2, 5), 0.5f);
+    EXPECT_EQ(StepIndexToNormalized(3, 4), 1.0f);
+    for (const int count : {1, 0, -3})
+        EXPECT_EQ(StepIndexToNormalized(4, count), 0.0f) << count;
+}
+
 TEST_F(ControlledView, EntriesLookupsAndTheirTexts)
 {
     LogCapture log({"gui"});

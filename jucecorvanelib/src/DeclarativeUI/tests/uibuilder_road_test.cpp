@@ -4,6 +4,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
 #include "jucecorvanelib/src/DeclarativeUI/MouseGroups.h"
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/TestUIBuilder.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/Utils/tests/helpers/XmlFixture.h"
 
@@ -23,22 +24,7 @@ using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
 
 namespace
 {
-const std::string kData = std::string(TESSARO_TEST_DATA_DIR) + "/";
-
-/// A builder without parameters that counts its preparation calls.
-class TestBuilder : public UIBuilder
-{
-public:
-    using UIBuilder::UIBuilder;
-    std::unique_ptr<IParameterController> CreateParameterController(std::int32_t, SmartComponent*,
-                                                                    IViewControlled*) override
-    {
-        return nullptr;
-    }
-    void RebindParameterController(IParameterController&, std::int32_t, IViewControlled*) override {}
-    void PrepareBuild() override { ++mPrepared; }
-    int mPrepared = 0;
-};
+const std::string& kData = kUIBuilderData;
 
 class UIBuilderRoad : public ::testing::Test
 {

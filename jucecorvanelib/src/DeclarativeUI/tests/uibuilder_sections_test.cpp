@@ -3,6 +3,7 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/TestUIBuilder.h"
 #include "jucecorvanelib/src/Utils/tests/helpers/XmlFixture.h"
 
 #include "basictools/resources/Resources.h"
@@ -16,19 +17,8 @@ using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
 
 namespace
 {
-const std::string kData = std::string(TESSARO_TEST_DATA_DIR) + "/";
-
-class PlainBuilder : public UIBuilder
-{
-public:
-    using UIBuilder::UIBuilder;
-    std::unique_ptr<IParameterController> CreateParameterController(std::int32_t, SmartComponent*,
-                                                                    IViewControlled*) override
-    {
-        return nullptr;
-    }
-    void RebindParameterController(IParameterController&, std::int32_t, IViewControlled*) override {}
-};
+const std::string& kData = kUIBuilderData;
+using PlainBuilder = TestBuilder;
 
 class UIBuilderSections : public ::testing::Test
 {
@@ -71,6 +61,44 @@ TEST_F(UIBuilderSections, ConstantsStylesAndIncludedStylesBuildTheTree)
     EXPECT_EQ(FindAttribute("title", big, nullptr), nullptr);
     EXPECT_EQ(AttributeText(FindAttribute("h", big, nullptr)), "CELL*2");
     EXPECT_EQ(AttributeText(FindAttribute("w", big, nullptr)), "CELL");
+}
+
+TEST_F(UIBuilderSections, FixtureGuiPaintsEachColourAtItsBounds)
+{
+    mRoot.setSize(400, 200);
+    ASSERT_TRUE(mBuilder.BuildUI(kData + "uibuilder/fixture_gui.xml", "", "", false, nullptr)) << mBuilder.GetLastError();
+    const char* colours[] = {"#FFFF0000", "#FF00FF00", "#FF0000FF", "#FFFFFF00"};
+    for (int i = 0; i < 4; ++i)
+    {
+        SmartComponent* cell = mBuilder.FindComponent(std::string("cell ") + colours[i]);
+        ASSERT_NE(cell, nullptr) << i;
+        EXPECT_EQ(cell->getBounds(), juce::Rectangle<int>(i * 100, 40, 100, 160)) << i;
+    }
+    EXPECT_EQ(mBuilder.FindComponent("marker")->getBounds(), juce::Rectangle<int>(350, 120, 4, 4));
+    EXPECT_EQ(mBuilder.FindComponent("local")->getParentComponent(), mBuilder.FindComponent("styled"));
+    EXPECT_EQ(mBuilder.GetShared().mPredefinedStyles.count("Local"), 0u);
+
+    juce::Image image(juce::Image::ARGB, 400, 200, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g(image);
+        mRoot.paintEntireComponent(g, true);
+    }
+    const juce::File out =
+        juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("uibuilder_fixture_gui.png");
+    out.deleteFile();
+    {
+        juce::FileOutputStream stream(out);
+        EXPECT_TRUE(juce::PNGImageFormat().writeImageToStream(image, stream));
+    }
+    const uint32_t expected[] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFF00u};
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(image.getPixelAt(i * 100 + 50, 100), juce::Colour(expected[i])) << i;
+        EXPECT_EQ(image.getPixelAt(i * 100 + 2, 42), juce::Colour(expected[i])) << "cell " << i << " corner";
+    }
+    EXPECT_EQ(image.getPixelAt(200, 20), juce::Colour(0xFF101010u)) << "the root above the cells";
+    EXPECT_EQ(image.getPixelAt(5, 5), juce::Colour(0xFFFFFFFFu)) << "the included file's component";
+    mRoot.DeleteAllChildren();
 }
 
 TEST_F(UIBuilderSections, ConstantEntryRules)
