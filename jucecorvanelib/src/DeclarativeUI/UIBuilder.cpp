@@ -338,6 +338,7 @@ bool UIBuilder::ReadDocument(const std::string& path, const XmlNode* components)
     bool result = true;
     result = BuildConstantsAndMacrosNode(XMLUtils::FindFirstChild(root, "constants").mCurrent, true) && result;
     result = BuildPredefinedStylesNode(XMLUtils::FindFirstChild(root, "predefined-styles").mCurrent) && result;
+    result = BuildSharedComponentsNode(XMLUtils::FindFirstChild(root, "sharedcomponents").mCurrent) && result;
     if (const XmlNode* templates = XMLUtils::FindFirstChild(root, "templates").mCurrent)
         LoadComponentTemplates(templates, mShared, [this](const XmlNode* file) { LoadTemplateFile(file); });
 
@@ -616,15 +617,7 @@ bool UIBuilder::BuildPredefinedStylesNode(const XmlNode* element)
             continue;
         const std::string_view name = XmlName(child);
         if (name == "predef-xml-file")
-        {
-            const std::string file = mShared.GetRequiredAttribute("filename", child, nullptr, "");
-            const std::string includer = mCurrentFile;
-            mStyleDocuments.push_back(LoadXmlFileWithSameSyntax(EnterIncludedFile(file)));
-            const XmlNode* root = mStyleDocuments.back()->GetFirstNode();
-            BuildConstantsAndMacrosNode(XMLUtils::FindFirstChild(root, "constants").mCurrent, false);
-            BuildPredefinedStylesNode(XMLUtils::FindFirstChild(root, "predefined-styles").mCurrent);
-            LeaveIncludedFile(includer);
-        }
+            ReadPredefXmlFile(child);
         else if (name == "predefined-style")
             AddPredefinedStyle(child);
         else if (name == "if")
@@ -646,6 +639,47 @@ bool UIBuilder::BuildPredefinedStylesNode(const XmlNode* element)
             Fail("predefined-styles    - Node not existing    " + std::string(name), __LINE__);
     }
     return true;
+}
+
+void UIBuilder::ReadPredefXmlFile(const XmlNode* element)
+{
+    const std::string file = mShared.GetRequiredAttribute("filename", element, nullptr, "");
+    const std::string includer = mCurrentFile;
+    // The document stays until the end of the build: its styles are referenced.
+    mStyleDocuments.push_back(LoadXmlFileWithSameSyntax(EnterIncludedFile(file)));
+    const XmlNode* root = mStyleDocuments.back()->GetFirstNode();
+    BuildConstantsAndMacrosNode(XMLUtils::FindFirstChild(root, "constants").mCurrent, false);
+    BuildPredefinedStylesNode(XMLUtils::FindFirstChild(root, "predefined-styles").mCurrent);
+    LeaveIncludedFile(includer);
+}
+
+bool UIBuilder::BuildSharedComponentsNode(const XmlNode* element)
+{
+    CTiming timing("UIBuilder::BuildSharedComponentsNode", CLog::kInfo, "timing");
+    // The managers of an earlier section are gone: nothing may still point at them.
+    mShared.mMessageManager = nullptr;
+    mShared.mParamTooltipManager = nullptr;
+    mShared.mTextTooltipManager = nullptr;
+    if (element != nullptr)
+        ExpandTemplateNodes(element, mShared, [this](const XmlNode* child) { BuildSharedComponent(child); }, 0);
+    return true;
+}
+
+void UIBuilder::BuildSharedComponent(const XmlNode* element)
+{
+    const std::string name(XmlName(element));
+    if (mShared.mCollectUsedTags)
+        mShared.mUsedTags.insert(name);
+    if (name == "predef-xml-file")
+        ReadPredefXmlFile(element);
+    else if (name == "predefined-style")
+        AddPredefinedStyle(element);
+    else if (name == "template-xml-file")
+        LoadTemplateFile(element);
+    else if (name == "dialog_midi_assign")
+        return;
+    else if (!AcceptSharedComponent(element))
+        Fail("sharedcomponent - Node not existing " + name, __LINE__);
 }
 
 void UIBuilder::AddPredefinedStyle(const XmlNode* element)

@@ -114,6 +114,14 @@ public:
     bool BuildConstantEntry(const XmlNode* entry);
     /// The "predefined-styles" section (or none); always true.
     bool BuildPredefinedStylesNode(const XmlNode* element);
+    /// A "predef-xml-file": the file's constants and styles; its document is kept to the end
+    /// of BuildUI.
+    void ReadPredefXmlFile(const XmlNode* element);
+    /// The "sharedcomponents" section (or none): the earlier shared objects are let go first
+    /// (and the shared state's links to them cleared); always true.
+    bool BuildSharedComponentsNode(const XmlNode* element);
+    /// One element of "sharedcomponents".
+    void BuildSharedComponent(const XmlNode* element);
     /// One "predefined-style": "name" or "name:base" (a copy of the base overridden by the
     /// element's attributes and children).
     void AddPredefinedStyle(const XmlNode* element);

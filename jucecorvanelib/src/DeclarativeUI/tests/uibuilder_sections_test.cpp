@@ -101,6 +101,14 @@ TEST_F(UIBuilderSections, FixtureGuiPaintsEachColourAtItsBounds)
     mRoot.DeleteAllChildren();
 }
 
+TEST_F(UIBuilderSections, SharedComponentsReadStylesAndIgnoreLaterObjects)
+{
+    ASSERT_TRUE(mBuilder.BuildUI(kData + "uibuilder/shared.xml", "", "", false, nullptr)) << mBuilder.GetLastError();
+    EXPECT_EQ(mBuilder.FindComponent("square")->getBounds(), juce::Rectangle<int>(0, 0, 12, 12));
+    EXPECT_EQ(mBuilder.FindComponent("filed")->getBounds(), juce::Rectangle<int>(3, 3, 12, 12));
+    EXPECT_EQ(mBuilder.GetShared().mTextTooltipManager, nullptr);
+}
+
 TEST_F(UIBuilderSections, ConstantEntryRules)
 {
     struct Case
