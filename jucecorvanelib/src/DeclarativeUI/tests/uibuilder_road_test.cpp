@@ -145,6 +145,22 @@ TEST_F(UIBuilderRoad, MissingEmptyAndBrokenFiles)
     }
 }
 
+TEST_F(UIBuilderRoad, OverridePathAndGivenComponents)
+{
+    mBuilder = std::make_unique<TestBuilder>(nullptr, nullptr, &mRoot, 0);
+    EXPECT_TRUE(mBuilder->BuildUI(kData + "uibuilder/empty.xml", "", kData + "uibuilder/basic.xml", false, nullptr))
+        << "the GUI file must exist but the override is read";
+    EXPECT_NE(mBuilder->FindComponent("left"), nullptr);
+    EXPECT_FALSE(mBuilder->BuildUI(kData + "uibuilder/none.xml", "", kData + "uibuilder/basic.xml", false, nullptr));
+
+    mRoot.DeleteAllChildren();
+    XmlFixture given(R"(<components x="0" y="0" w="PW" h="PH"><smartcomponent title="given" x="0" y="0" w="CELL" h="1"/></components>)");
+    mBuilder = std::make_unique<TestBuilder>(nullptr, nullptr, &mRoot, 0);
+    ASSERT_TRUE(mBuilder->BuildUI(kData + "uibuilder/sections.xml", "", "", false, given.Root())) << mBuilder->GetLastError();
+    EXPECT_EQ(mBuilder->FindComponent("given")->getWidth(), 20) << "the document's constants are read";
+    EXPECT_EQ(mBuilder->FindComponent("cell_small"), nullptr) << "the document's components are not";
+}
+
 TEST_F(UIBuilderRoad, RootSizeAndTimingReport)
 {
     mRoot.setSize(0, 0);
@@ -188,6 +204,10 @@ TEST(UIBuilderLookups, ParamIdTextAndWidgetAttributes)
     {
         EXPECT_EQ(std::string(e.what()).rfind("Attribute (dest) required not defined(", 0), 0u) << e.what();
     }
+    XmlFixture xml(R"(<node dest="nobody" self="View Component"/>)");
+    EXPECT_EQ(ErrorOf([&] { builder.GetWidgetFromAttribute(xml.Root()->first_attribute("dest"), "dest", "node", true); }),
+              "Widget (nobody) not found on node node");
+    EXPECT_EQ(builder.GetWidgetFromAttribute(xml.Root()->first_attribute("self"), "self", "node", true), &root);
     EXPECT_EQ(builder.FindComponent("View Component"), &root);
     EXPECT_EQ(builder.GetSkinsFolder(), "gui_xml/skins/");
     bool flag = false;
