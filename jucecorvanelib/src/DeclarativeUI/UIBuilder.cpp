@@ -2,6 +2,7 @@
 
 #include "jucecorvanelib/src/AColour.h"
 #include "jucecorvanelib/src/DeclarativeUI/MouseGroups.h"
+#include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilderUtils.h"
@@ -575,10 +576,11 @@ bool UIBuilder::BuildConstantEntry(const XmlNode* entry)
             Fail("Attribute (value) required not defined", __LINE__);
         return AttributeText(value);
     };
+    const XmlAttribute* param = FindAttribute("param", entry, nullptr);
     if (kind == "double")
     {
-        mShared.AddDoubleConstant(name, ArithmeticExpression::Evaluate(requiredValue(), mShared.mDoubleConstants),
-                                  keepExisting);
+        const std::string text = param != nullptr ? ReadParamConstant(entry, name) : std::string(requiredValue());
+        mShared.AddDoubleConstant(name, ArithmeticExpression::Evaluate(text, mShared.mDoubleConstants), keepExisting);
         return true;
     }
     if (kind == "color")
@@ -600,11 +602,44 @@ bool UIBuilder::BuildConstantEntry(const XmlNode* entry)
                  "[UIBuilder] Found __SKIN__ macro definition but no skins are available. Let's ignore it.");
             return true;
         }
-        mShared.AddStringConstant(name, mShared.ReplaceConstants(requiredValue()), keepExisting);
+        if (param != nullptr)
+            mShared.AddStringConstant(name, mShared.BasicShared::ReplaceConstants(ReadParamConstant(entry, name)),
+                                      keepExisting);
+        else
+            mShared.AddStringConstant(name, mShared.ReplaceConstants(requiredValue()), keepExisting);
         return true;
     }
     Note("gui", CLog::kError, "[XML] Constants Node not existing ", kind, " title = ", name);
     return false;
+}
+
+std::string UIBuilder::ReadParamConstant(const XmlNode* entry, const std::string& name)
+{
+    const ParametersAttributes parameters = GetParametersAttributes(entry, name, mShared, "param");
+    const std::unique_ptr<IParameterController> controller =
+        CreateParameterController(parameters.mParamId, nullptr, nullptr);
+    if (controller == nullptr)
+        Fail("No parameter controller for constant " + name, __LINE__);
+    const int count = controller->GetItemCount();
+    const int index = controller->GetItemIndex();
+    std::string result;
+    int children = 0;
+    for (const XmlNode* child = entry->first_node(); child != nullptr; child = child->next_sibling())
+    {
+        if (child->type() != rapidxml::node_element)
+            continue;
+        const XmlAttribute* val = FindAttribute("val", child, nullptr);
+        if (val == nullptr)
+            Fail("Attribute (val) required not defined", __LINE__);
+        if (children == index)
+            result = std::string(AttributeText(val));
+        ++children;
+    }
+    if (children != count)
+        Fail("Number of values node of constant " + name + " doesn't match with nb of discrete values of param " +
+                 controller->GetName() + " : " + std::to_string(children) + " vs " + std::to_string(count) + " ",
+             __LINE__);
+    return result;
 }
 
 bool UIBuilder::BuildPredefinedStylesNode(const XmlNode* element)

@@ -112,6 +112,9 @@ public:
     bool BuildConstantsAndMacrosNode(const XmlNode* element, bool builtIns);
     /// One entry of "constants": "double", "color", "string" or an included "xmlfile".
     bool BuildConstantEntry(const XmlNode* entry);
+    /// The "val" of the entry's child whose position is the current item of the entry's "param";
+    /// the children must be as many as the parameter's items.
+    std::string ReadParamConstant(const XmlNode* entry, const std::string& name);
     /// The "predefined-styles" section (or none); always true.
     bool BuildPredefinedStylesNode(const XmlNode* element);
     /// A "predef-xml-file": the file's constants and styles; its document is kept to the end

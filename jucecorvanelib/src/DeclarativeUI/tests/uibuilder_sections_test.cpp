@@ -125,9 +125,15 @@ TEST_F(UIBuilderSections, ConstantEntryRules)
         {R"(<string name="MY_BLOCK_IDX_X" value="a"/>)",
          "Constant MY_BLOCK_IDX_X conflicts with macro BLOCK_IDX reserved by ParamBlockSelector."},
         {R"(<double name="A" value="2" ignore-if-exists="1"/>)", "no error"},
+        {R"(<double name="PD" param="4"><v val="GAP*2"/><v val="1"/><v val="2"/><v val="3"/></double>)", "no error"},
+        {R"(<string name="PS" param="4"><v val="first"/><v val="b"/><v val="c"/><v val="d"/></string>)", "no error"},
+        {R"(<double name="PX" param="4"><v val="0"/><v val="1"/><v val="2"/></double>)",
+         "Number of values node of constant PX doesn't match with nb of discrete values of param P4 : 3 vs 4 "},
+        {R"(<double name="PY" param="4"><v/></double>)", "Attribute (val) required not defined"},
         {R"(<double name="A" value="2" ignore-if-exists="true"/>)", "Double constant A already exists !"},
     };
     mBuilder.GetShared().AddDoubleConstant("A", 1.0, false);
+    mBuilder.GetShared().AddDoubleConstant("GAP", 3.0, false);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.entry);
@@ -135,6 +141,8 @@ TEST_F(UIBuilderSections, ConstantEntryRules)
         EXPECT_EQ(ErrorOf([&] { mBuilder.BuildConstantEntry(xml.Root()); }), c.error);
     }
     EXPECT_EQ(mBuilder.GetShared().mDoubleConstants.at("A"), 1.0) << "ignore-if-exists keeps the value";
+    EXPECT_EQ(mBuilder.GetShared().mDoubleConstants.at("PD"), 6.0) << "the current item's value, evaluated";
+    EXPECT_EQ(mBuilder.GetShared().mStringConstants.at("PS"), "first");
 
     LogCapture log({"gui"});
     XmlFixture integer(R"(<integer name="N" value="1"/>)");

@@ -1,9 +1,10 @@
 #pragma once
 
-// A builder for the tests: no parameters; counts its preparation calls. The fixtures live in
+// A builder for the tests: recorded parameters; counts its preparation calls. The fixtures live in
 // the test data folder, which the tests make the resources folder.
 
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/RecordingParameterController.h"
 
 #include <memory>
 #include <string>
@@ -17,12 +18,18 @@ class TestBuilder : public UIBuilder
 {
 public:
     using UIBuilder::UIBuilder;
-    std::unique_ptr<IParameterController> CreateParameterController(std::int32_t, SmartComponent*,
-                                                                    IViewControlled*) override
+    /// Parameters from the recording generator: 4 has four items, the others are continuous.
+    std::unique_ptr<IParameterController> CreateParameterController(std::int32_t id, SmartComponent* owner,
+                                                                    IViewControlled* view) override
     {
-        return nullptr;
+        mParameters.mItemCounts[4] = 4;
+        return mParameters.CreateParameterController(id, owner, view);
     }
-    void RebindParameterController(IParameterController&, std::int32_t, IViewControlled*) override {}
+    void RebindParameterController(IParameterController& controller, std::int32_t id, IViewControlled* view) override
+    {
+        mParameters.RebindParameterController(controller, id, view);
+    }
+    RecordingGenerator mParameters;
     void PrepareBuild() override { ++mPrepared; }
     int mPrepared = 0;
 };
