@@ -602,6 +602,19 @@ bool UIBuilder::BuildConstantEntry(const XmlNode* entry)
                  "[UIBuilder] Found __SKIN__ macro definition but no skins are available. Let's ignore it.");
             return true;
         }
+        if (name == "__SIZE__")
+        {
+            // The size parameter; no constant is declared.
+            if (!mShared.mSizeValueText.empty())
+                return true;
+            mShared.mSizeParamId = GetParametersAttributes(entry, name, mShared, "param").mParamId;
+            if (mSizeParamController == nullptr)
+                mSizeParamController = CreateParameterController(mShared.mSizeParamId, nullptr, nullptr);
+            if (mSizeParamController == nullptr)
+                Fail("No parameter controller for constant " + name, __LINE__);
+            mShared.mSizeValueText = mSizeParamController->GetValueText();
+            return true;
+        }
         if (param != nullptr)
             mShared.AddStringConstant(name, mShared.BasicShared::ReplaceConstants(ReadParamConstant(entry, name)),
                                       keepExisting);

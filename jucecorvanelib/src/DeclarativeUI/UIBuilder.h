@@ -210,6 +210,7 @@ private:
     std::vector<std::unique_ptr<XmlDocument>> mStyleDocuments;
     IPresetManager* mPresetManager = nullptr;
     IMidiAssignmentManager* mMidi = nullptr;
+    std::unique_ptr<IParameterController> mSizeParamController; ///< made on first use
 };
 
 } // namespace Corvane::JuceCorvaneLib::DeclarativeUI

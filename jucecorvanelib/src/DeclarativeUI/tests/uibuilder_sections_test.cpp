@@ -144,6 +144,16 @@ TEST_F(UIBuilderSections, ConstantEntryRules)
     EXPECT_EQ(mBuilder.GetShared().mDoubleConstants.at("PD"), 6.0) << "the current item's value, evaluated";
     EXPECT_EQ(mBuilder.GetShared().mStringConstants.at("PS"), "first");
 
+    // "__SIZE__" reads the size parameter once and declares nothing.
+    for (const char* size : {R"(<string name="__SIZE__" param="7"/>)", R"(<string name="__SIZE__" param="8"/>)"})
+    {
+        XmlFixture xml(size);
+        mBuilder.BuildConstantEntry(xml.Root());
+    }
+    EXPECT_EQ(mBuilder.GetShared().mSizeParamId, 7);
+    EXPECT_EQ(mBuilder.GetShared().mSizeValueText, "V7");
+    EXPECT_EQ(mBuilder.GetShared().mStringConstants.count("__SIZE__"), 0u);
+
     LogCapture log({"gui"});
     XmlFixture integer(R"(<integer name="N" value="1"/>)");
     EXPECT_FALSE(mBuilder.BuildConstantEntry(integer.Root()));

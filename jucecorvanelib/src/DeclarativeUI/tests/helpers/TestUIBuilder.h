@@ -14,7 +14,13 @@ namespace Corvane::JuceCorvaneLib::DeclarativeUI
 
 inline const std::string kUIBuilderData = std::string(TESSARO_TEST_DATA_DIR) + "/";
 
-class TestBuilder : public UIBuilder
+/// Holds the parameters so that they outlive the controllers the builder itself deletes.
+struct TestParameters
+{
+    RecordingGenerator mParameters;
+};
+
+class TestBuilder : public TestParameters, public UIBuilder
 {
 public:
     using UIBuilder::UIBuilder;
@@ -29,7 +35,6 @@ public:
     {
         mParameters.RebindParameterController(controller, id, view);
     }
-    RecordingGenerator mParameters;
     void PrepareBuild() override { ++mPrepared; }
     int mPrepared = 0;
 };
