@@ -99,6 +99,7 @@ UIBuilder::UIBuilder(IPresetManager* presetManager, IMidiAssignmentManager* midi
     mShared.mChildWalk = [this](const XmlNode* element, const XmlNodeVisitor& visitor)
     { ExpandTemplateNodes(element, mShared, visitor, 0); };
     mShared.mDebugFlag = false;
+    mShared.mIsHosted = true;
     if (mMidi != nullptr && !mMidi->AreDimensionsLinked(16, 130))
         Fail("MidiAssignmentConfig NbChannels/kNbControllersPerChannel not linked to values on VST3 side", __LINE__);
     mShared.mComponents.clear();
