@@ -7,7 +7,6 @@
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
-#include "wrapperlib/src/Midi/IMidiAssignmentManager.h"
 
 #include "basictools/common/CException.h"
 #include "basictools/log/CLog.h"
@@ -86,7 +85,7 @@ uint32_t ElapsedMicros(std::chrono::steady_clock::time_point start)
 } // namespace
 
 UIBuilder::UIBuilder(IPresetManager* presetManager, IMidiAssignmentManager* midi, SmartComponent* root,
-                     uint32_t slotIndex)
+                     uint32_t slotIndex, const MidiDimensionsCheck& check)
     : mRootComponent(root), mPresetManager(presetManager), mMidi(midi)
 {
     ResetLayoutConstants();
@@ -100,7 +99,7 @@ UIBuilder::UIBuilder(IPresetManager* presetManager, IMidiAssignmentManager* midi
     { ExpandTemplateNodes(element, mShared, visitor, 0); };
     mShared.mDebugFlag = false;
     mShared.mIsHosted = true;
-    if (mMidi != nullptr && !mMidi->AreDimensionsLinked(16, 130))
+    if (check && !check(16, 130))
         Fail("MidiAssignmentConfig NbChannels/kNbControllersPerChannel not linked to values on VST3 side", __LINE__);
     mShared.mComponents.clear();
     SetViewComponent(root);

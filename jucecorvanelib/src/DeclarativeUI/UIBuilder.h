@@ -9,6 +9,7 @@
 #include "basictools/xml/XmlDocument.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -41,9 +42,15 @@ inline constexpr std::size_t kMaxIncludeDepth = 32;
 class UIBuilder : public IParameterControllerGenerator
 {
 public:
-    /// Throws CException when the MIDI-assignment manager does not confirm 16 channels of 130
-    /// controllers. `midi` may be null (no check, no MIDI learn for sliders).
-    UIBuilder(IPresetManager* presetManager, IMidiAssignmentManager* midi, SmartComponent* root, uint32_t slotIndex);
+    /// Asks the MIDI-assignment manager whether its configuration has (channels, controllers
+    /// per channel); the owner binds it to the manager's AreDimensionsLinked, since this library
+    /// does not link the wrapper's MIDI classes.
+    using MidiDimensionsCheck = std::function<bool(int channels, int controllersPerChannel)>;
+
+    /// Throws CException when `check` (when given) does not confirm 16 channels of 130
+    /// controllers. `midi` may be null (no MIDI learn for sliders).
+    UIBuilder(IPresetManager* presetManager, IMidiAssignmentManager* midi, SmartComponent* root, uint32_t slotIndex,
+              const MidiDimensionsCheck& check = {});
     ~UIBuilder() override;
     UIBuilder(const UIBuilder&) = delete;
     UIBuilder& operator=(const UIBuilder&) = delete;

@@ -209,6 +209,10 @@ TEST(UIBuilderLookups, ParamIdTextAndWidgetAttributes)
               "Widget (nobody) not found on node node");
     EXPECT_EQ(builder.GetWidgetFromAttribute(xml.Root()->first_attribute("self"), "self", "node", true), &root);
     EXPECT_EQ(builder.FindComponent("View Component"), &root);
+    EXPECT_EQ(ErrorOf([&] { TestBuilder(nullptr, nullptr, &root, 0, [](int c, int n) { return c == 16 && n == 128; }); }),
+              "MidiAssignmentConfig NbChannels/kNbControllersPerChannel not linked to values on VST3 side");
+    EXPECT_EQ(ErrorOf([&] { TestBuilder(nullptr, nullptr, &root, 0, [](int c, int n) { return c == 16 && n == 130; }); }),
+              "no error");
     EXPECT_EQ(builder.GetSkinsFolder(), "gui_xml/skins/");
     bool flag = false;
     EXPECT_EQ(builder.CreateFallbackWidget(nullptr, "t", flag), nullptr);
