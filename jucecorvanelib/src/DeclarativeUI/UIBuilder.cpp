@@ -279,8 +279,6 @@ bool UIBuilder::BuildUI(const std::string& guiFilePath, const std::string& instr
         result = false;
     }
     WriteUsedComponentsFile();
-    mStyleDocuments.clear();
-    mTemplateDocuments.clear();
     return result;
 }
 
@@ -322,10 +320,13 @@ bool UIBuilder::BuildUIFromXML(const std::string& path, const XmlNode* component
 bool UIBuilder::ReadDocument(const std::string& path, const XmlNode* components)
 {
     std::string text = ReadFileToString(path);
-    std::unique_ptr<XmlDocument> document;
+    const XmlNode* root = nullptr;
     if (!text.empty())
-        document = std::make_unique<XmlDocument>(std::move(text), false, path);
-    const XmlNode* root = document != nullptr ? document->GetFirstNode() : nullptr;
+    {
+        // Kept with the builder: the shared styles point into it after the build.
+        mStyleDocuments.push_back(std::make_unique<XmlDocument>(std::move(text), false, path));
+        root = mStyleDocuments.back()->GetFirstNode();
+    }
     if (root == nullptr || root->type() != rapidxml::node_element)
     {
         CLOG("gui", CLog::kError, kFunctionPrefix, "BuildUIFromXML ", kLocation, " Error on opening XML document ",

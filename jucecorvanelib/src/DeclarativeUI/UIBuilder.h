@@ -213,6 +213,8 @@ private:
     SmartComponent* mRootComponent = nullptr;
     SShared mShared;
     std::vector<std::string> mOpenFiles; ///< the chain of files being read, outermost first
+    /// Every document read (main, styles, templates, derived styles), kept as long as the
+    /// builder: the styles and templates of the shared state point into them after a build.
     std::vector<std::unique_ptr<XmlDocument>> mTemplateDocuments;
     std::vector<std::unique_ptr<XmlDocument>> mStyleDocuments;
     IPresetManager* mPresetManager = nullptr;
