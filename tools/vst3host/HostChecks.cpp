@@ -93,14 +93,24 @@ bool CheckPlay(PluginHost& host, Checker& check)
     return check.Passed();
 }
 
-bool CheckAutomation(PluginHost& host, Checker& check)
+/// A 48 kHz instance with largest block `block` and its Master Volume; false, with the failure
+/// noted, when either is missing.
+bool CreateWithVolume(PluginHost& host, Checker& check, int block, std::unique_ptr<juce::AudioPluginInstance>& instance,
+                      juce::AudioProcessorParameter*& volume)
 {
     std::string error;
-    auto instance = host.CreateInstance(48000.0, 256, error);
+    instance = host.CreateInstance(48000.0, block, error);
     if (!check.Expect(instance != nullptr, error))
         return false;
-    juce::AudioProcessorParameter* volume = FindParameter(*instance, "Master Volume");
-    if (!check.Expect(volume != nullptr, "a parameter named Master Volume"))
+    volume = FindParameter(*instance, "Master Volume");
+    return check.Expect(volume != nullptr, "a parameter named Master Volume");
+}
+
+bool CheckAutomation(PluginHost& host, Checker& check)
+{
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+    juce::AudioProcessorParameter* volume = nullptr;
+    if (!CreateWithVolume(host, check, 256, instance, volume))
         return false;
     const PlayResult loud = PlayNote(*instance, 256, 0.6, 0.2, 64);
     volume->setValueNotifyingHost(0.0f);
@@ -115,12 +125,9 @@ bool CheckAutomation(PluginHost& host, Checker& check)
 
 bool CheckState(PluginHost& host, Checker& check)
 {
-    std::string error;
-    auto first = host.CreateInstance(48000.0, 512, error);
-    if (!check.Expect(first != nullptr, error))
-        return false;
-    juce::AudioProcessorParameter* volume = FindParameter(*first, "Master Volume");
-    if (!check.Expect(volume != nullptr, "a parameter named Master Volume"))
+    std::unique_ptr<juce::AudioPluginInstance> first;
+    juce::AudioProcessorParameter* volume = nullptr;
+    if (!CreateWithVolume(host, check, 512, first, volume))
         return false;
     const float changed = 0.25f;
     volume->setValueNotifyingHost(changed);
@@ -133,6 +140,7 @@ bool CheckState(PluginHost& host, Checker& check)
     const PlayResult before = PlayNote(*first, 512, 1.0, 0.1, 60);
     first.reset();
 
+    std::string error;
     auto second = host.CreateInstance(48000.0, 512, error);
     if (!check.Expect(second != nullptr, error))
         return false;
@@ -214,12 +222,9 @@ void PumpMessages()
 
 bool CheckEdit(PluginHost& host, Checker& check)
 {
-    std::string error;
-    auto instance = host.CreateInstance(48000.0, 256, error);
-    if (!check.Expect(instance != nullptr, error))
-        return false;
-    juce::AudioProcessorParameter* volume = FindParameter(*instance, "Master Volume");
-    if (!check.Expect(volume != nullptr, "a parameter named Master Volume"))
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+    juce::AudioProcessorParameter* volume = nullptr;
+    if (!CreateWithVolume(host, check, 256, instance, volume))
         return false;
     // As a host that maps controllers to the plug-in's MIDI controller helpers sends them.
     const auto send = [&](int cc, int value) {
