@@ -21,7 +21,7 @@ class InstrumentParamDesc;
 class ParameterNotifier;
 } // namespace Corvane
 
-namespace Corvane::JuceCorvaneLib
+namespace Corvane::WrapperLib
 {
 class IOutputHWManager;
 }
@@ -153,7 +153,7 @@ public:
     /// The mapping manager's preset face, or null.
     virtual IPresetMappings* GetPresetMappings() = 0;
     /// The controller keyboards' manager, or null.
-    virtual JuceCorvaneLib::IOutputHWManager* GetOutputHWManager() { return nullptr; }
+    virtual WrapperLib::IOutputHWManager* GetOutputHWManager() { return nullptr; }
     /// A reader of system-exclusive preset banks, or null when the product has none.
     virtual std::unique_ptr<ISysExBankReader> CreateSysExBankReader() { return nullptr; }
 };

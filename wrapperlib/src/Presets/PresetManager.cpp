@@ -371,7 +371,11 @@ bool PresetManager::IsRestoringState() const
 
 JuceCorvaneLib::IOutputHWManager* PresetManager::GetOutputHWManager()
 {
-    return mController != nullptr ? mController->GetOutputHWManager() : nullptr;
+    // The browser's keyboard interface is not the keyboard manager's: handing the manager out
+    // under it would call the wrong functions. The browser and the playlists show nothing on
+    // the keyboard until a keyboard speaks their interface; the keyboard manager still reaches
+    // the browser through the controller.
+    return nullptr;
 }
 
 bool PresetManager::IsLoaderBusy() const

@@ -77,7 +77,7 @@ void ControllerPresetAdapter::FinishPresetUndoRecord(const std::string& /*name*/
     mController.EndPresetUndo();
 }
 
-JuceCorvaneLib::IOutputHWManager* ControllerPresetAdapter::GetOutputHWManager()
+WrapperLib::IOutputHWManager* ControllerPresetAdapter::GetOutputHWManager()
 {
     return mController.GetOutputHWManager();
 }
