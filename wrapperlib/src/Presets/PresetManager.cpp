@@ -369,15 +369,6 @@ bool PresetManager::IsRestoringState() const
     return mController != nullptr && mController->IsRestoringState();
 }
 
-JuceCorvaneLib::IOutputHWManager* PresetManager::GetOutputHWManager()
-{
-    // The browser's keyboard interface is not the keyboard manager's: handing the manager out
-    // under it would call the wrong functions. The browser and the playlists show nothing on
-    // the keyboard until a keyboard speaks their interface; the keyboard manager still reaches
-    // the browser through the controller.
-    return nullptr;
-}
-
 bool PresetManager::IsLoaderBusy() const
 {
     return mController != nullptr && mController->IsLoaderBusy();
