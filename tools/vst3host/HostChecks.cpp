@@ -8,6 +8,8 @@
 #include <cmath>
 #include <iostream>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace Corvane::Tools::Vst3Host
 {
@@ -91,14 +93,24 @@ bool CheckPlay(PluginHost& host, Checker& check)
     return check.Passed();
 }
 
-bool CheckAutomation(PluginHost& host, Checker& check)
+/// A 48 kHz instance with largest block `block` and its Master Volume; false, with the failure
+/// noted, when either is missing.
+bool CreateWithVolume(PluginHost& host, Checker& check, int block, std::unique_ptr<juce::AudioPluginInstance>& instance,
+                      juce::AudioProcessorParameter*& volume)
 {
     std::string error;
-    auto instance = host.CreateInstance(48000.0, 256, error);
+    instance = host.CreateInstance(48000.0, block, error);
     if (!check.Expect(instance != nullptr, error))
         return false;
-    juce::AudioProcessorParameter* volume = FindParameter(*instance, "Master Volume");
-    if (!check.Expect(volume != nullptr, "a parameter named Master Volume"))
+    volume = FindParameter(*instance, "Master Volume");
+    return check.Expect(volume != nullptr, "a parameter named Master Volume");
+}
+
+bool CheckAutomation(PluginHost& host, Checker& check)
+{
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+    juce::AudioProcessorParameter* volume = nullptr;
+    if (!CreateWithVolume(host, check, 256, instance, volume))
         return false;
     const PlayResult loud = PlayNote(*instance, 256, 0.6, 0.2, 64);
     volume->setValueNotifyingHost(0.0f);
@@ -113,12 +125,9 @@ bool CheckAutomation(PluginHost& host, Checker& check)
 
 bool CheckState(PluginHost& host, Checker& check)
 {
-    std::string error;
-    auto first = host.CreateInstance(48000.0, 512, error);
-    if (!check.Expect(first != nullptr, error))
-        return false;
-    juce::AudioProcessorParameter* volume = FindParameter(*first, "Master Volume");
-    if (!check.Expect(volume != nullptr, "a parameter named Master Volume"))
+    std::unique_ptr<juce::AudioPluginInstance> first;
+    juce::AudioProcessorParameter* volume = nullptr;
+    if (!CreateWithVolume(host, check, 512, first, volume))
         return false;
     const float changed = 0.25f;
     volume->setValueNotifyingHost(changed);
@@ -131,6 +140,7 @@ bool CheckState(PluginHost& host, Checker& check)
     const PlayResult before = PlayNote(*first, 512, 1.0, 0.1, 60);
     first.reset();
 
+    std::string error;
     auto second = host.CreateInstance(48000.0, 512, error);
     if (!check.Expect(second != nullptr, error))
         return false;
@@ -194,6 +204,59 @@ bool CheckThreads(PluginHost& host, Checker& check)
     std::cout << "threads   : " << kInstances << " instances on " << kThreads << " threads played and were destroyed\n";
     return check.Passed();
 }
+/// The values a host sees a parameter take through the plug-in's edits.
+class EditRecorder : public juce::AudioProcessorParameter::Listener
+{
+public:
+    void parameterValueChanged(int, float newValue) override { mValues.push_back(newValue); }
+    void parameterGestureChanged(int, bool) override {}
+    std::vector<float> mValues;
+};
+
+/// Lets the host's queued parameter values reach the edit controller: JUCE sends them from
+/// the message thread in index order, not in the order they were set.
+void PumpMessages()
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+}
+
+bool CheckEdit(PluginHost& host, Checker& check)
+{
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+    juce::AudioProcessorParameter* volume = nullptr;
+    if (!CreateWithVolume(host, check, 256, instance, volume))
+        return false;
+    // As a host that maps controllers to the plug-in's MIDI controller helpers sends them.
+    const auto send = [&](int cc, int value) {
+        juce::AudioProcessorParameter* helper =
+            FindParameter(*instance, "MIDI CC helper " + juce::String(cc) + " [1]");
+        if (!check.Expect(helper != nullptr, "a helper parameter for CC " + std::to_string(cc)))
+            return false;
+        helper->setValue(static_cast<float>(value) / 127.0f);
+        PumpMessages();
+        return true;
+    };
+    volume->setValueNotifyingHost(0.2f);
+    PumpMessages();
+    EditRecorder recorder;
+    volume->addListener(&recorder);
+    const bool sent = send(6, 100);
+    check.Expect(sent && recorder.mValues.empty(), "data entry alone edits nothing");
+    // NRPN 3/5, data 64/0: the fixture configuration maps it to Master Volume.
+    constexpr std::pair<int, int> kNrpn[] = {{99, 3}, {98, 5}, {6, 64}, {38, 0}};
+    for (const auto& [cc, value] : kNrpn)
+        if (!send(cc, value))
+            break;
+    volume->removeListener(&recorder);
+    const float expected = 64.0f * 128.0f / 16383.0f;
+    check.Expect(recorder.mValues.size() == 1, "one edit of Master Volume, saw " + std::to_string(recorder.mValues.size()));
+    if (!recorder.mValues.empty())
+        check.Expect(std::fabs(recorder.mValues.back() - expected) < 1e-4f,
+                     "Master Volume edited to " + std::to_string(expected) + ", saw " + std::to_string(recorder.mValues.back()));
+    check.Expect(std::fabs(volume->getValue() - expected) < 1e-4f, "the host holds the edited value");
+    std::cout << "edit      : NRPN 3/5 = 64/0 through the helpers -> Master Volume " << volume->getValue() << "\n";
+    return check.Passed();
+}
 } // namespace
 
 bool RunHostCheck(const std::string& bundlePath, const std::string& check)
@@ -209,14 +272,15 @@ bool RunHostCheck(const std::string& bundlePath, const std::string& check)
     {
         const char* name;
         bool (*run)(PluginHost&, Checker&);
+        bool inAll; ///< false: needs a fixture of its own, runs only when named
     };
-    const Entry entries[] = {{"scan", CheckScan},   {"play", CheckPlay},       {"automation", CheckAutomation},
-                             {"state", CheckState}, {"threads", CheckThreads}};
+    const Entry entries[] = {{"scan", CheckScan, true},   {"play", CheckPlay, true},       {"automation", CheckAutomation, true},
+                             {"state", CheckState, true}, {"threads", CheckThreads, true}, {"edit", CheckEdit, false}};
     bool passed = true;
     bool known = false;
     for (const Entry& entry : entries)
     {
-        if (check != "all" && check != entry.name)
+        if (check != entry.name && (check != "all" || !entry.inAll))
             continue;
         known = true;
         Checker checker(entry.name);

@@ -2,7 +2,7 @@
 // bundle.
 //
 //   tessaro-vst3host scan   <bundle.vst3>
-//   tessaro-vst3host test   <bundle.vst3> [--check all|scan|play|automation|state|threads]
+//   tessaro-vst3host test   <bundle.vst3> [--check all|scan|play|automation|state|threads|edit]
 //   tessaro-vst3host render <bundle.vst3> --midi <in.mid> --out <out.wav> [--png <out.png>]
 //                           [--rate <Hz>] [--block <frames>] [--tail-cap <s>]
 //
@@ -47,7 +47,7 @@ struct Arguments
 int Usage()
 {
     std::cerr << "usage: tessaro-vst3host scan <bundle.vst3>\n"
-                 "       tessaro-vst3host test <bundle.vst3> [--check all|scan|play|automation|state|threads]\n"
+                 "       tessaro-vst3host test <bundle.vst3> [--check all|scan|play|automation|state|threads|edit]\n"
                  "       tessaro-vst3host render <bundle.vst3> --midi <in.mid> --out <out.wav> [--png <out.png>]\n"
                  "                               [--rate <Hz>] [--block <frames>] [--tail-cap <seconds>]\n";
     return 2;

@@ -114,7 +114,7 @@ TEST(PresetRoundTrip, RandomValuesSurviveFileAndTwoStepLoad)
     };
 #endif
     target.mManager->RequestPresetLoad(LoadFixture::Request(path, 0, true));
-    ASSERT_TRUE(PumpUntil([&] { return !target.mBrowser->mFinished.empty(); }));
+    ASSERT_TRUE(PumpUntil([&] { return !target.mBrowser->mFinished.empty() && !target.mBrowser->mCodes.empty(); }));
     EXPECT_EQ(target.mBrowser->mCodes, (std::vector<int>{0}));
 
     size_t compared = 0;

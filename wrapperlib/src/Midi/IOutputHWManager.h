@@ -6,24 +6,27 @@
 #include <cstdint>
 #include <string>
 
-namespace Corvane::JuceCorvaneLib
+namespace Corvane::WrapperLib
 {
 
-/// The keyboard manager as other subsystems reach it (the preset manager hands it out).
+/// The keyboard manager as the controller's neighbours reach it. The preset browser speaks to a
+/// keyboard through its own interface (`JuceCorvaneLib::IOutputHWManager`), a different one: the
+/// preset manager hands out no keyboard under that one, so the browser and the playlists show
+/// nothing on the keyboard while keyboard-driven browsing goes through the controller.
 class IOutputHWManager
 {
 public:
     virtual ~IOutputHWManager() = default;
 
     /// Shows a preset on the keyboard.
-    virtual void OnPresetChanged(const PresetData& preset, bool resetBrowsing, bool treatAsLoaded) = 0;
+    virtual void OnPresetChanged(const JuceCorvaneLib::PresetData& preset, bool resetBrowsing, bool treatAsLoaded) = 0;
     /// Shows the preset manager's current preset.
     virtual void ShowCurrentPreset(bool resetBrowsing) = 0;
     /// Shows the entry under the browse cursor.
-    virtual void ShowBrowseItem(const WrapperLib::FilterInfo& entry) = 0;
+    virtual void ShowBrowseItem(const FilterInfo& entry) = 0;
     virtual void ShowSplitPoint(uint8_t note, bool enabled) = 0;
     /// The liked / unliked popup; false when nothing was shown.
-    virtual bool ShowLiked(bool liked, const PresetDataId& preset) = 0;
+    virtual bool ShowLiked(bool liked, const JuceCorvaneLib::PresetDataId& preset) = 0;
     virtual void ShowPartRangesScreen() = 0;
     virtual void ShowPartOctaveScreen(int part) = 0;
     virtual void ShowPartChannelScreen(int part) = 0;
@@ -49,4 +52,4 @@ public:
     virtual void RefreshSysexFilters() = 0;
 };
 
-} // namespace Corvane::JuceCorvaneLib
+} // namespace Corvane::WrapperLib

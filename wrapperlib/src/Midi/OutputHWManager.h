@@ -34,7 +34,7 @@ namespace Corvane::WrapperLib
 /// reserved parameters of slot 0 that the controller definition maps to keyboard messages.
 /// The keyboard family is asked at every call (the controller definition may change between
 /// two events). Message thread only; every entry point and timer catches and logs.
-class OutputHWManager : public JuceCorvaneLib::IOutputHWManager,
+class OutputHWManager : public IOutputHWManager,
                         public juce::MultiTimer,
                         public IUndoHistory::Listener
 {

@@ -21,11 +21,6 @@ class InstrumentParamDesc;
 class ParameterNotifier;
 } // namespace Corvane
 
-namespace Corvane::JuceCorvaneLib
-{
-class IOutputHWManager;
-}
-
 namespace Corvane::JuceCorvaneLib::Performance
 {
 class IPerformanceManager;
@@ -152,8 +147,6 @@ public:
     virtual JuceCorvaneLib::Performance::IPerformanceManager* GetPerformanceRecorder() = 0;
     /// The mapping manager's preset face, or null.
     virtual IPresetMappings* GetPresetMappings() = 0;
-    /// The controller keyboards' manager, or null.
-    virtual JuceCorvaneLib::IOutputHWManager* GetOutputHWManager() { return nullptr; }
     /// A reader of system-exclusive preset banks, or null when the product has none.
     virtual std::unique_ptr<ISysExBankReader> CreateSysExBankReader() { return nullptr; }
 };

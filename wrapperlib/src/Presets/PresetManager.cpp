@@ -369,11 +369,6 @@ bool PresetManager::IsRestoringState() const
     return mController != nullptr && mController->IsRestoringState();
 }
 
-JuceCorvaneLib::IOutputHWManager* PresetManager::GetOutputHWManager()
-{
-    return mController != nullptr ? mController->GetOutputHWManager() : nullptr;
-}
-
 bool PresetManager::IsLoaderBusy() const
 {
     return mController != nullptr && mController->IsLoaderBusy();

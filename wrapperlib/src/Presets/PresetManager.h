@@ -79,8 +79,6 @@ public:
     bool ConvertToSingle(std::int32_t slotToRemove) override;
     void SetCurrentSlot(std::int32_t slot) override;
     bool RepairMacroMappings() override { return false; }
-    /// The controller's keyboard manager; null without a controller.
-    JuceCorvaneLib::IOutputHWManager* GetOutputHWManager() override;
     void ConvertCurrentEditedPresetFromSingleToMulti(bool applyChildren) override;
     std::string GetParameterNameForDisplayName(const std::wstring& displayName) const override;
     std::pair<std::string, std::string> DescribeParameterValue(std::int32_t instrument, const std::string& name,

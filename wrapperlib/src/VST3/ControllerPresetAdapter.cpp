@@ -77,11 +77,6 @@ void ControllerPresetAdapter::FinishPresetUndoRecord(const std::string& /*name*/
     mController.EndPresetUndo();
 }
 
-JuceCorvaneLib::IOutputHWManager* ControllerPresetAdapter::GetOutputHWManager()
-{
-    return mController.GetOutputHWManager();
-}
-
 void ControllerPresetAdapter::AbortPresetUndoRecord()
 {
     // An aborted load closes the record without a change: the history stays as it was.

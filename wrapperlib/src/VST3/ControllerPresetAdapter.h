@@ -75,7 +75,6 @@ public:
     void AbortPresetUndoRecord() override;
     JuceCorvaneLib::Performance::IPerformanceManager* GetPerformanceRecorder() override { return nullptr; }
     IPresetMappings* GetPresetMappings() override { return nullptr; }
-    JuceCorvaneLib::IOutputHWManager* GetOutputHWManager() override;
 
 private:
     BaseController& mController;
