@@ -98,6 +98,62 @@ TEST_F(UIBuilderSections, FixtureGuiPaintsEachColourAtItsBounds)
     }
     EXPECT_EQ(image.getPixelAt(200, 20), juce::Colour(0xFF101010u)) << "the root above the cells";
     EXPECT_EQ(image.getPixelAt(5, 5), juce::Colour(0xFFFFFFFFu)) << "the included file's component";
+    EXPECT_EQ(image.getPixelAt(395, 5), juce::Colour(0xFF00FFFFu)) << "the fixture widget";
+    auto* knob = dynamic_cast<FixtureWidget*>(mBuilder.FindComponent("knob"));
+    ASSERT_NE(knob, nullptr);
+    mBuilder.mTable.SetValue(kFakeDiscreteId, 0.5f);
+    EXPECT_EQ(knob->GetValue(), 2) << "the fake parameter's item reaches the widget";
+    mRoot.DeleteAllChildren();
+}
+
+TEST_F(UIBuilderSections, FixtureWidgetSignalsSlotsAndParameterBinding)
+{
+    mRoot.setSize(40, 10);
+    ASSERT_TRUE(mBuilder.BuildUI(kData + "uibuilder/fixture_widget.xml", "", "", false, nullptr))
+        << mBuilder.GetLastError();
+    const auto widget = [&](const char* name) { return dynamic_cast<FixtureWidget*>(mBuilder.FindComponent(name)); };
+    FixtureWidget* w = widget("w");
+    FixtureWidget* gain = widget("gain");
+    FixtureWidget* label = widget("label");
+    FixtureWidget* free = widget("free");
+    ASSERT_TRUE(w && gain && label && free);
+    EXPECT_EQ(gain->GetValue(), 25) << "read from the model when bound";
+
+    SignalConnector connector(w, free);
+    ASSERT_TRUE(connector.Connect("FixtureValueChanged", "SetFixtureValue"));
+    SignalSlotEntry slot;
+    ASSERT_TRUE(w->GetSlot("SetFixtureValue", slot));
+    boost::any_cast<std::function<void(int)>>(slot.value)(3);
+    EXPECT_FLOAT_EQ(mBuilder.mTable.Find(kFakeDiscreteId)->mValue, 1.0f) << "step 3 of 4";
+    EXPECT_EQ(w->GetValue(), 3);
+    EXPECT_EQ(free->GetValue(), 3) << "through the int signal";
+
+    gain->SetFixtureValue(80);
+    EXPECT_FLOAT_EQ(mBuilder.mTable.Find(kFakeContinuousId)->mValue, 0.8f);
+    EXPECT_EQ(gain->GetValue(), 80);
+    label->SetFixtureValue(42);
+    EXPECT_EQ(label->GetParameterControllerAt(0).GetDataText(), "42");
+    EXPECT_EQ(label->GetValue(), 42);
+
+    // Slot 2: after a rebind the widget follows its new parameter only.
+    w->SetParamIdAt(0, kFakeContinuousId);
+    const int updates = w->mModelUpdates;
+    mBuilder.mTable.SetValue(kFakeDiscreteId, 0.0f);
+    EXPECT_EQ(w->mModelUpdates, updates);
+    mBuilder.mTable.SetValue(kFakeContinuousId, 0.1f);
+    EXPECT_EQ(w->GetValue(), 10);
+
+    const auto paintedAt = [&](int x)
+    {
+        juce::Image image(juce::Image::ARGB, 40, 10, true, juce::SoftwareImageType());
+        juce::Graphics g(image);
+        mRoot.paintEntireComponent(g, true);
+        return image.getPixelAt(x, 5);
+    };
+    EXPECT_EQ(paintedAt(5), juce::Colour(0xFF00FF00u));
+    ASSERT_TRUE(w->GetSlot("SetFixtureColour", slot));
+    boost::any_cast<std::function<void(const std::string&)>>(slot.value)("#FFFF0000");
+    EXPECT_EQ(paintedAt(5), juce::Colour(0xFFFF0000u));
     mRoot.DeleteAllChildren();
 }
 
