@@ -134,6 +134,11 @@ int32_t UIBuilder::GetParamIdFromName(const std::string& /*componentName*/, cons
     return static_cast<int32_t>(value);
 }
 
+std::string UIBuilder::GetProductDisplayName() const
+{
+    return GetInstrumentName(73, true);
+}
+
 void UIBuilder::SetViewComponent(SmartComponent* component)
 {
     mShared.mComponents[kViewComponent] = component;

@@ -103,8 +103,8 @@ public:
     virtual void PrepareBuild() {}
     /// Reads one document into the tree (see BuildUI).
     virtual bool BuildUIFromXML(const std::string& path, const XmlNode* components);
-    /// The product's display name with its version; empty without an instrument table.
-    virtual std::string GetProductDisplayName() const { return {}; }
+    /// The product's display name with its version, from the instrument table.
+    virtual std::string GetProductDisplayName() const;
     /// Looks up the browser components once; none of them exists yet.
     virtual void CacheBrowserComponents() {}
     /// Builds the children of `element` into `parent`; false when one of them failed softly.
