@@ -70,7 +70,8 @@ ExpressionType ParseExpressionType(std::string_view word)
         return e_expression_double;
     if (word == "string")
         return e_expression_string;
-    Fail("[Expression] Invalid type " + std::string(word), "Corvane::JuceCorvaneLib::Expression::Create", __LINE__);
+    Fail("[Expression] Invalid type " + std::string(word), "Corvane::JuceCorvaneLib::Expression::Create",
+         __LINE__);
 }
 
 // ---- Variables ----------------------------------------------------------------------------
@@ -138,7 +139,8 @@ Expression* Expression::Create(const XmlNode* node, const std::string& name, SSh
         if (kind >= 0)
         {
             bool internal = false;
-            const std::int32_t id = shared.mParamIdResolver ? shared.mParamIdResolver(name, inner, internal) : -1;
+            const std::int32_t id =
+                shared.mParamIdResolver ? shared.mParamIdResolver(name, inner, internal) : -1;
             if (id == -1)
                 Fail("[Expression] Unknown parameter in attribute" + value,
                      "Corvane::JuceCorvaneLib::Expression::Create", __LINE__);
@@ -167,25 +169,28 @@ Expression* Expression::Create(const XmlNode* node, const std::string& name, SSh
         }
     }
 
-    shared.ForEachChild(node, [&](const XmlNode* child) {
-        const std::string tag(XmlName(child));
-        if (valueArguments.count(tag) != 0)
-            Fail("Argument " + tag + " is already defined. Remove it from the standard value attributes",
-                 kSourceFile, __LINE__);
-        ValueArgument argument;
-        const XmlAttribute* typeAttribute = FindAttribute("type", child, nullptr);
-        argument.type = typeAttribute != nullptr
-                            ? ParseExpressionType(shared.ExpandConstants(AttributeText(typeAttribute)))
-                            : (stringExpression ? e_expression_string : e_expression_int);
-        if (argument.type == e_expression_string)
-            argument.text = shared.GetAttribute("default", child, nullptr, {});
-        else
-            argument.value = GetDoubleAttribute("default", child, nullptr, 0.0, shared.mDoubleConstants,
-                                                std::numeric_limits<double>::max());
-        argument.src = shared.GetAttribute("src", child, nullptr, {});
-        argument.signal = shared.GetAttribute("signal", child, nullptr, {});
-        valueArguments.emplace(tag, std::move(argument));
-    });
+    shared.ForEachChild(
+        node,
+        [&](const XmlNode* child)
+        {
+            const std::string tag(XmlName(child));
+            if (valueArguments.count(tag) != 0)
+                Fail("Argument " + tag + " is already defined. Remove it from the standard value attributes",
+                     kSourceFile, __LINE__);
+            ValueArgument argument;
+            const XmlAttribute* typeAttribute = FindAttribute("type", child, nullptr);
+            argument.type = typeAttribute != nullptr
+                                ? ParseExpressionType(shared.ExpandConstants(AttributeText(typeAttribute)))
+                                : (stringExpression ? e_expression_string : e_expression_int);
+            if (argument.type == e_expression_string)
+                argument.text = shared.GetAttribute("default", child, nullptr, {});
+            else
+                argument.value = GetDoubleAttribute("default", child, nullptr, 0.0, shared.mDoubleConstants,
+                                                    std::numeric_limits<double>::max());
+            argument.src = shared.GetAttribute("src", child, nullptr, {});
+            argument.signal = shared.GetAttribute("signal", child, nullptr, {});
+            valueArguments.emplace(tag, std::move(argument));
+        });
 
     auto expression = std::make_unique<Expression>(name, shared.mParameterControllerGenerator, text, type,
                                                    std::move(paramArguments), std::move(valueArguments),
@@ -200,8 +205,8 @@ Expression* Expression::Create(const XmlNode* node, const std::string& name, SSh
     {
         SignalConnector connector(expression.get(), slots);
         if (!connector.Connect("Result", slotText))
-            Fail("Cannot connect expression (" + name + ") to slot " + slotText + " for component (" + destination +
-                     ")",
+            Fail("Cannot connect expression (" + name + ") to slot " + slotText + " for component (" +
+                     destination + ")",
                  kSourceFile, __LINE__);
     }
     return expression.release();
@@ -224,24 +229,25 @@ std::vector<std::int32_t> ParamIdsOf(const Expression::ParamArguments& arguments
 Expression::Expression(const std::string& name, IParameterControllerGenerator* generator, std::string text,
                        ExpressionType type, ParamArguments paramArguments, ValueArguments valueArguments,
                        std::vector<ExpressionReference> references, SShared& shared)
-    : ISmartComponentListener(name),
-      IViewControlled(generator, ParamIdsOf(paramArguments), nullptr),
-      mText(std::move(text)),
-      mType(type),
-      mParamArguments(std::move(paramArguments)),
-      mValueArguments(std::move(valueArguments)),
-      mReferences(std::move(references)),
-      mShared(&shared)
+    : ISmartComponentListener(name), IViewControlled(generator, ParamIdsOf(paramArguments), nullptr),
+      mText(std::move(text)), mType(type), mParamArguments(std::move(paramArguments)),
+      mValueArguments(std::move(valueArguments)), mReferences(std::move(references)), mShared(&shared)
 {
     const bool stringExpression = mType == e_expression_string;
     mVariables.stringMode = stringExpression;
 
     switch (mType)
     {
-        case e_expression_bool:
-        case e_expression_int: RegisterSignal("Result", &mResultIntSignal); break;
-        case e_expression_double: RegisterSignal("Result", &mResultDoubleSignal); break;
-        case e_expression_string: RegisterSignal("Result", &mResultStringSignal); break;
+    case e_expression_bool:
+    case e_expression_int:
+        RegisterSignal("Result", &mResultIntSignal);
+        break;
+    case e_expression_double:
+        RegisterSignal("Result", &mResultDoubleSignal);
+        break;
+    case e_expression_string:
+        RegisterSignal("Result", &mResultStringSignal);
+        break;
     }
 
     for (auto& [argumentName, argument] : mParamArguments)
@@ -249,7 +255,8 @@ Expression::Expression(const std::string& name, IParameterControllerGenerator* g
         const std::int32_t id = argument.paramIndex;
         const bool isData = GetParameterControllerAt(GetParamIdxFromId(id)).IsData();
         if (argument.kind == ParamArgument::kDataVal && !isData)
-            Fail("[Expression] Parameter " + argumentName + " has been defined as a data but is not actually a data.",
+            Fail("[Expression] Parameter " + argumentName +
+                     " has been defined as a data but is not actually a data.",
                  "Corvane::JuceCorvaneLib::Expression::Expression", __LINE__);
         if (argument.kind != ParamArgument::kDataVal && isData)
             Fail("[Expression] Parameter " + argumentName +
@@ -284,19 +291,25 @@ Expression::~Expression() = default;
 
 void Expression::RegisterArgumentSlots(const std::string& name)
 {
-    RegisterSlot<void(int)>("SetInt_" + name, [this, name](int value) {
-        if (mVariables.SetInt(name, value))
-            EvaluateIfOnChange();
-    });
-    RegisterSlot<void(double)>("SetDouble_" + name, [this, name](double value) {
-        if (mVariables.SetDouble(name, value))
-            EvaluateIfOnChange();
-    });
+    RegisterSlot<void(int)>("SetInt_" + name,
+                            [this, name](int value)
+                            {
+                                if (mVariables.SetInt(name, value))
+                                    EvaluateIfOnChange();
+                            });
+    RegisterSlot<void(double)>("SetDouble_" + name,
+                               [this, name](double value)
+                               {
+                                   if (mVariables.SetDouble(name, value))
+                                       EvaluateIfOnChange();
+                               });
     if (mType == e_expression_string)
-        RegisterSlot<void(const std::string&)>("SetString_" + name, [this, name](const std::string& text) {
-            if (mVariables.SetString(name, text))
-                EvaluateIfOnChange();
-        });
+        RegisterSlot<void(const std::string&)>("SetString_" + name,
+                                               [this, name](const std::string& text)
+                                               {
+                                                   if (mVariables.SetString(name, text))
+                                                       EvaluateIfOnChange();
+                                               });
 }
 
 void Expression::CreateSignalConnection(bool secondPass)
@@ -310,7 +323,8 @@ void Expression::CreateSignalConnection(bool secondPass)
 
         bool found = false;
         DeclarativeUI::Signals* source = nullptr;
-        if (const auto component = mShared->mComponents.find(argument.src); component != mShared->mComponents.end())
+        if (const auto component = mShared->mComponents.find(argument.src);
+            component != mShared->mComponents.end())
         {
             found = true;
             source = component->second;
@@ -337,10 +351,16 @@ void Expression::CreateSignalConnection(bool secondPass)
         std::string slotName;
         switch (argument.type)
         {
-            case e_expression_bool:
-            case e_expression_int: slotName = "SetInt_" + argumentName; break;
-            case e_expression_double: slotName = "SetDouble_" + argumentName; break;
-            case e_expression_string: slotName = "SetString_" + argumentName; break;
+        case e_expression_bool:
+        case e_expression_int:
+            slotName = "SetInt_" + argumentName;
+            break;
+        case e_expression_double:
+            slotName = "SetDouble_" + argumentName;
+            break;
+        case e_expression_string:
+            slotName = "SetString_" + argumentName;
+            break;
         }
         SignalConnector connector(source, this);
         if (!connector.Connect(argument.signal, slotName))
@@ -382,15 +402,22 @@ void Expression::Evaluate()
         const std::int32_t truncated = TruncateToInt32OrIndefinite(value);
         switch (mType)
         {
-            case e_expression_bool: mResultIntSignal(value > 0.0 ? 1 : 0); break;
-            case e_expression_int: mResultIntSignal(truncated); break;
-            default: mResultDoubleSignal(value); break;
+        case e_expression_bool:
+            mResultIntSignal(value > 0.0 ? 1 : 0);
+            break;
+        case e_expression_int:
+            mResultIntSignal(truncated);
+            break;
+        default:
+            mResultDoubleSignal(value);
+            break;
         }
         for (const ExpressionDependent& dependent : mDependents)
         {
             ExpressionVariables& variables = dependent.expression->mVariables;
-            const bool changed = mType == e_expression_double ? variables.SetDouble(dependent.argumentName, value)
-                                                              : variables.SetInt(dependent.argumentName, truncated);
+            const bool changed = mType == e_expression_double
+                                     ? variables.SetDouble(dependent.argumentName, value)
+                                     : variables.SetInt(dependent.argumentName, truncated);
             if (changed)
                 dependent.expression->EvaluateIfOnChange();
         }
@@ -417,19 +444,22 @@ void Expression::UpdateParamArguments(std::int32_t paramId)
         const IParameterController& controller = GetParameterControllerAt(argument.paramIndex);
         switch (argument.kind)
         {
-            case ParamArgument::kDataVal: mVariables.SetString(argumentName, controller.GetDataText()); break;
-            case ParamArgument::kNormVal:
-                mVariables.SetDouble(argumentName, static_cast<double>(controller.GetNormalizedValue()));
-                break;
-            default:
-                if (mType == e_expression_string)
-                    mVariables.SetString(argumentName, controller.GetValueText());
-                else if (controller.IsDiscrete())
-                    mVariables.SetInt(argumentName, controller.GetItemIndex());
-                else
-                    mVariables.SetDouble(argumentName, static_cast<double>(controller.GetMapping().NormalizedToValue(
-                                                           controller.GetNormalizedValue())));
-                break;
+        case ParamArgument::kDataVal:
+            mVariables.SetString(argumentName, controller.GetDataText());
+            break;
+        case ParamArgument::kNormVal:
+            mVariables.SetDouble(argumentName, static_cast<double>(controller.GetNormalizedValue()));
+            break;
+        default:
+            if (mType == e_expression_string)
+                mVariables.SetString(argumentName, controller.GetValueText());
+            else if (controller.IsDiscrete())
+                mVariables.SetInt(argumentName, controller.GetItemIndex());
+            else
+                mVariables.SetDouble(argumentName,
+                                     static_cast<double>(controller.GetMapping().NormalizedToValue(
+                                         controller.GetNormalizedValue())));
+            break;
         }
     }
 }

@@ -41,7 +41,8 @@ FilePathFormatter::FilePathFormatter(const std::string& name, IParameterControll
     }
     else
     {
-        RegisterSlot<void(const std::string&)>("FormatFilePath", [this](const std::string& path) { Format(path); });
+        RegisterSlot<void(const std::string&)>("FormatFilePath",
+                                               [this](const std::string& path) { Format(path); });
     }
     RegisterSignal("FilePath", &mFilePathSignal);
     RegisterSignal("FileNameWithExt", &mFileNameWithExtSignal);
@@ -56,8 +57,8 @@ void FilePathFormatter::ReadAttributes(const XmlNode* node, SShared& shared)
     mEmptyPathFileName = shared.GetAttribute("empty-path-file-name", node, nullptr, mEmptyPathFileName);
     mEmptyPathParentFolderName =
         shared.GetAttribute("empty-path-parent-folder-name", node, nullptr, mEmptyPathParentFolderName);
-    mCheckIfPathExists = GetOptionalBoolAttributeOrConstant("check-if-path-exists", node, nullptr, mCheckIfPathExists,
-                                                            shared.mDoubleConstants);
+    mCheckIfPathExists = GetOptionalBoolAttributeOrConstant("check-if-path-exists", node, nullptr,
+                                                            mCheckIfPathExists, shared.mDoubleConstants);
 }
 
 void FilePathFormatter::Format(const std::string& text)

@@ -27,7 +27,8 @@ public:
 
     /// Reads a "file-path-formatter" element and returns the new formatter, owned by the caller.
     /// A "param" that holds no data throws CException.
-    static FilePathFormatter* Create(const XmlNode* node, const std::string& name, DeclarativeUI::SShared& shared);
+    static FilePathFormatter* Create(const XmlNode* node, const std::string& name,
+                                     DeclarativeUI::SShared& shared);
 
     /// Bound to the one id listed (its parameter must hold data), or unbound for an empty list.
     FilePathFormatter(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,

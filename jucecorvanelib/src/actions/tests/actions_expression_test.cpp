@@ -25,11 +25,13 @@ protected:
     /// The message of the fault that creating (and, when asked, loading) `xml` raises.
     std::string Fault(const std::string& xml, bool load = false)
     {
-        return ErrorOf([&] {
-            Add(xml);
-            if (load)
-                mFixture.LoadAll();
-        });
+        return ErrorOf(
+            [&]
+            {
+                Add(xml);
+                if (load)
+                    mFixture.LoadAll();
+            });
     }
     /// An expression whose results are recorded from the start.
     Expression& Recorded(const std::string& xml, EmissionRecorder& recorder)
@@ -38,7 +40,8 @@ protected:
         recorder.Connect(expression, "Result");
         return expression;
     }
-    template <class Signature, class... Args> void Call(Expression& expression, const std::string& slot, Args... args)
+    template <class Signature, class... Args>
+    void Call(Expression& expression, const std::string& slot, Args... args)
     {
         ASSERT_TRUE(CallSlot<Signature>(expression, slot, args...)) << slot;
     }
@@ -56,16 +59,23 @@ TEST_F(ExpressionTest, ResultsFollowTheTypeWithTruncationTowardZero)
         const char* result;
     };
     const Case cases[] = {
-        {"int", "3.5", "3"},          {"int", "0-3.5", "-3"},        {"bool", "0.5", "1"},
-        {"bool", "0", "0"},           {"bool", "0-2", "0"},          {"double", "7/2", "3.500000"},
-        {"int", "2147483647*2", "-2147483648"},  {"int", "0/0", "-2147483648"},                      {"string", "a${x}b", "a1.000000b"},
+        {"int", "3.5", "3"},
+        {"int", "0-3.5", "-3"},
+        {"bool", "0.5", "1"},
+        {"bool", "0", "0"},
+        {"bool", "0-2", "0"},
+        {"double", "7/2", "3.500000"},
+        {"int", "2147483647*2", "-2147483648"},
+        {"int", "0/0", "-2147483648"},
+        {"string", "a${x}b", "a1.000000b"},
     };
     for (const Case& c : cases)
     {
         ActionsFixture fixture;
-        Expression& expression = fixture.Add<Expression>(std::string("<expression title='e' type='") + c.type +
-                                                             "' evaluate='" + c.formula + "'><x type='double' default='1'/></expression>",
-                                                         &Expression::Create);
+        Expression& expression =
+            fixture.Add<Expression>(std::string("<expression title='e' type='") + c.type + "' evaluate='" +
+                                        c.formula + "'><x type='double' default='1'/></expression>",
+                                    &Expression::Create);
         EmissionRecorder recorder;
         recorder.Connect(expression, "Result");
         fixture.LoadAll();
@@ -94,8 +104,10 @@ TEST_F(ExpressionTest, ReadingFaults)
          "Argument x is already defined. Remove it from the standard value attributes"},
         {"<expression title='e' type='int' evaluate='x'><x/><x/></expression>",
          "Argument x is already defined. Remove it from the standard value attributes"},
-        {"<expression title='e' type='int' evaluate='x'><x type='Int'/></expression>", "[Expression] Invalid type Int"},
-        {"<expression title='e' type='int' evaluate='x' x='1' x='2'/>", "attribute x is defined several times"},
+        {"<expression title='e' type='int' evaluate='x'><x type='Int'/></expression>",
+         "[Expression] Invalid type Int"},
+        {"<expression title='e' type='int' evaluate='x' x='1' x='2'/>",
+         "attribute x is defined several times"},
         {"<expression title='e' type='int' evaluate='1' dest='nobody' slot='Evaluate'/>",
          "'nobody' not found in components and actions."},
     };
@@ -133,8 +145,9 @@ TEST_F(ExpressionTest, ParameterChangesReevaluate)
     EmissionRecorder recorder;
     EmissionRecorder quiet;
     Recorded("<expression title='e' type='int' evaluate='m' m='mappedVal(Mode)'/>", recorder);
-    Expression& manual =
-        Recorded("<expression title='q' type='int' evaluate='m' m='mappedVal(Mode)' evaluate-on-change='false'/>", quiet);
+    Expression& manual = Recorded(
+        "<expression title='q' type='int' evaluate='m' m='mappedVal(Mode)' evaluate-on-change='false'/>",
+        quiet);
     mFixture.LoadAll();
     mFixture.mTable.SetValue(kFakeDiscreteId, 0.8f);
     // A parameter change evaluates even when the variable keeps its value.
@@ -187,7 +200,8 @@ TEST_F(ExpressionTest, VariablesStartFromTheDocumentConstants)
     mFixture.mShared.mStringConstants["NAME"] = "lead";
     EmissionRecorder numeric;
     EmissionRecorder text;
-    Recorded("<expression title='n' type='int' evaluate='K*x + g' x='K+1' g='normVal(Gain)'><y default='K'/></expression>",
+    Recorded("<expression title='n' type='int' evaluate='K*x + g' x='K+1' g='normVal(Gain)'><y "
+             "default='K'/></expression>",
              numeric);
     Expression& strings =
         Recorded("<expression title='s' type='string' evaluate='${NAME}:${g}' g='dataVal(Label)'/>", text);
@@ -205,14 +219,16 @@ TEST_F(ExpressionTest, EvaluationFaultsAreLoggedEachTimeAndEmitNothing)
     Expression& expression = Recorded("<expression title='e' type='int' evaluate='zz + 1' x='1'/>", recorder);
     // A child text in a numeric expression is not a number the formula can read.
     EmissionRecorder text;
-    Recorded("<expression title='t' type='int' evaluate='s'><s type='string' default='hi'/></expression>", text);
+    Recorded("<expression title='t' type='int' evaluate='s'><s type='string' default='hi'/></expression>",
+             text);
     mFixture.LoadAll();
     Call<void()>(expression, "Evaluate");
     EXPECT_TRUE(recorder.values.empty());
     EXPECT_TRUE(text.values.empty());
     std::size_t failures = 0;
     for (const std::string& line : log.Lines())
-        if (line.find("[Expression]eFailed to evaluate expression zz + 1. Error returned: ") != std::string::npos)
+        if (line.find("[Expression]eFailed to evaluate expression zz + 1. Error returned: ") !=
+            std::string::npos)
             ++failures;
     EXPECT_EQ(failures, 2u);
     EXPECT_TRUE(log.Contains("[Expression]tFailed to evaluate expression s. Error returned: "));
@@ -278,7 +294,8 @@ TEST_F(ExpressionTest, SourceFaults)
          "[Expression] Action  mute does not send signals"},
         {"<expression title='e3' type='int' evaluate='a'><a src='w' signal='Nope'/></expression>", false,
          "[Expression] Cannot connect signal Nope from source w"},
-        {"<expression title='e4' type='int' evaluate='1'><s type='string' src='w' signal='FixtureValueChanged'/>"
+        {"<expression title='e4' type='int' evaluate='1'><s type='string' src='w' "
+         "signal='FixtureValueChanged'/>"
          "</expression>",
          false, "[Expression] Cannot connect signal FixtureValueChanged from source w"},
         {"<expression title='e5' type='int' evaluate='a' a='exprVal(nothing)'/>", true,
@@ -288,11 +305,13 @@ TEST_F(ExpressionTest, SourceFaults)
     };
     for (const Case& c : cases)
     {
-        const std::string fault = ErrorOf([&] {
-            Expression& expression = Add(c.xml);
-            if (c.load)
-                expression.onAllGUILoaded();
-        });
+        const std::string fault = ErrorOf(
+            [&]
+            {
+                Expression& expression = Add(c.xml);
+                if (c.load)
+                    expression.onAllGUILoaded();
+            });
         EXPECT_EQ(fault, c.fault) << c.xml;
     }
 }
@@ -309,7 +328,7 @@ TEST_F(ExpressionTest, ReferencedResultsArriveByType)
     const Case cases[] = {
         {"double", "double", "x*2", "3.000000"}, {"int", "double", "x*2", "2.000000"},
         {"bool", "int", "x+10", "10"},           {"double", "string", "[${x}]", "[1.500000]"},
-        {"int", "string", "[${x}]", "[1]"},       {"string", "string", "[${x}]", "[1.5]"},
+        {"int", "string", "[${x}]", "[1]"},      {"string", "string", "[${x}]", "[1.5]"},
     };
     for (const Case& c : cases)
     {
@@ -317,14 +336,14 @@ TEST_F(ExpressionTest, ReferencedResultsArriveByType)
         // "v" holds 1.5 (a number, or the text "1.5" in a string expression); a bool of it
         // emits 1 but passes on the truncated 1 (0 for 0.5).
         const std::string value = std::string(c.sourceType) == "bool" ? "0.5" : "1.5";
-        Expression& source = fixture.Add<Expression>(std::string("<expression title='A' type='") + c.sourceType +
-                                                         "' evaluate='" +
-                                                         (std::string(c.sourceType) == "string" ? "${v}" : "v") +
-                                                         "' v='" + value + "'/>",
-                                                     &Expression::Create);
-        Expression& target = fixture.Add<Expression>(std::string("<expression title='B' type='") + c.targetType +
-                                                         "' evaluate='" + c.targetFormula + "' x='exprVal(A)'/>",
-                                                     &Expression::Create);
+        Expression& source = fixture.Add<Expression>(
+            std::string("<expression title='A' type='") + c.sourceType + "' evaluate='" +
+                (std::string(c.sourceType) == "string" ? "${v}" : "v") + "' v='" + value + "'/>",
+            &Expression::Create);
+        Expression& target =
+            fixture.Add<Expression>(std::string("<expression title='B' type='") + c.targetType +
+                                        "' evaluate='" + c.targetFormula + "' x='exprVal(A)'/>",
+                                    &Expression::Create);
         EmissionRecorder recorder;
         recorder.Connect(target, "Result");
         fixture.LoadAll();
@@ -370,10 +389,12 @@ TEST_F(ExpressionTest, ResultPaintsAWidgetInItsColour)
     widget.setVisible(true);
     mFixture.mShared.mComponents["w"] = &widget;
     mFixture.SetData(kFakeDataId, "FF0000");
-    Add("<expression title='e' type='string' evaluate='#FF${c}' c='dataVal(Label)' dest='w' slot='SetFixtureColour'/>");
+    Add("<expression title='e' type='string' evaluate='#FF${c}' c='dataVal(Label)' dest='w' "
+        "slot='SetFixtureColour'/>");
     mFixture.LoadAll();
 
-    const auto paintedCentre = [&] {
+    const auto paintedCentre = [&]
+    {
         juce::Image image(juce::Image::ARGB, 8, 8, true, juce::SoftwareImageType());
         juce::Graphics g(image);
         widget.paintEntireComponent(g, true);

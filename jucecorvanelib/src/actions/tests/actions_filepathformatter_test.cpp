@@ -61,7 +61,8 @@ TEST_F(FilePathFormatterTest, SplitsPathsIntoFourTexts)
         std::vector<std::string> texts;
     };
     const std::vector<Case> cases = {
-        {root + "/folder/archive.tar.gz", true,
+        {root + "/folder/archive.tar.gz",
+         true,
          {root + "/folder/archive.tar.gz", "archive.tar.gz", "archive.tar", "folder"}},
         {root + "/folder", true, {root + "/folder", "folder", "folder", rootName}},
         {root + "/missing.txt", true, {"", "none", "none", "top"}},
@@ -76,12 +77,13 @@ TEST_F(FilePathFormatterTest, SplitsPathsIntoFourTexts)
     mFixture.mShared.mDoubleConstants["CHECK"] = 0.0;
     EmissionRecorder checking;
     EmissionRecorder plain;
-    FilePathFormatter& withCheck =
-        Add("<file-path-formatter title='c' empty-path-file-name='none' empty-path-parent-folder-name='top'/>",
-            checking);
-    FilePathFormatter& withoutCheck = Add("<file-path-formatter title='p' empty-path-file-name='none'"
-                                          " empty-path-parent-folder-name='top' check-if-path-exists='${CHECK}'/>",
-                                          plain);
+    FilePathFormatter& withCheck = Add(
+        "<file-path-formatter title='c' empty-path-file-name='none' empty-path-parent-folder-name='top'/>",
+        checking);
+    FilePathFormatter& withoutCheck =
+        Add("<file-path-formatter title='p' empty-path-file-name='none'"
+            " empty-path-parent-folder-name='top' check-if-path-exists='${CHECK}'/>",
+            plain);
     EXPECT_FALSE(withCheck.IsBound());
     EXPECT_FALSE(withoutCheck.GetCheckIfPathExists());
     mFixture.LoadAll(); // unbound: nothing yet
@@ -91,15 +93,20 @@ TEST_F(FilePathFormatterTest, SplitsPathsIntoFourTexts)
     {
         EmissionRecorder& recorder = c.check ? checking : plain;
         recorder.values.clear();
-        ASSERT_TRUE(CallSlot<void(const std::string&)>(c.check ? withCheck : withoutCheck, "FormatFilePath", c.path));
+        ASSERT_TRUE(
+            CallSlot<void(const std::string&)>(c.check ? withCheck : withoutCheck, "FormatFilePath", c.path));
         EXPECT_EQ(recorder.values, c.texts) << c.path << (c.check ? " checked" : "");
     }
 }
 
 TEST_F(FilePathFormatterTest, BoundToADataParameter)
 {
-    EXPECT_EQ(ErrorOf([&] { mFixture.Add<FilePathFormatter>("<file-path-formatter title='n' param='Gain'/>",
-                                                            &FilePathFormatter::Create); }),
+    EXPECT_EQ(ErrorOf(
+                  [&]
+                  {
+                      mFixture.Add<FilePathFormatter>("<file-path-formatter title='n' param='Gain'/>",
+                                                      &FilePathFormatter::Create);
+                  }),
               "[FilePathFormatter] Parameter Gain is not a data.");
 
     mFixture.SetData(kFakeDataId, "x\\y.txt");

@@ -44,7 +44,8 @@ public:
     {
         return std::make_unique<RangedParameterController>(mTable, id, view);
     }
-    void RebindParameterController(IParameterController& controller, std::int32_t id, IViewControlled* view) override
+    void RebindParameterController(IParameterController& controller, std::int32_t id,
+                                   IViewControlled* view) override
     {
         static_cast<FakeParameterController&>(controller).Rebind(id, view);
     }
@@ -61,7 +62,8 @@ public:
     {
         mShared.mSyntaxVersion2 = true;
         mShared.mParameterControllerGenerator = &mGenerator;
-        mShared.mParamIdResolver = [this](const std::string&, const std::string& text, bool&) -> std::int32_t {
+        mShared.mParamIdResolver = [this](const std::string&, const std::string& text, bool&) -> std::int32_t
+        {
             for (const auto& [id, row] : mTable.mRows)
                 if (row.mName == text)
                     return id;
@@ -120,21 +122,20 @@ struct EmissionRecorder
         ASSERT_TRUE(source.GetSignal(name, entry)) << name;
         switch (entry.type)
         {
-            case e_void_int:
-                boost::any_cast<boost::signals2::signal<void(int)>*>(entry.value)->connect([this](int v) {
-                    values.push_back(std::to_string(v));
-                });
-                break;
-            case e_void_double:
-                boost::any_cast<boost::signals2::signal<void(double)>*>(entry.value)->connect([this](double v) {
-                    values.push_back(std::to_string(v));
-                });
-                break;
-            case e_void_string:
-                boost::any_cast<boost::signals2::signal<void(const std::string&)>*>(entry.value)
-                    ->connect([this, name](const std::string& v) { values.push_back(v); });
-                break;
-            default: FAIL() << name << " has an unexpected signature";
+        case e_void_int:
+            boost::any_cast<boost::signals2::signal<void(int)>*>(entry.value)
+                ->connect([this](int v) { values.push_back(std::to_string(v)); });
+            break;
+        case e_void_double:
+            boost::any_cast<boost::signals2::signal<void(double)>*>(entry.value)
+                ->connect([this](double v) { values.push_back(std::to_string(v)); });
+            break;
+        case e_void_string:
+            boost::any_cast<boost::signals2::signal<void(const std::string&)>*>(entry.value)
+                ->connect([this, name](const std::string& v) { values.push_back(v); });
+            break;
+        default:
+            FAIL() << name << " has an unexpected signature";
         }
     }
     std::vector<std::string> values;
