@@ -287,7 +287,14 @@ Expression::Expression(const std::string& name, IParameterControllerGenerator* g
     CreateSignalConnection(false);
 }
 
-Expression::~Expression() = default;
+Expression::~Expression()
+{
+    for (Expression* referenced : mReferencedExpressions)
+        std::erase_if(referenced->mDependents,
+                      [this](const ExpressionDependent& dependent) { return dependent.expression == this; });
+    for (const ExpressionDependent& dependent : mDependents)
+        std::erase(dependent.expression->mReferencedExpressions, this);
+}
 
 void Expression::RegisterArgumentSlots(const std::string& name)
 {
@@ -487,6 +494,7 @@ void Expression::onAllGUILoaded()
             Fail("[Expression] ISmartComponentListener " + reference.expressionName + " is not an expression",
                  "Corvane::JuceCorvaneLib::Expression::onAllGUILoaded", __LINE__);
         referenced->mDependents.push_back(ExpressionDependent{this, reference.argumentName});
+        mReferencedExpressions.push_back(referenced);
         referenced->EvaluateIfOnChange();
     }
 

@@ -153,6 +153,9 @@ private:
     std::vector<ExpressionDependent> mDependents;
     /// Set while Evaluate runs: a cycle of references would otherwise recurse without end.
     bool mEvaluating = false;
+    /// The expressions whose dependents list this one: whichever of two linked expressions is
+    /// destroyed first unlinks the pair, so no result is pushed into a destroyed expression.
+    std::vector<Expression*> mReferencedExpressions;
 };
 
 } // namespace Corvane::JuceCorvaneLib

@@ -382,6 +382,36 @@ TEST_F(ExpressionTest, ACycleOfReferencesStopsWithOneLogLine)
     EXPECT_EQ(std::stoi(second.values.back()), std::stoi(first.values.back()) + 1);
 }
 
+TEST_F(ExpressionTest, DestroyedExpressionsLeaveTheirPartnersWorking)
+{
+    // Either side of a reference may go first (the sanitizer build checks no pointer is left).
+    for (const bool sourceFirst : {false, true})
+    {
+        ActionsFixture fixture;
+        XmlFixture sourceXml("<expression title='A' type='int' evaluate='v' v='1'/>");
+        XmlFixture targetXml("<expression title='B' type='int' evaluate='x' x='exprVal(A)'/>");
+        std::unique_ptr<Expression> source(Expression::Create(sourceXml.Root(), "A", fixture.mShared));
+        fixture.mShared.mActions["A"] = source.get();
+        std::unique_ptr<Expression> target(Expression::Create(targetXml.Root(), "B", fixture.mShared));
+        source->onAllGUILoaded();
+        target->onAllGUILoaded();
+        EmissionRecorder recorder;
+        recorder.Connect(sourceFirst ? *target : *source, "Result");
+        fixture.mShared.mActions.clear();
+        if (sourceFirst)
+        {
+            source.reset();
+            ASSERT_TRUE(CallSlot<void()>(*target, "Evaluate"));
+        }
+        else
+        {
+            target.reset();
+            ASSERT_TRUE(CallSlot<void(int)>(*source, "SetInt_v", 2));
+        }
+        EXPECT_EQ(recorder.values, std::vector<std::string>{sourceFirst ? "1" : "2"});
+    }
+}
+
 TEST_F(ExpressionTest, ResultPaintsAWidgetInItsColour)
 {
     FixtureWidget widget("w", &mFixture.mGenerator);
