@@ -3,7 +3,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
 
 #include <cmath>
-#include <limits>
+#include <algorithm>
 
 namespace Corvane::JuceCorvaneLib::DeclarativeUI
 {
@@ -21,11 +21,12 @@ SmartComponent* CpuMeter::Create(const XmlNode* element, const std::string& titl
 
 void CpuMeter::UpdateViewFromModel(std::int32_t)
 {
-    const double percent = static_cast<double>(GetParameterController(-1).GetNormalizedValue()) * 100.0;
+    // In float, as the value is kept: 0.88 shows 88.
+    const float percent = GetParameterController(-1).GetNormalizedValue() * 100.0f;
     // A value outside the int range (or not a number) would make the conversion undefined.
     if (!std::isfinite(percent))
         return;
-    constexpr double kMax = static_cast<double>(std::numeric_limits<std::int32_t>::max());
+    constexpr float kMax = 2147483520.0f; // the largest float below 2^31
     const auto shown = static_cast<std::int32_t>(std::trunc(std::clamp(percent, -kMax, kMax)));
     if (shown == mShownValue)
         return;

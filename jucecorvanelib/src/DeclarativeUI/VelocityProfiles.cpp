@@ -47,13 +47,15 @@ bool EntryExists(const fs::path& path)
     return fs::exists(fs::symlink_status(path, error));
 }
 
-/// Creates `folder` when missing; false, logged with the path, when it cannot.
-bool EnsureFolder(const fs::path& folder)
+/// Creates `folder` (with its parents when asked) when missing; false, logged with the path,
+/// when it cannot.
+bool EnsureFolder(const fs::path& folder, bool withParents = false)
 {
     std::error_code error;
     if (fs::is_directory(folder, error))
         return true;
-    if (!fs::create_directory(folder, error) && !error && !fs::is_directory(folder, error))
+    const bool created = withParents ? fs::create_directories(folder, error) : fs::create_directory(folder, error);
+    if (!created && !error && !fs::is_directory(folder, error))
         error = std::make_error_code(std::errc::not_a_directory);
     if (!error)
         return true;
@@ -66,7 +68,8 @@ bool EnsureFolder(const fs::path& folder)
 bool CreateUserFolder(const VelocityProfileFolders& folders)
 {
     const fs::path userFolder = folders.UserFolder();
-    if (!EnsureFolder(folders.mSharedFolder) || !EnsureFolder(folders.mProductFolder) ||
+    // The machine-wide shared folder may be the first folder of the maker's tree.
+    if (!EnsureFolder(folders.mSharedFolder, true) || !EnsureFolder(folders.mProductFolder) ||
         !EnsureFolder(userFolder.parent_path()))
         return false;
     std::error_code error;
