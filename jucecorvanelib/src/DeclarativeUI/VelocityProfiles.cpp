@@ -73,7 +73,10 @@ bool CreateUserFolder(const VelocityProfileFolders& folders)
         !EnsureFolder(userFolder.parent_path()))
         return false;
     std::error_code error;
-    if (fs::create_directory(userFolder, folders.mOldUserFolder, error) || fs::is_directory(userFolder))
+    if (fs::create_directory(userFolder, folders.mOldUserFolder, error))
+        return true;
+    std::error_code ignored;
+    if (!error && fs::is_directory(userFolder, ignored))
         return true;
     CLog::GetInstance().Log(kSampleCategory, CLog::kError, "Cannot create velocity profile folder ",
                             userFolder.string(), ": ", error ? error.message() : "not a folder");
