@@ -2,6 +2,8 @@
 
 #include "jucecorvanelib/src/AColour.h"
 #include "jucecorvanelib/src/ALookAndFeel.h"
+#include "jucecorvanelib/src/DeclarativeUI/ColorSelector.h"
+#include "jucecorvanelib/src/DeclarativeUI/CpuMeter.h"
 #include "jucecorvanelib/src/DeclarativeUI/MouseGroups.h"
 #include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
@@ -737,6 +739,7 @@ bool UIBuilder::BuildSharedComponentsNode(const XmlNode* element)
     mShared.mParamTooltipManager = nullptr;
     mShared.mTextTooltipManager = nullptr;
     mMessageManager.reset();
+    mColorSelector.reset();
     mMessageManagerParent.clear();
     if (element != nullptr)
         ExpandTemplateNodes(element, mShared, [this](const XmlNode* child) { BuildSharedComponent(child); }, 0);
@@ -756,6 +759,8 @@ void UIBuilder::BuildSharedComponent(const XmlNode* element)
         LoadTemplateFile(element);
     else if (name == "dialog_midi_assign")
         return;
+    else if (name == "color_selector")
+        mColorSelector = ColorSelector::Create();
     else if (!AcceptSharedComponent(element))
         Fail("sharedcomponent - Node not existing " + name, __LINE__);
 }
@@ -983,6 +988,8 @@ SmartComponent* UIBuilder::CreateComponent(const XmlNode* element, const std::st
                 return new SmartComponentMouseGroup(title);
             case TagKey("dropcomponentmousegroup"):
                 return new DropComponentMouseGroup(title);
+            case TagKey("cpumeter"):
+                return CpuMeter::Create(element, title, mShared);
             default:
                 break;
         }

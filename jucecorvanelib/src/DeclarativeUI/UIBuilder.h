@@ -26,6 +26,7 @@ namespace Corvane::JuceCorvaneLib::DeclarativeUI
 {
 
 class SmartComponent;
+class ColorSelector;
 
 /// The djb2 hash of a tag, every byte read as a signed char (so bytes above 127 subtract).
 constexpr uint64_t TagKey(std::string_view tag) noexcept
@@ -248,6 +249,8 @@ protected:
 
 private:
     std::string mOpenGLBackgroundName;
+    /// The colour-picker window of a "color_selector" shared component.
+    std::unique_ptr<ColorSelector> mColorSelector;
 };
 
 } // namespace Corvane::JuceCorvaneLib::DeclarativeUI

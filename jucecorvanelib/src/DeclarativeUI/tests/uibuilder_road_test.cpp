@@ -326,7 +326,7 @@ TEST(UIBuilderRegistry, TheTableTagsHaveDistinctKeysAndEachRowAnswersItsOwnTag)
             answered.insert(tag);
     }
     EXPECT_EQ(answered, (std::set<std::string>{"label", "smartcomponent", "tuto_title", "smartcomponentover",
-                                               "smartcomponentmousegroup", "dropcomponentmousegroup"}));
+                                               "smartcomponentmousegroup", "dropcomponentmousegroup", "cpumeter"}));
     EXPECT_EQ(builder.mProduct, static_cast<int>(tags.size() - answered.size())) << "the others fall back";
 }
 
