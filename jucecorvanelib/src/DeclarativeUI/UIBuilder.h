@@ -257,6 +257,9 @@ private:
     bool mResolutionGuard = false; ///< set while SetResolution runs
     ISmartComponentListener* mDebugListener = nullptr;
     ISmartComponentListener* mTutoEditorListener = nullptr;
+    /// Moves the registered components from `current` to `listener` (with the debug flag when
+    /// asked); true when a new listener was attached.
+    bool MoveToolListener(ISmartComponentListener*& current, ISmartComponentListener* listener, bool debugFlag);
 };
 
 } // namespace Corvane::JuceCorvaneLib::DeclarativeUI

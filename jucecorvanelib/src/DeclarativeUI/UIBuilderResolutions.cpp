@@ -10,6 +10,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilderUtils.h"
 
 #include "basictools/common/CException.h"
+#include "basictools/common/FlagScope.h"
 #include "basictools/common/NumberConversion.h"
 #include "basictools/log/CLog.h"
 #include "basictools/math/expression/ArithmeticExpression.h"
@@ -29,19 +30,6 @@ constexpr const char* kFunctionPrefix = "Corvane::JuceCorvaneLib::DeclarativeUI:
     throw CException(message, kLocation, line);
 }
 
-/// Sets the flag for its lifetime, so that an exception out of a listener releases it too.
-class ScopedFlag
-{
-public:
-    explicit ScopedFlag(bool& flag) noexcept : mFlag(flag) { mFlag = true; }
-    ~ScopedFlag() { mFlag = false; }
-    ScopedFlag(const ScopedFlag&) = delete;
-    ScopedFlag& operator=(const ScopedFlag&) = delete;
-
-private:
-    bool& mFlag;
-};
-
 /// The text before the last character ("90%" gives "90").
 std::string WithoutLastCharacter(const std::string& text)
 {
@@ -55,11 +43,10 @@ bool ReadPercent(const std::string& name, int32_t& percent) noexcept
     return TryStringToInt32(WithoutLastCharacter(name), percent) == nullptr;
 }
 
-void LogInvalidName(const char* function, const std::string& name)
-{
-    CLOG("gui", CLog::kError, kFunctionPrefix, function, " ", kLocation, " Resolution ", name,
-         " Invalid name, should be of type 90% ");
-}
+/// Logs a name that does not start with a number, located in the calling function.
+#define LOG_INVALID_RESOLUTION_NAME(function, name)                                                                \
+    CLOG("gui", CLog::kError, kFunctionPrefix, function " ", kLocation, " Resolution ", name,                       \
+         " Invalid name, should be of type 90% ")
 
 const ResolutionEntry* FindEntry(const std::vector<ResolutionEntry>& entries, const std::string& name)
 {
@@ -147,7 +134,7 @@ bool UIBuilder::SetResolution(const std::string& name)
 {
     if (mResolutionGuard)
         return false;
-    const ScopedFlag guard(mResolutionGuard);
+    const FlagScope guard(mResolutionGuard);
     const std::vector<ResolutionEntry>& entries = mShared.mResolutions;
     mShared.mCurrentResolution = name;
     const std::size_t index = IndexOf(entries, name);
@@ -186,7 +173,7 @@ void UIBuilder::UpdateRootCompSize()
     int32_t percent = 0;
     if (!ReadPercent(entry->mName, percent))
     {
-        LogInvalidName("UpdateRootCompSize", entry->mName);
+        LOG_INVALID_RESOLUTION_NAME("UpdateRootCompSize", entry->mName);
         return;
     }
     if (mShared.mSlotIndex != 0 || mRootComponent == nullptr)
@@ -194,7 +181,7 @@ void UIBuilder::UpdateRootCompSize()
     int32_t largest = 0;
     if (!ReadPercent(entries.back().mName, largest) || largest <= 0)
     {
-        LogInvalidName("UpdateRootCompSize", entries.back().mName);
+        LOG_INVALID_RESOLUTION_NAME("UpdateRootCompSize", entries.back().mName);
         return;
     }
     mShared.mUIScale = static_cast<float>(percent) / static_cast<float>(largest);
@@ -213,7 +200,7 @@ void UIBuilder::SelectImageSet()
     int32_t wanted = 0;
     if (!ReadPercent(current->mName, wanted))
     {
-        LogInvalidName("SelectImageSet", current->mName);
+        LOG_INVALID_RESOLUTION_NAME("SelectImageSet", current->mName);
         return;
     }
     const juce::Displays::Display* display =

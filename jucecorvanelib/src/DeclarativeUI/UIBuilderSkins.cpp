@@ -152,41 +152,41 @@ void UIBuilder::BuildSkinMacro(const XmlNode* entry)
 
 void UIBuilder::SetDebugListener(ISmartComponentListener* listener)
 {
-    if (listener == mDebugListener)
-        return;
-    for (const auto& [name, component] : mShared.mComponents)
-        if (component != nullptr)
-        {
-            component->RemoveListener(mDebugListener);
-            component->mDebugFlag = false;
-        }
-    mDebugListener = listener;
-    if (listener == nullptr)
-        return;
-    for (const auto& [name, component] : mShared.mComponents)
-        if (component != nullptr)
-        {
-            component->AddListener(listener);
-            component->mDebugFlag = true;
-        }
+    MoveToolListener(mDebugListener, listener, true);
 }
 
 void UIBuilder::SetTutoEditorListener(ISmartComponentListener* listener)
 {
-    if (listener == mTutoEditorListener)
+    if (!MoveToolListener(mTutoEditorListener, listener, false))
         return;
-    for (const auto& [name, component] : mShared.mComponents)
-        if (component != nullptr)
-            component->RemoveListener(mTutoEditorListener);
-    mTutoEditorListener = listener;
-    if (listener == nullptr)
-        return;
-    for (const auto& [name, component] : mShared.mComponents)
-        if (component != nullptr)
-            component->AddListener(listener);
     // The tutorial editor's controller is an element itself.
     if (auto* editor = dynamic_cast<SmartComponent*>(listener))
         editor->InitAfterAllGUILoaded();
+}
+
+bool UIBuilder::MoveToolListener(ISmartComponentListener*& current, ISmartComponentListener* listener,
+                                 bool debugFlag)
+{
+    if (listener == current)
+        return false;
+    for (const auto& [name, component] : mShared.mComponents)
+        if (component != nullptr)
+        {
+            component->RemoveListener(current);
+            if (debugFlag)
+                component->mDebugFlag = false;
+        }
+    current = listener;
+    if (listener == nullptr)
+        return false;
+    for (const auto& [name, component] : mShared.mComponents)
+        if (component != nullptr)
+        {
+            component->AddListener(listener);
+            if (debugFlag)
+                component->mDebugFlag = true;
+        }
+    return true;
 }
 
 bool UIBuilder::ReadGuiModeFile(const std::string& mode)
