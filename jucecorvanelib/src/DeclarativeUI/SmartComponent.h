@@ -365,6 +365,9 @@ public:
     void SetReactWhenDisabled(bool on) noexcept { mReactWhenDisabled = on; }
     void SetForcedHover(bool on) noexcept { mForcedHover = on; }
     void SetDebugFlags(std::uint32_t flags) noexcept { mDebugFlags = flags; }
+    /// Set while the GUI builder's debug tool listens to the element; buttons then leave an
+    /// Alt-click alone.
+    bool mDebugFlag = false;
     /// The library's repaint-on-mouse-activity switch, remembered (the library keeps no getter).
     void SetRepaintOnMouseActivity(bool on)
     {

@@ -347,10 +347,12 @@ bool UIBuilder::ReadDocument(const std::string& path, const XmlNode* components)
     const int32_t version = XMLUtils::GetAttributeInt("syntax_version", root, nullptr, 1, INT32_MAX);
     mShared.mVersion = version;
     mShared.mSyntaxVersion2 = version >= 2;
+    ReadSkins();
 
     bool result = true;
     result = BuildConstantsAndMacrosNode(XMLUtils::FindFirstChild(root, "constants").mCurrent, true) && result;
     result = ReadLookAndFeel(XMLUtils::FindFirstChild(root, "lookandfeel").mCurrent) && result;
+    result = BuildResolutionsNode(XMLUtils::FindFirstChild(root, "resolutions").mCurrent) && result;
     result = BuildPredefinedStylesNode(XMLUtils::FindFirstChild(root, "predefined-styles").mCurrent) && result;
     result = BuildSharedComponentsNode(XMLUtils::FindFirstChild(root, "sharedcomponents").mCurrent) && result;
     if (const XmlNode* templates = XMLUtils::FindFirstChild(root, "templates").mCurrent)
@@ -582,6 +584,8 @@ bool UIBuilder::BuildConstantEntry(const XmlNode* entry)
                                result = BuildConstantsAndMacrosNode(
                                             XMLUtils::FindFirstChild(root, "constants").mCurrent, false) &&
                                         result;
+                               if (const XmlNode* sizes = XMLUtils::FindFirstChild(root, "resolutions").mCurrent)
+                                   BuildResolutionsNode(sizes);
                                result = ReadLookAndFeel(XMLUtils::FindFirstChild(root, "lookandfeel").mCurrent) &&
                                         result;
                            });
@@ -622,10 +626,9 @@ bool UIBuilder::BuildConstantEntry(const XmlNode* entry)
             Fail("Constant " + name + " conflicts with macro BLOCK_IDX reserved by ParamBlockSelector.", __LINE__);
         if (mShared.mSyntaxVersion2 && name == kBlock)
             Fail("Constant BLOCK_IDX is reserved by ParamBlockSelector.", __LINE__);
-        if (name == "__SKIN__" && mShared.mSkins.empty())
+        if (name == "__SKIN__")
         {
-            Note("gui", CLog::kNotice,
-                 "[UIBuilder] Found __SKIN__ macro definition but no skins are available. Let's ignore it.");
+            BuildSkinMacro(entry);
             return true;
         }
         if (name == "__SIZE__")

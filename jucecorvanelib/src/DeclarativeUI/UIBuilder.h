@@ -27,6 +27,7 @@ namespace Corvane::JuceCorvaneLib::DeclarativeUI
 
 class SmartComponent;
 class ColorSelector;
+class IWindowResizer;
 
 /// The djb2 hash of a tag, every byte read as a signed char (so bytes above 127 subtract).
 constexpr uint64_t TagKey(std::string_view tag) noexcept
@@ -63,14 +64,16 @@ public:
     /// The build road: true when the document and everything in it were built.
     virtual bool BuildUI(const std::string& guiFilePath, const std::string& instrumentResourcesName,
                          const std::string& overridePath, bool addResourceRoots, const XmlNode* components);
-    /// Root size update after a resolution change; nothing to do until resolutions are read.
-    virtual void UpdateRootCompSize() {}
-    /// Switches the resolution; false until resolutions are read.
-    virtual bool SetResolution(const std::string& /*name*/) { return false; }
+    /// Sizes and scales the root for the current resolution (the main GUI only).
+    virtual void UpdateRootCompSize();
+    /// Switches to the named resolution; true when the list holds it. Nested calls (from a
+    /// listener or the size parameter) do nothing.
+    virtual bool SetResolution(const std::string& name);
     /// The folder the skins are scanned in, relative to the resources folder.
     virtual std::string GetSkinsFolder() const { return "gui_xml/skins/"; }
-    /// Chooses the image set of the current resolution; nothing to do until resolutions are read.
-    virtual void SelectImageSet() {}
+    /// Tells the image manager the image set that fits the current resolution on the root's
+    /// display (only when hosted).
+    virtual void SelectImageSet();
     /// An element of "sharedcomponents" that no rule recognises: accepted and ignored.
     virtual bool AcceptSharedComponent(const XmlNode* /*element*/) { return true; }
     /// The registry's last word for the instruments that have no product widgets: sets the
@@ -196,6 +199,32 @@ public:
     /// The "opengl-bg" attribute of the last components element read (empty when absent): the
     /// component the root view draws as its OpenGL background.
     const std::string& GetOpenGLBackgroundName() const noexcept { return mOpenGLBackgroundName; }
+    // Resolutions, skins and developer tools.
+    /// Reads a "resolutions" section (or none, which empties the list); throws on a missing
+    /// "name", "w" or "h" and when a size parameter's items do not match the entries. True.
+    bool BuildResolutionsNode(const XmlNode* element);
+    /// One entry up or down the list; false when there is none.
+    bool SelectNextResolution();
+    bool SelectPreviousResolution();
+    /// Sets the largest entry that fits the area (the size parameter's entry first, when it fits).
+    void FitResolutionToArea(int32_t width, int32_t height, float displayScale);
+    /// Window resizers told after every resolution change (not owned).
+    void AddResolutionListener(IWindowResizer* listener);
+    void RemoveResolutionListener(IWindowResizer* listener) noexcept;
+    /// Lists the skins of the skins folder and chooses the skin from the stored "__SKIN__" slot
+    /// property; throws when the main GUI's stored skin no longer exists.
+    void ReadSkins();
+    /// The "__SKIN__" constant entry: declares the default skin unless one is chosen already,
+    /// and stores it as the main GUI's slot property when none is stored.
+    void BuildSkinMacro(const XmlNode* entry);
+    /// Attaches `listener` (or none) to every registered component, moving the debug flag with it.
+    void SetDebugListener(ISmartComponentListener* listener);
+    /// The same for the tutorial editor, without the debug flag.
+    void SetTutoEditorListener(ISmartComponentListener* listener);
+    ISmartComponentListener* GetDebugListener() const noexcept { return mDebugListener; }
+    ISmartComponentListener* GetTutoEditorListener() const noexcept { return mTutoEditorListener; }
+    /// Whether the marker file "<mode>mode.txt" in <ProgramData>/Corvane can be opened.
+    static bool ReadGuiModeFile(const std::string& mode);
 
 protected:
     /// Finds `name` under the resource roots ("template-xml-file: File <name> not found" when
@@ -251,6 +280,16 @@ private:
     std::string mOpenGLBackgroundName;
     /// The colour-picker window of a "color_selector" shared component.
     std::unique_ptr<ColorSelector> mColorSelector;
+    // Resolutions and developer tools.
+    /// The size parameter's controller, made on first need; null when the generator gives none.
+    IParameterController* SizeParamController();
+    std::vector<IWindowResizer*> mResolutionListeners;
+    bool mResolutionGuard = false; ///< set while SetResolution runs
+    ISmartComponentListener* mDebugListener = nullptr;
+    ISmartComponentListener* mTutoEditorListener = nullptr;
+    /// Moves the registered components from `current` to `listener` (with the debug flag when
+    /// asked); true when a new listener was attached.
+    bool MoveToolListener(ISmartComponentListener*& current, ISmartComponentListener* listener, bool debugFlag);
 };
 
 } // namespace Corvane::JuceCorvaneLib::DeclarativeUI

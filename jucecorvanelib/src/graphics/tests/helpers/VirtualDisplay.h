@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -22,7 +23,8 @@ namespace Corvane::JuceCorvaneLib
 class VirtualDisplay
 {
 public:
-    VirtualDisplay()
+    /// `screen` is Xvfb's "WIDTHxHEIGHTxDEPTH" of screen 0.
+    explicit VirtualDisplay(std::string screen = "320x240x24") : mScreen(std::move(screen))
     {
         if (::access("/usr/bin/Xvfb", X_OK) != 0 || !LoadXlib())
             return;
@@ -68,7 +70,7 @@ private:
         mServer = ::fork();
         if (mServer == 0)
         {
-            ::execl("/usr/bin/Xvfb", "Xvfb", name.c_str(), "-screen", "0", "320x240x24", "-nolisten", "tcp",
+            ::execl("/usr/bin/Xvfb", "Xvfb", name.c_str(), "-screen", "0", mScreen.c_str(), "-nolisten", "tcp",
                     static_cast<char*>(nullptr));
             ::_exit(127);
         }
@@ -112,6 +114,7 @@ private:
         mServer = -1;
     }
 
+    std::string mScreen;
     void* mXlib = nullptr;
     OpenDisplayFn mOpenDisplay = nullptr;
     CloseDisplayFn mCloseDisplay = nullptr;

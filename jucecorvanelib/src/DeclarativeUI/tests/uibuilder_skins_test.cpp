@@ -1,0 +1,231 @@
+// Skins and "__SKIN__", the developer tools' listeners and the GUI mode marker files.
+
+#include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
+#include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/UIBuilderToolsFakes.h"
+#include "jucecorvanelib/src/Utils/tests/helpers/XmlFixture.h"
+
+#include "basictools/resources/Resources.h"
+#include "basictools/tests/LogCapture.h"
+#include "basictools/tests/TempTree.h"
+#include "platform/linux/KnownFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using namespace Corvane;
+using namespace Corvane::JuceCorvaneLib;
+using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
+
+namespace
+{
+const char* const kSkins = "gui_xml/skins/";
+
+class UIBuilderSkins : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Resources::GetInstance().SetResourcesFolder(mTree.Root() + "/");
+        mRoot.setSize(100, 100);
+    }
+
+    void Skin(const std::string& file, const std::string& body, const std::string& root = "<rootnode>")
+    {
+        mTree.Touch(kSkins + file, root + body + "</rootnode>");
+    }
+
+    /// ReadSkins of a new builder for `slot`; the CException text, or "no error".
+    std::string Read(uint32_t slot)
+    {
+        mBuilder = std::make_unique<ToolsBuilder>(&mPresets, nullptr, &mRoot, slot);
+        return ErrorOf([&] { mBuilder->ReadSkins(); });
+    }
+
+    std::vector<std::string> Names() const
+    {
+        std::vector<std::string> names;
+        for (const SkinInfo& skin : mBuilder->GetShared().mSkins)
+            names.push_back(skin.mName + "/" + skin.mDisplayName + "/" + skin.mSubSkinFile);
+        return names;
+    }
+
+    std::optional<std::string> SkinConstant() const
+    {
+        const auto& constants = mBuilder->GetShared().mStringConstants;
+        const auto it = constants.find("__SKIN__");
+        return it == constants.end() ? std::nullopt : std::optional<std::string>(it->second);
+    }
+
+    void StoreSkin(const std::string& name) { mPresets.mProperties[RecordingPresetManager::Key("__SKIN__", 0)] = name; }
+
+    juce::ScopedJuceInitialiser_GUI mJuce;
+    TempTree mTree;
+    RecordingPresetManager mPresets;
+    SmartComponent mRoot{"root"};
+    std::unique_ptr<ToolsBuilder> mBuilder;
+};
+
+TEST_F(UIBuilderSkins, ListsSortedSkinsAndChoosesTheStoredOne)
+{
+    Skin("Dark.XML", R"(<skin display-name="Night"><subskin filename="dark_hi"/></skin>)");
+    Skin("light.xml", "");
+    Skin("dark_hi.xml", "");
+    Skin("v2.xml", "", R"(<rootnode syntax_version="2">)");
+    mTree.Touch(std::string(kSkins) + "notes.txt", "<rootnode/>");
+    mTree.MakeDir(std::string(kSkins) + "folder.xml");
+
+    struct Case
+    {
+        std::optional<std::string> stored;
+        uint32_t slot;
+        std::string error;
+        std::optional<std::string> skin; // the "__SKIN__" constant after the list
+    };
+    const Case cases[] = {
+        {std::nullopt, 0, "no error", std::nullopt},
+        {"light", 0, "no error", "light"},
+        {"dark_hi", 0, "no error", "Dark"}, // a sub-skin gives the skin listing it
+        {"gone", 0, "[UIBuilder] Default value for __SKIN__ macro is not a valid skin (gone)", std::nullopt},
+        {"gone", 1, "no error", ""}, // a slot GUI falls back: two skins, so none
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.stored.value_or("(none)") + " slot " + std::to_string(c.slot));
+        mPresets.mProperties.clear();
+        if (c.stored)
+            StoreSkin(*c.stored);
+        EXPECT_EQ(Read(c.slot), c.error);
+        EXPECT_EQ(Names(), (std::vector<std::string>{"Dark/Night/dark_hi", "light/light/"}))
+            << "capitals first; other syntax versions, other extensions and sub-skins left out";
+        EXPECT_EQ(SkinConstant(), c.skin);
+    }
+
+    // With a single skin the slot GUI falls back to it.
+    std::filesystem::remove(mTree.Path(std::string(kSkins) + "light.xml"));
+    StoreSkin("gone");
+    EXPECT_EQ(Read(1), "no error");
+    EXPECT_EQ(SkinConstant(), "Dark");
+}
+
+TEST_F(UIBuilderSkins, BrokenSkinFilesFailTheList)
+{
+    EXPECT_EQ(Read(0), "no error") << "no skins folder: no skins";
+    EXPECT_TRUE(mBuilder->GetShared().mSkins.empty());
+    EXPECT_EQ(SkinConstant(), std::nullopt);
+
+    Skin("a.xml", R"(<skin><subskin/></skin>)");
+    EXPECT_EQ(Read(0), "Missing attribut filename which is mandatory for subskin");
+    mTree.Touch(std::string(kSkins) + "a.xml", "");
+    EXPECT_EQ(Read(0), "Failed to read file " + mTree.Path(std::string(kSkins) + "a.xml"));
+}
+
+TEST_F(UIBuilderSkins, ConstantsEntryDeclaresTheDefaultSkinAndStoresIt)
+{
+    Skin("Dark.xml", "");
+    Skin("light.xml", "");
+    const std::string gui = mTree.Touch("gui.xml", R"(<rootnode><constants>
+        <string name="__SKIN__" value="light"/><string name="BG" value="__SKIN__.png"/>
+      </constants><components x="0" y="0" w="10" h="10"/></rootnode>)");
+
+    // Without a stored skin: the entry declares it and the main GUI stores it.
+    mBuilder = std::make_unique<ToolsBuilder>(&mPresets, nullptr, &mRoot, 0);
+    ASSERT_TRUE(mBuilder->BuildUI(gui, "", "", false, nullptr)) << mBuilder->GetLastError();
+    EXPECT_EQ(mBuilder->GetShared().mCurrentSkin, "light");
+    EXPECT_EQ(mBuilder->GetShared().mStringConstants.at("BG"), "light.png");
+    EXPECT_EQ(mPresets.mStored, std::vector<std::string>{"__SKIN__=light@0 apply"});
+
+    // The stored skin wins over the entry, and nothing more is stored.
+    StoreSkin("Dark");
+    mBuilder = std::make_unique<ToolsBuilder>(&mPresets, nullptr, &mRoot, 0);
+    ASSERT_TRUE(mBuilder->BuildUI(gui, "", "", false, nullptr)) << mBuilder->GetLastError();
+    EXPECT_EQ(mBuilder->GetShared().mStringConstants.at("BG"), "Dark.png");
+    EXPECT_EQ(mPresets.mStored.size(), 1u);
+
+    // A stored skin that vanished fails the main GUI with the text.
+    StoreSkin("gone");
+    mBuilder = std::make_unique<ToolsBuilder>(&mPresets, nullptr, &mRoot, 0);
+    EXPECT_FALSE(mBuilder->BuildUI(gui, "", "", false, nullptr));
+    EXPECT_NE(mBuilder->GetLastError().find("Default value for __SKIN__ macro is not a valid skin (gone)"),
+              std::string::npos)
+        << mBuilder->GetLastError();
+
+    // A slot GUI without a usable stored skin takes the entry's, and stores nothing.
+    mPresets.mStored.clear();
+    mBuilder = std::make_unique<ToolsBuilder>(&mPresets, nullptr, &mRoot, 1);
+    ASSERT_TRUE(mBuilder->BuildUI(gui, "", "", false, nullptr)) << mBuilder->GetLastError();
+    EXPECT_EQ(mBuilder->GetShared().mStringConstants.at("BG"), "light.png");
+    EXPECT_TRUE(mPresets.mStored.empty());
+
+    // An entry naming no skin fails.
+    mPresets.mProperties.clear();
+    mBuilder = std::make_unique<ToolsBuilder>(&mPresets, nullptr, &mRoot, 0);
+    mBuilder->ReadSkins();
+    const XmlFixture entry(R"(<string name="__SKIN__" value="blue"/>)");
+    EXPECT_EQ(ErrorOf([&] { mBuilder->BuildConstantEntry(entry.Root()); }),
+              "[UIBuilder] Default value for __SKIN__ macro is not a valid skin (blue)");
+}
+
+/// Counts the resize events of the elements it listens to.
+struct ResizeCounter : ISmartComponentListener
+{
+    void onSmartComponentResized(SmartComponent*) override { ++mResized; }
+    int mResized = 0;
+};
+
+TEST_F(UIBuilderSkins, ToolListenersFollowEveryRegisteredComponent)
+{
+    mBuilder = std::make_unique<ToolsBuilder>(&mPresets, nullptr, &mRoot, 0);
+    SmartComponent a{"a"};
+    SmartComponent b{"b"};
+    mBuilder->GetShared().mComponents = {{"a", &a}, {"b", &b}};
+    const auto resizeAll = [&]
+    {
+        a.setSize(a.getWidth() + 1, 1);
+        b.setSize(b.getWidth() + 1, 1);
+    };
+
+    ResizeCounter debug;
+    ResizeCounter other;
+    mBuilder->SetDebugListener(&debug);
+    mBuilder->SetDebugListener(&debug); // the same listener again: nothing changes
+    resizeAll();
+    EXPECT_EQ(debug.mResized, 2);
+    EXPECT_TRUE(a.mDebugFlag && b.mDebugFlag);
+
+    mBuilder->SetDebugListener(&other);
+    resizeAll();
+    EXPECT_EQ(debug.mResized, 2) << "the previous listener is removed";
+    EXPECT_EQ(other.mResized, 2);
+
+    mBuilder->SetDebugListener(nullptr);
+    resizeAll();
+    EXPECT_EQ(other.mResized, 2);
+    EXPECT_FALSE(a.mDebugFlag || b.mDebugFlag);
+    EXPECT_EQ(mBuilder->GetDebugListener(), nullptr);
+
+    // The tutorial editor: the same, without the debug flag.
+    ResizeCounter tutor;
+    mBuilder->SetTutoEditorListener(&tutor);
+    resizeAll();
+    EXPECT_EQ(tutor.mResized, 2);
+    EXPECT_FALSE(a.mDebugFlag);
+    mBuilder->SetTutoEditorListener(nullptr);
+    resizeAll();
+    EXPECT_EQ(tutor.mResized, 2);
+}
+
+TEST(UIBuilderGuiModes, AnEmptyMarkerFileTurnsItsModeOn)
+{
+    TempTree tree;
+    const ScopedEnv folders(platform::kKnownFoldersRootVariable, tree.Root());
+    EXPECT_FALSE(UIBuilder::ReadGuiModeFile("debug"));
+    tree.Touch("ProgramData/Corvane/debugmode.txt", "");
+    EXPECT_TRUE(UIBuilder::ReadGuiModeFile("debug"));
+    EXPECT_FALSE(UIBuilder::ReadGuiModeFile("tutoeditor"));
+    tree.Touch("ProgramData/debugmode.txt", "");
+    EXPECT_FALSE(UIBuilder::ReadGuiModeFile("../debug")) << "a mode is a plain word";
+}
+
+} // namespace
