@@ -3,12 +3,11 @@
 // the order in which widget and controller may go.
 
 #include "ActionsTestHarness.h"
+#include "GuiControllerTestSupport.h"
 
 #include "basictools/tests/LogCapture.h"
-#include "jucecorvanelib/src/DeclarativeUI/IViewControlled.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/Midi/MidiAssignable.h"
-#include "wrapperlib/src/GUI/DevazGuiParamController.h"
 
 #include <gtest/gtest.h>
 
@@ -22,53 +21,8 @@
 namespace
 {
 using namespace ActionsTesting;
+using namespace GuiControllerTesting;
 using Corvane::JuceCorvaneLib::MidiAssignable;
-using Corvane::WrapperLib::DevazGuiParamController;
-namespace UI = Corvane::JuceCorvaneLib::DeclarativeUI;
-
-/// Makes controllers on the recording manager for the widgets that bind through it.
-class TestGenerator : public UI::IParameterControllerGenerator
-{
-public:
-    explicit TestGenerator(FakeParamManager& manager) : mManager(manager) {}
-    std::unique_ptr<UI::IParameterController> CreateParameterController(int32_t id, UI::SmartComponent* component,
-                                                                        UI::IViewControlled* owner) override
-    {
-        return std::make_unique<DevazGuiParamController>(mManager, id, component, owner,
-                                                         mManager.GetParamDescriptor(id), nullptr);
-    }
-    void RebindParameterController(UI::IParameterController& controller, int32_t id, UI::IViewControlled*) override
-    {
-        dynamic_cast<DevazGuiParamController&>(controller).Rebind(id, mManager.GetParamDescriptor(id));
-    }
-
-private:
-    FakeParamManager& mManager;
-};
-
-/// A widget that records what its controllers tell it; its plain value text can be set.
-class RecordingOwner : public UI::IViewControlled
-{
-public:
-    RecordingOwner(UI::IParameterControllerGenerator& generator, const std::vector<int32_t>& ids)
-        : IViewControlled(&generator, ids, nullptr)
-    {
-    }
-    void UpdateViewFromModel(int32_t id) override { mUpdates.push_back(id); }
-    void ParamValueHook(int32_t id, float value) override { mHooks.emplace_back(id, value); }
-    std::string GetParamValueText(int32_t id) override
-    {
-        return mPlain ? *mPlain : IViewControlled::GetParamValueText(id);
-    }
-    DevazGuiParamController& Controller(size_t index = 0)
-    {
-        return dynamic_cast<DevazGuiParamController&>(*GetEntries().at(index).mController);
-    }
-
-    std::optional<std::string> mPlain;
-    std::vector<int32_t> mUpdates;
-    std::vector<std::pair<int32_t, float>> mHooks;
-};
 
 /// A test instrument with the slot-0 parameters that drive assignment indicators.
 class ControllerTest : public ::testing::Test
@@ -359,7 +313,9 @@ TEST_F(ControllerTest, Indicators)
             << c.name;
         EXPECT_EQ(owner.mHooks.size(), c.hooks) << c.name;
         if (c.hooks > 0)
+        {
             EXPECT_EQ(owner.mHooks[0], std::make_pair(mKnob, -1.0f)) << c.name;
+        }
         const std::string& wrong = c.target == kAssignment ? wrongAssignment : wrongMacro;
         const std::string expectedSize = c.target == kAssignment ? "24" : "8";
         const bool found = log.HasMessage("gui", CLog::kError,
@@ -405,10 +361,14 @@ TEST_F(ControllerTest, SelectForAssignment)
         }
         EXPECT_EQ(owner.Controller().SelectForAssignment(false, false), c.result) << row;
         if (!c.selectsMacro)
+        {
             EXPECT_TRUE(mManager.mSelected.empty()) << row;
+        }
         else
+        {
             EXPECT_EQ(mManager.mSelected, std::vector<ParamId>{*c.selectsMacro ? mMacro : owner.GetParamIdFromIdx(0)})
                 << row;
+        }
     }
 
     // In learn mode the learn switch itself is not consumed.
