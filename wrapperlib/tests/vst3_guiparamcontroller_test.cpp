@@ -8,7 +8,6 @@
 #include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/GUI/ActionsParameterControllerGenerator.h"
 #include "wrapperlib/src/Params/ParamDescriptor.h"
-#include "wrapperlib/src/Params/ParameterDescriptors.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +30,7 @@ protected:
         mController = MakeController();
         ASSERT_EQ(mController->initialize(mHost), Steinberg::kResultOk);
         mController->setComponentHandler(&mHandler);
-        mThreshold = IdOf("CompKestrane_Threshold");
+        mThreshold = ProductParamId("CompKestrane_Threshold");
         ASSERT_EQ(mController->GetParamDescriptor(mThreshold).mDisplayName, "Comp Threshold");
         mGenerator = std::make_unique<TestGenerator>(*mController, mController->GetParamMappingMgr());
     }
@@ -39,13 +38,6 @@ protected:
     {
         mController->setComponentHandler(nullptr);
         mController->terminate();
-    }
-    ParamId IdOf(const std::string& name) const
-    {
-        const std::optional<ParamId> index =
-            ParameterDescriptors::GetParamIdxFromName(BaseController::kProductInstrumentId, name);
-        EXPECT_TRUE(index.has_value()) << name;
-        return index.value_or(kInvalidParamId);
     }
     static Steinberg::Vst::ParamID Tag(ParamId id) { return static_cast<Steinberg::Vst::ParamID>(id); }
 
@@ -79,7 +71,7 @@ TEST_F(GuiParamControllerTest, OriginsFollowOneCounterAndGesturesReachTheHost)
 
     // An internal parameter reaches the host not at all.
     mHandler.Clear();
-    const ParamId internal = IdOf("Velocity Curve_RandomAmount");
+    const ParamId internal = ProductParamId("Velocity Curve_RandomAmount");
     ASSERT_TRUE(IsInternalParamId(internal));
     RecordingOwner hidden(*mGenerator, {internal});
     hidden.Controller().BeginEdit();
