@@ -10,6 +10,7 @@
 #include "basictools/tests/TempTree.h"
 #include "platform/linux/KnownFolders.h"
 #include "wrapperlib/src/CorvaneProcessor/Manager/PlugInsManager.h"
+#include "wrapperlib/src/Params/ParameterDescriptors.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 
 #include <public.sdk/source/vst/hosting/hostclasses.h>
@@ -19,6 +20,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -94,6 +96,15 @@ inline ControllerPtr MakeController()
     controller->FindDescriptionFiles("strikefront.so");
     EXPECT_EQ(controller->GetDescriptionPath(), tree.Folder() + "strikefront.xml");
     return controller;
+}
+
+/// The id of a parameter of the product's instrument; -1, failing the case, when it has none.
+inline ParamId ProductParamId(const std::string& name)
+{
+    const std::optional<ParamId> index =
+        ParameterDescriptors::GetParamIdxFromName(BaseController::kProductInstrumentId, name);
+    EXPECT_TRUE(index.has_value()) << name;
+    return index.value_or(kInvalidParamId);
 }
 
 /// Moves host parameters away from their defaults: the n-th takes base + 0.01 n.

@@ -1,0 +1,143 @@
+// GUI parameter controllers on the real controller, played by a host in process: origins,
+// gestures as the host sees them, the way changes come back to the widget, and lifetimes.
+
+#include "GuiControllerTestSupport.h"
+#include "controller/ControllerTestSupport.h"
+#include "controller/RecordingComponentHandler.h"
+
+#include "platform/vst3/MessageThread.h"
+#include "wrapperlib/src/GUI/ActionsParameterControllerGenerator.h"
+#include "wrapperlib/src/Params/ParamDescriptor.h"
+#include "wrapperlib/src/VST3/BaseController.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#if defined(HAMMERCORE_LIBRARY)
+namespace
+{
+using namespace ControllerTesting;
+using namespace GuiControllerTesting;
+using K = RecordingComponentHandler::Kind;
+
+class GuiParamControllerTest : public HostedTest
+{
+protected:
+    void SetUp() override
+    {
+        mController = MakeController();
+        ASSERT_EQ(mController->initialize(mHost), Steinberg::kResultOk);
+        mController->setComponentHandler(&mHandler);
+        mThreshold = ProductParamId("CompKestrane_Threshold");
+        ASSERT_EQ(mController->GetParamDescriptor(mThreshold).mDisplayName, "Comp Threshold");
+        mGenerator = std::make_unique<TestGenerator>(*mController, mController->GetParamMappingMgr());
+    }
+    void TearDown() override
+    {
+        mController->setComponentHandler(nullptr);
+        mController->terminate();
+    }
+    static Steinberg::Vst::ParamID Tag(ParamId id) { return static_cast<Steinberg::Vst::ParamID>(id); }
+
+    RecordingComponentHandler mHandler;
+    ControllerPtr mController;
+    ParamId mThreshold = kInvalidParamId;
+    std::unique_ptr<TestGenerator> mGenerator;
+};
+
+TEST_F(GuiParamControllerTest, OriginsFollowOneCounterAndGesturesReachTheHost)
+{
+    const platform::vst3::HostCallLock lock; // the editor's calls run on the message thread
+    RecordingOwner first(*mGenerator, {mThreshold});
+    RecordingOwner second(*mGenerator, {mThreshold});
+    ActionsParameterControllerGenerator actions(*mController);
+    const auto third = actions.CreateParameterController(mThreshold, nullptr, nullptr);
+    const int32_t origin = first.Controller().GetOwnOrigin();
+    EXPECT_GE(origin, 13);
+    EXPECT_EQ(second.Controller().GetOwnOrigin(), origin + 1);
+    EXPECT_EQ(dynamic_cast<DevazGuiParamController&>(*third).GetOwnOrigin(), origin + 2);
+    EXPECT_EQ(mController->TakeActionOriginId(), origin + 3) << "actions draw from the same counter";
+
+    DevazGuiParamController& controller = first.Controller();
+    EXPECT_TRUE(controller.BeginEdit());
+    controller.SetValue(0.3f, false);
+    EXPECT_TRUE(controller.EndEdit());
+    EXPECT_EQ(mHandler.KindsOf(Tag(mThreshold)), (std::vector<K>{K::kBegin, K::kPerform, K::kEnd}));
+    EXPECT_FLOAT_EQ(mController->GetParamValue(mThreshold), 0.3f);
+    EXPECT_TRUE(first.mUpdates.empty()) << "its own change never calls back into its widget";
+    EXPECT_EQ(second.mUpdates, std::vector<int32_t>{mThreshold}) << "the other widget redraws";
+
+    // An internal parameter reaches the host not at all.
+    mHandler.Clear();
+    const ParamId internal = ProductParamId("Velocity Curve_RandomAmount");
+    ASSERT_TRUE(IsInternalParamId(internal));
+    RecordingOwner hidden(*mGenerator, {internal});
+    hidden.Controller().BeginEdit();
+    hidden.Controller().SetValue(0.4f, true);
+    hidden.Controller().EndEdit();
+    EXPECT_FLOAT_EQ(mController->GetParamValue(internal), 0.4f);
+    for (const auto& call : mHandler.Calls())
+        EXPECT_EQ(call.kind, K::kRestart) << call.id;
+}
+
+TEST_F(GuiParamControllerTest, ChangesFromElsewhereComeBackToTheWidget)
+{
+    const platform::vst3::HostCallLock lock;
+    RecordingOwner owner(*mGenerator, {mThreshold});
+    mController->SetParam(6, mThreshold, 0.55f); // a notice only: answers false, stores nothing
+    ASSERT_EQ(owner.mHooks.size(), 1u);
+    EXPECT_EQ(owner.mHooks[0], std::make_pair(mThreshold, 0.55f));
+    EXPECT_TRUE(owner.mUpdates.empty());
+
+    EXPECT_EQ(mController->setParamNormalized(Tag(mThreshold), 0.25), Steinberg::kResultOk);
+    EXPECT_EQ(owner.mUpdates, std::vector<int32_t>{mThreshold});
+    EXPECT_FLOAT_EQ(owner.Controller().GetValue(), 0.25f);
+    EXPECT_EQ(owner.Controller().GetCurrentName(), mController->GetParam(mThreshold).GetName());
+    EXPECT_EQ(owner.Controller().GetUnit(), "dB");
+}
+
+TEST_F(GuiParamControllerTest, ActionsControllersHaveNoWidget)
+{
+    const platform::vst3::HostCallLock lock;
+    ActionsParameterControllerGenerator actions(*mController);
+    EXPECT_EQ(actions.GetPresetManager(), mController->GetPresetManager());
+    std::unique_ptr<UI::IParameterController> face = actions.CreateParameterController(mThreshold, nullptr, nullptr);
+    auto& controller = dynamic_cast<DevazGuiParamController&>(*face);
+    EXPECT_EQ(controller.GetOwner(), nullptr);
+    EXPECT_EQ(controller.GetWidgetComponent(), nullptr);
+    EXPECT_EQ(&controller.GetDescriptor(), &mController->GetParamDescriptor(mThreshold));
+    actions.RebindParameterController(*face, mThreshold + 1, nullptr);
+    EXPECT_EQ(face->GetParamId(), mThreshold) << "the actions generator does not rebind";
+
+    controller.BeginEdit();
+    controller.SetValue(0.8f, true);
+    controller.EndEdit();
+    EXPECT_FLOAT_EQ(mController->GetParamValue(mThreshold), 0.8f);
+    EXPECT_EQ(mController->setParamNormalized(Tag(mThreshold), 0.1), Steinberg::kResultOk);
+    EXPECT_EQ(controller.GetValueText(), "");
+}
+
+TEST_F(GuiParamControllerTest, OwnerFirstOrControllerFirstLeaveNoListener)
+{
+    const platform::vst3::HostCallLock lock;
+    const std::optional<ParamId> selection = mController->GetReservedInternalParamId(3, 0);
+    ASSERT_TRUE(selection.has_value());
+    {
+        auto owner = std::make_unique<RecordingOwner>(*mGenerator, std::vector<int32_t>{mThreshold});
+        owner->GetEntries()[0].mMidiAssignable.SetController(&owner->Controller());
+        owner.reset();
+    }
+    RecordingOwner owner(*mGenerator, {mThreshold});
+    owner.SetParamIdAt(0, -1);
+    // Nothing is left to hear these.
+    EXPECT_EQ(mController->setParamNormalized(Tag(mThreshold), 0.6), Steinberg::kResultOk);
+    EXPECT_TRUE(mController->SetParam(2, *selection, static_cast<float>(mThreshold)));
+    mController->ClearMidiCCAssignmentSelection();
+    EXPECT_EQ(mController->MIDICCAssignmentParamChanged(), -1);
+    EXPECT_TRUE(owner.mUpdates.empty());
+}
+
+} // namespace
+#endif
