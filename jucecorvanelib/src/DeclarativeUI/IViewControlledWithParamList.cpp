@@ -1,0 +1,77 @@
+#include "jucecorvanelib/src/DeclarativeUI/IViewControlledWithParamList.h"
+
+#include "basictools/common/CException.h"
+
+#include <algorithm>
+
+namespace Corvane::JuceCorvaneLib::DeclarativeUI
+{
+
+namespace
+{
+
+std::vector<std::int32_t> BuiltList(const SmartComponent* owner, int roleCount,
+                                    const std::vector<std::string>& roleNames,
+                                    const std::vector<std::int32_t>& paramIds,
+                                    const std::vector<std::string>& paramKeys)
+{
+    std::vector<std::int32_t> list;
+    IViewControlledWithParamList::BuildParamList(list, owner, roleCount, roleNames, paramIds, paramKeys);
+    return list;
+}
+
+} // namespace
+
+IViewControlledWithParamList::IViewControlledWithParamList(IParameterControllerGenerator* generator,
+                                                           SmartComponent* owner, ParamListInfo&& info)
+    : IViewControlledWithParamList(generator, owner,
+                                   BuiltList(owner, static_cast<int>(info.mRoleNames.size()), info.mRoleNames,
+                                             info.mParamIds, info.mParamKeys))
+{
+}
+
+IViewControlledWithParamList::IViewControlledWithParamList(IParameterControllerGenerator* generator,
+                                                           SmartComponent* owner, int roleCount,
+                                                           const std::vector<std::string>& roleNames,
+                                                           const std::vector<std::int32_t>& paramIds,
+                                                           const std::vector<std::string>& paramKeys)
+    : IViewControlledWithParamList(generator, owner, BuiltList(owner, roleCount, roleNames, paramIds, paramKeys))
+{
+}
+
+IViewControlledWithParamList::IViewControlledWithParamList(IParameterControllerGenerator* generator,
+                                                           SmartComponent* owner,
+                                                           std::vector<std::int32_t>&& roleParamIds)
+    : IViewControlled(generator, roleParamIds, owner), mRoleParamIds(std::move(roleParamIds))
+{
+}
+
+void IViewControlledWithParamList::BuildParamList(std::vector<std::int32_t>& result, const SmartComponent* owner,
+                                                  int roleCount, const std::vector<std::string>& roleNames,
+                                                  const std::vector<std::int32_t>& paramIds,
+                                                  const std::vector<std::string>& paramKeys)
+{
+    const std::string ownerName =
+        owner != nullptr ? owner->getName().toStdString() : std::string("IViewControlledWithParamList");
+    if (roleCount < 0 || static_cast<std::size_t>(roleCount) != roleNames.size())
+        THROW_CEXCEPTION(ownerName + " : param count and param name incompatible");
+    // Keys without ids would read past the id list.
+    if (paramIds.size() < paramKeys.size())
+        THROW_CEXCEPTION(ownerName + " : param count and param key incompatible");
+    result.assign(roleNames.size(), -1);
+    for (std::size_t k = 0; k < paramKeys.size(); ++k)
+    {
+        const auto role = std::find(roleNames.begin(), roleNames.end(), paramKeys[k]);
+        if (role == roleNames.end())
+            THROW_CEXCEPTION(ownerName + " : unsupported parameter " + paramKeys[k]);
+        result[static_cast<std::size_t>(role - roleNames.begin())] = paramIds[k];
+    }
+}
+
+void IViewControlledWithParamList::OnParamIdSet(int index, std::int32_t paramId)
+{
+    if (index >= 0 && static_cast<std::size_t>(index) < mRoleParamIds.size())
+        mRoleParamIds[static_cast<std::size_t>(index)] = paramId;
+}
+
+} // namespace Corvane::JuceCorvaneLib::DeclarativeUI
