@@ -178,6 +178,25 @@ public:
     /// and every named component get the flags as their build flags.
     void SetDebugFlags(uint32_t flags);
 
+    // Style loops and arrays, the look-and-feel, the message manager and the OpenGL background.
+    /// An "array" of "predefined-styles": for each of its alias sets, the aliases are applied to
+    /// the string constants and a copy of the entry's "predefined-styles" child, constants
+    /// substituted, is read as a section.
+    void BuildPredefinedStylesArray(const XmlNode* element);
+    /// A "for" of "predefined-styles": each iteration reads a copy of the element, its loop
+    /// constants substituted, as a section.
+    void BuildPredefinedStylesLoop(const XmlNode* element);
+    /// Slot 0 only: the application look-and-feel reads `element` (or none).
+    bool ReadLookAndFeel(const XmlNode* element);
+    /// Hands the message manager to its parent: the component named by the parent name, or the
+    /// root for an empty name ("Couldn't find component <name> (parent of messagemanager)").
+    void AttachMessageManager();
+    /// A copy of `element`, constants substituted, in a document the builder keeps.
+    const XmlNode* AddExpandedStyleCopy(const XmlNode* element);
+    /// The "opengl-bg" attribute of the last components element read (empty when absent): the
+    /// component the root view draws as its OpenGL background.
+    const std::string& GetOpenGLBackgroundName() const noexcept { return mOpenGLBackgroundName; }
+
 protected:
     /// Finds `name` under the resource roots ("template-xml-file: File <name> not found" when
     /// none has it) and makes it the current file and the newest link of the chain of open
@@ -221,6 +240,15 @@ private:
     IPresetManager* mPresetManager = nullptr;
     IMidiAssignmentManager* mMidi = nullptr;
     std::unique_ptr<IParameterController> mSizeParamController; ///< made on first use
+
+protected:
+    /// The message manager until the end of the build hands it to its parent.
+    std::unique_ptr<SmartComponent> mMessageManager;
+    /// The name of the message manager's parent component; empty: the root.
+    std::string mMessageManagerParent;
+
+private:
+    std::string mOpenGLBackgroundName;
 };
 
 } // namespace Corvane::JuceCorvaneLib::DeclarativeUI

@@ -1,39 +1,333 @@
 #pragma once
 
-// A builder for the tests: recorded parameters; counts its preparation calls. The fixtures live in
-// the test data folder, which the tests make the resources folder.
+// A builder for the tests, with an in-memory parameter model and a small widget of the tests'
+// own ("fixture-widget"). The fixtures live in the test data folder, which the tests make the
+// resources folder.
+//
+// Parameters: ids listed in `FakeParameterTable` (100 continuous, 101 discrete with four items,
+// 102 data of 16 bytes, by default) get controllers over the table; every other id gets a
+// recording controller (4 has four items, the others are continuous), whose calls land in
+// `mParameters.mJournal`.
+//
+// "fixture-widget" (slot 12, beside the registry's own rows):
+//   <fixture-widget title="w" param="101" fixture-color="#FF00FF00" .../>
+// - int signal "FixtureValueChanged", emitted whenever its value changes;
+// - int slot "SetFixtureValue": with a "param" from the table the value goes to the parameter
+//   (discrete: item index, continuous: percent, data: decimal text) and comes back through
+//   the model; without one it is kept and emitted;
+// - string slot "SetFixtureColour" (colour text as in the GUI XML): fills the widget's bounds
+//   with that colour from the next paint on ("fixture-color" gives the first one).
 
+#include "jucecorvanelib/src/AColour.h"
+#include "jucecorvanelib/src/DeclarativeUI/IViewControlled.h"
+#include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/RecordingParameterController.h"
+#include "jucecorvanelib/src/Utils/XMLUtils.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Corvane::JuceCorvaneLib::DeclarativeUI
 {
 
 inline const std::string kUIBuilderData = std::string(TESSARO_TEST_DATA_DIR) + "/";
 
+/// One parameter of the in-memory model.
+struct FakeParameter
+{
+    enum class Kind
+    {
+        Continuous,
+        Discrete,
+        Data
+    };
+    Kind mKind = Kind::Continuous;
+    std::string mName;
+    int mItemCount = 0;              ///< discrete only
+    float mValue = 0.0f;             ///< normalised
+    float mDefault = 0.0f;           ///< normalised
+    std::vector<std::uint8_t> mData; ///< data only; its size is the data size
+};
+
+inline constexpr std::int32_t kFakeContinuousId = 100;
+inline constexpr std::int32_t kFakeDiscreteId = 101;
+inline constexpr std::int32_t kFakeDataId = 102;
+
+/// The parameter model of the tests: rows by id. A change tells every view bound to the id
+/// (UpdateViewFromModel), except when it leaves the row as it was.
+class FakeParameterTable
+{
+public:
+    FakeParameterTable()
+    {
+        mRows[kFakeContinuousId] = {FakeParameter::Kind::Continuous, "Gain", 0, 0.25f, 0.5f, {}};
+        mRows[kFakeDiscreteId] = {FakeParameter::Kind::Discrete, "Mode", 4, 0.0f, 0.0f, {}};
+        mRows[kFakeDataId] = {FakeParameter::Kind::Data, "Label", 0, 0.0f, 0.0f, std::vector<std::uint8_t>(16, 0)};
+    }
+
+    FakeParameter* Find(std::int32_t id)
+    {
+        const auto it = mRows.find(id);
+        return it == mRows.end() ? nullptr : &it->second;
+    }
+    void SetValue(std::int32_t id, float value)
+    {
+        FakeParameter* row = Find(id);
+        if (row == nullptr || row->mValue == value)
+            return;
+        row->mValue = value;
+        Notify(id);
+    }
+    void SetData(std::int32_t id, std::span<const std::uint8_t> data)
+    {
+        FakeParameter* row = Find(id);
+        if (row == nullptr || std::equal(data.begin(), data.end(), row->mData.begin(), row->mData.end()))
+            return;
+        row->mData.assign(data.begin(), data.end());
+        Notify(id);
+    }
+    void Bind(std::int32_t id, IViewControlled* view)
+    {
+        if (view != nullptr)
+            mViews.emplace(id, view);
+    }
+    void Unbind(std::int32_t id, IViewControlled* view)
+    {
+        for (auto [it, end] = mViews.equal_range(id); it != end; ++it)
+            if (it->second == view)
+            {
+                mViews.erase(it);
+                return;
+            }
+    }
+
+    std::map<std::int32_t, FakeParameter> mRows;
+
+private:
+    void Notify(std::int32_t id)
+    {
+        std::vector<IViewControlled*> views;
+        for (auto [it, end] = mViews.equal_range(id); it != end; ++it)
+            views.push_back(it->second);
+        for (IViewControlled* view : views)
+            view->UpdateViewFromModel(id);
+    }
+
+    std::multimap<std::int32_t, IViewControlled*> mViews;
+};
+
+/// A controller over one row of the table; it tells the table which view it serves.
+class FakeParameterController : public IParameterController
+{
+public:
+    FakeParameterController(FakeParameterTable& table, std::int32_t id, IViewControlled* view)
+        : mTable(table), mId(id), mView(view)
+    {
+        mTable.Bind(mId, mView);
+    }
+    ~FakeParameterController() override { mTable.Unbind(mId, mView); }
+
+    void Rebind(std::int32_t id, IViewControlled* view)
+    {
+        mTable.Unbind(mId, mView);
+        mId = id;
+        mView = view;
+        mTable.Bind(mId, mView);
+    }
+
+    std::int32_t GetParamId() const override { return mId; }
+    float GetNormalizedValue() const override { return Row() ? Row()->mValue : 0.0f; }
+    float GetDefaultValue() const override { return Row() ? Row()->mDefault : 0.0f; }
+    void SetValue(float value, bool) override { mTable.SetValue(mId, value); }
+    int GetItemCount() const override { return Row() ? Row()->mItemCount : 0; }
+    std::vector<std::string> GetItemNames() const override
+    {
+        std::vector<std::string> names;
+        for (int i = 0; i < GetItemCount(); ++i)
+            names.push_back("item" + std::to_string(i));
+        return names;
+    }
+    bool IsDiscrete() const override { return GetItemCount() > 0; }
+    int GetItemIndex() const override
+    {
+        const int count = GetItemCount();
+        return count < 1 ? 0 : std::clamp(static_cast<int>(GetNormalizedValue() * static_cast<float>(count)), 0, count - 1);
+    }
+    std::string GetName() const override { return Row() ? Row()->mName : std::string(); }
+    std::string GetAltName() const override { return GetName(); }
+    std::string GetValueText() const override
+    {
+        if (IsData())
+            return GetDataText();
+        if (IsDiscrete())
+            return "item" + std::to_string(GetItemIndex());
+        return std::to_string(static_cast<int>(std::lround(GetNormalizedValue() * 100.0f))) + " %";
+    }
+    const std::string& GetTextProperty() const override { return mText; }
+    int GetIntProperty() const override { return 0; }
+    int GetIntProperty2() const override { return 0; }
+    const MappingTools::PotardMapper& GetMapping() const override { return mMapping; }
+    bool IsData() const override { return Row() && Row()->mKind == FakeParameter::Kind::Data; }
+    int GetDataSize() const override { return Row() ? static_cast<int>(Row()->mData.size()) : 0; }
+    std::span<const std::uint8_t> GetDataView() const override
+    {
+        return Row() ? std::span<const std::uint8_t>(Row()->mData) : std::span<const std::uint8_t>();
+    }
+    std::string GetDataText() const override
+    {
+        const std::span<const std::uint8_t> data = GetDataView();
+        const auto end = std::find(data.begin(), data.end(), std::uint8_t{0});
+        return std::string(data.begin(), end);
+    }
+    void SetData(std::span<const std::uint8_t> data, bool) override { mTable.SetData(mId, data); }
+    bool SelectForMidiAssignment(bool, bool) override { return true; }
+    void SetMidiAssignable(MidiAssignable*) override {}
+
+private:
+    const FakeParameter* Row() const { return mTable.Find(mId); }
+
+    FakeParameterTable& mTable;
+    std::int32_t mId;
+    IViewControlled* mView;
+    std::string mText;
+    MappingTools::PotardMapper mMapping;
+};
+
+/// The tests' own widget; see the top of this file.
+class FixtureWidget : public SmartComponent, public IViewControlled
+{
+public:
+    static constexpr const char* kTag = "fixture-widget";
+
+    FixtureWidget(const std::string& title, IParameterControllerGenerator* generator)
+        : SmartComponent(title), IViewControlled(generator, std::vector<std::int32_t>{}, this)
+    {
+        RegisterSignal<void(int)>("FixtureValueChanged", &mValueChanged);
+        RegisterSlot<void(int)>("SetFixtureValue", [this](int value) { SetFixtureValue(value); });
+        RegisterSlot<void(const std::string&)>("SetFixtureColour",
+                                               [this](const std::string& text) { SetFixtureColour(text); });
+    }
+
+    /// "fixture-color", then the "param" binding (the view is read from the model at once).
+    void ReadOwnAttributes(const XmlNode* element, const XmlNode* style, SShared& shared) override
+    {
+        if (const XmlAttribute* colour = FindAttribute("fixture-color", element, style))
+            mColour = GetColourFromAttribute(colour, shared);
+        if (FindAttribute("param", element, style) == nullptr)
+            return;
+        const std::string name = getName().toStdString();
+        const ParametersAttributes parameters = GetParametersAttributes(element, name, shared, "param");
+        if (parameters.mParamId < 0)
+            return;
+        InitParameterControllers({parameters.mParamId});
+        SetIViewControlledAttributes(element, name, shared, parameters, this, false);
+        UpdateViewFromAllParams();
+    }
+
+    void UpdateViewFromModel(std::int32_t paramId) override
+    {
+        IParameterController& controller = GetParameterController(paramId);
+        int value = 0;
+        if (controller.IsData())
+            value = std::atoi(controller.GetDataText().c_str());
+        else if (controller.IsDiscrete())
+            value = controller.GetItemIndex();
+        else
+            value = static_cast<int>(std::lround(controller.GetNormalizedValue() * 100.0f));
+        ++mModelUpdates;
+        SetShownValue(value);
+    }
+
+    void SetFixtureValue(int value)
+    {
+        if (!HasControllers())
+        {
+            SetShownValue(value);
+            return;
+        }
+        const std::int32_t id = GetParamIdFromIdx(0);
+        IParameterController& controller = GetParameterController(id);
+        if (controller.IsData())
+            SetParamValueFromText(id, std::to_string(value), true);
+        else if (controller.IsDiscrete())
+            SetParamStep(id, value, true);
+        else
+            SetParamValue(id, static_cast<float>(value) / 100.0f, true);
+    }
+
+    void SetFixtureColour(const std::string& text)
+    {
+        if (const auto colour = ParseColourString(text))
+        {
+            mColour = *colour;
+            repaint();
+        }
+    }
+
+    void DrawComponent(juce::Graphics& g) override
+    {
+        SmartComponent::DrawComponent(g);
+        g.setColour(mColour);
+        g.fillRect(getLocalBounds());
+    }
+
+    int GetValue() const noexcept { return mValue; }
+    juce::Colour GetColour() const noexcept { return mColour; }
+    int mModelUpdates = 0; ///< UpdateViewFromModel calls
+
+private:
+    void SetShownValue(int value)
+    {
+        mValue = value;
+        mValueChanged(value);
+    }
+
+    boost::signals2::signal<void(int)> mValueChanged;
+    int mValue = 0;
+    juce::Colour mColour{0x00000000u};
+};
+
 /// Holds the parameters so that they outlive the controllers the builder itself deletes.
 struct TestParameters
 {
     RecordingGenerator mParameters;
+    FakeParameterTable mTable;
 };
 
 class TestBuilder : public TestParameters, public UIBuilder
 {
 public:
     using UIBuilder::UIBuilder;
-    /// Parameters from the recording generator: 4 has four items, the others are continuous.
+    /// Slot 1: a controller over the table for its ids, a recording one for the others.
     std::unique_ptr<IParameterController> CreateParameterController(std::int32_t id, SmartComponent* owner,
                                                                     IViewControlled* view) override
     {
+        if (mTable.Find(id) != nullptr)
+            return std::make_unique<FakeParameterController>(mTable, id, view);
         mParameters.mItemCounts[4] = 4;
         return mParameters.CreateParameterController(id, owner, view);
     }
+    /// Slot 2: table controllers move to the new id (-1 releases them).
     void RebindParameterController(IParameterController& controller, std::int32_t id, IViewControlled* view) override
     {
-        mParameters.RebindParameterController(controller, id, view);
+        if (auto* fake = dynamic_cast<FakeParameterController*>(&controller))
+            fake->Rebind(id, view);
+        else
+            mParameters.RebindParameterController(controller, id, view);
+    }
+    /// Slot 12: "fixture-widget".
+    SmartComponent* CreateProductWidget(const XmlNode* element, const std::string& tag) override
+    {
+        if (tag != FixtureWidget::kTag)
+            return nullptr;
+        const XmlAttribute* title = FindAttribute("title", element, nullptr);
+        return new FixtureWidget(GetShared().ExpandConstants(AttributeText(title)), this);
     }
     void PrepareBuild() override { ++mPrepared; }
     int mPrepared = 0;
