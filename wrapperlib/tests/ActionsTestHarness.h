@@ -7,6 +7,7 @@
 
 #include "basictools/xml/XmlDocument.h"
 #include "basictools/xml/XmlTools.h"
+#include "wrapperlib/src/Params/GuiParamController.h"
 #include "wrapperlib/src/Params/IParamManager.h"
 #include "wrapperlib/src/Params/IPresetManager.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
@@ -241,8 +242,72 @@ public:
         mMappings.insert_or_assign(id, mapping);
     }
     void SetParamUnit(ParamId id, const std::string& unit) override { mUnits[id] = unit; }
-    void RegisterController(ParamId, GuiParamController*) override {}
-    void UnregisterController(ParamId, GuiParamController*) override {}
+    int32_t RegisterController(ParamId id, GuiParamController* controller) override
+    {
+        if (IsKnown(id) && controller != nullptr)
+            mNotifier.AddListener(id, controller);
+        return TakeActionOriginId();
+    }
+    void UnregisterController(ParamId id, GuiParamController* controller) override
+    {
+        if (id != kInvalidParamId && controller != nullptr && controller->IsRegisteredFor(id))
+            mNotifier.RemoveListener(id, controller);
+    }
+    void ChangeRegisteredController(GuiParamController* controller, ParamId oldId, ParamId newId) override
+    {
+        UnregisterController(oldId, controller);
+        if (IsKnown(newId) && controller != nullptr)
+            mNotifier.AddListener(newId, controller);
+    }
+    bool AttachReservedInternalListener(uint32_t index, uint32_t slot, IParamListener* listener) override
+    {
+        const std::optional<ParamId> id = GetReservedInternalParamId(index, slot);
+        if (id)
+            mNotifier.AddListener(*id, listener);
+        return id.has_value();
+    }
+    bool DetachReservedInternalListener(uint32_t index, uint32_t slot, IParamListener* listener) override
+    {
+        const std::optional<ParamId> id = GetReservedInternalParamId(index, slot);
+        if (id && listener->IsRegisteredFor(*id))
+            mNotifier.RemoveListener(*id, listener);
+        return id.has_value();
+    }
+    bool AttachMandatoryListener(uint32_t index, uint32_t slot, IParamListener* listener) override
+    {
+        const std::optional<ParamId> id = GetMandatoryParamId(index, slot);
+        if (id)
+            mNotifier.AddListener(*id, listener);
+        return id.has_value();
+    }
+    bool DetachMandatoryListener(uint32_t index, uint32_t slot, IParamListener* listener) override
+    {
+        const std::optional<ParamId> id = GetMandatoryParamId(index, slot);
+        if (id && listener->IsRegisteredFor(*id))
+            mNotifier.RemoveListener(*id, listener);
+        return id.has_value();
+    }
+    void NotifyGuiValueSet(ParamId id, WidgetComponent*) override { mGuiNotices.emplace_back("value", id); }
+    void NotifyGuiBeginEdit(ParamId id, WidgetComponent*) override { mGuiNotices.emplace_back("begin", id); }
+    void NotifyGuiEndEdit(ParamId id, WidgetComponent*) override { mGuiNotices.emplace_back("end", id); }
+    void SetLastSelectedParameterId(ParamId id, bool, bool, WidgetComponent*) override { mSelected.push_back(id); }
+    int32_t MIDICCAssignmentParamChanged() override
+    {
+        const std::optional<ParamId> id = GetReservedInternalParamId(3, 0);
+        if (!id || !Value(*id).IsFloat())
+            return -1;
+        const float selected = Value(*id).GetFloat();
+        return selected == -1.0f ? -1 : static_cast<int32_t>(selected);
+    }
+    void ClearMidiCCAssignmentSelection() override
+    {
+        if (const std::optional<ParamId> id = GetReservedInternalParamId(3, 0))
+            SetParam(2, *id, ParamValue(-1.0f));
+    }
+    bool IsGuiBusy() const override { return mGuiBusy; }
+    bool IsPresetManagerFlagSet() const override { return mPresetManager != nullptr && mPresetManager->GetStateFlag(); }
+    bool IsMidiLearnModeOn() const override { return mMidiLearn; }
+    ParamId GetParamTransferSourceId() const override { return mTransferSource; }
     ParamInterface& GetParam(ParamId id) override
     {
         if (!IsKnown(id))
@@ -335,6 +400,11 @@ public:
     bool mUndoing = false;
     int32_t mNextOrigin = 13;
     IPresetManager* mPresetManager = nullptr;
+    std::vector<std::pair<std::string, ParamId>> mGuiNotices; ///< ("value" | "begin" | "end", id)
+    std::vector<ParamId> mSelected;                           ///< SetLastSelectedParameterId ids
+    bool mGuiBusy = false;
+    bool mMidiLearn = false;
+    ParamId mTransferSource = kInvalidParamId;
 
 private:
     class Param : public ParamInterface

@@ -1,8 +1,6 @@
 // Live parameters: value changes and notification modes, the host-visible parameter's
 // conversions and texts, and the GUI parameter controller.
 #include "wrapperlib/src/Params/BaseParameter.h"
-#include "wrapperlib/src/Params/GuiParamController.h"
-#include "wrapperlib/src/Params/IParamManager.h"
 #include "wrapperlib/src/Params/ParameterNotifier.h"
 #include "wrapperlib/src/Params/VstParam.h"
 
@@ -322,84 +320,4 @@ TEST(VstParamHost, TitlesUnitsAndStepCount)
     Steinberg::Vst::String128 text;
     malformed->toString(1.0, text);
     EXPECT_EQ(HostText(text), u"bad ?");
-}
-
-namespace
-{
-class FakeParamManager : public IParamManager
-{
-public:
-    void BeginEdit(int32_t, ParamId) override {}
-    void EndEdit(int32_t, ParamId) override {}
-    bool SetParam(int32_t, ParamId, const ParamValue&) override { return true; }
-    void SetParamName(ParamId, const std::string&) override {}
-    float ConvertToNormalized(ParamId, float value) override { return value; }
-    void SetParamMapping(ParamId, const MappingTools::PotardMapper&) override {}
-    void SetParamUnit(ParamId, const std::string&) override {}
-    void RegisterController(ParamId, GuiParamController*) override {}
-    void UnregisterController(ParamId id, GuiParamController* controller) override
-    {
-        mUnregistered.push_back({id, controller});
-    }
-    ParamInterface& GetParam(ParamId) override { throw std::out_of_range("no parameters"); }
-    std::optional<ParamId> GetReservedInternalParamId(uint32_t, uint32_t) const override { return std::nullopt; }
-    const ParamDescriptor& GetParamDescriptor(ParamId) const override { return mDescriptor; }
-    bool IsBusy() const override { return false; }
-    ParamInterface& AttachParamAction(ParamId, IParamListener*) override { throw std::out_of_range("no parameters"); }
-    void DetachParamAction(ParamId, IParamListener*) override {}
-    float GetParamValue(ParamId) override { return -1.0f; }
-    std::optional<std::span<const uint8_t>> FindParamData(ParamId) override { return std::nullopt; }
-    bool SetParamValueFromAnyThread(int32_t, ParamId, const ParamValue&) override { return true; }
-    void SetParamDefaultValue(ParamId, float) override {}
-    void SetParamLinkedMaster(ParamId, ParamId) override {}
-    bool IsPresetLoading() const override { return false; }
-    bool IsRestoringState() const override { return false; }
-    bool IsUndoingOrRedoing() const override { return false; }
-    int32_t TakeActionOriginId() override { return 13; }
-    uint32_t GetSlotInstrumentId(uint32_t) override { return 0; }
-    std::string GetInstrumentName(uint32_t, bool) const override { return {}; }
-    IPresetManager* GetPresetManager() override { return nullptr; }
-
-    std::vector<std::pair<ParamId, GuiParamController*>> mUnregistered;
-    ParamDescriptor mDescriptor;
-};
-
-class RecordingGuiController : public GuiParamController
-{
-public:
-    using GuiParamController::GuiParamController;
-    void OnParamChanged(const ParamValue& value, const ParamValue& shown, int32_t origin) override
-    {
-        mChanges.push_back(origin);
-        EXPECT_EQ(value, shown);
-    }
-    void OnParamChangedWithOrigin6(const ParamValue&) override { ++mOrigin6; }
-    std::vector<int32_t> mChanges;
-    int mOrigin6 = 0;
-};
-
-constexpr ParamId kGuiBound = 12;
-constexpr ParamId kGuiOther = 13;
-} // namespace
-
-TEST(GuiParamControllerRouting, IgnoresItsOwnChangesAndOtherParameters)
-{
-    FakeParamManager manager;
-    ParameterNotifier notifier;
-    GuiParamController* address = nullptr;
-    {
-        RecordingGuiController controller(manager, kGuiBound, 42);
-        address = &controller;
-        notifier.AddListener(kGuiBound, &controller);
-        notifier.AddListener(kGuiOther, &controller);
-        for (int32_t origin : {2, 42, 6, 3})
-            notifier.NotifyParamChanged(kGuiBound, ParamValue(0.5f), origin);
-        notifier.NotifyParamChanged(kGuiOther, ParamValue(0.5f), 2);
-        EXPECT_EQ(controller.mChanges, (std::vector<int32_t>{2, 3}));
-        EXPECT_EQ(controller.mOrigin6, 1);
-    }
-    ASSERT_EQ(manager.mUnregistered.size(), 1u);
-    EXPECT_EQ(manager.mUnregistered[0].first, kGuiBound);
-    EXPECT_EQ(manager.mUnregistered[0].second, address);
-    EXPECT_EQ(notifier.GetListenerCount(kGuiBound), 0u);
 }

@@ -121,6 +121,8 @@ public:
     virtual void SetParamStep(std::int32_t paramId, int step, bool notify);
     /// Every controller to its own default.
     virtual void ResetParam(bool notify);
+    /// A value of one of the widget's parameters to react to without a full redraw.
+    virtual void ParamValueHook(std::int32_t /*paramId*/, float /*value*/) {}
 
     // ---- the controller list ----
     /// One entry per id; throws without a generator or ids.

@@ -2,6 +2,7 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/IParameterController.h"
 #include "jucecorvanelib/src/DeclarativeUI/IViewControlled.h"
+#include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
 #include "jucecorvanelib/src/Midi/IMidiAssignmentLookup.h"
 
 #include "basictools/common/CException.h"
@@ -46,6 +47,12 @@ void MidiAssignable::SetController(DeclarativeUI::IParameterController* controll
         mAssignedController = cc;
         mAssignedChannel = channel;
     }
+}
+
+void MidiAssignable::Repaint()
+{
+    if (mParent != nullptr)
+        mParent->repaint();
 }
 
 } // namespace Corvane::JuceCorvaneLib

@@ -42,6 +42,39 @@ public:
     IMidiAssignmentLookup* GetConfiguration() const noexcept { return mConfiguration; }
     DeclarativeUI::SmartComponent* GetParent() const noexcept { return mParent; }
     DeclarativeUI::IParameterController* GetController() const noexcept { return mController; }
+    /// What the widget's parameter can take part in.
+    struct Kinds
+    {
+        bool mMidiAssignable = false;
+        bool mMappable = false;
+        bool mMapAssignable = false;
+        bool mTransferTarget = false;
+    };
+    /// The indicator marks the widget draws.
+    struct Marks
+    {
+        bool mLearnMode = false;       ///< MIDI learn is on
+        bool mSelectedForMidiCC = false;
+        bool mMacroAssigned = false;
+        bool mAssignTarget = false;    ///< the current macro-assignment target
+        bool mMapMode = false;
+        bool mRawMapMode = false;      ///< map mode, also where the parameter drives a macro
+        bool mTransferMode = false;
+        bool mTransferSource = false;
+    };
+    Kinds& GetKinds() noexcept { return mKinds; }
+    const Kinds& GetKinds() const noexcept { return mKinds; }
+    Marks& GetMarks() noexcept { return mMarks; }
+    const Marks& GetMarks() const noexcept { return mMarks; }
+    /// Stores the parameter's MIDI assignment (controller number, channel; -1 for none).
+    void SetAssignment(std::int32_t controller, std::int32_t channel) noexcept
+    {
+        mAssignedController = controller;
+        mAssignedChannel = channel;
+    }
+    /// Repaints the component the indicator belongs to (the parent), when there is one.
+    void Repaint();
+
     /// The cached controller number; -1 when the parameter has no assignment.
     std::int32_t GetAssignedController() const noexcept { return mAssignedController; }
     /// The cached channel; -1 when the parameter has no assignment.
@@ -53,6 +86,8 @@ private:
     DeclarativeUI::IParameterController* mController = nullptr;
     std::int32_t mAssignedController = -1;
     std::int32_t mAssignedChannel = -1;
+    Kinds mKinds;
+    Marks mMarks;
 };
 
 } // namespace Corvane::JuceCorvaneLib

@@ -147,6 +147,8 @@ private:
     IViewControlled* mOwner;
     const ParamDescriptor* mDescriptor;
     ParamMappingMgr* mMappingMgr;
+    /// Set while the owner is asked for the plain value text (its default asks back).
+    mutable bool mInValueText = false;
 };
 
 } // namespace Corvane::WrapperLib

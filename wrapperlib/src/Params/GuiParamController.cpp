@@ -1,28 +1,14 @@
 #include "wrapperlib/src/Params/GuiParamController.h"
 
-#include "wrapperlib/src/Params/IParamManager.h"
-
 namespace Corvane
 {
 
-GuiParamController::GuiParamController(IParamManager& manager, ParamId boundId, int32_t ownOrigin)
-    : mParamManager(manager), mBoundId(boundId), mOwnOrigin(ownOrigin)
+GuiParamController::GuiParamController(IParamManager& manager, ParamId boundId, WidgetComponent* component) noexcept
+    : mParamManager(manager), mBoundId(boundId), mWidgetComponent(component)
 {
 }
 
-GuiParamController::~GuiParamController()
-{
-    mParamManager.UnregisterController(mBoundId, this);
-}
-
-void GuiParamController::ParamChangedNotification(ParamId id, const ParamValue& value, int32_t origin)
-{
-    if (origin == mOwnOrigin || id != mBoundId)
-        return;
-    if (origin == kOriginRoutedApart)
-        OnParamChangedWithOrigin6(value);
-    else
-        OnParamChanged(value, value, origin);
-}
+// The listener base removes every registration that is left.
+GuiParamController::~GuiParamController() = default;
 
 } // namespace Corvane

@@ -2,37 +2,39 @@
 
 #include "wrapperlib/src/Params/IParamListener.h"
 
+namespace Corvane::JuceCorvaneLib::DeclarativeUI
+{
+class SmartComponent;
+}
+
 namespace Corvane
 {
 
 class IParamManager;
 
-/// The GUI side of a parameter binding: hears the changes of one parameter, except those it
-/// made itself (its own origin code), and hands them to the view.
+/// The GUI side of a parameter binding: the parameter manager it registered with, the bound
+/// parameter, the origin the manager handed out at registration and the widget's component
+/// (opaque here; handed back to the manager with the edit and selection notices).
 class GuiParamController : public IParamListener
 {
 public:
-    /// The origin code that GuiParamController::OnParamChangedWithOrigin6 receives.
-    static constexpr int32_t kOriginRoutedApart = 6;
+    using WidgetComponent = JuceCorvaneLib::DeclarativeUI::SmartComponent;
 
-    GuiParamController(IParamManager& manager, ParamId boundId, int32_t ownOrigin);
-    /// Unregisters from the parameter manager, then from the notifiers.
+    /// Stores the manager, the id and the component; the origin comes with the registration.
+    GuiParamController(IParamManager& manager, ParamId boundId, WidgetComponent* component) noexcept;
+    /// Drops the listener registrations (the notifiers forget this listener).
     ~GuiParamController() override;
 
-    void ParamChangedNotification(ParamId id, const ParamValue& value, int32_t origin) override;
-
-    /// A change of the bound parameter: the new value and the value to show (the same here).
-    virtual void OnParamChanged(const ParamValue& value, const ParamValue& shownValue, int32_t origin) = 0;
-    /// A change with origin 6; nothing by default.
-    virtual void OnParamChangedWithOrigin6(const ParamValue& value) {}
-
     ParamId GetBoundParamId() const noexcept { return mBoundId; }
-    int32_t GetOwnOrigin() const noexcept { return mOwnOrigin; }
+    int32_t GetOwnOrigin() const noexcept { return mOrigin; }
+    WidgetComponent* GetWidgetComponent() const noexcept { return mWidgetComponent; }
+    IParamManager& GetParamManager() const noexcept { return mParamManager; }
 
 protected:
     IParamManager& mParamManager;
     ParamId mBoundId;
-    int32_t mOwnOrigin;
+    int32_t mOrigin = -1;
+    WidgetComponent* mWidgetComponent;
 };
 
 } // namespace Corvane

@@ -15,7 +15,11 @@ namespace Corvane
 namespace JuceCorvaneLib
 {
 class IPresetManager;
+namespace DeclarativeUI
+{
+class SmartComponent;
 }
+} // namespace JuceCorvaneLib
 using JuceCorvaneLib::IPresetManager;
 
 class GuiParamController;
@@ -46,9 +50,43 @@ public:
     /// Replaces the unit text of the parameter and of the controller's descriptor copy.
     virtual void SetParamUnit(ParamId id, const std::string& unit) = 0;
 
-    /// Registers and removes the GUI controllers bound to a parameter; -1 does nothing.
-    virtual void RegisterController(ParamId id, GuiParamController* controller) = 0;
+    /// Attaches a GUI controller as listener of the parameter and answers its origin, taken
+    /// from the same counter as TakeActionOriginId. An id without parameter registers nothing
+    /// but still takes an origin.
+    virtual int32_t RegisterController(ParamId id, GuiParamController* controller) = 0;
+    /// Drops that registration; -1 does nothing.
     virtual void UnregisterController(ParamId id, GuiParamController* controller) = 0;
+    /// Moves a controller's registration from one parameter to another.
+    virtual void ChangeRegisteredController(GuiParamController* controller, ParamId oldId, ParamId newId) = 0;
+    /// Add or remove a listener on a reserved internal (or mandatory) parameter of a slot, by
+    /// its index in kReservedInternalParamNames (kHelperParamNames); false (nothing done) when
+    /// the parameter is absent.
+    virtual bool AttachReservedInternalListener(uint32_t index, uint32_t slot, IParamListener* listener) = 0;
+    virtual bool DetachReservedInternalListener(uint32_t index, uint32_t slot, IParamListener* listener) = 0;
+    virtual bool AttachMandatoryListener(uint32_t index, uint32_t slot, IParamListener* listener) = 0;
+    virtual bool DetachMandatoryListener(uint32_t index, uint32_t slot, IParamListener* listener) = 0;
+
+    // ---- What the GUI controllers use ----------------------------------------------------------
+
+    using WidgetComponent = JuceCorvaneLib::DeclarativeUI::SmartComponent;
+    /// GUI notices for the controller's edit observer; nothing while none is installed.
+    virtual void NotifyGuiValueSet(ParamId id, WidgetComponent* component) { (void)id, (void)component; }
+    virtual void NotifyGuiBeginEdit(ParamId id, WidgetComponent* component) { (void)id, (void)component; }
+    virtual void NotifyGuiEndEdit(ParamId id, WidgetComponent* component) { (void)id, (void)component; }
+    /// The user picked a widget's parameter (MIDI learn selection, macro assignment).
+    virtual void SetLastSelectedParameterId(ParamId id, bool flagA, bool flagB, WidgetComponent* component) = 0;
+    /// The id held by "CurrentParamIdSelectedForMidiCCAssignment" of slot 0; -1 when none.
+    virtual int32_t MIDICCAssignmentParamChanged() = 0;
+    /// Sets "CurrentParamIdSelectedForMidiCCAssignment" to -1.
+    virtual void ClearMidiCCAssignmentSelection() = 0;
+    /// A slot's GUI is being built or the controller's GUI-busy state is raised.
+    virtual bool IsGuiBusy() const = 0;
+    /// The preset manager's one-byte state flag; false without preset manager.
+    virtual bool IsPresetManagerFlagSet() const = 0;
+    /// The MIDI assignment manager's learn flag.
+    virtual bool IsMidiLearnModeOn() const = 0;
+    /// The parameter picked as the source of a parameter transfer; -1 when none.
+    virtual ParamId GetParamTransferSourceId() const { return kInvalidParamId; }
 
     /// The live parameter; an unknown id is logged and throws std::out_of_range.
     virtual ParamInterface& GetParam(ParamId id) = 0;

@@ -411,7 +411,7 @@ public:
     ParamInterface& GetParamConst(ParamId id) { return GetParam(id); }
     /// Registers an action for a reserved internal (or helper) parameter; false when absent.
     bool AttachReservedInternalAction(uint32_t index, uint32_t slot, IParamListener* action);
-    bool DetachReservedInternalListener(uint32_t index, uint32_t slot, IParamListener* listener);
+    bool DetachReservedInternalListener(uint32_t index, uint32_t slot, IParamListener* listener) override;
     bool AttachHelperAction(uint32_t index, uint32_t slot, IParamListener* action);
     bool DetachHelperListener(uint32_t index, uint32_t slot, IParamListener* listener);
     /// The helper parameter of an index, null when the slot has none.
@@ -472,8 +472,28 @@ public:
     float ConvertToNormalized(ParamId id, float plainValue) override;
     void SetParamMapping(ParamId id, const MappingTools::PotardMapper& mapping) override;
     void SetParamUnit(ParamId id, const std::string& unit) override;
-    void RegisterController(ParamId id, GuiParamController* controller) override;
+    int32_t RegisterController(ParamId id, GuiParamController* controller) override;
     void UnregisterController(ParamId id, GuiParamController* controller) override;
+    void ChangeRegisteredController(GuiParamController* controller, ParamId oldId, ParamId newId) override;
+    bool AttachReservedInternalListener(uint32_t index, uint32_t slot, IParamListener* listener) override
+    {
+        return AttachReservedInternalAction(index, slot, listener);
+    }
+    bool AttachMandatoryListener(uint32_t index, uint32_t slot, IParamListener* listener) override
+    {
+        return AttachHelperAction(index, slot, listener);
+    }
+    bool DetachMandatoryListener(uint32_t index, uint32_t slot, IParamListener* listener) override
+    {
+        return DetachHelperListener(index, slot, listener);
+    }
+    void SetLastSelectedParameterId(ParamId id, bool flagA, bool flagB, WidgetComponent*) override
+    {
+        SetLastSelectedParameterId(id, flagA, flagB);
+    }
+    void ClearMidiCCAssignmentSelection() override;
+    bool IsGuiBusy() const override;
+    bool IsPresetManagerFlagSet() const override;
     ParamInterface& GetParam(ParamId id) override;
     std::optional<ParamId> GetReservedInternalParamId(uint32_t reservedIndex, uint32_t slot) const override;
     const ParamDescriptor& GetParamDescriptor(ParamId id) const override;
@@ -598,7 +618,7 @@ public:
     /// which any other parameter of the user configuration loses.
     void LearnMidiController(int cc, int channel);
     /// The id selected for learning (the float of the selection parameter), -1 when none.
-    int MIDICCAssignmentParamChanged();
+    int32_t MIDICCAssignmentParamChanged() override;
     /// Deselects the parameter selected for learning.
     void CancelMidiLearnSelection();
     /// The editor selected a parameter: learn selection, learn toggle or un-assignment.

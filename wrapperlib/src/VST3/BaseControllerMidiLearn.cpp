@@ -74,7 +74,7 @@ void BaseController::NotifyHostMidiAssignmentChanged()
         componentHandler->restartComponent(Steinberg::Vst::kMidiCCAssignmentChanged);
 }
 
-int BaseController::MIDICCAssignmentParamChanged()
+int32_t BaseController::MIDICCAssignmentParamChanged()
 {
     const std::optional<ParamId> id = GetReservedInternalParamId(kLearnSelectionIndex, 0);
     if (!id)
@@ -88,6 +88,12 @@ int BaseController::MIDICCAssignmentParamChanged()
     }
     const float selected = value.GetFloat();
     return selected == -1.0f ? -1 : static_cast<int>(selected);
+}
+
+void BaseController::ClearMidiCCAssignmentSelection()
+{
+    if (const std::optional<ParamId> id = GetReservedInternalParamId(kLearnSelectionIndex, 0))
+        SetParam(2, *id, ParamValue(-1.0f)); // origin 2: the controller's own edit
 }
 
 void BaseController::CancelMidiLearnSelection()

@@ -10,6 +10,7 @@
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
 #include "wrapperlib/src/Midi/IMidiAssignmentManager.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
+#include "wrapperlib/src/GUI/ActionsParameterControllerGenerator.h"
 #include "wrapperlib/src/Params/GuiParamController.h"
 #include "wrapperlib/src/Params/IPresetManager.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
@@ -143,7 +144,9 @@ void BaseController::LoadActionsXml(SlotContext& block, const std::string& baseN
 
     try
     {
+        ActionsParameterControllerGenerator generator(*this);
         SShared shared;
+        shared.mGenerator = &generator;
         shared.mSlotIndex = static_cast<int32_t>(block.mSlotId);
         shared.mResourcesFolder = Resources::GetInstance().GetResourcesFolder();
         const std::filesystem::path file(path);
@@ -366,10 +369,21 @@ void BaseController::DetachParamAction(ParamId id, IParamListener* action)
         mNotifier->RemoveListener(id, action);
 }
 
-void BaseController::RegisterController(ParamId id, GuiParamController* controller)
+int32_t BaseController::RegisterController(ParamId id, GuiParamController* controller)
 {
     if (id != kInvalidParamId && controller != nullptr && FindParameter(id) != nullptr)
         mNotifier->AddListener(id, controller);
+    return TakeActionOriginId();
+}
+
+void BaseController::ChangeRegisteredController(GuiParamController* controller, ParamId oldId, ParamId newId)
+{
+    if (controller == nullptr)
+        return;
+    if (oldId != kInvalidParamId && controller->IsRegisteredFor(oldId))
+        mNotifier->RemoveListener(oldId, controller);
+    if (newId != kInvalidParamId && FindParameter(newId) != nullptr)
+        mNotifier->AddListener(newId, controller);
 }
 
 void BaseController::UnregisterController(ParamId id, GuiParamController* controller)
@@ -1301,6 +1315,16 @@ int BaseController::IsPendingLoad()
 bool BaseController::IsSlotGuiVisible(uint32_t slot)
 {
     return slot < kMaxInstrumentSlots && mGuiVisible[slot].load(std::memory_order_acquire);
+}
+
+bool BaseController::IsGuiBusy() const
+{
+    return std::any_of(mSlots.begin(), mSlots.end(), [](const SlotInfo& slot) { return slot.mGuiBuilding; });
+}
+
+bool BaseController::IsPresetManagerFlagSet() const
+{
+    return mPresetManager != nullptr && mPresetManager->GetStateFlag();
 }
 
 bool BaseController::IsBusy() const

@@ -10,6 +10,11 @@
 #include <string>
 #include <string_view>
 
+namespace Corvane::JuceCorvaneLib::DeclarativeUI
+{
+class IParameterControllerGenerator;
+}
+
 namespace Corvane
 {
 
@@ -51,6 +56,8 @@ struct SShared : JuceCorvaneLib::BasicShared
 {
     int32_t mSlotIndex = 0;
     std::string mResourcesFolder;
+    /// Makes the parameter controllers that elements of the file bind to (not owned).
+    JuceCorvaneLib::DeclarativeUI::IParameterControllerGenerator* mGenerator = nullptr;
 };
 
 // The actions read attributes with the GUI toolbox (no style element).

@@ -1,0 +1,531 @@
+// The GUI parameter controller over a recording parameter manager: what a widget reads, what
+// its gestures write, the assignment indicator, the selection for assignment, rebinding and
+// the order in which widget and controller may go.
+
+#include "ActionsTestHarness.h"
+
+#include "basictools/tests/LogCapture.h"
+#include "jucecorvanelib/src/DeclarativeUI/IViewControlled.h"
+#include "jucecorvanelib/src/DeclarativeUI/SShared.h"
+#include "jucecorvanelib/src/Midi/MidiAssignable.h"
+#include "wrapperlib/src/GUI/DevazGuiParamController.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace
+{
+using namespace ActionsTesting;
+using Corvane::JuceCorvaneLib::MidiAssignable;
+using Corvane::WrapperLib::DevazGuiParamController;
+namespace UI = Corvane::JuceCorvaneLib::DeclarativeUI;
+
+/// Makes controllers on the recording manager for the widgets that bind through it.
+class TestGenerator : public UI::IParameterControllerGenerator
+{
+public:
+    explicit TestGenerator(FakeParamManager& manager) : mManager(manager) {}
+    std::unique_ptr<UI::IParameterController> CreateParameterController(int32_t id, UI::SmartComponent* component,
+                                                                        UI::IViewControlled* owner) override
+    {
+        return std::make_unique<DevazGuiParamController>(mManager, id, component, owner,
+                                                         mManager.GetParamDescriptor(id), nullptr);
+    }
+    void RebindParameterController(UI::IParameterController& controller, int32_t id, UI::IViewControlled*) override
+    {
+        dynamic_cast<DevazGuiParamController&>(controller).Rebind(id, mManager.GetParamDescriptor(id));
+    }
+
+private:
+    FakeParamManager& mManager;
+};
+
+/// A widget that records what its controllers tell it; its plain value text can be set.
+class RecordingOwner : public UI::IViewControlled
+{
+public:
+    RecordingOwner(UI::IParameterControllerGenerator& generator, const std::vector<int32_t>& ids)
+        : IViewControlled(&generator, ids, nullptr)
+    {
+    }
+    void UpdateViewFromModel(int32_t id) override { mUpdates.push_back(id); }
+    void ParamValueHook(int32_t id, float value) override { mHooks.emplace_back(id, value); }
+    std::string GetParamValueText(int32_t id) override
+    {
+        return mPlain ? *mPlain : IViewControlled::GetParamValueText(id);
+    }
+    DevazGuiParamController& Controller(size_t index = 0)
+    {
+        return dynamic_cast<DevazGuiParamController&>(*GetEntries().at(index).mController);
+    }
+
+    std::optional<std::string> mPlain;
+    std::vector<int32_t> mUpdates;
+    std::vector<std::pair<int32_t, float>> mHooks;
+};
+
+/// A test instrument with the slot-0 parameters that drive assignment indicators.
+class ControllerTest : public ::testing::Test
+{
+protected:
+    ControllerTest()
+    {
+        ParamDescriptor knob;
+        knob.mName = "Cutoff";
+        knob.mDisplayName = "Cutoff";
+        knob.mDefaultValue.SetFloat(0.25f);
+        knob.SetMappingRole(kRoleMappable);
+        knob.SetFlag(kFlagParamTransferTarget);
+        mKnob = mInstrument.Add(knob, false);
+        mOther = mInstrument.AddFloat("Resonance", false);
+        mMacro = mInstrument.AddFloat("Macro 1", false);
+        mMidiAssign = mInstrument.AddFloat("MIDI Assign", true);
+        mSelection = mInstrument.AddFloat("CurrentParamIdSelectedForMidiCCAssignment", true, -1.0f);
+        mAssignment = mInstrument.AddData("ParamIdMidiAssignmentChanged", 24);
+        mMapMode = mInstrument.AddFloat("MapAssignModeOn", true);
+        mMapTarget = mInstrument.AddFloat("CurrentMapAssignTargetParamId", true, -1.0f);
+        mMacroAssigned = mInstrument.AddData("MacroAssignedParamIdChanged", 8);
+        mTransferMode = mInstrument.AddFloat("ParamTransferAssignModeOn", true);
+        mManager.mSlotInstruments[0] = mInstrument.Id();
+    }
+
+    std::vector<ParamId> ReservedIds() const
+    {
+        return {mMidiAssign, mSelection, mAssignment, mMapMode, mMapTarget, mMacroAssigned, mTransferMode};
+    }
+    /// A record of int32 fields.
+    static ParamValue Record(std::vector<int32_t> fields, size_t size)
+    {
+        std::vector<uint8_t> bytes(size, 0);
+        std::memcpy(bytes.data(), fields.data(), std::min(size, fields.size() * sizeof(int32_t)));
+        return ParamValue(bytes.data(), bytes.size());
+    }
+
+    TestInstrument mInstrument;
+    FakeParamManager mManager;
+    TestGenerator mGenerator{mManager};
+    ParamId mKnob, mOther, mMacro, mMidiAssign, mSelection, mAssignment, mMapMode, mMapTarget, mMacroAssigned,
+        mTransferMode;
+};
+
+TEST_F(ControllerTest, RegistersUnderTheDescriptorsConditionsAndUndoesThem)
+{
+    struct Case
+    {
+        const char* name;
+        bool midi, mappable, transfer;
+        std::vector<bool> expected; ///< per ReservedIds entry
+    };
+    const std::vector<Case> cases = {
+        {"midi", true, false, false, {true, true, true, false, false, false, false}},
+        {"mappable", false, true, false, {false, true, false, true, true, true, false}},
+        {"transfer", false, false, true, {false, false, false, false, false, false, true}},
+        // Internal parameters are not automatable, hence not map-assignable either.
+        {"none", false, false, false, {false, false, false, false, false, false, false}},
+    };
+    for (const Case& c : cases)
+    {
+        ParamDescriptor descriptor;
+        descriptor.mName = std::string("P ") + c.name;
+        descriptor.mHostFlags = HostFlags::kNone;
+        descriptor.SetFlag(kFlagMidiAssignable, c.midi);
+        descriptor.SetMappingRole(kRoleMappable, c.mappable);
+        descriptor.SetFlag(kFlagParamTransferTarget, c.transfer);
+        const ParamId id = mInstrument.Add(descriptor, true);
+        {
+            DevazGuiParamController controller(mManager, id, nullptr, nullptr, mManager.GetParamDescriptor(id), nullptr);
+            EXPECT_TRUE(controller.IsRegisteredFor(id)) << c.name;
+            const std::vector<ParamId> reserved = ReservedIds();
+            for (size_t index = 0; index < reserved.size(); ++index)
+                EXPECT_EQ(controller.IsRegisteredFor(reserved[index]), c.expected[index]) << c.name << " " << index;
+        }
+        for (ParamId reserved : ReservedIds())
+            EXPECT_EQ(mManager.mNotifier.GetListenerCount(reserved), 0u) << c.name;
+        EXPECT_EQ(mManager.mNotifier.GetListenerCount(id), 0u) << c.name;
+    }
+}
+
+TEST_F(ControllerTest, GesturesCarryTheRegistrationOriginAndNotifyOnlyWhenAsked)
+{
+    RecordingOwner owner(mGenerator, {mKnob});
+    RecordingOwner second(mGenerator, {mOther});
+    DevazGuiParamController& controller = owner.Controller();
+    EXPECT_EQ(controller.GetOwnOrigin(), 13);
+    EXPECT_EQ(second.Controller().GetOwnOrigin(), 14);
+
+    EXPECT_TRUE(controller.BeginEdit());
+    controller.SetValue(0.75f, false);
+    EXPECT_TRUE(owner.mUpdates.empty()) << "its own change never calls back into its widget";
+    controller.SetValue(0.5f, true);
+    EXPECT_TRUE(controller.EndEdit());
+
+    ASSERT_EQ(mManager.mGestures.size(), 2u);
+    EXPECT_TRUE(mManager.mGestures[0].mBegin);
+    EXPECT_FALSE(mManager.mGestures[1].mBegin);
+    for (const auto& gesture : mManager.mGestures)
+        EXPECT_EQ(std::make_pair(gesture.mOrigin, gesture.mId), std::make_pair(controller.GetOwnOrigin(), mKnob));
+    const auto writes = mManager.WritesTo(mKnob);
+    ASSERT_EQ(writes.size(), 2u);
+    EXPECT_EQ(writes[1].mOrigin, 13);
+    EXPECT_FLOAT_EQ(controller.GetValue(), 0.5f);
+    using Notice = std::pair<std::string, ParamId>;
+    EXPECT_EQ(mManager.mGuiNotices,
+              (std::vector<Notice>{{"begin", mKnob}, {"value", mKnob}, {"end", mKnob}}));
+    EXPECT_EQ(owner.mUpdates, std::vector<int32_t>{mKnob}) << "only the notify request redraws";
+
+    // Data values: short ones stay inline.
+    const uint8_t bytes[5] = {'a', 'b', 0, 'c', 'd'};
+    RecordingOwner data(mGenerator, {mAssignment});
+    data.Controller().SetData(bytes, false);
+    EXPECT_EQ(mManager.WritesTo(mAssignment).back().mValue.GetKind(), ParamValue::kInlineData);
+    EXPECT_EQ(data.Controller().GetDataAsString(), "ab");
+    EXPECT_EQ(data.Controller().GetData().size(), 5u);
+}
+
+TEST_F(ControllerTest, ChangesFromElsewhereRedrawOrReachTheValueHook)
+{
+    RecordingOwner owner(mGenerator, {mKnob});
+    mManager.Edit(mKnob, 0.4f, 0);
+    mManager.Edit(mKnob, 0.6f, 6);
+    mManager.Edit(mOther, 0.6f, 0);
+    EXPECT_EQ(owner.mUpdates, std::vector<int32_t>{mKnob});
+    ASSERT_EQ(owner.mHooks.size(), 1u);
+    EXPECT_EQ(owner.mHooks[0], std::make_pair(mKnob, 0.6f));
+}
+
+TEST_F(ControllerTest, ValueTexts)
+{
+    struct Case
+    {
+        std::string unit;
+        std::vector<std::string> items;
+        float value;
+        std::string plain;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"", {"A", "B", "C", "D"}, 1.0f, "x", "D"},
+        {"", {"A", "B", "C", "D"}, 0.0f, "x", "A"},
+        {"dB", {"A", "B", "C", "D"}, 0.3f, "x", "B dB"},
+        {"s-ms", {}, 0.0f, "0.25", "250 ms"},
+        {"s-ms", {}, 0.0f, "1.5", "1.50 s"},
+        {"ms-s", {}, 0.0f, "1500", "1.50 s"},
+        {"ms-s", {}, 0.0f, "999", "999 ms"},
+        {"s-ms_prec-3-1", {}, 0.0f, "1.5", "1.500 s"},
+        {"s-ms_prec-3-1", {}, 0.0f, "0.25", "250.0 ms"},
+        {"Hz-kHz_prec-0-2", {}, 0.0f, "440", "440 Hz"},
+        {"Hz-kHz_prec-0-2", {}, 0.0f, "12000", "12.00 kHz"},
+        {"Hz-kHz", {}, 0.0f, "440", "440.0 Hz"},
+        {"ms", {}, 0.0f, "12.5", "12.5 ms"},
+        {"", {}, 0.0f, "12.5", "12.5"},
+        // A precision that is no digit, or a plain text that is no number: the general form.
+        {"s-ms_prec-x", {}, 0.0f, "0.25", "0.25 s-ms_prec-x"},
+        {"Hz-kHz_prec-1-y", {}, 0.0f, "440", "440 Hz-kHz_prec-1-y"},
+        {"s-ms", {}, 0.0f, "fast", "fast s-ms"},
+    };
+    for (const Case& c : cases)
+    {
+        ParamId id;
+        if (c.items.empty())
+        {
+            ParamDescriptor descriptor;
+            descriptor.mName = "T" + std::to_string(&c - cases.data());
+            descriptor.mUnit = c.unit;
+            id = mInstrument.Add(descriptor, false);
+        }
+        else
+        {
+            id = mInstrument.AddDiscrete("T" + std::to_string(&c - cases.data()), false, c.items);
+            const_cast<ParamDescriptor&>(mManager.GetParamDescriptor(id)).mUnit = c.unit;
+        }
+        mManager.SetQuietly(id, c.value);
+        RecordingOwner owner(mGenerator, {id});
+        owner.mPlain = c.plain;
+        EXPECT_EQ(owner.Controller().GetValueText(), c.expected) << c.unit << " " << c.plain;
+    }
+
+    // Without owner there is no plain text; the owner's default text is the value printed "%f".
+    DevazGuiParamController alone(mManager, mOther, nullptr, nullptr, mManager.GetParamDescriptor(mOther), nullptr);
+    EXPECT_EQ(alone.GetValueText(), "");
+    mManager.SetQuietly(mOther, 0.5f);
+    RecordingOwner plain(mGenerator, {mOther});
+    EXPECT_EQ(plain.Controller().GetValueText(), "0.500000");
+}
+
+TEST_F(ControllerTest, Indicators)
+{
+    using Marks = MidiAssignable::Marks;
+    using Kinds = MidiAssignable::Kinds;
+    enum Target
+    {
+        kMidiAssign,
+        kSelection,
+        kAssignment,
+        kMacroAssigned,
+        kMapTarget,
+        kMapMode,
+        kTransferMode
+    };
+    struct Case
+    {
+        const char* name;
+        Kinds kinds;
+        Target target;
+        ParamValue value;
+        int32_t origin = 0;
+        bool mapMode = false;
+        Marks initial{};
+        Marks expected{};
+        std::pair<int32_t, int32_t> assignment{-1, -1};
+        size_t hooks = 0;
+        const char* logged = nullptr;
+    };
+    const Kinds midi{true, false, false, false};
+    const Kinds mappable{false, true, false, false};
+    const Kinds mapAssignable{false, false, true, false};
+    const Kinds transfer{false, false, false, true};
+    Marks learn;
+    learn.mLearnMode = true;
+    Marks selected;
+    selected.mSelectedForMidiCC = true;
+    Marks macro;
+    macro.mMacroAssigned = true;
+    Marks target;
+    target.mAssignTarget = true;
+    Marks mapOn;
+    mapOn.mMapMode = true;
+    Marks mapBoth = mapOn;
+    mapBoth.mRawMapMode = true;
+    Marks transferOn;
+    transferOn.mTransferMode = true;
+    transferOn.mTransferSource = true;
+    const float knob = static_cast<float>(mKnob);
+    const std::string wrongAssignment = "ParamIdMidiAssignmentChanged data value size is wrong for param :" +
+                                        std::to_string(mAssignment);
+    const std::string wrongMacro = "MacroAssignedParamIdChanged data value size is wrong for param :" +
+                                   std::to_string(mMacroAssigned);
+    const std::vector<Case> cases = {
+        {"MIDI Assign", midi, kMidiAssign, 1.0f, 0, false, {}, learn},
+        {"MIDI Assign, not MIDI-assignable", mappable, kMidiAssign, 1.0f},
+        {"origin 6 leaves the marks", midi, kMidiAssign, 1.0f, 6},
+        {"selected", midi, kSelection, knob, 0, false, {}, selected},
+        {"another selected", midi, kSelection, knob + 1.0f, 0, false, selected, {}},
+        {"selected in map mode", midi, kSelection, knob, 0, true, selected, {}},
+        {"24-byte record", midi, kAssignment, Record({mKnob, 7, 2, 9, 9, 9}, 24), 0, false, {}, {}, {7, 2}, 1},
+        {"24-byte record for all", midi, kAssignment, Record({-1, 3, 1}, 24), 0, false, {}, {}, {3, 1}, 1},
+        {"24-byte record of another", midi, kAssignment, Record({mOther, 7, 2}, 24)},
+        {"12-byte record", midi, kAssignment, Record({mKnob, 7, 2}, 12), 0, false, {}, {}, {7, 2}, 1,
+         "ParamIdMidiAssignmentChanged"},
+        {"4-byte record is skipped", midi, kAssignment, Record({mKnob}, 4), 0, false, {}, {}, {-1, -1}, 0,
+         "ParamIdMidiAssignmentChanged"},
+        {"macro assigned", mapAssignable, kMacroAssigned, Record({mKnob, 1}, 8), 0, false, {}, macro},
+        {"macro record with -1", mapAssignable, kMacroAssigned, Record({-1, 1}, 8), 0, false, macro, {}},
+        {"short macro record is skipped", mapAssignable, kMacroAssigned, Record({-1}, 4), 0, false, macro, macro, {-1, -1},
+         0, "MacroAssignedParamIdChanged"},
+        {"map target", mapAssignable, kMapTarget, knob, 0, false, {}, target},
+        {"map mode, mappable", mappable, kMapMode, 1.0f, 0, false, {}, mapOn},
+        {"map mode, map-assignable", mapAssignable, kMapMode, 1.0f, 0, false, {}, mapBoth},
+        {"transfer mode", transfer, kTransferMode, 1.0f, 0, false, {}, transferOn},
+    };
+    const std::map<Target, ParamId> ids = {{kMidiAssign, mMidiAssign},     {kSelection, mSelection},
+                                           {kAssignment, mAssignment},     {kMacroAssigned, mMacroAssigned},
+                                           {kMapTarget, mMapTarget},       {kMapMode, mMapMode},
+                                           {kTransferMode, mTransferMode}};
+    auto marksOf = [](const Marks& m) {
+        return std::make_tuple(m.mLearnMode, m.mSelectedForMidiCC, m.mMacroAssigned, m.mAssignTarget, m.mMapMode,
+                               m.mRawMapMode, m.mTransferMode, m.mTransferSource);
+    };
+    mManager.mTransferSource = mKnob;
+    for (const Case& c : cases)
+    {
+        LogCapture log({"gui"});
+        RecordingOwner owner(mGenerator, {mKnob});
+        MidiAssignable& indicator = owner.GetEntries().front().mMidiAssignable;
+        indicator.SetController(&owner.Controller());
+        indicator.GetKinds() = c.kinds;
+        indicator.GetMarks() = c.initial;
+        mManager.SetQuietly(mMapMode, c.mapMode ? 1.0f : 0.0f);
+
+        mManager.Edit(ids.at(c.target), c.value, c.origin);
+
+        EXPECT_EQ(marksOf(indicator.GetMarks()), marksOf(c.expected)) << c.name;
+        EXPECT_EQ(std::make_pair(indicator.GetAssignedController(), indicator.GetAssignedChannel()), c.assignment)
+            << c.name;
+        EXPECT_EQ(owner.mHooks.size(), c.hooks) << c.name;
+        if (c.hooks > 0)
+            EXPECT_EQ(owner.mHooks[0], std::make_pair(mKnob, -1.0f)) << c.name;
+        const std::string& wrong = c.target == kAssignment ? wrongAssignment : wrongMacro;
+        const std::string expectedSize = c.target == kAssignment ? "24" : "8";
+        const bool found = log.HasMessage("gui", CLog::kError,
+                                          wrong + ", is " + std::to_string(c.value.GetSize()) + " should be :" +
+                                              expectedSize);
+        EXPECT_EQ(found, c.logged != nullptr) << c.name;
+    }
+}
+
+TEST_F(ControllerTest, SelectForAssignment)
+{
+    struct Case
+    {
+        bool mapMode, learnMode, ownerMacro, mapAssignable;
+        bool result;
+        std::optional<bool> selectsMacro; ///< none: nothing selected
+    };
+    const std::vector<Case> cases = {
+        {false, false, false, true, false, false}, {true, false, false, true, true, false},
+        {true, false, false, false, false, false}, {false, true, false, true, true, false},
+        {true, true, false, false, true, false},   {true, false, true, true, false, std::nullopt},
+        {false, false, true, true, false, true},   {false, true, true, false, true, true},
+    };
+    ParamDescriptor single = mManager.GetParamDescriptor(mKnob);
+    ParamDescriptor shared = single;
+    shared.mName = "Shared";
+    shared.mMappingCount = 2;
+    const ParamId sharedId = mInstrument.Add(shared, false);
+    const ActionElement widget("<knob macro-param-id=\"Macro 1\"/>");
+    for (const Case& c : cases)
+    {
+        const std::string row = std::to_string(&c - cases.data());
+        mManager.SetQuietly(mMapMode, c.mapMode ? 1.0f : 0.0f);
+        mManager.mMidiLearn = c.learnMode;
+        mManager.mSelected.clear();
+        RecordingOwner owner(mGenerator, {c.mapAssignable ? mKnob : sharedId});
+        if (c.ownerMacro)
+        {
+            UI::SShared build;
+            build.mParamIdResolver = [this](const std::string&, const std::string&, bool&) { return mMacro; };
+            owner.SetIViewControlledAttributes(widget.Node(), "knob", build, {}, &owner, false);
+            ASSERT_NE(owner.GetMacroController(), nullptr);
+        }
+        EXPECT_EQ(owner.Controller().SelectForAssignment(false, false), c.result) << row;
+        if (!c.selectsMacro)
+            EXPECT_TRUE(mManager.mSelected.empty()) << row;
+        else
+            EXPECT_EQ(mManager.mSelected, std::vector<ParamId>{*c.selectsMacro ? mMacro : owner.GetParamIdFromIdx(0)})
+                << row;
+    }
+
+    // In learn mode the learn switch itself is not consumed.
+    mManager.mMidiLearn = true;
+    DevazGuiParamController learnSwitch(mManager, mMidiAssign, nullptr, nullptr,
+                                        mManager.GetParamDescriptor(mMidiAssign), nullptr);
+    EXPECT_FALSE(learnSwitch.SelectForAssignment(false, false));
+
+    // The learn selection.
+    DevazGuiParamController knob(mManager, mKnob, nullptr, nullptr, mManager.GetParamDescriptor(mKnob), nullptr);
+    mManager.SetQuietly(mSelection, static_cast<float>(mKnob));
+    EXPECT_TRUE(knob.IsSelectedForMidiLearn());
+    mManager.mMidiLearn = false;
+    EXPECT_FALSE(knob.IsSelectedForMidiLearn());
+    knob.ClearMidiLearnSelection();
+    EXPECT_FLOAT_EQ(mManager.FloatOf(mSelection), -1.0f);
+    EXPECT_EQ(mManager.WritesTo(mSelection).back().mOrigin, 2);
+}
+
+TEST_F(ControllerTest, RebindMovesTheRegistrationOnlyForAnotherId)
+{
+    RecordingOwner owner(mGenerator, {mKnob});
+    DevazGuiParamController& controller = owner.Controller();
+    const int32_t origin = controller.GetOwnOrigin();
+    ParamDescriptor replacement = mManager.GetParamDescriptor(mKnob);
+    replacement.mUnit = "dB";
+
+    controller.Rebind(mKnob, replacement);
+    EXPECT_EQ(&controller.GetDescriptor(), &replacement);
+    EXPECT_EQ(mManager.mNotifier.GetListenerCount(mKnob), 1u);
+
+    owner.SetParamIdAt(0, mOther);
+    EXPECT_EQ(&owner.Controller(), &controller) << "rebound in place";
+    EXPECT_EQ(controller.GetParamId(), mOther);
+    EXPECT_EQ(controller.GetBoundParamId(), mOther);
+    EXPECT_EQ(controller.GetOwnOrigin(), origin);
+    EXPECT_EQ(&controller.GetDescriptor(), &mManager.GetParamDescriptor(mOther));
+    EXPECT_FALSE(controller.IsRegisteredFor(mKnob));
+    EXPECT_TRUE(controller.IsRegisteredFor(mOther));
+    EXPECT_TRUE(controller.IsRegisteredFor(mSelection)) << "reserved registrations stay";
+    mManager.Edit(mOther, 0.9f);
+    EXPECT_EQ(owner.mUpdates, std::vector<int32_t>{mOther});
+}
+
+TEST_F(ControllerTest, OwnerFirstOrControllerFirstLeavesNothingBehind)
+{
+    {
+        auto owner = std::make_unique<RecordingOwner>(mGenerator, std::vector<int32_t>{mKnob, mOther});
+        owner->GetEntries()[0].mMidiAssignable.SetController(&owner->Controller(0));
+        owner.reset();
+    }
+    {
+        RecordingOwner owner(mGenerator, {mKnob});
+        MidiAssignable indicator;
+        indicator.SetController(&owner.Controller());
+        owner.SetParamIdAt(0, -1); // the controller goes first
+        EXPECT_EQ(indicator.GetController(), nullptr);
+        mManager.Edit(mKnob, 0.3f);
+        EXPECT_TRUE(owner.mUpdates.empty());
+    }
+    for (ParamId id : ReservedIds())
+        EXPECT_EQ(mManager.mNotifier.GetListenerCount(id), 0u);
+    EXPECT_EQ(mManager.mNotifier.GetListenerCount(mKnob), 0u);
+    mManager.Edit(mKnob, 0.2f);
+    mManager.Edit(mSelection, static_cast<float>(mKnob));
+}
+
+TEST_F(ControllerTest, OriginFiveOnTheMacroFansOutToTheActiveEntries)
+{
+    const ActionElement widget("<knob macro-param-id=\"Macro 1\"/>");
+    RecordingOwner owner(mGenerator, {mKnob, mOther});
+    UI::SShared build;
+    build.mParamIdResolver = [this](const std::string&, const std::string&, bool&) { return mMacro; };
+    owner.SetIViewControlledAttributes(widget.Node(), "knob", build, {}, &owner, false);
+    mManager.mWrites.clear();
+
+    mManager.Edit(mMacro, 0.7f, 5);
+    const auto writes = mManager.WritesTo(mKnob);
+    ASSERT_EQ(writes.size(), 1u) << "only the active entry";
+    EXPECT_EQ(writes[0].mOrigin, 2);
+    EXPECT_FLOAT_EQ(writes[0].mValue.GetFloat(), 0.7f);
+    EXPECT_TRUE(mManager.WritesTo(mOther).empty());
+}
+
+TEST_F(ControllerTest, DescriptorReadings)
+{
+    ParamDescriptor descriptor;
+    descriptor.mName = "Bypass";
+    descriptor.mHostFlags = HostFlags::kBypass;
+    descriptor.mResettable = true;
+    descriptor.mMidiPrefixName = "FX";
+    descriptor.mTextDescription = "Turns the effect off";
+    descriptor.mMapping = PotardMapper(MappingTools::LinearPotardMapping{}, -50.0f, 0.0f);
+    descriptor.SetFlag(kFlagNotSetModified);
+    descriptor.SetFlag(kFlagSavedInState, false);
+    descriptor.SetFlag(kFlagSavedInPreset, false);
+    const ParamId id = mInstrument.Add(descriptor, false);
+    mManager.SetQuietly(id, 0.5f);
+    DevazGuiParamController controller(mManager, id, nullptr, nullptr, mManager.GetParamDescriptor(id), nullptr);
+    EXPECT_TRUE(controller.IsBypass());
+    EXPECT_TRUE(controller.IsMapAssignable());
+    EXPECT_TRUE(controller.IsResetable());
+    EXPECT_FALSE(controller.AffectsModifiedState());
+    EXPECT_FALSE(controller.IsDataParam());
+    EXPECT_EQ(controller.GetMidiPrefixName(), "FX");
+    EXPECT_EQ(controller.GetTextProperty(), "Turns the effect off");
+    EXPECT_FLOAT_EQ(controller.GetDisplayValue(), -25.0f);
+    EXPECT_EQ(controller.GetItemIndex(), 0);
+
+    const ParamId items = mInstrument.AddDiscrete("Mode", false, {"A", "B", "C"});
+    mManager.SetQuietly(items, 1.0f);
+    DevazGuiParamController discrete(mManager, items, nullptr, nullptr, mManager.GetParamDescriptor(items), nullptr);
+    EXPECT_EQ(discrete.GetItemIndex(), 2) << "clamped to the last item";
+    EXPECT_FLOAT_EQ(discrete.GetDisplayValue(), 2.0f);
+    EXPECT_TRUE(DevazGuiParamController(mManager, mAssignment, nullptr, nullptr,
+                                        mManager.GetParamDescriptor(mAssignment), nullptr)
+                    .IsDataParam());
+}
+
+} // namespace
