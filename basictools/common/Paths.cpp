@@ -27,8 +27,13 @@ std::string GetFolderFromPath(std::string_view path)
 
 std::string GetFileNameFromPath(std::string_view path)
 {
-    const size_t slash = path.rfind('/');
-    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+    return GetFileNameFromPath(path, "/");
+}
+
+std::string GetFileNameFromPath(std::string_view path, std::string_view separators)
+{
+    const size_t cut = path.find_last_of(separators);
+    return std::string(cut == std::string_view::npos ? path : path.substr(cut + 1));
 }
 
 namespace

@@ -29,6 +29,9 @@ std::string GetFolderFromPath(std::string_view path);
 
 /// Everything after the last '/'; the whole path when there is none.
 std::string GetFileNameFromPath(std::string_view path);
+/// Everything after the last occurrence of any character of `separators` (for source paths in
+/// log lines: "/\\"); the whole path when none occurs.
+std::string GetFileNameFromPath(std::string_view path, std::string_view separators);
 
 /// The path without the extension of its file name: everything before the last '.', when that
 /// dot lies in the file name; otherwise the path unchanged ("/dir.d/file" stays as it is).

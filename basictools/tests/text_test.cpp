@@ -226,6 +226,12 @@ TEST(TextPathTest, FolderFileAndExtensionParts)
     }
     EXPECT_EQ(GetPathSeparator(), "/");
 
+    // With a set of separators: the part after the last of any of them.
+    const std::pair<std::string, std::string> sourcePaths[] = {
+        {"src\\GUI/Devaz.cpp", "Devaz.cpp"}, {"a/b\\c", "c"}, {"plain.cpp", "plain.cpp"}, {"dir\\", ""}, {"", ""}};
+    for (const auto& [path, file] : sourcePaths)
+        EXPECT_EQ(GetFileNameFromPath(path, "/\\"), file) << path;
+
     std::string drive = "c:/x";
     NormalizeDriveLetter(drive);
     EXPECT_EQ(drive, "C:/x");

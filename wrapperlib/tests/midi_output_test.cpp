@@ -685,3 +685,14 @@ TEST_F(ParamsOutputTest, OutputTypeZeroConvertsThroughTheDescriptor)
     typed.ExecuteAction(rpn, ParamValue(2.0f)); // outside the mapping: the conversion fails
     EXPECT_TRUE(recording.Take().empty());
 }
+
+TEST_F(OutputMidiTest, BrowserModeFollowsTheCurrentPortsLock)
+{
+    manager.UpdateBrowserMode(); // no controller setter: nothing happens
+    std::vector<int> modes;
+    manager.SetBrowserModeSetter([&modes](int mode) { modes.push_back(mode); });
+    manager.UpdateBrowserMode();
+    OpenController(Action(OutputMidiActionKind::Rpn, 1, 10, 7));
+    manager.UpdateBrowserMode();
+    EXPECT_EQ(modes, (std::vector<int>{0, 2}));
+}

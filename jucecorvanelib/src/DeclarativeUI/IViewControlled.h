@@ -50,6 +50,21 @@ constexpr float StepIndexToNormalized(int step, int stepCount) noexcept
     return stepCount <= 1 ? 0.0f : static_cast<float>(step) / static_cast<float>(stepCount - 1);
 }
 
+/// The step of a normalised value among `stepCount` steps: the truncation of value x count,
+/// limited to count - 1 and then to at least 0; 0 when the count is 0 or less (and for NaN).
+constexpr int NormalizedToStepIndex(float value, int stepCount) noexcept
+{
+    if (stepCount <= 0)
+        return 0;
+    const float scaled = value * static_cast<float>(stepCount);
+    // Compared before the conversion: an out-of-range float-to-int conversion is undefined.
+    if (!(scaled > 0.0f))
+        return 0;
+    if (scaled >= static_cast<float>(stepCount))
+        return stepCount - 1;
+    return static_cast<int>(scaled);
+}
+
 class IViewControlled : public IRegisterSignalSlotListener
 {
 public:

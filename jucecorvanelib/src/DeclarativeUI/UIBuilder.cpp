@@ -121,6 +121,11 @@ void UIBuilder::SetDebugFlags(uint32_t flags)
     mDebugFlags = flags;
     mShared.mDebugFlag = (flags & 2u) != 0;
     mShared.mCollectUsedTags = (flags & 4u) != 0;
+    if (mRootComponent != nullptr)
+        mRootComponent->SetDebugFlags(flags);
+    for (auto& [name, component] : mShared.mComponents)
+        if (component != nullptr)
+            component->SetDebugFlags(flags);
 }
 
 int32_t UIBuilder::GetParamIdFromName(const std::string& /*componentName*/, const std::string& text, bool& /*internal*/)

@@ -178,7 +178,8 @@ public:
     SmartComponent* GetRootComponent() const noexcept { return mRootComponent; }
     const std::map<std::string, uint32_t>& GetComponentBuildTimes() const noexcept { return mComponentBuildTimes; }
 
-    /// Bit 1 goes to the shared debug flag, bit 2 asks for the used-components file.
+    /// Bit 1 goes to the shared debug flag, bit 2 asks for the used-components file; the root
+    /// and every named component get the flags as their build flags.
     void SetDebugFlags(uint32_t flags);
 
     // Style loops and arrays, the look-and-feel, the message manager and the OpenGL background.

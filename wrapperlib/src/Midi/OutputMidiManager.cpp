@@ -731,4 +731,11 @@ void OutputMidiManager::SendParameterNumberAction(IMidiOutputPort& port, const O
     port.SendBuffer(buffer);
 }
 
+void OutputMidiManager::UpdateBrowserMode()
+{
+    if (!mSetBrowserMode)
+        return;
+    mSetBrowserMode(mCurrentPort != nullptr && mCurrentPort->Lock() ? 2 : 0);
+}
+
 } // namespace Corvane::WrapperLib

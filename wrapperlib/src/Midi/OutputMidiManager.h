@@ -257,6 +257,11 @@ public:
     /// Whether the host is automating a parameter right now; while it is, no change is sent.
     void SetAutomationQuery(std::function<bool()> isAutomating) { mIsAutomating = std::move(isAutomating); }
     IParamManager* GetParamManager() const noexcept { return mParams; }
+    /// The controller's preset-browser mode setter (2 locked, 0 unlocked); none by default.
+    void SetBrowserModeSetter(std::function<void(int)> setMode) { mSetBrowserMode = std::move(setMode); }
+    /// Mode 2 when the current port exists and its Lock answers true, else mode 0, to the
+    /// controller's setter; nothing without one.
+    void UpdateBrowserMode();
     /// Sends the present value of every parameter the current definition shows on the hardware
     /// (set_value, set_led, set_value_wide and set_property actions): one per timer tick when
     /// the definition sleeps between messages, else at once.
@@ -311,6 +316,7 @@ private:
     std::function<void(int)> mAttachParam;
     IParamManager* mParams = nullptr;
     std::function<bool()> mIsAutomating;
+    std::function<void(int)> mSetBrowserMode;
 
     FixedSpscRing<OutputMidiPacket, kQueueCapacity> mAudioParamQueue;
     FixedSpscRing<OutputMidiParamPacket, kQueueCapacity> mParamQueue;

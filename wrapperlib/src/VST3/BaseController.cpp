@@ -7,6 +7,7 @@
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
 #include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/CorvaneProcessor/ContentLoader.h"
+#include "wrapperlib/src/GUI/DevazUIBuilder.h"
 #include "wrapperlib/src/CorvaneProcessor/Mixer/PlugInsMixer.h"
 #include "wrapperlib/src/CorvaneProcessor/Mixer/ProcessDataManagerRoad.h"
 #include "wrapperlib/src/CorvaneProcessor/ProcessData/ProcessDataManager.h"

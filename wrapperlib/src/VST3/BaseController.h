@@ -50,7 +50,11 @@ struct SampleExportInfo;
 namespace Corvane::JuceCorvaneLib
 {
 class PresetBrowserController;
+namespace DeclarativeUI
+{
+class SmartComponent;
 }
+} // namespace Corvane::JuceCorvaneLib
 
 namespace Corvane::WrapperLib
 {
@@ -63,6 +67,7 @@ class ProcessDataManagerRoad;
 class ControllerMidiAssignmentManager;
 class RemoteController;
 class ParamMappingMgr;
+class DevazUIBuilder;
 class BaseControllerMessageListener;
 class StreamRingBuffer;
 class ControllerPresetAdapter;
@@ -802,6 +807,20 @@ public:
     int ItemIndexOfParam(ParamId id);
     bool IsTabButtonPressed(int tab) const noexcept { return mTabButtonPressed.at(static_cast<std::size_t>(tab)); }
 
+    // ---- GUI builders (BaseControllerGui.cpp) ----------------------------------------------------
+    /// Makes the builder of a GUI: slot 0 with an empty text and the root GUI component for the
+    /// main GUI, a slot's index and component for its views. Here a DevazUIBuilder on `root`,
+    /// which replaces (and destroys) the slot's earlier builder. A failing construction leaves
+    /// the earlier builder in place and propagates.
+    virtual void CreateSlotUIBuilder(int32_t slot, const std::string& text, JuceCorvaneLib::DeclarativeUI::SmartComponent* root);
+    /// The builder of slot 0; null before the GUI is built.
+    DevazUIBuilder* GetMainUIBuilder() const noexcept;
+    /// The builder of a GUI slot; null when none was made (or the slot is out of range).
+    DevazUIBuilder* GetSlotUIBuilder(uint32_t slot) const noexcept;
+    /// The component the main GUI is built on (not owned); null while there is no editor.
+    JuceCorvaneLib::DeclarativeUI::SmartComponent* GetRootGuiComponent() const noexcept { return mRootGuiComponent; }
+    void SetRootGuiComponent(JuceCorvaneLib::DeclarativeUI::SmartComponent* root) noexcept { mRootGuiComponent = root; }
+
     OBJ_METHODS(BaseController, platform::vst3::SingleComponentEffect)
     DEFINE_INTERFACES
         DEF_INTERFACE(Steinberg::Vst::IMidiMapping)
@@ -811,6 +830,9 @@ public:
     REFCOUNT_METHODS(platform::vst3::SingleComponentEffect)
 
 protected:
+    /// Gives a new builder its back-references (its part slot `partSlot`) and makes it the
+    /// builder of GUI slot `slot`; the earlier one is destroyed.
+    void InstallSlotUIBuilder(uint32_t slot, std::unique_ptr<DevazUIBuilder> builder, uint32_t partSlot);
     /// Unlocks slot 0 (and the others it locked) when a locked section ends, also by exception.
     struct SlotGuard
     {
@@ -1023,6 +1045,9 @@ private:
     bool BindPreparedSlot(uint32_t slot, const SlotContext& context);
     /// Slot sources handed to the processor manager while a slot is set up.
     class SlotSource;
+    /// The GUI builders by slot; they point into the parts above, so they go before them.
+    std::array<std::unique_ptr<DevazUIBuilder>, kMaxInstrumentSlots> mSlotUIBuilders;
+    JuceCorvaneLib::DeclarativeUI::SmartComponent* mRootGuiComponent = nullptr;
     /// Last member, so destroyed first: the console reaches the parts above.
     RemoteControllerPtr mRemoteController;
 };

@@ -331,6 +331,7 @@ void BaseController::CreateMidiManagers()
     // Without the tavrin library the port factory falls back to the system ports and logs it.
     mOutputMidiManager = std::make_unique<OutputMidiManager>(CreateMidiOutputPortFactory(nullptr, nullptr));
     mOutputMidiManager->SetParamManager(this);
+    mOutputMidiManager->SetBrowserModeSetter([this](int mode) { SetControllerLockState(mode); });
     mOutputMidiManager->SetAutomationQuery([this] { return mParamIdAutomation != kInvalidParamId; });
     mOutputMidiManager->SetStoredControllerName([this] {
         std::string name;

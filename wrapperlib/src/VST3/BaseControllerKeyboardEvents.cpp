@@ -385,8 +385,7 @@ void BaseController::ParamChangedNotification(ParamId incomingId, const ParamVal
             if (v > 0.5f)
             {
                 SelectMidiControllerItem(mOutputMidiManager->GetCurrentControllerName());
-                IMidiOutputPort* port = mOutputMidiManager->GetCurrentPort();
-                SetControllerLockState(port != nullptr && port->Lock() ? 2 : 0);
+                mOutputMidiManager->UpdateBrowserMode();
                 if (mOutputHWManager)
                 {
                     mOutputHWManager->SendSoftConnect(true);

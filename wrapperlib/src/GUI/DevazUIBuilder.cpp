@@ -1,0 +1,139 @@
+#include "wrapperlib/src/GUI/DevazUIBuilder.h"
+
+#include "wrapperlib/src/GUI/DevazGuiParamController.h"
+
+#include "basictools/common/CException.h"
+#include "basictools/log/CLog.h"
+#include "platform/linux/KnownFolders.h"
+#include "wrapperlib/src/Midi/IMidiAssignmentManager.h"
+#include "wrapperlib/src/Params/IParamManager.h"
+#include "wrapperlib/src/Params/ParamDescriptor.h"
+#include "wrapperlib/src/Params/ParameterDescriptors.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iomanip>
+#include <locale>
+#include <sstream>
+
+namespace Corvane::WrapperLib
+{
+
+namespace
+{
+constexpr const char* kSource = "GUI/DevazUIBuilder";
+constexpr const char* kMidiCCHelperMark = "MIDI CC helper ";
+
+JuceCorvaneLib::DeclarativeUI::UIBuilder::MidiDimensionsCheck DimensionsCheckOf(JuceCorvaneLib::IMidiAssignmentManager* midi)
+{
+    if (midi == nullptr)
+        return {};
+    return [midi](int channels, int controllers) { return midi->AreDimensionsLinked(channels, controllers); };
+}
+
+void WriteLine(std::ostream& out, const ParamDescriptor& descriptor, ParamId id, float value)
+{
+    out << std::left << "Param: " << std::setw(20) << descriptor.mName << " - Id:" << std::setw(20) << static_cast<uint32_t>(id)
+        << " - Val: " << std::setw(20) << value << '\n';
+    for (const std::string& item : descriptor.GetItemList().texts)
+        out << " ---- " << item << '\n';
+}
+} // namespace
+
+DevazUIBuilder::DevazUIBuilder(JuceCorvaneLib::IPresetManager* presetManager,
+                               JuceCorvaneLib::IMidiAssignmentManager* midi, SmartComponent* root, uint32_t slotIndex)
+    : UIBuilder(presetManager, midi, root, slotIndex, DimensionsCheckOf(midi))
+{
+}
+
+DevazUIBuilder::~DevazUIBuilder() = default;
+
+void DevazUIBuilder::SetBackReferences(IParamManager* controller, ParamMappingMgr* mappingMgr,
+                                       uint32_t partSlot) noexcept
+{
+    mController = controller;
+    mMappingMgr = mappingMgr;
+    mPartSlot = partSlot;
+}
+
+std::unique_ptr<DevazUIBuilder::IParameterController>
+DevazUIBuilder::CreateParameterController(int32_t paramId, SmartComponent* owner, IViewControlled* widget)
+{
+    if (mController == nullptr)
+        throw CException("Parameter controller asked before the builder knows its controller", kSource, __LINE__);
+    return std::make_unique<DevazGuiParamController>(*mController, paramId, owner, widget,
+                                                     mController->GetParamDescriptor(paramId), mMappingMgr);
+}
+
+void DevazUIBuilder::RebindParameterController(IParameterController& controller, int32_t paramId,
+                                               IViewControlled* /*widget*/)
+{
+    auto* own = dynamic_cast<DevazGuiParamController*>(&controller);
+    if (own == nullptr || mController == nullptr)
+        return;
+    own->Rebind(paramId, mController->GetParamDescriptor(paramId));
+}
+
+uint32_t DevazUIBuilder::GetPartSlotInstrumentId() const
+{
+    return mController != nullptr ? mController->GetSlotInstrumentId(mPartSlot) : 0;
+}
+
+DevazUIBuilder::SmartComponent* DevazUIBuilder::CreateProductWidget(const XmlNode* /*element*/, const std::string& /*tag*/)
+{
+    // "param-selector" and "macro-content-panel" are this layer's elements; their widgets do
+    // not exist yet, so they answer null like any other tag.
+    return nullptr;
+}
+
+int32_t DevazUIBuilder::GetParamIdFromName(const std::string& componentName, const std::string& name, bool& internal)
+{
+    const std::optional<ParamId> id =
+        ParameterDescriptors::GetSlotParamIdFromName(GetPartSlotInstrumentId(), mPartSlot, name);
+    if (id)
+    {
+        internal = IsInternalParamId(*id);
+        return *id;
+    }
+    if (GetShared().mStrictParamIds)
+        throw CException(std::string(internal ? "Internal" : "Vst") + " Parameter (name:" + name +
+                             ",idx:-1) not defined for component " + componentName,
+                         kSource, __LINE__);
+    return kInvalidParamId;
+}
+
+void DevazUIBuilder::DumpParameterInfos(bool includeMidiCCHelpers)
+{
+    std::ofstream file;
+    std::string desktop;
+    if (platform::FindKnownFolder(platform::KnownFolder::Desktop, desktop))
+        file.open(std::filesystem::path(desktop + "/param.txt"), std::ios::binary | std::ios::trunc);
+    CLog::GetInstance().Log("gui", CLog::kNotice, "Parameters Infos");
+    if (file.is_open() && mController != nullptr)
+    {
+        std::ostringstream listing;
+        listing.imbue(std::locale::classic());
+        const uint32_t instrument = GetPartSlotInstrumentId();
+        const auto value = [this](ParamId id) { return mController->GetParamValue(id); };
+        const size_t hostCount = GetNbVstParams(instrument);
+        for (size_t index = 0; index < hostCount; ++index)
+        {
+            // Ids carry the part slot, so a slot GUI lists its own slot's values.
+            const ParamId id = MakeParamId(mPartSlot, static_cast<uint32_t>(index), false);
+            const ParamDescriptor& descriptor = mController->GetParamDescriptor(id);
+            if (!includeMidiCCHelpers && descriptor.mName.find(kMidiCCHelperMark) != std::string::npos)
+                continue;
+            WriteLine(listing, descriptor, id, value(id));
+        }
+        const size_t internalCount = GetNbInternalParams(instrument);
+        for (size_t index = 0; index < internalCount; ++index)
+        {
+            const ParamId id = MakeParamId(mPartSlot, static_cast<uint32_t>(index), true);
+            WriteLine(listing, mController->GetParamDescriptor(id), id, value(id));
+        }
+        file << listing.str();
+    }
+    CLog::GetInstance().Log("gui", CLog::kNotice, "Parameters Infos Done");
+}
+
+} // namespace Corvane::WrapperLib

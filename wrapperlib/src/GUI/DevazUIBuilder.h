@@ -1,0 +1,75 @@
+#pragma once
+
+// The plug-in's GUI builder: hands every parameter-bound widget a controller over the plug-in
+// controller's parameters, resolves the parameter names of the GUI files and writes the
+// parameter listing developers ask for.
+
+#include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
+#include "wrapperlib/src/Params/ParamId.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace Corvane
+{
+class IParamManager;
+}
+
+namespace Corvane::WrapperLib
+{
+
+class ParamMappingMgr;
+
+class DevazUIBuilder : public JuceCorvaneLib::DeclarativeUI::UIBuilder
+{
+public:
+    using SmartComponent = JuceCorvaneLib::DeclarativeUI::SmartComponent;
+    using IParameterController = JuceCorvaneLib::DeclarativeUI::IParameterController;
+    using IViewControlled = JuceCorvaneLib::DeclarativeUI::IViewControlled;
+
+    /// The builder of GUI slot `slotIndex` on `root`. With a MIDI-assignment manager its
+    /// dimensions must be 16 channels of 130 controllers (CException otherwise).
+    DevazUIBuilder(JuceCorvaneLib::IPresetManager* presetManager, JuceCorvaneLib::IMidiAssignmentManager* midi,
+                   SmartComponent* root, uint32_t slotIndex);
+    ~DevazUIBuilder() override;
+
+    /// The back-references the controller gives after construction (none owned): its parameter
+    /// manager, its mapping manager (may be null) and the part slot of the GUI being built.
+    void SetBackReferences(IParamManager* controller, ParamMappingMgr* mappingMgr, uint32_t partSlot) noexcept;
+
+    /// A GUI parameter controller of `paramId` for the widget `owner`, telling `widget`.
+    std::unique_ptr<IParameterController> CreateParameterController(int32_t paramId, SmartComponent* owner,
+                                                                    IViewControlled* widget) override;
+    /// Points a controller of this builder at `paramId`, moving its registration when the id
+    /// changes; a controller of another kind is left alone.
+    void RebindParameterController(IParameterController& controller, int32_t paramId,
+                                   IViewControlled* widget) override;
+    /// The developer dump: a non-zero value includes the MIDI CC helper parameters.
+    void DebugHook(int32_t value) override { DumpParameterInfos(value != 0); }
+    /// The plug-in layer's own elements by tag; none of them is built here yet, so null.
+    SmartComponent* CreateProductWidget(const XmlNode* element, const std::string& tag) override;
+    /// The id of a parameter name of the part slot's instrument (slot offset added). An unknown
+    /// name throws when the shared state's strict flag is set, else gives -1. `internal` tells
+    /// which list the caller expects and receives bit 31 of a found id.
+    int32_t GetParamIdFromName(const std::string& componentName, const std::string& name, bool& internal) override;
+
+    /// Writes "param.txt" on the user's desktop: every host parameter (the MIDI CC helpers only
+    /// on request), then every internal one, with its id, value and items. Logged on "gui".
+    void DumpParameterInfos(bool includeMidiCCHelpers);
+
+    IParamManager* GetController() const noexcept { return mController; }
+    ParamMappingMgr* GetMappingMgr() const noexcept { return mMappingMgr; }
+    uint32_t GetPartSlot() const noexcept { return mPartSlot; }
+
+protected:
+    /// The instrument the controller runs in the builder's part slot; 0 without a controller.
+    uint32_t GetPartSlotInstrumentId() const;
+
+private:
+    IParamManager* mController = nullptr;
+    ParamMappingMgr* mMappingMgr = nullptr;
+    uint32_t mPartSlot = 0;
+};
+
+} // namespace Corvane::WrapperLib
