@@ -107,6 +107,10 @@ UIBuilder::UIBuilder(IPresetManager* presetManager, IMidiAssignmentManager* midi
 
 UIBuilder::~UIBuilder()
 {
+    // The layers belong to their manager.
+    for (const auto& [name, layer] : mAccessibilityLayers->GetLayers())
+        if (const auto it = mShared.mActions.find(name); it != mShared.mActions.end() && it->second == layer.get())
+            mShared.mActions.erase(it);
     for (auto& [name, action] : mShared.mActions)
         delete action;
     mShared.mActions.clear();
@@ -364,6 +368,9 @@ bool UIBuilder::ReadDocument(const std::string& path, const XmlNode* components)
             result = BuildChildNodes(element, mRootComponent, 0) && result;
         }
     }
+    if (components == nullptr)
+        if (const XmlNode* actions = XMLUtils::FindFirstChild(root, "actions").mCurrent)
+            result = BuildActionsNode(actions) && result;
     mShared.mComponentTemplates.clear();
 
     {
@@ -374,6 +381,7 @@ bool UIBuilder::ReadDocument(const std::string& path, const XmlNode* components)
         for (auto& [name, action] : mShared.mActions)
             if (action != nullptr)
                 action->onAllGUILoaded();
+        mAccessibilityLayers->CreateLayers(mShared);
         CacheBrowserComponents();
     }
     {

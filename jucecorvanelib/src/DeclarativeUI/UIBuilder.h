@@ -5,6 +5,7 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/IParameterController.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
+#include "jucecorvanelib/src/actions/AccessibilityLayersManager.h"
 
 #include "basictools/xml/XmlDocument.h"
 
@@ -177,6 +178,23 @@ public:
     /// Bit 1 goes to the shared debug flag, bit 2 asks for the used-components file.
     void SetDebugFlags(uint32_t flags);
 
+    // ---- actions sections, connections and the action registry ----
+    /// The action of `tag` (keys by TagKey) as its listener part, owned by the caller; an empty
+    /// or unknown tag goes to CreateProductAction.
+    ISmartComponentListener* CreateAction(const XmlNode* element, const std::string& tag, const std::string& title);
+    /// An "actions" section: nested sections, "connect", "multi_connect", accessibility layers and
+    /// the actions, registered by title. Failures throw CException; true otherwise.
+    bool BuildActionsNode(const XmlNode* element);
+    /// A "connect": one signal to the slot of "dest", or of every component (and action having
+    /// that slot) matched by "dest" "*" or, with "subname", by the text.
+    bool BuildConnectNode(const XmlNode* element);
+    /// A "multi_connect": the signal of every "src" child to the slot of every "dest" child.
+    bool BuildMultiConnectNode(const XmlNode* element);
+    /// The components whose connections only the main GUI makes.
+    static bool IsMainGuiOnlyComponent(std::string_view name) noexcept;
+    AccessibilityLayersManager& GetAccessibilityLayers() noexcept { return *mAccessibilityLayers; }
+    const std::map<std::string, uint32_t>& GetActionBuildTimes() const noexcept { return mActionBuildTimes; }
+
 protected:
     /// Finds `name` under the resource roots ("template-xml-file: File <name> not found" when
     /// none has it) and makes it the current file and the newest link of the chain of open
@@ -220,6 +238,8 @@ private:
     IPresetManager* mPresetManager = nullptr;
     IMidiAssignmentManager* mMidi = nullptr;
     std::unique_ptr<IParameterController> mSizeParamController; ///< made on first use
+    /// The accessibility layers; their names leave the action map before the actions are deleted.
+    std::unique_ptr<AccessibilityLayersManager> mAccessibilityLayers = std::make_unique<AccessibilityLayersManager>();
 };
 
 } // namespace Corvane::JuceCorvaneLib::DeclarativeUI
