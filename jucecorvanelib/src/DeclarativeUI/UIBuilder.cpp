@@ -107,10 +107,7 @@ UIBuilder::UIBuilder(IPresetManager* presetManager, IMidiAssignmentManager* midi
 
 UIBuilder::~UIBuilder()
 {
-    // The layers belong to their manager.
-    for (const auto& [name, layer] : mAccessibilityLayers->GetLayers())
-        if (const auto it = mShared.mActions.find(name); it != mShared.mActions.end() && it->second == layer.get())
-            mShared.mActions.erase(it);
+    ResetAccessibilityLayers();
     for (auto& [name, action] : mShared.mActions)
         delete action;
     mShared.mActions.clear();
@@ -242,6 +239,7 @@ bool UIBuilder::BuildUI(const std::string& guiFilePath, const std::string& instr
     CTiming timing("UIBuilder::BuildUI", CLog::kNotice, "timing");
     mGuiFilePath = guiFilePath;
     mInstrumentResourcesName = instrumentResourcesName;
+    ResetAccessibilityLayers();
     bool result = false;
     try
     {

@@ -193,6 +193,8 @@ public:
     /// The components whose connections only the main GUI makes.
     static bool IsMainGuiOnlyComponent(std::string_view name) noexcept;
     AccessibilityLayersManager& GetAccessibilityLayers() noexcept { return *mAccessibilityLayers; }
+    /// The layers' names leave the action map (the manager owns them), then a fresh, empty manager.
+    void ResetAccessibilityLayers();
     const std::map<std::string, uint32_t>& GetActionBuildTimes() const noexcept { return mActionBuildTimes; }
 
 protected:

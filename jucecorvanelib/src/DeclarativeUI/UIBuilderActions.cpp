@@ -44,6 +44,14 @@ bool UIBuilder::IsMainGuiOnlyComponent(std::string_view name) noexcept
            name == "Tutorial" || name == "ProjectSavePopup";
 }
 
+void UIBuilder::ResetAccessibilityLayers()
+{
+    for (const auto& [name, layer] : mAccessibilityLayers->GetLayers())
+        if (const auto it = mShared.mActions.find(name); it != mShared.mActions.end() && it->second == layer.get())
+            mShared.mActions.erase(it);
+    mAccessibilityLayers = std::make_unique<AccessibilityLayersManager>();
+}
+
 ISmartComponentListener* UIBuilder::CreateAction(const XmlNode* element, const std::string& tag,
                                                  const std::string& title)
 {
@@ -51,9 +59,10 @@ ISmartComponentListener* UIBuilder::CreateAction(const XmlNode* element, const s
         return CreateProductAction(element, title);
     switch (TagKey(tag))
     {
-        // Rows join with their classes: "expression" (Expression::Create), "file-path-formatter"
-        // (FilePathFormatter::Create) and "param_changed_notifier" (built in place), each as
-        //     case TagKey("<tag>"): return <Class>::Create(element, title, mShared);
+        // Rows join with their classes (and their headers above), one line each:
+        //     case TagKey("expression"): return Expression::Create(element, title, mShared);
+        //     case TagKey("file-path-formatter"): return FilePathFormatter::Create(element, title, mShared);
+        //     case TagKey("param_changed_notifier"): return ParamChangedNotifier::Create(element, title, mShared);
         // The layout, animator, dispatcher, tabbed-group and converter rows come with their
         // classes, "tuto_action" with the tutorial.
     default:

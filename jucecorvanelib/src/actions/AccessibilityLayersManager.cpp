@@ -159,6 +159,8 @@ void AccessibilityLayersManager::ReadLayerChild(const XmlNode* child, Accessibil
             Fail("[AccessibilityLayersManager] The shortcut " + text + " is already used ", __LINE__);
     }
     component->SetAccessibilityTexts(accessibleName, accessibleDescription, help, false);
+    // "simplefilled-arrow-keys-navigation" and "simplefilled-accessibility-title-end" are read
+    // here once the filled-list component exists.
 }
 
 void AccessibilityLayersManager::CreateLayers(SShared& shared)

@@ -201,6 +201,23 @@ TEST_F(AccessibilityLayers, DeclarationsBuildTheTree)
     }
 }
 
+TEST_F(AccessibilityLayers, ARebuildStartsFromFreshLayers)
+{
+    ActionsBuilder& builder = Make();
+    const auto gui = [](const std::string& name)
+    {
+        return "<gui><components x=\"0\" y=\"0\" w=\"5\" h=\"5\"><smartcomponent title=\"" + name +
+               "\" x=\"0\" y=\"0\" w=\"5\" h=\"5\"/></components><actions><accessibilitylayer title=\"Main Layer\">"
+               "<smartcomponent title=\"" + name + "\" shortcut=\"Ctrl+A\"/></accessibilitylayer></actions></gui>";
+    };
+    ASSERT_TRUE(builder.BuildText(gui("first"))) << builder.GetLastError();
+    ASSERT_TRUE(builder.BuildText(gui("second"))) << builder.GetLastError();
+    AccessibilityLayersManager& layers = builder.GetAccessibilityLayers();
+    EXPECT_EQ(layers.GetFirstOrLastComponent(true), builder.FindComponent("second"));
+    EXPECT_EQ(builder.FindComponent("first")->GetKeyboardLayer(), nullptr) << "the earlier layer let go of it";
+    EXPECT_EQ(builder.FindAction("Main Layer"), layers.GetMainLayer());
+}
+
 TEST(AccessibilityShortcuts, TextsOfDeclarationsAndKeyPresses)
 {
     LogCapture log({"common"});
