@@ -1,10 +1,12 @@
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
 
 #include "jucecorvanelib/src/AColour.h"
+#include "jucecorvanelib/src/ALookAndFeel.h"
 #include "jucecorvanelib/src/DeclarativeUI/MouseGroups.h"
 #include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
+#include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 
@@ -131,6 +133,11 @@ int32_t UIBuilder::GetParamIdFromName(const std::string& /*componentName*/, cons
     if (errno == ERANGE || value < INT_MIN || value > INT_MAX)
         throw std::out_of_range("stoi argument out of range");
     return static_cast<int32_t>(value);
+}
+
+std::string UIBuilder::GetProductDisplayName() const
+{
+    return GetInstrumentName(73, true);
 }
 
 void UIBuilder::SetViewComponent(SmartComponent* component)
@@ -281,6 +288,8 @@ bool UIBuilder::BuildUI(const std::string& guiFilePath, const std::string& instr
         result = false;
     }
     WriteUsedComponentsFile();
+    if (mPresetManager != nullptr)
+        mPresetManager->SetGuiRebuildPending(false);
     return result;
 }
 
@@ -341,6 +350,7 @@ bool UIBuilder::ReadDocument(const std::string& path, const XmlNode* components)
 
     bool result = true;
     result = BuildConstantsAndMacrosNode(XMLUtils::FindFirstChild(root, "constants").mCurrent, true) && result;
+    result = ReadLookAndFeel(XMLUtils::FindFirstChild(root, "lookandfeel").mCurrent) && result;
     result = BuildPredefinedStylesNode(XMLUtils::FindFirstChild(root, "predefined-styles").mCurrent) && result;
     result = BuildSharedComponentsNode(XMLUtils::FindFirstChild(root, "sharedcomponents").mCurrent) && result;
     if (const XmlNode* templates = XMLUtils::FindFirstChild(root, "templates").mCurrent)
@@ -363,6 +373,7 @@ bool UIBuilder::ReadDocument(const std::string& path, const XmlNode* components)
         if (mRootComponent != nullptr)
         {
             SmartComponent::GetSmartComponentAttribute(element, *mRootComponent, mShared);
+            mOpenGLBackgroundName = mShared.GetAttribute("opengl-bg", element, mShared.GetStyleNode(element), "");
             result = BuildChildNodes(element, mRootComponent, 0) && result;
         }
     }
@@ -370,6 +381,8 @@ bool UIBuilder::ReadDocument(const std::string& path, const XmlNode* components)
         if (const XmlNode* actions = XMLUtils::FindFirstChild(root, "actions").mCurrent)
             result = BuildActionsNode(actions) && result;
     mShared.mComponentTemplates.clear();
+    if (mMessageManager != nullptr && components == nullptr)
+        AttachMessageManager();
 
     {
         CTiming timing("InitAfterAllGUILoaded", CLog::kInfo, "timing");
@@ -540,8 +553,16 @@ bool UIBuilder::BuildConstantsAndMacrosNode(const XmlNode* element, bool builtIn
     if (builtIns)
     {
         ResetLayoutConstants();
+        const std::vector<std::string>* instruments =
+            mPresetManager != nullptr ? mPresetManager->GetInstrumentList() : nullptr;
+        if (instruments != nullptr && mShared.mSlotIndex == 0)
+        {
+            mShared.mDoubleConstants["INSTRUMENTS_NB"] = static_cast<double>(instruments->size()) + 1.0;
+            mShared.mDoubleConstants["VARIATIONS_NB"] = CountInstrumentVariationEntries(*instruments);
+        }
         mShared.mDoubleConstants["__HOSTED__"] = mShared.mIsHosted ? 1.0 : 0.0;
-        mShared.mDoubleConstants["SOUND_DESIGN_MODE"] = 0.0;
+        mShared.mDoubleConstants["SOUND_DESIGN_MODE"] =
+            mPresetManager != nullptr && mPresetManager->IsSoundDesignMode() ? 1.0 : 0.0;
         mShared.mStringConstants["PRODUCT_NAME"] = GetProductDisplayName();
     }
     bool result = true;
@@ -564,6 +585,8 @@ bool UIBuilder::BuildConstantEntry(const XmlNode* entry)
                            {
                                result = BuildConstantsAndMacrosNode(
                                             XMLUtils::FindFirstChild(root, "constants").mCurrent, false) &&
+                                        result;
+                               result = ReadLookAndFeel(XMLUtils::FindFirstChild(root, "lookandfeel").mCurrent) &&
                                         result;
                            });
         return result;
@@ -675,6 +698,10 @@ bool UIBuilder::BuildPredefinedStylesNode(const XmlNode* element)
             ReadPredefXmlFile(child);
         else if (name == "predefined-style")
             AddPredefinedStyle(child);
+        else if (name == "array")
+            BuildPredefinedStylesArray(child);
+        else if (name == "for")
+            BuildPredefinedStylesLoop(child);
         else if (name == "if")
         {
             const XmlAttribute* constant = FindAttribute("constant", child, nullptr);
@@ -715,6 +742,8 @@ bool UIBuilder::BuildSharedComponentsNode(const XmlNode* element)
     mShared.mMessageManager = nullptr;
     mShared.mParamTooltipManager = nullptr;
     mShared.mTextTooltipManager = nullptr;
+    mMessageManager.reset();
+    mMessageManagerParent.clear();
     if (element != nullptr)
         ExpandTemplateNodes(element, mShared, [this](const XmlNode* child) { BuildSharedComponent(child); }, 0);
     return true;
@@ -858,7 +887,9 @@ void UIBuilder::LoadTemplateFile(const XmlNode* element)
     const std::string includer = mCurrentFile;
     const std::string path = EnterIncludedFile(name);
     mTemplateDocuments.push_back(LoadXmlFileWithSameSyntax(path));
-    const XmlNode* templates = XMLUtils::FindFirstChild(mTemplateDocuments.back()->GetFirstNode(), "templates").mCurrent;
+    const XmlNode* root = mTemplateDocuments.back()->GetFirstNode();
+    BuildConstantsAndMacrosNode(XMLUtils::FindFirstChild(root, "constants").mCurrent, true);
+    const XmlNode* templates = XMLUtils::FindFirstChild(root, "templates").mCurrent;
     if (templates == nullptr)
         Fail("template-xml-file: No node templates found", __LINE__);
     LoadComponentTemplates(templates, mShared, [this](const XmlNode* file) { LoadTemplateFile(file); });
@@ -881,6 +912,64 @@ SmartComponent* UIBuilder::AttachAndRegister(SmartComponent* parent, SmartCompon
         Fail("Component " + name + " already found.", __LINE__);
     mShared.mComponents[name] = parent->GetChild(name, false);
     return raw;
+}
+
+void UIBuilder::BuildPredefinedStylesArray(const XmlNode* element)
+{
+    for (const AliasSet& entry : ReplaceNodeGetListOfAliasMap(element, mShared))
+    {
+        ApplyAliasesToConstants(entry.mAliases, mShared.mStringConstants, mShared.mSyntaxVersion2);
+        const XmlNode* styles = XMLUtils::FindFirstChild(entry.mTarget, "predefined-styles").mCurrent;
+        if (styles == nullptr)
+            Fail("Node (predefined-styles) required not defined ", __LINE__);
+        BuildPredefinedStylesNode(AddExpandedStyleCopy(styles));
+    }
+}
+
+void UIBuilder::BuildPredefinedStylesLoop(const XmlNode* element)
+{
+    std::vector<ForLoopVariable> variables = ParseForLoopVariables(element, mShared);
+    CheckForLoopSize(variables);
+    while (AdvanceForLoop(variables, mShared, true))
+        BuildPredefinedStylesNode(AddExpandedStyleCopy(element));
+}
+
+const XmlNode* UIBuilder::AddExpandedStyleCopy(const XmlNode* element)
+{
+    // A builder-made document per copy: the styles read from it stay referenced after the build.
+    auto document = std::make_unique<XmlDocument>("<copy/>", false, "<copy>");
+    XmlDom& dom = document->GetDocument();
+    dom.remove_all_nodes();
+    XmlNode* copy = CloneNodeWithConstants(dom, XmlName(element), nullptr, element, mShared);
+    dom.append_node(copy);
+    mStyleDocuments.push_back(std::move(document));
+    return copy;
+}
+
+bool UIBuilder::ReadLookAndFeel(const XmlNode* element)
+{
+    if (mShared.mSlotIndex != 0)
+        return true;
+    return ALookAndFeel::GetInstance().InitFromXML(element, mShared);
+}
+
+void UIBuilder::AttachMessageManager()
+{
+    SmartComponent* parent = mRootComponent;
+    if (!mMessageManagerParent.empty())
+    {
+        parent = FindComponent(mMessageManagerParent);
+        if (parent == nullptr)
+            Fail("Couldn't find component " + mMessageManagerParent + " (parent of messagemanager)", __LINE__);
+    }
+    if (parent == nullptr)
+        Fail("Couldn't find component  (parent of messagemanager)", __LINE__);
+    SmartComponent* manager = mMessageManager.get();
+    manager->setVisible(true);
+    parent->addAndMakeVisible(manager);
+    manager->toFront(false);
+    parent->AddChild(mMessageManager.release());
+    manager->UpdateAfterChildrenLoading();
 }
 
 SmartComponent* UIBuilder::CreateComponent(const XmlNode* element, const std::string& tag, const std::string& title,

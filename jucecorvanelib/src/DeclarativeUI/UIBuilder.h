@@ -104,8 +104,8 @@ public:
     virtual void PrepareBuild() {}
     /// Reads one document into the tree (see BuildUI).
     virtual bool BuildUIFromXML(const std::string& path, const XmlNode* components);
-    /// The product's display name with its version; empty without an instrument table.
-    virtual std::string GetProductDisplayName() const { return {}; }
+    /// The product's display name with its version, from the instrument table.
+    virtual std::string GetProductDisplayName() const;
     /// Looks up the browser components once; none of them exists yet.
     virtual void CacheBrowserComponents() {}
     /// Builds the children of `element` into `parent`; false when one of them failed softly.
@@ -178,6 +178,25 @@ public:
     /// Bit 1 goes to the shared debug flag, bit 2 asks for the used-components file.
     void SetDebugFlags(uint32_t flags);
 
+    // Style loops and arrays, the look-and-feel, the message manager and the OpenGL background.
+    /// An "array" of "predefined-styles": for each of its alias sets, the aliases are applied to
+    /// the string constants and a copy of the entry's "predefined-styles" child, constants
+    /// substituted, is read as a section.
+    void BuildPredefinedStylesArray(const XmlNode* element);
+    /// A "for" of "predefined-styles": each iteration reads a copy of the element, its loop
+    /// constants substituted, as a section.
+    void BuildPredefinedStylesLoop(const XmlNode* element);
+    /// Slot 0 only: the application look-and-feel reads `element` (or none).
+    bool ReadLookAndFeel(const XmlNode* element);
+    /// Hands the message manager to its parent: the component named by the parent name, or the
+    /// root for an empty name ("Couldn't find component <name> (parent of messagemanager)").
+    void AttachMessageManager();
+    /// A copy of `element`, constants substituted, in a document the builder keeps.
+    const XmlNode* AddExpandedStyleCopy(const XmlNode* element);
+    /// The "opengl-bg" attribute of the last components element read (empty when absent): the
+    /// component the root view draws as its OpenGL background.
+    const std::string& GetOpenGLBackgroundName() const noexcept { return mOpenGLBackgroundName; }
+
     // ---- actions sections, connections and the action registry ----
     /// The action of `tag` (keys by TagKey) as its listener part, owned by the caller; an empty
     /// or unknown tag goes to CreateProductAction.
@@ -240,6 +259,15 @@ private:
     IPresetManager* mPresetManager = nullptr;
     IMidiAssignmentManager* mMidi = nullptr;
     std::unique_ptr<IParameterController> mSizeParamController; ///< made on first use
+
+protected:
+    /// The message manager until the end of the build hands it to its parent.
+    std::unique_ptr<SmartComponent> mMessageManager;
+    /// The name of the message manager's parent component; empty: the root.
+    std::string mMessageManagerParent;
+
+private:
+    std::string mOpenGLBackgroundName;
     /// The accessibility layers; their names leave the action map before the actions are deleted.
     std::unique_ptr<AccessibilityLayersManager> mAccessibilityLayers = std::make_unique<AccessibilityLayersManager>();
 };

@@ -52,34 +52,12 @@ std::unique_ptr<CTiming> StartTiming(const XmlNode* element, const XmlNode* pare
                                      CLog::kInfo, "timing");
 }
 
-/// The number of iterations of a parsed loop (every variable has the same count).
-int64_t LoopCount(const ForLoopVariable& variable)
-{
-    if (!variable.mValues.empty())
-        return static_cast<int64_t>(variable.mValues.size());
-    int64_t from = 0;
-    int64_t to = 0;
-    if (variable.mNumeric)
-    {
-        from = std::strtoll(variable.mFrom.c_str(), nullptr, 10);
-        to = std::strtoll(variable.mTo.c_str(), nullptr, 10);
-    }
-    else if (!variable.mFrom.empty() && !variable.mTo.empty())
-    {
-        from = static_cast<unsigned char>(variable.mFrom[0]);
-        to = static_cast<unsigned char>(variable.mTo[0]);
-    }
-    const int64_t step = variable.mStep > 0 ? variable.mStep : 1;
-    return std::llabs(to - from) / step + 1;
-}
-
 void ExpandLoop(const XmlNode* forElement, const XmlNode* parent, SShared& shared, std::string_view filter,
                 const NodeVisitor& visitor, uint32_t flags)
 {
     const std::unique_ptr<CTiming> timing = StartTiming(forElement, parent, flags);
     std::vector<ForLoopVariable> variables = ParseForLoopVariables(forElement, shared);
-    if (!variables.empty() && LoopCount(variables.front()) > kMaxForIterations)
-        THROW_CEXCEPTION("<for>: too many iterations for " + variables.front().mName);
+    CheckForLoopSize(variables);
     const bool numeric = (flags & kExpandDefineNumeric) != 0;
     while (AdvanceForLoop(variables, shared, numeric))
         ExpandTemplateNodes(forElement, shared, filter, visitor, flags);
@@ -139,6 +117,45 @@ void LogMessage(const XmlNode* messageElement, const SShared& shared)
     log.Log("gui", CLog::kNotice, line);
 }
 } // namespace
+
+int64_t ForLoopCount(const ForLoopVariable& variable)
+{
+    if (!variable.mValues.empty())
+        return static_cast<int64_t>(variable.mValues.size());
+    int64_t from = 0;
+    int64_t to = 0;
+    if (variable.mNumeric)
+    {
+        from = std::strtoll(variable.mFrom.c_str(), nullptr, 10);
+        to = std::strtoll(variable.mTo.c_str(), nullptr, 10);
+    }
+    else if (!variable.mFrom.empty() && !variable.mTo.empty())
+    {
+        from = static_cast<unsigned char>(variable.mFrom[0]);
+        to = static_cast<unsigned char>(variable.mTo[0]);
+    }
+    const int64_t step = variable.mStep > 0 ? variable.mStep : 1;
+    return std::llabs(to - from) / step + 1;
+}
+
+void CheckForLoopSize(const std::vector<ForLoopVariable>& variables)
+{
+    if (!variables.empty() && ForLoopCount(variables.front()) > kMaxForIterations)
+        THROW_CEXCEPTION("<for>: too many iterations for " + variables.front().mName);
+}
+
+XmlNode* CloneNodeWithConstants(XmlDom& document, std::string_view name, XmlNode* parent, const XmlNode* source,
+                                const BasicShared& shared)
+{
+    XmlNode* copy = CreateXmlNode(document, name, parent);
+    for (const XmlAttribute* a = source->first_attribute(); a != nullptr; a = a->next_attribute())
+        AppendXmlAttribute(document, copy, XmlName(a), shared.ExpandConstants(AttributeText(a)));
+    for (const XmlNode* child = source->first_node(); child != nullptr; child = child->next_sibling())
+        if (child->type() == rapidxml::node_element)
+            CloneNodeWithConstants(document, XmlName(child), copy, child, shared);
+    return copy;
+}
+
 
 void ExpandTemplateNodes(const XmlNode* parent, SShared& shared, std::string_view filter, NodeVisitor visitor,
                          uint32_t flags)

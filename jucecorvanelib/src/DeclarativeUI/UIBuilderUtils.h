@@ -4,6 +4,8 @@
 // template instances, debug messages and the older alias forms are expanded in place; every
 // other child goes to the caller's visitor.
 
+#include "jucecorvanelib/src/Utils/XMLUtils.h"
+
 #include "basictools/xml/XmlTools.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -52,5 +54,16 @@ void ExpandTemplateNodes(const XmlNode* parent, SShared& shared, NodeVisitor vis
 /// The "src"/"src2"/... entries of a "with" element, each with exactly one of "string",
 /// "double" or "color" (same suffix).
 WithConstants ReadWithConstants(const XmlNode* withElement, SShared& shared);
+
+/// The number of iterations of a parsed loop (every variable has the same count).
+int64_t ForLoopCount(const ForLoopVariable& variable);
+/// Throws "<for>: too many iterations for <name>" beyond kMaxForIterations.
+void CheckForLoopSize(const std::vector<ForLoopVariable>& variables);
+
+/// A copy of `source` named `name` in `document` (the last child of `parent` when given):
+/// every attribute value with the string constants of `shared` substituted in its syntax,
+/// then every child element copied the same way, in order. Texts are not copied.
+XmlNode* CloneNodeWithConstants(XmlDom& document, std::string_view name, XmlNode* parent, const XmlNode* source,
+                                const BasicShared& shared);
 
 } // namespace Corvane::JuceCorvaneLib::DeclarativeUI

@@ -316,6 +316,13 @@ public:
         return GetPresetBrowserController().GetContentFolder();
     }
 
+    // --- what the GUI builder reads ---
+    /// The browser's instrument list (instrument keys as decimal numbers); null when there is none.
+    virtual const std::vector<std::string>* GetInstrumentList() const { return nullptr; }
+    /// Set when a GUI rebuild is requested; cleared by the GUI builder at the end of its build.
+    bool IsGuiRebuildPending() const noexcept { return mGuiRebuildPending; }
+    void SetGuiRebuildPending(bool pending) noexcept { mGuiRebuildPending = pending; }
+
 protected:
     std::set<IListener*> mListeners;                            ///< Not owned.
     std::unique_ptr<IPresetManagerMessageListener> mMessageListener;
@@ -334,6 +341,7 @@ protected:
     std::int32_t mShownChild = -1;
     bool mStateFlag = false;
     std::string mResourcesFolder;
+    bool mGuiRebuildPending = false;
 };
 
 /// Removes the folder "tmp" under GetPresetsFolder with everything in it; true when anything was removed.

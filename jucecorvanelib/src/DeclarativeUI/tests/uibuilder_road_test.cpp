@@ -8,12 +8,14 @@
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/Utils/tests/helpers/XmlFixture.h"
 
+#include "basictools/common/CException.h"
 #include "basictools/resources/Resources.h"
 #include "basictools/tests/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -102,6 +104,16 @@ TEST_F(UIBuilderRoad, FailuresGiveTheLastErrorAndKeepWhatWasBuilt)
          parse + "uibuilder/cycle_b.xml : Included file uibuilder/cycle_a.xml includes itself: uibuilder/cycle_a.xml > "
                  "uibuilder/cycle_b.xml > uibuilder/cycle_a.xml",
          nullptr},
+        {"uibuilder/broken.xml", parse + "uibuilder/broken.xml : Failed to parse file: ", nullptr},
+        {"uibuilder/badelement.xml", parse + "uibuilder/badelement.xml : predefined-styles    - Node not existing    style",
+         nullptr},
+        {"uibuilder/badconstant.xml",
+         parse + "uibuilder/badconstant.xml : In string \"${NOPE}\", constant not found: NOPE", "before"},
+        {"uibuilder/badcolour.xml", parse + "uibuilder/badcolour.xml : Attribute color malformed notacolour", "before"},
+        {"uibuilder/badimage.xml",
+         parse + "uibuilder/badimage.xml : Can't find background image nosuch.png for component pictured", "before"},
+        {"uibuilder/badfont.xml", parse + "uibuilder/badfont.xml : Font nosuch.ttf not existing on folder fonts/",
+         "before"},
     };
     for (const Case& c : cases)
     {
@@ -285,6 +297,67 @@ TEST(UIBuilderRegistry, RowsAndFallbackOrder)
         EXPECT_EQ(builder.mProduct, 0);
         EXPECT_NE(builder.GetLastError().find("Node not existing fixture-widget title = w"), std::string::npos);
     }
+}
+
+TEST(UIBuilderRegistry, TheTableTagsHaveDistinctKeysAndEachRowAnswersItsOwnTag)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    std::ifstream in(kData + "uibuilder/registry_tags.txt");
+    std::vector<std::string> tags;
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty())
+            tags.push_back(line);
+    ASSERT_EQ(tags.size(), 236u);
+    std::set<uint64_t> keys;
+    for (const std::string& tag : tags)
+        keys.insert(TagKey(tag));
+    EXPECT_EQ(keys.size(), tags.size()) << "two tags share a key";
+
+    // Only tags of the table reach a row, and every row built is one of the rows written.
+    SmartComponent root("root");
+    FallbackBuilder builder(nullptr, nullptr, &root, 0);
+    XmlFixture xml(R"(<e title="t"/>)");
+    std::set<std::string> answered;
+    for (const std::string& tag : tags)
+    {
+        bool children = true;
+        std::unique_ptr<SmartComponent> made(builder.CreateComponent(xml.Root(), tag, "t", children));
+        if (made != nullptr)
+            answered.insert(tag);
+    }
+    EXPECT_EQ(answered, (std::set<std::string>{"label", "smartcomponent", "tuto_title", "smartcomponentover",
+                                               "smartcomponentmousegroup", "dropcomponentmousegroup"}));
+    EXPECT_EQ(builder.mProduct, static_cast<int>(tags.size() - answered.size())) << "the others fall back";
+}
+
+TEST(UIBuilderLookups, TheMidiManagerMustConfirmSixteenChannelsOf130Controllers)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    SmartComponent root("root");
+    std::vector<std::pair<int, int>> asked;
+    const auto answer = [&](bool linked)
+    {
+        return [&asked, linked](int channels, int controllers)
+        {
+            asked.emplace_back(channels, controllers);
+            return linked;
+        };
+    };
+    EXPECT_NO_THROW(TestBuilder(nullptr, nullptr, &root, 0, answer(true)));
+    try
+    {
+        TestBuilder refused(nullptr, nullptr, &root, 0, answer(false));
+        ADD_FAILURE() << "constructed";
+    }
+    catch (const CException& e)
+    {
+        EXPECT_EQ(std::string(e.what()).rfind(
+                      "MidiAssignmentConfig NbChannels/kNbControllersPerChannel not linked to values on VST3 side", 0),
+                  0u)
+            << e.what();
+    }
+    EXPECT_EQ(asked, (std::vector<std::pair<int, int>>{{16, 130}, {16, 130}}));
+    EXPECT_NO_THROW(TestBuilder(nullptr, nullptr, &root, 0)) << "no manager, no check";
 }
 
 TEST(UIBuilderRegistry, TagKeysAreSignedByteDjb2)

@@ -4,12 +4,17 @@
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/TestUIBuilder.h"
+#include "jucecorvanelib/src/AColour.h"
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
+#include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "jucecorvanelib/src/Utils/tests/helpers/XmlFixture.h"
 
 #include "basictools/resources/Resources.h"
 #include "basictools/tests/LogCapture.h"
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 using namespace Corvane;
 using namespace Corvane::JuceCorvaneLib;
@@ -33,6 +38,32 @@ protected:
     PlainBuilder mBuilder{nullptr, nullptr, &mRoot, 0};
 };
 
+/// A preset manager with an instrument list and a sound-design switch.
+class FakePresetManager : public IPresetManager
+{
+public:
+    const std::vector<std::string>* GetInstrumentList() const override { return mHasList ? &mInstruments : nullptr; }
+    bool IsSoundDesignMode() const override { return mSoundDesign; }
+    std::vector<std::string> mInstruments{"0", "12", "47"};
+    bool mHasList = true;
+    bool mSoundDesign = true;
+};
+
+/// Its "messagemanager" (slot 10) is a plain component under the element's "parent".
+class ManagerBuilder : public TestBuilder
+{
+public:
+    using TestBuilder::TestBuilder;
+    bool AcceptSharedComponent(const XmlNode* element) override
+    {
+        if (XmlName(element) != "messagemanager")
+            return true;
+        mMessageManager = std::make_unique<SmartComponent>("Message Manager");
+        mMessageManagerParent = std::string(AttributeText(FindAttribute("parent", element, nullptr)));
+        return true;
+    }
+};
+
 TEST_F(UIBuilderSections, ConstantsStylesAndIncludedStylesBuildTheTree)
 {
     ASSERT_TRUE(mBuilder.BuildUI(kData + "uibuilder/sections.xml", "", "", false, nullptr)) << mBuilder.GetLastError();
@@ -41,7 +72,7 @@ TEST_F(UIBuilderSections, ConstantsStylesAndIncludedStylesBuildTheTree)
     EXPECT_EQ(shared.mDoubleConstants.at("WIDE"), 50.0) << "the included constants file";
     EXPECT_EQ(shared.mColorConstants.at("INK"), juce::Colour(0xff102030));
     EXPECT_EQ(shared.mDoubleConstants.at("__HOSTED__"), 1.0) << "hosted until the owner says otherwise";
-    EXPECT_EQ(shared.mStringConstants.count("PRODUCT_NAME"), 1u);
+    EXPECT_EQ(shared.mStringConstants.at("PRODUCT_NAME"), GetInstrumentName(73, true));
 
     const std::map<std::string, juce::Rectangle<int>> expected = {{"cell_small", {4, 4, 20, 20}},
                                                                   {"cell_big", {28, 4, 20, 40}},
@@ -157,6 +188,93 @@ TEST_F(UIBuilderSections, FixtureWidgetSignalsSlotsAndParameterBinding)
     mRoot.DeleteAllChildren();
 }
 
+TEST_F(UIBuilderSections, BuiltInConstantsFromThePresetManager)
+{
+    FakePresetManager manager;
+    struct Case
+    {
+        uint32_t slot;
+        bool hasList;
+        bool soundDesign;
+        double instruments; // -1: not set
+        double soundDesignMode;
+    };
+    const Case cases[] = {
+        {0, true, true, 4.0, 1.0},
+        {0, false, false, -1.0, 0.0},
+        {1, true, true, -1.0, 1.0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.slot);
+        manager.mHasList = c.hasList;
+        manager.mSoundDesign = c.soundDesign;
+        PlainBuilder builder(&manager, nullptr, &mRoot, c.slot);
+        ASSERT_TRUE(builder.BuildConstantsAndMacrosNode(nullptr, true));
+        const ConstantsTable& constants = builder.GetShared().mDoubleConstants;
+        EXPECT_EQ(constants.count("INSTRUMENTS_NB") ? constants.at("INSTRUMENTS_NB") : -1.0, c.instruments);
+        if (c.instruments > 0)
+            EXPECT_EQ(constants.at("VARIATIONS_NB"), CountInstrumentVariationEntries(manager.mInstruments));
+        else
+            EXPECT_EQ(constants.count("VARIATIONS_NB"), 0u);
+        EXPECT_EQ(constants.at("SOUND_DESIGN_MODE"), c.soundDesignMode);
+    }
+
+    // The rebuild-pending mark is cleared by every build, even a failed one.
+    PlainBuilder builder(&manager, nullptr, &mRoot, 0);
+    manager.SetGuiRebuildPending(true);
+    EXPECT_FALSE(builder.BuildUI(kData + "uibuilder/none.xml", "", "", false, nullptr));
+    EXPECT_FALSE(manager.IsGuiRebuildPending());
+}
+
+TEST_F(UIBuilderSections, TemplateFileRecreatesTheBuiltInConstants)
+{
+    mBuilder.GetShared().mDoubleConstants["PW"] = 300.0;
+    XmlFixture shared(R"(<sharedcomponents><template-xml-file filename="uibuilder/templates_file.xml"/></sharedcomponents>)");
+    ASSERT_TRUE(mBuilder.BuildSharedComponentsNode(shared.Root()));
+    EXPECT_EQ(mBuilder.GetShared().mDoubleConstants.at("PW"), 0.0);
+    EXPECT_EQ(mBuilder.GetShared().mDoubleConstants.at("FROM_TEMPLATES"), 3.0) << "read after the reset";
+}
+
+TEST_F(UIBuilderSections, LookAndFeelMessageManagerAndOpenGLBackground)
+{
+    const juce::Colour background = AColour::Instance().GetColour(kColourWindowBg);
+    const juce::Colour title = AColour::Instance().GetColour(kColourWindowTitleBg);
+    AColour::Instance().SetColour(kColourWindowBg, juce::Colours::black);
+    {
+        ManagerBuilder slotGui(nullptr, nullptr, &mRoot, 1);
+        ASSERT_TRUE(slotGui.BuildUI(kData + "uibuilder/lookandfeel.xml", "", "", false, nullptr))
+            << slotGui.GetLastError();
+        EXPECT_EQ(AColour::Instance().GetColour(kColourWindowBg), juce::Colours::black) << "a slot GUI leaves it";
+        mRoot.DeleteAllChildren();
+    }
+    ManagerBuilder builder(nullptr, nullptr, &mRoot, 0);
+    ASSERT_TRUE(builder.BuildUI(kData + "uibuilder/lookandfeel.xml", "", "", false, nullptr)) << builder.GetLastError();
+    EXPECT_EQ(AColour::Instance().GetColour(kColourWindowBg), juce::Colour(0xFF123456u));
+    EXPECT_EQ(AColour::Instance().GetColour(kColourWindowTitleBg), juce::Colour(0xFF654321u)) << "the constants file's";
+    AColour::Instance().SetColour(kColourWindowBg, background);
+    AColour::Instance().SetColour(kColourWindowTitleBg, title);
+    EXPECT_EQ(builder.GetShared().mDoubleConstants.at("FROM_FILE"), 2.0);
+    EXPECT_EQ(builder.GetOpenGLBackgroundName(), "backdrop");
+
+    SmartComponent* backdrop = builder.FindComponent("backdrop");
+    SmartComponent* manager = backdrop->GetChild("Message Manager", false);
+    ASSERT_NE(manager, nullptr) << "handed to its parent";
+    EXPECT_EQ(backdrop->getIndexOfChildComponent(manager), backdrop->getNumChildComponents() - 1) << "on top";
+    EXPECT_TRUE(manager->isVisible());
+    mRoot.DeleteAllChildren();
+
+    ManagerBuilder missing(nullptr, nullptr, &mRoot, 0);
+    EXPECT_FALSE(missing.BuildUI(kData + "uibuilder/manager_missing.xml", "", "", false, nullptr));
+    EXPECT_EQ(missing.GetLastError().rfind("[XML] Error on parse file uibuilder/manager_missing.xml : Couldn't find "
+                                           "component nosuch (parent of messagemanager)",
+                                           0),
+              0u)
+        << missing.GetLastError();
+    EXPECT_NE(missing.FindComponent("kept"), nullptr);
+    mRoot.DeleteAllChildren();
+}
+
 TEST_F(UIBuilderSections, SharedComponentsReadStylesAndIgnoreLaterObjects)
 {
     ASSERT_TRUE(mBuilder.BuildUI(kData + "uibuilder/shared.xml", "", "", false, nullptr)) << mBuilder.GetLastError();
@@ -241,5 +359,27 @@ TEST_F(UIBuilderSections, StyleRules)
         EXPECT_EQ(ErrorOf([&] { mBuilder.BuildPredefinedStylesNode(xml.Root()); }), c.error);
     }
     EXPECT_EQ(mBuilder.GetShared().mPredefinedStyles.count("P"), 1u);
+
+    // Loops and arrays read a copy of their element per iteration, constants substituted.
+    SShared& shared = mBuilder.GetShared();
+    shared.mPredefinedStyles.clear();
+    shared.AddStringConstant("ROW", "", false);
+    XmlFixture loops(R"(<s>
+        <for src="LN" in="1,2,3" src2="LC" in2="a,b,c"><predefined-style title="S_LN" w="LN" tag="LC"/></for>
+        <array><replace src="ROW" from="1" to="2"/><predefined-styles><predefined-style title="R_ROW" h="ROW*10"/></predefined-styles></array>
+        </s>)");
+    ASSERT_EQ(ErrorOf([&] { mBuilder.BuildPredefinedStylesNode(loops.Root()); }), "no error");
+    for (const auto& [style, w, tag] : {std::tuple{"S_1", "1", "a"}, {"S_2", "2", "b"}, {"S_3", "3", "c"}})
+    {
+        ASSERT_EQ(shared.mPredefinedStyles.count(style), 1u) << style;
+        EXPECT_EQ(AttributeText(FindAttribute("w", shared.mPredefinedStyles.at(style), nullptr)), w);
+        EXPECT_EQ(AttributeText(FindAttribute("tag", shared.mPredefinedStyles.at(style), nullptr)), tag);
+    }
+    EXPECT_EQ(AttributeText(FindAttribute("h", shared.mPredefinedStyles.at("R_2"), nullptr)), "2*10");
+    EXPECT_EQ(shared.mPredefinedStyles.count("R_1"), 1u);
+    EXPECT_EQ(shared.mStringConstants.count("LN"), 0u) << "the loop's constants end with it";
+    XmlFixture noStyles(R"(<s><array><replace src="ROW" from="1" to="1"/><other/></array></s>)");
+    EXPECT_EQ(ErrorOf([&] { mBuilder.BuildPredefinedStylesNode(noStyles.Root()); }),
+              "Node (predefined-styles) required not defined ");
 }
 } // namespace

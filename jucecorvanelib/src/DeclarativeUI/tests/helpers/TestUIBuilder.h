@@ -17,6 +17,7 @@
 //   the model; without one it is kept and emitted;
 // - string slot "SetFixtureColour" (colour text as in the GUI XML): fills the widget's bounds
 //   with that colour from the next paint on ("fixture-color" gives the first one).
+// The builder is the widgets' parameter generator: delete the built tree before the builder.
 
 #include "jucecorvanelib/src/AColour.h"
 #include "jucecorvanelib/src/DeclarativeUI/IViewControlled.h"
