@@ -111,6 +111,7 @@ UIBuilder::UIBuilder(IPresetManager* presetManager, IMidiAssignmentManager* midi
 
 UIBuilder::~UIBuilder()
 {
+    ResetAccessibilityLayers();
     for (auto& [name, action] : mShared.mActions)
         delete action;
     mShared.mActions.clear();
@@ -252,6 +253,7 @@ bool UIBuilder::BuildUI(const std::string& guiFilePath, const std::string& instr
     CTiming timing("UIBuilder::BuildUI", CLog::kNotice, "timing");
     mGuiFilePath = guiFilePath;
     mInstrumentResourcesName = instrumentResourcesName;
+    ResetAccessibilityLayers();
     bool result = false;
     try
     {
@@ -384,6 +386,9 @@ bool UIBuilder::ReadDocument(const std::string& path, const XmlNode* components)
             result = BuildChildNodes(element, mRootComponent, 0) && result;
         }
     }
+    if (components == nullptr)
+        if (const XmlNode* actions = XMLUtils::FindFirstChild(root, "actions").mCurrent)
+            result = BuildActionsNode(actions) && result;
     mShared.mComponentTemplates.clear();
     if (mMessageManager != nullptr && components == nullptr)
         AttachMessageManager();
@@ -396,6 +401,7 @@ bool UIBuilder::ReadDocument(const std::string& path, const XmlNode* components)
         for (auto& [name, action] : mShared.mActions)
             if (action != nullptr)
                 action->onAllGUILoaded();
+        mAccessibilityLayers->CreateLayers(mShared);
         CacheBrowserComponents();
     }
     {

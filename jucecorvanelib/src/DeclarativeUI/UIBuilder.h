@@ -5,6 +5,7 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/IParameterController.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
+#include "jucecorvanelib/src/actions/AccessibilityLayersManager.h"
 
 #include "basictools/xml/XmlDocument.h"
 
@@ -227,6 +228,25 @@ public:
     /// Whether the marker file "<mode>mode.txt" in <ProgramData>/Corvane can be opened.
     static bool ReadGuiModeFile(const std::string& mode);
 
+    // ---- actions sections, connections and the action registry ----
+    /// The action of `tag` (keys by TagKey) as its listener part, owned by the caller; an empty
+    /// or unknown tag goes to CreateProductAction.
+    ISmartComponentListener* CreateAction(const XmlNode* element, const std::string& tag, const std::string& title);
+    /// An "actions" section: nested sections, "connect", "multi_connect", accessibility layers and
+    /// the actions, registered by title. Failures throw CException; true otherwise.
+    bool BuildActionsNode(const XmlNode* element);
+    /// A "connect": one signal to the slot of "dest", or of every component (and action having
+    /// that slot) matched by "dest" "*" or, with "subname", by the text.
+    bool BuildConnectNode(const XmlNode* element);
+    /// A "multi_connect": the signal of every "src" child to the slot of every "dest" child.
+    bool BuildMultiConnectNode(const XmlNode* element);
+    /// The components whose connections only the main GUI makes.
+    static bool IsMainGuiOnlyComponent(std::string_view name) noexcept;
+    AccessibilityLayersManager& GetAccessibilityLayers() noexcept { return *mAccessibilityLayers; }
+    /// The layers' names leave the action map (the manager owns them), then a fresh, empty manager.
+    void ResetAccessibilityLayers();
+    const std::map<std::string, uint32_t>& GetActionBuildTimes() const noexcept { return mActionBuildTimes; }
+
 protected:
     /// Finds `name` under the resource roots ("template-xml-file: File <name> not found" when
     /// none has it) and makes it the current file and the newest link of the chain of open
@@ -291,6 +311,8 @@ private:
     /// Moves the registered components from `current` to `listener` (with the debug flag when
     /// asked); true when a new listener was attached.
     bool MoveToolListener(ISmartComponentListener*& current, ISmartComponentListener* listener, bool debugFlag);
+    /// The accessibility layers; their names leave the action map before the actions are deleted.
+    std::unique_ptr<AccessibilityLayersManager> mAccessibilityLayers = std::make_unique<AccessibilityLayersManager>();
 };
 
 } // namespace Corvane::JuceCorvaneLib::DeclarativeUI
