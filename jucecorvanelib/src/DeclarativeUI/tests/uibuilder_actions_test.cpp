@@ -4,6 +4,9 @@
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/UIActionsFakes.h"
+#include "jucecorvanelib/src/DeclarativeUI/ParamChangedNotifier.h"
+#include "jucecorvanelib/src/actions/Expression.h"
+#include "jucecorvanelib/src/actions/FilePathFormatter.h"
 #include "jucecorvanelib/src/Utils/tests/helpers/XmlFixture.h"
 
 #include "basictools/resources/Resources.h"
@@ -249,6 +252,19 @@ TEST_F(UIBuilderActions, ConnectElementsCountAsUsedTagsAndTimes)
         EXPECT_EQ(builder.GetShared().mUsedTags.count(tag), 1u) << tag;
         EXPECT_EQ(builder.GetActionBuildTimes().count(tag), 1u) << tag;
     }
+}
+
+TEST_F(UIBuilderActions, TheBuiltInActionRowsMakeTheirClasses)
+{
+    ActionsBuilder& builder = Make();
+    ASSERT_TRUE(builder.BuildText(Gui(R"(<expression title="e" type="int" evaluate="2+3"/>
+        <file-path-formatter title="f" empty-path-file-name="none"/>
+        <param_changed_notifier title="n" param="100"/>)")))
+        << builder.GetLastError();
+    EXPECT_NE(dynamic_cast<JuceCorvaneLib::Expression*>(builder.FindAction("e")), nullptr);
+    EXPECT_NE(dynamic_cast<JuceCorvaneLib::FilePathFormatter*>(builder.FindAction("f")), nullptr);
+    EXPECT_NE(dynamic_cast<ParamChangedNotifier*>(builder.FindAction("n")), nullptr);
+    EXPECT_EQ(builder.mHookCalls, 0) << "none of them reaches the product hook";
 }
 
 } // namespace
