@@ -1,6 +1,7 @@
 #include "basictools/common/NumberConversion.h"
 
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <clocale>
 #include <cstdlib>
@@ -118,6 +119,14 @@ float StringToFloat(const std::string& text)
 double StringToDouble(const std::string& text)
 {
     return Convert(text, TryStringToDouble);
+}
+
+std::string FormatFixed(double value, int decimals)
+{
+    char text[400]; // the longest double in fixed notation needs 309 digits before the point
+    const std::to_chars_result result =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+    return result.ec == std::errc() ? std::string(text, result.ptr) : std::string();
 }
 
 } // namespace Corvane

@@ -31,6 +31,10 @@ float StringToFloat(const std::string& text);
 /// A double-precision float ("stod").
 double StringToDouble(const std::string& text);
 
+/// `value` in fixed notation with `decimals` digits after the point ("%.*f" in the "C" locale,
+/// whatever the process locale is); "nan" and "inf" for those values.
+std::string FormatFixed(double value, int decimals);
+
 /// A double truncated toward zero to 32 bits, without undefined behaviour: NaN and values
 /// outside the int32 range give -2147483648 (the processor's "integer indefinite").
 constexpr int32_t TruncateToInt32OrIndefinite(double value) noexcept

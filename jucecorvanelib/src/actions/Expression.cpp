@@ -7,7 +7,6 @@
 #include "basictools/log/CLog.h"
 #include "basictools/math/expression/ArithmeticExpression.h"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -27,14 +26,6 @@ constexpr const char* kSourceFile = "jucecorvanelib/src/actions/Expression";
 [[noreturn]] void Fail(const std::string& message, const char* location, int line)
 {
     throw CException(message, location, line);
-}
-
-/// "%f" in the C locale whatever the process locale is.
-std::string FixedSixDecimals(double value)
-{
-    char text[400]; // the longest double in fixed notation needs 309 digits before the point
-    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6);
-    return std::string(text, result.ptr);
 }
 
 /// The parameter or expression name of a form such as "normVal(" in `value`: from just after
@@ -79,7 +70,7 @@ ExpressionType ParseExpressionType(std::string_view word)
 bool ExpressionVariables::SetDouble(const std::string& name, double value)
 {
     if (stringMode)
-        return SetString(name, FixedSixDecimals(value));
+        return SetString(name, FormatFixed(value, 6));
     double& stored = numbers[name];
     if (value == stored || std::isnan(value) || std::isnan(stored))
         return false;

@@ -1,5 +1,6 @@
 #include "wrapperlib/src/GUI/DevazGuiParamController.h"
 
+#include "basictools/common/NumberConversion.h"
 #include "basictools/log/CLog.h"
 #include "jucecorvanelib/src/DeclarativeUI/IViewControlled.h"
 #include "jucecorvanelib/src/Midi/MidiAssignable.h"
@@ -72,15 +73,6 @@ bool CheckRecordSize(const char* name, ParamId id, const ParamValue& value, size
     CLog::GetInstance().Log("gui", CLog::kError, name, " data value size is wrong for param :", id, ", is ", size,
                             " should be :", expected);
     return value.IsData() && size >= needed;
-}
-
-/// Fixed notation, independent of the process locale.
-std::string FormatFixed(double value, int decimals)
-{
-    char buffer[400];
-    const std::to_chars_result result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    return result.ec == std::errc() ? std::string(buffer, result.ptr) : std::string();
 }
 
 /// The decimal digit at `position`, none for anything else.
