@@ -11,6 +11,7 @@
 #include "basictools/math/mapping/PotardMapper.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <set>
 #include <string>
 #include <vector>

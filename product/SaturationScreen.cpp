@@ -3,6 +3,7 @@
 
 #include "jucecorvanelib/src/graphics/GLHelpers.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Corvane::Product
