@@ -1,5 +1,8 @@
 #include "product/RivozUIBuilder.h"
 
+#include "product/IFXScreen.h"
+
+#include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/DeclarativeUI/VelocityProfiles.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
@@ -21,9 +24,17 @@ RivozUIBuilder::SmartComponent* RivozUIBuilder::CreateProductWidget(const XmlNod
     if (SmartComponent* own = DevazUIBuilder::CreateProductWidget(element, tag))
         return own;
     // Every element that reaches here must name its component, whatever its tag.
-    static_cast<void>(JuceCorvaneLib::XMLUtils::GetRequiredAttribute(GetShared(), "title", element, nullptr, tag));
-    // "velocitycalibrator", "saturationscreen" and "compressorscreen" (compared exactly) are
-    // the product's elements; their widgets are not part of this build yet.
+    // (constants expanded)
+    const std::string name = JuceCorvaneLib::XMLUtils::GetRequiredAttribute(GetShared(), "title", element, nullptr, tag);
+    // "velocitycalibrator" (compared exactly, as the others) is not part of this build yet.
+    if (tag == "saturationscreen")
+    {
+        const auto parameters = JuceCorvaneLib::DeclarativeUI::GetParametersAttributes(element, name, GetShared(), "param");
+        return new SaturationScreen(name, GetShared().mParameterControllerGenerator,
+                                    SaturationScreen::ParamList(parameters));
+    }
+    if (tag == "compressorscreen")
+        return CompressorScreen::Create(element, name, GetShared());
     return nullptr;
 }
 

@@ -17,8 +17,9 @@ public:
     ~RivozUIBuilder() override;
 
     /// The plug-in layer's elements first; then, for any other tag, the element's required
-    /// "title" (constants expanded) names the product element. The calibrator and the effect
-    /// screens are not built yet, so every tag ends in null here.
+    /// "title" (constants expanded) names the product element: "saturationscreen" and
+    /// "compressorscreen" make the effect screens; any other tag (the calibrator is not built
+    /// yet) ends in null here.
     SmartComponent* CreateProductWidget(const XmlNode* element, const std::string& tag) override;
     /// Runs once per build, just before the document is read: prepares the user's profiles.
     void PrepareBuild() override { CopyUserProfiles(); }

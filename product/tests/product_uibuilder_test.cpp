@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 using namespace Corvane;
 using namespace Corvane::Product;
@@ -88,26 +89,37 @@ TEST_F(RivozBuilderTest, ProductElementsNeedATitleAndAreComparedExactly)
     struct Case
     {
         const char* mXml;
-        const char* mError; ///< empty: null without error
+        const char* mError; ///< empty: no error
+        const char* mBuilt; ///< the component's name; null: no component
     };
     const Case cases[] = {
-        {"<velocitycalibrator param=\"Cutoff\"/>", "velocitycalibrator: Attribute (title) required not defined"},
-        {"<fancywidget/>", "fancywidget: Attribute (title) required not defined"},
-        {"<SaturationScreen title=\"s\"/>", ""},
-        {"<saturationscreen title=\"s\"/>", ""},
-        {"<compressorscreen title=\"c\"/>", ""},
-        {"<macro-content-panel title=\"m\"/>", ""},
-        {"<param-selector title=\"p\"/>", ""},
+        {"<velocitycalibrator param=\"Cutoff\"/>", "velocitycalibrator: Attribute (title) required not defined", nullptr},
+        {"<fancywidget/>", "fancywidget: Attribute (title) required not defined", nullptr},
+        {"<compressorscreen/>", "compressorscreen: Attribute (title) required not defined", nullptr},
+        {"<SaturationScreen title=\"s\"/>", "", nullptr},
+        {"<saturationscreen title=\"s\"/>", "", "s"},
+        {"<compressorscreen title=\"c\"/>", "", "c"},
+        {"<macro-content-panel title=\"m\"/>", "", nullptr},
+        {"<param-selector title=\"p\"/>", "", nullptr},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.mXml);
         XmlFixture xml(c.mXml);
         const std::string tag = xml.Root()->name();
-        if (*c.mError == '\0')
-            EXPECT_EQ(mBuilder.CreateProductWidget(xml.Root(), tag), nullptr);
-        else
+        if (*c.mError != '\0')
+        {
             EXPECT_EQ(ErrorOf([&] { mBuilder.CreateProductWidget(xml.Root(), tag); }), std::string(c.mError));
+            continue;
+        }
+        const std::unique_ptr<SmartComponent> built(mBuilder.CreateProductWidget(xml.Root(), tag));
+        if (c.mBuilt == nullptr)
+            EXPECT_EQ(built, nullptr);
+        else
+        {
+            ASSERT_NE(built, nullptr);
+            EXPECT_EQ(built->getName().toStdString(), c.mBuilt);
+        }
     }
 }
 

@@ -85,6 +85,11 @@ public:
 
     /// The MIDI-learn link the controller reports to (not owned; null clears it).
     virtual void SetMidiAssignable(MidiAssignable* link) = 0;
+
+    /// Opens and closes a user gesture around the writes of a press or drag, so the host sees
+    /// them as one edit. False when the controller has no gestures (the default).
+    virtual bool BeginEdit() { return false; }
+    virtual bool EndEdit() { return false; }
 };
 
 /// Creates, rebinds and releases parameter controllers; the GUI builder is one.

@@ -97,9 +97,9 @@ public:
     bool IsAudioSamplePath() const;
     bool IsAudioSampleObject() const;
     /// Opens the gesture with the controller's origin and tells the edit observer.
-    bool BeginEdit();
+    bool BeginEdit() override;
     /// Closes the gesture and tells the edit observer.
-    bool EndEdit();
+    bool EndEdit() override;
     /// The widget was picked; true when an assignment mode consumes the pick.
     bool SelectForAssignment(bool flagA, bool flagB);
     void SetValue(float value, bool notify) override;

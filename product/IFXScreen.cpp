@@ -1,0 +1,216 @@
+#include "product/IFXScreen.h"
+
+#include "jucecorvanelib/src/graphics/GLGeometry.h"
+#include "jucecorvanelib/src/graphics/GLHelpers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace Corvane::Product
+{
+
+IFXScreen::IFXScreen(const std::string& name, IParameterControllerGenerator* generator,
+                     const std::vector<std::int32_t>& ids)
+    : SmartComponent(name), IViewControlled(generator, ids, this), mParamIds(ids)
+{
+    SetOpenGLRendered(true);
+}
+
+IFXScreen::~IFXScreen()
+{
+    // A screen destroyed mid-drag still closes the host's edit.
+    EndGestures();
+}
+
+std::vector<std::int32_t> IFXScreen::ParamList(const JuceCorvaneLib::DeclarativeUI::ParametersAttributes& attributes)
+{
+    if (!attributes.mParamIds.empty() || attributes.mParamId == -1)
+        return attributes.mParamIds;
+    return {attributes.mParamId};
+}
+
+void IFXScreen::ComputeMargins(float, float)
+{
+    mMarginX = 0.0f;
+    mMarginY = 0.0f;
+}
+
+void IFXScreen::DrawCurve()
+{
+    using namespace juce::gl;
+    if (mCurveStrip.size() < 4)
+        return;
+    JuceCorvaneLib::GLSetColour(GetCurveColour());
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(2, GL_FLOAT, 0, mCurveStrip.data());
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(mCurveStrip.size() / 2));
+    glDisableClientState(GL_VERTEX_ARRAY);
+}
+
+void IFXScreen::Invalidate()
+{
+    mGeometryDirty = true;
+    repaint();
+    TriggerOpenGLRepaint();
+}
+
+void IFXScreen::SetGeometry(std::vector<juce::Point<float>> points, float thickness,
+                            std::initializer_list<juce::Point<float>> closing)
+{
+    mCurveStrip.clear();
+    mFillPolygon.clear();
+    mCurvePoints = std::move(points);
+    if (mCurvePoints.empty())
+        return;
+    JuceCorvaneLib::GLPolyline strip;
+    JuceCorvaneLib::BuildThickLineStrip(mCurvePoints, strip, thickness);
+    JuceCorvaneLib::ToFlatPointArray(strip, mCurveStrip);
+    JuceCorvaneLib::GLPolyline polygon = mCurvePoints;
+    polygon.insert(polygon.end(), closing.begin(), closing.end());
+    JuceCorvaneLib::ToFlatPointArray(polygon, mFillPolygon);
+}
+
+void IFXScreen::RenderOpenGL()
+{
+    using namespace juce::gl;
+    if (getWidth() <= 0 || getHeight() <= 0)
+        return;
+    RebuildGeometryIfDirty();
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0.0, getWidth(), 0.0, getHeight(), -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+
+    JuceCorvaneLib::GLSetColour(GetBackgroundColour());
+    DrawBackground();
+    if (!mFillPolygon.empty())
+        JuceCorvaneLib::GLFillPolygonWithStencil(mFillPolygon, [this] { DrawAreaFill(); });
+    DrawForeground();
+
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+}
+
+void IFXScreen::RebuildGeometryIfDirty()
+{
+    if (!mGeometryDirty)
+        return;
+    BuildGeometry();
+    mGeometryDirty = false;
+}
+
+void IFXScreen::OpenGLContextClosing()
+{
+    // The vertex lists live in memory; there are no OpenGL objects to release.
+    SmartComponent::OpenGLContextClosing();
+}
+
+void IFXScreen::UpdateChildrenBounds()
+{
+    SmartComponent::UpdateChildrenBounds();
+    const auto width = static_cast<float>(getWidth());
+    const auto height = static_cast<float>(getHeight());
+    ComputeMargins(width, height);
+    mInnerWidth = width - 2.0f * mMarginX;
+    mInnerHeight = height - 2.0f * mMarginY;
+    Invalidate();
+}
+
+void IFXScreen::mouseDown(const juce::MouseEvent& event)
+{
+    if (!isEnabled() && !IsReactingWhenDisabled())
+        return;
+    SmartComponent::mouseDown(event);
+    EndGestures();
+    mLastMouseX = juce::roundToInt(event.position.x);
+    mLastMouseY = juce::roundToInt(event.position.y);
+    event.source.enableUnboundedMouseMovement(true);
+}
+
+void IFXScreen::mouseDrag(const juce::MouseEvent& event)
+{
+    if (!isEnabled() && !IsReactingWhenDisabled())
+        return;
+    const int x = event.getPosition().x;
+    const int y = event.getPosition().y;
+    if (!mDraggingHorizontally && !mDraggingVertically)
+    {
+        // The first move beyond the dead zone only picks the direction.
+        if (std::abs(x - mLastMouseX) > kDeadZone)
+            mDraggingHorizontally = true;
+        else if (std::abs(y - mLastMouseY) > kDeadZone)
+            mDraggingVertically = true;
+        else
+            return;
+        mLastMouseX = x;
+        mLastMouseY = y;
+    }
+    const int dx = x - mLastMouseX;
+    const int dy = mLastMouseY - y;
+    // Hysteresis: the current axis keeps the move unless the other wins clearly.
+    const bool horizontal =
+        mDraggingHorizontally ? std::abs(dx) >= std::abs(dy) - 1 : std::abs(dx) >= std::abs(dy) + 2;
+    mDraggingHorizontally = horizontal;
+    mDraggingVertically = !horizontal;
+    const int index = horizontal ? GetHorizontalDragParam() : GetVerticalDragParam();
+    if (index < 0)
+        return;
+    const std::int32_t paramId = GetParamIdFromIdx(index);
+    if (paramId < 0)
+        return;
+    const int delta = horizontal ? dx : dy;
+    const float value = GetParameterController(paramId).GetNormalizedValue() + static_cast<float>(delta) * kDragPerPixel;
+    WriteDragged(paramId, std::clamp(value, 0.0f, 1.0f));
+    mLastMouseX = x;
+    mLastMouseY = y;
+}
+
+void IFXScreen::mouseUp(const juce::MouseEvent& event)
+{
+    mDraggingHorizontally = false;
+    mDraggingVertically = false;
+    EndGestures();
+    if (!isEnabled() && !IsReactingWhenDisabled())
+        return;
+    SmartComponent::mouseUp(event);
+    RestoreCursor(event);
+}
+
+void IFXScreen::RestoreCursor(const juce::MouseEvent& event)
+{
+    // Without a screen there is no cursor to place (and the windowing layer has no display).
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        return;
+    MoveMouseToPosition(event, std::nullopt);
+}
+
+void IFXScreen::WriteDragged(std::int32_t paramId, float value)
+{
+    auto& controller = GetParameterController(paramId);
+    if (mOpenGestures.insert(paramId).second)
+        controller.BeginEdit();
+    SetParamValue(paramId, value, true);
+}
+
+void IFXScreen::EndGestures()
+{
+    for (const std::int32_t paramId : mOpenGestures)
+    {
+        // The binding may have gone (a rebind to -1) since the gesture began.
+        for (auto& entry : GetEntries())
+            if (entry.mParamId == paramId && entry.mController)
+            {
+                entry.mController->EndEdit();
+                break;
+            }
+    }
+    mOpenGestures.clear();
+}
+
+} // namespace Corvane::Product
