@@ -75,6 +75,9 @@ protected:
             mGenerator.mValues[kFirstId + i] = 0.5f;
         for (const int on : kOn)
             mGenerator.mValues[kFirstId + on] = 1.0f;
+        // The handles apart: bands at 0.2, 0.4, 0.6, 0.8.
+        for (std::size_t b = 0; b < 4; ++b)
+            mGenerator.mValues[kFirstId + kFreq[b]] = 0.2f * static_cast<float>(b + 1);
         Make({});
     }
 
@@ -132,7 +135,7 @@ TEST_F(LegacyParamEQ, MapsAndAxisValues)
         {0.0, 20.0}, {0.05, 75.0525}, {0.5, 2018.0}, {0.95, 16380.513}, {1.0, 20000.0}, {-0.5, 20.0}, {nan, 20.0}};
     for (const auto& [value, hz] : frequencies)
         EXPECT_NEAR(mEq->ValueToFrequency(value), hz, 1e-3) << value;
-    const std::pair<double, double> gains[] = {{0.5, 1.0}, {0.75, 4.5}, {1.0, 10.0}, {2.0, 10.0}, {0.0, 0.1}, {-1.0, 0.1}};
+    const std::pair<double, double> gains[] = {{0.5, 1.0}, {0.75, 5.5}, {1.0, 10.0}, {2.0, 10.0}, {0.0, 0.1}, {-1.0, 0.1}};
     for (const auto& [value, factor] : gains)
         EXPECT_NEAR(DeprecatedParamEQ::GainValueToFactor(value), factor, 1e-12) << value;
     const std::pair<double, double> qs[] = {{0.0, 1.0}, {0.1, 1.5}, {0.9, 18.0}, {1.0, 20.0}, {-1.0, 1.0}};
@@ -222,15 +225,21 @@ TEST_F(LegacyParamEQ, ThreeGainLinesDrawTheInnerFiveLines)
     attributes.mDBLines = 3;
     attributes.mFreqLines = 1; // no vertical lines in the way
     Make(attributes);
-    Set(1, 0.0f); // move the curve off the lines
+    // Band 1 alone, a -20 dB shelf up to 20 kHz: the curve runs at y 80.75, off the lines.
+    Set(0, 1.0f);
+    Set(1, 0.0f);
     for (const int band : {1, 2, 3})
         mGenerator.Set(kFirstId + kOn[static_cast<std::size_t>(band)], 0.0f);
     mEq->UpdateViewFromModel(kFirstId);
     const juce::Image image = Paint();
     KeepSnapshot(image, "parameq_db_lines_3");
-    // y = floor(106 - (40 / 3 i + 40) x 101 / 80) for i = -2..2.
+    // y = floor(106 - (40 / 3 i + 40) x 101 / 80) for i = -2..2; a one-pixel line on a pixel
+    // edge covers half of the rows on either side.
     for (const auto& [y, alpha] : std::vector<std::pair<int, int>>{{89, 128}, {72, 128}, {55, 255}, {38, 128}, {21, 128}})
-        EXPECT_NEAR(image.getPixelAt(200, y).getAlpha(), alpha, 30) << y;
+    {
+        EXPECT_NEAR(image.getPixelAt(200, y).getAlpha(), alpha / 2, 8) << y;
+        EXPECT_NEAR(image.getPixelAt(200, y - 1).getAlpha(), alpha / 2, 8) << y;
+    }
     EXPECT_EQ(image.getPixelAt(200, 30).getAlpha(), 0);
 }
 
@@ -241,7 +250,7 @@ TEST_F(LegacyParamEQ, HandleDragsWriteInsideTheirGestures)
 
     // Left drag: frequency and gain follow the mouse, inside begin .. end of band 2's ids.
     Drag(band2, band2 + juce::Point<float>(30.0f, -20.0f));
-    EXPECT_GT(Value(kFreq[1]), 0.5f);
+    EXPECT_GT(Value(kFreq[1]), 0.4f);
     EXPECT_NEAR(Value(kFreq[1] + 1), 1.0f - (band2.y - 20.0f - 5.0f) / 101.0f, 1e-6);
     ExpectBracketed(mGenerator.mJournal);
     EXPECT_EQ(mGenerator.mJournal.front(), "begin 703");
