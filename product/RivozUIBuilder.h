@@ -25,6 +25,8 @@ public:
     void PrepareBuild() override { CopyUserProfiles(); }
     /// The product's display name with its version.
     std::string GetProductDisplayName() const override;
+    /// The product's GUI files use the legacy velocity-curve editor and EQ display.
+    bool UsesLegacyWidgets() const override { return true; }
 
     /// Prepares the user's velocity-profile folders for ".vel" files.
     void CopyUserProfiles();

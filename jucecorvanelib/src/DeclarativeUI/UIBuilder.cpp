@@ -11,6 +11,8 @@
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
+#include "jucecorvanelib/src/widgets/tessaro1/DeprecatedCurveEditors.h"
+#include "jucecorvanelib/src/widgets/tessaro1/DeprecatedParamEQ.h"
 
 #include "basictools/common/CException.h"
 #include "basictools/log/CLog.h"
@@ -1004,6 +1006,10 @@ SmartComponent* UIBuilder::CreateComponent(const XmlNode* element, const std::st
                 return new DropComponentMouseGroup(title);
             case TagKey("cpumeter"):
                 return CpuMeter::Create(element, title, mShared);
+            case TagKey("velocitycurveeditor"):
+                return UsesLegacyWidgets() ? DeprecatedVelocityCurveEditor::Create(element, title, mShared) : nullptr;
+            case TagKey("param-eq"):
+                return UsesLegacyWidgets() ? DeprecatedParamEQ::Create(element, title, mShared) : nullptr;
             default:
                 break;
         }

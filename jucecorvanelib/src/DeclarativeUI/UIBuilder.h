@@ -246,6 +246,10 @@ public:
     /// The layers' names leave the action map (the manager owns them), then a fresh, empty manager.
     void ResetAccessibilityLayers();
     const std::map<std::string, uint32_t>& GetActionBuildTimes() const noexcept { return mActionBuildTimes; }
+    // ---- legacy widgets ----
+    /// Whether "velocitycurveeditor" and "param-eq" build the legacy curve editor and EQ display;
+    /// otherwise the tags give none. Only the product's builder says yes.
+    virtual bool UsesLegacyWidgets() const { return false; }
 
 protected:
     /// Finds `name` under the resource roots ("template-xml-file: File <name> not found" when

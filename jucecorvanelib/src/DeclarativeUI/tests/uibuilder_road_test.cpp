@@ -327,7 +327,8 @@ TEST(UIBuilderRegistry, TheTableTagsHaveDistinctKeysAndEachRowAnswersItsOwnTag)
     }
     EXPECT_EQ(answered, (std::set<std::string>{"label", "smartcomponent", "tuto_title", "smartcomponentover",
                                                "smartcomponentmousegroup", "dropcomponentmousegroup", "cpumeter"}));
-    EXPECT_EQ(builder.mProduct, static_cast<int>(tags.size() - answered.size())) << "the others fall back";
+    // The two legacy tags give none here without asking the product.
+    EXPECT_EQ(builder.mProduct, static_cast<int>(tags.size() - answered.size()) - 2) << "the others fall back";
 }
 
 TEST(UIBuilderLookups, TheMidiManagerMustConfirmSixteenChannelsOf130Controllers)

@@ -1,0 +1,351 @@
+// The legacy velocity-curve editor: parameter lists, drags and presses with synthetic events,
+// the gestures around its writes, resizing, the note markers and the registry rows.
+
+#include "jucecorvanelib/src/widgets/tessaro1/DeprecatedCurveEditors.h"
+#include "jucecorvanelib/src/widgets/tessaro1/tests/helpers/Tessaro1Fakes.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/TestUIBuilder.h"
+
+#include "basictools/common/CException.h"
+#include "basictools/resources/Resources.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+using namespace Corvane;
+using namespace Corvane::JuceCorvaneLib;
+using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
+
+namespace
+{
+
+constexpr std::int32_t kCountId = 500;
+constexpr std::int32_t kFirstPointId = 600;
+constexpr std::int32_t kFirstMarkerId = 1000;
+constexpr int kMaxPoints = 4;
+
+std::vector<std::int32_t> EditorIds(int pointIds)
+{
+    std::vector<std::int32_t> ids(128);
+    std::iota(ids.begin(), ids.end(), kFirstMarkerId);
+    ids.push_back(kCountId);
+    for (int i = 0; i < pointIds; ++i)
+        ids.push_back(kFirstPointId + i);
+    return ids;
+}
+
+TEST(LegacyVelocityEditorList, RefusesListsThatDoNotHoldTwoPoints)
+{
+    juce::ScopedJuceInitialiser_GUI juceInit;
+    GestureGenerator generator;
+    for (const int pointIds : {-1, 0, 2, 5})
+    {
+        std::vector<std::int32_t> ids = EditorIds(std::max(pointIds, 0));
+        if (pointIds < 0)
+            ids.pop_back(); // 128 entries
+        try
+        {
+            DeprecatedVelocityCurveEditor editor("v", &generator, ids);
+            ADD_FAILURE() << ids.size() << " ids were accepted";
+        }
+        catch (const CException& e)
+        {
+            EXPECT_NE(std::string(e.what()).find("Velocity curve editor - Wrong number of curve parameters"), std::string::npos)
+                << ids.size();
+        }
+    }
+    DeprecatedVelocityCurveEditor smallest("v", &generator, EditorIds(4));
+    EXPECT_EQ(smallest.GetMaxPoints(), 2);
+}
+
+class LegacyVelocityEditor : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // Two points as the model holds them: bottom left and top right.
+        mGenerator.mItemCounts[kCountId] = kMaxPoints + 1;
+        mGenerator.mValues = {{kCountId, 0.5f}, {600, 0.0f}, {601, 0.0f}, {602, 1.0f}, {603, 1.0f}};
+        Make(false);
+    }
+
+    void Make(bool firstXFixed)
+    {
+        mEditor = std::make_unique<DeprecatedVelocityCurveEditor>("v", &mGenerator, EditorIds(2 * kMaxPoints));
+        mEditor->SetFirstXAxisFixed(firstXFixed);
+        mEditor->setBounds(0, 0, 200, 100);
+        mEditor->UpdateAfterChildrenLoading();
+        mGenerator.mJournal.clear();
+    }
+
+    /// Press on a point, drag it by `delta`, release.
+    void DragPoint(int index, juce::Point<float> delta, bool release = true)
+    {
+        auto* point = mEditor->GetPoint(index);
+        const juce::Point<float> at(5.0f, 5.0f);
+        point->mouseDown(MouseOn(*point, at, at));
+        point->mouseDrag(MouseOn(*point, at + delta / 2.0f, at));
+        point->mouseDrag(MouseOn(*point, at + delta, at));
+        if (release)
+            point->mouseUp(MouseOn(*point, at + delta, at));
+    }
+    void PressEditor(juce::Point<float> at, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
+    {
+        mEditor->mouseDown(MouseOn(*mEditor, at, at, mods));
+        mEditor->mouseUp(MouseOn(*mEditor, at, at, mods));
+    }
+    void RightClickPoint(int index)
+    {
+        auto* point = mEditor->GetPoint(index);
+        juce::Component::SafePointer<juce::Component> alive(point);
+        const juce::Point<float> at(5.0f, 5.0f);
+        point->mouseDown(MouseOn(*point, at, at, juce::ModifierKeys::rightButtonModifier));
+        if (alive != nullptr)
+            point->mouseUp(MouseOn(*point, at, at, juce::ModifierKeys::rightButtonModifier));
+    }
+    std::vector<juce::Point<int>> Positions() const
+    {
+        std::vector<juce::Point<int>> positions;
+        for (int i = 0; i < mEditor->GetNumPoints(); ++i)
+            positions.push_back(mEditor->GetPoint(i)->getPosition());
+        return positions;
+    }
+    juce::Image Paint()
+    {
+        juce::Image image(juce::Image::ARGB, mEditor->getWidth(), mEditor->getHeight(), true);
+        juce::Graphics g(image);
+        mEditor->DrawComponent(g);
+        return image;
+    }
+    int Writes() const
+    {
+        return static_cast<int>(std::count_if(mGenerator.mJournal.begin(), mGenerator.mJournal.end(),
+                                               [](const std::string& l) { return l.rfind("set ", 0) == 0; }));
+    }
+
+    juce::ScopedJuceInitialiser_GUI mJuce;
+    GestureGenerator mGenerator;
+    std::unique_ptr<DeprecatedVelocityCurveEditor> mEditor;
+};
+
+TEST_F(LegacyVelocityEditor, TwoPointsGiveAStraightLineFromBottomLeftToTopRight)
+{
+    using Points = std::vector<std::pair<float, float>>;
+    EXPECT_EQ(mEditor->GetPoints(), (Points{{0.0f, 0.0f}, {1.0f, 1.0f}}));
+    EXPECT_EQ(Positions(), (std::vector<juce::Point<int>>{{0, 60}, {160, 0}}));
+    EXPECT_EQ(mEditor->GetCurrentPointSize(), 40);
+
+    mEditor->Foreground().SetColour(juce::Colours::white);
+    const juce::Image image = Paint();
+    KeepSnapshot(image, "velocity_straight_line");
+    // The stroke runs between the centres (20, 80) and (180, 20); the fill is below it only.
+    for (const int x : {40, 100, 160})
+    {
+        const int y = 80 - (x - 20) * 60 / 160;
+        EXPECT_GT(image.getPixelAt(x, y).getBrightness(), 0.9f) << x;
+        EXPECT_LT(image.getPixelAt(x, y - 25).getAlpha(), 40) << x;
+        EXPECT_GT(image.getPixelAt(x, y + 8).getAlpha(), image.getPixelAt(x, y - 25).getAlpha()) << x;
+    }
+}
+
+TEST_F(LegacyVelocityEditor, DragsStayBetweenNeighboursAndInsideTheEditor)
+{
+    struct Case
+    {
+        const char* name;
+        bool firstXFixed;
+        int index;
+        juce::Point<float> delta;
+        juce::Point<int> expected;
+    };
+    const Case cases[] = {
+        {"first axis fixed: height follows, x stays", true, 0, {50.0f, -30.0f}, {0, 30}},
+        {"free first point moves sideways", false, 0, {50.0f, -30.0f}, {50, 30}},
+        {"middle point stops at the next point's x", false, 1, {300.0f, 10.0f}, {160, 40}},
+        {"middle point stops at the previous point's x", false, 1, {-300.0f, 0.0f}, {0, 30}},
+        {"last point stays inside", false, 2, {100.0f, -100.0f}, {160, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Make(c.firstXFixed);
+        PressEditor({100.0f, 50.0f}); // a middle point at (80, 30)
+        ASSERT_EQ(mEditor->GetNumPoints(), 3);
+        ASSERT_EQ(mEditor->GetPoint(1)->getPosition(), juce::Point<int>(80, 30));
+        mGenerator.mJournal.clear();
+
+        DragPoint(c.index, c.delta);
+        EXPECT_EQ(mEditor->GetPoint(c.index)->getPosition(), c.expected);
+        // The parameters hold what the widget shows, each write inside its parameter's gesture.
+        const auto shown = mEditor->GetPoints()[static_cast<std::size_t>(c.index)];
+        EXPECT_FLOAT_EQ(mGenerator.Value(kFirstPointId + 2 * c.index), shown.first);
+        EXPECT_FLOAT_EQ(mGenerator.Value(kFirstPointId + 2 * c.index + 1), shown.second);
+        EXPECT_GT(Writes(), 0);
+        ExpectBracketed(mGenerator.mJournal);
+        EXPECT_EQ(mGenerator.mJournal.front(), "begin 500");
+        EXPECT_EQ(mGenerator.mJournal.back(), "end 605");
+    }
+}
+
+TEST_F(LegacyVelocityEditor, RightClicksRemoveInnerPointsOnlyAndWriteTheCurve)
+{
+    PressEditor({100.0f, 50.0f});
+    ASSERT_EQ(mEditor->GetNumPoints(), 3);
+
+    for (const int end : {0, 2})
+    {
+        mGenerator.mJournal.clear();
+        RightClickPoint(end);
+        EXPECT_EQ(mEditor->GetNumPoints(), 3) << end;
+        EXPECT_EQ(Writes(), 7) << "count and three x/y pairs written again";
+        ExpectBracketed(mGenerator.mJournal);
+    }
+
+    mGenerator.mJournal.clear();
+    RightClickPoint(1);
+    EXPECT_EQ(mEditor->GetNumPoints(), 2);
+    EXPECT_FLOAT_EQ(mGenerator.Value(kCountId), 0.5f);
+    EXPECT_EQ(Writes(), 5);
+    ExpectBracketed(mGenerator.mJournal);
+    EXPECT_EQ(Positions(), (std::vector<juce::Point<int>>{{0, 60}, {160, 0}}));
+}
+
+TEST_F(LegacyVelocityEditor, PressAtCapacityAddsNothingButWritesEveryPoint)
+{
+    PressEditor({60.0f, 50.0f});
+    PressEditor({120.0f, 50.0f});
+    ASSERT_EQ(mEditor->GetNumPoints(), kMaxPoints);
+    const auto before = Positions();
+    mGenerator.mJournal.clear();
+
+    PressEditor({90.0f, 40.0f});
+    EXPECT_EQ(Positions(), before);
+    EXPECT_EQ(Writes(), 1 + 2 * kMaxPoints);
+    EXPECT_FLOAT_EQ(mGenerator.Value(kCountId), 1.0f);
+    ExpectBracketed(mGenerator.mJournal);
+    // A right press on the empty area writes nothing.
+    mGenerator.mJournal.clear();
+    PressEditor({90.0f, 40.0f}, juce::ModifierKeys::rightButtonModifier);
+    EXPECT_EQ(Writes(), 0);
+}
+
+TEST_F(LegacyVelocityEditor, DestroyedMidDragEndsItsGestures)
+{
+    DragPoint(1, {-40.0f, 20.0f}, false);
+    ASSERT_GT(Writes(), 0);
+    mEditor.reset();
+    ExpectBracketed(mGenerator.mJournal);
+}
+
+TEST_F(LegacyVelocityEditor, ResizeScalesThePointSizeRoundedUpToEven)
+{
+    struct Case
+    {
+        int height;
+        int size;
+        juce::Point<int> first;
+        juce::Point<int> last;
+    };
+    // The constraints use the unrounded size trunc(H x 40 / 100): 41 at height 103.
+    const Case cases[] = {{200, 80, {0, 120}, {120, 0}}, {103, 42, {0, 61}, {159, 0}}, {100, 40, {0, 60}, {160, 0}}};
+    for (const Case& c : cases)
+    {
+        Make(false);
+        mEditor->setSize(200, c.height);
+        EXPECT_EQ(mEditor->GetPoint(0)->getWidth(), c.size) << c.height;
+        EXPECT_EQ(mEditor->GetPoint(1)->getHeight(), c.size) << c.height;
+        // Every point keeps its relative place (bottom left, top right).
+        EXPECT_EQ(mEditor->GetPoint(0)->getPosition(), c.first) << c.height;
+        EXPECT_EQ(mEditor->GetPoint(1)->getPosition(), c.last) << c.height;
+    }
+}
+
+TEST_F(LegacyVelocityEditor, PointCountFromTheModelRebuildsThePoints)
+{
+    mGenerator.Set(kCountId, 0.8f); // item 4
+    mEditor->UpdateViewFromModel(kCountId);
+    EXPECT_EQ(mEditor->GetNumPoints(), 4);
+    mGenerator.Set(kCountId, 0.2f); // item 1: too few, ignored
+    mEditor->UpdateViewFromModel(kCountId);
+    EXPECT_EQ(mEditor->GetNumPoints(), 4);
+    // A point follows its parameters, constrained, and writes nothing back.
+    mGenerator.Set(602, 0.5f);
+    mGenerator.Set(603, 0.5f);
+    mEditor->UpdateViewFromModel(603);
+    EXPECT_EQ(mEditor->GetPoint(1)->getPosition(), juce::Point<int>(80, 30));
+    EXPECT_EQ(Writes(), 0);
+}
+
+TEST_F(LegacyVelocityEditor, APlayedNoteShowsAMarkerThatFadesOverTwentyTicks)
+{
+    const std::int32_t note = kFirstMarkerId + 127;
+    mEditor->Foreground().SetColour(juce::Colours::transparentBlack);
+    for (const float ignored : {0.0f, 1.5f})
+    {
+        mGenerator.Set(note, ignored);
+        mEditor->UpdateViewFromModel(note);
+        EXPECT_EQ(mEditor->GetMarkerLife(127), 0) << ignored;
+    }
+    mGenerator.Set(note, 1.0f);
+    mEditor->UpdateViewFromModel(note);
+    EXPECT_EQ(mEditor->GetMarkerLife(127), 20);
+    EXPECT_TRUE(mEditor->isTimerRunning());
+    EXPECT_EQ(mEditor->getTimerInterval(), 60);
+
+    // Velocity 1 at the right end: x = 160 + 20, from the curve (y 20) to the bottom.
+    const auto markerAlpha = [this] {
+        const juce::Image image = Paint();
+        return std::make_pair(image.getPixelAt(180, 90), image.getPixelAt(180, 10).getAlpha());
+    };
+    auto [pixel, above] = markerAlpha();
+    KeepSnapshot(Paint(), "velocity_marker_full");
+    EXPECT_EQ(pixel, juce::Colour(211, 211, 211));
+    EXPECT_EQ(above, 0);
+    for (int tick = 0; tick < 10; ++tick)
+        mEditor->timerCallback();
+    EXPECT_NEAR(markerAlpha().first.getAlpha(), 128, 1);
+    KeepSnapshot(Paint(), "velocity_marker_half");
+    for (int tick = 0; tick < 10; ++tick)
+        mEditor->timerCallback();
+    EXPECT_EQ(mEditor->GetMarkerLife(127), 0);
+    EXPECT_FALSE(mEditor->isTimerRunning());
+    EXPECT_EQ(markerAlpha().first.getAlpha(), 0);
+}
+
+// ---- the registry rows -----------------------------------------------------------------------
+
+class LegacyBuilder : public TestBuilder
+{
+public:
+    using TestBuilder::TestBuilder;
+    bool UsesLegacyWidgets() const override { return true; }
+};
+
+TEST(LegacyWidgetRows, BuiltOnlyByABuilderThatUsesTheLegacyWidgets)
+{
+    juce::ScopedJuceInitialiser_GUI juceInit;
+    Resources::GetInstance().SetResourcesFolder(kUIBuilderData);
+    const std::string gui = kUIBuilderData + "legacy_widgets.xml";
+    {
+        SmartComponent root("root");
+        root.setSize(400, 300);
+        TestBuilder plain(nullptr, nullptr, &root, 0);
+        EXPECT_FALSE(plain.BuildUI(gui, "", "", false, nullptr));
+        EXPECT_NE(plain.GetLastError().find("Node not existing velocitycurveeditor"), std::string::npos)
+            << plain.GetLastError();
+        root.DeleteAllChildren();
+    }
+    SmartComponent root("root");
+    root.setSize(400, 300);
+    LegacyBuilder legacy(nullptr, nullptr, &root, 0);
+    ASSERT_TRUE(legacy.BuildUI(gui, "", "", false, nullptr)) << legacy.GetLastError();
+    auto* velocity = dynamic_cast<DeprecatedVelocityCurveEditor*>(legacy.FindComponent("velocity"));
+    ASSERT_NE(velocity, nullptr);
+    EXPECT_EQ(velocity->GetMaxPoints(), 4);
+    EXPECT_EQ(velocity->GetEntries().size(), 137u);
+    EXPECT_EQ(velocity->GetNumPoints(), 2);
+    EXPECT_NE(legacy.FindComponent("eq"), nullptr);
+    root.DeleteAllChildren();
+}
+
+} // namespace
