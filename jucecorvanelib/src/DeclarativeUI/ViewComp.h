@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace Corvane::JuceCorvaneLib::DeclarativeUI
@@ -65,7 +66,7 @@ public:
 
     /// Remembers the base view and becomes its child; reports the builder's last error.
     virtual void SetBaseView(BaseView* view);
-    BaseView* GetBaseView() const noexcept { return mBaseView; }
+    BaseView* GetBaseView() const noexcept { return mBaseView.load(); }
     /// Applies `mMultisampling` and the pixel format to the context (re-attaching it when needed).
     void ApplyPixelFormat();
     /// Back to software rendering: the context is detached and destroyed.
@@ -92,6 +93,10 @@ public:
     /// The GUI's "MessagePopup", found when the base view was set with a build error; may be null.
     IMessagePopup* GetMessagePopup() const noexcept { return mMessagePopup; }
     GLRenderState& GetOwnRenderState() noexcept { return *mRenderState; }
+    /// The height asked for by the last SetSize.
+    int GetDesignHeight() const noexcept { return mDesignHeight; }
+    /// How long the OpenGL set-up waits for the context to be created on its thread.
+    static constexpr int kContextTimeoutMs = 5000;
 
     /// The product's resources page address (empty: none known); tests and the product set it.
     using ResourcesUrlLookup = std::function<std::string()>;
@@ -100,14 +105,21 @@ public:
     void SetUrlLauncher(UrlLauncher launcher) { mUrlLauncher = std::move(launcher); }
 
 protected:
-    /// The GL_VERSION text of the current context; null when there is none.
-    virtual const char* ReadOpenGLVersion();
+    using VoidSignal = boost::signals2::signal<void()>;
+    using IntSignal = boost::signals2::signal<void(int)>;
+    using StringSignal = boost::signals2::signal<void(const std::string&)>;
+
+    /// The GL_VERSION text of the current context (OpenGL thread); empty when there is none.
+    virtual std::string ReadOpenGLVersion();
     /// The asynchronous alert box about a failed build ("Reinstall" opens the resources page).
     virtual void ShowLoadErrorAlert();
 
 private:
     void CreateOpenGLContext();
     void RestartFrameClock() noexcept;
+    void UpdateDisplayScale();
+    /// The OpenGL set-up's failure path.
+    void FailOpenGLSetUp();
 
     std::unique_ptr<juce::OpenGLContext> mOpenGLContext;
     // Shared with the OpenGL thread.
@@ -117,7 +129,12 @@ private:
     std::atomic<float> mElapsedSeconds{0.0f};
     bool mMultisampling = false;
     int mFrameRate = 50;
-    BaseView* mBaseView = nullptr;
+    std::atomic<BaseView*> mBaseView{nullptr}; ///< read by the OpenGL thread too
+    int mDesignHeight = 0;
+    std::atomic<float> mDisplayScale{1.0f}; ///< the largest display scale, at least 1
+    std::mutex mVersionMutex;
+    std::string mContextVersion; ///< GL_VERSION read when the context was created
+    juce::WaitableEvent mContextCreated{true};
     bool mInSetSize = false;
     bool mFlashRepaints = false;
     IMessagePopup* mMessagePopup = nullptr;
