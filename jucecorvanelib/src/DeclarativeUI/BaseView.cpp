@@ -114,7 +114,7 @@ BaseView::XmlFileMap BaseView::ReadXmlFiles(const std::filesystem::path& path)
     }
     catch (const std::exception& e)
     {
-        CLog::GetInstance().Log("gui", CLog::kError, "Error while reading xml_files.txt", e.what());
+        CLog::GetInstance().Log("gui", CLog::kError, "Error while reading xml_files.txt: ", e.what());
     }
     return files;
 }
@@ -162,7 +162,7 @@ void BaseView::CopyXmlFiles()
                 std::error_code ignored;
                 std::filesystem::remove(temporary, ignored);
                 CLog::GetInstance().Log("gui", CLog::kError, "Error while copying xml file ", source, " to ",
-                                        destination, ec.message());
+                                        destination, ": ", ec.message());
             }
         }
     }
