@@ -332,7 +332,7 @@ public:
     /// This element or a visible declared descendant is OpenGL-rendered.
     bool NeedsOpenGLRepaintRecursive() const;
     /// Takes the nearest element ancestor's render state, then MarkOpenGLDirty.
-    void AttachToParentRenderState();
+    virtual void AttachToParentRenderState();
     /// Marks the render state dirty when this element is OpenGL-rendered.
     void MarkOpenGLDirty();
     /// Asks the OpenGL thread for a new frame (nothing while not showing or without a context).

@@ -29,6 +29,7 @@ namespace Corvane::JuceCorvaneLib::DeclarativeUI
 class SmartComponent;
 class ColorSelector;
 class IWindowResizer;
+class BaseView;
 
 /// The djb2 hash of a tag, every byte read as a signed char (so bytes above 127 subtract).
 constexpr uint64_t TagKey(std::string_view tag) noexcept
@@ -250,6 +251,10 @@ public:
     /// Whether "velocitycurveeditor" and "param-eq" build the legacy curve editor and EQ display;
     /// otherwise the tags give none. Only the product's builder says yes.
     virtual bool UsesLegacyWidgets() const { return false; }
+    // ---- the root views ----
+    /// The base view that shows this builder's GUI (not owned); null while no editor is open.
+    void SetBaseView(BaseView* view) noexcept { mBaseView = view; }
+    BaseView* GetBaseView() const noexcept { return mBaseView; }
 
 protected:
     /// Finds `name` under the resource roots ("template-xml-file: File <name> not found" when
@@ -317,6 +322,7 @@ private:
     bool MoveToolListener(ISmartComponentListener*& current, ISmartComponentListener* listener, bool debugFlag);
     /// The accessibility layers; their names leave the action map before the actions are deleted.
     std::unique_ptr<AccessibilityLayersManager> mAccessibilityLayers = std::make_unique<AccessibilityLayersManager>();
+    BaseView* mBaseView = nullptr; ///< the root views' base view, not owned
 };
 
 } // namespace Corvane::JuceCorvaneLib::DeclarativeUI

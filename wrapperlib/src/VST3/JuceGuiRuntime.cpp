@@ -1,6 +1,10 @@
 #include "wrapperlib/src/VST3/JuceGuiRuntime.h"
 
 #include "basictools/log/CLog.h"
+#include "jucecorvanelib/src/ALookAndFeel.h"
+#include "jucecorvanelib/src/CorvaneImageManager.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <algorithm>
 #include <mutex>
@@ -10,6 +14,9 @@ namespace Corvane::WrapperLib
 {
 namespace
 {
+using JuceCorvaneLib::ALookAndFeel;
+using JuceCorvaneLib::CorvaneImageManager;
+
 struct Owners
 {
     std::mutex mutex; // the owners' entry points hold the message lock; tests call from threads too
@@ -21,6 +28,29 @@ Owners& GetOwners()
     static Owners owners;
     return owners;
 }
+
+/// The look and feel and the desktop need JUCE's GUI runtime (its message manager).
+bool GuiRuntimeExists() noexcept
+{
+    return juce::MessageManager::getInstanceWithoutCreating() != nullptr;
+}
+
+void InstallSharedLookAndFeel()
+{
+    if (!GuiRuntimeExists())
+        return;
+    ALookAndFeel& lookAndFeel = ALookAndFeel::GetInstance();
+    juce::Desktop::getInstance().setDefaultLookAndFeel(&lookAndFeel);
+}
+
+void ReleaseSharedSingletons()
+{
+    // JUCE's own default comes back first: deleting a look and feel still in use asserts.
+    if (GuiRuntimeExists() && ALookAndFeel::IsCreated() && &juce::Desktop::getInstance().getDefaultLookAndFeel() == &ALookAndFeel::GetInstance())
+        juce::Desktop::getInstance().setDefaultLookAndFeel(nullptr);
+    ALookAndFeel::DestroyInstance();
+    CorvaneImageManager::DestroyInstance();
+}
 } // namespace
 
 void InitialiseJuceGui(const void* owner)
@@ -30,7 +60,10 @@ void InitialiseJuceGui(const void* owner)
     if (!owners.list.empty())
         CLog::GetInstance().Log("gui", CLog::kError, "JUCE already initialized, ", owners.list.size(), " running.");
     else
+    {
         CLog::GetInstance().Log("gui", CLog::kNotice, "JUCE INITIALIZE GUI");
+        InstallSharedLookAndFeel();
+    }
     owners.list.push_back(owner);
 }
 
@@ -47,6 +80,7 @@ void ShutdownJuceGui(const void* owner)
         return;
     }
     CLog::GetInstance().Log("gui", CLog::kNotice, "JUCE SHUTDOWN GUI ", owners.list.size(), " instance");
+    ReleaseSharedSingletons();
 }
 
 int GetJuceGuiUserCount()

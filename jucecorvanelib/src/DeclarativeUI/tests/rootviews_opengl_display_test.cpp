@@ -1,0 +1,144 @@
+// The root views on a 1920x1080 virtual X display with the machine's OpenGL (Mesa): the
+// version choice between OpenGL and software rendering, the frame pass and the height cap.
+
+#include "jucecorvanelib/src/DeclarativeUI/BaseView.h"
+#include "jucecorvanelib/src/DeclarativeUI/ViewComp.h"
+
+#include "basictools/tests/LogCapture.h"
+#include "jucecorvanelib/src/graphics/tests/helpers/VirtualDisplay.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+using namespace Corvane;
+using namespace Corvane::JuceCorvaneLib;
+using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
+
+namespace
+{
+
+/// A view whose GL_VERSION text is replaced after the real one was read.
+struct VersionedView : ViewComp
+{
+    VersionedView() : ViewComp("DEVAZ_VIEW_COMP") {}
+    std::string ReadOpenGLVersion() override
+    {
+        real = ViewComp::ReadOpenGLVersion();
+        return replacement ? *replacement : real;
+    }
+    std::optional<std::string> replacement;
+    std::string real;
+};
+
+class RootViewsOpenGL : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        GTEST_SKIP() << "not under AddressSanitizer (X client library and OpenGL driver)";
+#endif
+        if (!sDisplay.IsReady())
+            GTEST_SKIP() << "no virtual X display (Xvfb) on this machine";
+        mJuce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+        mBase = std::make_unique<BaseView>(nullptr, nullptr, true);
+        mBase->setBounds(0, 0, 320, 240);
+        mBase->addToDesktop(0);
+        mBase->setVisible(true);
+    }
+    void TearDown() override
+    {
+        if (mView)
+            mView->DetachOpenGL();
+        mBase.reset();
+        mView.reset();
+        mJuce.reset();
+    }
+    VersionedView& MakeView()
+    {
+        mView = std::make_unique<VersionedView>();
+        mView->setBounds(0, 0, 320, 240);
+        mBase->SetViewComp(mView.get());
+        mView->SetBaseView(mBase.get());
+        return *mView;
+    }
+    static void Pump(int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil(ms); }
+
+    static inline VirtualDisplay sDisplay{"1920x1080x24"};
+    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> mJuce;
+    std::unique_ptr<BaseView> mBase;
+    std::unique_ptr<VersionedView> mView;
+};
+
+TEST_F(RootViewsOpenGL, MajorVersionChoosesTheRendering)
+{
+    LogCapture log({"gui"});
+    struct Case
+    {
+        std::optional<std::string> version;
+        bool keepsOpenGL;
+        const char* logLine;
+    };
+    const Case cases[] = {
+        {std::nullopt, true, nullptr}, {"1.5 Mesa", false, "Found OpenGl version : 1"},
+        {"2.1 Mesa", true, "Found OpenGl version : 2"}, {"3.3 (Core Profile)", true, "Found OpenGl version : 3"},
+        {"4.6.0", true, "Found OpenGl version : 4"},    {"", false, "glGetString returned nullptr"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.version.value_or("<Mesa>"));
+        log.Clear();
+        VersionedView& view = MakeView();
+        view.replacement = c.version;
+        view.AttachToParentRenderState();
+        if (!c.version && view.GetOpenGLContext() == nullptr)
+            GTEST_SKIP() << "no OpenGL (GLX) context on the virtual display";
+        EXPECT_EQ(view.GetOpenGLContext() != nullptr, c.keepsOpenGL);
+        if (c.logLine != nullptr)
+            EXPECT_TRUE(log.Contains(c.logLine));
+        if (!c.version)
+        {
+            std::cout << "OpenGL: " << view.real << std::endl;
+            EXPECT_EQ(mBase->GetOpenGLVersion(), view.real);
+            EXPECT_TRUE(log.Contains(std::string("Found OpenGl version : ") + view.real.substr(0, 1)));
+        }
+    }
+}
+
+TEST_F(RootViewsOpenGL, FramePassFollowsTheSwitch)
+{
+    VersionedView& view = MakeView();
+    view.AttachToParentRenderState();
+    if (view.GetOpenGLContext() == nullptr)
+        GTEST_SKIP() << "no OpenGL (GLX) context on the virtual display";
+    for (int i = 0; i < 400 && !view.IsFrameRendered(); ++i)
+    {
+        view.GetOpenGLContext()->triggerRepaint();
+        Pump(5);
+    }
+    EXPECT_TRUE(view.IsFrameRendered());
+    EXPECT_FALSE(mBase->ExtraBooleanQuery());
+
+    view.DetachOpenGL(); // closing the context clears the flag
+    EXPECT_FALSE(view.IsFrameRendered());
+    EXPECT_EQ(view.GetOpenGLContext(), nullptr);
+}
+
+TEST_F(RootViewsOpenGL, SetSizeKeepsTheViewOnTheDisplay)
+{
+    VersionedView& view = MakeView();
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    ASSERT_NE(display, nullptr);
+    const int available = display->userArea.getHeight();
+    EXPECT_EQ(view.GetAvailableHeightBelow(), available);
+    for (const auto& [asked, given] : std::vector<std::pair<int, int>>{{2000, available}, {600, 600}})
+    {
+        view.SetSize(800, asked);
+        EXPECT_EQ(view.getHeight(), given) << asked;
+        EXPECT_EQ(mBase->getBounds(), juce::Rectangle<int>(0, 0, 800, given));
+    }
+}
+
+} // namespace

@@ -1,0 +1,237 @@
+#include "wrapperlib/src/GUI/DevazViewComp.h"
+
+#include "jucecorvanelib/src/DeclarativeUI/BaseView.h"
+#include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
+#include "wrapperlib/src/GUI/IDevazBaseView.h"
+#include "wrapperlib/src/GUI/StandaloneHostNotifier.h"
+#include "wrapperlib/src/Macros/ParamMappingMgr.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace Corvane::WrapperLib
+{
+
+using JuceCorvaneLib::DeclarativeUI::BaseView;
+using JuceCorvaneLib::DeclarativeUI::UIBuilder;
+using JuceCorvaneLib::DeclarativeUI::ViewComp;
+
+namespace
+{
+constexpr int kPollMs = 100;
+constexpr int kNksDelayMs = 1000;
+constexpr int kNksFreeBelow = 68;
+constexpr int kNksMinimumLimit = 500;
+} // namespace
+
+SizeUpdaterTimer::~SizeUpdaterTimer()
+{
+    stopTimer(0);
+    stopTimer(1);
+}
+
+void SizeUpdaterTimer::timerCallback(int timerId)
+{
+    if (timerId == 0)
+    {
+        mOwner.UpdateSize();
+        return;
+    }
+    stopTimer(1);
+    startTimer(0, kPollMs);
+}
+
+DevazViewComp::DevazViewComp() : ViewComp(kComponentName)
+{
+    RegisterSignal("CurrentGuiVariation", &mCurrentGuiVariation);
+    RegisterSignal("CurrentSlotEdited", &mCurrentSlotEdited);
+    RegisterSignal("CurrentGuiBuildInvalid", &mCurrentGuiBuildInvalid);
+    RegisterSignal("KeyPressedEchap", &mKeyPressedEchap);
+    RegisterSignal("SlotLoaded", &mSlotLoaded);
+    RegisterSignal("GuiLoaded", &mGuiLoaded);
+    RegisterSignal("CanOptimizeSize", &mCanOptimizeSize);
+    RegisterSignal("SetAudioSettingsEnabled", &mSetAudioSettingsEnabled);
+    RegisterSignal("BaseViewLoaded", &mBaseViewLoaded);
+    RegisterSignal("UpOrDownArrowKeyPressed", &mUpOrDownArrowKeyPressed);
+    RegisterSignal("LeftOrRightArrowKeyPressed", &mLeftOrRightArrowKeyPressed);
+
+    RegisterSlot<void()>("OpenAudioSettings", [this] {
+        if (auto* notifier = dynamic_cast<JuceCorvaneLib::StandaloneHostNotifier*>(GetBaseView()))
+            notifier->Notify(0, nullptr, 0);
+    });
+    RegisterSlot<void()>("OpenAbout", [this] {
+        if (IDevazBaseView* view = GetDevazBaseView())
+            view->OpenAboutBox();
+    });
+    RegisterSlot<void()>("OptimizeSize", [this] {
+        mSizeUpdateRequested = true;
+        UpdateSize();
+    });
+    RegisterSlot<void()>("Automap", [this] {
+        if (IDevazBaseView* view = GetDevazBaseView())
+            if (ParamMappingMgr* mappings = view->GetParamMappingMgr())
+                mappings->LoadCurrentSlot(2, true, true, false, 0, std::nullopt);
+    });
+    RegisterSlot<void()>("FocusSearchBar", [this] {
+        if (GetDevazBaseView() != nullptr)
+            GetBaseView()->keyPressed(juce::KeyPress('f', juce::ModifierKeys::ctrlModifier, 'f'));
+    });
+    RegisterSlot<void()>("ZoomIn", [this] {
+        if (GetDevazBaseView() != nullptr)
+            if (UIBuilder* builder = GetBaseView()->GetBuilder())
+                builder->SelectNextResolution();
+    });
+    RegisterSlot<void()>("ZoomOut", [this] {
+        if (GetDevazBaseView() != nullptr)
+            if (UIBuilder* builder = GetBaseView()->GetBuilder())
+                builder->SelectPreviousResolution();
+    });
+}
+
+DevazViewComp::~DevazViewComp()
+{
+    mSizeUpdater.reset();
+}
+
+IDevazBaseView* DevazViewComp::GetDevazBaseView() const
+{
+    return dynamic_cast<IDevazBaseView*>(GetBaseView());
+}
+
+bool DevazViewComp::IsNksHost() const
+{
+    const IDevazBaseView* view = GetDevazBaseView();
+    return view != nullptr && view->IsNksHost();
+}
+
+void DevazViewComp::SetBaseView(BaseView* view)
+{
+    ViewComp::SetBaseView(view);
+    mSizeUpdater.reset();
+    if (dynamic_cast<IDevazBaseView*>(view) != nullptr)
+    {
+        mSizeUpdater = std::make_unique<SizeUpdaterTimer>(*this);
+        if (IsNksHost())
+            mSizeUpdater->startTimer(1, kNksDelayMs);
+        else
+            mSizeUpdater->startTimer(0, kPollMs);
+    }
+    if (view != nullptr)
+        mBaseViewLoaded();
+}
+
+void DevazViewComp::ShowSlotSplash(const std::string& name)
+{
+    mCurrentGuiVariation(name.empty() ? std::string() : "images/instrument_splash/" + name + ".jpg");
+}
+
+bool DevazViewComp::keyPressed(const juce::KeyPress& key)
+{
+    const int code = key.getKeyCode();
+    if (code == juce::KeyPress::upKey || code == juce::KeyPress::downKey)
+    {
+        mUpOrDownArrowKeyPressed(code == juce::KeyPress::upKey ? 1 : 0);
+        return true;
+    }
+    if (code == juce::KeyPress::leftKey || code == juce::KeyPress::rightKey)
+    {
+        mLeftOrRightArrowKeyPressed(code == juce::KeyPress::rightKey ? 1 : 0);
+        return true;
+    }
+    return ViewComp::keyPressed(key);
+}
+
+void DevazViewComp::AttachToParentRenderState()
+{
+    mLastDisplayScale = 0.0f;
+    ViewComp::AttachToParentRenderState();
+}
+
+int DevazViewComp::GetAvailableHeightBelow()
+{
+    int floor = static_cast<int>(GetScale() * static_cast<float>(kMinimumAvailableHeight));
+    int available = INT_MAX;
+    const auto& displays = juce::Desktop::getInstance().getDisplays();
+    BaseView* view = GetBaseView();
+    if (GetDevazBaseView() != nullptr && view->isVisible())
+    {
+        const auto* display = displays.getDisplayForPoint(getScreenPosition());
+        if (display == nullptr)
+            return INT_MAX;
+        available = display->userArea.getY() + display->userArea.getHeight() - view->getScreenY();
+        if (IsNksHost())
+        {
+            available -= kNksFreeBelow;
+            floor = 0;
+        }
+    }
+    else if (const auto* display = displays.getDisplayForPoint(getScreenPosition()))
+    {
+        // The window frame sizes a parent window would take are 0 here.
+        available = display->userArea.getHeight() - getY();
+    }
+    return std::max(floor, available);
+}
+
+void DevazViewComp::UpdateSize()
+{
+    IDevazBaseView* devazView = GetDevazBaseView();
+    BaseView* view = GetBaseView();
+    const int available = GetAvailableHeightBelow();
+    if (devazView != nullptr && devazView->IsNksHost() && view->GetBuilder() != nullptr)
+    {
+        const int limit = static_cast<int>(std::max(static_cast<float>(available), static_cast<float>(kNksMinimumLimit)));
+        const int h = GetDesignHeight() < limit ? GetDesignHeight() : limit;
+        if (h != mMaximumHeight)
+            SetHeight(h);
+        if (limit != mMaximumHeight)
+        {
+            mMaximumHeight = limit;
+            repaint();
+        }
+    }
+
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForPoint(getScreenPosition());
+    if (devazView != nullptr && display != nullptr && static_cast<float>(display->scale) != mLastDisplayScale)
+    {
+        mLastDisplayScale = static_cast<float>(display->scale);
+        view->RefreshLayout();
+    }
+
+    const int b = std::min(GetDesignHeight(), available);
+    const bool canOptimize = b > getHeight();
+    if (canOptimize != mCanOptimize)
+    {
+        mCanOptimize = canOptimize;
+        mCanOptimizeSize(canOptimize ? 1 : 0);
+    }
+    if (mSizeUpdateRequested)
+    {
+        setBounds(getX(), getY(), getWidth(), b);
+        mSizeUpdateRequested = false;
+    }
+    if (mRepaintAfterUpdate)
+        repaint();
+}
+
+void DevazViewComp::UpdateChildrenBounds()
+{
+    ViewComp::UpdateChildrenBounds();
+    if (!IsNksHost() || mSizeUpdater == nullptr)
+        return;
+    if (mSizeUpdater->isTimerRunning(0))
+        mSizeUpdater->stopTimer(0);
+    else if (mSizeUpdater->isTimerRunning(1))
+        mSizeUpdater->stopTimer(1);
+    mSizeUpdater->startTimer(1, kNksDelayMs);
+}
+
+int DevazViewComp::ResizeBaseView()
+{
+    IDevazBaseView* view = GetDevazBaseView();
+    if (view == nullptr)
+        return 0;
+    return view->ResizeThroughHost(getWidth(), getHeight());
+}
+
+} // namespace Corvane::WrapperLib

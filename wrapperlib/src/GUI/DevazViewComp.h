@@ -1,0 +1,94 @@
+#pragma once
+
+// The root of the plug-in's GUI tree: the editor-wide signals and slots the GUI XML connects
+// to, the arrow-key signals, the height policy that keeps the editor on the screen (with its
+// own policy in NKS hosts) and the pushing of its size to the host. Message thread only.
+
+#include "jucecorvanelib/src/DeclarativeUI/ViewComp.h"
+
+#include <climits>
+#include <memory>
+#include <string>
+
+namespace Corvane::WrapperLib
+{
+
+class DevazViewComp;
+class IDevazBaseView;
+
+/// Timer 0 runs the size update; timer 1 is a one-shot delay that starts timer 0.
+class SizeUpdaterTimer : public juce::MultiTimer
+{
+public:
+    explicit SizeUpdaterTimer(DevazViewComp& owner) noexcept : mOwner(owner) {}
+    ~SizeUpdaterTimer() override;
+    void timerCallback(int timerId) override;
+
+private:
+    DevazViewComp& mOwner;
+};
+
+class DevazViewComp : public JuceCorvaneLib::DeclarativeUI::ViewComp
+{
+public:
+    /// Component name of the plug-in's root view.
+    static constexpr const char* kComponentName = "DEVAZ_VIEW_COMP";
+    /// The lowest available height at scale 1 outside NKS hosts.
+    static constexpr int kMinimumAvailableHeight = 1150;
+
+    DevazViewComp();
+    ~DevazViewComp() override;
+
+    /// Ties the view to an editor view (null unties it): a size updater for an editor view of
+    /// the plug-in, "BaseViewLoaded" for any view.
+    void SetBaseView(JuceCorvaneLib::DeclarativeUI::BaseView* view) override;
+    /// Emits "CurrentGuiVariation" with the splash image of the instrument (empty name: empty).
+    void ShowSlotSplash(const std::string& name);
+    /// Arrow keys emit their signals and are consumed; others go to SmartComponent.
+    bool keyPressed(const juce::KeyPress& key) override;
+    void AttachToParentRenderState() override;
+    void UpdateChildrenBounds() override;
+    int GetAvailableHeightBelow() override;
+    int ResizeBaseView() override;
+
+    /// The size update (size updater timer 0, slot "OptimizeSize").
+    void UpdateSize();
+    /// The size updater; null while untied or tied to another kind of view.
+    SizeUpdaterTimer* GetSizeUpdater() const noexcept { return mSizeUpdater.get(); }
+    int GetMaximumHeight() const noexcept { return mMaximumHeight; }
+    bool GetCanOptimize() const noexcept { return mCanOptimize; }
+    void SetRepaintAfterUpdate(bool on) noexcept { mRepaintAfterUpdate = on; }
+
+    // Signals other parts of the editor emit.
+    void EmitCurrentSlotEdited(int slot) { mCurrentSlotEdited(slot); }
+    void EmitCurrentGuiBuildInvalid() { mCurrentGuiBuildInvalid(); }
+    void EmitKeyPressedEchap() { mKeyPressedEchap(); }
+    void EmitSlotLoaded() { mSlotLoaded(); }
+    void EmitGuiLoaded() { mGuiLoaded(); }
+    void EmitSetAudioSettingsEnabled(bool enabled) { mSetAudioSettingsEnabled(enabled ? 1 : 0); }
+
+private:
+    /// The editor view of the plug-in, when the base view is one.
+    IDevazBaseView* GetDevazBaseView() const;
+    bool IsNksHost() const;
+
+    std::unique_ptr<SizeUpdaterTimer> mSizeUpdater;
+    StringSignal mCurrentGuiVariation;
+    IntSignal mCurrentSlotEdited;
+    VoidSignal mCurrentGuiBuildInvalid;
+    VoidSignal mKeyPressedEchap;
+    VoidSignal mSlotLoaded;
+    VoidSignal mGuiLoaded;
+    IntSignal mCanOptimizeSize;
+    IntSignal mSetAudioSettingsEnabled;
+    VoidSignal mBaseViewLoaded;
+    IntSignal mUpOrDownArrowKeyPressed;
+    IntSignal mLeftOrRightArrowKeyPressed;
+    int mMaximumHeight = INT_MAX;
+    float mLastDisplayScale = 0.0f;
+    bool mSizeUpdateRequested = false;
+    bool mCanOptimize = false;
+    bool mRepaintAfterUpdate = false;
+};
+
+} // namespace Corvane::WrapperLib
