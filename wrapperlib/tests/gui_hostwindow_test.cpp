@@ -231,6 +231,27 @@ TEST_F(HostWindowTest, UnmappedParentIsNotViewable)
     host.Remove(*mComponent);
 }
 
+TEST_F(HostWindowTest, ParentDestroyedBeforeRemoveIsNotViewableAndNotFatal)
+{
+    TestFrame frame(nullptr);
+    frame.answer = Steinberg::kResultFalse;
+    HostWindow host;
+    host.SetFrame(&frame);
+    const Window parent = ::XCreateSimpleWindow(mX, DefaultRootWindow(mX), 0, 0, 100, 100, 0, 0, 0);
+    ::XMapWindow(mX, parent);
+    ::XSync(mX, False);
+    ASSERT_TRUE(host.Attach(*mComponent, parent));
+    {
+        platform::vst3::HostCallLock lock;
+        mComponent->removeFromDesktop(); // the host's window goes, with what JUCE had in it
+    }
+    ::XDestroyWindow(mX, parent);
+    ::XSync(mX, False);
+    EXPECT_FALSE(host.IsParentViewable());
+    host.ResizeThroughFrame(nullptr, 50, 50, true);
+    host.Remove(*mComponent);
+}
+
 TEST_F(HostWindowTest, TwentyAttachRemoveCyclesLeaveNothingBehind)
 {
     TestRunLoop loop;

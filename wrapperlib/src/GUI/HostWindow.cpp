@@ -11,6 +11,35 @@
 namespace Corvane::WrapperLib
 {
 
+namespace
+{
+
+int IgnoreXError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+/// The host may destroy its window before it removes the view: an X error about it must not
+/// reach Xlib's default handler, which ends the process.
+class ScopedXErrorTrap
+{
+public:
+    explicit ScopedXErrorTrap(Display* display) noexcept : mDisplay(display), mPrevious(::XSetErrorHandler(IgnoreXError)) {}
+    ~ScopedXErrorTrap()
+    {
+        ::XSync(mDisplay, False);
+        ::XSetErrorHandler(mPrevious);
+    }
+    ScopedXErrorTrap(const ScopedXErrorTrap&) = delete;
+    ScopedXErrorTrap& operator=(const ScopedXErrorTrap&) = delete;
+
+private:
+    Display* mDisplay;
+    XErrorHandler mPrevious;
+};
+
+} // namespace
+
 Display* SharedX11Display() noexcept
 {
     static std::once_flag once;
@@ -119,6 +148,7 @@ Steinberg::tresult HostWindow::ResizeThroughFrame(Steinberg::IPlugView* view, in
     if (result == Steinberg::kResultFalse && mayResizeParent && mParent != 0 && width > 0 && height > 0)
         if (Display* display = SharedX11Display())
         {
+            ScopedXErrorTrap trap(display);
             ::XResizeWindow(display, static_cast<::Window>(mParent), static_cast<unsigned>(width),
                             static_cast<unsigned>(height));
             ::XFlush(display);
@@ -131,6 +161,7 @@ bool HostWindow::IsParentViewable() const
     Display* display = SharedX11Display();
     if (mParent == 0 || display == nullptr)
         return false;
+    ScopedXErrorTrap trap(display);
     XWindowAttributes attributes{};
     if (::XGetWindowAttributes(display, static_cast<::Window>(mParent), &attributes) == 0)
         return false;
