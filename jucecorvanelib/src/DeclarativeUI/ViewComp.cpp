@@ -93,14 +93,20 @@ void ViewComp::ShowLoadErrorAlert()
         CLog::GetInstance().Log("gui", CLog::kWarning, "No display for the GUI loading error alert");
         return;
     }
+    // Posted, never shown from the caller's stack: the build may run on a host thread that JUCE's
+    // message thread waits for, and a modal box opened there would wait for it in turn.
     juce::Component::SafePointer<ViewComp> self(this);
-    juce::AlertWindow::showOkCancelBox(juce::MessageBoxIconType::InfoIcon, "Error while loading the plugin interface",
-                                       "Something went wrong, we strongly recommend you to reinstall the product.",
-                                       "Reinstall", "Cancel", nullptr,
-                                       juce::ModalCallbackFunction::create([self](int result) {
-                                           if (result == 1 && self != nullptr)
-                                               self->OpenResourcesPage();
-                                       }));
+    juce::MessageManager::callAsync([self] {
+        if (self == nullptr)
+            return;
+        juce::AlertWindow::showOkCancelBox(juce::MessageBoxIconType::InfoIcon, "Error while loading the plugin interface",
+                                           "Something went wrong, we strongly recommend you to reinstall the product.",
+                                           "Reinstall", "Cancel", nullptr,
+                                           juce::ModalCallbackFunction::create([self](int result) {
+                                               if (result == 1 && self != nullptr)
+                                                   self->OpenResourcesPage();
+                                           }));
+    });
 }
 
 void ViewComp::OpenResourcesPage()

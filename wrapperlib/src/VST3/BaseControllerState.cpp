@@ -459,26 +459,14 @@ bool BaseController::setStateFromPresetData(PresetData& record, bool restoreModi
             restoreModifiedFlag = true;
         }
     }
-    // The preset manager loads the record, parameters and all, when it has its wrapper and the
-    // browser it reports the end of a load to; otherwise slot 0's values are written directly.
-    bool result = false;
-    if (mPresetManager != nullptr && mPresetManager->GetPresetParamWrapper() != nullptr && mBrowserController)
-    {
-        // A load the loader's thread left half-done must not hold up the restore.
-        if (auto* manager = dynamic_cast<PresetManager*>(mPresetManager))
-            manager->ClearLoadStateForHostRestore();
-        result = mPresetManager->LoadPreset(record, JuceCorvaneLib::PresetLoadRequest{});
-        PresetData& edited = mPresetManager->GetEditedPreset();
-        if (&record != &edited)
-        {
-            edited.parts = record.parts;
-            edited.partParts = record.partParts;
-        }
-    }
-    else
-    {
-        result = ApplyStateRecordToParameters(record);
-    }
+    // The values go straight into the parameters and the processor, before the host's next block:
+    // the manager's two-step load resets the slot and finishes on the message thread, so a host
+    // that plays or renders right after setState would hear silence, then values that reached the
+    // processor only as edits the host does not relay while it restores. The manager then takes
+    // the record as its current preset, as a load would leave it.
+    const bool result = ApplyStateRecordToParameters(record);
+    if (result && mPresetManager != nullptr && mBrowserController)
+        mPresetManager->SetCurrentPreset(record, {}, 0);
     if (restoreModifiedFlag)
     {
         mPresetManager->SetModified(true);
