@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs a command on the editor tests' Xvfb (see xvfb.sh): on_display.sh <state-dir> <command...>
+# Runs a command on the editor tests' Xvfb (see ../xvfb.sh): on_display.sh <state-dir> <command...>
 # Exit 77 (the tests' skip code) without a display, or when the host reports that the plug-in
 # gave no editor (exit 5).
 set -uo pipefail

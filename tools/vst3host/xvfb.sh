@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# A private Xvfb for the host's editor tests (a CTest fixture's set-up and clean-up).
+# A private Xvfb for the host's editor mode: the editor tests' CTest fixture and the main job.
 #   xvfb.sh start <state-dir>   starts one on a free display; writes <state-dir>/display
 #   xvfb.sh stop  <state-dir>   stops it
-# Without Xvfb, start writes no display and the tests that need one skip.
-# The server is capped at an hour, so an interrupted test run cannot leave it behind for long.
+# Without Xvfb, start writes no display (the tests that need one skip) and exits 0.
+# The server is capped at an hour, so an interrupted run cannot leave it behind for long.
 set -uo pipefail
 action=${1:?start or stop}
 state=${2:?state folder}
