@@ -821,6 +821,10 @@ public:
     JuceCorvaneLib::DeclarativeUI::SmartComponent* GetRootGuiComponent() const noexcept { return mRootGuiComponent; }
     void SetRootGuiComponent(JuceCorvaneLib::DeclarativeUI::SmartComponent* root) noexcept { mRootGuiComponent = root; }
 
+    // ---- Editor view ----------------------------------------------------------------------------
+    /// The editor view's host window became visible or hidden.
+    void SetEditorVisible(bool visible) { (void)visible; }
+
     OBJ_METHODS(BaseController, platform::vst3::SingleComponentEffect)
     DEFINE_INTERFACES
         DEF_INTERFACE(Steinberg::Vst::IMidiMapping)

@@ -1,0 +1,121 @@
+// tessaro-guiassets: draws the editor's images and writes them as PNG files into a folder.
+//
+//   tessaro-guiassets <output folder>
+//
+// Every image is drawn here from shapes and gradients, so the bundle carries no image that was
+// not made by this build. Sizes are those the GUI description lays its components out at.
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <cstdio>
+#include <exception>
+#include <functional>
+#include <string>
+
+namespace
+{
+
+struct Asset
+{
+    const char* mName;
+    int mWidth, mHeight;
+    std::function<void(juce::Graphics&, float, float)> mDraw;
+};
+
+const juce::Colour kTop(0xFF262C35u), kBottom(0xFF1A1E24u), kAccent(0xFFE2A23Au), kEdge(0xFF3A4350u);
+
+/// The header: a dark vertical gradient, an accent rule along its foot and the product's mark,
+/// five struck strings of rising length.
+void DrawHeader(juce::Graphics& g, float w, float h)
+{
+    g.setGradientFill(juce::ColourGradient(kTop, 0.0f, 0.0f, kBottom, 0.0f, h, false));
+    g.fillRect(0.0f, 0.0f, w, h);
+    g.setGradientFill(juce::ColourGradient(kAccent.withAlpha(0.0f), 0.0f, 0.0f, kAccent, w * 0.5f, 0.0f, false));
+    g.fillRect(0.0f, h - 2.0f, w * 0.5f, 2.0f);
+    g.setGradientFill(juce::ColourGradient(kAccent, w * 0.5f, 0.0f, kAccent.withAlpha(0.0f), w, 0.0f, false));
+    g.fillRect(w * 0.5f, h - 2.0f, w * 0.5f, 2.0f);
+
+    const float left = 22.0f, base = h * 0.5f + 12.0f;
+    for (int i = 0; i < 5; ++i)
+    {
+        const float x = left + static_cast<float>(i) * 6.0f;
+        const float length = 10.0f + static_cast<float>(i) * 3.5f;
+        g.setColour(kAccent.withAlpha(0.55f + 0.09f * static_cast<float>(i)));
+        g.fillRoundedRectangle(x, base - length, 3.0f, length, 1.5f);
+    }
+    g.setColour(kAccent);
+    g.fillEllipse(left + 24.0f + 1.5f - 4.0f, base - 24.0f - 10.0f, 8.0f, 8.0f);
+}
+
+/// A panel: a rounded card with a soft vertical gradient, a hairline edge and a lighter band
+/// behind the caption.
+void DrawPanel(juce::Graphics& g, float w, float h)
+{
+    const juce::Rectangle<float> card(0.5f, 0.5f, w - 1.0f, h - 1.0f);
+    g.setGradientFill(juce::ColourGradient(juce::Colour(0xFF222832u), 0.0f, 0.0f, juce::Colour(0xFF1B2028u), 0.0f,
+                                           h, false));
+    g.fillRoundedRectangle(card, 8.0f);
+    juce::Path band;
+    band.addRoundedRectangle(card.getX(), card.getY(), card.getWidth(), 40.0f, 8.0f, 8.0f, true, true, false, false);
+    g.setColour(juce::Colour(0x12FFFFFFu));
+    g.fillPath(band);
+    g.setColour(kEdge);
+    g.drawRoundedRectangle(card, 8.0f, 1.0f);
+}
+
+bool Write(const std::string& folder, const Asset& asset)
+{
+    juce::Image image(juce::Image::ARGB, asset.mWidth, asset.mHeight, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g(image);
+        asset.mDraw(g, static_cast<float>(asset.mWidth), static_cast<float>(asset.mHeight));
+    }
+    const juce::File file = juce::File(juce::String::fromUTF8(folder.c_str())).getChildFile(asset.mName);
+    const juce::File temporary = file.getSiblingFile(file.getFileName() + ".part");
+    {
+        temporary.deleteFile();
+        juce::FileOutputStream out(temporary);
+        if (!out.openedOk() || !juce::PNGImageFormat().writeImageToStream(image, out))
+            return false;
+        out.flush();
+        if (out.getStatus().failed())
+            return false;
+    }
+    return temporary.moveFileTo(file);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: tessaro-guiassets <output folder>\n");
+        return 2;
+    }
+    try
+    {
+        const std::string folder = argv[1];
+        if (!juce::File(juce::String::fromUTF8(folder.c_str())).createDirectory())
+        {
+            std::fprintf(stderr, "tessaro-guiassets: cannot create %s\n", folder.c_str());
+            return 1;
+        }
+        const Asset assets[] = {
+            {"header.png", 1000, 64, DrawHeader},
+            {"panel.png", 470, 516, DrawPanel},
+        };
+        for (const Asset& asset : assets)
+            if (!Write(folder, asset))
+            {
+                std::fprintf(stderr, "tessaro-guiassets: cannot write %s in %s\n", asset.mName, folder.c_str());
+                return 1;
+            }
+        return 0;
+    }
+    catch (const std::exception& error)
+    {
+        std::fprintf(stderr, "tessaro-guiassets: %s\n", error.what());
+        return 1;
+    }
+}
