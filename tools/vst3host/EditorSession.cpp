@@ -352,6 +352,7 @@ int RunEditor(const std::string& bundlePath, const EditorOptions& options, X11Se
     Pump(100);
     EditRecorder recorder(*instance);
     const int threadsBefore = CountThreads();
+    int threadsAfterFirst = -1;
     bool passed = true;
     const int opens = std::max(1, options.cycles);
     for (int open = 0; open < opens; ++open)
@@ -403,6 +404,8 @@ int RunEditor(const std::string& bundlePath, const EditorOptions& options, X11Se
             }
         }
         CloseEditor(opened);
+        if (open == 0)
+            threadsAfterFirst = CountThreads();
     }
     // Threads the editor started may take a moment to end.
     int threadsAfter = CountThreads();
@@ -412,7 +415,7 @@ int RunEditor(const std::string& bundlePath, const EditorOptions& options, X11Se
         threadsAfter = CountThreads();
     }
     std::cout << "cycles    : " << opens << " open/close, threads " << threadsBefore << " before the first open, "
-              << threadsAfter << " after the last close\n";
+              << threadsAfterFirst << " after the first close, " << threadsAfter << " after the last close\n";
     if (options.cycles > 0 && threadsAfter > threadsBefore)
     {
         std::cerr << "FAILED [editor] " << threadsAfter - threadsBefore << " more threads after the cycles\n";

@@ -260,6 +260,7 @@ int main(int argc, char** argv)
         // A plug-in that stops answering must not keep the run (or a test) waiting.
         std::thread([timeout = args.timeout] {
             std::this_thread::sleep_for(std::chrono::duration<double>(timeout));
+            std::cout.flush();
             std::cerr << "tessaro-vst3host: no result within " << timeout << " s, stopping\n";
             std::_Exit(1);
         }).detach();
