@@ -321,8 +321,10 @@ void DevazBaseView::UpdateChildrenBounds()
 void DevazBaseView::ResizeToRoot(bool forced)
 {
     ViewComp* root = GetRoot();
-    if ((!forced && !mResizeThroughHost) || root == nullptr)
+    // Our own resize below lands in UpdateChildrenBounds again: one push is enough.
+    if ((!forced && !mResizeThroughHost) || root == nullptr || mResizingToRoot)
         return;
+    const juce::ScopedValueSetter<bool> resizing(mResizingToRoot, true);
     const juce::Rectangle<int> area = getLocalArea(root, root->getLocalBounds());
     const int width = area.getWidth();
     const int height = area.getHeight();

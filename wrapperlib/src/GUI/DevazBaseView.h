@@ -157,6 +157,7 @@ private:
     BaseController* mController = nullptr;
     HostWindow mHostWindow;
     bool mResizeThroughHost = false;
+    bool mResizingToRoot = false;
     int mLastPushedHeight = 0;
     Steinberg::FIDString mPlatformType = nullptr;
     std::atomic<bool> mHostWindowVisible{true};

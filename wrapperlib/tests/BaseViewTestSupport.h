@@ -1,0 +1,113 @@
+#pragma once
+
+// What the editor view's tests share: a controller of the product under a host of the test's
+// choice, its description with the on-screen keyboard's notes (which the computer keyboard
+// plays), and an editor view on a 300x200 root as the controller's createView ties them.
+
+#include "controller/ControllerTestSupport.h"
+#include "wrapperlib/src/GUI/DevazBaseView.h"
+#include "wrapperlib/src/GUI/DevazViewComp.h"
+
+#include "platform/vst3/MessageThread.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#if defined(HAMMERCORE_LIBRARY)
+namespace BaseViewTesting
+{
+using namespace ControllerTesting;
+
+/// Adds "KeyboardNote1" to "KeyboardNote128" to the product's keyboard block, once.
+inline void DeclareKeyboardNotes()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    const std::string path = ProductTree::Get().Tree().Path("strikefront.xml");
+    std::ifstream in(path);
+    std::stringstream content;
+    content << in.rdbuf();
+    std::string xml = content.str();
+    const std::string anchor = "<block name=\"\" parent_group_name=\"System\" group_name=\"Keyboard\">";
+    const auto at = xml.find(anchor);
+    ASSERT_NE(at, std::string::npos);
+    std::string block;
+    for (int key = 1; key <= 128; ++key)
+        block += "<param name=\"KeyboardNote" + std::to_string(key) +
+                 "\" transmittedtoprocessor=\"0\" ignoreonload=\"1\" notsetmodified=\"1\"></param>\n";
+    xml.insert(at + anchor.size(), "\n" + block);
+    ProductTree::Get().Tree().Touch("strikefront.xml", xml);
+    ProductTree::Get().Tree().Touch("strikefront_gui.xml", "<?xml version=\"1.0\"?><rootnode/>");
+}
+
+/// A controller of the product, initialised under a host named `hostName`.
+class HostedController
+{
+public:
+    explicit HostedController(std::u16string hostName) : mHost(std::move(hostName))
+    {
+        DeclareKeyboardNotes();
+        controller = MakeController();
+        EXPECT_EQ(controller->initialize(&mHost), Steinberg::kResultOk);
+    }
+    ~HostedController()
+    {
+        if (controller)
+            EXPECT_EQ(controller->terminate(), Steinberg::kResultOk);
+    }
+    /// The value of the on-screen key of a note (message lock taken).
+    float KeyboardNote(int note)
+    {
+        const platform::vst3::HostCallLock lock;
+        const std::optional<ParamId> id = ParameterDescriptors::GetSlotParamIdFromName(
+            BaseController::kProductInstrumentId, 0, "KeyboardNote" + std::to_string(note + 1));
+        EXPECT_TRUE(id.has_value());
+        return id ? controller->GetParamValue(*id) : -1.0f;
+    }
+
+    ControllerPtr controller;
+
+private:
+    NamedHost mHost;
+};
+
+/// An editor view (reference count 1) on a 300x200 root tied to it.
+class ViewUnderTest
+{
+public:
+    explicit ViewUnderTest(BaseController* controller, Corvane::JuceCorvaneLib::DeclarativeUI::UIBuilder* builder = nullptr,
+                           bool withRoot = true)
+    {
+        const platform::vst3::HostCallLock lock;
+        if (withRoot)
+        {
+            root = std::make_unique<DevazViewComp>();
+            root->setSize(300, 200);
+        }
+        view = new DevazBaseView(controller, nullptr, builder, root.get(), true);
+        if (root)
+            root->SetBaseView(view);
+    }
+    ~ViewUnderTest()
+    {
+        const platform::vst3::HostCallLock lock;
+        if (root)
+            root->SetBaseView(nullptr);
+        view->release();
+        root.reset();
+    }
+    ViewUnderTest(const ViewUnderTest&) = delete;
+    ViewUnderTest& operator=(const ViewUnderTest&) = delete;
+
+    std::unique_ptr<DevazViewComp> root;
+    DevazBaseView* view = nullptr;
+};
+
+} // namespace BaseViewTesting
+#endif
