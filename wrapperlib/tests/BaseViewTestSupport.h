@@ -12,9 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #if defined(HAMMERCORE_LIBRARY)
@@ -29,20 +27,11 @@ inline void DeclareKeyboardNotes()
     if (done)
         return;
     done = true;
-    const std::string path = ProductTree::Get().Tree().Path("strikefront.xml");
-    std::ifstream in(path);
-    std::stringstream content;
-    content << in.rdbuf();
-    std::string xml = content.str();
-    const std::string anchor = "<block name=\"\" parent_group_name=\"System\" group_name=\"Keyboard\">";
-    const auto at = xml.find(anchor);
-    ASSERT_NE(at, std::string::npos);
     std::string block;
     for (int key = 1; key <= 128; ++key)
         block += "<param name=\"KeyboardNote" + std::to_string(key) +
                  "\" transmittedtoprocessor=\"0\" ignoreonload=\"1\" notsetmodified=\"1\"></param>\n";
-    xml.insert(at + anchor.size(), "\n" + block);
-    ProductTree::Get().Tree().Touch("strikefront.xml", xml);
+    ASSERT_TRUE(AddToProductKeyboardBlock(block));
     ProductTree::Get().Tree().Touch("strikefront_gui.xml", "<?xml version=\"1.0\"?><rootnode/>");
 }
 

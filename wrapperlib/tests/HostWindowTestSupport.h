@@ -3,13 +3,19 @@
 // What the tests of the editor's host window share: a host frame of the test's own, one
 // virtual display for the program, and X queries on the test's windows.
 
+#include <gtest/gtest.h>
+
 #include "jucecorvanelib/src/graphics/tests/helpers/VirtualDisplay.h"
+#include "platform/vst3/MessageThread.h"
 #include "platform/vst3/tests/helpers/TestRunLoop.h"
 #include "pluginterfaces/gui/iplugview.h"
+#include "wrapperlib/src/GUI/HostWindow.h"
 
 #include <X11/Xlib.h>
 
+#include <memory>
 #include <utility>
+#include <vector>
 
 namespace HostWindowTesting
 {
@@ -87,5 +93,37 @@ inline std::pair<unsigned, unsigned> WindowSize(Display* x, Window w)
     ::XGetGeometry(x, w, &root, &left, &top, &width, &height, &border, &depth);
     return {width, height};
 }
+
+/// A case on the virtual display (skipped without one) with the module's message thread and
+/// host windows that are destroyed at its end.
+class HostWindowFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!TestDisplay().IsReady() || Corvane::WrapperLib::SharedX11Display() == nullptr)
+            GTEST_SKIP() << "no X display (Xvfb missing): the host window tests need one";
+        mX = Corvane::WrapperLib::SharedX11Display();
+        mUser = std::make_unique<platform::vst3::MessageThreadUser>();
+    }
+    void TearDown() override
+    {
+        if (mX == nullptr)
+            return;
+        for (Window w : mParents)
+            ::XDestroyWindow(mX, w);
+        ::XFlush(mX);
+        mUser.reset();
+    }
+    Window MakeParent(int width = 400, int height = 300)
+    {
+        mParents.push_back(MakeHostWindow(mX, width, height));
+        return mParents.back();
+    }
+
+    Display* mX = nullptr;
+    std::unique_ptr<platform::vst3::MessageThreadUser> mUser;
+    std::vector<Window> mParents;
+};
 
 } // namespace HostWindowTesting

@@ -36,34 +36,22 @@ void* AsParent(Window w)
     return reinterpret_cast<void*>(static_cast<std::uintptr_t>(w));
 }
 
-class BaseViewDisplayTest : public ::testing::Test
+class BaseViewDisplayTest : public HostWindowFixture
 {
 protected:
-    void SetUp() override
+    /// Gives the view `frame`, attaches it to a new parent and answers the parent.
+    Window Embed(DevazBaseView& view, TestFrame& frame, int width = 400, int height = 300)
     {
-        if (!TestDisplay().IsReady() || SharedX11Display() == nullptr)
-            GTEST_SKIP() << "no X display (Xvfb missing): the editor view's window tests need one";
-        mX = SharedX11Display();
-        mUser = std::make_unique<platform::vst3::MessageThreadUser>();
+        view.setFrame(&frame);
+        const Window parent = MakeParent(width, height);
+        EXPECT_EQ(view.attached(AsParent(parent), kType), Steinberg::kResultOk);
+        return parent;
     }
-    void TearDown() override
+    static void Unembed(DevazBaseView& view)
     {
-        if (mX == nullptr)
-            return;
-        for (Window w : mParents)
-            ::XDestroyWindow(mX, w);
-        ::XFlush(mX);
-        mUser.reset();
+        EXPECT_EQ(view.removed(), Steinberg::kResultOk);
+        view.setFrame(nullptr);
     }
-    Window MakeParent(int width = 400, int height = 300)
-    {
-        mParents.push_back(MakeHostWindow(mX, width, height));
-        return mParents.back();
-    }
-
-    Display* mX = nullptr;
-    std::unique_ptr<platform::vst3::MessageThreadUser> mUser;
-    std::vector<Window> mParents;
 };
 
 TEST_F(BaseViewDisplayTest, AttachEmbedsTheWindowAndHandsTheLoopToTheHost)
@@ -113,9 +101,7 @@ TEST_F(BaseViewDisplayTest, WithoutRunLoopTheModuleThreadKeepsRunning)
 {
     ViewUnderTest t(nullptr);
     TestFrame frame(nullptr);
-    t.view->setFrame(&frame);
-    const Window parent = MakeParent();
-    ASSERT_EQ(t.view->attached(AsParent(parent), kType), Steinberg::kResultOk);
+    const Window parent = Embed(*t.view, frame);
     EXPECT_EQ(ChildCount(mX, parent), 1u);
     EXPECT_FALSE(t.view->GetHostWindow().IsRunLoopAttached());
     std::atomic<int> where{0};
@@ -123,17 +109,14 @@ TEST_F(BaseViewDisplayTest, WithoutRunLoopTheModuleThreadKeepsRunning)
     juce::MessageManager::callAsync([&] { where = std::this_thread::get_id() == self ? 1 : 2; });
     EXPECT_TRUE(WaitFor([&] { return where.load() != 0; }, 2s));
     EXPECT_EQ(where.load(), 2);
-    EXPECT_EQ(t.view->removed(), Steinberg::kResultOk);
-    t.view->setFrame(nullptr);
+    Unembed(*t.view);
 }
 
 TEST_F(BaseViewDisplayTest, ContentScaleTwoDoublesTheWindowNotTheRoot)
 {
     ViewUnderTest t(nullptr);
     TestFrame frame(nullptr);
-    t.view->setFrame(&frame);
-    const Window parent = MakeParent(800, 600);
-    ASSERT_EQ(t.view->attached(AsParent(parent), kType), Steinberg::kResultOk);
+    const Window parent = Embed(*t.view, frame, 800, 600);
     ASSERT_EQ(t.view->setContentScaleFactor(2.0f), Steinberg::kResultOk);
     Steinberg::ViewRect size;
     ASSERT_EQ(t.view->getSize(&size), Steinberg::kResultOk);
@@ -145,8 +128,7 @@ TEST_F(BaseViewDisplayTest, ContentScaleTwoDoublesTheWindowNotTheRoot)
     ASSERT_EQ(ChildCount(mX, parent, &ours), 1u);
     EXPECT_TRUE(WaitFor([&] { return WindowSize(mX, ours) == std::pair<unsigned, unsigned>{600, 400}; }, 2s))
         << WindowSize(mX, ours).first << "x" << WindowSize(mX, ours).second;
-    EXPECT_EQ(t.view->removed(), Steinberg::kResultOk);
-    t.view->setFrame(nullptr);
+    Unembed(*t.view);
 }
 
 TEST_F(BaseViewDisplayTest, RefusedResizeResizesTheParentOnlyForCubaseUnderTheVst2Wrapper)
@@ -165,9 +147,7 @@ TEST_F(BaseViewDisplayTest, RefusedResizeResizesTheParentOnlyForCubaseUnderTheVs
         t.view->SetHostCode(c.hostCode);
         TestFrame frame(nullptr);
         frame.answer = Steinberg::kResultFalse;
-        t.view->setFrame(&frame);
-        const Window parent = MakeParent(400, 300);
-        ASSERT_EQ(t.view->attached(AsParent(parent), kType), Steinberg::kResultOk);
+        const Window parent = Embed(*t.view, frame, 400, 300);
         frame.requests = 0;
         {
             const platform::vst3::HostCallLock lock;
@@ -176,8 +156,7 @@ TEST_F(BaseViewDisplayTest, RefusedResizeResizesTheParentOnlyForCubaseUnderTheVs
         EXPECT_EQ(frame.requests, 1) << c.hostCode;
         const auto expected = c.parentResized ? std::pair<unsigned, unsigned>{300, 250} : std::pair<unsigned, unsigned>{400, 300};
         EXPECT_EQ(WindowSize(mX, parent), expected) << c.hostCode;
-        EXPECT_EQ(t.view->removed(), Steinberg::kResultOk);
-        t.view->setFrame(nullptr);
+        Unembed(*t.view);
     }
 }
 
@@ -185,9 +164,7 @@ TEST_F(BaseViewDisplayTest, UnmappingTheParentHidesTheEditor)
 {
     ViewUnderTest t(nullptr);
     TestFrame frame(nullptr);
-    t.view->setFrame(&frame);
-    const Window parent = MakeParent();
-    ASSERT_EQ(t.view->attached(AsParent(parent), kType), Steinberg::kResultOk);
+    const Window parent = Embed(*t.view, frame);
     EXPECT_TRUE(WaitFor([&] { return t.view->IsHostWindowVisible(); }, 1s));
     ::XUnmapWindow(mX, parent);
     ::XFlush(mX);
@@ -208,9 +185,7 @@ TEST_F(BaseViewDisplayTest, KeyPressIntoTheFocusedEditorPlaysNote48)
     HostedController host(u"Standalone Corvane");
     ViewUnderTest t(host.controller.get());
     TestFrame frame(nullptr);
-    t.view->setFrame(&frame);
-    const Window parent = MakeParent();
-    ASSERT_EQ(t.view->attached(AsParent(parent), kType), Steinberg::kResultOk);
+    const Window parent = Embed(*t.view, frame);
     ASSERT_TRUE(WaitFor(
         [&] {
             const platform::vst3::HostCallLock lock;
@@ -227,8 +202,7 @@ TEST_F(BaseViewDisplayTest, KeyPressIntoTheFocusedEditorPlaysNote48)
     ::XTestFakeKeyEvent(mX, a, False, 0);
     ::XFlush(mX);
     EXPECT_TRUE(WaitFor([&] { return host.KeyboardNote(48) == 0.0f; }, 2s));
-    EXPECT_EQ(t.view->removed(), Steinberg::kResultOk);
-    t.view->setFrame(nullptr);
+    Unembed(*t.view);
 }
 
 TEST_F(BaseViewDisplayTest, TwentyAttachRemoveCyclesLeaveNothingBehind)

@@ -19,15 +19,14 @@ using namespace HostWindowTesting;
 namespace
 {
 
-class HostWindowTest : public ::testing::Test
+class HostWindowTest : public HostWindowFixture
 {
 protected:
     void SetUp() override
     {
-        if (!TestDisplay().IsReady() || SharedX11Display() == nullptr)
-            GTEST_SKIP() << "no X display (Xvfb missing): the host window tests need one";
-        mX = SharedX11Display();
-        mUser = std::make_unique<platform::vst3::MessageThreadUser>();
+        HostWindowFixture::SetUp();
+        if (IsSkipped())
+            return;
         platform::vst3::HostCallLock lock;
         mComponent = std::make_unique<juce::Component>();
         mComponent->setSize(200, 100);
@@ -35,32 +34,19 @@ protected:
 
     void TearDown() override
     {
-        if (mX == nullptr)
-            return;
+        if (mX != nullptr)
         {
             platform::vst3::HostCallLock lock;
             mComponent.reset();
         }
-        for (Window w : mParents)
-            ::XDestroyWindow(mX, w);
-        ::XFlush(mX);
-        mUser.reset();
-    }
-
-    Window MakeParent(int width = 400, int height = 300)
-    {
-        mParents.push_back(MakeHostWindow(mX, width, height));
-        return mParents.back();
+        HostWindowFixture::TearDown();
     }
 
     unsigned ChildCount(Window parent) { return HostWindowTesting::ChildCount(mX, parent); }
 
     std::pair<unsigned, unsigned> SizeOf(Window w) { return WindowSize(mX, w); }
 
-    Display* mX = nullptr;
-    std::unique_ptr<platform::vst3::MessageThreadUser> mUser;
     std::unique_ptr<juce::Component> mComponent;
-    std::vector<Window> mParents;
 };
 
 TEST(HostWindowTypesTest, OnlyTheExactX11TypeIsSupported)

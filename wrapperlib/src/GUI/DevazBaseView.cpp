@@ -36,6 +36,8 @@ constexpr const char* kAttachName = "DevazBaseView::attached";
 constexpr const char* kPresetLibButton = "Toolbar_Preset_Lib";
 constexpr const char* kAllSoundsButton = "All Sounds Button";
 constexpr const char* kDebugGuiMode = "debug";
+constexpr int kLikedSoundsMode = 1;
+constexpr int kTagsMode = 2;
 constexpr int kWavelabFirstHostCode = 32;
 constexpr int kWavelabLastHostCode = 36;
 
@@ -468,7 +470,7 @@ bool DevazBaseView::OpenBrowserSearch()
     return true;
 }
 
-bool DevazBaseView::ShowLikedSounds()
+bool DevazBaseView::OpenBrowseMode(int mode)
 {
     UIBuilder* builder = GetBuilder();
     if (builder == nullptr)
@@ -477,24 +479,8 @@ bool DevazBaseView::ShowLikedSounds()
     Press(builder->FindComponent(kPresetLibButton));
     if (browser != nullptr)
     {
-        browser->SetBrowseMode(1, true);
-        // The tags list's liked button and selection come with the tags list.
-        browser->RefreshResults(true, true);
-    }
-    return true;
-}
-
-bool DevazBaseView::SelectTag(int tagIndex)
-{
-    (void)tagIndex; // selected through the tags list, which is not built yet
-    UIBuilder* builder = GetBuilder();
-    if (builder == nullptr)
-        return true;
-    auto* browser = BrowserOf(*builder);
-    Press(builder->FindComponent(kPresetLibButton));
-    if (browser != nullptr)
-    {
-        browser->SetBrowseMode(2, true);
+        browser->SetBrowseMode(mode, true);
+        // The tags list's liked button, selection and tag choice come with the tags list.
         browser->RefreshResults(true, true);
     }
     return true;
@@ -565,9 +551,10 @@ bool DevazBaseView::keyPressed(const juce::KeyPress& key)
         case EditorShortcut::OpenBrowserSearch:
             return OpenBrowserSearch();
         case EditorShortcut::ShowLikedSounds:
-            return IsEffectProduct() || ShowLikedSounds();
+            return IsEffectProduct() || OpenBrowseMode(kLikedSoundsMode);
         case EditorShortcut::SelectTag:
-            return IsEffectProduct() || SelectTag(match.tagIndex);
+            // The tag (match.tagIndex) is selected through the tags list, which is not built yet.
+            return IsEffectProduct() || OpenBrowseMode(kTagsMode);
         case EditorShortcut::SavePreset:
             return SaveCurrentPreset(mods.isShiftDown());
         case EditorShortcut::EnableSessionLogs:

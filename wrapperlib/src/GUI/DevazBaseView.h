@@ -144,8 +144,8 @@ public:
 private:
     /// The preset browser shortcuts; throw std::runtime_error without a browser controller.
     bool OpenBrowserSearch();
-    bool ShowLikedSounds();
-    bool SelectTag(int tagIndex);
+    /// Opens the browser in a browse mode (1 liked sounds, 2 tags).
+    bool OpenBrowseMode(int mode);
     bool SaveCurrentPreset(bool saveAs);
     bool EnableSessionLogs();
     bool StartRebuild();
