@@ -66,6 +66,15 @@ private:
     NamedHost mHost;
 };
 
+/// The plug-in's root view without its OpenGL context (no GL thread in these tests): it counts
+/// the re-attachments of its render state instead.
+class CountingRoot final : public DevazViewComp
+{
+public:
+    void AttachToParentRenderState() override { ++renderAttaches; }
+    int renderAttaches = 0;
+};
+
 /// An editor view (reference count 1) on a 300x200 root tied to it.
 class ViewUnderTest
 {
@@ -76,7 +85,7 @@ public:
         const platform::vst3::HostCallLock lock;
         if (withRoot)
         {
-            root = std::make_unique<DevazViewComp>();
+            root = std::make_unique<CountingRoot>();
             root->setSize(300, 200);
         }
         view = new DevazBaseView(controller, nullptr, builder, root.get(), true);
@@ -94,7 +103,7 @@ public:
     ViewUnderTest(const ViewUnderTest&) = delete;
     ViewUnderTest& operator=(const ViewUnderTest&) = delete;
 
-    std::unique_ptr<DevazViewComp> root;
+    std::unique_ptr<CountingRoot> root;
     DevazBaseView* view = nullptr;
 };
 

@@ -72,6 +72,8 @@ TEST_F(BaseViewDisplayTest, AttachEmbedsTheWindowAndHandsTheLoopToTheHost)
     EXPECT_GT(loop.DescriptorCount(), 0u);
     EXPECT_EQ(loop.TimerCount(), 1u);
     EXPECT_TRUE(t.root->isVisible());
+    EXPECT_EQ(t.root->renderAttaches, 1);
+    EXPECT_TRUE(t.root->IsSizeUpdateRequested());
     EXPECT_EQ(t.view->getRect().getWidth(), 300);
     EXPECT_EQ(t.view->getRect().getHeight(), 200);
 
@@ -148,6 +150,13 @@ TEST_F(BaseViewDisplayTest, RefusedResizeResizesTheParentOnlyForCubaseUnderTheVs
         TestFrame frame(nullptr);
         frame.answer = Steinberg::kResultFalse;
         const Window parent = Embed(*t.view, frame, 400, 300);
+        // The root's own size update after the attach comes first.
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                const platform::vst3::HostCallLock lock;
+                return !t.root->IsSizeUpdateRequested();
+            },
+            2s));
         frame.requests = 0;
         {
             const platform::vst3::HostCallLock lock;
