@@ -94,10 +94,13 @@ public:
     }
     ~ViewUnderTest()
     {
-        const platform::vst3::HostCallLock lock;
         if (root)
+        {
+            const platform::vst3::HostCallLock lock;
             root->SetBaseView(nullptr);
-        view->release();
+        }
+        view->release(); // as a host releases it: the view takes the message lock itself
+        const platform::vst3::HostCallLock lock;
         root.reset();
     }
     ViewUnderTest(const ViewUnderTest&) = delete;

@@ -214,6 +214,24 @@ TEST_F(BaseViewDisplayTest, KeyPressIntoTheFocusedEditorPlaysNote48)
     Unembed(*t.view);
 }
 
+TEST_F(BaseViewDisplayTest, ReleasedWhileAttachedGivesTheWindowAndLoopBack)
+{
+    TestRunLoop loop;
+    TestFrame frame(&loop);
+    const Window parent = MakeParent();
+    {
+        ViewUnderTest t(nullptr);
+        t.view->setFrame(&frame);
+        ASSERT_EQ(t.view->attached(AsParent(parent), kType), Steinberg::kResultOk);
+        ASSERT_GT(loop.DescriptorCount(), 0u);
+        t.view->addRef(); // the host's reference, released without removed()
+        EXPECT_EQ(t.view->release(), 1u);
+    }
+    EXPECT_EQ(ChildCount(mX, parent), 0u);
+    EXPECT_EQ(loop.DescriptorCount() + loop.TimerCount(), 0u);
+    EXPECT_EQ(loop.References(), 0u);
+}
+
 TEST_F(BaseViewDisplayTest, TwentyAttachRemoveCyclesLeaveNothingBehind)
 {
     TestRunLoop loop;

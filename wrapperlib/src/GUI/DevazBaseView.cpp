@@ -108,6 +108,13 @@ Steinberg::uint32 PLUGIN_API DevazBaseView::addRef()
 
 Steinberg::uint32 PLUGIN_API DevazBaseView::release()
 {
+    if (getRefCount() != 1)
+        return Steinberg::Vst::EditorView::release();
+    // The last reference: a view still attached gives the host's window and run loop back
+    // outside the message lock; its JUCE parts are destroyed under it.
+    if (mHostWindow.GetParent() != 0)
+        removed();
+    const platform::vst3::HostCallLock lock;
     return Steinberg::Vst::EditorView::release();
 }
 

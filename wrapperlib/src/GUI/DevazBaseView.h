@@ -86,6 +86,7 @@ public:
     // ---- FUnknown (one reference count for both interfaces) ----------------------------------
     Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override;
     Steinberg::uint32 PLUGIN_API addRef() override;
+    /// The last release removes a view still attached and destroys it under the message lock.
     Steinberg::uint32 PLUGIN_API release() override;
 
     // ---- juce::Component ---------------------------------------------------------------------
