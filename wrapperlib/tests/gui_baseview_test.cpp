@@ -245,6 +245,17 @@ TEST_F(BaseViewTest, UndoAndComputerKeyboardOnlyInTheStandaloneApplication)
             EXPECT_FALSE(t.view->keyStateChanged(false));
         }
         EXPECT_FLOAT_EQ(host.KeyboardNote(48), standalone ? 0.0f : untouched);
+        // The focus moving inside the editor releases what is held (S: note 50).
+        {
+            const platform::vst3::HostCallLock lock;
+            EXPECT_EQ(t.view->keyPressed(KeyPress('s', 0, 's')), standalone);
+        }
+        EXPECT_FLOAT_EQ(host.KeyboardNote(50), standalone ? 0.787402f : untouched);
+        {
+            const platform::vst3::HostCallLock lock;
+            t.view->focusOfChildComponentChanged(juce::Component::focusChangedDirectly);
+        }
+        EXPECT_FLOAT_EQ(host.KeyboardNote(50), standalone ? 0.0f : untouched);
     }
 }
 
