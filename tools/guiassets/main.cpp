@@ -30,7 +30,8 @@ void DrawHeader(juce::Graphics& g, float w, float h)
 {
     g.setGradientFill(juce::ColourGradient(kTop, 0.0f, 0.0f, kBottom, 0.0f, h, false));
     g.fillRect(0.0f, 0.0f, w, h);
-    g.setGradientFill(juce::ColourGradient(kAccent.withAlpha(0.0f), 0.0f, 0.0f, kAccent, w * 0.5f, 0.0f, false));
+    g.setGradientFill(
+        juce::ColourGradient(kAccent.withAlpha(0.0f), 0.0f, 0.0f, kAccent, w * 0.5f, 0.0f, false));
     g.fillRect(0.0f, h - 2.0f, w * 0.5f, 2.0f);
     g.setGradientFill(juce::ColourGradient(kAccent, w * 0.5f, 0.0f, kAccent.withAlpha(0.0f), w, 0.0f, false));
     g.fillRect(w * 0.5f, h - 2.0f, w * 0.5f, 2.0f);
@@ -52,11 +53,12 @@ void DrawHeader(juce::Graphics& g, float w, float h)
 void DrawPanel(juce::Graphics& g, float w, float h)
 {
     const juce::Rectangle<float> card(0.5f, 0.5f, w - 1.0f, h - 1.0f);
-    g.setGradientFill(juce::ColourGradient(juce::Colour(0xFF222832u), 0.0f, 0.0f, juce::Colour(0xFF1B2028u), 0.0f,
-                                           h, false));
+    g.setGradientFill(juce::ColourGradient(juce::Colour(0xFF222832u), 0.0f, 0.0f, juce::Colour(0xFF1B2028u),
+                                           0.0f, h, false));
     g.fillRoundedRectangle(card, 8.0f);
     juce::Path band;
-    band.addRoundedRectangle(card.getX(), card.getY(), card.getWidth(), 40.0f, 8.0f, 8.0f, true, true, false, false);
+    band.addRoundedRectangle(card.getX(), card.getY(), card.getWidth(), 40.0f, 8.0f, 8.0f, true, true, false,
+                             false);
     g.setColour(juce::Colour(0x12FFFFFFu));
     g.fillPath(band);
     g.setColour(kEdge);
@@ -108,7 +110,8 @@ int main(int argc, char** argv)
         for (const Asset& asset : assets)
             if (!Write(folder, asset))
             {
-                std::fprintf(stderr, "tessaro-guiassets: cannot write %s in %s\n", asset.mName, folder.c_str());
+                std::fprintf(stderr, "tessaro-guiassets: cannot write %s in %s\n", asset.mName,
+                             folder.c_str());
                 return 1;
             }
         return 0;

@@ -86,6 +86,13 @@ void ViewComp::SetBaseView(BaseView* view)
 
 void ViewComp::ShowLoadErrorAlert()
 {
+    // JUCE lays an alert window out on a display; without one it would crash. The error panel
+    // still shows the builder's error.
+    if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+    {
+        CLog::GetInstance().Log("gui", CLog::kWarning, "No display for the GUI loading error alert");
+        return;
+    }
     juce::Component::SafePointer<ViewComp> self(this);
     juce::AlertWindow::showOkCancelBox(juce::MessageBoxIconType::InfoIcon, "Error while loading the plugin interface",
                                        "Something went wrong, we strongly recommend you to reinstall the product.",

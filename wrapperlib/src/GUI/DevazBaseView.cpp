@@ -36,6 +36,8 @@ constexpr const char* kAttachName = "DevazBaseView::attached";
 constexpr const char* kPresetLibButton = "Toolbar_Preset_Lib";
 constexpr const char* kAllSoundsButton = "All Sounds Button";
 constexpr const char* kDebugGuiMode = "debug";
+constexpr int kLikedSoundsMode = 1;
+constexpr int kTagsMode = 2;
 constexpr int kWavelabFirstHostCode = 32;
 constexpr int kWavelabLastHostCode = 36;
 
@@ -106,6 +108,13 @@ Steinberg::uint32 PLUGIN_API DevazBaseView::addRef()
 
 Steinberg::uint32 PLUGIN_API DevazBaseView::release()
 {
+    if (getRefCount() != 1)
+        return Steinberg::Vst::EditorView::release();
+    // The last reference: a view still attached gives the host's window and run loop back
+    // outside the message lock; its JUCE parts are destroyed under it.
+    if (mHostWindow.GetParent() != 0)
+        removed();
+    const platform::vst3::HostCallLock lock;
     return Steinberg::Vst::EditorView::release();
 }
 
@@ -321,8 +330,10 @@ void DevazBaseView::UpdateChildrenBounds()
 void DevazBaseView::ResizeToRoot(bool forced)
 {
     ViewComp* root = GetRoot();
-    if ((!forced && !mResizeThroughHost) || root == nullptr)
+    // Our own resize below lands in UpdateChildrenBounds again: one push is enough.
+    if ((!forced && !mResizeThroughHost) || root == nullptr || mResizingToRoot)
         return;
+    const juce::ScopedValueSetter<bool> resizing(mResizingToRoot, true);
     const juce::Rectangle<int> area = getLocalArea(root, root->getLocalBounds());
     const int width = area.getWidth();
     const int height = area.getHeight();
@@ -466,7 +477,7 @@ bool DevazBaseView::OpenBrowserSearch()
     return true;
 }
 
-bool DevazBaseView::ShowLikedSounds()
+bool DevazBaseView::OpenBrowseMode(int mode)
 {
     UIBuilder* builder = GetBuilder();
     if (builder == nullptr)
@@ -475,24 +486,8 @@ bool DevazBaseView::ShowLikedSounds()
     Press(builder->FindComponent(kPresetLibButton));
     if (browser != nullptr)
     {
-        browser->SetBrowseMode(1, true);
-        // The tags list's liked button and selection come with the tags list.
-        browser->RefreshResults(true, true);
-    }
-    return true;
-}
-
-bool DevazBaseView::SelectTag(int tagIndex)
-{
-    (void)tagIndex; // selected through the tags list, which is not built yet
-    UIBuilder* builder = GetBuilder();
-    if (builder == nullptr)
-        return true;
-    auto* browser = BrowserOf(*builder);
-    Press(builder->FindComponent(kPresetLibButton));
-    if (browser != nullptr)
-    {
-        browser->SetBrowseMode(2, true);
+        browser->SetBrowseMode(mode, true);
+        // The tags list's liked button, selection and tag choice come with the tags list.
         browser->RefreshResults(true, true);
     }
     return true;
@@ -563,9 +558,10 @@ bool DevazBaseView::keyPressed(const juce::KeyPress& key)
         case EditorShortcut::OpenBrowserSearch:
             return OpenBrowserSearch();
         case EditorShortcut::ShowLikedSounds:
-            return IsEffectProduct() || ShowLikedSounds();
+            return IsEffectProduct() || OpenBrowseMode(kLikedSoundsMode);
         case EditorShortcut::SelectTag:
-            return IsEffectProduct() || SelectTag(match.tagIndex);
+            // The tag (match.tagIndex) is selected through the tags list, which is not built yet.
+            return IsEffectProduct() || OpenBrowseMode(kTagsMode);
         case EditorShortcut::SavePreset:
             return SaveCurrentPreset(mods.isShiftDown());
         case EditorShortcut::EnableSessionLogs:

@@ -86,6 +86,7 @@ public:
     // ---- FUnknown (one reference count for both interfaces) ----------------------------------
     Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override;
     Steinberg::uint32 PLUGIN_API addRef() override;
+    /// The last release removes a view still attached and destroys it under the message lock.
     Steinberg::uint32 PLUGIN_API release() override;
 
     // ---- juce::Component ---------------------------------------------------------------------
@@ -144,8 +145,8 @@ public:
 private:
     /// The preset browser shortcuts; throw std::runtime_error without a browser controller.
     bool OpenBrowserSearch();
-    bool ShowLikedSounds();
-    bool SelectTag(int tagIndex);
+    /// Opens the browser in a browse mode (1 liked sounds, 2 tags).
+    bool OpenBrowseMode(int mode);
     bool SaveCurrentPreset(bool saveAs);
     bool EnableSessionLogs();
     bool StartRebuild();
@@ -157,6 +158,7 @@ private:
     BaseController* mController = nullptr;
     HostWindow mHostWindow;
     bool mResizeThroughHost = false;
+    bool mResizingToRoot = false;
     int mLastPushedHeight = 0;
     Steinberg::FIDString mPlatformType = nullptr;
     std::atomic<bool> mHostWindowVisible{true};

@@ -1,0 +1,256 @@
+// The product's editor GUI ("strikefront_gui.xml") built headless from the bundle's own
+// resources (the document, the drawn images, the fonts) over the tests' parameter manager, shown
+// by the root views and painted in software (PNGs kept under snapshots/); and broken copies of
+// it, each giving its exact last error and the root views' error panel.
+
+#include "product/IFXScreen.h"
+#include "product/RivozUIBuilder.h"
+
+#include "ActionsTestHarness.h"
+
+#include "basictools/resources/Resources.h"
+#include "basictools/tests/LogCapture.h"
+#include "basictools/tests/TempTree.h"
+#include "jucecorvanelib/src/DeclarativeUI/BaseView.h"
+#include "jucecorvanelib/src/DeclarativeUI/CpuMeter.h"
+#include "jucecorvanelib/src/DeclarativeUI/ViewComp.h"
+#include "platform/linux/KnownFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+using namespace Corvane;
+using namespace Corvane::Product;
+namespace UI = Corvane::JuceCorvaneLib::DeclarativeUI;
+namespace fs = std::filesystem;
+
+namespace
+{
+
+// Headless: JUCE must not find a display, whatever the shell that runs the tests has.
+const bool kNoDisplay = []
+{
+    ::unsetenv("DISPLAY");
+    return true;
+}();
+
+const std::string kBundleData = TESSARO_BUNDLE_DATA_DIR "/";
+const std::string kGuiFile = kBundleData + "strikefront_gui.xml";
+constexpr int kWidth = 1000;
+constexpr int kHeight = 620;
+const juce::Colour kBackground(0xFF15181Du);
+const juce::Colour kGrid(0xFF3A4656u);
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void SavePng(const juce::Image& image, const std::string& name)
+{
+    const fs::path png = fs::path(TESSARO_BINARY_DIR) / "snapshots" / name;
+    fs::create_directories(png.parent_path());
+    juce::File file(png.string());
+    file.deleteFile();
+    juce::FileOutputStream out(file);
+    ASSERT_TRUE(out.openedOk()) << png;
+    ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(image, out)) << png;
+}
+
+/// The GUI's parameters by the names the document binds, in a test instrument.
+class ProductGui : public ::testing::Test
+{
+protected:
+    ProductGui()
+    {
+        (void)kNoDisplay;
+        ::setenv(platform::kKnownFoldersRootVariable, mTree.Path("known").c_str(), 1);
+        fs::create_directories(mTree.Path("known/ProgramData/Corvane"));
+        mThreshold = mInstrument.AddFloat("CompKestrane_Threshold", false, 1.0f);
+        mAmount = mInstrument.AddFloat("CompKestrane_Behavior", false, 0.5f);
+        mMakeUp = mInstrument.AddFloat("CompKestrane_OutputGain", false, 0.0f);
+        mLevel = mInstrument.AddFloat("CompKestrane_InDetectedLevel", false, 0.0f);
+        mType = mInstrument.AddDiscrete("KestraneDistoWithCurve_KestraneDisto_HarmDistType", false,
+                                        {"Type 1", "Type 2", "Type 3"});
+        mDrive = mInstrument.AddFloat("KestraneDistoWithCurve_KestraneDisto_HarmDistGain", false, 0.0f);
+        mOutput = mInstrument.AddFloat("KestraneDistoWithCurve_KestraneDisto_OutputGain", false, 0.7f);
+        mCpu = mInstrument.AddFloat("CPU", true, 0.0f);
+        mParams.mSlotInstruments[0] = mInstrument.Id();
+        Resources::GetInstance().SetResourcesFolder(kBundleData);
+        mView.setSize(kWidth, kHeight);
+        mBuilder.SetBackReferences(&mParams, nullptr, 0);
+    }
+    ~ProductGui() override
+    {
+        mView.DeleteAllChildren();
+        ::unsetenv(platform::kKnownFoldersRootVariable);
+    }
+
+    bool Build(const std::string& file) { return mBuilder.BuildUI(file, "", "", false, nullptr); }
+
+    /// Shows the built view in a base view, as the editor does, and paints the whole of it.
+    juce::Image ShowAndPaint(UI::BaseView& base)
+    {
+        mView.SetBaseView(&base);
+        base.setSize(mView.getWidth(), mView.getHeight());
+        juce::Image image(juce::Image::ARGB, base.getWidth(), base.getHeight(), true,
+                          juce::SoftwareImageType());
+        juce::Graphics g(image);
+        base.paintEntireComponent(g, false);
+        return image;
+    }
+
+    juce::ScopedJuceInitialiser_GUI mJuce;
+    TempTree mTree;
+    ActionsTesting::TestInstrument mInstrument;
+    ActionsTesting::FakeParamManager mParams;
+    UI::ViewComp mView{"DEVAZ_VIEW_COMP"};
+    RivozUIBuilder mBuilder{nullptr, nullptr, &mView, 0};
+    ParamId mThreshold = kInvalidParamId, mAmount = kInvalidParamId, mMakeUp = kInvalidParamId,
+            mLevel = kInvalidParamId, mType = kInvalidParamId, mDrive = kInvalidParamId,
+            mOutput = kInvalidParamId, mCpu = kInvalidParamId;
+};
+
+TEST_F(ProductGui, BuildsFromTheBundleWithItsScreensBoundByNameAndPaints)
+{
+    ASSERT_TRUE(Build(kGuiFile)) << mBuilder.GetLastError();
+    EXPECT_EQ(mBuilder.GetLastError(), "");
+    ASSERT_TRUE(mBuilder.SetResolution("100%"));
+    EXPECT_EQ(mView.getBounds(), juce::Rectangle<int>(0, 0, kWidth, kHeight));
+
+    for (const char* name : {"Header", "Product Name", "Product Version", "CPU Caption", "Compressor Panel",
+                             "Compressor Caption", "Compressor Hint", "Saturation Panel",
+                             "Saturation Caption", "Saturation Hint"})
+        EXPECT_NE(mBuilder.FindComponent(name), nullptr) << name;
+    EXPECT_EQ(mBuilder.FindComponent("Product Version")->GetText(), "3.3.4");
+    auto* compressor = dynamic_cast<CompressorScreen*>(mBuilder.FindComponent("Compressor Screen"));
+    auto* saturation = dynamic_cast<SaturationScreen*>(mBuilder.FindComponent("Saturation Screen"));
+    auto* cpu = dynamic_cast<UI::CpuMeter*>(mBuilder.FindComponent("CPU Meter"));
+    ASSERT_NE(compressor, nullptr);
+    ASSERT_NE(saturation, nullptr);
+    ASSERT_NE(cpu, nullptr);
+    EXPECT_EQ(compressor->GetParamIds(), (std::vector<std::int32_t>{mThreshold, mAmount, mMakeUp, mLevel}));
+    EXPECT_EQ(saturation->GetParamIds(), (std::vector<std::int32_t>{mType, mDrive, mOutput}));
+    ASSERT_EQ(cpu->GetEntries().size(), 1u);
+    EXPECT_EQ(cpu->GetEntries().front().mParamId, mCpu);
+    EXPECT_EQ(compressor->GetGridValues(), (std::vector<float>{-48.0f, -36.0f, -24.0f, -12.0f, 0.0f}));
+
+    UI::BaseView base(&mBuilder, &mView, false);
+    const juce::Image image = ShowAndPaint(base);
+    SavePng(image, "product_gui.png");
+    EXPECT_TRUE(base.IsGuiLoaded());
+    ASSERT_EQ(image.getWidth(), kWidth);
+
+    // The background between and around the panels.
+    for (const auto& at : {juce::Point<int>{5, 80}, juce::Point<int>{500, 300}, juce::Point<int>{995, 615},
+                           juce::Point<int>{10, 612}})
+        EXPECT_EQ(image.getPixelAt(at.x, at.y), kBackground) << at.toString();
+    EXPECT_NE(image.getPixelAt(500, 20), kBackground) << "the header's image";
+    EXPECT_NE(image.getPixelAt(30, 300), kBackground) << "the compressor panel's image";
+    // The name is written in the bundle's font: light pixels in its box, none above it.
+    const auto lightPixels = [&](juce::Rectangle<int> area)
+    {
+        int count = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                count += image.getPixelAt(x, y).getBrightness() > 0.8f ? 1 : 0;
+        return count;
+    };
+    EXPECT_GT(lightPixels({68, 16, 128, 32}), 100);
+    EXPECT_EQ(lightPixels({68, 2, 128, 10}), 0);
+
+    // The compressor's grid: -60..12 dB over the screen's width and height, one pixel wide,
+    // at t = (v + 60) / 72 from the left and from the bottom.
+    const juce::Rectangle<int> screen = mView.getLocalArea(compressor, compressor->getLocalBounds());
+    ASSERT_EQ(screen, juce::Rectangle<int>(36, 124, 438, 438));
+    for (const float db : {-48.0f, -24.0f})
+    {
+        const float t = (db + 60.0f) / 72.0f;
+        const int x = screen.getX() + static_cast<int>(t * 438.0f);
+        const int y = screen.getY() + static_cast<int>(438.0f - t * 438.0f);
+        EXPECT_EQ(image.getPixelAt(x, screen.getY() + 300), kGrid)
+            << "vertical line at " << db << " dB, x " << x;
+        EXPECT_EQ(image.getPixelAt(screen.getX() + 50, y), kGrid)
+            << "horizontal line at " << db << " dB, y " << y;
+        EXPECT_NE(image.getPixelAt(x - 3, screen.getY() + 300), kGrid) << "beside it";
+    }
+}
+
+TEST_F(ProductGui, BrokenCopiesGiveTheirExactLastErrorAndTheErrorPanel)
+{
+    const std::string good = ReadText(kGuiFile);
+    ASSERT_FALSE(good.empty()) << kGuiFile;
+    const auto replaced = [&](const std::string& what, const std::string& with)
+    {
+        const std::size_t at = good.find(what);
+        EXPECT_NE(at, std::string::npos) << what;
+        std::string text = good;
+        return at == std::string::npos ? text : text.replace(at, what.size(), with);
+    };
+    struct Case
+    {
+        const char* mName;
+        std::string mText;  ///< the broken document; empty: no file at all
+        std::string mError; ///< the last error without the thrower's location
+    };
+    const std::string file = mTree.Path("broken_gui.xml");
+    const std::string parse = "[XML] Error on parse file " + file + " : ";
+    const Case cases[] = {
+        {"missing file", "", "[XML] File not existing " + file},
+        {"truncated", good.substr(0, good.find("<components")) + "<components x=\"0\"",
+         parse + "Failed to parse file: " + file + "\nwith message: \"expected >\"\nat location: "},
+        // Attribute names no element knows are passed over; a value naming an unknown constant fails.
+        {"unknown attribute value", replaced("text=\"${VERSION_TEXT}\"", "text=\"${VERSION_NUMBER}\""),
+         parse + "In string \"${VERSION_NUMBER}\", constant not found: VERSION_NUMBER"},
+        {"bad colour", replaced("bg-color=\"BACKGROUND\"", "bg-color=\"BACKGRUND\""),
+         parse + "Attribute color malformed BACKGRUND"},
+        {"missing image", replaced("bg-image=\"images/panel.png\"", "bg-image=\"images/nosuch.png\""),
+         parse + "Can't find background image images/nosuch.png for component Compressor Panel"},
+        {"missing font", replaced("value=\"Inter-Regular.otf\"", "value=\"Inter-Bold.otf\""),
+         parse + "Font Inter-Bold.otf not existing on folder fonts/"},
+        {"for with step 0",
+         replaced("<label title=\"CPU Caption\"", "<for src=\"I\" from=\"1\" to=\"3\" inc=\"0\"><label "
+                                                  "title=\"Mark ${I}\" x=\"0\" y=\"0\" w=\"1\" "
+                                                  "h=\"1\"/></for>\n      <label title=\"CPU Caption\""),
+         parse + "<for>: inc of I must be above 0 (is 0)"},
+    };
+    const fs::path copy(file);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mName);
+        fs::remove(copy);
+        if (!c.mText.empty())
+            std::ofstream(copy, std::ios::binary) << c.mText;
+        mView.DeleteAllChildren();
+        LogCapture log({"gui"});
+        RivozUIBuilder builder(nullptr, nullptr, &mView, 0);
+        builder.SetBackReferences(&mParams, nullptr, 0);
+        EXPECT_FALSE(builder.BuildUI(file, "", "", false, nullptr));
+        // Thrown errors end with their thrower's location, "(file:line)".
+        const std::string error = builder.GetLastError();
+        const std::size_t location = c.mText.empty() ? std::string::npos : error.rfind('(');
+        EXPECT_EQ(error.substr(0, location), c.mError);
+        EXPECT_TRUE(log.HasMessage("gui", CLog::kError, error));
+
+        UI::BaseView base(&builder, &mView, false);
+        const juce::Image image = ShowAndPaint(base);
+        EXPECT_FALSE(base.IsGuiLoaded());
+        EXPECT_TRUE(log.Contains("No display for the GUI loading error alert"));
+        // The black panel over the middle quarter, its white outline.
+        EXPECT_EQ(image.getPixelAt(kWidth / 2, kHeight - kHeight / 4 - 5), juce::Colours::black);
+        EXPECT_EQ(image.getPixelAt(kWidth / 4, kHeight / 2), juce::Colours::white);
+        if (c.mName == std::string("missing image"))
+            SavePng(image, "product_gui_error.png");
+        mView.SetBaseView(nullptr);
+        base.removeChildComponent(&mView);
+    }
+    fs::remove(copy);
+}
+
+} // namespace
