@@ -105,6 +105,17 @@ Steinberg::IPlugView* PLUGIN_API BaseController::createView(Steinberg::FIDString
         if (name == nullptr || std::strcmp(name, Steinberg::Vst::ViewType::kEditor) != 0)
             return nullptr;
         const CTiming timing("BaseController::createView", CLog::kNotice, "timing");
+        // However the call ends, no slot stays marked as building its GUI.
+        struct BuildingReset
+        {
+            BaseController& mController;
+            ~BuildingReset()
+            {
+                if (mController.IsGuiBusy())
+                    for (uint32_t slot = 0; slot < kMaxInstrumentSlots; ++slot)
+                        mController.GetSlotInfo(slot).mGuiBuilding = false;
+            }
+        } reset{*this};
         SetGuiBuilding(true);
         Log("init", CLog::kDebug, "createView in");
         DevazBaseView* view = nullptr;
@@ -163,8 +174,6 @@ Steinberg::IPlugView* PLUGIN_API BaseController::createView(Steinberg::FIDString
         }
         else
             Log("gui", CLog::kError, "gui not loaded");
-        if (IsGuiBusy())
-            SetGuiBuilding(false);
         return answer;
     }
     catch (const std::exception& error)

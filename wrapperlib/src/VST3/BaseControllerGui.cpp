@@ -12,6 +12,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/IMessagePopup.h"
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
 #include "jucecorvanelib/src/graphics/AFont.h"
+#include "wrapperlib/src/GUI/DevazBaseView.h"
 #include "wrapperlib/src/GUI/DevazUIBuilder.h"
 #include "wrapperlib/src/GUI/DevazViewComp.h"
 #include "wrapperlib/src/Params/IPresetManager.h"
@@ -129,6 +130,12 @@ void BaseController::ReleaseGui() noexcept
     try
     {
         mNksColorTimer.reset();
+        if (mPlugView != nullptr)
+        {
+            // An open editor keeps no pointer into what goes now.
+            mPlugView->SetViewComp(nullptr);
+            mPlugView->SetBuilder(nullptr);
+        }
         // Everything built on the root goes first: the builders point into its tree.
         for (std::unique_ptr<DevazUIBuilder>& builder : mSlotUIBuilders)
             builder.reset();
@@ -296,7 +303,11 @@ bool BaseController::BuildSlotViews(int32_t slot, const std::string& instrument,
     if (slot < 1 || slot >= static_cast<int32_t>(kMaxInstrumentSlots))
         return false;
     const auto index = static_cast<uint32_t>(slot);
-    mSlots[index].mGuiBuilding = true;
+    struct BuildingFlag
+    {
+        bool& mFlag;
+        ~BuildingFlag() { mFlag = false; }
+    } building{mSlots[index].mGuiBuilding = true};
     const std::string path = FindGuiFile(instrument + "_gui.xml");
     if (!mViewComp || path.empty())
         return false;
@@ -372,7 +383,6 @@ bool BaseController::BuildSlotViews(int32_t slot, const std::string& instrument,
         if (const std::optional<ParamId> id = GetReservedInternalParamId(kReservedGuiVisible, index))
             SetParam(2, *id, ParamValue(1.0f));
     }
-    mSlots[index].mGuiBuilding = false;
     return result;
 }
 
