@@ -2,7 +2,11 @@
 # Installs what is needed, builds what the main job needs and runs it: the demo song played
 # through the instrument's plug-in bundle (strikefront.vst3, loaded by a headless VST3 host on
 # JUCE's plug-in hosting) into out/demo.wav, with a picture of its waveform and spectrogram in
-# out/demo.png. (scripts/test.sh builds everything.)
+# out/demo.png; then the plug-in's editor opened by the same host on a private Xvfb and
+# photographed into out/editor.png. (scripts/test.sh builds everything.)
+#
+# The WAV is the main job's result: when the plug-in gives no editor, the run says so and still
+# succeeds without out/editor.png; an editor that fails to open or paint fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,3 +21,21 @@ mkdir -p out
     --midi resources/demo/demo.mid \
     --out out/demo.wav \
     --png out/demo.png
+
+# The editor's picture, on an X server of this run's own, stopped on every way out.
+rm -f out/editor.png
+display_state=$(mktemp -d)
+trap 'bash tools/vst3host/xvfb.sh stop "$display_state"; rm -rf "$display_state"' EXIT
+bash tools/vst3host/xvfb.sh start "$display_state"
+if [ ! -s "$display_state/display" ]; then
+    echo "main.sh: no Xvfb, so no out/editor.png" >&2
+    exit 1
+fi
+status=0
+DISPLAY=$(cat "$display_state/display") ./build/release/tools/vst3host/tessaro-vst3host editor \
+    build/release/strikefront.vst3 --png out/editor.png --timeout 120 || status=$?
+case $status in
+0) ;;
+5) echo "main.sh: the plug-in gives no editor yet, so out/editor.png was not written (out/demo.wav was)" >&2 ;;
+*) echo "main.sh: the editor failed (exit $status), out/editor.png was not written" >&2; exit 1 ;;
+esac

@@ -13,7 +13,7 @@ PACKAGES=(
     libhunspell-dev nlohmann-json3-dev libmsgpack-cxx-dev libutfcpp-dev librapidxml-dev fst-dev libasound2-dev
     locales
     fonts-font-awesome fonts-inter fonts-dejavu-core
-    xvfb libgl-dev libgl1-mesa-dri libx11-dev libxtst-dev
+    xvfb openbox libgl-dev libgl1-mesa-dri libx11-dev libxtst-dev
     ardour
 )
 

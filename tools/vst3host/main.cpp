@@ -5,15 +5,23 @@
 //   tessaro-vst3host test   <bundle.vst3> [--check all|scan|play|automation|state|threads|edit]
 //   tessaro-vst3host render <bundle.vst3> --midi <in.mid> --out <out.wav> [--png <out.png>]
 //                           [--rate <Hz>] [--block <frames>] [--tail-cap <s>]
+//   tessaro-vst3host editor <bundle.vst3> [--png <out.png>] [--drag x0,y0,x1,y1] [--cycles N]
+//                           [--expect-edit <name> --expect-delta <d>] [--expect-pixel x,y,RRGGBB]...
+//                           [--min-colours N] [--paint-timeout <s>] [--timeout <s>]
+//
+// The editor mode needs an X display (DISPLAY); it exits with 4 without one and with 5 when the
+// plug-in gives no editor.
 //
 // The bundle is loaded by path, as a host loads it from its plug-in folder.
 
 #include "tools/render/AudioFiles.h"
 #include "tools/render/MidiScore.h"
 #include "tools/render/RenderReport.h"
+#include "tools/vst3host/EditorSession.h"
 #include "tools/vst3host/HostChecks.h"
 #include "tools/vst3host/PluginHost.h"
 #include "tools/vst3host/PluginRender.h"
+#include "tools/vst3host/X11Session.h"
 
 #include <juce_events/juce_events.h>
 
@@ -26,6 +34,7 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -42,6 +51,8 @@ struct Arguments
     double rate = 48000.0;
     int block = 512;
     double tailCap = 12.0;
+    Vst3Host::EditorOptions editor;
+    double timeout = 300.0;
 };
 
 int Usage()
@@ -49,8 +60,42 @@ int Usage()
     std::cerr << "usage: tessaro-vst3host scan <bundle.vst3>\n"
                  "       tessaro-vst3host test <bundle.vst3> [--check all|scan|play|automation|state|threads|edit]\n"
                  "       tessaro-vst3host render <bundle.vst3> --midi <in.mid> --out <out.wav> [--png <out.png>]\n"
-                 "                               [--rate <Hz>] [--block <frames>] [--tail-cap <seconds>]\n";
+                 "                               [--rate <Hz>] [--block <frames>] [--tail-cap <seconds>]\n"
+                 "       tessaro-vst3host editor <bundle.vst3> [--png <out.png>] [--drag x0,y0,x1,y1] [--cycles N]\n"
+                 "                               [--expect-edit <name> --expect-delta <d>] [--expect-pixel x,y,RRGGBB]...\n"
+                 "                               [--min-colours N] [--paint-timeout <seconds>] [--timeout <seconds>]\n";
     return 2;
+}
+
+/// "a,b,c,d" into `count` integers; false unless exactly that.
+bool ParseIntegers(const std::string& text, int* out, int count)
+{
+    const char* p = text.c_str();
+    for (int i = 0; i < count; ++i)
+    {
+        char* end = nullptr;
+        const long value = std::strtol(p, &end, 10);
+        if (end == p || value < -100000 || value > 100000 || *end != (i + 1 < count ? ',' : '\0'))
+            return false;
+        out[i] = static_cast<int>(value);
+        p = end + (i + 1 < count ? 1 : 0);
+    }
+    return true;
+}
+
+/// "x,y,RRGGBB".
+bool ParsePixel(const std::string& text, Vst3Host::PixelExpectation& out)
+{
+    const size_t comma = text.rfind(',');
+    int point[2] = {};
+    if (comma == std::string::npos || text.size() - comma != 7 || !ParseIntegers(text.substr(0, comma), point, 2))
+        return false;
+    char* end = nullptr;
+    const unsigned long rgb = std::strtoul(text.c_str() + comma + 1, &end, 16);
+    if (*end != '\0')
+        return false;
+    out = {point[0], point[1], static_cast<unsigned>(rgb)};
+    return true;
 }
 
 bool Parse(int argc, char** argv, Arguments& args)
@@ -79,8 +124,28 @@ bool Parse(int argc, char** argv, Arguments& args)
             args.block = std::atoi(text.c_str());
         else if (key == "--tail-cap" && value(text))
             args.tailCap = std::strtod(text.c_str(), nullptr);
+        else if (key == "--drag" && value(text) && ParseIntegers(text, args.editor.dragPoints, 4))
+            args.editor.drag = true;
+        else if (key == "--cycles" && value(text))
+            args.editor.cycles = std::atoi(text.c_str());
+        else if (key == "--expect-edit" && value(args.editor.expectEdit)) {}
+        else if (key == "--expect-delta" && value(text))
+            args.editor.expectDelta = std::strtod(text.c_str(), nullptr);
+        else if (key == "--expect-pixel" && value(text) && ParsePixel(text, args.editor.pixels.emplace_back())) {}
+        else if (key == "--min-colours" && value(text))
+            args.editor.minColours = std::atoi(text.c_str());
+        else if (key == "--paint-timeout" && value(text))
+            args.editor.paintTimeout = std::strtod(text.c_str(), nullptr);
+        else if (key == "--timeout" && value(text))
+            args.timeout = std::strtod(text.c_str(), nullptr);
         else
             return false;
+    }
+    if (args.mode == "editor")
+    {
+        args.editor.png = args.png;
+        return args.editor.cycles >= 0 && args.editor.cycles <= 1000 && args.editor.paintTimeout > 0.0 &&
+               args.timeout > 0.0 && (args.editor.expectEdit.empty() || args.editor.drag);
     }
     if (args.mode == "render")
         return !args.midi.empty() && !args.wav.empty() && args.rate > 0.0 && args.block > 0 && args.block <= 8192 &&
@@ -179,6 +244,27 @@ int main(int argc, char** argv)
     Arguments args;
     if (!Parse(argc, argv, args))
         return Usage();
+    // The editor mode's own display connection comes first: without a window manager JUCE
+    // needs the atoms interned before it makes a window.
+    Vst3Host::X11Session display;
+    if (args.mode == "editor")
+    {
+        std::string error;
+        if (!display.Open(error))
+        {
+            std::cerr << "tessaro-vst3host: " << error << "\n";
+            return Vst3Host::kExitNoDisplay;
+        }
+        if (!display.WindowManagerRunning())
+            display.InternWindowManagerAtoms();
+        // A plug-in that stops answering must not keep the run (or a test) waiting.
+        std::thread([timeout = args.timeout] {
+            std::this_thread::sleep_for(std::chrono::duration<double>(timeout));
+            std::cout.flush();
+            std::cerr << "tessaro-vst3host: no result within " << timeout << " s, stopping\n";
+            std::_Exit(1);
+        }).detach();
+    }
     // The calling thread is JUCE's message thread for the host's whole run.
     const juce::ScopedJuceInitialiser_GUI juce;
     try
@@ -187,6 +273,8 @@ int main(int argc, char** argv)
             return Scan(args);
         if (args.mode == "test")
             return Vst3Host::RunHostCheck(args.bundle, args.check) ? 0 : 1;
+        if (args.mode == "editor")
+            return Vst3Host::RunEditor(args.bundle, args.editor, display);
         return RenderBundle(args);
     }
     catch (const std::exception& e)

@@ -1,10 +1,9 @@
 #include "wrapperlib/src/GUI/HostWindow.h"
 
-#include "jucecorvanelib/src/graphics/tests/helpers/VirtualDisplay.h"
-#include "platform/vst3/MessageThread.h"
-#include "platform/vst3/tests/helpers/TestRunLoop.h"
-
 #include <gtest/gtest.h>
+
+#include "HostWindowTestSupport.h"
+#include "platform/vst3/MessageThread.h"
 
 #include <X11/Xlib.h>
 
@@ -15,59 +14,19 @@
 using namespace Corvane::WrapperLib;
 using platform::vst3::test::TestRunLoop;
 using namespace std::chrono_literals;
+using namespace HostWindowTesting;
 
 namespace
 {
 
-/// The test's own host frame: offers its run loop (when given) and answers resizeView as told.
-class TestFrame final : public Steinberg::IPlugFrame
-{
-public:
-    explicit TestFrame(TestRunLoop* loop) noexcept : mLoop(loop) {}
-    Steinberg::tresult PLUGIN_API resizeView(Steinberg::IPlugView*, Steinberg::ViewRect* rect) override
-    {
-        lastRequest = *rect;
-        ++requests;
-        return answer;
-    }
-    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override
-    {
-        if (mLoop != nullptr && Steinberg::FUnknownPrivate::iidEqual(iid, Steinberg::Linux::IRunLoop::iid))
-        {
-            mLoop->addRef();
-            *obj = static_cast<Steinberg::Linux::IRunLoop*>(mLoop);
-            return Steinberg::kResultOk;
-        }
-        *obj = nullptr;
-        return Steinberg::kNoInterface;
-    }
-    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
-    Steinberg::uint32 PLUGIN_API release() override { return 1; }
-
-    Steinberg::tresult answer = Steinberg::kResultOk;
-    Steinberg::ViewRect lastRequest;
-    int requests = 0;
-
-private:
-    TestRunLoop* mLoop;
-};
-
-/// One virtual display for the program, started before anything opens DISPLAY.
-Corvane::JuceCorvaneLib::VirtualDisplay& TestDisplay()
-{
-    static Corvane::JuceCorvaneLib::VirtualDisplay display;
-    return display;
-}
-
-class HostWindowTest : public ::testing::Test
+class HostWindowTest : public HostWindowFixture
 {
 protected:
     void SetUp() override
     {
-        if (!TestDisplay().IsReady() || SharedX11Display() == nullptr)
-            GTEST_SKIP() << "no X display (Xvfb missing): the host window tests need one";
-        mX = SharedX11Display();
-        mUser = std::make_unique<platform::vst3::MessageThreadUser>();
+        HostWindowFixture::SetUp();
+        if (IsSkipped())
+            return;
         platform::vst3::HostCallLock lock;
         mComponent = std::make_unique<juce::Component>();
         mComponent->setSize(200, 100);
@@ -75,53 +34,19 @@ protected:
 
     void TearDown() override
     {
-        if (mX == nullptr)
-            return;
+        if (mX != nullptr)
         {
             platform::vst3::HostCallLock lock;
             mComponent.reset();
         }
-        for (Window w : mParents)
-            ::XDestroyWindow(mX, w);
-        ::XFlush(mX);
-        mUser.reset();
+        HostWindowFixture::TearDown();
     }
 
-    Window MakeParent(int width = 400, int height = 300)
-    {
-        const Window w = ::XCreateSimpleWindow(mX, DefaultRootWindow(mX), 0, 0, width, height, 0, 0, 0);
-        ::XMapWindow(mX, w);
-        ::XSync(mX, False);
-        mParents.push_back(w);
-        return w;
-    }
+    unsigned ChildCount(Window parent) { return HostWindowTesting::ChildCount(mX, parent); }
 
-    unsigned ChildCount(Window parent)
-    {
-        Window root = 0, up = 0, *children = nullptr;
-        unsigned count = 0;
-        ::XSync(mX, False);
-        if (::XQueryTree(mX, parent, &root, &up, &children, &count) == 0)
-            return 0;
-        if (children != nullptr)
-            ::XFree(children);
-        return count;
-    }
+    std::pair<unsigned, unsigned> SizeOf(Window w) { return WindowSize(mX, w); }
 
-    std::pair<unsigned, unsigned> SizeOf(Window w)
-    {
-        Window root = 0;
-        int x = 0, y = 0;
-        unsigned width = 0, height = 0, border = 0, depth = 0;
-        ::XSync(mX, False);
-        ::XGetGeometry(mX, w, &root, &x, &y, &width, &height, &border, &depth);
-        return {width, height};
-    }
-
-    Display* mX = nullptr;
-    std::unique_ptr<platform::vst3::MessageThreadUser> mUser;
     std::unique_ptr<juce::Component> mComponent;
-    std::vector<Window> mParents;
 };
 
 TEST(HostWindowTypesTest, OnlyTheExactX11TypeIsSupported)

@@ -76,7 +76,7 @@ private:
 class PopupCountingController : public BaseController
 {
 public:
-    void ShowUnsupportedSampleRateMessage() override { ++mPopups; }
+    void ShowUnsupportedSampleRatePopup() override { ++mPopups; }
     std::atomic<int> mPopups{0};
 };
 

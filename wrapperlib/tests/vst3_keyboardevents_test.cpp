@@ -82,14 +82,6 @@ void DeclareKeyboardHelpers()
     if (done)
         return;
     done = true;
-    const std::string path = ProductTree::Get().Tree().Path("strikefront.xml");
-    std::ifstream in(path);
-    std::stringstream content;
-    content << in.rdbuf();
-    std::string xml = content.str();
-    const std::string anchor = "<block name=\"\" parent_group_name=\"System\" group_name=\"Keyboard\">";
-    const auto at = xml.find(anchor);
-    ASSERT_NE(at, std::string::npos);
     const auto param = [](const std::string& name, const std::vector<std::string>& items) {
         std::string text = "<param name=\"" + name + "\" transmittedtoprocessor=\"0\" ignoreonload=\"1\" notsetmodified=\"1\">";
         for (const std::string& item : items)
@@ -108,8 +100,7 @@ void DeclareKeyboardHelpers()
     block += param("Slot1_MidiChannel", {"1", "2", "3", "4"});
     block += param("Slot1_LowNote", {"C0", "C1", "C2", "C3"});
     block += param("MapControllerTab", {"Live", "Part 1", "Part 2"});
-    xml.insert(at + anchor.size(), "\n" + block);
-    ProductTree::Get().Tree().Touch("strikefront.xml", xml);
+    ASSERT_TRUE(AddToProductKeyboardBlock(block));
     // The controller definitions, so that the keyboard models are known.
     ProductTree::Get().Tree().Touch("controllers/controllers.prefmidi.xml");
     std::filesystem::copy_file(std::string(TESSARO_RESOURCES_DIR) + "/controllers/controllers.prefmidi.xml",

@@ -30,6 +30,8 @@ public:
     /// Resets the popup for `kind`: its title and icon, message emptied and hidden, buttons reset
     /// (the first to "Ok", closing).
     virtual void SetType(int kind) = 0;
+    /// Replaces the title that SetType chose.
+    virtual void SetTitle(const std::string& title) = 0;
     /// Sets the message text and, when auto-sizing, fits the popup to it.
     virtual void SetMessage(const std::string& text) = 0;
     /// Configures button `index` (0 or 1): text, shown, action (may be empty: none) and whether

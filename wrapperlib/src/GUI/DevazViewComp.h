@@ -58,6 +58,9 @@ public:
     int GetMaximumHeight() const noexcept { return mMaximumHeight; }
     bool GetCanOptimize() const noexcept { return mCanOptimize; }
     void SetRepaintAfterUpdate(bool on) noexcept { mRepaintAfterUpdate = on; }
+    /// The next size update applies the optimised height.
+    void RequestSizeUpdate() noexcept { mSizeUpdateRequested = true; }
+    bool IsSizeUpdateRequested() const noexcept { return mSizeUpdateRequested; }
 
     // Signals other parts of the editor emit.
     void EmitCurrentSlotEdited(int slot) { mCurrentSlotEdited(slot); }

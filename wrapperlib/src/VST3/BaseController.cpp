@@ -8,6 +8,7 @@
 #include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/CorvaneProcessor/ContentLoader.h"
 #include "wrapperlib/src/GUI/DevazUIBuilder.h"
+#include "wrapperlib/src/GUI/DevazViewComp.h"
 #include "wrapperlib/src/CorvaneProcessor/Mixer/PlugInsMixer.h"
 #include "wrapperlib/src/CorvaneProcessor/Mixer/ProcessDataManagerRoad.h"
 #include "wrapperlib/src/CorvaneProcessor/ProcessData/ProcessDataManager.h"
@@ -23,6 +24,7 @@
 #include "wrapperlib/src/VST3/ControllerMidiAssignment.h"
 #include "wrapperlib/src/VST3/ControllerPresetAdapter.h"
 #include "wrapperlib/src/VST3/JuceGuiRuntime.h"
+#include "wrapperlib/src/VST3/NKSColorUpdaterTimer.h"
 #include "wrapperlib/src/actions/EngineCache.h"
 #include "wrapperlib/src/actions/ParamLinked.h"
 #include "wrapperlib/src/actions/PolyLimiter.h"
@@ -186,6 +188,7 @@ BaseController::~BaseController()
             ClearSlotActions(mPendingSlots[slot]);
         }
         mPendingEditorTasks.clear();
+        ReleaseGui();
         if (mJuceGuiUser)
             ShutdownJuceGui(this);
     }

@@ -30,6 +30,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -68,6 +69,9 @@ class ControllerMidiAssignmentManager;
 class RemoteController;
 class ParamMappingMgr;
 class DevazUIBuilder;
+class DevazViewComp;
+class DevazBaseView;
+class NKSColorUpdaterTimer;
 class BaseControllerMessageListener;
 class StreamRingBuffer;
 class ControllerPresetAdapter;
@@ -392,8 +396,14 @@ public:
     void NotifySlotParams(int32_t index, int32_t type, const std::function<void()>& callback);
     /// Notifies the listeners of one slot's parameters of their stored values.
     void NotifyParamsOfSlot(uint32_t slot, int32_t type, const std::function<void()>& callback);
-    /// The editor's popup for an unsupported sample rate (message kind 4); nothing without editor.
-    virtual void ShowUnsupportedSampleRateMessage() {}
+    /// The popup that reports an unsupported sample rate (message kind 4, end of createView):
+    /// nothing while the rate is supported or no GUI is built; throws std::runtime_error
+    /// "Mandatory component MessagePopup not found" when the GUI has no popup. Asks the host
+    /// to restart the component (latency changed).
+    virtual void ShowUnsupportedSampleRatePopup();
+    /// The popup's button: under the maker's standalone application it sends the supported
+    /// range (17, 18) and asks for the audio settings (0). True: the popup closes.
+    bool OnUnsupportedRatePopupButton();
     float GetMinSampleRate() const noexcept { return mMinSampleRate; }
     float GetMaxSampleRate() const noexcept { return mMaxSampleRate; }
     bool IsMultiCore() const noexcept { return mMultiCore.load(std::memory_order_acquire); }
@@ -821,6 +831,55 @@ public:
     JuceCorvaneLib::DeclarativeUI::SmartComponent* GetRootGuiComponent() const noexcept { return mRootGuiComponent; }
     void SetRootGuiComponent(JuceCorvaneLib::DeclarativeUI::SmartComponent* root) noexcept { mRootGuiComponent = root; }
 
+    // ---- Editor creation and part views (BaseControllerGui.cpp) ---------------------------------
+    /// VST3's editor: a view for kEditor ("editor") only, null for other names and when no view
+    /// could be made. Builds the GUI when none is built; a reopened editor reuses it.
+    Steinberg::IPlugView* PLUGIN_API createView(Steinberg::FIDString name) override;
+    /// The view entered or left the host's window: the editor's visibility follows.
+    void editorAttached(Steinberg::Vst::EditorView* view) override;
+    void editorRemoved(Steinberg::Vst::EditorView* view) override;
+    /// The view is going: the controller forgets it and unties the GUI root from it.
+    void editorDestroyed(Steinberg::Vst::EditorView* view) override;
+    /// Stores the editor's visibility and, once initialised, sets "GUI Visible" of slot 0 and of
+    /// the current part when that part has a GUI (origin 2).
+    void SetGuiVisible(bool on);
+    /// The editor view's name for SetGuiVisible (its host window became visible or hidden).
+    void SetEditorVisible(bool visible) { SetGuiVisible(visible); }
+    /// Builds the main GUI from "<module name>_gui.xml" on a new root; with `caseCheck` the
+    /// resource file names' letter case is checked. False when the builder failed.
+    bool BuildGui(bool caseCheck);
+    /// Lets the editor view rebuild its content; false without an editor view.
+    bool RebuildGui();
+    /// Builds a part's GUI ("<instrument>_gui.xml") into the main GUI's placeholder of the slot.
+    bool BuildSlotViews(int32_t slot, const std::string& instrument, bool light, bool caseCheck);
+    /// Tears a part's GUI down; answers the slot's former visibility (resetVisible false) or
+    /// whether "GUI Visible" of the slot was set to 0.
+    bool RebuildSlotViews(int32_t slot, bool resetVisible);
+    /// The light GUI of a part; this product has none: true.
+    bool BuildSlotGui(int32_t part);
+    /// A part's instrument changed: its GUI is rebuilt when another instrument's is shown.
+    void UpdatePartGui(int32_t part);
+    /// Tears down the GUIs of parts 1 and 2.
+    void DestroyPartGuis();
+    /// The builder of a slot; throws std::runtime_error when the slot has none.
+    DevazUIBuilder& GetUIBuilder(uint32_t slot) const;
+    /// "3.3.4.6366": the plug-in's version and build number.
+    static std::string GetVersionString();
+    /// The GUI root; null before the first build.
+    DevazViewComp* GetViewComp() const noexcept { return mViewComp.get(); }
+    /// The host's current editor view; null when there is none.
+    DevazBaseView* GetEditorView() const noexcept { return mPlugView; }
+    /// Sets (or clears) slot 0's GUI-building flag and the mapping manager's.
+    void SetGuiBuilding(bool on);
+    /// Timer 2: asks for the keyboard focus of the GUI root while it shows without it; stops
+    /// once it has it, when the editor is gone, or after kFocusRequestMs.
+    void OnFocusTimer();
+    /// Timer 4: a pending replacement of GUI components; none is ever made here, so it stops.
+    void FinishComponentReplacement();
+    /// Timer 2's period and how long it keeps asking.
+    static constexpr int kFocusTimerPeriodMs = 50;
+    static constexpr int kFocusRequestMs = 2000;
+
     OBJ_METHODS(BaseController, platform::vst3::SingleComponentEffect)
     DEFINE_INTERFACES
         DEF_INTERFACE(Steinberg::Vst::IMidiMapping)
@@ -907,7 +966,7 @@ private:
     std::string mGUIXML;
     std::string mAccessibilityStatePath;
     bool mRestoring = false;
-    void* mPlugView = nullptr; ///< the host's current editor view (the editor issue sets it)
+    DevazBaseView* mPlugView = nullptr; ///< the host's current editor view (not owned)
     SlotArray mSlots;
     SlotArray mPendingSlots;
     Steinberg::Vst::ParameterContainer mPendingParameters;
@@ -1045,6 +1104,24 @@ private:
     bool BindPreparedSlot(uint32_t slot, const SlotContext& context);
     /// Slot sources handed to the processor manager while a slot is set up.
     class SlotSource;
+    /// The GUI root; the builders below point into it, so they go before it.
+    std::unique_ptr<DevazViewComp> mViewComp;
+    std::unique_ptr<NKSColorUpdaterTimer> mNksColorTimer;
+    std::array<std::string, kMaxInstrumentSlots> mBuiltSlotGuiNames; ///< the instrument whose part GUI is built
+    std::chrono::steady_clock::time_point mFocusRequestStart{};
+    /// Builds the GUI root and deletes the earlier one (and the builders on it).
+    void CreateViewComp();
+    /// Deletes the builders, the GUI root and the NKS colour timer (before JUCE's GUI goes).
+    void ReleaseGui() noexcept;
+    /// Ties the GUI root to the editor view (slot 0's builder and size updater follow).
+    void AttachViewComp();
+    /// The resolution of a new editor: the stored "GUI Size", else the largest that fits.
+    void ChooseEditorResolution();
+    /// The image manager's and the font cache's letter-case checks on or off.
+    static void SetResourceCaseChecks(bool on);
+    /// Moves a part builder's toolbar into the main GUI's placeholder; false when too wide.
+    bool InsertPartToolbar(DevazUIBuilder& part, int32_t slot, const std::string& file, const std::string& child,
+                           const std::string& target, const std::string& what);
     /// The GUI builders by slot; they point into the parts above, so they go before them.
     std::array<std::unique_ptr<DevazUIBuilder>, kMaxInstrumentSlots> mSlotUIBuilders;
     JuceCorvaneLib::DeclarativeUI::SmartComponent* mRootGuiComponent = nullptr;

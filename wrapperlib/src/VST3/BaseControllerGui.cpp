@@ -1,15 +1,79 @@
+// The controller's GUI: the main GUI built from "<module name>_gui.xml" on the GUI root, the
+// parts' GUIs inserted into its placeholders, the editor's visibility, and the popup that reports
+// an unsupported sample rate. Message thread only.
+
 #include "wrapperlib/src/VST3/BaseController.h"
 
+#include "basictools/common/Paths.h"
+#include "basictools/log/CLog.h"
+#include "basictools/resources/Resources.h"
+#include "jucecorvanelib/src/CorvaneImageManager.h"
+#include "jucecorvanelib/src/DeclarativeUI/BaseView.h"
+#include "jucecorvanelib/src/DeclarativeUI/IMessagePopup.h"
+#include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
+#include "jucecorvanelib/src/graphics/AFont.h"
+#include "wrapperlib/src/GUI/DevazBaseView.h"
 #include "wrapperlib/src/GUI/DevazUIBuilder.h"
+#include "wrapperlib/src/GUI/DevazViewComp.h"
+#include "wrapperlib/src/Params/IPresetManager.h"
+#include "wrapperlib/src/Params/InstrumentParamDesc.h"
+#include "wrapperlib/src/Params/ParameterDescriptors.h"
+#include "wrapperlib/src/Params/ReservedParameters.h"
+#include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
+#include "wrapperlib/src/VST3/ControllerConstants.h"
+#include "wrapperlib/src/VST3/NKSColorUpdaterTimer.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
 namespace Corvane::WrapperLib
 {
+namespace
+{
+using JuceCorvaneLib::DeclarativeUI::IMessagePopup;
+using JuceCorvaneLib::DeclarativeUI::SmartComponent;
 
-void BaseController::CreateSlotUIBuilder(int32_t slot, const std::string& /*text*/,
-                                         JuceCorvaneLib::DeclarativeUI::SmartComponent* root)
+constexpr uint32_t kReservedGuiVisible = 14;
+static_assert(kReservedInternalParamNames[kReservedGuiVisible] == "GUI Visible");
+
+/// The builder's option word: bit 2 as always, bit 4 with the letter-case check.
+constexpr uint32_t kOptionWord = 2;
+constexpr uint32_t kOptionWordCaseCheck = 6;
+
+constexpr int kVersionMajor = 3;
+constexpr int kVersionMinor = 3;
+constexpr int kVersionPatch = 4;
+constexpr int kBuildNumber = 6366;
+
+void Log(const char* category, int level, const std::string& text)
+{
+    CLog::GetInstance().Log(category, level, text);
+}
+
+/// A GUI file under the resource roots: its full path, or empty. A copy that only the current
+/// folder holds does not count: that folder is the host's, not ours.
+std::string FindGuiFile(const std::string& name)
+{
+    std::string folder;
+    if (!Resources::GetInstance().FindFile(name, folder, false) || folder.empty() || folder.front() != '/')
+        return {};
+    return folder + name;
+}
+
+std::string SlotText(int32_t slot)
+{
+    return std::to_string(slot);
+}
+} // namespace
+
+std::string BaseController::GetVersionString()
+{
+    return std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor) + "." + std::to_string(kVersionPatch) +
+           "." + std::to_string(kBuildNumber);
+}
+
+void BaseController::CreateSlotUIBuilder(int32_t slot, const std::string& /*text*/, SmartComponent* root)
 {
     const uint32_t index = slot < 0 ? 0u : static_cast<uint32_t>(slot);
     InstallSlotUIBuilder(index, std::make_unique<DevazUIBuilder>(mPresetManager, GetMidiAssignmentManager(), root, index),
@@ -32,6 +96,395 @@ DevazUIBuilder* BaseController::GetMainUIBuilder() const noexcept
 DevazUIBuilder* BaseController::GetSlotUIBuilder(uint32_t slot) const noexcept
 {
     return slot < mSlotUIBuilders.size() ? mSlotUIBuilders[slot].get() : nullptr;
+}
+
+DevazUIBuilder& BaseController::GetUIBuilder(uint32_t slot) const
+{
+    DevazUIBuilder* builder = GetSlotUIBuilder(slot);
+    if (builder == nullptr)
+        throw std::runtime_error("No UI builder available for this slot idx: " + std::to_string(slot));
+    return *builder;
+}
+
+// ---- Main GUI ------------------------------------------------------------------------------------
+
+void BaseController::SetGuiBuilding(bool on)
+{
+    mSlots[0].mGuiBuilding = on;
+}
+
+void BaseController::SetResourceCaseChecks(bool on)
+{
+    for (JuceCorvaneLib::CaseChecker* checker :
+         {static_cast<JuceCorvaneLib::CaseChecker*>(&JuceCorvaneLib::CorvaneImageManager::GetInstance()),
+          static_cast<JuceCorvaneLib::CaseChecker*>(&JuceCorvaneLib::AFont::GetInstance())})
+    {
+        checker->SetCaseCheckEnabled(on);
+        if (!on)
+            checker->ClearCheckedPaths();
+    }
+}
+
+void BaseController::ReleaseGui() noexcept
+{
+    try
+    {
+        mNksColorTimer.reset();
+        if (mPlugView != nullptr)
+        {
+            // An open editor keeps no pointer into what goes now.
+            mPlugView->SetViewComp(nullptr);
+            mPlugView->SetBuilder(nullptr);
+        }
+        // Everything built on the root goes first: the builders point into its tree.
+        for (std::unique_ptr<DevazUIBuilder>& builder : mSlotUIBuilders)
+            builder.reset();
+        mBuiltSlotGuiNames = {};
+        if (mViewComp)
+            mViewComp->SetBaseView(nullptr);
+        mViewComp.reset();
+        mRootGuiComponent = nullptr;
+    }
+    catch (...)
+    {
+        Log("gui", CLog::kError, "GUI release failed");
+    }
+}
+
+void BaseController::CreateViewComp()
+{
+    ReleaseGui();
+    mViewComp = std::make_unique<DevazViewComp>();
+    mRootGuiComponent = mViewComp.get();
+}
+
+bool BaseController::BuildGui(bool caseCheck)
+{
+    mSlots[0].mPreferences.Load();
+    CreateViewComp();
+    CreateSlotUIBuilder(0, "", mViewComp.get());
+    DevazUIBuilder& builder = GetUIBuilder(0);
+
+    // The configured description first, else the module's own "<name>_gui.xml" under the roots.
+    std::string path = mGUIXML;
+    if (path.empty())
+    {
+        const std::string name = RemoveFileExtension(ModuleNameOf(GetDyLibFullPath())) + "_gui.xml";
+        path = FindGuiFile(name);
+        if (path.empty())
+        {
+            Log("description", CLog::kError, "[XML] File not found " + name);
+            builder.SetLastError("[XML] File not existing " + name);
+            Log("gui", CLog::kError, builder.GetLastError());
+        }
+    }
+
+    builder.SetDebugFlags(caseCheck ? kOptionWordCaseCheck : kOptionWord);
+    SetResourceCaseChecks(caseCheck);
+    bool result = !path.empty() && builder.BuildUI(path, "", "", true, nullptr);
+
+    const InstrumentParamDesc* table = GetInstrumentParamDesc(mProductInstrumentId);
+    const std::string resourcesVersion = table != nullptr ? table->GetGeneratedVersion() : std::string();
+    if (GetVersionString() != resourcesVersion)
+    {
+        const std::string message =
+            "The instrument version (" + GetVersionString() + ") does not match its resources version (" +
+            resourcesVersion + ").\n\nTo resolve this issue:\n" +
+            "- Open the Quellhaus and go to 'My Preferences > 'Folders'\n" +
+            "- Make sure the VST paths matches the plugin folder defined in your DAW.\n" +
+            "- Reinstall the instrument from the Quellhaus with the 'Reinstall' button.";
+        Log("init", CLog::kError, message);
+        builder.SetLastError(message);
+    }
+    SetResourceCaseChecks(false);
+    UpdatePurchasablePacks(false, false);
+
+    if (mPlugView != nullptr)
+    {
+        AttachViewComp();
+        NotifyParamsOfSlot(0, 2, {});
+        mViewComp->RefreshLayout();
+    }
+    mViewComp->EmitGuiLoaded();
+    mFocusRequestStart = std::chrono::steady_clock::now();
+    mMessageListener->startTimer(BaseControllerMessageListener::kFocusTimer, kFocusTimerPeriodMs);
+
+    result = BuildSlotGui(1) && result;
+    result = BuildSlotGui(2) && result;
+    return result;
+}
+
+// ---- Visibility and focus ----------------------------------------------------------------------
+
+void BaseController::SetGuiVisible(bool on)
+{
+    mGuiVisible[0].store(on, std::memory_order_release);
+    if (!mInitialized)
+        return;
+    const ParamValue value(on ? 1.0f : 0.0f);
+    if (const std::optional<ParamId> id = GetReservedInternalParamId(kReservedGuiVisible, 0))
+        SetParam(2, *id, value);
+    const int32_t part = mPresetManager != nullptr ? mPresetManager->GetCurrentSlot() : 0;
+    if ((part == 1 || part == 2) && GetSlotUIBuilder(static_cast<uint32_t>(part)) != nullptr)
+    {
+        const auto slot = static_cast<uint32_t>(part);
+        mGuiVisible[slot].store(on, std::memory_order_release);
+        if (const std::optional<ParamId> id = GetReservedInternalParamId(kReservedGuiVisible, slot))
+            SetParam(2, *id, value);
+    }
+}
+
+void BaseController::OnFocusTimer()
+{
+    // An embedded window may never get the focus: ask while the editor shows, for a while only.
+    SmartComponent* root = mViewComp.get();
+    const bool expired = std::chrono::steady_clock::now() - mFocusRequestStart >= std::chrono::milliseconds(kFocusRequestMs);
+    if (root == nullptr || mPlugView == nullptr || expired || root->hasKeyboardFocus(true))
+    {
+        mMessageListener->stopTimer(BaseControllerMessageListener::kFocusTimer);
+        return;
+    }
+    if (root->isShowing())
+        root->grabKeyboardFocus();
+}
+
+void BaseController::FinishComponentReplacement()
+{
+    // Nothing in this product replaces GUI components in steps: no replacement is ever pending.
+    mMessageListener->stopTimer(BaseControllerMessageListener::kReplacementTimer);
+}
+
+// ---- Part views ----------------------------------------------------------------------------------
+
+bool BaseController::BuildSlotGui(int32_t /*part*/)
+{
+    // Light part GUIs are a product switch that this product leaves off.
+    return true;
+}
+
+bool BaseController::InsertPartToolbar(DevazUIBuilder& part, int32_t slot, const std::string& file,
+                                       const std::string& child, const std::string& target, const std::string& what)
+{
+    SmartComponent* holder = part.FindComponent(file);
+    DevazUIBuilder* main = GetMainUIBuilder();
+    SmartComponent* placeholder = main != nullptr ? main->FindComponent("Slot " + SlotText(slot) + " " + target) : nullptr;
+    std::unique_ptr<SmartComponent> toolbar =
+        holder != nullptr && placeholder != nullptr ? holder->DetachChild(child, false) : nullptr;
+    if (toolbar == nullptr)
+    {
+        Log("gui", CLog::kError, "Cannot find " + child + " component on slot " + SlotText(slot));
+        if (holder != nullptr)
+            holder->setVisible(false);
+        return true;
+    }
+    bool fits = true;
+    if (placeholder->getWidth() < toolbar->getWidth())
+    {
+        Log("gui", CLog::kError,
+            "Error when loading specific " + what + " - w:" + std::to_string(toolbar->getWidth()) + " must be < " +
+                std::to_string(placeholder->getWidth()));
+        fits = false;
+    }
+    int right = 0;
+    for (int index = 0; index < toolbar->GetNumChildRecords(); ++index)
+        if (const SmartComponent* item = toolbar->GetChildAt(index))
+            right = std::max(right, item->getRight());
+    const int height = toolbar->getHeight();
+    toolbar->setBounds(placeholder->getWidth() - height / 4 - right,
+                       std::max(0, (placeholder->getHeight() - height) / 2), right, height);
+    toolbar->setVisible(true);
+    placeholder->AddChild(toolbar.release());
+    holder->setVisible(false);
+    return fits;
+}
+
+bool BaseController::BuildSlotViews(int32_t slot, const std::string& instrument, bool light, bool caseCheck)
+{
+    if (slot < 1 || slot >= static_cast<int32_t>(kMaxInstrumentSlots))
+        return false;
+    const auto index = static_cast<uint32_t>(slot);
+    struct BuildingFlag
+    {
+        bool& mFlag;
+        ~BuildingFlag() { mFlag = false; }
+    } building{mSlots[index].mGuiBuilding = true};
+    const std::string path = FindGuiFile(instrument + "_gui.xml");
+    if (!mViewComp || path.empty())
+        return false;
+    SmartComponent* placeholder = mViewComp->GetChild("Slot " + SlotText(slot) + " View", true);
+    if (placeholder == nullptr)
+    {
+        Log("gui", CLog::kError, "The GUI file does not contain any instrument View");
+        return false;
+    }
+
+    placeholder->DeleteAllChildren();
+    // The part's root; the OpenGL adapter of the part views does not exist here, so a plain
+    // element drawn by the main GUI's OpenGL pass stands in for it.
+    auto adapter = std::make_unique<SmartComponent>("Slot " + SlotText(slot) + " View Comp");
+    adapter->SetOpenGLRendered(true);
+    adapter->setBounds(0, 0, placeholder->getWidth(), placeholder->getHeight());
+    const std::string resolution = mSlotUIBuilders[0] ? mSlotUIBuilders[0]->GetShared().mCurrentResolution : "";
+    mSlotUIBuilders[index].reset();
+
+    CreateSlotUIBuilder(slot, instrument, adapter.get());
+    DevazUIBuilder* part = GetSlotUIBuilder(index);
+    if (part == nullptr)
+        return false;
+    part->SetDebugFlags(kOptionWord);
+    SetResourceCaseChecks(caseCheck);
+    bool result = false;
+    if (!light)
+        result = part->BuildUI(path, instrument, "", false, nullptr);
+    else
+    {
+        const std::string side = FindGuiFile("BuildSidePanel_gui.xml");
+        result = !side.empty() && part->BuildUI(path, instrument, side, false, nullptr);
+    }
+    SetResourceCaseChecks(false);
+
+    if (result)
+    {
+        part->SetResolution(resolution);
+        placeholder->setSize(adapter->getWidth(), adapter->getHeight());
+        adapter->setBounds(0, 0, placeholder->getWidth(), placeholder->getHeight());
+        if (!light)
+        {
+            result = InsertPartToolbar(*part, slot, "toolbarfile", "Toolbar_Specific", "Toolbar_Specific",
+                                       "toolbar") && result;
+            result = InsertPartToolbar(*part, slot, "bottomtoolbarfile", "Toolbar_bottom_Specific",
+                                       "Toolbar_bottom_Specific", "bottom toolbar") && result;
+        }
+        SmartComponent* fixed = part->FindComponent("Settings_Content_Fixed");
+        SmartComponent* content = GetMainUIBuilder() != nullptr
+                                      ? GetMainUIBuilder()->FindComponent("Settings Slot " + SlotText(slot) + " Content")
+                                      : nullptr;
+        if (fixed != nullptr && content != nullptr)
+            if (std::unique_ptr<SmartComponent> panel = fixed->DetachChild("settingsPanel", false))
+            {
+                content->setSize(content->getWidth(), panel->getHeight());
+                panel->setBounds(0, 0, content->getWidth(), panel->getHeight());
+                panel->setVisible(true);
+                content->AddChild(panel.release());
+                if (SmartComponent* settings = GetMainUIBuilder()->FindComponent("settingsPanel"))
+                    settings->RefreshLayout();
+                content->RefreshLayout();
+            }
+    }
+
+    SmartComponent* root = adapter.get();
+    root->setVisible(true);
+    placeholder->AddChild(adapter.release());
+    NotifyParamsOfSlot(index, 2, {});
+    placeholder->RefreshLayout();
+    if (!light)
+    {
+        mGuiVisible[index].store(true, std::memory_order_release);
+        if (const std::optional<ParamId> id = GetReservedInternalParamId(kReservedGuiVisible, index))
+            SetParam(2, *id, ParamValue(1.0f));
+    }
+    return result;
+}
+
+bool BaseController::RebuildSlotViews(int32_t slot, bool resetVisible)
+{
+    if (slot < 1 || slot >= static_cast<int32_t>(kMaxInstrumentSlots))
+        return false;
+    const auto index = static_cast<uint32_t>(slot);
+    mBuiltSlotGuiNames[index].clear();
+    if (!mViewComp)
+        return false;
+    DevazUIBuilder* main = GetMainUIBuilder();
+    if (mSlotUIBuilders[index] && main != nullptr)
+    {
+        // What BuildSlotViews moved into the main GUI goes with the part.
+        const auto takeBack = [&](const std::string& holder, const std::string& child) {
+            if (SmartComponent* target = main->FindComponent(holder))
+                target->DetachChild(child, false);
+        };
+        takeBack("Slot " + SlotText(slot) + " Toolbar_Specific", "Toolbar_Specific");
+        takeBack("Slot " + SlotText(slot) + " Toolbar_bottom_Specific", "Toolbar_bottom_Specific");
+        takeBack("Settings Slot " + SlotText(slot) + " Content", "settingsPanel");
+    }
+    SmartComponent* placeholder = mViewComp->GetChild("Slot " + SlotText(slot) + " View", true);
+    mSlotUIBuilders[index].reset();
+    if (placeholder != nullptr)
+        placeholder->DeleteAllChildren();
+    const bool previous = mGuiVisible[index].exchange(false, std::memory_order_acq_rel);
+    if (!resetVisible)
+        return previous;
+    const std::optional<ParamId> id = GetReservedInternalParamId(kReservedGuiVisible, index);
+    return id.has_value() && SetParam(2, *id, ParamValue(0.0f));
+}
+
+void BaseController::UpdatePartGui(int32_t part)
+{
+    if (part < 1 || part > 3 || mPresetManager == nullptr || !mViewComp)
+        return;
+    const uint32_t slot = static_cast<uint32_t>(part) < kMaxInstrumentSlots ? static_cast<uint32_t>(part) : 0;
+    if (slot == 0 || mSlots[slot].mInstrumentId == 0)
+        return;
+    const std::string name = GetInstrumentName(mSlots[slot].mInstrumentId, false);
+    const bool changed = name != mBuiltSlotGuiNames[slot];
+    mViewComp->EmitCurrentSlotEdited(part);
+    bool failed = false;
+    if (changed)
+    {
+        RebuildSlotViews(part, true);
+        if (BuildSlotViews(part, name, false, false))
+            mBuiltSlotGuiNames[slot] = name;
+        else
+        {
+            Log("gui", CLog::kError, "Building gui failed for " + name);
+            RebuildSlotViews(part, true);
+            failed = true;
+        }
+    }
+    mViewComp->EmitSlotLoaded();
+    if (failed)
+        mViewComp->EmitCurrentGuiBuildInvalid();
+}
+
+void BaseController::DestroyPartGuis()
+{
+    for (int32_t slot = 1; slot <= 2; ++slot)
+        if (mSlotUIBuilders[static_cast<size_t>(slot)])
+        {
+            RebuildSlotViews(slot, true);
+            mSlotUIBuilders[static_cast<size_t>(slot)].reset();
+        }
+}
+
+// ---- Unsupported sample rate ---------------------------------------------------------------------
+
+void BaseController::ShowUnsupportedSampleRatePopup()
+{
+    DevazUIBuilder* builder = GetMainUIBuilder();
+    if (IsSampleRateSupported() || builder == nullptr)
+        return;
+    auto* popup = dynamic_cast<IMessagePopup*>(builder->FindComponent("MessagePopup"));
+    if (popup == nullptr)
+        throw std::runtime_error(std::string("Mandatory component ") + "MessagePopup" + " not found");
+    popup->SetType(IMessagePopup::kError);
+    popup->SetTitle(std::string(kUnsupportedSampleRateTitle));
+    popup->SetMessage("This sample rate is not supported. Please select a sample rate between " +
+                      std::to_string(static_cast<int32_t>(mMinSampleRate)) + " Hz and " +
+                      std::to_string(static_cast<int32_t>(mMaxSampleRate)) + " Hz.");
+    popup->SetButton(0, "Ok", true, [this] { return OnUnsupportedRatePopupButton(); }, true);
+    popup->OpenPopup();
+    if (componentHandler != nullptr)
+        componentHandler->restartComponent(Steinberg::Vst::kLatencyChanged);
+}
+
+bool BaseController::OnUnsupportedRatePopupButton()
+{
+    if (IsStandaloneHost() && mViewComp)
+    {
+        NotifySampleRateRange(mMinSampleRate, mMaxSampleRate);
+        if (auto* notifier = dynamic_cast<JuceCorvaneLib::StandaloneHostNotifier*>(mViewComp->GetBaseView()))
+            notifier->Notify(0, nullptr, 0);
+    }
+    return true;
 }
 
 } // namespace Corvane::WrapperLib

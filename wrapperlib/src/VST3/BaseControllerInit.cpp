@@ -616,6 +616,7 @@ Steinberg::tresult PLUGIN_API BaseController::terminate()
         ReleaseProcessing();
         ReleaseMidiManagers();
         mPlugView = nullptr;
+        DestroyPartGuis();
         mNotifier->ClearSlot(0);
         mNotifier->ClearSlot(1);
         mNotifier->ClearSlot(2);
@@ -653,6 +654,7 @@ Steinberg::tresult PLUGIN_API BaseController::terminate()
         LogAssertion("false", __FILE__, __LINE__);
         result = Steinberg::kResultFalse;
     }
+    ReleaseGui();
     if (mJuceGuiUser)
     {
         ShutdownJuceGui(this);

@@ -63,10 +63,13 @@ void BaseControllerMessageListener::Dispatch(const PostMessageToMessageQueue& me
             controller->NotifySlotParams(message.mB, message.mA, {});
             break;
         case PostMessageToMessageQueue::kUnsupportedSampleRate:
-            controller->ShowUnsupportedSampleRateMessage();
+            controller->ShowUnsupportedSampleRatePopup();
+            break;
+        case PostMessageToMessageQueue::kUpdatePurchasablePacks:
+            controller->UpdatePurchasablePacks(true, true);
             break;
         default:
-            break; // kinds of the editor's and the store's subsystems
+            break;
         }
     }
     catch (const std::exception& error)
@@ -93,8 +96,12 @@ void BaseControllerMessageListener::timerCallback(int timerId)
             stopTimer(kLongPressTimer); // one long press, one load, even when nothing loads
             controller->LoadBrowserSelectedPreset(true);
         }
+        else if (timerId == kFocusTimer)
+            controller->OnFocusTimer();
         else if (timerId == kControllerTabTimer)
             controller->OnTabLongPress();
+        else if (timerId == kReplacementTimer)
+            controller->FinishComponentReplacement();
     }
     catch (const std::exception& error)
     {

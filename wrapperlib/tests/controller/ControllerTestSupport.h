@@ -18,9 +18,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -96,6 +98,24 @@ inline ControllerPtr MakeController()
     controller->FindDescriptionFiles("strikefront.so");
     EXPECT_EQ(controller->GetDescriptionPath(), tree.Folder() + "strikefront.xml");
     return controller;
+}
+
+/// Inserts parameter declarations at the start of the product description's keyboard block;
+/// false when the description has no such block.
+inline bool AddToProductKeyboardBlock(const std::string& block)
+{
+    const std::string path = ProductTree::Get().Tree().Path("strikefront.xml");
+    std::ifstream in(path);
+    std::stringstream content;
+    content << in.rdbuf();
+    std::string xml = content.str();
+    const std::string anchor = "<block name=\"\" parent_group_name=\"System\" group_name=\"Keyboard\">";
+    const auto at = xml.find(anchor);
+    if (at == std::string::npos)
+        return false;
+    xml.insert(at + anchor.size(), "\n" + block);
+    ProductTree::Get().Tree().Touch("strikefront.xml", xml);
+    return true;
 }
 
 /// The id of a parameter of the product's instrument; -1, failing the case, when it has none.

@@ -1,0 +1,631 @@
+#include "wrapperlib/src/GUI/DevazBaseView.h"
+
+#include "wrapperlib/src/GUI/DevazViewComp.h"
+#include "wrapperlib/src/GUI/EditorShortcuts.h"
+#include "wrapperlib/src/GUI/KeyScanCodes.h"
+#include "wrapperlib/src/VST3/BaseController.h"
+#include "wrapperlib/src/VST3/HostDetection.h"
+
+#include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
+#include "jucecorvanelib/src/DeclarativeUI/ViewComp.h"
+#include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
+#include "jucecorvanelib/src/PresetManager/IPresetManager.h"
+
+#include "basictools/log/CLog.h"
+#include "platform/linux/KnownFolders.h"
+#include "platform/vst3/MessageThread.h"
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <stdexcept>
+
+namespace Corvane::WrapperLib
+{
+
+using JuceCorvaneLib::DeclarativeUI::BaseView;
+using JuceCorvaneLib::DeclarativeUI::SmartComponent;
+using JuceCorvaneLib::DeclarativeUI::UIBuilder;
+using JuceCorvaneLib::DeclarativeUI::ViewComp;
+
+namespace
+{
+
+constexpr const char* kAttachName = "DevazBaseView::attached";
+constexpr const char* kPresetLibButton = "Toolbar_Preset_Lib";
+constexpr const char* kAllSoundsButton = "All Sounds Button";
+constexpr const char* kDebugGuiMode = "debug";
+constexpr int kLikedSoundsMode = 1;
+constexpr int kTagsMode = 2;
+constexpr int kWavelabFirstHostCode = 32;
+constexpr int kWavelabLastHostCode = 36;
+
+Steinberg::ViewRect CopyOrZero(const Steinberg::ViewRect* rect) noexcept
+{
+    return rect != nullptr ? *rect : Steinberg::ViewRect();
+}
+
+/// A simulated click: mouse down then mouse up, skipped for a disabled or missing component.
+void Press(SmartComponent* component)
+{
+    if (component == nullptr || !component->isEnabled())
+        return;
+    const juce::MouseEvent event(juce::Desktop::getInstance().getMainMouseSource(), {}, juce::ModifierKeys(),
+                                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                 juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                                 juce::MouseInputSource::defaultTiltY, component, component, juce::Time(), {},
+                                 juce::Time(), 1, false);
+    component->mouseDown(event);
+    component->mouseUp(event);
+}
+
+} // namespace
+
+DevazBaseView::DevazBaseView(BaseController* controller, const Steinberg::ViewRect* initialSize, UIBuilder* builder,
+                             DevazViewComp* root, bool built)
+    : Steinberg::Vst::EditorView(controller, nullptr),
+      BaseView(builder, root, built),
+      mParamManager(controller),
+      mMidiAssignment(controller != nullptr ? controller->GetMidiAssignmentManager() : nullptr),
+      mController(controller),
+      mHostCode(GetHostType()),
+      mComputerKeyboard(controller)
+{
+    rect = CopyOrZero(initialSize);
+    mComputerKeyboard.SetEditor(this);
+    setWantsKeyboardFocus(true);
+    startTimer(kTimerIntervalMs);
+}
+
+DevazBaseView::~DevazBaseView()
+{
+    stopTimer();
+    try
+    {
+        // A host that releases the view without removing it first: give its window and run loop back.
+        if (mHostWindow.GetParent() != 0)
+            mHostWindow.Remove(*this);
+    }
+    catch (...)
+    {
+        CLog::GetInstance().Log("gui", CLog::kError, "DevazBaseView: removing the window at destruction failed");
+    }
+}
+
+// ---- FUnknown ------------------------------------------------------------------------------------
+
+Steinberg::tresult PLUGIN_API DevazBaseView::queryInterface(const Steinberg::TUID iid, void** obj)
+{
+    QUERY_INTERFACE(iid, obj, Steinberg::IPlugViewContentScaleSupport::iid, Steinberg::IPlugViewContentScaleSupport)
+    return Steinberg::Vst::EditorView::queryInterface(iid, obj);
+}
+
+Steinberg::uint32 PLUGIN_API DevazBaseView::addRef()
+{
+    return Steinberg::Vst::EditorView::addRef();
+}
+
+Steinberg::uint32 PLUGIN_API DevazBaseView::release()
+{
+    if (getRefCount() != 1)
+        return Steinberg::Vst::EditorView::release();
+    // The last reference: a view still attached gives the host's window and run loop back
+    // outside the message lock; its JUCE parts are destroyed under it.
+    if (mHostWindow.GetParent() != 0)
+        removed();
+    const platform::vst3::HostCallLock lock;
+    return Steinberg::Vst::EditorView::release();
+}
+
+// ---- IPlugView -------------------------------------------------------------------------------------
+
+Steinberg::tresult PLUGIN_API DevazBaseView::isPlatformTypeSupported(Steinberg::FIDString type)
+{
+    return HostWindow::IsPlatformTypeSupported(type) ? Steinberg::kResultTrue : Steinberg::kResultFalse;
+}
+
+Steinberg::tresult PLUGIN_API DevazBaseView::attached(void* parent, Steinberg::FIDString type)
+{
+    auto& log = CLog::GetInstance();
+    try
+    {
+        if (parent == nullptr)
+        {
+            log.Log("gui", CLog::kError, "DevazBaseView::attached called with a null parent.");
+            return Steinberg::kResultFalse;
+        }
+        if (isPlatformTypeSupported(type) == Steinberg::kResultFalse)
+        {
+            log.Log("gui", CLog::kError, "DevazBaseView::attached called with unsupported type ",
+                    type != nullptr ? type : "");
+            return Steinberg::kResultFalse;
+        }
+        log.Log("gui", CLog::kNotice, "In : ", kAttachName);
+        mPlatformType = type;
+        // X11EmbedWindowID: the pointer carries the host window's id.
+        if (!mHostWindow.Attach(*this, static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(parent))))
+            return Steinberg::kResultFalse;
+
+        platform::vst3::HostCallLock lock;
+        systemWindow = parent;
+        attachedToParent();
+        if (ViewComp* root = GetRoot())
+        {
+            root->AttachToParentRenderState();
+            RefreshLayout();
+            root->setVisible(true);
+            rect = Steinberg::ViewRect(0, 0, HostWindow::ToPhysical(getWidth(), mContentScale),
+                                       HostWindow::ToPhysical(getHeight(), mContentScale));
+            if (auto* devaz = dynamic_cast<DevazViewComp*>(root))
+                devaz->RequestSizeUpdate();
+        }
+        log.Log("gui", CLog::kNotice, "Out : ", kAttachName);
+        return Steinberg::kResultOk;
+    }
+    catch (const std::exception& e)
+    {
+        log.Log("gui", CLog::kError, "DevazBaseView::attached failed: ", e.what());
+    }
+    catch (...)
+    {
+        log.Log("gui", CLog::kError, "DevazBaseView::attached failed");
+    }
+    return Steinberg::kResultFalse;
+}
+
+Steinberg::tresult PLUGIN_API DevazBaseView::removed()
+{
+    try
+    {
+        {
+            platform::vst3::HostCallLock lock;
+            if (auto* devaz = dynamic_cast<DevazViewComp*>(GetRoot()))
+            {
+                devaz->DetachOpenGL();
+                if (devaz->isOnDesktop())
+                    devaz->removeFromDesktop();
+                devaz->setVisible(false);
+            }
+            setVisible(false);
+        }
+        // Outside the lock: the message loop may go back to the module's thread here.
+        mHostWindow.Remove(*this);
+        platform::vst3::HostCallLock lock;
+        systemWindow = nullptr;
+        mPlatformType = nullptr;
+        removedFromParent();
+    }
+    catch (const std::exception& e)
+    {
+        CLog::GetInstance().Log("gui", CLog::kError, "DevazBaseView::removed failed: ", e.what());
+    }
+    catch (...)
+    {
+        CLog::GetInstance().Log("gui", CLog::kError, "DevazBaseView::removed failed");
+    }
+    return Steinberg::kResultOk;
+}
+
+Steinberg::tresult PLUGIN_API DevazBaseView::onWheel(float)
+{
+    return Steinberg::kResultFalse;
+}
+
+Steinberg::tresult PLUGIN_API DevazBaseView::onKeyDown(Steinberg::char16, Steinberg::int16, Steinberg::int16)
+{
+    return Steinberg::kResultFalse;
+}
+
+Steinberg::tresult PLUGIN_API DevazBaseView::onKeyUp(Steinberg::char16, Steinberg::int16, Steinberg::int16)
+{
+    return Steinberg::kResultFalse;
+}
+
+Steinberg::tresult PLUGIN_API DevazBaseView::getSize(Steinberg::ViewRect* size)
+{
+    platform::vst3::HostCallLock lock;
+    const ViewComp* root = GetRoot();
+    if (size == nullptr || root == nullptr)
+        return Steinberg::kResultFalse;
+    *size = Steinberg::ViewRect(0, 0, HostWindow::ToPhysical(root->getWidth(), mContentScale),
+                                HostWindow::ToPhysical(root->getHeight(), mContentScale));
+    return Steinberg::kResultOk;
+}
+
+Steinberg::tresult PLUGIN_API DevazBaseView::onSize(Steinberg::ViewRect* newSize)
+{
+    if (newSize == nullptr)
+        return Steinberg::kResultOk;
+    try
+    {
+        platform::vst3::HostCallLock lock;
+        rect = *newSize;
+        // JUCE scales the peer's window by the desktop scale factor itself.
+        setSize(HostWindow::ToLogical(newSize->getWidth(), mContentScale),
+                HostWindow::ToLogical(newSize->getHeight(), mContentScale));
+    }
+    catch (...)
+    {
+        CLog::GetInstance().Log("gui", CLog::kError, "DevazBaseView::onSize failed");
+    }
+    return Steinberg::kResultOk;
+}
+
+Steinberg::tresult PLUGIN_API DevazBaseView::onFocus(Steinberg::TBool)
+{
+    return Steinberg::kResultFalse;
+}
+
+Steinberg::tresult PLUGIN_API DevazBaseView::setFrame(Steinberg::IPlugFrame* frame)
+{
+    try
+    {
+        mHostWindow.SetFrame(frame);
+        plugFrame = frame;
+        platform::vst3::HostCallLock lock;
+        if (ViewComp* root = GetRoot())
+        {
+            setSize(root->getWidth(), root->getHeight());
+            root->UpdateChildrenBounds();
+        }
+    }
+    catch (...)
+    {
+        CLog::GetInstance().Log("gui", CLog::kError, "DevazBaseView::setFrame failed");
+    }
+    return Steinberg::kResultOk;
+}
+
+Steinberg::tresult PLUGIN_API DevazBaseView::canResize()
+{
+    return Steinberg::kResultFalse;
+}
+
+Steinberg::tresult PLUGIN_API DevazBaseView::checkSizeConstraint(Steinberg::ViewRect* proposed)
+{
+    platform::vst3::HostCallLock lock;
+    const ViewComp* root = GetRoot();
+    if (proposed == nullptr || root == nullptr)
+        return Steinberg::kResultFalse;
+    proposed->right = proposed->left + HostWindow::ToPhysical(root->getWidth(), mContentScale);
+    proposed->bottom = proposed->top + HostWindow::ToPhysical(root->getHeight(), mContentScale);
+    return Steinberg::kResultOk;
+}
+
+Steinberg::tresult PLUGIN_API DevazBaseView::setContentScaleFactor(ScaleFactor factor)
+{
+    if (!std::isfinite(factor) || factor <= 0.0f)
+        return Steinberg::kResultFalse;
+    try
+    {
+        platform::vst3::HostCallLock lock;
+        mContentScale = factor;
+        if (auto* peer = getPeer())
+            peer->setBounds((getBounds().toFloat() * getDesktopScaleFactor()).getSmallestIntegerContainer(), false);
+    }
+    catch (...)
+    {
+        CLog::GetInstance().Log("gui", CLog::kError, "DevazBaseView::setContentScaleFactor failed");
+    }
+    return Steinberg::kResultOk;
+}
+
+float DevazBaseView::getDesktopScaleFactor() const
+{
+    return juce::Component::getDesktopScaleFactor() * mContentScale;
+}
+
+// ---- Size negotiation -------------------------------------------------------------------------------
+
+void DevazBaseView::UpdateChildrenBounds()
+{
+    BaseView::UpdateChildrenBounds();
+    if (mResizeThroughHost)
+        ResizeToRoot(false);
+    else if (ViewComp* root = GetRoot())
+        root->setBounds(0, 0, getWidth(), getHeight());
+}
+
+void DevazBaseView::ResizeToRoot(bool forced)
+{
+    ViewComp* root = GetRoot();
+    // Our own resize below lands in UpdateChildrenBounds again: one push is enough.
+    if ((!forced && !mResizeThroughHost) || root == nullptr || mResizingToRoot)
+        return;
+    const juce::ScopedValueSetter<bool> resizing(mResizingToRoot, true);
+    const juce::Rectangle<int> area = getLocalArea(root, root->getLocalBounds());
+    const int width = area.getWidth();
+    const int height = area.getHeight();
+    setSize(width, height);
+    if (mHostWindow.GetFrame() == nullptr)
+        return;
+    const int physicalWidth = HostWindow::ToPhysical(width, mContentScale);
+    const int physicalHeight = HostWindow::ToPhysical(height, mContentScale);
+    const bool mayResizeParent =
+        HostWindow::MayResizeParent(mHostCode, mController != nullptr && mController->IsVST2WrapperHost());
+    if (mHostWindow.ResizeThroughFrame(this, physicalWidth, physicalHeight, mayResizeParent) == Steinberg::kResultFalse &&
+        mayResizeParent)
+    {
+        Steinberg::ViewRect own(0, 0, physicalWidth, physicalHeight);
+        onSize(&own);
+    }
+    if (mHostCode >= kWavelabFirstHostCode && mHostCode <= kWavelabLastHostCode)
+        setBounds(0, 0, width, height);
+}
+
+int DevazBaseView::ResizeThroughHost(int width, int height)
+{
+    mResizeThroughHost = true;
+    mLastPushedHeight = height;
+    if (ViewComp* root = GetRoot(); root != nullptr && (root->getWidth() != width || root->getHeight() != height))
+        root->setSize(width, height);
+    ResizeToRoot(false);
+    mResizeThroughHost = false;
+    return getHeight();
+}
+
+// ---- Visibility and focus ---------------------------------------------------------------------------
+
+void DevazBaseView::timerCallback()
+{
+    try
+    {
+        const bool visible = mHostWindow.GetParent() != 0 && mHostWindow.IsParentViewable();
+        const bool focused = HostWindow::HasKeyboardFocus(*this);
+        if (mHostWindowVisible.exchange(visible) != visible && mController != nullptr)
+            mController->SetEditorVisible(visible);
+        // The builder has no tooltip manager yet, so a lost focus has nothing to hide.
+        mWindowFocused.exchange(focused);
+    }
+    catch (...)
+    {
+        CLog::GetInstance().Log("gui", CLog::kError, "DevazBaseView: visibility poll failed");
+    }
+}
+
+// ---- Rebuild ------------------------------------------------------------------------------------------
+
+bool DevazBaseView::RebuildGui()
+{
+    if (mController == nullptr || mController->GetPresetManager() == nullptr)
+        return false;
+    try
+    {
+        // Throws while the browser controller is missing: nothing is torn down then.
+        mController->GetPresetManager()->GetPresetBrowserController();
+        SetViewComp(nullptr);
+        const bool built = mGuiRebuilder ? mGuiRebuilder(*this) : false;
+        UIBuilder* builder = GetBuilder();
+        if (auto* root = builder != nullptr ? dynamic_cast<ViewComp*>(builder->GetRootComponent()) : nullptr)
+        {
+            SetViewComp(root);
+            ResizeToRoot(true);
+            root->AttachToParentRenderState();
+            if (auto* devaz = dynamic_cast<DevazViewComp*>(root))
+                devaz->EmitSetAudioSettingsEnabled(mStandaloneListenerAttached);
+        }
+        return built;
+    }
+    catch (const std::exception& e)
+    {
+        CLog::GetInstance().Log("gui", CLog::kError, "DevazBaseView::RebuildGui failed: ", e.what());
+    }
+    catch (...)
+    {
+        CLog::GetInstance().Log("gui", CLog::kError, "DevazBaseView::RebuildGui failed");
+    }
+    return false;
+}
+
+// ---- Standalone notifier and IDevazBaseView ----------------------------------------------------------
+
+void DevazBaseView::SetHostListener(JuceCorvaneLib::IStandaloneHostListener* listener)
+{
+    StandaloneHostNotifier::SetHostListener(listener);
+    if (auto* devaz = dynamic_cast<DevazViewComp*>(GetRoot()))
+    {
+        mStandaloneListenerAttached = true;
+        devaz->EmitSetAudioSettingsEnabled(true);
+    }
+}
+
+void DevazBaseView::OpenAboutBox()
+{
+    // The builder has no about box yet.
+}
+
+ParamMappingMgr* DevazBaseView::GetParamMappingMgr()
+{
+    return mController != nullptr ? mController->GetParamMappingMgr() : nullptr;
+}
+
+bool DevazBaseView::IsNksHost() const
+{
+    return mController != nullptr && mController->GetNksNotifier().IsNKSHost();
+}
+
+// ---- Keys ---------------------------------------------------------------------------------------------
+
+bool DevazBaseView::IsEffectProduct() const
+{
+    return mController != nullptr && mController->IsEffect();
+}
+
+namespace
+{
+
+JuceCorvaneLib::PresetBrowserController* BrowserOf(UIBuilder& builder)
+{
+    auto* presets = builder.GetPresetManager();
+    if (presets == nullptr)
+        throw std::runtime_error("The preset Browser Controller hasn't been created yet");
+    return dynamic_cast<JuceCorvaneLib::PresetBrowserController*>(&presets->GetPresetBrowserController());
+}
+
+} // namespace
+
+bool DevazBaseView::OpenBrowserSearch()
+{
+    UIBuilder* builder = GetBuilder();
+    if (builder == nullptr)
+        return true;
+    BrowserOf(*builder);
+    Press(builder->FindComponent(kPresetLibButton));
+    Press(builder->FindComponent(kAllSoundsButton));
+    // The search box's focus and selection come with the browser's text box.
+    return true;
+}
+
+bool DevazBaseView::OpenBrowseMode(int mode)
+{
+    UIBuilder* builder = GetBuilder();
+    if (builder == nullptr)
+        return true;
+    auto* browser = BrowserOf(*builder);
+    Press(builder->FindComponent(kPresetLibButton));
+    if (browser != nullptr)
+    {
+        browser->SetBrowseMode(mode, true);
+        // The tags list's liked button, selection and tag choice come with the tags list.
+        browser->RefreshResults(true, true);
+    }
+    return true;
+}
+
+bool DevazBaseView::SaveCurrentPreset(bool saveAs)
+{
+    (void)saveAs; // saved through the preset toolbar, which is not built yet
+    if (UIBuilder* builder = GetBuilder())
+        BrowserOf(*builder);
+    return true;
+}
+
+bool DevazBaseView::EnableSessionLogs()
+{
+    std::string configPath;
+    if (std::string desktop; ::platform::FindKnownFolder(::platform::KnownFolder::Desktop, desktop))
+    {
+        configPath = desktop + "/sdk.log.conf";
+        std::error_code error;
+        if (!std::filesystem::exists(configPath, error))
+            configPath.clear();
+    }
+    const std::string name =
+        (mController != nullptr ? mController->GetInstrumentName(BaseController::kProductInstrumentId, true)
+                                : std::string()) +
+        "_Log.txt";
+    auto& log = CLog::GetInstance();
+    {
+        std::lock_guard<std::mutex> guard(log.GetMutex());
+        log.InitLog(configPath, name, false);
+    }
+    log.Log("gui", CLog::kNotice, "Activate Logs for this session");
+    return true;
+}
+
+bool DevazBaseView::StartRebuild()
+{
+    if (GetBuilder() == nullptr || !UIBuilder::ReadGuiModeFile(kDebugGuiMode))
+        return false;
+    RequestRebuild();
+    return true;
+}
+
+bool DevazBaseView::UndoOrRedo(bool redo)
+{
+    if (mController == nullptr || !mController->IsStandaloneHost())
+        return false;
+    JuceCorvaneLib::IUndoSystem* undo = mController->GetUndoSystem();
+    if (undo == nullptr || !(redo ? undo->CanRedo() : undo->CanUndo()))
+        return false;
+    // The "Undone !" / "Redone !" message comes with the builder's message manager.
+    if (redo)
+        undo->Redo();
+    else
+        undo->Undo();
+    return true;
+}
+
+bool DevazBaseView::keyPressed(const juce::KeyPress& key)
+{
+    try
+    {
+        const ShortcutMatch match = MatchEditorShortcut(key);
+        const juce::ModifierKeys mods = key.getModifiers();
+        switch (match.shortcut)
+        {
+        case EditorShortcut::OpenBrowserSearch:
+            return OpenBrowserSearch();
+        case EditorShortcut::ShowLikedSounds:
+            return IsEffectProduct() || OpenBrowseMode(kLikedSoundsMode);
+        case EditorShortcut::SelectTag:
+            // The tag (match.tagIndex) is selected through the tags list, which is not built yet.
+            return IsEffectProduct() || OpenBrowseMode(kTagsMode);
+        case EditorShortcut::SavePreset:
+            return SaveCurrentPreset(mods.isShiftDown());
+        case EditorShortcut::EnableSessionLogs:
+            return EnableSessionLogs();
+        case EditorShortcut::RebuildGui:
+            return StartRebuild();
+        case EditorShortcut::ToggleDebugWindow:
+            // The builder's debug window is not built yet; in debug mode the key is still the view's.
+            if (GetBuilder() == nullptr || !UIBuilder::ReadGuiModeFile(kDebugGuiMode))
+                return false;
+            grabKeyboardFocus();
+            return true;
+        case EditorShortcut::Escape:
+            if (auto* devaz = dynamic_cast<DevazViewComp*>(GetRoot()))
+                devaz->EmitKeyPressedEchap();
+            return true;
+        case EditorShortcut::Undo:
+        case EditorShortcut::Redo:
+            if (UndoOrRedo(match.shortcut == EditorShortcut::Redo))
+                return true;
+            break;
+        default:
+            break;
+        }
+        if (mComputerKeyboard.HandleKeyPress(key.getKeyCode(), ScanCodeForKey(key.getKeyCode())))
+            return true;
+        if (match.shortcut == EditorShortcut::ZoomIn || match.shortcut == EditorShortcut::ZoomOut)
+        {
+            if (UIBuilder* builder = GetBuilder())
+            {
+                if (match.shortcut == EditorShortcut::ZoomIn)
+                    builder->SelectNextResolution();
+                else
+                    builder->SelectPreviousResolution();
+            }
+            return true;
+        }
+    }
+    catch (const std::exception& e)
+    {
+        CLog::GetInstance().Log("gui", CLog::kError, "Editor shortcut failed: ", e.what());
+    }
+    catch (...)
+    {
+        CLog::GetInstance().Log("gui", CLog::kError, "Editor shortcut failed");
+    }
+    return false;
+}
+
+bool DevazBaseView::keyStateChanged(bool isKeyDown)
+{
+    if (!isKeyDown)
+        mComputerKeyboard.ReleaseReleasedKeys();
+    return false;
+}
+
+void DevazBaseView::focusLost(FocusChangeType)
+{
+    mComputerKeyboard.ReleaseAllNotes();
+}
+
+void DevazBaseView::focusOfChildComponentChanged(FocusChangeType)
+{
+    mComputerKeyboard.ReleaseAllNotes();
+}
+
+} // namespace Corvane::WrapperLib

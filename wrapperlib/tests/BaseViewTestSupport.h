@@ -1,0 +1,114 @@
+#pragma once
+
+// What the editor view's tests share: a controller of the product under a host of the test's
+// choice, its description with the on-screen keyboard's notes (which the computer keyboard
+// plays), and an editor view on a 300x200 root as the controller's createView ties them.
+
+#include "controller/ControllerTestSupport.h"
+#include "wrapperlib/src/GUI/DevazBaseView.h"
+#include "wrapperlib/src/GUI/DevazViewComp.h"
+
+#include "platform/vst3/MessageThread.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#if defined(HAMMERCORE_LIBRARY)
+namespace BaseViewTesting
+{
+using namespace ControllerTesting;
+
+/// Adds "KeyboardNote1" to "KeyboardNote128" to the product's keyboard block, once.
+inline void DeclareKeyboardNotes()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    std::string block;
+    for (int key = 1; key <= 128; ++key)
+        block += "<param name=\"KeyboardNote" + std::to_string(key) +
+                 "\" transmittedtoprocessor=\"0\" ignoreonload=\"1\" notsetmodified=\"1\"></param>\n";
+    ASSERT_TRUE(AddToProductKeyboardBlock(block));
+    ProductTree::Get().Tree().Touch("strikefront_gui.xml", "<?xml version=\"1.0\"?><rootnode/>");
+}
+
+/// A controller of the product, initialised under a host named `hostName`.
+class HostedController
+{
+public:
+    explicit HostedController(std::u16string hostName) : mHost(std::move(hostName))
+    {
+        DeclareKeyboardNotes();
+        controller = MakeController();
+        EXPECT_EQ(controller->initialize(&mHost), Steinberg::kResultOk);
+    }
+    ~HostedController()
+    {
+        if (controller)
+            EXPECT_EQ(controller->terminate(), Steinberg::kResultOk);
+    }
+    /// The value of the on-screen key of a note (message lock taken).
+    float KeyboardNote(int note)
+    {
+        const platform::vst3::HostCallLock lock;
+        const std::optional<ParamId> id = ParameterDescriptors::GetSlotParamIdFromName(
+            BaseController::kProductInstrumentId, 0, "KeyboardNote" + std::to_string(note + 1));
+        EXPECT_TRUE(id.has_value());
+        return id ? controller->GetParamValue(*id) : -1.0f;
+    }
+
+    ControllerPtr controller;
+
+private:
+    NamedHost mHost;
+};
+
+/// The plug-in's root view without its OpenGL context (no GL thread in these tests): it counts
+/// the re-attachments of its render state instead.
+class CountingRoot final : public DevazViewComp
+{
+public:
+    void AttachToParentRenderState() override { ++renderAttaches; }
+    int renderAttaches = 0;
+};
+
+/// An editor view (reference count 1) on a 300x200 root tied to it.
+class ViewUnderTest
+{
+public:
+    explicit ViewUnderTest(BaseController* controller, Corvane::JuceCorvaneLib::DeclarativeUI::UIBuilder* builder = nullptr,
+                           bool withRoot = true)
+    {
+        const platform::vst3::HostCallLock lock;
+        if (withRoot)
+        {
+            root = std::make_unique<CountingRoot>();
+            root->setSize(300, 200);
+        }
+        view = new DevazBaseView(controller, nullptr, builder, root.get(), true);
+        if (root)
+            root->SetBaseView(view);
+    }
+    ~ViewUnderTest()
+    {
+        if (root)
+        {
+            const platform::vst3::HostCallLock lock;
+            root->SetBaseView(nullptr);
+        }
+        view->release(); // as a host releases it: the view takes the message lock itself
+        const platform::vst3::HostCallLock lock;
+        root.reset();
+    }
+    ViewUnderTest(const ViewUnderTest&) = delete;
+    ViewUnderTest& operator=(const ViewUnderTest&) = delete;
+
+    std::unique_ptr<CountingRoot> root;
+    DevazBaseView* view = nullptr;
+};
+
+} // namespace BaseViewTesting
+#endif

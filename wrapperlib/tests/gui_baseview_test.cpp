@@ -1,0 +1,323 @@
+// The editor view without a display: platform types and attach refusals, sizes in physical
+// pixels, the editor-wide shortcuts, undo and the computer keyboard through a real controller,
+// the rebuild without a browser controller, and the standalone application's listener.
+
+#include "BaseViewTestSupport.h"
+#include "basictools/tests/LogCapture.h"
+#include "HostWindowTestSupport.h"
+#include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
+#include "jucecorvanelib/src/PresetManager/IPresetManager.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+
+// The host-window helpers bring Xlib, whose KeyPress event macro hides JUCE's class.
+#undef KeyPress
+
+#if defined(HAMMERCORE_LIBRARY)
+namespace
+{
+using namespace BaseViewTesting;
+using Corvane::CLog;
+using Corvane::JuceCorvaneLib::IPresetManager;
+using Corvane::JuceCorvaneLib::DeclarativeUI::SignalSlotEntry;
+using Corvane::JuceCorvaneLib::DeclarativeUI::UIBuilder;
+using HostWindowTesting::TestFrame;
+using juce::KeyPress;
+using juce::ModifierKeys;
+
+constexpr int kCtrl = ModifierKeys::ctrlModifier;
+constexpr int kAlt = ModifierKeys::altModifier;
+constexpr int kShift = ModifierKeys::shiftModifier;
+constexpr const char* kNoBrowser = "The preset Browser Controller hasn't been created yet";
+
+using Rect = std::array<int, 4>;
+Rect Corners(const Steinberg::ViewRect& r)
+{
+    return {r.left, r.top, r.right, r.bottom};
+}
+
+/// Connects to an integer signal of the root by name; the values land in `into`.
+void ListenToIntSignal(DevazViewComp& root, const std::string& name, std::vector<int>& into)
+{
+    SignalSlotEntry entry;
+    ASSERT_TRUE(root.GetSignal(name, entry)) << name;
+    boost::any_cast<boost::signals2::signal<void(int)>*>(entry.value)->connect([&into](int v) { into.push_back(v); });
+}
+
+/// A builder without parameters: the view only asks it for its preset manager and widgets.
+class BareBuilder final : public UIBuilder
+{
+public:
+    using UIBuilder::UIBuilder;
+    std::unique_ptr<Corvane::JuceCorvaneLib::DeclarativeUI::IParameterController>
+    CreateParameterController(std::int32_t, Corvane::JuceCorvaneLib::DeclarativeUI::SmartComponent*, Corvane::JuceCorvaneLib::DeclarativeUI::IViewControlled*) override
+    {
+        return nullptr;
+    }
+    void RebindParameterController(Corvane::JuceCorvaneLib::DeclarativeUI::IParameterController&, std::int32_t,
+                                   Corvane::JuceCorvaneLib::DeclarativeUI::IViewControlled*) override
+    {
+    }
+};
+
+class BaseViewTest : public ::testing::Test
+{
+protected:
+    platform::vst3::MessageThreadUser mUser;
+};
+
+TEST_F(BaseViewTest, OnlyTheX11TypeAttachesAndRefusalsAreLogged)
+{
+    ViewUnderTest t(nullptr);
+    EXPECT_EQ(t.view->isPlatformTypeSupported("X11EmbedWindowID"), Steinberg::kResultTrue);
+    for (const char* type : {"X11EmbedWindowIDx", "HWND", "NSView"})
+        EXPECT_EQ(t.view->isPlatformTypeSupported(type), Steinberg::kResultFalse) << type;
+    EXPECT_EQ(t.view->isPlatformTypeSupported(nullptr), Steinberg::kResultFalse);
+
+    LogCapture log({"gui"});
+    void* someWindow = reinterpret_cast<void*>(std::uintptr_t{0x400001});
+    EXPECT_EQ(t.view->attached(nullptr, "X11EmbedWindowID"), Steinberg::kResultFalse);
+    EXPECT_EQ(t.view->attached(someWindow, "HWND"), Steinberg::kResultFalse);
+    EXPECT_EQ(t.view->attached(someWindow, nullptr), Steinberg::kResultFalse);
+    EXPECT_TRUE(log.HasMessage("gui", CLog::kError, "DevazBaseView::attached called with a null parent."));
+    EXPECT_TRUE(log.HasMessage("gui", CLog::kError, "DevazBaseView::attached called with unsupported type HWND"));
+    EXPECT_TRUE(log.HasMessage("gui", CLog::kError, "DevazBaseView::attached called with unsupported type "));
+    EXPECT_FALSE(log.Contains("In : DevazBaseView::attached"));
+    EXPECT_EQ(t.view->GetParentWindow(), 0u);
+}
+
+TEST_F(BaseViewTest, SizesAreTheRootsInPhysicalPixels)
+{
+    {
+        ViewUnderTest rootless(nullptr, nullptr, false);
+        Steinberg::ViewRect size;
+        EXPECT_EQ(rootless.view->getSize(&size), Steinberg::kResultFalse);
+        EXPECT_EQ(rootless.view->checkSizeConstraint(&size), Steinberg::kResultFalse);
+        EXPECT_EQ(rootless.view->onSize(nullptr), Steinberg::kResultOk);
+    }
+    ViewUnderTest t(nullptr);
+    DevazBaseView& view = *t.view;
+    EXPECT_EQ(view.getSize(nullptr), Steinberg::kResultFalse);
+    EXPECT_EQ(view.checkSizeConstraint(nullptr), Steinberg::kResultFalse);
+    EXPECT_EQ(view.canResize(), Steinberg::kResultFalse);
+
+    Steinberg::IPlugViewContentScaleSupport* scaling = nullptr;
+    ASSERT_EQ(view.queryInterface(Steinberg::IPlugViewContentScaleSupport::iid, reinterpret_cast<void**>(&scaling)),
+              Steinberg::kResultOk);
+    ASSERT_EQ(scaling, static_cast<Steinberg::IPlugViewContentScaleSupport*>(&view));
+    scaling->release();
+
+    struct Case
+    {
+        float scale;
+        int width, height;
+    };
+    for (const Case& c : {Case{1.0f, 300, 200}, Case{2.0f, 600, 400}, Case{1.5f, 450, 300}})
+    {
+        ASSERT_EQ(view.setContentScaleFactor(c.scale), Steinberg::kResultOk);
+        Steinberg::ViewRect size;
+        ASSERT_EQ(view.getSize(&size), Steinberg::kResultOk);
+        EXPECT_EQ(Corners(size), (Rect{0, 0, c.width, c.height})) << c.scale;
+        Steinberg::ViewRect proposal(10, 20, 999, 999);
+        ASSERT_EQ(view.checkSizeConstraint(&proposal), Steinberg::kResultOk);
+        EXPECT_EQ(Corners(proposal), (Rect{10, 20, 10 + c.width, 20 + c.height})) << c.scale;
+        Steinberg::ViewRect physical(0, 0, c.width, c.height);
+        ASSERT_EQ(view.onSize(&physical), Steinberg::kResultOk);
+        EXPECT_EQ(view.getWidth(), 300) << c.scale;
+        EXPECT_EQ(view.getHeight(), 200) << c.scale;
+        EXPECT_EQ(t.root->getWidth(), 300) << c.scale;
+    }
+    for (float bad : {0.0f, -1.0f, std::nanf("")})
+        EXPECT_EQ(view.setContentScaleFactor(bad), Steinberg::kResultFalse);
+    EXPECT_FLOAT_EQ(view.GetContentScale(), 1.5f);
+
+    // A change of the root's height is pushed to the host once, in physical pixels.
+    ASSERT_EQ(view.setContentScaleFactor(2.0f), Steinberg::kResultOk);
+    TestFrame frame(nullptr);
+    ASSERT_EQ(view.setFrame(&frame), Steinberg::kResultOk);
+    frame.requests = 0;
+    {
+        const platform::vst3::HostCallLock lock;
+        t.root->setSize(300, 260);
+    }
+    EXPECT_EQ(frame.requests, 1);
+    EXPECT_EQ(Corners(frame.lastRequest), (Rect{0, 0, 600, 520}));
+    EXPECT_EQ(view.getHeight(), 260);
+    view.setFrame(nullptr);
+}
+
+TEST_F(BaseViewTest, ShortcutsWithoutControllerOrBuilder)
+{
+    ViewUnderTest t(nullptr);
+    std::vector<int> escapes;
+    {
+        SignalSlotEntry entry;
+        ASSERT_TRUE(t.root->GetSignal("KeyPressedEchap", entry));
+        boost::any_cast<boost::signals2::signal<void()>*>(entry.value)->connect([&] { escapes.push_back(1); });
+    }
+    struct Case
+    {
+        const char* what;
+        KeyPress key;
+        bool consumed;
+    };
+    const Case cases[] = {
+        {"Ctrl+F (no builder: consumed, nothing done)", KeyPress('f', kCtrl, 'f'), true},
+        {"Ctrl+Alt+L", KeyPress('l', kCtrl | kAlt, 'l'), true},
+        {"Ctrl+Alt+3", KeyPress('3', kCtrl | kAlt, '3'), true},
+        {"Ctrl+Alt+S", KeyPress('s', kCtrl | kAlt, 's'), true},
+        {"Shift+R outside debug mode", KeyPress('R', kShift, 'R'), false},
+        {"Shift+D outside debug mode", KeyPress('D', kShift, 'D'), false},
+        {"Escape", KeyPress(KeyPress::escapeKey, 0, 27), true},
+        {"Shift+Escape", KeyPress(KeyPress::escapeKey, kShift, 27), false},
+        {"Ctrl+Z without controller", KeyPress('z', kCtrl, 'z'), false},
+        {"Ctrl+Y without controller", KeyPress('y', kCtrl, 'y'), false},
+        {"Ctrl++", KeyPress('+', kCtrl, '+'), true},
+        {"Ctrl+Shift+= (arrives as +)", KeyPress('+', kCtrl | kShift, '+'), true},
+        {"Ctrl+=", KeyPress('=', kCtrl, '='), false},
+        {"Ctrl+-", KeyPress('-', kCtrl, '-'), true},
+        {"A without computer keyboard", KeyPress('a', 0, 'a'), false},
+    };
+    const platform::vst3::HostCallLock lock;
+    for (const Case& c : cases)
+        EXPECT_EQ(t.view->keyPressed(c.key), c.consumed) << c.what;
+    EXPECT_EQ(escapes.size(), 1u);
+    EXPECT_EQ(t.view->onKeyDown('a', 0, 0), Steinberg::kResultFalse);
+    EXPECT_EQ(t.view->onKeyUp('a', 0, 0), Steinberg::kResultFalse);
+}
+
+TEST_F(BaseViewTest, BrowserShortcutWithoutBrowserIsLoggedAndNotConsumed)
+{
+    IPresetManager presets;
+    std::unique_ptr<BareBuilder> builder;
+    ViewUnderTest t(nullptr);
+    {
+        const platform::vst3::HostCallLock lock;
+        builder = std::make_unique<BareBuilder>(&presets, nullptr, t.root.get(), 0);
+        t.view->SetBuilder(builder.get());
+    }
+    LogCapture log({"gui"});
+    {
+        const platform::vst3::HostCallLock lock;
+        for (const KeyPress& key : {KeyPress('F', kCtrl, 'F'), KeyPress('l', kCtrl | kAlt, 'l'),
+                                    KeyPress('9', kCtrl | kAlt, '9'), KeyPress('s', kCtrl | kAlt | kShift, 's')})
+            EXPECT_FALSE(t.view->keyPressed(key)) << key.getTextDescription();
+        // Keys that need no browser still work.
+        EXPECT_TRUE(t.view->keyPressed(KeyPress('+', kCtrl, '+')));
+    }
+    EXPECT_EQ(log.CountMessage("gui", CLog::kError, std::string("Editor shortcut failed: ") + kNoBrowser), 4u);
+    const platform::vst3::HostCallLock lock;
+    t.view->SetBuilder(nullptr);
+    builder.reset();
+}
+
+TEST_F(BaseViewTest, UndoAndComputerKeyboardOnlyInTheStandaloneApplication)
+{
+    for (const bool standalone : {true, false})
+    {
+        HostedController host(standalone ? u"Standalone Corvane" : u"Some Host");
+        ViewUnderTest t(host.controller.get());
+        const std::optional<ParamId> gain = ParameterDescriptors::GetSlotParamIdFromName(
+            BaseController::kProductInstrumentId, 0, "ConvoReverbWrapper_InputGain");
+        ASSERT_TRUE(gain.has_value());
+        {
+            const platform::vst3::HostCallLock lock;
+            host.controller->AddParamUndoRecord(10, *gain, 0.9f, false);
+            ASSERT_TRUE(host.controller->GetUndo().CanUndo());
+            EXPECT_EQ(t.view->keyPressed(KeyPress('z', kCtrl, 'z')), standalone);
+            EXPECT_EQ(host.controller->GetUndo().CanRedo(), standalone);
+            EXPECT_EQ(t.view->keyPressed(KeyPress('z', kCtrl | kShift, 'z')), standalone); // redo
+            EXPECT_TRUE(host.controller->GetUndo().CanUndo());
+            EXPECT_FALSE(host.controller->GetUndo().CanRedo());
+        }
+        // A: note 48 at octave 0; the key is not down in JUCE's state, so its release follows.
+        const float untouched = host.KeyboardNote(48);
+        {
+            const platform::vst3::HostCallLock lock;
+            EXPECT_EQ(t.view->keyPressed(KeyPress('a', 0, 'a')), standalone);
+        }
+        EXPECT_FLOAT_EQ(host.KeyboardNote(48), standalone ? 0.787402f : untouched);
+        {
+            const platform::vst3::HostCallLock lock;
+            EXPECT_FALSE(t.view->keyStateChanged(false));
+        }
+        EXPECT_FLOAT_EQ(host.KeyboardNote(48), standalone ? 0.0f : untouched);
+        // The focus moving inside the editor releases what is held (S: note 50).
+        {
+            const platform::vst3::HostCallLock lock;
+            EXPECT_EQ(t.view->keyPressed(KeyPress('s', 0, 's')), standalone);
+        }
+        EXPECT_FLOAT_EQ(host.KeyboardNote(50), standalone ? 0.787402f : untouched);
+        {
+            const platform::vst3::HostCallLock lock;
+            t.view->focusOfChildComponentChanged(juce::Component::focusChangedDirectly);
+        }
+        EXPECT_FLOAT_EQ(host.KeyboardNote(50), standalone ? 0.0f : untouched);
+    }
+}
+
+TEST_F(BaseViewTest, RebuildTakesTheBuildersNewRootAndSurvivesAThrowingBuild)
+{
+    {
+        ViewUnderTest alone(nullptr);
+        EXPECT_FALSE(alone.view->RebuildGui());
+    }
+    HostedController host(u"Standalone Corvane");
+    ASSERT_NE(host.controller->GetPresetManager(), nullptr);
+    ViewUnderTest t(host.controller.get());
+    std::vector<int> enabled;
+    ListenToIntSignal(*t.root, "SetAudioSettingsEnabled", enabled);
+    std::unique_ptr<BareBuilder> builder;
+    int builds = 0;
+    t.view->SetGuiRebuilder([&](DevazBaseView& view) {
+        EXPECT_EQ(view.GetRoot(), nullptr); // the old root is let go first
+        ++builds;
+        builder = std::make_unique<BareBuilder>(host.controller->GetPresetManager(), nullptr, t.root.get(), 0);
+        view.SetBuilder(builder.get());
+        return true;
+    });
+    {
+        const platform::vst3::HostCallLock lock;
+        EXPECT_TRUE(t.view->RebuildGui());
+    }
+    EXPECT_EQ(builds, 1);
+    EXPECT_EQ(t.view->GetRoot(), t.root.get());
+    EXPECT_EQ(enabled, std::vector<int>{0});
+
+    // A build that throws (the browser controller missing, say) is logged and answers false.
+    t.view->SetGuiRebuilder([](DevazBaseView&) -> bool { throw std::runtime_error(kNoBrowser); });
+    LogCapture log({"gui"});
+    {
+        const platform::vst3::HostCallLock lock;
+        EXPECT_FALSE(t.view->RebuildGui());
+        t.view->SetBuilder(nullptr);
+        builder.reset();
+    }
+    EXPECT_TRUE(log.HasMessage("gui", CLog::kError, std::string("DevazBaseView::RebuildGui failed: ") + kNoBrowser));
+}
+
+TEST_F(BaseViewTest, StandaloneListenerEnablesTheAudioSettings)
+{
+    struct Listener : Corvane::JuceCorvaneLib::IStandaloneHostListener
+    {
+        void OnHostNotification(int32_t code, const void*, uint64_t) override { codes.push_back(code); }
+        std::vector<int32_t> codes;
+    } listener;
+    ViewUnderTest t(nullptr);
+    std::vector<int> enabled;
+    ListenToIntSignal(*t.root, "SetAudioSettingsEnabled", enabled);
+    const platform::vst3::HostCallLock lock;
+    t.view->SendFloat(0.5f); // queued until the listener comes
+    EXPECT_FALSE(t.view->IsStandaloneListenerAttached());
+    t.view->SetHostListener(&listener);
+    EXPECT_EQ(listener.codes, std::vector<int32_t>{9});
+    EXPECT_TRUE(t.view->IsStandaloneListenerAttached());
+    EXPECT_EQ(enabled, std::vector<int>{1});
+    t.view->ClearHostListener();
+}
+
+} // namespace
+#endif

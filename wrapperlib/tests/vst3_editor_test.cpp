@@ -1,0 +1,623 @@
+// The controller's editor: the GUI built from the product's "_gui.xml", the view made around it,
+// the visibility the host's notifications give, the queued editor tasks, the part views, the
+// unsupported-rate popup and the message kinds and timers of the editor.
+
+#include "controller/ControllerTestSupport.h"
+#include "controller/RecordingComponentHandler.h"
+
+#include "basictools/common/Paths.h"
+#include "basictools/tests/LogCapture.h"
+#include "jucecorvanelib/src/DeclarativeUI/IMessagePopup.h"
+#include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
+#include "jucecorvanelib/src/Utils/XMLUtils.h"
+#include "jucecorvanelib/src/graphics/tests/helpers/VirtualDisplay.h"
+#include "platform/vst3/MessageThread.h"
+#include "wrapperlib/src/GUI/DevazBaseView.h"
+#include "wrapperlib/src/GUI/DevazUIBuilder.h"
+#include "wrapperlib/src/GUI/DevazViewComp.h"
+#include "wrapperlib/src/GUI/StandaloneHostNotifier.h"
+#include "wrapperlib/src/Params/InstrumentParamDesc.h"
+#include "wrapperlib/src/Params/ParameterDescriptors.h"
+#include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
+#include "wrapperlib/src/VST3/HostDetection.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#if defined(HAMMERCORE_LIBRARY)
+
+namespace Corvane::WrapperLib
+{
+class BaseControllerTestAccess
+{
+public:
+    static void SetRateRange(BaseController& controller, float minimum, float maximum)
+    {
+        controller.mMinSampleRate = minimum;
+        controller.mMaxSampleRate = maximum;
+    }
+};
+} // namespace Corvane::WrapperLib
+
+namespace
+{
+using namespace ControllerTesting;
+using Corvane::JuceCorvaneLib::DeclarativeUI::IMessagePopup;
+using Corvane::JuceCorvaneLib::DeclarativeUI::SmartComponent;
+using Corvane::WrapperLib::BaseControllerTestAccess;
+using Timer = BaseControllerMessageListener::Timer;
+
+const std::string kData = std::string(TESSARO_RESOURCES_DIR) + "/../wrapperlib/tests/data/editor/";
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+/// The product's description with the fixture GUIs as its GUI files, on a 1920x1080 display;
+/// made once per process, before JUCE looks for a display.
+class EditorTree
+{
+public:
+    static EditorTree& Get()
+    {
+        static EditorTree tree;
+        return tree;
+    }
+    std::string Folder() const { return mTree.Root() + "/"; }
+    bool HasDisplay() const { return mDisplay.IsReady(); }
+
+private:
+    EditorTree()
+    {
+        setenv(platform::kKnownFoldersRootVariable, mTree.MakeDir("known").c_str(), 1);
+        const std::string resources = std::string(TESSARO_RESOURCES_DIR) + "/";
+        for (const char* name : {"strikefront.xml", "strikefront_actions.xml"})
+            std::filesystem::copy_file(resources + name, mTree.Path(name));
+        std::filesystem::copy_file(kData + "main_gui.xml", mTree.Path("strikefront_gui.xml"));
+        const std::string part = ReadText(kData + "partfixture_gui.xml");
+        std::ofstream(mTree.Path("partfixture_gui.xml")) << part;
+        std::string wide = part;
+        wide.replace(wide.find("w=\"120\""), 7, "w=\"500\"");
+        std::ofstream(mTree.Path("widepart_gui.xml")) << wide;
+        MixerTesting::AddLibraryFolder(HAMMERCORE_LIBRARY);
+        Resources::GetInstance().AddNewResourcesPath(Folder());
+    }
+    Corvane::JuceCorvaneLib::VirtualDisplay mDisplay{"1920x1080x24"};
+    TempTree mTree;
+};
+
+/// A popup that records what it is told; its button is pressed by the test.
+class TestPopup : public SmartComponent, public IMessagePopup
+{
+public:
+    explicit TestPopup(const std::string& name) : SmartComponent(name) {}
+    void SetType(int kind) override
+    {
+        mKind = kind;
+        mTitle = "Error";
+    }
+    void SetTitle(const std::string& title) override { mTitle = title; }
+    void SetMessage(const std::string& text) override { mText = text; }
+    void SetButton(int index, const std::string& text, bool shown, ButtonAction action, bool close) override
+    {
+        if (index != 0 || !shown)
+            return;
+        mButton = text;
+        mAction = std::move(action);
+        mClosesAfter = close;
+    }
+    void SetCloseOnOutsideClick(bool) override {}
+    void OpenPopup() override { mOpen = true; }
+    void UpdatePopupLayout() override {}
+    /// The button: its action, then the popup closes when both say so.
+    void Press()
+    {
+        if ((!mAction || mAction()) && mClosesAfter)
+            mOpen = false;
+    }
+
+    int mKind = -1;
+    std::string mTitle, mText, mButton;
+    ButtonAction mAction;
+    bool mClosesAfter = false;
+    bool mOpen = false;
+};
+
+/// The plug-in's builder with the test popup under "testpopup" (a plain element without it).
+class TestBuilder : public DevazUIBuilder
+{
+public:
+    TestBuilder(Corvane::JuceCorvaneLib::IPresetManager* presets, Corvane::JuceCorvaneLib::IMidiAssignmentManager* midi,
+                SmartComponent* root, uint32_t slot, bool popup)
+        : DevazUIBuilder(presets, midi, root, slot), mPopup(popup)
+    {
+    }
+    SmartComponent* CreateProductWidget(const Corvane::XmlNode* element, const std::string& tag) override
+    {
+        if (tag != "testpopup")
+            return DevazUIBuilder::CreateProductWidget(element, tag);
+        const std::string name = Corvane::JuceCorvaneLib::XMLUtils::GetRequiredAttribute(GetShared(), "title", element,
+                                                                                        nullptr, tag);
+        return mPopup ? new TestPopup(name) : new SmartComponent(name);
+    }
+
+private:
+    bool mPopup;
+};
+
+class TestController : public BaseController
+{
+public:
+    explicit TestController(bool popup) : mPopup(popup) {}
+    void CreateSlotUIBuilder(int32_t slot, const std::string&, SmartComponent* root) override
+    {
+        const uint32_t index = slot < 0 ? 0u : static_cast<uint32_t>(slot);
+        InstallSlotUIBuilder(
+            index, std::make_unique<TestBuilder>(mPresetManager, GetMidiAssignmentManager(), root, index, mPopup), index);
+    }
+
+private:
+    bool mPopup;
+};
+
+/// Records the standalone application's notifications, in order.
+class CodeListener : public Corvane::JuceCorvaneLib::IStandaloneHostListener
+{
+public:
+    void OnHostNotification(int32_t code, const void* data, uint64_t) override
+    {
+        mCodes.push_back(code);
+        if ((code == 17 || code == 18) && data != nullptr)
+            mValues.push_back(*static_cast<const int32_t*>(data));
+    }
+    std::vector<int32_t> mCodes, mValues;
+};
+
+/// Releases a view the way a host does.
+struct ViewRelease
+{
+    void operator()(Steinberg::IPlugView* view) const
+    {
+        const platform::vst3::HostCallLock lock;
+        view->release();
+    }
+};
+using ViewPtr = std::unique_ptr<Steinberg::IPlugView, ViewRelease>;
+
+class ControllerEditor : public ::testing::Test
+{
+protected:
+    void SetUp() override { Start(u"Editor Test Host", true); }
+    void TearDown() override { Stop(); }
+
+    void Start(std::u16string hostName, bool popup)
+    {
+        EditorTree::Get();
+        mHostApplication = std::make_unique<NamedHost>(std::move(hostName));
+        mController = ControllerPtr(new TestController(popup));
+        mController->FindDescriptionFiles("strikefront.so");
+        ASSERT_EQ(mController->GetGuiPath(), EditorTree::Get().Folder() + "strikefront_gui.xml");
+        ASSERT_EQ(mController->initialize(mHostApplication.get()), Steinberg::kResultOk);
+        mController->setComponentHandler(&mHandler);
+    }
+    void Stop()
+    {
+        if (!mController)
+            return;
+        mController->terminate();
+        mController.reset();
+    }
+    ViewPtr Open(const char* name = Steinberg::Vst::ViewType::kEditor)
+    {
+        return ViewPtr(mController->createView(name));
+    }
+    BaseController& Controller() { return *mController; }
+    float Reserved(const char* name, uint32_t slot = 0)
+    {
+        const std::optional<ParamId> id = mController->GetReservedInternalParamId(IndexOf(name), slot);
+        EXPECT_TRUE(id.has_value()) << name;
+        return id ? mController->GetParamValue(*id) : -1.0f;
+    }
+    static uint32_t IndexOf(std::string_view name)
+    {
+        for (uint32_t index = 0; index < kReservedInternalParamNames.size(); ++index)
+            if (kReservedInternalParamNames[index] == name)
+                return index;
+        return 0;
+    }
+    TestPopup* Popup()
+    {
+        DevazUIBuilder* builder = mController->GetMainUIBuilder();
+        return builder != nullptr ? dynamic_cast<TestPopup*>(builder->FindComponent("MessagePopup")) : nullptr;
+    }
+    bool TimerRunning(Timer timer) { return mController->GetMessageListener().isTimerRunning(timer); }
+
+    std::unique_ptr<NamedHost> mHostApplication;
+    RecordingComponentHandler mHandler;
+    ControllerPtr mController;
+};
+
+// ---- The main GUI -------------------------------------------------------------------------------
+
+TEST_F(ControllerEditor, BuildsTheProductGuiWithoutErrorAndChecksTheVersion)
+{
+    const platform::vst3::HostCallLock lock;
+    EXPECT_TRUE(Controller().BuildGui(false)) << Controller().GetMainUIBuilder()->GetLastError();
+    DevazUIBuilder& builder = Controller().GetUIBuilder(0);
+    EXPECT_EQ(builder.GetLastError(), "");
+    EXPECT_EQ(builder.GetRootComponent(), Controller().GetViewComp());
+    EXPECT_EQ(Controller().GetViewComp()->getName(), "DEVAZ_VIEW_COMP");
+    for (const char* name : {"Slot 1 View", "settingsPanel", "MessagePopup"})
+        EXPECT_NE(builder.FindComponent(name), nullptr) << name;
+    EXPECT_TRUE(TimerRunning(Timer::kFocusTimer)) << "the focus request starts with the GUI";
+    EXPECT_THROW(Controller().GetUIBuilder(1), std::runtime_error);
+    try
+    {
+        Controller().GetUIBuilder(2);
+    }
+    catch (const std::runtime_error& error)
+    {
+        EXPECT_STREQ(error.what(), "No UI builder available for this slot idx: 2");
+    }
+
+    // Resources of another version: the builder carries the message to show.
+    InstrumentParamDesc& table = *GetInstrumentParamDesc(BaseController::kProductInstrumentId);
+    const std::string version = table.GetGeneratedVersion();
+    table.SetGeneratedVersion("3.3.3.6000");
+    LogCapture log({"init"});
+    Controller().BuildGui(false);
+    table.SetGeneratedVersion(version);
+    const std::string expected =
+        "The instrument version (3.3.4.6366) does not match its resources version (3.3.3.6000).\n\n"
+        "To resolve this issue:\n- Open the Quellhaus and go to 'My Preferences > 'Folders'\n"
+        "- Make sure the VST paths matches the plugin folder defined in your DAW.\n"
+        "- Reinstall the instrument from the Quellhaus with the 'Reinstall' button.";
+    EXPECT_EQ(Controller().GetUIBuilder(0).GetLastError(), expected);
+    EXPECT_TRUE(log.Contains("does not match its resources version (3.3.3.6000)"));
+}
+
+TEST(ControllerEditorFiles, AGuiFileOnlyTheWorkingFolderHoldsIsNotOpened)
+{
+    // No configured GUI: the module's own "<name>_gui.xml", which only the current folder has.
+    EditorTree::Get();
+    TempTree cwd;
+    const std::string module = RemoveFileExtension(BaseController::ModuleNameOf(GetDyLibFullPath()));
+    std::filesystem::copy_file(kData + "main_gui.xml", cwd.Path(module + "_gui.xml"));
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(cwd.Root());
+    ControllerPtr controller(new TestController(true));
+    controller->FindDescriptionFiles("nothing.so");
+    ASSERT_EQ(controller->GetGuiPath(), "");
+    LogCapture log({"description", "gui"});
+    bool built = true;
+    {
+        const platform::vst3::HostCallLock lock;
+        built = controller->BuildGui(false);
+    }
+    std::filesystem::current_path(previous);
+    EXPECT_FALSE(built);
+    EXPECT_TRUE(log.Contains("[XML] File not found " + module + "_gui.xml"));
+    EXPECT_EQ(controller->GetMainUIBuilder()->GetLastError(), "[XML] File not existing " + module + "_gui.xml");
+    EXPECT_EQ(controller->GetMainUIBuilder()->FindComponent("MessagePopup"), nullptr);
+}
+
+// ---- The view ------------------------------------------------------------------------------------
+
+TEST_F(ControllerEditor, OnlyTheEditorGetsAViewAndReopeningReusesTheGui)
+{
+    EXPECT_EQ(Open("parameters"), nullptr);
+    EXPECT_EQ(Open(nullptr), nullptr);
+    EXPECT_EQ(Controller().GetViewComp(), nullptr) << "no GUI for another name";
+
+    ViewPtr first = Open();
+    ASSERT_NE(first, nullptr);
+    DevazViewComp* root = Controller().GetViewComp();
+    DevazUIBuilder* builder = Controller().GetMainUIBuilder();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(static_cast<Steinberg::IPlugView*>(Controller().GetEditorView()), first.get());
+    EXPECT_EQ(root->GetBaseView(), static_cast<JuceCorvaneLib::DeclarativeUI::BaseView*>(Controller().GetEditorView()));
+    EXPECT_EQ(builder->GetBaseView(), root->GetBaseView());
+    EXPECT_FALSE(Controller().IsGuiBusy());
+    const std::optional<ParamId> hostType = Controller().GetReservedInternalParamId(IndexOf("PluginHostType"), 0);
+    ASSERT_TRUE(hostType.has_value());
+    EXPECT_FLOAT_EQ(Controller().GetParamValue(*hostType), static_cast<float>(GetHostType()) * 0.021276595f);
+
+    first.reset();
+    EXPECT_EQ(Controller().GetEditorView(), nullptr) << "the view's end tells the controller";
+    EXPECT_EQ(root->GetBaseView(), nullptr);
+    ViewPtr second = Open();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(Controller().GetViewComp(), root) << "one build";
+    EXPECT_EQ(Controller().GetMainUIBuilder(), builder);
+    EXPECT_EQ(root->GetBaseView(), static_cast<JuceCorvaneLib::DeclarativeUI::BaseView*>(Controller().GetEditorView()));
+
+    LogCapture log({"gui"});
+    {
+        const platform::vst3::HostCallLock lock;
+        Controller().editorDestroyed(nullptr);
+        Controller().editorDestroyed(nullptr);
+    }
+    EXPECT_TRUE(log.Contains("inView is null"));
+    EXPECT_TRUE(log.Contains("mPlugView != null but inView == null -> we delete mPlugView anyway"));
+    EXPECT_TRUE(log.Contains("mPlugView already destroyed and null"));
+}
+
+TEST_F(ControllerEditor, ResolutionFromTheStoredSizeElseTheLargestThatFits)
+{
+    if (!EditorTree::Get().HasDisplay())
+        GTEST_SKIP() << "no Xvfb: the display's user area is not known";
+    struct Case
+    {
+        const char* name;
+        std::optional<float> stored;
+        const char* resolution;
+        int width;
+    };
+    for (const Case& c : {Case{"fits 1920x1080", std::nullopt, "75%", 1500}, Case{"stored 1.0", 1.0f, "100%", 2000},
+                          Case{"stored 0.0", 0.0f, "50%", 1000}})
+    {
+        SCOPED_TRACE(c.name);
+        Stop();
+        Start(u"Editor Test Host", true);
+        Preferences& preferences = Controller().GetSlotInfo(0).mPreferences;
+        if (c.stored)
+            preferences.SetParamPreference("GUI Size", *c.stored);
+        preferences.Save();
+        ViewPtr view = Open();
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(Controller().GetUIBuilder(0).GetShared().mCurrentResolution, c.resolution);
+        EXPECT_EQ(Controller().GetViewComp()->getWidth(), c.width);
+        std::filesystem::remove(preferences.GetFilePath());
+    }
+}
+
+TEST_F(ControllerEditor, AttachAndRemoveSetGuiVisible)
+{
+    ViewPtr view = Open();
+    ASSERT_NE(view, nullptr);
+    const platform::vst3::HostCallLock lock;
+    auto* editor = static_cast<Steinberg::Vst::EditorView*>(Controller().GetEditorView());
+    Controller().editorAttached(editor);
+    EXPECT_FLOAT_EQ(Reserved("GUI Visible"), 1.0f);
+    EXPECT_TRUE(Controller().IsSlotGuiVisible(0));
+    Controller().editorRemoved(editor);
+    EXPECT_FLOAT_EQ(Reserved("GUI Visible"), 0.0f);
+    EXPECT_FALSE(Controller().IsSlotGuiVisible(0));
+    EXPECT_FALSE(TimerRunning(Timer::kFocusTimer)) << "no focus request without an editor in the window";
+}
+
+TEST_F(ControllerEditor, QueuedTasksRunInOrderAndAThrowingOneStays)
+{
+    std::vector<int> ran;
+    bool fail = true;
+    Controller().PostEditorTask([&](BaseController&) { ran.push_back(1); });
+    Controller().PostEditorTask([&](BaseController&) {
+        ran.push_back(2);
+        if (fail)
+            throw std::runtime_error("no popup yet");
+    });
+    Controller().PostEditorTask([&](BaseController&) { ran.push_back(3); });
+
+    LogCapture log({"internal"});
+    ViewPtr first = Open();
+    EXPECT_NE(first, nullptr) << "the view is answered all the same";
+    EXPECT_TRUE(log.Contains("exception caught when creating view :no popup yet"));
+    EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+    EXPECT_EQ(Controller().GetPendingEditorTaskCount(), 2u);
+    first.reset();
+
+    fail = false;
+    ViewPtr second = Open();
+    EXPECT_EQ(ran, (std::vector<int>{1, 2, 2, 3}));
+    EXPECT_EQ(Controller().GetPendingEditorTaskCount(), 0u);
+    second.reset();
+    ViewPtr third = Open();
+    EXPECT_EQ(ran.size(), 4u) << "a task that returned never runs again";
+
+    // A controller that goes first runs none of its queued tasks.
+    third.reset();
+    Controller().PostEditorTask([&](BaseController&) { ran.push_back(9); });
+    Stop();
+    EXPECT_EQ(ran.size(), 4u);
+}
+
+// ---- Part views ------------------------------------------------------------------------------------
+
+TEST_F(ControllerEditor, APartGuiIsBuiltIntoItsPlaceholderAndRemoved)
+{
+    const platform::vst3::HostCallLock lock;
+    ASSERT_TRUE(Controller().BuildGui(false));
+    DevazUIBuilder& main = Controller().GetUIBuilder(0);
+    SmartComponent* placeholder = main.FindComponent("Slot 1 View");
+    SmartComponent* toolbarPlace = main.FindComponent("Slot 1 Toolbar_Specific");
+    SmartComponent* content = main.FindComponent("Settings Slot 1 Content");
+
+    EXPECT_TRUE(Controller().BuildSlotViews(1, "partfixture", false, false));
+    ASSERT_NE(Controller().GetSlotUIBuilder(1), nullptr);
+    SmartComponent* partRoot = placeholder->GetChild("Slot 1 View Comp", false);
+    ASSERT_NE(partRoot, nullptr);
+    EXPECT_TRUE(partRoot->NeedsOpenGLRepaint());
+    EXPECT_EQ(partRoot->getBounds(), juce::Rectangle<int>(0, 0, 300, 200));
+    EXPECT_NE(partRoot->GetChild("part body", true), nullptr);
+    // The toolbar: its children end at 100; x = 300 - 40 / 4 - 100, centred in the 40 high place.
+    SmartComponent* toolbar = toolbarPlace->GetChild("Toolbar_Specific", false);
+    ASSERT_NE(toolbar, nullptr);
+    EXPECT_EQ(toolbar->getBounds(), juce::Rectangle<int>(190, 0, 100, 40));
+    EXPECT_NE(main.FindComponent("Slot 1 Toolbar_bottom_Specific")->GetChild("Toolbar_bottom_Specific", false), nullptr);
+    SmartComponent* panel = content->GetChild("settingsPanel", false);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(content->getHeight(), 90);
+    EXPECT_EQ(panel->getWidth(), content->getWidth());
+    EXPECT_TRUE(Controller().IsSlotGuiVisible(1));
+
+    EXPECT_TRUE(Controller().RebuildSlotViews(1, false)) << "answers the visibility it had";
+    EXPECT_EQ(Controller().GetSlotUIBuilder(1), nullptr);
+    EXPECT_EQ(placeholder->GetNumChildRecords(), 0);
+    EXPECT_EQ(toolbarPlace->GetChild("Toolbar_Specific", false), nullptr);
+    EXPECT_EQ(content->GetChild("settingsPanel", false), nullptr);
+    EXPECT_FALSE(Controller().IsSlotGuiVisible(1));
+    EXPECT_TRUE(Controller().BuildSlotGui(1)) << "no light part GUIs in this product";
+}
+
+TEST_F(ControllerEditor, APartToolbarWiderThanItsPlaceFailsTheBuild)
+{
+    const platform::vst3::HostCallLock lock;
+    ASSERT_TRUE(Controller().BuildGui(false));
+    LogCapture log({"gui"});
+    EXPECT_FALSE(Controller().BuildSlotViews(1, "widepart", false, false));
+    EXPECT_TRUE(log.Contains("Error when loading specific toolbar - w:500 must be < 300"));
+    EXPECT_FALSE(Controller().BuildSlotViews(1, "nosuchpart", false, false));
+    EXPECT_FALSE(Controller().BuildSlotViews(2, "partfixture", false, false));
+    EXPECT_TRUE(log.Contains("The GUI file does not contain any instrument View"));
+}
+
+// ---- Unsupported sample rate ---------------------------------------------------------------------
+
+/// Sets up processing at a rate outside the range: the controller's message (kind 4) follows.
+void SetUpAtUnsupportedRate(BaseController& controller)
+{
+    Steinberg::Vst::ProcessSetup setup{Steinberg::Vst::kRealtime, Steinberg::Vst::kSample32, 512, 8000.0};
+    controller.setupProcessing(setup);
+    ASSERT_FALSE(controller.IsSampleRateSupported());
+}
+
+TEST_F(ControllerEditor, TheUnsupportedRatePopupTellsTheRangeAndRestartsTheComponent)
+{
+    {
+        const platform::vst3::HostCallLock lock;
+        ASSERT_TRUE(Controller().BuildGui(false));
+        BaseControllerTestAccess::SetRateRange(Controller(), 44100.9f, 96000.5f);
+    }
+    mHandler.Clear();
+    SetUpAtUnsupportedRate(Controller());
+    TestPopup* popup = Popup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->mOpen);
+    EXPECT_EQ(popup->mKind, 4);
+    EXPECT_EQ(popup->mTitle, "Unsupported Sample Rate");
+    EXPECT_EQ(popup->mText,
+              "This sample rate is not supported. Please select a sample rate between 44100 Hz and 96000 Hz.");
+    EXPECT_EQ(popup->mButton, "Ok");
+    ASSERT_TRUE(popup->mAction);
+    bool restarted = false;
+    for (const RecordingComponentHandler::Call& call : mHandler.Calls())
+        restarted = restarted || (call.kind == RecordingComponentHandler::kRestart && call.value == 8.0);
+    EXPECT_TRUE(restarted);
+
+    // A plain host: the button only closes the popup.
+    CodeListener listener;
+    Controller().SetHostListener(&listener);
+    listener.mCodes.clear();
+    popup->Press();
+    EXPECT_FALSE(popup->mOpen);
+    EXPECT_TRUE(listener.mCodes.empty());
+    Controller().ClearHostListener();
+}
+
+TEST_F(ControllerEditor, UnderTheStandaloneApplicationTheButtonAsksForTheAudioSettings)
+{
+    Stop();
+    Start(u"Standalone Corvane", true);
+    ViewPtr view = Open();
+    ASSERT_NE(view, nullptr);
+    {
+        const platform::vst3::HostCallLock lock;
+        BaseControllerTestAccess::SetRateRange(Controller(), 44100.9f, 96000.5f);
+    }
+    SetUpAtUnsupportedRate(Controller());
+    TestPopup* popup = Popup();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(popup->mOpen);
+    CodeListener listener;
+    const platform::vst3::HostCallLock lock;
+    Controller().SetHostListener(&listener);
+    Controller().GetEditorView()->SetHostListener(&listener);
+    listener.mCodes.clear();
+    listener.mValues.clear();
+    popup->Press();
+    EXPECT_EQ(listener.mCodes, (std::vector<int32_t>{17, 18, 0}));
+    EXPECT_EQ(listener.mValues, (std::vector<int32_t>{44100, 96000}));
+    EXPECT_FALSE(popup->mOpen);
+    Controller().GetEditorView()->ClearHostListener();
+    Controller().ClearHostListener();
+}
+
+TEST_F(ControllerEditor, WithoutAPopupTheHostSeesNothing)
+{
+    Stop();
+    Start(u"Editor Test Host", false);
+    {
+        const platform::vst3::HostCallLock lock;
+        ASSERT_TRUE(Controller().BuildGui(false));
+    }
+    mHandler.Clear();
+    LogCapture log({"message", "gui"});
+    SetUpAtUnsupportedRate(Controller());
+    EXPECT_TRUE(log.Contains("Mandatory component MessagePopup not found"));
+    for (const RecordingComponentHandler::Call& call : mHandler.Calls())
+        EXPECT_NE(call.kind, RecordingComponentHandler::kRestart);
+    ViewPtr view = Open();
+    EXPECT_NE(view, nullptr) << "createView survives it too";
+}
+
+// ---- Message kinds and timers --------------------------------------------------------------------
+
+TEST_F(ControllerEditor, KindSixAsksForThePurchasablePacks)
+{
+    LogCapture log({"message"});
+    const platform::vst3::HostCallLock lock;
+    Controller().GetMessageListener().Post(PostMessageToMessageQueue::kUpdatePurchasablePacks, 0, 0, ParamValue(0.0f));
+    EXPECT_FALSE(log.Contains("Controller message 6")) << "handled without error";
+}
+
+TEST_F(ControllerEditor, TheFocusRequestStopsWhenFocusedRemovedOrAfterTwoSeconds)
+{
+    if (!EditorTree::Get().HasDisplay())
+        GTEST_SKIP() << "no Xvfb: no window takes the focus";
+    ViewPtr view = Open();
+    ASSERT_NE(view, nullptr);
+    BaseControllerMessageListener& listener = Controller().GetMessageListener();
+    const platform::vst3::HostCallLock lock;
+    DevazViewComp* root = Controller().GetViewComp();
+    {
+        // Showing without the focus: the request goes on.
+        juce::Component window;
+        window.setBounds(0, 0, 200, 200);
+        window.addToDesktop(juce::ComponentPeer::windowIsTemporary);
+        window.setVisible(true);
+        window.addAndMakeVisible(root);
+        ASSERT_TRUE(listener.isTimerRunning(Timer::kFocusTimer));
+        listener.timerCallback(Timer::kFocusTimer);
+        if (root->hasKeyboardFocus(true))
+        {
+            listener.timerCallback(Timer::kFocusTimer);
+            EXPECT_FALSE(listener.isTimerRunning(Timer::kFocusTimer)) << "focused: no more requests";
+        }
+        window.removeChildComponent(root);
+    }
+    listener.startTimer(Timer::kFocusTimer, BaseController::kFocusTimerPeriodMs);
+    Controller().editorRemoved(static_cast<Steinberg::Vst::EditorView*>(Controller().GetEditorView()));
+    EXPECT_FALSE(listener.isTimerRunning(Timer::kFocusTimer)) << "removed";
+
+    listener.startTimer(Timer::kFocusTimer, BaseController::kFocusTimerPeriodMs);
+    listener.timerCallback(Timer::kFocusTimer);
+    EXPECT_TRUE(listener.isTimerRunning(Timer::kFocusTimer)) << "not showing: waits without asking";
+    std::this_thread::sleep_for(std::chrono::milliseconds(BaseController::kFocusRequestMs + 50));
+    listener.timerCallback(Timer::kFocusTimer);
+    EXPECT_FALSE(listener.isTimerRunning(Timer::kFocusTimer)) << "gives up after two seconds";
+
+    listener.startTimer(Timer::kReplacementTimer, 100);
+    listener.timerCallback(Timer::kReplacementTimer);
+    EXPECT_FALSE(listener.isTimerRunning(Timer::kReplacementTimer)) << "no replacement pending";
+}
+
+} // namespace
+#endif
