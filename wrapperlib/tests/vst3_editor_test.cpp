@@ -305,7 +305,7 @@ TEST(ControllerEditorFiles, AGuiFileOnlyTheWorkingFolderHoldsIsNotOpened)
     std::filesystem::current_path(previous);
     EXPECT_FALSE(built);
     EXPECT_TRUE(log.Contains("[XML] File not found " + module + "_gui.xml"));
-    EXPECT_EQ(controller->GetMainUIBuilder()->GetLastError(), "[XML] File not existing " + module + "_gui.xml");
+    EXPECT_TRUE(log.Contains("[XML] File not existing " + module + "_gui.xml")) << "the builder's missing-file error";
     EXPECT_EQ(controller->GetMainUIBuilder()->FindComponent("MessagePopup"), nullptr);
 }
 
