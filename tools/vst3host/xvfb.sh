@@ -26,18 +26,28 @@ start)
         echo "Xvfb is not installed (Debian package xvfb): the editor tests will be skipped"
         exit 0
     fi
-    # -displayfd: the server picks a free display number and writes it to fd 3.
+    # A free display number from a high range: a client without DISPLAY falls back to :0, so a
+    # server there would be found by tests that expect no display.
     : >"$state/number"
-    setsid timeout 3600 Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset \
-        3>"$state/number" </dev/null >"$state/xvfb.log" 2>&1 &
-    echo $! >"$state/pid"
-    for _ in $(seq 100); do
-        [ -s "$state/number" ] && break
-        kill -0 "$(cat "$state/pid")" 2>/dev/null || break
-        sleep 0.1
+    for n in $(seq 150 250); do
+        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+        setsid timeout 3600 Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp -noreset \
+            </dev/null >"$state/xvfb.log" 2>&1 &
+        echo $! >"$state/pid"
+        for _ in $(seq 100); do
+            [ -e "/tmp/.X11-unix/X$n" ] && break
+            kill -0 "$(cat "$state/pid")" 2>/dev/null || break
+            sleep 0.1
+        done
+        if [ -e "/tmp/.X11-unix/X$n" ] && kill -0 "$(cat "$state/pid")" 2>/dev/null; then
+            echo "$n" >"$state/number"
+            break
+        fi
+        stop
+        mkdir -p "$state"
     done
     if [ ! -s "$state/number" ]; then
-        echo "Xvfb did not start:"; cat "$state/xvfb.log"
+        echo "Xvfb did not start:"; cat "$state/xvfb.log" 2>/dev/null
         stop
         exit 1
     fi
