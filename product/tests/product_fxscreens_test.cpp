@@ -12,6 +12,7 @@
 #include "basictools/resources/Resources.h"
 #include "basictools/tests/TempTree.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/RecordingParameterController.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 #include "jucecorvanelib/src/Utils/tests/helpers/XmlFixture.h"
 #include "platform/linux/KnownFolders.h"
 
@@ -32,29 +33,8 @@ namespace
 
 juce::MouseEvent EventAt(juce::Component& c, juce::Point<float> at)
 {
-    auto source = juce::Desktop::getInstance().getMainMouseSource();
-    return juce::MouseEvent(source, at, {}, juce::MouseInputSource::defaultPressure,
-                            juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation,
-                            juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY, &c, &c,
-                            juce::Time(), at, juce::Time(), 1, false);
+    return UI::MouseOn(c, at, at, {});
 }
-
-/// A recording controller whose gestures land in the journal too.
-class GestureController : public UI::RecordingController
-{
-public:
-    using RecordingController::RecordingController;
-    bool BeginEdit() override
-    {
-        mJournal.push_back("begin " + std::to_string(mId));
-        return true;
-    }
-    bool EndEdit() override
-    {
-        mJournal.push_back("end " + std::to_string(mId));
-        return true;
-    }
-};
 
 class GestureGenerator : public UI::RecordingGenerator
 {
@@ -62,7 +42,7 @@ public:
     std::unique_ptr<UI::IParameterController> CreateParameterController(std::int32_t paramId, UI::SmartComponent*,
                                                                         UI::IViewControlled*) override
     {
-        return std::make_unique<GestureController>(paramId, paramId == 10 ? 4 : 0, mJournal);
+        return std::make_unique<UI::GestureRecordingController>(paramId, paramId == 10 ? 4 : 0, mJournal);
     }
 };
 

@@ -4,6 +4,7 @@
 #include "ActionsTestHarness.h"
 #include "GuiControllerTestSupport.h"
 
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 #include "jucecorvanelib/src/widgets/tessaro1/DeprecatedCurveEditors.h"
 #include "jucecorvanelib/src/widgets/tessaro1/DeprecatedParamEQ.h"
 
@@ -22,14 +23,7 @@ using namespace GuiControllerTesting;
 using UI::DeprecatedParamEQ;
 using UI::DeprecatedVelocityCurveEditor;
 
-juce::MouseEvent MouseOn(juce::Component& c, juce::Point<float> at, juce::Point<float> down)
-{
-    auto source = juce::Desktop::getInstance().getMainMouseSource();
-    return juce::MouseEvent(source, at, juce::ModifierKeys::leftButtonModifier, juce::MouseInputSource::defaultPressure,
-                            juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation,
-                            juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY, &c, &c,
-                            juce::Time(), down, juce::Time(), 1, at != down);
-}
+using UI::MouseOn;
 
 class LegacyWidgetGestures : public ::testing::Test
 {

@@ -38,8 +38,6 @@ public:
     /// Raises shutting down (a first step waiting for a second step gives up) and stops the
     /// loader's worker.
     void Shutdown();
-    /// After a host state was restored from a record: clears the load flags.
-    void ClearLoadStateForHostRestore();
 
     /// The second step of a load (message thread): swap, locks, actions, processors, current
     /// preset, mappings, end of the loading state. Its answer is the processor update's.

@@ -77,6 +77,23 @@ public:
     std::vector<std::string>& mJournal;
 };
 
+/// A RecordingController whose gestures are journaled too, as "begin <id>" and "end <id>".
+class GestureRecordingController : public RecordingController
+{
+public:
+    using RecordingController::RecordingController;
+    bool BeginEdit() override
+    {
+        mJournal.push_back("begin " + std::to_string(mId));
+        return true;
+    }
+    bool EndEdit() override
+    {
+        mJournal.push_back("end " + std::to_string(mId));
+        return true;
+    }
+};
+
 /// Creates RecordingControllers; item counts by id (0, continuous, for unlisted ids).
 class RecordingGenerator : public IParameterControllerGenerator
 {

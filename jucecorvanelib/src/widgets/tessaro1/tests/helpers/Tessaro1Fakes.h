@@ -3,6 +3,7 @@
 // Recording controllers that also know their item index and gestures, for the legacy widgets.
 
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/RecordingParameterController.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 
 #include <gtest/gtest.h>
 
@@ -15,23 +16,12 @@
 namespace Corvane::JuceCorvaneLib::DeclarativeUI
 {
 
-/// A RecordingController whose item index follows its value and whose gestures are journaled
-/// as "begin <id>" and "end <id>".
-class GestureController : public RecordingController
+/// A gesture-journaling controller whose item index follows its value.
+class GestureController : public GestureRecordingController
 {
 public:
-    using RecordingController::RecordingController;
+    using GestureRecordingController::GestureRecordingController;
     int GetItemIndex() const override { return NormalizedToStepIndex(mValue, mItemCount); }
-    bool BeginEdit() override
-    {
-        mJournal.push_back("begin " + std::to_string(mId));
-        return true;
-    }
-    bool EndEdit() override
-    {
-        mJournal.push_back("end " + std::to_string(mId));
-        return true;
-    }
 };
 
 /// Makes GestureControllers with the start values and item counts set by id.
@@ -56,17 +46,6 @@ public:
     std::map<std::int32_t, float> mValues;
     std::map<std::int32_t, GestureController*> mControllers;
 };
-
-/// A mouse event on `c` at `at`, pressed at `down`, with the given buttons.
-inline juce::MouseEvent MouseOn(juce::Component& c, juce::Point<float> at, juce::Point<float> down,
-                                juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
-{
-    auto source = juce::Desktop::getInstance().getMainMouseSource();
-    return juce::MouseEvent(source, at, mods, juce::MouseInputSource::defaultPressure,
-                            juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation,
-                            juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY, &c, &c,
-                            juce::Time(), down, juce::Time(), 1, at != down);
-}
 
 /// Every id's journal entries form begin, sets, end: nothing is written outside its gesture.
 inline void ExpectBracketed(const std::vector<std::string>& journal)
