@@ -51,16 +51,25 @@ const ModalKernelTable* DetectAvx2() noexcept
     return nullptr;
 }
 
-const ModalKernelTable* const sAvx2 = DetectAvx2();
-// Chosen while the library loads, before any instance exists: the audio thread only reads it.
-const ModalKernelTable& sActive = sAvx2 != nullptr ? *sAvx2 : kGeneric;
+// Chosen once, on first use (instances are built off the audio thread): a function-local static,
+// because a library opened by two threads at once may hand one of them its handle before the
+// other has run the library's static initialisers.
+const ModalKernelTable* DetectedAvx2() noexcept
+{
+    static const ModalKernelTable* const table = DetectAvx2();
+    return table;
+}
 } // namespace
 
-const ModalKernelTable& ModalKernels() noexcept { return sActive; }
+const ModalKernelTable& ModalKernels() noexcept
+{
+    static const ModalKernelTable& active = DetectedAvx2() != nullptr ? *DetectedAvx2() : kGeneric;
+    return active;
+}
 
 const ModalKernelTable& GenericModalKernels() noexcept { return kGeneric; }
 
-const ModalKernelTable* Avx2ModalKernels() noexcept { return sAvx2; }
+const ModalKernelTable* Avx2ModalKernels() noexcept { return DetectedAvx2(); }
 
 float ModeEnergy(const float* re, const float* im, int count) noexcept
 {
