@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ipc/IMessageServer.h"
+#include "platform/pipe/IMessageServer.h"
 
 #include <memory>
 

@@ -3,6 +3,7 @@
 #include "basictools/common/StringUtils.h"
 #include "basictools/log/ConfText.h"
 #include "basictools/log/LogFileName.h"
+#include "platform/linux/LogSink.h"
 
 #include <unistd.h>
 
@@ -183,13 +184,25 @@ private:
 // ---------------------------------------------------------------------------------------------
 // CLog
 
+namespace
+{
+// The platform layers' lines, while the log exists.
+void LogPlatformLine(std::string_view category, int level, const std::string& text)
+{
+    if (CLog::IsCreated())
+        CLog::GetInstance().Log(category, level, text);
+}
+} // namespace
+
 CLog::CLog() : mStartTime(NowTicks()), mFileBuffer(std::make_unique<LockedStreamBuffer>())
 {
     std::cout.clear();
+    platform::LogSink::Install(&LogPlatformLine);
 }
 
 CLog::~CLog()
 {
+    platform::LogSink::Install(nullptr);
     // Standard output must not keep pointing into a file buffer that dies with the logger.
     CloseOutputFile();
 }

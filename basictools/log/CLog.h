@@ -1,6 +1,7 @@
 #pragma once
 
 #include "basictools/common/Singleton.h"
+#include "platform/linux/LogSink.h"
 
 #include <atomic>
 #include <cstdint>
@@ -44,11 +45,12 @@ class CLog : public CSingleton<CLog>
 public:
     enum Level : int
     {
-        kDebug = 0,
-        kInfo = 1,
-        kNotice = 2,
-        kWarning = 3,
-        kError = 4,
+        // The levels the platform layers write with, same values.
+        kDebug = platform::LogSink::kDebug,
+        kInfo = platform::LogSink::kInfo,
+        kNotice = platform::LogSink::kNotice,
+        kWarning = platform::LogSink::kWarning,
+        kError = platform::LogSink::kError,
         kExcept = 5,
         kAssert = 6,
     };

@@ -1,6 +1,6 @@
 #include "platform/pipe/SocketServer.h"
 
-#include "basictools/log/CLog.h"
+#include "platform/linux/LogSink.h"
 #include "platform/linux/ThreadName.h"
 
 #include <cerrno>
@@ -21,6 +21,7 @@ namespace Corvane::IPC
 {
 namespace
 {
+using platform::LogSink;
 constexpr const char* kLogCategory = "vesk";
 constexpr std::string_view kSourceKey = "source";
 /// How long Start waits for the listener before it gives up.
@@ -122,7 +123,7 @@ std::string SecureRuntimeFolder()
         ::chmod(folder.c_str(), 0700); // The umask may have taken bits away.
     if (IsPrivateFolder(folder))
         return folder;
-    CLog::GetInstance().Log(kLogCategory, CLog::kWarning, "No private runtime folder for the console socket: ", folder);
+    LogSink::Write(kLogCategory, LogSink::kWarning, "No private runtime folder for the console socket: ", folder);
     return {};
 }
 
@@ -185,7 +186,7 @@ bool SocketSession::SendMessage(const std::string& key, const std::string& text)
         mState = kReplied;
         return true;
     }
-    CLog::GetInstance().Log(kLogCategory, CLog::kWarning, "Could not send ", message.size(), " bytes to session ", mId,
+    LogSink::Write(kLogCategory, LogSink::kWarning, "Could not send ", message.size(), " bytes to session ", mId,
                             ": ", std::strerror(errno));
     Close();
     return false;
@@ -234,7 +235,7 @@ bool SocketServer::Start(MessageCallback callback)
     catch (const std::exception& error)
     {
         mRunning = false;
-        CLog::GetInstance().Log(kLogCategory, CLog::kError, "Could not start the console listener: ", error.what());
+        LogSink::Write(kLogCategory, LogSink::kError, "Could not start the console listener: ", error.what());
         return false;
     }
     std::unique_lock lock(mStartMutex);
@@ -315,7 +316,7 @@ void SocketServer::OpenListeningSocket()
     const std::string path = GetSocketPath();
     if (path.empty())
     {
-        CLog::GetInstance().Log(kLogCategory, CLog::kWarning, "No socket path for the server ", GetName());
+        LogSink::Write(kLogCategory, LogSink::kWarning, "No socket path for the server ", GetName());
         return;
     }
     const int fd = NewSocket(true);
@@ -333,13 +334,13 @@ void SocketServer::OpenListeningSocket()
         }
         else
         {
-            CLog::GetInstance().Log(kLogCategory, CLog::kWarning, "The socket ", path,
+            LogSink::Write(kLogCategory, LogSink::kWarning, "The socket ", path,
                                     " is in use by another instance; this one does not listen.");
         }
     }
     if (!bound || ::chmod(path.c_str(), 0600) != 0 || ::listen(fd, 16) != 0)
     {
-        CLog::GetInstance().Log(kLogCategory, CLog::kWarning, "Cannot listen on ", path, ": ", std::strerror(errno));
+        LogSink::Write(kLogCategory, LogSink::kWarning, "Cannot listen on ", path, ": ", std::strerror(errno));
         ::close(fd);
         return;
     }
@@ -374,7 +375,7 @@ void SocketServer::ListenLoop() noexcept
     }
     catch (const std::exception& error)
     {
-        CLog::GetInstance().Log(kLogCategory, CLog::kError, "Console listener failed to start: ", error.what());
+        LogSink::Write(kLogCategory, LogSink::kError, "Console listener failed to start: ", error.what());
         CloseAll();
         return; // Start gives up after its time-out.
     }
@@ -426,7 +427,7 @@ void SocketServer::ListenLoop() noexcept
         }
         catch (const std::exception& error)
         {
-            CLog::GetInstance().Log(kLogCategory, CLog::kError, "Console listener: ", error.what());
+            LogSink::Write(kLogCategory, LogSink::kError, "Console listener: ", error.what());
         }
     }
 
@@ -455,7 +456,7 @@ void SocketServer::Accept()
     socklen_t length = sizeof(peer);
     if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != ::geteuid())
     {
-        CLog::GetInstance().Log(kLogCategory, CLog::kWarning, "Refused a console client of uid ", peer.uid);
+        LogSink::Write(kLogCategory, LogSink::kWarning, "Refused a console client of uid ", peer.uid);
         ::close(fd);
         return;
     }
@@ -489,7 +490,7 @@ void SocketServer::Serve(const std::shared_ptr<SocketSession>& session)
         }
         if (static_cast<std::size_t>(received) > kMaxRequestBytes || (message.msg_flags & MSG_TRUNC) != 0)
         {
-            CLog::GetInstance().Log(kLogCategory, CLog::kWarning, "Closed session ", session->GetId(),
+            LogSink::Write(kLogCategory, LogSink::kWarning, "Closed session ", session->GetId(),
                                     ": request larger than ", kMaxRequestBytes, " bytes");
             session->Close();
             return;
@@ -531,11 +532,11 @@ bool SocketServer::RunCallback(const std::shared_ptr<Session>& session, const st
     }
     catch (const std::exception& error)
     {
-        CLog::GetInstance().Log(kLogCategory, CLog::kError, "Console callback failed: ", error.what());
+        LogSink::Write(kLogCategory, LogSink::kError, "Console callback failed: ", error.what());
     }
     catch (...)
     {
-        CLog::GetInstance().Log(kLogCategory, CLog::kError, "Console callback failed");
+        LogSink::Write(kLogCategory, LogSink::kError, "Console callback failed");
     }
     return false;
 }

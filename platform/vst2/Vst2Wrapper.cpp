@@ -1,6 +1,6 @@
 #include "platform/vst2/Vst2Wrapper.h"
 
-#include "basictools/log/CLog.h"
+#include "platform/linux/LogSink.h"
 
 #include <public.sdk/source/common/memorystream.h>
 #include <public.sdk/source/vst/hosting/hostclasses.h>
@@ -11,7 +11,6 @@
 namespace platform::vst2
 {
 using namespace Steinberg;
-using Corvane::CLog;
 
 namespace
 {
@@ -24,8 +23,7 @@ void LogError(const char* text)
 {
     try
     {
-        if (CLog::IsCreated())
-            CLog::GetInstance().Log("internal", CLog::kError, "[VST2] ", text);
+        platform::LogSink::Write("internal", platform::LogSink::kError, "[VST2] ", text);
     }
     catch (...)
     {

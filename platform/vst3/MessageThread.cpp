@@ -1,6 +1,6 @@
 #include "platform/vst3/MessageThread.h"
 
-#include "basictools/log/CLog.h"
+#include "platform/linux/LogSink.h"
 #include "platform/linux/ThreadName.h"
 
 #include <juce_events/juce_events.h>
@@ -29,7 +29,7 @@ bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
 
 namespace platform::vst3
 {
-using Corvane::CLog;
+using CLog = platform::LogSink; // the levels of the log lines below
 
 namespace
 {
@@ -46,8 +46,7 @@ thread_local int tDispatchDepth = 0;    // > 0 while this thread runs message ca
 
 void LogLine(int level, const char* text)
 {
-    if (CLog::IsCreated())
-        CLog::GetInstance().Log("internal", level, "Message thread: ", text);
+    CLog::Write("internal", level, "Message thread: ", text);
 }
 
 /// Marks the calling thread as running message callbacks.
@@ -74,8 +73,7 @@ void DispatchReady(int maxRounds, const std::atomic<bool>* stop) noexcept
         }
         catch (const std::exception& e)
         {
-            if (CLog::IsCreated())
-                CLog::GetInstance().Log("internal", CLog::kError, "Message thread: a message failed: ", e.what());
+            CLog::Write("internal", CLog::kError, "Message thread: a message failed: ", e.what());
         }
         catch (...)
         {

@@ -9,6 +9,7 @@ namespace Corvane::IPC
 {
 
 /// A local message server: clients send one request per message and may ask for one answer.
+/// The console's transports implement it here; the message-server library above builds on it.
 class IMessageServer
 {
 public:
