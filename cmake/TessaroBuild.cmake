@@ -37,33 +37,164 @@ function(tessaro_module_exports target version_script)
     set_target_properties(${target} PROPERTIES LINK_DEPENDS ${version_script})
 endfunction()
 
+# Test discovery lists a program's tests once after it is linked; a folder's program holds a few
+# hundred tests and starts slowly under the sanitizers.
+set(TESSARO_TEST_DISCOVERY_TIMEOUT 300)
+
 # tessaro_add_gtest(<name> SOURCES ... LIBS ... [LABELS ...])
 # One GoogleTest executable, registered test by test with CTest (call it only when
-# TESSARO_BUILD_TESTS is on). Suites whose name contains "Concurrency" are also run under
-# ThreadSanitizer in CI. Programs that need a virtual X display and OpenGL carry the label
-# "display" (in a folder library: test files named *_display_test.cpp).
+# TESSARO_BUILD_TESTS is on): every test case runs in a process of its own. Suites whose name
+# contains "Concurrency" are also run under ThreadSanitizer in CI. Programs that need a virtual X
+# display and OpenGL carry the label "display".
 function(tessaro_add_gtest name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     tessaro_warnings(${name})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
     if(ARG_LABELS)
-        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES TIMEOUT 300 LABELS "${ARG_LABELS}")
+        gtest_discover_tests(${name} DISCOVERY_TIMEOUT ${TESSARO_TEST_DISCOVERY_TIMEOUT} NO_PRETTY_VALUES
+                             PROPERTIES TIMEOUT 300 LABELS "${ARG_LABELS}")
     else()
-        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES TIMEOUT 300)
+        gtest_discover_tests(${name} DISCOVERY_TIMEOUT ${TESSARO_TEST_DISCOVERY_TIMEOUT} NO_PRETTY_VALUES
+                             PROPERTIES TIMEOUT 300)
+    endif()
+    if(TESSARO_SANITIZE STREQUAL "thread")
+        tessaro_has_concurrency_suites(concurrent ${ARG_SOURCES})
+        if(concurrent)
+            add_dependencies(tessaro_concurrency_tests ${name})
+        endif()
     endif()
 endfunction()
 
-# tessaro_folder_library(<target> [LIBS ...] [TEST_LIBS ...] [ENTRY_SOURCES ...])
+# tessaro_has_concurrency_suites(<out-var> <source>...): whether a source defines a test of a
+# suite whose name contains "Concurrency".
+function(tessaro_has_concurrency_suites out)
+    set(found FALSE)
+    foreach(source ${ARGN})
+        get_filename_component(source ${source} ABSOLUTE)
+        file(STRINGS ${source} lines REGEX "TEST(_F|_P)?\\([A-Za-z0-9_]*Concurrency")
+        if(lines)
+            set(found TRUE)
+            break()
+        endif()
+    endforeach()
+    set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# The ThreadSanitizer tree builds only what its suites need: the target below, which depends on
+# the test programs holding "Concurrency" suites (and, through them, on what those load).
+if(TESSARO_SANITIZE STREQUAL "thread")
+    add_custom_target(tessaro_concurrency_tests)
+endif()
+
+# tessaro_folder_tests(<prefix> [LIBS ...] [DATA_DIR <dir>] [DISPLAY_TESTS <name>...]
+#                      [TEST_GROUPS <group> <regex> ...])
+# The test programs of the calling folder, made from every tests/*_test.cpp (a new file is
+# picked up by the next configure run):
+# - <prefix>_tests: all the folder's tests, linked with LIBS;
+# - <prefix>_display_tests: tests named *_display_test.cpp or listed in DISPLAY_TESTS (label
+#   "display"; they open a virtual X display of their own);
+# - <prefix>_<group>_tests for each TEST_GROUPS pair whose regex matches the file's name: tests
+#   that change the whole program (calls standing in front of the C library, exported symbols)
+#   or need definitions of their own.
+# Every program carries the label <prefix>; per-area runs filter by test name (ctest -R,
+# --gtest_filter). Under ThreadSanitizer only files with "Concurrency" suites are compiled.
+# tessaro_test_programs() finds the program holding a given test file.
+function(tessaro_folder_tests prefix)
+    cmake_parse_arguments(ARG "" "DATA_DIR" "LIBS;DISPLAY_TESTS;TEST_GROUPS" ${ARGN})
+    if(NOT ARG_DATA_DIR)
+        set(ARG_DATA_DIR ${CMAKE_CURRENT_SOURCE_DIR}/tests/data)
+    endif()
+    file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
+    set(programs "")
+    foreach(test_source ${tests})
+        get_filename_component(test_name ${test_source} NAME_WE)
+        if(TESSARO_SANITIZE STREQUAL "thread")
+            tessaro_has_concurrency_suites(concurrent ${test_source})
+            if(NOT concurrent)
+                continue()
+            endif()
+        endif()
+        set(program ${prefix}_tests)
+        if(test_name MATCHES "_display_test$" OR test_name IN_LIST ARG_DISPLAY_TESTS)
+            set(program ${prefix}_display_tests)
+        endif()
+        set(groups ${ARG_TEST_GROUPS})
+        while(groups)
+            list(POP_FRONT groups group regex)
+            if(test_name MATCHES "${regex}")
+                set(program ${prefix}_${group}_tests)
+                break()
+            endif()
+        endwhile()
+        list(APPEND sources_${program} ${test_source})
+        list(APPEND programs ${program})
+        set_property(GLOBAL APPEND PROPERTY TESSARO_TESTS_${prefix} ${test_name})
+        set_property(GLOBAL PROPERTY TESSARO_TEST_PROGRAM_${prefix}_${test_name} ${program})
+    endforeach()
+    list(REMOVE_DUPLICATES programs)
+    foreach(program ${programs})
+        set(labels ${prefix})
+        if(program STREQUAL "${prefix}_display_tests")
+            list(APPEND labels display)
+        endif()
+        tessaro_add_gtest(${program} SOURCES ${sources_${program}} LIBS ${ARG_LIBS} LABELS ${labels})
+        target_compile_definitions(${program} PRIVATE
+            TESSARO_TEST_DATA_DIR="${ARG_DATA_DIR}"
+            TESSARO_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    endforeach()
+endfunction()
+
+# tessaro_test_programs(<out-var> <prefix> <regex>)
+# The test programs of folder <prefix> that hold a test file whose name (without .cpp) matches
+# <regex>; empty when none is built in this tree.
+function(tessaro_test_programs out prefix regex)
+    get_property(names GLOBAL PROPERTY TESSARO_TESTS_${prefix})
+    set(result "")
+    foreach(test_name ${names})
+        if(test_name MATCHES "${regex}")
+            get_property(program GLOBAL PROPERTY TESSARO_TEST_PROGRAM_${prefix}_${test_name})
+            list(APPEND result ${program})
+        endif()
+    endforeach()
+    list(REMOVE_DUPLICATES result)
+    set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+# tessaro_test_settings(<prefix> <regex> [DEPENDS ...] [LINK ...] [DEFINITIONS ...] [INCLUDES ...])
+# Settings that test files of folder <prefix> need (file names without .cpp matching <regex>),
+# given to the program(s) holding them: targets built first, libraries, definitions, include
+# folders.
+function(tessaro_test_settings prefix regex)
+    cmake_parse_arguments(ARG "" "" "DEPENDS;LINK;DEFINITIONS;INCLUDES" ${ARGN})
+    tessaro_test_programs(programs ${prefix} "${regex}")
+    foreach(program ${programs})
+        if(ARG_DEPENDS)
+            add_dependencies(${program} ${ARG_DEPENDS})
+        endif()
+        if(ARG_LINK)
+            target_link_libraries(${program} PRIVATE ${ARG_LINK})
+        endif()
+        if(ARG_DEFINITIONS)
+            target_compile_definitions(${program} PRIVATE ${ARG_DEFINITIONS})
+        endif()
+        if(ARG_INCLUDES)
+            target_include_directories(${program} PRIVATE ${ARG_INCLUDES})
+        endif()
+    endforeach()
+endfunction()
+
+# tessaro_folder_library(<target> [LIBS ...] [TEST_LIBS ...] [ENTRY_SOURCES ...]
+#                        [DISPLAY_TESTS ...] [TEST_GROUPS ...])
 # A static library made of every .cpp/.h below the calling folder except tests/ and the
 # ENTRY_SOURCES (the exported entry points of a module built on the library, compiled into
 # that module only, or the sources of another library of the folder that builds on this one). With TESSARO_BUILD_TESTS:
 # - <target>_test_support: the folder's test helpers (tests/helpers/*.cpp, or headers only),
 #   with tests/ on the include path; other folders' tests link it to use them;
-# - one GoogleTest program per tests/*_test.cpp (named <target>_<file>), linked with the
-#   folder's test support and TEST_LIBS.
+# - the folder's test programs (tessaro_folder_tests), linked with the folder's test support
+#   and TEST_LIBS.
 function(tessaro_folder_library target)
-    cmake_parse_arguments(ARG "" "" "LIBS;TEST_LIBS;ENTRY_SOURCES" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "LIBS;TEST_LIBS;ENTRY_SOURCES;DISPLAY_TESTS;TEST_GROUPS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
          ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
     list(FILTER sources EXCLUDE REGEX "/tests/")
@@ -93,20 +224,8 @@ function(tessaro_folder_library target)
         target_include_directories(${target}_test_support INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
         target_link_libraries(${target}_test_support INTERFACE ${target})
     endif()
-
-    file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
-    foreach(test_source ${tests})
-        get_filename_component(test_name ${test_source} NAME_WE)
-        set(labels "")
-        if(test_name MATCHES "_display_test$")
-            set(labels display)
-        endif()
-        tessaro_add_gtest(${target}_${test_name}
-            SOURCES ${test_source}
-            LIBS ${target}_test_support ${ARG_TEST_LIBS}
-            LABELS ${labels})
-        target_compile_definitions(${target}_${test_name} PRIVATE
-            TESSARO_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
-            TESSARO_BINARY_DIR="${PROJECT_BINARY_DIR}")
-    endforeach()
+    tessaro_folder_tests(${target}
+        LIBS ${target}_test_support ${ARG_TEST_LIBS}
+        DISPLAY_TESTS ${ARG_DISPLAY_TESTS}
+        TEST_GROUPS ${ARG_TEST_GROUPS})
 endfunction()

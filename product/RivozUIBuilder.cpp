@@ -7,6 +7,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/VelocityProfiles.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
+#include "jucecorvanelib/src/widgets/tessaro1/LegacyWidgets.h"
 
 namespace Corvane::Product
 {
@@ -15,26 +16,57 @@ namespace
 {
 /// The instrument the product describes itself with.
 constexpr uint32_t kProductInstrument = 73;
+
+using JuceCorvaneLib::DeclarativeUI::UIBuilder;
+
+/// Every product element must name its component (constants expanded).
+std::string RequiredTitle(UIBuilder& builder, const XmlNode* element, const std::string& tag)
+{
+    return JuceCorvaneLib::XMLUtils::GetRequiredAttribute(builder.GetShared(), "title", element, nullptr, tag);
+}
+
+JuceCorvaneLib::DeclarativeUI::SmartComponent* CreateSaturationScreen(UIBuilder& builder, const XmlNode* element,
+                                                                      const std::string&, bool&)
+{
+    const std::string name = RequiredTitle(builder, element, "saturationscreen");
+    const auto parameters = JuceCorvaneLib::DeclarativeUI::GetParametersAttributes(element, name, builder.GetShared(), "param");
+    return new SaturationScreen(name, builder.GetShared().mParameterControllerGenerator,
+                                SaturationScreen::ParamList(parameters));
+}
+
+JuceCorvaneLib::DeclarativeUI::SmartComponent* CreateCompressorScreen(UIBuilder& builder, const XmlNode* element,
+                                                                      const std::string&, bool&)
+{
+    return CompressorScreen::Create(element, RequiredTitle(builder, element, "compressorscreen"), builder.GetShared());
+}
+
+/// The product's own rows ("velocitycalibrator" is not part of this build yet).
+constexpr UIBuilder::WidgetRow kProductWidgets[] = {
+    {"saturationscreen", &CreateSaturationScreen},
+    {"compressorscreen", &CreateCompressorScreen},
+};
 } // namespace
 
 RivozUIBuilder::~RivozUIBuilder() = default;
+
+void RivozUIBuilder::AddProductWidgetCreators()
+{
+    JuceCorvaneLib::DeclarativeUI::AddLegacyWidgetCreators(*this);
+    AddWidgetCreators(kProductWidgets);
+}
 
 RivozUIBuilder::SmartComponent* RivozUIBuilder::CreateProductWidget(const XmlNode* element, const std::string& tag)
 {
     if (SmartComponent* own = DevazUIBuilder::CreateProductWidget(element, tag))
         return own;
     // Every element that reaches here must name its component, whatever its tag.
-    // (constants expanded)
-    const std::string name = JuceCorvaneLib::XMLUtils::GetRequiredAttribute(GetShared(), "title", element, nullptr, tag);
-    // "velocitycalibrator" (compared exactly, as the others) is not part of this build yet.
-    if (tag == "saturationscreen")
-    {
-        const auto parameters = JuceCorvaneLib::DeclarativeUI::GetParametersAttributes(element, name, GetShared(), "param");
-        return new SaturationScreen(name, GetShared().mParameterControllerGenerator,
-                                    SaturationScreen::ParamList(parameters));
-    }
-    if (tag == "compressorscreen")
-        return CompressorScreen::Create(element, name, GetShared());
+    const std::string name = RequiredTitle(*this, element, tag);
+    for (const WidgetRow& row : kProductWidgets)
+        if (row.tag == tag)
+        {
+            bool buildChildren = true;
+            return row.create(*this, element, name, buildChildren);
+        }
     return nullptr;
 }
 

@@ -6,6 +6,7 @@
 #include "wrapperlib/src/GUI/DevazUIBuilder.h"
 
 #include <string>
+#include <utility>
 
 namespace Corvane::Product
 {
@@ -13,23 +14,30 @@ namespace Corvane::Product
 class RivozUIBuilder : public WrapperLib::DevazUIBuilder
 {
 public:
-    using DevazUIBuilder::DevazUIBuilder;
+    /// The plug-in builder with the product's rows in its tag table: the effect screens and the
+    /// legacy widgets its GUI files use.
+    template <typename... Args>
+    explicit RivozUIBuilder(Args&&... args) : DevazUIBuilder(std::forward<Args>(args)...)
+    {
+        AddProductWidgetCreators();
+    }
     ~RivozUIBuilder() override;
 
     /// The plug-in layer's elements first; then, for any other tag, the element's required
     /// "title" (constants expanded) names the product element: "saturationscreen" and
-    /// "compressorscreen" make the effect screens; any other tag (the calibrator is not built
-    /// yet) ends in null here.
+    /// "compressorscreen" make the effect screens (their rows); any other tag (the calibrator is
+    /// not built yet) ends in null here.
     SmartComponent* CreateProductWidget(const XmlNode* element, const std::string& tag) override;
     /// Runs once per build, just before the document is read: prepares the user's profiles.
     void PrepareBuild() override { CopyUserProfiles(); }
     /// The product's display name with its version.
     std::string GetProductDisplayName() const override;
-    /// The product's GUI files use the legacy velocity-curve editor and EQ display.
-    bool UsesLegacyWidgets() const override { return true; }
 
     /// Prepares the user's velocity-profile folders for ".vel" files.
     void CopyUserProfiles();
+
+private:
+    void AddProductWidgetCreators();
 };
 
 } // namespace Corvane::Product

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds, and runs every test: a plain build, then the
 # whole suite under AddressSanitizer + UndefinedBehaviorSanitizer, then the
-# concurrency suites under ThreadSanitizer.
+# concurrency suites under ThreadSanitizer (that tree builds only the programs they need).
+# Each stage's build and test time goes to the log ("== time" lines, summed up at the end).
+# TESSARO_STAGES picks stages (default "release asan tsan").
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
 jobs=$(nproc)
+stages=${TESSARO_STAGES:-release asan tsan}
 
 # TESSARO_DROP_TREES=1 (CI): remove each tree once its suite has passed, so the disk holds one
 # tree at a time.
@@ -14,18 +17,52 @@ drop_tree() {
     if [ "${TESSARO_DROP_TREES:-0}" = 1 ]; then rm -rf "$1"; fi
 }
 
-echo "== build and test (release)"
-bash scripts/build.sh build/release ""
-ctest --test-dir build/release -j "$jobs" --output-on-failure
-drop_tree build/release
+times=()
+# timed <stage> <step> <command...>: runs the command and notes how long it took.
+timed() {
+    local stage=$1 step=$2 start end
+    shift 2
+    start=$(date +%s)
+    "$@"
+    end=$(date +%s)
+    times+=("$stage $step $((end - start))")
+    echo "== time: $stage $step $((end - start)) s"
+}
 
-echo "== build and test (address + undefined sanitizers)"
-bash scripts/build.sh build/asan address
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir build/asan -j "$jobs" --output-on-failure -LE nosanitize
-drop_tree build/asan
+for stage in $stages; do
+    case $stage in
+    release)
+        echo "== build and test (release)"
+        timed release build bash scripts/build.sh build/release ""
+        timed release test ctest --test-dir build/release -j "$jobs" --output-on-failure
+        drop_tree build/release
+        ;;
+    asan)
+        echo "== build and test (address + undefined sanitizers)"
+        timed asan build bash scripts/build.sh build/asan address
+        timed asan test env ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+            ctest --test-dir build/asan -j "$jobs" --output-on-failure -LE nosanitize
+        drop_tree build/asan
+        ;;
+    tsan)
+        echo "== build and test concurrency suites (thread sanitizer)"
+        timed tsan build bash scripts/build.sh build/tsan thread tessaro_concurrency_tests
+        timed tsan test env TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+            ctest --test-dir build/tsan -j "$jobs" --output-on-failure -R Concurrency --no-tests=ignore
+        drop_tree build/tsan
+        ;;
+    *)
+        echo "unknown stage: $stage" >&2
+        exit 2
+        ;;
+    esac
+done
 
-echo "== build and test concurrency suites (thread sanitizer)"
-bash scripts/build.sh build/tsan thread
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-    ctest --test-dir build/tsan -j "$jobs" --output-on-failure -R Concurrency --no-tests=ignore
+echo "== times (seconds)"
+total=0
+for line in "${times[@]}"; do
+    read -r stage step seconds <<<"$line"
+    printf '%-8s %-6s %6d\n' "$stage" "$step" "$seconds"
+    total=$((total + seconds))
+done
+printf '%-15s %6d\n' total "$total"

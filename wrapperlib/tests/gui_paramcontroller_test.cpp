@@ -7,7 +7,7 @@
 
 #include "basictools/tests/LogCapture.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
-#include "jucecorvanelib/src/Midi/MidiAssignable.h"
+#include "jucecorvanelib/src/DeclarativeUI/MidiAssignable.h"
 
 #include <gtest/gtest.h>
 

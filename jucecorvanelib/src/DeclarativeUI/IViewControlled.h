@@ -7,7 +7,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/IParameterController.h"
 #include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
-#include "jucecorvanelib/src/Midi/MidiAssignable.h"
+#include "jucecorvanelib/src/DeclarativeUI/MidiAssignable.h"
 
 #include <cstdint>
 #include <deque>

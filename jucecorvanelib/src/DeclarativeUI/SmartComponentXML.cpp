@@ -11,7 +11,7 @@
 #include "basictools/xml/XmlTools.h"
 #include "jucecorvanelib/src/AColour.h"
 #include "jucecorvanelib/src/CorvaneImageManager.h"
-#include "jucecorvanelib/src/TextValidation.h"
+#include "jucecorvanelib/src/Preset/TextValidation.h"
 #include "jucecorvanelib/src/graphics/DrawableImage.h"
 
 #include <cfloat>

@@ -11,8 +11,6 @@
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
-#include "jucecorvanelib/src/widgets/tessaro1/DeprecatedCurveEditors.h"
-#include "jucecorvanelib/src/widgets/tessaro1/DeprecatedParamEQ.h"
 
 #include "basictools/common/CException.h"
 #include "basictools/log/CLog.h"
@@ -88,12 +86,40 @@ uint32_t ElapsedMicros(std::chrono::steady_clock::time_point start)
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
     return micros < 0 ? 0u : static_cast<uint32_t>(micros);
 }
+
+template <typename Element>
+SmartComponent* CreateNamed(UIBuilder&, const XmlNode*, const std::string& title, bool&)
+{
+    return new Element(title);
+}
+
+SmartComponent* CreateCpuMeter(UIBuilder& builder, const XmlNode* element, const std::string& title, bool&)
+{
+    return CpuMeter::Create(element, title, builder.GetShared());
+}
+
+SmartComponent* CreateNone(UIBuilder&, const XmlNode*, const std::string&, bool&)
+{
+    return nullptr;
+}
 } // namespace
 
 UIBuilder::UIBuilder(IPresetManager* presetManager, IMidiAssignmentManager* midi, SmartComponent* root,
                      uint32_t slotIndex, const MidiDimensionsCheck& check)
     : mRootComponent(root), mPresetManager(presetManager), mMidi(midi)
 {
+    AddWidgetCreators({
+        {"label", &CreateNamed<SmartComponent>},
+        {"smartcomponent", &CreateNamed<SmartComponent>},
+        {"tuto_title", &CreateNamed<SmartComponent>},
+        {"smartcomponentover", &CreateNamed<SmartComponentOver>},
+        {"smartcomponentmousegroup", &CreateNamed<SmartComponentMouseGroup>},
+        {"dropcomponentmousegroup", &CreateNamed<DropComponentMouseGroup>},
+        {"cpumeter", &CreateCpuMeter},
+        // The legacy widgets' tags build none until their library adds its creators.
+        {"velocitycurveeditor", &CreateNone},
+        {"param-eq", &CreateNone},
+    });
     ResetLayoutConstants();
     mShared.mRootComponent = root;
     mShared.mSlotIndex = slotIndex;
@@ -987,33 +1013,24 @@ void UIBuilder::AttachMessageManager()
     manager->UpdateAfterChildrenLoading();
 }
 
+void UIBuilder::AddWidgetCreators(std::span<const WidgetRow> rows)
+{
+    for (const WidgetRow& row : rows)
+        mWidgetCreators[TagKey(row.tag)] = row;
+}
+
+UIBuilder::WidgetCreator UIBuilder::FindWidgetCreator(std::string_view tag) const
+{
+    const auto row = mWidgetCreators.find(TagKey(tag));
+    return row != mWidgetCreators.end() && row->second.tag == tag ? row->second.create : nullptr;
+}
+
 SmartComponent* UIBuilder::CreateComponent(const XmlNode* element, const std::string& tag, const std::string& title,
                                            bool& buildChildren)
 {
     if (!tag.empty())
-    {
-        switch (TagKey(tag))
-        {
-            case TagKey("label"):
-            case TagKey("smartcomponent"):
-            case TagKey("tuto_title"):
-                return new SmartComponent(title);
-            case TagKey("smartcomponentover"):
-                return new SmartComponentOver(title);
-            case TagKey("smartcomponentmousegroup"):
-                return new SmartComponentMouseGroup(title);
-            case TagKey("dropcomponentmousegroup"):
-                return new DropComponentMouseGroup(title);
-            case TagKey("cpumeter"):
-                return CpuMeter::Create(element, title, mShared);
-            case TagKey("velocitycurveeditor"):
-                return UsesLegacyWidgets() ? DeprecatedVelocityCurveEditor::Create(element, title, mShared) : nullptr;
-            case TagKey("param-eq"):
-                return UsesLegacyWidgets() ? DeprecatedParamEQ::Create(element, title, mShared) : nullptr;
-            default:
-                break;
-        }
-    }
+        if (const WidgetCreator create = FindWidgetCreator(tag))
+            return create(*this, element, title, buildChildren);
     SmartComponent* slider = nullptr;
     if (CreateSliderWidget(slider, element, tag, 0))
     {

@@ -11,10 +11,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -58,6 +61,28 @@ public:
     ~UIBuilder() override;
     UIBuilder(const UIBuilder&) = delete;
     UIBuilder& operator=(const UIBuilder&) = delete;
+
+    // ---- the tag table ----
+    /// Makes the widget of one tag row, owned by the caller (null: none for this element); a
+    /// widget that builds its own children clears `buildChildren`.
+    using WidgetCreator = SmartComponent* (*)(UIBuilder& builder, const XmlNode* element, const std::string& title,
+                                              bool& buildChildren);
+    /// One row of the tag table: a tag and the function that creates its widget.
+    struct WidgetRow
+    {
+        std::string_view tag;
+        WidgetCreator create;
+    };
+    /// Adds rows to this builder's tag table (a row replaces an earlier one of the same tag).
+    /// The builder's own elements are there from the start; a library above it (the legacy
+    /// widgets, the product) adds its widgets with one call.
+    void AddWidgetCreators(std::span<const WidgetRow> rows);
+    void AddWidgetCreators(std::initializer_list<WidgetRow> rows)
+    {
+        AddWidgetCreators(std::span<const WidgetRow>(rows.begin(), rows.size()));
+    }
+    /// The creator of `tag`'s row (the exact tag), or null.
+    WidgetCreator FindWidgetCreator(std::string_view tag) const;
 
     /// Debug hook; does nothing here.
     virtual void DebugHook(int32_t /*value*/) {}
@@ -161,9 +186,9 @@ public:
     /// children and registers it by name ("Component <name> already found." when taken).
     SmartComponent* AttachAndRegister(SmartComponent* parent, SmartComponent* component, const XmlNode* element);
 
-    /// The widget of `tag` (keys by TagKey): the registry's row, else the slider factory, the
-    /// fallback widget or the product's widgets by instrument; null when nobody knows the tag.
-    /// A row that builds its own children clears `buildChildren`.
+    /// The widget of `tag`: the tag table's row, else the slider factory, the fallback widget
+    /// or the product's widgets by instrument; null when nobody knows the tag. A row that builds
+    /// its own children clears `buildChildren`.
     SmartComponent* CreateComponent(const XmlNode* element, const std::string& tag, const std::string& title,
                                     bool& buildChildren);
 
@@ -247,10 +272,6 @@ public:
     /// The layers' names leave the action map (the manager owns them), then a fresh, empty manager.
     void ResetAccessibilityLayers();
     const std::map<std::string, uint32_t>& GetActionBuildTimes() const noexcept { return mActionBuildTimes; }
-    // ---- legacy widgets ----
-    /// Whether "velocitycurveeditor" and "param-eq" build the legacy curve editor and EQ display;
-    /// otherwise the tags give none. Only the product's builder says yes.
-    virtual bool UsesLegacyWidgets() const { return false; }
     // ---- the root views ----
     /// The base view that shows this builder's GUI (not owned); null while no editor is open.
     void SetBaseView(BaseView* view) noexcept { mBaseView = view; }
@@ -284,6 +305,7 @@ private:
     void ReportTimes() const;
     std::string RelativeToResources(const std::string& path) const;
 
+    std::unordered_map<uint64_t, WidgetRow> mWidgetCreators; ///< the tag table, by TagKey
     uint32_t mDebugFlags = 0;
     std::string mGuiFilePath;
     std::string mInstrumentResourcesName;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "jucecorvanelib/src/Preset/PresetData.h"
-#include "jucecorvanelib/src/TextValidation.h"
+#include "jucecorvanelib/src/Preset/TextValidation.h"
 
 #include <cstdint>
 #include <list>

@@ -3,7 +3,7 @@
 #include "basictools/common/NumberConversion.h"
 #include "basictools/log/CLog.h"
 #include "jucecorvanelib/src/DeclarativeUI/IViewControlled.h"
-#include "jucecorvanelib/src/Midi/MidiAssignable.h"
+#include "jucecorvanelib/src/DeclarativeUI/MidiAssignable.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Params/IParamManager.h"
 #include "wrapperlib/src/Params/ParamInterface.h"

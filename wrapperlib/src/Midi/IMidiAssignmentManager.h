@@ -1,7 +1,7 @@
 #pragma once
 
 #include "basictools/common/Singleton.h"
-#include "jucecorvanelib/src/Midi/IMidiAssignmentLookup.h"
+#include "jucecorvanelib/src/DeclarativeUI/IMidiAssignmentLookup.h"
 #include "wrapperlib/src/Midi/MidiConfigManager.h"
 
 #include <string>

@@ -4,7 +4,7 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/IViewControlled.h"
 #include "jucecorvanelib/src/DeclarativeUI/TooltipManager.h"
-#include "jucecorvanelib/src/Midi/IMidiAssignmentLookup.h"
+#include "jucecorvanelib/src/DeclarativeUI/IMidiAssignmentLookup.h"
 
 #include "basictools/tests/LogCapture.h"
 #include "helpers/ElementTestTools.h"

@@ -2,6 +2,7 @@
 // the gestures around its writes, resizing, the note markers and the registry rows.
 
 #include "jucecorvanelib/src/widgets/tessaro1/DeprecatedCurveEditors.h"
+#include "jucecorvanelib/src/widgets/tessaro1/LegacyWidgets.h"
 #include "jucecorvanelib/src/widgets/tessaro1/tests/helpers/Tessaro1Fakes.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/TestUIBuilder.h"
 
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <utility>
 
 using namespace Corvane;
 using namespace Corvane::JuceCorvaneLib;
@@ -317,8 +319,10 @@ TEST_F(LegacyVelocityEditor, APlayedNoteShowsAMarkerThatFadesOverTwentyTicks)
 class LegacyBuilder : public TestBuilder
 {
 public:
-    using TestBuilder::TestBuilder;
-    bool UsesLegacyWidgets() const override { return true; }
+    template <typename... Args> explicit LegacyBuilder(Args&&... args) : TestBuilder(std::forward<Args>(args)...)
+    {
+        AddLegacyWidgetCreators(*this);
+    }
 };
 
 TEST(LegacyWidgetRows, BuiltOnlyByABuilderThatUsesTheLegacyWidgets)

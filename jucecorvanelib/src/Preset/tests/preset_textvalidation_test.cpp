@@ -1,4 +1,4 @@
-#include "jucecorvanelib/src/TextValidation.h"
+#include "jucecorvanelib/src/Preset/TextValidation.h"
 
 #include <gtest/gtest.h>
 

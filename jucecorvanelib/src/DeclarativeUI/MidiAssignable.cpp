@@ -1,9 +1,9 @@
-#include "jucecorvanelib/src/Midi/MidiAssignable.h"
+#include "jucecorvanelib/src/DeclarativeUI/MidiAssignable.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/IParameterController.h"
 #include "jucecorvanelib/src/DeclarativeUI/IViewControlled.h"
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
-#include "jucecorvanelib/src/Midi/IMidiAssignmentLookup.h"
+#include "jucecorvanelib/src/DeclarativeUI/IMidiAssignmentLookup.h"
 
 #include "basictools/common/CException.h"
 

@@ -1,0 +1,26 @@
+#include "jucecorvanelib/src/widgets/tessaro1/LegacyWidgets.h"
+
+#include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
+#include "jucecorvanelib/src/widgets/tessaro1/DeprecatedCurveEditors.h"
+#include "jucecorvanelib/src/widgets/tessaro1/DeprecatedParamEQ.h"
+
+namespace Corvane::JuceCorvaneLib::DeclarativeUI
+{
+namespace
+{
+template <typename Widget>
+SmartComponent* CreateLegacy(UIBuilder& builder, const XmlNode* element, const std::string& title, bool&)
+{
+    return Widget::Create(element, title, builder.GetShared());
+}
+} // namespace
+
+void AddLegacyWidgetCreators(UIBuilder& builder)
+{
+    builder.AddWidgetCreators({
+        {"velocitycurveeditor", &CreateLegacy<DeprecatedVelocityCurveEditor>},
+        {"param-eq", &CreateLegacy<DeprecatedParamEQ>},
+    });
+}
+
+} // namespace Corvane::JuceCorvaneLib::DeclarativeUI

@@ -1,0 +1,14 @@
+#pragma once
+
+// The legacy velocity-curve editor and parametric-EQ display as rows of a builder's tag table.
+
+namespace Corvane::JuceCorvaneLib::DeclarativeUI
+{
+
+class UIBuilder;
+
+/// Adds the "velocitycurveeditor" and "param-eq" rows to `builder`'s tag table: a builder whose
+/// GUI files use the legacy widgets calls it once; without it the tags build nothing.
+void AddLegacyWidgetCreators(UIBuilder& builder);
+
+} // namespace Corvane::JuceCorvaneLib::DeclarativeUI
