@@ -1,12 +1,16 @@
-// The plug-in module as a host loads it (the bundle's strikefront.so, opened by path): the time
-// from the factory's createInstance to a finished initialize (goal: under 150 ms), and a host's
-// state save and restore, getState then setState with its apply (goal: under 5 ms). Each
-// figure is the mean of the iterations, in milliseconds, beside its goal.
+// The plug-in module as a host loads it (the bundle's strikefront.so, opened by path), on a
+// machine with 1,000 installed fonts (the library's font list pointed at a folder of them): the
+// time from the factory's createInstance to a finished initialize (goal: under 100 ms), a
+// host's state save and restore, getState then setState with its apply (goal: under 5 ms), one
+// getParamNormalized on a host thread (goal: under 1 us) and the read of every parameter that
+// a host makes after a state load (goal: under 5 ms). Each figure is the mean of the
+// iterations beside its goal.
 
 #include "platform/linux/KnownFolders.h"
 
 #include <pluginterfaces/base/ipluginbase.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivsteditcontroller.h>
 #include <public.sdk/source/common/memorystream.h>
 #include <public.sdk/source/vst/hosting/hostclasses.h>
 
@@ -19,6 +23,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -32,6 +37,20 @@ Steinberg::IPluginFactory* Factory()
         static std::string known = mkdtemp(pattern);
         setenv(platform::kKnownFoldersRootVariable, known.c_str(), 1);
         std::atexit([] { std::filesystem::remove_all(known); });
+        // 1,000 font files: links to the system's own, in turn.
+        const std::filesystem::path fonts = std::filesystem::path(known) / "fonts";
+        std::filesystem::create_directories(fonts);
+        std::vector<std::filesystem::path> installed;
+        std::error_code error;
+        for (auto it = std::filesystem::recursive_directory_iterator("/usr/share/fonts", error);
+             it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+            if (it->path().extension() == ".ttf" || it->path().extension() == ".otf")
+                installed.push_back(it->path());
+        for (size_t index = 0; index < 1000 && !installed.empty(); ++index)
+            std::filesystem::create_symlink(installed[index % installed.size()],
+                                            fonts / ("face" + std::to_string(index) + installed[index % installed.size()].extension().string()),
+                                            error);
+        setenv("JUCE_FONT_PATH", fonts.c_str(), 1);
         void* module = dlopen(STRIKEFRONT_MODULE, RTLD_NOW | RTLD_LOCAL);
         if (module == nullptr)
         {
@@ -70,7 +89,7 @@ void BM_InstantiateAndInitialize(benchmark::State& state)
         component->terminate();
         component->release();
     }
-    state.counters["goal_ms"] = 150.0;
+    state.counters["goal_ms"] = 100.0;
 }
 BENCHMARK(BM_InstantiateAndInitialize)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -104,6 +123,89 @@ void BM_GetStateAndSetState(benchmark::State& state)
     state.counters["goal_ms"] = 5.0;
 }
 BENCHMARK(BM_GetStateAndSetState)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+/// An initialised instance and its edit controller, released at the end of the scope.
+struct Instance
+{
+    Instance()
+    {
+        component = CreateInstance();
+        if (component == nullptr || component->initialize(&host) != Steinberg::kResultOk ||
+            component->queryInterface(Steinberg::Vst::IEditController::iid, reinterpret_cast<void**>(&controller)) !=
+                Steinberg::kResultOk)
+            controller = nullptr;
+    }
+    ~Instance()
+    {
+        if (controller != nullptr)
+            controller->release();
+        if (component != nullptr)
+        {
+            component->terminate();
+            component->release();
+        }
+    }
+    Instance(const Instance&) = delete;
+    Instance& operator=(const Instance&) = delete;
+
+    Steinberg::Vst::HostApplication host;
+    Steinberg::Vst::IComponent* component = nullptr;
+    Steinberg::Vst::IEditController* controller = nullptr;
+};
+
+/// One read on the bench's thread, a host thread that is not the plug-in's message thread.
+void BM_GetParamNormalizedOnHostThread(benchmark::State& state)
+{
+    Instance instance;
+    if (instance.controller == nullptr)
+    {
+        state.SkipWithError("the instance could not be made");
+        return;
+    }
+    const Steinberg::int32 count = instance.controller->getParameterCount();
+    Steinberg::int32 id = 0;
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(instance.controller->getParamNormalized(static_cast<Steinberg::Vst::ParamID>(id)));
+        id = id + 1 < count ? id + 1 : 0;
+    }
+    state.counters["goal_us"] = 1.0;
+}
+BENCHMARK(BM_GetParamNormalizedOnHostThread)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+/// What a host does after it restored a state: setState, then every parameter read once; the
+/// figure is the reads alone.
+void BM_ReadAllParametersAfterStateLoad(benchmark::State& state)
+{
+    Instance instance;
+    if (instance.controller == nullptr)
+    {
+        state.SkipWithError("the instance could not be made");
+        return;
+    }
+    auto* saved = new Steinberg::MemoryStream();
+    instance.component->getState(saved);
+    const Steinberg::int32 count = instance.controller->getParameterCount();
+    for (auto _ : state)
+    {
+        saved->seek(0, Steinberg::IBStream::kIBSeekSet, nullptr);
+        if (instance.component->setState(saved) != Steinberg::kResultOk)
+        {
+            state.SkipWithError("the state did not load");
+            break;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        double sum = 0.0;
+        for (Steinberg::int32 id = 0; id < count; ++id)
+            sum += instance.controller->getParamNormalized(static_cast<Steinberg::Vst::ParamID>(id));
+        benchmark::DoNotOptimize(sum);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    saved->release();
+    state.counters["parameters"] = static_cast<double>(count);
+    state.counters["goal_ms"] = 5.0;
+}
+BENCHMARK(BM_ReadAllParametersAfterStateLoad)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "basictools/math/mapping/PotardMapper.h"
 #include "wrapperlib/src/VST3/BaseController.h"
+
+#include <optional>
 
 namespace Corvane::Product
 {
@@ -22,7 +25,25 @@ public:
     void CreateSlotUIBuilder(int32_t slot, const std::string& text,
                              JuceCorvaneLib::DeclarativeUI::SmartComponent* root) override;
 
+    /// BaseController's, then the host parameters the tail depends on are looked up.
+    Steinberg::tresult PLUGIN_API initialize(Steinberg::FUnknown* context) override;
+    /// The instrument's tail (TailSamples) from the parameters' current values, at the current
+    /// sample rate; the infinite tail while the sustain pedal is held. Any thread; no lock.
+    Steinberg::uint32 PLUGIN_API getTailSamples() override;
+
     OBJ_METHODS(RivozController, WrapperLib::BaseController)
+
+private:
+    /// One host parameter the tail reads, with the mapping of its plain value.
+    struct TailInput
+    {
+        ParamId mId = kInvalidParamId;
+        MappingTools::PotardMapper mMapping;
+    };
+    std::optional<float> ReadTailInput(const TailInput& input, bool plain);
+
+    TailInput mSustain, mDamperDuration, mReverbBypass, mReverbWetOff, mReverbMix, mImpulse, mLength, mStretch,
+        mPreDelay;
 };
 
 } // namespace Corvane::Product

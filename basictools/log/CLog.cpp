@@ -50,6 +50,11 @@ long CurrentThreadId()
 
 LogConfig ParseLogConf(std::istream& in)
 {
+    return ParseLogConf(in, std::cout);
+}
+
+LogConfig ParseLogConf(std::istream& in, std::ostream& notes)
+{
     LogConfig config;
     int debugAll = 0;
     std::string line;
@@ -68,7 +73,7 @@ LogConfig ParseLogConf(std::istream& in)
         if (tokens.size() != 2)
         {
             if (!StartsWith(tokens.front(), "PERF_"))
-                std::cout << "## WARNING : this line is ignored as not well-formed " << line << "\n";
+                notes << "## WARNING : this line is ignored as not well-formed " << line << "\n";
             continue;
         }
 
@@ -79,35 +84,35 @@ LogConfig ParseLogConf(std::istream& in)
 
         if (key == "OutputFile")
         {
-            std::cout << "## OutputFile : " << value << "\n";
+            notes << "## OutputFile : " << value << "\n";
             config.outputFile = value;
         }
         else if (key == "ExtendedFilename")
         {
-            std::cout << "## ExtendedFilename : " << value << "\n";
+            notes << "## ExtendedFilename : " << value << "\n";
             if (config.logRotate == 0) // rotating names carry no time stamp
                 config.extendedFilename = LeadingInteger(value) > 0;
         }
         else if (key == "LogRotate")
         {
-            std::cout << "## LogRotate : " << value << "\n";
+            notes << "## LogRotate : " << value << "\n";
             config.logRotate = LeadingInteger(value);
             if (config.logRotate > 0)
                 config.extendedFilename = false;
         }
         else if (key == "LogInRelease")
         {
-            std::cout << "## LogInRelease : " << value << "\n";
+            notes << "## LogInRelease : " << value << "\n";
             config.logInRelease = LeadingInteger(value) > 0;
         }
         else if (key == "LogOutputColors")
         {
-            std::cout << "## LogOutputColors : " << value << "\n";
+            notes << "## LogOutputColors : " << value << "\n";
             config.logOutputColors = LeadingInteger(value) > 0;
         }
         else if (key == "DebugAllFlag")
         {
-            std::cout << "## DebugAllFlag : " << value << "\n";
+            notes << "## DebugAllFlag : " << value << "\n";
             try
             {
                 debugAll = std::stoi(value, nullptr, 10);
@@ -119,7 +124,7 @@ LogConfig ParseLogConf(std::istream& in)
         }
         else if (key == "CsvFormat")
         {
-            std::cout << "## CsvFormat : " << value << "\n";
+            notes << "## CsvFormat : " << value << "\n";
             config.csvFormat = LeadingInteger(value) > 0;
         }
         else
@@ -337,12 +342,16 @@ void CLog::InitLog(const std::string& configPath, const std::string& outputFileO
         }
         else
         {
-            probe.close();
-            LogConfig parsed = ParseLogConf(configPath);
+            // The notes on the keys read belong to the log, not to the standard output of the
+            // host that loads us: they are shown only when the log writes to the console.
+            std::ostringstream notes;
+            LogConfig parsed = ParseLogConf(probe, notes);
             CloseOutputFile();
             parsed.fileOutputActive = false;
             std::unique_lock<std::shared_mutex> lock(mConfigMutex);
             mConfig = std::move(parsed);
+            if (mConfig.logInRelease && mConfig.outputFile.empty() && outputFileOverride.empty())
+                std::cout << notes.str();
             // Console output is standard output here: terminals already understand the colour
             // sequences, and there is no console to attach to or allocate.
         }

@@ -37,6 +37,8 @@ struct LogConfig
 LogConfig ParseLogConf(const std::string& path);
 /// The same grammar over an already opened stream.
 LogConfig ParseLogConf(std::istream& in);
+/// The same, with the notes on the keys read and on bad lines written to `notes`.
+LogConfig ParseLogConf(std::istream& in, std::ostream& notes);
 
 /// The process-wide logger. Disabled (every IsEnabled false) until a configuration
 /// switches console or file output on.

@@ -89,34 +89,58 @@ void BaseLookAndFeel::SetDefaultParameters()
     mTextParameters = {{"popupmenu-submenu-icon", ""}, {"popupmenu-tick-icon", ""}};
 }
 
+namespace
+{
+constexpr juce::uint32 kCloseImageColours[3] = {0xFFFFFFFF, 0xFFC4C4C4, 0xFF9F9F9F};
+
+/// The missing symbol font is reported once per process.
+void ReportMissingSymbolFont(const CException& error)
+{
+    static std::atomic<bool> reported{false};
+    if (!reported.exchange(true))
+        CLOG("description", CLog::kError, std::string(error.what()) + "; the close button shows a drawn cross");
+}
+} // namespace
+
 void BaseLookAndFeel::BuildCloseImages()
 {
-    const juce::Colour colours[3] = {juce::Colour(0xFFFFFFFF), juce::Colour(0xFFC4C4C4), juce::Colour(0xFF9F9F9F)};
-    juce::Font symbol;
-    bool haveSymbol = true;
+    // Only the file is looked for here: making its typeface lists every installed font, which
+    // waits for the first close button (a look-and-feel is made long before any editor).
     try
     {
-        symbol = GetSymbolFont();
+        AFont::GetInstance().FindFontFile(kSymbolFontName);
     }
     catch (const CException& error)
     {
-        // The symbol font is not shipped: a drawn cross stands in, reported once per process.
-        haveSymbol = false;
-        static std::atomic<bool> reported{false};
-        if (!reported.exchange(true))
-            CLOG("description", CLog::kError, std::string(error.what()) + "; the close button shows a drawn cross");
+        // The symbol font is not shipped: a drawn cross stands in.
+        ReportMissingSymbolFont(error);
+        for (int i = 0; i < 3; ++i)
+            mCloseImages[i] = MakeCross(juce::Colour(kCloseImageColours[i]));
+    }
+}
+
+void BaseLookAndFeel::EnsureCloseImages() const
+{
+    if (mCloseImages[0] != nullptr)
+        return;
+    juce::Font symbol;
+    try
+    {
+        symbol = const_cast<BaseLookAndFeel*>(this)->BaseLookAndFeel::GetSymbolFont();
+    }
+    catch (const CException& error)
+    {
+        ReportMissingSymbolFont(error);
+        for (int i = 0; i < 3; ++i)
+            mCloseImages[i] = MakeCross(juce::Colour(kCloseImageColours[i]));
+        return;
     }
     for (int i = 0; i < 3; ++i)
     {
-        if (!haveSymbol)
-        {
-            mCloseImages[i] = MakeCross(colours[i]);
-            continue;
-        }
         auto text = std::make_unique<juce::DrawableText>();
         text->setText(juce::String::charToString(static_cast<juce::juce_wchar>(0xE905)));
         text->setFont(symbol.withHeight(60.0f), true);
-        text->setColour(colours[i]);
+        text->setColour(juce::Colour(kCloseImageColours[i]));
         text->setBoundingBox(juce::Parallelogram<float>({0.0f, 0.0f}, {60.0f, 0.0f}, {0.0f, 60.0f}));
         mCloseImages[i] = std::move(text);
     }
@@ -124,7 +148,10 @@ void BaseLookAndFeel::BuildCloseImages()
 
 const juce::Drawable* BaseLookAndFeel::GetCloseImage(int state) const
 {
-    return state >= 0 && state < 3 ? mCloseImages[state].get() : nullptr;
+    if (state < 0 || state >= 3)
+        return nullptr;
+    EnsureCloseImages();
+    return mCloseImages[state].get();
 }
 
 const std::map<std::string, std::vector<int>>& BaseLookAndFeel::CustomisableColours()
@@ -335,7 +362,7 @@ juce::Font BaseLookAndFeel::GetRegularFont()
     const float pointHeight = GetNumericParameter("popupmenu-item-height");
     try
     {
-        return AFont::GetInstance().GetFont("Inter-Regular.ttf").withPointHeight(pointHeight);
+        return AFont::GetInstance().GetFont(kRegularFontName).withPointHeight(pointHeight);
     }
     catch (const CException& error)
     {
@@ -346,7 +373,7 @@ juce::Font BaseLookAndFeel::GetRegularFont()
 
 juce::Font BaseLookAndFeel::GetSymbolFont()
 {
-    return AFont::GetInstance().GetFont("Corvane.ttf");
+    return AFont::GetInstance().GetFont(kSymbolFontName);
 }
 
 void BaseLookAndFeel::SetDefaultFont(const juce::Font& font)
@@ -839,7 +866,7 @@ void BaseLookAndFeel::drawDocumentWindowTitleBar(juce::DocumentWindow& window, j
     juce::Font title;
     try
     {
-        title = AFont::GetInstance().GetFont("Inter-Regular.ttf").boldened().withHeight(15.0f);
+        title = AFont::GetInstance().GetFont(kRegularFontName).boldened().withHeight(15.0f);
     }
     catch (const CException& error)
     {
@@ -859,6 +886,7 @@ juce::Button* BaseLookAndFeel::createDocumentWindowButton(int type)
         return juce::LookAndFeel_V3::createDocumentWindowButton(type);
     auto* button = new juce::DrawableButton("Close", juce::DrawableButton::ImageFitted);
     button->setEdgeIndent(3);
+    EnsureCloseImages();
     button->setImages(mCloseImages[0].get(), mCloseImages[1].get(), mCloseImages[2].get());
     return button;
 }

@@ -41,10 +41,15 @@ public:
     virtual bool InitFromXML(const XmlNode* element, const BasicShared& shared, const LookAndFeelColourCallback& onColour);
     /// "fontawesome-webfont.ttf", else (logged) a plain font of height 15.
     virtual juce::Font GetIconFont();
-    /// "Inter-Regular.ttf" at the point height "popupmenu-item-height", else (logged) the default font at it.
+    /// The text font, kRegularFontName, at the point height "popupmenu-item-height", else
+    /// (logged) the default font at it.
     virtual juce::Font GetRegularFont();
-    /// "Corvane.ttf"; a missing file throws CException.
+    /// kSymbolFontName; a missing file throws CException.
     virtual juce::Font GetSymbolFont();
+
+    /// The font files the look-and-feel asks for, by the names the bundle ships them under.
+    static constexpr const char* kRegularFontName = "Inter-Regular.otf";
+    static constexpr const char* kSymbolFontName = "Corvane.ttf";
     /// Replaces the popup-menu font.
     virtual void SetDefaultFont(const juce::Font& font);
     /// DrawGlow, then the path stroked in the colour (mitered, butt ends).
@@ -160,14 +165,17 @@ protected:
 
 private:
     void SetDefaultParameters();
+    /// Drawn crosses when the symbol font's file is missing; else the images wait for their
+    /// first use (EnsureCloseImages).
     void BuildCloseImages();
+    void EnsureCloseImages() const;
 
     bool mDefaultToggleDrawing = true;
     std::map<std::string, float> mNumericParameters;
     std::map<std::string, std::string> mTextParameters;
     juce::Font mDefaultFont;
     std::string mName;
-    std::unique_ptr<juce::Drawable> mCloseImages[3];
+    mutable std::unique_ptr<juce::Drawable> mCloseImages[3]; ///< normal, hover, pressed
     bool mTooltipReported = false;
     bool mTitleFontReported = false;
     std::vector<std::string> mIncludeStack; ///< files being read through "xmlfile", for the cycle check

@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 namespace juce
@@ -40,6 +41,14 @@ constexpr int kIdlePollMs = 100;                             // re-reads JUCE's 
 constexpr int kMaxDispatchRounds = 256;                      // per wake-up, so a flood cannot starve the stop flag
 constexpr int kMaxDrainRounds = 10000;                       // what runs of the queue at tear-down
 constexpr Steinberg::Linux::TimerInterval kHostTimerMs = 10; // host run loop timer that also runs the queue
+
+// The lock pool's guard and its "gone" mark. A host thread that called us gives its lock back
+// when it ends, which may be after the registry's static destruction (a host joining a worker
+// at exit): both are trivially destructible, so they stay usable while the process lives, and
+// a thread that ends after the registry only finds the mark set.
+static_assert(std::is_trivially_destructible_v<std::mutex>);
+constinit std::mutex gLockPoolMutex; // guards the registry's lock lists and the mark
+constinit bool gLockPoolGone = false;
 
 thread_local bool tIsOwnThread = false; // the calling thread is the module's message thread
 thread_local int tDispatchDepth = 0;    // > 0 while this thread runs message callbacks for us
@@ -259,6 +268,8 @@ public:
         }
         thread.reset();
         (void)mJuceInitialiser.release(); // JUCE's own statics may be gone already
+        const std::lock_guard pool(gLockPoolMutex);
+        gLockPoolGone = true;
     }
 
     bool Acquire()
@@ -494,11 +505,13 @@ public:
 
     bool OwnRunning() const noexcept { return mOwnRunning.load(std::memory_order_acquire); }
 
-    /// A lock object for one thread: from the pool, else new. Lock objects are never destroyed
-    /// while a message thread may still signal them.
+    /// A lock object for one thread: from the pool, else new; null once the registry is gone.
+    /// Lock objects are never destroyed while a message thread may still signal them.
     juce::MessageManager::Lock* TakeLock()
     {
-        const std::lock_guard pool(mLockPoolMutex);
+        const std::lock_guard pool(gLockPoolMutex);
+        if (gLockPoolGone)
+            return nullptr;
         if (!mFreeLocks.empty())
         {
             auto* lock = mFreeLocks.back();
@@ -509,13 +522,15 @@ public:
         return mLocks.back().get();
     }
 
-    /// Gives a thread's lock object back at the thread's end.
-    void GiveLock(juce::MessageManager::Lock* lock) noexcept
+    /// Gives a thread's lock object back at the thread's end (nothing to give back to once the
+    /// registry is gone: its lists freed the lock objects).
+    static void GiveLock(juce::MessageManager::Lock* lock) noexcept
     {
         try
         {
-            const std::lock_guard pool(mLockPoolMutex);
-            mFreeLocks.push_back(lock);
+            const std::lock_guard pool(gLockPoolMutex);
+            if (!gLockPoolGone)
+                GetRegistry().mFreeLocks.push_back(lock);
         }
         catch (...)
         {
@@ -598,7 +613,7 @@ private:
     bool mRestartPending = false;        // hand the loop back once the host callback returns
     std::atomic<bool> mOwnRunning{false};
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> mJuceInitialiser; // held while the loop lives
-    std::mutex mLockPoolMutex;                                   // guards the two lists below
+    // The two lists below are guarded by gLockPoolMutex.
     std::vector<std::unique_ptr<juce::MessageManager::Lock>> mLocks; // every lock object made
     std::vector<juce::MessageManager::Lock*> mFreeLocks;         // those no thread holds
 };
@@ -618,7 +633,7 @@ struct ThreadLockSlot
     ~ThreadLockSlot()
     {
         if (lock != nullptr)
-            GetRegistry().GiveLock(lock);
+            Registry::GiveLock(lock);
     }
     juce::MessageManager::Lock* lock = nullptr;
     int depth = 0;
@@ -710,6 +725,8 @@ HostCallLock::HostCallLock() noexcept
     {
         if (tLockSlot.lock == nullptr)
             tLockSlot.lock = GetRegistry().TakeLock();
+        if (tLockSlot.lock == nullptr)
+            return;
         // Waits until the message thread is parked for this thread; false when the manager
         // refuses messages (shutting down).
         if (tLockSlot.lock->tryEnter())

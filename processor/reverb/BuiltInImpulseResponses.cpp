@@ -7,21 +7,9 @@ namespace Corvane
 
 std::vector<BuiltInImpulseResponse> MakeBuiltInImpulseTable()
 {
-    struct Row
-    {
-        uint64_t frames;
-        float gainDb, decayRate, decayOnset;
-    };
-    static constexpr Row kRows[] = {
-        {94647, 0.f, 111.64f, 0.018f},  {77794, 0.f, 103.14f, 0.026f},  {63615, 0.f, 106.12f, 0.055f},
-        {78991, 0.f, 95.17f, 0.026f},   {88358, 0.f, 100.91f, 0.025f},  {158205, 0.f, 47.15f, 0.091f},
-        {257267, 0.f, 23.24f, 0.f},     {69963, 0.f, 113.77f, 0.029f},  {327827, 0.f, 20.41f, 0.087f},
-        {337450, 0.f, 18.f, 0.05f},     {158314, -30.f, 64.67f, 0.f},   {225442, -30.f, 45.71f, 0.f},
-        {407974, -20.f, 37.75f, 0.094f},
-    };
     std::vector<BuiltInImpulseResponse> table;
-    for (const Row& row : kRows)
-        table.push_back({row.frames, nullptr, nullptr, 48000.f, row.gainDb, row.decayRate, row.decayOnset, true});
+    for (const BuiltInImpulseRow& row : kBuiltInImpulseRows)
+        table.push_back({row.frames, nullptr, nullptr, kBuiltInImpulseRate, row.gainDb, row.decayRate, row.decayOnset, true});
     return table;
 }
 

@@ -14,6 +14,8 @@
 #include "jucecorvanelib/src/DeclarativeUI/BaseView.h"
 #include "jucecorvanelib/src/DeclarativeUI/CpuMeter.h"
 #include "jucecorvanelib/src/DeclarativeUI/ViewComp.h"
+#include "jucecorvanelib/src/ALookAndFeel.h"
+#include "jucecorvanelib/src/graphics/AFont.h"
 #include "platform/linux/KnownFolders.h"
 
 #include <gtest/gtest.h>
@@ -253,6 +255,24 @@ TEST_F(ProductGui, BrokenCopiesGiveTheirExactLastErrorAndTheErrorPanel)
         base.removeChildComponent(&mView);
     }
     fs::remove(copy);
+}
+
+/// The look-and-feel's text font is a file of the bundle: asked for by the bundle's name, it is
+/// the shipped family, never the library's default font standing in.
+TEST(ProductFonts, LookAndFeelTextFontIsTheBundlesFile)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    Resources::GetInstance().SetResourcesFolder(kBundleData);
+    JuceCorvaneLib::AFont::DestroyInstance();
+    LogCapture log({"description", "gui"});
+    ASSERT_TRUE(fs::exists(kBundleData + "fonts/" + JuceCorvaneLib::BaseLookAndFeel::kRegularFontName))
+        << "the bundle does not ship " << JuceCorvaneLib::BaseLookAndFeel::kRegularFontName;
+    {
+        JuceCorvaneLib::BaseLookAndFeel lookAndFeel("bundle");
+        EXPECT_EQ(lookAndFeel.GetRegularFont().getTypefaceName(), "Inter");
+    }
+    EXPECT_FALSE(log.Contains(std::string("Font ") + JuceCorvaneLib::BaseLookAndFeel::kRegularFontName));
+    JuceCorvaneLib::AFont::DestroyInstance();
 }
 
 } // namespace

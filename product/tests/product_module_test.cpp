@@ -7,16 +7,25 @@
 #include "platform/vst3/PluginCompatibilityInterface.h"
 
 #include <pluginterfaces/base/ipluginbase.h>
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivsteditcontroller.h>
 #include <public.sdk/source/common/memorystream.h>
 #include <public.sdk/source/vst/hosting/hostclasses.h>
 
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <future>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -45,6 +54,16 @@ std::string RunCommand(const std::string& command)
         output.append(buffer, count);
     pclose(pipe);
     return output;
+}
+
+/// A new instance of the audio module; null when the factory makes none.
+Steinberg::Vst::IComponent* NewComponent(IPluginFactory& factory)
+{
+    Steinberg::Vst::IComponent* component = nullptr;
+    if (factory.createInstance(kAudioModuleCid.toTUID(), Steinberg::Vst::IComponent::iid,
+                               reinterpret_cast<void**>(&component)) != Steinberg::kResultOk)
+        return nullptr;
+    return component;
 }
 
 bool ModuleIsMapped()
@@ -271,6 +290,213 @@ TEST(ModuleLifetimeTest, UnloadsCleanlyAfterInstancesAndLoadsAgain)
         EXPECT_TRUE(left.empty()) << "threads left after unloading:" << left;
         EXPECT_FALSE(ModuleIsMapped()) << "the module stays loaded after dlclose";
     }
+}
+
+/// A host's worker thread that lives until the process exits: it runs the calls it is given,
+/// then waits; a static object's destructor tells it to end and joins it.
+class ExitJoinedWorker
+{
+public:
+    ExitJoinedWorker() : mThread([this] { Loop(); }) {}
+    ~ExitJoinedWorker()
+    {
+        {
+            const std::lock_guard lock(mMutex);
+            mEnd = true;
+        }
+        mWake.notify_one();
+        mThread.join();
+    }
+    ExitJoinedWorker(const ExitJoinedWorker&) = delete;
+    ExitJoinedWorker& operator=(const ExitJoinedWorker&) = delete;
+
+    /// Runs the call on the worker and waits for it.
+    void Run(std::function<void()> call)
+    {
+        std::packaged_task<void()> task(std::move(call));
+        auto done = task.get_future();
+        {
+            const std::lock_guard lock(mMutex);
+            mTask = std::move(task);
+        }
+        mWake.notify_one();
+        done.get();
+    }
+
+private:
+    void Loop()
+    {
+        std::unique_lock lock(mMutex);
+        while (true)
+        {
+            mWake.wait(lock, [this] { return mEnd || mTask.valid(); });
+            if (mTask.valid())
+            {
+                auto task = std::move(mTask);
+                lock.unlock();
+                task();
+                lock.lock();
+            }
+            else
+                return;
+        }
+    }
+
+    std::mutex mMutex;
+    std::condition_variable mWake;
+    std::packaged_task<void()> mTask;
+    bool mEnd = false;
+    std::thread mThread;
+};
+
+/// Load, initialise, parameter calls from a host worker thread, terminate, unload, and exit
+/// with the worker still alive: it is joined by the exit's static destruction, after the
+/// module's own static objects are gone.
+[[noreturn]] void RunHostingProbe()
+{
+    static ExitJoinedWorker worker; // made before the module's statics, so destroyed after them
+    int failures = 0;
+    {
+        ModuleLibrary module;
+        if (!module.IsOpen() || !module.Get<ModuleEntryFunction>("ModuleEntry")(module.Handle()))
+            std::_Exit(2);
+        IPluginFactory* factory = module.Get<GetFactoryFunction>("GetPluginFactory")();
+        Steinberg::Vst::IComponent* component = factory != nullptr ? NewComponent(*factory) : nullptr;
+        if (component == nullptr)
+            std::_Exit(3);
+        {
+            Steinberg::Vst::HostApplication host;
+            if (component->initialize(&host) != Steinberg::kResultOk)
+                ++failures;
+            Steinberg::Vst::IEditController* controller = nullptr;
+            if (component->queryInterface(Steinberg::Vst::IEditController::iid,
+                                          reinterpret_cast<void**>(&controller)) == Steinberg::kResultOk)
+            {
+                // A read, then a change (which takes the message thread's lock on this thread).
+                worker.Run([&] { controller->setParamNormalized(0, controller->getParamNormalized(0)); });
+                controller->release();
+            }
+            else
+                ++failures;
+            component->terminate();
+            component->release();
+        }
+        factory->release();
+        module.Get<ModuleExitFunction>("ModuleExit")();
+        module.Close();
+    }
+    std::exit(failures == 0 ? 0 : 4);
+}
+
+TEST(ModuleLifetimeDeathTest, HostWorkerJoinedAtExitEndsTheProcessCleanly)
+{
+    UsePrivateKnownFolders();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(RunHostingProbe(), ::testing::ExitedWithCode(0), "");
+}
+
+/// A font folder of 1,000 font files that the library's font list is pointed at; the
+/// folder's watch reports whether anything opened it or its files.
+class WatchedFontFolder
+{
+public:
+    WatchedFontFolder()
+    {
+        const std::string folder = mTree.MakeDir("fonts");
+        const std::string source = std::string(TESSARO_BINARY_DIR) + "/strikefront.vst3/Contents/resources/fonts/DejaVuSans.ttf";
+        for (int index = 0; index < 1000; ++index)
+            std::filesystem::create_symlink(source, folder + "/face" + std::to_string(index) + ".ttf");
+        setenv("JUCE_FONT_PATH", folder.c_str(), 1);
+        mWatch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        inotify_add_watch(mWatch, folder.c_str(), IN_OPEN | IN_ACCESS);
+    }
+    ~WatchedFontFolder()
+    {
+        close(mWatch);
+        unsetenv("JUCE_FONT_PATH");
+    }
+    WatchedFontFolder(const WatchedFontFolder&) = delete;
+    WatchedFontFolder& operator=(const WatchedFontFolder&) = delete;
+
+    bool IsWatched() const { return mWatch >= 0; }
+    /// True when the folder was opened or read since the watch began.
+    bool WasRead() const
+    {
+        alignas(inotify_event) char events[4096];
+        return read(mWatch, events, sizeof events) > 0;
+    }
+
+private:
+    TempTree mTree;
+    int mWatch = -1;
+};
+
+/// initialize makes no typeface and lists no installed font: the font folder stays unread.
+TEST_F(ModuleTest, InitializeScansNoFonts)
+{
+    WatchedFontFolder fonts;
+    ASSERT_TRUE(fonts.IsWatched());
+    IPluginFactory* factory = mGetFactory();
+    ASSERT_NE(factory, nullptr);
+    Steinberg::Vst::IComponent* component = NewComponent(*factory);
+    ASSERT_NE(component, nullptr);
+    {
+        Steinberg::Vst::HostApplication host;
+        EXPECT_EQ(component->initialize(&host), Steinberg::kResultOk);
+        EXPECT_FALSE(fonts.WasRead()) << "initialize scanned the installed fonts";
+        component->terminate();
+    }
+    component->release();
+    factory->release();
+}
+
+/// The tail reported to hosts: the default sound's release and reverb, unbounded while the
+/// sustain pedal is down, and back when it is up.
+TEST_F(ModuleTest, TailIsTheReleaseAndTheReverb)
+{
+    IPluginFactory* factory = mGetFactory();
+    ASSERT_NE(factory, nullptr);
+    Steinberg::Vst::IComponent* component = NewComponent(*factory);
+    ASSERT_NE(component, nullptr);
+    Steinberg::Vst::HostApplication host;
+    ASSERT_EQ(component->initialize(&host), Steinberg::kResultOk);
+    Steinberg::Vst::IAudioProcessor* processor = nullptr;
+    Steinberg::Vst::IEditController* controller = nullptr;
+    ASSERT_EQ(component->queryInterface(Steinberg::Vst::IAudioProcessor::iid, reinterpret_cast<void**>(&processor)),
+              Steinberg::kResultOk);
+    ASSERT_EQ(component->queryInterface(Steinberg::Vst::IEditController::iid, reinterpret_cast<void**>(&controller)),
+              Steinberg::kResultOk);
+    Steinberg::Vst::ProcessSetup setup{Steinberg::Vst::kRealtime, Steinberg::Vst::kSample32, 512, 48000.0};
+    ASSERT_EQ(processor->setupProcessing(setup), Steinberg::kResultOk);
+
+    const Steinberg::uint32 tail = processor->getTailSamples();
+    EXPECT_GT(tail, 48000u) << "the default reverb rings for more than a second";
+    EXPECT_NE(tail, Steinberg::Vst::kInfiniteTail);
+
+    Steinberg::Vst::ParamID sustain = 0;
+    bool found = false;
+    for (Steinberg::int32 index = 0; index < controller->getParameterCount() && !found; ++index)
+    {
+        Steinberg::Vst::ParameterInfo info{};
+        controller->getParameterInfo(index, info);
+        const std::u16string title(reinterpret_cast<const char16_t*>(info.title));
+        if (title == u"Sustain Pedal")
+        {
+            sustain = info.id;
+            found = true;
+        }
+    }
+    ASSERT_TRUE(found);
+    ASSERT_EQ(controller->setParamNormalized(sustain, 1.0), Steinberg::kResultOk);
+    EXPECT_EQ(processor->getTailSamples(), Steinberg::Vst::kInfiniteTail);
+    ASSERT_EQ(controller->setParamNormalized(sustain, 0.0), Steinberg::kResultOk);
+    EXPECT_EQ(processor->getTailSamples(), tail);
+
+    controller->release();
+    processor->release();
+    component->terminate();
+    component->release();
+    factory->release();
 }
 
 } // namespace

@@ -37,14 +37,18 @@ bool IsReadableFont(const std::vector<char>& bytes)
 }
 } // namespace
 
-AFont::AFont()
+const std::vector<std::string>& AFont::SystemTypefaceNames()
 {
+    if (mSystemTypefacesListed)
+        return mSystemTypefaceNames;
+    mSystemTypefacesListed = true;
     for (const juce::String& name : juce::Font::findAllTypefaceNames())
         mSystemTypefaceNames.push_back(name.toStdString());
     std::sort(mSystemTypefaceNames.begin(), mSystemTypefaceNames.end());
     mSystemTypefaceNames.push_back(juce::Font::getDefaultSansSerifFontName().toStdString());
     mSystemTypefaceNames.push_back(juce::Font::getDefaultSerifFontName().toStdString());
     mSystemTypefaceNames.push_back(juce::Font::getDefaultMonospacedFontName().toStdString());
+    return mSystemTypefaceNames;
 }
 
 juce::Font AFont::GetFont(const std::string& name)
@@ -53,7 +57,8 @@ juce::Font AFont::GetFont(const std::string& name)
         return cached->second;
 
     juce::Font font;
-    if (std::find(mSystemTypefaceNames.begin(), mSystemTypefaceNames.end(), name) != mSystemTypefaceNames.end())
+    const std::vector<std::string>& systemNames = SystemTypefaceNames();
+    if (std::find(systemNames.begin(), systemNames.end(), name) != systemNames.end())
     {
         font.setTypefaceName(name);
     }
@@ -74,13 +79,18 @@ std::string AFont::GetFontName(const juce::Font& font) const
     return found != mRequestedNames.end() ? found->second : family;
 }
 
-juce::Typeface::Ptr AFont::LoadFont(const std::string& name)
+std::string AFont::FindFontFile(const std::string& name)
 {
     const std::string relative = "fonts/" + name;
     std::string folder;
     if (!Resources::GetInstance().FindFile(relative, folder))
         throw CException("Font " + name + " not existing on folder fonts/", kLoadFontLocation, __LINE__);
-    const std::string path = folder + relative;
+    return folder + relative;
+}
+
+juce::Typeface::Ptr AFont::LoadFont(const std::string& name)
+{
+    const std::string path = FindFontFile(name);
     CheckPathCase(path);
 
     std::ifstream file(path, std::ios::binary | std::ios::ate);

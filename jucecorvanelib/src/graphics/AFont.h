@@ -26,13 +26,21 @@ public:
     std::string GetFontName(const juce::Font& font) const;
     /// The typeface made from the file "fonts/" + name under the resource roots.
     juce::Typeface::Ptr LoadFont(const std::string& name);
+    /// The path of the file "fonts/" + name under the resource roots, without reading it;
+    /// throws CException when there is none.
+    std::string FindFontFile(const std::string& name);
 
 private:
     friend class CSingleton<AFont>;
-    AFont();
+    AFont() = default;
+
+    /// The installed families, listed on first use: listing them makes the library scan every
+    /// installed font, which only a GUI that draws text may pay for.
+    const std::vector<std::string>& SystemTypefaceNames();
 
     std::map<std::string, juce::Font> mFonts;
     std::vector<std::string> mSystemTypefaceNames; ///< sorted, then the three placeholders
+    bool mSystemTypefacesListed = false;
     std::unordered_map<std::string, std::string> mRequestedNames;
 };
 

@@ -5,6 +5,10 @@
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
+#include <alsa/asoundlib.h>
+
+#include <cstdarg>
+#include <cstdio>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -185,8 +189,46 @@ int TavrinPort::GetLockState()
 
 namespace
 {
+/// alsa-lib's error lines (a machine without a sequencer device, say) as log lines.
+void LogAlsaError(const char* file, int line, const char* function, int error, const char* format, ...)
+{
+    char text[512];
+    va_list arguments;
+    va_start(arguments, format);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+    std::vsnprintf(text, sizeof text, format, arguments);
+#pragma GCC diagnostic pop
+    va_end(arguments);
+    CLog::GetInstance().Log("midi", CLog::kWarning, "ALSA: ", file != nullptr ? file : "", ":", line, " (",
+                            function != nullptr ? function : "", ") ", text,
+                            error != 0 ? std::string(": ") + snd_strerror(error) : std::string());
+}
+
+/// While it lasts, alsa-lib reports its errors to our log instead of the host's standard
+/// error. alsa-lib has one handler per process: the one before comes back at the end, so the
+/// host's own handler is never replaced for longer than one of our calls.
+class AlsaErrorsToLog
+{
+public:
+    AlsaErrorsToLog() noexcept : mPrevious(snd_lib_error) { snd_lib_error_set_handler(&LogAlsaError); }
+    ~AlsaErrorsToLog() { snd_lib_error_set_handler(mPrevious); }
+    AlsaErrorsToLog(const AlsaErrorsToLog&) = delete;
+    AlsaErrorsToLog& operator=(const AlsaErrorsToLog&) = delete;
+
+private:
+    snd_lib_error_handler_t mPrevious;
+};
+
+juce::Array<juce::MidiDeviceInfo> JuceMidiOutputs()
+{
+    const AlsaErrorsToLog alsaErrors;
+    return juce::MidiOutput::getAvailableDevices();
+}
+
 std::unique_ptr<IMidiOutputPort> OpenJuceDevice(const juce::String& identifier)
 {
+    const AlsaErrorsToLog alsaErrors;
     try
     {
         std::unique_ptr<juce::MidiOutput> device = identifier.isNotEmpty() ? juce::MidiOutput::openDevice(identifier) : nullptr;
@@ -209,8 +251,16 @@ std::unique_ptr<IMidiOutputPort> JuceMidiOutputPortFactory::OpenPort(const std::
 
 std::unique_ptr<IMidiOutputPort> JuceMidiOutputPortFactory::OpenPort(int index)
 {
-    const juce::Array<juce::MidiDeviceInfo> devices = juce::MidiOutput::getAvailableDevices();
+    const juce::Array<juce::MidiDeviceInfo> devices = JuceMidiOutputs();
     return OpenJuceDevice(index >= 0 && index < devices.size() ? devices[index].identifier : juce::String());
+}
+
+std::vector<std::string> ListJuceMidiOutputNames()
+{
+    std::vector<std::string> names;
+    for (const juce::MidiDeviceInfo& device : JuceMidiOutputs())
+        names.push_back(device.name.toStdString());
+    return names;
 }
 
 std::string JuceMidiOutputPortFactory::GetPortUnavailableMessage(const std::string& name)

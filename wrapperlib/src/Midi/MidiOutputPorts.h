@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace juce
 {
@@ -101,6 +102,9 @@ public:
     std::unique_ptr<IMidiOutputPort> OpenPort(int index) override;
     std::string GetPortUnavailableMessage(const std::string& name) override;
 };
+
+/// The names of JUCE's MIDI outputs, in its order (what OpenPort(int) indexes).
+std::vector<std::string> ListJuceMidiOutputNames();
 
 class JuceMidiOutputPort : public IMidiOutputPort
 {

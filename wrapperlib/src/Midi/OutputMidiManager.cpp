@@ -432,10 +432,7 @@ bool OutputMidiManager::ReleaseController(const std::string& name)
 
 std::vector<std::string> OutputMidiManager::GetMidiOutputNames() const
 {
-    std::vector<std::string> names;
-    for (const juce::MidiDeviceInfo& device : juce::MidiOutput::getAvailableDevices())
-        names.push_back(device.name.toStdString());
-    return names;
+    return ListJuceMidiOutputNames();
 }
 
 int OutputMidiManager::SetMidiOutput(const ControllerDefinition& definition, const std::string& inputName,

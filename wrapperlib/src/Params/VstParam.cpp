@@ -210,6 +210,15 @@ void VstParam::ApplyValue(const ParamValue& value, int32_t origin)
         setNormalized(normalized);
     else
         valueNormalized = normalized;
+    if (mPublished != nullptr)
+        mPublished->store(normalized, std::memory_order_relaxed);
+}
+
+void VstParam::PublishTo(std::atomic<float>* slot) noexcept
+{
+    mPublished = slot;
+    if (slot != nullptr)
+        slot->store(mValue.IsFloat() ? mValue.GetFloat() : 0.0f, std::memory_order_relaxed);
 }
 
 } // namespace Corvane

@@ -5,6 +5,7 @@
 
 #include <public.sdk/source/vst/vstparameters.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,10 @@ public:
     /// Replaces the unit text (and what the host is shown).
     void SetUnits(const std::string& units);
 
+    /// From now on every value change is also stored into `slot` (none when null), which
+    /// receives the current value at once: what host threads read without a lock.
+    void PublishTo(std::atomic<float>* slot) noexcept;
+
     /// The unit text as the host is shown it: "s-ms..." becomes "s", "ms-s..." becomes "ms".
     static std::string GetHostUnits(const std::string& units);
 
@@ -55,6 +60,7 @@ public:
 
 private:
     MappingTools::PotardMapper mMapping;
+    std::atomic<float>* mPublished = nullptr;
 };
 
 } // namespace Corvane

@@ -6,6 +6,7 @@
 #include <pluginterfaces/vst/ivsteditcontroller.h>
 #include "wrapperlib/src/CorvaneProcessor/Manager/PlugInsManager.h"
 #include "wrapperlib/src/CorvaneProcessor/ProcessData/ProcessDataServices.h"
+#include "wrapperlib/src/Params/HostValueTable.h"
 #include "wrapperlib/src/Params/IBaseController.h"
 #include "wrapperlib/src/Params/IParamListener.h"
 #include "wrapperlib/src/Params/IParamManager.h"
@@ -320,6 +321,9 @@ public:
     /// Creates the slot's live parameters from the instrument's descriptors and fills the
     /// reserved tables (always true; an unknown instrument throws std::out_of_range).
     bool AddParameters(SlotContext& block, ReservedParamTables& tables, uint32_t instrumentId);
+    /// Points the live host parameters at the table host reads use (and the pending ones at
+    /// none); after every change of the live host parameter objects. Message thread.
+    void PublishHostValues();
     /// Reads the slot's actions file into its actions. Errors are logged on "description" and
     /// rethrown.
     void LoadActionsXml(SlotContext& block, const std::string& baseName);
@@ -1027,6 +1031,7 @@ private:
     std::atomic<bool> mMidiEventPending{false}; ///< a note came in; the 20 ms tick sets "MidiEvent"
     std::atomic<bool> mAnySlotProcessed{false};
     std::atomic<std::thread::id> mProcessThread{}; ///< the thread that last called process
+    HostValueTable mHostValues; ///< the live host parameters' values, read by getParamNormalized
     std::array<std::vector<float>, 2> mInputCopies; ///< in-place hosts: inputs copied before processing
     std::array<float*, 2> mInputCopyPointers{};
     EventSlice mEventSlice;

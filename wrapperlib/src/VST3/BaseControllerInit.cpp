@@ -639,6 +639,7 @@ Steinberg::tresult PLUGIN_API BaseController::terminate()
         mHostNks = nullptr;
 
         parameters.removeAll();
+        PublishHostValues();
         ClearUnits();
         result = platform::vst3::SingleComponentEffect::terminate();
         mDefaultPreset = JuceCorvaneLib::PresetData();

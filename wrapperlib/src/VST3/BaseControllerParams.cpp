@@ -15,6 +15,7 @@
 #include "wrapperlib/src/Params/IPresetManager.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
 #include "wrapperlib/src/Params/ReservedParameters.h"
+#include "wrapperlib/src/Presets/AsyncPresetLoader.h"
 #include "wrapperlib/src/CorvaneProcessor/ProcessData/ProcessDataManager.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VST3/ControllerDiagnostics.h"
@@ -118,7 +119,21 @@ bool BaseController::AddParameters(SlotContext& block, ReservedParamTables& tabl
 
     tables.Register(instrumentId, slotIndex);
     slot.mInstrumentId = instrumentId;
+    if (slotIndex == 0)
+        PublishHostValues();
     return true;
+}
+
+void BaseController::PublishHostValues()
+{
+    for (Steinberg::int32 index = 0; index < mPendingParameters.getParameterCount(); ++index)
+        if (auto* param = dynamic_cast<VstParam*>(mPendingParameters.getParameterByIndex(index)))
+            param->PublishTo(nullptr);
+    const auto count = static_cast<uint32_t>(parameters.getParameterCount());
+    for (uint32_t index = 0; index < count; ++index)
+        if (auto* param = dynamic_cast<VstParam*>(parameters.getParameterByIndex(static_cast<Steinberg::int32>(index))))
+            param->PublishTo(mHostValues.Bind(index, count));
+    mHostValues.Publish(count);
 }
 
 // ---- Actions file --------------------------------------------------------------------------
@@ -545,11 +560,12 @@ Steinberg::Vst::ParamValue PLUGIN_API BaseController::getParamNormalized(Steinbe
         const ParamId paramId = static_cast<ParamId>(id);
         if (paramId == kInvalidParamId)
             return 0.0;
-        // The values change on the message thread: a host thread reads them under its lock,
-        // except the thread inside process, which never waits for it.
-        std::optional<platform::vst3::HostCallLock> lock;
-        if (std::this_thread::get_id() != mProcessThread.load(std::memory_order_relaxed))
-            lock.emplace();
+        // The values change on the message thread; any other thread reads what the live
+        // parameters published, never waiting for that thread. The asynchronous preset loader
+        // reads the configuration it fills.
+        float published = 0.0f;
+        if (!AsyncPresetLoader::IsLoaderThread() || !UsePendingConfiguration())
+            return mHostValues.Read(static_cast<uint32_t>(paramId), published) ? static_cast<double>(published) : 0.0;
         if (VstParam* param = GetSlotVstParam(paramId, GetSlotContext(0)))
             return param->GetParamValue().IsFloat() ? static_cast<double>(param->GetParamValue().GetFloat()) : 0.0;
     }

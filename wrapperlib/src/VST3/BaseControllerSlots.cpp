@@ -276,7 +276,10 @@ void BaseController::SwapSlotRecords(const SlotSwap& swap, uint32_t slot)
     std::swap(current.mEngineSwap, alternate.mEngineSwap);
     std::swap(current.mMappingRefresh, alternate.mMappingRefresh);
     if (slot == 0)
+    {
         SwapParameterContainers(parameters, mPendingParameters);
+        PublishHostValues();
+    }
 }
 
 // ---- Slot reload -------------------------------------------------------------------------------

@@ -36,7 +36,7 @@ protected:
         AColour::DestroyInstance();
     }
 
-    bool HaveShippedFonts() const { return std::filesystem::exists(mTree.Path("fonts/Inter-Regular.ttf")); }
+    bool HaveShippedFonts() const { return std::filesystem::exists(mTree.Path("fonts/Inter-Regular.otf")); }
 
     juce::ScopedJuceInitialiser_GUI mJuce;
     TempTree mTree;
@@ -93,7 +93,7 @@ TEST_F(LookAndFeelTest, FontsFromTheResourcesAndTheirFallbacks)
     }
 
     AFont::DestroyInstance();
-    std::filesystem::remove(mTree.Path("fonts/Inter-Regular.ttf"));
+    std::filesystem::remove(mTree.Path("fonts/Inter-Regular.otf"));
     std::filesystem::remove(mTree.Path("fonts/fontawesome-webfont.ttf"));
     BaseLookAndFeel lookAndFeel("fallbacks");
     mLog.Clear();
@@ -102,7 +102,7 @@ TEST_F(LookAndFeelTest, FontsFromTheResourcesAndTheirFallbacks)
     const juce::Font regular = lookAndFeel.GetRegularFont();
     EXPECT_EQ(regular.getTypefaceName(), juce::Font().getTypefaceName());
     EXPECT_FLOAT_EQ(regular.getHeight(), juce::Font().withPointHeight(32.0f).getHeight());
-    EXPECT_TRUE(mLog.Contains("Font Inter-Regular.ttf not existing on folder fonts/"));
+    EXPECT_TRUE(mLog.Contains("Font Inter-Regular.otf not existing on folder fonts/"));
 }
 
 TEST_F(LookAndFeelTest, ConfigurationMessages)

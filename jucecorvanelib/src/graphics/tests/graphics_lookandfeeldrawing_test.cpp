@@ -345,14 +345,14 @@ TEST_F(Drawing, ReviewSheet)
 TEST_F(Drawing, TitleBarWithoutTheRegularFontFallsBack)
 {
     AFont::DestroyInstance();
-    std::filesystem::remove(mTree.Path("fonts/Inter-Regular.ttf"));
+    std::filesystem::remove(mTree.Path("fonts/Inter-Regular.otf"));
     juce::DocumentWindow window("Title", juce::Colours::black, juce::DocumentWindow::allButtons, false);
     mLog.Clear();
     juce::Image title;
     EXPECT_NO_THROW(title = Paint(200, 24, [&](juce::Graphics& g) {
         mLookAndFeel->drawDocumentWindowTitleBar(window, g, 200, 24, 0, 200, nullptr, false);
     }));
-    EXPECT_TRUE(mLog.Contains("Font Inter-Regular.ttf not existing on folder fonts/"));
+    EXPECT_TRUE(mLog.Contains("Font Inter-Regular.otf not existing on folder fonts/"));
     int lit = 0;
     for (int x = 0; x < 60; ++x)
         lit += title.getPixelAt(x, 12).getRed() > 0x80 ? 1 : 0;
