@@ -133,6 +133,13 @@ void ConvolutionEngine::StopWorkers()
     }
 }
 
+void ConvolutionEngine::WaitForGroup(const PartitionGroup& group) noexcept
+{
+    // Offline only: a result that comes late is never dropped, so the thread waits for it.
+    while (group.inFlight.load(std::memory_order_acquire) > 0)
+        std::this_thread::yield();
+}
+
 bool ConvolutionEngine::HasPendingWork() const noexcept
 {
     for (const auto& group : mGroups)
@@ -391,10 +398,11 @@ bool ConvolutionEngine::Process(ModuleProcessData& data)
         if (const auto found = mWorkerOfSize.find(N); found != mWorkerOfSize.end())
         {
             const std::size_t index = static_cast<std::size_t>(found->second);
-            // Offline the group runs here, unless its worker still holds jobs of it.
-            if (index < mWorkers.size() && mWorkers[index]->IsRunning() &&
-                (mUseWorkers || group.inFlight.load(std::memory_order_acquire) > 0))
+            const bool running = index < mWorkers.size() && mWorkers[index]->IsRunning();
+            if (running && mUseWorkers)
                 worker = mWorkers[index].get();
+            else if (running)
+                WaitForGroup(group); // offline the group runs here, once its worker is done with it
         }
         std::size_t a = 0;
         while (a < n)

@@ -51,7 +51,8 @@ public:
     /// Stops and frees the worker threads.
     void Clear() override;
 
-    /// False runs every partition on the calling thread (offline rendering).
+    /// False runs every partition on the calling thread (offline rendering), after waiting for
+    /// the jobs a worker still holds, so that no result is lost.
     void SetUseWorkers(bool useWorkers) noexcept { mUseWorkers = useWorkers; }
     bool GetUseWorkers() const noexcept { return mUseWorkers; }
 
@@ -127,6 +128,7 @@ private:
     };
 
     void Dispatch(JobSlot& slot, PartitionGroup& group, uint32_t inputs, uint32_t outputs, FDLThread* worker) noexcept;
+    static void WaitForGroup(const PartitionGroup& group) noexcept;
     void RunSlotHere(JobSlot& slot, PartitionGroup& group, uint32_t outputs) noexcept;
     static void RunPartitionJob(PartitionGroup& group, std::atomic<int32_t>& discardCount, JobSlot& slot,
                                 uint32_t outputs) noexcept;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <random>
 #include <thread>
@@ -64,13 +65,18 @@ void WaitUntilIdle(const ConvolutionEngine& engine)
 }
 
 /// Runs the engine block by block; with workers, every block waits until the workers are idle,
-/// which stands for workers that keep up with real time.
+/// which stands for workers that keep up with real time. From sample `offlineFrom` on, the
+/// engine renders offline, switched over while the workers still hold jobs.
 void RunEngine(ConvolutionEngine& engine, const std::vector<float>* in[2], std::vector<float>* out[2], uint32_t inputs,
-         uint32_t outputs, std::size_t block, bool wait)
+         uint32_t outputs, std::size_t block, bool wait, std::size_t offlineFrom = SIZE_MAX)
 {
     const std::size_t length = in[0]->size();
     for (std::size_t start = 0; start < length; start += block)
     {
+        if (offlineFrom != SIZE_MAX && start + 2 * block >= offlineFrom)
+            wait = false; // the last two blocks before the switch leave their jobs running
+        if (start >= offlineFrom)
+            engine.SetUseWorkers(false);
         const std::size_t n = std::min(block, length - start);
         float* inputPointers[2] = {const_cast<float*>(in[0]->data()) + start,
                                    inputs > 1 ? const_cast<float*>(in[1]->data()) + start : nullptr};
@@ -200,6 +206,7 @@ struct EngineCase
     double seconds; // impulse-response length
     std::size_t block;
     bool workers;
+    std::size_t offlineFrom = SIZE_MAX; // sample from which it renders offline
 };
 
 void ExpectEngineMatchesDirectConvolution(const EngineCase& c, uint32_t seed)
@@ -220,7 +227,7 @@ void ExpectEngineMatchesDirectConvolution(const EngineCase& c, uint32_t seed)
     std::vector<float> outLeft(signalLength), outRight(signalLength);
     const std::vector<float>* in[2] = {&inLeft, &inRight};
     std::vector<float>* out[2] = {&outLeft, &outRight};
-    RunEngine(engine, in, out, 2, 2, c.block, c.workers);
+    RunEngine(engine, in, out, 2, 2, c.block, c.workers, c.offlineFrom);
 
     // Left with left, right with right, no cross terms.
     ExpectClose(outLeft, Reference(inLeft, left), "left");
@@ -237,10 +244,12 @@ TEST_P(ConvolutionEngineConcurrency, OutputEqualsDirectConvolution)
 }
 
 // Response lengths between 0.2 s and 3 s cover the head only up to every group of the table.
+// The last two turn offline mid-way, with jobs still on the workers: no result may be lost.
 INSTANTIATE_TEST_SUITE_P(BlocksAndThreads, ConvolutionEngineConcurrency,
                          ::testing::Values(EngineCase{0.2, 64, true}, EngineCase{3.0, 64, true},
                                            EngineCase{1.3, 128, true}, EngineCase{2.6, 64, false},
-                                           EngineCase{0.7, 128, false}));
+                                           EngineCase{0.7, 128, false}, EngineCase{3.0, 64, true, 40000},
+                                           EngineCase{1.3, 128, true, 9000}));
 
 TEST(ConvolutionEngine, MonoResponseWithOneInputFeedsBothOutputs)
 {
