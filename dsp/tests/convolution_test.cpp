@@ -1,10 +1,12 @@
 #include "dsp/convolution/ConvoEngineConfig.h"
 #include "dsp/convolution/ConvolutionEngine.h"
 #include "dsp/convolution/UniformPartitionConvolver.h"
+#include "basictools/tests/helpers/ThreadSwitches.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cmath>
 #include <random>
@@ -56,6 +58,18 @@ std::vector<double> Reference(const std::vector<float>& x, const std::vector<flo
             y[t + k] += double(x[t]) * h[k];
     }
     return y;
+}
+
+/// A block of `channels` inputs and as many outputs, `frames` long.
+ModuleProcessData BlockOf(float** inputs, float** outputs, uint32_t channels, uint32_t frames)
+{
+    ModuleProcessData data;
+    data.inputs = inputs;
+    data.outputs = outputs;
+    data.nbInputs = channels;
+    data.nbOutputs = channels;
+    data.nbFrames = frames;
+    return data;
 }
 
 void WaitUntilIdle(const ConvolutionEngine& engine)
@@ -295,12 +309,7 @@ TEST(ConvolutionEngineConcurrency, NothingComputedBeforeAFlushAppearsAfterIt)
     std::vector<float> loud(64), silence(64, 0.f), outLeft(64), outRight(64);
     float* inputs[2] = {loud.data(), loud.data()};
     float* outputs[2] = {outLeft.data(), outRight.data()};
-    ModuleProcessData data;
-    data.inputs = inputs;
-    data.outputs = outputs;
-    data.nbInputs = 2;
-    data.nbOutputs = 2;
-    data.nbFrames = 64;
+    ModuleProcessData data = BlockOf(inputs, outputs, 2, 64);
     for (int round = 0; round < 3; ++round)
     {
         // Loud input without waiting: the workers are busy (or behind) when the flush comes.
@@ -324,6 +333,55 @@ TEST(ConvolutionEngineConcurrency, NothingComputedBeforeAFlushAppearsAfterIt)
     }
 }
 
+TEST(ConvolutionEngineConcurrency, OnceTheTailIsSilentTheWorkersSleep)
+{
+    const std::size_t length = 48000; // head, 1024, 4096 and 32768 groups on both workers
+    const auto response = Noise(length, 80);
+    const ConvoEngineConfig config = MakeEngineConfig(length, 64, kHeadLimit, kTable);
+    ConvolutionEngine engine(response, response, config.Partitions, config.HeadLength);
+    engine.SetUp(48000.f, 64);
+    engine.UpdateParameters(true);
+    ASSERT_EQ(engine.GetWorkerCount(), 2u);
+    std::vector<int> workers;
+    for (int wait = 0; wait < 1000 && workers.size() != 2; ++wait)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1)); // the workers name themselves first
+        workers = Corvane::test::ThreadsNamed("ConvoEngine");
+    }
+    ASSERT_EQ(workers.size(), 2u);
+
+    std::vector<float> input(64), outLeft(64), outRight(64);
+    float* inputs[2] = {input.data(), input.data()};
+    float* outputs[2] = {outLeft.data(), outRight.data()};
+    ModuleProcessData data = BlockOf(inputs, outputs, 2, 64);
+    const auto run = [&](std::size_t blocks, bool sound) {
+        float peak = 0.f;
+        for (std::size_t b = 0; b < blocks; ++b)
+        {
+            std::fill(input.begin(), input.end(), 0.f);
+            if (sound)
+                input = Noise(64, static_cast<uint32_t>(b));
+            engine.Process(data);
+            WaitUntilIdle(engine);
+            for (float x : outLeft)
+                peak = std::max(peak, std::abs(x));
+        }
+        return peak;
+    };
+    run(200, true);
+    // The tail rings for the response's length, then every group has settled.
+    EXPECT_GT(run(length / 64, false), 0.f);
+    run(4 * 32768 / 64, false);
+    std::vector<long> before;
+    for (int tid : workers)
+        before.push_back(Corvane::test::VoluntarySwitches(tid));
+    EXPECT_EQ(run(300, false), 0.f);
+    for (std::size_t w = 0; w < workers.size(); ++w)
+        EXPECT_LE(Corvane::test::VoluntarySwitches(workers[w]) - before[w], 1) << "worker " << w;
+    // Sound again: the workers are back at once.
+    EXPECT_GT(run(1200, true), 0.f);
+}
+
 TEST(ConvolutionEngineConcurrency, SetUpAgainAndClearStopTheWorkers)
 {
     const auto response = Noise(20000, 70);
@@ -332,12 +390,7 @@ TEST(ConvolutionEngineConcurrency, SetUpAgainAndClearStopTheWorkers)
     std::vector<float> input = Noise(64, 71), output(64);
     float* inputs[1] = {input.data()};
     float* outputs[1] = {output.data()};
-    ModuleProcessData data;
-    data.inputs = inputs;
-    data.outputs = outputs;
-    data.nbInputs = 1;
-    data.nbOutputs = 1;
-    data.nbFrames = 64;
+    ModuleProcessData data = BlockOf(inputs, outputs, 1, 64);
     for (int i = 0; i < 3; ++i)
     {
         engine.SetUp(48000.f, 64);
