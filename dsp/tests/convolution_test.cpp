@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cmath>
 #include <random>
@@ -342,12 +341,7 @@ TEST(ConvolutionEngineConcurrency, OnceTheTailIsSilentTheWorkersSleep)
     engine.SetUp(48000.f, 64);
     engine.UpdateParameters(true);
     ASSERT_EQ(engine.GetWorkerCount(), 2u);
-    std::vector<int> workers;
-    for (int wait = 0; wait < 1000 && workers.size() != 2; ++wait)
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1)); // the workers name themselves first
-        workers = Corvane::test::ThreadsNamed("ConvoEngine");
-    }
+    const std::vector<int> workers = Corvane::test::WaitForThreadsNamed("ConvoEngine", 2);
     ASSERT_EQ(workers.size(), 2u);
 
     std::vector<float> input(64), outLeft(64), outRight(64);
@@ -360,7 +354,10 @@ TEST(ConvolutionEngineConcurrency, OnceTheTailIsSilentTheWorkersSleep)
         {
             std::fill(input.begin(), input.end(), 0.f);
             if (sound)
-                input = Noise(64, static_cast<uint32_t>(b));
+            {
+                const auto noise = Noise(64, static_cast<uint32_t>(b));
+                std::copy(noise.begin(), noise.end(), input.begin());
+            }
             engine.Process(data);
             WaitUntilIdle(engine);
             for (float x : outLeft)

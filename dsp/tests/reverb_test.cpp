@@ -470,7 +470,7 @@ TEST_F(ConvolutionReverbConcurrency, DroppedConvolversAreFreedByTheWorker)
 TEST_F(ConvolutionReverbConcurrency, AnIdleResourceWorkerSleepsWhileBlocksRun)
 {
     Start(0.f, 0.01f);
-    const std::vector<int> workers = Corvane::test::ThreadsNamed("Resource worker");
+    const std::vector<int> workers = Corvane::test::WaitForThreadsNamed("Resource worker", 1);
     ASSERT_EQ(workers.size(), 1u);
     std::this_thread::sleep_for(std::chrono::milliseconds(5)); // asleep by now
     const long before = Corvane::test::VoluntarySwitches(workers[0]);

@@ -5,8 +5,10 @@
 
 #include <dirent.h>
 
+#include <chrono>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Corvane::test
@@ -41,6 +43,19 @@ inline std::vector<int> ThreadsNamed(const std::string& name)
             found.push_back(std::stoi(entry->d_name));
     }
     closedir(tasks);
+    return found;
+}
+
+/// ThreadsNamed once `count` threads carry the name (a new thread names itself first), or after a
+/// second what there is.
+inline std::vector<int> WaitForThreadsNamed(const std::string& name, std::size_t count)
+{
+    std::vector<int> found = ThreadsNamed(name);
+    for (int wait = 0; wait < 1000 && found.size() < count; ++wait)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        found = ThreadsNamed(name);
+    }
     return found;
 }
 
