@@ -12,6 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "FigureReporter.h"
+
 #include <dlfcn.h>
 
 #include <chrono>
@@ -106,4 +108,7 @@ void BM_GetStateAndSetState(benchmark::State& state)
 BENCHMARK(BM_GetStateAndSetState)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::RunBenchmarks<bench::GoalCounterReporter>(argc, argv);
+}
