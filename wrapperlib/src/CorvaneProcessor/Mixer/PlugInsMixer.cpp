@@ -389,6 +389,9 @@ bool PlugInsMixer::ProcessSlots(ProcessData& data, SlotTransitionState& state)
     const uint32_t slotCount = mManager.GetSlotCount();
     const uint32_t frames = static_cast<uint32_t>(std::max(data.numSamples, 0));
 
+    // Offline a part still running from a late real-time block is waited for, not skipped.
+    if (mWorkerLate && mOffline)
+        WaitSlotWorker();
     SettleLateWorker();
     ClearPartBuffers(slotCount, frames);
     PushParamsOfUnplayedSlots(data, state, slotCount);
