@@ -2,6 +2,8 @@
 
 // Console output of a bench that prints, last, ratios of counters of its runs.
 
+#include "Goals.h"
+
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -38,14 +40,36 @@ private:
     std::map<std::string, std::map<std::string, double>> mFigures;
 };
 
-/// Runs the program's benches with the reporter.
+/// The console reporter checking every run that carries a "goal_ms" counter: its mean time per
+/// iteration, in milliseconds, must not exceed the counter.
+class GoalCounterReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+        {
+            const auto goal = run.counters.find("goal_ms");
+            if (run.run_type != Run::RT_Iteration || goal == run.counters.end())
+                continue;
+            if (run.error_occurred || run.iterations == 0)
+                ProgramGoals().Unmeasured(run.benchmark_name());
+            else
+                ProgramGoals().AtMost(run.benchmark_name() + ", mean", 1e3 * run.real_accumulated_time / double(run.iterations),
+                                      goal->second, " ms");
+        }
+    }
+};
+
+/// Runs the program's benches with the reporter; non-zero when a goal was missed.
 template <typename Reporter> int RunBenchmarks(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    return ProgramGoals().ExitCode();
 }
 
 } // namespace bench

@@ -158,11 +158,15 @@ public:
         ConsoleReporter::Finalize();
         const double zitaCpu = Figure("BM_ZitaConvolver", "cpu_all_threads_pct");
         const double zitaWorst = Figure("BM_ZitaConvolver", "worst_block_us");
+        bench::Goals& goals = bench::ProgramGoals();
         if (zitaCpu > 0.0 && zitaWorst > 0.0)
-            std::printf("worst block ours / zita-convolver: %.3f (goal: at most 1.0)\n"
-                        "CPU ratio ours / zita-convolver, real time, all threads: %.3f (goal: under 1.0)\n",
-                        Figure("BM_TessaroEngine", "worst_block_us") / zitaWorst,
-                        Figure("BM_TessaroEngine", "cpu_all_threads_pct") / zitaCpu);
+        {
+            goals.AtMost("convolution worst block, ours / zita-convolver", Figure("BM_TessaroEngine", "worst_block_us") / zitaWorst, 1.0);
+            goals.Below("convolution CPU, ours / zita-convolver, paced, all threads",
+                        Figure("BM_TessaroEngine", "cpu_all_threads_pct") / zitaCpu, 1.0);
+        }
+        else
+            goals.Unmeasured("convolution ours / zita-convolver");
     }
 };
 } // namespace

@@ -16,6 +16,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "FigureReporter.h"
+
 #include <dlfcn.h>
 
 #include <chrono>
@@ -208,4 +210,7 @@ void BM_ReadAllParametersAfterStateLoad(benchmark::State& state)
 BENCHMARK(BM_ReadAllParametersAfterStateLoad)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::RunBenchmarks<bench::GoalCounterReporter>(argc, argv);
+}

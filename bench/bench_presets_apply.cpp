@@ -159,9 +159,13 @@ public:
             return direct > 0.0 ? Figure("BM_ApplyPreset", counter) / direct : 0.0;
         };
         if (ratio("median_us") > 0.0)
-            std::printf("ApplyPreset / direct writes, paced: median %.2f (goal: at most 2), 99.9th percentile %.2f, "
-                        "worst %.2f\n",
+        {
+            std::printf("ApplyPreset / direct writes, paced: median %.2f, 99.9th percentile %.2f, worst %.2f\n",
                         ratio("median_us"), ratio("p999_us"), ratio("worst_us"));
+            bench::ProgramGoals().AtMost("preset apply / direct writes, paced median", ratio("median_us"), 2.0);
+        }
+        else
+            bench::ProgramGoals().Unmeasured("preset apply / direct writes");
     }
 };
 } // namespace

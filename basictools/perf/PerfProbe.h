@@ -58,8 +58,10 @@ public:
 
     using HistogramCells = std::array<std::atomic<int>, kHistogramCells>;
 
-    /// Use PerfLogger::CreateProbe. `currentIndex` is the logger's buffer index.
-    PerfProbe(const std::vector<std::string>& names, const std::atomic<int>* currentIndex, bool enabled);
+    /// Use PerfLogger::CreateProbe. `currentIndex` is the logger's buffer index; `activity`, when
+    /// given, is set (and its waiter woken) by the first measure after the logger cleared it.
+    PerfProbe(const std::vector<std::string>& names, const std::atomic<int>* currentIndex, bool enabled,
+              std::atomic<std::uint32_t>* activity = nullptr);
     ~PerfProbe();
     PerfProbe(const PerfProbe&) = delete;
     PerfProbe& operator=(const PerfProbe&) = delete;
@@ -112,6 +114,7 @@ private:
     void Calibrate();
 
     const std::atomic<int>* mCurrentIndex;
+    std::atomic<std::uint32_t>* mActivity;
     std::vector<Datapoint> mDatapoints;
     std::array<std::vector<Statistics>, 2> mStatistics;
     std::array<HistogramCells, 2> mHistogramCells{};

@@ -1,13 +1,17 @@
 #include "basictools/perf/PerfLogger.h"
 #include "basictools/perf/PerfProbe.h"
 #include "basictools/resources/Resources.h"
+#include "basictools/tests/helpers/ThreadSwitches.h"
 
 #include "TempTree.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 using namespace Corvane;
 
@@ -583,6 +587,28 @@ TEST_F(PerfLoggerTest, ProbesKeepTheLoggerAlive)
     PerfLogger::ReleaseProbe(nullptr);
     PerfLogger::ReleaseProbe(second); // the last reference: logger and thread go
     EXPECT_FALSE(PerfLogger::IsCreated());
+}
+
+TEST_F(PerfLoggerTest, TheReportingThreadSleepsUntilAProbeMeasures)
+{
+    SetEnv("PERF_LOGGER", "1");
+    PerfLogger::Ref logger;
+    logger->SetReportPeriod(10);
+    PerfProbe* probe = logger->CreateProbe({"process"});
+    ASSERT_TRUE(logger->IsReportingThreadRunning());
+    const std::vector<int> threads = test::WaitForThreadsNamed("PerfLogger", 1);
+    ASSERT_EQ(threads.size(), 1u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5)); // asleep by now
+    const long idle = test::VoluntarySwitches(threads[0]);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // Reporting every 10 ms with nothing to report would have woken it about ten times.
+    EXPECT_LE(test::VoluntarySwitches(threads[0]) - idle, 1);
+    probe->Record(0, 1000);
+    bool woke = false;
+    for (int wait = 0; wait < 1000 && !woke; ++wait, std::this_thread::sleep_for(std::chrono::milliseconds(1)))
+        woke = test::VoluntarySwitches(threads[0]) > idle + 1;
+    EXPECT_TRUE(woke) << "a measure wakes it for the report";
+    PerfLogger::ReleaseProbe(probe);
 }
 
 TEST_F(PerfLoggerTest, DisabledLoggerStartsNoThread)

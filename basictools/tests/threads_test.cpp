@@ -1,6 +1,7 @@
 #include "basictools/threads/SpscQueue.h"
 #include "basictools/threads/StackFunction.h"
 #include "basictools/threads/WorkerThread.h"
+#include "basictools/tests/helpers/ThreadSwitches.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -266,28 +266,17 @@ TEST(WorkerThreadConcurrency, StopWakesAnIdleWorkerAtOnce)
     worker.Stop(); // stopping a stopped worker does nothing
 }
 
-/// Times the thread `tid` of this process gave up the processor of its own accord.
-long VoluntarySwitches(int tid)
-{
-    std::ifstream status("/proc/self/task/" + std::to_string(tid) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
-            return std::stol(line.substr(line.find(':') + 1));
-    return -1;
-}
-
 TEST(WorkerThreadConcurrency, AnIdleWorkerSleepsUntilWoken)
 {
     QueueWorker worker;
     worker.Start();
     ASSERT_TRUE(WaitFor([&] { return worker.mStarted.load() == 1; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(5)); // asleep by now
-    const long before = VoluntarySwitches(worker.mThreadId.load());
+    const long before = test::VoluntarySwitches(worker.mThreadId.load());
     ASSERT_GE(before, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     // A worker that looked at its flag every few milliseconds would have woken about 20 times.
-    EXPECT_LE(VoluntarySwitches(worker.mThreadId.load()) - before, 1);
+    EXPECT_LE(test::VoluntarySwitches(worker.mThreadId.load()) - before, 1);
     std::atomic<bool> ran{false};
     ASSERT_TRUE(worker.Post([&ran](bool) { ran = true; }));
     worker.Wake();

@@ -133,6 +133,32 @@ void ConvolutionEngine::StopWorkers()
     }
 }
 
+void ConvolutionEngine::WaitForGroup(const PartitionGroup& group) noexcept
+{
+    // Offline only: a result that comes late is never dropped, so the thread waits for it.
+    while (group.inFlight.load(std::memory_order_acquire) > 0)
+        std::this_thread::yield();
+}
+
+bool ConvolutionEngine::SkipsSilentSlot(PartitionGroup& group, const JobSlot& slot, uint32_t channels) noexcept
+{
+    bool silent = true;
+    for (uint32_t c = 0; c < channels && silent; ++c)
+        silent = std::all_of(slot.channels[c], slot.channels[c] + slot.PartitionSize, [](float x) { return x == 0.f; });
+    if (!silent)
+    {
+        group.silentRun = 0;
+        return false;
+    }
+    // The convolver's input window spans two partitions and its history one per partition of
+    // the group: after that many silent ones everything it holds is zero.
+    const std::size_t settled = group.convolvers[0].PartitionCount() + 2;
+    if (group.silentRun >= settled)
+        return true;
+    ++group.silentRun;
+    return false;
+}
+
 bool ConvolutionEngine::HasPendingWork() const noexcept
 {
     for (const auto& group : mGroups)
@@ -234,6 +260,7 @@ void ConvolutionEngine::UpdateParameters(bool /*force*/)
     for (auto& groupPointer : mGroups)
     {
         PartitionGroup& group = *groupPointer;
+        group.silentRun = 0;
         const auto found = mWorkerOfSize.find(group.convolvers[0].PartitionSize());
         const std::size_t workerIndex = found == mWorkerOfSize.end() ? mWorkers.size()
                                                                      : static_cast<std::size_t>(found->second);
@@ -391,10 +418,11 @@ bool ConvolutionEngine::Process(ModuleProcessData& data)
         if (const auto found = mWorkerOfSize.find(N); found != mWorkerOfSize.end())
         {
             const std::size_t index = static_cast<std::size_t>(found->second);
-            // Offline the group runs here, unless its worker still holds jobs of it.
-            if (index < mWorkers.size() && mWorkers[index]->IsRunning() &&
-                (mUseWorkers || group.inFlight.load(std::memory_order_acquire) > 0))
+            const bool running = index < mWorkers.size() && mWorkers[index]->IsRunning();
+            if (running && mUseWorkers)
                 worker = mWorkers[index].get();
+            else if (running)
+                WaitForGroup(group); // offline the group runs here, once its worker is done with it
         }
         std::size_t a = 0;
         while (a < n)
@@ -429,6 +457,11 @@ bool ConvolutionEngine::Process(ModuleProcessData& data)
             a += count;
             if (slot->Fill == N)
             {
+                if (SkipsSilentSlot(group, *slot, outputs))
+                {
+                    slot->Free();
+                    continue;
+                }
                 slot->State.store(kFull, std::memory_order_relaxed);
                 Dispatch(*slot, group, inputs, outputs, worker);
             }

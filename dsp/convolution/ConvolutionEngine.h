@@ -30,6 +30,10 @@ namespace Corvane::dsp
 /// layout every group starts later in the response than its own partition size, which is the
 /// time its worker has.
 ///
+/// Silence costs the workers nothing: once a group has been fed only zeros for longer than its
+/// part of the response, its further all-zero partitions are neither queued nor computed (their
+/// result would be exactly zero), so the output stays the same sample for sample.
+///
 /// Threads: SetUp, UpdateParameters (a flush) and Clear run on a set-up thread, never together
 /// with Process. Process never allocates, locks or waits.
 class ConvolutionEngine : public UnitModule
@@ -51,7 +55,8 @@ public:
     /// Stops and frees the worker threads.
     void Clear() override;
 
-    /// False runs every partition on the calling thread (offline rendering).
+    /// False runs every partition on the calling thread (offline rendering), after waiting for
+    /// the jobs a worker still holds, so that no result is lost.
     void SetUseWorkers(bool useWorkers) noexcept { mUseWorkers = useWorkers; }
     bool GetUseWorkers() const noexcept { return mUseWorkers; }
 
@@ -100,6 +105,9 @@ private:
         // Jobs of this group queued or running on its worker. The calling thread runs the group
         // itself only when none is, so that its convolvers are never used by two threads.
         std::atomic<int32_t> inFlight{0};
+        // Consecutive all-zero partitions fed in (calling thread). Once the group's whole history
+        // is silent, a further silent partition gives an all-zero result: it is not computed.
+        std::size_t silentRun = 0;
     };
 
     class FDLThread : public WorkerThread<FDLThread>
@@ -127,6 +135,9 @@ private:
     };
 
     void Dispatch(JobSlot& slot, PartitionGroup& group, uint32_t inputs, uint32_t outputs, FDLThread* worker) noexcept;
+    static void WaitForGroup(const PartitionGroup& group) noexcept;
+    /// Counts a full slot's silence; true when its result is known to be all zero.
+    static bool SkipsSilentSlot(PartitionGroup& group, const JobSlot& slot, uint32_t channels) noexcept;
     void RunSlotHere(JobSlot& slot, PartitionGroup& group, uint32_t outputs) noexcept;
     static void RunPartitionJob(PartitionGroup& group, std::atomic<int32_t>& discardCount, JobSlot& slot,
                                 uint32_t outputs) noexcept;

@@ -455,9 +455,9 @@ void ConvolutionReverb::SetUp(float sampleRate, uint32_t blockSize)
     mDryGain = carve();
     mWetGain = carve();
 
-    mCurrent.reset();
-    mPending.reset();
-    mQueued.reset();
+    mConvolverManager.Release(mCurrent);
+    mConvolverManager.Release(mPending);
+    mConvolverManager.Release(mQueued);
 
     // A module cleared before may be set up again: its worker comes back.
     mConvolverManager.Start();
@@ -498,8 +498,8 @@ void ConvolutionReverb::UpdateParameters(bool force)
         if (mCurrent->ReducerRight)
             mCurrent->ReducerRight->Reset();
     }
-    mPending.reset();
-    mQueued.reset();
+    mConvolverManager.Release(mPending);
+    mConvolverManager.Release(mQueued);
     mCrossfadeRamp.Jump(1.f);
     for (DelayLineBase<float>& line : mPreDelayLines)
         line.Clear();
@@ -606,6 +606,10 @@ void ConvolutionReverb::ProcessConvolver(Convolver& convolver, ModuleProcessData
 
 bool ConvolutionReverb::Process(ModuleProcessData& data)
 {
+    // Offline every block hears the builds asked for so far, as fast as they come: the same
+    // render every time.
+    if (data.offline != 0)
+        mConvolverManager.WaitForRequests();
     mConvolverManager.DrainCompletions();
     const uint32_t n = data.nbFrames;
     if (!data.inputs || !data.outputs || data.nbInputs == 0 || data.nbOutputs == 0 || !data.inputs[0] ||
@@ -688,6 +692,7 @@ bool ConvolutionReverb::Process(ModuleProcessData& data)
         }
         if (mPending && !mCrossfadeRamp.IsSmoothing())
         {
+            mConvolverManager.Release(mCurrent);
             mCurrent = std::move(mPending);
             mPending.reset();
             if (mQueued)
@@ -710,6 +715,7 @@ bool ConvolutionReverb::Process(ModuleProcessData& data)
         {
             if (mPending)
             {
+                mConvolverManager.Release(mCurrent);
                 mCurrent = std::move(mPending);
                 mPending.reset();
             }

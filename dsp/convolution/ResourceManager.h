@@ -4,14 +4,13 @@
 #include "basictools/log/CLog.h"
 #include "basictools/threads/SpscQueue.h"
 #include "basictools/threads/StackFunction.h"
+#include "basictools/threads/WorkerThread.h"
 
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -25,13 +24,15 @@ namespace Corvane::dsp
 /// everything it created, so an object shared with the audio thread is never destroyed there.
 /// Finished builds travel back through a completion queue that the audio thread drains.
 ///
+/// The worker sleeps until there is something to do: a queued request, or a reference let go
+/// through `Release` (or by a drained completion), after which it frees what became unused.
+///
 /// Jobs take one argument, `discard`: false does the work, true only releases what the job holds.
 template <std::size_t JobStorage, std::size_t QueueCapacity>
 class ResourceManager
 {
 public:
     using Job = stlutils::stack_function<void(bool discard), JobStorage>;
-    static constexpr std::chrono::milliseconds kInterval{10};
 
     class ResourceBase
     {
@@ -66,44 +67,65 @@ public:
         mResources.clear();
     }
 
-    /// Starts the worker thread (std::system_error when it cannot be started).
+    /// Starts the worker thread unless it runs (std::system_error when it cannot be started).
     void Start()
     {
-        if (mWorker.joinable())
-            return;
-        mStop.store(false, std::memory_order_release);
-        mWorker = std::thread([this] { WorkerLoop(); });
+        if (!mWorker.IsRunning())
+            mWorker.Start("Resource worker");
     }
 
-    /// Sets the stop flag and joins the worker (from the worker itself: std::system_error).
-    void Stop()
+    /// Stops and joins the worker (from the worker itself: std::system_error).
+    void Stop() { mWorker.Stop(); }
+
+    bool IsRunning() const noexcept { return mWorker.IsRunning(); }
+
+    /// Audio thread: queues a build (or any other job for the worker) and wakes the worker. False
+    /// when the queue is full; the job is then destroyed without running.
+    bool PushRequest(Job&& job) noexcept
     {
-        if (!mWorker.joinable())
-            return;
+        mUnfinished.fetch_add(1, std::memory_order_acq_rel);
+        if (!mRequests.TryPush(std::move(job)))
         {
-            std::lock_guard<std::mutex> lock(mWakeMutex);
-            mStop.store(true, std::memory_order_release);
+            FinishRequest();
+            return false;
         }
-        mWake.notify_one();
-        mWorker.join();
+        mWorker.Wake();
+        return true;
     }
 
-    bool IsRunning() const noexcept { return mWorker.joinable(); }
+    /// Blocks until every queued request has run (or, with the worker stopped, returns at once).
+    /// Only where waiting is allowed: the set-up thread, or the audio thread of an offline render.
+    void WaitForRequests() noexcept
+    {
+        for (uint32_t unfinished = mUnfinished.load(std::memory_order_acquire); unfinished != 0 && IsRunning();
+             unfinished = mUnfinished.load(std::memory_order_acquire))
+            mUnfinished.wait(unfinished, std::memory_order_acquire);
+    }
 
-    /// Audio thread: queues a build (or any other job for the worker). False when the queue is full;
-    /// the job is then destroyed without running.
-    bool PushRequest(Job&& job) noexcept { return mRequests.TryPush(std::move(job)); }
+    /// Lets go of one reference to a resource (lock-free, safe on the audio thread); the worker
+    /// frees the resource once nobody else holds it.
+    template <typename T>
+    void Release(std::shared_ptr<T>& held) noexcept
+    {
+        if (!held)
+            return;
+        held.reset();
+        mWorker.Wake();
+    }
 
     /// Builder side (one builder at a time): hands a finished build to the audio thread. False when
     /// the queue is full; the job is then destroyed, releasing what it holds.
     bool PushCompletion(Job&& job) noexcept { return mCompletions.TryPush(std::move(job)); }
 
     /// Audio thread (or the set-up thread while the audio thread is idle): runs every finished job.
+    /// An installed build may replace an older one: the worker then looks for unused resources.
     void DrainCompletions()
     {
+        bool ran = false;
         while (mCompletions.PopAndRun([](Job& job) { job(false); }))
-        {
-        }
+            ran = true;
+        if (ran)
+            mWorker.Wake();
     }
 
     /// Worker or set-up thread: constructs a T with shared ownership and keeps a second reference.
@@ -153,41 +175,59 @@ private:
         unused.clear();
     }
 
-    void WorkerLoop()
+    void FinishRequest() noexcept
     {
-        SetCurrentThreadName("Resource worker");
-        while (!mStop.load(std::memory_order_acquire))
-        {
-            CollectGarbage();
-            while (mRequests.PopAndRun([](Job& job) {
-                try
-                {
-                    job(false);
-                }
-                catch (const std::exception& e)
-                {
-                    CLOG("audio_engine", CLog::kError, "resource job failed: ", e.what());
-                }
-                catch (...)
-                {
-                    CLOG("audio_engine", CLog::kError, "resource job failed with an unknown error");
-                }
-            }))
-            {
-            }
-            std::unique_lock<std::mutex> lock(mWakeMutex);
-            mWake.wait_for(lock, kInterval, [this] { return mStop.load(std::memory_order_acquire); });
-        }
+        if (mUnfinished.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            mUnfinished.notify_all();
     }
+
+    /// One pass per wake-up: the queued requests, then whatever nobody uses any more.
+    void Work()
+    {
+        while (mRequests.PopAndRun([this](Job& job) {
+            try
+            {
+                job(false);
+            }
+            catch (const std::exception& e)
+            {
+                CLOG("audio_engine", CLog::kError, "resource job failed: ", e.what());
+            }
+            catch (...)
+            {
+                CLOG("audio_engine", CLog::kError, "resource job failed with an unknown error");
+            }
+            job = nullptr; // what the job held goes before it counts as finished
+            FinishRequest();
+        }))
+        {
+        }
+        CollectGarbage();
+    }
+
+    class Worker final : public WorkerThread<Worker>
+    {
+    public:
+        explicit Worker(ResourceManager& owner) noexcept : mOwner(owner) {}
+        ~Worker() override { this->Stop(); }
+        void Run()
+        {
+            // A first pass for requests queued while the worker was stopped.
+            mOwner.Work();
+            while (this->WaitForWake())
+                mOwner.Work();
+        }
+
+    private:
+        ResourceManager& mOwner;
+    };
 
     std::vector<std::unique_ptr<ResourceBase>> mResources;
     mutable std::mutex mMutex; // guards mResources
     stlutils::SpscQueue<Job> mRequests{QueueCapacity};
     stlutils::SpscQueue<Job> mCompletions{QueueCapacity};
-    std::atomic<bool> mStop{false};
-    std::mutex mWakeMutex; // only for a prompt stop
-    std::condition_variable mWake;
-    std::thread mWorker;
+    std::atomic<uint32_t> mUnfinished{0}; // requests queued or running
+    Worker mWorker{*this};
 };
 
 } // namespace Corvane::dsp

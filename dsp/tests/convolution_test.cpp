@@ -1,10 +1,12 @@
 #include "dsp/convolution/ConvoEngineConfig.h"
 #include "dsp/convolution/ConvolutionEngine.h"
 #include "dsp/convolution/UniformPartitionConvolver.h"
+#include "basictools/tests/helpers/ThreadSwitches.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <random>
 #include <thread>
@@ -57,6 +59,18 @@ std::vector<double> Reference(const std::vector<float>& x, const std::vector<flo
     return y;
 }
 
+/// A block of `channels` inputs and as many outputs, `frames` long.
+ModuleProcessData BlockOf(float** inputs, float** outputs, uint32_t channels, uint32_t frames)
+{
+    ModuleProcessData data;
+    data.inputs = inputs;
+    data.outputs = outputs;
+    data.nbInputs = channels;
+    data.nbOutputs = channels;
+    data.nbFrames = frames;
+    return data;
+}
+
 void WaitUntilIdle(const ConvolutionEngine& engine)
 {
     while (engine.HasPendingWork())
@@ -64,13 +78,18 @@ void WaitUntilIdle(const ConvolutionEngine& engine)
 }
 
 /// Runs the engine block by block; with workers, every block waits until the workers are idle,
-/// which stands for workers that keep up with real time.
+/// which stands for workers that keep up with real time. From sample `offlineFrom` on, the
+/// engine renders offline, switched over while the workers still hold jobs.
 void RunEngine(ConvolutionEngine& engine, const std::vector<float>* in[2], std::vector<float>* out[2], uint32_t inputs,
-         uint32_t outputs, std::size_t block, bool wait)
+         uint32_t outputs, std::size_t block, bool wait, std::size_t offlineFrom = SIZE_MAX)
 {
     const std::size_t length = in[0]->size();
     for (std::size_t start = 0; start < length; start += block)
     {
+        if (offlineFrom != SIZE_MAX && start + 2 * block >= offlineFrom)
+            wait = false; // the last two blocks before the switch leave their jobs running
+        if (start >= offlineFrom)
+            engine.SetUseWorkers(false);
         const std::size_t n = std::min(block, length - start);
         float* inputPointers[2] = {const_cast<float*>(in[0]->data()) + start,
                                    inputs > 1 ? const_cast<float*>(in[1]->data()) + start : nullptr};
@@ -200,6 +219,7 @@ struct EngineCase
     double seconds; // impulse-response length
     std::size_t block;
     bool workers;
+    std::size_t offlineFrom = SIZE_MAX; // sample from which it renders offline
 };
 
 void ExpectEngineMatchesDirectConvolution(const EngineCase& c, uint32_t seed)
@@ -220,7 +240,7 @@ void ExpectEngineMatchesDirectConvolution(const EngineCase& c, uint32_t seed)
     std::vector<float> outLeft(signalLength), outRight(signalLength);
     const std::vector<float>* in[2] = {&inLeft, &inRight};
     std::vector<float>* out[2] = {&outLeft, &outRight};
-    RunEngine(engine, in, out, 2, 2, c.block, c.workers);
+    RunEngine(engine, in, out, 2, 2, c.block, c.workers, c.offlineFrom);
 
     // Left with left, right with right, no cross terms.
     ExpectClose(outLeft, Reference(inLeft, left), "left");
@@ -237,10 +257,12 @@ TEST_P(ConvolutionEngineConcurrency, OutputEqualsDirectConvolution)
 }
 
 // Response lengths between 0.2 s and 3 s cover the head only up to every group of the table.
+// The last two turn offline mid-way, with jobs still on the workers: no result may be lost.
 INSTANTIATE_TEST_SUITE_P(BlocksAndThreads, ConvolutionEngineConcurrency,
                          ::testing::Values(EngineCase{0.2, 64, true}, EngineCase{3.0, 64, true},
                                            EngineCase{1.3, 128, true}, EngineCase{2.6, 64, false},
-                                           EngineCase{0.7, 128, false}));
+                                           EngineCase{0.7, 128, false}, EngineCase{3.0, 64, true, 40000},
+                                           EngineCase{1.3, 128, true, 9000}));
 
 TEST(ConvolutionEngine, MonoResponseWithOneInputFeedsBothOutputs)
 {
@@ -286,12 +308,7 @@ TEST(ConvolutionEngineConcurrency, NothingComputedBeforeAFlushAppearsAfterIt)
     std::vector<float> loud(64), silence(64, 0.f), outLeft(64), outRight(64);
     float* inputs[2] = {loud.data(), loud.data()};
     float* outputs[2] = {outLeft.data(), outRight.data()};
-    ModuleProcessData data;
-    data.inputs = inputs;
-    data.outputs = outputs;
-    data.nbInputs = 2;
-    data.nbOutputs = 2;
-    data.nbFrames = 64;
+    ModuleProcessData data = BlockOf(inputs, outputs, 2, 64);
     for (int round = 0; round < 3; ++round)
     {
         // Loud input without waiting: the workers are busy (or behind) when the flush comes.
@@ -315,6 +332,53 @@ TEST(ConvolutionEngineConcurrency, NothingComputedBeforeAFlushAppearsAfterIt)
     }
 }
 
+TEST(ConvolutionEngineConcurrency, OnceTheTailIsSilentTheWorkersSleep)
+{
+    const std::size_t length = 48000; // head, 1024, 4096 and 32768 groups on both workers
+    const auto response = Noise(length, 80);
+    const ConvoEngineConfig config = MakeEngineConfig(length, 64, kHeadLimit, kTable);
+    ConvolutionEngine engine(response, response, config.Partitions, config.HeadLength);
+    engine.SetUp(48000.f, 64);
+    engine.UpdateParameters(true);
+    ASSERT_EQ(engine.GetWorkerCount(), 2u);
+    const std::vector<int> workers = Corvane::test::WaitForThreadsNamed("ConvoEngine", 2);
+    ASSERT_EQ(workers.size(), 2u);
+
+    std::vector<float> input(64), outLeft(64), outRight(64);
+    float* inputs[2] = {input.data(), input.data()};
+    float* outputs[2] = {outLeft.data(), outRight.data()};
+    ModuleProcessData data = BlockOf(inputs, outputs, 2, 64);
+    const auto run = [&](std::size_t blocks, bool sound) {
+        float peak = 0.f;
+        for (std::size_t b = 0; b < blocks; ++b)
+        {
+            std::fill(input.begin(), input.end(), 0.f);
+            if (sound)
+            {
+                const auto noise = Noise(64, static_cast<uint32_t>(b));
+                std::copy(noise.begin(), noise.end(), input.begin());
+            }
+            engine.Process(data);
+            WaitUntilIdle(engine);
+            for (float x : outLeft)
+                peak = std::max(peak, std::abs(x));
+        }
+        return peak;
+    };
+    run(200, true);
+    // The tail rings for the response's length, then every group has settled.
+    EXPECT_GT(run(length / 64, false), 0.f);
+    run(4 * 32768 / 64, false);
+    std::vector<long> before;
+    for (int tid : workers)
+        before.push_back(Corvane::test::VoluntarySwitches(tid));
+    EXPECT_EQ(run(300, false), 0.f);
+    for (std::size_t w = 0; w < workers.size(); ++w)
+        EXPECT_LE(Corvane::test::VoluntarySwitches(workers[w]) - before[w], 1) << "worker " << w;
+    // Sound again: the workers are back at once.
+    EXPECT_GT(run(1200, true), 0.f);
+}
+
 TEST(ConvolutionEngineConcurrency, SetUpAgainAndClearStopTheWorkers)
 {
     const auto response = Noise(20000, 70);
@@ -323,12 +387,7 @@ TEST(ConvolutionEngineConcurrency, SetUpAgainAndClearStopTheWorkers)
     std::vector<float> input = Noise(64, 71), output(64);
     float* inputs[1] = {input.data()};
     float* outputs[1] = {output.data()};
-    ModuleProcessData data;
-    data.inputs = inputs;
-    data.outputs = outputs;
-    data.nbInputs = 1;
-    data.nbOutputs = 1;
-    data.nbFrames = 64;
+    ModuleProcessData data = BlockOf(inputs, outputs, 1, 64);
     for (int i = 0; i < 3; ++i)
     {
         engine.SetUp(48000.f, 64);

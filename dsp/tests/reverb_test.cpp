@@ -2,6 +2,7 @@
 #include "dsp/convolution/Convolver.h"
 #include "dsp/convolution/RateReducer.h"
 #include "dsp/tables/DecimationFilterDesigns.h"
+#include "basictools/tests/helpers/ThreadSwitches.h"
 #include "helpers/AllocationGuard.h"
 
 #include "libsndfile/tests/helpers/TestWav.h"
@@ -464,6 +465,53 @@ TEST_F(ConvolutionReverbConcurrency, DroppedConvolversAreFreedByTheWorker)
     }
     // Only the convolver in use is left once the worker has collected the others.
     ASSERT_TRUE(rig.BlocksUntil([&] { return rig.reverb.GetManagedConvolverCount() == 1; }));
+}
+
+TEST_F(ConvolutionReverbConcurrency, AnIdleResourceWorkerSleepsWhileBlocksRun)
+{
+    Start(0.f, 0.01f);
+    const std::vector<int> workers = Corvane::test::WaitForThreadsNamed("Resource worker", 1);
+    ASSERT_EQ(workers.size(), 1u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5)); // asleep by now
+    const long before = Corvane::test::VoluntarySwitches(workers[0]);
+    for (int b = 0; b < 100; ++b)
+    {
+        rig.Block(2, 2, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    // A worker that looked for work every 10 ms would have woken about ten times.
+    EXPECT_LE(Corvane::test::VoluntarySwitches(workers[0]) - before, 1);
+    // Woken by a request, it builds at once.
+    rig.reverb.SetImpulse("b", kRate);
+    EXPECT_TRUE(rig.BlocksUntil([&] { return rig.reverb.HasPendingConvolver(); }));
+}
+
+TEST_F(ConvolutionReverbConcurrency, OfflineRendersHearEveryBuildAtTheSameBlock)
+{
+    // Response changes while a noise signal plays: offline, every render is the same.
+    const auto render = [] {
+        ReverbRig offline;
+        offline.reverb.SetImpulseLoader(TestLoader{});
+        SetWetOnly(offline.reverb);
+        offline.reverb.SetParamValue(ConvolutionReverb::kEngineCrossfadeDuration, 0.01f);
+        offline.reverb.SetImpulse("noise", 0.f);
+        offline.Initialize(kRate);
+        std::vector<float> out;
+        for (int b = 0; b < 400; ++b)
+        {
+            if (b % 100 == 50)
+                offline.reverb.SetImpulse(b % 200 == 50 ? "mono" : "noise", kRate);
+            const SampleVector block = Noise(offline.block, static_cast<uint32_t>(b));
+            std::copy(block.begin(), block.end(), offline.inL.begin());
+            std::copy(block.begin(), block.end(), offline.inR.begin());
+            offline.Block();
+            out.insert(out.end(), offline.outL.begin(), offline.outL.end());
+            out.insert(out.end(), offline.outR.begin(), offline.outR.end());
+        }
+        return out;
+    };
+    const std::vector<float> first = render();
+    EXPECT_EQ(render(), first);
 }
 
 TEST_F(ConvolutionReverbConcurrency, ElevenRequestsBeforeTheWorkerRunsLoseOne)

@@ -22,6 +22,21 @@ bool OrroStateUpdateGuard::Poll() noexcept
         mUpdating = true; // the engine is not asked during the first 100 ms
         return true;
     }
+    return AskEngine();
+}
+
+bool OrroStateUpdateGuard::Settle() noexcept
+{
+    if (!mPending)
+    {
+        mUpdating = false;
+        return false;
+    }
+    return AskEngine();
+}
+
+bool OrroStateUpdateGuard::AskEngine() noexcept
+{
     if (mBinding != nullptr)
     {
         if (!mBinding->HasEntryPoint())

@@ -38,6 +38,10 @@ public:
     void BeginUpdate() noexcept;
     /// The poll: updates and answers the updating flag.
     bool Poll() noexcept;
+    /// Asks the engine at once, without the tenth of a second of grace, and ends the updating
+    /// period when the change is applied. For a change made before anything has sounded, which
+    /// leaves nothing for the grace time to hide. Answers the updating flag.
+    bool Settle() noexcept;
     /// The updating flag as last computed (what the adaptor reports as "loading").
     bool IsUpdatingFlag() const noexcept { return mUpdating; }
 
@@ -47,6 +51,9 @@ public:
     const OrroBinding* GetBinding() const noexcept { return mBinding; }
 
 private:
+    /// Asks the engine whether the change is applied and ends the period when it is.
+    bool AskEngine() noexcept;
+
     const OrroBinding* mBinding = nullptr;
     uint64_t mTicks = 0;
     uint64_t mStartTick = 0;

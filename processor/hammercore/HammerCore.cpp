@@ -211,6 +211,8 @@ void HammerCore::ApplyRivozModel()
 
     const bool modelChanged = !full && int32_t(m) != mCurrentModel;
     const bool interactive = !full;
+    const bool first = mCurrentModel < 0; // nothing has sounded yet
+
     mCurrentModel = int32_t(m);
     mCurrentMicKind = int32_t(k);
     mCurrentMicIndex = int32_t(j);
@@ -289,6 +291,11 @@ void HammerCore::ApplyRivozModel()
         SetOwnValue(kAmbientMics, setup.ambientLevel);
     else
         engine.SetParamNormalized(kEngineStereoWidth, width);
+
+    // The first model plays from the first sample: a note at the very start is struck, not
+    // dropped while a grace time runs out.
+    if (first)
+        engine.Settle();
 
     if (!IsPresetLoading() && HasPresetLoadedOnce() && interactive)
     {

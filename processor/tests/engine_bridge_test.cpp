@@ -214,6 +214,28 @@ TEST_F(OrroEngineBridgeTest, StateLoadRefreshesParametersAndSilencesUntilApplied
     engine.Clear();
 }
 
+TEST_F(OrroEngineBridgeTest, SettlingAsksTheEngineAtOnceAndEndsAnAppliedUpdate)
+{
+    OrroEngine engine;
+    engine.LoadEngineFrom(kRecorderPath);
+    engine.Initialize(48000, 64);
+    recorder.Clear(0); // the engine reports the state not yet applied
+    EXPECT_FALSE(engine.Settle()) << "nothing pending";
+    EXPECT_TRUE(recorder.Commands(orro::kCmdPollState).empty()) << "nothing to ask";
+
+    const uint8_t blob[16] = {};
+    engine.LoadState(blob, sizeof blob);
+    EXPECT_TRUE(engine.Settle()) << "status 0: still updating";
+    EXPECT_EQ(recorder.Commands(orro::kCmdPollState).size(), 1u) << "asked within the grace time";
+    recorder.Control(1, -1, 0.0f, false);
+    EXPECT_FALSE(engine.Settle());
+    EXPECT_FALSE(engine.IsUpdatingFlag());
+    Block block(4, 64);
+    engine.Process(block.data);
+    EXPECT_EQ(block.buffers[0][0], 1.0f) << "the first block sounds";
+    engine.Clear();
+}
+
 TEST_F(OrroEngineBridgeTest, EngineGetsFiveRealChannelsWhenTheCallerGivesFour)
 {
     OrroEngine engine;

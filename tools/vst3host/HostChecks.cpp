@@ -2,6 +2,7 @@
 
 #include "tools/render/RenderReport.h"
 #include "tools/vst3host/PluginHost.h"
+#include "tools/vst3host/PluginRender.h"
 
 #include <algorithm>
 #include <atomic>
@@ -67,6 +68,99 @@ bool CheckScan(PluginHost& host, Checker& check)
     std::cout << "scan      : " << d.name << " " << d.version << " (" << d.manufacturerName << "), " << d.category
               << ", " << d.numInputChannels << " in / " << d.numOutputChannels << " out, "
               << instance->getParameters().size() << " parameters\n";
+    return check.Passed();
+}
+
+/// RMS of both channels of `audio` from `from` on, in dBFS.
+double RmsDb(const std::vector<float>& left, const std::vector<float>& right, size_t from = 0)
+{
+    double energy = 0.0;
+    for (size_t i = from; i < left.size(); ++i)
+        energy += static_cast<double>(left[i]) * left[i] + static_cast<double>(right[i]) * right[i];
+    const size_t frames = left.size() > from ? left.size() - from : 0;
+    return frames == 0 ? -200.0 : 10.0 * std::log10(std::max(energy / (2.0 * frames), 1e-20));
+}
+
+/// A note at the very first sample of a fresh instance sounds as one 100 ms later does.
+bool CheckFirstNote(PluginHost& host, Checker& check)
+{
+    constexpr double kLater = 0.1;
+    constexpr double kNoteSeconds = 0.5;
+    std::vector<float> left[2], right[2];
+    for (const int run : {0, 1})
+    {
+        std::string error;
+        auto instance = host.CreateInstance(48000.0, 512, error);
+        if (!check.Expect(instance != nullptr, error))
+            return false;
+        const double noteAt = run == 0 ? 0.0 : kLater;
+        PlayNote(*instance, 512, noteAt + kNoteSeconds, noteAt, 60, &left[run], &right[run]);
+        instance->releaseResources();
+    }
+    const size_t laterFrame = static_cast<size_t>(kLater * 48000.0);
+    const double atStart = RmsDb(left[0], right[0]);
+    const double later = RmsDb(left[1], right[1], laterFrame);
+    float firstPeak = 0.0f;
+    for (size_t i = 0; i < std::min<size_t>(480, left[0].size()); ++i)
+        firstPeak = std::max({firstPeak, std::fabs(left[0][i]), std::fabs(right[0][i])});
+    std::cout << "first     : a note at 0 s: RMS " << atStart << " dBFS, at " << kLater << " s: " << later << " dBFS\n";
+    check.Expect(firstPeak > kAudiblePeak, "a note at the first sample sounds within 10 ms, peak " + std::to_string(firstPeak));
+    check.Expect(std::fabs(atStart - later) <= 1.0, "the note at the first sample is as loud as a later one");
+    return check.Passed();
+}
+
+/// Offline renders of a short score are identical, and a paced real-time render is the same
+/// within a small bound.
+bool CheckOfflineRender(PluginHost& host, Checker& check)
+{
+    Render::MidiScore score;
+    // An opening chord at the first sample, then notes struck and released over the reverb's tail.
+    for (const uint8_t note : {48, 55, 60, 64, 67})
+        score.events.push_back({0.0, 0x90, note, 96});
+    for (int step = 0; step < 8; ++step)
+    {
+        const auto note = static_cast<uint8_t>(60 + (step * 5) % 17);
+        score.events.push_back({0.4 + 0.2 * step, 0x90, note, static_cast<uint8_t>(70 + step * 6)});
+        score.events.push_back({0.55 + 0.2 * step, 0x80, note, 0});
+    }
+    for (const uint8_t note : {48, 55, 60, 64, 67})
+        score.events.push_back({2.0, 0x80, note, 0});
+    PluginRenderOptions options;
+    options.block = 256;
+    options.tailCapSeconds = 1.0;
+    options.silenceSeconds = 10.0; // every render the same length
+    const auto render = [&](bool offline) {
+        std::string error;
+        auto instance = host.CreateInstance(48000.0, options.block, error, offline);
+        Render::RenderedAudio audio;
+        if (!check.Expect(instance != nullptr, error))
+            return audio;
+        options.paced = !offline;
+        audio = RenderScoreThroughPlugin(*instance, score, options);
+        instance->releaseResources();
+        return audio;
+    };
+    const Render::RenderedAudio first = render(true);
+    const Render::RenderedAudio second = render(true);
+    const Render::RenderedAudio paced = render(false);
+    if (!check.Expect(!first.left.empty() && first.left.size() == second.left.size() && first.left.size() == paced.left.size(),
+                      "three renders of the same length"))
+        return false;
+    size_t differing = 0;
+    std::vector<float> differenceLeft(first.left.size()), differenceRight(first.left.size());
+    for (size_t i = 0; i < first.left.size(); ++i)
+    {
+        differing += first.left[i] != second.left[i] || first.right[i] != second.right[i];
+        differenceLeft[i] = first.left[i] - paced.left[i];
+        differenceRight[i] = first.right[i] - paced.right[i];
+    }
+    const double signal = RmsDb(first.left, first.right);
+    const double apart = RmsDb(differenceLeft, differenceRight);
+    std::cout << "offline   : " << first.left.size() << " frames, RMS " << signal << " dBFS; " << differing
+              << " samples differ between two offline renders; paced real time differs by " << apart << " dBFS\n";
+    check.Expect(signal > -60.0, "the score sounds");
+    check.Expect(differing == 0, "two offline renders are identical sample for sample");
+    check.Expect(apart < signal - 40.0, "a paced real-time render equals the offline one within -40 dB");
     return check.Passed();
 }
 
@@ -274,8 +368,10 @@ bool RunHostCheck(const std::string& bundlePath, const std::string& check)
         bool (*run)(PluginHost&, Checker&);
         bool inAll; ///< false: needs a fixture of its own, runs only when named
     };
-    const Entry entries[] = {{"scan", CheckScan, true},   {"play", CheckPlay, true},       {"automation", CheckAutomation, true},
-                             {"state", CheckState, true}, {"threads", CheckThreads, true}, {"edit", CheckEdit, false}};
+    const Entry entries[] = {{"scan", CheckScan, true},           {"play", CheckPlay, true},
+                             {"firstnote", CheckFirstNote, true}, {"offline", CheckOfflineRender, true},
+                             {"automation", CheckAutomation, true}, {"state", CheckState, true},
+                             {"threads", CheckThreads, true},     {"edit", CheckEdit, false}};
     bool passed = true;
     bool known = false;
     for (const Entry& entry : entries)

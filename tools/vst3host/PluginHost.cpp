@@ -33,7 +33,7 @@ const juce::PluginDescription* PluginHost::FindInstrument() const
 }
 
 std::unique_ptr<juce::AudioPluginInstance> PluginHost::CreateInstance(double sampleRate, int maxBlock,
-                                                                      std::string& error)
+                                                                      std::string& error, bool offline)
 {
     const juce::PluginDescription* description = FindInstrument();
     if (description == nullptr)
@@ -50,6 +50,7 @@ std::unique_ptr<juce::AudioPluginInstance> PluginHost::CreateInstance(double sam
         return nullptr;
     }
     instance->enableAllBuses();
+    instance->setNonRealtime(offline);
     instance->setRateAndBufferSizeDetails(sampleRate, maxBlock);
     instance->prepareToPlay(sampleRate, maxBlock);
     return instance;

@@ -24,8 +24,10 @@ public:
     const juce::PluginDescription* FindInstrument() const;
 
     /// An instance of the scanned instrument at a sample rate and largest block, prepared to
-    /// play (stereo output, no input). Null with the reason in `error`. Call on the message thread.
-    std::unique_ptr<juce::AudioPluginInstance> CreateInstance(double sampleRate, int maxBlock, std::string& error);
+    /// play (stereo output, no input); `offline` prepares it for offline processing, as hosts
+    /// bounce. Null with the reason in `error`. Call on the message thread.
+    std::unique_ptr<juce::AudioPluginInstance> CreateInstance(double sampleRate, int maxBlock, std::string& error,
+                                                              bool offline = false);
 
 private:
     juce::VST3PluginFormat mFormat;

@@ -1,7 +1,9 @@
 #include "tools/vst3host/PluginRender.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace Corvane::Tools::Vst3Host
 {
@@ -26,8 +28,11 @@ Render::RenderedAudio RenderScoreThroughPlugin(juce::AudioPluginInstance& instan
     int64_t position = 0;
     int64_t quietFrames = 0;
     int64_t nextReport = static_cast<int64_t>(rate);
+    const auto start = std::chrono::steady_clock::now();
     while (position < capEnd)
     {
+        if (options.paced)
+            std::this_thread::sleep_until(start + std::chrono::duration<double>(static_cast<double>(position) / rate));
         buffer.clear();
         midi.clear();
         for (; next < score.events.size(); ++next)

@@ -16,6 +16,7 @@ struct PluginRenderOptions
     double tailCapSeconds = 12.0;   ///< longest render after the last event
     double silenceSeconds = 0.5;    ///< the tail ends after this long below the threshold
     float silenceThreshold = 1e-4f; ///< peak level counted as silence (-80 dBFS)
+    bool paced = false;             ///< one block per block period, as a host's audio thread calls
     /// Called about once per rendered second with (rendered, expected) seconds.
     std::function<void(double, double)> progress;
 };

@@ -163,7 +163,8 @@ int RenderBundle(const Arguments& args)
         return 1;
     }
     const juce::PluginDescription* description = host.FindInstrument();
-    auto instance = host.CreateInstance(args.rate, args.block, error);
+    // A file render is an offline bounce: the plug-in finishes every part of every block.
+    auto instance = host.CreateInstance(args.rate, args.block, error, true);
     if (description == nullptr || instance == nullptr)
     {
         std::cerr << "tessaro-vst3host: " << error << "\n";
@@ -179,7 +180,7 @@ int RenderBundle(const Arguments& args)
         return 1;
     }
     std::cout << "score     : " << args.midi << ", " << score.events.size() << " events, " << score.LengthSeconds()
-              << " s\nrendering : " << args.rate << " Hz in blocks of " << args.block << " frames\n";
+              << " s\nrendering : " << args.rate << " Hz in blocks of " << args.block << " frames, offline\n";
 
     Vst3Host::PluginRenderOptions options;
     options.block = args.block;

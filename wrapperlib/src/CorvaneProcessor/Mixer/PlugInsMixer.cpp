@@ -243,6 +243,7 @@ bool PlugInsMixer::WaitSlotWorker() noexcept
 {
     // Bounded, as a real-time thread must never hang on another one: a short spin, then the
     // processor is yielded (the worker may share its core) until one block period has passed.
+    // An offline render has no deadline and loses no part: it waits as long as the worker takes.
     // The real clock bounds it, whatever clock the load figure uses.
     const std::atomic<uint32_t>& done = mRecords[kWorkerRecord].mWorkerDone;
     mProbes->BeginMeasure(kProbeAudioWait);
@@ -258,7 +259,7 @@ bool PlugInsMixer::WaitSlotWorker() noexcept
         const int64_t now = CounterNanoseconds();
         if (start == 0)
             start = now;
-        else if (now - start > std::max(mBlockPeriodNs, mMinimumWorkerWaitNs))
+        else if (!mOffline && now - start > std::max(mBlockPeriodNs, mMinimumWorkerWaitNs))
         {
             finished = false;
             break;
@@ -297,6 +298,7 @@ bool PlugInsMixer::Process(ProcessData& data, SlotTransitionState& state)
 
     const ProcessContext* transport = data.processContext;
     const bool offline = data.processMode == Steinberg::Vst::kOffline;
+    mOffline = offline;
     bool restarted = false;
     if (transport != nullptr)
     {
@@ -387,6 +389,9 @@ bool PlugInsMixer::ProcessSlots(ProcessData& data, SlotTransitionState& state)
     const uint32_t slotCount = mManager.GetSlotCount();
     const uint32_t frames = static_cast<uint32_t>(std::max(data.numSamples, 0));
 
+    // Offline a part still running from a late real-time block is waited for, not skipped.
+    if (mWorkerLate && mOffline)
+        WaitSlotWorker();
     SettleLateWorker();
     ClearPartBuffers(slotCount, frames);
     PushParamsOfUnplayedSlots(data, state, slotCount);

@@ -184,7 +184,7 @@ private:
 
     void SlotWorkerLoop(uint32_t record);
     void WakeSlotWorker(uint32_t record) noexcept;
-    /// True when the worker finished within one block period.
+    /// True when the worker finished within one block period; offline it always waits for it.
     bool WaitSlotWorker() noexcept;
 
     float* PartChannel(uint32_t part, uint32_t channel) noexcept
@@ -221,6 +221,7 @@ private:
     int64_t mBlockPeriodNs = 0;  ///< real time of the current block size
     int64_t mMinimumWorkerWaitNs = 0; ///< floor of the worker wait (tests only)
     bool mWorkerLate = false;     ///< the worker still runs the part of an earlier block
+    bool mOffline = false;        ///< the current block is an offline render's
     uint32_t mLateLocks = 0;      ///< lock bits the late worker's part holds
     std::atomic<uint64_t> mLateParts{0};
 
