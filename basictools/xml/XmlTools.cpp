@@ -40,9 +40,9 @@ std::size_t SkipPast(std::string_view text, std::size_t from, std::string_view t
 }
 
 /// The position just past the '>' closing the markup that starts at `from`, stepping over
-/// quoted values (and, for the DOCTYPE, its bracketed internal subset); `selfClosing` tells
-/// whether a "/>" ended it.
-std::size_t SkipTag(std::string_view text, std::size_t from, bool& selfClosing)
+/// quoted values (and, with `subset`, the DOCTYPE's bracketed internal subset); `selfClosing`
+/// tells whether a "/>" ended it.
+std::size_t SkipTag(std::string_view text, std::size_t from, bool& selfClosing, bool subset = false)
 {
     char quote = 0;
     int brackets = 0;
@@ -56,7 +56,7 @@ std::size_t SkipTag(std::string_view text, std::size_t from, bool& selfClosing)
         }
         else if (c == '"' || c == '\'')
             quote = c;
-        else if (c == '[')
+        else if (c == '[' && subset)
             ++brackets;
         else if (c == ']' && brackets > 0)
             --brackets;
@@ -87,7 +87,7 @@ void CheckXmlDepth(std::string_view text, std::string_view name)
         else if (rest.substr(0, 2) == "<?")
             i = SkipPast(text, i + 2, "?>");
         else if (rest.substr(0, 2) == "<!")
-            i = SkipTag(text, i + 2, selfClosing);
+            i = SkipTag(text, i + 2, selfClosing, true);
         else if (rest.substr(0, 2) == "</")
         {
             depth = depth > 0 ? depth - 1 : 0;
