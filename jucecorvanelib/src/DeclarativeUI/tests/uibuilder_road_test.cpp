@@ -193,16 +193,20 @@ TEST_F(UIBuilderRoad, DeeplyNestedComponentsGiveTheBuildersError)
     std::filesystem::remove(file);
 
     XmlDom dom;
+    const auto place = [&dom](XmlNode* node) {
+        for (const char* name : {"x", "y"})
+            AppendXmlAttribute(dom, node, name, "0");
+        AppendXmlAttribute(dom, node, "w", "PW");
+        AppendXmlAttribute(dom, node, "h", "PH");
+    };
     XmlNode* components = CreateXmlNode(dom, "components", nullptr);
+    place(components);
     XmlNode* parent = components;
     for (int level = 0; level < 1000; ++level)
     {
         parent = CreateXmlNode(dom, "smartcomponent", parent);
         AppendXmlAttribute(dom, parent, "title", "c" + std::to_string(level));
-        for (const char* name : {"x", "y"})
-            AppendXmlAttribute(dom, parent, name, "0");
-        AppendXmlAttribute(dom, parent, "w", "PW");
-        AppendXmlAttribute(dom, parent, "h", "PH");
+        place(parent);
     }
     mRoot.DeleteAllChildren();
     mBuilder = std::make_unique<TestBuilder>(nullptr, nullptr, &mRoot, 0);
