@@ -1,5 +1,8 @@
 #include "basictools/common/Paths.h"
 
+#include <utf8cpp/utf8.h>
+
+#include <algorithm>
 #include <cctype>
 
 namespace Corvane
@@ -82,7 +85,50 @@ bool IsSafePathComponent(std::string_view text) noexcept
         if (byte < 0x20 || byte == 0x7F || c == '/' || c == '\\')
             return false;
     }
-    return true;
+    return utf8::is_valid(text.begin(), text.end());
+}
+
+bool IsSafeRelativePath(std::string_view path) noexcept
+{
+    if (path.empty() || path.front() == '/')
+        return false;
+    if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0])))
+        return false; // a drive letter
+    bool named = false;
+    std::size_t start = 0;
+    while (start <= path.size())
+    {
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        const std::string_view component = path.substr(start, end - start);
+        if (!component.empty())
+        {
+            if (!IsSafePathComponent(component))
+                return false;
+            named = true;
+        }
+        start = end + 1;
+    }
+    return named;
+}
+
+bool IsPathLexicallyUnder(const std::filesystem::path& path, const std::filesystem::path& root)
+{
+    if (root.empty())
+        return false;
+    const std::filesystem::path relative = path.lexically_normal().lexically_relative(root.lexically_normal());
+    return !relative.empty() && *relative.begin() != ".." && *relative.begin() != ".";
+}
+
+bool IsPathResolvedUnder(const std::filesystem::path& path, const std::filesystem::path& root)
+{
+    if (root.empty() || !IsPathLexicallyUnder(path, root))
+        return false;
+    std::error_code error;
+    const std::filesystem::path resolvedRoot = std::filesystem::weakly_canonical(root, error);
+    if (error)
+        return false;
+    const std::filesystem::path resolvedPath = std::filesystem::weakly_canonical(path, error);
+    return !error && IsPathLexicallyUnder(resolvedPath, resolvedRoot);
 }
 
 std::optional<std::filesystem::path> JoinUnderRoot(const std::filesystem::path& root,
@@ -97,9 +143,7 @@ std::optional<std::filesystem::path> JoinUnderRoot(const std::filesystem::path& 
             return std::nullopt;
         joined /= std::filesystem::path(std::string(component));
     }
-    const std::filesystem::path normalRoot = root.lexically_normal();
-    const std::filesystem::path relative = joined.lexically_normal().lexically_relative(normalRoot);
-    if (relative.empty() || *relative.begin() == ".." || *relative.begin() == ".")
+    if (!IsPathLexicallyUnder(joined, root))
         return std::nullopt;
     return joined;
 }

@@ -52,11 +52,27 @@ bool GetKnownFolderPath(KnownFolder folder, std::string& out);
 /// Longest text accepted as one path component, in bytes (the usual file-name limit).
 inline constexpr std::size_t kMaxPathComponentBytes = 255;
 
+// ---- Path safety: the one rule set for every text from outside that becomes a path ------
+
 /// True when `text` can stand as exactly one path component: not empty, not "." or "..", at
-/// most kMaxPathComponentBytes bytes, and without '/', '\\', NUL or any control character.
-/// Every text that comes from a file, a bundle or the database (a preset's name or pack, an
-/// instrument name) passes this before it becomes part of a path.
+/// most kMaxPathComponentBytes bytes, valid UTF-8, and without '/', '\\', NUL or any control
+/// character. Every text that comes from a file, a bundle or the database (a preset's name or
+/// pack, an instrument name) passes this before it becomes part of a path.
 bool IsSafePathComponent(std::string_view text) noexcept;
+
+/// True when `path` ('/'-separated) names something below a folder: not empty, not absolute,
+/// no drive letter ("C:..."), every component a safe one (IsSafePathComponent; empty
+/// components, as in a trailing '/', are allowed). Zip entry names and the relative paths
+/// stored in presets and playlists pass this before they are joined to a folder.
+bool IsSafeRelativePath(std::string_view path) noexcept;
+
+/// True when `path`, normalised lexically, lies strictly under `root` (nothing on disk is
+/// consulted).
+bool IsPathLexicallyUnder(const std::filesystem::path& path, const std::filesystem::path& root);
+
+/// True when `path` lies strictly under `root` once both are resolved on disk (links followed,
+/// as far as the path exists): a link below the root that leads out of it is not under it.
+bool IsPathResolvedUnder(const std::filesystem::path& path, const std::filesystem::path& root);
 
 /// root / components[0] / components[1] ..., or none when a component is not safe
 /// (IsSafePathComponent) or the joined path, normalised lexically, does not stay strictly under

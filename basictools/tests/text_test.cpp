@@ -240,6 +240,89 @@ TEST(TextPathTest, FolderFileAndExtensionParts)
     EXPECT_EQ(plain, "/c:/x");
 }
 
+TEST(PathSafetyTest, HostileNamesTable)
+{
+    struct Case
+    {
+        std::string text;
+        bool component;    ///< IsSafePathComponent
+        bool relativePath; ///< IsSafeRelativePath
+    };
+    const std::string longest(kMaxPathComponentBytes, 'n');
+    const std::vector<Case> cases = {
+        {"Lead One", true, true},
+        {"\xc3\xa9 accent", true, true},
+        {"Pad: Warm", true, true},
+        {"...x", true, true},
+        {longest, true, true},
+        {"a/b", false, true},
+        {"a/b/", false, true},
+        {"", false, false},
+        {".", false, false},
+        {"..", false, false},
+        {"../x", false, false},
+        {"a/../../x", false, false},
+        {"a/./b", false, false},
+        {"/etc/passwd", false, false},
+        {"a\\b", false, false},
+        {"..\\x", false, false},
+        {std::string("a\0b", 3), false, false},
+        {"tab\there", false, false},
+        {"del\x7f", false, false},
+        {"C:", true, false}, // a drive letter matters only where a path starts
+        {"c:/windows", false, false},
+        {"C:x", true, false},
+        {longest + "n", false, false},
+        {"a/" + longest + "n", false, false},
+        {"\xff\xfe", false, false},
+        {"bad\xc3(utf8", false, false},
+        {"\xc0\xaf", false, false}, // an overlong '/'
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(IsSafePathComponent(c.text), c.component);
+        EXPECT_EQ(IsSafeRelativePath(c.text), c.relativePath);
+    }
+}
+
+TEST(PathSafetyTest, UnderARootLexicallyAndResolved)
+{
+    TempTree tree;
+    const std::filesystem::path root = tree.Path("root");
+    std::filesystem::create_directories(root / "inside");
+    std::filesystem::create_directories(tree.Path("outside"));
+    std::filesystem::create_directories(tree.Path("rootless"));
+    std::filesystem::create_directory_symlink(tree.Path("outside"), root / "out");
+    std::filesystem::create_directory_symlink(root / "inside", root / "in");
+    struct Case
+    {
+        std::filesystem::path path;
+        bool lexical;
+        bool resolved;
+    };
+    const std::vector<Case> cases = {
+        {root / "inside" / "x", true, true},
+        {root / "new" / "deeper" / "x", true, true},
+        {root / "in" / "x", true, true},     // a link that stays inside
+        {root / "out" / "x", true, false},   // a link that leads out
+        {root / "a" / ".." / ".." / "x", false, false},
+        {root, false, false},
+        {root / ".", false, false},
+        {std::filesystem::path(tree.Path("rootless")) / "x", false, false}, // the root's name as a prefix
+        {std::filesystem::path(tree.Path("outside")) / "x", false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.path.string());
+        EXPECT_EQ(IsPathLexicallyUnder(c.path, root), c.lexical);
+        EXPECT_EQ(IsPathResolvedUnder(c.path, root), c.resolved);
+    }
+    EXPECT_FALSE(IsPathLexicallyUnder(root / "x", ""));
+    EXPECT_TRUE(IsPathResolvedUnder(root / "out" / "x", std::filesystem::path(tree.Path("outside")).parent_path()))
+        << "a link is followed, not refused";
+}
+
 TEST(TextKnownFolderTest, OverrideRelocatesEveryFolder)
 {
     ScopedEnv root(platform::kKnownFoldersRootVariable, "/tmp/kf-root/");

@@ -6,6 +6,7 @@
 #include "basictools/xml/XmlTools.h"
 
 #include "LogCapture.h"
+#include "SmallStackThread.h"
 #include "TempTree.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +70,18 @@ struct OneAttributeDocument
     XmlNode* root = nullptr;
     XmlNode* element = nullptr;
 };
+
+/// `levels` nested elements, each opening tag carrying `attributes`, around a short text.
+std::string NestedDocument(int levels, const std::string& attributes = {})
+{
+    std::string text = "<?xml version=\"1.0\"?><rootnode>";
+    for (int i = 1; i < levels; ++i)
+        text += "<n" + attributes + ">";
+    text += "x";
+    for (int i = 1; i < levels; ++i)
+        text += "</n>";
+    return text + "</rootnode>";
+}
 
 } // namespace
 
@@ -178,6 +191,83 @@ TEST(XmlReadingTest, ParseErrorTextShowsWhereTheParserStopped)
     ExpectCException(
         [&] { XMLReader reader(path); },
         "Failed to parse file: " + path + "\nwith message: \"expected ' or \"\"\nat location: 1/>");
+}
+
+TEST(XmlReadingTest, NestingPastTheLimitIsRefusedBeforeParsing)
+{
+    // Markup that holds '<' or '>' without opening an element must not count as nesting.
+    const std::string skipped = "<!-- <a><b><c> --><![CDATA[<d><e>]]><?pi <f>?>";
+    const std::string heavy = " a=\"1\" b='<x>' c=\"/>\" d=\"" + std::string(40, 'v') + "\"";
+    struct Case
+    {
+        const char* label;
+        std::string text;
+        bool refused;
+    };
+    const std::vector<Case> cases = {
+        {"at the limit", NestedDocument(kMaxXmlDepth), false},
+        {"one past the limit", NestedDocument(kMaxXmlDepth + 1), true},
+        {"60,000 levels", NestedDocument(60000), true},
+        {"attribute-heavy at the limit", NestedDocument(kMaxXmlDepth, heavy), false},
+        {"attribute-heavy past the limit", NestedDocument(kMaxXmlDepth + 1, heavy), true},
+        {"many siblings, shallow", "<rootnode>" + std::string(20000, ' ') + [] {
+             std::string s;
+             for (int i = 0; i < 2000; ++i)
+                 s += "<a><b/></a>";
+             return s;
+         }() + "</rootnode>", false},
+        {"comments, CDATA and instructions", "<rootnode>" + skipped + "<a/></rootnode>", false},
+        {"unclosed elements only", std::string(kMaxXmlDepth + 1, ' ') + [] {
+             std::string s;
+             for (int i = 0; i <= kMaxXmlDepth; ++i)
+                 s += "<u>";
+             return s;
+         }(), true},
+    };
+
+    TempTree folder;
+    test::RunOnSmallStack(256 * 1024, [&] {
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.label);
+            const std::string path = folder.Touch("deep.xml", c.text);
+            if (!c.refused)
+            {
+                EXPECT_NO_THROW(ParseXmlString(c.text, false));
+                EXPECT_NO_THROW(ParseXmlString(c.text, true));
+                XMLReader reader(path);
+                EXPECT_TRUE(reader.mOpened);
+                continue;
+            }
+            const std::string message = "with message: \"elements nested deeper than 256 levels\"";
+            for (const bool full : {false, true})
+            {
+                try
+                {
+                    ParseXmlString(c.text, full);
+                    ADD_FAILURE() << "not refused";
+                }
+                catch (const CException& e)
+                {
+                    EXPECT_NE(std::string(e.what()).find("Failed to parse file: <string>\n" + message),
+                              std::string::npos) << e.what();
+                }
+            }
+            try
+            {
+                XMLReader reader(path);
+                ADD_FAILURE() << "not refused";
+            }
+            catch (const CException& e)
+            {
+                EXPECT_NE(std::string(e.what()).find("Failed to parse file: " + path + "\n" + message),
+                          std::string::npos) << e.what();
+            }
+            std::unique_ptr<XmlDocument> holder;
+            EXPECT_THROW(LoadXmlDocument(path, holder), CException);
+            EXPECT_EQ(holder, nullptr);
+        }
+    });
 }
 
 // ---- Attributes --------------------------------------------------------------------------------

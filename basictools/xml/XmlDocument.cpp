@@ -12,6 +12,7 @@ XmlDocument::XmlDocument(std::string text, bool fullParse, const std::string& na
     if (mText.empty())
         throw std::out_of_range("XmlDocument: empty XML text for " + name);
 
+    CheckXmlDepth(mText, name);
     try
     {
         if (fullParse)

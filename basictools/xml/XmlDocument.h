@@ -19,7 +19,7 @@ public:
     /// (declaration, comments, DOCTYPE and processing instructions are dropped); true keeps them
     /// as nodes and requires closing tags to repeat their opening names.
     /// Throws std::out_of_range for an empty text and the CException of ThrowXmlParseError,
-    /// naming `name`, for malformed XML.
+    /// naming `name`, for malformed XML or XML nested deeper than kMaxXmlDepth.
     XmlDocument(std::string text, bool fullParse, const std::string& name);
 
     XmlDocument(const XmlDocument&) = delete;

@@ -31,7 +31,83 @@ char* CopyToPool(XmlDom& document, std::string_view text)
     return copy;
 }
 
+/// The position just past the first occurrence of `terminator` at or after `from`; the end of
+/// the text when there is none.
+std::size_t SkipPast(std::string_view text, std::size_t from, std::string_view terminator)
+{
+    const std::size_t found = text.find(terminator, from);
+    return found == std::string_view::npos ? text.size() : found + terminator.size();
+}
+
+/// The position just past the '>' closing the markup that starts at `from`, stepping over
+/// quoted values (and, with `subset`, the DOCTYPE's bracketed internal subset); `selfClosing`
+/// tells whether a "/>" ended it.
+std::size_t SkipTag(std::string_view text, std::size_t from, bool& selfClosing, bool subset = false)
+{
+    char quote = 0;
+    int brackets = 0;
+    for (std::size_t i = from; i < text.size(); ++i)
+    {
+        const char c = text[i];
+        if (quote != 0)
+        {
+            if (c == quote)
+                quote = 0;
+        }
+        else if (c == '"' || c == '\'')
+            quote = c;
+        else if (c == '[' && subset)
+            ++brackets;
+        else if (c == ']' && brackets > 0)
+            --brackets;
+        else if (c == '>' && brackets == 0)
+        {
+            selfClosing = i > from && text[i - 1] == '/';
+            return i + 1;
+        }
+    }
+    selfClosing = false;
+    return text.size();
+}
+
 } // namespace
+
+void CheckXmlDepth(std::string_view text, std::string_view name)
+{
+    int depth = 0;
+    std::size_t i = text.find('<');
+    while (i < text.size())
+    {
+        const std::string_view rest = text.substr(i);
+        bool selfClosing = false;
+        if (rest.substr(0, 4) == "<!--")
+            i = SkipPast(text, i + 4, "-->");
+        else if (rest.substr(0, 9) == "<![CDATA[")
+            i = SkipPast(text, i + 9, "]]>");
+        else if (rest.substr(0, 2) == "<?")
+            i = SkipPast(text, i + 2, "?>");
+        else if (rest.substr(0, 2) == "<!")
+            i = SkipTag(text, i + 2, selfClosing, true);
+        else if (rest.substr(0, 2) == "</")
+        {
+            depth = depth > 0 ? depth - 1 : 0;
+            i = SkipTag(text, i + 2, selfClosing);
+        }
+        else
+        {
+            const std::size_t start = i;
+            i = SkipTag(text, i + 1, selfClosing);
+            if (!selfClosing && ++depth > kMaxXmlDepth)
+            {
+                static_assert(kMaxXmlDepth == 256, "the message below names the limit");
+                const rapidxml::parse_error error("elements nested deeper than 256 levels",
+                                                  const_cast<char*>(text.data() + start));
+                ThrowXmlParseError(error, text, name);
+            }
+        }
+        i = text.find('<', i);
+    }
+}
 
 std::string ReadFileToString(const std::string& path)
 {
@@ -71,6 +147,7 @@ bool LoadXmlFile(const std::string& path, XmlDom& document, std::string& text)
     if (content.empty())
         return false;
 
+    CheckXmlDepth(content, path);
     text = std::move(content);
     try
     {

@@ -26,6 +26,17 @@ using XmlDom = rapidxml::xml_document<>;
 
 // ---- Reading and parsing --------------------------------------------------------------------
 
+/// Most levels of nested elements a document may have. Every parse of the system goes through
+/// CheckXmlDepth first: rapidxml descends one call per level, and a deeper document could run
+/// a host thread out of stack. No authored file comes near this; it stays well inside 256 KiB.
+inline constexpr int kMaxXmlDepth = 256;
+
+/// Scans the element nesting of `text` without recursion and raises the CException of
+/// ThrowXmlParseError, naming `name`, when it passes kMaxXmlDepth. Comments, CDATA, processing
+/// instructions, the DOCTYPE and quoted attribute values are stepped over; anything else that
+/// is malformed is left for the parser to report.
+void CheckXmlDepth(std::string_view text, std::string_view name);
+
 /// The whole content of a file as bytes; empty when the file cannot be opened, is a folder or
 /// is 2 GiB or larger. A short read is logged (category "description") and the unread tail
 /// stays zero bytes.
@@ -33,7 +44,7 @@ std::string ReadFileToString(const std::string& path);
 
 /// Reads the file into `text` and parses it in place into `document` with rapidxml's default
 /// flags. Returns false, leaving document and text untouched, when nothing was read.
-/// Malformed XML throws the CException of ThrowXmlParseError.
+/// Malformed or too deeply nested XML throws the CException of ThrowXmlParseError.
 bool LoadXmlFile(const std::string& path, XmlDom& document, std::string& text);
 
 /// LoadXmlFile, then the first top-level node named exactly "rootnode"; null when nothing was

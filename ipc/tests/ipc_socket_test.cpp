@@ -8,9 +8,11 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include <grp.h>
 #include <sys/socket.h>
@@ -394,4 +396,30 @@ TEST_F(SocketServerTest, CallbackMayQueryTheServer)
     Client client(mPath);
     ASSERT_TRUE(client.Send("source:me\nreply:1\nmessage:count"));
     EXPECT_EQ(client.Receive(), "source:Test.control\nmessage:1 listening");
+}
+
+TEST_F(SocketServerTest, ANewClientIsServedWhileEverySessionIsTakenByIdleOnes)
+{
+    IPCServer server(kServerName);
+    ASSERT_TRUE(server.Start(mRecorder.Callback()));
+    std::vector<std::unique_ptr<Client>> idle;
+    for (std::size_t i = 0; i < kMaxSessions; ++i)
+    {
+        idle.push_back(std::make_unique<Client>(mPath));
+        ASSERT_TRUE(idle.back()->Connected());
+        // One at a time, so that the first is the one idle longest.
+        ASSERT_TRUE(Eventually([&] { return server.GetConnectedCount() == static_cast<int>(i + 1); }));
+    }
+    EXPECT_TRUE(server.IsListening());
+
+    Client late(mPath);
+    ASSERT_TRUE(late.Connected());
+    ASSERT_TRUE(late.Send("source:late\nreply:1\nmessage:hello"));
+    EXPECT_EQ(late.Receive(), "source:" + std::string(kServerName) + "\nmessage:answer:hello");
+    EXPECT_EQ(idle.front()->Receive(), std::nullopt) << "the session idle longest made room";
+    EXPECT_EQ(server.GetConnectedCount(), static_cast<int>(kMaxSessions));
+
+    // The others are still served.
+    ASSERT_TRUE(idle.back()->Send("source:kept\nreply:1\nmessage:still"));
+    EXPECT_EQ(idle.back()->Receive(), "source:" + std::string(kServerName) + "\nmessage:answer:still");
 }

@@ -2,6 +2,7 @@
 
 #include "basictools/log/CLog.h"
 #include "basictools/resources/Resources.h"
+#include "basictools/xml/XmlTools.h"
 
 #include <array>
 #include <cerrno>
@@ -370,7 +371,9 @@ juce::Drawable* CorvaneImageManager::GetDrawable(const std::string& name)
         const std::string path = ResolveImagePath(name);
         if (path.empty())
             return nullptr;
-        std::unique_ptr<juce::XmlElement> xml = juce::XmlDocument::parse(juce::File(path));
+        const std::string text = ReadFileToString(path);
+        CheckXmlDepth(text, path);
+        std::unique_ptr<juce::XmlElement> xml = juce::XmlDocument::parse(juce::String::fromUTF8(text.data(), static_cast<int>(text.size())));
         if (xml == nullptr)
             throw std::runtime_error("unreadable XML " + path);
         std::unique_ptr<juce::Drawable> drawable;

@@ -3,6 +3,7 @@
 #include "platform/linux/LogSink.h"
 #include "platform/linux/ThreadName.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -281,7 +282,7 @@ bool SocketServer::HasPendingNotifications() const
 bool SocketServer::IsListening() const
 {
     std::lock_guard lock(mSessionsMutex);
-    return mListenFd >= 0 && mSessions.size() < kMaxSessions;
+    return mListenFd >= 0;
 }
 
 int SocketServer::GetConnectedCount() const
@@ -399,9 +400,10 @@ void SocketServer::ListenLoop() noexcept
             polled.clear();
             served.clear();
             polled.push_back({mWakeFd, POLLIN, 0});
+            const int timeout = CloseIdleSessions();
             {
                 std::lock_guard lock(mSessionsMutex);
-                if (mListenFd >= 0 && mSessions.size() < kMaxSessions)
+                if (mListenFd >= 0)
                     polled.push_back({mListenFd, POLLIN, 0});
                 for (const auto& session : mSessions)
                 {
@@ -409,7 +411,7 @@ void SocketServer::ListenLoop() noexcept
                     served.push_back(session);
                 }
             }
-            if (::poll(polled.data(), polled.size(), -1) < 0)
+            if (::poll(polled.data(), polled.size(), timeout) < 0)
                 continue;
 
             std::uint64_t count = 0;
@@ -464,8 +466,47 @@ void SocketServer::Accept()
     ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof(timeout));
     ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &kSendBufferBytes, sizeof(kSendBufferBytes));
     std::lock_guard lock(mSessionsMutex);
+    std::erase_if(mSessions, [](const auto& session) { return session->GetState() == SocketSession::kClosed; });
+    if (mSessions.size() >= kMaxSessions)
+    {
+        // Requests are served one at a time on this thread: every session is idle now, and the
+        // one idle longest makes room.
+        const auto oldest = std::min_element(mSessions.begin(), mSessions.end(), [](const auto& a, const auto& b) {
+            return a->mLastActive < b->mLastActive;
+        });
+        CLog::GetInstance().Log(kLogCategory, CLog::kNotice, "Closed idle session ", (*oldest)->GetId(), ": ",
+                                kMaxSessions, " sessions are open and a new client connected");
+        (*oldest)->Close();
+        mSessions.erase(oldest);
+    }
     id = ++mSessionCounter;
     mSessions.push_back(std::make_shared<SocketSession>(id, GetName(), fd));
+}
+
+int SocketServer::CloseIdleSessions()
+{
+    const auto now = std::chrono::steady_clock::now();
+    std::lock_guard lock(mSessionsMutex);
+    std::optional<std::chrono::steady_clock::time_point> next;
+    for (const auto& session : mSessions)
+    {
+        if (session->GetState() == SocketSession::kClosed)
+            continue;
+        const auto deadline = session->mLastActive + kSessionIdleTimeout;
+        if (deadline <= now)
+        {
+            CLog::GetInstance().Log(kLogCategory, CLog::kNotice, "Closed session ", session->GetId(), ": idle for ",
+                                    kSessionIdleTimeout.count(), " s");
+            session->Close();
+        }
+        else if (!next || deadline < *next)
+            next = deadline;
+    }
+    std::erase_if(mSessions, [](const auto& session) { return session->GetState() == SocketSession::kClosed; });
+    if (!next)
+        return -1;
+    // Rounded up, so that the session is idle past its deadline when poll returns.
+    return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(*next - now).count());
 }
 
 void SocketServer::Serve(const std::shared_ptr<SocketSession>& session)
@@ -488,6 +529,7 @@ void SocketServer::Serve(const std::shared_ptr<SocketSession>& session)
             session->Close();
             return;
         }
+        session->mLastActive = std::chrono::steady_clock::now();
         if (static_cast<std::size_t>(received) > kMaxRequestBytes || (message.msg_flags & MSG_TRUNC) != 0)
         {
             LogSink::Write(kLogCategory, LogSink::kWarning, "Closed session ", session->GetId(),

@@ -3,6 +3,7 @@
 #include "platform/pipe/IMessageServer.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <list>
@@ -17,8 +18,11 @@ namespace Corvane::IPC
 
 /// The largest request a client may send; a larger one closes its session.
 inline constexpr std::size_t kMaxRequestBytes = 1024 * 1024;
-/// The most clients served at once; further ones wait in the listening queue.
+/// The most clients served at once. A client that connects when all are taken is served in
+/// place of the session that has been idle longest, which is closed.
 inline constexpr std::size_t kMaxSessions = 64;
+/// A session that sends nothing for this long is closed.
+inline constexpr std::chrono::seconds kSessionIdleTimeout{300};
 
 /// The parsed head of a request: "source" + one character + name, an optional "reply:1|0"
 /// line, then "message:" or "notif:" and the body.
@@ -80,6 +84,8 @@ private:
     std::string mPeerName;
     bool mReplyExpected = false;
     std::optional<std::string> mAnswer;
+    /// When the client last connected or sent a request (listener thread only).
+    std::chrono::steady_clock::time_point mLastActive = std::chrono::steady_clock::now();
 };
 
 /// The message server on a Unix-domain sequenced-packet socket: one request or answer is one
@@ -109,6 +115,9 @@ private:
     void CloseAll() noexcept;
     void Wake() noexcept;
     void Accept();
+    /// Closes the sessions idle for kSessionIdleTimeout; returns how long until the next one
+    /// would be (poll's time-out in milliseconds, -1 when there is no session).
+    int CloseIdleSessions();
     void Serve(const std::shared_ptr<SocketSession>& session);
     void FlushNotifications();
     void DeliverPosts();

@@ -6,6 +6,7 @@
 
 #include "basictools/resources/Resources.h"
 #include "basictools/tests/LogCapture.h"
+#include "basictools/tests/SmallStackThread.h"
 #include "jucecorvanelib/src/Preset/PresetData.h"
 #include "wrapperlib/src/GUI/StateStream.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
@@ -378,6 +379,29 @@ TEST_F(StateTest, WithoutBuildingTheStoredStateIsWritten)
     ParseStateArchive(std::string(out.getData(), static_cast<size_t>(out.getSize())), 0, written);
     EXPECT_EQ(written.paramValues, preview->GetStoredHostState().paramValues);
     EXPECT_EQ(preview->terminate(), Steinberg::kResultOk);
+}
+
+TEST_F(StateTest, TooDeepMidiConfigurationIsLeftOutOfTheRestore)
+{
+    Edit(*mFirst, 0.4);
+    const std::map<ParamId, double> expected = Values(*mFirst);
+    PresetData record;
+    ParseStateArchive(StateOf(*mFirst), 0, record);
+    std::string deep = "<rootnode>";
+    for (int level = 0; level < 60000; ++level)
+        deep += "<a>";
+    record.textValues["__STATE__RESERVED__MIDICONFIG"] = deep;
+    const std::string state = ArchiveOf(record);
+
+    LogCapture log({"midi", "state"});
+    Steinberg::tresult result = Steinberg::kResultFalse;
+    test::RunOnSmallStack(256 * 1024, [&] {
+        BytesStream stream(state);
+        result = mSecond->setState(&stream);
+    });
+    EXPECT_EQ(result, Steinberg::kResultOk);
+    EXPECT_EQ(Values(*mSecond), expected);
+    EXPECT_TRUE(log.Contains("elements nested deeper than 256 levels"));
 }
 
 TEST_F(StateTest, ComponentStateReadsOnlyInItsConfiguration)

@@ -1,6 +1,7 @@
 #include "ziptool/src/ZipFile.h"
 
 #include "basictools/common/CException.h"
+#include "basictools/common/Paths.h"
 #include "basictools/log/CLog.h"
 
 #include <zlib.h>
@@ -8,6 +9,7 @@
 #include <istream>
 #include <limits>
 #include <ostream>
+#include <set>
 #include <sstream>
 
 namespace Corvane::zip
@@ -221,25 +223,6 @@ void ZipFile::ToDosTime(const std::tm& time, uint16_t& dosTime, uint16_t& dosDat
     dosDate = static_cast<uint16_t>((time.tm_year + 1900 - 1980) * 512 + (time.tm_mon + 1) * 32 + time.tm_mday);
 }
 
-bool ZipFile::IsSafeName(std::string_view name) noexcept
-{
-    if (name.empty() || name.front() == '/')
-        return false;
-    if (name.find('\\') != std::string_view::npos || name.find('\0') != std::string_view::npos)
-        return false;
-    if (name.size() >= 2 && name[1] == ':')
-        return false; // a drive letter
-    size_t start = 0;
-    while (start <= name.size())
-    {
-        const size_t end = std::min(name.find('/', start), name.size());
-        if (name.substr(start, end - start) == "..")
-            return false;
-        start = end + 1;
-    }
-    return true;
-}
-
 bool ZipFile::AddFile(const std::string& name, std::istream& content)
 {
     if (mDatas.count(name) != 0)
@@ -353,6 +336,18 @@ std::ostream& ZipFile::Write(std::ostream& out) const
 
 ZipFile& ZipFile::Read(std::istream& in)
 {
+    const size_t added = ReadDirectory(in);
+    for (size_t i = mDirectoryEntries.size() - added; i < mDirectoryEntries.size(); ++i)
+    {
+        const ZipDirectoryEntry& entry = mDirectoryEntries[i];
+        std::string data = ReadFileData(entry, in);
+        mDatas.emplace(entry.name, std::move(data)); // a name seen before keeps its first data
+    }
+    return *this;
+}
+
+size_t ZipFile::ReadDirectory(std::istream& in)
+{
     const uint64_t size = StreamSize(in);
     uint32_t signature = 0;
     if (size >= 4)
@@ -366,13 +361,16 @@ ZipFile& ZipFile::Read(std::istream& in)
     if (signature != kLocalHeaderSignature)
     {
         CLog::GetInstance().Log("common", CLog::kWarning, "there is no data in this zip, or it is corrupted");
-        return *this;
+        return 0;
     }
 
-    // Local headers: each step moves at least 30 bytes on and stays inside the stream.
+    // Local headers: each step moves at least 30 bytes on and stays inside the stream. Their
+    // positions are where the records' offsets must point.
     uint64_t position = 0;
+    std::set<uint64_t> localHeaders;
     while (signature == kLocalHeaderSignature)
     {
+        localHeaders.insert(position);
         if (size - position < kLocalHeaderSize)
             Fail("incorrect file format, a local header of the zip file passes its end");
         SeekTo(in, position + 18);
@@ -431,33 +429,38 @@ ZipFile& ZipFile::Read(std::istream& in)
         Fail("incorrect file format, the zip file announces " + std::to_string(entriesOnDisk) +
              " entries but holds " + std::to_string(records));
 
+    // Every record is checked before any entry is inflated, so that a bomb costs no more than
+    // reading its directory.
     SeekTo(in, parsedDirectoryStart);
     uint64_t recordPosition = parsedDirectoryStart;
+    uint64_t total = 0;
+    std::vector<ZipDirectoryEntry> entries;
+    entries.reserve(entriesOnDisk);
     for (uint16_t i = 0; i < entriesOnDisk; ++i)
     {
         ZipDirectoryEntry entry;
         entry.Read(in, size - recordPosition);
         recordPosition += entry.RecordSize();
-        mDirectoryEntries.push_back(std::move(entry));
-    }
-
-    uint64_t total = 0;
-    for (size_t i = mDirectoryEntries.size() - entriesOnDisk; i < mDirectoryEntries.size(); ++i)
-    {
-        const ZipDirectoryEntry& entry = mDirectoryEntries[i];
+        CheckEntry(entry);
         total += entry.uncompressedSize;
         if (total > kMaxTotalBytes)
             Fail("incorrect file format, the zip file's entries hold more than " + std::to_string(kMaxTotalBytes) +
                  " bytes");
-        std::string data = ReadFileData(entry, in);
-        mDatas.emplace(entry.name, std::move(data)); // a name seen before keeps its first data
+        // Each record owns one local header: a shared or overlapping one would be inflated
+        // once per record.
+        if (localHeaders.erase(entry.localHeaderOffset) == 0)
+            Fail("incorrect file format, zip entry " + entry.name +
+                 " does not start at a local header of its own");
+        entries.push_back(std::move(entry));
     }
-    return *this;
+    for (ZipDirectoryEntry& entry : entries)
+        mDirectoryEntries.push_back(std::move(entry));
+    return entries.size();
 }
 
-std::string ZipFile::ReadFileData(const ZipDirectoryEntry& entry, std::istream& in) const
+void ZipFile::CheckEntry(const ZipDirectoryEntry& entry)
 {
-    if (!IsSafeName(entry.name))
+    if (!IsSafeRelativePath(entry.name))
         Fail("incorrect file format, zip entry name refused: " + entry.name.substr(0, entry.name.find('\0')));
     if (IsSymbolicLink(entry))
         Fail("incorrect file format, zip entry " + entry.name + " is a symbolic link");
@@ -470,7 +473,11 @@ std::string ZipFile::ReadFileData(const ZipDirectoryEntry& entry, std::istream& 
     if (entry.compressionMethod == kStored ? entry.compressedSize != entry.uncompressedSize
                                            : entry.uncompressedSize > (entry.compressedSize + 1ull) * kMaxDeflateRatio)
         Fail("incorrect file format, sizes of zip entry " + entry.name + " do not fit its compression method");
+}
 
+std::string ZipFile::ReadFileData(const ZipDirectoryEntry& entry, std::istream& in) const
+{
+    CheckEntry(entry);
     const uint64_t size = StreamSize(in);
     const uint64_t offset = entry.localHeaderOffset;
     if (offset > size || size - offset < kLocalHeaderSize)

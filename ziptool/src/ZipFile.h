@@ -48,7 +48,8 @@ struct ZipDirectoryEntry
 /// reader takes such archives and those of common zip tools (extra fields, comments, deflated
 /// entries); every size, offset and count it reads is checked against the bytes the stream
 /// holds and against fixed caps before anything is allocated, each entry's CRC-32 is checked,
-/// and names that could leave an extraction folder, as well as symbolic links, are refused.
+/// and names that are not safe relative paths (IsSafeRelativePath), as well as symbolic links,
+/// are refused.
 /// Errors are logged (category "common") and raised as CException.
 ///
 /// Used by one thread at a time.
@@ -58,10 +59,12 @@ public:
     /// Fills the broken-down local time of now; false when it cannot be obtained.
     using Clock = std::function<bool(std::tm& now)>;
 
-    /// The most bytes one entry may hold once read (inflated) and the most the whole archive
-    /// may give; a preset bundle is far below both.
-    static constexpr uint64_t kMaxEntryBytes = 256ull << 20;
-    static constexpr uint64_t kMaxTotalBytes = 1ull << 30;
+    /// The most bytes one entry may hold once read (inflated) and the most the entries of one
+    /// archive may declare together. A preset entry (its text and the samples it carries) and a
+    /// playlist's files stay far below both; a larger archive is refused before anything is
+    /// inflated.
+    static constexpr uint64_t kMaxEntryBytes = 32ull << 20;
+    static constexpr uint64_t kMaxTotalBytes = 128ull << 20;
     /// Deflate cannot shrink data more than about 1032 times: a larger declared ratio is a bomb.
     static constexpr uint64_t kMaxDeflateRatio = 1032;
 
@@ -84,22 +87,30 @@ public:
     /// first data stays.
     ZipFile& Read(std::istream& in);
 
-    /// The data of `entry` (inflated when it is deflated), checked against its local header
-    /// and its CRC-32. Raises CException on any mismatch.
+    /// The directory part of Read: appends the archive's records to mDirectoryEntries and checks
+    /// every one of them (name, link, method, declared sizes against kMaxEntryBytes and together
+    /// against kMaxTotalBytes, a local header of its own at its offset: two records sharing or
+    /// overlapping one local header are refused) without inflating anything. The entries are
+    /// then read one at a time with ReadFileData. Returns how many records were appended.
+    size_t ReadDirectory(std::istream& in);
+
+    /// The data of `entry` (inflated when it is deflated, never past its declared size), checked
+    /// against its local header and its CRC-32. Raises CException on any mismatch.
     std::string ReadFileData(const ZipDirectoryEntry& entry, std::istream& in) const;
 
     /// The CRC-32 of the zip format.
     static uint32_t Crc32(std::string_view bytes) noexcept;
     /// DOS time (hour·2048 + minute·32 + second/2) and date ((year−1980)·512 + month·32 + day).
     static void ToDosTime(const std::tm& time, uint16_t& dosTime, uint16_t& dosDate) noexcept;
-    /// Whether an entry name is safe to turn into a path below a folder: not empty, not
-    /// absolute, no "..", "\" or NUL, no drive letter.
-    static bool IsSafeName(std::string_view name) noexcept;
 
     std::map<std::string, std::string> mDatas;         ///< entry name -> data, byte-wise name order
     std::vector<ZipDirectoryEntry> mDirectoryEntries;  ///< in add order (writer) or directory order
 
 private:
+    /// Raises CException for a record that may not be read: unsafe name, link, unknown method,
+    /// declared size past kMaxEntryBytes or past what its compression can give.
+    static void CheckEntry(const ZipDirectoryEntry& entry);
+
     Clock mClock;
 };
 

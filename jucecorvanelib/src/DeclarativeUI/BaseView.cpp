@@ -20,15 +20,6 @@ namespace
 constexpr int kRebuildDelayMs = 200;
 /// Lines read from "xml_files.txt" at most; it is a developer's hand-written list.
 constexpr std::size_t kMaxXmlFileLines = 10000;
-
-/// `path` lies strictly inside `root` (both absolute, compared lexically).
-bool IsInsideRoot(const std::filesystem::path& path, const std::string& root)
-{
-    if (root.empty() || !IsAbsolutePath(root))
-        return false;
-    const std::filesystem::path relative = path.lexically_relative(std::filesystem::path(root).lexically_normal());
-    return !relative.empty() && *relative.begin() != ".." && *relative.begin() != ".";
-}
 } // namespace
 
 void BaseView::RebuildHelper::timerCallback()
@@ -128,11 +119,10 @@ bool BaseView::IsConfinedXmlPath(const std::string& path)
         if (component == "..")
             return false;
     const std::filesystem::path normal = given.lexically_normal();
-    if (IsInsideRoot(normal, GetWritableResourcesFolder()))
-        return true;
-    Resources& resources = Resources::GetInstance();
-    const std::vector<std::string> roots = resources.GetRoots();
-    return std::any_of(roots.begin(), roots.end(), [&](const std::string& root) { return IsInsideRoot(normal, root); });
+    std::vector<std::string> roots = Resources::GetInstance().GetRoots();
+    roots.push_back(GetWritableResourcesFolder());
+    return std::any_of(roots.begin(), roots.end(),
+                       [&](const std::string& root) { return IsAbsolutePath(root) && IsPathLexicallyUnder(normal, root); });
 }
 
 void BaseView::CopyXmlFiles()

@@ -498,6 +498,10 @@ bool UIBuilder::BuildComponentNode(const XmlNode* element, SmartComponent* paren
         if (tag.empty())
             Fail("Use of generic component tag <component/> but \" component\" attribute is left empty.", __LINE__);
     }
+    if (depth >= kMaxComponentDepth)
+        Fail("[XML] Components nested deeper than " + std::to_string(kMaxComponentDepth) + " levels at " + tag +
+                 " title = " + OwnTitle(element),
+             __LINE__);
     if (mShared.mCollectUsedTags)
         mShared.mUsedTags.insert(tag);
     if (IsPassedOver(tag))

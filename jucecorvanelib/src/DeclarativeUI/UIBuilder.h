@@ -45,6 +45,9 @@ constexpr uint64_t TagKey(std::string_view tag) noexcept
 
 /// Most nested included files one chain may hold; GUI files are outside input.
 inline constexpr std::size_t kMaxIncludeDepth = 32;
+/// Most levels of nested components one build may reach, counted across included files and
+/// expanded templates; the builder descends one call chain per level.
+inline constexpr int kMaxComponentDepth = 64;
 
 class UIBuilder : public IParameterControllerGenerator
 {

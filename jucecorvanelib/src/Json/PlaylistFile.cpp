@@ -93,11 +93,6 @@ void from_json(const nlohmann::json& json, Playlist& playlist)
 }
 } // namespace JsonData
 
-bool IsSafePathComponent(const std::string& name)
-{
-    return CheckNameValidity(name) == kNameValid && name != "." && name != "..";
-}
-
 fs::path PlaylistFile::GetPlaylistFolder(const fs::path& databaseFolder, const std::string& instrument,
                                          const std::string& name)
 {

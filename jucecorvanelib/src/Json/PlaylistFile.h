@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "basictools/common/Paths.h"
 #include "jucecorvanelib/src/PresetBrowser/IPlaylistController.h"
 #include "jucecorvanelib/src/PresetBrowser/JsonFile.h"
 
@@ -164,8 +165,5 @@ private:
     std::string mStalePath;
 };
 
-/// True when `name` can be one folder or file name: valid for CheckNameValidity and neither
-/// "." nor "..".
-bool IsSafePathComponent(const std::string& name);
 
 } // namespace Corvane::JuceCorvaneLib

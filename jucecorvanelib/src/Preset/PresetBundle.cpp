@@ -88,43 +88,15 @@ bool ReadFileToImportList(std::istream& in, std::vector<FileToImport>& files)
     }
 }
 
-/// A bundle path: relative, every component a safe one.
-bool IsSafeBundlePath(const fs::path& path)
-{
-    if (path.empty() || path.is_absolute() || path.has_root_name() || path.has_root_directory())
-        return false;
-    for (const fs::path& component : path)
-        if (!IsSafePathComponent(component.string()))
-            return false;
-    return true;
-}
-
-/// The adjusted target of an additional file when it lies under one of the roots without
-/// passing a symbolic link below that root; none otherwise.
+/// The adjusted target of an additional file when it lies under one of the roots, also once
+/// links are followed; none otherwise.
 std::optional<fs::path> ConfinedTarget(const fs::path& path, const std::vector<fs::path>& roots)
 {
     for (const fs::path& root : roots)
     {
-        if (root.empty())
-            continue;
-        const fs::path normalRoot = root.lexically_normal();
         const fs::path candidate = (path.is_absolute() ? path : root / path).lexically_normal();
-        const fs::path relative = candidate.lexically_relative(normalRoot);
-        if (relative.empty() || !IsSafeBundlePath(relative))
-            continue;
-        fs::path walk = normalRoot;
-        bool linked = false;
-        for (const fs::path& component : relative)
-        {
-            walk /= component;
-            std::error_code error;
-            if (fs::is_symlink(fs::symlink_status(walk, error)))
-            {
-                linked = true;
-                break;
-            }
-        }
-        if (!linked)
+        if (!root.empty() && IsSafeRelativePath(candidate.lexically_relative(root.lexically_normal()).generic_string()) &&
+            IsPathResolvedUnder(candidate, root))
             return candidate;
     }
     return std::nullopt;
@@ -329,7 +301,7 @@ bool Import(const fs::path& bundle, std::vector<PresetData>& imported, std::vect
                     result = false;
             bool unsafe = false;
             for (const FileToImport& file : files)
-                if (!IsSafeBundlePath(file.path))
+                if (!IsSafeRelativePath(file.path.generic_string()))
                 {
                     CLOG("preset", CLog::kError, "Couldn't import additional file: ", Slashes(file.path),
                          " (not a relative bundle path)");

@@ -43,9 +43,8 @@ ExportResult Export(const std::filesystem::path& bundle, std::vector<PresetData>
                     const ExportFileCollector& collector, const std::filesystem::path& packImagesFolder);
 
 /// Reads a bundle: presets are appended to `imported`, those whose files could not all be
-/// written go to `failed`. Additional files are written only at relative bundle paths of safe
-/// components that, after the adjuster, lie under one of `allowedRoots` without passing a
-/// symbolic link. False when the path is not a regular file or a preset could not be read.
+/// written go to `failed`. Additional files are written only at safe relative bundle paths
+/// that, after the adjuster, lie under one of `allowedRoots`, also with links followed. False when the path is not a regular file or a preset could not be read.
 /// A malformed archive raises CException with both lists unchanged.
 bool Import(const std::filesystem::path& bundle, std::vector<PresetData>& imported, std::vector<PresetDataId>& failed,
             const ImportFileAdjuster& adjuster, const std::filesystem::path& packImagesFolder,

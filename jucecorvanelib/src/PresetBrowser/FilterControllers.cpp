@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "basictools/common/Paths.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/Preset/PresetTaxonomy.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
@@ -61,15 +62,6 @@ bool Contains(const std::vector<std::string>& names, const std::string& name)
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-/// One path component: no separators, no "." or "..", no control characters.
-bool IsSafeFileName(const std::string& name)
-{
-    if (name.empty() || name == "." || name == ".." || name.size() > 200)
-        return false;
-    return std::none_of(name.begin(), name.end(), [](char c) {
-        return c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x20;
-    });
-}
 } // namespace
 
 int ReadPurchasablePackRow(void* context, int columns, char** texts, char**)
@@ -495,7 +487,7 @@ void PacksController::UpdateItems(const SqlFragment& statement, bool prune)
 std::string PacksController::GetItemImage(const std::string& name)
 {
     const auto product = productIdByPack.find(name);
-    if (product != productIdByPack.end() && !iconsFolder.empty() && IsSafeFileName(name))
+    if (product != productIdByPack.end() && !iconsFolder.empty() && IsSafePathComponent(name))
     {
         for (ISmartFilledView* view : views)
         {

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <istream>
+#include <stdexcept>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -16,6 +18,30 @@ namespace Corvane::JuceCorvaneLib
 
 /// Largest library JSON file read; a larger one counts as invalid.
 inline constexpr std::uintmax_t kMaxJsonFileBytes = 32u * 1024u * 1024u;
+/// Deepest nesting of arrays and objects, and most values (keys, scalars, arrays, objects) a
+/// library JSON file may hold. A playlist or tag file is a few levels deep and holds a few
+/// values per preset; the caps keep the tree of any file under the size cap to tens of MB.
+inline constexpr int kMaxJsonDepth = 64;
+inline constexpr std::size_t kMaxJsonValues = 500000;
+
+/// nlohmann::json::parse of `in`, stopped (std::runtime_error) at the first value nested
+/// deeper than kMaxJsonDepth or past kMaxJsonValues, so that no file costs more to open
+/// than those caps allow.
+inline nlohmann::json ParseBoundedJson(std::istream& in)
+{
+    std::size_t values = 0;
+    const nlohmann::json::parser_callback_t bound =
+        [&values](int depth, nlohmann::json::parse_event_t event, nlohmann::json&)
+    {
+        if (depth > kMaxJsonDepth)
+            throw std::runtime_error("JSON nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+        if (event != nlohmann::json::parse_event_t::object_end && event != nlohmann::json::parse_event_t::array_end &&
+            ++values > kMaxJsonValues)
+            throw std::runtime_error("JSON holds more than " + std::to_string(kMaxJsonValues) + " values");
+        return true;
+    };
+    return nlohmann::json::parse(in, bound);
+}
 
 /// A library file holding one record of type T as JSON beside the preset database, with the
 /// rows it mirrors. T is encoded by `to_json` / `from_json` found next to it. Short-lived:
@@ -39,7 +65,8 @@ public:
     virtual bool UpdateDatabase() = 0;
 
     /// Fills `document` and `record` from the file; nothing when it does not exist. A file that
-    /// is too large, does not parse or does not decode is logged; `record` then keeps its value
+    /// is too large, passes the caps of ParseBoundedJson, does not parse or does not decode is
+    /// logged; `record` then keeps its value
     /// (and `document` is set when only the decoding failed).
     static void ParseJsonFile(const std::string& path, nlohmann::json& document, T& record)
     {
@@ -54,15 +81,16 @@ public:
             std::ifstream in(path, std::ios::binary);
             if (!in)
                 throw std::runtime_error("cannot open the file");
-            document = nlohmann::json::parse(in);
+            document = ParseBoundedJson(in);
             in.close();
             T decoded = record;
             from_json(document, decoded);
             record = std::move(decoded);
         }
-        catch (const std::exception&)
+        catch (const std::exception& e)
         {
-            CLog::GetInstance().Log("preset", CLog::kError, "[INVALID JSON] The json file is not valid ", path);
+            CLog::GetInstance().Log("preset", CLog::kError, "[INVALID JSON] The json file is not valid ", path, " ",
+                                    e.what());
         }
     }
 

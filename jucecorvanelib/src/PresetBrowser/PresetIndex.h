@@ -147,9 +147,6 @@ private:
     const std::atomic<bool>& mBackgroundPopulation;
 };
 
-/// True when `path`, normalised lexically, lies strictly under `folder` (nothing on disk is
-/// consulted).
-bool IsPathLexicallyUnder(const std::filesystem::path& path, const std::filesystem::path& folder);
 
 /// The last-write time of a file in whole seconds since 1970; throws filesystem_error.
 std::uint64_t GetFileTimeSeconds(const std::filesystem::path& path);

@@ -79,12 +79,6 @@ std::map<std::string, std::vector<std::string>> ToLists(const std::map<std::stri
 }
 } // namespace
 
-bool IsPathLexicallyUnder(const fs::path& path, const fs::path& folder)
-{
-    const fs::path relative = path.lexically_normal().lexically_relative(folder.lexically_normal());
-    return !relative.empty() && *relative.begin() != ".." && *relative.begin() != ".";
-}
-
 std::uint64_t GetFileTimeSeconds(const fs::path& path)
 {
     const auto system = std::chrono::file_clock::to_sys(fs::last_write_time(path));

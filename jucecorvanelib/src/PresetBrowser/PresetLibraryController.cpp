@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "basictools/common/Paths.h"
 #include "basictools/log/CLog.h"
 #include "basictools/resources/Resources.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"

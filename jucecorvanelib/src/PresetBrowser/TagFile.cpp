@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "basictools/common/CException.h"
+#include "basictools/common/Paths.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserConstants.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetIndex.h"
 

@@ -209,7 +209,7 @@ bool PlaylistController::ImportInNewThread(const fs::path& bundle)
         if (fs::file_size(json) > kMaxJsonFileBytes)
             throw std::runtime_error("file too large");
         std::ifstream in(json, std::ios::binary);
-        document = nlohmann::json::parse(in);
+        document = ParseBoundedJson(in);
     }
     catch (const std::exception& e)
     {

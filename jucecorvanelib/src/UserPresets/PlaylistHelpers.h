@@ -31,9 +31,12 @@ std::string GenericText(const std::filesystem::path& path);
 inline constexpr std::size_t kMaxArchiveEntries = 4096;
 
 /// Unpacks every entry of the zip archive below `destination` (created), after checking the
-/// whole archive: a name that is absolute or has "..", a link, too many entries or bytes
-/// refuse it before anything is written. `firstEntry` gets the first name in byte order
-/// without trailing separators. False with the reason in `error`.
+/// whole directory: a name that is absolute or has "..", a link, shared local headers, too
+/// many entries, declared bytes past the zip caps or past the free space refuse it before
+/// anything is written. Entries are then inflated one at a time and the bytes written counted
+/// against the cap; an entry refused then (bad data, a write error) takes away every file and
+/// folder this unpack created. `firstEntry` gets the first name in byte order without trailing
+/// separators. False with the reason in `error`.
 bool UnpackArchive(const std::filesystem::path& archive, const std::filesystem::path& destination,
                    std::string& firstEntry, std::string& error);
 /// Writes the files below `folder` into a zip archive at `zipFile` (through a temporary file),

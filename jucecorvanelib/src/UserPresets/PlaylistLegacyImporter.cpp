@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "basictools/common/CException.h"
+#include "basictools/common/Paths.h"
 #include "basictools/common/StringUtils.h"
 #include "basictools/log/CLog.h"
 #include "basictools/xml/XmlTools.h"
@@ -31,16 +32,6 @@ constexpr const char* kBackupFile = "ProjectsBackup.zip";
 constexpr const char* kDemoProject = "Demo Playlist";
 constexpr std::uint32_t kInstrumentSweep = 105;
 
-/// A relative path whose every component can be a file name.
-bool IsContainedRelativePath(const std::string& path)
-{
-    if (path.empty() || path.front() == '/' || path.find('\\') != std::string::npos)
-        return false;
-    for (const fs::path& part : fs::path(path))
-        if (!IsSafePathComponent(part.string()))
-            return false;
-    return true;
-}
 } // namespace
 
 PlaylistLegacyImporter::PlaylistLegacyImporter(std::string resourcesFolder, std::string presetsFolder)
@@ -275,7 +266,7 @@ bool PlaylistLegacyImporter::UpdatePathPresetToMove(const std::string& concertFo
             const std::string source = concertFolder + "/" + playlist.name + "/" + preset.path;
             PresetData data;
             const bool contained = IsSafePathComponent(playlist.name) && IsSafePathComponent(preset.name) &&
-                                   IsSafePathComponent(preset.uuid) && IsContainedRelativePath(preset.path) &&
+                                   IsSafePathComponent(preset.uuid) && IsSafeRelativePath(preset.path) &&
                                    IsSafePathComponent(record.projectName);
             if (!contained || !PresetData::ReadPresetFile(source, data, kReadCheckFileSystem | kReadApplyFixes))
             {

@@ -116,11 +116,46 @@ bool ReadStateArchives(Steinberg::IBStream& stream)
     return true;
 }
 
+namespace
+{
+
+/// A read-only stream buffer over bytes held elsewhere, so that an archive is read where it
+/// lies in a host's state: trying one signature after another copies nothing.
+class ViewBuffer : public std::streambuf
+{
+public:
+    explicit ViewBuffer(std::string_view bytes)
+    {
+        char* begin = const_cast<char*>(bytes.data());
+        setg(begin, begin, begin + bytes.size());
+    }
+
+protected:
+    pos_type seekoff(off_type offset, std::ios_base::seekdir direction, std::ios_base::openmode) override
+    {
+        const off_type base = direction == std::ios_base::beg ? 0
+                              : direction == std::ios_base::cur ? gptr() - eback()
+                                                                 : egptr() - eback();
+        return seekpos(pos_type(base + offset), std::ios_base::in);
+    }
+    pos_type seekpos(pos_type position, std::ios_base::openmode) override
+    {
+        const off_type at = off_type(position);
+        if (at < 0 || at > egptr() - eback())
+            return pos_type(off_type(-1));
+        setg(eback(), eback() + at, egptr());
+        return position;
+    }
+};
+
+} // namespace
+
 void ParseStateArchive(std::string_view bytes, std::size_t offset, JuceCorvaneLib::PresetData& preset)
 {
     if (offset > bytes.size())
         throw CException("state archive offset beyond the stream", __FILE__, __LINE__);
-    std::istringstream input(std::string(bytes.substr(offset)));
+    ViewBuffer buffer(bytes.substr(offset));
+    std::istream input(&buffer);
     preset.ReadFromStream(input);
 }
 

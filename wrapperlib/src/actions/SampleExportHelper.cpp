@@ -1,6 +1,7 @@
 #include "wrapperlib/src/actions/SampleExportHelper.h"
 
 #include "basictools/common/CException.h"
+#include "basictools/common/Paths.h"
 #include "basictools/log/CLog.h"
 #include "basictools/resources/Resources.h"
 #include "wrapperlib/src/CorvaneProcessor/AudioSampleRecord.h"
@@ -108,15 +109,6 @@ bool Exists(const fs::path& path)
 {
     std::error_code error;
     return fs::exists(path, error);
-}
-
-/// True when `destination` lies strictly inside the samples folder (compared lexically).
-bool IsInsideSamplesFolder(const fs::path& destination, const fs::path& samplesFolder)
-{
-    const std::string folder = GenericUtf8(LexicallyNormalPath(samplesFolder));
-    std::string relative;
-    return !folder.empty() && IsInsideFolder(GenericUtf8(LexicallyNormalPath(destination)), folder, &relative) &&
-           !relative.empty();
 }
 
 void LogRefusedEntry(const ImportedSampleFile& entry, const std::string& reason)
@@ -332,7 +324,7 @@ void SampleExportHelper::PlaceImportedSamples(PresetSampleData preset, const std
         // before anything is decided from it.
         fs::path relative = LexicallyNormalPath(entry->mPath);
         fs::path destination = samplesFolder / relative;
-        if (IsAbsoluteSamplePath(relative) || !IsInsideSamplesFolder(destination, samplesFolder))
+        if (IsAbsoluteSamplePath(relative) || !IsPathLexicallyUnder(destination, samplesFolder))
         {
             LogRefusedEntry(*entry, "an absolute path, or \"..\" that climbs out, would write outside the samples "
                                     "folder " + info.mSamplesFolder);
@@ -349,7 +341,7 @@ void SampleExportHelper::PlaceImportedSamples(PresetSampleData preset, const std
                 entry->mPath = destination;
                 return;
             }
-            if (!IsInsideSamplesFolder(samplesFolder / canonicalPlace, samplesFolder))
+            if (!IsPathLexicallyUnder(samplesFolder / canonicalPlace, samplesFolder))
             {
                 LogRefusedEntry(*entry, "its pack folder " + GenericUtf8(canonicalPlace) +
                                             " lies outside the samples folder " + info.mSamplesFolder);

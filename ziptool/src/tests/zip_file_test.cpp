@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 #include <unistd.h>
 
 namespace
@@ -226,9 +228,38 @@ TEST(ZipRead, NotAZipGivesAnEmptyObject)
 namespace
 {
 
-std::string DeflatedEntryArchive(const std::string& content, uint32_t declaredSize, uint32_t crc)
+/// Raw deflate, as zip stores it, of `size` bytes of `fill`, fed in pieces so that a large
+/// input is never held.
+std::string Deflate(uint64_t size, char fill)
 {
-    // Raw deflate, as zip stores it.
+    const std::string piece(std::min<uint64_t>(size, 1u << 20), fill);
+    std::string compressed;
+    z_stream stream{};
+    deflateInit2(&stream, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    char out[1 << 16];
+    uint64_t left = size;
+    int flush = Z_NO_FLUSH;
+    do
+    {
+        const uint64_t take = std::min<uint64_t>(left, piece.size());
+        left -= take;
+        flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.data()));
+        stream.avail_in = static_cast<uInt>(take);
+        do
+        {
+            stream.next_out = reinterpret_cast<Bytef*>(out);
+            stream.avail_out = sizeof out;
+            deflate(&stream, flush);
+            compressed.append(out, sizeof out - stream.avail_out);
+        } while (stream.avail_out == 0);
+    } while (flush != Z_FINISH);
+    deflateEnd(&stream);
+    return compressed;
+}
+
+std::string Deflate(const std::string& content)
+{
     std::string compressed(compressBound(static_cast<uLong>(content.size())) + 64, '\0');
     z_stream stream{};
     deflateInit2(&stream, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
@@ -239,16 +270,46 @@ std::string DeflatedEntryArchive(const std::string& content, uint32_t declaredSi
     deflate(&stream, Z_FINISH);
     compressed.resize(stream.total_out);
     deflateEnd(&stream);
+    return compressed;
+}
 
-    std::string bytes = Archive({{"d", compressed}});
-    for (size_t at : {size_t{0}, 30 + 1 + compressed.size()})
+struct DeflatedEntry
+{
+    std::string name;
+    std::string compressed;
+    uint32_t declaredSize;
+    uint32_t crc;
+};
+
+/// An archive of deflated entries: written as stored ones, then their headers and records
+/// patched to method 8 with the declared size and CRC.
+std::string DeflatedArchive(const std::vector<DeflatedEntry>& entries)
+{
+    std::vector<std::pair<std::string, std::string>> stored;
+    for (const DeflatedEntry& entry : entries)
+        stored.emplace_back(entry.name, entry.compressed);
+    std::string bytes = Archive(stored);
+    size_t local = 0;
+    size_t central = 0;
+    for (const DeflatedEntry& entry : entries)
+        central += 30 + entry.name.size() + entry.compressed.size();
+    for (const DeflatedEntry& entry : entries)
     {
-        const size_t shift = at == 0 ? 0 : 2; // central records have "version made by" first
-        Set16(bytes, at + 8 + shift, 8);
-        Set32(bytes, at + 14 + shift, crc);
-        Set32(bytes, at + 22 + shift, declaredSize);
+        for (const auto& [at, shift] : {std::pair{local, size_t{0}}, std::pair{central, size_t{2}}})
+        {
+            Set16(bytes, at + 8 + shift, 8); // central records have "version made by" first
+            Set32(bytes, at + 14 + shift, entry.crc);
+            Set32(bytes, at + 22 + shift, entry.declaredSize);
+        }
+        local += 30 + entry.name.size() + entry.compressed.size();
+        central += 46 + entry.name.size();
     }
     return bytes;
+}
+
+std::string DeflatedEntryArchive(const std::string& content, uint32_t declaredSize, uint32_t crc)
+{
+    return DeflatedArchive({{"d", Deflate(content), declaredSize, crc}});
 }
 
 } // namespace
@@ -448,4 +509,89 @@ TEST(ZipRealFiles, ArchivesOfDebianZipReadBack)
         const uint16_t expectedMethod = std::string(level) == "-9" ? 8 : 0;
         EXPECT_EQ(zip.mDirectoryEntries[0].compressionMethod, expectedMethod);
     }
+}
+
+namespace
+{
+
+/// The deflated form of one 256 MiB entry of zeros, made once (about 250 KB).
+const std::string& ZerosOf256MiB()
+{
+    static const std::string compressed = Deflate(256ull << 20, '\0');
+    return compressed;
+}
+
+/// An archive whose second central record points at the first entry's local header.
+std::string SharedLocalHeader()
+{
+    std::string b = Archive({{"a", "abc"}, {"b", "xyz"}});
+    const size_t directory = 2 * (30 + 1 + 3);
+    Set32(b, directory + 46 + 1 + 42, 0);
+    return b;
+}
+
+} // namespace
+
+// Archives built to cost far more to read than they weigh. Each is refused from its directory
+// alone: nothing of it is inflated (a few kilobytes are allocated), so the refusal is immediate.
+TEST(ZipRead, BombsAreRefusedBeforeInflating)
+{
+    const uint32_t crcOfNothing = 0;
+    const std::string thirtyMiB = Deflate(30ull << 20, '\0');
+    const uint32_t thirtyMiBCrc = [] {
+        const std::string piece(30u << 20, '\0');
+        return ZipFile::Crc32(piece);
+    }();
+    struct Case
+    {
+        const char* what;
+        std::function<std::string()> make;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"four 256 MiB entries of zeros",
+         [&] {
+             std::vector<DeflatedEntry> entries;
+             for (const char* name : {"a", "b", "c", "d"})
+                 entries.push_back({name, ZerosOf256MiB(), 256u << 20, crcOfNothing});
+             return DeflatedArchive(entries);
+         },
+         "declares 268435456 bytes"},
+        {"five entries under the entry cap, past the archive cap",
+         [&] {
+             std::vector<DeflatedEntry> entries;
+             for (const char* name : {"a", "b", "c", "d", "e"})
+                 entries.push_back({name, thirtyMiB, 30u << 20, thirtyMiBCrc});
+             return DeflatedArchive(entries);
+         },
+         "entries hold more than"},
+        {"two records sharing one local header", SharedLocalHeader, "does not start at a local header of its own"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string bytes = c.make();
+        EXPECT_LT(bytes.size(), 2u << 20);
+        std::istringstream in(bytes);
+        ZipFile zip;
+        try
+        {
+            zip.Read(in);
+            ADD_FAILURE() << "not refused";
+        }
+        catch (const CException& e)
+        {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+        EXPECT_TRUE(zip.mDatas.empty());
+        EXPECT_TRUE(zip.mDirectoryEntries.empty());
+    }
+
+    // Four entries of 30 MiB stay inside both caps and read back.
+    std::vector<DeflatedEntry> entries;
+    for (const char* name : {"a", "b", "c", "d"})
+        entries.push_back({name, thirtyMiB, 30u << 20, thirtyMiBCrc});
+    const ZipFile zip = ReadBack(DeflatedArchive(entries));
+    ASSERT_EQ(zip.mDatas.size(), 4u);
+    EXPECT_EQ(zip.mDatas.at("d").size(), 30u << 20);
 }

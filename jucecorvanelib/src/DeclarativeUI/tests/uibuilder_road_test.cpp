@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <unistd.h>
 #include <set>
 #include <filesystem>
 #include <fstream>
@@ -171,6 +172,51 @@ TEST_F(UIBuilderRoad, OverridePathAndGivenComponents)
     ASSERT_TRUE(mBuilder->BuildUI(kData + "uibuilder/sections.xml", "", "", false, given.Root())) << mBuilder->GetLastError();
     EXPECT_EQ(mBuilder->FindComponent("given")->getWidth(), 20) << "the document's constants are read";
     EXPECT_EQ(mBuilder->FindComponent("cell_small"), nullptr) << "the document's components are not";
+}
+
+TEST_F(UIBuilderRoad, DeeplyNestedComponentsGiveTheBuildersError)
+{
+    // 1,000 nested components: as a file the parser refuses the text; handed over as a tree
+    // (or reached through included files and templates) the builder stops at its own cap.
+    std::string text = "<rootnode><components x=\"0\" y=\"0\" w=\"PW\" h=\"PH\">";
+    for (int level = 0; level < 1000; ++level)
+        text += "<smartcomponent title=\"c" + std::to_string(level) + "\" x=\"0\" y=\"0\" w=\"PW\" h=\"PH\">";
+    for (int level = 0; level < 1000; ++level)
+        text += "</smartcomponent>";
+    text += "</components></rootnode>";
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / ("deep_gui_" + std::to_string(getpid()) + ".xml");
+    std::ofstream(file) << text;
+    mBuilder = std::make_unique<TestBuilder>(nullptr, nullptr, &mRoot, 0);
+    EXPECT_FALSE(mBuilder->BuildUI(file.string(), "", "", false, nullptr));
+    EXPECT_NE(mBuilder->GetLastError().find("elements nested deeper than 256 levels"), std::string::npos)
+        << mBuilder->GetLastError();
+    std::filesystem::remove(file);
+
+    XmlDom dom;
+    const auto place = [&dom](XmlNode* node) {
+        for (const char* name : {"x", "y"})
+            AppendXmlAttribute(dom, node, name, "0");
+        AppendXmlAttribute(dom, node, "w", "PW");
+        AppendXmlAttribute(dom, node, "h", "PH");
+    };
+    XmlNode* components = CreateXmlNode(dom, "components", nullptr);
+    place(components);
+    XmlNode* parent = components;
+    for (int level = 0; level < 1000; ++level)
+    {
+        parent = CreateXmlNode(dom, "smartcomponent", parent);
+        AppendXmlAttribute(dom, parent, "title", "c" + std::to_string(level));
+        place(parent);
+    }
+    mRoot.DeleteAllChildren();
+    mBuilder = std::make_unique<TestBuilder>(nullptr, nullptr, &mRoot, 0);
+    EXPECT_FALSE(mBuilder->BuildUI(kData + "uibuilder/sections.xml", "", "", false, components));
+    EXPECT_NE(mBuilder->GetLastError().find("Components nested deeper than " + std::to_string(kMaxComponentDepth) +
+                                            " levels at smartcomponent title = c" + std::to_string(kMaxComponentDepth)),
+              std::string::npos)
+        << mBuilder->GetLastError();
+    EXPECT_NE(mBuilder->FindComponent("c" + std::to_string(kMaxComponentDepth - 1)), nullptr)
+        << "what was built before the cap stays";
 }
 
 TEST_F(UIBuilderRoad, RootSizeAndTimingReport)

@@ -218,6 +218,46 @@ TEST_F(PlaylistFileTest, ABrokenFileIsLoggedStartsEmptyAndIsNeverWrittenOver)
     }
 }
 
+TEST_F(PlaylistFileTest, FilesPastTheParseCapsAreRefusedWithTheirName)
+{
+    const auto nested = [](int levels) {
+        return R"({"version":2,"name":"X","instrument":"I","idx":0,"songs":[],"extra":)" + std::string(levels, '[') +
+               std::string(levels, ']') + "}";
+    };
+    std::string manyValues = R"({"version":2,"name":"X","instrument":"I","idx":0,"songs":[],"extra":[0)";
+    for (std::size_t i = 0; i < kMaxJsonValues; ++i)
+        manyValues += ",0";
+    manyValues += "]}";
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"an unknown key nested past the depth cap", nested(kMaxJsonDepth + 1), "nested deeper than"},
+        {"an unknown key nested 1,000,000 levels", nested(1000000), "nested deeper than"},
+        {"an unknown key holding too many values", manyValues, "more than"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Write("Deep", c.text);
+        LogCapture logs({"playlists", "preset"});
+        auto file = Open("Deep");
+        EXPECT_TRUE(file->data.songs.empty());
+        EXPECT_TRUE(logs.Contains("[INVALID JSON] The json file is not valid " + file->GetPath()));
+        EXPECT_TRUE(logs.Contains(c.reason));
+        EXPECT_EQ(Read("Deep"), c.text);
+    }
+    // Nesting inside the cap is read, the unknown key ignored.
+    Write("Nested", nested(kMaxJsonDepth - 1));
+    LogCapture logs({"playlists", "preset"});
+    auto file = Open("Nested");
+    EXPECT_TRUE(file->document.is_object());
+    EXPECT_FALSE(logs.Contains("[INVALID JSON]"));
+}
+
 TEST_F(PlaylistFileTest, StoredPathsOutsideThePlaylistAreDroppedAndLeftAlone)
 {
     const std::string outside = Preset("Outside");

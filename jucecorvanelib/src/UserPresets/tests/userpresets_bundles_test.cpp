@@ -3,6 +3,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 #include <juce_events/juce_events.h>
 
 #include "basictools/tests/LogCapture.h"
@@ -164,6 +166,74 @@ TEST_F(BundleTest, HostileBundlesAreRefusedWithNothingChangedOutside)
     EXPECT_TRUE(TmpContent().empty());
     std::error_code error;
     EXPECT_FALSE(fs::exists(root / GetProductInstrumentName() / "Playlists" / "Other", error));
+}
+
+TEST(UnpackArchiveTest, ARefusedArchiveLeavesNoPartialFiles)
+{
+    const fs::path folder = fs::temp_directory_path() / ("unpack_test_" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder / "kept");
+    std::ofstream(folder / "kept" / "old.txt") << "old";
+    const std::vector<std::pair<std::string, std::string>> entries = {
+        {"A/", ""}, {"A/a.txt", "first"}, {"A/b.txt", "second"}, {"A/sub/c.txt", "third"}};
+    const auto archive = [&](const std::function<void(zip::ZipFile&)>& change) {
+        zip::ZipFile zip;
+        for (const auto& [name, content] : entries)
+        {
+            std::istringstream in(content);
+            EXPECT_TRUE(zip.AddFile(name, in)) << name;
+        }
+        if (change)
+            change(zip);
+        std::ostringstream out;
+        zip.Write(out);
+        return out.str();
+    };
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        bool unpacked;
+    };
+    const std::vector<Case> cases = {
+        {"a small legitimate archive", archive({}), true},
+        // Found only once the first entries are written.
+        {"a later entry whose data does not match its CRC",
+         archive([](zip::ZipFile& zip) { zip.mDirectoryEntries[2].crc32 ^= 1u; }), false},
+        {"two records sharing one local header",
+         archive([](zip::ZipFile& zip) { zip.mDirectoryEntries[3].localHeaderOffset = zip.mDirectoryEntries[1].localHeaderOffset; }),
+         false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const fs::path file = folder / "archive.zip";
+        std::ofstream(file, std::ios::binary) << c.bytes;
+        for (const fs::path& destination : {folder / "fresh" / "deeper", folder / "kept"})
+        {
+            std::string first;
+            std::string error;
+            EXPECT_EQ(UnpackArchive(file, destination, first, error), c.unpacked) << error;
+            if (c.unpacked)
+            {
+                EXPECT_EQ(first, "A");
+                EXPECT_EQ(ReadFileToString((destination / "A" / "sub" / "c.txt").string()), "third");
+            }
+            else
+            {
+                EXPECT_FALSE(error.empty());
+                EXPECT_FALSE(fs::exists(destination / "A"));
+            }
+        }
+        EXPECT_EQ(ReadFileToString((folder / "kept" / "old.txt").string()), "old");
+        if (!c.unpacked)
+        {
+            EXPECT_FALSE(fs::exists(folder / "fresh")) << "the folders it created are gone too";
+        }
+        fs::remove_all(folder / "fresh");
+        fs::remove_all(folder / "kept" / "A");
+    }
+    fs::remove_all(folder);
 }
 
 TEST_F(BundleTest, ASecondImportDuringTheFirstIsRefused)

@@ -1,0 +1,239 @@
+// Hostile inputs opened or refused in bounded time and memory, each measured in a child process
+// of its own (wall time of the read, and the child's peak resident memory):
+//   - a 32 MB playlist file whose unknown key holds 16 million nested arrays;
+//   - a 1 MB zip of four 256 MiB entries of zeros, read as a preset bundle and unpacked;
+//   - a 400 MB host state holding 16 signatures of broken archives.
+// A plain program: `bench_hostile_input [work folder]` (default: the temporary folder).
+
+#include "jucecorvanelib/src/Json/PlaylistFile.h"
+#include "jucecorvanelib/src/Preset/PresetBundle.h"
+#include "jucecorvanelib/src/UserPresets/PlaylistHelpers.h"
+#include "wrapperlib/src/GUI/StateStream.h"
+
+#include <zlib.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace Corvane;
+
+namespace
+{
+
+/// Runs `work` in a child process and prints its wall time and the child's peak memory.
+void Measure(const char* label, const std::function<std::string()>& work)
+{
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        const std::string outcome = work();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        std::printf("%-48s %8.3f s  %8.1f MB peak  %s\n", label, seconds, usage.ru_maxrss / 1024.0, outcome.c_str());
+        std::fflush(stdout);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+}
+
+void Put16(std::string& out, std::uint32_t value)
+{
+    out.push_back(static_cast<char>(value & 0xff));
+    out.push_back(static_cast<char>((value >> 8) & 0xff));
+}
+
+void Put32(std::string& out, std::uint32_t value)
+{
+    Put16(out, value & 0xffff);
+    Put16(out, value >> 16);
+}
+
+/// Raw deflate of `size` zero bytes, fed in pieces.
+std::string DeflateZeros(std::uint64_t size)
+{
+    const std::string piece(1 << 20, '\0');
+    std::string compressed;
+    z_stream stream{};
+    deflateInit2(&stream, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    char out[1 << 16];
+    for (std::uint64_t left = size; left > 0 || stream.avail_in > 0;)
+    {
+        const std::uint64_t take = std::min<std::uint64_t>(left, piece.size());
+        left -= take;
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.data()));
+        stream.avail_in = static_cast<uInt>(take);
+        const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+        do
+        {
+            stream.next_out = reinterpret_cast<Bytef*>(out);
+            stream.avail_out = sizeof out;
+            deflate(&stream, flush);
+            compressed.append(out, sizeof out - stream.avail_out);
+        } while (stream.avail_out == 0);
+        if (flush == Z_FINISH)
+            break;
+    }
+    deflateEnd(&stream);
+    return compressed;
+}
+
+/// A zip of `count` deflated entries of `entryBytes` zeros each.
+void WriteZipBomb(const fs::path& path, int count, std::uint32_t entryBytes)
+{
+    const std::string data = DeflateZeros(entryBytes);
+    const std::string zeros(1 << 20, '\0');
+    uLong crc = crc32(0L, Z_NULL, 0);
+    for (std::uint32_t done = 0; done < entryBytes; done += static_cast<std::uint32_t>(zeros.size()))
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(zeros.data()), static_cast<uInt>(zeros.size()));
+    std::string archive;
+    std::string directory;
+    for (int i = 0; i < count; ++i)
+    {
+        const std::string name = "Bank/User/Pack/bomb" + std::to_string(i);
+        const auto offset = static_cast<std::uint32_t>(archive.size());
+        for (std::string* out : {&archive, &directory})
+        {
+            Put32(*out, out == &archive ? 0x04034b50 : 0x02014b50);
+            if (out == &directory)
+                Put16(*out, 20);
+            Put16(*out, 20);
+            Put16(*out, 0);
+            Put16(*out, 8);
+            Put32(*out, 0);
+            Put32(*out, static_cast<std::uint32_t>(crc));
+            Put32(*out, static_cast<std::uint32_t>(data.size()));
+            Put32(*out, entryBytes);
+            Put16(*out, static_cast<std::uint32_t>(name.size()));
+            Put16(*out, 0);
+            if (out == &directory)
+            {
+                Put16(*out, 0);
+                Put16(*out, 0);
+                Put16(*out, 0);
+                Put32(*out, 0);
+                Put32(*out, offset);
+            }
+            *out += name;
+        }
+        archive += data;
+    }
+    const auto directoryStart = static_cast<std::uint32_t>(archive.size());
+    archive += directory;
+    Put32(archive, 0x06054b50);
+    Put16(archive, 0);
+    Put16(archive, 0);
+    Put16(archive, static_cast<std::uint32_t>(count));
+    Put16(archive, static_cast<std::uint32_t>(count));
+    Put32(archive, static_cast<std::uint32_t>(directory.size()));
+    Put32(archive, directoryStart);
+    Put16(archive, 0);
+    std::ofstream(path, std::ios::binary) << archive;
+}
+
+/// A playlist whose "extra" key holds `levels` nested arrays, written in pieces.
+void WriteNestedPlaylist(const fs::path& path, std::size_t levels)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << R"({"version":2,"name":"Deep","instrument":"I","idx":0,"songs":[],"extra":)";
+    for (const char bracket : {'[', ']'})
+    {
+        const std::string piece(1 << 20, bracket);
+        for (std::size_t left = levels; left > 0;)
+        {
+            const std::size_t take = std::min(left, piece.size());
+            out.write(piece.data(), static_cast<std::streamsize>(take));
+            left -= take;
+        }
+    }
+    out << "}";
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const fs::path work = fs::path(argc > 1 ? argv[1] : fs::temp_directory_path().string()) /
+                          ("bench_hostile_input_" + std::to_string(getpid()));
+    fs::create_directories(work);
+
+    const fs::path playlist = work / "Deep.json";
+    WriteNestedPlaylist(playlist, 16'000'000);
+    std::printf("playlist file: %.1f MB\n", static_cast<double>(fs::file_size(playlist)) / 1e6);
+    Measure("32 MB playlist, 16 million nested arrays", [&] {
+        nlohmann::json document;
+        JuceCorvaneLib::JsonData::Playlist record;
+        JuceCorvaneLib::JsonFile<JuceCorvaneLib::JsonData::Playlist>::ParseJsonFile(playlist.string(), document,
+                                                                                     record);
+        return std::string(document.is_null() ? "refused" : "opened");
+    });
+
+    const fs::path bomb = work / "bomb.zip";
+    WriteZipBomb(bomb, 4, 256u << 20);
+    std::printf("zip bomb: %.1f MB\n", static_cast<double>(fs::file_size(bomb)) / 1e6);
+    Measure("zip bomb, imported as a preset bundle", [&] {
+        std::vector<JuceCorvaneLib::PresetData> imported;
+        std::vector<JuceCorvaneLib::PresetDataId> failed;
+        try
+        {
+            JuceCorvaneLib::Import(bomb, imported, failed, {}, work / "images", {work / "presets"});
+            return std::string("read");
+        }
+        catch (const std::exception&)
+        {
+            return std::string("refused");
+        }
+    });
+    Measure("zip bomb, unpacked", [&] {
+        std::string first;
+        std::string error;
+        const bool unpacked = JuceCorvaneLib::UnpackArchive(bomb, work / "unpacked", first, error);
+        return std::string(unpacked ? "unpacked" : "refused") +
+               (fs::exists(work / "unpacked") ? ", files left" : ", nothing left");
+    });
+
+    Measure("400 MB host state, 16 broken archives", [&] {
+        std::string state(400u << 20, 'x');
+        for (std::size_t i = 0; i < 16; ++i)
+        {
+            const std::size_t at = i * (state.size() / 16);
+            state.replace(at, WrapperLib::kStateArchiveSignature.size(), WrapperLib::kStateArchiveSignature);
+        }
+        const auto start = std::chrono::steady_clock::now();
+        int read = 0;
+        for (const std::size_t offset :
+             WrapperLib::FindArchiveSignatures(state, WrapperLib::kMaxStateArchiveAttempts))
+        {
+            try
+            {
+                JuceCorvaneLib::PresetData parsed;
+                WrapperLib::ParseStateArchive(state, offset, parsed);
+                ++read;
+            }
+            catch (const std::exception&)
+            {
+            }
+        }
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        char text[96];
+        std::snprintf(text, sizeof text, "%s, scan and attempts %.3f s", read == 0 ? "refused" : "read", seconds);
+        return std::string(text);
+    });
+
+    fs::remove_all(work);
+    return 0;
+}
