@@ -55,6 +55,11 @@ namespace DeclarativeUI
 {
 class SmartComponent;
 }
+namespace Performance
+{
+class IPerformanceManager;
+class PerformanceManagerImpl;
+} // namespace Performance
 } // namespace Corvane::JuceCorvaneLib
 
 namespace Corvane::WrapperLib
@@ -556,6 +561,8 @@ public:
     IMidiAssignmentManager* GetMidiAssignmentManager() override;
     /// The mapping manager of the initialised period; null outside it.
     ParamMappingMgr* GetParamMappingMgr() noexcept { return mMappingMgr.get(); }
+    /// The controller's performance recorder (timing probes, the console's "perf").
+    JuceCorvaneLib::Performance::IPerformanceManager* GetPerformanceManager() noexcept;
     /// The mandatory parameters from the reserved tables of the slot.
     std::optional<ParamId> GetMandatoryParamId(uint32_t kind, uint32_t slot) override
     {
@@ -946,6 +953,9 @@ private:
     friend class ControllerPresetAdapter;
 
     using SlotArray = std::array<SlotInfo, kMaxInstrumentSlots>;
+
+    /// First member, so it outlives everything that records into it.
+    std::unique_ptr<JuceCorvaneLib::Performance::PerformanceManagerImpl> mPerformance;
 
     SlotArray& SlotsForThisThread() { return UsePendingConfiguration() ? mPendingSlots : mSlots; }
     const SlotArray& SlotsForThisThread() const { return UsePendingConfiguration() ? mPendingSlots : mSlots; }

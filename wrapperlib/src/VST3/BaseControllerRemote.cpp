@@ -28,6 +28,7 @@ BaseController::RemoteControllerPtr BaseController::CreateRemoteController()
     links.params = this;
     links.standalone = this;
     links.mappings = mMappingMgr.get();
+    links.perf = GetPerformanceManager();
     links.productInstrumentId = mProductInstrumentId;
     links.browser = [this] { return mBrowserController; };
     links.processors = [this] { return mPlugInsManager.get(); };
