@@ -19,7 +19,9 @@
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
+#include "wrapperlib/src/VST3/ControllerDiagnostics.h"
 #include "wrapperlib/src/VST3/HostDetection.h"
+#include "wrapperlib/src/VST3/SpeechOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -310,6 +312,38 @@ TEST(ControllerEditorFiles, AGuiFileOnlyTheWorkingFolderHoldsIsNotOpened)
 }
 
 // ---- The view ------------------------------------------------------------------------------------
+
+TEST_F(ControllerEditor, SpeechNeedsTheAccessibilitySettingAndTheAnnouncerLivesWithTheEditor)
+{
+    struct RecordingSpeech final : ISpeechOutput
+    {
+        void Speak(const std::string& text) override { mSpoken.push_back(text); }
+        std::vector<std::string> mSpoken;
+    } speech;
+    const bool setting = IsAccessibilitySpeechEnabled();
+    Controller().SetSpeechOutput(&speech);
+
+    SetAccessibilitySpeechEnabled(false);
+    Controller().SpeakText("unheard");
+    SetAccessibilitySpeechEnabled(true);
+    Controller().SpeakText("Load Bright");
+    EXPECT_EQ(Controller().GetKeyboardAnnouncer(), nullptr) << "no editor yet";
+    {
+        ViewPtr view = Open();
+        ASSERT_NE(view, nullptr);
+        IKeyboardAnnouncer* announcer = Controller().GetKeyboardAnnouncer();
+        ASSERT_NE(announcer, nullptr);
+        announcer->ShowMessage("Cutoff 440 Hz");
+        announcer->Announce("Cutoff");
+        SetAccessibilitySpeechEnabled(false);
+        announcer->Announce("440 Hz");
+    }
+    EXPECT_EQ(Controller().GetKeyboardAnnouncer(), nullptr) << "gone with the editor";
+    EXPECT_EQ(speech.mSpoken, (std::vector<std::string>{"Load Bright", "Cutoff"}));
+
+    SetAccessibilitySpeechEnabled(setting);
+    Controller().SetSpeechOutput(nullptr);
+}
 
 TEST_F(ControllerEditor, OnlyTheEditorGetsAViewAndReopeningReusesTheGui)
 {

@@ -26,6 +26,7 @@
 #include "wrapperlib/src/VST3/ControllerPresetAdapter.h"
 #include "wrapperlib/src/VST3/JuceGuiRuntime.h"
 #include "wrapperlib/src/VST3/NKSColorUpdaterTimer.h"
+#include "wrapperlib/src/VST3/SpeechOutput.h"
 #include "wrapperlib/src/actions/EngineCache.h"
 #include "wrapperlib/src/actions/ParamLinked.h"
 #include "wrapperlib/src/actions/PolyLimiter.h"
@@ -137,7 +138,7 @@ int BaseControllerInitFirst::GetLivingCount() noexcept
 
 BaseController::BaseController()
     : mPerformance(std::make_unique<JuceCorvaneLib::Performance::PerformanceManagerImpl>()),
-      mNotifier(std::make_unique<ParameterNotifier>())
+      mNotifier(std::make_unique<ParameterNotifier>()), mSpeech(&GetSystemSpeechOutput())
 {
     mMessageListener = std::make_unique<BaseControllerMessageListener>(*this);
     InstrumentParamDescArray::GetInstance().AddInstrument(kProductInstrumentId);
