@@ -136,19 +136,11 @@ void CompressorScreen::BuildGeometry()
     SetGeometry(std::move(points), 2.0f * GetScale(), {{mInnerWidth, mMarginY}, {0.0f, mMarginY}, {0.0f, y0}});
 }
 
-void CompressorScreen::DrawAreaFill()
+std::vector<IFXScreen::FillStop> CompressorScreen::GetAreaFillStops() const
 {
-    using namespace juce::gl;
     const juce::Colour colour = GetCurveColour();
-    const auto width = static_cast<float>(getWidth());
-    glBegin(GL_QUADS);
-    JuceCorvaneLib::GLSetColour(colour.withAlpha(static_cast<juce::uint8>(0)));
-    glVertex2f(0.0f, mMarginY);
-    glVertex2f(width, mMarginY);
-    JuceCorvaneLib::GLSetColour(colour.withAlpha(static_cast<juce::uint8>(153)));
-    glVertex2f(width, mMarginY + mInnerHeight);
-    glVertex2f(0.0f, mMarginY + mInnerHeight);
-    glEnd();
+    return {{mMarginY, colour.withAlpha(static_cast<juce::uint8>(0))},
+            {mMarginY + mInnerHeight, colour.withAlpha(static_cast<juce::uint8>(153))}};
 }
 
 juce::Point<float> CompressorScreen::GetOperatingPoint() const

@@ -48,6 +48,68 @@ void IFXScreen::DrawCurve()
     glDisableClientState(GL_VERTEX_ARRAY);
 }
 
+void IFXScreen::DrawAreaFill()
+{
+    using namespace juce::gl;
+    const auto width = static_cast<float>(getWidth());
+    glBegin(GL_QUAD_STRIP);
+    for (const FillStop& stop : GetAreaFillStops())
+    {
+        JuceCorvaneLib::GLSetColour(stop.colour);
+        glVertex2f(0.0f, stop.y);
+        glVertex2f(width, stop.y);
+    }
+    glEnd();
+}
+
+void IFXScreen::DrawComponent(juce::Graphics& g)
+{
+    JuceCorvaneLib::ADrawable& drawable = GetCurrentDrawable();
+    drawable.DrawBackground(g);
+    RebuildGeometryIfDirty();
+    PaintBackground(g);
+
+    // The fill: the gradient inside the polygon, even-odd as the stencil's inversion.
+    const std::vector<FillStop> stops = GetAreaFillStops();
+    if (mFillPolygon.size() >= 6 && stops.size() >= 2)
+    {
+        juce::Path area;
+        area.setUsingNonZeroWinding(false);
+        for (std::size_t i = 0; i + 1 < mFillPolygon.size(); i += 2)
+        {
+            const juce::Point<float> at = ToJuce({mFillPolygon[i], mFillPolygon[i + 1]});
+            if (i == 0)
+                area.startNewSubPath(at);
+            else
+                area.lineTo(at);
+        }
+        area.closeSubPath();
+        const float low = stops.front().y;
+        const float high = stops.back().y;
+        if (high > low)
+        {
+            juce::ColourGradient gradient(stops.front().colour, ToJuce({0.0f, low}), stops.back().colour,
+                                          ToJuce({0.0f, high}), false);
+            for (std::size_t i = 1; i + 1 < stops.size(); ++i)
+                gradient.addColour((stops[i].y - low) / (high - low), stops[i].colour);
+            g.setGradientFill(gradient);
+            g.fillPath(area);
+        }
+    }
+
+    if (mCurvePoints.size() >= 2)
+    {
+        juce::Path curve;
+        curve.startNewSubPath(ToJuce(mCurvePoints.front()));
+        for (std::size_t i = 1; i < mCurvePoints.size(); ++i)
+            curve.lineTo(ToJuce(mCurvePoints[i]));
+        g.setColour(GetCurveColour());
+        g.strokePath(curve, juce::PathStrokeType(mCurveThickness, juce::PathStrokeType::mitered,
+                                                 juce::PathStrokeType::butt));
+    }
+    drawable.DrawBorder(g);
+}
+
 void IFXScreen::Invalidate()
 {
     mGeometryDirty = true;
@@ -61,6 +123,7 @@ void IFXScreen::SetGeometry(std::vector<juce::Point<float>> points, float thickn
     mCurveStrip.clear();
     mFillPolygon.clear();
     mCurvePoints = std::move(points);
+    mCurveThickness = thickness;
     if (mCurvePoints.empty())
         return;
     JuceCorvaneLib::GLPolyline strip;

@@ -3,7 +3,9 @@
 // The effect screens: OpenGL displays of what an effect does to its signal (the compressor's
 // static curve, the saturation's shaped sine) that edit two of its parameters by dragging.
 // Geometry is built on the OpenGL thread from members the message thread writes, only when a
-// resize or a parameter change marked it dirty.
+// resize or a parameter change marked it dirty. JUCE lays the software-painted image of the
+// editor over the OpenGL frame, and the panels under a screen paint that image opaque, so the
+// screens paint the same picture in software too, from the same geometry.
 
 #include "jucecorvanelib/src/DeclarativeUI/IViewControlled.h"
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
@@ -41,10 +43,20 @@ public:
 
     /// Margins for a component of that size; both 0 by default.
     virtual void ComputeMargins(float width, float height);
+    /// One colour of the vertical gradient the fill polygon is clipped to, at a height y
+    /// (OpenGL coordinates, y upwards); the colour changes linearly between two stops.
+    struct FillStop
+    {
+        float y;
+        juce::Colour colour;
+    };
+
     /// Fills the curve strip and the fill polygon from the current values.
     virtual void BuildGeometry() = 0;
-    /// Draws the gradient the fill polygon is clipped to (OpenGL thread).
-    virtual void DrawAreaFill() = 0;
+    /// The fill's gradient, from the lowest stop up.
+    virtual std::vector<FillStop> GetAreaFillStops() const = 0;
+    /// Draws the fill's gradient over the component's full width (OpenGL thread).
+    virtual void DrawAreaFill();
     /// Drawn in the background colour before the fill (OpenGL thread).
     virtual void DrawBackground() {}
     /// The curve strip in the curve colour (OpenGL thread).
@@ -57,8 +69,8 @@ public:
     void mouseDown(const juce::MouseEvent& event) override;
     void mouseDrag(const juce::MouseEvent& event) override;
     void mouseUp(const juce::MouseEvent& event) override;
-    /// The picture is all OpenGL: nothing in software below it.
-    void DrawComponent(juce::Graphics&) override {}
+    /// The background and border drawables, then the picture the OpenGL pass draws.
+    void DrawComponent(juce::Graphics& g) override;
     void RenderOpenGL() override;
     void OpenGLContextClosing() override;
     void UpdateChildrenBounds() override;
@@ -84,6 +96,13 @@ public:
     bool IsDraggingVertically() const noexcept { return mDraggingVertically; }
 
 protected:
+    /// The software counterpart of DrawBackground; nothing by default.
+    virtual void PaintBackground(juce::Graphics&) {}
+    /// A point of the OpenGL picture (y upwards) in JUCE coordinates (y downwards).
+    juce::Point<float> ToJuce(juce::Point<float> point) const noexcept
+    {
+        return {point.x, static_cast<float>(getHeight()) - point.y};
+    }
     /// Marks the geometry for a rebuild and asks for a new frame.
     void Invalidate();
     /// Stores the points, their thick strip and the polygon of the points closed by `closing`.
@@ -111,6 +130,7 @@ protected:
 
 private:
     std::vector<juce::Point<float>> mCurvePoints;
+    float mCurveThickness = 0.0f;
     /// Parameters whose gesture the current press opened.
     std::set<std::int32_t> mOpenGestures;
 };
@@ -135,7 +155,8 @@ public:
     /// Index 0 threshold, 1 amount (x 0.1), 2 make-up, 3 level, each through its own mapping.
     void UpdateViewFromModel(std::int32_t paramId) override;
     void BuildGeometry() override;
-    void DrawAreaFill() override;
+    /// The curve colour, transparent at the bottom edge, alpha 153 at the top edge.
+    std::vector<FillStop> GetAreaFillStops() const override;
     int GetHorizontalDragParam() const override { return 1; }
     int GetVerticalDragParam() const override { return 0; }
     /// Grid, unity line and operating point over the OpenGL picture.
@@ -178,9 +199,12 @@ public:
     /// Index 0 the character (step index), 1 the drive (0..30), 2 the output (0..50).
     void UpdateViewFromModel(std::int32_t paramId) override;
     void BuildGeometry() override;
-    void DrawAreaFill() override;
+    /// The curve colour, alpha 76 at both edges, transparent at the centre line.
+    std::vector<FillStop> GetAreaFillStops() const override;
     /// The centre line.
     void DrawBackground() override;
+    /// The centre line's rectangle (OpenGL coordinates), drawn in the background colour.
+    juce::Rectangle<float> GetCentreLine() const noexcept;
     int GetHorizontalDragParam() const override { return 1; }
     int GetVerticalDragParam() const override { return 2; }
 
@@ -194,6 +218,8 @@ private:
     float mOutput = 0.0f;
     MappingTools::PotardMapper mDriveMapping{0.0f, 30.0f, 1, 1.0f};
     MappingTools::PotardMapper mOutputMapping{0.0f, 50.0f, 1, 1.0f};
+
+    void PaintBackground(juce::Graphics& g) override;
 };
 
 } // namespace Corvane::Product

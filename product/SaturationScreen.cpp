@@ -106,39 +106,40 @@ void SaturationScreen::BuildGeometry()
     SetGeometry(std::move(points), 3.0f * scale, {{mInnerWidth, centre}, {0.0f, centre}, {0.0f, y0}});
 }
 
-void SaturationScreen::DrawAreaFill()
+std::vector<IFXScreen::FillStop> SaturationScreen::GetAreaFillStops() const
 {
-    using namespace juce::gl;
     const juce::Colour colour = GetCurveColour();
-    const auto width = static_cast<float>(getWidth());
-    const float centre = mInnerHeight * 0.5f + mMarginY;
     const juce::Colour edge = colour.withAlpha(kFillAlpha);
-    const juce::Colour clear = colour.withAlpha(static_cast<juce::uint8>(0));
-    glBegin(GL_QUAD_STRIP);
-    JuceCorvaneLib::GLSetColour(edge);
-    glVertex2f(0.0f, mMarginY);
-    glVertex2f(width, mMarginY);
-    JuceCorvaneLib::GLSetColour(clear);
-    glVertex2f(0.0f, centre);
-    glVertex2f(width, centre);
-    JuceCorvaneLib::GLSetColour(edge);
-    glVertex2f(0.0f, mMarginY + mInnerHeight);
-    glVertex2f(width, mMarginY + mInnerHeight);
-    glEnd();
+    return {{mMarginY, edge},
+            {mInnerHeight * 0.5f + mMarginY, colour.withAlpha(static_cast<juce::uint8>(0))},
+            {mMarginY + mInnerHeight, edge}};
+}
+
+juce::Rectangle<float> SaturationScreen::GetCentreLine() const noexcept
+{
+    const float centre = mInnerHeight * 0.5f + mMarginY;
+    return {0.0f, centre - 1.0f, 2.0f * mMarginX + mInnerWidth, 1.0f};
 }
 
 void SaturationScreen::DrawBackground()
 {
     using namespace juce::gl;
     // In the current colour, the background's.
-    const float centre = mInnerHeight * 0.5f + mMarginY;
-    const float right = 2.0f * mMarginX + mInnerWidth;
+    const juce::Rectangle<float> line = GetCentreLine();
     glBegin(GL_QUADS);
-    glVertex2f(0.0f, centre - 1.0f);
-    glVertex2f(right, centre - 1.0f);
-    glVertex2f(right, centre);
-    glVertex2f(0.0f, centre);
+    glVertex2f(line.getX(), line.getY());
+    glVertex2f(line.getRight(), line.getY());
+    glVertex2f(line.getRight(), line.getBottom());
+    glVertex2f(line.getX(), line.getBottom());
     glEnd();
+}
+
+void SaturationScreen::PaintBackground(juce::Graphics& g)
+{
+    const juce::Rectangle<float> line = GetCentreLine();
+    g.setColour(GetBackgroundColour());
+    g.fillRect(juce::Rectangle<float>::leftTopRightBottom(line.getX(), static_cast<float>(getHeight()) - line.getBottom(),
+                                                          line.getRight(), static_cast<float>(getHeight()) - line.getY()));
 }
 
 } // namespace Corvane::Product

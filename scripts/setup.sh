@@ -14,6 +14,7 @@ PACKAGES=(
     locales
     fonts-font-awesome fonts-inter fonts-dejavu-core
     xvfb openbox libgl-dev libgl1-mesa-dri libx11-dev libxtst-dev
+    libspeechd2
     ardour
 )
 

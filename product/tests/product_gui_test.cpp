@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -47,6 +48,7 @@ constexpr int kWidth = 1000;
 constexpr int kHeight = 620;
 const juce::Colour kBackground(0xFF15181Du);
 const juce::Colour kGrid(0xFF3A4656u);
+const juce::Colour kAccent(0xFFE2A23Au);
 
 std::string ReadText(const std::string& path)
 {
@@ -181,6 +183,37 @@ TEST_F(ProductGui, BuildsFromTheBundleWithItsScreensBoundByNameAndPaints)
         EXPECT_EQ(image.getPixelAt(screen.getX() + 50, y), kGrid)
             << "horizontal line at " << db << " dB, y " << y;
         EXPECT_NE(image.getPixelAt(x - 3, screen.getY() + 300), kGrid) << "beside it";
+    }
+
+    // Both screens' curves are in the painted image, in the accent colour, along the points
+    // their geometry computed (y upwards inside the screen).
+    for (IFXScreen* fx : std::initializer_list<IFXScreen*>{compressor, saturation})
+    {
+        const juce::Rectangle<int> area = mView.getLocalArea(fx, fx->getLocalBounds());
+        const std::vector<juce::Point<float>>& points = fx->GetCurvePoints();
+        ASSERT_GT(points.size(), 100u) << fx->getName();
+        int checked = 0;
+        for (std::size_t i = 10; i + 10 < points.size(); i += 25)
+        {
+            const float y = static_cast<float>(area.getHeight()) - points[i].y;
+            if (y < 3.0f || y > static_cast<float>(area.getHeight()) - 3.0f)
+                continue;
+            // The nearest of the 3 x 3 pixels around the point (a grid line may cross it).
+            const int px = area.getX() + juce::roundToInt(points[i].x);
+            const int py = area.getY() + static_cast<int>(y);
+            int best = 1 << 30;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                {
+                    const juce::Colour c = image.getPixelAt(px + dx, py + dy);
+                    best = std::min(best, std::abs(c.getRed() - kAccent.getRed()) +
+                                              std::abs(c.getGreen() - kAccent.getGreen()) +
+                                              std::abs(c.getBlue() - kAccent.getBlue()));
+                }
+            EXPECT_LT(best, 40) << fx->getName() << " point " << i << " at " << px << "," << py;
+            ++checked;
+        }
+        EXPECT_GT(checked, 8) << fx->getName();
     }
 }
 

@@ -5,17 +5,22 @@
 #include "MacroEngineFixture.h"
 #include "controller/ControllerTestSupport.h"
 
+#include "jucecorvanelib/src/performance/IPerformanceManager.h"
 #include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/CorvaneProcessor/ProcessData/ProcessDataManager.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
+#include "wrapperlib/src/Presets/PresetManager.h"
+#include "wrapperlib/src/Presets/PresetParamWrapper.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 
 #include <gtest/gtest.h>
 #include <public.sdk/source/common/memorystream.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #if defined(HAMMERCORE_LIBRARY)
 
@@ -149,6 +154,52 @@ TEST_F(MacroControllerTest, EditsMarkThePresetModifiedButTheFirstMappingLoadDoes
     saved.seek(0, Steinberg::IBStream::kIBSeekSet, nullptr);
     ASSERT_EQ(controller->setState(&saved), Steinberg::kResultOk);
     EXPECT_FALSE(presets->IsModified());
+    EXPECT_EQ(controller->terminate(), Steinberg::kResultOk);
+}
+
+
+TEST_F(MacroControllerTest, APresetLoadedThroughThePresetManagerRebuildsTheMacroMappings)
+{
+    ControllerPtr controller = Start();
+    ASSERT_FALSE(HasFailure());
+    ParamMappingMgr* manager = controller->GetParamMappingMgr();
+    auto* presets = dynamic_cast<PresetManager*>(controller->GetPresetManager());
+    ASSERT_NE(manager, nullptr);
+    ASSERT_NE(presets, nullptr);
+    auto* wrapper = dynamic_cast<PresetParamWrapper*>(presets->GetPresetParamWrapper());
+    ASSERT_NE(wrapper, nullptr);
+    const ParamId macro = MainId("Macro1_Value");
+    const ParamId target = MainId("ConvoReverbWrapper_InputGain");
+
+    // A preset whose macro drives the target, then the mapping taken away again.
+    PresetData preset;
+    {
+        const platform::vst3::HostCallLock lock;
+        EXPECT_TRUE(controller->SetParam(2, target, 0.5f));
+        manager->SetMappingTarget(static_cast<uint32_t>(macro), static_cast<uint32_t>(target), 0);
+        wrapper->BuildPresetFromParameters(preset, 0);
+        manager->SetMappingTarget(static_cast<uint32_t>(macro), static_cast<uint32_t>(-1), 0);
+    }
+    preset.id.name = "Mapped";
+    preset.id.pack = "User";
+    preset.id.instrumentId = static_cast<int32_t>(BaseController::kProductInstrumentId);
+    EXPECT_EQ(controller->setParamNormalized(static_cast<Steinberg::Vst::ParamID>(macro), 0.3), Steinberg::kResultOk);
+    EXPECT_NEAR(controller->GetParamValue(target), 0.5f, 1e-6) << "no mapping before the load";
+
+    EXPECT_TRUE(presets->LoadPreset(preset, JuceCorvaneLib::PresetLoadRequest{}));
+    for (int wait = 0; wait < 400 && (presets->IsStep2Pending() || presets->IsStep2Running()); ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+
+    // The load rebuilt the mapping the preset stores: the macro moves its target again.
+    EXPECT_EQ(controller->setParamNormalized(static_cast<Steinberg::Vst::ParamID>(macro), 0.8), Steinberg::kResultOk);
+    EXPECT_NEAR(controller->GetParamValue(target), 0.8f, 1e-6);
+
+    // The load's second step was timed into the controller's performance recorder.
+    const char* unit = nullptr;
+    float milliseconds = -1.0f;
+    ASSERT_NE(controller->GetPerformanceManager(), nullptr);
+    EXPECT_TRUE(controller->GetPerformanceManager()->GetNamedValue("Load 'Mapped' Step 2", unit, milliseconds));
+    EXPECT_GE(milliseconds, 0.0f);
     EXPECT_EQ(controller->terminate(), Steinberg::kResultOk);
 }
 

@@ -251,8 +251,11 @@ TEST_F(OutputMidiTest, ANegativeOrRefusedPortLeavesTheOutputClosed)
     LogCapture log(ConfPath(), {"midi"});
     ControllerDefinition definition;
     definition.mName = "Pad";
+    std::vector<int> modes;
+    manager.SetBrowserModeSetter([&modes](int mode) { modes.push_back(mode); });
     EXPECT_EQ(manager.SetMidiOutput(definition, "in", "out", -1), 2);
     EXPECT_EQ(manager.GetCurrentPort(), nullptr);
+    EXPECT_EQ(modes, (std::vector<int>{0})) << "the controller is told: not connected";
     EXPECT_EQ(manager.SetMidiOutput(definition, "in", "Gone", 9), 0);
     EXPECT_TRUE(log.Contains("OutputMidiManager::SetMidiOutput Gone Failed to open device"));
     manager.ExecuteAction(Action(OutputMidiActionKind::Rpn, 1, 10, 7), ParamValue(1.0f));

@@ -4,6 +4,7 @@
 #include "controller/ControllerTestSupport.h"
 #include "remote/ConsoleFixture.h"
 
+#include "jucecorvanelib/src/performance/IPerformanceManager.h"
 #include "platform/pipe/SocketServer.h"
 #include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/Remote/RemoteController.h"
@@ -68,6 +69,25 @@ TEST_F(ConsoleWiringTest, TheStandaloneRequestMakesOneUntilTerminate)
     controller->terminate();
     EXPECT_EQ(controller->GetRemoteController(), nullptr);
     EXPECT_FALSE(std::filesystem::exists(IPC::SocketPathFor(kServerName)));
+}
+
+TEST_F(ConsoleWiringTest, PerfCommandsAnswerFromTheControllersRecorder)
+{
+    NamedHost standalone(u"Standalone Corvane");
+    ControllerPtr controller = MakeController();
+    ASSERT_EQ(controller->initialize(&standalone), Steinberg::kResultOk);
+    {
+        const platform::vst3::HostCallLock lock;
+        controller->OnStandaloneHostMessage(2, nullptr, 0);
+        RemoteController* console = controller->GetRemoteController();
+        ASSERT_NE(console, nullptr);
+        ASSERT_NE(controller->GetPerformanceManager(), nullptr);
+        controller->GetPerformanceManager()->SetNamedValue("Probe", "ms", 2.0f);
+        EXPECT_EQ(console->ExecuteCommandLine("perf get_named_dp_value Probe"), "2.000000");
+        EXPECT_EQ(console->ExecuteCommandLine("perf start"), "Started recording performance statistics.");
+        EXPECT_EQ(console->ExecuteCommandLine("perf stop"), "Stopped recording performance statistics.");
+    }
+    controller->terminate();
 }
 } // namespace
 

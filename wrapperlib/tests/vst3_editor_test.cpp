@@ -16,10 +16,13 @@
 #include "wrapperlib/src/GUI/DevazUIBuilder.h"
 #include "wrapperlib/src/GUI/DevazViewComp.h"
 #include "wrapperlib/src/GUI/StandaloneHostNotifier.h"
+#include "wrapperlib/src/Remote/RemoteController.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
+#include "wrapperlib/src/VST3/ControllerDiagnostics.h"
 #include "wrapperlib/src/VST3/HostDetection.h"
+#include "wrapperlib/src/VST3/SpeechOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +119,8 @@ public:
     }
     void SetCloseOnOutsideClick(bool) override {}
     void OpenPopup() override { mOpen = true; }
+    void mouseDown(const juce::MouseEvent&) override { ++mDowns; }
+    void mouseUp(const juce::MouseEvent&) override { ++mUps; }
     void UpdatePopupLayout() override {}
     /// The button: its action, then the popup closes when both say so.
     void Press()
@@ -125,6 +130,8 @@ public:
     }
 
     int mKind = -1;
+    int mDowns = 0;
+    int mUps = 0;
     std::string mTitle, mText, mButton;
     ButtonAction mAction;
     bool mClosesAfter = false;
@@ -310,6 +317,38 @@ TEST(ControllerEditorFiles, AGuiFileOnlyTheWorkingFolderHoldsIsNotOpened)
 }
 
 // ---- The view ------------------------------------------------------------------------------------
+
+TEST_F(ControllerEditor, SpeechNeedsTheAccessibilitySettingAndTheAnnouncerLivesWithTheEditor)
+{
+    struct RecordingSpeech final : ISpeechOutput
+    {
+        void Speak(const std::string& text) override { mSpoken.push_back(text); }
+        std::vector<std::string> mSpoken;
+    } speech;
+    const bool setting = IsAccessibilitySpeechEnabled();
+    Controller().SetSpeechOutput(&speech);
+
+    SetAccessibilitySpeechEnabled(false);
+    Controller().SpeakText("unheard");
+    SetAccessibilitySpeechEnabled(true);
+    Controller().SpeakText("Load Bright");
+    EXPECT_EQ(Controller().GetKeyboardAnnouncer(), nullptr) << "no editor yet";
+    {
+        ViewPtr view = Open();
+        ASSERT_NE(view, nullptr);
+        IKeyboardAnnouncer* announcer = Controller().GetKeyboardAnnouncer();
+        ASSERT_NE(announcer, nullptr);
+        announcer->ShowMessage("Cutoff 440 Hz");
+        announcer->Announce("Cutoff");
+        SetAccessibilitySpeechEnabled(false);
+        announcer->Announce("440 Hz");
+    }
+    EXPECT_EQ(Controller().GetKeyboardAnnouncer(), nullptr) << "gone with the editor";
+    EXPECT_EQ(speech.mSpoken, (std::vector<std::string>{"Load Bright", "Cutoff"}));
+
+    SetAccessibilitySpeechEnabled(setting);
+    Controller().SetSpeechOutput(nullptr);
+}
 
 TEST_F(ControllerEditor, OnlyTheEditorGetsAViewAndReopeningReusesTheGui)
 {
@@ -548,6 +587,42 @@ TEST_F(ControllerEditor, UnderTheStandaloneApplicationTheButtonAsksForTheAudioSe
     EXPECT_FALSE(popup->mOpen);
     Controller().GetEditorView()->ClearHostListener();
     Controller().ClearHostListener();
+}
+
+TEST_F(ControllerEditor, TheConsoleDrivesTheComponentsOfTheBuiltGui)
+{
+    Stop();
+    Start(u"Standalone Corvane", true);
+    const platform::vst3::HostCallLock lock;
+    Controller().OnStandaloneHostMessage(2, nullptr, 0);
+    RemoteController* console = Controller().GetRemoteController();
+    ASSERT_NE(console, nullptr);
+    EXPECT_EQ(console->ExecuteCommandLine("click MessagePopup"), "Error: UIBuilder not ready yet");
+
+    ASSERT_TRUE(Controller().BuildGui(false));
+    TestPopup* popup = Popup();
+    ASSERT_NE(popup, nullptr);
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"click MessagePopup", "MouseClick MessagePopup"},
+        {"click Nobody", "Error: Component doesn't exists "},
+        {"mouse down MessagePopup", "Simulated down"},
+        {"mouse up MessagePopup", "Simulated up"},
+        {"mouse hover true MessagePopup", "Simulated hover"},
+        {"mouse drag x MessagePopup", "Error:  Action not found drag"},
+        {"mouse up Nobody", "Error: Component doesn't exist Nobody"},
+        {"signal SetDisabledVoid MessagePopup", "SetDisabledVoidMessagePopup"},
+        {"signal SetDisabledVoid Nobody", "Error while sending signal : Nobody"},
+    };
+    for (const auto& [line, reply] : cases)
+        EXPECT_EQ(console->ExecuteCommandLine(line), reply) << line;
+    EXPECT_EQ(popup->mDowns, 2) << "the click's and the mouse command's";
+    EXPECT_EQ(popup->mUps, 2);
+    EXPECT_TRUE(popup->IsHovered());
+    EXPECT_FALSE(popup->isEnabled()) << "the signal ran the slot";
+    // The connection does not outlive its command.
+    popup->setEnabled(true);
+    EXPECT_EQ(console->ExecuteCommandLine("signal SetDisabledVoid MessagePopup"), "SetDisabledVoidMessagePopup");
+    EXPECT_FALSE(popup->isEnabled());
 }
 
 TEST_F(ControllerEditor, WithoutAPopupTheHostSeesNothing)

@@ -439,7 +439,12 @@ int OutputMidiManager::SetMidiOutput(const ControllerDefinition& definition, con
                                      const std::string& outputName, int index)
 {
     if (index < 0)
+    {
+        // No port asked for: the controller shows the keyboard as not connected.
+        if (mSetBrowserMode)
+            mSetBrowserMode(0);
         return 2;
+    }
     if (mCurrentPort != nullptr)
         mCurrentPort->Unlock();
     mInputPortName = inputName;

@@ -1,4 +1,5 @@
 #include "wrapperlib/src/Remote/RemoteController.h"
+#include "wrapperlib/src/Remote/ConsoleSignalSource.h"
 
 #include "basictools/common/StringUtils.h"
 #include "basictools/log/CLog.h"
@@ -433,26 +434,6 @@ std::string RemoteController::Perf(const Tokens& tokens)
         return FormatConsoleNumber(value);
     }
     return "Error: unknown perf command '" + action + "'";
-}
-
-// Without an editor there is no GUI builder to find components in.
-std::string RemoteController::Click(const Tokens&)
-{
-    return "Error: UIBuilder not ready yet";
-}
-
-std::string RemoteController::Mouse(const Tokens& tokens)
-{
-    if (tokens.size() != 3 && tokens.size() != 4)
-        return "Error: incorrect number of arguments in command 'mouse'.\n";
-    return "Error: Component doesn't exist " + tokens.back();
-}
-
-std::string RemoteController::Signal(const Tokens& tokens)
-{
-    if (tokens.size() != 3)
-        return "Error: incorrect number of arguments in command 'signal'.\n";
-    return "Error: BaseController or UIBuilder not ready yet";
 }
 
 // ---- MIDI commands -----------------------------------------------------------------------

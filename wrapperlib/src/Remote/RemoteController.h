@@ -24,6 +24,11 @@ class IPresetManager;
 class PresetBrowserController;
 class PresetLibraryController;
 class StandaloneHostNotifier;
+namespace DeclarativeUI
+{
+class SmartComponent;
+class UIBuilder;
+} // namespace DeclarativeUI
 namespace Performance
 {
 class IPerformanceManager;
@@ -51,6 +56,8 @@ struct RemoteControllerLinks
     std::function<PlugInsManager*()> processors;
     /// The main slot's engine-cache settings (null when the instrument declares none).
     std::function<const EngineCache*()> engineCache;
+    /// The editor's main GUI builder (null while no GUI is built).
+    std::function<JuceCorvaneLib::DeclarativeUI::UIBuilder*()> gui;
 };
 
 /// Case-insensitive ordering of parameter names (a prefix sorts first).
@@ -121,6 +128,12 @@ private:
     std::string Click(const Tokens& tokens);
     std::string Mouse(const Tokens& tokens);
     std::string Signal(const Tokens& tokens);
+    /// The main GUI builder, null while there is none.
+    JuceCorvaneLib::DeclarativeUI::UIBuilder* FindGuiBuilder() const;
+    /// The component of that exact name in the main GUI, or null.
+    JuceCorvaneLib::DeclarativeUI::SmartComponent* FindComponent(const std::string& name) const;
+    std::string ClickComponent(JuceCorvaneLib::DeclarativeUI::SmartComponent* component);
+    std::string SendSignal(const std::string& slotName, const std::string& componentName);
 
     // MIDI commands.
     std::string SendMidiBytes(const std::vector<uint8_t>& bytes);
@@ -186,6 +199,9 @@ private:
     std::shared_ptr<RemoteController*> mSelf;
     std::weak_ptr<RemoteController*> mWeakSelf;
     std::atomic<bool> mStopping{false};
+    /// The source of the "signal" command's argument-less signal (made at its first use).
+    class SignalSource;
+    std::unique_ptr<SignalSource> mSignalSource;
 };
 
 /// Reads a MIDI number in 0..min(maximum, 127) the way std::stoi reads it; throws

@@ -5,6 +5,7 @@
 #include "basictools/resources/Resources.h"
 #include "basictools/resources/WritableFolder.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
+#include "jucecorvanelib/src/performance/PerformanceManagerImpl.h"
 #include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/CorvaneProcessor/ContentLoader.h"
 #include "wrapperlib/src/GUI/DevazUIBuilder.h"
@@ -25,6 +26,7 @@
 #include "wrapperlib/src/VST3/ControllerPresetAdapter.h"
 #include "wrapperlib/src/VST3/JuceGuiRuntime.h"
 #include "wrapperlib/src/VST3/NKSColorUpdaterTimer.h"
+#include "wrapperlib/src/VST3/SpeechOutput.h"
 #include "wrapperlib/src/actions/EngineCache.h"
 #include "wrapperlib/src/actions/ParamLinked.h"
 #include "wrapperlib/src/actions/PolyLimiter.h"
@@ -134,7 +136,9 @@ int BaseControllerInitFirst::GetLivingCount() noexcept
 
 // ---- Construction and destruction ----------------------------------------------------------
 
-BaseController::BaseController() : mNotifier(std::make_unique<ParameterNotifier>())
+BaseController::BaseController()
+    : mPerformance(std::make_unique<JuceCorvaneLib::Performance::PerformanceManagerImpl>()),
+      mNotifier(std::make_unique<ParameterNotifier>()), mSpeech(&GetSystemSpeechOutput())
 {
     mMessageListener = std::make_unique<BaseControllerMessageListener>(*this);
     InstrumentParamDescArray::GetInstance().AddInstrument(kProductInstrumentId);
@@ -158,6 +162,11 @@ BaseController::BaseController() : mNotifier(std::make_unique<ParameterNotifier>
 
     FindDescriptionFiles(ModuleNameOf(GetDyLibFullPath()));
     mAccessibilityStatePath = Resources::GetInstance().GetProgramDataFolder() + "/Corvane/AccessibilityState.txt";
+}
+
+JuceCorvaneLib::Performance::IPerformanceManager* BaseController::GetPerformanceManager() noexcept
+{
+    return mPerformance.get();
 }
 
 IMidiAssignmentManager* BaseController::GetMidiAssignmentManager()

@@ -56,6 +56,11 @@ namespace DeclarativeUI
 {
 class SmartComponent;
 }
+namespace Performance
+{
+class IPerformanceManager;
+class PerformanceManagerImpl;
+} // namespace Performance
 } // namespace Corvane::JuceCorvaneLib
 
 namespace Corvane::WrapperLib
@@ -76,6 +81,7 @@ class NKSColorUpdaterTimer;
 class BaseControllerMessageListener;
 class StreamRingBuffer;
 class ControllerPresetAdapter;
+class ISpeechOutput;
 class PresetManager;
 class RemoteController;
 
@@ -560,6 +566,8 @@ public:
     IMidiAssignmentManager* GetMidiAssignmentManager() override;
     /// The mapping manager of the initialised period; null outside it.
     ParamMappingMgr* GetParamMappingMgr() noexcept { return mMappingMgr.get(); }
+    /// The controller's performance recorder (timing probes, the console's "perf").
+    JuceCorvaneLib::Performance::IPerformanceManager* GetPerformanceManager() noexcept;
     /// The mandatory parameters from the reserved tables of the slot.
     std::optional<ParamId> GetMandatoryParamId(uint32_t kind, uint32_t slot) override
     {
@@ -773,8 +781,8 @@ public:
     IParamManager& GetKeyboardParams() override { return *this; }
     IKeyboardBrowser* GetKeyboardBrowser() override;
     IUndoHistory* GetUndoHistory() override { return &mUndoHistory; }
-    /// The editor's announcer; none until an editor exists.
-    IKeyboardAnnouncer* GetKeyboardAnnouncer() override { return nullptr; }
+    /// The editor's announcer while an editor exists; null otherwise.
+    IKeyboardAnnouncer* GetKeyboardAnnouncer() override;
     void SelectSlotFromHardware(int slot) override;
     std::optional<ParamId> GetMappedParam(ParamId control) override;
     std::string GetMappingDisplayName(ParamId control, bool twoPartPreset) override;
@@ -791,8 +799,10 @@ public:
     bool ShouldIgnoreBrowserEvent(int32_t origin);
     /// The text on the keyboard screen; nothing without a keyboard manager.
     void SendHardwareMessage(const std::string& text);
-    /// Spoken through the editor's announcer when accessibility is on.
+    /// Spoken through the speech output when the accessibility setting is on.
     void SpeakText(const std::string& text);
+    /// Replaces the speech output (null: the system's); the output must outlive its use here.
+    void SetSpeechOutput(ISpeechOutput* output) noexcept;
     /// True when one of the four MPE settings changed with the parameter `id`.
     bool UpdateMpeSettings(ParamId id);
     /// On-screen or computer-keyboard key; a release of a key already up does nothing unless forced.
@@ -951,6 +961,9 @@ private:
 
     using SlotArray = std::array<SlotInfo, kMaxInstrumentSlots>;
 
+    /// First member, so it outlives everything that records into it.
+    std::unique_ptr<JuceCorvaneLib::Performance::PerformanceManagerImpl> mPerformance;
+
     SlotArray& SlotsForThisThread() { return UsePendingConfiguration() ? mPendingSlots : mSlots; }
     const SlotArray& SlotsForThisThread() const { return UsePendingConfiguration() ? mPendingSlots : mSlots; }
     BaseParameter* FindParameter(ParamId id);
@@ -1069,6 +1082,20 @@ private:
     bool mActiveFilterCategoryPressed = false;
     std::array<bool, 3> mTabButtonPressed{}; ///< Live, Part 1, Part 2
     std::string mAnnouncementPrefix; ///< spoken once until another announcement replaces it
+    ISpeechOutput* mSpeech;          ///< the system's unless a caller set another
+    /// What the keyboards show and say through the editor.
+    class EditorAnnouncer final : public IKeyboardAnnouncer
+    {
+    public:
+        explicit EditorAnnouncer(BaseController& controller) noexcept : mController(controller) {}
+        /// The product's editor has no message area: the text is only logged.
+        void ShowMessage(const std::string& text) override;
+        void Announce(const std::string& text) override { mController.SpeakText(text); }
+
+    private:
+        BaseController& mController;
+    };
+    EditorAnnouncer mEditorAnnouncer{*this};
     uint32_t CurrentControllerFlags() const;
     JuceCorvaneLib::PresetBrowserController& PrepareBrowser();
     void OnMidiControllerChosen(ParamId id, float value, int32_t origin);

@@ -329,7 +329,15 @@ void BaseController::CreateMidiManagers()
 {
     ReleaseMidiManagers();
     // Without the tavrin library the port factory falls back to the system ports and logs it.
-    mOutputMidiManager = std::make_unique<OutputMidiManager>(CreateMidiOutputPortFactory(nullptr, nullptr));
+    // The library reports the shared port's connection state from a thread of its own.
+    const std::weak_ptr<bool> alive = mAliveToken;
+    auto connection = [this, alive](int state) {
+        juce::MessageManager::callAsync([this, alive, state] {
+            if (alive.lock())
+                SetControllerLockState(state);
+        });
+    };
+    mOutputMidiManager = std::make_unique<OutputMidiManager>(CreateMidiOutputPortFactory(std::move(connection), nullptr));
     mOutputMidiManager->SetParamManager(this);
     mOutputMidiManager->SetBrowserModeSetter([this](int mode) { SetControllerLockState(mode); });
     mOutputMidiManager->SetAutomationQuery([this] { return mParamIdAutomation != kInvalidParamId; });

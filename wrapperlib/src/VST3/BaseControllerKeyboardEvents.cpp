@@ -13,6 +13,7 @@
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VST3/ControllerDiagnostics.h"
 #include "wrapperlib/src/VST3/ControllerMidiAssignment.h"
+#include "wrapperlib/src/VST3/SpeechOutput.h"
 
 #include <juce_events/juce_events.h>
 
@@ -141,9 +142,23 @@ void BaseController::SpeakText(const std::string& text)
 {
     if (!IsAccessibilitySpeechEnabled())
         return;
-    if (IKeyboardAnnouncer* announcer = GetKeyboardAnnouncer())
-        announcer->Announce(text);
+    mSpeech->Speak(text);
     CLog::GetInstance().Log("accessibility", CLog::kDebug, "Speak: ", text);
+}
+
+void BaseController::SetSpeechOutput(ISpeechOutput* output) noexcept
+{
+    mSpeech = output != nullptr ? output : &GetSystemSpeechOutput();
+}
+
+IKeyboardAnnouncer* BaseController::GetKeyboardAnnouncer()
+{
+    return mPlugView != nullptr ? &mEditorAnnouncer : nullptr;
+}
+
+void BaseController::EditorAnnouncer::ShowMessage(const std::string& text)
+{
+    CLog::GetInstance().Log("accessibility", CLog::kDebug, "Keyboard message: ", text);
 }
 
 bool BaseController::UpdateMpeSettings(ParamId id)

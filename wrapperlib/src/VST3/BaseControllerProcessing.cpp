@@ -114,7 +114,7 @@ bool BaseController::InitProcessing()
     if (mSlots[0].mPolyLimiter)
         mSlots[0].mPolyLimiter->SetInstrument(kProductInstrumentId, false);
 
-    if (!mPlugInsManager->Init(this, nullptr))
+    if (!mPlugInsManager->Init(this, GetPerformanceManager()))
     {
         result = false;
         log.Log("init", CLog::kError, "mPlugInsManager->Init(this) failed: ", "BaseControllerProcessing.cpp:", __LINE__,

@@ -5,6 +5,7 @@
 
 #include "basictools/log/CLog.h"
 #include "platform/vst3/MessageThread.h"
+#include "wrapperlib/src/GUI/DevazUIBuilder.h"
 #include "wrapperlib/src/Remote/RemoteController.h"
 #include "wrapperlib/src/actions/EngineCache.h"
 
@@ -28,10 +29,12 @@ BaseController::RemoteControllerPtr BaseController::CreateRemoteController()
     links.params = this;
     links.standalone = this;
     links.mappings = mMappingMgr.get();
+    links.perf = GetPerformanceManager();
     links.productInstrumentId = mProductInstrumentId;
     links.browser = [this] { return mBrowserController; };
     links.processors = [this] { return mPlugInsManager.get(); };
     links.engineCache = [this]() -> const EngineCache* { return mSlots[0].mEngineCache.get(); };
+    links.gui = [this]() -> JuceCorvaneLib::DeclarativeUI::UIBuilder* { return GetMainUIBuilder(); };
     return RemoteControllerPtr(new RemoteController(links, kConsoleServerName));
 }
 

@@ -11,7 +11,10 @@
 #include "wrapperlib/src/Params/ItemList.h"
 #include "wrapperlib/src/Params/ParamDescriptor.h"
 
+#include "wrapperlib/src/GUI/DevazViewComp.h"
+
 #include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstring>
 
@@ -99,6 +102,22 @@ void BaseController::SetHostListener(JuceCorvaneLib::IStandaloneHostListener* li
     NotifySampleRateRange(mMinSampleRate, mMaxSampleRate);
 }
 
+namespace
+{
+/// The first component of that name below `root`, depth first; null when there is none.
+juce::Component* FindNamedComponent(juce::Component& root, const juce::String& name)
+{
+    for (juce::Component* child : root.getChildren())
+    {
+        if (child->getName() == name)
+            return child;
+        if (juce::Component* found = FindNamedComponent(*child, name))
+            return found;
+    }
+    return nullptr;
+}
+} // namespace
+
 void BaseController::OnStandaloneHostMessage(int32_t type, const void* data, uint64_t size)
 {
     try
@@ -163,6 +182,12 @@ void BaseController::OnStandaloneHostMessage(int32_t type, const void* data, uin
             }
             return;
         }
+        case 4: // focus to the first-start popup
+            if (mPlugView != nullptr && mViewComp)
+                if (juce::Component* popup = FindNamedComponent(*mViewComp, "First Start MessagePopup");
+                    popup != nullptr && popup->isShowing())
+                    popup->grabKeyboardFocus();
+            return;
         default:
             return;
         }

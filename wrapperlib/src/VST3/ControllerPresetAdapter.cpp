@@ -1,10 +1,15 @@
 #include "wrapperlib/src/VST3/ControllerPresetAdapter.h"
 
+#include "basictools/log/CLog.h"
+#include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Params/BaseParameter.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
 #include "wrapperlib/src/VST3/BaseController.h"
+#include "wrapperlib/src/actions/PresetParametersLock.h"
 
 #include <pluginterfaces/vst/ivsteditcontroller.h>
+
+#include <exception>
 
 namespace Corvane::WrapperLib
 {
@@ -244,9 +249,15 @@ void ControllerPresetAdapter::OnSlotLoaded(uint32_t /*slot*/, bool /*asynchronou
 {
 }
 
-bool ControllerPresetAdapter::RunPresetLoadActions(uint32_t /*slot*/)
+bool ControllerPresetAdapter::RunPresetLoadActions(uint32_t slot)
 {
-    return false;
+    if (slot >= kMaxInstrumentSlots)
+        return false;
+    // The parameter locks write their remembered values back over what the preset brought.
+    bool changed = false;
+    for (const auto& lock : mController.GetSlotInfo(slot).mParameterLocks)
+        changed |= lock->RestoreLockedValues();
+    return changed;
 }
 
 void ControllerPresetAdapter::ResendSlotParameters(uint32_t slot)
@@ -301,6 +312,58 @@ std::optional<ParamId> ControllerPresetAdapter::FindReservedVstParamId(uint32_t 
 std::optional<ParamId> ControllerPresetAdapter::FindReservedInternalParamId(uint32_t index, uint32_t slot)
 {
     return mController.GetReservedInternalParamId(index, slot);
+}
+
+// ---- Performance and mappings --------------------------------------------------------------------
+
+JuceCorvaneLib::Performance::IPerformanceManager* ControllerPresetAdapter::GetPerformanceRecorder()
+{
+    return mController.GetPerformanceManager();
+}
+
+IPresetMappings* ControllerPresetAdapter::GetPresetMappings()
+{
+    return mController.GetParamMappingMgr() != nullptr ? &mMappings : nullptr;
+}
+
+bool ControllerPresetAdapter::Mappings::HasUserChangedMacros() const
+{
+    const ParamMappingMgr* manager = mController.GetParamMappingMgr();
+    return manager != nullptr && manager->mModified;
+}
+
+void ControllerPresetAdapter::Mappings::PrepareForPresetLoad()
+{
+    // The audio side drops its value caches at its next block and reads the loaded values.
+    if (ParamMappingMgr* manager = mController.GetParamMappingMgr())
+        manager->mMappingsChanged.store(true, std::memory_order_release);
+}
+
+void ControllerPresetAdapter::Mappings::LoadMappingsAfterPresetLoad(uint32_t slot)
+{
+    ParamMappingMgr* manager = mController.GetParamMappingMgr();
+    if (manager == nullptr)
+        return;
+    try
+    {
+        manager->LoadMappingsAfterPresetLoad(slot);
+    }
+    catch (const std::exception& error)
+    {
+        // What was loaded stays loaded; the preset load itself goes on.
+        CLog::GetInstance().Log("preset", CLog::kError, "Rebuilding the mappings of slot ", slot,
+                                " after a preset load failed: ", error.what());
+    }
+}
+
+void ControllerPresetAdapter::Mappings::SetCurrentSlot(int32_t slot)
+{
+    ParamMappingMgr* manager = mController.GetParamMappingMgr();
+    if (manager == nullptr)
+        return;
+    manager->mEditedSlot = slot;
+    if (slot == 0 && manager->mMappingInProgress)
+        manager->SetMappingEditParam(false);
 }
 
 } // namespace Corvane::WrapperLib

@@ -73,11 +73,28 @@ public:
     void StartPresetUndoRecord(int32_t slot) override;
     void FinishPresetUndoRecord(const std::string& name) override;
     void AbortPresetUndoRecord() override;
-    JuceCorvaneLib::Performance::IPerformanceManager* GetPerformanceRecorder() override { return nullptr; }
-    IPresetMappings* GetPresetMappings() override { return nullptr; }
+    JuceCorvaneLib::Performance::IPerformanceManager* GetPerformanceRecorder() override;
+    /// The controller's mapping manager while it has one (its initialised period), else null.
+    IPresetMappings* GetPresetMappings() override;
 
 private:
+    /// The mapping manager as the preset layer sees it; every call reaches the controller's
+    /// current manager, so the face stays valid while managers come and go.
+    class Mappings final : public IPresetMappings
+    {
+    public:
+        explicit Mappings(BaseController& controller) noexcept : mController(controller) {}
+        bool HasUserChangedMacros() const override;
+        void PrepareForPresetLoad() override;
+        void LoadMappingsAfterPresetLoad(uint32_t slot) override;
+        void SetCurrentSlot(int32_t slot) override;
+
+    private:
+        BaseController& mController;
+    };
+
     BaseController& mController;
+    Mappings mMappings{mController};
     /// Read by the loader's thread, written by both threads.
     std::atomic<bool> mLoaderBusy{false};
 };

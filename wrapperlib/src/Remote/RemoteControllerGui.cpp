@@ -1,0 +1,120 @@
+// The console's GUI commands: "click", "mouse" and "signal" on the components of the editor's
+// main GUI, found by the names the GUI description gives them.
+
+#include "wrapperlib/src/Remote/RemoteController.h"
+#include "wrapperlib/src/Remote/ConsoleSignalSource.h"
+
+#include "basictools/common/CException.h"
+#include "basictools/log/CLog.h"
+#include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
+#include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
+
+
+#include <iostream>
+
+namespace Corvane::WrapperLib
+{
+namespace UI = JuceCorvaneLib::DeclarativeUI;
+
+namespace
+{
+void SetHover(UI::SmartComponent& component, bool on)
+{
+    component.SetForcedHover(on);
+    component.repaint();
+}
+} // namespace
+
+UI::UIBuilder* RemoteController::FindGuiBuilder() const
+{
+    return mLinks.gui ? mLinks.gui() : nullptr;
+}
+
+UI::SmartComponent* RemoteController::FindComponent(const std::string& name) const
+{
+    UI::UIBuilder* builder = FindGuiBuilder();
+    return builder != nullptr ? builder->FindComponent(name) : nullptr;
+}
+
+std::string RemoteController::ClickComponent(UI::SmartComponent* component)
+{
+    if (component == nullptr)
+        return "Error: Component doesn't exists ";
+    SetHover(*component, true);
+    component->mouseDown(UI::MakeDefaultMouseEvent(*component));
+    component->mouseUp(UI::MakeDefaultMouseEvent(*component));
+    SetHover(*component, false);
+    return "MouseClick " + component->getName().toStdString();
+}
+
+std::string RemoteController::Click(const Tokens& tokens)
+{
+    if (FindGuiBuilder() == nullptr)
+        return "Error: UIBuilder not ready yet";
+    if (tokens.size() != 2)
+        return "Error: incorrect number of arguments in command 'click'.\n";
+    return ClickComponent(FindComponent(tokens.Arg(1)));
+}
+
+std::string RemoteController::Mouse(const Tokens& tokens)
+{
+    // "mouse up|down component" and "mouse hover true|false component".
+    const bool hover = tokens.Arg(1) == "hover";
+    if (tokens.size() != (hover ? 4u : 3u) && tokens.size() != 4)
+        return "Error: incorrect number of arguments in command 'mouse'.\n";
+    const std::string& name = tokens.back();
+    UI::SmartComponent* component = FindComponent(name);
+    if (component == nullptr)
+        return "Error: Component doesn't exist " + name;
+    const std::string& action = tokens.Arg(1);
+    if (action == "down")
+        component->mouseDown(UI::MakeDefaultMouseEvent(*component));
+    else if (action == "up")
+        component->mouseUp(UI::MakeDefaultMouseEvent(*component));
+    else if (hover)
+        SetHover(*component, tokens.Arg(2) == "true");
+    else
+        return "Error:  Action not found " + action;
+    return "Simulated " + action;
+}
+
+std::string RemoteController::Signal(const Tokens& tokens)
+{
+    if (tokens.size() != 3)
+        return "Error: incorrect number of arguments in command 'signal'.\n";
+    return SendSignal(tokens.Arg(1), tokens.Arg(2));
+}
+
+std::string RemoteController::SendSignal(const std::string& slotName, const std::string& componentName)
+{
+    const std::string failure = "Error while sending signal : " + componentName;
+    UI::UIBuilder* builder = FindGuiBuilder();
+    if (builder == nullptr)
+        return "Error: BaseController or UIBuilder not ready yet";
+    UI::Slots* receiver = nullptr;
+    try
+    {
+        receiver = builder->GetShared().GetSlotsByName(componentName);
+    }
+    catch (const CException& error)
+    {
+        std::cout << failure << " - " << error.what() << std::endl;
+        return failure;
+    }
+    if (receiver == nullptr)
+        return failure;
+    if (!mSignalSource)
+        mSignalSource = std::make_unique<SignalSource>();
+    UI::SignalConnector connector(mSignalSource.get(), receiver);
+    if (!connector.Connect(SignalSource::kVoidSignalName, slotName))
+    {
+        CLog::GetInstance().Log("gui", CLog::kError, "RemoteController - Couldn't connect signal ", SignalSource::kVoidSignalName);
+        CLog::GetInstance().Log("gui", CLog::kError, "RemoteController - Couldn't send signal to : ", componentName);
+        return "Error";
+    }
+    mSignalSource->Emit();
+    connector.Disconnect(SignalSource::kVoidSignalName, slotName);
+    return slotName + componentName;
+}
+
+} // namespace Corvane::WrapperLib

@@ -1,0 +1,29 @@
+#include "wrapperlib/src/VST3/SpeechOutput.h"
+
+#include "platform/linux/SpeechDispatcher.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace Corvane::WrapperLib
+{
+namespace
+{
+class SystemSpeechOutput final : public ISpeechOutput
+{
+public:
+    void Speak(const std::string& text) override
+    {
+        juce::AccessibilityHandler::postAnnouncement(juce::String::fromUTF8(text.c_str()),
+                                                     juce::AccessibilityHandler::AnnouncementPriority::medium);
+        platform::SpeechDispatcher::GetInstance().Speak(text);
+    }
+};
+} // namespace
+
+ISpeechOutput& GetSystemSpeechOutput()
+{
+    static SystemSpeechOutput output;
+    return output;
+}
+
+} // namespace Corvane::WrapperLib
