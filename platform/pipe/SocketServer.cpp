@@ -474,8 +474,8 @@ void SocketServer::Accept()
         const auto oldest = std::min_element(mSessions.begin(), mSessions.end(), [](const auto& a, const auto& b) {
             return a->mLastActive < b->mLastActive;
         });
-        CLog::GetInstance().Log(kLogCategory, CLog::kNotice, "Closed idle session ", (*oldest)->GetId(), ": ",
-                                kMaxSessions, " sessions are open and a new client connected");
+        LogSink::Write(kLogCategory, LogSink::kNotice, "Closed idle session ", (*oldest)->GetId(), ": ",
+                       kMaxSessions, " sessions are open and a new client connected");
         (*oldest)->Close();
         mSessions.erase(oldest);
     }
@@ -495,8 +495,8 @@ int SocketServer::CloseIdleSessions()
         const auto deadline = session->mLastActive + kSessionIdleTimeout;
         if (deadline <= now)
         {
-            CLog::GetInstance().Log(kLogCategory, CLog::kNotice, "Closed session ", session->GetId(), ": idle for ",
-                                    kSessionIdleTimeout.count(), " s");
+            LogSink::Write(kLogCategory, LogSink::kNotice, "Closed session ", session->GetId(), ": idle for ",
+                           kSessionIdleTimeout.count(), " s");
             session->Close();
         }
         else if (!next || deadline < *next)
