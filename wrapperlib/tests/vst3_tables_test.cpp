@@ -55,7 +55,8 @@ TEST(HostDetection, RecognitionTable)
 TEST(HostDetection, NamesAndFamilies)
 {
     EXPECT_EQ(GetHostName(kHostCodeStandalone), "Standalone Corvane");
-    EXPECT_EQ(GetHostName(0), "wrapperlib_vst3_tables_test");
+    // No known host: the name of the running program.
+    EXPECT_EQ(GetHostName(0), std::filesystem::read_symlink("/proc/self/exe").filename().string());
     EXPECT_FALSE(IsLiveHost(0));
     EXPECT_TRUE(IsLiveHost(1));
     EXPECT_TRUE(IsLiveHost(4));
