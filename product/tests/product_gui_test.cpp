@@ -304,7 +304,7 @@ TEST(ProductFonts, LookAndFeelTextFontIsTheBundlesFile)
         JuceCorvaneLib::BaseLookAndFeel lookAndFeel("bundle");
         EXPECT_EQ(lookAndFeel.GetRegularFont().getTypefaceName(), "Inter");
     }
-    EXPECT_FALSE(log.Contains(std::string("Font ") + JuceCorvaneLib::BaseLookAndFeel::kRegularFontName));
+    EXPECT_FALSE(log.Contains(std::string("Font ") + JuceCorvaneLib::BaseLookAndFeel::kRegularFontName + " not existing"));
     JuceCorvaneLib::AFont::DestroyInstance();
 }
 

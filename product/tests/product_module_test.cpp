@@ -66,6 +66,14 @@ Steinberg::Vst::IComponent* NewComponent(IPluginFactory& factory)
     return component;
 }
 
+/// Runs the calls on a host thread that ends before this returns: the module keeps per-thread
+/// objects for the threads that call it, and the loader would keep it mapped while one lives.
+void OnHostThread(const std::function<void()>& calls)
+{
+    std::thread thread(calls);
+    thread.join();
+}
+
 bool ModuleIsMapped()
 {
     std::ifstream maps("/proc/self/maps");
@@ -431,12 +439,10 @@ private:
     int mWatch = -1;
 };
 
-/// initialize makes no typeface and lists no installed font: the font folder stays unread.
-TEST_F(ModuleTest, InitializeScansNoFonts)
+/// One instance initialised and terminated while the font folder is watched.
+void InitializeAndTerminate(const WatchedFontFolder& fonts, GetFactoryFunction getFactory)
 {
-    WatchedFontFolder fonts;
-    ASSERT_TRUE(fonts.IsWatched());
-    IPluginFactory* factory = mGetFactory();
+    IPluginFactory* factory = getFactory();
     ASSERT_NE(factory, nullptr);
     Steinberg::Vst::IComponent* component = NewComponent(*factory);
     ASSERT_NE(component, nullptr);
@@ -450,11 +456,18 @@ TEST_F(ModuleTest, InitializeScansNoFonts)
     factory->release();
 }
 
-/// The tail reported to hosts: the default sound's release and reverb, unbounded while the
-/// sustain pedal is down, and back when it is up.
-TEST_F(ModuleTest, TailIsTheReleaseAndTheReverb)
+/// initialize makes no typeface and lists no installed font: the font folder stays unread.
+TEST_F(ModuleTest, InitializeScansNoFonts)
 {
-    IPluginFactory* factory = mGetFactory();
+    WatchedFontFolder fonts;
+    ASSERT_TRUE(fonts.IsWatched());
+    OnHostThread([&] { InitializeAndTerminate(fonts, mGetFactory); });
+}
+
+/// The tail of one initialised instance at 48 kHz, with the sustain pedal up, down and up again.
+void CheckTail(GetFactoryFunction getFactory)
+{
+    IPluginFactory* factory = getFactory();
     ASSERT_NE(factory, nullptr);
     Steinberg::Vst::IComponent* component = NewComponent(*factory);
     ASSERT_NE(component, nullptr);
@@ -497,6 +510,13 @@ TEST_F(ModuleTest, TailIsTheReleaseAndTheReverb)
     component->terminate();
     component->release();
     factory->release();
+}
+
+/// The tail reported to hosts: the default sound's release and reverb, unbounded while the
+/// sustain pedal is down, and back when it is up.
+TEST_F(ModuleTest, TailIsTheReleaseAndTheReverb)
+{
+    OnHostThread([this] { CheckTail(mGetFactory); });
 }
 
 } // namespace
