@@ -186,31 +186,33 @@ TEST_F(ProductGui, BuildsFromTheBundleWithItsScreensBoundByNameAndPaints)
     }
 
     // Both screens' curves are in the painted image, in the accent colour, along the points
-    // their geometry computed (y upwards inside the screen).
+    // their geometry computed (y upwards inside the screen). The compressor's dashed unity
+    // line is painted over its curve: near each point, within one dash and gap, the curve shows.
     for (IFXScreen* fx : std::initializer_list<IFXScreen*>{compressor, saturation})
     {
         const juce::Rectangle<int> area = mView.getLocalArea(fx, fx->getLocalBounds());
         const std::vector<juce::Point<float>>& points = fx->GetCurvePoints();
         ASSERT_GT(points.size(), 100u) << fx->getName();
+        const auto pixelOf = [&](std::size_t i, int dy) {
+            return image.getPixelAt(area.getX() + juce::roundToInt(points[i].x),
+                                    area.getY() + static_cast<int>(static_cast<float>(area.getHeight()) - points[i].y) + dy);
+        };
         int checked = 0;
         for (std::size_t i = 10; i + 10 < points.size(); i += 25)
         {
             const float y = static_cast<float>(area.getHeight()) - points[i].y;
             if (y < 3.0f || y > static_cast<float>(area.getHeight()) - 3.0f)
                 continue;
-            // The nearest of the 3 x 3 pixels around the point (a grid line may cross it).
-            const int px = area.getX() + juce::roundToInt(points[i].x);
-            const int py = area.getY() + static_cast<int>(y);
             int best = 1 << 30;
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx)
+            for (std::size_t j = i - 7; j <= i + 7; ++j)
+                for (int dy = -1; dy <= 1; ++dy)
                 {
-                    const juce::Colour c = image.getPixelAt(px + dx, py + dy);
+                    const juce::Colour c = pixelOf(j, dy);
                     best = std::min(best, std::abs(c.getRed() - kAccent.getRed()) +
                                               std::abs(c.getGreen() - kAccent.getGreen()) +
                                               std::abs(c.getBlue() - kAccent.getBlue()));
                 }
-            EXPECT_LT(best, 40) << fx->getName() << " point " << i << " at " << px << "," << py;
+            EXPECT_LT(best, 40) << fx->getName() << " point " << i;
             ++checked;
         }
         EXPECT_GT(checked, 8) << fx->getName();
