@@ -2,6 +2,7 @@
 // (absent, good, broken), the controller definitions file, what the managers register with the
 // parameters and what is left of them after terminate, with two instances in either order.
 
+#include "helpers/HammerCoreInTree.h"
 #include "controller/ControllerTestSupport.h"
 
 #include "basictools/tests/LogCapture.h"
@@ -204,6 +205,6 @@ TEST_F(ControllerWiringTest, TwoInstancesEitherDestructionOrder)
 #else
 TEST(ControllerWiringTest, NeedsHammerCore)
 {
-    GTEST_SKIP() << "this tree does not build hammerCore";
+    TESSARO_SKIP_WITHOUT_HAMMERCORE();
 }
 #endif

@@ -2,6 +2,7 @@
 // two entries added, started as a host starts it; a host edit of the macro moves its target
 // through the controller's edit road, and the audio side sees the macro's offset.
 
+#include "helpers/HammerCoreInTree.h"
 #include "MacroEngineFixture.h"
 #include "controller/ControllerTestSupport.h"
 
@@ -157,6 +158,6 @@ TEST_F(MacroControllerTest, EditsMarkThePresetModifiedButTheFirstMappingLoadDoes
 #else
 TEST(MacroControllerTest, NeedsHammerCore)
 {
-    GTEST_SKIP() << "hammerCore is not built";
+    TESSARO_SKIP_WITHOUT_HAMMERCORE();
 }
 #endif

@@ -488,9 +488,9 @@ TEST_F(HardwareDefaultTest, DefaultsWriteTheTargetAndTheControlsCacheEntry)
 
 TEST_F(MappingLoadingTest, ControllerNameChangeReloadsTheMappings)
 {
+    // The description loader adds the reserved MidiControllerName to every instrument.
     const std::optional<ParamId> name = mParams.GetReservedInternalParamId(8, 0);
-    if (!name)
-        GTEST_SKIP() << "the description has no MidiControllerName";
+    ASSERT_TRUE(name.has_value());
     mPresets.SetPresetBrowserController(std::make_unique<QuietBrowser>());
     const ParamId tab = Id("MapControllerTab");
     const auto reloads = [&] {

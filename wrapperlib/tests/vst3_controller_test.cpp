@@ -3,6 +3,7 @@
 // its parameters, units and reserved tables, terminated and initialised again. Also the
 // failures (no description, an unknown instrument in the GUI file) and two instances at once.
 
+#include "helpers/HammerCoreInTree.h"
 #include "controller/ControllerTestSupport.h"
 
 #include "basictools/log/LogUsers.h"
@@ -216,6 +217,6 @@ TEST_F(ControllerTest, TwoInstancesShareLoggingAndDescriptorsInEitherOrder)
 #else
 TEST(ControllerTest, NeedsHammerCore)
 {
-    GTEST_SKIP() << "this tree does not build hammerCore";
+    TESSARO_SKIP_WITHOUT_HAMMERCORE();
 }
 #endif

@@ -2,6 +2,7 @@
 // descriptor flags, forced records, and preset loads recorded as one change that the next
 // edits start from.
 
+#include "helpers/HammerCoreInTree.h"
 #include "ActionsTestHarness.h"
 #include "controller/ControllerTestSupport.h"
 
@@ -211,6 +212,6 @@ TEST(UndoTransactionRules, ASequencerGenerationNamesItsTransactionAndSwallowsIts
 #else
 TEST(UndoControllerTest, NeedsHammerCore)
 {
-    GTEST_SKIP() << "hammerCore is not built";
+    TESSARO_SKIP_WITHOUT_HAMMERCORE();
 }
 #endif
