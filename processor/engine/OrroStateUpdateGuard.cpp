@@ -1,6 +1,6 @@
 #include "processor/engine/OrroStateUpdateGuard.h"
 
-namespace Corvane::dsp
+namespace Corvane::Processor
 {
 
 void OrroStateUpdateGuard::BeginUpdate() noexcept
@@ -40,4 +40,4 @@ bool OrroStateUpdateGuard::Poll() noexcept
     return mUpdating;
 }
 
-} // namespace Corvane::dsp
+} // namespace Corvane::Processor
