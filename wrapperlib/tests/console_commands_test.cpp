@@ -34,7 +34,7 @@ protected:
     RuntimeFolder mRuntime;
     ActionsTesting::TestInstrument mInstrument;
     ActionsTesting::FakeParamManager mParams;
-    JuceCorvaneLib::StandaloneHostNotifier mNotifier;
+    WrapperLib::StandaloneHostNotifier mNotifier;
     MidiRecorder mRecorder;
     RemoteController mConsole{RemoteControllerLinks{&mParams, &mNotifier}, NextServerName()};
     ParamId mCutoff = 0, mMode = 0, mSingle = 0, mCrush = 0, mBlob = 0;

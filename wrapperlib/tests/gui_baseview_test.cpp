@@ -301,7 +301,7 @@ TEST_F(BaseViewTest, RebuildTakesTheBuildersNewRootAndSurvivesAThrowingBuild)
 
 TEST_F(BaseViewTest, StandaloneListenerEnablesTheAudioSettings)
 {
-    struct Listener : Corvane::JuceCorvaneLib::IStandaloneHostListener
+    struct Listener : Corvane::WrapperLib::IStandaloneHostListener
     {
         void OnHostNotification(int32_t code, const void*, uint64_t) override { codes.push_back(code); }
         std::vector<int32_t> codes;

@@ -9,7 +9,7 @@
 #include <memory>
 #include <thread>
 
-using namespace Corvane::JuceCorvaneLib;
+using namespace Corvane::WrapperLib;
 
 namespace
 {

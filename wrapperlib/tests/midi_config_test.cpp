@@ -13,7 +13,7 @@
 #include <memory>
 #include <tuple>
 
-using namespace Corvane::JuceCorvaneLib;
+using namespace Corvane::WrapperLib;
 using MidiTest::StateText;
 using MidiTest::TestAssignmentManager;
 

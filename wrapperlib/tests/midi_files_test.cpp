@@ -17,7 +17,7 @@
 #include <fstream>
 #include <memory>
 
-using namespace Corvane::JuceCorvaneLib;
+using namespace Corvane::WrapperLib;
 using MidiTest::StateText;
 using MidiTest::TestAssignmentManager;
 

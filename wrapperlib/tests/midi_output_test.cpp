@@ -340,7 +340,7 @@ TEST_F(OutputMidiTest, ReleaseSendsOnCloseOnlyForTheCurrentController)
 
 TEST_F(OutputMidiTest, ControlActionsBindToLearnedControllersAndAssignmentsAddActions)
 {
-    using Config = JuceCorvaneLib::MidiAssignmentConfig;
+    using Config = WrapperLib::MidiAssignmentConfig;
     OpenController(Action(OutputMidiActionKind::Rpn, 1, 10, 7));
     ControllerDefinition& pad = manager.GetControllerByName("Pad");
     OutputMidiAction knob = Action(OutputMidiActionKind::Rpn, 1, -1, 3);
@@ -550,8 +550,15 @@ TEST(OutputMidiConcurrency, DestructionWhileTheWorkerSendsIsClean)
         });
         audio.join();
         manager.reset();
+        // Whatever the worker sent before it stopped is the queued notes from the first on,
+        // whole and in order; nothing arrives once the manager is gone.
+        const std::vector<Bytes> sent = recording.Take();
+        ASSERT_LE(sent.size(), 200u) << "round " << round;
+        for (std::size_t i = 0; i < sent.size(); ++i)
+            ASSERT_EQ(sent[i], (Bytes{0x90, static_cast<uint8_t>(i & 0x7F), 100})) << "round " << round << ", message " << i;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_TRUE(recording.Take().empty()) << "round " << round;
     }
-    SUCCEED();
 }
 
 // ---- With the plug-in controller's parameters and a running message loop -----------------

@@ -11,7 +11,7 @@
 #include <memory>
 #include <thread>
 
-using namespace Corvane::JuceCorvaneLib;
+using namespace Corvane::WrapperLib;
 
 TEST(MidiRealtime, LookupTakeoverAndResetsNeitherAllocateNorLock)
 {

@@ -135,7 +135,7 @@ public:
 class TestBuilder : public DevazUIBuilder
 {
 public:
-    TestBuilder(Corvane::JuceCorvaneLib::IPresetManager* presets, Corvane::JuceCorvaneLib::IMidiAssignmentManager* midi,
+    TestBuilder(Corvane::JuceCorvaneLib::IPresetManager* presets, Corvane::WrapperLib::IMidiAssignmentManager* midi,
                 SmartComponent* root, uint32_t slot, bool popup)
         : DevazUIBuilder(presets, midi, root, slot), mPopup(popup)
     {
@@ -169,7 +169,7 @@ private:
 };
 
 /// Records the standalone application's notifications, in order.
-class CodeListener : public Corvane::JuceCorvaneLib::IStandaloneHostListener
+class CodeListener : public Corvane::WrapperLib::IStandaloneHostListener
 {
 public:
     void OnHostNotification(int32_t code, const void* data, uint64_t) override

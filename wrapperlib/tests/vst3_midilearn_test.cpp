@@ -35,7 +35,7 @@ public:
 namespace
 {
 using namespace ControllerTesting;
-using Corvane::JuceCorvaneLib::MidiAssignmentConfig;
+using Corvane::WrapperLib::MidiAssignmentConfig;
 
 class MidiLearnTest : public HostedTest
 {
@@ -86,7 +86,7 @@ protected:
     }
     RecordingComponentHandler mHandler;
     ControllerPtr mController;
-    Corvane::JuceCorvaneLib::IMidiAssignmentManager* mAssignments = nullptr;
+    Corvane::WrapperLib::IMidiAssignmentManager* mAssignments = nullptr;
     uint32_t mFirst = 0;
     ParamId mVolume = kInvalidParamId;
 };

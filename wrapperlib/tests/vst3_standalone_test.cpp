@@ -212,7 +212,7 @@ TEST_F(StandaloneTest, PagesFileOnTheDesktop)
 }
 
 /// The standalone application's listener: what it was told, in order.
-class RecordingListener : public JuceCorvaneLib::IStandaloneHostListener
+class RecordingListener : public WrapperLib::IStandaloneHostListener
 {
 public:
     void OnHostNotification(int32_t code, const void* data, uint64_t) override
@@ -222,7 +222,7 @@ public:
             std::memcpy(&value, data, sizeof(value));
         if (code == 16 && data != nullptr)
         {
-            const auto* list = static_cast<const JuceCorvaneLib::StandaloneList<uint32_t>*>(data);
+            const auto* list = static_cast<const WrapperLib::StandaloneList<uint32_t>*>(data);
             value = static_cast<int32_t>(list->count);
         }
         mCalls.emplace_back(code, value);
@@ -278,7 +278,7 @@ TEST_F(StandaloneTest, CatchUpFromTheStandaloneSettings)
     files.MakeDir("controllers");
 
     /// Notifications as (code, text or number).
-    class TextListener : public JuceCorvaneLib::IStandaloneHostListener
+    class TextListener : public WrapperLib::IStandaloneHostListener
     {
     public:
         void OnHostNotification(int32_t code, const void* data, uint64_t) override

@@ -90,7 +90,7 @@ uint32_t ElapsedMicros(std::chrono::steady_clock::time_point start)
 }
 } // namespace
 
-UIBuilder::UIBuilder(IPresetManager* presetManager, IMidiAssignmentManager* midi, SmartComponent* root,
+UIBuilder::UIBuilder(IPresetManager* presetManager, WrapperLib::IMidiAssignmentManager* midi, SmartComponent* root,
                      uint32_t slotIndex, const MidiDimensionsCheck& check)
     : mRootComponent(root), mPresetManager(presetManager), mMidi(midi)
 {

@@ -364,11 +364,11 @@ void BaseController::LoadControllerMidiFiles()
     if (mControllerMidiPrefXML.empty())
         return;
     CLog& log = CLog::GetInstance();
-    const JuceCorvaneLib::ParamIdOfName resolver = [this](const std::string& name) { return ParamIdOfName(name); };
+    const ParamIdOfName resolver = [this](const std::string& name) { return ParamIdOfName(name); };
     // A missing or broken file is logged by its loader; the controller starts without it.
     if (!mMidiConfigManager->LoadFallbackMIDIConfigs(mControllerMidiPrefXML, resolver, false))
         log.Log("init", CLog::kWarning, "MIDI controller configurations not loaded from ", mControllerMidiPrefXML);
-    const std::string userFile = JuceCorvaneLib::GetUserControllerMidiConfigFile();
+    const std::string userFile = GetUserControllerMidiConfigFile();
     if (std::error_code error; !userFile.empty() && std::filesystem::exists(userFile, error))
         mMidiConfigManager->LoadFallbackMIDIConfigs(userFile, resolver, true);
 
@@ -379,7 +379,7 @@ void BaseController::LoadControllerMidiFiles()
     for (ControllerDefinition& definition : output.GetControllers())
         if (definition.mName == configName)
         {
-            const JuceCorvaneLib::MidiAssignmentConfig& config = mMidiConfigManager->GetCurrentMidiConfig(false);
+            const MidiAssignmentConfig& config = mMidiConfigManager->GetCurrentMidiConfig(false);
             output.AddParameterNumberActions(config, definition, config.GetRpnAssignments(), false);
             output.AddParameterNumberActions(config, definition, config.GetNrpnAssignments(), true);
             break;
@@ -404,9 +404,9 @@ void BaseController::LoadControllerMidiFiles()
     std::string name;
     if (detected.empty())
     {
-        name = hasStored && JuceCorvaneLib::IsGenericMidiControllerName(stored)
+        name = hasStored && IsGenericMidiControllerName(stored)
                    ? stored
-                   : std::string(JuceCorvaneLib::kGenericMidiControllerName);
+                   : std::string(kGenericMidiControllerName);
     }
     else if (detected.size() == 1 || !hasStored)
         name = detected.front();

@@ -252,7 +252,7 @@ void BaseController::OnMidiControllerChosen(ParamId id, float value, int32_t ori
     }
     if (origin == 0 && mMidiConfigManager)
     {
-        const JuceCorvaneLib::MidiAssignmentConfig& current = mMidiConfigManager->GetCurrentMidiConfig(false);
+        const MidiAssignmentConfig& current = mMidiConfigManager->GetCurrentMidiConfig(false);
         if (current.mFactory && !current.mModified)
             mMidiConfigManager->SelectMidiConfigForController(name);
     }

@@ -9,7 +9,7 @@ namespace MidiTest
 
 /// A MIDI assignment manager with the plug-in controller's answers for the learn operations
 /// (aftertouch 128, pitch bend 129, a learn flag and selection kept here).
-class TestAssignmentManager : public Corvane::JuceCorvaneLib::IMidiAssignmentManager
+class TestAssignmentManager : public Corvane::WrapperLib::IMidiAssignmentManager
 {
 public:
     bool IsAftertouchController(int cc) const override { return cc == 128; }

@@ -40,14 +40,14 @@ private:
 };
 
 /// The standalone application's side: keeps every MIDI message it is handed.
-class MidiRecorder : public JuceCorvaneLib::IStandaloneHostListener
+class MidiRecorder : public WrapperLib::IStandaloneHostListener
 {
 public:
     void OnHostNotification(int32_t code, const void* data, uint64_t) override
     {
         if (code != 3 || data == nullptr)
             return;
-        const auto* record = static_cast<const JuceCorvaneLib::StandalonePointerValue*>(data);
+        const auto* record = static_cast<const WrapperLib::StandalonePointerValue*>(data);
         const auto* bytes = static_cast<const uint8_t*>(record->pointer);
         messages.emplace_back(bytes, bytes + record->value);
     }
