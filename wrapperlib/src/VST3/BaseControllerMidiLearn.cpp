@@ -30,7 +30,7 @@ constexpr const char* kMidiConfigKey = "__STATE__RESERVED__MIDICONFIG";
 
 std::string BaseController::CurrentControllerNameOf(const std::string& saved)
 {
-    return std::string(JuceCorvaneLib::CurrentMidiControllerName(saved));
+    return std::string(CurrentMidiControllerName(saved));
 }
 
 void BaseController::AddMidiConfigStateKey(JuceCorvaneLib::PresetData& record)
