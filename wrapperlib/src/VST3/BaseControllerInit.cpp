@@ -364,7 +364,7 @@ void BaseController::LoadControllerMidiFiles()
     if (mControllerMidiPrefXML.empty())
         return;
     CLog& log = CLog::GetInstance();
-    const ParamIdOfName resolver = [this](const std::string& name) { return ParamIdOfName(name); };
+    const WrapperLib::ParamIdOfName resolver = [this](const std::string& name) { return ParamIdOfName(name); };
     // A missing or broken file is logged by its loader; the controller starts without it.
     if (!mMidiConfigManager->LoadFallbackMIDIConfigs(mControllerMidiPrefXML, resolver, false))
         log.Log("init", CLog::kWarning, "MIDI controller configurations not loaded from ", mControllerMidiPrefXML);
