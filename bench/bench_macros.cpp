@@ -9,7 +9,7 @@
 // loop with warm caches, for reference.
 
 #include "RealTimeRun.h"
-#include "wrapperlib/tests/MacroEngineFixture.h"
+#include "wrapperlib/tests/helpers/MacroEngineFixture.h"
 
 #include <benchmark/benchmark.h>
 

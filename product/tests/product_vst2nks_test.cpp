@@ -2,7 +2,7 @@
 // controller, driven through its dispatcher by a host callback that records what it is asked
 // and told.
 
-#include "controller/ControllerTestSupport.h"
+#include "helpers/controller/ControllerTestSupport.h"
 
 #include "product/Vst2Entry.h"
 #include "product/ProductInfo.h"

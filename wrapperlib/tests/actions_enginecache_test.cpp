@@ -1,5 +1,5 @@
 // The engine-cache settings action.
-#include "ActionsTestHarness.h"
+#include "helpers/ActionsTestHarness.h"
 
 #include "wrapperlib/src/Params/ProcessorDescriptors.h"
 #include "wrapperlib/src/actions/EngineCache.h"

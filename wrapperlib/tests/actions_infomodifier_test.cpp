@@ -1,5 +1,5 @@
 // The parameter info modifier: what each item of the source makes of the destination.
-#include "ActionsTestHarness.h"
+#include "helpers/ActionsTestHarness.h"
 
 #include "wrapperlib/src/actions/ParamInfoModifier.h"
 

@@ -1,5 +1,5 @@
 // Linked parameters: groups that move together, reversed members, the link switch, masters.
-#include "ActionsTestHarness.h"
+#include "helpers/ActionsTestHarness.h"
 
 #include "wrapperlib/src/actions/ParamLinked.h"
 

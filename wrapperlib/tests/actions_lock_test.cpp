@@ -1,5 +1,5 @@
 // The preset parameters lock: what it records, when, and what it writes back after a preset load.
-#include "ActionsTestHarness.h"
+#include "helpers/ActionsTestHarness.h"
 
 #include "wrapperlib/src/actions/PresetParametersLock.h"
 

@@ -1,6 +1,6 @@
 // The modulation matrix manager: row and column selectors and GUI cell amounts routed onto the
 // engine's amount per (source, destination) pair.
-#include "PresetActionsTestController.h"
+#include "helpers/PresetActionsTestController.h"
 
 #include "wrapperlib/src/actions/ModMatrixManager.h"
 

@@ -1,6 +1,6 @@
 // The polyphony limiter: its element, the voice counts of items, and the limits it applies
 // when an instrument is installed and when its parameters change.
-#include "ActionsTestHarness.h"
+#include "helpers/ActionsTestHarness.h"
 
 #include "basictools/tests/LogCapture.h"
 #include "basictools/tests/TempTree.h"

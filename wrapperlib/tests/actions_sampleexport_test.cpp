@@ -1,6 +1,6 @@
 // Sample files travelling with presets: the export description read from an actions file, the
 // export, hardware and import collectors, and a whole export/import round trip.
-#include "PresetActionsTestController.h"
+#include "helpers/PresetActionsTestController.h"
 
 #include "wrapperlib/src/CorvaneProcessor/AudioSampleRecord.h"
 #include "wrapperlib/src/actions/SampleExportHelper.h"

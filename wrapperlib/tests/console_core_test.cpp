@@ -1,4 +1,4 @@
-#include "remote/ConsoleFixture.h"
+#include "helpers/remote/ConsoleFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "MacroEngineFixture.h"
-#include "remote/ConsoleFixture.h"
+#include "helpers/MacroEngineFixture.h"
+#include "helpers/remote/ConsoleFixture.h"
 
 #include <gtest/gtest.h>
 

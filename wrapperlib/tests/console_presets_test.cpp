@@ -1,7 +1,7 @@
 // The console's preset and bank commands over a real preset library: a temporary SQLite
 // database filled from preset files, the preset manager that loads, saves, imports and exports.
 
-#include "remote/ConsoleFixture.h"
+#include "helpers/remote/ConsoleFixture.h"
 
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"

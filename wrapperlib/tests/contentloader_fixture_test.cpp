@@ -3,7 +3,7 @@
 // was built, against the parameters of the real processor library.
 
 #include "helpers/HammerCoreInTree.h"
-#include "DescriptionFixture.h"
+#include "helpers/DescriptionFixture.h"
 
 #include "basictools/library/SharedLibrary.h"
 #include "processor/interface/ProcessorBoundary.h"

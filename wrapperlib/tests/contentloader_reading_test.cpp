@@ -1,7 +1,7 @@
 // The instrument description as a whole: document, versions, constants, includes,
 // processors, sections, tables, counts and the parse-once rule.
 
-#include "DescriptionFixture.h"
+#include "helpers/DescriptionFixture.h"
 
 #include "basictools/tests/LogCapture.h"
 #include "basictools/xml/XmlDocument.h"

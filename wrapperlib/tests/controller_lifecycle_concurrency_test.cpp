@@ -3,7 +3,7 @@
 // while the last instance leaves. Every wait has a time-out, so a deadlock fails the case
 // instead of hanging it.
 
-#include "controller/ControllerTestSupport.h"
+#include "helpers/controller/ControllerTestSupport.h"
 
 #include "platform/vst3/MessageThread.h"
 

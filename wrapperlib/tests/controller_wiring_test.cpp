@@ -3,7 +3,7 @@
 // parameters and what is left of them after terminate, with two instances in either order.
 
 #include "helpers/HammerCoreInTree.h"
-#include "controller/ControllerTestSupport.h"
+#include "helpers/controller/ControllerTestSupport.h"
 
 #include "basictools/tests/LogCapture.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"

@@ -2,9 +2,9 @@
 // pixels, the editor-wide shortcuts, undo and the computer keyboard through a real controller,
 // the rebuild without a browser controller, and the standalone application's listener.
 
-#include "BaseViewTestSupport.h"
+#include "helpers/BaseViewTestSupport.h"
 #include "basictools/tests/LogCapture.h"
-#include "HostWindowTestSupport.h"
+#include "helpers/HostWindowTestSupport.h"
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 

@@ -6,7 +6,7 @@
 
 #include "wrapperlib/src/GUI/DevazGuiParamController.h"
 
-#include "ActionsTestHarness.h"
+#include "helpers/ActionsTestHarness.h"
 
 #include "basictools/tests/TempTree.h"
 #include "jucecorvanelib/src/DeclarativeUI/IViewControlled.h"

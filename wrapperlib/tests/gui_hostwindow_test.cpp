@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "HostWindowTestSupport.h"
+#include "helpers/HostWindowTestSupport.h"
 #include "platform/vst3/MessageThread.h"
 
 #include <X11/Xlib.h>

@@ -3,7 +3,7 @@
 
 #include "wrapperlib/src/VST3/NKSColorUpdaterTimer.h"
 
-#include "MessagePump.h"
+#include "helpers/MessagePump.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The undo history: grouping by time and gesture on an injected clock, walk order, preset
 // loads, and walks that continue through the message queue or fail.
-#include "ActionsTestHarness.h"
+#include "helpers/ActionsTestHarness.h"
 
 #include "wrapperlib/src/GUI/UndoSystem.h"
 

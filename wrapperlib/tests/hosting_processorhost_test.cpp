@@ -2,7 +2,7 @@
 // tests and benches): what it refuses, and that its blocks reach the processor the way the
 // plug-in's do, with no block of latency and the block's writes in force in that block.
 #include "wrapperlib/src/CorvaneProcessor/Hosting/ProcessorHost.h"
-#include "wrapperlib/tests/mixer/MixerTestSupport.h"
+#include "wrapperlib/tests/helpers/mixer/MixerTestSupport.h"
 
 #include <gtest/gtest.h>
 

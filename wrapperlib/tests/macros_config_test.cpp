@@ -1,7 +1,7 @@
 // The mapping configuration: "mapping.pref.xml" read into family configurations, pages,
 // default macros and instrument data, with every failure text of the reader.
 
-#include "ActionsTestHarness.h"
+#include "helpers/ActionsTestHarness.h"
 
 #include "basictools/tests/LogCapture.h"
 #include "basictools/tests/TempTree.h"

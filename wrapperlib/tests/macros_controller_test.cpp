@@ -3,8 +3,8 @@
 // through the controller's edit road, and the audio side sees the macro's offset.
 
 #include "helpers/HammerCoreInTree.h"
-#include "MacroEngineFixture.h"
-#include "controller/ControllerTestSupport.h"
+#include "helpers/MacroEngineFixture.h"
+#include "helpers/controller/ControllerTestSupport.h"
 
 #include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/CorvaneProcessor/ProcessData/ProcessDataManager.h"

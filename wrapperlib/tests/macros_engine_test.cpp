@@ -2,7 +2,7 @@
 // base values, target edits and the lookups they rest on, assignments, range edits, change
 // notifications and the offline computation, over a loaded description.
 
-#include "MacroEngineFixture.h"
+#include "helpers/MacroEngineFixture.h"
 
 namespace
 {

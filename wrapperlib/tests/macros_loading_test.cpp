@@ -1,7 +1,7 @@
 // Slot loading, the preset-load sequence, default macros, macro repair, labels and the
 // assignment operations of the mapping manager, over the engine fixture's description.
 
-#include "MacroEngineFixture.h"
+#include "helpers/MacroEngineFixture.h"
 
 #include "jucecorvanelib/src/Preset/PresetData.h"
 #include "wrapperlib/src/Macros/MappingViews.h"

@@ -1,6 +1,6 @@
 // Destination conditions and display rules resolved against live parameter values.
 
-#include "ActionsTestHarness.h"
+#include "helpers/ActionsTestHarness.h"
 
 #include "basictools/tests/LogCapture.h"
 #include "basictools/tests/TempTree.h"

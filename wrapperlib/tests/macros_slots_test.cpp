@@ -1,8 +1,8 @@
 // The slot mapping tables: macros, sources and families built from an instrument's
 // descriptors, their exchange, clearing and the manager's registrations.
 
-#include "ActionsTestHarness.h"
-#include "DescriptionFixture.h"
+#include "helpers/ActionsTestHarness.h"
+#include "helpers/DescriptionFixture.h"
 
 #include "basictools/tests/LogCapture.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"

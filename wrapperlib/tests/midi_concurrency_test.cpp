@@ -1,7 +1,7 @@
 // MIDI learn while the audio thread looks controllers up: the message thread learns, switches
 // and loads configurations while an audio loop looks up, takes over and resets. Run under
 // ThreadSanitizer in CI.
-#include "midi/TestAssignmentManager.h"
+#include "helpers/midi/TestAssignmentManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Controller definition files: what they give, and the message of every configuration error.
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 
-#include "ActionsTestHarness.h"
+#include "helpers/ActionsTestHarness.h"
 
 #include "basictools/tests/LogCapture.h"
 

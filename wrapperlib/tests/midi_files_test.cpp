@@ -1,8 +1,8 @@
 // MIDI configuration files in temporary trees: the factory, user and controller files, their
 // exact saved form, imports and exports, the state text, and hostile inputs.
-#include "midi/TestAssignmentManager.h"
+#include "helpers/midi/TestAssignmentManager.h"
 
-#include "DescriptionFixture.h"
+#include "helpers/DescriptionFixture.h"
 #include "basictools/resources/Resources.h"
 #include "basictools/tests/LogCapture.h"
 #include "basictools/tests/TempTree.h"

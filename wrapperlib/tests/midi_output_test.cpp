@@ -2,7 +2,7 @@
 // the worker that forwards them, against a recording port.
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 
-#include "ActionsTestHarness.h"
+#include "helpers/ActionsTestHarness.h"
 #include "wrapperlib/src/Midi/MidiRPN.h"
 #include "wrapperlib/src/Midi/SysexItemBuilders.h"
 

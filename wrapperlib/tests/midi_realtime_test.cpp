@@ -1,6 +1,6 @@
 // The audio side of MIDI learn neither allocates nor locks, also while the message thread
 // learns and switches configurations at the same time.
-#include "midi/TestAssignmentManager.h"
+#include "helpers/midi/TestAssignmentManager.h"
 #include "realtime/LockDetector.h"
 
 #include "helpers/AllocationGuard.h"

@@ -1,6 +1,6 @@
 // Takeover: how an incoming controller value becomes a parameter value without making the
 // parameter jump, for every mode, and how resets reach both takeover sets.
-#include "midi/TestAssignmentManager.h"
+#include "helpers/midi/TestAssignmentManager.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // directly, the block-size limit, the part routing into the main slot, fades, the CPU-load
 // figure and its half-second report, and the set-up for a sample rate.
 
-#include "MixerRig.h"
+#include "helpers/mixer/MixerRig.h"
 
 #include "basictools/tests/LogCapture.h"
 #include "jucecorvanelib/src/performance/PerformanceManagerImpl.h"

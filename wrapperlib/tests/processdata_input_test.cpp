@@ -3,7 +3,7 @@
 #include "hosting/ProcessDataFixture.h"
 
 #include "basictools/tests/LogCapture.h"
-#include "midi/TestAssignmentManager.h"
+#include "helpers/midi/TestAssignmentManager.h"
 #include "wrapperlib/src/CorvaneProcessor/Mixer/ProcessDataManagerRoad.h"
 #include "wrapperlib/src/CorvaneProcessor/Hosting/PlugInHandler.h"
 

@@ -3,7 +3,7 @@
 // streams and MIDI back to the host.
 #include "hosting/ProcessDataFixture.h"
 
-#include "MessagePump.h"
+#include "helpers/MessagePump.h"
 
 #include "basictools/tests/LogCapture.h"
 #include "wrapperlib/src/CorvaneProcessor/Hosting/PlugInHandler.h"

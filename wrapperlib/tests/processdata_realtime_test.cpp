@@ -7,7 +7,7 @@
 #include "basictools/log/AudioThreadLog.h"
 #include "basictools/tests/TempTree.h"
 #include "helpers/AllocationGuard.h"
-#include "midi/TestAssignmentManager.h"
+#include "helpers/midi/TestAssignmentManager.h"
 #include "wrapperlib/src/CorvaneProcessor/Hosting/PlugInHandler.h"
 #include "wrapperlib/src/CorvaneProcessor/ProcessData/AudioPreviewStreamer.h"
 

@@ -2,8 +2,8 @@
 // out through the real sound-processing library, host automation, edits and gestures reported
 // to the host's component handler, and the soft clipper's curve.
 
-#include "controller/ControllerTestSupport.h"
-#include "controller/RecordingComponentHandler.h"
+#include "helpers/controller/ControllerTestSupport.h"
+#include "helpers/controller/RecordingComponentHandler.h"
 #include "helpers/AllocationGuard.h"
 #include "realtime/LockDetector.h"
 

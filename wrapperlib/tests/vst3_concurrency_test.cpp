@@ -3,7 +3,7 @@
 // and swaps an engine, a worker posts edits and bulk notifications, and the message thread runs
 // the posted work, the 20 ms output drain and the release timer.
 
-#include "controller/ControllerTestSupport.h"
+#include "helpers/controller/ControllerTestSupport.h"
 
 #include "platform/vst3/HostProcessData.h"
 #include "platform/vst3/MessageThread.h"

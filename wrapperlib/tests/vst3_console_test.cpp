@@ -1,8 +1,8 @@
 // The controller's remote console: only the standalone host's console request makes one, a
 // repeated request replaces it, terminate ends it and frees its socket.
 
-#include "controller/ControllerTestSupport.h"
-#include "remote/ConsoleFixture.h"
+#include "helpers/controller/ControllerTestSupport.h"
+#include "helpers/remote/ConsoleFixture.h"
 
 #include "platform/pipe/SocketServer.h"
 #include "platform/vst3/MessageThread.h"

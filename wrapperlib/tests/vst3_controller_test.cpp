@@ -4,7 +4,7 @@
 // failures (no description, an unknown instrument in the GUI file) and two instances at once.
 
 #include "helpers/HammerCoreInTree.h"
-#include "controller/ControllerTestSupport.h"
+#include "helpers/controller/ControllerTestSupport.h"
 
 #include "basictools/log/LogUsers.h"
 #include "basictools/resources/Resources.h"

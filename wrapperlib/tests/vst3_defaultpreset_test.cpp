@@ -1,7 +1,7 @@
 // The default preset: which file a bank's default is, reading it, and the controller's use of
 // it at start-up and for the mono/stereo default.
 
-#include "controller/ControllerTestSupport.h"
+#include "helpers/controller/ControllerTestSupport.h"
 
 #include "basictools/resources/Resources.h"
 #include "basictools/tests/LogCapture.h"

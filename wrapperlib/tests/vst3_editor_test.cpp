@@ -2,8 +2,8 @@
 // the visibility the host's notifications give, the queued editor tasks, the part views, the
 // unsupported-rate popup and the message kinds and timers of the editor.
 
-#include "controller/ControllerTestSupport.h"
-#include "controller/RecordingComponentHandler.h"
+#include "helpers/controller/ControllerTestSupport.h"
+#include "helpers/controller/RecordingComponentHandler.h"
 
 #include "basictools/common/Paths.h"
 #include "basictools/tests/LogCapture.h"

@@ -1,8 +1,8 @@
 // MIDI learn and the MIDI controller helpers as a host drives them: learning, the host's
 // restart on assignment changes, (N)RPN assembly, bank select and relative controllers.
 
-#include "controller/ControllerTestSupport.h"
-#include "controller/RecordingComponentHandler.h"
+#include "helpers/controller/ControllerTestSupport.h"
+#include "helpers/controller/RecordingComponentHandler.h"
 
 #include "basictools/tests/LogCapture.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"

@@ -2,8 +2,8 @@
 // instrument description, values survive a load by list, the sets exchange, lookups on the
 // loader's thread see the alternate set, and the main slot prepares an engine for its swap.
 
-#include "FakeLibrary.h"
-#include "controller/ControllerTestSupport.h"
+#include "helpers/mixer/FakeLibrary.h"
+#include "helpers/controller/ControllerTestSupport.h"
 
 #include "basictools/resources/Resources.h"
 #include "basictools/tests/LogCapture.h"

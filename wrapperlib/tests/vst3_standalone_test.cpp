@@ -2,7 +2,7 @@
 // offered by a host context, the NKS interfaces and metadata, the listener's catch-up, the
 // standalone messages and the preview mode.
 
-#include "controller/ControllerTestSupport.h"
+#include "helpers/controller/ControllerTestSupport.h"
 
 #include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"

@@ -2,7 +2,7 @@
 // the parameters saved in state; hostile streams change nothing; the stream operations on
 // their own.
 
-#include "controller/ControllerTestSupport.h"
+#include "helpers/controller/ControllerTestSupport.h"
 
 #include "basictools/resources/Resources.h"
 #include "basictools/tests/LogCapture.h"

@@ -3,7 +3,7 @@
 // name one stream. The program adds its stream parameters to the product's description, which
 // is why it has a program of its own.
 
-#include "controller/ControllerTestSupport.h"
+#include "helpers/controller/ControllerTestSupport.h"
 
 #include "basictools/common/CException.h"
 #include "platform/vst3/MessageThread.h"

@@ -3,8 +3,8 @@
 // edits start from.
 
 #include "helpers/HammerCoreInTree.h"
-#include "ActionsTestHarness.h"
-#include "controller/ControllerTestSupport.h"
+#include "helpers/ActionsTestHarness.h"
+#include "helpers/controller/ControllerTestSupport.h"
 
 #include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/Params/ParamInterface.h"

@@ -4,8 +4,8 @@
 // manager tells it, a manager that records its first steps, a gate that holds a first step, and
 // preset files in a temporary tree.
 
-#include "MessagePump.h"
-#include "PresetsTestController.h"
+#include "helpers/MessagePump.h"
+#include "helpers/presets/PresetsTestController.h"
 
 #include "basictools/tests/TempTree.h"
 #include "jucecorvanelib/src/PresetManager/IPresetBrowserController.h"

@@ -4,7 +4,7 @@
 // the test's own, a host application with a chosen name, and controllers released the way a
 // host releases them.
 
-#include "FakeLibrary.h"
+#include "helpers/mixer/FakeLibrary.h"
 
 #include "basictools/resources/Resources.h"
 #include "basictools/tests/TempTree.h"

@@ -11,7 +11,7 @@
 #include "wrapperlib/src/CorvaneProcessor/Manager/ISlotParameterSource.h"
 #include "wrapperlib/src/CorvaneProcessor/Manager/PlugInsManager.h"
 #include "wrapperlib/src/CorvaneProcessor/Mixer/IMixerDataRoad.h"
-#include "FakeController.h"
+#include "helpers/mixer/FakeController.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 
 #include "pluginterfaces/vst/ivstaudioprocessor.h"

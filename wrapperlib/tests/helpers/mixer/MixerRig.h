@@ -4,7 +4,7 @@
 // in-process test engines), the mixer over it, and a reference chain of handlers processed
 // directly, to compare the mixer's output with.
 
-#include "MixerTestSupport.h"
+#include "helpers/mixer/MixerTestSupport.h"
 
 #include "wrapperlib/src/CorvaneProcessor/Mixer/PlugInsMixer.h"
 

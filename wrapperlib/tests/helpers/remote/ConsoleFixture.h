@@ -2,7 +2,7 @@
 // A console over a fake parameter road with real descriptor tables, its socket in a private
 // temporary runtime folder, and a standalone listener that records the MIDI it is handed.
 
-#include "ActionsTestHarness.h"
+#include "helpers/ActionsTestHarness.h"
 #include "basictools/tests/TempTree.h"
 #include "wrapperlib/src/GUI/StandaloneHostNotifier.h"
 #include "wrapperlib/src/Remote/RemoteController.h"

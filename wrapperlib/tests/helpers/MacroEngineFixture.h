@@ -2,8 +2,8 @@
 // A mapping manager over a loaded description with four macros of two entries (amount,
 // two-step envelope, base, total, min and max parameters) and a few plain targets.
 
-#include "ActionsTestHarness.h"
-#include "DescriptionFixture.h"
+#include "helpers/ActionsTestHarness.h"
+#include "helpers/DescriptionFixture.h"
 
 #include "basictools/tests/LogCapture.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"

@@ -5,7 +5,7 @@
 // preset browser (and its content folder) and slot instrument names, and the controller's
 // start-up flag.
 
-#include "ActionsTestHarness.h"
+#include "helpers/ActionsTestHarness.h"
 
 #include "basictools/math/mapping/PotardMapper.h"
 

@@ -4,7 +4,7 @@
 // choice, its description with the on-screen keyboard's notes (which the computer keyboard
 // plays), and an editor view on a 300x200 root as the controller's createView ties them.
 
-#include "controller/ControllerTestSupport.h"
+#include "helpers/controller/ControllerTestSupport.h"
 #include "wrapperlib/src/GUI/DevazBaseView.h"
 #include "wrapperlib/src/GUI/DevazViewComp.h"
 
