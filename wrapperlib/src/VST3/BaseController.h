@@ -944,6 +944,8 @@ protected:
 private:
     friend class BaseControllerTestAccess;
     friend class ControllerPresetAdapter;
+    friend struct ReservedParamHandlers; ///< the named handlers of ParamChangedNotification
+    friend struct InitializationSteps;   ///< the named steps of InitializeSteps
 
     using SlotArray = std::array<SlotInfo, kMaxInstrumentSlots>;
 
