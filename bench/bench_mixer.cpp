@@ -250,7 +250,7 @@ struct MixerBenchRig
     void Run() { mixer->Process(buffers.host, transitions); }
 
     SineFactory factory;
-    MixerTesting::FakeController controller;
+    Corvane::WrapperLib::MixerTesting::FakeController controller;
     PlugInsManager manager;
     AudioOnlyRoad road;
     std::unique_ptr<PlugInsMixer> mixer;

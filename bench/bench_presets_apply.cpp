@@ -22,7 +22,7 @@
 #include <utility>
 #include <vector>
 
-using namespace PresetsTesting;
+using namespace Corvane::WrapperLib::PresetsTesting;
 using Corvane::JuceCorvaneLib::PresetData;
 
 namespace

@@ -17,7 +17,7 @@
 
 namespace
 {
-using namespace ControllerTesting;
+using namespace Corvane::WrapperLib::ControllerTesting;
 
 /// The host: its answer to the capability query, and the vendor messages it receives.
 struct Host

@@ -19,7 +19,7 @@
 
 #include <filesystem>
 
-using namespace ActionsTesting;
+using namespace Corvane::WrapperLib::ActionsTesting;
 
 namespace
 {

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace PresetActionsTesting;
+using namespace Corvane::WrapperLib::PresetActionsTesting;
 
 namespace
 {

@@ -8,7 +8,7 @@
 
 #include <cstring>
 
-using namespace ActionsTesting;
+using namespace Corvane::WrapperLib::ActionsTesting;
 
 namespace
 {

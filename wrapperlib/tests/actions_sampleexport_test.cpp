@@ -17,7 +17,7 @@
 #include <fstream>
 #include <iterator>
 
-using namespace PresetActionsTesting;
+using namespace Corvane::WrapperLib::PresetActionsTesting;
 using Corvane::WrapperLib::DeserializeAudioSample;
 using Corvane::WrapperLib::SerializeAudioSample;
 namespace fs = std::filesystem;

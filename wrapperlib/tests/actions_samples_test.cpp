@@ -16,7 +16,7 @@
 
 #include <unistd.h>
 
-using namespace PresetActionsTesting;
+using namespace Corvane::WrapperLib::PresetActionsTesting;
 using Corvane::WrapperLib::DeserializeAudioSample;
 using Corvane::WrapperLib::SerializeAudioSample;
 namespace fs = std::filesystem;

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace ConsoleTesting;
+using namespace Corvane::WrapperLib::ConsoleTesting;
 
 namespace
 {
@@ -32,8 +32,8 @@ protected:
     }
 
     RuntimeFolder mRuntime;
-    ActionsTesting::TestInstrument mInstrument;
-    ActionsTesting::FakeParamManager mParams;
+    Corvane::WrapperLib::ActionsTesting::TestInstrument mInstrument;
+    Corvane::WrapperLib::ActionsTesting::FakeParamManager mParams;
     WrapperLib::StandaloneHostNotifier mNotifier;
     MidiRecorder mRecorder;
     RemoteController mConsole{RemoteControllerLinks{&mParams, &mNotifier}, NextServerName()};
@@ -184,7 +184,7 @@ TEST(ConsolePerf, RecordingDumpAndNamedValues)
     RuntimeFolder runtime;
     TempTree known;
     ::setenv("TESSARO_KNOWN_FOLDERS_ROOT", known.Root().c_str(), 1);
-    ActionsTesting::FakeParamManager params;
+    Corvane::WrapperLib::ActionsTesting::FakeParamManager params;
     JuceCorvaneLib::Performance::PerformanceManagerImpl perf(false);
     RemoteController withoutPerf(RemoteControllerLinks{&params}, NextServerName());
     EXPECT_EQ(withoutPerf.ExecuteCommandLine("perf start"), "Error: no access to perf manager.");

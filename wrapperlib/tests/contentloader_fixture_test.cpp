@@ -18,7 +18,7 @@
 
 namespace
 {
-using namespace DescriptionTesting;
+using namespace Corvane::WrapperLib::DescriptionTesting;
 
 constexpr size_t kReservedHost = 94 + 2080;
 constexpr size_t kReservedInternal = 63;

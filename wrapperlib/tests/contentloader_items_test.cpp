@@ -13,7 +13,7 @@
 
 namespace
 {
-using namespace DescriptionTesting;
+using namespace Corvane::WrapperLib::DescriptionTesting;
 
 using Texts = std::vector<std::string>;
 using Values = std::vector<int32_t>;

@@ -13,7 +13,7 @@
 
 namespace
 {
-using namespace DescriptionTesting;
+using namespace Corvane::WrapperLib::DescriptionTesting;
 
 /// Loads one host parameter (and optionally internal ones) and gives the result.
 class ParamTest : public DescriptionTest

@@ -11,7 +11,7 @@
 
 namespace
 {
-using namespace DescriptionTesting;
+using namespace Corvane::WrapperLib::DescriptionTesting;
 
 constexpr size_t kReservedHost = 94;
 constexpr size_t kMidiCCHelpers = 2080;

@@ -27,7 +27,7 @@ public:
 
 namespace
 {
-using namespace ActionsTesting;
+using namespace Corvane::WrapperLib::ActionsTesting;
 using namespace Corvane::WrapperLib;
 using Access = BaseControllerTestAccess;
 

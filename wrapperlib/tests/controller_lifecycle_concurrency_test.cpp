@@ -17,7 +17,7 @@
 #if defined(HAMMERCORE_LIBRARY)
 namespace
 {
-using namespace ControllerTesting;
+using namespace Corvane::WrapperLib::ControllerTesting;
 using namespace std::chrono_literals;
 
 /// Runs `work` on a thread of its own; false when it did not end within the time-out.

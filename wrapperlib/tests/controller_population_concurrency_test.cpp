@@ -26,7 +26,7 @@
 #if defined(HAMMERCORE_LIBRARY)
 namespace
 {
-using namespace ControllerTesting;
+using namespace Corvane::WrapperLib::ControllerTesting;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 

@@ -21,8 +21,8 @@
 #if defined(HAMMERCORE_LIBRARY)
 namespace
 {
-using namespace BaseViewTesting;
-using namespace HostWindowTesting;
+using namespace Corvane::WrapperLib::BaseViewTesting;
+using namespace Corvane::WrapperLib::HostWindowTesting;
 using namespace std::chrono_literals;
 using Corvane::CLog;
 using platform::vst3::test::MessageLoopThreadNames;

@@ -19,12 +19,12 @@
 #if defined(HAMMERCORE_LIBRARY)
 namespace
 {
-using namespace BaseViewTesting;
+using namespace Corvane::WrapperLib::BaseViewTesting;
 using Corvane::CLog;
 using Corvane::JuceCorvaneLib::IPresetManager;
 using Corvane::JuceCorvaneLib::DeclarativeUI::SignalSlotEntry;
 using Corvane::JuceCorvaneLib::DeclarativeUI::UIBuilder;
-using HostWindowTesting::TestFrame;
+using Corvane::WrapperLib::HostWindowTesting::TestFrame;
 using juce::KeyPress;
 using juce::ModifierKeys;
 

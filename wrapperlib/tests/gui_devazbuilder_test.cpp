@@ -22,8 +22,8 @@
 
 using namespace Corvane;
 using namespace Corvane::WrapperLib;
-using ActionsTesting::FakeParamManager;
-using ActionsTesting::TestInstrument;
+using Corvane::WrapperLib::ActionsTesting::FakeParamManager;
+using Corvane::WrapperLib::ActionsTesting::TestInstrument;
 
 namespace
 {

@@ -18,8 +18,8 @@
 
 namespace
 {
-using namespace ActionsTesting;
-using namespace GuiControllerTesting;
+using namespace Corvane::WrapperLib::ActionsTesting;
+using namespace Corvane::WrapperLib::GuiControllerTesting;
 using UI::DeprecatedParamEQ;
 using UI::DeprecatedVelocityCurveEditor;
 

@@ -20,8 +20,8 @@
 
 namespace
 {
-using namespace ActionsTesting;
-using namespace GuiControllerTesting;
+using namespace Corvane::WrapperLib::ActionsTesting;
+using namespace Corvane::WrapperLib::GuiControllerTesting;
 using Corvane::JuceCorvaneLib::MidiAssignable;
 
 /// A test instrument with the slot-0 parameters that drive assignment indicators.

@@ -9,8 +9,8 @@
 #include <cmath>
 
 using Corvane::WrapperLib::ProcessorHost;
-using MixerTesting::TestFactory;
-using MixerTesting::TestLayout;
+using Corvane::WrapperLib::MixerTesting::TestFactory;
+using Corvane::WrapperLib::MixerTesting::TestLayout;
 
 namespace
 {

@@ -16,7 +16,7 @@
 
 namespace
 {
-using namespace ActionsTesting;
+using namespace Corvane::WrapperLib::ActionsTesting;
 using namespace Corvane::WrapperLib;
 
 class MappingConfigTest : public ::testing::Test

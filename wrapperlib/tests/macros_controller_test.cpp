@@ -22,7 +22,7 @@
 
 namespace
 {
-using namespace ControllerTesting;
+using namespace Corvane::WrapperLib::ControllerTesting;
 
 /// The product's files with the macro added, in a folder of the program's own.
 class MacroProductTree
@@ -42,14 +42,14 @@ private:
         std::stringstream text;
         text << in.rdbuf();
         std::string description = text.str();
-        const MacroEngineTesting::MacroParamsText macro = MacroEngineTesting::MacroParams(1, 2, 2);
+        const Corvane::WrapperLib::MacroEngineTesting::MacroParamsText macro = Corvane::WrapperLib::MacroEngineTesting::MacroParams(1, 2, 2);
         description.insert(description.find("</vst>"), "<param name=\"Macro Edited\"><item text=\"1\"/></param>" + macro.vst);
         description.insert(description.find("</internal>"), macro.internal);
         mTree.Touch("strikefront.xml", description);
         std::filesystem::copy_file(std::string(TESSARO_RESOURCES_DIR) + "/strikefront_actions.xml",
                                    mTree.Path("strikefront_actions.xml"));
         mTree.Touch("mapping.pref.xml", "<?xml version=\"1.0\"?><rootnode/>");
-        MixerTesting::AddLibraryFolder(HAMMERCORE_LIBRARY);
+        Corvane::WrapperLib::MixerTesting::AddLibraryFolder(HAMMERCORE_LIBRARY);
         Resources::GetInstance().AddNewResourcesPath(mTree.Root() + "/");
     }
     TempTree mTree;

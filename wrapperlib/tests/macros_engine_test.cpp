@@ -6,7 +6,7 @@
 
 namespace
 {
-using namespace MacroEngineTesting;
+using namespace Corvane::WrapperLib::MacroEngineTesting;
 
 TEST_F(MacroEngineTest, MacroMovesItsTargetFromTheStoredBase)
 {

@@ -8,7 +8,7 @@
 
 #include <gmock/gmock.h>
 
-namespace MacroEngineTesting
+namespace Corvane::WrapperLib::MacroEngineTesting
 {
 namespace
 {
@@ -56,7 +56,7 @@ public:
     std::vector<uint32_t> mCleared;
 };
 
-using ActionsTesting::QuietBrowser;
+using Corvane::WrapperLib::ActionsTesting::QuietBrowser;
 
 ParamValue Raw(int32_t stored)
 {
@@ -530,4 +530,4 @@ TEST_F(MappingLoadingTest, MappingModeAndHighlightsReachTheSelectors)
     EXPECT_EQ(last(SelectorSignal::SetBipolar), 0);
 }
 
-} // namespace MacroEngineTesting
+} // namespace Corvane::WrapperLib::MacroEngineTesting

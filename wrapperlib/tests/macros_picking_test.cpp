@@ -5,7 +5,7 @@
 
 namespace
 {
-using namespace MacroEngineTesting;
+using namespace Corvane::WrapperLib::MacroEngineTesting;
 
 class MappingPickTest : public MacroEngineTest
 {

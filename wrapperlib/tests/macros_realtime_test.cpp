@@ -11,7 +11,7 @@
 
 namespace
 {
-using namespace MacroEngineTesting;
+using namespace Corvane::WrapperLib::MacroEngineTesting;
 
 using MacroMappingsConcurrencyTest = MacroEngineTest;
 

@@ -11,7 +11,7 @@
 
 namespace
 {
-using namespace ActionsTesting;
+using namespace Corvane::WrapperLib::ActionsTesting;
 using namespace Corvane::WrapperLib;
 
 class MappingResolveTest : public ::testing::Test

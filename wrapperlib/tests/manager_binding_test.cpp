@@ -15,7 +15,7 @@
 
 namespace
 {
-using namespace MixerTesting;
+using namespace Corvane::WrapperLib::MixerTesting;
 
 constexpr size_t kReservedHost = 94;
 constexpr size_t kReservedInternal = 63;

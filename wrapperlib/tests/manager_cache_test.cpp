@@ -15,7 +15,7 @@
 
 namespace
 {
-using namespace MixerTesting;
+using namespace Corvane::WrapperLib::MixerTesting;
 using namespace std::chrono_literals;
 
 std::vector<ProcessorDescriptor> ThreeProcessors()

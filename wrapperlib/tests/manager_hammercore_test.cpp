@@ -21,7 +21,7 @@
 
 namespace
 {
-using namespace MixerTesting;
+using namespace Corvane::WrapperLib::MixerTesting;
 
 constexpr const char* kGhostEngineName = "Orro_NO_SUCH_PARAM";
 

@@ -14,7 +14,7 @@
 
 namespace
 {
-using namespace MixerTesting;
+using namespace Corvane::WrapperLib::MixerTesting;
 
 ProcessorDescriptor Descriptor(const std::string& path, const std::string& name, int32_t id, bool main)
 {

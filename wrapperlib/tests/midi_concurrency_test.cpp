@@ -20,7 +20,7 @@ constexpr int kParamC = 13;
 
 TEST(MidiConcurrency, LearningSwitchingAndLoadingWhileTheAudioThreadLooksUp)
 {
-    auto manager = std::make_unique<MidiTest::TestAssignmentManager>();
+    auto manager = std::make_unique<Corvane::WrapperLib::MidiTest::TestAssignmentManager>();
     for (const char* name : {"One", "Two"})
     {
         MidiAssignmentConfig config;
@@ -71,7 +71,7 @@ TEST(MidiConcurrency, LearningSwitchingAndLoadingWhileTheAudioThreadLooksUp)
             manager->SetCurrentMidiConfigName({round % 20 == 0 ? "Two" : "One", false});
         if (round % 25 == 0)
         {
-            ASSERT_TRUE(manager->SetCurrentMidiConfigFromXml(MidiTest::StateText(
+            ASSERT_TRUE(manager->SetCurrentMidiConfigFromXml(Corvane::WrapperLib::MidiTest::StateText(
                 "<assignment controller=\"5\" paramid=\"13\" channel=\"0\"/><assignment controller=\"6\" paramid=\"12\" channel=\"1\"/>")));
         }
         if (round % 50 == 0)

@@ -14,8 +14,8 @@
 #include <tuple>
 
 using namespace Corvane::WrapperLib;
-using MidiTest::StateText;
-using MidiTest::TestAssignmentManager;
+using Corvane::WrapperLib::MidiTest::StateText;
+using Corvane::WrapperLib::MidiTest::TestAssignmentManager;
 
 namespace
 {

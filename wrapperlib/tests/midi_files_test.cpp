@@ -18,8 +18,8 @@
 #include <memory>
 
 using namespace Corvane::WrapperLib;
-using MidiTest::StateText;
-using MidiTest::TestAssignmentManager;
+using Corvane::WrapperLib::MidiTest::StateText;
+using Corvane::WrapperLib::MidiTest::TestAssignmentManager;
 
 namespace
 {
@@ -377,7 +377,7 @@ TEST_F(MidiFilesTest, TheProductsFactoryFileLoadsCleanly)
     EXPECT_EQ(Names(), (std::vector<std::string>{"F:Generic", "F:Dorvel", "F:Virelo", "F:Empty"}));
 
     // Its parameter ids are those of the parameters its comment names.
-    using namespace DescriptionTesting;
+    using namespace Corvane::WrapperLib::DescriptionTesting;
     const int32_t instrument = NextInstrumentId();
     Corvane::WrapperLib::ContentLoader loader(instrument, true, {"None", "Keyboard"});
     loader.Load(resources + "strikefront.xml", nullptr);

@@ -614,11 +614,11 @@ protected:
             juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
     }
 
-    ActionsTesting::TestInstrument instrument;
+    Corvane::WrapperLib::ActionsTesting::TestInstrument instrument;
     ParamId level;
     ParamId mode;
     ParamId other;
-    ActionsTesting::FakeParamManager params;
+    Corvane::WrapperLib::ActionsTesting::FakeParamManager params;
 };
 } // namespace
 

@@ -15,8 +15,8 @@ using namespace Corvane::WrapperLib;
 
 TEST(MidiRealtime, LookupTakeoverAndResetsNeitherAllocateNorLock)
 {
-    auto manager = std::make_unique<MidiTest::TestAssignmentManager>();
-    ASSERT_TRUE(manager->UseConfig(MidiTest::StateText(
+    auto manager = std::make_unique<Corvane::WrapperLib::MidiTest::TestAssignmentManager>();
+    ASSERT_TRUE(manager->UseConfig(Corvane::WrapperLib::MidiTest::StateText(
         "<assignment controller=\"7\" paramid=\"3\" channel=\"0\" takeover=\"hook\"/>"
         "<assignment controller=\"8\" paramid=\"4\" channel=\"0\" takeover=\"scale\"/>")));
     manager->StoreCurrentMidiConfigIfModified(false);

@@ -12,7 +12,7 @@
 
 namespace
 {
-using namespace MixerTesting;
+using namespace Corvane::WrapperLib::MixerTesting;
 using namespace std::chrono_literals;
 
 /// Runs blocks on its own thread (the host's audio thread) until stopped, counting the blocks the

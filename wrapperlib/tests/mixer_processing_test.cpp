@@ -17,7 +17,7 @@
 
 namespace
 {
-using namespace MixerTesting;
+using namespace Corvane::WrapperLib::MixerTesting;
 
 const uint32_t kBlockSizes[] = {100, 64, 37, 256, 1, 512, 63, 4096};
 

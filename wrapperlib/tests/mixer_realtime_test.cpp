@@ -12,7 +12,7 @@
 
 namespace
 {
-using namespace MixerTesting;
+using namespace Corvane::WrapperLib::MixerTesting;
 
 TEST(MixerRealtime, NoAllocationInAnyTransitionState)
 {

@@ -13,7 +13,7 @@
 #include <future>
 #include <thread>
 
-using namespace PresetsTesting;
+using namespace Corvane::WrapperLib::PresetsTesting;
 
 namespace
 {

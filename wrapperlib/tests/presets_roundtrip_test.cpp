@@ -16,7 +16,7 @@
 #include <cmath>
 #include <random>
 
-using namespace PresetsTesting;
+using namespace Corvane::WrapperLib::PresetsTesting;
 
 namespace
 {
@@ -102,7 +102,7 @@ TEST(PresetRoundTrip, RandomValuesSurviveFileAndTwoStepLoad)
 
     bool engineAccepted = false;
 #if defined(HAMMERCORE_LIBRARY)
-    MixerTesting::AddLibraryFolder(HAMMERCORE_LIBRARY);
+    Corvane::WrapperLib::MixerTesting::AddLibraryFolder(HAMMERCORE_LIBRARY);
     PlugInsManager engines;
     ASSERT_TRUE(engines.Init(&target.mController, nullptr));
     ASSERT_TRUE(engines.LoadPlugInsFactories());

@@ -14,7 +14,7 @@
 
 #include <set>
 
-using namespace PresetsTesting;
+using namespace Corvane::WrapperLib::PresetsTesting;
 using JuceCorvaneLib::PresetData;
 
 namespace

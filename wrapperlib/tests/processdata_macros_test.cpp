@@ -9,7 +9,7 @@
 
 namespace
 {
-using namespace MacroEngineTesting;
+using namespace Corvane::WrapperLib::MacroEngineTesting;
 using namespace HostingTest;
 
 class ProcessDataMacrosTest : public MacroEngineTest

@@ -125,7 +125,7 @@ TEST(BlockSliceTest, PiecesSeeTheirOwnEventsAndPointsRebased)
 }
 
 #if defined(HAMMERCORE_LIBRARY)
-using namespace ControllerTesting;
+using namespace Corvane::WrapperLib::ControllerTesting;
 
 class AudioRoadTest : public ::testing::Test
 {

@@ -20,7 +20,7 @@
 namespace
 {
 using namespace Corvane::WrapperLib;
-using namespace ControllerTesting;
+using namespace Corvane::WrapperLib::ControllerTesting;
 using Clock = std::chrono::steady_clock;
 
 ParamId IdOf(const char* name)

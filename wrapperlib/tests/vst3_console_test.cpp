@@ -16,14 +16,14 @@
 
 namespace
 {
-using namespace ControllerTesting;
+using namespace Corvane::WrapperLib::ControllerTesting;
 
 constexpr const char* kServerName = "Tessaro3.control";
 
 class ConsoleWiringTest : public HostedTest
 {
 protected:
-    ConsoleTesting::RuntimeFolder mRuntime;
+    Corvane::WrapperLib::ConsoleTesting::RuntimeFolder mRuntime;
 };
 
 TEST_F(ConsoleWiringTest, PluginHostsNeverGetAConsole)

@@ -29,7 +29,7 @@
 
 namespace
 {
-using namespace ControllerTesting;
+using namespace Corvane::WrapperLib::ControllerTesting;
 
 class ControllerTest : public HostedTest
 {

@@ -166,7 +166,7 @@ TEST(DefaultPresetVariation, IndexFromValue)
 }
 
 #if defined(HAMMERCORE_LIBRARY)
-using namespace ControllerTesting;
+using namespace Corvane::WrapperLib::ControllerTesting;
 using Access = Corvane::WrapperLib::BaseControllerTestAccess;
 
 /// The product's presets folder for one case: "preset" beside the resources, removed afterwards.

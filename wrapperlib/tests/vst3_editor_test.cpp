@@ -47,7 +47,7 @@ public:
 
 namespace
 {
-using namespace ControllerTesting;
+using namespace Corvane::WrapperLib::ControllerTesting;
 using Corvane::JuceCorvaneLib::DeclarativeUI::IMessagePopup;
 using Corvane::JuceCorvaneLib::DeclarativeUI::SmartComponent;
 using Corvane::WrapperLib::BaseControllerTestAccess;
@@ -87,7 +87,7 @@ private:
         std::string wide = part;
         wide.replace(wide.find("w=\"120\""), 7, "w=\"500\"");
         std::ofstream(mTree.Path("widepart_gui.xml")) << wide;
-        MixerTesting::AddLibraryFolder(HAMMERCORE_LIBRARY);
+        Corvane::WrapperLib::MixerTesting::AddLibraryFolder(HAMMERCORE_LIBRARY);
         Resources::GetInstance().AddNewResourcesPath(Folder());
     }
     Corvane::JuceCorvaneLib::VirtualDisplay mDisplay{"1920x1080x24"};

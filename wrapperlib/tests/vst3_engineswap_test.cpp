@@ -37,7 +37,7 @@ public:
 namespace
 {
 using namespace Corvane::WrapperLib;
-using namespace ControllerTesting;
+using namespace Corvane::WrapperLib::ControllerTesting;
 using platform::vst3::HostProcessData;
 using Clock = std::chrono::steady_clock;
 

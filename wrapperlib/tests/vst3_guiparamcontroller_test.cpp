@@ -18,8 +18,8 @@
 #if defined(HAMMERCORE_LIBRARY)
 namespace
 {
-using namespace ControllerTesting;
-using namespace GuiControllerTesting;
+using namespace Corvane::WrapperLib::ControllerTesting;
+using namespace Corvane::WrapperLib::GuiControllerTesting;
 using K = RecordingComponentHandler::Kind;
 
 class GuiParamControllerTest : public HostedTest

@@ -24,7 +24,7 @@
 #if defined(HAMMERCORE_LIBRARY)
 namespace
 {
-using namespace ControllerTesting;
+using namespace Corvane::WrapperLib::ControllerTesting;
 
 /// An NKS host that keeps the last colour of every key and counts the colour messages.
 class LightGuideHost : public NKSHostInterface

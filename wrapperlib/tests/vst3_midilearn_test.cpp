@@ -34,7 +34,7 @@ public:
 #if defined(HAMMERCORE_LIBRARY)
 namespace
 {
-using namespace ControllerTesting;
+using namespace Corvane::WrapperLib::ControllerTesting;
 using Corvane::WrapperLib::MidiAssignmentConfig;
 
 class MidiLearnTest : public HostedTest

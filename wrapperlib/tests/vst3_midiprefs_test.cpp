@@ -21,7 +21,7 @@
 #if defined(HAMMERCORE_LIBRARY)
 namespace
 {
-using namespace ControllerTesting;
+using namespace Corvane::WrapperLib::ControllerTesting;
 
 constexpr uint32_t kMainInstrument = 9101;
 constexpr uint32_t kPartInstrument = 9102;

@@ -22,7 +22,7 @@
 
 namespace
 {
-using namespace ControllerTesting;
+using namespace Corvane::WrapperLib::ControllerTesting;
 
 /// The product's files, with the standalone tempo parameters (which the product leaves out)
 /// added to the description; read once per process.
@@ -55,7 +55,7 @@ private:
         mTree.Touch("controllers/controllers.prefmidi.xml",
                     R"(<?xml version="1.0"?><rootnode><defaultcontroller name="Pad"/>)"
                     R"(<controller name="Pad" midiname="Pad Port"/><controller name="Keys" midiname="Keys Port"/></rootnode>)");
-        MixerTesting::AddLibraryFolder(HAMMERCORE_LIBRARY);
+        Corvane::WrapperLib::MixerTesting::AddLibraryFolder(HAMMERCORE_LIBRARY);
         Resources::GetInstance().AddNewResourcesPath(Folder());
     }
     TempTree mTree;

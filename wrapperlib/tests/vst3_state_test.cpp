@@ -149,7 +149,7 @@ TEST(StateStream, OperationsOnHostStreams)
 }
 
 #if defined(HAMMERCORE_LIBRARY)
-using namespace ControllerTesting;
+using namespace Corvane::WrapperLib::ControllerTesting;
 
 class StateTest : public ::testing::Test
 {

@@ -21,7 +21,7 @@
 #if defined(HAMMERCORE_LIBRARY)
 namespace
 {
-using namespace ControllerTesting;
+using namespace Corvane::WrapperLib::ControllerTesting;
 using Corvane::JuceCorvaneLib::PresetData;
 using Corvane::JuceCorvaneLib::PresetDataId;
 

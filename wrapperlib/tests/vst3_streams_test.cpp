@@ -18,7 +18,7 @@
 namespace
 {
 using namespace Corvane::WrapperLib;
-using namespace ControllerTesting;
+using namespace Corvane::WrapperLib::ControllerTesting;
 
 /// Appends an internal data parameter of `stream` to the product's table; its global id.
 ParamId AddStreamParameter(const std::string& name, int32_t stream)

@@ -30,12 +30,12 @@ public:
 
 namespace
 {
-using namespace ControllerTesting;
+using namespace Corvane::WrapperLib::ControllerTesting;
 using Access = Corvane::WrapperLib::BaseControllerTestAccess;
 
 /// The preset manager around a load: the record built from the parameters before it, and the
 /// loaded preset as the edited one.
-class LoadingPresets : public ActionsTesting::FakePresetManager
+class LoadingPresets : public Corvane::WrapperLib::ActionsTesting::FakePresetManager
 {
 public:
     PresetData BuildPresetFromParameters() override { return before; }
@@ -154,7 +154,7 @@ TEST_F(UndoControllerTest, APresetLoadIsOneChangeAndTheNextEditStartsFromThePres
     EXPECT_THROW(controller->BeginPresetUndo(0), std::runtime_error);
     EXPECT_TRUE(Undo().IsEnabled());
 
-    presets.SetPresetBrowserController(std::make_unique<ActionsTesting::QuietBrowser>());
+    presets.SetPresetBrowserController(std::make_unique<Corvane::WrapperLib::ActionsTesting::QuietBrowser>());
     controller->BeginPresetUndo(0);
     EXPECT_FALSE(Undo().IsEnabled());
     presets.GetEditedPreset().id.name = "Loaded";

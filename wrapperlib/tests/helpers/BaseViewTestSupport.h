@@ -16,9 +16,9 @@
 #include <string>
 
 #if defined(HAMMERCORE_LIBRARY)
-namespace BaseViewTesting
+namespace Corvane::WrapperLib::BaseViewTesting
 {
-using namespace ControllerTesting;
+using namespace Corvane::WrapperLib::ControllerTesting;
 
 /// Adds "KeyboardNote1" to "KeyboardNote128" to the product's keyboard block, once.
 inline void DeclareKeyboardNotes()
@@ -110,5 +110,5 @@ public:
     DevazBaseView* view = nullptr;
 };
 
-} // namespace BaseViewTesting
+} // namespace Corvane::WrapperLib::BaseViewTesting
 #endif

@@ -19,7 +19,7 @@
 namespace Corvane::WrapperLib::Testing
 {
 
-using namespace ActionsTesting;
+using namespace Corvane::WrapperLib::ActionsTesting;
 using JuceCorvaneLib::PresetData;
 using JuceCorvaneLib::PresetDataId;
 

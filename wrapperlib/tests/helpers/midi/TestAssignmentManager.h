@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace MidiTest
+namespace Corvane::WrapperLib::MidiTest
 {
 
 /// A MIDI assignment manager with the plug-in controller's answers for the learn operations
@@ -38,4 +38,4 @@ inline std::string StateText(const std::string& assignments)
            assignments + "</midiconfig></rootnode>";
 }
 
-} // namespace MidiTest
+} // namespace Corvane::WrapperLib::MidiTest

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-namespace MixerTesting
+namespace Corvane::WrapperLib::MixerTesting
 {
 
 inline std::vector<ProcessorDescriptor> TestDescriptors(size_t count)
@@ -111,4 +111,4 @@ inline std::array<TestLayout, 3> ThreeSlotLayouts()
     return layouts;
 }
 
-} // namespace MixerTesting
+} // namespace Corvane::WrapperLib::MixerTesting

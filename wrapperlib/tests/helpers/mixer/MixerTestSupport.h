@@ -32,7 +32,7 @@
 #include <thread>
 #include <vector>
 
-namespace MixerTesting
+namespace Corvane::WrapperLib::MixerTesting
 {
 
 using namespace Corvane;
@@ -467,4 +467,4 @@ public:
     uint32_t restartMask = 0; ///< bit i: block i restarted processing
 };
 
-} // namespace MixerTesting
+} // namespace Corvane::WrapperLib::MixerTesting

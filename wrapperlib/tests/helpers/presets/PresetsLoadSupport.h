@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-namespace PresetsTesting
+namespace Corvane::WrapperLib::PresetsTesting
 {
 
 using JuceCorvaneLib::PresetData;
@@ -112,7 +112,7 @@ private:
     int mWaiting = 0;
 };
 
-using MessageLoopTesting::PumpUntil;
+using Corvane::WrapperLib::MessageLoopTesting::PumpUntil;
 
 /// Waits (without pumping) until `done` holds or `limit` passes.
 inline bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10))
@@ -181,4 +181,4 @@ public:
     RecordingBrowser* mBrowser = nullptr;
 };
 
-} // namespace PresetsTesting
+} // namespace Corvane::WrapperLib::PresetsTesting

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <optional>
 
-namespace ConsoleTesting
+namespace Corvane::WrapperLib::ConsoleTesting
 {
 using namespace Corvane;
 using namespace Corvane::WrapperLib;
@@ -59,4 +59,4 @@ inline std::string NextServerName()
     static int next = 0;
     return "Console" + std::to_string(next++) + ".control";
 }
-} // namespace ConsoleTesting
+} // namespace Corvane::WrapperLib::ConsoleTesting
