@@ -22,6 +22,8 @@ namespace
 {
 constexpr float kRate = 48000.0f;
 constexpr uint32_t kBlock = 64;
+/// The resolution of a float near 1: one-pole coefficients 1 - exp(-x), computed in float, hold to it.
+constexpr float kFloatNearOne = 1.2e-7f;
 
 float Db(float gain)
 {
@@ -335,7 +337,8 @@ TEST(CompressorParams, CoefficientsFollowTheSampleRate)
 {
     Compressor compressor("Comp");
     compressor.SetParamValue(Compressor::kAttack, 5.0f);
-    // 1 - exp(-1 / (t x fs)) worked out for 0.1 ms, 1 ms and 5 ms.
+    // 1 - exp(-1 / (t x fs)) worked out for 0.1 ms, 1 ms and 5 ms; the coefficient is computed
+    // in float, so it holds to the float resolution near 1 (about 1.2e-7).
     struct Case
     {
         float rate, attack01ms, release1ms, attack5ms;
@@ -346,9 +349,9 @@ TEST(CompressorParams, CoefficientsFollowTheSampleRate)
         compressor.Initialize(c.rate, kBlock);
         ModuleHarness harness(compressor, 2, 2, kBlock);
         harness.RunBlock();
-        EXPECT_NEAR(compressor.GetSmoother<1>().attack, c.attack01ms, 1e-6f) << c.rate;
-        EXPECT_NEAR(compressor.GetSmoother<1>().release, c.release1ms, 1e-7f) << c.rate;
-        EXPECT_NEAR(compressor.GetSmoother<0>().attack, c.attack5ms, 1e-8f) << c.rate;
+        EXPECT_NEAR(compressor.GetSmoother<1>().attack, c.attack01ms, kFloatNearOne) << c.rate;
+        EXPECT_NEAR(compressor.GetSmoother<1>().release, c.release1ms, kFloatNearOne) << c.rate;
+        EXPECT_NEAR(compressor.GetSmoother<0>().attack, c.attack5ms, kFloatNearOne) << c.rate;
     }
     EXPECT_EQ(DynamicsTools::TimeToCoefficient(0.0f, 48000.0f), 1.0f);
     EXPECT_EQ(DynamicsTools::TimeToCoefficient(-3.0f, 48000.0f), 1.0f);
@@ -445,7 +448,7 @@ TEST(KestraneDetector, BehaviorAndReleaseSetTheEnvelopeWeights)
     struct Case
     {
         float behaviour, release, fast, slow;
-        float releaseCoefficient; // 1 - exp(-1 / (release x fs))
+        float releaseCoefficient; // 1 - exp(-1 / (release x fs)), to the float resolution near 1
     };
     const Case cases[] = {
         {1.0f, 1.0f, 1.0f, 0.0f, 0.0206178187f},      // fast envelope alone
@@ -464,7 +467,7 @@ TEST(KestraneDetector, BehaviorAndReleaseSetTheEnvelopeWeights)
         harness.RunBlock();
         EXPECT_NEAR(compressor.GetFastWeight(), c.fast, 1e-5f) << c.behaviour << " " << c.release;
         EXPECT_NEAR(compressor.GetSlowWeight(), c.slow, 1e-4f) << c.behaviour << " " << c.release;
-        EXPECT_NEAR(compressor.GetSmoother<0>().release, c.releaseCoefficient, c.releaseCoefficient * 1e-5f) << c.release;
+        EXPECT_NEAR(compressor.GetSmoother<0>().release, c.releaseCoefficient, kFloatNearOne) << c.release;
         EXPECT_FLOAT_EQ(compressor.GetSmoother<2>().attack, 1.0f - std::exp(-719.4244f / kRate));
         EXPECT_FLOAT_EQ(compressor.GetSmoother<2>().release, 1.0f - std::exp(-66.666664f / kRate));
         EXPECT_FLOAT_EQ(compressor.GetSmoother<1>().attack, 1.0f - std::exp(-4.0f / kRate));
