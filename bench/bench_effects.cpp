@@ -24,6 +24,7 @@ namespace
 {
 using namespace Corvane;
 using namespace Corvane::dsp;
+using Corvane::Processor::DigitalPPMN;
 
 constexpr float kRate = 48000.0f;
 constexpr uint32_t kBlock = 64;

@@ -9,7 +9,7 @@
 // loop with warm caches, for reference.
 
 #include "RealTimeRun.h"
-#include "wrapperlib/tests/MacroEngineFixture.h"
+#include "wrapperlib/tests/helpers/MacroEngineFixture.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,7 +20,7 @@
 namespace
 {
 
-using namespace MacroEngineTesting;
+using namespace Corvane::WrapperLib::MacroEngineTesting;
 
 constexpr int kTargets = 8;
 constexpr double kBlockMicroseconds = 64.0 / 48000.0 * 1e6;

@@ -10,7 +10,7 @@
 #include "wrapperlib/src/CorvaneProcessor/Manager/PlugInsManager.h"
 #include "wrapperlib/src/CorvaneProcessor/Mixer/IMixerDataRoad.h"
 #include "wrapperlib/src/CorvaneProcessor/Mixer/PlugInsMixer.h"
-#include "wrapperlib/tests/mixer/FakeController.h"
+#include "wrapperlib/tests/helpers/mixer/FakeController.h"
 
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstprocesscontext.h"
@@ -250,7 +250,7 @@ struct MixerBenchRig
     void Run() { mixer->Process(buffers.host, transitions); }
 
     SineFactory factory;
-    MixerTesting::FakeController controller;
+    Corvane::WrapperLib::MixerTesting::FakeController controller;
     PlugInsManager manager;
     AudioOnlyRoad road;
     std::unique_ptr<PlugInsMixer> mixer;

@@ -8,7 +8,7 @@
 // (call times over the runs) and cpu_all_threads_pct. The ratios ApplyPreset / direct writes are
 // printed last. Goal: the median within 2x of the direct loop.
 // The *_Offline figures are the same calls in an unpaced loop, for reference.
-#include "wrapperlib/tests/presets/PresetsTestController.h"
+#include "wrapperlib/tests/helpers/presets/PresetsTestController.h"
 
 #include "FigureReporter.h"
 #include "RealTimeRun.h"
@@ -22,7 +22,7 @@
 #include <utility>
 #include <vector>
 
-using namespace PresetsTesting;
+using namespace Corvane::WrapperLib::PresetsTesting;
 using Corvane::JuceCorvaneLib::PresetData;
 
 namespace

@@ -24,7 +24,7 @@ struct ModuleLifetime
             return;
         InstrumentParamDescArray::DestroyInstance();
         ProcessorDescriptors::DestroyInstance();
-        JuceCorvaneLib::BasicMidiAssignmentManager::DestroyInstance();
+        WrapperLib::BasicMidiAssignmentManager::DestroyInstance();
         Resources::DestroyInstance();
         CLog::DestroyInstance();
     }

@@ -22,6 +22,8 @@ namespace
 {
 constexpr float kRate = 48000.0f;
 constexpr uint32_t kBlock = 64;
+/// The resolution of a float near 1: one-pole coefficients 1 - exp(-x), computed in float, hold to it.
+constexpr float kFloatNearOne = 1.2e-7f;
 
 float Db(float gain)
 {
@@ -335,14 +337,21 @@ TEST(CompressorParams, CoefficientsFollowTheSampleRate)
 {
     Compressor compressor("Comp");
     compressor.SetParamValue(Compressor::kAttack, 5.0f);
-    for (float rate : {44100.0f, 96000.0f})
+    // 1 - exp(-1 / (t x fs)) worked out for 0.1 ms, 1 ms and 5 ms; the coefficient is computed
+    // in float, so it holds to the float resolution near 1 (about 1.2e-7).
+    struct Case
     {
-        compressor.Initialize(rate, kBlock);
+        float rate, attack01ms, release1ms, attack5ms;
+    };
+    for (const Case& c : {Case{44100.0f, 0.202885837f, 0.0224205747f, 0.00452487914f},
+                          Case{96000.0f, 0.0989248943f, 0.0103626011f, 0.0020811647f}})
+    {
+        compressor.Initialize(c.rate, kBlock);
         ModuleHarness harness(compressor, 2, 2, kBlock);
         harness.RunBlock();
-        EXPECT_FLOAT_EQ(compressor.GetSmoother<1>().attack, DynamicsTools::TimeToCoefficient(0.1f, rate));
-        EXPECT_FLOAT_EQ(compressor.GetSmoother<1>().release, DynamicsTools::TimeToCoefficient(1.0f, rate));
-        EXPECT_FLOAT_EQ(compressor.GetSmoother<0>().attack, DynamicsTools::TimeToCoefficient(5.0f, rate));
+        EXPECT_NEAR(compressor.GetSmoother<1>().attack, c.attack01ms, kFloatNearOne) << c.rate;
+        EXPECT_NEAR(compressor.GetSmoother<1>().release, c.release1ms, kFloatNearOne) << c.rate;
+        EXPECT_NEAR(compressor.GetSmoother<0>().attack, c.attack5ms, kFloatNearOne) << c.rate;
     }
     EXPECT_EQ(DynamicsTools::TimeToCoefficient(0.0f, 48000.0f), 1.0f);
     EXPECT_EQ(DynamicsTools::TimeToCoefficient(-3.0f, 48000.0f), 1.0f);
@@ -439,13 +448,14 @@ TEST(KestraneDetector, BehaviorAndReleaseSetTheEnvelopeWeights)
     struct Case
     {
         float behaviour, release, fast, slow;
+        float releaseCoefficient; // 1 - exp(-1 / (release x fs)), to the float resolution near 1
     };
     const Case cases[] = {
-        {1.0f, 1.0f, 1.0f, 0.0f},     // fast envelope alone
-        {0.0f, 60.0f, 1.0f, 1.0f},    // both
-        {0.0f, 300.0f, 1.0f, 1.0f},   // above 60 ms the release no longer matters
-        {0.0f, 1.0f, 1.0f, 0.5f},     // r = 0.25
-        {0.25f, 60.0f, 1.0f, 0.5f},   // k = 0.5 x 0.5
+        {1.0f, 1.0f, 1.0f, 0.0f, 0.0206178187f},      // fast envelope alone
+        {0.0f, 60.0f, 1.0f, 1.0f, 0.000347161948f},   // both
+        {0.0f, 300.0f, 1.0f, 1.0f, 6.94420332e-05f},  // above 60 ms the release no longer matters
+        {0.0f, 1.0f, 1.0f, 0.5f, 0.0206178187f},      // r = 0.25
+        {0.25f, 60.0f, 1.0f, 0.5f, 0.000347161948f},  // k = 0.5 x 0.5
     };
     for (const Case& c : cases)
     {
@@ -457,7 +467,7 @@ TEST(KestraneDetector, BehaviorAndReleaseSetTheEnvelopeWeights)
         harness.RunBlock();
         EXPECT_NEAR(compressor.GetFastWeight(), c.fast, 1e-5f) << c.behaviour << " " << c.release;
         EXPECT_NEAR(compressor.GetSlowWeight(), c.slow, 1e-4f) << c.behaviour << " " << c.release;
-        EXPECT_FLOAT_EQ(compressor.GetSmoother<0>().release, DynamicsTools::TimeToCoefficient(c.release, kRate));
+        EXPECT_NEAR(compressor.GetSmoother<0>().release, c.releaseCoefficient, kFloatNearOne) << c.release;
         EXPECT_FLOAT_EQ(compressor.GetSmoother<2>().attack, 1.0f - std::exp(-719.4244f / kRate));
         EXPECT_FLOAT_EQ(compressor.GetSmoother<2>().release, 1.0f - std::exp(-66.666664f / kRate));
         EXPECT_FLOAT_EQ(compressor.GetSmoother<1>().attack, 1.0f - std::exp(-4.0f / kRate));

@@ -294,6 +294,40 @@ TEST_F(SocketServerTest, OversizedRequestsAndThrowingCallbacksCloseOnlyTheirSess
     EXPECT_EQ(mRecorder.Entries().size(), 1u);
 }
 
+TEST_F(SocketServerTest, ClientsWhoseCredentialsAreNotOursAreRefused)
+{
+    // The server learns the client's uid through the reader; these stand in for the kernel.
+    struct Case
+    {
+        const char* who;
+        PeerUidReader reader;
+        bool served;
+    };
+    const Case cases[] = {
+        {"another user", [](int, uid_t& uid) noexcept { uid = ::geteuid() == 65534 ? 65533 : 65534; return true; }, false},
+        {"unreadable credentials", [](int, uid_t& uid) noexcept { uid = ::geteuid(); return false; }, false},
+        {"this user", [](int, uid_t& uid) noexcept { uid = ::geteuid(); return true; }, true},
+    };
+    IPCServer server(kServerName);
+    ASSERT_TRUE(server.Start(mRecorder.Callback()));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.who);
+        const PeerUidReader previous = SetPeerUidReader(c.reader);
+        Client client(mPath);
+        ASSERT_TRUE(client.Connected());
+        // A refused client may see its session closed before the request is even sent.
+        const bool sent = client.Send("source:me\nreply:1\nmessage:get x");
+        const std::optional<std::string> answer = sent ? client.Receive() : std::nullopt;
+        SetPeerUidReader(previous);
+        if (c.served)
+            EXPECT_EQ(answer, "source:Test.control\nmessage:answer:get x");
+        else
+            EXPECT_EQ(answer, std::nullopt);
+    }
+    EXPECT_EQ(mRecorder.Entries().size(), 1u);
+}
+
 TEST_F(SocketServerTest, ClientOfAnotherUserIsRefusedBeforeAnyCallback)
 {
     if (::geteuid() != 0)

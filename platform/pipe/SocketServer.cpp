@@ -32,6 +32,18 @@ constexpr int kSendTimeoutSeconds = 2;
 /// Room for the largest answers (the kernel caps it at its own maximum).
 constexpr int kSendBufferBytes = 2 * 1024 * 1024;
 
+bool ReadSocketPeerUid(int fd, uid_t& uid) noexcept
+{
+    ucred peer{};
+    socklen_t length = sizeof(peer);
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0)
+        return false;
+    uid = peer.uid;
+    return true;
+}
+
+std::atomic<PeerUidReader> gPeerUidReader{&ReadSocketPeerUid};
+
 bool IsPrivateFolder(const std::string& path)
 {
     struct stat info{};
@@ -443,6 +455,11 @@ void SocketServer::ListenLoop() noexcept
     CloseAll();
 }
 
+PeerUidReader SetPeerUidReader(PeerUidReader reader) noexcept
+{
+    return gPeerUidReader.exchange(reader != nullptr ? reader : &ReadSocketPeerUid);
+}
+
 void SocketServer::Accept()
 {
     std::int64_t id = 0;
@@ -455,8 +472,8 @@ void SocketServer::Accept()
     if (fd < 0)
         return;
     ucred peer{};
-    socklen_t length = sizeof(peer);
-    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != ::geteuid())
+    peer.uid = static_cast<uid_t>(-1);
+    if (!gPeerUidReader.load()(fd, peer.uid) || peer.uid != ::geteuid())
     {
         LogSink::Write(kLogCategory, LogSink::kWarning, "Refused a console client of uid ", peer.uid);
         ::close(fd);

@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include <sys/types.h>
+
 namespace Corvane::IPC
 {
 
@@ -44,6 +46,12 @@ std::string SecureRuntimeFolder();
 
 /// The socket path of a server name in the runtime folder ("" when there is none).
 std::string SocketPathFor(const std::string& serverName);
+
+/// Reads the user id of the client on a connected socket; false when it cannot be read.
+using PeerUidReader = bool (*)(int fd, uid_t& uid) noexcept;
+/// Replaces how the servers learn who a client is (null: the kernel's credentials of the
+/// socket) and returns the previous reader. A client is served only when its uid is ours.
+PeerUidReader SetPeerUidReader(PeerUidReader reader) noexcept;
 
 class SocketServer;
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
-namespace Corvane::dsp
+namespace Corvane::Processor
 {
 
 /// S-shaped interpolation between (x0, y0) and (x1, y1): a raised cosine at tension 0;
@@ -160,4 +160,4 @@ private:
     float mSlope[MaxPoints - 1] = {};
 };
 
-} // namespace Corvane::dsp
+} // namespace Corvane::Processor

@@ -3,8 +3,10 @@
 #include <cmath>
 #include <numbers>
 
-namespace Corvane::dsp
+namespace Corvane::Processor
 {
+
+using dsp::ModuleParam;
 namespace
 {
 constexpr int32_t kLinear = 1;
@@ -84,4 +86,4 @@ std::vector<ModuleParam> MakeFunctionCurveParams(uint32_t points)
     return params;
 }
 
-} // namespace Corvane::dsp
+} // namespace Corvane::Processor

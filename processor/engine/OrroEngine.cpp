@@ -11,8 +11,13 @@
 #include <cstring>
 #include <iostream>
 
-namespace Corvane::dsp
+namespace Corvane::Processor
 {
+
+using dsp::GetEngineGlobalLock;
+using dsp::kOrroEngineModuleName;
+using dsp::ModuleProcessData;
+using dsp::OrroEngineParamNames;
 
 namespace
 {
@@ -324,4 +329,4 @@ void EngineTraceCallback(int32_t kind, const char* identifier, const char* messa
                 message ? message : "", "\n");
 }
 
-} // namespace Corvane::dsp
+} // namespace Corvane::Processor

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-namespace Corvane::dsp
+namespace Corvane::Processor
 {
 
 /// The outside modelling engine as a module of the processor's tree ("Orro", 0 inputs,
@@ -20,7 +20,7 @@ namespace Corvane::dsp
 ///
 /// Without a library or without its entry point the bridge stays inert: it is logged once,
 /// nothing is ever called, every block is silent and no state change is pending.
-class OrroEngine : public UnitModule, public OrroStateUpdateGuard
+class OrroEngine : public dsp::UnitModule, public OrroStateUpdateGuard
 {
 public:
     static constexpr uint32_t kChannelCount = 5; ///< channels handed to the engine
@@ -57,8 +57,8 @@ public:
     bool SetParamValue(uint32_t index, float value) override;
     void SetUp(float sampleRate, uint32_t blockSize) override;
     void UpdateParameters(bool force) override;
-    bool PrepareBlock(ModuleProcessData&) override { return true; }
-    bool Process(ModuleProcessData& data) override;
+    bool PrepareBlock(dsp::ModuleProcessData&) override { return true; }
+    bool Process(dsp::ModuleProcessData& data) override;
     void Clear() override;
 
 private:
@@ -68,11 +68,11 @@ private:
     orro::EntryPoint mEntryPoint = nullptr;
     bool mCounted = false; ///< this bridge takes part in the process-wide instance count
     SharedLibrary mLibrary;
-    AlignedBuffer mScratch; ///< channels the caller does not supply (the fifth, at least)
+    dsp::AlignedBuffer mScratch; ///< channels the caller does not supply (the fifth, at least)
 };
 
 /// Trace sink handed to the engine at its global initialisation: kinds 0 and 1 are ignored,
 /// the others are logged in category "dsp" at level error when that level is enabled.
 void EngineTraceCallback(int32_t kind, const char* identifier, const char* message);
 
-} // namespace Corvane::dsp
+} // namespace Corvane::Processor

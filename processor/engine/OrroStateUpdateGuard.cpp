@@ -1,6 +1,6 @@
 #include "processor/engine/OrroStateUpdateGuard.h"
 
-namespace Corvane::dsp
+namespace Corvane::Processor
 {
 
 void OrroStateUpdateGuard::BeginUpdate() noexcept
@@ -55,4 +55,4 @@ bool OrroStateUpdateGuard::AskEngine() noexcept
     return mUpdating;
 }
 
-} // namespace Corvane::dsp
+} // namespace Corvane::Processor

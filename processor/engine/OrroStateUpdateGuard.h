@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace Corvane::dsp
+namespace Corvane::Processor
 {
 
 /// How the bridge reaches its engine instance: the entry-point field of the bridge (null
@@ -62,4 +62,4 @@ private:
     uint64_t mThreshold;
 };
 
-} // namespace Corvane::dsp
+} // namespace Corvane::Processor

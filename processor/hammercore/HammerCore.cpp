@@ -106,7 +106,7 @@ uint32_t Truncated(float value, uint32_t count) noexcept
 } // namespace
 
 HammerCore::HammerCore()
-    : HammerCoreFrame(MakeOwnParams(), "Velocity Curve", BuildChild<dsp::OrroEngine>(),
+    : HammerCoreFrame(MakeOwnParams(), "Velocity Curve", BuildChild<OrroEngine>(),
                       BuildChild<RivozEffectsProcessor>())
 {
     mOutputGate.SetTime(kSmootherTime);
@@ -117,7 +117,7 @@ HammerCore::HammerCore()
     // "Maximum Polyphony" becomes continuous over 0..11 (its value drops to 0 until set below).
     SetParamRange(kMaximumPolyphony, MappingTools::PotardMapper(0.0f, 11.0f, kLinear, 1.0f));
 
-    dsp::OrroEngine& engine = GetEngine();
+    OrroEngine& engine = GetEngine();
     engine.LoadEngine();
     const orro_data::Blob grand = orro_data::GrandBodyData();
     const orro_data::Blob upright = orro_data::UprightBodyData();
@@ -155,7 +155,7 @@ HammerCore::HammerCore()
         engine.SetParamMapping(q, kLinear, 0.0f, 10.0f);
 
     // The velocity curve spans the whole velocity range.
-    using CurveLayout = dsp::FunctionTool<20, 0>::Layout;
+    using CurveLayout = FunctionTool<20, 0>::Layout;
     GetVelocityCurve().SetParamNormalized(CurveLayout::kPointX, 0.0f);
     GetVelocityCurve().SetParamNormalized(CurveLayout::kPointX + 19, 1.0f);
 
@@ -185,7 +185,7 @@ void HammerCore::SetSampleRateAndBlock(float sampleRate, uint32_t blockSize)
     SetUpSmoother(mAmbientLevel, sampleRate);
     SetUpSmoother(mLimiterSwitch, sampleRate);
 
-    dsp::OrroEngine& engine = GetEngine();
+    OrroEngine& engine = GetEngine();
     engine.SetOutputCount(4);
     engine.SetEngineParam(orro::kSettingSampleRate, sampleRate);
     engine.SetEngineParam(orro::kSettingBlockSize, static_cast<float>(blockSize));
@@ -222,7 +222,7 @@ void HammerCore::ApplyRivozModel()
     Restart(true);
     OnPanic();
 
-    dsp::OrroEngine& engine = GetEngine();
+    OrroEngine& engine = GetEngine();
     float preserved[std::size(kPreservedEngineParams)];
     for (std::size_t i = 0; i < std::size(kPreservedEngineParams); ++i)
         preserved[i] = engine.GetParamNormalized(kPreservedEngineParams[i]);
@@ -310,7 +310,7 @@ void HammerCore::ApplyRivozModel()
 bool HammerCore::OnPrepareBlock(dsp::ModuleProcessData&)
 {
     ApplyRivozModel();
-    dsp::OrroEngine& engine = GetEngine();
+    OrroEngine& engine = GetEngine();
 
     if (OwnDirty(kPitchCenter) || OwnDirty(kPitchTranspose))
     {

@@ -14,7 +14,7 @@
 namespace Corvane::Processor
 {
 
-using HammerCoreFrame = SynthProcessor<64, 10, 1, dsp::OrroEngine, dsp::FunctionTool<20, 0>, RivozEffectsProcessor, Limiter>;
+using HammerCoreFrame = SynthProcessor<64, 10, 1, OrroEngine, FunctionTool<20, 0>, RivozEffectsProcessor, Limiter>;
 
 /// The sound processor of the instrument, one per instrument slot.
 ///
@@ -72,9 +72,9 @@ public:
     bool ProcessBlock(dsp::ModuleProcessData& data) override;
     void ValueToText(uint32_t globalIndex, std::size_t capacity, char* out) override;
 
-    dsp::OrroEngine& GetEngine() noexcept { return GetChild<0>(); }
-    const dsp::OrroEngine& GetEngine() const noexcept { return GetChild<0>(); }
-    dsp::FunctionTool<20, 0>& GetVelocityCurve() noexcept { return GetChild<1>(); }
+    OrroEngine& GetEngine() noexcept { return GetChild<0>(); }
+    const OrroEngine& GetEngine() const noexcept { return GetChild<0>(); }
+    FunctionTool<20, 0>& GetVelocityCurve() noexcept { return GetChild<1>(); }
     RivozEffectsProcessor& GetEffects() noexcept { return GetChild<2>(); }
     Limiter& GetLimiter() noexcept { return GetChild<3>(); }
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace Corvane::dsp
+namespace Corvane::Processor
 {
 
 /// Peak programme meter over N channels (N at most 4): a held level per channel that rises
@@ -18,7 +18,7 @@ namespace Corvane::dsp
 /// Parameters "Level1".."LevelN" publish the levels as linear amplitudes clamped to 0..1
 /// (normalised positions; mapping none). N inputs, no outputs: the signal is not touched.
 template <uint32_t N>
-class DigitalPPMN : public UnitModule
+class DigitalPPMN : public dsp::UnitModule
 {
     static_assert(N >= 1 && N <= 4, "the meter works on up to four lanes");
 
@@ -45,9 +45,9 @@ public:
             level = 0.0f;
     }
 
-    bool PrepareBlock(ModuleProcessData&) override { return true; }
+    bool PrepareBlock(dsp::ModuleProcessData&) override { return true; }
 
-    bool Process(ModuleProcessData& data) override
+    bool Process(dsp::ModuleProcessData& data) override
     {
         const float* inputs[kLanes] = {};
         for (uint32_t c = 0; c < N; ++c)
@@ -80,9 +80,9 @@ public:
     float GetLevel(uint32_t c) const noexcept { return c < kLanes ? mLevel[c] : 0.0f; }
 
 private:
-    static std::vector<ModuleParam> MakeParams()
+    static std::vector<dsp::ModuleParam> MakeParams()
     {
-        std::vector<ModuleParam> params;
+        std::vector<dsp::ModuleParam> params;
         for (uint32_t c = 0; c < N; ++c)
             params.emplace_back("Level" + std::to_string(c + 1));
         return params;
@@ -93,4 +93,4 @@ private:
     float mDecay[kLanes] = {}; ///< d = e^-k
 };
 
-} // namespace Corvane::dsp
+} // namespace Corvane::Processor

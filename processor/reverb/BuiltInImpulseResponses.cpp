@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace Corvane
+namespace Corvane::Processor
 {
 
 std::vector<BuiltInImpulseResponse> MakeBuiltInImpulseTable()
@@ -62,4 +62,4 @@ void SynthesizeBuiltInImpulse(const BuiltInImpulseResponse& entry, uint32_t inde
     SynthesizeChannel(entry, base ^ 0x5DEECE66Dull, right);
 }
 
-} // namespace Corvane
+} // namespace Corvane::Processor

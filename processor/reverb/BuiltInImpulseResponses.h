@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace Corvane
+namespace Corvane::Processor
 {
 
 /// One impulse response that the program carries built in (48 kHz stereo).
@@ -47,4 +47,4 @@ std::vector<BuiltInImpulseResponse> MakeBuiltInImpulseTable();
 /// nothing. Runs on the reverb's resource worker, never on the audio thread.
 void SynthesizeBuiltInImpulse(const BuiltInImpulseResponse& entry, uint32_t index, float* left, float* right) noexcept;
 
-} // namespace Corvane
+} // namespace Corvane::Processor

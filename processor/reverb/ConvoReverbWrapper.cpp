@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace Corvane
+namespace Corvane::Processor
 {
 
 namespace
@@ -309,4 +309,4 @@ bool ConvoReverbWrapper<Version>::LoadBuiltInImpulse(const std::string& /*name*/
 
 template class ConvoReverbWrapper<1>;
 
-} // namespace Corvane
+} // namespace Corvane::Processor

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace Corvane
+namespace Corvane::Processor
 {
 
 /// The last stage of the effects chain: input gain, optional input low-pass and high-pass, optional
@@ -97,4 +97,4 @@ private:
 
 extern template class ConvoReverbWrapper<1>;
 
-} // namespace Corvane
+} // namespace Corvane::Processor

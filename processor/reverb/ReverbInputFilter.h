@@ -6,9 +6,9 @@
 
 #include "dsp/filter/MultiModeFilterPresetPrismaraFilter.h"
 
-namespace Corvane
+namespace Corvane::Processor
 {
 
 using ReverbInputFilter = dsp::MultiModeFilterPresetPrismaraFilter;
 
-} // namespace Corvane
+} // namespace Corvane::Processor

@@ -70,7 +70,7 @@ class SynthProcessor
 
 public:
     using Tree = typename Helper::Tree;
-    using Meter = dsp::DigitalPPMN<2>;
+    using Meter = DigitalPPMN<2>;
     using PacketQueue = OutputPacketManager<NbOutputPackets>;
 
     ~SynthProcessor() override

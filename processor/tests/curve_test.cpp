@@ -7,6 +7,7 @@
 namespace
 {
 using namespace Corvane::dsp;
+using Corvane::Processor::VelocityCurve;
 using Layout = VelocityCurve::Layout;
 
 std::string NameOf(const Module& module, uint32_t index)

@@ -19,7 +19,7 @@
 #include <vector>
 
 using Corvane::dsp::ModuleProcessData;
-using Corvane::dsp::OrroEngine;
+using Corvane::Processor::OrroEngine;
 using orro_test::RecordedCommand;
 
 namespace
@@ -74,7 +74,7 @@ TEST_F(OrroEngineBridgeTest, TwoBridgesShareOneGlobalInitAndShutdown)
     EXPECT_EQ(init[0].int48, 12);
     EXPECT_EQ(init[0].int52, 64);
     EXPECT_EQ(init[0].int56, 64);
-    EXPECT_EQ(init[0].ptr72, reinterpret_cast<void*>(&Corvane::dsp::EngineTraceCallback));
+    EXPECT_EQ(init[0].ptr72, reinterpret_cast<void*>(&Corvane::Processor::EngineTraceCallback));
 
     // The global blob follows the common blob, once.
     const auto data = recorder.Commands(orro::kCmdLoadData);

@@ -1,7 +1,7 @@
 // The adaptor's side of the processor boundary: description record, sample rates and block
 // sizes, the MIDI queue, the tooltip parameters and silence before set-up.
 
-#include "HammerCoreHarness.h"
+#include "helpers/HammerCoreHarness.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // resource lookup finds in place of the real one (as x64/orroengine.so in the resources folder),
 // and the microtuning path driven by a scripted tuning master.
 
-#include "HammerCoreHarness.h"
+#include "helpers/HammerCoreHarness.h"
 
 #include "basictools/resources/Resources.h"
 #include "platform/mts/TuningMaster.h"

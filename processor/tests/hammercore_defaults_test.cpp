@@ -1,7 +1,7 @@
 // The product's default parameter set: it names real parameters, and every position in it
 // stands for the plain value its comment states, under the processor's own laws.
 
-#include "HammerCoreHarness.h"
+#include "helpers/HammerCoreHarness.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The rivoz processor with the real modelling engine, driven through its adaptor in-process.
 
-#include "HammerCoreHarness.h"
+#include "helpers/HammerCoreHarness.h"
 
 #include "helpers/AllocationGuard.h"
 

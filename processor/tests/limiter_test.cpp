@@ -178,7 +178,7 @@ struct MeterFixture
     double LevelDb(uint32_t channel) const { return Measure::ToDb(meter.GetParamNormalized(channel)); }
 
     float rate;
-    dsp::DigitalPPMN<2> meter{"DigitalPPM"};
+    Processor::DigitalPPMN<2> meter{"DigitalPPM"};
     ModuleHarness harness{meter, 2, 0, kBlock};
 };
 } // namespace

@@ -24,6 +24,7 @@
 namespace
 {
 using namespace Corvane::dsp;
+using Corvane::Processor::VelocityCurve;
 namespace Map = RivozIndexMap;
 using Corvane::test::IndexMapEntry;
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 using namespace Corvane;
+using namespace Corvane::Processor;
 using Wrapper = ConvoReverbWrapper<1>;
 using SampleVector = dsp::ConvolutionReverb::SampleVector;
 

@@ -7,7 +7,7 @@
 #include "product/IFXScreen.h"
 #include "product/RivozUIBuilder.h"
 
-#include "ActionsTestHarness.h"
+#include "helpers/ActionsTestHarness.h"
 
 #include "basictools/resources/Resources.h"
 #include "basictools/tests/TempTree.h"
@@ -441,8 +441,8 @@ protected:
 
     juce::ScopedJuceInitialiser_GUI mJuce;
     TempTree mTree;
-    ActionsTesting::TestInstrument mInstrument;
-    ActionsTesting::FakeParamManager mParams;
+    Corvane::WrapperLib::ActionsTesting::TestInstrument mInstrument;
+    Corvane::WrapperLib::ActionsTesting::FakeParamManager mParams;
     SmartComponent mRoot{"root"};
     RivozUIBuilder mBuilder{nullptr, nullptr, &mRoot, 0};
     ParamId mThreshold = kInvalidParamId, mAmount = kInvalidParamId, mMakeUp = kInvalidParamId,

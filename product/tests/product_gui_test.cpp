@@ -6,7 +6,7 @@
 #include "product/IFXScreen.h"
 #include "product/RivozUIBuilder.h"
 
-#include "ActionsTestHarness.h"
+#include "helpers/ActionsTestHarness.h"
 
 #include "basictools/resources/Resources.h"
 #include "basictools/tests/LogCapture.h"
@@ -112,8 +112,8 @@ protected:
 
     juce::ScopedJuceInitialiser_GUI mJuce;
     TempTree mTree;
-    ActionsTesting::TestInstrument mInstrument;
-    ActionsTesting::FakeParamManager mParams;
+    Corvane::WrapperLib::ActionsTesting::TestInstrument mInstrument;
+    Corvane::WrapperLib::ActionsTesting::FakeParamManager mParams;
     UI::ViewComp mView{"DEVAZ_VIEW_COMP"};
     RivozUIBuilder mBuilder{nullptr, nullptr, &mView, 0};
     ParamId mThreshold = kInvalidParamId, mAmount = kInvalidParamId, mMakeUp = kInvalidParamId,

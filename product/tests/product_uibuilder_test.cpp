@@ -4,7 +4,7 @@
 
 #include "product/RivozUIBuilder.h"
 
-#include "ActionsTestHarness.h"
+#include "helpers/ActionsTestHarness.h"
 
 #include "basictools/resources/Resources.h"
 #include "basictools/tests/TempTree.h"
@@ -22,8 +22,8 @@
 
 using namespace Corvane;
 using namespace Corvane::Product;
-using ActionsTesting::FakeParamManager;
-using ActionsTesting::TestInstrument;
+using Corvane::WrapperLib::ActionsTesting::FakeParamManager;
+using Corvane::WrapperLib::ActionsTesting::TestInstrument;
 using JuceCorvaneLib::DeclarativeUI::FixtureWidget;
 using JuceCorvaneLib::DeclarativeUI::SmartComponent;
 

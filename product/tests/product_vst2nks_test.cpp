@@ -2,7 +2,7 @@
 // controller, driven through its dispatcher by a host callback that records what it is asked
 // and told.
 
-#include "controller/ControllerTestSupport.h"
+#include "helpers/controller/ControllerTestSupport.h"
 
 #include "product/Vst2Entry.h"
 #include "product/ProductInfo.h"
@@ -17,7 +17,7 @@
 
 namespace
 {
-using namespace ControllerTesting;
+using namespace Corvane::WrapperLib::ControllerTesting;
 
 /// The host: its answer to the capability query, and the vendor messages it receives.
 struct Host

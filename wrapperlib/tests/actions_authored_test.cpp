@@ -1,6 +1,6 @@
 // The instrument's own actions file: it loads against the instrument's own description, and
 // its actions do what the file says.
-#include "ActionsTestHarness.h"
+#include "helpers/ActionsTestHarness.h"
 
 #include "basictools/common/CException.h"
 #include "wrapperlib/src/CorvaneProcessor/ContentLoader.h"
@@ -19,7 +19,7 @@
 
 #include <filesystem>
 
-using namespace ActionsTesting;
+using namespace Corvane::WrapperLib::ActionsTesting;
 
 namespace
 {

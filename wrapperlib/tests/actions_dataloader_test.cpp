@@ -1,6 +1,6 @@
 // The XML data loader: algorithm files chosen by a discrete source become a 6-byte routing
 // matrix in a data parameter.
-#include "PresetActionsTestController.h"
+#include "helpers/PresetActionsTestController.h"
 
 #include "wrapperlib/src/actions/XMLDataLoader.h"
 
@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace PresetActionsTesting;
+using namespace Corvane::WrapperLib::PresetActionsTesting;
 
 namespace
 {

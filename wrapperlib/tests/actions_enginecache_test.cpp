@@ -1,12 +1,12 @@
 // The engine-cache settings action.
-#include "ActionsTestHarness.h"
+#include "helpers/ActionsTestHarness.h"
 
 #include "wrapperlib/src/Params/ProcessorDescriptors.h"
 #include "wrapperlib/src/actions/EngineCache.h"
 
 #include <gtest/gtest.h>
 
-using namespace ActionsTesting;
+using namespace Corvane::WrapperLib::ActionsTesting;
 
 namespace
 {

@@ -1,11 +1,11 @@
 // The parameter info modifier: what each item of the source makes of the destination.
-#include "ActionsTestHarness.h"
+#include "helpers/ActionsTestHarness.h"
 
 #include "wrapperlib/src/actions/ParamInfoModifier.h"
 
 #include <gtest/gtest.h>
 
-using namespace ActionsTesting;
+using namespace Corvane::WrapperLib::ActionsTesting;
 
 namespace
 {

@@ -1,11 +1,11 @@
 // Linked parameters: groups that move together, reversed members, the link switch, masters.
-#include "ActionsTestHarness.h"
+#include "helpers/ActionsTestHarness.h"
 
 #include "wrapperlib/src/actions/ParamLinked.h"
 
 #include <gtest/gtest.h>
 
-using namespace ActionsTesting;
+using namespace Corvane::WrapperLib::ActionsTesting;
 
 namespace
 {

@@ -1,6 +1,6 @@
 // The local preset resetter: a small file of values loaded into fixed parameters after each
 // preset change.
-#include "PresetActionsTestController.h"
+#include "helpers/PresetActionsTestController.h"
 
 #include "wrapperlib/src/actions/LocalPresetReseter.h"
 
@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace PresetActionsTesting;
+using namespace Corvane::WrapperLib::PresetActionsTesting;
 
 namespace
 {

@@ -1,11 +1,11 @@
 // The preset parameters lock: what it records, when, and what it writes back after a preset load.
-#include "ActionsTestHarness.h"
+#include "helpers/ActionsTestHarness.h"
 
 #include "wrapperlib/src/actions/PresetParametersLock.h"
 
 #include <gtest/gtest.h>
 
-using namespace ActionsTesting;
+using namespace Corvane::WrapperLib::ActionsTesting;
 
 namespace
 {

@@ -1,12 +1,12 @@
 // The modulation matrix manager: row and column selectors and GUI cell amounts routed onto the
 // engine's amount per (source, destination) pair.
-#include "PresetActionsTestController.h"
+#include "helpers/PresetActionsTestController.h"
 
 #include "wrapperlib/src/actions/ModMatrixManager.h"
 
 #include <gtest/gtest.h>
 
-using namespace PresetActionsTesting;
+using namespace Corvane::WrapperLib::PresetActionsTesting;
 
 namespace
 {

@@ -1,6 +1,6 @@
 // The polyphony limiter: its element, the voice counts of items, and the limits it applies
 // when an instrument is installed and when its parameters change.
-#include "ActionsTestHarness.h"
+#include "helpers/ActionsTestHarness.h"
 
 #include "basictools/tests/LogCapture.h"
 #include "basictools/tests/TempTree.h"
@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace ActionsTesting;
+using namespace Corvane::WrapperLib::ActionsTesting;
 
 namespace
 {

@@ -1,6 +1,6 @@
 // Actions over discrete selectors: the customable preset parameter, the discrete parameter
 // swapper, and the value text shown on controller-keyboard displays.
-#include "PresetActionsTestController.h"
+#include "helpers/PresetActionsTestController.h"
 
 #include "wrapperlib/src/actions/CustomablePresetParam.h"
 #include "wrapperlib/src/actions/DiscreteParamSwapper.h"
@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace PresetActionsTesting;
+using namespace Corvane::WrapperLib::PresetActionsTesting;
 
 namespace
 {

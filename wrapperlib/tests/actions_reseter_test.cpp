@@ -1,5 +1,5 @@
 // The parameter resetters: reset on a master's change, and reset after every preset load.
-#include "ActionsTestHarness.h"
+#include "helpers/ActionsTestHarness.h"
 
 #include "wrapperlib/src/actions/ParamReseter.h"
 #include "wrapperlib/src/actions/ParamReseterOnLoad.h"
@@ -8,7 +8,7 @@
 
 #include <cstring>
 
-using namespace ActionsTesting;
+using namespace Corvane::WrapperLib::ActionsTesting;
 
 namespace
 {

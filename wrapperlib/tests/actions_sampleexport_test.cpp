@@ -1,6 +1,6 @@
 // Sample files travelling with presets: the export description read from an actions file, the
 // export, hardware and import collectors, and a whole export/import round trip.
-#include "PresetActionsTestController.h"
+#include "helpers/PresetActionsTestController.h"
 
 #include "wrapperlib/src/CorvaneProcessor/AudioSampleRecord.h"
 #include "wrapperlib/src/actions/SampleExportHelper.h"
@@ -17,7 +17,7 @@
 #include <fstream>
 #include <iterator>
 
-using namespace PresetActionsTesting;
+using namespace Corvane::WrapperLib::PresetActionsTesting;
 using Corvane::WrapperLib::DeserializeAudioSample;
 using Corvane::WrapperLib::SerializeAudioSample;
 namespace fs = std::filesystem;

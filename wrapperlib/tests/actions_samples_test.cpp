@@ -1,6 +1,6 @@
 // The samples manager: path normalisation, the sample record's bytes, the indexed folders,
 // resolution and loads, and the sample/processor parameter pair kept in step.
-#include "PresetActionsTestController.h"
+#include "helpers/PresetActionsTestController.h"
 
 #include "wrapperlib/src/CorvaneProcessor/AudioSampleRecord.h"
 #include "wrapperlib/src/actions/FilePathIndexer.h"
@@ -16,7 +16,7 @@
 
 #include <unistd.h>
 
-using namespace PresetActionsTesting;
+using namespace Corvane::WrapperLib::PresetActionsTesting;
 using Corvane::WrapperLib::DeserializeAudioSample;
 using Corvane::WrapperLib::SerializeAudioSample;
 namespace fs = std::filesystem;

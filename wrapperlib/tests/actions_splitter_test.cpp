@@ -1,12 +1,12 @@
 // The parameter splitter: bit patterns, the split of a source index into destinations, and
 // the merge of a destination back into the source.
-#include "ActionsTestHarness.h"
+#include "helpers/ActionsTestHarness.h"
 
 #include "wrapperlib/src/actions/ParamSplitter.h"
 
 #include <gtest/gtest.h>
 
-using namespace ActionsTesting;
+using namespace Corvane::WrapperLib::ActionsTesting;
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "remote/ConsoleFixture.h"
+#include "helpers/remote/ConsoleFixture.h"
 
 #include "jucecorvanelib/src/performance/PerformanceManagerImpl.h"
 
@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace ConsoleTesting;
+using namespace Corvane::WrapperLib::ConsoleTesting;
 
 namespace
 {
@@ -32,9 +32,9 @@ protected:
     }
 
     RuntimeFolder mRuntime;
-    ActionsTesting::TestInstrument mInstrument;
-    ActionsTesting::FakeParamManager mParams;
-    JuceCorvaneLib::StandaloneHostNotifier mNotifier;
+    Corvane::WrapperLib::ActionsTesting::TestInstrument mInstrument;
+    Corvane::WrapperLib::ActionsTesting::FakeParamManager mParams;
+    WrapperLib::StandaloneHostNotifier mNotifier;
     MidiRecorder mRecorder;
     RemoteController mConsole{RemoteControllerLinks{&mParams, &mNotifier}, NextServerName()};
     ParamId mCutoff = 0, mMode = 0, mSingle = 0, mCrush = 0, mBlob = 0;
@@ -184,7 +184,7 @@ TEST(ConsolePerf, RecordingDumpAndNamedValues)
     RuntimeFolder runtime;
     TempTree known;
     ::setenv("TESSARO_KNOWN_FOLDERS_ROOT", known.Root().c_str(), 1);
-    ActionsTesting::FakeParamManager params;
+    Corvane::WrapperLib::ActionsTesting::FakeParamManager params;
     JuceCorvaneLib::Performance::PerformanceManagerImpl perf(false);
     RemoteController withoutPerf(RemoteControllerLinks{&params}, NextServerName());
     EXPECT_EQ(withoutPerf.ExecuteCommandLine("perf start"), "Error: no access to perf manager.");

@@ -1,4 +1,4 @@
-#include "remote/ConsoleFixture.h"
+#include "helpers/remote/ConsoleFixture.h"
 
 #include "platform/vst3/MessageThread.h"
 
@@ -14,7 +14,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-using namespace ConsoleTesting;
+using namespace Corvane::WrapperLib::ConsoleTesting;
 using namespace std::chrono_literals;
 
 namespace
@@ -63,7 +63,7 @@ protected:
     std::string SocketPath(const std::string& name) const { return mRuntime.Root() + "/Corvane." + name; }
 
     RuntimeFolder mRuntime;
-    ActionsTesting::FakeParamManager mParams;
+    Corvane::WrapperLib::ActionsTesting::FakeParamManager mParams;
 };
 } // namespace
 

@@ -1,8 +1,8 @@
-#include "remote/ConsoleFixture.h"
+#include "helpers/remote/ConsoleFixture.h"
 
 #include <gtest/gtest.h>
 
-using namespace ConsoleTesting;
+using namespace Corvane::WrapperLib::ConsoleTesting;
 
 namespace
 {
@@ -10,7 +10,7 @@ class ConsoleCoreTest : public ::testing::Test
 {
 protected:
     RuntimeFolder mRuntime;
-    ActionsTesting::FakeParamManager mParams;
+    Corvane::WrapperLib::ActionsTesting::FakeParamManager mParams;
     RemoteController mConsole{RemoteControllerLinks{&mParams, nullptr}, NextServerName()};
 };
 

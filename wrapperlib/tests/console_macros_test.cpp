@@ -1,22 +1,22 @@
-#include "MacroEngineFixture.h"
-#include "remote/ConsoleFixture.h"
+#include "helpers/MacroEngineFixture.h"
+#include "helpers/remote/ConsoleFixture.h"
 
 #include <gtest/gtest.h>
 
-using namespace MacroEngineTesting;
+using namespace Corvane::WrapperLib::MacroEngineTesting;
 
 namespace
 {
 class ConsoleMacrosTest : public MacroEngineTest
 {
 protected:
-    std::unique_ptr<ConsoleTesting::RemoteController> Console()
+    std::unique_ptr<Corvane::WrapperLib::ConsoleTesting::RemoteController> Console()
     {
-        ConsoleTesting::RemoteControllerLinks links{&mParams, nullptr, mManager.get(),
+        Corvane::WrapperLib::ConsoleTesting::RemoteControllerLinks links{&mParams, nullptr, mManager.get(),
                                                     static_cast<uint32_t>(mInstrumentId)};
-        return std::make_unique<ConsoleTesting::RemoteController>(links, ConsoleTesting::NextServerName());
+        return std::make_unique<Corvane::WrapperLib::ConsoleTesting::RemoteController>(links, Corvane::WrapperLib::ConsoleTesting::NextServerName());
     }
-    ConsoleTesting::RuntimeFolder mRuntime;
+    Corvane::WrapperLib::ConsoleTesting::RuntimeFolder mRuntime;
 };
 } // namespace
 

@@ -1,7 +1,7 @@
 // The console's preset and bank commands over a real preset library: a temporary SQLite
 // database filled from preset files, the preset manager that loads, saves, imports and exports.
 
-#include "remote/ConsoleFixture.h"
+#include "helpers/remote/ConsoleFixture.h"
 
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
@@ -16,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace ConsoleTesting;
+using namespace Corvane::WrapperLib::ConsoleTesting;
 
 namespace
 {
@@ -96,7 +96,7 @@ protected:
     fs::path mRoot = mTree.MakeDir("lib");
     ConsolePresetManager mManager;
     JuceCorvaneLib::PresetLibraryController* mLibrary = nullptr;
-    ActionsTesting::FakeParamManager mParams;
+    Corvane::WrapperLib::ActionsTesting::FakeParamManager mParams;
     std::unique_ptr<RemoteController> mConsole;
     std::string mFooA, mFooB, mHostPreset;
 };
@@ -278,7 +278,7 @@ TEST(ConsolePresetsWithoutLibrary, RepliesNameWhatIsMissing)
 {
     KnownFolders();
     RuntimeFolder runtime;
-    ActionsTesting::FakeParamManager params;
+    Corvane::WrapperLib::ActionsTesting::FakeParamManager params;
     RemoteController console(RemoteControllerLinks{&params}, NextServerName());
     const std::string noBrowser = "Error: The preset Browser Controller hasn't been created yet";
     for (const char* line : {"list", "next", "load Foo", "deletebank X", "save", "load F --complete 1"})

@@ -2,7 +2,8 @@
 // the instrument's own description, checked against the render tool's default set and, when it
 // was built, against the parameters of the real processor library.
 
-#include "DescriptionFixture.h"
+#include "helpers/HammerCoreInTree.h"
+#include "helpers/DescriptionFixture.h"
 
 #include "basictools/library/SharedLibrary.h"
 #include "processor/interface/ProcessorBoundary.h"
@@ -17,7 +18,7 @@
 
 namespace
 {
-using namespace DescriptionTesting;
+using namespace Corvane::WrapperLib::DescriptionTesting;
 
 constexpr size_t kReservedHost = 94 + 2080;
 constexpr size_t kReservedInternal = 63;
@@ -210,7 +211,7 @@ std::vector<std::string> ReadProcessorParameterNames(const std::string& libraryP
 TEST(InstrumentDescription, BindsTheProcessorParametersByName)
 {
 #ifndef TESSARO_HAMMERCORE_LIBRARY
-    GTEST_SKIP() << "the processor library is not part of this build";
+    TESSARO_SKIP_WITHOUT_HAMMERCORE();
 #else
     const LoadResult& result = Instrument();
     ASSERT_TRUE(result.Loaded()) << result.mError;

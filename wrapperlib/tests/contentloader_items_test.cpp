@@ -1,7 +1,7 @@
 // Item lists, generated item runs, blocks with their names and groups, conditional elements
 // and block-index references.
 
-#include "DescriptionFixture.h"
+#include "helpers/DescriptionFixture.h"
 
 #include "basictools/tests/LogCapture.h"
 #include "basictools/xml/XmlDocument.h"
@@ -13,7 +13,7 @@
 
 namespace
 {
-using namespace DescriptionTesting;
+using namespace Corvane::WrapperLib::DescriptionTesting;
 
 using Texts = std::vector<std::string>;
 using Values = std::vector<int32_t>;

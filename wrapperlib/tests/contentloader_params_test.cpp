@@ -1,7 +1,7 @@
 // The "param" element: names, processor routing, data, defaults, host and descriptor flags,
 // mapping roles, knob mappings and versioned mappings.
 
-#include "DescriptionFixture.h"
+#include "helpers/DescriptionFixture.h"
 
 #include "basictools/xml/XmlDocument.h"
 #include "wrapperlib/src/CorvaneProcessor/ParamAttributes.h"
@@ -13,7 +13,7 @@
 
 namespace
 {
-using namespace DescriptionTesting;
+using namespace Corvane::WrapperLib::DescriptionTesting;
 
 /// Loads one host parameter (and optionally internal ones) and gives the result.
 class ParamTest : public DescriptionTest

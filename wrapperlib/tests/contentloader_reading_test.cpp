@@ -1,7 +1,7 @@
 // The instrument description as a whole: document, versions, constants, includes,
 // processors, sections, tables, counts and the parse-once rule.
 
-#include "DescriptionFixture.h"
+#include "helpers/DescriptionFixture.h"
 
 #include "basictools/tests/LogCapture.h"
 #include "basictools/xml/XmlDocument.h"
@@ -11,7 +11,7 @@
 
 namespace
 {
-using namespace DescriptionTesting;
+using namespace Corvane::WrapperLib::DescriptionTesting;
 
 constexpr size_t kReservedHost = 94;
 constexpr size_t kMidiCCHelpers = 2080;

@@ -1,7 +1,7 @@
 // The controller's parameter registration, actions file, units and slot preferences, on test
 // instruments whose descriptor tables the cases fill themselves.
 
-#include "ActionsTestHarness.h"
+#include "helpers/ActionsTestHarness.h"
 
 #include "basictools/tests/TempTree.h"
 #include "wrapperlib/src/VST3/BaseController.h"
@@ -27,7 +27,7 @@ public:
 
 namespace
 {
-using namespace ActionsTesting;
+using namespace Corvane::WrapperLib::ActionsTesting;
 using namespace Corvane::WrapperLib;
 using Access = BaseControllerTestAccess;
 

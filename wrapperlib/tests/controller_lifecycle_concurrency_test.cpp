@@ -3,7 +3,7 @@
 // while the last instance leaves. Every wait has a time-out, so a deadlock fails the case
 // instead of hanging it.
 
-#include "controller/ControllerTestSupport.h"
+#include "helpers/controller/ControllerTestSupport.h"
 
 #include "platform/vst3/MessageThread.h"
 
@@ -17,7 +17,7 @@
 #if defined(HAMMERCORE_LIBRARY)
 namespace
 {
-using namespace ControllerTesting;
+using namespace Corvane::WrapperLib::ControllerTesting;
 using namespace std::chrono_literals;
 
 /// Runs `work` on a thread of its own; false when it did not end within the time-out.

@@ -3,7 +3,7 @@
 // ends the population before the browser and the preset manager go. Every instance has a
 // fresh presets root (an empty index populates at once); every wait has a time-out.
 
-#include "controller/ControllerTestSupport.h"
+#include "helpers/controller/ControllerTestSupport.h"
 
 #include "jucecorvanelib/src/Json/PlaylistFile.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
@@ -26,7 +26,7 @@
 #if defined(HAMMERCORE_LIBRARY)
 namespace
 {
-using namespace ControllerTesting;
+using namespace Corvane::WrapperLib::ControllerTesting;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 

@@ -2,7 +2,8 @@
 // (absent, good, broken), the controller definitions file, what the managers register with the
 // parameters and what is left of them after terminate, with two instances in either order.
 
-#include "controller/ControllerTestSupport.h"
+#include "helpers/HammerCoreInTree.h"
+#include "helpers/controller/ControllerTestSupport.h"
 
 #include "basictools/tests/LogCapture.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
@@ -35,7 +36,7 @@ public:
 
 namespace
 {
-using namespace ControllerTesting;
+using namespace Corvane::WrapperLib::ControllerTesting;
 using Access = Corvane::WrapperLib::BaseControllerTestAccess;
 
 constexpr const char* kMappedParam = "Mic Setup German";
@@ -204,6 +205,6 @@ TEST_F(ControllerWiringTest, TwoInstancesEitherDestructionOrder)
 #else
 TEST(ControllerWiringTest, NeedsHammerCore)
 {
-    GTEST_SKIP() << "this tree does not build hammerCore";
+    TESSARO_SKIP_WITHOUT_HAMMERCORE();
 }
 #endif

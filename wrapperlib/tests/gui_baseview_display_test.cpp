@@ -3,8 +3,8 @@
 // under the Cubase codes with the "VST2 Wrapper" host, visibility, a real key press into the
 // focused editor playing a note through the controller, and repeated attach/remove cycles.
 
-#include "BaseViewTestSupport.h"
-#include "HostWindowTestSupport.h"
+#include "helpers/BaseViewTestSupport.h"
+#include "helpers/HostWindowTestSupport.h"
 #include "basictools/tests/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -21,8 +21,8 @@
 #if defined(HAMMERCORE_LIBRARY)
 namespace
 {
-using namespace BaseViewTesting;
-using namespace HostWindowTesting;
+using namespace Corvane::WrapperLib::BaseViewTesting;
+using namespace Corvane::WrapperLib::HostWindowTesting;
 using namespace std::chrono_literals;
 using Corvane::CLog;
 using platform::vst3::test::MessageLoopThreadNames;

@@ -2,9 +2,9 @@
 // pixels, the editor-wide shortcuts, undo and the computer keyboard through a real controller,
 // the rebuild without a browser controller, and the standalone application's listener.
 
-#include "BaseViewTestSupport.h"
+#include "helpers/BaseViewTestSupport.h"
 #include "basictools/tests/LogCapture.h"
-#include "HostWindowTestSupport.h"
+#include "helpers/HostWindowTestSupport.h"
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 
@@ -19,12 +19,12 @@
 #if defined(HAMMERCORE_LIBRARY)
 namespace
 {
-using namespace BaseViewTesting;
+using namespace Corvane::WrapperLib::BaseViewTesting;
 using Corvane::CLog;
 using Corvane::JuceCorvaneLib::IPresetManager;
 using Corvane::JuceCorvaneLib::DeclarativeUI::SignalSlotEntry;
 using Corvane::JuceCorvaneLib::DeclarativeUI::UIBuilder;
-using HostWindowTesting::TestFrame;
+using Corvane::WrapperLib::HostWindowTesting::TestFrame;
 using juce::KeyPress;
 using juce::ModifierKeys;
 
@@ -301,7 +301,7 @@ TEST_F(BaseViewTest, RebuildTakesTheBuildersNewRootAndSurvivesAThrowingBuild)
 
 TEST_F(BaseViewTest, StandaloneListenerEnablesTheAudioSettings)
 {
-    struct Listener : Corvane::JuceCorvaneLib::IStandaloneHostListener
+    struct Listener : Corvane::WrapperLib::IStandaloneHostListener
     {
         void OnHostNotification(int32_t code, const void*, uint64_t) override { codes.push_back(code); }
         std::vector<int32_t> codes;

@@ -6,7 +6,7 @@
 
 #include "wrapperlib/src/GUI/DevazGuiParamController.h"
 
-#include "ActionsTestHarness.h"
+#include "helpers/ActionsTestHarness.h"
 
 #include "basictools/tests/TempTree.h"
 #include "jucecorvanelib/src/DeclarativeUI/IViewControlled.h"
@@ -22,8 +22,8 @@
 
 using namespace Corvane;
 using namespace Corvane::WrapperLib;
-using ActionsTesting::FakeParamManager;
-using ActionsTesting::TestInstrument;
+using Corvane::WrapperLib::ActionsTesting::FakeParamManager;
+using Corvane::WrapperLib::ActionsTesting::TestInstrument;
 
 namespace
 {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "HostWindowTestSupport.h"
+#include "helpers/HostWindowTestSupport.h"
 #include "platform/vst3/MessageThread.h"
 
 #include <X11/Xlib.h>
@@ -14,7 +14,7 @@
 using namespace Corvane::WrapperLib;
 using platform::vst3::test::TestRunLoop;
 using namespace std::chrono_literals;
-using namespace HostWindowTesting;
+using namespace Corvane::WrapperLib::HostWindowTesting;
 
 namespace
 {
@@ -42,7 +42,7 @@ protected:
         HostWindowFixture::TearDown();
     }
 
-    unsigned ChildCount(Window parent) { return HostWindowTesting::ChildCount(mX, parent); }
+    unsigned ChildCount(Window parent) { return Corvane::WrapperLib::HostWindowTesting::ChildCount(mX, parent); }
 
     std::pair<unsigned, unsigned> SizeOf(Window w) { return WindowSize(mX, w); }
 

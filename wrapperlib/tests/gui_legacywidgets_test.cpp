@@ -1,8 +1,8 @@
 // The legacy EQ display and velocity-curve editor on the real GUI parameter controller: every
 // drag reaches the parameter manager as begin, writes, end for each parameter it touches.
 
-#include "ActionsTestHarness.h"
-#include "GuiControllerTestSupport.h"
+#include "helpers/ActionsTestHarness.h"
+#include "helpers/GuiControllerTestSupport.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 #include "jucecorvanelib/src/widgets/tessaro1/DeprecatedCurveEditors.h"
@@ -18,8 +18,8 @@
 
 namespace
 {
-using namespace ActionsTesting;
-using namespace GuiControllerTesting;
+using namespace Corvane::WrapperLib::ActionsTesting;
+using namespace Corvane::WrapperLib::GuiControllerTesting;
 using UI::DeprecatedParamEQ;
 using UI::DeprecatedVelocityCurveEditor;
 

@@ -3,7 +3,7 @@
 
 #include "wrapperlib/src/VST3/NKSColorUpdaterTimer.h"
 
-#include "MessagePump.h"
+#include "helpers/MessagePump.h"
 
 #include <gtest/gtest.h>
 
@@ -34,10 +34,10 @@ TEST(NksColourTimer, FiresOnceAboutHalfASecondAfterTheStart)
     CountingTimer timer;
     const auto start = std::chrono::steady_clock::now();
     timer.Start();
-    ASSERT_TRUE(MessageLoopTesting::PumpUntil([&] { return timer.mRefreshes > 0; }));
+    ASSERT_TRUE(Corvane::WrapperLib::MessageLoopTesting::PumpUntil([&] { return timer.mRefreshes > 0; }));
     EXPECT_FALSE(timer.isTimerRunning());
     // Pumped well past a second tick: none comes.
-    MessageLoopTesting::PumpUntil([] { return false; }, std::chrono::milliseconds(1200));
+    Corvane::WrapperLib::MessageLoopTesting::PumpUntil([] { return false; }, std::chrono::milliseconds(1200));
     EXPECT_EQ(timer.mRefreshes, 1);
     // Never early; late only by the loaded machine's scheduling.
     EXPECT_GE(timer.mFiredAt - start, std::chrono::milliseconds(NKSColorUpdaterTimer::kDelayMs - 20));

@@ -2,8 +2,8 @@
 // its gestures write, the assignment indicator, the selection for assignment, rebinding and
 // the order in which widget and controller may go.
 
-#include "ActionsTestHarness.h"
-#include "GuiControllerTestSupport.h"
+#include "helpers/ActionsTestHarness.h"
+#include "helpers/GuiControllerTestSupport.h"
 
 #include "basictools/tests/LogCapture.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
@@ -20,8 +20,8 @@
 
 namespace
 {
-using namespace ActionsTesting;
-using namespace GuiControllerTesting;
+using namespace Corvane::WrapperLib::ActionsTesting;
+using namespace Corvane::WrapperLib::GuiControllerTesting;
 using Corvane::JuceCorvaneLib::MidiAssignable;
 
 /// A test instrument with the slot-0 parameters that drive assignment indicators.

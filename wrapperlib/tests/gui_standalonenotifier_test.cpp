@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-using namespace Corvane::JuceCorvaneLib;
+using namespace Corvane::WrapperLib;
 
 namespace {
 

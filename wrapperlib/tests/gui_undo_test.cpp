@@ -1,6 +1,6 @@
 // The undo history: grouping by time and gesture on an injected clock, walk order, preset
 // loads, and walks that continue through the message queue or fail.
-#include "ActionsTestHarness.h"
+#include "helpers/ActionsTestHarness.h"
 
 #include "wrapperlib/src/GUI/UndoSystem.h"
 
@@ -14,8 +14,8 @@ namespace
 {
 using namespace Corvane;
 using namespace Corvane::WrapperLib;
-using ActionsTesting::FakeParamManager;
-using ActionsTesting::FakePresetManager;
+using Corvane::WrapperLib::ActionsTesting::FakeParamManager;
+using Corvane::WrapperLib::ActionsTesting::FakePresetManager;
 
 constexpr int64_t kMs = 1'000'000;
 
@@ -52,7 +52,7 @@ protected:
 
     int64_t mNow = 10'000 * kMs; // past the quiet time that follows the (never made) last clear
     UndoSystem mUndo{[this] { return mNow; }};
-    ActionsTesting::TestInstrument mInstrument;
+    Corvane::WrapperLib::ActionsTesting::TestInstrument mInstrument;
     FakeParamManager mParams;
     FakePresetManager mPresets;
     ParamId mGain = mInstrument.AddFloat("Gain", true, 0.25f);

@@ -2,15 +2,15 @@
 // tests and benches): what it refuses, and that its blocks reach the processor the way the
 // plug-in's do, with no block of latency and the block's writes in force in that block.
 #include "wrapperlib/src/CorvaneProcessor/Hosting/ProcessorHost.h"
-#include "wrapperlib/tests/mixer/MixerTestSupport.h"
+#include "wrapperlib/tests/helpers/mixer/MixerTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 using Corvane::WrapperLib::ProcessorHost;
-using MixerTesting::TestFactory;
-using MixerTesting::TestLayout;
+using Corvane::WrapperLib::MixerTesting::TestFactory;
+using Corvane::WrapperLib::MixerTesting::TestLayout;
 
 namespace
 {

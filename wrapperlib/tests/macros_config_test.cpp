@@ -1,7 +1,7 @@
 // The mapping configuration: "mapping.pref.xml" read into family configurations, pages,
 // default macros and instrument data, with every failure text of the reader.
 
-#include "ActionsTestHarness.h"
+#include "helpers/ActionsTestHarness.h"
 
 #include "basictools/tests/LogCapture.h"
 #include "basictools/tests/TempTree.h"
@@ -16,7 +16,7 @@
 
 namespace
 {
-using namespace ActionsTesting;
+using namespace Corvane::WrapperLib::ActionsTesting;
 using namespace Corvane::WrapperLib;
 
 class MappingConfigTest : public ::testing::Test

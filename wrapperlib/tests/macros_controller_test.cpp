@@ -2,8 +2,9 @@
 // two entries added, started as a host starts it; a host edit of the macro moves its target
 // through the controller's edit road, and the audio side sees the macro's offset.
 
-#include "MacroEngineFixture.h"
-#include "controller/ControllerTestSupport.h"
+#include "helpers/HammerCoreInTree.h"
+#include "helpers/MacroEngineFixture.h"
+#include "helpers/controller/ControllerTestSupport.h"
 
 #include "jucecorvanelib/src/performance/IPerformanceManager.h"
 #include "platform/vst3/MessageThread.h"
@@ -26,7 +27,7 @@
 
 namespace
 {
-using namespace ControllerTesting;
+using namespace Corvane::WrapperLib::ControllerTesting;
 
 /// The product's files with the macro added, in a folder of the program's own.
 class MacroProductTree
@@ -46,7 +47,7 @@ private:
         std::stringstream text;
         text << in.rdbuf();
         std::string description = text.str();
-        const MacroEngineTesting::MacroParamsText macro = MacroEngineTesting::MacroParams(1, 2, 2);
+        const Corvane::WrapperLib::MacroEngineTesting::MacroParamsText macro = Corvane::WrapperLib::MacroEngineTesting::MacroParams(1, 2, 2);
         description.insert(description.find("</vst>"), "<param name=\"Macro Edited\"><item text=\"1\"/></param>" + macro.vst);
         description.insert(description.find("</internal>"), macro.internal);
         mTree.Touch("strikefront.xml", description);
@@ -55,7 +56,7 @@ private:
         mTree.Touch("mapping.pref.xml", "<?xml version=\"1.0\"?><rootnode/>");
         // A GUI description, as the product has: the controller then makes its preset browser.
         mTree.Touch("strikefront_gui.xml", "<?xml version=\"1.0\"?><rootnode/>");
-        MixerTesting::AddLibraryFolder(HAMMERCORE_LIBRARY);
+        Corvane::WrapperLib::MixerTesting::AddLibraryFolder(HAMMERCORE_LIBRARY);
         Resources::GetInstance().AddNewResourcesPath(mTree.Root() + "/");
     }
     TempTree mTree;
@@ -211,6 +212,6 @@ TEST_F(MacroControllerTest, APresetLoadThroughThePresetManagerEndsAndIsTimedInto
 #else
 TEST(MacroControllerTest, NeedsHammerCore)
 {
-    GTEST_SKIP() << "hammerCore is not built";
+    TESSARO_SKIP_WITHOUT_HAMMERCORE();
 }
 #endif

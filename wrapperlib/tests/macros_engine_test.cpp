@@ -2,11 +2,11 @@
 // base values, target edits and the lookups they rest on, assignments, range edits, change
 // notifications and the offline computation, over a loaded description.
 
-#include "MacroEngineFixture.h"
+#include "helpers/MacroEngineFixture.h"
 
 namespace
 {
-using namespace MacroEngineTesting;
+using namespace Corvane::WrapperLib::MacroEngineTesting;
 
 TEST_F(MacroEngineTest, MacroMovesItsTargetFromTheStoredBase)
 {

@@ -1,14 +1,14 @@
 // Slot loading, the preset-load sequence, default macros, macro repair, labels and the
 // assignment operations of the mapping manager, over the engine fixture's description.
 
-#include "MacroEngineFixture.h"
+#include "helpers/MacroEngineFixture.h"
 
 #include "jucecorvanelib/src/Preset/PresetData.h"
 #include "wrapperlib/src/Macros/MappingViews.h"
 
 #include <gmock/gmock.h>
 
-namespace MacroEngineTesting
+namespace Corvane::WrapperLib::MacroEngineTesting
 {
 namespace
 {
@@ -56,7 +56,7 @@ public:
     std::vector<uint32_t> mCleared;
 };
 
-using ActionsTesting::QuietBrowser;
+using Corvane::WrapperLib::ActionsTesting::QuietBrowser;
 
 ParamValue Raw(int32_t stored)
 {
@@ -488,9 +488,9 @@ TEST_F(HardwareDefaultTest, DefaultsWriteTheTargetAndTheControlsCacheEntry)
 
 TEST_F(MappingLoadingTest, ControllerNameChangeReloadsTheMappings)
 {
+    // The description loader adds the reserved MidiControllerName to every instrument.
     const std::optional<ParamId> name = mParams.GetReservedInternalParamId(8, 0);
-    if (!name)
-        GTEST_SKIP() << "the description has no MidiControllerName";
+    ASSERT_TRUE(name.has_value());
     mPresets.SetPresetBrowserController(std::make_unique<QuietBrowser>());
     const ParamId tab = Id("MapControllerTab");
     const auto reloads = [&] {
@@ -530,4 +530,4 @@ TEST_F(MappingLoadingTest, MappingModeAndHighlightsReachTheSelectors)
     EXPECT_EQ(last(SelectorSignal::SetBipolar), 0);
 }
 
-} // namespace MacroEngineTesting
+} // namespace Corvane::WrapperLib::MacroEngineTesting

@@ -1,11 +1,11 @@
 // A parameter picked in the editor while mapping mode is on: it goes to the source being edited
 // or, when that source is shared or there is none, to the selected macro.
 
-#include "MacroEngineFixture.h"
+#include "helpers/MacroEngineFixture.h"
 
 namespace
 {
-using namespace MacroEngineTesting;
+using namespace Corvane::WrapperLib::MacroEngineTesting;
 
 class MappingPickTest : public MacroEngineTest
 {

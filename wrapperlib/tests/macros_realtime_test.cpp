@@ -1,7 +1,7 @@
 // The audio side of the mapping manager while the message thread edits macros: no lock, no
 // allocation, and clean under ThreadSanitizer.
 
-#include "MacroEngineFixture.h"
+#include "helpers/MacroEngineFixture.h"
 
 #include "helpers/AllocationGuard.h"
 #include "realtime/LockDetector.h"
@@ -11,7 +11,7 @@
 
 namespace
 {
-using namespace MacroEngineTesting;
+using namespace Corvane::WrapperLib::MacroEngineTesting;
 
 using MacroMappingsConcurrencyTest = MacroEngineTest;
 

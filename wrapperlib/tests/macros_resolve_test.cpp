@@ -1,6 +1,6 @@
 // Destination conditions and display rules resolved against live parameter values.
 
-#include "ActionsTestHarness.h"
+#include "helpers/ActionsTestHarness.h"
 
 #include "basictools/tests/LogCapture.h"
 #include "basictools/tests/TempTree.h"
@@ -11,7 +11,7 @@
 
 namespace
 {
-using namespace ActionsTesting;
+using namespace Corvane::WrapperLib::ActionsTesting;
 using namespace Corvane::WrapperLib;
 
 class MappingResolveTest : public ::testing::Test

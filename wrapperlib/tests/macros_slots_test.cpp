@@ -1,8 +1,8 @@
 // The slot mapping tables: macros, sources and families built from an instrument's
 // descriptors, their exchange, clearing and the manager's registrations.
 
-#include "ActionsTestHarness.h"
-#include "DescriptionFixture.h"
+#include "helpers/ActionsTestHarness.h"
+#include "helpers/DescriptionFixture.h"
 
 #include "basictools/tests/LogCapture.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
@@ -15,10 +15,10 @@ namespace
 {
 using namespace Corvane;
 using namespace Corvane::WrapperLib;
-using ActionsTesting::FakeParamManager;
-using ActionsTesting::FakePresetManager;
-using ActionsTesting::TestInstrument;
-using DescriptionTesting::LoadResult;
+using Corvane::WrapperLib::ActionsTesting::FakeParamManager;
+using Corvane::WrapperLib::ActionsTesting::FakePresetManager;
+using Corvane::WrapperLib::ActionsTesting::TestInstrument;
+using Corvane::WrapperLib::DescriptionTesting::LoadResult;
 
 constexpr int kMacros = 4;
 constexpr int kEntries = 2;
@@ -54,10 +54,10 @@ std::string MacroDescription()
                             "><item text=\"a\"/><item text=\"b\"/></param>";
         }
     }
-    return DescriptionTesting::Description(vst, internal);
+    return Corvane::WrapperLib::DescriptionTesting::Description(vst, internal);
 }
 
-class SlotTablesTest : public DescriptionTesting::DescriptionTest
+class SlotTablesTest : public Corvane::WrapperLib::DescriptionTesting::DescriptionTest
 {
 protected:
     /// A manager over a loaded description, with the given mapping file (none when empty).
@@ -261,7 +261,7 @@ protected:
 
     std::string InitializeError()
     {
-        return ActionsTesting::ErrorOf(
+        return Corvane::WrapperLib::ActionsTesting::ErrorOf(
             [&] { mManager.InitializeSlot(0, static_cast<int32_t>(mInstrument.Id()), mInstrument.Id()); });
     }
 
@@ -324,7 +324,7 @@ TEST_F(DirectTablesTest, AmountEnvelopeMismatchThrowsAndLeavesTheStagingSlotEmpt
     for (int k = 0; k < 5; ++k)
         AddRole("E" + S(k), kRoleMappingAmountEnvParam, "Src", 2);
     Configure();
-    EXPECT_TRUE(ActionsTesting::StartsWith(InitializeError(), "Inconsistency between macro amount and envelopes size"));
+    EXPECT_TRUE(Corvane::WrapperLib::ActionsTesting::StartsWith(InitializeError(), "Inconsistency between macro amount and envelopes size"));
     EXPECT_TRUE(mManager.mStagingSlots[0].families.empty());
     EXPECT_TRUE(mManager.mStagingSlots[0].mappingRefs.empty());
     EXPECT_EQ(mManager.GetRegistrationCount(), 0u);
@@ -338,7 +338,7 @@ TEST_F(DirectTablesTest, ThirtyThirdPointThrowsAndLeavesTheStagingSlotEmpty)
     for (int k = 0; k < 34; ++k)
         AddRole("E" + S(k), kRoleMappingAmountEnvParam, "Src", 33);
     Configure();
-    EXPECT_TRUE(ActionsTesting::StartsWith(InitializeError(), "Envelope of mapping family M has more than 32 points"));
+    EXPECT_TRUE(Corvane::WrapperLib::ActionsTesting::StartsWith(InitializeError(), "Envelope of mapping family M has more than 32 points"));
     EXPECT_TRUE(mManager.mStagingSlots[0].families.empty());
     EXPECT_TRUE(mManager.mStagingSlots[0].mappingRefs.empty());
     EXPECT_EQ(mManager.GetRegistrationCount(), 0u);
@@ -384,7 +384,7 @@ TEST_F(DirectTablesTest, UndeclaredFamilyThrows)
 {
     AddRole("Other3", kRoleMappingParam, "Src");
     Configure();
-    EXPECT_TRUE(ActionsTesting::StartsWith(InitializeError(), "Can't find mapping family Other"));
+    EXPECT_TRUE(Corvane::WrapperLib::ActionsTesting::StartsWith(InitializeError(), "Can't find mapping family Other"));
     EXPECT_TRUE(mManager.mStagingSlots[0].families.empty());
 }
 

@@ -4,7 +4,7 @@
 // all-sounds-off pulse, the loading frame, and the output records that carry processor outputs
 // to the message thread.
 
-#include "MixerTestSupport.h"
+#include "helpers/mixer/MixerTestSupport.h"
 
 #include "basictools/tests/LogCapture.h"
 
@@ -15,7 +15,7 @@
 
 namespace
 {
-using namespace MixerTesting;
+using namespace Corvane::WrapperLib::MixerTesting;
 
 constexpr size_t kReservedHost = 94;
 constexpr size_t kReservedInternal = 63;

@@ -2,8 +2,8 @@
 // cache on the thread pool when processing is set up, trimming it, the engines' cache
 // notifications by interface generation, and destruction on the collector thread in order.
 
-#include "FakeLibrary.h"
-#include "MixerTestSupport.h"
+#include "helpers/mixer/FakeLibrary.h"
+#include "helpers/mixer/MixerTestSupport.h"
 
 #include "basictools/tests/LogCapture.h"
 
@@ -15,7 +15,7 @@
 
 namespace
 {
-using namespace MixerTesting;
+using namespace Corvane::WrapperLib::MixerTesting;
 using namespace std::chrono_literals;
 
 std::vector<ProcessorDescriptor> ThreeProcessors()

@@ -4,8 +4,8 @@
 // name the engine does not know is reported and leaves the rest bound. With hammerCore built,
 // this is the product's own description and engine; otherwise the fake processor library.
 
-#include "FakeLibrary.h"
-#include "MixerTestSupport.h"
+#include "helpers/mixer/FakeLibrary.h"
+#include "helpers/mixer/MixerTestSupport.h"
 
 #include "basictools/tests/LogCapture.h"
 #include "basictools/tests/TempTree.h"
@@ -21,7 +21,7 @@
 
 namespace
 {
-using namespace MixerTesting;
+using namespace Corvane::WrapperLib::MixerTesting;
 
 constexpr const char* kGhostEngineName = "Orro_NO_SUCH_PARAM";
 

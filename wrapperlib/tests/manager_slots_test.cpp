@@ -3,8 +3,8 @@
 // main processor in slot 0, reuse of the same processor, emptying a slot, and the shared
 // pre-processor of libraries that have one.
 
-#include "FakeLibrary.h"
-#include "MixerTestSupport.h"
+#include "helpers/mixer/FakeLibrary.h"
+#include "helpers/mixer/MixerTestSupport.h"
 
 #include "basictools/tests/LogCapture.h"
 
@@ -14,7 +14,7 @@
 
 namespace
 {
-using namespace MixerTesting;
+using namespace Corvane::WrapperLib::MixerTesting;
 
 ProcessorDescriptor Descriptor(const std::string& path, const std::string& name, int32_t id, bool main)
 {

@@ -1,7 +1,7 @@
 // MIDI learn while the audio thread looks controllers up: the message thread learns, switches
 // and loads configurations while an audio loop looks up, takes over and resets. Run under
 // ThreadSanitizer in CI.
-#include "midi/TestAssignmentManager.h"
+#include "helpers/midi/TestAssignmentManager.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <memory>
 #include <thread>
 
-using namespace Corvane::JuceCorvaneLib;
+using namespace Corvane::WrapperLib;
 
 namespace
 {
@@ -20,7 +20,7 @@ constexpr int kParamC = 13;
 
 TEST(MidiConcurrency, LearningSwitchingAndLoadingWhileTheAudioThreadLooksUp)
 {
-    auto manager = std::make_unique<MidiTest::TestAssignmentManager>();
+    auto manager = std::make_unique<Corvane::WrapperLib::MidiTest::TestAssignmentManager>();
     for (const char* name : {"One", "Two"})
     {
         MidiAssignmentConfig config;
@@ -71,7 +71,7 @@ TEST(MidiConcurrency, LearningSwitchingAndLoadingWhileTheAudioThreadLooksUp)
             manager->SetCurrentMidiConfigName({round % 20 == 0 ? "Two" : "One", false});
         if (round % 25 == 0)
         {
-            ASSERT_TRUE(manager->SetCurrentMidiConfigFromXml(MidiTest::StateText(
+            ASSERT_TRUE(manager->SetCurrentMidiConfigFromXml(Corvane::WrapperLib::MidiTest::StateText(
                 "<assignment controller=\"5\" paramid=\"13\" channel=\"0\"/><assignment controller=\"6\" paramid=\"12\" channel=\"1\"/>")));
         }
         if (round % 50 == 0)

@@ -1,6 +1,6 @@
 // MIDI configurations: MIDI learn with its exclusivity rules, the lookup of an incoming
 // controller through the current and fallback configurations, and configuration switches.
-#include "midi/TestAssignmentManager.h"
+#include "helpers/midi/TestAssignmentManager.h"
 
 #include "basictools/tests/LogCapture.h"
 #include "wrapperlib/src/Midi/KnownMidiControllers.h"
@@ -13,9 +13,9 @@
 #include <memory>
 #include <tuple>
 
-using namespace Corvane::JuceCorvaneLib;
-using MidiTest::StateText;
-using MidiTest::TestAssignmentManager;
+using namespace Corvane::WrapperLib;
+using Corvane::WrapperLib::MidiTest::StateText;
+using Corvane::WrapperLib::MidiTest::TestAssignmentManager;
 
 namespace
 {

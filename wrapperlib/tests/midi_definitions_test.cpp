@@ -1,7 +1,7 @@
 // Controller definition files: what they give, and the message of every configuration error.
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 
-#include "ActionsTestHarness.h"
+#include "helpers/ActionsTestHarness.h"
 
 #include "basictools/tests/LogCapture.h"
 
@@ -236,10 +236,10 @@ TEST_F(DefinitionsTest, StandaloneSettingsCombine)
 
 TEST_F(DefinitionsTest, ItemCountsFollowTheControllersParameters)
 {
-    ActionsTesting::TestInstrument instrument;
+    Corvane::WrapperLib::ActionsTesting::TestInstrument instrument;
     const ParamId level = instrument.AddFloat("Level", false);
     const ParamId mode = instrument.AddDiscrete("Mode", false, {"a", "b", "c"});
-    ActionsTesting::FakeParamManager params(instrument.Id());
+    Corvane::WrapperLib::ActionsTesting::FakeParamManager params(instrument.Id());
     manager.SetParamManager(&params);
     const OutputMidiManager::ParamNameResolver names = [&](const std::string& name) {
         return name == "Level" ? level : name == "Mode" ? mode : -1;

@@ -1,6 +1,6 @@
 // The smaller keyboard's browser state machine: every state against every event, the button
 // layouts and their LED rules, with the keyboard manager and recording neighbours.
-#include "midi/KeyboardTestDoubles.h"
+#include "helpers/midi/KeyboardTestDoubles.h"
 
 #include "basictools/tests/LogCapture.h"
 

@@ -1,8 +1,8 @@
 // MIDI configuration files in temporary trees: the factory, user and controller files, their
 // exact saved form, imports and exports, the state text, and hostile inputs.
-#include "midi/TestAssignmentManager.h"
+#include "helpers/midi/TestAssignmentManager.h"
 
-#include "DescriptionFixture.h"
+#include "helpers/DescriptionFixture.h"
 #include "basictools/resources/Resources.h"
 #include "basictools/tests/LogCapture.h"
 #include "basictools/tests/TempTree.h"
@@ -17,9 +17,9 @@
 #include <fstream>
 #include <memory>
 
-using namespace Corvane::JuceCorvaneLib;
-using MidiTest::StateText;
-using MidiTest::TestAssignmentManager;
+using namespace Corvane::WrapperLib;
+using Corvane::WrapperLib::MidiTest::StateText;
+using Corvane::WrapperLib::MidiTest::TestAssignmentManager;
 
 namespace
 {
@@ -377,7 +377,7 @@ TEST_F(MidiFilesTest, TheProductsFactoryFileLoadsCleanly)
     EXPECT_EQ(Names(), (std::vector<std::string>{"F:Generic", "F:Dorvel", "F:Virelo", "F:Empty"}));
 
     // Its parameter ids are those of the parameters its comment names.
-    using namespace DescriptionTesting;
+    using namespace Corvane::WrapperLib::DescriptionTesting;
     const int32_t instrument = NextInstrumentId();
     Corvane::WrapperLib::ContentLoader loader(instrument, true, {"None", "Keyboard"});
     loader.Load(resources + "strikefront.xml", nullptr);

@@ -1,6 +1,6 @@
 // The keyboard manager: routes by keyboard family, screens, message pacing, popups, soft
 // connect, the parameter popup and the LEDs, among recording neighbours and a pumped loop.
-#include "midi/KeyboardTestDoubles.h"
+#include "helpers/midi/KeyboardTestDoubles.h"
 
 #include "basictools/tests/LogCapture.h"
 #include "wrapperlib/src/Midi/Controllers/Dorvel3/DV3Format.h"

@@ -4,7 +4,7 @@
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Midi/SysexItemBuilders.h"
 
-#include "midi/RecordingMidiPort.h"
+#include "helpers/midi/RecordingMidiPort.h"
 
 #include "basictools/tests/LogCapture.h"
 

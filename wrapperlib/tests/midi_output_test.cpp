@@ -2,7 +2,7 @@
 // the worker that forwards them, against a recording port.
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 
-#include "ActionsTestHarness.h"
+#include "helpers/ActionsTestHarness.h"
 #include "wrapperlib/src/Midi/MidiRPN.h"
 #include "wrapperlib/src/Midi/SysexItemBuilders.h"
 
@@ -343,7 +343,7 @@ TEST_F(OutputMidiTest, ReleaseSendsOnCloseOnlyForTheCurrentController)
 
 TEST_F(OutputMidiTest, ControlActionsBindToLearnedControllersAndAssignmentsAddActions)
 {
-    using Config = JuceCorvaneLib::MidiAssignmentConfig;
+    using Config = WrapperLib::MidiAssignmentConfig;
     OpenController(Action(OutputMidiActionKind::Rpn, 1, 10, 7));
     ControllerDefinition& pad = manager.GetControllerByName("Pad");
     OutputMidiAction knob = Action(OutputMidiActionKind::Rpn, 1, -1, 3);
@@ -553,8 +553,15 @@ TEST(OutputMidiConcurrency, DestructionWhileTheWorkerSendsIsClean)
         });
         audio.join();
         manager.reset();
+        // Whatever the worker sent before it stopped is the queued notes from the first on,
+        // whole and in order; nothing arrives once the manager is gone.
+        const std::vector<Bytes> sent = recording.Take();
+        ASSERT_LE(sent.size(), 200u) << "round " << round;
+        for (std::size_t i = 0; i < sent.size(); ++i)
+            ASSERT_EQ(sent[i], (Bytes{0x90, static_cast<uint8_t>(i & 0x7F), 100})) << "round " << round << ", message " << i;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_TRUE(recording.Take().empty()) << "round " << round;
     }
-    SUCCEED();
 }
 
 // ---- With the plug-in controller's parameters and a running message loop -----------------
@@ -610,11 +617,11 @@ protected:
             juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
     }
 
-    ActionsTesting::TestInstrument instrument;
+    Corvane::WrapperLib::ActionsTesting::TestInstrument instrument;
     ParamId level;
     ParamId mode;
     ParamId other;
-    ActionsTesting::FakeParamManager params;
+    Corvane::WrapperLib::ActionsTesting::FakeParamManager params;
 };
 } // namespace
 

@@ -1,6 +1,6 @@
 // The audio side of MIDI learn neither allocates nor locks, also while the message thread
 // learns and switches configurations at the same time.
-#include "midi/TestAssignmentManager.h"
+#include "helpers/midi/TestAssignmentManager.h"
 #include "realtime/LockDetector.h"
 
 #include "helpers/AllocationGuard.h"
@@ -11,12 +11,12 @@
 #include <memory>
 #include <thread>
 
-using namespace Corvane::JuceCorvaneLib;
+using namespace Corvane::WrapperLib;
 
 TEST(MidiRealtime, LookupTakeoverAndResetsNeitherAllocateNorLock)
 {
-    auto manager = std::make_unique<MidiTest::TestAssignmentManager>();
-    ASSERT_TRUE(manager->UseConfig(MidiTest::StateText(
+    auto manager = std::make_unique<Corvane::WrapperLib::MidiTest::TestAssignmentManager>();
+    ASSERT_TRUE(manager->UseConfig(Corvane::WrapperLib::MidiTest::StateText(
         "<assignment controller=\"7\" paramid=\"3\" channel=\"0\" takeover=\"hook\"/>"
         "<assignment controller=\"8\" paramid=\"4\" channel=\"0\" takeover=\"scale\"/>")));
     manager->StoreCurrentMidiConfigIfModified(false);

@@ -1,6 +1,6 @@
 // Takeover: how an incoming controller value becomes a parameter value without making the
 // parameter jump, for every mode, and how resets reach both takeover sets.
-#include "midi/TestAssignmentManager.h"
+#include "helpers/midi/TestAssignmentManager.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,7 @@ struct TakeoverCase
 class TakeoverTest : public ::testing::TestWithParam<TakeoverCase>
 {
 protected:
-    std::unique_ptr<MidiTest::TestAssignmentManager> manager = std::make_unique<MidiTest::TestAssignmentManager>();
+    std::unique_ptr<Corvane::WrapperLib::MidiTest::TestAssignmentManager> manager = std::make_unique<Corvane::WrapperLib::MidiTest::TestAssignmentManager>();
 };
 
 TEST_P(TakeoverTest, EventsMoveTheParameterAsTheModeSays)
@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Takeover, APickUpIsLostWhenTheParameterMovesMeanwhile)
 {
-    auto manager = std::make_unique<MidiTest::TestAssignmentManager>();
+    auto manager = std::make_unique<Corvane::WrapperLib::MidiTest::TestAssignmentManager>();
     float value = 0.5f;
     ASSERT_TRUE(manager->ApplyTakeoverMode(1, 7, 0, kHook, 0.5f, value)); // picked up at once
     EXPECT_EQ(manager->GetTakeoverState(1, 7, 0).pickedUp, 1);
@@ -100,7 +100,7 @@ TEST(Takeover, APickUpIsLostWhenTheParameterMovesMeanwhile)
 
 TEST(Takeover, ResetsReachBothSetsAndOnlyTheirController)
 {
-    auto manager = std::make_unique<MidiTest::TestAssignmentManager>();
+    auto manager = std::make_unique<Corvane::WrapperLib::MidiTest::TestAssignmentManager>();
     const auto touch = [&](int set, int cc) {
         float value = 0.3f;
         manager->ApplyTakeoverMode(set, cc, 2, kHook, 0.3f, value);

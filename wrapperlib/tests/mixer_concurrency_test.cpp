@@ -3,7 +3,7 @@
 // fades the old engine out, swaps under the lock and plays the new one, and the second part on
 // the worker thread gives exactly the output of serial processing. Run under ThreadSanitizer.
 
-#include "MixerRig.h"
+#include "helpers/mixer/MixerRig.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 namespace
 {
-using namespace MixerTesting;
+using namespace Corvane::WrapperLib::MixerTesting;
 using namespace std::chrono_literals;
 
 /// Runs blocks on its own thread (the host's audio thread) until stopped, counting the blocks the

@@ -2,7 +2,7 @@
 // directly, the block-size limit, the part routing into the main slot, fades, the CPU-load
 // figure and its half-second report, and the set-up for a sample rate.
 
-#include "MixerRig.h"
+#include "helpers/mixer/MixerRig.h"
 
 #include "basictools/tests/LogCapture.h"
 #include "jucecorvanelib/src/performance/PerformanceManagerImpl.h"
@@ -17,7 +17,7 @@
 
 namespace
 {
-using namespace MixerTesting;
+using namespace Corvane::WrapperLib::MixerTesting;
 
 const uint32_t kBlockSizes[] = {100, 64, 37, 256, 1, 512, 63, 4096};
 

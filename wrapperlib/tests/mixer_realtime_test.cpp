@@ -2,7 +2,7 @@
 // three slots with outgoing engines, every transition mode and slot-state combination, fades,
 // parameter changes, the parallel second part.
 
-#include "MixerRig.h"
+#include "helpers/mixer/MixerRig.h"
 
 #include "helpers/AllocationGuard.h"
 
@@ -12,7 +12,7 @@
 
 namespace
 {
-using namespace MixerTesting;
+using namespace Corvane::WrapperLib::MixerTesting;
 
 TEST(MixerRealtime, NoAllocationInAnyTransitionState)
 {

@@ -125,7 +125,7 @@ TEST(NksPages, PerformancePageAndDocumentFromAConfiguration)
     descriptors[1].mParentGroupName = "Effects";
     descriptors[1].mGroupName = "Fx";
 
-    JuceCorvaneLib::MidiAssignmentConfig config;
+    WrapperLib::MidiAssignmentConfig config;
     config.SetName(NksPages::kPerformanceConfigName);
     config.AssignCC(71, 0, 1, false, false); // page order follows the controller list, not the assignments
     config.AssignCC(74, 0, 0, false, false);
@@ -193,7 +193,7 @@ TEST(NksPages, PerformancePageAndDocumentFromAConfiguration)
 
 TEST(NksPages, NoPerformanceControllerFailsWithCode12)
 {
-    const JuceCorvaneLib::MidiAssignmentConfig empty;
+    const WrapperLib::MidiAssignmentConfig empty;
     const auto performance = NksPages::BuildPerformanceParams(empty, [](uint32_t) -> const ParamDescriptor* { return nullptr; });
     EXPECT_TRUE(performance.empty());
     std::vector<uint8_t> bytes{1, 2};

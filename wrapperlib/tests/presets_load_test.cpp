@@ -2,7 +2,7 @@
 // staging set only, step 2 on the message thread swaps it in and ends the load; synchronous
 // loads; folding of queued requests; refusals; shutdown with a second step pending; and a host
 // thread loading against the message thread.
-#include "PresetsLoadSupport.h"
+#include "helpers/presets/PresetsLoadSupport.h"
 
 #include "wrapperlib/src/Params/ReservedParameters.h"
 
@@ -13,7 +13,7 @@
 #include <future>
 #include <thread>
 
-using namespace PresetsTesting;
+using namespace Corvane::WrapperLib::PresetsTesting;
 
 namespace
 {

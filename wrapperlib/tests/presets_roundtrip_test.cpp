@@ -1,14 +1,14 @@
 // A preset through real parts: random values on every saved parameter of the product's
 // instrument, built into a record, written and read as a preset file, loaded in two steps into
 // a second controller, and handed to the engine's processor manager.
-#include "PresetsLoadSupport.h"
+#include "helpers/presets/PresetsLoadSupport.h"
 
 #include "wrapperlib/src/CorvaneProcessor/Manager/ISlotParameterSource.h"
 #include "wrapperlib/src/CorvaneProcessor/Manager/PlugInsManager.h"
 #include "wrapperlib/src/Presets/PresetParamWrapper.h"
 
 #if defined(HAMMERCORE_LIBRARY)
-#include "FakeLibrary.h"
+#include "helpers/mixer/FakeLibrary.h"
 #endif
 
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@
 #include <cmath>
 #include <random>
 
-using namespace PresetsTesting;
+using namespace Corvane::WrapperLib::PresetsTesting;
 
 namespace
 {
@@ -102,7 +102,7 @@ TEST(PresetRoundTrip, RandomValuesSurviveFileAndTwoStepLoad)
 
     bool engineAccepted = false;
 #if defined(HAMMERCORE_LIBRARY)
-    MixerTesting::AddLibraryFolder(HAMMERCORE_LIBRARY);
+    Corvane::WrapperLib::MixerTesting::AddLibraryFolder(HAMMERCORE_LIBRARY);
     PlugInsManager engines;
     ASSERT_TRUE(engines.Init(&target.mController, nullptr));
     ASSERT_TRUE(engines.LoadPlugInsFactories());

@@ -1,7 +1,7 @@
 // The parameter wrapper on the product's description (with a few parameters added for the
 // flags the description does not use yet): which parameters a built record holds, how a record
 // is written back, the data-size and version conversions and their log lines.
-#include "PresetsTestController.h"
+#include "helpers/presets/PresetsTestController.h"
 
 #include "basictools/tests/LogCapture.h"
 #include "basictools/tests/TempTree.h"
@@ -14,7 +14,7 @@
 
 #include <set>
 
-using namespace PresetsTesting;
+using namespace Corvane::WrapperLib::PresetsTesting;
 using JuceCorvaneLib::PresetData;
 
 namespace

@@ -1,6 +1,7 @@
 // The audio road with the real sound-processing library, loaded by absolute path the way the
 // plug-in loads it: discovery, generation-9 dispatch, and sound from notes pushed through the
 // process-data manager, with nothing on the audio path allocating or locking.
+#include "helpers/HammerCoreInTree.h"
 #include "hosting/ProcessDataFixture.h"
 #include "realtime/LockDetector.h"
 
@@ -216,7 +217,7 @@ TEST_F(HammerCoreRoad, AModelChangeOnTheAudioThreadAllocatesAndLocksNothing)
 
 TEST(HammerCoreRoad, NotBuiltInThisTree)
 {
-    GTEST_SKIP() << "hammerCore is not a target of this build";
+    TESSARO_SKIP_WITHOUT_HAMMERCORE();
 }
 
 #endif

@@ -3,7 +3,7 @@
 #include "hosting/ProcessDataFixture.h"
 
 #include "basictools/tests/LogCapture.h"
-#include "midi/TestAssignmentManager.h"
+#include "helpers/midi/TestAssignmentManager.h"
 #include "wrapperlib/src/CorvaneProcessor/Mixer/ProcessDataManagerRoad.h"
 #include "wrapperlib/src/CorvaneProcessor/Hosting/PlugInHandler.h"
 
@@ -220,10 +220,10 @@ TEST_F(InputTest, ChangesOfAnotherSlotAreForwardedToItsNextBlock)
 
 TEST_F(InputTest, MidiControllerHelpersFollowTheirAssignment)
 {
-    auto assignments = std::make_unique<MidiTest::TestAssignmentManager>();
+    auto assignments = std::make_unique<Corvane::WrapperLib::MidiTest::TestAssignmentManager>();
     const std::string volume = std::to_string(TestInstrument::kVolume);
     ASSERT_TRUE(assignments->UseConfig(
-        MidiTest::StateText("<assignment controller=\"7\" paramid=\"" + volume + "\" channel=\"2\" takeover=\"hook\"/>")));
+        Corvane::WrapperLib::MidiTest::StateText("<assignment controller=\"7\" paramid=\"" + volume + "\" channel=\"2\" takeover=\"hook\"/>")));
     controller.assignments = assignments.get();
     const uint32_t helper = TestInstrument::kFirstHelper + 2 * 130 + 7; // channel 2, controller 7
     const auto packets = [&] { return mixer.Record(0).Data().paramsIn; };
@@ -260,7 +260,7 @@ TEST_F(InputTest, MidiControllerHelpersFollowTheirAssignment)
     }
 
     // Relative assignments: 64/127 leaves the target where it was, the range limits it.
-    ASSERT_TRUE(assignments->UseConfig(MidiTest::StateText(
+    ASSERT_TRUE(assignments->UseConfig(Corvane::WrapperLib::MidiTest::StateText(
         "<assignment controller=\"7\" paramid=\"" + volume + "\" isrelative=\"1\" max=\"0.5\" channel=\"2\"/>")));
     manager.GetValueCaches()[0].host[TestInstrument::kVolume] = 0.4f;
     host.Begin(64);

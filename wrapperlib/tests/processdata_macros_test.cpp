@@ -1,6 +1,6 @@
 // A host change of a macro on the per-block road: the mapping manager's offline values reach
 // the slot's processor after the macro's own packet, in the order the walk produced them.
-#include "MacroEngineFixture.h"
+#include "helpers/MacroEngineFixture.h"
 #include "hosting/ProcessDataFixture.h"
 
 #include "wrapperlib/src/CorvaneProcessor/Hosting/PlugInHandler.h"
@@ -9,7 +9,7 @@
 
 namespace
 {
-using namespace MacroEngineTesting;
+using namespace Corvane::WrapperLib::MacroEngineTesting;
 using namespace HostingTest;
 
 class ProcessDataMacrosTest : public MacroEngineTest

@@ -3,7 +3,7 @@
 // streams and MIDI back to the host.
 #include "hosting/ProcessDataFixture.h"
 
-#include "MessagePump.h"
+#include "helpers/MessagePump.h"
 
 #include "basictools/tests/LogCapture.h"
 #include "wrapperlib/src/CorvaneProcessor/Hosting/PlugInHandler.h"
@@ -66,7 +66,7 @@ TEST_F(OutputTest, ReportedValuesAndDataBecomeEditsOnThePumpedMessageLoop)
     RunBlocks(2);
     EXPECT_TRUE(controller.edits.empty()); // nothing is applied on the audio side
 
-    EXPECT_TRUE(MessageLoopTesting::PumpUntil([this] {
+    EXPECT_TRUE(Corvane::WrapperLib::MessageLoopTesting::PumpUntil([this] {
         return FindEdit(TestInstrument::kVolume) && FindEdit(TestInstrument::kMode) && FindEdit(TestInstrument::kTable);
     }));
     const TestController::Edit* volume = FindEdit(TestInstrument::kVolume);

@@ -7,7 +7,7 @@
 #include "basictools/log/AudioThreadLog.h"
 #include "basictools/tests/TempTree.h"
 #include "helpers/AllocationGuard.h"
-#include "midi/TestAssignmentManager.h"
+#include "helpers/midi/TestAssignmentManager.h"
 #include "wrapperlib/src/CorvaneProcessor/Hosting/PlugInHandler.h"
 #include "wrapperlib/src/CorvaneProcessor/ProcessData/AudioPreviewStreamer.h"
 
@@ -57,9 +57,9 @@ TEST(AudioPathRealtime, NothingOnTheAudioPathAllocatesOrLocks)
 
     TestController controller;
     // MIDI learn: CC 7 and CC 8 of channel 1 drive the volume, one of them with a pick-up.
-    auto assignments = std::make_unique<MidiTest::TestAssignmentManager>();
+    auto assignments = std::make_unique<Corvane::WrapperLib::MidiTest::TestAssignmentManager>();
     const std::string volume = std::to_string(TestInstrument::kVolume);
-    ASSERT_TRUE(assignments->UseConfig(MidiTest::StateText(
+    ASSERT_TRUE(assignments->UseConfig(Corvane::WrapperLib::MidiTest::StateText(
         "<assignment controller=\"7\" paramid=\"" + volume + "\" channel=\"0\" takeover=\"hook\"/>"
         "<assignment controller=\"8\" paramid=\"" + volume + "\" channel=\"0\" min=\"0.2\" "
         "non-exclusive-param-assignment=\"1\" takeover=\"scale\"/>")));

@@ -2,8 +2,8 @@
 // out through the real sound-processing library, host automation, edits and gestures reported
 // to the host's component handler, and the soft clipper's curve.
 
-#include "controller/ControllerTestSupport.h"
-#include "controller/RecordingComponentHandler.h"
+#include "helpers/controller/ControllerTestSupport.h"
+#include "helpers/controller/RecordingComponentHandler.h"
 #include "helpers/AllocationGuard.h"
 #include "realtime/LockDetector.h"
 
@@ -125,13 +125,18 @@ TEST(BlockSliceTest, PiecesSeeTheirOwnEventsAndPointsRebased)
 }
 
 #if defined(HAMMERCORE_LIBRARY)
-using namespace ControllerTesting;
+using namespace Corvane::WrapperLib::ControllerTesting;
 
 class AudioRoadTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
+        // The description is read once per program: every case's has the MIDI activity helper.
+        static const bool declared = AddToProductKeyboardBlock(
+            "<param name=\"MidiEvent\" transmittedtoprocessor=\"0\" savedinstate=\"0\" savedinpreset=\"0\" "
+            "ignoreonload=\"1\" notsetmodified=\"1\"/>");
+        ASSERT_TRUE(declared);
         mController = MakeController();
         ASSERT_EQ(mController->initialize(mHost), Steinberg::kResultOk);
         mController->setComponentHandler(&mHandler);
@@ -604,8 +609,7 @@ TEST_F(AudioRoadTest, MidiControllerHelpersReachTheirAssignedParameters)
 TEST_F(AudioRoadTest, NotesRaiseMidiEventOnTheMessageThread)
 {
     const std::optional<ParamId> midiEvent = mController->GetHelperParamId(68, 0);
-    if (!midiEvent)
-        GTEST_SKIP() << "the instrument has no MidiEvent helper";
+    ASSERT_TRUE(midiEvent.has_value()) << "the description declares a MidiEvent helper";
     ASSERT_EQ(Setup(48000.0, 64), Steinberg::kResultOk);
     mController->setActive(true);
     HostProcessData host(0, 64, 48000.0);

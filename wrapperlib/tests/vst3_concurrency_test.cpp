@@ -3,7 +3,7 @@
 // and swaps an engine, a worker posts edits and bulk notifications, and the message thread runs
 // the posted work, the 20 ms output drain and the release timer.
 
-#include "controller/ControllerTestSupport.h"
+#include "helpers/controller/ControllerTestSupport.h"
 
 #include "platform/vst3/HostProcessData.h"
 #include "platform/vst3/MessageThread.h"
@@ -20,7 +20,7 @@
 namespace
 {
 using namespace Corvane::WrapperLib;
-using namespace ControllerTesting;
+using namespace Corvane::WrapperLib::ControllerTesting;
 using Clock = std::chrono::steady_clock;
 
 ParamId IdOf(const char* name)

@@ -1,8 +1,8 @@
 // The controller's remote console: only the standalone host's console request makes one, a
 // repeated request replaces it, terminate ends it and frees its socket.
 
-#include "controller/ControllerTestSupport.h"
-#include "remote/ConsoleFixture.h"
+#include "helpers/controller/ControllerTestSupport.h"
+#include "helpers/remote/ConsoleFixture.h"
 
 #include "jucecorvanelib/src/performance/IPerformanceManager.h"
 #include "platform/pipe/SocketServer.h"
@@ -17,14 +17,14 @@
 
 namespace
 {
-using namespace ControllerTesting;
+using namespace Corvane::WrapperLib::ControllerTesting;
 
 constexpr const char* kServerName = "Tessaro3.control";
 
 class ConsoleWiringTest : public HostedTest
 {
 protected:
-    ConsoleTesting::RuntimeFolder mRuntime;
+    Corvane::WrapperLib::ConsoleTesting::RuntimeFolder mRuntime;
 };
 
 TEST_F(ConsoleWiringTest, PluginHostsNeverGetAConsole)

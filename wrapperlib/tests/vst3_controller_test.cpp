@@ -3,7 +3,8 @@
 // its parameters, units and reserved tables, terminated and initialised again. Also the
 // failures (no description, an unknown instrument in the GUI file) and two instances at once.
 
-#include "controller/ControllerTestSupport.h"
+#include "helpers/HammerCoreInTree.h"
+#include "helpers/controller/ControllerTestSupport.h"
 
 #include "basictools/log/LogUsers.h"
 #include "basictools/resources/Resources.h"
@@ -28,7 +29,7 @@
 
 namespace
 {
-using namespace ControllerTesting;
+using namespace Corvane::WrapperLib::ControllerTesting;
 
 class ControllerTest : public HostedTest
 {
@@ -216,6 +217,6 @@ TEST_F(ControllerTest, TwoInstancesShareLoggingAndDescriptorsInEitherOrder)
 #else
 TEST(ControllerTest, NeedsHammerCore)
 {
-    GTEST_SKIP() << "this tree does not build hammerCore";
+    TESSARO_SKIP_WITHOUT_HAMMERCORE();
 }
 #endif

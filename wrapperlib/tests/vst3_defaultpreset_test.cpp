@@ -1,7 +1,7 @@
 // The default preset: which file a bank's default is, reading it, and the controller's use of
 // it at start-up and for the mono/stereo default.
 
-#include "controller/ControllerTestSupport.h"
+#include "helpers/controller/ControllerTestSupport.h"
 
 #include "basictools/resources/Resources.h"
 #include "basictools/tests/LogCapture.h"
@@ -166,7 +166,7 @@ TEST(DefaultPresetVariation, IndexFromValue)
 }
 
 #if defined(HAMMERCORE_LIBRARY)
-using namespace ControllerTesting;
+using namespace Corvane::WrapperLib::ControllerTesting;
 using Access = Corvane::WrapperLib::BaseControllerTestAccess;
 
 /// The product's presets folder for one case: "preset" beside the resources, removed afterwards.

@@ -2,8 +2,8 @@
 // the visibility the host's notifications give, the queued editor tasks, the part views, the
 // unsupported-rate popup and the message kinds and timers of the editor.
 
-#include "controller/ControllerTestSupport.h"
-#include "controller/RecordingComponentHandler.h"
+#include "helpers/controller/ControllerTestSupport.h"
+#include "helpers/controller/RecordingComponentHandler.h"
 
 #include "basictools/common/Paths.h"
 #include "basictools/tests/LogCapture.h"
@@ -50,7 +50,7 @@ public:
 
 namespace
 {
-using namespace ControllerTesting;
+using namespace Corvane::WrapperLib::ControllerTesting;
 using Corvane::JuceCorvaneLib::DeclarativeUI::IMessagePopup;
 using Corvane::JuceCorvaneLib::DeclarativeUI::SmartComponent;
 using Corvane::WrapperLib::BaseControllerTestAccess;
@@ -90,7 +90,7 @@ private:
         std::string wide = part;
         wide.replace(wide.find("w=\"120\""), 7, "w=\"500\"");
         std::ofstream(mTree.Path("widepart_gui.xml")) << wide;
-        MixerTesting::AddLibraryFolder(HAMMERCORE_LIBRARY);
+        Corvane::WrapperLib::MixerTesting::AddLibraryFolder(HAMMERCORE_LIBRARY);
         Resources::GetInstance().AddNewResourcesPath(Folder());
     }
     Corvane::JuceCorvaneLib::VirtualDisplay mDisplay{"1920x1080x24"};
@@ -142,7 +142,7 @@ public:
 class TestBuilder : public DevazUIBuilder
 {
 public:
-    TestBuilder(Corvane::JuceCorvaneLib::IPresetManager* presets, Corvane::JuceCorvaneLib::IMidiAssignmentManager* midi,
+    TestBuilder(Corvane::JuceCorvaneLib::IPresetManager* presets, Corvane::WrapperLib::IMidiAssignmentManager* midi,
                 SmartComponent* root, uint32_t slot, bool popup)
         : DevazUIBuilder(presets, midi, root, slot), mPopup(popup)
     {
@@ -176,7 +176,7 @@ private:
 };
 
 /// Records the standalone application's notifications, in order.
-class CodeListener : public Corvane::JuceCorvaneLib::IStandaloneHostListener
+class CodeListener : public Corvane::WrapperLib::IStandaloneHostListener
 {
 public:
     void OnHostNotification(int32_t code, const void* data, uint64_t) override

@@ -3,7 +3,7 @@
 // time-out of a stalled swap, the transition mode of the "auto" kind, and the return road of
 // the processors' output values. Also the message listener's kinds.
 
-#include "controller/ControllerTestSupport.h"
+#include "helpers/controller/ControllerTestSupport.h"
 
 #include "platform/vst3/HostProcessData.h"
 #include "platform/vst3/MessageThread.h"
@@ -37,7 +37,7 @@ public:
 namespace
 {
 using namespace Corvane::WrapperLib;
-using namespace ControllerTesting;
+using namespace Corvane::WrapperLib::ControllerTesting;
 using platform::vst3::HostProcessData;
 using Clock = std::chrono::steady_clock;
 

@@ -1,9 +1,9 @@
 // GUI parameter controllers on the real controller, played by a host in process: origins,
 // gestures as the host sees them, the way changes come back to the widget, and lifetimes.
 
-#include "GuiControllerTestSupport.h"
-#include "controller/ControllerTestSupport.h"
-#include "controller/RecordingComponentHandler.h"
+#include "helpers/GuiControllerTestSupport.h"
+#include "helpers/controller/ControllerTestSupport.h"
+#include "helpers/controller/RecordingComponentHandler.h"
 
 #include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/GUI/ActionsParameterControllerGenerator.h"
@@ -18,8 +18,8 @@
 #if defined(HAMMERCORE_LIBRARY)
 namespace
 {
-using namespace ControllerTesting;
-using namespace GuiControllerTesting;
+using namespace Corvane::WrapperLib::ControllerTesting;
+using namespace Corvane::WrapperLib::GuiControllerTesting;
 using K = RecordingComponentHandler::Kind;
 
 class GuiParamControllerTest : public HostedTest

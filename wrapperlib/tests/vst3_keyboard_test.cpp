@@ -1,7 +1,7 @@
 // The controller keyboards' manager inside a real controller: it reaches the real preset browser
 // and undo history, and the preset manager hands it out.
 
-#include "controller/ControllerTestSupport.h"
+#include "helpers/controller/ControllerTestSupport.h"
 
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
@@ -14,7 +14,7 @@
 #if defined(HAMMERCORE_LIBRARY)
 namespace
 {
-using namespace ControllerTesting;
+using namespace Corvane::WrapperLib::ControllerTesting;
 
 class KeyboardControllerTest : public HostedTest
 {

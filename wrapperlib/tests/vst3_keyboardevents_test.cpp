@@ -2,8 +2,8 @@
 // MIDI learn and channel, keyboard keys, the keyboard's undo buttons, MPE settings, and part
 // editing and browsing against the real preset browser and keyboard manager.
 
-#include "controller/ControllerTestSupport.h"
-#include "controller/RecordingComponentHandler.h"
+#include "helpers/controller/ControllerTestSupport.h"
+#include "helpers/controller/RecordingComponentHandler.h"
 
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
 #include "platform/vst3/MessageThread.h"
@@ -24,7 +24,7 @@
 #if defined(HAMMERCORE_LIBRARY)
 namespace
 {
-using namespace ControllerTesting;
+using namespace Corvane::WrapperLib::ControllerTesting;
 
 /// An NKS host that keeps the last colour of every key and counts the colour messages.
 class LightGuideHost : public NKSHostInterface

@@ -1,8 +1,8 @@
 // MIDI learn and the MIDI controller helpers as a host drives them: learning, the host's
 // restart on assignment changes, (N)RPN assembly, bank select and relative controllers.
 
-#include "controller/ControllerTestSupport.h"
-#include "controller/RecordingComponentHandler.h"
+#include "helpers/controller/ControllerTestSupport.h"
+#include "helpers/controller/RecordingComponentHandler.h"
 
 #include "basictools/tests/LogCapture.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
@@ -34,8 +34,8 @@ public:
 #if defined(HAMMERCORE_LIBRARY)
 namespace
 {
-using namespace ControllerTesting;
-using Corvane::JuceCorvaneLib::MidiAssignmentConfig;
+using namespace Corvane::WrapperLib::ControllerTesting;
+using Corvane::WrapperLib::MidiAssignmentConfig;
 
 class MidiLearnTest : public HostedTest
 {
@@ -86,7 +86,7 @@ protected:
     }
     RecordingComponentHandler mHandler;
     ControllerPtr mController;
-    Corvane::JuceCorvaneLib::IMidiAssignmentManager* mAssignments = nullptr;
+    Corvane::WrapperLib::IMidiAssignmentManager* mAssignments = nullptr;
     uint32_t mFirst = 0;
     ParamId mVolume = kInvalidParamId;
 };

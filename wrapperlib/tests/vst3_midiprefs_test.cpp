@@ -1,7 +1,7 @@
 // The MIDI preference files of a part slot: which part parameters stand for the VST3 MIDI
 // controllers, from the part's own names or through the user's or the factory file.
 
-#include "controller/ControllerTestSupport.h"
+#include "helpers/controller/ControllerTestSupport.h"
 
 #include "basictools/resources/Resources.h"
 #include "basictools/tests/LogCapture.h"
@@ -21,7 +21,7 @@
 #if defined(HAMMERCORE_LIBRARY)
 namespace
 {
-using namespace ControllerTesting;
+using namespace Corvane::WrapperLib::ControllerTesting;
 
 constexpr uint32_t kMainInstrument = 9101;
 constexpr uint32_t kPartInstrument = 9102;

@@ -2,7 +2,7 @@
 // manager's wrapper and load, the wrapper's selection left as it was, a broken state refused,
 // and a preset load reaching the live parameters.
 
-#include "controller/ControllerTestSupport.h"
+#include "helpers/controller/ControllerTestSupport.h"
 
 #include "jucecorvanelib/src/Preset/PresetData.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
@@ -25,7 +25,7 @@
 #if defined(HAMMERCORE_LIBRARY)
 namespace
 {
-using namespace ControllerTesting;
+using namespace Corvane::WrapperLib::ControllerTesting;
 using Corvane::JuceCorvaneLib::PresetData;
 using Corvane::JuceCorvaneLib::PresetLoadRequest;
 

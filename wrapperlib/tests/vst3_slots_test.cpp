@@ -2,8 +2,8 @@
 // instrument description, values survive a load by list, the sets exchange, lookups on the
 // loader's thread see the alternate set, and the main slot prepares an engine for its swap.
 
-#include "FakeLibrary.h"
-#include "controller/ControllerTestSupport.h"
+#include "helpers/mixer/FakeLibrary.h"
+#include "helpers/controller/ControllerTestSupport.h"
 
 #include "basictools/resources/Resources.h"
 #include "basictools/tests/LogCapture.h"
@@ -54,7 +54,7 @@ public:
 
 namespace
 {
-using namespace ControllerTesting;
+using namespace Corvane::WrapperLib::ControllerTesting;
 using Access = Corvane::WrapperLib::BaseControllerTestAccess;
 namespace fs = std::filesystem;
 
@@ -316,13 +316,13 @@ TEST_F(SlotsTest, MainSlotPreparesAnEngineOnlyWithATransition)
 TEST_F(SlotsTest, PartSlotPreparesTheEngineNamedByItsLibrary)
 {
     BaseController& controller = *mController;
-    MixerTesting::AddLibraryFolder(FAKE_PROCESSOR_LIBRARY);
-    MixerTesting::AddLibraryFolder(FAKE_PREPROCESSOR_LIBRARY);
+    Corvane::WrapperLib::MixerTesting::AddLibraryFolder(FAKE_PROCESSOR_LIBRARY);
+    Corvane::WrapperLib::MixerTesting::AddLibraryFolder(FAKE_PREPROCESSOR_LIBRARY);
     Resources::GetInstance().AddNewResourcesPath(mResources);
     // The main processor's library does not contain the part's name; the part's does.
     PlugInsManager& manager = Access::ReplaceProcessing(
-        controller, {ProcessorDescriptor{MixerTesting::FileName(FAKE_PREPROCESSOR_LIBRARY), "Main", 0, true},
-                     ProcessorDescriptor{MixerTesting::FileName(FAKE_PROCESSOR_LIBRARY), "Part", 1, false}});
+        controller, {ProcessorDescriptor{Corvane::WrapperLib::MixerTesting::FileName(FAKE_PREPROCESSOR_LIBRARY), "Main", 0, true},
+                     ProcessorDescriptor{Corvane::WrapperLib::MixerTesting::FileName(FAKE_PROCESSOR_LIBRARY), "Part", 1, false}});
     ASSERT_EQ(manager.GetSlotCount(), 3u);
 
     {

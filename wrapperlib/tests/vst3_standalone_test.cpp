@@ -2,7 +2,7 @@
 // offered by a host context, the NKS interfaces and metadata, the listener's catch-up, the
 // standalone messages and the preview mode.
 
-#include "controller/ControllerTestSupport.h"
+#include "helpers/controller/ControllerTestSupport.h"
 
 #include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
@@ -22,7 +22,7 @@
 
 namespace
 {
-using namespace ControllerTesting;
+using namespace Corvane::WrapperLib::ControllerTesting;
 
 /// The product's files, with the standalone tempo parameters (which the product leaves out)
 /// added to the description; read once per process.
@@ -55,7 +55,7 @@ private:
         mTree.Touch("controllers/controllers.prefmidi.xml",
                     R"(<?xml version="1.0"?><rootnode><defaultcontroller name="Pad"/>)"
                     R"(<controller name="Pad" midiname="Pad Port"/><controller name="Keys" midiname="Keys Port"/></rootnode>)");
-        MixerTesting::AddLibraryFolder(HAMMERCORE_LIBRARY);
+        Corvane::WrapperLib::MixerTesting::AddLibraryFolder(HAMMERCORE_LIBRARY);
         Resources::GetInstance().AddNewResourcesPath(Folder());
     }
     TempTree mTree;
@@ -212,7 +212,7 @@ TEST_F(StandaloneTest, PagesFileOnTheDesktop)
 }
 
 /// The standalone application's listener: what it was told, in order.
-class RecordingListener : public JuceCorvaneLib::IStandaloneHostListener
+class RecordingListener : public WrapperLib::IStandaloneHostListener
 {
 public:
     void OnHostNotification(int32_t code, const void* data, uint64_t) override
@@ -222,7 +222,7 @@ public:
             std::memcpy(&value, data, sizeof(value));
         if (code == 16 && data != nullptr)
         {
-            const auto* list = static_cast<const JuceCorvaneLib::StandaloneList<uint32_t>*>(data);
+            const auto* list = static_cast<const WrapperLib::StandaloneList<uint32_t>*>(data);
             value = static_cast<int32_t>(list->count);
         }
         mCalls.emplace_back(code, value);
@@ -278,7 +278,7 @@ TEST_F(StandaloneTest, CatchUpFromTheStandaloneSettings)
     files.MakeDir("controllers");
 
     /// Notifications as (code, text or number).
-    class TextListener : public JuceCorvaneLib::IStandaloneHostListener
+    class TextListener : public WrapperLib::IStandaloneHostListener
     {
     public:
         void OnHostNotification(int32_t code, const void* data, uint64_t) override

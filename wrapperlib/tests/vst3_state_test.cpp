@@ -2,7 +2,7 @@
 // the parameters saved in state; hostile streams change nothing; the stream operations on
 // their own.
 
-#include "controller/ControllerTestSupport.h"
+#include "helpers/controller/ControllerTestSupport.h"
 
 #include "basictools/resources/Resources.h"
 #include "basictools/tests/LogCapture.h"
@@ -150,7 +150,7 @@ TEST(StateStream, OperationsOnHostStreams)
 }
 
 #if defined(HAMMERCORE_LIBRARY)
-using namespace ControllerTesting;
+using namespace Corvane::WrapperLib::ControllerTesting;
 
 class StateTest : public ::testing::Test
 {

@@ -1,7 +1,7 @@
 // The host state's reserved keys with the real preset browser controller: the liked view, the
 // modified mark and the open playlist go into a state and come back on another instance.
 
-#include "controller/ControllerTestSupport.h"
+#include "helpers/controller/ControllerTestSupport.h"
 
 #include "jucecorvanelib/src/Preset/PresetData.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
@@ -21,7 +21,7 @@
 #if defined(HAMMERCORE_LIBRARY)
 namespace
 {
-using namespace ControllerTesting;
+using namespace Corvane::WrapperLib::ControllerTesting;
 using Corvane::JuceCorvaneLib::PresetData;
 using Corvane::JuceCorvaneLib::PresetDataId;
 

@@ -3,7 +3,7 @@
 // name one stream. The program adds its stream parameters to the product's description, which
 // is why it has a program of its own.
 
-#include "controller/ControllerTestSupport.h"
+#include "helpers/controller/ControllerTestSupport.h"
 
 #include "basictools/common/CException.h"
 #include "platform/vst3/MessageThread.h"
@@ -18,7 +18,7 @@
 namespace
 {
 using namespace Corvane::WrapperLib;
-using namespace ControllerTesting;
+using namespace Corvane::WrapperLib::ControllerTesting;
 
 /// Appends an internal data parameter of `stream` to the product's table; its global id.
 ParamId AddStreamParameter(const std::string& name, int32_t stream)

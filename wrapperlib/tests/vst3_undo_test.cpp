@@ -2,8 +2,9 @@
 // descriptor flags, forced records, and preset loads recorded as one change that the next
 // edits start from.
 
-#include "ActionsTestHarness.h"
-#include "controller/ControllerTestSupport.h"
+#include "helpers/HammerCoreInTree.h"
+#include "helpers/ActionsTestHarness.h"
+#include "helpers/controller/ControllerTestSupport.h"
 
 #include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/Params/ParamInterface.h"
@@ -29,12 +30,12 @@ public:
 
 namespace
 {
-using namespace ControllerTesting;
+using namespace Corvane::WrapperLib::ControllerTesting;
 using Access = Corvane::WrapperLib::BaseControllerTestAccess;
 
 /// The preset manager around a load: the record built from the parameters before it, and the
 /// loaded preset as the edited one.
-class LoadingPresets : public ActionsTesting::FakePresetManager
+class LoadingPresets : public Corvane::WrapperLib::ActionsTesting::FakePresetManager
 {
 public:
     PresetData BuildPresetFromParameters() override { return before; }
@@ -153,7 +154,7 @@ TEST_F(UndoControllerTest, APresetLoadIsOneChangeAndTheNextEditStartsFromThePres
     EXPECT_THROW(controller->BeginPresetUndo(0), std::runtime_error);
     EXPECT_TRUE(Undo().IsEnabled());
 
-    presets.SetPresetBrowserController(std::make_unique<ActionsTesting::QuietBrowser>());
+    presets.SetPresetBrowserController(std::make_unique<Corvane::WrapperLib::ActionsTesting::QuietBrowser>());
     controller->BeginPresetUndo(0);
     EXPECT_FALSE(Undo().IsEnabled());
     presets.GetEditedPreset().id.name = "Loaded";
@@ -211,6 +212,6 @@ TEST(UndoTransactionRules, ASequencerGenerationNamesItsTransactionAndSwallowsIts
 #else
 TEST(UndoControllerTest, NeedsHammerCore)
 {
-    GTEST_SKIP() << "hammerCore is not built";
+    TESSARO_SKIP_WITHOUT_HAMMERCORE();
 }
 #endif

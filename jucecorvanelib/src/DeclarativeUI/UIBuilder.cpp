@@ -104,7 +104,7 @@ SmartComponent* CreateNone(UIBuilder&, const XmlNode*, const std::string&, bool&
 }
 } // namespace
 
-UIBuilder::UIBuilder(IPresetManager* presetManager, IMidiAssignmentManager* midi, SmartComponent* root,
+UIBuilder::UIBuilder(IPresetManager* presetManager, WrapperLib::IMidiAssignmentManager* midi, SmartComponent* root,
                      uint32_t slotIndex, const MidiDimensionsCheck& check)
     : mRootComponent(root), mPresetManager(presetManager), mMidi(midi)
 {

@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-namespace Corvane::JuceCorvaneLib
+namespace Corvane::WrapperLib
 {
 class IMidiAssignmentManager;
 }
@@ -59,7 +59,7 @@ public:
 
     /// Throws CException when `check` (when given) does not confirm 16 channels of 130
     /// controllers. `midi` may be null (no MIDI learn for sliders).
-    UIBuilder(IPresetManager* presetManager, IMidiAssignmentManager* midi, SmartComponent* root, uint32_t slotIndex,
+    UIBuilder(IPresetManager* presetManager, WrapperLib::IMidiAssignmentManager* midi, SmartComponent* root, uint32_t slotIndex,
               const MidiDimensionsCheck& check = {});
     ~UIBuilder() override;
     UIBuilder(const UIBuilder&) = delete;
@@ -322,7 +322,7 @@ private:
     std::vector<std::unique_ptr<XmlDocument>> mTemplateDocuments;
     std::vector<std::unique_ptr<XmlDocument>> mStyleDocuments;
     IPresetManager* mPresetManager = nullptr;
-    IMidiAssignmentManager* mMidi = nullptr;
+    WrapperLib::IMidiAssignmentManager* mMidi = nullptr;
     std::unique_ptr<IParameterController> mSizeParamController; ///< made on first use
 
 protected:

@@ -420,7 +420,7 @@ bool DevazBaseView::RebuildGui()
 
 // ---- Standalone notifier and IDevazBaseView ----------------------------------------------------------
 
-void DevazBaseView::SetHostListener(JuceCorvaneLib::IStandaloneHostListener* listener)
+void DevazBaseView::SetHostListener(IStandaloneHostListener* listener)
 {
     StandaloneHostNotifier::SetHostListener(listener);
     if (auto* devaz = dynamic_cast<DevazViewComp*>(GetRoot()))

@@ -24,7 +24,7 @@ namespace Corvane
 {
 class IParamManager;
 }
-namespace Corvane::JuceCorvaneLib
+namespace Corvane::WrapperLib
 {
 class IMidiAssignmentManager;
 }
@@ -42,7 +42,7 @@ class DevazViewComp;
 
 class DevazBaseView : public Steinberg::Vst::EditorView,
                       public JuceCorvaneLib::DeclarativeUI::BaseView,
-                      public JuceCorvaneLib::StandaloneHostNotifier,
+                      public WrapperLib::StandaloneHostNotifier,
                       public juce::Timer,
                       public IDevazBaseView,
                       public Steinberg::IPlugViewContentScaleSupport
@@ -111,7 +111,7 @@ public:
 
     // ---- StandaloneHostNotifier --------------------------------------------------------------
     /// Attaches the standalone application's listener and enables its audio settings.
-    void SetHostListener(JuceCorvaneLib::IStandaloneHostListener* listener) override;
+    void SetHostListener(WrapperLib::IStandaloneHostListener* listener) override;
 
     // ---- juce::Timer -------------------------------------------------------------------------
     void timerCallback() override;
@@ -154,7 +154,7 @@ private:
     bool IsEffectProduct() const;
 
     IParamManager* mParamManager = nullptr;
-    JuceCorvaneLib::IMidiAssignmentManager* mMidiAssignment = nullptr;
+    WrapperLib::IMidiAssignmentManager* mMidiAssignment = nullptr;
     BaseController* mController = nullptr;
     HostWindow mHostWindow;
     bool mResizeThroughHost = false;

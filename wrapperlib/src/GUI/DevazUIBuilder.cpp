@@ -24,7 +24,7 @@ namespace
 constexpr const char* kSource = "GUI/DevazUIBuilder";
 constexpr const char* kMidiCCHelperMark = "MIDI CC helper ";
 
-JuceCorvaneLib::DeclarativeUI::UIBuilder::MidiDimensionsCheck DimensionsCheckOf(JuceCorvaneLib::IMidiAssignmentManager* midi)
+JuceCorvaneLib::DeclarativeUI::UIBuilder::MidiDimensionsCheck DimensionsCheckOf(IMidiAssignmentManager* midi)
 {
     if (midi == nullptr)
         return {};
@@ -41,7 +41,7 @@ void WriteLine(std::ostream& out, const ParamDescriptor& descriptor, ParamId id,
 } // namespace
 
 DevazUIBuilder::DevazUIBuilder(JuceCorvaneLib::IPresetManager* presetManager,
-                               JuceCorvaneLib::IMidiAssignmentManager* midi, SmartComponent* root, uint32_t slotIndex)
+                               IMidiAssignmentManager* midi, SmartComponent* root, uint32_t slotIndex)
     : UIBuilder(presetManager, midi, root, slotIndex, DimensionsCheckOf(midi))
 {
 }

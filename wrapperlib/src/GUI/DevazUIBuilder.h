@@ -30,7 +30,7 @@ public:
 
     /// The builder of GUI slot `slotIndex` on `root`. With a MIDI-assignment manager its
     /// dimensions must be 16 channels of 130 controllers (CException otherwise).
-    DevazUIBuilder(JuceCorvaneLib::IPresetManager* presetManager, JuceCorvaneLib::IMidiAssignmentManager* midi,
+    DevazUIBuilder(JuceCorvaneLib::IPresetManager* presetManager, WrapperLib::IMidiAssignmentManager* midi,
                    SmartComponent* root, uint32_t slotIndex);
     ~DevazUIBuilder() override;
 

@@ -56,7 +56,7 @@ DevazViewComp::DevazViewComp() : ViewComp(kComponentName)
     RegisterSignal("LeftOrRightArrowKeyPressed", &mLeftOrRightArrowKeyPressed);
 
     RegisterSlot<void()>("OpenAudioSettings", [this] {
-        if (auto* notifier = dynamic_cast<JuceCorvaneLib::StandaloneHostNotifier*>(GetBaseView()))
+        if (auto* notifier = dynamic_cast<StandaloneHostNotifier*>(GetBaseView()))
             notifier->Notify(0, nullptr, 0);
     });
     RegisterSlot<void()>("OpenAbout", [this] {

@@ -1,6 +1,6 @@
 #include "wrapperlib/src/GUI/StandaloneHostNotifier.h"
 
-namespace Corvane::JuceCorvaneLib {
+namespace Corvane::WrapperLib {
 
 StandaloneHostNotifier::StandaloneHostNotifier()
 {
@@ -129,4 +129,4 @@ void StandaloneHostNotifier::SetHostListener(IStandaloneHostListener* listener)
 
 void StandaloneHostNotifier::ClearHostListener() { mHostListener = nullptr; }
 
-} // namespace Corvane::JuceCorvaneLib
+} // namespace Corvane::WrapperLib

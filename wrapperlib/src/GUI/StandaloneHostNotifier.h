@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace Corvane::JuceCorvaneLib {
+namespace Corvane::WrapperLib {
 
 /// The standalone application's listener. Notifications sent directly through Notify carry a
 /// meaningful size; for the others, and on delivery after attachment, the size must be ignored.
@@ -134,4 +134,4 @@ private:
     IStandaloneHostListener* mHostListener = nullptr;
 };
 
-} // namespace Corvane::JuceCorvaneLib
+} // namespace Corvane::WrapperLib

@@ -80,7 +80,7 @@ void ParamMappingMgr::HandleParamChange(ParamId id, const ParamValue& value, int
         if (number > 0.0f)
         {
             // Mapping mode and MIDI learn exclude each other.
-            if (auto* learn = dynamic_cast<JuceCorvaneLib::IMidiAssignmentManager*>(mMidiConfig))
+            if (auto* learn = dynamic_cast<IMidiAssignmentManager*>(mMidiConfig))
             {
                 learn->SetMidiLearnActive(false);
                 learn->SetCurrentParamIdSelectedForMidiCCAssignment(-1, false);

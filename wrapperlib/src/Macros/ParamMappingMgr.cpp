@@ -62,7 +62,7 @@ int32_t RawMappingValue(IParamManager& controller, ParamId id)
 } // namespace
 
 ParamMappingMgr::ParamMappingMgr(IParamManager& controller, const InstrumentParamDescProxy& proxy,
-                                 JuceCorvaneLib::MidiConfigManager* midiConfig)
+                                 MidiConfigManager* midiConfig)
     : mController(&controller), mMidiConfig(midiConfig), mParamDescProxy(&proxy)
 {
     mBaseValues.reserve(100);

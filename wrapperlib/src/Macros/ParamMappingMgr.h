@@ -33,12 +33,12 @@ class InstrumentParamDescProxy;
 
 namespace Corvane::JuceCorvaneLib
 {
-class MidiConfigManager;
 struct PresetData;
 } // namespace Corvane::JuceCorvaneLib
 
 namespace Corvane::WrapperLib
 {
+class MidiConfigManager;
 
 class IMacroPanelView;
 class IParamSelectorView;
@@ -85,7 +85,7 @@ class ParamMappingMgr : public IParamListener, public IMacroMappings
 public:
     /// The three objects are the controller's and must outlive the manager.
     ParamMappingMgr(IParamManager& controller, const InstrumentParamDescProxy& proxy,
-                    JuceCorvaneLib::MidiConfigManager* midiConfig = nullptr);
+                    WrapperLib::MidiConfigManager* midiConfig = nullptr);
     ~ParamMappingMgr() override;
 
     ParamMappingMgr(const ParamMappingMgr&) = delete;
@@ -326,7 +326,7 @@ public:
     MappingFileWords mWords;
     IParamManager* mController;
     IPresetManager* mPresetManager = nullptr;
-    JuceCorvaneLib::MidiConfigManager* mMidiConfig;
+    WrapperLib::MidiConfigManager* mMidiConfig;
     const InstrumentParamDescProxy* mParamDescProxy;
     /// Known hardware controller names; the controller fills it before Init.
     std::vector<std::string> mControllerNames;

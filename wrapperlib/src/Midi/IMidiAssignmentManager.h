@@ -8,12 +8,12 @@
 #include <utility>
 #include <vector>
 
-namespace Corvane::JuceCorvaneLib
+namespace Corvane::WrapperLib
 {
 
 /// The MIDI configuration manager with the lookup for incoming controllers and the learn
 /// state that its owner (the plug-in controller) supplies.
-class IMidiAssignmentManager : public MidiConfigManager, public IMidiAssignmentLookup
+class IMidiAssignmentManager : public MidiConfigManager, public JuceCorvaneLib::IMidiAssignmentLookup
 {
 public:
     /// The first assignment of the parameter in the current configuration.
@@ -67,4 +67,4 @@ private:
     BasicMidiAssignmentManager() = default;
 };
 
-} // namespace Corvane::JuceCorvaneLib
+} // namespace Corvane::WrapperLib

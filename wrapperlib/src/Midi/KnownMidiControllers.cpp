@@ -2,7 +2,7 @@
 
 #include "basictools/log/CLog.h"
 
-namespace Corvane::JuceCorvaneLib
+namespace Corvane::WrapperLib
 {
 
 int FindKnownMidiController(std::string_view name) noexcept
@@ -47,4 +47,4 @@ bool IsMidiControllerLayout(std::string_view name) noexcept
     return false;
 }
 
-} // namespace Corvane::JuceCorvaneLib
+} // namespace Corvane::WrapperLib

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <utility>
 
-namespace Corvane::JuceCorvaneLib
+namespace Corvane::WrapperLib
 {
 
 /// The controller names that select a keyboard family or behaviour by exact comparison.
@@ -80,4 +80,4 @@ int FindMidiControllerLayout(std::string_view controllerName) noexcept;
 /// Whether `name` is one of the three layout names.
 bool IsMidiControllerLayout(std::string_view name) noexcept;
 
-} // namespace Corvane::JuceCorvaneLib
+} // namespace Corvane::WrapperLib

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace Corvane::JuceCorvaneLib
+namespace Corvane::WrapperLib
 {
 
 namespace
@@ -402,4 +402,4 @@ void MidiAssignmentConfig::Reserve(std::size_t ccCount, std::size_t rpnCount, st
     mParamIndex.reserve(std::min<std::size_t>(ccCount, kNbAssignableControllers) + std::min(rpnCount + nrpnCount, kMaxRpnKeys));
 }
 
-} // namespace Corvane::JuceCorvaneLib
+} // namespace Corvane::WrapperLib

@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace Corvane::JuceCorvaneLib
+namespace Corvane::WrapperLib
 {
 
 /// Identity of a configuration in a list: its name and whether it comes from the factory.
@@ -167,4 +167,4 @@ private:
     ParamIndex mParamIndex;
 };
 
-} // namespace Corvane::JuceCorvaneLib
+} // namespace Corvane::WrapperLib

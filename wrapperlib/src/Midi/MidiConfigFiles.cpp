@@ -21,7 +21,7 @@
 
 namespace fs = std::filesystem;
 
-namespace Corvane::JuceCorvaneLib
+namespace Corvane::WrapperLib
 {
 
 namespace
@@ -827,4 +827,4 @@ bool MidiConfigManager::SetCurrentMidiConfigFromXml(const std::string& text)
     return false;
 }
 
-} // namespace Corvane::JuceCorvaneLib
+} // namespace Corvane::WrapperLib

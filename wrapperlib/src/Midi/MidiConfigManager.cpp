@@ -19,7 +19,7 @@
                                     value);                                                                    \
     } while (0)
 
-namespace Corvane::JuceCorvaneLib
+namespace Corvane::WrapperLib
 {
 
 namespace
@@ -624,4 +624,4 @@ bool MidiConfigManager::ApplyTakeoverMode(int set, int cc, int channel, int mode
     return result;
 }
 
-} // namespace Corvane::JuceCorvaneLib
+} // namespace Corvane::WrapperLib

@@ -16,7 +16,7 @@ namespace rapidxml
 template <class Ch> class xml_node;
 }
 
-namespace Corvane::JuceCorvaneLib
+namespace Corvane::WrapperLib
 {
 
 /// Parameter name to global id (-1 when unknown), given to the loads of controller files.
@@ -236,4 +236,4 @@ private:
     std::set<IListener*> mListeners;
 };
 
-} // namespace Corvane::JuceCorvaneLib
+} // namespace Corvane::WrapperLib

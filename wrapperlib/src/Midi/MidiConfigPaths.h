@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace Corvane::JuceCorvaneLib
+namespace Corvane::WrapperLib
 {
 
 /// The factory configurations: "plugin.prefmidi.xml" in the resources folder ("" while that
@@ -24,4 +24,4 @@ std::string GetUserControllerMidiConfigFile();
 /// "controllers/Tessaro3.xml"; "" when there is no shared folder.
 std::string GetInstrumentControllerMidiConfigFile();
 
-} // namespace Corvane::JuceCorvaneLib
+} // namespace Corvane::WrapperLib

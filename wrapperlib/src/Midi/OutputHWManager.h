@@ -54,9 +54,9 @@ public:
         kThrottleTimer = 9,
     };
 
-    static constexpr const char* kDV3Name = JuceCorvaneLib::kDorvelMk3Name;
-    static constexpr const char* kDVM3Name = JuceCorvaneLib::kDorvelMarletMk3Name;
-    static constexpr const char* kVirelo3Name = JuceCorvaneLib::kVirelo3Name;
+    static constexpr const char* kDV3Name = WrapperLib::kDorvelMk3Name;
+    static constexpr const char* kDVM3Name = WrapperLib::kDorvelMarletMk3Name;
+    static constexpr const char* kVirelo3Name = WrapperLib::kVirelo3Name;
 
     explicit OutputHWManager(IKeyboardController* controller);
     ~OutputHWManager() override;

@@ -125,7 +125,7 @@ std::string ConfinedInclude(const std::string& folder, const std::string& relati
 // folder skips it with a notice instead of ending the load).
 std::string ExistingCommonFile()
 {
-    const std::string common = JuceCorvaneLib::GetInstrumentControllerMidiConfigFile();
+    const std::string common = GetInstrumentControllerMidiConfigFile();
     if (common.empty())
     {
         CLog::GetInstance().Log("midi", CLog::kNotice, "No shared folder: the common controller file is skipped");

@@ -342,12 +342,12 @@ bool OutputMidiManager::SetCurrentControllerByName(const std::string& name)
     return SetCurrentController(GetControllerByName(name), GetMidiOutputNames(), "", "") != 0;
 }
 
-void OutputMidiManager::BindControlActions(JuceCorvaneLib::MidiAssignmentConfig& current, int controlNumber)
+void OutputMidiManager::BindControlActions(MidiAssignmentConfig& current, int controlNumber)
 {
     ControllerDefinition& definition = GetControllerByName(mCurrentControllerName);
     if (&definition == &mDefaultDefinition)
         return;
-    using Config = JuceCorvaneLib::MidiAssignmentConfig;
+    using Config = MidiAssignmentConfig;
     for (auto& [control, action] : definition.mControlActions)
     {
         if (controlNumber != -1 && control != controlNumber)
@@ -362,9 +362,9 @@ void OutputMidiManager::BindControlActions(JuceCorvaneLib::MidiAssignmentConfig&
     }
 }
 
-void OutputMidiManager::AddParameterNumberActions(const JuceCorvaneLib::MidiAssignmentConfig&,
+void OutputMidiManager::AddParameterNumberActions(const MidiAssignmentConfig&,
                                                   ControllerDefinition& definition,
-                                                  const JuceCorvaneLib::MidiAssignmentConfig::RpnMap& map, bool nrpn)
+                                                  const MidiAssignmentConfig::RpnMap& map, bool nrpn)
 {
     for (const auto& [key, entry] : map)
     {

@@ -235,11 +235,11 @@ public:
     /// Binds the current definition's control actions (those of `controlNumber`, all when -1)
     /// to the parameters learned on their controller numbers (channel 1) in `current`, the
     /// current configuration, and sets their takeover modes (4 assigned, 0 not) on all channels.
-    void BindControlActions(JuceCorvaneLib::MidiAssignmentConfig& current, int controlNumber);
+    void BindControlActions(WrapperLib::MidiAssignmentConfig& current, int controlNumber);
     /// Adds an rpn (nrpn) action for every assignment of `map` sent by action whose parameter
     /// has no action in `definition` yet.
-    void AddParameterNumberActions(const JuceCorvaneLib::MidiAssignmentConfig& fallback, ControllerDefinition& definition,
-                                   const JuceCorvaneLib::MidiAssignmentConfig::RpnMap& map, bool nrpn);
+    void AddParameterNumberActions(const WrapperLib::MidiAssignmentConfig& fallback, ControllerDefinition& definition,
+                                   const WrapperLib::MidiAssignmentConfig::RpnMap& map, bool nrpn);
     /// Appends the names of the definitions whose output port is present (a definition may
     /// appear once per matching port).
     void GetConnectedControllerNames(std::vector<std::string>& out) const;

@@ -23,7 +23,6 @@ namespace JuceCorvaneLib
 class IPresetManager;
 class PresetBrowserController;
 class PresetLibraryController;
-class StandaloneHostNotifier;
 namespace DeclarativeUI
 {
 class SmartComponent;
@@ -40,13 +39,14 @@ namespace Corvane::WrapperLib
 {
 class ParamMappingMgr;
 class PlugInsManager;
+class StandaloneHostNotifier;
 
 /// What the console reaches of the instrument. The controller fills it; a null member means
 /// the service does not exist in this instance.
 struct RemoteControllerLinks
 {
     IParamManager* params = nullptr;                          ///< the controller's parameter road
-    JuceCorvaneLib::StandaloneHostNotifier* standalone = nullptr; ///< the standalone host link
+    StandaloneHostNotifier* standalone = nullptr;             ///< the standalone host link
     ParamMappingMgr* mappings = nullptr;                      ///< the macro engine
     uint32_t productInstrumentId = 73;                        ///< the instrument unprefixed macro names belong to
     JuceCorvaneLib::Performance::IPerformanceManager* perf = nullptr; ///< the performance recorder

@@ -115,7 +115,7 @@ class BaseController : public BaseControllerInitFirst,
                        public IParametersModifier,
                        public IProcessDataController,
                        public Steinberg::Vst::IMidiMapping,
-                       public JuceCorvaneLib::StandaloneHostNotifier,
+                       public WrapperLib::StandaloneHostNotifier,
                        public IKeyboardController,
                        public nks::INKS1Plugin,
                        public nks::INKSMetadataPlugin,
@@ -729,7 +729,7 @@ public:
     // ---- Standalone host and preview mode (BaseControllerStandalone.cpp) ------------------------
     /// Attaches the standalone application's listener and replays the MIDI port settings, the
     /// pending values and the sample-rate range.
-    void SetHostListener(JuceCorvaneLib::IStandaloneHostListener* listener) override;
+    void SetHostListener(WrapperLib::IStandaloneHostListener* listener) override;
     /// Codes 17 and 18: the supported sample-rate range, truncated to integers.
     void NotifySampleRateRange(float minimum, float maximum) { SendPair(static_cast<int32_t>(minimum), static_cast<int32_t>(maximum)); }
     /// A message of the standalone application (message thread): 0 device connected, 1 device
@@ -958,6 +958,8 @@ protected:
 private:
     friend class BaseControllerTestAccess;
     friend class ControllerPresetAdapter;
+    friend struct ReservedParamHandlers; ///< the named handlers of ParamChangedNotification
+    friend struct InitializationSteps;   ///< the named steps of InitializeSteps
 
     using SlotArray = std::array<SlotInfo, kMaxInstrumentSlots>;
 

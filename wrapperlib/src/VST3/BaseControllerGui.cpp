@@ -481,7 +481,7 @@ bool BaseController::OnUnsupportedRatePopupButton()
     if (IsStandaloneHost() && mViewComp)
     {
         NotifySampleRateRange(mMinSampleRate, mMaxSampleRate);
-        if (auto* notifier = dynamic_cast<JuceCorvaneLib::StandaloneHostNotifier*>(mViewComp->GetBaseView()))
+        if (auto* notifier = dynamic_cast<StandaloneHostNotifier*>(mViewComp->GetBaseView()))
             notifier->Notify(0, nullptr, 0);
     }
     return true;

@@ -23,9 +23,9 @@ namespace
 /// 64/127: the centre value of a relative controller.
 constexpr float kRelativeCentre = 0.503937f;
 /// The controller whose encoders send relative steps that are accumulated.
-constexpr std::string_view kRelativeEncoderController = JuceCorvaneLib::kVirelo3Name;
+constexpr std::string_view kRelativeEncoderController = kVirelo3Name;
 /// The maker's smallest keyboard, whose buttons send a value and its release alike.
-constexpr std::string_view kSmallKeyboardController = JuceCorvaneLib::kDorvelMarletMk3Name;
+constexpr std::string_view kSmallKeyboardController = kDorvelMarletMk3Name;
 /// The host type whose small-keyboard messages are filtered.
 constexpr int32_t kSmallKeyboardHostType = 10;
 
@@ -88,7 +88,7 @@ BaseController::RelativeStep BaseController::AccumulateRelativeEncoder(int direc
 BaseController::RelativeStep BaseController::DetectRelativeKnobDirection(int key, float value)
 {
     const std::string& name = CurrentControllerName();
-    if (JuceCorvaneLib::IsGenericMidiControllerName(name))
+    if (IsGenericMidiControllerName(name))
     {
         static std::map<int, float> lastValues;
         const auto found = lastValues.find(key);

@@ -121,206 +121,280 @@ Steinberg::tresult PLUGIN_API BaseController::initialize(Steinberg::FUnknown* co
     return Steinberg::kResultFalse;
 }
 
-Steinberg::tresult BaseController::InitializeSteps(Steinberg::FUnknown* context)
+/// The steps of the controller's initialisation, in order; a step that answers false ends it
+/// with kResultFalse.
+struct InitializationSteps
 {
-    CLog& log = CLog::GetInstance();
-    CONTROLLER_TRACE_IN("init", CLog::kDebug, AddressText(this));
-    log.Log("description", CLog::kNotice, "VST3 64 bits");
-
-    // Once per initialised period: a wrapper's repeated initialize must not register the
-    // controller twice, or the shared GUI singletons would outlive the last instance.
-    if (!mJuceGuiUser)
+    /// What the steps hand on to each other.
+    struct State
     {
-        InitialiseJuceGui(this);
-        mJuceGuiUser = true;
-    }
-    // The message listener, the preset manager and the controller-keyboard manager are created
-    // here once their subsystems exist.
-    mProductInstrumentId = kProductInstrumentId;
+        Steinberg::FUnknown* context = nullptr;
+        std::vector<std::string> controllerNames;
+        int32_t hostType = 0;
+        SlotContext block;
+    };
+    using Step = bool (*)(BaseController&, State&);
 
-    if (getHostContext() != nullptr)
-        return Steinberg::kResultFalse;
-    // After the context check: a refused repeat keeps the managers whose listeners are registered.
-    CreateMidiManagers();
-    if (platform::vst3::SingleComponentEffect::initialize(context) != Steinberg::kResultOk)
-        return Steinberg::kResultFalse;
-
-    // The host's name is read further on; the channel is asked for under a plain host only.
-    const std::string contextHost = HostNameOfContext(context).value_or(mHostName);
-    if (contextHost != "VST2 Wrapper" && contextHost != "VST3-AU Wrapper" && contextHost != "Standalone Corvane" &&
-        contextHost != "Corvane AAX Wrapper")
+    /// The GUI runtime, the MIDI managers and the SDK's own initialisation.
+    static bool StartFramework(BaseController& c, State& state)
     {
-        // The host's NKS channel, when it offers one.
-        mNksNotifier.SetHostInterface(nullptr);
-        mHostNks = nullptr;
-        if (context != nullptr)
+        // Once per initialised period: a wrapper's repeated initialize must not register the
+        // controller twice, or the shared GUI singletons would outlive the last instance.
+        if (!c.mJuceGuiUser)
         {
-            NKSHostInterface* nks = nullptr;
-            if (context->queryInterface(NKSHostInterface::iid, reinterpret_cast<void**>(&nks)) == Steinberg::kResultOk &&
-                nks != nullptr)
-            {
-                mHostNks = Steinberg::owned(static_cast<Steinberg::FUnknown*>(nks));
-                mNksNotifier.SetHostInterface(nks);
-            }
+            InitialiseJuceGui(&c);
+            c.mJuceGuiUser = true;
         }
+        // The message listener, the preset manager and the controller-keyboard manager are
+        // created here once their subsystems exist.
+        c.mProductInstrumentId = BaseController::kProductInstrumentId;
+
+        if (c.getHostContext() != nullptr)
+            return false;
+        // After the context check: a refused repeat keeps the managers whose listeners are registered.
+        c.CreateMidiManagers();
+        return c.platform::vst3::SingleComponentEffect::initialize(state.context) == Steinberg::kResultOk;
     }
 
+    /// The host's NKS channel, when it offers one; the channel is asked for under a plain host only.
+    static bool ConnectHostNks(BaseController& c, State& state)
+    {
+        const std::string contextHost = HostNameOfContext(state.context).value_or(c.mHostName);
+        if (contextHost == "VST2 Wrapper" || contextHost == "VST3-AU Wrapper" || contextHost == "Standalone Corvane" ||
+            contextHost == "Corvane AAX Wrapper")
+            return true;
+        c.mNksNotifier.SetHostInterface(nullptr);
+        c.mHostNks = nullptr;
+        if (state.context == nullptr)
+            return true;
+        NKSHostInterface* nks = nullptr;
+        if (state.context->queryInterface(NKSHostInterface::iid, reinterpret_cast<void**>(&nks)) == Steinberg::kResultOk &&
+            nks != nullptr)
+        {
+            c.mHostNks = Steinberg::owned(static_cast<Steinberg::FUnknown*>(nks));
+            c.mNksNotifier.SetHostInterface(nks);
+        }
+        return true;
+    }
+
+    /// The writable folder's "tmp", the preset manager, the preferences, the browser's
+    /// instruments and the controller-keyboard manager.
+    static bool CreateManagers(BaseController& c, State&)
     {
         std::error_code error;
         const std::string resources = GetWritableResourcesFolder();
         if (!resources.empty())
             std::filesystem::create_directories(std::filesystem::path(resources) / "tmp", error);
+        c.CreatePresetManager();
+
+        c.mSlots[0].mPreferences.Load();
+        std::vector<uint32_t> browserInstruments;
+        c.LoadInstrumentsAndDatabaseConfig(browserInstruments);
+        c.CreateOutputHWManager();
+        return true;
     }
-    CreatePresetManager();
 
-    mSlots[0].mPreferences.Load();
-    std::vector<uint32_t> browserInstruments;
-    LoadInstrumentsAndDatabaseConfig(browserInstruments);
-    CreateOutputHWManager();
-
-    std::vector<std::string> controllerNames;
-    if (!mControllerMidiPrefXML.empty())
+    /// The controller names of the MIDI preferences (the items of "MIDI Controller").
+    static bool ReadControllerNames(BaseController& c, State& state)
     {
+        if (c.mControllerMidiPrefXML.empty())
+            return true;
         try
         {
-            controllerNames = OutputMidiManager::ParseControllerNames(mControllerMidiPrefXML, true);
+            state.controllerNames = OutputMidiManager::ParseControllerNames(c.mControllerMidiPrefXML, true);
         }
         catch (const std::exception& error)
         {
-            log.Log("init", CLog::kError, "initialize: controller names of ", mControllerMidiPrefXML, ": ", error.what());
+            CLog::GetInstance().Log("init", CLog::kError, "initialize: controller names of ", c.mControllerMidiPrefXML,
+                                    ": ", error.what());
         }
-        mMappingMgr->mControllerNames = controllerNames;
+        c.mMappingMgr->mControllerNames = state.controllerNames;
+        return true;
     }
 
-    if (mSlots[0].mInstrumentId == 0)
-        mSlots[0].mInstrumentId = kProductInstrumentId;
-    mPendingSlots[0].mInstrumentId = mSlots[0].mInstrumentId;
-
-    // Items of "MIDI Controller": the controller names of the MIDI preferences join with the
-    // MIDI output manager; without them the parameter has its single item.
-    mContentLoader = std::make_unique<ContentLoader>(static_cast<int32_t>(mSlots[0].mInstrumentId), true,
-                                                     controllerNames);
-
-    if (std::optional<std::string> name = HostNameOfContext(context))
-        mHostName = std::move(*name);
-
-    const int32_t hostType = GetHostType();
-    mContentLoader->SetHostType(hostType);
+    /// The instrument description, the default preset and the main slot's parameters.
+    static bool LoadDescription(BaseController& c, State& state)
     {
-        const CTiming timing("Read Parameter XML " + GetFileNameFromPath(mParamXML), CLog::kNotice);
-        if (mParamXML.empty() || mContentLoader->Load(mParamXML, &mHostName) == MultiThreadLoader::kError)
-            return Steinberg::kResultFalse;
+        if (c.mSlots[0].mInstrumentId == 0)
+            c.mSlots[0].mInstrumentId = BaseController::kProductInstrumentId;
+        c.mPendingSlots[0].mInstrumentId = c.mSlots[0].mInstrumentId;
+
+        // Items of "MIDI Controller": the controller names of the MIDI preferences join with the
+        // MIDI output manager; without them the parameter has its single item.
+        c.mContentLoader = std::make_unique<ContentLoader>(static_cast<int32_t>(c.mSlots[0].mInstrumentId), true,
+                                                           state.controllerNames);
+
+        if (std::optional<std::string> name = HostNameOfContext(state.context))
+            c.mHostName = std::move(*name);
+
+        state.hostType = GetHostType();
+        c.mContentLoader->SetHostType(state.hostType);
+        {
+            const CTiming timing("Read Parameter XML " + GetFileNameFromPath(c.mParamXML), CLog::kNotice);
+            if (c.mParamXML.empty() || c.mContentLoader->Load(c.mParamXML, &c.mHostName) == MultiThreadLoader::kError)
+                return false;
+        }
+        c.mDescriptorName = GetFileNameFromPath(RemoveFileExtension(c.mParamXML));
+
+        // An effect product starts from its stereo default; this instrument from the bank-less one.
+        c.InitDefaultPreset(c.IsEffect() ? "Stereo" : "");
+
+        state.block = c.GetSlotContext(0);
+        return c.AddParameters(state.block, c.mReservedTables[0], c.mSlots[0].mInstrumentId);
     }
-    mDescriptorName = GetFileNameFromPath(RemoveFileExtension(mParamXML));
 
-    // An effect product starts from its stereo default; this instrument from the bank-less one.
-    InitDefaultPreset(IsEffect() ? "Stereo" : "");
-
-    SlotContext block = GetSlotContext(0);
-    if (!AddParameters(block, mReservedTables[0], mSlots[0].mInstrumentId))
-        return Steinberg::kResultFalse;
-
-    // The mapping tables of the main slot; a broken mapping file fails the start.
+    /// The mapping tables of the main slot; a broken mapping file fails the start.
+    static bool InitMainSlotMappings(BaseController& c, State&)
     {
-        const auto instrumentId = static_cast<int32_t>(mSlots[0].mInstrumentId);
-        if (!mMappingMgr->Init(mPresetManager, instrumentId))
+        CLog& log = CLog::GetInstance();
+        const auto instrumentId = static_cast<int32_t>(c.mSlots[0].mInstrumentId);
+        if (!c.mMappingMgr->Init(c.mPresetManager, instrumentId))
         {
             log.Log("init", CLog::kError, "initialize: the parameter mapping could not be initialised");
-            return Steinberg::kResultFalse;
+            return false;
         }
         try
         {
-            mMappingMgr->InitializeSlot(0, instrumentId, mSlots[0].mInstrumentId);
-            mMappingMgr->SwapSlotData(0);
+            c.mMappingMgr->InitializeSlot(0, instrumentId, c.mSlots[0].mInstrumentId);
+            c.mMappingMgr->SwapSlotData(0);
         }
         catch (const CException& error)
         {
             log.Log("init", CLog::kError, "initialize: the main slot's mappings: ", error.what());
+            return false;
+        }
+        return true;
+    }
+
+    /// Units, actions, the processing road, the default preset and the slot's engines.
+    static bool StartProcessing(BaseController& c, State& state)
+    {
+        c.BuildUnitsAndProgramLists();
+        c.LoadActionsXml(state.block, {});
+        if (!c.InitProcessing())
+            return false;
+
+        if (!c.mDefaultPreset.id.name.empty() && !c.mDefaultPreset.id.pack.empty())
+            c.mDefaultStateApplied = c.setStateFromPresetData(c.mDefaultPreset, true);
+        {
+            // The engines take the values as they now stand, the default preset's included.
+            c.mPresetLoading.store(true, std::memory_order_release);
+            c.LockSlots(true, 0);
+            const BaseController::SlotGuard unlock{&c};
+            c.SetUpSlotProcessors(state.block, nullptr);
+            c.mPresetLoading.store(false, std::memory_order_release);
+        }
+        {
+            c.LockSlots(true, 0);
+            const BaseController::SlotGuard unlock{&c};
+            c.ApplySlotPreferences(0);
+        }
+        return true;
+    }
+
+    /// The reserved parameters' listeners, the panic parameter and the host family.
+    static bool RegisterListeners(BaseController& c, State& state)
+    {
+        c.RegisterReservedListeners();
+        const std::optional<ParamId> panic =
+            ParameterDescriptors::GetSlotParamIdFromName(c.mSlots[0].mInstrumentId, 0, "Panic");
+        c.mPanicParamId = panic ? *panic : kInvalidParamId;
+        c.mHostFamily = ::Corvane::WrapperLib::GetHostFamily(state.hostType);
+        return true;
+    }
+
+    /// MIDI files the user may have edited: a broken one is logged and the start goes on without it.
+    static bool LoadMidiFiles(BaseController& c, State&)
+    {
+        try
+        {
+            c.mMidiConfigManager->LoadAllMIDIConfigs(true);
+            c.mMidiConfigManager->SetCurrentHasPriority(true);
+            c.LoadControllerMidiFiles();
+        }
+        catch (const std::exception& error)
+        {
+            CLog::GetInstance().Log("init", CLog::kError, "initialize: MIDI configuration files: ", error.what());
+        }
+        if (c.mOutputHWManager)
+            c.mOutputHWManager->SendSoftConnect(true);
+        return true;
+    }
+
+    /// The controller counts as initialised; the current preset and the mappings are announced.
+    static bool MarkInitialized(BaseController& c, State&)
+    {
+        if (c.mPresetManager != nullptr)
+            c.mPresetManager->SetReservedInternalParam12Index(0.0f);
+
+        c.OnInitialized();
+        c.mInitialized = true;
+        c.mTerminating.store(false, std::memory_order_release);
+        if (c.mPresetManager != nullptr)
+            c.mPresetManager->NotifyCurrentPresetChangedNow();
+        c.LoadInitialMappings();
+        return true;
+    }
+
+    /// The start values: the slots' activity, MIDI to the host, the accessibility setting.
+    static bool PublishStartValues(BaseController& c, State& state)
+    {
+        if (const std::optional<ParamId> slotActive = c.GetHelperParamId(2, 0))
+            for (uint32_t n = 1; n <= 3; ++n)
+            {
+                const float value = c.HasSlotInstrument(n - 1) ? 1.0f : 0.0f;
+                CLog::GetInstance().Log("audio_engine", CLog::kNotice, "[Controller] set param SlotActive to ", value,
+                                        " on slot ", n);
+                c.SetParam(ParamOrigin::kAction, *slotActive + static_cast<ParamId>(n - 1), value);
+            }
+
+        if (c.mProcessDataManager)
+        {
+            ProcessDataManager::MidiToHostSettings& midi = c.mProcessDataManager->GetMidiToHostSettings();
+            if (state.hostType == 14)
+                midi.enabled = false;
+        }
+
+        if (const std::optional<ParamId> accessibility = c.GetReservedInternalParamId(20, 0))
+        {
+            const auto [value, found] = c.ReadAccessibilityState();
+            if (found)
+            {
+                SetAccessibilitySpeechEnabled(value);
+                c.SetParam(ParamOrigin::kAction, *accessibility, value ? 1.0f : 0.0f);
+            }
+            else
+            {
+                c.WriteAccessibilityState(c.GetParamValue(*accessibility) > 0.5f);
+            }
+        }
+        return true;
+    }
+
+    static constexpr Step kSteps[] = {
+        &StartFramework,
+        &ConnectHostNks,
+        &CreateManagers,
+        &ReadControllerNames,
+        &LoadDescription,
+        &InitMainSlotMappings,
+        &StartProcessing,
+        &RegisterListeners,
+        &LoadMidiFiles,
+        &MarkInitialized,
+        &PublishStartValues,
+    };
+};
+
+Steinberg::tresult BaseController::InitializeSteps(Steinberg::FUnknown* context)
+{
+    CONTROLLER_TRACE_IN("init", CLog::kDebug, AddressText(this));
+    CLog::GetInstance().Log("description", CLog::kNotice, "VST3 64 bits");
+    InitializationSteps::State state;
+    state.context = context;
+    for (const InitializationSteps::Step step : InitializationSteps::kSteps)
+        if (!step(*this, state))
             return Steinberg::kResultFalse;
-        }
-    }
-
-    BuildUnitsAndProgramLists();
-    LoadActionsXml(block, {});
-    if (!InitProcessing())
-        return Steinberg::kResultFalse;
-
-    if (!mDefaultPreset.id.name.empty() && !mDefaultPreset.id.pack.empty())
-        mDefaultStateApplied = setStateFromPresetData(mDefaultPreset, true);
-    {
-        // The engines take the values as they now stand, the default preset's included.
-        mPresetLoading.store(true, std::memory_order_release);
-        LockSlots(true, 0);
-        const SlotGuard unlock{this};
-        SetUpSlotProcessors(block, nullptr);
-        mPresetLoading.store(false, std::memory_order_release);
-    }
-    {
-        LockSlots(true, 0);
-        const SlotGuard unlock{this};
-        ApplySlotPreferences(0);
-    }
-
-    RegisterReservedListeners();
-
-    const std::optional<ParamId> panic =
-        ParameterDescriptors::GetSlotParamIdFromName(mSlots[0].mInstrumentId, 0, "Panic");
-    mPanicParamId = panic ? *panic : kInvalidParamId;
-    mHostFamily = ::Corvane::WrapperLib::GetHostFamily(hostType);
-
-    // MIDI files the user may have edited: a broken one is logged and the start goes on without it.
-    try
-    {
-        mMidiConfigManager->LoadAllMIDIConfigs(true);
-        mMidiConfigManager->SetCurrentHasPriority(true);
-        LoadControllerMidiFiles();
-    }
-    catch (const std::exception& error)
-    {
-        log.Log("init", CLog::kError, "initialize: MIDI configuration files: ", error.what());
-    }
-    if (mOutputHWManager)
-        mOutputHWManager->SendSoftConnect(true);
-
-    if (mPresetManager != nullptr)
-        mPresetManager->SetReservedInternalParam12Index(0.0f);
-
-    OnInitialized();
-    mInitialized = true;
-    mTerminating.store(false, std::memory_order_release);
-    if (mPresetManager != nullptr)
-        mPresetManager->NotifyCurrentPresetChangedNow();
-    LoadInitialMappings();
-
-    if (const std::optional<ParamId> slotActive = GetHelperParamId(2, 0))
-        for (uint32_t n = 1; n <= 3; ++n)
-        {
-            const float value = HasSlotInstrument(n - 1) ? 1.0f : 0.0f;
-            log.Log("audio_engine", CLog::kNotice, "[Controller] set param SlotActive to ", value, " on slot ", n);
-            SetParam(ParamOrigin::kAction, *slotActive + static_cast<ParamId>(n - 1), value);
-        }
-
-    if (mProcessDataManager)
-    {
-        ProcessDataManager::MidiToHostSettings& midi = mProcessDataManager->GetMidiToHostSettings();
-        if (hostType == 14)
-            midi.enabled = false;
-    }
-
-    if (const std::optional<ParamId> accessibility = GetReservedInternalParamId(20, 0))
-    {
-        const auto [value, found] = ReadAccessibilityState();
-        if (found)
-        {
-            SetAccessibilitySpeechEnabled(value);
-            SetParam(ParamOrigin::kAction, *accessibility, value ? 1.0f : 0.0f);
-        }
-        else
-        {
-            WriteAccessibilityState(GetParamValue(*accessibility) > 0.5f);
-        }
-    }
-
     CONTROLLER_TRACE_OUT("init", CLog::kDebug);
     return Steinberg::kResultOk;
 }
@@ -372,11 +446,11 @@ void BaseController::LoadControllerMidiFiles()
     if (mControllerMidiPrefXML.empty())
         return;
     CLog& log = CLog::GetInstance();
-    const JuceCorvaneLib::ParamIdOfName resolver = [this](const std::string& name) { return ParamIdOfName(name); };
+    const WrapperLib::ParamIdOfName resolver = [this](const std::string& name) { return ParamIdOfName(name); };
     // A missing or broken file is logged by its loader; the controller starts without it.
     if (!mMidiConfigManager->LoadFallbackMIDIConfigs(mControllerMidiPrefXML, resolver, false))
         log.Log("init", CLog::kWarning, "MIDI controller configurations not loaded from ", mControllerMidiPrefXML);
-    const std::string userFile = JuceCorvaneLib::GetUserControllerMidiConfigFile();
+    const std::string userFile = GetUserControllerMidiConfigFile();
     if (std::error_code error; !userFile.empty() && std::filesystem::exists(userFile, error))
         mMidiConfigManager->LoadFallbackMIDIConfigs(userFile, resolver, true);
 
@@ -387,7 +461,7 @@ void BaseController::LoadControllerMidiFiles()
     for (ControllerDefinition& definition : output.GetControllers())
         if (definition.mName == configName)
         {
-            const JuceCorvaneLib::MidiAssignmentConfig& config = mMidiConfigManager->GetCurrentMidiConfig(false);
+            const MidiAssignmentConfig& config = mMidiConfigManager->GetCurrentMidiConfig(false);
             output.AddParameterNumberActions(config, definition, config.GetRpnAssignments(), false);
             output.AddParameterNumberActions(config, definition, config.GetNrpnAssignments(), true);
             break;
@@ -412,9 +486,9 @@ void BaseController::LoadControllerMidiFiles()
     std::string name;
     if (detected.empty())
     {
-        name = hasStored && JuceCorvaneLib::IsGenericMidiControllerName(stored)
+        name = hasStored && IsGenericMidiControllerName(stored)
                    ? stored
-                   : std::string(JuceCorvaneLib::kGenericMidiControllerName);
+                   : std::string(kGenericMidiControllerName);
     }
     else if (detected.size() == 1 || !hasStored)
         name = detected.front();

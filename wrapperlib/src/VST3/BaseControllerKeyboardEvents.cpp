@@ -267,7 +267,7 @@ void BaseController::OnMidiControllerChosen(ParamId id, float value, int32_t ori
     }
     if (origin == 0 && mMidiConfigManager)
     {
-        const JuceCorvaneLib::MidiAssignmentConfig& current = mMidiConfigManager->GetCurrentMidiConfig(false);
+        const MidiAssignmentConfig& current = mMidiConfigManager->GetCurrentMidiConfig(false);
         if (current.mFactory && !current.mModified)
             mMidiConfigManager->SelectMidiConfigForController(name);
     }
@@ -343,319 +343,464 @@ void BaseController::OnControllerTabButton(float value)
     mMessageListener->stopTimer(timer);
 }
 
-void BaseController::ParamChangedNotification(ParamId incomingId, const ParamValue& value, int32_t origin)
+/// The handlers of slot 0's reserved, helper and hardware-control parameters, one per row of
+/// a table in the order the controller consults them. A handler answers whether the common
+/// tail (MPE settings, multi-core, latency, soft connect, key colours) follows.
+struct ReservedParamHandlers
 {
-    if (origin == ParamOrigin::kGuiRoutedApart)
-        return;
-    ParamId id = incomingId;
-    const float v = value.IsFloat() ? value.GetFloat() : 0.0f;
-    const auto vst = [this](uint32_t index) { return GetReservedVstParamId(index, 0); };
-    const auto internal = [this](uint32_t index) { return GetReservedInternalParamId(index, 0); };
-    const auto helper = [this](uint32_t index) { return GetHelperParamId(index, 0); };
-
-    if (Is(internal(kMidiAssign), id))
-        mMidiLearn.exchange(v >= 0.5f, std::memory_order_acq_rel);
-    else if (mMidiLearn.load(std::memory_order_acquire) && !Is(internal(kMidiControllerParam), id))
-        return;
-
-    if (InFamily(helper(kKeyboardNote1), id, 128))
+    /// One change as the handlers see it: the id after the browsing fix-up.
+    struct Change
     {
-        const auto note = static_cast<uint8_t>(id - *helper(kKeyboardNote1));
-        mNksNotifier.SendPair(note, static_cast<uint8_t>(v > 0.0f ? 1 : 0));
-        return;
-    }
+        ParamId id;
+        float value;
+        int32_t origin;
+        bool fromHardware;
+    };
+    using Handler = bool (*)(BaseController&, const Change&);
+    enum class Kind
+    {
+        kVst,
+        kInternal,
+        kHelper,
+    };
+    struct Row
+    {
+        Kind kind;
+        uint32_t index;
+        ParamId count; ///< the rows of a family cover `count` ids from the first
+        Handler handler;
+    };
 
-    if ((CurrentControllerFlags() & kFlagFixBrowsingParams) != 0 &&
-        (Is(vst(kBrowsePreset), id) || Is(vst(kValidatePreset), id) || Is(vst(kBrowseFilterParam), id) ||
-         Is(vst(kValidateFilterParam), id)))
+    static std::optional<ParamId> First(BaseController& c, Kind kind, uint32_t index)
     {
-        const bool shift = RequireBrowserController().keyboardFlags[kFlagShift];
-        if (shift && Is(vst(kBrowsePreset), id))
-            id = *vst(kBrowseFilterParam);
-        else if (shift && Is(vst(kValidatePreset), id))
-            id = *vst(kValidateFilterParam);
-        else if (!shift && Is(vst(kBrowseFilterParam), id))
-            id = *vst(kBrowsePreset);
-        else if (!shift && Is(vst(kValidateFilterParam), id))
-            id = *vst(kValidatePreset);
-    }
-
-    const bool fromHardware = origin == ParamOrigin::kHardware;
-    if (Is(internal(kMidiChannel), id))
-    {
-        const int32_t channel = ItemIndexOfParam(id);
-        if (channel == mMidiChannelIndex)
-            return;
-        mMidiChannelIndex = channel;
-        if (componentHandler != nullptr)
-            componentHandler->restartComponent(Steinberg::Vst::kMidiCCAssignmentChanged);
-        return;
-    }
-    if (Is(internal(kGlobalInputChannel), id))
-        SendGlobalInputMidiChannel(static_cast<uint8_t>(ItemIndexOfParam(id)));
-    else if (Is(helper(kControllerLock), id))
-    {
-        if (origin != kOwnOrigin && mOutputMidiManager)
+        switch (kind)
         {
-            if (v > 0.5f)
-            {
-                SelectMidiControllerItem(mOutputMidiManager->GetCurrentControllerName());
-                mOutputMidiManager->UpdateBrowserMode();
-                if (mOutputHWManager)
-                {
-                    mOutputHWManager->SendSoftConnect(true);
-                    mOutputHWManager->RefreshDisplay(true);
-                }
-            }
-            else
-            {
-                std::weak_ptr<bool> alive = mAliveToken;
-                juce::Timer::callAfterDelay(50, [this, alive] {
-                    if (alive.expired() || !mOutputMidiManager)
-                        return;
-                    if (IMidiOutputPort* port = mOutputMidiManager->GetCurrentPort())
-                        port->Unlock();
-                });
-            }
+        case Kind::kVst:
+            return c.GetReservedVstParamId(index, 0);
+        case Kind::kInternal:
+            return c.GetReservedInternalParamId(index, 0);
+        case Kind::kHelper:
+            return c.GetHelperParamId(index, 0);
         }
+        return std::nullopt;
     }
-    else if (Is(internal(kMidiControllerParam), id))
-        OnMidiControllerChosen(id, v, origin);
-    else if (Is(internal(kEnableAccessibility), id))
+    static bool IsVst(BaseController& c, uint32_t index, ParamId id) { return Is(c.GetReservedVstParamId(index, 0), id); }
+    static bool IsHelper(BaseController& c, uint32_t index, ParamId id) { return Is(c.GetHelperParamId(index, 0), id); }
+
+    // ---- Steps before the table ----------------------------------------------------------------
+
+    /// "MIDI Assign" switches MIDI learn; while it is on, only the controller choice goes on.
+    static bool PassesMidiLearn(BaseController& c, ParamId id, float v)
     {
-        if (origin == kOwnOrigin)
-            return;
-        WriteAccessibilityState(v > 0.5f);
+        if (Is(c.GetReservedInternalParamId(kMidiAssign, 0), id))
+            c.mMidiLearn.exchange(v >= 0.5f, std::memory_order_acq_rel);
+        else if (c.mMidiLearn.load(std::memory_order_acquire) && !Is(c.GetReservedInternalParamId(kMidiControllerParam, 0), id))
+            return false;
+        return true;
     }
-    else if (Is(vst(kSelectPresetTimeout), id))
+    /// A key of the on-screen keyboard goes to the host's NKS channel; true when it was one.
+    static bool SendKeyboardNote(BaseController& c, ParamId id, float v)
     {
-        if (ShouldIgnoreBrowserEvent(origin))
-            return;
-        JuceCorvaneLib::PresetBrowserController& browser = PrepareBrowser();
-        if (std::fabs(v - kEncoderCentre) > 1e-6f && v != 0.0f)
+        const std::optional<ParamId> first = c.GetHelperParamId(kKeyboardNote1, 0);
+        if (!InFamily(first, id, 128))
+            return false;
+        c.mNksNotifier.SendPair(static_cast<uint8_t>(id - *first), static_cast<uint8_t>(v > 0.0f ? 1 : 0));
+        return true;
+    }
+    /// Keyboards whose browsing controls are fixed: shift swaps the preset and filter controls.
+    static ParamId FixBrowsingControl(BaseController& c, ParamId id)
+    {
+        if ((c.CurrentControllerFlags() & kFlagFixBrowsingParams) == 0 ||
+            !(IsVst(c, kBrowsePreset, id) || IsVst(c, kValidatePreset, id) || IsVst(c, kBrowseFilterParam, id) ||
+              IsVst(c, kValidateFilterParam, id)))
+            return id;
+        const bool shift = c.RequireBrowserController().keyboardFlags[kFlagShift];
+        const auto other = [&](uint32_t index) { return *c.GetReservedVstParamId(index, 0); };
+        if (shift && IsVst(c, kBrowsePreset, id))
+            return other(kBrowseFilterParam);
+        if (shift && IsVst(c, kValidatePreset, id))
+            return other(kValidateFilterParam);
+        if (!shift && IsVst(c, kBrowseFilterParam, id))
+            return other(kBrowsePreset);
+        if (!shift && IsVst(c, kValidateFilterParam, id))
+            return other(kValidatePreset);
+        return id;
+    }
+
+    // ---- Settings --------------------------------------------------------------------------------
+
+    static bool MidiChannel(BaseController& c, const Change& e)
+    {
+        const int32_t channel = c.ItemIndexOfParam(e.id);
+        if (channel == c.mMidiChannelIndex)
+            return false;
+        c.mMidiChannelIndex = channel;
+        if (c.componentHandler != nullptr)
+            c.componentHandler->restartComponent(Steinberg::Vst::kMidiCCAssignmentChanged);
+        return false;
+    }
+    static bool GlobalInputChannel(BaseController& c, const Change& e)
+    {
+        c.SendGlobalInputMidiChannel(static_cast<uint8_t>(c.ItemIndexOfParam(e.id)));
+        return true;
+    }
+    static bool ControllerLock(BaseController& c, const Change& e)
+    {
+        if (e.origin == kOwnOrigin || !c.mOutputMidiManager)
+            return true;
+        if (e.value > 0.5f)
         {
-            const int step = std::clamp(static_cast<int>(std::lround(v * 127.0f)) - 64, -1, 1);
+            c.SelectMidiControllerItem(c.mOutputMidiManager->GetCurrentControllerName());
+            c.mOutputMidiManager->UpdateBrowserMode();
+            if (c.mOutputHWManager)
+            {
+                c.mOutputHWManager->SendSoftConnect(true);
+                c.mOutputHWManager->RefreshDisplay(true);
+            }
+            return true;
+        }
+        std::weak_ptr<bool> alive = c.mAliveToken;
+        BaseController* controller = &c;
+        juce::Timer::callAfterDelay(50, [controller, alive] {
+            if (alive.expired() || !controller->mOutputMidiManager)
+                return;
+            if (IMidiOutputPort* port = controller->mOutputMidiManager->GetCurrentPort())
+                port->Unlock();
+        });
+        return true;
+    }
+    static bool MidiController(BaseController& c, const Change& e)
+    {
+        c.OnMidiControllerChosen(e.id, e.value, e.origin);
+        return true;
+    }
+    static bool EnableAccessibility(BaseController& c, const Change& e)
+    {
+        if (e.origin == kOwnOrigin)
+            return false;
+        c.WriteAccessibilityState(e.value > 0.5f);
+        return true;
+    }
+    static bool TakeOverMode(BaseController& c, const Change& e)
+    {
+        if (!c.mMidiConfigManager)
+            return true;
+        const std::size_t items = c.GetParamDescriptor(e.id).GetItemList().texts.size();
+        const int mode = c.ItemIndexOfParam(e.id);
+        if (items < 1)
+            c.mMidiConfigManager->SetGlobalTakeoverMode(0);
+        else if (mode < 3)
+            c.mMidiConfigManager->SetGlobalTakeoverMode(mode);
+        return true;
+    }
+
+    // ---- Preset browsing from the keyboards ------------------------------------------------------
+
+    static bool SelectPresetTimeout(BaseController& c, const Change& e)
+    {
+        if (c.ShouldIgnoreBrowserEvent(e.origin))
+            return false;
+        JuceCorvaneLib::PresetBrowserController& browser = c.PrepareBrowser();
+        if (std::fabs(e.value - kEncoderCentre) > 1e-6f && e.value != 0.0f)
+        {
+            const int step = std::clamp(static_cast<int>(std::lround(e.value * 127.0f)) - 64, -1, 1);
             browser.LoadPresetAtOffset(step);
-            SetParam(kOwnOrigin, id, kEncoderCentre);
+            c.SetParam(kOwnOrigin, e.id, kEncoderCentre);
         }
+        return true;
     }
-    else if (Is(vst(kBrowsePreset), id))
+    static bool BrowsePreset(BaseController& c, const Change& e)
     {
-        if (ShouldIgnoreBrowserEvent(origin))
-            return;
-        const RelativeStep step = DetectRelativeKnobDirection(static_cast<int>(id), v);
-        if ((step.mValue != 0 || step.mOffset != 0.0f) && mOutputHWManager && !OfferToKeyboardBrowser(false, step, false))
-            BrowsePreset(step);
+        if (c.ShouldIgnoreBrowserEvent(e.origin))
+            return false;
+        const BaseController::RelativeStep step = c.DetectRelativeKnobDirection(static_cast<int>(e.id), e.value);
+        if ((step.mValue != 0 || step.mOffset != 0.0f) && c.mOutputHWManager && !c.OfferToKeyboardBrowser(false, step, false))
+            c.BrowsePreset(step);
+        return true;
     }
-    else if (Is(vst(kValidatePreset), id))
+    static bool ValidatePreset(BaseController& c, const Change& e)
     {
-        if (ShouldIgnoreBrowserEvent(origin))
-            return;
-        const bool pressed = FilterSmallKeyboardValue(static_cast<int>(id), v) >= 0.5;
-        if (mOutputHWManager && !OfferToKeyboardBrowser(true, {}, pressed))
-            mOutputHWManager->OnValidatePresetButton(pressed);
+        if (c.ShouldIgnoreBrowserEvent(e.origin))
+            return false;
+        const bool pressed = c.FilterSmallKeyboardValue(static_cast<int>(e.id), e.value) >= 0.5;
+        if (c.mOutputHWManager && !c.OfferToKeyboardBrowser(true, {}, pressed))
+            c.mOutputHWManager->OnValidatePresetButton(pressed);
+        return true;
     }
-    else if (Is(vst(kBrowseFilterParam), id))
+    static bool BrowseFilter(BaseController& c, const Change& e)
     {
-        if (ShouldIgnoreBrowserEvent(origin))
-            return;
-        const RelativeStep step = DetectRelativeKnobDirection(static_cast<int>(id), v);
-        BrowseFilter(step.mValue, step.mOffset, true);
+        if (c.ShouldIgnoreBrowserEvent(e.origin))
+            return false;
+        const BaseController::RelativeStep step = c.DetectRelativeKnobDirection(static_cast<int>(e.id), e.value);
+        c.BrowseFilter(step.mValue, step.mOffset, true);
+        return true;
     }
-    else if (Is(vst(kValidateFilterParam), id))
+    static bool ValidateFilter(BaseController& c, const Change& e)
     {
-        if (ShouldIgnoreBrowserEvent(origin))
-            return;
-        ValidateFilter(FilterSmallKeyboardValue(static_cast<int>(id), v) >= 0.5);
+        if (c.ShouldIgnoreBrowserEvent(e.origin))
+            return false;
+        c.ValidateFilter(c.FilterSmallKeyboardValue(static_cast<int>(e.id), e.value) >= 0.5);
+        return true;
     }
-    else if (Is(vst(kSelectMultiFilter), id))
+    static bool SelectMultiFilter(BaseController& c, const Change& e)
     {
-        if (ShouldIgnoreBrowserEvent(origin))
-            return;
-        PrepareBrowser();
+        if (c.ShouldIgnoreBrowserEvent(e.origin))
+            return false;
+        c.PrepareBrowser();
         // The browser offers no multi-filter selection: a press is declined and released.
-        if (v >= 0.5f)
-            SetParam(kOwnOrigin, id, 0.0f);
+        if (e.value >= 0.5f)
+            c.SetParam(kOwnOrigin, e.id, 0.0f);
+        return true;
     }
-    else if (Is(vst(kSelectDorvelFilter), id))
+    static bool SelectDorvelFilter(BaseController& c, const Change& e)
     {
-        if (ShouldIgnoreBrowserEvent(origin))
-            return;
-        PrepareBrowser();
+        if (c.ShouldIgnoreBrowserEvent(e.origin))
+            return false;
+        c.PrepareBrowser();
         // Odd values name filter pad n / 2 + 1; the browser offers no selection by pad number.
-        const int n = std::clamp(static_cast<int>(v * 128.0f), 0, 127);
+        const int n = std::clamp(static_cast<int>(e.value * 128.0f), 0, 127);
         if (n % 2 == 1)
             CLog::GetInstance().Log("controllers", CLog::kDebug, "Filter pad ", n / 2 + 1, " is not offered");
+        return true;
     }
-    else if (Is(vst(kPreviousPreset), id) || Is(vst(kNextPreset), id))
+    static bool PreviousOrNextPreset(BaseController& c, const Change& e)
     {
-        if (ShouldIgnoreBrowserEvent(origin))
-            return;
-        const bool next = Is(vst(kNextPreset), id);
-        JuceCorvaneLib::PresetBrowserController& browser = PrepareBrowser();
-        browser.keyboardFlags[next ? kFlagNext : kFlagPrevious] = v > 0.0f;
-        if (v == 0.0f)
-            return;
-        const bool filteringMode = (CurrentControllerFlags() & kControllerFlagCanSelectFilteringMode) != 0;
-        if (mOutputMidiManager && filteringMode && browser.keyboardFlags[kFlagShift])
-            if (BaseParameter* param = FindParameter(id))
+        if (c.ShouldIgnoreBrowserEvent(e.origin))
+            return false;
+        const bool next = IsVst(c, kNextPreset, e.id);
+        JuceCorvaneLib::PresetBrowserController& browser = c.PrepareBrowser();
+        browser.keyboardFlags[next ? kFlagNext : kFlagPrevious] = e.value > 0.0f;
+        if (e.value == 0.0f)
+            return false;
+        const bool filteringMode = (c.CurrentControllerFlags() & kControllerFlagCanSelectFilteringMode) != 0;
+        if (c.mOutputMidiManager && filteringMode && browser.keyboardFlags[kFlagShift])
+            if (BaseParameter* param = c.FindParameter(e.id))
                 param->SetParamValue(ParamValue(0.0f), kOwnOrigin, BaseParameter::kNotifyAlways);
         if (next)
             browser.SelectNextPreset(!filteringMode);
         else
             browser.SelectPreviousPreset(!filteringMode);
-        RefreshKeyboardList();
+        c.RefreshKeyboardList();
+        return true;
     }
-    else if (Is(vst(kControllerShift), id))
+    static bool ControllerShift(BaseController& c, const Change& e)
     {
-        if (ShouldIgnoreBrowserEvent(origin))
-            return;
-        JuceCorvaneLib::PresetBrowserController& browser = PrepareBrowser();
-        CLog::GetInstance().Log("midi", CLog::kWarning, "[MidiController] SHIFT ", v);
-        browser.keyboardFlags[kFlagShift] = v != 0.0f;
-        if (v == 0.0f)
+        if (c.ShouldIgnoreBrowserEvent(e.origin))
+            return false;
+        JuceCorvaneLib::PresetBrowserController& browser = c.PrepareBrowser();
+        CLog::GetInstance().Log("midi", CLog::kWarning, "[MidiController] SHIFT ", e.value);
+        browser.keyboardFlags[kFlagShift] = e.value != 0.0f;
+        if (e.value == 0.0f)
         {
             browser.NotifyBrowserUpdated();
-            if (mOutputHWManager)
-                mOutputHWManager->ShowCurrentPreset(false);
+            if (c.mOutputHWManager)
+                c.mOutputHWManager->ShowCurrentPreset(false);
         }
+        return true;
     }
-    else if (Is(vst(kOctMinus), id) || Is(vst(kOctPlus), id) || Is(helper(kTransposePlus), id) ||
-             Is(helper(kTransposeMinus), id))
+    static bool ClearFilters(BaseController& c, const Change& e)
     {
-        if (!fromHardware)
-            return;
-        if (v > 0.0f)
-        {
-            const bool transpose = Is(helper(kTransposePlus), id) || Is(helper(kTransposeMinus), id);
-            const bool up = Is(vst(kOctPlus), id) || Is(helper(kTransposePlus), id);
-            StepTargetedParts(up ? 1 : -1, transpose);
-        }
-    }
-    else if (InFamily(helper(kControllerTabSelect1), id, 3))
-    {
-        if (!fromHardware)
-            return;
-        PrepareBrowser();
-        const auto tab = static_cast<std::size_t>(id - *helper(kControllerTabSelect1));
-        static constexpr const char* kTabNames[] = {"Live", "Part 1", "Part 2"};
-        if (v > 0.0f)
-            SpeakText(std::string("Select ") + kTabNames[tab]);
-        mTabButtonPressed[tab] = v > 0.0f;
-    }
-    else if (Is(helper(kMapControllerTab), id))
-    {
-        if (!fromHardware)
-            return;
-        OnControllerTabButton(v);
-    }
-    else if (Is(vst(kClearFilters), id))
-    {
-        if (!fromHardware)
-            return;
-        JuceCorvaneLib::PresetBrowserController& browser = PrepareBrowser();
-        if (v >= 0.5f)
+        if (!e.fromHardware)
+            return false;
+        JuceCorvaneLib::PresetBrowserController& browser = c.PrepareBrowser();
+        if (e.value >= 0.5f)
             browser.ClearAllFilters(true);
+        return true;
     }
-    else if (Is(vst(kActiveFilterPreset), id) || Is(vst(kActiveFilterCategory), id))
+    static bool ActiveFilterButton(BaseController& c, const Change& e)
     {
-        if (ShouldIgnoreBrowserEvent(origin))
-            return;
-        PrepareBrowser();
-        (Is(vst(kActiveFilterPreset), id) ? mActiveFilterPresetPressed : mActiveFilterCategoryPressed) = v >= 0.5f;
+        if (c.ShouldIgnoreBrowserEvent(e.origin))
+            return false;
+        c.PrepareBrowser();
+        (IsVst(c, kActiveFilterPreset, e.id) ? c.mActiveFilterPresetPressed : c.mActiveFilterCategoryPressed) =
+            e.value >= 0.5f;
+        return true;
     }
-    else if (Is(vst(kBrowseBack), id))
+    static bool BrowseBack(BaseController& c, const Change& e)
     {
-        if (ShouldIgnoreBrowserEvent(origin))
-            return;
-        JuceCorvaneLib::PresetBrowserController& browser = PrepareBrowser();
-        if (v >= 0.5f)
+        if (c.ShouldIgnoreBrowserEvent(e.origin))
+            return false;
+        JuceCorvaneLib::PresetBrowserController& browser = c.PrepareBrowser();
+        if (e.value >= 0.5f)
             browser.BrowseUp(false);
-    }
-    else if (InFamily(vst(kHardwareDisplay1), id, 8))
-    {
-        if (!fromHardware)
-            return;
-        PrepareBrowser();
-        if (mOutputHWManager)
-            mOutputHWManager->OnScreenButton(static_cast<int>(id - *vst(kHardwareDisplay1)), v > 0.5f);
-    }
-    else if (Is(vst(kHardwareSave), id))
-    {
-        const bool pressed = v > 0.5f && mPresetManager != nullptr && RequireBrowserController().CanOverwriteCurrentPreset();
-        if (mOutputHWManager)
-            mOutputHWManager->UpdateSaveLED(pressed);
-        // Saving goes through the editor's preset toolbar, which exists only with an editor.
-        return;
-    }
-    else if (Is(vst(kHardwareUndo), id) || Is(vst(kHardwareRedo), id))
-    {
-        const bool undo = Is(vst(kHardwareUndo), id);
-        const bool pressed = v > 0.5f;
-        if (mOutputHWManager)
-            mOutputHWManager->UpdateUndoRedoLED(undo, pressed);
-        if (!fromHardware || pressed)
-            return;
-        if (undo)
-            mUndoSystem->Undo();
-        else
-            mUndoSystem->Redo();
-    }
-    else if (Is(vst(kHardwareBack), id))
-    {
-        if (!fromHardware)
-            return;
-        if (mOutputHWManager)
-            mOutputHWManager->OnBackButton(v > 0.5f);
-    }
-    else if (Is(vst(kSendValuesToController), id))
-    {
-        if (!fromHardware || v < 0.5f)
-            return;
-        PrepareBrowser();
-        if (mOutputMidiManager)
-            mOutputMidiManager->SendCurrentValues();
-    }
-    else if (Is(internal(kTakeOverMode), id))
-    {
-        if (mMidiConfigManager)
-        {
-            const std::size_t items = GetParamDescriptor(id).GetItemList().texts.size();
-            const int mode = ItemIndexOfParam(id);
-            if (items < 1)
-                mMidiConfigManager->SetGlobalTakeoverMode(0);
-            else if (mode < 3)
-                mMidiConfigManager->SetGlobalTakeoverMode(mode);
-        }
+        return true;
     }
 
-    // The common tail.
-    if (UpdateMpeSettings(id))
-        return;
-    if (Is(helper(kMultiCoreHelper), id))
+    // ---- Keyboard buttons --------------------------------------------------------------------
+
+    static bool OctaveOrTranspose(BaseController& c, const Change& e)
     {
-        mMultiCore.exchange(v > 0.5f, std::memory_order_acq_rel);
-        return;
+        if (!e.fromHardware)
+            return false;
+        if (e.value > 0.0f)
+        {
+            const bool transpose = IsHelper(c, kTransposePlus, e.id) || IsHelper(c, kTransposeMinus, e.id);
+            const bool up = IsVst(c, kOctPlus, e.id) || IsHelper(c, kTransposePlus, e.id);
+            c.StepTargetedParts(up ? 1 : -1, transpose);
+        }
+        return true;
     }
-    if (Is(helper(kLatencyUpdated), id))
+    static bool ControllerTabSelect(BaseController& c, const Change& e)
     {
-        const bool reported = GetParamValue(id) > 0.5f;
-        if (!mLatencyReported && reported && componentHandler != nullptr)
-            componentHandler->restartComponent(Steinberg::Vst::kLatencyChanged);
-        mLatencyReported = reported;
-        return;
+        if (!e.fromHardware)
+            return false;
+        c.PrepareBrowser();
+        const auto tab = static_cast<std::size_t>(e.id - *c.GetHelperParamId(kControllerTabSelect1, 0));
+        static constexpr const char* kTabNames[] = {"Live", "Part 1", "Part 2"};
+        if (e.value > 0.0f)
+            c.SpeakText(std::string("Select ") + kTabNames[tab]);
+        c.mTabButtonPressed[tab] = e.value > 0.0f;
+        return true;
     }
-    if (Is(internal(kReceiveSoftConnect), id) && fromHardware)
+    static bool MapControllerTab(BaseController& c, const Change& e)
     {
-        if (!mOutputHWManager || v >= 0.5f)
+        if (!e.fromHardware)
+            return false;
+        c.OnControllerTabButton(e.value);
+        return true;
+    }
+    static bool HardwareDisplay(BaseController& c, const Change& e)
+    {
+        if (!e.fromHardware)
+            return false;
+        c.PrepareBrowser();
+        if (c.mOutputHWManager)
+            c.mOutputHWManager->OnScreenButton(static_cast<int>(e.id - *c.GetReservedVstParamId(kHardwareDisplay1, 0)),
+                                               e.value > 0.5f);
+        return true;
+    }
+    static bool HardwareSave(BaseController& c, const Change& e)
+    {
+        const bool pressed =
+            e.value > 0.5f && c.mPresetManager != nullptr && c.RequireBrowserController().CanOverwriteCurrentPreset();
+        if (c.mOutputHWManager)
+            c.mOutputHWManager->UpdateSaveLED(pressed);
+        // Saving goes through the editor's preset toolbar, which exists only with an editor.
+        return false;
+    }
+    static bool HardwareUndoOrRedo(BaseController& c, const Change& e)
+    {
+        const bool undo = IsVst(c, kHardwareUndo, e.id);
+        const bool pressed = e.value > 0.5f;
+        if (c.mOutputHWManager)
+            c.mOutputHWManager->UpdateUndoRedoLED(undo, pressed);
+        if (!e.fromHardware || pressed)
+            return false;
+        if (undo)
+            c.mUndoSystem->Undo();
+        else
+            c.mUndoSystem->Redo();
+        return true;
+    }
+    static bool HardwareBack(BaseController& c, const Change& e)
+    {
+        if (!e.fromHardware)
+            return false;
+        if (c.mOutputHWManager)
+            c.mOutputHWManager->OnBackButton(e.value > 0.5f);
+        return true;
+    }
+    static bool SendValuesToController(BaseController& c, const Change& e)
+    {
+        if (!e.fromHardware || e.value < 0.5f)
+            return false;
+        c.PrepareBrowser();
+        if (c.mOutputMidiManager)
+            c.mOutputMidiManager->SendCurrentValues();
+        return true;
+    }
+
+    // ---- The common tail ---------------------------------------------------------------------
+
+    static void CommonTail(BaseController& c, const Change& e)
+    {
+        if (c.UpdateMpeSettings(e.id))
             return;
-        IMidiOutputPort* port = mOutputMidiManager ? mOutputMidiManager->GetCurrentPort() : nullptr;
-        if (port != nullptr && port->GetLockState() == 1)
-            SetControllerLockState(port->Lock() ? 2 : 0);
-        mOutputHWManager->OnSoftConnect();
-        return;
+        if (IsHelper(c, kMultiCoreHelper, e.id))
+        {
+            c.mMultiCore.exchange(e.value > 0.5f, std::memory_order_acq_rel);
+            return;
+        }
+        if (IsHelper(c, kLatencyUpdated, e.id))
+        {
+            const bool reported = c.GetParamValue(e.id) > 0.5f;
+            if (!c.mLatencyReported && reported && c.componentHandler != nullptr)
+                c.componentHandler->restartComponent(Steinberg::Vst::kLatencyChanged);
+            c.mLatencyReported = reported;
+            return;
+        }
+        if (Is(c.GetReservedInternalParamId(kReceiveSoftConnect, 0), e.id) && e.fromHardware)
+        {
+            if (!c.mOutputHWManager || e.value >= 0.5f)
+                return;
+            IMidiOutputPort* port = c.mOutputMidiManager ? c.mOutputMidiManager->GetCurrentPort() : nullptr;
+            if (port != nullptr && port->GetLockState() == 1)
+                c.SetControllerLockState(port->Lock() ? 2 : 0);
+            c.mOutputHWManager->OnSoftConnect();
+            return;
+        }
+        c.UpdateKeyColours(e.id);
     }
-    UpdateKeyColours(id);
+
+    static constexpr Row kRows[] = {
+        {Kind::kInternal, kMidiChannel, 1, &MidiChannel},
+        {Kind::kInternal, kGlobalInputChannel, 1, &GlobalInputChannel},
+        {Kind::kHelper, kControllerLock, 1, &ControllerLock},
+        {Kind::kInternal, kMidiControllerParam, 1, &MidiController},
+        {Kind::kInternal, kEnableAccessibility, 1, &EnableAccessibility},
+        {Kind::kVst, kSelectPresetTimeout, 1, &SelectPresetTimeout},
+        {Kind::kVst, kBrowsePreset, 1, &BrowsePreset},
+        {Kind::kVst, kValidatePreset, 1, &ValidatePreset},
+        {Kind::kVst, kBrowseFilterParam, 1, &BrowseFilter},
+        {Kind::kVst, kValidateFilterParam, 1, &ValidateFilter},
+        {Kind::kVst, kSelectMultiFilter, 1, &SelectMultiFilter},
+        {Kind::kVst, kSelectDorvelFilter, 1, &SelectDorvelFilter},
+        {Kind::kVst, kPreviousPreset, 1, &PreviousOrNextPreset},
+        {Kind::kVst, kNextPreset, 1, &PreviousOrNextPreset},
+        {Kind::kVst, kControllerShift, 1, &ControllerShift},
+        {Kind::kVst, kOctMinus, 1, &OctaveOrTranspose},
+        {Kind::kVst, kOctPlus, 1, &OctaveOrTranspose},
+        {Kind::kHelper, kTransposePlus, 1, &OctaveOrTranspose},
+        {Kind::kHelper, kTransposeMinus, 1, &OctaveOrTranspose},
+        {Kind::kHelper, kControllerTabSelect1, 3, &ControllerTabSelect},
+        {Kind::kHelper, kMapControllerTab, 1, &MapControllerTab},
+        {Kind::kVst, kClearFilters, 1, &ClearFilters},
+        {Kind::kVst, kActiveFilterPreset, 1, &ActiveFilterButton},
+        {Kind::kVst, kActiveFilterCategory, 1, &ActiveFilterButton},
+        {Kind::kVst, kBrowseBack, 1, &BrowseBack},
+        {Kind::kVst, kHardwareDisplay1, 8, &HardwareDisplay},
+        {Kind::kVst, kHardwareSave, 1, &HardwareSave},
+        {Kind::kVst, kHardwareUndo, 1, &HardwareUndoOrRedo},
+        {Kind::kVst, kHardwareRedo, 1, &HardwareUndoOrRedo},
+        {Kind::kVst, kHardwareBack, 1, &HardwareBack},
+        {Kind::kVst, kSendValuesToController, 1, &SendValuesToController},
+        {Kind::kInternal, kTakeOverMode, 1, &TakeOverMode},
+    };
+
+    /// The first row whose parameters hold `id`; null when none does.
+    static const Row* Find(BaseController& c, ParamId id)
+    {
+        for (const Row& row : kRows)
+            if (InFamily(First(c, row.kind, row.index), id, row.count))
+                return &row;
+        return nullptr;
+    }
+};
+
+void BaseController::ParamChangedNotification(ParamId incomingId, const ParamValue& value, int32_t origin)
+{
+    using Handlers = ReservedParamHandlers;
+    if (origin == ParamOrigin::kGuiRoutedApart)
+        return;
+    const float v = value.IsFloat() ? value.GetFloat() : 0.0f;
+    if (!Handlers::PassesMidiLearn(*this, incomingId, v) || Handlers::SendKeyboardNote(*this, incomingId, v))
+        return;
+    const Handlers::Change change{Handlers::FixBrowsingControl(*this, incomingId), v, origin,
+                                  origin == ParamOrigin::kHardware};
+    if (const Handlers::Row* row = Handlers::Find(*this, change.id))
+        if (!row->handler(*this, change))
+            return;
+    Handlers::CommonTail(*this, change);
 }
 
 } // namespace Corvane::WrapperLib

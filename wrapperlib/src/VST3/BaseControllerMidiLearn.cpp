@@ -30,7 +30,7 @@ constexpr const char* kMidiConfigKey = "__STATE__RESERVED__MIDICONFIG";
 
 std::string BaseController::CurrentControllerNameOf(const std::string& saved)
 {
-    return std::string(JuceCorvaneLib::CurrentMidiControllerName(saved));
+    return std::string(CurrentMidiControllerName(saved));
 }
 
 void BaseController::AddMidiConfigStateKey(JuceCorvaneLib::PresetData& record)
@@ -104,9 +104,9 @@ void BaseController::CancelMidiLearnSelection()
 
 int BaseController::GetAssignedParamId(int cc, int channel, bool fallback)
 {
-    if (!mMidiConfigManager || JuceCorvaneLib::MidiConfigManager::ToControllerIndex(cc, channel) < 0)
+    if (!mMidiConfigManager || MidiConfigManager::ToControllerIndex(cc, channel) < 0)
         return -1;
-    const JuceCorvaneLib::MidiAssignmentConfig& config = mMidiConfigManager->GetCurrentMidiConfig(fallback);
+    const MidiAssignmentConfig& config = mMidiConfigManager->GetCurrentMidiConfig(fallback);
     return config.IsCCAssigned(cc, channel) ? config.GetParamOfCC(cc, channel) : -1;
 }
 

@@ -58,7 +58,7 @@ void BaseController::LoadSlotMidiPreferences(uint32_t mainInstrumentId, uint32_t
     if (slot == 0 || slot >= kMaxInstrumentSlots)
         return;
     CLog& log = CLog::GetInstance();
-    JuceCorvaneLib::MidiConfigManager manager;
+    MidiConfigManager manager;
 
     // The user's own file first, then the two factory places; a file that opens but does not
     // read is logged by its loader and the next one is tried, so the slot still gets the
@@ -96,7 +96,7 @@ void BaseController::LoadSlotMidiPreferences(uint32_t mainInstrumentId, uint32_t
     }
     manager.SetCurrentMidiConfigName(manager.GetDefaultConfigId());
 
-    const JuceCorvaneLib::MidiAssignmentConfig& config = manager.GetCurrentMidiConfig(false);
+    const MidiAssignmentConfig& config = manager.GetCurrentMidiConfig(false);
     const size_t slotHostParams = GetNbVstParams(slotInstrumentId);
     const auto slotBase = static_cast<ParamId>(slot * kParamIdSlotStride);
     ReservedParamTables::ControllerRow& row = tables.mControllers[slot];

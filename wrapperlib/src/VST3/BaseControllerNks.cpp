@@ -19,8 +19,8 @@ namespace md = ::nks::metadata::v1;
 
 NksPages::PerformanceParams BaseController::GetPerformanceParams()
 {
-    static const JuceCorvaneLib::MidiAssignmentConfig kNoConfig;
-    const JuceCorvaneLib::MidiAssignmentConfig& config =
+    static const MidiAssignmentConfig kNoConfig;
+    const MidiAssignmentConfig& config =
         mMidiConfigManager ? mMidiConfigManager->GetFallbackMidiConfig(NksPages::kPerformanceConfigName) : kNoConfig;
     return NksPages::BuildPerformanceParams(config, [this](uint32_t id) -> const ParamDescriptor* {
         try

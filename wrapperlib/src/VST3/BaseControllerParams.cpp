@@ -831,7 +831,7 @@ Steinberg::tresult BaseController::SetMidiHelperValue(Steinberg::Vst::ParamID ta
     LearnMidiController(cc, channel);
     if (assignments->IsMidiLearnActive())
         return Steinberg::kResultOk; // the message is the learner's
-    const JuceCorvaneLib::MidiCCAssignment assignment = assignments->GetMidiAssignment(cc, channel, true);
+    const MidiCCAssignment assignment = assignments->GetMidiAssignment(cc, channel, true);
     if (!assignment.found)
     {
         if (!rpnClass)
@@ -889,7 +889,7 @@ bool BaseController::MapNrpnToParam(ParamId& outId, ParamValue& outValue, const 
     IMidiAssignmentManager* assignments = GetMidiAssignmentManager();
     if (assignments == nullptr)
         return false;
-    const JuceCorvaneLib::MidiAssignmentConfig& config = assignments->GetCurrentMidiConfig(true);
+    const MidiAssignmentConfig& config = assignments->GetCurrentMidiConfig(true);
     if (config.GetName().empty())
         return false;
     int id = kInvalidParamId;

@@ -40,7 +40,7 @@ std::string NameOf(const void* data, uint64_t size)
 }
 } // namespace
 
-void BaseController::SetHostListener(JuceCorvaneLib::IStandaloneHostListener* listener)
+void BaseController::SetHostListener(IStandaloneHostListener* listener)
 {
     StandaloneHostNotifier::SetHostListener(listener);
 

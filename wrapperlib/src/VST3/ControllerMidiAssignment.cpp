@@ -63,7 +63,7 @@ std::string ControllerMidiAssignmentManager::GetParamName(int paramId) const
     }
 }
 
-void ControllerMidiAssignmentManager::DeleteMidiConfig(const JuceCorvaneLib::MidiConfigId& id)
+void ControllerMidiAssignmentManager::DeleteMidiConfig(const MidiConfigId& id)
 {
     mController.CancelMidiLearnSelection();
     IMidiAssignmentManager::DeleteMidiConfig(id);
@@ -83,8 +83,8 @@ bool ControllerMidiAssignmentManager::SetMIDICCAssigned(int paramId, int cc, int
     uint8_t flags = 0;
     if (cc != -1)
     {
-        const JuceCorvaneLib::MidiAssignmentConfig& config = GetCurrentMidiConfig(fallback);
-        const JuceCorvaneLib::MidiCCAssignment entry = config.GetAssignment(cc, channel);
+        const MidiAssignmentConfig& config = GetCurrentMidiConfig(fallback);
+        const MidiCCAssignment entry = config.GetAssignment(cc, channel);
         recordId = entry.paramId;
         recordCC = cc;
         recordChannel = channel;

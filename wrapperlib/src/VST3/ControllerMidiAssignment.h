@@ -10,7 +10,7 @@ namespace Corvane::WrapperLib
 class BaseController;
 
 /// The MIDI assignment manager of one controller; created and deleted with its initialised period.
-class ControllerMidiAssignmentManager final : public JuceCorvaneLib::IMidiAssignmentManager
+class ControllerMidiAssignmentManager final : public WrapperLib::IMidiAssignmentManager
 {
 public:
     explicit ControllerMidiAssignmentManager(BaseController& controller) noexcept : mController(controller) {}
@@ -35,7 +35,7 @@ public:
     std::string GetParamName(int paramId) const override;
 
     /// Deselects the learn parameter before the configuration goes.
-    void DeleteMidiConfig(const JuceCorvaneLib::MidiConfigId& id) override;
+    void DeleteMidiConfig(const WrapperLib::MidiConfigId& id) override;
     /// The base assignment, then the change record on "ParamIdMidiAssignmentChanged" and, when
     /// asked, the host told that the MIDI mapping changed.
     bool SetMIDICCAssigned(int paramId, int cc, int channel, bool fallback, bool notifyHost) override;

@@ -1,4 +1,4 @@
-#include "SignalsTestElement.h"
+#include "helpers/SignalsTestElement.h"
 
 #include <gtest/gtest.h>
 

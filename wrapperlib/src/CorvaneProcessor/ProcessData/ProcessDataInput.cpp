@@ -331,7 +331,7 @@ inline bool ProcessDataManager::MapHelperValue(const HostChangeContext& context,
                                                float& value)
 {
     // Takeover set 1 belongs to this thread.
-    const JuceCorvaneLib::MidiCCAssignment& assignment = resolved.assignment;
+    const MidiCCAssignment& assignment = resolved.assignment;
     const float range = assignment.max - assignment.min;
     float scaled = range * value + assignment.min;
     if (assignment.takeoverMode == 3)

@@ -239,7 +239,7 @@ private:
         ParamId target = kInvalidParamId;
         const ParamDescriptor* descriptor = nullptr;
         bool helper = false; ///< a MIDI controller helper, through `assignment`
-        JuceCorvaneLib::MidiCCAssignment assignment;
+        WrapperLib::MidiCCAssignment assignment;
         int32_t channel = 0;
         int32_t controllerNumber = 0;
     };

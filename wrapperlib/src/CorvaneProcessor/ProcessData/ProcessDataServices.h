@@ -14,17 +14,13 @@ namespace Corvane
 class ParamDescriptor;
 }
 
-namespace Corvane::JuceCorvaneLib
-{
-class IMidiAssignmentManager;
-}
-
 namespace Corvane::WrapperLib
 {
+class IMidiAssignmentManager;
 
 class PlugInHandler;
 class OutputMidiManager; // MIDI output (wrapperlib/src/Midi)
-using JuceCorvaneLib::IMidiAssignmentManager; // MIDI learn (wrapperlib/src/Midi)
+using WrapperLib::IMidiAssignmentManager; // MIDI learn (wrapperlib/src/Midi)
 class IMacroMappings;
 
 // What the process-data manager uses of its neighbours: the controller, the processor manager,

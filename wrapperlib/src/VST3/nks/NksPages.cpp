@@ -50,7 +50,7 @@ std::string WaveformValueOf(const std::string& item)
 }
 } // namespace
 
-PerformanceParams BuildPerformanceParams(const JuceCorvaneLib::MidiAssignmentConfig& config,
+PerformanceParams BuildPerformanceParams(const MidiAssignmentConfig& config,
                                          const std::function<const ParamDescriptor*(uint32_t)>& descriptorOf)
 {
     PerformanceParams params;

@@ -19,7 +19,7 @@ namespace Corvane
 class ParamDescriptor;
 }
 
-namespace Corvane::JuceCorvaneLib
+namespace Corvane::WrapperLib
 {
 class MidiAssignmentConfig;
 }
@@ -37,7 +37,7 @@ inline constexpr int kPerformanceControllers[] = {74, 71, 76, 77, 93, 18, 19, 16
 
 /// The performance page from a MIDI configuration; `descriptorOf` gives the descriptor of a
 /// parameter id, or null when the id is unknown (such an entry is left out).
-PerformanceParams BuildPerformanceParams(const JuceCorvaneLib::MidiAssignmentConfig& config,
+PerformanceParams BuildPerformanceParams(const WrapperLib::MidiAssignmentConfig& config,
                                          const std::function<const ParamDescriptor*(uint32_t)>& descriptorOf);
 
 /// The display attributes of a parameter (symmetric range, on/off toggle, waveform list), or

@@ -3,7 +3,7 @@
 // Access to the test processor libraries that the processor manager loads by path: their
 // control blocks, and the resource folder that makes them findable by a relative name.
 
-#include "FakeProcessorControl.h"
+#include "fakeprocessor/FakeProcessorControl.h"
 
 #include "basictools/resources/Resources.h"
 
@@ -13,7 +13,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace MixerTesting
+namespace Corvane::WrapperLib::MixerTesting
 {
 
 /// The control block of a test library; the library stays loaded for the whole program, so its
@@ -42,4 +42,4 @@ inline std::string FileName(const std::string& path)
     return std::filesystem::path(path).filename().string();
 }
 
-} // namespace MixerTesting
+} // namespace Corvane::WrapperLib::MixerTesting

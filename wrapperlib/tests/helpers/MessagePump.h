@@ -8,7 +8,7 @@
 #include <chrono>
 #include <functional>
 
-namespace MessageLoopTesting
+namespace Corvane::WrapperLib::MessageLoopTesting
 {
 
 /// Pumps the message loop until `done` holds or `limit` passes; true when it held.
@@ -24,4 +24,4 @@ inline bool PumpUntil(const std::function<bool()>& done, std::chrono::millisecon
     return true;
 }
 
-} // namespace MessageLoopTesting
+} // namespace Corvane::WrapperLib::MessageLoopTesting

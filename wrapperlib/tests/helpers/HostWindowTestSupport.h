@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-namespace HostWindowTesting
+namespace Corvane::WrapperLib::HostWindowTesting
 {
 
 /// The test's own host frame: offers its run loop (when given) and answers resizeView as told.
@@ -126,4 +126,4 @@ protected:
     std::vector<Window> mParents;
 };
 
-} // namespace HostWindowTesting
+} // namespace Corvane::WrapperLib::HostWindowTesting

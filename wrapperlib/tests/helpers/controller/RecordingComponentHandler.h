@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-namespace ControllerTesting
+namespace Corvane::WrapperLib::ControllerTesting
 {
 
 class RecordingComponentHandler final : public Steinberg::Vst::IComponentHandler
@@ -88,4 +88,4 @@ private:
     std::vector<Call> mCalls;
 };
 
-} // namespace ControllerTesting
+} // namespace Corvane::WrapperLib::ControllerTesting

@@ -14,7 +14,7 @@
 #include <atomic>
 #include <string>
 
-namespace DescriptionTesting
+namespace Corvane::WrapperLib::DescriptionTesting
 {
 
 using namespace Corvane;
@@ -138,4 +138,4 @@ inline ::testing::AssertionResult IsLoaderError(const std::string& error, const 
     return ::testing::AssertionFailure() << "error was: " << error << "\nexpected: " << message;
 }
 
-} // namespace DescriptionTesting
+} // namespace Corvane::WrapperLib::DescriptionTesting

@@ -4,13 +4,13 @@
 // in-process test engines), the mixer over it, and a reference chain of handlers processed
 // directly, to compare the mixer's output with.
 
-#include "MixerTestSupport.h"
+#include "helpers/mixer/MixerTestSupport.h"
 
 #include "wrapperlib/src/CorvaneProcessor/Mixer/PlugInsMixer.h"
 
 #include <gtest/gtest.h>
 
-namespace MixerTesting
+namespace Corvane::WrapperLib::MixerTesting
 {
 
 inline std::vector<ProcessorDescriptor> TestDescriptors(size_t count)
@@ -111,4 +111,4 @@ inline std::array<TestLayout, 3> ThreeSlotLayouts()
     return layouts;
 }
 
-} // namespace MixerTesting
+} // namespace Corvane::WrapperLib::MixerTesting

@@ -4,8 +4,8 @@
 // manager tells it, a manager that records its first steps, a gate that holds a first step, and
 // preset files in a temporary tree.
 
-#include "MessagePump.h"
-#include "PresetsTestController.h"
+#include "helpers/MessagePump.h"
+#include "helpers/presets/PresetsTestController.h"
 
 #include "basictools/tests/TempTree.h"
 #include "jucecorvanelib/src/PresetManager/IPresetBrowserController.h"
@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-namespace PresetsTesting
+namespace Corvane::WrapperLib::PresetsTesting
 {
 
 using JuceCorvaneLib::PresetData;
@@ -112,7 +112,7 @@ private:
     int mWaiting = 0;
 };
 
-using MessageLoopTesting::PumpUntil;
+using Corvane::WrapperLib::MessageLoopTesting::PumpUntil;
 
 /// Waits (without pumping) until `done` holds or `limit` passes.
 inline bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10))
@@ -181,4 +181,4 @@ public:
     RecordingBrowser* mBrowser = nullptr;
 };
 
-} // namespace PresetsTesting
+} // namespace Corvane::WrapperLib::PresetsTesting

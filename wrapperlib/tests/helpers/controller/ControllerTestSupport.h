@@ -4,7 +4,7 @@
 // the test's own, a host application with a chosen name, and controllers released the way a
 // host releases them.
 
-#include "FakeLibrary.h"
+#include "helpers/mixer/FakeLibrary.h"
 
 #include "basictools/resources/Resources.h"
 #include "basictools/tests/TempTree.h"
@@ -27,7 +27,7 @@
 #include <vector>
 
 #if defined(HAMMERCORE_LIBRARY)
-namespace ControllerTesting
+namespace Corvane::WrapperLib::ControllerTesting
 {
 using namespace Corvane;
 using namespace Corvane::WrapperLib;
@@ -53,7 +53,7 @@ private:
         setenv(platform::kKnownFoldersRootVariable, mTree.MakeDir("known").c_str(), 1);
         for (const char* name : {"strikefront.xml", "strikefront_actions.xml"})
             std::filesystem::copy_file(std::string(TESSARO_RESOURCES_DIR) + "/" + name, mTree.Path(name));
-        MixerTesting::AddLibraryFolder(HAMMERCORE_LIBRARY);
+        Corvane::WrapperLib::MixerTesting::AddLibraryFolder(HAMMERCORE_LIBRARY);
         Resources::GetInstance().AddNewResourcesPath(Folder());
     }
     TempTree mTree;
@@ -157,5 +157,5 @@ inline PlugInHandler* PrepareMainEngine(BaseController& controller)
     return prepared.mHandler.get();
 }
 
-} // namespace ControllerTesting
+} // namespace Corvane::WrapperLib::ControllerTesting
 #endif

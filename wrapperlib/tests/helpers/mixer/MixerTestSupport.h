@@ -11,7 +11,7 @@
 #include "wrapperlib/src/CorvaneProcessor/Manager/ISlotParameterSource.h"
 #include "wrapperlib/src/CorvaneProcessor/Manager/PlugInsManager.h"
 #include "wrapperlib/src/CorvaneProcessor/Mixer/IMixerDataRoad.h"
-#include "FakeController.h"
+#include "helpers/mixer/FakeController.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
@@ -32,7 +32,7 @@
 #include <thread>
 #include <vector>
 
-namespace MixerTesting
+namespace Corvane::WrapperLib::MixerTesting
 {
 
 using namespace Corvane;
@@ -467,4 +467,4 @@ public:
     uint32_t restartMask = 0; ///< bit i: block i restarted processing
 };
 
-} // namespace MixerTesting
+} // namespace Corvane::WrapperLib::MixerTesting

@@ -4,7 +4,7 @@
 // choice, its description with the on-screen keyboard's notes (which the computer keyboard
 // plays), and an editor view on a 300x200 root as the controller's createView ties them.
 
-#include "controller/ControllerTestSupport.h"
+#include "helpers/controller/ControllerTestSupport.h"
 #include "wrapperlib/src/GUI/DevazBaseView.h"
 #include "wrapperlib/src/GUI/DevazViewComp.h"
 
@@ -16,9 +16,9 @@
 #include <string>
 
 #if defined(HAMMERCORE_LIBRARY)
-namespace BaseViewTesting
+namespace Corvane::WrapperLib::BaseViewTesting
 {
-using namespace ControllerTesting;
+using namespace Corvane::WrapperLib::ControllerTesting;
 
 /// Adds "KeyboardNote1" to "KeyboardNote128" to the product's keyboard block, once.
 inline void DeclareKeyboardNotes()
@@ -110,5 +110,5 @@ public:
     DevazBaseView* view = nullptr;
 };
 
-} // namespace BaseViewTesting
+} // namespace Corvane::WrapperLib::BaseViewTesting
 #endif

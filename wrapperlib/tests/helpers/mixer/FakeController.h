@@ -7,7 +7,7 @@
 #include "wrapperlib/src/CorvaneProcessor/Manager/PlugInsManager.h"
 #include "wrapperlib/src/Params/IParametersModifier.h"
 
-namespace MixerTesting
+namespace Corvane::WrapperLib::MixerTesting
 {
 
 using namespace Corvane;
@@ -37,4 +37,4 @@ public:
     bool guiVisible = false;
 };
 
-} // namespace MixerTesting
+} // namespace Corvane::WrapperLib::MixerTesting

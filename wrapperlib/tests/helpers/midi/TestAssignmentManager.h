@@ -4,12 +4,12 @@
 
 #include <string>
 
-namespace MidiTest
+namespace Corvane::WrapperLib::MidiTest
 {
 
 /// A MIDI assignment manager with the plug-in controller's answers for the learn operations
 /// (aftertouch 128, pitch bend 129, a learn flag and selection kept here).
-class TestAssignmentManager : public Corvane::JuceCorvaneLib::IMidiAssignmentManager
+class TestAssignmentManager : public Corvane::WrapperLib::IMidiAssignmentManager
 {
 public:
     bool IsAftertouchController(int cc) const override { return cc == 128; }
@@ -38,4 +38,4 @@ inline std::string StateText(const std::string& assignments)
            assignments + "</midiconfig></rootnode>";
 }
 
-} // namespace MidiTest
+} // namespace Corvane::WrapperLib::MidiTest

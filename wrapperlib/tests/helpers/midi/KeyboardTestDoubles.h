@@ -3,8 +3,8 @@
 // Recording neighbours of the keyboard manager: the browser controller, the undo history, the
 // editor's announcer and the plug-in controller, over the actions harness's parameter manager.
 
-#include "ActionsTestHarness.h"
-#include "midi/RecordingMidiPort.h"
+#include "helpers/ActionsTestHarness.h"
+#include "helpers/midi/RecordingMidiPort.h"
 
 #include "wrapperlib/src/Midi/IKeyboardController.h"
 #include "wrapperlib/src/Midi/OutputHWManager.h"
@@ -19,7 +19,7 @@
 namespace Corvane::WrapperLib::Testing
 {
 
-using namespace ActionsTesting;
+using namespace Corvane::WrapperLib::ActionsTesting;
 using JuceCorvaneLib::PresetData;
 using JuceCorvaneLib::PresetDataId;
 

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-namespace GuiControllerTesting
+namespace Corvane::WrapperLib::GuiControllerTesting
 {
 
 namespace UI = Corvane::JuceCorvaneLib::DeclarativeUI;
@@ -68,4 +68,4 @@ public:
     std::vector<std::pair<int32_t, float>> mHooks;
 };
 
-} // namespace GuiControllerTesting
+} // namespace Corvane::WrapperLib::GuiControllerTesting

@@ -5,7 +5,7 @@
 // preset browser (and its content folder) and slot instrument names, and the controller's
 // start-up flag.
 
-#include "ActionsTestHarness.h"
+#include "helpers/ActionsTestHarness.h"
 
 #include "basictools/math/mapping/PotardMapper.h"
 
@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-namespace PresetActionsTesting
+namespace Corvane::WrapperLib::PresetActionsTesting
 {
 
-using namespace ActionsTesting;
+using namespace Corvane::WrapperLib::ActionsTesting;
 
 class TestPresetManager : public FakePresetManager
 {
@@ -84,4 +84,4 @@ public:
 using Write = FakeParamManager::Write;
 using XmlElement = ActionElement;
 
-} // namespace PresetActionsTesting
+} // namespace Corvane::WrapperLib::PresetActionsTesting

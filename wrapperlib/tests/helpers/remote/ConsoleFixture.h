@@ -2,7 +2,7 @@
 // A console over a fake parameter road with real descriptor tables, its socket in a private
 // temporary runtime folder, and a standalone listener that records the MIDI it is handed.
 
-#include "ActionsTestHarness.h"
+#include "helpers/ActionsTestHarness.h"
 #include "basictools/tests/TempTree.h"
 #include "wrapperlib/src/GUI/StandaloneHostNotifier.h"
 #include "wrapperlib/src/Remote/RemoteController.h"
@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <optional>
 
-namespace ConsoleTesting
+namespace Corvane::WrapperLib::ConsoleTesting
 {
 using namespace Corvane;
 using namespace Corvane::WrapperLib;
@@ -40,14 +40,14 @@ private:
 };
 
 /// The standalone application's side: keeps every MIDI message it is handed.
-class MidiRecorder : public JuceCorvaneLib::IStandaloneHostListener
+class MidiRecorder : public WrapperLib::IStandaloneHostListener
 {
 public:
     void OnHostNotification(int32_t code, const void* data, uint64_t) override
     {
         if (code != 3 || data == nullptr)
             return;
-        const auto* record = static_cast<const JuceCorvaneLib::StandalonePointerValue*>(data);
+        const auto* record = static_cast<const WrapperLib::StandalonePointerValue*>(data);
         const auto* bytes = static_cast<const uint8_t*>(record->pointer);
         messages.emplace_back(bytes, bytes + record->value);
     }
@@ -59,4 +59,4 @@ inline std::string NextServerName()
     static int next = 0;
     return "Console" + std::to_string(next++) + ".control";
 }
-} // namespace ConsoleTesting
+} // namespace Corvane::WrapperLib::ConsoleTesting

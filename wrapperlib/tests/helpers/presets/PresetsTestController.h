@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-namespace PresetsTesting
+namespace Corvane::WrapperLib::PresetsTesting
 {
 
 using namespace Corvane;
@@ -294,4 +294,4 @@ public:
     bool mLocked = false;
 };
 
-} // namespace PresetsTesting
+} // namespace Corvane::WrapperLib::PresetsTesting

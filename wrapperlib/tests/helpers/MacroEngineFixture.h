@@ -2,8 +2,8 @@
 // A mapping manager over a loaded description with four macros of two entries (amount,
 // two-step envelope, base, total, min and max parameters) and a few plain targets.
 
-#include "ActionsTestHarness.h"
-#include "DescriptionFixture.h"
+#include "helpers/ActionsTestHarness.h"
+#include "helpers/DescriptionFixture.h"
 
 #include "basictools/tests/LogCapture.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
@@ -12,14 +12,14 @@
 
 #include <cstring>
 
-namespace MacroEngineTesting
+namespace Corvane::WrapperLib::MacroEngineTesting
 {
 
 using namespace Corvane;
 using namespace Corvane::WrapperLib;
-using ActionsTesting::FakeParamManager;
-using ActionsTesting::FakePresetManager;
-using DescriptionTesting::LoadResult;
+using Corvane::WrapperLib::ActionsTesting::FakeParamManager;
+using Corvane::WrapperLib::ActionsTesting::FakePresetManager;
+using Corvane::WrapperLib::DescriptionTesting::LoadResult;
 
 constexpr int kMacros = 4;
 constexpr int kEntries = 2;
@@ -79,10 +79,10 @@ inline std::string EngineDescription(int points = 2, int entries = kEntries)
     for (int e = kEntries + 1; e <= entries; ++e)
         vst += "<param name=\"Extra" + S(e - kEntries) + "\"/>";
     const MacroParamsText macros = MacroParams(kMacros, entries, points);
-    return DescriptionTesting::Description(vst + macros.vst, macros.internal);
+    return Corvane::WrapperLib::DescriptionTesting::Description(vst + macros.vst, macros.internal);
 }
 
-class MacroEngineTest : public DescriptionTesting::DescriptionTest
+class MacroEngineTest : public Corvane::WrapperLib::DescriptionTesting::DescriptionTest
 {
 protected:
     /// The description the case loads.
@@ -206,4 +206,4 @@ protected:
 };
 
 
-} // namespace MacroEngineTesting
+} // namespace Corvane::WrapperLib::MacroEngineTesting

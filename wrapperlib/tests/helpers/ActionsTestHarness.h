@@ -30,7 +30,7 @@
 #include <string>
 #include <vector>
 
-namespace ActionsTesting
+namespace Corvane::WrapperLib::ActionsTesting
 {
 
 using namespace Corvane;
@@ -477,4 +477,4 @@ inline bool StartsWith(const std::string& text, const std::string& prefix)
     return text.rfind(prefix, 0) == 0;
 }
 
-} // namespace ActionsTesting
+} // namespace Corvane::WrapperLib::ActionsTesting
