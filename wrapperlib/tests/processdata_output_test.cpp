@@ -71,7 +71,7 @@ TEST_F(OutputTest, ReportedValuesAndDataBecomeEditsOnThePumpedMessageLoop)
     }));
     const TestController::Edit* volume = FindEdit(TestInstrument::kVolume);
     ASSERT_NE(volume, nullptr);
-    EXPECT_EQ(volume->origin, ProcessDataManager::kOriginProcessor);
+    EXPECT_EQ(volume->origin, OriginCode(EditOrigin::kProcessor));
     EXPECT_FLOAT_EQ(volume->value.GetFloat(), 0.0f);
     const TestController::Edit* mode = FindEdit(TestInstrument::kMode);
     ASSERT_NE(mode, nullptr);

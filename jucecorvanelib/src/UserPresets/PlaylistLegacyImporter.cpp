@@ -29,7 +29,6 @@ constexpr const char* kConcertSubfolder = "Playlist";
 constexpr const char* kConcertFile = "plugin.concert.xml";
 constexpr const char* kBackupFile = "ProjectsBackup.zip";
 constexpr const char* kDemoProject = "Demo Playlist";
-constexpr std::uint32_t kInstrumentSweep = 105;
 
 /// A relative path whose every component can be a file name.
 bool IsContainedRelativePath(const std::string& path)
@@ -200,7 +199,7 @@ bool PlaylistLegacyImporter::ParseFromFile(std::vector<LegacyPlaylist>& outInfo,
         {
             const XmlAttribute* name = node->first_attribute("name");
             if (!name)
-                THROW_CEXCEPTION("Attribute (" + std::string("name") + ") required not defined");
+                THROW_CEXCEPTION(MissingAttributeMessage("name"));
             LegacyPlaylist playlist;
             playlist.index = playlistCounter++;
             playlist.name = name->value();
@@ -211,7 +210,7 @@ bool PlaylistLegacyImporter::ParseFromFile(std::vector<LegacyPlaylist>& outInfo,
             {
                 const XmlAttribute* path = item->first_attribute("path");
                 if (!path)
-                    THROW_CEXCEPTION("Attribute (" + std::string("path") + ") required not defined");
+                    THROW_CEXCEPTION(MissingAttributeMessage("path"));
                 LegacyPreset preset;
                 preset.uuid = GenerateRandomHexId(kPlaylistUuidTemplate);
                 preset.path = path->value();
@@ -248,7 +247,7 @@ void PlaylistLegacyImporter::GetUniquePlaylistName(std::string& name) const
     while (changed)
     {
         changed = false;
-        for (std::uint32_t j = 0; j < kInstrumentSweep; ++j)
+        for (std::uint32_t j = 0; j < kInstrumentCount; ++j)
         {
             const fs::path folder = fs::path(mPresetsFolder) / GetInstrumentName(j, true) / kPlaylistsFolder;
             std::error_code error;

@@ -297,7 +297,7 @@ Steinberg::tresult BaseController::InitializeSteps(Steinberg::FUnknown* context)
         {
             const float value = HasSlotInstrument(n - 1) ? 1.0f : 0.0f;
             log.Log("audio_engine", CLog::kNotice, "[Controller] set param SlotActive to ", value, " on slot ", n);
-            SetParam(ParamOrigin::kAction, *slotActive + static_cast<ParamId>(n - 1), value);
+            SetParam(OriginCode(EditOrigin::kEdit), *slotActive + static_cast<ParamId>(n - 1), value);
         }
 
     if (mProcessDataManager)
@@ -307,13 +307,13 @@ Steinberg::tresult BaseController::InitializeSteps(Steinberg::FUnknown* context)
             midi.enabled = false;
     }
 
-    if (const std::optional<ParamId> accessibility = GetReservedInternalParamId(20, 0))
+    if (const std::optional<ParamId> accessibility = GetReservedInternalParamId(kReservedEnableAccessibility, 0))
     {
         const auto [value, found] = ReadAccessibilityState();
         if (found)
         {
             SetAccessibilitySpeechEnabled(value);
-            SetParam(ParamOrigin::kAction, *accessibility, value ? 1.0f : 0.0f);
+            SetParam(OriginCode(EditOrigin::kEdit), *accessibility, value ? 1.0f : 0.0f);
         }
         else
         {
@@ -417,7 +417,7 @@ void BaseController::LoadControllerMidiFiles()
 
 void BaseController::SelectMidiController(const std::string& name)
 {
-    if (const std::optional<ParamId> controller = GetReservedInternalParamId(7, 0))
+    if (const std::optional<ParamId> controller = GetReservedInternalParamId(kReservedMidiController, 0))
     {
         const ItemList* items = GetParamDescriptor(*controller).mItemList;
         if (items != nullptr)
@@ -427,7 +427,7 @@ void BaseController::SelectMidiController(const std::string& name)
             {
                 const auto index = static_cast<float>(found - items->texts.begin());
                 const auto last = static_cast<float>(items->texts.size() - 1);
-                SetParam(ParamOrigin::kAction, *controller, last > 0.0f ? index / last : 0.0f);
+                SetParam(OriginCode(EditOrigin::kEdit), *controller, last > 0.0f ? index / last : 0.0f);
                 mMidiConfigManager->SelectMidiConfigForController(name);
             }
         }

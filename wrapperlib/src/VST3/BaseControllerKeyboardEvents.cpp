@@ -12,6 +12,7 @@
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VST3/ControllerDiagnostics.h"
+#include "wrapperlib/src/VST3/HostDetection.h"
 #include "wrapperlib/src/VST3/ControllerMidiAssignment.h"
 
 #include <juce_events/juce_events.h>
@@ -52,18 +53,6 @@ enum : uint32_t
     kHardwareDisplay1 = 25,
     kHardwareBack = 33,
 };
-// Reserved internal parameters.
-enum : uint32_t
-{
-    kMidiAssign = 2,
-    kMidiChannel = 5,
-    kMidiControllerParam = 7,
-    kMidiControllerName = 8,
-    kTakeOverMode = 13,
-    kEnableAccessibility = 20,
-    kReceiveSoftConnect = 21,
-    kGlobalInputChannel = 24,
-};
 // Helper parameters.
 enum : uint32_t
 {
@@ -92,7 +81,7 @@ enum : int
 
 constexpr float kEncoderCentre = 64.0f / 127.0f;
 constexpr uint32_t kFlagFixBrowsingParams = 0x4;
-constexpr int32_t kOwnOrigin = ParamOrigin::kAction;
+constexpr int32_t kOwnOrigin = OriginCode(EditOrigin::kEdit);
 
 bool Is(const std::optional<ParamId>& reserved, ParamId id) noexcept
 {
@@ -128,7 +117,7 @@ bool BaseController::ShouldIgnoreBrowserEvent(int32_t origin)
 {
     if (mPresetManager != nullptr && RequireBrowserController().IsToolbarPopupShowing())
         return true;
-    return origin != 0 && origin != ParamOrigin::kHardware && origin != 11;
+    return !IsAnyOrigin(origin, {EditOrigin::kHost, EditOrigin::kMidiController, EditOrigin::kMacro});
 }
 
 void BaseController::SendHardwareMessage(const std::string& text)
@@ -189,7 +178,7 @@ void BaseController::SetControllerLockState(int state)
 
 void BaseController::SelectMidiControllerItem(const std::string& name)
 {
-    if (const std::optional<ParamId> controller = GetReservedInternalParamId(kMidiControllerParam, 0))
+    if (const std::optional<ParamId> controller = GetReservedInternalParamId(kReservedMidiController, 0))
     {
         SetParam(kOwnOrigin, *controller, 0.0f);
         static const std::regex kNumbered("( [1-9][1-9] )");
@@ -230,7 +219,7 @@ void BaseController::ApplyControllerSelection(const std::string& name)
         return;
     const bool singleInstance =
         (mOutputMidiManager->GetControllerByName(name).mFlags & kControllerFlagSingleInstanceLink) != 0;
-    if (singleInstance && mHostFamily != 7 && mHostFamily != 11)
+    if (singleInstance && mHostFamily != kHostFamilyProTools && mHostFamily != kHostFamilyDigitalPerformer)
         ShowPortErrorPopup(name); // queued as an editor task while no editor exists
 }
 
@@ -244,20 +233,20 @@ void BaseController::OnMidiControllerChosen(ParamId id, float value, int32_t ori
         mMidiConfigManager->SetCurrentFallbackMidiConfigName(name);
     ApplyControllerSelection(name);
 
-    if (const std::optional<ParamId> nameParam = GetReservedInternalParamId(kMidiControllerName, 0))
+    if (const std::optional<ParamId> nameParam = GetReservedInternalParamId(kReservedMidiControllerName, 0))
     {
         std::string bytes = name;
         bytes.resize(GetParam(*nameParam).GetParamValue().GetSize(), '\0');
         SetParam(origin, *nameParam, ParamValue(bytes.data(), bytes.size()));
     }
-    if (origin == 0 && mMidiConfigManager)
+    if (origin == EditOrigin::kHost && mMidiConfigManager)
     {
         const JuceCorvaneLib::MidiAssignmentConfig& current = mMidiConfigManager->GetCurrentMidiConfig(false);
         if (current.mFactory && !current.mModified)
             mMidiConfigManager->SelectMidiConfigForController(name);
     }
 
-    if (origin != 0 && mOutputMidiManager)
+    if (origin != EditOrigin::kHost && mOutputMidiManager)
     {
         const ControllerDefinition& definition =
             mOutputMidiManager->GetControllerByName(mOutputMidiManager->GetCurrentControllerName());
@@ -330,7 +319,7 @@ void BaseController::OnControllerTabButton(float value)
 
 void BaseController::ParamChangedNotification(ParamId incomingId, const ParamValue& value, int32_t origin)
 {
-    if (origin == ParamOrigin::kGuiRoutedApart)
+    if (origin == EditOrigin::kTakeoverDisplay)
         return;
     ParamId id = incomingId;
     const float v = value.IsFloat() ? value.GetFloat() : 0.0f;
@@ -338,9 +327,9 @@ void BaseController::ParamChangedNotification(ParamId incomingId, const ParamVal
     const auto internal = [this](uint32_t index) { return GetReservedInternalParamId(index, 0); };
     const auto helper = [this](uint32_t index) { return GetHelperParamId(index, 0); };
 
-    if (Is(internal(kMidiAssign), id))
+    if (Is(internal(kReservedMidiAssign), id))
         mMidiLearn.exchange(v >= 0.5f, std::memory_order_acq_rel);
-    else if (mMidiLearn.load(std::memory_order_acquire) && !Is(internal(kMidiControllerParam), id))
+    else if (mMidiLearn.load(std::memory_order_acquire) && !Is(internal(kReservedMidiController), id))
         return;
 
     if (InFamily(helper(kKeyboardNote1), id, 128))
@@ -365,8 +354,8 @@ void BaseController::ParamChangedNotification(ParamId incomingId, const ParamVal
             id = *vst(kValidatePreset);
     }
 
-    const bool fromHardware = origin == ParamOrigin::kHardware;
-    if (Is(internal(kMidiChannel), id))
+    const bool fromHardware = origin == EditOrigin::kMidiController;
+    if (Is(internal(kReservedMidiChannel), id))
     {
         const int32_t channel = ItemIndexOfParam(id);
         if (channel == mMidiChannelIndex)
@@ -376,7 +365,7 @@ void BaseController::ParamChangedNotification(ParamId incomingId, const ParamVal
             componentHandler->restartComponent(Steinberg::Vst::kMidiCCAssignmentChanged);
         return;
     }
-    if (Is(internal(kGlobalInputChannel), id))
+    if (Is(internal(kReservedGlobalInputMidiChannel), id))
         SendGlobalInputMidiChannel(static_cast<uint8_t>(ItemIndexOfParam(id)));
     else if (Is(helper(kControllerLock), id))
     {
@@ -404,9 +393,9 @@ void BaseController::ParamChangedNotification(ParamId incomingId, const ParamVal
             }
         }
     }
-    else if (Is(internal(kMidiControllerParam), id))
+    else if (Is(internal(kReservedMidiController), id))
         OnMidiControllerChosen(id, v, origin);
-    else if (Is(internal(kEnableAccessibility), id))
+    else if (Is(internal(kReservedEnableAccessibility), id))
     {
         if (origin == kOwnOrigin)
             return;
@@ -601,7 +590,7 @@ void BaseController::ParamChangedNotification(ParamId incomingId, const ParamVal
         if (mOutputMidiManager)
             mOutputMidiManager->SendCurrentValues();
     }
-    else if (Is(internal(kTakeOverMode), id))
+    else if (Is(internal(kReservedMidiTakeOverMode), id))
     {
         if (mMidiConfigManager)
         {
@@ -630,7 +619,7 @@ void BaseController::ParamChangedNotification(ParamId incomingId, const ParamVal
         mLatencyReported = reported;
         return;
     }
-    if (Is(internal(kReceiveSoftConnect), id) && fromHardware)
+    if (Is(internal(kReservedHardwareReceiveSoftConnect), id) && fromHardware)
     {
         if (!mOutputHWManager || v >= 0.5f)
             return;
