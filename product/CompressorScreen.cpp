@@ -18,24 +18,6 @@
 namespace Corvane::Product
 {
 
-namespace
-{
-constexpr float kMaxOverDb = 60.0f;
-/// Steps of the reduction table per dB of over (a hair above 10, so exact tenths land on
-/// their entry despite rounding).
-constexpr float kStepsPerDb = 10.000001f;
-constexpr std::size_t kLastEntry = dsp::KestraneGainReductionCurve::kLastStep;
-
-float Reduction(float position) noexcept
-{
-    const auto index = static_cast<std::size_t>(position);
-    const float fraction = position - static_cast<float>(index);
-    const float lower = dsp::kKestraneGainReductionTable[std::min(index, kLastEntry)];
-    const float upper = dsp::kKestraneGainReductionTable[std::min(index + 1, kLastEntry)];
-    return lower + (upper - lower) * fraction;
-}
-} // namespace
-
 CompressorScreen::CompressorScreen(const std::string& name, IParameterControllerGenerator* generator,
                                    const std::vector<std::int32_t>& ids)
     : IFXScreen(name, generator, ids)
@@ -84,13 +66,8 @@ void CompressorScreen::ReadAttributes(const XmlNode* element, const std::string&
 
 float CompressorScreen::ComputeOutputLevel(float inputDb, float threshold, float amount) noexcept
 {
-    float over = inputDb - threshold;
-    // Below the threshold (or not a number) there is nothing to reduce.
-    if (!(over > 0.0f))
-        over = 0.0f;
-    over = std::min(over, kMaxOverDb);
-    const float reduction = Reduction(over * kStepsPerDb);
-    return inputDb - reduction * (amount * 3.32f + 0.16f);
+    // The processor's own curve: below the threshold (or not a number) nothing is reduced.
+    return inputDb - dsp::KestraneTableGainReduction(inputDb - threshold) * dsp::KestraneBehaviourScale(amount);
 }
 
 void CompressorScreen::UpdateViewFromModel(std::int32_t paramId)

@@ -14,9 +14,6 @@ namespace Corvane::Product
 
 namespace
 {
-/// The instrument the product describes itself with.
-constexpr uint32_t kProductInstrument = 73;
-
 using JuceCorvaneLib::DeclarativeUI::UIBuilder;
 
 /// Every product element must name its component (constants expanded).
@@ -72,7 +69,7 @@ RivozUIBuilder::SmartComponent* RivozUIBuilder::CreateProductWidget(const XmlNod
 
 std::string RivozUIBuilder::GetProductDisplayName() const
 {
-    return JuceCorvaneLib::GetInstrumentName(kProductInstrument, true);
+    return JuceCorvaneLib::GetInstrumentName(JuceCorvaneLib::kProductInstrumentId, true);
 }
 
 void RivozUIBuilder::CopyUserProfiles()

@@ -244,7 +244,26 @@ std::string GetRequiredAttribute(const XmlNode* node, std::string_view name)
                 return std::string(attribute->value(), attribute->value_size());
         }
     }
-    THROW_CEXCEPTION("Attribute (" + std::string(name) + ") required not defined");
+    THROW_CEXCEPTION(MissingAttributeMessage(name));
+}
+
+std::string MissingAttributeMessage(std::string_view attribute, std::string_view context)
+{
+    std::string message;
+    if (!context.empty())
+    {
+        message.append(context);
+        message += ": ";
+    }
+    message += "Attribute (";
+    message.append(attribute);
+    message += ") required not defined";
+    return message;
+}
+
+std::string MissingNodeMessage(std::string_view element)
+{
+    return "Node (" + std::string(element) + ") required not defined ";
 }
 
 void ReadVersionAttribute(const XmlNode* node, int& major, int& minor, int& patch)

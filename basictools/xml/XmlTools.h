@@ -78,6 +78,13 @@ bool GetBoolAttribute(const XmlAttribute* attribute, std::string_view nodeName);
 /// first attribute). Missing: CException "Attribute (<name>) required not defined".
 std::string GetRequiredAttribute(const XmlNode* node, std::string_view name);
 
+/// The one text of a missing required attribute: "Attribute (<name>) required not defined",
+/// preceded by "<context>: " when a context is given.
+std::string MissingAttributeMessage(std::string_view attribute, std::string_view context = {});
+/// The one text of a missing required element: "Node (<element>) required not defined "
+/// (with its trailing blank).
+std::string MissingNodeMessage(std::string_view element);
+
 /// Reads the required "version" attribute written as major.minor.patch. A value without two
 /// dots throws CException; a part that is not a number throws std::stoi's exception.
 void ReadVersionAttribute(const XmlNode* node, int& major, int& minor, int& patch);

@@ -278,7 +278,7 @@ void KestraneDisto::UpdateMeter(EnvFollower& follower, uint32_t firstInput, uint
     if (!RunModule(follower, followerData))
         return;
     const float level = outputs[0][0];
-    const float levelDb = level > 0.0f ? 20.0f * std::log10(level) : kMeterFloorDb;
+    const float levelDb = AmplitudeToDb(level, DbToGain(kMeterFloorDb));
     SetParamNormalized(parameter, (std::clamp(levelDb, kMeterFloorDb, topDb) - kMeterFloorDb) * scale);
 }
 

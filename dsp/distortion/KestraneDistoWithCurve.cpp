@@ -1,6 +1,7 @@
 #include "dsp/distortion/KestraneDistoWithCurve.h"
 
 #include "dsp/dynamics/BlockChannels.h"
+#include "dsp/tools/Decibels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,7 +34,7 @@ constexpr double kCurveQ = 0.707;
 
 void DistoCurveShelf::SetUp(float sampleRate) noexcept
 {
-    const double A = std::sqrt(std::pow(10.0, static_cast<double>(mGainDb) / 20.0));
+    const double A = DbToBellAmplitude(static_cast<double>(mGainDb));
     const double w0 = kCurveOmega / static_cast<double>(sampleRate);
     const double alpha = std::sin(w0) / (2.0 * kCurveQ);
     mCoefficients = BiquadDesign::LowShelf(A, alpha, std::cos(w0));

@@ -95,7 +95,7 @@ bool KestraneCompressor::PrepareDynamics()
     {
         mThreshold = Plain(kThreshold);
         const float behaviour = std::max(Plain(kBehavior), 0.0f);
-        mBehaviourScale = behaviour * 3.32f + 0.16f;
+        mBehaviourScale = KestraneBehaviourScale(behaviour);
         const float release = Plain(kReleaseGR);
         const float r = release > 60.0f ? 0.5f : release * 0.0042372881f + 0.2457627f;
         const float k = (1.0f - std::sqrt(behaviour)) * r;
@@ -127,7 +127,7 @@ void KestraneCompressor::UpdateSideChainFilter() noexcept
     if (mFilterMode == kFilterPeaking)
     {
         // The peaking width follows the gain: narrow for large boosts or cuts.
-        const double A = std::pow(10.0, gainDb * 0.025);
+        const double A = DbToBellAmplitude(gainDb);
         const double qp = (std::exp(std::fabs(gainDb) * 0.23333333333333334) - 1.0) * 0.18215530665812876 + 0.15;
         const double alpha = std::sin(w) * 0.5 / qp;
         mFilter = BiquadDesign::Bell(A, alpha, std::cos(w));
@@ -137,17 +137,6 @@ void KestraneCompressor::UpdateSideChainFilter() noexcept
         const double alpha = std::sin(w) * 0.5 / q;
         mFilter = BiquadDesign::HighPass(alpha, std::cos(w));
     }
-}
-
-float KestraneCompressor::TableGainReduction(float overThresholdDb) noexcept
-{
-    // Written so that a NaN level lands on the table's first entry.
-    const float clamped = overThresholdDb > 0.0f ? (overThresholdDb < 60.0f ? overThresholdDb : 60.0f) : 0.0f;
-    const float o = clamped * 10.0f;
-    const auto i = static_cast<std::size_t>(o);
-    const float lower = kKestraneGainReductionTable[i];
-    const float upper = kKestraneGainReductionTable[i + 1];
-    return lower + (upper - lower) * (o - static_cast<float>(i));
 }
 
 const float* KestraneCompressor::DetectorSource(const ModuleProcessData& data, uint32_t c) noexcept
@@ -227,7 +216,7 @@ void KestraneCompressor::ProcessDynamics(ModuleProcessData& data)
         float* out = OutputChannel(data, c);
         for (uint32_t k = 0; k < n; ++k)
         {
-            target[k] = TableGainReduction(detector[k] - mThreshold) * mBehaviourScale;
+            target[k] = KestraneTableGainReduction(detector[k] - mThreshold) * mBehaviourScale;
             const float u = reductionSmoother.Step(c, target[k]);
             out[k] = DbToGainFast(-u) * mCurrentOutputGain;
         }

@@ -66,10 +66,6 @@ public:
     /// Recomputes the side-chain filter from the current parameter values.
     void UpdateSideChainFilter() noexcept;
 
-    /// Table lookup with linear interpolation: gain reduction (dB, unscaled) of a level
-    /// `overThresholdDb` above the threshold (clamped to 0..60 dB).
-    static float TableGainReduction(float overThresholdDb) noexcept;
-
     float GetBehaviourScale() const noexcept { return mBehaviourScale; }
     float GetFastWeight() const noexcept { return mFastWeight; }
     float GetSlowWeight() const noexcept { return mSlowWeight; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -101,5 +102,26 @@ private:
 
 inline constexpr std::array<float, KestraneGainReductionCurve::kEntries> kKestraneGainReductionTable =
     KestraneGainReductionCurve::Build();
+
+/// The compressor's table lookup with linear interpolation: gain reduction (dB, before the
+/// "Behavior" scaling) of a level `overThresholdDb` above the threshold, clamped to 0..60 dB.
+/// The compressor and the editor's curve both read the curve through this.
+inline float KestraneTableGainReduction(float overThresholdDb) noexcept
+{
+    // Written so that a NaN level lands on the table's first entry.
+    const float clamped = overThresholdDb > 0.0f ? (overThresholdDb < 60.0f ? overThresholdDb : 60.0f) : 0.0f;
+    const float o = clamped * 10.0f;
+    const auto i = static_cast<std::size_t>(o);
+    const float lower = kKestraneGainReductionTable[i];
+    const float upper = kKestraneGainReductionTable[i + 1];
+    return lower + (upper - lower) * (o - static_cast<float>(i));
+}
+
+/// The factor by which the plain "Behavior" value (negative counts as 0) scales the table's
+/// reduction.
+constexpr float KestraneBehaviourScale(float behaviour) noexcept
+{
+    return std::max(behaviour, 0.0f) * 3.32f + 0.16f;
+}
 
 } // namespace Corvane::dsp

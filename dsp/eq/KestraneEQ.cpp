@@ -1,6 +1,7 @@
 #include "dsp/eq/KestraneEQ.h"
 
 #include "dsp/dynamics/BlockChannels.h"
+#include "dsp/tools/Decibels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,7 +46,7 @@ KestraneEQ::KestraneEQ(std::string name) : UnitModule(std::move(name), 2, 2, Mak
 BiquadCoefficients KestraneEQ::DesignSection(SectionType type, float frequency, float q, float gainDb,
                                              double invSampleRate) noexcept
 {
-    const double A = std::pow(10.0, static_cast<double>(gainDb) * 0.025);
+    const double A = DbToBellAmplitude(static_cast<double>(gainDb));
     double w0 = invSampleRate * static_cast<double>(frequency * 6.2831855f);
     w0 = std::min(w0, kHighestRelativeFrequency * 6.283185307179586);
     const double alpha = std::sin(w0) * (0.5 / static_cast<double>(q));

@@ -372,11 +372,11 @@ TEST(KestraneTable, PassesEveryAnchorAndRisesMonotonically)
     EXPECT_NEAR(middle, 0.6f, 0.05f);
     EXPECT_LT(top, 0.2f);
 
-    EXPECT_FLOAT_EQ(KestraneCompressor::TableGainReduction(10.0f), 2.9591f);
-    EXPECT_FLOAT_EQ(KestraneCompressor::TableGainReduction(60.0f), 24.44431f);
-    EXPECT_FLOAT_EQ(KestraneCompressor::TableGainReduction(75.0f), 24.44431f);
-    EXPECT_FLOAT_EQ(KestraneCompressor::TableGainReduction(-5.0f), 0.0f);
-    EXPECT_FLOAT_EQ(KestraneCompressor::TableGainReduction(std::nanf("")), 0.0f);
+    EXPECT_FLOAT_EQ(KestraneTableGainReduction(10.0f), 2.9591f);
+    EXPECT_FLOAT_EQ(KestraneTableGainReduction(60.0f), 24.44431f);
+    EXPECT_FLOAT_EQ(KestraneTableGainReduction(75.0f), 24.44431f);
+    EXPECT_FLOAT_EQ(KestraneTableGainReduction(-5.0f), 0.0f);
+    EXPECT_FLOAT_EQ(KestraneTableGainReduction(std::nanf("")), 0.0f);
 }
 
 namespace
@@ -483,7 +483,7 @@ TEST(KestraneTiming, GainReductionAttackAndRelease)
     f.compressor.SetParamValue(KestraneCompressor::kAttackGR, 30.0f);
     f.compressor.SetParamValue(KestraneCompressor::kReleaseGR, 100.0f);
     f.Start();
-    const float target = KestraneCompressor::TableGainReduction(30.0f) * 3.48f;
+    const float target = KestraneTableGainReduction(30.0f) * 3.48f;
     std::vector<float> in(4800, 0.0f);
     in.resize(4800 + 48000, 1.0f);
     in.resize(4800 + 48000 + 9600, 0.0f);

@@ -1,43 +1,21 @@
 #pragma once
 
-#include <cmath>
+#include "platform/audiomath/Decibels.h"
 
-// Header-only on purpose: the modelling engine (which links none of hammerCore's libraries)
-// uses these conversions too.
+// The level conversions live with the platform's audio formulas, which the modelling engine
+// shares; the processor's code names them from here.
 
 namespace Corvane::dsp
 {
 
-/// Levels below this are taken as the dynamics tools' floor of -140 dB.
-inline constexpr float kLevelFloor = 1e-7f;
-/// The level in dB that stands for everything below `kLevelFloor`.
-inline constexpr float kLevelFloorDb = -140.0f;
-/// 20 / ln 10 in single precision: dB per neper of a natural logarithm.
-inline constexpr float kNepersToDb = 8.685889f;
-
-/// Gain of a level in dB: 10^(dB / 20).
-inline float DbToGain(float db) noexcept
-{
-    return std::pow(10.0f, db * 0.05f);
-}
-
-/// 10^(dB / 20) through one exponential, for per-sample gain curves.
-inline float DbToGainFast(float db) noexcept
-{
-    // e^(dB x 0.05 x ln 10)
-    return std::exp(db * 0.05f * 2.3025851f);
-}
-
-/// Level in dB of a gain, -140 dB below 1e-7.
-inline float GainToDb(float gain) noexcept
-{
-    return gain >= kLevelFloor ? 20.0f * std::log10(gain) : kLevelFloorDb;
-}
-
-/// `GainToDb` through one natural logarithm, for per-sample detectors.
-inline float GainToDbFast(float gain) noexcept
-{
-    return gain >= kLevelFloor ? std::log(gain) * kNepersToDb : kLevelFloorDb;
-}
+using ::platform::audiomath::AmplitudeToDb;
+using ::platform::audiomath::DbToBellAmplitude;
+using ::platform::audiomath::DbToGain;
+using ::platform::audiomath::DbToGainFast;
+using ::platform::audiomath::GainToDb;
+using ::platform::audiomath::GainToDbFast;
+using ::platform::audiomath::kLevelFloor;
+using ::platform::audiomath::kLevelFloorDb;
+using ::platform::audiomath::kNepersToDb;
 
 } // namespace Corvane::dsp

@@ -3,6 +3,7 @@
 #include "basictools/common/CException.h"
 #include "basictools/common/StringUtils.h"
 #include "basictools/log/CLog.h"
+#include "basictools/xml/XmlTools.h"
 
 #include <algorithm>
 #include <cmath>
@@ -187,8 +188,7 @@ juce::Colour GetRequiredColourAttribute(std::string_view name, const XmlNode* el
 {
     const XmlAttribute* attribute = FindAttribute(name, element, style);
     if (attribute == nullptr)
-        THROW_CEXCEPTION((context.empty() ? std::string() : context + ": ") + "Attribute (" + std::string(name) +
-                         ") required not defined");
+        THROW_CEXCEPTION(MissingAttributeMessage(name, context));
     return GetColourFromAttribute(attribute, shared);
 }
 

@@ -34,7 +34,7 @@ std::string RequiredAttribute(const XmlNode* child, const char* name)
 {
     const XmlAttribute* attribute = child->first_attribute(name);
     if (attribute == nullptr)
-        throw CException(std::string("Attribute (") + name + ") required not defined", kInitLocation, __LINE__);
+        throw CException(MissingAttributeMessage(name), kInitLocation, __LINE__);
     return std::string(AttributeText(attribute));
 }
 
@@ -263,7 +263,7 @@ bool BaseLookAndFeel::InitFromXML(const XmlNode* element, const BasicShared& sha
             const std::string name = RequiredAttribute(child, "name");
             const XmlAttribute* value = child->first_attribute("value");
             if (value == nullptr)
-                throw CException("Attribute (value) required not defined", kInitLocation, __LINE__);
+                throw CException(MissingAttributeMessage("value"), kInitLocation, __LINE__);
             onColour(name, GetColourFromAttribute(value, shared));
         }
         else if (tag == "constants")
@@ -324,7 +324,7 @@ void BaseLookAndFeel::IncludeLookAndFeelFile(const XmlNode* element, const Basic
         root = nullptr;
     }
     if (root == nullptr)
-        throw CException("Node (rootnode in file " + path + ") required not defined ", kSourceLocation, __LINE__);
+        throw CException(MissingNodeMessage("rootnode in file " + path), kSourceLocation, __LINE__);
     const XmlNode* lookAndFeel = root->first_node("lookandfeel");
     if (lookAndFeel == nullptr)
         return;

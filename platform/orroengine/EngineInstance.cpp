@@ -1,7 +1,7 @@
 #include "platform/orroengine/EngineInstance.h"
 
 #include "platform/orroengine/EngineData.h"
-#include "dsp/tools/Decibels.h"
+#include "platform/audiomath/Decibels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,7 +23,7 @@ constexpr float kDampedSympT60 = 0.08f;
 
 const KeyRecord kFallbackKey{};
 
-using Corvane::dsp::DbToGain;
+using platform::audiomath::DbToGain;
 
 float SmoothStep(float lo, float hi, float x) noexcept
 {

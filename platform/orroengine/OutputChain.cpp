@@ -1,5 +1,6 @@
 #include "platform/orroengine/OutputChain.h"
-#include "dsp/tools/Decibels.h"
+#include "platform/audiomath/Biquad.h"
+#include "platform/audiomath/Decibels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,21 +18,20 @@ constexpr int kFdnLengths48k[4] = {1423, 1777, 2111, 2473};
 // Reflection pattern of the ambient pair, in multiples of the spread.
 constexpr float kTapSpacing[6] = {0.0f, 1.0f, 2.3f, 3.7f, 5.2f, 7.9f};
 
-using Corvane::dsp::DbToGain;
+using platform::audiomath::DbToGain;
 } // namespace
 
 void Biquad::SetPeak(float rate, float freq, float gainDb, float q) noexcept
 {
-    const float A = std::pow(10.0f, gainDb / 40.0f);
+    const float A = platform::audiomath::DbToBellAmplitude(gainDb);
     const float w = 2.0f * kPi * std::clamp(freq, 20.0f, 0.45f * rate) / rate;
     const float alpha = std::sin(w) / (2.0f * std::max(q, 0.1f));
-    const float cw = std::cos(w);
-    const float a0 = 1.0f + alpha / A;
-    b0 = (1.0f + alpha * A) / a0;
-    b1 = -2.0f * cw / a0;
-    b2 = (1.0f - alpha * A) / a0;
-    a1 = -2.0f * cw / a0;
-    a2 = (1.0f - alpha / A) / a0;
+    const platform::audiomath::BiquadCoefficients k = platform::audiomath::BiquadDesign::Bell(A, alpha, std::cos(w));
+    b0 = static_cast<float>(k.b0);
+    b1 = static_cast<float>(k.b1);
+    b2 = static_cast<float>(k.b2);
+    a1 = static_cast<float>(k.a1);
+    a2 = static_cast<float>(k.a2);
 }
 
 void OnePole::SetCutoff(float rate, float hz) noexcept

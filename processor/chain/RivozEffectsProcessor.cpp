@@ -1,6 +1,5 @@
 #include "processor/chain/RivozEffectsProcessor.h"
 
-#include "dsp/tables/RivozIndexMap.h"
 #include "processor/synth/InPlaceChild.h"
 #include "processor/synth/PlainValue.h"
 #include "processor/synth/SynthLevelParams.h"
@@ -13,7 +12,7 @@ namespace Corvane::Processor
 namespace
 {
 using dsp::ModuleParam;
-namespace Names = dsp::RivozIndexMap;
+namespace Names = RivozIndexMap;
 
 std::vector<ModuleParam> MakeOwnParams()
 {

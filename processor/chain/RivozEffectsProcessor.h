@@ -6,6 +6,7 @@
 #include "dsp/module/ModuleContainer.h"
 #include "dsp/tools/AlignedBuffer.h"
 #include "dsp/tools/Smoothers.h"
+#include "processor/chain/RivozIndexMap.h"
 #include "processor/reverb/ConvoReverbWrapper.h"
 
 #include <array>
@@ -49,18 +50,19 @@ public:
     };
 
     /// First chain index of each stage's parameters.
-    static constexpr uint32_t kEqFirst = 0;
-    static constexpr uint32_t kCompressorFirst = 9;
-    static constexpr uint32_t kDistortionFirst = 27;
-    static constexpr uint32_t kReverbFirst = 37;
-    /// The chain's own parameters (chain indices).
-    static constexpr uint32_t kEqBypass = 93;
-    static constexpr uint32_t kCompressorBypass = 94;
-    static constexpr uint32_t kDistoBypass = 95;
-    static constexpr uint32_t kReverbBypass = 96;
-    static constexpr uint32_t kCompressorGainReduction = 97;
-    static constexpr uint32_t kFxEnable = 98;
-    static constexpr uint32_t kParamCount = 99;
+    static constexpr uint32_t kEqFirst = RivozIndexMap::kEffectsEqFirst;
+    static constexpr uint32_t kCompressorFirst = RivozIndexMap::kEffectsCompressorFirst;
+    static constexpr uint32_t kDistortionFirst = RivozIndexMap::kEffectsDistortionFirst;
+    static constexpr uint32_t kReverbFirst = RivozIndexMap::kEffectsReverbFirst;
+    /// The chain's own parameters (chain indices), in the order of RivozEffectsOwnParamNames.
+    static constexpr uint32_t kEqBypass = RivozIndexMap::kEffectsOwnFirst;
+    static constexpr uint32_t kCompressorBypass = kEqBypass + 1;
+    static constexpr uint32_t kDistoBypass = kEqBypass + 2;
+    static constexpr uint32_t kReverbBypass = kEqBypass + 3;
+    static constexpr uint32_t kCompressorGainReduction = kEqBypass + 4;
+    static constexpr uint32_t kFxEnable = kEqBypass + 5;
+    static constexpr uint32_t kParamCount = RivozIndexMap::kEffectsCount;
+    static_assert(kParamCount == kEqBypass + RivozIndexMap::RivozEffectsOwnParamNames.size());
 
     /// Ramp time of a full bypass travel, in seconds.
     static constexpr float kBypassFadeTime = 0.2f;

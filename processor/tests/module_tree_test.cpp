@@ -7,11 +7,11 @@
 #include "dsp/module/UnitModule.h"
 #include "dsp/tables/EngineTables.h"
 #include "dsp/tables/ParamNameTables.h"
-#include "dsp/tables/RivozIndexMap.h"
 #include "dsp/tools/AlignedBuffer.h"
 #include "dsp/tools/EnvFollower.h"
 #include "helpers/AllocationGuard.h"
 #include "helpers/RivozIndexMapOracle.h"
+#include "processor/chain/RivozIndexMap.h"
 #include "processor/curve/FunctionTool.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +25,7 @@ namespace
 {
 using namespace Corvane::dsp;
 using Corvane::Processor::VelocityCurve;
-namespace Map = RivozIndexMap;
+namespace Map = Corvane::Processor::RivozIndexMap;
 using Corvane::test::IndexMapEntry;
 
 constexpr int32_t kLin = 1;

@@ -1,5 +1,6 @@
 #include "tools/render/AudioFiles.h"
 
+#include "platform/audiomath/Decibels.h"
 #include "platform/ipp/AlignedMemory.h"
 #include "platform/ipp/RealFft.h"
 
@@ -111,7 +112,7 @@ void DrawSpectrogram(juce::Graphics& g, const RenderedAudio& audio, juce::Rectan
             float peak = 0.0f;
             for (std::size_t b = b0; b <= b1 && b < levels.size(); ++b)
                 peak = std::max(peak, levels[b]);
-            const float dB = 20.0f * std::log10(std::max(peak, 1e-9f));
+            const float dB = ::platform::audiomath::AmplitudeToDb(peak, 1e-9f);
             column.setPixelAt(0, y, HeatColour((dB - kFloorDb) / (kTopDb - kFloorDb)));
         }
         g.drawImageAt(column, area.getX() + x, area.getY());

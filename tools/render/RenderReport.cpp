@@ -1,5 +1,7 @@
 #include "tools/render/RenderReport.h"
 
+#include "platform/audiomath/Decibels.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,7 +27,7 @@ RenderLevels MeasureLevels(const RenderedAudio& audio)
 
 double AmplitudeToDb(double amplitude)
 {
-    return 20.0 * std::log10(std::max(amplitude, 1e-12));
+    return ::platform::audiomath::AmplitudeToDb(amplitude, 1e-12);
 }
 
 std::function<void(double, double)> MakeProgressPrinter()

@@ -75,7 +75,7 @@ TEST_F(DataLoaderTest, TheSelectedFileBecomesTheMatrix)
     loader->ParamChangedNotification(kSource, ParamValue(0.25f), 0);
     const std::vector<Write> writes = mController.WritesTo(kMatrix);
     ASSERT_EQ(writes.size(), 1u);
-    EXPECT_EQ(writes[0].mOrigin, ParamOrigin::kAction);
+    EXPECT_EQ(writes[0].mOrigin, OriginCode(EditOrigin::kEdit));
     loader->ParamChangedNotification(kContinuous, ParamValue(0.5f), 0); // not the source
     EXPECT_EQ(mController.WritesTo(kMatrix).size(), 1u);
 

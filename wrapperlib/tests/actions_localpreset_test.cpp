@@ -92,7 +92,7 @@ TEST_F(LocalPresetTest, PresetChangesLoadTheValuesInOrder)
     mController.mPresets.ChangePreset();
     ExpectValues(0.1f, 0.5f, 1.0f);
     for (const Write& write : mController.mWrites)
-        EXPECT_EQ(write.mOrigin, ParamOrigin::kAction);
+        EXPECT_EQ(write.mOrigin, OriginCode(EditOrigin::kEdit));
 
     mController.Edit(kA, 0.7f); // parameter changes alone load nothing
     EXPECT_FLOAT_EQ(mController.Float(kA), 0.7f);

@@ -96,7 +96,7 @@ TEST_F(ModMatrixTest, CellAmountsReachTheEnginePairTheirRowAndColumnSelect)
     mController.Edit(Amount(3), GuiAmount(-0.4f)); // cell (1, 1)
     EXPECT_FLOAT_EQ(EngineAmount(1, 1), 0.3f);
     for (const Write& write : mController.WritesTo(Engine(3)))
-        EXPECT_EQ(write.mOrigin, ParamOrigin::kAction);
+        EXPECT_EQ(write.mOrigin, OriginCode(EditOrigin::kEdit));
 
     // Both rows on source 0: the cells of column 0 add up, clamped at 1.
     mController.Edit(Amount(2), GuiAmount(0.7f));
@@ -177,8 +177,8 @@ TEST_F(ModMatrixTest, LoadsAreIgnoredUntilThePresetChangeRebuildsEverything)
     mController.Edit(Row(0), kSource0);
     mController.Edit(Column(0), kSource0);
     mController.mPresetLoading = false;
-    mController.Edit(Amount(1), GuiAmount(0.2f), ParamOrigin::kControllerOwn);
-    mController.Edit(Column(1), kSource1, ParamOrigin::kLockedValues);
+    mController.Edit(Amount(1), GuiAmount(0.2f), OriginCode(EditOrigin::kControllerOwn));
+    mController.Edit(Column(1), kSource1, OriginCode(EditOrigin::kLockedValues));
     EXPECT_FALSE(manager->GetRowSelections()[0].mSet);
     EXPECT_FLOAT_EQ(EngineAmount(0, 0), 0.5f);
 

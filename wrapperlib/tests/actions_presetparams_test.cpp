@@ -127,7 +127,7 @@ TEST_F(CustomablePresetTest, PresetLoadsRefreshTheRecallAndUndoDoesNothing)
     EXPECT_FLOAT_EQ(mController.Float(kPreset), 0.0f); // loads never move the selector
     EXPECT_EQ(action->GetRecalledValues(), std::vector<float>({0.25f, 0.75f}));
 
-    mController.Edit(kA, 0.5f, ParamOrigin::kLockedValues); // restored locked values: refresh only
+    mController.Edit(kA, 0.5f, OriginCode(EditOrigin::kLockedValues)); // restored locked values: refresh only
     EXPECT_EQ(action->GetRecalledValues(), std::vector<float>({0.5f, 0.75f}));
     EXPECT_FLOAT_EQ(mController.Float(kPreset), 0.0f);
 

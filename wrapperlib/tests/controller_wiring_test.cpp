@@ -155,7 +155,7 @@ TEST_F(ControllerWiringTest, ControllerDefinitionsDriveTheirParametersUntilTermi
     EXPECT_GE(listeners, 1u);
 
     // A value change reaches the output manager without harm (its port is absent).
-    EXPECT_TRUE(controller->SetParam(ParamOrigin::kAction, mapped, 0.25f));
+    EXPECT_TRUE(controller->SetParam(OriginCode(EditOrigin::kEdit), mapped, 0.25f));
     EXPECT_EQ(controller->terminate(), Steinberg::kResultOk);
     EXPECT_EQ(Access::ListenerCount(*controller, mapped), 0u);
 

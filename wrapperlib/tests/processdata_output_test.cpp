@@ -7,6 +7,7 @@
 
 #include "basictools/tests/LogCapture.h"
 #include "wrapperlib/src/CorvaneProcessor/Hosting/PlugInHandler.h"
+#include "wrapperlib/src/Params/EditOrigin.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +72,7 @@ TEST_F(OutputTest, ReportedValuesAndDataBecomeEditsOnThePumpedMessageLoop)
     }));
     const TestController::Edit* volume = FindEdit(TestInstrument::kVolume);
     ASSERT_NE(volume, nullptr);
-    EXPECT_EQ(volume->origin, ProcessDataManager::kOriginProcessor);
+    EXPECT_EQ(volume->origin, Corvane::OriginCode(Corvane::EditOrigin::kProcessor));
     EXPECT_FLOAT_EQ(volume->value.GetFloat(), 0.0f);
     const TestController::Edit* mode = FindEdit(TestInstrument::kMode);
     ASSERT_NE(mode, nullptr);

@@ -152,7 +152,7 @@ TEST_F(PresetManagerStateTest, StateTravelsThroughTheManager)
     {
         const platform::vst3::HostCallLock lock; // edits run on the message thread
         const float before = mFirst->GetParamValue(id);
-        mFirst->SetParam(PresetParamWrapper::kOriginEdit, id, ParamValue(before < 0.5f ? 0.75f : 0.25f));
+        mFirst->SetParam(OriginCode(EditOrigin::kEdit), id, ParamValue(before < 0.5f ? 0.75f : 0.25f));
         if (const float after = mFirst->GetParamValue(id); after != before && after != 0.0f)
             internalExpected[id] = after; // a value the parameter's range lets move
     }
@@ -193,11 +193,11 @@ TEST_F(PresetManagerStateTest, SavingStateLeavesTheWrapperSelectionAsItWas)
     const uint32_t mask = 0;
     {
         wrapper->SetMask(mask);
-        wrapper->SetOrigin(PresetParamWrapper::kOriginPresetLoad);
+        wrapper->SetOrigin(OriginCode(EditOrigin::kLockedValues));
         const std::string state = StateOf(*mFirst);
         EXPECT_FALSE(state.empty());
         EXPECT_EQ(wrapper->GetMask(), mask);
-        EXPECT_EQ(wrapper->GetOrigin(), PresetParamWrapper::kOriginPresetLoad);
+        EXPECT_EQ(wrapper->GetOrigin(), OriginCode(EditOrigin::kLockedValues));
         // A preset built afterwards still holds the parameter that state leaves out.
         PresetData preset;
         wrapper->BuildPresetFromParameters(preset, 0);

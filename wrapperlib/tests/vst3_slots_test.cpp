@@ -170,7 +170,7 @@ TEST_F(SlotsTest, PartSlotReadsItsInstrument)
               fs::path(ProductTree::Get().Folder() + "tmp/plugin.pref.xml").lexically_normal());
 
     // The same instrument again, into the current set without a transition: nothing happens.
-    controller.SetParam(ParamOrigin::kAction, PartParam("Part Level"), 0.75f);
+    controller.SetParam(OriginCode(EditOrigin::kEdit), PartParam("Part Level"), 0.75f);
     {
         LogCapture capture({"timing", "param"});
         controller.ReloadParams(1, static_cast<int32_t>(kPartId));
@@ -218,8 +218,8 @@ TEST_F(SlotsTest, PersistentValuesAndTheExchange)
         const auto [now, next] = controller.GetParamPair(PartParam(name));
         ASSERT_NE(now, nullptr);
         ASSERT_NE(next, nullptr);
-        now->SetParamValue(ParamValue(current), ParamOrigin::kAction, BaseParameter::kNotifyAlways);
-        next->SetParamValue(ParamValue(alternate), ParamOrigin::kAction, BaseParameter::kNotifyNever);
+        now->SetParamValue(ParamValue(current), OriginCode(EditOrigin::kEdit), BaseParameter::kNotifyAlways);
+        next->SetParamValue(ParamValue(alternate), OriginCode(EditOrigin::kEdit), BaseParameter::kNotifyNever);
         next->SetChangedSinceLastNotification(true);
     };
     const auto alternate = [&](const std::string& name) { return controller.GetParamPair(PartParam(name)).second; };
@@ -365,7 +365,7 @@ TEST_F(SlotsTest, MainSlotExchangesItsHostParameters)
     controller.setParamNormalized(static_cast<Steinberg::Vst::ParamID>(id), 0.25);
     BaseParameter* alternate = controller.GetParamPair(id).second;
     ASSERT_NE(alternate, nullptr);
-    alternate->SetParamValue(ParamValue(0.875f), ParamOrigin::kAction, BaseParameter::kNotifyNever);
+    alternate->SetParamValue(ParamValue(0.875f), OriginCode(EditOrigin::kEdit), BaseParameter::kNotifyNever);
 
     controller.SwapParameterSets(0, true);
     EXPECT_EQ(controller.getParameterCount(), count);

@@ -2,6 +2,7 @@
 
 #include "basictools/common/CException.h"
 #include "basictools/xml/XmlConstants.h"
+#include "basictools/xml/XmlTools.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -59,7 +60,7 @@ std::int64_t ReadMultiParamBound(const XmlNode* element, const char* name, const
 {
     const XmlAttribute* attribute = element->first_attribute(name);
     if (attribute == nullptr)
-        Fail(std::string("Attribute (") + name + ") required not defined", __LINE__);
+        Fail(MissingAttributeMessage(name), __LINE__);
     const std::int64_t value = AtoiValue(AttributeText(attribute));
     shared.mDoubleConstants[constant] = static_cast<double>(value);
     return value;

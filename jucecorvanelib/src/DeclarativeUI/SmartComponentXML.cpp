@@ -83,7 +83,7 @@ struct Reader
     /// "Attribute (<a>) required not defined", led by the component's name when it has one.
     [[noreturn]] void Required(const char* attribute, int line) const
     {
-        Fail((name.empty() ? std::string() : name + ": ") + "Attribute (" + attribute + ") required not defined", line);
+        Fail(MissingAttributeMessage(attribute, name), line);
     }
 };
 
@@ -532,7 +532,7 @@ void SmartComponent::GetSmartComponentAttribute(const XmlNode* element, SmartCom
         const XmlNode* childStyle = shared.GetStyleNode(child);
         const XmlAttribute* title = child->first_attribute("title");
         if (title == nullptr)
-            Fail("Attribute (title) required not defined", __LINE__);
+            Fail(MissingAttributeMessage("title"), __LINE__);
         const std::string drawableName = shared.ReplaceConstants(AttributeText(title));
         const std::string_view kind(child->name(), child->name_size());
         std::unique_ptr<IDrawable> drawable;

@@ -172,7 +172,7 @@ int32_t UIBuilder::GetParamIdFromName(const std::string& /*componentName*/, cons
 
 std::string UIBuilder::GetProductDisplayName() const
 {
-    return GetInstrumentName(73, true);
+    return GetInstrumentName(kProductInstrumentId, true);
 }
 
 void UIBuilder::SetViewComponent(SmartComponent* component)
@@ -204,7 +204,7 @@ SmartComponent* UIBuilder::GetWidgetFromAttribute(const XmlAttribute* attribute,
     if (attribute == nullptr)
     {
         if (required)
-            Fail("Attribute (" + attributeName + ") required not defined", __LINE__);
+            Fail(MissingAttributeMessage(attributeName), __LINE__);
         return nullptr;
     }
     const std::string name = mShared.ExpandConstants(AttributeText(attribute));
@@ -377,7 +377,7 @@ bool UIBuilder::ReadDocument(const std::string& path, const XmlNode* components)
     {
         CLOG("gui", CLog::kError, kFunctionPrefix, "BuildUIFromXML ", kLocation, " Error on opening XML document ",
              mGuiFilePath);
-        Fail("Node (rootnode) required not defined ", __LINE__);
+        Fail(MissingNodeMessage("rootnode"), __LINE__);
     }
     const int32_t version = XMLUtils::GetAttributeInt("syntax_version", root, nullptr, 1, INT32_MAX);
     mShared.mVersion = version;
@@ -399,7 +399,7 @@ bool UIBuilder::ReadDocument(const std::string& path, const XmlNode* components)
         if (element == nullptr)
             element = XMLUtils::FindFirstChild(root, "components").mCurrent;
         if (element == nullptr)
-            Fail("Node (components) required not defined ", __LINE__);
+            Fail(MissingNodeMessage("components"), __LINE__);
         if (mRootComponent != nullptr && mRootComponent->getParentComponent() == nullptr)
         {
             if (mRootComponent->getWidth() != 0)
@@ -511,7 +511,7 @@ bool UIBuilder::BuildComponentNode(const XmlNode* element, SmartComponent* paren
 
     const auto start = std::chrono::steady_clock::now();
     if (FindAttribute("title", element, nullptr) == nullptr)
-        Fail(tag + ": Attribute (title) required not defined. Parent: " + parent->getName().toStdString(), __LINE__);
+        Fail(MissingAttributeMessage("title", tag) + ". Parent: " + parent->getName().toStdString(), __LINE__);
     const std::string title = mShared.ExpandConstants(OwnTitle(element));
     bool buildChildren = true;
     SmartComponent* created = CreateComponent(element, tag, title, buildChildren);
@@ -636,7 +636,7 @@ bool UIBuilder::BuildConstantEntry(const XmlNode* entry)
     }
     const XmlAttribute* nameAttribute = FindAttribute("name", entry, nullptr);
     if (nameAttribute == nullptr)
-        Fail("Attribute (name) required not defined", __LINE__);
+        Fail(MissingAttributeMessage("name"), __LINE__);
     const std::string name(AttributeText(nameAttribute));
     if (name.empty() || name[0] == '-' || (name[0] >= '0' && name[0] <= '9'))
         Fail("Constants can't begin with a '-' or a number: " + name, __LINE__);
@@ -646,7 +646,7 @@ bool UIBuilder::BuildConstantEntry(const XmlNode* entry)
     const auto requiredValue = [&]() -> std::string_view
     {
         if (value == nullptr)
-            Fail("Attribute (value) required not defined", __LINE__);
+            Fail(MissingAttributeMessage("value"), __LINE__);
         return AttributeText(value);
     };
     const XmlAttribute* param = FindAttribute("param", entry, nullptr);
@@ -715,7 +715,7 @@ std::string UIBuilder::ReadParamConstant(const XmlNode* entry, const std::string
             continue;
         const XmlAttribute* val = FindAttribute("val", child, nullptr);
         if (val == nullptr)
-            Fail("Attribute (val) required not defined", __LINE__);
+            Fail(MissingAttributeMessage("val"), __LINE__);
         if (children == index)
             result = std::string(AttributeText(val));
         ++children;
@@ -748,7 +748,7 @@ bool UIBuilder::BuildPredefinedStylesNode(const XmlNode* element)
         {
             const XmlAttribute* constant = FindAttribute("constant", child, nullptr);
             if (constant == nullptr)
-                Fail("if: Attribute (constant) required not defined", __LINE__);
+                Fail(MissingAttributeMessage("constant", "if"), __LINE__);
             const double evaluated =
                 ArithmeticExpression::Evaluate(mShared.ExpandConstants(AttributeText(constant)), mShared.mDoubleConstants);
             const int64_t truth = static_cast<int64_t>(evaluated);
@@ -814,7 +814,7 @@ void UIBuilder::BuildSharedComponent(const XmlNode* element)
 void UIBuilder::AddPredefinedStyle(const XmlNode* element)
 {
     if (FindAttribute("title", element, nullptr) == nullptr)
-        Fail("Attribute (title) required not defined", __LINE__);
+        Fail(MissingAttributeMessage("title"), __LINE__);
     const std::string title = mShared.ExpandConstants(AttributeText(FindAttribute("title", element, nullptr)));
     std::string name = title;
     const XmlNode* style = element;
@@ -966,7 +966,7 @@ void UIBuilder::BuildPredefinedStylesArray(const XmlNode* element)
         ApplyAliasesToConstants(entry.mAliases, mShared.mStringConstants, mShared.mSyntaxVersion2);
         const XmlNode* styles = XMLUtils::FindFirstChild(entry.mTarget, "predefined-styles").mCurrent;
         if (styles == nullptr)
-            Fail("Node (predefined-styles) required not defined ", __LINE__);
+            Fail(MissingNodeMessage("predefined-styles"), __LINE__);
         BuildPredefinedStylesNode(AddExpandedStyleCopy(styles));
     }
 }

@@ -3,6 +3,7 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
 
+#include "basictools/xml/XmlTools.h"
 #include "jucecorvanelib/src/ALookAndFeel.h"
 #include "jucecorvanelib/src/CorvaneImageManager.h"
 #include "jucecorvanelib/src/DeclarativeUI/IWindowResizer.h"
@@ -65,7 +66,7 @@ int32_t EvaluateSize(const XmlNode* entry, const char* attribute, const SShared&
 {
     const XmlAttribute* found = FindAttribute(attribute, entry, nullptr);
     if (found == nullptr)
-        Fail(std::string("Attribute (") + attribute + ") required not defined", __LINE__);
+        Fail(MissingAttributeMessage(attribute), __LINE__);
     return TruncateToInt32OrIndefinite(
         ArithmeticExpression::Evaluate(std::string(AttributeText(found)), shared.mDoubleConstants));
 }
@@ -100,7 +101,7 @@ bool UIBuilder::BuildResolutionsNode(const XmlNode* element)
             }
             const XmlAttribute* name = FindAttribute("name", child, nullptr);
             if (name == nullptr)
-                Fail("Attribute (name) required not defined", __LINE__);
+                Fail(MissingAttributeMessage("name"), __LINE__);
             ResolutionEntry entry;
             entry.mName = std::string(AttributeText(name));
             const XmlAttribute* path = FindAttribute("path", child, nullptr);

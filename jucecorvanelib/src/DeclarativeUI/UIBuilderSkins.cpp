@@ -3,6 +3,7 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
 
+#include "basictools/xml/XmlTools.h"
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
@@ -135,7 +136,7 @@ void UIBuilder::BuildSkinMacro(const XmlNode* entry)
         return;
     const XmlAttribute* value = FindAttribute("value", entry, nullptr);
     if (value == nullptr)
-        Fail("Attribute (value) required not defined", __LINE__);
+        Fail(MissingAttributeMessage("value"), __LINE__);
     current = mShared.BasicShared::ReplaceConstants(AttributeText(value));
     // Replaces the empty value a slot GUI without a usable stored skin was given, so that the
     // constant and the current skin agree.

@@ -1,5 +1,6 @@
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilderUtils.h"
 
+#include "basictools/xml/XmlTools.h"
 #include "jucecorvanelib/src/AColour.h"
 #include "jucecorvanelib/src/DeclarativeUI/ComponentTemplate.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
@@ -68,7 +69,7 @@ void ExpandCondition(const XmlNode* ifElement, SShared& shared, std::string_view
 {
     const XmlAttribute* constant = Own("constant", ifElement);
     if (constant == nullptr)
-        THROW_CEXCEPTION("if: Attribute (constant) required not defined");
+        THROW_CEXCEPTION(MissingAttributeMessage("constant", "if"));
     const int32_t value = EvaluateToInt(shared, shared.ExpandKnownConstants(AttributeText(constant)));
     const bool holds = Own("positive_or_negative", ifElement) != nullptr ? value > 0 : value == 1;
     if (holds)

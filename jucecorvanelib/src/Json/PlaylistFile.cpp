@@ -16,8 +16,6 @@ namespace fs = std::filesystem;
 namespace
 {
 constexpr const char* kCategory = "playlists";
-/// The instrument index of the multi-slot format whose presets are converted.
-constexpr std::uint32_t kSlotFormatInstrument = 60;
 
 std::int32_t IntAt(const nlohmann::json& json, const char* key)
 {
@@ -471,7 +469,7 @@ bool PlaylistFile::ConvertPresetToPlaylistPreset(PresetData& record, const std::
     id.isFactory = false;
     id.isFavorite = false;
     id.pack = kUserFolderName;
-    if (static_cast<std::uint32_t>(id.instrumentId) == kSlotFormatInstrument)
+    if (static_cast<std::uint32_t>(id.instrumentId) == static_cast<std::uint32_t>(kHostMultiInstrumentId))
     {
         for (PresetDataId& part : record.parts)
         {
@@ -479,14 +477,14 @@ bool PlaylistFile::ConvertPresetToPlaylistPreset(PresetData& record, const std::
             part.pack = kUserFolderName;
             part.playlistPreset = 1;
         }
-        if (playlistInstrument != kSlotFormatInstrument)
+        if (playlistInstrument != static_cast<std::uint32_t>(kHostMultiInstrumentId))
         {
             CLog::GetInstance().Log(kCategory, CLog::kWarning, "[Playlist] Convert preset ", id.name,
                                     " from a (by mistake) Sonarium preset to a ", data.instrument, " preset.");
             record.ConvertSonariumSlotToPluginSingle(1, false);
         }
     }
-    else if (playlistInstrument == kSlotFormatInstrument)
+    else if (playlistInstrument == static_cast<std::uint32_t>(kHostMultiInstrumentId))
     {
         record.ConvertPresetToSonariumSlot(1, 1);
         record.SetFxSelectorsFromSlotInstrument();

@@ -40,6 +40,15 @@ struct InstrumentInfo
 inline constexpr std::uint32_t kInstrumentCount = 105;
 /// The product's own instrument.
 inline constexpr std::int32_t kProductInstrumentId = 73;
+/// Instrument ids with a fixed role elsewhere (multi-part presets, legacy conversions).
+inline constexpr std::int32_t kLegacyHostMultiInstrumentId = 1;     ///< Predecessor of the host multi.
+inline constexpr std::int32_t kTwoVoiceInstrumentId = 7;            ///< Its variation decides its multi mode.
+inline constexpr std::int32_t kLegacyEngineInstrumentId = 16;       ///< Engines initialised as generation 1.
+inline constexpr std::int32_t kSequencerInstrumentId = 22;          ///< The arpeggiator-sequencer instrument.
+inline constexpr std::int32_t kMultiVoiceTenInstrumentId = 26;      ///< Ten voices, always multi.
+inline constexpr std::int32_t kContainerInstrumentId = 50;          ///< Another container kind.
+inline constexpr std::int32_t kPresetWithoutPartsInstrumentId = 58; ///< Presets never keep parts of parts.
+inline constexpr std::int32_t kHostMultiInstrumentId = 60;          ///< The preset-library host's multi.
 
 /// The built-in table, constant from module load: row 0 is "no instrument".
 extern const std::array<InstrumentInfo, kInstrumentCount> InstrumentTable;

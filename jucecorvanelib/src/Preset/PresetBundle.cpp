@@ -194,7 +194,7 @@ ExportResult Export(const fs::path& bundle, std::vector<PresetData>& presets, co
     zip::ZipFile zip;
     for (PresetData& preset : presets)
     {
-        if (preset.id.instrumentId == 60 && preset.id.mode == 0)
+        if (preset.id.instrumentId == kHostMultiInstrumentId && preset.id.mode == 0)
             preset.ConvertSonariumSlotToPluginSingle(1, false);
         if (preset.id.isFactory)
         {

@@ -1,15 +1,12 @@
 #pragma once
 
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
+
 #include <cstdint>
 #include <string>
 
 namespace Corvane::JuceCorvaneLib
 {
-
-/// Instrument whose presets never keep parts of parts.
-inline constexpr std::int32_t kPresetWithoutPartsInstrumentId = 58;
-/// The two-voice instrument whose variation decides its multi mode.
-inline constexpr std::int32_t kTwoVoiceInstrumentId = 7;
 
 /// Parameter names of the other instruments of the family that the factory repairs touch.
 /// Instrument 26, per voice 1..10: "Voice<n>_<parameter>".

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -7,11 +9,6 @@
 namespace Corvane::JuceCorvaneLib
 {
 
-/// Instrument ids with a fixed role in multi-part presets.
-inline constexpr std::int32_t kLegacyHostMultiInstrumentId = 1; ///< Predecessor of the host multi.
-inline constexpr std::int32_t kContainerInstrumentId = 50;      ///< Another container kind.
-inline constexpr std::int32_t kHostMultiInstrumentId = 60;      ///< The preset-library host's multi.
-inline constexpr std::int32_t kMultiVoiceTenInstrumentId = 26;  ///< Ten voices, always multi.
 /// Version text of a converted host multi: the generation number of row 60 of the table.
 inline constexpr const char* kHostMultiVersionText = "5";
 /// Index added to hardware-mapped values of slot 2 inside a host multi.

@@ -10,6 +10,7 @@
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
 #include "jucecorvanelib/src/UserPresets/PlaylistHelpers.h"
+#include "jucecorvanelib/src/Utils/PostWhileAlive.h"
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -73,11 +74,7 @@ std::string IPlaylistController::InstrumentKeyFromName() const
 
 bool IPlaylistController::Post(std::function<void()> call)
 {
-    std::weak_ptr<bool> alive = mAlive;
-    return juce::MessageManager::callAsync([alive, call = std::move(call)] {
-        if (alive.lock())
-            call();
-    });
+    return PostWhileAlive(mAlive, std::move(call));
 }
 
 std::unique_ptr<PlaylistFile> OpenPlaylistFile(IPlaylistController& controller, const std::string& name)

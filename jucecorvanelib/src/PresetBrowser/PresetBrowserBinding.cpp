@@ -12,6 +12,7 @@
 #include "jucecorvanelib/src/PresetBrowser/views/IBrowserViews.h"
 #include "jucecorvanelib/src/PresetBrowser/views/ISmartFilledView.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
+#include "jucecorvanelib/src/Utils/PostWhileAlive.h"
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -229,11 +230,7 @@ void PresetBrowserController::MarkPresetOpened(const std::string& path)
     auto* messages = juce::MessageManager::getInstanceWithoutCreating();
     if (messages && !messages->isThisTheMessageThread())
     {
-        juce::WeakReference<Lifetime> alive = mLifetimeReference;
-        juce::MessageManager::callAsync([alive, this, path] {
-            if (alive.get())
-                MarkPresetOpened(path);
-        });
+        PostWhileAlive(mLifetimeReference, [this, path] { MarkPresetOpened(path); });
         return;
     }
     try

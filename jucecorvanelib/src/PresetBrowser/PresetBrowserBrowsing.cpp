@@ -10,6 +10,7 @@
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
 #include "jucecorvanelib/src/PresetBrowser/views/IBrowserViews.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
+#include "jucecorvanelib/src/Utils/PostWhileAlive.h"
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -91,9 +92,8 @@ void PresetBrowserController::PostPlaylistsMenuRefresh()
 {
     if (!mPlaylistController || !mPlaylistController->menu)
         return;
-    juce::WeakReference<Lifetime> alive = mLifetimeReference;
-    juce::MessageManager::callAsync([alive, this] {
-        if (alive.get() && mPlaylistController && mPlaylistController->menu)
+    PostWhileAlive(mLifetimeReference, [this] {
+        if (mPlaylistController && mPlaylistController->menu)
             mPlaylistController->menu->Rebuild(0);
     });
 }

@@ -10,6 +10,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/PresetBrowser/ActiveFiltersModel.h"
 #include "jucecorvanelib/src/PresetBrowser/BrowseNode.h"
 #include "jucecorvanelib/src/PresetBrowser/FilterControllers.h"
@@ -49,7 +50,7 @@ public:
     };
 
     /// The instrument index of this product.
-    static constexpr std::int32_t kInstrumentIndex = 73;
+    static constexpr std::int32_t kInstrumentIndex = kProductInstrumentId;
     /// An instance does not populate while another's "DBUpdate" "1" is at most this old (s).
     static constexpr std::uint64_t kPopulatingStaleAfterSeconds = 120;
     /// Nor within this many seconds after another finished (s).

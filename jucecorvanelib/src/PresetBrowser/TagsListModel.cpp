@@ -4,6 +4,7 @@
 
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
 #include "jucecorvanelib/src/PresetBrowser/views/IBrowserViews.h"
+#include "jucecorvanelib/src/Utils/PostWhileAlive.h"
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -52,10 +53,9 @@ void TagsListModel::PostViewRefresh()
         return;
     // The controller owns the model: the message runs only while the controller exists, and
     // asks the model again for its view then.
-    juce::WeakReference<PresetBrowserController::Lifetime> alive = controller.GetLifetime();
     TagsListModel* self = this;
-    juce::MessageManager::callAsync([alive, self] {
-        if (alive.get() && self->view)
+    PostWhileAlive(controller.GetLifetime(), [self] {
+        if (self->view)
             self->view->Rebuild();
     });
 }

@@ -30,7 +30,6 @@ constexpr const char* kConcertSubfolder = "Playlist";
 constexpr const char* kConcertFile = "plugin.concert.xml";
 constexpr const char* kBackupFile = "ProjectsBackup.zip";
 constexpr const char* kDemoProject = "Demo Playlist";
-constexpr std::uint32_t kInstrumentSweep = 105;
 
 } // namespace
 
@@ -191,7 +190,7 @@ bool PlaylistLegacyImporter::ParseFromFile(std::vector<LegacyPlaylist>& outInfo,
         {
             const XmlAttribute* name = node->first_attribute("name");
             if (!name)
-                THROW_CEXCEPTION("Attribute (" + std::string("name") + ") required not defined");
+                THROW_CEXCEPTION(MissingAttributeMessage("name"));
             LegacyPlaylist playlist;
             playlist.index = playlistCounter++;
             playlist.name = name->value();
@@ -202,7 +201,7 @@ bool PlaylistLegacyImporter::ParseFromFile(std::vector<LegacyPlaylist>& outInfo,
             {
                 const XmlAttribute* path = item->first_attribute("path");
                 if (!path)
-                    THROW_CEXCEPTION("Attribute (" + std::string("path") + ") required not defined");
+                    THROW_CEXCEPTION(MissingAttributeMessage("path"));
                 LegacyPreset preset;
                 preset.uuid = GenerateRandomHexId(kPlaylistUuidTemplate);
                 preset.path = path->value();
@@ -239,7 +238,7 @@ void PlaylistLegacyImporter::GetUniquePlaylistName(std::string& name) const
     while (changed)
     {
         changed = false;
-        for (std::uint32_t j = 0; j < kInstrumentSweep; ++j)
+        for (std::uint32_t j = 0; j < kInstrumentCount; ++j)
         {
             const fs::path folder = fs::path(mPresetsFolder) / GetInstrumentName(j, true) / kPlaylistsFolder;
             std::error_code error;

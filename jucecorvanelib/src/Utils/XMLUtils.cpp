@@ -4,6 +4,7 @@
 #include "basictools/common/StringUtils.h"
 #include "basictools/log/CLog.h"
 #include "basictools/math/expression/ArithmeticExpression.h"
+#include "basictools/xml/XmlTools.h"
 
 #include <algorithm>
 #include <cctype>
@@ -78,8 +79,7 @@ std::string Fixed(double value)
 
 std::string Required(std::string_view name, const std::string& context)
 {
-    return (context.empty() ? std::string() : context + ": ") + "Attribute (" + std::string(name) +
-           ") required not defined";
+    return MissingAttributeMessage(name, context);
 }
 
 /// Truncation toward zero that saturates instead of overflowing (NaN gives the lowest value).

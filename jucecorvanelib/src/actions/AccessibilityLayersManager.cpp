@@ -1,5 +1,6 @@
 #include "jucecorvanelib/src/actions/AccessibilityLayersManager.h"
 
+#include "basictools/xml/XmlTools.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
@@ -41,7 +42,7 @@ std::string OwnAttribute(const XmlNode* element, std::string_view name, const SS
 std::string RequiredTitle(const XmlNode* element, const SShared& shared)
 {
     if (FindAttribute("title", element, nullptr) == nullptr)
-        Fail("Attribute (title) required not defined", __LINE__);
+        Fail(MissingAttributeMessage("title"), __LINE__);
     return OwnAttribute(element, "title", shared);
 }
 } // namespace

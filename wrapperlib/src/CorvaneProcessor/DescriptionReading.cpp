@@ -23,25 +23,6 @@ bool IsBlank(char c) noexcept
 }
 } // namespace
 
-std::string MissingAttributeMessage(std::string_view attribute, std::string_view context)
-{
-    std::string message;
-    if (!context.empty())
-    {
-        message.append(context);
-        message += ": ";
-    }
-    message += "Attribute (";
-    message.append(attribute);
-    message += ") required not defined";
-    return message;
-}
-
-std::string MissingNodeMessage(std::string_view element)
-{
-    return "Node (" + std::string(element) + ") required not defined ";
-}
-
 const XmlAttribute* FindAttribute(const XmlNode* node, std::string_view name) noexcept
 {
     for (const XmlAttribute* attribute = node->first_attribute(); attribute;

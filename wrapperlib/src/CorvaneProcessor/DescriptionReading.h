@@ -36,10 +36,8 @@ inline constexpr int kMaxNestingDepth = 64;                ///< nested blocks, c
 #define THROW_DESCRIPTION_ERROR(message)                                                                     \
     throw ::Corvane::CException((message), ::Corvane::WrapperLib::kContentLoaderSource, __LINE__)
 
-/// "Attribute (<name>) required not defined", preceded by "<context>: " when a context is given.
-std::string MissingAttributeMessage(std::string_view attribute, std::string_view context = {});
-/// "Node (<element>) required not defined " (trailing blank).
-std::string MissingNodeMessage(std::string_view element);
+// The missing-attribute and missing-node texts: MissingAttributeMessage and
+// MissingNodeMessage of basictools/xml/XmlTools.h.
 
 inline std::string_view NodeName(const XmlNode* node) noexcept
 {

@@ -21,7 +21,6 @@ namespace fs = std::filesystem;
 using JuceCorvaneLib::PresetData;
 
 /// The instrument whose featured items name other instruments' presets: its first item wins.
-constexpr std::uint32_t kPresetLibraryInstrumentId = 60;
 
 std::vector<std::string> SplitPath(const std::string& path)
 {
@@ -83,7 +82,7 @@ std::string FindFeaturedItem(const std::string& instrumentName, const std::strin
     if (root == nullptr)
         return {};
     const bool libraryInstrument =
-        instrumentName == JuceCorvaneLib::GetInstrumentName(kPresetLibraryInstrumentId, true);
+        instrumentName == JuceCorvaneLib::GetInstrumentName(JuceCorvaneLib::kHostMultiInstrumentId, true);
     for (const XmlNode* item = root->first_node("item"); item != nullptr; item = item->next_sibling("item"))
     {
         const XmlAttribute* attribute = item->first_attribute("path");

@@ -21,24 +21,15 @@ namespace
 {
 
 // Slot-0 parameters that drive the assignment indicator, by their index in the reserved tables.
-constexpr uint32_t kMidiAssign = 2;
-constexpr uint32_t kSelectedForMidiCC = 3;
-constexpr uint32_t kMidiAssignmentChanged = 4;
 constexpr uint32_t kMapAssignModeOn = 12;
 constexpr uint32_t kMapAssignTarget = 15;
 constexpr uint32_t kMacroAssignedChanged = 16;
 constexpr uint32_t kTransferAssignModeOn = 43;
-static_assert(kReservedInternalParamNames[kMidiAssign] == "MIDI Assign");
-static_assert(kReservedInternalParamNames[kSelectedForMidiCC] == "CurrentParamIdSelectedForMidiCCAssignment");
-static_assert(kReservedInternalParamNames[kMidiAssignmentChanged] == "ParamIdMidiAssignmentChanged");
 static_assert(kHelperParamNames[kMapAssignModeOn] == "MapAssignModeOn");
 static_assert(kHelperParamNames[kMapAssignTarget] == "CurrentMapAssignTargetParamId");
 static_assert(kHelperParamNames[kMacroAssignedChanged] == "MacroAssignedParamIdChanged");
 static_assert(kHelperParamNames[kTransferAssignModeOn] == "ParamTransferAssignModeOn");
 
-constexpr int32_t kOriginProcessorMidi = 5;
-constexpr int32_t kOriginValueHook = 6; ///< reaches the owner's value hook, not a redraw
-constexpr int32_t kOriginControllerEdit = 2;
 constexpr size_t kMidiAssignmentRecordSize = 24;
 constexpr size_t kMidiAssignmentBytesRead = 12;
 constexpr size_t kMacroAssignedRecordSize = 8;
@@ -192,11 +183,11 @@ void DevazGuiParamController::UpdateReservedListeners(bool attach)
             mParamManager.DetachMandatoryListener(index, 0, this);
     };
     if (midi || mapping)
-        reserved(kSelectedForMidiCC);
+        reserved(kReservedCurrentParamIdForMidiCC);
     if (midi)
     {
-        reserved(kMidiAssignmentChanged);
-        reserved(kMidiAssign);
+        reserved(kReservedMidiAssignmentChanged);
+        reserved(kReservedMidiAssign);
     }
     if (mapping)
     {
@@ -227,21 +218,21 @@ void DevazGuiParamController::ParamChangedNotification(ParamId id, const ParamVa
     if (IsMappable() && mMappingMgr != nullptr)
         hasSingleTarget = mMappingMgr->GetSingleMappedTarget(mBoundId, singleTarget);
 
-    if (mIndicator != nullptr && origin != kOriginValueHook)
+    if (mIndicator != nullptr && origin != EditOrigin::kTakeoverDisplay)
         HandleIndicator(id, value, hasSingleTarget, singleTarget);
 
-    if (origin == kOriginProcessorMidi && mOwner != nullptr)
+    if (origin == EditOrigin::kMidiController && mOwner != nullptr)
     {
         const IParameterController* macro = mOwner->GetMacroController();
         if (macro != nullptr && macro->GetParamId() == id)
             for (const auto& entry : mOwner->GetEntries())
                 if (entry.mNotify && entry.mParamId != -1)
-                    mParamManager.SetParam(kOriginControllerEdit, entry.mParamId, value);
+                    mParamManager.SetParam(OriginCode(EditOrigin::kEdit), entry.mParamId, value);
     }
 
     if (origin != mOrigin && id == mBoundId)
     {
-        if (origin == kOriginValueHook)
+        if (origin == EditOrigin::kTakeoverDisplay)
             NotifyViewValue(value);
         else
             NotifyView(value);
@@ -261,9 +252,9 @@ void DevazGuiParamController::HandleIndicator(ParamId id, const ParamValue& valu
     ParamInterface* mapTarget = mParamManager.GetMandatoryParam(kMapAssignTarget, 0);
     ParamInterface* macroAssigned = mParamManager.GetMandatoryParam(kMacroAssignedChanged, 0);
     ParamInterface* transferMode = mParamManager.GetMandatoryParam(kTransferAssignModeOn, 0);
-    const std::optional<ParamId> midiAssign = mParamManager.GetReservedInternalParamId(kMidiAssign, 0);
-    const std::optional<ParamId> selection = mParamManager.GetReservedInternalParamId(kSelectedForMidiCC, 0);
-    const std::optional<ParamId> assignment = mParamManager.GetReservedInternalParamId(kMidiAssignmentChanged, 0);
+    const std::optional<ParamId> midiAssign = mParamManager.GetReservedInternalParamId(kReservedMidiAssign, 0);
+    const std::optional<ParamId> selection = mParamManager.GetReservedInternalParamId(kReservedCurrentParamIdForMidiCC, 0);
+    const std::optional<ParamId> assignment = mParamManager.GetReservedInternalParamId(kReservedMidiAssignmentChanged, 0);
 
     if (matches(midiAssign))
     {
@@ -583,7 +574,7 @@ bool DevazGuiParamController::SelectForAssignment(bool flagA, bool flagB)
                                              mWidgetComponent);
     if (mParamManager.IsMidiLearnModeOn())
     {
-        const std::optional<ParamId> learnSwitch = mParamManager.GetReservedInternalParamId(kMidiAssign, 0);
+        const std::optional<ParamId> learnSwitch = mParamManager.GetReservedInternalParamId(kReservedMidiAssign, 0);
         return !(learnSwitch && *learnSwitch == mBoundId);
     }
     return IsMapAssignable() && mapMode;

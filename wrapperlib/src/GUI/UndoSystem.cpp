@@ -1,6 +1,7 @@
 #include "wrapperlib/src/GUI/UndoSystem.h"
 
 #include "basictools/log/CLog.h"
+#include "jucecorvanelib/src/Utils/PostWhileAlive.h"
 
 #include <juce_events/juce_events.h>
 
@@ -374,13 +375,10 @@ bool UndoSystem::StepRedo()
 
 void UndoSystem::PostResume()
 {
-    const std::weak_ptr<bool> alive = mAlive;
     const uint64_t walk = mWalkId;
-    const bool posted = juce::MessageManager::callAsync([this, alive, walk] {
-        const std::shared_ptr<bool> token = alive.lock();
-        if (!token || !*token || walk != mWalkId || !mApplying)
-            return;
-        Walk();
+    const bool posted = JuceCorvaneLib::PostWhileAlive(mAlive, [this, walk] {
+        if (walk == mWalkId && mApplying)
+            Walk();
     });
     if (!posted)
     {

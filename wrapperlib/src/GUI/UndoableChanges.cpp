@@ -27,9 +27,9 @@ ParameterUndoableChange::ParameterUndoableChange(ParamId id, ParamValue before, 
 
 bool ParameterUndoableChange::Apply(const ParamValue& value)
 {
-    mController.BeginEdit(2, mId);
-    mController.SetParam(2, mId, ParamValue(value));
-    mController.EndEdit(2, mId);
+    mController.BeginEdit(OriginCode(EditOrigin::kEdit), mId);
+    mController.SetParam(OriginCode(EditOrigin::kEdit), mId, ParamValue(value));
+    mController.EndEdit(OriginCode(EditOrigin::kEdit), mId);
     if (IPresetManager* presets = mController.GetPresetManager())
         presets->OnPresetParameterEdited(-1, 0, -1);
     return true;

@@ -309,7 +309,7 @@ void ParamMappingMgr::ApplyBaseValue(int32_t origin, int32_t target, const Param
     PropagateToSingleSources(list, target, baseValue, final);
     UpdateEntryValueParams(list, target, baseValue, final);
 
-    if (origin < 1 || origin > 10)
+    if (origin < OriginCode(EditOrigin::kControllerOwn) || origin > OriginCode(EditOrigin::kSingleShot))
     {
         const bool main = GetSlotFromParamId(target) == 0 && !IsInternalParamId(target);
         bool begun = false;
@@ -317,7 +317,7 @@ void ParamMappingMgr::ApplyBaseValue(int32_t origin, int32_t target, const Param
         {
             if (!mController->IsAnyParamInEdition())
             {
-                mController->BeginEdit(11, target);
+                mController->BeginEdit(OriginCode(EditOrigin::kMacro), target);
                 begun = true;
             }
             if (mPresetManager)
@@ -325,7 +325,7 @@ void ParamMappingMgr::ApplyBaseValue(int32_t origin, int32_t target, const Param
         }
         SetFloat(9, target, final);
         if (begun)
-            mController->EndEdit(11, target);
+            mController->EndEdit(OriginCode(EditOrigin::kMacro), target);
     }
 
     const ParamDescriptor& descriptor = mController->GetParamDescriptor(target);
@@ -359,11 +359,11 @@ void ParamMappingMgr::OnTargetChanged(int32_t origin, int32_t target, const Para
     PublishBaseValues();
     if (!IsParamListened(target))
         return;
-    if (origin < 1 || origin > 10)
+    if (origin < OriginCode(EditOrigin::kControllerOwn) || origin > OriginCode(EditOrigin::kSingleShot))
         for (const DrivingMapping& mapping : list)
             if (mapping.source != -1 && mapping.amountParam == -1)
                 SetFloat(9, mapping.source, clamped);
-    if (origin > 10)
+    if (origin > OriginCode(EditOrigin::kSingleShot))
     {
         const ParamDescriptor& descriptor = mController->GetParamDescriptor(target);
         const bool discreteWithTexts = descriptor.mDiscrete && !descriptor.GetItemList().texts.empty();
@@ -394,7 +394,7 @@ void ParamMappingMgr::OnMacroChanged(int32_t macro, const ParamValue& value)
     if (descriptor.mMappingCount == 1)
         return;
     // Stored first, so that the contributions computed next see the new value.
-    mController->SetParam(8, macro, value);
+    mController->SetParam(OriginCode(EditOrigin::kMapping), macro, value);
     for (uint64_t entry = 0; entry < descriptor.mMappingCount && entry < kMaxDrivingMappings * 3; ++entry)
     {
         int32_t target = -1;
@@ -428,9 +428,10 @@ void ParamMappingMgr::OnSingleSourceChanged(int32_t origin, int32_t source, cons
 
     if (!targetDescriptor.HasMappingRole(kRoleMappable))
     {
-        int32_t applyOrigin = 8;
+        int32_t applyOrigin = OriginCode(EditOrigin::kMapping);
         if (z)
-            applyOrigin = origin == 5 || origin == 0 ? 2 : 11;
+            applyOrigin = OriginCode(IsAnyOrigin(origin, {EditOrigin::kMidiController, EditOrigin::kHost}) ? EditOrigin::kEdit
+                                                                                                    : EditOrigin::kMacro);
         else
             SetBaseValueInList(mBaseValues, source, value.GetFloat());
         ApplyBaseValue(applyOrigin, target, value);
@@ -448,14 +449,14 @@ void ParamMappingMgr::OnSingleSourceChanged(int32_t origin, int32_t source, cons
         OnMacroChanged(target, mController->GetParam(target).GetParamValue());
     }
 
-    if (origin > 9 || origin == 5)
+    if (origin > OriginCode(EditOrigin::kUnassigned9) || origin == EditOrigin::kMidiController)
     {
         bool begun = false;
         if (z)
         {
-            if (!mController->IsAnyParamInEdition() && origin != 5)
+            if (!mController->IsAnyParamInEdition() && origin != EditOrigin::kMidiController)
             {
-                mController->BeginEdit(11, target);
+                mController->BeginEdit(OriginCode(EditOrigin::kMacro), target);
                 begun = true;
             }
             if (mPresetManager)
@@ -463,9 +464,11 @@ void ParamMappingMgr::OnSingleSourceChanged(int32_t origin, int32_t source, cons
         }
         const ParamValue written =
             targetDescriptor.mMappingCount == 1 ? value : mController->GetParam(target).GetParamValue();
-        mController->SetParam(origin == 5 ? 8 : 9, target, written);
+        const EditOrigin writtenOrigin =
+            origin == EditOrigin::kMidiController ? EditOrigin::kMapping : EditOrigin::kUnassigned9;
+        mController->SetParam(OriginCode(writtenOrigin), target, written);
         if (begun)
-            mController->EndEdit(11, target);
+            mController->EndEdit(OriginCode(EditOrigin::kMacro), target);
     }
 }
 
@@ -509,7 +512,9 @@ void ParamMappingMgr::UpdateEntryValueParams(const DrivingMappingList& list, int
 
 void ParamMappingMgr::OnParamEdited(int32_t origin, ParamId id, const ParamValue& value)
 {
-    if (origin == 1 || origin == 4 || origin == 6 || origin == 8 || origin == 9 || id == -1)
+    if (IsAnyOrigin(origin, {EditOrigin::kControllerOwn, EditOrigin::kLockedValues, EditOrigin::kTakeoverDisplay,
+                             EditOrigin::kMapping, EditOrigin::kUnassigned9}) ||
+        id == -1)
         return;
     const ParamDescriptor& descriptor = mController->GetParamDescriptor(id);
     if (descriptor.HasMappingRole(kRoleMappable) && value.IsFloat())

@@ -9,6 +9,7 @@
 
 #include "basictools/log/CLog.h"
 #include "wrapperlib/src/Params/IParamManager.h"
+#include "wrapperlib/src/Params/ReservedParameters.h"
 #include "wrapperlib/src/Params/IPresetManager.h"
 #include "wrapperlib/src/Params/ParamInterface.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
@@ -25,8 +26,6 @@ namespace
 
 constexpr uint32_t kMandatoryMacroEdited = 14;
 constexpr uint32_t kMandatoryCurrentMapAssignTarget = 15;
-constexpr uint32_t kReservedCurrentParamIdForMidiCC = 3;
-constexpr uint32_t kReservedHardwareMappingChanged = 19;
 
 } // namespace
 
@@ -103,7 +102,7 @@ void ParamMappingMgr::ResetEntryParams(const DrivingMapping& entry)
         return;
     const auto set = [&](int32_t id, float value) {
         if (id != -1)
-            mController->SetParamValueFromAnyThread(8, id, MakeFloatValue(value));
+            mController->SetParamValueFromAnyThread(OriginCode(EditOrigin::kMapping), id, MakeFloatValue(value));
     };
     set(entry.amountParam, 1.0f);
     set(entry.baseParam, 0.0f);
@@ -231,7 +230,7 @@ bool ParamMappingMgr::AssignEntryTarget(uint32_t sourceId, uint32_t targetId, in
     ResetEntryParams(mapping);
     const auto set = [&](int32_t id, float v) {
         if (id != -1)
-            mController->SetParamValueFromAnyThread(8, id, MakeFloatValue(v));
+            mController->SetParamValueFromAnyThread(OriginCode(EditOrigin::kMapping), id, MakeFloatValue(v));
     };
     set(mapping.totalParam, value);
     set(mapping.amountParam, 1.0f);
@@ -270,7 +269,7 @@ void ParamMappingMgr::RepositionMacroForTarget(int32_t, int32_t macro, uint32_t 
     const auto value = [&](int32_t id) { return mController->GetParam(id).GetParamValue().GetFloat(); };
     const auto set = [&](int32_t id, float v) {
         if (id != -1)
-            mController->SetParam(8, id, MakeFloatValue(v));
+            mController->SetParam(OriginCode(EditOrigin::kMapping), id, MakeFloatValue(v));
     };
     const auto isBoolean = [&](int32_t id) {
         const ParamDescriptor& descriptor = mController->GetParamDescriptor(id);
@@ -427,9 +426,9 @@ void ParamMappingMgr::OnEntryRangeChanged(int32_t origin, ParamId id)
         if (twoState)
         {
             if (value(mapping.minParam) != 0.0f)
-                mController->SetParam(8, mapping.minParam, MakeFloatValue(0.0f));
+                mController->SetParam(OriginCode(EditOrigin::kMapping), mapping.minParam, MakeFloatValue(0.0f));
             if (value(mapping.maxParam) != 1.0f)
-                mController->SetParam(8, mapping.maxParam, MakeFloatValue(1.0f));
+                mController->SetParam(OriginCode(EditOrigin::kMapping), mapping.maxParam, MakeFloatValue(1.0f));
         }
         const float lo = value(mapping.minParam);
         const float hi = value(mapping.maxParam);
@@ -437,14 +436,14 @@ void ParamMappingMgr::OnEntryRangeChanged(int32_t origin, ParamId id)
         if (isMin && id == mapping.minParam)
         {
             if (mapping.baseParam != -1)
-                mController->SetParam(8, mapping.baseParam, MakeFloatValue(lo));
+                mController->SetParam(OriginCode(EditOrigin::kMapping), mapping.baseParam, MakeFloatValue(lo));
             if (mapping.amountParam != -1)
-                mController->SetParam(8, mapping.amountParam, MakeFloatValue(amount));
+                mController->SetParam(OriginCode(EditOrigin::kMapping), mapping.amountParam, MakeFloatValue(amount));
             ApplyBaseValue(origin, target, MakeFloatValue(lo));
             return;
         }
         if (isMax && id == mapping.maxParam && mapping.amountParam != -1)
-            mController->SetParam(8, mapping.amountParam, MakeFloatValue(amount));
+            mController->SetParam(OriginCode(EditOrigin::kMapping), mapping.amountParam, MakeFloatValue(amount));
     }
     ApplyBaseValue(origin, target, MakeFloatValue(storedBase(target)));
 }
@@ -487,7 +486,7 @@ int32_t ParamMappingMgr::SelectMappingSource(ParamId id)
         int32_t shown = -1;
         if (mAssignmentSource != -1 && descriptor.mMappingCount <= 1 && !GetMappedTarget(mAssignmentSource, shown, 0))
             shown = -1;
-        mController->SetParam(2, *current, MakeFloatValue(static_cast<float>(shown)));
+        mController->SetParam(OriginCode(EditOrigin::kEdit), *current, MakeFloatValue(static_cast<float>(shown)));
     }
     return mAssignmentSource;
 }

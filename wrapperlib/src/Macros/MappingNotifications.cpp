@@ -11,6 +11,7 @@
 #include "basictools/log/CLog.h"
 #include "wrapperlib/src/Midi/IMidiAssignmentManager.h"
 #include "wrapperlib/src/Params/IParamManager.h"
+#include "wrapperlib/src/Params/ReservedParameters.h"
 #include "wrapperlib/src/Params/ParamInterface.h"
 
 #include <algorithm>
@@ -31,8 +32,6 @@ constexpr uint32_t kMandatoryMacroEdited = 14;
 constexpr uint32_t kMandatoryCurrentMapAssignTarget = 15;
 constexpr uint32_t kMandatoryMacroAssignedParamIdChanged = 16;
 constexpr uint32_t kMandatorySplitPointMode = 40;
-constexpr uint32_t kReservedMidiAssign = 2;
-constexpr uint32_t kReservedMidiControllerName = 8;
 
 bool Is(const std::optional<ParamId>& id, ParamId other) noexcept
 {
@@ -61,12 +60,12 @@ void ParamMappingMgr::ParamChangedNotification(ParamId id, const ParamValue& val
 
 void ParamMappingMgr::HandleParamChange(ParamId id, const ParamValue& value, int32_t origin)
 {
-    if (origin == 6 || origin == 8)
+    if (origin == EditOrigin::kTakeoverDisplay || origin == EditOrigin::kMapping)
         return;
     if (Is(mController->GetReservedInternalParamId(kReservedMidiControllerName, 0), id))
     {
         // Another hardware controller: its default mappings apply.
-        if (origin != 4 && !mGuiSuspended)
+        if (origin != EditOrigin::kLockedValues && !mGuiSuspended)
         {
             const FlagScope reloading(mReloadingForController);
             LoadMappingsAfterPresetLoad(0);
@@ -99,7 +98,7 @@ void ParamMappingMgr::HandleParamChange(ParamId id, const ParamValue& value, int
         return;
     }
 
-    if (Is(mController->GetMandatoryParamId(kMandatoryMacroEdited, 0), id) && origin > 10)
+    if (Is(mController->GetMandatoryParamId(kMandatoryMacroEdited, 0), id) && origin > OriginCode(EditOrigin::kSingleShot))
     {
         SetMappingTargetParam(static_cast<uint32_t>(-1));
         if (mMacroPanel)
@@ -118,9 +117,9 @@ void ParamMappingMgr::HandleParamChange(ParamId id, const ParamValue& value, int
     const std::optional<ParamId> tab = mController->GetMandatoryParamId(kMandatoryMapControllerTab, 0);
     if (Is(tab, id))
     {
-        if (origin == 4 || mGuiSuspended)
+        if (origin == EditOrigin::kLockedValues || mGuiSuspended)
             return;
-        if (origin == 5)
+        if (origin == EditOrigin::kMidiController)
         {
             const bool held = number > 0.5f;
             SetSplitPointModeParam(held);
@@ -149,8 +148,9 @@ void ParamMappingMgr::HandleParamChange(ParamId id, const ParamValue& value, int
         return;
     }
 
-    if (value.IsFloat() && (origin == 0 || origin == 3 || origin == 5 || origin > 9 ||
-                            (mUndo && mUndo->IsApplying())))
+    if (value.IsFloat() &&
+        (IsAnyOrigin(origin, {EditOrigin::kHost, EditOrigin::kProcessor, EditOrigin::kMidiController}) ||
+         origin > OriginCode(EditOrigin::kUnassigned9) || (mUndo && mUndo->IsApplying())))
         OnTargetChanged(origin, id, value);
     bool refreshed = false;
     for (SlotMappingData& data : mSlots)
@@ -217,7 +217,7 @@ void ParamMappingMgr::HandleSelectButton(uint32_t button, const ParamValue& valu
     {
         ParamValue again;
         again.SetFloat(mController->GetParamValue(*tab));
-        mController->SetParam(2, *tab, again);
+        mController->SetParam(OriginCode(EditOrigin::kEdit), *tab, again);
     }
 }
 
@@ -236,7 +236,7 @@ void ParamMappingMgr::SetMappingEditParam(bool on)
     {
         ParamValue value;
         value.SetFloat(on ? 1.0f : 0.0f);
-        mController->SetParam(2, *id, value);
+        mController->SetParam(OriginCode(EditOrigin::kEdit), *id, value);
         if (mMacroPanel)
             mMacroPanel->Repaint();
     }
@@ -248,7 +248,7 @@ void ParamMappingMgr::SetSplitPointModeParam(bool on)
     {
         ParamValue value;
         value.SetFloat(on ? 1.0f : 0.0f);
-        mController->SetParam(2, *id, value);
+        mController->SetParam(OriginCode(EditOrigin::kEdit), *id, value);
     }
 }
 
@@ -258,7 +258,7 @@ void ParamMappingMgr::SetMappingTargetParam(uint32_t index)
     {
         ParamValue value;
         value.SetFloat(index == static_cast<uint32_t>(-1) ? -1.0f : static_cast<float>(index));
-        mController->SetParam(2, *id, value);
+        mController->SetParam(OriginCode(EditOrigin::kEdit), *id, value);
     }
 }
 
@@ -272,7 +272,7 @@ void ParamMappingMgr::NotifyMacroAssignedParamChanged(int32_t id, bool flag)
         std::memcpy(bytes + 4, &set, 4);
         ParamValue value;
         value.SetData(bytes, sizeof(bytes));
-        mController->SetParam(2, *param, value);
+        mController->SetParam(OriginCode(EditOrigin::kEdit), *param, value);
     }
 }
 

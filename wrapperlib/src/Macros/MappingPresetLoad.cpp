@@ -11,6 +11,7 @@
 #include "basictools/log/CLog.h"
 #include "jucecorvanelib/src/Preset/PresetData.h"
 #include "wrapperlib/src/Params/IParamManager.h"
+#include "wrapperlib/src/Params/ReservedParameters.h"
 #include "wrapperlib/src/Params/IPresetManager.h"
 #include "wrapperlib/src/Params/ParamInterface.h"
 
@@ -25,7 +26,6 @@ namespace
 {
 
 constexpr uint32_t kMandatoryMapControllerTab = 13;
-constexpr uint32_t kReservedHardwareMappingChanged = 19;
 /// The instruments that hold two parts.
 constexpr int32_t kContainerInstruments[] = {1, 60};
 
@@ -257,7 +257,7 @@ bool ParamMappingMgr::GenerateDefaultMacros(int32_t part, std::optional<uint64_t
             {
                 ParamValue text;
                 text.SetData(reinterpret_cast<const uint8_t*>(name.data()), name.size());
-                mController->SetParam(2, mSlots[0].macroNameIds[macro], text);
+                mController->SetParam(OriginCode(EditOrigin::kEdit), mSlots[0].macroNameIds[macro], text);
             }
         }
         if (part == 2 || !mapped)

@@ -7,6 +7,7 @@
 // -1.0) for "unset".
 
 #include "wrapperlib/src/Params/ParamId.h"
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
 
 #include <array>
 #include <cstdint>
@@ -24,7 +25,7 @@ namespace Corvane::WrapperLib
 class IParamSelectorView;
 
 /// Number of rows of the instrument table; per-instrument arrays have this many entries.
-inline constexpr uint32_t kMappingInstrumentCount = 105;
+inline constexpr uint32_t kMappingInstrumentCount = JuceCorvaneLib::kInstrumentCount;
 /// Points per envelope axis a family can hold.
 inline constexpr size_t kMaxEnvelopePoints = 32;
 /// Steps a destination range may declare (32 points).

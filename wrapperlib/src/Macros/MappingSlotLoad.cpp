@@ -17,6 +17,7 @@
 #include "jucecorvanelib/src/Preset/PresetData.h"
 #include "wrapperlib/src/Midi/MidiConfigManager.h"
 #include "wrapperlib/src/Params/IParamManager.h"
+#include "wrapperlib/src/Params/ReservedParameters.h"
 #include "wrapperlib/src/Params/IPresetManager.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/ParamInterface.h"
@@ -35,12 +36,10 @@ namespace
 
 constexpr const char* kCategory = "parameters";
 constexpr uint32_t kMandatoryMacroEdited = 14;
-constexpr uint32_t kReservedMidiController = 7;
 constexpr uint32_t kInternalBit = 0x80000000u;
 /// The container instruments whose part macros moved from internal to plain ids.
 constexpr int32_t kInternalMacroInstruments[] = {71, 77, 78, 82, 84, 86, 96, 101};
 /// The instrument whose part macros moved in the descriptor table.
-constexpr int32_t kMovedMacroInstrument = 22;
 
 /// a < b for version texts; an empty text counts as older than any version.
 bool VersionBefore(const std::string& text, const char* reference)
@@ -351,7 +350,7 @@ void ParamMappingMgr::ApplyDefaultMacro(const SlotLoadEntry& e, std::vector<Mapp
         {
             ParamValue text;
             text.SetData(reinterpret_cast<const uint8_t*>(name.data()), name.size());
-            mController->SetParam(2, nameParam, text);
+            mController->SetParam(OriginCode(EditOrigin::kEdit), nameParam, text);
         }
     }
 
@@ -429,9 +428,9 @@ void ParamMappingMgr::MigrateStoredTarget(const SlotLoadEntry& e, const Migratio
     const auto firstMacro = [&](int32_t instrument) {
         return ParameterDescriptors::GetParamIdxFromName(static_cast<uint32_t>(instrument), "__Macro1");
     };
-    if (flags.oldMacroIds && (part == 1 || part == 2) && parts(part) == kMovedMacroInstrument && index >= 1180 &&
-        index <= 1183)
-        if (const std::optional<ParamId> q = firstMacro(kMovedMacroInstrument))
+    if (flags.oldMacroIds && (part == 1 || part == 2) && parts(part) == JuceCorvaneLib::kSequencerInstrumentId &&
+        index >= 1180 && index <= 1183)
+        if (const std::optional<ParamId> q = firstMacro(JuceCorvaneLib::kSequencerInstrumentId))
         {
             target = static_cast<int32_t>(part * kParamIdSlotStride + static_cast<uint32_t>(*q) + (index - 1180));
             WriteMappingParam(e.holder, e.destination, target, *e.family, static_cast<uint32_t>(e.index));
@@ -485,7 +484,8 @@ void ParamMappingMgr::LoadCurrentSlot(int32_t origin, bool hwDefaults, bool macr
         const int32_t part1 = preset.id.instrumentPart1;
         const int32_t part2 = preset.id.instrumentPart2;
         flags.oldIds = VersionBefore(version, "5.2.0");
-        flags.oldMacroIds = flags.oldIds && (part1 == kMovedMacroInstrument || part2 == kMovedMacroInstrument);
+        flags.oldMacroIds = flags.oldIds && (part1 == JuceCorvaneLib::kSequencerInstrumentId ||
+                                             part2 == JuceCorvaneLib::kSequencerInstrumentId);
         flags.oldInternalMacroIds =
             VersionBefore(version, "5.8.5") && (IsInternalMacroInstrument(part1) || IsInternalMacroInstrument(part2));
     }
@@ -589,7 +589,7 @@ void ParamMappingMgr::LoadCurrentSlot(int32_t origin, bool hwDefaults, bool macr
         }
     }
 
-    if (origin == 4)
+    if (origin == EditOrigin::kLockedValues)
         RepairEntryRanges();
 
     std::set<int32_t> labelled;
@@ -647,7 +647,8 @@ void ParamMappingMgr::LoadCurrentSlot(int32_t origin, bool hwDefaults, bool macr
         {
             int32_t driven = -1;
             if (owner != -1 && GetSingleMappedTarget(owner, driven) && driven != -1 && ParamExists(driven))
-                mController->SetParam(9, owner, mController->GetParam(driven).GetParamValue());
+                mController->SetParam(OriginCode(EditOrigin::kUnassigned9), owner,
+                                      mController->GetParam(driven).GetParamValue());
         }
     RefreshSelectorHighlights();
     PublishSnapshot();

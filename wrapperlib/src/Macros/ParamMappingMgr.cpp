@@ -7,6 +7,7 @@
 #include "basictools/log/CTiming.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "wrapperlib/src/Params/IParamManager.h"
+#include "wrapperlib/src/Params/ReservedParameters.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/ParamInterface.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
@@ -27,8 +28,6 @@ constexpr const char* kCategory = "parameters";
 constexpr uint32_t kMandatoryControllerTabSelect1 = 3;
 constexpr uint32_t kMandatoryMapAssignModeOn = 12;
 constexpr uint32_t kMandatoryCurrentMapAssignTarget = 15;
-constexpr uint32_t kReservedMidiAssign = 2;
-constexpr uint32_t kReservedMidiControllerName = 8;
 
 /// Calls `visit(id, descriptor)` for every descriptor of the table in slot `slot`: host
 /// descriptors, then internal ones.
@@ -509,7 +508,7 @@ void ParamMappingMgr::WriteMappingParam(ParamId mappingParam, int32_t targetSlot
         family.targets[*position] = target;
     ParamValue value;
     value.SetData(reinterpret_cast<const uint8_t*>(&stored), sizeof(stored));
-    mController->SetParam(2, mappingParam, value);
+    mController->SetParam(OriginCode(EditOrigin::kEdit), mappingParam, value);
     PublishSnapshot();
 }
 

@@ -1,4 +1,5 @@
 #include "wrapperlib/src/Midi/KeyboardNeighbours.h"
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
 
 #include "basictools/log/CLog.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
@@ -10,7 +11,6 @@ namespace Corvane::WrapperLib
 
 namespace
 {
-constexpr int32_t kTypeCount = 105;
 
 FilterInfo ToFilterInfo(const JuceCorvaneLib::PresetBrowserController::BrowseTexts& texts)
 {
@@ -138,7 +138,7 @@ bool KeyboardBrowserAdapter::LoadPresetFromPath(bool flag, int slot, const std::
 std::string KeyboardBrowserAdapter::GetTypeName(int32_t typeIndex)
 {
     auto& browser = Browser();
-    if (typeIndex < 0 || typeIndex >= kTypeCount)
+    if (typeIndex < 0 || typeIndex >= static_cast<int32_t>(JuceCorvaneLib::kInstrumentCount))
         return {};
     return browser.GetInstrumentNameOfIndex(typeIndex);
 }

@@ -70,7 +70,7 @@ const XmlNode* RequiredNode(const XmlNode* parent, const char* name)
 {
     const XmlNode* node = parent->first_node(name);
     if (node == nullptr)
-        THROW_CEXCEPTION(std::string("Node (") + name + ") required not defined ");
+        THROW_CEXCEPTION(MissingNodeMessage(name));
     return node;
 }
 

@@ -479,7 +479,7 @@ void OutputMidiManager::RunOnCloseActions(const ControllerDefinition& definition
 
 bool OutputMidiManager::IsOriginIgnored(int origin) const noexcept
 {
-    if (origin == 6 || origin == 0)
+    if (origin == EditOrigin::kTakeoverDisplay || origin == EditOrigin::kHost)
         return true;
     try
     {
@@ -514,13 +514,13 @@ void OutputMidiManager::ParamChangedNotification(ParamId id, const ParamValue& v
 void OutputMidiManager::RouteAction(OutputMidiAction& action, int id, const ParamValue& value, int origin)
 {
     bool transmit = false;
-    if (origin == 5)
+    if (origin == EditOrigin::kMidiController)
     {
         transmit = action.mTransmitFromCC;
         if (!transmit)
             action.mRuntimeState = mClock();
     }
-    else if (origin == 12)
+    else if (origin == EditOrigin::kNrpn)
     {
         transmit = action.mTransmitFromRpn;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "wrapperlib/src/Params/EditOrigin.h"
 #include "wrapperlib/src/Params/ParamInterface.h"
 
 #include <string>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "basictools/math/mapping/PotardMapper.h"
+#include "wrapperlib/src/Params/EditOrigin.h"
 #include "wrapperlib/src/Params/ParamId.h"
 #include "wrapperlib/src/Params/ParamValue.h"
 

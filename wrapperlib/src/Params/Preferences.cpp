@@ -46,7 +46,7 @@ std::string RequiredAttribute(const XmlNode* node, std::string_view name, int li
 {
     const XmlAttribute* attribute = FindFirstAttribute(node, name);
     if (attribute == nullptr)
-        throw CException("Attribute (" + std::string(name) + ") required not defined", kSource, line);
+        throw CException(MissingAttributeMessage(name), kSource, line);
     return std::string(attribute->value(), attribute->value_size());
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "wrapperlib/src/Midi/MidiAssignmentConfig.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/ParametersParsingHelper.h"
 
@@ -113,13 +114,41 @@ inline constexpr std::array<std::string_view, 25> kReservedInternalParamNames = 
     "GlobalInputMidiChannel",
 };
 
-/// Indices into kReservedInternalParamNames that other parts use by number.
+/// Indices into kReservedInternalParamNames: the one table of their numbers.
 enum ReservedInternalParamIndex : uint32_t
 {
+    kReservedMapped = 0,
+    kReservedHwMapped = 1,
+    kReservedMidiAssign = 2,
+    kReservedCurrentParamIdForMidiCC = 3,
+    kReservedMidiAssignmentChanged = 4,
+    kReservedMidiChannel = 5,
+    kReservedCpu = 6,
+    kReservedMidiController = 7,
+    kReservedMidiControllerName = 8,
+    kReservedHardwareDisplay = 9,
+    kReservedPreviewMode = 10,
+    kReservedDorvelFilterMode = 11,
+    kReservedDorvelFilterDisplay = 12,
+    kReservedMidiTakeOverMode = 13,
+    kReservedGuiVisible = 14,
+    kReservedPluginHostType = 15,
     kReservedPolyLimiter = 16,
     kReservedPolyBudget = 17,
     kReservedPolyMaxAllowedCPU = 18,
+    kReservedHardwareMappingChanged = 19,
+    kReservedEnableAccessibility = 20,
+    kReservedHardwareReceiveSoftConnect = 21,
+    kReservedHardwareSendSoftConnect = 22,
+    kReservedWarnSafetyClip = 23,
+    kReservedGlobalInputMidiChannel = 24,
+    kReservedInternalParamCount = 25,
 };
+static_assert(kReservedInternalParamCount == kReservedInternalParamNames.size());
+static_assert(kReservedInternalParamNames[kReservedMidiAssign] == "MIDI Assign");
+static_assert(kReservedInternalParamNames[kReservedMidiChannel] == "MIDI Channel");
+static_assert(kReservedInternalParamNames[kReservedGuiVisible] == "GUI Visible");
+static_assert(kReservedInternalParamNames[kReservedGlobalInputMidiChannel] == "GlobalInputMidiChannel");
 
 /// The helper parameters: declared by the description, never created by the loader; the
 /// controller uses a missing one as absent. Names ending in 1 are the first of a family.
@@ -215,8 +244,9 @@ inline constexpr std::array<std::string_view, 48> kPluginHostTypeNames = {
 inline constexpr int kMappedParamCount = 20;
 /// Number of program-change and of each MPE parameter family.
 inline constexpr int kMidiChannelFamilySize = 16;
-/// Controllers per channel in the MIDI CC helper block (0 to 129).
-inline constexpr int kMIDICCHelperControllersPerChannel = 130;
+/// Controllers per channel in the MIDI CC helper block (0 to 129): the MIDI assignment
+/// table's controllers (128 controllers, aftertouch and pitch bend).
+inline constexpr int kMIDICCHelperControllersPerChannel = JuceCorvaneLib::MidiAssignmentConfig::kNbControllersPerChannel;
 /// The MPE controller numbers of the event map.
 inline constexpr int32_t kMpePitchBendController = 129;
 inline constexpr int32_t kMpeAftertouchController = 128;

@@ -206,7 +206,7 @@ void VstParam::SetName(const std::string& name)
 void VstParam::ApplyValue(const ParamValue& value, int32_t origin)
 {
     const float normalized = value.GetFloat();
-    if (origin >= 2)
+    if (origin >= OriginCode(EditOrigin::kEdit))
         setNormalized(normalized);
     else
         valueNormalized = normalized;

@@ -4,6 +4,7 @@
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/Preset/PresetSlots.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
+#include "jucecorvanelib/src/Utils/PostWhileAlive.h"
 #include "jucecorvanelib/src/performance/ScopedTimer.h"
 #include "wrapperlib/src/Presets/IPresetController.h"
 
@@ -291,11 +292,7 @@ void AsyncPresetLoader::ReportCode(int code)
         ShowCode(code);
         return;
     }
-    std::weak_ptr<bool> alive = mAlive;
-    juce::MessageManager::callAsync([this, alive, code] {
-        const std::shared_ptr<bool> token = alive.lock();
-        if (!token || !*token)
-            return;
+    JuceCorvaneLib::PostWhileAlive(mAlive, [this, code] {
         try
         {
             ShowCode(code);

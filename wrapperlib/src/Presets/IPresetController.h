@@ -2,6 +2,7 @@
 
 #include "wrapperlib/src/Params/IBaseController.h"
 #include "wrapperlib/src/Params/IParametersModifier.h"
+#include "wrapperlib/src/Params/EditOrigin.h"
 #include "wrapperlib/src/Params/ParamId.h"
 #include "wrapperlib/src/Params/ParamValue.h"
 

@@ -3,10 +3,12 @@
 #include "basictools/log/CLog.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/Preset/PresetSlots.h"
+#include "jucecorvanelib/src/Utils/PostWhileAlive.h"
 #include "jucecorvanelib/src/performance/ScopedTimer.h"
 #include "jucecorvanelib/src/sounddesign/SoundDesignModes.h"
 #include "wrapperlib/src/Params/BaseParameter.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
+#include "wrapperlib/src/Params/ReservedParameters.h"
 #include "wrapperlib/src/Params/ValueFormatting.h"
 #include "wrapperlib/src/Presets/AsyncPresetLoader.h"
 #include "wrapperlib/src/Presets/IPresetController.h"
@@ -31,9 +33,6 @@ constexpr uint32_t kReservedPresetLoading = 4;
 constexpr uint32_t kReservedPresetMode = 5;
 constexpr uint32_t kReservedVst13 = 13;
 constexpr uint32_t kReservedPreviewPlay = 56;
-constexpr uint32_t kReservedInternal11 = 11;
-constexpr uint32_t kReservedInternal12 = 12;
-constexpr int32_t kOriginEdit = 2;
 constexpr int kSlotNotificationPresetLoaded = 4;
 
 } // namespace
@@ -41,7 +40,7 @@ constexpr int kSlotNotificationPresetLoaded = 4;
 PresetManager::PresetManager(IPresetController* controller)
     : IPresetManager(std::make_unique<AsyncPresetLoader>(this, controller)), mController(controller)
 {
-    SetPresetParamWrapper(std::make_unique<PresetParamWrapper>(this, controller, PresetParamWrapper::kOriginPresetLoad, 0));
+    SetPresetParamWrapper(std::make_unique<PresetParamWrapper>(this, controller, OriginCode(EditOrigin::kLockedValues), 0));
     const JuceCorvaneLib::SoundDesignModeFlags modes = JuceCorvaneLib::ReadSoundDesignModes();
     mSoundDesignMarker = modes.soundDesignFileFound;
     mSoundDesignMode = modes.soundDesignMode;
@@ -158,11 +157,7 @@ bool PresetManager::LoadPreset(PresetData& preset, const PresetLoadRequest& requ
     if (onMessageThread)
         return LoadPresetStep2(preset, request, asynchronous);
 
-    std::weak_ptr<bool> alive = mAlive;
-    juce::MessageManager::callAsync([this, alive, preset, request, asynchronous]() mutable {
-        const std::shared_ptr<bool> token = alive.lock();
-        if (!token || !*token)
-            return;
+    JuceCorvaneLib::PostWhileAlive(mAlive, [this, preset, request, asynchronous]() mutable {
         try
         {
             LoadPresetStep2(preset, request, asynchronous);
@@ -281,7 +276,7 @@ void PresetManager::SetReserved(bool internal, uint32_t index, float value)
     const std::optional<ParamId> id = internal ? mController->FindReservedInternalParamId(index, 0)
                                                : mController->FindReservedVstParamId(index, 0);
     if (id)
-        mController->SetParam(kOriginEdit, *id, ParamValue(value));
+        mController->SetParam(OriginCode(EditOrigin::kEdit), *id, ParamValue(value));
 }
 
 void PresetManager::SetPresetLoading(bool loading, std::int32_t slot)
@@ -294,7 +289,7 @@ void PresetManager::SetPresetLoading(bool loading, std::int32_t slot)
         {
             CLog::GetInstance().Log("audio_engine", CLog::kNotice, "[Controller] set param PresetLoading to ",
                                     loading ? 1 : 0);
-            mController->SetParam(kOriginEdit, *id, ParamValue(loading ? 1.0f : 0.0f));
+            mController->SetParam(OriginCode(EditOrigin::kEdit), *id, ParamValue(loading ? 1.0f : 0.0f));
         }
     if (loading)
         mController->StartPresetUndoRecord(0);
@@ -317,25 +312,25 @@ void PresetManager::UpdatePresetModeParam(std::int32_t slot)
     int mode = mEditedPreset.id.mode;
     if (slot > 0 && static_cast<size_t>(slot) <= mEditedPreset.parts.size())
         mode = mEditedPreset.parts[static_cast<size_t>(slot - 1)].mode;
-    mController->SetParam(kOriginEdit, *id, ParamValue(mode == 1 ? 1.0f : 0.0f));
+    mController->SetParam(OriginCode(EditOrigin::kEdit), *id, ParamValue(mode == 1 ? 1.0f : 0.0f));
 }
 
 void PresetManager::SetReservedInternalParam11(float value)
 {
-    SetReserved(true, kReservedInternal11, value);
+    SetReserved(true, kReservedDorvelFilterMode, value);
 }
 
 void PresetManager::SetReservedInternalParam12Index(float itemIndex)
 {
     if (mController == nullptr)
         return;
-    const std::optional<ParamId> id = mController->FindReservedInternalParamId(kReservedInternal12, 0);
+    const std::optional<ParamId> id = mController->FindReservedInternalParamId(kReservedDorvelFilterDisplay, 0);
     if (!id)
         return;
     const BaseParameter* parameter = mController->GetSlotParameter(*id, 0);
     const size_t items = parameter != nullptr ? parameter->GetNbItems() : 0;
     const float value = items <= 1 ? 0.0f : std::trunc(itemIndex) / static_cast<float>(items - 1);
-    mController->SetParam(kOriginEdit, *id, ParamValue(value));
+    mController->SetParam(OriginCode(EditOrigin::kEdit), *id, ParamValue(value));
 }
 
 void PresetManager::SetReservedVstParam13(float value)

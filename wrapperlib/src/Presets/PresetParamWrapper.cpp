@@ -1,4 +1,5 @@
 #include "wrapperlib/src/Presets/PresetParamWrapper.h"
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
 
 #include "basictools/log/CLog.h"
 #include "jucecorvanelib/src/Preset/PresetSlots.h"
@@ -25,7 +26,6 @@ using JuceCorvaneLib::PresetData;
 namespace
 {
 constexpr const char* kProductVersion = "3.3.4.6366";
-constexpr int kProductInstrument = 73;
 
 const ParamDescriptor& DefaultDescriptor()
 {
@@ -459,9 +459,9 @@ void PresetParamWrapper::ApplyValue(const PresetData& record, const ParamDescrip
         }
     }
 
-    if (mOrigin == kOriginEdit)
+    if (mOrigin == EditOrigin::kEdit)
     {
-        mController->SetParam(kOriginEdit, id, value);
+        mController->SetParam(OriginCode(EditOrigin::kEdit), id, value);
         return;
     }
     if (parameter == nullptr)
@@ -497,8 +497,8 @@ void PresetParamWrapper::ApplyFloat(const FloatLoad& load, ParamId id, int targe
     }
     // The value is built in the call's argument, not moved there: this is the path of nearly
     // every parameter of a load.
-    if (mOrigin == kOriginEdit)
-        mController->SetParam(kOriginEdit, id, ParamValue(number));
+    if (mOrigin == EditOrigin::kEdit)
+        mController->SetParam(OriginCode(EditOrigin::kEdit), id, ParamValue(number));
     else if (parameter != nullptr)
         // Staging writes notify nobody: the staging set's listeners join when it is swapped in,
         // and the live listeners of the same ids must not hear values that are not live yet.
@@ -576,7 +576,7 @@ bool PresetParamWrapper::ApplyPreset(PresetData& record, unsigned part, int targ
 
 std::string PresetParamWrapper::GetInstrumentVersion(int instrumentId)
 {
-    if (instrumentId == kProductInstrument)
+    if (instrumentId == JuceCorvaneLib::kProductInstrumentId)
         return kProductVersion;
     if (mController == nullptr || instrumentId <= 0)
         return {};

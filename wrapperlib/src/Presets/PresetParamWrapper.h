@@ -1,6 +1,7 @@
 #pragma once
 
 #include "jucecorvanelib/src/PresetManager/IPresetParamWrapper.h"
+#include "wrapperlib/src/Params/EditOrigin.h"
 #include "wrapperlib/src/Params/ParamId.h"
 
 #include <cstdint>
@@ -29,21 +30,17 @@ public:
     static constexpr uint32_t kMaskState = 0x1;
     static constexpr uint32_t kMaskPreset = 0x2;
     static constexpr uint32_t kMaskMidiAssignable = 0x10000;
-    /// Change origins.
-    static constexpr int32_t kOriginState = 1;
-    static constexpr int32_t kOriginEdit = 2;
-    static constexpr int32_t kOriginPresetLoad = 4;
 
     /// `controller` may be null: every lookup then finds no instrument.
     PresetParamWrapper(JuceCorvaneLib::IPresetManager* owner, IPresetController* controller,
-                       int32_t origin = kOriginPresetLoad, uint32_t mask = 0) noexcept;
+                       int32_t origin = OriginCode(EditOrigin::kLockedValues), uint32_t mask = 0) noexcept;
 
     void SetNoFilterMode() override { mMask = 0; }
-    void SetStateMode() override { Set(kOriginState, kMaskState); }
-    void SetPresetLoadMode() override { Set(kOriginPresetLoad, kMaskPreset); }
-    void SetPresetSaveMode() override { Set(kOriginPresetLoad, kMaskPreset); }
-    void SetMultiPartEditMode() override { Set(kOriginEdit, kMaskPreset); }
-    void SetMidiAssignMode() override { Set(kOriginEdit, kMaskMidiAssignable); }
+    void SetStateMode() override { Set(OriginCode(EditOrigin::kControllerOwn), kMaskState); }
+    void SetPresetLoadMode() override { Set(OriginCode(EditOrigin::kLockedValues), kMaskPreset); }
+    void SetPresetSaveMode() override { Set(OriginCode(EditOrigin::kLockedValues), kMaskPreset); }
+    void SetMultiPartEditMode() override { Set(OriginCode(EditOrigin::kEdit), kMaskPreset); }
+    void SetMidiAssignMode() override { Set(OriginCode(EditOrigin::kEdit), kMaskMidiAssignable); }
 
     void RemoveUnselectedParams(JuceCorvaneLib::PresetData& record, unsigned slot, int target) override;
     void ConvertParamVersion(JuceCorvaneLib::PresetData& record, unsigned id, int target) override;

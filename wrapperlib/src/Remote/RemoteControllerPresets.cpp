@@ -28,7 +28,6 @@ using JuceCorvaneLib::PresetData;
 using JuceCorvaneLib::PresetDataId;
 
 /// Presets of the sample-library host product cannot go into a part.
-constexpr int32_t kPresetLibraryInstrumentId = 60;
 /// The bank given to presets converted from a system-exclusive file.
 constexpr const wchar_t* kSysexBank = L"User";
 /// The folder (under the product's program data) of files written under a relative name.
@@ -303,7 +302,7 @@ std::string RemoteController::LoadPresetByName(uint32_t slot, const std::string&
             paths.push_back(record.first);
         return "Error: ambiguous preset. Could be:\n" + Joined(paths);
     }
-    if (slot != 0 && found.front().second == kPresetLibraryInstrumentId)
+    if (slot != 0 && found.front().second == JuceCorvaneLib::kHostMultiInstrumentId)
         return "Error: can't load an Sonarium preset in a part.";
     if (!library.LoadPresetFromPath(true, static_cast<int32_t>(slot), found.front().first, 3))
         return "Error: failed to load preset";

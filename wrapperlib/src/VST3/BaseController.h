@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/vst3/SingleComponentEffect.h"
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
 
 #include <pluginterfaces/vst/ivstmidicontrollers.h>
 #include <pluginterfaces/vst/ivsteditcontroller.h>
@@ -123,9 +124,9 @@ class BaseController : public BaseControllerInitFirst,
 {
 public:
     /// The product's own instrument id; slot 0 falls back to it when it holds no instrument.
-    static constexpr uint32_t kProductInstrumentId = 73;
+    static constexpr uint32_t kProductInstrumentId = JuceCorvaneLib::kProductInstrumentId;
     /// First origin handed out to actions and GUI controllers (0 to 12 are the controller's).
-    static constexpr int32_t kFirstActionOrigin = 13;
+    static constexpr int32_t kFirstActionOrigin = OriginCode(EditOrigin::kFirstActionOwn);
     /// Deepest chain of "xmlfile_actions" includes.
     static constexpr int kMaxActionIncludeDepth = 16;
     /// The root unit and the first unit number of the parameter groups.
@@ -934,6 +935,19 @@ protected:
     /// The edit road's core on the message thread: type check, store and notify, then the host
     /// edit calls or the push to the processor.
     bool EditParam(int32_t origin, ParamId id, const ParamValue& value);
+    // The edit road's named steps.
+    static bool IsSlot0HostParam(ParamId id) noexcept;
+    /// Origins that record undo and mark the preset modified (not the controller's own,
+    /// locked-value or mapping writes).
+    static bool IsUserEditOrigin(int32_t origin) noexcept;
+    /// The type and size check of a new value (logged when refused).
+    static bool AcceptsEditValue(const ParamDescriptor& descriptor, const ParamValue& value);
+    /// Stores and notifies as the origin asks; false for a takeover display (shown, not stored).
+    static bool WriteEditValue(BaseParameter& param, const ParamValue& value, int32_t origin);
+    /// Whether the origin forces the edit on to the host or processor in this host family.
+    bool ForcesForwarding(int32_t origin) const noexcept;
+    /// The host edit: the slot preferences, then performEdit or the push to the processor.
+    void ForwardEdit(int32_t origin, ParamId id, const ParamDescriptor& descriptor, const ParamValue& stored);
     /// Queues a value for the processor of the id's slot (logged when refused).
     void SendParamToProcessor(ParamId id, const ParamValue& value);
     /// Creates one action from an actions-file element.

@@ -28,8 +28,6 @@ namespace
 {
 using JuceCorvaneLib::DeclarativeUI::SmartComponent;
 
-constexpr uint32_t kReservedPluginHostType = 15;
-static_assert(kReservedInternalParamNames[kReservedPluginHostType] == "PluginHostType");
 constexpr uint32_t kHelperGuiSize = 6;
 static_assert(kHelperParamNames[kHelperGuiSize] == "GUI Size");
 
@@ -70,7 +68,7 @@ void BaseController::ChooseEditorResolution()
         {
             if (const std::optional<ParamId> id = GetHelperParamId(kHelperGuiSize, 0))
             {
-                SetParam(2, *id, ParamValue(value));
+                SetParam(OriginCode(EditOrigin::kEdit), *id, ParamValue(value));
                 // The size parameter's item names the resolution at the same place in the list.
                 const int item = ItemIndexOfParam(*id);
                 const auto& entries = builder->GetShared().mResolutions;
@@ -165,7 +163,7 @@ Steinberg::IPlugView* PLUGIN_API BaseController::createView(Steinberg::FIDString
                 Log("gui", CLog::kError, error.what());
             }
             if (const std::optional<ParamId> id = GetReservedInternalParamId(kReservedPluginHostType, 0))
-                SetParam(2, *id, ParamValue(static_cast<float>(GetHostType()) * kHostTypeStep));
+                SetParam(OriginCode(EditOrigin::kEdit), *id, ParamValue(static_cast<float>(GetHostType()) * kHostTypeStep));
             if (gFirstCreateView.exchange(false))
                 CLog::GetInstance().Log("performance", CLog::kInfo, "First CreateView finished : ",
                                         std::chrono::duration<double>(std::chrono::steady_clock::now() - gModuleLoaded).count(),

@@ -375,7 +375,7 @@ void BaseController::DispatchProcessorOutputs()
 {
     if (mMidiEventPending.exchange(false, std::memory_order_acq_rel))
         if (const std::optional<ParamId> id = GetHelperParamId(68, 0))
-            SetParam(5, *id, 1.0f);
+            SetParam(OriginCode(EditOrigin::kMidiController), *id, 1.0f);
 
     if (IsPresetLoading() || !mPlugInsManager)
         return;
@@ -425,14 +425,14 @@ void BaseController::ApplyProcessorOutput(uint32_t slot, ParamId id, const Param
         return;
     if (!value.IsFloat())
     {
-        SetParam(ProcessDataManager::kOriginProcessor, id, value);
+        SetParam(OriginCode(EditOrigin::kProcessor), id, value);
         return;
     }
     const ParamDescriptor& descriptor = GetParamDescriptor(id);
     const float converted = PlugInHandler::ScaleIProcessorValueToParam(descriptor, value.GetFloat(), 0);
     if (GetParamValue(id) == converted)
         return;
-    SetParam(ProcessDataManager::kOriginProcessor, id, converted);
+    SetParam(OriginCode(EditOrigin::kProcessor), id, converted);
 }
 
 // ---- Linked parameters ---------------------------------------------------------------------
@@ -457,7 +457,7 @@ void BaseController::RefreshSlotLinkedParameters(uint32_t slot)
             if (id != kInvalidParamId)
                 if (const std::optional<float> found = GetParamValueInBlock(context, id))
                     value = *found;
-            linked->ParamChangedNotification(id, value, ParamOrigin::kLockedValues);
+            linked->ParamChangedNotification(id, value, OriginCode(EditOrigin::kLockedValues));
         }
     }
 }
@@ -509,7 +509,7 @@ void BaseController::BindStreamParameters(uint32_t instrumentId, uint32_t slot)
         uint8_t bytes[sizeof(address)];
         std::memcpy(bytes, &address, sizeof(address));
         if (BaseParameter* target = GetSlotParameter(id, context))
-            target->SetParamValue(ParamValue(bytes, sizeof(bytes)), ProcessDataManager::kOriginProcessor,
+            target->SetParamValue(ParamValue(bytes, sizeof(bytes)), OriginCode(EditOrigin::kProcessor),
                                   BaseParameter::kNotifyAlways);
     }
 }
@@ -529,7 +529,7 @@ void BaseController::ClearStreamParameters(uint32_t instrumentId, uint32_t slot)
         if (index >= table->GetInternalParamDescriptors().size())
             continue;
         if (BaseParameter* target = GetSlotParameter(MakeParamId(slot, index, true), context))
-            target->SetParamValue(ParamValue(zeros, sizeof(zeros)), ProcessDataManager::kOriginProcessor,
+            target->SetParamValue(ParamValue(zeros, sizeof(zeros)), OriginCode(EditOrigin::kProcessor),
                                   BaseParameter::kNotifyAlways);
     }
 }

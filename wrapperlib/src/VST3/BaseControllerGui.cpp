@@ -34,8 +34,6 @@ namespace
 using JuceCorvaneLib::DeclarativeUI::IMessagePopup;
 using JuceCorvaneLib::DeclarativeUI::SmartComponent;
 
-constexpr uint32_t kReservedGuiVisible = 14;
-static_assert(kReservedInternalParamNames[kReservedGuiVisible] == "GUI Visible");
 
 /// The builder's option word: bit 2 as always, bit 4 with the letter-case check.
 constexpr uint32_t kOptionWord = 2;
@@ -223,14 +221,14 @@ void BaseController::SetGuiVisible(bool on)
         return;
     const ParamValue value(on ? 1.0f : 0.0f);
     if (const std::optional<ParamId> id = GetReservedInternalParamId(kReservedGuiVisible, 0))
-        SetParam(2, *id, value);
+        SetParam(OriginCode(EditOrigin::kEdit), *id, value);
     const int32_t part = mPresetManager != nullptr ? mPresetManager->GetCurrentSlot() : 0;
     if ((part == 1 || part == 2) && GetSlotUIBuilder(static_cast<uint32_t>(part)) != nullptr)
     {
         const auto slot = static_cast<uint32_t>(part);
         mGuiVisible[slot].store(on, std::memory_order_release);
         if (const std::optional<ParamId> id = GetReservedInternalParamId(kReservedGuiVisible, slot))
-            SetParam(2, *id, value);
+            SetParam(OriginCode(EditOrigin::kEdit), *id, value);
     }
 }
 
@@ -381,7 +379,7 @@ bool BaseController::BuildSlotViews(int32_t slot, const std::string& instrument,
     {
         mGuiVisible[index].store(true, std::memory_order_release);
         if (const std::optional<ParamId> id = GetReservedInternalParamId(kReservedGuiVisible, index))
-            SetParam(2, *id, ParamValue(1.0f));
+            SetParam(OriginCode(EditOrigin::kEdit), *id, ParamValue(1.0f));
     }
     return result;
 }
@@ -414,7 +412,7 @@ bool BaseController::RebuildSlotViews(int32_t slot, bool resetVisible)
     if (!resetVisible)
         return previous;
     const std::optional<ParamId> id = GetReservedInternalParamId(kReservedGuiVisible, index);
-    return id.has_value() && SetParam(2, *id, ParamValue(0.0f));
+    return id.has_value() && SetParam(OriginCode(EditOrigin::kEdit), *id, ParamValue(0.0f));
 }
 
 void BaseController::UpdatePartGui(int32_t part)

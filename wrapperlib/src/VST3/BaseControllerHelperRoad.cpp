@@ -103,7 +103,7 @@ BaseController::RelativeStep BaseController::DetectRelativeKnobDirection(int key
     }
     if (value == kRelativeCentre || value == 0.0f)
         return {0, 0.0f};
-    SetParam(ParamOrigin::kAction, static_cast<ParamId>(key), kRelativeCentre);
+    SetParam(OriginCode(EditOrigin::kEdit), static_cast<ParamId>(key), kRelativeCentre);
     return AccumulateRelativeEncoder(RoundHalfAway(static_cast<double>(value) * 127.0) - 64);
 }
 
@@ -118,7 +118,7 @@ void BaseController::StepParamByRelativeValue(ParamId id, RelativeStep step)
         const float item = 1.0f / static_cast<float>(items);
         delta = step.mValue > 0 ? std::max(delta, item) : std::min(delta, -item);
     }
-    SetParam(ParamOrigin::kAction, id, std::clamp(GetParamValue(id) + delta, 0.0f, 1.0f));
+    SetParam(OriginCode(EditOrigin::kEdit), id, std::clamp(GetParamValue(id) + delta, 0.0f, 1.0f));
 }
 
 double BaseController::FilterSmallKeyboardValue(int key, double value)

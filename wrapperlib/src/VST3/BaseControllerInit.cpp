@@ -345,7 +345,7 @@ struct InitializationSteps
                 const float value = c.HasSlotInstrument(n - 1) ? 1.0f : 0.0f;
                 CLog::GetInstance().Log("audio_engine", CLog::kNotice, "[Controller] set param SlotActive to ", value,
                                         " on slot ", n);
-                c.SetParam(ParamOrigin::kAction, *slotActive + static_cast<ParamId>(n - 1), value);
+                c.SetParam(OriginCode(EditOrigin::kEdit), *slotActive + static_cast<ParamId>(n - 1), value);
             }
 
         if (c.mProcessDataManager)
@@ -355,13 +355,13 @@ struct InitializationSteps
                 midi.enabled = false;
         }
 
-        if (const std::optional<ParamId> accessibility = c.GetReservedInternalParamId(20, 0))
+        if (const std::optional<ParamId> accessibility = c.GetReservedInternalParamId(kReservedEnableAccessibility, 0))
         {
             const auto [value, found] = c.ReadAccessibilityState();
             if (found)
             {
                 SetAccessibilitySpeechEnabled(value);
-                c.SetParam(ParamOrigin::kAction, *accessibility, value ? 1.0f : 0.0f);
+                c.SetParam(OriginCode(EditOrigin::kEdit), *accessibility, value ? 1.0f : 0.0f);
             }
             else
             {
@@ -499,7 +499,7 @@ void BaseController::LoadControllerMidiFiles()
 
 void BaseController::SelectMidiController(const std::string& name)
 {
-    if (const std::optional<ParamId> controller = GetReservedInternalParamId(7, 0))
+    if (const std::optional<ParamId> controller = GetReservedInternalParamId(kReservedMidiController, 0))
     {
         const ItemList* items = GetParamDescriptor(*controller).mItemList;
         if (items != nullptr)
@@ -509,7 +509,7 @@ void BaseController::SelectMidiController(const std::string& name)
             {
                 const auto index = static_cast<float>(found - items->texts.begin());
                 const auto last = static_cast<float>(items->texts.size() - 1);
-                SetParam(ParamOrigin::kAction, *controller, last > 0.0f ? index / last : 0.0f);
+                SetParam(OriginCode(EditOrigin::kEdit), *controller, last > 0.0f ? index / last : 0.0f);
                 mMidiConfigManager->SelectMidiConfigForController(name);
             }
         }

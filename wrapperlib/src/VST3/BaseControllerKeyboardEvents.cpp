@@ -12,6 +12,7 @@
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VST3/ControllerDiagnostics.h"
+#include "wrapperlib/src/VST3/HostDetection.h"
 #include "wrapperlib/src/VST3/ControllerMidiAssignment.h"
 #include "wrapperlib/src/VST3/SpeechOutput.h"
 
@@ -53,18 +54,6 @@ enum : uint32_t
     kHardwareDisplay1 = 25,
     kHardwareBack = 33,
 };
-// Reserved internal parameters.
-enum : uint32_t
-{
-    kMidiAssign = 2,
-    kMidiChannel = 5,
-    kMidiControllerParam = 7,
-    kMidiControllerName = 8,
-    kTakeOverMode = 13,
-    kEnableAccessibility = 20,
-    kReceiveSoftConnect = 21,
-    kGlobalInputChannel = 24,
-};
 // Helper parameters.
 enum : uint32_t
 {
@@ -93,7 +82,7 @@ enum : int
 
 constexpr float kEncoderCentre = 64.0f / 127.0f;
 constexpr uint32_t kFlagFixBrowsingParams = 0x4;
-constexpr int32_t kOwnOrigin = ParamOrigin::kAction;
+constexpr int32_t kOwnOrigin = OriginCode(EditOrigin::kEdit);
 
 bool Is(const std::optional<ParamId>& reserved, ParamId id) noexcept
 {
@@ -129,7 +118,7 @@ bool BaseController::ShouldIgnoreBrowserEvent(int32_t origin)
 {
     if (mPresetManager != nullptr && RequireBrowserController().IsToolbarPopupShowing())
         return true;
-    return origin != 0 && origin != ParamOrigin::kHardware && origin != 11;
+    return !IsAnyOrigin(origin, {EditOrigin::kHost, EditOrigin::kMidiController, EditOrigin::kMacro});
 }
 
 void BaseController::SendHardwareMessage(const std::string& text)
@@ -204,7 +193,7 @@ void BaseController::SetControllerLockState(int state)
 
 void BaseController::SelectMidiControllerItem(const std::string& name)
 {
-    if (const std::optional<ParamId> controller = GetReservedInternalParamId(kMidiControllerParam, 0))
+    if (const std::optional<ParamId> controller = GetReservedInternalParamId(kReservedMidiController, 0))
     {
         SetParam(kOwnOrigin, *controller, 0.0f);
         static const std::regex kNumbered("( [1-9][1-9] )");
@@ -245,7 +234,7 @@ void BaseController::ApplyControllerSelection(const std::string& name)
         return;
     const bool singleInstance =
         (mOutputMidiManager->GetControllerByName(name).mFlags & kControllerFlagSingleInstanceLink) != 0;
-    if (singleInstance && mHostFamily != 7 && mHostFamily != 11)
+    if (singleInstance && mHostFamily != kHostFamilyProTools && mHostFamily != kHostFamilyDigitalPerformer)
         ShowPortErrorPopup(name); // queued as an editor task while no editor exists
 }
 
@@ -259,20 +248,20 @@ void BaseController::OnMidiControllerChosen(ParamId id, float value, int32_t ori
         mMidiConfigManager->SetCurrentFallbackMidiConfigName(name);
     ApplyControllerSelection(name);
 
-    if (const std::optional<ParamId> nameParam = GetReservedInternalParamId(kMidiControllerName, 0))
+    if (const std::optional<ParamId> nameParam = GetReservedInternalParamId(kReservedMidiControllerName, 0))
     {
         std::string bytes = name;
         bytes.resize(GetParam(*nameParam).GetParamValue().GetSize(), '\0');
         SetParam(origin, *nameParam, ParamValue(bytes.data(), bytes.size()));
     }
-    if (origin == 0 && mMidiConfigManager)
+    if (origin == EditOrigin::kHost && mMidiConfigManager)
     {
         const MidiAssignmentConfig& current = mMidiConfigManager->GetCurrentMidiConfig(false);
         if (current.mFactory && !current.mModified)
             mMidiConfigManager->SelectMidiConfigForController(name);
     }
 
-    if (origin != 0 && mOutputMidiManager)
+    if (origin != EditOrigin::kHost && mOutputMidiManager)
     {
         const ControllerDefinition& definition =
             mOutputMidiManager->GetControllerByName(mOutputMidiManager->GetCurrentControllerName());
@@ -392,9 +381,9 @@ struct ReservedParamHandlers
     /// "MIDI Assign" switches MIDI learn; while it is on, only the controller choice goes on.
     static bool PassesMidiLearn(BaseController& c, ParamId id, float v)
     {
-        if (Is(c.GetReservedInternalParamId(kMidiAssign, 0), id))
+        if (Is(c.GetReservedInternalParamId(kReservedMidiAssign, 0), id))
             c.mMidiLearn.exchange(v >= 0.5f, std::memory_order_acq_rel);
-        else if (c.mMidiLearn.load(std::memory_order_acquire) && !Is(c.GetReservedInternalParamId(kMidiControllerParam, 0), id))
+        else if (c.mMidiLearn.load(std::memory_order_acquire) && !Is(c.GetReservedInternalParamId(kReservedMidiController, 0), id))
             return false;
         return true;
     }
@@ -729,7 +718,7 @@ struct ReservedParamHandlers
             c.mLatencyReported = reported;
             return;
         }
-        if (Is(c.GetReservedInternalParamId(kReceiveSoftConnect, 0), e.id) && e.fromHardware)
+        if (Is(c.GetReservedInternalParamId(kReservedHardwareReceiveSoftConnect, 0), e.id) && e.fromHardware)
         {
             if (!c.mOutputHWManager || e.value >= 0.5f)
                 return;
@@ -743,11 +732,11 @@ struct ReservedParamHandlers
     }
 
     static constexpr Row kRows[] = {
-        {Kind::kInternal, kMidiChannel, 1, &MidiChannel},
-        {Kind::kInternal, kGlobalInputChannel, 1, &GlobalInputChannel},
+        {Kind::kInternal, kReservedMidiChannel, 1, &MidiChannel},
+        {Kind::kInternal, kReservedGlobalInputMidiChannel, 1, &GlobalInputChannel},
         {Kind::kHelper, kControllerLock, 1, &ControllerLock},
-        {Kind::kInternal, kMidiControllerParam, 1, &MidiController},
-        {Kind::kInternal, kEnableAccessibility, 1, &EnableAccessibility},
+        {Kind::kInternal, kReservedMidiController, 1, &MidiController},
+        {Kind::kInternal, kReservedEnableAccessibility, 1, &EnableAccessibility},
         {Kind::kVst, kSelectPresetTimeout, 1, &SelectPresetTimeout},
         {Kind::kVst, kBrowsePreset, 1, &BrowsePreset},
         {Kind::kVst, kValidatePreset, 1, &ValidatePreset},
@@ -774,7 +763,7 @@ struct ReservedParamHandlers
         {Kind::kVst, kHardwareRedo, 1, &HardwareUndoOrRedo},
         {Kind::kVst, kHardwareBack, 1, &HardwareBack},
         {Kind::kVst, kSendValuesToController, 1, &SendValuesToController},
-        {Kind::kInternal, kTakeOverMode, 1, &TakeOverMode},
+        {Kind::kInternal, kReservedMidiTakeOverMode, 1, &TakeOverMode},
     };
 
     /// The first row whose parameters hold `id`; null when none does.
@@ -790,13 +779,13 @@ struct ReservedParamHandlers
 void BaseController::ParamChangedNotification(ParamId incomingId, const ParamValue& value, int32_t origin)
 {
     using Handlers = ReservedParamHandlers;
-    if (origin == ParamOrigin::kGuiRoutedApart)
+    if (origin == EditOrigin::kTakeoverDisplay)
         return;
     const float v = value.IsFloat() ? value.GetFloat() : 0.0f;
     if (!Handlers::PassesMidiLearn(*this, incomingId, v) || Handlers::SendKeyboardNote(*this, incomingId, v))
         return;
     const Handlers::Change change{Handlers::FixBrowsingControl(*this, incomingId), v, origin,
-                                  origin == ParamOrigin::kHardware};
+                                  origin == EditOrigin::kMidiController};
     if (const Handlers::Row* row = Handlers::Find(*this, change.id))
         if (!row->handler(*this, change))
             return;

@@ -6,6 +6,7 @@
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Midi/KnownMidiControllers.h"
+#include "wrapperlib/src/VST3/HostDetection.h"
 #include "wrapperlib/src/Params/ParamDescriptor.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/ControllerMidiAssignment.h"
@@ -21,10 +22,7 @@ namespace Corvane::WrapperLib
 
 namespace
 {
-constexpr uint32_t kMidiAssignIndex = 2;   // reserved internal "MIDI Assign"
-constexpr uint32_t kLearnSelectionIndex = 3; // reserved internal "CurrentParamIdSelectedForMidiCCAssignment"
 constexpr uint32_t kMapAssignModeHelper = 12; // helper "MapAssignModeOn"
-constexpr uint32_t kControllerNameIndex = 8; // reserved internal "MidiControllerName"
 constexpr const char* kMidiConfigKey = "__STATE__RESERVED__MIDICONFIG";
 } // namespace
 
@@ -49,7 +47,7 @@ void BaseController::ApplyHostMidiState(const JuceCorvaneLib::PresetData& record
         return;
     if (!IsStandaloneHost())
         if (const std::optional<std::span<const uint8_t>> data = FindParamData(
-                GetReservedInternalParamId(kControllerNameIndex, 0).value_or(kInvalidParamId)))
+                GetReservedInternalParamId(kReservedMidiControllerName, 0).value_or(kInvalidParamId)))
         {
             std::string saved(reinterpret_cast<const char*>(data->data()), data->size());
             saved.resize(std::strlen(saved.c_str()));
@@ -68,7 +66,7 @@ void BaseController::ApplyHostMidiState(const JuceCorvaneLib::PresetData& record
 
 void BaseController::NotifyHostMidiAssignmentChanged()
 {
-    if (mHostFamily == 1 && IsPlainVST3Host())
+    if (mHostFamily == kHostFamilyLive && IsPlainVST3Host())
         return;
     if (componentHandler != nullptr)
         componentHandler->restartComponent(Steinberg::Vst::kMidiCCAssignmentChanged);
@@ -76,7 +74,7 @@ void BaseController::NotifyHostMidiAssignmentChanged()
 
 int32_t BaseController::MIDICCAssignmentParamChanged()
 {
-    const std::optional<ParamId> id = GetReservedInternalParamId(kLearnSelectionIndex, 0);
+    const std::optional<ParamId> id = GetReservedInternalParamId(kReservedCurrentParamIdForMidiCC, 0);
     if (!id)
         return -1;
     const ParamValue& value = GetParam(*id).GetParamValue();
@@ -92,8 +90,8 @@ int32_t BaseController::MIDICCAssignmentParamChanged()
 
 void BaseController::ClearMidiCCAssignmentSelection()
 {
-    if (const std::optional<ParamId> id = GetReservedInternalParamId(kLearnSelectionIndex, 0))
-        SetParam(2, *id, ParamValue(-1.0f)); // origin 2: the controller's own edit
+    if (const std::optional<ParamId> id = GetReservedInternalParamId(kReservedCurrentParamIdForMidiCC, 0))
+        SetParam(OriginCode(EditOrigin::kEdit), *id, ParamValue(-1.0f)); // origin 2: the controller's own edit
 }
 
 void BaseController::CancelMidiLearnSelection()
@@ -129,7 +127,7 @@ void BaseController::SetLastSelectedParameterId(ParamId id, bool flag, bool togg
 {
     if (!mMidiConfigManager || id == kInvalidParamId)
         return;
-    const std::optional<ParamId> learnMode = GetReservedInternalParamId(kMidiAssignIndex, 0);
+    const std::optional<ParamId> learnMode = GetReservedInternalParamId(kReservedMidiAssign, 0);
     if (learnMode && *learnMode == id && mMidiConfigManager->IsMidiLearnActive())
     {
         CancelMidiLearnSelection();

@@ -21,7 +21,6 @@ namespace Corvane::WrapperLib
 namespace
 {
 /// The container instrument whose resources folder holds the part instruments' folders.
-constexpr uint32_t kContainerInstrumentId = 60;
 
 /// A folder name taken as one path element: no separator, no parent step, not empty.
 bool IsPlainFolderName(const std::string& name)
@@ -67,7 +66,7 @@ void BaseController::LoadSlotMidiPreferences(uint32_t mainInstrumentId, uint32_t
     if (!programData.empty() && IsPlainFolderName(folder))
     {
         const std::string base = programData + "/Corvane/";
-        const std::string container = JuceCorvaneLib::GetInstrumentName(kContainerInstrumentId, true);
+        const std::string container = JuceCorvaneLib::GetInstrumentName(JuceCorvaneLib::kHostMultiInstrumentId, true);
         struct Candidate
         {
             std::string path;

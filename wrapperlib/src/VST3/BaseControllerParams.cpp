@@ -6,6 +6,7 @@
 #include "basictools/log/CTiming.h"
 #include "basictools/resources/Resources.h"
 #include "basictools/xml/XmlTools.h"
+#include "jucecorvanelib/src/Utils/PostWhileAlive.h"
 #include "platform/vst3/MessageThread.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
 #include "wrapperlib/src/Midi/IMidiAssignmentManager.h"
@@ -19,6 +20,7 @@
 #include "wrapperlib/src/CorvaneProcessor/ProcessData/ProcessDataManager.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VST3/ControllerDiagnostics.h"
+#include "wrapperlib/src/VST3/HostDetection.h"
 #include "wrapperlib/src/actions/ActionFileParsingHelper.h"
 #include "wrapperlib/src/actions/CustomablePresetParam.h"
 #include "wrapperlib/src/actions/DiscreteParamSwapper.h"
@@ -85,7 +87,7 @@ bool BaseController::AddParameters(SlotContext& block, ReservedParamTables& tabl
             auto param = std::make_unique<InternalParam>(MakeParamId(slotIndex, index, true), descriptor.mName,
                                                          descriptor.mDiscrete, descriptor.GetItemList().texts,
                                                          descriptor.mUnit, initial, *block.mNotifier);
-            param->SetParamValue(descriptor.mDefaultValue, ParamOrigin::kControllerOwn, BaseParameter::kNotifyNever);
+            param->SetParamValue(descriptor.mDefaultValue, OriginCode(EditOrigin::kControllerOwn), BaseParameter::kNotifyNever);
             slot.mInternalParameters.push_back(std::move(param));
         }
     }
@@ -186,7 +188,7 @@ void BaseController::ReadActionsFile(SlotContext& block, const std::filesystem::
     std::string text;
     const XmlNode* root = LoadXmlRootNode(path.string(), document, text);
     if (root == nullptr)
-        THROW_CEXCEPTION("Node (rootnode) required not defined ");
+        THROW_CEXCEPTION(MissingNodeMessage("rootnode"));
     if (depth == 0)
     {
         const uint32_t version = ActionNumbers::GetAttributeUInt("syntax_version", root, 1,
@@ -270,7 +272,7 @@ void BaseController::CreateActionFromNode(SlotContext& block, const XmlNode* nod
     {
         const XmlAttribute* filename = node->first_attribute("filename");
         if (filename == nullptr)
-            THROW_CEXCEPTION("Attribute (filename) required not defined");
+            THROW_CEXCEPTION(MissingAttributeMessage("filename"));
         const std::filesystem::path included = folder / shared.ExpandConstants(filename->value());
         std::error_code error;
         if (!std::filesystem::is_regular_file(included, error))
@@ -321,7 +323,7 @@ bool BaseController::ReadSamplesManagerInfo(uint32_t instrumentId, SampleExportI
         std::string text;
         const XmlNode* root = LoadXmlRootNode(path, document, text);
         if (root == nullptr)
-            THROW_CEXCEPTION("Node (rootnode) required not defined ");
+            THROW_CEXCEPTION(MissingNodeMessage("rootnode"));
         SShared shared;
         ActionFileParsingHelper::ParseActionConstants(root, shared, std::filesystem::path(path).parent_path());
         SampleExportHelper helper(shared, name);
@@ -712,11 +714,7 @@ Steinberg::tresult PLUGIN_API BaseController::setParamNormalized(Steinberg::Vst:
             !platform::vst3::IsMessageThreadOrLockHolder())
         {
             // A host calling from its audio thread never waits for the message thread's lock.
-            std::weak_ptr<bool> alive = mAliveToken;
-            juce::MessageManager::callAsync([this, alive, tag, value] {
-                if (alive.lock())
-                    setParamNormalized(tag, value);
-            });
+            JuceCorvaneLib::PostWhileAlive(mAliveToken, [this, tag, value] { setParamNormalized(tag, value); });
             return Steinberg::kResultOk;
         }
         const platform::vst3::HostCallLock lock;
@@ -750,7 +748,8 @@ Steinberg::tresult PLUGIN_API BaseController::setParamNormalized(Steinberg::Vst:
             for (const auto& [cc, channel] : assignments->GetAssignmentsOfParam(id, false, false))
             {
                 log.Log("midi", CLog::kInfo, __func__, "] Unassigned param id ", tag, " cc ", cc, " chan ", channel);
-                SetParam(0, static_cast<ParamId>(first + static_cast<uint32_t>(channel) * 130 + static_cast<uint32_t>(cc)),
+                SetParam(OriginCode(EditOrigin::kHost),
+                         static_cast<ParamId>(first + static_cast<uint32_t>(channel * kMIDICCHelperControllersPerChannel + cc)),
                          -1.0f);
             }
         }
@@ -768,7 +767,7 @@ Steinberg::tresult PLUGIN_API BaseController::setParamNormalized(Steinberg::Vst:
         if (host == nullptr)
             return Steinberg::kResultFalse;
         host->setNormalized(value);
-        SetParam(0, id, static_cast<float>(value));
+        SetParam(OriginCode(EditOrigin::kHost), id, static_cast<float>(value));
         return Steinberg::kResultOk;
     }
     catch (const std::exception& error)
@@ -794,13 +793,14 @@ Steinberg::tresult BaseController::SetMidiHelperValue(Steinberg::Vst::ParamID ta
             return;
         helper->setNormalized(normalized);
         if (BaseParameter* param = FindParameter(id))
-            param->SetParamValue(static_cast<float>(helper->getNormalized()), 0, BaseParameter::kNotifyNever);
+            param->SetParamValue(static_cast<float>(helper->getNormalized()), OriginCode(EditOrigin::kHost),
+                                     BaseParameter::kNotifyNever);
     };
     setHelper(value);
 
     const uint32_t offset = tag - first;
-    const int channel = static_cast<int>(offset / 130);
-    const int cc = static_cast<int>(offset % 130);
+    const int channel = static_cast<int>(offset) / kMIDICCHelperControllersPerChannel;
+    const int cc = static_cast<int>(offset) % kMIDICCHelperControllersPerChannel;
     const bool rpnClass = cc == 98 || cc == 99 || cc == 100 || cc == 101 || cc == 6 || cc == 38;
     log.Log("midi", rpnClass ? CLog::kDebug : CLog::kInfo, "setParamNormalized: midi cc ", cc, " chan ", channel,
             " val ", value);
@@ -816,7 +816,7 @@ Steinberg::tresult BaseController::SetMidiHelperValue(Steinberg::Vst::ParamID ta
             if (!MapNrpnToParam(target, mapped, message))
                 return Steinberg::kResultFalse;
             if (target != kInvalidParamId)
-                SetParam(12, target, mapped);
+                SetParam(OriginCode(EditOrigin::kNrpn), target, mapped);
             return Steinberg::kResultOk;
         }
     }
@@ -863,10 +863,10 @@ Steinberg::tresult BaseController::SetMidiHelperValue(Steinberg::Vst::ParamID ta
         next = current;
         follows = assignments->ApplyTakeoverMode(0, cc, channel, mode, mapped, next);
         if (mode != 0 || mapped != current)
-            SetParam(6, target, mapped);
+            SetParam(OriginCode(EditOrigin::kTakeoverDisplay), target, mapped);
     }
     if (follows && !(assignment.onlyIfChanged && next == current))
-        SetParam(5, target, next);
+        SetParam(OriginCode(EditOrigin::kMidiController), target, next);
     ShowControllerMove(target, next, cc, mode == 4, follows);
     return Steinberg::kResultOk;
 }
@@ -959,104 +959,136 @@ bool BaseController::EditParam(int32_t origin, ParamId id, const ParamValue& val
     BaseParameter* param = FindParameter(id);
     if (param == nullptr)
         return false;
-    CLog& log = CLog::GetInstance();
-    const bool hostVisible = !IsInternalParamId(id);
-    const bool slot0Host = hostVisible && GetSlotFromParamId(id) == 0;
     const auto hostId = static_cast<Steinberg::Vst::ParamID>(id);
-    const bool singleShot = origin == 10 && slot0Host;
+    const bool singleShot = origin == EditOrigin::kSingleShot && IsSlot0HostParam(id);
     if (singleShot)
         beginEdit(hostId);
 
     const ParamDescriptor& descriptor = GetParamDescriptor(id);
+    const bool accepted = AcceptsEditValue(descriptor, value);
+    bool stored = false;
+    if (accepted)
+    {
+        if (origin == EditOrigin::kHost && !IsInternalParamId(id) && mParamIdAutomation == kInvalidParamId)
+        {
+            CLog::GetInstance().Log("parameters", CLog::kInfo, "Set mParamIdAutomation to ", id);
+            mParamIdAutomation = id;
+        }
+        // Recorded before the write: the record reads the current value as its "before".
+        if (IsUserEditOrigin(origin))
+            AddParamUndoRecord(origin, id, value, false);
+        ReportPresetModified(origin, id, descriptor, value, param->GetParamValue());
+        stored = WriteEditValue(*param, value, origin);
+        // A takeover display ends here: the value was shown, not stored.
+        if (stored)
+        {
+            ApplyMappingEdit(origin, id, param->GetParamValue());
+            ForwardEdit(origin, id, descriptor, param->GetParamValue());
+        }
+    }
+    if (singleShot)
+        endEdit(hostId);
+    if (accepted && origin == EditOrigin::kHost && id == mParamIdAutomation)
+    {
+        CLog::GetInstance().Log("parameters", CLog::kInfo, "Reset mParamIdAutomation to -1");
+        mParamIdAutomation = kInvalidParamId;
+    }
+    return stored;
+}
+
+bool BaseController::IsSlot0HostParam(ParamId id) noexcept
+{
+    return !IsInternalParamId(id) && GetSlotFromParamId(id) == 0;
+}
+
+bool BaseController::IsUserEditOrigin(int32_t origin) noexcept
+{
+    return !IsAnyOrigin(origin, {EditOrigin::kControllerOwn, EditOrigin::kLockedValues, EditOrigin::kMapping});
+}
+
+bool BaseController::AcceptsEditValue(const ParamDescriptor& descriptor, const ParamValue& value)
+{
+    CLog& log = CLog::GetInstance();
     const ParamValue& model = descriptor.mDefaultValue;
     if (descriptor.mHasStream)
     {
         // A stream parameter holds a stream's address: only the controller's binding writes it.
         log.Log("parameters", CLog::kError, "Stream parameter ", descriptor.mName, " is not set by edits");
-        if (singleShot)
-            endEdit(hostId);
         return false;
     }
     if (value.IsFloat() != model.IsFloat())
     {
         log.Log("parameters", CLog::kError, "Invalid parameter type ", descriptor.mName);
-        if (singleShot)
-            endEdit(hostId);
         return false;
     }
     if (!value.IsFloat() && !descriptor.HasFlag(kFlagVariableSize) && value.GetSize() > model.GetSize())
     {
         log.Log("parameters", CLog::kError, "parameter value size set (", value.GetSize(),
                 ") is bigger than the param data descriptor size (", model.GetSize(), ")");
-        if (singleShot)
-            endEdit(hostId);
         return false;
     }
-    if (origin == 0 && hostVisible && mParamIdAutomation == kInvalidParamId)
+    return true;
+}
+
+bool BaseController::WriteEditValue(BaseParameter& param, const ParamValue& value, int32_t origin)
+{
+    if (origin == EditOrigin::kTakeoverDisplay)
     {
-        log.Log("parameters", CLog::kInfo, "Set mParamIdAutomation to ", id);
-        mParamIdAutomation = id;
+        param.NotifyValueChanged(value, origin);
+        return false;
     }
+    const bool silent = IsAnyOrigin(origin, {EditOrigin::kControllerOwn, EditOrigin::kLockedValues});
+    param.SetParamValue(value, origin, silent ? BaseParameter::kNotifyNever : BaseParameter::kNotifyAlways);
+    return true;
+}
 
-    // Recorded before the write: the record reads the current value as its "before".
-    if (origin != 1 && origin != 4 && origin != 8)
-        AddParamUndoRecord(origin, id, value, false);
-    ReportPresetModified(origin, id, descriptor, value, param->GetParamValue());
-    if (origin == 6)
-        param->NotifyValueChanged(value, origin);
-    else
-        param->SetParamValue(value, origin,
-                             origin == 1 || origin == 4 ? BaseParameter::kNotifyNever : BaseParameter::kNotifyAlways);
+bool BaseController::ForcesForwarding(int32_t origin) const noexcept
+{
+    // Unnamed codes (negative, or 9 and above) count as forced, like kUnassigned9.
+    if (origin == EditOrigin::kEdit || origin < 0 || origin >= OriginCode(EditOrigin::kUnassigned9))
+        return true;
+    return mHostFamily == kHostFamilyFL && origin == EditOrigin::kMidiController;
+}
 
-    if (origin != 6)
-        ApplyMappingEdit(origin, id, param->GetParamValue());
-
-    const bool forced = origin == 2 || origin >= 9 || origin < 0 || (mHostFamily == 3 && origin == 5);
-    const bool forward = origin != 6 && forced && mInitialized && !IsTerminating();
-    if (forward || origin == 3)
-        if (descriptor.HasFlag(kFlagSavedInPrefFile) && mInitialized)
-            SaveSlotPreferences(GetSlotFromParamId(id), id);
-    if (forward)
+void BaseController::ForwardEdit(int32_t origin, ParamId id, const ParamDescriptor& descriptor, const ParamValue& stored)
+{
+    const bool forward = ForcesForwarding(origin) && mInitialized && !IsTerminating();
+    if ((forward || origin == EditOrigin::kProcessor) && descriptor.HasFlag(kFlagSavedInPrefFile) && mInitialized)
+        SaveSlotPreferences(GetSlotFromParamId(id), id);
+    if (!forward)
+        return;
+    CLog& log = CLog::GetInstance();
+    if (!IsSlot0HostParam(id))
     {
-        const ParamValue& stored = param->GetParamValue();
-        if (!slot0Host)
-        {
-            const uint32_t slot = GetSlotFromParamId(id);
-            const bool noProcessor =
-                mPlugInsManager && (slot >= mPlugInsManager->GetSlotCount() || mPlugInsManager->GetActiveHandler(slot) == nullptr);
-            if (!noProcessor)
-                SendParamToProcessor(id, stored);
-        }
-        else if (mHostFamily == 7 && mParamIdAutomation != kInvalidParamId && mParamIdAutomation != id)
-        {
-            log.Log("parameters", CLog::kWarning, "dont performEdit ", id, " (", descriptor.mName, ") during parameter ",
-                    mParamIdAutomation, " automation. Send directly to the processor.");
+        const uint32_t slot = GetSlotFromParamId(id);
+        const bool noProcessor =
+            mPlugInsManager && (slot >= mPlugInsManager->GetSlotCount() || mPlugInsManager->GetActiveHandler(slot) == nullptr);
+        if (!noProcessor)
             SendParamToProcessor(id, stored);
-        }
-        else if (stored.IsFloat())
-        {
-            log.Log("parameters", CLog::kNotice, "[performEdit] ", id, " ", descriptor.mName);
-            if (performEdit(hostId, static_cast<double>(stored.GetFloat())) != Steinberg::kResultOk && !IsTerminating())
-                log.Log("message", CLog::kWarning, "could not send vst param perform edit : id ", id, " name ",
-                        descriptor.mName, " value ", stored.GetFloat());
-        }
     }
-    if (singleShot)
-        endEdit(hostId);
-    if (origin == 0 && id == mParamIdAutomation)
+    else if (mHostFamily == kHostFamilyProTools && mParamIdAutomation != kInvalidParamId && mParamIdAutomation != id)
     {
-        log.Log("parameters", CLog::kInfo, "Reset mParamIdAutomation to -1");
-        mParamIdAutomation = kInvalidParamId;
+        log.Log("parameters", CLog::kWarning, "dont performEdit ", id, " (", descriptor.mName, ") during parameter ",
+                mParamIdAutomation, " automation. Send directly to the processor.");
+        SendParamToProcessor(id, stored);
     }
-    return origin != 6;
+    else if (stored.IsFloat())
+    {
+        log.Log("parameters", CLog::kNotice, "[performEdit] ", id, " ", descriptor.mName);
+        if (performEdit(static_cast<Steinberg::Vst::ParamID>(id), static_cast<double>(stored.GetFloat())) !=
+                Steinberg::kResultOk &&
+            !IsTerminating())
+            log.Log("message", CLog::kWarning, "could not send vst param perform edit : id ", id, " name ",
+                    descriptor.mName, " value ", stored.GetFloat());
+    }
 }
 
 void BaseController::ReportPresetModified(int32_t origin, ParamId id, const ParamDescriptor& descriptor,
                                           const ParamValue& value, const ParamValue& stored)
 {
-    if (mPresetManager == nullptr || origin == 1 || origin == 4 || origin == 8)
+    if (mPresetManager == nullptr || !IsUserEditOrigin(origin))
         return;
-    if (origin == 3 && !descriptor.mUpdatePresetChangeFromEngine)
+    if (origin == EditOrigin::kProcessor && !descriptor.mUpdatePresetChangeFromEngine)
         return;
     const bool marks = descriptor.HasFlag(kFlagSavedInState) || descriptor.HasFlag(kFlagSavedInPreset) ||
                        descriptor.HasFlag(kFlagSavedInPrefFile);
@@ -1070,7 +1102,7 @@ void BaseController::ReportPresetModified(int32_t origin, ParamId id, const Para
     }
     if (mSuppressPresetModified || (mMappingMgr && mMappingMgr->mRestoringControllerState))
         return;
-    if (origin != 0 && value == stored)
+    if (origin != EditOrigin::kHost && value == stored)
         return;
     mPresetManager->OnPresetParameterEdited(id, GetSlotFromParamId(id), descriptor.mSingleId);
 }
@@ -1144,7 +1176,7 @@ void BaseController::NotifyParamsOfSlot(uint32_t slot, int32_t type, const std::
         if ((loading = GetHelperParamId(4, slot)))
         {
             log.Log("gui", CLog::kNotice, "[Controller] set param PresetLoading to 1");
-            SetParam(ParamOrigin::kMapping, *loading, 1.0f);
+            SetParam(OriginCode(EditOrigin::kMapping), *loading, 1.0f);
         }
     SlotContext context = GetSlotContext(slot);
     SlotInfo& info = *context.mSlot;
@@ -1184,7 +1216,7 @@ void BaseController::NotifyParamsOfSlot(uint32_t slot, int32_t type, const std::
     if (loading)
     {
         log.Log("gui", CLog::kNotice, "[Controller] set param PresetLoading to 0");
-        SetParam(ParamOrigin::kMapping, *loading, 0.0f);
+        SetParam(OriginCode(EditOrigin::kMapping), *loading, 0.0f);
     }
 }
 
@@ -1275,7 +1307,7 @@ bool BaseController::SetMono(bool monoInput, bool monoOutput)
     const auto set = [&](uint32_t helper, float value) {
         if (const std::optional<ParamId> id = GetHelperParamId(helper, 0))
         {
-            SetParam(3, *id, value);
+            SetParam(OriginCode(EditOrigin::kProcessor), *id, value);
             found = true;
         }
     };
@@ -1287,8 +1319,8 @@ bool BaseController::SetMono(bool monoInput, bool monoOutput)
 
 void BaseController::ResetMidiControllerSelection()
 {
-    if (const std::optional<ParamId> id = GetReservedInternalParamId(7, 0))
-        SetParam(ParamOrigin::kAction, *id, 0.0f);
+    if (const std::optional<ParamId> id = GetReservedInternalParamId(kReservedMidiController, 0))
+        SetParam(OriginCode(EditOrigin::kEdit), *id, 0.0f);
 }
 
 // ---- Slots ---------------------------------------------------------------------------------

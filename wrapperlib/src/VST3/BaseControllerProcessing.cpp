@@ -147,7 +147,7 @@ bool BaseController::InitProcessing()
     }
 
     mProcessDataManager->SetUp(this, &mPlugInsManager->GetProcessorSlots());
-    if (const std::optional<ParamId> cpu = GetReservedInternalParamId(6, 0))
+    if (const std::optional<ParamId> cpu = GetReservedInternalParamId(kReservedCpu, 0))
         mPlugInsMixer->SetCpuLoadParamId(static_cast<uint32_t>(*cpu));
 
     if (mPlugInsManager->GetSlotCount() > 0)
@@ -434,8 +434,8 @@ Steinberg::tresult PLUGIN_API BaseController::setActive(Steinberg::TBool state)
         }
         if (state != 0 && IsAAXHost() && mPanicParamId != kInvalidParamId)
         {
-            SetParam(2, mPanicParamId, 1.0f);
-            SetParam(2, mPanicParamId, 0.0f);
+            SetParam(OriginCode(EditOrigin::kEdit), mPanicParamId, 1.0f);
+            SetParam(OriginCode(EditOrigin::kEdit), mPanicParamId, 0.0f);
         }
     }
     catch (const std::exception& error)
@@ -747,10 +747,10 @@ bool BaseController::ApplySlotPreferences(uint32_t slot)
         if (descriptor == nullptr || !descriptor->mDefaultValue.IsFloat())
             continue;
         if (BaseParameter* param = GetSlotParameter(id, context))
-            param->SetParamValue(entry.second, ParamOrigin::kLockedValues, BaseParameter::kNotifyNever);
+            param->SetParamValue(entry.second, OriginCode(EditOrigin::kLockedValues), BaseParameter::kNotifyNever);
         if (handler != nullptr && descriptor->mProcessorParamIndex >= 0)
             handler->SetProcessorParamValue(*descriptor, entry.second);
-        if (const std::optional<ParamId> channel = GetReservedInternalParamId(5, 0); channel && *channel == id)
+        if (const std::optional<ParamId> channel = GetReservedInternalParamId(kReservedMidiChannel, 0); channel && *channel == id)
         {
             const size_t items = descriptor->GetItemList().texts.size();
             int32_t index = items == 0 ? 0 : static_cast<int32_t>(entry.second * static_cast<float>(items));
@@ -766,7 +766,7 @@ bool BaseController::ApplySlotPreferences(uint32_t slot)
         if (!descriptor->HasFlag(kFlagVariableSize) && entry.second.size() > descriptor->mDefaultValue.GetSize())
             continue;
         if (BaseParameter* param = GetSlotParameter(id, context))
-            param->SetParamValue(ParamValue(entry.second.data(), entry.second.size()), ParamOrigin::kLockedValues,
+            param->SetParamValue(ParamValue(entry.second.data(), entry.second.size()), OriginCode(EditOrigin::kLockedValues),
                                  BaseParameter::kNotifyNever);
     }
     return true;

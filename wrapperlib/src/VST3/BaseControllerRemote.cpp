@@ -4,6 +4,7 @@
 #include "wrapperlib/src/VST3/BaseController.h"
 
 #include "basictools/log/CLog.h"
+#include "jucecorvanelib/src/Utils/PostWhileAlive.h"
 #include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/GUI/DevazUIBuilder.h"
 #include "wrapperlib/src/Remote/RemoteController.h"
@@ -64,9 +65,8 @@ void BaseController::ClearRemoteParamNameCache(uint32_t slot)
         return;
     }
     // The preset loader's thread: the console belongs to the message thread.
-    const std::weak_ptr<bool> alive = mAliveToken;
-    juce::MessageManager::callAsync([this, alive, slot] {
-        if (alive.lock() && mRemoteController)
+    JuceCorvaneLib::PostWhileAlive(mAliveToken, [this, slot] {
+        if (mRemoteController)
             mRemoteController->ClearParamNameCache(slot);
     });
 }

@@ -143,7 +143,7 @@ void BaseController::CopyPersistentParams(uint32_t slot)
             if (current == nullptr || alternate == nullptr ||
                 current->GetParamValue().IsFloat() != alternate->GetParamValue().IsFloat())
                 continue;
-            alternate->SetParamValue(current->GetParamValue(), ParamOrigin::kControllerOwn, BaseParameter::kNotifyNever);
+            alternate->SetParamValue(current->GetParamValue(), OriginCode(EditOrigin::kControllerOwn), BaseParameter::kNotifyNever);
             alternate->SetChangedSinceLastNotification(current->HasChangedSinceLastNotification());
         }
     };
@@ -230,7 +230,7 @@ void BaseController::SwapSlotSets(const SlotSwap& swap, uint32_t slot)
             const float value = info.mInstrumentId != 0 ? 1.0f : 0.0f;
             CLog::GetInstance().Log("audio_engine", CLog::kNotice, "[Controller] set param SlotActive to ", value,
                                     " on slot ", slot + 1);
-            SetParam(ParamOrigin::kAction, *slotActive + static_cast<ParamId>(slot), value);
+            SetParam(OriginCode(EditOrigin::kEdit), *slotActive + static_cast<ParamId>(slot), value);
         }
         OnSlotSetsSwapped(slot);
     }

@@ -5,6 +5,7 @@
 
 #include "basictools/log/CLog.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
+#include "jucecorvanelib/src/Utils/PostWhileAlive.h"
 #include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Params/IPresetManager.h"
@@ -22,8 +23,6 @@ namespace Corvane::WrapperLib
 {
 namespace
 {
-constexpr uint32_t kMidiControllerIndex = 7; ///< reserved internal "MIDI Controller"
-constexpr uint32_t kPreviewModeIndex = 10;   ///< reserved internal "Preview Mode"
 constexpr uint32_t kStandaloneTempoIndex = 19;
 constexpr uint32_t kStandaloneTempoSyncIndex = 20;
 /// Longest device name read from a message without a size.
@@ -129,13 +128,13 @@ void BaseController::OnStandaloneHostMessage(int32_t type, const void* data, uin
             const std::string name = NameOf(data, size);
             if (name.empty() || !mOutputMidiManager || !mOutputMidiManager->SelectControllerForInputPort(name))
                 return;
-            const std::optional<ParamId> id = GetReservedInternalParamId(kMidiControllerIndex, 0);
+            const std::optional<ParamId> id = GetReservedInternalParamId(kReservedMidiController, 0);
             if (!id)
                 return;
             const std::string& current = mOutputMidiManager->GetCurrentControllerName();
             if (current.empty())
             {
-                SetParam(0, *id, 0.0f);
+                SetParam(OriginCode(EditOrigin::kHost), *id, 0.0f);
                 return;
             }
             const ParamDescriptor& descriptor = GetParamDescriptor(*id);
@@ -146,7 +145,7 @@ void BaseController::OnStandaloneHostMessage(int32_t type, const void* data, uin
                 if (items[i] == current)
                 {
                     const float x = items.size() == 1 ? 0.0f : static_cast<float>(i) / static_cast<float>(items.size() - 1);
-                    SetParam(0, *id, x);
+                    SetParam(OriginCode(EditOrigin::kHost), *id, x);
                     return;
                 }
             return;
@@ -172,13 +171,13 @@ void BaseController::OnStandaloneHostMessage(int32_t type, const void* data, uin
             {
                 const float x = ConvertToNormalized(*id, tempo);
                 if (x != GetParamValue(*id))
-                    SetParam(0, *id, x);
+                    SetParam(OriginCode(EditOrigin::kHost), *id, x);
             }
             if (const std::optional<ParamId> id = GetHelperParamId(kStandaloneTempoSyncIndex, 0))
             {
                 const float y = sync != 0 ? 1.0f : 0.0f;
                 if (y != GetParamValue(*id))
-                    SetParam(0, *id, y);
+                    SetParam(OriginCode(EditOrigin::kHost), *id, y);
             }
             return;
         }
@@ -219,15 +218,11 @@ void BaseController::OnPreviewModeChanged()
         }
         else
         {
-            std::weak_ptr<bool> alive = mAliveToken;
-            juce::MessageManager::callAsync([alive, messageThreadSteps] {
-                if (alive.lock())
-                    messageThreadSteps();
-            });
+            JuceCorvaneLib::PostWhileAlive(mAliveToken, messageThreadSteps);
         }
-        if (const std::optional<ParamId> id = GetReservedInternalParamId(kPreviewModeIndex, 0))
+        if (const std::optional<ParamId> id = GetReservedInternalParamId(kReservedPreviewMode, 0))
         {
-            SetParam(2, *id, IsPreviewMode() ? 1.0f : 0.0f); // posted when off the message thread
+            SetParam(OriginCode(EditOrigin::kEdit), *id, IsPreviewMode() ? 1.0f : 0.0f); // posted when off the message thread
         }
     }
     catch (const std::exception& error)

@@ -520,7 +520,7 @@ bool BaseController::ApplyStateRecordToParameters(const PresetData& record)
             }
             if (param->GetParamValue().IsFloat() != value.IsFloat())
                 continue;
-            param->SetParamValue(value, 1, BaseParameter::kNotifyNever);
+            param->SetParamValue(value, OriginCode(EditOrigin::kControllerOwn), BaseParameter::kNotifyNever);
             if (push)
                 SendParamToProcessor(id, param->GetParamValue());
         }
@@ -594,7 +594,7 @@ void BaseController::ApplyVariationDefault(float value)
                 continue;
             BaseParameter* param = FindParameter(MakeParamId(0, index, true));
             if (param != nullptr && param->GetParamValue().IsFloat())
-                param->SetParamValue(ParamValue(value), ParamOrigin::kAction, BaseParameter::kNotifyAlways);
+                param->SetParamValue(ParamValue(value), OriginCode(EditOrigin::kEdit), BaseParameter::kNotifyAlways);
         }
     }
     const JuceCorvaneLib::VariationInfo* variations =

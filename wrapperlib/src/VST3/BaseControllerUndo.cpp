@@ -3,6 +3,7 @@
 // macro queries and the "SlotActive" parameters next to them. Message thread.
 
 #include "wrapperlib/src/VST3/BaseController.h"
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
 
 #include "basictools/log/CLog.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
@@ -68,8 +69,6 @@ constexpr std::array<std::string_view, 7> kSequencerStepPrefixes{"ArpSeq_Pitch",
 /// The suffix of instrument 26's per-voice analysis switch ("Voice" + number + suffix).
 constexpr std::string_view kAnalysisSwitchSuffix = "_AnalysisSwitch";
 
-constexpr uint32_t kSequencerInstrument = 22;
-constexpr uint32_t kConversionInstrument = 26;
 
 bool StartsWith(std::string_view text, std::string_view prefix)
 {
@@ -93,11 +92,11 @@ bool BaseController::ShouldRecordUndo(int32_t origin, ParamId id) const
     if (descriptor.HasFlag(kFlagUnused5) ||
         !(descriptor.HasFlag(kFlagSavedInPreset) || descriptor.HasFlag(kFlagAudioSamplePath)))
         return false;
-    if (origin == 3)
+    if (origin == EditOrigin::kProcessor)
         return !descriptor.HasFlag(kFlagHistoryIgnoreFromProcessor);
-    if (origin >= 11 || origin < 0)
+    if (origin >= OriginCode(EditOrigin::kMacro) || origin < 0)
         return !descriptor.HasFlag(kFlagHistoryIgnoreFromUI);
-    return origin == 5 || origin == 9 || origin == 10;
+    return origin == EditOrigin::kMidiController || origin == EditOrigin::kUnassigned9 || origin == EditOrigin::kSingleShot;
 }
 
 bool BaseController::SwapUndoSnapshotValue(ParamId id, ParamValue& previous, const ParamValue& value)
@@ -135,7 +134,7 @@ bool BaseController::ApplyInstrumentUndoRules(uint32_t instrument, const std::st
                                               bool& conversionPending)
 {
     const bool pressed = value.IsFloat() && value.GetFloat() > 0.5f;
-    if (instrument == kConversionInstrument)
+    if (instrument == static_cast<uint32_t>(JuceCorvaneLib::kMultiVoiceTenInstrumentId))
     {
         for (int voice = 1; voice <= 10; ++voice)
         {
@@ -155,7 +154,7 @@ bool BaseController::ApplyInstrumentUndoRules(uint32_t instrument, const std::st
         }
         return true;
     }
-    if (instrument != kSequencerInstrument || !StartsWith(name, "ArpSeq_"))
+    if (instrument != static_cast<uint32_t>(JuceCorvaneLib::kSequencerInstrumentId) || !StartsWith(name, "ArpSeq_"))
         return true;
     for (const auto& [button, transaction] : kSequencerTransactionNames)
         if (name == button)
@@ -167,20 +166,20 @@ bool BaseController::ApplyInstrumentUndoRules(uint32_t instrument, const std::st
     // The processor's echo of a generation joins the named transaction, not one of its own.
     for (std::string_view step : kSequencerStepPrefixes)
         if (StartsWith(name, step))
-            return !(origin == 3 && !undo.IsNamedTransactionOpen() && undo.HasPendingTransactionName());
+            return !(origin == EditOrigin::kProcessor && !undo.IsNamedTransactionOpen() && undo.HasPendingTransactionName());
     return true;
 }
 
 void BaseController::AddParamUndoRecord(int32_t origin, ParamId id, const ParamValue& value, bool force)
 {
-    if (IsTerminating() || !mUndoRecording || origin == 6)
+    if (IsTerminating() || !mUndoRecording || origin == EditOrigin::kTakeoverDisplay)
         return;
     const ParamDescriptor& descriptor = GetParamDescriptor(id);
     if (descriptor.mName.empty())
         return;
 
     // An edit a single macro drove is the macro's to record.
-    if (mMappingMgr && origin == 0 && mMappingMgr->IsParamMappedInSlot(id) && mMappingMgr->GetMappedValue(id))
+    if (mMappingMgr && origin == EditOrigin::kHost && mMappingMgr->IsParamMappedInSlot(id) && mMappingMgr->GetMappedValue(id))
         mMacroDrivenParams.insert(id);
     else if (mMacroDrivenParams.erase(id) != 0)
         return;
@@ -268,7 +267,7 @@ void BaseController::SetSlotActive(uint32_t slot, bool on)
         return;
     CLog::GetInstance().Log("audio_engine", CLog::kNotice, "[Controller] set param SlotActive to ", on, " on slot ",
                             slot);
-    SetParam(2, *first + static_cast<ParamId>(slot - 1), on ? 1.0f : 0.0f);
+    SetParam(OriginCode(EditOrigin::kEdit), *first + static_cast<ParamId>(slot - 1), on ? 1.0f : 0.0f);
 }
 
 bool BaseController::HasAnyMacroValue()

@@ -27,7 +27,7 @@ void ControllerMidiAssignmentManager::SetMidiLearnActive(bool on)
 {
     const int id = ReservedId(kMidiAssignIndex);
     if (id != -1)
-        mController.SetParam(ParamOrigin::kAction, static_cast<ParamId>(id), on ? 1.0f : 0.0f);
+        mController.SetParam(OriginCode(EditOrigin::kEdit), static_cast<ParamId>(id), on ? 1.0f : 0.0f);
 }
 
 int ControllerMidiAssignmentManager::GetCurrentParamIdSelectedForMidiCCAssignment() const
@@ -43,7 +43,7 @@ void ControllerMidiAssignmentManager::SetCurrentParamIdSelectedForMidiCCAssignme
 {
     const int id = ReservedId(kSelectionIndex);
     if (id != -1)
-        mController.SetParam(ParamOrigin::kAction, static_cast<ParamId>(id),
+        mController.SetParam(OriginCode(EditOrigin::kEdit), static_cast<ParamId>(id),
                              paramId < 0 ? -1.0f : static_cast<float>(paramId));
     for (IListener* listener : GetListeners())
         listener->OnSelectedParamChanged(paramId, fallback);
@@ -104,7 +104,7 @@ bool ControllerMidiAssignmentManager::SetMIDICCAssigned(int paramId, int cc, int
     record[20] = flags;
     record[21] = fallback ? 1 : 0;
     if (const int id = GetReservedLearnParamId(); id != -1)
-        mController.SetParam(ParamOrigin::kAction, static_cast<ParamId>(id), ParamValue(record.data(), record.size()));
+        mController.SetParam(OriginCode(EditOrigin::kEdit), static_cast<ParamId>(id), ParamValue(record.data(), record.size()));
     if (notifyHost)
         mController.NotifyHostMidiAssignmentChanged();
     return true;

@@ -32,5 +32,10 @@ constexpr bool IsLiveHost(int32_t code) noexcept
 }
 /// The host family that travels with every audio block (0 to 11).
 int32_t GetHostFamily(int32_t code) noexcept;
+/// The families the controller tells apart by name.
+inline constexpr int32_t kHostFamilyLive = 1;
+inline constexpr int32_t kHostFamilyFL = 3;
+inline constexpr int32_t kHostFamilyProTools = 7;
+inline constexpr int32_t kHostFamilyDigitalPerformer = 11;
 
 } // namespace Corvane::WrapperLib

@@ -5,6 +5,7 @@
 #include "basictools/math/expression/ArithmeticExpression.h"
 #include "basictools/xml/XmlConstants.h"
 #include "basictools/xml/XmlDocument.h"
+#include "basictools/xml/XmlTools.h"
 
 #include <cmath>
 #include <optional>
@@ -48,7 +49,7 @@ std::string RequireValue(const XmlNode* node, std::string_view name, int line)
 {
     std::optional<std::string> value = FindValue(node, name);
     if (!value)
-        Fail("Attribute (" + std::string(name) + ") required not defined", line);
+        Fail(MissingAttributeMessage(name), line);
     return *value;
 }
 

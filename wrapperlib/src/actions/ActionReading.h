@@ -1,6 +1,7 @@
 #pragma once
 
 #include "basictools/xml/XmlTools.h"
+#include "wrapperlib/src/Params/EditOrigin.h"
 #include "wrapperlib/src/Params/ParamId.h"
 #include "wrapperlib/src/Params/ParamValue.h"
 #include "wrapperlib/src/actions/SShared.h"
@@ -14,17 +15,6 @@ namespace Corvane
 
 class IParamManager;
 class ParamDescriptor;
-
-/// The origins of value changes that the actions tell apart (the controller's own codes).
-namespace ParamOrigin
-{
-inline constexpr int32_t kControllerOwn = 1;  ///< a change of the controller's own that is no user edit
-inline constexpr int32_t kAction = 2;         ///< the actions' own writes and undo replays
-inline constexpr int32_t kLockedValues = 4;   ///< locked values written back after a preset load
-inline constexpr int32_t kHardware = 5;       ///< the controller keyboard's buttons and encoders
-inline constexpr int32_t kGuiRoutedApart = 6; ///< treated apart by the GUI parameter controllers
-inline constexpr int32_t kMapping = 8;        ///< macro and hardware mappings
-} // namespace ParamOrigin
 
 /// The action reader's function from a parameter name to its global identifier in the slot of
 /// the actions file being read; -1 for a name that is no parameter.

@@ -146,7 +146,7 @@ void CustomablePresetParam::ParamChangedNotification(ParamId id, const ParamValu
     if (id == mLockParam)
         mLocked = std::clamp(static_cast<int>(2.0f * CurrentValue(mLockParam)), 0, 1) == 1;
 
-    if (mController.IsBusy() || origin == ParamOrigin::kControllerOwn || origin == ParamOrigin::kLockedValues)
+    if (mController.IsBusy() || origin == EditOrigin::kControllerOwn || origin == EditOrigin::kLockedValues)
     {
         RefreshRecalledValues();
         return;

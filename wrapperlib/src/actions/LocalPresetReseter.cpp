@@ -162,7 +162,7 @@ void LocalPresetReseter::LoadLocalPreset()
         return;
     }
     for (size_t i = 0; i < mParams.size(); ++i)
-        mController.SetParam(ParamOrigin::kAction, mParams[i], ParamValue(values[i]));
+        mController.SetParam(OriginCode(EditOrigin::kEdit), mParams[i], ParamValue(values[i]));
 }
 
 } // namespace Corvane

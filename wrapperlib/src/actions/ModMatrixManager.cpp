@@ -1,6 +1,7 @@
 #include "wrapperlib/src/actions/ModMatrixManager.h"
 
 #include "basictools/common/CException.h"
+#include "basictools/xml/XmlTools.h"
 #include "wrapperlib/src/Params/IParamManager.h"
 #include "wrapperlib/src/Params/ParamDescriptor.h"
 #include "wrapperlib/src/Params/ParamInterface.h"
@@ -30,8 +31,7 @@ std::string RequireParamName(const XmlNode* child)
 {
     const XmlAttribute* attribute = FindAttribute("param", child, nullptr);
     if (attribute == nullptr)
-        THROW_CEXCEPTION("[ModMatrixManager] " + std::string(ElementName(child)) +
-                         ": Attribute (param) required not defined");
+        THROW_CEXCEPTION("[ModMatrixManager] " + MissingAttributeMessage("param", ElementName(child)));
     return std::string(attribute->value(), attribute->value_size());
 }
 
@@ -153,7 +153,7 @@ float ModMatrixManager::MappedValue(ParamId id) const
 
 void ModMatrixManager::WriteEngineAmount(uint32_t source, uint32_t destination, float amount)
 {
-    mController.SetParam(ParamOrigin::kAction, GetEngineAmountParamId(source, destination), ParamValue(amount));
+    mController.SetParam(OriginCode(EditOrigin::kEdit), GetEngineAmountParamId(source, destination), ParamValue(amount));
 }
 
 void ModMatrixManager::UpdateEngineAmount(uint32_t row, uint32_t column)
@@ -233,7 +233,7 @@ void ModMatrixManager::ParamChangedNotification(ParamId id, const ParamValue& va
 {
     if (!mReady)
         return;
-    if (mController.IsBusy() || origin == ParamOrigin::kLockedValues || origin == ParamOrigin::kControllerOwn)
+    if (mController.IsBusy() || origin == EditOrigin::kLockedValues || origin == EditOrigin::kControllerOwn)
         return;
 
     if (const std::optional<uint32_t> row = OffsetIn(id, mLayout.mFirstRowSelector, mLayout.mRows))

@@ -104,7 +104,7 @@ void ParamInfoModifier::ParamChangedNotification(ParamId id, const ParamValue& v
     {
         mController->SetParamDefaultValue(mDestination, *item.mDefaultValue);
         if (item.mResetOnChange)
-            mController->SetParam(ParamOrigin::kAction, mDestination, *item.mDefaultValue);
+            mController->SetParam(OriginCode(EditOrigin::kEdit), mDestination, *item.mDefaultValue);
     }
 }
 

@@ -163,9 +163,9 @@ void ParamLinked::AlignMembers(int32_t origin)
     const float value = mController->GetParamValue(mMembers.front().mId);
     for (const LinkedParamEntry& member : mMembers)
     {
-        mController->BeginEdit(ParamOrigin::kAction, member.mId);
+        mController->BeginEdit(OriginCode(EditOrigin::kEdit), member.mId);
         mController->SetParam(origin, member.mId, value);
-        mController->EndEdit(ParamOrigin::kAction, member.mId);
+        mController->EndEdit(OriginCode(EditOrigin::kEdit), member.mId);
     }
 }
 
@@ -178,18 +178,18 @@ void ParamLinked::Propagate(ParamId id, float value, int32_t origin)
 
     // Gestures (undo transactions, host begin/end edit) only for edits that the user makes.
     const bool gestures = !mController->IsPresetLoading() && !mController->IsRestoringState() &&
-                          origin != ParamOrigin::kControllerOwn && origin != ParamOrigin::kLockedValues &&
-                          origin != ParamOrigin::kMapping && !mController->IsBusy();
+                          origin != EditOrigin::kControllerOwn && origin != EditOrigin::kLockedValues &&
+                          origin != EditOrigin::kMapping && !mController->IsBusy();
     for (const LinkedParamEntry& member : mMembers)
     {
         if (member.mId == id)
             continue;
         if (gestures)
-            mController->BeginEdit(ParamOrigin::kAction, member.mId);
+            mController->BeginEdit(OriginCode(EditOrigin::kEdit), member.mId);
         const float target = member.mReverse == changedReverse ? value : 1.0f - value;
         mController->SetParamValueFromAnyThread(origin, member.mId, target);
         if (gestures)
-            mController->EndEdit(ParamOrigin::kAction, member.mId);
+            mController->EndEdit(OriginCode(EditOrigin::kEdit), member.mId);
     }
 }
 

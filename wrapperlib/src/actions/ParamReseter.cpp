@@ -233,7 +233,7 @@ ParamReseter::ParamReseter(ParamId master, ParamId bypass, std::vector<ResetItem
 bool ParamReseter::IsResetAllowed(int32_t origin) const
 {
     return !mBypassed && !mController->IsPresetLoading() && !mController->IsRestoringState() &&
-           origin != ParamOrigin::kControllerOwn && origin != ParamOrigin::kLockedValues && !mController->IsBusy() &&
+           origin != EditOrigin::kControllerOwn && origin != EditOrigin::kLockedValues && !mController->IsBusy() &&
            !(mBypassOnUndoRedo && mController->IsUndoingOrRedoing());
 }
 

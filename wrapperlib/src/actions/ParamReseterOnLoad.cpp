@@ -35,7 +35,7 @@ void ParamReseterOnLoad::OnCurrentPresetChanged()
 {
     if (mController == nullptr || mController->IsRestoringState() || !mController->IsPresetLoading())
         return;
-    mController->SetParam(ParamOrigin::kAction, mId, mController->GetParamDescriptor(mId).mResetValue);
+    mController->SetParam(OriginCode(EditOrigin::kEdit), mId, mController->GetParamDescriptor(mId).mResetValue);
 }
 
 } // namespace Corvane

@@ -145,7 +145,7 @@ std::optional<std::pair<ParamId, float>> ParamSplitter::ComputeSplitValue(float 
 
 void ParamSplitter::ParamChangedNotification(ParamId id, const ParamValue& value, int32_t origin)
 {
-    if (origin == mOriginId || origin == ParamOrigin::kGuiRoutedApart || mBusy)
+    if (origin == mOriginId || origin == EditOrigin::kTakeoverDisplay || mBusy)
         return;
 
     if (id == mSource)
@@ -156,7 +156,7 @@ void ParamSplitter::ParamChangedNotification(ParamId id, const ParamValue& value
     }
     // Locked values written back after a preset load and controller-keyboard changes are not
     // merged back into the source.
-    if (origin == ParamOrigin::kLockedValues || origin == ParamOrigin::kHardware)
+    if (origin == EditOrigin::kLockedValues || origin == EditOrigin::kMidiController)
         return;
     // Only merge cases work backwards: the first of them with this destination decides where
     // the destination's index goes in the source.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "basictools/xml/XmlTools.h"
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "wrapperlib/src/Params/IParamAction.h"
 #include "wrapperlib/src/actions/SShared.h"
 
@@ -55,7 +56,7 @@ public:
     using PolyConfigsByInstrument = std::map<uint32_t, InstrumentConfigs>;
 
     /// Instrument indices that an "instrument" element may name (the instrument table's rows).
-    static constexpr uint32_t kInstrumentCount = 105;
+    static constexpr uint32_t kInstrumentCount = JuceCorvaneLib::kInstrumentCount;
 
     /// Builds the limiter of a "poly_limiter" element read for `actionsSlot`. Errors (unknown
     /// instrument, a lone _single or _multi attribute, missing or too big attributes, a slot_id

@@ -65,8 +65,8 @@ PresetParametersLock::PresetParametersLock(ParamId lockParam, FloatLocks floatLo
 
 void PresetParametersLock::ParamChangedNotification(ParamId id, const ParamValue& value, int32_t origin)
 {
-    if (mController.IsPresetLoading() || mController.IsRestoringState() || origin == ParamOrigin::kLockedValues ||
-        origin == ParamOrigin::kControllerOwn || mController.IsBusy())
+    if (mController.IsPresetLoading() || mController.IsRestoringState() || origin == EditOrigin::kLockedValues ||
+        origin == EditOrigin::kControllerOwn || mController.IsBusy())
         return;
 
     if (id == mLockParam)
@@ -115,7 +115,7 @@ bool PresetParametersLock::RestoreLockedValues()
         const ParamId id = static_cast<ParamId>(key);
         if (mController.GetParamValue(id) == remembered)
             continue;
-        mController.SetParam(ParamOrigin::kLockedValues, id, remembered);
+        mController.SetParam(OriginCode(EditOrigin::kLockedValues), id, remembered);
         MarkModified(id);
         restored = true;
     }
@@ -129,7 +129,7 @@ bool PresetParametersLock::RestoreLockedValues()
             continue;
         ParamValue value;
         value.SetData(buffer.data(), buffer.size());
-        mController.SetParam(ParamOrigin::kLockedValues, id, value);
+        mController.SetParam(OriginCode(EditOrigin::kLockedValues), id, value);
         MarkModified(id);
         restored = true;
     }

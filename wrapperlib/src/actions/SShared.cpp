@@ -3,6 +3,7 @@
 #include "basictools/common/CException.h"
 #include "basictools/common/StringUtils.h"
 #include "basictools/math/expression/ArithmeticExpression.h"
+#include "basictools/xml/XmlTools.h"
 
 #include <cmath>
 #include <limits>
@@ -90,7 +91,7 @@ uint32_t ActionNumbers::GetRequiredAttributeUInt(std::string_view name, const Xm
     const std::string prefix = context.empty() ? std::string() : context + ": ";
     const std::optional<double> value = EvaluateAttribute(name, node, constants);
     if (!value)
-        THROW_CEXCEPTION(prefix + "Attribute (" + std::string(name) + ") required not defined");
+        THROW_CEXCEPTION(MissingAttributeMessage(name, context));
     return ToInteger<uint32_t>(name, *value, maximum, prefix);
 }
 
@@ -99,7 +100,7 @@ float ActionNumbers::GetRequiredAttributeFloat(std::string_view name, const XmlN
 {
     const std::optional<double> value = EvaluateAttribute(name, node, constants);
     if (!value)
-        THROW_CEXCEPTION("Attribute (" + std::string(name) + ") required not defined");
+        THROW_CEXCEPTION(MissingAttributeMessage(name));
     return ToFloat(name, *value, maximum, ": ");
 }
 

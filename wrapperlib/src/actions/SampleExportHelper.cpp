@@ -4,6 +4,7 @@
 #include "basictools/common/Paths.h"
 #include "basictools/log/CLog.h"
 #include "basictools/resources/Resources.h"
+#include "basictools/xml/XmlTools.h"
 #include "wrapperlib/src/CorvaneProcessor/AudioSampleRecord.h"
 #include "wrapperlib/src/actions/ActionFileParsingHelper.h"
 #include "wrapperlib/src/actions/ActionReading.h"
@@ -214,7 +215,7 @@ void SampleExportHelper::ReadActionsNode(const XmlNode* node)
 
     const std::optional<std::string> fileName = AttributeText(node, "filename");
     if (!fileName)
-        THROW_CEXCEPTION("Attribute (filename) required not defined");
+        THROW_CEXCEPTION(MissingAttributeMessage("filename"));
     std::string folder;
     if (!Resources::GetInstance().FindFile(*fileName, folder))
     {
@@ -226,7 +227,7 @@ void SampleExportHelper::ReadActionsNode(const XmlNode* node)
     std::string text;
     const XmlNode* root = LoadXmlRootNode(path, document, text);
     if (root == nullptr)
-        THROW_CEXCEPTION("Node (rootnode) required not defined ");
+        THROW_CEXCEPTION(MissingNodeMessage("rootnode"));
     ActionFileParsingHelper::ParseActionConstants(root, mShared, fs::path(path).parent_path());
 
     SampleExportHelper included(mShared, mInstrumentName);

@@ -3,6 +3,7 @@
 #include "basictools/common/CException.h"
 #include "basictools/log/CLog.h"
 #include "basictools/resources/Resources.h"
+#include "basictools/xml/XmlTools.h"
 #include "wrapperlib/src/Params/IParamManager.h"
 #include "wrapperlib/src/Params/ParamDescriptor.h"
 
@@ -19,7 +20,7 @@ std::string RequiredExpanded(const XmlNode* node, std::string_view name, const S
 {
     const XmlAttribute* attribute = FindAttribute(name, node, nullptr);
     if (attribute == nullptr)
-        THROW_CEXCEPTION("Attribute (" + std::string(name) + ") required not defined");
+        THROW_CEXCEPTION(MissingAttributeMessage(name));
     return ReplaceConstantsInString(std::string_view(attribute->value(), attribute->value_size()),
                                     constants.mStringConstants);
 }
@@ -55,7 +56,7 @@ std::unique_ptr<XMLDataLoader> XMLDataLoader::Create(const XmlNode* node, const 
             THROW_CEXCEPTION("[XMLDataLoader] Unknown node " + std::string(ElementName(child)));
         const XmlAttribute* path = FindAttribute("path", child, nullptr);
         if (path == nullptr)
-            THROW_CEXCEPTION("Attribute (path) required not defined");
+            THROW_CEXCEPTION(MissingAttributeMessage("path"));
         const std::string name(path->value(), path->value_size());
         std::string folder;
         if (Resources::GetInstance().FindFile(name, folder))
@@ -138,7 +139,7 @@ void XMLDataLoader::ParamChangedNotification(ParamId id, const ParamValue& value
             return;
         mMatrix.assign(matrix->begin(), matrix->end());
         if (mController != nullptr)
-            mController->SetParam(ParamOrigin::kAction, mDestination, ParamValue(mMatrix.data(), mMatrix.size()));
+            mController->SetParam(OriginCode(EditOrigin::kEdit), mDestination, ParamValue(mMatrix.data(), mMatrix.size()));
     }
     catch (const std::exception& exception)
     {

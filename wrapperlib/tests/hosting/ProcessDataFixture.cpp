@@ -2,6 +2,7 @@
 
 #include "wrapperlib/src/CorvaneProcessor/Hosting/PlugInHandler.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
+#include "wrapperlib/src/Params/ReservedParameters.h"
 
 #include <gtest/gtest.h>
 
@@ -113,7 +114,7 @@ bool TestController::SetParam(int32_t origin, ParamId id, const ParamValue& valu
 
 std::optional<ParamId> TestController::GetReservedInternalParamId(uint32_t index, uint32_t slot) const
 {
-    if (index != ProcessDataManager::kMidiChannelReservedIndex || slot >= 3)
+    if (index != kReservedMidiChannel || slot >= 3)
         return std::nullopt;
     return AddSlotToParamId(TestInstrument::kMidiChannel, slot);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include <string>
 #include <string_view>
 
@@ -12,7 +13,7 @@ namespace Corvane::WrapperLib
 /// This product declares one instrument; every other id has no name here.
 struct KnownInstruments
 {
-    static constexpr int32_t kTessaroId = 73;
+    static constexpr int32_t kTessaroId = JuceCorvaneLib::kProductInstrumentId;
 
     /// The table name of `instrumentId`; empty for ids without a name.
     static std::string GetName(int32_t instrumentId);

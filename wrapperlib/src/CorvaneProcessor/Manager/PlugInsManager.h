@@ -1,6 +1,7 @@
 #pragma once
 
 #include "basictools/library/SharedLibrary.h"
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "processor/interface/ProcessorBoundary.h"
 #include "wrapperlib/src/CorvaneProcessor/Manager/ISlotParameterSource.h"
 #include "wrapperlib/src/CorvaneProcessor/Manager/PluginCache.h"
@@ -60,9 +61,9 @@ class PlugInsManager
 public:
     static constexpr uint32_t kMaxSlots = 3;
     /// This instrument's entry in the instrument table (the main processor's instances).
-    static constexpr int32_t kMainInstrumentId = 73;
+    static constexpr int32_t kMainInstrumentId = JuceCorvaneLib::kProductInstrumentId;
     /// Engines of this instrument id are initialised as legacy (generation 1) engines.
-    static constexpr int32_t kLegacyInstrumentId = 16;
+    static constexpr int32_t kLegacyInstrumentId = JuceCorvaneLib::kLegacyEngineInstrumentId;
     static constexpr uint32_t kEngineCachePoolThreads = 4;
 
     /// The preset transition kinds of the engine-cache settings.

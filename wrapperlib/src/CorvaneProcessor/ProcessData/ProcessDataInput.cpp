@@ -2,12 +2,14 @@
 // packets (user-interface data and values, values forwarded from other slots, the host's
 // changes with MIDI-learn and macro propagation). Audio thread, slot lock held.
 #include "wrapperlib/src/CorvaneProcessor/Hosting/PlugInHandler.h"
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "wrapperlib/src/CorvaneProcessor/ProcessData/ProcessDataManager.h"
 
 #include "basictools/log/AudioThreadLog.h"
 #include "basictools/log/CLog.h"
 #include "wrapperlib/src/Midi/IMidiAssignmentManager.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
+#include "wrapperlib/src/Params/ReservedParameters.h"
 
 #include <algorithm>
 
@@ -19,8 +21,6 @@ using namespace Steinberg;
 namespace
 {
 constexpr float kRelativeCentre = 0.503937f; // 64 / 127
-constexpr uint32_t kHelperControllers = 130;
-constexpr uint32_t kTwoPartContainerInstrumentId = 60;
 constexpr int32_t kEchoToInterfaceFlag = 0x8000;
 
 bool TakesPartInMacros(const ParamDescriptor& d) noexcept
@@ -290,8 +290,8 @@ inline ProcessDataManager::QueueVerdict ProcessDataManager::ResolveHostQueue(Par
         if (!IsSetUp() || context.assignments == nullptr)
             return QueueVerdict::kSkip;
         const auto helperIndex = static_cast<uint32_t>(id) - static_cast<uint32_t>(context.firstHelper);
-        resolved.channel = static_cast<int32_t>(helperIndex / kHelperControllers);
-        resolved.controllerNumber = static_cast<int32_t>(helperIndex % kHelperControllers);
+        resolved.channel = static_cast<int32_t>(helperIndex / kMIDICCHelperControllersPerChannel);
+        resolved.controllerNumber = static_cast<int32_t>(helperIndex % kMIDICCHelperControllersPerChannel);
         resolved.assignment = context.assignments->GetMidiAssignment(resolved.controllerNumber, resolved.channel, true);
         if (!resolved.assignment.found || resolved.assignment.paramId == kInvalidParamId || context.learn)
             return QueueVerdict::kSkip;
@@ -538,7 +538,8 @@ void ProcessDataManager::UpdateParamCache(ParamId id, float value)
                                             ? mController->GetPendingSlotInstrumentId(0)
                                             : mController->GetCurrentSlotInstrumentId(0);
             const ParamDescriptor& d = DescriptorOf(SlotInstrument(GetSlotFromParamId(id)), id);
-            if (instrument == kTwoPartContainerInstrumentId && TakesPartInMacros(d) && d.mMappingCount > 4)
+            if (instrument == static_cast<uint32_t>(JuceCorvaneLib::kHostMultiInstrumentId) && TakesPartInMacros(d) &&
+                d.mMappingCount > 4)
             {
                 mMacroTargets.clear();
                 mMacroBase.clear();

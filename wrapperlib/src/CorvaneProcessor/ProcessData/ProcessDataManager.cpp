@@ -6,6 +6,7 @@
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "basictools/log/CLog.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
+#include "wrapperlib/src/Params/ReservedParameters.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
 
 #include <cstdlib>
@@ -112,7 +113,7 @@ void ProcessDataManager::SetUp(IProcessDataController* controller, IProcessorSlo
     mOutputMidi = controller->GetOutputMidiManager();
     mSetUp.store(true, std::memory_order_release);
 
-    const std::optional<ParamId> channel = controller->GetReservedInternalParamId(kMidiChannelReservedIndex, 0);
+    const std::optional<ParamId> channel = controller->GetReservedInternalParamId(kReservedMidiChannel, 0);
     mMidiChannelParam = channel ? ReservedId{*channel, true} : ReservedId{};
     if (!channel)
         CLog::GetInstance().Log("internal", CLog::kError, "Couldn't find \"MIDI Channel\" reserved param.");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "wrapperlib/src/CorvaneProcessor/Hosting/ProcessDataWithBuffers.h"
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "wrapperlib/src/CorvaneProcessor/ProcessData/OutputMessageQueue.h"
 #include "wrapperlib/src/CorvaneProcessor/ProcessData/ProcessDataServices.h"
 #include "wrapperlib/src/CorvaneProcessor/ProcessData/ProcessDataTypes.h"
@@ -59,11 +60,7 @@ public:
     static constexpr uint32_t kParamPacketCapacity = ProcessDataWithBuffers::kParamInputCapacity;
     static constexpr uint32_t kDataPacketCapacity = ProcessDataWithBuffers::kDataInputCapacity;
     /// The product's main instrument, whose descriptors name the all-notes/sounds-off parameters.
-    static constexpr uint32_t kProductInstrumentId = 73;
-    /// Origin of the values the processors report.
-    static constexpr int32_t kOriginProcessor = 3;
-    /// The reserved internal parameter "MIDI Channel" (index in the reserved internal table).
-    static constexpr uint32_t kMidiChannelReservedIndex = 5;
+    static constexpr uint32_t kProductInstrumentId = JuceCorvaneLib::kProductInstrumentId;
 
     /// Slot states that the mixer's transition logic sets and SetUpMidi obeys.
     enum SlotState : int32_t

@@ -365,7 +365,7 @@ void ProcessDataManager::DrainSlot(uint32_t slot)
         value.SetData(message.data, static_cast<size_t>(message.size));
         const auto id = static_cast<ParamId>(message.paramId);
         messages.Free(message);
-        mController->SetParam(kOriginProcessor, id, value);
+        mController->SetParam(OriginCode(EditOrigin::kProcessor), id, value);
         if (remaining < 0)
             break;
         --remaining;
@@ -379,7 +379,8 @@ void ProcessDataManager::DrainSlot(uint32_t slot)
     ParameterPacket packet;
     while (IsSetUp() && block.paramOutput[slot].Pop(packet))
     {
-        mController->SetParam(kOriginProcessor, static_cast<ParamId>(packet.index), ParamValue(packet.value));
+        mController->SetParam(OriginCode(EditOrigin::kProcessor), static_cast<ParamId>(packet.index),
+                              ParamValue(packet.value));
         if (remaining < 0)
             break;
         --remaining;

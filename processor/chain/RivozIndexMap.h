@@ -7,9 +7,10 @@
 // The module-parameter index map of the rivoz processor: the module names of its tree, the
 // parameter lists of the modules that build their lists in their constructors, and the
 // index boundaries that follow from them (children numbered one after another in
-// template order, a container's own parameters after its last child).
+// template order, a container's own parameters after its last child). The one table of the
+// layout: the effects chain and the processor take their index constants from here.
 
-namespace Corvane::dsp::RivozIndexMap
+namespace Corvane::Processor::RivozIndexMap
 {
 
 // ---- Top level (the rivoz processor, empty module name) ----
@@ -103,4 +104,4 @@ inline constexpr std::array<std::string_view, 23> LimiterParamNames{
     "SideChain",           "GRLimitEnable", "GRLimit",
 };
 
-} // namespace Corvane::dsp::RivozIndexMap
+} // namespace Corvane::Processor::RivozIndexMap

@@ -1,7 +1,7 @@
 #include "helpers/RivozIndexMapOracle.h"
 
 #include "dsp/tables/ParamNameTables.h"
-#include "dsp/tables/RivozIndexMap.h"
+#include "processor/chain/RivozIndexMap.h"
 
 #include <span>
 #include <string_view>
@@ -11,7 +11,7 @@ namespace Corvane::test
 namespace
 {
 using E = IndexMapEntry;
-namespace Map = dsp::RivozIndexMap;
+namespace Map = Processor::RivozIndexMap;
 
 struct Mapping
 {
