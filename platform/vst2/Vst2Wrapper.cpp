@@ -311,6 +311,8 @@ void Vst2Wrapper::CreateEditor()
 
 VstIntPtr Vst2Wrapper::DispatchEditor(int opcode, void* ptr)
 {
+    if (opcode == effEditGetRect && ptr != nullptr)
+        *static_cast<ERect**>(ptr) = nullptr;
     if (mEditor == nullptr)
         return 0;
     switch (opcode)
