@@ -781,7 +781,7 @@ VstIntPtr Vst2Wrapper::Dispatch(int opcode, int index, VstIntPtr value, void* pt
                 return 1;
             }
             if (value == static_cast<VstIntPtr>(CCONST('W', 'h', 'e', 'e')))
-                return 0; // no editor takes the wheel
+                return 0; // the editor's own X11 window receives the wheel
         }
         return OnUnhandledOpcode(opcode, index, value, ptr, opt);
     default:
