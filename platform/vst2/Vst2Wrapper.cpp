@@ -6,6 +6,7 @@
 #include <public.sdk/source/vst/hosting/hostclasses.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace platform::vst2
@@ -259,6 +260,7 @@ bool Vst2Wrapper::Initialise(IPluginFactory* factory, const TUID cid)
     mEffect.numInputs = 0;
     mEffect.numOutputs = std::min<int32>(outputs, 2);
     ReadParameters();
+    CreateEditor();
     mEffect.initialDelay = static_cast<t_fstInt32>(mProcessor->getLatencySamples());
     return true;
 }
@@ -292,10 +294,59 @@ void Vst2Wrapper::ReadParameters()
     mEffect.numPrograms = std::max<int32_t>(1, ProgramCount());
 }
 
+void Vst2Wrapper::CreateEditor()
+{
+    // A host with the vendor callbacks is told of an editor only when the controller makes a
+    // view; other hosts always see one.
+    char capability[] = "NIMKPIVendorSpecificCallbacks";
+    if (CallHost(audioMasterCanDo, 0, 0, capability) != 0 && !Vst2Editor::ControllerHasView(*mController))
+        return;
+    mEditor = std::make_unique<Vst2Editor>(*mController, [this](int width, int height) {
+        return CallHost(audioMasterSizeWindow, width, height) != 0;
+    });
+    mEffect.flags |= effFlagsHasEditor;
+}
+
+VstIntPtr Vst2Wrapper::DispatchEditor(int opcode, void* ptr)
+{
+    if (opcode == effEditGetRect && ptr != nullptr)
+        *static_cast<ERect**>(ptr) = nullptr;
+    if (mEditor == nullptr)
+        return 0;
+    switch (opcode)
+    {
+    case effEditGetRect:
+    {
+        if (ptr == nullptr)
+            return 0;
+        ERect* rect = mEditor->GetRect();
+        *static_cast<ERect**>(ptr) = rect;
+        return rect != nullptr ? 1 : 0;
+    }
+    case effEditOpen:
+        // The host's X11 window id travels in the pointer.
+        if (!mEditor->Open(static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(ptr))))
+        {
+            LogError("the editor could not be opened in the host's window");
+            return 0;
+        }
+        return 1;
+    case effEditIdle:
+        mEditor->Idle();
+        return 0;
+    case effEditClose:
+        mEditor->Close();
+        return 0;
+    default:
+        return 0;
+    }
+}
+
 void Vst2Wrapper::Terminate() noexcept
 {
     try
     {
+        mEditor.reset();
         if (mActive)
             Suspend();
         if (mController != nullptr)
@@ -605,9 +656,13 @@ VstIntPtr Vst2Wrapper::Dispatch(int opcode, int index, VstIntPtr value, void* pt
     switch (opcode)
     {
     case effOpen:
-    case effEditIdle:
     case effIdentify:
         return 0;
+    case effEditGetRect:
+    case effEditOpen:
+    case effEditIdle:
+    case effEditClose:
+        return DispatchEditor(opcode, ptr);
     case effSetProgram:
         SetProgram(static_cast<int32_t>(value));
         return 0;
@@ -724,7 +779,7 @@ VstIntPtr Vst2Wrapper::Dispatch(int opcode, int index, VstIntPtr value, void* pt
                 return 1;
             }
             if (value == static_cast<VstIntPtr>(CCONST('W', 'h', 'e', 'e')))
-                return 0; // no editor takes the wheel
+                return 0; // the editor's own X11 window receives the wheel
         }
         return OnUnhandledOpcode(opcode, index, value, ptr, opt);
     default:

@@ -2,10 +2,11 @@
 
 // A VST2 effect over a VST3 single-component plug-in (component, processor and edit controller
 // in one object), on the VST2 declarations of Debian's fst headers. It answers the dispatcher
-// opcodes a host needs to open, configure, play, automate, name parameters, change programs
-// and save: MIDI notes become VST3 note events, MIDI controllers reach the parameters the
+// opcodes a host needs to open, configure, play, automate, name parameters, change programs,
+// show the controller's editor and save: MIDI notes become VST3 note events, MIDI controllers reach the parameters the
 // controller's IMidiMapping names, and chunks carry both states behind two 64-bit sizes.
 
+#include "platform/vst2/Vst2Editor.h"
 #include "platform/vst3/HostProcessData.h"
 
 #include <pluginterfaces/base/ipluginbase.h>
@@ -55,6 +56,9 @@ public:
     AEffect* GetEffect() noexcept { return &mEffect; }
     /// The wrapper of an effect record made by this class.
     static Vst2Wrapper* FromEffect(AEffect* effect) noexcept;
+
+    /// The editor over the controller's "editor" view; null when the effect has none.
+    Vst2Editor* GetEditor() noexcept { return mEditor.get(); }
 
     /// The VST3 component handler the wrapped controller talks to (forwards to the host).
     Steinberg::Vst::IComponentHandler* GetComponentHandler() noexcept;
@@ -106,6 +110,8 @@ private:
     void Terminate() noexcept;
     void QueueForProcessor(int32_t index, float value) noexcept;
     void ReadParameters();
+    void CreateEditor();
+    VstIntPtr DispatchEditor(int opcode, void* ptr);
     int32_t ProgramCount() const noexcept;
     int32_t CurrentProgram() noexcept;
     void SetProgram(int32_t program);
@@ -129,6 +135,7 @@ private:
     Steinberg::Vst::IMidiMapping* mMidiMapping = nullptr;   ///< referenced, may be null
     Steinberg::Vst::IUnitInfo* mUnitInfo = nullptr;         ///< referenced, may be null
     bool mInitialised = false;
+    std::unique_ptr<Vst2Editor> mEditor;
 
     std::vector<Steinberg::Vst::ParamID> mParamIds;        ///< VST2 index -> VST3 id
     std::vector<std::atomic<float>> mPendingValues;        ///< host values for the processor

@@ -1,8 +1,10 @@
 // A tiny VST2 host over fst: it opens the built module, asks VSTPluginMain for the effect with
 // a host callback of its own, and plays, automates and saves the instrument through the
-// dispatcher, as VST2 hosts do.
+// dispatcher, as VST2 hosts do; it opens the editor in an X11 window of its own on a virtual
+// display.
 
 #include "helpers/ModuleLibrary.h"
+#include "jucecorvanelib/src/graphics/tests/helpers/VirtualDisplay.h"
 
 #include <pluginterfaces/base/ipluginbase.h>
 #include <pluginterfaces/fst/fst.h>
@@ -10,12 +12,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <set>
 #include <thread>
+#include <utility>
 #include <vector>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace
 {
@@ -29,7 +38,9 @@ constexpr int kUpdateDisplay = 42;
 struct HostState
 {
     VstIntPtr version = 2400;
-    std::string product; ///< empty: the host gives no product string
+    std::string product;            ///< empty: the host gives no product string
+    bool vendorCallbacks = false;   ///< answers "NIMKPIVendorSpecificCallbacks"
+    int sizeRequests = 0;           ///< editor window size requests
     struct Call
     {
         int opcode;
@@ -52,6 +63,13 @@ VstIntPtr HostCallback(AEffect*, int opcode, int index, VstIntPtr, void* ptr, fl
             return 0;
         std::strncpy(static_cast<char*>(ptr), gHost.product.c_str(), kVstMaxProductStrLen - 1);
         return 1;
+    case audioMasterCanDo:
+        return gHost.vendorCallbacks && std::strcmp(static_cast<const char*>(ptr), "NIMKPIVendorSpecificCallbacks") == 0
+                   ? 1
+                   : 0;
+    case audioMasterSizeWindow:
+        ++gHost.sizeRequests;
+        return 1;
     case audioMasterAutomate:
     case audioMasterBeginEdit:
     case audioMasterEndEdit:
@@ -69,11 +87,25 @@ VstIntPtr HostCallback(AEffect*, int opcode, int index, VstIntPtr, void* ptr, fl
 class Vst2HostTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { UsePrivateKnownFolders(); }
+    static void SetUpTestSuite()
+    {
+        UsePrivateKnownFolders();
+        EditorDisplay();
+    }
+
+    /// The program's virtual display, started before the module's JUCE first looks for one; the
+    /// size of the VST3 editor tests' display, so the editor chooses the same resolution.
+    static Corvane::JuceCorvaneLib::VirtualDisplay& EditorDisplay()
+    {
+        static Corvane::JuceCorvaneLib::VirtualDisplay display("1920x1080x24");
+        return display;
+    }
 
     void SetUp() override
     {
         gHost.version = 2400;
+        gHost.vendorCallbacks = false;
+        gHost.sizeRequests = 0;
         gHost.product.clear();
         gHost.calls.clear();
         ASSERT_TRUE(mModule.IsOpen()) << dlerror();
@@ -171,6 +203,7 @@ TEST_F(Vst2HostTest, EntryAndEffectRecord)
     EXPECT_TRUE(mEffect->flags & effFlagsIsSynth);
     EXPECT_TRUE(mEffect->flags & effFlagsCanReplacing);
     EXPECT_TRUE(mEffect->flags & effFlagsProgramChunks);
+    EXPECT_TRUE(mEffect->flags & effFlagsHasEditor);
     EXPECT_EQ(mEffect->numInputs, 0);
     EXPECT_EQ(mEffect->numOutputs, 2);
     EXPECT_GE(mEffect->numPrograms, 1);
@@ -325,6 +358,188 @@ TEST_F(Vst2HostTest, DisplayUpdateGestureOnlyForLive)
         Dispatch(effClose);
         mEffect = nullptr;
     }
+}
+
+/// The host's side of an editor: a display connection of its own and a mapped top-level window
+/// that the effect embeds its editor into.
+class HostEditorWindow
+{
+public:
+    HostEditorWindow(int width, int height) : mX(XOpenDisplay(nullptr))
+    {
+        if (mX == nullptr)
+            return;
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; }); // a window gone is no abort
+        mWindow = XCreateSimpleWindow(mX, DefaultRootWindow(mX), 0, 0, static_cast<unsigned>(width),
+                                      static_cast<unsigned>(height), 0, 0, 0);
+        XMapWindow(mX, mWindow);
+        XSync(mX, False);
+    }
+    ~HostEditorWindow()
+    {
+        if (mX == nullptr)
+            return;
+        XDestroyWindow(mX, mWindow);
+        XCloseDisplay(mX);
+    }
+    HostEditorWindow(const HostEditorWindow&) = delete;
+    HostEditorWindow& operator=(const HostEditorWindow&) = delete;
+
+    bool IsOpen() const noexcept { return mX != nullptr; }
+    void* Handle() const noexcept { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(mWindow)); }
+
+    unsigned Children() const
+    {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        XSync(mX, False);
+        if (XQueryTree(mX, mWindow, &root, &parent, &children, &count) == 0)
+            return 0;
+        if (children != nullptr)
+            XFree(children);
+        return count;
+    }
+
+    /// The window's pixels as 0xRRGGBB, with the embedded editor's; empty when unreadable.
+    std::vector<uint32_t> Capture(int width, int height) const
+    {
+        XImage* image = XGetImage(mX, mWindow, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                                  AllPlanes, ZPixmap);
+        std::vector<uint32_t> pixels;
+        if (image == nullptr)
+            return pixels;
+        pixels.reserve(static_cast<size_t>(width * height));
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                pixels.push_back(static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xffffffU);
+        XDestroyImage(image);
+        return pixels;
+    }
+
+private:
+    Display* mX;
+    Window mWindow = 0;
+};
+
+/// The editor cases need the virtual display.
+class Vst2EditorTest : public Vst2HostTest
+{
+protected:
+    void SetUp() override
+    {
+        if (!EditorDisplay().IsReady())
+            GTEST_SKIP() << "no X display (Xvfb missing): the VST2 editor tests need one";
+        Vst2HostTest::SetUp();
+    }
+
+    /// Runs the editor's idle calls until its picture is painted (not one colour) and holds
+    /// still; false after 20 s.
+    bool IdleUntilPainted(const HostEditorWindow& window, int width, int height, std::vector<uint32_t>& picture)
+    {
+        std::vector<uint32_t> previous;
+        int stable = 0;
+        for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+             std::chrono::steady_clock::now() < end;)
+        {
+            IdleFor(50);
+            picture = window.Capture(width, height);
+            const bool uniform = picture.empty() || std::all_of(picture.begin(), picture.end(),
+                                                                [&](uint32_t p) { return p == picture.front(); });
+            stable = !uniform && picture == previous ? stable + 1 : 0;
+            previous = picture;
+            if (stable >= 3)
+                return true;
+        }
+        return false;
+    }
+    void IdleFor(int milliseconds)
+    {
+        for (const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+             std::chrono::steady_clock::now() < end;)
+        {
+            Dispatch(effEditIdle);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    size_t ThreadCountSettled(size_t limit)
+    {
+        size_t count = ProcessThreads().size();
+        for (int wait = 0; wait < 60 && count > limit; ++wait)
+        {
+            IdleFor(50);
+            count = ProcessThreads().size();
+        }
+        return count;
+    }
+};
+
+/// The editor opens in the host's window at the size effEditGetRect gave, shows the GUI (the
+/// background colour in the margins, many colours), leaves the window empty on close, and
+/// does so 20 times without the thread count growing.
+TEST_F(Vst2EditorTest, OpensInTheHostWindowAndClosesInCycles)
+{
+    ASSERT_NE(Open(), nullptr);
+    ASSERT_TRUE(mEffect->flags & effFlagsHasEditor);
+    constexpr int kCycles = 20;
+    size_t threadsAfterFirst = 0;
+    for (int cycle = 0; cycle < kCycles; ++cycle)
+    {
+        SCOPED_TRACE("cycle " + std::to_string(cycle + 1));
+        ERect* rect = nullptr;
+        ASSERT_EQ(Dispatch(effEditGetRect, 0, 0, &rect), 1);
+        ASSERT_NE(rect, nullptr);
+        const int width = rect->right - rect->left, height = rect->bottom - rect->top;
+        // The default "GUI Size", Medium, at 80% of the GUI's size.
+        ASSERT_EQ(width, 800);
+        ASSERT_EQ(height, 496);
+        HostEditorWindow window(width, height);
+        ASSERT_TRUE(window.IsOpen());
+        ASSERT_EQ(Dispatch(effEditOpen, 0, 0, window.Handle()), 1);
+        std::vector<uint32_t> picture;
+        ASSERT_TRUE(IdleUntilPainted(window, width, height, picture));
+        EXPECT_EQ(window.Children(), 1u);
+        if (cycle == 0)
+        {
+            EXPECT_GE(std::set<uint32_t>(picture.begin(), picture.end()).size(), 64u);
+            for (const auto& [x, y] : {std::pair{6, 250}, std::pair{794, 250}, std::pair{400, 490}})
+            {
+                const uint32_t pixel = picture[static_cast<size_t>(y * width + x)];
+                for (const int shift : {16, 8, 0})
+                    EXPECT_NEAR(static_cast<int>((pixel >> shift) & 0xff), (0x15181D >> shift) & 0xff, 8)
+                        << x << "," << y;
+            }
+        }
+        Dispatch(effEditClose);
+        IdleFor(50);
+        EXPECT_EQ(window.Children(), 0u);
+        if (cycle == 0)
+            threadsAfterFirst = ProcessThreads().size();
+    }
+    EXPECT_LE(ThreadCountSettled(threadsAfterFirst), threadsAfterFirst);
+    // Idle and close without an open editor change nothing.
+    Dispatch(effEditIdle);
+    Dispatch(effEditClose);
+    EXPECT_EQ(Dispatch(effEditOpen, 0, 0, nullptr), 0);
+}
+
+/// A host with the vendor callbacks sees the editor only when the controller makes a view
+/// (the instrument's does); the effect closed with its editor open takes the editor down.
+TEST_F(Vst2EditorTest, VendorCallbackHostAndCloseWithEditorOpen)
+{
+    gHost.vendorCallbacks = true;
+    ASSERT_NE(Open(), nullptr);
+    EXPECT_TRUE(mEffect->flags & effFlagsHasEditor);
+    ERect* rect = nullptr;
+    ASSERT_EQ(Dispatch(effEditGetRect, 0, 0, &rect), 1);
+    HostEditorWindow window(rect->right - rect->left, rect->bottom - rect->top);
+    ASSERT_EQ(Dispatch(effEditOpen, 0, 0, window.Handle()), 1);
+    IdleFor(200);
+    EXPECT_EQ(window.Children(), 1u);
+    Dispatch(effClose);
+    mEffect = nullptr;
+    for (int wait = 0; wait < 100 && window.Children() != 0; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(window.Children(), 0u);
 }
 
 } // namespace

@@ -206,26 +206,26 @@ size_t CountColours(const ScreenPixels& pixels)
     return std::set<uint32_t>(pixels.argb.begin(), pixels.argb.end()).size();
 }
 
-bool Near(uint32_t argb, unsigned rgb)
+bool Near(uint32_t argb, unsigned rgb, int tolerance)
 {
     for (const int shift : {16, 8, 0})
-        if (std::abs(static_cast<int>((argb >> shift) & 0xffU) - static_cast<int>((rgb >> shift) & 0xffU)) > 8)
+        if (std::abs(static_cast<int>((argb >> shift) & 0xffU) - static_cast<int>((rgb >> shift) & 0xffU)) > tolerance)
             return false;
     return true;
 }
 
 /// Drags with the first button through XTest in small steps, letting the plug-in see each.
-void Drag(const X11Session& x11, const WindowGeometry& area, const int points[4])
+void Drag(const X11Session& x11, const WindowGeometry& area, const EditorStep& step)
 {
-    const int x0 = area.x + points[0], y0 = area.y + points[1], x1 = area.x + points[2], y1 = area.y + points[3];
+    const int x0 = area.x + step.x, y0 = area.y + step.y, x1 = area.x + step.x1, y1 = area.y + step.y1;
     x11.MovePointer(x0, y0);
     Pump(150);
     x11.PressButton(true);
     Pump(100);
     const int steps = std::max(1, std::max(std::abs(x1 - x0), std::abs(y1 - y0)) / 2);
-    for (int step = 1; step <= steps; ++step)
+    for (int move = 1; move <= steps; ++move)
     {
-        x11.MovePointer(x0 + (x1 - x0) * step / steps, y0 + (y1 - y0) * step / steps);
+        x11.MovePointer(x0 + (x1 - x0) * move / steps, y0 + (y1 - y0) * move / steps);
         Pump(10);
     }
     Pump(100);
@@ -233,9 +233,10 @@ void Drag(const X11Session& x11, const WindowGeometry& area, const int points[4]
     Pump(300);
 }
 
-/// Prints the edits of one drag per parameter; checks the expected one when asked.
-bool ReportEdits(const EditRecorder& recorder, const std::vector<EditRecorder::Event>& events,
-                 const std::map<int, float>& before, const EditorOptions& options)
+/// Prints the edits since the last check per parameter; checks that `name` was edited in one
+/// gesture and moved by `delta`.
+bool CheckEdit(const EditRecorder& recorder, const std::vector<EditRecorder::Event>& events,
+               const std::map<int, float>& before, const EditorStep& step)
 {
     struct Summary
     {
@@ -269,7 +270,7 @@ bool ReportEdits(const EditRecorder& recorder, const std::vector<EditRecorder::E
     }
     if (summaries.empty())
         std::cout << "edits     : none\n";
-    bool expectedSeen = options.expectEdit.empty();
+    bool expectedSeen = false;
     bool passed = true;
     for (const auto& [index, s] : summaries)
     {
@@ -278,7 +279,7 @@ bool ReportEdits(const EditRecorder& recorder, const std::vector<EditRecorder::E
         const juce::String name = recorder.Name(index);
         std::cout << "edits     : " << name << ": beginEdit " << s.begins << ", performEdit " << s.values
                   << ", endEdit " << s.ends << ", " << initial << " -> " << (s.values > 0 ? s.last : initial) << "\n";
-        if (name.toStdString() != options.expectEdit)
+        if (name.toStdString() != step.text)
             continue;
         expectedSeen = true;
         const double delta = static_cast<double>(s.last) - initial;
@@ -287,50 +288,333 @@ bool ReportEdits(const EditRecorder& recorder, const std::vector<EditRecorder::E
             std::cerr << "FAILED [editor] " << name << ": expected one gesture (beginEdit, values, endEdit)\n";
             passed = false;
         }
-        // One pixel of rounding either way.
-        if (std::fabs(delta - options.expectDelta) > 1.5 / 750.0)
+        if (std::fabs(delta - step.value) > step.tolerance)
         {
-            std::cerr << "FAILED [editor] " << name << " moved by " << delta << ", expected " << options.expectDelta
-                      << "\n";
+            std::cerr << "FAILED [editor] " << name << " moved by " << delta << ", expected " << step.value << "\n";
             passed = false;
         }
     }
     if (!expectedSeen)
     {
-        std::cerr << "FAILED [editor] no edit of " << options.expectEdit << "\n";
+        std::cerr << "FAILED [editor] no edit of " << step.text << "\n";
         passed = false;
     }
     return passed;
 }
 
-bool CheckPicture(const ScreenPixels& picture, const EditorOptions& options)
+bool CheckColours(const ScreenPixels& picture, int minimum)
+{
+    const size_t colours = CountColours(picture);
+    if (colours >= static_cast<size_t>(minimum))
+        return true;
+    std::cerr << "FAILED [editor] the editor shows " << colours << " colours, expected at least " << minimum << "\n";
+    return false;
+}
+
+bool CheckPixel(const ScreenPixels& picture, const EditorStep& step)
+{
+    if (step.x >= picture.width || step.y >= picture.height)
+    {
+        std::cerr << "FAILED [editor] pixel " << step.x << "," << step.y << " is outside the editor\n";
+        return false;
+    }
+    const uint32_t found = picture.argb[static_cast<size_t>(step.y * picture.width + step.x)];
+    if (Near(found, step.rgb, static_cast<int>(step.tolerance)))
+        return true;
+    char text[96];
+    std::snprintf(text, sizeof text, "pixel %d,%d is %06X, expected %06X", step.x, step.y, found & 0xffffffU, step.rgb);
+    std::cerr << "FAILED [editor] " << text << "\n";
+    return false;
+}
+
+/// UTF-8 text to code points (a broken sequence ends the text).
+std::vector<uint32_t> CodePoints(const std::string& text)
+{
+    std::vector<uint32_t> points;
+    for (size_t at = 0; at < text.size();)
+    {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        const int length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+        if (length == 0 || at + static_cast<size_t>(length) > text.size())
+            break;
+        uint32_t point = length == 1 ? lead : lead & (0x3fU >> (length - 1));
+        for (int next = 1; next < length; ++next)
+            point = (point << 6) | (static_cast<unsigned char>(text[at + static_cast<size_t>(next)]) & 0x3fU);
+        points.push_back(point);
+        at += static_cast<size_t>(length);
+    }
+    return points;
+}
+
+/// The X keysym of a character (Latin-1 keysyms are the code points; others carry a flag).
+unsigned long KeysymOfCharacter(uint32_t point)
+{
+    return point < 0x100 ? point : 0x01000000UL | point;
+}
+
+/// Runs the steps on an opened editor; the editor may be closed and reopened by a cycles step.
+class StepRunner
+{
+public:
+    StepRunner(juce::AudioPluginInstance& instance, X11Session& x11, EditRecorder& recorder,
+               const EditorOptions& options, OpenedEditor& opened)
+        : mInstance(instance), mX11(x11), mRecorder(recorder), mOptions(options), mOpened(opened)
+    {
+        StartEditSegment();
+    }
+
+    /// Runs one step; false when it failed. A failed reopen ends the run (see ExitCode).
+    bool Run(const EditorStep& step);
+    /// Non-zero when the run cannot go on: the exit code to end with.
+    int ExitCode() const noexcept { return mExitCode; }
+    bool CyclesRan() const noexcept { return mCycles > 0; }
+    int Opens() const noexcept { return 1 + mCycles; }
+    int ThreadsAfterFirstClose() const noexcept { return mThreadsAfterFirstClose; }
+    /// Checks an opened editor's size against the plug-in's window.
+    bool CheckSize(int open) const;
+
+private:
+    using Kind = EditorStep::Kind;
+
+    void StartEditSegment()
+    {
+        mBefore.clear();
+        for (juce::AudioProcessorParameter* parameter : mInstance.getParameters())
+            mBefore[parameter->getParameterIndex()] = parameter->getValue();
+        mRecorder.Take();
+    }
+    /// The editor's picture once two captures in a row agree (at most about a second).
+    bool Settled(ScreenPixels& picture)
+    {
+        std::string error;
+        ScreenPixels previous;
+        for (int attempt = 0; attempt < 20; ++attempt)
+        {
+            if (!mX11.Capture(mOpened.window, 0, 0, mOpened.area.width, mOpened.area.height, picture, error))
+                break;
+            if (attempt > 0 && picture.argb == previous.argb)
+                return true;
+            previous = picture;
+            Pump(50);
+        }
+        if (!error.empty())
+        {
+            std::cerr << "FAILED [editor] " << error << "\n";
+            return false;
+        }
+        return true;
+    }
+    void MoveTo(int x, int y)
+    {
+        mX11.MovePointer(mOpened.area.x + x, mOpened.area.y + y);
+        Pump(50);
+    }
+    void Button(bool down, int button)
+    {
+        mX11.PressButton(down, button);
+        Pump(50);
+    }
+    /// Presses and releases the key of `keysym` with the modifier keys held; false when no key
+    /// of the server's map has it.
+    bool Key(unsigned long keysym, const std::vector<int>& modifiers)
+    {
+        bool shift = false;
+        const int code = mX11.KeyCodeOf(keysym, shift);
+        bool unusedShift = false;
+        const int shiftCode = shift ? mX11.KeyCodeOf(X11Session::KeysymOfName("Shift_L"), unusedShift) : 0;
+        if (code == 0 || (shift && shiftCode == 0))
+            return false;
+        std::vector<int> held = modifiers;
+        if (shiftCode != 0)
+            held.push_back(shiftCode);
+        for (const int modifier : held)
+            mX11.PressKey(modifier, true);
+        mX11.PressKey(code, true);
+        Pump(20);
+        mX11.PressKey(code, false);
+        for (auto modifier = held.rbegin(); modifier != held.rend(); ++modifier)
+            mX11.PressKey(*modifier, false);
+        Pump(30);
+        return true;
+    }
+    bool KeyStep(const std::string& chord);
+    bool TypeStep(const std::string& text);
+    juce::AudioProcessorParameter* FindParameter(const std::string& name) const
+    {
+        for (juce::AudioProcessorParameter* parameter : mInstance.getParameters())
+            if (parameter->getName(256).toStdString() == name)
+                return parameter;
+        std::cerr << "FAILED [editor] the plug-in has no parameter \"" << name << "\"\n";
+        return nullptr;
+    }
+    bool Cycles(int count);
+
+    juce::AudioPluginInstance& mInstance;
+    X11Session& mX11;
+    EditRecorder& mRecorder;
+    const EditorOptions& mOptions;
+    OpenedEditor& mOpened;
+    std::map<int, float> mBefore; ///< values at the start of the edit segment
+    int mCycles = 0;
+    int mThreadsAfterFirstClose = -1;
+    int mExitCode = 0;
+};
+
+bool StepRunner::CheckSize(int open) const
+{
+    const std::string editorSize = SizeText(mOpened.area.width, mOpened.area.height);
+    const std::string pluginSize = SizeText(mOpened.pluginWindow.width, mOpened.pluginWindow.height);
+    if (editorSize == pluginSize)
+        return true;
+    std::cerr << "FAILED [editor] the editor is " << editorSize << ", the plug-in's window " << pluginSize
+              << (open > 1 ? " (open " + std::to_string(open) + ")" : "") << "\n";
+    return false;
+}
+
+bool StepRunner::KeyStep(const std::string& chord)
+{
+    static const std::map<std::string, const char*> modifierKeys = {
+        {"ctrl", "Control_L"}, {"shift", "Shift_L"}, {"alt", "Alt_L"}};
+    std::vector<int> modifiers;
+    std::string rest = chord;
+    for (size_t plus = rest.find('+'); plus != std::string::npos && plus + 1 < rest.size(); plus = rest.find('+'))
+    {
+        const auto modifier = modifierKeys.find(rest.substr(0, plus));
+        bool shift = false;
+        const int code = modifier != modifierKeys.end()
+                             ? mX11.KeyCodeOf(X11Session::KeysymOfName(modifier->second), shift)
+                             : 0;
+        if (code == 0)
+        {
+            std::cerr << "FAILED [editor] unknown modifier in \"" << chord << "\" (ctrl, shift, alt)\n";
+            return false;
+        }
+        modifiers.push_back(code);
+        rest = rest.substr(plus + 1);
+    }
+    unsigned long keysym = X11Session::KeysymOfName(rest);
+    if (keysym == 0 && CodePoints(rest).size() == 1)
+        keysym = KeysymOfCharacter(CodePoints(rest).front());
+    if (keysym == 0 || !Key(keysym, modifiers))
+    {
+        std::cerr << "FAILED [editor] no key \"" << rest << "\" on the display's keyboard\n";
+        return false;
+    }
+    return true;
+}
+
+bool StepRunner::TypeStep(const std::string& text)
+{
+    for (const uint32_t point : CodePoints(text))
+        if (!Key(KeysymOfCharacter(point), {}))
+        {
+            std::cerr << "FAILED [editor] no key types U+" << std::hex << point << std::dec << "\n";
+            return false;
+        }
+    return true;
+}
+
+bool StepRunner::Cycles(int count)
 {
     bool passed = true;
-    const size_t colours = CountColours(picture);
-    if (static_cast<int>(std::min<size_t>(colours, 1u << 30)) < options.minColours)
+    for (int cycle = 0; cycle < count; ++cycle)
     {
-        std::cerr << "FAILED [editor] the screenshot has " << colours << " colours, expected at least "
-                  << options.minColours << "\n";
-        passed = false;
-    }
-    for (const PixelExpectation& p : options.pixels)
-    {
-        if (p.x < 0 || p.y < 0 || p.x >= picture.width || p.y >= picture.height)
+        CloseEditor(mOpened);
+        if (mThreadsAfterFirstClose < 0)
+            mThreadsAfterFirstClose = CountThreads();
+        ++mCycles;
+        ScreenPixels picture;
+        std::string error;
+        int code = 1;
+        if (!OpenEditor(mInstance, mX11, mOptions.paintTimeout, mOpened, picture, error, code))
         {
-            std::cerr << "FAILED [editor] pixel " << p.x << "," << p.y << " is outside the editor\n";
-            passed = false;
-            continue;
+            std::cerr << "tessaro-vst3host: " << error << " (open " << Opens() << ")\n";
+            mExitCode = code;
+            return false;
         }
-        const uint32_t found = picture.argb[static_cast<size_t>(p.y * picture.width + p.x)];
-        if (!Near(found, p.rgb))
-        {
-            char text[96];
-            std::snprintf(text, sizeof text, "pixel %d,%d is %06X, expected %06X", p.x, p.y, found & 0xffffffU, p.rgb);
-            std::cerr << "FAILED [editor] " << text << "\n";
-            passed = false;
-        }
+        passed = CheckSize(Opens()) && passed;
     }
     return passed;
+}
+
+bool StepRunner::Run(const EditorStep& step)
+{
+    std::cout << "step      : " << step.written << "\n";
+    ScreenPixels picture;
+    std::string error;
+    switch (step.kind)
+    {
+    case Kind::Move:
+        MoveTo(step.x, step.y);
+        return true;
+    case Kind::Press:
+        Button(true, step.count);
+        return true;
+    case Kind::Release:
+        Button(false, step.count);
+        return true;
+    case Kind::Drag:
+        Drag(mX11, mOpened.area, step);
+        return true;
+    case Kind::Click:
+        MoveTo(step.x, step.y);
+        Button(true, step.count);
+        Button(false, step.count);
+        Pump(100);
+        return true;
+    case Kind::Wheel:
+        MoveTo(step.x, step.y);
+        // X reports the wheel as buttons 4 (up) and 5 (down).
+        for (int notch = 0; notch < std::abs(step.count); ++notch)
+        {
+            mX11.PressButton(true, step.count > 0 ? 4 : 5);
+            mX11.PressButton(false, step.count > 0 ? 4 : 5);
+            Pump(30);
+        }
+        Pump(100);
+        return true;
+    case Kind::Type:
+        return TypeStep(step.text);
+    case Kind::Key:
+        return KeyStep(step.text);
+    case Kind::Wait:
+        Pump(step.count);
+        return true;
+    case Kind::ExpectValue:
+    {
+        juce::AudioProcessorParameter* parameter = FindParameter(step.text);
+        if (parameter == nullptr)
+            return false;
+        const double value = parameter->getValue();
+        std::cout << "value     : " << step.text << " = " << value << "\n";
+        if (std::fabs(value - step.value) <= step.tolerance)
+            return true;
+        std::cerr << "FAILED [editor] " << step.text << " is " << value << ", expected " << step.value << "\n";
+        return false;
+    }
+    case Kind::ExpectEdit:
+    {
+        const bool passed = CheckEdit(mRecorder, mRecorder.Take(), mBefore, step);
+        StartEditSegment();
+        return passed;
+    }
+    case Kind::ExpectPixel:
+        return Settled(picture) && CheckPixel(picture, step);
+    case Kind::ExpectColours:
+        return Settled(picture) && CheckColours(picture, step.count);
+    case Kind::Screenshot:
+        if (!Settled(picture) || !WritePng(step.text, picture, error))
+        {
+            std::cerr << "FAILED [editor] " << (error.empty() ? "no picture for " + step.text : error) << "\n";
+            return false;
+        }
+        std::cout << "screenshot: " << step.text << ", " << SizeText(picture.width, picture.height) << ", "
+                  << CountColours(picture) << " colours\n";
+        return true;
+    case Kind::Cycles:
+        return Cycles(step.count);
+    }
+    return false;
 }
 } // namespace
 
@@ -352,74 +636,57 @@ int RunEditor(const std::string& bundlePath, const EditorOptions& options, X11Se
     Pump(100);
     EditRecorder recorder(*instance);
     const int threadsBefore = CountThreads();
-    int threadsAfterFirst = -1;
-    bool passed = true;
-    const int opens = std::max(1, options.cycles);
-    for (int open = 0; open < opens; ++open)
+    OpenedEditor opened;
+    ScreenPixels picture;
+    int code = 1;
+    if (!OpenEditor(*instance, display, options.paintTimeout, opened, picture, error, code))
     {
-        OpenedEditor opened;
-        ScreenPixels picture;
-        int code = 1;
-        if (!OpenEditor(*instance, display, options.paintTimeout, opened, picture, error, code))
+        std::cerr << "tessaro-vst3host: " << error << "\n";
+        CloseEditor(opened);
+        return code;
+    }
+    std::cout << "editor    : " << SizeText(opened.area.width, opened.area.height) << " at " << opened.area.x << ","
+              << opened.area.y << "; the plug-in's window "
+              << SizeText(opened.pluginWindow.width, opened.pluginWindow.height) << "\n";
+    if (!options.png.empty())
+    {
+        if (!WritePng(options.png, picture, error))
         {
-            std::cerr << "tessaro-vst3host: " << error << (open > 0 ? " (open " + std::to_string(open + 1) + ")" : "")
-                      << "\n";
-            CloseEditor(opened);
-            return code;
+            std::cerr << "tessaro-vst3host: " << error << "\n";
+            return 1;
         }
-        const std::string editorSize = SizeText(opened.area.width, opened.area.height);
-        const std::string pluginSize = SizeText(opened.pluginWindow.width, opened.pluginWindow.height);
-        if (open == 0)
-            std::cout << "editor    : " << editorSize << " at " << opened.area.x << "," << opened.area.y
-                      << "; the plug-in's window " << pluginSize << "\n";
-        if (editorSize != pluginSize)
+        std::cout << "screenshot: " << options.png << ", " << SizeText(picture.width, picture.height) << ", "
+                  << CountColours(picture) << " colours\n";
+    }
+    StepRunner runner(*instance, display, recorder, options, opened);
+    bool passed = runner.CheckSize(1);
+    for (const EditorStep& step : options.steps)
+    {
+        passed = runner.Run(step) && passed;
+        if (runner.ExitCode() != 0)
         {
-            std::cerr << "FAILED [editor] the editor is " << editorSize << ", the plug-in's window " << pluginSize
-                      << (open > 0 ? " (open " + std::to_string(open + 1) + ")" : "") << "\n";
+            CloseEditor(opened);
+            return runner.ExitCode();
+        }
+    }
+    CloseEditor(opened);
+    if (runner.CyclesRan())
+    {
+        // Threads the editor started may take a moment to end.
+        int threadsAfter = CountThreads();
+        for (int wait = 0; wait < 60 && threadsAfter > threadsBefore; ++wait)
+        {
+            Pump(50);
+            threadsAfter = CountThreads();
+        }
+        std::cout << "cycles    : " << runner.Opens() << " open/close, threads " << threadsBefore
+                  << " before the first open, " << runner.ThreadsAfterFirstClose() << " after the first close, "
+                  << threadsAfter << " after the last close\n";
+        if (threadsAfter > threadsBefore)
+        {
+            std::cerr << "FAILED [editor] " << threadsAfter - threadsBefore << " more threads after the cycles\n";
             passed = false;
         }
-        if (open == 0)
-        {
-            if (!options.png.empty())
-            {
-                if (!WritePng(options.png, picture, error))
-                {
-                    std::cerr << "tessaro-vst3host: " << error << "\n";
-                    return 1;
-                }
-                std::cout << "screenshot: " << options.png << ", " << SizeText(picture.width, picture.height) << ", "
-                          << CountColours(picture) << " colours\n";
-            }
-            passed = CheckPicture(picture, options) && passed;
-            if (options.drag)
-            {
-                std::map<int, float> before;
-                for (juce::AudioProcessorParameter* parameter : instance->getParameters())
-                    before[parameter->getParameterIndex()] = parameter->getValue();
-                recorder.Take();
-                Drag(display, opened.area, options.dragPoints);
-                std::cout << "drag      : " << options.dragPoints[0] << "," << options.dragPoints[1] << " -> "
-                          << options.dragPoints[2] << "," << options.dragPoints[3] << "\n";
-                passed = ReportEdits(recorder, recorder.Take(), before, options) && passed;
-            }
-        }
-        CloseEditor(opened);
-        if (open == 0)
-            threadsAfterFirst = CountThreads();
-    }
-    // Threads the editor started may take a moment to end.
-    int threadsAfter = CountThreads();
-    for (int wait = 0; wait < 60 && threadsAfter > threadsBefore; ++wait)
-    {
-        Pump(50);
-        threadsAfter = CountThreads();
-    }
-    std::cout << "cycles    : " << opens << " open/close, threads " << threadsBefore << " before the first open, "
-              << threadsAfterFirst << " after the first close, " << threadsAfter << " after the last close\n";
-    if (options.cycles > 0 && threadsAfter > threadsBefore)
-    {
-        std::cerr << "FAILED [editor] " << threadsAfter - threadsBefore << " more threads after the cycles\n";
-        passed = false;
     }
     instance->releaseResources();
     std::cout << (passed ? "passed    : editor\n" : "FAILED    : editor\n");

@@ -1,7 +1,10 @@
 #pragma once
 
 // The editor mode of tessaro-vst3host: the plug-in's own editor opened in a window of the host
-// on an X display, photographed, driven with the pointer, and opened and closed in cycles.
+// on an X display, photographed, and driven by a list of steps (pointer and keyboard input,
+// checks of parameters and pixels, open/close cycles).
+
+#include "tools/vst3host/EditorSteps.h"
 
 #include <string>
 #include <vector>
@@ -15,26 +18,12 @@ class X11Session;
 inline constexpr int kExitNoDisplay = 4;
 inline constexpr int kExitNoEditor = 5;
 
-/// A screenshot pixel the run must find (each channel within a small tolerance).
-struct PixelExpectation
-{
-    int x = 0;
-    int y = 0;
-    unsigned rgb = 0; ///< 0xRRGGBB
-};
-
 /// What the editor mode does and checks.
 struct EditorOptions
 {
-    std::string png;            ///< screenshot of the editor area, empty for none
-    bool drag = false;          ///< drag with the first button from (x0, y0) to (x1, y1)
-    int dragPoints[4] = {};     ///< in editor coordinates
-    int cycles = 0;             ///< open/close cycles; 0: open once
+    std::string png;            ///< screenshot of the editor once painted, empty for none
     double paintTimeout = 10.0; ///< seconds an opened editor may take to be painted
-    std::string expectEdit;     ///< parameter the drag must edit in one gesture, empty for none
-    double expectDelta = 0.0;   ///< its expected change (normalised)
-    std::vector<PixelExpectation> pixels;
-    int minColours = 0; ///< distinct colours the screenshot must have at least
+    std::vector<EditorStep> steps;
 };
 
 /// Runs the editor mode on the bundle with `display` already open (its window-manager atoms

@@ -1,5 +1,6 @@
 #include "tools/vst3host/X11Session.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -216,10 +217,32 @@ void X11Session::MovePointer(int x, int y) const
     XSync(AsDisplay(mDisplay), False);
 }
 
-void X11Session::PressButton(bool down) const
+void X11Session::PressButton(bool down, int button) const
 {
-    XTestFakeButtonEvent(AsDisplay(mDisplay), 1, down ? True : False, CurrentTime);
+    XTestFakeButtonEvent(AsDisplay(mDisplay), static_cast<unsigned>(button), down ? True : False, CurrentTime);
     XSync(AsDisplay(mDisplay), False);
+}
+
+int X11Session::KeyCodeOf(unsigned long keysym, bool& shift) const
+{
+    Display* display = AsDisplay(mDisplay);
+    const KeyCode code = XKeysymToKeycode(display, keysym);
+    if (code == 0)
+        return 0;
+    shift = XkbKeycodeToKeysym(display, code, 0, 0) != keysym && XkbKeycodeToKeysym(display, code, 0, 1) == keysym;
+    return code;
+}
+
+void X11Session::PressKey(int keyCode, bool down) const
+{
+    XTestFakeKeyEvent(AsDisplay(mDisplay), static_cast<unsigned>(keyCode), down ? True : False, CurrentTime);
+    XSync(AsDisplay(mDisplay), False);
+}
+
+unsigned long X11Session::KeysymOfName(const std::string& name)
+{
+    const KeySym keysym = XStringToKeysym(name.c_str());
+    return keysym == NoSymbol ? 0 : keysym;
 }
 
 } // namespace Corvane::Tools::Vst3Host

@@ -59,8 +59,15 @@ public:
 
     /// Moves the pointer to root coordinates through XTest.
     void MovePointer(int x, int y) const;
-    /// Presses or releases the first mouse button through XTest.
-    void PressButton(bool down) const;
+    /// Presses or releases a mouse button (1 left, 2 middle, 3 right, 4/5 the wheel) through
+    /// XTest.
+    void PressButton(bool down, int button = 1) const;
+    /// The key code typing X keysym `keysym`, and whether it needs Shift; 0 when no key has it.
+    int KeyCodeOf(unsigned long keysym, bool& shift) const;
+    /// Presses or releases a key through XTest.
+    void PressKey(int keyCode, bool down) const;
+    /// The keysym of a name ("Return", "a", "F1"); 0 for an unknown name.
+    static unsigned long KeysymOfName(const std::string& name);
 
 private:
     void* mDisplay = nullptr; // Display*

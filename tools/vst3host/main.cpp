@@ -5,12 +5,12 @@
 //   tessaro-vst3host test   <bundle.vst3> [--check all|scan|play|automation|state|threads|edit]
 //   tessaro-vst3host render <bundle.vst3> --midi <in.mid> --out <out.wav> [--png <out.png>]
 //                           [--rate <Hz>] [--block <frames>] [--tail-cap <s>]
-//   tessaro-vst3host editor <bundle.vst3> [--png <out.png>] [--drag x0,y0,x1,y1] [--cycles N]
-//                           [--expect-edit <name> --expect-delta <d>] [--expect-pixel x,y,RRGGBB]...
-//                           [--min-colours N] [--paint-timeout <s>] [--timeout <s>]
+//   tessaro-vst3host editor <bundle.vst3> [--png <out.png>] [--step "<steps>"]... [--steps-file <file>]...
+//                           [--paint-timeout <s>] [--timeout <s>]
 //
 // The editor mode needs an X display (DISPLAY); it exits with 4 without one and with 5 when the
-// plug-in gives no editor.
+// plug-in gives no editor. Its steps run in the order given (the syntax is in EditorSteps.cpp
+// and the usage text).
 //
 // The bundle is loaded by path, as a host loads it from its plug-in folder.
 
@@ -32,7 +32,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -61,41 +63,35 @@ int Usage()
                  "       tessaro-vst3host test <bundle.vst3> [--check all|scan|play|automation|state|threads|edit]\n"
                  "       tessaro-vst3host render <bundle.vst3> --midi <in.mid> --out <out.wav> [--png <out.png>]\n"
                  "                               [--rate <Hz>] [--block <frames>] [--tail-cap <seconds>]\n"
-                 "       tessaro-vst3host editor <bundle.vst3> [--png <out.png>] [--drag x0,y0,x1,y1] [--cycles N]\n"
-                 "                               [--expect-edit <name> --expect-delta <d>] [--expect-pixel x,y,RRGGBB]...\n"
-                 "                               [--min-colours N] [--paint-timeout <seconds>] [--timeout <seconds>]\n";
+                 "       tessaro-vst3host editor <bundle.vst3> [--png <out.png>] [--step \"<steps>\"]...\n"
+                 "                               [--steps-file <file>]... [--paint-timeout <seconds>] [--timeout <seconds>]\n"
+                 "\n"
+                 "editor: opens the editor, waits until it is painted, writes --png, then runs the\n"
+                 "--step texts and --steps-file files in the order given and closes the editor.\n"
+              << Vst3Host::kEditorStepSyntax;
     return 2;
 }
 
-/// "a,b,c,d" into `count` integers; false unless exactly that.
-bool ParseIntegers(const std::string& text, int* out, int count)
+/// Adds the steps of a text to the editor's; false (reason printed) when they do not parse.
+bool AddSteps(const std::string& text, const std::string& source, Vst3Host::EditorOptions& editor)
 {
-    const char* p = text.c_str();
-    for (int i = 0; i < count; ++i)
-    {
-        char* end = nullptr;
-        const long value = std::strtol(p, &end, 10);
-        if (end == p || value < -100000 || value > 100000 || *end != (i + 1 < count ? ',' : '\0'))
-            return false;
-        out[i] = static_cast<int>(value);
-        p = end + (i + 1 < count ? 1 : 0);
-    }
-    return true;
+    std::string error;
+    if (Vst3Host::ParseEditorSteps(text, editor.steps, error))
+        return true;
+    std::cerr << "tessaro-vst3host: " << source << ": " << error << "\n";
+    return false;
 }
 
-/// "x,y,RRGGBB".
-bool ParsePixel(const std::string& text, Vst3Host::PixelExpectation& out)
+bool AddStepsFile(const std::string& path, Vst3Host::EditorOptions& editor)
 {
-    const size_t comma = text.rfind(',');
-    int point[2] = {};
-    if (comma == std::string::npos || text.size() - comma != 7 || !ParseIntegers(text.substr(0, comma), point, 2))
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    if (!file || !(text << file.rdbuf()))
+    {
+        std::cerr << "tessaro-vst3host: cannot read the steps file " << path << "\n";
         return false;
-    char* end = nullptr;
-    const unsigned long rgb = std::strtoul(text.c_str() + comma + 1, &end, 16);
-    if (*end != '\0')
-        return false;
-    out = {point[0], point[1], static_cast<unsigned>(rgb)};
-    return true;
+    }
+    return AddSteps(text.str(), path, editor);
 }
 
 bool Parse(int argc, char** argv, Arguments& args)
@@ -124,16 +120,8 @@ bool Parse(int argc, char** argv, Arguments& args)
             args.block = std::atoi(text.c_str());
         else if (key == "--tail-cap" && value(text))
             args.tailCap = std::strtod(text.c_str(), nullptr);
-        else if (key == "--drag" && value(text) && ParseIntegers(text, args.editor.dragPoints, 4))
-            args.editor.drag = true;
-        else if (key == "--cycles" && value(text))
-            args.editor.cycles = std::atoi(text.c_str());
-        else if (key == "--expect-edit" && value(args.editor.expectEdit)) {}
-        else if (key == "--expect-delta" && value(text))
-            args.editor.expectDelta = std::strtod(text.c_str(), nullptr);
-        else if (key == "--expect-pixel" && value(text) && ParsePixel(text, args.editor.pixels.emplace_back())) {}
-        else if (key == "--min-colours" && value(text))
-            args.editor.minColours = std::atoi(text.c_str());
+        else if (key == "--step" && value(text) && AddSteps(text, "--step", args.editor)) {}
+        else if (key == "--steps-file" && value(text) && AddStepsFile(text, args.editor)) {}
         else if (key == "--paint-timeout" && value(text))
             args.editor.paintTimeout = std::strtod(text.c_str(), nullptr);
         else if (key == "--timeout" && value(text))
@@ -144,8 +132,7 @@ bool Parse(int argc, char** argv, Arguments& args)
     if (args.mode == "editor")
     {
         args.editor.png = args.png;
-        return args.editor.cycles >= 0 && args.editor.cycles <= 1000 && args.editor.paintTimeout > 0.0 &&
-               args.timeout > 0.0 && (args.editor.expectEdit.empty() || args.editor.drag);
+        return args.editor.paintTimeout > 0.0 && args.timeout > 0.0;
     }
     if (args.mode == "render")
         return !args.midi.empty() && !args.wav.empty() && args.rate > 0.0 && args.block > 0 && args.block <= 8192 &&
