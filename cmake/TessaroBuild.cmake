@@ -51,13 +51,18 @@ function(tessaro_add_gtest name)
     add_executable(${name} ${ARG_SOURCES})
     tessaro_warnings(${name})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+    set(properties TIMEOUT 300)
     if(ARG_LABELS)
-        gtest_discover_tests(${name} DISCOVERY_TIMEOUT ${TESSARO_TEST_DISCOVERY_TIMEOUT} NO_PRETTY_VALUES
-                             PROPERTIES TIMEOUT 300 LABELS "${ARG_LABELS}")
-    else()
-        gtest_discover_tests(${name} DISCOVERY_TIMEOUT ${TESSARO_TEST_DISCOVERY_TIMEOUT} NO_PRETTY_VALUES
-                             PROPERTIES TIMEOUT 300)
+        list(APPEND properties LABELS "${ARG_LABELS}")
     endif()
+    # A folder may give a program's tests an environment of their own (set before the folder's
+    # library: the global property TESSARO_TEST_ENVIRONMENT_<program>).
+    get_property(environment GLOBAL PROPERTY TESSARO_TEST_ENVIRONMENT_${name})
+    if(environment)
+        list(APPEND properties ENVIRONMENT "${environment}")
+    endif()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT ${TESSARO_TEST_DISCOVERY_TIMEOUT} NO_PRETTY_VALUES
+                         PROPERTIES ${properties})
     if(TESSARO_SANITIZE STREQUAL "thread")
         tessaro_has_concurrency_suites(concurrent ${ARG_SOURCES})
         if(concurrent)
