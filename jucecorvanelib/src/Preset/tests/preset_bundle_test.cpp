@@ -243,6 +243,10 @@ TEST_F(Bundles, MalformedArchivesLeaveTheListsUnchanged)
 
 TEST_F(Bundles, HostileEntryNamesAreRefusedBeforeAnythingIsWritten)
 {
+    // "../../x" would land beside the test's own tree, in the shared temporary folder: a file
+    // another program left there says nothing about this import.
+    const fs::path escaped = mRoot.parent_path() / "x";
+    const bool leftByAnother = fs::exists(escaped);
     for (const std::string& name : {std::string("../../x"), std::string("/abs/x")})
     {
         PresetData preset = Preset("X");
@@ -261,5 +265,6 @@ TEST_F(Bundles, HostileEntryNamesAreRefusedBeforeAnythingIsWritten)
         EXPECT_TRUE(imported.empty());
         EXPECT_TRUE(failed.empty());
     }
-    EXPECT_FALSE(fs::exists(mRoot.parent_path() / "x"));
+    if (!leftByAnother)
+        EXPECT_FALSE(fs::exists(escaped));
 }
