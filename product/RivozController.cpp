@@ -81,7 +81,7 @@ Steinberg::uint32 PLUGIN_API RivozController::getTailSamples()
                            ReadTailInput(mReverbWetOff, false).value_or(0.0f) < 0.5f &&
                            ReadTailInput(mReverbMix, true).value_or(0.0f) > 0.0f;
     // "Impulse" is stepped: one equal share of 0..1 per built-in response.
-    const auto responses = static_cast<float>(std::size(kBuiltInImpulseRows));
+    const auto responses = static_cast<float>(std::size(Processor::kBuiltInImpulseRows));
     settings.impulse = static_cast<uint32_t>(std::clamp(ReadTailInput(mImpulse, false).value_or(0.0f) * responses, 0.0f,
                                                         responses - 1.0f));
     settings.lengthFactor = ReadTailInput(mLength, true).value_or(1.0f);

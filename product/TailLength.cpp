@@ -16,9 +16,9 @@ uint32_t TailSamples(const TailSettings& settings, double sampleRate, uint32_t i
     double seconds = std::max(0.0f, settings.releaseSeconds);
     if (settings.reverbHeard)
     {
-        const auto last = static_cast<uint32_t>(std::size(kBuiltInImpulseRows) - 1);
-        const BuiltInImpulseRow& row = kBuiltInImpulseRows[std::min(settings.impulse, last)];
-        const double response = static_cast<double>(row.frames) / kBuiltInImpulseRate;
+        const auto last = static_cast<uint32_t>(std::size(Processor::kBuiltInImpulseRows) - 1);
+        const Processor::BuiltInImpulseRow& row = Processor::kBuiltInImpulseRows[std::min(settings.impulse, last)];
+        const double response = static_cast<double>(row.frames) / Processor::kBuiltInImpulseRate;
         seconds += std::max(0.0f, settings.preDelayMs) / 1000.0 +
                    response * std::clamp(settings.lengthFactor, 0.0f, 1.0f) * std::max(0.0f, settings.stretch);
     }
