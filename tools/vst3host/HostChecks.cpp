@@ -166,6 +166,7 @@ bool CheckOfflineRender(PluginHost& host, Checker& check)
 
 bool CheckPlay(PluginHost& host, Checker& check)
 {
+    CheckFirstNote(host, check);
     CheckOfflineRender(host, check);
     for (const double rate : {44100.0, 48000.0, 96000.0})
     {
@@ -367,7 +368,7 @@ bool RunHostCheck(const std::string& bundlePath, const std::string& check)
     {
         const char* name;
         bool (*run)(PluginHost&, Checker&);
-        bool inAll; ///< false: runs only when named (a fixture of its own, or a known open fault)
+        bool inAll; ///< false: runs only when named (a fixture of its own, or a part of another check)
     };
     const Entry entries[] = {{"scan", CheckScan, true},           {"play", CheckPlay, true},
                              {"firstnote", CheckFirstNote, false},
