@@ -211,7 +211,6 @@ void HammerCore::ApplyRivozModel()
 
     const bool modelChanged = !full && int32_t(m) != mCurrentModel;
     const bool interactive = !full;
-    const bool first = mCurrentModel < 0; // nothing has sounded yet
 
     mCurrentModel = int32_t(m);
     mCurrentMicKind = int32_t(k);
@@ -292,9 +291,10 @@ void HammerCore::ApplyRivozModel()
     else
         engine.SetParamNormalized(kEngineStereoWidth, width);
 
-    // The first model plays from the first sample: a note at the very start is struck, not
-    // dropped while a grace time runs out.
-    if (first)
+    // Until a note has been struck there is nothing for the grace time to hide: every model
+    // loaded before then (the default one, then the host's or the preset's) is asked for at
+    // once, so a note at the very start is struck, not dropped.
+    if (!mNoteStruck)
         engine.Settle();
 
     if (!IsPresetLoading() && HasPresetLoadedOnce() && interactive)
@@ -416,7 +416,10 @@ void HammerCore::HandleNoteEvents(const dsp::ModuleProcessData& data)
                 SendNoteCommand(orro::kCmdNoteOff, note, curved);
         }
         else if (noteOn && curved != 0.0f)
+        {
             SendNoteCommand(orro::kCmdNoteOn, note, curved);
+            mNoteStruck = true;
+        }
         else
             SendNoteCommand(orro::kCmdNoteOff, note, curved);
     }

@@ -113,6 +113,7 @@ private:
     int32_t mCurrentModel = -1;
     int32_t mCurrentMicKind = -1;
     int32_t mCurrentMicIndex = -1;
+    bool mNoteStruck = false; ///< a note-on has reached the engine since construction
 
     dsp::AlignedBuffer mChannelStore; ///< engine 0..3, ramp, mix 0..1, limiter input 0..1
     float* mEngineOut[4] = {};

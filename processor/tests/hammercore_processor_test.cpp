@@ -107,6 +107,30 @@ TEST(HammerCoreProcessor, ANoteSoundsInStereoAndDiesAwayAfterItsRelease)
     EXPECT_EQ(host.GetParamValue(HammerCore::kMidiVelocityFeedback), 0.0f);
 }
 
+TEST(HammerCoreProcessor, ANoteInTheFirstBlockSoundsAsOneStruckLater)
+{
+    // Fresh processors get the product's values (a model other than the start-up one) in their
+    // first block, as a host's first process call brings them; one is struck in that same
+    // block, the other 0.1 s later.
+    constexpr double kLater = 0.1;
+    Recording recordings[2];
+    for (const int run : {0, 1})
+    {
+        InProcessHost host(48000.0f, false);
+        std::vector<std::string> warnings;
+        Corvane::Tools::Render::QueueDefaults(host, hammercore_test::ProductDefaults(), warnings);
+        if (run == 1)
+            host.Run(kLater);
+        host.NoteOn(60, 100);
+        host.Run(0.5, &recordings[run]);
+    }
+    EXPECT_GT(recordings[0].Peak(0, 480), 1e-3f) << "the first note sounds within 10 ms";
+    const float first = recordings[0].Peak();
+    const float later = recordings[1].Peak();
+    ASSERT_GT(later, 1e-3f);
+    EXPECT_NEAR(20.0f * std::log10(first / later), 0.0f, 1.0f) << "as loud as the later note";
+}
+
 TEST(HammerCoreProcessor, AFullyBypassedChainPassesTheEngineOutputBitExactly)
 {
     InProcessHost host;

@@ -65,8 +65,8 @@ RenderedAudio RenderScore(ProcessorHost& processor, const MidiScore& score,
 
     QueueDefaults(processor, defaults, warnings);
     processor.ProcessBlock();
-    // The model's state is still being applied after set-up: wait for it (up to 2 s) before the
-    // first note, or the notes of the first blocks would be dropped.
+    // An engine still applying the model's state after set-up reports loading: wait for it (up
+    // to 2 s) before the first note, or the notes of the first blocks would be dropped.
     processor.ProcessWhileLoading(static_cast<uint32_t>(2.0 * rate / block));
 
     const ControllerMap map = ControllerMap::ForProcessor(processor);

@@ -67,6 +67,10 @@ public:
             EXPECT_TRUE(warnings.empty()) << warnings.front();
             ProcessBlock();
             ProcessWhileLoading(4000); // the model's state is applied before anything plays
+            // The hosting path hands every written value on once more in a later block; a test's
+            // direct write into the tree before then would be overwritten by the default.
+            for (uint32_t b = 0; b < 16 && GetHandler()->GetRebufferizer().GetPendingCount() > 0; ++b)
+                ProcessBlock();
         }
     }
 
