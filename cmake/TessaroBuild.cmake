@@ -192,6 +192,7 @@ endfunction()
 # tessaro_folder_library(<target> [LIBS ...] [TEST_LIBS ...] [ENTRY_SOURCES ...]
 #                        [DISPLAY_TESTS ...] [TEST_GROUPS ...])
 # A static library made of every .cpp/.h below the calling folder except tests/ and the
+# EXCLUDE_DIRS names sub-folders that hold a library of their own.
 # ENTRY_SOURCES (the exported entry points of a module built on the library, compiled into
 # that module only, or the sources of another library of the folder that builds on this one). With TESSARO_BUILD_TESTS:
 # - <target>_test_support: the folder's test helpers (tests/helpers/*.cpp, or headers only),
@@ -199,10 +200,13 @@ endfunction()
 # - the folder's test programs (tessaro_folder_tests), linked with the folder's test support
 #   and TEST_LIBS.
 function(tessaro_folder_library target)
-    cmake_parse_arguments(ARG "" "" "LIBS;TEST_LIBS;ENTRY_SOURCES;DISPLAY_TESTS;TEST_GROUPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "LIBS;TEST_LIBS;ENTRY_SOURCES;DISPLAY_TESTS;TEST_GROUPS;EXCLUDE_DIRS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
          ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
     list(FILTER sources EXCLUDE REGEX "/tests/")
+    foreach(dir ${ARG_EXCLUDE_DIRS})
+        list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${dir}/")
+    endforeach()
     foreach(entry ${ARG_ENTRY_SOURCES})
         get_filename_component(entry ${entry} ABSOLUTE)
         list(REMOVE_ITEM sources ${entry})

@@ -45,6 +45,8 @@ IViewControlled::IViewControlled(IParameterControllerGenerator* generator, std::
 
 IViewControlled::~IViewControlled()
 {
+    // A widget destroyed mid-drag still closes its gestures, while the controllers exist.
+    mPressEditScope.EndAll();
     if (mOwner != nullptr && mOwner->GetParameterView() == this)
         mOwner->SetParameterView(nullptr);
     mTooltipName.clear();
@@ -339,6 +341,7 @@ void IViewControlled::InitParameterControllers(const std::vector<std::int32_t>& 
 
 void IViewControlled::ReleaseEntries()
 {
+    mPressEditScope.EndAll();
     for (ParamControllerEntry& entry : mEntries)
         if (entry.mController)
         {
@@ -472,6 +475,7 @@ void IViewControlled::SetParamIdAt(int index, std::int32_t paramId)
     if (index < 0 || static_cast<std::size_t>(index) >= mEntries.size())
         return;
     ParamControllerEntry& entry = mEntries[static_cast<std::size_t>(index)];
+    mPressEditScope.EndGesture(entry.mParamId);
     entry.mParamId = paramId;
     if (paramId == -1)
     {

@@ -8,6 +8,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
 #include "jucecorvanelib/src/DeclarativeUI/MidiAssignable.h"
+#include "jucecorvanelib/src/DeclarativeUI/PressEditScope.h"
 
 #include <cstdint>
 #include <deque>
@@ -172,6 +173,8 @@ public:
     bool IsTooltipDescription() const noexcept { return mTooltipDescription; }
     void SetTooltipDescription(bool description) noexcept { mTooltipDescription = description; }
     juce::Colour GetParamColour() const noexcept { return mParamColour; }
+    /// Every parameter write a user makes through the widget goes through it.
+    PressEditScope& GetPressEditScope() noexcept { return mPressEditScope; }
 
 protected:
     /// The widgets emit the binding's signals through these; nothing when never asked for.
@@ -204,6 +207,7 @@ private:
     SmartComponent* mOwner = nullptr;
     /// The slots' callables check it, so a slot outliving this object does nothing.
     std::shared_ptr<int> mAlive = std::make_shared<int>(0);
+    PressEditScope mPressEditScope{*this};
 };
 
 } // namespace Corvane::JuceCorvaneLib::DeclarativeUI

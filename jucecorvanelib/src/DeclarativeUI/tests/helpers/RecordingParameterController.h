@@ -103,7 +103,10 @@ public:
     {
         mJournal.push_back("create " + std::to_string(paramId));
         const auto it = mItemCounts.find(paramId);
-        return std::make_unique<RecordingController>(paramId, it == mItemCounts.end() ? 0 : it->second, mJournal);
+        const int items = it == mItemCounts.end() ? 0 : it->second;
+        if (mRecordGestures)
+            return std::make_unique<GestureRecordingController>(paramId, items, mJournal);
+        return std::make_unique<RecordingController>(paramId, items, mJournal);
     }
     void RebindParameterController(IParameterController& controller, std::int32_t paramId,
                                    IViewControlled*) override
@@ -115,6 +118,8 @@ public:
 
     std::map<std::int32_t, int> mItemCounts;
     std::vector<std::string> mJournal;
+    /// Controllers journal their gestures too ("begin <id>", "end <id>").
+    bool mRecordGestures = false;
 };
 
 /// A controlled widget that records its refreshes and parameter-id notices.
