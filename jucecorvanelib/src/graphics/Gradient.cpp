@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <utility>
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -239,8 +240,33 @@ juce::FillType Gradient::ToFillType(juce::Rectangle<float> area, juce::Colour ba
     const juce::ColourGradient gradient = ToColourGradient(area, baseColour);
     if (mType != kGradientAngular)
         return juce::FillType(gradient);
+    return AngularFillType(gradient, area);
+}
+
+juce::FillType AngularFillType(const juce::ColourGradient& gradient, juce::Rectangle<float> area)
+{
     return juce::FillType(RenderAngularGradient(gradient, area),
                           juce::AffineTransform::translation(std::floor(area.getX()), std::floor(area.getY())));
+}
+
+void RescaleColourStops(juce::ColourGradient& gradient, double factor)
+{
+    const int count = gradient.getNumColours();
+    if (factor == 1.0 || count == 0 || !(factor > 0.0))
+        return;
+    std::vector<std::pair<double, juce::Colour>> stops;
+    for (int i = 0; i < count; ++i)
+    {
+        const double position = gradient.getColourPosition(i) * factor;
+        if (position <= 1.0)
+            stops.emplace_back(position, gradient.getColour(i));
+    }
+    const juce::Colour atOne =
+        factor < 1.0 ? gradient.getColour(count - 1) : gradient.getColourAtPosition(1.0 / factor);
+    gradient.clearColours();
+    for (const auto& [position, colour] : stops)
+        gradient.addColour(position, colour);
+    gradient.addColour(1.0, atOne);
 }
 
 juce::Image RenderAngularGradient(const juce::ColourGradient& gradient, juce::Rectangle<float> area)

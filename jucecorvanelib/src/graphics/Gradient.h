@@ -96,5 +96,12 @@ void AddGradientAttributes(AttributesDescription& description, const std::string
 /// The angular fill of a library gradient drawn into an image covering `area`: a point takes
 /// the colour at its clockwise angle around point1, measured from the direction of point2.
 juce::Image RenderAngularGradient(const juce::ColourGradient& gradient, juce::Rectangle<float> area);
+/// RenderAngularGradient as a fill placed over `area`.
+juce::FillType AngularFillType(const juce::ColourGradient& gradient, juce::Rectangle<float> area);
+
+/// Scales the stop positions by `factor` so that the stops cover that share of the line (an
+/// angular gradient: of one turn). Below 1 a stop at 1 repeats the last colour; above 1 the
+/// stops beyond 1 give way to one stop at 1 holding the colour found there; 1 changes nothing.
+void RescaleColourStops(juce::ColourGradient& gradient, double factor);
 
 } // namespace Corvane::JuceCorvaneLib
