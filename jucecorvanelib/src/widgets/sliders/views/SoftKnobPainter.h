@@ -10,12 +10,14 @@
 
 #include "jucecorvanelib/src/graphics/Gradient.h"
 #include "jucecorvanelib/src/graphics/ShadowEffect.h"
+#include "jucecorvanelib/src/Utils/XMLUtils.h"
 
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -40,6 +42,17 @@ enum class ShadowPosition : int32_t
 inline constexpr int32_t kCenterUnderEverything = 0;
 inline constexpr int32_t kCenterOverOutlines = 1;
 inline constexpr int32_t kCenterOverOutlinesRing = 2;
+
+/// Where the knob's configuration errors say they come from.
+inline constexpr const char* kSoftKnobLocation = "jucecorvanelib/src/widgets/sliders/views/SoftKnob";
+
+/// "under-everything" 0, "over-outlines" 1, "over-outlines-ring" 2; anything else throws
+/// CException "<element>: unknown <attribute> : '<text>'".
+int32_t ParseCenterPosition(std::string_view text, const std::string& elementName,
+                            std::string_view attribute = "center-position");
+/// "all" 0, "foreground" 1, "background" 2; anything else throws
+/// CException "<element>: unknown ring shadow position : '<text>'".
+int32_t ParseRingShadowPosition(std::string_view text, const std::string& elementName);
 
 /// The default extent of the sweep on each side of 12 o'clock (153 degrees).
 inline constexpr float kSoftKnobDefaultAngle = 2.670354f;
@@ -142,7 +155,13 @@ struct SoftKnobSettings
     ShadowEffect mRingInnerShadow;
     ShadowEffect mRingDropShadow;
     ShadowEffect mCenterValueDropShadow;
+    std::string mNoiseTexture;                   ///< image name; empty without noise
+    std::string mCenterTextFont = "Corvane.ttf"; ///< font name
 
+    /// Reads the attributes (element, then style) in their fixed order with their checks;
+    /// errors throw CException led by the element's name. Members read before a failing check
+    /// keep their new values.
+    void ReadFromXML(const XmlNode* node, const XmlNode* style, const BasicShared& shared);
     /// True when a centre colour is set; only then are hover zones tracked.
     bool HasCenterColours() const noexcept;
     /// The derived sizes: a zero centre size or ring thickness is made to fill 0.94 of the radius.
