@@ -334,3 +334,35 @@ TEST(SoftKnobDrawing, FeedbackRepaintAreaIncludesTheTop)
     const juce::Point<float> low = geometry.PointAt(geometry.Theta(0.2f), geometry.CentreLineRadius());
     EXPECT_LE(area.getX(), static_cast<int>(low.x - geometry.RingPixels() / 2.0f - 3.0f));
 }
+
+TEST(SoftKnobGeometry, HitRadiusSpanBoundsAndZones)
+{
+    SoftKnobGeometry wide;
+    wide.mWidth = 100;
+    wide.mHeight = 60;
+    // 0.5 of half the smaller side: distances from (50, 30) rounded down up to 15.
+    EXPECT_TRUE(wide.IsWithinHitRadius(65.9f, 30.0f, 0.5f));
+    EXPECT_FALSE(wide.IsWithinHitRadius(66.1f, 30.0f, 0.5f));
+    EXPECT_TRUE(wide.IsWithinHitRadius(99.0f, 59.0f, 0.0f));
+
+    const SoftKnobGeometry geometry = GeometryOf(DefaultSettings());
+    EXPECT_EQ(geometry.SpanBounds(1.5f, 6.0f), geometry.SpanBounds(1.0f, 6.0f));
+    EXPECT_EQ(geometry.SpanBounds(NAN, 6.0f), geometry.SpanBounds(0.0f, 6.0f));
+    EXPECT_EQ(geometry.SpanBounds(0.5f, 6.0f), juce::Rectangle<float>(47.0f, 7.0f, 6.0f, 6.0f));
+
+    // Half-way between the disc (0.54 R0) and the ring's inner edge (0.6 R0) is 0.57 R0.
+    EXPECT_EQ(geometry.ZoneAt(50.0f, 50.0f - 0.58f * 50.0f), 1);
+    EXPECT_EQ(geometry.ZoneAt(50.0f, 50.0f - 0.56f * 50.0f), 0);
+    EXPECT_EQ(geometry.ZoneAt(50.0f, 95.0f), 0); // below the sweep
+}
+
+TEST(SoftKnobGeometry, EffectiveSizes)
+{
+    SoftKnobSettings settings = DefaultSettings();
+    settings.mHoverRadius = 0.5f;
+    settings.mHoverRingThickness = 0.2f;
+    EXPECT_FLOAT_EQ(SoftKnobGeometry::Effective(settings, 10, 10, false, 0.7f, false).mRadius, 1.0f);
+    EXPECT_FLOAT_EQ(SoftKnobGeometry::Effective(settings, 10, 10, false, 0.0f, true).mRadius, 0.5f);
+    EXPECT_FLOAT_EQ(SoftKnobGeometry::Effective(settings, 10, 10, true, 0.5f, false).mRadius, 0.75f);
+    EXPECT_FLOAT_EQ(SoftKnobGeometry::Effective(settings, 10, 10, true, 0.5f, true).mRingThickness, 0.3f);
+}

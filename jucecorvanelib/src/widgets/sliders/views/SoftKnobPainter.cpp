@@ -130,6 +130,48 @@ bool SoftKnobGeometry::IsFullCircle() const noexcept
            std::abs(static_cast<double>(mLeftAngle) - kPiD) <= 0.001;
 }
 
+SoftKnobGeometry SoftKnobGeometry::Effective(const SoftKnobSettings& settings, int width, int height,
+                                             bool hoverAnimation, float hoverAmount, bool hovered)
+{
+    const auto pick = [&](float normal, float hover) {
+        if (hoverAnimation)
+            return (1.0f - hoverAmount) * normal + hoverAmount * hover;
+        return hovered ? hover : normal;
+    };
+    SoftKnobGeometry geometry;
+    geometry.mWidth = width;
+    geometry.mHeight = height;
+    geometry.mAngle = settings.mAngle;
+    geometry.mLeftAngle = settings.mLeftAngle;
+    geometry.mRadius = pick(settings.mRadius, settings.mHoverRadius);
+    geometry.mRingThickness = pick(settings.mRingThickness, settings.mHoverRingThickness);
+    geometry.mCenterSize = pick(settings.mCenterSize, settings.mHoverCenterSize);
+    return geometry;
+}
+
+bool SoftKnobGeometry::IsWithinHitRadius(float x, float y, float radius) const noexcept
+{
+    if (!(radius > 0.0f))
+        return true;
+    const float distance = std::floor(std::hypot(x - CentreX(), y - CentreY()));
+    return distance <= radius * std::min(CentreX(), CentreY());
+}
+
+juce::Rectangle<float> SoftKnobGeometry::SpanBounds(float value, float size) const noexcept
+{
+    const juce::Point<float> at = PointAt(Theta(Clamp01(value)), 0.8f * BaseRadius());
+    return {at.x - size / 2.0f, at.y - size / 2.0f, size, size};
+}
+
+int SoftKnobGeometry::ZoneAt(float x, float y) const noexcept
+{
+    const float angle = std::atan2(x - CentreX(), CentreY() - y);
+    const float distance = std::hypot(x - CentreX(), y - CentreY());
+    const float r0 = BaseRadius();
+    const float halfWay = ((1.0f - mRingThickness) * r0 + mCenterSize * r0) / 2.0f;
+    return distance >= halfWay && std::abs(angle) <= mAngle + 0.1f ? 1 : 0;
+}
+
 // ---- Painter -------------------------------------------------------------------------------
 
 SoftKnobPainter::SoftKnobPainter(juce::Graphics& g, const SoftKnobSettings& settings,

@@ -200,6 +200,19 @@ struct SoftKnobGeometry
     juce::Rectangle<float> Square(float radius) const noexcept;
     /// Both extents within 0.001 of pi.
     bool IsFullCircle() const noexcept;
+
+    /// The geometry in effect for a component of that size: with the hover animation the
+    /// hover sizes are blended in by `hoverAmount`, otherwise taken while `hovered`.
+    static SoftKnobGeometry Effective(const SoftKnobSettings& settings, int width, int height, bool hoverAnimation,
+                                      float hoverAmount, bool hovered);
+    /// True when the point is within `radius` (a fraction of half the smaller side, float
+    /// halves) of the centre, the distance rounded down; a radius not above 0 accepts all.
+    bool IsWithinHitRadius(float x, float y, float radius) const noexcept;
+    /// The square of side `size` about the point at 0.8 R0 of the value (clamped, NaN as 0).
+    juce::Rectangle<float> SpanBounds(float value, float size) const noexcept;
+    /// 1 when the point lies on the ring side of half-way between the disc's edge and the
+    /// ring's inner edge, within the right extent plus 0.1 on either side; else 0 (the centre).
+    int ZoneAt(float x, float y) const noexcept;
 };
 
 /// One arc of the ring: a value range with its colour and band.
