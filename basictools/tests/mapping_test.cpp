@@ -3,6 +3,7 @@
 #include "basictools/math/mapping/PotardMapper.h"
 #include "basictools/math/mapping/PotardMapping.h"
 #include "basictools/math/mapping/PotardMappingFactory.h"
+#include "basictools/math/mapping/ValueFormatting.h"
 
 #include <gtest/gtest.h>
 
@@ -601,5 +602,67 @@ TEST(MapRangeWithCurveTest, StraightCurvedAndStepped)
     for (const Case& c : cases)
     {
         EXPECT_TRUE(NearlyEqual(MapRangeWithCurve(c.x0, c.y0, c.x1, c.y1, c.x, c.curve), c.expected)) << c.label;
+    }
+}
+
+// ---- value texts ---------------------------------------------------------------------------
+
+TEST(ValueFormatting, FormatFloatValue)
+{
+    struct Case
+    {
+        float value;
+        int decimals;
+        const char* text;
+    };
+    for (const Case& c : {Case{0.0004f, -1, "0.00"}, Case{0.5f, -1, "0.500"}, Case{5.0f, -1, "5.00"},
+                          Case{50.0f, -1, "50.0"}, Case{500.0f, -1, "500"}, Case{-0.00001f, 3, "0.000"},
+                          Case{-0.4f, 0, "0"}, Case{2.5f, 0, "3"}, Case{-2.5f, 0, "-3"}, Case{1.23456f, 2, "1.23"},
+                          Case{1.0e30f, 60, ""}})
+        EXPECT_EQ(Corvane::FormatFloatValue(c.value, c.decimals), c.text) << c.value << " / " << c.decimals;
+}
+
+TEST(ValueFormatting, PotardValueModes)
+{
+    struct Case
+    {
+        int precision;
+        int finePrecision;
+        int mode;
+        float value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1, 3, 2, 2.5f, "2.5"},   {1, 3, 2, 2.125f, "2.125"}, {1, 3, 2, 2.0f, "2.0"},
+        {0, 2, 2, 2.0f, "2"},     {3, 1, 2, 2.0f, "2.000"},   {1, 3, 0, 2.125f, "2.1"},
+        {1, 3, 1, 2.0f, "2.000"}, {1, 3, 7, 2.0f, "2.000"},   {-1, -1, 0, 50.0f, "50.0"},
+        {-1, 3, 2, 50.0f, "50.0"},
+    };
+    for (const Case& c : cases)
+    {
+        PotardMapper mapper;
+        mapper.SetPrecision(c.precision);
+        mapper.SetFinePrecision(c.finePrecision);
+        EXPECT_EQ(mapper.FormatValue(c.value, c.mode), c.text)
+            << c.precision << "/" << c.finePrecision << " mode " << c.mode << " value " << c.value;
+    }
+}
+
+TEST(ValueFormatting, PrecisionResidueIsFineMinusCoarseRounding)
+{
+    struct Case
+    {
+        int precision;
+        int finePrecision;
+        float value;
+        float residue;
+    };
+    for (const Case& c : {Case{1, 3, 2.125f, 0.025f}, Case{0, 2, 2.25f, 0.25f}, Case{2, 2, 1.234f, 0.0f},
+                          Case{1, 3, -2.125f, -0.025f}})
+    {
+        PotardMapper mapper;
+        mapper.SetPrecision(c.precision);
+        mapper.SetFinePrecision(c.finePrecision);
+        EXPECT_NEAR(mapper.PrecisionResidue(c.value), c.residue, 1e-5f) << c.value;
     }
 }

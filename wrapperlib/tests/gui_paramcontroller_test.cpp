@@ -470,7 +470,7 @@ TEST_F(ControllerTest, DescriptorReadings)
     DevazGuiParamController controller(mManager, id, nullptr, nullptr, mManager.GetParamDescriptor(id), nullptr);
     EXPECT_TRUE(controller.IsBypass());
     EXPECT_TRUE(controller.IsMapAssignable());
-    EXPECT_TRUE(controller.IsResetable());
+    EXPECT_TRUE(controller.CanReset());
     EXPECT_FALSE(controller.AffectsModifiedState());
     EXPECT_FALSE(controller.IsDataParam());
     EXPECT_EQ(controller.GetMidiPrefixName(), "FX");

@@ -1,7 +1,7 @@
-// Parameter values, descriptor defaults and the value-text formatting.
+// Parameter values, descriptor defaults and the value curve.
 #include "wrapperlib/src/Params/ParamDescriptor.h"
 #include "wrapperlib/src/Params/ParamValue.h"
-#include "wrapperlib/src/Params/ValueFormatting.h"
+#include "basictools/math/mapping/MapRangeWithCurve.h"
 
 #include "basictools/tests/LogCapture.h"
 
@@ -14,6 +14,7 @@
 #include <vector>
 
 using namespace Corvane;
+using Corvane::MappingTools::MapRangeWithCurve;
 
 namespace
 {
@@ -187,47 +188,6 @@ TEST(ParamDescriptorDefaults, DefaultsAndFlagRange)
     descriptor.mMapping = MappingTools::PotardMapper(20.0f, 20000.0f, MappingTools::kMappingExponential, 3.0f);
     const ParamDescriptor copy(descriptor);
     EXPECT_FLOAT_EQ(copy.mMapping.NormalizedToValue(0.5f), descriptor.mMapping.NormalizedToValue(0.5f));
-}
-
-TEST(ValueFormatting, FormatFloatValue)
-{
-    struct Case
-    {
-        float value;
-        int decimals;
-        const char* text;
-    };
-    for (const Case& c : {Case{0.0004f, -1, "0.00"}, Case{0.5f, -1, "0.500"}, Case{5.0f, -1, "5.00"},
-                          Case{50.0f, -1, "50.0"}, Case{500.0f, -1, "500"}, Case{-0.00001f, 3, "0.000"},
-                          Case{-0.4f, 0, "0"}, Case{2.5f, 0, "3"}, Case{-2.5f, 0, "-3"}, Case{1.23456f, 2, "1.23"},
-                          Case{1.0e30f, 60, ""}})
-        EXPECT_EQ(FormatFloatValue(c.value, c.decimals), c.text) << c.value << " / " << c.decimals;
-}
-
-TEST(ValueFormatting, PotardValueModes)
-{
-    struct Case
-    {
-        int precision;
-        int finePrecision;
-        int mode;
-        float value;
-        const char* text;
-    };
-    const Case cases[] = {
-        {1, 3, 2, 2.5f, "2.5"},   {1, 3, 2, 2.125f, "2.125"}, {1, 3, 2, 2.0f, "2.0"},
-        {0, 2, 2, 2.0f, "2"},     {3, 1, 2, 2.0f, "2.000"},   {1, 3, 0, 2.125f, "2.1"},
-        {1, 3, 1, 2.0f, "2.000"}, {1, 3, 7, 2.0f, "2.000"},   {-1, -1, 0, 50.0f, "50.0"},
-        {-1, 3, 2, 50.0f, "50.0"},
-    };
-    for (const Case& c : cases)
-    {
-        MappingTools::PotardMapper mapper;
-        mapper.SetPrecision(c.precision);
-        mapper.SetFinePrecision(c.finePrecision);
-        EXPECT_EQ(FormatPotardValue(mapper, c.value, c.mode), c.text)
-            << c.precision << "/" << c.finePrecision << " mode " << c.mode << " value " << c.value;
-    }
 }
 
 TEST(ValueFormatting, MapRangeWithCurve)

@@ -1,5 +1,7 @@
 #include "basictools/math/mapping/PotardMapper.h"
 
+#include "basictools/math/mapping/ValueFormatting.h"
+
 namespace Corvane::MappingTools
 {
 
@@ -113,6 +115,34 @@ float PotardMapper::ToNormalized(float value) const noexcept
     if (mReverse)
         q = 1.0f - q;
     return ClampPosition(q);
+}
+
+std::string PotardMapper::FormatValue(float value, int mode) const
+{
+    if (mode == kTextModePrecision)
+        return FormatFloatValue(value, mPrecision);
+    if (mode != kTextModeFineTrimmed)
+        return FormatFloatValue(value, mFinePrecision);
+
+    const int precision = ResolveDecimals(mPrecision, value);
+    const int finePrecision = ResolveDecimals(mFinePrecision, value);
+    if (precision >= finePrecision)
+        return FormatFloatValue(value, precision);
+
+    std::string text = FormatFloatValue(value, finePrecision);
+    const size_t surplus = static_cast<size_t>(finePrecision - precision);
+    if (text.size() > surplus && text.find_first_not_of('0', text.size() - surplus) == std::string::npos)
+    {
+        text.resize(text.size() - surplus);
+        if (!text.empty() && text.back() == '.')
+            text.pop_back();
+    }
+    return text;
+}
+
+float PotardMapper::PrecisionResidue(float value) const
+{
+    return std::stof(FormatFloatValue(value, mFinePrecision)) - std::stof(FormatFloatValue(value, mPrecision));
 }
 
 } // namespace Corvane::MappingTools

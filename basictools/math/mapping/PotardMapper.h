@@ -2,6 +2,8 @@
 
 #include "basictools/math/mapping/PotardMappingFactory.h"
 
+#include <string>
+
 namespace Corvane::MappingTools
 {
 
@@ -14,6 +16,14 @@ namespace Corvane::MappingTools
 class PotardMapper
 {
 public:
+    /// Text modes of FormatValue.
+    enum TextMode : int
+    {
+        kTextModePrecision = 0,   ///< the precision
+        kTextModeFine = 1,        ///< the fine precision (also any mode other than 0 and 2)
+        kTextModeFineTrimmed = 2, ///< the fine precision without the zeros the precision would not show
+    };
+
     /// Linear over 0..1, automatic precisions, not reversed.
     PotardMapper() noexcept;
     /// Builds its mapping with CreatePotardMapping(type, order, center) (its errors pass on);
@@ -59,6 +69,14 @@ public:
     /// The knob runs backwards.
     void SetReverse(bool reverse) noexcept { mReverse = reverse; }
     bool IsReverse() const noexcept { return mReverse; }
+
+    /// The plain value printed with the precisions (FormatFloatValue): mode 0 the precision,
+    /// mode 2 the fine precision with the trailing zeros that the precision would not show cut
+    /// (the decimal point too when nothing follows it), any other mode the fine precision.
+    std::string FormatValue(float value, int mode) const;
+    /// The plain value rounded to the fine precision minus the same rounded to the precision,
+    /// both read back from their texts.
+    float PrecisionResidue(float value) const;
 
     /// The active mapping yields plain values itself (no scaling into min..max).
     bool IsAbsolute() const noexcept { return mAbsolute; }

@@ -65,6 +65,14 @@ public:
     virtual int GetIntProperty2() const = 0;
     /// The mapping between normalised and plain values.
     virtual const MappingTools::PotardMapper& GetMapping() const = 0;
+    /// The unit written after the value text; empty when the parameter has none.
+    virtual const std::string& GetUnit() const
+    {
+        static const std::string none;
+        return none;
+    }
+    /// False when the parameter refuses a reset to its default (a double-click does nothing).
+    virtual bool CanReset() const { return true; }
 
     /// True when the parameter holds a data value (text or bytes) instead of a number.
     virtual bool IsData() const = 0;

@@ -403,7 +403,7 @@ float DevazGuiParamController::GetDisplayValue() const
     return static_cast<float>(mDescriptor->mMapping.NormalizedToValue(GetValue()));
 }
 
-bool DevazGuiParamController::IsResetable() const
+bool DevazGuiParamController::CanReset() const
 {
     return mDescriptor->mResettable;
 }

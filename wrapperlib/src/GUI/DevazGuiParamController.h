@@ -70,7 +70,7 @@ public:
     int GetItemIndex() const override;
     /// The item index for a discrete parameter, else the mapped plain value.
     float GetDisplayValue() const;
-    bool IsResetable() const;
+    bool CanReset() const override;
     float GetDefaultValue() const override;
     int32_t GetProcessorParamIndex() const;
     /// The descriptor's name (the interface's copy is GetName()).
@@ -80,7 +80,7 @@ public:
     std::string GetMidiPrefixName() const;
     std::string GetValueText() const override;
     const std::string& GetDescription() const;
-    const std::string& GetUnit() const;
+    const std::string& GetUnit() const override;
     /// The item names (an empty list for a parameter without items).
     const std::vector<std::string>& GetItemNameList() const;
     const MappingTools::PotardMapper& GetMapping() const override;

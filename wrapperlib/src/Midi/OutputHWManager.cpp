@@ -9,7 +9,6 @@
 #include "wrapperlib/src/Params/IParamManager.h"
 #include "wrapperlib/src/Params/ParamDescriptor.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
-#include "wrapperlib/src/Params/ValueFormatting.h"
 
 #include <algorithm>
 #include <cmath>
@@ -1015,7 +1014,7 @@ void OutputHWManager::ShowParameter(ParamId id, float x, int controlKind, bool r
                     unit = "s";
                 else if (unit.rfind("ms-s", 0) == 0)
                     unit = "ms";
-                value = FormatPotardValue(descriptor.mMapping, descriptor.mMapping.NormalizedToValue(x), 0);
+                value = descriptor.mMapping.FormatValue(descriptor.mMapping.NormalizedToValue(x), 0);
                 if (!unit.empty())
                     value += " " + unit;
             }

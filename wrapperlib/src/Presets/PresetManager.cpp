@@ -9,7 +9,6 @@
 #include "wrapperlib/src/Params/BaseParameter.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/ReservedParameters.h"
-#include "wrapperlib/src/Params/ValueFormatting.h"
 #include "wrapperlib/src/Presets/AsyncPresetLoader.h"
 #include "wrapperlib/src/Presets/IPresetController.h"
 #include "wrapperlib/src/Presets/PresetParamWrapper.h"
@@ -515,7 +514,7 @@ std::pair<std::string, std::string> PresetManager::DescribeParameterValue(std::i
         return {name, std::to_string(normalised)};
     const ParamDescriptor& descriptor = table->GetDescriptor(*id);
     if (descriptor.mItemList == nullptr)
-        return {descriptor.mDisplayName, FormatPotardValue(descriptor.mMapping, descriptor.mMapping.NormalizedToValue(normalised), 0)};
+        return {descriptor.mDisplayName, descriptor.mMapping.FormatValue(descriptor.mMapping.NormalizedToValue(normalised), 0)};
 
     const std::vector<std::string>* items = &descriptor.GetItemList().texts;
     const auto& versions = descriptor.mVersionedMappings;

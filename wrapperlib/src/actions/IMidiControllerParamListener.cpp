@@ -2,7 +2,7 @@
 
 #include "wrapperlib/src/Params/IParamManager.h"
 #include "wrapperlib/src/Params/ParamDescriptor.h"
-#include "wrapperlib/src/Params/ValueFormatting.h"
+#include "basictools/math/mapping/ValueFormatting.h"
 #include "wrapperlib/src/actions/ActionReading.h"
 
 namespace Corvane

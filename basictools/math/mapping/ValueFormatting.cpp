@@ -1,4 +1,4 @@
-#include "wrapperlib/src/Params/ValueFormatting.h"
+#include "basictools/math/mapping/ValueFormatting.h"
 
 #include <cmath>
 #include <cstdio>
@@ -10,11 +10,6 @@ namespace
 {
 constexpr float kZeroThreshold = 1.1920929e-7f;
 constexpr size_t kTextBufferSize = 64;
-
-int ResolveDecimals(int decimals, float value) noexcept
-{
-    return decimals < 0 ? GetAutomaticDecimals(std::fabs(value)) : decimals;
-}
 } // namespace
 
 int GetAutomaticDecimals(float absoluteValue) noexcept
@@ -28,6 +23,11 @@ int GetAutomaticDecimals(float absoluteValue) noexcept
     if (absoluteValue < 100.0f)
         return 1;
     return 0;
+}
+
+int ResolveDecimals(int decimals, float value) noexcept
+{
+    return decimals < 0 ? GetAutomaticDecimals(std::fabs(value)) : decimals;
 }
 
 std::string FormatFloatValue(float value, int decimals)
@@ -45,29 +45,6 @@ std::string FormatFloatValue(float value, int decimals)
     if (written < 0 || static_cast<size_t>(written) >= sizeof(buffer))
         return {};
     return std::string(buffer, static_cast<size_t>(written));
-}
-
-std::string FormatPotardValue(const MappingTools::PotardMapper& mapper, float value, int mode)
-{
-    if (mode == kTextModePrecision)
-        return FormatFloatValue(value, mapper.GetPrecision());
-    if (mode != kTextModeFineTrimmed)
-        return FormatFloatValue(value, mapper.GetFinePrecision());
-
-    const int precision = ResolveDecimals(mapper.GetPrecision(), value);
-    const int finePrecision = ResolveDecimals(mapper.GetFinePrecision(), value);
-    if (precision >= finePrecision)
-        return FormatFloatValue(value, precision);
-
-    std::string text = FormatFloatValue(value, finePrecision);
-    const size_t surplus = static_cast<size_t>(finePrecision - precision);
-    if (text.size() > surplus && text.find_first_not_of('0', text.size() - surplus) == std::string::npos)
-    {
-        text.resize(text.size() - surplus);
-        if (!text.empty() && text.back() == '.')
-            text.pop_back();
-    }
-    return text;
 }
 
 } // namespace Corvane
