@@ -303,19 +303,19 @@ juce::Image RenderAngularGradient(const juce::ColourGradient& gradient, juce::Re
     return image;
 }
 
-void AddGradientAttributes(AttributesDescription& description, const std::string& prefix, GradientAccess access)
+namespace
 {
-    const auto shared = std::make_shared<GradientAccess>(std::move(access));
+
+/// The five entries: `read` gives the gradient the getters show, `write` the one setters change.
+void AddGradientEntries(AttributesDescription& description, const std::string& prefix,
+                        std::function<Gradient(const AttributesHolder&)> read,
+                        std::function<Gradient&(AttributesHolder&)> write)
+{
     const auto add = [&](const char* name, AttributeValue defaultValue, auto get, auto set) {
         description.AddAttribute(
             prefix + name, std::move(defaultValue),
-            [shared, get](const AttributesHolder& holder) { return get(shared->mEffective(holder)); },
-            [shared, set](AttributesHolder& holder, const AttributeValue& value) {
-                std::optional<Gradient>& own = shared->mOwn(holder);
-                if (!own)
-                    own = shared->mEffective(holder);
-                set(*own, value);
-            });
+            [read, get](const AttributesHolder& holder) { return get(read(holder)); },
+            [write, set](AttributesHolder& holder, const AttributeValue& value) { set(write(holder), value); });
     };
     add(kGradientSize, AttributeValue(1.0f), [](const Gradient& g) { return AttributeValue(g.mSize); },
         [](Gradient& g, const AttributeValue& v) { g.mSize = static_cast<float>(v); });
@@ -329,6 +329,30 @@ void AddGradientAttributes(AttributesDescription& description, const std::string
     add(kGradientDirection, AttributeValue("down"),
         [](const Gradient& g) { return AttributeValue(g.GetDirectionString()); },
         [](Gradient& g, const AttributeValue& v) { g.SetDirection(v.ToStringView()); });
+}
+
+} // namespace
+
+void AddGradientAttributes(AttributesDescription& description, const std::string& prefix, GradientAccess access)
+{
+    const auto shared = std::make_shared<GradientAccess>(std::move(access));
+    AddGradientEntries(
+        description, prefix, [shared](const AttributesHolder& holder) { return shared->mEffective(holder); },
+        [shared](AttributesHolder& holder) -> Gradient& {
+            std::optional<Gradient>& own = shared->mOwn(holder);
+            if (!own)
+                own = shared->mEffective(holder);
+            return *own;
+        });
+}
+
+void AddGradientAttributes(AttributesDescription& description, const std::string& prefix,
+                           std::function<Gradient&(AttributesHolder&)> gradient)
+{
+    AddGradientEntries(
+        description, prefix,
+        [gradient](const AttributesHolder& holder) { return gradient(const_cast<AttributesHolder&>(holder)); },
+        gradient);
 }
 
 bool Gradient::operator!=(const Gradient& other) const noexcept

@@ -92,6 +92,9 @@ struct GradientAccess
 /// "gradient-direction". Getters read the effective gradient; a setter first copies the
 /// effective gradient into the holder when it has none of its own.
 void AddGradientAttributes(AttributesDescription& description, const std::string& prefix, GradientAccess access);
+/// The same five entries over a gradient the holder always has: getters read it, setters write it.
+void AddGradientAttributes(AttributesDescription& description, const std::string& prefix,
+                           std::function<Gradient&(AttributesHolder&)> gradient);
 
 /// The angular fill of a library gradient drawn into an image covering `area`: a point takes
 /// the colour at its clockwise angle around point1, measured from the direction of point2.

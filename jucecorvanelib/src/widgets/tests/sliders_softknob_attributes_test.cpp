@@ -45,7 +45,7 @@ TEST(SoftKnobAttributes, Defaults)
     EXPECT_EQ(s.mCenterPosition, kCenterOverOutlinesRing);
     EXPECT_EQ(s.mCenterShadowPosition, kCenterUnderEverything);
     EXPECT_EQ(s.mCenterValueIconText, "\xEE\xA4\x93");
-    EXPECT_FALSE(s.HasCenterColours());
+    EXPECT_FALSE(s.mCenterColoursSet);
     EXPECT_TRUE(s.mCenterOutline.mGradient);
     EXPECT_FALSE(s.mCenterOuterOutline.mGradient);
     // The shadows are off unless their own attribute turns them on.
@@ -67,7 +67,7 @@ TEST(SoftKnobAttributes, FollowersAndSizes)
     EXPECT_EQ(s.mShadowHoverColour.getARGB(), 0xFF102030u);
     EXPECT_EQ(s.mCenterHoverColour.getARGB(), 0xFF00FF00u);
     EXPECT_EQ(s.mCenterOutline.mHoverColour.getARGB(), 0xFF0000FFu);
-    EXPECT_TRUE(s.HasCenterColours());
+    EXPECT_TRUE(s.mCenterColoursSet);
     EXPECT_NEAR(s.mCenterSize, 0.64f, 1e-6f);
 
     s = Read(R"(ring-thickness="0" center-size="0.3")");

@@ -326,7 +326,7 @@ TEST(SoftKnobDrawing, FeedbackRepaintAreaIncludesTheTop)
     settings.mLeftAngle = 1.0f;
     const SoftKnobGeometry geometry = GeometryOf(settings);
     // The value 1/3 lies at 12 o'clock; a range around it covers the top of the centre line.
-    const float record[5] = {0.2f, 0.45f, 0.3f, 1.0f, 1.0f};
+    const FeedbackRecord record{0.2f, 0.45f, 0.3f, 1.0f, 1.0f};
     const juce::Rectangle<int> area = SoftKnobPainter::GetRangeArcBounds(geometry, record);
     const juce::Point<float> top = geometry.PointAt(0.0f, geometry.CentreLineRadius());
     EXPECT_TRUE(area.toFloat().contains(top)) << area.toString();

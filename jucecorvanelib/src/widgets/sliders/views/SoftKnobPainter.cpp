@@ -75,9 +75,9 @@ SoftKnobSettings::SoftKnobSettings()
     mCenterValueDropShadow.mEnabled = true;
 }
 
-bool SoftKnobSettings::HasCenterColours() const noexcept
+void SoftKnobSettings::UpdateCenterColoursSet() noexcept
 {
-    return IsSoftKnobColourSet(mCenterColour) || IsSoftKnobColourSet(mCenterHoverColour) ||
+    mCenterColoursSet = IsSoftKnobColourSet(mCenterColour) || IsSoftKnobColourSet(mCenterHoverColour) ||
            IsSoftKnobColourSet(mCenterValueColour);
 }
 
@@ -759,7 +759,7 @@ void SoftKnobPainter::DrawRange(float from, float to, juce::Colour base, juce::C
         DrawArc({from, to - from, WithAlphaFactor(colour, 0.5f), (inner + outer) / 2.0f, 0.0f, true, 0.0f, glow, true,
                  nullptr, false});
     }
-    const float b = mSettings.HasCenterColours() ? (1.0f - t - mGeometry.mCenterSize) / 2.0f : t / 2.0f;
+    const float b = mSettings.mCenterColoursSet ? (1.0f - t - mGeometry.mCenterSize) / 2.0f : t / 2.0f;
     DrawArc({from, to - from, colour, 1.0f - t - 0.02f, b, true, 1.0f, 0.0f, true, nullptr, false});
     if (endMarks && mSettings.mRadius < 1.0f)
     {
@@ -787,19 +787,18 @@ void SoftKnobPainter::DrawMarker(float value, juce::Colour base, juce::Colour ov
                                     rounded ? juce::PathStrokeType::rounded : juce::PathStrokeType::butt));
 }
 
-void SoftKnobPainter::DrawFeedback(const float (&record)[5], juce::Colour colour, juce::Colour overlay)
+void SoftKnobPainter::DrawFeedbackRange(const FeedbackRecord& record, juce::Colour colour)
 {
-    const float low = record[0];
-    const float high = record[1];
-    const float value = record[2];
-    DrawMarker(value, colour, overlay);
+    const float low = record.mLow;
+    const float high = record.mHigh;
+    const float value = record.mValue;
     if (!(high >= low))
         return;
     const float thetaLow = mGeometry.ThetaClamped(low);
     const float thetaValue = mGeometry.ThetaClamped(value);
     const float thetaHigh = mGeometry.ThetaClamped(high);
-    const juce::Colour lowColour = WithAlphaFactor(colour, record[3]);
-    const juce::Colour highColour = WithAlphaFactor(colour, record[4]);
+    const juce::Colour lowColour = WithAlphaFactor(colour, record.mLowAge);
+    const juce::Colour highColour = WithAlphaFactor(colour, record.mHighAge);
     juce::ColourGradient gradient(lowColour, mGeometry.Centre(), highColour,
                                   mGeometry.PointAt(thetaLow, mGeometry.BaseRadius()), false);
     gradient.addColour(Clamp01((thetaValue - thetaLow) / kTwoPi), colour);
@@ -811,10 +810,10 @@ void SoftKnobPainter::DrawFeedback(const float (&record)[5], juce::Colour colour
                juce::PathStrokeType(mGeometry.RingPixels()));
 }
 
-juce::Rectangle<int> SoftKnobPainter::GetRangeArcBounds(const SoftKnobGeometry& geometry, const float (&record)[5])
+juce::Rectangle<int> SoftKnobPainter::GetRangeArcBounds(const SoftKnobGeometry& geometry, const FeedbackRecord& record)
 {
-    const float low = record[0];
-    const float high = record[1];
+    const float low = record.mLow;
+    const float high = record.mHigh;
     const float rc = geometry.CentreLineRadius();
     const juce::Point<float> p0 = geometry.PointAt(geometry.Theta(Clamp01(low)), rc);
     const juce::Point<float> p1 = geometry.PointAt(geometry.Theta(Clamp01(high)), rc);

@@ -11,6 +11,7 @@
 #include "jucecorvanelib/src/graphics/Gradient.h"
 #include "jucecorvanelib/src/graphics/ShadowEffect.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
+#include "jucecorvanelib/src/widgets/sliders/ISlider.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -162,8 +163,11 @@ struct SoftKnobSettings
     /// errors throw CException led by the element's name. Members read before a failing check
     /// keep their new values.
     void ReadFromXML(const XmlNode* node, const XmlNode* style, const BasicShared& shared);
-    /// True when a centre colour is set; only then are hover zones tracked.
-    bool HasCenterColours() const noexcept;
+    /// A centre colour was set when last looked (UpdateCenterColoursSet); only then are hover
+    /// zones tracked.
+    bool mCenterColoursSet = false;
+    /// mCenterColoursSet := "center-color", "center-hover-color" or "center-value-color" is set.
+    void UpdateCenterColoursSet() noexcept;
     /// The derived sizes: a zero centre size or ring thickness is made to fill 0.94 of the radius.
     void ApplySizeRules() noexcept;
 };
@@ -309,13 +313,13 @@ public:
     void DrawSpanOutline(juce::Colour colour, float from, float to, float glow);
     void DrawRange(float from, float to, juce::Colour base, juce::Colour overlay, bool endMarks, bool hovered);
     void DrawMarker(float value, juce::Colour base, juce::Colour overlay);
-    /// low, high, value, low age, high age.
-    void DrawFeedback(const float (&record)[5], juce::Colour colour, juce::Colour overlay);
+    /// The gradient arc over a feedback range (the marker at its value is the caller's).
+    void DrawFeedbackRange(const FeedbackRecord& record, juce::Colour colour);
 
     /// The marker of a value: an arc on the ring's centre line, "value-marker-width" wide.
     static juce::Path GetMarkerPath(const SoftKnobSettings& settings, const SoftKnobGeometry& geometry, float value);
     /// The area covered by the arc of a feedback range.
-    static juce::Rectangle<int> GetRangeArcBounds(const SoftKnobGeometry& geometry, const float (&record)[5]);
+    static juce::Rectangle<int> GetRangeArcBounds(const SoftKnobGeometry& geometry, const FeedbackRecord& record);
 
     /// The centre disc colour of this paint (hover colour when hovered).
     juce::Colour CentreColour(bool hovered) const;

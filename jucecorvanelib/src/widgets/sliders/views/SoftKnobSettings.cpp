@@ -196,6 +196,7 @@ void SoftKnobSettings::ReadFromXML(const XmlNode* node, const XmlNode* style, co
     read.OrReset(&Reader::Float, "center-size", mCenterSize, 0.0f);
     mHoverCenterSize = mCenterSize;
     read.Float("hover-center-size", mHoverCenterSize);
+    UpdateCenterColoursSet();
     ApplySizeRules();
 
     read.Outline("center-outline", mCenterOutline, true, true);
