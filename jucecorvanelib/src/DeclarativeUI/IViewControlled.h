@@ -39,7 +39,7 @@ struct ParamInfoRow
     std::string mTooltipName;
     std::string mValueText;
     juce::Colour mColour{0x00FFFFFFu};
-    int mReserved = 0;
+    bool mHighlighted = false; ///< the row of the parameter the pointer addresses or edits
     std::string mValueString; ///< the value written "%f"
     std::string mParamName;
 };

@@ -1035,12 +1035,6 @@ SmartComponent* UIBuilder::CreateComponent(const XmlNode* element, const std::st
     if (!tag.empty())
         if (const WidgetCreator create = FindWidgetCreator(tag))
             return create(*this, element, title, buildChildren);
-    SmartComponent* slider = nullptr;
-    if (CreateSliderWidget(slider, element, tag, 0))
-    {
-        buildChildren = false;
-        return slider;
-    }
     const uint32_t instrument =
         mInstrumentResourcesName.empty() ? 73u : GetInstrumentIndex(mInstrumentResourcesName);
     for (const uint32_t plain : {47u, 71u, 77u, 78u, 82u, 84u, 86u, 96u, 101u})

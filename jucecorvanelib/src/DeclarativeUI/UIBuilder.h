@@ -90,6 +90,8 @@ public:
     /// Debug hook; does nothing here.
     virtual void DebugHook(int32_t /*value*/) {}
     IPresetManager* GetPresetManager() const override { return mPresetManager; }
+    /// The MIDI-assignment manager the builder was made with (may be null).
+    WrapperLib::IMidiAssignmentManager* GetMidiAssignmentManager() const noexcept { return mMidi; }
 
     /// The build road: true when the document and everything in it were built.
     virtual bool BuildUI(const std::string& guiFilePath, const std::string& instrumentResourcesName,
@@ -127,12 +129,6 @@ public:
     /// The parameter text as a base-10 integer (leading blanks skipped, trailing text ignored).
     /// Throws std::invalid_argument without a leading number, std::out_of_range when too large.
     virtual int32_t GetParamIdFromName(const std::string& componentName, const std::string& text, bool& internal);
-    /// Creates a slider for the slider tags; false here until the slider factory exists.
-    virtual bool CreateSliderWidget(SmartComponent*& /*result*/, const XmlNode* /*element*/,
-                                    const std::string& /*tag*/, int32_t /*extra*/)
-    {
-        return false;
-    }
     /// Runs before any document is read; does nothing here.
     virtual void PrepareBuild() {}
     /// Reads one document into the tree (see BuildUI).
@@ -189,9 +185,9 @@ public:
     /// children and registers it by name ("Component <name> already found." when taken).
     SmartComponent* AttachAndRegister(SmartComponent* parent, SmartComponent* component, const XmlNode* element);
 
-    /// The widget of `tag`: the tag table's row, else the slider factory, the fallback widget
-    /// or the product's widgets by instrument; null when nobody knows the tag. A row that builds
-    /// its own children clears `buildChildren`.
+    /// The widget of `tag`: the tag table's row (the slider tags among them, from the widget
+    /// library), else the fallback widget or the product's widgets by instrument; null when
+    /// nobody knows the tag. A row that builds its own children clears `buildChildren`.
     SmartComponent* CreateComponent(const XmlNode* element, const std::string& tag, const std::string& title,
                                     bool& buildChildren);
 

@@ -1,0 +1,87 @@
+#include "jucecorvanelib/src/widgets/sliders/Sliders.h"
+
+#include "jucecorvanelib/src/DeclarativeUI/SShared.h"
+#include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
+#include "jucecorvanelib/src/Utils/XMLUtils.h"
+#include "jucecorvanelib/src/widgets/sliders/ISlider.h"
+#include "jucecorvanelib/src/widgets/sliders/composer/SliderRegistry.h"
+
+#include "basictools/common/CException.h"
+// Only for the conversion of the builder's manager to the lookup the sliders use.
+#include "wrapperlib/src/Midi/IMidiAssignmentManager.h"
+
+#include <string_view>
+#include <vector>
+
+namespace Corvane::JuceCorvaneLib
+{
+
+using namespace DeclarativeUI;
+
+namespace
+{
+
+std::string AttributeWord(std::string_view attributeName, const XmlNode* element, const XmlNode* style,
+                          const SShared& shared, bool& present)
+{
+    const XmlAttribute* attribute = FindAttribute(attributeName, element, style);
+    present = attribute != nullptr;
+    return present ? shared.ReplaceConstants(AttributeText(attribute)) : std::string();
+}
+
+SmartComponent* CreateSliderRow(UIBuilder& builder, const XmlNode* element, const std::string& title,
+                                bool& buildChildren)
+{
+    buildChildren = false;
+    return CreateSlider(element, title, builder.GetMidiAssignmentManager(), builder.GetShared()).release();
+}
+
+} // namespace
+
+std::unique_ptr<ISlider> CreateSlider(const XmlNode* element, const std::string& name, IMidiAssignmentLookup* midi,
+                                      SShared& shared)
+{
+    const XmlNode* style = shared.GetStyleNode(element);
+    bool present = false;
+    std::string type = AttributeWord("type", element, style, shared, present);
+    std::string view = element != nullptr ? std::string(element->name(), element->name_size()) : std::string();
+    if (view == "slider")
+    {
+        std::string viewAttribute = AttributeWord("view", element, style, shared, present);
+        if (present)
+            view = std::move(viewAttribute);
+    }
+
+    std::unique_ptr<ISlider> slider;
+    if (type.empty() || type == "slider")
+    {
+        const SliderFactory create = FindSliderFactory(view, "");
+        if (create == nullptr)
+            THROW_CEXCEPTION("ISlider: view unknown:'" + view + "'");
+        slider = create(element, name, midi, shared);
+    }
+    else
+    {
+        const SliderFactory create = FindSliderFactory(view, type);
+        if (create == nullptr)
+            THROW_CEXCEPTION("ISlider: slider unknown. view:'" + view + "', type='" + type + "'");
+        slider = create(element, name, midi, shared);
+    }
+
+    if (shared.mCollectUsedTags)
+    {
+        shared.mUsedTags.insert("ISlider");
+        shared.mUsedTags.insert(type.empty() ? view : type + "_" + view);
+    }
+    return slider;
+}
+
+void AddSliderWidgetCreators(UIBuilder& builder)
+{
+    std::vector<UIBuilder::WidgetRow> rows;
+    for (const SliderViewEntry& entry : SliderViewEntries())
+        rows.push_back({entry.mWord, &CreateSliderRow});
+    builder.AddWidgetCreators(rows);
+}
+
+} // namespace Corvane::JuceCorvaneLib
