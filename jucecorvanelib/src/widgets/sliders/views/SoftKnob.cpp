@@ -27,12 +27,11 @@ juce::Font KnobFont(const std::string& name)
     {
         return AFont::GetInstance().GetFont(name);
     }
-    catch (const CException& error)
+    catch (const CException&)
     {
         static std::set<std::string> reported;
         if (reported.insert(name).second)
-            CLOG("gui", CLog::kWarning, "softknob: font " + name + " not available, the default font is used (" +
-                                            error.what() + ")");
+            CLOG("gui", CLog::kWarning, "softknob: font " + name + " not available, the default font is used");
         return {};
     }
 }

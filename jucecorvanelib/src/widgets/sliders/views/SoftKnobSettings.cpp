@@ -18,9 +18,9 @@ namespace
 /// The icon glyph shown when the XML gives none.
 constexpr const char* kDefaultIconText = "\xEE\xA4\x93";
 
-[[noreturn]] void Fail(const std::string& message)
+[[noreturn]] void Fail(int line, const std::string& message)
 {
-    throw CException(message, kSoftKnobLocation, __LINE__);
+    throw CException(message, kSoftKnobLocation, line);
 }
 
 /// The attribute readers over one element, its style and the build context.
@@ -99,7 +99,7 @@ int32_t ParseCenterPosition(std::string_view text, const std::string& elementNam
         return kCenterOverOutlines;
     if (text == "over-outlines-ring")
         return kCenterOverOutlinesRing;
-    Fail(elementName + ": unknown " + std::string(attribute) + " : '" + std::string(text) + "'");
+    Fail(__LINE__, elementName + ": unknown " + std::string(attribute) + " : '" + std::string(text) + "'");
 }
 
 int32_t ParseRingShadowPosition(std::string_view text, const std::string& elementName)
@@ -110,7 +110,7 @@ int32_t ParseRingShadowPosition(std::string_view text, const std::string& elemen
         return static_cast<int32_t>(ShadowPosition::kForeground);
     if (text == "background")
         return static_cast<int32_t>(ShadowPosition::kBackground);
-    Fail(elementName + ": unknown ring shadow position : '" + std::string(text) + "'");
+    Fail(__LINE__, elementName + ": unknown ring shadow position : '" + std::string(text) + "'");
 }
 
 void SoftKnobSettings::ReadFromXML(const XmlNode* node, const XmlNode* style, const BasicShared& shared)
@@ -150,18 +150,18 @@ void SoftKnobSettings::ReadFromXML(const XmlNode* node, const XmlNode* style, co
     read.Float("background-value-span-max", mBackgroundValueSpanMax);
 
     if (mBipolar && mReverseRingDrawing)
-        Fail(element + ": bipolar and reverse-ring-drawing can't be used at the same time.");
+        Fail(__LINE__, element + ": bipolar and reverse-ring-drawing can't be used at the same time.");
     const float spanMin = mBackgroundValueSpanMin;
     const float spanMax = mBackgroundValueSpanMax;
     if (!(spanMin >= 0.0f && spanMin < 1.0f))
-        Fail(element + ": value of background-value-span-min should be in [0;1[");
+        Fail(__LINE__, element + ": value of background-value-span-min should be in [0;1[");
     if (!(spanMax > 0.0f && spanMax <= 1.0f))
-        Fail(element + ": value of background-value-span-max should be in ]0;1]");
+        Fail(__LINE__, element + ": value of background-value-span-max should be in ]0;1]");
     if (spanMax <= spanMin)
-        Fail(element + ": value of background-value-span-min should be strictly less than value of "
+        Fail(__LINE__, element + ": value of background-value-span-min should be strictly less than value of "
                        "background-value-span-max");
     if (mRingOutline3D && (spanMin != 0.0f || spanMax != 1.0f))
-        Fail(element + ": ring-outline-3D can't be used with a background value span other than [0;1]");
+        Fail(__LINE__, element + ": ring-outline-3D can't be used with a background value span other than [0;1]");
 
     read.Colour("center-color", mCenterColour);
     read.OrReset(&Reader::Bool, "center-gradient", mCenterGradientOn, false);

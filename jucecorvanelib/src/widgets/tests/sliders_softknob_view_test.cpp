@@ -1,0 +1,214 @@
+// The code-drawn knob built by the real builder road over the test parameters: it binds and
+// follows its parameter, its live attributes and slots act on the drawing, its hover zones
+// stay quiet without features, and a bad attribute fails the build with the builder's error.
+
+#include "jucecorvanelib/src/widgets/sliders/views/SoftKnob.h"
+
+#include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"
+
+#include "basictools/resources/Resources.h"
+#include "basictools/tests/LogCapture.h"
+#include "basictools/tests/TempTree.h"
+
+#include <boost/any.hpp>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+using namespace Corvane;
+using namespace Corvane::JuceCorvaneLib;
+using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
+
+namespace
+{
+
+const juce::Colour kSpan(0xFFFF0000u);
+const juce::Colour kTrack(0xFF404040u);
+
+class SoftKnobView : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Resources::GetInstance().SetResourcesFolder(mTree.Root() + "/");
+        mRoot.setSize(200, 100);
+    }
+    /// The built tree goes before the builder, whose parameters it is bound to.
+    void TearDown() override
+    {
+        mRoot.DeleteAllChildren();
+        mBuilder.reset();
+    }
+
+    /// Builds one knob of 100 x 100 on the continuous test parameter (value 0.25).
+    bool Build(const std::string& attributes)
+    {
+        const std::string gui = mTree.Touch(
+            "gui.xml", R"(<rootnode><components x="0" y="0" w="200" h="100">
+              <softknob title="knob" x="0" y="0" w="100" h="100" param="100" fg-color="ffff0000" bg-color="ff404040" )" +
+                           attributes + R"(/></components></rootnode>)");
+        TearDown();
+        mBuilder = std::make_unique<WidgetTestBuilder>(nullptr, nullptr, &mRoot, 0);
+        return mBuilder->BuildUI(gui, "", "", false, nullptr);
+    }
+
+    SoftKnob& Knob()
+    {
+        auto* knob = dynamic_cast<SoftKnob*>(mBuilder->FindComponent("knob"));
+        EXPECT_NE(knob, nullptr);
+        return *knob;
+    }
+
+    juce::Image Snapshot(const std::string& name)
+    {
+        SoftKnob& knob = Knob();
+        juce::Image image(juce::Image::ARGB, knob.getWidth(), knob.getHeight(), true, juce::SoftwareImageType());
+        {
+            juce::Graphics g(image);
+            knob.DrawComponent(g);
+        }
+        const juce::File dir(TESSARO_SNAPSHOT_DIR);
+        dir.createDirectory();
+        const juce::File file = dir.getChildFile("softknob_view_" + name + ".png");
+        file.deleteFile();
+        juce::FileOutputStream out(file);
+        juce::PNGImageFormat().writeImageToStream(image, out);
+        return image;
+    }
+
+    /// The pixel on the ring's centre line at value v.
+    juce::Colour RingAt(const juce::Image& image, float value)
+    {
+        SoftKnob& knob = Knob();
+        SoftKnobGeometry geometry =
+            SoftKnobGeometry::Effective(knob.GetSettings(), knob.getWidth(), knob.getHeight(), false, 0.0f, false);
+        const juce::Point<float> p = geometry.PointAt(geometry.Theta(value), geometry.CentreLineRadius());
+        return image.getPixelAt(static_cast<int>(p.x), static_cast<int>(p.y));
+    }
+
+    void CallTextSlot(const std::string& name, const std::string& argument)
+    {
+        SignalSlotEntry entry;
+        ASSERT_TRUE(Knob().GetSlot(name, entry)) << name;
+        boost::any_cast<std::function<void(const std::string&)>>(entry.value)(argument);
+    }
+
+    juce::ScopedJuceInitialiser_GUI mJuce;
+    TempTree mTree;
+    SmartComponent mRoot{"root"};
+    std::unique_ptr<WidgetTestBuilder> mBuilder;
+};
+
+} // namespace
+
+TEST_F(SoftKnobView, BuildsBindsAndFollowsItsParameter)
+{
+    ASSERT_TRUE(Build(R"(angle="2.0" center-color="ff00c000")")) << mBuilder->GetLastError();
+    SoftKnob& knob = Knob();
+    EXPECT_EQ(knob.GetViewName(), "softknob");
+    EXPECT_FLOAT_EQ(knob.GetSettings().mLeftAngle, 2.0f);
+
+    juce::Image image = Snapshot("bound_0_25");
+    EXPECT_EQ(RingAt(image, 0.2f), kSpan);
+    EXPECT_EQ(RingAt(image, 0.3f), kTrack);
+    EXPECT_EQ(image.getPixelAt(50, 50).getARGB(), 0xFF00C000u);
+
+    mBuilder->mTable.SetValue(kFakeContinuousId, 0.75f);
+    image = Snapshot("bound_0_75");
+    EXPECT_EQ(RingAt(image, 0.7f), kSpan);
+    EXPECT_EQ(RingAt(image, 0.8f), kTrack);
+}
+
+TEST_F(SoftKnobView, CentreTextAndNeedleWithoutTheKnobFont)
+{
+    // "Corvane.ttf" is not among the resources: the default font stands in, said at most once.
+    LogCapture log({"gui"});
+    const std::string attributes =
+        R"(center-color="ff00c000" center-value-color="ffffffff" center-text-display="1" center-text="A")";
+    ASSERT_TRUE(Build(attributes)) << mBuilder->GetLastError();
+    ASSERT_TRUE(Build(attributes)) << mBuilder->GetLastError();
+    const juce::Image image = Snapshot("needle_0_25");
+    EXPECT_LE(log.CountMessage("gui", CLog::kWarning,
+                               "softknob: font Corvane.ttf not available, the default font is used"),
+              1u);
+    // The needle runs from 1.05 c R0 inwards over 0.6 of that, along theta(0.25).
+    SoftKnob& knob = Knob();
+    const SoftKnobGeometry geometry =
+        SoftKnobGeometry::Effective(knob.GetSettings(), knob.getWidth(), knob.getHeight(), false, 0.0f, false);
+    const float length = 1.05f * geometry.mCenterSize * geometry.BaseRadius();
+    const juce::Point<float> p = geometry.PointAt(geometry.Theta(0.25f), 0.8f * length);
+    EXPECT_EQ(image.getPixelAt(static_cast<int>(p.x), static_cast<int>(p.y)).getARGB(), 0xFFFFFFFFu);
+}
+
+TEST_F(SoftKnobView, LiveAttributesAndSlots)
+{
+    ASSERT_TRUE(Build("")) << mBuilder->GetLastError();
+    SoftKnob& knob = Knob();
+    const AttributesDescription& description = knob.GetAttributesDescription();
+    EXPECT_EQ(description.GetName(), "softknob");
+    // The slider's own entries come with it; entries the knob keeps to its reader do not.
+    EXPECT_NO_THROW(description.GetAttributeInfo("reverse"));
+    EXPECT_NO_THROW(description.GetAttributeInfo("ring-gradient-direction"));
+    EXPECT_THROW(description.GetAttributeInfo("left-angle"), std::out_of_range);
+    EXPECT_THROW(description.GetAttributeInfo("hover-radius"), std::out_of_range);
+
+    // A centre colour set by its entry turns the hover zones on; the layer text is parsed.
+    description.GetAttributeInfo("center-color").mSetter(knob, AttributeValue(juce::Colour(0xFF00C000u)));
+    EXPECT_TRUE(knob.GetSettings().mCenterColoursSet);
+    const AttributeInfo& layer = description.GetAttributeInfo("center-position");
+    EXPECT_EQ(static_cast<int>(layer.mParser("center-position", "over-outlines")), kCenterOverOutlines);
+    EXPECT_THROW(layer.mParser("center-position", "top"), CException);
+    const juce::Colour gradient = juce::Colour(0xFF0000FFu);
+    description.GetAttributeInfo("ring-gradient-color").mSetter(knob, AttributeValue(std::string("ff0000ff")));
+    ASSERT_EQ(knob.GetSettings().mRingGradient.mStops.size(), 1u);
+    EXPECT_EQ(knob.GetSettings().mRingGradient.mStops[0].mColour, gradient);
+
+    CallTextSlot("SetCenterText", "Hi");
+    EXPECT_EQ(knob.GetSettings().mCenterText, "Hi");
+    CallTextSlot("SetRingHoverColor", "ff112233");
+    EXPECT_EQ(knob.GetSettings().mRingHoverColour.getARGB(), 0xFF112233u);
+}
+
+TEST_F(SoftKnobView, CentreValueSlotLeavesHoverZonesOff)
+{
+    ASSERT_TRUE(Build("")) << mBuilder->GetLastError();
+    SoftKnob& knob = Knob();
+    CallTextSlot("SetCenterValueColor", "ff00ff00");
+    EXPECT_EQ(knob.GetSettings().mCenterValueMaxColour.getARGB(), 0xFF00FF00u);
+    EXPECT_FALSE(knob.GetSettings().mCenterColoursSet);
+
+    // Without a feature reporting its own parameter the zone stays 2.
+    ASSERT_TRUE(Build(R"(center-color="ff00c000")")) << mBuilder->GetLastError();
+    SoftKnob& coloured = Knob();
+    const juce::MouseEvent move(juce::Desktop::getInstance().getMainMouseSource(), {50.0f, 10.0f}, {}, 0.0f, 0.0f,
+                                0.0f, 0.0f, 0.0f, &coloured, &coloured, juce::Time::getCurrentTime(), {50.0f, 10.0f},
+                                juce::Time::getCurrentTime(), 0, false);
+    coloured.mouseMove(move);
+    EXPECT_EQ(coloured.GetHoverZone(), 2);
+    EXPECT_FALSE(coloured.IsViewHovered());
+    EXPECT_TRUE(coloured.IsValueDrawn());
+}
+
+TEST_F(SoftKnobView, BadAttributesFailTheBuild)
+{
+    struct Case
+    {
+        const char* attributes;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"(center-color="not-a-colour")", "Attribute color malformed not-a-colour"},
+        {R"(bipolar="1" reverse-ring-drawing="1")",
+         "softknob: bipolar and reverse-ring-drawing can't be used at the same time."},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_FALSE(Build(c.attributes)) << c.attributes;
+        // The builder's text, then the source location of the throw.
+        const std::string expected = std::string("[XML] Error on parse file gui.xml : ") + c.error + "(";
+        EXPECT_EQ(mBuilder->GetLastError().substr(0, expected.size()), expected) << mBuilder->GetLastError();
+        EXPECT_EQ(mBuilder->FindComponent("knob"), nullptr);
+    }
+}
