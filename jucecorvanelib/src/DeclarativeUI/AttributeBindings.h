@@ -50,6 +50,20 @@ template <class T> T ConvertAttribute(const AttributeValue& value)
         static_assert(sizeof(T) == 0, "no attribute conversion for this type");
 }
 
+/// Stores `value` when it differs from `stored`; floats differ only by < or >, so NaN never
+/// stores and -0 to 0 is no change. True when stored.
+template <class T> bool StoreIfChanged(T& stored, const T& value)
+{
+    bool differs = false;
+    if constexpr (std::is_floating_point_v<T>)
+        differs = value < stored || value > stored;
+    else
+        differs = !(value == stored);
+    if (differs)
+        stored = value;
+    return differs;
+}
+
 /// Wraps a getter's result: int as the signed alternative, float widened, a text returned by
 /// reference as referenced text.
 template <class R> AttributeValue WrapAttribute(R&& result)
@@ -88,17 +102,8 @@ void AddMemberAttribute(AttributesDescription& description, const std::string& n
             if constexpr (std::is_floating_point_v<T>)
                 if (std::isnan(v.ToDouble()))
                     return; // never stored, whatever the float conversion thinks of it
-            const T converted = detail::ConvertAttribute<T>(v);
-            T& stored = owner.*member;
-            bool differs = false;
-            if constexpr (std::is_floating_point_v<T>)
-                differs = converted < stored || converted > stored;
-            else
-                differs = !(converted == stored);
-            if (!differs)
-                return;
-            stored = converted;
-            static_cast<juce::Component&>(owner).repaint();
+            if (detail::StoreIfChanged(owner.*member, detail::ConvertAttribute<T>(v)))
+                static_cast<juce::Component&>(owner).repaint();
         },
         {}, flags);
 }

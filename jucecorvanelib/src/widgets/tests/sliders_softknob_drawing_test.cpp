@@ -3,6 +3,8 @@
 
 #include "jucecorvanelib/src/widgets/sliders/views/SoftKnobPainter.h"
 
+#include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -82,12 +84,7 @@ struct Knob
 
     static void Keep(const juce::Image& image, const std::string& name)
     {
-        const juce::File dir(TESSARO_SNAPSHOT_DIR);
-        dir.createDirectory();
-        const juce::File file = dir.getChildFile("softknob_" + name + ".png");
-        file.deleteFile();
-        juce::FileOutputStream out(file);
-        juce::PNGImageFormat().writeImageToStream(image, out);
+        KeepWidgetSnapshot(image, "softknob_" + name);
     }
 };
 

@@ -4,6 +4,7 @@
 
 #include "jucecorvanelib/src/widgets/sliders/views/SoftKnob.h"
 
+#include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"
 
 #include "basictools/resources/Resources.h"
@@ -69,12 +70,7 @@ protected:
             juce::Graphics g(image);
             knob.DrawComponent(g);
         }
-        const juce::File dir(TESSARO_SNAPSHOT_DIR);
-        dir.createDirectory();
-        const juce::File file = dir.getChildFile("softknob_view_" + name + ".png");
-        file.deleteFile();
-        juce::FileOutputStream out(file);
-        juce::PNGImageFormat().writeImageToStream(image, out);
+        KeepWidgetSnapshot(image, "softknob_view_" + name);
         return image;
     }
 

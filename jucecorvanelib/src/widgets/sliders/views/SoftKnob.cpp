@@ -53,16 +53,8 @@ void AddSetting(AttributesDescription& description, const std::string& name, Att
         description, name, std::move(defaultValue),
         [field](const SoftKnob& knob) { return field(const_cast<SoftKnobSettings&>(knob.GetSettings())); },
         [field](SoftKnob& knob, T value) {
-            T& stored = field(knob.GetSettings());
-            bool differs = false;
-            if constexpr (std::is_floating_point_v<T>)
-                differs = value < stored || value > stored;
-            else
-                differs = !(value == stored);
-            if (!differs)
-                return;
-            stored = value;
-            knob.repaint();
+            if (DeclarativeUI::detail::StoreIfChanged(field(knob.GetSettings()), value))
+                knob.repaint();
         });
 }
 
