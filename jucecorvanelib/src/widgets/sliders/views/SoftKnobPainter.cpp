@@ -425,7 +425,7 @@ void SoftKnobPainter::DrawArc(const SoftKnobArc& request)
     if (mSettings.mRingDiscrete)
     {
         SetArcPaint(request, from, to, radius, reversed);
-        DrawDiscreteArc(request, x, x + d, radius);
+        DrawDiscreteArc(x, x + d, radius);
     }
     else
     {
@@ -492,7 +492,7 @@ void SoftKnobPainter::DrawArc(const SoftKnobArc& request)
     }
 }
 
-void SoftKnobPainter::DrawDiscreteArc(const SoftKnobArc& /*arc*/, float start, float end, float radius)
+void SoftKnobPainter::DrawDiscreteArc(float start, float end, float radius)
 {
     const int count = mSettings.mRingDiscreteNbValues != 0 ? mSettings.mRingDiscreteNbValues : mState.mItemCount;
     // No grid without a dot position: a count below 1 draws nothing.

@@ -328,7 +328,7 @@ public:
 
 private:
     bool ReactsToMouse() const noexcept { return mState.mEnabled || mState.mReactWhenDisabled; }
-    void DrawDiscreteArc(const SoftKnobArc& arc, float start, float end, float radius);
+    void DrawDiscreteArc(float start, float end, float radius);
     void SetArcPaint(const SoftKnobArc& arc, float fromAngle, float toAngle, float radius, bool reversed);
 
     juce::Graphics& mGraphics;
