@@ -202,6 +202,8 @@ TEST_F(SliderValues, ReverseShowsOneMinusTheParameter)
     EXPECT_NEAR(Drag({100, 150}, {{100, 125}}), 0.1f, 1e-5f); // up 25 px: view 0.9
     EXPECT_NEAR(slider.ApplyValueForParam(0.3f, 7, true, false), 0.3f, 1e-6f);
     EXPECT_NEAR(Controller().mValue, 0.7f, 1e-6f);
+    ASSERT_TRUE(DeclarativeUI::CallSlot<void(int)>(slider, "Reverse", 0));
+    EXPECT_NEAR(slider.GetViewValue(7), 0.7f, 1e-6f);
 }
 
 TEST_F(SliderValues, MoveInParentFollowsTheValue)
