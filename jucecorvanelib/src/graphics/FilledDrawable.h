@@ -23,6 +23,8 @@ class PaintedDrawable : public IDrawable
 public:
     /// Effective colour (default fully transparent).
     juce::Colour GetColour() const;
+    /// True when this drawable has a colour of its own (not inherited).
+    bool HasOwnColour() const noexcept { return mColour.IsSet(); }
     void SetColour(juce::Colour colour);
     /// Drops the own colour (it is inherited again); repaints when one was set.
     void ResetColour();

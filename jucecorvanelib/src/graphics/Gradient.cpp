@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <utility>
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -239,8 +240,33 @@ juce::FillType Gradient::ToFillType(juce::Rectangle<float> area, juce::Colour ba
     const juce::ColourGradient gradient = ToColourGradient(area, baseColour);
     if (mType != kGradientAngular)
         return juce::FillType(gradient);
+    return AngularFillType(gradient, area);
+}
+
+juce::FillType AngularFillType(const juce::ColourGradient& gradient, juce::Rectangle<float> area)
+{
     return juce::FillType(RenderAngularGradient(gradient, area),
                           juce::AffineTransform::translation(std::floor(area.getX()), std::floor(area.getY())));
+}
+
+void RescaleColourStops(juce::ColourGradient& gradient, double factor)
+{
+    const int count = gradient.getNumColours();
+    if (factor == 1.0 || count == 0 || !(factor > 0.0))
+        return;
+    std::vector<std::pair<double, juce::Colour>> stops;
+    for (int i = 0; i < count; ++i)
+    {
+        const double position = gradient.getColourPosition(i) * factor;
+        if (position <= 1.0)
+            stops.emplace_back(position, gradient.getColour(i));
+    }
+    const juce::Colour atOne =
+        factor < 1.0 ? gradient.getColour(count - 1) : gradient.getColourAtPosition(1.0 / factor);
+    gradient.clearColours();
+    for (const auto& [position, colour] : stops)
+        gradient.addColour(position, colour);
+    gradient.addColour(1.0, atOne);
 }
 
 juce::Image RenderAngularGradient(const juce::ColourGradient& gradient, juce::Rectangle<float> area)
@@ -277,19 +303,19 @@ juce::Image RenderAngularGradient(const juce::ColourGradient& gradient, juce::Re
     return image;
 }
 
-void AddGradientAttributes(AttributesDescription& description, const std::string& prefix, GradientAccess access)
+namespace
 {
-    const auto shared = std::make_shared<GradientAccess>(std::move(access));
+
+/// The five entries: `read` gives the gradient the getters show, `write` the one setters change.
+void AddGradientEntries(AttributesDescription& description, const std::string& prefix,
+                        std::function<Gradient(const AttributesHolder&)> read,
+                        std::function<Gradient&(AttributesHolder&)> write)
+{
     const auto add = [&](const char* name, AttributeValue defaultValue, auto get, auto set) {
         description.AddAttribute(
             prefix + name, std::move(defaultValue),
-            [shared, get](const AttributesHolder& holder) { return get(shared->mEffective(holder)); },
-            [shared, set](AttributesHolder& holder, const AttributeValue& value) {
-                std::optional<Gradient>& own = shared->mOwn(holder);
-                if (!own)
-                    own = shared->mEffective(holder);
-                set(*own, value);
-            });
+            [read, get](const AttributesHolder& holder) { return get(read(holder)); },
+            [write, set](AttributesHolder& holder, const AttributeValue& value) { set(write(holder), value); });
     };
     add(kGradientSize, AttributeValue(1.0f), [](const Gradient& g) { return AttributeValue(g.mSize); },
         [](Gradient& g, const AttributeValue& v) { g.mSize = static_cast<float>(v); });
@@ -303,6 +329,30 @@ void AddGradientAttributes(AttributesDescription& description, const std::string
     add(kGradientDirection, AttributeValue("down"),
         [](const Gradient& g) { return AttributeValue(g.GetDirectionString()); },
         [](Gradient& g, const AttributeValue& v) { g.SetDirection(v.ToStringView()); });
+}
+
+} // namespace
+
+void AddGradientAttributes(AttributesDescription& description, const std::string& prefix, GradientAccess access)
+{
+    const auto shared = std::make_shared<GradientAccess>(std::move(access));
+    AddGradientEntries(
+        description, prefix, [shared](const AttributesHolder& holder) { return shared->mEffective(holder); },
+        [shared](AttributesHolder& holder) -> Gradient& {
+            std::optional<Gradient>& own = shared->mOwn(holder);
+            if (!own)
+                own = shared->mEffective(holder);
+            return *own;
+        });
+}
+
+void AddGradientAttributes(AttributesDescription& description, const std::string& prefix,
+                           std::function<Gradient&(AttributesHolder&)> gradient)
+{
+    AddGradientEntries(
+        description, prefix,
+        [gradient](const AttributesHolder& holder) { return gradient(const_cast<AttributesHolder&>(holder)); },
+        gradient);
 }
 
 bool Gradient::operator!=(const Gradient& other) const noexcept

@@ -92,9 +92,19 @@ struct GradientAccess
 /// "gradient-direction". Getters read the effective gradient; a setter first copies the
 /// effective gradient into the holder when it has none of its own.
 void AddGradientAttributes(AttributesDescription& description, const std::string& prefix, GradientAccess access);
+/// The same five entries over a gradient the holder always has: getters read it, setters write it.
+void AddGradientAttributes(AttributesDescription& description, const std::string& prefix,
+                           std::function<Gradient&(AttributesHolder&)> gradient);
 
 /// The angular fill of a library gradient drawn into an image covering `area`: a point takes
 /// the colour at its clockwise angle around point1, measured from the direction of point2.
 juce::Image RenderAngularGradient(const juce::ColourGradient& gradient, juce::Rectangle<float> area);
+/// RenderAngularGradient as a fill placed over `area`.
+juce::FillType AngularFillType(const juce::ColourGradient& gradient, juce::Rectangle<float> area);
+
+/// Scales the stop positions by `factor` so that the stops cover that share of the line (an
+/// angular gradient: of one turn). Below 1 a stop at 1 repeats the last colour; above 1 the
+/// stops beyond 1 give way to one stop at 1 holding the colour found there; 1 changes nothing.
+void RescaleColourStops(juce::ColourGradient& gradient, double factor);
 
 } // namespace Corvane::JuceCorvaneLib

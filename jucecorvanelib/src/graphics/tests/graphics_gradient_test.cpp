@@ -233,3 +233,35 @@ TEST(GradientAttributes, GettersReadTheEffectiveSettersCopyIt)
     EXPECT_EQ(ErrorOf([&] { info("bg-gradient-color").mSetter(holder, AttributeValue("0,nothing;1,red")); }),
               "Attribute color malformed nothing");
 }
+
+TEST(GradientFill, StopRescale)
+{
+    struct Case
+    {
+        double factor;
+        std::vector<std::pair<double, juce::uint32>> expected; ///< position, ARGB
+    };
+    // Red at 0, green at 0.5, blue at 1.
+    const Case cases[] = {
+        {1.0, {{0.0, 0xFFFF0000u}, {0.5, 0xFF00FF00u}, {1.0, 0xFF0000FFu}}},
+        {0.5, {{0.0, 0xFFFF0000u}, {0.25, 0xFF00FF00u}, {0.5, 0xFF0000FFu}, {1.0, 0xFF0000FFu}}},
+        // Scaled by 4 the green stop lands at 2 and blue at 4: both dropped; at 1 the colour
+        // half-way from red to green.
+        {4.0, {{0.0, 0xFFFF0000u}, {1.0, juce::Colour(0xFFFF0000u).interpolatedWith(juce::Colour(0xFF00FF00u), 0.5f).getARGB()}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.factor);
+        juce::ColourGradient gradient;
+        gradient.addColour(0.0, juce::Colour(0xFFFF0000u));
+        gradient.addColour(0.5, juce::Colour(0xFF00FF00u));
+        gradient.addColour(1.0, juce::Colour(0xFF0000FFu));
+        RescaleColourStops(gradient, c.factor);
+        ASSERT_EQ(gradient.getNumColours(), static_cast<int>(c.expected.size()));
+        for (int i = 0; i < gradient.getNumColours(); ++i)
+        {
+            EXPECT_NEAR(gradient.getColourPosition(i), c.expected[static_cast<size_t>(i)].first, 1e-6) << i;
+            EXPECT_EQ(gradient.getColour(i).getARGB(), c.expected[static_cast<size_t>(i)].second) << i;
+        }
+    }
+}

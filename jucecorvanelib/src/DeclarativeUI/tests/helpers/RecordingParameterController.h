@@ -64,12 +64,14 @@ public:
         return true;
     }
     void SetMidiAssignable(MidiAssignable* link) override { mMidiLink = link; }
+    bool CanReset() const override { return mCanReset; }
 
     std::int32_t mId;
     int mItemCount;
     float mValue = 0.0f;
     float mDefault = 0.5f;
     int mDataSize = 0;
+    bool mCanReset = true;
     std::vector<std::uint8_t> mData;
     std::string mTextProperty = "text property";
     MappingTools::PotardMapper mMapping;
