@@ -25,18 +25,18 @@ TEST(SliderComposerBuilder, SliderElementsBuildBindAndFollowTheirParameter)
         WidgetTestBuilder builder(nullptr, nullptr, &root, 0);
         ASSERT_TRUE(builder.BuildUI(kUIBuilderData + "sliders/composer_gui.xml", "", "", false, nullptr))
             << builder.GetLastError();
-        for (const char* name : {"bare", "typed"})
+        for (const char* name : {"bare", "typed", "knob"})
         {
             auto* slider = dynamic_cast<ISlider*>(builder.FindComponent(name));
             ASSERT_NE(slider, nullptr) << name;
-            EXPECT_EQ(slider->GetViewName(), "slider");
+            EXPECT_EQ(slider->GetViewName(), name == std::string("knob") ? "softknob" : "slider");
             EXPECT_EQ(slider->GetTypeName(), "");
             EXPECT_EQ(slider->GetMainId(), kFakeContinuousId);
             EXPECT_FLOAT_EQ(slider->GetLastShownValue(), 0.25f) << "the first update shows the parameter";
         }
 
         builder.mTable.SetValue(kFakeContinuousId, 0.75f);
-        for (const char* name : {"bare", "typed"})
+        for (const char* name : {"bare", "typed", "knob"})
             EXPECT_FLOAT_EQ(dynamic_cast<ISlider*>(builder.FindComponent(name))->GetLastShownValue(), 0.75f) << name;
 
         auto* slider = dynamic_cast<ISlider*>(builder.FindComponent("bare"));
