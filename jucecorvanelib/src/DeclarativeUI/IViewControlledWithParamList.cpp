@@ -68,6 +68,18 @@ void IViewControlledWithParamList::BuildParamList(std::vector<std::int32_t>& res
     }
 }
 
+void IViewControlledWithParamList::RequireParamFor(const std::string& componentName, int index) const
+{
+    if (index < 0 || index >= static_cast<int>(mRoleParamIds.size()) ||
+        mRoleParamIds[static_cast<std::size_t>(index)] == -1)
+        THROW_CEXCEPTION(componentName + ": Missing required parameter " + ".");
+}
+
+void IViewControlledWithParamList::RequireParam(int index) const
+{
+    RequireParamFor(GetOwner() != nullptr ? GetOwner()->getName().toStdString() : std::string(), index);
+}
+
 void IViewControlledWithParamList::OnParamIdSet(int index, std::int32_t paramId)
 {
     if (index >= 0 && static_cast<std::size_t>(index) < mRoleParamIds.size())

@@ -35,6 +35,13 @@ public:
     /// Stores the id at `index` when the index is inside the role list.
     void OnParamIdSet(int index, std::int32_t paramId) override;
 
+    /// Throws CException "<componentName>: Missing required parameter ." when the role at
+    /// `index` has no parameter (or is outside the role list).
+    void RequireParamFor(const std::string& componentName, int index) const;
+    /// RequireParamFor under the owner's name (empty without an owner); widgets call it in their
+    /// constructors for each role they cannot work without.
+    void RequireParam(int index) const;
+
     /// The parameter id of each role.
     const std::vector<std::int32_t>& GetRoleParamIds() const noexcept { return mRoleParamIds; }
 

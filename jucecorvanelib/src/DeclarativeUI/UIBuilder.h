@@ -26,6 +26,11 @@ namespace Corvane::WrapperLib
 class IMidiAssignmentManager;
 }
 
+namespace Corvane::JuceCorvaneLib
+{
+class IMidiAssignmentLookup;
+}
+
 namespace Corvane::JuceCorvaneLib::DeclarativeUI
 {
 
@@ -90,8 +95,10 @@ public:
     /// Debug hook; does nothing here.
     virtual void DebugHook(int32_t /*value*/) {}
     IPresetManager* GetPresetManager() const override { return mPresetManager; }
-    /// The MIDI-assignment manager the builder was made with (may be null).
-    WrapperLib::IMidiAssignmentManager* GetMidiAssignmentManager() const noexcept { return mMidi; }
+    /// The MIDI-learn lookup the widgets link their parameters to (null: none). The owner, which
+    /// knows the MIDI-assignment manager's class, hands it over.
+    void SetMidiAssignmentLookup(IMidiAssignmentLookup* lookup) noexcept { mMidiLookup = lookup; }
+    IMidiAssignmentLookup* GetMidiAssignmentLookup() const noexcept { return mMidiLookup; }
 
     /// The build road: true when the document and everything in it were built.
     virtual bool BuildUI(const std::string& guiFilePath, const std::string& instrumentResourcesName,
@@ -319,6 +326,7 @@ private:
     std::vector<std::unique_ptr<XmlDocument>> mStyleDocuments;
     IPresetManager* mPresetManager = nullptr;
     WrapperLib::IMidiAssignmentManager* mMidi = nullptr;
+    IMidiAssignmentLookup* mMidiLookup = nullptr;
     std::unique_ptr<IParameterController> mSizeParamController; ///< made on first use
 
 protected:

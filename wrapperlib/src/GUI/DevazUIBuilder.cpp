@@ -44,6 +44,7 @@ DevazUIBuilder::DevazUIBuilder(JuceCorvaneLib::IPresetManager* presetManager,
                                IMidiAssignmentManager* midi, SmartComponent* root, uint32_t slotIndex)
     : UIBuilder(presetManager, midi, root, slotIndex, DimensionsCheckOf(midi))
 {
+    SetMidiAssignmentLookup(midi);
 }
 
 DevazUIBuilder::~DevazUIBuilder() = default;

@@ -218,6 +218,19 @@ TEST_F(BuilderViews, ParamListWidgetBindsOneControllerPerRole)
     EXPECT_EQ(widget.GetEntries()[0].mParamId, 10);
     EXPECT_EQ(widget.GetEntries()[1].mController, nullptr);
 
+    // A role without a parameter stops a widget that needs it.
+    EXPECT_NO_THROW(widget.RequireParam(0));
+    for (const int missing : {1, 3})
+        try
+        {
+            widget.RequireParam(missing);
+            ADD_FAILURE() << missing;
+        }
+        catch (const Corvane::CException& e)
+        {
+            EXPECT_EQ(std::string(e.what()).rfind("Roll: Missing required parameter .", 0), 0u) << e.what();
+        }
+
     widget.OnParamIdSet(1, 11);
     widget.OnParamIdSet(3, 99); // outside the roles: ignored
     widget.OnParamIdSet(-1, 99);

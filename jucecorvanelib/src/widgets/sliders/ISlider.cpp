@@ -98,7 +98,7 @@ ISlider::ISlider(const std::string& name, const ISliderAttribute& settings,
                  DeclarativeUI::IParameterControllerGenerator* generator, const std::vector<std::int32_t>& ids)
     : SmartComponent(name), IViewControlled(generator, ids, this), ISliderAttribute(settings)
 {
-    SetTooltipEnabled(true);
+    SetTooltipPopup(true);
     SetClickOnMouseDown(true);
 
     if (!mOwnMapping && HasControllers())
@@ -122,13 +122,17 @@ ISlider::ISlider(const std::string& name, const ISliderAttribute& settings,
                                            [this](const std::string& text) { mTooltipTemplate = text; });
     RegisterSlot<void(int)>("Reverse", [this](int value) { mReverse = value > 0; });
 
-    if (mPrecision != -1)
-    {
-        mMapping.SetPrecision(mPrecision);
-        mMapping.SetFinePrecision(mFinePrecision != -1 ? mFinePrecision : mPrecision);
-    }
+    ApplyPrecisionSettings();
     if (mAutomaticResetMs != -1)
         mResetTimer.mDurationMs = mAutomaticResetMs;
+}
+
+void ISlider::ApplyPrecisionSettings()
+{
+    if (mPrecision == -1)
+        return;
+    mMapping.SetPrecision(mPrecision);
+    mMapping.SetFinePrecision(mFinePrecision != -1 ? mFinePrecision : mPrecision);
 }
 
 ISlider::~ISlider()
@@ -325,11 +329,14 @@ void ISlider::SetGhostValue(float /*paramId*/, float value)
 
 void ISlider::UpdateParamMapping(int index, std::int32_t paramId)
 {
-    if (index != mPaintedParamIndex || paramId == -1)
+    // A mapping the element gave stays the slider's own whatever the binding.
+    if (index != mPaintedParamIndex || paramId == -1 || mOwnMapping)
         return;
     const MappingTools::PotardMapper& mapping = GetParameterController(paramId).GetMapping();
-    if (&mapping != &mMapping)
-        CopyMapping(mMapping, mapping);
+    if (&mapping == &mMapping)
+        return;
+    CopyMapping(mMapping, mapping);
+    ApplyPrecisionSettings();
 }
 
 // ---- following the parameter --------------------------------------------------------------------------

@@ -358,6 +358,9 @@ private:
     friend class ISliderTimerReset;
     friend class ISliderTimerHover;
 
+    /// "mapping-precision" (and its fine form) into the own mapping, when given.
+    void ApplyPrecisionSettings();
+
     std::unique_ptr<ValueScaledSignal> mValueScaledChanged = std::make_unique<ValueScaledSignal>();
     std::unique_ptr<WheelSignal> mMouseWheelMove = std::make_unique<WheelSignal>();
 };

@@ -7,8 +7,6 @@
 #include "jucecorvanelib/src/widgets/sliders/composer/SliderRegistry.h"
 
 #include "basictools/common/CException.h"
-// Only for the conversion of the builder's manager to the lookup the sliders use.
-#include "wrapperlib/src/Midi/IMidiAssignmentManager.h"
 
 #include <string_view>
 #include <vector>
@@ -33,7 +31,7 @@ SmartComponent* CreateSliderRow(UIBuilder& builder, const XmlNode* element, cons
                                 bool& buildChildren)
 {
     buildChildren = false;
-    return CreateSlider(element, title, builder.GetMidiAssignmentManager(), builder.GetShared()).release();
+    return CreateSlider(element, title, builder.GetMidiAssignmentLookup(), builder.GetShared()).release();
 }
 
 } // namespace

@@ -193,6 +193,8 @@ TEST_F(SliderFactoryFixture, UnknownWordsFailWithTheirTwoMessages)
              Case{R"(<slider type="mapped-sensitivity"/>)",
                   "ISlider: slider unknown. view:'slider', type='mapped-sensitivity'"},
              Case{R"(<curveslopeslider view="slider"/>)", "ISlider: view unknown:'curveslopeslider'"},
+             Case{R"(<slider view="SoftKnob"/>)", "ISlider: view unknown:'SoftKnob'"},
+             Case{R"(<softknob type="fader"/>)", "ISlider: slider unknown. view:'softknob', type='fader'"},
          })
     {
         XmlFixture xml(c.element);
@@ -200,26 +202,30 @@ TEST_F(SliderFactoryFixture, UnknownWordsFailWithTheirTwoMessages)
     }
 }
 
-TEST_F(SliderFactoryFixture, TheBareSliderIsBuiltFromTagViewOrStyleAndRecordedAsUsed)
+TEST_F(SliderFactoryFixture, TheViewComesFromTheTagOrTheViewOfASliderTagAndIsRecordedAsUsed)
 {
     XmlFixture styles(R"(<styles><predefined-style name="typed" type="slider"/></styles>)");
     mShared.mPredefinedStyles["typed"] = styles.Root()->first_node();
     struct Case
     {
         const char* element;
+        const char* view;
         const char* recorded;
     };
-    for (const Case c : {Case{R"(<slider param="10"/>)", "slider"},
-                         Case{R"(<slider view="slider" param="10"/>)", "slider"},
-                         Case{R"(<slider type="slider" param="10"/>)", "slider_slider"},
-                         Case{R"(<slider predefined-style="typed" param="10"/>)", "slider_slider"}})
+    for (const Case c : {Case{R"(<slider param="10"/>)", "slider", "slider"},
+                         Case{R"(<slider view="slider" param="10"/>)", "slider", "slider"},
+                         Case{R"(<slider type="slider" param="10"/>)", "slider", "slider_slider"},
+                         Case{R"(<slider predefined-style="typed" param="10"/>)", "slider", "slider_slider"},
+                         Case{R"(<softknob param="10"/>)", "softknob", "softknob"},
+                         Case{R"(<softknob view="slider" param="10"/>)", "softknob", "softknob"},
+                         Case{R"(<slider view="softknob" type="slider" param="10"/>)", "softknob", "slider_softknob"}})
     {
         mShared.mCollectUsedTags = true;
         mShared.mUsedTags.clear();
         XmlFixture xml(c.element);
         std::unique_ptr<ISlider> slider = CreateSlider(xml.Root(), "s", nullptr, mShared);
         ASSERT_NE(slider, nullptr) << c.element;
-        EXPECT_EQ(slider->GetViewName(), "slider");
+        EXPECT_EQ(slider->GetViewName(), c.view) << c.element;
         EXPECT_EQ(slider->GetTypeName(), "");
         EXPECT_EQ(mShared.mUsedTags, (std::set<std::string>{"ISlider", c.recorded})) << c.element;
     }

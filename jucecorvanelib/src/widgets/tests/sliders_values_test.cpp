@@ -202,6 +202,8 @@ TEST_F(SliderValues, ReverseShowsOneMinusTheParameter)
     EXPECT_NEAR(Drag({100, 150}, {{100, 125}}), 0.1f, 1e-5f); // up 25 px: view 0.9
     EXPECT_NEAR(slider.ApplyValueForParam(0.3f, 7, true, false), 0.3f, 1e-6f);
     EXPECT_NEAR(Controller().mValue, 0.7f, 1e-6f);
+    ASSERT_TRUE(DeclarativeUI::CallSlot<void(int)>(slider, "Reverse", 0));
+    EXPECT_NEAR(slider.GetViewValue(7), 0.7f, 1e-6f);
 }
 
 TEST_F(SliderValues, MoveInParentFollowsTheValue)
@@ -263,6 +265,9 @@ TEST_F(SliderValues, TooltipRowsAndValueTexts)
     EXPECT_TRUE(rows.empty());
 
     EXPECT_EQ(slider.GetValueText(7, false, false, 2), "0.25");
+    Controller().mUnit = "dB";
+    EXPECT_EQ(slider.GetValueText(7, true, true, 0), "2.5 dB");
+    EXPECT_EQ(slider.GetValueText(7, true, false, 0), "2.5");
     EXPECT_FLOAT_EQ(slider.GetDisplayValue(7), 2.5f);
 
     mGenerator.mItemCounts[7] = 4;
@@ -287,6 +292,13 @@ TEST_F(SliderValues, WithoutItsOwnMappingTheSliderTakesTheParameters)
     Controller().mMapping.SetRange(0.0f, 5.0f);
     slider.UpdateParamMapping(1, 7);
     EXPECT_FLOAT_EQ(slider.mMapping.GetMax(), 100.0f);
+
+    // A mapping of the element's own survives a rebinding of the parameter.
+    TestSlider& own = Make(OwnMapping(0.0f, 10.0f, 1));
+    Controller().mMapping.SetRange(0.0f, 100.0f);
+    own.UpdateParamMapping(0, 7);
+    EXPECT_FLOAT_EQ(own.mMapping.GetMax(), 10.0f);
+    EXPECT_EQ(own.mMapping.GetPrecision(), 1);
 }
 
 TEST_F(SliderValues, SpanBounds)

@@ -65,6 +65,7 @@ public:
     }
     void SetMidiAssignable(MidiAssignable* link) override { mMidiLink = link; }
     bool CanReset() const override { return mCanReset; }
+    const std::string& GetUnit() const override { return mUnit; }
 
     std::int32_t mId;
     int mItemCount;
@@ -72,6 +73,7 @@ public:
     float mDefault = 0.5f;
     int mDataSize = 0;
     bool mCanReset = true;
+    std::string mUnit;
     std::vector<std::uint8_t> mData;
     std::string mTextProperty = "text property";
     MappingTools::PotardMapper mMapping;
