@@ -314,6 +314,18 @@ TEST(SoftKnobDrawing, MirroredSpanAndRanges)
     EXPECT_EQ(knob.At(image, 0.75f, kRingMiddle).getAlpha(), 0);
     EXPECT_EQ(knob.At(image, 0.25f, kRingMiddle).getAlpha(), 0);
     EXPECT_EQ(knob.At(image, 0.85f, 0.5f).getAlpha(), 0);
+
+    // With the span outline, a span of length 0 at the start draws only the outline from 0.0125 on.
+    knob.mSettings.mShowSpanOutline = true;
+    juce::Image outline(juce::Image::ARGB, kSide, kSide, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g(outline);
+        SoftKnobPainter(g, knob.mSettings, geometry, knob.mState).DrawSpan(0.0f, 0.0f, colour, none, false);
+    }
+    Knob::Keep(outline, "span_outline");
+    EXPECT_GT(knob.At(outline, 0.5f, kRingMiddle).getAlpha(), 0);
+    EXPECT_EQ(knob.At(outline, 0.5f, 0.7f).getAlpha(), 0);
+    EXPECT_EQ(knob.At(outline, 0.002f, kRingMiddle).getAlpha(), 0);
 }
 
 TEST(SoftKnobDrawing, FeedbackRepaintAreaIncludesTheTop)
