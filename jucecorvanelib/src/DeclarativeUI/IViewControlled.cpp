@@ -68,19 +68,12 @@ bool IViewControlled::CreateSignal(Signals& signals, const std::string& name)
 {
     if (mOwner == nullptr)
         return false;
-    // A signal already handed out stays: the registry keeps the address of the first one.
-    auto make = [&](auto& member) {
-        if (!member)
-            member = std::make_unique<typename std::decay_t<decltype(member)>::element_type>();
-        signals.RegisterSignal(name, member.get());
-        return true;
-    };
     if (name == "ParameterValueChanged")
-        return make(mValueSignal);
+        return signals.RegisterOwnedSignal(name, mValueSignal);
     if (name == "ParameterValueChangedWithParamId")
-        return make(mValueWithIdSignal);
+        return signals.RegisterOwnedSignal(name, mValueWithIdSignal);
     if (name == "DiscreteParameterValueChanged")
-        return make(mDiscreteSignal);
+        return signals.RegisterOwnedSignal(name, mDiscreteSignal);
     return false;
 }
 
