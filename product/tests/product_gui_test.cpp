@@ -16,6 +16,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/ViewComp.h"
 #include "jucecorvanelib/src/ALookAndFeel.h"
 #include "jucecorvanelib/src/graphics/AFont.h"
+#include "jucecorvanelib/src/widgets/buttons/IButton.h"
 #include "platform/linux/KnownFolders.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +50,8 @@ constexpr int kHeight = 620;
 const juce::Colour kBackground(0xFF15181Du);
 const juce::Colour kGrid(0xFF3A4656u);
 const juce::Colour kAccent(0xFFE2A23Au);
+/// The bypass panel's switches, each bound to the parameter of its name.
+constexpr const char* kSwitches[] = {"Eq Bypass", "Compressor Bypass", "Disto Bypass", "Reverb Bypass", "Limiter Enable"};
 
 std::string ReadText(const std::string& path)
 {
@@ -85,6 +88,8 @@ protected:
         mDrive = mInstrument.AddFloat("KestraneDistoWithCurve_KestraneDisto_HarmDistGain", false, 0.0f);
         mOutput = mInstrument.AddFloat("KestraneDistoWithCurve_KestraneDisto_OutputGain", false, 0.7f);
         mCpu = mInstrument.AddFloat("CPU", true, 0.0f);
+        for (const char* name : kSwitches)
+            mSwitches.push_back(mInstrument.AddDiscrete(name, false, {"Off", "On"}));
         mParams.mSlotInstruments[0] = mInstrument.Id();
         Resources::GetInstance().SetResourcesFolder(kBundleData);
         mView.setSize(kWidth, kHeight);
@@ -119,6 +124,7 @@ protected:
     ParamId mThreshold = kInvalidParamId, mAmount = kInvalidParamId, mMakeUp = kInvalidParamId,
             mLevel = kInvalidParamId, mType = kInvalidParamId, mDrive = kInvalidParamId,
             mOutput = kInvalidParamId, mCpu = kInvalidParamId;
+    std::vector<ParamId> mSwitches; ///< of kSwitches, in order
 };
 
 TEST_F(ProductGui, BuildsFromTheBundleWithItsScreensBoundByNameAndPaints)
@@ -146,6 +152,17 @@ TEST_F(ProductGui, BuildsFromTheBundleWithItsScreensBoundByNameAndPaints)
     ASSERT_EQ(cpu->GetEntries().size(), 1u);
     EXPECT_EQ(cpu->GetEntries().front().mParamId, mCpu);
     EXPECT_EQ(compressor->GetGridValues(), (std::vector<float>{-48.0f, -36.0f, -24.0f, -12.0f, 0.0f}));
+    // The switches: lit while their effect plays (the bypass ones inverted), all at 0 here.
+    for (std::size_t i = 0; i < std::size(kSwitches); ++i)
+    {
+        auto* button = dynamic_cast<JuceCorvaneLib::IButton*>(mBuilder.FindComponent(kSwitches[i]));
+        ASSERT_NE(button, nullptr) << kSwitches[i];
+        EXPECT_EQ(button->GetMainParamId(), mSwitches[i]) << kSwitches[i];
+        const bool bypass = i + 1 < std::size(kSwitches);
+        EXPECT_EQ(button->IsInverted(), bypass) << kSwitches[i];
+        EXPECT_EQ(button->GetToggleState(), bypass) << kSwitches[i];
+        EXPECT_EQ(button->GetCurrentImageKey(), bypass ? "active-bg-image" : "bg-image") << kSwitches[i];
+    }
 
     UI::BaseView base(&mBuilder, &mView, false);
     const juce::Image image = ShowAndPaint(base);
