@@ -16,6 +16,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/ViewComp.h"
 #include "jucecorvanelib/src/ALookAndFeel.h"
 #include "jucecorvanelib/src/graphics/AFont.h"
+#include "jucecorvanelib/src/widgets/buttons/IButton.h"
 #include "platform/linux/KnownFolders.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +50,8 @@ constexpr int kHeight = 620;
 const juce::Colour kBackground(0xFF15181Du);
 const juce::Colour kGrid(0xFF3A4656u);
 const juce::Colour kAccent(0xFFE2A23Au);
+/// The bypass panel's switches, each bound to the parameter of its name.
+constexpr const char* kSwitches[] = {"Eq Bypass", "Compressor Bypass", "Disto Bypass", "Reverb Bypass", "Limiter Enable"};
 
 std::string ReadText(const std::string& path)
 {
@@ -85,6 +88,8 @@ protected:
         mDrive = mInstrument.AddFloat("KestraneDistoWithCurve_KestraneDisto_HarmDistGain", false, 0.0f);
         mOutput = mInstrument.AddFloat("KestraneDistoWithCurve_KestraneDisto_OutputGain", false, 0.7f);
         mCpu = mInstrument.AddFloat("CPU", true, 0.0f);
+        for (const char* name : kSwitches)
+            mSwitches.push_back(mInstrument.AddDiscrete(name, false, {"Off", "On"}));
         mParams.mSlotInstruments[0] = mInstrument.Id();
         Resources::GetInstance().SetResourcesFolder(kBundleData);
         mView.setSize(kWidth, kHeight);
@@ -119,6 +124,7 @@ protected:
     ParamId mThreshold = kInvalidParamId, mAmount = kInvalidParamId, mMakeUp = kInvalidParamId,
             mLevel = kInvalidParamId, mType = kInvalidParamId, mDrive = kInvalidParamId,
             mOutput = kInvalidParamId, mCpu = kInvalidParamId;
+    std::vector<ParamId> mSwitches; ///< of kSwitches, in order
 };
 
 TEST_F(ProductGui, BuildsFromTheBundleWithItsScreensBoundByNameAndPaints)
@@ -130,7 +136,9 @@ TEST_F(ProductGui, BuildsFromTheBundleWithItsScreensBoundByNameAndPaints)
 
     for (const char* name : {"Header", "Product Name", "Product Version", "CPU Caption", "Compressor Panel",
                              "Compressor Caption", "Compressor Hint", "Saturation Panel",
-                             "Saturation Caption", "Saturation Hint"})
+                             "Saturation Caption", "Saturation Hint", "Knob Panel", "Master Volume Caption",
+                             "Reverb Decay Caption", "Bypass Panel", "Reverb Bypass Caption", "Switch Panel",
+                             "Switch Caption"})
         EXPECT_NE(mBuilder.FindComponent(name), nullptr) << name;
     EXPECT_EQ(mBuilder.FindComponent("Product Version")->GetText(), "3.3.4");
     auto* compressor = dynamic_cast<CompressorScreen*>(mBuilder.FindComponent("Compressor Screen"));
@@ -144,6 +152,17 @@ TEST_F(ProductGui, BuildsFromTheBundleWithItsScreensBoundByNameAndPaints)
     ASSERT_EQ(cpu->GetEntries().size(), 1u);
     EXPECT_EQ(cpu->GetEntries().front().mParamId, mCpu);
     EXPECT_EQ(compressor->GetGridValues(), (std::vector<float>{-48.0f, -36.0f, -24.0f, -12.0f, 0.0f}));
+    // The switches: lit while their effect plays (the bypass ones inverted), all at 0 here.
+    for (std::size_t i = 0; i < std::size(kSwitches); ++i)
+    {
+        auto* button = dynamic_cast<JuceCorvaneLib::IButton*>(mBuilder.FindComponent(kSwitches[i]));
+        ASSERT_NE(button, nullptr) << kSwitches[i];
+        EXPECT_EQ(button->GetMainParamId(), mSwitches[i]) << kSwitches[i];
+        const bool bypass = i + 1 < std::size(kSwitches);
+        EXPECT_EQ(button->IsInverted(), bypass) << kSwitches[i];
+        EXPECT_EQ(button->GetToggleState(), bypass) << kSwitches[i];
+        EXPECT_EQ(button->GetCurrentImageKey(), bypass ? "active-bg-image" : "bg-image") << kSwitches[i];
+    }
 
     UI::BaseView base(&mBuilder, &mView, false);
     const juce::Image image = ShowAndPaint(base);
@@ -152,7 +171,8 @@ TEST_F(ProductGui, BuildsFromTheBundleWithItsScreensBoundByNameAndPaints)
     ASSERT_EQ(image.getWidth(), kWidth);
 
     // The background between and around the panels.
-    for (const auto& at : {juce::Point<int>{5, 80}, juce::Point<int>{500, 300}, juce::Point<int>{995, 615},
+    for (const auto& at : {juce::Point<int>{5, 80}, juce::Point<int>{326, 300}, juce::Point<int>{642, 300},
+                           juce::Point<int>{800, 358}, juce::Point<int>{300, 478}, juce::Point<int>{995, 615},
                            juce::Point<int>{10, 612}})
         EXPECT_EQ(image.getPixelAt(at.x, at.y), kBackground) << at.toString();
     EXPECT_NE(image.getPixelAt(500, 20), kBackground) << "the header's image";
@@ -171,18 +191,19 @@ TEST_F(ProductGui, BuildsFromTheBundleWithItsScreensBoundByNameAndPaints)
 
     // The compressor's grid: -60..12 dB over the screen's width and height, one pixel wide,
     // at t = (v + 60) / 72 from the left and from the bottom.
+    constexpr int kSide = 264;
     const juce::Rectangle<int> screen = mView.getLocalArea(compressor, compressor->getLocalBounds());
-    ASSERT_EQ(screen, juce::Rectangle<int>(36, 124, 438, 438));
+    ASSERT_EQ(screen, juce::Rectangle<int>(36, 124, kSide, kSide));
     for (const float db : {-48.0f, -24.0f})
     {
         const float t = (db + 60.0f) / 72.0f;
-        const int x = screen.getX() + static_cast<int>(t * 438.0f);
-        const int y = screen.getY() + static_cast<int>(438.0f - t * 438.0f);
-        EXPECT_EQ(image.getPixelAt(x, screen.getY() + 300), kGrid)
+        const int x = screen.getX() + static_cast<int>(t * static_cast<float>(kSide));
+        const int y = screen.getY() + static_cast<int>(static_cast<float>(kSide) * (1.0f - t));
+        EXPECT_EQ(image.getPixelAt(x, screen.getY() + 200), kGrid)
             << "vertical line at " << db << " dB, x " << x;
-        EXPECT_EQ(image.getPixelAt(screen.getX() + 50, y), kGrid)
+        EXPECT_EQ(image.getPixelAt(screen.getX() + 30, y), kGrid)
             << "horizontal line at " << db << " dB, y " << y;
-        EXPECT_NE(image.getPixelAt(x - 3, screen.getY() + 300), kGrid) << "beside it";
+        EXPECT_NE(image.getPixelAt(x - 3, screen.getY() + 200), kGrid) << "beside it";
     }
 
     // Both screens' curves are in the painted image, in the accent colour, along the points

@@ -68,19 +68,12 @@ bool IViewControlled::CreateSignal(Signals& signals, const std::string& name)
 {
     if (mOwner == nullptr)
         return false;
-    // A signal already handed out stays: the registry keeps the address of the first one.
-    auto make = [&](auto& member) {
-        if (!member)
-            member = std::make_unique<typename std::decay_t<decltype(member)>::element_type>();
-        signals.RegisterSignal(name, member.get());
-        return true;
-    };
     if (name == "ParameterValueChanged")
-        return make(mValueSignal);
+        return signals.RegisterOwnedSignal(name, mValueSignal);
     if (name == "ParameterValueChangedWithParamId")
-        return make(mValueWithIdSignal);
+        return signals.RegisterOwnedSignal(name, mValueWithIdSignal);
     if (name == "DiscreteParameterValueChanged")
-        return make(mDiscreteSignal);
+        return signals.RegisterOwnedSignal(name, mDiscreteSignal);
     return false;
 }
 
@@ -101,14 +94,16 @@ bool IViewControlled::CreateSlot(Slots& slots, const std::string& name)
         slots.RegisterSlot<void(int)>(name, guarded([](IViewControlled* self, int index) {
                                           self->SelectParamIndex(index);
                                       }));
+    // A slot's write is a user edit of its own (or joins the press that is held).
     else if (name == "ResetParam")
         slots.RegisterSlot<void(const std::string&)>(name, guarded([](IViewControlled* self, const std::string&) {
-                                                         self->SetValueToNotifiedControllers(
+                                                         self->mPressEditScope.SetValueToNotifiedControllers(
                                                              self->GetParamDefaultValue(-1), true);
                                                      }));
     else if (name == "SetParamValue")
         slots.RegisterSlot<void(double)>(name, guarded([](IViewControlled* self, double value) {
-                                             self->SetValueToNotifiedControllers(static_cast<float>(value), true);
+                                             self->mPressEditScope.SetValueToNotifiedControllers(
+                                                 static_cast<float>(value), true);
                                          }));
     else if (name == "Parameter_NotifyAll")
         slots.RegisterSlot<void()>(name, guarded([](IViewControlled* self) {

@@ -128,6 +128,17 @@ public:
         InsertSignal(name, static_cast<SignalType>(kSignalTypeOf<Signature>), boost::any(signal));
     }
 
+    /// Registers the signal `holder` owns under `name`, creating it first when it has none: a
+    /// signal asked for again stays the object its connections hold. Always true.
+    template <class Signature>
+    bool RegisterOwnedSignal(std::string_view name, std::unique_ptr<boost::signals2::signal<Signature>>& holder)
+    {
+        if (!holder)
+            holder = std::make_unique<boost::signals2::signal<Signature>>();
+        RegisterSignal(name, holder.get());
+        return true;
+    }
+
     /// Copies the entry of `name` into `entry`, creating it on demand once; false when absent.
     bool GetSignal(const std::string& name, SignalSlotEntry& entry);
 

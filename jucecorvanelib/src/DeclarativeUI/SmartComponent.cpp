@@ -175,13 +175,7 @@ bool SmartComponent::CreateSignal(const std::string& name)
     auto make = [&](auto& table) {
         for (const auto& entry : table)
             if (name == entry.name)
-            {
-                auto& slot = this->*entry.member;
-                if (!slot)
-                    slot = std::make_unique<typename std::decay_t<decltype(slot)>::element_type>();
-                RegisterSignal(name, slot.get());
-                return true;
-            }
+                return RegisterOwnedSignal(name, this->*entry.member);
         return false;
     };
     if (make(voids) || make(ints) || make(strings))

@@ -93,6 +93,8 @@ public:
     virtual void onSmartComponentFocusLost(SmartComponent*) {}
     virtual void onSmartComponentValueChanged(SmartComponent*) {}
     virtual void onSmartComponentTextChanged(SmartComponent*) {}
+    /// A button's toggle state changed.
+    virtual void onSmartComponentToggled(SmartComponent*) {}
     virtual void onSmartComponentReturnKey(SmartComponent*) {}
     /// True when the listener handled the key.
     virtual bool onSmartComponentEscapeKey(SmartComponent*) { return false; }
@@ -239,6 +241,7 @@ public:
     bool IsTooltipOnlyParamName() const noexcept { return mTooltipOnlyParamName; }
     bool GetCheckBounds() const noexcept { return mCheckBounds; }
     bool IsAlphaHitTest() const noexcept { return mAlphaHitTest; }
+    void SetAlphaHitTest(bool on) noexcept { mAlphaHitTest = on; }
     float GetAlphaHitTestThreshold() const noexcept { return mAlphaHitTestThreshold; }
     juce::Rectangle<int> GetXmlBounds() const noexcept { return mXmlBounds; }
     juce::Rectangle<float> GetExcludedRegion() const noexcept { return mExcludedRegion; }
@@ -362,6 +365,7 @@ public:
     void SetKeyboardLayer(AccessibilityLayer* layer) noexcept { mKeyboardLayer = layer; }
     AccessibilityLayer* GetKeyboardLayer() const noexcept { return mKeyboardLayer; }
     void SetClickOnMouseDown(bool on) noexcept { mClickOnMouseDown = on; }
+    bool IsClickOnMouseDown() const noexcept { return mClickOnMouseDown; }
     void SetReactWhenDisabled(bool on) noexcept { mReactWhenDisabled = on; }
     void SetForcedHover(bool on) noexcept { mForcedHover = on; }
     void SetDebugFlags(std::uint32_t flags) noexcept { mDebugFlags = flags; }
@@ -465,6 +469,8 @@ private:
     bool ApplyExcludedRegion(juce::Graphics& g) const;
 
 protected:
+    /// ForEachListener for the widgets' own notifications.
+    bool NotifyListeners(const std::function<void(ISmartComponentListener&)>& call) { return ForEachListener(call); }
     /// Emits a signal that was asked for; nothing when it never was.
     template <class Signal, class... Args> static void Emit(const std::unique_ptr<Signal>& signal, Args&&... args)
     {

@@ -1,6 +1,7 @@
 #include "jucecorvanelib/src/widgets/StandardWidgets.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
+#include "jucecorvanelib/src/widgets/buttons/IButton.h"
 #include "jucecorvanelib/src/widgets/sliders/Sliders.h"
 
 namespace Corvane::JuceCorvaneLib
@@ -10,6 +11,7 @@ namespace Corvane::JuceCorvaneLib
 void AddStandardWidgetCreators(DeclarativeUI::UIBuilder& builder)
 {
     AddSliderWidgetCreators(builder);
+    AddImageButtonWidgetCreators(builder);
 }
 
 } // namespace Corvane::JuceCorvaneLib

@@ -61,7 +61,7 @@ public:
     {
         mJournal.push_back("select " + std::to_string(mId) + (withdraw ? " withdraw" : " pick") +
                            (learnMode ? " learn" : ""));
-        return true;
+        return mLearnTakesClicks;
     }
     void SetMidiAssignable(MidiAssignable* link) override { mMidiLink = link; }
     bool CanReset() const override { return mCanReset; }
@@ -78,6 +78,8 @@ public:
     std::string mTextProperty = "text property";
     MappingTools::PotardMapper mMapping;
     MidiAssignable* mMidiLink = nullptr;
+    /// The answer of SelectForMidiAssignment: MIDI learn takes the widget's click.
+    bool mLearnTakesClicks = false;
     std::vector<std::string>& mJournal;
 };
 

@@ -109,6 +109,8 @@ public:
     }
 
     std::map<std::int32_t, FakeParameter> mRows;
+    /// What the controllers answer to a widget's MIDI-learn pick: learn takes the click.
+    bool mLearnTakesClicks = false;
 
 private:
     void Notify(std::int32_t id)
@@ -187,7 +189,7 @@ public:
         return std::string(data.begin(), end);
     }
     void SetData(std::span<const std::uint8_t> data, bool) override { mTable.SetData(mId, data); }
-    bool SelectForMidiAssignment(bool, bool) override { return true; }
+    bool SelectForMidiAssignment(bool, bool) override { return mTable.mLearnTakesClicks; }
     void SetMidiAssignable(MidiAssignable*) override {}
 
 private:

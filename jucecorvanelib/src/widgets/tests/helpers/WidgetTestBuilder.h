@@ -1,24 +1,53 @@
 #pragma once
 
 // The test builder with every widget family's tag rows: fixture GUIs of the widget tests are
-// built by the real builder road over the test parameters (see TestUIBuilder.h).
+// built by the real builder road over the test parameters (see TestUIBuilder.h), from a file or
+// from their text.
+
+#ifndef TESSARO_TEST_DATA_DIR
+#define TESSARO_TEST_DATA_DIR ""
+#endif
 
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/TestUIBuilder.h"
 #include "jucecorvanelib/src/widgets/StandardWidgets.h"
 
+#include <juce_core/juce_core.h>
+
+#include <memory>
+#include <string>
 #include <utility>
 
-namespace Corvane::JuceCorvaneLib
+namespace Corvane::JuceCorvaneLib::test
 {
 
 class WidgetTestBuilder : public DeclarativeUI::TestBuilder
 {
 public:
+    /// A builder without preset manager or MIDI, on slot 0.
+    explicit WidgetTestBuilder(DeclarativeUI::SmartComponent* root) : WidgetTestBuilder(nullptr, nullptr, root, 0) {}
+    /// The arguments of TestBuilder's constructor.
     template <typename... Args>
+        requires(sizeof...(Args) > 1)
     explicit WidgetTestBuilder(Args&&... args) : DeclarativeUI::TestBuilder(std::forward<Args>(args)...)
     {
         AddStandardWidgetCreators(*this);
     }
+
+    /// Builds the GUI document `xml` (written to a temporary file); false with GetLastError on failure.
+    bool BuildText(const std::string& xml)
+    {
+        mFile = std::make_unique<juce::TemporaryFile>(".xml");
+        mFile->getFile().replaceWithText(juce::String::fromUTF8(xml.c_str()));
+        return BuildUI(mFile->getFile().getFullPathName().toStdString(), "", "", false, nullptr);
+    }
+
+private:
+    std::unique_ptr<juce::TemporaryFile> mFile;
 };
 
-} // namespace Corvane::JuceCorvaneLib
+} // namespace Corvane::JuceCorvaneLib::test
+
+namespace Corvane::JuceCorvaneLib
+{
+using test::WidgetTestBuilder;
+}
