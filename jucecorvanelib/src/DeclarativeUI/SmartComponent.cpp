@@ -406,8 +406,21 @@ void SmartComponent::UpdateChildrenBounds()
     }
     UpdateDrawableBounds();
     SetRotation(mRotation);
+    EmitSizeSignals();
+}
+
+void SmartComponent::EmitSizeSignals()
+{
     Emit(mHeightChanged, getHeight());
     Emit(mWidthChanged, getWidth());
+}
+
+std::optional<SmartComponent::ChildLayoutSizes> SmartComponent::GetChildLayoutSizes(const SmartComponent* child) const
+{
+    for (const ChildRecord& record : mChildren)
+        if (record.component.get() == child)
+            return ChildLayoutSizes{record.rw, record.rh, record.uw, record.uh};
+    return std::nullopt;
 }
 
 void SmartComponent::RefreshLayout()

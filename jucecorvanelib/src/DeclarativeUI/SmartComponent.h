@@ -277,6 +277,14 @@ public:
     void SaveBoundsInParent();
     SmartComponent* GetChildAt(int index) const;
     int GetNumChildRecords() const noexcept { return static_cast<int>(mChildren.size()); }
+    /// The sizes kept for a declared child: relative to this element, and divided by its scale.
+    struct ChildLayoutSizes
+    {
+        double mRelativeWidth = 0, mRelativeHeight = 0;
+        double mScaledWidth = 0, mScaledHeight = 0;
+    };
+    /// None when `child` is not a declared child.
+    std::optional<ChildLayoutSizes> GetChildLayoutSizes(const SmartComponent* child) const;
 
     void FitHeightToText(const std::string& text, int base);
     void FitWidthToText();
@@ -465,6 +473,8 @@ private:
     bool ApplyExcludedRegion(juce::Graphics& g) const;
 
 protected:
+    /// Emits "HeightChanged" and "WidthChanged" with the current size (those asked for).
+    void EmitSizeSignals();
     /// Emits a signal that was asked for; nothing when it never was.
     template <class Signal, class... Args> static void Emit(const std::unique_ptr<Signal>& signal, Args&&... args)
     {

@@ -1,13 +1,15 @@
 #include "jucecorvanelib/src/widgets/StandardWidgets.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
+#include "jucecorvanelib/src/widgets/Flex.h"
 
 namespace Corvane::JuceCorvaneLib
 {
 
 // Each family keeps its rows beside its classes and adds them here with one call.
-void AddStandardWidgetCreators(DeclarativeUI::UIBuilder& /*builder*/)
+void AddStandardWidgetCreators(DeclarativeUI::UIBuilder& builder)
 {
+    DeclarativeUI::AddFlexWidgetCreators(builder);
 }
 
 } // namespace Corvane::JuceCorvaneLib
