@@ -746,6 +746,11 @@ bool SmartComponent::ForEachListener(const std::function<void(ISmartComponentLis
     return true;
 }
 
+void SmartComponent::NotifyToggled()
+{
+    ForEachListener([&](ISmartComponentListener& l) { l.onSmartComponentToggled(this); });
+}
+
 void SmartComponent::AddListener(ISmartComponentListener* listener)
 {
     if (listener == nullptr)

@@ -92,6 +92,8 @@ public:
     virtual void onSmartComponentFocusGained(SmartComponent*) {}
     virtual void onSmartComponentFocusLost(SmartComponent*) {}
     virtual void onSmartComponentValueChanged(SmartComponent*) {}
+    /// A two-state element's toggle state changed.
+    virtual void onSmartComponentToggled(SmartComponent*) {}
     virtual void onSmartComponentTextChanged(SmartComponent*) {}
     virtual void onSmartComponentReturnKey(SmartComponent*) {}
     /// True when the listener handled the key.
@@ -363,6 +365,8 @@ public:
 
     // ---- events ----
     void AddListener(ISmartComponentListener* listener);
+    /// Tells every listener that the toggle state changed; two-state elements call it.
+    void NotifyToggled();
     void RemoveListener(ISmartComponentListener* listener);
     std::string GetDebugDescription(int x, int y) const;
     void LogMouseEvent(const std::string& eventName, const juce::MouseEvent& event) const;

@@ -2,6 +2,7 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
 #include "jucecorvanelib/src/widgets/Flex.h"
+#include "jucecorvanelib/src/widgets/Shadower.h"
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -10,6 +11,7 @@ namespace Corvane::JuceCorvaneLib
 void AddStandardWidgetCreators(DeclarativeUI::UIBuilder& builder)
 {
     DeclarativeUI::AddFlexWidgetCreators(builder);
+    AddDecoratorWidgetCreators(builder);
 }
 
 } // namespace Corvane::JuceCorvaneLib
