@@ -166,33 +166,24 @@ void Flex::UpdateMeasuringRule()
 
 int Flex::GetPreferredWidth(const SmartComponent& child) const
 {
-    if (mItemsFollowWidth)
-        return getWidth();
-    const auto sizes = GetChildLayoutSizes(&child);
-    const double relative = sizes ? sizes->mRelativeWidth : 0.0;
-    const double scaled = sizes ? sizes->mScaledWidth : 0.0;
-    if (std::abs(relative - 1.0) < 0.0001)
-        return getWidth();
-    if ((mForceScaleResize && child.GetFlexItemAttributes().mForceScaleResize) || child.GetLayoutMode() == kLayoutScaled)
-        return static_cast<int>(GetScale() * scaled + 0.5);
-    if (child.GetLayoutMode() == kLayoutDesktopScaled)
-    {
-        const GLRenderState* state = GetRenderState();
-        const double d = state != nullptr ? state->mDesktopScale : 1.0;
-        return static_cast<int>((d * scaled + 1) * 0.5);
-    }
-    return static_cast<int>(getWidth() * relative + 0.5);
+    return PreferredLength(child, true);
 }
 
 int Flex::GetPreferredHeight(const SmartComponent& child) const
 {
-    if (mItemsFollowHeight)
-        return getHeight();
+    return PreferredLength(child, false);
+}
+
+int Flex::PreferredLength(const SmartComponent& child, bool width) const
+{
+    const int own = width ? getWidth() : getHeight();
+    if (width ? mItemsFollowWidth : mItemsFollowHeight)
+        return own;
     const auto sizes = GetChildLayoutSizes(&child);
-    const double relative = sizes ? sizes->mRelativeHeight : 0.0;
-    const double scaled = sizes ? sizes->mScaledHeight : 0.0;
+    const double relative = !sizes ? 0.0 : width ? sizes->mRelativeWidth : sizes->mRelativeHeight;
+    const double scaled = !sizes ? 0.0 : width ? sizes->mScaledWidth : sizes->mScaledHeight;
     if (std::abs(relative - 1.0) < 0.0001)
-        return getHeight();
+        return own;
     if ((mForceScaleResize && child.GetFlexItemAttributes().mForceScaleResize) || child.GetLayoutMode() == kLayoutScaled)
         return static_cast<int>(GetScale() * scaled + 0.5);
     if (child.GetLayoutMode() == kLayoutDesktopScaled)
@@ -201,7 +192,7 @@ int Flex::GetPreferredHeight(const SmartComponent& child) const
         const double d = state != nullptr ? state->mDesktopScale : 1.0;
         return static_cast<int>((d * scaled + 1) * 0.5);
     }
-    return static_cast<int>(getHeight() * relative + 0.5);
+    return static_cast<int>(own * relative + 0.5);
 }
 
 float Flex::ItemScale(const SmartComponent& child) const

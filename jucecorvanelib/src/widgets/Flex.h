@@ -108,6 +108,8 @@ public:
 
 private:
     void UpdateMeasuringRule();
+    /// The preferred width (or height) of a child.
+    int PreferredLength(const SmartComponent& child, bool width) const;
     void CancelAnimation();
     bool TakesPart(const SmartComponent& child) const;
     /// Justify-content space-evenly over a flex-start layout: item k of a line of n moves by

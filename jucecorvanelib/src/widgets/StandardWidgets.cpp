@@ -3,6 +3,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
 #include "jucecorvanelib/src/widgets/Flex.h"
 #include "jucecorvanelib/src/widgets/Shadower.h"
+#include "jucecorvanelib/src/widgets/Spinner.h"
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -12,6 +13,7 @@ void AddStandardWidgetCreators(DeclarativeUI::UIBuilder& builder)
 {
     DeclarativeUI::AddFlexWidgetCreators(builder);
     AddDecoratorWidgetCreators(builder);
+    AddSpinnerWidgetCreators(builder);
 }
 
 } // namespace Corvane::JuceCorvaneLib
