@@ -31,8 +31,8 @@ public:
         virtual void PointEntered(DraggablePoint*, int, const juce::MouseEvent&) {}
         virtual void PointExited(DraggablePoint*, int, const juce::MouseEvent&) {}
         virtual void PointWheelMoved(DraggablePoint*, int, const juce::MouseEvent&, const juce::MouseWheelDetails&) {}
-        /// Not asked by the points.
-        virtual float GetPointValue() const { return 0.0f; }
+        /// Where the owner's last point lies, as a fraction of its width; the points never ask.
+        virtual float GetLastPointPosition() const { return 0.0f; }
 
         /// The look every point of this owner copies.
         PointStyle mPointStyle;
