@@ -17,6 +17,8 @@
 #include "jucecorvanelib/src/ALookAndFeel.h"
 #include "jucecorvanelib/src/graphics/AFont.h"
 #include "jucecorvanelib/src/widgets/buttons/IButton.h"
+#include "jucecorvanelib/src/widgets/Flex.h"
+#include "jucecorvanelib/src/widgets/Shadower.h"
 #include "platform/linux/KnownFolders.h"
 
 #include <gtest/gtest.h>
@@ -141,6 +143,23 @@ TEST_F(ProductGui, BuildsFromTheBundleWithItsScreensBoundByNameAndPaints)
                              "Switch Caption"})
         EXPECT_NE(mBuilder.FindComponent(name), nullptr) << name;
     EXPECT_EQ(mBuilder.FindComponent("Product Version")->GetText(), "3.3.4");
+    // The header's items in a flex row, the CPU meter at its right end; each effect panel under
+    // a shadower, where it was.
+    auto* headerRow = dynamic_cast<UI::Flex*>(mBuilder.FindComponent("Header Row"));
+    ASSERT_NE(headerRow, nullptr);
+    EXPECT_EQ(mBuilder.FindComponent("CPU Meter")->getParentComponent(), headerRow);
+    EXPECT_EQ(mView.getLocalArea(mBuilder.FindComponent("CPU Meter"), mBuilder.FindComponent("CPU Meter")->getLocalBounds()),
+              juce::Rectangle<int>(888, 20, 92, 24));
+    for (const char* panel : {"Compressor", "Saturation"})
+    {
+        auto* shadower = dynamic_cast<Corvane::JuceCorvaneLib::Shadower*>(mBuilder.FindComponent(std::string(panel) + " Shadow"));
+        ASSERT_NE(shadower, nullptr) << panel;
+        EXPECT_TRUE(shadower->IsShadowShown()) << panel;
+        EXPECT_EQ(mBuilder.FindComponent(std::string(panel) + " Panel")->getParentComponent(), shadower) << panel;
+    }
+    EXPECT_EQ(mView.getLocalArea(mBuilder.FindComponent("Saturation Panel"),
+                                 mBuilder.FindComponent("Saturation Panel")->getLocalBounds()),
+              juce::Rectangle<int>(336, 84, 296, 384));
     auto* compressor = dynamic_cast<CompressorScreen*>(mBuilder.FindComponent("Compressor Screen"));
     auto* saturation = dynamic_cast<SaturationScreen*>(mBuilder.FindComponent("Saturation Screen"));
     auto* cpu = dynamic_cast<UI::CpuMeter*>(mBuilder.FindComponent("CPU Meter"));
@@ -177,6 +196,8 @@ TEST_F(ProductGui, BuildsFromTheBundleWithItsScreensBoundByNameAndPaints)
         EXPECT_EQ(image.getPixelAt(at.x, at.y), kBackground) << at.toString();
     EXPECT_NE(image.getPixelAt(500, 20), kBackground) << "the header's image";
     EXPECT_NE(image.getPixelAt(30, 300), kBackground) << "the compressor panel's image";
+    EXPECT_LT(image.getPixelAt(168, 470).getBrightness(), kBackground.getBrightness() - 0.02f)
+        << "the compressor panel's shadow below it";
     // The name is written in the bundle's font: light pixels in its box, none above it.
     const auto lightPixels = [&](juce::Rectangle<int> area)
     {

@@ -400,8 +400,21 @@ void SmartComponent::UpdateChildrenBounds()
     }
     UpdateDrawableBounds();
     SetRotation(mRotation);
+    EmitSizeSignals();
+}
+
+void SmartComponent::EmitSizeSignals()
+{
     Emit(mHeightChanged, getHeight());
     Emit(mWidthChanged, getWidth());
+}
+
+std::optional<SmartComponent::ChildLayoutSizes> SmartComponent::GetChildLayoutSizes(const SmartComponent* child) const
+{
+    for (const ChildRecord& record : mChildren)
+        if (record.component.get() == child)
+            return ChildLayoutSizes{record.rw, record.rh, record.uw, record.uh};
+    return std::nullopt;
 }
 
 void SmartComponent::RefreshLayout()
@@ -725,6 +738,11 @@ bool SmartComponent::ForEachListener(const std::function<void(ISmartComponentLis
             return false;
     }
     return true;
+}
+
+bool SmartComponent::NotifyToggled()
+{
+    return ForEachListener([&](ISmartComponentListener& l) { l.onSmartComponentToggled(this); });
 }
 
 void SmartComponent::AddListener(ISmartComponentListener* listener)

@@ -92,9 +92,9 @@ public:
     virtual void onSmartComponentFocusGained(SmartComponent*) {}
     virtual void onSmartComponentFocusLost(SmartComponent*) {}
     virtual void onSmartComponentValueChanged(SmartComponent*) {}
-    virtual void onSmartComponentTextChanged(SmartComponent*) {}
-    /// A button's toggle state changed.
+    /// A two-state element's toggle state changed.
     virtual void onSmartComponentToggled(SmartComponent*) {}
+    virtual void onSmartComponentTextChanged(SmartComponent*) {}
     virtual void onSmartComponentReturnKey(SmartComponent*) {}
     /// True when the listener handled the key.
     virtual bool onSmartComponentEscapeKey(SmartComponent*) { return false; }
@@ -280,6 +280,14 @@ public:
     void SaveBoundsInParent();
     SmartComponent* GetChildAt(int index) const;
     int GetNumChildRecords() const noexcept { return static_cast<int>(mChildren.size()); }
+    /// The sizes kept for a declared child: relative to this element, and divided by its scale.
+    struct ChildLayoutSizes
+    {
+        double mRelativeWidth = 0, mRelativeHeight = 0;
+        double mScaledWidth = 0, mScaledHeight = 0;
+    };
+    /// None when `child` is not a declared child.
+    std::optional<ChildLayoutSizes> GetChildLayoutSizes(const SmartComponent* child) const;
 
     void FitHeightToText(const std::string& text, int base);
     void FitWidthToText();
@@ -358,6 +366,9 @@ public:
 
     // ---- events ----
     void AddListener(ISmartComponentListener* listener);
+    /// Tells every listener that the toggle state changed; two-state elements call it. False when
+    /// a listener deleted the element.
+    bool NotifyToggled();
     void RemoveListener(ISmartComponentListener* listener);
     std::string GetDebugDescription(int x, int y) const;
     void LogMouseEvent(const std::string& eventName, const juce::MouseEvent& event) const;
@@ -471,6 +482,8 @@ private:
 protected:
     /// ForEachListener for the widgets' own notifications.
     bool NotifyListeners(const std::function<void(ISmartComponentListener&)>& call) { return ForEachListener(call); }
+    /// Emits "HeightChanged" and "WidthChanged" with the current size (those asked for).
+    void EmitSizeSignals();
     /// Emits a signal that was asked for; nothing when it never was.
     template <class Signal, class... Args> static void Emit(const std::unique_ptr<Signal>& signal, Args&&... args)
     {

@@ -108,6 +108,8 @@ public:
     /// Switches to the named resolution; true when the list holds it. Nested calls (from a
     /// listener or the size parameter) do nothing.
     virtual bool SetResolution(const std::string& name);
+    /// True while SetResolution runs.
+    bool IsChangingResolution() const noexcept { return mResolutionGuard; }
     /// The folder the skins are scanned in, relative to the resources folder.
     virtual std::string GetSkinsFolder() const { return "gui_xml/skins/"; }
     /// Tells the image manager the image set that fits the current resolution on the root's

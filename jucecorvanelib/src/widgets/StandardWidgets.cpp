@@ -3,6 +3,9 @@
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
 #include "jucecorvanelib/src/widgets/buttons/IButton.h"
 #include "jucecorvanelib/src/widgets/sliders/Sliders.h"
+#include "jucecorvanelib/src/widgets/Flex.h"
+#include "jucecorvanelib/src/widgets/Shadower.h"
+#include "jucecorvanelib/src/widgets/Spinner.h"
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -12,6 +15,9 @@ void AddStandardWidgetCreators(DeclarativeUI::UIBuilder& builder)
 {
     AddSliderWidgetCreators(builder);
     AddImageButtonWidgetCreators(builder);
+    DeclarativeUI::AddFlexWidgetCreators(builder);
+    AddDecoratorWidgetCreators(builder);
+    AddSpinnerWidgetCreators(builder);
 }
 
 } // namespace Corvane::JuceCorvaneLib

@@ -50,15 +50,6 @@ inline constexpr std::string_view kDoubleQuote = "\"";
 /// Tutorial text keys, numbered 0 to 10 in this order.
 inline constexpr std::array<std::string_view, 11> kTutorialTextKeys = {
     "title", "header", "body", "header2", "body2", "header3", "body3", "tips", "image", "maintitle", "above-header"};
-/// Easing names of the animations.
-inline constexpr std::array<std::string_view, 31> kEasingNames = {
-    "Linear",          "InQuad",           "OutQuad",           "InOutQuad",          "InCubic",
-    "OutCubic",        "InOutCubic",       "InQuart",           "OutQuart",           "InOutQuart",
-    "InQuint",         "OutQuint",         "InOutQuint",        "SineEaseIn",         "SineEaseOut",
-    "SineEaseInOut",   "CircularEaseIn",   "CircularEaseOut",   "CircularEaseInOut",  "ExponentialEaseIn",
-    "ExponentialEaseOut", "ExponentialEaseInOut", "ElasticEaseIn", "ElasticEaseOut",  "ElasticEaseInOut",
-    "BackEaseIn",      "BackEaseOut",      "BackEaseInOut",     "BounceEaseIn",       "BounceEaseOut",
-    "BounceEaseInOut"};
 /// Switch states of the tutorial editor.
 inline constexpr int32_t kSwitchOn = 1;
 inline constexpr int32_t kSwitchOff = 2;

@@ -17,14 +17,6 @@ public:
 
     virtual bool GetToggleState() const = 0;
     virtual void SetToggleState(bool state) = 0;
-
-protected:
-    /// Tells every listener of the element that the state changed; false when a listener
-    /// deleted the button.
-    bool NotifyToggled()
-    {
-        return NotifyListeners([this](DeclarativeUI::ISmartComponentListener& l) { l.onSmartComponentToggled(this); });
-    }
 };
 
 } // namespace Corvane::JuceCorvaneLib

@@ -1,0 +1,240 @@
+// The point style read from elements, and the handles of point editors: a point's reported
+// centres, hover animation and drawn colours; a segment's tension under drags; the markers.
+
+#include "jucecorvanelib/src/widgets/points/BendableSegment.h"
+#include "jucecorvanelib/src/widgets/points/DraggablePoint.h"
+#include "jucecorvanelib/src/widgets/points/PointStyle.h"
+#include "jucecorvanelib/src/widgets/points/RandomnessMarker.h"
+
+#include "jucecorvanelib/src/DeclarativeUI/SShared.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
+#include "jucecorvanelib/src/Utils/tests/helpers/XmlFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+using namespace Corvane;
+using namespace Corvane::JuceCorvaneLib;
+using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
+
+namespace
+{
+
+PointStyle Read(const std::string& attributes, PointStyle style = {})
+{
+    SShared shared;
+    const XmlFixture xml("<editor " + attributes + "/>");
+    ReadPointStyle(style, xml.Root(), shared);
+    return style;
+}
+
+TEST(PointStyle, DefaultsResetsAndErrors)
+{
+    PointStyle expected;
+    expected.mShadowSize = 1.5f;
+    EXPECT_EQ(Read(""), expected) << "a circle, shadow size 1.5, border 2, the constructor's main colour";
+    EXPECT_EQ(Read("").mBorderThickness, 2.0f);
+
+    PointStyle square;
+    square.mShape = PointStyle::kSquare;
+    square.mMainColour = juce::Colour(0xFF112233u);
+    square.mRing = true;
+    const PointStyle reread = Read("pt-shape=\"Square\"", square);
+    EXPECT_EQ(reread.mShape, PointStyle::kSquare) << "the shape names compare exactly";
+    EXPECT_EQ(reread.mMainColour, juce::Colour(0xFF112233u)) << "main colour kept when absent";
+    EXPECT_FALSE(reread.mRing) << "other fields go back to their defaults";
+    EXPECT_EQ(Read("pt-shape=\"circle\"", square).mShape, PointStyle::kCircle);
+
+    const PointStyle full = Read("pt-shape=\"square\" pt-color=\"#FF102030\" diplay-pt-img=\"1\" pt-img=\"dot.png\" "
+                                 "display-pt-shadow=\"true\" pt-shadow-size=\"3\" pt-dot-size=\"0.25\"");
+    EXPECT_EQ(full.mShape, PointStyle::kSquare);
+    EXPECT_EQ(full.mMainColour, juce::Colour(0xFF102030u));
+    EXPECT_TRUE(full.mUseImage);
+    EXPECT_EQ(full.mImagePath, "dot.png");
+    EXPECT_TRUE(full.mShadow);
+    EXPECT_EQ(full.mShadowSize, 3.0f);
+    EXPECT_EQ(full.mDotSize, 0.25f);
+
+    EXPECT_NE(ErrorOf([] { Read("pt-color=\"#GG\""); }), "no error") << "a malformed colour is its reader's error";
+}
+
+/// An editor that records what its points and segments report.
+class Editor : public SmartComponent, public DraggablePoint::Owner, public BendableSegment::Owner
+{
+public:
+    Editor() : SmartComponent("editor") { setSize(200, 100); }
+
+    void PointDragged(DraggablePoint*, int, juce::Point<int> centre, const juce::MouseEvent&) override
+    {
+        mDragged.push_back(centre);
+    }
+    void PointPressed(DraggablePoint*, int, juce::Point<int> centre, const juce::MouseEvent&) override
+    {
+        mPressed.push_back(centre);
+    }
+    int GetPointCentreY(int index) override { return mCentresY.at(static_cast<std::size_t>(index)); }
+    void ApplyTension(int, float, bool, const juce::MouseEvent&) override {}
+    void TensionReset(int index) override { mCalls.push_back("reset " + std::to_string(index)); }
+    void PlaceSegment(int index) override { mCalls.push_back("place " + std::to_string(index)); }
+    void SegmentEditEnded(int index, bool) override { mCalls.push_back("ended " + std::to_string(index)); }
+    void SegmentDragged(BendableSegment*, int, juce::Point<int>, const juce::MouseEvent&) override {}
+
+    std::vector<juce::Point<int>> mDragged, mPressed;
+    std::vector<int> mCentresY{50, 50};
+    std::vector<std::string> mCalls;
+};
+
+class PointTest : public ::testing::Test
+{
+protected:
+    juce::ScopedJuceInitialiser_GUI mJuce;
+    Editor mEditor;
+};
+
+TEST_F(PointTest, ReportsClampedCentresAndAQuarterWithCtrl)
+{
+    DraggablePoint point("p", &mEditor, 0, {190, 50});
+    mEditor.addAndMakeVisible(point);
+    EXPECT_EQ(point.getBounds(), juce::Rectangle<int>(177, 37, 26, 26));
+    EXPECT_EQ(point.GetRelativePosition(), juce::Point<float>(0.95f, 0.5f));
+
+    point.mouseDown(MouseOn(point, {13, 13}, {13, 13}));
+    ASSERT_EQ(mEditor.mPressed.size(), 1u);
+    EXPECT_EQ(mEditor.mPressed[0], juce::Point<int>(190, 50));
+    struct Case
+    {
+        juce::Point<float> at;
+        juce::ModifierKeys mods;
+        juce::Point<int> expected;
+    };
+    const juce::ModifierKeys ctrl = juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::commandModifier;
+    const Case cases[] = {
+        {{13 + 500.0f, 13 - 400.0f}, juce::ModifierKeys::leftButtonModifier, {200, 0}}, // far away: the edge
+        {{13 - 400.0f, 13 + 80.0f}, juce::ModifierKeys::leftButtonModifier, {0, 100}},
+        {{13 - 10.0f, 13 + 7.0f}, juce::ModifierKeys::leftButtonModifier, {180, 57}},
+        {{13 - 10.0f, 13 + 7.0f}, ctrl, {188, 51}}, // a quarter, truncated towards zero
+    };
+    for (const Case& c : cases)
+    {
+        point.mouseDrag(MouseOn(point, c.at, {13, 13}, c.mods));
+        EXPECT_EQ(mEditor.mDragged.back(), c.expected);
+    }
+    EXPECT_EQ(point.getPosition(), juce::Point<int>(177, 37)) << "the owner moves the point, not the drag";
+}
+
+TEST_F(PointTest, GrowsAndShrinksOnePixelPerTick)
+{
+    DraggablePoint point("p", &mEditor, 0, {50, 50});
+    mEditor.addAndMakeVisible(point);
+    point.UpdateChildrenBounds();
+    EXPECT_FLOAT_EQ(point.GetPointDiameter(), 10.400001f);
+    point.mouseEnter(MouseOn(point, {13, 13}, {13, 13}, {}));
+    point.mouseExit(MouseOn(point, {40, 40}, {40, 40}, {}));
+    EXPECT_TRUE(point.isTimerRunning());
+    std::vector<float> diameters;
+    while (point.isTimerRunning() && diameters.size() < 50)
+    {
+        point.timerCallback();
+        diameters.push_back(point.GetPointDiameter());
+    }
+    const std::vector<float> expected = {11.400001f, 12.400001f, 13.400001f, 14.400001f, 15.400001f, 15.6f,
+                                         14.6f,      13.6f,      12.6f,      11.6f,      10.6f,      10.400001f};
+    ASSERT_EQ(diameters.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_NEAR(diameters[i], expected[i], 1e-4f) << i;
+    EXPECT_FALSE(point.IsGrowing());
+    EXPECT_FALSE(point.IsShrinking());
+}
+
+TEST_F(PointTest, FillColourByHoverAndPlaceholder)
+{
+    mEditor.mPointStyle.mMainColour = juce::Colour(0xFFFF0000u);
+    mEditor.mPointStyle.mFillColour = juce::Colour(PointStyle::kUseMainColour);
+    mEditor.mPointStyle.mFlatDisc = true;
+    mEditor.mPointStyle.mBorderThickness = 0.0f;
+    DraggablePoint point("p", &mEditor, 0, {50, 50});
+    point.UpdateChildrenBounds();
+    juce::Image image(juce::Image::ARGB, 26, 26, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g(image);
+        point.DrawComponent(g);
+    }
+    const juce::Colour centre = image.getPixelAt(13, 13);
+    EXPECT_EQ(centre.getAlpha(), 76) << "at rest, not solid";
+    EXPECT_EQ(centre.getRed(), 255) << "the placeholder fill takes the main colour";
+    EXPECT_EQ(centre.getGreen(), 0);
+
+    PointStyle solid = mEditor.mPointStyle;
+    solid.mSolidFill = true;
+    point.ApplyStyle(solid);
+    juce::Image solidImage(juce::Image::ARGB, 26, 26, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g(solidImage);
+        point.DrawComponent(g);
+    }
+    EXPECT_EQ(solidImage.getPixelAt(13, 13).getAlpha(), 255);
+}
+
+TEST_F(PointTest, SegmentTensionUnderDrags)
+{
+    BendableSegment segment("s", &mEditor, 0);
+    EXPECT_EQ(segment.getBounds(), juce::Rectangle<int>(0, 0, 26, 38));
+    struct Case
+    {
+        int y0, y1; // the centres of the segment's two points
+        float expected;
+    };
+    // Rising from left to right (the right point higher on screen), falling, and flat.
+    const Case cases[] = {{80, 20, std::expm1(-1.0f)}, {20, 80, 0.95f}, {50, 50, std::expm1(-1.0f)}};
+    for (const Case& c : cases)
+    {
+        mEditor.mCentresY = {c.y0, c.y1};
+        BendableSegment fresh("s", &mEditor, 0);
+        fresh.DragTension(-50.0f, false); // 50 px upwards from the press
+        EXPECT_NEAR(fresh.GetTension(), c.expected, 1e-5f) << c.y0 << " -> " << c.y1;
+    }
+    mEditor.mCentresY = {20, 80};
+    segment.DragTension(-25.0f, true);
+    segment.DragTension(-50.0f, true);
+    EXPECT_NEAR(segment.GetTension(), std::expm1(0.1f), 1e-5f) << "fine: a tenth, in two steps";
+
+    segment.SetTension(-3.0f);
+    EXPECT_EQ(segment.GetTension(), -0.95f);
+    segment.mouseDoubleClick(MouseOn(segment, {13, 19}, {13, 19}));
+    EXPECT_EQ(segment.GetTension(), 0.0f);
+    EXPECT_EQ(mEditor.mCalls, (std::vector<std::string>{"reset 0", "place 0", "ended 0"}));
+}
+
+TEST_F(PointTest, MarkerDrawsOnlyBeyondItsCap)
+{
+    RandomnessMarker marker("m", 0, {50, 50});
+    marker.setSize(40, 40);
+    bool clicks = true;
+    bool childClicks = true;
+    marker.getInterceptsMouseClicks(clicks, childClicks);
+    EXPECT_FALSE(clicks || childClicks) << "clicks fall through to the editor";
+    const auto paintedPixels = [&]
+    {
+        juce::Image image(juce::Image::ARGB, 40, 40, true, juce::SoftwareImageType());
+        {
+            juce::Graphics g(image);
+            marker.DrawComponent(g);
+        }
+        int count = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x)
+                count += image.getPixelAt(x, y).getAlpha() > 0 ? 1 : 0;
+        return count;
+    };
+    marker.mCapSize = 8.0f;
+    EXPECT_EQ(paintedPixels(), 0) << "no spread";
+    marker.mAmountY = 0.2f; // 8 px: not above the cap
+    EXPECT_EQ(paintedPixels(), 0);
+    marker.mAmountY = 0.8f;
+    EXPECT_GT(paintedPixels(), 20);
+}
+
+} // namespace
