@@ -92,6 +92,8 @@ public:
     virtual void onSmartComponentFocusGained(SmartComponent*) {}
     virtual void onSmartComponentFocusLost(SmartComponent*) {}
     virtual void onSmartComponentValueChanged(SmartComponent*) {}
+    /// A button's on/off state changed.
+    virtual void onSmartComponentToggled(SmartComponent*) {}
     virtual void onSmartComponentTextChanged(SmartComponent*) {}
     virtual void onSmartComponentReturnKey(SmartComponent*) {}
     /// True when the listener handled the key.
@@ -444,9 +446,6 @@ private:
 
     /// Mouse handling is off: disabled (own flag or a disabled parent) and not reacting anyway.
     bool IgnoresMouse() const;
-    /// Calls `call` on every listener in set order, over a copy: listeners removed meanwhile are
-    /// skipped, and the walk stops once the element is gone. False when the element was deleted.
-    bool ForEachListener(const std::function<void(ISmartComponentListener&)>& call);
     void OpenUrl();
     /// Emits the event's signals, logs the event and tells every listener (unless a slot deleted the element).
     void RelayMouseEvent(const std::function<void()>& emit, const char* eventName, const juce::MouseEvent& event,
@@ -465,6 +464,11 @@ private:
     bool ApplyExcludedRegion(juce::Graphics& g) const;
 
 protected:
+    /// The element's accessibility handler (same actions) with another role.
+    std::unique_ptr<juce::AccessibilityHandler> CreateAccessibilityHandlerWithRole(juce::AccessibilityRole role);
+    /// Calls `call` on every listener in set order, over a copy: listeners removed meanwhile are
+    /// skipped, and the walk stops once the element is gone. False when the element was deleted.
+    bool ForEachListener(const std::function<void(ISmartComponentListener&)>& call);
     /// Emits a signal that was asked for; nothing when it never was.
     template <class Signal, class... Args> static void Emit(const std::unique_ptr<Signal>& signal, Args&&... args)
     {

@@ -1,13 +1,17 @@
 #include "jucecorvanelib/src/widgets/StandardWidgets.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
+#include "jucecorvanelib/src/widgets/buttons/Button.h"
+#include "jucecorvanelib/src/widgets/displays/ParamTextDisplay.h"
 
 namespace Corvane::JuceCorvaneLib
 {
 
 // Each family keeps its rows beside its classes and adds them here with one call.
-void AddStandardWidgetCreators(DeclarativeUI::UIBuilder& /*builder*/)
+void AddStandardWidgetCreators(DeclarativeUI::UIBuilder& builder)
 {
+    AddButtonWidgetCreators(builder);
+    AddDisplayWidgetCreators(builder);
 }
 
 } // namespace Corvane::JuceCorvaneLib
