@@ -270,9 +270,12 @@ void ButtonControlled::mouseUp(const juce::MouseEvent& event)
 
 void ButtonControlled::ReleaseAsParameterButton(const juce::MouseEvent& event)
 {
+    const bool before = GetToggleState();
     Button::mouseUp(event);
+    // A release that changed the state has written it already; writing again would only
+    // repeat the value signal (every time, under "midi-only").
     const bool altReserved = mDebugFlag && event.mods.isAltDown();
-    if (!(IsTriggerOnMouseDown() && IsToggleable()) && !altReserved)
+    if (!(IsTriggerOnMouseDown() && IsToggleable()) && !altReserved && GetToggleState() == before)
         WriteParameter();
     GetPressEditScope().EndPress();
 }

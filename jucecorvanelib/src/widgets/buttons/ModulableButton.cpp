@@ -50,8 +50,13 @@ ModulableButton* ModulableButton::Create(const XmlNode* element, const std::stri
     const DeclarativeUI::ParametersAttributes parameters =
         DeclarativeUI::GetParametersAttributes(element, componentName, shared, "param");
     const ButtonToggleAttributes toggle = GetToggleAttribute(element, shared);
+    // The "param" attribute names the button's own parameter, the "multiple_params" children
+    // the ones after it.
+    std::vector<std::int32_t> ids = parameters.mParamIds;
+    if (parameters.mParamId >= 0 && (ids.empty() || ids.front() != parameters.mParamId))
+        ids.insert(ids.begin(), parameters.mParamId);
     auto button = std::make_unique<ModulableButton>(componentName, toggle.mToggleable,
-                                                    shared.mParameterControllerGenerator, parameters.mParamIds);
+                                                    shared.mParameterControllerGenerator, ids);
     button->SetToggleAttributes(toggle);
     button->SetButtonControlledAttributes(element, componentName, shared);
     if (const XmlAttribute* colour = FindAttribute("mod-color", element, style))

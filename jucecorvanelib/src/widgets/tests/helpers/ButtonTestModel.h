@@ -172,6 +172,8 @@ public:
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace Corvane::JuceCorvaneLib::test
 {
 
@@ -183,6 +185,10 @@ protected:
     {
         Resources::GetInstance().SetResourcesFolder(mTree.Root());
         CorvaneImageManager::DestroyInstance();
+        // The icon buttons' default font, from Debian's package, as the bundle ships it.
+        std::filesystem::create_directories(mTree.Path("fonts"));
+        std::filesystem::copy_file("/usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf",
+                                   mTree.Path("fonts/fontawesome-webfont.ttf"));
         mRoot.setSize(400, 300);
         mBuilder = std::make_unique<ButtonTestBuilder>(&mRoot);
     }
