@@ -17,11 +17,7 @@ IFXScreen::IFXScreen(const std::string& name, IParameterControllerGenerator* gen
     SetOpenGLRendered(true);
 }
 
-IFXScreen::~IFXScreen()
-{
-    // A screen destroyed mid-drag still closes the host's edit.
-    EndGestures();
-}
+IFXScreen::~IFXScreen() = default;
 
 std::vector<std::int32_t> IFXScreen::ParamList(const JuceCorvaneLib::DeclarativeUI::ParametersAttributes& attributes)
 {
@@ -190,7 +186,8 @@ void IFXScreen::mouseDown(const juce::MouseEvent& event)
     if (!isEnabled() && !IsReactingWhenDisabled())
         return;
     SmartComponent::mouseDown(event);
-    EndGestures();
+    GetPressEditScope().EndAll();
+    GetPressEditScope().BeginPress();
     mLastMouseX = juce::roundToInt(event.position.x);
     mLastMouseY = juce::roundToInt(event.position.y);
     event.source.enableUnboundedMouseMovement(true);
@@ -229,7 +226,7 @@ void IFXScreen::mouseDrag(const juce::MouseEvent& event)
         return;
     const int delta = horizontal ? dx : dy;
     const float value = GetParameterController(paramId).GetNormalizedValue() + static_cast<float>(delta) * kDragPerPixel;
-    WriteDragged(paramId, std::clamp(value, 0.0f, 1.0f));
+    GetPressEditScope().SetParamValue(paramId, std::clamp(value, 0.0f, 1.0f), true);
     mLastMouseX = x;
     mLastMouseY = y;
 }
@@ -238,7 +235,7 @@ void IFXScreen::mouseUp(const juce::MouseEvent& event)
 {
     mDraggingHorizontally = false;
     mDraggingVertically = false;
-    EndGestures();
+    GetPressEditScope().EndPress();
     if (!isEnabled() && !IsReactingWhenDisabled())
         return;
     SmartComponent::mouseUp(event);
@@ -251,29 +248,6 @@ void IFXScreen::RestoreCursor(const juce::MouseEvent& event)
     if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
         return;
     MoveMouseToPosition(event, std::nullopt);
-}
-
-void IFXScreen::WriteDragged(std::int32_t paramId, float value)
-{
-    auto& controller = GetParameterController(paramId);
-    if (mOpenGestures.insert(paramId).second)
-        controller.BeginEdit();
-    SetParamValue(paramId, value, true);
-}
-
-void IFXScreen::EndGestures()
-{
-    for (const std::int32_t paramId : mOpenGestures)
-    {
-        // The binding may have gone (a rebind to -1) since the gesture began.
-        for (auto& entry : GetEntries())
-            if (entry.mParamId == paramId && entry.mController)
-            {
-                entry.mController->EndEdit();
-                break;
-            }
-    }
-    mOpenGestures.clear();
 }
 
 } // namespace Corvane::Product

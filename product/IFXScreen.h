@@ -14,7 +14,6 @@
 
 #include <cstdint>
 #include <initializer_list>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -108,10 +107,6 @@ protected:
     /// Stores the points, their thick strip and the polygon of the points closed by `closing`.
     void SetGeometry(std::vector<juce::Point<float>> points, float thickness,
                      std::initializer_list<juce::Point<float>> closing);
-    /// Writes a dragged value, opening the parameter's gesture at its first write of a press.
-    void WriteDragged(std::int32_t paramId, float value);
-    /// Closes the gestures the current press opened.
-    void EndGestures();
     /// Puts the cursor back where the drag ended (SmartComponent::MoveMouseToPosition).
     virtual void RestoreCursor(const juce::MouseEvent& event);
 
@@ -131,8 +126,6 @@ protected:
 private:
     std::vector<juce::Point<float>> mCurvePoints;
     float mCurveThickness = 0.0f;
-    /// Parameters whose gesture the current press opened.
-    std::set<std::int32_t> mOpenGestures;
 };
 
 /// The compressor's static transfer curve with its operating point, a grid and a unity line.

@@ -130,7 +130,9 @@ TEST_F(ProductGui, BuildsFromTheBundleWithItsScreensBoundByNameAndPaints)
 
     for (const char* name : {"Header", "Product Name", "Product Version", "CPU Caption", "Compressor Panel",
                              "Compressor Caption", "Compressor Hint", "Saturation Panel",
-                             "Saturation Caption", "Saturation Hint"})
+                             "Saturation Caption", "Saturation Hint", "Knob Panel", "Master Volume Caption",
+                             "Reverb Decay Caption", "Bypass Panel", "Reverb Bypass Caption", "Switch Panel",
+                             "Switch Caption"})
         EXPECT_NE(mBuilder.FindComponent(name), nullptr) << name;
     EXPECT_EQ(mBuilder.FindComponent("Product Version")->GetText(), "3.3.4");
     auto* compressor = dynamic_cast<CompressorScreen*>(mBuilder.FindComponent("Compressor Screen"));
@@ -152,7 +154,8 @@ TEST_F(ProductGui, BuildsFromTheBundleWithItsScreensBoundByNameAndPaints)
     ASSERT_EQ(image.getWidth(), kWidth);
 
     // The background between and around the panels.
-    for (const auto& at : {juce::Point<int>{5, 80}, juce::Point<int>{500, 300}, juce::Point<int>{995, 615},
+    for (const auto& at : {juce::Point<int>{5, 80}, juce::Point<int>{326, 300}, juce::Point<int>{642, 300},
+                           juce::Point<int>{800, 358}, juce::Point<int>{300, 478}, juce::Point<int>{995, 615},
                            juce::Point<int>{10, 612}})
         EXPECT_EQ(image.getPixelAt(at.x, at.y), kBackground) << at.toString();
     EXPECT_NE(image.getPixelAt(500, 20), kBackground) << "the header's image";
@@ -171,18 +174,19 @@ TEST_F(ProductGui, BuildsFromTheBundleWithItsScreensBoundByNameAndPaints)
 
     // The compressor's grid: -60..12 dB over the screen's width and height, one pixel wide,
     // at t = (v + 60) / 72 from the left and from the bottom.
+    constexpr int kSide = 264;
     const juce::Rectangle<int> screen = mView.getLocalArea(compressor, compressor->getLocalBounds());
-    ASSERT_EQ(screen, juce::Rectangle<int>(36, 124, 438, 438));
+    ASSERT_EQ(screen, juce::Rectangle<int>(36, 124, kSide, kSide));
     for (const float db : {-48.0f, -24.0f})
     {
         const float t = (db + 60.0f) / 72.0f;
-        const int x = screen.getX() + static_cast<int>(t * 438.0f);
-        const int y = screen.getY() + static_cast<int>(438.0f - t * 438.0f);
-        EXPECT_EQ(image.getPixelAt(x, screen.getY() + 300), kGrid)
+        const int x = screen.getX() + static_cast<int>(t * static_cast<float>(kSide));
+        const int y = screen.getY() + static_cast<int>(static_cast<float>(kSide) * (1.0f - t));
+        EXPECT_EQ(image.getPixelAt(x, screen.getY() + 200), kGrid)
             << "vertical line at " << db << " dB, x " << x;
-        EXPECT_EQ(image.getPixelAt(screen.getX() + 50, y), kGrid)
+        EXPECT_EQ(image.getPixelAt(screen.getX() + 30, y), kGrid)
             << "horizontal line at " << db << " dB, y " << y;
-        EXPECT_NE(image.getPixelAt(x - 3, screen.getY() + 300), kGrid) << "beside it";
+        EXPECT_NE(image.getPixelAt(x - 3, screen.getY() + 200), kGrid) << "beside it";
     }
 
     // Both screens' curves are in the painted image, in the accent colour, along the points

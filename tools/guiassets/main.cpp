@@ -65,6 +65,30 @@ void DrawPanel(juce::Graphics& g, float w, float h)
     g.drawRoundedRectangle(card, 8.0f, 1.0f);
 }
 
+/// A bypass switch: a pill with a lamp on its left, dark when off, lit in the accent when on.
+void DrawSwitch(juce::Graphics& g, float w, float h, bool on)
+{
+    const juce::Rectangle<float> pill(0.5f, 0.5f, w - 1.0f, h - 1.0f);
+    const float radius = pill.getHeight() * 0.5f;
+    g.setGradientFill(juce::ColourGradient(juce::Colour(0xFF2C333Du), 0.0f, 0.0f, juce::Colour(0xFF171B21u),
+                                           0.0f, h, false));
+    g.fillRoundedRectangle(pill, radius);
+    g.setColour(on ? kAccent : kEdge);
+    g.drawRoundedRectangle(pill, radius, 1.0f);
+    const float lamp = h * 0.42f;
+    const juce::Rectangle<float> dot(radius - lamp * 0.5f + 2.0f, (h - lamp) * 0.5f, lamp, lamp);
+    if (on)
+    {
+        g.setColour(kAccent.withAlpha(0.35f));
+        g.fillEllipse(dot.expanded(3.0f));
+    }
+    g.setColour(on ? kAccent : juce::Colour(0xFF4A5361u));
+    g.fillEllipse(dot);
+    // A short rule to the right of the lamp, the switch's grip.
+    g.setColour(on ? kAccent.withAlpha(0.8f) : juce::Colour(0xFF3E4653u));
+    g.fillRoundedRectangle(w * 0.5f, h * 0.5f - 1.5f, w * 0.32f, 3.0f, 1.5f);
+}
+
 bool Write(const std::string& folder, const Asset& asset)
 {
     juce::Image image(juce::Image::ARGB, asset.mWidth, asset.mHeight, true, juce::SoftwareImageType());
@@ -105,7 +129,13 @@ int main(int argc, char** argv)
         }
         const Asset assets[] = {
             {"header.png", 1000, 64, DrawHeader},
-            {"panel.png", 470, 516, DrawPanel},
+            // One card per panel size, so the corners and the caption band keep their shape.
+            {"panel.png", 296, 384, DrawPanel},
+            {"panel_knobs.png", 328, 264, DrawPanel},
+            {"panel_switches.png", 328, 232, DrawPanel},
+            {"panel_bypass.png", 612, 112, DrawPanel},
+            {"switch_off.png", 64, 28, [](juce::Graphics& g, float w, float h) { DrawSwitch(g, w, h, false); }},
+            {"switch_on.png", 64, 28, [](juce::Graphics& g, float w, float h) { DrawSwitch(g, w, h, true); }},
         };
         for (const Asset& asset : assets)
             if (!Write(folder, asset))

@@ -101,14 +101,16 @@ bool IViewControlled::CreateSlot(Slots& slots, const std::string& name)
         slots.RegisterSlot<void(int)>(name, guarded([](IViewControlled* self, int index) {
                                           self->SelectParamIndex(index);
                                       }));
+    // A slot's write is a user edit of its own (or joins the press that is held).
     else if (name == "ResetParam")
         slots.RegisterSlot<void(const std::string&)>(name, guarded([](IViewControlled* self, const std::string&) {
-                                                         self->SetValueToNotifiedControllers(
+                                                         self->mPressEditScope.SetValueToNotifiedControllers(
                                                              self->GetParamDefaultValue(-1), true);
                                                      }));
     else if (name == "SetParamValue")
         slots.RegisterSlot<void(double)>(name, guarded([](IViewControlled* self, double value) {
-                                             self->SetValueToNotifiedControllers(static_cast<float>(value), true);
+                                             self->mPressEditScope.SetValueToNotifiedControllers(
+                                                 static_cast<float>(value), true);
                                          }));
     else if (name == "Parameter_NotifyAll")
         slots.RegisterSlot<void()>(name, guarded([](IViewControlled* self) {

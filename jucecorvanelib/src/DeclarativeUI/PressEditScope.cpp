@@ -86,9 +86,11 @@ void PressEditScope::EndAll()
 {
     mPressHeld = false;
     mGlideHeld = false;
-    // Taken first: an end-edit may lead back here.
+    // Taken first: an end-edit may lead back here. Ended in parameter order, whatever order
+    // the writes opened them in.
     std::vector<std::int32_t> open;
     open.swap(mOpen);
+    std::sort(open.begin(), open.end());
     for (const std::int32_t id : open)
         End(id);
 }

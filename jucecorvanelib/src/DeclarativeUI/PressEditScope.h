@@ -46,7 +46,7 @@ public:
 
     /// The parameters whose gestures are open, in the order they began.
     const std::vector<std::int32_t>& GetOpenGestures() const noexcept { return mOpen; }
-    /// Ends every open gesture now (press and glide are released too).
+    /// Ends every open gesture now, in parameter-id order (press and glide are released too).
     void EndAll();
     /// Ends the gesture of one parameter, if open (its binding is about to change).
     void EndGesture(std::int32_t paramId);

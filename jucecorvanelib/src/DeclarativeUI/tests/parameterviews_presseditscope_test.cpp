@@ -3,6 +3,7 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/PressEditScope.h"
 
+#include "helpers/ElementTestTools.h"
 #include "helpers/RecordingParameterController.h"
 
 #include <gtest/gtest.h>
@@ -102,6 +103,28 @@ TEST_F(PressEditScopeTest, DestructionOrRebindingMidPressEndsTheGesture)
     const Journal destroyed = Take();
     ASSERT_FALSE(destroyed.empty());
     EXPECT_EQ(destroyed.front(), "end 4");
+}
+
+TEST_F(PressEditScopeTest, SlotWritesAreGesturesOfTheirOwnUnlessAPressIsHeld)
+{
+    RecordingWidget& widget = Make({3, 4});
+    widget.SetParamNotify(1, 1);
+    Take();
+    ASSERT_TRUE(CallSlot<void(double)>(widget, "SetParamValue", 0.5));
+    EXPECT_EQ(Take(), (Journal{"begin 3", "begin 4", "set 3 0.500000 notify", "set 4 0.500000 notify", "end 3",
+                               "end 4"}));
+    ASSERT_TRUE(CallSlot<void(const std::string&)>(widget, "ResetParam", std::string()));
+    const Journal reset = Take();
+    ASSERT_EQ(reset.size(), 6u);
+    EXPECT_EQ(reset.front(), "begin 3");
+    EXPECT_EQ(reset.back(), "end 4");
+
+    // Inside a press the slot's write joins the press's gestures.
+    widget.GetPressEditScope().BeginPress();
+    ASSERT_TRUE(CallSlot<void(double)>(widget, "SetParamValue", 0.25));
+    EXPECT_EQ(Take(), (Journal{"begin 3", "begin 4", "set 3 0.250000 notify", "set 4 0.250000 notify"}));
+    widget.GetPressEditScope().EndPress();
+    EXPECT_EQ(Take(), (Journal{"end 3", "end 4"}));
 }
 
 } // namespace

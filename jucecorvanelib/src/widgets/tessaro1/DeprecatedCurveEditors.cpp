@@ -353,7 +353,6 @@ DeprecatedVelocityCurveEditor::DeprecatedVelocityCurveEditor(const std::string& 
 DeprecatedVelocityCurveEditor::~DeprecatedVelocityCurveEditor()
 {
     stopTimer();
-    PressEnded();
 }
 
 SmartComponent* DeprecatedVelocityCurveEditor::Create(const XmlNode* element, const std::string& title,
@@ -370,17 +369,12 @@ SmartComponent* DeprecatedVelocityCurveEditor::Create(const XmlNode* element, co
 
 void DeprecatedVelocityCurveEditor::WriteParam(std::int32_t paramId, float value)
 {
-    if (mPressActive && mOpenGestures.insert(paramId).second)
-        GetParameterController(paramId).BeginEdit();
-    SetParamValue(paramId, value, false);
+    GetPressEditScope().SetParamValue(paramId, value, false);
 }
 
 void DeprecatedVelocityCurveEditor::PressEnded()
 {
-    mPressActive = false;
-    for (const std::int32_t id : mOpenGestures)
-        GetParameterController(id).EndEdit();
-    mOpenGestures.clear();
+    GetPressEditScope().EndPress();
 }
 
 void DeprecatedVelocityCurveEditor::MovePoint(int index, int x, int y)
@@ -391,7 +385,7 @@ void DeprecatedVelocityCurveEditor::MovePoint(int index, int x, int y)
 
 void DeprecatedVelocityCurveEditor::PointPressed(int index, const juce::MouseEvent& event)
 {
-    mPressActive = true;
+    GetPressEditScope().BeginPress();
     const int before = GetNumPoints();
     DeprecatedBasicCurveEditor::PointPressed(index, event);
     if (!event.mods.isRightButtonDown())
@@ -404,7 +398,7 @@ void DeprecatedVelocityCurveEditor::PointPressed(int index, const juce::MouseEve
 
 void DeprecatedVelocityCurveEditor::mouseDown(const juce::MouseEvent& event)
 {
-    mPressActive = true;
+    GetPressEditScope().BeginPress();
     DeprecatedBasicCurveEditor::mouseDown(event);
     if (event.mods.isLeftButtonDown())
         WritePointsToParameters();

@@ -14,7 +14,6 @@
 #include <array>
 #include <cstdint>
 #include <deque>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -145,7 +144,7 @@ public:
     int GetMarkerLife(int note) const { return mMarkerLife.at(static_cast<std::size_t>(note)); }
 
 private:
-    /// SetParamValue that opens the parameter's gesture at its first write of a press.
+    /// SetParamValue inside the parameter's gesture (the press's, or one of its own).
     void WriteParam(std::int32_t paramId, float value);
 
     std::int32_t mPointCountParamId = -1;
@@ -153,8 +152,6 @@ private:
     std::vector<std::int32_t> mMarkerParamIds;
     std::array<int, kNoteCount> mMarkerLife{};
     std::array<float, kNoteCount> mMarkerPosition{};
-    bool mPressActive = false;
-    std::set<std::int32_t> mOpenGestures;
 };
 
 } // namespace Corvane::JuceCorvaneLib::DeclarativeUI

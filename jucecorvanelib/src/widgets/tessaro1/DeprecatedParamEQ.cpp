@@ -156,10 +156,7 @@ DeprecatedParamEQ::DeprecatedParamEQ(const std::string& name, const ParamEQAttri
     repaint();
 }
 
-DeprecatedParamEQ::~DeprecatedParamEQ()
-{
-    EndGestures();
-}
+DeprecatedParamEQ::~DeprecatedParamEQ() = default;
 
 // ---- maps and axis --------------------------------------------------------------------------
 
@@ -588,17 +585,17 @@ void DeprecatedParamEQ::HitTestBand(float x, float y)
     if (winner < 0 || best > limit)
         return;
     mSelectedBand = winner;
+    // The pressed handle touches every parameter of its band, written or not.
+    GetPressEditScope().BeginPress();
     for (const int index : GestureIndices(winner))
-        GetParameterController(mParamIds[static_cast<std::size_t>(index)]).BeginEdit();
+        GetPressEditScope().Edit(mParamIds[static_cast<std::size_t>(index)], [] {});
     if (winner == 2 || winner == 3)
         mQAtPress = mBandQ[static_cast<std::size_t>(winner - 2)];
 }
 
 void DeprecatedParamEQ::EndGestures()
 {
-    if (mSelectedBand > 0)
-        for (const int index : GestureIndices(mSelectedBand))
-            GetParameterController(mParamIds[static_cast<std::size_t>(index)]).EndEdit();
+    GetPressEditScope().EndPress();
     mSelectedBand = -1;
 }
 
@@ -608,15 +605,16 @@ void DeprecatedParamEQ::SetBandFromMouse(int band, double xValue, double yValue,
     if (band < 1 || band > 4)
         return;
     const int first = kFreqIndex[static_cast<std::size_t>(band - 1)];
+    PressEditScope& edits = GetPressEditScope();
     if (!rightButton)
     {
-        SetParamValue(mParamIds[static_cast<std::size_t>(first)], static_cast<float>(xValue), true);
-        SetParamValue(mParamIds[static_cast<std::size_t>(first + 1)], static_cast<float>(yValue), true);
+        edits.SetParamValue(mParamIds[static_cast<std::size_t>(first)], static_cast<float>(xValue), true);
+        edits.SetParamValue(mParamIds[static_cast<std::size_t>(first + 1)], static_cast<float>(yValue), true);
         return;
     }
     if (band == 2 || band == 3)
-        SetParamValue(mParamIds[static_cast<std::size_t>(first + 2)],
-                      static_cast<float>(std::clamp(mQAtPress - yValue, 0.0, 1.0)), true);
+        edits.SetParamValue(mParamIds[static_cast<std::size_t>(first + 2)],
+                            static_cast<float>(std::clamp(mQAtPress - yValue, 0.0, 1.0)), true);
 }
 
 void DeprecatedParamEQ::mouseDown(const juce::MouseEvent& event)
