@@ -18,6 +18,14 @@ namespace Corvane::JuceCorvaneLib::test
 
 struct ButtonTestParam
 {
+    ButtonTestParam() = default;
+    ButtonTestParam(int items, float value, std::string name, std::string valueText = {}, bool data = false,
+                    std::string dataText = {})
+        : mItems(items), mValue(value), mName(std::move(name)), mValueText(std::move(valueText)), mData(data),
+          mDataText(std::move(dataText))
+    {
+    }
+
     int mItems = 0; ///< 0: continuous
     float mValue = 0.0f;
     std::string mName;
