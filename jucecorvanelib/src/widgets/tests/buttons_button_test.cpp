@@ -169,7 +169,9 @@ TEST_F(ButtonTest, ClicksToggleByTheButtonAndPositionRules)
         b.AddListener(&listener);
         b.mouseDown(MouseOn(b, {5, 5}, {5, 5}, row.mods));
         if (std::string(row.attributes) == "monostable=\"true\"")
+        {
             EXPECT_TRUE(b.GetToggleState()) << "a momentary button is on while held";
+        }
         b.mouseUp(MouseOn(b, row.at, {5, 5}, row.mods)); // a release still names its button
         EXPECT_EQ(b.GetToggleState(), row.toggles) << row.attributes;
         EXPECT_EQ(clicks, row.clickReported ? 1 : 0) << row.attributes;
