@@ -6,6 +6,10 @@
 #include "product/IFXScreen.h"
 #include "product/RivozUIBuilder.h"
 
+#include "jucecorvanelib/src/widgets/buttons/ButtonControlled.h"
+#include "jucecorvanelib/src/widgets/buttons/CircularButton.h"
+#include "jucecorvanelib/src/widgets/displays/ParamTextDisplay.h"
+
 #include "helpers/ActionsTestHarness.h"
 
 #include "basictools/resources/Resources.h"
@@ -258,6 +262,47 @@ TEST_F(ProductGui, BuildsFromTheBundleWithItsScreensBoundByNameAndPaints)
             ++checked;
         }
         EXPECT_GT(checked, 8) << fx->getName();
+    }
+}
+
+/// The switch panel's parameters beside the GUI's others.
+class ProductGuiSwitches : public ProductGui
+{
+protected:
+    ProductGuiSwitches()
+    {
+        for (const char* name : {"Orro_TREMOLO_SWITCH", "Orro_WAH_SWITCH", "Orro_TREMOLO_MONO",
+                                 "ConvoReverbWrapper_LPFOn", "ConvoReverbWrapper_HPFOn"})
+            mSwitches.push_back(mInstrument.AddDiscrete(name, false, {"Off", "On"}));
+    }
+    std::vector<ParamId> mSwitches;
+};
+
+TEST_F(ProductGuiSwitches, TheSwitchPanelAndTheCompressorReadoutsAreBoundToTheirParameters)
+{
+    ASSERT_TRUE(Build(kGuiFile)) << mBuilder.GetLastError();
+    const char* switches[] = {"Tremolo Switch", "Wah Switch", "Tremolo Mono Switch", "Reverb Low-pass Switch",
+                              "Reverb High-pass Switch"};
+    for (std::size_t i = 0; i < std::size(switches); ++i)
+    {
+        auto* button = dynamic_cast<JuceCorvaneLib::ButtonControlled*>(mBuilder.FindComponent(switches[i]));
+        ASSERT_NE(button, nullptr) << switches[i];
+        ASSERT_EQ(button->GetEntries().size(), 1u);
+        EXPECT_EQ(button->GetEntries().front().mParamId, mSwitches[i]) << switches[i];
+        EXPECT_TRUE(button->GetSwitch().mShown) << switches[i];
+        EXPECT_FALSE(button->GetToggleState()) << switches[i];
+    }
+    auto* stepper = dynamic_cast<JuceCorvaneLib::CircularButton*>(mBuilder.FindComponent("Harmonic Type Button"));
+    ASSERT_NE(stepper, nullptr);
+    EXPECT_EQ(stepper->GetEntries().front().mParamId, mType);
+    const std::pair<const char*, ParamId> readouts[] = {{"Compressor Threshold Readout", mThreshold},
+                                                        {"Compressor Behavior Readout", mAmount},
+                                                        {"Compressor Output Readout", mMakeUp}};
+    for (const auto& [name, id] : readouts)
+    {
+        auto* readout = dynamic_cast<JuceCorvaneLib::ParamTextDisplay*>(mBuilder.FindComponent(name));
+        ASSERT_NE(readout, nullptr) << name;
+        EXPECT_EQ(readout->GetEntries().front().mParamId, id) << name;
     }
 }
 

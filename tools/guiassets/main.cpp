@@ -89,6 +89,40 @@ void DrawSwitch(juce::Graphics& g, float w, float h, bool on)
     g.fillRoundedRectangle(w * 0.5f, h * 0.5f - 1.5f, w * 0.32f, 3.0f, 1.5f);
 }
 
+/// The track of a switch panel's toggle: a sunken pill, its inside lit in the accent when on (the
+/// knob is drawn over it by the button).
+void DrawToggleTrack(juce::Graphics& g, float w, float h, bool on)
+{
+    const juce::Rectangle<float> pill(0.5f, 0.5f, w - 1.0f, h - 1.0f);
+    const float radius = pill.getHeight() * 0.5f;
+    g.setGradientFill(juce::ColourGradient(on ? kAccent.darker(0.35f) : juce::Colour(0xFF101318u), 0.0f, 0.0f,
+                                           on ? kAccent.darker(0.1f) : juce::Colour(0xFF1E232Bu), 0.0f, h, false));
+    g.fillRoundedRectangle(pill, radius);
+    g.setColour(on ? kAccent : kEdge);
+    g.drawRoundedRectangle(pill, radius, 1.0f);
+}
+
+/// The stepping button: a pill with a chevron pointing on, brighter while pressed.
+void DrawStepper(juce::Graphics& g, float w, float h, bool pressed)
+{
+    const juce::Rectangle<float> pill(0.5f, 0.5f, w - 1.0f, h - 1.0f);
+    const float radius = pill.getHeight() * 0.5f;
+    g.setGradientFill(juce::ColourGradient(juce::Colour(pressed ? 0xFF3A424Eu : 0xFF2C333Du), 0.0f, 0.0f,
+                                           juce::Colour(0xFF171B21u), 0.0f, h, false));
+    g.fillRoundedRectangle(pill, radius);
+    g.setColour(pressed ? kAccent : kEdge);
+    g.drawRoundedRectangle(pill, radius, 1.0f);
+    juce::Path chevron;
+    const float cx = w * 0.5f;
+    const float cy = h * 0.5f;
+    const float s = h * 0.22f;
+    chevron.startNewSubPath(cx - s * 0.6f, cy - s);
+    chevron.lineTo(cx + s * 0.6f, cy);
+    chevron.lineTo(cx - s * 0.6f, cy + s);
+    g.setColour(kAccent);
+    g.strokePath(chevron, juce::PathStrokeType(2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+}
+
 bool Write(const std::string& folder, const Asset& asset)
 {
     juce::Image image(juce::Image::ARGB, asset.mWidth, asset.mHeight, true, juce::SoftwareImageType());
@@ -136,6 +170,10 @@ int main(int argc, char** argv)
             {"panel_bypass.png", 612, 112, DrawPanel},
             {"switch_off.png", 64, 28, [](juce::Graphics& g, float w, float h) { DrawSwitch(g, w, h, false); }},
             {"switch_on.png", 64, 28, [](juce::Graphics& g, float w, float h) { DrawSwitch(g, w, h, true); }},
+            {"toggle_off.png", 44, 22, [](juce::Graphics& g, float w, float h) { DrawToggleTrack(g, w, h, false); }},
+            {"toggle_on.png", 44, 22, [](juce::Graphics& g, float w, float h) { DrawToggleTrack(g, w, h, true); }},
+            {"stepper_off.png", 44, 22, [](juce::Graphics& g, float w, float h) { DrawStepper(g, w, h, false); }},
+            {"stepper_on.png", 44, 22, [](juce::Graphics& g, float w, float h) { DrawStepper(g, w, h, true); }},
         };
         for (const Asset& asset : assets)
             if (!Write(folder, asset))

@@ -43,12 +43,13 @@ UrlLauncher& Launcher()
     return launcher;
 }
 
-/// The accessibility handler of an element: unspecified role, press sends Return.
+/// The accessibility handler of an element: unspecified role unless a class gives its own,
+/// press sends Return.
 class SmartComponentAH : public juce::AccessibilityHandler
 {
 public:
-    explicit SmartComponentAH(SmartComponent& element)
-        : juce::AccessibilityHandler(element, juce::AccessibilityRole::unspecified,
+    explicit SmartComponentAH(SmartComponent& element, juce::AccessibilityRole role = juce::AccessibilityRole::unspecified)
+        : juce::AccessibilityHandler(element, role,
                                      juce::AccessibilityActions().addAction(
                                          juce::AccessibilityActionType::press, [&element] {
                                              element.keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
@@ -672,6 +673,11 @@ void SmartComponent::SetAccessibilityTexts(const std::string& title, const std::
 std::unique_ptr<juce::AccessibilityHandler> SmartComponent::createAccessibilityHandler()
 {
     return std::make_unique<SmartComponentAH>(*this);
+}
+
+std::unique_ptr<juce::AccessibilityHandler> SmartComponent::CreateAccessibilityHandlerWithRole(juce::AccessibilityRole role)
+{
+    return std::make_unique<SmartComponentAH>(*this, role);
 }
 
 void SmartComponent::CopyAppearanceFrom(const SmartComponent& other)

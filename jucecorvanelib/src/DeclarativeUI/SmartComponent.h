@@ -459,9 +459,6 @@ private:
 
     /// Mouse handling is off: disabled (own flag or a disabled parent) and not reacting anyway.
     bool IgnoresMouse() const;
-    /// Calls `call` on every listener in set order, over a copy: listeners removed meanwhile are
-    /// skipped, and the walk stops once the element is gone. False when the element was deleted.
-    bool ForEachListener(const std::function<void(ISmartComponentListener&)>& call);
     void OpenUrl();
     /// Emits the event's signals, logs the event and tells every listener (unless a slot deleted the element).
     void RelayMouseEvent(const std::function<void()>& emit, const char* eventName, const juce::MouseEvent& event,
@@ -480,10 +477,13 @@ private:
     bool ApplyExcludedRegion(juce::Graphics& g) const;
 
 protected:
-    /// ForEachListener for the widgets' own notifications.
-    bool NotifyListeners(const std::function<void(ISmartComponentListener&)>& call) { return ForEachListener(call); }
     /// Emits "HeightChanged" and "WidthChanged" with the current size (those asked for).
     void EmitSizeSignals();
+    /// The element's accessibility handler (same actions) with another role.
+    std::unique_ptr<juce::AccessibilityHandler> CreateAccessibilityHandlerWithRole(juce::AccessibilityRole role);
+    /// Calls `call` on every listener in set order, over a copy: listeners removed meanwhile are
+    /// skipped, and the walk stops once the element is gone. False when the element was deleted.
+    bool ForEachListener(const std::function<void(ISmartComponentListener&)>& call);
     /// Emits a signal that was asked for; nothing when it never was.
     template <class Signal, class... Args> static void Emit(const std::unique_ptr<Signal>& signal, Args&&... args)
     {

@@ -6,6 +6,8 @@
 #include "jucecorvanelib/src/widgets/Flex.h"
 #include "jucecorvanelib/src/widgets/Shadower.h"
 #include "jucecorvanelib/src/widgets/Spinner.h"
+#include "jucecorvanelib/src/widgets/buttons/Button.h"
+#include "jucecorvanelib/src/widgets/displays/ParamTextDisplay.h"
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -18,6 +20,8 @@ void AddStandardWidgetCreators(DeclarativeUI::UIBuilder& builder)
     DeclarativeUI::AddFlexWidgetCreators(builder);
     AddDecoratorWidgetCreators(builder);
     AddSpinnerWidgetCreators(builder);
+    AddButtonWidgetCreators(builder);
+    AddDisplayWidgetCreators(builder);
 }
 
 } // namespace Corvane::JuceCorvaneLib

@@ -1,0 +1,197 @@
+#include "jucecorvanelib/src/widgets/buttons/ModulableButton.h"
+
+#include "jucecorvanelib/src/AColour.h"
+#include "jucecorvanelib/src/DeclarativeUI/SShared.h"
+#include "jucecorvanelib/src/Utils/XMLUtils.h"
+
+#include "basictools/common/CException.h"
+
+namespace Corvane::JuceCorvaneLib
+{
+
+using DeclarativeUI::SShared;
+
+namespace
+{
+constexpr const char* kLocation = "jucecorvanelib/src/widgets/ModulableButton";
+
+bool HasSteps(DeclarativeUI::IParameterController& controller, int steps)
+{
+    return controller.IsDiscrete() && controller.GetItemCount() == steps;
+}
+} // namespace
+
+ModulableButton::ModulableButton(const std::string& name, bool toggleable,
+                                 DeclarativeUI::IParameterControllerGenerator* generator,
+                                 const std::vector<std::int32_t>& paramIds)
+    : ButtonControlled(name, toggleable, generator, paramIds)
+{
+    RegisterSignal("HasModulation", &mHasModulationSignal);
+    if (paramIds.size() < 2)
+        throw CException("ModulableButton need a param for the on/off value and a param for the modulation.", kLocation,
+                         17);
+    if (!HasSteps(GetParameterControllerAt(1), 2))
+        throw CException("ModulableButton: Mod Amount must be a On/Off parameter.", kLocation, 21);
+    if (paramIds.size() >= 3)
+    {
+        mHasFeedback = true;
+        if (!HasSteps(GetParameterControllerAt(2), 4))
+            throw CException("ModulableButton: Feedback param must have 4 discrete values: Off, Not Assigned Off, "
+                             "Note Assigned On, and On.",
+                             kLocation, 27);
+    }
+}
+
+ModulableButton::~ModulableButton() = default;
+
+ModulableButton* ModulableButton::Create(const XmlNode* element, const std::string& componentName, SShared& shared)
+{
+    const XmlNode* style = shared.GetStyleNode(element);
+    const DeclarativeUI::ParametersAttributes parameters =
+        DeclarativeUI::GetParametersAttributes(element, componentName, shared, "param");
+    const ButtonToggleAttributes toggle = GetToggleAttribute(element, shared);
+    // The "param" attribute names the button's own parameter, the "multiple_params" children
+    // the ones after it.
+    std::vector<std::int32_t> ids = parameters.mParamIds;
+    if (parameters.mParamId >= 0 && (ids.empty() || ids.front() != parameters.mParamId))
+        ids.insert(ids.begin(), parameters.mParamId);
+    auto button = std::make_unique<ModulableButton>(componentName, toggle.mToggleable,
+                                                    shared.mParameterControllerGenerator, ids);
+    button->SetToggleAttributes(toggle);
+    button->SetButtonControlledAttributes(element, componentName, shared);
+    if (const XmlAttribute* colour = FindAttribute("mod-color", element, style))
+        button->mModulationColour = GetColourFromAttribute(colour, shared);
+    for (const char* key : {"img-assigned-on", "img-assigned-off"})
+        if (const XmlAttribute* image = FindAttribute(key, element, style))
+        {
+            const std::string file = shared.ReplaceConstants(AttributeText(image));
+            if (!file.empty())
+                button->SetImagePath(key, file, true);
+        }
+    BindFromXml(*button, *button, element, componentName, shared, parameters);
+    return button.release();
+}
+
+bool ModulableButton::AmountIsOn()
+{
+    return GetParameterControllerAt(1).GetNormalizedValue() > 0.0f;
+}
+
+void ModulableButton::ToggleModulation()
+{
+    const std::int32_t amountId = GetParamIdFromIdx(1);
+    GetPressEditScope().SetParamValue(amountId, AmountIsOn() ? 0.0f : 1.0f, true);
+}
+
+void ModulableButton::UpdateEnablement()
+{
+    setEnabled(mHasModulation || mFeedbackState == 0 || mFeedbackState == 3);
+    repaint();
+}
+
+void ModulableButton::SetHasModulation(bool hasModulation)
+{
+    if (hasModulation == mHasModulation)
+        return;
+    mHasModulation = hasModulation;
+    UpdateViewFromModel(GetParamIdFromIdx(1));
+    UpdateEnablement();
+    if (!mHasModulation)
+        mHasModulationSignal(0);
+}
+
+void ModulableButton::UpdateViewFromModel(std::int32_t paramId)
+{
+    if (GetEntries().size() > 1 && paramId == GetEntries()[1].mParamId)
+    {
+        if (!mHasModulation)
+            return;
+        mHasModulationSignal(AmountIsOn() ? 1 : 0);
+        repaint();
+        return;
+    }
+    if (mHasFeedback && paramId == GetEntries()[2].mParamId)
+    {
+        const int state = GetParameterControllerAt(2).GetItemIndex();
+        if (state == mFeedbackState)
+            return;
+        mFeedbackState = state;
+        UpdateEnablement();
+        return;
+    }
+    ButtonControlled::UpdateViewFromModel(paramId);
+}
+
+void ModulableButton::FillParamInfoList(std::vector<DeclarativeUI::ParamInfoRow>& rows)
+{
+    if (mFeedbackState == 1 || mFeedbackState == 2)
+    {
+        rows.clear();
+        DeclarativeUI::ParamInfoRow row;
+        row.mParamId = GetMainParamId();
+        row.mTooltipName = GetTooltipName(row.mParamId);
+        row.mParamName = GetParamName(row.mParamId);
+        row.mValueText = mFeedbackState == 2 ? "On" : "Off";
+        if (!mHasModulation)
+            row.mValueText += " (Controlled by an ASSIGN source)";
+        rows.push_back(std::move(row));
+    }
+    else
+        IViewControlled::FillParamInfoList(rows);
+    if (!mHasModulation)
+        return;
+    DeclarativeUI::ParamInfoRow amount;
+    amount.mParamId = GetParamIdFromIdx(1);
+    amount.mTooltipName = GetParameterControllerAt(1).GetName();
+    amount.mParamName = amount.mTooltipName;
+    amount.mValueText = AmountIsOn() ? "On" : "Off";
+    rows.push_back(std::move(amount));
+}
+
+void ModulableButton::mouseDown(const juce::MouseEvent& event)
+{
+    if (IgnoresDisabledPress())
+        return;
+    mClickConsumed = NotifyMouseDown(event);
+    if (mClickConsumed)
+        return;
+    if (!mHasModulation)
+    {
+        PressAsParameterButton(event);
+        return;
+    }
+    GetPressEditScope().BeginPress();
+    if (IsTriggerOnMouseDown())
+        ToggleModulation();
+    SmartComponent::mouseDown(event);
+}
+
+void ModulableButton::mouseUp(const juce::MouseEvent& event)
+{
+    if (IgnoresDisabledPress() || mClickConsumed)
+        return;
+    if (!mHasModulation)
+    {
+        ReleaseAsParameterButton(event);
+        return;
+    }
+    if (!IsTriggerOnMouseDown())
+        ToggleModulation();
+    GetPressEditScope().EndPress();
+    SmartComponent::mouseUp(event);
+}
+
+void ModulableButton::DrawComponent(juce::Graphics& g)
+{
+    const juce::Image image = mFeedbackState == 2   ? GetImage("img-assigned-on")
+                              : mFeedbackState == 1 ? GetImage("img-assigned-off")
+                                                    : GetStateImage(GetToggleState());
+    DrawStateImage(g, image);
+    if (mHasModulation && AmountIsOn())
+    {
+        FillShape(g, mModulationColour);
+        DrawBorder(g);
+    }
+}
+
+} // namespace Corvane::JuceCorvaneLib

@@ -1,0 +1,67 @@
+// Button documents that must not build: each fault gives its own message and leaks nothing.
+
+#include "jucecorvanelib/src/widgets/tests/helpers/ButtonTestModel.h"
+
+using namespace Corvane;
+using namespace Corvane::JuceCorvaneLib;
+
+namespace
+{
+
+class ButtonBadXmlTest : public test::ButtonFixture
+{
+};
+
+TEST_F(ButtonBadXmlTest, EachFaultGivesItsMessage)
+{
+    mBuilder->mParams[7] = {0, 0.0f, "Tremolo"};
+    mBuilder->mParams[8] = {4, 0.0f, "Mode"};
+    mBuilder->mParams[9] = {3, 0.0f, "Type"};
+    mBuilder->mParams[12] = {0, 0.0f, "Depth"};
+    struct Row
+    {
+        const char* element;
+        const char* message;
+    };
+    const Row rows[] = {
+        {"<button left-click-only=\"true\" right-click-only=\"true\"/>",
+         "Does not support both left-click-only and right-click-only used together."},
+        {"<button text-color-hover=\"#00FFFFFF\"/>",
+         "Cannot use transparentwhite colour for attribute text-color-hover on component buttonas it is the default value"},
+        {"<button img-on=\"missing.png\"/>", "Can't find image for button b"},
+        {"<button monostable=\"yes\"/>", "yes"},
+        {"<icon-button icon-x=\"2\" icon-margin=\"3\"/>",
+         "icon-button: icon-[x/y/w/h] incompatible with icon-margin, vertical-icon and text-before-icon."},
+        {"<icon-button icon-margin=\"3\" icon-margin-before=\"2\"/>",
+         "icon-button: Can't set icon-margin if icon-margin-before or icon-margin-after is set."},
+        {"<icon-button icon-rotation=\"400\"/>", "icon-rotation"},
+        {"<button switch=\"true\" switch-position=\"q\"/>", "Unknown Corner flag"},
+        {"<button switch=\"true\" switch-position=\"tlr\"/>", "Bad corner flag for drawable"},
+        {"<buttoncontrolled param=\"8\" state-on-value=\"1\" state-on-discrete-value=\"1\"/>",
+         "buttoncontrolled b: state-on-value and state-on-discrete-value are exclusive."},
+        {"<buttoncontrolled param=\"8\" state-on-discrete-value=\"4\"/>",
+         "buttoncontrolled b: using state-on-discrete-value=\"4\" but param has 4 discrete values."},
+        {"<buttoncontrolled param=\"7\" state-off-discrete-value=\"1\"/>",
+         "buttoncontrolled b: can't use state-off-discrete-value with non-discrete parameter Tremolo"},
+        {"<circularbutton param=\"9\" values-skipped=\"0,1,2\"/>",
+         "[CircularButton] You should not skip as many values as the number of discrete values of the parameter "
+         "controlled"},
+        {"<circularbutton param=\"9\" values-skipped=\"0,x\"/>", "stoi"},
+        {"<modbutton param=\"7\"/>", "ModulableButton need a param for the on/off value and a param for the modulation."},
+        {"<modbutton param=\"7\"><multiple_params param=\"12\"/></modbutton>",
+         "ModulableButton: Mod Amount must be a On/Off parameter."},
+    };
+    for (const Row& row : rows)
+    {
+        std::string element = row.element;
+        const std::size_t space = element.find_first_of(" />");
+        element.insert(space, " title=\"b\" x=\"0\" y=\"0\" w=\"40\" h=\"20\"");
+        const std::string error = BuildError(element);
+        EXPECT_NE(error.find(row.message), std::string::npos) << row.element << "\n  gave: " << error;
+    }
+    const std::string fewer = BuildError("<circularbutton title=\"b\" x=\"0\" y=\"0\" w=\"40\" h=\"20\" param=\"9\" "
+                                         "values-skipped=\"0,1\"/>");
+    EXPECT_TRUE(fewer.empty()) << fewer;
+}
+
+} // namespace

@@ -1,0 +1,222 @@
+// The declarative button built from GUI documents: its reading (image names, colours, effect
+// states), its state changes and their signals, its slots, the mouse rules and the alpha hit
+// test.
+
+#include "jucecorvanelib/src/widgets/buttons/Button.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/ButtonTestModel.h"
+
+#include "jucecorvanelib/src/Utils/tests/helpers/XmlFixture.h"
+
+#include <cmath>
+#include <limits>
+
+using namespace Corvane;
+using namespace Corvane::JuceCorvaneLib;
+using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
+
+namespace
+{
+
+class ButtonTest : public test::ButtonFixture
+{
+protected:
+    Button& BuildOne(const std::string& attributes)
+    {
+        EXPECT_TRUE(Build("<button title=\"b\" x=\"0\" y=\"0\" w=\"40\" h=\"20\" " + attributes + "/>"))
+            << mBuilder->GetLastError();
+        return Get<Button>("b");
+    }
+    /// Connects a recorder to the button's int or void signal `name`.
+    template <class Signature> void Listen(Button& b, const std::string& name, std::function<Signature> f)
+    {
+        SignalSlotEntry entry;
+        ASSERT_TRUE(b.GetSignal(name, entry)) << name;
+        auto* signal = boost::any_cast<boost::signals2::signal<Signature>*>(entry.value);
+        mConnections.push_back(signal->connect(f));
+    }
+    void ListenAll(Button& b)
+    {
+        for (const char* name : {"ToggleStateChanged", "ToggleStateChangedInverted", "ToggleStatus", "ToggleStatusInverted"})
+            Listen<void(int)>(b, name, [this, n = std::string(name)](int v) { mEvents.push_back(n + " " + std::to_string(v)); });
+        Listen<void()>(b, "ToggleOn", [this] { mEvents.push_back("ToggleOn"); });
+        Listen<void()>(b, "ToggleOff", [this] { mEvents.push_back("ToggleOff"); });
+    }
+    std::vector<std::string> mEvents;
+    std::vector<boost::signals2::scoped_connection> mConnections;
+};
+
+TEST_F(ButtonTest, ImageNamesFollowThePathTheFlagsAndTheLaterAttributes)
+{
+    const XmlFixture plain("<button img-path=\"k/sw\"/>");
+    const XmlFixture noHover("<button img-path=\"k/sw\" no-hover-img=\"true\"/>");
+    const XmlFixture replaced("<button img-path=\"k/sw\" img-on=\"lit.png\"/>");
+    SShared shared;
+    const ButtonToggleAttributes a = Button::GetToggleAttribute(plain.Root(), shared);
+    EXPECT_EQ(a.mOnImage, "k/swOn.png");
+    EXPECT_EQ(a.mOffImage, "k/swOff.png");
+    EXPECT_EQ(a.mOnHoverImage, "k/swHoverOn.png");
+    EXPECT_EQ(a.mOffHoverImage, "k/swHoverOff.png");
+    const ButtonToggleAttributes b = Button::GetToggleAttribute(noHover.Root(), shared);
+    EXPECT_EQ(b.mOnHoverImage, "k/swOn.png");
+    EXPECT_EQ(b.mOffHoverImage, "k/swOff.png");
+    const ButtonToggleAttributes c = Button::GetToggleAttribute(replaced.Root(), shared);
+    EXPECT_EQ(c.mOnImage, "lit.png");
+    EXPECT_EQ(c.mOnHoverImage, "lit.png");
+    EXPECT_EQ(c.mOffImage, "k/swOff.png");
+}
+
+TEST_F(ButtonTest, AbsentColoursAreUnsetAndEffectStatesStopAtTheFirstGap)
+{
+    const XmlFixture node("<button text-color-active=\"#FF102030\" fx1=\"drop-shadow\" fx1-on-state-off=\"false\" "
+                          "fx2=\"inner-shadow\" fx2-on=\"false\" fx2-on-state-on=\"true\" fx4=\"drop-shadow\"/>");
+    SShared shared;
+    const ButtonToggleAttributes a = Button::GetToggleAttribute(node.Root(), shared);
+    EXPECT_EQ(a.mOnTextColour.getARGB(), 0xFF102030u);
+    EXPECT_EQ(a.mHoverTextColour.getARGB(), kButtonUnsetColour);
+    EXPECT_EQ(a.mOnBackgroundColour.getARGB(), kButtonUnsetColour);
+    const std::vector<std::pair<bool, bool>> states{{false, true}, {false, true}};
+    EXPECT_EQ(a.mEffectStates, states) << "fx3 is missing, so fx4 is not read";
+    EXPECT_EQ(ButtonToggleAttributes().mOnTextColour.getARGB(), 0u) << "a record made in code keeps black";
+}
+
+TEST_F(ButtonTest, OnlyARealChangeEmitsTheChangeSignalsAndTellsListeners)
+{
+    Button& b = BuildOne("");
+    ListenAll(b);
+    struct Toggles : ISmartComponentListener
+    {
+        Toggles() : ISmartComponentListener("toggles") {}
+        void onSmartComponentToggled(SmartComponent*) override { ++mCount; }
+        int mCount = 0;
+    } listener;
+    b.AddListener(&listener);
+    b.SetToggleState(true);
+    EXPECT_EQ(mEvents, (std::vector<std::string>{"ToggleStateChanged 1", "ToggleStateChangedInverted 0", "ToggleOn",
+                                                 "ToggleStatus 1", "ToggleStatusInverted 0"}));
+    mEvents.clear();
+    b.SetToggleState(true);
+    EXPECT_EQ(mEvents, (std::vector<std::string>{"ToggleStatus 1", "ToggleStatusInverted 0"}));
+    EXPECT_EQ(listener.mCount, 1);
+    b.RemoveListener(&listener);
+}
+
+TEST_F(ButtonTest, ASignalAskedForAgainStaysTheOneConnectionsHold)
+{
+    Button& b = BuildOne("");
+    int calls = 0;
+    Listen<void()>(b, "ToggleOn", [&calls] { ++calls; });
+    ASSERT_TRUE(b.CreateSignal("ToggleOn")); // a second request keeps the registered object alive
+    b.SetToggleState(true);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(ButtonTest, SlotsSetTheStateByTheirRules)
+{
+    Button& b = BuildOne("");
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Row
+    {
+        const char* slot;
+        double value;
+        bool expected;
+    };
+    for (const Row& row : {Row{"ChangeToggleStateBasedOnMiddle", 0.5, false}, Row{"ChangeToggleStateBasedOnMiddle", nan, true},
+                           Row{"ChangeToggleStateBasedOnMiddle", 0.51, true}, Row{"ChangeToggleState", 2, true},
+                           Row{"ChangeToggleStateReversed", 2, false}})
+    {
+        b.SetToggleState(!row.expected);
+        SignalSlotEntry entry;
+        ASSERT_TRUE(b.GetSlot(row.slot, entry));
+        if (entry.type == e_void_double)
+            boost::any_cast<std::function<void(double)>>(entry.value)(row.value);
+        else
+            boost::any_cast<std::function<void(int)>>(entry.value)(static_cast<int>(row.value));
+        EXPECT_EQ(b.GetToggleState(), row.expected) << row.slot << " " << row.value;
+    }
+}
+
+TEST_F(ButtonTest, ClicksToggleByTheButtonAndPositionRules)
+{
+    struct Row
+    {
+        const char* attributes;
+        juce::ModifierKeys mods;
+        juce::Point<float> at;
+        bool toggles;
+        bool clickReported;
+    };
+    const auto left = juce::ModifierKeys::leftButtonModifier;
+    const auto right = juce::ModifierKeys::rightButtonModifier;
+    const Row rows[] = {
+        {"", left, {5, 5}, true, true},
+        {"", left, {100, 5}, false, false}, // released outside
+        {"right-click-only=\"true\"", left, {5, 5}, false, true},
+        {"right-click-only=\"true\"", right, {5, 5}, true, true},
+        {"left-click-only=\"true\"", right, {5, 5}, false, true},
+        {"monostable=\"true\"", left, {5, 5}, false, true},
+    };
+    for (const Row& row : rows)
+    {
+        Reset();
+        Button& b = BuildOne(row.attributes);
+        int clicks = 0;
+        struct Clicks : ISmartComponentListener
+        {
+            explicit Clicks(int& n) : ISmartComponentListener("clicks"), mN(n) {}
+            void onSmartComponentClicked(SmartComponent*, const juce::MouseEvent&) override { ++mN; }
+            int& mN;
+        } listener(clicks);
+        b.AddListener(&listener);
+        b.mouseDown(MouseOn(b, {5, 5}, {5, 5}, row.mods));
+        if (std::string(row.attributes) == "monostable=\"true\"")
+        {
+            EXPECT_TRUE(b.GetToggleState()) << "a momentary button is on while held";
+        }
+        b.mouseUp(MouseOn(b, row.at, {5, 5}, row.mods)); // a release still names its button
+        EXPECT_EQ(b.GetToggleState(), row.toggles) << row.attributes;
+        EXPECT_EQ(clicks, row.clickReported ? 1 : 0) << row.attributes;
+        b.RemoveListener(&listener);
+    }
+}
+
+TEST_F(ButtonTest, ADisabledButtonIgnoresPressAndRelease)
+{
+    Button& b = BuildOne("");
+    b.setEnabled(false);
+    Click(b);
+    EXPECT_FALSE(b.GetToggleState());
+}
+
+TEST_F(ButtonTest, AlphaHitTestReadsTheStateImageAndTheBackground)
+{
+    juce::Image image(juce::Image::ARGB, 2, 1, true);
+    image.setPixelAt(0, 0, juce::Colour::fromRGBA(255, 0, 0, 63));
+    image.setPixelAt(1, 0, juce::Colour::fromRGBA(255, 0, 0, 64));
+    juce::FileOutputStream out(juce::File(Path("half.png")));
+    juce::PNGImageFormat().writeImageToStream(image, out);
+    out.flush();
+    Button& b = BuildOne("img-off=\"half.png\"");
+    b.setSize(40, 20);
+    EXPECT_FALSE(b.hitTest(5, 5)) << "alpha 63/255 is below the 64/255 threshold";
+    EXPECT_TRUE(b.hitTest(25, 5));
+
+    Reset();
+    Button& plain = BuildOne("");
+    EXPECT_FALSE(plain.hitTest(5, 5)) << "no image and a transparent background";
+    Reset();
+    Button& filled = BuildOne("bg-color=\"#FF202020\"");
+    EXPECT_TRUE(filled.hitTest(5, 5));
+}
+
+TEST_F(ButtonTest, TheOnTextSavesTheLabelShownAndRestoresIt)
+{
+    Button& b = BuildOne("text=\"Off\" text-active=\"On\"");
+    b.SetToggleState(true);
+    EXPECT_EQ(b.GetText(), "On");
+    b.SetToggleState(false);
+    EXPECT_EQ(b.GetText(), "Off");
+    b.SetTextInactive("Idle");
+    EXPECT_EQ(b.GetText(), "Idle");
+}
+
+} // namespace

@@ -1,0 +1,139 @@
+// The icon glyph and the switch knob of the button: reading, the automatic layout beside the
+// label, the explicit box once the button has a size, and the knob's positions.
+
+#include "jucecorvanelib/src/widgets/buttons/Button.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/ButtonTestModel.h"
+
+#include "jucecorvanelib/src/graphics/AFont.h"
+
+#include <cmath>
+
+using namespace Corvane;
+using namespace Corvane::JuceCorvaneLib;
+using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
+
+namespace
+{
+
+class ButtonIconTest : public test::ButtonFixture
+{
+protected:
+    /// A font height at which "M" of DejaVu Sans Mono is 20 px wide once rounded up.
+    static float HeightForTwentyPixels()
+    {
+        const juce::Font base = AFont::GetInstance().GetFont("DejaVu Sans Mono");
+        for (float h = 10.0f; h < 80.0f; h += 0.25f)
+            if (std::ceil(base.withHeight(h).getStringWidthFloat("M")) == 20.0f)
+                return h;
+        return 0.0f;
+    }
+    Button& BuildIcon(const std::string& attributes, int w = 100, int h = 40)
+    {
+        const float size = HeightForTwentyPixels();
+        EXPECT_GT(size, 0.0f);
+        EXPECT_TRUE(Build("<icon-button title=\"b\" x=\"0\" y=\"0\" w=\"" + std::to_string(w) + "\" h=\"" +
+                          std::to_string(h) + "\" text=\"Label\" icon-text=\"M\" icon-font=\"DejaVu Sans Mono\" " +
+                          "icon-fontsize=\"" + std::to_string(size) + "\" " + attributes + "/>"))
+            << mBuilder->GetLastError();
+        return Get<Button>("b");
+    }
+};
+
+TEST_F(ButtonIconTest, TheGlyphBoxAndTheLabelShareTheWidth)
+{
+    struct Row
+    {
+        const char* attributes;
+        float x, w, y, h;                  // icon box, fractions
+        float labelX, labelW, labelY, labelH; // label box, pixels (negative: not checked)
+    };
+    const Row rows[] = {
+        {"", 0.0f, 0.28f, 0.0f, 1.0f, 36.0f, 64.0f, -1, -1},
+        {"text-before-icon=\"true\"", 0.72f, 0.2f, 0.0f, 1.0f, 0.0f, 64.0f, -1, -1},
+        {"vertical-icon=\"true\" text-before-icon=\"true\"", 0.4f, 0.2f, 0.45f, 0.5f, 0.0f, 100.0f, 4.0f, 20.0f},
+        {"vertical-icon=\"true\"", 0.4f, 0.2f, 0.1f, 0.5f, 0.0f, 100.0f, 18.0f, 20.0f},
+    };
+    for (const Row& row : rows)
+    {
+        Reset();
+        Button& b = BuildIcon(row.attributes);
+        const IconAttributes& icon = b.GetIcon();
+        EXPECT_NEAR(icon.mX, row.x, 1e-4) << row.attributes;
+        EXPECT_NEAR(icon.mW, row.w, 1e-4) << row.attributes;
+        EXPECT_NEAR(icon.mY, row.y, 1e-4) << row.attributes;
+        EXPECT_NEAR(icon.mH, row.h, 1e-4) << row.attributes;
+        const juce::Rectangle<float> label = b.Text().GetBounds();
+        EXPECT_NEAR(label.getX(), row.labelX, 1e-3) << row.attributes;
+        EXPECT_NEAR(label.getWidth(), row.labelW, 1e-3) << row.attributes;
+        if (row.labelY >= 0.0f)
+        {
+            EXPECT_NEAR(label.getY(), row.labelY, 1e-3) << row.attributes;
+            EXPECT_NEAR(label.getHeight(), row.labelH, 1e-3) << row.attributes;
+        }
+    }
+}
+
+TEST_F(ButtonIconTest, AnIconWithoutLabelIsCentredOrStartsAtItsMargin)
+{
+    ASSERT_TRUE(Build("<icon-button title=\"c\" x=\"0\" y=\"0\" w=\"100\" h=\"40\" icon-text=\"M\" "
+                      "icon-font=\"DejaVu Sans Mono\" icon-fontsize=\"" + std::to_string(HeightForTwentyPixels()) + "\"/>"
+                      "<icon-button title=\"m\" x=\"0\" y=\"0\" w=\"100\" h=\"40\" icon-text=\"M\" icon-margin-before=\"10\" "
+                      "icon-font=\"DejaVu Sans Mono\" icon-fontsize=\"" + std::to_string(HeightForTwentyPixels()) + "\"/>"))
+        << mBuilder->GetLastError();
+    EXPECT_NEAR(Get<Button>("c").GetIcon().mX, 0.4f, 1e-4);
+    EXPECT_NEAR(Get<Button>("m").GetIcon().mX, 0.1f, 1e-4);
+}
+
+TEST_F(ButtonIconTest, TheDefaultFontIsTheIconFontAndTheRotationIsReadInDegrees)
+{
+    ASSERT_TRUE(Build("<icon-button title=\"b\" x=\"0\" y=\"0\" w=\"40\" h=\"40\" icon-rotation=\"90\"/>"))
+        << mBuilder->GetLastError();
+    const IconAttributes& icon = Get<Button>("b").GetIcon();
+    EXPECT_EQ(icon.mFontName, "fontawesome-webfont.ttf");
+    EXPECT_TRUE(icon.mText.empty());
+    EXPECT_NEAR(icon.mRotation, 1.5707964f, 1e-5);
+}
+
+TEST_F(ButtonIconTest, AnExplicitBoxStaysAsReadUntilTheButtonHasASize)
+{
+    // A widget that makes its button in code may load it before giving it a size.
+    Button b("b", true);
+    IconAttributes icon;
+    icon.mShown = true;
+    icon.mText = "M";
+    icon.mFontName = "DejaVu Sans Mono";
+    icon.mAutomaticLayout = false;
+    icon.mX = 10.0f;
+    icon.mW = 20.0f;
+    icon.mY = 5.0f;
+    b.SetIconAttributes(icon);
+    b.UpdateAfterChildrenLoading();
+    EXPECT_FLOAT_EQ(b.GetIcon().mX, 10.0f) << "no width to divide by yet";
+    EXPECT_FLOAT_EQ(b.GetIcon().mW, 20.0f);
+    EXPECT_TRUE(std::isfinite(b.GetIcon().mRelativeFontSize));
+    b.setSize(100, 50);
+    EXPECT_FLOAT_EQ(b.GetIcon().mX, 0.1f);
+    EXPECT_FLOAT_EQ(b.GetIcon().mW, 0.2f);
+    EXPECT_FLOAT_EQ(b.GetIcon().mY, 0.1f);
+    EXPECT_FLOAT_EQ(b.GetIcon().mH, 0.9f) << "an absent height fills the rest";
+    b.setSize(120, 50);
+    EXPECT_FLOAT_EQ(b.GetIcon().mX, 0.1f) << "converted once";
+}
+
+TEST_F(ButtonIconTest, TheKnobMovesBetweenItsSides)
+{
+    ASSERT_TRUE(Build("<button title=\"s\" x=\"0\" y=\"0\" w=\"60\" h=\"24\" switch=\"true\" switch-w=\"16\" "
+                      "switch-h=\"16\" switch-position=\"l\" switch-position-active=\"r\" switch-color=\"#FFFFFFFF\"/>"
+                      "<button title=\"t\" x=\"0\" y=\"0\" w=\"60\" h=\"24\" switch=\"true\" switch-w=\"16\" "
+                      "switch-h=\"16\" switch-position=\"tr\"/>"))
+        << mBuilder->GetLastError();
+    Button& s = Get<Button>("s");
+    ASSERT_TRUE(s.GetSwitch().mShown);
+    EXPECT_EQ(s.GetSwitchKnobPosition(), juce::Point<float>(4.0f, 4.0f)); // m = min(4, 22)
+    s.SetToggleState(true);
+    EXPECT_EQ(s.GetSwitchKnobPosition(), juce::Point<float>(40.0f, 4.0f));
+    EXPECT_EQ(Get<Button>("t").GetSwitch().mPositionOff, 9);
+    EXPECT_EQ(Get<Button>("t").GetSwitchKnobPosition(), juce::Point<float>(0.0f, 0.0f));
+}
+
+} // namespace

@@ -1,0 +1,259 @@
+// The parameter-bound buttons built from GUI documents: the shown state, the values written
+// and their gestures, the fade of a reset, presses taken by MIDI learn, the circular steps
+// with wrap and skipped values, the modulable button and the parameter text label.
+
+#include "jucecorvanelib/src/widgets/buttons/ButtonControlled.h"
+#include "jucecorvanelib/src/widgets/buttons/CircularButton.h"
+#include "jucecorvanelib/src/widgets/buttons/ModulableButton.h"
+#include "jucecorvanelib/src/widgets/displays/ParamTextDisplay.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/ButtonTestModel.h"
+
+#include <limits>
+
+using namespace Corvane;
+using namespace Corvane::JuceCorvaneLib;
+using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
+
+namespace
+{
+using Journal = std::vector<std::string>;
+
+class ParameterButtonTest : public test::ButtonFixture
+{
+protected:
+    void SetUp() override
+    {
+        ButtonFixture::SetUp();
+        mBuilder->mParams[7] = {0, 0.0f, "Tremolo"};
+        mBuilder->mParams[8] = {4, 0.0f, "Mode"};
+        mBuilder->mParams[9] = {5, 0.0f, "Type"};
+        mBuilder->mParams[10] = {2, 0.0f, "Mod Amount"};
+        mBuilder->mParams[11] = {4, 0.0f, "Feedback"};
+        mBuilder->mParams[12] = {0, 0.0f, "Depth"};
+    }
+    template <class T> T& BuildOne(const std::string& tag, const std::string& attributes)
+    {
+        const bool children = attributes.find('>') != std::string::npos;
+        EXPECT_TRUE(Build("<" + tag + " title=\"b\" x=\"0\" y=\"0\" w=\"40\" h=\"20\" " + attributes +
+                          (children ? ">" : "/>")))
+            << mBuilder->GetLastError();
+        return Get<T>("b");
+    }
+    float Value(std::int32_t id) { return mBuilder->mParams[id].mValue; }
+};
+
+TEST_F(ParameterButtonTest, AClickWritesTheOtherStateInOneGesture)
+{
+    auto& b = BuildOne<ButtonControlled>("buttoncontrolled", "param=\"7\"");
+    mBuilder->Take();
+    Click(b);
+    EXPECT_TRUE(b.GetToggleState());
+    EXPECT_EQ(mBuilder->Take(), (Journal{"begin 7", "set 7 1.00", "end 7"}));
+    Click(b);
+    EXPECT_EQ(mBuilder->Take(), (Journal{"begin 7", "set 7 0.00", "end 7"}));
+    b.SetToggleState(true); // a slot's write, outside a press
+    EXPECT_EQ(mBuilder->Take(), (Journal{"begin 7", "set 7 1.00", "end 7"}));
+    b.SetToggleState(true);
+    EXPECT_TRUE(mBuilder->Take().empty()) << "the parameter holds the value already";
+}
+
+TEST_F(ParameterButtonTest, TheShownStateFollowsTheModel)
+{
+    struct Row
+    {
+        const char* attributes;
+        std::int32_t id;
+        float value;
+        bool on;
+    };
+    const Row rows[] = {
+        {"param=\"7\"", 7, 0.0f, false},          {"param=\"7\"", 7, 0.01f, true},
+        {"param=\"7\" invert=\"true\"", 7, 0.0f, true}, {"param=\"7\"", 7, 1.5f, true},
+        {"param=\"8\" state-on-discrete-value=\"2\"", 8, 2.0f / 3.0f, true},
+        {"param=\"8\" state-on-discrete-value=\"2\"", 8, 1.0f, false},
+    };
+    for (const Row& row : rows)
+    {
+        Reset();
+        auto& b = BuildOne<ButtonControlled>("buttoncontrolled", row.attributes);
+        mBuilder->SetFromElsewhere(row.id, row.value);
+        EXPECT_EQ(b.GetToggleState(), row.on) << row.attributes << " at " << row.value;
+    }
+}
+
+TEST_F(ParameterButtonTest, ADiscreteOnStepIsWrittenAndTheOffValueAfterIt)
+{
+    auto& b = BuildOne<ButtonControlled>("buttoncontrolled", "param=\"8\" state-on-discrete-value=\"2\"");
+    EXPECT_FLOAT_EQ(b.mOnValue, 2.0f / 3.0f);
+    Click(b);
+    EXPECT_FLOAT_EQ(Value(8), 2.0f / 3.0f);
+    Click(b);
+    EXPECT_FLOAT_EQ(Value(8), 0.0f);
+}
+
+TEST_F(ParameterButtonTest, MidiOnlyWritesNothingAndSignalsTheUnswappedValue)
+{
+    auto& b = BuildOne<ButtonControlled>("buttoncontrolled", "param=\"7\" midi-only=\"true\" invert=\"true\" "
+                                                             "state-on-value=\"0.75\"");
+    std::vector<std::pair<int, float>> signalled;
+    SignalSlotEntry entry;
+    ASSERT_TRUE(b.GetSignal("ParameterValueChangedWithParamId", entry));
+    boost::signals2::scoped_connection c =
+        boost::any_cast<boost::signals2::signal<void(int, float)>*>(entry.value)->connect(
+            [&](int id, float v) { signalled.emplace_back(id, v); });
+    mBuilder->Take();
+    ASSERT_TRUE(b.GetToggleState()) << "inverted at 0";
+    Click(b); // off: the inverted target is the on value
+    EXPECT_TRUE(mBuilder->Take().empty());
+    ASSERT_EQ(signalled.size(), 1u);
+    EXPECT_EQ(signalled[0], std::make_pair(7, 0.0f)) << "the off value, not swapped by invert";
+}
+
+TEST_F(ParameterButtonTest, AResetFadesOutOverItsTicksAndWritesNothing)
+{
+    auto& b = BuildOne<ButtonControlled>("buttoncontrolled", "param=\"7\" automatic-reset-ms=\"200\"");
+    mBuilder->SetFromElsewhere(7, 1.0f);
+    ASSERT_TRUE(b.GetToggleState());
+    mBuilder->Take();
+    mBuilder->SetFromElsewhere(7, 0.0f);
+    ButtonTimerReset& timer = b.GetResetTimer();
+    ASSERT_TRUE(timer.isTimerRunning());
+    EXPECT_EQ(timer.mTicksLeft, 20);
+    int ticks = 0;
+    int offAt = -1;
+    while (timer.isTimerRunning() && ticks < 100)
+    {
+        timer.timerCallback();
+        ++ticks;
+        if (offAt < 0 && !b.GetToggleState())
+            offAt = ticks;
+    }
+    EXPECT_EQ(ticks, 20);
+    EXPECT_EQ(offAt, 11) << "off once the fade passes half transparency";
+    EXPECT_FLOAT_EQ(b.getAlpha(), 1.0f);
+    EXPECT_TRUE(mBuilder->Take().empty()) << "the fade never writes the parameter";
+}
+
+TEST_F(ParameterButtonTest, APressTakenByMidiLearnChangesNothing)
+{
+    mBuilder->mTakesPress = true;
+    for (const char* tag : {"buttoncontrolled", "circularbutton"})
+    {
+        Reset();
+        auto& b = BuildOne<Button>(tag, "param=\"9\"");
+        mBuilder->Take();
+        Click(b);
+        EXPECT_FALSE(b.GetToggleState()) << tag;
+        EXPECT_TRUE(mBuilder->Take().empty()) << tag;
+    }
+}
+
+TEST_F(ParameterButtonTest, CircularStepsWrapClampAndSkip)
+{
+    struct Row
+    {
+        const char* attributes;
+        float from;
+        float written;
+    };
+    const Row rows[] = {
+        {"", 1.0f, 0.0f},                                           // 4 wraps to 0
+        {"", 0.25f, 0.5f},                                          // 1 to 2
+        {"wrap=\"false\"", 1.0f, 1.0f},                             // clamped at 4
+        {"step=\"-1\" values-skipped=\"4\"", 0.0f, 0.75f},          // 0 wraps to 4, skipped, 3
+        {"wrap=\"false\" values-skipped=\"4\"", 0.75f, 1.0f},       // the clamped end again
+        {"step=\"2\" values-skipped=\"2,3\"", 0.0f, 1.0f},          // 2 and 3 skipped, 4
+    };
+    for (const Row& row : rows)
+    {
+        Reset();
+        auto& b = BuildOne<CircularButton>("circularbutton", std::string("param=\"9\" ") + row.attributes);
+        mBuilder->mParams[9].mValue = row.from;
+        mBuilder->Take();
+        Click(b);
+        EXPECT_EQ(mBuilder->Take().size(), 3u) << "begin, set, end";
+        EXPECT_FLOAT_EQ(Value(9), row.written) << row.attributes << " from " << row.from;
+        EXPECT_FALSE(b.GetToggleState()) << "pressed only while held";
+    }
+}
+
+TEST_F(ParameterButtonTest, AWalkOverEverySkippedPositionEndsAndWritesNothing)
+{
+    EXPECT_EQ(CircularButton::NextPosition(0, 5, 1, true, {0, 1, 2, 3, 4}), -1);
+    EXPECT_EQ(CircularButton::NextPosition(0, 5, -1, true, {0, 1, 2, 3, 4}), -1);
+    EXPECT_EQ(CircularButton::NextPosition(2, 5, 1, false, {0, 1, 2, 3, 4}), 4) << "the clamped end is kept";
+    auto& b = BuildOne<CircularButton>("circularbutton", "param=\"9\"");
+    SignalSlotEntry entry;
+    ASSERT_TRUE(b.GetSlot("SetValueSkipped", entry));
+    const auto skip = boost::any_cast<std::function<void(int, int)>>(entry.value);
+    for (int i = 0; i < 5; ++i)
+        skip(i, 1);
+    skip(2, 5); // any flag but 1 removes
+    EXPECT_EQ(b.GetSkipped().count(2), 0u);
+    skip(2, 1);
+    mBuilder->Take();
+    Click(b);
+    EXPECT_TRUE(mBuilder->Take().empty());
+}
+
+TEST_F(ParameterButtonTest, AModulatedButtonTogglesItsAmountInOneGesture)
+{
+    auto& b = BuildOne<ModulableButton>("modbutton", "param=\"7\"><multiple_params param=\"10\"/></modbutton");
+    EXPECT_EQ(b.GetModAmountParamIndex(), 1);
+    std::vector<int> reports;
+    SignalSlotEntry entry;
+    ASSERT_TRUE(b.GetSignal("HasModulation", entry));
+    boost::signals2::scoped_connection c =
+        boost::any_cast<boost::signals2::signal<void(int)>*>(entry.value)->connect([&](int v) { reports.push_back(v); });
+
+    Click(b); // without modulation: the button's own parameter
+    EXPECT_FLOAT_EQ(Value(7), 1.0f);
+    b.SetHasModulation(true);
+    mBuilder->Take();
+    Click(b);
+    EXPECT_EQ(mBuilder->Take(), (Journal{"begin 10", "set 10 1.00", "end 10"}));
+    EXPECT_FLOAT_EQ(Value(7), 1.0f) << "the own parameter stays";
+    EXPECT_TRUE(b.GetToggleState());
+    Click(b);
+    EXPECT_FLOAT_EQ(Value(10), 0.0f);
+    reports.clear();
+    b.SetHasModulation(false);
+    b.SetHasModulation(false);
+    EXPECT_EQ(reports, std::vector<int>{0});
+}
+
+TEST_F(ParameterButtonTest, FeedbackUnderAnAssignSourceDisablesAndSaysSo)
+{
+    auto& b = BuildOne<ModulableButton>(
+        "modbutton", "param=\"7\"><multiple_params param=\"10\"/><multiple_params param=\"11\"/></modbutton");
+    mBuilder->SetFromElsewhere(11, 0.5f); // index 2: on under an assignment source
+    EXPECT_EQ(b.GetFeedbackState(), 2);
+    EXPECT_FALSE(b.isEnabled());
+    std::vector<ParamInfoRow> rows;
+    b.FillParamInfoList(rows);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].mValueText, "On (Controlled by an ASSIGN source)");
+    b.SetHasModulation(true);
+    EXPECT_TRUE(b.isEnabled());
+    b.FillParamInfoList(rows);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].mValueText, "On");
+    EXPECT_EQ(rows[1].mValueText, "Off");
+    EXPECT_EQ(b.GetModulationColour().getARGB(), 0xFFE88723u);
+}
+
+TEST_F(ParameterButtonTest, TheTextLabelShowsTheParameterText)
+{
+    mBuilder->mParams[20] = {0, 0.5f, "Threshold", "-12.0 dB"};
+    mBuilder->mParams[21] = {0, 0.0f, "Name", "", true, ""};
+    ASSERT_TRUE(Build("<paramtext title=\"t\" x=\"0\" y=\"0\" w=\"60\" h=\"20\" param=\"20\"/>"
+                      "<paramtext title=\"d\" x=\"0\" y=\"20\" w=\"60\" h=\"20\" param=\"21\"/>"))
+        << mBuilder->GetLastError();
+    EXPECT_EQ(Get<ParamTextDisplay>("t").GetText(), "-12.0 dB");
+    EXPECT_EQ(Get<ParamTextDisplay>("d").GetText(), "");
+    mBuilder->mParams[20].mValueText = "-6.0 dB";
+    mBuilder->SetFromElsewhere(20, 0.6f);
+    EXPECT_EQ(Get<ParamTextDisplay>("t").GetText(), "-6.0 dB");
+}
+
+} // namespace
