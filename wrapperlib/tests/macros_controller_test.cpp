@@ -1,6 +1,7 @@
 // The mapping manager inside a real controller: the product's description with one macro of
 // two entries added, started as a host starts it; a host edit of the macro moves its target
-// through the controller's edit road, and the audio side sees the macro's offset.
+// through the controller's edit road, also after a preset holding the mapping was loaded through
+// the preset manager, and the audio side sees the macro's offset.
 
 #include "helpers/HammerCoreInTree.h"
 #include "helpers/MacroEngineFixture.h"
@@ -161,7 +162,7 @@ TEST_F(MacroControllerTest, EditsMarkThePresetModifiedButTheFirstMappingLoadDoes
 }
 
 
-TEST_F(MacroControllerTest, APresetLoadThroughThePresetManagerEndsAndIsTimedIntoTheRecorder)
+TEST_F(MacroControllerTest, APresetLoadThroughThePresetManagerRebuildsTheMacroMappingsAndIsTimed)
 {
     ControllerPtr controller = Start();
     ASSERT_FALSE(HasFailure());
@@ -195,8 +196,14 @@ TEST_F(MacroControllerTest, APresetLoadThroughThePresetManagerEndsAndIsTimedInto
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_FALSE(controller->IsPresetLoading());
 
-    // The load ended (the host's edits are taken again) with the mappings rebuilt.
+    // The load ended (the host's edits are taken again) with the mappings rebuilt: the macro
+    // moves its target again.
+    MacroDrivers drivers;
+    controller->GetMacroMappings()->FindMacroOfParam(target, drivers);
+    ASSERT_EQ(drivers.count, 1u) << "the slot's mappings were rebuilt from the preset";
+    EXPECT_EQ(drivers.drivers[0].macroId, macro);
     EXPECT_EQ(controller->setParamNormalized(static_cast<Steinberg::Vst::ParamID>(macro), 0.8), Steinberg::kResultOk);
+    EXPECT_NEAR(controller->GetParamValue(target), 0.8f, 1e-6);
 
     // The load's second step was timed into the controller's performance recorder.
     const char* unit = nullptr;

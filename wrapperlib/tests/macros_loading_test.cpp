@@ -503,6 +503,12 @@ TEST_F(MappingLoadingTest, ControllerNameChangeReloadsTheMappings)
     EXPECT_EQ(reloads(), 0u);
     mParams.Edit(*name, Text("Other"), 2);
     EXPECT_EQ(reloads(), 1u);
+    // A preset load re-sends the name before its preset is the edited one; the load rebuilds
+    // the mappings itself afterwards.
+    mPresets.mPresetLoading = true;
+    mParams.Edit(*name, Text("Other"), 0);
+    mPresets.mPresetLoading = false;
+    EXPECT_EQ(reloads(), 1u);
     EXPECT_FALSE(mManager->mReloadingForController);
     EXPECT_FALSE(mManager->mLoadingAfterPreset);
 }

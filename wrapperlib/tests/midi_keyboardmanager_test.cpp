@@ -203,6 +203,46 @@ TEST_F(KeyboardManagerTest, AnotherParameterWaitsForTheThrottle)
     EXPECT_EQ(lines.at(2).back(), '*');
 }
 
+TEST_F(KeyboardManagerTest, TheProcessorValueTextIsAskedForAndShownWhenItArrives)
+{
+    const ParamId update = keys.instrument.AddFloat("TOOLTIP_UPDATE", false);
+    const ParamId text = keys.instrument.AddData("TOOLTIP_TEXT", 16);
+    ParamDescriptor drive;
+    drive.mName = "Drive";
+    drive.mProcessorParamIndex = 42;
+    const ParamId driveId = keys.instrument.Add(std::move(drive), false);
+
+    // Before the processor answers, the screen keeps the previous value text.
+    manager->ShowParameter(keys.cutoff, 0.5f, 7, false, true);
+    const std::string before = Lines(TakeScreens().back()).at(2);
+    ASSERT_TRUE(WaitForTimers({OutputHWManager::kThrottleTimer, OutputHWManager::kParamRefreshTimer,
+                               OutputHWManager::kParamRefreshRepeatTimer}));
+    TakeScreens();
+    manager->ShowParameter(driveId, 0.5f, 7, false, true);
+    EXPECT_EQ(WrittenFloats(update), std::vector<float>{42.0f}) << "the request names the processor index";
+    const auto shown = Lines(TakeScreens().back());
+    EXPECT_EQ(shown.at(1), "Drive");
+    EXPECT_EQ(shown.at(2), before);
+
+    // The refresh asks again and shows the text up to its first zero byte.
+    const char answer[16] = "+6.0 dB";
+    params.SetQuietly(text, ParamValue(answer, sizeof(answer)));
+    ASSERT_TRUE(PumpUntil([&] {
+        const auto screens = TakeScreens();
+        return !screens.empty() && Lines(screens.back()).at(2) == "+6.0 dB";
+    }));
+    EXPECT_GE(WrittenFloats(update).size(), 2u);
+    EXPECT_EQ(WrittenFloats(update).back(), 42.0f);
+
+    // A parameter without a processor index formats its own value and asks nothing.
+    ASSERT_TRUE(WaitForTimers({OutputHWManager::kThrottleTimer, OutputHWManager::kParamRefreshTimer,
+                               OutputHWManager::kParamRefreshRepeatTimer, OutputHWManager::kProcessorTextTimer}));
+    const std::size_t requests = WrittenFloats(update).size();
+    manager->ShowParameter(keys.resonance, 0.5f, 7, false, true);
+    EXPECT_EQ(WrittenFloats(update).size(), requests);
+    EXPECT_EQ(Lines(TakeScreens().back()).at(2), before);
+}
+
 TEST_F(KeyboardManagerTest, LongNamesAreCutOnTheSmallKeyboard)
 {
     UseKeyboard(OutputHWManager::kDVM3Name);

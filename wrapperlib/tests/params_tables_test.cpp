@@ -37,6 +37,20 @@ InstrumentParamDesc& NewTable(uint32_t instrumentId)
     InstrumentParamDescArray::GetInstance().AddInstrument(instrumentId);
     return InstrumentParamDescArray::GetInstance().Get(instrumentId);
 }
+
+/// A fresh table with the given host descriptors, then the given internal ones.
+InstrumentParamDesc& NewTable(uint32_t instrumentId, const std::vector<std::string>& host,
+                              const std::vector<std::string>& internal)
+{
+    InstrumentParamDesc& table = NewTable(instrumentId);
+    ParametersParsingHelper helper(table);
+    for (const std::string& name : host)
+        helper.InsertDescriptor(Named(name));
+    helper.SetSection(ParametersParsingHelper::Section::kInternal);
+    for (const std::string& name : internal)
+        helper.InsertDescriptor(Named(name));
+    return table;
+}
 } // namespace
 
 TEST(ParamIdArithmetic, SlotsIndicesAndInternalBit)
@@ -324,12 +338,7 @@ TEST(InstrumentParamDesc, MidiControllerTargetsWithChannelVariants)
 
 TEST(InstrumentParamDesc, ProcessorBindingsAndTransmission)
 {
-    InstrumentParamDesc& table = NewTable(1005);
-    ParametersParsingHelper helper(table);
-    helper.InsertDescriptor(Named("Host0"));
-    helper.SetSection(ParametersParsingHelper::Section::kInternal);
-    helper.InsertDescriptor(Named("Internal0"));
-    helper.InsertDescriptor(Named("Internal1"));
+    InstrumentParamDesc& table = NewTable(1005, {"Host0"}, {"Internal0", "Internal1"});
 
     EXPECT_TRUE(table.SetDescriptorPlugInsBinding(0, std::nullopt, 7));
     EXPECT_TRUE(table.SetDescriptorPlugInsBinding(MakeParamId(0, 1, true), 9u, 8));
@@ -396,6 +405,41 @@ TEST(InstrumentParamDesc, DumpParamNamesSkipsTheMIDICCHelpers)
     EXPECT_FALSE(DumpParamNames("/nonexistent-folder/x.xml", 1007));
     EXPECT_THROW(DumpParamNames(path, 4242), std::out_of_range);
     std::filesystem::remove(path);
+}
+
+TEST(InstrumentParamDesc, ReadParamNamesGivesKnownNamesTheirDisplayNames)
+{
+    InstrumentParamDesc& table = NewTable(1008, {"Gain"}, {"CPU"});
+
+    const std::string path = TempPath("params_read_names.xml");
+    std::ofstream(path) << "<?xml version=\"1.0\"?><rootnode><vst><param name=\"Gain\" display_name=\"Level\"/>"
+                           "<param name=\"Gone\" display_name=\"Old\"/></vst>"
+                           "<internal><param name=\"CPU\" display_name=\"Load\"/></internal></rootnode>";
+    ASSERT_TRUE(ReadParamNames(path, 1008));
+    EXPECT_EQ(table.GetVstParamDescriptors()[0].mDisplayName, "Level");
+    EXPECT_EQ(table.GetInternalParamDescriptors()[0].mDisplayName, "Load");
+
+    // What is not a names file leaves the names as they are.
+    LogCapture log(TempPath("params_read_names_log.conf"), {"parameters"});
+    const std::string broken = TempPath("params_read_names_broken.xml");
+    struct Case
+    {
+        std::string text; // empty: no file
+        uint32_t instrument;
+    };
+    for (const Case& c : {Case{"", 1008}, Case{"<rootnode><vst><param name=", 1008},
+                          Case{"<other><vst><param name=\"Gain\" display_name=\"X\"/></vst></other>", 1008},
+                          Case{"<rootnode/>", 4243}})
+    {
+        std::filesystem::remove(broken);
+        if (!c.text.empty())
+            std::ofstream(broken) << c.text;
+        EXPECT_FALSE(ReadParamNames(broken, c.instrument)) << c.text;
+    }
+    EXPECT_EQ(table.GetVstParamDescriptors()[0].mDisplayName, "Level");
+    EXPECT_TRUE(log.Contains("Parameter names file"));
+    std::filesystem::remove(path);
+    std::filesystem::remove(broken);
 }
 
 TEST(ProcessorDescriptorTable, AddFindAndDump)

@@ -7,6 +7,7 @@
 #include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Params/IParamListener.h"
+#include "wrapperlib/src/Params/ParameterDescriptors.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/nks/NksInterfaces.h"
 
@@ -209,6 +210,28 @@ TEST_F(StandaloneTest, PagesFileOnTheDesktop)
             found = true;
         }
     EXPECT_TRUE(found);
+}
+
+TEST_F(StandaloneTest, ParamNamesFileOnTheDesktopRenamesTheSlotsParameters)
+{
+    std::string desktop;
+    ASSERT_TRUE(platform::FindKnownFolder(platform::KnownFolder::Desktop, desktop));
+    std::filesystem::create_directories(desktop);
+    const uint32_t instrument = mController->GetSlotInstrumentId(0);
+    const std::string file =
+        desktop + "/" + mController->GetInstrumentName(instrument, false) + "_ParamNames.xml";
+    InstrumentParamDesc& table = *GetInstrumentParamDesc(instrument);
+    ASSERT_FALSE(table.GetVstParamDescriptors().empty());
+    const std::string name = table.GetVstParamDescriptors().front().mName;
+    const std::string before = table.GetVstParamDescriptors().front().mDisplayName;
+    std::ofstream(file) << "<rootnode><vst><param name=\"" << name << "\" display_name=\"Renamed\"/></vst></rootnode>";
+
+    EXPECT_FALSE(mController->LoadParamNamesFile("", 3));
+    EXPECT_FALSE(mController->LoadParamNamesFile(desktop + "/missing.xml", 0));
+    ASSERT_TRUE(mController->LoadParamNamesFile("", 0)); // the desktop default
+    EXPECT_EQ(table.GetVstParamDescriptors().front().mDisplayName, "Renamed");
+    table.SetDisplayName(name, before);
+    std::filesystem::remove(file);
 }
 
 /// The standalone application's listener: what it was told, in order.

@@ -191,6 +191,9 @@ public:
     PlaylistSong GetSongOfEntry(std::int32_t entry) const;
     virtual std::string GetSelectedSongName() const;
     std::pair<std::string, std::string> GetCurrentSongAndPresetNames() const;
+    /// The preset of the current entry; an empty record when the current index is out of range
+    /// or names a song header.
+    PlaylistPresetInfo GetCurrentEntryPreset() const;
     std::string GetEntryDisplayText(const PlaylistPresetInfo& preset, bool numbered) const;
     virtual std::string GetHighlightedEntryDisplayText(bool numbered) const;
     void CopyEntries(const std::set<std::int32_t>& indexes);

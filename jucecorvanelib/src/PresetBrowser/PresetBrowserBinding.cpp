@@ -195,6 +195,13 @@ bool PresetBrowserController::PresetExists(const PresetDataId& id, bool checkFac
     return const_cast<PresetBrowserModel&>(mModel).PresetExistsInPack(id, checkFactory);
 }
 
+std::filesystem::path PresetBrowserController::GetCurrentPlaylistEntryPath() const
+{
+    if (mPlaylistController == nullptr)
+        return {};
+    return std::filesystem::u8path(mPlaylistController->GetCurrentEntryPreset().filePath);
+}
+
 bool PresetBrowserController::PresetNameExists(const std::string& name) const
 {
     std::string path;

@@ -192,6 +192,7 @@ public:
     bool PresetNameExists(const std::string& name) const override;
     bool PackNameExists(const std::string& name) const override;
     bool AddOrUpdatePreset(const PresetDataId& id, const std::filesystem::path& file) override;
+    std::filesystem::path GetCurrentPlaylistEntryPath() const override;
     void RefreshFilters(bool refilter) override { UpdateSmartFilledControllers(refilter); }
     void RefreshResults() override { RefreshResults(true, true); }
     void UpdateTimeLastOpen(const std::string& path) override { MarkPresetOpened(path); }

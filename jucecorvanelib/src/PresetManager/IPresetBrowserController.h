@@ -46,6 +46,9 @@ public:
     virtual void UpdateTimeLastOpen(const std::string& path) { (void)path; }
     /// Shows the outcome of a queued load: 0 loaded, 1 not found, 2 failed with `error` (may be empty).
     virtual void ShowLoadResult(int code, const std::string& error) { (void)code, (void)error; }
+    /// The file of the current entry of the browser's playlist (the target of a playlist
+    /// preset's save); empty without a playlist or a current preset entry.
+    virtual std::filesystem::path GetCurrentPlaylistEntryPath() const { return {}; }
     /// Adds a preset file to the current playlist; false when there is none.
     virtual bool AddPlaylistEntry(const PresetDataId& id, const std::filesystem::path& file)
     {

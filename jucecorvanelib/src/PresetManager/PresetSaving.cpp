@@ -110,18 +110,30 @@ IPresetManager::SaveResult IPresetManager::SavePresetFileAndUpdatePresetList(con
     fs::path written;
     if (copy.id.playlistPreset != 0)
     {
-        // The playlist controller names the target of a playlist preset; without one there is none.
-        CLOG("preset", CLog::kError, "could not save to file ", copy.id.ToString(), " (no playlist entry)");
-        return result;
+        // A playlist preset goes back into the playlist's own copy of the current entry.
+        written = mBrowserController ? mBrowserController->GetCurrentPlaylistEntryPath() : fs::path();
+        if (written.empty())
+        {
+            CLOG("preset", CLog::kError, "could not save to file ", copy.id.ToString(), " (no playlist entry)");
+            return result;
+        }
+        if (!copy.SaveToFileFromFullPath(written.string()))
+        {
+            CLOG("preset", CLog::kError, "could not save to file ", copy.id.ToString());
+            return result;
+        }
     }
-    const fs::path folder =
-        GetPresetsRoot() / GetInstrumentName(static_cast<std::uint32_t>(copy.id.instrumentId), true);
-    if (!copy.SaveToFile(folder.string()))
+    else
     {
-        CLOG("preset", CLog::kError, "could not save to file ", copy.id.ToString());
-        return result;
+        const fs::path folder =
+            GetPresetsRoot() / GetInstrumentName(static_cast<std::uint32_t>(copy.id.instrumentId), true);
+        if (!copy.SaveToFile(folder.string()))
+        {
+            CLOG("preset", CLog::kError, "could not save to file ", copy.id.ToString());
+            return result;
+        }
+        written = copy.id.GetPresetPath(folder, copy.id.isFactory);
     }
-    written = copy.id.GetPresetPath(folder, copy.id.isFactory);
     result.path = written.generic_string();
     if (mBrowserController)
         mBrowserController->AddOrUpdatePreset(copy.id, written);

@@ -252,6 +252,13 @@ std::pair<std::string, std::string> IPlaylistController::GetCurrentSongAndPreset
     return {song.name, index < song.presets.size() ? song.presets[index].name : std::string()};
 }
 
+PlaylistPresetInfo IPlaylistController::GetCurrentEntryPreset() const
+{
+    if (!IsInside(currentEntry, entries) || entries[static_cast<std::size_t>(currentEntry)].isSongHeader)
+        return {};
+    return entries[static_cast<std::size_t>(currentEntry)].preset;
+}
+
 std::string IPlaylistController::GetEntryDisplayText(const PlaylistPresetInfo& preset, bool numbered) const
 {
     bool essential = false;

@@ -11,6 +11,7 @@
 #include "basictools/log/CLog.h"
 #include "wrapperlib/src/Midi/IMidiAssignmentManager.h"
 #include "wrapperlib/src/Params/IParamManager.h"
+#include "wrapperlib/src/Params/IPresetManager.h"
 #include "wrapperlib/src/Params/ReservedParameters.h"
 #include "wrapperlib/src/Params/ParamInterface.h"
 
@@ -64,8 +65,12 @@ void ParamMappingMgr::HandleParamChange(ParamId id, const ParamValue& value, int
         return;
     if (Is(mController->GetReservedInternalParamId(kReservedMidiControllerName, 0), id))
     {
-        // Another hardware controller: its default mappings apply.
-        if (origin != EditOrigin::kLockedValues && !mGuiSuspended)
+        // Another hardware controller: its default mappings apply. A preset load re-sends every
+        // value of the slot before its preset becomes the edited one; it rebuilds the mappings
+        // itself afterwards, and a rebuild now would take the defaults of the preset being
+        // replaced and write them over the mappings just loaded.
+        const bool presetLoading = mPresetManager != nullptr && mPresetManager->IsPresetLoading();
+        if (origin != EditOrigin::kLockedValues && !mGuiSuspended && !presetLoading)
         {
             const FlagScope reloading(mReloadingForController);
             LoadMappingsAfterPresetLoad(0);

@@ -24,6 +24,10 @@ namespace
 {
 constexpr const char* kNoBrowserController = "The preset Browser Controller hasn't been created yet";
 constexpr int kHardwareOrigin = 2;
+/// The processor's value-text exchange: a request number written to the first parameter makes
+/// the processor publish that parameter's display text in the second (a data parameter).
+constexpr const char* kTooltipUpdateName = "TOOLTIP_UPDATE";
+constexpr const char* kTooltipTextName = "TOOLTIP_TEXT";
 
 std::string Bytes(const std::vector<uint8_t>& bytes)
 {
@@ -132,15 +136,15 @@ IKeyboardBrowser& OutputHWManager::Browser()
     return *browser;
 }
 
-std::optional<ParamId> OutputHWManager::FindParam(const char* name)
+std::optional<ParamId> OutputHWManager::FindParam(const char* name, uint32_t slot)
 {
     if (mController == nullptr)
         return std::nullopt;
     IParamManager& params = mController->GetKeyboardParams();
-    const std::optional<ParamId> index = ParameterDescriptors::GetParamIdxFromName(params.GetSlotInstrumentId(0), name);
+    const std::optional<ParamId> index = ParameterDescriptors::GetParamIdxFromName(params.GetSlotInstrumentId(slot), name);
     if (!index)
         return std::nullopt;
-    return AddSlotToParamId(*index, 0);
+    return AddSlotToParamId(*index, slot);
 }
 
 float OutputHWManager::ValueOf(ParamId id)
@@ -1001,11 +1005,25 @@ void OutputHWManager::ShowParameter(ParamId id, float x, int controlKind, bool r
             mTooltipTextParamId = kInvalidParamId;
             std::string value;
             const auto& items = descriptor.GetItemList().texts;
+            // The processor knows a parameter by its processor index: that is the request number.
+            const int32_t request = descriptor.mProcessorParamIndex;
+            const std::optional<ParamId> update = request != -1 ? FindParam(kTooltipUpdateName, slot) : std::nullopt;
             if (!items.empty())
             {
                 const int index = std::clamp(static_cast<int>(static_cast<float>(items.size()) * x), 0,
                                              static_cast<int>(items.size()) - 1);
                 value = items[static_cast<std::size_t>(index)];
+            }
+            else if (update)
+            {
+                // The text arrives later: the refresh timers read it (the previous text stays meanwhile).
+                Write(*update, static_cast<float>(request));
+                if (const std::optional<ParamId> text = FindParam(kTooltipTextName, slot))
+                {
+                    mTooltipTextParamId = *text;
+                    mTooltipUpdateParamId = *update;
+                }
+                mTooltipRequestValue = request;
             }
             else
             {
@@ -1067,6 +1085,20 @@ void OutputHWManager::PushParameterScreen()
 
 void OutputHWManager::RefreshParameter(bool fromTimer1)
 {
+    const bool awaitingText = mTooltipTextParamId != kInvalidParamId && mDisplayedParamId != kInvalidParamId;
+    if (awaitingText)
+    {
+        Write(mTooltipUpdateParamId, static_cast<float>(mTooltipRequestValue));
+        const std::optional<std::span<const uint8_t>> data =
+            mController->GetKeyboardParams().FindParamData(mTooltipTextParamId);
+        std::string text;
+        if (data)
+            text.assign(data->begin(), std::find(data->begin(), data->end(), uint8_t{0}));
+        // A processor that has not answered leaves the previous text on the screen.
+        if (!text.empty())
+            mParameterValueText = std::move(text);
+        BuildParameterScreen(ValueOf(mDisplayedParamId));
+    }
     if (!NeverPushed(mControlKind))
         PushParameterScreen();
     if (IKeyboardAnnouncer* announcer = mController != nullptr ? mController->GetKeyboardAnnouncer() : nullptr)
@@ -1091,7 +1123,7 @@ void OutputHWManager::RefreshParameter(bool fromTimer1)
             }
         }
     }
-    if (fromTimer1)
+    if (fromTimer1 || (awaitingText && isTimerRunning(kProcessorTextTimer)))
         startTimer(kParamRefreshRepeatTimer, mRefreshPeriodMs);
 }
 

@@ -161,7 +161,8 @@ public:
 private:
     bool IsNamed(const char* name);
     JuceCorvaneLib::IPresetManager* PresetManager();
-    std::optional<ParamId> FindParam(const char* name);
+    /// The id of a parameter named in the instrument of `slot`; none when it has no such parameter.
+    std::optional<ParamId> FindParam(const char* name, uint32_t slot = 0);
     float ValueOf(ParamId id);
     void Write(ParamId id, float value);
     std::size_t ItemCount(ParamId id);

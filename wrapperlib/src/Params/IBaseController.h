@@ -35,6 +35,10 @@ public:
     virtual bool HasParamNamed(const std::string& name, uint32_t slot) const = 0;
     /// Type, item count and name of a host parameter; false for -1 or an unknown id.
     virtual bool GetParamInfo(int32_t id, uint8_t& outType, size_t& outItems, std::string& outName) = 0;
+    /// Reads a parameter-names file into the display names of the slot's instrument; an empty
+    /// path reads "<desktop>/<instrument name>_ParamNames.xml". False for a slot above 2 and
+    /// when the file cannot be read.
+    virtual bool LoadParamNamesFile(const std::string& path, uint32_t slot) = 0;
 };
 
 } // namespace Corvane

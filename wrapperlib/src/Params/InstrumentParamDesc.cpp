@@ -56,6 +56,19 @@ std::optional<ParamId> InstrumentParamDesc::GetParamIdxFromName(std::string_view
     return found->second;
 }
 
+bool InstrumentParamDesc::SetDisplayName(std::string_view name, std::string displayName)
+{
+    const std::optional<ParamId> id = GetParamIdxFromName(name);
+    if (!id)
+        return false;
+    const uint32_t index = static_cast<uint32_t>(*id) & ~kInternalParamBit;
+    std::deque<ParamDescriptor>& list = IsInternalParamId(*id) ? mInternalParamDescriptors : mVstParamDescriptors;
+    if (index >= list.size())
+        return false;
+    list[index].mDisplayName = std::move(displayName);
+    return true;
+}
+
 void InstrumentParamDesc::RegisterParamName(const std::string& name, ParamId id)
 {
     if (!mNameIndex.emplace(name, id).second)

@@ -109,6 +109,8 @@ public:
     /// CException "<name>: duplicate parameter name." and adds nothing.
     void AddDescriptor(const ParamDescriptor& descriptor, ParamId id);
     void AddDescriptor(ParamDescriptor&& descriptor, ParamId id);
+    /// Gives the named descriptor (host or internal) a new display name; false for an unknown name.
+    bool SetDisplayName(std::string_view name, std::string displayName);
     /// Enters a name; a name already present throws CException "<name>: duplicate parameter name.".
     void RegisterParamName(const std::string& name, ParamId id);
     /// A new empty item list owned by the table (stable address for the life of the table).

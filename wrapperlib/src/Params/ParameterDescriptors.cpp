@@ -1,9 +1,12 @@
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
 
 #include "basictools/log/CLog.h"
+#include "basictools/xml/XmlDocument.h"
+#include "basictools/xml/XmlTools.h"
 
 #include <charconv>
 #include <fstream>
+#include <memory>
 
 namespace Corvane
 {
@@ -193,6 +196,49 @@ bool DumpParamNames(const std::filesystem::path& path, uint32_t instrumentId)
     for (const ParamDescriptor& descriptor : table.GetInternalParamDescriptors())
         writeParam(descriptor);
     file << "</internal>\n</rootnode>\n\n";
+    return true;
+}
+
+bool ReadParamNames(const std::filesystem::path& path, uint32_t instrumentId)
+{
+    InstrumentParamDescArray& array = InstrumentParamDescArray::GetInstance();
+    if (!array.Contains(instrumentId))
+    {
+        CLOG("parameters", CLog::kError, "Parameter names file ", path.string(), ": no parameters for instrument ",
+             instrumentId);
+        return false;
+    }
+    std::unique_ptr<XmlDocument> document;
+    try
+    {
+        if (!LoadXmlDocument(path, document))
+        {
+            CLOG("parameters", CLog::kError, "Parameter names file ", path.string(), " could not be read");
+            return false;
+        }
+    }
+    catch (const std::exception& error)
+    {
+        CLOG("parameters", CLog::kError, "Parameter names file ", path.string(), " is not valid XML: ", error.what());
+        return false;
+    }
+    const XmlNode* root = document->GetFirstNode();
+    if (root == nullptr || std::string_view(root->name(), root->name_size()) != "rootnode")
+    {
+        CLOG("parameters", CLog::kError, "Parameter names file ", path.string(), " has no rootnode");
+        return false;
+    }
+    InstrumentParamDesc& table = array.Get(instrumentId);
+    for (const char* list : {"vst", "internal"})
+        for (const XmlNode* section = root->first_node(list); section != nullptr; section = section->next_sibling(list))
+            for (const XmlNode* param = section->first_node("param"); param != nullptr; param = param->next_sibling("param"))
+            {
+                const XmlAttribute* name = param->first_attribute("name");
+                const XmlAttribute* displayName = param->first_attribute("display_name");
+                if (name != nullptr && displayName != nullptr)
+                    table.SetDisplayName(std::string_view(name->value(), name->value_size()),
+                                         std::string(displayName->value(), displayName->value_size()));
+            }
     return true;
 }
 

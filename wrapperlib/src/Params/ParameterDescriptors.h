@@ -71,5 +71,10 @@ int GetMidiEventParam(uint32_t instrumentId, int32_t channel, int32_t controller
 /// lists of "param" elements). True when the file could be opened; an instrument without a
 /// table throws std::out_of_range.
 bool DumpParamNames(const std::filesystem::path& path, uint32_t instrumentId);
+/// Reads a parameter-names file (the layout DumpParamNames writes) into the instrument's
+/// descriptors: every "param" whose "name" the instrument knows takes its "display_name".
+/// False, logged, for an unknown instrument and a file that is missing, empty or not such a
+/// file; names the instrument does not know are skipped.
+bool ReadParamNames(const std::filesystem::path& path, uint32_t instrumentId);
 
 } // namespace Corvane

@@ -458,6 +458,7 @@ public:
     const ReservedParamTables& GetReservedTables() const;
     /// Type, item count and name of a host parameter; false for -1 or an unknown id.
     bool GetParamInfo(ParamId id, uint8_t& outType, size_t& outItems, std::string& outName) override;
+    bool LoadParamNamesFile(const std::string& path, uint32_t slot) override;
     /// The internal parameter record of an internal id, null for -1 or out of range.
     InternalParam* GetInternalParamRecord(ParamId id);
     /// The host parameter object of an id in a slot context, null for -1.

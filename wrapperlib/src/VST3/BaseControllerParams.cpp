@@ -7,6 +7,7 @@
 #include "basictools/resources/Resources.h"
 #include "basictools/xml/XmlTools.h"
 #include "jucecorvanelib/src/Utils/PostWhileAlive.h"
+#include "platform/linux/KnownFolders.h"
 #include "platform/vst3/MessageThread.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
 #include "wrapperlib/src/Midi/IMidiAssignmentManager.h"
@@ -528,6 +529,25 @@ bool BaseController::GetParamInfo(ParamId id, uint8_t& outType, size_t& outItems
     outItems = param->GetNbItems();
     outName = param->GetName();
     return true;
+}
+
+bool BaseController::LoadParamNamesFile(const std::string& path, uint32_t slot)
+{
+    if (slot >= kMaxInstrumentSlots)
+        return false;
+    const uint32_t instrument = SlotsForThisThread()[slot].mInstrumentId;
+    std::filesystem::path file = std::filesystem::u8path(path);
+    if (path.empty())
+    {
+        std::string desktop;
+        if (!platform::FindKnownFolder(platform::KnownFolder::Desktop, desktop))
+        {
+            CLog::GetInstance().Log("parameters", CLog::kError, "No desktop folder for the parameter names file");
+            return false;
+        }
+        file = std::filesystem::u8path(desktop + "/" + GetInstrumentName(instrument, false) + "_ParamNames.xml");
+    }
+    return ReadParamNames(file, instrument);
 }
 
 InternalParam* BaseController::GetInternalParamRecord(ParamId id)

@@ -98,6 +98,11 @@ bool ControllerPresetAdapter::GetParamInfo(int32_t id, uint8_t& outType, size_t&
     return mController.GetParamInfo(id, outType, outItems, outName);
 }
 
+bool ControllerPresetAdapter::LoadParamNamesFile(const std::string& path, uint32_t slot)
+{
+    return mController.LoadParamNamesFile(path, slot);
+}
+
 // ---- IParametersModifier -----------------------------------------------------------------------
 
 float ControllerPresetAdapter::GetParamValueAndDirty(ParamId id, bool& outDirty)

@@ -28,6 +28,7 @@ public:
     bool IsUndoRecording() const override;
     bool HasParamNamed(const std::string& name, uint32_t slot) const override;
     bool GetParamInfo(int32_t id, uint8_t& outType, size_t& outItems, std::string& outName) override;
+    bool LoadParamNamesFile(const std::string& path, uint32_t slot) override;
 
     // ---- IParametersModifier -------------------------------------------------------------------
     float GetParamValueAndDirty(ParamId id, bool& outDirty) override;

@@ -127,6 +127,31 @@ TEST_F(PresetSaving, AFailedWriteReportsFailureAndChangesNothing)
     EXPECT_FALSE(fs::exists(mRoot / "escape"));
 }
 
+TEST_F(PresetSaving, APlaylistPresetIsSavedIntoTheCurrentPlaylistEntry)
+{
+    PresetData preset;
+    preset.id = Complete("Live Lead", "Bank");
+    preset.id.playlistPreset = 1;
+    mManager.SetCurrentPreset(preset, "/old", 0);
+
+    // Without a current entry there is no target: refused, nothing written or recorded.
+    EXPECT_FALSE(mManager.SavePreset(preset, 0, true));
+    EXPECT_TRUE(mBrowser->mAdded.empty());
+    EXPECT_EQ(mManager.GetCurrentPath(), fs::path("/old"));
+
+    // The entry's own copy is overwritten in place, and that path goes into the database.
+    fs::create_directories(mRoot / "Playlists" / "Gig");
+    mBrowser->mPlaylistEntry = mRoot / "Playlists" / "Gig" / "copy.preset";
+    ASSERT_TRUE(mManager.SavePreset(preset, 0, true));
+    EXPECT_TRUE(fs::exists(mBrowser->mPlaylistEntry));
+    EXPECT_EQ(mBrowser->mAdded, (std::vector<fs::path>{mBrowser->mPlaylistEntry}));
+    EXPECT_EQ(mManager.GetCurrentPath(), mBrowser->mPlaylistEntry);
+    EXPECT_FALSE(fs::exists(mRoot / "Presets" / "Bank"));
+    PresetDataId reread;
+    ASSERT_TRUE(PresetData::ReadPresetId(mBrowser->mPlaylistEntry, reread, 0));
+    EXPECT_EQ(reread.name, "Live Lead");
+}
+
 TEST_F(PresetSaving, AddPresetsToDataBase)
 {
     std::vector<PresetData> none;

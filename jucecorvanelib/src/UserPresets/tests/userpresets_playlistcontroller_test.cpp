@@ -172,10 +172,14 @@ TEST_F(PlaylistControllerTest, SteppingThroughTheLivePlaylist)
         EXPECT_EQ(c.currentEntry, n.entry) << n.number;
     }
 
+    EXPECT_EQ(c.GetCurrentEntryPreset().name, "b1");
+    EXPECT_FALSE(c.GetCurrentEntryPreset().filePath.empty());
+
     // The last preset, then an empty song.
     c.SelectNextPreset();
     EXPECT_EQ(c.currentEntry, 5);
     EXPECT_EQ(c.GetCurrentSongAndPresetNames(), (std::pair<std::string, std::string>{"C", "No preset"}));
+    EXPECT_TRUE(c.GetCurrentEntryPreset().filePath.empty()) << "a song header holds no preset";
     c.SelectAdjacentSong(true); // wraps over the empty song to A
     EXPECT_EQ(c.currentEntry, 1);
     c.SelectPreviousPreset();

@@ -239,6 +239,7 @@ public:
     bool IsUndoRecording() const override { return true; }
     bool HasParamNamed(const std::string& name, uint32_t) const override { return IdOfName(name).has_value(); }
     bool GetParamInfo(int32_t, uint8_t&, size_t&, std::string&) override { return false; }
+    bool LoadParamNamesFile(const std::string&, uint32_t) override { return false; }
 
     // ---- IParametersModifier -------------------------------------------------------------------
     float GetParamValueAndDirty(ParamId id, bool& dirty) override

@@ -107,8 +107,10 @@ public:
     void RefreshFilters(bool refilter) override { mRefreshes.push_back(refilter ? "filters+" : "filters"); }
     void RefreshResults() override { mRefreshes.push_back("results"); }
     void PresetLoadFinished(bool part) override { mFinished.push_back(part); }
+    std::filesystem::path GetCurrentPlaylistEntryPath() const override { return mPlaylistEntry; }
 
     std::filesystem::path mFolder;
+    std::filesystem::path mPlaylistEntry;
     std::vector<PresetDataId> mRows;
     std::set<std::string> mExtraPacks;
     std::map<std::string, std::filesystem::path> mFiles;
