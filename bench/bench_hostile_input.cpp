@@ -5,7 +5,7 @@
 //   - a 400 MB host state holding 16 signatures of broken archives.
 // A plain program: `bench_hostile_input [work folder]` (default: the temporary folder).
 
-#include "jucecorvanelib/src/Json/PlaylistFile.h"
+#include "jucecorvanelib/src/PresetBrowser/PlaylistFile.h"
 #include "jucecorvanelib/src/Preset/PresetBundle.h"
 #include "jucecorvanelib/src/UserPresets/PlaylistHelpers.h"
 #include "wrapperlib/src/GUI/StateStream.h"

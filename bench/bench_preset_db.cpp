@@ -9,6 +9,7 @@
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetIndex.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
+#include "jucecorvanelib/src/UserPresets/PlaylistController.h"
 
 #include <benchmark/benchmark.h>
 
@@ -135,7 +136,7 @@ void Search(benchmark::State& state, bool withLists)
     const fs::path& root = LibraryRoot();
     juce::MessageManager::getInstance();
     BenchPresetManager manager;
-    PresetLibraryController controller((root / "db.db3").string(), &manager, {});
+    PresetLibraryController controller((root / "db.db3").string(), &manager, {}, MakePlaylistController);
     controller.Init(false);
     controller.types.ToggleItem("Lead", true, false);
     controller.banks.ToggleItem("Bank 1", true, false);

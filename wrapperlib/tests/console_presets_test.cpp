@@ -5,6 +5,7 @@
 
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
+#include "jucecorvanelib/src/UserPresets/PlaylistController.h"
 #include "jucecorvanelib/src/PresetBrowser/tests/helpers/BrowserTestHelpers.h"
 #include "jucecorvanelib/src/PresetBrowser/tests/helpers/PresetTreeHelpers.h"
 #include "jucecorvanelib/src/PresetManager/tests/helpers/PresetManagerDoubles.h"
@@ -76,7 +77,8 @@ protected:
         mHostPreset = WritePresetFile(mRoot, "Host Bank", "Lib", false, 60).generic_string();
         auto library = std::make_unique<JuceCorvaneLib::PresetLibraryController>(
             (mRoot / "db.db3").string(), &mManager,
-            std::vector<std::string>{JuceCorvaneLib::GetProductInstrumentName(), JuceCorvaneLib::GetInstrumentName(60, true)});
+            std::vector<std::string>{JuceCorvaneLib::GetProductInstrumentName(), JuceCorvaneLib::GetInstrumentName(60, true)},
+            JuceCorvaneLib::MakePlaylistController);
         library->SetPackImagesFolder(mTree.MakeDir("images"));
         library->Init(false);
         library->stopTimer(0);

@@ -1,6 +1,7 @@
 // The controller's parameter registration, actions file, units and slot preferences, on test
 // instruments whose descriptor tables the cases fill themselves.
 
+#include "helpers/controller/BaseControllerTestAccess.h"
 #include "helpers/ActionsTestHarness.h"
 
 #include "basictools/tests/TempTree.h"
@@ -13,17 +14,6 @@
 #include "platform/vst3/MessageThread.h"
 
 #include <gtest/gtest.h>
-
-namespace Corvane::WrapperLib
-{
-/// What the cases reach inside the controller.
-class BaseControllerTestAccess
-{
-public:
-    static ReservedParamTables& Tables(BaseController& controller) { return controller.mReservedTables[0]; }
-    static void SetActionsPath(BaseController& controller, std::string path) { controller.mActionsXML = std::move(path); }
-};
-} // namespace Corvane::WrapperLib
 
 namespace
 {

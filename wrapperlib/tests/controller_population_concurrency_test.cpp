@@ -5,7 +5,7 @@
 
 #include "helpers/controller/ControllerTestSupport.h"
 
-#include "jucecorvanelib/src/Json/PlaylistFile.h"
+#include "jucecorvanelib/src/PresetBrowser/PlaylistFile.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/Preset/PresetData.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"

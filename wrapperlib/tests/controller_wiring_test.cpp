@@ -2,6 +2,7 @@
 // (absent, good, broken), the controller definitions file, what the managers register with the
 // parameters and what is left of them after terminate, with two instances in either order.
 
+#include "helpers/controller/BaseControllerTestAccess.h"
 #include "helpers/HammerCoreInTree.h"
 #include "helpers/controller/ControllerTestSupport.h"
 
@@ -20,19 +21,6 @@
 #include <string>
 
 #if defined(HAMMERCORE_LIBRARY)
-
-namespace Corvane::WrapperLib
-{
-/// What the cases reach inside the controller.
-class BaseControllerTestAccess
-{
-public:
-    static size_t ListenerCount(BaseController& controller, ParamId id)
-    {
-        return controller.mNotifier->GetListenerCount(id);
-    }
-};
-} // namespace Corvane::WrapperLib
 
 namespace
 {

@@ -2,6 +2,7 @@
 // out through the real sound-processing library, host automation, edits and gestures reported
 // to the host's component handler, and the soft clipper's curve.
 
+#include "helpers/controller/BaseControllerTestAccess.h"
 #include "helpers/controller/ControllerTestSupport.h"
 #include "helpers/controller/RecordingComponentHandler.h"
 #include "helpers/AllocationGuard.h"
@@ -20,16 +21,6 @@
 #include <chrono>
 #include <cmath>
 #include <thread>
-
-namespace Corvane::WrapperLib
-{
-/// What the cases reach inside the controller.
-class BaseControllerTestAccess
-{
-public:
-    static void SetMidiChannelIndex(BaseController& controller, int32_t index) { controller.mMidiChannelIndex = index; }
-};
-} // namespace Corvane::WrapperLib
 
 namespace
 {

@@ -1,6 +1,7 @@
 // The default preset: which file a bank's default is, reading it, and the controller's use of
 // it at start-up and for the mono/stereo default.
 
+#include "helpers/controller/BaseControllerTestAccess.h"
 #include "helpers/controller/ControllerTestSupport.h"
 
 #include "basictools/resources/Resources.h"
@@ -19,15 +20,6 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
-
-namespace Corvane::WrapperLib
-{
-class BaseControllerTestAccess
-{
-public:
-    static void SetHostFamily(BaseController& controller, int32_t family) { controller.mHostFamily = family; }
-};
-} // namespace Corvane::WrapperLib
 
 namespace
 {

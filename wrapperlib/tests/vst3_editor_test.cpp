@@ -2,6 +2,7 @@
 // the visibility the host's notifications give, the queued editor tasks, the part views, the
 // unsupported-rate popup and the message kinds and timers of the editor.
 
+#include "helpers/controller/BaseControllerTestAccess.h"
 #include "helpers/controller/ControllerTestSupport.h"
 #include "helpers/controller/RecordingComponentHandler.h"
 
@@ -34,19 +35,6 @@
 #include <vector>
 
 #if defined(HAMMERCORE_LIBRARY)
-
-namespace Corvane::WrapperLib
-{
-class BaseControllerTestAccess
-{
-public:
-    static void SetRateRange(BaseController& controller, float minimum, float maximum)
-    {
-        controller.mMinSampleRate = minimum;
-        controller.mMaxSampleRate = maximum;
-    }
-};
-} // namespace Corvane::WrapperLib
 
 namespace
 {

@@ -3,6 +3,7 @@
 // time-out of a stalled swap, the transition mode of the "auto" kind, and the return road of
 // the processors' output values. Also the message listener's kinds.
 
+#include "helpers/controller/BaseControllerTestAccess.h"
 #include "helpers/controller/ControllerTestSupport.h"
 
 #include "platform/vst3/HostProcessData.h"
@@ -19,19 +20,6 @@
 #include <chrono>
 #include <mutex>
 #include <thread>
-
-namespace Corvane::WrapperLib
-{
-/// What the cases reach inside the controller.
-class BaseControllerTestAccess
-{
-public:
-    static void SetGuiVisible(BaseController& controller, uint32_t slot, bool visible)
-    {
-        controller.mGuiVisible[slot].store(visible);
-    }
-};
-} // namespace Corvane::WrapperLib
 
 #if defined(HAMMERCORE_LIBRARY)
 namespace

@@ -1,6 +1,7 @@
 // MIDI learn and the MIDI controller helpers as a host drives them: learning, the host's
 // restart on assignment changes, (N)RPN assembly, bank select and relative controllers.
 
+#include "helpers/controller/BaseControllerTestAccess.h"
 #include "helpers/controller/ControllerTestSupport.h"
 #include "helpers/controller/RecordingComponentHandler.h"
 
@@ -20,16 +21,6 @@
 #include <chrono>
 #include <cstring>
 #include <thread>
-
-namespace Corvane::WrapperLib
-{
-class BaseControllerTestAccess
-{
-public:
-    static void SetMidiChannelIndex(BaseController& controller, int32_t index) { controller.mMidiChannelIndex = index; }
-    static void SetHostFamily(BaseController& controller, int32_t family) { controller.mHostFamily = family; }
-};
-} // namespace Corvane::WrapperLib
 
 #if defined(HAMMERCORE_LIBRARY)
 namespace

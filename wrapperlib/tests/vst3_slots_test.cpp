@@ -2,6 +2,7 @@
 // instrument description, values survive a load by list, the sets exchange, lookups on the
 // loader's thread see the alternate set, and the main slot prepares an engine for its swap.
 
+#include "helpers/controller/BaseControllerTestAccess.h"
 #include "helpers/mixer/FakeLibrary.h"
 #include "helpers/controller/ControllerTestSupport.h"
 
@@ -22,36 +23,6 @@
 #include <thread>
 
 #if defined(HAMMERCORE_LIBRARY)
-namespace Corvane::WrapperLib
-{
-class BaseControllerTestAccess
-{
-public:
-    static void SetRestoring(BaseController& controller, bool on) { controller.mRestoring = on; }
-    /// The alternate set's view of a slot.
-    static SlotContext PendingContext(BaseController& controller, uint32_t slot)
-    {
-        SlotContext context;
-        context.mSlot = &controller.mPendingSlots[slot];
-        context.mSlotId = slot;
-        context.mPending = true;
-        context.mNotifier = controller.mNotifier.get();
-        context.mVstParameters = &controller.mPendingParameters;
-        return context;
-    }
-    static ReservedParamTables& PendingTables(BaseController& controller) { return controller.mReservedTables[1]; }
-    /// Replaces the processing set-up by a processor manager alone over `descriptors`.
-    static PlugInsManager& ReplaceProcessing(BaseController& controller, std::vector<ProcessorDescriptor> descriptors)
-    {
-        controller.ReleaseProcessing();
-        controller.mPlugInsManager = std::make_unique<PlugInsManager>();
-        EXPECT_TRUE(controller.mPlugInsManager->Init(&controller, nullptr, std::move(descriptors)));
-        EXPECT_TRUE(controller.mPlugInsManager->LoadPlugInsFactories());
-        return *controller.mPlugInsManager;
-    }
-};
-} // namespace Corvane::WrapperLib
-
 namespace
 {
 using namespace Corvane::WrapperLib::ControllerTesting;

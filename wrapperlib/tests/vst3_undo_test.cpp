@@ -2,6 +2,7 @@
 // descriptor flags, forced records, and preset loads recorded as one change that the next
 // edits start from.
 
+#include "helpers/controller/BaseControllerTestAccess.h"
 #include "helpers/HammerCoreInTree.h"
 #include "helpers/ActionsTestHarness.h"
 #include "helpers/controller/ControllerTestSupport.h"
@@ -14,19 +15,6 @@
 #include <gtest/gtest.h>
 
 #if defined(HAMMERCORE_LIBRARY)
-
-namespace Corvane::WrapperLib
-{
-class BaseControllerTestAccess
-{
-public:
-    static void SetRestoring(BaseController& controller, bool on) { controller.mRestoring = on; }
-    static void SetPresetManager(BaseController& controller, IPresetManager* presets)
-    {
-        controller.mPresetManager = presets;
-    }
-};
-} // namespace Corvane::WrapperLib
 
 namespace
 {

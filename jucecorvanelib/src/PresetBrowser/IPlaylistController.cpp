@@ -6,10 +6,9 @@
 #include <juce_events/juce_events.h>
 
 #include "basictools/log/CLog.h"
-#include "jucecorvanelib/src/Json/PlaylistFile.h"
+#include "jucecorvanelib/src/PresetBrowser/PlaylistFile.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
-#include "jucecorvanelib/src/UserPresets/PlaylistHelpers.h"
 #include "jucecorvanelib/src/Utils/PostWhileAlive.h"
 
 namespace Corvane::JuceCorvaneLib
@@ -84,6 +83,20 @@ std::unique_ptr<PlaylistFile> OpenPlaylistFile(IPlaylistController& controller, 
     return std::make_unique<PlaylistFile>(name, controller.instrumentName, *controller.browser,
                                           controller.copyPresetsIntoPlaylist, controller.UsesFixedSlots(),
                                           [&controller] { return controller.GetNewSongName(); });
+}
+
+void RemovePresetsFromFile(IPlaylistController& controller, const std::string& playlistName,
+                           const std::vector<PlaylistPresetInfo>& presets)
+{
+    const std::unique_ptr<PlaylistFile> file = OpenPlaylistFile(controller, playlistName);
+    if (!file)
+        return;
+    for (JsonData::Song& song : file->data.songs)
+        file->RemovePresetsByUuid(song, presets);
+    for (const PlaylistPresetInfo& preset : presets)
+        if (!preset.placeholder)
+            file->DeletePresetFile(preset.filePath);
+    file->Save(true);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -156,6 +157,11 @@ public:
     virtual void SetFirstNumberedSong(std::int32_t) {}
     /// Whether the entry at that offset from the current one lies within the entries.
     virtual bool CanStepInSong(std::int32_t offset) const;
+    /// The population's playlist steps (population thread, files and rows only): the legacy
+    /// projects of the resources folder, and the playlists kept as folders below an instrument
+    /// folder. A controller without playlist folders has nothing to do.
+    virtual void RunPopulationStep(const std::string& resourcesFolder) { (void)resourcesFolder; }
+    virtual void RebuildPlaylistsFromFolders(const std::filesystem::path& instrumentFolder) { (void)instrumentFolder; }
 
     PlaylistInfo GetPlaylist(std::int32_t index) const;
     bool PlaylistExists(const std::string& name);

@@ -70,11 +70,6 @@ inline constexpr const char* kPrefResultListColumn2Type = "Pref_presetbrowserres
 inline constexpr const char* kPrefResultListFavorites = "Pref_presetbrowserresultlist_favorites";
 inline constexpr const char* kPrefResultListFeatured = "Pref_presetbrowserresultlist_featured";
 
-/// Device names no preset, bank or playlist may take (compared in upper case).
-inline constexpr std::array<const char*, 22> kReservedDeviceNames{
-    "CON", "PRN", "AUX", "NUL", "COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7",
-    "COM8", "COM9", "LPT1", "LPT2", "LPT3", "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9"};
-
 /// The characters a new bank name may hold, and its length limit.
 inline constexpr const char* kNewBankNameAlphabet =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789._- (){}[]&'";

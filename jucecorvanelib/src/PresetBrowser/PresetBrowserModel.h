@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "jucecorvanelib/src/Preset/PresetData.h"
+#include "jucecorvanelib/src/Preset/TextValidation.h"
 #include "jucecorvanelib/src/PresetBrowser/Database.h"
 
 namespace Corvane::JuceCorvaneLib
@@ -114,18 +115,6 @@ struct PresetRowUpdate
     bool updateMetadata = false;
 };
 
-/// Validity codes of CheckNameValidity.
-enum NameValidity : std::int32_t
-{
-    kNameValid = 0,
-    kNameEmpty = 1,
-    kNameSpaceAtEnd = 2,
-    kNameDotAtEnd = 3,
-    kNameReserved = 4,
-    kNameExists = 5,
-    kNameBadCharacter = 6,
-};
-
 /// Byte-wise comparison after upper-casing through the global locale, bytes taken as signed
 /// (UTF-8 sequences sort before ASCII); a prefix sorts first.
 bool CompareNamesNoCase(const std::string& a, const std::string& b);
@@ -134,10 +123,6 @@ bool IsSchemaTable(const std::string& name);
 /// A column name of the schema's form: lower-case letters, digits and '_' only.
 bool IsPlainIdentifier(const std::string& name);
 
-/// The first rule a name breaks, or kNameValid. Names become folder and file names.
-std::int32_t CheckNameValidity(const std::string& name);
-/// The message that explains a refusal ("This <kind> name ..."); empty for kNameValid.
-std::string GetNameValidityMessage(std::int32_t code, const std::string& kind);
 /// The built-in type that lists `subtype` for the instrument's vocabulary.
 std::optional<std::string> FindBuiltInTypeOfSubtype(std::int32_t instrumentId, const std::string& subtype);
 

@@ -9,7 +9,6 @@
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserConstants.h"
 #include "jucecorvanelib/src/PresetBrowser/RowReaders.h"
 #include "jucecorvanelib/src/PresetBrowser/TagFile.h"
-#include "jucecorvanelib/src/UserPresets/PlaylistController.h"
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -21,9 +20,10 @@ std::string ToText(const char* text) { return text ? text : ""; }
 } // namespace
 
 PresetLibraryController::PresetLibraryController(const std::string& databasePath, IPresetManager* presetManager,
-                                                 const std::vector<std::string>& instruments)
+                                                 const std::vector<std::string>& instruments,
+                                                 PlaylistControllerFactory makePlaylists)
     : PresetBrowserController(databasePath, presetManager, instruments),
-      mIndex(GetModel(), StopRequestFlag(), BackgroundPopulationFlag())
+      mIndex(GetModel(), StopRequestFlag(), BackgroundPopulationFlag()), mMakePlaylists(std::move(makePlaylists))
 {
     if (presetManager)
         mResourcesFolder = presetManager->GetResourcesFolder();
@@ -37,7 +37,7 @@ PresetLibraryController::~PresetLibraryController()
 
 std::unique_ptr<IPlaylistController> PresetLibraryController::CreatePlaylistController()
 {
-    return std::make_unique<PlaylistController>(GetModel(), GetPresetManager(), this, true);
+    return mMakePlaylists ? mMakePlaylists(*this) : nullptr;
 }
 
 void PresetLibraryController::PopulateDatabase(bool synchronous)
@@ -52,7 +52,7 @@ void PresetLibraryController::PopulateDatabase(bool synchronous)
     context.onResultsChanged = [this] { SetResultsChanged(); };
     // The playlist steps work on files and rows only; the playlist lists reload on the
     // message thread.
-    auto* playlists = dynamic_cast<PlaylistController*>(GetPlaylistController());
+    IPlaylistController* playlists = GetPlaylistController();
     const auto guarded = [](const char* step, const std::function<void()>& run) {
         try
         {

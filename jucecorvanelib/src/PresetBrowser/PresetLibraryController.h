@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,8 +61,12 @@ struct SaveRequest
 class PresetLibraryController : public PresetBrowserController
 {
 public:
+    /// Makes the library's playlist controller. The playlists build on the browser, so whoever
+    /// makes the library hands their maker in; a library made without one has no playlists.
+    using PlaylistControllerFactory = std::function<std::unique_ptr<IPlaylistController>(PresetLibraryController&)>;
+
     PresetLibraryController(const std::string& databasePath, IPresetManager* presetManager,
-                            const std::vector<std::string>& instruments);
+                            const std::vector<std::string>& instruments, PlaylistControllerFactory makePlaylists = {});
     ~PresetLibraryController() override;
 
     /// The instrument's playlist controller, made on this controller.
@@ -174,6 +179,7 @@ private:
     std::size_t CountSelectedRows() noexcept { return GetModel().selectedRows.size(); }
 
     PresetIndex mIndex;
+    PlaylistControllerFactory mMakePlaylists;
     std::filesystem::path mPackImagesFolder;
     std::string mResourcesFolder;
     std::string mLastAnnouncedPrefix;

@@ -5,7 +5,7 @@
 #include "basictools/resources/Resources.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/Preset/PresetFiles.h"
-#include "jucecorvanelib/src/PresetBrowser/PresetBrowserModel.h"
+#include "jucecorvanelib/src/Preset/TextValidation.h"
 
 #include <algorithm>
 #include <cctype>

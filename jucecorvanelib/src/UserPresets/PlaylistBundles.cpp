@@ -8,7 +8,7 @@
 #include "basictools/common/Paths.h"
 #include "basictools/common/StringUtils.h"
 #include "basictools/log/CLog.h"
-#include "jucecorvanelib/src/Json/PlaylistFile.h"
+#include "jucecorvanelib/src/PresetBrowser/PlaylistFile.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/Preset/PresetData.h"
 #include "jucecorvanelib/src/Preset/PresetFiles.h"

@@ -5,7 +5,7 @@
 
 #include "basictools/common/StringUtils.h"
 #include "basictools/log/CLog.h"
-#include "jucecorvanelib/src/Json/PlaylistFile.h"
+#include "jucecorvanelib/src/PresetBrowser/PlaylistFile.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/Preset/PresetData.h"
 #include "jucecorvanelib/src/Preset/PresetFiles.h"
@@ -23,18 +23,9 @@ namespace
 constexpr const char* kCategory = "playlists";
 } // namespace
 
-void RemovePresetsFromFile(IPlaylistController& controller, const std::string& playlistName,
-                           const std::vector<PlaylistPresetInfo>& presets)
+std::unique_ptr<IPlaylistController> MakePlaylistController(PresetLibraryController& library)
 {
-    const std::unique_ptr<PlaylistFile> file = OpenPlaylistFile(controller, playlistName);
-    if (!file)
-        return;
-    for (JsonData::Song& song : file->data.songs)
-        file->RemovePresetsByUuid(song, presets);
-    for (const PlaylistPresetInfo& preset : presets)
-        if (!preset.placeholder)
-            file->DeletePresetFile(preset.filePath);
-    file->Save(true);
+    return std::make_unique<PlaylistController>(library.GetModel(), library.GetPresetManager(), &library, true);
 }
 
 PlaylistController::PlaylistController(PresetBrowserModel& model_, IPresetManager* presetManager_,

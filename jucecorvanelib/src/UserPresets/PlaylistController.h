@@ -56,16 +56,19 @@ public:
     /// registered, gone ones dropped.
     void RebuildPlaylistFromFolder(const std::string& playlistName, const std::string& instrument);
     /// The same for every playlist folder of an instrument folder.
-    void RebuildPlaylistsFromFolders(const std::filesystem::path& instrumentFolder);
+    void RebuildPlaylistsFromFolders(const std::filesystem::path& instrumentFolder) override;
     /// The population's playlist step (any thread, file objects only): migrates the legacy
     /// projects of `resourcesFolder`, then removes the rows of vanished playlists; the lists
     /// reload on the message thread.
-    void RunPopulationStep(const std::string& resourcesFolder);
+    void RunPopulationStep(const std::string& resourcesFolder) override;
 
     std::int32_t firstNumberedSong = -1;
 
 private:
     std::atomic<bool> mImporting{false};
 };
+
+/// The playlist controller of a library, for the library's constructor.
+std::unique_ptr<IPlaylistController> MakePlaylistController(PresetLibraryController& library);
 
 } // namespace Corvane::JuceCorvaneLib

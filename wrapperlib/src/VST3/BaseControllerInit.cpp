@@ -10,6 +10,7 @@
 #include "basictools/xml/XmlTools.h"
 #include "jucecorvanelib/src/Preset/PresetFiles.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
+#include "jucecorvanelib/src/UserPresets/PlaylistController.h"
 #include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/CorvaneProcessor/ContentLoader.h"
 #include "wrapperlib/src/CorvaneProcessor/Manager/PlugInsManager.h"
@@ -636,7 +637,8 @@ void BaseController::CreateBrowserController(const std::string& databasePath, co
     }
     // The library controller keeps the index filled from the preset folders; its population
     // thread is joined when the browser goes (with the preset manager, before the controller).
-    auto browser = std::make_unique<JuceCorvaneLib::PresetLibraryController>(databasePath, mPresetManager, names);
+    auto browser = std::make_unique<JuceCorvaneLib::PresetLibraryController>(
+        databasePath, mPresetManager, names, JuceCorvaneLib::MakePlaylistController);
     mBrowserController = browser.get();
     mPresetManager->SetPresetBrowserController(std::move(browser));
     mBrowserController->Init(true);

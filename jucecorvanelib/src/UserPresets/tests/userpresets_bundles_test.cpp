@@ -9,8 +9,8 @@
 
 #include "basictools/tests/LogCapture.h"
 #include "basictools/xml/XmlTools.h"
-#include "jucecorvanelib/src/Json/PlaylistFile.h"
-#include "jucecorvanelib/src/Json/tests/helpers/PlaylistTestTree.h"
+#include "jucecorvanelib/src/PresetBrowser/PlaylistFile.h"
+#include "helpers/PlaylistTestTree.h"
 #include "jucecorvanelib/src/UserPresets/PlaylistController.h"
 #include "jucecorvanelib/src/UserPresets/PlaylistHelpers.h"
 #include "jucecorvanelib/src/UserPresets/PlaylistLegacyImporter.h"

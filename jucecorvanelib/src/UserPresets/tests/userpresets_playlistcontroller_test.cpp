@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "jucecorvanelib/src/Json/tests/helpers/PlaylistTestTree.h"
-#include "jucecorvanelib/src/Json/PlaylistFile.h"
+#include "helpers/PlaylistTestTree.h"
+#include "jucecorvanelib/src/PresetBrowser/PlaylistFile.h"
 #include "jucecorvanelib/src/UserPresets/PlaylistController.h"
 
 namespace Corvane::JuceCorvaneLib

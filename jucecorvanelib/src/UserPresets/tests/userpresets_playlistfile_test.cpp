@@ -5,7 +5,7 @@
 #include "basictools/tests/LogCapture.h"
 #include "basictools/xml/XmlTools.h"
 #include "helpers/PlaylistTestTree.h"
-#include "jucecorvanelib/src/Json/PlaylistFile.h"
+#include "jucecorvanelib/src/PresetBrowser/PlaylistFile.h"
 
 namespace Corvane::JuceCorvaneLib
 {

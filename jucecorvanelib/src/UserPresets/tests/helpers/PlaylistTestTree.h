@@ -8,6 +8,7 @@
 #include "basictools/tests/TempTree.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
+#include "jucecorvanelib/src/UserPresets/PlaylistController.h"
 #include "jucecorvanelib/src/PresetBrowser/tests/helpers/BrowserTestHelpers.h"
 #include "jucecorvanelib/src/PresetBrowser/tests/helpers/DbTestHelpers.h"
 #include "jucecorvanelib/src/PresetBrowser/tests/helpers/PresetTreeHelpers.h"
@@ -24,7 +25,8 @@ public:
     {
         setenv("TESSARO_KNOWN_FOLDERS_ROOT", tree.Root().c_str(), 1);
         controller = std::make_unique<PresetLibraryController>((root / "db.db3").string(), &manager,
-                                                               std::vector<std::string>{GetProductInstrumentName()});
+                                                               std::vector<std::string>{GetProductInstrumentName()},
+                                                               MakePlaylistController);
         controller->SetPackImagesFolder(tree.MakeDir("images"));
         controller->SetResourcesFolder(tree.MakeDir("resources"));
         controller->Init(false);

@@ -1,4 +1,4 @@
-#include "jucecorvanelib/src/Json/PlaylistFile.h"
+#include "jucecorvanelib/src/PresetBrowser/PlaylistFile.h"
 
 #include <algorithm>
 

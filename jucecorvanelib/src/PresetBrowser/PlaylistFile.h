@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -165,5 +166,25 @@ private:
     std::string mStalePath;
 };
 
+/// The refusal text of an operation whose playlist could not be written.
+inline constexpr const char* kPlaylistNotSavedText = "The playlist could not be saved.";
+
+/// The file object of a playlist as the controller opens it; null without a browser controller.
+std::unique_ptr<PlaylistFile> OpenPlaylistFile(IPlaylistController& controller, const std::string& name);
+
+/// Removes the presets from every song of the playlist with their copies, then saves with rows.
+void RemovePresetsFromFile(IPlaylistController& controller, const std::string& playlistName,
+                           const std::vector<PlaylistPresetInfo>& presets);
+
+/// Puts the items for which `isMoved` holds directly after the item at position `target`
+/// (first for -1), keeping their order and the order of the others.
+template <typename T, typename Predicate>
+void MoveItems(std::vector<T>& items, Predicate isMoved, std::int32_t target)
+{
+    const auto split = items.begin() + (target + 1);
+    std::stable_partition(split, items.end(), isMoved);
+    if (target >= 0)
+        std::stable_partition(items.begin(), split, [&](const T& item) { return !isMoved(item); });
+}
 
 } // namespace Corvane::JuceCorvaneLib

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "wrapperlib/src/Params/IPresetManager.h"
+#include "wrapperlib/src/CorvaneProcessor/Manager/PlugInsManager.h"
+#include "wrapperlib/src/VST3/BaseController.h"
+#include "wrapperlib/src/VST3/ReservedParamTables.h"
+#include "wrapperlib/src/VST3/SlotInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Corvane::WrapperLib
+{
+
+/// What the controller's tests reach inside it (the controller names this class its friend).
+class BaseControllerTestAccess
+{
+public:
+    static ReservedParamTables& Tables(BaseController& controller) { return controller.mReservedTables[0]; }
+    static ReservedParamTables& PendingTables(BaseController& controller) { return controller.mReservedTables[1]; }
+    static void SetActionsPath(BaseController& controller, std::string path) { controller.mActionsXML = std::move(path); }
+    static size_t ListenerCount(BaseController& controller, ParamId id)
+    {
+        return controller.mNotifier->GetListenerCount(id);
+    }
+    static void SetMidiChannelIndex(BaseController& controller, int32_t index) { controller.mMidiChannelIndex = index; }
+    static void SetHostFamily(BaseController& controller, int32_t family) { controller.mHostFamily = family; }
+    static void SetRateRange(BaseController& controller, float minimum, float maximum)
+    {
+        controller.mMinSampleRate = minimum;
+        controller.mMaxSampleRate = maximum;
+    }
+    static void SetGuiVisible(BaseController& controller, uint32_t slot, bool visible)
+    {
+        controller.mGuiVisible[slot].store(visible);
+    }
+    static void SetRestoring(BaseController& controller, bool on) { controller.mRestoring = on; }
+    static void SetPresetManager(BaseController& controller, JuceCorvaneLib::IPresetManager* presets)
+    {
+        controller.mPresetManager = presets;
+    }
+    /// The alternate set's view of a slot.
+    static SlotContext PendingContext(BaseController& controller, uint32_t slot)
+    {
+        SlotContext context;
+        context.mSlot = &controller.mPendingSlots[slot];
+        context.mSlotId = slot;
+        context.mPending = true;
+        context.mNotifier = controller.mNotifier.get();
+        context.mVstParameters = &controller.mPendingParameters;
+        return context;
+    }
+    /// Replaces the processing set-up by a processor manager alone over `descriptors`.
+    static PlugInsManager& ReplaceProcessing(BaseController& controller, std::vector<ProcessorDescriptor> descriptors)
+    {
+        controller.ReleaseProcessing();
+        controller.mPlugInsManager = std::make_unique<PlugInsManager>();
+        EXPECT_TRUE(controller.mPlugInsManager->Init(&controller, nullptr, std::move(descriptors)));
+        EXPECT_TRUE(controller.mPlugInsManager->LoadPlugInsFactories());
+        return *controller.mPlugInsManager;
+    }
+};
+
+} // namespace Corvane::WrapperLib
