@@ -136,6 +136,10 @@ SoftKnob::~SoftKnob() = default;
 
 bool SoftKnob::ShowsHover() const
 {
+    // JUCE answers "is the mouse over it" by hit-testing the knob, and the hit test needs the hover
+    // size: inside a hit test the pointer being within the bounds stands for the hover.
+    if (mHitTesting)
+        return IsMouseDragging() || getLocalBounds().contains(getMouseXYRelative());
     return SmartComponent::IsHovered() || IsMouseDragging();
 }
 
@@ -326,6 +330,7 @@ bool SoftKnob::hitTest(int x, int y)
 {
     if (!ISlider::hitTest(x, y))
         return false;
+    const juce::ScopedValueSetter<bool> hitTesting(mHitTesting, true);
     return Geometry().IsWithinHitRadius(static_cast<float>(x), static_cast<float>(y), mSettings.mHittestRadius);
 }
 

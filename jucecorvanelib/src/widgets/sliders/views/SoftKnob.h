@@ -87,6 +87,8 @@ protected:
     SoftKnobSettings mSettings;
     /// 0: a feature's parameter under the pointer but over the centre; 1: over the ring; 2: none.
     int mHoverZone = 2;
+    /// Set while JUCE hit-tests the knob (see ShowsHover).
+    bool mHitTesting = false;
     juce::Font mCenterTextFont;
     juce::Font mIconFont;
 };
