@@ -131,6 +131,25 @@ bool IsPathResolvedUnder(const std::filesystem::path& path, const std::filesyste
     return !error && IsPathLexicallyUnder(resolvedPath, resolvedRoot);
 }
 
+std::optional<std::string> GetRelativePathUnder(const std::filesystem::path& path, const std::filesystem::path& root)
+{
+    if (!IsPathLexicallyUnder(path, root))
+        return std::nullopt;
+    return path.lexically_normal().lexically_relative(root.lexically_normal()).generic_string();
+}
+
+std::optional<std::filesystem::path> ConfineUnderRoot(const std::filesystem::path& path,
+                                                      const std::filesystem::path& root)
+{
+    if (root.empty())
+        return std::nullopt;
+    const std::filesystem::path candidate = (path.is_absolute() ? path : root / path).lexically_normal();
+    const std::optional<std::string> relative = GetRelativePathUnder(candidate, root);
+    if (!relative || !IsSafeRelativePath(*relative) || !IsPathResolvedUnder(candidate, root))
+        return std::nullopt;
+    return candidate;
+}
+
 std::optional<std::filesystem::path> JoinUnderRoot(const std::filesystem::path& root,
                                                    std::initializer_list<std::string_view> components)
 {

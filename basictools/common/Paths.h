@@ -74,6 +74,16 @@ bool IsPathLexicallyUnder(const std::filesystem::path& path, const std::filesyst
 /// as far as the path exists): a link below the root that leads out of it is not under it.
 bool IsPathResolvedUnder(const std::filesystem::path& path, const std::filesystem::path& root);
 
+/// `path` relative to `root` ('/'-separated) when `path` lies strictly under `root`
+/// (IsPathLexicallyUnder); none otherwise.
+std::optional<std::string> GetRelativePathUnder(const std::filesystem::path& path, const std::filesystem::path& root);
+
+/// The target of `path` (a relative one taken from `root`), normalised lexically, when its part
+/// below `root` is a safe relative path (IsSafeRelativePath) and it stays under `root` once
+/// links are followed (IsPathResolvedUnder); none otherwise.
+std::optional<std::filesystem::path> ConfineUnderRoot(const std::filesystem::path& path,
+                                                      const std::filesystem::path& root);
+
 /// root / components[0] / components[1] ..., or none when a component is not safe
 /// (IsSafePathComponent) or the joined path, normalised lexically, does not stay strictly under
 /// the normalised root. Nothing on disk is consulted.

@@ -317,7 +317,14 @@ TEST(PathSafetyTest, UnderARootLexicallyAndResolved)
         SCOPED_TRACE(c.path.string());
         EXPECT_EQ(IsPathLexicallyUnder(c.path, root), c.lexical);
         EXPECT_EQ(IsPathResolvedUnder(c.path, root), c.resolved);
+        EXPECT_EQ(GetRelativePathUnder(c.path, root).has_value(), c.lexical);
+        EXPECT_EQ(ConfineUnderRoot(c.path, root).has_value(), c.resolved);
     }
+    EXPECT_EQ(GetRelativePathUnder(root / "inside" / "x", root / ""), "inside/x");
+    EXPECT_EQ(ConfineUnderRoot("inside/../inside/x", root), root / "inside" / "x") << "relative to the root";
+    EXPECT_FALSE(ConfineUnderRoot("../outside/x", root));
+    EXPECT_FALSE(ConfineUnderRoot("out/x", root)) << "a relative path through a link that leads out";
+    EXPECT_FALSE(ConfineUnderRoot("inside/x", ""));
     EXPECT_FALSE(IsPathLexicallyUnder(root / "x", ""));
     EXPECT_TRUE(IsPathResolvedUnder(root / "out" / "x", std::filesystem::path(tree.Path("outside")).parent_path()))
         << "a link is followed, not refused";

@@ -7,6 +7,7 @@
 #include "wrapperlib/src/actions/SamplePaths.h"
 #include "wrapperlib/src/actions/SamplesManager.h"
 
+#include "basictools/common/Paths.h"
 #include "basictools/resources/Resources.h"
 #include "basictools/tests/LogCapture.h"
 #include "basictools/tests/TempTree.h"
@@ -47,15 +48,12 @@ TEST(SamplePaths, WeakCanonicalFormResolvesTheExistingPart)
 
 TEST(SamplePaths, FolderContainmentIsByElement)
 {
-    std::string relative;
-    EXPECT_TRUE(IsInsideFolder("/S/x.wav", "/S", &relative));
-    EXPECT_EQ(relative, "x.wav");
-    EXPECT_TRUE(IsInsideFolder("/S/a/x.wav", "/S/", &relative));
-    EXPECT_EQ(relative, "a/x.wav");
-    EXPECT_FALSE(IsInsideFolder("/S2/x.wav", "/S"));
-    EXPECT_FALSE(IsInsideFolder("/x.wav", ""));
-    EXPECT_TRUE(IsInsideFolder("/x.wav", "/", &relative));
-    EXPECT_EQ(relative, "x.wav");
+    EXPECT_EQ(GetRelativePathUnder("/S/x.wav", "/S"), "x.wav");
+    EXPECT_EQ(GetRelativePathUnder("/S/a/x.wav", "/S/"), "a/x.wav");
+    EXPECT_FALSE(GetRelativePathUnder("/S2/x.wav", "/S"));
+    EXPECT_FALSE(GetRelativePathUnder("/S/../S2/x.wav", "/S")) << "the folder's text as a prefix";
+    EXPECT_FALSE(GetRelativePathUnder("/x.wav", ""));
+    EXPECT_EQ(GetRelativePathUnder("/x.wav", "/"), "x.wav");
     EXPECT_EQ(MakeNumberedPath("a/b/kick.wav", 2), fs::path("a/b/kick_2.wav"));
     EXPECT_EQ(MakeNumberedPath("a/b/kick", 3), fs::path("a/b/kick_3"));
 }

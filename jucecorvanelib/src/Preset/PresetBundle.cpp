@@ -93,12 +93,8 @@ bool ReadFileToImportList(std::istream& in, std::vector<FileToImport>& files)
 std::optional<fs::path> ConfinedTarget(const fs::path& path, const std::vector<fs::path>& roots)
 {
     for (const fs::path& root : roots)
-    {
-        const fs::path candidate = (path.is_absolute() ? path : root / path).lexically_normal();
-        if (!root.empty() && IsSafeRelativePath(candidate.lexically_relative(root.lexically_normal()).generic_string()) &&
-            IsPathResolvedUnder(candidate, root))
-            return candidate;
-    }
+        if (std::optional<fs::path> target = ConfineUnderRoot(path, root))
+            return target;
     return std::nullopt;
 }
 

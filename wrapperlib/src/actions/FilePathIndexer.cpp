@@ -1,5 +1,7 @@
 #include "wrapperlib/src/actions/FilePathIndexer.h"
 
+#include "basictools/common/Paths.h"
+
 #include "wrapperlib/src/Params/ISamplesManager.h"
 #include "wrapperlib/src/actions/SamplePaths.h"
 
@@ -71,8 +73,9 @@ bool FilePathIndexer::FindFolderContaining(const std::string& fullPath, std::str
         if (mFolders[i].empty())
             continue;
         const std::string folder = WeaklyCanonicalText(mFolders[i]);
-        if (!folder.empty() && IsInsideFolder(fullPath, folder, &outRelative))
+        if (std::optional<std::string> relative = GetRelativePathUnder(fullPath, folder))
         {
+            outRelative = std::move(*relative);
             outFolder = folder;
             outIndex = i;
             return true;

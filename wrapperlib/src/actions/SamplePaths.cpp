@@ -100,25 +100,6 @@ bool IsAbsoluteSamplePath(const fs::path& path)
     return path.is_absolute();
 }
 
-bool IsInsideFolder(std::string_view path, std::string_view folder, std::string* outRelative)
-{
-    const bool rootFolder = !folder.empty() && folder.find_first_not_of('/') == std::string_view::npos;
-    while (!folder.empty() && folder.back() == '/')
-        folder.remove_suffix(1);
-    if (folder.empty() && !rootFolder)
-        return false;
-    if (path.substr(0, folder.size()) != folder)
-        return false;
-    std::string_view rest = path.substr(folder.size());
-    if (!rest.empty() && rest.front() != '/')
-        return false; // "/S" against "/S2/...": the folder's last element is only a prefix
-    while (!rest.empty() && rest.front() == '/')
-        rest.remove_prefix(1);
-    if (outRelative != nullptr)
-        *outRelative = std::string(rest);
-    return true;
-}
-
 fs::path MakeNumberedPath(const fs::path& path, unsigned n)
 {
     fs::path numbered = path;

@@ -36,11 +36,6 @@ std::string WeaklyCanonicalText(std::string_view text);
 /// this system a root directory alone makes a path absolute; there are no root names.)
 bool IsAbsoluteSamplePath(const std::filesystem::path& path);
 
-/// True when `path` is `folder` itself or lies below it, compared element by element on the
-/// generic texts: a folder "/S" contains "/S/x.wav" but not "/S2/x.wav". A folder text may end
-/// with '/'. Gives the part after the folder (without a leading '/') in `outRelative`.
-bool IsInsideFolder(std::string_view path, std::string_view folder, std::string* outRelative = nullptr);
-
 /// The path with "_" + n put between its stem and its extension ("a/b/kick.wav", 2 gives
 /// "a/b/kick_2.wav"; a path without extension just gets the suffix).
 std::filesystem::path MakeNumberedPath(const std::filesystem::path& path, unsigned n);
