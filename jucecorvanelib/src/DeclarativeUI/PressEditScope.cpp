@@ -35,21 +35,12 @@ void PressEditScope::EndGlide()
 
 void PressEditScope::Edit(std::int32_t paramId, const std::function<void()>& write)
 {
-    if (paramId < 0)
-    {
-        write();
-        return;
-    }
-    if (IsHeld())
-    {
-        if (std::find(mOpen.begin(), mOpen.end(), paramId) == mOpen.end() && Begin(paramId))
-            mOpen.push_back(paramId);
-        write();
-        return;
-    }
-    const bool began = std::find(mOpen.begin(), mOpen.end(), paramId) == mOpen.end() && Begin(paramId);
+    const bool held = IsHeld();
+    const bool began = paramId >= 0 && !IsOpen(paramId) && Begin(paramId);
+    if (began && held)
+        mOpen.push_back(paramId);
     write();
-    if (began)
+    if (began && !held)
         End(paramId);
 }
 
@@ -60,26 +51,18 @@ void PressEditScope::SetParamValue(std::int32_t paramId, float value, bool notif
 
 void PressEditScope::SetValueToNotifiedControllers(float value, bool notify)
 {
-    std::vector<std::int32_t> notified;
+    // Every notified parameter takes part: a held press or glide keeps the gestures it opens,
+    // otherwise they close right after the one write.
+    std::vector<std::int32_t> lone;
     for (const ParamControllerEntry& entry : mView.GetEntries())
-        if (entry.mNotify && entry.mController)
-            notified.push_back(entry.mParamId);
-    if (!IsHeld())
     {
-        // One gesture for the whole write: begin all, write once, end all.
-        std::vector<std::int32_t> began;
-        for (const std::int32_t id : notified)
-            if (std::find(mOpen.begin(), mOpen.end(), id) == mOpen.end() && Begin(id))
-                began.push_back(id);
-        mView.SetValueToNotifiedControllers(value, notify);
-        for (const std::int32_t id : began)
-            End(id);
-        return;
+        const std::int32_t id = entry.mParamId;
+        if (entry.mNotify && entry.mController && !IsOpen(id) && Begin(id))
+            (IsHeld() ? mOpen : lone).push_back(id);
     }
-    for (const std::int32_t id : notified)
-        if (std::find(mOpen.begin(), mOpen.end(), id) == mOpen.end() && Begin(id))
-            mOpen.push_back(id);
     mView.SetValueToNotifiedControllers(value, notify);
+    for (const std::int32_t id : lone)
+        End(id);
 }
 
 void PressEditScope::EndAll()

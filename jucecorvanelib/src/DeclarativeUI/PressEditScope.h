@@ -9,6 +9,7 @@
 // - writes that only mirror the model (UpdateViewFromModel) never come here.
 // Owned by IViewControlled; destroying it ends whatever is still open. Message thread only.
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -53,6 +54,10 @@ public:
 
 private:
     bool IsHeld() const noexcept { return mPressHeld || mGlideHeld; }
+    bool IsOpen(std::int32_t paramId) const noexcept
+    {
+        return std::find(mOpen.begin(), mOpen.end(), paramId) != mOpen.end();
+    }
     /// Begin-edit on the parameter's controller; false when the view has no controller for it.
     bool Begin(std::int32_t paramId);
     /// End-edit on the parameter's controller, when its binding still exists.

@@ -261,28 +261,29 @@ public:
     }
     bool AttachReservedInternalListener(uint32_t index, uint32_t slot, IParamListener* listener) override
     {
-        const std::optional<ParamId> id = GetReservedInternalParamId(index, slot);
-        if (id)
-            mNotifier.AddListener(*id, listener);
-        return id.has_value();
+        return Attach(GetReservedInternalParamId(index, slot), listener);
     }
     bool DetachReservedInternalListener(uint32_t index, uint32_t slot, IParamListener* listener) override
     {
-        const std::optional<ParamId> id = GetReservedInternalParamId(index, slot);
-        if (id && listener->IsRegisteredFor(*id))
-            mNotifier.RemoveListener(*id, listener);
-        return id.has_value();
+        return Detach(GetReservedInternalParamId(index, slot), listener);
     }
     bool AttachMandatoryListener(uint32_t index, uint32_t slot, IParamListener* listener) override
     {
-        const std::optional<ParamId> id = GetMandatoryParamId(index, slot);
+        return Attach(GetMandatoryParamId(index, slot), listener);
+    }
+    bool DetachMandatoryListener(uint32_t index, uint32_t slot, IParamListener* listener) override
+    {
+        return Detach(GetMandatoryParamId(index, slot), listener);
+    }
+    /// Listens to `id` when there is one; false when there is none.
+    bool Attach(std::optional<ParamId> id, IParamListener* listener)
+    {
         if (id)
             mNotifier.AddListener(*id, listener);
         return id.has_value();
     }
-    bool DetachMandatoryListener(uint32_t index, uint32_t slot, IParamListener* listener) override
+    bool Detach(std::optional<ParamId> id, IParamListener* listener)
     {
-        const std::optional<ParamId> id = GetMandatoryParamId(index, slot);
         if (id && listener->IsRegisteredFor(*id))
             mNotifier.RemoveListener(*id, listener);
         return id.has_value();
