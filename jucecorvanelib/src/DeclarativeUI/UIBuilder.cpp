@@ -120,6 +120,7 @@ UIBuilder::UIBuilder(IPresetManager* presetManager, WrapperLib::IMidiAssignmentM
         {"velocitycurveeditor", &CreateNone},
         {"param-eq", &CreateNone},
     });
+    AddBuilderActionCreators();
     ResetLayoutConstants();
     mShared.mRootComponent = root;
     mShared.mSlotIndex = slotIndex;
@@ -1019,14 +1020,12 @@ void UIBuilder::AttachMessageManager()
 
 void UIBuilder::AddWidgetCreators(std::span<const WidgetRow> rows)
 {
-    for (const WidgetRow& row : rows)
-        mWidgetCreators[TagKey(row.tag)] = row;
+    AddRows(mWidgetCreators, rows);
 }
 
 UIBuilder::WidgetCreator UIBuilder::FindWidgetCreator(std::string_view tag) const
 {
-    const auto row = mWidgetCreators.find(TagKey(tag));
-    return row != mWidgetCreators.end() && row->second.tag == tag ? row->second.create : nullptr;
+    return FindRow(mWidgetCreators, tag);
 }
 
 SmartComponent* UIBuilder::CreateComponent(const XmlNode* element, const std::string& tag, const std::string& title,

@@ -92,6 +92,33 @@ public:
     /// The creator of `tag`'s row (the exact tag), or null.
     WidgetCreator FindWidgetCreator(std::string_view tag) const;
 
+    // ---- the action table ----
+    /// Makes the action of one action row, owned by the caller (null: none for this element).
+    using ActionCreator = ISmartComponentListener* (*)(UIBuilder& builder, const XmlNode* element,
+                                                      const std::string& title);
+    /// One row of the action table: a tag and the function that creates its action.
+    struct ActionRow
+    {
+        std::string_view tag;
+        ActionCreator create;
+    };
+    /// Adds rows to this builder's action table, as AddWidgetCreators does for widgets: the
+    /// builder's own actions are there from the start; actions that need classes of a library
+    /// above the builder (the widgets) come with that library's rows.
+    void AddActionCreators(std::span<const ActionRow> rows);
+    void AddActionCreators(std::initializer_list<ActionRow> rows)
+    {
+        AddActionCreators(std::span<const ActionRow>(rows.begin(), rows.size()));
+    }
+    /// The creator of `tag`'s action row (the exact tag), or null.
+    ActionCreator FindActionCreator(std::string_view tag) const;
+    /// The creator of an action class that makes itself with Create(element, title, shared).
+    template <typename Action>
+    static ISmartComponentListener* CreateActionOf(UIBuilder& builder, const XmlNode* element, const std::string& title)
+    {
+        return Action::Create(element, title, builder.GetShared());
+    }
+
     /// Debug hook; does nothing here.
     virtual void DebugHook(int32_t /*value*/) {}
     IPresetManager* GetPresetManager() const override { return mPresetManager; }
@@ -263,8 +290,8 @@ public:
     static bool ReadGuiModeFile(const std::string& mode);
 
     // ---- actions sections, connections and the action registry ----
-    /// The action of `tag` (keys by TagKey) as its listener part, owned by the caller; an empty
-    /// or unknown tag goes to CreateProductAction.
+    /// The action of `tag`'s row in the action table as its listener part, owned by the caller;
+    /// an empty or unknown tag goes to CreateProductAction.
     ISmartComponentListener* CreateAction(const XmlNode* element, const std::string& tag, const std::string& title);
     /// An "actions" section: nested sections, "connect", "multi_connect", accessibility layers and
     /// the actions, registered by title. Failures throw CException; true otherwise.
@@ -313,7 +340,27 @@ private:
     void ReportTimes() const;
     std::string RelativeToResources(const std::string& path) const;
 
-    std::unordered_map<uint64_t, WidgetRow> mWidgetCreators; ///< the tag table, by TagKey
+    /// The tag and action tables: rows by TagKey, a later row replacing an earlier one; a lookup
+    /// matches the exact tag.
+    template <typename Row>
+    using RowTable = std::unordered_map<uint64_t, Row>;
+    template <typename Row>
+    static void AddRows(RowTable<Row>& table, std::span<const Row> rows)
+    {
+        for (const Row& row : rows)
+            table[TagKey(row.tag)] = row;
+    }
+    template <typename Row>
+    static decltype(Row::create) FindRow(const RowTable<Row>& table, std::string_view tag)
+    {
+        const auto row = table.find(TagKey(tag));
+        return row != table.end() && row->second.tag == tag ? row->second.create : nullptr;
+    }
+    /// The actions the builder knows by itself.
+    void AddBuilderActionCreators();
+
+    RowTable<WidgetRow> mWidgetCreators; ///< the tag table
+    RowTable<ActionRow> mActionCreators; ///< the action table
     uint32_t mDebugFlags = 0;
     std::string mGuiFilePath;
     std::string mInstrumentResourcesName;

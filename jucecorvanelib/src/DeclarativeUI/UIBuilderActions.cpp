@@ -55,24 +55,34 @@ void UIBuilder::ResetAccessibilityLayers()
     mAccessibilityLayers = std::make_unique<AccessibilityLayersManager>();
 }
 
+void UIBuilder::AddBuilderActionCreators()
+{
+    // The layout, animator, dispatcher, tabbed-group and converter rows come with their
+    // classes, "tuto_action" with the tutorial.
+    AddActionCreators({
+        {"expression", &CreateActionOf<Expression>},
+        {"file-path-formatter", &CreateActionOf<FilePathFormatter>},
+        {"param_changed_notifier", &CreateActionOf<ParamChangedNotifier>},
+    });
+}
+
+void UIBuilder::AddActionCreators(std::span<const ActionRow> rows)
+{
+    AddRows(mActionCreators, rows);
+}
+
+UIBuilder::ActionCreator UIBuilder::FindActionCreator(std::string_view tag) const
+{
+    return FindRow(mActionCreators, tag);
+}
+
 ISmartComponentListener* UIBuilder::CreateAction(const XmlNode* element, const std::string& tag,
                                                  const std::string& title)
 {
-    if (tag.empty())
-        return CreateProductAction(element, title);
-    switch (TagKey(tag))
-    {
-    case TagKey("expression"):
-        return Expression::Create(element, title, mShared);
-    case TagKey("file-path-formatter"):
-        return FilePathFormatter::Create(element, title, mShared);
-    case TagKey("param_changed_notifier"):
-        return ParamChangedNotifier::Create(element, title, mShared);
-        // The layout, animator, dispatcher, tabbed-group and converter rows come with their
-        // classes, "tuto_action" with the tutorial.
-    default:
-        return CreateProductAction(element, title);
-    }
+    if (!tag.empty())
+        if (const ActionCreator create = FindActionCreator(tag))
+            return create(*this, element, title);
+    return CreateProductAction(element, title);
 }
 
 bool UIBuilder::BuildActionsNode(const XmlNode* element)

@@ -22,6 +22,7 @@ void AddStandardWidgetCreators(DeclarativeUI::UIBuilder& builder)
     AddSpinnerWidgetCreators(builder);
     AddButtonWidgetCreators(builder);
     AddDisplayWidgetCreators(builder);
+    AddWidgetActionCreators(builder);
 }
 
 } // namespace Corvane::JuceCorvaneLib

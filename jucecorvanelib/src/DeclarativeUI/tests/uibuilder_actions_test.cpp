@@ -102,6 +102,38 @@ TEST_F(UIBuilderActions, EmptyAndUnknownTagsGoToTheProductHook)
     EXPECT_EQ(fromUnknown->GetListenerName(), "u");
 }
 
+ISmartComponentListener* CreateTableAction(UIBuilder&, const XmlNode*, const std::string& title)
+{
+    return new FixtureAction(title, "FromTable");
+}
+
+ISmartComponentListener* CreateReplacingAction(UIBuilder&, const XmlNode*, const std::string& title)
+{
+    return new FixtureAction(title, "Replaced");
+}
+
+TEST_F(UIBuilderActions, RowsAddedToTheActionTableCreateTheirActions)
+{
+    ActionsBuilder& builder = Make();
+    ASSERT_NE(builder.FindActionCreator("expression"), nullptr) << "the builder's own rows are there from the start";
+    builder.AddActionCreators({{"table-action", &CreateTableAction}});
+    EXPECT_EQ(builder.FindActionCreator("table-actio"), nullptr) << "tags match exactly";
+    const XmlFixture doc(R"(<table-action title="t"/>)");
+    std::unique_ptr<ISmartComponentListener> made(builder.CreateAction(doc.Root(), "table-action", "t"));
+    EXPECT_EQ(builder.mHookCalls, 0);
+    SignalSlotEntry slot;
+    ASSERT_NE(dynamic_cast<FixtureAction*>(made.get()), nullptr);
+    EXPECT_TRUE(dynamic_cast<FixtureAction*>(made.get())->GetSlot("FromTable", slot));
+
+    // A later row of the same tag replaces the earlier one, also for a built-in tag.
+    builder.AddActionCreators({{"table-action", &CreateReplacingAction}, {"expression", &CreateReplacingAction}});
+    ASSERT_TRUE(builder.BuildText(Gui(R"(<table-action title="x"/><expression title="e"/>)"))) << builder.GetLastError();
+    ASSERT_NE(builder.Action("x"), nullptr);
+    EXPECT_TRUE(builder.Action("x")->GetSlot("Replaced", slot));
+    ASSERT_NE(builder.Action("e"), nullptr);
+    EXPECT_TRUE(builder.Action("e")->GetSlot("Replaced", slot));
+}
+
 TEST_F(UIBuilderActions, SectionsAndConnections)
 {
     using Check = std::function<void(ActionsBuilder&)>;

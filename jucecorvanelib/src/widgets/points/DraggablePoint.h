@@ -58,6 +58,8 @@ public:
     juce::Point<float> GetRelativePosition() const noexcept { return mRelativePosition; }
     float GetPointDiameter() const noexcept { return mPointDiameter; }
     const PointStyle& GetStyle() const noexcept { return mStyle; }
+    /// Moves the centre the current drag started from, as a scroll of the content under it does.
+    void ShiftDragOriginX(int dx) noexcept { mDragOrigin.x += dx; }
     bool IsGrowing() const noexcept { return mGrowing; }
     bool IsShrinking() const noexcept { return mShrinking; }
 

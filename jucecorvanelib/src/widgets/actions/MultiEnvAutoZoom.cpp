@@ -1,0 +1,60 @@
+#include "jucecorvanelib/src/widgets/actions/MultiEnvAutoZoom.h"
+
+#include "jucecorvanelib/src/Utils/XMLUtils.h"
+
+#include "basictools/common/CException.h"
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+namespace Corvane::JuceCorvaneLib
+{
+
+MultiEnvAutoZoom::MultiEnvAutoZoom(const std::string& title) : ISmartComponentListener(title)
+{
+    RegisterSignal("SendLastPtPosition", &mSendLastPtPosition);
+    RegisterSlot<void()>("LastPtPositionAsked",
+                         std::function<void()>([this] { mSendLastPtPosition(static_cast<double>(LastPointPosition())); }));
+}
+
+MultiEnvAutoZoom* MultiEnvAutoZoom::Create(const XmlNode* element, const std::string& title,
+                                           DeclarativeUI::SShared& shared)
+{
+    auto zoom = std::make_unique<MultiEnvAutoZoom>(title);
+    for (const XmlNode* child = element->first_node(); child != nullptr; child = child->next_sibling())
+    {
+        if (child->type() != rapidxml::node_element)
+            continue;
+        const std::string node(XmlName(child));
+        const XmlAttribute* nameAttribute = FindAttribute("name", child, nullptr);
+        if (node != "comp" || nameAttribute == nullptr)
+            THROW_CEXCEPTION("[MultiEnvAutoZoom] Unknown node " + node + ", or missing name attribute");
+        const std::string name(AttributeText(nameAttribute));
+        const auto found = shared.mComponents.find(name);
+        if (found == shared.mComponents.end() || found->second == nullptr)
+            THROW_CEXCEPTION("The component " + name + " has not been found.");
+        auto* owner = dynamic_cast<DraggablePoint::Owner*>(found->second);
+        if (owner == nullptr)
+            THROW_CEXCEPTION("[MultiEnvAutoZoom] Node " + name + " is not a DraggablePoint::Owner");
+        zoom->AddOwner(found->second, owner);
+    }
+    return zoom.release();
+}
+
+void MultiEnvAutoZoom::AddOwner(DeclarativeUI::SmartComponent* component, DraggablePoint::Owner* owner)
+{
+    if (component != nullptr && owner != nullptr)
+        mOwners.push_back({component, owner});
+}
+
+float MultiEnvAutoZoom::LastPointPosition() const
+{
+    float result = 0.0f;
+    for (const OwnerEntry& entry : mOwners)
+        if (entry.component != nullptr) // an editor deleted since is passed over
+            result = std::max(result, entry.owner->GetLastPointPosition());
+    return result;
+}
+
+} // namespace Corvane::JuceCorvaneLib
