@@ -8,6 +8,7 @@
 #include "jucecorvanelib/src/widgets/Spinner.h"
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
 #include "jucecorvanelib/src/widgets/displays/ParamTextDisplay.h"
+#include "jucecorvanelib/src/widgets/OpenGLRenderedSmartComponent.h"
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -22,6 +23,7 @@ void AddStandardWidgetCreators(DeclarativeUI::UIBuilder& builder)
     AddSpinnerWidgetCreators(builder);
     AddButtonWidgetCreators(builder);
     AddDisplayWidgetCreators(builder);
+    AddOpenGLRenderedWidgetCreators(builder);
     AddWidgetActionCreators(builder);
 }
 
