@@ -65,7 +65,7 @@ void TooltipComponent::SetContentComponent(DeclarativeUI::SmartComponent* conten
     }
     Content found{content, content->GetChild(name + "_param_name", true), content->GetChild(name + "_param_value", true)};
     content->setVisible(true);
-    addAndMakeVisible(content, 0);
+    addAndMakeVisible(content); // in front of the other children
     mContents.emplace(name, found);
     mCurrent = found;
 }

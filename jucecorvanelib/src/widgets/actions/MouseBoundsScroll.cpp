@@ -15,6 +15,14 @@ namespace
 {
 constexpr const char* kNotInterface = " is not a IMouseDragAutoComp ";
 
+/// The stored drag addressed to `point`: the component it was first sent to may be gone since.
+juce::MouseEvent ReplayOn(DraggablePoint& point, const juce::MouseEvent& e)
+{
+    return juce::MouseEvent(e.source, e.position, e.mods, e.pressure, e.orientation, e.rotation, e.tiltX, e.tiltY,
+                            &point, &point, e.eventTime, e.mouseDownPosition, e.mouseDownTime, e.getNumberOfClicks(),
+                            e.mouseWasDraggedSinceMouseDown());
+}
+
 DeclarativeUI::SmartComponent* FindBuilt(const DeclarativeUI::SShared& shared, const std::string& name)
 {
     const auto it = shared.mComponents.find(name);
@@ -136,7 +144,7 @@ void MouseBoundsScroll::timerCallback()
         if (DraggablePoint* point = editor->GetDraggedComponent(editor->GetLastDragIndex()))
         {
             // A copy: the replayed drag stores a new event in place of the one it came from.
-            const juce::MouseEvent replay(*stored);
+            const juce::MouseEvent replay = ReplayOn(*point, *stored);
             point->ShiftDragOriginX(-mScrollStep);
             point->mouseDrag(replay);
         }

@@ -42,7 +42,7 @@ public:
     {
         point->SetCentreX(centre.x);
         SetDraggedPoint(centre.x, index, event);
-        SmartComponent::mouseDrag(event);
+        SmartComponent::mouseDrag(event.getEventRelativeTo(this));
     }
     float GetLastPointPosition() const override { return mLastPoint; }
 
@@ -152,6 +152,14 @@ TEST_F(AutoScroll, ADragScrollsAndTheTimerReplaysItUntilTheButtonGoesUp)
     EXPECT_EQ(mEditor->GetLastDragX(), 75);
     EXPECT_EQ(mRuler->getX(), -69);
     EXPECT_EQ(mRuler->GetScrollOffset(), 1 + 15 + 15);
+
+    // The point replaced while the drag goes on (the stored event was sent to the old one):
+    // the replay goes to the new point, which has no drag origin yet and lands at the editor's
+    // start; the ruler scrolls back to its own.
+    mEditor->AddPoint(75);
+    mScroll->timerCallback();
+    EXPECT_EQ(mEditor->PointCentreX(), 0);
+    EXPECT_EQ(mRuler->getX(), 0);
 
     mEditor->mouseUp(MouseOn(*mEditor, {0, 0}, {0, 0}));
     EXPECT_FALSE(mScroll->isTimerRunning());

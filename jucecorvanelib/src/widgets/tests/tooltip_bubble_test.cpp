@@ -181,6 +181,7 @@ TEST_F(TooltipBubble, AContentComponentShowsTheRowAndIsFoundAgainByName)
     std::unique_ptr<SmartComponent> other = MakeContent("SliderTip");
     mBubble->SetContentComponent(other.get());
     EXPECT_FALSE(tip->isVisible());
+    EXPECT_EQ(mBubble->getChildComponent(mBubble->getNumChildComponents() - 1), other.get()) << "in front";
     std::unique_ptr<SmartComponent> value(tip->ReleaseChild("KnobTip_param_value"));
     mBubble->SetContentComponent(tip.get());
     EXPECT_TRUE(tip->isVisible());
