@@ -261,6 +261,30 @@ TEST_F(TextBoxTest, ClicksEnterEditModeAsTheSettingsSay)
     }
 }
 
+TEST_F(TextBoxTest, EditModeSetsTheBorderAndCaretColoursAndShowsAHiddenEditor)
+{
+    TextBox& box = BuildBox("editable=\"true\" hide-editor-if-not-focused=\"true\" border-thickness=\"1\" "
+                            "border-color=\"#FF00FF00\" focused-border-color=\"#FFFF0000\" bg-color=\"#FF202020\"");
+    EXPECT_EQ(box.Border().GetColour().getARGB(), 0xFF00FF00u);
+    EXPECT_EQ(box.Background().GetColour().getARGB(), 0xFF202020u) << "an editable, enabled box keeps its background";
+    EXPECT_TRUE(box.GetEditor().isVisible()) << "an empty box shows the editor (and its empty text)";
+    box.SetTextBoxText("text");
+    EXPECT_FALSE(box.GetEditor().isVisible());
+    EXPECT_TRUE(box.GetTextDisplay()) << "outside edit mode the box draws its own text";
+
+    box.SetEditMode(true);
+    EXPECT_TRUE(box.GetEditor().isVisible());
+    EXPECT_FALSE(box.GetTextDisplay());
+    EXPECT_EQ(box.Border().GetColour().getARGB(), 0xFFFF0000u);
+    EXPECT_EQ(box.GetEditor().findColour(juce::CaretComponent::caretColourId).getARGB(), 0xFFFF0000u);
+    box.SetEditMode(false);
+    EXPECT_FALSE(box.GetEditor().isVisible());
+    EXPECT_EQ(box.Border().GetColour().getARGB(), 0xFF00FF00u);
+
+    box.SetEditable(false);
+    EXPECT_EQ(box.Background().GetColour(), box.GetDisabledColour()) << "a box that cannot be edited looks disabled";
+}
+
 TEST_F(TextBoxTest, SlotsSetTheTextTheEditableStateAndTheEditMode)
 {
     TextBox& box = BuildBox("data-type=\"dec\"");
