@@ -79,6 +79,25 @@ TEST_F(TextBoxTest, TheReaderKeepsItsDefaultsAndReadsWhatIsGiven)
     EXPECT_FALSE(BuildBox("return-starts-new-line=\"true\"").GetEditor().getReturnKeyStartsNewLine());
 }
 
+TEST_F(TextBoxTest, TheEditorCoversTheTextAndAccessibilitySeesEditableText)
+{
+    TextBox& box = BuildBox("editable=\"true\" text-font=\"DejaVu Sans Mono\" text-fontsize=\"14\"");
+    EXPECT_EQ(box.GetEditor().getBounds(), box.getLocalBounds());
+    EXPECT_EQ(box.GetEditor().getLeftIndent(), 4);
+    EXPECT_EQ(box.GetEditor().getTopIndent(), (24 - 14) / 2) << "one line is centred vertically";
+    EXPECT_EQ(box.GetEditor().getFont().getTypefaceName(), "DejaVu Sans Mono");
+
+    // JUCE asks for the handler once the box is in a window; the box makes it the same way.
+    const std::unique_ptr<juce::AccessibilityHandler> handler = box.createAccessibilityHandler();
+    ASSERT_NE(handler, nullptr);
+    EXPECT_EQ(handler->getRole(), juce::AccessibilityRole::editableText);
+    ASSERT_NE(handler->getValueInterface(), nullptr);
+    handler->getValueInterface()->setValueAsString("spoken");
+    EXPECT_EQ(box.GetText(), "spoken");
+    EXPECT_EQ(handler->getValueInterface()->getCurrentValueAsString(), "spoken");
+    EXPECT_FALSE(handler->getValueInterface()->isReadOnly());
+}
+
 TEST_F(TextBoxTest, BadAttributesGiveTheirMessages)
 {
     struct Row
