@@ -597,13 +597,18 @@ void SmartComponent::SetText(const std::string& text)
         if (IDrawable::RepaintHandler* handler = IDrawable::FindRepaintHandler(Text()))
             handler->RequestRepaint(Text());
     }
-    Emit(mTextChanged, text);
-    Emit(mTextChangedVoid);
+    EmitTextChanged(text);
     if (Text().GetLayoutMode() == 1 && mFitHeightToText)
         FitHeightToText(text, 0);
     else if (mFitWidthToText)
         FitWidthToText();
     repaint();
+}
+
+void SmartComponent::EmitTextChanged(const std::string& text)
+{
+    Emit(mTextChanged, text);
+    Emit(mTextChangedVoid);
 }
 
 void SmartComponent::SetFitHeightToText(bool on)
@@ -641,9 +646,14 @@ void SmartComponent::FitHeightToText(const std::string& text, int base)
 
 void SmartComponent::FitWidthToText()
 {
+    FitWidthToText(" " + GetText() + " ", 0);
+}
+
+void SmartComponent::FitWidthToText(const std::string& text, int extraMargin)
+{
     const juce::Font font = Text().GetFont();
-    const int w = static_cast<int>(std::ceil(font.getStringWidthFloat(" " + juce::String::fromUTF8(GetText().c_str()) + " ")));
-    const int width = w + 2 * mTextPadding;
+    const int w = static_cast<int>(std::ceil(font.getStringWidthFloat(juce::String::fromUTF8(text.c_str()))));
+    const int width = w + extraMargin + 2 * mTextPadding;
     if (SmartComponent* parent = FindParentSmartComponent())
         parent->SetChildLayoutBounds(this, getX(), getY(), width, getHeight());
     SetWidth(width);

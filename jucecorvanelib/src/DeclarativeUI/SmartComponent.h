@@ -95,6 +95,8 @@ public:
     /// A two-state element's toggle state changed.
     virtual void onSmartComponentToggled(SmartComponent*) {}
     virtual void onSmartComponentTextChanged(SmartComponent*) {}
+    /// A text entry was validated (Return, a click elsewhere) or abandoned (Escape).
+    virtual void onSmartComponentTextValidated(SmartComponent*, bool /*success*/) {}
     virtual void onSmartComponentReturnKey(SmartComponent*) {}
     /// True when the listener handled the key.
     virtual bool onSmartComponentEscapeKey(SmartComponent*) { return false; }
@@ -291,6 +293,8 @@ public:
 
     void FitHeightToText(const std::string& text, int base);
     void FitWidthToText();
+    /// The width of `text` in the text font (rounded up) plus `extraMargin` and the padding.
+    void FitWidthToText(const std::string& text, int extraMargin);
     void SetFitHeightToText(bool on);
     void SetFitWidthToText(bool on);
     void SetTextPadding(int padding) noexcept { mTextPadding = padding; }
@@ -479,6 +483,8 @@ private:
 protected:
     /// Emits "HeightChanged" and "WidthChanged" with the current size (those asked for).
     void EmitSizeSignals();
+    /// Emits "TextChanged" and "TextChangedVoid" (those asked for).
+    void EmitTextChanged(const std::string& text);
     /// The element's accessibility handler (same actions) with another role.
     std::unique_ptr<juce::AccessibilityHandler> CreateAccessibilityHandlerWithRole(juce::AccessibilityRole role);
     /// Calls `call` on every listener in set order, over a copy: listeners removed meanwhile are

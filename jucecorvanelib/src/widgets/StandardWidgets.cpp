@@ -6,6 +6,7 @@
 #include "jucecorvanelib/src/widgets/Flex.h"
 #include "jucecorvanelib/src/widgets/Shadower.h"
 #include "jucecorvanelib/src/widgets/Spinner.h"
+#include "jucecorvanelib/src/widgets/TextBox.h"
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
 #include "jucecorvanelib/src/widgets/displays/ParamTextDisplay.h"
 #include "jucecorvanelib/src/widgets/OpenGLRenderedSmartComponent.h"
@@ -25,6 +26,7 @@ void AddStandardWidgetCreators(DeclarativeUI::UIBuilder& builder)
     AddDisplayWidgetCreators(builder);
     AddOpenGLRenderedWidgetCreators(builder);
     AddWidgetActionCreators(builder);
+    AddTextBoxWidgetCreators(builder);
 }
 
 } // namespace Corvane::JuceCorvaneLib
