@@ -8,6 +8,9 @@
 #include "jucecorvanelib/src/widgets/Spinner.h"
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
 #include "jucecorvanelib/src/widgets/displays/ParamTextDisplay.h"
+#include "jucecorvanelib/src/widgets/FileDropTarget.h"
+#include "jucecorvanelib/src/widgets/FileNavigator.h"
+#include "jucecorvanelib/src/widgets/ScaleCornerComponent.h"
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -22,6 +25,9 @@ void AddStandardWidgetCreators(DeclarativeUI::UIBuilder& builder)
     AddSpinnerWidgetCreators(builder);
     AddButtonWidgetCreators(builder);
     AddDisplayWidgetCreators(builder);
+    AddFileDropTargetWidgetCreators(builder);
+    AddFileNavigatorWidgetCreators(builder);
+    AddCornerWidgetCreators(builder);
 }
 
 } // namespace Corvane::JuceCorvaneLib
