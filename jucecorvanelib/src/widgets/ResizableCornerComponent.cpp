@@ -89,17 +89,22 @@ void ResizableCornerComponent::mouseDown(const juce::MouseEvent&)
     if (parent == nullptr)
         return;
     mStartBounds = parent->getBounds();
-    mConstraints.mAspectRatio = 0.0;
+    mConstraints = DragConstraints(mStartBounds, GetScale(), AvailableHeightBelowTop(*parent));
+}
+
+CornerConstraints ResizableCornerComponent::DragConstraints(juce::Rectangle<int> parentBounds, float scale,
+                                                            std::int32_t available) const
+{
+    CornerConstraints constraints;
     if (mKeepAspect)
     {
-        const double ratio = static_cast<double>(parent->getWidth()) / parent->getHeight();
-        mConstraints.mAspectRatio = ratio > 0.0 ? ratio : 0.0;
+        const double ratio = static_cast<double>(parentBounds.getWidth()) / parentBounds.getHeight();
+        constraints.mAspectRatio = ratio > 0.0 ? ratio : 0.0;
     }
-    const float s = GetScale();
-    const std::int32_t available = AvailableHeightBelowTop(*parent);
-    mConstraints.mMinWidth = Scaled(mMinWidth, s).value_or(CornerConstraints::kNoLimit);
-    mConstraints.mMinHeight = std::min(available, Scaled(mMinHeight, s).value_or(available));
-    mConstraints.mMaxHeight = std::min(available, Scaled(mMaxHeight, s).value_or(available));
+    constraints.mMinWidth = Scaled(mMinWidth, scale).value_or(CornerConstraints::kNoLimit);
+    constraints.mMinHeight = std::min(available, Scaled(mMinHeight, scale).value_or(available));
+    constraints.mMaxHeight = std::min(available, Scaled(mMaxHeight, scale).value_or(available));
+    return constraints;
 }
 
 void ResizableCornerComponent::mouseDrag(const juce::MouseEvent& event)

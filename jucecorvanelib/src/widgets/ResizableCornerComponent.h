@@ -40,6 +40,10 @@ public:
     void mouseDrag(const juce::MouseEvent& event) override;
     void mouseUp(const juce::MouseEvent& event) override;
 
+    /// The limits of one drag of a parent with `parentBounds` at UI scale `scale`, never below
+    /// `available`.
+    CornerConstraints DragConstraints(juce::Rectangle<int> parentBounds, float scale, std::int32_t available) const;
+
     bool IsKeepingAspect() const noexcept { return mKeepAspect; }
     bool IsFixedWidth() const noexcept { return mFixedWidth; }
     bool IsFixedHeight() const noexcept { return mFixedHeight; }

@@ -90,17 +90,22 @@ void ScaleCornerComponent::mouseDown(const juce::MouseEvent&)
     if (parent == nullptr)
         return;
     mStartBounds = parent->getBounds().toFloat();
-    const double ratio = static_cast<double>(mStartBounds.getWidth()) / mStartBounds.getHeight();
-    mConstraints.mAspectRatio = ratio > 0.0 ? ratio : 0.0;
+    mConstraints = DragConstraints(mStartBounds, GetScale(), mMinScale, AvailableHeightBelowTop(*parent));
     parent->RequestSnapshot();
     parent->repaint();
+}
 
-    const float inverse = 1.0f / GetScale();
-    const std::int32_t available = AvailableHeightBelowTop(*parent);
-    mConstraints.mMinWidth = static_cast<std::int32_t>(inverse * mStartBounds.getWidth() * mMinScale);
-    mConstraints.mMinHeight =
-        std::min(available, static_cast<std::int32_t>(inverse * mStartBounds.getHeight() * mMinScale));
-    mConstraints.mMaxHeight = std::min(available, static_cast<std::int32_t>(inverse * mStartBounds.getHeight()));
+CornerConstraints ScaleCornerComponent::DragConstraints(juce::Rectangle<float> start, float scale, float minScale,
+                                                        std::int32_t available)
+{
+    CornerConstraints constraints;
+    const double ratio = static_cast<double>(start.getWidth()) / start.getHeight();
+    constraints.mAspectRatio = ratio > 0.0 ? ratio : 0.0;
+    const float inverse = 1.0f / scale;
+    constraints.mMinWidth = static_cast<std::int32_t>(inverse * start.getWidth() * minScale);
+    constraints.mMinHeight = std::min(available, static_cast<std::int32_t>(inverse * start.getHeight() * minScale));
+    constraints.mMaxHeight = std::min(available, static_cast<std::int32_t>(inverse * start.getHeight()));
+    return constraints;
 }
 
 void ScaleCornerComponent::mouseDrag(const juce::MouseEvent& event)
@@ -133,7 +138,7 @@ int ScaleCornerComponent::NearestResolution(const std::vector<int>& widths, floa
 void ScaleCornerComponent::mouseUp(const juce::MouseEvent&)
 {
     DeclarativeUI::SmartComponent* parent = ParentElement();
-    if (parent == nullptr)
+    if (parent == nullptr || mBuilder == nullptr)
         return;
     float totalWidth = mInitialParentWidth;
     for (DeclarativeUI::IWindowResizer* resizer : mResizers)

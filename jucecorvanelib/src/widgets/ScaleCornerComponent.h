@@ -51,6 +51,10 @@ public:
     const std::vector<DeclarativeUI::IWindowResizer*>& GetResizers() const noexcept { return mResizers; }
     float GetInitialParentWidth() const noexcept { return mInitialParentWidth; }
 
+    /// The limits of one drag from `start` (the parent's bounds at the press): the aspect ratio
+    /// kept, from `minScale` of the UI-scale-1 size up to that size, never below `available`.
+    static CornerConstraints DragConstraints(juce::Rectangle<float> start, float scale, float minScale,
+                                             std::int32_t available);
     /// The index of the entry whose width / initial width is closest to `ratio` (the earlier on
     /// ties); -1 for an empty list.
     static int NearestResolution(const std::vector<int>& widths, float initialWidth, float ratio);
