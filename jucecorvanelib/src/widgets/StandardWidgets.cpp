@@ -8,6 +8,7 @@
 #include "jucecorvanelib/src/widgets/Spinner.h"
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
 #include "jucecorvanelib/src/widgets/displays/ParamTextDisplay.h"
+#include "jucecorvanelib/src/dialogs/CorvaneDialog.h"
 #include "jucecorvanelib/src/widgets/FileDropTarget.h"
 #include "jucecorvanelib/src/widgets/FileNavigator.h"
 #include "jucecorvanelib/src/widgets/ScaleCornerComponent.h"
@@ -28,6 +29,7 @@ void AddStandardWidgetCreators(DeclarativeUI::UIBuilder& builder)
     AddFileDropTargetWidgetCreators(builder);
     AddFileNavigatorWidgetCreators(builder);
     AddCornerWidgetCreators(builder);
+    AddDialogWidgetCreators(builder);
 }
 
 } // namespace Corvane::JuceCorvaneLib
