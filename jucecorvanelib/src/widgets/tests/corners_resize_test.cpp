@@ -250,3 +250,54 @@ TEST_F(CornerGui, BadSizeExpressionFailsTheElement)
 }
 
 } // namespace
+
+namespace
+{
+
+/// Records the root's bounds when the corner asks for a resolution, before any switch.
+class SwitchRecordingBuilder : public test::WidgetTestBuilder
+{
+public:
+    using WidgetTestBuilder::WidgetTestBuilder;
+    bool SetResolution(const std::string& name) override
+    {
+        mSwitches.emplace_back(name, GetRootComponent()->getBounds());
+        return true;
+    }
+    std::vector<std::pair<std::string, juce::Rectangle<int>>> mSwitches;
+};
+
+TEST(ScaleCornerRelease, NudgedTowardsTheChosenResolutionBeforeTheSwitch)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    SmartComponent root("root");
+    root.setSize(1000, 500);
+    SwitchRecordingBuilder builder(&root);
+    ASSERT_TRUE(builder.BuildText("<rootnode><resolutions><resolution name=\"small\" w=\"500\" h=\"250\"/>"
+                                  "<resolution name=\"large\" w=\"1000\" h=\"500\"/></resolutions>"
+                                  "<components x=\"0\" y=\"0\" w=\"PW\" h=\"PH\"><scalecornercomponent title=\"C\" "
+                                  "x=\"PW-16\" y=\"PH-16\" w=\"16\" h=\"16\"/></components></rootnode>"))
+        << builder.GetLastError();
+    builder.mSwitches.clear();
+    auto* corner = dynamic_cast<ScaleCornerComponent*>(builder.FindComponent("C"));
+    ASSERT_NE(corner, nullptr);
+    const juce::Point<float> press(8.0f, 8.0f);
+    const auto dragAndRelease = [&](juce::Point<float> offset) {
+        corner->mouseDown(MouseOn(*corner, press, press));
+        corner->mouseDrag(MouseOn(*corner, press + offset, press));
+        corner->mouseUp(MouseOn(*corner, press + offset, press));
+    };
+    dragAndRelease({-400.0f, -200.0f}); // 600 x 300: nearest is the first entry
+    dragAndRelease({-40.0f, -20.0f});   // from 620 x 310 to 580 x 290: still the first
+    root.setSize(1000, 500);
+    dragAndRelease({-100.0f, -50.0f}); // 900 x 450: the second entry
+    ASSERT_EQ(builder.mSwitches.size(), 3u);
+    EXPECT_EQ(builder.mSwitches[0], std::make_pair(std::string("small"), juce::Rectangle<int>(0, 0, 620, 310)))
+        << "the first entry: 10 wider and higher, the aspect kept";
+    EXPECT_EQ(builder.mSwitches[1].first, "small");
+    EXPECT_EQ(builder.mSwitches[2], std::make_pair(std::string("large"), juce::Rectangle<int>(0, 0, 890, 445)))
+        << "another entry: 10 narrower and lower, then the height follows the width";
+    root.DeleteAllChildren();
+}
+
+} // namespace
