@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include <unistd.h>
 
 using namespace Corvane::WrapperLib::PresetActionsTesting;
@@ -33,6 +36,20 @@ TEST(SamplePaths, LexicalNormalisation)
                           Case{"a/../../b", "../b"}, Case{"/../etc", "etc"} /* the root is an element too */, Case{".", "."}, Case{"", ""},
                           Case{"a//b/", "a/b/"}, Case{"a/..", ""}})
         EXPECT_EQ(LexicallyNormalText(c.path), c.normal) << c.path;
+}
+
+TEST(SamplePaths, WildcardPatternListOfExtensions)
+{
+    struct Case
+    {
+        std::vector<std::string> extensions;
+        const char* separator;
+        const char* list;
+    };
+    for (const Case& c : {Case{{}, ";", ""}, Case{{".wav"}, ";", "*.wav"}, Case{{".wav", ".aif"}, ";", "*.wav;*.aif"},
+                          Case{{"wav", ".AIF", ".wav"}, ", ", "*wav, *.AIF, *.wav"} /* as given: no dot added, none merged */,
+                          Case{{" .flac "}, ";", "* .flac "}})
+        EXPECT_EQ(MakeWildcardPatternList(c.separator, c.extensions.begin(), c.extensions.end()), c.list) << c.list;
 }
 
 TEST(SamplePaths, WeakCanonicalFormResolvesTheExistingPart)

@@ -6,6 +6,9 @@
 #include "helpers/GuiControllerTestSupport.h"
 
 #include "basictools/tests/LogCapture.h"
+#include "basictools/tests/TempTree.h"
+#include "jucecorvanelib/src/widgets/FileChooserRunner.h"
+#include "jucecorvanelib/src/widgets/FileNavigator.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/DeclarativeUI/MidiAssignable.h"
 
@@ -140,6 +143,34 @@ TEST_F(ControllerTest, GesturesCarryTheRegistrationOriginAndNotifyOnlyWhenAsked)
     EXPECT_EQ(mManager.WritesTo(mAssignment).back().mValue.GetKind(), ParamValue::kInlineData);
     EXPECT_EQ(data.Controller().GetDataAsString(), "ab");
     EXPECT_EQ(data.Controller().GetData().size(), 5u);
+}
+
+TEST_F(ControllerTest, FileNavigatorKeepsTheChosenFolderInItsDataParameter)
+{
+    using Corvane::JuceCorvaneLib::FileChooserRunner;
+    using Corvane::JuceCorvaneLib::FileNavigator;
+    using Corvane::JuceCorvaneLib::kNavigatorFolderBytes;
+    juce::ScopedJuceInitialiser_GUI juce;
+    TempTree tree;
+    const std::string file = tree.Touch("samples/kick.wav");
+    const ParamId folder = mInstrument.AddData("Sample Folder", kNavigatorFolderBytes);
+    const auto previous = FileChooserRunner::SetChooser([&](const FileChooserRunner::Request&, juce::Array<juce::File>& results) {
+        results.add(juce::File(file));
+        return true;
+    });
+    {
+        FileNavigator navigator("N", &mGenerator, folder, "*.wav");
+        ASSERT_TRUE(navigator.OpenFileBrowser(true));
+    }
+    FileChooserRunner::SetChooser(previous);
+
+    const auto writes = mManager.WritesTo(folder);
+    ASSERT_EQ(writes.size(), 1u);
+    const ParamValue& value = writes[0].mValue;
+    ASSERT_EQ(value.GetSize(), kNavigatorFolderBytes);
+    const std::string expected = tree.Path("samples");
+    const std::string stored(reinterpret_cast<const char*>(value.GetData()), value.GetSize());
+    EXPECT_EQ(stored, expected + std::string(kNavigatorFolderBytes - expected.size(), '\0'));
 }
 
 TEST_F(ControllerTest, ChangesFromElsewhereRedrawOrReachTheValueHook)

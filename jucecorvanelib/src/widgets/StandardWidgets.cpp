@@ -10,6 +10,10 @@
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
 #include "jucecorvanelib/src/widgets/displays/ParamTextDisplay.h"
 #include "jucecorvanelib/src/widgets/OpenGLRenderedSmartComponent.h"
+#include "jucecorvanelib/src/dialogs/CorvaneDialog.h"
+#include "jucecorvanelib/src/widgets/FileDropTarget.h"
+#include "jucecorvanelib/src/widgets/FileNavigator.h"
+#include "jucecorvanelib/src/widgets/ScaleCornerComponent.h"
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -27,6 +31,10 @@ void AddStandardWidgetCreators(DeclarativeUI::UIBuilder& builder)
     AddOpenGLRenderedWidgetCreators(builder);
     AddWidgetActionCreators(builder);
     AddTextBoxWidgetCreators(builder);
+    AddFileDropTargetWidgetCreators(builder);
+    AddFileNavigatorWidgetCreators(builder);
+    AddCornerWidgetCreators(builder);
+    AddDialogWidgetCreators(builder);
 }
 
 } // namespace Corvane::JuceCorvaneLib

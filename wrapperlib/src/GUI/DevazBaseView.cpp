@@ -180,6 +180,10 @@ Steinberg::tresult PLUGIN_API DevazBaseView::removed()
     {
         {
             platform::vst3::HostCallLock lock;
+            // Dialogs, file browsers and menus left open would go on over a GUI that goes away:
+            // their nested loops end and their callbacks get "dismissed" first.
+            juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+            juce::PopupMenu::dismissAllActiveMenus();
             if (auto* devaz = dynamic_cast<DevazViewComp*>(GetRoot()))
             {
                 devaz->DetachOpenGL();

@@ -40,4 +40,20 @@ bool IsAbsoluteSamplePath(const std::filesystem::path& path);
 /// "a/b/kick_2.wav"; a path without extension just gets the suffix).
 std::filesystem::path MakeNumberedPath(const std::filesystem::path& path, unsigned n);
 
+/// The wildcard list of a file chooser for the extensions in [first, last): "*" before each
+/// extension, `separator` between them; empty for none. The extensions are taken as they are.
+template <typename Iterator>
+std::string MakeWildcardPatternList(std::string separator, Iterator first, Iterator last)
+{
+    std::string list;
+    for (Iterator it = first; it != last; ++it)
+    {
+        if (it != first)
+            list += separator;
+        list += "*";
+        list += *it;
+    }
+    return list;
+}
+
 } // namespace Corvane
