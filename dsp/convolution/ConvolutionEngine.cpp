@@ -159,6 +159,23 @@ bool ConvolutionEngine::SkipsSilentSlot(PartitionGroup& group, const JobSlot& sl
     return false;
 }
 
+bool ConvolutionEngine::IsSilent() const noexcept
+{
+    if (mSilentFrames < mEffectiveHead)
+        return false;
+    for (std::size_t g = 0; g < mGroups.size(); ++g)
+        if (mGroups[g]->silentRun < mGroups[g]->convolvers[0].PartitionCount() + 2 ||
+            mSilentFrames < mPartitions[g].partitionSize)
+            return false;
+    for (const JobSlot& slot : mSlots)
+    {
+        const int32_t state = slot.State.load(std::memory_order_acquire);
+        if (state != kFree && state != kFilling)
+            return false;
+    }
+    return true;
+}
+
 bool ConvolutionEngine::HasPendingWork() const noexcept
 {
     for (const auto& group : mGroups)
@@ -251,6 +268,7 @@ void ConvolutionEngine::UpdateParameters(bool /*force*/)
     {
         mFresh = false;
         mSampleCount = 0;
+        mSilentFrames = 0;
         mHead[0].Reset();
         mHead[1].Reset();
         return;
@@ -315,6 +333,7 @@ void ConvolutionEngine::UpdateParameters(bool /*force*/)
         std::this_thread::sleep_for(std::chrono::microseconds(100));
 
     mSampleCount = 0;
+    mSilentFrames = 0;
     mHead[0].Reset();
     mHead[1].Reset();
 }
@@ -390,6 +409,10 @@ bool ConvolutionEngine::Process(ModuleProcessData& data)
     const uint32_t inputs = (data.nbInputs > 1 && data.inputs[1] && outputs == 2) ? 2 : 1;
     const float* in[2] = {data.inputs[0], inputs == 2 ? data.inputs[1] : data.inputs[0]};
     float* out[2] = {data.outputs[0], outputs == 2 ? data.outputs[1] : nullptr};
+    bool silentInput = true;
+    for (uint32_t c = 0; c < inputs && silentInput; ++c)
+        silentInput = std::all_of(in[c], in[c] + n, [](float x) { return x == 0.f; });
+    mSilentFrames = silentInput ? mSilentFrames + n : 0;
 
     // Head, on this thread: the output is overwritten here and added to below.
     if (mEffectiveHead > 0)

@@ -58,6 +58,11 @@ public:
     /// False runs every partition on the calling thread (offline rendering), after waiting for
     /// the jobs a worker still holds, so that no result is lost.
     void SetUseWorkers(bool useWorkers) noexcept { mUseWorkers = useWorkers; }
+
+    /// Calling thread: true when everything the engine holds is zero (the head's history, every
+    /// group's input and history, no result outstanding), so that silent input gives silent
+    /// output. A caller may then leave out its blocks of silence altogether.
+    bool IsSilent() const noexcept;
     bool GetUseWorkers() const noexcept { return mUseWorkers; }
 
     uint64_t GetHeadLength() const noexcept { return mHeadLength; }
@@ -155,6 +160,7 @@ private:
     platform::ipp::FirFilter mHead[2];
     std::size_t mBlockSize = 0;
     uint64_t mSampleCount = 0;
+    std::size_t mSilentFrames = 0; // input frames in a row that were all zero
     bool mUseWorkers = true;
     bool mFresh = false;
 
