@@ -122,6 +122,7 @@ dsp::ProcessSpec ConvoReverbWrapper<Version>::MakeProcessSpec(float sampleRate, 
     GetReverb().SetMaxInternalRate(48000.f);
     // The reverb's set-up, which follows, builds the response chosen now.
     mCurrentImpulse.exchange(ChosenImpulse());
+    GetReverb().SetImpulse("p", 0.f);
     return dsp::ProcessSpec{blockSize, sampleRate};
 }
 
