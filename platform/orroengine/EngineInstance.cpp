@@ -866,7 +866,6 @@ void EngineInstance::RenderChunk(int frames) noexcept
     HandlePedals();
     if (mTablesDirty)
         RebuildTables();
-    UpdateSympatheticDamping(false);
     if (mResting) // no voice and no noise since it came to rest (a strike or a noise ends it)
     {
         std::memset(mCloseL, 0, sizeof mCloseL);
@@ -874,8 +873,9 @@ void EngineInstance::RenderChunk(int frames) noexcept
         std::memset(mAmbL, 0, sizeof mAmbL);
         std::memset(mAmbR, 0, sizeof mAmbR);
         mChain.ProcessSilent(MakeChainSettings(), frames);
-        return;
+        return; // the strings at rest need no damping until they sound again
     }
+    UpdateSympatheticDamping(false);
 
     // A lowered voice limit takes effect at once: the oldest voices beyond it fade out.
     const int maxVoices = std::clamp(int(P(Param(kSettingMaxVoices))), 1, kVoiceCapacity);

@@ -453,7 +453,13 @@ bool HammerCore::ProcessBlock(dsp::ModuleProcessData& data)
     dsp::RunModule(GetEngine(), engineData);
 
     mAmbientLevel.ProcessBlock(mRamp, n);
-    EqualPowerAmbientMix(mEngineOut, mMix, mRamp, n);
+    if (dsp::SilenceGate::IsSilent(mEngineOut, 4, n)) // a resting engine: the mix is silence too
+    {
+        std::fill(mMix[0], mMix[0] + n, 0.0f);
+        std::fill(mMix[1], mMix[1] + n, 0.0f);
+    }
+    else
+        EqualPowerAmbientMix(mEngineOut, mMix, mRamp, n);
 
     if (mOutputGate.GetTarget() != mOutputGate.GetCurrent() || mOutputGate.GetTarget() != 1.0f)
     {
