@@ -17,9 +17,9 @@
 //
 // BM_Silence: the same processor once a chord has rung out and every tail (engine, reverb,
 // effects, limiter) has ended, processing silence paced in host buffers of 256 frames (four
-// internal blocks per call). Goal: under 1 % of a core for all threads; the threads that
-// worked or woke are listed, and host_loop_pct is what the paced loop alone costs (an empty
-// block), for reference.
+// internal blocks per call). host_loop_pct is what the paced loop alone costs (an empty block:
+// the host's sleeping and waking); plugin_pct is CPU of all threads less that. Goal: plugin_pct
+// under 1 % of a core. The threads that worked or woke are listed.
 
 #include "FigureReporter.h"
 #include "RealTimeRun.h"
@@ -181,7 +181,10 @@ void BM_Silence(benchmark::State& state)
     state.counters["host_loop_pct"] = hostLoop;
     state.counters["median_buffer_us"] = figures.medianUs;
     state.counters["worst_buffer_us"] = figures.worstUs;
-    bench::ProgramGoals().Below("hammerCore processing silence, CPU of all threads", figures.cpuPercent, 1.0, " %");
+    // The goal is the plug-in's share: the paced loop's own sleeping and waking is the host's.
+    state.counters["plugin_pct"] = figures.cpuPercent - hostLoop;
+    bench::ProgramGoals().Below("hammerCore processing silence, CPU of all threads less the host's loop",
+                                figures.cpuPercent - hostLoop, 1.0, " %");
 }
 
 } // namespace
