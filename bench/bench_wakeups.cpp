@@ -5,7 +5,8 @@
 //     Goal: 0 wake-ups per second.
 //   - silence: process calls of silence, 256 frames at 48 kHz, paced in real time.
 //     Goal: under 10 wake-ups per second.
-// Every thread that woke is listed with its name.
+// Every thread that woke is listed with its name, and each phase's CPU time of the whole
+// process (the host's paced loop included) is printed beside it.
 
 #include "RealTimeRun.h"
 #include "ThreadCounters.h"
@@ -46,7 +47,7 @@ double WakeUpsPerSecond(const char* phase, double seconds, Work&& work)
     const int self = static_cast<int>(syscall(SYS_gettid));
     const auto before = bench::ReadThreadCounters();
     std::vector<double> times;
-    bench::RunPaced(work, double(kBuffer) / kRate, seconds, times);
+    const double cpu = bench::RunPaced(work, double(kBuffer) / kRate, seconds, times);
     const auto delta = bench::ThreadCounterDelta(before, bench::ReadThreadCounters());
     unsigned long long switches = 0;
     for (const auto& [tid, counter] : delta)
@@ -57,6 +58,7 @@ double WakeUpsPerSecond(const char* phase, double seconds, Work&& work)
         std::printf("%s: thread %d \"%s\": %.1f wake-ups/s\n", phase, tid, counter.name.c_str(),
                     double(counter.switches) / seconds);
     }
+    std::printf("%s: %.2f %% of a core for every thread of the process\n", phase, cpu);
     return double(switches) / seconds;
 }
 } // namespace
