@@ -14,13 +14,24 @@
 //                        thread, unpaced), for reference
 //   chord_block_us       the block in which every key is struck at once (real time)
 // Goals: 64 notes with every effect under 15 % of a core; worst block under 50 % of the period.
+//
+// BM_Silence: the same processor once a chord has rung out and every tail (engine, reverb,
+// effects, limiter) has ended, processing silence paced in host buffers of 256 frames (four
+// internal blocks per call). host_loop_pct is what the paced loop alone costs (an empty block:
+// the host's sleeping and waking); plugin_pct is CPU of all threads less that. Goal: plugin_pct
+// under 1 % of a core. The threads that worked or woke are listed.
 
+#include "FigureReporter.h"
 #include "RealTimeRun.h"
+#include "ThreadCounters.h"
 #include "tools/render/DefaultParameters.h"
 #include "wrapperlib/src/CorvaneProcessor/Hosting/ProcessorHost.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -119,6 +130,63 @@ void BM_HammerCore(benchmark::State& state)
     state.counters["chord_block_us"] = chordBlock * 1e6;
 }
 
+void BM_Silence(benchmark::State& state)
+{
+    std::unique_ptr<ProcessorHost> host;
+    try
+    {
+        host = MakeProcessor(16, true);
+    }
+    catch (const std::exception& error)
+    {
+        state.SkipWithError(error.what());
+        return;
+    }
+    const uint32_t block = host->GetBlockSize();
+    constexpr uint32_t kHostBuffer = 256;
+    const uint32_t blocksPerBuffer = std::max<uint32_t>(1, kHostBuffer / block);
+    const double period = double(blocksPerBuffer * block) / kRate;
+    const auto blocksPerSecond = uint64_t(kRate / float(block));
+    // A chord, released with the pedal, then 30 s of audio in real-time mode as fast as it goes:
+    // every voice and tail has ended before the measurement.
+    for (int i = 0; i < 16; ++i)
+        Strike(*host, i);
+    for (uint64_t b = 0; b < blocksPerSecond / 2; ++b)
+        host->ProcessBlock();
+    host->QueueParameter("Orro_SUSTAIN_PEDAL", 0.0f);
+    for (int i = 0; i < 16; ++i)
+        host->QueueMidi(0x80, uint8_t(24 + (i * 61) % 72), 0);
+    for (uint64_t b = 0; b < 30 * blocksPerSecond; ++b)
+        host->ProcessBlock();
+
+    const auto silence = [&] {
+        for (uint32_t b = 0; b < blocksPerBuffer; ++b)
+            host->ProcessBlock();
+        benchmark::DoNotOptimize(host->GetOutput(0)[0]);
+    };
+    const double hostLoop = bench::RunPacedThreeTimes([] {}, period, kRunSeconds).cpuPercent;
+    bench::RealTimeFigures figures;
+    std::map<int, bench::ThreadCounter> busiest;
+    for (auto _ : state)
+    {
+        const auto before = bench::ReadThreadCounters();
+        figures = bench::RunPacedThreeTimes(silence, period, kRunSeconds);
+        busiest = bench::ThreadCounterDelta(before, bench::ReadThreadCounters());
+    }
+    for (const auto& [tid, counter] : busiest)
+        if (counter.cpuSeconds > 0.0 || counter.switches > 0)
+            std::printf("silence: thread %d \"%s\": %.3f s CPU, %llu switches in %.1f s\n", tid, counter.name.c_str(),
+                        counter.cpuSeconds, counter.switches, 3.0 * kRunSeconds);
+    state.counters["cpu_all_threads_pct"] = figures.cpuPercent;
+    state.counters["host_loop_pct"] = hostLoop;
+    state.counters["median_buffer_us"] = figures.medianUs;
+    state.counters["worst_buffer_us"] = figures.worstUs;
+    // The goal is the plug-in's share: the paced loop's own sleeping and waking is the host's.
+    state.counters["plugin_pct"] = figures.cpuPercent - hostLoop;
+    bench::ProgramGoals().Below("hammerCore processing silence, CPU of all threads less the host's loop",
+                                figures.cpuPercent - hostLoop, 1.0, " %");
+}
+
 } // namespace
 
 // {notes, effects on}; the run without effects shows what the engine alone costs.
@@ -129,4 +197,9 @@ BENCHMARK(BM_HammerCore)
     ->Args({64, 0})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+BENCHMARK(BM_Silence)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    return bench::RunBenchmarks<benchmark::ConsoleReporter>(argc, argv);
+}

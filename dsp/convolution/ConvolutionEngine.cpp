@@ -84,24 +84,6 @@ void ConvolutionEngine::FDLThread::Run()
     }
 }
 
-void ConvolutionEngine::FDLThread::PushWaiting(Job&& job)
-{
-    if (!IsRunning())
-    {
-        Job waiting;
-        while (queue.TryPop(waiting))
-            waiting(true);
-        job(true);
-        return;
-    }
-    // The set-up thread may wait: the worker is awake and drains its queue.
-    while (!queue.TryPush(std::move(job)))
-    {
-        Wake();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-}
-
 // ---- ConvolutionEngine ----------------------------------------------------------------------
 
 ConvolutionEngine::ConvolutionEngine(std::span<const float> left, std::span<const float> right,
@@ -157,6 +139,23 @@ bool ConvolutionEngine::SkipsSilentSlot(PartitionGroup& group, const JobSlot& sl
         return true;
     ++group.silentRun;
     return false;
+}
+
+bool ConvolutionEngine::IsSilent() const noexcept
+{
+    if (mSilentFrames < mEffectiveHead)
+        return false;
+    for (std::size_t g = 0; g < mGroups.size(); ++g)
+        if (mGroups[g]->silentRun < mGroups[g]->convolvers[0].PartitionCount() + 2 ||
+            mSilentFrames < mPartitions[g].partitionSize)
+            return false;
+    for (const JobSlot& slot : mSlots)
+    {
+        const int32_t state = slot.State.load(std::memory_order_acquire);
+        if (state != kFree && state != kFilling)
+            return false;
+    }
+    return true;
 }
 
 bool ConvolutionEngine::HasPendingWork() const noexcept
@@ -251,31 +250,25 @@ void ConvolutionEngine::UpdateParameters(bool /*force*/)
     {
         mFresh = false;
         mSampleCount = 0;
+        mSilentFrames = 0;
         mHead[0].Reset();
         mHead[1].Reset();
         return;
     }
 
-    // 1. Every group back to silence, on the thread that owns its convolvers.
+    // 1. Every group back to silence, on the thread that owns its convolvers: groups run here
+    // are reset at once; a running worker gets one job that resets its groups and ends the
+    // discarding of step 2. A flush may come from the audio thread (a reset inside a block),
+    // which never waits: a job that finds its worker's queue full is queued by the next blocks,
+    // and until then that worker's groups take no new partition.
     for (auto& groupPointer : mGroups)
     {
         PartitionGroup& group = *groupPointer;
         group.silentRun = 0;
-        const auto found = mWorkerOfSize.find(group.convolvers[0].PartitionSize());
-        const std::size_t workerIndex = found == mWorkerOfSize.end() ? mWorkers.size()
-                                                                     : static_cast<std::size_t>(found->second);
-        if (workerIndex < mWorkers.size())
+        const std::size_t workerIndex = WorkerIndexOf(group);
+        const bool queued = workerIndex < mWorkers.size() && mWorkers[workerIndex]->IsRunning();
+        if (!queued && group.inFlight.load(std::memory_order_acquire) == 0)
         {
-            group.inFlight.fetch_add(1, std::memory_order_relaxed);
-            mWorkers[workerIndex]->PushWaiting(Job([&group](bool) {
-                group.convolvers[0].Reset();
-                group.convolvers[1].Reset();
-                group.inFlight.fetch_sub(1, std::memory_order_release);
-            }));
-        }
-        else if (group.inFlight.load(std::memory_order_acquire) == 0)
-        {
-            // Groups run on the calling thread: nobody else touches them.
             group.convolvers[0].Reset();
             group.convolvers[1].Reset();
         }
@@ -287,9 +280,7 @@ void ConvolutionEngine::UpdateParameters(bool /*force*/)
         if (worker->IsRunning())
         {
             worker->DiscardCount.fetch_add(1, std::memory_order_acq_rel);
-            FDLThread* self = worker.get();
-            worker->PushWaiting(Job([self](bool) { self->DiscardCount.fetch_sub(1, std::memory_order_acq_rel); }));
-            worker->Wake();
+            worker->flushPending = true;
         }
         else
         {
@@ -299,6 +290,7 @@ void ConvolutionEngine::UpdateParameters(bool /*force*/)
             worker->DiscardCount.store(0, std::memory_order_release);
         }
     }
+    QueueFlushes();
 
     // 3. Slots: free what no worker holds; mark the rest so that their results are dropped.
     for (JobSlot& slot : mSlots)
@@ -308,15 +300,69 @@ void ConvolutionEngine::UpdateParameters(bool /*force*/)
             slot.Free();
     }
 
-    // 4. The set-up thread may wait: let the workers get through the discarding and the resets,
-    // so that the next block finds every group idle (offline rendering then runs them here at once).
+    // 4. Offline the caller may wait: let the workers get through the discarding and the resets,
+    // so that the next block finds every group idle and runs them here at once. In real time the
+    // flush may come from the audio thread (a reset inside a block), which never waits: the
+    // resets are queued ahead of any new partition, and a group still held by its worker is
+    // never run here.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (HasPendingWork() && std::chrono::steady_clock::now() < deadline)
+    while (!mUseWorkers && (HasPendingFlush() || HasPendingWork()) && std::chrono::steady_clock::now() < deadline)
+    {
         std::this_thread::sleep_for(std::chrono::microseconds(100));
+        QueueFlushes();
+    }
 
     mSampleCount = 0;
+    mSilentFrames = 0;
     mHead[0].Reset();
     mHead[1].Reset();
+}
+
+std::size_t ConvolutionEngine::WorkerIndexOf(const PartitionGroup& group) const noexcept
+{
+    const auto found = mWorkerOfSize.find(group.convolvers[0].PartitionSize());
+    return found == mWorkerOfSize.end() ? mWorkers.size() : static_cast<std::size_t>(found->second);
+}
+
+bool ConvolutionEngine::HasPendingFlush() const noexcept
+{
+    for (const auto& worker : mWorkers)
+        if (worker->flushPending)
+            return true;
+    return false;
+}
+
+void ConvolutionEngine::QueueFlushes() noexcept
+{
+    for (std::size_t w = 0; w < mWorkers.size(); ++w)
+    {
+        FDLThread& worker = *mWorkers[w];
+        if (!worker.flushPending)
+            continue;
+        ConvolutionEngine* self = this;
+        if (!worker.queue.TryPush(Job([self, w](bool) { self->FlushOnWorker(w); })))
+        {
+            worker.Wake();
+            continue;
+        }
+        for (auto& group : mGroups)
+            if (WorkerIndexOf(*group) == w)
+                group->inFlight.fetch_add(1, std::memory_order_relaxed);
+        worker.flushPending = false;
+        worker.Wake();
+    }
+}
+
+void ConvolutionEngine::FlushOnWorker(std::size_t workerIndex) noexcept
+{
+    for (auto& group : mGroups)
+        if (WorkerIndexOf(*group) == workerIndex)
+        {
+            group->convolvers[0].Reset();
+            group->convolvers[1].Reset();
+            group->inFlight.fetch_sub(1, std::memory_order_release);
+        }
+    mWorkers[workerIndex]->DiscardCount.fetch_sub(1, std::memory_order_acq_rel);
 }
 
 void ConvolutionEngine::RunSlotHere(JobSlot& slot, PartitionGroup& group, uint32_t outputs) noexcept
@@ -390,6 +436,10 @@ bool ConvolutionEngine::Process(ModuleProcessData& data)
     const uint32_t inputs = (data.nbInputs > 1 && data.inputs[1] && outputs == 2) ? 2 : 1;
     const float* in[2] = {data.inputs[0], inputs == 2 ? data.inputs[1] : data.inputs[0]};
     float* out[2] = {data.outputs[0], outputs == 2 ? data.outputs[1] : nullptr};
+    bool silentInput = true;
+    for (uint32_t c = 0; c < inputs && silentInput; ++c)
+        silentInput = std::all_of(in[c], in[c] + n, [](float x) { return x == 0.f; });
+    mSilentFrames = silentInput ? mSilentFrames + n : 0;
 
     // Head, on this thread: the output is overwritten here and added to below.
     if (mEffectiveHead > 0)
@@ -409,7 +459,13 @@ bool ConvolutionEngine::Process(ModuleProcessData& data)
             platform::ipp::Zero(out[c], n);
     }
 
-    // Feed the groups.
+    // Feed the groups. Offline nothing may be lost: a flush still waiting for room is queued first.
+    QueueFlushes();
+    while (!mUseWorkers && HasPendingFlush())
+    {
+        std::this_thread::yield();
+        QueueFlushes();
+    }
     for (std::size_t g = 0; g < mGroups.size(); ++g)
     {
         PartitionGroup& group = *mGroups[g];
@@ -418,6 +474,8 @@ bool ConvolutionEngine::Process(ModuleProcessData& data)
         if (const auto found = mWorkerOfSize.find(N); found != mWorkerOfSize.end())
         {
             const std::size_t index = static_cast<std::size_t>(found->second);
+            if (index < mWorkers.size() && mWorkers[index]->flushPending)
+                continue; // its reset is not queued yet: nothing may go ahead of it
             const bool running = index < mWorkers.size() && mWorkers[index]->IsRunning();
             if (running && mUseWorkers)
                 worker = mWorkers[index].get();

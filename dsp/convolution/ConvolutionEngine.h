@@ -34,8 +34,9 @@ namespace Corvane::dsp
 /// part of the response, its further all-zero partitions are neither queued nor computed (their
 /// result would be exactly zero), so the output stays the same sample for sample.
 ///
-/// Threads: SetUp, UpdateParameters (a flush) and Clear run on a set-up thread, never together
-/// with Process. Process never allocates, locks or waits.
+/// Threads: SetUp and Clear run on a set-up thread, never together with Process; UpdateParameters
+/// (a flush) there too, or on the audio thread between blocks (a reset inside the processor),
+/// where it waits for the workers only offline. Process never allocates, locks or waits.
 class ConvolutionEngine : public UnitModule
 {
 public:
@@ -58,6 +59,11 @@ public:
     /// False runs every partition on the calling thread (offline rendering), after waiting for
     /// the jobs a worker still holds, so that no result is lost.
     void SetUseWorkers(bool useWorkers) noexcept { mUseWorkers = useWorkers; }
+
+    /// Calling thread: true when everything the engine holds is zero (the head's history, every
+    /// group's input and history, no result outstanding), so that silent input gives silent
+    /// output. A caller may then leave out its blocks of silence altogether.
+    bool IsSilent() const noexcept;
     bool GetUseWorkers() const noexcept { return mUseWorkers; }
 
     uint64_t GetHeadLength() const noexcept { return mHeadLength; }
@@ -117,12 +123,9 @@ private:
         ~FDLThread() override;
         void Run();
 
-        /// Set-up side: queues a job, waiting for room when the queue is full (or runs it at once,
-        /// discarded, when the thread does not run). The audio thread uses TryPush instead.
-        void PushWaiting(Job&& job);
-
         stlutils::SpscQueue<Job> queue{kWorkerQueueCapacity};
         std::atomic<int32_t> DiscardCount{0};
+        bool flushPending = false; // calling thread: a flush's job still waits for room
         const std::size_t index;
 
     private:
@@ -139,6 +142,12 @@ private:
     /// Counts a full slot's silence; true when its result is known to be all zero.
     static bool SkipsSilentSlot(PartitionGroup& group, const JobSlot& slot, uint32_t channels) noexcept;
     void RunSlotHere(JobSlot& slot, PartitionGroup& group, uint32_t outputs) noexcept;
+    std::size_t WorkerIndexOf(const PartitionGroup& group) const noexcept;
+    /// Queues the flush jobs still waiting for room in their worker's queue (never waits).
+    void QueueFlushes() noexcept;
+    bool HasPendingFlush() const noexcept;
+    /// Worker side of a flush: resets the worker's groups and ends its discarding.
+    void FlushOnWorker(std::size_t workerIndex) noexcept;
     static void RunPartitionJob(PartitionGroup& group, std::atomic<int32_t>& discardCount, JobSlot& slot,
                                 uint32_t outputs) noexcept;
     void StopWorkers();
@@ -155,6 +164,7 @@ private:
     platform::ipp::FirFilter mHead[2];
     std::size_t mBlockSize = 0;
     uint64_t mSampleCount = 0;
+    std::size_t mSilentFrames = 0; // input frames in a row that were all zero
     bool mUseWorkers = true;
     bool mFresh = false;
 

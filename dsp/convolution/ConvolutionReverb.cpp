@@ -455,12 +455,17 @@ void ConvolutionReverb::SetUp(float sampleRate, uint32_t blockSize)
     mDryGain = carve();
     mWetGain = carve();
 
+    // Builds asked for earlier land first, so that none replaces the one made here later.
+    mConvolverManager.WaitForRequests();
+    mConvolverManager.DrainCompletions();
     mConvolverManager.Release(mCurrent);
     mConvolverManager.Release(mPending);
     mConvolverManager.Release(mQueued);
 
-    // A module cleared before may be set up again: its worker comes back.
+    // A module cleared before may be set up again: its worker comes back. The response is built
+    // here, with the parameters as they are now, so that the first block hears it whole.
     mConvolverManager.Start();
+    mLastSeenShaping = CurrentShaping();
     BuildConvolver(mImpulseName, true, sampleRate, mLastSeenShaping, false);
     mConvolverManager.DrainCompletions();
 
@@ -503,6 +508,8 @@ void ConvolutionReverb::UpdateParameters(bool force)
     mCrossfadeRamp.Jump(1.f);
     for (DelayLineBase<float>& line : mPreDelayLines)
         line.Clear();
+    mSilentInputFrames = 0;
+    mEngineResting = false;
     const float fs = mSampleRate.load();
     mPreDelaySmoother.Jump(fs * GetParamPlain(kPreDelayMs) * 0.001f);
     const float w = GetParamNormalized(kWet);
@@ -604,6 +611,42 @@ void ConvolutionReverb::ProcessConvolver(Convolver& convolver, ModuleProcessData
     }
 }
 
+bool ConvolutionReverb::IsResting(const float* const* in, uint32_t channels, uint32_t n) noexcept
+{
+    bool silent = true;
+    for (uint32_t c = 0; c < channels && silent; ++c)
+        silent = std::all_of(in[c], in[c] + n, [](float x) { return x == 0.f; });
+    if (!silent)
+    {
+        mSilentInputFrames = 0;
+        return false;
+    }
+    mSilentInputFrames += n;
+    // The pre-delay lines hold nothing but zeros, no fade or smoothing moves, and the engine
+    // holds nothing: the output would be exactly zero.
+    if (mPending || mQueued || mCrossfadeRamp.IsSmoothing() || mCrossfadeRamp.GetCurrent() != 1.f ||
+        mPreDelaySmoother.IsSmoothing() || mDryGainSmoother.IsSmoothing() || mWetGainSmoother.IsSmoothing())
+        return false;
+    for (const DelayLineBase<float>& line : mPreDelayLines)
+        if (mSilentInputFrames < static_cast<uint64_t>(line.GetLength()))
+            return false;
+    if (!mCurrent || mEngineResting)
+        return true; // a resting engine is not run, so it stays silent
+    if (!mCurrent->Engine.IsSilent())
+        return false;
+    // The rate reducers' filters decay towards zero without reaching it: below the rest level
+    // they are silent, and emptied.
+    constexpr float kRestLevel = 1e-7f;
+    for (RateReducer* reducer : {mCurrent->ReducerLeft.get(), mCurrent->ReducerRight.get()})
+        if (reducer && !reducer->IsBelow(kRestLevel))
+            return false;
+    for (RateReducer* reducer : {mCurrent->ReducerLeft.get(), mCurrent->ReducerRight.get()})
+        if (reducer)
+            reducer->Reset();
+    mEngineResting = true;
+    return true;
+}
+
 bool ConvolutionReverb::Process(ModuleProcessData& data)
 {
     // Offline every block hears the builds asked for so far, as fast as they come: the same
@@ -620,6 +663,15 @@ bool ConvolutionReverb::Process(ModuleProcessData& data)
     mOutputMode = !twoOutputs ? 0 : (twoInputs ? 1 : 2);
     const bool stereoWet = mOutputMode != 0;
     const float* in[2] = {data.inputs[0], twoInputs ? data.inputs[1] : data.inputs[0]};
+
+    if (IsResting(in, twoInputs ? 2 : 1, n))
+    {
+        platform::ipp::Zero(data.outputs[0], n);
+        if (twoOutputs)
+            platform::ipp::Zero(data.outputs[1], n);
+        return true;
+    }
+    mEngineResting = false;
 
     const bool useWorkers = data.offline == 0;
     for (Convolver* convolver : {mCurrent.get(), mPending.get(), mQueued.get()})

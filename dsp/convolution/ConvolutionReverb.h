@@ -140,6 +140,8 @@ private:
     void InstallConvolver(std::shared_ptr<Convolver> convolver, bool fade) noexcept;
     bool RequestBuild(float sampleRate) noexcept;
     void ProcessConvolver(Convolver& convolver, ModuleProcessData& data, float* wetLeft, float* wetRight) noexcept;
+    /// True when this block of silent input gives silent output without running anything.
+    bool IsResting(const float* const* in, uint32_t channels, uint32_t n) noexcept;
     void ResetResampler();
     void ResampleChannel(SampleVector& channel, double ratio);
     ImpulseShaping CurrentShaping() const noexcept;
@@ -193,6 +195,8 @@ private:
     uint32_t mBlockFactor = 0;  // rate reduction in force for this block (0: none)
     bool mInputReduced = false; // the pre-delayed input was reduced in this block
     int mOutputMode = 0;
+    uint64_t mSilentInputFrames = 0; // input frames in a row that were all zero
+    bool mEngineResting = false;     // the current engine was silent and has not run since
 
     // Last: its worker calls into this module, so it stops (in Clear) before anything else goes.
     ConvolverManager mConvolverManager;

@@ -1,5 +1,7 @@
 #include "dsp/convolution/RateReducer.h"
 
+#include <cmath>
+
 #include <algorithm>
 
 namespace Corvane::dsp
@@ -60,6 +62,18 @@ void RateReducer::Interpolate(const float* source, float* destination, uint32_t 
         for (std::size_t k = 1; k < factor; ++k)
             destination[j * factor + k] = Filter(mSections, mInterpolationState, 0.f);
     }
+}
+
+bool RateReducer::IsBelow(float level) const noexcept
+{
+    for (const std::vector<State>* states : {&mInterpolationState, &mDecimationState})
+        for (const State& state : *states)
+            if (!(std::fabs(state.s1) < level && std::fabs(state.s2) < level))
+                return false;
+    for (float value : mPhase)
+        if (!(std::fabs(value) < level))
+            return false;
+    return true;
 }
 
 void RateReducer::Reset() noexcept

@@ -25,6 +25,8 @@ public:
     void Interpolate(const float* source, float* destination, uint32_t m) noexcept;
     /// Both filter states back to zero.
     void Reset() noexcept;
+    /// Every filter state below `level` in magnitude.
+    bool IsBelow(float level) const noexcept;
 
     int32_t GetFactor() const noexcept { return mFactor; }
 

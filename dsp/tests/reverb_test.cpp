@@ -104,7 +104,7 @@ public:
 };
 
 /// Loader giving the named response: "a" and "b" are scaled unit impulses, "noise" a stereo
-/// noise response, "mono" a mono one; anything else fails.
+/// noise response, "mono" a mono one, "long" a stereo one of half a second; anything else fails.
 struct TestLoader
 {
     std::atomic<int>* calls = nullptr;
@@ -132,6 +132,12 @@ struct TestLoader
         if (name == "mono")
         {
             left = Noise(3000, 3);
+            return true;
+        }
+        if (name == "long") // long enough for partition groups on the workers
+        {
+            left = Noise(24000, 4);
+            right = Noise(24000, 5);
             return true;
         }
         return false;
@@ -255,6 +261,52 @@ TEST(ConvolutionReverb, StereoResponseWithoutCrossTermsAndMonoResponseOnBothSide
             ASSERT_NEAR(outL[i], left[i], 1e-5) << name << " " << i;
             ASSERT_NEAR(outR[i], right[i], 1e-5) << name << " " << i;
         }
+    }
+}
+
+TEST(ConvolutionReverb, OnceItsTailHasEndedSilenceStaysExactAndTheNextImpulseSoundsAlike)
+{
+    {
+        constexpr int32_t offline = 1; // every partition on this thread: no result is late
+        ReverbRig rig;
+        TestLoader loader;
+        rig.reverb.SetImpulseLoader(loader);
+        rig.reverb.SetImpulse("long", 0.f);
+        SetWetOnly(rig.reverb);
+        rig.Initialize(kRate);
+        const auto response = [&] {
+            std::vector<float> left;
+            for (std::size_t start = 0; start < 24064; start += rig.block)
+            {
+                std::fill(rig.inL.begin(), rig.inL.end(), 0.f);
+                std::fill(rig.inR.begin(), rig.inR.end(), 0.f);
+                if (start == 0)
+                    rig.inL[0] = rig.inR[0] = 1.f;
+                rig.Block(2, 2, offline);
+                left.insert(left.end(), rig.outL.begin(), rig.outL.end());
+            }
+            return left;
+        };
+        const std::vector<float> first = response();
+        // Past the pre-delay line and every group's history (where the partitions' rounding
+        // still leaves traces) the reverb is at rest: exact zeros.
+        std::fill(rig.inL.begin(), rig.inL.end(), 0.f);
+        std::fill(rig.inR.begin(), rig.inR.end(), 0.f);
+        const std::size_t blocks = 2 * std::size_t(kRate) / rig.block;
+        for (std::size_t b = 0; b < blocks; ++b)
+        {
+            rig.Block(2, 2, offline);
+            for (std::size_t i = 0; i < rig.block && b >= blocks * 3 / 4; ++i)
+                ASSERT_EQ(rig.outL[i], 0.f) << "block " << b;
+        }
+        const std::vector<float> second = response();
+        float peak = 0.f;
+        for (std::size_t i = 0; i < first.size(); ++i)
+        {
+            peak = std::max(peak, std::fabs(first[i]));
+            ASSERT_NEAR(second[i], first[i], 1e-4f) << "sample " << i;
+        }
+        EXPECT_GT(peak, 0.1f);
     }
 }
 

@@ -19,6 +19,9 @@ constexpr float kLn1000 = 6.90775527898f; // decay rate x T60 for -60 dB
 constexpr float kSilentEnergy = 1e-11f;
 constexpr float kQuietPartial = 1e-10f; // |z|^2 re the strongest partial of the strike: -100 dB
 constexpr float kStealFadeSeconds = 0.008f;
+// Output peak (-140 dBFS) and string or body energy below which a voiceless engine is silent.
+constexpr float kRestLevel = 1e-7f;
+constexpr float kRestEnergy = kRestLevel * kRestLevel;
 constexpr float kDampedSympT60 = 0.08f;
 
 const KeyRecord kFallbackKey{};
@@ -137,11 +140,10 @@ void EngineInstance::Reset(bool hard) noexcept
     }
     for (NoisePlayer& n : mNoise)
         n.sample = nullptr;
-    std::memset(mSymp->re, 0, sizeof mSymp->re);
-    std::memset(mSymp->im, 0, sizeof mSymp->im);
-    std::memset(mBody->re, 0, sizeof mBody->re);
-    std::memset(mBody->im, 0, sizeof mBody->im);
+    SilenceBanks();
     mChain.Clear();
+    mResting = false;
+    mQuietFrames = 0;
     mKeyDown.fill(0);
     mSostenutoKey.fill(0);
     if (hard)
@@ -536,6 +538,7 @@ void EngineInstance::Strike(Voice& v, int note, float velocity) noexcept
     v.note = note;
     v.velocity = velocity;
     v.state = Voice::State::Held;
+    mResting = false;
     v.sostenuto = false;
     v.age = ++mStrikeCounter;
     v.gain = 1.0f;
@@ -654,6 +657,7 @@ void EngineInstance::StartNoise(NoiseId id, float gain, float pan) noexcept
     }
     const float angle = (std::clamp(pan * 0.5f * P(kParamStereoWidth), -1.0f, 1.0f) + 1.0f) * kPi * 0.25f;
     slot->sample = sample;
+    mResting = false;
     slot->position = 0.0f;
     slot->step = float(sample->sampleRate) / mRate;
     slot->gainL = gain * sample->gain * std::cos(angle);
@@ -862,6 +866,15 @@ void EngineInstance::RenderChunk(int frames) noexcept
     HandlePedals();
     if (mTablesDirty)
         RebuildTables();
+    if (mResting) // no voice and no noise since it came to rest (a strike or a noise ends it)
+    {
+        std::memset(mCloseL, 0, sizeof mCloseL);
+        std::memset(mCloseR, 0, sizeof mCloseR);
+        std::memset(mAmbL, 0, sizeof mAmbL);
+        std::memset(mAmbR, 0, sizeof mAmbR);
+        mChain.ProcessSilent(MakeChainSettings(), frames);
+        return; // the strings at rest need no damping until they sound again
+    }
     UpdateSympatheticDamping(false);
 
     // A lowered voice limit takes effect at once: the oldest voices beyond it fade out.
@@ -962,6 +975,53 @@ void EngineInstance::RenderChunk(int frames) noexcept
     }
 
     mChain.Process(MakeChainSettings(), mCloseL, mCloseR, mAmbL, mAmbR, frames);
+    TrackRest(frames);
+}
+
+void EngineInstance::SilenceBanks() noexcept
+{
+    std::memset(mSymp->re, 0, sizeof mSymp->re);
+    std::memset(mSymp->im, 0, sizeof mSymp->im);
+    std::memset(mBody->re, 0, sizeof mBody->re);
+    std::memset(mBody->im, 0, sizeof mBody->im);
+}
+
+bool EngineInstance::HasSound() const noexcept
+{
+    for (int i = 0; i < kVoiceCapacity; ++i)
+        if (mVoices[i].state != Voice::State::Free)
+            return true;
+    for (const NoisePlayer& p : mNoise)
+        if (p.sample != nullptr)
+            return true;
+    return false;
+}
+
+void EngineInstance::TrackRest(int frames) noexcept
+{
+    float peak = 0.0f;
+    if (!HasSound())
+        for (const float* channel : {mCloseL, mCloseR, mAmbL, mAmbR})
+            for (int n = 0; n < frames; ++n)
+                peak = std::max(peak, std::fabs(channel[n]));
+    else
+        peak = kRestLevel;
+    if (peak >= kRestLevel)
+    {
+        mQuietFrames = 0;
+        return;
+    }
+    mQuietFrames += size_t(frames);
+    // Quiet for as long as the chain's longest delay, and no string or body mode still rings
+    // (their decay may hang just above the float floor for a long time): the rest is silence.
+    if (mQuietFrames < mChain.MemoryFrames() ||
+        ModeEnergy(mSymp->re, mSymp->im, kSympModes) >= kRestEnergy ||
+        ModeEnergy(mBody->re, mBody->im, kSympModes) >= kRestEnergy)
+        return;
+    SilenceBanks();
+    mChain.Rest();
+    mResting = true;
+    mQuietFrames = 0;
 }
 
 } // namespace orro

@@ -100,6 +100,9 @@ private:
     void UpdateSympatheticDamping(bool force) noexcept;
     void HandlePedals() noexcept;
     void RenderChunk(int frames) noexcept;
+    bool HasSound() const noexcept;
+    void SilenceBanks() noexcept; ///< sympathetic strings and body modes at rest
+    void TrackRest(int frames) noexcept;
     ChainSettings MakeChainSettings() const noexcept;
     float Random(uint32_t a, uint32_t b, uint32_t c) const noexcept;
 
@@ -160,6 +163,11 @@ private:
     StrikePartial mStrikePartials[kMaxPartials];
 
     OutputChain mChain;
+
+    // At rest: no voice, no noise and every string, body mode and chain stage silent; chunks
+    // then cost next to nothing until a note or a noise starts.
+    bool mResting = false;
+    size_t mQuietFrames = 0; ///< frames in a row without a voice and below the rest level
 };
 
 } // namespace orro

@@ -88,6 +88,20 @@ void OutputChain::SetMic(const MicData& mic) noexcept
 
 void OutputChain::Clear() noexcept
 {
+    Rest();
+    mVolumeSet = false;
+}
+
+size_t OutputChain::MemoryFrames() const noexcept
+{
+    size_t longest = mRoom[0].Capacity();
+    for (const DelayLine& line : mFdn)
+        longest = std::max(longest, line.Capacity());
+    return longest;
+}
+
+void OutputChain::Rest() noexcept
+{
     for (auto& p : mLowSplit)
         p.y = 0;
     for (auto& p : mHighSplit)
@@ -110,7 +124,6 @@ void OutputChain::Clear() noexcept
         line.Clear();
     for (auto& lp : mFdnDamp)
         lp.y = 0;
-    mVolumeSet = false;
 }
 
 void OutputChain::UpdateFilters(const ChainSettings& s) noexcept
@@ -356,6 +369,29 @@ void OutputChain::ApplyLimiter(const ChainSettings& s, float* const* all, int fr
                 if (a > 0.8f)
                     all[c][n] = std::copysign(0.8f + 0.2f * std::tanh((a - 0.8f) / 0.2f), x);
             }
+}
+
+void OutputChain::ProcessSilent(const ChainSettings& s, int frames) noexcept
+{
+    UpdateFilters(s);
+    // The same steps as in ApplyWah and ApplyTremolo, so that the phases match a chain that ran.
+    if (s.wahOn)
+        for (int n = 0; n < frames; ++n)
+        {
+            mWahPhase += s.wahLfoRate / mRate;
+            mWahPhase -= std::floor(mWahPhase);
+        }
+    if (s.tremoloOn && s.tremoloDepth > 0.0f)
+    {
+        const float step = s.tremoloSpeed * 0.2f / mRate;
+        for (int n = 0; n < frames; ++n)
+        {
+            mTremoloPhase += step;
+            mTremoloPhase -= std::floor(mTremoloPhase);
+        }
+    }
+    mVolume = DbToGain(s.volumeDb);
+    mVolumeSet = true;
 }
 
 void OutputChain::Process(const ChainSettings& s, float* closeL, float* closeR, float* ambL, float* ambR,

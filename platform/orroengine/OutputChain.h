@@ -90,10 +90,18 @@ public:
     void Allocate();
     void SetRate(float rate) noexcept;
     void SetMic(const MicData& mic) noexcept;
+    /// Rest() and the volume ramp starts again from its target.
     void Clear() noexcept;
+    /// Empties every filter, envelope and delay line; the volume and the LFO phases stay.
+    void Rest() noexcept;
+    /// Frames a sound takes to leave the chain: the longest delay line.
+    size_t MemoryFrames() const noexcept;
 
     /// Turns the close pair (in/out) into close and ambient pairs for `frames` <= kMaxChunk frames.
     void Process(const ChainSettings& s, float* closeL, float* closeR, float* ambL, float* ambR, int frames) noexcept;
+    /// Process for a chain at rest fed silence (its output is silence): only what runs without
+    /// a signal moves on (filter settings, the LFO phases, the volume ramp).
+    void ProcessSilent(const ChainSettings& s, int frames) noexcept;
 
 private:
     void UpdateFilters(const ChainSettings& s) noexcept;

@@ -100,10 +100,15 @@ void RivozEffectsProcessor::SetUp(float sampleRate, uint32_t blockSize)
         smoother.SetStride(1);
         smoother.UpdateCoefficients();
     }
+    // Longer than any stage's look-ahead or oversampling delay.
+    for (dsp::SilenceGate& gate : mSilence)
+        gate.SetHold(static_cast<uint64_t>(0.25f * sampleRate));
 }
 
 void RivozEffectsProcessor::UpdateParameters(bool)
 {
+    for (dsp::SilenceGate& gate : mSilence)
+        gate.Reset();
     // A reset takes the bypass parameters alone; "FX_Enable" joins at the next PrepareBlock.
     for (uint32_t stage = 0; stage < kStageCount; ++stage)
         mBypass[stage].Jump(OwnNormalized(kEqBypass + stage));
@@ -134,9 +139,27 @@ void RivozEffectsProcessor::RunStage(dsp::ModuleProcessData& data, float** input
     if (bypass.GetCurrent() == 1.0f && bypass.GetTarget() < 1.0f)
         stage.Restart(true);
 
+    if constexpr (K < kStageReverb)
+    {
+        dsp::SilenceGate& gate = mSilence[K];
+        if (bypass.GetTarget() != bypass.GetCurrent())
+            gate.Reset();
+        else if (gate.Skips(input, 2, data.nbFrames))
+        {
+            for (uint32_t c = 0; c < 2; ++c)
+                std::fill(output[c], output[c] + data.nbFrames, 0.0f);
+            return;
+        }
+        else if (gate.Woke())
+            stage.Restart(true); // parameters met while asleep apply at once, as after the silence
+    }
+
     dsp::ModuleProcessData stageData = dsp::WithChannels(data, input, 2, output, 2);
     if (stage.GetNbInputs() >= 2 && stage.GetNbOutputs() >= 2)
         dsp::RunModule(stage, stageData);
+    if constexpr (K < kStageReverb)
+        if (bypass.GetTarget() == bypass.GetCurrent())
+            mSilence[K].Observe(output, 2, data.nbFrames);
 
     if (bypass.GetTarget() != bypass.GetCurrent())
     {

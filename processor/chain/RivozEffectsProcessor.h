@@ -4,6 +4,7 @@
 #include "dsp/dynamics/KestraneCompressor.h"
 #include "dsp/eq/KestraneEQ.h"
 #include "dsp/module/ModuleContainer.h"
+#include "dsp/tools/SilenceGate.h"
 #include "dsp/tools/AlignedBuffer.h"
 #include "dsp/tools/Smoothers.h"
 #include "processor/chain/RivozIndexMap.h"
@@ -94,6 +95,9 @@ private:
     bool OwnDirty(uint32_t chainIndex) const noexcept { return OwnParams().IsDirty(chainIndex - kEqBypass); }
 
     std::array<dsp::SmootherSRL, kStageCount> mBypass;
+    /// The equaliser, compressor and distortion stop running in silence; the reverb knows its
+    /// own tail and skips by itself.
+    std::array<dsp::SilenceGate, kStageReverb> mSilence;
     dsp::AlignedBuffer mScratch; ///< scratch A, B, C (left, right each), then the ramp
     float* mScratchA[2] = {};
     float* mScratchB[2] = {};

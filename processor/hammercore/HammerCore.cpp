@@ -184,6 +184,7 @@ void HammerCore::SetSampleRateAndBlock(float sampleRate, uint32_t blockSize)
     SetUpSmoother(mMasterVolume, sampleRate);
     SetUpSmoother(mAmbientLevel, sampleRate);
     SetUpSmoother(mLimiterSwitch, sampleRate);
+    mLimiterSilence.SetHold(static_cast<uint64_t>(0.25f * sampleRate)); // beyond its look-ahead
 
     OrroEngine& engine = GetEngine();
     engine.SetOutputCount(4);
@@ -194,6 +195,7 @@ void HammerCore::SetSampleRateAndBlock(float sampleRate, uint32_t blockSize)
 void HammerCore::OnReset(bool)
 {
     mOutputGate.Jump(1.0f);
+    mLimiterSilence.Reset();
     ApplyRivozModel();
 }
 
@@ -451,7 +453,13 @@ bool HammerCore::ProcessBlock(dsp::ModuleProcessData& data)
     dsp::RunModule(GetEngine(), engineData);
 
     mAmbientLevel.ProcessBlock(mRamp, n);
-    EqualPowerAmbientMix(mEngineOut, mMix, mRamp, n);
+    if (dsp::SilenceGate::IsSilent(mEngineOut, 4, n)) // a resting engine: the mix is silence too
+    {
+        std::fill(mMix[0], mMix[0] + n, 0.0f);
+        std::fill(mMix[1], mMix[1] + n, 0.0f);
+    }
+    else
+        EqualPowerAmbientMix(mEngineOut, mMix, mRamp, n);
 
     if (mOutputGate.GetTarget() != mOutputGate.GetCurrent() || mOutputGate.GetTarget() != 1.0f)
     {
@@ -464,6 +472,7 @@ bool HammerCore::ProcessBlock(dsp::ModuleProcessData& data)
         mLimiterActive = OwnNormalized(kLimiterEnable) > 0.5f;
         mLimiterSwitch.SetTarget(1.0f);
         GetLimiter().Restart(true);
+        mLimiterSilence.Reset();
     }
 
     float** path = mLimiterActive ? mLimiterIn : data.outputs;
@@ -473,10 +482,19 @@ bool HammerCore::ProcessBlock(dsp::ModuleProcessData& data)
     mMasterVolume.ProcessBlock(mRamp, n);
     Multiply(path, mRamp, n);
 
-    if (mLimiterActive)
+    if (mLimiterActive && mLimiterSilence.Skips(path, 2, n))
     {
+        for (uint32_t c = 0; c < 2; ++c)
+            std::fill(data.outputs[c], data.outputs[c] + n, 0.0f);
+        StoreOwnOutput(kOutLimiterClip, 0.0f);
+    }
+    else if (mLimiterActive)
+    {
+        if (mLimiterSilence.Woke())
+            GetLimiter().Restart(true);
         dsp::ModuleProcessData limiterData = dsp::WithChannels(data, path, 2, data.outputs, 2);
         dsp::RunModule(GetLimiter(), limiterData);
+        mLimiterSilence.Observe(data.outputs, 2, n);
         StoreOwnOutput(kOutLimiterClip,
                        GetLimiter().GetParamNormalized(kLimiterOutGainReduction) > kLimiterClipThreshold ? 1.0f : 0.0f);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/tools/AlignedBuffer.h"
+#include "dsp/tools/SilenceGate.h"
 #include "dsp/tools/Smoothers.h"
 #include "processor/chain/RivozEffectsProcessor.h"
 #include "processor/curve/FunctionTool.h"
@@ -126,6 +127,7 @@ private:
     dsp::SmootherLPF mAmbientLevel;
     dsp::SmootherSRL mLimiterSwitch;
     bool mLimiterActive = false;
+    dsp::SilenceGate mLimiterSilence; ///< the limiter stops running once its release has ended
     HeldNotes mHeldNotes;
 };
 

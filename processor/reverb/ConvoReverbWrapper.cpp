@@ -100,6 +100,15 @@ float ConvoReverbWrapper<Version>::OwnValue(uint32_t index) const noexcept
 }
 
 template <int Version>
+uint64_t ConvoReverbWrapper<Version>::ChosenImpulse() const noexcept
+{
+    // A plain value written past the table is clamped to it.
+    const float value = std::max(OwnValue(kImpulse), 0.f);
+    const uint64_t last = mImpulses.empty() ? 0 : mImpulses.size() - 1;
+    return std::min<uint64_t>(static_cast<uint64_t>(value), last);
+}
+
+template <int Version>
 bool ConvoReverbWrapper<Version>::OwnDirty(uint32_t index) const noexcept
 {
     return this->OwnParams().IsDirty(index - this->GetChildrenParamCount());
@@ -111,6 +120,9 @@ dsp::ProcessSpec ConvoReverbWrapper<Version>::MakeProcessSpec(float sampleRate, 
     const bool oddAbove48k = (static_cast<int64_t>(sampleRate) % 2 != 0) && sampleRate > 48000.f;
     GetReverb().SetAllowDecimation(!oddAbove48k);
     GetReverb().SetMaxInternalRate(48000.f);
+    // The reverb's set-up, which follows, builds the response chosen now.
+    mCurrentImpulse.exchange(ChosenImpulse());
+    GetReverb().SetImpulse("p", 0.f);
     return dsp::ProcessSpec{blockSize, sampleRate};
 }
 
@@ -168,11 +180,11 @@ bool ConvoReverbWrapper<Version>::PrepareBlock(dsp::ModuleProcessData& data)
         mOutputGainSmoother.SetTarget(DbToGain(OwnValue(kOutputGain)));
     if (OwnDirty(kImpulse))
     {
-        // A plain value written past the table is clamped to it.
-        const float value = std::max(OwnValue(kImpulse), 0.f);
-        const uint64_t last = mImpulses.empty() ? 0 : mImpulses.size() - 1;
-        mCurrentImpulse.exchange(std::min<uint64_t>(static_cast<uint64_t>(value), last));
-        GetReverb().SetImpulse("p", mSampleRate);
+        // The response last asked for (or built by the set-up) is not asked for again: a reset
+        // marks every parameter dirty, and a rebuild would fade the reverb in anew.
+        const uint64_t chosen = ChosenImpulse();
+        if (mCurrentImpulse.exchange(chosen) != chosen || !GetReverb().HasCurrentConvolver())
+            GetReverb().SetImpulse("p", mSampleRate);
     }
     return true;
 }

@@ -71,6 +71,8 @@ private:
     bool OwnOn(uint32_t index) const noexcept { return this->GetParamNormalized(index) > 0.5f; }
     float OwnValue(uint32_t index) const noexcept;
     bool OwnDirty(uint32_t index) const noexcept;
+    /// "Impulse" as an index into the table.
+    uint64_t ChosenImpulse() const noexcept;
     void RunFilter(ReverbInputFilter& filter, dsp::ModuleProcessData& data, float* const* in, float** out,
                    uint32_t modulationInput) noexcept;
 

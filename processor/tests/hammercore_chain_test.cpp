@@ -240,6 +240,41 @@ TEST(HammerCoreChain, AStageFadingBackInStartsFromACleanState)
         ASSERT_EQ(run.Out(0)[i], 0.0f) << "the bell resumed its old state at sample " << i;
 }
 
+TEST(HammerCoreChain, StagesFedSilenceSettleToExactZerosAndWakeAsIfJustReset)
+{
+    // Equaliser, compressor and distortion on (the reverb rests by itself): after the sound
+    // stops they come to rest, and the next sound is what a chain reset at that moment gives.
+    ChainRunner played, fresh;
+    for (ChainRunner* run : {&played, &fresh})
+    {
+        run->SetBypasses(0, 0, 0, 1);
+        run->chain.SetParamValue(RivozEffectsProcessor::kEqFirst + 1, 1000.0f); // Frequency2
+        run->chain.SetParamValue(RivozEffectsProcessor::kEqFirst + 4, 12.0f);   // Resonance2
+        run->chain.SetParamValue(RivozEffectsProcessor::kEqFirst + 7, 15.0f);   // Gain2
+        run->chain.Restart(true);
+    }
+    const std::vector<float> silence = test::Signal::Silence(48000);
+    played.Run(kNoiseL, kNoiseR, 0.3);
+    played.Run(silence, silence, 1.0);
+    for (uint32_t c = 0; c < 2; ++c)
+        for (uint32_t i = 0; i < kBlock; ++i)
+            ASSERT_EQ(played.Out(c)[i], 0.0f) << "channel " << c << ", sample " << i;
+
+    float peak = 0.0f;
+    for (std::size_t b = 0; b < 200; ++b)
+    {
+        played.Block(kNoiseL, kNoiseR, b * kBlock);
+        fresh.Block(kNoiseL, kNoiseR, b * kBlock);
+        for (uint32_t c = 0; c < 2; ++c)
+            for (uint32_t i = 0; i < kBlock; ++i)
+            {
+                peak = std::max(peak, std::fabs(fresh.Out(c)[i]));
+                ASSERT_NEAR(played.Out(c)[i], fresh.Out(c)[i], 1e-6f) << "block " << b << ", channel " << c;
+            }
+    }
+    EXPECT_GT(peak, 0.01f);
+}
+
 TEST(HammerCoreChain, OnlyTheReverbActiveReadsTheChainInput)
 {
     ChainRunner run;

@@ -300,6 +300,35 @@ TEST(ConvoReverbWrapper, SingleOutputContextMixesOneChannel)
     EXPECT_EQ(rig.outR, std::vector<float>(kBlock, 7.f));
 }
 
+TEST(ConvoReverbWrapperConcurrency, TheResponseChosenBeforeSetUpIsWholeFromTheFirstBlock)
+{
+    // Set up with response 3 chosen: the reset's dirty "Impulse" asks for nothing more, so a
+    // real-time first block hears the same reverb as an offline one that waits for every build.
+    std::vector<float> heard[2];
+    for (const int32_t offline : {0, 1})
+    {
+        Rig rig;
+        rig.wrapper.SetParamValue(Wrapper::kImpulse, 3.f);
+        rig.wrapper.SetParamNormalized(Wrapper::kDryWetInternal, 1.f);
+        rig.wrapper.Initialize(kRate, kBlock);
+        EXPECT_EQ(rig.wrapper.GetCurrentImpulse(), 3u);
+        for (int b = 0; b < 20; ++b)
+        {
+            rig.Block(offline);
+            heard[offline].insert(heard[offline].end(), rig.outL.begin(), rig.outL.end());
+            std::fill(rig.inL.begin(), rig.inL.end(), 0.f);
+            std::fill(rig.inR.begin(), rig.inR.end(), 0.f);
+            dsp::ConvolutionReverb& reverb = rig.wrapper.GetReverb();
+            ASSERT_TRUE(reverb.HasCurrentConvolver());
+            EXPECT_FALSE(reverb.HasPendingConvolver()) << "block " << b;
+            EXPECT_EQ(reverb.GetWaitingRequestCount(), 0u) << "block " << b;
+        }
+    }
+    // The head of the response is computed in the block itself, in both modes.
+    for (std::size_t i = 0; i < heard[0].size(); ++i)
+        ASSERT_NEAR(heard[0][i], heard[1][i], 1e-5f) << "sample " << i;
+}
+
 TEST(ConvoReverbWrapperConcurrency, SelectingAnotherResponseWhilePlaying)
 {
     Rig rig;

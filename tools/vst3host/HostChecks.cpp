@@ -160,10 +160,7 @@ bool CheckOfflineRender(PluginHost& host, Checker& check)
               << " samples differ between two offline renders; paced real time differs by " << apart << " dBFS\n";
     check.Expect(signal > -60.0, "the score sounds");
     check.Expect(differing == 0, "two offline renders are identical sample for sample");
-    // In real time the reverb's first response is still being built when the opening chord is
-    // struck; its early tail differs a little (about 30 to 45 dB down) until that response has
-    // played through.
-    check.Expect(apart < signal - 30.0, "a paced real-time render equals the offline one within -30 dB");
+    check.Expect(apart < signal - 40.0, "a paced real-time render equals the offline one within -40 dB");
     return check.Passed();
 }
 

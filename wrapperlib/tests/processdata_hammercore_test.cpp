@@ -11,9 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 using namespace HostingTest;
 
@@ -221,3 +223,25 @@ TEST(HammerCoreRoad, NotBuiltInThisTree)
 }
 
 #endif
+
+TEST_F(HammerCoreRoad, TheTimerStopsWhenBlocksStopAndABlockStartsItAgain)
+{
+    PlayPeak(4);
+    manager.timerCallback(); // takes what the blocks left
+    for (int tick = 0; tick < 10 && manager.isTimerRunning(); ++tick)
+        manager.timerCallback();
+    EXPECT_FALSE(manager.isTimerRunning()) << "ticks without blocks stop the timer";
+
+    PlayPeak(1); // a block marks data pending and has the timer started off the audio thread
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!manager.isTimerRunning() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(manager.isTimerRunning());
+    // Blocks keep it running.
+    for (int tick = 0; tick < 10; ++tick)
+    {
+        PlayPeak(1);
+        manager.timerCallback();
+    }
+    EXPECT_TRUE(manager.isTimerRunning());
+}

@@ -244,6 +244,50 @@ TEST_F(EngineCommandTest, DecayedPartialsAreRetiredOnlyOnceInaudible)
     }
 }
 
+TEST_F(EngineCommandTest, ARungOutEngineRendersExactSilenceAndItsNextNoteSoundsAsOnAFreshOne)
+{
+    // A short, damped note: the strings, the body, the room and the reverb tail all decay
+    // towards the float floor; the engine must find the silence and output exact zeros.
+    mHost.NoteOn(mInstance, 60, 0.8f);
+    RenderSeconds(0.2);
+    mHost.NoteOff(mInstance, 60);
+    const std::vector<float> tail = RenderSeconds(20.0);
+    size_t lastSound = 0;
+    for (size_t i = 0; i < tail.size(); ++i)
+        if (tail[i] != 0.0f)
+            lastSound = i;
+    EXPECT_LT(lastSound, tail.size() - size_t(kRate)) << "still not silent at the end of the tail";
+    EXPECT_GT(lastSound, size_t(kRate) / 10) << "the tail was cut while it rang";
+    // Released later than its peak: what sounded then was below the rest level.
+    float late = 0.0f;
+    for (size_t i = lastSound > size_t(kRate) / 10 ? lastSound - size_t(kRate) / 10 : 0; i <= lastSound; ++i)
+        late = std::max(late, std::fabs(tail[i]));
+    EXPECT_LT(late, 1e-6f);
+
+    // The next note, on every channel, is the note of an engine that never played.
+    mHost.NoteOn(mInstance, 64, 0.7f);
+    std::vector<float> rested[4], fresh[4];
+    mHost.Render(mInstance, kRate / 2, kBlock, rested);
+    void* other = mHost.Create();
+    ASSERT_NE(other, nullptr);
+    mHost.SetUp(other, kRate, kBlock);
+    mHost.NoteOn(other, 64, 0.7f);
+    mHost.Render(other, kRate / 2, kBlock, fresh);
+    mHost.Destroy(other);
+    for (int c = 0; c < 4; ++c)
+    {
+        ASSERT_EQ(rested[c].size(), fresh[c].size());
+        float peak = 0.0f, apart = 0.0f;
+        for (size_t i = 0; i < fresh[c].size(); ++i)
+        {
+            peak = std::max(peak, std::fabs(fresh[c][i]));
+            apart = std::max(apart, std::fabs(fresh[c][i] - rested[c][i]));
+        }
+        EXPECT_GT(peak, 1e-3f) << "channel " << c;
+        EXPECT_LE(apart, 1e-6f * peak) << "channel " << c;
+    }
+}
+
 TEST_F(EngineCommandTest, SostenutoHoldsOnlyTheKeysDownWhenPressed)
 {
     mHost.NoteOn(mInstance, 48, 0.8f);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/threads/WorkerThread.h"
 #include "wrapperlib/src/CorvaneProcessor/Hosting/ProcessDataWithBuffers.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "wrapperlib/src/CorvaneProcessor/ProcessData/OutputMessageQueue.h"
@@ -19,6 +20,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -40,7 +42,9 @@ class PlugInHandler;
 /// created; the per-block operations (audio thread, or the mixer's worker for the second part,
 /// with the slot's lock held) never allocate, lock or wait, and report problems through the
 /// audio-thread log. The manager is also a 20 ms timer on the message thread that drains the
-/// outgoing queues and applies what the processors reported.
+/// outgoing queues and applies what the processors reported. The timer runs only while blocks
+/// are processed: a processed block marks data pending (lock-free) and wakes a small starter
+/// thread when the timer had stopped; after a few ticks without a block the timer stops.
 ///
 /// One controller creates one manager while it sets up processing and keeps it for its life.
 class ProcessDataManager : public juce::Timer
@@ -307,6 +311,27 @@ private:
     static constexpr uint32_t kInvalidPacketId = 0xFFFFFFFFu;
     std::array<NoteEntry, 128> mNoteTable{};
     std::array<HeldNotes, kSlots> mHeldNotes{};
+
+    // ---- The timer while data is pending ----------------------------------------------------------
+    /// Audio thread: a block may have left data for the timer.
+    void NoteDataPending() noexcept;
+    /// Starts the stopped timer from a thread of its own, as the audio thread may not.
+    class TimerStarter final : public WorkerThread<TimerStarter>
+    {
+    public:
+        explicit TimerStarter(ProcessDataManager& owner) noexcept : mOwner(owner) {}
+        ~TimerStarter() override { Stop(); }
+        void Run();
+
+    private:
+        ProcessDataManager& mOwner;
+    };
+    static constexpr int kIdleTicksBeforeStop = 5;
+    std::atomic<bool> mDataPending{true};
+    std::atomic<bool> mTimerStopped{false}; ///< set by the timer as it stops, taken by the block that wakes the starter
+    std::mutex mTimerGate;                  ///< orders the starter's start against the timer's own stop
+    int mIdleTicks = 0;    ///< message thread
+    TimerStarter mTimerStarter{*this};
 };
 
 } // namespace Corvane::WrapperLib

@@ -71,6 +71,7 @@ bool ProcessDataManager::TearDownCorvaneProcessData(CorvaneProcessData& data, Vs
         return false;
     }
 
+    NoteDataPending();
     if (withOutputs && data.dataOut.packets != nullptr)
         QueueOutputData(data, slot, instrument);
     data.dataOut.count = 0;
@@ -313,6 +314,19 @@ bool ProcessDataManager::CorvaneToSteinbergMIDIEvent(const CorvaneMIDIPacket& pa
 
 void ProcessDataManager::timerCallback()
 {
+    // Nothing processed for a few ticks: the timer stops until the next block wakes it.
+    // A block marking data after the stopped flag is set finds it set and has the timer started.
+    if (mDataPending.exchange(false))
+        mIdleTicks = 0;
+    else if (++mIdleTicks >= kIdleTicksBeforeStop)
+    {
+        const std::lock_guard<std::mutex> gate(mTimerGate);
+        mTimerStopped.store(true);
+        if (mDataPending.load())
+            mTimerStopped.store(false);
+        else
+            stopTimer();
+    }
     CLog& log = CLog::GetInstance();
     if (!IsSetUp())
         log.Log("message", CLog::kError, "you need to call setup first");

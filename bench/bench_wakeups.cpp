@@ -1,0 +1,126 @@
+// Wake-ups of the idle plug-in: the module loaded from its bundle as a host loads it, one
+// instance initialised and activated, no editor. Each thread's context switches are read from
+// /proc/self/task (the bench's own thread, which plays the host, is left out):
+//   - idle: after processing has stopped and a few seconds have passed, no process calls.
+//     Goal: 0 wake-ups per second.
+//   - silence: process calls of silence, 256 frames at 48 kHz, paced in real time.
+//     Goal: under 10 wake-ups per second.
+// Every thread that woke is listed with its name, and each phase's CPU time of the whole
+// process (the host's paced loop included) is printed beside it.
+
+#include "RealTimeRun.h"
+#include "ThreadCounters.h"
+
+#include "Goals.h"
+#include "platform/linux/KnownFolders.h"
+#include "platform/vst3/HostProcessData.h"
+
+#include <pluginterfaces/base/ipluginbase.h>
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <public.sdk/source/vst/hosting/hostclasses.h>
+
+#include <dlfcn.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+namespace
+{
+const Steinberg::FUID kAudioModuleCid(0x436F7276, 0x52444841, 0x54657333, 0x50726F63);
+constexpr double kRate = 48000.0;
+constexpr int32_t kBuffer = 256;
+constexpr double kSettleSeconds = 3.0;
+constexpr double kMeasureSeconds = 5.0;
+
+/// Wake-ups per second of every thread but the caller's over `seconds` while `work` runs
+/// (called once per buffer period, or never when null); the threads that woke are listed.
+template <typename Work>
+double WakeUpsPerSecond(const char* phase, double seconds, Work&& work)
+{
+    const int self = static_cast<int>(syscall(SYS_gettid));
+    const auto before = bench::ReadThreadCounters();
+    std::vector<double> times;
+    const double cpu = bench::RunPaced(work, double(kBuffer) / kRate, seconds, times);
+    const auto delta = bench::ThreadCounterDelta(before, bench::ReadThreadCounters());
+    unsigned long long switches = 0;
+    for (const auto& [tid, counter] : delta)
+    {
+        if (tid == self || counter.switches == 0)
+            continue;
+        switches += counter.switches;
+        std::printf("%s: thread %d \"%s\": %.1f wake-ups/s\n", phase, tid, counter.name.c_str(),
+                    double(counter.switches) / seconds);
+    }
+    std::printf("%s: %.2f %% of a core for every thread of the process\n", phase, cpu);
+    return double(switches) / seconds;
+}
+} // namespace
+
+int main()
+{
+    char pattern[] = "/tmp/bench_wakeups_XXXXXX";
+    const std::string known = mkdtemp(pattern);
+    setenv(platform::kKnownFoldersRootVariable, known.c_str(), 1);
+    bench::Goals& goals = bench::ProgramGoals();
+
+    void* module = dlopen(STRIKEFRONT_MODULE, RTLD_NOW | RTLD_LOCAL);
+    if (module == nullptr)
+    {
+        std::fprintf(stderr, "cannot open %s: %s\n", STRIKEFRONT_MODULE, dlerror());
+        goals.Unmeasured("idle plug-in wake-ups");
+        return goals.ExitCode();
+    }
+    reinterpret_cast<bool (*)(void*)>(dlsym(module, "ModuleEntry"))(module);
+    Steinberg::IPluginFactory* factory =
+        reinterpret_cast<Steinberg::IPluginFactory* (*)()>(dlsym(module, "GetPluginFactory"))();
+
+    Steinberg::Vst::HostApplication host;
+    Steinberg::Vst::IComponent* component = nullptr;
+    Steinberg::Vst::IAudioProcessor* processor = nullptr;
+    if (factory == nullptr ||
+        factory->createInstance(kAudioModuleCid.toTUID(), Steinberg::Vst::IComponent::iid,
+                                reinterpret_cast<void**>(&component)) != Steinberg::kResultOk ||
+        component->initialize(&host) != Steinberg::kResultOk ||
+        component->queryInterface(Steinberg::Vst::IAudioProcessor::iid, reinterpret_cast<void**>(&processor)) !=
+            Steinberg::kResultOk)
+    {
+        std::fprintf(stderr, "no instance of the plug-in\n");
+        goals.Unmeasured("idle plug-in wake-ups");
+        return goals.ExitCode();
+    }
+    Steinberg::Vst::ProcessSetup setup{Steinberg::Vst::kRealtime, Steinberg::Vst::kSample32, kBuffer, kRate};
+    processor->setupProcessing(setup);
+    component->setActive(true);
+    processor->setProcessing(true);
+
+    platform::vst3::HostProcessData block(0, kBuffer, kRate);
+    const auto process = [&] { processor->process(block.Begin(kBuffer)); };
+    const auto nothing = [] {};
+
+    // Processing silence, once the plug-in has settled into it.
+    WakeUpsPerSecond("settling", kSettleSeconds, process);
+    const double silence = WakeUpsPerSecond("silence", kMeasureSeconds, process);
+    // Idle: the host stops calling process.
+    WakeUpsPerSecond("stopping", kSettleSeconds, nothing);
+    const double idle = WakeUpsPerSecond("idle", kMeasureSeconds, nothing);
+
+    std::printf("wake-ups per second of the plug-in's threads: idle %.1f, processing silence %.1f\n", idle, silence);
+    goals.AtMost("idle plug-in wake-ups per second (no editor, no process calls)", idle, 0.0, "/s");
+    goals.Below("plug-in wake-ups per second while processing silence", silence, 10.0, "/s");
+
+    processor->setProcessing(false);
+    component->setActive(false);
+    processor->release();
+    component->terminate();
+    component->release();
+    reinterpret_cast<bool (*)()>(dlsym(module, "ModuleExit"))();
+    std::filesystem::remove_all(known);
+    return goals.ExitCode();
+}
