@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -152,6 +153,46 @@ TEST(SpscQueue, PopMovesOutDestroysTheSlotAndKeepsOrder)
     EXPECT_FALSE(queue.TryPop(out));
 }
 
+struct Record
+{
+    int32_t instrument;
+    uint32_t paramId;
+    float value;
+};
+
+TEST(SpscQueue, InlineQueueHoldsExactlyItsCapacity)
+{
+    auto ring = std::make_unique<stlutils::SpscQueue<Record, 8>>();
+    for (int round = 0; round < 3; ++round) // the indices wrap between rounds
+    {
+        for (uint32_t i = 0; i < 8; ++i)
+            ASSERT_TRUE(ring->TryPush(Record{1, i, static_cast<float>(i)}));
+        EXPECT_FALSE(ring->HasRoom());
+        EXPECT_FALSE(ring->TryPush(Record{1, 99, 0.0f}));
+        EXPECT_EQ(ring->Size(), 8u);
+        Record record;
+        ASSERT_TRUE(ring->TryPop(record));
+        EXPECT_EQ(record.paramId, 0u); // the refused push changed nothing
+        ring->Clear();
+        EXPECT_TRUE(ring->Empty());
+        EXPECT_FALSE(ring->TryPop(record));
+    }
+}
+
+TEST(SpscQueue, RunsOfRecordsWrapAndReadWhatIsThere)
+{
+    stlutils::SpscQueue<float> ring(5);
+    const float in[] = {1, 2, 3, 4, 5, 6, 7};
+    EXPECT_EQ(ring.PushSome(in, 3), 3u);
+    float out[8] = {};
+    EXPECT_EQ(ring.PopSome(out, 2), 2u);
+    EXPECT_EQ(ring.PushSome(in + 3, 4), 4u); // wraps the storage
+    EXPECT_EQ(ring.Room(), 0u);
+    EXPECT_EQ(ring.PushSome(in, 1), 0u);
+    EXPECT_EQ(ring.PopSome(out, 8), 5u);
+    EXPECT_EQ(std::vector<float>(out, out + 5), (std::vector<float>{3, 4, 5, 6, 7}));
+}
+
 TEST(SpscQueueConcurrency, OneProducerOneConsumerSeeEveryJobInOrder)
 {
     constexpr int kJobs = 200000;
@@ -181,6 +222,42 @@ TEST(SpscQueueConcurrency, OneProducerOneConsumerSeeEveryJobInOrder)
     consumer.join();
     EXPECT_FALSE(failed.load());
     EXPECT_TRUE(queue.Empty());
+}
+
+TEST(SpscQueueConcurrency, RunsOfSamplesArriveWholeAndInOrder)
+{
+    // Uneven run lengths against a capacity they do not divide, so runs split at the wrap.
+    constexpr int kSamples = 300000;
+    stlutils::SpscQueue<float> ring(37);
+    std::atomic<bool> failed{false};
+
+    std::thread consumer([&] {
+        int expected = 0;
+        float out[16];
+        while (expected < kSamples)
+        {
+            const std::size_t got = ring.PopSome(out, 1 + expected % 16);
+            for (std::size_t k = 0; k < got; ++k, ++expected)
+                if (out[k] != static_cast<float>(expected))
+                    failed = true;
+            if (got == 0)
+                std::this_thread::yield();
+        }
+    });
+    float run[23];
+    for (int next = 0; next < kSamples;)
+    {
+        const int n = std::min(kSamples - next, 1 + next % 23);
+        for (int k = 0; k < n; ++k)
+            run[k] = static_cast<float>(next + k);
+        const std::size_t pushed = ring.PushSome(run, static_cast<std::size_t>(n));
+        next += static_cast<int>(pushed);
+        if (pushed == 0)
+            std::this_thread::yield();
+    }
+    consumer.join();
+    EXPECT_FALSE(failed.load());
+    EXPECT_TRUE(ring.Empty());
 }
 
 // ---- WorkerThread -----------------------------------------------------------------------

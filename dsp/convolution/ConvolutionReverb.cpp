@@ -6,7 +6,7 @@
 #include "dsp/tables/ParamNameTables.h"
 #include "dsp/tables/PartitionLayout.h"
 #include "platform/ipp/VectorOps.h"
-#include "dsp/tools/Decibels.h"
+#include "platform/audiomath/Decibels.h"
 
 #include <libresample.h>
 
@@ -228,7 +228,7 @@ void ConvolutionReverb::BuildConvolverLocked(const std::string& name, bool force
     ratio *= shaping.Stretch;
     MatchRate(left, right, ratio);
 
-    const float gain = static_cast<float>(DbToGain(shaping.IRGain) / ratio);
+    const float gain = static_cast<float>(::platform::audiomath::DbToGain(shaping.IRGain) / ratio);
     platform::ipp::Scale(left.data(), gain, left.size());
     platform::ipp::Scale(right.data(), gain, right.size());
     if (!decayData && shaping.Decay != 1.f)
@@ -722,7 +722,7 @@ bool ConvolutionReverb::Process(ModuleProcessData& data)
     }
     else
     {
-        const float gain = DbToGain(GetParamPlain(kIRGain));
+        const float gain = ::platform::audiomath::DbToGain(GetParamPlain(kIRGain));
         platform::ipp::ScaleCopy(mPreDelayed[0], gain, mWet[0], n);
         if (mOutputMode == 1)
             platform::ipp::ScaleCopy(mPreDelayed[1], gain, mWet[1], n);

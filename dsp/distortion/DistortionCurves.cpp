@@ -1,5 +1,5 @@
 #include "dsp/distortion/DistortionCurves.h"
-#include "dsp/tools/Decibels.h"
+#include "platform/audiomath/Decibels.h"
 
 namespace Corvane::dsp
 {
@@ -19,8 +19,8 @@ HarmonicShaper::Cubic HarmonicShaper::Cubic::Hermite(double p0, double m0, doubl
 
 HarmonicShaper::HarmonicShaper(float a, float bDb, float c, float d, float eDb, float f) noexcept
 {
-    const float g = DbToGain(bDb);
-    const float h = DbToGain(eDb);
+    const float g = ::platform::audiomath::DbToGain(bDb);
+    const float h = ::platform::audiomath::DbToGain(eDb);
 
     mA = a;
     mG = g;

@@ -1,7 +1,7 @@
 #include "dsp/distortion/KestraneDisto.h"
 
 #include "dsp/dynamics/BlockChannels.h"
-#include "dsp/tools/Decibels.h"
+#include "platform/audiomath/Decibels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -97,7 +97,7 @@ float KestraneDisto::HarmonicCompensationDb(uint32_t type, float x) noexcept
 
 float KestraneDisto::OverdriveCompensation(float d) noexcept
 {
-    return DbToGain((0.0039f * d - 0.4464f) * d - 14.609f);
+    return ::platform::audiomath::DbToGain((0.0039f * d - 0.4464f) * d - 14.609f);
 }
 
 void KestraneDisto::SelectType(uint32_t type) noexcept
@@ -124,7 +124,7 @@ void KestraneDisto::SetUp(float sampleRate, uint32_t blockSize)
     ConfigureFade(mOverdriveFade, 0.1f, sampleRate);
     ConfigureFade(mTypeFade, 0.01f, sampleRate);
 
-    mHarmonicThreshold = DbToGain(GetParam(kHarmDistGain).GetRangeLow());
+    mHarmonicThreshold = ::platform::audiomath::DbToGain(GetParam(kHarmDistGain).GetRangeLow());
     mOverdriveThreshold = GetParam(kOverdriveGain).GetRangeLow();
 
     const uint32_t followerBlock = (blockSize + kMeterDecimation - 1) / kMeterDecimation;
@@ -145,8 +145,8 @@ void KestraneDisto::SetUp(float sampleRate, uint32_t blockSize)
 void KestraneDisto::UpdateParameters(bool force)
 {
     ClearLowPass();
-    mOutputGain.Jump(DbToGain(Plain(kOutputGain)));
-    mHarmonicDrive.Jump(DbToGain(Plain(kHarmDistGain)));
+    mOutputGain.Jump(::platform::audiomath::DbToGain(Plain(kOutputGain)));
+    mHarmonicDrive.Jump(::platform::audiomath::DbToGain(Plain(kHarmDistGain)));
     mOverdriveDrive.Jump(Plain(kOverdriveGain));
 
     mHarmonicFade.Jump(Plain(kHarmDistGain) <= GetParam(kHarmDistGain).GetRangeLow() ? 0.0f : 1.0f);
@@ -185,12 +185,12 @@ bool KestraneDisto::PrepareBlock(ModuleProcessData& data)
 
     // 2. Output gain.
     if (IsParamDirty(kOutputGain))
-        mOutputGain.SetTarget(DbToGain(Plain(kOutputGain)));
+        mOutputGain.SetTarget(::platform::audiomath::DbToGain(Plain(kOutputGain)));
     mOutputGain.ProcessBlock(mBuffers.Channel(kOutputGainRamp), n);
 
     // 3. Harmonic drive; the stage switches off once its drive rests at the bottom.
     if (IsParamDirty(kHarmDistGain))
-        mHarmonicDrive.SetTarget(DbToGain(Plain(kHarmDistGain)));
+        mHarmonicDrive.SetTarget(::platform::audiomath::DbToGain(Plain(kHarmDistGain)));
     const bool harmonicAtBottom = mHarmonicDrive.GetCurrent() == mHarmonicDrive.GetTarget() &&
                                   static_cast<float>(mHarmonicDrive.GetTarget()) == mHarmonicThreshold;
     if (harmonicAtBottom)
@@ -239,7 +239,7 @@ bool KestraneDisto::PrepareBlock(ModuleProcessData& data)
     {
         if (mAutoComp)
             overdriveCompensation[k] = OverdriveCompensation(overdriveDrive[k]);
-        overdriveDrive[k] = DbToGain(overdriveDrive[k]);
+        overdriveDrive[k] = ::platform::audiomath::DbToGain(overdriveDrive[k]);
     }
     mOverdriveSettled = IsSettled(mOverdriveFade);
     if (mOverdriveSettled && mOverdriveOff)
@@ -258,7 +258,7 @@ bool KestraneDisto::PrepareBlock(ModuleProcessData& data)
     {
         const float x = mAlternativeCompensation ? Plain(kHarmDistGain)
                                                  : HarmonicCompensationDb(mType, Plain(kHarmDistGain));
-        mHarmonicCompensationLast = DbToGain(x);
+        mHarmonicCompensationLast = ::platform::audiomath::DbToGain(x);
     }
     return true;
 }
@@ -278,7 +278,7 @@ void KestraneDisto::UpdateMeter(EnvFollower& follower, uint32_t firstInput, uint
     if (!RunModule(follower, followerData))
         return;
     const float level = outputs[0][0];
-    const float levelDb = AmplitudeToDb(level, DbToGain(kMeterFloorDb));
+    const float levelDb = ::platform::audiomath::AmplitudeToDb(level, ::platform::audiomath::DbToGain(kMeterFloorDb));
     SetParamNormalized(parameter, (std::clamp(levelDb, kMeterFloorDb, topDb) - kMeterFloorDb) * scale);
 }
 
@@ -321,8 +321,8 @@ void KestraneDisto::UpdateMeter(EnvFollower& follower, uint32_t firstInput, uint
     }
     else
     {
-        const float driveDb = GainToDb(harmonicDrive[0]);
-        const float target = DbToGain(HarmonicCompensationDb(mType, driveDb));
+        const float driveDb = ::platform::audiomath::GainToDb(harmonicDrive[0]);
+        const float target = ::platform::audiomath::DbToGain(HarmonicCompensationDb(mType, driveDb));
         const float start = mHarmonicCompensationLast;
         const float step = (target - start) / static_cast<float>(n);
         for (uint32_t k = 0; k < n; ++k)

@@ -1,7 +1,7 @@
 #include "dsp/distortion/KestraneDistoWithCurve.h"
 
 #include "dsp/dynamics/BlockChannels.h"
-#include "dsp/tools/Decibels.h"
+#include "platform/audiomath/Decibels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,10 +34,10 @@ constexpr double kCurveQ = 0.707;
 
 void DistoCurveShelf::SetUp(float sampleRate) noexcept
 {
-    const double A = DbToBellAmplitude(static_cast<double>(mGainDb));
+    const double A = ::platform::audiomath::DbToBellAmplitude(static_cast<double>(mGainDb));
     const double w0 = kCurveOmega / static_cast<double>(sampleRate);
     const double alpha = std::sin(w0) / (2.0 * kCurveQ);
-    mCoefficients = BiquadDesign::LowShelf(A, alpha, std::cos(w0));
+    mCoefficients = ::platform::audiomath::BiquadDesign::LowShelf(A, alpha, std::cos(w0));
     mCoefficients.b0 *= mOutputFactor;
     mCoefficients.b1 *= mOutputFactor;
     mCoefficients.b2 *= mOutputFactor;

@@ -5,6 +5,7 @@
 #include "dsp/module/ModuleContainer.h"
 #include "dsp/tools/AlignedBuffer.h"
 #include "dsp/tools/Smoothers.h"
+#include "platform/audiomath/Biquad.h"
 
 #include <cstdint>
 #include <string>
@@ -25,12 +26,12 @@ public:
     /// Filters n samples of channel c (in and out may be the same buffer).
     void Process(uint32_t channel, const float* in, float* out, uint32_t n) noexcept;
 
-    const BiquadCoefficients& GetCoefficients() const noexcept { return mCoefficients; }
+    const ::platform::audiomath::BiquadCoefficients& GetCoefficients() const noexcept { return mCoefficients; }
 
 private:
     float mGainDb;
     double mOutputFactor;
-    BiquadCoefficients mCoefficients;
+    ::platform::audiomath::BiquadCoefficients mCoefficients;
     BiquadStateTDF2 mState[2];
 };
 

@@ -1,5 +1,5 @@
 #include "dsp/dynamics/Compressor.h"
-#include "dsp/tools/Decibels.h"
+#include "platform/audiomath/Decibels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -105,8 +105,8 @@ void Compressor::ClearDelayLines() noexcept
 
 void Compressor::ResetDynamics(bool)
 {
-    mInputGainSmoother.Jump(DbToGain(Plain(kInputGain) + Plain(kInGainCompensated)));
-    mOutputGainSmoother.Jump(DbToGain(Plain(kOutputGain) - Plain(kInGainCompensated)));
+    mInputGainSmoother.Jump(::platform::audiomath::DbToGain(Plain(kInputGain) + Plain(kInGainCompensated)));
+    mOutputGainSmoother.Jump(::platform::audiomath::DbToGain(Plain(kOutputGain) - Plain(kInGainCompensated)));
     mRatioSmoother.Jump(Plain(kRatio));
     mThresholdSmoother.Jump(Plain(kThreshold));
     mWetSmoother.Jump(Plain(kWet));
@@ -147,9 +147,9 @@ bool Compressor::PrepareDynamics()
             mLookahead = 0;
     }
     if (IsChanged(kInputGain))
-        mInputGainSmoother.SetTarget(DbToGain(Plain(kInGainCompensated) + Plain(kInputGain)));
+        mInputGainSmoother.SetTarget(::platform::audiomath::DbToGain(Plain(kInGainCompensated) + Plain(kInputGain)));
     if (IsChanged(kOutputGain))
-        mOutputGainSmoother.SetTarget(DbToGain(Plain(kOutputGain) - Plain(kInGainCompensated)));
+        mOutputGainSmoother.SetTarget(::platform::audiomath::DbToGain(Plain(kOutputGain) - Plain(kInGainCompensated)));
     mCurrentInputGain = mInputGainSmoother.Next();
     mCurrentOutputGain = mOutputGainSmoother.Next();
     if (IsChanged(kLevelMeasureSmoothAR))
@@ -297,13 +297,13 @@ void Compressor::ProcessDynamics(ModuleProcessData& data)
             if (mLevelSmoothing)
                 level = levelSmoother.Step(j, level);
 
-            const float levelDb = GainToDbFast(level);
+            const float levelDb = ::platform::audiomath::GainToDbFast(level);
             const float reduction = StaticGainReduction(levelDb, threshold, slope, width);
             const float u = gainSmoother.Step(j, reduction);
             float gainDb = -u;
             if (mGainFloorOn)
                 gainDb = std::max(mGainFloorDb, gainDb);
-            const float v = DbToGainFast(gainDb);
+            const float v = ::platform::audiomath::DbToGainFast(gainDb);
             const float w = delay > 0 ? DelayGain(j, v) : v;
             const float f = wet[k] * (staticGain * w) + (1.0f - wet[k]);
 

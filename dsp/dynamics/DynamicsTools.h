@@ -1,7 +1,6 @@
 #pragma once
 
 #include "dsp/dynamics/BlockChannels.h"
-#include "dsp/tools/Decibels.h"
 
 #include <cmath>
 #include <cstdint>

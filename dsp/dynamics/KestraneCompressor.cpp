@@ -1,7 +1,7 @@
 #include "dsp/dynamics/KestraneCompressor.h"
 
 #include "dsp/dynamics/KestraneGainReductionTable.h"
-#include "dsp/tools/Decibels.h"
+#include "platform/audiomath/Decibels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -76,7 +76,7 @@ void KestraneCompressor::SetUpDynamics(float sampleRate, uint32_t blockSize)
 
 void KestraneCompressor::ResetDynamics(bool)
 {
-    mOutputGainSmoother.Jump(DbToGain(Plain(kOutputGain)));
+    mOutputGainSmoother.Jump(::platform::audiomath::DbToGain(Plain(kOutputGain)));
     mFilterState[0].Reset();
     mFilterState[1].Reset();
 }
@@ -88,7 +88,7 @@ bool KestraneCompressor::PrepareDynamics()
     if (IsChanged(kConfStereo))
         mStereo = Plain(kConfStereo) > 0.5f;
     if (IsChanged(kOutputGain))
-        mOutputGainSmoother.SetTarget(DbToGain(Plain(kOutputGain)));
+        mOutputGainSmoother.SetTarget(::platform::audiomath::DbToGain(Plain(kOutputGain)));
     mCurrentOutputGain = mOutputGainSmoother.Next();
 
     if (IsChanged(kBehavior) || IsChanged(kThreshold) || IsChanged(kReleaseGR))
@@ -127,15 +127,15 @@ void KestraneCompressor::UpdateSideChainFilter() noexcept
     if (mFilterMode == kFilterPeaking)
     {
         // The peaking width follows the gain: narrow for large boosts or cuts.
-        const double A = DbToBellAmplitude(gainDb);
+        const double A = ::platform::audiomath::DbToBellAmplitude(gainDb);
         const double qp = (std::exp(std::fabs(gainDb) * 0.23333333333333334) - 1.0) * 0.18215530665812876 + 0.15;
         const double alpha = std::sin(w) * 0.5 / qp;
-        mFilter = BiquadDesign::Bell(A, alpha, std::cos(w));
+        mFilter = ::platform::audiomath::BiquadDesign::Bell(A, alpha, std::cos(w));
     }
     else if (mFilterMode == kFilterHighPass)
     {
         const double alpha = std::sin(w) * 0.5 / q;
-        mFilter = BiquadDesign::HighPass(alpha, std::cos(w));
+        mFilter = ::platform::audiomath::BiquadDesign::HighPass(alpha, std::cos(w));
     }
 }
 
@@ -194,7 +194,7 @@ void KestraneCompressor::ProcessDynamics(ModuleProcessData& data)
             fastEnvelope[k] = fast.Step(c, rectified[k]);
             slowEnvelope[k] = slow.Step(c, rectified[k]);
             const float d = std::max(slowEnvelope[k] * mSlowWeight, fastEnvelope[k] * mFastWeight);
-            detector[k] = GainToDb(d);
+            detector[k] = ::platform::audiomath::GainToDb(d);
         }
     }
 
@@ -218,7 +218,7 @@ void KestraneCompressor::ProcessDynamics(ModuleProcessData& data)
         {
             target[k] = KestraneTableGainReduction(detector[k] - mThreshold) * mBehaviourScale;
             const float u = reductionSmoother.Step(c, target[k]);
-            out[k] = DbToGainFast(-u) * mCurrentOutputGain;
+            out[k] = ::platform::audiomath::DbToGainFast(-u) * mCurrentOutputGain;
         }
         WriteValue(kDisplayGR1 + c, std::clamp(-reductionSmoother.state[c], -60.0f, 12.0f));
     }

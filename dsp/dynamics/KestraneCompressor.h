@@ -4,6 +4,7 @@
 #include "dsp/eq/Biquad.h"
 #include "dsp/tools/AlignedBuffer.h"
 #include "dsp/tools/Smoothers.h"
+#include "platform/audiomath/Biquad.h"
 
 #include <cstdint>
 #include <string>
@@ -69,7 +70,7 @@ public:
     float GetBehaviourScale() const noexcept { return mBehaviourScale; }
     float GetFastWeight() const noexcept { return mFastWeight; }
     float GetSlowWeight() const noexcept { return mSlowWeight; }
-    const BiquadCoefficients& GetSideChainCoefficients() const noexcept { return mFilter; }
+    const ::platform::audiomath::BiquadCoefficients& GetSideChainCoefficients() const noexcept { return mFilter; }
     int32_t GetFilterMode() const noexcept { return mFilterMode; }
 
 private:
@@ -97,7 +98,7 @@ private:
     float mSlowWeight = 1.0f;
     bool mStereo = true;
     int32_t mStereoMode = 1;
-    BiquadCoefficients mFilter;
+    ::platform::audiomath::BiquadCoefficients mFilter;
     BiquadStateTDF2 mFilterState[2];
     int32_t mFilterMode = kFilterOff;
     bool mExternalSideChain = false;

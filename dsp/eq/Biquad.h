@@ -6,11 +6,9 @@
 namespace Corvane::dsp
 {
 
-using ::platform::audiomath::BiquadCoefficients;
-namespace BiquadDesign = ::platform::audiomath::BiquadDesign;
-
-// A decaying tail flushes to exactly zero once far below audibility (1e-30), so neither the
-// filter memory nor a single-precision output can become a denormal number.
+// Filter memories that run the coefficients designed in platform/audiomath. A decaying tail
+// flushes to exactly zero once far below audibility (1e-30), so neither the filter memory nor a
+// single-precision output can become a denormal number.
 
 /// Direct form I memory of one channel (double precision).
 struct BiquadStateDF1
@@ -20,7 +18,7 @@ struct BiquadStateDF1
     double y1 = 0.0;
     double y2 = 0.0;
 
-    double Step(const BiquadCoefficients& k, double x) noexcept
+    double Step(const ::platform::audiomath::BiquadCoefficients& k, double x) noexcept
     {
         double y = k.b0 * x + k.b1 * x1 + k.b2 * x2 - k.a1 * y1 - k.a2 * y2;
         FlushTiny(y);
@@ -48,7 +46,7 @@ struct BiquadStateTDF2
     double s1 = 0.0;
     double s2 = 0.0;
 
-    double Step(const BiquadCoefficients& k, double x) noexcept
+    double Step(const ::platform::audiomath::BiquadCoefficients& k, double x) noexcept
     {
         double y = k.b0 * x + s1;
         FlushTiny(y);

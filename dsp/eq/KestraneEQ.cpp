@@ -1,7 +1,7 @@
 #include "dsp/eq/KestraneEQ.h"
 
 #include "dsp/dynamics/BlockChannels.h"
-#include "dsp/tools/Decibels.h"
+#include "platform/audiomath/Decibels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,10 +43,10 @@ KestraneEQ::KestraneEQ(std::string name) : UnitModule(std::move(name), 2, 2, Mak
     mSections[4].type = SectionType::kBell;
 }
 
-BiquadCoefficients KestraneEQ::DesignSection(SectionType type, float frequency, float q, float gainDb,
+::platform::audiomath::BiquadCoefficients KestraneEQ::DesignSection(SectionType type, float frequency, float q, float gainDb,
                                              double invSampleRate) noexcept
 {
-    const double A = DbToBellAmplitude(static_cast<double>(gainDb));
+    const double A = ::platform::audiomath::DbToBellAmplitude(static_cast<double>(gainDb));
     double w0 = invSampleRate * static_cast<double>(frequency * 6.2831855f);
     w0 = std::min(w0, kHighestRelativeFrequency * 6.283185307179586);
     const double alpha = std::sin(w0) * (0.5 / static_cast<double>(q));
@@ -54,12 +54,12 @@ BiquadCoefficients KestraneEQ::DesignSection(SectionType type, float frequency, 
     switch (type)
     {
     case SectionType::kLowShelf:
-        return BiquadDesign::LowShelf(A, alpha, c);
+        return ::platform::audiomath::BiquadDesign::LowShelf(A, alpha, c);
     case SectionType::kHighShelf:
-        return BiquadDesign::HighShelf(A, alpha, c);
+        return ::platform::audiomath::BiquadDesign::HighShelf(A, alpha, c);
     case SectionType::kBell:
     default:
-        return BiquadDesign::Bell(A, alpha, c);
+        return ::platform::audiomath::BiquadDesign::Bell(A, alpha, c);
     }
 }
 
@@ -169,7 +169,7 @@ bool KestraneEQ::Process(ModuleProcessData& data)
         // this equals running every sample through the five sections in turn.
         for (Section& section : mSections)
         {
-            const BiquadCoefficients& k = section.coefficients;
+            const ::platform::audiomath::BiquadCoefficients& k = section.coefficients;
             BiquadStateDF1& state = section.state[c];
             for (uint32_t i = 0; i < n; ++i)
                 signal[i] = static_cast<float>(state.Step(k, signal[i]));

@@ -4,6 +4,7 @@
 #include "dsp/module/UnitModule.h"
 #include "dsp/tools/AlignedBuffer.h"
 #include "dsp/tools/Smoothers.h"
+#include "platform/audiomath/Biquad.h"
 
 #include <array>
 #include <cstdint>
@@ -53,7 +54,7 @@ public:
         float frequency = 1000.0f;
         float q = 0.70710677f;
         float gainDb = 0.0f;
-        BiquadCoefficients coefficients;
+        ::platform::audiomath::BiquadCoefficients coefficients;
         BiquadStateDF1 state[2];
     };
 
@@ -65,7 +66,7 @@ public:
     bool Process(ModuleProcessData& data) override;
 
     /// Cookbook coefficients of one section at rate fs (frequency kept below fs / 2).
-    static BiquadCoefficients DesignSection(SectionType type, float frequency, float q, float gainDb,
+    static ::platform::audiomath::BiquadCoefficients DesignSection(SectionType type, float frequency, float q, float gainDb,
                                             double invSampleRate) noexcept;
 
     const Section& GetSection(uint32_t index) const noexcept { return mSections[index]; }

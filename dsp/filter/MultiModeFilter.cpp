@@ -2,7 +2,7 @@
 
 #include "basictools/log/CLog.h"
 #include "dsp/dynamics/BlockChannels.h"
-#include "dsp/tools/Decibels.h"
+#include "platform/audiomath/Decibels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -180,7 +180,7 @@ float MultiModeFilter::BassCompensationGain(float q) noexcept
     e = e > 0.0f ? (e < 29.999f ? e : 29.999f) : 0.0f;
     const auto i = static_cast<uint32_t>(e);
     const float db = kBassCompensationDb[i] + (kBassCompensationDb[i + 1] - kBassCompensationDb[i]) * (e - float(i));
-    return DbToGain(db);
+    return ::platform::audiomath::DbToGain(db);
 }
 
 float MultiModeFilter::GainCompensation() const noexcept
@@ -210,7 +210,7 @@ float MultiModeFilter::GainCompensation() const noexcept
             }
     }
     const float t = (q - kQBreakpoints[i - 1]) / (kQBreakpoints[i] - kQBreakpoints[i - 1]);
-    return DbToGain(row[i - 1] + (row[i] - row[i - 1]) * t);
+    return ::platform::audiomath::DbToGain(row[i - 1] + (row[i] - row[i - 1]) * t);
 }
 
 void MultiModeFilter::SetUp(float sampleRate, uint32_t blockSize)
@@ -313,7 +313,7 @@ void MultiModeFilter::Reconfigure(const ModuleProcessData& data)
     mCombAmount = CombAmount(data);
     mFrequency = ModulatedParam(data, kFreq, kInputFreqModulation);
     const float gainDb = ModulatedParam(data, kGain, kInputGainModulation);
-    mBellGain = DbToGain(gainDb);
+    mBellGain = ::platform::audiomath::DbToGain(gainDb);
 
     ClearStates();
     if (mFamily == kFamilyComb)
@@ -478,7 +478,7 @@ void MultiModeFilter::UpdateCoefficients() noexcept
             if (mType == kBell)
             {
                 mGainSmoother.SetTarget(ModulatedParam(data, kGain, kInputGainModulation));
-                mBellGain = DbToGain(mGainSmoother.Next());
+                mBellGain = ::platform::audiomath::DbToGain(mGainSmoother.Next());
             }
         }
     }

@@ -6,6 +6,7 @@
 #include "helpers/ModuleStress.h"
 #include "helpers/SignalGenerator.h"
 #include "helpers/SignalMeasure.h"
+#include "platform/audiomath/Biquad.h"
 
 #include <gtest/gtest.h>
 
@@ -288,12 +289,12 @@ TEST(KestraneDistoCurve, EmphasisFilters)
 {
     KestraneDistoWithCurve wrapper("W");
     wrapper.Initialize(kRate, kBlock);
-    auto magnitude = [](const BiquadCoefficients& k, double f) {
+    auto magnitude = [](const ::platform::audiomath::BiquadCoefficients& k, double f) {
         const std::complex<double> z1 = std::polar(1.0, -2.0 * M_PI * f / kRate);
         return std::abs((k.b0 + k.b1 * z1 + k.b2 * z1 * z1) / (1.0 + k.a1 * z1 + k.a2 * z1 * z1));
     };
-    const BiquadCoefficients& emphasis = wrapper.GetChild<1>().GetCoefficients();
-    const BiquadCoefficients& deEmphasis = wrapper.GetChild<2>().GetCoefficients();
+    const ::platform::audiomath::BiquadCoefficients& emphasis = wrapper.GetChild<1>().GetCoefficients();
+    const ::platform::audiomath::BiquadCoefficients& deEmphasis = wrapper.GetChild<2>().GetCoefficients();
     EXPECT_NEAR(magnitude(emphasis, 1.0), 2.0 * FromDb(-12.0f), 1e-4);
     EXPECT_NEAR(magnitude(emphasis, 20000.0), 2.0, 0.01);
     EXPECT_NEAR(magnitude(emphasis, 310.0), 2.0 * FromDb(-6.0f), 1e-3);

@@ -7,6 +7,7 @@
 #include "helpers/ModuleStress.h"
 #include "helpers/SignalGenerator.h"
 #include "helpers/SignalMeasure.h"
+#include "platform/audiomath/Biquad.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,7 @@ std::string ParamName(const Module& module, uint32_t index)
 }
 
 /// |H(e^jw)| of a biquad at frequency f.
-double Magnitude(const BiquadCoefficients& k, double f, double fs)
+double Magnitude(const ::platform::audiomath::BiquadCoefficients& k, double f, double fs)
 {
     const std::complex<double> z1 = std::polar(1.0, -2.0 * M_PI * f / fs);
     const std::complex<double> z2 = z1 * z1;
@@ -537,7 +538,7 @@ TEST(KestraneSideChain, FilterDesigns)
         compressor.SetParamValue(KestraneCompressor::kSCFilterFreqPres, 1000.0f);
         compressor.SetParamValue(KestraneCompressor::kSCFilterGain, gain);
         compressor.Initialize(kRate, kBlock);
-        const BiquadCoefficients& k = compressor.GetSideChainCoefficients();
+        const ::platform::audiomath::BiquadCoefficients& k = compressor.GetSideChainCoefficients();
         const double A = std::pow(10.0, gain / 40.0);
         const double alpha = A * (1.0 - k.a2) / (1.0 + k.a2);
         const double w = 2.0 * M_PI * 1000.0 / kRate;

@@ -4,6 +4,7 @@
 #include "helpers/ModuleStress.h"
 #include "helpers/SignalGenerator.h"
 #include "helpers/SignalMeasure.h"
+#include "platform/audiomath/Biquad.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +59,7 @@ struct EqFixture
         std::complex<double> h = 1.0;
         for (uint32_t s = 0; s < KestraneEQ::kSectionCount; ++s)
         {
-            const BiquadCoefficients& k = eq.GetSection(s).coefficients;
+            const ::platform::audiomath::BiquadCoefficients& k = eq.GetSection(s).coefficients;
             h *= (k.b0 + k.b1 * z1 + k.b2 * z1 * z1) / (1.0 + k.a1 * z1 + k.a2 * z1 * z1);
         }
         return 20.0 * std::log10(std::abs(h));
@@ -167,7 +168,7 @@ TEST(KestraneEQResponse, ShelfResonanceSections)
     // Resonance 0: the shelf's bell is an identity.
     EqFixture g({250.0f, 0.0f, 10.0f}, kFlatMid, kFlatHigh);
     EXPECT_FLOAT_EQ(g.eq.GetSection(0).q, 0.4f);
-    const BiquadCoefficients& k = g.eq.GetSection(1).coefficients;
+    const ::platform::audiomath::BiquadCoefficients& k = g.eq.GetSection(1).coefficients;
     EXPECT_EQ(k.b0, 1.0);
     EXPECT_EQ(k.b1, k.a1);
     EXPECT_EQ(k.b2, k.a2);

@@ -1,7 +1,7 @@
 #include "dsp/tools/EnvFollower.h"
 
 #include "dsp/tables/ParamNameTables.h"
-#include "dsp/tools/Decibels.h"
+#include "platform/audiomath/Decibels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -90,7 +90,7 @@ void EnvFollower::UpdateParameters(bool /*force*/)
 bool EnvFollower::PrepareBlock(ModuleProcessData& data)
 {
     const float gainDb = Param(kGain).GetModulatedValue(data, 2);
-    const float gainLinear = DbToGain(gainDb);
+    const float gainLinear = ::platform::audiomath::DbToGain(gainDb);
     if (NeedsUpdate())
         mGainSmoother.Jump(gainLinear);
     else
@@ -116,7 +116,7 @@ bool EnvFollower::PrepareBlock(ModuleProcessData& data)
         mFixedGain = GetParamPlain(kFixedLinearGain);
     if (IsParamDirty(kThreshold) || IsParamDirty(kThresholdActive))
     {
-        mThreshold = DbToGain(GetParamPlain(kThreshold));
+        mThreshold = ::platform::audiomath::DbToGain(GetParamPlain(kThreshold));
         mThresholdActive = IsOn(Param(kThresholdActive)) && Param(kThreshold).GetNormalizedValue() > 0.0f;
     }
     if (IsParamDirty(kConfCntrlRateOutput))

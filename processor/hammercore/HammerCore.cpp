@@ -1,6 +1,7 @@
 #include "processor/hammercore/HammerCore.h"
 
 #include "dsp/tables/EngineTables.h"
+#include "platform/audiomath/Decibels.h"
 #include "platform/orroengine/data/EngineBlobs.h"
 #include "processor/hammercore/RivozModelTable.h"
 #include "processor/synth/InPlaceChild.h"
@@ -338,7 +339,7 @@ bool HammerCore::OnPrepareBlock(dsp::ModuleProcessData&)
 
     if (NeedsUpdate())
     {
-        mMasterVolume.Jump(dsp::DbToGain(OwnValue(kMasterVolume)));
+        mMasterVolume.Jump(::platform::audiomath::DbToGain(OwnValue(kMasterVolume)));
         mAmbientLevel.Jump(OwnValue(kAmbientMics));
         mLimiterSwitch.Jump(1.0f);
         mLimiterActive = OwnNormalized(kLimiterEnable) > 0.5f;
@@ -346,7 +347,7 @@ bool HammerCore::OnPrepareBlock(dsp::ModuleProcessData&)
     else
     {
         if (OwnDirty(kMasterVolume))
-            mMasterVolume.SetTarget(dsp::DbToGain(OwnValue(kMasterVolume)));
+            mMasterVolume.SetTarget(::platform::audiomath::DbToGain(OwnValue(kMasterVolume)));
         if (OwnDirty(kAmbientMics))
             mAmbientLevel.SetTarget(OwnValue(kAmbientMics));
         if (OwnDirty(kLimiterEnable))

@@ -2,7 +2,7 @@
 
 #include "basictools/math/mapping/PotardMappingFactory.h"
 #include "platform/ipp/VectorOps.h"
-#include "dsp/tools/Decibels.h"
+#include "platform/audiomath/Decibels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,7 +39,6 @@ std::vector<dsp::ModuleParam> MakeOwnParams()
     return params;
 }
 
-using dsp::DbToGain;
 } // namespace
 
 template <int Version>
@@ -163,8 +162,8 @@ void ConvoReverbWrapper<Version>::UpdateParameters(bool /*force*/)
     const float a = OwnOn(kBypass) ? 0.f : OwnValue(kDryWetInternal);
     mDrySmoother.Jump(std::cos(a * kHalfPi));
     mWetSmoother.Jump(std::sin(a * kHalfPi));
-    mInputGainSmoother.Jump(DbToGain(OwnValue(kInputGain)));
-    mOutputGainSmoother.Jump(DbToGain(OwnValue(kOutputGain)));
+    mInputGainSmoother.Jump(::platform::audiomath::DbToGain(OwnValue(kInputGain)));
+    mOutputGainSmoother.Jump(::platform::audiomath::DbToGain(OwnValue(kOutputGain)));
 }
 
 template <int Version>
@@ -175,9 +174,9 @@ bool ConvoReverbWrapper<Version>::PrepareBlock(dsp::ModuleProcessData& data)
     mDrySmoother.SetTarget(std::cos(a * kHalfPi));
     mWetSmoother.SetTarget(std::sin(a * kHalfPi));
     if (OwnDirty(kInputGain))
-        mInputGainSmoother.SetTarget(DbToGain(OwnValue(kInputGain)));
+        mInputGainSmoother.SetTarget(::platform::audiomath::DbToGain(OwnValue(kInputGain)));
     if (OwnDirty(kOutputGain))
-        mOutputGainSmoother.SetTarget(DbToGain(OwnValue(kOutputGain)));
+        mOutputGainSmoother.SetTarget(::platform::audiomath::DbToGain(OwnValue(kOutputGain)));
     if (OwnDirty(kImpulse))
     {
         // The response last asked for (or built by the set-up) is not asked for again: a reset
@@ -297,7 +296,7 @@ bool ConvoReverbWrapper<Version>::LoadBuiltInImpulse(const std::string& /*name*/
         return false;
     const uint64_t index = std::min<uint64_t>(mCurrentImpulse.load(), mImpulses.size() - 1);
     const BuiltInImpulseResponse& entry = mImpulses[index];
-    const float gain = DbToGain(entry.gainDb);
+    const float gain = ::platform::audiomath::DbToGain(entry.gainDb);
     left.resize(entry.frameCount);
     right.resize(entry.frameCount);
     if (entry.left && entry.right)

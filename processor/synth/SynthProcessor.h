@@ -9,7 +9,7 @@
 #include "processor/synth/OutputPacketManager.h"
 #include "processor/synth/PlainValue.h"
 #include "processor/synth/SynthLevelParams.h"
-#include "dsp/tools/Decibels.h"
+#include "platform/audiomath/Decibels.h"
 
 #include <cmath>
 #include <cstdint>
@@ -126,7 +126,7 @@ public:
 
     void UpdateParameters(bool markAllDirty) override
     {
-        mMasterGain.Jump(dsp::DbToGain(SynthValue(SynthLevel::kMasterVolume)));
+        mMasterGain.Jump(::platform::audiomath::DbToGain(SynthValue(SynthLevel::kMasterVolume)));
         mMeter.UpdateParameters(markAllDirty);
         mMeter.SetNeedsUpdate(true);
         if (markAllDirty)
@@ -140,7 +140,7 @@ public:
         if (own.IsDirty(SynthLevel::kGuiVisible))
             mGuiVisible = own[SynthLevel::kGuiVisible].GetNormalizedValue() >= 0.5f;
         if (own.IsDirty(SynthLevel::kMasterVolume))
-            mMasterGain.SetTarget(dsp::DbToGain(SynthValue(SynthLevel::kMasterVolume)));
+            mMasterGain.SetTarget(::platform::audiomath::DbToGain(SynthValue(SynthLevel::kMasterVolume)));
         if (mMtsClient)
             own[SynthLevel::kMtsHasMaster].StoreNormalized(mMtsClient->HasMaster() ? 1.0f : 0.0f);
         return OnPrepareBlock(data);

@@ -12,7 +12,7 @@
 #include <vector>
 
 using namespace Corvane::Processor;
-using hammercore_test::InProcessHost;
+using Corvane::Processor::HammerCoreTesting::InProcessHost;
 
 namespace
 {

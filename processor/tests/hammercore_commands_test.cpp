@@ -21,7 +21,7 @@
 
 using namespace Corvane;
 using Corvane::Processor::HammerCore;
-using hammercore_test::InProcessHost;
+using Corvane::Processor::HammerCoreTesting::InProcessHost;
 
 namespace
 {

@@ -14,7 +14,9 @@
 #include <map>
 #include <string>
 
-using hammercore_test::InProcessHost;
+using Corvane::Processor::HammerCoreTesting::DefaultsPath;
+using Corvane::Processor::HammerCoreTesting::InProcessHost;
+using Corvane::Processor::HammerCoreTesting::Recording;
 using Corvane::Tools::Render::ReadDefaultParameters;
 
 namespace
@@ -51,10 +53,10 @@ std::string WriteTemp(const std::string& text)
 TEST(HammerCoreDefaults, EveryEntryNamesAParameterAndMeansItsComment)
 {
     std::vector<std::string> errors;
-    const auto defaults = ReadDefaultParameters(hammercore_test::DefaultsPath(), errors);
+    const auto defaults = ReadDefaultParameters(DefaultsPath(), errors);
     ASSERT_TRUE(errors.empty()) << errors.front();
     ASSERT_GT(defaults.size(), 40u);
-    const auto plain = CommentedPlainValues(hammercore_test::DefaultsPath());
+    const auto plain = CommentedPlainValues(DefaultsPath());
 
     InProcessHost host(48000.0f, false);
     for (const auto& entry : defaults)
@@ -76,7 +78,7 @@ TEST(HammerCoreDefaults, TheDefaultsMakeATunedAudibleInstrument)
     EXPECT_NEAR(host.Core().GetEngine().GetEngineParam(10), 440.0f, 1e-3f) << "DIAPASON";
     EXPECT_EQ(host.Plain(Corvane::Processor::HammerCore::kLimiterEnable), 1.0f);
     host.NoteOn(69, 80);
-    hammercore_test::Recording out;
+    Recording out;
     host.Run(0.3, &out);
     EXPECT_GT(out.Peak(), 1e-2f);
 }

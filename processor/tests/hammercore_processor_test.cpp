@@ -11,8 +11,9 @@
 
 using namespace Corvane;
 using Corvane::Processor::HammerCore;
-using hammercore_test::InProcessHost;
-using hammercore_test::Recording;
+using Corvane::Processor::HammerCoreTesting::InProcessHost;
+using Corvane::Processor::HammerCoreTesting::ProductDefaults;
+using Corvane::Processor::HammerCoreTesting::Recording;
 
 namespace
 {
@@ -118,7 +119,7 @@ TEST(HammerCoreProcessor, ANoteInTheFirstBlockSoundsAsOneStruckLater)
     {
         InProcessHost host(48000.0f, false);
         std::vector<std::string> warnings;
-        Corvane::Tools::Render::QueueDefaults(host, hammercore_test::ProductDefaults(), warnings);
+        Corvane::Tools::Render::QueueDefaults(host, ProductDefaults(), warnings);
         if (run == 1)
             host.Run(kLater);
         host.NoteOn(60, 100);

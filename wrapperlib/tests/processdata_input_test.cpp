@@ -118,8 +118,8 @@ TEST_F(InputTest, KeyboardNotesBecomeMidiOnEveryQueueOfTheMainSlot)
         auto& queue = manager.GetBlock().uiMidi[slot];
         CorvaneMIDIPacket on;
         CorvaneMIDIPacket off;
-        ASSERT_TRUE(queue.Pop(on)) << slot;
-        ASSERT_TRUE(queue.Pop(off)) << slot;
+        ASSERT_TRUE(queue.TryPop(on)) << slot;
+        ASSERT_TRUE(queue.TryPop(off)) << slot;
         EXPECT_EQ(on.status, 0x90);
         EXPECT_EQ(on.data1, 60);
         EXPECT_EQ(on.data2, 127);
@@ -188,7 +188,7 @@ TEST_F(InputTest, NotTransmittedValuesAreEchoedAndUnboundOnesReported)
     FlushAudioLog();
     EXPECT_TRUE(log.Contains("can't forward parameter Unbound as it was not connected to a processor param"));
     ParameterPacket echoed;
-    ASSERT_TRUE(manager.GetBlock().paramOutput[0].Pop(echoed));
+    ASSERT_TRUE(manager.GetBlock().paramOutput[0].TryPop(echoed));
     EXPECT_EQ(echoed.index, static_cast<uint32_t>(TestInstrument::kEcho));
     EXPECT_FLOAT_EQ(echoed.value, 0.3f);
 }

@@ -60,8 +60,8 @@ protected:
 
 TEST_F(MidiTest, DeferredThenInterfaceThenHostInOrder)
 {
-    manager.GetBlock().deferredMidi[0].Push(CorvaneMIDIPacket{0x90, 10, 100, 0, 0, 3});
-    manager.GetBlock().uiMidi[0].Push(CorvaneMIDIPacket{0x90, 20, 100, 0, 0, 3});
+    manager.GetBlock().deferredMidi[0].TryPush(CorvaneMIDIPacket{0x90, 10, 100, 0, 0, 3});
+    manager.GetBlock().uiMidi[0].TryPush(CorvaneMIDIPacket{0x90, 20, 100, 0, 0, 3});
     host.Begin(64);
     host.inputEvents.NoteOn(12, 30, 1.0f);
     host.inputEvents.NoteOff(40, 30);
@@ -109,16 +109,16 @@ TEST_F(MidiTest, HoldingTheFirstNoteOnDefersTheRestOfTheBlock)
     EXPECT_EQ(state, ProcessDataManager::kSlotDeferAll);
     auto& deferred = manager.GetBlock().deferredMidi[0];
     CorvaneMIDIPacket packet;
-    ASSERT_TRUE(deferred.Pop(packet));
+    ASSERT_TRUE(deferred.TryPop(packet));
     EXPECT_EQ(packet.data1, 60);
     EXPECT_EQ(packet.sampleOffset, 0);
-    ASSERT_TRUE(deferred.Pop(packet));
+    ASSERT_TRUE(deferred.TryPop(packet));
     EXPECT_EQ(packet.data1, 62);
     EXPECT_EQ(packet.sampleOffset, 0);
     EXPECT_EQ(manager.GetHeldNotes(0).count, 1); // the deferred second note is not counted yet
 
     // While deferring, the queues are not drained either.
-    manager.GetBlock().uiMidi[0].Push(CorvaneMIDIPacket{0x90, 70, 100, 0, 0, 3});
+    manager.GetBlock().uiMidi[0].TryPush(CorvaneMIDIPacket{0x90, 70, 100, 0, 0, 3});
     host.Begin(64);
     EXPECT_TRUE(Run(state).empty());
     EXPECT_FALSE(manager.GetBlock().uiMidi[0].Empty());
@@ -136,12 +136,12 @@ TEST_F(MidiTest, NoteOffsOnlyStateStillTracksHeldNotes)
 
 TEST_F(MidiTest, APartSlotWithoutInstrumentTakesNothing)
 {
-    manager.GetBlock().uiMidi[1].Push(CorvaneMIDIPacket{0x90, 70, 100, 0, 0, 3});
+    manager.GetBlock().uiMidi[1].TryPush(CorvaneMIDIPacket{0x90, 70, 100, 0, 0, 3});
     host.Begin(64);
     int32_t state = 0;
     EXPECT_TRUE(Run(state, 1).empty());
     slots.transitionKind = 1; // with a transition kind the packets pass
-    manager.GetBlock().uiMidi[1].Push(CorvaneMIDIPacket{0x90, 70, 100, 0, 0, 3});
+    manager.GetBlock().uiMidi[1].TryPush(CorvaneMIDIPacket{0x90, 70, 100, 0, 0, 3});
     EXPECT_EQ(Run(state, 1).size(), 1u);
 }
 

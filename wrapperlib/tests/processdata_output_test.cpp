@@ -123,7 +123,7 @@ TEST_F(OutputTest, NotesOfAPartLightBothKeyboards)
     slots.handlers[1] = part.get();
     slots.processorIds[1] = 0;
     manager.InitSlot(1);
-    manager.GetBlock().uiMidi[1].Push(CorvaneMIDIPacket{0x90, 60, 64, 0, 0, 3});
+    manager.GetBlock().uiMidi[1].TryPush(CorvaneMIDIPacket{0x90, 60, 64, 0, 0, 3});
     RunBlocks(1, 1);
     manager.timerCallback();
     const ParamId partNote = AddSlotToParamId(TestInstrument::kFirstKeyboardNote + 60, 1);

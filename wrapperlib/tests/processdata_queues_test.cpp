@@ -1,11 +1,10 @@
-// The process-data block: ring and pool edge cases, feedback streams, binding and slot set-up,
+// The process-data block: pool edge cases, feedback streams, binding and slot set-up,
 // and the emptying of a slot's queues.
 #include "hosting/ProcessDataFixture.h"
 
 #include "basictools/log/AudioThreadLog.h"
 #include "basictools/tests/LogCapture.h"
 #include "wrapperlib/src/CorvaneProcessor/ProcessData/OutputMessageQueue.h"
-#include "wrapperlib/src/CorvaneProcessor/ProcessData/SpscRing.h"
 #include "wrapperlib/src/CorvaneProcessor/ProcessData/StreamRingBuffer.h"
 
 #include <gtest/gtest.h>
@@ -18,39 +17,6 @@
 #include <stdexcept>
 
 using namespace HostingTest;
-
-TEST(SpscRingTest, HoldsExactlyItsCapacity)
-{
-    auto ring = std::make_unique<FixedSpscRing<UiValueRecord, 8>>();
-    for (int round = 0; round < 3; ++round) // the indices wrap between rounds
-    {
-        for (uint32_t i = 0; i < 8; ++i)
-            ASSERT_TRUE(ring->Push(UiValueRecord{1, i, static_cast<float>(i)}));
-        EXPECT_FALSE(ring->HasRoom());
-        EXPECT_FALSE(ring->Push(UiValueRecord{1, 99, 0.0f}));
-        EXPECT_EQ(ring->Size(), 8u);
-        UiValueRecord record;
-        ASSERT_TRUE(ring->Pop(record));
-        EXPECT_EQ(record.paramId, 0u); // the refused push changed nothing
-        ring->Clear();
-        EXPECT_TRUE(ring->Empty());
-        EXPECT_FALSE(ring->Pop(record));
-    }
-}
-
-TEST(SpscRingTest, FloatStreamRingWrapsAndReadsWhatIsThere)
-{
-    FloatStreamRing ring(5);
-    const float in[] = {1, 2, 3, 4, 5, 6, 7};
-    EXPECT_EQ(ring.Write(in, 3), 3u);
-    float out[8] = {};
-    EXPECT_EQ(ring.Read(out, 2), 2u);
-    EXPECT_EQ(ring.Write(in + 3, 4), 4u); // wraps the storage
-    EXPECT_EQ(ring.Free(), 0u);
-    EXPECT_EQ(ring.Write(in, 1), 0u);
-    EXPECT_EQ(ring.Read(out, 8), 5u);
-    EXPECT_EQ(std::vector<float>(out, out + 5), (std::vector<float>{3, 4, 5, 6, 7}));
-}
 
 TEST(OutputMessagePool, AllocationOrderAndWrap)
 {
@@ -128,7 +94,7 @@ TEST(StreamRingBufferTest, TwoHundredMillisecondsPerRate)
     stream.SetSampleRate(48000.0f);
     ASSERT_NE(stream.GetRing(), nullptr);
     EXPECT_EQ(stream.GetRing()->Capacity(), 9600u);
-    FloatStreamRing* ring = stream.GetRing();
+    stlutils::SpscQueue<float>* ring = stream.GetRing();
     stream.SetSampleRate(48000.0f);
     EXPECT_EQ(stream.GetRing(), ring); // same rate: nothing happens
     stream.SetSampleRate(std::nanf(""));
@@ -141,7 +107,7 @@ TEST(StreamRingBufferTest, TwoHundredMillisecondsPerRate)
     streams[0].SetSampleRate(48000.0f);
     EXPECT_EQ(streams[0].GetRing()->Capacity(), 9600u);
     const float samples[3] = {1, 2, 3};
-    streams[0].GetRing()->Write(samples, 3);
+    streams[0].GetRing()->PushSome(samples, 3);
     float out[3] = {};
     EXPECT_EQ(streams[0].Read(out, 3), 3u);
 }
@@ -190,13 +156,13 @@ TEST_F(ProcessDataManagerTest, ResetSlotQueuesEmptiesAndFreesEverything)
 {
     manager.SetUp(&controller, &slots);
     ProcessDataManager::Block& block = manager.GetBlock();
-    block.messageInput[2].Push(ProcessorDataPacket{4, 0, 16, std::malloc(16)});
-    block.dataReturn[2].Push(ProcessorDataPacket{4, 0, 16, std::malloc(16)});
-    block.paramInput[2].Push(UiValueRecord{73, 1, 0.5f});
-    block.uiMidi[2].Push(CorvaneMIDIPacket{0x90, 60, 100, 0, 0, 3});
+    block.messageInput[2].TryPush(ProcessorDataPacket{4, 0, 16, std::malloc(16)});
+    block.dataReturn[2].TryPush(ProcessorDataPacket{4, 0, 16, std::malloc(16)});
+    block.paramInput[2].TryPush(UiValueRecord{73, 1, 0.5f});
+    block.uiMidi[2].TryPush(CorvaneMIDIPacket{0x90, 60, 100, 0, 0, 3});
     uint8_t* pooled = block.messageOutput[2].AllocateFromPool(32);
     block.messageOutput[2].Push(OutputDataMessage{1, MessageStorage::kPool, {}, 32, pooled});
-    block.paramOutput[2].Push(ParameterPacket{1, 0, 0.5f});
+    block.paramOutput[2].TryPush(ParameterPacket{1, 0, 0.5f});
 
     manager.ResetSlotQueues(2, false);
     EXPECT_TRUE(block.messageInput[2].Empty());

@@ -188,6 +188,10 @@ TEST_F(PresetManagerStateTest, StateTravelsThroughTheManager)
 TEST_F(PresetManagerStateTest, SavingStateLeavesTheWrapperSelectionAsItWas)
 {
     ASSERT_NE(mUnsaved, kInvalidParamId) << "the description has a parameter not saved in state";
+    // The wrapper belongs to the message thread: the case works on it as a host call does, so
+    // that nothing the controllers posted while starting runs between its steps.
+    const platform::vst3::HostCallLock lock;
+    ASSERT_TRUE(lock.LockWasGained());
     auto* wrapper = dynamic_cast<PresetParamWrapper*>(Manager(*mFirst).GetPresetParamWrapper());
     ASSERT_NE(wrapper, nullptr);
     const uint32_t mask = 0;

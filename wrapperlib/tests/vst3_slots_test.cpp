@@ -8,6 +8,7 @@
 
 #include "basictools/resources/Resources.h"
 #include "basictools/tests/LogCapture.h"
+#include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/CorvaneProcessor/Manager/PlugInsManager.h"
 #include "wrapperlib/src/Params/IPresetManager.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
@@ -122,6 +123,10 @@ protected:
 
 TEST_F(SlotsTest, PartSlotReadsItsInstrument)
 {
+    // The case plays the host on the message thread: off it, SetParam only posts the write, and
+    // the reads below would race the message thread for it.
+    const platform::vst3::HostCallLock lock;
+    ASSERT_TRUE(lock.LockWasGained());
     BaseController& controller = *mController;
     {
         LogCapture capture({"timing"});

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace hammercore_test
+namespace Corvane::Processor::HammerCoreTesting
 {
 
 inline std::string DefaultsPath()
@@ -108,4 +108,4 @@ private:
     Adaptor* mAdaptor = nullptr; // owned by the base's handler
 };
 
-} // namespace hammercore_test
+} // namespace Corvane::Processor::HammerCoreTesting

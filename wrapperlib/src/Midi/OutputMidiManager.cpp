@@ -136,7 +136,7 @@ void OutputMidiManager::SetActionHandler(OutputMidiActionKind kind, int version,
 
 bool OutputMidiManager::AddParameterPacketOnAudioMidiOutputQueue(const OutputMidiPacket& packet) noexcept
 {
-    if (!mAudioParamQueue.Push(packet))
+    if (!mAudioParamQueue.TryPush(packet))
     {
         AUDIO_THREAD_LOG("parameters", CLog::kError, "No more space available in the parameter outputqueue");
         return false;
@@ -152,7 +152,7 @@ bool OutputMidiManager::AddMidiNoteOnAudioMidiOutputQueue(uint8_t note, uint8_t 
         effectiveChannel = slot - 1; // part n goes out on channel n
     const uint32_t status = (isNoteOn ? 0x90u : 0x80u) | (effectiveChannel & 0x0Fu);
     const uint32_t message = status | (static_cast<uint32_t>(note & 0x7F) << 8) | (static_cast<uint32_t>(velocity & 0x7F) << 16);
-    if (!mMidiNoteQueue.Push(message))
+    if (!mMidiNoteQueue.TryPush(message))
     {
         AUDIO_THREAD_LOG("parameters", CLog::kError, "No more space available in the midi notes outputqueue");
         return false;
@@ -163,7 +163,7 @@ bool OutputMidiManager::AddMidiNoteOnAudioMidiOutputQueue(uint8_t note, uint8_t 
 bool OutputMidiManager::SendAllNotesOffOnAudioMidiOutputQueue(uint32_t channel) noexcept
 {
     const uint32_t message = (0xB0u | (channel & 0x0Fu)) | (0x7Bu << 8);
-    if (!mMidiNoteQueue.Push(message))
+    if (!mMidiNoteQueue.TryPush(message))
     {
         AUDIO_THREAD_LOG("parameters", CLog::kError, "No more space available in the midi notes outputqueue");
         return false;
@@ -222,7 +222,7 @@ void OutputMidiManager::WaitAndSendQueueDataToOutput()
 bool OutputMidiManager::ProcessParamQueue()
 {
     OutputMidiParamPacket packet;
-    while (mParamQueue.Pop(packet))
+    while (mParamQueue.TryPop(packet))
         ParamChangedNotification(packet.paramId, ParamValue(packet.value), 6);
     return true;
 }
@@ -230,7 +230,7 @@ bool OutputMidiManager::ProcessParamQueue()
 bool OutputMidiManager::ProcessAudioParamQueue()
 {
     OutputMidiPacket packet;
-    while (mAudioParamQueue.Pop(packet))
+    while (mAudioParamQueue.TryPop(packet))
         ParamChangedNotification(packet.paramId, ParamValue(packet.value), 6);
     return true;
 }
@@ -238,7 +238,7 @@ bool OutputMidiManager::ProcessAudioParamQueue()
 void OutputMidiManager::MIDIForward()
 {
     uint32_t raw = 0;
-    while (mMidiNoteQueue.Pop(raw))
+    while (mMidiNoteQueue.TryPop(raw))
     {
         SendLockGuard guard(mSendLock);
         if (mCurrentPort != nullptr)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "wrapperlib/src/CorvaneProcessor/ProcessData/SpscRing.h"
+#include "basictools/threads/SpscQueue.h"
 #include "wrapperlib/src/Midi/MidiAssignmentConfig.h"
 #include "wrapperlib/src/Midi/MidiOutputPort.h"
 #include "wrapperlib/src/Params/IParamListener.h"
@@ -318,9 +318,9 @@ private:
     std::function<bool()> mIsAutomating;
     std::function<void(int)> mSetBrowserMode;
 
-    FixedSpscRing<OutputMidiPacket, kQueueCapacity> mAudioParamQueue;
-    FixedSpscRing<OutputMidiParamPacket, kQueueCapacity> mParamQueue;
-    FixedSpscRing<uint32_t, kQueueCapacity> mMidiNoteQueue;
+    stlutils::SpscQueue<OutputMidiPacket, kQueueCapacity> mAudioParamQueue;
+    stlutils::SpscQueue<OutputMidiParamPacket, kQueueCapacity> mParamQueue;
+    stlutils::SpscQueue<uint32_t, kQueueCapacity> mMidiNoteQueue;
 
     std::mutex mWorkerMutex;
     // Producers release the semaphore: a wake between the worker's check and its wait is kept.

@@ -40,7 +40,7 @@ void PreviewSource::WriteInterleaved(const float* left, const float* right, int 
         mInterleaved[2 * static_cast<std::size_t>(i)] = left[i];
         mInterleaved[2 * static_cast<std::size_t>(i) + 1] = right[i];
     }
-    mRing.Write(mInterleaved.data(), static_cast<std::size_t>(frames) * 2);
+    mRing.PushSome(mInterleaved.data(), static_cast<std::size_t>(frames) * 2);
 }
 
 int PreviewSource::useTimeSlice()
@@ -48,7 +48,7 @@ int PreviewSource::useTimeSlice()
     if (mFinished.load(std::memory_order_relaxed) || mReader == nullptr)
         return 50;
     const std::size_t outputChunk = mResampled[0].size();
-    if (mRing.Free() < outputChunk * 2)
+    if (mRing.Room() < outputChunk * 2)
         return 10;
 
     const juce::int64 length = mReader->lengthInSamples;
@@ -93,7 +93,7 @@ int PreviewSource::useTimeSlice()
 void PreviewSource::Read(float* interleaved, int frames) noexcept
 {
     const std::size_t wanted = static_cast<std::size_t>(frames) * 2;
-    const std::size_t got = mRing.Read(interleaved, wanted);
+    const std::size_t got = mRing.PopSome(interleaved, wanted);
     std::fill(interleaved + got, interleaved + wanted, 0.0f);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "wrapperlib/src/CorvaneProcessor/ProcessData/SpscRing.h"
+#include "basictools/threads/SpscQueue.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -51,7 +51,7 @@ private:
     juce::AudioBuffer<float> mDecoded; ///< one chunk of source frames
     std::vector<float> mResampled[2];
     std::vector<float> mInterleaved;
-    FloatStreamRing mRing;             ///< interleaved stereo, written and read in whole frames
+    stlutils::SpscQueue<float> mRing;             ///< interleaved stereo, written and read in whole frames
     juce::int64 mPosition = 0;
     std::atomic<bool> mFinished{false};
     juce::TimeSliceThread* mThread = nullptr;

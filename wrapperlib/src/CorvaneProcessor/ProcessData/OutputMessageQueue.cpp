@@ -45,7 +45,7 @@ uint8_t* OutputMessageQueue::ClaimOverflowBlock(std::size_t size) noexcept
 
 bool OutputMessageQueue::Pop(OutputDataMessage& message)
 {
-    if (!mRing.Pop(message))
+    if (!mRing.TryPop(message))
         return false;
     if (message.storage != MessageStorage::kPool)
         return true;

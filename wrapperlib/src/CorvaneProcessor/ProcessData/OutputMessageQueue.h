@@ -1,7 +1,7 @@
 #pragma once
 
 #include "wrapperlib/src/CorvaneProcessor/ProcessData/ProcessDataTypes.h"
-#include "wrapperlib/src/CorvaneProcessor/ProcessData/SpscRing.h"
+#include "basictools/threads/SpscQueue.h"
 
 #include <array>
 #include <atomic>
@@ -36,7 +36,7 @@ public:
     /// A free overflow block for `size` bytes (at most kOverflowBlockSize); null when none.
     uint8_t* ClaimOverflowBlock(std::size_t size) noexcept;
     bool HasRoom() const noexcept { return mRing.HasRoom(); }
-    bool Push(const OutputDataMessage& message) noexcept { return mRing.Push(message); }
+    bool Push(const OutputDataMessage& message) noexcept { return mRing.TryPush(message); }
 
     // ---- Message thread --------------------------------------------------------------------------
 
@@ -53,7 +53,7 @@ public:
     bool Empty() const noexcept { return mRing.Empty(); }
 
 private:
-    FixedSpscRing<OutputDataMessage, kCapacity> mRing;
+    stlutils::SpscQueue<OutputDataMessage, kCapacity> mRing;
     std::array<uint8_t, kPoolSize> mPool{};
     std::size_t mAllocation = 0;             ///< audio thread only
     std::atomic<std::size_t> mRelease{0};    ///< written by the message thread

@@ -228,14 +228,14 @@ inline void ProcessDataManager::TakeUiDataValues(CorvaneProcessData& data, uint3
     const std::size_t returnRoom = kDataReturnCapacity - std::min(kDataReturnCapacity, block.dataReturn[slot].Size());
     ProcessorDataPacket dataPacket;
     while (data.dataIn.count < kDataPacketCapacity && data.dataIn.count < returnRoom &&
-           block.messageInput[slot].Pop(dataPacket))
+           block.messageInput[slot].TryPop(dataPacket))
         data.dataIn.packets[data.dataIn.count++] = dataPacket;
 }
 
 inline void ProcessDataManager::TakeUiValues(CorvaneProcessData& data, uint32_t slot, PlugInHandler* handler)
 {
     UiValueRecord uiValue;
-    while (ProcessDataWithBuffers::GetFreeParameterSlots(data) >= 2 && mBlock->paramInput[slot].Pop(uiValue))
+    while (ProcessDataWithBuffers::GetFreeParameterSlots(data) >= 2 && mBlock->paramInput[slot].TryPop(uiValue))
     {
         if (static_cast<uint32_t>(uiValue.instrumentId) != SlotInstrument(slot))
         {
@@ -251,7 +251,7 @@ inline void ProcessDataManager::TakeForwardedValues(CorvaneProcessData& data, ui
 {
     // Values forwarded by other slots' blocks.
     ForwardedValueRecord forwarded;
-    while (ProcessDataWithBuffers::GetFreeParameterSlots(data) >= 2 && mBlock->forwardedParams[slot].Pop(forwarded))
+    while (ProcessDataWithBuffers::GetFreeParameterSlots(data) >= 2 && mBlock->forwardedParams[slot].TryPop(forwarded))
     {
         const auto id = static_cast<ParamId>(forwarded.paramId);
         const uint32_t instrument = handler != nullptr ? handler->GetInstrumentId() : 0;
@@ -490,7 +490,7 @@ bool ProcessDataManager::AddParameterPacketOnAudioEngineQueue(CorvaneProcessData
         if (target != slot)
         {
             if (target < kSlots)
-                mBlock->forwardedParams[target].Push(ForwardedValueRecord{static_cast<uint32_t>(id), value, sampleOffset});
+                mBlock->forwardedParams[target].TryPush(ForwardedValueRecord{static_cast<uint32_t>(id), value, sampleOffset});
             return target < kSlots;
         }
         ParameterPacket packet{kInvalidPacketId, 0, 0.0f};

@@ -198,9 +198,9 @@ void ProcessDataManager::ResetSlotQueues(uint32_t slot, bool withMidi)
         return;
     Block& block = *mBlock;
     ProcessorDataPacket packet;
-    while (block.messageInput[slot].Pop(packet))
+    while (block.messageInput[slot].TryPop(packet))
         std::free(packet.data);
-    while (block.dataReturn[slot].Pop(packet))
+    while (block.dataReturn[slot].TryPop(packet))
         std::free(packet.data);
     block.paramInput[slot].Clear();
     block.forwardedParams[slot].Clear();

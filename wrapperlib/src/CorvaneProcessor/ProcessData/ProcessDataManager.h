@@ -6,7 +6,7 @@
 #include "wrapperlib/src/CorvaneProcessor/ProcessData/OutputMessageQueue.h"
 #include "wrapperlib/src/CorvaneProcessor/ProcessData/ProcessDataServices.h"
 #include "wrapperlib/src/CorvaneProcessor/ProcessData/ProcessDataTypes.h"
-#include "wrapperlib/src/CorvaneProcessor/ProcessData/SpscRing.h"
+#include "basictools/threads/SpscQueue.h"
 #include "wrapperlib/src/CorvaneProcessor/ProcessData/StreamRingBuffer.h"
 #include "wrapperlib/src/Midi/MidiAssignmentConfig.h"
 
@@ -104,20 +104,20 @@ public:
         std::array<Slot, kProcessDataSlots> slots{};
     };
 
-    using MidiQueue = FixedSpscRing<CorvaneMIDIPacket, kUiMidiCapacity>;
+    using MidiQueue = stlutils::SpscQueue<CorvaneMIDIPacket, kUiMidiCapacity>;
     static_assert(kUiMidiCapacity == kDeferredMidiCapacity, "both MIDI queues share one type");
 
     /// Every queue of every slot, in one allocation.
     struct Block
     {
-        std::array<FixedSpscRing<ProcessorDataPacket, kMessageInputCapacity>, kSlots> messageInput;
-        std::array<FixedSpscRing<UiValueRecord, kParamInputCapacity>, kSlots> paramInput;
-        std::array<FixedSpscRing<ForwardedValueRecord, kForwardedParamCapacity>, kSlots> forwardedParams;
+        std::array<stlutils::SpscQueue<ProcessorDataPacket, kMessageInputCapacity>, kSlots> messageInput;
+        std::array<stlutils::SpscQueue<UiValueRecord, kParamInputCapacity>, kSlots> paramInput;
+        std::array<stlutils::SpscQueue<ForwardedValueRecord, kForwardedParamCapacity>, kSlots> forwardedParams;
         std::array<MidiQueue, kSlots> uiMidi;
         std::array<MidiQueue, kSlots> deferredMidi; ///< kDeferredMidiCapacity places
         std::array<OutputMessageQueue, kSlots> messageOutput;
-        std::array<FixedSpscRing<ParameterPacket, kParamOutputCapacity>, kSlots> paramOutput;
-        std::array<FixedSpscRing<ProcessorDataPacket, kDataReturnCapacity>, kSlots> dataReturn;
+        std::array<stlutils::SpscQueue<ParameterPacket, kParamOutputCapacity>, kSlots> paramOutput;
+        std::array<stlutils::SpscQueue<ProcessorDataPacket, kDataReturnCapacity>, kSlots> dataReturn;
         std::array<std::vector<StreamRingBuffer>, kSlots> feedbackStreams;
     };
 

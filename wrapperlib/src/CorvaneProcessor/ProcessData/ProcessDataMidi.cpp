@@ -82,7 +82,7 @@ void ProcessDataManager::DrainMidiQueue(MidiQueue& queue, uint32_t slot, PlugInH
                                         CorvaneProcessData& data, int32_t* slotState)
 {
     CorvaneMIDIPacket packet;
-    while (queue.Pop(packet))
+    while (queue.TryPop(packet))
     {
         AddMidiPacket(slot, handler, data, packet, slotState, true);
         if (*slotState == kSlotDeferAll)
@@ -164,7 +164,7 @@ bool ProcessDataManager::AddMidiPacket(uint32_t slot, PlugInHandler* handler, Co
     {
         CorvaneMIDIPacket deferred = packet;
         deferred.sampleOffset = 0;
-        mBlock->deferredMidi[slot].Push(deferred);
+        mBlock->deferredMidi[slot].TryPush(deferred);
         return false;
     }
 
@@ -207,7 +207,7 @@ bool ProcessDataManager::AddMidiPacket(uint32_t slot, PlugInHandler* handler, Co
     {
         CorvaneMIDIPacket deferred = packet;
         deferred.sampleOffset = 0;
-        mBlock->deferredMidi[slot].Push(deferred);
+        mBlock->deferredMidi[slot].TryPush(deferred);
         *slotState = kSlotDeferAll;
     }
     return noteOn;

@@ -167,7 +167,7 @@ inline void ProcessDataManager::ReturnConsumedData(CorvaneProcessData& data, uin
     // Consumed data goes back for freeing on the message thread (SetUpParams only takes what
     // the return ring has room for, so nothing is lost here).
     for (uint32_t i = 0; i < data.dataIn.count && data.dataIn.packets != nullptr; ++i)
-        if (!mBlock->dataReturn[slot].Push(data.dataIn.packets[i]))
+        if (!mBlock->dataReturn[slot].TryPush(data.dataIn.packets[i]))
             AUDIO_THREAD_LOG("process", CLog::kError, "data return queue full: a data block was not reclaimed");
     data.dataIn.count = 0;
 }
@@ -179,8 +179,8 @@ inline void ProcessDataManager::WriteFeedbackStreams(const CorvaneProcessData& d
         AUDIO_THREAD_LOG("param", CLog::kError, "Too many feedback streams in the engine");
     else if (data.auxOutputs != nullptr)
         for (uint32_t i = 0; i < data.nbAuxOutputs; ++i)
-            if (FloatStreamRing* ring = streams[i].GetRing(); ring != nullptr && data.auxOutputs[i] != nullptr)
-                ring->Write(data.auxOutputs[i], data.nbFrames);
+            if (stlutils::SpscQueue<float>* ring = streams[i].GetRing(); ring != nullptr && data.auxOutputs[i] != nullptr)
+                ring->PushSome(data.auxOutputs[i], data.nbFrames);
 }
 
 inline void ProcessDataManager::SendMidiToHost(CorvaneProcessData& data, Vst::ProcessData& host, uint32_t slot)
@@ -223,7 +223,7 @@ inline void ProcessDataManager::ReportSoundingNotes(const CorvaneProcessData& da
 
 bool ProcessDataManager::AddParameterPacketOnOutputQueue(const ParameterPacket& packet, uint32_t slot)
 {
-    if (slot >= kSlots || !mBlock->paramOutput[slot].Push(packet))
+    if (slot >= kSlots || !mBlock->paramOutput[slot].TryPush(packet))
     {
         AUDIO_THREAD_LOG("parameters", CLog::kError, "No more space available in the parameter output queue");
         return false;
@@ -358,7 +358,7 @@ void ProcessDataManager::DrainSlot(uint32_t slot)
     Block& block = *mBlock;
 
     ProcessorDataPacket returned;
-    for (int counter = 4096; block.dataReturn[slot].Pop(returned); --counter)
+    for (int counter = 4096; block.dataReturn[slot].TryPop(returned); --counter)
     {
         std::free(returned.data);
         if (counter < 0)
@@ -391,7 +391,7 @@ void ProcessDataManager::DrainSlot(uint32_t slot)
 
     remaining = 512;
     ParameterPacket packet;
-    while (IsSetUp() && block.paramOutput[slot].Pop(packet))
+    while (IsSetUp() && block.paramOutput[slot].TryPop(packet))
     {
         mController->SetParam(OriginCode(EditOrigin::kProcessor), static_cast<ParamId>(packet.index),
                               ParamValue(packet.value));

@@ -57,9 +57,9 @@ bool ProcessDataManager::PushParamDataToProcessorFromUIThread(uint32_t id, const
                                          static_cast<uint8_t>(paramId - firstNote.id), velocity, 0, 0, 3};
             if (slot == 0)
                 for (uint32_t target = 0; target < kSlots; ++target)
-                    mBlock->uiMidi[target].Push(note);
+                    mBlock->uiMidi[target].TryPush(note);
             else
-                mBlock->uiMidi[slot].Push(note);
+                mBlock->uiMidi[slot].TryPush(note);
             return true;
         }
         log.Log("internal", CLog::kInfo, "this message is not handled yet for param ", descriptor.mName);
@@ -81,7 +81,7 @@ bool ProcessDataManager::PushParamDataToProcessorFromUIThread(uint32_t id, const
         std::memcpy(&value, data, sizeof(float));
         if (!mController->IsProcessCalled())
             return DirectToHandler(slot, descriptor, &value, sizeof(float), true);
-        if (!mBlock->paramInput[slot].Push(UiValueRecord{static_cast<int32_t>(slotInstrument), id, value}))
+        if (!mBlock->paramInput[slot].TryPush(UiValueRecord{static_cast<int32_t>(slotInstrument), id, value}))
         {
             log.Log("message", CLog::kError, kPushFunction, " Push failed in mParamInputQueue for param ", descriptor.mName);
             return false;
@@ -99,7 +99,7 @@ bool ProcessDataManager::PushParamDataToProcessorFromUIThread(uint32_t id, const
         std::memcpy(copy, data, size);
     log.Log("message", CLog::kDebug, kPushFunction, " Push on message queue ", descriptor.mName, " : data ");
     const ProcessorDataPacket packet{static_cast<uint32_t>(descriptor.mProcessorParamIndex), 0, size, copy};
-    if (!mBlock->messageInput[slot].Push(packet))
+    if (!mBlock->messageInput[slot].TryPush(packet))
     {
         std::free(copy);
         log.Log("message", CLog::kError, kPushFunction, " Push failed in mMessageInputQueue for param ", descriptor.mName);

@@ -23,7 +23,7 @@ StreamRingBuffer& StreamRingBuffer::operator=(StreamRingBuffer&& other) noexcept
 StreamRingBuffer::~StreamRingBuffer()
 {
     if (mRing)
-        mRing->Drain();
+        mRing->Clear();
 }
 
 void StreamRingBuffer::Lock() noexcept
@@ -37,18 +37,18 @@ void StreamRingBuffer::SetSampleRate(float rate)
     if (rate == mSampleRate || std::isnan(rate))
         return;
     mSampleRate = rate;
-    auto ring = std::make_unique<FloatStreamRing>(static_cast<std::size_t>(std::floor(std::max(0.0f, rate) * 0.2f)));
+    auto ring = std::make_unique<stlutils::SpscQueue<float>>(static_cast<std::size_t>(std::floor(std::max(0.0f, rate) * 0.2f)));
     Lock();
     mRing.swap(ring);
     Unlock();
     if (ring)
-        ring->Drain();
+        ring->Clear();
 }
 
 std::size_t StreamRingBuffer::Read(float* out, std::size_t n)
 {
     Lock();
-    const std::size_t count = mRing ? mRing->Read(out, n) : 0;
+    const std::size_t count = mRing ? mRing->PopSome(out, n) : 0;
     Unlock();
     return count;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "wrapperlib/src/CorvaneProcessor/ProcessData/SpscRing.h"
+#include "basictools/threads/SpscQueue.h"
 
 #include <atomic>
 #include <cstdint>
@@ -31,7 +31,7 @@ public:
 
     float GetSampleRate() const noexcept { return mSampleRate; }
     /// The ring for the audio thread (null while none); no lock.
-    FloatStreamRing* GetRing() noexcept { return mRing.get(); }
+    stlutils::SpscQueue<float>* GetRing() noexcept { return mRing.get(); }
 
     /// User interface: reads up to n floats under the spin lock; returns how many.
     std::size_t Read(float* out, std::size_t n);
@@ -41,7 +41,7 @@ public:
 
 private:
     std::atomic<int32_t> mSpinLock{0};
-    std::unique_ptr<FloatStreamRing> mRing;
+    std::unique_ptr<stlutils::SpscQueue<float>> mRing;
     float mSampleRate = 0.0f;
 };
 
