@@ -9,6 +9,7 @@
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
 #include "jucecorvanelib/src/widgets/displays/ParamTextDisplay.h"
 #include "jucecorvanelib/src/widgets/OpenGLRenderedSmartComponent.h"
+#include "jucecorvanelib/src/widgets/PanelWidgets.h"
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -24,6 +25,7 @@ void AddStandardWidgetCreators(DeclarativeUI::UIBuilder& builder)
     AddButtonWidgetCreators(builder);
     AddDisplayWidgetCreators(builder);
     AddOpenGLRenderedWidgetCreators(builder);
+    AddPanelWidgetCreators(builder);
 }
 
 } // namespace Corvane::JuceCorvaneLib

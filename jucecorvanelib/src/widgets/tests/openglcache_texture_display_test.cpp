@@ -4,7 +4,7 @@
 #include "jucecorvanelib/src/widgets/OpenGLRenderedSmartComponent.h"
 
 #include "basictools/resources/Resources.h"
-#include "jucecorvanelib/src/graphics/tests/helpers/GLTestSurface.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/GLTreeFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +18,6 @@ using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
 
 namespace
 {
-
-constexpr int kW = 320;
-constexpr int kH = 240;
 
 /// The repository's resource folder, where the product's shaders are.
 std::string SourceResources()
@@ -68,21 +65,6 @@ struct Cached : OpenGLRenderedSmartComponent
     std::atomic<int> after{0};
 };
 
-bool Near(juce::Colour a, juce::Colour b, int tolerance = 3)
-{
-    return std::abs(a.getRed() - b.getRed()) <= tolerance && std::abs(a.getGreen() - b.getGreen()) <= tolerance &&
-           std::abs(a.getBlue() - b.getBlue()) <= tolerance;
-}
-
-::testing::AssertionResult ColourIs(juce::Colour actual, juce::Colour expected, int tolerance = 3)
-{
-    if (Near(actual, expected, tolerance))
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << int(actual.getRed()) << "," << int(actual.getGreen()) << ","
-                                         << int(actual.getBlue()) << ") instead of (" << int(expected.getRed()) << ","
-                                         << int(expected.getGreen()) << "," << int(expected.getBlue()) << ")";
-}
-
 /// Total area of the rectangles of a list (overlaps counted twice).
 int SummedArea(const juce::RectangleList<int>& list)
 {
@@ -92,27 +74,13 @@ int SummedArea(const juce::RectangleList<int>& list)
     return area;
 }
 
-class CachedTextureTest : public ::testing::Test
+class CachedTextureTest : public GLTreeTest
 {
 protected:
     void SetUp() override
     {
-        mSurface = std::make_unique<GLTestSurface>(kW, kH);
-        if (!mSurface->SkipReason().empty())
-            GTEST_SKIP() << mSurface->SkipReason();
+        GLTreeTest::SetUp();
         Resources::GetInstance().SetResourcesFolder(SourceResources());
-        root.setBounds(0, 0, kW, kH);
-        mSurface->Window().addAndMakeVisible(root);
-        state.mRootComponent = &root;
-        state.mContext = &mSurface->Context();
-        root.SetRenderState(&state);
-        mSurface->SetBeforeDetach([this] { mWait = std::make_unique<GLRenderState::ScopedMessageThreadWait>(state); });
-    }
-
-    void TearDown() override
-    {
-        mSurface.reset();
-        mWait.reset();
     }
 
     /// A cached element with one painted child covering it, installed under the root.
@@ -130,25 +98,6 @@ protected:
         return *cached;
     }
 
-    /// One frame as the root view renders it.
-    void RenderTree()
-    {
-        ASSERT_TRUE(mSurface->RenderFrame([this] {
-            state.mCurrentTransform = {};
-            juce::Rectangle<int> area = root.getLocalBounds();
-            state.PushViewport(area);
-            state.ApplyViewport();
-            root.RenderOpenGLChildren({0, 0});
-            state.PopViewport();
-        }));
-    }
-
-    juce::Colour Pixel(int x, int y) { return mSurface->Pixel(x, y); }
-
-    std::unique_ptr<GLTestSurface> mSurface;
-    std::unique_ptr<GLRenderState::ScopedMessageThreadWait> mWait;
-    GLRenderState state;
-    SmartComponent root{"Root"};
     Painted* painted = nullptr;
 };
 
@@ -258,7 +207,8 @@ TEST_F(CachedTextureTest, EmptyElementPaintsNothingAndStillRunsBothHooks)
     root.NewOpenGLContextCreated();
     cached.repaint();
     EXPECT_TRUE(cached.GetCachedTexture()->GetDirtyArea().isEmpty());
-    RenderTree();
+    // The walk gives an empty element no viewport; its own render call still runs the hooks.
+    ASSERT_TRUE(mSurface->RenderFrame([&] { cached.RenderOpenGL(); }));
     EXPECT_EQ(painted->paints.load(), 0);
     EXPECT_EQ(cached.before.load(), 1);
     EXPECT_EQ(cached.after.load(), 1);
