@@ -125,8 +125,9 @@ void ATopLevelComponent::PlaceInParent()
 
 void ATopLevelComponent::CoverParent()
 {
-    if (mParent != nullptr)
-        mTransparentPanel.setSize(mParent->getWidth(), mParent->getHeight());
+    if (mParent == nullptr)
+        return;
+    mTransparentPanel.setSize(mParent->getWidth(), mParent->getHeight());
 }
 
 void ATopLevelComponent::UpdateChildrenBounds()
@@ -150,7 +151,9 @@ void ATopLevelComponent::OpenComponent()
         mFocusOwner->AddListener(this);
     }
     CoverParent();
-    mTransparentPanel.SetOpenGLOverlayColour(HasFlag(kDarkeningParent) ? mDarkeningColour : kTransparentWhite);
+    const juce::Colour overlay = HasFlag(kDarkeningParent) ? mDarkeningColour : kTransparentWhite;
+    mTransparentPanel.SetOpenGLOverlayColour(overlay);
+    mTransparentPanel.repaint();
     mTransparentPanel.setVisible(true);
     setVisible(true);
     PlaceInParent();
@@ -178,6 +181,12 @@ void ATopLevelComponent::CloseComponent()
     }
     setVisible(false);
     mReferencePosition = mDeclaredPosition;
+}
+
+void ATopLevelComponent::TransparentPanel::DrawComponent(juce::Graphics& g)
+{
+    if (GetOpenGLOverlayColour().getAlpha() != 0)
+        g.fillAll(GetOpenGLOverlayColour());
 }
 
 void ATopLevelComponent::ForgetFocusOwner()

@@ -77,6 +77,15 @@ public:
     const ReferencePosition& GetDeclaredPosition() const noexcept { return mDeclaredPosition; }
 
 private:
+    /// Covers the parent while the panel is open; its overlay colour is filled in the component
+    /// layer too, which the root views draw over the OpenGL one.
+    class TransparentPanel : public DeclarativeUI::SmartComponent
+    {
+    public:
+        using SmartComponent::SmartComponent;
+        void DrawComponent(juce::Graphics& g) override;
+    };
+
     /// "SetReferencePosition": another reference until the panel closes.
     void SetReferenceByName(const std::string& name);
     void ForgetFocusOwner();
@@ -84,7 +93,7 @@ private:
     void CoverParent();
 
     std::unique_ptr<boost::signals2::signal<void()>> mOpenFinished;
-    DeclarativeUI::SmartComponent mTransparentPanel;
+    TransparentPanel mTransparentPanel;
     DeclarativeUI::SmartComponent* mParent = nullptr;
     DeclarativeUI::SmartComponent* mFocusOwner = nullptr;
     std::uint8_t mFlags;

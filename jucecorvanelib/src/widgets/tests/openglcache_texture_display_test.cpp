@@ -29,14 +29,16 @@ std::string SourceResources()
 }
 
 /// A software element that fills its bounds with one colour and a marker square, counting its
-/// paints and remembering the clip of the last one.
+/// paints into the texture (those on the OpenGL thread; the window's own paints happen on the
+/// message thread) and remembering the clip of the last one.
 struct Painted : SmartComponent
 {
     Painted(const std::string& name, juce::Colour fill) : SmartComponent(name), colour(fill) {}
     void DrawComponent(juce::Graphics& g) override
     {
-        ++paints;
+        if (!juce::MessageManager::getInstance()->isThisTheMessageThread())
         {
+            ++paints;
             std::lock_guard<std::mutex> lock(mutex);
             lastClip = g.getClipBounds();
         }
@@ -101,7 +103,7 @@ protected:
     Painted* painted = nullptr;
 };
 
-TEST_F(CachedTextureTest, TextureShowsTheSoftwarePaintingAndTheParentPaintsNothingOfIt)
+TEST_F(CachedTextureTest, TextureShowsTheSoftwarePaintingAndTheComponentLayerStillShowsIt)
 {
     Cached& cached = MakeCached({40, 30, 120, 80}, juce::Colours::blue);
     const juce::Image software = cached.createComponentSnapshot(cached.getLocalBounds());
@@ -119,8 +121,9 @@ TEST_F(CachedTextureTest, TextureShowsTheSoftwarePaintingAndTheParentPaintsNothi
     EXPECT_TRUE(ColourIs(Pixel(39, 30), juce::Colours::black));
     EXPECT_TRUE(ColourIs(Pixel(100, 110), juce::Colours::black));
 
+    // The component layer, drawn over the OpenGL one, shows the element too.
     const juce::Image parent = root.createComponentSnapshot(root.getLocalBounds());
-    EXPECT_EQ(parent.getPixelAt(100, 70).getAlpha(), 0);
+    EXPECT_EQ(parent.getPixelAt(100, 70), software.getPixelAt(60, 40));
 }
 
 TEST_F(CachedTextureTest, TranslucentPaintingIsDrawnPremultiplied)

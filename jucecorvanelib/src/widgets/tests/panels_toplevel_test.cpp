@@ -153,6 +153,10 @@ TEST_F(PanelTest, DarkenedAreaClickClosesOnMouseDownOnlyWithCloseOnClick)
     ATopLevelComponent& top = Find("Top");
     top.OpenComponent();
     EXPECT_EQ(top.GetTransparentPanel().GetOpenGLOverlayColour(), juce::Colour(0x80000000u));
+    // The component layer darkens too: half-transparent black over the parent.
+    const juce::Image darkened = top.GetTransparentPanel().createComponentSnapshot({0, 0, 10, 10});
+    KeepWidgetSnapshot(top.GetTransparentPanel().createComponentSnapshot({0, 0, 400, 300}), "toplevel_darkening");
+    EXPECT_EQ(darkened.getPixelAt(5, 5), juce::Colour(0x80000000u));
     top.GetTransparentPanel().mouseDown(MakeDefaultMouseEvent(top.GetTransparentPanel()));
     EXPECT_FALSE(top.isVisible());
 }
