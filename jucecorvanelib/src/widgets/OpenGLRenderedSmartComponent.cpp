@@ -43,6 +43,11 @@ template <typename Hook> void WithIdentityProjection(Hook&& hook)
 // with the context.
 OpenGLRenderedSmartComponent::CachedTexture::~CachedTexture() = default;
 
+void OpenGLRenderedSmartComponent::CachedTexture::paint(juce::Graphics& g)
+{
+    mOwner.paintEntireComponent(g, false);
+}
+
 bool OpenGLRenderedSmartComponent::CachedTexture::invalidateAll()
 {
     mDirtyArea.clear();

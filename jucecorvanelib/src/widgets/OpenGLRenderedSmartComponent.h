@@ -31,8 +31,10 @@ public:
         explicit CachedTexture(OpenGLRenderedSmartComponent& owner) : mOwner(owner) {}
         ~CachedTexture() override;
 
-        /// Nothing: a software-painted parent skips the component and its children.
-        void paint(juce::Graphics&) override {}
+        /// The subtree in software as well: the root views draw their component layer over the
+        /// OpenGL layer (the context paints components after its renderer), which would
+        /// otherwise hide the texture.
+        void paint(juce::Graphics& g) override;
         /// The whole component becomes dirty (nothing when its width or height is 0).
         bool invalidateAll() override;
         /// Adds the area (an empty one is ignored); true lets the repaint travel on.

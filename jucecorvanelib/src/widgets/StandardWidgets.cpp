@@ -14,6 +14,7 @@
 #include "jucecorvanelib/src/widgets/FileDropTarget.h"
 #include "jucecorvanelib/src/widgets/FileNavigator.h"
 #include "jucecorvanelib/src/widgets/ScaleCornerComponent.h"
+#include "jucecorvanelib/src/widgets/PanelWidgets.h"
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -35,6 +36,7 @@ void AddStandardWidgetCreators(DeclarativeUI::UIBuilder& builder)
     AddFileNavigatorWidgetCreators(builder);
     AddCornerWidgetCreators(builder);
     AddDialogWidgetCreators(builder);
+    AddPanelWidgetCreators(builder);
 }
 
 } // namespace Corvane::JuceCorvaneLib

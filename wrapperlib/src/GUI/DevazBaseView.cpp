@@ -436,7 +436,8 @@ void DevazBaseView::SetHostListener(IStandaloneHostListener* listener)
 
 void DevazBaseView::OpenAboutBox()
 {
-    // The builder has no about box yet.
+    if (JuceCorvaneLib::DeclarativeUI::UIBuilder* builder = GetBuilder())
+        builder->OpenAboutBox();
 }
 
 ParamMappingMgr* DevazBaseView::GetParamMappingMgr()

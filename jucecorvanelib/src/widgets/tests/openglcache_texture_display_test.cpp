@@ -4,7 +4,7 @@
 #include "jucecorvanelib/src/widgets/OpenGLRenderedSmartComponent.h"
 
 #include "basictools/resources/Resources.h"
-#include "jucecorvanelib/src/graphics/tests/helpers/GLTestSurface.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/GLTreeFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -19,9 +19,6 @@ using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
 namespace
 {
 
-constexpr int kW = 320;
-constexpr int kH = 240;
-
 /// The repository's resource folder, where the product's shaders are.
 std::string SourceResources()
 {
@@ -32,14 +29,16 @@ std::string SourceResources()
 }
 
 /// A software element that fills its bounds with one colour and a marker square, counting its
-/// paints and remembering the clip of the last one.
+/// paints into the texture (those on the OpenGL thread; the window's own paints happen on the
+/// message thread) and remembering the clip of the last one.
 struct Painted : SmartComponent
 {
     Painted(const std::string& name, juce::Colour fill) : SmartComponent(name), colour(fill) {}
     void DrawComponent(juce::Graphics& g) override
     {
-        ++paints;
+        if (!juce::MessageManager::getInstance()->isThisTheMessageThread())
         {
+            ++paints;
             std::lock_guard<std::mutex> lock(mutex);
             lastClip = g.getClipBounds();
         }
@@ -68,21 +67,6 @@ struct Cached : OpenGLRenderedSmartComponent
     std::atomic<int> after{0};
 };
 
-bool Near(juce::Colour a, juce::Colour b, int tolerance = 3)
-{
-    return std::abs(a.getRed() - b.getRed()) <= tolerance && std::abs(a.getGreen() - b.getGreen()) <= tolerance &&
-           std::abs(a.getBlue() - b.getBlue()) <= tolerance;
-}
-
-::testing::AssertionResult ColourIs(juce::Colour actual, juce::Colour expected, int tolerance = 3)
-{
-    if (Near(actual, expected, tolerance))
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << int(actual.getRed()) << "," << int(actual.getGreen()) << ","
-                                         << int(actual.getBlue()) << ") instead of (" << int(expected.getRed()) << ","
-                                         << int(expected.getGreen()) << "," << int(expected.getBlue()) << ")";
-}
-
 /// Total area of the rectangles of a list (overlaps counted twice).
 int SummedArea(const juce::RectangleList<int>& list)
 {
@@ -92,27 +76,13 @@ int SummedArea(const juce::RectangleList<int>& list)
     return area;
 }
 
-class CachedTextureTest : public ::testing::Test
+class CachedTextureTest : public GLTreeTest
 {
 protected:
     void SetUp() override
     {
-        mSurface = std::make_unique<GLTestSurface>(kW, kH);
-        if (!mSurface->SkipReason().empty())
-            GTEST_SKIP() << mSurface->SkipReason();
+        GLTreeTest::SetUp();
         Resources::GetInstance().SetResourcesFolder(SourceResources());
-        root.setBounds(0, 0, kW, kH);
-        mSurface->Window().addAndMakeVisible(root);
-        state.mRootComponent = &root;
-        state.mContext = &mSurface->Context();
-        root.SetRenderState(&state);
-        mSurface->SetBeforeDetach([this] { mWait = std::make_unique<GLRenderState::ScopedMessageThreadWait>(state); });
-    }
-
-    void TearDown() override
-    {
-        mSurface.reset();
-        mWait.reset();
     }
 
     /// A cached element with one painted child covering it, installed under the root.
@@ -130,29 +100,10 @@ protected:
         return *cached;
     }
 
-    /// One frame as the root view renders it.
-    void RenderTree()
-    {
-        ASSERT_TRUE(mSurface->RenderFrame([this] {
-            state.mCurrentTransform = {};
-            juce::Rectangle<int> area = root.getLocalBounds();
-            state.PushViewport(area);
-            state.ApplyViewport();
-            root.RenderOpenGLChildren({0, 0});
-            state.PopViewport();
-        }));
-    }
-
-    juce::Colour Pixel(int x, int y) { return mSurface->Pixel(x, y); }
-
-    std::unique_ptr<GLTestSurface> mSurface;
-    std::unique_ptr<GLRenderState::ScopedMessageThreadWait> mWait;
-    GLRenderState state;
-    SmartComponent root{"Root"};
     Painted* painted = nullptr;
 };
 
-TEST_F(CachedTextureTest, TextureShowsTheSoftwarePaintingAndTheParentPaintsNothingOfIt)
+TEST_F(CachedTextureTest, TextureShowsTheSoftwarePaintingAndTheComponentLayerStillShowsIt)
 {
     Cached& cached = MakeCached({40, 30, 120, 80}, juce::Colours::blue);
     const juce::Image software = cached.createComponentSnapshot(cached.getLocalBounds());
@@ -170,8 +121,9 @@ TEST_F(CachedTextureTest, TextureShowsTheSoftwarePaintingAndTheParentPaintsNothi
     EXPECT_TRUE(ColourIs(Pixel(39, 30), juce::Colours::black));
     EXPECT_TRUE(ColourIs(Pixel(100, 110), juce::Colours::black));
 
+    // The component layer, drawn over the OpenGL one, shows the element too.
     const juce::Image parent = root.createComponentSnapshot(root.getLocalBounds());
-    EXPECT_EQ(parent.getPixelAt(100, 70).getAlpha(), 0);
+    EXPECT_EQ(parent.getPixelAt(100, 70), software.getPixelAt(60, 40));
 }
 
 TEST_F(CachedTextureTest, TranslucentPaintingIsDrawnPremultiplied)
@@ -258,7 +210,8 @@ TEST_F(CachedTextureTest, EmptyElementPaintsNothingAndStillRunsBothHooks)
     root.NewOpenGLContextCreated();
     cached.repaint();
     EXPECT_TRUE(cached.GetCachedTexture()->GetDirtyArea().isEmpty());
-    RenderTree();
+    // The walk gives an empty element no viewport; its own render call still runs the hooks.
+    ASSERT_TRUE(mSurface->RenderFrame([&] { cached.RenderOpenGL(); }));
     EXPECT_EQ(painted->paints.load(), 0);
     EXPECT_EQ(cached.before.load(), 1);
     EXPECT_EQ(cached.after.load(), 1);
