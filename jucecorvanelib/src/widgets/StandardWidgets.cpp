@@ -6,6 +6,7 @@
 #include "jucecorvanelib/src/widgets/Flex.h"
 #include "jucecorvanelib/src/widgets/Shadower.h"
 #include "jucecorvanelib/src/widgets/Spinner.h"
+#include "jucecorvanelib/src/widgets/StatusBar.h"
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
 #include "jucecorvanelib/src/widgets/displays/ParamTextDisplay.h"
 
@@ -22,6 +23,7 @@ void AddStandardWidgetCreators(DeclarativeUI::UIBuilder& builder)
     AddSpinnerWidgetCreators(builder);
     AddButtonWidgetCreators(builder);
     AddDisplayWidgetCreators(builder);
+    AddStatusBarWidgetCreators(builder);
 }
 
 } // namespace Corvane::JuceCorvaneLib
