@@ -215,6 +215,22 @@ void ReferencePosition::ComputeAlignedPosition(DeclarativeUI::SmartComponent& co
     mY = Clamp(y, static_cast<float>(parent->getHeight()) - h);
 }
 
+void ReferencePosition::ComputePosition(DeclarativeUI::SmartComponent& component)
+{
+    if (mAlignment != kAbsolute)
+    {
+        ComputeAlignedPosition(component);
+        return;
+    }
+    const DeclarativeUI::SmartComponent* reference = FindReference();
+    const juce::Component* parent = component.getParentComponent();
+    if (reference == nullptr || parent == nullptr)
+        return;
+    const juce::Point<float> origin = ReferenceOrigin(*reference, *parent);
+    mX = origin.x;
+    mY = origin.y - static_cast<float>(component.getHeight());
+}
+
 void ReferencePosition::InitRefPosition(DeclarativeUI::SmartComponent& component)
 {
     const DeclarativeUI::SmartComponent* reference = FindReference();
@@ -223,19 +239,10 @@ void ReferencePosition::InitRefPosition(DeclarativeUI::SmartComponent& component
         return;
     const int w = component.getWidth();
     const int h = component.getHeight();
-    if (mAlignment == kAbsolute)
-    {
-        if (mX != -1.0f || mY != -1.0f)
-            mExplicitPosition = true;
-        else
-        {
-            const juce::Point<float> origin = ReferenceOrigin(*reference, *parent);
-            mX = origin.x;
-            mY = origin.y - static_cast<float>(h);
-        }
-    }
+    if (mAlignment == kAbsolute && (mX != -1.0f || mY != -1.0f))
+        mExplicitPosition = true;
     else
-        ComputeAlignedPosition(component);
+        ComputePosition(component);
 
     const int pw = parent->getWidth();
     const int ph = parent->getHeight();

@@ -42,6 +42,10 @@ public:
     void InitRefPosition(DeclarativeUI::SmartComponent& component);
     /// x and y in the parent's pixels from the alignment code, clamped into the parent.
     void ComputeAlignedPosition(DeclarativeUI::SmartComponent& component);
+    /// x and y in the parent's pixels against the current reference: by the alignment code, or
+    /// for an absolute placement the reference's corner with the component just above it.
+    /// Nothing without a reference or parent.
+    void ComputePosition(DeclarativeUI::SmartComponent& component);
 
     /// The code of an alignment text ("0": absolute); bad syntax throws.
     static std::int32_t ParseAlignment(const std::string& text);
@@ -57,10 +61,25 @@ public:
     float mX = -1.0f;
     float mY = -1.0f;
     std::vector<std::string> mReferenceNames;
+    /// Initialised from explicit x and y without an alignment: later placements reuse the
+    /// fractions instead of computing them again.
     bool mExplicitPosition = false;
 
 private:
     DeclarativeUI::SmartComponent* FindReference() const;
+};
+
+/// A mix-in holding a component's working position.
+class ReferencePositionHandler
+{
+public:
+    virtual ~ReferencePositionHandler() = default;
+
+    ReferencePosition& GetReferencePosition() noexcept { return mReferencePosition; }
+    const ReferencePosition& GetReferencePosition() const noexcept { return mReferencePosition; }
+
+protected:
+    ReferencePosition mReferencePosition;
 };
 
 } // namespace Corvane::JuceCorvaneLib

@@ -341,11 +341,11 @@ public:
     /// The OpenGL-rendered flag.
     virtual bool NeedsOpenGLRepaint() const { return mOpenGLRendered; }
     /// This element or a visible declared descendant is OpenGL-rendered.
-    bool NeedsOpenGLRepaintRecursive() const;
+    virtual bool NeedsOpenGLRepaintRecursive() const;
     /// Takes the nearest element ancestor's render state, then MarkOpenGLDirty.
     virtual void AttachToParentRenderState();
     /// Marks the render state dirty when this element is OpenGL-rendered.
-    void MarkOpenGLDirty();
+    virtual void MarkOpenGLDirty();
     /// Asks the OpenGL thread for a new frame (nothing while not showing or without a context).
     void TriggerOpenGLRepaint();
     /// The element's snapshot: its software painting merged with its OpenGL layer, which the

@@ -261,6 +261,8 @@ public:
     ISmartComponentListener* GetTutoEditorListener() const noexcept { return mTutoEditorListener; }
     /// Whether the marker file "<mode>mode.txt" in <ProgramData>/Corvane can be opened.
     static bool ReadGuiModeFile(const std::string& mode);
+    /// Opens the about panel: the element "AboutPanel" when it is one (else an error is logged).
+    void OpenAboutBox();
 
     // ---- actions sections, connections and the action registry ----
     /// The action of `tag` (keys by TagKey) as its listener part, owned by the caller; an empty

@@ -4,6 +4,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
 
 #include "basictools/xml/XmlTools.h"
+#include "jucecorvanelib/src/DeclarativeUI/IAboutPanel.h"
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
@@ -204,6 +205,18 @@ bool UIBuilder::ReadGuiModeFile(const std::string& mode)
     {
         return false;
     }
+}
+
+void UIBuilder::OpenAboutBox()
+{
+    const auto it = mShared.mComponents.find("AboutPanel");
+    SmartComponent* panel = it != mShared.mComponents.end() ? it->second : nullptr;
+    if (dynamic_cast<IAboutPanel*>(panel) == nullptr)
+    {
+        CLOG("gui", CLog::kError, "No component called AboutPanel");
+        return;
+    }
+    panel->OpenComponent();
 }
 
 } // namespace Corvane::JuceCorvaneLib::DeclarativeUI

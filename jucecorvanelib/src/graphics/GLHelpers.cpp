@@ -210,13 +210,13 @@ void GLDrawTexturedQuad(unsigned int textureId, int width, int height, bool flip
         glClear(GL_COLOR_BUFFER_BIT);
     auto c = [flip](float v) { return flip ? 1.0f - v : v; };
     glBegin(GL_QUADS);
-    glTexCoord2f(c(0.0f), c(0.0f));
+    GLTexCoord(c(0.0f), c(0.0f));
     glVertex2f(0.0f, 0.0f);
-    glTexCoord2f(c(0.0f), c(1.0f));
+    GLTexCoord(c(0.0f), c(1.0f));
     glVertex2f(0.0f, h);
-    glTexCoord2f(c(1.0f), c(1.0f));
+    GLTexCoord(c(1.0f), c(1.0f));
     glVertex2f(w, h);
-    glTexCoord2f(c(1.0f), c(0.0f));
+    GLTexCoord(c(1.0f), c(0.0f));
     glVertex2f(w, 0.0f);
     glEnd();
     glBindTexture(GL_TEXTURE_2D, 0);

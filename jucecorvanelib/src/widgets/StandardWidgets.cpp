@@ -9,6 +9,8 @@
 #include "jucecorvanelib/src/widgets/StatusBar.h"
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
 #include "jucecorvanelib/src/widgets/displays/ParamTextDisplay.h"
+#include "jucecorvanelib/src/widgets/OpenGLRenderedSmartComponent.h"
+#include "jucecorvanelib/src/widgets/PanelWidgets.h"
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -23,6 +25,8 @@ void AddStandardWidgetCreators(DeclarativeUI::UIBuilder& builder)
     AddSpinnerWidgetCreators(builder);
     AddButtonWidgetCreators(builder);
     AddDisplayWidgetCreators(builder);
+    AddOpenGLRenderedWidgetCreators(builder);
+    AddPanelWidgetCreators(builder);
     AddStatusBarWidgetCreators(builder);
 }
 

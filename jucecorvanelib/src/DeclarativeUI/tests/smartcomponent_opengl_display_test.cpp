@@ -6,7 +6,7 @@
 #include "basictools/resources/Resources.h"
 #include "basictools/tests/LogCapture.h"
 #include "helpers/ElementTestTools.h"
-#include "jucecorvanelib/src/graphics/tests/helpers/GLTestSurface.h"
+#include "helpers/GLTreeFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -21,9 +21,6 @@ using namespace juce::gl;
 
 namespace
 {
-
-constexpr int kW = 320;
-constexpr int kH = 240;
 
 /// An OpenGL element that fills its own (unrotated) rectangle, centred in its viewport.
 struct GLFill : SmartComponent
@@ -73,67 +70,8 @@ template <class T> T* AddTo(SmartComponent& parent, T* child, juce::Rectangle<in
     return child;
 }
 
-bool Near(juce::Colour a, juce::Colour b, int tolerance = 3)
+class SmartComponentOpenGL : public GLTreeTest
 {
-    return std::abs(a.getRed() - b.getRed()) <= tolerance && std::abs(a.getGreen() - b.getGreen()) <= tolerance &&
-           std::abs(a.getBlue() - b.getBlue()) <= tolerance;
-}
-
-::testing::AssertionResult ColourIs(juce::Colour actual, juce::Colour expected)
-{
-    if (Near(actual, expected))
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << int(actual.getRed()) << "," << int(actual.getGreen()) << ","
-                                         << int(actual.getBlue()) << ") instead of (" << int(expected.getRed()) << ","
-                                         << int(expected.getGreen()) << "," << int(expected.getBlue()) << ")";
-}
-
-class SmartComponentOpenGL : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        mSurface = std::make_unique<GLTestSurface>(kW, kH);
-        if (!mSurface->SkipReason().empty())
-            GTEST_SKIP() << mSurface->SkipReason();
-        RecordProperty("gl_driver", mSurface->GLVersion());
-        std::cout << "OpenGL: " << mSurface->GLVersion() << std::endl;
-        root.setBounds(0, 0, kW, kH);
-        mSurface->Window().addAndMakeVisible(root);
-        state.mRootComponent = &root;
-        state.mContext = &mSurface->Context();
-        root.SetRenderState(&state);
-        mSurface->SetBeforeDetach([this] { mWait = std::make_unique<GLRenderState::ScopedMessageThreadWait>(state); });
-    }
-
-    void TearDown() override
-    {
-        mSurface.reset();
-        mWait.reset();
-    }
-
-    /// What the root view does at each frame: identity transform, the whole area's viewport,
-    /// the walk from the top element.
-    void RenderTree(std::function<void()> after = {})
-    {
-        ASSERT_TRUE(mSurface->RenderFrame([this, after] {
-            state.mCurrentTransform = {};
-            juce::Rectangle<int> area = root.getLocalBounds();
-            state.PushViewport(area);
-            state.ApplyViewport();
-            root.RenderOpenGLChildren({0, 0});
-            state.PopViewport();
-            if (after)
-                after();
-        }));
-    }
-
-    juce::Colour Pixel(int x, int y) { return mSurface->Pixel(x, y); }
-
-    std::unique_ptr<GLTestSurface> mSurface;
-    std::unique_ptr<GLRenderState::ScopedMessageThreadWait> mWait;
-    GLRenderState state;
-    SmartComponent root{"Root"};
 };
 
 const juce::Colour kRed(255, 0, 0), kGreen(0, 255, 0), kBlue(0, 0, 255), kBlack(0, 0, 0);
