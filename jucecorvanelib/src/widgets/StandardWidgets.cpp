@@ -11,6 +11,7 @@
 #include "jucecorvanelib/src/widgets/displays/ParamTextDisplay.h"
 #include "jucecorvanelib/src/widgets/OpenGLRenderedSmartComponent.h"
 #include "jucecorvanelib/src/widgets/PanelWidgets.h"
+#include "jucecorvanelib/src/dialogs/MessagePopup.h"
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -28,6 +29,7 @@ void AddStandardWidgetCreators(DeclarativeUI::UIBuilder& builder)
     AddOpenGLRenderedWidgetCreators(builder);
     AddPanelWidgetCreators(builder);
     AddStatusBarWidgetCreators(builder);
+    AddMessagePopupWidgetCreators(builder);
 }
 
 } // namespace Corvane::JuceCorvaneLib
