@@ -252,9 +252,11 @@ void IMessagePopup::OnButtonClicked(SmartComponent* component)
         // the close flag it was given with.
         const bool closes = slot.mClosesPopup;
         const ButtonAction action = slot.mAction;
+        // An action may rebuild the GUI, which deletes the popup.
+        const juce::Component::SafePointer<SmartComponent> owner(GetOwnerComponent());
         const bool result = action ? action() : true;
-        if (closes && result)
-            GetOwnerComponent()->CloseComponent();
+        if (closes && result && owner != nullptr)
+            owner->CloseComponent();
         return;
     }
 }

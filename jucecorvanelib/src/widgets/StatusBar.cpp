@@ -85,6 +85,8 @@ void StatusBar::Stop()
 
 void StatusBar::Start(double* source, bool showPercentage, const std::string& text)
 {
+    if (source == nullptr)
+        return;
     if (mDisplay != nullptr)
         Stop();
     mDisplay = std::make_unique<juce::ProgressBar>(*source);
@@ -121,6 +123,8 @@ std::string IPollingStatusBar::PercentText(double value, const std::string& text
 
 void IPollingStatusBar::Start(double* source, bool showPercentage, const std::string& text)
 {
+    if (source == nullptr)
+        return;
     stopTimer(kHideTimer);
     stopTimer(kPollTimer);
     mSource = source;

@@ -40,7 +40,7 @@ public:
     virtual void Stop();
     virtual bool IsRunning() const = 0;
     /// Shows the value that `source` points to (not owned; it must outlive the run), as a
-    /// percentage or as `text`.
+    /// percentage or as `text`. A null source changes nothing.
     virtual void Start(double* source, bool showPercentage, const std::string& text) = 0;
 
     /// Slot "SetProgress": the bar's own value becomes `value`, shown as a percentage.

@@ -216,6 +216,22 @@ TEST_F(MessagePopupTest, ButtonCallbacksDecideWhetherThePopupCloses)
     EXPECT_FALSE(closing.isVisible()) << "\"Ok\" of the reset closes";
 }
 
+TEST_F(MessagePopupTest, AnActionThatDeletesThePopupLeavesNothingBehind)
+{
+    MessagePopup& popup = BuildPopup();
+    auto* parent = dynamic_cast<SmartComponent*>(popup.getParentComponent());
+    ASSERT_NE(parent, nullptr);
+    popup.SetButton(0, "Rebuild", true,
+                    [&] {
+                        parent->DeleteChild(&popup); // as a GUI rebuild does
+                        return true;
+                    },
+                    true);
+    popup.OpenPopup();
+    Click(*popup.GetButtonComponent(0));
+    EXPECT_EQ(parent->GetChild("MessagePopup", false), nullptr);
+}
+
 TEST_F(MessagePopupTest, DetailsShowOnlyWithText)
 {
     MessagePopup& popup = BuildPopup();

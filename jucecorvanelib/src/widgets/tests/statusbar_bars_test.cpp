@@ -70,6 +70,8 @@ TEST_F(StatusBarTest, SetProgressShowsTheRoundedPercentageAndPollsOnlyOutOfRange
     EXPECT_FALSE(bar.IsRunning());
     EXPECT_FALSE(bar.isTimerRunning(IStatusBar::kPollTimer));
     EXPECT_EQ(bar.GetValue(), 0.0);
+    bar.Start(nullptr, true, "x");
+    EXPECT_FALSE(bar.IsRunning()) << "no source, nothing to show";
 }
 
 TEST_F(StatusBarTest, ConcatenatesTheStatusTextOnlyWhenAsked)
