@@ -6,6 +6,7 @@
 #include "product/IFXScreen.h"
 #include "product/RivozUIBuilder.h"
 
+#include "jucecorvanelib/src/dialogs/MessagePopup.h"
 #include "jucecorvanelib/src/widgets/buttons/ButtonControlled.h"
 #include "jucecorvanelib/src/widgets/buttons/CircularButton.h"
 #include "jucecorvanelib/src/widgets/displays/ParamTextDisplay.h"
@@ -377,6 +378,38 @@ TEST_F(ProductGui, BrokenCopiesGiveTheirExactLastErrorAndTheErrorPanel)
         base.removeChildComponent(&mView);
     }
     fs::remove(copy);
+}
+
+/// The editor's one shared popup: every child a caller fills is there, it starts closed, and an
+/// information fills and opens it (the last frame is kept as a PNG).
+TEST_F(ProductGui, TheSharedMessagePopupHasItsChildrenAndShowsAnInformation)
+{
+    ASSERT_TRUE(Build(kGuiFile)) << mBuilder.GetLastError();
+    ASSERT_TRUE(mBuilder.SetResolution("100%"));
+    auto* popup = dynamic_cast<JuceCorvaneLib::MessagePopup*>(mBuilder.FindComponent("MessagePopup"));
+    ASSERT_NE(popup, nullptr);
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_NE(popup->GetTitleComponent(), nullptr);
+    EXPECT_NE(popup->GetTitleIconComponent(), nullptr);
+    EXPECT_NE(popup->GetMessageComponent(), nullptr);
+    EXPECT_NE(popup->GetSeparatorComponent(), nullptr);
+    EXPECT_NE(popup->GetDetailsComponent(), nullptr);
+    EXPECT_NE(popup->GetButtonComponent(0), nullptr);
+    EXPECT_NE(popup->GetButtonComponent(1), nullptr);
+
+    UI::ShowInfoPopup(*popup, "Preset saved", "The preset \"Warm Room\" was saved in your user bank.");
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_EQ(popup->GetTitleComponent()->GetText(), "Preset saved");
+    EXPECT_FALSE(popup->GetButtonComponent(1)->isVisible());
+    UI::BaseView base(&mBuilder, &mView, false);
+    const juce::Image image = ShowAndPaint(base);
+    EXPECT_TRUE(base.IsGuiLoaded());
+    SavePng(image, "product_gui_message_popup.png");
+    const juce::Point<int> centre = mView.getLocalArea(popup, popup->getLocalBounds()).getCentre();
+    EXPECT_NEAR(centre.x, kWidth / 2, 1) << "centred in the editor";
+    EXPECT_NEAR(centre.y, kHeight / 2, 1);
+    mView.SetBaseView(nullptr);
+    base.removeChildComponent(&mView);
 }
 
 /// The look-and-feel's text font is a file of the bundle: asked for by the bundle's name, it is

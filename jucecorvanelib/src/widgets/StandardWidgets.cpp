@@ -7,6 +7,7 @@
 #include "jucecorvanelib/src/widgets/Shadower.h"
 #include "jucecorvanelib/src/widgets/Spinner.h"
 #include "jucecorvanelib/src/widgets/TextBox.h"
+#include "jucecorvanelib/src/widgets/StatusBar.h"
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
 #include "jucecorvanelib/src/widgets/displays/ParamTextDisplay.h"
 #include "jucecorvanelib/src/widgets/OpenGLRenderedSmartComponent.h"
@@ -15,6 +16,7 @@
 #include "jucecorvanelib/src/widgets/FileNavigator.h"
 #include "jucecorvanelib/src/widgets/ScaleCornerComponent.h"
 #include "jucecorvanelib/src/widgets/PanelWidgets.h"
+#include "jucecorvanelib/src/dialogs/MessagePopup.h"
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -37,6 +39,8 @@ void AddStandardWidgetCreators(DeclarativeUI::UIBuilder& builder)
     AddCornerWidgetCreators(builder);
     AddDialogWidgetCreators(builder);
     AddPanelWidgetCreators(builder);
+    AddStatusBarWidgetCreators(builder);
+    AddMessagePopupWidgetCreators(builder);
 }
 
 } // namespace Corvane::JuceCorvaneLib

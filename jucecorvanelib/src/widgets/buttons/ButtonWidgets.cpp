@@ -4,6 +4,7 @@
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
 #include "jucecorvanelib/src/widgets/buttons/ButtonControlled.h"
 #include "jucecorvanelib/src/widgets/buttons/CircularButton.h"
+#include "jucecorvanelib/src/widgets/buttons/ConfirmationButton.h"
 #include "jucecorvanelib/src/widgets/buttons/ModulableButton.h"
 
 namespace Corvane::JuceCorvaneLib
@@ -28,7 +29,8 @@ void AddButtonWidgetCreators(UIBuilder& builder)
                                {"buttoncontrolled", &CreateWidget<ButtonControlled>},
                                {"icon-buttoncontrolled", &CreateWidget<ButtonControlled>},
                                {"circularbutton", &CreateWidget<CircularButton>},
-                               {"modbutton", &CreateWidget<ModulableButton>}});
+                               {"modbutton", &CreateWidget<ModulableButton>},
+                               {ConfirmationButton::kTag, &CreateWidget<ConfirmationButton>}});
 }
 
 } // namespace Corvane::JuceCorvaneLib

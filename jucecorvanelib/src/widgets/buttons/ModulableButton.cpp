@@ -3,6 +3,7 @@
 #include "jucecorvanelib/src/AColour.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
+#include "jucecorvanelib/src/widgets/WidgetParameters.h"
 
 #include "basictools/common/CException.h"
 
@@ -52,9 +53,7 @@ ModulableButton* ModulableButton::Create(const XmlNode* element, const std::stri
     const ButtonToggleAttributes toggle = GetToggleAttribute(element, shared);
     // The "param" attribute names the button's own parameter, the "multiple_params" children
     // the ones after it.
-    std::vector<std::int32_t> ids = parameters.mParamIds;
-    if (parameters.mParamId >= 0 && (ids.empty() || ids.front() != parameters.mParamId))
-        ids.insert(ids.begin(), parameters.mParamId);
+    std::vector<std::int32_t> ids = MainThenListedIds(parameters);
     auto button = std::make_unique<ModulableButton>(componentName, toggle.mToggleable,
                                                     shared.mParameterControllerGenerator, ids);
     button->SetToggleAttributes(toggle);

@@ -1,0 +1,38 @@
+#include "jucecorvanelib/src/widgets/Glyphs.h"
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+#include <utility>
+
+namespace Corvane::JuceCorvaneLib::Glyphs
+{
+
+namespace
+{
+
+// private-use code point of the GUI -> code point in "fontawesome-webfont.ttf"
+constexpr std::array<std::pair<char32_t, char32_t>, 5> kTable{{
+    {kClose, 0xF00D},       // times
+    {kSave, 0xF0C7},        // floppy disk
+    {kDelete, 0xF1F8},      // trash
+    {kInformation, 0xF06A}, // exclamation circle
+    {kDropDown, 0xF0D7},    // caret down
+}};
+
+} // namespace
+
+char32_t MapGlyph(char32_t codePoint) noexcept
+{
+    for (const auto& [from, to] : kTable)
+        if (from == codePoint)
+            return to;
+    return codePoint;
+}
+
+std::string GlyphText(char32_t codePoint)
+{
+    return juce::String::charToString(static_cast<juce::juce_wchar>(MapGlyph(codePoint))).toStdString();
+}
+
+} // namespace Corvane::JuceCorvaneLib::Glyphs

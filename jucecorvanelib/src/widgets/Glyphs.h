@@ -1,0 +1,25 @@
+#pragma once
+
+// The icon glyphs of the GUI. The GUI names its icons by private-use code points; the shipped icon
+// font ("fontawesome-webfont.ttf") has them at other code points. This table is the one place
+// that maps one to the other: add a row for every new icon.
+
+#include <string>
+
+namespace Corvane::JuceCorvaneLib::Glyphs
+{
+
+inline constexpr char32_t kClose = 0xE905;
+inline constexpr char32_t kSave = 0xEA1C;
+inline constexpr char32_t kDelete = 0xEA0A;
+inline constexpr char32_t kInformation = 0xE90E;
+inline constexpr char32_t kDropDown = 0xE908;
+
+/// The icon font's code point for `codePoint`; a code point the table lacks comes back unchanged.
+char32_t MapGlyph(char32_t codePoint) noexcept;
+
+/// The UTF-8 text of the icon font's glyph for `codePoint` (mapped as MapGlyph does), ready for
+/// a label's text.
+std::string GlyphText(char32_t codePoint);
+
+} // namespace Corvane::JuceCorvaneLib::Glyphs

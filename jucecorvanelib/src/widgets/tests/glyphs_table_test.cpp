@@ -1,0 +1,33 @@
+#include "jucecorvanelib/src/widgets/Glyphs.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace Corvane::JuceCorvaneLib
+{
+namespace
+{
+
+TEST(GlyphTable, MapsTheGuiCodePointsToTheIconFontAndPassesOthersThrough)
+{
+    struct Case
+    {
+        char32_t from;
+        char32_t to;
+        const char* utf8;
+    };
+    const Case cases[] = {
+        {0xE905, 0xF00D, "\xEF\x80\x8D"}, {0xEA1C, 0xF0C7, "\xEF\x83\x87"}, {0xEA0A, 0xF1F8, "\xEF\x87\xB8"},
+        {0xE90E, 0xF06A, "\xEF\x81\xAA"}, {0xE908, 0xF0D7, "\xEF\x83\x97"}, {0xE900, 0xE900, "\xEE\xA4\x80"},
+        {U'A', U'A', "A"},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(Glyphs::MapGlyph(c.from), c.to) << std::hex << static_cast<unsigned>(c.from);
+        EXPECT_EQ(Glyphs::GlyphText(c.from), c.utf8) << std::hex << static_cast<unsigned>(c.from);
+    }
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib
