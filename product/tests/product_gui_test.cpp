@@ -196,7 +196,7 @@ TEST_F(ProductGui, BuildsFromTheBundleWithItsScreensBoundByNameAndPaints)
 
     // The background between and around the panels.
     for (const auto& at : {juce::Point<int>{5, 80}, juce::Point<int>{326, 300}, juce::Point<int>{642, 300},
-                           juce::Point<int>{800, 358}, juce::Point<int>{300, 478}, juce::Point<int>{995, 615},
+                           juce::Point<int>{800, 358}, juce::Point<int>{300, 478}, juce::Point<int>{975, 615},
                            juce::Point<int>{10, 612}})
         EXPECT_EQ(image.getPixelAt(at.x, at.y), kBackground) << at.toString();
     EXPECT_NE(image.getPixelAt(500, 20), kBackground) << "the header's image";

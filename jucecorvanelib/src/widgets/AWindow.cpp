@@ -5,6 +5,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
+#include "jucecorvanelib/src/widgets/Glyphs.h"
 
 #include "basictools/xml/XmlConstants.h"
 
@@ -77,7 +78,7 @@ AWindow::AWindow(const std::string& name, const WindowSettings& settings)
     }
     if (auto* lookAndFeel = dynamic_cast<BaseLookAndFeel*>(&getLookAndFeel()))
         mCloseButton->SetTextFont(lookAndFeel->GetIconFont(), false);
-    mCloseButton->SetText(kCloseGlyph);
+    mCloseButton->SetText(Glyphs::GlyphText(Glyphs::kClose));
     mCloseButton->SetBackgroundColour(mTitleBackgroundColour);
     addChildComponent(*mCloseButton);
     mCloseButton->setVisible(mShowCloseButton);

@@ -34,9 +34,6 @@ WindowSettings MakeDefaultWindowSettings();
 class AWindow : public ATopLevelComponent
 {
 public:
-    /// The glyph of the close button in the look-and-feel's icon font (a cross).
-    static constexpr const char* kCloseGlyph = "\xEF\x80\x8D"; // U+F00D
-
     AWindow(const std::string& name, const WindowSettings& settings);
     ~AWindow() override;
 

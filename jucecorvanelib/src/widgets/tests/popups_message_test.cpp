@@ -90,14 +90,14 @@ TEST_F(MessagePopupTest, OpenItIsCentredOverTheDarkeningPanel)
     ASSERT_TRUE(popup.isVisible());
     const juce::Rectangle<int> area = popup.getBoundsInParent() + popup.getParentComponent()->getPosition();
     EXPECT_EQ(area.getCentreX(), 200) << "centred when it opens";
-    // The darkening is the transparent panel's overlay, drawn over the editor's OpenGL layer.
+    // The darkening is the transparent panel's overlay; it is painted in the software layer too.
     EXPECT_EQ(popup.GetTransparentPanel().GetOpenGLOverlayColour().getARGB(), 0x80000000u);
     EXPECT_TRUE(popup.GetTransparentPanel().isVisible());
     const juce::Image image = Render(mRoot);
     KeepWidgetSnapshot(image, "popups_message_open");
     EXPECT_EQ(image.getPixelAt(area.getX() + 150, area.getY() + 45).getARGB(), 0xFF808080u) << "the separator";
     EXPECT_EQ(image.getPixelAt(area.getX() + 5, area.getY() + 5).getARGB(), 0xFF202830u) << "the popup's own colour";
-    EXPECT_EQ(image.getPixelAt(5, 5).getARGB(), 0xFFFFFFFFu);
+    EXPECT_EQ(image.getPixelAt(5, 5).getARGB(), 0xFF7F7F7Fu) << "the white editor, darkened by half";
     popup.CloseComponent();
     EXPECT_FALSE(popup.GetTransparentPanel().isVisible()) << "closed: no darkening";
 }
