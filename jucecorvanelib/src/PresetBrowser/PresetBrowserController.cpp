@@ -367,9 +367,8 @@ void PresetBrowserController::FilterPresetList(const std::string& searchText, st
     }
     if (!mModel.firstMatchOnly)
     {
-        // Kept without the temporary table, which ends with this search.
+        // Kept without the hits table, which the next search fills anew.
         mLastResultCondition = mSearchHitsReady ? buildConditions(SqlFragment(" search_found ")) : conditions;
-        mLastResultHitsCondition = conditions;
         UpdateSmartFilledMatchingNames();
     }
 }
@@ -437,18 +436,23 @@ void PresetBrowserController::UpdateSmartFilledMatchingNames()
     const SqlFragment prefix(c.with);
     if (characteristics.active && characteristics.shown)
     {
-        // The styles of the presets the last result query kept. Its grouping counts one row per
-        // selected style, so it runs as a sub-query rather than over the list's own join.
-        SqlFragment inner(" WHERE pi.key_id IN (SELECT k FROM (SELECT pi.key_id AS k ");
-        inner.Append(rank);
-        inner += " FROM Preset_Id pi ";
-        inner.Append(joins);
-        inner.Append(mSearchHitsReady ? mLastResultHitsCondition : mLastResultCondition);
-        inner += ")) ";
-        SqlFragment styleJoins(Sql::kJoinCharacteristics);
+        // The styles of the presets the last result query kept (its grouping counts one row per
+        // selected style, so they are not the rows of the lists' pass below): the result rows
+        // hold exactly those presets, handed over as one bound list.
+        std::string keys = "[";
+        for (const ResultRow& row : mModel.results)
+        {
+            keys += keys.size() > 1 ? "," : "";
+            keys += std::to_string(row.presetKey);
+        }
+        keys += "]";
         std::vector<std::string> names;
-        mModel.GetDatabase().execute(characteristics.BuildItemsQuery(styleJoins, inner, "c", {}, prefix),
-                                     CollectFirstColumn, &names);
+        mModel.GetDatabase().execute(
+            SqlFragment("SELECT DISTINCT c.name FROM Preset_Characteristics pc JOIN Characteristics c ON "
+                        "pc.characteristic_key = c.key_id JOIN Characteristics_Types ct ON ct.key_id = c.type_key "
+                        "WHERE pc.preset_key IN (SELECT value FROM json_each(?))",
+                        {keys}),
+            CollectFirstColumn, &names);
         characteristics.ResetMatchingNames(names);
     }
 
