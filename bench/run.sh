@@ -32,7 +32,7 @@ for name in $(echo "$names" | awk '!seen[$0]++'); do
 done
 echo
 printf '%-70s %-16s %-18s %s\n' figure value goal verdict
-cat "$logs"/*.log | grep '^goal |' | awk -F' [|] ' '{ printf "%-70s %-16s %-18s %s\n", $2, $3, $4, $5 }'
+cat "$logs"/*.log | sed 's/\x1b\[[0-9;]*m//g' | grep '^goal |' | awk -F' [|] ' '{ printf "%-70s %-16s %-18s %s\n", $2, $3, $4, $5 }'
 echo
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 exit $status
