@@ -496,12 +496,19 @@ void PresetBrowserController::UpdateSmartFilledMatchingNames()
         query.Append(condition);
         query += ") THEN 1 ELSE 0 END";
     };
+    // A row that misses two selections gives no list a name: only the others are read.
     SqlFragment query(prefix);
-    query += "SELECT 0";
+    query += "SELECT * FROM (SELECT 0";
     for (const Facet& facet : facets)
         query += ", " + facet.list->ItemsNameColumn(facet.alias);
-    for (const SqlFragment* selection : selections)
-        flag(query, *selection);
+    std::string missedAtMostOne = "s0";
+    for (size_t s = 0; s < std::size(selections); ++s)
+    {
+        flag(query, *selections[s]);
+        query += " AS s" + std::to_string(s);
+        if (s > 0)
+            missedAtMostOne += " + s" + std::to_string(s);
+    }
     for (const Facet& facet : facets)
         flag(query, *facet.list->ItemsCondition(facet.alias));
     query.Append(rank);
@@ -511,6 +518,7 @@ void PresetBrowserController::UpdateSmartFilledMatchingNames()
     for (const SqlFragment* part : {&c.characteristics, &c.instrument, &c.search})
         AppendCondition(where, *part);
     query.Append(where);
+    query += ") WHERE " + missedAtMostOne + " >= " + std::to_string(std::size(selections) - 1);
 
     struct Pass
     {
