@@ -1,12 +1,17 @@
 // How many rivoz voices our modelling engine renders in real time on one core, at 48 kHz in
-// 64-frame blocks. Voices are held notes struck hard (the most partials) and struck again
-// every half second so that none dies away during the measurement; several instances carry
-// more voices than one keyboard has keys.
+// 64-frame blocks, paced as a host runs it (RealTimeRun.h: one block per block period on a
+// real-time thread; the figure is the CPU time of every thread per second of real time).
+// Voices are held notes struck hard (the most partials) and struck again every half second so
+// that none dies away during the measurement; several instances carry more voices than one
+// keyboard has keys.
+// Goal: one keyboard (88 voices) under 100 % of one core.
 
 #include "platform/orroengine/OrroProtocol.h"
 #include "platform/orroengine/tests/EngineTestHost.h"
 
-#include <chrono>
+#include "Goals.h"
+#include "RealTimeRun.h"
+
 #include <cstdio>
 #include <vector>
 
@@ -17,7 +22,8 @@ constexpr int kRate = 48000;
 constexpr int kBlock = 64;
 constexpr double kSeconds = 3.0;
 
-/// Seconds of processor time to render kSeconds of audio with `instances` x `voicesEach` voices.
+/// CPU time in % of one core to render kSeconds of audio, paced, with `instances` x
+/// `voicesEach` voices.
 double Measure(const orro_test::EngineTestHost& host, int instances, int voicesEach)
 {
     std::vector<void*> engines;
@@ -38,23 +44,24 @@ double Measure(const orro_test::EngineTestHost& host, int instances, int voicesE
     render.int48 = kBlock;
     render.int52 = 1;
 
-    const int blocks = int(kSeconds * kRate / kBlock);
     const int restrikeEvery = kRate / 2 / kBlock;
-    double busy = 0.0;
-    for (int b = 0; b < blocks; ++b)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        if (b % restrikeEvery == 0)
+    int block = 0;
+    std::vector<double> times;
+    times.reserve(static_cast<size_t>(kSeconds * kRate / kBlock) + 16);
+    const bench::RealTimeScope realTime;
+    const double cpu = bench::RunPaced(
+        [&] {
+            if (block++ % restrikeEvery == 0)
+                for (void* e : engines)
+                    for (int v = 0; v < voicesEach; ++v)
+                        host.NoteOn(e, 21 + v % 88, 1.0f);
             for (void* e : engines)
-                for (int v = 0; v < voicesEach; ++v)
-                    host.NoteOn(e, 21 + v % 88, 1.0f);
-        for (void* e : engines)
-            host.Send(orro::kCmdRender, e, &render);
-        busy += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
+                host.Send(orro::kCmdRender, e, &render);
+        },
+        double(kBlock) / kRate, kSeconds, times);
     for (void* e : engines)
         host.Destroy(e);
-    return busy;
+    return cpu;
 }
 
 } // namespace
@@ -70,19 +77,23 @@ int main()
     host.InitWithData(ORRO_BLOB_DIR);
     Measure(host, 1, 88); // warm-up
 
-    std::printf("instances voices  cpu/audio  real-time voices\n");
+    std::printf("instances voices  cpu %% of a core  real-time voices\n");
     double best = 0.0;
+    double keyboard = 0.0;
     for (const auto& [instances, voices] : {std::pair{1, 0}, std::pair{1, 44}, std::pair{1, 88}, std::pair{2, 88},
                                            std::pair{3, 88}})
     {
-        const double load = Measure(host, instances, voices) / kSeconds;
+        const double cpu = Measure(host, instances, voices);
         const int total = instances * voices;
-        const double realTime = total > 0 ? total / load : 0.0;
-        std::printf("%9d %6d  %9.3f  %16.0f\n", instances, total, load, realTime);
+        const double realTime = total > 0 && cpu > 0.0 ? 100.0 * total / cpu : 0.0;
+        std::printf("%9d %6d  %15.1f  %16.0f\n", instances, total, cpu, realTime);
+        if (total == 88)
+            keyboard = cpu;
         if (total >= 88)
             best = realTime;
     }
-    std::printf("voices rendered in real time on one core at %d Hz, %d-frame blocks: %.0f\n", kRate, kBlock, best);
+    std::printf("voices rendered in real time on one core at %d Hz, %d-frame blocks, paced: %.0f\n", kRate, kBlock, best);
+    bench::ProgramGoals().Below("engine, 88 struck voices paced, CPU of all threads", keyboard, 100.0, " %");
     host.GlobalShutdown();
-    return 0;
+    return bench::ProgramGoals().ExitCode();
 }

@@ -8,7 +8,8 @@
 //   cpu_all_threads_pct  CPU time of the whole process (audio thread and workers) per second of
 //                        real time, in % of one core, median of 3 runs
 //   worst_block_us, p999_block_us
-//                        the audio thread's slowest block and 99.9th percentile over the runs
+//                        the audio thread's slowest block (the block where every key is struck
+//                        at once among them) and 99.9th percentile over the runs
 //   worst_block_pct      the slowest block in % of the block period
 //   offline_mean_block_us the mean block in offline mode (every partition on the calling
 //                        thread, unpaced), for reference
@@ -123,9 +124,10 @@ void BM_HammerCore(benchmark::State& state)
         figures = bench::RunPacedThreeTimes(play, period, kRunSeconds);
     }
     state.counters["cpu_all_threads_pct"] = figures.cpuPercent;
-    state.counters["worst_block_us"] = figures.worstUs;
+    const double worstUs = std::max(figures.worstUs, chordBlock * 1e6);
+    state.counters["worst_block_us"] = worstUs;
     state.counters["p999_block_us"] = figures.p999Us;
-    state.counters["worst_block_pct"] = 100.0 * figures.worstUs * 1e-6 / period;
+    state.counters["worst_block_pct"] = 100.0 * worstUs * 1e-6 / period;
     state.counters["offline_mean_block_us"] = offlineMean * 1e6;
     state.counters["chord_block_us"] = chordBlock * 1e6;
 }
@@ -199,7 +201,41 @@ BENCHMARK(BM_HammerCore)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Silence)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+namespace
+{
+/// Console output plus, last, the goals of the run with 64 notes and every effect.
+class GoalReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.run_name.args == "notes:64/effects:1")
+                for (const char* counter : {"cpu_all_threads_pct", "worst_block_pct"})
+                    if (const auto found = run.counters.find(counter); found != run.counters.end())
+                        mFullRun[counter] = found->second;
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        if (mFullRun.size() != 2)
+        {
+            bench::ProgramGoals().Unmeasured("hammerCore, 64 notes with every effect");
+            return;
+        }
+        bench::ProgramGoals().Below("hammerCore, 64 notes with every effect, paced, CPU of all threads",
+                                    mFullRun["cpu_all_threads_pct"], 15.0, " %");
+        bench::ProgramGoals().Below("hammerCore, 64 notes with every effect, worst block (chord in it)",
+                                    mFullRun["worst_block_pct"], 50.0, " % of period");
+    }
+
+private:
+    std::map<std::string, double> mFullRun;
+};
+} // namespace
+
 int main(int argc, char** argv)
 {
-    return bench::RunBenchmarks<benchmark::ConsoleReporter>(argc, argv);
+    return bench::RunBenchmarks<GoalReporter>(argc, argv);
 }

@@ -4,7 +4,9 @@
 // host's state save and restore, getState then setState with its apply (goal: under 5 ms), one
 // getParamNormalized on a host thread (goal: under 1 us) and the read of every parameter that
 // a host makes after a state load (goal: under 5 ms). Each figure is the mean of the
-// iterations beside its goal.
+// iterations beside its goal; the instance figure also has the first instance of the fresh
+// process and the worst one, each under the same goal. Run it alone: a process that made an
+// instance before has no first instance to measure.
 
 #include "platform/linux/KnownFolders.h"
 
@@ -20,6 +22,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -78,6 +81,8 @@ Steinberg::Vst::IComponent* CreateInstance()
 void BM_InstantiateAndInitialize(benchmark::State& state)
 {
     Steinberg::Vst::HostApplication host;
+    Factory(); // the module is loaded before a host makes its first instance
+    std::vector<double> times;
     for (auto _ : state)
     {
         const auto start = std::chrono::steady_clock::now();
@@ -85,13 +90,22 @@ void BM_InstantiateAndInitialize(benchmark::State& state)
         if (component == nullptr || component->initialize(&host) != Steinberg::kResultOk)
         {
             state.SkipWithError("the instance could not be made");
+            bench::ProgramGoals().Unmeasured("first instance in a fresh process");
             return;
         }
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        times.push_back(1e3 * seconds);
         component->terminate();
         component->release();
     }
     state.counters["goal_ms"] = 100.0;
+    // The first instance of the process pays for what later ones share (the message thread,
+    // the font list): it is what a user waits for when a project opens.
+    state.counters["first_ms"] = times.front();
+    state.counters["worst_ms"] = *std::max_element(times.begin(), times.end());
+    bench::ProgramGoals().Below("first instance in a fresh process (createInstance + initialize)", times.front(), 100.0, " ms");
+    bench::ProgramGoals().Below("worst instance (createInstance + initialize)", state.counters["worst_ms"], 100.0, " ms");
 }
 BENCHMARK(BM_InstantiateAndInitialize)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 

@@ -1,8 +1,10 @@
 // The preset index at library scale: 10,000 preset files written through the preset codec
 // into a temporary tree, then (1) a full population into a fresh SQLite database file, (2) a
 // start on that database with nothing changed, and (3) a search (text plus two filter lists)
-// through the controller's result query. Medians of repeated runs.
-// Goals: population under 10 s, search under 10 ms.
+// through the controller's result query. Population: medians of repeated runs. Search: every
+// call timed, 200 calls (the median and the 99th percentile of them).
+// Goals: population under 10 s; the search with text and two lists under 5 ms median and 10 ms
+// at the 99th percentile.
 
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/Preset/PresetFiles.h"
@@ -11,8 +13,12 @@
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
 #include "jucecorvanelib/src/UserPresets/PlaylistController.h"
 
+#include "FigureReporter.h"
+#include "RealTimeRun.h"
+
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -129,6 +135,8 @@ void BM_PopulateUnchangedLibrary(benchmark::State& state)
     }
 }
 
+constexpr int kSearchCalls = 200;
+
 /// The search as the browser runs it; without `withLists` the filter lists are hidden, so that
 /// only the result query is timed (the difference is the refill of the lists' matching names).
 void Search(benchmark::State& state, bool withLists)
@@ -144,8 +152,17 @@ void Search(benchmark::State& state, bool withLists)
              &controller.banks, &controller.types, &controller.subtypes, &controller.characteristics,
              &controller.variations, &controller.artists, &controller.designers, &controller.browserBanks})
         list->shown = withLists;
+    std::vector<double> times;
     for (auto _ : state)
-        controller.FilterPresetList("preset 1", 0, false, false, 1, false, 3, false);
+        for (int call = 0; call < kSearchCalls; ++call)
+        {
+            const double start = bench::MonotonicSeconds();
+            controller.FilterPresetList("preset 1", 0, false, false, 1, false, 3, false);
+            times.push_back(1e3 * (bench::MonotonicSeconds() - start));
+        }
+    std::sort(times.begin(), times.end());
+    state.counters["median_ms"] = times[times.size() / 2];
+    state.counters["p99_ms"] = times[static_cast<std::size_t>(0.99 * double(times.size() - 1))];
     state.counters["results"] = static_cast<double>(controller.GetModel().results.size());
     if (controller.GetModel().results.empty())
         state.SkipWithError("the search found nothing");
@@ -158,7 +175,48 @@ void BM_SearchResultQueryOnly(benchmark::State& state) { Search(state, false); }
 
 BENCHMARK(BM_PopulateFreshDatabase)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_PopulateUnchangedLibrary)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_SearchTextAndTwoLists)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_SearchResultQueryOnly)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SearchTextAndTwoLists)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SearchResultQueryOnly)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-BENCHMARK_MAIN();
+namespace
+{
+/// Console output plus, last, the goals of the population and the search.
+class GoalReporter : public bench::FigureReporter
+{
+public:
+    GoalReporter() : FigureReporter({"median_ms", "p99_ms"}) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            if (run.aggregate_name == "median" && run.run_name.function_name == "BM_PopulateFreshDatabase")
+                mPopulationSeconds = run.real_accumulated_time / static_cast<double>(std::max<int64_t>(run.iterations, 1));
+        FigureReporter::ReportRuns(runs);
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        if (mPopulationSeconds > 0.0)
+            bench::ProgramGoals().Below("population of 10,000 presets, median", mPopulationSeconds, 10.0, " s");
+        else
+            bench::ProgramGoals().Unmeasured("population of 10,000 presets, median");
+        const double median = Figure("BM_SearchTextAndTwoLists", "median_ms");
+        if (median > 0.0)
+        {
+            bench::ProgramGoals().Below("search, text and two lists, median", median, 5.0, " ms");
+            bench::ProgramGoals().Below("search, text and two lists, 99th percentile",
+                                        Figure("BM_SearchTextAndTwoLists", "p99_ms"), 10.0, " ms");
+        }
+        else
+            bench::ProgramGoals().Unmeasured("search, text and two lists");
+    }
+
+private:
+    double mPopulationSeconds = 0.0;
+};
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return bench::RunBenchmarks<GoalReporter>(argc, argv);
+}

@@ -6,8 +6,8 @@
 // at 48 kHz on a real-time thread, three runs of 1.5 s, so that each call meets the caches a
 // user's load meets rather than those of a hot loop. Counters: median_us, p999_us and worst_us
 // (call times over the runs) and cpu_all_threads_pct. The ratios ApplyPreset / direct writes are
-// printed last. Goal: the median within 2x of the direct loop.
-// The *_Offline figures are the same calls in an unpaced loop, for reference.
+// printed last. Goals: the median within 2x of the direct loop, and the same for the *_Offline
+// figures (call_us), the same calls in an unpaced loop.
 #include "wrapperlib/tests/helpers/presets/PresetsTestController.h"
 
 #include "FigureReporter.h"
@@ -115,6 +115,8 @@ void Offline(benchmark::State& state)
     for (auto _ : state)
         Call();
     Count(state);
+    state.counters["call_us"] = benchmark::Counter(static_cast<double>(state.iterations()) / 1e6,
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_ApplyPreset(benchmark::State& state) { Paced<ApplyOnce>(state); }
@@ -150,7 +152,7 @@ BENCHMARK(BM_DirectWritesOverTheTable_Offline)->Unit(benchmark::kMicrosecond);
 class RatioReporter : public bench::FigureReporter
 {
 public:
-    RatioReporter() : FigureReporter({"median_us", "p999_us", "worst_us"}) {}
+    RatioReporter() : FigureReporter({"median_us", "p999_us", "worst_us", "call_us"}) {}
     void Finalize() override
     {
         ConsoleReporter::Finalize();
@@ -165,7 +167,13 @@ public:
             bench::ProgramGoals().AtMost("preset apply / direct writes, paced median", ratio("median_us"), 2.0);
         }
         else
-            bench::ProgramGoals().Unmeasured("preset apply / direct writes");
+            bench::ProgramGoals().Unmeasured("preset apply / direct writes, paced median");
+        const double direct = Figure("BM_DirectWrites_Offline", "call_us");
+        if (direct > 0.0)
+            bench::ProgramGoals().AtMost("preset apply / direct writes, offline",
+                                         Figure("BM_ApplyPreset_Offline", "call_us") / direct, 2.0);
+        else
+            bench::ProgramGoals().Unmeasured("preset apply / direct writes, offline");
     }
 };
 } // namespace

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs every built bench and prints one table of the figures that have a goal: figure, value,
-# goal, verdict. Exits non-zero when a goal is missed or a bench fails. Run it on a quiet
-# machine: the figures are real-time measurements.
+# goal, verdict. Exits non-zero when a goal is missed, a bench fails or a listed bench is not
+# built. Run it on a quiet machine: the figures are real-time measurements.
 # Usage: bench/run.sh [build-dir]   (default build/release)
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -10,12 +10,20 @@ if [ ! -d "$dir" ]; then
     echo "no benches in $dir: build the bench_* targets first" >&2
     exit 2
 fi
+# Benches whose goals the table must show even when they are not built (a missing one misses
+# its goals); every other built bench runs as well.
+listed="bench_engine bench_hammercore bench_module bench_plugin_host bench_wakeups bench_presets_apply bench_preset_db"
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 status=0
-for bench in "$dir"/bench_*; do
-    [ -x "$bench" ] || continue
-    name=$(basename "$bench")
+names=$(for name in $listed; do echo "$name"; done; for bench in "$dir"/bench_*; do [ -x "$bench" ] && basename "$bench"; done)
+for name in $(echo "$names" | awk '!seen[$0]++'); do
+    bench="$dir/$name"
+    if [ ! -x "$bench" ]; then
+        status=1
+        echo "goal | $name | not built | - | MISSED" >"$logs/$name.log"
+        continue
+    fi
     echo "running $name ..." >&2
     if ! "$bench" >"$logs/$name.log" 2>&1; then
         status=1
@@ -24,7 +32,7 @@ for bench in "$dir"/bench_*; do
 done
 echo
 printf '%-70s %-16s %-18s %s\n' figure value goal verdict
-cat "$logs"/*.log | grep '^goal |' | awk -F' [|] ' '{ printf "%-70s %-16s %-18s %s\n", $2, $3, $4, $5 }'
+cat "$logs"/*.log | sed 's/\x1b\[[0-9;]*m//g' | grep '^goal |' | awk -F' [|] ' '{ printf "%-70s %-16s %-18s %s\n", $2, $3, $4, $5 }'
 echo
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 exit $status

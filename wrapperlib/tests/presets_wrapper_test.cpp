@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
+#include <utility>
 
 using namespace Corvane::WrapperLib::PresetsTesting;
 using JuceCorvaneLib::PresetData;
@@ -46,6 +48,17 @@ class CountingListener : public IParamListener
 public:
     void ParamChangedNotification(ParamId, const ParamValue&, int32_t) override { ++mCalls; }
     int mCalls = 0;
+};
+
+/// Runs a function on every notification of one parameter.
+class CallingListener : public IParamListener
+{
+public:
+    explicit CallingListener(std::function<void()> call) : mCall(std::move(call)) {}
+    void ParamChangedNotification(ParamId, const ParamValue&, int32_t) override { mCall(); }
+
+private:
+    std::function<void()> mCall;
 };
 
 class PresetWrapper : public ::testing::Test
@@ -182,6 +195,44 @@ TEST_F(PresetWrapper, OptimizeLoadSkipsValuesTheParameterHolds)
     EXPECT_EQ(listener.mCalls, 2);
     EXPECT_FLOAT_EQ(Live("TestOptLoad"), 0.5f);
     mController.mNotifier.RemoveListener(Id("TestOptLoad"), &listener);
+}
+
+// Loads keep the parameter objects they looked up from one load to the next: sets exchanged
+// or rebuilt since, even by a listener of an earlier write of the same load, are written where
+// they are now.
+TEST_F(PresetWrapper, LoadsWriteTheSetsAsTheyAreNow)
+{
+    mWrapper->SetPresetLoadMode();
+    PresetData record = Record();
+    const auto load = [&](float value) {
+        record.paramValues["TestNotAssignable"] = value;
+        mWrapper->ApplyPreset(record, 0, 0);
+    };
+    load(0.1f);
+    EXPECT_FLOAT_EQ(Live("TestNotAssignable"), 0.1f);
+
+    BaseParameter* before = &Param("TestNotAssignable");
+    mController.SwapParameterSets(0, true);
+    load(0.2f);
+    EXPECT_FLOAT_EQ(Live("TestNotAssignable"), 0.2f);
+    EXPECT_FLOAT_EQ(before->GetParamValue().GetFloat(), 0.1f) << "the staging set's now";
+
+    mController.BuildSlot(mController.mSets[0][0], 0, kProduct);
+    load(0.3f);
+    EXPECT_FLOAT_EQ(Live("TestNotAssignable"), 0.3f);
+
+    // An internal parameter is written before every host one.
+    bool swapped = false;
+    CallingListener swapper([&] {
+        if (!std::exchange(swapped, true))
+            mController.SwapParameterSets(0, true);
+    });
+    mController.mNotifier.AddListener(Id("TestOptSave"), &swapper);
+    record.paramValues["TestOptSave"] = 0.9f;
+    load(0.4f);
+    mController.mNotifier.RemoveListener(Id("TestOptSave"), &swapper);
+    ASSERT_TRUE(swapped);
+    EXPECT_FLOAT_EQ(Live("TestNotAssignable"), 0.4f);
 }
 
 TEST_F(PresetWrapper, DataSizes)

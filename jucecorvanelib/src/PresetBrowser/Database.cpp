@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <chrono>
+#include <cstring>
 #include <exception>
 #include <string_view>
 
@@ -17,6 +18,8 @@ namespace
 constexpr const char* kCategory = "database";
 constexpr int kBusyRetries = 3;
 constexpr auto kBusyRetryDelay = std::chrono::milliseconds(50);
+/// Kept statements per connection; past it the connection's statements are finalized and kept anew.
+constexpr std::size_t kMaxKeptStatements = 128;
 
 bool IsBlankTail(const char* tail)
 {
@@ -183,10 +186,16 @@ Database::~Database()
     if (!mLoaded)
         return;
     if (mMain)
+    {
+        FinalizeStatements(mMain);
         mApi->close(mMain);
+    }
     for (auto& [thread, connection] : mThreadConnections)
         if (connection)
+        {
+            FinalizeStatements(connection);
             mApi->close(connection);
+        }
 }
 
 sqlite3* Database::OpenConnection()
@@ -226,12 +235,18 @@ void Database::OpenDatabase()
 int Database::RunOne(sqlite3* db, const char* sql, const char** tail, const std::vector<SqlValue>* values,
                      RowCallback callback, void* context, bool& rowsDelivered, std::string& error)
 {
-    sqlite3_stmt* stmt = nullptr;
-    int rc = mApi->prepare_v2(db, sql, -1, &stmt, tail);
-    for (int retry = 0; rc == SQLITE_BUSY && retry < kBusyRetries; ++retry)
+    sqlite3_stmt* stmt = TakeStatement(db, sql);
+    int rc = SQLITE_OK;
+    if (stmt != nullptr)
+        *tail = sql + std::strlen(sql); // a kept statement is its whole text
+    else
     {
-        std::this_thread::sleep_for(kBusyRetryDelay);
         rc = mApi->prepare_v2(db, sql, -1, &stmt, tail);
+        for (int retry = 0; rc == SQLITE_BUSY && retry < kBusyRetries; ++retry)
+        {
+            std::this_thread::sleep_for(kBusyRetryDelay);
+            rc = mApi->prepare_v2(db, sql, -1, &stmt, tail);
+        }
     }
     if (rc != SQLITE_OK)
     {
@@ -325,8 +340,66 @@ int Database::RunOne(sqlite3* db, const char* sql, const char** tail, const std:
         rc = SQLITE_OK;
     else if (error.empty())
         error = mApi->errmsg(db);
-    mApi->finalize(stmt);
+    // A text of one statement that ran to its end is kept for the next run of the same text.
+    if (rc == SQLITE_OK && IsBlankTail(*tail))
+        KeepStatement(db, sql, stmt);
+    else
+        mApi->finalize(stmt);
     return rc;
+}
+
+sqlite3_stmt* Database::TakeStatement(sqlite3* db, const char* sql)
+{
+    std::lock_guard<std::mutex> lock(mStatementMutex);
+    const auto connection = mStatements.find(db);
+    if (connection == mStatements.end())
+        return nullptr;
+    const auto found = connection->second.find(sql);
+    if (found == connection->second.end())
+        return nullptr;
+    sqlite3_stmt* stmt = found->second;
+    connection->second.erase(found);
+    return stmt;
+}
+
+void Database::KeepStatement(sqlite3* db, const char* sql, sqlite3_stmt* stmt) noexcept
+{
+    mApi->reset(stmt);
+    std::vector<sqlite3_stmt*> dropped;
+    try
+    {
+        std::lock_guard<std::mutex> lock(mStatementMutex);
+        auto& kept = mStatements[db];
+        if (kept.size() >= kMaxKeptStatements)
+        {
+            for (const auto& [text, old] : kept)
+                dropped.push_back(old);
+            kept.clear();
+        }
+        if (!kept.emplace(sql, stmt).second)
+            dropped.push_back(stmt);
+    }
+    catch (...)
+    {
+        dropped.push_back(stmt);
+    }
+    for (sqlite3_stmt* old : dropped)
+        mApi->finalize(old);
+}
+
+void Database::FinalizeStatements(sqlite3* db) noexcept
+{
+    std::unordered_map<std::string, sqlite3_stmt*> kept;
+    {
+        std::lock_guard<std::mutex> lock(mStatementMutex);
+        const auto found = mStatements.find(db);
+        if (found == mStatements.end())
+            return;
+        kept.swap(found->second);
+        mStatements.erase(found);
+    }
+    for (const auto& [text, stmt] : kept)
+        mApi->finalize(stmt);
 }
 
 int Database::execute(const SqlFragment& statement, RowCallback callback, void* context) noexcept
@@ -408,7 +481,10 @@ void Database::CloseThreadConnection() noexcept
     if (found == mThreadConnections.end())
         return;
     if (found->second)
+    {
+        FinalizeStatements(found->second);
         mApi->close(found->second);
+    }
     mThreadConnections.erase(found);
 }
 
@@ -426,6 +502,7 @@ bool Database::EmptyDatabase() noexcept
     try
     {
         CLog::GetInstance().Log(kCategory, CLog::kNotice, "EmptyDatabase");
+        FinalizeStatements(GetConnection());
         bool committed = false;
         {
             ScopedTransaction transaction(*this);

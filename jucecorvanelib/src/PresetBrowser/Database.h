@@ -128,6 +128,13 @@ private:
     void OpenDatabase();
     int RunOne(sqlite3* db, const char* sql, const char** tail, const std::vector<SqlValue>* values,
                RowCallback callback, void* context, bool& rowsDelivered, std::string& error);
+    /// The kept statement of a connection for a whole text, taken out while it runs (so that
+    /// two threads sharing the main connection never step one statement); null when none.
+    sqlite3_stmt* TakeStatement(sqlite3* db, const char* sql);
+    /// Resets a statement that ran and keeps it for its text (finalized when one is kept already).
+    void KeepStatement(sqlite3* db, const char* sql, sqlite3_stmt* stmt) noexcept;
+    /// Finalizes every kept statement of a connection (before it closes or the file is emptied).
+    void FinalizeStatements(sqlite3* db) noexcept;
     /// Registers `db` as having an open guarded transaction; false when one is open already.
     bool RegisterTransaction(sqlite3* db);
     void UnregisterTransaction(sqlite3* db);
@@ -142,6 +149,9 @@ private:
     bool mLoaded = false;
     std::mutex mTransactionMutex;
     std::unordered_set<sqlite3*> mOpenTransactions;
+    std::mutex mStatementMutex;
+    /// Prepared statements by connection and text: a text is prepared once and run again.
+    std::unordered_map<sqlite3*, std::unordered_map<std::string, sqlite3_stmt*>> mStatements;
 };
 
 /// Guards one transaction on the calling thread's connection, begun with "BEGIN IMMEDIATE" so

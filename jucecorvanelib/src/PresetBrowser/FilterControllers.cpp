@@ -401,15 +401,21 @@ SqlFragment FilterVariationsController::BuildItemsQuery(const SqlFragment& joins
                                                         const SqlFragment& prefix)
 {
     SqlFragment query =
-        ComposeItemsQuery(prefix, "SELECT DISTINCT " + alias + ".display_name as name0 ", extraColumns, joins, where);
+        ComposeItemsQuery(prefix, "SELECT DISTINCT " + ItemsNameColumn(alias) + " as name0 ", extraColumns, joins, where);
+    query += where.empty() ? " WHERE " : " AND ";
+    query.Append(*ItemsCondition(alias));
+    return query;
+}
+
+std::optional<SqlFragment> FilterVariationsController::ItemsCondition(const std::string&) const
+{
     std::vector<std::int64_t> superseded;
     for (const auto& [id, successor] : SuccessorInstruments())
         superseded.push_back(id);
-    // The owner's condition is never empty (it holds the visibility), so AND follows it.
-    query += where.empty() ? " WHERE pi.instrument_key NOT IN (" : " AND pi.instrument_key NOT IN (";
-    query.Append(BuildPlaceholderList(superseded));
-    query += ")";
-    return query;
+    SqlFragment condition("pi.instrument_key NOT IN (");
+    condition.Append(BuildPlaceholderList(superseded));
+    condition += ")";
+    return condition;
 }
 
 std::string FilterVariationsController::GetItemImage(const std::string& name)

@@ -92,6 +92,9 @@ class FilterVariationsController : public SmartFilledController
 public:
     SqlFragment BuildItemsQuery(const SqlFragment& joins, const SqlFragment& where, const std::string& tableAlias,
                                 const SqlFragment& extraColumns, const SqlFragment& prefix) override;
+    std::string ItemsNameColumn(const std::string& tableAlias) const override { return tableAlias + ".display_name"; }
+    /// Instruments that a successor supersedes list nothing.
+    std::optional<SqlFragment> ItemsCondition(const std::string& tableAlias) const override;
     std::string GetItemImage(const std::string& name) override;
     /// "Multi" alone selects the two-part presets of the umbrella variation.
     void BuildSelectionCondition(const std::string& separator, SqlFragment& condition, SqlFragment& joins) override;
@@ -113,6 +116,8 @@ class PacksController : public SmartFilledController
 public:
     SqlFragment BuildItemsQuery(const SqlFragment& joins, const SqlFragment& where, const std::string& tableAlias,
                                 const SqlFragment& extraColumns, const SqlFragment& prefix) override;
+    std::string ItemsNameColumn(const std::string&) const override { return "p.name"; }
+    std::optional<SqlFragment> ItemsCondition(const std::string&) const override { return SqlFragment(); }
     void UpdateItems(const SqlFragment& statement, bool prune) override;
     /// Copies a purchasable pack's icon into the view's image folder once, then asks the views.
     std::string GetItemImage(const std::string& name) override;

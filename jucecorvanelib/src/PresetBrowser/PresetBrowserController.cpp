@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <initializer_list>
+#include <iterator>
+#include <set>
 #include <stdexcept>
 
 #include "basictools/log/CLog.h"
@@ -28,10 +30,12 @@ std::uint64_t NowSeconds()
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
 }
 
-/// The presets a search text matches (those whose search rank is not null), in a temporary
-/// table of the connection for the time of one search. With few matches the result and list
-/// statements run faster from them than by scanning every preset; with many they would not,
-/// and the table is not used.
+/// The presets a search text matches (those whose search rank is not null), in a table of the
+/// connection's own in-memory database, filled for one search. With few matches the result and
+/// list statements run faster from them than by scanning every preset; with many they would
+/// not, and the table is not used. The table stays from one search to the next and is emptied
+/// before it is filled: making and dropping it would change the connection's schema, and every
+/// prepared statement of the connection would be prepared again.
 class SearchHitsTable
 {
 public:
@@ -44,35 +48,35 @@ public:
         // A search started while another one runs reads every preset and leaves the table to
         // the enclosing search.
         mReady = false;
-        if (searchText.empty() || mEnclosingReady)
+        if (searchText.empty() || mEnclosingReady || !Attach())
             return;
-        mDatabase.execute("DROP TABLE IF EXISTS temp.search_hits");
-        if (mDatabase.execute("CREATE TEMP TABLE search_hits (key_id INTEGER PRIMARY KEY)") != 0)
-            return;
-        mCreated = true;
         const std::string pattern = MakeLikePattern(searchText);
-        if (mDatabase.execute(SqlFragment("INSERT INTO temp.search_hits SELECT key_id FROM Preset_Id WHERE name LIKE ? "
-                                          "OR comment LIKE ?",
+        if (mDatabase.execute("DELETE FROM browser_search.hits") != 0 ||
+            mDatabase.execute(SqlFragment("INSERT INTO browser_search.hits SELECT key_id FROM Preset_Id WHERE name "
+                                          "LIKE ? OR comment LIKE ?",
                                           {pattern, pattern})) != 0)
             return;
-        const std::int64_t hits = mDatabase.ExecuteInt("SELECT COUNT(*) FROM temp.search_hits");
+        const std::int64_t hits = mDatabase.ExecuteInt("SELECT COUNT(*) FROM browser_search.hits");
         const std::int64_t all = mDatabase.ExecuteInt("SELECT COUNT(*) FROM Preset_Id");
         mReady = hits * kMaxShareDivisor <= all;
     }
-    ~SearchHitsTable()
-    {
-        if (mCreated)
-            mDatabase.execute("DROP TABLE IF EXISTS temp.search_hits");
-        mReady = mEnclosingReady;
-    }
+    ~SearchHitsTable() { mReady = mEnclosingReady; }
     SearchHitsTable(const SearchHitsTable&) = delete;
     SearchHitsTable& operator=(const SearchHitsTable&) = delete;
 
 private:
+    /// Attaches the connection's in-memory database with its table once; false when it cannot.
+    bool Attach()
+    {
+        if (mDatabase.ExecuteInt("SELECT COUNT(*) FROM pragma_database_list WHERE name = 'browser_search'") == 0 &&
+            mDatabase.execute("ATTACH DATABASE ':memory:' AS browser_search") != 0)
+            return false;
+        return mDatabase.execute("CREATE TABLE IF NOT EXISTS browser_search.hits (key_id INTEGER PRIMARY KEY)") == 0;
+    }
+
     Database& mDatabase;
     bool& mReady;
     const bool mEnclosingReady;
-    bool mCreated = false;
 };
 
 /// Closes the calling thread's own connection however the population ends.
@@ -293,7 +297,7 @@ PresetBrowserController::FilterConditions PresetBrowserController::BuildFilterCo
     c.with = instruments.with;
     c.instrument = instruments.condition;
     if (!searchText.empty())
-        c.search = SqlFragment(mSearchHitsReady ? " search_found AND pi.key_id IN (SELECT key_id FROM temp.search_hits) "
+        c.search = SqlFragment(mSearchHitsReady ? " search_found AND pi.key_id IN (SELECT key_id FROM browser_search.hits) "
                                                 : " search_found ");
     AppendCondition(c.base, GetVisibilityCondition(withoutLists));
     if (!withoutLists && mModel.browsingMode == 1)
@@ -363,9 +367,8 @@ void PresetBrowserController::FilterPresetList(const std::string& searchText, st
     }
     if (!mModel.firstMatchOnly)
     {
-        // Kept without the temporary table, which ends with this search.
+        // Kept without the hits table, which the next search fills anew.
         mLastResultCondition = mSearchHitsReady ? buildConditions(SqlFragment(" search_found ")) : conditions;
-        mLastResultHitsCondition = conditions;
         UpdateSmartFilledMatchingNames();
     }
 }
@@ -431,51 +434,124 @@ void PresetBrowserController::UpdateSmartFilledMatchingNames()
     joins.Append(c.joins);
     const SqlFragment rank = BuildSearchRankColumn(mModel.searchText);
     const SqlFragment prefix(c.with);
-    const SqlFragment* order[] = {&c.packs, &c.types, &c.characteristics, &c.instrument, &c.variations,
-                                  &c.designers, &c.artists, &c.search};
-    const auto allBut = [&](const SqlFragment* own) {
-        SqlFragment where = c.base;
-        for (const SqlFragment* part : order)
-            if (part != own)
-                AppendCondition(where, *part);
-        return where;
-    };
-    const auto refill = [&](SmartFilledController& list, const SqlFragment& where, const char* alias) {
-        std::vector<std::string> names;
-        mModel.GetDatabase().execute(list.BuildItemsQuery(joins, where, alias, rank, prefix), CollectFirstColumn, &names);
-        list.ResetMatchingNames(names);
-    };
     if (characteristics.active && characteristics.shown)
     {
-        // The styles of the presets the last result query kept. Its grouping counts one row per
-        // selected style, so it runs as a sub-query rather than over the list's own join.
-        SqlFragment inner(" WHERE pi.key_id IN (SELECT k FROM (SELECT pi.key_id AS k ");
-        inner.Append(rank);
-        inner += " FROM Preset_Id pi ";
-        inner.Append(joins);
-        inner.Append(mSearchHitsReady ? mLastResultHitsCondition : mLastResultCondition);
-        inner += ")) ";
-        SqlFragment styleJoins(Sql::kJoinCharacteristics);
+        // The styles of the presets the last result query kept (its grouping counts one row per
+        // selected style, so they are not the rows of the lists' pass below): the result rows
+        // hold exactly those presets, handed over as one bound list.
+        std::string keys = "[";
+        for (const ResultRow& row : mModel.results)
+        {
+            keys += keys.size() > 1 ? "," : "";
+            keys += std::to_string(row.presetKey);
+        }
+        keys += "]";
         std::vector<std::string> names;
-        mModel.GetDatabase().execute(characteristics.BuildItemsQuery(styleJoins, inner, "c", {}, prefix),
-                                     CollectFirstColumn, &names);
+        mModel.GetDatabase().execute(
+            SqlFragment("SELECT DISTINCT c.name FROM Preset_Characteristics pc JOIN Characteristics c ON "
+                        "pc.characteristic_key = c.key_id JOIN Characteristics_Types ct ON ct.key_id = c.type_key "
+                        "WHERE pc.preset_key IN (SELECT value FROM json_each(?))",
+                        {keys}),
+            CollectFirstColumn, &names);
         characteristics.ResetMatchingNames(names);
     }
-    if (variations.active && variations.shown)
-        refill(variations, allBut(&c.variations), "v");
-    if (types.active && types.shown)
+
+    // The other lists from one pass over the presets that every condition but the lists' own
+    // keeps: each row carries the lists' names and whether it meets each list's selection, and
+    // a list takes the names of the rows that meet every other list's selection (and its own
+    // items condition), as a statement per list with all conditions but its own would.
+    struct Facet
     {
-        const SqlFragment where = allBut(&c.types);
-        if (subtypes.active)
-            refill(subtypes, where, "st");
-        refill(types, where, "t");
+        SmartFilledController* list;
+        const SqlFragment* own; ///< the list's selection among the conditions
+        const char* alias;
+        std::set<std::string> names;
+    };
+    std::vector<Facet> facets;
+    const auto add = [&](bool wanted, SmartFilledController& list, const SqlFragment& own, const char* alias) {
+        if (!wanted)
+            return;
+        if (list.ItemsCondition(alias))
+            facets.push_back({&list, &own, alias, {}});
+        else
+            list.ResetMatchingNames({}); // its definition compares nothing: no names
+    };
+    add(variations.active && variations.shown, variations, c.variations, "v");
+    add(types.active && types.shown && subtypes.active, subtypes, c.types, "st");
+    add(types.active && types.shown, types, c.types, "t");
+    add(banks.active && banks.shown, banks, c.packs, "p");
+    add(designers.active && designers.shown, designers, c.designers, "sd");
+    add(artists.active && artists.shown, artists, c.artists, "a");
+    if (facets.empty())
+        return;
+
+    const SqlFragment* selections[] = {&c.packs, &c.types, &c.variations, &c.designers, &c.artists};
+    const auto flag = [](SqlFragment& query, const SqlFragment& condition) {
+        if (condition.empty())
+        {
+            query += ", 1";
+            return;
+        }
+        query += ", CASE WHEN (";
+        query.Append(condition);
+        query += ") THEN 1 ELSE 0 END";
+    };
+    // A row that misses two selections gives no list a name: only the others are read.
+    SqlFragment query(prefix);
+    query += "SELECT * FROM (SELECT 0";
+    for (const Facet& facet : facets)
+        query += ", " + facet.list->ItemsNameColumn(facet.alias);
+    std::string missedAtMostOne = "s0";
+    for (size_t s = 0; s < std::size(selections); ++s)
+    {
+        flag(query, *selections[s]);
+        query += " AS s" + std::to_string(s);
+        if (s > 0)
+            missedAtMostOne += " + s" + std::to_string(s);
     }
-    if (banks.active && banks.shown)
-        refill(banks, allBut(&c.packs), "p");
-    if (designers.active && designers.shown)
-        refill(designers, allBut(&c.designers), "sd");
-    if (artists.active && artists.shown)
-        refill(artists, allBut(&c.artists), "a");
+    for (const Facet& facet : facets)
+        flag(query, *facet.list->ItemsCondition(facet.alias));
+    query.Append(rank);
+    query += " FROM Preset_Id pi ";
+    query.Append(joins);
+    SqlFragment where = c.base;
+    for (const SqlFragment* part : {&c.characteristics, &c.instrument, &c.search})
+        AppendCondition(where, *part);
+    query.Append(where);
+    query += ") WHERE " + missedAtMostOne + " >= " + std::to_string(std::size(selections) - 1);
+
+    struct Pass
+    {
+        std::vector<Facet>* facets;
+        const SqlFragment* const* selections;
+        size_t selectionCount;
+    } pass{&facets, selections, std::size(selections)};
+    const RowCallback collect = [](void* context, int columns, char** texts, char**) {
+        Pass& p = *static_cast<Pass*>(context);
+        const size_t count = p.facets->size();
+        if (static_cast<size_t>(columns) < 1 + 2 * count + p.selectionCount)
+            return 1;
+        const auto met = [&](size_t column) { return texts[column] != nullptr && texts[column][0] == '1'; };
+        const size_t firstSelection = 1 + count;
+        const size_t firstOwn = firstSelection + p.selectionCount;
+        for (size_t f = 0; f < count; ++f)
+        {
+            Facet& facet = (*p.facets)[f];
+            if (texts[1 + f] == nullptr || !met(firstOwn + f))
+                continue;
+            bool others = true;
+            for (size_t s = 0; s < p.selectionCount && others; ++s)
+                others = p.selections[s] == facet.own || met(firstSelection + s);
+            if (others)
+                facet.names.insert(texts[1 + f]);
+        }
+        return 0;
+    };
+    if (mModel.GetDatabase().execute(query, collect, &pass) != 0)
+        for (Facet& facet : facets)
+            facet.names.clear();
+    for (Facet& facet : facets)
+        facet.list->SetMatchingNames(facet.names);
 }
 
 void PresetBrowserController::timerCallback(int timerId)

@@ -402,10 +402,7 @@ private:
     bool mRefreshing = false;
     bool mHardwareBrowse = false;
     SqlFragment mLastResultCondition;
-    /// The same, reading the search's matches from their temporary table; valid while
-    /// `mSearchHitsReady`.
-    SqlFragment mLastResultHitsCondition;
-    /// True while a search runs with its matches in a temporary table.
+    /// True while a search runs with its matches in the hits table.
     bool mSearchHitsReady = false;
     ActiveFiltersModel mActiveFilters;
 

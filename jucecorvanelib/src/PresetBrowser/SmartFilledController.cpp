@@ -67,18 +67,28 @@ SqlFragment SmartFilledController::BuildItemsQuery(const SqlFragment& joins, con
                                                    const SqlFragment& prefix)
 {
     SqlFragment query =
-        ComposeItemsQuery(prefix, "SELECT DISTINCT " + tableAlias + "." + NameColumn() + " ", extraColumns, joins, where);
-    if (!definition.conditionColumn.empty())
-    {
-        query += where.empty() ? " WHERE " : " AND ";
-        query += tableAlias + "." + definition.conditionColumn;
-        if (definition.conditionOperator == 0)
-            query.Append(SqlFragment(" = ?", {definition.conditionValue}));
-        else if (definition.conditionOperator == 1)
-            query.Append(SqlFragment(" != ?", {definition.conditionValue}));
-        // Any other operator compares nothing; the statement then fails and lists no items.
-    }
+        ComposeItemsQuery(prefix, "SELECT DISTINCT " + ItemsNameColumn(tableAlias) + " ", extraColumns, joins, where);
+    const std::optional<SqlFragment> own = ItemsCondition(tableAlias);
+    if (own && own->empty())
+        return query;
+    query += where.empty() ? " WHERE " : " AND ";
+    if (own)
+        query.Append(*own);
+    else
+        query += tableAlias + "." + definition.conditionColumn; // compares nothing: the statement fails, no items
     return query;
+}
+
+std::optional<SqlFragment> SmartFilledController::ItemsCondition(const std::string& tableAlias) const
+{
+    if (definition.conditionColumn.empty())
+        return SqlFragment();
+    const std::string column = tableAlias + "." + definition.conditionColumn;
+    if (definition.conditionOperator == 0)
+        return SqlFragment(column + " = ?", {definition.conditionValue});
+    if (definition.conditionOperator == 1)
+        return SqlFragment(column + " != ?", {definition.conditionValue});
+    return std::nullopt;
 }
 
 SqlFragment SmartFilledController::ComposeItemsQuery(const SqlFragment& prefix, const std::string& head,

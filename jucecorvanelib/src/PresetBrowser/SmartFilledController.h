@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -73,6 +74,12 @@ public:
     /// condition (bound).
     virtual SqlFragment BuildItemsQuery(const SqlFragment& joins, const SqlFragment& where, const std::string& tableAlias,
                                         const SqlFragment& extraColumns, const SqlFragment& prefix);
+    /// The column of the list's names in a statement over the presets (the list's table as
+    /// `tableAlias`).
+    virtual std::string ItemsNameColumn(const std::string& tableAlias) const { return tableAlias + "." + NameColumn(); }
+    /// The list's own condition on the presets its items come from (empty: none); nullopt when
+    /// the list's definition compares nothing, so that no preset gives it an item.
+    virtual std::optional<SqlFragment> ItemsCondition(const std::string& tableAlias) const;
     /// Refills the items from `statement`; with `prune`, drops selected names no longer listed.
     virtual void UpdateItems(const SqlFragment& statement, bool prune);
     /// Stable case-blind sort when the list is sorted.

@@ -75,6 +75,10 @@ public:
     virtual const InstrumentParamDesc* FindInstrumentParamDesc(uint32_t instrument) = 0;
     /// The parameter object of an id in the target set, null when it does not exist.
     virtual BaseParameter* GetSlotParameter(ParamId id, int target) = 0;
+    /// A count that changes whenever a parameter object of either set is made, destroyed or
+    /// moved to the other set, so that a caller may keep the objects it looked up while the
+    /// count stays. 0: the controller does not count, and nothing looked up may be kept.
+    virtual std::uint64_t GetParameterSetsRevision() const { return 0; }
     /// The controller's edit road (origin 2).
     virtual bool SetParam(int32_t origin, ParamId id, const ParamValue& value) = 0;
     /// Makes sure the slot's parameter objects of the target set exist for the instrument;

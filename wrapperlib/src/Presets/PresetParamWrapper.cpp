@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -69,13 +70,15 @@ bool LoadSelects(const ParamDescriptor& descriptor, uint32_t mask) noexcept
     return descriptor.HasFlag(kFlagResetOnLoad) || (static_cast<uint32_t>(descriptor.mFlags.to_ulong()) & mask) == mask;
 }
 
+} // namespace
+
 /// What a load with a given mask writes for one table: the selected descriptors in walk order
 /// (internal descriptors first, then host ones), and their names in ascending byte order, each
 /// with its rank in that walk. Most of a table is never written by a load (MIDI helpers and
 /// the like), so the walk visits only these, and a float parameter's load reads the few fields
 /// it needs here rather than in its descriptor. Tables do not change once loaded; a table that
 /// grew since the plan was made gets a new one.
-struct LoadPlan
+struct PresetParamWrapper::LoadPlan
 {
     using FloatLoad = PresetParamWrapper::FloatLoad;
     struct Entry
@@ -92,6 +95,10 @@ struct LoadPlan
     std::vector<std::pair<std::string_view, size_t>> names; ///< views into `nameText`
     std::string nameText; ///< the names side by side, so that the merge reads them from one block
 };
+
+namespace
+{
+using LoadPlan = PresetParamWrapper::LoadPlan;
 
 std::shared_ptr<const LoadPlan> LoadPlanOf(const InstrumentParamDesc& table, uint32_t mask)
 {
@@ -414,25 +421,25 @@ void PresetParamWrapper::ApplyParam(PresetData& record, unsigned rawId, int targ
     const std::string key = GetSlotParamName(GetSlotFromParamId(id), descriptor.mName);
     const auto number = record.paramValues.find(key);
     const auto data = record.textValues.find(key);
-    ApplyValue(record, descriptor, std::string_view(key).substr(0, key.size() - descriptor.mName.size()), id, target,
-               number == record.paramValues.end() ? nullptr : &number->second,
+    BaseParameter* parameter = LookUp(descriptor, id, target);
+    ApplyValue(record, descriptor, std::string_view(key).substr(0, key.size() - descriptor.mName.size()), id,
+               parameter, target, number == record.paramValues.end() ? nullptr : &number->second,
                data == record.textValues.end() ? nullptr : &data->second);
 }
 
 void PresetParamWrapper::ApplyValue(const PresetData& record, const ParamDescriptor& descriptor,
-                                    std::string_view keyPrefix, ParamId id, int target, const float* stored,
-                                    const std::string* storedData)
+                                    std::string_view keyPrefix, ParamId id, BaseParameter* parameter, int target,
+                                    const float* stored, const std::string* storedData)
 {
     // Only the controller's binding writes a stream parameter; a record's address would be stale.
     if (mController == nullptr || descriptor.mHasStream)
         return;
     if (!IsDataDescriptor(descriptor))
     {
-        ApplyFloat(FloatLoad::Of(descriptor), id, target, stored);
+        ApplyFloat(FloatLoad::Of(descriptor), id, parameter, target, stored);
         return;
     }
 
-    BaseParameter* parameter = mController->GetSlotParameter(id, target);
     ParamValue value;
     const size_t n = descriptor.mDefaultValue.GetSize();
     if (descriptor.HasFlag(kFlagResetOnLoad) || storedData == nullptr)
@@ -482,9 +489,9 @@ PresetParamWrapper::FloatLoad PresetParamWrapper::FloatLoad::Of(const ParamDescr
     return load;
 }
 
-void PresetParamWrapper::ApplyFloat(const FloatLoad& load, ParamId id, int target, const float* stored)
+void PresetParamWrapper::ApplyFloat(const FloatLoad& load, ParamId id, BaseParameter* parameter, int target,
+                                    const float* stored)
 {
-    BaseParameter* parameter = mController->GetSlotParameter(id, target);
     const bool live = target == 0;
     float number = load.resetValue;
     if (!load.resetOnLoad)
@@ -503,6 +510,40 @@ void PresetParamWrapper::ApplyFloat(const FloatLoad& load, ParamId id, int targe
         // Staging writes notify nobody: the staging set's listeners join when it is swapped in,
         // and the live listeners of the same ids must not hear values that are not live yet.
         parameter->SetParamValue(ParamValue(number), mOrigin, live ? BaseParameter::kNotifyAlways : BaseParameter::kNotifyNever);
+}
+
+BaseParameter* PresetParamWrapper::LookUp(const ParamDescriptor& descriptor, ParamId id, int target) const
+{
+    // Only the controller's binding writes a stream parameter: it is never looked up.
+    return mController == nullptr || descriptor.mHasStream ? nullptr : mController->GetSlotParameter(id, target);
+}
+
+const PresetParamWrapper::SlotLoad& PresetParamWrapper::BindSlotLoad(const InstrumentParamDesc& table, unsigned slot,
+                                                                     int target)
+{
+    static_assert(std::extent_v<decltype(mSlotLoads), 1> == kMaxInstrumentSlots);
+    const bool kept = (target == 0 || target == 1) && slot < kMaxInstrumentSlots;
+    SlotLoad& load = kept ? mSlotLoads[target][slot] : mOtherTargetLoad;
+    const uint64_t revision = kept ? mController->GetParameterSetsRevision() : 0;
+    const bool current = revision != 0 && load.revision == revision && load.table == &table && load.mask == mMask &&
+                         load.plan->internalCount == table.GetInternalParamDescriptors().size() &&
+                         load.plan->hostCount == table.GetVstParamDescriptors().size();
+    if (current)
+        return load;
+    load.table = &table;
+    load.mask = mMask;
+    load.revision = revision;
+    load.plan = LoadPlanOf(table, mMask);
+    load.parameters.clear();
+    if (revision == 0)
+        return load;
+    load.parameters.resize(load.plan->entries.size());
+    for (size_t rank = 0; rank < load.plan->entries.size(); ++rank)
+    {
+        const auto& entry = load.plan->entries[rank];
+        load.parameters[rank] = LookUp(*entry.descriptor, MakeParamId(slot, entry.index, entry.internal), target);
+    }
+    return load;
 }
 
 bool PresetParamWrapper::ApplyPreset(PresetData& record, unsigned part, int target)
@@ -555,20 +596,27 @@ bool PresetParamWrapper::ApplyPreset(PresetData& record, unsigned part, int targ
         // The record's keys of the slot are its prefix and the names; a key is spelled out only
         // in a log line.
         WritePrefix(key, s);
-        const auto plan = LoadPlanOf(*table, mMask);
-        std::vector<std::pair<const float*, const std::string*>> stored(plan->entries.size());
-        FileSlotValues(record.paramValues, key, plan->names,
-                       [&](size_t rank, const float& value) { stored[rank].first = &value; });
-        FileSlotValues(record.textValues, key, plan->names,
-                       [&](size_t rank, const std::string& value) { stored[rank].second = &value; });
-        for (size_t rank = 0; rank < plan->entries.size(); ++rank)
+        const SlotLoad& load = BindSlotLoad(*table, s, target);
+        const LoadPlan& plan = *load.plan;
+        mStored.assign(plan.entries.size(), {nullptr, nullptr});
+        FileSlotValues(record.paramValues, key, plan.names,
+                       [&](size_t rank, const float& value) { mStored[rank].first = &value; });
+        FileSlotValues(record.textValues, key, plan.names,
+                       [&](size_t rank, const std::string& value) { mStored[rank].second = &value; });
+        for (size_t rank = 0; rank < plan.entries.size(); ++rank)
         {
-            const auto& entry = plan->entries[rank];
+            const auto& entry = plan.entries[rank];
             const ParamId id = MakeParamId(s, entry.index, entry.internal);
+            // A listener of a written value may have rebuilt the sets: the kept objects hold
+            // only while the count stays.
+            BaseParameter* parameter = load.revision != 0 && mController->GetParameterSetsRevision() == load.revision
+                                           ? load.parameters[rank]
+                                           : LookUp(*entry.descriptor, id, target);
             if (entry.plainFloat)
-                ApplyFloat(entry.load, id, target, stored[rank].first);
+                ApplyFloat(entry.load, id, parameter, target, mStored[rank].first);
             else
-                ApplyValue(record, *entry.descriptor, key, id, target, stored[rank].first, stored[rank].second);
+                ApplyValue(record, *entry.descriptor, key, id, parameter, target, mStored[rank].first,
+                           mStored[rank].second);
         }
     }
     return true;

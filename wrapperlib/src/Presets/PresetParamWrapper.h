@@ -5,12 +5,14 @@
 #include "wrapperlib/src/Params/ParamId.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace Corvane
 {
+class BaseParameter;
 class ParamDescriptor;
 class InstrumentParamDesc;
 } // namespace Corvane
@@ -68,6 +70,9 @@ public:
         static FloatLoad Of(const ParamDescriptor& descriptor);
     };
 
+    /// What a load with a given mask writes for one table (made once per table and mask).
+    struct LoadPlan;
+
     uint32_t GetMask() const noexcept { return mMask; }
     int32_t GetOrigin() const noexcept { return mOrigin; }
     void SetMask(uint32_t mask) noexcept { mMask = mask; }
@@ -91,17 +96,38 @@ private:
     bool Selected(const ParamDescriptor& descriptor) const noexcept;
     /// Steps 2 to 5 of ApplyParam for a known descriptor. The record's key is `keyPrefix` (the
     /// slot's) followed by the descriptor's name; `stored` and `storedData` are the record's
-    /// float and bytes under it (null: absent).
+    /// float and bytes under it (null: absent); `parameter` is the id's object in the target
+    /// set (null: none).
     void ApplyValue(const JuceCorvaneLib::PresetData& record, const ParamDescriptor& descriptor,
-                    std::string_view keyPrefix, ParamId id, int target, const float* stored,
-                    const std::string* storedData);
+                    std::string_view keyPrefix, ParamId id, BaseParameter* parameter, int target,
+                    const float* stored, const std::string* storedData);
     /// ApplyValue for a float descriptor without stream.
-    void ApplyFloat(const FloatLoad& load, ParamId id, int target, const float* stored);
+    void ApplyFloat(const FloatLoad& load, ParamId id, BaseParameter* parameter, int target, const float* stored);
     bool UserChangedMacros() const;
+
+    /// A slot's load plan with the parameter objects of its entries in one target set (null
+    /// for a stream entry), kept while the table, the mask and the controller's parameter sets
+    /// stay as they were.
+    struct SlotLoad
+    {
+        const InstrumentParamDesc* table = nullptr;
+        uint32_t mask = 0;
+        uint64_t revision = 0;
+        std::shared_ptr<const LoadPlan> plan;
+        std::vector<BaseParameter*> parameters;
+    };
+    /// The slot's load for the target set, made again when anything it depends on changed.
+    const SlotLoad& BindSlotLoad(const InstrumentParamDesc& table, unsigned slot, int target);
+    /// The parameter object of an id in the target set (null for a stream descriptor).
+    BaseParameter* LookUp(const ParamDescriptor& descriptor, ParamId id, int target) const;
 
     IPresetController* mController; ///< not owned
     uint32_t mMask;
     int32_t mOrigin;
+    SlotLoad mSlotLoads[2][3];  ///< by target set and slot
+    SlotLoad mOtherTargetLoad;  ///< a target outside the two sets (never kept)
+    /// The record's values of a slot by plan rank: scratch of ApplyPreset, kept for its storage.
+    std::vector<std::pair<const float*, const std::string*>> mStored;
 };
 
 } // namespace Corvane::WrapperLib

@@ -205,6 +205,7 @@ BaseController::~BaseController()
     {
     }
     // Parameters and their listeners go before the notifier.
+    ++mParameterSetsRevision;
     for (uint32_t slot = 0; slot < kMaxInstrumentSlots; ++slot)
     {
         mSlots[slot].mInternalParameters.clear();

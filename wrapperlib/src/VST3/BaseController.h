@@ -1004,6 +1004,7 @@ private:
     SlotArray mSlots;
     SlotArray mPendingSlots;
     Steinberg::Vst::ParameterContainer mPendingParameters;
+    std::uint64_t mParameterSetsRevision = 1; ///< bumped when a parameter object is made, dropped or exchanged
     std::array<ReservedParamTables, 2> mReservedTables; ///< current, pending
     std::unique_ptr<ContentLoader> mContentLoader;
     std::unique_ptr<PlugInsManager> mPlugInsManager;

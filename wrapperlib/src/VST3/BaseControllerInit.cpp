@@ -711,6 +711,7 @@ Steinberg::tresult PLUGIN_API BaseController::terminate()
             ClearSlotActions(slot);
         ReleasePresetManager();
 
+        ++mParameterSetsRevision;
         for (SlotInfo& slot : mSlots)
         {
             slot.mVstParameters.clear();

@@ -70,6 +70,7 @@ bool BaseController::AddParameters(SlotContext& block, ReservedParamTables& tabl
     if (instrumentId != 0 && slot.mInstrumentId == instrumentId && !slot.mInternalParameters.empty())
         return true;
 
+    ++mParameterSetsRevision;
     if (slotIndex != 0)
         mNotifier->ClearSlot(slotIndex);
     slot.mInternalParameters.clear();

@@ -263,6 +263,7 @@ void BaseController::SwapSlotRecords(const SlotSwap& swap, uint32_t slot)
     if (swap.mReservedTables)
         mReservedTables[0].SwapSlot(mReservedTables[1], slot);
 
+    ++mParameterSetsRevision;
     std::swap(current.mInternalParameters, alternate.mInternalParameters);
     std::swap(current.mVstParameters, alternate.mVstParameters);
     if (slot != 0)

@@ -163,6 +163,11 @@ BaseParameter* ControllerPresetAdapter::GetSlotParameter(ParamId id, int target)
     return target == 1 ? staging : live;
 }
 
+std::uint64_t ControllerPresetAdapter::GetParameterSetsRevision() const
+{
+    return mController.mParameterSetsRevision;
+}
+
 bool ControllerPresetAdapter::SetParam(int32_t origin, ParamId id, const ParamValue& value)
 {
     return mController.SetParam(origin, id, value);

@@ -44,6 +44,7 @@ public:
     uint32_t GetTargetSlotInstrument(uint32_t slot, int target) override;
     const InstrumentParamDesc* FindInstrumentParamDesc(uint32_t instrument) override;
     BaseParameter* GetSlotParameter(ParamId id, int target) override;
+    std::uint64_t GetParameterSetsRevision() const override;
     bool SetParam(int32_t origin, ParamId id, const ParamValue& value) override;
     bool AddParameters(uint32_t slot, uint32_t instrument, int target) override;
     bool ReloadParams(uint32_t slot, uint32_t instrument) override;

@@ -75,6 +75,47 @@ TEST_F(DatabaseTest, FixedTextsMayHoldSeveralStatementsButValuesBindToOne)
     EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM t"), 2);
 }
 
+// A text is prepared once per connection and run again: with other values, after the schema
+// changed under it, again from inside its own row reader (which gets a statement of its own),
+// and the file still closes with statements kept.
+TEST_F(DatabaseTest, KeptStatementsRunAgain)
+{
+    {
+        Database db(path);
+        ASSERT_EQ(db.execute("CREATE TABLE t (a)"), 0);
+        const SqlFragment insertOne("INSERT INTO t (a) VALUES (?)", {std::int64_t{1}});
+        for (int i = 0; i < 3; ++i)
+            ASSERT_EQ(db.execute(insertOne), 0);
+        ASSERT_EQ(db.execute(SqlFragment("INSERT INTO t (a) VALUES (?)", {std::string("x")})), 0);
+        EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM t WHERE a = 1"), 3);
+        EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM t WHERE a = 'x'"), 1);
+
+        ASSERT_EQ(db.execute("DROP TABLE t; CREATE TABLE t (b, a)"), 0);
+        ASSERT_EQ(db.execute(insertOne), 0);
+        EXPECT_EQ(Rows(db, "SELECT b, a FROM t"), (std::vector<std::vector<std::string>>{{"NULL", "1"}}));
+
+        struct Nest
+        {
+            Database* db;
+            int inner = 0;
+        } nest{&db};
+        ASSERT_EQ(db.execute(
+                      "SELECT a FROM t",
+                      [](void* context, int, char**, char**) {
+                          auto& n = *static_cast<Nest*>(context);
+                          n.inner += Count(*n.db, "SELECT COUNT(*) FROM t") == 1 && n.db->execute("SELECT a FROM t") == 0;
+                          return 0;
+                      },
+                      &nest),
+                  0);
+        EXPECT_EQ(nest.inner, 1);
+        EXPECT_EQ(db.execute("SELECT a FROM t"), 0);
+    }
+    Database again(path);
+    EXPECT_EQ(Count(again, "SELECT COUNT(*) FROM t"), 1);
+    EXPECT_TRUE(again.EmptyDatabase());
+}
+
 TEST_F(DatabaseTest, AThrowingRowReaderIsCaughtAndReported)
 {
     LogCapture log(tree.Path("log.conf"), {"database"});

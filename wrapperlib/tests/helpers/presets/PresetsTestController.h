@@ -101,6 +101,7 @@ public:
 
     void BuildSlot(SlotSet& set, uint32_t slot, uint32_t instrument)
     {
+        ++mRevision;
         set.instrument = instrument;
         set.internal.clear();
         set.host.clear();
@@ -266,11 +267,16 @@ public:
     void SwapParameterSets(uint32_t slot, bool swap) override
     {
         if (swap && slot < kMaxInstrumentSlots)
+        {
+            ++mRevision;
             std::swap(mSets[0][slot], mSets[1][slot]);
+        }
     }
+    std::uint64_t GetParameterSetsRevision() const override { return mRevision; }
 
     ParameterNotifier mNotifier;
     std::array<Set, 2> mSets; ///< live, staging
+    std::uint64_t mRevision = 1; ///< bumped by every rebuild and exchange of a slot's sets
     JuceCorvaneLib::IPresetManager* mManager = nullptr;
     IPresetMappings* mMappings = nullptr;
     JuceCorvaneLib::Performance::PerformanceManagerImpl mPerformance{false};
