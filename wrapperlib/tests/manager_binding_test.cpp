@@ -302,3 +302,58 @@ TEST(ManagerBinding, OutputRecordsFollowTheEngineAndTheEditorsVisibility)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(ManagerBinding, OutputsAreReadyOnlyWhenAValueDiffersFromTheOneHandedOver)
+{
+    TableBuilder builder;
+    ParamDescriptor& meter = builder.Host("Meter", "Meter", 0.0f);
+    meter.mEngineListener = true;
+    meter.ClearFlags();
+    builder.Host("Gui Meter", "GuiMeter", 0.0f).mEngineListener = true; // saved: a secondary output
+    InstrumentParamDesc& table = builder.Build();
+    BindingRig rig;
+    TestSlotSource source(table);
+    ASSERT_TRUE(rig.manager.SetUpSlotParameters(rig.Slot(), false, source));
+    const auto engineSets = [&](uint32_t index, float value) {
+        Processor::ParamPacket packet{index, 0, value};
+        rig.Handler().ApplyParameterPacket(packet);
+    };
+    // One audio-thread collection, then a controller tick: the records are swapped when ready.
+    const auto collectAndTake = [&] {
+        EXPECT_TRUE(rig.manager.CollectSlotOutputs(0));
+        if (!rig.manager.TakeOutputsReady())
+            return false;
+        std::swap(rig.manager.GetFrontOutputRecord(0), rig.manager.GetBackOutputRecord(0));
+        return true;
+    };
+    const auto handed = [&](bool secondary) {
+        const SlotOutputRecord& back = rig.manager.GetBackOutputRecord(0);
+        return (secondary ? back.mSecondary : back.mPrimary)[0].mValue.GetFloat();
+    };
+
+    EXPECT_TRUE(collectAndTake()); // the first collection, though the engine holds the default
+    EXPECT_FALSE(collectAndTake()); // a steady engine: nothing to take
+    engineSets(kMeter, 0.42f);
+    EXPECT_TRUE(collectAndTake());
+    EXPECT_FLOAT_EQ(handed(false), 0.42f);
+    EXPECT_FALSE(collectAndTake());
+    // Back to a value the stale front record still holds after the swap: still handed over.
+    engineSets(kMeter, 0.1f);
+    EXPECT_TRUE(collectAndTake());
+    engineSets(kMeter, 0.42f);
+    EXPECT_TRUE(collectAndTake());
+    EXPECT_FLOAT_EQ(handed(false), 0.42f);
+    EXPECT_FALSE(collectAndTake());
+    // A secondary value changed while the editor was hidden arrives once it shows.
+    engineSets(kGuiMeter, 0.24f);
+    EXPECT_FALSE(collectAndTake());
+    rig.controller.guiVisible = true;
+    EXPECT_TRUE(collectAndTake());
+    EXPECT_FLOAT_EQ(handed(true), 0.24f);
+    EXPECT_FALSE(collectAndTake());
+}
+
+} // namespace
