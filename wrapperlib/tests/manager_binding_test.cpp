@@ -258,16 +258,30 @@ TEST(ManagerBinding, AllSoundsOffPulsesAndTheLoadingParameterFramesTheValues)
     EXPECT_FLOAT_EQ(calls[count - 1].value, 0.0f);
 }
 
-TEST(ManagerBinding, OutputRecordsFollowTheEngineAndTheEditorsVisibility)
+/// A table with one engine-driven output of each kind: "Meter" (primary) and "Gui Meter"
+/// (saved, so secondary).
+InstrumentParamDesc& BuildMeterTable(TableBuilder& builder)
 {
-    TableBuilder builder;
     ParamDescriptor& meter = builder.Host("Meter", "Meter", 0.0f);
     meter.mEngineListener = true;
     meter.ClearFlags();
-    builder.Host("Gui Meter", "GuiMeter", 0.0f).mEngineListener = true; // saved: a secondary output
-    InstrumentParamDesc& table = builder.Build();
+    builder.Host("Gui Meter", "GuiMeter", 0.0f).mEngineListener = true;
+    return builder.Build();
+}
+
+/// A slot set up with the meter table.
+struct MeterRig
+{
+    TableBuilder builder;
     BindingRig rig;
-    TestSlotSource source(table);
+    TestSlotSource source{BuildMeterTable(builder)};
+};
+
+TEST(ManagerBinding, OutputRecordsFollowTheEngineAndTheEditorsVisibility)
+{
+    MeterRig meters;
+    BindingRig& rig = meters.rig;
+    TestSlotSource& source = meters.source;
     ASSERT_TRUE(rig.manager.SetUpSlotParameters(rig.Slot(), false, source));
 
     SlotOutputRecord& front = rig.manager.GetFrontOutputRecord(0);
@@ -301,21 +315,11 @@ TEST(ManagerBinding, OutputRecordsFollowTheEngineAndTheEditorsVisibility)
     EXPECT_FALSE(rig.manager.CollectSlotOutputs(1));
 }
 
-} // namespace
-
-namespace
-{
-
 TEST(ManagerBinding, OutputsAreReadyOnlyWhenAValueDiffersFromTheOneHandedOver)
 {
-    TableBuilder builder;
-    ParamDescriptor& meter = builder.Host("Meter", "Meter", 0.0f);
-    meter.mEngineListener = true;
-    meter.ClearFlags();
-    builder.Host("Gui Meter", "GuiMeter", 0.0f).mEngineListener = true; // saved: a secondary output
-    InstrumentParamDesc& table = builder.Build();
-    BindingRig rig;
-    TestSlotSource source(table);
+    MeterRig meters;
+    BindingRig& rig = meters.rig;
+    TestSlotSource& source = meters.source;
     ASSERT_TRUE(rig.manager.SetUpSlotParameters(rig.Slot(), false, source));
     const auto engineSets = [&](uint32_t index, float value) {
         Processor::ParamPacket packet{index, 0, value};
