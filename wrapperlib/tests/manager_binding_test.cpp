@@ -258,16 +258,30 @@ TEST(ManagerBinding, AllSoundsOffPulsesAndTheLoadingParameterFramesTheValues)
     EXPECT_FLOAT_EQ(calls[count - 1].value, 0.0f);
 }
 
-TEST(ManagerBinding, OutputRecordsFollowTheEngineAndTheEditorsVisibility)
+/// A table with one engine-driven output of each kind: "Meter" (primary) and "Gui Meter"
+/// (saved, so secondary).
+InstrumentParamDesc& BuildMeterTable(TableBuilder& builder)
 {
-    TableBuilder builder;
     ParamDescriptor& meter = builder.Host("Meter", "Meter", 0.0f);
     meter.mEngineListener = true;
     meter.ClearFlags();
-    builder.Host("Gui Meter", "GuiMeter", 0.0f).mEngineListener = true; // saved: a secondary output
-    InstrumentParamDesc& table = builder.Build();
+    builder.Host("Gui Meter", "GuiMeter", 0.0f).mEngineListener = true;
+    return builder.Build();
+}
+
+/// A slot set up with the meter table.
+struct MeterRig
+{
+    TableBuilder builder;
     BindingRig rig;
-    TestSlotSource source(table);
+    TestSlotSource source{BuildMeterTable(builder)};
+};
+
+TEST(ManagerBinding, OutputRecordsFollowTheEngineAndTheEditorsVisibility)
+{
+    MeterRig meters;
+    BindingRig& rig = meters.rig;
+    TestSlotSource& source = meters.source;
     ASSERT_TRUE(rig.manager.SetUpSlotParameters(rig.Slot(), false, source));
 
     SlotOutputRecord& front = rig.manager.GetFrontOutputRecord(0);
@@ -299,6 +313,51 @@ TEST(ManagerBinding, OutputRecordsFollowTheEngineAndTheEditorsVisibility)
     EXPECT_FALSE(rig.manager.CollectSlotOutputs(0));
     rig.manager.GetOutputLock(0).Unlock();
     EXPECT_FALSE(rig.manager.CollectSlotOutputs(1));
+}
+
+TEST(ManagerBinding, OutputsAreReadyOnlyWhenAValueDiffersFromTheOneHandedOver)
+{
+    MeterRig meters;
+    BindingRig& rig = meters.rig;
+    TestSlotSource& source = meters.source;
+    ASSERT_TRUE(rig.manager.SetUpSlotParameters(rig.Slot(), false, source));
+    const auto engineSets = [&](uint32_t index, float value) {
+        Processor::ParamPacket packet{index, 0, value};
+        rig.Handler().ApplyParameterPacket(packet);
+    };
+    // One audio-thread collection, then a controller tick: the records are swapped when ready.
+    const auto collectAndTake = [&] {
+        EXPECT_TRUE(rig.manager.CollectSlotOutputs(0));
+        if (!rig.manager.TakeOutputsReady())
+            return false;
+        std::swap(rig.manager.GetFrontOutputRecord(0), rig.manager.GetBackOutputRecord(0));
+        return true;
+    };
+    const auto handed = [&](bool secondary) {
+        const SlotOutputRecord& back = rig.manager.GetBackOutputRecord(0);
+        return (secondary ? back.mSecondary : back.mPrimary)[0].mValue.GetFloat();
+    };
+
+    EXPECT_TRUE(collectAndTake()); // the first collection, though the engine holds the default
+    EXPECT_FALSE(collectAndTake()); // a steady engine: nothing to take
+    engineSets(kMeter, 0.42f);
+    EXPECT_TRUE(collectAndTake());
+    EXPECT_FLOAT_EQ(handed(false), 0.42f);
+    EXPECT_FALSE(collectAndTake());
+    // Back to a value the stale front record still holds after the swap: still handed over.
+    engineSets(kMeter, 0.1f);
+    EXPECT_TRUE(collectAndTake());
+    engineSets(kMeter, 0.42f);
+    EXPECT_TRUE(collectAndTake());
+    EXPECT_FLOAT_EQ(handed(false), 0.42f);
+    EXPECT_FALSE(collectAndTake());
+    // A secondary value changed while the editor was hidden arrives once it shows.
+    engineSets(kGuiMeter, 0.24f);
+    EXPECT_FALSE(collectAndTake());
+    rig.controller.guiVisible = true;
+    EXPECT_TRUE(collectAndTake());
+    EXPECT_FLOAT_EQ(handed(true), 0.24f);
+    EXPECT_FALSE(collectAndTake());
 }
 
 } // namespace

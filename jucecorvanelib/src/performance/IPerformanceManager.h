@@ -103,8 +103,9 @@ public:
     virtual void StopRecording() = 0;
     /// Writes the JSON report to `path`, or to the log when the path is empty.
     virtual void WriteReport(const std::string& path, const ReportOptions& options) = 0;
-    /// Moves the queued records into the histories and recordings (the drain thread only).
-    virtual void Drain() = 0;
+    /// Moves the queued records into the histories and recordings (the drain thread only);
+    /// returns how many moved.
+    virtual size_t Drain() = 0;
     /// Recomputes the statistics when enabled (the drain thread only).
     virtual void UpdateStatistics() = 0;
 };

@@ -178,7 +178,10 @@ bool PerformanceManagerImpl::IsDrainThreadRunning() const noexcept
 
 bool PerformanceManagerImpl::PushAudioPoint(const AudioPoint& point) noexcept
 {
-    return mAudio.mQueue.TryEmplace(point);
+    const bool pushed = mAudio.mQueue.TryEmplace(point);
+    if (pushed && mRegistered)
+        PerformanceManagersThread::GetInstance().RecordQueued();
+    return pushed;
 }
 
 bool PerformanceManagerImpl::PushRenderFrame(const RenderFrameStatistics& frame) noexcept
@@ -196,7 +199,10 @@ bool PerformanceManagerImpl::PushRenderFrame(const RenderFrameStatistics& frame)
             // The frame still counts; only the first-paint figure is lost.
         }
     }
-    return mRender.mQueue.TryEmplace(frame);
+    const bool pushed = mRender.mQueue.TryEmplace(frame);
+    if (pushed && mRegistered)
+        PerformanceManagersThread::GetInstance().RecordQueued();
+    return pushed;
 }
 
 MinMaxMean PerformanceManagerImpl::GetAudioStatistics()
@@ -318,11 +324,12 @@ size_t PerformanceManagerImpl::DrainChannel(Channel<Record>& channel, bool recor
     return moved;
 }
 
-void PerformanceManagerImpl::Drain()
+size_t PerformanceManagerImpl::Drain()
 {
     std::lock_guard<std::recursive_mutex> lock(mLock);
     const bool recording = !mCurrentRecordingName.empty();
-    if (DrainChannel(mAudio, recording) > 0)
+    const size_t audio = DrainChannel(mAudio, recording);
+    if (audio > 0)
     {
         // About one second of blocks at the newest block's rate and size.
         const AudioPoint& newest = mAudio.mHistory.back();
@@ -331,7 +338,7 @@ void PerformanceManagerImpl::Drain()
         if (capacity != 0 && capacity != mAudio.mHistory.capacity())
             mAudio.mHistory.rset_capacity(capacity); // drops the oldest records
     }
-    DrainChannel(mRender, recording);
+    return audio + DrainChannel(mRender, recording);
 }
 
 void PerformanceManagerImpl::UpdateStatistics()

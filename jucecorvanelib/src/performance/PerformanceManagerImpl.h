@@ -52,7 +52,7 @@ public:
     void StartRecording(const std::string& name) override;
     void StopRecording() override;
     void WriteReport(const std::string& path, const ReportOptions& options) override;
-    void Drain() override;
+    size_t Drain() override;
     void UpdateStatistics() override;
 
     /// The report text WriteReport writes (under the manager lock).

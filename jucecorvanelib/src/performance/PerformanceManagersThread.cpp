@@ -21,8 +21,23 @@ PerformanceManagersThread::PerformanceManagersThread() : juce::Thread("Performan
 PerformanceManagersThread::~PerformanceManagersThread()
 {
     // Every manager is gone by now; this only covers a module unloaded with one still alive.
+    Stop();
+}
+
+void PerformanceManagersThread::Stop()
+{
     signalThreadShouldExit();
+    mWake.release(); // a thread waiting for records
     waitForThreadToExit(-1);
+}
+
+void PerformanceManagersThread::RecordQueued() noexcept
+{
+    // Pairs with the fence in run(): either this sees the thread waiting, or the thread's last
+    // pass before its wait sees the record.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (mWaiting.load(std::memory_order_relaxed) && mWaiting.exchange(false, std::memory_order_acq_rel))
+        mWake.release();
 }
 
 void PerformanceManagersThread::Register(IPerformanceManager* manager)
@@ -43,32 +58,57 @@ void PerformanceManagersThread::Unregister(IPerformanceManager* manager)
     if (mRegistry.empty())
     {
         // The loop only tries the registry lock, so it cannot block on it here.
-        signalThreadShouldExit();
-        waitForThreadToExit(-1);
+        Stop();
     }
+}
+
+bool PerformanceManagersThread::DrainAll(size_t& moved)
+{
+    moved = 0;
+    if (!mRegistryLock.try_lock())
+        return false;
+    std::lock_guard<std::mutex> lock(mRegistryLock, std::adopt_lock);
+    for (IPerformanceManager* manager : mRegistry)
+    {
+        moved += manager->Drain();
+        const int64_t now = SteadyNanoseconds();
+        if (now >= mNextStatisticsTime)
+        {
+            mNextStatisticsTime = now + mStatisticsPeriodMilliseconds * 1000000;
+            manager->UpdateStatistics();
+        }
+    }
+    return true;
 }
 
 void PerformanceManagersThread::run()
 {
     try
     {
+        int emptyPasses = 0;
         while (!threadShouldExit())
         {
             mRunning.store(true, std::memory_order_release);
-            if (mRegistryLock.try_lock())
+            const bool lastBeforeWait = emptyPasses >= kEmptyPassesBeforeWaiting;
+            if (lastBeforeWait)
             {
-                std::lock_guard<std::mutex> lock(mRegistryLock, std::adopt_lock);
-                for (IPerformanceManager* manager : mRegistry)
-                {
-                    manager->Drain();
-                    const int64_t now = SteadyNanoseconds();
-                    if (now >= mNextStatisticsTime)
-                    {
-                        mNextStatisticsTime = now + mStatisticsPeriodMilliseconds * 1000000;
-                        manager->UpdateStatistics();
-                    }
-                }
+                // From here on a producer wakes the thread; this pass catches what came before.
+                mWaiting.store(true, std::memory_order_relaxed);
+                std::atomic_thread_fence(std::memory_order_seq_cst);
             }
+            size_t moved = 0;
+            const bool looked = DrainAll(moved);
+            const bool empty = looked && moved == 0;
+            if (lastBeforeWait && empty)
+            {
+                mWake.acquire();
+                mWaiting.store(false, std::memory_order_relaxed);
+                emptyPasses = 0;
+                continue; // drain at once what woke the thread
+            }
+            if (lastBeforeWait)
+                mWaiting.store(false, std::memory_order_relaxed);
+            emptyPasses = empty ? emptyPasses + 1 : 0;
             juce::Thread::sleep(1);
         }
     }

@@ -271,6 +271,38 @@ TEST(PerformanceThread, StopsWithTheLastManagerAndRestarts)
     EXPECT_TRUE(WaitFor([&] { return again.IsDrainThreadRunning(); }));
 }
 
+TEST(PerformanceThread, WaitsWhileIdleAndTheNextRecordsWakeIt)
+{
+    struct Case
+    {
+        const char* name;
+        size_t audioPoints;
+        size_t renderFrames;
+    };
+    // The history holds 48000 / 64 = 750 audio points; a queue's worth pushed into a waiting
+    // thread must all arrive.
+    const Case cases[] = {{"one audio point", 1, 0}, {"one render frame", 0, 1}, {"a queue's worth", 4096, 0}};
+    PerformanceManagerImpl manager;
+    PerformanceManagersThread& thread = PerformanceManagersThread::GetInstance();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(WaitFor([&] { return thread.IsWaitingForRecords(); }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20)); // into the wait itself
+        const size_t audio = manager.CopyAudioHistory(nullptr, 0);
+        const size_t render = manager.CopyRenderHistory(nullptr);
+        for (size_t i = 0; i < c.audioPoints; ++i)
+            ASSERT_TRUE(manager.PushAudioPoint(Point(64, 48000.0f)));
+        for (size_t i = 0; i < c.renderFrames; ++i)
+            ASSERT_TRUE(manager.PushRenderFrame(RenderFrameStatistics{}));
+        const size_t expectedAudio = std::min<size_t>(audio + c.audioPoints, 750);
+        EXPECT_TRUE(WaitFor([&] {
+            return manager.CopyAudioHistory(nullptr, 0) == expectedAudio &&
+                   manager.CopyRenderHistory(nullptr) == render + c.renderFrames;
+        }));
+    }
+}
+
 TEST(PerformanceScopedTimer, FeedsTheRecorderTheLatchedWholeMilliseconds)
 {
     PerformanceManagerImpl manager(false);

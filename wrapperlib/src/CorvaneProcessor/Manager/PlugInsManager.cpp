@@ -11,6 +11,8 @@
 #include "wrapperlib/src/Params/ProcessorDescriptors.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <sstream>
@@ -504,6 +506,8 @@ void PlugInsManager::ResetSlotOutputs(ISlotParameterSource& context, int32_t pro
     }
     back.mPrimary = front.mPrimary;
     back.mSecondary = front.mSecondary;
+    if (index < mOutputsFresh.size())
+        mOutputsFresh[index] = true; // the first collection is handed over whatever it reads
 
     for (uint32_t i = 0; i < kMaxSlots; ++i)
         mOutputLocks[i].Unlock();
@@ -529,18 +533,44 @@ void PlugInsManager::RefreshEntry(SlotOutputEntry& entry, PlugInHandler& handler
         entry.mByteSize = std::min<uint32_t>(size, static_cast<uint32_t>(capacity));
 }
 
+namespace
+{
+/// True when two output entries hold the same value: floats bit for bit, data over the bytes
+/// its last read filled.
+bool SameOutput(const SlotOutputEntry& a, const SlotOutputEntry& b) noexcept
+{
+    if (a.mValue.IsFloat() || b.mValue.IsFloat())
+        return a.mValue.IsFloat() && b.mValue.IsFloat() &&
+               std::bit_cast<uint32_t>(a.mValue.GetFloat()) == std::bit_cast<uint32_t>(b.mValue.GetFloat());
+    const size_t size = std::min<size_t>({a.mByteSize, a.mValue.GetSize(), b.mValue.GetSize()});
+    return a.mByteSize == b.mByteSize && (size == 0 || std::memcmp(a.mValue.GetData(), b.mValue.GetData(), size) == 0);
+}
+} // namespace
+
 bool PlugInsManager::CollectSlotOutputs(uint32_t index) noexcept
 {
     if (index >= mActive.size() || !mActive[index].HasHandler() || !mOutputLocks[index].TryLock())
         return false;
     PlugInHandler& handler = *mActive[index].mHandler;
     SlotOutputRecord& front = mFrontOutputs[index];
-    for (SlotOutputEntry& entry : front.mPrimary)
-        RefreshEntry(entry, handler);
+    // The back record holds what the controller was handed last (swapped only under this
+    // lock): the outputs are marked ready only when a value differs from it, so a steady
+    // engine leaves the controller nothing to take.
+    const SlotOutputRecord& back = mBackOutputs[index];
+    bool changed = mOutputsFresh[index];
+    mOutputsFresh[index] = false;
+    const auto refresh = [&](std::vector<SlotOutputEntry>& entries, const std::vector<SlotOutputEntry>& handed) {
+        for (size_t i = 0; i < entries.size(); ++i)
+        {
+            RefreshEntry(entries[i], handler);
+            changed = changed || i >= handed.size() || !SameOutput(entries[i], handed[i]);
+        }
+    };
+    refresh(front.mPrimary, back.mPrimary);
     if (mController != nullptr && !front.mSecondary.empty() && mController->IsSlotGuiVisible(index))
-        for (SlotOutputEntry& entry : front.mSecondary)
-            RefreshEntry(entry, handler);
-    mOutputsReady.store(1, std::memory_order_release);
+        refresh(front.mSecondary, back.mSecondary);
+    if (changed)
+        mOutputsReady.store(1, std::memory_order_release);
     mOutputLocks[index].Unlock();
     return true;
 }

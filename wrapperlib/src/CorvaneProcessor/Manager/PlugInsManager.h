@@ -176,7 +176,9 @@ public:
     /// slot order).
     void ResetSlotOutputs(ISlotParameterSource& context, int32_t processorId, PlugInHandler* handler);
     /// Audio thread, after the slot's block: refreshes the slot's front output record from its
-    /// engine when its output lock is free (no waiting). True when it did.
+    /// engine when its output lock is free (no waiting). True when it did. The outputs are
+    /// marked ready only when a value differs from the one last handed to the controller, or
+    /// on the first collection after the records were rebuilt.
     bool CollectSlotOutputs(uint32_t index) noexcept;
     /// Message thread: true (and cleared) when the audio thread refreshed some record since.
     bool TakeOutputsReady() noexcept { return mOutputsReady.exchange(0, std::memory_order_acq_rel) != 0; }
@@ -274,6 +276,7 @@ private:
     std::array<SlotLock, kMaxSlots> mActiveLocks;
     std::array<SlotLock, kMaxSlots> mOutgoingLocks;
     std::atomic<uint8_t> mOutputsReady{0};
+    std::array<bool, kMaxSlots> mOutputsFresh{}; ///< under the slot's output lock
     std::vector<SlotOutputRecord> mFrontOutputs;
     std::vector<SlotOutputRecord> mBackOutputs;
 
