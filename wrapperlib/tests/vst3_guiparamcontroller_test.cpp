@@ -5,6 +5,7 @@
 #include "helpers/controller/ControllerTestSupport.h"
 #include "helpers/controller/RecordingComponentHandler.h"
 
+#include "jucecorvanelib/src/widgets/TextBoxControlled.h"
 #include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/GUI/ActionsParameterControllerGenerator.h"
 #include "wrapperlib/src/Params/ParamDescriptor.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -137,6 +139,42 @@ TEST_F(GuiParamControllerTest, OwnerFirstOrControllerFirstLeaveNoListener)
     mController->ClearMidiCCAssignmentSelection();
     EXPECT_EQ(mController->MIDICCAssignmentParamChanged(), -1);
     EXPECT_TRUE(owner.mUpdates.empty());
+}
+
+TEST_F(GuiParamControllerTest, ATypedEntryIsOneHostGestureEndedByReturnOrAPlainFocusLoss)
+{
+    using Corvane::JuceCorvaneLib::TextBox;
+    using Corvane::JuceCorvaneLib::TextBoxAttribute;
+    using Corvane::JuceCorvaneLib::TextBoxControlled;
+    const juce::ScopedJuceInitialiser_GUI juce;
+    const platform::vst3::HostCallLock lock;
+    const ParamId model = ProductParamId("Rivoz Model"); // twelve models, shown from 1
+    TextBoxAttribute attributes;
+    attributes.mDataType = TextBox::kDec;
+    attributes.mEditable = true;
+    attributes.mDiscreteOffset = 1;
+    const std::pair<const char*, std::function<void(TextBoxControlled&)>> endings[] = {
+        {"Return", [](TextBoxControlled& box) { box.textEditorReturnKeyPressed(box.GetEditor()); }},
+        {"plain focus loss", [](TextBoxControlled& box) { box.textEditorFocusLost(box.GetEditor()); }},
+    };
+    for (const auto& [name, end] : endings)
+    {
+        TextBoxControlled box("Model Entry", attributes, mGenerator.get(), model);
+        box.SetEditMode(true);
+        box.GetEditor().clear();
+        mHandler.Clear();
+        for (const char* typed : {"1", "2"}) // "1" is the first model, "12" the last
+        {
+            box.GetEditor().insertTextAtCaret(typed);
+            box.textEditorTextChanged(box.GetEditor());
+        }
+        EXPECT_EQ(mHandler.KindsOf(Tag(model)), (std::vector<K>{K::kBegin, K::kPerform, K::kPerform})) << name;
+        end(box);
+        EXPECT_EQ(mHandler.KindsOf(Tag(model)), (std::vector<K>{K::kBegin, K::kPerform, K::kPerform, K::kEnd}))
+            << name;
+        EXPECT_FLOAT_EQ(mController->GetParamValue(model), 1.0f) << name;
+        mController->setParamNormalized(Tag(model), 0.0);
+    }
 }
 
 } // namespace
