@@ -33,7 +33,7 @@ void MessagePopup::SetDetails(const std::string& text)
     if (mDetails == nullptr)
         return;
     mDetails->setVisible(!text.empty());
-    mDetails->SetText(text);
+    mDetails->SetTextBoxText(text);
 }
 
 void MessagePopup::SetType(int kind)
@@ -42,14 +42,14 @@ void MessagePopup::SetType(int kind)
     if (mDetails != nullptr)
     {
         mDetails->setVisible(false);
-        mDetails->SetText({});
+        mDetails->SetTextBoxText({});
     }
 }
 
 void MessagePopup::FindChildren()
 {
     IMessagePopup::FindChildren();
-    mDetails = GetChild(getName().toStdString() + kDetailsSuffix, true);
+    mDetails = dynamic_cast<TextBox*>(GetChild(getName().toStdString() + kDetailsSuffix, true));
     SetDetails({});
 }
 

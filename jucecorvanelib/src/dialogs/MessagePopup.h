@@ -8,6 +8,7 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/IMessagePopup.h"
 #include "jucecorvanelib/src/widgets/ATopLevelComponent.h"
+#include "jucecorvanelib/src/widgets/TextBox.h"
 
 #include <string>
 
@@ -36,7 +37,7 @@ public:
 
     /// The details text: shown when not empty; nothing without a details box.
     void SetDetails(const std::string& text);
-    DeclarativeUI::SmartComponent* GetDetailsComponent() const noexcept { return mDetails; }
+    TextBox* GetDetailsComponent() const noexcept { return mDetails; }
 
     // ---- IMessagePopup ----
     DeclarativeUI::SmartComponent* GetOwnerComponent() override { return this; }
@@ -63,7 +64,7 @@ protected:
     std::string GetIconText(char32_t codePoint) const override;
 
 private:
-    DeclarativeUI::SmartComponent* mDetails = nullptr;
+    TextBox* mDetails = nullptr; ///< the optional details box; another kind of element there is none
 };
 
 /// The "message-popup" row of the tag table.

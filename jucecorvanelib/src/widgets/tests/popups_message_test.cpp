@@ -35,7 +35,7 @@ std::string PopupXml(const std::string& name = "MessagePopup", const std::string
            child("Message", "label",
                  "x=\"10\" y=\"50\" w=\"280\" h=\"100\" text-font=\"DejaVu Sans\" text-fontsize=\"14\" "
                  "text-multiline=\"1\"") +
-           child("_Message_Details", "label", "x=\"10\" y=\"120\" w=\"280\" h=\"30\"") +
+           child("_Message_Details", "textbox", "x=\"10\" y=\"120\" w=\"280\" h=\"30\"") +
            child("Buttons 1", "ibutton", "x=\"20\" y=\"160\" w=\"80\" h=\"30\"") +
            child("Buttons 2", "ibutton", "x=\"110\" y=\"160\" w=\"80\" h=\"30\"") +
            child("Buttons 3", "ibutton", "x=\"200\" y=\"170\" w=\"80\" h=\"20\"") + "</message-popup>";
