@@ -2,7 +2,6 @@
 
 #include <juce_core/juce_core.h>
 
-#include <array>
 #include <utility>
 
 namespace Corvane::JuceCorvaneLib::Glyphs
@@ -12,13 +11,13 @@ namespace
 {
 
 // private-use code point of the GUI -> code point in "fontawesome-webfont.ttf"
-constexpr std::array<std::pair<char32_t, char32_t>, 5> kTable{{
+constexpr std::pair<char32_t, char32_t> kTable[] = {
     {kClose, 0xF00D},       // times
     {kSave, 0xF0C7},        // floppy disk
     {kDelete, 0xF1F8},      // trash
     {kInformation, 0xF06A}, // exclamation circle
     {kDropDown, 0xF0D7},    // caret down
-}};
+};
 
 } // namespace
 
