@@ -43,7 +43,7 @@ void CompressorScreen::ReadAttributes(const XmlNode* element, const std::string&
     if (grid == nullptr)
         return;
     std::vector<float> values;
-    const std::string text = shared.ExpandConstants(JuceCorvaneLib::AttributeText(grid));
+    const std::string text = shared.ExpandConstants(AttributeText(grid));
     for (std::size_t start = 0; start <= text.size();)
     {
         const std::size_t comma = std::min(text.find(',', start), text.size());

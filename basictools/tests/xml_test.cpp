@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -311,6 +312,41 @@ TEST(XmlAttributeTest, RequiredAttributesAndNameIds)
         EXPECT_STREQ(GetAttributeNameFromId(id), names[id]);
     ExpectCException([] { GetAttributeNameFromId(4); }, "Attribute name not defined for id 4");
     ExpectCException([] { GetAttributeNameFromId(-1); }, "Attribute name not defined for id -1");
+}
+
+TEST(XmlAttributeTest, LookupsTakeTheFirstExactNameAndReadersNameTheirSource)
+{
+    auto document = ParseXmlString("<n first=\"1\" name=\"a\" name=\"b\" empty=\"\"/>", false);
+    const XmlNode* node = document->GetFirstNode();
+    EXPECT_EQ(AttributeText(FindXmlAttribute(node, "name")), "a");
+    EXPECT_EQ(XmlName(FindXmlAttribute(node, "")), "first");
+    EXPECT_EQ(FindXmlAttribute(node, "Name"), nullptr);
+    EXPECT_EQ(FindXmlAttribute(node, "nam"), nullptr);
+    EXPECT_EQ(FindXmlAttribute(nullptr, "name"), nullptr);
+    EXPECT_EQ(AttributeText(nullptr), "");
+
+    EXPECT_EQ(GetOptionalAttribute(node, "name"), std::optional<std::string>("a"));
+    EXPECT_EQ(GetOptionalAttribute(node, "empty"), std::optional<std::string>(""));
+    EXPECT_EQ(GetOptionalAttribute(node, "missing"), std::nullopt);
+
+    // A reader with a location of its own: the same texts, its source and line.
+    EXPECT_EQ(GetRequiredAttribute(node, "name", "reader", 7), "a");
+    const std::pair<std::string, std::string> located[] = {
+        {"", "Attribute (x) required not defined(reader:7)"},
+        {"if", "if: Attribute (x) required not defined(reader:7)"},
+    };
+    for (const auto& [context, text] : located)
+    {
+        try
+        {
+            GetRequiredAttribute(node, "x", "reader", 7, context);
+            ADD_FAILURE() << "no exception for " << text;
+        }
+        catch (const CException& e)
+        {
+            EXPECT_EQ(std::string(e.what()), text);
+        }
+    }
 }
 
 TEST(XmlAttributeTest, VersionNeedsTwoDots)

@@ -233,18 +233,42 @@ bool GetBoolAttribute(const XmlAttribute* attribute, std::string_view nodeName)
                         std::string_view(attribute->name(), attribute->name_size()));
 }
 
+const XmlAttribute* FindXmlAttribute(const XmlNode* node, std::string_view name) noexcept
+{
+    if (node == nullptr)
+        return nullptr;
+    const XmlAttribute* attribute = node->first_attribute();
+    if (name.empty())
+        return attribute;
+    for (; attribute != nullptr; attribute = attribute->next_attribute())
+        if (XmlName(attribute) == name)
+            return attribute;
+    return nullptr;
+}
+
 std::string GetRequiredAttribute(const XmlNode* node, std::string_view name)
 {
-    if (node)
-    {
-        for (const XmlAttribute* attribute = node->first_attribute(); attribute;
-             attribute = attribute->next_attribute())
-        {
-            if (name.empty() || std::string_view(attribute->name(), attribute->name_size()) == name)
-                return std::string(attribute->value(), attribute->value_size());
-        }
-    }
-    THROW_CEXCEPTION(MissingAttributeMessage(name));
+    const XmlAttribute* attribute = FindXmlAttribute(node, name);
+    if (attribute == nullptr)
+        THROW_CEXCEPTION(MissingAttributeMessage(name));
+    return std::string(AttributeText(attribute));
+}
+
+std::string GetRequiredAttribute(const XmlNode* node, std::string_view name, const char* sourceFile, int line,
+                                 std::string_view context)
+{
+    const XmlAttribute* attribute = FindXmlAttribute(node, name);
+    if (attribute == nullptr)
+        throw CException(MissingAttributeMessage(name, context), sourceFile, line);
+    return std::string(AttributeText(attribute));
+}
+
+std::optional<std::string> GetOptionalAttribute(const XmlNode* node, std::string_view name)
+{
+    const XmlAttribute* attribute = FindXmlAttribute(node, name);
+    if (attribute == nullptr)
+        return std::nullopt;
+    return std::string(AttributeText(attribute));
 }
 
 std::string MissingAttributeMessage(std::string_view attribute, std::string_view context)

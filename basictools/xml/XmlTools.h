@@ -12,6 +12,7 @@
 #include <rapidxml/rapidxml.hpp>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -74,9 +75,34 @@ bool StringToBool(std::string_view value, std::string_view nodeName, std::string
 /// CException "Attribute empty for node <nodeName>".
 bool GetBoolAttribute(const XmlAttribute* attribute, std::string_view nodeName);
 
+/// The name of an element or attribute as a view.
+template <typename Item>
+std::string_view XmlName(const Item* item) noexcept
+{
+    return std::string_view(item->name(), item->name_size());
+}
+
+/// The text of an attribute (empty for none).
+inline std::string_view AttributeText(const XmlAttribute* attribute) noexcept
+{
+    return attribute == nullptr ? std::string_view() : std::string_view(attribute->value(), attribute->value_size());
+}
+
+/// The node's first attribute named exactly `name` (an empty name selects the first attribute);
+/// null when there is none or no node.
+const XmlAttribute* FindXmlAttribute(const XmlNode* node, std::string_view name) noexcept;
+
 /// The value of the node's first attribute named exactly `name` (an empty name selects the
 /// first attribute). Missing: CException "Attribute (<name>) required not defined".
 std::string GetRequiredAttribute(const XmlNode* node, std::string_view name);
+
+/// GetRequiredAttribute for a reader whose errors name its own source location: missing, the
+/// CException of MissingAttributeMessage(name, context) located at sourceFile:line.
+std::string GetRequiredAttribute(const XmlNode* node, std::string_view name, const char* sourceFile, int line,
+                                 std::string_view context = {});
+
+/// The value of the node's first attribute named exactly `name`; none when it is missing.
+std::optional<std::string> GetOptionalAttribute(const XmlNode* node, std::string_view name);
 
 /// The one text of a missing required attribute: "Attribute (<name>) required not defined",
 /// preceded by "<context>: " when a context is given.

@@ -30,14 +30,6 @@ const std::map<std::string, float>& DefaultNumericParameters()
     return defaults;
 }
 
-std::string RequiredAttribute(const XmlNode* child, const char* name)
-{
-    const XmlAttribute* attribute = child->first_attribute(name);
-    if (attribute == nullptr)
-        throw CException(MissingAttributeMessage(name), kInitLocation, __LINE__);
-    return std::string(AttributeText(attribute));
-}
-
 /// The colour with its alpha times `factor`, rounded and capped at 255.
 juce::Colour ScaledAlpha(juce::Colour colour, float factor)
 {
@@ -260,16 +252,16 @@ bool BaseLookAndFeel::InitFromXML(const XmlNode* element, const BasicShared& sha
         }
         else if (tag == "colour")
         {
-            const std::string name = RequiredAttribute(child, "name");
-            const XmlAttribute* value = child->first_attribute("value");
+            const std::string name = GetRequiredAttribute(child, "name", kInitLocation, __LINE__);
+            const XmlAttribute* value = FindXmlAttribute(child, "value");
             if (value == nullptr)
                 throw CException(MissingAttributeMessage("value"), kInitLocation, __LINE__);
             onColour(name, GetColourFromAttribute(value, shared));
         }
         else if (tag == "constants")
         {
-            const std::string name = RequiredAttribute(child, "name");
-            const std::string value = RequiredAttribute(child, "value");
+            const std::string name = GetRequiredAttribute(child, "name", kInitLocation, __LINE__);
+            const std::string value = GetRequiredAttribute(child, "value", kInitLocation, __LINE__);
             const auto found = mNumericParameters.find(name);
             if (found == mNumericParameters.end())
                 throw CException("Attribute " + name + " not initialized on lookandfeel CTOR", kInitLocation, __LINE__);
@@ -277,8 +269,8 @@ bool BaseLookAndFeel::InitFromXML(const XmlNode* element, const BasicShared& sha
         }
         else if (tag == "string")
         {
-            const std::string name = RequiredAttribute(child, "name");
-            const std::string value = RequiredAttribute(child, "value");
+            const std::string name = GetRequiredAttribute(child, "name", kInitLocation, __LINE__);
+            const std::string value = GetRequiredAttribute(child, "value", kInitLocation, __LINE__);
             const auto found = mTextParameters.find(name);
             if (found == mTextParameters.end())
                 throw CException("Attribute " + name + " not initialized on lookandfeel <string>", kInitLocation,
@@ -296,7 +288,7 @@ bool BaseLookAndFeel::InitFromXML(const XmlNode* element, const BasicShared& sha
 void BaseLookAndFeel::IncludeLookAndFeelFile(const XmlNode* element, const BasicShared& shared,
                                              const LookAndFeelColourCallback& onColour)
 {
-    const std::string name = shared.ExpandConstants(RequiredAttribute(element, "filename"));
+    const std::string name = shared.ExpandConstants(GetRequiredAttribute(element, "filename", kInitLocation, __LINE__));
     std::string folder;
     const bool found = Resources::GetInstance().FindFile(name, folder);
     const std::string path = found ? folder + name : std::string();

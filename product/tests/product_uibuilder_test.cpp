@@ -39,7 +39,7 @@ public:
     {
         if (tag == FixtureWidget::kTag)
             return new FixtureWidget(GetShared().ExpandConstants(
-                                         JuceCorvaneLib::AttributeText(JuceCorvaneLib::FindAttribute("title", element, nullptr))),
+                                         AttributeText(JuceCorvaneLib::FindAttribute("title", element, nullptr))),
                                      this);
         return RivozUIBuilder::CreateProductWidget(element, tag);
     }

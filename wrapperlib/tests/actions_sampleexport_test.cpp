@@ -107,6 +107,11 @@ TEST(SampleExportReader, TheLastDeclarationWinsAndIncludesAreReadOnlyBeforeOne)
     XmlElement noName(R"(<rootnode><xmlfile_actions/></rootnode>)");
     EXPECT_TRUE(StartsWith(ErrorOf([&] { third.ReadActionsChildren(noName.Node()); }),
                            "Attribute (filename) required not defined"));
+    // Both name the helper's own source, whatever the build.
+    EXPECT_EQ(ErrorOf([&] { third.ReadActionsChildren(broken.Node()); }),
+              "Node (rootnode) required not defined (wrapperlib/src/actions/SampleExportHelper:101)");
+    EXPECT_EQ(ErrorOf([&] { third.ReadActionsChildren(noName.Node()); }),
+              "Attribute (filename) required not defined(wrapperlib/src/actions/SampleExportHelper:94)");
     Resources::GetInstance().SetResourcesFolder("");
 }
 

@@ -27,16 +27,6 @@ constexpr const char* kSource = "jucecorvanelib/src/Utils/XMLUtils";
 }
 #define XMLUTILS_FAIL(message) Fail((message), __LINE__)
 
-std::string_view NameOf(const XmlNode* node) noexcept
-{
-    return std::string_view(node->name(), node->name_size());
-}
-
-std::string_view NameOf(const XmlAttribute* attribute) noexcept
-{
-    return std::string_view(attribute->name(), attribute->name_size());
-}
-
 const XmlNode* NextElement(const XmlNode* node) noexcept
 {
     while (node != nullptr && node->type() != rapidxml::node_element)
@@ -48,19 +38,8 @@ const XmlNode* FirstChildElement(const XmlNode* node, std::string_view name) noe
 {
     for (const XmlNode* child = NextElement(node->first_node()); child != nullptr;
          child = NextElement(child->next_sibling()))
-        if (name.empty() || NameOf(child) == name)
+        if (name.empty() || XmlName(child) == name)
             return child;
-    return nullptr;
-}
-
-const XmlAttribute* OwnAttribute(std::string_view name, const XmlNode* element) noexcept
-{
-    const XmlAttribute* attribute = element->first_attribute();
-    if (name.empty())
-        return attribute;
-    for (; attribute != nullptr; attribute = attribute->next_attribute())
-        if (NameOf(attribute) == name)
-            return attribute;
     return nullptr;
 }
 
@@ -136,9 +115,9 @@ const XmlAttribute* FindAttribute(std::string_view name, const XmlNode* element,
 {
     if (element == nullptr)
         XMLUTILS_FAIL("Node null when accessing to attribute " + std::string(name));
-    if (const XmlAttribute* own = OwnAttribute(name, element))
+    if (const XmlAttribute* own = FindXmlAttribute(element, name))
         return own;
-    return style != nullptr ? OwnAttribute(name, style) : nullptr;
+    return style != nullptr ? FindXmlAttribute(style, name) : nullptr;
 }
 
 const XmlAttribute* FindPrefixedAttribute(std::string_view name, std::string_view prefix, const XmlNode* element,
@@ -152,7 +131,7 @@ const XmlAttribute* FindPrefixedAttribute(std::string_view name, std::string_vie
             continue;
         for (const XmlAttribute* attribute = holder->first_attribute(); attribute != nullptr;
              attribute = attribute->next_attribute())
-            if (IsPrefixedName(NameOf(attribute), prefix, name))
+            if (IsPrefixedName(XmlName(attribute), prefix, name))
                 return attribute;
     }
     return nullptr;
@@ -166,7 +145,7 @@ bool HasAttributeWithPrefix(std::string_view prefix, const XmlNode* element, con
             continue;
         for (const XmlAttribute* attribute = holder->first_attribute(); attribute != nullptr;
              attribute = attribute->next_attribute())
-            if (NameOf(attribute).substr(0, prefix.size()) == prefix)
+            if (XmlName(attribute).substr(0, prefix.size()) == prefix)
                 return true;
     }
     return false;
@@ -182,14 +161,14 @@ void XMLUtils::FindNextSibling(NamedChild& position)
     if (position.mCurrent == nullptr)
         return;
     const XmlNode* next = NextElement(position.mCurrent->next_sibling());
-    while (next != nullptr && !position.mName.empty() && NameOf(next) != position.mName)
+    while (next != nullptr && !position.mName.empty() && XmlName(next) != position.mName)
         next = NextElement(next->next_sibling());
     position.mCurrent = next;
 }
 
 XMLUtils::NamedAttribute XMLUtils::FindFirstAttribute(const XmlNode* element, std::string_view name)
 {
-    return {element != nullptr ? OwnAttribute(name, element) : nullptr, std::string(name)};
+    return {element != nullptr ? FindXmlAttribute(element, name) : nullptr, std::string(name)};
 }
 
 void XMLUtils::FindNextSibling(NamedAttribute& position)
@@ -197,7 +176,7 @@ void XMLUtils::FindNextSibling(NamedAttribute& position)
     if (position.mCurrent == nullptr)
         return;
     const XmlAttribute* next = position.mCurrent->next_attribute();
-    while (next != nullptr && !position.mName.empty() && NameOf(next) != position.mName)
+    while (next != nullptr && !position.mName.empty() && XmlName(next) != position.mName)
         next = next->next_attribute();
     position.mCurrent = next;
 }
@@ -287,14 +266,14 @@ bool GetOptionalBoolAttribute(std::string_view name, const XmlNode* element, con
                               bool defaultValue)
 {
     const XmlAttribute* attribute = FindAttribute(name, element, style);
-    return attribute != nullptr ? GetBoolAttribute(attribute, NameOf(element)) : defaultValue;
+    return attribute != nullptr ? GetBoolAttribute(attribute, XmlName(element)) : defaultValue;
 }
 
 bool GetOptionalBoolAttributeOrConstant(std::string_view name, const XmlNode* element, const XmlNode* style,
                                         bool defaultValue, const ConstantsTable& constants)
 {
     const XmlAttribute* attribute = FindAttribute(name, element, style);
-    return attribute != nullptr ? GetBoolAttributeOrConstant(attribute, NameOf(element), constants) : defaultValue;
+    return attribute != nullptr ? GetBoolAttributeOrConstant(attribute, XmlName(element), constants) : defaultValue;
 }
 
 std::optional<double> GetExpressionAttribute(std::string_view name, const XmlNode* element, const XmlNode* style)
@@ -425,7 +404,7 @@ bool BasicShared::IsUsingPlaylists() const
 
 Signals* BasicShared::ReadConnectorSource(const XmlNode* element, std::string& signalName, std::string& sourceName)
 {
-    const std::string elementName(NameOf(element));
+    const std::string elementName(XmlName(element));
     signalName = ExpandConstants(AttributeText(FindAttribute("signal", element, nullptr)));
     sourceName = ExpandConstants(AttributeText(FindAttribute("src", element, nullptr)));
     if (!signalName.empty() && sourceName.empty())
@@ -443,7 +422,7 @@ Signals* BasicShared::ReadConnectorSource(const XmlNode* element, std::string& s
 Slots* BasicShared::ReadConnectorDestination(const XmlNode* element, std::string& slotName,
                                              std::string& destinationName)
 {
-    const std::string elementName(NameOf(element));
+    const std::string elementName(XmlName(element));
     destinationName = ExpandConstants(AttributeText(FindAttribute("dest", element, nullptr)));
     slotName = ExpandConstants(AttributeText(FindAttribute("slot", element, nullptr)));
     if (!destinationName.empty() && !slotName.empty())
@@ -547,7 +526,7 @@ void AppendReplaceSets(const XmlNode* replace, const XmlNode* target, BasicShare
     const int64_t low = std::min(from, to);
     const int64_t high = std::max(from, to);
     if (high - low >= kMaxTemplateRepetitions)
-        XMLUTILS_FAIL("<" + std::string(NameOf(replace)) + ">: more than " + std::to_string(kMaxTemplateRepetitions) +
+        XMLUTILS_FAIL("<" + std::string(XmlName(replace)) + ">: more than " + std::to_string(kMaxTemplateRepetitions) +
                       " repetitions from " + std::to_string(from) + " to " + std::to_string(to));
 
     std::map<std::string, ExtraSource> extras;
@@ -616,7 +595,7 @@ void AppendReplaceSets(const XmlNode* replace, const XmlNode* target, BasicShare
             sets.push_back({aliases, target});
         }
         if (static_cast<int64_t>(sets.size()) > kMaxTemplateRepetitions)
-            XMLUTILS_FAIL("<" + std::string(NameOf(replace)) + ">: more than " +
+            XMLUTILS_FAIL("<" + std::string(XmlName(replace)) + ">: more than " +
                           std::to_string(kMaxTemplateRepetitions) + " repetitions");
     }
 }
@@ -628,10 +607,10 @@ std::vector<AliasSet> ReplaceNodeGetListOfAliasMap(const XmlNode* element, Basic
     for (const XmlNode* child = NextElement(element->first_node()); child != nullptr;
          child = NextElement(child->next_sibling()))
     {
-        if (NameOf(child) == "group")
+        if (XmlName(child) == "group")
             targets.push_back(child);
         else if (targets.size() > 1)
-            throw CException("Group failed in " + std::string(NameOf(element)) +
+            throw CException("Group failed in " + std::string(XmlName(element)) +
                                  ": as soon as there is a group, we cant have different children - move it to a "
                                  "group wihtout replace",
                              "Corvane::JuceCorvaneLib::ReplaceNodeGetListOfAliasMap", __LINE__);
@@ -673,7 +652,7 @@ void ForEachAliasedChild(const XmlNode* element, BasicShared& shared, std::strin
             }
         for (XMLUtils::NamedChild child = XMLUtils::FindFirstChild(set.mTarget, childName); child.mCurrent != nullptr;
              XMLUtils::FindNextSibling(child))
-            if (NameOf(child.mCurrent) != "replace")
+            if (XmlName(child.mCurrent) != "replace")
                 callback(child.mCurrent);
     }
 }
@@ -747,7 +726,7 @@ bool AdvanceForLoop(std::vector<ForLoopVariable>& variables, BasicShared& shared
 
 std::vector<ForLoopVariable> ParseForLoopVariables(const XmlNode* forElement, BasicShared& shared)
 {
-    const std::string elementName(NameOf(forElement));
+    const std::string elementName(XmlName(forElement));
     const XmlAttribute* inclusiveAttribute = FindAttribute("inclusive", forElement, nullptr);
     const bool inclusive = inclusiveAttribute == nullptr ||
                            GetBoolAttributeOrConstant(inclusiveAttribute, elementName, shared.mDoubleConstants);
@@ -884,7 +863,7 @@ const XmlNode* FindNodeByTitle(const XmlNode* element, std::string_view title, c
     if (element == nullptr)
         return nullptr;
     return WalkSubtree(element, [&](const XmlNode* node) {
-        const std::string text = shared.ExpandConstants(AttributeText(OwnAttribute("title", node)));
+        const std::string text = shared.ExpandConstants(AttributeText(FindXmlAttribute(node, "title")));
         return std::string_view(text).substr(0, text.find(':')) == title;
     });
 }
@@ -894,7 +873,7 @@ std::vector<const XmlNode*> FindNodesByName(const XmlNode* element, std::string_
     std::vector<const XmlNode*> found;
     if (element != nullptr)
         WalkSubtree(element, [&](const XmlNode* node) {
-            if (NameOf(node) == name)
+            if (XmlName(node) == name)
                 found.push_back(node);
             return false;
         });
@@ -980,7 +959,7 @@ ComponentDefinitionLocation FindDefinition(const std::string& folder, const std:
     std::vector<std::string> includes;
     if (const XmlNode* components = FirstChildElement(root, "components"))
         for (const XmlNode* include : FindNodesByName(components, "xmlfile_component"))
-            if (const XmlAttribute* name = OwnAttribute("filename", include))
+            if (const XmlAttribute* name = FindXmlAttribute(include, "filename"))
                 includes.emplace_back(AttributeText(name));
 
     const std::string key = std::filesystem::path(path).lexically_normal().generic_string();

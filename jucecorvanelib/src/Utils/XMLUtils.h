@@ -51,19 +51,6 @@ const XmlAttribute* FindPrefixedAttribute(std::string_view name, std::string_vie
 /// with the prefix.
 bool HasAttributeWithPrefix(std::string_view prefix, const XmlNode* element, const XmlNode* style) noexcept;
 
-/// The name of an element or attribute as a view.
-template <typename Item>
-std::string_view XmlName(const Item* item) noexcept
-{
-    return std::string_view(item->name(), item->name_size());
-}
-
-/// The text of an attribute (empty for none).
-inline std::string_view AttributeText(const XmlAttribute* attribute) noexcept
-{
-    return attribute == nullptr ? std::string_view() : std::string_view(attribute->value(), attribute->value_size());
-}
-
 namespace XMLUtils
 {
 /// A position while iterating same-named children (or attributes): the current one, null at

@@ -101,7 +101,7 @@ ElementCount CountElement(const XmlNode* element, SectionParsingHelper& helper, 
                           int depth = 0)
 {
     ElementCount total;
-    const std::string elementText = "<" + std::string(NodeName(element)) + ">";
+    const std::string elementText = "<" + std::string(XmlName(element)) + ">";
     // Blocks, conditions and includes are read recursively: bound the depth before reading.
     if (depth > kMaxNestingDepth)
         THROW_DESCRIPTION_ERROR(elementText + " is nested too deeply (at most " +
@@ -123,8 +123,8 @@ ElementCount CountElement(const XmlNode* element, SectionParsingHelper& helper, 
          block = FindNextSiblingElement(block, "block"))
     {
         int64_t instances = 1;
-        if (const XmlAttribute* nbblock = FindAttribute(block, "nbblock"))
-            instances = TruncateToInt64(EvaluateExpression(AttributeValue(nbblock), context));
+        if (const XmlAttribute* nbblock = FindXmlAttribute(block, "nbblock"))
+            instances = TruncateToInt64(EvaluateExpression(AttributeText(nbblock), context));
         const std::string name = OptionalAttribute(block, "name");
         if (instances < 0)
             THROW_DESCRIPTION_ERROR("Bad nbblock in block " + name + ": " + std::to_string(instances));
@@ -269,7 +269,7 @@ void ContentLoader::ReadDocument()
         THROW_DESCRIPTION_ERROR(MissingNodeMessage("rootnode"));
     mDocument = std::make_unique<XmlDocument>(std::move(text), false, mPath);
     for (const XmlNode* node = mDocument->GetDocument().first_node(); node; node = node->next_sibling())
-        if (node->type() == rapidxml::node_element && NodeName(node) == "rootnode")
+        if (node->type() == rapidxml::node_element && XmlName(node) == "rootnode")
         {
             mRoot = node;
             break;
@@ -290,11 +290,11 @@ void ContentLoader::ReadDocument()
         {static_cast<uint8_t>(major), static_cast<uint8_t>(minor), static_cast<uint8_t>(bugfix)});
     table.SetGeneratedVersion(OptionalAttribute(mRoot, "instrument_version_generated"));
 
-    if (const XmlAttribute* attribute = FindAttribute(mRoot, "sonarium_params"))
+    if (const XmlAttribute* attribute = FindXmlAttribute(mRoot, "sonarium_params"))
         mSonariumParams = GetBoolAttribute(attribute, "rootnode");
-    if (const XmlAttribute* attribute = FindAttribute(mRoot, "allow-assignable-internal-param"))
+    if (const XmlAttribute* attribute = FindXmlAttribute(mRoot, "allow-assignable-internal-param"))
         mAssignableInternalParams = GetBoolAttribute(attribute, "rootnode");
-    if (const XmlAttribute* attribute = FindAttribute(mRoot, "midi-assignable-by-default"))
+    if (const XmlAttribute* attribute = FindXmlAttribute(mRoot, "midi-assignable-by-default"))
         mMidiAssignableByDefault = GetBoolAttribute(attribute, "rootnode");
 
     const XmlNode* firstProcessor = FindChildElement(mRoot, "processor");
@@ -468,7 +468,7 @@ void ContentLoader::ReadProcessorNode(const XmlNode* element, bool onlyProcessor
     const std::string libraryPath = libraryFolder + GetPathSeparator() + libraryName + ".so";
 
     bool isMain = onlyProcessor;
-    if (const XmlAttribute* attribute = FindAttribute(element, "is_main"))
+    if (const XmlAttribute* attribute = FindXmlAttribute(element, "is_main"))
         isMain = GetBoolAttribute(attribute, instance);
 
     ProcessorDescriptors& processors = ProcessorDescriptors::GetInstance();

@@ -23,15 +23,6 @@ bool IsBlank(char c) noexcept
 }
 } // namespace
 
-const XmlAttribute* FindAttribute(const XmlNode* node, std::string_view name) noexcept
-{
-    for (const XmlAttribute* attribute = node->first_attribute(); attribute;
-         attribute = attribute->next_attribute())
-        if (AttributeName(attribute) == name)
-            return attribute;
-    return nullptr;
-}
-
 const XmlNode* FirstChildElement(const XmlNode* node) noexcept
 {
     for (const XmlNode* child = node->first_node(); child; child = child->next_sibling())
@@ -51,7 +42,7 @@ const XmlNode* NextSiblingElement(const XmlNode* node) noexcept
 const XmlNode* FindChildElement(const XmlNode* node, std::string_view name) noexcept
 {
     for (const XmlNode* child = FirstChildElement(node); child; child = NextSiblingElement(child))
-        if (NodeName(child) == name)
+        if (XmlName(child) == name)
             return child;
     return nullptr;
 }
@@ -59,23 +50,19 @@ const XmlNode* FindChildElement(const XmlNode* node, std::string_view name) noex
 const XmlNode* FindNextSiblingElement(const XmlNode* node, std::string_view name) noexcept
 {
     for (const XmlNode* sibling = NextSiblingElement(node); sibling; sibling = NextSiblingElement(sibling))
-        if (NodeName(sibling) == name)
+        if (XmlName(sibling) == name)
             return sibling;
     return nullptr;
 }
 
 std::string RequiredAttribute(const XmlNode* node, std::string_view name, std::string_view context)
 {
-    const XmlAttribute* attribute = FindAttribute(node, name);
-    if (!attribute)
-        THROW_DESCRIPTION_ERROR(MissingAttributeMessage(name, context));
-    return std::string(AttributeValue(attribute));
+    return GetRequiredAttribute(node, name, kContentLoaderSource, __LINE__, context);
 }
 
 std::string OptionalAttribute(const XmlNode* node, std::string_view name, std::string_view fallback)
 {
-    const XmlAttribute* attribute = FindAttribute(node, name);
-    return std::string(attribute ? AttributeValue(attribute) : fallback);
+    return GetOptionalAttribute(node, name).value_or(std::string(fallback));
 }
 
 double ParseLeadingNumber(std::string_view text, size_t* consumed) noexcept
@@ -212,11 +199,8 @@ double EvaluateExpression(std::string_view expression, const ContentLoaderContex
 
 bool IsIfConditionMet(const XmlNode* ifElement, const ContentLoaderContext& context)
 {
-    const XmlAttribute* constant = FindAttribute(ifElement, "constant");
-    if (!constant)
-        THROW_DESCRIPTION_ERROR(MissingAttributeMessage("constant", "if"));
-    const std::string resolved =
-        ReplaceConstantNames(AttributeValue(constant), context.mTextConstants);
+    const std::string constant = GetRequiredAttribute(ifElement, "constant", kContentLoaderSource, __LINE__, "if");
+    const std::string resolved = ReplaceConstantNames(constant, context.mTextConstants);
     const int64_t value = TruncateToInt64(EvaluateExpression(resolved, context));
     if (value == 1)
         return true;

@@ -1,9 +1,9 @@
 #pragma once
 
 // Small reading helpers shared by every reader of the instrument description: the error
-// texts and source location of the loader, element and attribute lookups (exact,
-// case-sensitive, first match), the number scanners and the expression evaluation that
-// description attributes use.
+// texts and source location of the loader, element lookups (exact, case-sensitive, first
+// match; attributes through basictools/xml/XmlTools.h), the number scanners and the
+// expression evaluation that description attributes use.
 
 #include "basictools/common/CException.h"
 #include "basictools/xml/XmlTools.h"
@@ -39,21 +39,6 @@ inline constexpr int kMaxNestingDepth = 64;                ///< nested blocks, c
 // The missing-attribute and missing-node texts: MissingAttributeMessage and
 // MissingNodeMessage of basictools/xml/XmlTools.h.
 
-inline std::string_view NodeName(const XmlNode* node) noexcept
-{
-    return std::string_view(node->name(), node->name_size());
-}
-inline std::string_view AttributeName(const XmlAttribute* attribute) noexcept
-{
-    return std::string_view(attribute->name(), attribute->name_size());
-}
-inline std::string_view AttributeValue(const XmlAttribute* attribute) noexcept
-{
-    return std::string_view(attribute->value(), attribute->value_size());
-}
-
-/// The element's first attribute of that name, or null.
-const XmlAttribute* FindAttribute(const XmlNode* node, std::string_view name) noexcept;
 /// The first child element of that name, or null.
 const XmlNode* FindChildElement(const XmlNode* node, std::string_view name) noexcept;
 /// The next sibling element of that name, or null.
@@ -63,8 +48,8 @@ const XmlNode* FirstChildElement(const XmlNode* node) noexcept;
 /// The next sibling element of any name, or null.
 const XmlNode* NextSiblingElement(const XmlNode* node) noexcept;
 
-/// The text of the element's first attribute of that name; missing throws the
-/// missing-attribute error (with the context when given).
+/// The text of the element's first attribute of that name (GetRequiredAttribute); missing
+/// throws the missing-attribute error (with the context when given) located in the loader.
 std::string RequiredAttribute(const XmlNode* node, std::string_view name, std::string_view context = {});
 /// The text of the element's first attribute of that name, or `fallback`.
 std::string OptionalAttribute(const XmlNode* node, std::string_view name, std::string_view fallback = {});

@@ -50,10 +50,10 @@ const ItemList& GetPrecomputedFromToList(ItemList* target, const XmlNode* item,
                                          const std::string& contextName, ContentLoaderContext& context,
                                          int64_t& counter)
 {
-    const XmlAttribute* fromAttribute = FindAttribute(item, "from");
-    const XmlAttribute* toAttribute = FindAttribute(item, "to");
-    const XmlAttribute* nbAttribute = FindAttribute(item, "nb");
-    const XmlAttribute* stepAttribute = FindAttribute(item, "step");
+    const XmlAttribute* fromAttribute = FindXmlAttribute(item, "from");
+    const XmlAttribute* toAttribute = FindXmlAttribute(item, "to");
+    const XmlAttribute* nbAttribute = FindXmlAttribute(item, "nb");
+    const XmlAttribute* stepAttribute = FindXmlAttribute(item, "step");
     if (toAttribute)
     {
         if (nbAttribute)
@@ -79,17 +79,17 @@ const ItemList& GetPrecomputedFromToList(ItemList* target, const XmlNode* item,
     uint64_t count = 0;
     if (integerMode)
     {
-        from = TruncateToInt32(EvaluateExpression(AttributeValue(fromAttribute), context));
-        to = TruncateToInt32(EvaluateExpression(AttributeValue(toAttribute), context));
+        from = TruncateToInt32(EvaluateExpression(AttributeText(fromAttribute), context));
+        to = TruncateToInt32(EvaluateExpression(AttributeText(toAttribute), context));
         count = static_cast<uint64_t>(std::llabs(static_cast<int64_t>(to) - from)) + 1;
         key = "__From" + std::to_string(from) + "_To" + std::to_string(to);
     }
     else
     {
-        numberFrom = static_cast<float>(EvaluateExpression(AttributeValue(fromAttribute), context));
+        numberFrom = static_cast<float>(EvaluateExpression(AttributeText(fromAttribute), context));
         if (stepAttribute)
-            step = EvaluateExpression(AttributeValue(stepAttribute), context);
-        const double nbValue = EvaluateExpression(AttributeValue(nbAttribute), context);
+            step = EvaluateExpression(AttributeText(stepAttribute), context);
+        const double nbValue = EvaluateExpression(AttributeText(nbAttribute), context);
         // The count is converted to an unsigned number: refuse what has no sensible count.
         if (!std::isfinite(nbValue) || nbValue < 0.0 ||
             nbValue >= static_cast<double>(kMaxItemsPerList) + 1.0)
@@ -138,8 +138,8 @@ const ItemList& GetPrecomputedFromToList(ItemList* target, const XmlNode* item,
     list->processorValues.reserve(list->processorValues.size() + count);
 
     int64_t value = counter;
-    if (const XmlAttribute* first = FindAttribute(item, "first-processor-value"))
-        value = ParsePlainInteger(AttributeValue(first));
+    if (const XmlAttribute* first = FindXmlAttribute(item, "first-processor-value"))
+        value = ParsePlainInteger(AttributeText(first));
 
     if (integerMode)
     {

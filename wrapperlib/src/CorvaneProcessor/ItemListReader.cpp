@@ -51,7 +51,7 @@ void CheckItemCount(const ItemList& list, const std::string& contextName)
 int32_t ReadExplicitValue(const XmlAttribute* attribute, const XmlNode* element,
                           const std::string& contextName)
 {
-    const double number = ParseLeadingNumber(AttributeValue(attribute));
+    const double number = ParseLeadingNumber(AttributeText(attribute));
     const bool inRange = number >= static_cast<double>(std::numeric_limits<int32_t>::min()) &&
                          number <= static_cast<double>(std::numeric_limits<int32_t>::max());
     const int32_t value = inRange ? static_cast<int32_t>(number) : 0;
@@ -59,7 +59,7 @@ int32_t ReadExplicitValue(const XmlAttribute* attribute, const XmlNode* element,
     {
         const std::string message =
             " uses a non int discrete value, the items should be mapped to int values for the processor";
-        CLog::GetInstance().Log("description", CLog::kError, "Node ", NodeName(element), " in ", contextName,
+        CLog::GetInstance().Log("description", CLog::kError, "Node ", XmlName(element), " in ", contextName,
                                 message);
         THROW_DESCRIPTION_ERROR(contextName + message);
     }
@@ -74,7 +74,7 @@ void ReadItem(const XmlNode* element, const XmlNode* item, ItemList& list, const
         THROW_DESCRIPTION_ERROR("Item too long " + text);
     list.texts.push_back(text);
 
-    const XmlAttribute* processorValue = FindAttribute(item, "processorvalue");
+    const XmlAttribute* processorValue = FindXmlAttribute(item, "processorvalue");
     int32_t value = 0;
     if (processorValue)
     {
@@ -85,7 +85,7 @@ void ReadItem(const XmlNode* element, const XmlNode* item, ItemList& list, const
     {
         value = ClampToInt32(counter);
         if (!list.automaticValues)
-            CLog::GetInstance().Log("description", CLog::kError, "Node ", NodeName(element), " in ",
+            CLog::GetInstance().Log("description", CLog::kError, "Node ", XmlName(element), " in ",
                                     contextName, " uses item without specifying the value for the processor",
                                     "\n",
                                     "If you prefer to have automatic values use just never set the processor "
@@ -101,7 +101,7 @@ void ReadItem(const XmlNode* element, const XmlNode* item, ItemList& list, const
 
 bool IsVersionedItemList(const XmlNode* child) noexcept
 {
-    return NodeName(child) == "item_list" && FindAttribute(child, "version");
+    return XmlName(child) == "item_list" && FindXmlAttribute(child, "version");
 }
 } // namespace
 
@@ -138,7 +138,7 @@ void ReadItemChildren(const XmlNode* element, ItemList& list, const std::string&
                                 std::to_string(kMaxNestingDepth) + " levels)");
     for (const XmlNode* child = FirstChildElement(element); child; child = NextSiblingElement(child))
     {
-        const std::string_view name = NodeName(child);
+        const std::string_view name = XmlName(child);
         if (name == "if")
         {
             if (IsIfConditionMet(child, context))
@@ -146,14 +146,14 @@ void ReadItemChildren(const XmlNode* element, ItemList& list, const std::string&
         }
         else if (name == "item_list")
         {
-            if (FindAttribute(child, "version"))
+            if (FindXmlAttribute(child, "version"))
                 THROW_DESCRIPTION_ERROR(contextName +
                                         ": can't have versionned item_list inside another item_list.");
             const ItemList& other = RequireRegisteredList(context, RequiredAttribute(child, "name"));
             AppendItemList(list, other, contextName);
             counter = NextAutomaticValue(list);
         }
-        else if (name == "item" && FindAttribute(child, "from"))
+        else if (name == "item" && FindXmlAttribute(child, "from"))
         {
             GetPrecomputedFromToList(&list, child, contextName, context, counter);
         }
@@ -185,9 +185,9 @@ const ItemList& ContentLoader::ReadUnversionnedItemList(const XmlNode* element,
         onlyChild = child;
     }
 
-    if (childCount == 1 && NodeName(onlyChild) == "item_list")
+    if (childCount == 1 && XmlName(onlyChild) == "item_list")
         return RequireRegisteredList(context, RequiredAttribute(onlyChild, "name"));
-    if (childCount == 1 && FindAttribute(onlyChild, "from"))
+    if (childCount == 1 && FindXmlAttribute(onlyChild, "from"))
     {
         int64_t counter = 0;
         return GetPrecomputedFromToList(nullptr, onlyChild, contextName, context, counter);
@@ -250,10 +250,10 @@ void ReadParamItems(const XmlNode* paramElement, ContentLoaderContext& context, 
     }
 
     const size_t count = descriptor.GetItemList().texts.size();
-    const XmlAttribute* defaultItem = FindAttribute(paramElement, "default_item");
+    const XmlAttribute* defaultItem = FindXmlAttribute(paramElement, "default_item");
     if (defaultItem && count > 0)
     {
-        const int64_t position = TruncateToInt64(EvaluateExpression(AttributeValue(defaultItem), context));
+        const int64_t position = TruncateToInt64(EvaluateExpression(AttributeText(defaultItem), context));
         if (position < 0 || position >= static_cast<int64_t>(count))
             THROW_DESCRIPTION_ERROR(descriptor.mName + ": default_item " + std::to_string(position) +
                                     " invalid. Parameter has " + std::to_string(count) + " discrete values.");

@@ -26,12 +26,12 @@ MappingTools::PotardMapper MapperFromTag(const std::string& tag, const ContentLo
 
 float EvaluateFloat(const XmlAttribute* attribute, const ContentLoaderContext& context)
 {
-    return static_cast<float>(EvaluateExpression(AttributeValue(attribute), context));
+    return static_cast<float>(EvaluateExpression(AttributeText(attribute), context));
 }
 
 int PrecisionValue(const XmlAttribute* attribute)
 {
-    const int64_t value = ParsePlainInteger(AttributeValue(attribute));
+    const int64_t value = ParsePlainInteger(AttributeText(attribute));
     return static_cast<int>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
@@ -52,7 +52,7 @@ std::optional<PotardMapper> ReadMapping(const MappingAttributes& attributes, con
             THROW_DESCRIPTION_ERROR(
                 "mapping-table is not compatible with mapping, mapping-min, and mapping-max.");
         const std::string tag =
-            attributes.mMapping ? std::string(AttributeValue(attributes.mMapping)) : "linear";
+            attributes.mMapping ? std::string(AttributeText(attributes.mMapping)) : "linear";
         mapper = MapperFromTag(tag, context);
         // Absolute mappings give plain values themselves: their range is not read.
         if (!mapper->IsAbsolute())
@@ -68,7 +68,7 @@ std::optional<PotardMapper> ReadMapping(const MappingAttributes& attributes, con
     }
     else if (attributes.mTable)
     {
-        const std::string_view name = AttributeValue(attributes.mTable);
+        const std::string_view name = AttributeText(attributes.mTable);
         const MappingTools::IPotardMappingCustom* table =
             context.mDescriptorTable ? context.mDescriptorTable->FindMappingTable(name) : nullptr;
         if (!table)
@@ -99,14 +99,14 @@ std::optional<PotardMapper> ReadMappingFromNode(const XmlNode* element, const st
                                                 const ContentLoaderContext& context)
 {
     MappingAttributes attributes;
-    attributes.mElementName = std::string(NodeName(element));
-    attributes.mMapping = FindAttribute(element, "mapping");
-    attributes.mMin = FindAttribute(element, "mapping-min");
-    attributes.mMax = FindAttribute(element, "mapping-max");
-    attributes.mPrecision = FindAttribute(element, "mapping-precision");
-    attributes.mFinePrecision = FindAttribute(element, "mapping-precision-finetune");
-    attributes.mFlipped = FindAttribute(element, "mapping-flipped");
-    attributes.mTable = FindAttribute(element, "mapping-table");
+    attributes.mElementName = std::string(XmlName(element));
+    attributes.mMapping = FindXmlAttribute(element, "mapping");
+    attributes.mMin = FindXmlAttribute(element, "mapping-min");
+    attributes.mMax = FindXmlAttribute(element, "mapping-max");
+    attributes.mPrecision = FindXmlAttribute(element, "mapping-precision");
+    attributes.mFinePrecision = FindXmlAttribute(element, "mapping-precision-finetune");
+    attributes.mFlipped = FindXmlAttribute(element, "mapping-flipped");
+    attributes.mTable = FindXmlAttribute(element, "mapping-table");
     return ReadMapping(attributes, contextName, context);
 }
 
@@ -162,10 +162,10 @@ void CheckMappingRoleAttribute(const XmlAttribute* attribute, std::string_view a
 
     if (!mappableParam)
         THROW_DESCRIPTION_ERROR(MissingAttributeMessage("mappable_param"));
-    descriptor.mMappableParam = ReplaceBlockIndices(AttributeValue(mappableParam), descriptor.mName, 0);
+    descriptor.mMappableParam = ReplaceBlockIndices(AttributeText(mappableParam), descriptor.mName, 0);
     if (!mappingIndex)
         THROW_DESCRIPTION_ERROR(MissingAttributeMessage("mapping_index"));
-    const std::string index = ReplaceBlockIndices(AttributeValue(mappingIndex), descriptor.mName, 0);
+    const std::string index = ReplaceBlockIndices(AttributeText(mappingIndex), descriptor.mName, 0);
     descriptor.mMappingIndex = TruncateToInt32(EvaluateExpression(index, context));
 }
 

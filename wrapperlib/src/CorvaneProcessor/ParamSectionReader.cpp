@@ -38,10 +38,10 @@ const ItemList* FindBlockNameList(const XmlNode* block, std::string_view attribu
                                   const std::string& blockName, int64_t instances,
                                   const ContentLoaderContext& context)
 {
-    const XmlAttribute* listAttribute = FindAttribute(block, attribute);
+    const XmlAttribute* listAttribute = FindXmlAttribute(block, attribute);
     if (!listAttribute)
         return nullptr;
-    const std::string listName(AttributeValue(listAttribute));
+    const std::string listName(AttributeText(listAttribute));
     const ItemList* list = context.FindItemList(listName);
     if (!list)
         THROW_DESCRIPTION_ERROR("can't find item_list " + listName + " for block " + blockName);
@@ -57,29 +57,29 @@ void ExpandBlock(const XmlNode* block, ContentLoaderContext& context, SectionPar
     const std::string name = RequiredAttribute(block, "name");
 
     int64_t instances = 1;
-    if (const XmlAttribute* nbblock = FindAttribute(block, "nbblock"))
-        instances = TruncateToInt64(EvaluateExpression(AttributeValue(nbblock), context));
+    if (const XmlAttribute* nbblock = FindXmlAttribute(block, "nbblock"))
+        instances = TruncateToInt64(EvaluateExpression(AttributeText(nbblock), context));
     if (instances < 0)
         THROW_DESCRIPTION_ERROR("Bad nbblock in block " + name + ": " + std::to_string(instances));
     if (instances > kMaxBlockInstances)
         THROW_DESCRIPTION_ERROR("Bad nbblock in block " + name + ": " + std::to_string(instances) +
                                 " (at most " + std::to_string(kMaxBlockInstances) + " instances)");
     int64_t firstBlock = 1;
-    if (const XmlAttribute* first = FindAttribute(block, "firstblock"))
-        firstBlock = TruncateToInt32(EvaluateExpression(AttributeValue(first), context));
+    if (const XmlAttribute* first = FindXmlAttribute(block, "firstblock"))
+        firstBlock = TruncateToInt32(EvaluateExpression(AttributeText(first), context));
 
-    const XmlAttribute* groupAttribute = FindAttribute(block, "group_name");
-    const XmlAttribute* parentGroupAttribute = FindAttribute(block, "parent_group_name");
-    const XmlAttribute* displayAttribute = FindAttribute(block, "display_name");
+    const XmlAttribute* groupAttribute = FindXmlAttribute(block, "group_name");
+    const XmlAttribute* parentGroupAttribute = FindXmlAttribute(block, "parent_group_name");
+    const XmlAttribute* displayAttribute = FindXmlAttribute(block, "display_name");
 
     bool underscore = true;
-    if (const XmlAttribute* attribute = FindAttribute(block, "underscore"))
+    if (const XmlAttribute* attribute = FindXmlAttribute(block, "underscore"))
         underscore = GetBoolAttribute(attribute, "block");
     // A pure grouping block (no name, one instance) adds no separator.
     if (name.empty() && (groupAttribute || parentGroupAttribute) && instances == 1)
         underscore = false;
     bool noProcessorNamePrefix = false;
-    if (const XmlAttribute* attribute = FindAttribute(block, "block_procname_no_prefix"))
+    if (const XmlAttribute* attribute = FindXmlAttribute(block, "block_procname_no_prefix"))
         noProcessorNamePrefix = GetBoolAttribute(attribute, "block");
     const std::string processorNameBase = OptionalAttribute(block, "block_procname");
 
@@ -93,8 +93,8 @@ void ExpandBlock(const XmlNode* block, ContentLoaderContext& context, SectionPar
         const size_t index = static_cast<size_t>(i);
 
         std::string instanceName;
-        if (const XmlAttribute* own = FindAttribute(block, "block" + j + "_name"))
-            instanceName = std::string(AttributeValue(own));
+        if (const XmlAttribute* own = FindXmlAttribute(block, "block" + j + "_name"))
+            instanceName = std::string(AttributeText(own));
         else if (nameList)
             instanceName = nameList->texts[index];
         else
@@ -103,13 +103,13 @@ void ExpandBlock(const XmlNode* block, ContentLoaderContext& context, SectionPar
             JoinPrefixed(inherited.mNamePrefix, inherited.mUnderscore, "_", instanceName);
 
         std::string displayName;
-        if (const XmlAttribute* own = FindAttribute(block, "block" + j + "_displayname"))
-            displayName = ReplaceBlockIndices(AttributeValue(own), fullName, 0);
+        if (const XmlAttribute* own = FindXmlAttribute(block, "block" + j + "_displayname"))
+            displayName = ReplaceBlockIndices(AttributeText(own), fullName, 0);
         else if (displayList)
             displayName = displayList->texts[index];
         else if (displayAttribute)
         {
-            displayName = ReplaceBlockIndices(AttributeValue(displayAttribute), fullName, 0);
+            displayName = ReplaceBlockIndices(AttributeText(displayAttribute), fullName, 0);
             if (!displayName.empty())
                 displayName += suffix;
         }
@@ -127,12 +127,12 @@ void ExpandBlock(const XmlNode* block, ContentLoaderContext& context, SectionPar
 
         const std::string label = displayName.empty() ? instanceName : displayName;
         const auto substitutedGroup = [&]()
-        { return ReplaceBlockIndices(AttributeValue(groupAttribute), fullName, 0); };
+        { return ReplaceBlockIndices(AttributeText(groupAttribute), fullName, 0); };
         std::string parentGroup = inherited.mParentGroup;
         std::string group = inherited.mGroup;
         if (parentGroupAttribute)
         {
-            parentGroup = std::string(AttributeValue(parentGroupAttribute));
+            parentGroup = std::string(AttributeText(parentGroupAttribute));
             group = groupAttribute ? substitutedGroup() : label;
             if (parentGroup.empty())
             {
@@ -170,12 +170,12 @@ void ContentLoader::ReadAndInsertParamsTags(const XmlNode* element, ContentLoade
                                             const std::string& loadArgument)
 {
     if (CLog::GetInstance().IsEnabled("description", CLog::kInfo))
-        CLog::GetInstance().Log("description", CLog::kInfo, "ReadAndInsertParamsTags ", NodeName(element),
+        CLog::GetInstance().Log("description", CLog::kInfo, "ReadAndInsertParamsTags ", XmlName(element),
                                 ", inBlockNodeName:", blockContext.mNamePrefix);
 
     for (const XmlNode* child = FirstChildElement(element); child; child = NextSiblingElement(child))
     {
-        const std::string_view name = NodeName(child);
+        const std::string_view name = XmlName(child);
         if (name == "if")
         {
             if (IsIfConditionMet(child, context))
@@ -210,7 +210,7 @@ void ContentLoader::ReadAndInsertParamsTags(const XmlNode* element, ContentLoade
         else if (name != "constants" && name != "item_list" && name != "mapping-table")
         {
             THROW_DESCRIPTION_ERROR("Node not enabled " + std::string(name) + " under parent " +
-                                    std::string(NodeName(element)));
+                                    std::string(XmlName(element)));
         }
     }
 }

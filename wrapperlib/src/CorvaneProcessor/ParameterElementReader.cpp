@@ -51,13 +51,13 @@ public:
     {
         for (const XmlAttribute* attribute = element->first_attribute(); attribute;
              attribute = attribute->next_attribute())
-            if (const std::optional<ParamAttribute> slot = GetParamAttributeIndex(AttributeName(attribute)))
+            if (const std::optional<ParamAttribute> slot = GetParamAttributeIndex(XmlName(attribute)))
                 mSlots[*slot] = attribute;
     }
 
     const XmlAttribute* operator[](ParamAttribute slot) const noexcept { return mSlots[slot]; }
     bool Has(ParamAttribute slot) const noexcept { return mSlots[slot] != nullptr; }
-    std::string Text(ParamAttribute slot) const { return std::string(AttributeValue(mSlots[slot])); }
+    std::string Text(ParamAttribute slot) const { return std::string(AttributeText(mSlots[slot])); }
 
 private:
     std::array<const XmlAttribute*, kParamAttributeCount> mSlots{};
@@ -106,7 +106,7 @@ private:
     }
     std::string WithIndices(ParamAttribute slot, int offset) const
     {
-        return ReplaceBlockIndices(AttributeValue(mAttributes[slot]), mDescriptor.mName, offset);
+        return ReplaceBlockIndices(AttributeText(mAttributes[slot]), mDescriptor.mName, offset);
     }
     const std::string& Name() const noexcept { return mDescriptor.mName; }
 
@@ -246,7 +246,7 @@ private:
         if (mSettings.mVstSection)
             THROW_DESCRIPTION_ERROR("Param Data not allowed in vst params " + Name());
         const int64_t size =
-            TruncateToInt64(EvaluateExpression(AttributeValue(mAttributes[kAttrDataSize]), mContext));
+            TruncateToInt64(EvaluateExpression(AttributeText(mAttributes[kAttrDataSize]), mContext));
         // A negative or absurd size would be an allocation failure or an exhausted machine.
         if (size < 0 || size > kMaxDataSize)
             THROW_DESCRIPTION_ERROR(Name() + ": datasize " + std::to_string(size) +
@@ -352,7 +352,7 @@ private:
             if (mAttributes.Has(kAttrNbMapping))
             {
                 const int64_t count = TruncateToInt64(
-                    EvaluateExpression(AttributeValue(mAttributes[kAttrNbMapping]), mContext));
+                    EvaluateExpression(AttributeText(mAttributes[kAttrNbMapping]), mContext));
                 if (count < 0 || count > kMaxMappingCount)
                     THROW_DESCRIPTION_ERROR(Name() + ": nb_mapping " + std::to_string(count) +
                                             " must be between 0 and " + std::to_string(kMaxMappingCount) +
@@ -435,13 +435,13 @@ private:
             float value = 0.0f;
             if (norm)
                 value =
-                    static_cast<float>(ParseLeadingNumber(AttributeValue(mAttributes[kAttrDefaultValNorm])));
+                    static_cast<float>(ParseLeadingNumber(AttributeText(mAttributes[kAttrDefaultValNorm])));
             else if (eval)
                 value = static_cast<float>(
-                    EvaluateExpression(AttributeValue(mAttributes[kAttrDefaultValNormEval]), mContext));
+                    EvaluateExpression(AttributeText(mAttributes[kAttrDefaultValNormEval]), mContext));
             else
                 value = mDescriptor.mMapping.ToNormalized(static_cast<float>(
-                    ParseLeadingNumber(AttributeValue(mAttributes[kAttrDefaultValMapped]))));
+                    ParseLeadingNumber(AttributeText(mAttributes[kAttrDefaultValMapped]))));
             mDescriptor.mDefaultValue.SetFloat(value);
             mDescriptor.mResetValue = value;
         }
@@ -450,7 +450,7 @@ private:
             mDescriptor.mResettable = Bool(kAttrResetable);
         if (mAttributes.Has(kAttrResetValNorm))
             mDescriptor.mResetValue =
-                static_cast<float>(ParseLeadingNumber(AttributeValue(mAttributes[kAttrResetValNorm])));
+                static_cast<float>(ParseLeadingNumber(AttributeText(mAttributes[kAttrResetValNorm])));
     }
 
     // Steps 25 to 27.
@@ -461,7 +461,7 @@ private:
              {kAttrIsProgramChange, kAttrIsMeterValue, kAttrMidiCC, kAttrBypass, kAttrVstNoFlag})
             exclusive += mAttributes.Has(slot) ? 1 : 0;
         if (mAttributes.Has(kAttrAutomatable) &&
-            ParsePlainInteger(AttributeValue(mAttributes[kAttrAutomatable])) == 1)
+            ParsePlainInteger(AttributeText(mAttributes[kAttrAutomatable])) == 1)
             ++exclusive;
         if (exclusive > 1)
             THROW_DESCRIPTION_ERROR(std::string("Attributes ") + "vstnoflag" + ", " + "bypass" + ", " +
@@ -488,7 +488,7 @@ private:
         }
         if (mAttributes.Has(kAttrAutomatable))
         {
-            if (EvaluateExpression(AttributeValue(mAttributes[kAttrAutomatable]), mContext) != 0.0)
+            if (EvaluateExpression(AttributeText(mAttributes[kAttrAutomatable]), mContext) != 0.0)
                 CLog::GetInstance().Log("description", CLog::kNotice,
                                         "Useless parameters CanAutomate for param ", Name());
             else if (mSettings.mHostType == kHostStudioOne)
@@ -611,7 +611,7 @@ private:
         {
             const ISamplesManager::AudioSample sample =
                 mAttributes.Has(kAttrDefaultSamplePath)
-                    ? ISamplesManager::AudioSample(AttributeValue(mAttributes[kAttrDefaultSamplePath]), 0)
+                    ? ISamplesManager::AudioSample(AttributeText(mAttributes[kAttrDefaultSamplePath]), 0)
                     : ISamplesManager::AudioSample(std::string_view(), -1);
             const std::vector<uint8_t> bytes = SerializeAudioSample(sample);
             mDescriptor.SetFlag(kFlagAudioSampleObject);
@@ -635,7 +635,7 @@ private:
         if (mAttributes.Has(kAttrRpnScaleFactor))
         {
             const float factor =
-                static_cast<float>(ParseLeadingNumber(AttributeValue(mAttributes[kAttrRpnScaleFactor])));
+                static_cast<float>(ParseLeadingNumber(AttributeText(mAttributes[kAttrRpnScaleFactor])));
             if (factor != 0.0f)
                 mDescriptor.mRpnScaleFactor = factor;
         }

@@ -26,13 +26,13 @@ constexpr const char* kForNodeError = "[XML] Mapping : For Node bad formed (from
 
 std::string Text(const XmlAttribute* attribute)
 {
-    return std::string(AttributeValue(attribute));
+    return std::string(AttributeText(attribute));
 }
 
 /// Reads the float of a present attribute into `field`; absent leaves it.
 bool ReadFloat(const XmlNode* element, std::string_view name, float& field)
 {
-    const XmlAttribute* attribute = FindAttribute(element, name);
+    const XmlAttribute* attribute = FindXmlAttribute(element, name);
     if (!attribute)
         return false;
     field = StringToFloat(Text(attribute));
@@ -52,8 +52,8 @@ void ReplaceIndices(std::string& text, int32_t idx, int32_t idx2)
 /// limit throws.
 std::optional<std::pair<int32_t, int32_t>> ReadLoopBounds(const XmlNode* element)
 {
-    const XmlAttribute* from = FindAttribute(element, "from");
-    const XmlAttribute* to = FindAttribute(element, "to");
+    const XmlAttribute* from = FindXmlAttribute(element, "from");
+    const XmlAttribute* to = FindXmlAttribute(element, "to");
     if (!from || !to)
         return std::nullopt;
     const int32_t first = StringToInt32(Text(from));
@@ -178,12 +178,12 @@ void ReadMappingRange(const XmlNode* element, MappingRange& range)
                                                            {"env_ymin", &range.envYMin}, {"env_ymid", &range.envYMid},
                                                            {"env_xmid", &range.envXMid}, {"env_ymax", &range.envYMax}};
     for (const auto& [name, field] : fields)
-        if (const XmlAttribute* attribute = FindAttribute(element, name))
+        if (const XmlAttribute* attribute = FindXmlAttribute(element, name))
             *field = Text(attribute);
     // Attributes are few, so the walk for the next step number ends long before the limit.
     for (size_t n = 1;; ++n)
     {
-        const XmlAttribute* step = FindAttribute(element, "env_step" + std::to_string(n));
+        const XmlAttribute* step = FindXmlAttribute(element, "env_step" + std::to_string(n));
         if (!step)
             break;
         range.envSteps.push_back(Text(step));
@@ -197,8 +197,8 @@ void ReadMappingRange(const XmlNode* element, MappingRange& range)
 
 bool ParseMappingCondition(const XmlNode* element, MappingCondition& condition, int32_t idx, int32_t idx2)
 {
-    const XmlAttribute* ifAttribute = FindAttribute(element, "if");
-    const XmlAttribute* paramAttribute = FindAttribute(element, "param");
+    const XmlAttribute* ifAttribute = FindXmlAttribute(element, "if");
+    const XmlAttribute* paramAttribute = FindXmlAttribute(element, "param");
     if (!ifAttribute || !paramAttribute)
         return false;
     condition.ifParam = Text(ifAttribute);
@@ -220,7 +220,7 @@ bool ParseMappingCondition(const XmlNode* element, MappingCondition& condition, 
         }
     if (!compared)
     {
-        if (FindAttribute(element, "sample_active"))
+        if (FindXmlAttribute(element, "sample_active"))
             condition.sampleActive = true;
         else if (condition.ifParam != "1")
             return false;
@@ -228,7 +228,7 @@ bool ParseMappingCondition(const XmlNode* element, MappingCondition& condition, 
 
     condition.displayName = OptionalAttribute(element, "display_name");
 
-    if (const XmlAttribute* andIf = FindAttribute(element, "and_if"))
+    if (const XmlAttribute* andIf = FindXmlAttribute(element, "and_if"))
     {
         condition.andIf = Text(andIf);
         ReplaceIndices(condition.andIf, idx, idx2);
@@ -238,7 +238,7 @@ bool ParseMappingCondition(const XmlNode* element, MappingCondition& condition, 
         ReadFloat(element, "and_not_value", condition.andNotValue);
         ReadFloat(element, "and_greater_than", condition.andGreaterThan);
         ReadFloat(element, "and_less_than", condition.andLessThan);
-        if (const XmlAttribute* and2If = FindAttribute(element, "and2_if"))
+        if (const XmlAttribute* and2If = FindXmlAttribute(element, "and2_if"))
         {
             condition.and2If = Text(and2If);
             ReplaceIndices(condition.and2If, idx, idx2);
@@ -251,7 +251,7 @@ bool ParseMappingCondition(const XmlNode* element, MappingCondition& condition, 
 
     condition.elseParam = OptionalAttribute(element, "else_param");
     ReplaceIndices(condition.elseParam, idx, idx2);
-    if (const XmlAttribute* elseName = FindAttribute(element, "else_display_name"))
+    if (const XmlAttribute* elseName = FindXmlAttribute(element, "else_display_name"))
         condition.elseDisplayName = Text(elseName);
     else if (!condition.displayName.empty() && !condition.elseParam.empty())
         condition.elseDisplayName = condition.displayName;
@@ -269,8 +269,8 @@ bool ParamMappingInstrumentData::LoadDefaultParams(const XmlNode* list, std::vec
         Count(limits);
         MappingDestination destination;
         destination.name = GetRequiredAttribute(dest, "name");
-        if (const XmlAttribute* selectable = FindAttribute(dest, "selectable"))
-            destination.selectable = StringToBool(AttributeValue(selectable), "selectable", "selectable");
+        if (const XmlAttribute* selectable = FindXmlAttribute(dest, "selectable"))
+            destination.selectable = StringToBool(AttributeText(selectable), "selectable", "selectable");
         destination.displayName = OptionalAttribute(dest, "display_name");
         destination.displayParamName = OptionalAttribute(dest, "display_param_name");
         ReadMappingRange(dest, destination.range);
@@ -281,7 +281,7 @@ bool ParamMappingInstrumentData::LoadDefaultParams(const XmlNode* list, std::vec
 
         for (const XmlNode* child = FirstChildElement(dest); child; child = NextSiblingElement(child))
         {
-            const std::string_view childName = NodeName(child);
+            const std::string_view childName = XmlName(child);
             if (childName == "condition")
             {
                 Count(limits);
@@ -295,7 +295,7 @@ bool ParamMappingInstrumentData::LoadDefaultParams(const XmlNode* list, std::vec
                 const auto bounds = ReadLoopBounds(child);
                 if (!bounds)
                     THROW_CEXCEPTION(kForNodeError);
-                const XmlAttribute* idx2Text = FindAttribute(child, "idx2");
+                const XmlAttribute* idx2Text = FindXmlAttribute(child, "idx2");
                 for (int64_t idx = bounds->first; idx <= bounds->second; ++idx)
                 {
                     int32_t idx2 = -1;
@@ -303,7 +303,7 @@ bool ParamMappingInstrumentData::LoadDefaultParams(const XmlNode* list, std::vec
                     {
                         const ConstantsTable constants{{"IDX", static_cast<double>(idx)}};
                         idx2 = static_cast<int32_t>(
-                            std::trunc(ArithmeticExpression::Evaluate(AttributeValue(idx2Text), constants)));
+                            std::trunc(ArithmeticExpression::Evaluate(AttributeText(idx2Text), constants)));
                     }
                     for (const XmlNode* condition = FindChildElement(child, "condition"); condition;
                          condition = FindNextSiblingElement(condition, "condition"))
@@ -348,9 +348,9 @@ bool ParamMappingInstrumentData::LoadDefaultParams(const XmlNode* list, std::vec
     dependentRules.clear();
     for (const XmlNode* link = FindChildElement(list, "link"); link; link = FindNextSiblingElement(link, "link"))
     {
-        const XmlAttribute* name = FindAttribute(link, "name");
-        const XmlAttribute* linkedParam = FindAttribute(link, "linked_param");
-        const XmlAttribute* linkedValue = FindAttribute(link, "linked_value");
+        const XmlAttribute* name = FindXmlAttribute(link, "name");
+        const XmlAttribute* linkedParam = FindXmlAttribute(link, "linked_param");
+        const XmlAttribute* linkedValue = FindXmlAttribute(link, "linked_value");
         if (!name || !linkedParam || !linkedValue)
             continue;
         Count(limits);
@@ -359,8 +359,8 @@ bool ParamMappingInstrumentData::LoadDefaultParams(const XmlNode* list, std::vec
         rule.linkedParam = Text(linkedParam);
         rule.linkedValue = StringToFloat(Text(linkedValue));
         ReadFloat(link, "linked_if_value", rule.linkedIfValue);
-        const XmlAttribute* linkedParam2 = FindAttribute(link, "linked_param2");
-        const XmlAttribute* linkedValue2 = FindAttribute(link, "linked_value2");
+        const XmlAttribute* linkedParam2 = FindXmlAttribute(link, "linked_param2");
+        const XmlAttribute* linkedValue2 = FindXmlAttribute(link, "linked_value2");
         if (linkedParam2 && linkedValue2)
         {
             rule.linkedParam2 = Text(linkedParam2);
@@ -373,8 +373,8 @@ bool ParamMappingInstrumentData::LoadDefaultParams(const XmlNode* list, std::vec
     nameOverrides.clear();
     for (const XmlNode* names = FindChildElement(list, "names"); names; names = FindNextSiblingElement(names, "names"))
     {
-        const XmlAttribute* name = FindAttribute(names, "name");
-        const XmlAttribute* displayParam = FindAttribute(names, "display_param_name");
+        const XmlAttribute* name = FindXmlAttribute(names, "name");
+        const XmlAttribute* displayParam = FindXmlAttribute(names, "display_param_name");
         if (!name || !displayParam)
             continue;
         Count(limits);
@@ -385,13 +385,13 @@ bool ParamMappingInstrumentData::LoadDefaultParams(const XmlNode* list, std::vec
     for (const XmlNode* display = FindChildElement(list, "display"); display;
          display = FindNextSiblingElement(display, "display"))
     {
-        const XmlAttribute* param = FindAttribute(display, "param");
-        const XmlAttribute* displayName = FindAttribute(display, "display_name");
+        const XmlAttribute* param = FindXmlAttribute(display, "param");
+        const XmlAttribute* displayName = FindXmlAttribute(display, "display_name");
         if (!param || !displayName)
             continue;
         Count(limits);
         ParamDisplayRule rule{Text(param), Text(displayName), OptionalAttribute(display, "cond_param"), 0};
-        if (const XmlAttribute* value = FindAttribute(display, "cond_discrete_value"))
+        if (const XmlAttribute* value = FindXmlAttribute(display, "cond_discrete_value"))
             rule.condDiscreteValue = StringToInt32(Text(value));
         displayRules.push_back(std::move(rule));
     }
@@ -413,10 +413,10 @@ bool ParamMappingInstrumentData::LoadDefaultParams(const XmlNode* list, std::vec
             for (const XmlNode* display = FindChildElement(loop, "display"); display;
                  display = FindNextSiblingElement(display, "display"))
             {
-                const XmlAttribute* param = FindAttribute(display, "param");
-                const XmlAttribute* displayName = FindAttribute(display, "display_name");
-                const XmlAttribute* condParam = FindAttribute(display, "cond_param");
-                const XmlAttribute* condValue = FindAttribute(display, "cond_discrete_value");
+                const XmlAttribute* param = FindXmlAttribute(display, "param");
+                const XmlAttribute* displayName = FindXmlAttribute(display, "display_name");
+                const XmlAttribute* condParam = FindXmlAttribute(display, "cond_param");
+                const XmlAttribute* condValue = FindXmlAttribute(display, "cond_discrete_value");
                 if (!param || !displayName || !condParam || !condValue)
                     continue;
                 Count(limits);
@@ -444,13 +444,13 @@ bool ParamMappingInstrumentData::LoadDefaultParams(const XmlNode* list, std::vec
     bipolarParams.clear();
     for (const XmlNode* bipolar = FindChildElement(list, "bipolar"); bipolar;
          bipolar = FindNextSiblingElement(bipolar, "bipolar"))
-        if (const XmlAttribute* name = FindAttribute(bipolar, "name"))
+        if (const XmlAttribute* name = FindXmlAttribute(bipolar, "name"))
             bipolarParams.push_back(Text(name));
     for (const auto& [loop, bounds] : loops)
         for (int64_t idx = bounds.first; idx <= bounds.second; ++idx)
             for (const XmlNode* bipolar = FindChildElement(loop, "bipolar"); bipolar;
                  bipolar = FindNextSiblingElement(bipolar, "bipolar"))
-                if (const XmlAttribute* name = FindAttribute(bipolar, "name"))
+                if (const XmlAttribute* name = FindXmlAttribute(bipolar, "name"))
                 {
                     Count(limits);
                     std::string text = Text(name);

@@ -154,7 +154,7 @@ bool ParamMappingMgr::LoadMappedParams(const XmlNode* element, const std::string
     {
         const std::string name = GetRequiredAttribute(child, mWords.name);
         const std::string fullName = prefix.empty() ? name : (name.empty() ? prefix : prefix + "_" + name);
-        const std::string_view tag = NodeName(child);
+        const std::string_view tag = XmlName(child);
 
         if (tag == mWords.block)
         {
@@ -188,8 +188,8 @@ bool ParamMappingMgr::LoadMappedParams(const XmlNode* element, const std::string
             mLimits.Count();
             MappingFamilyConfig config;
             config.name = fullName;
-            if (const XmlAttribute* defaultMapping = FindAttribute(child, mWords.defaultMapping))
-                config.defaultMapping = StringToBool(AttributeValue(defaultMapping), fullName, mWords.defaultMapping);
+            if (const XmlAttribute* defaultMapping = FindXmlAttribute(child, mWords.defaultMapping))
+                config.defaultMapping = StringToBool(AttributeText(defaultMapping), fullName, mWords.defaultMapping);
             const std::string destSlot = GetRequiredAttribute(child, mWords.destSlot);
             const int32_t destinationSlot = destSlot == mWords.current ? kDestinationSlotCurrent
                                             : destSlot == mWords.any   ? kDestinationSlotAny

@@ -33,20 +33,15 @@ constexpr std::size_t kMaxConfigsPerDocument = 1024;
 constexpr std::size_t kMaxRpnKeys = static_cast<std::size_t>(MidiAssignmentConfig::kNbChannels) *
                                     MidiAssignmentConfig::kNbRpnNumbers;
 
-const XmlAttribute* FindAttribute(const XmlNode* node, const char* name)
-{
-    return node->first_attribute(name);
-}
-
 std::string TextOf(const XmlAttribute* attribute)
 {
-    return attribute != nullptr ? std::string(attribute->value(), attribute->value_size()) : std::string();
+    return std::string(AttributeText(attribute));
 }
 
 /// A decimal integer attribute; `absent` when missing or not a number.
 int IntAttribute(const XmlNode* node, const char* name, int absent)
 {
-    const XmlAttribute* attribute = FindAttribute(node, name);
+    const XmlAttribute* attribute = FindXmlAttribute(node, name);
     if (attribute == nullptr)
         return absent;
     const char* first = attribute->value();
@@ -63,7 +58,7 @@ int IntAttribute(const XmlNode* node, const char* name, int absent)
 /// A real attribute; `absent` when missing, 0 when not a number.
 float RealAttribute(const XmlNode* node, const char* name, float absent)
 {
-    const XmlAttribute* attribute = FindAttribute(node, name);
+    const XmlAttribute* attribute = FindXmlAttribute(node, name);
     if (attribute == nullptr)
         return absent;
     const std::string text = TextOf(attribute);
@@ -346,7 +341,7 @@ bool MidiConfigManager::GetMidiConfigsFromXmlDocument(std::vector<MidiAssignment
     for (XmlNode* configNode = node->first_node("midiconfig"); configNode != nullptr;
          configNode = configNode->next_sibling("midiconfig"))
     {
-        const XmlAttribute* name = FindAttribute(configNode, "name");
+        const XmlAttribute* name = FindXmlAttribute(configNode, "name");
         if (name == nullptr)
             continue;
         if (parsed.size() >= kMaxConfigsPerDocument)
@@ -360,11 +355,11 @@ bool MidiConfigManager::GetMidiConfigsFromXmlDocument(std::vector<MidiAssignment
         std::size_t nrpnCount = 0;
         for (XmlNode* a = configNode->first_node("assignment"); a != nullptr; a = a->next_sibling("assignment"))
         {
-            if (FindAttribute(a, "controller") != nullptr)
+            if (FindXmlAttribute(a, "controller") != nullptr)
                 ++ccCount;
-            else if (FindAttribute(a, "nrpn") != nullptr)
+            else if (FindXmlAttribute(a, "nrpn") != nullptr)
                 ++nrpnCount;
-            else if (FindAttribute(a, "rpn") != nullptr)
+            else if (FindXmlAttribute(a, "rpn") != nullptr)
                 ++rpnCount;
         }
         if (ccCount > static_cast<std::size_t>(MidiAssignmentConfig::kNbAssignableControllers) ||
@@ -386,14 +381,14 @@ bool MidiConfigManager::GetMidiConfigsFromXmlDocument(std::vector<MidiAssignment
         {
             const int cc = IntAttribute(a, "controller", -1);
             int number = IntAttribute(a, "nrpn", -1);
-            const bool nrpn = number >= 0 || FindAttribute(a, "nrpn") != nullptr;
+            const bool nrpn = number >= 0 || FindXmlAttribute(a, "nrpn") != nullptr;
             if (!nrpn)
                 number = IntAttribute(a, "rpn", -1);
             int paramId = IntAttribute(a, "paramid", -1);
-            const XmlAttribute* paramName = FindAttribute(a, "param");
+            const XmlAttribute* paramName = FindXmlAttribute(a, "param");
             if (paramName != nullptr)
             {
-                if (FindAttribute(a, "paramid") != nullptr)
+                if (FindXmlAttribute(a, "paramid") != nullptr)
                 {
                     CLOG("midi", CLog::kError, " Can't have both 'param' and 'paramid' attributes.");
                     continue;
@@ -417,13 +412,13 @@ bool MidiConfigManager::GetMidiConfigsFromXmlDocument(std::vector<MidiAssignment
             const bool editable = IntAttribute(a, "editable", 0) != 0;
             const bool nonExclusive = IntAttribute(a, "non-exclusive-param-assignment", 0) != 0;
             int takeover = 0;
-            if (const XmlAttribute* mode = FindAttribute(a, "takeover"); mode != nullptr && !TakeoverModeOf(TextOf(mode), takeover))
+            if (const XmlAttribute* mode = FindXmlAttribute(a, "takeover"); mode != nullptr && !TakeoverModeOf(TextOf(mode), takeover))
             {
                 CLOG("midi", CLog::kError, " Unknown takeover mode : ", TextOf(mode));
                 continue;
             }
             const bool ignore = IntAttribute(a, "ignore", 0) == 1;
-            const XmlAttribute* onlyIfChangedAttribute = FindAttribute(a, "onlyifchanged");
+            const XmlAttribute* onlyIfChangedAttribute = FindXmlAttribute(a, "onlyifchanged");
             const bool onlyIfChanged = onlyIfChangedAttribute != nullptr && GetBoolAttribute(onlyIfChangedAttribute, "assignment");
             const bool sendRpnByAction = IntAttribute(a, "sendrpnbyaction", 0) != 0;
 
@@ -558,7 +553,7 @@ bool MidiConfigManager::LoadMidiConfigsImpl(const std::string& path, bool fallba
 
         if (XmlNode* defaultNode = file.root->first_node("defaultmidiconfig"))
         {
-            const std::string name = TextOf(FindAttribute(defaultNode, "name"));
+            const std::string name = TextOf(FindXmlAttribute(defaultNode, "name"));
             if (fallback)
                 SetCurrentFallbackMidiConfigName(name);
             else if (userFile)
@@ -570,9 +565,9 @@ bool MidiConfigManager::LoadMidiConfigsImpl(const std::string& path, bool fallba
         for (XmlNode* chosen = file.root->first_node("defaultconfigcontrollers"); chosen != nullptr;
              chosen = chosen->next_sibling("defaultconfigcontrollers"))
         {
-            const std::string controller = TextOf(FindAttribute(chosen, "midicontrollername"));
+            const std::string controller = TextOf(FindXmlAttribute(chosen, "midicontrollername"));
             const int index = KnownMidiControllerIndexOrFirst(controller);
-            mControllerDefaultConfigNames[static_cast<std::size_t>(index)] = TextOf(FindAttribute(chosen, "config"));
+            mControllerDefaultConfigNames[static_cast<std::size_t>(index)] = TextOf(FindXmlAttribute(chosen, "config"));
         }
         return true;
     });

@@ -33,23 +33,6 @@ int Base64Digit(char c) noexcept
     return position == std::string_view::npos ? -1 : static_cast<int>(position);
 }
 
-const XmlAttribute* FindFirstAttribute(const XmlNode* node, std::string_view name)
-{
-    for (const XmlAttribute* attribute = node->first_attribute(); attribute != nullptr;
-         attribute = attribute->next_attribute())
-        if (std::string_view(attribute->name(), attribute->name_size()) == name)
-            return attribute;
-    return nullptr;
-}
-
-std::string RequiredAttribute(const XmlNode* node, std::string_view name, int line)
-{
-    const XmlAttribute* attribute = FindFirstAttribute(node, name);
-    if (attribute == nullptr)
-        throw CException(MissingAttributeMessage(name), kSource, line);
-    return std::string(attribute->value(), attribute->value_size());
-}
-
 std::string FormatFloat(float value)
 {
     std::array<char, 64> text{};
@@ -60,20 +43,20 @@ std::string FormatFloat(float value)
 /// Reads one preference element into the tables.
 void ReadPreference(Preferences& preferences, const XmlNode* element)
 {
-    const std::string_view elementName(element->name(), element->name_size());
-    const std::string name = RequiredAttribute(element, "name", kLineMissingName);
+    const std::string_view elementName = XmlName(element);
+    const std::string name = GetRequiredAttribute(element, "name", kSource, kLineMissingName);
 
-    if (const XmlAttribute* data = FindFirstAttribute(element, "data"))
+    if (const XmlAttribute* data = FindXmlAttribute(element, "data"))
     {
         std::vector<uint8_t> bytes;
         bytes.reserve(256);
-        if (!DecodeBase64(std::string_view(data->value(), data->value_size()), bytes))
+        if (!DecodeBase64(AttributeText(data), bytes))
             CLOG("Preferences ", CLog::kError, " Error while reading preference (bad data for data pref ", name, ")");
         preferences.mDataValues.emplace_back(name, std::move(bytes));
         return;
     }
 
-    const std::string value = RequiredAttribute(element, "value", kLineMissingValue);
+    const std::string value = GetRequiredAttribute(element, "value", kSource, kLineMissingValue);
     if (elementName == "guiStr")
     {
         preferences.mGuiTexts[name] = value;

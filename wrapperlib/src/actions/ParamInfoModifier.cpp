@@ -2,6 +2,7 @@
 
 #include "basictools/common/CException.h"
 #include "basictools/log/CLog.h"
+#include "basictools/xml/XmlTools.h"
 #include "wrapperlib/src/CorvaneProcessor/ContentLoaderContext.h"
 #include "wrapperlib/src/CorvaneProcessor/ParamMappingReader.h"
 #include "wrapperlib/src/Params/IParamManager.h"
@@ -12,14 +13,6 @@
 
 namespace Corvane
 {
-
-namespace
-{
-std::string AttributeText(const XmlAttribute* attribute)
-{
-    return std::string(attribute->value(), attribute->value_size());
-}
-} // namespace
 
 std::unique_ptr<ParamInfoModifier> ParamInfoModifier::Create(const XmlNode* node, const ParamNameResolver& resolve,
                                                              IParamManager* controller, const SShared& shared)
@@ -43,24 +36,24 @@ std::unique_ptr<ParamInfoModifier> ParamInfoModifier::Create(const XmlNode* node
         ParamInfoItem item;
         item.mName = shared.GetRequiredAttribute("name", child, nullptr, {});
         item.mMapping = WrapperLib::ReadMappingFromNode(child, item.mName, context);
-        item.mResetOnChange = FindAttribute("reset_on_change", child, nullptr) != nullptr;
+        item.mResetOnChange = FindXmlAttribute(child, "reset_on_change") != nullptr;
 
-        const XmlAttribute* normalized = FindAttribute("defaultvalnorm", child, nullptr);
-        const XmlAttribute* mapped = FindAttribute("defaultvalmapped", child, nullptr);
+        const XmlAttribute* normalized = FindXmlAttribute(child, "defaultvalnorm");
+        const XmlAttribute* mapped = FindXmlAttribute(child, "defaultvalmapped");
         if (mapped != nullptr)
         {
             if (normalized != nullptr)
                 THROW_CEXCEPTION("Param " + item.mName + ": can't have both defaultvalnorm and defaultvalmapped.");
             if (!item.mMapping)
                 THROW_CEXCEPTION("Param " + item.mName + ": can't defaultvalmapped without a mapping.");
-            item.mDefaultValue = item.mMapping->ToNormalized(static_cast<float>(std::atof(AttributeText(mapped).c_str())));
+            item.mDefaultValue = item.mMapping->ToNormalized(static_cast<float>(std::atof(std::string(AttributeText(mapped)).c_str())));
         }
         else if (normalized != nullptr)
         {
-            item.mDefaultValue = static_cast<float>(std::atof(AttributeText(normalized).c_str()));
+            item.mDefaultValue = static_cast<float>(std::atof(std::string(AttributeText(normalized)).c_str()));
         }
-        if (const XmlAttribute* unit = FindAttribute("unit", child, nullptr))
-            item.mUnit = AttributeText(unit);
+        if (const XmlAttribute* unit = FindXmlAttribute(child, "unit"))
+            item.mUnit = std::string(AttributeText(unit));
         items.push_back(std::move(item));
     }
 

@@ -24,6 +24,11 @@ namespace fs = std::filesystem;
 
 namespace
 {
+// The included file's errors carry this source and these lines whatever the build.
+constexpr const char* kSource = "wrapperlib/src/actions/SampleExportHelper";
+constexpr int kLineMissingFileName = 94;
+constexpr int kLineMissingRoot = 101;
+
 /// The items between the ';' of a list attribute: empty items between two ';' are kept, a
 /// trailing ';' (and an empty text) adds nothing.
 std::vector<std::string> SplitList(std::string_view text)
@@ -37,14 +42,6 @@ std::vector<std::string> SplitList(std::string_view text)
         start = end + 1;
     }
     return items;
-}
-
-std::optional<std::string> AttributeText(const XmlNode* node, std::string_view name)
-{
-    const XmlAttribute* attribute = FindAttribute(name, node, nullptr);
-    if (attribute == nullptr)
-        return std::nullopt;
-    return std::string(attribute->value(), attribute->value_size());
 }
 
 std::string Expand(const std::string& text, const SShared& shared)
@@ -142,15 +139,15 @@ void SampleExportHelper::GetAllParametersAndExtensions(const XmlNode* node, cons
 {
     out.mSamplesFolder = GetSamplesFolder(instrumentName).generic_string();
 
-    if (const std::optional<std::string> text = AttributeText(node, "ignore-export-ext"))
+    if (const std::optional<std::string> text = GetOptionalAttribute(node, "ignore-export-ext"))
         for (std::string& item : SplitList(*text))
             out.mIgnoredExportExtensions.push_back(std::move(item));
-    if (const std::optional<std::string> text = AttributeText(node, "ignore-export-folders"))
+    if (const std::optional<std::string> text = GetOptionalAttribute(node, "ignore-export-folders"))
         for (std::string& item : SplitList(*text))
             out.mIgnoredExportFolders.push_back(std::move(item));
-    if (const std::optional<std::string> text = AttributeText(node, "full-inapp-export"))
+    if (const std::optional<std::string> text = GetOptionalAttribute(node, "full-inapp-export"))
         out.mFullInAppExport = std::atoi(text->c_str()) > 0;
-    if (const std::optional<std::string> text = AttributeText(node, "extension"))
+    if (const std::optional<std::string> text = GetOptionalAttribute(node, "extension"))
         for (const std::string& item : SplitList(*text))
             out.mExtensions.push_back(Expand(item, shared));
 
@@ -158,13 +155,13 @@ void SampleExportHelper::GetAllParametersAndExtensions(const XmlNode* node, cons
         const std::string name(ElementName(child));
         if (name != "sample")
             THROW_CEXCEPTION("[SAMPLES MANAGER] unknown tag name " + name);
-        const std::optional<std::string> sampleParam = AttributeText(child, "param");
-        const std::optional<std::string> processorParam = AttributeText(child, "processor_param");
+        const std::optional<std::string> sampleParam = GetOptionalAttribute(child, "param");
+        const std::optional<std::string> processorParam = GetOptionalAttribute(child, "processor_param");
         if (!sampleParam || !processorParam)
             THROW_CEXCEPTION("[SAMPLES MANAGER] missing param id for sample and/or processor path " + name);
         out.mSampleParams.push_back(resolve(Expand(*sampleParam, shared)));
         out.mProcessorParams.push_back(resolve(Expand(*processorParam, shared)));
-        const std::optional<std::string> subfolder = AttributeText(child, "export-subfolder");
+        const std::optional<std::string> subfolder = GetOptionalAttribute(child, "export-subfolder");
         out.mExportSubfolders.push_back(subfolder ? Expand(*subfolder, shared) : std::string());
     });
 }
@@ -213,21 +210,19 @@ void SampleExportHelper::ReadActionsNode(const XmlNode* node)
     if (name != "xmlfile_actions" || mResult)
         return;
 
-    const std::optional<std::string> fileName = AttributeText(node, "filename");
-    if (!fileName)
-        THROW_CEXCEPTION(MissingAttributeMessage("filename"));
+    const std::string fileName = GetRequiredAttribute(node, "filename", kSource, kLineMissingFileName);
     std::string folder;
-    if (!Resources::GetInstance().FindFile(*fileName, folder))
+    if (!Resources::GetInstance().FindFile(fileName, folder))
     {
-        CLOG("description", CLog::kError, "[XML] Could not get file: ", *fileName);
+        CLOG("description", CLog::kError, "[XML] Could not get file: ", fileName);
         return;
     }
-    const std::string path = folder + *fileName;
+    const std::string path = folder + fileName;
     XmlDom document;
     std::string text;
     const XmlNode* root = LoadXmlRootNode(path, document, text);
     if (root == nullptr)
-        THROW_CEXCEPTION(MissingNodeMessage("rootnode"));
+        throw CException(MissingNodeMessage("rootnode"), kSource, kLineMissingRoot);
     ActionFileParsingHelper::ParseActionConstants(root, mShared, fs::path(path).parent_path());
 
     SampleExportHelper included(mShared, mInstrumentName);
