@@ -23,6 +23,8 @@ namespace Corvane::Tools::Vst3Host
 namespace
 {
 using Clock = std::chrono::steady_clock;
+/// The block size the editor mode prepares the plug-in with.
+constexpr int kBlockSize = 512;
 
 void Pump(int milliseconds)
 {
@@ -613,6 +615,13 @@ bool StepRunner::Run(const EditorStep& step)
         return true;
     case Kind::Cycles:
         return Cycles(step.count);
+    case Kind::Rate:
+        // As a host does when its audio device changes rate: stop, then prepare again.
+        mInstance.releaseResources();
+        mInstance.setRateAndBufferSizeDetails(step.count, kBlockSize);
+        mInstance.prepareToPlay(step.count, kBlockSize);
+        Pump(200);
+        return true;
     }
     return false;
 }
@@ -627,7 +636,7 @@ int RunEditor(const std::string& bundlePath, const EditorOptions& options, X11Se
         std::cerr << "tessaro-vst3host: " << error << "\n";
         return 1;
     }
-    auto instance = host.CreateInstance(48000.0, 512, error);
+    auto instance = host.CreateInstance(48000.0, kBlockSize, error);
     if (instance == nullptr)
     {
         std::cerr << "tessaro-vst3host: " << error << "\n";

@@ -27,7 +27,8 @@ const char* const kEditorStepSyntax =
     "  expect-colours N               the editor shows at least N distinct colours\n"
     "  screenshot FILE                the editor as a PNG\n"
     "  cycles N                       closes and reopens the editor N times; the thread count after\n"
-    "                                 the last close must not exceed the one before the first open\n";
+    "                                 the last close must not exceed the one before the first open\n"
+    "  rate HZ                        prepares the plug-in again at that sample rate\n";
 
 namespace
 {
@@ -166,6 +167,7 @@ bool ParseStep(const std::vector<std::string>& w, EditorStep& step, std::string&
         {"expect-colours", {Kind::ExpectColours, {1, 1}}},
         {"screenshot", {Kind::Screenshot, {1, 1}}},
         {"cycles", {Kind::Cycles, {1, 1}}},
+        {"rate", {Kind::Rate, {1, 1}}},
     };
     const auto found = kinds.find(w[0]);
     if (found == kinds.end())
@@ -231,6 +233,9 @@ bool ParseStep(const std::vector<std::string>& w, EditorStep& step, std::string&
         break;
     case Kind::Cycles:
         ok = ParseInteger(w[1], 1, 1000, step.count);
+        break;
+    case Kind::Rate:
+        ok = ParseInteger(w[1], 1000, 768000, step.count);
         break;
     }
     if (!ok)

@@ -37,11 +37,12 @@ struct EditorStep
         ExpectColours,
         Screenshot,
         Cycles,
+        Rate,
     };
     Kind kind = Kind::Wait;
     int x = 0, y = 0;   ///< the point, editor coordinates
     int x1 = 0, y1 = 0; ///< a drag's end
-    int count = 0;      ///< button, wheel notches, milliseconds, colours or cycles
+    int count = 0;      ///< button, wheel notches, milliseconds, colours, cycles or sample rate
     double value = 0.0; ///< expected value or change
     double tolerance = 0.0;
     unsigned rgb = 0;  ///< 0xRRGGBB

@@ -12,6 +12,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "jucecorvanelib/src/graphics/tests/helpers/VirtualDisplay.h"
+#include "jucecorvanelib/src/widgets/TextBox.h"
 #include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/GUI/DevazBaseView.h"
 #include "wrapperlib/src/GUI/DevazUIBuilder.h"
@@ -106,7 +107,9 @@ public:
         mClosesAfter = close;
     }
     void SetCloseOnOutsideClick(bool) override {}
+    std::string GetTitle() const override { return mTitle; }
     void OpenPopup() override { mOpen = true; }
+    void ClosePopup() override { mOpen = false; }
     void mouseDown(const juce::MouseEvent&) override { ++mDowns; }
     void mouseUp(const juce::MouseEvent&) override { ++mUps; }
     void UpdatePopupLayout() override {}
@@ -134,6 +137,7 @@ public:
                 SmartComponent* root, uint32_t slot, bool popup)
         : DevazUIBuilder(presets, midi, root, slot), mPopup(popup)
     {
+        Corvane::JuceCorvaneLib::AddTextBoxWidgetCreators(*this);
     }
     SmartComponent* CreateProductWidget(const Corvane::XmlNode* element, const std::string& tag) override
     {
@@ -549,6 +553,36 @@ TEST_F(ControllerEditor, TheUnsupportedRatePopupTellsTheRangeAndRestartsTheCompo
     Controller().ClearHostListener();
 }
 
+TEST_F(ControllerEditor, ASupportedRateAgainClosesOnlyTheRatePopup)
+{
+    {
+        const platform::vst3::HostCallLock lock;
+        ASSERT_TRUE(Controller().BuildGui(false));
+    }
+    const auto setUpAt = [this](double rate) {
+        Steinberg::Vst::ProcessSetup setup{Steinberg::Vst::kRealtime, Steinberg::Vst::kSample32, 512, rate};
+        Controller().setupProcessing(setup);
+    };
+    SetUpAtUnsupportedRate(Controller());
+    TestPopup* popup = Popup();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(popup->mOpen);
+    setUpAt(48000.0);
+    EXPECT_TRUE(Controller().IsSampleRateSupported());
+    EXPECT_FALSE(popup->mOpen) << "the rate it reported is gone";
+
+    // A popup that says something else meanwhile stays.
+    SetUpAtUnsupportedRate(Controller());
+    ASSERT_TRUE(popup->mOpen);
+    popup->mTitle = "Preset saved";
+    setUpAt(48000.0);
+    EXPECT_TRUE(popup->mOpen);
+    // A supported rate set twice closes nothing more.
+    popup->mTitle = "Unsupported Sample Rate";
+    setUpAt(44100.0);
+    EXPECT_TRUE(popup->mOpen);
+}
+
 TEST_F(ControllerEditor, UnderTheStandaloneApplicationTheButtonAsksForTheAudioSettings)
 {
     Stop();
@@ -611,6 +645,19 @@ TEST_F(ControllerEditor, TheConsoleDrivesTheComponentsOfTheBuiltGui)
     popup->setEnabled(true);
     EXPECT_EQ(console->ExecuteCommandLine("signal SetDisabledVoid MessagePopup"), "SetDisabledVoidMessagePopup");
     EXPECT_FALSE(popup->isEnabled());
+
+    // The text-box form: the box's own setter takes the text.
+    const std::vector<std::pair<std::string, std::string>> textCases = {
+        {"click textbox \"Console Entry\" 12", "Console Entry"},
+        {"click textbox MessagePopup 12", "Error: Component MessagePopup doesn't exists"},
+        {"click textbox Nobody 12", "Error: Component Nobody doesn't exists"},
+        {"click textbox \"Console Entry\"", "Error: incorrect number of arguments in command 'textbox'.\n"},
+    };
+    for (const auto& [line, reply] : textCases)
+        EXPECT_EQ(console->ExecuteCommandLine(line), reply) << line;
+    SmartComponent* entry = Controller().GetMainUIBuilder()->FindComponent("Console Entry");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->GetText(), "12");
 }
 
 TEST_F(ControllerEditor, WithoutAPopupTheHostSeesNothing)

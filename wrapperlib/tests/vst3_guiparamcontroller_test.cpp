@@ -5,14 +5,21 @@
 #include "helpers/controller/ControllerTestSupport.h"
 #include "helpers/controller/RecordingComponentHandler.h"
 
+#include "basictools/tests/TempTree.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
+#include "jucecorvanelib/src/dialogs/MessagePopup.h"
+#include "jucecorvanelib/src/widgets/StandardWidgets.h"
 #include "jucecorvanelib/src/widgets/TextBoxControlled.h"
+#include "jucecorvanelib/src/widgets/buttons/ConfirmationButton.h"
 #include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/GUI/ActionsParameterControllerGenerator.h"
+#include "wrapperlib/src/GUI/DevazUIBuilder.h"
 #include "wrapperlib/src/Params/ParamDescriptor.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -174,6 +181,70 @@ TEST_F(GuiParamControllerTest, ATypedEntryIsOneHostGestureEndedByReturnOrAPlainF
             << name;
         EXPECT_FLOAT_EQ(mController->GetParamValue(model), 1.0f) << name;
         mController->setParamNormalized(Tag(model), 0.0);
+    }
+}
+
+/// The plug-in's builder with the standard widgets, over the real controller.
+class WidgetBuilder : public Corvane::WrapperLib::DevazUIBuilder
+{
+public:
+    explicit WidgetBuilder(Corvane::JuceCorvaneLib::DeclarativeUI::SmartComponent* root)
+        : DevazUIBuilder(nullptr, nullptr, root, 0)
+    {
+        Corvane::JuceCorvaneLib::AddStandardWidgetCreators(*this);
+    }
+};
+
+TEST_F(GuiParamControllerTest, AConfirmedPressReachesTheHostAsOneGestureAndACancelledOneNot)
+{
+    namespace UI = Corvane::JuceCorvaneLib::DeclarativeUI;
+    using Corvane::JuceCorvaneLib::ConfirmationButton;
+    using Corvane::JuceCorvaneLib::MessagePopup;
+    const juce::ScopedJuceInitialiser_GUI juce;
+    const platform::vst3::HostCallLock lock;
+    TempTree tree;
+    const std::string gui = tree.Path("confirm_gui.xml");
+    std::ofstream(gui) << R"(<rootnode syntax_version="2">
+  <resolutions><resolution name="100%" w="400" h="300"/></resolutions>
+  <components x="0" y="0" w="400" h="300">
+    <confirmationbutton title="Bypass Confirm" x="10" y="250" w="40" h="20" param="Reverb Bypass"
+                        info-text="The reverb stops."/>
+    <message-popup title="MessagePopup" x="0" y="0" w="300" h="200">
+      <label title="MessagePopup Title" x="0" y="0" w="300" h="30"/>
+      <label title="MessagePopup Message" x="0" y="40" w="300" h="100"/>
+      <ibutton title="MessagePopup Buttons 1" x="20" y="160" w="80" h="30"/>
+      <ibutton title="MessagePopup Buttons 2" x="120" y="160" w="80" h="30"/>
+    </message-popup>
+  </components>
+</rootnode>)";
+    UI::SmartComponent root("root");
+    {
+        WidgetBuilder builder(&root);
+        builder.SetBackReferences(mController.get(), mController->GetParamMappingMgr(), 0);
+        ASSERT_TRUE(builder.BuildUI(gui, "", "", false, nullptr)) << builder.GetLastError();
+        auto* button = dynamic_cast<ConfirmationButton*>(builder.FindComponent("Bypass Confirm"));
+        auto* popup = dynamic_cast<MessagePopup*>(builder.FindComponent("MessagePopup"));
+        ASSERT_NE(button, nullptr);
+        ASSERT_NE(popup, nullptr);
+        const ParamId bypass = ProductParamId("Reverb Bypass");
+        const float before = mController->GetParamValue(bypass);
+        const auto click = [](juce::Component& component) {
+            component.mouseDown(UI::MouseOn(component, {5.0f, 5.0f}, {5.0f, 5.0f}, juce::ModifierKeys::leftButtonModifier));
+            component.mouseUp(UI::MouseOn(component, {5.0f, 5.0f}, {5.0f, 5.0f}, juce::ModifierKeys::leftButtonModifier));
+        };
+
+        mHandler.Clear();
+        click(*button);
+        ASSERT_TRUE(popup->isVisible());
+        click(*popup->GetButtonComponent(1)); // Cancel
+        EXPECT_TRUE(mHandler.KindsOf(Tag(bypass)).empty()) << "nothing before Ok";
+        EXPECT_FLOAT_EQ(mController->GetParamValue(bypass), before);
+
+        click(*button);
+        click(*popup->GetButtonComponent(0)); // Ok
+        EXPECT_EQ(mHandler.KindsOf(Tag(bypass)), (std::vector<K>{K::kBegin, K::kPerform, K::kEnd}));
+        EXPECT_NE(mController->GetParamValue(bypass), before);
+        root.DeleteAllChildren();
     }
 }
 

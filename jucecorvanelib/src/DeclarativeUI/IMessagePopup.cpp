@@ -178,9 +178,19 @@ void IMessagePopup::SetCloseOnOutsideClick(bool close)
     mKeepOpenOnOutsideClick = !close;
 }
 
+std::string IMessagePopup::GetTitle() const
+{
+    return mTitle != nullptr ? mTitle->Text().GetText() : std::string();
+}
+
 void IMessagePopup::OpenPopup()
 {
     GetOwnerComponent()->OpenComponent();
+}
+
+void IMessagePopup::ClosePopup()
+{
+    GetOwnerComponent()->CloseComponent();
 }
 
 void IMessagePopup::UpdatePopupLayout()

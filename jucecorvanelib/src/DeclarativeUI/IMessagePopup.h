@@ -71,8 +71,12 @@ public:
     /// Whether clicks outside the buttons close the popup. They never do for a message popup;
     /// the setting is kept for callers that ask.
     virtual void SetCloseOnOutsideClick(bool close);
+    /// The title's text (empty without a title).
+    virtual std::string GetTitle() const;
     /// Shows the popup (the owner's OpenComponent).
     virtual void OpenPopup();
+    /// Hides the popup (the owner's CloseComponent).
+    virtual void ClosePopup();
     /// Lays the popup's children out again.
     virtual void UpdatePopupLayout();
 

@@ -134,6 +134,8 @@ private:
     JuceCorvaneLib::DeclarativeUI::SmartComponent* FindComponent(const std::string& name) const;
     std::string ClickComponent(JuceCorvaneLib::DeclarativeUI::SmartComponent* component);
     std::string SendSignal(const std::string& slotName, const std::string& componentName);
+    /// "click textbox name text": the text box's own text setter takes the text.
+    std::string SetTextBoxText(const std::string& name, const std::string& text);
 
     // MIDI commands.
     std::string SendMidiBytes(const std::vector<uint8_t>& bytes);

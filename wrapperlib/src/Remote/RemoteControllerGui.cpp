@@ -10,7 +10,11 @@
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
 
 
+#include <boost/any.hpp>
+
+#include <functional>
 #include <iostream>
+#include <string_view>
 
 namespace Corvane::WrapperLib
 {
@@ -18,6 +22,9 @@ namespace UI = JuceCorvaneLib::DeclarativeUI;
 
 namespace
 {
+/// The slot through which a text box takes a text as if typed and validated.
+constexpr std::string_view kTextBoxTextSlot = "SetTextBoxText";
+
 void SetHover(UI::SmartComponent& component, bool on)
 {
     component.SetForcedHover(on);
@@ -51,9 +58,27 @@ std::string RemoteController::Click(const Tokens& tokens)
 {
     if (FindGuiBuilder() == nullptr)
         return "Error: UIBuilder not ready yet";
+    if (tokens.Arg(1) == "textbox")
+    {
+        if (tokens.size() != 4)
+            return "Error: incorrect number of arguments in command 'textbox'.\n";
+        return SetTextBoxText(tokens.Arg(2), tokens.Arg(3));
+    }
     if (tokens.size() != 2)
         return "Error: incorrect number of arguments in command 'click'.\n";
     return ClickComponent(FindComponent(tokens.Arg(1)));
+}
+
+std::string RemoteController::SetTextBoxText(const std::string& name, const std::string& text)
+{
+    // The text boxes are the components whose text setter slot takes one string.
+    UI::SmartComponent* component = FindComponent(name);
+    UI::SignalSlotEntry setter;
+    if (component == nullptr || !component->GetSlot(std::string(kTextBoxTextSlot), setter) ||
+        setter.type != UI::e_void_string)
+        return "Error: Component " + name + " doesn't exists";
+    boost::any_cast<std::function<void(const std::string&)>>(setter.value)(text);
+    return name;
 }
 
 std::string RemoteController::Mouse(const Tokens& tokens)

@@ -412,6 +412,8 @@ public:
     /// "Mandatory component MessagePopup not found" when the GUI has no popup. Asks the host
     /// to restart the component (latency changed).
     virtual void ShowUnsupportedSampleRatePopup();
+    /// Closes the main GUI's "MessagePopup" when it is the one that reported the rate.
+    void CloseUnsupportedSampleRatePopup();
     /// The popup's button: under the maker's standalone application it sends the supported
     /// range (17, 18) and asks for the audio settings (0). True: the popup closes.
     bool OnUnsupportedRatePopupButton();

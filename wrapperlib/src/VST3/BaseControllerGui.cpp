@@ -474,6 +474,16 @@ void BaseController::ShowUnsupportedSampleRatePopup()
         componentHandler->restartComponent(Steinberg::Vst::kLatencyChanged);
 }
 
+void BaseController::CloseUnsupportedSampleRatePopup()
+{
+    DevazUIBuilder* builder = GetMainUIBuilder();
+    if (builder == nullptr)
+        return;
+    auto* popup = dynamic_cast<IMessagePopup*>(builder->FindComponent("MessagePopup"));
+    if (popup != nullptr && popup->GetTitle() == kUnsupportedSampleRateTitle)
+        popup->ClosePopup();
+}
+
 bool BaseController::OnUnsupportedRatePopupButton()
 {
     if (IsStandaloneHost() && mViewComp)

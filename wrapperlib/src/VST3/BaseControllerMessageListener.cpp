@@ -2,6 +2,7 @@
 
 #include "basictools/log/CLog.h"
 #include "platform/vst3/MessageThread.h"
+#include "wrapperlib/src/VST3/ControllerConstants.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 
 namespace Corvane::WrapperLib
@@ -63,7 +64,10 @@ void BaseControllerMessageListener::Dispatch(const PostMessageToMessageQueue& me
             controller->NotifySlotParams(message.mB, message.mA, {});
             break;
         case PostMessageToMessageQueue::kUnsupportedSampleRate:
-            controller->ShowUnsupportedSampleRatePopup();
+            if (message.mValue.GetFloat() == kCloseRatePopup)
+                controller->CloseUnsupportedSampleRatePopup();
+            else
+                controller->ShowUnsupportedSampleRatePopup();
             break;
         case PostMessageToMessageQueue::kUpdatePurchasablePacks:
             controller->UpdatePurchasablePacks(true, true);

@@ -11,6 +11,7 @@
 #include "wrapperlib/src/CorvaneProcessor/Mixer/ProcessDataManagerRoad.h"
 #include "wrapperlib/src/CorvaneProcessor/ProcessData/ProcessDataManager.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
+#include "wrapperlib/src/VST3/ControllerConstants.h"
 #include "wrapperlib/src/VST3/ControllerDiagnostics.h"
 #include "wrapperlib/src/actions/EngineCache.h"
 #include "wrapperlib/src/actions/PolyLimiter.h"
@@ -320,9 +321,10 @@ Steinberg::tresult PLUGIN_API BaseController::setupProcessing(Steinberg::Vst::Pr
                 PostParamMessage(4, 3, 0.0f);
             }
         }
-        else
+        else if (!mSampleRateSupported.exchange(true, std::memory_order_acq_rel))
         {
-            mSampleRateSupported.store(true, std::memory_order_release);
+            // Supported again: the popup that reported the old rate goes.
+            PostParamMessage(4, 3, kCloseRatePopup);
         }
         rate = std::isnan(rate) ? mMinSampleRate : std::clamp(rate, mMinSampleRate, mMaxSampleRate);
 
