@@ -2,7 +2,7 @@
 
 #include "basictools/common/CException.h"
 #include "dsp/dynamics/KestraneGainReductionTable.h"
-#include "jucecorvanelib/src/AColour.h"
+#include "jucecorvanelib/src/graphics/AColour.h"
 #include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"

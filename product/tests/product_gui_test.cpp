@@ -19,7 +19,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/BaseView.h"
 #include "jucecorvanelib/src/DeclarativeUI/CpuMeter.h"
 #include "jucecorvanelib/src/DeclarativeUI/ViewComp.h"
-#include "jucecorvanelib/src/ALookAndFeel.h"
+#include "jucecorvanelib/src/graphics/ALookAndFeel.h"
 #include "jucecorvanelib/src/graphics/AFont.h"
 #include "jucecorvanelib/src/widgets/buttons/IButton.h"
 #include "jucecorvanelib/src/widgets/Flex.h"

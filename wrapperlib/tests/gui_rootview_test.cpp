@@ -5,8 +5,8 @@
 #include "wrapperlib/src/GUI/IDevazBaseView.h"
 #include "wrapperlib/src/VST3/JuceGuiRuntime.h"
 
-#include "jucecorvanelib/src/ALookAndFeel.h"
-#include "jucecorvanelib/src/CorvaneImageManager.h"
+#include "jucecorvanelib/src/graphics/ALookAndFeel.h"
+#include "jucecorvanelib/src/graphics/CorvaneImageManager.h"
 #include "jucecorvanelib/src/DeclarativeUI/BaseView.h"
 
 #include <gtest/gtest.h>

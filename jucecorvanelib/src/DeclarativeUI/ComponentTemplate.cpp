@@ -1,6 +1,6 @@
 #include "jucecorvanelib/src/DeclarativeUI/ComponentTemplate.h"
 
-#include "jucecorvanelib/src/AColour.h"
+#include "jucecorvanelib/src/graphics/AColour.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 
 #include "basictools/common/CException.h"

@@ -1,6 +1,6 @@
 #include "jucecorvanelib/src/DeclarativeUI/IViewControlled.h"
 
-#include "jucecorvanelib/src/AColour.h"
+#include "jucecorvanelib/src/graphics/AColour.h"
 
 #include "basictools/common/CException.h"
 #include "basictools/log/CLog.h"

@@ -3,7 +3,7 @@
 
 #include "basictools/common/CException.h"
 #include "basictools/log/CLog.h"
-#include "jucecorvanelib/src/CorvaneImageManager.h"
+#include "jucecorvanelib/src/graphics/CorvaneImageManager.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,7 +9,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/CompatComponent.h"
 #include "jucecorvanelib/src/DeclarativeUI/GLRenderState.h"
 #include "jucecorvanelib/src/DeclarativeUI/Signals.h"
-#include "jucecorvanelib/src/ALookAndFeel.h"
+#include "jucecorvanelib/src/graphics/ALookAndFeel.h"
 #include "jucecorvanelib/src/graphics/ADrawable.h"
 #include "jucecorvanelib/src/graphics/ComponentFXStack.h"
 

@@ -9,8 +9,8 @@
 #include "basictools/math/expression/ArithmeticExpression.h"
 #include "basictools/xml/XmlConstants.h"
 #include "basictools/xml/XmlTools.h"
-#include "jucecorvanelib/src/AColour.h"
-#include "jucecorvanelib/src/CorvaneImageManager.h"
+#include "jucecorvanelib/src/graphics/AColour.h"
+#include "jucecorvanelib/src/graphics/CorvaneImageManager.h"
 #include "jucecorvanelib/src/Preset/TextValidation.h"
 #include "jucecorvanelib/src/graphics/DrawableImage.h"
 

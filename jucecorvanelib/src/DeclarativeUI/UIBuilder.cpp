@@ -1,7 +1,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
 
-#include "jucecorvanelib/src/AColour.h"
-#include "jucecorvanelib/src/ALookAndFeel.h"
+#include "jucecorvanelib/src/graphics/AColour.h"
+#include "jucecorvanelib/src/graphics/ALookAndFeel.h"
 #include "jucecorvanelib/src/DeclarativeUI/ColorSelector.h"
 #include "jucecorvanelib/src/DeclarativeUI/CpuMeter.h"
 #include "jucecorvanelib/src/DeclarativeUI/MouseGroups.h"

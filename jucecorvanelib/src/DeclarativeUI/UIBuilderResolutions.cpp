@@ -4,8 +4,8 @@
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
 
 #include "basictools/xml/XmlTools.h"
-#include "jucecorvanelib/src/ALookAndFeel.h"
-#include "jucecorvanelib/src/CorvaneImageManager.h"
+#include "jucecorvanelib/src/graphics/ALookAndFeel.h"
+#include "jucecorvanelib/src/graphics/CorvaneImageManager.h"
 #include "jucecorvanelib/src/DeclarativeUI/IWindowResizer.h"
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilderUtils.h"

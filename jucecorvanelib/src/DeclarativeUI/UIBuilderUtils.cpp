@@ -1,7 +1,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilderUtils.h"
 
 #include "basictools/xml/XmlTools.h"
-#include "jucecorvanelib/src/AColour.h"
+#include "jucecorvanelib/src/graphics/AColour.h"
 #include "jucecorvanelib/src/DeclarativeUI/ComponentTemplate.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 

@@ -1,6 +1,6 @@
 #include "jucecorvanelib/src/DeclarativeUI/ViewComp.h"
 
-#include "jucecorvanelib/src/CorvaneImageManager.h"
+#include "jucecorvanelib/src/graphics/CorvaneImageManager.h"
 #include "jucecorvanelib/src/DeclarativeUI/AttributeNames.h"
 #include "jucecorvanelib/src/DeclarativeUI/BaseView.h"
 #include "jucecorvanelib/src/DeclarativeUI/IMessagePopup.h"

@@ -4,7 +4,7 @@
 // installed families or from a file of the resources' "fonts/" folder, cached by that name.
 
 #include "basictools/common/Singleton.h"
-#include "jucecorvanelib/src/CaseChecker.h"
+#include "jucecorvanelib/src/graphics/CaseChecker.h"
 
 #include <juce_graphics/juce_graphics.h>
 

@@ -1,6 +1,6 @@
 #include "jucecorvanelib/src/graphics/DrawableImage.h"
 
-#include "jucecorvanelib/src/CorvaneImageManager.h"
+#include "jucecorvanelib/src/graphics/CorvaneImageManager.h"
 
 namespace Corvane::JuceCorvaneLib
 {

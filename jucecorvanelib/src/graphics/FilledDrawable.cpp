@@ -1,6 +1,6 @@
 #include "jucecorvanelib/src/graphics/FilledDrawable.h"
 
-#include "jucecorvanelib/src/AColour.h"
+#include "jucecorvanelib/src/graphics/AColour.h"
 
 namespace Corvane::JuceCorvaneLib
 {

@@ -3,7 +3,7 @@
 #include "basictools/common/CException.h"
 #include "basictools/common/StringUtils.h"
 #include "basictools/math/expression/ArithmeticExpression.h"
-#include "jucecorvanelib/src/AColour.h"
+#include "jucecorvanelib/src/graphics/AColour.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "jucecorvanelib/src/graphics/IComponentFX.h"
 
 #include "basictools/log/CLog.h"
-#include "jucecorvanelib/src/AColour.h"
+#include "jucecorvanelib/src/graphics/AColour.h"
 #include "jucecorvanelib/src/graphics/ADrawable.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "jucecorvanelib/src/graphics/IDrawable.h"
 
-#include "jucecorvanelib/src/AColour.h"
+#include "jucecorvanelib/src/graphics/AColour.h"
 
 #include <cerrno>
 #include <cfloat>

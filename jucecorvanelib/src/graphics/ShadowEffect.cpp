@@ -1,6 +1,6 @@
 #include "jucecorvanelib/src/graphics/ShadowEffect.h"
 
-#include "jucecorvanelib/src/AColour.h"
+#include "jucecorvanelib/src/graphics/AColour.h"
 #include "jucecorvanelib/src/graphics/IDrawable.h"
 
 #include "basictools/common/CException.h"

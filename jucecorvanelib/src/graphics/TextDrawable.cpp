@@ -1,6 +1,6 @@
 #include "jucecorvanelib/src/graphics/TextDrawable.h"
 
-#include "jucecorvanelib/src/AColour.h"
+#include "jucecorvanelib/src/graphics/AColour.h"
 #include "jucecorvanelib/src/graphics/AFont.h"
 #include "jucecorvanelib/src/graphics/ShadowEffect.h"
 

@@ -1,7 +1,7 @@
 #include "jucecorvanelib/src/widgets/AWindow.h"
 
-#include "jucecorvanelib/src/AColour.h"
-#include "jucecorvanelib/src/ALookAndFeel.h"
+#include "jucecorvanelib/src/graphics/AColour.h"
+#include "jucecorvanelib/src/graphics/ALookAndFeel.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "jucecorvanelib/src/widgets/buttons/Button.h"

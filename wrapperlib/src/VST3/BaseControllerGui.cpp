@@ -7,7 +7,7 @@
 #include "basictools/common/Paths.h"
 #include "basictools/log/CLog.h"
 #include "basictools/resources/Resources.h"
-#include "jucecorvanelib/src/CorvaneImageManager.h"
+#include "jucecorvanelib/src/graphics/CorvaneImageManager.h"
 #include "jucecorvanelib/src/DeclarativeUI/BaseView.h"
 #include "jucecorvanelib/src/DeclarativeUI/IMessagePopup.h"
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"

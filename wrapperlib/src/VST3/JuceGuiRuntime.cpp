@@ -1,8 +1,8 @@
 #include "wrapperlib/src/VST3/JuceGuiRuntime.h"
 
 #include "basictools/log/CLog.h"
-#include "jucecorvanelib/src/ALookAndFeel.h"
-#include "jucecorvanelib/src/CorvaneImageManager.h"
+#include "jucecorvanelib/src/graphics/ALookAndFeel.h"
+#include "jucecorvanelib/src/graphics/CorvaneImageManager.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

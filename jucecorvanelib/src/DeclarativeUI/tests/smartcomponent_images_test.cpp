@@ -5,7 +5,7 @@
 #include "basictools/resources/Resources.h"
 #include "basictools/tests/TempTree.h"
 #include "helpers/ElementTestTools.h"
-#include "jucecorvanelib/src/CorvaneImageManager.h"
+#include "jucecorvanelib/src/graphics/CorvaneImageManager.h"
 
 #include <gtest/gtest.h>
 

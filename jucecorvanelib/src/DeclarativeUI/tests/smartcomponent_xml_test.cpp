@@ -10,7 +10,7 @@
 #include "helpers/ElementTestTools.h"
 #include "jucecorvanelib/src/Utils/tests/helpers/XmlFixture.h"
 #include "basictools/xml/XmlDocument.h"
-#include "jucecorvanelib/src/CorvaneImageManager.h"
+#include "jucecorvanelib/src/graphics/CorvaneImageManager.h"
 #include "jucecorvanelib/src/graphics/DrawableImage.h"
 
 #include <gtest/gtest.h>

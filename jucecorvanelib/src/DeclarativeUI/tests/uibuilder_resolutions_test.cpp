@@ -1,8 +1,8 @@
 // Resolutions: the declared list, switching between its entries, the root's size and scale, the
 // size parameter kept in step, the listeners and their re-entrancy guard, and the painted root.
 
-#include "jucecorvanelib/src/ALookAndFeel.h"
-#include "jucecorvanelib/src/CorvaneImageManager.h"
+#include "jucecorvanelib/src/graphics/ALookAndFeel.h"
+#include "jucecorvanelib/src/graphics/CorvaneImageManager.h"
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/UIBuilderToolsFakes.h"

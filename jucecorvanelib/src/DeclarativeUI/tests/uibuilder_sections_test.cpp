@@ -4,7 +4,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/TestUIBuilder.h"
-#include "jucecorvanelib/src/AColour.h"
+#include "jucecorvanelib/src/graphics/AColour.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "jucecorvanelib/src/Utils/tests/helpers/XmlFixture.h"

@@ -1,4 +1,4 @@
-#include "jucecorvanelib/src/CorvaneImageManager.h"
+#include "jucecorvanelib/src/graphics/CorvaneImageManager.h"
 #include "jucecorvanelib/src/graphics/ADrawable.h"
 #include "jucecorvanelib/src/graphics/DrawableImage.h"
 

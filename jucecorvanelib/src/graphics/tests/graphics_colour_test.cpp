@@ -1,4 +1,4 @@
-#include "jucecorvanelib/src/AColour.h"
+#include "jucecorvanelib/src/graphics/AColour.h"
 
 #include "basictools/tests/LogCapture.h"
 #include "jucecorvanelib/src/Utils/tests/helpers/XmlFixture.h"

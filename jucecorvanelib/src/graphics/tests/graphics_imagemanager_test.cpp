@@ -1,4 +1,4 @@
-#include "jucecorvanelib/src/CorvaneImageManager.h"
+#include "jucecorvanelib/src/graphics/CorvaneImageManager.h"
 
 #include "basictools/resources/Resources.h"
 #include "basictools/tests/LogCapture.h"

@@ -1,9 +1,9 @@
-#include "jucecorvanelib/src/ALookAndFeel.h"
+#include "jucecorvanelib/src/graphics/ALookAndFeel.h"
 
 #include "basictools/resources/Resources.h"
 #include "basictools/tests/LogCapture.h"
 #include "basictools/tests/TempTree.h"
-#include "jucecorvanelib/src/AColour.h"
+#include "jucecorvanelib/src/graphics/AColour.h"
 #include "jucecorvanelib/src/graphics/AFont.h"
 #include "helpers/ShippedFonts.h"
 #include "jucecorvanelib/src/Utils/tests/helpers/XmlFixture.h"

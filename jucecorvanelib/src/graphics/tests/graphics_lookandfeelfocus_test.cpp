@@ -1,9 +1,9 @@
 // Text-editor outlines with real keyboard focus: the editor sits in a window on a virtual X
 // display of the test's own (Xvfb), so focus comes from the X server as in an editor.
-#include "jucecorvanelib/src/ALookAndFeel.h"
+#include "jucecorvanelib/src/graphics/ALookAndFeel.h"
 
 #include "basictools/tests/TempTree.h"
-#include "jucecorvanelib/src/AColour.h"
+#include "jucecorvanelib/src/graphics/AColour.h"
 #include "jucecorvanelib/src/graphics/AFont.h"
 #include "helpers/ShippedFonts.h"
 #include "helpers/VirtualDisplay.h"

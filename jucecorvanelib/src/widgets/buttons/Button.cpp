@@ -1,7 +1,7 @@
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
 
-#include "jucecorvanelib/src/AColour.h"
-#include "jucecorvanelib/src/CorvaneImageManager.h"
+#include "jucecorvanelib/src/graphics/AColour.h"
+#include "jucecorvanelib/src/graphics/CorvaneImageManager.h"
 #include "jucecorvanelib/src/DeclarativeUI/AttributeBindings.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"

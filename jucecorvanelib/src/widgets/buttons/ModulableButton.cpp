@@ -1,6 +1,6 @@
 #include "jucecorvanelib/src/widgets/buttons/ModulableButton.h"
 
-#include "jucecorvanelib/src/AColour.h"
+#include "jucecorvanelib/src/graphics/AColour.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "jucecorvanelib/src/widgets/WidgetParameters.h"

@@ -19,7 +19,7 @@
 //   with that colour from the next paint on ("fixture-color" gives the first one).
 // The builder is the widgets' parameter generator: delete the built tree before the builder.
 
-#include "jucecorvanelib/src/AColour.h"
+#include "jucecorvanelib/src/graphics/AColour.h"
 #include "jucecorvanelib/src/DeclarativeUI/IViewControlled.h"
 #include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"

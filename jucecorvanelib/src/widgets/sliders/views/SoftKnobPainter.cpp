@@ -1,6 +1,6 @@
 #include "jucecorvanelib/src/widgets/sliders/views/SoftKnobPainter.h"
 
-#include "jucecorvanelib/src/ALookAndFeel.h"
+#include "jucecorvanelib/src/graphics/ALookAndFeel.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 #include "jucecorvanelib/src/widgets/sliders/views/SoftKnobPainter.h"
 
 #include "basictools/common/CException.h"
-#include "jucecorvanelib/src/AColour.h"
+#include "jucecorvanelib/src/graphics/AColour.h"
 
 #include <cfloat>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "jucecorvanelib/src/CaseChecker.h"
+#include "jucecorvanelib/src/graphics/CaseChecker.h"
 
 #include "basictools/common/CException.h"
 #include "basictools/log/CLog.h"

@@ -1,10 +1,10 @@
-#include "jucecorvanelib/src/ALookAndFeel.h"
+#include "jucecorvanelib/src/graphics/ALookAndFeel.h"
 
 #include "basictools/common/CException.h"
 #include "basictools/log/CLog.h"
 #include "basictools/resources/Resources.h"
 #include "basictools/xml/XmlTools.h"
-#include "jucecorvanelib/src/AColour.h"
+#include "jucecorvanelib/src/graphics/AColour.h"
 #include "jucecorvanelib/src/graphics/AFont.h"
 
 #include <algorithm>

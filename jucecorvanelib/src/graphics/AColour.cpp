@@ -1,4 +1,4 @@
-#include "jucecorvanelib/src/AColour.h"
+#include "jucecorvanelib/src/graphics/AColour.h"
 
 #include "basictools/common/CException.h"
 #include "basictools/common/StringUtils.h"

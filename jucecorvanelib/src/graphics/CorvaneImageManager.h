@@ -9,7 +9,7 @@
 
 #include "basictools/common/Singleton.h"
 #include "basictools/xml/XmlConstants.h"
-#include "jucecorvanelib/src/CaseChecker.h"
+#include "jucecorvanelib/src/graphics/CaseChecker.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
