@@ -1,6 +1,6 @@
 #include "basictools/xml/AtomicFileWrite.h"
 
-#include "TempTree.h"
+#include "helpers/TempTree.h"
 
 #include <gtest/gtest.h>
 

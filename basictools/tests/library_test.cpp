@@ -3,8 +3,8 @@
 #include "basictools/library/ThreadName.h"
 #include "platform/linux/ThreadName.h"
 
-#include "LogCapture.h"
-#include "TempTree.h"
+#include "helpers/LogCapture.h"
+#include "helpers/TempTree.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "basictools/resources/Resources.h"
 #include "platform/linux/KnownFolders.h"
 
-#include "TempTree.h"
+#include "helpers/TempTree.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "basictools/resources/Resources.h"
 #include "basictools/tests/helpers/ThreadSwitches.h"
 
-#include "TempTree.h"
+#include "helpers/TempTree.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "basictools/resources/Resources.h"
 #include "platform/linux/KnownFolders.h"
 
-#include "LogCapture.h"
-#include "TempTree.h"
+#include "helpers/LogCapture.h"
+#include "helpers/TempTree.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "basictools/resources/WritableFolder.h"
 #include "platform/linux/KnownFolders.h"
 
-#include "TempTree.h"
+#include "helpers/TempTree.h"
 
 #include <gtest/gtest.h>
 

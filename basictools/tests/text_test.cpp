@@ -3,8 +3,8 @@
 #include "basictools/common/StringUtils.h"
 #include "basictools/common/Version.h"
 
-#include "LogCapture.h"
-#include "TempTree.h"
+#include "helpers/LogCapture.h"
+#include "helpers/TempTree.h"
 
 #include <gtest/gtest.h>
 

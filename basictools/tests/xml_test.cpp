@@ -5,9 +5,9 @@
 #include "basictools/xml/XmlTextPatch.h"
 #include "basictools/xml/XmlTools.h"
 
-#include "LogCapture.h"
+#include "helpers/LogCapture.h"
 #include "SmallStackThread.h"
-#include "TempTree.h"
+#include "helpers/TempTree.h"
 
 #include <gtest/gtest.h>
 #include <utf8cpp/utf8.h>

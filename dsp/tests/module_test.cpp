@@ -1,4 +1,4 @@
-#include "basictools/tests/LogCapture.h"
+#include "basictools/tests/helpers/LogCapture.h"
 #include "dsp/module/ModuleContainer.h"
 #include "dsp/module/UnitModule.h"
 #include "dsp/tools/AlignedBuffer.h"

@@ -1,7 +1,7 @@
 #include "ipc/IPCServer.h"
 #include "platform/pipe/SocketServer.h"
 
-#include "basictools/tests/TempTree.h"
+#include "basictools/tests/helpers/TempTree.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "helpers/ActionsTestHarness.h"
 
 #include "basictools/resources/Resources.h"
-#include "basictools/tests/TempTree.h"
+#include "basictools/tests/helpers/TempTree.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/RecordingParameterController.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 #include "jucecorvanelib/src/Utils/tests/helpers/XmlFixture.h"

@@ -14,8 +14,8 @@
 #include "helpers/ActionsTestHarness.h"
 
 #include "basictools/resources/Resources.h"
-#include "basictools/tests/LogCapture.h"
-#include "basictools/tests/TempTree.h"
+#include "basictools/tests/helpers/LogCapture.h"
+#include "basictools/tests/helpers/TempTree.h"
 #include "jucecorvanelib/src/DeclarativeUI/BaseView.h"
 #include "jucecorvanelib/src/DeclarativeUI/CpuMeter.h"
 #include "jucecorvanelib/src/DeclarativeUI/ViewComp.h"

@@ -7,7 +7,7 @@
 #include "helpers/ActionsTestHarness.h"
 
 #include "basictools/resources/Resources.h"
-#include "basictools/tests/TempTree.h"
+#include "basictools/tests/helpers/TempTree.h"
 #include "jucecorvanelib/src/DeclarativeUI/VelocityProfiles.h"
 #include "platform/linux/KnownFolders.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/TestUIBuilder.h"

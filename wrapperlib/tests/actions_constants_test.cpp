@@ -2,8 +2,8 @@
 #include "wrapperlib/src/actions/ActionFileParsingHelper.h"
 
 #include "basictools/common/CException.h"
-#include "basictools/tests/LogCapture.h"
-#include "basictools/tests/TempTree.h"
+#include "basictools/tests/helpers/LogCapture.h"
+#include "basictools/tests/helpers/TempTree.h"
 #include "basictools/xml/XmlDocument.h"
 
 #include <gtest/gtest.h>

@@ -5,8 +5,8 @@
 #include "wrapperlib/src/actions/LocalPresetReseter.h"
 
 #include "basictools/resources/Resources.h"
-#include "basictools/tests/LogCapture.h"
-#include "basictools/tests/TempTree.h"
+#include "basictools/tests/helpers/LogCapture.h"
+#include "basictools/tests/helpers/TempTree.h"
 #include "platform/linux/KnownFolders.h"
 
 #include <gtest/gtest.h>

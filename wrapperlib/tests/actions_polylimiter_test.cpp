@@ -2,8 +2,8 @@
 // when an instrument is installed and when its parameters change.
 #include "helpers/ActionsTestHarness.h"
 
-#include "basictools/tests/LogCapture.h"
-#include "basictools/tests/TempTree.h"
+#include "basictools/tests/helpers/LogCapture.h"
+#include "basictools/tests/helpers/TempTree.h"
 #include "wrapperlib/src/actions/PolyLimiter.h"
 
 #include <gtest/gtest.h>

@@ -7,8 +7,8 @@
 #include "wrapperlib/src/actions/SamplesManager.h"
 
 #include "basictools/resources/Resources.h"
-#include "basictools/tests/LogCapture.h"
-#include "basictools/tests/TempTree.h"
+#include "basictools/tests/helpers/LogCapture.h"
+#include "basictools/tests/helpers/TempTree.h"
 #include "basictools/xml/XmlTools.h"
 #include "platform/linux/KnownFolders.h"
 

@@ -9,8 +9,8 @@
 
 #include "basictools/common/Paths.h"
 #include "basictools/resources/Resources.h"
-#include "basictools/tests/LogCapture.h"
-#include "basictools/tests/TempTree.h"
+#include "basictools/tests/helpers/LogCapture.h"
+#include "basictools/tests/helpers/TempTree.h"
 #include "platform/linux/KnownFolders.h"
 
 #include <gtest/gtest.h>

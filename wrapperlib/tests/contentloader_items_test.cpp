@@ -3,7 +3,7 @@
 
 #include "helpers/DescriptionFixture.h"
 
-#include "basictools/tests/LogCapture.h"
+#include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/xml/XmlDocument.h"
 #include "wrapperlib/src/CorvaneProcessor/BlockIndices.h"
 #include "wrapperlib/src/CorvaneProcessor/GeneratedItemList.h"

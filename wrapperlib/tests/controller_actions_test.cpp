@@ -4,7 +4,7 @@
 #include "helpers/controller/BaseControllerTestAccess.h"
 #include "helpers/ActionsTestHarness.h"
 
-#include "basictools/tests/TempTree.h"
+#include "basictools/tests/helpers/TempTree.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/actions/ParamForcer.h"
 #include "wrapperlib/src/actions/PolyLimiter.h"

@@ -6,7 +6,7 @@
 #include "helpers/HammerCoreInTree.h"
 #include "helpers/controller/ControllerTestSupport.h"
 
-#include "basictools/tests/LogCapture.h"
+#include "basictools/tests/helpers/LogCapture.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Midi/IMidiAssignmentManager.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"

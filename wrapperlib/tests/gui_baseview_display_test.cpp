@@ -5,7 +5,7 @@
 
 #include "helpers/BaseViewTestSupport.h"
 #include "helpers/HostWindowTestSupport.h"
-#include "basictools/tests/LogCapture.h"
+#include "basictools/tests/helpers/LogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // the rebuild without a browser controller, and the standalone application's listener.
 
 #include "helpers/BaseViewTestSupport.h"
-#include "basictools/tests/LogCapture.h"
+#include "basictools/tests/helpers/LogCapture.h"
 #include "helpers/HostWindowTestSupport.h"
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"

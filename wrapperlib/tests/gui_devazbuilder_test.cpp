@@ -8,7 +8,7 @@
 
 #include "helpers/ActionsTestHarness.h"
 
-#include "basictools/tests/TempTree.h"
+#include "basictools/tests/helpers/TempTree.h"
 #include "jucecorvanelib/src/DeclarativeUI/IViewControlled.h"
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
 #include "platform/linux/KnownFolders.h"

@@ -5,8 +5,8 @@
 #include "helpers/ActionsTestHarness.h"
 #include "helpers/GuiControllerTestSupport.h"
 
-#include "basictools/tests/LogCapture.h"
-#include "basictools/tests/TempTree.h"
+#include "basictools/tests/helpers/LogCapture.h"
+#include "basictools/tests/helpers/TempTree.h"
 #include "jucecorvanelib/src/widgets/FileChooserRunner.h"
 #include "jucecorvanelib/src/widgets/FileNavigator.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"

@@ -1,9 +1,9 @@
 // Process dispatch by interface generation: which processor operation each generation reaches,
 // the order of the per-block calls, denormal flushing around them, id offsets, data packets and
 // the limits of the output arrays.
-#include "hosting/FakeLibrary.h"
+#include "helpers/hosting/FakeLibrary.h"
 
-#include "basictools/tests/LogCapture.h"
+#include "basictools/tests/helpers/LogCapture.h"
 #include "wrapperlib/src/CorvaneProcessor/Hosting/DenormalsFlushScope.h"
 #include "wrapperlib/src/CorvaneProcessor/Hosting/MultiPlugInHandler.h"
 #include "wrapperlib/src/CorvaneProcessor/Hosting/PlugInHandler.h"

@@ -1,10 +1,10 @@
 // The processor handler against the test processor library loaded at run time: library loading,
 // parameter discovery, set-up, value scaling and the processor's callbacks.
-#include "hosting/FakeLibrary.h"
+#include "helpers/hosting/FakeLibrary.h"
 
 #include "basictools/common/CException.h"
-#include "basictools/tests/LogCapture.h"
-#include "basictools/tests/TempTree.h"
+#include "basictools/tests/helpers/LogCapture.h"
+#include "basictools/tests/helpers/TempTree.h"
 #include "wrapperlib/src/CorvaneProcessor/Hosting/PlugInHandler.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The pre-processor shared between slot handlers: who drives it, the values held back while a
 // handler does not, and their replay framed by "PresetLoading".
-#include "hosting/FakeLibrary.h"
+#include "helpers/hosting/FakeLibrary.h"
 
 #include "wrapperlib/src/CorvaneProcessor/Hosting/MultiPlugInHandler.h"
 

@@ -1,9 +1,9 @@
 // The rebufferizer driven through a generation-9 processor of the test library: the one-block
 // latency and the direct mode, MIDI offsets, parameter values at internal-block boundaries and
 // the pending list that carries values across host blocks.
-#include "hosting/FakeLibrary.h"
+#include "helpers/hosting/FakeLibrary.h"
 
-#include "basictools/tests/LogCapture.h"
+#include "basictools/tests/helpers/LogCapture.h"
 #include "wrapperlib/src/CorvaneProcessor/Hosting/PlugInHandler.h"
 #include "wrapperlib/src/CorvaneProcessor/Hosting/Rebufferizer.h"
 

@@ -3,8 +3,8 @@
 
 #include "helpers/ActionsTestHarness.h"
 
-#include "basictools/tests/LogCapture.h"
-#include "basictools/tests/TempTree.h"
+#include "basictools/tests/helpers/LogCapture.h"
+#include "basictools/tests/helpers/TempTree.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 

@@ -4,7 +4,7 @@
 #include "helpers/MacroEngineFixture.h"
 
 #include "helpers/AllocationGuard.h"
-#include "realtime/LockDetector.h"
+#include "helpers/realtime/LockDetector.h"
 
 #include <atomic>
 #include <thread>

@@ -2,8 +2,8 @@
 
 #include "helpers/ActionsTestHarness.h"
 
-#include "basictools/tests/LogCapture.h"
-#include "basictools/tests/TempTree.h"
+#include "basictools/tests/helpers/LogCapture.h"
+#include "basictools/tests/helpers/TempTree.h"
 #include "wrapperlib/src/CorvaneProcessor/AudioSampleRecord.h"
 #include "wrapperlib/src/Macros/InstrumentMappingData.h"
 

@@ -4,7 +4,7 @@
 #include "helpers/ActionsTestHarness.h"
 #include "helpers/DescriptionFixture.h"
 
-#include "basictools/tests/LogCapture.h"
+#include "basictools/tests/helpers/LogCapture.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "helpers/mixer/FakeLibrary.h"
 #include "helpers/mixer/MixerTestSupport.h"
 
-#include "basictools/tests/LogCapture.h"
+#include "basictools/tests/helpers/LogCapture.h"
 
 #include <gtest/gtest.h>
 

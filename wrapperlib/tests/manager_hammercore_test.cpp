@@ -7,8 +7,8 @@
 #include "helpers/mixer/FakeLibrary.h"
 #include "helpers/mixer/MixerTestSupport.h"
 
-#include "basictools/tests/LogCapture.h"
-#include "basictools/tests/TempTree.h"
+#include "basictools/tests/helpers/LogCapture.h"
+#include "basictools/tests/helpers/TempTree.h"
 #include "wrapperlib/src/CorvaneProcessor/ContentLoader.h"
 #include "wrapperlib/src/CorvaneProcessor/Mixer/PlugInsMixer.h"
 

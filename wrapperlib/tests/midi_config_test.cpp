@@ -2,7 +2,7 @@
 // controller through the current and fallback configurations, and configuration switches.
 #include "helpers/midi/TestAssignmentManager.h"
 
-#include "basictools/tests/LogCapture.h"
+#include "basictools/tests/helpers/LogCapture.h"
 #include "wrapperlib/src/Midi/KnownMidiControllers.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 
 #include "helpers/ActionsTestHarness.h"
 
-#include "basictools/tests/LogCapture.h"
+#include "basictools/tests/helpers/LogCapture.h"
 
 #include <gtest/gtest.h>
 

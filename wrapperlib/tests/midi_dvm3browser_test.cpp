@@ -2,7 +2,7 @@
 // layouts and their LED rules, with the keyboard manager and recording neighbours.
 #include "helpers/midi/KeyboardTestDoubles.h"
 
-#include "basictools/tests/LogCapture.h"
+#include "basictools/tests/helpers/LogCapture.h"
 
 #include <gtest/gtest.h>
 

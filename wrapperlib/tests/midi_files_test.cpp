@@ -4,8 +4,8 @@
 
 #include "helpers/DescriptionFixture.h"
 #include "basictools/resources/Resources.h"
-#include "basictools/tests/LogCapture.h"
-#include "basictools/tests/TempTree.h"
+#include "basictools/tests/helpers/LogCapture.h"
+#include "basictools/tests/helpers/TempTree.h"
 #include "basictools/xml/XmlTools.h"
 #include "wrapperlib/src/Midi/MidiConfigPaths.h"
 

@@ -2,7 +2,7 @@
 // connect, the parameter popup and the LEDs, among recording neighbours and a pumped loop.
 #include "helpers/midi/KeyboardTestDoubles.h"
 
-#include "basictools/tests/LogCapture.h"
+#include "basictools/tests/helpers/LogCapture.h"
 #include "wrapperlib/src/Midi/Controllers/Dorvel3/DV3Format.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
 

@@ -6,7 +6,7 @@
 
 #include "helpers/midi/RecordingMidiPort.h"
 
-#include "basictools/tests/LogCapture.h"
+#include "basictools/tests/helpers/LogCapture.h"
 
 #include <gtest/gtest.h>
 

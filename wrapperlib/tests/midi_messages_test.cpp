@@ -3,7 +3,7 @@
 #include "wrapperlib/src/Midi/MidiRPN.h"
 
 #include "basictools/math/mapping/PotardMapper.h"
-#include "basictools/tests/LogCapture.h"
+#include "basictools/tests/helpers/LogCapture.h"
 #include "wrapperlib/src/Params/ParamDescriptor.h"
 
 #include <gtest/gtest.h>

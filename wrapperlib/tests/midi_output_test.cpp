@@ -7,7 +7,7 @@
 #include "wrapperlib/src/Midi/SysexItemBuilders.h"
 
 #include "basictools/log/AudioThreadLog.h"
-#include "basictools/tests/LogCapture.h"
+#include "basictools/tests/helpers/LogCapture.h"
 
 #include <gtest/gtest.h>
 

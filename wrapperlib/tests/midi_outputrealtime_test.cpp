@@ -1,7 +1,7 @@
 // The audio side of the MIDI output (queueing values and notes, waking the worker) neither
 // allocates nor locks, also while the worker drains and sends.
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
-#include "realtime/LockDetector.h"
+#include "helpers/realtime/LockDetector.h"
 
 #include "helpers/AllocationGuard.h"
 

@@ -4,7 +4,7 @@
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 
 #include "basictools/library/SharedLibrary.h"
-#include "basictools/tests/LogCapture.h"
+#include "basictools/tests/helpers/LogCapture.h"
 
 #include <alsa/asoundlib.h>
 #include <gtest/gtest.h>

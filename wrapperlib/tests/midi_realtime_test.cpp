@@ -1,7 +1,7 @@
 // The audio side of MIDI learn neither allocates nor locks, also while the message thread
 // learns and switches configurations at the same time.
 #include "helpers/midi/TestAssignmentManager.h"
-#include "realtime/LockDetector.h"
+#include "helpers/realtime/LockDetector.h"
 
 #include "helpers/AllocationGuard.h"
 

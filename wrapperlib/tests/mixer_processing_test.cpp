@@ -4,7 +4,7 @@
 
 #include "helpers/mixer/MixerRig.h"
 
-#include "basictools/tests/LogCapture.h"
+#include "basictools/tests/helpers/LogCapture.h"
 #include "jucecorvanelib/src/performance/PerformanceManagerImpl.h"
 #include "wrapperlib/src/CorvaneProcessor/Mixer/GainRamp.h"
 

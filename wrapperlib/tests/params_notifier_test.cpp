@@ -2,7 +2,7 @@
 // destroy listeners while a notification runs (run under AddressSanitizer in CI).
 #include "wrapperlib/src/Params/ParameterNotifier.h"
 
-#include "basictools/tests/LogCapture.h"
+#include "basictools/tests/helpers/LogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "wrapperlib/src/Params/ReservedParameters.h"
 
 #include "basictools/common/CException.h"
-#include "basictools/tests/LogCapture.h"
+#include "basictools/tests/helpers/LogCapture.h"
 
 #include <gtest/gtest.h>
 

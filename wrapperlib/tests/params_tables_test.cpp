@@ -5,7 +5,7 @@
 
 #include "basictools/common/CException.h"
 #include "basictools/math/mapping/PotardMapping.h"
-#include "basictools/tests/LogCapture.h"
+#include "basictools/tests/helpers/LogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "wrapperlib/src/Params/ParamValue.h"
 #include "basictools/math/mapping/MapRangeWithCurve.h"
 
-#include "basictools/tests/LogCapture.h"
+#include "basictools/tests/helpers/LogCapture.h"
 
 #include <gtest/gtest.h>
 

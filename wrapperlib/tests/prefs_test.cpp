@@ -1,8 +1,8 @@
 // The preferences file: reading, writing and reading again, and what broken files do.
 #include "wrapperlib/src/Params/Preferences.h"
 
-#include "basictools/tests/LogCapture.h"
-#include "basictools/tests/TempTree.h"
+#include "basictools/tests/helpers/LogCapture.h"
+#include "basictools/tests/helpers/TempTree.h"
 #include "basictools/xml/XmlTools.h"
 
 #include <gtest/gtest.h>

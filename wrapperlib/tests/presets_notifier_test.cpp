@@ -1,6 +1,6 @@
 // The notifier's live and staging registrations: merging at the swap, closing, and the warning
 // for a registration that does not exist.
-#include "basictools/tests/LogCapture.h"
+#include "basictools/tests/helpers/LogCapture.h"
 #include "wrapperlib/src/Params/ParameterNotifier.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 // is written back, the data-size and version conversions and their log lines.
 #include "helpers/presets/PresetsTestController.h"
 
-#include "basictools/tests/LogCapture.h"
-#include "basictools/tests/TempTree.h"
+#include "basictools/tests/helpers/LogCapture.h"
+#include "basictools/tests/helpers/TempTree.h"
 #include "wrapperlib/src/Presets/PresetManager.h"
 #include "wrapperlib/src/Presets/PresetParamWrapper.h"
 

@@ -1,7 +1,7 @@
 // The XML document holder's file loader: declarations, the context of a parse error, and a
 // target replaced only by a document that was read and parsed.
 #include "basictools/common/CException.h"
-#include "basictools/tests/TempTree.h"
+#include "basictools/tests/helpers/TempTree.h"
 #include "basictools/xml/XmlDocument.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // user-interface pushes and the drain against audio blocks, the direct path before the first
 // process against a first block, audio previews handed over while the audio thread mixes, and
 // the audio-thread log with several writers.
-#include "hosting/ProcessDataFixture.h"
+#include "helpers/hosting/ProcessDataFixture.h"
 
 #include "basictools/log/AudioThreadLog.h"
 #include "basictools/log/CLog.h"

@@ -2,8 +2,8 @@
 // plug-in loads it: discovery, generation-9 dispatch, and sound from notes pushed through the
 // process-data manager, with nothing on the audio path allocating or locking.
 #include "helpers/HammerCoreInTree.h"
-#include "hosting/ProcessDataFixture.h"
-#include "realtime/LockDetector.h"
+#include "helpers/hosting/ProcessDataFixture.h"
+#include "helpers/realtime/LockDetector.h"
 
 #include "helpers/AllocationGuard.h"
 #include "wrapperlib/src/CorvaneProcessor/Hosting/PlugInHandler.h"

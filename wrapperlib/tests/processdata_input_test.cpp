@@ -1,8 +1,8 @@
 // Values on their way to a processor: pushes from the user-interface side, the host's changes
 // with MIDI learn, forwarding between slots, and the per-block parameter packets.
-#include "hosting/ProcessDataFixture.h"
+#include "helpers/hosting/ProcessDataFixture.h"
 
-#include "basictools/tests/LogCapture.h"
+#include "basictools/tests/helpers/LogCapture.h"
 #include "helpers/midi/TestAssignmentManager.h"
 #include "wrapperlib/src/CorvaneProcessor/Mixer/ProcessDataManagerRoad.h"
 #include "wrapperlib/src/CorvaneProcessor/Hosting/PlugInHandler.h"

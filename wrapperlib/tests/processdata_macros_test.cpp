@@ -1,7 +1,7 @@
 // A host change of a macro on the per-block road: the mapping manager's offline values reach
 // the slot's processor after the macro's own packet, in the order the walk produced them.
 #include "helpers/MacroEngineFixture.h"
-#include "hosting/ProcessDataFixture.h"
+#include "helpers/hosting/ProcessDataFixture.h"
 
 #include "wrapperlib/src/CorvaneProcessor/Hosting/PlugInHandler.h"
 

@@ -1,8 +1,8 @@
 // Per-block MIDI input: the order of the three sources, the MIDI channel filter, the held
 // notes, the transition states of a slot and the conversion of host events.
-#include "hosting/ProcessDataFixture.h"
+#include "helpers/hosting/ProcessDataFixture.h"
 
-#include "basictools/tests/LogCapture.h"
+#include "basictools/tests/helpers/LogCapture.h"
 #include "wrapperlib/src/CorvaneProcessor/Hosting/PlugInHandler.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // Per-block output and the message-thread drain: processor values and data reported back as
 // edits of origin 3 on a pumped message loop, the output limits, keyboard notes, feedback
 // streams and MIDI back to the host.
-#include "hosting/ProcessDataFixture.h"
+#include "helpers/hosting/ProcessDataFixture.h"
 
 #include "helpers/MessagePump.h"
 
-#include "basictools/tests/LogCapture.h"
+#include "basictools/tests/helpers/LogCapture.h"
 #include "wrapperlib/src/CorvaneProcessor/Hosting/PlugInHandler.h"
 #include "wrapperlib/src/Params/EditOrigin.h"
 

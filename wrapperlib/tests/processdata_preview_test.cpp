@@ -1,8 +1,8 @@
 // The audio preview streamer: fades, hand-over of a new preview, release of finished sources,
 // mono mixing, failed starts, and playback at the preview's own pitch whatever the host's rate.
-#include "hosting/FakeLibrary.h"
+#include "helpers/hosting/FakeLibrary.h"
 
-#include "basictools/tests/LogCapture.h"
+#include "basictools/tests/helpers/LogCapture.h"
 #include "wrapperlib/src/CorvaneProcessor/ProcessData/AudioPreviewStreamer.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>

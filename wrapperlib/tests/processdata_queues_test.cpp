@@ -1,9 +1,9 @@
 // The process-data block: pool edge cases, feedback streams, binding and slot set-up,
 // and the emptying of a slot's queues.
-#include "hosting/ProcessDataFixture.h"
+#include "helpers/hosting/ProcessDataFixture.h"
 
 #include "basictools/log/AudioThreadLog.h"
-#include "basictools/tests/LogCapture.h"
+#include "basictools/tests/helpers/LogCapture.h"
 #include "wrapperlib/src/CorvaneProcessor/ProcessData/OutputMessageQueue.h"
 #include "wrapperlib/src/CorvaneProcessor/ProcessData/StreamRingBuffer.h"
 

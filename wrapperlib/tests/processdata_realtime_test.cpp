@@ -1,11 +1,11 @@
 // Nothing on the audio path allocates or locks: a stream of host blocks with automation, notes,
 // user-interface values and data, processor outputs, feedback streams, reported problems and an
 // audio preview, run with an allocation counter and a lock detector armed on the audio thread.
-#include "hosting/ProcessDataFixture.h"
-#include "realtime/LockDetector.h"
+#include "helpers/hosting/ProcessDataFixture.h"
+#include "helpers/realtime/LockDetector.h"
 
 #include "basictools/log/AudioThreadLog.h"
-#include "basictools/tests/TempTree.h"
+#include "basictools/tests/helpers/TempTree.h"
 #include "helpers/AllocationGuard.h"
 #include "helpers/midi/TestAssignmentManager.h"
 #include "wrapperlib/src/CorvaneProcessor/Hosting/PlugInHandler.h"

@@ -6,7 +6,7 @@
 #include "helpers/controller/ControllerTestSupport.h"
 #include "helpers/controller/RecordingComponentHandler.h"
 #include "helpers/AllocationGuard.h"
-#include "realtime/LockDetector.h"
+#include "helpers/realtime/LockDetector.h"
 
 #include "basictools/log/AudioThreadLog.h"
 #include "platform/vst3/HostProcessData.h"

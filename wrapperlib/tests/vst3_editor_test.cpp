@@ -7,7 +7,7 @@
 #include "helpers/controller/RecordingComponentHandler.h"
 
 #include "basictools/common/Paths.h"
-#include "basictools/tests/LogCapture.h"
+#include "basictools/tests/helpers/LogCapture.h"
 #include "jucecorvanelib/src/DeclarativeUI/IMessagePopup.h"
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"

@@ -5,7 +5,7 @@
 #include "helpers/controller/ControllerTestSupport.h"
 #include "helpers/controller/RecordingComponentHandler.h"
 
-#include "basictools/tests/LogCapture.h"
+#include "basictools/tests/helpers/LogCapture.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
 #include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/Midi/IMidiAssignmentManager.h"

@@ -4,7 +4,7 @@
 #include "helpers/controller/ControllerTestSupport.h"
 
 #include "basictools/resources/Resources.h"
-#include "basictools/tests/LogCapture.h"
+#include "basictools/tests/helpers/LogCapture.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/ParamDescriptor.h"

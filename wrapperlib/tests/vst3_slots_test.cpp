@@ -7,7 +7,7 @@
 #include "helpers/controller/ControllerTestSupport.h"
 
 #include "basictools/resources/Resources.h"
-#include "basictools/tests/LogCapture.h"
+#include "basictools/tests/helpers/LogCapture.h"
 #include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/CorvaneProcessor/Manager/PlugInsManager.h"
 #include "wrapperlib/src/Params/IPresetManager.h"

@@ -5,7 +5,7 @@
 #include "helpers/controller/ControllerTestSupport.h"
 
 #include "basictools/resources/Resources.h"
-#include "basictools/tests/LogCapture.h"
+#include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/tests/SmallStackThread.h"
 #include "jucecorvanelib/src/Preset/PresetData.h"
 #include "wrapperlib/src/GUI/StateStream.h"

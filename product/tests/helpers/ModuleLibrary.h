@@ -4,7 +4,7 @@
 // symbols), the threads of the process, and a private known-folders tree for what the
 // instrument writes.
 
-#include "basictools/tests/TempTree.h"
+#include "basictools/tests/helpers/TempTree.h"
 #include "platform/linux/KnownFolders.h"
 
 #include <dlfcn.h>

@@ -4,7 +4,7 @@
 // instrument id and fresh processor names, because the descriptor tables, the processor
 // records and the parse-once registry are process-wide and never forget a read.
 
-#include "basictools/tests/TempTree.h"
+#include "basictools/tests/helpers/TempTree.h"
 #include "wrapperlib/src/CorvaneProcessor/ContentLoader.h"
 #include "wrapperlib/src/CorvaneProcessor/DescriptionReading.h"
 #include "wrapperlib/src/Params/ProcessorDescriptors.h"

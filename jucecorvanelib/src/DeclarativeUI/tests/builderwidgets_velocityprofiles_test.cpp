@@ -3,7 +3,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/VelocityProfiles.h"
 
 #include "basictools/resources/Resources.h"
-#include "basictools/tests/LogCapture.h"
+#include "basictools/tests/helpers/LogCapture.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "platform/linux/KnownFolders.h"
 

@@ -6,7 +6,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/TooltipManager.h"
 #include "jucecorvanelib/src/DeclarativeUI/IMidiAssignmentLookup.h"
 
-#include "basictools/tests/LogCapture.h"
+#include "basictools/tests/helpers/LogCapture.h"
 #include "helpers/ElementTestTools.h"
 #include "helpers/RecordingParameterController.h"
 #include "jucecorvanelib/src/Utils/tests/helpers/XmlFixture.h"

@@ -4,7 +4,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/ReferencePosition.h"
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
 
-#include "basictools/tests/LogCapture.h"
+#include "basictools/tests/helpers/LogCapture.h"
 #include "jucecorvanelib/src/Utils/tests/helpers/XmlFixture.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/ViewComp.h"
 
 #include "basictools/resources/Resources.h"
-#include "basictools/tests/LogCapture.h"
+#include "basictools/tests/helpers/LogCapture.h"
 #include "platform/linux/KnownFolders.h"
 
 #include <gtest/gtest.h>

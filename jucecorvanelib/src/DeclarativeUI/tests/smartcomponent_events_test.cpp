@@ -2,7 +2,7 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
 
-#include "basictools/tests/LogCapture.h"
+#include "basictools/tests/helpers/LogCapture.h"
 
 #include <gtest/gtest.h>
 

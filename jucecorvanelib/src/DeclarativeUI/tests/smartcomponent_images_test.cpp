@@ -3,7 +3,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
 
 #include "basictools/resources/Resources.h"
-#include "basictools/tests/TempTree.h"
+#include "basictools/tests/helpers/TempTree.h"
 #include "helpers/ElementTestTools.h"
 #include "jucecorvanelib/src/graphics/CorvaneImageManager.h"
 

@@ -4,7 +4,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
 
 #include "basictools/resources/Resources.h"
-#include "basictools/tests/LogCapture.h"
+#include "basictools/tests/helpers/LogCapture.h"
 #include "helpers/ElementTestTools.h"
 #include "helpers/GLTreeFixture.h"
 

@@ -3,7 +3,7 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
 
-#include "basictools/tests/LogCapture.h"
+#include "basictools/tests/helpers/LogCapture.h"
 #include "jucecorvanelib/src/Utils/tests/helpers/XmlFixture.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 
 #include "basictools/common/CException.h"
 #include "basictools/resources/Resources.h"
-#include "basictools/tests/TempTree.h"
+#include "basictools/tests/helpers/TempTree.h"
 #include "helpers/ElementTestTools.h"
 #include "jucecorvanelib/src/Utils/tests/helpers/XmlFixture.h"
 #include "basictools/xml/XmlDocument.h"

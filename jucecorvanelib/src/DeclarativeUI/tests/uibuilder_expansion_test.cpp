@@ -7,7 +7,7 @@
 #include "jucecorvanelib/src/Utils/tests/helpers/XmlFixture.h"
 
 #include "basictools/math/expression/ArithmeticExpression.h"
-#include "basictools/tests/LogCapture.h"
+#include "basictools/tests/helpers/LogCapture.h"
 
 #include <gtest/gtest.h>
 

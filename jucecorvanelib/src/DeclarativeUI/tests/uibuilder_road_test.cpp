@@ -10,7 +10,7 @@
 
 #include "basictools/common/CException.h"
 #include "basictools/resources/Resources.h"
-#include "basictools/tests/LogCapture.h"
+#include "basictools/tests/helpers/LogCapture.h"
 
 #include <gtest/gtest.h>
 

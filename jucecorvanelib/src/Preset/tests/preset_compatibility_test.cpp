@@ -4,7 +4,7 @@
 #include "jucecorvanelib/src/Preset/PresetTaxonomy.h"
 
 #include "basictools/common/Version.h"
-#include "basictools/tests/LogCapture.h"
+#include "basictools/tests/helpers/LogCapture.h"
 
 #include "helpers/OldPresetArchives.h"
 

@@ -2,7 +2,7 @@
 
 #include "basictools/common/Paths.h"
 #include "basictools/resources/Resources.h"
-#include "basictools/tests/LogCapture.h"
+#include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/xml/AtomicFileWrite.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "basictools/common/CException.h"
-#include "basictools/tests/TempTree.h"
+#include "basictools/tests/helpers/TempTree.h"
 #include "helpers/BrowserTestHelpers.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "basictools/tests/LogCapture.h"
-#include "basictools/tests/TempTree.h"
+#include "basictools/tests/helpers/LogCapture.h"
+#include "basictools/tests/helpers/TempTree.h"
 #include "helpers/BrowserTestHelpers.h"
 
 namespace Corvane::JuceCorvaneLib

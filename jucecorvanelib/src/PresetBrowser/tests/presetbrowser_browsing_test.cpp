@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "basictools/tests/TempTree.h"
+#include "basictools/tests/helpers/TempTree.h"
 #include "helpers/BrowserTestHelpers.h"
 #include "helpers/DbTestHelpers.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"

@@ -2,8 +2,8 @@
 
 #include <chrono>
 
-#include "basictools/tests/LogCapture.h"
-#include "basictools/tests/TempTree.h"
+#include "basictools/tests/helpers/LogCapture.h"
+#include "basictools/tests/helpers/TempTree.h"
 #include "helpers/BrowserTestHelpers.h"
 #include "helpers/DbTestHelpers.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserConstants.h"

@@ -10,8 +10,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "basictools/tests/LogCapture.h"
-#include "basictools/tests/TempTree.h"
+#include "basictools/tests/helpers/LogCapture.h"
+#include "basictools/tests/helpers/TempTree.h"
 #include "helpers/DbTestHelpers.h"
 #include "jucecorvanelib/src/PresetBrowser/Database.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "basictools/tests/TempTree.h"
+#include "basictools/tests/helpers/TempTree.h"
 #include "helpers/BrowserTestHelpers.h"
 #include "helpers/DbTestHelpers.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "basictools/tests/LogCapture.h"
-#include "basictools/tests/TempTree.h"
+#include "basictools/tests/helpers/LogCapture.h"
+#include "basictools/tests/helpers/TempTree.h"
 #include "helpers/DbTestHelpers.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserModel.h"
 

@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "basictools/common/CException.h"
-#include "basictools/tests/TempTree.h"
+#include "basictools/tests/helpers/TempTree.h"
 #include "basictools/xml/XmlTools.h"
 #include "helpers/DbTestHelpers.h"
 #include "helpers/PresetTreeHelpers.h"

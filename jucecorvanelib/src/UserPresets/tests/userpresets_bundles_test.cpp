@@ -7,7 +7,7 @@
 
 #include <juce_events/juce_events.h>
 
-#include "basictools/tests/LogCapture.h"
+#include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/xml/XmlTools.h"
 #include "jucecorvanelib/src/PresetBrowser/PlaylistFile.h"
 #include "helpers/PlaylistTestTree.h"

@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "basictools/tests/LogCapture.h"
+#include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/xml/XmlTools.h"
 #include "helpers/PlaylistTestTree.h"
 #include "jucecorvanelib/src/PresetBrowser/PlaylistFile.h"

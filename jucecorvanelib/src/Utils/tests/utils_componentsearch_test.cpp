@@ -1,7 +1,7 @@
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 
-#include "basictools/tests/LogCapture.h"
-#include "basictools/tests/TempTree.h"
+#include "basictools/tests/helpers/LogCapture.h"
+#include "basictools/tests/helpers/TempTree.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/UIActionsFakes.h"
 
 #include "basictools/resources/Resources.h"
-#include "basictools/tests/LogCapture.h"
+#include "basictools/tests/helpers/LogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "jucecorvanelib/src/actions/Expression.h"
 #include "jucecorvanelib/src/actions/tests/helpers/ActionsFakes.h"
 
-#include "basictools/tests/LogCapture.h"
+#include "basictools/tests/helpers/LogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "jucecorvanelib/src/graphics/DrawableImage.h"
 
 #include "basictools/resources/Resources.h"
-#include "basictools/tests/TempTree.h"
+#include "basictools/tests/helpers/TempTree.h"
 
 #include "jucecorvanelib/src/Utils/tests/helpers/XmlFixture.h"
 

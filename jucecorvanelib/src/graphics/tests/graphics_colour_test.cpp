@@ -1,6 +1,6 @@
 #include "jucecorvanelib/src/graphics/AColour.h"
 
-#include "basictools/tests/LogCapture.h"
+#include "basictools/tests/helpers/LogCapture.h"
 #include "jucecorvanelib/src/Utils/tests/helpers/XmlFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "jucecorvanelib/src/graphics/AFont.h"
 
 #include "basictools/resources/Resources.h"
-#include "basictools/tests/LogCapture.h"
-#include "basictools/tests/TempTree.h"
+#include "basictools/tests/helpers/LogCapture.h"
+#include "basictools/tests/helpers/TempTree.h"
 #include "jucecorvanelib/src/Utils/tests/helpers/XmlFixture.h"
 
 #include <gtest/gtest.h>

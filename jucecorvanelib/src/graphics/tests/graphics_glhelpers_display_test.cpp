@@ -5,7 +5,7 @@
 #include "jucecorvanelib/src/graphics/GlowRenderer.h"
 
 #include "basictools/resources/Resources.h"
-#include "basictools/tests/LogCapture.h"
+#include "basictools/tests/helpers/LogCapture.h"
 #include "jucecorvanelib/src/graphics/tests/helpers/GLTestSurface.h"
 
 #include <gtest/gtest.h>

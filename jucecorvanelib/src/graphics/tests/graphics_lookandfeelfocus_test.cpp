@@ -2,7 +2,7 @@
 // display of the test's own (Xvfb), so focus comes from the X server as in an editor.
 #include "jucecorvanelib/src/graphics/ALookAndFeel.h"
 
-#include "basictools/tests/TempTree.h"
+#include "basictools/tests/helpers/TempTree.h"
 #include "jucecorvanelib/src/graphics/AColour.h"
 #include "jucecorvanelib/src/graphics/AFont.h"
 #include "helpers/ShippedFonts.h"

@@ -1,7 +1,7 @@
 #include "jucecorvanelib/src/performance/PerformanceManagerImpl.h"
 
 #include "helpers/AllocationGuard.h"
-#include "realtime/LockDetector.h"
+#include "helpers/realtime/LockDetector.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
 
-#include "basictools/tests/TempTree.h"
+#include "basictools/tests/helpers/TempTree.h"
 #include "platform/linux/KnownFolders.h"
 
 #include <gtest/gtest.h>

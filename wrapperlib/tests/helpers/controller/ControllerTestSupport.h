@@ -7,7 +7,7 @@
 #include "helpers/mixer/FakeLibrary.h"
 
 #include "basictools/resources/Resources.h"
-#include "basictools/tests/TempTree.h"
+#include "basictools/tests/helpers/TempTree.h"
 #include "platform/linux/KnownFolders.h"
 #include "wrapperlib/src/CorvaneProcessor/Manager/PlugInsManager.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"

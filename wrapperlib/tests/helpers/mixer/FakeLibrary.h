@@ -3,7 +3,7 @@
 // Access to the test processor libraries that the processor manager loads by path: their
 // control blocks, and the resource folder that makes them findable by a relative name.
 
-#include "fakeprocessor/FakeProcessorControl.h"
+#include "helpers/fakeprocessor/FakeProcessorControl.h"
 
 #include "basictools/resources/Resources.h"
 

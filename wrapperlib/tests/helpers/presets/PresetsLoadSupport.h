@@ -7,7 +7,7 @@
 #include "helpers/MessagePump.h"
 #include "helpers/presets/PresetsTestController.h"
 
-#include "basictools/tests/TempTree.h"
+#include "basictools/tests/helpers/TempTree.h"
 #include "jucecorvanelib/src/PresetManager/IPresetBrowserController.h"
 #include "platform/linux/KnownFolders.h"
 #include "wrapperlib/src/Presets/AsyncPresetLoader.h"

@@ -3,7 +3,7 @@
 // temporary runtime folder, and a standalone listener that records the MIDI it is handed.
 
 #include "helpers/ActionsTestHarness.h"
-#include "basictools/tests/TempTree.h"
+#include "basictools/tests/helpers/TempTree.h"
 #include "wrapperlib/src/GUI/StandaloneHostNotifier.h"
 #include "wrapperlib/src/Remote/RemoteController.h"
 

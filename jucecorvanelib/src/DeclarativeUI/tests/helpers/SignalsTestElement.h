@@ -2,7 +2,7 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/Signals.h"
 
-#include "basictools/tests/LogCapture.h"
+#include "basictools/tests/helpers/LogCapture.h"
 
 #include <filesystem>
 #include <sstream>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "basictools/resources/Resources.h"
-#include "basictools/tests/TempTree.h"
+#include "basictools/tests/helpers/TempTree.h"
 
 #include <filesystem>
 #include <string>

@@ -1,4 +1,4 @@
-#include "realtime/LockDetector.h"
+#include "helpers/realtime/LockDetector.h"
 
 #include <dlfcn.h>
 #include <pthread.h>

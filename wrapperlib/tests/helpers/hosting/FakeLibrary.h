@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fakeprocessor/FakeProcessorControl.h"
+#include "helpers/fakeprocessor/FakeProcessorControl.h"
 
 #include "basictools/library/SharedLibrary.h"
 #include "wrapperlib/src/CorvaneProcessor/Hosting/PlugInHandler.h"

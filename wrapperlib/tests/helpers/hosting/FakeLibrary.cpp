@@ -1,4 +1,4 @@
-#include "hosting/FakeLibrary.h"
+#include "helpers/hosting/FakeLibrary.h"
 
 #include "basictools/log/AudioThreadLog.h"
 

@@ -4,7 +4,7 @@
 // the processor manager's slots) and a minimal mixer that runs one slot's block the way the
 // processor mixer does, so that the per-block road can be driven end to end in tests.
 
-#include "hosting/FakeLibrary.h"
+#include "helpers/hosting/FakeLibrary.h"
 
 #include "platform/vst3/HostProcessData.h"
 #include "wrapperlib/src/CorvaneProcessor/Manager/SlotLock.h"
