@@ -22,6 +22,7 @@
 #include "jucecorvanelib/src/ALookAndFeel.h"
 #include "jucecorvanelib/src/graphics/AFont.h"
 #include "jucecorvanelib/src/widgets/buttons/IButton.h"
+#include "jucecorvanelib/src/widgets/sliders/views/SoftBar.h"
 #include "jucecorvanelib/src/widgets/Flex.h"
 #include "jucecorvanelib/src/widgets/Shadower.h"
 #include "platform/linux/KnownFolders.h"
@@ -59,6 +60,9 @@ const juce::Colour kGrid(0xFF3A4656u);
 const juce::Colour kAccent(0xFFE2A23Au);
 /// The bypass panel's switches, each bound to the parameter of its name.
 constexpr const char* kSwitches[] = {"Eq Bypass", "Compressor Bypass", "Disto Bypass", "Reverb Bypass", "Limiter Enable"};
+/// The tone panel's EQ gain bars and their parameters.
+constexpr const char* kEqBars[] = {"EQ Low Gain", "EQ Mid Gain", "EQ High Gain"};
+constexpr const char* kEqGains[] = {"KestraneEQ_Gain1", "KestraneEQ_Gain2", "KestraneEQ_Gain3"};
 
 std::string ReadText(const std::string& path)
 {
@@ -97,6 +101,8 @@ protected:
         mCpu = mInstrument.AddFloat("CPU", true, 0.0f);
         for (const char* name : kSwitches)
             mSwitches.push_back(mInstrument.AddDiscrete(name, false, {"Off", "On"}));
+        for (const char* name : kEqGains)
+            mEqGains.push_back(mInstrument.AddFloat(name, false, 0.5f));
         mParams.mSlotInstruments[0] = mInstrument.Id();
         Resources::GetInstance().SetResourcesFolder(kBundleData);
         mView.setSize(kWidth, kHeight);
@@ -132,6 +138,7 @@ protected:
             mLevel = kInvalidParamId, mType = kInvalidParamId, mDrive = kInvalidParamId,
             mOutput = kInvalidParamId, mCpu = kInvalidParamId;
     std::vector<ParamId> mSwitches; ///< of kSwitches, in order
+    std::vector<ParamId> mEqGains;  ///< of kEqGains, in order
 };
 
 TEST_F(ProductGui, BuildsFromTheBundleWithItsScreensBoundByNameAndPaints)
@@ -191,6 +198,19 @@ TEST_F(ProductGui, BuildsFromTheBundleWithItsScreensBoundByNameAndPaints)
         EXPECT_EQ(button->IsInverted(), bypass) << kSwitches[i];
         EXPECT_EQ(button->GetToggleState(), bypass) << kSwitches[i];
         EXPECT_EQ(button->GetCurrentImageKey(), bypass ? "active-bg-image" : "bg-image") << kSwitches[i];
+    }
+
+    // The EQ gains: horizontal bars from the centre, each on its gain, side by side in the tone panel.
+    for (std::size_t i = 0; i < std::size(kEqBars); ++i)
+    {
+        auto* bar = dynamic_cast<JuceCorvaneLib::SoftBar*>(mBuilder.FindComponent(kEqBars[i]));
+        ASSERT_NE(bar, nullptr) << kEqBars[i];
+        EXPECT_EQ(bar->GetMainId(), mEqGains[i]) << kEqBars[i];
+        EXPECT_TRUE(bar->IsHorizontal()) << kEqBars[i];
+        EXPECT_TRUE(bar->IsBipolar()) << kEqBars[i];
+        EXPECT_EQ(mView.getLocalArea(bar, bar->getLocalBounds()),
+                  juce::Rectangle<int>(36 + 96 * static_cast<int>(i), 436, 88, 12))
+            << kEqBars[i];
     }
 
     UI::BaseView base(&mBuilder, &mView, false);
