@@ -192,7 +192,8 @@ TEST_F(SliderFactoryFixture, UnknownWordsFailWithTheirTwoMessages)
                   "ISlider: slider unknown. view:'slider', type='randomfaderandtooltip'"},
              Case{R"(<slider type="mapped-sensitivity"/>)",
                   "ISlider: slider unknown. view:'slider', type='mapped-sensitivity'"},
-             Case{R"(<curveslopeslider view="slider"/>)", "ISlider: view unknown:'curveslopeslider'"},
+             // Only the "slider" element reads "view": any other element is its own view word.
+             Case{R"(<curveknob view="slider"/>)", "ISlider: view unknown:'curveknob'"},
              Case{R"(<slider view="SoftKnob"/>)", "ISlider: view unknown:'SoftKnob'"},
              Case{R"(<softknob type="fader"/>)", "ISlider: slider unknown. view:'softknob', type='fader'"},
          })

@@ -1,0 +1,100 @@
+// The curve-slope control built by the real builder road: its square and control point, "rising"
+// replacing "reverse", the curve in the text colour and the cursor by enablement.
+
+#include "jucecorvanelib/src/widgets/sliders/views/CurveSlopeSlider.h"
+
+#include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"
+
+#include "basictools/resources/Resources.h"
+#include "basictools/tests/TempTree.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+using namespace Corvane;
+using namespace Corvane::JuceCorvaneLib;
+using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
+
+namespace
+{
+
+class CurveSlope : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Resources::GetInstance().SetResourcesFolder(mTree.Root() + "/");
+        mRoot.setSize(200, 200);
+    }
+    void TearDown() override
+    {
+        mRoot.DeleteAllChildren();
+        mBuilder.reset();
+    }
+    CurveSlopeSlider& Build(const std::string& attributes, float value)
+    {
+        const std::string gui = mTree.Touch(
+            "gui.xml", R"(<rootnode><components x="0" y="0" w="200" h="200"><curveslopeslider title="curve" x="0" y="0" )"
+                       R"(w="100" h="60" param="100" text-color="ff00ff00" )" +
+                           attributes + R"(/></components></rootnode>)");
+        TearDown();
+        mBuilder = std::make_unique<WidgetTestBuilder>(nullptr, nullptr, &mRoot, 0);
+        EXPECT_TRUE(mBuilder->BuildUI(gui, "", "", false, nullptr)) << mBuilder->GetLastError();
+        mBuilder->mTable.SetValue(kFakeContinuousId, value);
+        auto* curve = dynamic_cast<CurveSlopeSlider*>(mBuilder->FindComponent("curve"));
+        EXPECT_NE(curve, nullptr);
+        return *curve;
+    }
+
+    juce::ScopedJuceInitialiser_GUI mJuce;
+    TempTree mTree;
+    SmartComponent mRoot{"root"};
+    std::unique_ptr<WidgetTestBuilder> mBuilder;
+};
+
+TEST_F(CurveSlope, ControlPointsOfTheDefaultSquare)
+{
+    struct Case
+    {
+        const char* attributes;
+        float value;
+        juce::Point<float> control;
+    };
+    const Case cases[] = {
+        {"", 0.5f, {50, 30}},                         // the straight diagonal
+        {"", 0.0f, {26, 6}},                          // rising: bulges to the top-left
+        {"", 1.0f, {74, 54}},
+        {R"(reverse="0")", 0.0f, {26, 6}},            // "rising" replaces the XML "reverse"
+        {R"(rising="0")", 0.0f, {26, 54}},            // falling: from the bottom-left corner
+        {R"(rising="0")", 1.0f, {74, 6}},
+        {R"(margin="40")", 0.5f, {50, 30}},           // a negative side: corners swapped
+    };
+    for (const Case& c : cases)
+    {
+        CurveSlopeSlider& curve = Build(c.attributes, c.value);
+        EXPECT_EQ(curve.GetControlPoint(), c.control) << c.attributes << " at " << c.value;
+    }
+    CurveSlopeSlider& curve = Build("", 0.5f);
+    EXPECT_EQ(curve.GetSquare(), juce::Rectangle<float>(26, 6, 48, 48));
+    EXPECT_TRUE(curve.mReverse);
+
+    // The diagonal in the text colour, nothing off it.
+    juce::Image image(juce::Image::ARGB, 100, 60, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g(image);
+        curve.DrawComponent(g);
+    }
+    KeepWidgetSnapshot(image, "curveslope_diagonal");
+    EXPECT_EQ(image.getPixelAt(50, 30).getARGB(), 0xFF00FF00u);
+    EXPECT_EQ(image.getPixelAt(38, 42).getARGB(), 0xFF00FF00u);
+    EXPECT_EQ(image.getPixelAt(30, 10).getAlpha(), 0);
+
+    EXPECT_EQ(curve.getMouseCursor(), juce::MouseCursor(juce::MouseCursor::UpDownResizeCursor));
+    curve.setEnabled(false);
+    EXPECT_EQ(curve.getMouseCursor(), juce::MouseCursor(juce::MouseCursor::NormalCursor));
+}
+
+} // namespace

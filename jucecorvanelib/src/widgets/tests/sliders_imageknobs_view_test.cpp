@@ -1,0 +1,215 @@
+// The two knobs over the code-drawn one, built by the real builder road: the picture-centred
+// knob's centre rectangle (relative and absolute), its image errors, tints and hover pictures;
+// the sliding knob's thumb along the track and its errors.
+
+#include "jucecorvanelib/src/widgets/sliders/views/SlidingKnob.h"
+#include "jucecorvanelib/src/widgets/sliders/views/SoftImageKnob.h"
+
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"
+
+#include "basictools/resources/Resources.h"
+#include "basictools/tests/TempTree.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <memory>
+#include <string>
+
+using namespace Corvane;
+using namespace Corvane::JuceCorvaneLib;
+using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
+
+namespace
+{
+
+const juce::Colour kThumb(0xFFFF0000u);
+const juce::Colour kTrack(0xFF404040u);
+const juce::Colour kPicture(0xFF00FF00u);
+
+class ImageKnobs : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Resources::GetInstance().SetResourcesFolder(mTree.Root() + "/");
+        WritePng(mTree.Path("centre.png"), 20, 10, kPicture);
+        WritePng(mTree.Path("span.png"), 8, 8, juce::Colours::white);
+        mRoot.setSize(200, 200);
+    }
+    void TearDown() override
+    {
+        mRoot.DeleteAllChildren();
+        mBuilder.reset();
+    }
+
+    /// Builds one knob element of w x h on the continuous test parameter; "" or the builder's error.
+    std::string Build(const std::string& tag, const std::string& attributes, int w = 100, int h = 80,
+                      float value = 0.25f)
+    {
+        const std::string gui = mTree.Touch(
+            "gui.xml", "<rootnode><components x=\"0\" y=\"0\" w=\"200\" h=\"200\"><" + tag + " title=\"knob\" x=\"0\" y=\"0\" w=\"" +
+                           std::to_string(w) + "\" h=\"" + std::to_string(h) +
+                           "\" param=\"100\" fg-color=\"ffff0000\" bg-color=\"ff404040\" " + attributes +
+                           "/></components></rootnode>");
+        TearDown();
+        mBuilder = std::make_unique<WidgetTestBuilder>(nullptr, nullptr, &mRoot, 0);
+        if (!mBuilder->BuildUI(gui, "", "", false, nullptr))
+            return mBuilder->GetLastError();
+        mBuilder->mTable.SetValue(kFakeContinuousId, value);
+        return {};
+    }
+    template <class Knob> Knob& Get()
+    {
+        auto* knob = dynamic_cast<Knob*>(mBuilder->FindComponent("knob"));
+        EXPECT_NE(knob, nullptr);
+        return *knob;
+    }
+    juce::Image Paint(SoftKnob& knob, const std::string& name)
+    {
+        juce::Image image(juce::Image::ARGB, knob.getWidth(), knob.getHeight(), true, juce::SoftwareImageType());
+        {
+            juce::Graphics g(image);
+            knob.DrawComponent(g);
+        }
+        KeepWidgetSnapshot(image, name);
+        return image;
+    }
+
+    juce::ScopedJuceInitialiser_GUI mJuce;
+    TempTree mTree;
+    SmartComponent mRoot{"root"};
+    std::unique_ptr<WidgetTestBuilder> mBuilder;
+};
+
+TEST_F(ImageKnobs, TheCentreRectangleIsResolvedAfterLoading)
+{
+    struct Case
+    {
+        const char* attributes;
+        juce::Rectangle<float> rectangle;
+        bool relative;
+    };
+    const Case cases[] = {
+        // One relative attribute switches all four: x, y 0 and h 1.0 by default.
+        {R"(center-image="centre.png" center-image-relative-w="0.5")", {0, 0, 50, 80}, true},
+        {R"(center-image="centre.png" center-image-relative-x="0.1" center-image-relative-y="0.25")", {10, 20, 100, 80}, true},
+        // Absolute without a size: the picture's own.
+        {R"(center-image="centre.png" center-image-x="30" center-image-y="35")", {30, 35, 20, 10}, false},
+        {R"(center-image="centre.png" center-image-w="40")", {0, 0, 40, 10}, false},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_EQ(Build("softimageknob", c.attributes), "") << c.attributes;
+        SoftImageKnob& knob = Get<SoftImageKnob>();
+        EXPECT_EQ(knob.mRelativeRectangle, c.relative) << c.attributes;
+        EXPECT_EQ(knob.GetCenterImageRectangle(), c.rectangle) << c.attributes;
+        // With only "center-image" the hovered centre shows the same picture.
+        EXPECT_EQ(knob.GetImagePath("center-hover-image"), knob.GetImagePath("center-image")) << c.attributes;
+    }
+
+    // The picture drawn in its rectangle, at twice the size at twice the reference height.
+    ASSERT_EQ(Build("softimageknob", R"(center-image="centre.png" center-image-x="30" center-image-y="35")"), "");
+    SoftImageKnob& knob = Get<SoftImageKnob>();
+    juce::Image image = Paint(knob, "softimageknob_centre");
+    EXPECT_EQ(image.getPixelAt(40, 40), kPicture);
+    EXPECT_NE(image.getPixelAt(40, 48), kPicture);
+    knob.setSize(200, 160);
+    image = Paint(knob, "softimageknob_centre_twice");
+    EXPECT_EQ(image.getPixelAt(62, 72), kPicture);
+    EXPECT_EQ(image.getPixelAt(98, 88), kPicture);
+    EXPECT_NE(image.getPixelAt(58, 72), kPicture);
+}
+
+TEST_F(ImageKnobs, PictureErrorsNameTheirAttributeAndFile)
+{
+    struct Case
+    {
+        const char* attributes;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"", "Can't find center-hover-image  for component knob"},
+        {R"(center-image="nosuch.png")", "Can't find center-image nosuch.png for component knob"},
+        {R"(center-image="centre.png" center-hover-image="none.png")", "Can't find center-hover-image none.png for component knob"},
+        {R"(center-hover-image="centre.png" span-hover-image="gone.png")", "Can't find span-hover-image gone.png for component knob"},
+    };
+    for (const Case& c : cases)
+        EXPECT_NE(Build("softimageknob", c.attributes).find(c.error), std::string::npos)
+            << c.attributes << ": " << Build("softimageknob", c.attributes);
+}
+
+TEST_F(ImageKnobs, BackgroundTintAndSlots)
+{
+    ASSERT_EQ(Build("softimageknob", R"(center-image="centre.png" bg-image="span.png" bg-image-color="ff0000ff")"), "");
+    SoftImageKnob& knob = Get<SoftImageKnob>();
+    EXPECT_EQ(knob.mBgImageColour.getARGB(), 0xFF0000FFu);
+    // The white background picture tinted blue over the whole knob (away from the ring and the
+    // centre picture at the top-left).
+    const juce::Image image = Paint(knob, "softimageknob_tint");
+    EXPECT_EQ(image.getPixelAt(90, 70).getARGB(), 0xFF0000FFu);
+    ASSERT_TRUE(CallSlot<void(const std::string&)>(knob, "SetBgImageColor", std::string("00000000")));
+    EXPECT_EQ(Paint(knob, "softimageknob_untinted").getPixelAt(90, 70).getARGB(), 0xFFFFFFFFu);
+    ASSERT_TRUE(CallSlot<void(const std::string&)>(knob, "SetSpanHoverImageColor", std::string("80ff0000")));
+    EXPECT_EQ(knob.mSpanHoverImageColour.getARGB(), 0x80FF0000u);
+    SetAttribute(knob, "center-image-w", AttributeValue(12.0));
+    EXPECT_FLOAT_EQ(knob.mCenterW, 12.0f);
+}
+
+TEST_F(ImageKnobs, TheSlidingThumbFollowsTheValueByItsPosition)
+{
+    ASSERT_EQ(Build("slidingknob", R"(angle="2.670354" thumb-position="standard")", 100, 100, 1.0f), "");
+    SlidingKnob& knob = Get<SlidingKnob>();
+    const float e = 0.15707964f / 5.340708f;
+    struct Case
+    {
+        int position;
+        float value;
+        float start;
+    };
+    for (const Case& c : {Case{SlidingKnob::kThumbStandard, 1.0f, 1.0f - e}, Case{SlidingKnob::kThumbStandard, 0.0f, 0.0f},
+                          Case{SlidingKnob::kThumbCentered, 0.0f, -e / 2.0f}, Case{SlidingKnob::kThumbLeft, 0.5f, 0.5f - e},
+                          Case{SlidingKnob::kThumbRight, 0.5f, 0.5f}})
+    {
+        knob.mThumbPosition = c.position;
+        const auto [start, length] = knob.GetThumbSpan(c.value);
+        EXPECT_NEAR(start, c.start, 1e-6f) << c.position << " at " << c.value;
+        EXPECT_NEAR(length, e, 1e-6f);
+    }
+    knob.mThumbPosition = SlidingKnob::kThumbStandard;
+    EXPECT_NEAR(e, 0.0294f, 1e-4f);
+    EXPECT_NEAR(knob.GetThumbSpan(1.0f).first, 0.9706f, 1e-4f);
+
+    // At 1 the thumb sits at the track's end: thumb colour there, track colour before it.
+    const juce::Image image = Paint(knob, "slidingknob_at_1");
+    const SoftKnobGeometry geometry =
+        SoftKnobGeometry::Effective(knob.GetSettings(), knob.getWidth(), knob.getHeight(), false, 0.0f, false);
+    const auto at = [&](float v) {
+        const juce::Point<float> p = geometry.PointAt(geometry.Theta(v), geometry.CentreLineRadius());
+        return image.getPixelAt(static_cast<int>(p.x), static_cast<int>(p.y));
+    };
+    EXPECT_EQ(at(0.985f), kThumb);
+    EXPECT_EQ(at(0.9f), kTrack);
+    EXPECT_EQ(at(0.5f), kTrack);
+
+    // The live entries: the keyword parser, NaN never stored.
+    const AttributeInfo& position = knob.GetAttributesDescription().GetAttributeInfo("thumb-position");
+    EXPECT_EQ(static_cast<int>(position.mParser("knob", "right")), SlidingKnob::kThumbRight);
+    SetAttribute(knob, "thumb-angle", AttributeValue(std::numeric_limits<double>::quiet_NaN()));
+    EXPECT_FLOAT_EQ(knob.mThumbAngle, 0.15707964f);
+}
+
+TEST_F(ImageKnobs, SlidingKnobErrors)
+{
+    EXPECT_NE(Build("slidingknob", R"(thumb-position="Left")").find("knob: thumb-position unknown: 'Left'."),
+              std::string::npos);
+    // Bipolar fails before the thumb is read.
+    EXPECT_NE(Build("slidingknob", R"(bipolar="1" thumb-position="Left")").find("knob: SlidingKnob can't be bipolar."),
+              std::string::npos);
+    ASSERT_EQ(Build("slidingknob", ""), "");
+    EXPECT_EQ(Get<SlidingKnob>().mThumbPosition, SlidingKnob::kThumbStandard);
+}
+
+} // namespace
