@@ -32,6 +32,33 @@ float TextHeight(const juce::Font& font, const std::string& text)
 }
 } // namespace
 
+std::pair<int, int> VelocityLabelTops(float height, float th, int first, int second)
+{
+    const int labelHeight = static_cast<int>(th);
+    const float room = height - th;
+    int ya = static_cast<int>(room - room * ScalePosition(first));
+    int yb = static_cast<int>(room - room * ScalePosition(second));
+    const int distance = ya - yb;
+    if (distance < labelHeight)
+    {
+        const int k = (labelHeight - distance) / 2;
+        yb -= k;
+        ya += k;
+    }
+    if (yb < 0)
+    {
+        ya -= yb;
+        yb = 0;
+    }
+    const int lowest = static_cast<int>(room);
+    if (ya > lowest)
+    {
+        yb -= ya - lowest;
+        ya = lowest;
+    }
+    return {ya, yb};
+}
+
 void VelocityViewer::ReadOwnAttributes(const XmlNode* element, const XmlNode* style, DeclarativeUI::SShared& shared)
 {
     mNotesHeight = XMLUtils::GetFloatAttributeWithMax("notes-height", element, style, 20.0f, shared.mDoubleConstants,
@@ -90,32 +117,10 @@ void VelocityViewer::DrawComponent(juce::Graphics& g)
         return;
     }
     const float th = TextHeight(font, std::to_string(mFirst)) + 1.0f;
-    const int labelHeight = static_cast<int>(th);
-    const float room = h - th;
-    int ya = static_cast<int>(room - room * ScalePosition(mFirst));
-    int yb = static_cast<int>(room - room * ScalePosition(mSecond));
     line(mFirst);
     line(mSecond);
-    // Apart by at least one label height (measured with the first label below the second),
-    // then back inside the component.
-    const int distance = ya - yb;
-    if (distance < labelHeight)
-    {
-        const int k = (labelHeight - distance) / 2;
-        yb -= k;
-        ya += k;
-    }
-    if (yb < 0)
-    {
-        ya -= yb;
-        yb = 0;
-    }
-    const int lowest = static_cast<int>(room);
-    if (ya > lowest)
-    {
-        yb -= ya - lowest;
-        ya = lowest;
-    }
+    const auto [ya, yb] = VelocityLabelTops(h, th, mFirst, mSecond);
+    const int labelHeight = static_cast<int>(th);
     label(mFirst, ya, labelHeight);
     label(mSecond, yb, labelHeight);
 }

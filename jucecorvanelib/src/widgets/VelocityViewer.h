@@ -7,9 +7,16 @@
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
 
 #include <string>
+#include <utility>
 
 namespace Corvane::JuceCorvaneLib
 {
+
+/// The tops of the labels of two velocities on a component of height `height` with labels of
+/// height `labelHeight` (the first label's text height plus 1): each at its place on the scale,
+/// pushed apart to at least one label height (measured with the first below the second), then
+/// moved back inside. Returns (first, second).
+std::pair<int, int> VelocityLabelTops(float height, float labelHeight, int first, int second);
 
 class VelocityViewer : public DeclarativeUI::SmartComponent
 {

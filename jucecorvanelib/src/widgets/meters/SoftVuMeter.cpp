@@ -26,9 +26,11 @@ void SoftVuMeter::SetAttributes(const XmlNode* element, DeclarativeUI::SShared& 
     mSeparationThickness = number("separation-thickness", 1.0f);
 
     // The zones are the element's own, or its style's when it declares none.
-    const XmlNode* holder = element;
-    if (element->first_node() == nullptr && style != nullptr)
-        holder = style;
+    const auto hasZones = [](const XmlNode* node) {
+        return XMLUtils::FindFirstChild(node, "optionalcolor").mCurrent != nullptr ||
+               XMLUtils::FindFirstChild(node, "optionalclippingcolor").mCurrent != nullptr;
+    };
+    const XmlNode* holder = hasZones(element) || style == nullptr ? element : style;
     for (auto zone = XMLUtils::FindFirstChild(holder, "optionalcolor"); zone.mCurrent != nullptr;
          XMLUtils::FindNextSibling(zone))
         mZones.push_back(ReadZone(zone.mCurrent, 0.0f, shared));

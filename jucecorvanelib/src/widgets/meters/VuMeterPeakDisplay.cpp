@@ -69,6 +69,11 @@ VuMeterPeakDisplay* VuMeterPeakDisplay::Create(const XmlNode* element, const std
     return display.release();
 }
 
+void VuMeterPeakDisplay::ReadOwnAttributes(const XmlNode*, const XmlNode*, DeclarativeUI::SShared&)
+{
+    ShowPeak();
+}
+
 std::int32_t VuMeterPeakDisplay::GetMainParamId()
 {
     return mLevelParamIds.empty() ? -1 : mLevelParamIds.front();

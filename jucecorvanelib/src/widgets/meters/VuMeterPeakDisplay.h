@@ -35,6 +35,8 @@ public:
     static VuMeterPeakDisplay* Create(const XmlNode* element, const std::string& componentName,
                                       DeclarativeUI::SShared& shared);
 
+    /// The text again once the element's own text attributes are read (they replace it).
+    void ReadOwnAttributes(const XmlNode* element, const XmlNode* style, DeclarativeUI::SShared& shared) override;
     void UpdateViewFromModel(std::int32_t paramId) override;
     std::int32_t GetMainParamId() override;
     /// The refresh: the largest current level is shown.
