@@ -27,7 +27,9 @@ const char* const kEditorStepSyntax =
     "  expect-colours N               the editor shows at least N distinct colours\n"
     "  screenshot FILE                the editor as a PNG\n"
     "  cycles N                       closes and reopens the editor N times; the thread count after\n"
-    "                                 the last close must not exceed the one before the first open\n";
+    "                                 the last close must not exceed the one before the first open\n"
+    "  play NOTE                      plays MIDI note NOTE for 0.6 s of audio, then lets the editor run\n"
+    "                                 200 milliseconds\n";
 
 namespace
 {
@@ -166,6 +168,7 @@ bool ParseStep(const std::vector<std::string>& w, EditorStep& step, std::string&
         {"expect-colours", {Kind::ExpectColours, {1, 1}}},
         {"screenshot", {Kind::Screenshot, {1, 1}}},
         {"cycles", {Kind::Cycles, {1, 1}}},
+        {"play", {Kind::Play, {1, 1}}},
     };
     const auto found = kinds.find(w[0]);
     if (found == kinds.end())
@@ -231,6 +234,9 @@ bool ParseStep(const std::vector<std::string>& w, EditorStep& step, std::string&
         break;
     case Kind::Cycles:
         ok = ParseInteger(w[1], 1, 1000, step.count);
+        break;
+    case Kind::Play:
+        ok = ParseInteger(w[1], 0, 127, step.count);
         break;
     }
     if (!ok)

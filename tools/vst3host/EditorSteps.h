@@ -37,6 +37,7 @@ struct EditorStep
         ExpectColours,
         Screenshot,
         Cycles,
+        Play,
     };
     Kind kind = Kind::Wait;
     int x = 0, y = 0;   ///< the point, editor coordinates
