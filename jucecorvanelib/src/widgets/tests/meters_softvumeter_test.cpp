@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace Corvane::JuceCorvaneLib::test
 {
@@ -59,6 +60,10 @@ TEST_F(SoftVuMeterTest, BarFallsOverTheReleaseTimeAndRisesAtOnce)
 {
     SoftVuMeter& meter = Meter("vu-mapping=\"param\" release-time=\"400\"");
     EXPECT_TRUE(meter.isTimerRunning());
+    DeclarativeUI::SignalSlotEntry entry;
+    ASSERT_TRUE(meter.GetSignal("ParameterValueChanged", entry));
+    std::vector<double> emitted;
+    boost::any_cast<boost::signals2::signal<void(double)>*>(entry.value)->connect([&](double v) { emitted.push_back(v); });
     Tick(meter, 1.0f);
     EXPECT_FLOAT_EQ(meter.GetValue(), 1.0f);
     SetLevel(DeclarativeUI::kFakeContinuousId, 0.0f);
@@ -70,6 +75,9 @@ TEST_F(SoftVuMeterTest, BarFallsOverTheReleaseTimeAndRisesAtOnce)
     EXPECT_NEAR(meter.GetValue(), 0.0f, 1e-5f);
     Tick(meter, 0.6f);
     EXPECT_FLOAT_EQ(meter.GetValue(), 0.6f) << "a higher target shows at the next tick";
+    ASSERT_EQ(emitted.size(), 12u) << "every tick tells the shown value";
+    EXPECT_DOUBLE_EQ(emitted.front(), 1.0);
+    EXPECT_FLOAT_EQ(static_cast<float>(emitted.back()), 0.6f);
     EXPECT_FALSE(meter.IsShowingPeak());
 }
 
