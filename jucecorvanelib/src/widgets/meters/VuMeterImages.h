@@ -6,6 +6,7 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,7 @@ struct VuMeterImages
     void Load(DeclarativeUI::SmartComponent& meter, const std::string& fgName, std::int32_t imageCount,
               std::string peakName, int overlap, bool vertical);
 
-    /// The frame (from 1) of a strip meter showing `value`; 0 without a strip.
+    /// The frame (from 1) of a strip meter showing `value`, within the strip.
     int FrameOf(float value) const noexcept;
     /// The peak segment (from -1) of a strip meter showing the peak `peak`.
     int PeakSegmentOf(float peak) const noexcept;
