@@ -622,6 +622,14 @@ bool StepRunner::Run(const EditorStep& step)
         mInstance.prepareToPlay(step.count, kBlockSize);
         Pump(200);
         return true;
+    case Kind::Play:
+    {
+        // The blocks run here, between the editor's events, as a host's audio thread would.
+        const PlayResult played = PlayNote(mInstance, kBlockSize, 0.6, 0.05, step.count);
+        std::cout << "play      : note " << step.count << ", peak " << played.peak << "\n";
+        Pump(200);
+        return played.finite;
+    }
     }
     return false;
 }

@@ -28,7 +28,9 @@ const char* const kEditorStepSyntax =
     "  screenshot FILE                the editor as a PNG\n"
     "  cycles N                       closes and reopens the editor N times; the thread count after\n"
     "                                 the last close must not exceed the one before the first open\n"
-    "  rate HZ                        prepares the plug-in again at that sample rate\n";
+    "  rate HZ                        prepares the plug-in again at that sample rate\n"
+    "  play NOTE                      plays MIDI note NOTE for 0.6 s of audio, then lets the editor run\n"
+    "                                 200 milliseconds\n";
 
 namespace
 {
@@ -168,6 +170,7 @@ bool ParseStep(const std::vector<std::string>& w, EditorStep& step, std::string&
         {"screenshot", {Kind::Screenshot, {1, 1}}},
         {"cycles", {Kind::Cycles, {1, 1}}},
         {"rate", {Kind::Rate, {1, 1}}},
+        {"play", {Kind::Play, {1, 1}}},
     };
     const auto found = kinds.find(w[0]);
     if (found == kinds.end())
@@ -236,6 +239,9 @@ bool ParseStep(const std::vector<std::string>& w, EditorStep& step, std::string&
         break;
     case Kind::Rate:
         ok = ParseInteger(w[1], 1000, 768000, step.count);
+        break;
+    case Kind::Play:
+        ok = ParseInteger(w[1], 0, 127, step.count);
         break;
     }
     if (!ok)

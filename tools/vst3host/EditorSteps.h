@@ -38,6 +38,7 @@ struct EditorStep
         Screenshot,
         Cycles,
         Rate,
+        Play,
     };
     Kind kind = Kind::Wait;
     int x = 0, y = 0;   ///< the point, editor coordinates

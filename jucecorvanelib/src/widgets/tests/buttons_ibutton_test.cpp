@@ -243,10 +243,7 @@ protected:
         mBuilder = std::make_unique<WidgetTestBuilder>(nullptr, nullptr, &mRoot, 0);
         if (mBuilder->BuildUI(mTree.Path("gui.xml"), "", "", false, nullptr))
             return {};
-        const std::string error = mBuilder->GetLastError();
-        const std::size_t start = error.find(" : ");
-        const std::size_t end = error.rfind('(');
-        return start == std::string::npos ? error : error.substr(start + 3, end - start - 3);
+        return mBuilder->GetLastErrorMessage();
     }
     IButton& Button(const std::string& name)
     {

@@ -2,7 +2,7 @@
 
 #include "basictools/common/CException.h"
 #include "basictools/log/CLog.h"
-#include "jucecorvanelib/src/AColour.h"
+#include "jucecorvanelib/src/graphics/AColour.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/graphics/Gradient.h"
 #include "jucecorvanelib/src/graphics/IDrawable.h"

@@ -1,7 +1,7 @@
 #include "jucecorvanelib/src/widgets/sliders/views/SoftImageKnob.h"
 
 #include "basictools/common/CException.h"
-#include "jucecorvanelib/src/AColour.h"
+#include "jucecorvanelib/src/graphics/AColour.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/graphics/IDrawable.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"

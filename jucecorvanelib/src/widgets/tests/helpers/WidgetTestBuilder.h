@@ -41,6 +41,16 @@ public:
         return BuildUI(mFile->getFile().getFullPathName().toStdString(), "", "", false, nullptr);
     }
 
+    /// The last error without the thrower's context and location: what follows " : ", up to
+    /// the last '('; the whole text when it has no " : ".
+    std::string GetLastErrorMessage() const
+    {
+        const std::string error = GetLastError();
+        const std::size_t start = error.find(" : ");
+        const std::size_t end = error.rfind('(');
+        return start == std::string::npos ? error : error.substr(start + 3, end - start - 3);
+    }
+
 private:
     std::unique_ptr<juce::TemporaryFile> mFile;
 };
