@@ -6,6 +6,7 @@
 #include "jucecorvanelib/src/widgets/tests/helpers/TextBoxTestTools.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/MessageLoop.h"
 #include "jucecorvanelib/src/graphics/tests/helpers/VirtualDisplay.h"
 
 #include <dlfcn.h>
@@ -18,6 +19,8 @@ using namespace Corvane::JuceCorvaneLib;
 
 namespace
 {
+
+using test::WaitFor;
 
 /// Xlib and XTest, loaded at run time: the X server of the test takes the fake input.
 class FakeInput
@@ -93,19 +96,6 @@ private:
 };
 
 constexpr unsigned long kKeyA = 0x61, kKeyB = 0x62, kKeyReturn = 0xff0d;
-
-/// Runs the message loop until `done` holds, for at most two seconds.
-bool WaitFor(const std::function<bool()>& done)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (!done())
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
-    }
-    return true;
-}
 
 juce::Point<int> CentreOnScreen(juce::Component& c)
 {
