@@ -1,6 +1,7 @@
 #include "jucecorvanelib/src/widgets/sliders/ISlider.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/AttributeBindings.h"
+#include "jucecorvanelib/src/widgets/sliders/handlers/SliderHandlers.h"
 
 #include "basictools/common/NumberConversion.h"
 #include "basictools/log/CLog.h"
@@ -18,23 +19,7 @@ using DeclarativeUI::ParamInfoRow;
 
 namespace
 {
-/// A settings entry of the "slider" description: the getter reads the member of the record,
-/// the setter stores the converted value without repainting. One adder serves every kind.
-template <class T>
-void AddSettingAttribute(AttributesDescription& description, const std::string& name, T ISliderAttribute::*member,
-                         AttributeValue defaultValue)
-{
-    description.AddAttribute(
-        name, std::move(defaultValue),
-        [member](const AttributesHolder& h) {
-            return DeclarativeUI::detail::WrapAttribute(DeclarativeUI::detail::OwnerOf<ISliderAttribute>(h).*member);
-        },
-        [member](AttributesHolder& h, const AttributeValue& v) {
-            DeclarativeUI::detail::OwnerOf<ISliderAttribute>(h).*member = DeclarativeUI::detail::ConvertAttribute<T>(v);
-        });
-}
-
-/// "drag-release-pos": an int entry whose XML text goes through ParseDragReleasePos.
+/// "drag-release-pos": an enumerated setting whose XML text goes through ParseDragReleasePos.
 void AddDragReleaseAttribute(AttributesDescription& description)
 {
     description.AddAttribute(
@@ -45,10 +30,10 @@ void AddDragReleaseAttribute(AttributesDescription& description)
         [](AttributesHolder& h, const AttributeValue& v) {
             DeclarativeUI::detail::OwnerOf<ISliderAttribute>(h).mDragReleasePos =
                 static_cast<DragReleasePos>(std::clamp(static_cast<int>(v), 0, 3));
-        },
-        [](const std::string& name, std::string_view text) {
-            return AttributeValue(static_cast<int>(ParseDragReleasePos(std::string(text), name)));
         });
+    AddWordParser(description, "drag-release-pos", [](std::string_view text, const std::string& context) {
+        return static_cast<int32_t>(ParseDragReleasePos(std::string(text), context));
+    });
 }
 
 /// A copy of the parameter mapping as the slider's own: kind and arguments, range,
@@ -146,21 +131,21 @@ const AttributesDescription& ISlider::GetAttributesDescription() const
     static const AttributesDescription description = [this] {
         AttributesDescription d("slider", SmartComponent::GetAttributesDescription());
         using S = ISliderAttribute;
-        AddSettingAttribute(d, "horizontal", &S::mOrientation, AttributeValue(0));
-        AddSettingAttribute(d, "reverse", &S::mReverse, AttributeValue(false));
-        AddSettingAttribute(d, "mapping-precision-finetune", &S::mFinePrecision, AttributeValue(-1));
-        AddSettingAttribute(d, "fine-tune", &S::mFineTune, AttributeValue(true));
-        AddSettingAttribute(d, "show-standard-tooltip", &S::mTooltipTemplate, AttributeValue(std::string()));
-        AddSettingAttribute(d, "follow-mouse", &S::mFollowMouse, AttributeValue(false));
-        AddSettingAttribute(d, "unbounded-drag", &S::mUnboundedDrag, AttributeValue(true));
+        AddSliderSetting(d, "horizontal", &S::mOrientation, AttributeValue(0));
+        AddSliderSetting(d, "reverse", &S::mReverse, AttributeValue(false));
+        AddSliderSetting(d, "mapping-precision-finetune", &S::mFinePrecision, AttributeValue(-1));
+        AddSliderSetting(d, "fine-tune", &S::mFineTune, AttributeValue(true));
+        AddSliderSetting(d, "show-standard-tooltip", &S::mTooltipTemplate, AttributeValue(std::string()));
+        AddSliderSetting(d, "follow-mouse", &S::mFollowMouse, AttributeValue(false));
+        AddSliderSetting(d, "unbounded-drag", &S::mUnboundedDrag, AttributeValue(true));
         AddDragReleaseAttribute(d);
-        AddSettingAttribute(d, "value-wrap", &S::mValueWrap, AttributeValue(false));
-        AddSettingAttribute(d, "discrete-value-offset", &S::mDiscreteValueOffset, AttributeValue(0));
-        AddSettingAttribute(d, "use-wheel", &S::mUseWheel, AttributeValue(false));
-        AddSettingAttribute(d, "wheel-nb-items-offset", &S::mWheelItemsOffset, AttributeValue(1));
-        AddSettingAttribute(d, "discrete-wheel", &S::mDiscreteWheel, AttributeValue(false));
-        AddSettingAttribute(d, "discrete-wheel-step-mapped", &S::mDiscreteWheelStepMapped, AttributeValue(0.1f));
-        AddSettingAttribute(d, "slider-tooltip", &S::mSliderTooltip, AttributeValue(true));
+        AddSliderSetting(d, "value-wrap", &S::mValueWrap, AttributeValue(false));
+        AddSliderSetting(d, "discrete-value-offset", &S::mDiscreteValueOffset, AttributeValue(0));
+        AddSliderSetting(d, "use-wheel", &S::mUseWheel, AttributeValue(false));
+        AddSliderSetting(d, "wheel-nb-items-offset", &S::mWheelItemsOffset, AttributeValue(1));
+        AddSliderSetting(d, "discrete-wheel", &S::mDiscreteWheel, AttributeValue(false));
+        AddSliderSetting(d, "discrete-wheel-step-mapped", &S::mDiscreteWheelStepMapped, AttributeValue(0.1f));
+        AddSliderSetting(d, "slider-tooltip", &S::mSliderTooltip, AttributeValue(true));
         return d;
     }();
     return description;

@@ -6,6 +6,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/graphics/AFont.h"
 #include "jucecorvanelib/src/graphics/IDrawable.h"
+#include "jucecorvanelib/src/widgets/sliders/handlers/SliderHandlers.h"
 
 #include <cmath>
 #include <set>
@@ -17,7 +18,6 @@ namespace Corvane::JuceCorvaneLib
 namespace
 {
 
-using DeclarativeUI::AddAccessorAttribute;
 
 /// The font of that name; one the resources do not hold gives the default font, said once
 /// per name.
@@ -42,20 +42,13 @@ float ClampedValue(float value)
     return std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f);
 }
 
-/// A settings entry over a field of the knob's settings: the setter stores and repaints when
-/// the value changed.
+/// A view member of the knob's settings, reached by `field`.
 template <class Field>
 void AddSetting(AttributesDescription& description, const std::string& name, AttributeValue defaultValue,
                 Field field)
 {
-    using T = std::remove_reference_t<decltype(field(std::declval<SoftKnobSettings&>()))>;
-    AddAccessorAttribute<SoftKnob>(
-        description, name, std::move(defaultValue),
-        [field](const SoftKnob& knob) { return field(const_cast<SoftKnobSettings&>(knob.GetSettings())); },
-        [field](SoftKnob& knob, T value) {
-            if (DeclarativeUI::detail::StoreIfChanged(field(knob.GetSettings()), value))
-                knob.repaint();
-        });
+    AddViewMember<SoftKnob>(description, name, std::move(defaultValue),
+                            [field](SoftKnob& knob) -> auto& { return field(knob.GetSettings()); });
 }
 
 /// The same for a plain member of the settings.
@@ -70,23 +63,18 @@ void AddSetting(AttributesDescription& description, const std::string& name, Att
 void AddCentreColour(AttributesDescription& description, const std::string& name,
                      juce::Colour SoftKnobSettings::*member)
 {
-    AddAccessorAttribute<SoftKnob>(
+    AddRecomputingColour<SoftKnob>(
         description, name, AttributeValue(juce::Colour(kSoftKnobUnsetColour)),
-        [member](const SoftKnob& knob) { return knob.GetSettings().*member; },
-        [member](SoftKnob& knob, juce::Colour colour) {
-            knob.GetSettings().*member = colour;
-            knob.GetSettings().UpdateCenterColoursSet();
-        });
+        [member](SoftKnob& knob) -> juce::Colour& { return knob.GetSettings().*member; },
+        [](SoftKnob& knob) { knob.GetSettings().UpdateCenterColoursSet(); });
 }
 
 /// A layer or shadow position: an int whose XML text goes through its keyword parser.
 void AddPosition(AttributesDescription& description, const std::string& name, int32_t defaultValue,
-                 int32_t SoftKnobSettings::*member, std::function<int32_t(std::string_view)> parse)
+                 int32_t SoftKnobSettings::*member, SliderHandlers::WordParser parse)
 {
     AddSetting(description, name, AttributeValue(defaultValue), member);
-    AttributeInfo info = description.GetAttributeInfo(name);
-    description.AddAttribute(name, info.mDefault, info.mGetter, info.mSetter,
-                             [parse](const std::string&, std::string_view text) { return AttributeValue(parse(text)); });
+    AddWordParser(description, name, std::move(parse));
 }
 
 void AddOutline(AttributesDescription& d, const std::string& prefix, SoftKnobOutline SoftKnobSettings::*outline,
@@ -466,13 +454,14 @@ const AttributesDescription& SoftKnob::GetAttributesDescription() const
         AddOutline(d, "center-extra-outline", &S::mCenterExtraOutline, false);
         AddSetting(d, "center-shadow", AttributeValue(false), &S::mCenterShadow);
         AddSetting(d, "center-hover-shadow", AttributeValue(false), &S::mCenterHoverShadow);
-        const auto centrePosition = [](const char* attribute) {
-            return [attribute](std::string_view text) { return ParseCenterPosition(text, "softknob", attribute); };
+        // Both centre positions name "center-shadow-position" in their failure message.
+        const auto centrePosition = [](std::string_view text, const std::string& context) {
+            return ParseCenterPosition(text, context, "center-shadow-position");
         };
         AddPosition(d, "center-shadow-position", kCenterUnderEverything, &S::mCenterShadowPosition,
-                    centrePosition("center-shadow-position"));
+                    centrePosition);
         AddPosition(d, "center-position", kCenterOverOutlinesRing, &S::mCenterPosition,
-                    centrePosition("center-position"));
+                    centrePosition);
         AddSetting(d, "shadow-color", AttributeValue(juce::Colour(0x90000000u)), &S::mShadowColour);
         AddSetting(d, "shadow-offset-x-factor", AttributeValue(4.0f), &S::mShadowOffsetXFactor);
         AddSetting(d, "shadow-offset-y-factor", AttributeValue(4.0f), &S::mShadowOffsetYFactor);
@@ -481,12 +470,14 @@ const AttributesDescription& SoftKnob::GetAttributesDescription() const
         AddSetting(d, "hover-color-on-ring", AttributeValue(true), &S::mHoverColorOnRing);
         AddSetting(d, "max-angle-color", unset, &S::mMaxAngleColour);
         AddSetting(d, "bipolar-side-opacity", AttributeValue(1.0f), &S::mBipolarSideOpacity);
-        const auto ringShadow = [](std::string_view text) { return ParseRingShadowPosition(text, "softknob"); };
+        const auto ringShadow = [](std::string_view text, const std::string& context) {
+            return ParseRingShadowPosition(text, context);
+        };
         AddPosition(d, "ring-inner-shadow-position", 0, &S::mRingInnerShadowPosition, ringShadow);
         AddPosition(d, "ring-drop-shadow-position", 0, &S::mRingDropShadowPosition, ringShadow);
-        AddGradientAttributes(d, "ring-", [](AttributesHolder& holder) -> Gradient& {
-            return DeclarativeUI::detail::OwnerOf<SoftKnob>(holder).GetSettings().mRingGradient;
-        });
+        AddGradientGroup<SoftKnob>(
+            d, "ring-", [](SoftKnob& knob) -> Gradient& { return knob.GetSettings().mRingGradient; },
+            [](SoftKnob& knob) { knob.repaint(); });
         return d;
     }();
     return description;

@@ -35,6 +35,7 @@ public:
     using ISlider::mPrecisionResidue;
     using ISlider::mHoverTimer;
     using ISlider::mResetTimer;
+    using ISlider::mWheelDragPosition;
 
     float GetDragSensitivity(const juce::MouseEvent& event, std::int32_t paramId) override
     {
