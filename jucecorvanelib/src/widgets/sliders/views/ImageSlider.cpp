@@ -2,6 +2,7 @@
 
 #include "jucecorvanelib/src/CorvaneImageManager.h"
 #include "jucecorvanelib/src/DeclarativeUI/AttributeBindings.h"
+#include "jucecorvanelib/src/widgets/sliders/handlers/SliderHandlers.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 
@@ -143,12 +144,12 @@ const AttributesDescription& ImageSlider::GetAttributesDescription() const
     static const AttributesDescription description = [this] {
         AttributesDescription d("imageslider", ISlider::GetAttributesDescription());
         using C = ImageSlider;
-        AddMemberAttribute(d, "image-nb", &C::mFrameCount, AttributeValue(1));
-        AddMemberAttribute(d, "marker-image-nb", &C::mMarkerFrameCount, AttributeValue(0));
-        AddMemberAttribute(d, "marker-x", &C::mMarkerX, AttributeValue(0));
-        AddMemberAttribute(d, "marker-y", &C::mMarkerY, AttributeValue(0));
-        AddMemberAttribute(d, "marker-w", &C::mMarkerW, AttributeValue(0));
-        AddMemberAttribute(d, "marker-h", &C::mMarkerH, AttributeValue(0));
+        AddViewMember<C>(d, "image-nb", AttributeValue(1), &C::mFrameCount);
+        AddViewMember<C>(d, "marker-image-nb", AttributeValue(0), &C::mMarkerFrameCount);
+        AddViewMember<C>(d, "marker-x", AttributeValue(0), &C::mMarkerX);
+        AddViewMember<C>(d, "marker-y", AttributeValue(0), &C::mMarkerY);
+        AddViewMember<C>(d, "marker-w", AttributeValue(0), &C::mMarkerW);
+        AddViewMember<C>(d, "marker-h", AttributeValue(0), &C::mMarkerH);
         return d;
     }();
     return description;

@@ -3,6 +3,7 @@
 #include "jucecorvanelib/src/ALookAndFeel.h"
 #include "jucecorvanelib/src/AColour.h"
 #include "jucecorvanelib/src/DeclarativeUI/AttributeBindings.h"
+#include "jucecorvanelib/src/widgets/sliders/handlers/SliderHandlers.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "jucecorvanelib/src/graphics/AFont.h"
@@ -70,19 +71,14 @@ const AttributesDescription& TextSlider::GetAttributesDescription() const
     static const AttributesDescription description = [this] {
         AttributesDescription d("textslider", ISlider::GetAttributesDescription());
         using C = TextSlider;
-        AddMemberAttribute(d, "display-mapping", &C::mDisplayMapping, AttributeValue(true));
-        AddMemberAttribute(d, "display-unit", &C::mDisplayUnit, AttributeValue(false));
-        AddMemberAttribute(d, "unit", &C::mUnit, AttributeValue(std::string()));
-        AddAccessorAttribute<C>(
-            d, "precision-displayed", AttributeValue(std::int64_t{3}), [](const C& c) { return c.mPrecisionDisplayed; },
-            [](C& c, int decimals) {
-                if (DeclarativeUI::detail::StoreIfChanged(c.mPrecisionDisplayed, decimals))
-                    c.repaint();
-            });
-        AddMemberAttribute(d, "adapt-precision", &C::mAdaptPrecision, AttributeValue(false));
-        AddMemberAttribute(d, "span-height", &C::mSpanHeight, AttributeValue(0.2f));
-        AddMemberAttribute(d, "rounded-span", &C::mRoundedSpan, AttributeValue(false));
-        AddMemberAttribute(d, "value-marker", &C::mValueMarker, AttributeValue(false));
+        AddViewMember<C>(d, "display-mapping", AttributeValue(true), &C::mDisplayMapping);
+        AddViewMember<C>(d, "display-unit", AttributeValue(false), &C::mDisplayUnit);
+        AddViewMember<C>(d, "unit", AttributeValue(std::string()), &C::mUnit);
+        AddViewMember<C>(d, "precision-displayed", AttributeValue(3), &C::mPrecisionDisplayed);
+        AddViewMember<C>(d, "adapt-precision", AttributeValue(false), &C::mAdaptPrecision);
+        AddViewMember<C>(d, "span-height", AttributeValue(0.2f), &C::mSpanHeight);
+        AddViewMember<C>(d, "rounded-span", AttributeValue(false), &C::mRoundedSpan);
+        AddViewMember<C>(d, "value-marker", AttributeValue(false), &C::mValueMarker);
         return d;
     }();
     return description;
@@ -134,7 +130,6 @@ void TextSlider::SetViewAttributes(const XmlNode* element, SShared& shared)
     mValueMarker = flag("value-marker", false);
     mFuzzyMarkerSpan = flag("fuzzy-marker-span", mFuzzyMarkerSpan);
     mKeyboardEditable = flag("kbd-editable", mKeyboardEditable);
-    setWantsKeyboardFocus(mKeyboardEditable); // a press hands it the keys
 
     if (has("display-arrows") && flag("display-arrows", false))
     {
@@ -443,6 +438,8 @@ bool TextSlider::HandleMouseEvent(int type, const juce::MouseEvent&, std::int32_
     if (mKeyboardFocus && focused != nullptr && (focused == this || isParentOf(focused)))
         return false;
     mEditor.clear();
+    // Only a press hands it the keys: an editor that opens gives its first focus elsewhere.
+    setWantsKeyboardFocus(true);
     grabKeyboardFocus();
     mKeyboardFocus = true;
     repaint();
