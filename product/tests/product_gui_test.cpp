@@ -97,6 +97,8 @@ protected:
         mCpu = mInstrument.AddFloat("CPU", true, 0.0f);
         for (const char* name : kSwitches)
             mSwitches.push_back(mInstrument.AddDiscrete(name, false, {"Off", "On"}));
+        // The header's increment button steps the model.
+        mInstrument.AddDiscrete("Rivoz Model", false, {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"});
         mParams.mSlotInstruments[0] = mInstrument.Id();
         Resources::GetInstance().SetResourcesFolder(kBundleData);
         mView.setSize(kWidth, kHeight);
