@@ -6,6 +6,7 @@
 
 #include "helpers/WidgetTestBuilder.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/FakeInput.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/MessageLoop.h"
 #include "jucecorvanelib/src/graphics/tests/helpers/VirtualDisplay.h"
 
@@ -20,6 +21,7 @@ using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
 namespace
 {
 
+using test::FakeInput;
 using test::Settle;
 using test::WaitFor;
 
@@ -28,6 +30,9 @@ TEST(ButtonMouseGroupDisplay, TheHoverHoldsOverTheChildrenAndEndsOutside)
     VirtualDisplay display("640x480x24");
     SKIP_WITHOUT_VIRTUAL_DISPLAY(display);
     juce::ScopedJuceInitialiser_GUI juceInit;
+    FakeInput input;
+    if (!input.IsReady())
+        GTEST_SKIP() << "the X server has no XTest extension";
     SmartComponent root("root");
     root.setBounds(40, 40, 300, 200);
     WidgetTestBuilder builder(&root);
@@ -43,17 +48,13 @@ TEST(ButtonMouseGroupDisplay, TheHoverHoldsOverTheChildrenAndEndsOutside)
     root.setVisible(true);
     ASSERT_TRUE(WaitFor([&] { return root.isShowing(); }));
 
-    auto source = juce::Desktop::getInstance().getMainMouseSource();
-    const auto moveTo = [&](juce::Component& c, juce::Point<int> local) {
-        source.setScreenPosition(c.localPointToGlobal(local).toFloat());
-    };
+    const auto moveTo = [&](juce::Component& c, juce::Point<int> local) { input.Move(c.localPointToGlobal(local)); };
     moveTo(root, {280, 180});
     Settle();
     ASSERT_FALSE(button.IsHovered());
 
     moveTo(button, {10, 30});
-    if (!WaitFor([&] { return button.isMouseOver(false); }))
-        GTEST_SKIP() << "the display moves no pointer";
+    ASSERT_TRUE(WaitFor([&] { return button.isMouseOver(false); }));
     EXPECT_TRUE(WaitFor([&] { return button.IsHovered(); }));
     // Over the child the button itself is not under the pointer, yet it keeps its hover.
     moveTo(child, {20, 20});
