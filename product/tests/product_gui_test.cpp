@@ -103,6 +103,8 @@ protected:
             mSwitches.push_back(mInstrument.AddDiscrete(name, false, {"Off", "On"}));
         for (const char* name : kEqGains)
             mEqGains.push_back(mInstrument.AddFloat(name, false, 0.5f));
+        // The header's increment button steps the model.
+        mInstrument.AddDiscrete("Rivoz Model", false, {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"});
         mParams.mSlotInstruments[0] = mInstrument.Id();
         Resources::GetInstance().SetResourcesFolder(kBundleData);
         mView.setSize(kWidth, kHeight);

@@ -7,10 +7,13 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -123,6 +126,43 @@ void DrawStepper(juce::Graphics& g, float w, float h, bool pressed)
     g.strokePath(chevron, juce::PathStrokeType(2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 
+/// One frame of the film-strip knob: a dark disc with a rim, the value's arc in the accent
+/// colour over a muted track from the lower left round to the lower right, and a pointer.
+void DrawStripKnob(juce::Graphics& g, float w, float h, float fraction)
+{
+    const float size = std::min(w, h);
+    const juce::Rectangle<float> square((w - size) * 0.5f, (h - size) * 0.5f, size, size);
+    const juce::Point<float> centre = square.getCentre();
+    const float ring = size * 0.42f;
+    const float start = -0.75f * juce::MathConstants<float>::pi;
+    const float end = 0.75f * juce::MathConstants<float>::pi;
+    const float angle = start + fraction * (end - start);
+    const juce::PathStrokeType stroke(size * 0.08f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+
+    juce::Path track;
+    track.addCentredArc(centre.x, centre.y, ring, ring, 0.0f, start, end, true);
+    g.setColour(kEdge);
+    g.strokePath(track, stroke);
+    if (fraction > 0.0f)
+    {
+        juce::Path arc;
+        arc.addCentredArc(centre.x, centre.y, ring, ring, 0.0f, start, angle, true);
+        g.setColour(kAccent);
+        g.strokePath(arc, stroke);
+    }
+    const juce::Rectangle<float> disc = square.reduced(size * 0.22f);
+    g.setGradientFill(juce::ColourGradient(kTop.brighter(0.25f), disc.getX(), disc.getY(), kBottom, disc.getX(),
+                                           disc.getBottom(), false));
+    g.fillEllipse(disc);
+    g.setColour(kEdge);
+    g.drawEllipse(disc, 1.0f);
+    const float inner = disc.getWidth() * 0.18f;
+    const float outer = disc.getWidth() * 0.46f;
+    const juce::Point<float> direction(std::sin(angle), -std::cos(angle));
+    g.setColour(juce::Colour(0xFFE8ECF1u));
+    g.drawLine({centre + direction * inner, centre + direction * outer}, size * 0.05f);
+}
+
 bool Write(const std::string& folder, const Asset& asset)
 {
     juce::Image image(juce::Image::ARGB, asset.mWidth, asset.mHeight, true, juce::SoftwareImageType());
@@ -176,10 +216,28 @@ int main(int argc, char** argv)
             {"stepper_off.png", 44, 22, [](juce::Graphics& g, float w, float h) { DrawStepper(g, w, h, false); }},
             {"stepper_on.png", 44, 22, [](juce::Graphics& g, float w, float h) { DrawStepper(g, w, h, true); }},
         };
+        // The Stereo Width knob's film strip, "width_knob_32.png": its frames are the numbered
+        // files width_knob_321.png to width_knob_3232.png, the value rising from frame to frame.
+        constexpr int kStripFrames = 32;
+        std::vector<std::string> frameNames;
+        std::vector<Asset> frames;
+        for (int frame = 1; frame <= kStripFrames; ++frame)
+            frameNames.push_back("width_knob_32" + std::to_string(frame) + ".png");
+        for (int frame = 1; frame <= kStripFrames; ++frame)
+        {
+            const float fraction = static_cast<float>(frame - 1) / static_cast<float>(kStripFrames - 1);
+            frames.push_back({frameNames[static_cast<std::size_t>(frame - 1)].c_str(), 64, 64,
+                              [fraction](juce::Graphics& g, float w, float h) { DrawStripKnob(g, w, h, fraction); }});
+        }
+        std::vector<const Asset*> all;
         for (const Asset& asset : assets)
-            if (!Write(folder, asset))
+            all.push_back(&asset);
+        for (const Asset& asset : frames)
+            all.push_back(&asset);
+        for (const Asset* asset : all)
+            if (!Write(folder, *asset))
             {
-                std::fprintf(stderr, "tessaro-guiassets: cannot write %s in %s\n", asset.mName,
+                std::fprintf(stderr, "tessaro-guiassets: cannot write %s in %s\n", asset->mName,
                              folder.c_str());
                 return 1;
             }

@@ -17,6 +17,7 @@ constexpr std::pair<char32_t, char32_t> kTable[] = {
     {kDelete, 0xF1F8},      // trash
     {kInformation, 0xF06A}, // exclamation circle
     {kDropDown, 0xF0D7},    // caret down
+    {kArrow, 0xF0DC},       // sort (up and down carets)
 };
 
 } // namespace

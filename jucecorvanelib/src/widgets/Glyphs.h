@@ -14,6 +14,7 @@ inline constexpr char32_t kSave = 0xEA1C;
 inline constexpr char32_t kDelete = 0xEA0A;
 inline constexpr char32_t kInformation = 0xE90E;
 inline constexpr char32_t kDropDown = 0xE908;
+inline constexpr char32_t kArrow = 0xEA4A;
 
 /// The icon font's code point for `codePoint`; a code point the table lacks comes back unchanged.
 char32_t MapGlyph(char32_t codePoint) noexcept;

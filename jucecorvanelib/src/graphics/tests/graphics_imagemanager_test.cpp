@@ -4,6 +4,7 @@
 #include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/tests/helpers/TempTree.h"
 #include "jucecorvanelib/src/Utils/tests/helpers/XmlFixture.h"
+#include "jucecorvanelib/src/graphics/tests/helpers/ImageFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -17,56 +18,6 @@ using namespace Corvane::JuceCorvaneLib;
 
 namespace
 {
-
-/// An encoded image of one colour.
-juce::MemoryBlock Encode(juce::ImageFileFormat&& format, int width, int height, juce::Colour colour)
-{
-    juce::Image image(juce::Image::ARGB, width, height, false, juce::SoftwareImageType());
-    image.clear(image.getBounds(), colour);
-    juce::MemoryOutputStream stream;
-    format.writeImageToStream(image, stream);
-    return stream.getMemoryBlock();
-}
-
-void WriteBytes(const std::string& path, const void* data, size_t size)
-{
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary).write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-}
-
-void PutLittleEndian(std::vector<unsigned char>& out, uint32_t value)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-        out.push_back(static_cast<unsigned char>(value >> shift));
-}
-
-/// Writes a strip file of PNG frames, the frames stored last to first to show the offsets are used.
-void PackStrip(const std::string& path, const std::vector<juce::Colour>& colours, int width, int height)
-{
-    std::vector<unsigned char> file = {'C', 'S', 'T', 'R'};
-    PutLittleEndian(file, 1);
-    PutLittleEndian(file, static_cast<uint32_t>(colours.size()));
-    PutLittleEndian(file, static_cast<uint32_t>(width));
-    PutLittleEndian(file, static_cast<uint32_t>(height));
-    const size_t table = file.size();
-    file.resize(table + 4 * colours.size());
-    for (size_t i = colours.size(); i-- > 0;)
-    {
-        const uint32_t offset = static_cast<uint32_t>(file.size());
-        for (int b = 0; b < 4; ++b)
-            file[table + 4 * i + b] = static_cast<unsigned char>(offset >> (8 * b));
-        const juce::MemoryBlock png = Encode(juce::PNGImageFormat(), width, height, colours[i]);
-        file.insert(file.end(), static_cast<const unsigned char*>(png.getData()),
-                    static_cast<const unsigned char*>(png.getData()) + png.getSize());
-    }
-    WriteBytes(path, file.data(), file.size());
-}
-
-void WritePng(const std::string& path, int width, int height, juce::Colour colour)
-{
-    const juce::MemoryBlock png = Encode(juce::PNGImageFormat(), width, height, colour);
-    WriteBytes(path, png.getData(), png.getSize());
-}
 
 class ImageManager : public ::testing::Test
 {
@@ -137,7 +88,7 @@ TEST_F(ImageManager, BrokenStripFiles)
 TEST_F(ImageManager, HeaderSizes)
 {
     WritePng(mTree.Path("a.png"), 7, 5, juce::Colours::red);
-    const juce::MemoryBlock jpeg = Encode(juce::JPEGImageFormat(), 9, 6, juce::Colours::red);
+    const juce::MemoryBlock jpeg = EncodeImage(juce::JPEGImageFormat(), 9, 6, juce::Colours::red);
     WriteBytes(mTree.Path("a.jpg"), jpeg.getData(), jpeg.getSize());
     PackStrip(mTree.Path("s/.cstr"), {juce::Colours::red}, 11, 13);
     const unsigned char gif[24] = {'G', 'I', 'F', '8', '9', 'a', 3, 1, 2, 0};

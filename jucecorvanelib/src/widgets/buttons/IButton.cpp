@@ -1,5 +1,7 @@
 #include "jucecorvanelib/src/widgets/buttons/IButton.h"
 
+#include "jucecorvanelib/src/widgets/buttons/ButtonComposer.h"
+
 #include "jucecorvanelib/src/DeclarativeUI/AttributeBindings.h"
 #include "jucecorvanelib/src/DeclarativeUI/MidiAssignable.h"
 #include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
@@ -61,23 +63,28 @@ std::unique_ptr<IButton> IButton::Create(const XmlNode* element, const std::stri
 {
     const XmlNode* style = shared.GetStyleNode(element);
     const std::string type = shared.GetAttribute("type", element, style, std::string());
-    if (!type.empty())
-        THROW_CEXCEPTION("IButton: Button unknown type='" + type + "'");
 
     const ParametersAttributes parameters = GetParametersAttributes(element, title, shared, "param");
     std::unique_ptr<IButton> button;
-    if (parameters.mParamId == -1)
+    if (!type.empty())
+        button = CreateTypedButton(type, title, shared.mParameterControllerGenerator, parameters.mParamId);
+    else if (parameters.mParamId == -1)
         button = std::make_unique<IButton>(title);
     else
-    {
         button = std::make_unique<IButton>(title, shared.mParameterControllerGenerator, parameters.mParamId);
+    if (parameters.mParamId != -1)
+    {
         button->SetIViewControlledAttributes(element, title, shared, parameters, button.get(), false);
         // The builder hands its widgets no assignment table: the link knows its controller only.
         MidiAssignable::Init(*button, nullptr, button.get());
         TooltipManager::AddComponent(button.get(), *button, shared.mParamTooltipManager, parameters);
     }
     if (shared.mCollectUsedTags)
+    {
         shared.mUsedTags.insert("IButton");
+        if (!type.empty())
+            shared.mUsedTags.insert("IButton_" + type);
+    }
     return button;
 }
 

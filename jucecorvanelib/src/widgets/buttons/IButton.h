@@ -35,8 +35,8 @@ public:
     ~IButton() override;
 
     /// The button of an "ibutton" element, before its attributes are read: bound to the element's
-    /// "param" when it names one. A "type" (element or style) throws "IButton: Button unknown
-    /// type='<type>'": only the plain button exists.
+    /// "param" when it names one; a "type" (element or style) selects a composed button
+    /// (ButtonComposer.h), a type of no kind throws "IButton: Button unknown type='<type>'".
     static std::unique_ptr<IButton> Create(const XmlNode* element, const std::string& title,
                                            DeclarativeUI::SShared& shared);
 
@@ -51,6 +51,7 @@ public:
     virtual bool GetToggleStateFromModel();
 
     bool IsMonostable() const noexcept { return mMonostable; }
+    void SetMonostable(bool on) noexcept { mMonostable = on; }
     bool IsInverted() const noexcept { return mInvert; }
     float GetActiveValue() const noexcept { return mActiveValue; }
     float GetInactiveValue() const noexcept { return mInactiveValue; }

@@ -341,7 +341,8 @@ TEST_F(IButtonXml, BadAttributesGiveTheirExactErrors)
          "[IButton] b: active-value and inactive-value cannot be the same."},
         {"equal steps", at + "param=\"101\" active-discrete-value=\"2\" inactive-discrete-value=\"2\"/>",
          "[IButton] b: active-value and inactive-value cannot be the same."},
-        {"a typed button", at + "type=\"toggle-switch\"/>", "IButton: Button unknown type='toggle-switch'"},
+        // The kinds' keywords are compared exactly: "icon" exists, "Icon" does not.
+        {"a type of no kind", at + "type=\"Icon\"/>", "IButton: Button unknown type='Icon'"},
     };
     for (const Case& c : cases)
     {

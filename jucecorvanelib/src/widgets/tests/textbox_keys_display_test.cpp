@@ -6,6 +6,8 @@
 #include "jucecorvanelib/src/widgets/tests/helpers/TextBoxTestTools.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/FakeInput.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/MessageLoop.h"
 #include "jucecorvanelib/src/graphics/tests/helpers/VirtualDisplay.h"
 
 #include <dlfcn.h>
@@ -19,93 +21,10 @@ using namespace Corvane::JuceCorvaneLib;
 namespace
 {
 
-/// Xlib and XTest, loaded at run time: the X server of the test takes the fake input.
-class FakeInput
-{
-public:
-    FakeInput()
-    {
-        mX11 = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-        mXtst = ::dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
-        if (mX11 == nullptr || mXtst == nullptr)
-            return;
-        Load(mX11, "XOpenDisplay", mOpen);
-        Load(mX11, "XCloseDisplay", mClose);
-        Load(mX11, "XFlush", mFlush);
-        Load(mX11, "XKeysymToKeycode", mKeycode);
-        Load(mXtst, "XTestQueryExtension", mQuery);
-        Load(mXtst, "XTestFakeKeyEvent", mKey);
-        Load(mXtst, "XTestFakeMotionEvent", mMotion);
-        Load(mXtst, "XTestFakeButtonEvent", mButton);
-        if (mOpen == nullptr || mClose == nullptr || mFlush == nullptr || mKeycode == nullptr || mQuery == nullptr ||
-            mKey == nullptr || mMotion == nullptr || mButton == nullptr)
-            return;
-        mDisplay = mOpen(std::getenv("DISPLAY"));
-        int a = 0, b = 0, c = 0, d = 0;
-        if (mDisplay != nullptr && mQuery(mDisplay, &a, &b, &c, &d) == 0)
-        {
-            mClose(mDisplay);
-            mDisplay = nullptr;
-        }
-    }
-    ~FakeInput()
-    {
-        if (mDisplay != nullptr)
-            mClose(mDisplay);
-        for (void* library : {mXtst, mX11})
-            if (library != nullptr)
-                ::dlclose(library);
-    }
-    bool IsReady() const { return mDisplay != nullptr; }
-
-    void Key(unsigned long keysym)
-    {
-        const unsigned char code = mKeycode(mDisplay, keysym);
-        mKey(mDisplay, code, 1, 0);
-        mKey(mDisplay, code, 0, 0);
-        mFlush(mDisplay);
-    }
-    void Click(juce::Point<int> screen)
-    {
-        mMotion(mDisplay, 0, screen.x, screen.y, 0);
-        mButton(mDisplay, 1, 1, 0);
-        mButton(mDisplay, 1, 0, 0);
-        mFlush(mDisplay);
-    }
-
-private:
-    template <class F> static void Load(void* library, const char* name, F& function)
-    {
-        function = reinterpret_cast<F>(::dlsym(library, name));
-    }
-
-    void* mX11 = nullptr;
-    void* mXtst = nullptr;
-    void* mDisplay = nullptr;
-    void* (*mOpen)(const char*) = nullptr;
-    int (*mClose)(void*) = nullptr;
-    int (*mFlush)(void*) = nullptr;
-    unsigned char (*mKeycode)(void*, unsigned long) = nullptr;
-    int (*mQuery)(void*, int*, int*, int*, int*) = nullptr;
-    int (*mKey)(void*, unsigned int, int, unsigned long) = nullptr;
-    int (*mMotion)(void*, int, int, int, unsigned long) = nullptr;
-    int (*mButton)(void*, unsigned int, int, unsigned long) = nullptr;
-};
+using test::FakeInput;
+using test::WaitFor;
 
 constexpr unsigned long kKeyA = 0x61, kKeyB = 0x62, kKeyReturn = 0xff0d;
-
-/// Runs the message loop until `done` holds, for at most two seconds.
-bool WaitFor(const std::function<bool()>& done)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (!done())
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
-    }
-    return true;
-}
 
 juce::Point<int> CentreOnScreen(juce::Component& c)
 {

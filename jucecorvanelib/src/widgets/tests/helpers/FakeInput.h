@@ -1,0 +1,93 @@
+#pragma once
+
+// Fake keyboard and pointer input of the display tests: Xlib and XTest loaded at run time, so
+// that the X server of the test takes keys, moves and clicks as if a user made them.
+
+#include <dlfcn.h>
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <cstdlib>
+
+namespace Corvane::JuceCorvaneLib::test
+{
+
+/// Xlib and XTest, loaded at run time: the X server of the test takes the fake input.
+class FakeInput
+{
+public:
+    FakeInput()
+    {
+        mX11 = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+        mXtst = ::dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
+        if (mX11 == nullptr || mXtst == nullptr)
+            return;
+        Load(mX11, "XOpenDisplay", mOpen);
+        Load(mX11, "XCloseDisplay", mClose);
+        Load(mX11, "XFlush", mFlush);
+        Load(mX11, "XKeysymToKeycode", mKeycode);
+        Load(mXtst, "XTestQueryExtension", mQuery);
+        Load(mXtst, "XTestFakeKeyEvent", mKey);
+        Load(mXtst, "XTestFakeMotionEvent", mMotion);
+        Load(mXtst, "XTestFakeButtonEvent", mButton);
+        if (mOpen == nullptr || mClose == nullptr || mFlush == nullptr || mKeycode == nullptr || mQuery == nullptr ||
+            mKey == nullptr || mMotion == nullptr || mButton == nullptr)
+            return;
+        mDisplay = mOpen(std::getenv("DISPLAY"));
+        int a = 0, b = 0, c = 0, d = 0;
+        if (mDisplay != nullptr && mQuery(mDisplay, &a, &b, &c, &d) == 0)
+        {
+            mClose(mDisplay);
+            mDisplay = nullptr;
+        }
+    }
+    ~FakeInput()
+    {
+        if (mDisplay != nullptr)
+            mClose(mDisplay);
+        for (void* library : {mXtst, mX11})
+            if (library != nullptr)
+                ::dlclose(library);
+    }
+    bool IsReady() const { return mDisplay != nullptr; }
+
+    void Key(unsigned long keysym)
+    {
+        const unsigned char code = mKeycode(mDisplay, keysym);
+        mKey(mDisplay, code, 1, 0);
+        mKey(mDisplay, code, 0, 0);
+        mFlush(mDisplay);
+    }
+    void Move(juce::Point<int> screen)
+    {
+        mMotion(mDisplay, 0, screen.x, screen.y, 0);
+        mFlush(mDisplay);
+    }
+    void Click(juce::Point<int> screen)
+    {
+        mMotion(mDisplay, 0, screen.x, screen.y, 0);
+        mButton(mDisplay, 1, 1, 0);
+        mButton(mDisplay, 1, 0, 0);
+        mFlush(mDisplay);
+    }
+
+private:
+    template <class F> static void Load(void* library, const char* name, F& function)
+    {
+        function = reinterpret_cast<F>(::dlsym(library, name));
+    }
+
+    void* mX11 = nullptr;
+    void* mXtst = nullptr;
+    void* mDisplay = nullptr;
+    void* (*mOpen)(const char*) = nullptr;
+    int (*mClose)(void*) = nullptr;
+    int (*mFlush)(void*) = nullptr;
+    unsigned char (*mKeycode)(void*, unsigned long) = nullptr;
+    int (*mQuery)(void*, int*, int*, int*, int*) = nullptr;
+    int (*mKey)(void*, unsigned int, int, unsigned long) = nullptr;
+    int (*mMotion)(void*, int, int, int, unsigned long) = nullptr;
+    int (*mButton)(void*, unsigned int, int, unsigned long) = nullptr;
+};
+
+} // namespace Corvane::JuceCorvaneLib::test

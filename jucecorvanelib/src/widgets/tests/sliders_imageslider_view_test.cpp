@@ -1,0 +1,307 @@
+// The film-strip slider and the digit display built by the real builder road: the frame count
+// from the strip's file name, the value-to-frame curve and its table, the alpha hit test, the
+// marker strip, the builder's errors, and the digit row with its sign, point and blank cells.
+
+#include "jucecorvanelib/src/widgets/sliders/views/ImageSlider.h"
+#include "jucecorvanelib/src/widgets/sliders/views/ImageTextSlider.h"
+
+#include "jucecorvanelib/src/graphics/CorvaneImageManager.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/RecordingParameterController.h"
+#include "jucecorvanelib/src/graphics/tests/helpers/ImageFiles.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"
+
+#include "basictools/resources/Resources.h"
+#include "basictools/tests/helpers/TempTree.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+using namespace Corvane;
+using namespace Corvane::JuceCorvaneLib;
+using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
+
+namespace
+{
+
+/// Frame f of the test strips is a solid colour whose red channel is f.
+juce::Colour FrameColour(int frame)
+{
+    return juce::Colour(static_cast<juce::uint8>(frame), 40, 200);
+}
+
+class ImageSliderView : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Resources::GetInstance().SetResourcesFolder(mTree.Root() + "/");
+        CorvaneImageManager::DestroyInstance();
+        std::vector<juce::Colour> colours;
+        for (int frame = 1; frame <= 64; ++frame)
+            colours.push_back(FrameColour(frame));
+        PackStrip(mTree.Path("strips/.cstr"), colours, 20, 10);
+        // Frames whose left half has alpha 63 and right half alpha 64.
+        PackDrawnStrip(mTree.Path("alpha/.cstr"), 2, 20, 10, [](int, juce::Graphics& g) {
+            g.setColour(juce::Colours::white.withAlpha(static_cast<juce::uint8>(63)));
+            g.fillRect(0, 0, 10, 10);
+            g.setColour(juce::Colours::white.withAlpha(static_cast<juce::uint8>(64)));
+            g.fillRect(10, 0, 10, 10);
+        });
+        // Ten marker frames, 4 x 6, with a numbered first file for the marker's default size.
+        std::vector<juce::Colour> markers;
+        for (int frame = 1; frame <= 10; ++frame)
+            markers.push_back(FrameColour(100 + frame));
+        PackStrip(mTree.Path("marks/.cstr"), markers, 4, 6);
+        WritePng(mTree.Path("marks/m1.png"), 4, 6, FrameColour(101));
+        // A digit strip: 0-9, minus, blank, point, each 6 x 10 of its own colour.
+        std::vector<juce::Colour> digits;
+        for (int frame = 1; frame <= 13; ++frame)
+            digits.push_back(FrameColour(frame));
+        PackStrip(mTree.Path("digits/.cstr"), digits, 6, 10);
+        // Strip names are found by their first numbered frame; the frames come from the strip file.
+        for (const char* first : {"strips/knob_641.png", "strips/knob_+641.png", "alpha/a_21.png", "digits/d_131.png"})
+            WritePng(mTree.Path(first), 2, 2, juce::Colours::black);
+        mRoot.setSize(300, 200);
+    }
+    void TearDown() override
+    {
+        mRoot.DeleteAllChildren();
+        mBuilder.reset();
+        CorvaneImageManager::DestroyInstance();
+    }
+
+    /// Builds one element on the continuous test parameter; false with the builder's error.
+    bool Build(const std::string& element)
+    {
+        const std::string gui = mTree.Touch(
+            "gui.xml", "<rootnode><components x=\"0\" y=\"0\" w=\"300\" h=\"200\">" + element + "</components></rootnode>");
+        TearDownTree();
+        mBuilder = std::make_unique<WidgetTestBuilder>(nullptr, nullptr, &mRoot, 0);
+        return mBuilder->BuildUI(gui, "", "", false, nullptr);
+    }
+    void TearDownTree()
+    {
+        mRoot.DeleteAllChildren();
+        mBuilder.reset();
+    }
+    std::string BuildError(const std::string& element)
+    {
+        return Build(element) ? std::string("(built)") : mBuilder->GetLastError();
+    }
+    template <class T>
+    T& Find(const std::string& name = "s")
+    {
+        auto* slider = dynamic_cast<T*>(mBuilder->FindComponent(name));
+        EXPECT_NE(slider, nullptr) << name;
+        return *slider;
+    }
+    juce::Image Paint(juce::Component& slider, const std::string& snapshot)
+    {
+        juce::Image image(juce::Image::ARGB, slider.getWidth(), slider.getHeight(), true, juce::SoftwareImageType());
+        {
+            juce::Graphics g(image);
+            dynamic_cast<SmartComponent&>(slider).DrawComponent(g);
+        }
+        KeepWidgetSnapshot(image, "imageslider_" + snapshot);
+        return image;
+    }
+
+    juce::ScopedJuceInitialiser_GUI mJuce;
+    TempTree mTree;
+    SmartComponent mRoot{"root"};
+    std::unique_ptr<WidgetTestBuilder> mBuilder;
+};
+
+TEST_F(ImageSliderView, FrameCountFromTheFileNameAndFramesFromTheValue)
+{
+    ASSERT_TRUE(Build(R"(<imageslider title="s" x="0" y="0" w="40" h="20" param="100" image="strips/knob_64.png"/>)"))
+        << mBuilder->GetLastError();
+    ImageSlider& slider = Find<ImageSlider>();
+    EXPECT_EQ(slider.GetViewName(), "imageslider");
+    EXPECT_EQ(slider.GetFrameCount(), 64);
+    struct Case
+    {
+        float value;
+        int frame;
+    };
+    for (const Case c : {Case{0.0f, 1}, Case{0.5f, 33}, Case{1.0f, 64}, Case{0.25f, 17}})
+    {
+        mBuilder->mTable.SetValue(kFakeContinuousId, c.value);
+        EXPECT_EQ(slider.GetCurrentFrame(), c.frame) << c.value;
+        // The frame is drawn over the whole component.
+        EXPECT_EQ(Paint(slider, "frame").getPixelAt(30, 15), FrameColour(c.frame)) << c.value;
+    }
+
+    // "reverse" swaps the ends; an explicit -1 derives the count like an absent one.
+    ASSERT_TRUE(Build(R"(<imageslider title="s" x="0" y="0" w="40" h="20" param="100" image="strips/knob_+64.png"
+                         image-nb="-1" reverse="1"/>)"))
+        << mBuilder->GetLastError();
+    mBuilder->mTable.SetValue(kFakeContinuousId, 0.0f);
+    EXPECT_EQ(Find<ImageSlider>().GetFrameCount(), 64);
+    EXPECT_EQ(Find<ImageSlider>().GetCurrentFrame(), 64);
+}
+
+TEST_F(ImageSliderView, TheStripSizesAnUnsizedSlider)
+{
+    ASSERT_TRUE(Build(R"(<imageslider title="s" x="5" y="6" param="100" image="strips/knob_64.png"/>)"))
+        << mBuilder->GetLastError();
+    const ImageSlider& slider = Find<ImageSlider>();
+    EXPECT_EQ(slider.getBounds(), juce::Rectangle<int>(5, 6, 20, 10));
+}
+
+TEST_F(ImageSliderView, MappingTableBendsTheCurve)
+{
+    struct Case
+    {
+        const char* table;
+        float value;
+        int frame;
+    };
+    const Case cases[] = {{"0,0.5,1", 0.5f, 33}, {"0,0.8,1", 0.5f, 52}, {"0,0.8,1", 1.0f, 64}, {"0.1,1", 0.0f, 7}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.table);
+        ASSERT_TRUE(Build(std::string(R"(<imageslider title="s" x="0" y="0" w="40" h="20" param="100"
+                                          image="strips/knob_64.png" image-mapping-table=")") + c.table + "\"/>"))
+            << mBuilder->GetLastError();
+        mBuilder->mTable.SetValue(kFakeContinuousId, c.value);
+        EXPECT_TRUE(Find<ImageSlider>().HasMappingTable());
+        EXPECT_EQ(Find<ImageSlider>().GetCurrentFrame(), c.frame);
+    }
+}
+
+TEST_F(ImageSliderView, BadAttributesGiveTheirErrors)
+{
+    const std::string at = R"(<imageslider title="s" x="0" y="0" w="40" h="20" param="100" )";
+    struct Case
+    {
+        std::string attributes;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"", "s: Attribute (image) required not defined"},
+        {R"(image="strips/knob_x64.png")", "s: Attribute (image-nb) required not defined"},
+        {R"(image="strips/knob.png")", "s: Attribute (image-nb) required not defined"},
+        {R"(image="none/knob_4.png")", "Can't find image strip none/knob_4.png for slider s"},
+        {R"(image="strips/knob_64.png" hover-image="none/h_4.png")",
+         "Can't find (hover) image strip none/h_4.png for slider s"},
+        {R"(image="strips/knob_64.png" marker-image="none/m.png")",
+         "s: Attribute (marker-image-nb) required not defined"},
+        {R"(image="strips/knob_64.png" marker-image="none/m_3.png")",
+         "Can't find marker image strip none/m_3.png for slider s"},
+        {R"(image="strips/knob_64.png" image-mapping-table="0,1.2")",
+         "Can't read attribute image-mapping-table (must be bounded between 0 and 1) for slider s"},
+        {R"(image="strips/knob_64.png" image-mapping-table="1,0.5")",
+         "TablePotardMapping: table is not striclty increasing."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.attributes);
+        EXPECT_NE(BuildError(at + c.attributes + "/>").find(c.error), std::string::npos) << mBuilder->GetLastError();
+    }
+}
+
+TEST_F(ImageSliderView, AlphaHitTestFollowsTheCurrentFrame)
+{
+    const std::string element =
+        R"(<imageslider title="s" x="0" y="0" w="40" h="20" param="100" image="alpha/a_2.png" )";
+    ASSERT_TRUE(Build(element + R"(alpha-hit-test="0"/>)")) << mBuilder->GetLastError();
+    EXPECT_TRUE(Find<ImageSlider>().hitTest(2, 2)); // off: everything inside hits
+
+    ASSERT_TRUE(Build(element + R"(alpha-hit-test="1"/>)")) << mBuilder->GetLastError();
+    ImageSlider& slider = Find<ImageSlider>();
+    EXPECT_FALSE(slider.hitTest(2, 2));  // alpha 63
+    EXPECT_TRUE(slider.hitTest(30, 2)); // alpha 64
+}
+
+TEST_F(ImageSliderView, MarkerFramesAndTheirRectangleFollowTheHeight)
+{
+    ASSERT_TRUE(Build(R"(<imageslider title="s" x="0" y="0" w="40" h="20" param="100" image="strips/knob_64.png"
+                         marker-image="marks/m.png" marker-image-nb="10" marker-x="3" marker-y="2"/>)"))
+        << mBuilder->GetLastError();
+    ImageSlider& slider = Find<ImageSlider>();
+    EXPECT_EQ(slider.GetMarkerFrameCount(), 10);
+    EXPECT_EQ(slider.GetMarkerBounds(), juce::Rectangle<int>(3, 2, 4, 6)); // size of marks/m1.png
+
+    juce::Image image(juce::Image::ARGB, 80, 40, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g(image);
+        slider.DrawMarker(g, 0.95f, juce::Colours::white, juce::Colour(0x00FFFFFFu), -1);
+    }
+    EXPECT_EQ(image.getPixelAt(4, 4), FrameColour(110)); // frame 10 of 10
+
+    slider.setSize(80, 40); // twice the reference height
+    EXPECT_EQ(slider.GetMarkerBounds(), juce::Rectangle<int>(6, 4, 8, 12));
+}
+
+TEST_F(ImageSliderView, DigitRowCells)
+{
+    const int b = ImageTextSlider::kBlankFrame, m = ImageTextSlider::kMinusFrame;
+    struct Case
+    {
+        const char* extra;
+        float range; // the parameter's values run from -range to range
+        float value;
+        std::vector<int> frames;
+        bool point;
+        std::uint64_t pointCell;
+    };
+    const Case cases[] = {
+        {"", 10.0f, 1.5f, {b, 2, 6}, true, 2},
+        {"", 10.0f, -1.5f, {m, 2, 6}, true, 2},
+        {"", 100.0f, 12.34f, {b, 2, 3}, false, 0},
+        {"", 10.0f, 0.0f, {b, m, b}, false, 0},
+        {R"(display-zero-with-minus-sign="0")", 10.0f, 0.0f, {b, 1, 1}, true, 2},
+        {"", 10.0f, 7.0f, {b, 8, 1}, true, 2},
+        {R"(signed-digits="0")", 10.0f, -1.5f, {2, 6, 1}, true, 1},
+        {R"(nb-digits="1" signed-digits="0")", 10.0f, 7.0f, {8}, false, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.extra) + " " + std::to_string(c.value));
+        // Parameter 7 is a recording one, whose mapping the test sets.
+        ASSERT_TRUE(Build(std::string(R"(<imagetextslider title="s" x="0" y="0" w="60" h="10" param="7"
+                                          image="digits/d_13.png" )") + c.extra + "/>"))
+            << mBuilder->GetLastError();
+        ImageTextSlider& slider = Find<ImageTextSlider>();
+        auto& controller = static_cast<RecordingController&>(slider.GetParameterControllerAt(0));
+        controller.mMapping.SetRange(-c.range, c.range);
+        controller.mValue = controller.mMapping.ToNormalized(c.value);
+        const DigitRow row = slider.ComputeDigitRow();
+        EXPECT_EQ(row.mFrames, c.frames);
+        EXPECT_EQ(row.mPoint, c.point);
+        if (c.point)
+            EXPECT_EQ(row.mPointCell, c.pointCell);
+    }
+}
+
+TEST_F(ImageSliderView, DigitTextRulesAndTheSingleCellLayout)
+{
+    ASSERT_TRUE(Build(R"(<imagetextslider title="s" x="0" y="0" w="60" h="10" param="100" image="digits/d_13.png"/>)"))
+        << mBuilder->GetLastError();
+    ImageTextSlider& slider = Find<ImageTextSlider>();
+    const int b = ImageTextSlider::kBlankFrame;
+    // 12.34 on three signed cells: two digits, no room for the point.
+    EXPECT_EQ(slider.CellsOf("12", false, false, 0).mFrames, (std::vector<int>{b, 2, 3}));
+    // Characters that are not digits show as blank cells, never as other frames.
+    EXPECT_EQ(slider.CellsOf("1a", false, false, 0).mFrames, (std::vector<int>{b, 2, b}));
+
+    // One cell sits in the middle of the row; none draws nothing.
+    slider.mDigitCount = 1;
+    slider.mSignedDigits = false;
+    slider.mZeroWithMinusSign = false;
+    mBuilder->mTable.SetValue(kFakeContinuousId, 0.0f);
+    const juce::Image one = Paint(slider, "digits_one_cell");
+    // Digit "0" (frame 1), 6 x 10 at full height, centred in the 51-pixel span from x = 4.
+    const int x = 4 + (51 - 6) / 2;
+    EXPECT_EQ(one.getPixelAt(x + 1, 5), FrameColour(1));
+    EXPECT_EQ(one.getPixelAt(x - 2, 5).getAlpha(), 0);
+    slider.mDigitCount = 0;
+    const juce::Image none = Paint(slider, "digits_no_cell");
+    EXPECT_EQ(none.getPixelAt(x + 1, 5).getAlpha(), 0);
+}
+
+} // namespace
