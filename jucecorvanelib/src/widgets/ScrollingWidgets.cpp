@@ -2,6 +2,8 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
 #include "jucecorvanelib/src/widgets/Led.h"
+#include "jucecorvanelib/src/widgets/ZoomableComponent.h"
+#include "jucecorvanelib/src/widgets/ZoomableHeader.h"
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -19,7 +21,9 @@ DeclarativeUI::SmartComponent* CreateWidget(DeclarativeUI::UIBuilder& builder, c
 
 void AddScrollingWidgetCreators(DeclarativeUI::UIBuilder& builder)
 {
-    builder.AddWidgetCreators({{"led", &CreateWidget<Led>}});
+    builder.AddWidgetCreators({{"led", &CreateWidget<Led>},
+                               {"zoomablecomponent", &CreateWidget<ZoomableComponent>},
+                               {"zoomableheader", &CreateWidget<ZoomableHeader>}});
 }
 
 } // namespace Corvane::JuceCorvaneLib
