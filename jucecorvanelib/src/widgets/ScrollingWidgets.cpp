@@ -2,6 +2,7 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
 #include "jucecorvanelib/src/widgets/Led.h"
+#include "jucecorvanelib/src/widgets/SCList.h"
 #include "jucecorvanelib/src/widgets/ZoomableComponent.h"
 #include "jucecorvanelib/src/widgets/ZoomableHeader.h"
 
@@ -23,7 +24,8 @@ void AddScrollingWidgetCreators(DeclarativeUI::UIBuilder& builder)
 {
     builder.AddWidgetCreators({{"led", &CreateWidget<Led>},
                                {"zoomablecomponent", &CreateWidget<ZoomableComponent>},
-                               {"zoomableheader", &CreateWidget<ZoomableHeader>}});
+                               {"zoomableheader", &CreateWidget<ZoomableHeader>},
+                               {"sclist", &CreateWidget<SCList>}});
 }
 
 } // namespace Corvane::JuceCorvaneLib
