@@ -1,6 +1,7 @@
 #include "jucecorvanelib/src/widgets/ScrollingWidgets.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
+#include "jucecorvanelib/src/widgets/DynaList.h"
 #include "jucecorvanelib/src/widgets/Led.h"
 #include "jucecorvanelib/src/widgets/SCList.h"
 #include "jucecorvanelib/src/widgets/ZoomableComponent.h"
@@ -25,7 +26,8 @@ void AddScrollingWidgetCreators(DeclarativeUI::UIBuilder& builder)
     builder.AddWidgetCreators({{"led", &CreateWidget<Led>},
                                {"zoomablecomponent", &CreateWidget<ZoomableComponent>},
                                {"zoomableheader", &CreateWidget<ZoomableHeader>},
-                               {"sclist", &CreateWidget<SCList>}});
+                               {"sclist", &CreateWidget<SCList>},
+                               {"dynalist", &CreateWidget<DynaList>}});
 }
 
 } // namespace Corvane::JuceCorvaneLib
