@@ -37,7 +37,7 @@ std::int32_t Led::GetMainParamId()
 
 float Led::MainValue()
 {
-    if (!HasControllers() || GetMainParamId() < 0)
+    if (!HasControllers() || GetEntries().empty())
         return 0.0f;
     return GetParameterController(GetMainParamId()).GetNormalizedValue();
 }
