@@ -42,6 +42,12 @@ float Led::MainValue()
     return GetParameterController(GetMainParamId()).GetNormalizedValue();
 }
 
+void Led::UpdateAfterChildrenLoading()
+{
+    if (HasControllers())
+        UpdateViewFromModel(GetMainParamId());
+}
+
 void Led::UpdateViewFromModel(std::int32_t)
 {
     mUpdated = true;

@@ -20,6 +20,8 @@ public:
     /// "led": "param" and an optional "image"; an image that cannot be found throws CException.
     static Led* Create(const XmlNode* element, const std::string& componentName, DeclarativeUI::SShared& shared);
 
+    /// The model's value, as the first update, once the element is loaded.
+    void UpdateAfterChildrenLoading() override;
     void UpdateViewFromModel(std::int32_t paramId) override;
     std::int32_t GetMainParamId() override;
     void DrawComponent(juce::Graphics& g) override;

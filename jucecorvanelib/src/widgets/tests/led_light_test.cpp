@@ -1,5 +1,5 @@
-// The parameter light: nothing before its first update, the two-rectangle drawing and the faded
-// image, the value signal, and the error of a missing image.
+// The parameter light: nothing before its first update (the model's value once loaded), the
+// two-rectangle drawing and the faded image, the value signal, and the error of a missing image.
 
 #include "jucecorvanelib/src/widgets/Led.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/ButtonTestModel.h"
@@ -36,9 +36,16 @@ protected:
 
 TEST_F(LedTest, DrawsNothingBeforeItsFirstUpdateThenTheBackgroundAndTheInnerLight)
 {
-    Led& led = BuildLed("");
-    EXPECT_EQ(Render(led).getPixelAt(10, 5).getAlpha(), 0) << "not updated yet";
+    {
+        Led unloaded("U", mBuilder.get(), 7); // bound to this builder's model: gone before the next build
+        unloaded.setSize(20, 10);
+        unloaded.SetBackgroundColour(juce::Colour(kBack));
+        EXPECT_EQ(Render(unloaded).getPixelAt(10, 5).getAlpha(), 0) << "not updated yet";
+        unloaded.UpdateAfterChildrenLoading();
+        EXPECT_EQ(Render(unloaded).getPixelAt(10, 5).getARGB(), kBack) << "loading reads the model: unlit";
+    }
 
+    Led& led = BuildLed("");
     mBuilder->SetFromElsewhere(7, 0.5f);
     const juce::Image image = Render(led);
     KeepWidgetSnapshot(image, "led_half");
@@ -74,8 +81,13 @@ TEST_F(LedTest, AnImageIsFadedByTheValue)
         juce::FileOutputStream out(juce::File(Path("lamp.png")));
         juce::PNGImageFormat().writeImageToStream(lamp, out);
     }
+    {
+        Led unloaded("U", mBuilder.get(), 7);
+        unloaded.setSize(20, 10);
+        ASSERT_TRUE(unloaded.SetImagePath("image", "lamp.png", true));
+        EXPECT_EQ(Render(unloaded).getPixelAt(10, 5).getAlpha(), 0) << "an image too waits for the first update";
+    }
     Led& led = BuildLed("image=\"lamp.png\"");
-    EXPECT_EQ(Render(led).getPixelAt(10, 5).getAlpha(), 0) << "an image too waits for the first update";
     mBuilder->SetFromElsewhere(7, 0.0f + 1e-6f);
     const juce::Colour under = Render(led).getPixelAt(10, 5);
     mBuilder->SetFromElsewhere(7, 1.0f);
