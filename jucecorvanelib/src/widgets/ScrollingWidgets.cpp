@@ -1,6 +1,8 @@
 #include "jucecorvanelib/src/widgets/ScrollingWidgets.h"
 
+#include "jucecorvanelib/src/DeclarativeUI/SlotViewRoot.h"
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
+#include "jucecorvanelib/src/widgets/BaseViewOpenGLAdapter.h"
 #include "jucecorvanelib/src/widgets/DynaList.h"
 #include "jucecorvanelib/src/widgets/Led.h"
 #include "jucecorvanelib/src/widgets/SCList.h"
@@ -27,7 +29,8 @@ void AddScrollingWidgetCreators(DeclarativeUI::UIBuilder& builder)
                                {"zoomablecomponent", &CreateWidget<ZoomableComponent>},
                                {"zoomableheader", &CreateWidget<ZoomableHeader>},
                                {"sclist", &CreateWidget<SCList>},
-                               {"dynalist", &CreateWidget<DynaList>}});
+                               {"dynalist", &CreateWidget<DynaList>},
+                               {DeclarativeUI::kSlotViewRootTag, &CreateWidget<BaseViewOpenGLAdapter>}});
 }
 
 } // namespace Corvane::JuceCorvaneLib
