@@ -5,6 +5,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 #include "jucecorvanelib/src/graphics/tests/helpers/VirtualDisplay.h"
 #include "jucecorvanelib/src/widgets/ZoomableComponent.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/PumpUntil.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"
 
 #include <gtest/gtest.h>
@@ -13,15 +14,10 @@ using namespace Corvane::JuceCorvaneLib;
 using DeclarativeUI::MouseOn;
 using DeclarativeUI::SmartComponent;
 
+using Corvane::JuceCorvaneLib::test::PumpUntil;
+
 namespace
 {
-
-template <class Done> bool PumpUntil(Done done)
-{
-    for (int i = 0; i < 100 && !done(); ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
-    return done();
-}
 
 TEST(ZoomablePointer, AZoomDragPutsThePointerBackAtItsPress)
 {
