@@ -24,6 +24,7 @@
 #include "jucecorvanelib/src/widgets/buttons/IButton.h"
 #include "jucecorvanelib/src/widgets/sliders/views/SoftBar.h"
 #include "jucecorvanelib/src/widgets/Flex.h"
+#include "jucecorvanelib/src/widgets/Led.h"
 #include "jucecorvanelib/src/widgets/Shadower.h"
 #include "platform/linux/KnownFolders.h"
 
@@ -296,6 +297,34 @@ TEST_F(ProductGui, BuildsFromTheBundleWithItsScreensBoundByNameAndPaints)
             ++checked;
         }
         EXPECT_GT(checked, 8) << fx->getName();
+    }
+}
+
+/// The header's tuning-master light over its output parameter.
+class ProductGuiLight : public ProductGui
+{
+protected:
+    ProductGuiLight() { mHasMaster = mInstrument.AddDiscrete("MTS_HasMaster", true, {"No", "Yes"}); }
+    ParamId mHasMaster = kInvalidParamId;
+};
+
+TEST_F(ProductGuiLight, TheTuningMasterLightInTheHeaderFollowsItsParameter)
+{
+    ASSERT_TRUE(Build(kGuiFile)) << mBuilder.GetLastError();
+    ASSERT_TRUE(mBuilder.SetResolution("100%"));
+    auto* led = dynamic_cast<JuceCorvaneLib::Led*>(mBuilder.FindComponent("Tuning Master Light"));
+    ASSERT_NE(led, nullptr);
+    EXPECT_EQ(led->getParentComponent(), mBuilder.FindComponent("Header Row"));
+    EXPECT_EQ(led->GetMainParamId(), mHasMaster);
+    const juce::Point<int> centre = mView.getLocalArea(led, led->getLocalBounds()).getCentre();
+    UI::BaseView base(&mBuilder, &mView, false);
+    for (const float value : {1.0f, 0.0f, 1.0f})
+    {
+        mParams.Edit(mHasMaster, value);
+        const juce::Image image = ShowAndPaint(base);
+        EXPECT_EQ(image.getPixelAt(centre.x, centre.y) == kAccent, value == 1.0f) << value;
+        if (value == 1.0f)
+            SavePng(image.getClippedImage({centre.x - 40, 0, 80, 60}), "product_gui_light.png");
     }
 }
 

@@ -13,6 +13,8 @@
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "jucecorvanelib/src/graphics/tests/helpers/VirtualDisplay.h"
 #include "jucecorvanelib/src/widgets/TextBox.h"
+#include "jucecorvanelib/src/widgets/BaseViewOpenGLAdapter.h"
+#include "jucecorvanelib/src/widgets/StandardWidgets.h"
 #include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/GUI/DevazBaseView.h"
 #include "wrapperlib/src/GUI/DevazUIBuilder.h"
@@ -496,6 +498,22 @@ TEST_F(ControllerEditor, APartGuiIsBuiltIntoItsPlaceholderAndRemoved)
     EXPECT_EQ(content->GetChild("settingsPanel", false), nullptr);
     EXPECT_FALSE(Controller().IsSlotGuiVisible(1));
     EXPECT_TRUE(Controller().BuildSlotGui(1)) << "no light part GUIs in this product";
+}
+
+TEST_F(ControllerEditor, WithTheStandardWidgetsAPartGuiIsBuiltOnTheOpenGLAdapter)
+{
+    const platform::vst3::HostCallLock lock;
+    ASSERT_TRUE(Controller().BuildGui(false));
+    DevazUIBuilder& main = Controller().GetUIBuilder(0);
+    Corvane::JuceCorvaneLib::AddStandardWidgetCreators(main);
+    LogCapture log({"gui"});
+    EXPECT_TRUE(Controller().BuildSlotViews(1, "partfixture", false, false));
+    SmartComponent* partRoot = main.FindComponent("Slot 1 View")->GetChild("Slot 1 View Comp", false);
+    auto* adapter = dynamic_cast<Corvane::JuceCorvaneLib::BaseViewOpenGLAdapter*>(partRoot);
+    ASSERT_NE(adapter, nullptr);
+    EXPECT_TRUE(adapter->NeedsOpenGLRepaint());
+    EXPECT_NE(adapter->GetChild("part body", true), nullptr);
+    EXPECT_FALSE(log.Contains("rror")) << "built without error";
 }
 
 TEST_F(ControllerEditor, APartToolbarWiderThanItsPlaceFailsTheBuild)

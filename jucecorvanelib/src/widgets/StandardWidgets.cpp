@@ -18,6 +18,7 @@
 #include "jucecorvanelib/src/widgets/PanelWidgets.h"
 #include "jucecorvanelib/src/dialogs/MessagePopup.h"
 #include "jucecorvanelib/src/widgets/meters/IVuMeter.h"
+#include "jucecorvanelib/src/widgets/ScrollingWidgets.h"
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -43,6 +44,7 @@ void AddStandardWidgetCreators(DeclarativeUI::UIBuilder& builder)
     AddStatusBarWidgetCreators(builder);
     AddMessagePopupWidgetCreators(builder);
     AddMeterWidgetCreators(builder);
+    AddScrollingWidgetCreators(builder);
 }
 
 } // namespace Corvane::JuceCorvaneLib

@@ -10,6 +10,7 @@
 #include "jucecorvanelib/src/graphics/CorvaneImageManager.h"
 #include "jucecorvanelib/src/DeclarativeUI/BaseView.h"
 #include "jucecorvanelib/src/DeclarativeUI/IMessagePopup.h"
+#include "jucecorvanelib/src/DeclarativeUI/SlotViewRoot.h"
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
 #include "jucecorvanelib/src/graphics/AFont.h"
 #include "wrapperlib/src/GUI/DevazBaseView.h"
@@ -317,9 +318,18 @@ bool BaseController::BuildSlotViews(int32_t slot, const std::string& instrument,
     }
 
     placeholder->DeleteAllChildren();
-    // The part's root; the OpenGL adapter of the part views does not exist here, so a plain
-    // element drawn by the main GUI's OpenGL pass stands in for it.
-    auto adapter = std::make_unique<SmartComponent>("Slot " + SlotText(slot) + " View Comp");
+    // The part's root: the OpenGL adapter when the main GUI's builder has its row, else a plain
+    // element drawn by the main GUI's OpenGL pass.
+    const std::string rootName = "Slot " + SlotText(slot) + " View Comp";
+    std::unique_ptr<SmartComponent> adapter;
+    if (DevazUIBuilder* main = GetMainUIBuilder())
+        if (const auto create = main->FindWidgetCreator(JuceCorvaneLib::DeclarativeUI::kSlotViewRootTag))
+        {
+            bool buildChildren = true;
+            adapter.reset(create(*main, nullptr, rootName, buildChildren));
+        }
+    if (adapter == nullptr)
+        adapter = std::make_unique<SmartComponent>(rootName);
     adapter->SetOpenGLRendered(true);
     adapter->setBounds(0, 0, placeholder->getWidth(), placeholder->getHeight());
     const std::string resolution = mSlotUIBuilders[0] ? mSlotUIBuilders[0]->GetShared().mCurrentResolution : "";

@@ -5,6 +5,7 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
 #include "jucecorvanelib/src/graphics/tests/helpers/VirtualDisplay.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/PumpUntil.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"
 
 #include <gtest/gtest.h>
@@ -13,16 +14,10 @@ using namespace Corvane;
 using namespace Corvane::JuceCorvaneLib;
 using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
 
+using Corvane::JuceCorvaneLib::test::PumpUntil;
+
 namespace
 {
-
-/// Runs the message loop until `done` or about a second has passed.
-template <class Done> bool PumpUntil(Done done)
-{
-    for (int i = 0; i < 100 && !done(); ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
-    return done();
-}
 
 TEST(PanelFocus, FocusReturnsToTheComponentThatHadItAndSurvivesItsDeletion)
 {
