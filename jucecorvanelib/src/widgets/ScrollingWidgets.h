@@ -1,0 +1,16 @@
+#pragma once
+
+// The tag rows of the light, the scrolling containers and the lists: "led", "zoomablecomponent",
+// "zoomableheader", "sclist", "dynalist".
+
+namespace Corvane::JuceCorvaneLib
+{
+
+namespace DeclarativeUI
+{
+class UIBuilder;
+}
+
+void AddScrollingWidgetCreators(DeclarativeUI::UIBuilder& builder);
+
+} // namespace Corvane::JuceCorvaneLib
