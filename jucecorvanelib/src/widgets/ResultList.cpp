@@ -149,15 +149,27 @@ void ResultList::ScrollToRow(int row)
 
 void ResultList::FindScroller()
 {
+    // Only the zoomable component that attaches this list; once the list sits in its viewport
+    // the check fails and the scroller found before stays.
+    if (auto* zoomable = dynamic_cast<ZoomableComponent*>(getParentComponent()))
+        if (zoomable->GetAttachedName() == getName().toStdString())
+            mScroller = zoomable;
 }
 
 juce::Rectangle<int> ResultList::VisibleArea() const
 {
-    return getLocalBounds();
+    if (mScroller == nullptr)
+        return getLocalBounds();
+    const juce::Viewport& viewport = mScroller->GetViewport();
+    if (viewport.getViewedComponent() == nullptr)
+        return getLocalBounds();
+    return getLocalArea(viewport.getViewedComponent(), viewport.getViewArea());
 }
 
-void ResultList::AutoScrollTo(int /*y*/, int /*border*/, int /*speed*/)
+void ResultList::AutoScrollTo(int y, int border, int speed)
 {
+    if (mScroller != nullptr)
+        mScroller->AutoScroll(0, y, border, speed);
 }
 
 void ResultList::parentHierarchyChanged()

@@ -12,6 +12,7 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
 #include "jucecorvanelib/src/widgets/ResultListStyle.h"
+#include "jucecorvanelib/src/widgets/ZoomableComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -23,8 +24,6 @@
 
 namespace Corvane::JuceCorvaneLib
 {
-
-class ZoomableComponent;
 
 /// The rows model of a result list.
 class ISRows
@@ -154,7 +153,7 @@ public:
     int GetHighlightedRow() const noexcept { return mHighlightedRow; }
     const std::vector<int>& GetDraggedRows() const noexcept { return mDraggedRows; }
     const std::vector<ResultListColumn>& GetColumns() const noexcept { return mColumns; }
-    ZoomableComponent* GetScroller() const noexcept { return mScroller; }
+    ZoomableComponent* GetScroller() const noexcept { return mScroller.getComponent(); }
     const std::vector<int>& GetTextScrollOffsets() const noexcept { return mScrollOffsets; }
     int GetScrolledRow() const noexcept { return mScrolledRow; }
     /// The font size relative to the width once loaded (in pixels before).
@@ -219,7 +218,7 @@ protected:
     int mHighlightedRow = -1;
     int mExtraRows = 1;
     std::vector<ResultListColumn> mColumns;
-    ZoomableComponent* mScroller = nullptr;
+    juce::Component::SafePointer<ZoomableComponent> mScroller;
     bool mUpdating = false;
     bool mTextScrollingEnabled = false;
     float mScrollPause = 500.0f;
