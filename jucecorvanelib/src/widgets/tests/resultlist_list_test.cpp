@@ -189,9 +189,12 @@ TEST_F(ResultListTest, EmptyModel)
 {
     FixtureResultList& list = BuildList(0);
     EXPECT_EQ(list.getHeight(), 20) << "one extra row";
+    int changes = 0;
+    const auto connection = test::ListenTo<void()>(list, "ListChanged", [&] { ++changes; });
     list.mExtraRows = 0;
     list.RowsChanged();
     EXPECT_EQ(list.getHeight(), 20) << "never less than one row";
+    EXPECT_EQ(changes, 1);
     list.mExtraRows = 1;
     Up(list, 0, 1000);
     Up(list, 0, 1100);
