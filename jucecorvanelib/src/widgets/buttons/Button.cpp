@@ -311,6 +311,14 @@ void Button::ApplyTextColours(bool on)
         HoverDrawable().SetTextColour(mHoverTextColour);
 }
 
+void Button::SetStateTextColours(juce::Colour on, juce::Colour off)
+{
+    mTextColoursPerState = true;
+    mOnTextColour = on;
+    mOffTextColour = off;
+    ApplyTextColours(mOn);
+}
+
 void Button::ApplyBorderColours(bool on)
 {
     if (mBorderColoursPerState)

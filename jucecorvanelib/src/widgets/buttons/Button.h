@@ -138,6 +138,8 @@ public:
     virtual juce::Image GetStateImage(bool on) const;
 
     void ApplyTextColours(bool on);
+    /// Per-state text colours on, with these colours, applied to the current state.
+    void SetStateTextColours(juce::Colour on, juce::Colour off);
     void ApplyBorderColours(bool on);
     void SetOnColour(juce::Colour colour);
     void SetTextInactive(const std::string& text);
