@@ -17,7 +17,7 @@
 
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"
 
-#include "basictools/tests/TempTree.h"
+#include "basictools/tests/helpers/TempTree.h"
 
 #include <gtest/gtest.h>
 
