@@ -1,4 +1,5 @@
 #include "jucecorvanelib/src/widgets/Combobox.h"
+#include "jucecorvanelib/src/widgets/ComboboxCustom.h"
 
 #include "jucecorvanelib/src/AColour.h"
 #include "jucecorvanelib/src/ALookAndFeel.h"
@@ -83,9 +84,17 @@ std::vector<std::string> ExpandOrderTokens(const std::string& text, const std::s
 }
 
 DeclarativeUI::SmartComponent* CreateCombobox(DeclarativeUI::UIBuilder& builder, const XmlNode* element,
-                                              const std::string& title, bool&)
+                                              const std::string& title, bool& buildChildren)
 {
+    buildChildren = false; // its "submenu" children are read by the combo box
     return Combobox::Create(element, title, builder.GetMidiAssignmentLookup(), builder.GetShared());
+}
+
+DeclarativeUI::SmartComponent* CreateComboboxCustom(DeclarativeUI::UIBuilder& builder, const XmlNode* element,
+                                                    const std::string& title, bool& buildChildren)
+{
+    buildChildren = false;
+    return ComboboxCustom::Create(element, title, builder.GetMidiAssignmentLookup(), builder.GetShared());
 }
 
 int Truncated(double value)
@@ -824,7 +833,7 @@ std::unique_ptr<juce::AccessibilityHandler> Combobox::createAccessibilityHandler
 
 void AddComboboxWidgetCreators(DeclarativeUI::UIBuilder& builder)
 {
-    builder.AddWidgetCreators({{"combobox", &CreateCombobox}});
+    builder.AddWidgetCreators({{"combobox", &CreateCombobox}, {"combobox-custom", &CreateComboboxCustom}});
 }
 
 } // namespace Corvane::JuceCorvaneLib

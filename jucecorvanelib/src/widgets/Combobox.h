@@ -198,7 +198,7 @@ protected:
     std::unique_ptr<boost::signals2::signal<void(const std::string&)>> mClickOnItemString;
 };
 
-/// The rows "combobox" (and the custom combo box's, when built).
+/// The rows "combobox" and "combobox-custom".
 void AddComboboxWidgetCreators(DeclarativeUI::UIBuilder& builder);
 
 } // namespace Corvane::JuceCorvaneLib

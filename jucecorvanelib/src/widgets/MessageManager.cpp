@@ -291,7 +291,7 @@ MessageManagerControlled::~MessageManagerControlled()
 
 DeclarativeUI::IViewControlled* MessageManagerControlled::TouchedView() const
 {
-    return mControlledOwner.getComponent() == nullptr ? nullptr : mControlledView;
+    return mControlledHasOwner && mControlledOwner.getComponent() == nullptr ? nullptr : mControlledView;
 }
 
 void MessageManagerControlled::ShowTooltipRows(const std::vector<ParamInfoRow>& rows, SmartComponent* anchor)
@@ -347,10 +347,11 @@ void MessageManagerControlled::SetControlledView(DeclarativeUI::IViewControlled*
     if (view != nullptr)
     {
         const std::int32_t id = view->GetParameterController(-1).GetParamId();
-        if (id == mCurrentParamId && TouchedView() == view)
+        if (id == mCurrentParamId)
             return;
         mControlledView = view;
         mControlledOwner = view->GetOwner();
+        mControlledHasOwner = view->GetOwner() != nullptr;
         mCurrentParamId = id;
         mValueText = kWaitingText;
         mDisplayName = view->GetTooltipName(-1);
@@ -361,6 +362,7 @@ void MessageManagerControlled::SetControlledView(DeclarativeUI::IViewControlled*
     }
     mControlledView = nullptr;
     mControlledOwner = nullptr;
+    mControlledHasOwner = false;
     mCurrentParamId = -1;
     mValueText.clear();
     mValueString.clear();

@@ -166,7 +166,9 @@ private:
     DeclarativeUI::IViewControlled* TouchedView() const;
 
     DeclarativeUI::IViewControlled* mControlledView = nullptr;
+    /// The touched view's owner: a view whose owner is deleted is forgotten.
     juce::Component::SafePointer<DeclarativeUI::SmartComponent> mControlledOwner;
+    bool mControlledHasOwner = false;
     std::string mDisplayName;
     std::string mValueText;
     std::string mValueString;

@@ -6,6 +6,7 @@
 #include "jucecorvanelib/src/widgets/Combobox.h"
 #include "jucecorvanelib/src/widgets/MenuRunner.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/SignalListen.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"
 
 #include "basictools/tests/LogCapture.h"
@@ -303,4 +304,62 @@ TEST_F(ComboboxTest, BadAttributesGiveTheirTexts)
     EXPECT_NE(Build("param=\"101\" responsive-drop-down=\"1\" dropdown-icon-offset-x=\"2\""), nullptr)
         << "without display-drop-down neither is read";
     EXPECT_EQ(Build("param=\"100\""), nullptr) << "a parameter without items";
+}
+
+namespace
+{
+
+/// Whether `area` of `image` holds a pixel close to `colour`.
+bool HasColour(const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour)
+{
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const juce::Colour pixel = image.getPixelAt(x, y);
+            if (std::abs(pixel.getRed() - colour.getRed()) < 40 && std::abs(pixel.getGreen() - colour.getGreen()) < 40 &&
+                std::abs(pixel.getBlue() - colour.getBlue()) < 40)
+                return true;
+        }
+    return false;
+}
+
+} // namespace
+
+TEST_F(ComboboxTest, TheDropDownGlyphSitsAtTheRightEndInItsColourAndTheTextMakesRoom)
+{
+    // A glyph every font has, so that its pixels can be checked.
+    Combobox* box = Build("param=\"101\" bg-color=\"#FF000000\" text-color=\"#FFFFFFFF\" display-drop-down=\"1\" "
+                          "custom-dropdown-icon=\"V\" drop-down-size=\"16\" drop-down-color=\"#FFFF0000\"");
+    ASSERT_NE(box, nullptr) << mError;
+    const juce::Rectangle<int> glyph = box->GetDropDownArea();
+    EXPECT_EQ(glyph.getRight(), box->getWidth()) << "at the right end, no offset";
+    EXPECT_LE(box->Text().GetBounds().getRight(), static_cast<float>(box->getWidth() - 16))
+        << "the text leaves the glyph's room";
+    const juce::Image image = box->createComponentSnapshot(box->getLocalBounds());
+    KeepWidgetSnapshot(image, "combobox_dropdown");
+    EXPECT_TRUE(HasColour(image, glyph, juce::Colour(0xFFFF0000u))) << "the glyph in the drop-down colour";
+    EXPECT_FALSE(HasColour(image, {0, 0, glyph.getX(), box->getHeight()}, juce::Colour(0xFFFF0000u)));
+
+    box = Build("param=\"101\" display-drop-down=\"1\" drop-down-on-left=\"1\" drop-down-size=\"16\" "
+                "dropdown-icon-offset-x=\"3\"");
+    ASSERT_NE(box, nullptr) << mError;
+    EXPECT_EQ(box->GetDropDownArea().getX(), 3) << "on the left, after its offset";
+}
+
+TEST_F(ComboboxTest, IconItemsCarryTheComboboxLookAndTheCurrentOneTheActiveBackground)
+{
+    Combobox* box = Build("param=\"101\" header=\"0\" uses-icon=\"1\" bg-active-color=\"#FF00FF00\" "
+                          "text-color=\"#FFFFFFFF\" item-height=\"30\"");
+    ASSERT_NE(box, nullptr) << mError;
+    SetValue(0.5f);
+    std::vector<std::unique_ptr<ComboboxIconItem>> icons;
+    const juce::PopupMenu menu = box->BuildMenu(icons);
+    ASSERT_EQ(icons.size(), 4u);
+    EXPECT_EQ(icons[2]->GetText(), "item2");
+    EXPECT_EQ(icons[2]->Background().GetColour(), juce::Colour(0xFF00FF00u)) << "the current entry";
+    EXPECT_NE(icons[1]->Background().GetColour(), juce::Colour(0xFF00FF00u));
+    icons[2]->setSize(120, 24);
+    const juce::Image image = icons[2]->createComponentSnapshot(icons[2]->getLocalBounds());
+    KeepWidgetSnapshot(image, "combobox_icon_item");
+    EXPECT_TRUE(HasColour(image, {0, 0, 4, 4}, juce::Colour(0xFF00FF00u)));
 }

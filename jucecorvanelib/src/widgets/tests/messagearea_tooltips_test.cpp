@@ -7,6 +7,7 @@
 #include "jucecorvanelib/src/widgets/MessageManager.h"
 #include "jucecorvanelib/src/widgets/midi/AutoScrollLabel.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/SignalListen.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
 
@@ -293,7 +294,7 @@ TEST_F(MessageArea, ANoticeIsHeldAgainstOtherTextsAndTheDelegateTakesTheTooltips
 
 TEST_F(MessageArea, TheTextManagerShowsTheTextAtOnceAndTheRowsAfterTheComponentsDelay)
 {
-    Build(Gui("text-popup-active=\"1\"", false));
+    Build(Gui("text-popup-active=\"1\" popup-bg-color=\"#FF2040A0\" popup-text-color=\"#FFFFFFFF\"", false));
     TextTooltipManager& text = *mBuilder->GetShared().mTextTooltipManager;
     SmartComponent* hint = mBuilder->FindComponent("Hint");
     text.onSmartComponentMouseEnter(hint, MouseOn(*hint, {2, 2}, {2, 2}));
@@ -309,6 +310,22 @@ TEST_F(MessageArea, TheTextManagerShowsTheTextAtOnceAndTheRowsAfterTheComponents
     EXPECT_EQ(mManager->GetBubble().getHeight(),
               static_cast<int>(mManager->GetBubble().Text().GetFontSize() * 1.5f))
         << "without content the height is 1.5 font sizes";
+    TooltipComponent& bubble = mManager->GetBubble();
+    const juce::Image body = bubble.createComponentSnapshot(bubble.getLocalBounds());
+    KeepWidgetSnapshot(body, "messagearea_bubble");
+    const juce::Colour centre = body.getPixelAt(bubble.getWidth() / 2, bubble.getHeight() / 2);
+    const juce::Colour corner = body.getPixelAt(0, 0);
+    EXPECT_TRUE(centre == juce::Colour(0xFF2040A0u) || centre.getBrightness() > 0.8f)
+        << "the body in the popup colour, or its text";
+    EXPECT_NE(corner, juce::Colour(0xFF2040A0u)) << "the arrow's side is left clear";
+    mLabel->setSize(200, 20);
+    const juce::Image label = mLabel->createComponentSnapshot(mLabel->getLocalBounds());
+    KeepWidgetSnapshot(label, "messagearea_label");
+    bool inked = false;
+    for (int x = 0; x < 200 && !inked; ++x)
+        for (int y = 0; y < 20 && !inked; ++y)
+            inked = label.getPixelAt(x, y).getAlpha() > 128;
+    EXPECT_TRUE(inked) << "the label draws its text";
 
     text.onSmartComponentMouseExit(hint, MouseOn(*hint, {2, 2}, {2, 2}));
     EXPECT_EQ(LabelText(), "");
