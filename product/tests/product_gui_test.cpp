@@ -192,7 +192,7 @@ TEST_F(ProductGui, BuildsFromTheBundleWithItsScreensBoundByNameAndPaints)
     for (const char* name : {"Header", "Product Name", "Product Version", "CPU Caption", "Compressor Panel",
                              "Compressor Caption", "Compressor Hint", "Saturation Panel",
                              "Saturation Caption", "Saturation Hint", "Knob Panel", "Master Volume Caption",
-                             "Reverb Decay Caption", "Bypass Panel", "Reverb Bypass Caption", "Switch Panel",
+                             "Reverb Decay Caption", "Tone Panel", "Tone Caption", "Bypass Panel", "Reverb Bypass Caption", "Switch Panel",
                              "Switch Caption"})
         EXPECT_NE(mBuilder.FindComponent(name), nullptr) << name;
     EXPECT_EQ(mBuilder.FindComponent("Product Version")->GetText(), "3.3.4");
@@ -212,7 +212,12 @@ TEST_F(ProductGui, BuildsFromTheBundleWithItsScreensBoundByNameAndPaints)
     }
     EXPECT_EQ(mView.getLocalArea(mBuilder.FindComponent("Saturation Panel"),
                                  mBuilder.FindComponent("Saturation Panel")->getLocalBounds()),
-              juce::Rectangle<int>(336, 84, 296, 384));
+              juce::Rectangle<int>(336, 84, 296, 268));
+    // The tone panel between the effect panels and the bypass panel, as wide as both effect panels.
+    EXPECT_EQ(mView.getLocalArea(mBuilder.FindComponent("Tone Panel"), mBuilder.FindComponent("Tone Panel")->getLocalBounds()),
+              juce::Rectangle<int>(20, 372, 612, 96));
+    EXPECT_EQ(mView.getLocalArea(mBuilder.FindComponent("Bypass Panel"), mBuilder.FindComponent("Bypass Panel")->getLocalBounds()),
+              juce::Rectangle<int>(20, 488, 612, 112));
     auto* compressor = dynamic_cast<CompressorScreen*>(mBuilder.FindComponent("Compressor Screen"));
     auto* saturation = dynamic_cast<SaturationScreen*>(mBuilder.FindComponent("Saturation Screen"));
     auto* cpu = dynamic_cast<UI::CpuMeter*>(mBuilder.FindComponent("CPU Meter"));
@@ -244,12 +249,13 @@ TEST_F(ProductGui, BuildsFromTheBundleWithItsScreensBoundByNameAndPaints)
 
     // The background between and around the panels.
     for (const auto& at : {juce::Point<int>{5, 80}, juce::Point<int>{326, 300}, juce::Point<int>{642, 300},
-                           juce::Point<int>{800, 358}, juce::Point<int>{300, 478}, juce::Point<int>{975, 615},
+                           juce::Point<int>{800, 358}, juce::Point<int>{300, 364}, juce::Point<int>{300, 478}, juce::Point<int>{975, 615},
                            juce::Point<int>{10, 612}})
         EXPECT_EQ(image.getPixelAt(at.x, at.y), kBackground) << at.toString();
     EXPECT_NE(image.getPixelAt(500, 20), kBackground) << "the header's image";
     EXPECT_NE(image.getPixelAt(30, 300), kBackground) << "the compressor panel's image";
-    EXPECT_LT(image.getPixelAt(168, 470).getBrightness(), kBackground.getBrightness() - 0.02f)
+    EXPECT_NE(image.getPixelAt(30, 400), kBackground) << "the tone panel's image";
+    EXPECT_LT(image.getPixelAt(168, 354).getBrightness(), kBackground.getBrightness() - 0.02f)
         << "the compressor panel's shadow below it";
     // The name is written in the bundle's font: light pixels in its box, none above it.
     const auto lightPixels = [&](juce::Rectangle<int> area)
@@ -265,19 +271,24 @@ TEST_F(ProductGui, BuildsFromTheBundleWithItsScreensBoundByNameAndPaints)
 
     // The compressor's grid: -60..12 dB over the screen's width and height, one pixel wide,
     // at t = (v + 60) / 72 from the left and from the bottom.
-    constexpr int kSide = 264;
+    constexpr int kScreenW = 264;
+    constexpr int kScreenH = 148;
     const juce::Rectangle<int> screen = mView.getLocalArea(compressor, compressor->getLocalBounds());
-    ASSERT_EQ(screen, juce::Rectangle<int>(36, 124, kSide, kSide));
+    ASSERT_EQ(screen, juce::Rectangle<int>(36, 124, kScreenW, kScreenH));
     for (const float db : {-48.0f, -24.0f})
     {
         const float t = (db + 60.0f) / 72.0f;
-        const int x = screen.getX() + static_cast<int>(t * static_cast<float>(kSide));
-        const int y = screen.getY() + static_cast<int>(static_cast<float>(kSide) * (1.0f - t));
-        EXPECT_EQ(image.getPixelAt(x, screen.getY() + 200), kGrid)
+        const int x = screen.getX() + static_cast<int>(t * static_cast<float>(kScreenW));
+        const int y = screen.getY() + static_cast<int>(static_cast<float>(kScreenH) * (1.0f - t));
+        EXPECT_EQ(image.getPixelAt(x, screen.getY() + 110), kGrid)
             << "vertical line at " << db << " dB, x " << x;
-        EXPECT_EQ(image.getPixelAt(screen.getX() + 30, y), kGrid)
-            << "horizontal line at " << db << " dB, y " << y;
-        EXPECT_NE(image.getPixelAt(x - 3, screen.getY() + 200), kGrid) << "beside it";
+        // Across the 148-pixel height only the -24 dB line falls on a whole pixel row.
+        if (db == -24.0f)
+        {
+            EXPECT_EQ(image.getPixelAt(screen.getX() + 30, y), kGrid)
+                << "horizontal line at " << db << " dB, y " << y;
+        }
+        EXPECT_NE(image.getPixelAt(x - 3, screen.getY() + 110), kGrid) << "beside it";
     }
 
     // Both screens' curves are in the painted image, in the accent colour, along the points

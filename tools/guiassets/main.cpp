@@ -164,10 +164,11 @@ int main(int argc, char** argv)
         const Asset assets[] = {
             {"header.png", 1000, 64, DrawHeader},
             // One card per panel size, so the corners and the caption band keep their shape.
-            {"panel.png", 296, 384, DrawPanel},
+            {"panel.png", 296, 268, DrawPanel},
             {"panel_knobs.png", 328, 264, DrawPanel},
             {"panel_switches.png", 328, 232, DrawPanel},
             {"panel_bypass.png", 612, 112, DrawPanel},
+            {"panel_tone.png", 612, 96, DrawPanel},
             {"switch_off.png", 64, 28, [](juce::Graphics& g, float w, float h) { DrawSwitch(g, w, h, false); }},
             {"switch_on.png", 64, 28, [](juce::Graphics& g, float w, float h) { DrawSwitch(g, w, h, true); }},
             {"toggle_off.png", 44, 22, [](juce::Graphics& g, float w, float h) { DrawToggleTrack(g, w, h, false); }},
