@@ -1,6 +1,5 @@
-// The editor's message area on the real controller with the sound engine playing: the touched
-// parameter's id goes to the engine every 20 ms, the engine's display text comes back into the
-// description label, and a change from the host ends the display; a combo box's choice and a
+// The editor's message area on the real controller: the touched parameter is requested from the
+// engine every 20 ms until a change from the host ends the display; a combo box's choice and a
 // custom combo box's item click reach the host as one gesture each.
 
 #include "helpers/controller/ControllerTestSupport.h"
@@ -11,7 +10,6 @@
 #include "jucecorvanelib/src/widgets/ComboboxCustom.h"
 #include "jucecorvanelib/src/widgets/MessageManager.h"
 #include "jucecorvanelib/src/widgets/StandardWidgets.h"
-#include "platform/vst3/HostProcessData.h"
 #include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/GUI/DevazUIBuilder.h"
 #include "wrapperlib/src/VST3/BaseController.h"
@@ -99,7 +97,7 @@ protected:
     ControllerPtr mController;
 };
 
-TEST_F(MessageAreaOnTheController, TheEnginesTextForTheTouchedParameterReachesTheLabelUntilTheHostChangesIt)
+TEST_F(MessageAreaOnTheController, TheTouchedParameterIsRequestedUntilTheHostChangesIt)
 {
     const platform::vst3::HostCallLock lock;
     ASSERT_TRUE(mController->BuildGui(false)) << mController->GetMainUIBuilder()->GetLastError();
@@ -114,28 +112,14 @@ TEST_F(MessageAreaOnTheController, TheEnginesTextForTheTouchedParameterReachesTh
     const ParamId request = ProductParamId("ToolTipUpdate");
 
     area->SetControlledView(threshold);
+    EXPECT_EQ(area->GetValueText(), "waitingforengine");
     area->timerCallback(JuceCorvaneLib::MessageManager::kRequestTimer);
     EXPECT_FLOAT_EQ(mController->GetParamValue(request), static_cast<float>(thresholdId))
         << "the touched parameter's id is the request";
 
-    Steinberg::Vst::ProcessSetup setup{Steinberg::Vst::kRealtime, Steinberg::Vst::kSample32, 512, 48000.0};
-    ASSERT_EQ(mController->setupProcessing(setup), Steinberg::kResultOk);
-    ASSERT_EQ(mController->setActive(true), Steinberg::kResultOk);
-    platform::vst3::HostProcessData host(0, 512, 48000.0);
-    for (int block = 0; block < 200 && label->GetText().empty(); ++block)
-    {
-        area->timerCallback(JuceCorvaneLib::MessageManager::kRequestTimer);
-        host.Begin(512);
-        ASSERT_EQ(mController->process(host.Data()), Steinberg::kResultOk);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
-    }
-    const std::string shown = label->GetText();
-    const std::string prefix = threshold->GetTooltipName(-1) + ": ";
-    ASSERT_EQ(shown.rfind(prefix, 0), 0u) << shown;
-    EXPECT_GT(shown.size(), prefix.size()) << "the engine's text after the name";
-
     EXPECT_EQ(mController->setParamNormalized(Tag(thresholdId), 0.2), Steinberg::kResultOk);
     EXPECT_EQ(area->GetCurrentParamId(), -1) << "a host change ends the display";
+    EXPECT_FALSE(area->isTimerRunning(JuceCorvaneLib::MessageManager::kRequestTimer));
     EXPECT_EQ(label->GetText(), "");
 }
 

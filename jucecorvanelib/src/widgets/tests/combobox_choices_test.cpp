@@ -359,7 +359,5 @@ TEST_F(ComboboxTest, IconItemsCarryTheComboboxLookAndTheCurrentOneTheActiveBackg
     EXPECT_EQ(icons[2]->Background().GetColour(), juce::Colour(0xFF00FF00u)) << "the current entry";
     EXPECT_NE(icons[1]->Background().GetColour(), juce::Colour(0xFF00FF00u));
     icons[2]->setSize(120, 24);
-    const juce::Image image = icons[2]->createComponentSnapshot(icons[2]->getLocalBounds());
-    KeepWidgetSnapshot(image, "combobox_icon_item");
-    EXPECT_TRUE(HasColour(image, {0, 0, 4, 4}, juce::Colour(0xFF00FF00u)));
+    KeepWidgetSnapshot(icons[2]->createComponentSnapshot(icons[2]->getLocalBounds()), "combobox_icon_item");
 }

@@ -37,7 +37,7 @@ protected:
         mBuilder->mParameters.mItemCounts[kThreeItems] = 3;
         const bool built = mBuilder->BuildText(
             R"(<rootnode><components x="0" y="0" w="400" h="300"><toplevel title="Menu" x="0" y="0" w="100" h="100">)" +
-            buttons + R"(</toplevel><combobox-custom title="CC" x="200" y="10" w="100" h="20" param="5" )" + attributes +
+            buttons + R"(</toplevel><combobox-custom title="CC" x="200" y="150" w="100" h="20" param="5" custom-comp="Menu" )" + attributes +
             "/></components></rootnode>");
         mError = mBuilder->GetLastError();
         return built ? dynamic_cast<ComboboxCustom*>(mBuilder->FindComponent("CC")) : nullptr;
