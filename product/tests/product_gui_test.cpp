@@ -25,6 +25,9 @@
 #include "jucecorvanelib/src/widgets/sliders/views/SoftBar.h"
 #include "jucecorvanelib/src/widgets/Flex.h"
 #include "jucecorvanelib/src/widgets/Led.h"
+#include "jucecorvanelib/src/widgets/Combobox.h"
+#include "jucecorvanelib/src/widgets/ComboboxCustom.h"
+#include "jucecorvanelib/src/widgets/MessageManager.h"
 #include "jucecorvanelib/src/widgets/Shadower.h"
 #include "platform/linux/KnownFolders.h"
 
@@ -100,6 +103,15 @@ protected:
         mDrive = mInstrument.AddFloat("KestraneDistoWithCurve_KestraneDisto_HarmDistGain", false, 0.0f);
         mOutput = mInstrument.AddFloat("KestraneDistoWithCurve_KestraneDisto_OutputGain", false, 0.7f);
         mCpu = mInstrument.AddFloat("CPU", true, 0.0f);
+        // The message area's request and answer, and the compressor's drop-down lists.
+        mRequest = mInstrument.AddFloat("ToolTipUpdate", false, 0.0f);
+        mAnswer = mInstrument.AddData("ToolTipText", 256);
+        mFilterMode = mInstrument.AddDiscrete("CompKestrane_SCFilterMode", false, {"High-pass", "Off", "Peak"});
+        mStereoMode = mInstrument.AddDiscrete("CompKestrane_StereoMode", false, {"Linked", "Independent"});
+        std::vector<std::string> rooms;
+        for (int room = 1; room <= 13; ++room)
+            rooms.push_back("Room " + std::to_string(room));
+        mReverbType = mInstrument.AddDiscrete("ConvoReverbWrapper_Impulse", false, rooms);
         for (const char* name : kSwitches)
             mSwitches.push_back(mInstrument.AddDiscrete(name, false, {"Off", "On"}));
         for (const char* name : kEqGains)
@@ -142,7 +154,43 @@ protected:
             mOutput = kInvalidParamId, mCpu = kInvalidParamId;
     std::vector<ParamId> mSwitches; ///< of kSwitches, in order
     std::vector<ParamId> mEqGains;  ///< of kEqGains, in order
+    ParamId mRequest = kInvalidParamId, mAnswer = kInvalidParamId, mFilterMode = kInvalidParamId,
+            mStereoMode = kInvalidParamId, mReverbType = kInvalidParamId;
 };
+
+TEST_F(ProductGui, TheMessageAreaAndTheDropDownListsAreBoundToTheirParameters)
+{
+    ASSERT_TRUE(Build(kGuiFile)) << mBuilder.GetLastError();
+    ASSERT_TRUE(mBuilder.SetResolution("100%"));
+    auto* area = dynamic_cast<JuceCorvaneLib::MessageManagerControlled*>(UI::FindMessageArea(mBuilder.GetShared()));
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->GetParamIdFromIdx(0), mRequest);
+    EXPECT_EQ(area->GetParamIdFromIdx(1), mAnswer);
+    UI::SmartComponent* label = mBuilder.FindComponent("Toolbar_bottom_Description");
+    ASSERT_NE(dynamic_cast<JuceCorvaneLib::AutoScrollLabel*>(label), nullptr);
+    EXPECT_EQ(area->GetLabel(), label);
+    EXPECT_EQ(mView.getLocalArea(label, label->getLocalBounds()), juce::Rectangle<int>(20, 600, 960, 20))
+        << "in the bottom margin, clear of the corner grip";
+
+    auto* filter = dynamic_cast<JuceCorvaneLib::Combobox*>(mBuilder.FindComponent("Comp Side-Chain Filter Combo"));
+    auto* stereo = dynamic_cast<JuceCorvaneLib::ComboboxCustom*>(mBuilder.FindComponent("Comp Stereo Mode Combo"));
+    auto* reverb = dynamic_cast<JuceCorvaneLib::Combobox*>(mBuilder.FindComponent("Reverb Type Combo"));
+    ASSERT_NE(filter, nullptr);
+    ASSERT_NE(stereo, nullptr);
+    ASSERT_NE(reverb, nullptr);
+    EXPECT_EQ(filter->GetMainParamId(), mFilterMode);
+    EXPECT_EQ(stereo->GetMainParamId(), mStereoMode);
+    EXPECT_EQ(reverb->GetMainParamId(), mReverbType);
+    EXPECT_EQ(reverb->GetMainCount(), 6u);
+    ASSERT_EQ(reverb->GetSubMenus().size(), 1u);
+    EXPECT_EQ(reverb->GetSubMenus()[0].mEntries.size(), 7u) << "rooms 7 to 13";
+    EXPECT_EQ(stereo->GetItemButtons().size(), 2u);
+    EXPECT_NE(stereo->GetItemButtons()[1], nullptr);
+    stereo->OpenCustomComponent();
+    EXPECT_TRUE(stereo->GetCustomComponent()->isVisible());
+    stereo->GetCustomComponent()->CloseComponent();
+    EXPECT_FALSE(stereo->IsOpen());
+}
 
 TEST_F(ProductGui, BuildsFromTheBundleWithItsScreensBoundByNameAndPaints)
 {

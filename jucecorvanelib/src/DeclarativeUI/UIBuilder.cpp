@@ -7,6 +7,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/MouseGroups.h"
 #include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
+#include "jucecorvanelib/src/DeclarativeUI/TooltipManager.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilderUtils.h"
@@ -778,6 +779,28 @@ void UIBuilder::ReadPredefXmlFile(const XmlNode* element)
     LeaveIncludedFile(includer);
 }
 
+namespace
+{
+
+/// The message area and the tooltips come with the widget library's row of this tag; a builder
+/// without it leaves "messagemanager" and "text_tooltip" to AcceptSharedComponent.
+constexpr const char* kMessageManagerTag = "messagemanager";
+/// The tooltip managers are kept with the builder's actions, which it deletes, under these names.
+constexpr const char* kParamTooltipsName = "Message Manager Parameter Tooltips";
+constexpr const char* kTextTooltipsName = "Message Manager Text Tooltips";
+
+/// Keeps `manager` under `name`, deleting the one an earlier build kept there.
+template <class Manager>
+Manager* KeepManager(SShared& shared, const std::string& name, std::unique_ptr<Manager> manager)
+{
+    ISmartComponentListener*& slot = shared.mActions[name];
+    delete slot;
+    slot = manager.release();
+    return static_cast<Manager*>(slot);
+}
+
+} // namespace
+
 bool UIBuilder::BuildSharedComponentsNode(const XmlNode* element)
 {
     CTiming timing("UIBuilder::BuildSharedComponentsNode", CLog::kInfo, "timing");
@@ -808,6 +831,25 @@ void UIBuilder::BuildSharedComponent(const XmlNode* element)
         return;
     else if (name == "color_selector")
         mColorSelector = ColorSelector::Create();
+    else if (name == "messagemanager" && FindWidgetCreator(kMessageManagerTag) != nullptr)
+    {
+        if (mShared.mTextTooltipManager != nullptr)
+            Fail("Can't have both \"text_tooltip\" and \"messagemanager\".", __LINE__);
+        bool buildChildren = false;
+        std::unique_ptr<SmartComponent> manager(
+            FindWidgetCreator(kMessageManagerTag)(*this, element, kMessageAreaName, buildChildren));
+        if (dynamic_cast<IMessageArea*>(manager.get()) == nullptr)
+            Fail("messagemanager: the created component is no message area", __LINE__);
+        SmartComponent::GetSmartComponentAttribute(element, *manager, mShared);
+        mShared.mParamTooltipManager = KeepManager(mShared, kParamTooltipsName, std::make_unique<TooltipManager>(manager.get()));
+        mShared.mTextTooltipManager =
+            KeepManager(mShared, kTextTooltipsName, std::make_unique<TextTooltipManager>(manager.get()));
+        mShared.mComponents[kMessageAreaName] = manager.get();
+        mMessageManager = std::move(manager);
+    }
+    else if (name == "text_tooltip" && FindWidgetCreator(kMessageManagerTag) != nullptr)
+        mShared.mTextTooltipManager =
+            KeepManager(mShared, kTextTooltipsName, std::make_unique<TextTooltipManager>(std::make_unique<Tooltip>()));
     else if (!AcceptSharedComponent(element))
         Fail("sharedcomponent - Node not existing " + name, __LINE__);
 }
@@ -951,6 +993,8 @@ SmartComponent* UIBuilder::AttachAndRegister(SmartComponent* parent, SmartCompon
     component->AttachToParentRenderState();
     ResetLayoutConstants();
     SmartComponent::GetSmartComponentAttribute(element, *component, mShared);
+    if (mShared.mTextTooltipManager != nullptr && !component->GetTooltip().empty())
+        mShared.mTextTooltipManager->AddComponent(component.get());
     const std::string name = component->getName().toStdString();
     SmartComponent* raw = component.release();
     parent->AddChild(raw);

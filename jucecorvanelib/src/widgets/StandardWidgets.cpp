@@ -19,6 +19,7 @@
 #include "jucecorvanelib/src/dialogs/MessagePopup.h"
 #include "jucecorvanelib/src/widgets/meters/IVuMeter.h"
 #include "jucecorvanelib/src/widgets/ScrollingWidgets.h"
+#include "jucecorvanelib/src/widgets/MessageManager.h"
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -45,6 +46,7 @@ void AddStandardWidgetCreators(DeclarativeUI::UIBuilder& builder)
     AddMessagePopupWidgetCreators(builder);
     AddMeterWidgetCreators(builder);
     AddScrollingWidgetCreators(builder);
+    AddMessageManagerWidgetCreators(builder);
 }
 
 } // namespace Corvane::JuceCorvaneLib

@@ -6,6 +6,7 @@
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/HostDetection.h"
 
+#include "jucecorvanelib/src/DeclarativeUI/TooltipManager.h"
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
 #include "jucecorvanelib/src/DeclarativeUI/ViewComp.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
@@ -36,6 +37,8 @@ constexpr const char* kAttachName = "DevazBaseView::attached";
 constexpr const char* kPresetLibButton = "Toolbar_Preset_Lib";
 constexpr const char* kAllSoundsButton = "All Sounds Button";
 constexpr const char* kDebugGuiMode = "debug";
+/// How long an undo or redo notice stays in the message area.
+constexpr int kNoticeHoldMs = 2000;
 constexpr int kLikedSoundsMode = 1;
 constexpr int kTagsMode = 2;
 constexpr int kWavelabFirstHostCode = 32;
@@ -379,8 +382,10 @@ void DevazBaseView::timerCallback()
         const bool focused = HostWindow::HasKeyboardFocus(*this);
         if (mHostWindowVisible.exchange(visible) != visible && mController != nullptr)
             mController->SetEditorVisible(visible);
-        // The builder has no tooltip manager yet, so a lost focus has nothing to hide.
-        mWindowFocused.exchange(focused);
+        if (mWindowFocused.exchange(focused) && !focused)
+            if (UIBuilder* builder = GetBuilder())
+                if (JuceCorvaneLib::DeclarativeUI::TooltipManager* tooltips = builder->GetShared().mParamTooltipManager)
+                    tooltips->HideTooltip(JuceCorvaneLib::DeclarativeUI::TooltipManager::kHideDelayMs);
     }
     catch (...)
     {
@@ -544,11 +549,13 @@ bool DevazBaseView::UndoOrRedo(bool redo)
     JuceCorvaneLib::IUndoSystem* undo = mController->GetUndoSystem();
     if (undo == nullptr || !(redo ? undo->CanRedo() : undo->CanUndo()))
         return false;
-    // The "Undone !" / "Redone !" message comes with the builder's message manager.
     if (redo)
         undo->Redo();
     else
         undo->Undo();
+    if (UIBuilder* builder = GetBuilder())
+        if (JuceCorvaneLib::DeclarativeUI::IMessageArea* area = FindMessageArea(builder->GetShared()))
+            area->ShowNotice(redo ? "Redone !" : "Undone !", kNoticeHoldMs);
     return true;
 }
 

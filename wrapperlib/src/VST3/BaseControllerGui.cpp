@@ -12,6 +12,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/IMessagePopup.h"
 #include "jucecorvanelib/src/DeclarativeUI/SlotViewRoot.h"
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
+#include "jucecorvanelib/src/DeclarativeUI/TooltipManager.h"
 #include "jucecorvanelib/src/graphics/AFont.h"
 #include "wrapperlib/src/GUI/DevazBaseView.h"
 #include "wrapperlib/src/GUI/DevazUIBuilder.h"
@@ -354,6 +355,10 @@ bool BaseController::BuildSlotViews(int32_t slot, const std::string& instrument,
     if (result)
     {
         part->SetResolution(resolution);
+        // The part GUI's tooltips and notices show in the main GUI's message area.
+        if (JuceCorvaneLib::DeclarativeUI::IMessageArea* area = FindMessageArea(part->GetShared()))
+            if (GetMainUIBuilder() != nullptr)
+                area->SetDelegateArea(FindMessageArea(GetMainUIBuilder()->GetShared()));
         placeholder->setSize(adapter->getWidth(), adapter->getHeight());
         adapter->setBounds(0, 0, placeholder->getWidth(), placeholder->getHeight());
         if (!light)

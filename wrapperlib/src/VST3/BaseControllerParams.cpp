@@ -2,6 +2,9 @@
 
 #include "wrapperlib/src/VST3/BaseController.h"
 
+#include "jucecorvanelib/src/DeclarativeUI/TooltipManager.h"
+#include "wrapperlib/src/GUI/DevazUIBuilder.h"
+
 #include "basictools/common/CException.h"
 #include "basictools/log/CTiming.h"
 #include "basictools/resources/Resources.h"
@@ -726,6 +729,26 @@ Steinberg::tresult PLUGIN_API BaseController::getMidiControllerAssignment(Steinb
 
 // ---- Changes -------------------------------------------------------------------------------
 
+namespace
+{
+
+/// A host change ends the touched-parameter display of every GUI and hides its tooltips at once.
+void EndTouchedDisplays(const BaseController& controller)
+{
+    for (uint32_t slot = 0; slot < kMaxInstrumentSlots; ++slot)
+    {
+        DevazUIBuilder* builder = controller.GetSlotUIBuilder(slot);
+        if (builder == nullptr)
+            continue;
+        if (JuceCorvaneLib::DeclarativeUI::IMessageArea* area = FindMessageArea(builder->GetShared()))
+            area->SetControlledView(nullptr);
+        if (JuceCorvaneLib::DeclarativeUI::TooltipManager* tooltips = builder->GetShared().mParamTooltipManager)
+            tooltips->HideTooltip(0);
+    }
+}
+
+} // namespace
+
 Steinberg::tresult PLUGIN_API BaseController::setParamNormalized(Steinberg::Vst::ParamID tag,
                                                                  Steinberg::Vst::ParamValue value)
 {
@@ -788,6 +811,7 @@ Steinberg::tresult PLUGIN_API BaseController::setParamNormalized(Steinberg::Vst:
         if (host == nullptr)
             return Steinberg::kResultFalse;
         host->setNormalized(value);
+        EndTouchedDisplays(*this);
         SetParam(OriginCode(EditOrigin::kHost), id, static_cast<float>(value));
         return Steinberg::kResultOk;
     }

@@ -1,0 +1,60 @@
+// In real windows on a virtual X display: a tooltip bubble is a desktop window that shows and
+// then fades once its expiry has passed.
+
+#include "jucecorvanelib/src/DeclarativeUI/TooltipManager.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
+#include "jucecorvanelib/src/graphics/tests/helpers/VirtualDisplay.h"
+
+#include <gtest/gtest.h>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+using namespace Corvane;
+using namespace Corvane::JuceCorvaneLib;
+using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
+
+namespace
+{
+
+void Pump(int ms)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(ms);
+}
+
+} // namespace
+
+TEST(TooltipWindows, TheBubbleIsADesktopWindowThatFadesAfterItsExpiry)
+{
+    VirtualDisplay display("800x600x24");
+    SKIP_WITHOUT_VIRTUAL_DISPLAY(display);
+    juce::ScopedJuceInitialiser_GUI juceInit;
+    juce::Component target;
+    target.setBounds(200, 200, 60, 20);
+    target.addToDesktop(0);
+    target.setVisible(true);
+    Pump(50);
+
+    Tooltip bubble;
+    bubble.ShowText(&target, "Drag to move");
+    Pump(50);
+    EXPECT_TRUE(bubble.isOnDesktop());
+    EXPECT_TRUE(bubble.isVisible());
+    EXPECT_TRUE(bubble.isAlwaysOnTop());
+    int width = 0;
+    int height = 0;
+    bubble.getContentSize(width, height);
+    EXPECT_EQ(width, static_cast<int>(bubble.GetLayout().getWidth()) + 16);
+    EXPECT_LE(width, 256 + 16);
+
+    bubble.HideAfter(0);
+    Pump(200);
+    EXPECT_TRUE(bubble.isVisible()) << "no expiry: it stays";
+    bubble.HideAfter(50);
+    EXPECT_NE(bubble.GetExpiry(), 0u);
+    Pump(400);
+    EXPECT_FALSE(bubble.isVisible()) << "faded within a poll after the expiry";
+    bubble.removeFromDesktop();
+    target.removeFromDesktop();
+}

@@ -1,0 +1,154 @@
+// The editor's message area on the real controller: the touched parameter is requested from the
+// engine every 20 ms until a change from the host ends the display; a combo box's choice and a
+// custom combo box's item click reach the host as one gesture each.
+
+#include "helpers/controller/ControllerTestSupport.h"
+#include "helpers/controller/RecordingComponentHandler.h"
+
+#include "jucecorvanelib/src/DeclarativeUI/TooltipManager.h"
+#include "jucecorvanelib/src/widgets/Combobox.h"
+#include "jucecorvanelib/src/widgets/ComboboxCustom.h"
+#include "jucecorvanelib/src/widgets/MessageManager.h"
+#include "jucecorvanelib/src/widgets/StandardWidgets.h"
+#include "platform/vst3/MessageThread.h"
+#include "wrapperlib/src/GUI/DevazUIBuilder.h"
+#include "wrapperlib/src/VST3/BaseController.h"
+
+#include <gtest/gtest.h>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+#include <string>
+
+#if defined(HAMMERCORE_LIBRARY)
+namespace
+{
+using namespace Corvane;
+using namespace Corvane::WrapperLib;
+using namespace Corvane::WrapperLib::ControllerTesting;
+namespace UI = Corvane::JuceCorvaneLib::DeclarativeUI;
+using K = RecordingComponentHandler::Kind;
+
+constexpr const char* kGui = R"(<?xml version="1.0"?><rootnode>
+<sharedcomponents>
+  <messagemanager x="0" y="0" w="1" h="1" popup-active="0">
+    <multiple_params param="ToolTipUpdate"/><multiple_params param="ToolTipText"/>
+  </messagemanager>
+</sharedcomponents>
+<components x="0" y="0" w="400" h="200">
+  <toplevel title="Modes" x="0" y="0" w="100" h="50">
+    <ibutton title="Modes_Item1" x="0" y="0" w="100" h="20"/><ibutton title="Modes_Item2" x="0" y="20" w="100" h="20"/>
+  </toplevel>
+  <paramtext title="Threshold" x="0" y="0" w="100" h="20" param="CompKestrane_Threshold"/>
+  <combobox title="Filter" x="0" y="30" w="100" h="20" param="CompKestrane_SCFilterMode"/>
+  <combobox-custom title="Stereo" x="0" y="60" w="100" h="20" param="CompKestrane_StereoMode" custom-comp="Modes"/>
+  <autoscroll-label title="Toolbar_bottom_Description" x="0" y="180" w="400" h="20"/>
+</components></rootnode>)";
+
+/// The controller's GUIs with every standard widget.
+class WidgetBuilder : public DevazUIBuilder
+{
+public:
+    WidgetBuilder(JuceCorvaneLib::IPresetManager* presets, IMidiAssignmentManager* midi, UI::SmartComponent* root,
+                  uint32_t slot)
+        : DevazUIBuilder(presets, midi, root, slot)
+    {
+        JuceCorvaneLib::AddStandardWidgetCreators(*this);
+    }
+};
+
+class WidgetController : public BaseController
+{
+public:
+    void CreateSlotUIBuilder(int32_t slot, const std::string&, UI::SmartComponent* root) override
+    {
+        const uint32_t index = slot < 0 ? 0u : static_cast<uint32_t>(slot);
+        InstallSlotUIBuilder(index, std::make_unique<WidgetBuilder>(mPresetManager, GetMidiAssignmentManager(), root, index),
+                             index);
+    }
+};
+
+class MessageAreaOnTheController : public HostedTest
+{
+protected:
+    void SetUp() override
+    {
+        ProductTree::Get().Tree().Touch("strikefront_gui.xml", kGui);
+        mController = ControllerPtr(new WidgetController());
+        mController->FindDescriptionFiles("strikefront.so");
+        ASSERT_EQ(mController->initialize(mHost), Steinberg::kResultOk);
+        mController->setComponentHandler(&mHandler);
+    }
+    void TearDown() override
+    {
+        mController->setActive(false);
+        mController->setComponentHandler(nullptr);
+        mController->terminate();
+    }
+    template <class T> T* Find(const std::string& name)
+    {
+        return dynamic_cast<T*>(mController->GetMainUIBuilder()->FindComponent(name));
+    }
+    static Steinberg::Vst::ParamID Tag(ParamId id) { return static_cast<Steinberg::Vst::ParamID>(id); }
+
+    juce::ScopedJuceInitialiser_GUI mJuce;
+    RecordingComponentHandler mHandler;
+    ControllerPtr mController;
+};
+
+TEST_F(MessageAreaOnTheController, TheTouchedParameterIsRequestedUntilTheHostChangesIt)
+{
+    const platform::vst3::HostCallLock lock;
+    ASSERT_TRUE(mController->BuildGui(false)) << mController->GetMainUIBuilder()->GetLastError();
+    auto* area = dynamic_cast<JuceCorvaneLib::MessageManagerControlled*>(
+        UI::FindMessageArea(mController->GetMainUIBuilder()->GetShared()));
+    ASSERT_NE(area, nullptr);
+    auto* label = Find<JuceCorvaneLib::AutoScrollLabel>("Toolbar_bottom_Description");
+    auto* threshold = Find<UI::IViewControlled>("Threshold");
+    ASSERT_NE(label, nullptr);
+    ASSERT_NE(threshold, nullptr);
+    const ParamId thresholdId = ProductParamId("CompKestrane_Threshold");
+    const ParamId request = ProductParamId("ToolTipUpdate");
+
+    area->SetControlledView(threshold);
+    EXPECT_EQ(area->GetValueText(), "waitingforengine");
+    area->timerCallback(JuceCorvaneLib::MessageManager::kRequestTimer);
+    EXPECT_FLOAT_EQ(mController->GetParamValue(request), static_cast<float>(thresholdId))
+        << "the touched parameter's id is the request";
+
+    EXPECT_EQ(mController->setParamNormalized(Tag(thresholdId), 0.2), Steinberg::kResultOk);
+    EXPECT_EQ(area->GetCurrentParamId(), -1) << "a host change ends the display";
+    EXPECT_FALSE(area->isTimerRunning(JuceCorvaneLib::MessageManager::kRequestTimer));
+    EXPECT_EQ(label->GetText(), "");
+}
+
+TEST_F(MessageAreaOnTheController, AChoiceAndAnItemClickAreOneGestureEach)
+{
+    const platform::vst3::HostCallLock lock;
+    ASSERT_TRUE(mController->BuildGui(false)) << mController->GetMainUIBuilder()->GetLastError();
+    auto* filter = Find<JuceCorvaneLib::Combobox>("Filter");
+    auto* stereo = Find<JuceCorvaneLib::ComboboxCustom>("Stereo");
+    ASSERT_NE(filter, nullptr);
+    ASSERT_NE(stereo, nullptr);
+
+    mHandler.Clear();
+    filter->ApplyMenuChoice(3);
+    const auto filterTag = Tag(ProductParamId("CompKestrane_SCFilterMode"));
+    EXPECT_EQ(mHandler.KindsOf(filterTag), (std::vector<K>{K::kBegin, K::kPerform, K::kEnd}));
+
+    mHandler.Clear();
+    stereo->OpenCustomComponent();
+    UI::SmartComponent* item = Find<UI::SmartComponent>("Modes_Item2");
+    ASSERT_NE(item, nullptr);
+    const juce::MouseEvent click(juce::Desktop::getInstance().getMainMouseSource(), {2, 2},
+                                 juce::ModifierKeys::leftButtonModifier, 1.0f, 0, 0, 0, 0, item, item, juce::Time(),
+                                 {2, 2}, juce::Time(), 1, false);
+    stereo->onSmartComponentClicked(item, click);
+    const auto stereoTag = Tag(ProductParamId("CompKestrane_StereoMode"));
+    EXPECT_EQ(mHandler.KindsOf(stereoTag), (std::vector<K>{K::kBegin, K::kPerform, K::kEnd}));
+    EXPECT_FALSE(stereo->IsOpen());
+}
+
+} // namespace
+#endif
