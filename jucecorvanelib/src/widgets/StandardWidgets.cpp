@@ -17,6 +17,7 @@
 #include "jucecorvanelib/src/widgets/ScaleCornerComponent.h"
 #include "jucecorvanelib/src/widgets/PanelWidgets.h"
 #include "jucecorvanelib/src/dialogs/MessagePopup.h"
+#include "jucecorvanelib/src/dialogs/InputPopups.h"
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -41,6 +42,7 @@ void AddStandardWidgetCreators(DeclarativeUI::UIBuilder& builder)
     AddPanelWidgetCreators(builder);
     AddStatusBarWidgetCreators(builder);
     AddMessagePopupWidgetCreators(builder);
+    AddInputPopupWidgetCreators(builder);
 }
 
 } // namespace Corvane::JuceCorvaneLib

@@ -1,0 +1,17 @@
+#pragma once
+
+// The tag rows of the popups built on the message popup that ask the user for something: a
+// progress to cancel, a line of text.
+
+namespace Corvane::JuceCorvaneLib
+{
+
+namespace DeclarativeUI
+{
+class UIBuilder;
+}
+
+/// Adds the "progressbar-popup" and "text-input-popup" rows.
+void AddInputPopupWidgetCreators(DeclarativeUI::UIBuilder& builder);
+
+} // namespace Corvane::JuceCorvaneLib
