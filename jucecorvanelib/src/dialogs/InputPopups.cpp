@@ -1,6 +1,7 @@
 #include "jucecorvanelib/src/dialogs/InputPopups.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
+#include "jucecorvanelib/src/dialogs/BrowserComboboxMessagePopup.h"
 #include "jucecorvanelib/src/dialogs/ProgressBarPopup.h"
 #include "jucecorvanelib/src/dialogs/TextInputPopup.h"
 
@@ -29,6 +30,7 @@ void AddInputPopupWidgetCreators(DeclarativeUI::UIBuilder& builder)
     builder.AddWidgetCreators({
         {ProgressBarPopup::kTag, &CreatePopup<ProgressBarPopup>},
         {TextInputPopup::kTag, &CreatePopup<TextInputPopup>},
+        {BrowserComboboxMessagePopup::kTag, &CreatePopup<BrowserComboboxMessagePopup>},
     });
 }
 

@@ -1,7 +1,11 @@
 // The popups built on the message popup that ask for something: the text-input popup (its
 // text box found by its fixed name, "Ok" trimming, Return not, a refusing check, "Cancel",
-// the delayed editing) and the progress popup (its bar, "Cancel" once and for good).
+// the delayed editing), the pack-selector popup over a stand-in combo box (the typed name or
+// the default text, Return from where it counts) and the progress popup (its bar, "Cancel"
+// once and for good).
 
+#include "jucecorvanelib/src/dialogs/BrowserComboboxMessagePopup.h"
+#include "jucecorvanelib/src/dialogs/IBrowserCombobox.h"
 #include "jucecorvanelib/src/dialogs/ProgressBarPopup.h"
 #include "jucecorvanelib/src/dialogs/TextInputPopup.h"
 #include "jucecorvanelib/src/widgets/StatusBar.h"
@@ -29,6 +33,29 @@ std::string PopupXml(const std::string& tag, const std::string& name, const std:
 
 const std::string kEntry =
     "<textbox title=\"TextInputPopup Text Entry\" editable=\"1\" x=\"10\" y=\"100\" w=\"280\" h=\"30\"/>";
+
+/// The preset browser's combo box as the selector popup sees it: its text box is its child
+/// "<name> Text".
+class FakeBrowserCombobox : public SmartComponent, public IBrowserCombobox
+{
+public:
+    using SmartComponent::SmartComponent;
+    TextBox* GetTextBox() const override
+    {
+        auto* self = const_cast<FakeBrowserCombobox*>(this);
+        return dynamic_cast<TextBox*>(self->GetChild(getName().toStdString() + " Text", false));
+    }
+};
+
+SmartComponent* CreateFakeCombobox(UIBuilder&, const XmlNode*, const std::string& title, bool&)
+{
+    return new FakeBrowserCombobox(title);
+}
+
+const std::string kSelector = std::string("<fake-browser-combobox title=\"") + BrowserComboboxMessagePopup::kSelectorName +
+                              "\" x=\"10\" y=\"100\" w=\"280\" h=\"30\"><textbox title=\"" +
+                              BrowserComboboxMessagePopup::kSelectorName +
+                              " Text\" editable=\"1\" x=\"0\" y=\"0\" w=\"280\" h=\"30\"/></fake-browser-combobox>";
 
 class InputPopupTest : public test::ButtonFixture
 {
@@ -131,6 +158,46 @@ TEST_F(InputPopupTest, TheTextBoxEntersEditingHalfASecondAfterOpening)
     EXPECT_FALSE(popup.GetTextEntry()->IsEditing());
 }
 
+TEST_F(InputPopupTest, TheSelectorHandsTheTypedNameOrTheDefault)
+{
+    Reset();
+    mBuilder->AddWidgetCreators({{"fake-browser-combobox", &CreateFakeCombobox}});
+    ASSERT_TRUE(Build(PopupXml(BrowserComboboxMessagePopup::kTag, "BrowserComboboxMessagePopup", kSelector)))
+        << mBuilder->GetLastError();
+    auto& popup = Get<BrowserComboboxMessagePopup>("BrowserComboboxMessagePopup");
+    EXPECT_TRUE(popup.HasFlag(ATopLevelComponent::kCloseOnEscape));
+    EXPECT_TRUE(popup.HasFlag(ATopLevelComponent::kCenterOnOpening));
+    TextBox& box = *popup.GetSelector()->GetTextBox();
+    std::vector<std::string> seen;
+    popup.SetValidateCallback([&](const std::string& text) { seen.push_back(text); });
+    const auto typed = [&](const std::string& text) {
+        popup.OpenPopup();
+        box.SetEditMode(true);
+        box.GetEditor().setText(juce::String::fromUTF8(text.c_str()), false);
+    };
+
+    typed("");
+    Click(*popup.GetButtonComponent(0));
+    EXPECT_FALSE(popup.isVisible());
+    popup.SetDefaultText("Factory Pack");
+    typed("");
+    Click(*popup.GetButtonComponent(0));
+    typed("Mine");
+    box.textEditorReturnKeyPressed(box.GetEditor()); // Return in the text box
+    EXPECT_FALSE(popup.isVisible());
+    typed("Keys");
+    EXPECT_TRUE(popup.keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
+    typed("Other");
+    popup.onSmartComponentReturnKey(popup.GetButtonComponent(1)); // not a component that confirms
+    EXPECT_TRUE(popup.isVisible());
+    Click(*popup.GetButtonComponent(1));
+    EXPECT_FALSE(popup.isVisible()) << "Cancel";
+    typed("Other");
+    EXPECT_TRUE(popup.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
+    EXPECT_FALSE(popup.isVisible()) << "Escape";
+    EXPECT_EQ(seen, (std::vector<std::string>{"", "Factory Pack", "Mine", "Keys"}));
+}
+
 TEST_F(InputPopupTest, RequiredChildrenAreNamedInTheErrors)
 {
     struct Case
@@ -146,6 +213,10 @@ TEST_F(InputPopupTest, RequiredChildrenAreNamedInTheErrors)
          "Missing mandatory TextBox in TextInputPopup"},
         {PopupXml(TextInputPopup::kTag, "Rename TextInputPopup", kEntry), ""},
         {PopupXml(ProgressBarPopup::kTag, "ProgressBarPopup", ""), "Missing mandatory ProgressBar in ProgressBarPopup"},
+        {PopupXml(BrowserComboboxMessagePopup::kTag, "BrowserComboboxMessagePopup",
+                  "<textbox title=\"BrowserComboboxMessagePopup Save Pack Selector\" x=\"10\" y=\"100\" w=\"280\" "
+                  "h=\"30\"/>"),
+         "Missing mandatory BrowserCombobox in BrowserComboboxMessagePopup"},
         {PopupXml(ProgressBarPopup::kTag, "ProgressBarPopup",
                   "<label title=\"ProgressBarPopup ProgressBar\" x=\"10\" y=\"100\" w=\"280\" h=\"10\"/>"),
          "Missing mandatory ProgressBar in ProgressBarPopup"},
