@@ -74,25 +74,37 @@ TEST_F(VelocityBrowserTest, ListsFactoryCurvesThenTheUsersOnlyWhenTheFactoryFold
     fs::create_directories(mFactory / "Folder.vel");
     WriteWholeFile(mFactory / "Soft.vel", kThreePoints);
     WriteWholeFile(mUser / "Soft.vel", kThreePoints);
+    WriteWholeFile(mUser / "L\u00e9g\u00e8re.vel", kThreePoints); // names are UTF-8 all the way
     editor->RefreshCurveList();
     std::vector<std::pair<std::string, bool>> listed;
     for (std::size_t i = 0; i < editor->GetCurveNames().size(); ++i)
         listed.emplace_back(editor->GetCurveNames()[i], editor->GetUserCurveFlags()[i]);
-    ASSERT_EQ(listed.size(), 3u);
+    ASSERT_EQ(listed.size(), 4u);
     EXPECT_EQ(listed[0], std::make_pair(std::string("Soft"), false)) << "factory curves first";
     std::sort(listed.begin() + 1, listed.end());
-    EXPECT_EQ(listed[1], std::make_pair(std::string("Mine"), true));
-    EXPECT_EQ(listed[2], std::make_pair(std::string("Soft"), true)) << "the same name in both folders";
+    EXPECT_EQ(listed[1], std::make_pair(std::string("L\u00e9g\u00e8re"), true));
+    EXPECT_EQ(listed[2], std::make_pair(std::string("Mine"), true));
+    EXPECT_EQ(listed[3], std::make_pair(std::string("Soft"), true)) << "the same name in both folders";
 
     MenuScript menus;
+    int accented = 0;
+    menus.mSteps = {[&](const juce::PopupMenu& menu) {
+        for (int id = 2; id <= 4; ++id)
+            if (MenuScript::Item(menu, id)->getName() == juce::String::fromUTF8("L\u00e9g\u00e8re"))
+                accented = id;
+        return MenuScript::PressAt(accented, 0.95f, accented)(menu);
+    }};
     ClickList(*editor);
-    ASSERT_EQ(menus.mShown.size(), 1u);
+    ASSERT_EQ(menus.mShown.size(), 2u);
     const Rows& rows = menus.mShown[0];
-    ASSERT_EQ(rows.size(), 6u);
+    ASSERT_EQ(rows.size(), 7u);
     EXPECT_EQ(rows[0], "[Velocity Curve Presets]");
     EXPECT_EQ(rows[1], "1 Soft");
-    EXPECT_EQ(rows[4], "-");
-    EXPECT_EQ(rows[5], "4 Save As");
+    EXPECT_EQ(rows[5], "-");
+    EXPECT_EQ(rows[6], "5 Save As");
+    EXPECT_NE(accented, 0);
+    EXPECT_FALSE(fs::exists(mUser / "L\u00e9g\u00e8re.vel")) << "deleted by its cross";
+    EXPECT_EQ(menus.mShown[1].size(), 6u);
 
     fs::remove_all(mFactory);
     ClickList(*editor);
