@@ -127,6 +127,9 @@ void VelocityCurvePopup::AddCurveItem(int id, const std::string& name, bool isUs
     auto item = std::make_unique<VelocityCurvePopupItem>(name, isUser, isCurrent, *this);
     // Sized before the menu lays it out, so that the menu is as wide as the list button.
     item->setSize(mItemWidth, mItemHeight);
+    // Its drawables cover it whatever size the menu gives it.
+    item->UpdateDrawableBounds();
+    item->ADrawable::SetBounds(item->getLocalBounds().toFloat());
     item->Text().SetFont(mFont);
     item->Text().SetFontSize(mFont.getHeightInPoints());
     if (mHoverColour.getARGB() != kUnsetColourArgb)

@@ -10,6 +10,7 @@
 #include "jucecorvanelib/src/dialogs/TextInputPopup.h"
 #include "jucecorvanelib/src/widgets/StatusBar.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/ButtonTestModel.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
 
 using namespace Corvane;
 using namespace Corvane::JuceCorvaneLib;
@@ -119,6 +120,8 @@ TEST_F(InputPopupTest, TextInputHandsTheTextToItsCheckTrimmedByOkOnly)
     // Without a check, Ok and Return just close.
     popup.SetValidateCallback({});
     popup.OpenPopup();
+    Type(popup, "Live set");
+    KeepWidgetSnapshot(Render(popup), "popups_text_input_open");
     Click(*popup.GetButtonComponent(0));
     EXPECT_FALSE(popup.isVisible());
 }

@@ -214,6 +214,11 @@ TEST_F(VelocityBrowserTest, TheCurrentEntryIsMarkedUntilAPointIsAdded)
                 // The hover colour a sixth of the way to white, the name in the browser's colour.
                 EXPECT_EQ(item->Background().GetColour(), juce::Colour(0xFF527AA2u));
                 EXPECT_EQ(item->GetNameColour(), juce::Colour(0xFFFFCC00u));
+                juce::Image image(juce::Image::ARGB, item->getWidth(), item->getHeight(), true);
+                juce::Graphics g(image);
+                item->DrawComponent(g);
+                KeepSnapshot(image, "velocity_curve_current_entry");
+                EXPECT_EQ(image.getPixelAt(1, 1).getARGB(), 0xFF527AA2u);
             }
             marks.push_back(current);
             return result;
