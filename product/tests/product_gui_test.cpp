@@ -7,6 +7,8 @@
 #include "product/RivozUIBuilder.h"
 
 #include "jucecorvanelib/src/dialogs/MessagePopup.h"
+#include "jucecorvanelib/src/dialogs/ProgressBarPopup.h"
+#include "jucecorvanelib/src/dialogs/TextInputPopup.h"
 #include "jucecorvanelib/src/widgets/buttons/ButtonControlled.h"
 #include "jucecorvanelib/src/widgets/buttons/CircularButton.h"
 #include "jucecorvanelib/src/widgets/displays/ParamTextDisplay.h"
@@ -20,6 +22,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/CpuMeter.h"
 #include "jucecorvanelib/src/DeclarativeUI/ViewComp.h"
 #include "jucecorvanelib/src/graphics/ALookAndFeel.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 #include "jucecorvanelib/src/graphics/AFont.h"
 #include "jucecorvanelib/src/widgets/buttons/IButton.h"
 #include "jucecorvanelib/src/widgets/sliders/views/SoftBar.h"
@@ -520,6 +523,34 @@ TEST_F(ProductGui, TheSharedMessagePopupHasItsChildrenAndShowsAnInformation)
     EXPECT_NEAR(centre.y, kHeight / 2, 1);
     mView.SetBaseView(nullptr);
     base.removeChildComponent(&mView);
+}
+
+TEST_F(ProductGui, TheTextInputAndProgressPopupsAreThereClosedUntilOpened)
+{
+    ASSERT_TRUE(Build(kGuiFile)) << mBuilder.GetLastError();
+    auto* text = dynamic_cast<JuceCorvaneLib::TextInputPopup*>(mBuilder.FindComponent("TextInputPopup"));
+    auto* progress = dynamic_cast<JuceCorvaneLib::ProgressBarPopup*>(mBuilder.FindComponent("ProgressBarPopup"));
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(progress, nullptr);
+    EXPECT_FALSE(text->isVisible());
+    EXPECT_FALSE(progress->isVisible());
+    EXPECT_NE(text->GetTextEntry(), nullptr);
+    EXPECT_NE(progress->GetProgressBar(), nullptr);
+    std::string named;
+    text->SetValidateCallback([&](const std::string& name) {
+        named = name;
+        return true;
+    });
+    text->OpenPopup();
+    EXPECT_TRUE(text->isVisible());
+    text->GetTextEntry()->SetEditMode(true);
+    text->GetTextEntry()->GetEditor().setText(" Live set ", false);
+    UI::SmartComponent& ok = *text->GetButtonComponent(0);
+    const juce::Point<float> at(5.0f, 5.0f);
+    ok.mouseDown(UI::MouseOn(ok, at, at));
+    ok.mouseUp(UI::MouseOn(ok, at, at));
+    EXPECT_EQ(named, "Live set");
+    EXPECT_FALSE(text->isVisible());
 }
 
 /// The look-and-feel's text font is a file of the bundle: asked for by the bundle's name, it is

@@ -36,7 +36,8 @@ void PressEditScope::EndGlide()
 void PressEditScope::Edit(std::int32_t paramId, const std::function<void()>& write)
 {
     const bool held = IsHeld();
-    const bool began = paramId >= 0 && !IsOpen(paramId) && Begin(paramId);
+    // -1 is no parameter; the instrument's internal parameters have negative ids of their own.
+    const bool began = paramId != -1 && !IsOpen(paramId) && Begin(paramId);
     if (began && held)
         mOpen.push_back(paramId);
     write();

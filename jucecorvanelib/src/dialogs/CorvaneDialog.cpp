@@ -28,6 +28,12 @@ bool AlwaysTrue(CorvaneDialog&)
     return true;
 }
 
+CorvaneDialog::ModalShower& CurrentModalShower()
+{
+    static CorvaneDialog::ModalShower shower;
+    return shower;
+}
+
 std::string RequiredWindowTitle(const XmlNode* element)
 {
     return GetStringAttribute("window-title", element, nullptr, "");
@@ -263,9 +269,22 @@ void CorvaneDialog::TakeDownWindow(bool backToParent)
         mParentComponent->addChildComponent(this);
 }
 
+CorvaneDialog::ModalShower CorvaneDialog::SetModalShower(ModalShower shower)
+{
+    return std::exchange(CurrentModalShower(), std::move(shower));
+}
+
 int CorvaneDialog::ShowModal()
 {
     mShownNonModal = false;
+    if (const ModalShower& shower = CurrentModalShower())
+    {
+        const juce::Component::SafePointer<juce::Component> alive(this);
+        const int result = shower(*this);
+        if (alive != nullptr)
+            CollectValues();
+        return result;
+    }
     OpenWindow(juce::Colour(kModalBackground));
     mWindow->setVisible(true);
     mWindow->enterModalState(true);

@@ -76,6 +76,10 @@ public:
     /// answered true, -1 when it was closed. The dialog may be deleted during the wait (the
     /// editor closing): the caller checks it afterwards.
     int ShowModal();
+    /// Stands in for the window and nested loop of ShowModal (the test seam): gets the dialog,
+    /// answers its result. Empty restores the real window; returns the previous one.
+    using ModalShower = std::function<int(CorvaneDialog&)>;
+    static ModalShower SetModalShower(ModalShower shower);
     void ShowNonModal();
     /// ShowModal when modal, else ShowNonModal.
     void OpenComponent() override;

@@ -14,10 +14,9 @@ namespace Corvane::JuceCorvaneLib
 using DeclarativeUI::SmartComponent;
 using DeclarativeUI::SShared;
 
-MessagePopup::MessagePopup(const std::string& name)
-    : ATopLevelComponent(name, kDarkeningParent | kCenterOnOpening)
-{
-}
+MessagePopup::MessagePopup(const std::string& name) : MessagePopup(name, kDarkeningParent | kCenterOnOpening) {}
+
+MessagePopup::MessagePopup(const std::string& name, std::uint8_t flags) : ATopLevelComponent(name, flags) {}
 
 MessagePopup::~MessagePopup() = default;
 

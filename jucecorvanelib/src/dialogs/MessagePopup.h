@@ -59,6 +59,9 @@ public:
     void onSmartComponentClicked(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
 
 protected:
+    /// For the popups built on this one: their own top-level flags.
+    MessagePopup(const std::string& name, std::uint8_t flags);
+
     bool IsButtonComponent(DeclarativeUI::SmartComponent& child) const override;
     /// Through the glyph table, into the shipped icon font.
     std::string GetIconText(char32_t codePoint) const override;

@@ -20,6 +20,7 @@
 #include "jucecorvanelib/src/widgets/meters/IVuMeter.h"
 #include "jucecorvanelib/src/widgets/ScrollingWidgets.h"
 #include "jucecorvanelib/src/widgets/MessageManager.h"
+#include "jucecorvanelib/src/dialogs/InputPopups.h"
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -47,6 +48,7 @@ void AddStandardWidgetCreators(DeclarativeUI::UIBuilder& builder)
     AddMeterWidgetCreators(builder);
     AddScrollingWidgetCreators(builder);
     AddMessageManagerWidgetCreators(builder);
+    AddInputPopupWidgetCreators(builder);
 }
 
 } // namespace Corvane::JuceCorvaneLib

@@ -58,6 +58,13 @@ TEST_F(PressEditScopeTest, LoneWritesAndGlidesAreOneGestureEach)
     scope.SetParamValue(3, 0.1f); // a wheel step
     EXPECT_EQ(Take(), (Journal{"begin 3", "set 3 0.100000 notify", "end 3"}));
 
+    // An internal parameter's id is negative: its writes have gestures too.
+    constexpr std::int32_t kInternal = -2147483640;
+    RecordingWidget internalWidget(&mGenerator, {kInternal});
+    mGenerator.mJournal.clear();
+    internalWidget.GetPressEditScope().SetParamValue(kInternal, 0.5f, false);
+    EXPECT_EQ(Take(), (Journal{"begin -2147483640", "set -2147483640 0.500000", "end -2147483640"}));
+
     scope.BeginGlide();
     for (const float value : {0.2f, 0.3f})
         scope.SetParamValue(3, value);

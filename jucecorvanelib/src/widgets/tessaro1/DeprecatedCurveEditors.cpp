@@ -254,10 +254,15 @@ void DeprecatedBasicCurveEditor::RebuildPaths()
     repaint();
 }
 
-void DeprecatedBasicCurveEditor::ResetPoints()
+void DeprecatedBasicCurveEditor::ClearPoints()
 {
     mPoints.clear();
     DeleteAllChildren();
+}
+
+void DeprecatedBasicCurveEditor::ResetPoints()
+{
+    ClearPoints();
     AddPoint(0.0, 1.0);
     AddPoint(1.0, 0.0);
     ConstrainAllPoints();

@@ -76,6 +76,8 @@ public:
     /// Moves the point to (x, y) kept between its neighbours and inside the editor.
     void ConstrainPoint(int index, int x, int y);
     void ConstrainAllPoints();
+    /// Deletes every point (and every other child); neither adds nor redraws.
+    void ClearPoints();
 
     void SetFirstXAxisFixed(bool fixed) noexcept { mFirstXAxisFixed = fixed; }
     void SetLastXAxisFixed(bool fixed) noexcept { mLastXAxisFixed = fixed; }

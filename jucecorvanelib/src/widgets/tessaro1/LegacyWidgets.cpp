@@ -1,6 +1,7 @@
 #include "jucecorvanelib/src/widgets/tessaro1/LegacyWidgets.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
+#include "jucecorvanelib/src/widgets/tessaro1/BrowsableVelocityEditor.h"
 #include "jucecorvanelib/src/widgets/tessaro1/DeprecatedCurveEditors.h"
 #include "jucecorvanelib/src/widgets/tessaro1/DeprecatedParamEQ.h"
 
@@ -19,6 +20,7 @@ void AddLegacyWidgetCreators(UIBuilder& builder)
 {
     builder.AddWidgetCreators({
         {"velocitycurveeditor", &CreateLegacy<DeprecatedVelocityCurveEditor>},
+        {"browsablevelocityeditor", &CreateLegacy<BrowsableVelocityEditor>},
         {"param-eq", &CreateLegacy<DeprecatedParamEQ>},
     });
 }

@@ -7,7 +7,7 @@ namespace Corvane::JuceCorvaneLib::DeclarativeUI
 
 class UIBuilder;
 
-/// Adds the "velocitycurveeditor" and "param-eq" rows to `builder`'s tag table: a builder whose
+/// Adds the "velocitycurveeditor", "browsablevelocityeditor" and "param-eq" rows to `builder`'s tag table: a builder whose
 /// GUI files use the legacy widgets calls it once; without it the tags build nothing.
 void AddLegacyWidgetCreators(UIBuilder& builder);
 
