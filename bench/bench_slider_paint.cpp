@@ -9,6 +9,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/RecordingParameterController.h"
 #include "jucecorvanelib/src/widgets/sliders/views/SoftBar.h"
 #include "jucecorvanelib/src/widgets/sliders/views/SoftKnob.h"
+#include "jucecorvanelib/src/widgets/sliders/views/TextSlider.h"
 
 #include <benchmark/benchmark.h>
 
@@ -141,8 +142,13 @@ void BM_StockLinear(benchmark::State& state)
     StockPage(state, kBarSize, juce::Slider::LinearHorizontal, juce::Slider::NoTextBox);
 }
 
-// BM_TextSlider: 100 default TextSliders of kTextSize through OurPage, measured against
-// BM_StockTextBox; its goal joins the two below in Finalize.
+void BM_TextSlider(benchmark::State& state)
+{
+    OurPage(state, kTextSize, [](DeclarativeUI::RecordingGenerator& generator, int i) {
+        return std::make_unique<TextSlider>("text" + std::to_string(i), ISliderAttribute{}, &generator,
+                                            std::vector<std::int32_t>{i + 1});
+    });
+}
 
 void BM_StockTextBox(benchmark::State& state)
 {
@@ -166,6 +172,7 @@ public:
         };
         ratio("slider page paint, SoftKnob / stock rotary", "BM_SoftKnob", "BM_StockRotary");
         ratio("slider page paint, SoftBar / stock linear", "BM_SoftBar", "BM_StockLinear");
+        ratio("slider page paint, TextSlider / stock text box", "BM_TextSlider", "BM_StockTextBox");
     }
 };
 } // namespace
@@ -174,6 +181,7 @@ BENCHMARK(BM_SoftKnob)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StockRotary)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SoftBar)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StockLinear)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TextSlider)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StockTextBox)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
