@@ -17,6 +17,9 @@
 #include "jucecorvanelib/src/widgets/ScaleCornerComponent.h"
 #include "jucecorvanelib/src/widgets/PanelWidgets.h"
 #include "jucecorvanelib/src/dialogs/MessagePopup.h"
+#include "jucecorvanelib/src/widgets/cables/CableManager.h"
+#include "jucecorvanelib/src/widgets/LoggerOutputView.h"
+#include "jucecorvanelib/src/widgets/WebBrowser.h"
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -41,6 +44,9 @@ void AddStandardWidgetCreators(DeclarativeUI::UIBuilder& builder)
     AddPanelWidgetCreators(builder);
     AddStatusBarWidgetCreators(builder);
     AddMessagePopupWidgetCreators(builder);
+    AddCableWidgetCreators(builder);
+    AddLoggerOutputWidgetCreators(builder);
+    AddWebBrowserWidgetCreators(builder);
 }
 
 } // namespace Corvane::JuceCorvaneLib
