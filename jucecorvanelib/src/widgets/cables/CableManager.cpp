@@ -267,6 +267,8 @@ void CableManager::SetInputIndex(int slot, int index)
     const std::int32_t id = mParamIds[static_cast<std::size_t>(slot)];
     GetPressEditScope().SetParamValue(
         id, DeclarativeUI::StepIndexToNormalized(index, mStepCounts[static_cast<std::size_t>(slot)]), true);
+    // The controller does not call back the widget that wrote.
+    UpdateCable(slot);
 }
 
 CableInput* CableManager::GetInput(int slot) const

@@ -2,12 +2,11 @@
 // parameters, drags that connect, move and remove connections (gestures and undo groups),
 // the socket menus and their slots, the drawn tube, and the texts of bad documents.
 
-#include "jucecorvanelib/src/PresetManager/IPresetManager.h"
-#include "jucecorvanelib/src/PresetManager/IUndoSystem.h"
 #include "jucecorvanelib/src/widgets/MenuRunner.h"
 #include "jucecorvanelib/src/widgets/cables/CableManager.h"
 #include "jucecorvanelib/src/widgets/cables/CableSockets.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/CableTestFixture.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 
@@ -27,82 +26,7 @@ using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
 namespace
 {
 
-using Journal = std::vector<std::string>;
-
-/// Journals the grouping calls; every other call is a no-op.
-class GroupRecordingUndo : public IUndoSystem
-{
-public:
-    void AddLambdaChange(std::function<bool()>, std::function<bool()>, const std::string&) override {}
-    bool IsEnabled() const override { return true; }
-    void SetEnabled(bool) override {}
-    int32_t GetPosition() const override { return 0; }
-    int32_t GetTransactionCount() const override { return 0; }
-    std::string GetTransactionName(int32_t) const override { return {}; }
-    void Undo() override {}
-    bool CanUndo() const override { return false; }
-    void Redo() override {}
-    bool CanRedo() const override { return false; }
-    bool IsApplying() const override { return false; }
-    void Clear() override {}
-    void GoTo(int32_t) override {}
-    void BeginNamedTransaction(const std::string& name, bool undoInReverse) override
-    {
-        mJournal.push_back("group '" + name + "' " + std::to_string(undoInReverse));
-        mOpen = true;
-    }
-    void EndNamedTransaction(bool mayContinue) override
-    {
-        mJournal.push_back("end group " + std::to_string(mayContinue));
-        mOpen = false;
-    }
-    void SetNextTransactionName(const std::string&) override {}
-    void MarkNamedTransactionOpen() override {}
-    void TouchLastChangeTime() override {}
-    bool IsNamedTransactionOpen() const override { return mOpen; }
-    bool HasPendingTransactionName() const override { return false; }
-    bool WouldStartNewTransaction() const override { return true; }
-    void SetUndoOrder(bool) override {}
-    void AddListener(Listener*) override {}
-    void RemoveListener(Listener*) override {}
-
-    Journal mJournal;
-    bool mOpen = false;
-};
-
-class UndoPresetManager : public IPresetManager
-{
-public:
-    IUndoSystem* GetUndoSystem() override { return &mUndo; }
-    bool IsLoadingOrRestoring() const override { return mBusy; }
-    GroupRecordingUndo mUndo;
-    bool mBusy = false;
-};
-
-// Three inputs on parameters 200..202 (five items; item0 is "not connected"), four outputs on
-// item1..item4. The output count leaves item4 without a slot. The socket numbers do not follow
-// the parameters: "In 1" is bound to the third parameter.
-const std::string kSockets =
-    "<cableinput title=\"C In 1\" x=\"20\" y=\"20\" w=\"20\" h=\"20\" param=\"202\" none-index=\"0\" bypass-index=\"3\"/>"
-    "<cableinput title=\"C In 2\" x=\"20\" y=\"90\" w=\"20\" h=\"20\" param=\"200\"/>"
-    "<cableinput title=\"C In 3\" x=\"20\" y=\"160\" w=\"20\" h=\"20\" param=\"201\"/>"
-    "<cableoutput title=\"C Out 1\" x=\"360\" y=\"20\" w=\"20\" h=\"20\" out-target=\"item1\" cable-color=\"#FFFF0000\"/>"
-    "<cableoutput title=\"C Out 2\" x=\"360\" y=\"90\" w=\"20\" h=\"20\" out-target=\"item2\" cable-color=\"#FF00FF00\"/>"
-    "<cableoutput title=\"C Out 3\" x=\"360\" y=\"160\" w=\"20\" h=\"20\" out-target=\"item3\" cable-color=\"#FF0000FF\"/>"
-    "<cableoutput title=\"C Out 4\" x=\"200\" y=\"160\" w=\"20\" h=\"20\" out-target=\"item4\"/>";
-const std::string kParams =
-    "<multiple_params param=\"200\"/><multiple_params param=\"201\"/><multiple_params param=\"202\"/>";
-const std::string kMenus = "<input-submenu title=\"Pair\" display-order=\"0_1\"/>"
-                           "<input-submenu title=\"All\" display-order=\"0_1_2\"/>"
-                           "<input-submenu title=\"Skipped\"/>"
-                           "<output-submenu title=\"Sources\" display-order=\"1_2_3\"/>";
-
-std::string Document(const std::string& managerAttributes, const std::string& children)
-{
-    return "<rootnode><components x=\"0\" y=\"0\" w=\"PW\" h=\"PH\"><cablemanager title=\"C\" x=\"0\" y=\"0\" "
-           "w=\"400\" h=\"200\" " +
-           managerAttributes + ">" + children + "</cablemanager></components></rootnode>";
-}
+using namespace Corvane::JuceCorvaneLib::test;
 
 class CableManagerTest : public ::testing::Test
 {
@@ -122,8 +46,7 @@ protected:
 
     CableManager& Build(const std::string& extra = kMenus)
     {
-        const bool built = mBuilder.BuildText(
-            Document("nb-inputs=\"3\" nb-outputs=\"4\" none-index=\"0\" gravity=\"400\"", kParams + extra + kSockets));
+        const bool built = mBuilder.BuildText(FixtureDocument(extra));
         EXPECT_TRUE(built) << mBuilder.GetLastError();
         mManager = dynamic_cast<CableManager*>(mBuilder.FindComponent("C"));
         EXPECT_NE(mManager, nullptr);
@@ -218,6 +141,8 @@ TEST_F(CableManagerTest, MovingACableIsOneGroupAndOneGesturePerParameter)
     Drag(Socket("C In 2"), CentreOf("C In 3"));
     EXPECT_EQ(manager.GetInputIndex(0), 0);
     EXPECT_EQ(manager.GetInputIndex(1), 2) << "the carried connection lands on the other input";
+    EXPECT_FALSE(manager.GetCable(0)->GetStyle().isVisible());
+    EXPECT_TRUE(manager.GetCable(1)->GetStyle().isVisible()) << "its own writes redraw without a callback";
     EXPECT_EQ(Gestures(), (Journal{"begin 200", "set 200 0.000000 notify", "begin 201", "set 201 0.500000 notify",
                                    "end 200", "end 201"}));
     EXPECT_EQ(mPresets.mUndo.mJournal, (Journal{"group '' 1", "end group 0"}));
