@@ -84,12 +84,6 @@ CableManager::~CableManager()
     stopTimer();
     // Destroyed in the middle of a drag: the group it opened must not stay open in the history.
     EndUndoGroup();
-    for (CableInput* input : mInputs)
-        if (input != nullptr)
-            input->RemoveListener(this);
-    for (CableOutput* output : mOutputs)
-        if (output != nullptr)
-            output->RemoveListener(this);
 }
 
 CableManager* CableManager::Create(const XmlNode* element, const std::string& name, DeclarativeUI::SShared& shared)

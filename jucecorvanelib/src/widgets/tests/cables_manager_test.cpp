@@ -169,7 +169,13 @@ TEST_F(CableManagerTest, DraggingFromAnOutputConnectsWithoutAGroup)
 {
     CableManager& manager = Build();
     Take();
+    std::vector<int> draggedY;
+    SignalSlotEntry signal;
+    ASSERT_TRUE(manager.GetSignal("ComponentDraggedY", signal));
+    const boost::signals2::scoped_connection connection =
+        boost::any_cast<boost::signals2::signal<void(int)>*>(signal.value)->connect([&](int y) { draggedY.push_back(y); });
     Drag(Socket("C Out 2"), CentreOf("C In 1"));
+    EXPECT_EQ(draggedY, (std::vector<int>{100, 30})) << "every drag event, in the manager's coordinates";
     EXPECT_EQ(manager.GetInputIndex(2), 2);
     EXPECT_EQ(Gestures(), (Journal{"begin 202", "set 202 0.500000 notify", "end 202"}));
     EXPECT_TRUE(mPresets.mUndo.mJournal.empty());
