@@ -248,6 +248,11 @@ void Cable::SyncIfMoved()
     }
     if (sum <= 10)
         return;
+    Sync();
+}
+
+void Cable::Sync()
+{
     std::vector<juce::Point<double>> positions;
     for (const CablePoint& p : mPoints)
         positions.push_back(p.position);

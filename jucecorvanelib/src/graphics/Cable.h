@@ -117,6 +117,8 @@ public:
     void Step(std::int64_t timeMs);
     /// Redraws the path when the points moved enough since it was last drawn.
     void SyncIfMoved();
+    /// Redraws the path from the points now.
+    void Sync();
 
     CableStyle& GetStyle() noexcept { return *mStyle; }
     CablePoint& GetPoint(int index) { return mPoints[static_cast<std::size_t>(index)]; }

@@ -21,6 +21,9 @@
 #include "jucecorvanelib/src/widgets/ScrollingWidgets.h"
 #include "jucecorvanelib/src/widgets/MessageManager.h"
 #include "jucecorvanelib/src/dialogs/InputPopups.h"
+#include "jucecorvanelib/src/widgets/cables/CableManager.h"
+#include "jucecorvanelib/src/widgets/LoggerOutputView.h"
+#include "jucecorvanelib/src/widgets/WebBrowser.h"
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -49,6 +52,9 @@ void AddStandardWidgetCreators(DeclarativeUI::UIBuilder& builder)
     AddScrollingWidgetCreators(builder);
     AddMessageManagerWidgetCreators(builder);
     AddInputPopupWidgetCreators(builder);
+    AddCableWidgetCreators(builder);
+    AddLoggerOutputWidgetCreators(builder);
+    AddWebBrowserWidgetCreators(builder);
 }
 
 } // namespace Corvane::JuceCorvaneLib

@@ -4,7 +4,7 @@
 // and a walk that undoes or redoes them, continuing through the message queue when a change
 // cannot finish at once. Message thread only.
 
-#include "wrapperlib/src/GUI/IUndoSystem.h"
+#include "jucecorvanelib/src/PresetManager/IUndoSystem.h"
 #include "wrapperlib/src/GUI/UndoableChanges.h"
 #include "wrapperlib/src/Macros/IMappingUndo.h"
 

@@ -3,7 +3,7 @@
 // The controller's neighbours as the controller keyboards reach them: the preset browser
 // controller and the undo history, each behind the keyboard's own interface.
 
-#include "wrapperlib/src/GUI/IUndoSystem.h"
+#include "jucecorvanelib/src/PresetManager/IUndoSystem.h"
 #include "wrapperlib/src/Midi/IKeyboardController.h"
 
 #include <set>

@@ -22,6 +22,11 @@ class InstrumentParamDesc;
 class ParameterNotifier;
 } // namespace Corvane
 
+namespace Corvane::JuceCorvaneLib
+{
+class IUndoSystem;
+}
+
 namespace Corvane::JuceCorvaneLib::Performance
 {
 class IPerformanceManager;
@@ -152,6 +157,8 @@ public:
     virtual JuceCorvaneLib::Performance::IPerformanceManager* GetPerformanceRecorder() = 0;
     /// The mapping manager's preset face, or null.
     virtual IPresetMappings* GetPresetMappings() = 0;
+    /// The controller's undo history, or null without one.
+    virtual JuceCorvaneLib::IUndoSystem* GetUndoSystem() { return nullptr; }
     /// A reader of system-exclusive preset banks, or null when the product has none.
     virtual std::unique_ptr<ISysExBankReader> CreateSysExBankReader() { return nullptr; }
 };

@@ -389,6 +389,11 @@ void PresetManager::AbortPresetUndoRecord()
         mController->AbortPresetUndoRecord();
 }
 
+JuceCorvaneLib::IUndoSystem* PresetManager::GetUndoSystem()
+{
+    return mController != nullptr ? mController->GetUndoSystem() : nullptr;
+}
+
 // ---- Current preset, conversions, slots -------------------------------------------------------
 
 void PresetManager::SetCurrentPreset(const PresetData& preset, const std::filesystem::path& path, std::int32_t slot)

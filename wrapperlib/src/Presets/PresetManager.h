@@ -87,6 +87,8 @@ public:
     void StartPresetUndoRecord(std::int32_t slot) override;
     void FinishPresetUndoRecord() override;
     void AbortPresetUndoRecord() override;
+    /// The controller's undo history, so that editors group their changes in it.
+    JuceCorvaneLib::IUndoSystem* GetUndoSystem() override;
     void ImportSysExPresets(const std::filesystem::path& file, std::vector<JuceCorvaneLib::PresetData>& presets,
                             const std::wstring& bankName) override;
     int GetPendingLoadStateOnCallingThread() const override;

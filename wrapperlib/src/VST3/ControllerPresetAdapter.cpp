@@ -336,6 +336,11 @@ IPresetMappings* ControllerPresetAdapter::GetPresetMappings()
     return mController.GetParamMappingMgr() != nullptr ? &mMappings : nullptr;
 }
 
+JuceCorvaneLib::IUndoSystem* ControllerPresetAdapter::GetUndoSystem()
+{
+    return mController.GetUndoSystem();
+}
+
 bool ControllerPresetAdapter::Mappings::HasUserChangedMacros() const
 {
     const ParamMappingMgr* manager = mController.GetParamMappingMgr();

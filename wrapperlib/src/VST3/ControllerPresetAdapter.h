@@ -78,6 +78,7 @@ public:
     JuceCorvaneLib::Performance::IPerformanceManager* GetPerformanceRecorder() override;
     /// The controller's mapping manager while it has one (its initialised period), else null.
     IPresetMappings* GetPresetMappings() override;
+    JuceCorvaneLib::IUndoSystem* GetUndoSystem() override;
 
 private:
     /// The mapping manager as the preset layer sees it; every call reaches the controller's
