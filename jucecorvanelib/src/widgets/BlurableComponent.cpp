@@ -163,6 +163,7 @@ void BlurableComponent::RenderOpenGL()
             glPopAttrib();
             return;
         }
+        glMatrixMode(GL_MODELVIEW); // the matrix the frame-buffer helper saves and restores
         GLRenderToFrameBuffer(
             *mIntermediate,
             [&] {
