@@ -3,6 +3,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/SlotViewRoot.h"
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
 #include "jucecorvanelib/src/widgets/BaseViewOpenGLAdapter.h"
+#include "jucecorvanelib/src/widgets/BlurableComponent.h"
 #include "jucecorvanelib/src/widgets/DynaList.h"
 #include "jucecorvanelib/src/widgets/Led.h"
 #include "jucecorvanelib/src/widgets/SCList.h"
@@ -21,6 +22,12 @@ DeclarativeUI::SmartComponent* CreateWidget(DeclarativeUI::UIBuilder& builder, c
 {
     return Widget::Create(element, title, builder.GetShared());
 }
+
+/// The blurable container has no attributes of its own: it is made from the title alone.
+DeclarativeUI::SmartComponent* CreateBlurable(DeclarativeUI::UIBuilder&, const XmlNode*, const std::string& title, bool&)
+{
+    return new BlurableComponent(title);
+}
 } // namespace
 
 void AddScrollingWidgetCreators(DeclarativeUI::UIBuilder& builder)
@@ -30,6 +37,7 @@ void AddScrollingWidgetCreators(DeclarativeUI::UIBuilder& builder)
                                {"zoomableheader", &CreateWidget<ZoomableHeader>},
                                {"sclist", &CreateWidget<SCList>},
                                {"dynalist", &CreateWidget<DynaList>},
+                               {"blurable-component", &CreateBlurable},
                                {DeclarativeUI::kSlotViewRootTag, &CreateWidget<BaseViewOpenGLAdapter>}});
 }
 

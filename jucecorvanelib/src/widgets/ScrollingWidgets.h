@@ -1,7 +1,7 @@
 #pragma once
 
 // The tag rows of the light, the scrolling containers and the lists: "led", "zoomablecomponent",
-// "zoomableheader", "sclist", "dynalist", and the root of the slots' part views.
+// "zoomableheader", "sclist", "dynalist", "blurable-component", and the root of the slots' part views.
 
 namespace Corvane::JuceCorvaneLib
 {

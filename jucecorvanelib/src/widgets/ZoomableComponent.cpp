@@ -9,6 +9,8 @@
 
 #include "basictools/common/CException.h"
 
+#include <juce_opengl/juce_opengl.h>
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -217,6 +219,63 @@ void ZoomableComponent::OpenGLContextClosing()
     SmartComponent::OpenGLContextClosing();
     if (SmartComponent* attached = GetAttachedComponent())
         attached->OpenGLContextClosing();
+}
+
+void ZoomableComponent::RenderOpenGLChildren(juce::Point<int> origin)
+{
+    using namespace juce::gl;
+    DeclarativeUI::GLRenderState* state = GetRenderState();
+    SmartComponent* attached = GetAttachedComponent();
+    if (state == nullptr || attached == nullptr || !attached->isVisible() || IsSnapshotShown() ||
+        state->mRootComponent == nullptr)
+    {
+        SmartComponent::RenderOpenGLChildren(origin);
+        return;
+    }
+
+    // Inside a walk this thread holds the message-thread lock already; as the outermost element
+    // it takes it the way the walk does, and skips the frame when it cannot.
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    const bool held = mm != nullptr && mm->currentThreadHasLockedMessageManager();
+    if (!held && !state->TryLockForWalk())
+    {
+        if (state->mContext != nullptr)
+            state->mContext->triggerRepaint();
+        return;
+    }
+
+    // Surface rectangles (y flipped against the root) of areas given in this element's coordinates.
+    const int rootHeight = state->mRootComponent->getHeight();
+    auto onSurface = [&](juce::Rectangle<int> local) {
+        const juce::Rectangle<float> f = local.toFloat().transformedBy(state->mCurrentTransform);
+        const int x = juce::roundToInt(f.getX()) + origin.x;
+        const int y = juce::roundToInt(f.getY()) + origin.y;
+        const int h = juce::roundToInt(f.getHeight());
+        return std::pair{juce::Rectangle<int>(x, rootHeight - y - h, juce::roundToInt(f.getWidth()), h),
+                         juce::Point<int>(x, y)};
+    };
+    juce::Rectangle<int> clip = onSurface(mViewport->getBounds()).first;
+    state->PushViewport(clip);
+    auto [area, attachedOrigin] = onSurface(getLocalArea(attached, attached->getLocalBounds()));
+    state->PushViewport(area);
+    const juce::Rectangle<int> scissor = state->CurrentClip();
+    if (scissor.getWidth() > 0 && scissor.getHeight() > 0)
+    {
+        if (attached->NeedsOpenGLRepaint())
+        {
+            state->ApplyViewport();
+            glMatrixMode(GL_PROJECTION);
+            glLoadIdentity();
+        }
+        attached->RenderOpenGLChildren(attachedOrigin);
+    }
+    state->PopViewport();
+    state->PopViewport();
+    state->ApplyViewport();
+    if (!held)
+        state->UnlockAfterWalk();
+
+    SmartComponent::RenderOpenGLChildren(origin);
 }
 
 // ---- layout -----------------------------------------------------------------------------------

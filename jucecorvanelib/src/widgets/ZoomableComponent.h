@@ -101,6 +101,9 @@ public:
     void InitAfterAllGUILoaded() override;
     void NewOpenGLContextCreated() override;
     void OpenGLContextClosing() override;
+    /// The attached component's OpenGL layer (it lives in the viewport, outside the element
+    /// walk), clipped to the viewport, then the element's own children.
+    void RenderOpenGLChildren(juce::Point<int> origin) override;
     void UpdateChildrenBounds() override;
     void RefreshLayout() override;
     void ShowingStateChanged(bool showing) override;

@@ -7,6 +7,7 @@
 #include "basictools/resources/Resources.h"
 #include "basictools/tests/helpers/LogCapture.h"
 #include "jucecorvanelib/src/graphics/tests/helpers/GLTestSurface.h"
+#include "jucecorvanelib/src/graphics/tests/helpers/SourceResources.h"
 
 #include <gtest/gtest.h>
 
@@ -21,15 +22,6 @@ namespace
 
 constexpr int kW = 320;
 constexpr int kH = 240;
-
-/// The repository's resource folder, where the product's shaders are.
-std::string SourceResources()
-{
-    std::filesystem::path p(TESSARO_TEST_DATA_DIR); // <root>/jucecorvanelib/src/graphics/tests/data
-    for (int i = 0; i < 5; ++i)
-        p = p.parent_path();
-    return (p / "resources").string();
-}
 
 void PixelProjection(float w, float h)
 {

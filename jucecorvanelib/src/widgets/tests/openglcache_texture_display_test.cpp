@@ -5,6 +5,7 @@
 
 #include "basictools/resources/Resources.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/GLTreeFixture.h"
+#include "jucecorvanelib/src/graphics/tests/helpers/SourceResources.h"
 
 #include <gtest/gtest.h>
 
@@ -18,15 +19,6 @@ using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
 
 namespace
 {
-
-/// The repository's resource folder, where the product's shaders are.
-std::string SourceResources()
-{
-    std::filesystem::path p(TESSARO_TEST_DATA_DIR); // <root>/jucecorvanelib/src/widgets/tests/data
-    for (int i = 0; i < 5; ++i)
-        p = p.parent_path();
-    return (p / "resources").string();
-}
 
 /// A software element that fills its bounds with one colour and a marker square, counting its
 /// paints into the texture (those on the OpenGL thread; the window's own paints happen on the

@@ -1,7 +1,8 @@
 // A fixture GUI through the real builder: a zoomable viewport with a 500-row column and a pinned
-// header, a selectable list and a light; painted in software (PNG in the snapshot folder) and
-// checked by its pixels.
+// header, a selectable list, a light and a blurable panel; painted in software (PNG in the
+// snapshot folder) and checked by its pixels.
 
+#include "jucecorvanelib/src/widgets/BlurableComponent.h"
 #include "jucecorvanelib/src/widgets/Led.h"
 #include "jucecorvanelib/src/widgets/SCList.h"
 #include "jucecorvanelib/src/widgets/ZoomableComponent.h"
@@ -22,6 +23,8 @@ constexpr juce::uint32 kItem = 0xFF303030u;
 constexpr juce::uint32 kSelected = 0xFF00C000u;
 constexpr juce::uint32 kLedBack = 0xFF102030u;
 constexpr juce::uint32 kLedLight = 0xFF40E060u;
+constexpr juce::uint32 kSlide = 0xFF600000u;
+constexpr juce::uint32 kSlidePage = 0xFFC08000u;
 
 const char* const kFixture = R"(
 <zoomablecomponent title="Browser" x="10" y="10" w="200" h="200" attached_comp="Rows" show-scrollbar="vertical">
@@ -39,6 +42,9 @@ const char* const kFixture = R"(
   <smartcomponent title="Choice_Item_3" x="0" y="40" w="100" h="20" bg-color="#FF303030"/>
 </sclist>
 <led title="Light" x="220" y="80" w="20" h="10" param="7" bg-color="#FF102030" fg-color="#FF40E060"/>
+<blurable-component title="Slide" x="220" y="100" w="100" h="40" bg-color="#FF600000">
+  <smartcomponent title="Slide Page" x="0" y="0" w="50" h="40" bg-color="#FFC08000"/>
+</blurable-component>
 )";
 
 class ScrollingFixture : public test::ButtonFixture
@@ -69,6 +75,8 @@ TEST_F(ScrollingFixture, TheBuiltGuiScrollsSelectsAndLightsAsItPaints)
     const CorvaneViewport& viewport = browser.GetViewport();
     EXPECT_EQ(viewport.getViewPositionY(), (10020 - viewport.getViewHeight()) / 2);
 
+    EXPECT_EQ(Get<BlurableComponent>("Slide").GetBlurMode(), BlurableComponent::kNoBlur);
+
     auto& choice = Get<SCList>("Choice");
     choice.Select(1, true);
     mBuilder->SetFromElsewhere(7, 0.5f);
@@ -85,7 +93,9 @@ TEST_F(ScrollingFixture, TheBuiltGuiScrollsSelectsAndLightsAsItPaints)
     for (const Case& c : {Case{5, 5, kRoot, "the root"}, Case{20, 15, kHeader, "the header pinned over the rows"},
                           Case{20, 100, kRow, "a row"}, Case{230, 15, kItem, "an item"},
                           Case{230, 35, kSelected, "the selected item"}, Case{230, 55, kItem, "another item"},
-                          Case{220, 80, kLedBack, "the light's rim"}, Case{225, 84, inner.getARGB(), "the light"}})
+                          Case{220, 80, kLedBack, "the light's rim"}, Case{225, 84, inner.getARGB(), "the light"},
+                          Case{230, 120, kSlidePage, "the blurable panel's page"},
+                          Case{300, 120, kSlide, "the blurable panel, not blurring"}})
         EXPECT_EQ(image.getPixelAt(c.x, c.y).getARGB(), c.expected) << c.what;
     // The rows are 19 px high on a 20 px pitch: a line of the root colour between two rows.
     int gaps = 0;
