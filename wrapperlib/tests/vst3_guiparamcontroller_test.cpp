@@ -2,18 +2,17 @@
 // gestures as the host sees them, the way changes come back to the widget, and lifetimes.
 
 #include "helpers/GuiControllerTestSupport.h"
+#include "helpers/StandardWidgetsBuilder.h"
 #include "helpers/controller/ControllerTestSupport.h"
 #include "helpers/controller/RecordingComponentHandler.h"
 
 #include "basictools/tests/helpers/TempTree.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 #include "jucecorvanelib/src/dialogs/MessagePopup.h"
-#include "jucecorvanelib/src/widgets/StandardWidgets.h"
 #include "jucecorvanelib/src/widgets/TextBoxControlled.h"
 #include "jucecorvanelib/src/widgets/buttons/ConfirmationButton.h"
 #include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/GUI/ActionsParameterControllerGenerator.h"
-#include "wrapperlib/src/GUI/DevazUIBuilder.h"
 #include "wrapperlib/src/Params/ParamDescriptor.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 
@@ -184,17 +183,6 @@ TEST_F(GuiParamControllerTest, ATypedEntryIsOneHostGestureEndedByReturnOrAPlainF
     }
 }
 
-/// The plug-in's builder with the standard widgets, over the real controller.
-class WidgetBuilder : public Corvane::WrapperLib::DevazUIBuilder
-{
-public:
-    explicit WidgetBuilder(Corvane::JuceCorvaneLib::DeclarativeUI::SmartComponent* root)
-        : DevazUIBuilder(nullptr, nullptr, root, 0)
-    {
-        Corvane::JuceCorvaneLib::AddStandardWidgetCreators(*this);
-    }
-};
-
 TEST_F(GuiParamControllerTest, AConfirmedPressReachesTheHostAsOneGestureAndACancelledOneNot)
 {
     namespace UI = Corvane::JuceCorvaneLib::DeclarativeUI;
@@ -219,7 +207,7 @@ TEST_F(GuiParamControllerTest, AConfirmedPressReachesTheHostAsOneGestureAndACanc
 </rootnode>)";
     UI::SmartComponent root("root");
     {
-        WidgetBuilder builder(&root);
+        StandardWidgetsBuilder builder(nullptr, nullptr, &root, 0);
         builder.SetBackReferences(mController.get(), mController->GetParamMappingMgr(), 0);
         ASSERT_TRUE(builder.BuildUI(gui, "", "", false, nullptr)) << builder.GetLastError();
         auto* button = dynamic_cast<ConfirmationButton*>(builder.FindComponent("Bypass Confirm"));

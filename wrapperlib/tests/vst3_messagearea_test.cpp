@@ -4,12 +4,12 @@
 
 #include "helpers/controller/ControllerTestSupport.h"
 #include "helpers/controller/RecordingComponentHandler.h"
+#include "helpers/StandardWidgetsBuilder.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/TooltipManager.h"
 #include "jucecorvanelib/src/widgets/Combobox.h"
 #include "jucecorvanelib/src/widgets/ComboboxCustom.h"
 #include "jucecorvanelib/src/widgets/MessageManager.h"
-#include "jucecorvanelib/src/widgets/StandardWidgets.h"
 #include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/GUI/DevazUIBuilder.h"
 #include "wrapperlib/src/VST3/BaseController.h"
@@ -46,25 +46,13 @@ constexpr const char* kGui = R"(<?xml version="1.0"?><rootnode>
   <autoscroll-label title="Toolbar_bottom_Description" x="0" y="180" w="400" h="20"/>
 </components></rootnode>)";
 
-/// The controller's GUIs with every standard widget.
-class WidgetBuilder : public DevazUIBuilder
-{
-public:
-    WidgetBuilder(JuceCorvaneLib::IPresetManager* presets, IMidiAssignmentManager* midi, UI::SmartComponent* root,
-                  uint32_t slot)
-        : DevazUIBuilder(presets, midi, root, slot)
-    {
-        JuceCorvaneLib::AddStandardWidgetCreators(*this);
-    }
-};
-
 class WidgetController : public BaseController
 {
 public:
     void CreateSlotUIBuilder(int32_t slot, const std::string&, UI::SmartComponent* root) override
     {
         const uint32_t index = slot < 0 ? 0u : static_cast<uint32_t>(slot);
-        InstallSlotUIBuilder(index, std::make_unique<WidgetBuilder>(mPresetManager, GetMidiAssignmentManager(), root, index),
+        InstallSlotUIBuilder(index, std::make_unique<StandardWidgetsBuilder>(mPresetManager, GetMidiAssignmentManager(), root, index),
                              index);
     }
 };
