@@ -61,7 +61,7 @@ const bool kNoDisplay = []
 const std::string kBundleData = TESSARO_BUNDLE_DATA_DIR "/";
 const std::string kGuiFile = kBundleData + "strikefront_gui.xml";
 constexpr int kWidth = 1000;
-constexpr int kHeight = 620;
+constexpr int kHeight = 840;
 const juce::Colour kBackground(0xFF15181Du);
 const juce::Colour kGrid(0xFF3A4656u);
 const juce::Colour kAccent(0xFFE2A23Au);

@@ -491,7 +491,7 @@ TEST_F(Vst2EditorTest, OpensInTheHostWindowAndClosesInCycles)
         const int width = rect->right - rect->left, height = rect->bottom - rect->top;
         // The default "GUI Size", Medium, at 80% of the GUI's size.
         ASSERT_EQ(width, 800);
-        ASSERT_EQ(height, 496);
+        ASSERT_EQ(height, 672);
         HostEditorWindow window(width, height);
         ASSERT_TRUE(window.IsOpen());
         ASSERT_EQ(Dispatch(effEditOpen, 0, 0, window.Handle()), 1);

@@ -209,6 +209,8 @@ int main(int argc, char** argv)
             {"panel_switches.png", 328, 232, DrawPanel},
             {"panel_bypass.png", 612, 112, DrawPanel},
             {"panel_tone.png", 612, 96, DrawPanel},
+            {"panel_eq.png", 612, 200, DrawPanel},
+            {"panel_velocity.png", 328, 200, DrawPanel},
             {"switch_off.png", 64, 28, [](juce::Graphics& g, float w, float h) { DrawSwitch(g, w, h, false); }},
             {"switch_on.png", 64, 28, [](juce::Graphics& g, float w, float h) { DrawSwitch(g, w, h, true); }},
             {"toggle_off.png", 44, 22, [](juce::Graphics& g, float w, float h) { DrawToggleTrack(g, w, h, false); }},
