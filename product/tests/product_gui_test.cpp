@@ -172,7 +172,7 @@ TEST_F(ProductGui, TheMessageAreaAndTheDropDownListsAreBoundToTheirParameters)
     UI::SmartComponent* label = mBuilder.FindComponent("Toolbar_bottom_Description");
     ASSERT_NE(dynamic_cast<JuceCorvaneLib::AutoScrollLabel*>(label), nullptr);
     EXPECT_EQ(area->GetLabel(), label);
-    EXPECT_EQ(mView.getLocalArea(label, label->getLocalBounds()), juce::Rectangle<int>(20, 600, 960, 20))
+    EXPECT_EQ(mView.getLocalArea(label, label->getLocalBounds()), juce::Rectangle<int>(20, 820, 960, 20))
         << "in the bottom margin, clear of the corner grip";
 
     auto* filter = dynamic_cast<JuceCorvaneLib::Combobox*>(mBuilder.FindComponent("Comp Side-Chain Filter Combo"));
