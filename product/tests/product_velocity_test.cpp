@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -282,10 +283,15 @@ TEST_F(Calibrator, AMissingOrMistypedEditorAndMissingChildren)
     std::string bare = kCalibrator;
     bare.erase(bare.find("<label"), bare.find("</velocitycalibrator>") - bare.find("<label"));
     ASSERT_TRUE(Build(kEditor + bare)) << mBuilder.GetLastError();
-    EXPECT_EQ(log.CountMessage("gui", CLog::kWarning,
-                               "Velocity calibrator Cal has no child Cal_Message, Cal_MessageValue, Cal_Next, Cal_Restart: "
-                               "the steps that need it do nothing"),
-              1u);
+    const std::vector<std::string> lines = log.Lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) {
+                                return line.find("warning") != std::string::npos &&
+                                       line.ends_with("] Velocity calibrator Cal has no child Cal_Message, "
+                                                      "Cal_MessageValue, Cal_Next, Cal_Restart: the steps that need "
+                                                      "it do nothing\n");
+                            }),
+              1);
     mCalibrator->Restart();
     mCalibrator->Next();
     Play(0.3f);

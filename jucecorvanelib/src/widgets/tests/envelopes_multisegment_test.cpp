@@ -145,7 +145,8 @@ protected:
     void SetUp() override
     {
         mRoot.setSize(400, 200);
-        FakeParameterTable& table = mBuilder.mTable;
+        mBuilder = std::make_unique<EnvelopeBuilder>(&mPresets, &mRoot);
+        FakeParameterTable& table = mBuilder->mTable;
         const float xs[kMax] = {0.0f, 0.25f, 0.5f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
         const float ys[kMax] = {0.0f, 1.0f, 0.5f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f};
         for (int i = 0; i < kMax; ++i)
@@ -165,7 +166,11 @@ protected:
         for (const std::int32_t id : {kEditedX, kEditedY, kLink, kSnap, kBipolar, kFeedbackPhase, kRegenOn, kRegenAmount})
             table.mRows[id] = Continuous("R", 0.0f);
     }
-    void TearDown() override { mRoot.DeleteAllChildren(); }
+    void TearDown() override
+    {
+        mRoot.DeleteAllChildren();
+        mEditor = nullptr;
+    }
 
     static FakeParameter Continuous(const char* name, float value)
     {
@@ -175,15 +180,15 @@ protected:
     BasicMultiPointEnvelopEditor& Build(const std::string& attributes = kLook, const std::string& roles = kRoles,
                                         const std::string& tag = "multisegment")
     {
-        const bool built = mBuilder.BuildText(Document(attributes, roles, tag));
-        EXPECT_TRUE(built) << mBuilder.GetLastError();
-        mEditor = dynamic_cast<BasicMultiPointEnvelopEditor*>(mBuilder.FindComponent("E"));
+        const bool built = mBuilder->BuildText(Document(attributes, roles, tag));
+        EXPECT_TRUE(built) << mBuilder->GetLastError();
+        mEditor = dynamic_cast<BasicMultiPointEnvelopEditor*>(mBuilder->FindComponent("E"));
         EXPECT_NE(mEditor, nullptr);
-        mBuilder.mGestures.clear();
+        mBuilder->mGestures.clear();
         return *mEditor;
     }
-    float Value(std::int32_t id) { return mBuilder.mTable.Find(id)->mValue; }
-    void Set(std::int32_t id, float value) { mBuilder.mTable.SetValue(id, value); }
+    float Value(std::int32_t id) { return mBuilder->mTable.Find(id)->mValue; }
+    void Set(std::int32_t id, float value) { mBuilder->mTable.SetValue(id, value); }
     juce::Point<int> CentreOf(int index) const
     {
         const DraggablePoint* point = mEditor->GetPoint(index);
@@ -215,7 +220,7 @@ protected:
     void ExpectWritesInsideOneGesturePerParameter()
     {
         std::map<std::string, int> state; // 0 none, 1 open, 2 closed
-        for (const std::string& line : mBuilder.mGestures)
+        for (const std::string& line : mBuilder->mGestures)
         {
             const std::size_t space = line.find(' ');
             const std::string kind = line.substr(0, space);
@@ -241,7 +246,7 @@ protected:
     juce::ScopedJuceInitialiser_GUI mJuce;
     UndoPresetManager mPresets;
     SmartComponent mRoot{"root"};
-    EnvelopeBuilder mBuilder{&mPresets, &mRoot};
+    std::unique_ptr<EnvelopeBuilder> mBuilder;
     BasicMultiPointEnvelopEditor* mEditor = nullptr;
 };
 
@@ -310,8 +315,9 @@ TEST_F(MultiSegment, ABackgroundPressInsertsAPointAndDragsItInOneGestureAndOneUn
 TEST_F(MultiSegment, WithoutAnUndoSystemAnInsertionRecordsNothing)
 {
     SmartComponent root("root");
+    root.setSize(400, 200);
     EnvelopeBuilder builder(nullptr, &root);
-    builder.mTable = mBuilder.mTable;
+    builder.mTable = mBuilder->mTable;
     ASSERT_TRUE(builder.BuildText(Document(kLook))) << builder.GetLastError();
     auto* editor = dynamic_cast<BasicMultiPointEnvelopEditor*>(builder.FindComponent("E"));
     ASSERT_NE(editor, nullptr);
@@ -425,7 +431,7 @@ TEST_F(MultiSegment, TheRolesFollowTheModel)
     EXPECT_FLOAT_EQ(Value(kX + 7), 0.0f) << "the last level takes the first one";
     EXPECT_EQ(CentreOf(3), juce::Point<int>(kW, 124));
     // A model change of a point moves its handle.
-    Set(kX + 2, 0.75f);
+    Set(kX + 3, 0.75f);
     EXPECT_EQ(CentreOf(1), Centre(0.25f, 0.75f));
 }
 
@@ -482,13 +488,19 @@ TEST_F(MultiSegment, SegmentHandlesBendAndAnOutOfRangeHandleIsLogged)
     LogCapture log({"gui"});
     editor.PlaceSegmentHandle(3);
     editor.PlaceSegmentHandle(-1);
-    EXPECT_EQ(log.CountMessage("gui", CLog::kWarning, "out of bounds dragging"), 2u);
+    const std::vector<std::string> lines = log.Lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) {
+                                return line.find("warning") != std::string::npos &&
+                                       line.ends_with("] out of bounds dragging\n");
+                            }),
+              2);
     EXPECT_EQ(editor.GetSegment(0)->getBounds(), before);
 }
 
 TEST_F(MultiSegment, ABipolarEditorDrawsGlowFillGridAndMarkerAndTheCurveFollowsTheTension)
 {
-    mBuilder.mTable.mRows[kTension + 0].mValue = 0.75f; // +500 of 1000: a curved first segment
+    mBuilder->mTable.mRows[kTension + 0].mValue = 0.75f; // +500 of 1000: a curved first segment
     BasicMultiPointEnvelopEditor& editor =
         Build("segment-color=\"#FFE2A23A\" max-tension=\"1000\" bipolar=\"1\" grid-size=\"8\" border-color=\"#FFFFFFFF\"",
               kRoles + "<multiple_params title=\"Snap To Grid\" param=\"505\"/>"
@@ -541,15 +553,16 @@ TEST_F(MultiSegment, BadDocumentsGiveTheirExactErrors)
         std::string document = Document(c.attributes, c.roles);
         if (c.error.find("needs at least") != std::string::npos)
             document.replace(document.find("max-points=\"8\""), 14, "");
-        EXPECT_FALSE(mBuilder.BuildText(document)) << c.error;
-        EXPECT_EQ(mBuilder.GetLastErrorMessage(), c.error);
-        EXPECT_EQ(mBuilder.FindComponent("E"), nullptr);
-        mRoot.DeleteAllChildren();
+        EXPECT_FALSE(mBuilder->BuildText(document)) << c.error;
+        EXPECT_EQ(mBuilder->GetLastErrorMessage(), c.error);
+        EXPECT_EQ(mBuilder->FindComponent("E"), nullptr);
+        TearDown();
+        SetUp();
     }
     std::string noCount = Document(kLook);
     noCount.replace(noCount.find("max-points=\"8\""), 14, "");
-    EXPECT_FALSE(mBuilder.BuildText(noCount));
-    EXPECT_EQ(mBuilder.GetLastErrorMessage(), "Attribute (max-points) required not defined");
+    EXPECT_FALSE(mBuilder->BuildText(noCount));
+    EXPECT_EQ(mBuilder->GetLastErrorMessage(), "Attribute (max-points) required not defined");
 }
 
 
@@ -717,9 +730,9 @@ TEST_F(RegenDrawing, TwoEditorsOfOneDescriptionDrawTheSameTargets)
                                  Editor("regen-drawing_multisegment", "E", kLook, kRegenRoles) +
                                  Editor("regen-drawing_multisegment", "F", kLook, kRegenRoles) +
                                  "</components></rootnode>";
-    ASSERT_TRUE(mBuilder.BuildText(document)) << mBuilder.GetLastError();
-    auto* e = dynamic_cast<RegenEditor*>(mBuilder.FindComponent("E"));
-    auto* f = dynamic_cast<RegenEditor*>(mBuilder.FindComponent("F"));
+    ASSERT_TRUE(mBuilder->BuildText(document)) << mBuilder->GetLastError();
+    auto* e = dynamic_cast<RegenEditor*>(mBuilder->FindComponent("E"));
+    auto* f = dynamic_cast<RegenEditor*>(mBuilder->FindComponent("F"));
     ASSERT_NE(e, nullptr);
     ASSERT_NE(f, nullptr);
     Set(kRegenOn, 1.0f);
@@ -736,7 +749,7 @@ TEST_F(RegenDrawing, AStrokeEditsItsColumnOnceAndWithoutAGridNothing)
     editor.mouseDown(MouseOn(editor, down, down));
     EXPECT_EQ(editor.GetLivePointCount(), 6) << "the click's point and one more: four in the column";
     const auto countWrites = [&] {
-        return std::count(mBuilder.mGestures.begin(), mBuilder.mGestures.end(), "set " + std::to_string(kCount));
+        return std::count(mBuilder->mGestures.begin(), mBuilder->mGestures.end(), "set " + std::to_string(kCount));
     };
     const auto before = countWrites();
     editor.mouseDrag(MouseOn(editor, {110.0f, 40.0f}, down));
