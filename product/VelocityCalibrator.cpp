@@ -94,7 +94,7 @@ void VelocityCalibrator::InitAfterAllGUILoaded()
     // The build's context is gone once the GUI is loaded.
     mShared = nullptr;
     const int countId = IdAt(kCountParam);
-    const bool twoPoints = countId >= 0 && GetParameterController(countId).GetItemIndex() == 1;
+    const bool twoPoints = countId != kUnboundId && GetParameterController(countId).GetItemIndex() == 1;
     if (twoPoints && ValueOf(kFirstXParam) == 0.0f && ValueOf(kFirstYParam) == 0.0f && ValueOf(kFirstXParam + 1) == 1.0f &&
         ValueOf(kFirstYParam + 1) == 1.0f && ValueOf(kDoneParam) == 0.0f)
         Restart();
@@ -130,27 +130,27 @@ std::int32_t VelocityCalibrator::IdAt(int index) const
 {
     const auto& entries = GetEntries();
     if (index < 0 || index >= static_cast<int>(entries.size()))
-        return -1;
+        return kUnboundId;
     const auto& entry = entries[static_cast<std::size_t>(index)];
-    return entry.mController != nullptr ? entry.mParamId : -1;
+    return entry.mController != nullptr ? entry.mParamId : kUnboundId;
 }
 
 void VelocityCalibrator::Write(int index, float value)
 {
     // The calibration's own writes are not user gestures on the parameters: no begin/end edit.
-    if (const std::int32_t id = IdAt(index); id >= 0)
+    if (const std::int32_t id = IdAt(index); id != kUnboundId)
         SetParamValue(id, value, false);
 }
 
 float VelocityCalibrator::ValueOf(int index)
 {
     const std::int32_t id = IdAt(index);
-    return id < 0 ? 0.0f : GetParameterController(id).GetNormalizedValue();
+    return id == kUnboundId ? 0.0f : GetParameterController(id).GetNormalizedValue();
 }
 
 void VelocityCalibrator::UpdateViewFromModel(std::int32_t paramId)
 {
-    if (paramId < 0 || paramId != IdAt(kVelocityParam))
+    if (paramId == kUnboundId || paramId != IdAt(kVelocityParam))
         return;
     const float velocity = GetParameterController(paramId).GetNormalizedValue();
     if (velocity > 0.0f)
@@ -162,7 +162,7 @@ void VelocityCalibrator::ApplyCurvePoints(const std::vector<CurvePoint>& points)
     const std::size_t n = std::min<std::size_t>(points.size(), kMaxCurvePoints);
     if (n == 0)
         return;
-    if (const std::int32_t countId = IdAt(kCountParam); countId >= 0)
+    if (const std::int32_t countId = IdAt(kCountParam); countId != kUnboundId)
     {
         const int items = GetParameterController(countId).GetItemCount();
         Write(kCountParam, JuceCorvaneLib::DeclarativeUI::StepIndexToNormalized(static_cast<int>(n) - 1, items));

@@ -99,6 +99,9 @@ public:
     JuceCorvaneLib::BasicMultiPointEnvelopEditor* GetCurveEditor() const noexcept { return mCurveEditor; }
 
 private:
+    /// What IdAt answers for an entry without a parameter (internal parameters have negative ids).
+    static constexpr std::int32_t kUnboundId = -1;
+    /// The id of an entry; kUnboundId outside the list or without a controller.
     std::int32_t IdAt(int index) const;
     void Write(int index, float value);
     float ValueOf(int index);

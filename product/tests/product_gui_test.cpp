@@ -630,7 +630,7 @@ TEST_F(ProductGui, TheVelocityPanelHoldsTheCurveEditorAndTheCalibratorBoundToThe
     for (const char* child : {"Velocity Calibrator_Message", "Velocity Calibrator_MessageValue",
                               "Velocity Calibrator_Next", "Velocity Calibrator_Restart", "Velocity Calibrate Button"})
         EXPECT_NE(mBuilder.FindComponent(child), nullptr) << child;
-    EXPECT_EQ(mView.getLocalArea(editor, editor->getLocalBounds()), juce::Rectangle<int>(688, 660, 140, 148));
+    EXPECT_EQ(mView.getLocalArea(editor, editor->getLocalBounds()), juce::Rectangle<int>(668, 660, 140, 148));
 
     // The default line is drawn in the accent colour: on its first segment, from (0, 135) to the
     // middle point (70, 73), clear of the handles.

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -99,7 +100,6 @@ protected:
         mParams.mSlotInstruments[0] = mInstrument.Id();
         Resources::GetInstance().SetResourcesFolder(mTree.Root() + "/");
         mRoot.setSize(300, 100);
-        mBuilder.SetBackReferences(&mParams, nullptr, 0);
     }
     ~Calibrator() override
     {
@@ -110,6 +110,11 @@ protected:
     /// The straight two-point curve (or three points), then the document built.
     bool Build(const std::string& body, int points = 3)
     {
+        // A fresh builder (and tree) for every document.
+        mRoot.DeleteAllChildren();
+        mCalibrator = nullptr;
+        mBuilder = std::make_unique<RivozUIBuilder>(nullptr, nullptr, &mRoot, 0);
+        mBuilder->SetBackReferences(&mParams, nullptr, 0);
         Set(mCount, JuceCorvaneLib::DeclarativeUI::StepIndexToNormalized(points - 1, kPoints));
         Set(mX[0], 0.0f);
         Set(mY[0], 0.0f);
@@ -118,8 +123,8 @@ protected:
                             << "</components><actions>"
                                "<connect src=\"Cal\" signal=\"SignalSaveCalib\" dest=\"Cal\" slot=\"StopCalib\"/>"
                                "</actions></rootnode>";
-        const bool built = mBuilder.BuildUI(path, "", "", false, nullptr);
-        mCalibrator = dynamic_cast<VelocityCalibrator*>(mBuilder.FindComponent("Cal"));
+        const bool built = mBuilder->BuildUI(path, "", "", false, nullptr);
+        mCalibrator = dynamic_cast<VelocityCalibrator*>(mBuilder->FindComponent("Cal"));
         return built;
     }
     void Set(ParamId id, float value) { mParams.Edit(id, ParamValue(value)); }
@@ -128,8 +133,8 @@ protected:
         Set(mVelocity, 0.0f);
         Set(mVelocity, velocity);
     }
-    std::string Text(const std::string& name) { return mBuilder.FindComponent(name)->GetText(); }
-    bool Shown(const std::string& name) { return mBuilder.FindComponent(name)->isVisible(); }
+    std::string Text(const std::string& name) { return mBuilder->FindComponent(name)->GetText(); }
+    bool Shown(const std::string& name) { return mBuilder->FindComponent(name)->isVisible(); }
     int PointCount() { return static_cast<int>(mParams.FloatOf(mCount) * (kPoints - 1) + 0.5f) + 1; }
     std::pair<float, float> Point(int k) { return {mParams.FloatOf(mX[k]), mParams.FloatOf(mY[k])}; }
     /// Clicks until the step is reached (the next button's rows).
@@ -145,7 +150,7 @@ protected:
     TestInstrument mInstrument;
     FakeParamManager mParams;
     SmartComponent mRoot{"root"};
-    RivozUIBuilder mBuilder{nullptr, nullptr, &mRoot, 0};
+    std::unique_ptr<RivozUIBuilder> mBuilder;
     VelocityCalibrator* mCalibrator = nullptr;
     ParamId mCount = kInvalidParamId, mVelocity = kInvalidParamId, mRunning = kInvalidParamId,
             mDone = kInvalidParamId;
@@ -154,7 +159,7 @@ protected:
 
 TEST_F(Calibrator, IdleUntilRestartedThenTheMinimumStepWritesTheCurve)
 {
-    ASSERT_TRUE(Build(kEditor + kCalibrator)) << mBuilder.GetLastError();
+    ASSERT_TRUE(Build(kEditor + kCalibrator)) << mBuilder->GetLastError();
     ASSERT_NE(mCalibrator, nullptr);
     EXPECT_NE(mCalibrator->GetCurveEditor(), nullptr);
     EXPECT_EQ(mCalibrator->GetStep(), VelocityCalibrator::kIdle) << "a three-point curve does not start it";
@@ -189,7 +194,7 @@ TEST_F(Calibrator, IdleUntilRestartedThenTheMinimumStepWritesTheCurve)
 
 TEST_F(Calibrator, MaximumAndAverageStepsKeepTheirWindowAndLimits)
 {
-    ASSERT_TRUE(Build(kEditor + kCalibrator)) << mBuilder.GetLastError();
+    ASSERT_TRUE(Build(kEditor + kCalibrator)) << mBuilder->GetLastError();
     mCalibrator->Restart();
     NextUntil(VelocityCalibrator::kMinimum);
     Play(0.2f);
@@ -229,7 +234,7 @@ TEST_F(Calibrator, MaximumAndAverageStepsKeepTheirWindowAndLimits)
 
 TEST_F(Calibrator, SavingEmitsTheSignalBeforeTheDoneSwitchAndCloses)
 {
-    ASSERT_TRUE(Build(kEditor + kCalibrator)) << mBuilder.GetLastError();
+    ASSERT_TRUE(Build(kEditor + kCalibrator)) << mBuilder->GetLastError();
     mCalibrator->Restart();
     float doneWhenSaved = -1.0f;
     JuceCorvaneLib::DeclarativeUI::SignalSlotEntry entry;
@@ -260,29 +265,27 @@ TEST_F(Calibrator, StartsByItselfOnlyOnTheStraightCurveOfAnUncalibratedKeyboard)
     for (const Case& c : cases)
     {
         Set(mDone, c.done);
-        ASSERT_TRUE(Build(kEditor + kCalibrator, c.points)) << mBuilder.GetLastError();
+        ASSERT_TRUE(Build(kEditor + kCalibrator, c.points)) << mBuilder->GetLastError();
+        ASSERT_NE(mCalibrator, nullptr);
         EXPECT_EQ(mCalibrator->IsCalibrating(), c.starts) << c.points << " " << c.done;
-        mRoot.DeleteAllChildren();
     }
 }
 
 TEST_F(Calibrator, AMissingOrMistypedEditorAndMissingChildren)
 {
     EXPECT_FALSE(Build(kCalibrator));
-    EXPECT_NE(mBuilder.GetLastError().find("[velocitycalibrator] Mandatory component Velocity Curve Browser Editor not found."),
+    EXPECT_NE(mBuilder->GetLastError().find("[velocitycalibrator] Mandatory component Velocity Curve Browser Editor not found."),
               std::string::npos)
-        << mBuilder.GetLastError();
-    mRoot.DeleteAllChildren();
+        << mBuilder->GetLastError();
     EXPECT_FALSE(Build("<label title=\"Velocity Curve Browser Editor\" x=\"0\" y=\"0\" w=\"10\" h=\"10\"/>" + kCalibrator));
-    EXPECT_NE(mBuilder.GetLastError().find("[velocitycalibrator] Mandatory component Velocity Curve Browser Editor has wrong type."),
+    EXPECT_NE(mBuilder->GetLastError().find("[velocitycalibrator] Mandatory component Velocity Curve Browser Editor has wrong type."),
               std::string::npos)
-        << mBuilder.GetLastError();
-    mRoot.DeleteAllChildren();
+        << mBuilder->GetLastError();
 
     LogCapture log({"gui"});
     std::string bare = kCalibrator;
     bare.erase(bare.find("<label"), bare.find("</velocitycalibrator>") - bare.find("<label"));
-    ASSERT_TRUE(Build(kEditor + bare)) << mBuilder.GetLastError();
+    ASSERT_TRUE(Build(kEditor + bare)) << mBuilder->GetLastError();
     const std::vector<std::string> lines = log.Lines();
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                             [](const std::string& line) {

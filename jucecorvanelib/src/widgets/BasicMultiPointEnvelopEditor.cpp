@@ -193,27 +193,27 @@ std::int32_t BasicMultiPointEnvelopEditor::IdAt(int listIndex)
 {
     const auto& entries = GetEntries();
     if (listIndex < 0 || listIndex >= static_cast<int>(entries.size()))
-        return -1;
+        return kUnboundId;
     const auto& entry = entries[static_cast<std::size_t>(listIndex)];
-    return entry.mController != nullptr ? entry.mParamId : -1;
+    return entry.mController != nullptr ? entry.mParamId : kUnboundId;
 }
 
 float BasicMultiPointEnvelopEditor::ValueAt(int listIndex)
 {
     const std::int32_t id = IdAt(listIndex);
-    return id < 0 ? 0.0f : GetEntries()[static_cast<std::size_t>(listIndex)].mController->GetNormalizedValue();
+    return id == kUnboundId ? 0.0f : GetEntries()[static_cast<std::size_t>(listIndex)].mController->GetNormalizedValue();
 }
 
 int BasicMultiPointEnvelopEditor::StepAt(int listIndex)
 {
     const std::int32_t id = IdAt(listIndex);
-    return id < 0 ? 0 : GetEntries()[static_cast<std::size_t>(listIndex)].mController->GetItemIndex();
+    return id == kUnboundId ? 0 : GetEntries()[static_cast<std::size_t>(listIndex)].mController->GetItemIndex();
 }
 
 void BasicMultiPointEnvelopEditor::WriteAt(int listIndex, float value)
 {
     const std::int32_t id = IdAt(listIndex);
-    if (id < 0)
+    if (id == kUnboundId)
         return;
     ++mOwnWrites;
     GetPressEditScope().SetParamValue(id, value, true);
@@ -223,7 +223,7 @@ void BasicMultiPointEnvelopEditor::WriteAt(int listIndex, float value)
 void BasicMultiPointEnvelopEditor::WriteStepAt(int listIndex, int step)
 {
     const std::int32_t id = IdAt(listIndex);
-    if (id < 0)
+    if (id == kUnboundId)
         return;
     const int items = GetEntries()[static_cast<std::size_t>(listIndex)].mController->GetItemCount();
     WriteAt(listIndex, DeclarativeUI::StepIndexToNormalized(step, items));
@@ -278,7 +278,7 @@ void BasicMultiPointEnvelopEditor::EndUserEdit()
 int BasicMultiPointEnvelopEditor::GetPointCount()
 {
     const int role = GetRoleIndex(kCount);
-    return IdAt(role) < 0 ? mMinPoints : StepAt(role) + 1;
+    return IdAt(role) == kUnboundId ? mMinPoints : StepAt(role) + 1;
 }
 
 float BasicMultiPointEnvelopEditor::GetPointX(int index)
@@ -558,7 +558,7 @@ void BasicMultiPointEnvelopEditor::SelectPoint(int index, bool notify)
     if (notify)
     {
         const int role = GetRoleIndex(kEditedPoint);
-        if (IdAt(role) >= 0)
+        if (IdAt(role) != kUnboundId)
         {
             const int items = GetEntries()[static_cast<std::size_t>(role)].mController->GetItemCount();
             const float value = DeclarativeUI::StepIndexToNormalized(mSelectedIndex, items);
@@ -655,7 +655,7 @@ void BasicMultiPointEnvelopEditor::ApplyLinkChange(bool on)
 
 void BasicMultiPointEnvelopEditor::UpdateViewFromModel(std::int32_t paramId)
 {
-    if (mOwnWrites > 0 || paramId < 0)
+    if (mOwnWrites > 0 || paramId == kUnboundId)
         return;
     const int p = GetParamIdxFromId(paramId);
     if (p < 0)
@@ -786,7 +786,7 @@ void BasicMultiPointEnvelopEditor::UpdateViewFromModel(std::int32_t paramId)
         if (i > last)
             return;
         const auto s = static_cast<std::size_t>(i);
-        mXValues[s] = GetXParamValue(IdAt(XIndexOf(i)) >= 0 ? IdAt(XIndexOf(i)) : paramId);
+        mXValues[s] = GetXParamValue(IdAt(XIndexOf(i)) != kUnboundId ? IdAt(XIndexOf(i)) : paramId);
         mLevels[s] = GetPointY(i);
         if (!busy)
         {
@@ -816,7 +816,7 @@ void BasicMultiPointEnvelopEditor::UpdateViewFromModel(std::int32_t paramId)
         {
             const int edited = GetRoleIndex(isX ? kEditedX : kEditedY);
             const float value = isX ? mXValues[s] : mLevels[s];
-            if (IdAt(edited) >= 0 && ValueAt(edited) != value)
+            if (IdAt(edited) != kUnboundId && ValueAt(edited) != value)
                 WriteAt(edited, value);
         }
         repaint();

@@ -122,7 +122,9 @@ public:
 protected:
     void BeginUserEdit() override;
     void EndUserEdit() override;
-    /// The id at a list position; -1 outside the list or for an unbound entry.
+    /// What IdAt answers for a position without a parameter (internal parameters have negative ids).
+    static constexpr std::int32_t kUnboundId = -1;
+    /// The id at a list position; kUnboundId outside the list or for an unbound entry.
     std::int32_t IdAt(int listIndex);
     /// The normalised value of a list position; 0 when unbound.
     float ValueAt(int listIndex);

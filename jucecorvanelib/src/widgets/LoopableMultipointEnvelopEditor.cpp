@@ -121,7 +121,7 @@ void LoopableMultipointEnvelopEditor::UpdateAfterChildrenLoading()
         pin->toFront(false);
     }
     for (const int index : {mDisplayParam, mSustainParam, mLoopStartParam})
-        if (const std::int32_t id = IdAt(index); id >= 0)
+        if (const std::int32_t id = IdAt(index); id != kUnboundId)
             UpdateViewFromModel(id);
 }
 
@@ -189,7 +189,7 @@ void LoopableMultipointEnvelopEditor::PinDragged(int pinIndex, int x, int)
 
 void LoopableMultipointEnvelopEditor::UpdateViewFromModel(std::int32_t paramId)
 {
-    if (mOwnWrites > 0 || paramId < 0)
+    if (mOwnWrites > 0 || paramId == kUnboundId)
         return;
     const int p = GetParamIdxFromId(paramId);
     if (p >= 0 && p == mSustainParam)
@@ -199,7 +199,7 @@ void LoopableMultipointEnvelopEditor::UpdateViewFromModel(std::int32_t paramId)
     }
     if (p >= 0 && p == mLoopStartParam)
     {
-        if (IdAt(mSustainParam) >= 0)
+        if (IdAt(mSustainParam) != kUnboundId)
             mLoopEnd = StepAt(mSustainParam);
         const int s = StepAt(p);
         if (s == mLoopStart)
@@ -234,7 +234,7 @@ void LoopableMultipointEnvelopEditor::UpdateViewFromModel(std::int32_t paramId)
 
 void LoopableMultipointEnvelopEditor::LoopEndChanged()
 {
-    if (IdAt(mLoopStartParam) >= 0)
+    if (IdAt(mLoopStartParam) != kUnboundId)
         mLoopStart = StepAt(mLoopStartParam);
     const int e = StepAt(mSustainParam);
     const int last = mPointCount - 1;

@@ -125,7 +125,7 @@ template <class T> void MsegRegenDrawingFeature<T>::ApplyRegenAmount(float amoun
 
 template <class T> void MsegRegenDrawingFeature<T>::UpdateViewFromModel(std::int32_t paramId)
 {
-    if (this->mOwnWrites > 0 || paramId < 0)
+    if (this->mOwnWrites > 0 || paramId == T::kUnboundId)
         return;
     const int p = this->GetParamIdxFromId(paramId);
     if (p >= 0 && p == mRegenOnParam && this->isVisible())
