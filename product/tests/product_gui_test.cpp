@@ -632,17 +632,22 @@ TEST_F(ProductGui, TheVelocityPanelHoldsTheCurveEditorAndTheCalibratorBoundToThe
         EXPECT_NE(mBuilder.FindComponent(child), nullptr) << child;
     EXPECT_EQ(mView.getLocalArea(editor, editor->getLocalBounds()), juce::Rectangle<int>(668, 660, 140, 148));
 
-    // The default line is drawn in the accent colour: on its first segment, from (0, 135) to the
-    // middle point (70, 73), clear of the handles.
+    // The default line is drawn in the accent colour: on its first segment, from the first point
+    // to the middle one, clear of the handles.
     UI::BaseView base(&mBuilder, &mView, false);
     const juce::Image image = ShowAndPaint(base);
     SavePng(image, "product_velocity_panel.png");
-    const juce::Point<int> onLine = mView.getLocalPoint(editor, juce::Point<int>(20, 117));
-    const juce::Colour drawn = image.getPixelAt(onLine.x, onLine.y);
-    EXPECT_LE(std::abs(drawn.getRed() - kAccent.getRed()) + std::abs(drawn.getGreen() - kAccent.getGreen()) +
-                  std::abs(drawn.getBlue() - kAccent.getBlue()),
-              24)
-        << drawn.toDisplayString(true).toStdString();
+    const auto nearAccent = [](juce::Colour drawn) {
+        return std::abs(drawn.getRed() - kAccent.getRed()) + std::abs(drawn.getGreen() - kAccent.getGreen()) +
+                   std::abs(drawn.getBlue() - kAccent.getBlue()) <=
+               24;
+    };
+    EXPECT_TRUE(nearAccent(image.getPixelAt(688, 775))) << image.getPixelAt(688, 775).toDisplayString(true);
+    // At 80%, where the editor checks of the bundle look (the same point scaled).
+    ASSERT_TRUE(mBuilder.SetResolution("80%"));
+    const juce::Image small = ShowAndPaint(base);
+    SavePng(small, "product_velocity_panel_80.png");
+    EXPECT_TRUE(nearAccent(small.getPixelAt(550, 622))) << small.getPixelAt(550, 622).toDisplayString(true);
     mView.SetBaseView(nullptr);
 }
 
