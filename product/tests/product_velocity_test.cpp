@@ -10,8 +10,11 @@
 #include "basictools/resources/Resources.h"
 #include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/tests/helpers/TempTree.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
+#include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "jucecorvanelib/src/widgets/BasicMultiPointEnvelopEditor.h"
 #include "platform/linux/KnownFolders.h"
+#include "wrapperlib/src/GUI/UndoSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +35,32 @@ namespace
 {
 
 constexpr int kPoints = 20;
+
+/// The parameter manager of the tests, offering every write to an undo history as the
+/// controller offers its edits.
+class UndoRecordingParams : public FakeParamManager
+{
+public:
+    bool SetParam(int32_t origin, ParamId id, const ParamValue& value) override
+    {
+        const bool set = FakeParamManager::SetParam(origin, id, value);
+        if (set && mUndo != nullptr)
+            mUndo->AddLambdaChange([] { return true; }, [] { return true; }, "edit " + std::to_string(id));
+        return set;
+    }
+    JuceCorvaneLib::IUndoSystem* mUndo = nullptr;
+};
+
+/// The preset manager whose undo system the builder's generator hands to the widgets.
+class UndoPresets : public JuceCorvaneLib::IPresetManager
+{
+public:
+    explicit UndoPresets(JuceCorvaneLib::IUndoSystem& undo) : mUndo(undo) {}
+    JuceCorvaneLib::IUndoSystem* GetUndoSystem() override { return &mUndo; }
+
+private:
+    JuceCorvaneLib::IUndoSystem& mUndo;
+};
 
 std::string Params(const std::vector<std::string>& names)
 {
@@ -113,7 +142,7 @@ protected:
         // A fresh builder (and tree) for every document.
         mRoot.DeleteAllChildren();
         mCalibrator = nullptr;
-        mBuilder = std::make_unique<RivozUIBuilder>(nullptr, nullptr, &mRoot, 0);
+        mBuilder = std::make_unique<RivozUIBuilder>(mPresets, nullptr, &mRoot, 0);
         mBuilder->SetBackReferences(&mParams, nullptr, 0);
         Set(mCount, JuceCorvaneLib::DeclarativeUI::StepIndexToNormalized(points - 1, kPoints));
         Set(mX[0], 0.0f);
@@ -148,7 +177,8 @@ protected:
     juce::ScopedJuceInitialiser_GUI mJuce;
     TempTree mTree;
     TestInstrument mInstrument;
-    FakeParamManager mParams;
+    UndoRecordingParams mParams;
+    JuceCorvaneLib::IPresetManager* mPresets = nullptr;
     SmartComponent mRoot{"root"};
     std::unique_ptr<RivozUIBuilder> mBuilder;
     VelocityCalibrator* mCalibrator = nullptr;
@@ -299,6 +329,38 @@ TEST_F(Calibrator, AMissingOrMistypedEditorAndMissingChildren)
     mCalibrator->Next();
     Play(0.3f);
     EXPECT_FLOAT_EQ(*mCalibrator->GetMinimum(), 0.3f) << "the steps still measure";
+}
+
+TEST_F(Calibrator, AnAddedPointIsOneNamedTransactionOfTheRealUndoSystem)
+{
+    // Each reading of the clock is a second later: no two changes group by time.
+    int64_t now = 0;
+    WrapperLib::UndoSystem undo([&now] { return now += 1'000'000'000; });
+    UndoPresets presets(undo);
+    mPresets = &presets;
+    ASSERT_TRUE(Build(kEditor + kCalibrator)) << mBuilder->GetLastError();
+    mParams.mUndo = &undo;
+    auto* editor = mCalibrator->GetCurveEditor();
+    ASSERT_NE(editor, nullptr);
+    const auto click = [&](float x) {
+        editor->mouseDown(JuceCorvaneLib::DeclarativeUI::MouseOn(*editor, {x, 50.0f}, {x, 50.0f}));
+        editor->mouseUp(JuceCorvaneLib::DeclarativeUI::MouseOn(*editor, {x, 50.0f}, {x, 50.0f}));
+    };
+    const int before = undo.GetTransactionCount();
+    click(150.0f);
+    ASSERT_EQ(undo.GetTransactionCount(), before + 1);
+    EXPECT_EQ(undo.GetTransactionName(before + 1), "Velocity Curve Browser Editor : Adding Point");
+    EXPECT_GT(undo.GetTransaction(before)->changes.size(), 3u) << "the count and the moved points' writes";
+
+    undo.BeginNamedTransaction("Outer", false);
+    click(120.0f);
+    undo.EndNamedTransaction(true);
+    ASSERT_EQ(undo.GetTransactionCount(), before + 2) << "inside an open transaction none is opened";
+    EXPECT_EQ(undo.GetTransactionName(before + 2), "Outer");
+    // The tree and the builder go before the history and the preset manager they point to.
+    mParams.mUndo = nullptr;
+    mRoot.DeleteAllChildren();
+    mBuilder.reset();
 }
 
 } // namespace
