@@ -1,6 +1,7 @@
 #include "product/RivozUIBuilder.h"
 
 #include "product/IFXScreen.h"
+#include "product/VelocityCalibrator.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
@@ -38,8 +39,18 @@ JuceCorvaneLib::DeclarativeUI::SmartComponent* CreateCompressorScreen(UIBuilder&
     return CompressorScreen::Create(element, RequiredTitle(builder, element, "compressorscreen"), builder.GetShared());
 }
 
-/// The product's own rows ("velocitycalibrator" is not part of this build yet).
+JuceCorvaneLib::DeclarativeUI::SmartComponent* CreateVelocityCalibrator(UIBuilder& builder, const XmlNode* element,
+                                                                        const std::string&, bool&)
+{
+    const std::string name = RequiredTitle(builder, element, "velocitycalibrator");
+    const auto parameters = JuceCorvaneLib::DeclarativeUI::GetParametersAttributes(element, name, builder.GetShared(), "param");
+    return new VelocityCalibrator(name, builder.GetShared().mParameterControllerGenerator, parameters.mParamIds,
+                                  &builder.GetShared());
+}
+
+/// The product's own rows.
 constexpr UIBuilder::WidgetRow kProductWidgets[] = {
+    {"velocitycalibrator", &CreateVelocityCalibrator},
     {"saturationscreen", &CreateSaturationScreen},
     {"compressorscreen", &CreateCompressorScreen},
 };

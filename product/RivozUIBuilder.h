@@ -14,7 +14,7 @@ namespace Corvane::Product
 class RivozUIBuilder : public WrapperLib::DevazUIBuilder
 {
 public:
-    /// The plug-in builder with the product's rows in its tag table: the effect screens and the
+    /// The plug-in builder with the product's rows in its tag table: the calibrator, the effect screens and the
     /// legacy widgets its GUI files use.
     template <typename... Args>
     explicit RivozUIBuilder(Args&&... args) : DevazUIBuilder(std::forward<Args>(args)...)
@@ -24,9 +24,9 @@ public:
     ~RivozUIBuilder() override;
 
     /// The plug-in layer's elements first; then, for any other tag, the element's required
-    /// "title" (constants expanded) names the product element: "saturationscreen" and
-    /// "compressorscreen" make the effect screens (their rows); any other tag (the calibrator is
-    /// not built yet) ends in null here.
+    /// "title" (constants expanded) names the product element: "velocitycalibrator" makes the
+    /// velocity calibrator, "saturationscreen" and "compressorscreen" the effect screens (their
+    /// rows); any other tag ends in null here.
     SmartComponent* CreateProductWidget(const XmlNode* element, const std::string& tag) override;
     /// Runs once per build, just before the document is read: prepares the user's profiles.
     void PrepareBuild() override { CopyUserProfiles(); }

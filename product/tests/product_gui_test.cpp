@@ -5,6 +5,8 @@
 
 #include "product/IFXScreen.h"
 #include "product/RivozUIBuilder.h"
+#include "product/VelocityCalibrator.h"
+#include "jucecorvanelib/src/widgets/BasicMultiPointEnvelopEditor.h"
 
 #include "jucecorvanelib/src/dialogs/MessagePopup.h"
 #include "jucecorvanelib/src/dialogs/ProgressBarPopup.h"
@@ -121,6 +123,8 @@ protected:
             mEqGains.push_back(mInstrument.AddFloat(name, false, 0.5f));
         // The header's increment button steps the model.
         mInstrument.AddDiscrete("Rivoz Model", false, {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"});
+        // The velocity panel's curve and calibrator (the description's defaults: a three-point line).
+        AddVelocityCurve();
         mParams.mSlotInstruments[0] = mInstrument.Id();
         Resources::GetInstance().SetResourcesFolder(kBundleData);
         mView.setSize(kWidth, kHeight);
@@ -133,6 +137,27 @@ protected:
     }
 
     bool Build(const std::string& file) { return mBuilder.BuildUI(file, "", "", false, nullptr); }
+
+    void AddVelocityCurve()
+    {
+        std::vector<std::string> counts;
+        for (int i = 1; i <= 20; ++i)
+            counts.push_back(std::to_string(i));
+        mVelocityCount = mInstrument.AddDiscrete("Velocity Curve_LastActivePointIndex", true, counts, 2.0f / 19.0f);
+        for (int i = 1; i <= 20; ++i)
+            mVelocityX.push_back(mInstrument.AddFloat("Velocity Curve_PointX" + std::to_string(i), true,
+                                                      i == 1 ? 0.0f : i == 2 ? 0.5f : 1.0f));
+        for (int i = 1; i <= 20; ++i)
+            mVelocityY.push_back(mInstrument.AddFloat("Velocity Curve_PointY" + std::to_string(i), true,
+                                                      i == 1 ? 0.0f : i == 2 ? 0.5f : 1.0f));
+        for (int j = 1; j < 20; ++j)
+            mVelocityTensions.push_back(mInstrument.AddFloat("Velocity Curve_Tension" + std::to_string(j), true, 0.5f));
+        mInstrument.AddDiscrete("Velocity Curve_FeedbackNextPoint", true, counts);
+        mInstrument.AddFloat("Velocity Curve_FeedbackPositionInSegment", true);
+        mVelocityFeedback = mInstrument.AddFloat("MIDI Velocity Feedback", true);
+        mCalibrationRunning = mInstrument.AddDiscrete("Velocity Calibration Running", true, {"Off", "On"});
+        mCalibrationDone = mInstrument.AddDiscrete("Velocity Calibration Done", true, {"Off", "On"});
+    }
 
     /// Shows the built view in a base view, as the editor does, and paints the whole of it.
     juce::Image ShowAndPaint(UI::BaseView& base)
@@ -159,6 +184,9 @@ protected:
     std::vector<ParamId> mEqGains;  ///< of kEqGains, in order
     ParamId mRequest = kInvalidParamId, mAnswer = kInvalidParamId, mFilterMode = kInvalidParamId,
             mStereoMode = kInvalidParamId, mReverbType = kInvalidParamId;
+    ParamId mVelocityCount = kInvalidParamId, mVelocityFeedback = kInvalidParamId,
+            mCalibrationRunning = kInvalidParamId, mCalibrationDone = kInvalidParamId;
+    std::vector<ParamId> mVelocityX, mVelocityY, mVelocityTensions;
 };
 
 TEST_F(ProductGui, TheMessageAreaAndTheDropDownListsAreBoundToTheirParameters)
@@ -569,6 +597,58 @@ TEST(ProductFonts, LookAndFeelTextFontIsTheBundlesFile)
     }
     EXPECT_FALSE(log.Contains(std::string("Font ") + JuceCorvaneLib::BaseLookAndFeel::kRegularFontName + " not existing"));
     JuceCorvaneLib::AFont::DestroyInstance();
+}
+
+TEST_F(ProductGui, TheVelocityPanelHoldsTheCurveEditorAndTheCalibratorBoundToTheirParameters)
+{
+    ASSERT_TRUE(Build(kGuiFile)) << mBuilder.GetLastError();
+    ASSERT_TRUE(mBuilder.SetResolution("100%"));
+    auto* editor = dynamic_cast<JuceCorvaneLib::BasicMultiPointEnvelopEditor*>(
+        mBuilder.FindComponent("Velocity Curve Browser Editor"));
+    auto* calibrator = dynamic_cast<VelocityCalibrator*>(mBuilder.FindComponent("Velocity Calibrator"));
+    ASSERT_NE(editor, nullptr);
+    ASSERT_NE(calibrator, nullptr);
+    EXPECT_EQ(calibrator->GetCurveEditor(), editor);
+    EXPECT_EQ(editor->GetMaxPoints(), 20);
+    EXPECT_FLOAT_EQ(editor->GetMaxTensionValue(), 1000.0f);
+    EXPECT_EQ(editor->GetLivePointCount(), 3) << "the description's three-point line";
+    EXPECT_EQ(editor->GetParamIdFromIdx(0), mVelocityX[0]);
+    EXPECT_EQ(editor->GetParamIdFromIdx(1), mVelocityY[0]);
+    EXPECT_EQ(editor->GetParamIdFromIdx(40), mVelocityTensions[0]);
+    EXPECT_EQ(editor->GetParamIdFromIdx(editor->GetRoleIndex(JuceCorvaneLib::BasicMultiPointEnvelopEditor::kCount)),
+              mVelocityCount);
+    EXPECT_GE(editor->GetRoleIndex(JuceCorvaneLib::BasicMultiPointEnvelopEditor::kFeedbackSegment), 0);
+    EXPECT_GE(editor->GetRoleIndex(JuceCorvaneLib::BasicMultiPointEnvelopEditor::kFeedbackPhase), 0);
+    ASSERT_EQ(calibrator->GetEntries().size(), 63u);
+    EXPECT_EQ(calibrator->GetParamIdFromIdx(0), mVelocityCount);
+    EXPECT_EQ(calibrator->GetParamIdFromIdx(1), mVelocityFeedback);
+    EXPECT_EQ(calibrator->GetParamIdFromIdx(2), mVelocityX[0]);
+    EXPECT_EQ(calibrator->GetParamIdFromIdx(41), mVelocityY[19]);
+    EXPECT_EQ(calibrator->GetParamIdFromIdx(61), mCalibrationRunning);
+    EXPECT_EQ(calibrator->GetParamIdFromIdx(62), mCalibrationDone);
+    EXPECT_FALSE(calibrator->IsCalibrating()) << "the three-point line does not start a calibration";
+    for (const char* child : {"Velocity Calibrator_Message", "Velocity Calibrator_MessageValue",
+                              "Velocity Calibrator_Next", "Velocity Calibrator_Restart", "Velocity Calibrate Button"})
+        EXPECT_NE(mBuilder.FindComponent(child), nullptr) << child;
+    EXPECT_EQ(mView.getLocalArea(editor, editor->getLocalBounds()), juce::Rectangle<int>(668, 660, 140, 148));
+
+    // The default line is drawn in the accent colour: on its first segment, from the first point
+    // to the middle one, clear of the handles.
+    UI::BaseView base(&mBuilder, &mView, false);
+    const juce::Image image = ShowAndPaint(base);
+    SavePng(image, "product_velocity_panel.png");
+    const auto nearAccent = [](juce::Colour drawn) {
+        return std::abs(drawn.getRed() - kAccent.getRed()) + std::abs(drawn.getGreen() - kAccent.getGreen()) +
+                   std::abs(drawn.getBlue() - kAccent.getBlue()) <=
+               24;
+    };
+    EXPECT_TRUE(nearAccent(image.getPixelAt(688, 775))) << image.getPixelAt(688, 775).toDisplayString(true);
+    // At 80%, where the editor checks of the bundle look (the same point scaled).
+    ASSERT_TRUE(mBuilder.SetResolution("80%"));
+    const juce::Image small = ShowAndPaint(base);
+    SavePng(small, "product_velocity_panel_80.png");
+    EXPECT_TRUE(nearAccent(small.getPixelAt(550, 622))) << small.getPixelAt(550, 622).toDisplayString(true);
+    mView.SetBaseView(nullptr);
 }
 
 } // namespace

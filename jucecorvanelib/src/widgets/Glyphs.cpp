@@ -18,6 +18,8 @@ constexpr std::pair<char32_t, char32_t> kTable[] = {
     {kInformation, 0xF06A}, // exclamation circle
     {kDropDown, 0xF0D7},    // caret down
     {kArrow, 0xF0DC},       // sort (up and down carets)
+    {kDrawingTool, 0xF040}, // pencil
+    {kRangeSelection, 0xF07E}, // arrows-h
 };
 
 } // namespace

@@ -15,6 +15,9 @@ inline constexpr char32_t kDelete = 0xEA0A;
 inline constexpr char32_t kInformation = 0xE90E;
 inline constexpr char32_t kDropDown = 0xE908;
 inline constexpr char32_t kArrow = 0xEA4A;
+/// The envelope editors' drawing-tool and range-selection cursors.
+inline constexpr char32_t kDrawingTool = 0xE9FE;
+inline constexpr char32_t kRangeSelection = 0xE9F1;
 
 /// The icon font's code point for `codePoint`; a code point the table lacks comes back unchanged.
 char32_t MapGlyph(char32_t codePoint) noexcept;

@@ -20,7 +20,7 @@ TEST(GlyphTable, MapsTheGuiCodePointsToTheIconFontAndPassesOthersThrough)
     const Case cases[] = {
         {0xE905, 0xF00D, "\xEF\x80\x8D"}, {0xEA1C, 0xF0C7, "\xEF\x83\x87"}, {0xEA0A, 0xF1F8, "\xEF\x87\xB8"},
         {0xE90E, 0xF06A, "\xEF\x81\xAA"}, {0xE908, 0xF0D7, "\xEF\x83\x97"}, {0xE900, 0xE900, "\xEE\xA4\x80"},
-        {0xEA4A, 0xF0DC, "\xEF\x83\x9C"},
+        {0xEA4A, 0xF0DC, "\xEF\x83\x9C"}, {0xE9FE, 0xF040, "\xEF\x81\x80"}, {0xE9F1, 0xF07E, "\xEF\x81\xBE"},
         {U'A', U'A', "A"},
     };
     for (const Case& c : cases)

@@ -1,0 +1,41 @@
+#include "jucecorvanelib/src/widgets/EnvelopeEditorWidgets.h"
+
+#include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
+#include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
+#include "jucecorvanelib/src/widgets/BasicMultiPointEnvelopEditor.h"
+#include "jucecorvanelib/src/widgets/LoopableMultipointEnvelopEditor.h"
+#include "jucecorvanelib/src/widgets/MsegRegenDrawingFeature.h"
+
+#include <memory>
+#include <string>
+
+namespace Corvane::JuceCorvaneLib
+{
+
+namespace
+{
+/// Every envelope editor is built alike: its parameter list, then its attributes with the
+/// list's names, which bind the roles.
+template <class Editor>
+DeclarativeUI::SmartComponent* CreateEditor(DeclarativeUI::UIBuilder& builder, const XmlNode* element,
+                                            const std::string& title, bool&)
+{
+    DeclarativeUI::SShared& shared = builder.GetShared();
+    const DeclarativeUI::ParametersAttributes parameters =
+        DeclarativeUI::GetParametersAttributes(element, title, shared, "param");
+    auto editor = std::make_unique<Editor>(title, shared.mParameterControllerGenerator, parameters.mParamIds);
+    editor->SetAttributes(parameters.mParamNames, element, shared);
+    return editor.release();
+}
+} // namespace
+
+void AddEnvelopeEditorWidgetCreators(DeclarativeUI::UIBuilder& builder)
+{
+    builder.AddWidgetCreators(
+        {{"multisegment", &CreateEditor<BasicMultiPointEnvelopEditor>},
+         {"loopablemultisegment", &CreateEditor<LoopableMultipointEnvelopEditor>},
+         {"regen-drawing_multisegment", &CreateEditor<MsegRegenDrawingFeature<BasicMultiPointEnvelopEditor>>},
+         {"regen-drawing_loopablemultisegment", &CreateEditor<MsegRegenDrawingFeature<LoopableMultipointEnvelopEditor>>}});
+}
+
+} // namespace Corvane::JuceCorvaneLib

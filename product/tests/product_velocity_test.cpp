@@ -1,0 +1,366 @@
+// The velocity calibrator built with its curve editor by the product's builder over a parameter
+// manager of the tests: its steps and their texts, the sample window, the curve it writes (with
+// no host gesture), the automatic start, its signals and slots, and the errors of a missing or
+// mistyped curve editor.
+
+#include "product/RivozUIBuilder.h"
+#include "product/VelocityCalibrator.h"
+
+#include "helpers/ActionsTestHarness.h"
+#include "basictools/resources/Resources.h"
+#include "basictools/tests/helpers/LogCapture.h"
+#include "basictools/tests/helpers/TempTree.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
+#include "jucecorvanelib/src/PresetManager/IPresetManager.h"
+#include "jucecorvanelib/src/widgets/BasicMultiPointEnvelopEditor.h"
+#include "platform/linux/KnownFolders.h"
+#include "wrapperlib/src/GUI/UndoSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Corvane;
+using namespace Corvane::Product;
+using Corvane::WrapperLib::ActionsTesting::FakeParamManager;
+using Corvane::WrapperLib::ActionsTesting::TestInstrument;
+using JuceCorvaneLib::DeclarativeUI::SmartComponent;
+
+namespace
+{
+
+constexpr int kPoints = 20;
+
+/// The parameter manager of the tests, offering every write to an undo history as the
+/// controller offers its edits.
+class UndoRecordingParams : public FakeParamManager
+{
+public:
+    bool SetParam(int32_t origin, ParamId id, const ParamValue& value) override
+    {
+        const bool set = FakeParamManager::SetParam(origin, id, value);
+        if (set && mUndo != nullptr)
+            mUndo->AddLambdaChange([] { return true; }, [] { return true; }, "edit " + std::to_string(id));
+        return set;
+    }
+    JuceCorvaneLib::IUndoSystem* mUndo = nullptr;
+};
+
+/// The preset manager whose undo system the builder's generator hands to the widgets.
+class UndoPresets : public JuceCorvaneLib::IPresetManager
+{
+public:
+    explicit UndoPresets(JuceCorvaneLib::IUndoSystem& undo) : mUndo(undo) {}
+    JuceCorvaneLib::IUndoSystem* GetUndoSystem() override { return &mUndo; }
+
+private:
+    JuceCorvaneLib::IUndoSystem& mUndo;
+};
+
+std::string Params(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (const std::string& name : names)
+        text += "<multiple_params param=\"" + name + "\"/>";
+    return text;
+}
+
+/// The calibrator's 63 entries.
+std::vector<std::string> CalibratorParams()
+{
+    std::vector<std::string> names = {"Count", "Velocity"};
+    for (const char* axis : {"X", "Y"})
+        for (int i = 1; i <= kPoints; ++i)
+            names.push_back(axis + std::to_string(i));
+    for (int j = 1; j < kPoints; ++j)
+        names.push_back("T" + std::to_string(j));
+    names.push_back("Running");
+    names.push_back("Done");
+    return names;
+}
+
+/// The editor's entries: the x/y pairs, the tensions, the count by its role.
+std::string EditorParams()
+{
+    std::string text;
+    for (int i = 1; i <= kPoints; ++i)
+        text += "<multiple_params title=\"X" + std::to_string(i) + "\" param=\"X" + std::to_string(i) +
+                "\"/><multiple_params title=\"Y" + std::to_string(i) + "\" param=\"Y" + std::to_string(i) + "\"/>";
+    for (int j = 1; j < kPoints; ++j)
+        text += "<multiple_params title=\"T" + std::to_string(j) + "\" param=\"T" + std::to_string(j) + "\"/>";
+    return text + "<multiple_params title=\"EnvelopLastActivePointIndex\" param=\"Count\"/>";
+}
+
+const std::string kEditor = "<multisegment title=\"Velocity Curve Browser Editor\" x=\"0\" y=\"0\" w=\"200\" h=\"100\" "
+                            "max-points=\"20\" max-tension=\"1000\" segment-color=\"#FFE2A23A\" widgets-scale=\"0.4\">" +
+                            EditorParams() + "</multisegment>";
+
+const std::string kCalibrator =
+    "<velocitycalibrator title=\"Cal\" x=\"200\" y=\"0\" w=\"100\" h=\"100\">" + Params(CalibratorParams()) +
+    "<label title=\"Cal_Message\" x=\"0\" y=\"0\" w=\"100\" h=\"50\"/>"
+    "<label title=\"Cal_MessageValue\" x=\"0\" y=\"50\" w=\"100\" h=\"20\"/>"
+    "<button title=\"Cal_Next\" x=\"0\" y=\"70\" w=\"50\" h=\"20\"/>"
+    "<button title=\"Cal_Restart\" x=\"50\" y=\"70\" w=\"50\" h=\"20\"/></velocitycalibrator>";
+
+class Calibrator : public ::testing::Test
+{
+protected:
+    Calibrator()
+    {
+        ::setenv(platform::kKnownFoldersRootVariable, mTree.Path("known").c_str(), 1);
+        std::vector<std::string> counts;
+        for (int i = 1; i <= kPoints; ++i)
+            counts.push_back(std::to_string(i));
+        mCount = mInstrument.AddDiscrete("Count", false, counts);
+        mVelocity = mInstrument.AddFloat("Velocity", true);
+        for (int i = 1; i <= kPoints; ++i)
+            mX.push_back(mInstrument.AddFloat("X" + std::to_string(i), false, 1.0f));
+        for (int i = 1; i <= kPoints; ++i)
+            mY.push_back(mInstrument.AddFloat("Y" + std::to_string(i), false, 1.0f));
+        for (int j = 1; j < kPoints; ++j)
+            mInstrument.AddFloat("T" + std::to_string(j), false, 0.5f);
+        mRunning = mInstrument.AddDiscrete("Running", true, {"Off", "On"});
+        mDone = mInstrument.AddDiscrete("Done", true, {"Off", "On"});
+        mParams.mSlotInstruments[0] = mInstrument.Id();
+        Resources::GetInstance().SetResourcesFolder(mTree.Root() + "/");
+        mRoot.setSize(300, 100);
+    }
+    ~Calibrator() override
+    {
+        mRoot.DeleteAllChildren();
+        ::unsetenv(platform::kKnownFoldersRootVariable);
+    }
+
+    /// The straight two-point curve (or three points), then the document built.
+    bool Build(const std::string& body, int points = 3)
+    {
+        // A fresh builder (and tree) for every document.
+        mRoot.DeleteAllChildren();
+        mCalibrator = nullptr;
+        mBuilder = std::make_unique<RivozUIBuilder>(mPresets, nullptr, &mRoot, 0);
+        mBuilder->SetBackReferences(&mParams, nullptr, 0);
+        Set(mCount, JuceCorvaneLib::DeclarativeUI::StepIndexToNormalized(points - 1, kPoints));
+        Set(mX[0], 0.0f);
+        Set(mY[0], 0.0f);
+        const std::string path = mTree.Path("velocity_gui.xml");
+        std::ofstream(path) << "<rootnode><components x=\"0\" y=\"0\" w=\"PW\" h=\"PH\">" << body
+                            << "</components><actions>"
+                               "<connect src=\"Cal\" signal=\"SignalSaveCalib\" dest=\"Cal\" slot=\"StopCalib\"/>"
+                               "</actions></rootnode>";
+        const bool built = mBuilder->BuildUI(path, "", "", false, nullptr);
+        mCalibrator = dynamic_cast<VelocityCalibrator*>(mBuilder->FindComponent("Cal"));
+        return built;
+    }
+    void Set(ParamId id, float value) { mParams.Edit(id, ParamValue(value)); }
+    void Play(float velocity)
+    {
+        Set(mVelocity, 0.0f);
+        Set(mVelocity, velocity);
+    }
+    std::string Text(const std::string& name) { return mBuilder->FindComponent(name)->GetText(); }
+    bool Shown(const std::string& name) { return mBuilder->FindComponent(name)->isVisible(); }
+    int PointCount() { return static_cast<int>(mParams.FloatOf(mCount) * (kPoints - 1) + 0.5f) + 1; }
+    std::pair<float, float> Point(int k) { return {mParams.FloatOf(mX[k]), mParams.FloatOf(mY[k])}; }
+    /// Clicks until the step is reached (the next button's rows).
+    void NextUntil(std::int32_t step)
+    {
+        for (int guard = 0; guard < 8 && mCalibrator->GetStep() != step; ++guard)
+            mCalibrator->Next();
+        ASSERT_EQ(mCalibrator->GetStep(), step);
+    }
+
+    juce::ScopedJuceInitialiser_GUI mJuce;
+    TempTree mTree;
+    TestInstrument mInstrument;
+    UndoRecordingParams mParams;
+    JuceCorvaneLib::IPresetManager* mPresets = nullptr;
+    SmartComponent mRoot{"root"};
+    std::unique_ptr<RivozUIBuilder> mBuilder;
+    VelocityCalibrator* mCalibrator = nullptr;
+    ParamId mCount = kInvalidParamId, mVelocity = kInvalidParamId, mRunning = kInvalidParamId,
+            mDone = kInvalidParamId;
+    std::vector<ParamId> mX, mY;
+};
+
+TEST_F(Calibrator, IdleUntilRestartedThenTheMinimumStepWritesTheCurve)
+{
+    ASSERT_TRUE(Build(kEditor + kCalibrator)) << mBuilder->GetLastError();
+    ASSERT_NE(mCalibrator, nullptr);
+    EXPECT_NE(mCalibrator->GetCurveEditor(), nullptr);
+    EXPECT_EQ(mCalibrator->GetStep(), VelocityCalibrator::kIdle) << "a three-point curve does not start it";
+    Play(0.5f);
+    EXPECT_FALSE(mCalibrator->GetMinimum().has_value()) << "samples count only while calibrating";
+
+    mCalibrator->Restart();
+    EXPECT_EQ(mCalibrator->GetStep(), VelocityCalibrator::kIntroduction);
+    EXPECT_FLOAT_EQ(mParams.FloatOf(mRunning), 1.0f);
+    EXPECT_EQ(PointCount(), 2) << "the straight line";
+    EXPECT_EQ(Text("Cal_Next"), "Start");
+    EXPECT_FALSE(Shown("Cal_Restart"));
+    EXPECT_EQ(Text("Cal_Message").rfind("To make the most of the Rivoz's expressivity", 0), 0u);
+
+    mCalibrator->Next();
+    EXPECT_EQ(mCalibrator->GetStep(), VelocityCalibrator::kMinimum);
+    EXPECT_FALSE(Shown("Cal_Next"));
+    for (const float velocity : {0.30f, 0.20f, 0.25f})
+        Play(velocity);
+    EXPECT_FLOAT_EQ(*mCalibrator->GetMinimum(), 0.20f);
+    EXPECT_EQ(Text("Cal_MessageValue"), "Min velocity: 25");
+    EXPECT_FLOAT_EQ(mParams.FloatOf(mCount), 2.0f / (kPoints - 1));
+    EXPECT_EQ(Point(0), std::make_pair(0.0f, 0.0f));
+    EXPECT_EQ(Point(1), std::make_pair(0.20f, 0.0f));
+    EXPECT_EQ(Point(2), std::make_pair(1.0f, 1.0f));
+    EXPECT_TRUE(Shown("Cal_Next"));
+    EXPECT_EQ(Text("Cal_Next"), "Next");
+    EXPECT_EQ(mCalibrator->GetCurveEditor()->GetLivePointCount(), 3) << "the editor follows the parameters";
+    for (const auto& gesture : mParams.mGestures)
+        EXPECT_NE(gesture.mId, mCount) << "the calibration writes without a host gesture";
+}
+
+TEST_F(Calibrator, MaximumAndAverageStepsKeepTheirWindowAndLimits)
+{
+    ASSERT_TRUE(Build(kEditor + kCalibrator)) << mBuilder->GetLastError();
+    mCalibrator->Restart();
+    NextUntil(VelocityCalibrator::kMinimum);
+    Play(0.2f);
+    NextUntil(VelocityCalibrator::kMaximum);
+    Play(0.9f);
+    Play(0.9f);
+    EXPECT_FLOAT_EQ(*mCalibrator->GetMaximum(), 0.9f) << "an equal maximum replaces it";
+    Play(0.8f);
+    EXPECT_FLOAT_EQ(*mCalibrator->GetMaximum(), 0.9f);
+    EXPECT_EQ(PointCount(), 4);
+
+    NextUntil(VelocityCalibrator::kMezzo);
+    EXPECT_TRUE(mCalibrator->GetWindow().empty());
+    for (int i = 0; i < 3; ++i)
+        Play(0.5f);
+    EXPECT_FALSE(Shown("Cal_Next")) << "three samples are not enough";
+    Play(0.5f);
+    EXPECT_TRUE(Shown("Cal_Next")) << "shown from the 4th sample";
+    for (int i = 4; i < 15; ++i)
+        Play(0.5f);
+    Play(0.65f);
+    ASSERT_EQ(mCalibrator->GetWindow().size(), 15u) << "the 16th sample drops the first";
+    EXPECT_FLOAT_EQ(mCalibrator->GetWindow().back(), 0.65f);
+    EXPECT_FLOAT_EQ(*mCalibrator->GetMezzo(), 14.0f * (0.5f / 15.0f) + 0.65f / 15.0f);
+    EXPECT_EQ(PointCount(), 5);
+    EXPECT_EQ(Text("Cal_MessageValue"), "Average mezzo velocity: " + std::to_string(static_cast<int>(*mCalibrator->GetMezzo() * 127.0f)));
+    // An average outside minimum..maximum is stored at the limit.
+    NextUntil(VelocityCalibrator::kRivoz);
+    Play(0.05f);
+    EXPECT_FLOAT_EQ(*mCalibrator->GetRivoz(), 0.2f);
+    NextUntil(VelocityCalibrator::kForte);
+    Play(0.99f);
+    EXPECT_FLOAT_EQ(*mCalibrator->GetForte(), 0.9f);
+    EXPECT_EQ(PointCount(), 7);
+    EXPECT_EQ(Point(4), std::make_pair(0.9f, 0.75f));
+}
+
+TEST_F(Calibrator, SavingEmitsTheSignalBeforeTheDoneSwitchAndCloses)
+{
+    ASSERT_TRUE(Build(kEditor + kCalibrator)) << mBuilder->GetLastError();
+    mCalibrator->Restart();
+    float doneWhenSaved = -1.0f;
+    JuceCorvaneLib::DeclarativeUI::SignalSlotEntry entry;
+    ASSERT_TRUE(mCalibrator->GetSignal("SignalSaveCalib", entry));
+    boost::signals2::scoped_connection connection =
+        boost::any_cast<boost::signals2::signal<void()>*>(entry.value)->connect([&] { doneWhenSaved = mParams.FloatOf(mDone); });
+    NextUntil(VelocityCalibrator::kFineTuning);
+    EXPECT_EQ(Text("Cal_Next"), "Save");
+    EXPECT_TRUE(Shown("Cal_Restart"));
+    mCalibrator->Next();
+    EXPECT_FLOAT_EQ(doneWhenSaved, 0.0f);
+    EXPECT_FLOAT_EQ(mParams.FloatOf(mDone), 1.0f);
+    EXPECT_FLOAT_EQ(mParams.FloatOf(mRunning), 0.0f);
+    EXPECT_FALSE(mCalibrator->isVisible());
+    EXPECT_FALSE(mCalibrator->IsCalibrating()) << "the document connects the save to StopCalib";
+    EXPECT_EQ(mCalibrator->GetStep(), VelocityCalibrator::kIdle);
+}
+
+TEST_F(Calibrator, StartsByItselfOnlyOnTheStraightCurveOfAnUncalibratedKeyboard)
+{
+    struct Case
+    {
+        int points;
+        float done;
+        bool starts;
+    };
+    const Case cases[] = {{2, 0.0f, true}, {2, 1.0f, false}, {3, 0.0f, false}};
+    for (const Case& c : cases)
+    {
+        Set(mDone, c.done);
+        ASSERT_TRUE(Build(kEditor + kCalibrator, c.points)) << mBuilder->GetLastError();
+        ASSERT_NE(mCalibrator, nullptr);
+        EXPECT_EQ(mCalibrator->IsCalibrating(), c.starts) << c.points << " " << c.done;
+    }
+}
+
+TEST_F(Calibrator, AMissingOrMistypedEditorAndMissingChildren)
+{
+    EXPECT_FALSE(Build(kCalibrator));
+    EXPECT_NE(mBuilder->GetLastError().find("[velocitycalibrator] Mandatory component Velocity Curve Browser Editor not found."),
+              std::string::npos)
+        << mBuilder->GetLastError();
+    EXPECT_FALSE(Build("<label title=\"Velocity Curve Browser Editor\" x=\"0\" y=\"0\" w=\"10\" h=\"10\"/>" + kCalibrator));
+    EXPECT_NE(mBuilder->GetLastError().find("[velocitycalibrator] Mandatory component Velocity Curve Browser Editor has wrong type."),
+              std::string::npos)
+        << mBuilder->GetLastError();
+
+    LogCapture log({"gui"});
+    std::string bare = kCalibrator;
+    bare.erase(bare.find("<label"), bare.find("</velocitycalibrator>") - bare.find("<label"));
+    ASSERT_TRUE(Build(kEditor + bare)) << mBuilder->GetLastError();
+    const std::vector<std::string> lines = log.Lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) {
+                                return line.find("warning") != std::string::npos &&
+                                       line.ends_with("] Velocity calibrator Cal has no child Cal_Message, "
+                                                      "Cal_MessageValue, Cal_Next, Cal_Restart: the steps that need "
+                                                      "it do nothing\n");
+                            }),
+              1);
+    mCalibrator->Restart();
+    mCalibrator->Next();
+    Play(0.3f);
+    EXPECT_FLOAT_EQ(*mCalibrator->GetMinimum(), 0.3f) << "the steps still measure";
+}
+
+TEST_F(Calibrator, AnAddedPointIsOneNamedTransactionOfTheRealUndoSystem)
+{
+    // Each reading of the clock is a second later: no two changes group by time.
+    int64_t now = 0;
+    WrapperLib::UndoSystem undo([&now] { return now += 1'000'000'000; });
+    UndoPresets presets(undo);
+    mPresets = &presets;
+    ASSERT_TRUE(Build(kEditor + kCalibrator)) << mBuilder->GetLastError();
+    mParams.mUndo = &undo;
+    auto* editor = mCalibrator->GetCurveEditor();
+    ASSERT_NE(editor, nullptr);
+    const auto click = [&](float x) {
+        editor->mouseDown(JuceCorvaneLib::DeclarativeUI::MouseOn(*editor, {x, 50.0f}, {x, 50.0f}));
+        editor->mouseUp(JuceCorvaneLib::DeclarativeUI::MouseOn(*editor, {x, 50.0f}, {x, 50.0f}));
+    };
+    const int before = undo.GetTransactionCount();
+    click(150.0f);
+    ASSERT_EQ(undo.GetTransactionCount(), before + 1);
+    EXPECT_EQ(undo.GetTransactionName(before + 1), "Velocity Curve Browser Editor : Adding Point");
+    EXPECT_GT(undo.GetTransaction(before)->changes.size(), 3u) << "the count and the moved points' writes";
+
+    undo.BeginNamedTransaction("Outer", false);
+    click(120.0f);
+    undo.EndNamedTransaction(true);
+    ASSERT_EQ(undo.GetTransactionCount(), before + 2) << "inside an open transaction none is opened";
+    EXPECT_EQ(undo.GetTransactionName(before + 2), "Outer");
+    // The tree and the builder go before the history and the preset manager they point to.
+    mParams.mUndo = nullptr;
+    mRoot.DeleteAllChildren();
+    mBuilder.reset();
+}
+
+} // namespace
