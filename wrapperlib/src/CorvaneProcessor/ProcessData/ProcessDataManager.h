@@ -45,8 +45,8 @@ class PlugInHandler;
 /// outgoing queues and applies what the processors reported. The timer runs only while there is
 /// something to take: a block that leaves data for it (an output value or data block, consumed
 /// data, an audio-thread log line) marks data pending (lock-free) and wakes a small starter
-/// thread when the timer had stopped; after a few ticks with nothing new the timer stops, so
-/// that blocks of silence wake no thread.
+/// thread when the timer had stopped; the first tick with nothing new stops it again, so that
+/// blocks of silence wake it only for the mixer's load value, twice a second.
 ///
 /// One controller creates one manager while it sets up processing and keeps it for its life.
 class ProcessDataManager : public juce::Timer
@@ -331,7 +331,7 @@ private:
     private:
         ProcessDataManager& mOwner;
     };
-    static constexpr int kIdleTicksBeforeStop = 5;
+    static constexpr int kIdleTicksBeforeStop = 1; ///< a tick with nothing new stops it
     std::atomic<bool> mDataPending{true};
     std::atomic<bool> mTimerStopped{false}; ///< set by the timer as it stops, taken by the block that wakes the starter
     std::mutex mTimerGate;                  ///< orders the starter's start against the timer's own stop

@@ -320,7 +320,7 @@ bool ProcessDataManager::CorvaneToSteinbergMIDIEvent(const CorvaneMIDIPacket& pa
 
 void ProcessDataManager::timerCallback()
 {
-    // Nothing processed for a few ticks: the timer stops until the next block wakes it.
+    // Nothing new since the last tick: the timer stops until a block leaves something again.
     // A block marking data after the stopped flag is set finds it set and has the timer started.
     if (mDataPending.exchange(false))
         mIdleTicks = 0;
