@@ -580,37 +580,48 @@ void EngineInstance::Strike(Voice& v, int note, float velocity) noexcept
 
 Voice* EngineInstance::AllocateVoice(int note) noexcept
 {
-    // The same key struck again re-excites its own strings.
-    for (int i = 0; i < kVoiceCapacity; ++i)
-    {
-        Voice& v = mVoices[i];
-        if ((v.state == Voice::State::Held || v.state == Voice::State::Released) && v.note == note)
-            return &v;
-    }
     const int maxVoices = std::clamp(int(P(Param(kSettingMaxVoices))), 1, kVoiceCapacity);
     const int hardSetting = int(P(Param(kSettingHardVoiceLimit)));
     const int hardLimit = hardSetting <= 0 ? kVoiceCapacity : std::min(hardSetting, kVoiceCapacity);
 
-    // Soft limit: the quietest released voice, else the oldest held one, fades out.
+    // One pass over the pool (each voice is a block of its own, so a pass costs a cache line per
+    // voice): the same key struck again re-excites its own strings; otherwise the pass gathers
+    // what the limits below need.
     int sounding = 0;
+    int active = 0;
     Voice* quietReleased = nullptr;
     Voice* oldestHeld = nullptr;
+    Voice* freeSlot = nullptr;
     for (int i = 0; i < kVoiceCapacity; ++i)
     {
         Voice& v = mVoices[i];
+        if (v.state == Voice::State::Free)
+        {
+            if (freeSlot == nullptr)
+                freeSlot = &v;
+            continue;
+        }
+        ++active;
         if (v.state == Voice::State::Released)
         {
+            if (v.note == note)
+                return &v;
             ++sounding;
             if (quietReleased == nullptr || v.energy * v.gain < quietReleased->energy * quietReleased->gain)
                 quietReleased = &v;
         }
         else if (v.state == Voice::State::Held)
         {
+            if (v.note == note)
+                return &v;
             ++sounding;
             if (oldestHeld == nullptr || v.age < oldestHeld->age)
                 oldestHeld = &v;
         }
     }
+
+    // Soft limit: the quietest released voice, else the oldest held one, fades out (it stays
+    // active, so the counts hold for the hard limit).
     if (sounding >= maxVoices)
     {
         Voice* victim = quietReleased != nullptr ? quietReleased : oldestHeld;
@@ -619,16 +630,6 @@ Voice* EngineInstance::AllocateVoice(int note) noexcept
     }
 
     // Hard limit and capacity: cut a voice at once (a fading one first).
-    int active = 0;
-    Voice* freeSlot = nullptr;
-    for (int i = 0; i < kVoiceCapacity; ++i)
-    {
-        Voice& v = mVoices[i];
-        if (v.state != Voice::State::Free)
-            ++active;
-        else if (freeSlot == nullptr)
-            freeSlot = &v;
-    }
     if (active < hardLimit && freeSlot != nullptr)
         return freeSlot;
     Voice* victim = nullptr;
