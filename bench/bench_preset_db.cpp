@@ -2,7 +2,8 @@
 // into a temporary tree, then (1) a full population into a fresh SQLite database file, (2) a
 // start on that database with nothing changed, and (3) a search (text plus two filter lists)
 // through the controller's result query. Population: medians of repeated runs. Search: every
-// call timed, 200 calls (the median and the 99th percentile of them).
+// call timed, 200 calls (the median and the 99th percentile of them); the same text each call,
+// and for scale (no goal) a text that changes on every call.
 // Goals: population under 10 s; the search with text and two lists under 5 ms median and 10 ms
 // at the 99th percentile.
 
@@ -139,7 +140,9 @@ constexpr int kSearchCalls = 200;
 
 /// The search as the browser runs it; without `withLists` the filter lists are hidden, so that
 /// only the result query is timed (the difference is the refill of the lists' matching names).
-void Search(benchmark::State& state, bool withLists)
+/// With `newText` every call searches another text than the call before (as typing does), so
+/// that no call finds the matches of its text kept from the one before.
+void Search(benchmark::State& state, bool withLists, bool newText = false)
 {
     const fs::path& root = LibraryRoot();
     juce::MessageManager::getInstance();
@@ -157,7 +160,8 @@ void Search(benchmark::State& state, bool withLists)
         for (int call = 0; call < kSearchCalls; ++call)
         {
             const double start = bench::MonotonicSeconds();
-            controller.FilterPresetList("preset 1", 0, false, false, 1, false, 3, false);
+            controller.FilterPresetList(newText && call % 2 != 0 ? "preset 2" : "preset 1", 0, false, false, 1, false, 3,
+                                        false);
             times.push_back(1e3 * (bench::MonotonicSeconds() - start));
         }
     std::sort(times.begin(), times.end());
@@ -171,12 +175,14 @@ void Search(benchmark::State& state, bool withLists)
 
 void BM_SearchTextAndTwoLists(benchmark::State& state) { Search(state, true); }
 void BM_SearchResultQueryOnly(benchmark::State& state) { Search(state, false); }
+void BM_SearchNewTextAndTwoLists(benchmark::State& state) { Search(state, true, true); }
 } // namespace
 
 BENCHMARK(BM_PopulateFreshDatabase)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_PopulateUnchangedLibrary)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_SearchTextAndTwoLists)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SearchResultQueryOnly)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SearchNewTextAndTwoLists)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 namespace
 {

@@ -112,6 +112,12 @@ public:
     /// check messages one after the other.
     void ResetRateLimits() noexcept { mEpoch.fetch_add(1, std::memory_order_relaxed); }
 
+    /// True while a message waits to be written (a claimed cell counts, written or not).
+    bool HasQueued() const noexcept
+    {
+        return mWritePosition.load(std::memory_order_relaxed) != mReadPosition.load(std::memory_order_relaxed);
+    }
+
     /// Messages lost because the queue was full (since the start of the process).
     uint64_t GetDroppedCount() const noexcept { return mDropped.load(std::memory_order_relaxed); }
 

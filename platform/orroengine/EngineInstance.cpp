@@ -379,9 +379,27 @@ EngineInstance::StrikeSetup EngineInstance::PrepareStrike(int note, float veloci
     return st;
 }
 
+const EngineInstance::PartialTable& EngineInstance::PartialsFor(const StrikeSetup& st) noexcept
+{
+    PartialTable& table = mPartialTable;
+    if (table.strikePos == st.strikePos && table.damperPos == st.damperPos)
+        return table;
+    table.strikePos = st.strikePos;
+    table.damperPos = st.damperPos;
+    for (int p = 1; p <= kMaxPartials; ++p)
+    {
+        const float fp = float(p);
+        table.position[p] = std::max(0.02f, std::fabs(std::sin(fp * kPi * st.strikePos)));
+        table.node[p] = std::sin(fp * kPi * st.damperPos);
+        table.root[p] = std::sqrt(fp);
+    }
+    return table;
+}
+
 void EngineInstance::LayOutStringPartials(const StrikeSetup& st, int note, StrikeRuns& runs) noexcept
 {
     const KeyRecord& key = *st.key;
+    const PartialTable& table = PartialsFor(st);
     const int strings = st.strings;
     const float condition = st.condition, f1 = st.f1, B = st.B, fLimit = st.fLimit, cutoff = st.cutoff;
     // Unison: outer strings at +-half the spread, the middle one nearly at pitch.
@@ -402,9 +420,9 @@ void EngineInstance::LayOutStringPartials(const StrikeSetup& st, int note, Strik
             f *= 1.0f + condition * 0.0004f * Random(uint32_t(note), uint32_t(s), uint32_t(p));
             if (f >= fLimit)
                 break;
-            const float position = std::max(0.02f, std::fabs(std::sin(fp * kPi * st.strikePos)));
+            const float position = table.position[p];
             const float radiation = f * f / (f * f + mModel.radiationCorner * mModel.radiationCorner);
-            const float natural = position * radiation / std::sqrt(fp);
+            const float natural = position * radiation / table.root[p];
             const float hammer = 1.0f / std::sqrt(1.0f + std::pow(f / cutoff, 4.0f));
             runs.referenceEnergy += natural * natural;
             const float t60 = st.t60Base * decayVariation * (1.0f + 0.1f * condition * 0.1f * Random(uint32_t(note), uint32_t(s), uint32_t(p) + 500)) /
@@ -413,7 +431,7 @@ void EngineInstance::LayOutStringPartials(const StrikeSetup& st, int note, Strik
             partial.freq = f;
             partial.amplitude = natural * hammer * stringGain;
             partial.sigma = kLn1000 / std::max(t60, 0.01f) + st.mute * (1.5f + f / 120.0f) + st.lute * (0.5f + f / 250.0f);
-            const float node = std::sin(fp * kPi * st.damperPos);
+            const float node = table.node[p];
             partial.sigmaDamp = st.damperRate * (0.5f + 0.5f * node * node);
         }
         runs.end[runs.count++] = k;
@@ -562,37 +580,48 @@ void EngineInstance::Strike(Voice& v, int note, float velocity) noexcept
 
 Voice* EngineInstance::AllocateVoice(int note) noexcept
 {
-    // The same key struck again re-excites its own strings.
-    for (int i = 0; i < kVoiceCapacity; ++i)
-    {
-        Voice& v = mVoices[i];
-        if ((v.state == Voice::State::Held || v.state == Voice::State::Released) && v.note == note)
-            return &v;
-    }
     const int maxVoices = std::clamp(int(P(Param(kSettingMaxVoices))), 1, kVoiceCapacity);
     const int hardSetting = int(P(Param(kSettingHardVoiceLimit)));
     const int hardLimit = hardSetting <= 0 ? kVoiceCapacity : std::min(hardSetting, kVoiceCapacity);
 
-    // Soft limit: the quietest released voice, else the oldest held one, fades out.
+    // One pass over the pool (each voice is a block of its own, so a pass costs a cache line per
+    // voice): the same key struck again re-excites its own strings; otherwise the pass gathers
+    // what the limits below need.
     int sounding = 0;
+    int active = 0;
     Voice* quietReleased = nullptr;
     Voice* oldestHeld = nullptr;
+    Voice* freeSlot = nullptr;
     for (int i = 0; i < kVoiceCapacity; ++i)
     {
         Voice& v = mVoices[i];
+        if (v.state == Voice::State::Free)
+        {
+            if (freeSlot == nullptr)
+                freeSlot = &v;
+            continue;
+        }
+        ++active;
         if (v.state == Voice::State::Released)
         {
+            if (v.note == note)
+                return &v;
             ++sounding;
             if (quietReleased == nullptr || v.energy * v.gain < quietReleased->energy * quietReleased->gain)
                 quietReleased = &v;
         }
         else if (v.state == Voice::State::Held)
         {
+            if (v.note == note)
+                return &v;
             ++sounding;
             if (oldestHeld == nullptr || v.age < oldestHeld->age)
                 oldestHeld = &v;
         }
     }
+
+    // Soft limit: the quietest released voice, else the oldest held one, fades out (it stays
+    // active, so the counts hold for the hard limit).
     if (sounding >= maxVoices)
     {
         Voice* victim = quietReleased != nullptr ? quietReleased : oldestHeld;
@@ -601,16 +630,6 @@ Voice* EngineInstance::AllocateVoice(int note) noexcept
     }
 
     // Hard limit and capacity: cut a voice at once (a fading one first).
-    int active = 0;
-    Voice* freeSlot = nullptr;
-    for (int i = 0; i < kVoiceCapacity; ++i)
-    {
-        Voice& v = mVoices[i];
-        if (v.state != Voice::State::Free)
-            ++active;
-        else if (freeSlot == nullptr)
-            freeSlot = &v;
-    }
     if (active < hardLimit && freeSlot != nullptr)
         return freeSlot;
     Voice* victim = nullptr;

@@ -70,6 +70,17 @@ private:
         float referenceEnergy = 0.0f;
     };
 
+    /// Per partial number p (1..kMaxPartials) of a string: the factors of a strike that depend
+    /// only on p and on the strike and damper positions. Every strike of a chord reads them
+    /// here; they are computed again when a position changes.
+    struct PartialTable
+    {
+        float strikePos = -1.0f, damperPos = -1.0f; ///< what the table holds (never a valid position)
+        float position[kMaxPartials + 1] = {};      ///< max(0.02, |sin(p pi strikePos)|)
+        float node[kMaxPartials + 1] = {};          ///< sin(p pi damperPos)
+        float root[kMaxPartials + 1] = {};          ///< sqrt(p)
+    };
+
     struct NoisePlayer
     {
         const NoiseSample* sample = nullptr;
@@ -79,6 +90,8 @@ private:
     float P(Param p) const noexcept { return mValues[p]; }
     bool On(Param p) const noexcept { return mValues[p] > 0.5f; }
     const KeyRecord& Key(int note) const noexcept;
+    /// The partial table for the setup's positions (filled again when they changed).
+    const PartialTable& PartialsFor(const StrikeSetup& setup) noexcept;
     float KeyFundamental(int note) const noexcept;
     float SustainLift() const noexcept;
     float VoiceLift(const Voice& v) const noexcept;
@@ -161,6 +174,7 @@ private:
     alignas(32) float mDrive[kMaxChunk], mVoiceOut[kMaxChunk], mBankOut[kMaxChunk];
     alignas(32) float mStrikeAmp[kMaxPartials];
     StrikePartial mStrikePartials[kMaxPartials];
+    PartialTable mPartialTable;
 
     OutputChain mChain;
 

@@ -37,7 +37,6 @@ namespace
 
 using Steinberg::Linux::IRunLoop;
 
-constexpr int kIdlePollMs = 100;                             // re-reads JUCE's descriptors at least this often
 constexpr int kMaxDispatchRounds = 256;                      // per wake-up, so a flood cannot starve the stop flag
 constexpr int kMaxDrainRounds = 10000;                       // what runs of the queue at tear-down
 constexpr Steinberg::Linux::TimerInterval kHostTimerMs = 10; // host run loop timer that also runs the queue
@@ -99,8 +98,10 @@ bool HoldsLockOffMessageThread() noexcept
            manager->currentThreadHasLockedMessageManager();
 }
 
-/// The module's own thread: it owns the message loop while no host run loop does.
-class OwnThread
+/// The module's own thread: it owns the message loop while no host run loop does. It sleeps in
+/// poll until a descriptor is ready: a change of JUCE's descriptor set wakes it to read the set
+/// again, so that an idle loop never wakes.
+class OwnThread final : private juce::LinuxEventLoopInternal::Listener
 {
 public:
     OwnThread() = default;
@@ -156,6 +157,7 @@ private:
         {
             LogLine(CLog::kError, "could not become the message thread");
         }
+        juce::LinuxEventLoopInternal::registerLinuxEventLoopListener(*this);
         started.set_value();
 
         std::vector<pollfd> descriptors;
@@ -175,13 +177,21 @@ private:
             {
                 LogLine(CLog::kError, "could not list the event descriptors");
             }
-            if (::poll(descriptors.data(), descriptors.size(), kIdlePollMs) > 0 && (descriptors[0].revents & POLLIN))
+            if (::poll(descriptors.data(), descriptors.size(), -1) > 0 && (descriptors[0].revents & POLLIN))
             {
                 std::uint64_t count = 0;
                 [[maybe_unused]] auto got = ::read(mWakeFd, &count, sizeof count);
             }
         }
+        juce::LinuxEventLoopInternal::deregisterLinuxEventLoopListener(*this);
         tIsOwnThread = false;
+    }
+
+    /// Any thread that registers or removes a descriptor: the poll takes the new set.
+    void fdCallbacksChanged() override
+    {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] auto written = ::write(mWakeFd, &one, sizeof one);
     }
 
     std::thread mThread;

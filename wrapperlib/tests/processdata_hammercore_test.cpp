@@ -224,24 +224,33 @@ TEST(HammerCoreRoad, NotBuiltInThisTree)
 
 #endif
 
-TEST_F(HammerCoreRoad, TheTimerStopsWhenBlocksStopAndABlockStartsItAgain)
+TEST_F(HammerCoreRoad, TheTimerRunsOnlyWhileBlocksLeaveItSomething)
 {
     PlayPeak(4);
     manager.timerCallback(); // takes what the blocks left
     for (int tick = 0; tick < 10 && manager.isTimerRunning(); ++tick)
         manager.timerCallback();
-    EXPECT_FALSE(manager.isTimerRunning()) << "ticks without blocks stop the timer";
+    EXPECT_FALSE(manager.isTimerRunning()) << "ticks with nothing new stop the timer";
 
-    PlayPeak(1); // a block marks data pending and has the timer started off the audio thread
+    // Blocks of silence leave nothing for it: it stays stopped.
+    EXPECT_LT(PlayPeak(8), 1e-4f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(manager.isTimerRunning()) << "silence woke the timer";
+
+    // A note's block leaves the sounding note to report and has the timer started off the
+    // audio thread; once it has taken that, the timer stops again.
+    const float velocity = 0.8f;
+    ASSERT_TRUE(manager.PushParamDataToProcessorFromUIThread(TestInstrument::kFirstKeyboardNote + 60, &velocity,
+                                                              sizeof(velocity)));
+    PlayPeak(1);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!manager.isTimerRunning() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_TRUE(manager.isTimerRunning());
-    // Blocks keep it running.
-    for (int tick = 0; tick < 10; ++tick)
+    for (int tick = 0; tick < 10 && manager.isTimerRunning(); ++tick)
     {
         PlayPeak(1);
         manager.timerCallback();
     }
-    EXPECT_TRUE(manager.isTimerRunning());
+    EXPECT_FALSE(manager.isTimerRunning()) << "a held note that reports nothing new lets the timer stop";
 }

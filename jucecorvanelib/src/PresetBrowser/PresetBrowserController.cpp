@@ -35,21 +35,40 @@ std::uint64_t NowSeconds()
 /// list statements run faster from them than by scanning every preset; with many they would
 /// not, and the table is not used. The table stays from one search to the next and is emptied
 /// before it is filled: making and dropping it would change the connection's schema, and every
-/// prepared statement of the connection would be prepared again.
+/// prepared statement of the connection would be prepared again. A search of the text the table
+/// holds, while the database has not changed since it was filled (neither through another
+/// connection, which moves the data version, nor through this one, which moves its change
+/// count), takes the table as it is: refreshing the lists or the sort order repeats the text.
 class SearchHitsTable
 {
 public:
+    using Fill = PresetBrowserController::SearchHitsFill;
     /// Matches above this share of all presets leave the table unused.
     static constexpr std::int64_t kMaxShareDivisor = 4;
 
-    SearchHitsTable(Database& database, const std::string& searchText, bool& ready)
+    SearchHitsTable(Database& database, const std::string& searchText, bool& ready, Fill& fill)
         : mDatabase(database), mReady(ready), mEnclosingReady(ready)
     {
         // A search started while another one runs reads every preset and leaves the table to
         // the enclosing search.
         mReady = false;
-        if (searchText.empty() || mEnclosingReady || !Attach())
+        if (searchText.empty() || mEnclosingReady)
             return;
+        bool attachedNow = false;
+        if (!Attach(attachedNow))
+        {
+            fill.valid = false;
+            return;
+        }
+        const sqlite3* connection = mDatabase.GetConnection();
+        const std::int32_t dataVersion = mDatabase.ExecuteInt("PRAGMA data_version");
+        if (!attachedNow && fill.valid && fill.connection == connection && fill.text == searchText &&
+            fill.dataVersion == dataVersion && fill.changes == mDatabase.ExecuteInt("SELECT total_changes()"))
+        {
+            mReady = fill.ready;
+            return;
+        }
+        fill.valid = false;
         const std::string pattern = MakeLikePattern(searchText);
         if (mDatabase.execute("DELETE FROM browser_search.hits") != 0 ||
             mDatabase.execute(SqlFragment("INSERT INTO browser_search.hits SELECT key_id FROM Preset_Id WHERE name "
@@ -59,18 +78,23 @@ public:
         const std::int64_t hits = mDatabase.ExecuteInt("SELECT COUNT(*) FROM browser_search.hits");
         const std::int64_t all = mDatabase.ExecuteInt("SELECT COUNT(*) FROM Preset_Id");
         mReady = hits * kMaxShareDivisor <= all;
+        fill = Fill{true, connection, searchText, dataVersion, mDatabase.ExecuteInt("SELECT total_changes()"), mReady};
     }
     ~SearchHitsTable() { mReady = mEnclosingReady; }
     SearchHitsTable(const SearchHitsTable&) = delete;
     SearchHitsTable& operator=(const SearchHitsTable&) = delete;
 
 private:
-    /// Attaches the connection's in-memory database with its table once; false when it cannot.
-    bool Attach()
+    /// Attaches the connection's in-memory database with its table once (`attachedNow` tells
+    /// whether this call did); false when it cannot.
+    bool Attach(bool& attachedNow)
     {
-        if (mDatabase.ExecuteInt("SELECT COUNT(*) FROM pragma_database_list WHERE name = 'browser_search'") == 0 &&
-            mDatabase.execute("ATTACH DATABASE ':memory:' AS browser_search") != 0)
-            return false;
+        if (mDatabase.ExecuteInt("SELECT COUNT(*) FROM pragma_database_list WHERE name = 'browser_search'") == 0)
+        {
+            if (mDatabase.execute("ATTACH DATABASE ':memory:' AS browser_search") != 0)
+                return false;
+            attachedNow = true;
+        }
         return mDatabase.execute("CREATE TABLE IF NOT EXISTS browser_search.hits (key_id INTEGER PRIMARY KEY)") == 0;
     }
 
@@ -328,7 +352,8 @@ void PresetBrowserController::FilterPresetList(const std::string& searchText, st
 
     // The table pays off over the statements that refill the lists' matching names.
     const bool refillsLists = !mModel.firstMatchOnly && MatchingListsShown();
-    const SearchHitsTable hits(mModel.GetDatabase(), refillsLists ? searchText : std::string(), mSearchHitsReady);
+    const SearchHitsTable hits(mModel.GetDatabase(), refillsLists ? searchText : std::string(), mSearchHitsReady,
+                               mSearchHitsFill);
     FilterConditions c = BuildFilterConditions(searchText, false);
     const std::size_t styles = characteristics.selected.size();
     const auto buildConditions = [&](const SqlFragment& search) {

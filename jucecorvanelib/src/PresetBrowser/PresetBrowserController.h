@@ -404,6 +404,23 @@ private:
     SqlFragment mLastResultCondition;
     /// True while a search runs with its matches in the hits table.
     bool mSearchHitsReady = false;
+
+public:
+    /// What the hits table holds: the matches of `text` on `connection` as the database stood
+    /// at its data version and change count (a search of the same text over an unchanged
+    /// database takes the table as it is).
+    struct SearchHitsFill
+    {
+        bool valid = false;
+        const sqlite3* connection = nullptr;
+        std::string text;
+        std::int32_t dataVersion = 0;
+        std::int32_t changes = 0;
+        bool ready = false; ///< few enough matches for the table to be used
+    };
+
+private:
+    SearchHitsFill mSearchHitsFill;
     ActiveFiltersModel mActiveFilters;
 
 public:

@@ -6,12 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <memory>
+#include <string>
 #include <thread>
 
 namespace
@@ -152,6 +158,54 @@ TEST(MessageThreadConcurrency, TimersFireAndPostedMessagesRunWithoutAnEditor)
         auto where = ran->get_future();
         ASSERT_EQ(where.wait_for(kTimeout), std::future_status::ready);
         EXPECT_EQ(where.get(), timer.thread.load()) << "one thread runs timers and messages";
+    }
+    ExpectNoMessageLoopLeft();
+}
+
+/// Voluntary context switches of the process's thread named `name` (-1 when there is none).
+long ThreadSwitches(const std::string& name)
+{
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+    {
+        std::ifstream comm(entry.path() / "comm");
+        std::string text;
+        if (!std::getline(comm, text) || text != name)
+            continue;
+        std::ifstream status(entry.path() / "status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+                return std::stol(line.substr(line.find(':') + 1));
+    }
+    return -1;
+}
+
+TEST(MessageThreadConcurrency, AnIdleLoopSleepsAndADescriptorAddedLaterIsServed)
+{
+    {
+        const MessageThreadUser user;
+        ASSERT_TRUE(IsOwnMessageThreadRunning());
+        auto ran = PostRecordingThread(); // the loop is up and has run once
+        ASSERT_EQ(ran->get_future().wait_for(kTimeout), std::future_status::ready);
+        std::this_thread::sleep_for(50ms);
+        const long before = ThreadSwitches(platform::vst3::kMessageThreadName);
+        ASSERT_GE(before, 0);
+        std::this_thread::sleep_for(500ms);
+        EXPECT_EQ(ThreadSwitches(platform::vst3::kMessageThreadName), before) << "the idle loop woke";
+
+        // A descriptor registered from this thread while the loop sleeps is served at once.
+        const int fd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        std::atomic<int> served{0};
+        juce::LinuxEventLoop::registerFdCallback(fd, [&served](int ready) {
+            std::uint64_t count = 0;
+            [[maybe_unused]] auto got = ::read(ready, &count, sizeof count);
+            served.fetch_add(1);
+        });
+        const std::uint64_t one = 1;
+        ASSERT_EQ(::write(fd, &one, sizeof one), static_cast<ssize_t>(sizeof one));
+        EXPECT_TRUE(WaitFor([&] { return served.load() > 0; }, 1s));
+        juce::LinuxEventLoop::unregisterFdCallback(fd);
+        ::close(fd);
     }
     ExpectNoMessageLoopLeft();
 }

@@ -610,6 +610,10 @@ Steinberg::tresult PLUGIN_API BaseController::process(Steinberg::Vst::ProcessDat
                 }
             }
         }
+        // The process-data timer dispatches both; it sleeps while blocks leave it nothing.
+        if (mProcessDataManager &&
+            (mMidiEventPending.load(std::memory_order_relaxed) || (mPlugInsManager && mPlugInsManager->HasOutputsReady())))
+            mProcessDataManager->NoteDataPending();
     }
     catch (const std::exception& error)
     {

@@ -219,6 +219,42 @@ TEST_F(ResultsTest, ANarrowSearchNarrowsTheResultsAndTheOtherLists)
     EXPECT_EQ(ResultNames(), (Names{"Alpha", "Liked", "Twin", "Twin"}));
 }
 
+TEST_F(ResultsTest, ARepeatedSearchSeesWhatChangedInBetween)
+{
+    // Enough other presets that the matches stay few and are read from their own table.
+    const auto add = [&](PresetBrowserModel& writer, const std::string& name) {
+        PresetRowValues v;
+        v.name = name;
+        v.filePath = tree.Path("Pack C/" + name + ".preset");
+        v.instrumentId = kProductInstrumentId;
+        v.packKey = writer.GetOrAddPackKey("Pack C", false);
+        v.typeV2Key = writer.GetOrAddTypeKey("Keys");
+        v.soundDesignerKey = writer.GetOrAddSoundDesignerKey("Sam");
+        v.variationKey = writer.GetOrAddVariationKey(0, kProductInstrumentId, false);
+        ASSERT_GT(writer.AddPreset(v), 0);
+    };
+    for (int i = 0; i < 12; ++i)
+        add(model, "Filler " + std::to_string(i));
+    browser.FilterPresetList("LPH", 0, false, false, 1, false, 3, false);
+    EXPECT_EQ(ResultNames(), (Names{"Alpha"}));
+    browser.FilterPresetList("LPH", 0, false, false, 1, false, 3, false);
+    EXPECT_EQ(ResultNames(), (Names{"Alpha"})) << "the same search again";
+
+    // A preset added through the browser's own connection, then through another one.
+    add(model, "Alphorn");
+    browser.FilterPresetList("LPH", 0, false, false, 1, false, 3, false);
+    EXPECT_EQ(ResultNames(), (Names{"Alpha", "Alphorn"}));
+    {
+        PresetBrowserModel other(tree.Path("db.db3"), {});
+        add(other, "Ralph");
+    }
+    browser.FilterPresetList("LPH", 0, false, false, 1, false, 3, false);
+    EXPECT_EQ(ResultNames(), (Names{"Alpha", "Alphorn", "Ralph"}));
+    EXPECT_TRUE(browser.banks.IsMatching("Pack C"));
+    browser.FilterPresetList("ALPHO", 0, false, false, 1, false, 3, false);
+    EXPECT_EQ(ResultNames(), (Names{"Alphorn"}));
+}
+
 TEST_F(ResultsTest, LoadingARowSendsOneRequestAndMakesItCurrent)
 {
     ASSERT_EQ(ResultNames(false), (Names{"Alpha", "Liked", "Twin", "Twin"}));

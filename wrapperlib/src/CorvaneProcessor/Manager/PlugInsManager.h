@@ -182,6 +182,8 @@ public:
     bool CollectSlotOutputs(uint32_t index) noexcept;
     /// Message thread: true (and cleared) when the audio thread refreshed some record since.
     bool TakeOutputsReady() noexcept { return mOutputsReady.exchange(0, std::memory_order_acq_rel) != 0; }
+    /// Any thread: whether a refreshed record waits for the controller (not cleared).
+    bool HasOutputsReady() const noexcept { return mOutputsReady.load(std::memory_order_acquire) != 0; }
     OutputLock& GetOutputLock(uint32_t index) noexcept { return mOutputLocks[index]; }
     /// Front (written on the audio thread) and back (read on the message thread) records; the
     /// controller swaps them under the output lock.

@@ -42,9 +42,11 @@ class PlugInHandler;
 /// created; the per-block operations (audio thread, or the mixer's worker for the second part,
 /// with the slot's lock held) never allocate, lock or wait, and report problems through the
 /// audio-thread log. The manager is also a 20 ms timer on the message thread that drains the
-/// outgoing queues and applies what the processors reported. The timer runs only while blocks
-/// are processed: a processed block marks data pending (lock-free) and wakes a small starter
-/// thread when the timer had stopped; after a few ticks without a block the timer stops.
+/// outgoing queues and applies what the processors reported. The timer runs only while there is
+/// something to take: a block that leaves data for it (an output value or data block, consumed
+/// data, an audio-thread log line) marks data pending (lock-free) and wakes a small starter
+/// thread when the timer had stopped; the first tick with nothing new stops it again, so that
+/// blocks of silence wake it only for the mixer's load value, twice a second.
 ///
 /// One controller creates one manager while it sets up processing and keeps it for its life.
 class ProcessDataManager : public juce::Timer
@@ -204,6 +206,10 @@ public:
     /// lets the controller dispatch its other processor outputs.
     void timerCallback() override;
 
+    /// Any thread: something waits for the timer (queued here, or among the controller's
+    /// processor outputs); starts the stopped timer through the starter thread. Lock-free.
+    void NoteDataPending() noexcept;
+
     /// Hands a value from the user-interface side (message thread or the preset loader's thread)
     /// to a slot's processor: a float or data goes into the slot's queues (directly to the
     /// handler, under the slot's lock, until the host has called process), a keyboard-note
@@ -280,7 +286,8 @@ private:
                          PlugInHandler* handler, uint32_t point, uint32_t points, uint32_t& reservationBase,
                          bool& reserved, bool& droppedTargets, const ParamDescriptor& descriptor);
     float* CachedValue(ParamId id) noexcept;
-    void DrainSlot(uint32_t slot);
+    /// Takes what a slot's processor left, up to the per-tick limits; true when some was left over.
+    bool DrainSlot(uint32_t slot);
     bool DirectToHandler(uint32_t slot, const ParamDescriptor& descriptor, const void* data, uint32_t size,
                          bool isFloat);
 
@@ -313,8 +320,6 @@ private:
     std::array<HeldNotes, kSlots> mHeldNotes{};
 
     // ---- The timer while data is pending ----------------------------------------------------------
-    /// Audio thread: a block may have left data for the timer.
-    void NoteDataPending() noexcept;
     /// Starts the stopped timer from a thread of its own, as the audio thread may not.
     class TimerStarter final : public WorkerThread<TimerStarter>
     {
@@ -326,7 +331,7 @@ private:
     private:
         ProcessDataManager& mOwner;
     };
-    static constexpr int kIdleTicksBeforeStop = 5;
+    static constexpr int kIdleTicksBeforeStop = 1; ///< a tick with nothing new stops it
     std::atomic<bool> mDataPending{true};
     std::atomic<bool> mTimerStopped{false}; ///< set by the timer as it stops, taken by the block that wakes the starter
     std::mutex mTimerGate;                  ///< orders the starter's start against the timer's own stop

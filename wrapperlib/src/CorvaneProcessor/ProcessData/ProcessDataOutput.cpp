@@ -71,7 +71,6 @@ bool ProcessDataManager::TearDownCorvaneProcessData(CorvaneProcessData& data, Vs
         return false;
     }
 
-    NoteDataPending();
     if (withOutputs && data.dataOut.packets != nullptr)
         QueueOutputData(data, slot, instrument);
     data.dataOut.count = 0;
@@ -92,6 +91,9 @@ bool ProcessDataManager::TearDownCorvaneProcessData(CorvaneProcessData& data, Vs
 
     if (mOutputMidi != nullptr && mOutputMidi->HasPendingOutput())
         mOutputMidi->WakeSender();
+    // The timer writes the audio thread's log lines too.
+    if (AudioThreadLog::GetInstance().HasQueued())
+        NoteDataPending();
     return true;
 }
 
@@ -134,6 +136,7 @@ inline void ProcessDataManager::QueueOutputData(const CorvaneProcessData& data, 
         if (size != 0 && packet.data != nullptr)
             std::memcpy(message.data, packet.data, size);
         queue.Push(message);
+        NoteDataPending();
     }
 }
 
@@ -167,7 +170,9 @@ inline void ProcessDataManager::ReturnConsumedData(CorvaneProcessData& data, uin
     // Consumed data goes back for freeing on the message thread (SetUpParams only takes what
     // the return ring has room for, so nothing is lost here).
     for (uint32_t i = 0; i < data.dataIn.count && data.dataIn.packets != nullptr; ++i)
-        if (!mBlock->dataReturn[slot].TryPush(data.dataIn.packets[i]))
+        if (mBlock->dataReturn[slot].TryPush(data.dataIn.packets[i]))
+            NoteDataPending();
+        else
             AUDIO_THREAD_LOG("process", CLog::kError, "data return queue full: a data block was not reclaimed");
     data.dataIn.count = 0;
 }
@@ -228,6 +233,7 @@ bool ProcessDataManager::AddParameterPacketOnOutputQueue(const ParameterPacket& 
         AUDIO_THREAD_LOG("parameters", CLog::kError, "No more space available in the parameter output queue");
         return false;
     }
+    NoteDataPending();
     return true;
 }
 
@@ -314,7 +320,7 @@ bool ProcessDataManager::CorvaneToSteinbergMIDIEvent(const CorvaneMIDIPacket& pa
 
 void ProcessDataManager::timerCallback()
 {
-    // Nothing processed for a few ticks: the timer stops until the next block wakes it.
+    // Nothing new since the last tick: the timer stops until a block leaves something again.
     // A block marking data after the stopped flag is set finds it set and has the timer started.
     if (mDataPending.exchange(false))
         mIdleTicks = 0;
@@ -338,7 +344,9 @@ void ProcessDataManager::timerCallback()
     {
         try
         {
-            DrainSlot(slot);
+            // What the per-tick limits left waits for the next tick.
+            if (DrainSlot(slot))
+                mDataPending.store(true);
         }
         catch (const std::exception&)
         {
@@ -353,8 +361,9 @@ void ProcessDataManager::timerCallback()
         mController->DispatchProcessorOutputs();
 }
 
-void ProcessDataManager::DrainSlot(uint32_t slot)
+bool ProcessDataManager::DrainSlot(uint32_t slot)
 {
+    bool leftOver = false;
     Block& block = *mBlock;
 
     ProcessorDataPacket returned;
@@ -362,7 +371,10 @@ void ProcessDataManager::DrainSlot(uint32_t slot)
     {
         std::free(returned.data);
         if (counter < 0)
+        {
+            leftOver = true;
             break;
+        }
     }
 
     OutputMessageQueue& messages = block.messageOutput[slot];
@@ -381,7 +393,10 @@ void ProcessDataManager::DrainSlot(uint32_t slot)
         messages.Free(message);
         mController->SetParam(OriginCode(EditOrigin::kProcessor), id, value);
         if (remaining < 0)
+        {
+            leftOver = true;
             break;
+        }
         --remaining;
     }
     if (remaining < 0)
@@ -396,10 +411,14 @@ void ProcessDataManager::DrainSlot(uint32_t slot)
         mController->SetParam(OriginCode(EditOrigin::kProcessor), static_cast<ParamId>(packet.index),
                               ParamValue(packet.value));
         if (remaining < 0)
+        {
+            leftOver = true;
             break;
+        }
         --remaining;
     }
     mOutputBlocked[slot].exchange(false, std::memory_order_acq_rel);
+    return leftOver;
 }
 
 } // namespace Corvane::WrapperLib
