@@ -18,6 +18,13 @@ constexpr std::pair<char32_t, char32_t> kTable[] = {
     {kInformation, 0xF06A}, // exclamation circle
     {kDropDown, 0xF0D7},    // caret down
     {kArrow, 0xF0DC},       // sort (up and down carets)
+    {kFeatured, 0xF005},    // star
+    {kLiked, 0xF004},       // heart
+    {kNotLiked, 0xF08A},    // heart outline
+    {kRename, 0xF040},      // pencil
+    {kExport, 0xF093},      // upload
+    {kImportImage, 0xF03E}, // picture
+    {kAdd, 0xF067},         // plus
 };
 
 } // namespace

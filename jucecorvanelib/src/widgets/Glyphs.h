@@ -15,6 +15,13 @@ inline constexpr char32_t kDelete = 0xEA0A;
 inline constexpr char32_t kInformation = 0xE90E;
 inline constexpr char32_t kDropDown = 0xE908;
 inline constexpr char32_t kArrow = 0xEA4A;
+inline constexpr char32_t kFeatured = 0xE900;
+inline constexpr char32_t kLiked = 0xEAAD;
+inline constexpr char32_t kNotLiked = 0xEAAC;
+inline constexpr char32_t kRename = 0xE9FE;
+inline constexpr char32_t kExport = 0xEA1A;
+inline constexpr char32_t kImportImage = 0xEA1B;
+inline constexpr char32_t kAdd = 0xEB2B;
 
 /// The icon font's code point for `codePoint`; a code point the table lacks comes back unchanged.
 char32_t MapGlyph(char32_t codePoint) noexcept;
