@@ -582,9 +582,14 @@ void SimpleFilledComponent::FillWithNames(const std::vector<std::string>& names,
                 shown.push_back(name);
         (*mComponentChanged)(JoinNames(shown));
     }
-    if (auto* zoomable = dynamic_cast<ZoomableComponent*>(getParentComponent()))
-        if (zoomable->isShowing())
-            zoomable->FitToAttachedComponent();
+    // A list shown in a zoomable viewport makes it fit its new size.
+    for (juce::Component* parent = getParentComponent(); parent != nullptr; parent = parent->getParentComponent())
+        if (dynamic_cast<SmartComponent*>(parent) != nullptr)
+        {
+            if (auto* zoomable = dynamic_cast<ZoomableComponent*>(parent); zoomable != nullptr && zoomable->isShowing())
+                zoomable->FitToAttachedComponent();
+            break;
+        }
 }
 
 juce::uint32 SimpleFilledComponent::GetItemBackgroundColour(std::size_t, bool selected) const
