@@ -7,6 +7,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/DeclarativeUI/VelocityProfiles.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
+#include "jucecorvanelib/src/PresetBrowser/views/PresetBrowserViews.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "jucecorvanelib/src/widgets/StandardWidgets.h"
 #include "jucecorvanelib/src/widgets/tessaro1/LegacyWidgets.h"
@@ -61,6 +62,7 @@ RivozUIBuilder::~RivozUIBuilder() = default;
 void RivozUIBuilder::AddProductWidgetCreators()
 {
     JuceCorvaneLib::AddStandardWidgetCreators(*this);
+    JuceCorvaneLib::AddPresetBrowserViewCreators(*this);
     JuceCorvaneLib::DeclarativeUI::AddLegacyWidgetCreators(*this);
     AddWidgetCreators(kProductWidgets);
 }

@@ -322,6 +322,13 @@ SmartComponent* SmartComponent::GetChildAt(int index) const
     return mChildren[static_cast<std::size_t>(index)].component.get();
 }
 
+void SmartComponent::CollectDeclaredChildren(std::vector<SmartComponent*>& out) const
+{
+    for (const ChildRecord& record : mChildren)
+        if (record.component)
+            out.push_back(record.component.get());
+}
+
 SmartComponent* SmartComponent::FindParentSmartComponent() const
 {
     for (juce::Component* p = getParentComponent(); p != nullptr; p = p->getParentComponent())

@@ -23,6 +23,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace Corvane::JuceCorvaneLib::DeclarativeUI
@@ -281,6 +282,8 @@ public:
     void SetChildLayoutBounds(SmartComponent* child, int x, int y, int w, int h);
     void SaveBoundsInParent();
     SmartComponent* GetChildAt(int index) const;
+    /// Appends the declared children that exist, in declaration order; `out` is not emptied.
+    void CollectDeclaredChildren(std::vector<SmartComponent*>& out) const;
     int GetNumChildRecords() const noexcept { return static_cast<int>(mChildren.size()); }
     /// The sizes kept for a declared child: relative to this element, and divided by its scale.
     struct ChildLayoutSizes
@@ -422,6 +425,8 @@ public:
     void SetExcludedRegion(juce::Rectangle<float> fractions) noexcept { mExcludedRegion = fractions; }
     /// Adds a drawable painted after the text (owned; its area follows the element's size).
     void AddExtraDrawable(std::unique_ptr<IDrawable> drawable);
+    /// Hands the extra drawables over to the caller; the element no longer draws them.
+    std::vector<std::unique_ptr<IDrawable>> TakeExtraDrawables() noexcept { return std::exchange(mExtraDrawables, {}); }
 
     ADrawable& HoverDrawable() noexcept { return mHoverDrawable; }
     ADrawable& DisabledDrawable() noexcept { return mDisabledDrawable; }

@@ -10,9 +10,12 @@
 namespace Corvane::JuceCorvaneLib
 {
 
-/// The characters a user-chosen name may hold (compared byte by byte).
+/// The characters a user-chosen name may hold (compared byte by byte): preset, bank and artist
+/// names, characteristic values and search texts.
 inline constexpr std::string_view kAllowedNameCharacters =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789._- (){}[]&'";
+/// The further characters that the type and comment editors accept beside kAllowedNameCharacters.
+inline constexpr std::string_view kPresetTextExtraCharacters = "+,;:!?=<>#/\\\"";
 
 /// True when `name` may be used as a configuration name; otherwise false with the message for
 /// the user in `message` (left unchanged on success). The length test comes first.

@@ -51,10 +51,18 @@ std::int32_t ToInt(const std::string& text)
     }
 }
 
+/// The entry of `view` keeps its type name and loses its view.
+void ForgetTypeView(std::vector<TypeView>& typeViews, const ISmartFilledView* view)
+{
+    for (TypeView& entry : typeViews)
+        if (entry.view == view)
+            entry.view = nullptr;
+}
+
 void FillView(ISmartFilledView* view, const std::vector<std::string>& names)
 {
     if (view)
-        view->SetItems(names, 0, true);
+        view->FillWithNames(names, false, true);
 }
 
 bool Contains(const std::vector<std::string>& names, const std::string& name)
@@ -84,6 +92,12 @@ std::string LastWord(const std::string& name)
 
 // ---------------------------------------------------------------------------------------------
 // Characteristics
+
+void FilterCharacteristicsController::ForgetView(ISmartFilledView* view)
+{
+    SmartFilledController::ForgetView(view);
+    ForgetTypeView(typeViews, view);
+}
 
 void FilterCharacteristicsController::ClearViews()
 {
@@ -171,6 +185,8 @@ void FilterCharacteristicsController::AddTypeView(const std::string& name, ISmar
         typeViews.erase(old);
     }
     typeViews.push_back({name, view});
+    if (view)
+        view->SetController(this);
     FillView(view, GetCharacteristicsOfType(LastWord(name)));
 }
 
@@ -192,12 +208,8 @@ std::string FilterSubtypesController::FirstSelectedType() const
 
 void FilterSubtypesController::ForgetView(ISmartFilledView* view)
 {
-    for (TypeView& entry : typeViews)
-        if (entry.view == view)
-        {
-            entry.view = nullptr;
-            break;
-        }
+    SmartFilledController::ForgetView(view);
+    ForgetTypeView(typeViews, view);
 }
 
 void FilterSubtypesController::ClearViews()
@@ -263,7 +275,7 @@ void FilterSubtypesController::RefreshViews()
         for (const std::string& type : typeList)
             for (const std::string& subtype : GetSubtypesOf(type))
                 names.push_back(subtype);
-        view->SetItems(names, 0, true);
+        view->FillWithNames(names, false, true);
     }
 }
 
@@ -276,7 +288,7 @@ void FilterSubtypesController::SetFocusedIndex(std::int32_t index, float offset)
     const auto entry =
         std::find_if(typeViews.begin(), typeViews.end(), [&](const TypeView& e) { return e.name == type; });
     if (entry != typeViews.end() && entry->view)
-        entry->view->HighlightItem(index, offset);
+        entry->view->HoverItem(index);
 }
 
 std::vector<std::int32_t> FilterSubtypesController::GetAvailableIndices()
@@ -317,6 +329,8 @@ void FilterSubtypesController::AddTypeView(const std::string& type, ISmartFilled
         typeViews.erase(old);
     }
     typeViews.push_back({type, view});
+    if (view)
+        view->SetController(this);
     FillView(view, GetSubtypesOf(type));
 }
 
@@ -525,20 +539,21 @@ void PacksController::RefreshViews()
     for (ISmartFilledView* view : views)
         if (view)
         {
-            view->SetItems(items, 0, true);
+            view->FillWithNames(items, false, true);
             view->UpdateSelectionColour();
         }
     if (homeView)
-        homeView->SetItems(items.size() == 1 && items.front() == kFactoryBankName ? std::vector<std::string>{} : items,
-                           0, true);
+        homeView->FillWithNames(items.size() == 1 && items.front() == kFactoryBankName ? std::vector<std::string>{} : items, false, true);
 }
 
 void PacksController::SetHomeView(ISmartFilledView* view)
 {
     homeView = view;
     if (homeView)
-        homeView->SetItems(items.size() == 1 && items.front() == kFactoryBankName ? std::vector<std::string>{} : items,
-                           0, true);
+    {
+        homeView->SetController(this);
+        homeView->FillWithNames(items.size() == 1 && items.front() == kFactoryBankName ? std::vector<std::string>{} : items, false, true);
+    }
 }
 
 } // namespace Corvane::JuceCorvaneLib

@@ -28,6 +28,7 @@ struct TypeView
 class FilterCharacteristicsController : public SmartFilledController
 {
 public:
+    void ForgetView(ISmartFilledView* view) override;
     void ClearViews() override;
     SqlFragment BuildItemsQuery(const SqlFragment& joins, const SqlFragment& where, const std::string& tableAlias,
                                 const SqlFragment& extraColumns, const SqlFragment& prefix) override;

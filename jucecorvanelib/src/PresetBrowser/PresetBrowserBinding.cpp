@@ -89,17 +89,20 @@ void PresetBrowserController::setBrowserComponent(IPresetBrowserView* browser)
     if (ISmartFilledView* h = home("Home Instruments Filter"))
     {
         variations.homeView = h;
-        h->SetItems(variations.items, 0, true);
+        h->SetController(&variations);
+        h->FillWithNames(variations.items, false, true);
     }
     if (ISmartFilledView* h = home("Home Types Filter"))
     {
         types.homeView = h;
-        h->SetItems(types.items, 0, true);
+        h->SetController(&types);
+        h->FillWithNames(types.items, false, true);
     }
     if (ISmartFilledView* h = home("Home Designers Filter"))
     {
         designers.homeView = h;
-        h->SetItems(designers.items, 0, true);
+        h->SetController(&designers);
+        h->FillWithNames(designers.items, false, true);
     }
     if (ISmartFilledView* h = home("Home Banks Filter"))
         banks.SetHomeView(h);

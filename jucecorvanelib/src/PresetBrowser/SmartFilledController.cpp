@@ -54,7 +54,12 @@ void SmartFilledController::Init(const FilterListDefinition& newDefinition, Pres
                 &descriptions);
 }
 
-void SmartFilledController::ForgetView(ISmartFilledView*) {}
+void SmartFilledController::ForgetView(ISmartFilledView* view)
+{
+    views.erase(std::remove(views.begin(), views.end(), view), views.end());
+    if (homeView == view)
+        homeView = nullptr;
+}
 
 void SmartFilledController::ClearViews()
 {
@@ -148,9 +153,9 @@ void SmartFilledController::RefreshViews()
 {
     for (ISmartFilledView* view : views)
         if (view)
-            view->SetItems(items, 0, true);
+            view->FillWithNames(items, false, true);
     if (homeView)
-        homeView->SetItems(items, 0, true);
+        homeView->FillWithNames(items, false, true);
 }
 
 void SmartFilledController::NotifySelectionChanged()
@@ -159,12 +164,12 @@ void SmartFilledController::NotifySelectionChanged()
         owner->Refresh(this);
 }
 
-void SmartFilledController::SetFocusedIndex(std::int32_t index, float offset)
+void SmartFilledController::SetFocusedIndex(std::int32_t index, float /*offset*/)
 {
     focusedIndex = index;
     for (ISmartFilledView* view : views)
         if (view)
-            view->HighlightItem(index, offset);
+            view->HoverItem(index);
     if (!views.empty() && views.front())
         views.front()->ScrollToItem(index);
 }
@@ -176,9 +181,9 @@ void SmartFilledController::ToggleFocusedItem()
     ToggleItem(items[static_cast<std::size_t>(focusedIndex)], false, false);
     for (ISmartFilledView* view : views)
         if (view)
-            view->UpdateItem(focusedIndex);
+            view->UpdateElement(focusedIndex);
     if (homeView)
-        homeView->UpdateItem(focusedIndex);
+        homeView->UpdateElement(focusedIndex);
 }
 
 void SmartFilledController::OnItemChosen(bool closeRequested, bool ctrlHeld)
@@ -311,7 +316,8 @@ void SmartFilledController::AddView(ISmartFilledView* view)
     if (!view || std::find(views.begin(), views.end(), view) != views.end())
         return;
     views.push_back(view);
-    view->SetItems(items, 0, true);
+    view->SetController(this);
+    view->FillWithNames(items, false, true);
 }
 
 void SmartFilledController::SetEnabled(bool enable)

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -68,6 +69,8 @@ public:
     virtual void Init(const FilterListDefinition& definition, PresetBrowserController* newOwner);
     /// Called by a view that is about to be deleted.
     virtual void ForgetView(ISmartFilledView* view);
+    /// Expires when the controller is destroyed: views that outlive it see that it is gone.
+    std::weak_ptr<void> GetLifetimeToken() const noexcept { return mLifetime; }
     /// Forgets every view and the home view.
     virtual void ClearViews();
     /// The statement that lists the items: prefix, select, joins, where and the list's own
@@ -159,6 +162,8 @@ public:
     std::map<std::string, std::string> descriptions;
 
 protected:
+    std::shared_ptr<int> mLifetime = std::make_shared<int>(0);
+
     /// prefix, `head`, the extra columns, " FROM Preset_Id pi ", the joins and the where text.
     static SqlFragment ComposeItemsQuery(const SqlFragment& prefix, const std::string& head,
                                          const SqlFragment& extraColumns, const SqlFragment& joins,

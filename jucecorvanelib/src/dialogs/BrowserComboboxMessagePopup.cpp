@@ -1,5 +1,6 @@
 #include "jucecorvanelib/src/dialogs/BrowserComboboxMessagePopup.h"
 
+#include "jucecorvanelib/src/Preset/TextValidation.h"
 #include "jucecorvanelib/src/dialogs/IBrowserCombobox.h"
 
 #include "basictools/common/CException.h"
@@ -10,8 +11,6 @@ namespace Corvane::JuceCorvaneLib
 namespace
 {
 
-constexpr const char* kAllowedNameCharacters =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789._- (){}[]&'";
 
 bool WithoutModifiers(const juce::KeyPress& key)
 {
@@ -47,7 +46,7 @@ void BrowserComboboxMessagePopup::UpdateAfterChildrenLoading()
     if (TextBox* box = mSelector->GetTextBox())
     {
         box->AddListener(this);
-        box->SetInputRestriction(kNameLength, kAllowedNameCharacters);
+        box->SetInputRestriction(kNameLength, std::string(kAllowedNameCharacters));
     }
     if (DeclarativeUI::SmartComponent* ok = GetButtonComponent(0))
         ok->AddListener(this);

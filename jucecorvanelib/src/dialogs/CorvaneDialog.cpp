@@ -1,5 +1,6 @@
 #include "jucecorvanelib/src/dialogs/CorvaneDialog.h"
 
+#include "jucecorvanelib/src/Preset/TextValidation.h"
 #include "jucecorvanelib/src/graphics/AColour.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
@@ -20,8 +21,6 @@ namespace
 {
 
 constexpr juce::uint32 kModalBackground = 0xFF27272Du;
-constexpr const char* kAllowedNameCharacters =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789._- (){}[]&'";
 
 bool AlwaysTrue(CorvaneDialog&)
 {
@@ -452,7 +451,7 @@ std::string OkCancelDialog::ValidateName(const juce::String& name, int maxLength
         return "The name's length cannot exceed " + std::to_string(maxLength) + " characters";
     if (name.isEmpty())
         return "Please enter a name for this config";
-    if (!name.containsOnly(kAllowedNameCharacters))
+    if (!name.containsOnly(kAllowedNameCharacters.data()))
         return "Please use alphanumeric characters or any of ' _-.&(){}[]'";
     return {};
 }

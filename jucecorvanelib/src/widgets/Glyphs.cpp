@@ -18,7 +18,13 @@ constexpr std::pair<char32_t, char32_t> kTable[] = {
     {kInformation, 0xF06A}, // exclamation circle
     {kDropDown, 0xF0D7},    // caret down
     {kArrow, 0xF0DC},       // sort (up and down carets)
-    {kDrawingTool, 0xF040}, // pencil
+    {kFeatured, 0xF005},    // star
+    {kLiked, 0xF004},       // heart
+    {kNotLiked, 0xF08A},    // heart outline
+    {kPencil, 0xF040},      // pencil: renaming, the envelope editors' drawing tool
+    {kExport, 0xF093},      // upload
+    {kImportImage, 0xF03E}, // picture
+    {kAdd, 0xF067},         // plus
     {kRangeSelection, 0xF07E}, // arrows-h
 };
 

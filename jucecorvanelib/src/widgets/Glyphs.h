@@ -15,8 +15,15 @@ inline constexpr char32_t kDelete = 0xEA0A;
 inline constexpr char32_t kInformation = 0xE90E;
 inline constexpr char32_t kDropDown = 0xE908;
 inline constexpr char32_t kArrow = 0xEA4A;
-/// The envelope editors' drawing-tool and range-selection cursors.
-inline constexpr char32_t kDrawingTool = 0xE9FE;
+inline constexpr char32_t kFeatured = 0xE900;
+inline constexpr char32_t kLiked = 0xEAAD;
+inline constexpr char32_t kNotLiked = 0xEAAC;
+/// Renaming, and the envelope editors' drawing-tool cursor.
+inline constexpr char32_t kPencil = 0xE9FE;
+inline constexpr char32_t kExport = 0xEA1A;
+inline constexpr char32_t kImportImage = 0xEA1B;
+inline constexpr char32_t kAdd = 0xEB2B;
+/// The envelope editors' range-selection cursor.
 inline constexpr char32_t kRangeSelection = 0xE9F1;
 
 /// The icon font's code point for `codePoint`; a code point the table lacks comes back unchanged.

@@ -73,7 +73,7 @@ template <class T> void MsegRegenDrawingFeature<T>::UpdateAfterChildrenLoading()
     mCentres.clear();
     for (int i = 0; i < this->GetLivePointCount(); ++i)
         mCentres.push_back(CentreOfPoint(i));
-    mDrawingCursor = MakeCursor(Glyphs::kDrawingTool);
+    mDrawingCursor = MakeCursor(Glyphs::kPencil);
     mSelectionCursor = MakeCursor(Glyphs::kRangeSelection);
 }
 

@@ -6,18 +6,21 @@
 namespace Corvane::JuceCorvaneLib
 {
 
+class SmartFilledController;
+
 /// A view of one filter list, as its controller drives it. The GUI's list widgets implement it.
 class ISmartFilledView
 {
 public:
     virtual ~ISmartFilledView() = default;
 
-    /// Replaces the shown names; `index` is the first shown item, `reset` drops the scroll state.
-    virtual void SetItems(const std::vector<std::string>& names, int index, bool reset) = 0;
-    /// Redraws one item.
-    virtual void UpdateItem(int index) = 0;
-    /// Draws the keyboard focus on an item; `offset` is the pending fraction of an encoder step.
-    virtual void HighlightItem(int index, float offset) = 0;
+    /// Replaces the shown names. While `recordingChanges` is set the view records every name the
+    /// user turns on or off; `clearChanges` empties that record first.
+    virtual void FillWithNames(const std::vector<std::string>& names, bool recordingChanges, bool clearChanges) = 0;
+    /// Brings one item in line with the list's state and redraws it.
+    virtual void UpdateElement(int index) = 0;
+    /// Shows the item as hovered (the keyboard's position in the list).
+    virtual void HoverItem(int index) = 0;
     /// Scrolls so that the item is shown.
     virtual void ScrollToItem(int index) = 0;
     /// The image file of a name; empty when none.
@@ -42,6 +45,9 @@ public:
     virtual std::string GetImageFolder() const { return {}; }
     /// Refreshes the colour that tells whether something is selected.
     virtual void UpdateSelectionColour() {}
+    /// The controller that registered the view; the view tells it `ForgetView` before it goes
+    /// (and checks the controller's lifetime token first).
+    virtual void SetController(SmartFilledController* controller) { (void)controller; }
 };
 
 } // namespace Corvane::JuceCorvaneLib

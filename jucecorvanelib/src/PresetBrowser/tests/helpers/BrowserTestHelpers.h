@@ -71,13 +71,13 @@ public:
 class RecordingListView : public ISmartFilledView
 {
 public:
-    void SetItems(const std::vector<std::string>& names, int, bool) override
+    void FillWithNames(const std::vector<std::string>& names, bool, bool) override
     {
         shown = names;
         ++setItemsCalls;
     }
-    void UpdateItem(int index) override { updated.push_back(index); }
-    void HighlightItem(int index, float) override { highlighted = index; }
+    void UpdateElement(int index) override { updated.push_back(index); }
+    void HoverItem(int index) override { highlighted = index; }
     void ScrollToItem(int index) override { scrolled = index; }
     std::string GetItemImagePath(const std::string& name) const override
     {

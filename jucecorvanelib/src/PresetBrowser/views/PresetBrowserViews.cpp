@@ -1,0 +1,45 @@
+// The tag rows of the browser views.
+
+#include "jucecorvanelib/src/PresetBrowser/views/PresetBrowserViews.h"
+
+#include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
+#include "jucecorvanelib/src/PresetBrowser/views/EditableButton.h"
+#include "jucecorvanelib/src/PresetBrowser/views/SimpleFilledComponent.h"
+#include "jucecorvanelib/src/PresetBrowser/views/SmartSearchBar.h"
+
+namespace Corvane::JuceCorvaneLib
+{
+
+namespace
+{
+
+using DeclarativeUI::SmartComponent;
+using DeclarativeUI::UIBuilder;
+
+SmartComponent* CreateSimpleFilledComponent(UIBuilder& builder, const XmlNode* element, const std::string& title, bool&)
+{
+    return SimpleFilledComponent::Create(element, title, builder.GetShared());
+}
+
+SmartComponent* CreateEditableButton(UIBuilder& builder, const XmlNode* element, const std::string& title, bool&)
+{
+    return EditableButton::Create(element, title, builder.GetShared());
+}
+
+SmartComponent* CreateSmartSearchBar(UIBuilder& builder, const XmlNode* element, const std::string& title, bool&)
+{
+    return SmartSearchBar::Create(element, title, builder.GetShared());
+}
+
+} // namespace
+
+void AddPresetBrowserViewCreators(UIBuilder& builder)
+{
+    builder.AddWidgetCreators({
+        {"simplefilledcomponent", &CreateSimpleFilledComponent},
+        {"editablebutton", &CreateEditableButton},
+        {"smartsearchbar", &CreateSmartSearchBar},
+    });
+}
+
+} // namespace Corvane::JuceCorvaneLib
