@@ -62,7 +62,8 @@ void BrunolaWaveDrawer::UpdateAfterChildrenLoading()
     {
         const std::string suffix = "[" + std::to_string(k) + "]";
         auto bar = std::make_unique<SmartComponent>(name + "Slider" + std::to_string(k));
-        if (!bar->SetImagePath("bg-image", mImageName + suffix, true))
+        // "name[k]" is frame k of the image strip "name".
+        if (!bar->SetAndLoadImagePath("bg-image", mImageName + suffix))
             throw CException("Can't find image " + mImageName + suffix + " for brunola-wavedrawer " + name,
                              "BrunolaWaveDrawer::UpdateAfterChildrenLoading", __LINE__);
         bar->SetSizeFromImage("bg-image");

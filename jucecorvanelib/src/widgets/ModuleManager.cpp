@@ -67,6 +67,30 @@ void ModuleManager::InitAfterAllGUILoaded()
         mModuleChanged(k, IsHeld(k) ? 1 : 0);
 }
 
+void ModuleManager::UpdateChildrenBounds()
+{
+    SmartComponent::UpdateChildrenBounds();
+    PlaceHeldModules(false);
+}
+
+void ModuleManager::PlaceHeldModules(bool announce)
+{
+    const int lastModule = static_cast<int>(mModules.size()) - 1;
+    const int w = getWidth();
+    for (std::size_t j = 0; j < mSlotParams.size(); ++j)
+    {
+        const int k = ItemIndexOf(mSlotParams[j]);
+        if (k == mEmptyIndex || k < 0 || k > lastModule)
+            continue;
+        SmartComponent& module = *mModules[static_cast<std::size_t>(k)];
+        module.setTopLeftPosition(static_cast<int>(static_cast<float>(w) * mSlotFraction * static_cast<float>(j)),
+                                  module.getY());
+        module.setVisible(true);
+        if (announce)
+            mModuleChanged(k, 1);
+    }
+}
+
 void ModuleManager::UpdateViewFromModel(std::int32_t paramId)
 {
     const auto slot = std::find(mSlotParams.begin(), mSlotParams.end(), paramId);
@@ -92,18 +116,7 @@ void ModuleManager::UpdateViewFromModel(std::int32_t paramId)
         mModules[static_cast<std::size_t>(previous)]->setVisible(false);
         mModuleChanged(previous, 0);
     }
-    const int w = getWidth();
-    for (std::size_t j = 0; j < mSlotParams.size(); ++j)
-    {
-        const int k = ItemIndexOf(mSlotParams[j]);
-        if (k == mEmptyIndex || k < 0 || k > lastModule)
-            continue;
-        SmartComponent& module = *mModules[static_cast<std::size_t>(k)];
-        module.setTopLeftPosition(static_cast<int>(static_cast<float>(w) * mSlotFraction * static_cast<float>(j)),
-                                  module.getY());
-        module.setVisible(true);
-        mModuleChanged(k, 1);
-    }
+    PlaceHeldModules(true);
     repaint();
 }
 

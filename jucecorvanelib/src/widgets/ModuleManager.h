@@ -30,6 +30,8 @@ public:
 
     void UpdateAfterChildrenLoading() override;
     void InitAfterAllGUILoaded() override;
+    /// The declared layout, then every held module back in its slot.
+    void UpdateChildrenBounds() override;
     void UpdateViewFromModel(std::int32_t paramId) override;
 
     const std::vector<SmartComponent*>& GetModules() const noexcept { return mModules; }
@@ -38,6 +40,8 @@ public:
 private:
     int ItemIndexOf(std::int32_t paramId);
     bool IsHeld(int module);
+    /// Moves every held module to its slot and shows it; with `announce`, "ModuleChanged" (k, 1) for each.
+    void PlaceHeldModules(bool announce);
 
     int mEmptyIndex;
     float mSlotFraction = 0.0f;

@@ -7,6 +7,7 @@
 
 #include "basictools/common/CException.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Corvane::JuceCorvaneLib
@@ -81,8 +82,10 @@ void VocalFilterComponentXY::mouseDrag(const juce::MouseEvent& event)
         const float d2 = (m.x - c.x) * (m.x - c.x) + (m.y - c.y) * (m.y - c.y);
         const float r2 = c.x * c.y;
         const juce::Point<float> p = d2 > r2 ? c + (m - c) / std::sqrt(d2 / r2) : m;
-        GetPressEditScope().SetParamValue(mIds[0], p.x / w, false);
-        GetPressEditScope().SetParamValue(mIds[1], 1.0f - p.y / h, false);
+        // On a pad wider than high the circle passes the top and bottom edges: the values stay
+        // normalised there.
+        GetPressEditScope().SetParamValue(mIds[0], std::clamp(p.x / w, 0.0f, 1.0f), false);
+        GetPressEditScope().SetParamValue(mIds[1], std::clamp(1.0f - p.y / h, 0.0f, 1.0f), false);
         UpdateViewFromModel(-1);
     }
     SmartComponent::mouseDrag(event);
@@ -153,7 +156,8 @@ float VocalFilterComponentXY::CircleRadius() const
 
 void VocalFilterComponentXY::DrawComponent(juce::Graphics& g)
 {
-    SmartComponent::DrawComponent(g);
+    // The foreground colour is the pad's ink, not a fill of the whole component.
+    Background().Draw(g);
     const auto w = static_cast<float>(getWidth());
     const auto h = static_cast<float>(getHeight());
     const float s = mReferenceHeight > 0 ? h / static_cast<float>(mReferenceHeight) : 1.0f;

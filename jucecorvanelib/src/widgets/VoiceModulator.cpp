@@ -3,6 +3,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/graphics/AColour.h"
+#include "jucecorvanelib/src/widgets/WidgetParameters.h"
 
 #include <cmath>
 
@@ -27,7 +28,7 @@ VoiceModulator* VoiceModulator::Create(const XmlNode* element, const std::string
         DeclarativeUI::GetParametersAttributes(element, name, shared, "param");
     const bool listMode = !parameters.mParamIds.empty();
     const std::vector<std::int32_t> ids =
-        listMode ? parameters.mParamIds : std::vector<std::int32_t>{parameters.mParamId};
+        listMode ? MainThenListedIds(parameters) : std::vector<std::int32_t>{parameters.mParamId};
     const juce::Colour active =
         GetOptionalColourAttribute("active-color", element, nullptr, juce::Colour(0x00000000u), shared);
     return new VoiceModulator(name, shared.mParameterControllerGenerator, ids, listMode, active);

@@ -145,9 +145,14 @@ void XYPad::MoveTo(juce::Point<int> position)
 {
     if (mPin == nullptr)
         return;
-    PositionToValues(position.x, position.y, mX, mY);
-    GetPressEditScope().SetParamValue(mIds[0], mX, false);
-    GetPressEditScope().SetParamValue(mIds[1], mY, false);
+    // Locals: the model may echo the first write back before the second is made.
+    float x = 0.0f;
+    float y = 0.0f;
+    PositionToValues(position.x, position.y, x, y);
+    GetPressEditScope().SetParamValue(mIds[0], x, false);
+    GetPressEditScope().SetParamValue(mIds[1], y, false);
+    mX = x;
+    mY = y;
     PlacePin();
 }
 

@@ -157,6 +157,9 @@ void XYParameterPin::mouseDown(const juce::MouseEvent& event)
 void XYParameterPin::mouseDrag(const juce::MouseEvent& event)
 {
     SmartComponent* parent = FindParent();
+    // Locals: the model may echo the first write back before the second is made.
+    float x = mX;
+    float y = mY;
     if (parent != nullptr)
     {
         const juce::Point<int> offset = event.getOffsetFromDragStart();
@@ -166,11 +169,13 @@ void XYParameterPin::mouseDrag(const juce::MouseEvent& event)
             const float f = static_cast<float>(position) / static_cast<float>(room);
             return std::isnan(f) ? 0.0f : std::clamp(f, 0.0f, 1.0f);
         };
-        mX = fraction(left, parent->getWidth() - getWidth());
-        mY = 1.0f - fraction(top, parent->getHeight() - getHeight());
+        x = fraction(left, parent->getWidth() - getWidth());
+        y = 1.0f - fraction(top, parent->getHeight() - getHeight());
     }
-    GetPressEditScope().SetParamValue(mIds[0], mX, false);
-    GetPressEditScope().SetParamValue(mIds[1], mY, false);
+    GetPressEditScope().SetParamValue(mIds[0], x, false);
+    GetPressEditScope().SetParamValue(mIds[1], y, false);
+    mX = x;
+    mY = y;
     Place(false);
     SmartComponent::mouseDrag(event);
 }

@@ -44,8 +44,8 @@ protected:
             views += std::string("<smartcomponent title=\"") + name + "\" x=\"0\" y=\"60\" w=\"80\" h=\"80\"/>";
         for (const char* name : {"Effect Empty", "Effect 1", "Effect 2", "Effect 3"})
             views += std::string("<smartcomponent title=\"") + name + "\" x=\"0\" y=\"60\" w=\"80\" h=\"80\"/>";
-        BuildOrFail("<effect-pedals title=\"fx\" x=\"0\" y=\"0\" w=\"500\" h=\"200\" param=\"1000\" nb-slots=\"4\" "
-                    "slot-width=\"100\" cable-in-img-path=\"images/in\" cable-out-img-path=\"images/out\" "
+        BuildOrFail("<effect-pedals title=\"fx\" x=\"0\" y=\"0\" w=\"400\" h=\"200\" param=\"1000\" nb-slots=\"4\" "
+                    "slot-width=\"80\" cable-in-img-path=\"images/in\" cable-out-img-path=\"images/out\" "
                     "cable-direct-out-img-path=\"images/dout\" cable-link-img-path=\"images/link\" "
                     "cable-nostomp-img-path=\"images/nostomp\" cable-nostomp-direct-img-path=\"images/nostompd\">"
                     "<multiple_params param=\"1001\"/><multiple_params param=\"1002\"/><multiple_params param=\"1003\"/>"
@@ -88,12 +88,12 @@ TEST_F(EffectPedalsTest, VisibleCablesFollowTheOccupiedPositions)
 TEST_F(EffectPedalsTest, AnEffectStandsInOneSlotAtTheSlotPitch)
 {
     EffectPedals& chain = Chain();
-    EXPECT_EQ(chain.SlotPitch(), 100);
+    EXPECT_EQ(chain.SlotPitch(), 80);
     SetItem(1004, 2);
-    EXPECT_EQ(chain.GetEffectViews()[2]->getX(), 310) << "slot 3 at 3 x pitch + 10";
+    EXPECT_EQ(chain.GetEffectViews()[2]->getX(), 250) << "slot 3 at 3 x pitch + 10";
     SetItem(1002, 2);
     EXPECT_EQ(Item(1004), 0) << "slot 3 gave the effect up";
-    EXPECT_EQ(chain.GetEffectViews()[2]->getX(), 110) << "slot 1 at pitch + 10";
+    EXPECT_EQ(chain.GetEffectViews()[2]->getX(), 90) << "slot 1 at pitch + 10";
     EXPECT_TRUE(chain.GetEffectViews()[2]->isVisible());
 }
 
@@ -112,9 +112,9 @@ TEST_F(EffectPedalsTest, LinkImagesAreNamedBySpan)
 TEST_F(EffectPedalsTest, MissingCountOrPitchIsRefused)
 {
     EXPECT_EQ(Build("<effect-pedals title=\"fx\" x=\"0\" y=\"0\" w=\"50\" h=\"50\" param=\"1000\" slot-width=\"10\"/>"),
-              "Attribute (nb-slots) required not defined ");
+              "Attribute (nb-slots) required not defined");
     EXPECT_EQ(Build("<effect-pedals title=\"fx\" x=\"0\" y=\"0\" w=\"50\" h=\"50\" param=\"1000\" nb-slots=\"2\"/>"),
-              "Attribute (slot-width) required not defined ");
+              "Attribute (slot-width) required not defined");
 }
 
 // ---- module manager ----------------------------------------------------------------------------------
@@ -170,7 +170,7 @@ TEST_F(ModuleManagerTest, TwoSlotsPlaceTheirModulesAndMovingOneEmptiesItsOldSlot
 TEST_F(ModuleManagerTest, OneSlotIsRefused)
 {
     EXPECT_EQ(Build("<modulemanager title=\"mm\" x=\"0\" y=\"0\" w=\"40\" h=\"10\" param=\"1100\"/>"),
-              "Module Manager - This component must contain at least two modules ");
+              "Module Manager - This component must contain at least two modules");
 }
 
 // ---- stomps -----------------------------------------------------------------------------------------
@@ -278,9 +278,9 @@ TEST_F(StompsTest, StopLoadingRefillsEmptySlotsAndResetsTheEffectsLeftOut)
 TEST_F(StompsTest, BadDocumentsAreRefused)
 {
     EXPECT_EQ(Build("<stomps title=\"st\" x=\"0\" y=\"0\" w=\"30\" h=\"6\" param=\"1200\"/>"),
-              "Attribute (nb-effects) required not defined ");
+              "Attribute (nb-effects) required not defined");
     EXPECT_EQ(Build("<stomp-cable title=\"sc\" x=\"0\" y=\"0\" w=\"30\" h=\"6\" from-slot=\"1\"/>"),
-              "Attribute (to-slot) required not defined ");
+              "Attribute (to-slot) required not defined");
     BuildOrFail("<stomp-cable title=\"sc\" x=\"0\" y=\"0\" w=\"30\" h=\"6\" from-slot=\"1\" to-slot=\"x\"/>");
     EXPECT_EQ(Find<StompCable>("sc").GetFromSlot(), 1);
     EXPECT_EQ(Find<StompCable>("sc").GetToSlot(), 0) << "leading digits";

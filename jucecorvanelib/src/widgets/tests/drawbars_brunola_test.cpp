@@ -20,8 +20,10 @@ class DrawbarTest : public PadChainGui
 protected:
     DrawbarTest()
     {
+        // The strip "images/bar.png" and its frames "images/bar1.png" ... "images/bar9.png".
+        WritePng(mTree.Path("images/bar.png"), 20, 100, juce::Colour(0xFF000000u));
         for (int k = 1; k <= 9; ++k)
-            WritePng(mTree.Path("images/bar[" + std::to_string(k) + "]"), 20, 100,
+            WritePng(mTree.Path("images/bar" + std::to_string(k) + ".png"), 20, 100,
                      juce::Colour(static_cast<juce::uint8>(20 * k), 200, 0));
     }
     /// A 300 x 200 drawer over `params` ids from `first`.
@@ -34,7 +36,7 @@ protected:
                 AddContinuous(first + i, "Drawbar " + std::to_string(i + 1), 0.0f, 0.75f);
             list += "<multiple_params param=\"" + std::to_string(first + i) + "\"/>";
         }
-        BuildOrFail("<brunola-wavedrawer title=\"db\" x=\"0\" y=\"0\" w=\"300\" h=\"200\" image=\"images/bar\" nb-sliders=\"" +
+        BuildOrFail("<brunola-wavedrawer title=\"db\" x=\"0\" y=\"0\" w=\"300\" h=\"200\" image=\"images/bar.png\" nb-sliders=\"" +
                     std::to_string(bars) + "\">" + list + "</brunola-wavedrawer>");
         return Find<BrunolaWaveDrawer>("db");
     }
@@ -49,7 +51,7 @@ TEST_F(DrawbarTest, NineBarsTakeTheirImagesAndStandWhereTheValuesPutThem)
         DeclarativeUI::SmartComponent* bar = drawer.GetBar(k);
         ASSERT_NE(bar, nullptr) << k;
         EXPECT_EQ(bar->getName(), "dbSlider" + juce::String(k + 1));
-        EXPECT_TRUE(bar->GetImagePath("bg-image").ends_with("images/bar[" + std::to_string(k + 1) + "]"));
+        EXPECT_TRUE(bar->GetImagePath("bg-image").ends_with("images/bar.png[" + std::to_string(k + 1) + "]"));
         EXPECT_EQ(bar->getPosition(), juce::Point<int>(static_cast<int>(1.015f * static_cast<float>(baseX[k])), 100))
             << "value 0: pulled down and drifted right";
     }
@@ -95,7 +97,10 @@ TEST_F(DrawbarTest, CountMismatchFreezesEveryBarAtHalfHeight)
     BrunolaWaveDrawer& drawer = Drawer(4, 3);
     EXPECT_TRUE(drawer.IsInactive());
     for (int k = 0; k < 4; ++k)
+    {
+        ASSERT_NE(drawer.GetBar(k), nullptr) << k;
         EXPECT_EQ(drawer.GetBar(k)->getY(), 50) << k;
+    }
     Drag(drawer, {5.0f, 5.0f}, {5.0f, 150.0f});
     drawer.mouseDoubleClick(At(drawer, 5, 5, 5, 5));
     for (int i = 0; i < 3; ++i)
@@ -105,12 +110,12 @@ TEST_F(DrawbarTest, CountMismatchFreezesEveryBarAtHalfHeight)
 TEST_F(DrawbarTest, DocumentsWithoutImageOrCountAreRefused)
 {
     EXPECT_EQ(Build("<brunola-wavedrawer title=\"db\" x=\"0\" y=\"0\" w=\"300\" h=\"200\" nb-sliders=\"2\"/>"),
-              "Attribute (image) required not defined ");
-    EXPECT_EQ(Build("<brunola-wavedrawer title=\"db\" x=\"0\" y=\"0\" w=\"300\" h=\"200\" image=\"images/bar\"/>"),
-              "Attribute (nb-sliders) required not defined ");
-    EXPECT_EQ(Build("<brunola-wavedrawer title=\"db\" x=\"0\" y=\"0\" w=\"300\" h=\"200\" image=\"images/none\" "
+              "Attribute (image) required not defined");
+    EXPECT_EQ(Build("<brunola-wavedrawer title=\"db\" x=\"0\" y=\"0\" w=\"300\" h=\"200\" image=\"images/bar.png\"/>"),
+              "Attribute (nb-sliders) required not defined");
+    EXPECT_EQ(Build("<brunola-wavedrawer title=\"db\" x=\"0\" y=\"0\" w=\"300\" h=\"200\" image=\"images/none.png\" "
                     "nb-sliders=\"1\"/>"),
-              "Can't find image images/none[1] for brunola-wavedrawer db ");
+              "Can't find image images/none.png[1] for brunola-wavedrawer db");
 }
 
 } // namespace

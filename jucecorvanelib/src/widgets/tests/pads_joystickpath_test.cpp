@@ -55,7 +55,7 @@ protected:
     }
     std::string Document(const std::string& attributes, const std::vector<std::int32_t>& roles = AllRoles())
     {
-        return "<joystick-path title=\"jp\" x=\"0\" y=\"0\" w=\"400\" h=\"400\" param=\"400\" " + attributes + ">" +
+        return "<joystick-path title=\"jp\" x=\"0\" y=\"0\" w=\"300\" h=\"300\" param=\"400\" " + attributes + ">" +
                Params(roles) + "</joystick-path>";
     }
     JoystickPath& Path(const std::string& attributes = "nb-points=\"8\"")
@@ -82,11 +82,11 @@ TEST_F(JoystickPathTest, RightClickRemovesDownToTheMinimumAndLeftClickAddsUpToN)
     JoystickPath& path = Path("nb-points=\"8\" min-points=\"3\"");
     EXPECT_EQ(path.GetLastActiveIndex(), 2u) << "never fewer than the minimum";
     SetActive(2);
-    Click(path, 300, 300, juce::ModifierKeys::rightButtonModifier);
+    Click(path, 250, 250, juce::ModifierKeys::rightButtonModifier);
     EXPECT_EQ(Item(kLast), 2) << "three points stay";
     SetActive(3);
     EXPECT_TRUE(path.GetPoint(3)->isVisible());
-    Click(path, 300, 300, juce::ModifierKeys::rightButtonModifier);
+    Click(path, 250, 250, juce::ModifierKeys::rightButtonModifier);
     EXPECT_EQ(Item(kLast), 2) << "the fourth goes";
     EXPECT_FALSE(path.GetPoint(3)->isVisible());
 
@@ -222,15 +222,15 @@ TEST_F(JoystickPathTest, MarkerStandsBetweenThePointsTheFeedbackNames)
     EXPECT_FALSE(path.MarkerCentre()) << "next point 1 at position 0";
     SetFromModel(kPosition, 0.5f);
     ASSERT_TRUE(path.MarkerCentre());
-    EXPECT_EQ(*path.MarkerCentre(), juce::Point<float>(200.0f, 40.0f)) << "halfway along the top";
+    EXPECT_EQ(*path.MarkerCentre(), juce::Point<float>(150.0f, 40.0f)) << "halfway along the top";
     SetItem(kNext, 0);
     EXPECT_FALSE(path.MarkerCentre());
 
     SetItem(kNext, 1);
     const juce::Image image = Paint(path);
     KeepWidgetSnapshot(image, "joystick_path_marker");
-    EXPECT_EQ(image.getPixelAt(200, 40).getARGB(), 0xFF358ABEu) << "the marker";
-    EXPECT_EQ(image.getPixelAt(120, 40).getARGB(), 0xFF358ABEu) << "the segment";
+    EXPECT_EQ(image.getPixelAt(150, 40).getARGB(), 0xFF358ABEu) << "the marker";
+    EXPECT_EQ(image.getPixelAt(100, 40).getARGB(), 0xFF358ABEu) << "the segment";
 }
 
 TEST_F(JoystickPathTest, DocumentsWithoutTheirRolesAreRefused)
@@ -253,7 +253,7 @@ TEST_F(JoystickPathTest, DocumentsWithoutTheirRolesAreRefused)
                           Case{"", AllRoles(), "JoystickPath needs at least 2 points (nb-points 0)"}})
     {
         const std::string error = Build(Document(c.attributes, c.roles));
-        EXPECT_EQ(error, std::string(c.message) + " ") << c.attributes;
+        EXPECT_EQ(error, std::string(c.message)) << c.attributes;
     }
 }
 

@@ -111,10 +111,10 @@ TEST_F(XYPadTest, APressIsOneGesturePerParameter)
 TEST_F(XYPadTest, PadWithoutItsPinOrSecondParameterIsRefused)
 {
     EXPECT_EQ(Build("<xypad title=\"pad\" x=\"0\" y=\"0\" w=\"20\" h=\"20\" param=\"300\"/>"),
-              "XYPad pad: needs to have at least X and Y params. ");
+              "XYPad pad: needs to have at least X and Y params.");
     EXPECT_EQ(Build("<xypad title=\"pad\" x=\"0\" y=\"0\" w=\"20\" h=\"20\" param=\"300\"><multiple_params param=\"301\"/>"
                     "<smartcomponent title=\"Pin\" x=\"0\" y=\"0\" w=\"5\" h=\"5\"/></xypad>"),
-              "XYPad pad: needs to have a Pin smartcomponent called \"pad Pin\" inside it. ");
+              "XYPad pad: needs to have a Pin smartcomponent called \"pad Pin\" inside it.");
 }
 
 TEST_F(XYPadTest, PadPixelsShowThePinWhereTheValuesPutIt)
@@ -219,13 +219,15 @@ TEST_F(VocalFilterTest, DragFarOutsideLeavesThePointOnTheCircle)
     {
         float x, y;
     };
-    for (const Case to : {Case{1100, 50}, Case{-300, 450}, Case{100, -900}})
+    for (const Case to : {Case{1100, 50}, Case{-300, 450}})
     {
         Drag(filter, {100.0f, 50.0f}, {to.x, to.y});
         const float px = Value(300) * 200.0f - 100.0f;
         const float py = (1.0f - Value(301)) * 100.0f - 50.0f;
         EXPECT_NEAR(std::sqrt(px * px + py * py), r, 1e-2f) << to.x << "," << to.y;
     }
+    Drag(filter, {100.0f, 50.0f}, {100.0f, -900.0f});
+    EXPECT_FLOAT_EQ(Value(301), 1.0f) << "the circle passes the top edge: the value stays at 1";
     Drag(filter, {100.0f, 50.0f}, {120.0f, 40.0f});
     EXPECT_NEAR(Value(300), 0.6f, 1e-6f) << "inside the circle the point is the mouse";
     EXPECT_NEAR(Value(301), 0.6f, 1e-6f);

@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,12 +57,26 @@ protected:
     }
     void BuildShown(const std::string& elements)
     {
+        if (mRoot->isOnDesktop())
+        {
+            Send({290, 190});
+            Pump();
+            mRoot->removeFromDesktop();
+        }
+        mRoot->DeleteAllChildren();
+        mBuilder = std::make_unique<WidgetTestBuilder>(mRoot.get());
+        for (const auto& [id, row] : mRows)
+            mBuilder->mTable.mRows[id] = row;
+        // The real pointer stays off the window: it would end the drags made with the test's events.
+        juce::Desktop::setMousePosition({319, 239});
         ASSERT_TRUE(mBuilder->BuildText("<rootnode><components x='0' y='0' w='PW' h='PH'>" + elements +
                                         "</components></rootnode>"))
             << mBuilder->GetLastError();
         mRoot->addToDesktop(0);
         mRoot->setVisible(true);
-        Pump();
+        // The X server maps and places the window in its own time.
+        for (int i = 0; i < 5; ++i)
+            Pump();
     }
     template <class Widget> Widget& Find(const std::string& name)
     {
@@ -79,10 +94,19 @@ protected:
                                            juce::MouseInputSource::defaultOrientation, mTime);
     }
     static void Pump() { juce::MessageManager::getInstance()->runDispatchLoopUntil(60); }
+    /// Drags to `where` for `times` events, pumping after each.
+    void MoveFor(juce::Point<float> where, int times)
+    {
+        for (int i = 0; i < times; ++i)
+        {
+            Send(where + juce::Point<float>(static_cast<float>(i % 2), 0.0f), true);
+            Pump();
+        }
+    }
     /// Drags on around `where` until `arrived` holds: the X server places the window in its own time.
     bool DragUntil(juce::Point<float> where, const std::function<bool()>& arrived)
     {
-        for (int i = 0; i < 20 && !arrived(); ++i)
+        for (int i = 0; i < 60 && !arrived(); ++i)
         {
             Send(where + juce::Point<float>(static_cast<float>(i % 2), 0.0f), true);
             Pump();
@@ -94,6 +118,8 @@ protected:
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> mJuce;
     std::unique_ptr<DeclarativeUI::SmartComponent> mRoot;
     std::unique_ptr<WidgetTestBuilder> mBuilder;
+    /// The parameter rows of the GUIs built from now on.
+    std::map<std::int32_t, FakeParameter> mRows;
     juce::int64 mTime = juce::Time::currentTimeMillis();
 };
 
@@ -105,12 +131,12 @@ protected:
     /// Four 40 x 40 slots in a row; the second can only be dragged by its grip.
     void BuildSlots()
     {
-        mBuilder->mTable.mRows[1300] = {FakeParameter::Kind::Data, "Order", 0, 0.0f, 0.0f, Bytes{0, 1, 2, 3}};
+        mRows[1300] = {FakeParameter::Kind::Data, "Order", 0, 0.0f, 0.0f, Bytes{0, 1, 2, 3}};
         std::string slots;
         for (int i = 0; i < 4; ++i)
         {
             const std::string name = "S" + std::to_string(i);
-            slots += "<draggable_slot title=\"" + name + "\" w=\"40\" h=\"40\" slot-index=\"" + std::to_string(i) + "\"" +
+            slots += "<draggable_slot title=\"" + name + "\" x=\"0\" y=\"0\" w=\"40\" h=\"40\" slot-index=\"" + std::to_string(i) + "\"" +
                      (i == 1 ? " drag-handles=\"S1 Grip\">"
                                "<smartcomponent title=\"S1 Grip\" x=\"30\" y=\"0\" w=\"10\" h=\"10\"/></draggable_slot>"
                              : "/>");
@@ -124,26 +150,42 @@ protected:
 
 TEST_F(SlotDragOnDisplay, DraggingTheFirstOverTheThirdAndBackRewritesTheOrder)
 {
-    BuildSlots();
-    std::vector<int> ended;
-    DeclarativeUI::SignalSlotEntry entry;
-    ASSERT_TRUE(Container().GetSignal("DraggableItemIndexChanged", entry));
-    boost::any_cast<boost::signals2::signal<void(int)>*>(entry.value)->connect([&](int at) { ended.push_back(at); });
-    Send({20, 20});
-    Send({20, 20}, true);
-    ASSERT_TRUE(DragUntil({24, 20}, [&] { return Container().isDragAndDropActive(); })) << "a real drag starts";
-    EXPECT_FALSE(Find<DraggableSlot>("S0").isVisible()) << "the dragged slot shows as the drag image only";
-    // S0 hidden: S1 0..40, S2 40..80, S3 80..120.
-    ASSERT_TRUE(DragUntil({60, 20}, [&] { return Order() == Bytes{1, 2, 0, 3}; }));
-    ASSERT_TRUE(DragUntil({200, 20}, [] { return true; }));
-    ASSERT_TRUE(DragUntil({60, 20}, [&] { return Order() == Bytes{1, 0, 2, 3}; })) << "back over the slot at position 1";
-    DragUntil({250, 20}, [] { return true; });
-    Send({250, 20});
-    for (int i = 0; i < 20 && Container().isDragAndDropActive(); ++i)
-        Pump();
-    EXPECT_EQ(Order(), (Bytes{1, 0, 2, 3})) << "a drop outside keeps the order";
-    EXPECT_TRUE(Find<DraggableSlot>("S0").isVisible());
-    EXPECT_EQ(ended, std::vector<int>{1}) << "the final position of the dragged slot";
+    // Under load the X server may report the real (released) pointer in between, which ends the
+    // toolkit's drag: such a drag is made again on a fresh GUI.
+    for (int attempt = 0; attempt < 4; ++attempt)
+    {
+        BuildSlots();
+        std::vector<int> ended;
+        DeclarativeUI::SignalSlotEntry entry;
+        ASSERT_TRUE(Container().GetSignal("DraggableItemIndexChanged", entry));
+        const boost::signals2::scoped_connection listening = boost::any_cast<boost::signals2::signal<void(int)>*>(
+            entry.value)->connect([&](int at) { ended.push_back(at); });
+        const auto cancelled = [&] { return !Container().isDragAndDropActive(); };
+        Send({20, 20});
+        Send({20, 20}, true);
+        if (!DragUntil({24, 20}, [&] { return Container().isDragAndDropActive(); }))
+            continue;
+        EXPECT_FALSE(Find<DraggableSlot>("S0").isVisible()) << "the dragged slot shows as the drag image only";
+        // S0 hidden: S1 0..40, S2 40..80, S3 80..120.
+        const bool forward = DragUntil({60, 20}, [&] { return Order() == Bytes{1, 2, 0, 3}; });
+        if (!forward && cancelled())
+            continue;
+        ASSERT_TRUE(forward);
+        MoveFor({200, 20}, 3); // off every slot
+        const bool back = DragUntil({60, 20}, [&] { return Order() == Bytes{1, 0, 2, 3}; });
+        if (!back && cancelled())
+            continue;
+        ASSERT_TRUE(back) << "back over the slot at position 1";
+        MoveFor({250, 20}, 3);
+        Send({250, 20});
+        for (int i = 0; i < 20 && Container().isDragAndDropActive(); ++i)
+            Pump();
+        EXPECT_EQ(Order(), (Bytes{1, 0, 2, 3})) << "a drop outside keeps the order";
+        EXPECT_TRUE(Find<DraggableSlot>("S0").isVisible());
+        EXPECT_EQ(ended, std::vector<int>{1}) << "the final position of the dragged slot";
+        return;
+    }
+    FAIL() << "no drag lasted through four attempts";
 }
 
 TEST_F(SlotDragOnDisplay, SlotWithHandlesIsNotDraggedByItsBody)
@@ -187,7 +229,7 @@ protected:
 
 TEST_F(VoiceLightsOnDisplay, SingleModeLightsTheVoiceOfTheValue)
 {
-    mBuilder->mTable.mRows[1500] = {FakeParameter::Kind::Continuous, "Voice", 0, 0.5f, 0.0f, {}};
+    mRows[1500] = {FakeParameter::Kind::Continuous, "Voice", 0, 0.5f, 0.0f, {}};
     VoiceModulator& lights = Lights("param=\"1500\"");
     ASSERT_TRUE(lights.isShowing());
     struct Case
@@ -212,7 +254,7 @@ TEST_F(VoiceLightsOnDisplay, ListModeLightsPerParameterAndExtendsTheLight)
     std::string children;
     for (int k = 0; k < 8; ++k)
     {
-        mBuilder->mTable.mRows[1600 + k] = {FakeParameter::Kind::Continuous, "Voice " + std::to_string(k), 0, 0.0f, 0.0f, {}};
+        mRows[1600 + k] = {FakeParameter::Kind::Continuous, "Voice " + std::to_string(k), 0, 0.0f, 0.0f, {}};
         if (k > 0)
             children += "<multiple_params param=\"" + std::to_string(1600 + k) + "\"/>";
     }
@@ -236,8 +278,8 @@ TEST_F(VoiceLightsOnDisplay, ListModeLightsPerParameterAndExtendsTheLight)
 
 TEST_F(OnDisplay, CircularPadDrawsTheCircleThroughItsPoint)
 {
-    mBuilder->mTable.mRows[300] = {FakeParameter::Kind::Continuous, "Vowel X", 0, 0.5f, 0.5f, {}};
-    mBuilder->mTable.mRows[301] = {FakeParameter::Kind::Continuous, "Vowel Y", 0, 0.5f, 0.5f, {}};
+    mRows[300] = {FakeParameter::Kind::Continuous, "Vowel X", 0, 0.5f, 0.5f, {}};
+    mRows[301] = {FakeParameter::Kind::Continuous, "Vowel Y", 0, 0.5f, 0.5f, {}};
     BuildShown("<vocalfilter title=\"v\" x=\"0\" y=\"0\" w=\"200\" h=\"100\" param=\"300\" fg-color=\"#FF00FF00\">"
                "<multiple_params param=\"301\"/></vocalfilter>");
     auto& filter = Find<VocalFilterComponentXY>("v");
@@ -248,8 +290,9 @@ TEST_F(OnDisplay, CircularPadDrawsTheCircleThroughItsPoint)
     EXPECT_FLOAT_EQ(filter.CircleRadius(), 88.0f);
     const juce::Image image = filter.createComponentSnapshot(filter.getLocalBounds(), true, 1.0f);
     KeepWidgetSnapshot(image, "vocal_filter");
-    EXPECT_EQ(image.getPixelAt(188, 50).getGreen(), 255) << "the point";
-    EXPECT_NEAR(image.getPixelAt(100, 30).getAlpha(), 51, 2) << "the translucent disc";
+    EXPECT_GE(image.getPixelAt(188, 50).getGreen(), 250) << "the point, on the circle through it";
+    EXPECT_EQ(image.getPixelAt(100, 30).getARGB(), 0x3300FF00u) << "the translucent disc (alpha 51)";
+    EXPECT_EQ(image.getPixelAt(5, 5).getAlpha(), 0) << "outside the circle";
 }
 
 } // namespace

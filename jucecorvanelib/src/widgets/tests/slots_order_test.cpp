@@ -22,7 +22,7 @@ protected:
     {
         std::string slots;
         for (int i = 0; i < count; ++i)
-            slots += "<draggable_slot title=\"" + prefix + std::to_string(i) + "\" w=\"40\" h=\"40\" slot-index=\"" +
+            slots += "<draggable_slot title=\"" + prefix + std::to_string(i) + "\" x=\"0\" y=\"0\" w=\"40\" h=\"40\" slot-index=\"" +
                      std::to_string(i) + "\"/>";
         return slots;
     }
@@ -173,20 +173,20 @@ TEST_F(SlotOrderTest, BadDocumentsAreRefused)
         const char* message;
     };
     const Case cases[] = {
-        {"", "", "DraggableSlotContainer: missing mandatory parameter (processing order). "},
-        {"param=\"1320\"", "", "DraggableSlotContainer: the first parameter must be a data (processing order). "},
-        {"param=\"1300\" nb-slots=\"3\"", "", "DraggableSlotContainer: data size > number of slot. Should be 3 bytes. "},
+        {"", "", "DraggableSlotContainer: missing mandatory parameter (processing order)."},
+        {"param=\"1320\"", "", "DraggableSlotContainer: the first parameter must be a data (processing order)."},
+        {"param=\"1300\" nb-slots=\"3\"", "", "DraggableSlotContainer: data size > number of slot. Should be 3 bytes."},
         {"param=\"1300\"", "<multiple_params param=\"1321\"/>",
          "DraggableSlotContainer: the number of slot defined in the xml attribute (4) is different than the number of "
-         "parameters( 2). "},
+         "parameters( 2)."},
         {"param=\"1300\"",
          "<multiple_params param=\"1321\"/><multiple_params param=\"1321\"/><multiple_params param=\"1321\"/>"
          "<multiple_params param=\"1321\"/>",
-         "DraggableSlotContainer: wrong discrete value nb for part size. "},
+         "DraggableSlotContainer: wrong discrete value nb for part size."},
         {"param=\"1300\"",
-         "<draggable_slot title=\"S\" w=\"40\" h=\"40\" slot-index=\"0\" drag-handles=\"Grip\"/>",
-         "[DraggableSlot] component Grip not found "},
-        {"param=\"1300\"", "<draggable_slot title=\"S\" w=\"40\" h=\"40\"/>", "S: Attribute (slot-index) required not defined "},
+         "<draggable_slot title=\"S\" x=\"0\" y=\"0\" w=\"40\" h=\"40\" slot-index=\"0\" drag-handles=\"Grip\"/>",
+         "[DraggableSlot] component Grip not found"},
+        {"param=\"1300\"", "<draggable_slot title=\"S\" x=\"0\" y=\"0\" w=\"40\" h=\"40\"/>", "S: Attribute (slot-index) required not defined"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Build("<draggable_slot_container title=\"C\" x=\"0\" y=\"0\" w=\"200\" h=\"40\" " + c.params + ">" +

@@ -78,11 +78,11 @@ TEST_F(TextLayoutTest, PixelsOfTheLaidOutText)
 TEST_F(TextLayoutTest, UnknownElementsAndChildrenOfBreaksAreRefused)
 {
     EXPECT_EQ(Build("<text-layout title=\"t\" x=\"0\" y=\"0\" w=\"20\" h=\"20\">a <b>bold</b></text-layout>"),
-              "[TextLayout] found unknown node <b> ! ");
+              "[TextLayout] found unknown node <b> !");
     EXPECT_EQ(Build("<text-layout title=\"t\" x=\"0\" y=\"0\" w=\"20\" h=\"20\"><br><x/></br></text-layout>"),
-              "[TextLayout] node <br> can't have child nodes ! (Found x) ");
+              "[TextLayout] node <br> can't have child nodes ! (Found x)");
     EXPECT_EQ(Build("<text-layout title=\"t\" x=\"0\" y=\"0\" w=\"20\" h=\"20\"><br>x</br></text-layout>"),
-              "[TextLayout] node <br> can't have child nodes ! (Found x) ");
+              "[TextLayout] node <br> can't have child nodes ! (Found x)");
 }
 
 } // namespace
