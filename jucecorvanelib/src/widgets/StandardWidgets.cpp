@@ -25,6 +25,7 @@
 #include "jucecorvanelib/src/widgets/LoggerOutputView.h"
 #include "jucecorvanelib/src/widgets/WebBrowser.h"
 #include "jucecorvanelib/src/widgets/EnvelopeEditorWidgets.h"
+#include "jucecorvanelib/src/widgets/PadAndChainWidgets.h"
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -58,6 +59,8 @@ void AddStandardWidgetCreators(DeclarativeUI::UIBuilder& builder)
     AddWebBrowserWidgetCreators(builder);
     // Multi-point envelope editors.
     AddEnvelopeEditorWidgetCreators(builder);
+    // Pads, paths, matrices, drawbars and effect chains, with their sockets, lights, cursor and text layout.
+    AddPadAndChainWidgetCreators(builder);
 }
 
 } // namespace Corvane::JuceCorvaneLib

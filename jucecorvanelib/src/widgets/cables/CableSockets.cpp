@@ -3,27 +3,15 @@
 #include "jucecorvanelib/src/graphics/AColour.h"
 #include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
+#include "jucecorvanelib/src/widgets/LeadingIntAttribute.h"
 
 #include "basictools/common/CException.h"
 
-#include <cstdlib>
 #include <memory>
 #include <utility>
 
 namespace Corvane::JuceCorvaneLib
 {
-
-namespace
-{
-
-/// The leading-digits reading of the GUI files' plain integers: text without digits gives 0.
-int ReadLeadingInt(std::string_view name, const XmlNode* element, const XmlNode* style, int defaultValue)
-{
-    const XmlAttribute* attribute = FindAttribute(name, element, style);
-    return attribute == nullptr ? defaultValue : std::atoi(std::string(AttributeText(attribute)).c_str());
-}
-
-} // namespace
 
 CableInput::CableInput(const std::string& name, std::int32_t paramId, int noneIndex, int bypassIndex)
     : SmartComponent(name), mParamId(paramId), mNoneIndex(noneIndex), mBypassIndex(bypassIndex)
@@ -34,11 +22,17 @@ CableInput::~CableInput() = default;
 
 CableInput* CableInput::Create(const XmlNode* element, const std::string& name, DeclarativeUI::SShared& shared)
 {
-    const XmlNode* style = shared.GetStyleNode(element);
     const DeclarativeUI::ParametersAttributes parameters =
         DeclarativeUI::GetParametersAttributes(element, name, shared, "param");
-    return new CableInput(name, parameters.mParamId, ReadLeadingInt("none-index", element, style, -1),
-                          ReadLeadingInt("bypass-index", element, style, -1));
+    const auto [noneIndex, bypassIndex] = ReadIndexes(element, shared);
+    return new CableInput(name, parameters.mParamId, noneIndex, bypassIndex);
+}
+
+std::pair<int, int> CableInput::ReadIndexes(const XmlNode* element, DeclarativeUI::SShared& shared)
+{
+    const XmlNode* style = shared.GetStyleNode(element);
+    return {ReadLeadingIntAttribute("none-index", element, style, -1),
+            ReadLeadingIntAttribute("bypass-index", element, style, -1)};
 }
 
 CableOutput::CableOutput(const std::string& name, std::string outTarget, juce::Colour cableColour)
@@ -50,6 +44,13 @@ CableOutput::~CableOutput() = default;
 
 CableOutput* CableOutput::Create(const XmlNode* element, const std::string& name, DeclarativeUI::SShared& shared)
 {
+    auto [target, colour] = ReadTargetAndColour(element, shared);
+    return new CableOutput(name, std::move(target), colour);
+}
+
+std::pair<std::string, juce::Colour> CableOutput::ReadTargetAndColour(const XmlNode* element,
+                                                                      DeclarativeUI::SShared& shared)
+{
     const XmlNode* style = shared.GetStyleNode(element);
     // The target is read on the element only: a style shared by several outputs cannot name it.
     const XmlAttribute* target = FindAttribute("out-target", element, nullptr);
@@ -57,7 +58,7 @@ CableOutput* CableOutput::Create(const XmlNode* element, const std::string& name
         THROW_CEXCEPTION(MissingAttributeMessage("out-target"));
     const juce::Colour colour =
         GetOptionalColourAttribute("cable-color", element, style, juce::Colour(0x00000000u), shared);
-    return new CableOutput(name, shared.ReplaceConstants(AttributeText(target)), colour);
+    return {shared.ReplaceConstants(AttributeText(target)), colour};
 }
 
 } // namespace Corvane::JuceCorvaneLib

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -28,6 +29,8 @@ public:
 
     /// "cableinput": the main parameter, "none-index" and "bypass-index" (both -1 by default).
     static CableInput* Create(const XmlNode* element, const std::string& name, DeclarativeUI::SShared& shared);
+    /// "none-index" and "bypass-index" of an input element (node, then its style), -1 when absent.
+    static std::pair<int, int> ReadIndexes(const XmlNode* element, DeclarativeUI::SShared& shared);
 
     std::int32_t GetParamId() const noexcept { return mParamId; }
     /// The item index of the parameter that means "not connected".
@@ -49,6 +52,9 @@ public:
 
     /// "cableoutput": "out-target" (required, on the element itself) and "cable-color".
     static CableOutput* Create(const XmlNode* element, const std::string& name, DeclarativeUI::SShared& shared);
+    /// "out-target" (required, constants expanded) and "cable-color" of an output element.
+    static std::pair<std::string, juce::Colour> ReadTargetAndColour(const XmlNode* element,
+                                                                    DeclarativeUI::SShared& shared);
 
     /// The item text of an input's parameter that connecting this output selects.
     const std::string& GetOutTarget() const noexcept { return mOutTarget; }

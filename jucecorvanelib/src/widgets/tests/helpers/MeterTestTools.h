@@ -14,6 +14,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <memory>
@@ -39,9 +40,11 @@ protected:
     std::string Build(const std::string& elements, const std::string& styles = "")
     {
         mRoot.DeleteAllChildren();
-        mBuilder = std::make_unique<WidgetTestBuilder>(nullptr, nullptr, &mRoot, 0);
+        mBuilder = std::make_unique<WidgetTestBuilder>(mPresets, nullptr, &mRoot, 0);
         for (const auto& [id, row] : mExtraRows)
             mBuilder->mTable.mRows[id] = row;
+        if (mPrepareBuilder)
+            mPrepareBuilder(*mBuilder);
         const bool built = mBuilder->BuildText("<?xml version=\"1.0\"?><rootnode syntax_version=\"2\"><predefined-styles>" +
                                                styles + "</predefined-styles><components x=\"0\" y=\"0\" w=\"400\" h=\"300\">" +
                                                elements + "</components></rootnode>");
@@ -78,6 +81,10 @@ protected:
     DeclarativeUI::SmartComponent mRoot{"root"};
     std::unique_ptr<WidgetTestBuilder> mBuilder;
     std::map<std::int32_t, DeclarativeUI::FakeParameter> mExtraRows;
+    /// The preset manager of the GUIs built from now on (not owned; none by default).
+    IPresetManager* mPresets = nullptr;
+    /// Runs on each new builder before it builds (the recording parameters' settings, say).
+    std::function<void(WidgetTestBuilder&)> mPrepareBuilder;
 };
 
 } // namespace Corvane::JuceCorvaneLib::test
