@@ -40,9 +40,14 @@ std::unique_ptr<DoubleSlider> DoubleSlider::Create(const XmlNode* element, const
 void DoubleSlider::SelectParam(int index)
 {
     SelectParamIndex(index);
-    const auto& entries = GetEntries();
+    auto& entries = GetEntries();
     if (index < 0 || static_cast<std::size_t>(index) >= entries.size() || !entries[static_cast<std::size_t>(index)].mController)
+    {
+        // No parameter there (a double slider bound to one): the gesture writes nothing.
+        for (DeclarativeUI::ParamControllerEntry& entry : entries)
+            entry.mNotify = false;
         return;
+    }
     DeclarativeUI::IParameterController& controller = *entries[static_cast<std::size_t>(index)].mController;
     // Both parameters passed the offset check at creation, so this cannot fail any more.
     mStepCount = controller.IsDiscrete() ? controller.GetItemCount() : -1;

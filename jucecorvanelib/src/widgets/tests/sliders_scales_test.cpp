@@ -169,10 +169,10 @@ protected:
             xml += R"(<multiple_params title="scale-preset" param="201"/>)";
         for (int i = 0; i < 12; ++i)
             xml += "<button title=\"keys_" + std::string(kScaleNoteNames[i]) + "\" x=\"" + std::to_string(20 * i) +
-                   R"(" y="0" w="20" h="20"/>)";
+                   R"(" y="0" w="20" h="20" bg-color="FF808080"/>)";
         for (int j = 0; j < bars; ++j)
-            xml += "<softbar title=\"w" + std::to_string(j) + "\" x=\"" + std::to_string(20 * j) +
-                   R"(" y="30" w="20" h="60" param=")" + std::to_string(barSteps == 6 ? kFirstWeightId + j : 5) +
+            xml += "<softbar title=\"w" + std::to_string(j) + "\" x=\"" + std::to_string(18 * j) +
+                   R"(" y="30" w="18" h="60" param=")" + std::to_string(barSteps == 6 ? kFirstWeightId + j : 5) +
                    "\"/>";
         return xml + "</scales>";
     }
@@ -297,7 +297,8 @@ TEST_F(ScaleEditor, MaskZeroStillShowsCAndNoteEditsWriteItBack)
 TEST_F(ScaleEditor, NoteClickWithAPresetTurnsItCustomThenWritesTheMaskEachInOneGesture)
 {
     Scales& scales = Make(12, true, R"(scales-to-use="Major,Blues")");
-    mBuilder->mTable.SetValue(kPresetId, 0.0f);
+    mBuilder->mTable.SetValue(kPresetId, 0.4f);
+    mBuilder->mTable.SetValue(kPresetId, 0.0f); // Major shown
     mBuilder->mTable.SetValue(kMaskId, 2741.0f / 4095.0f);
     Builder().mLog.clear();
     Click(*scales.GetNoteButton(1)); // C# joins Major

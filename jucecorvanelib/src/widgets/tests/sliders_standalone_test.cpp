@@ -250,6 +250,21 @@ TEST_F(StandAloneSlider, ClicksJumpOnlyFartherThanHalfTheCursor)
     EXPECT_TRUE(Writes(7).empty()) << "a cursor size of 0 never jumps";
 }
 
+TEST_F(StandAloneSlider, MidiLearnTakesPressesDragsAndDoubleClicks)
+{
+    Slider& slider = Make(R"(w="100" h="100" param="7" unbounded-drag="0")");
+    MidiAssignable& learn = slider.GetMidiAssignable(7);
+    learn.GetKinds().mMidiAssignable = true;
+    learn.GetMarks().mLearnMode = true;
+    Rec(slider).mValue = 0.2f;
+    Drag(slider, {50, 60}, {{50, 0}});
+    slider.mouseDoubleClick(MouseOn(slider, {5, 5}, {5, 5}));
+    EXPECT_TRUE(Writes(7).empty());
+    learn.GetMarks().mLearnMode = false;
+    Drag(slider, {50, 60}, {{50, 0}});
+    EXPECT_FALSE(Writes(7).empty());
+}
+
 TEST_F(StandAloneSlider, DoubleClickResetsEvenWhenDisabledButOpensNoEditorThen)
 {
     Slider& slider = Make(R"(w="100" h="100" param="7")");

@@ -25,7 +25,13 @@ namespace
 using test::Settle;
 using test::WaitFor;
 
-class StandAloneTextEntry : public test::StandAloneFixture
+/// The display comes up before the GUI library and goes after it.
+struct WithVirtualDisplay
+{
+    VirtualDisplay mDisplay{"640x480x24"};
+};
+
+class StandAloneTextEntry : public WithVirtualDisplay, public test::StandAloneFixture
 {
 protected:
     void SetUp() override
@@ -63,8 +69,6 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return !editor.isVisible(); })) << "Return closes the editor";
         EXPECT_FALSE(slider.isCurrentlyModal(false));
     }
-
-    VirtualDisplay mDisplay{"640x480x24"};
 };
 
 TEST_F(StandAloneTextEntry, TypedIndexesTakeTheOffsetAndBadTextChangesNothing)

@@ -87,6 +87,18 @@ TEST_F(StandAloneVariants, DoubleSliderResetsBothOnDoubleClickWhateverTheLearnMo
                                                 "set 8 0.250000 notify", "end 8"}));
 }
 
+TEST_F(StandAloneVariants, DoubleSliderOnOneParameterWritesNothingForTheSecond)
+{
+    ASSERT_TRUE(Build(R"(<double_knob title="s" x="0" y="0" w="100" h="100" param="7" unbounded-drag="0"/>)"))
+        << mBuilder->GetLastError();
+    DoubleSlider& slider = Find<DoubleSlider>();
+    Take();
+    Drag(slider, {50, 60}, {{50, 40}}, juce::ModifierKeys::rightButtonModifier);
+    EXPECT_TRUE(Written().empty());
+    Drag(slider, {50, 60}, {{50, 40}});
+    EXPECT_EQ(Written(), (std::vector<std::string>{"7"})) << "the first parameter is active again";
+}
+
 TEST_F(StandAloneVariants, DoubleSliderDragsFinelyOnlyWithCtrl)
 {
     DoubleSlider& slider = MakeDouble();

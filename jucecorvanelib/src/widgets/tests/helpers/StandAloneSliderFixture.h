@@ -125,14 +125,7 @@ protected:
     }
 
     /// What the widget's own drawing gives over transparent black.
-    static juce::Image Paint(DeclarativeUI::SmartComponent& widget)
-    {
-        juce::Image image(juce::Image::ARGB, std::max(widget.getWidth(), 1), std::max(widget.getHeight(), 1), true,
-                          juce::SoftwareImageType());
-        juce::Graphics g(image);
-        widget.DrawComponent(g);
-        return image;
-    }
+    static juce::Image Paint(DeclarativeUI::SmartComponent& widget) { return DrawWidget(widget); }
 
     juce::ScopedJuceInitialiser_GUI mJuce;
     TempTree mTree;
