@@ -519,4 +519,15 @@ TEST_F(ControllerTest, DescriptorReadings)
                     .IsDataParam());
 }
 
+TEST_F(ControllerTest, PresetLoadingIsTheParameterManagersFlag)
+{
+    DevazGuiParamController controller(mManager, mKnob, nullptr, nullptr, mManager.GetParamDescriptor(mKnob), nullptr);
+    const Corvane::JuceCorvaneLib::DeclarativeUI::IParameterController& widgetSide = controller;
+    EXPECT_FALSE(widgetSide.IsPresetLoading());
+    mManager.mPresetLoading = true;
+    EXPECT_TRUE(widgetSide.IsPresetLoading());
+    mManager.mPresetLoading = false;
+    EXPECT_FALSE(widgetSide.IsPresetLoading());
+}
+
 } // namespace

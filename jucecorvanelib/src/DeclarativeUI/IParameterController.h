@@ -98,6 +98,10 @@ public:
     /// them as one edit. False when the controller has no gestures (the default).
     virtual bool BeginEdit() { return false; }
     virtual bool EndEdit() { return false; }
+
+    /// True while the plug-in loads a preset (widgets then leave the values the preset brings
+    /// alone). False when the controller knows no presets (the default).
+    virtual bool IsPresetLoading() const { return false; }
 };
 
 /// Creates, rebinds and releases parameter controllers; the GUI builder is one.

@@ -66,6 +66,13 @@ public:
     const Kinds& GetKinds() const noexcept { return mKinds; }
     Marks& GetMarks() noexcept { return mMarks; }
     const Marks& GetMarks() const noexcept { return mMarks; }
+    /// A learn mode the parameter takes part in is on: MIDI learn, not the widget, takes the
+    /// mouse.
+    bool ClaimsMouse() const noexcept
+    {
+        return (mKinds.mMidiAssignable && mMarks.mLearnMode) || (mKinds.mMappable && mMarks.mMapMode) ||
+               (mKinds.mTransferTarget && mMarks.mTransferMode);
+    }
     /// Stores the parameter's MIDI assignment (controller number, channel; -1 for none).
     void SetAssignment(std::int32_t controller, std::int32_t channel) noexcept
     {

@@ -26,9 +26,43 @@
 #include "jucecorvanelib/src/widgets/WebBrowser.h"
 #include "jucecorvanelib/src/widgets/EnvelopeEditorWidgets.h"
 #include "jucecorvanelib/src/widgets/PadAndChainWidgets.h"
+#include "jucecorvanelib/src/widgets/DoubleSlider.h"
+#include "jucecorvanelib/src/widgets/HoverableSlider.h"
+#include "jucecorvanelib/src/widgets/Joystick.h"
+#include "jucecorvanelib/src/widgets/sliders/Scales.h"
 
 namespace Corvane::JuceCorvaneLib
 {
+
+namespace
+{
+// Stand-alone sliders, the joystick pad and the scale editor: one row each, the values through
+// their own factories.
+template <class Widget>
+DeclarativeUI::SmartComponent* CreateStandAloneSlider(DeclarativeUI::UIBuilder& builder, const XmlNode* element,
+                                                      const std::string& title, bool& buildChildren)
+{
+    buildChildren = false;
+    return Widget::Create(element, title, builder.GetMidiAssignmentLookup(), builder.GetShared()).release();
+}
+
+DeclarativeUI::SmartComponent* CreateScales(DeclarativeUI::UIBuilder& builder, const XmlNode* element,
+                                            const std::string& title, bool&)
+{
+    return Scales::Create(element, title, builder.GetShared()).release();
+}
+
+void AddStandAloneSliderWidgetCreators(DeclarativeUI::UIBuilder& builder)
+{
+    builder.AddWidgetCreators({{"knob", &CreateStandAloneSlider<Slider>},
+                               {"fader", &CreateStandAloneSlider<Slider>},
+                               {"double_knob", &CreateStandAloneSlider<DoubleSlider>},
+                               {"double_fader", &CreateStandAloneSlider<DoubleSlider>},
+                               {"hoverable_knob", &CreateStandAloneSlider<HoverableSlider>},
+                               {"joystick", &CreateStandAloneSlider<Joystick>},
+                               {"scales", &CreateScales}});
+}
+} // namespace
 
 // Each family keeps its rows beside its classes and adds them here with one call.
 void AddStandardWidgetCreators(DeclarativeUI::UIBuilder& builder)
@@ -61,6 +95,8 @@ void AddStandardWidgetCreators(DeclarativeUI::UIBuilder& builder)
     AddEnvelopeEditorWidgetCreators(builder);
     // Pads, paths, matrices, drawbars and effect chains, with their sockets, lights, cursor and text layout.
     AddPadAndChainWidgetCreators(builder);
+    // Stand-alone sliders ("knob", "fader", "double_...", "hoverable_knob"), joystick, scales.
+    AddStandAloneSliderWidgetCreators(builder);
 }
 
 } // namespace Corvane::JuceCorvaneLib

@@ -619,6 +619,11 @@ bool DevazGuiParamController::IsGuiBusy() const
     return mParamManager.IsGuiBusy();
 }
 
+bool DevazGuiParamController::IsPresetLoading() const
+{
+    return mParamManager.IsPresetLoading();
+}
+
 bool DevazGuiParamController::IsPresetManagerFlagSet() const
 {
     return mParamManager.IsPresetManagerFlagSet();

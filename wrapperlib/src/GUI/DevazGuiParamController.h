@@ -100,6 +100,8 @@ public:
     bool BeginEdit() override;
     /// Closes the gesture and tells the edit observer.
     bool EndEdit() override;
+    /// The parameter manager's preset-loading flag.
+    bool IsPresetLoading() const override;
     /// The widget was picked; true when an assignment mode consumes the pick.
     bool SelectForAssignment(bool flagA, bool flagB);
     void SetValue(float value, bool notify) override;

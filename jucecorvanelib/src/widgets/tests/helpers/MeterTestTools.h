@@ -4,6 +4,7 @@
 // in a temporary resources folder (where the tests write their images, WritePng), the builder's last
 // error, and a widget's drawing as an image.
 
+#include "helpers/WidgetSnapshots.h"
 #include "helpers/WidgetTestBuilder.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
 
@@ -67,14 +68,7 @@ protected:
     void SetLevel(std::int32_t id, float value) { mBuilder->mTable.SetValue(id, value); }
 
     /// What the widget's own drawing gives over transparent black.
-    static juce::Image Draw(DeclarativeUI::SmartComponent& widget)
-    {
-        juce::Image image(juce::Image::ARGB, std::max(widget.getWidth(), 1), std::max(widget.getHeight(), 1), true,
-                          juce::SoftwareImageType());
-        juce::Graphics g(image);
-        widget.DrawComponent(g);
-        return image;
-    }
+    static juce::Image Draw(DeclarativeUI::SmartComponent& widget) { return DrawWidget(widget); }
 
     juce::ScopedJuceInitialiser_GUI mJuce;
     TempTree mTree;

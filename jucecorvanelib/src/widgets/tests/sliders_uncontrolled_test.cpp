@@ -1,0 +1,103 @@
+// The parameter-less slider base through a small subclass that keeps the value: vertical drags
+// at 0.01 per pixel within the range, and the four bar forms.
+
+#include "jucecorvanelib/src/widgets/sliders/IUncontrolledSlider.h"
+
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
+
+#include <gtest/gtest.h>
+
+using namespace Corvane::JuceCorvaneLib;
+using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
+
+namespace
+{
+
+class KeptValueSlider : public IUncontrolledSlider
+{
+public:
+    KeptValueSlider(bool bipolar, int orientation) : IUncontrolledSlider("bar")
+    {
+        mBipolar = bipolar;
+        mOrientation = orientation;
+        mBarColour = juce::Colour(0xFF00FF00u);
+        setBounds(0, 0, 200, 100);
+    }
+    float GetValue() override { return mStoredValue; }
+    void SetValue(float value) override { mStoredValue = value; }
+    void Set(float value) { mStoredValue = value; }
+};
+
+class UncontrolledSlider : public ::testing::Test
+{
+protected:
+    juce::ScopedJuceInitialiser_GUI mJuce;
+};
+
+TEST_F(UncontrolledSlider, VerticalDragsMoveAHundredthPerPixelWithinTheRange)
+{
+    KeptValueSlider slider(false, 0);
+    slider.Set(0.2f);
+    slider.mouseDown(MouseOn(slider, {10, 90}, {10, 90}));
+    slider.mouseDrag(MouseOn(slider, {10, 40}, {10, 90}));
+    EXPECT_NEAR(slider.GetValue(), 0.7f, 1e-6f);
+    slider.mouseDrag(MouseOn(slider, {10, -40}, {10, 90}));
+    EXPECT_EQ(slider.GetValue(), 1.0f);
+    slider.mouseUp(MouseOn(slider, {10, -40}, {10, 90}));
+
+    // Each press starts from the value the subclass holds then.
+    slider.Set(0.0f);
+    slider.mouseDown(MouseOn(slider, {10, 10}, {10, 10}));
+    slider.mouseDrag(MouseOn(slider, {10, 60}, {10, 10}));
+    EXPECT_EQ(slider.GetValue(), 0.0f);
+    slider.mouseUp(MouseOn(slider, {10, 60}, {10, 10}));
+
+    KeptValueSlider bipolar(true, 0);
+    bipolar.mouseDown(MouseOn(bipolar, {10, 10}, {10, 10}));
+    bipolar.mouseDrag(MouseOn(bipolar, {10, 60}, {10, 10}));
+    EXPECT_NEAR(bipolar.GetValue(), -0.5f, 1e-6f);
+    bipolar.mouseDrag(MouseOn(bipolar, {10, 400}, {10, 10}));
+    EXPECT_EQ(bipolar.GetValue(), -1.0f);
+    // No drag without a press.
+    bipolar.mouseUp(MouseOn(bipolar, {10, 400}, {10, 10}));
+    bipolar.mouseDrag(MouseOn(bipolar, {10, 0}, {10, 400}));
+    EXPECT_EQ(bipolar.GetValue(), -1.0f);
+}
+
+TEST_F(UncontrolledSlider, BarsGrowFromTheStartOrTheCentre)
+{
+    // The slider is 200 x 100; each case names the first and last filled pixel along the bar's
+    // axis (x for orientation 0, y otherwise), across the middle of the other axis.
+    struct Case
+    {
+        bool bipolar;
+        int orientation;
+        float value;
+        int first;
+        int last;
+    };
+    const Case cases[] = {
+        {true, 0, -0.5f, 50, 99},  {true, 0, 0.5f, 100, 149}, {false, 0, 0.25f, 0, 49},
+        {false, 1, 0.25f, 75, 99}, {true, 1, 0.5f, 25, 49},   {true, 1, -0.5f, 50, 74},
+    };
+    for (const Case& c : cases)
+    {
+        KeptValueSlider slider(c.bipolar, c.orientation);
+        slider.Set(c.value);
+        juce::Image image(juce::Image::ARGB, 200, 100, true, juce::SoftwareImageType());
+        {
+            juce::Graphics g(image);
+            slider.DrawComponent(g);
+        }
+        const auto filled = [&](int along) {
+            const juce::Colour pixel = c.orientation == 0 ? image.getPixelAt(along, 50) : image.getPixelAt(100, along);
+            return pixel.getGreen() == 255;
+        };
+        const int end = c.orientation == 0 ? 200 : 100;
+        for (int along = 0; along < end; ++along)
+            EXPECT_EQ(filled(along), along >= c.first && along <= c.last)
+                << c.bipolar << " " << c.orientation << " " << c.value << " at " << along;
+    }
+}
+
+} // namespace
