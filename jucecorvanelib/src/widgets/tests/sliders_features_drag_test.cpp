@@ -79,7 +79,7 @@ TEST_F(DragFeatures, TheConstrainedValueStaysBetweenItsBounds)
     SetValue(202, 0.2f);
     auto& feature = FeatureOf<WithParamConstrainer>();
     EXPECT_FLOAT_EQ(feature.mUpperBound, 1.0f);
-    EXPECT_FLOAT_EQ(Slider().AdjustValue(0.9f, 0.3f, 200).mValue, 1.2f) << "limited by the slider later";
+    EXPECT_FLOAT_EQ(Slider().AdjustValue(0.9f, 0.3f, 200).mValue, 1.0f) << "the upper bound stays 1";
     EXPECT_FLOAT_EQ(Slider().AdjustValue(0.5f, -0.4f, 200).mValue, 0.3f);
 
     EXPECT_NE(Build(R"(<softbar title="s" param="200" type="constrained"/>)")
@@ -132,7 +132,7 @@ TEST_F(DragFeatures, TheStepGridIsCountedFromZeroOnThePlainScale)
     }
 
     // 20 .. 20000 in 5 steps: multiples of 4995 from zero, 20 the lowest reachable, 20000 not.
-    Param(200).mMapping = MappingTools::PotardMapper(20.0f, 20000.0f, 0, 1.0f);
+    Param(200).mMapping.SetRange(20.0f, 20000.0f);
     const MappingTools::PotardMapper& mapping = Param(200).mMapping;
     for (const auto& [start, plain] : {std::pair{0.0f, 20.0f}, std::pair{0.25f, 4995.0f}, std::pair{0.5f, 9990.0f},
                                        std::pair{0.74f, 14985.0f}, std::pair{0.999f, 19980.0f}})

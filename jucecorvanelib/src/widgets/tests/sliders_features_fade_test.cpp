@@ -125,9 +125,11 @@ TEST_F(AnimatedFeatures, ForcingHoldsItInUntilReleased)
     TickAfter(500);
     EXPECT_FALSE(Timer().mFadingOut) << "held";
     EXPECT_FLOAT_EQ(Alpha(), 1.0f);
+    // Forced again while opaque, then released: the idle time counts from the forcing call.
+    ASSERT_TRUE(CallSlot<void(int)>(Slider(), "SetForceFadeIn", 1));
     ASSERT_TRUE(CallSlot<void(int)>(Slider(), "SetForceFadeIn", 0));
     TickAfter(50);
-    EXPECT_FALSE(Timer().mFadingOut) << "the idle time counts from the forcing call";
+    EXPECT_FALSE(Timer().mFadingOut);
     TickAfter(51);
     EXPECT_TRUE(Timer().mFadingOut);
 }

@@ -113,15 +113,15 @@ TEST_F(FaderFeature, ATransparentHandleWithoutImageIsNeitherDrawnNorHit)
 
 TEST_F(FaderFeature, AClickBesideTheBandJumpsInItsOwnGestureAndAClickInsideDrags)
 {
-    // A band of 20 at 5/6 of 180 pixels of travel: 30 .. 50 from the top, so y = 50 is just outside.
-    ASSERT_EQ(Fader(R"(fader-size="20" fader-color="ffff0000")"), "");
-    SetValue(200, 5.0f / 6.0f);
+    // A band of 40 at 0.9375 of 160 pixels of travel: 10 .. 50 from the top, so y = 50 is just outside.
+    ASSERT_EQ(Fader(R"(fader-size="40" fader-color="ffff0000")"), "");
+    SetValue(200, 0.9375f);
     Take();
     Slider().mouseDown(At(10, 50, 10, 50));
     Slider().mouseUp(At(10, 50, 10, 50));
     EXPECT_EQ(Take(), (std::vector<std::string>{"begin 200", "set 200 0.750000 notify", "end 200"}));
 
-    SetValue(200, 5.0f / 6.0f);
+    SetValue(200, 0.9375f);
     Take();
     Slider().mouseDown(At(10, 49, 10, 49));
     EXPECT_TRUE(Take().empty()) << "inside the band the press only starts a drag";
@@ -131,7 +131,7 @@ TEST_F(FaderFeature, AClickBesideTheBandJumpsInItsOwnGestureAndAClickInsideDrags
     ASSERT_EQ(journal.size(), 3u);
     EXPECT_EQ(journal.front(), "begin 200");
 
-    ASSERT_EQ(Fader(R"(fader-size="20" fader-color="ffff0000" jump-to-mouse="0")"), "");
+    ASSERT_EQ(Fader(R"(fader-size="40" fader-color="ffff0000" jump-to-mouse="0")"), "");
     Slider().mouseDown(At(10, 50, 10, 50));
     EXPECT_TRUE(Take().empty());
 }

@@ -74,7 +74,9 @@ TEST_F(SwitchFeature, AClickOrADoubleClickTurnsItOff)
     Take();
     Slider().mouseDoubleClick(At(10, 100, 10, 100));
     EXPECT_FALSE(Feature().mIsOn);
-    EXPECT_EQ(Take(), (std::vector<std::string>{"begin 201", "set 201 0.000000 notify", "end 201"}));
+    // The switch goes off, then the slider's own double-click resets its value.
+    EXPECT_EQ(Take(), (std::vector<std::string>{"begin 201", "set 201 0.000000 notify", "end 201", "begin 200",
+                                                "set 200 0.500000 notify", "end 200"}));
 }
 
 TEST_F(SwitchFeature, TheEndTheOnValueAndTheModelsOnValue)
@@ -140,9 +142,13 @@ TEST_F(SwitchFeature, TheTooltipsLastRowTellsTheState)
         Slider().FillParamInfoList(rows);
         ASSERT_FALSE(rows.empty());
         if (c.lastRow != nullptr)
+        {
             EXPECT_EQ(rows.back().mValueText, c.lastRow) << c.attributes;
+        }
         else
+        {
             EXPECT_EQ(rows.back().mParamId, 200) << c.attributes;
+        }
     }
 }
 

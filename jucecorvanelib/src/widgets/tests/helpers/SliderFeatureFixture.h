@@ -32,7 +32,9 @@ protected:
         Resources::GetInstance().SetResourcesFolder(mTree.Root() + "/");
         mRoot.setSize(400, 400);
     }
-    void TearDown() override
+    void TearDown() override { Reset(); }
+    /// Deletes the built tree, then the builder that serves its parameters.
+    void Reset()
     {
         mRoot.DeleteAllChildren();
         mBuilder.reset();
@@ -42,16 +44,29 @@ protected:
     /// else the builder's error. `prepare` runs on the builder first (item counts, say).
     std::string Build(const std::string& element, const std::function<void(WidgetTestBuilder&)>& prepare = {})
     {
-        TearDown();
+        Reset();
         mBuilder = std::make_unique<WidgetTestBuilder>(nullptr, nullptr, &mRoot, 0);
         mBuilder->mParameters.mRecordGestures = true;
         if (prepare)
             prepare(*mBuilder);
-        if (!mBuilder->BuildText(R"(<rootnode><components x="0" y="0" w="400" h="400">)" + element +
+        if (!mBuilder->BuildText(R"(<rootnode><components x="0" y="0" w="400" h="400">)" + WithGeometry(element) +
                                  "</components></rootnode>"))
             return mBuilder->GetLastError();
         mBuilder->mParameters.mJournal.clear();
         return {};
+    }
+
+    /// The element with the bounds it does not give: at 0, 0 and 40 x 40.
+    static std::string WithGeometry(std::string element)
+    {
+        const std::size_t tagEnd = element.find_first_of(" />", 1);
+        for (const char* defaults : {R"( x="0")", R"( y="0")", R"( w="40")", R"( h="40")"})
+        {
+            const std::string name = std::string(defaults).substr(0, 4);
+            if (element.find(name) == std::string::npos)
+                element.insert(tagEnd, defaults);
+        }
+        return element;
     }
 
     ISlider& Slider(const std::string& name = "s")

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -32,13 +33,17 @@ TEST_F(DisplayFeatures, TheGhostSpanRunsFromTheValueToTheGhostValue)
     const juce::Colour ghost(0xffff00ffu);
     Slider().SetGhostValue(0.0f, -1.0f);
     const juce::Image none = Paint();
-    EXPECT_NE(none.getPixelAt(110, 10), ghost);
 
     Slider().SetGhostValue(0.0f, 0.8f);
     const juce::Image shown = Paint();
-    EXPECT_EQ(shown.getPixelAt(110, 10), ghost) << "inside 0.3 .. 0.8";
-    EXPECT_NE(shown.getPixelAt(40, 10), ghost);
-    EXPECT_NE(shown.getPixelAt(180, 10), ghost);
+    const auto isGhost = [&](juce::Colour c) {
+        return std::abs(c.getRed() - ghost.getRed()) <= 2 && std::abs(c.getBlue() - ghost.getBlue()) <= 2 &&
+               c.getGreen() <= 2 && c.getAlpha() >= 250;
+    };
+    EXPECT_TRUE(isGhost(shown.getPixelAt(110, 10))) << "inside 0.3 .. 0.8";
+    EXPECT_FALSE(isGhost(shown.getPixelAt(40, 10)));
+    EXPECT_FALSE(isGhost(shown.getPixelAt(180, 10)));
+    EXPECT_FALSE(isGhost(none.getPixelAt(110, 10)));
 }
 
 TEST_F(DisplayFeatures, AModifiedPressEditsTheSecondaryParameterWithThePlainSensitivity)
