@@ -27,6 +27,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 #include "jucecorvanelib/src/graphics/AFont.h"
 #include "jucecorvanelib/src/widgets/buttons/IButton.h"
+#include "jucecorvanelib/src/widgets/sliders/features/WithFader.h"
 #include "jucecorvanelib/src/widgets/sliders/views/SoftBar.h"
 #include "jucecorvanelib/src/widgets/Flex.h"
 #include "jucecorvanelib/src/widgets/Led.h"
@@ -649,6 +650,45 @@ TEST_F(ProductGui, TheVelocityPanelHoldsTheCurveEditorAndTheCalibratorBoundToThe
     SavePng(small, "product_velocity_panel_80.png");
     EXPECT_TRUE(nearAccent(small.getPixelAt(550, 622))) << small.getPixelAt(550, 622).toDisplayString(true);
     mView.SetBaseView(nullptr);
+
+/// The tone panel's EQ gains are faders: a drawn handle in the ink colour at the value, with an
+/// arrow glyph on either side, on the bar that still shows the gain from the centre.
+TEST_F(ProductGui, TheEqGainBarsAreFadersWithDrawnHandlesAndArrows)
+{
+    ASSERT_TRUE(Build(kGuiFile)) << mBuilder.GetLastError();
+    ASSERT_TRUE(mBuilder.SetResolution("100%"));
+    for (std::size_t i = 0; i < std::size(kEqBars); ++i)
+    {
+        auto* bar = dynamic_cast<JuceCorvaneLib::SoftBar*>(mBuilder.FindComponent(kEqBars[i]));
+        ASSERT_NE(bar, nullptr) << kEqBars[i];
+        EXPECT_EQ(bar->GetTypeName(), "fader") << kEqBars[i];
+        auto* fader = dynamic_cast<JuceCorvaneLib::WithFader*>(bar);
+        ASSERT_NE(fader, nullptr) << kEqBars[i];
+        EXPECT_FLOAT_EQ(fader->mSize, 10.0f) << kEqBars[i];
+        EXPECT_TRUE(fader->mDisplayArrows) << kEqBars[i];
+        EXPECT_EQ(fader->mArrowPrevIcon, "\xEF\x81\x93") << kEqBars[i];
+        EXPECT_EQ(fader->mArrowNextIcon, "\xEF\x81\x94") << kEqBars[i];
+        EXPECT_EQ(bar->GetMainId(), mEqGains[i]) << kEqBars[i];
+    }
+
+    UI::BaseView base(&mBuilder, &mView, false);
+    const juce::Image image = ShowAndPaint(base);
+    SavePng(image, "product_gui_faders.png");
+    const juce::Colour ink(0xFFE9EDF2u);
+    for (int i = 0; i < 3; ++i)
+    {
+        // Each handle at 0.5 covers 75 .. 85 of its bar's 88 pixels from x = 36 + 96 i.
+        const int centre = 36 + 96 * i + 44;
+        EXPECT_EQ(image.getPixelAt(centre, 442), ink) << kEqBars[i];
+        int arrowPixels = 0;
+        for (int x = centre - 16; x < centre - 6; ++x)
+            for (int y = 437; y < 448; ++y)
+            {
+                const juce::Colour pixel = image.getPixelAt(x, y);
+                arrowPixels += pixel.getRed() > 160 && pixel.getGreen() > 160 && pixel.getBlue() > 160 ? 1 : 0;
+            }
+        EXPECT_GT(arrowPixels, 0) << kEqBars[i] << ": the arrow on the decreasing side";
+    }
 }
 
 } // namespace

@@ -169,8 +169,13 @@ TEST(SliderTables, ViewsAndBundlesAreTheTablesInDispatchOrder)
     EXPECT_EQ(SliderBundles::RandomFaderAndTooltip::Keyword(), "radomfaderandtooltip");
 
     // Only the rows whose classes exist are enabled, and only they are dispatched to.
+    const std::set<std::string_view> enabled = {
+        "NoFeature",   "Fader",       "Double",           "Ghost",      "GhostFader",  "HiddenAndVarying",
+        "MappedSensitivity", "Constrained", "CustomReset", "CustomResetFader", "Switch", "Discretized",
+        "DiscretizedMappedSensitivity", "MouseUpNotifier", "MouseDownParam", "ConstrainedFader", "AutoFade",
+        "AutoFold"};
     for (const SliderBundleRow& row : kSliderBundleRows)
-        EXPECT_EQ(row.mEnabled, row.mBundle == "NoFeature") << row.mBundle;
+        EXPECT_EQ(row.mEnabled, enabled.count(row.mBundle) == 1) << row.mBundle;
     for (const SliderViewRow& row : kSliderViewRows)
         EXPECT_EQ(FindSliderView(row.mWord) != nullptr, row.mEnabled) << row.mWord;
 }
@@ -195,7 +200,7 @@ TEST_F(SliderFactoryFixture, UnknownWordsFailWithTheirTwoMessages)
              // Only the "slider" element reads "view": any other element is its own view word.
              Case{R"(<curveknob view="slider"/>)", "ISlider: view unknown:'curveknob'"},
              Case{R"(<slider view="SoftKnob"/>)", "ISlider: view unknown:'SoftKnob'"},
-             Case{R"(<softknob type="fader"/>)", "ISlider: slider unknown. view:'softknob', type='fader'"},
+             Case{R"(<softknob type="magnetic"/>)", "ISlider: slider unknown. view:'softknob', type='magnetic'"},
          })
     {
         XmlFixture xml(c.element);

@@ -5,7 +5,7 @@
 
 #include "jucecorvanelib/src/widgets/sliders/composer/SliderComposer.h"
 #include "jucecorvanelib/src/widgets/sliders/composer/SliderRegistry.h"
-#include "jucecorvanelib/src/widgets/sliders/features/WithNoFeature.h"
+#include "jucecorvanelib/src/widgets/sliders/features/SliderFeatures.h"
 
 namespace Corvane::JuceCorvaneLib
 {
