@@ -1,5 +1,6 @@
 // The editor's message area on the real controller: the touched parameter is requested from the
-// engine every 20 ms until a change from the host ends the display; a combo box's choice and a
+// engine every 20 ms (by the engine's own number for it) and the engine's text for its value
+// shows in the label, until a change from the host ends the display; a combo box's choice and a
 // custom combo box's item click reach the host as one gesture each.
 
 #include "helpers/controller/ControllerTestSupport.h"
@@ -10,6 +11,7 @@
 #include "jucecorvanelib/src/widgets/Combobox.h"
 #include "jucecorvanelib/src/widgets/ComboboxCustom.h"
 #include "jucecorvanelib/src/widgets/MessageManager.h"
+#include "platform/vst3/HostProcessData.h"
 #include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/GUI/DevazUIBuilder.h"
 #include "wrapperlib/src/VST3/BaseController.h"
@@ -18,8 +20,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
 #if defined(HAMMERCORE_LIBRARY)
 namespace
@@ -29,6 +33,9 @@ using namespace Corvane::WrapperLib;
 using namespace Corvane::WrapperLib::ControllerTesting;
 namespace UI = Corvane::JuceCorvaneLib::DeclarativeUI;
 using K = RecordingComponentHandler::Kind;
+
+/// The engine's display text of "CompKestrane_Threshold" at the normalised value 0.25.
+constexpr const char* kThresholdAtAQuarter = "?";
 
 constexpr const char* kGui = R"(<?xml version="1.0"?><rootnode>
 <sharedcomponents>
@@ -102,13 +109,56 @@ TEST_F(MessageAreaOnTheController, TheTouchedParameterIsRequestedUntilTheHostCha
     area->SetControlledView(threshold);
     EXPECT_EQ(area->GetValueText(), "waitingforengine");
     area->timerCallback(JuceCorvaneLib::MessageManager::kRequestTimer);
-    EXPECT_FLOAT_EQ(mController->GetParamValue(request), static_cast<float>(thresholdId))
-        << "the touched parameter's id is the request";
+    const int32_t processorIndex = mController->GetParamDescriptor(thresholdId).mProcessorParamIndex;
+    ASSERT_GE(processorIndex, 0);
+    EXPECT_FLOAT_EQ(mController->GetParamValue(request), static_cast<float>(processorIndex))
+        << "the request names the parameter as the engine knows it";
 
     EXPECT_EQ(mController->setParamNormalized(Tag(thresholdId), 0.2), Steinberg::kResultOk);
     EXPECT_EQ(area->GetCurrentParamId(), -1) << "a host change ends the display";
     EXPECT_FALSE(area->isTimerRunning(JuceCorvaneLib::MessageManager::kRequestTimer));
     EXPECT_EQ(label->GetText(), "");
+}
+
+TEST_F(MessageAreaOnTheController, TheLabelShowsTheEnginesTextForTheTouchedValueWhileBlocksRun)
+{
+    const ParamId thresholdId = ProductParamId("CompKestrane_Threshold");
+    ASSERT_EQ(mController->setParamNormalized(Tag(thresholdId), 0.25), Steinberg::kResultOk);
+    Steinberg::Vst::ProcessSetup setup{Steinberg::Vst::kRealtime, Steinberg::Vst::kSample32, 64, 48000.0};
+    ASSERT_EQ(mController->setupProcessing(setup), Steinberg::kResultOk);
+    ASSERT_EQ(mController->setActive(true), Steinberg::kResultOk);
+
+    JuceCorvaneLib::AutoScrollLabel* label = nullptr;
+    std::string name;
+    {
+        const platform::vst3::HostCallLock lock;
+        ASSERT_TRUE(mController->BuildGui(false)) << mController->GetMainUIBuilder()->GetLastError();
+        auto* area = dynamic_cast<JuceCorvaneLib::MessageManagerControlled*>(
+            UI::FindMessageArea(mController->GetMainUIBuilder()->GetShared()));
+        auto* threshold = Find<UI::IViewControlled>("Threshold");
+        label = Find<JuceCorvaneLib::AutoScrollLabel>("Toolbar_bottom_Description");
+        ASSERT_NE(area, nullptr);
+        ASSERT_NE(threshold, nullptr);
+        ASSERT_NE(label, nullptr);
+        area->SetControlledView(threshold);
+        name = area->GetDisplayName();
+    }
+
+    // The host's audio thread runs blocks; the message thread asks every 20 ms and takes the answer.
+    platform::vst3::HostProcessData host(0, 64, 48000.0);
+    std::string shown;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        host.Begin(64);
+        mController->process(host.Data());
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        const platform::vst3::HostCallLock lock;
+        shown = label->GetText();
+        if (!shown.empty())
+            break;
+    }
+    EXPECT_EQ(shown, name + ": " + kThresholdAtAQuarter);
 }
 
 TEST_F(MessageAreaOnTheController, AChoiceAndAnItemClickAreOneGestureEach)

@@ -255,7 +255,7 @@ TEST_F(ComboboxTest, AChoiceIsOneGestureAndChoicesOutsideTheItemsAreIgnored)
     EXPECT_TRUE(log.Contains("ignores the menu choice 9 of 4 positions"));
 }
 
-TEST_F(ComboboxTest, AClickOpensTheMenuUnlessMidiLearnTakesIt)
+TEST_F(ComboboxTest, AClickOpensTheMenuUnlessMidiLearnTakesItAndTheClickFlagKeepsIt)
 {
     Combobox* box = Build("param=\"101\"");
     ASSERT_NE(box, nullptr) << mError;
@@ -274,6 +274,10 @@ TEST_F(ComboboxTest, AClickOpensTheMenuUnlessMidiLearnTakesIt)
     mBuilder->mTable.mLearnTakesClicks = true;
     box->mouseDown(press);
     EXPECT_EQ(shown, 1) << "a click that MIDI learn consumed opens nothing";
+
+    mBuilder->mTable.mClickFlag = false;
+    box->mouseDown(press);
+    EXPECT_EQ(shown, 2) << "without the click flag a consumed click still opens the menu";
 }
 
 TEST_F(ComboboxTest, BadAttributesGiveTheirTexts)
@@ -359,5 +363,10 @@ TEST_F(ComboboxTest, IconItemsCarryTheComboboxLookAndTheCurrentOneTheActiveBackg
     EXPECT_EQ(icons[2]->Background().GetColour(), juce::Colour(0xFF00FF00u)) << "the current entry";
     EXPECT_NE(icons[1]->Background().GetColour(), juce::Colour(0xFF00FF00u));
     icons[2]->setSize(120, 24);
-    KeepWidgetSnapshot(icons[2]->createComponentSnapshot(icons[2]->getLocalBounds()), "combobox_icon_item");
+    icons[1]->setSize(120, 24);
+    const juce::Image active = icons[2]->createComponentSnapshot(icons[2]->getLocalBounds());
+    KeepWidgetSnapshot(active, "combobox_icon_item");
+    EXPECT_EQ(active.getPixelAt(2, 2), juce::Colour(0xFF00FF00u)) << "the current entry's background is drawn";
+    EXPECT_FALSE(HasColour(icons[1]->createComponentSnapshot(icons[1]->getLocalBounds()), {0, 0, 120, 24},
+                           juce::Colour(0xFF00FF00u)));
 }

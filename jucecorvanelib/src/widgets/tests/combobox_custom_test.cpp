@@ -170,3 +170,35 @@ TEST_F(ComboboxCustomTest, AMissingOrUnfitPanelGivesItsText)
         EXPECT_NE(mBuilder->GetLastError().find(c.error), std::string::npos) << mBuilder->GetLastError();
     }
 }
+
+TEST_F(ComboboxCustomTest, ContainerReferencesPlaceThePanelAgainstTheLastKnownOne)
+{
+    struct Case
+    {
+        const char* containers;
+        const char* placedAgainst; // null: no reference at all
+    };
+    // "Menu" and "root"'s children are known by the time the combo box is read; "Nowhere" is not.
+    const std::vector<Case> cases = {
+        {"", "CC"},
+        {"Menu;Nowhere", "Menu"},
+        {"Nowhere;Menu", "Menu"},
+        {"Nowhere", nullptr},
+        {"Menu;Menu_Item2", "Menu_Item2"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string attributes = *c.containers == '\0' ? std::string() : std::string("rf-container-ref=\"") + c.containers + "\"";
+        ComboboxCustom* box = Build(attributes);
+        ASSERT_NE(box, nullptr) << c.containers << ": " << mError;
+        const ReferencePosition& position = box->GetReferencePosition();
+        if (c.placedAgainst == nullptr)
+        {
+            EXPECT_TRUE(position.mReferences.empty()) << c.containers;
+            continue;
+        }
+        ASSERT_EQ(position.mReferences.size(), 1u) << c.containers;
+        EXPECT_EQ(position.mReferenceName, "CC") << c.containers;
+        EXPECT_EQ(position.mReferences.at("CC"), mBuilder->FindComponent(c.placedAgainst)) << c.containers;
+    }
+}
