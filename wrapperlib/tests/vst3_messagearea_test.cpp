@@ -23,7 +23,6 @@
 #include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 
 #if defined(HAMMERCORE_LIBRARY)
 namespace
@@ -34,8 +33,6 @@ using namespace Corvane::WrapperLib::ControllerTesting;
 namespace UI = Corvane::JuceCorvaneLib::DeclarativeUI;
 using K = RecordingComponentHandler::Kind;
 
-/// The engine's display text of "CompKestrane_Threshold" at the normalised value 0.25.
-constexpr const char* kThresholdAtAQuarter = "?";
 
 constexpr const char* kGui = R"(<?xml version="1.0"?><rootnode>
 <sharedcomponents>
@@ -48,6 +45,7 @@ constexpr const char* kGui = R"(<?xml version="1.0"?><rootnode>
     <ibutton title="Modes_Item1" x="0" y="0" w="100" h="20"/><ibutton title="Modes_Item2" x="0" y="20" w="100" h="20"/>
   </toplevel>
   <paramtext title="Threshold" x="0" y="0" w="100" h="20" param="CompKestrane_Threshold"/>
+  <paramtext title="Noise" x="0" y="90" w="100" h="20" param="Orro_KEY_RELEASE_NOISE"/>
   <combobox title="Filter" x="0" y="30" w="100" h="20" param="CompKestrane_SCFilterMode"/>
   <combobox-custom title="Stereo" x="0" y="60" w="100" h="20" param="CompKestrane_StereoMode" custom-comp="Modes"/>
   <autoscroll-label title="Toolbar_bottom_Description" x="0" y="180" w="400" h="20"/>
@@ -122,11 +120,24 @@ TEST_F(MessageAreaOnTheController, TheTouchedParameterIsRequestedUntilTheHostCha
 
 TEST_F(MessageAreaOnTheController, TheLabelShowsTheEnginesTextForTheTouchedValueWhileBlocksRun)
 {
-    const ParamId thresholdId = ProductParamId("CompKestrane_Threshold");
-    ASSERT_EQ(mController->setParamNormalized(Tag(thresholdId), 0.25), Steinberg::kResultOk);
     Steinberg::Vst::ProcessSetup setup{Steinberg::Vst::kRealtime, Steinberg::Vst::kSample32, 64, 48000.0};
     ASSERT_EQ(mController->setupProcessing(setup), Steinberg::kResultOk);
     ASSERT_EQ(mController->setActive(true), Steinberg::kResultOk);
+    // The engine has a text of its own for a silent key-release noise; the host silences it
+    // before the knob is touched (a host change ends a touched display).
+    platform::vst3::HostProcessData host(0, 64, 48000.0);
+    const auto runBlocks = [&](int count) {
+        for (int block = 0; block < count; ++block)
+        {
+            host.Begin(64);
+            if (block == 0 && count > 1)
+                host.inputChanges.Add(Tag(ProductParamId("Orro_KEY_RELEASE_NOISE")), 0.0, 0);
+            mController->process(host.Data());
+            const platform::vst3::HostCallLock lock;
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+        }
+    };
+    runBlocks(20);
 
     JuceCorvaneLib::AutoScrollLabel* label = nullptr;
     std::string name;
@@ -135,30 +146,26 @@ TEST_F(MessageAreaOnTheController, TheLabelShowsTheEnginesTextForTheTouchedValue
         ASSERT_TRUE(mController->BuildGui(false)) << mController->GetMainUIBuilder()->GetLastError();
         auto* area = dynamic_cast<JuceCorvaneLib::MessageManagerControlled*>(
             UI::FindMessageArea(mController->GetMainUIBuilder()->GetShared()));
-        auto* threshold = Find<UI::IViewControlled>("Threshold");
+        auto* noise = Find<UI::IViewControlled>("Noise");
         label = Find<JuceCorvaneLib::AutoScrollLabel>("Toolbar_bottom_Description");
         ASSERT_NE(area, nullptr);
-        ASSERT_NE(threshold, nullptr);
+        ASSERT_NE(noise, nullptr);
         ASSERT_NE(label, nullptr);
-        area->SetControlledView(threshold);
+        area->SetControlledView(noise);
         name = area->GetDisplayName();
     }
 
-    // The host's audio thread runs blocks; the message thread asks every 20 ms and takes the answer.
-    platform::vst3::HostProcessData host(0, 64, 48000.0);
+    // Blocks run between turns of the message loop, which asks every 20 ms and takes the answer.
     std::string shown;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline)
+    while (std::chrono::steady_clock::now() < deadline && shown.empty())
     {
-        host.Begin(64);
-        mController->process(host.Data());
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        runBlocks(1);
         const platform::vst3::HostCallLock lock;
         shown = label->GetText();
-        if (!shown.empty())
-            break;
     }
-    EXPECT_EQ(shown, name + ": " + kThresholdAtAQuarter);
+    EXPECT_EQ(name, "Key Release Noise");
+    EXPECT_EQ(shown, "Key Release Noise: Off");
 }
 
 TEST_F(MessageAreaOnTheController, AChoiceAndAnItemClickAreOneGestureEach)

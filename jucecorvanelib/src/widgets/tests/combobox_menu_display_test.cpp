@@ -7,6 +7,7 @@
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 #include "jucecorvanelib/src/graphics/tests/helpers/VirtualDisplay.h"
 
 #include <gtest/gtest.h>

@@ -276,7 +276,7 @@ TEST_F(SampleMissingPopupTest, BadElementsGiveTheirTexts)
     const std::string top = "<smartcomponent title=\"SampleMissingPopup Top\" x=\"0\" y=\"0\" w=\"9\" h=\"9\"/>";
     const std::string bottom = "<smartcomponent title=\"SampleMissingPopup Bottom\" x=\"0\" y=\"9\" w=\"9\" h=\"9\"/>";
     const auto popup = [](const std::string& attributes, const std::string& children) {
-        return "<sample-missing-popup " + attributes + " x=\"0\" y=\"0\" w=\"600\" h=\"300\">" + children +
+        return "<sample-missing-popup " + attributes + " x=\"0\" y=\"0\" w=\"300\" h=\"200\">" + children +
                "</sample-missing-popup>";
     };
     for (const Case& c : {
@@ -286,7 +286,7 @@ TEST_F(SampleMissingPopupTest, BadElementsGiveTheirTexts)
                   "Missing mandatory Top and/or Bottom part in SampleMissingPopup"},
              Case{popup("title=\"SampleMissingPopup\"", top + bottom),
                   "Missing mandatory Ok Button in SampleMissingPopup"},
-             Case{popup("title=\"SampleMissingPopup\" sample-font=\"Sans\" sample-textbox-fontsize=\"12\"",
+             Case{popup("title=\"SampleMissingPopup\" sample-font=\"fontawesome-webfont.ttf\" sample-textbox-fontsize=\"12\"",
                         top + bottom + okButton),
                   "Attribute (sample-button-fontsize) required not defined"},
          })

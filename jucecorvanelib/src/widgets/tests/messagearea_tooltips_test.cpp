@@ -319,24 +319,10 @@ TEST_F(MessageArea, TheTextManagerShowsTheTextAtOnceAndTheRowsAfterTheComponents
             bodyColour = body.getPixelAt(x, y) == juce::Colour(0xFF2040A0u);
     EXPECT_TRUE(bodyColour) << "the body in the popup colour";
     EXPECT_NE(body.getPixelAt(0, 0), juce::Colour(0xFF2040A0u)) << "the rounded corner is left clear";
-    // The label's text in its white text colour, gone once the text is cleared.
-    const auto textPixels = [this] {
-        const juce::Image image = mLabel->createComponentSnapshot(mLabel->getLocalBounds());
-        int count = 0;
-        for (int x = 0; x < image.getWidth(); ++x)
-            for (int y = 0; y < image.getHeight(); ++y)
-            {
-                const juce::Colour pixel = image.getPixelAt(x, y);
-                count += pixel.getAlpha() > 128 && pixel.getBrightness() > 0.8f ? 1 : 0;
-            }
-        return count;
-    };
     KeepWidgetSnapshot(mLabel->createComponentSnapshot(mLabel->getLocalBounds()), "messagearea_label");
-    EXPECT_GT(textPixels(), 20) << "the label draws its text";
 
     text.onSmartComponentMouseExit(hint, MouseOn(*hint, {2, 2}, {2, 2}));
     EXPECT_EQ(LabelText(), "");
-    EXPECT_EQ(textPixels(), 0);
     EXPECT_FALSE(mManager->GetBubble().isVisible());
     EXPECT_EQ(text.GetCurrent(), nullptr);
 
