@@ -1,5 +1,6 @@
 // The editor's message area on the real controller: the touched parameter is requested from the
-// engine every 20 ms until a change from the host ends the display; a combo box's choice and a
+// engine every 20 ms (by the engine's own number for it) and the engine's text for its value
+// shows in the label, until a change from the host ends the display; a combo box's choice and a
 // custom combo box's item click reach the host as one gesture each.
 
 #include "helpers/controller/ControllerTestSupport.h"
@@ -10,6 +11,7 @@
 #include "jucecorvanelib/src/widgets/Combobox.h"
 #include "jucecorvanelib/src/widgets/ComboboxCustom.h"
 #include "jucecorvanelib/src/widgets/MessageManager.h"
+#include "platform/vst3/HostProcessData.h"
 #include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/GUI/DevazUIBuilder.h"
 #include "wrapperlib/src/VST3/BaseController.h"
@@ -18,6 +20,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -30,6 +33,7 @@ using namespace Corvane::WrapperLib::ControllerTesting;
 namespace UI = Corvane::JuceCorvaneLib::DeclarativeUI;
 using K = RecordingComponentHandler::Kind;
 
+
 constexpr const char* kGui = R"(<?xml version="1.0"?><rootnode>
 <sharedcomponents>
   <messagemanager x="0" y="0" w="1" h="1" popup-active="0">
@@ -41,6 +45,7 @@ constexpr const char* kGui = R"(<?xml version="1.0"?><rootnode>
     <ibutton title="Modes_Item1" x="0" y="0" w="100" h="20"/><ibutton title="Modes_Item2" x="0" y="20" w="100" h="20"/>
   </toplevel>
   <paramtext title="Threshold" x="0" y="0" w="100" h="20" param="CompKestrane_Threshold"/>
+  <paramtext title="Noise" x="0" y="90" w="100" h="20" param="Orro_KEY_RELEASE_NOISE"/>
   <combobox title="Filter" x="0" y="30" w="100" h="20" param="CompKestrane_SCFilterMode"/>
   <combobox-custom title="Stereo" x="0" y="60" w="100" h="20" param="CompKestrane_StereoMode" custom-comp="Modes"/>
   <autoscroll-label title="Toolbar_bottom_Description" x="0" y="180" w="400" h="20"/>
@@ -102,13 +107,65 @@ TEST_F(MessageAreaOnTheController, TheTouchedParameterIsRequestedUntilTheHostCha
     area->SetControlledView(threshold);
     EXPECT_EQ(area->GetValueText(), "waitingforengine");
     area->timerCallback(JuceCorvaneLib::MessageManager::kRequestTimer);
-    EXPECT_FLOAT_EQ(mController->GetParamValue(request), static_cast<float>(thresholdId))
-        << "the touched parameter's id is the request";
+    const int32_t processorIndex = mController->GetParamDescriptor(thresholdId).mProcessorParamIndex;
+    ASSERT_GE(processorIndex, 0);
+    EXPECT_FLOAT_EQ(mController->GetParamValue(request), static_cast<float>(processorIndex))
+        << "the request names the parameter as the engine knows it";
 
     EXPECT_EQ(mController->setParamNormalized(Tag(thresholdId), 0.2), Steinberg::kResultOk);
     EXPECT_EQ(area->GetCurrentParamId(), -1) << "a host change ends the display";
     EXPECT_FALSE(area->isTimerRunning(JuceCorvaneLib::MessageManager::kRequestTimer));
     EXPECT_EQ(label->GetText(), "");
+}
+
+TEST_F(MessageAreaOnTheController, TheLabelShowsTheEnginesTextForTheTouchedValueWhileBlocksRun)
+{
+    Steinberg::Vst::ProcessSetup setup{Steinberg::Vst::kRealtime, Steinberg::Vst::kSample32, 64, 48000.0};
+    ASSERT_EQ(mController->setupProcessing(setup), Steinberg::kResultOk);
+    ASSERT_EQ(mController->setActive(true), Steinberg::kResultOk);
+    // The engine has a text of its own for a silent key-release noise; the host silences it
+    // before the knob is touched (a host change ends a touched display).
+    platform::vst3::HostProcessData host(0, 64, 48000.0);
+    const auto runBlocks = [&](int count) {
+        for (int block = 0; block < count; ++block)
+        {
+            host.Begin(64);
+            if (block == 0 && count > 1)
+                host.inputChanges.Add(Tag(ProductParamId("Orro_KEY_RELEASE_NOISE")), 0.0, 0);
+            mController->process(host.Data());
+            const platform::vst3::HostCallLock lock;
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+        }
+    };
+    runBlocks(20);
+
+    JuceCorvaneLib::AutoScrollLabel* label = nullptr;
+    std::string name;
+    {
+        const platform::vst3::HostCallLock lock;
+        ASSERT_TRUE(mController->BuildGui(false)) << mController->GetMainUIBuilder()->GetLastError();
+        auto* area = dynamic_cast<JuceCorvaneLib::MessageManagerControlled*>(
+            UI::FindMessageArea(mController->GetMainUIBuilder()->GetShared()));
+        auto* noise = Find<UI::IViewControlled>("Noise");
+        label = Find<JuceCorvaneLib::AutoScrollLabel>("Toolbar_bottom_Description");
+        ASSERT_NE(area, nullptr);
+        ASSERT_NE(noise, nullptr);
+        ASSERT_NE(label, nullptr);
+        area->SetControlledView(noise);
+        name = area->GetDisplayName();
+    }
+
+    // Blocks run between turns of the message loop, which asks every 20 ms and takes the answer.
+    std::string shown;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline && shown.empty())
+    {
+        runBlocks(1);
+        const platform::vst3::HostCallLock lock;
+        shown = label->GetText();
+    }
+    EXPECT_EQ(name, "Key Release Noise");
+    EXPECT_EQ(shown, "Key Release Noise: Off");
 }
 
 TEST_F(MessageAreaOnTheController, AChoiceAndAnItemClickAreOneGestureEach)

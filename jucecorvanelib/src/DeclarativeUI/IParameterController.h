@@ -73,6 +73,13 @@ public:
     }
     /// False when the parameter refuses a reset to its default (a double-click does nothing).
     virtual bool CanReset() const { return true; }
+    /// Whether a press that MIDI learn or a selection mode takes over is kept from the widget
+    /// (true, the default); with false the widget still acts on it.
+    virtual bool GetClickFlag() const { return true; }
+    /// The number by which the sound engine knows the parameter when the message area asks it
+    /// for the parameter's display text; -1 when the engine does not know the parameter. The
+    /// parameter id unless the controller knows the engine's own numbering.
+    virtual std::int32_t GetEngineRequestId() const { return GetParamId(); }
 
     /// True when the parameter holds a data value (text or bytes) instead of a number.
     virtual bool IsData() const = 0;

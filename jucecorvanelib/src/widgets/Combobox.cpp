@@ -737,11 +737,11 @@ void Combobox::DrawOverlay(juce::Graphics&) {}
 
 void Combobox::mouseDown(const juce::MouseEvent& event)
 {
-    const bool consumed =
-        GetParameterController(mMainParamId).SelectForMidiAssignment(event.mods.isRightButtonDown(), false);
+    DeclarativeUI::IParameterController& controller = GetParameterController(mMainParamId);
+    const bool consumed = controller.SelectForMidiAssignment(event.mods.isRightButtonDown(), false);
     const bool mouseEnabled = isEnabled() || IsReactingWhenDisabled();
-    // A click that MIDI learn took opens nothing.
-    if (mouseEnabled && !consumed)
+    // A click that MIDI learn took opens nothing, unless the parameter lets such clicks through.
+    if (mouseEnabled && (!consumed || !controller.GetClickFlag()))
     {
         if (!TextArray().empty())
         {

@@ -1,4 +1,5 @@
 #include "jucecorvanelib/src/widgets/FileDropTarget.h"
+#include "jucecorvanelib/src/widgets/OpenGLRenderedSmartComponent.h"
 
 #include "jucecorvanelib/src/graphics/AColour.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
@@ -131,7 +132,8 @@ void FileDropTarget::UpdateAfterChildrenLoading()
     mSavedText = GetText();
     if (!mUseOpenGLOverlay)
         return;
-    auto overlay = std::make_unique<DeclarativeUI::SmartComponent>(getName().toStdString() + "_OpenGLOverlay");
+    // An element of its own in the OpenGL pass: its cached texture is drawn over the zone.
+    auto overlay = std::make_unique<OpenGLRenderedSmartComponent>(getName().toStdString() + "_OpenGLOverlay");
     overlay->CopyAppearanceFrom(*this);
     if (mUseBackgroundColour)
         overlay->SetBackgroundColour(mDragColour);
@@ -139,7 +141,6 @@ void FileDropTarget::UpdateAfterChildrenLoading()
         overlay->Foreground().SetColour(mDragColour);
     overlay->SetText(mDragText);
     overlay->setBounds(getLocalBounds());
-    overlay->SetOpenGLRendered(true);
     addChildComponent(overlay.get());
     mOverlay = overlay.get();
     AddChild(overlay.release());

@@ -25,6 +25,8 @@ class SShared;
 class UIBuilder;
 } // namespace DeclarativeUI
 
+class OpenGLRenderedSmartComponent;
+
 /// What a drop zone accepts and how it shows an accepted drag.
 struct FileDropTargetAttributes
 {
@@ -68,7 +70,7 @@ public:
     void filesDropped(const juce::StringArray& files, int x, int y) override;
 
     /// The overlay child (null without "use-opengl-overlay").
-    DeclarativeUI::SmartComponent* GetOverlay() const noexcept { return mOverlay; }
+    OpenGLRenderedSmartComponent* GetOverlay() const noexcept { return mOverlay; }
 
 private:
     /// The drawable member the drag recolours.
@@ -77,7 +79,7 @@ private:
 
     juce::Colour mSavedColour{0u};
     std::string mSavedText;
-    DeclarativeUI::SmartComponent* mOverlay = nullptr;
+    OpenGLRenderedSmartComponent* mOverlay = nullptr;
     std::unique_ptr<boost::signals2::signal<void(const std::string&)>> mFileDropped;
     std::unique_ptr<boost::signals2::signal<void(const std::string&, int, int)>> mFileDroppedCoords;
     std::unique_ptr<boost::signals2::signal<void()>> mFileDroppedVoid;

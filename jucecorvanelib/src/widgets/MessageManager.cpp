@@ -346,9 +346,11 @@ void MessageManagerControlled::SetControlledView(DeclarativeUI::IViewControlled*
 {
     if (view != nullptr)
     {
-        const std::int32_t id = view->GetParameterController(-1).GetParamId();
+        const DeclarativeUI::IParameterController& controller = view->GetParameterController(-1);
+        const std::int32_t id = controller.GetParamId();
         if (id == mCurrentParamId)
             return;
+        mEngineRequestId = controller.GetEngineRequestId();
         mControlledView = view;
         mControlledOwner = view->GetOwner();
         mControlledHasOwner = view->GetOwner() != nullptr;
@@ -364,6 +366,7 @@ void MessageManagerControlled::SetControlledView(DeclarativeUI::IViewControlled*
     mControlledOwner = nullptr;
     mControlledHasOwner = false;
     mCurrentParamId = -1;
+    mEngineRequestId = -1;
     mValueText.clear();
     mValueString.clear();
     mParamName.clear();
@@ -384,7 +387,9 @@ void MessageManagerControlled::timerCallback(int timerId)
     }
     DeclarativeUI::IViewControlled* view = TouchedView();
     mValueString = view == nullptr ? std::string() : view->GetParamValueString(-1);
-    SetParamValue(RequestParamId(), static_cast<float>(mCurrentParamId), true);
+    // A parameter the engine does not know is not asked for: its text never comes.
+    if (mEngineRequestId >= 0)
+        SetParamValue(RequestParamId(), static_cast<float>(mEngineRequestId), true);
 }
 
 void MessageManagerControlled::UpdateViewFromModel(std::int32_t paramId)

@@ -154,6 +154,7 @@ public:
     void timerCallback(int timerId) override;
 
     std::int32_t GetCurrentParamId() const noexcept { return mCurrentParamId; }
+    std::int32_t GetEngineRequestId() const noexcept { return mEngineRequestId; }
     const std::string& GetValueText() const noexcept { return mValueText; }
     const std::string& GetDisplayName() const noexcept { return mDisplayName; }
     const std::string& GetValueString() const noexcept { return mValueString; }
@@ -174,6 +175,8 @@ private:
     std::string mValueString;
     std::string mParamName;
     std::int32_t mCurrentParamId = -1;
+    /// What the request parameter receives for the touched parameter (its engine number).
+    std::int32_t mEngineRequestId = -1;
 };
 
 /// The rows of the message area and of the widgets that feed it: "messagemanager" (which the

@@ -30,6 +30,7 @@
 #include "jucecorvanelib/src/widgets/HoverableSlider.h"
 #include "jucecorvanelib/src/widgets/Joystick.h"
 #include "jucecorvanelib/src/widgets/sliders/Scales.h"
+#include "jucecorvanelib/src/dialogs/SampleMissingPopup.h"
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -97,6 +98,8 @@ void AddStandardWidgetCreators(DeclarativeUI::UIBuilder& builder)
     AddPadAndChainWidgetCreators(builder);
     // Stand-alone sliders ("knob", "fader", "double_...", "hoverable_knob"), joystick, scales.
     AddStandAloneSliderWidgetCreators(builder);
+    // The missing-sample popup.
+    AddSampleMissingPopupWidgetCreators(builder);
 }
 
 } // namespace Corvane::JuceCorvaneLib

@@ -420,6 +420,14 @@ int32_t DevazGuiParamController::GetProcessorParamIndex() const
     return mDescriptor->mProcessorParamIndex;
 }
 
+std::int32_t DevazGuiParamController::GetEngineRequestId() const
+{
+    // The processor answers a request for its own parameter index, not for the editor's id.
+    if (mDescriptor->mTransmission == kNotTransmitted || mDescriptor->mTransmission == kTransmitToPreProcessor)
+        return -1;
+    return mDescriptor->mProcessorParamIndex;
+}
+
 const std::string& DevazGuiParamController::GetDescriptorName() const
 {
     return mDescriptor->mName;

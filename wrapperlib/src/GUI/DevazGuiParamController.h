@@ -73,6 +73,9 @@ public:
     bool CanReset() const override;
     float GetDefaultValue() const override;
     int32_t GetProcessorParamIndex() const;
+    /// The main processor's index of the parameter, which its display-text request carries;
+    /// -1 for a parameter the main processor does not receive.
+    std::int32_t GetEngineRequestId() const override;
     /// The descriptor's name (the interface's copy is GetName()).
     const std::string& GetDescriptorName() const;
     /// The parameter's current (run-time) name.

@@ -26,6 +26,7 @@
 #include "wrapperlib/src/VST3/nks/NKSHostNotifier.h"
 #include "wrapperlib/src/VST3/nks/NksInterfaces.h"
 #include "wrapperlib/src/VST3/nks/NksPages.h"
+#include "wrapperlib/src/GUI/SamplesManagerSource.h"
 #include "wrapperlib/src/GUI/StandaloneHostNotifier.h"
 #include "wrapperlib/src/GUI/UndoSystem.h"
 #include "wrapperlib/src/actions/ActionReading.h"
@@ -1158,6 +1159,10 @@ private:
     class SlotSource;
     /// The GUI root; the builders below point into it, so they go before it.
     std::unique_ptr<DevazViewComp> mViewComp;
+    /// The links of the slots' samples managers to the GUI's missing-sample popup.
+    std::vector<std::unique_ptr<SamplesManagerSource>> mSampleSources;
+    /// Links every slot's samples manager to the missing-sample popup the GUI declares.
+    void AttachSampleMissingPopup();
     std::unique_ptr<NKSColorUpdaterTimer> mNksColorTimer;
     std::array<std::string, kMaxInstrumentSlots> mBuiltSlotGuiNames; ///< the instrument whose part GUI is built
     std::chrono::steady_clock::time_point mFocusRequestStart{};

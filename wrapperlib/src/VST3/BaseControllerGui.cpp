@@ -14,6 +14,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
 #include "jucecorvanelib/src/DeclarativeUI/TooltipManager.h"
 #include "jucecorvanelib/src/graphics/AFont.h"
+#include "jucecorvanelib/src/dialogs/IMissingSampleSource.h"
 #include "wrapperlib/src/GUI/DevazBaseView.h"
 #include "wrapperlib/src/GUI/DevazUIBuilder.h"
 #include "wrapperlib/src/GUI/DevazViewComp.h"
@@ -24,6 +25,7 @@
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VST3/ControllerConstants.h"
 #include "wrapperlib/src/VST3/NKSColorUpdaterTimer.h"
+#include "wrapperlib/src/actions/SamplesManager.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -182,6 +184,7 @@ bool BaseController::BuildGui(bool caseCheck)
     builder.SetDebugFlags(caseCheck ? kOptionWordCaseCheck : kOptionWord);
     SetResourceCaseChecks(caseCheck);
     bool result = !path.empty() && builder.BuildUI(path, "", "", true, nullptr);
+    AttachSampleMissingPopup();
 
     const InstrumentParamDesc* table = GetInstrumentParamDesc(mProductInstrumentId);
     const std::string resourcesVersion = table != nullptr ? table->GetGeneratedVersion() : std::string();
@@ -212,6 +215,21 @@ bool BaseController::BuildGui(bool caseCheck)
     result = BuildSlotGui(1) && result;
     result = BuildSlotGui(2) && result;
     return result;
+}
+
+void BaseController::AttachSampleMissingPopup()
+{
+    mSampleSources.clear();
+    auto* popup = dynamic_cast<JuceCorvaneLib::IMissingSamplePopup*>(
+        GetUIBuilder(0).FindComponent(JuceCorvaneLib::kSampleMissingPopupTitle));
+    if (popup == nullptr)
+        return;
+    for (SlotInfo& slot : mSlots)
+        if (slot.mSamplesManager)
+        {
+            mSampleSources.push_back(std::make_unique<SamplesManagerSource>(*slot.mSamplesManager));
+            popup->AttachToSamplesManager(mSampleSources.back().get());
+        }
 }
 
 // ---- Visibility and focus ----------------------------------------------------------------------

@@ -255,7 +255,7 @@ TEST_F(ComboboxTest, AChoiceIsOneGestureAndChoicesOutsideTheItemsAreIgnored)
     EXPECT_TRUE(log.Contains("ignores the menu choice 9 of 4 positions"));
 }
 
-TEST_F(ComboboxTest, AClickOpensTheMenuUnlessMidiLearnTakesIt)
+TEST_F(ComboboxTest, AClickOpensTheMenuUnlessMidiLearnTakesItAndTheClickFlagKeepsIt)
 {
     Combobox* box = Build("param=\"101\"");
     ASSERT_NE(box, nullptr) << mError;
@@ -274,6 +274,10 @@ TEST_F(ComboboxTest, AClickOpensTheMenuUnlessMidiLearnTakesIt)
     mBuilder->mTable.mLearnTakesClicks = true;
     box->mouseDown(press);
     EXPECT_EQ(shown, 1) << "a click that MIDI learn consumed opens nothing";
+
+    mBuilder->mTable.mClickFlag = false;
+    box->mouseDown(press);
+    EXPECT_EQ(shown, 2) << "without the click flag a consumed click still opens the menu";
 }
 
 TEST_F(ComboboxTest, BadAttributesGiveTheirTexts)

@@ -29,7 +29,8 @@ class ComboboxCustomTest : public ::testing::Test
 {
 protected:
     /// The panel "Menu" with `buttons`, then the combo box "CC" with `attributes`; null on failure.
-    ComboboxCustom* Build(const std::string& attributes, const std::string& buttons = kThreeButtons)
+    ComboboxCustom* Build(const std::string& attributes, const std::string& buttons = kThreeButtons,
+                          const std::string& siblings = "")
     {
         mRoot.DeleteAllChildren();
         mBuilder = std::make_unique<WidgetTestBuilder>(&mRoot);
@@ -37,7 +38,7 @@ protected:
         mBuilder->mParameters.mItemCounts[kThreeItems] = 3;
         const bool built = mBuilder->BuildText(
             R"(<rootnode><components x="0" y="0" w="400" h="300"><toplevel title="Menu" x="0" y="0" w="100" h="100">)" +
-            buttons + R"(</toplevel><combobox-custom title="CC" x="200" y="150" w="100" h="20" param="5" custom-comp="Menu" )" + attributes +
+            buttons + "</toplevel>" + siblings + R"(<combobox-custom title="CC" x="200" y="150" w="100" h="20" param="5" custom-comp="Menu" )" + attributes +
             "/></components></rootnode>");
         mError = mBuilder->GetLastError();
         return built ? dynamic_cast<ComboboxCustom*>(mBuilder->FindComponent("CC")) : nullptr;
@@ -168,5 +169,39 @@ TEST_F(ComboboxCustomTest, AMissingOrUnfitPanelGivesItsText)
         EXPECT_FALSE(mBuilder->BuildText("<rootnode><components x=\"0\" y=\"0\" w=\"400\" h=\"300\">" + c.xml +
                                          "</components></rootnode>"));
         EXPECT_NE(mBuilder->GetLastError().find(c.error), std::string::npos) << mBuilder->GetLastError();
+    }
+}
+
+TEST_F(ComboboxCustomTest, ContainerReferencesPlaceThePanelAgainstTheLastKnownOne)
+{
+    struct Case
+    {
+        const char* containers;
+        const char* placedAgainst; // null: no reference at all
+    };
+    // The frames are known by the time the combo box is read; "Nowhere" is not.
+    const std::string frames = R"(<smartcomponent title="Frame" x="50" y="150" w="300" h="140"/>)"
+                               R"(<smartcomponent title="Frame2" x="60" y="160" w="200" h="100"/>)";
+    const std::vector<Case> cases = {
+        {"", "CC"},
+        {"Frame;Nowhere", "Frame"},
+        {"Nowhere;Frame", "Frame"},
+        {"Nowhere", nullptr},
+        {"Frame;Frame2", "Frame2"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string attributes = *c.containers == '\0' ? std::string() : std::string("rf-container-ref=\"") + c.containers + "\"";
+        ComboboxCustom* box = Build(attributes, kThreeButtons, frames);
+        ASSERT_NE(box, nullptr) << c.containers << ": " << mError;
+        const ReferencePosition& position = box->GetReferencePosition();
+        if (c.placedAgainst == nullptr)
+        {
+            EXPECT_TRUE(position.mReferences.empty()) << c.containers;
+            continue;
+        }
+        ASSERT_EQ(position.mReferences.size(), 1u) << c.containers;
+        EXPECT_EQ(position.mReferenceName, "CC") << c.containers;
+        EXPECT_EQ(position.mReferences.at("CC"), mBuilder->FindComponent(c.placedAgainst)) << c.containers;
     }
 }

@@ -2,6 +2,7 @@
 // order of its signals, the overlay child, and the reader's errors.
 
 #include "jucecorvanelib/src/widgets/FileDropTarget.h"
+#include "jucecorvanelib/src/widgets/OpenGLRenderedSmartComponent.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/SignalListen.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"
 
@@ -148,6 +149,8 @@ TEST(FileDropTarget, OverlayChildShowsTheDragInstead)
     SmartComponent* overlay = zone.GetChild("D_OpenGLOverlay", false);
     ASSERT_NE(overlay, nullptr);
     EXPECT_EQ(overlay, zone.GetOverlay());
+    EXPECT_NE(dynamic_cast<OpenGLRenderedSmartComponent*>(overlay), nullptr)
+        << "the overlay caches its painting for the OpenGL pass";
     EXPECT_EQ(overlay->getParentComponent(), &zone);
     EXPECT_FALSE(overlay->isVisible());
     EXPECT_EQ(overlay->Foreground().GetColour(), juce::Colour(0xFF00AA00u));

@@ -111,6 +111,8 @@ public:
     std::map<std::int32_t, FakeParameter> mRows;
     /// What the controllers answer to a widget's MIDI-learn pick: learn takes the click.
     bool mLearnTakesClicks = false;
+    /// What the controllers answer for their click flag: a taken click is kept from the widget.
+    bool mClickFlag = true;
 
 private:
     void Notify(std::int32_t id)
@@ -190,6 +192,7 @@ public:
     }
     void SetData(std::span<const std::uint8_t> data, bool) override { mTable.SetData(mId, data); }
     bool SelectForMidiAssignment(bool, bool) override { return mTable.mLearnTakesClicks; }
+    bool GetClickFlag() const override { return mTable.mClickFlag; }
     void SetMidiAssignable(MidiAssignable*) override {}
 
 private:

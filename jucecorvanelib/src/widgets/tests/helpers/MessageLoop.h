@@ -3,6 +3,7 @@
 // Running the message loop in the display tests: until a condition holds, or for a while.
 
 #include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <chrono>
 #include <functional>
@@ -27,6 +28,13 @@ inline bool WaitFor(const std::function<bool()>& done, int seconds = 2)
 inline void Settle()
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil(200);
+}
+
+/// The open popup menu's window (menus are modal components); null when none is open.
+inline juce::Component* OpenMenuWindow()
+{
+    juce::ModalComponentManager* modal = juce::ModalComponentManager::getInstance();
+    return modal->getNumModalComponents() > 0 ? modal->getModalComponent(0) : nullptr;
 }
 
 } // namespace Corvane::JuceCorvaneLib::test

@@ -1,0 +1,82 @@
+#include "wrapperlib/src/GUI/SamplesManagerSource.h"
+
+#include "wrapperlib/src/actions/SamplePaths.h"
+
+namespace Corvane::WrapperLib
+{
+
+SamplesManagerSource::SamplesManagerSource(ISamplesManager& manager) : mManager(&manager)
+{
+    mManager->AddListener(this);
+}
+
+SamplesManagerSource::~SamplesManagerSource()
+{
+    if (mManager != nullptr)
+        mManager->RemoveListener(this);
+    const std::set<SourceListener*> listeners = std::move(mListeners);
+    for (SourceListener* listener : listeners)
+        listener->SampleSourceDeleted(this);
+}
+
+std::vector<std::int32_t> SamplesManagerSource::GetSampleIds() const
+{
+    return mManager != nullptr ? mManager->GetSampleParamIds() : std::vector<std::int32_t>();
+}
+
+std::string SamplesManagerSource::GetFilePatternList() const
+{
+    if (mManager == nullptr)
+        return {};
+    const std::vector<std::string> extensions = mManager->GetSampleExtensions();
+    return MakeWildcardPatternList(";", extensions.begin(), extensions.end());
+}
+
+std::int32_t SamplesManagerSource::SetSampleFileAndLoad(const std::string& path, std::int32_t sampleId)
+{
+    if (mManager == nullptr)
+        return kSampleInternalError;
+    return mManager->SetSampleFromPath(path, sampleId, true);
+}
+
+void SamplesManagerSource::AddSampleListener(SourceListener* listener)
+{
+    if (listener != nullptr)
+        mListeners.insert(listener);
+}
+
+void SamplesManagerSource::RemoveSampleListener(SourceListener* listener)
+{
+    mListeners.erase(listener);
+}
+
+void SamplesManagerSource::SampleResolved(ParamId sampleParamId, int32_t status, const std::string& path)
+{
+    // A listener may remove itself meanwhile.
+    const std::set<SourceListener*> listeners = mListeners;
+    for (SourceListener* listener : listeners)
+        if (mListeners.count(listener) != 0)
+            listener->SampleResolved(sampleParamId, status, path);
+}
+
+void SamplesManagerSource::SamplesManagerDeleted(ISamplesManager* manager)
+{
+    if (manager != mManager)
+        return;
+    mManager = nullptr;
+    const std::set<SourceListener*> listeners = mListeners;
+    for (SourceListener* listener : listeners)
+        listener->SampleSourceDeleted(this);
+}
+
+void SamplesManagerSource::SamplesManagerReplaced(ISamplesManager* previous, ISamplesManager* next)
+{
+    if (previous != mManager)
+        return;
+    mManager = next;
+    const std::set<SourceListener*> listeners = mListeners;
+    for (SourceListener* listener : listeners)
+        listener->SampleSourceReplaced(this, this);
+}
+
+} // namespace Corvane::WrapperLib
