@@ -24,6 +24,7 @@
 #include "jucecorvanelib/src/widgets/cables/CableManager.h"
 #include "jucecorvanelib/src/widgets/LoggerOutputView.h"
 #include "jucecorvanelib/src/widgets/WebBrowser.h"
+#include "jucecorvanelib/src/widgets/EQSpectrum.h"
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -55,6 +56,8 @@ void AddStandardWidgetCreators(DeclarativeUI::UIBuilder& builder)
     AddCableWidgetCreators(builder);
     AddLoggerOutputWidgetCreators(builder);
     AddWebBrowserWidgetCreators(builder);
+    // Spectrum displays: the analyser, the EQ curves over it, the custom-shaped component.
+    AddSpectrumWidgetCreators(builder);
 }
 
 } // namespace Corvane::JuceCorvaneLib

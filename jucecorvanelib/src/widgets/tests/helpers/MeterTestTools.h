@@ -42,6 +42,7 @@ protected:
         mBuilder = std::make_unique<WidgetTestBuilder>(nullptr, nullptr, &mRoot, 0);
         for (const auto& [id, row] : mExtraRows)
             mBuilder->mTable.mRows[id] = row;
+        mBuilder->mTable.mMappings = mExtraMappings;
         const bool built = mBuilder->BuildText("<?xml version=\"1.0\"?><rootnode syntax_version=\"2\"><predefined-styles>" +
                                                styles + "</predefined-styles><components x=\"0\" y=\"0\" w=\"400\" h=\"300\">" +
                                                elements + "</components></rootnode>");
@@ -78,6 +79,8 @@ protected:
     DeclarativeUI::SmartComponent mRoot{"root"};
     std::unique_ptr<WidgetTestBuilder> mBuilder;
     std::map<std::int32_t, DeclarativeUI::FakeParameter> mExtraRows;
+    /// Own mappings of extra rows (the others map linearly over 0..1).
+    std::map<std::int32_t, MappingTools::PotardMapper> mExtraMappings;
 };
 
 } // namespace Corvane::JuceCorvaneLib::test
