@@ -1,9 +1,10 @@
 // The message-thread cost of the product's EQ display, paced as the editor runs it: every pull
 // period (20 ms) both streams (the effects chain's input and the equaliser's output, 48 kHz)
 // receive a period of sound and are pulled, windowed and transformed (N 16384, hop 8192) onto
-// 800 columns; the equaliser's curve is recomputed and every curve's strip rebuilt, as a frame
-// after a parameter change needs. The figure is the CPU time of the process per second of real
-// time, in % of one core; the goal is under 1 %.
+// 800 columns; a stream's curve strip is rebuilt for each frame it completes (the frame the
+// display then draws), and the equaliser's curve is recomputed once a second with its strip, as
+// under a slow automation of a band. The figure is the CPU time of the process per second of
+// real time, in % of one core; the goal is under 1 %. The painting itself is not counted.
 
 #include "Goals.h"
 #include "RealTimeRun.h"
@@ -79,20 +80,26 @@ int main()
     GLPolyline strip;
     const auto perPull = static_cast<std::size_t>(kRate * kPullPeriod);
 
+    int pulls = 0;
     const auto pull = [&] {
         for (std::size_t i = 0; i < 2; ++i)
         {
             streams[i].Produce(perPull);
-            analysis.PullStream(i, streams[i]);
+            if (!analysis.PullStream(i, streams[i]))
+                continue;
             const std::vector<float>& db = analysis.GetStream(i).mDb;
             for (std::size_t c = 0; c < kColumns; ++c)
                 points[c] = {static_cast<float>(c), std::clamp(db[c], -96.0f, 0.0f)};
             BuildThickLineStrip(points, strip, 1.5f);
         }
-        EQSpectrum::ComputeForceEqCurve(eq, frequencies, curve);
-        for (std::size_t c = 0; c < kColumns; ++c)
-            points[c] = {static_cast<float>(c), curve[c]};
-        BuildThickLineStrip(points, strip, 2.0f);
+        if (pulls++ % 50 == 0)
+        {
+            eq.mBellGain = eq.mBellGain > 0.0f ? -12.0f : 12.0f;
+            EQSpectrum::ComputeForceEqCurve(eq, frequencies, curve);
+            for (std::size_t c = 0; c < kColumns; ++c)
+                points[c] = {static_cast<float>(c), curve[c]};
+            BuildThickLineStrip(points, strip, 2.0f);
+        }
     };
     for (int i = 0; i < 20; ++i)
         pull(); // the frames and caches in place, as after the editor's first second

@@ -619,7 +619,8 @@ TEST_F(ProductGui, TheEqPanelShowsTheEqualiserOverBothStreams)
     eq->RecomputeCurveIfDirty();
     const std::vector<float>& curve = eq->GetCurve(0);
     ASSERT_EQ(curve.size(), 580u);
-    EXPECT_GT(*std::max_element(curve.begin(), curve.end()), 1.0f);
+    // (The test's gain has no mapping: its plain value is the normalised one.)
+    EXPECT_NEAR(*std::max_element(curve.begin(), curve.end()), eq->ReadForceEqValues().mBellGain, 0.05f);
     UI::BaseView base(&mBuilder, &mView, false);
     const juce::Image image = ShowAndPaint(base);
     SavePng(image.getClippedImage({20, 620, 612, 200}), "eq_panel.png");

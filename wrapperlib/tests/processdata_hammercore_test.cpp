@@ -218,8 +218,6 @@ TEST_F(HammerCoreRoad, AModelChangeOnTheAudioThreadAllocatesAndLocksNothing)
     EXPECT_GT(PlayPeak(40), 1e-3f) << "the last model plays";
 }
 
-#else
-
 // The processor's two feedback streams (the effects chain's input and the equaliser's output)
 // analysed as the EQ display analyses them: with the bell at +12 dB, the equaliser's output less
 // its input follows the curve the display draws, near the bell and away from it.
@@ -283,6 +281,8 @@ TEST_F(HammerCoreRoad, TheFeedbackStreamsShowTheEqualisersResponse)
         EXPECT_NEAR(measured, drawn[best], 1.5f) << centre;
     }
 }
+
+#else
 
 TEST(HammerCoreRoad, NotBuiltInThisTree)
 {

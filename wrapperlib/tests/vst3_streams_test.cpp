@@ -73,8 +73,9 @@ TEST(StreamParametersTest, OnlyTheManagersOwnStreamsAreBoundAndRead)
     EXPECT_TRUE(read(scope, rate));
     EXPECT_FLOAT_EQ(rate, 48000.0f);
     EXPECT_FALSE(read(meter, rate));
-    // A new set-up replaces the streams: the old address names none of them any more.
-    data.SetUpFeedbackStreams(0, 2, 48000.0f);
+    // A new set-up replaces the streams (more of them than fit where they were): the old
+    // address names none of them any more.
+    data.SetUpFeedbackStreams(0, 64, 48000.0f);
     EXPECT_FALSE(read(scope, rate)) << "the value left from before the set-up reads nothing";
     controller->BindStreamParameters(BaseController::kProductInstrumentId, 0);
     EXPECT_TRUE(read(scope, rate));

@@ -816,7 +816,7 @@ std::optional<std::int32_t> EQSpectrum::TooltipParamId() const
     return mNamedIds[mSelectedHandle == 1 ? 1 : 0];
 }
 
-void EQSpectrum::FillParamInfoList(std::vector<DeclarativeUI::ParamInfoRow>& rows)
+void EQSpectrum::FillTooltipRow(std::vector<DeclarativeUI::ParamInfoRow>& rows, bool valueWithUnit)
 {
     rows.clear();
     const std::optional<std::int32_t> id = TooltipParamId();
@@ -825,26 +825,29 @@ void EQSpectrum::FillParamInfoList(std::vector<DeclarativeUI::ParamInfoRow>& row
     DeclarativeUI::IParameterController& controller = GetParameterController(*id);
     DeclarativeUI::ParamInfoRow row;
     row.mParamId = *id;
-    row.mTooltipName = GetTooltipNameSetting().empty() ? GetParameterController(-1).GetName() : GetTooltipNameSetting();
-    char text[30];
-    std::snprintf(text, sizeof(text), "%.0f %s", controller.GetMapping().NormalizedToValue(controller.GetNormalizedValue()),
-                  controller.GetUnit().c_str());
-    row.mValueText = text;
+    const std::string fallbackTitle = valueWithUnit ? GetParameterController(-1).GetName() : controller.GetName();
+    row.mTooltipName = GetTooltipNameSetting().empty() ? fallbackTitle : GetTooltipNameSetting();
+    if (valueWithUnit)
+    {
+        char text[30];
+        std::snprintf(text, sizeof(text), "%.0f %s",
+                      controller.GetMapping().NormalizedToValue(controller.GetNormalizedValue()),
+                      controller.GetUnit().c_str());
+        row.mValueText = text;
+    }
+    else
+        row.mValueText = controller.GetTextProperty();
     rows.push_back(std::move(row));
+}
+
+void EQSpectrum::FillParamInfoList(std::vector<DeclarativeUI::ParamInfoRow>& rows)
+{
+    FillTooltipRow(rows, true);
 }
 
 void EQSpectrum::FillMainParamInfoList(std::vector<DeclarativeUI::ParamInfoRow>& rows)
 {
-    rows.clear();
-    const std::optional<std::int32_t> id = TooltipParamId();
-    if (!id)
-        return;
-    DeclarativeUI::IParameterController& controller = GetParameterController(*id);
-    DeclarativeUI::ParamInfoRow row;
-    row.mParamId = *id;
-    row.mTooltipName = GetTooltipNameSetting().empty() ? controller.GetName() : GetTooltipNameSetting();
-    row.mValueText = controller.GetTextProperty();
-    rows.push_back(std::move(row));
+    FillTooltipRow(rows, false);
 }
 
 // ---- slots ----------------------------------------------------------------------------------
@@ -983,16 +986,8 @@ void EQSpectrum::RenderOpenGL()
     if (FindOwnerComponent(*this) == nullptr || getWidth() <= 0 || getHeight() <= 0)
         return;
     RecomputeCurveIfDirty();
-    const auto width = static_cast<float>(getWidth());
-    const auto height = static_cast<float>(getHeight());
     const float s = GetScale();
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0.0, width, 0.0, height, -1.0, 1.0);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
+    BeginPixelProjection();
 
     for (std::size_t k = 0; k < mCurves.size(); ++k)
     {
@@ -1060,11 +1055,7 @@ void EQSpectrum::RenderOpenGL()
         }
     }
 
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    CheckGLErrors();
+    EndPixelProjection();
 }
 
 void EQSpectrum::PaintPicture(juce::Graphics& g)

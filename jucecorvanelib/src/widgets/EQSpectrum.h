@@ -195,6 +195,8 @@ private:
     void RegisterEqSlots();
     /// The parameter the tooltip rows show; none outside simple-hp-lp or without a selection.
     std::optional<std::int32_t> TooltipParamId() const;
+    /// The one tooltip row: the value with its unit (first list) or the second text (second list).
+    void FillTooltipRow(std::vector<DeclarativeUI::ParamInfoRow>& rows, bool valueWithUnit);
     void SetEditedBand(std::int32_t id);
     /// The normalised value and the plain value of a named role.
     float Normalised(int role);

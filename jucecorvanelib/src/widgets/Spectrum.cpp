@@ -527,14 +527,7 @@ void Spectrum::RenderOpenGL()
         return;
     const auto width = static_cast<float>(getWidth());
     const auto height = static_cast<float>(getHeight());
-
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0.0, width, 0.0, height, -1.0, 1.0);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
+    BeginPixelProjection();
 
     ForEachGridRectangle([](juce::Colour colour, float x0, float y0, float x1, float y1) {
         GLSetColour(colour);
@@ -613,6 +606,24 @@ void Spectrum::RenderOpenGL()
         glMatrixMode(GL_MODELVIEW);
     }
 
+    EndPixelProjection();
+}
+
+void Spectrum::BeginPixelProjection() const
+{
+    using namespace juce::gl;
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0.0, getWidth(), 0.0, getHeight(), -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+}
+
+void Spectrum::EndPixelProjection()
+{
+    using namespace juce::gl;
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
     glMatrixMode(GL_PROJECTION);

@@ -135,6 +135,10 @@ protected:
                                    juce::Colour fallback);
     /// The triangle strip of a thick polyline, as a flat x, y list.
     static void BuildStrip(const std::vector<juce::Point<float>>& points, float thickness, std::vector<float>& out);
+    /// Pushes a projection of 0..width by 0..height (y up) and a clean model view (OpenGL thread).
+    void BeginPixelProjection() const;
+    /// Pops both and logs pending OpenGL errors.
+    static void EndPixelProjection();
     /// Draws a flat triangle strip in the current colour (OpenGL thread).
     static void DrawStrip(const std::vector<float>& strip);
     /// Every grid rectangle (dB lines, frequency lines, labelled lines) with its colour, in
