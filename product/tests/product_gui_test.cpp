@@ -32,10 +32,12 @@
 #include "jucecorvanelib/src/widgets/Flex.h"
 #include "jucecorvanelib/src/widgets/Led.h"
 #include "jucecorvanelib/src/widgets/Combobox.h"
+#include "jucecorvanelib/src/widgets/EQSpectrum.h"
 #include "jucecorvanelib/src/widgets/ComboboxCustom.h"
 #include "jucecorvanelib/src/widgets/MessageManager.h"
 #include "jucecorvanelib/src/widgets/Shadower.h"
 #include "platform/linux/KnownFolders.h"
+#include "basictools/math/mapping/PotardMappingFactory.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +75,10 @@ constexpr const char* kSwitches[] = {"Eq Bypass", "Compressor Bypass", "Disto By
 /// The tone panel's EQ gain bars and their parameters.
 constexpr const char* kEqBars[] = {"EQ Low Gain", "EQ Mid Gain", "EQ High Gain"};
 constexpr const char* kEqGains[] = {"KestraneEQ_Gain1", "KestraneEQ_Gain2", "KestraneEQ_Gain3"};
+/// The EQ display's band parameters besides the gains, and its two streams.
+constexpr const char* kEqBands[] = {"KestraneEQ_Frequency1", "KestraneEQ_Frequency2", "KestraneEQ_Frequency3",
+                                    "KestraneEQ_Resonance1", "KestraneEQ_Resonance2", "KestraneEQ_Resonance3"};
+constexpr const char* kSpectrumStreams[] = {"Spectrum Stream 1", "Spectrum Stream 2"};
 
 std::string ReadText(const std::string& path)
 {
@@ -122,6 +128,21 @@ protected:
             mSwitches.push_back(mInstrument.AddDiscrete(name, false, {"Off", "On"}));
         for (const char* name : kEqGains)
             mEqGains.push_back(mInstrument.AddFloat(name, false, 0.5f));
+        for (const char* name : kEqBands)
+        {
+            // The frequencies with the description's mapping (10 Hz to 22 kHz, 1 kHz at 0.593411).
+            Corvane::ParamDescriptor descriptor;
+            descriptor.mName = descriptor.mDisplayName = name;
+            const bool frequency = std::string(name).find("Frequency") != std::string::npos;
+            const float value = frequency ? 0.593411f : 0.5f;
+            descriptor.mDefaultValue.SetFloat(value);
+            descriptor.mResetValue = value;
+            if (frequency)
+                descriptor.mMapping = MappingTools::PotardMapper(10.0f, 22000.0f, MappingTools::kMappingExponential, 7.6f);
+            mEqBands.push_back(mInstrument.Add(std::move(descriptor), false));
+        }
+        for (const char* name : kSpectrumStreams)
+            mSpectrumStreams.push_back(mInstrument.AddData(name, 8));
         // The header's increment button steps the model.
         mInstrument.AddDiscrete("Rivoz Model", false, {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"});
         // The velocity panel's curve and calibrator (the description's defaults: a three-point line).
@@ -183,6 +204,8 @@ protected:
             mOutput = kInvalidParamId, mCpu = kInvalidParamId;
     std::vector<ParamId> mSwitches; ///< of kSwitches, in order
     std::vector<ParamId> mEqGains;  ///< of kEqGains, in order
+    std::vector<ParamId> mEqBands;  ///< of kEqBands, in order
+    std::vector<std::int32_t> mSpectrumStreams; ///< of kSpectrumStreams, in order
     ParamId mRequest = kInvalidParamId, mAnswer = kInvalidParamId, mFilterMode = kInvalidParamId,
             mStereoMode = kInvalidParamId, mReverbType = kInvalidParamId;
     ParamId mVelocityCount = kInvalidParamId, mVelocityFeedback = kInvalidParamId,
@@ -692,3 +715,39 @@ TEST_F(ProductGui, TheEqGainBarsAreFadersWithDrawnHandlesAndArrows)
 }
 
 } // namespace
+
+// The EQ panel: the force-eq display over both streams, bound by role names to the equaliser's
+// nine parameters, drawn with its grid, labels, curve and handles.
+TEST_F(ProductGui, TheEqPanelShowsTheEqualiserOverBothStreams)
+{
+    ASSERT_TRUE(Build(kGuiFile)) << mBuilder.GetLastError();
+    ASSERT_TRUE(mBuilder.SetResolution("100%"));
+    auto* eq = dynamic_cast<JuceCorvaneLib::EQSpectrum*>(mBuilder.FindComponent("EQ Spectrum"));
+    ASSERT_NE(eq, nullptr);
+    EXPECT_EQ(eq->getParentComponent(), mBuilder.FindComponent("EQ Panel"));
+    EXPECT_EQ(mView.getLocalArea(eq, eq->getLocalBounds()), juce::Rectangle<int>(36, 660, 580, 144));
+    EXPECT_EQ(eq->GetKind(), JuceCorvaneLib::EQSpectrum::kForceEq);
+    EXPECT_EQ(eq->GetStreamIds(), mSpectrumStreams);
+    // Role order: each band's frequency, gain, then its curve or Q.
+    EXPECT_EQ(eq->GetNamedIds(), (std::vector<std::int32_t>{mEqBands[0], mEqGains[0], mEqBands[3], mEqBands[1], mEqGains[1],
+                                                            mEqBands[4], mEqBands[2], mEqGains[2], mEqBands[5]}));
+    EXPECT_EQ(eq->GetAnalysis().GetColumns(), 580u);
+    EXPECT_EQ(eq->GetAnalysis().GetLabelTexts(), (std::vector<std::string>{"100Hz", "1kHz", "10kHz"}));
+
+    // The curve follows the gains; the picture shows the grid, the curve and the handles.
+    mParams.SetParamValueFromAnyThread(0, mEqGains[1], Corvane::ParamValue(0.9f));
+    eq->RecomputeCurveIfDirty();
+    const std::vector<float>& curve = eq->GetCurve(0);
+    ASSERT_EQ(curve.size(), 580u);
+    // (The test's gain has no mapping: its plain value is the normalised one.)
+    EXPECT_NEAR(*std::max_element(curve.begin(), curve.end()), eq->ReadForceEqValues().mBellGain, 0.05f);
+    UI::BaseView base(&mBuilder, &mView, false);
+    const juce::Image image = ShowAndPaint(base);
+    SavePng(image.getClippedImage({20, 620, 612, 200}), "eq_panel.png");
+    const juce::Point<float> bell = eq->GetHandlePosition(1);
+    const juce::Colour handle = image.getPixelAt(36 + static_cast<int>(bell.x) + 7, 660 + 144 - static_cast<int>(bell.y));
+    EXPECT_GT(handle.getBrightness(), 0.8f) << "the bell's ring in the handles' colour";
+    const float hundred = eq->GetAnalysis().GetLabelXs()[0];
+    EXPECT_EQ(image.getPixelAt(36 + static_cast<int>(hundred) + 1, 660 + 100), juce::Colour(0xFF8A94A2u))
+        << "the bold line of the 100 Hz label";
+}

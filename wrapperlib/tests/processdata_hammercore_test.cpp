@@ -8,6 +8,9 @@
 #include "helpers/AllocationGuard.h"
 #include "wrapperlib/src/CorvaneProcessor/Hosting/PlugInHandler.h"
 #include "wrapperlib/src/CorvaneProcessor/Hosting/PrePlugInHandler.h"
+#include "wrapperlib/src/VST3/FeedbackAudioStream.h"
+#include "jucecorvanelib/src/widgets/EQSpectrum.h"
+#include "jucecorvanelib/src/widgets/streams/SpectrumAnalysis.h"
 
 #include <gtest/gtest.h>
 
@@ -213,6 +216,70 @@ TEST_F(HammerCoreRoad, AModelChangeOnTheAudioThreadAllocatesAndLocksNothing)
     ASSERT_TRUE(manager.PushParamDataToProcessorFromUIThread(TestInstrument::kFirstKeyboardNote + 60, &velocity,
                                                               sizeof(velocity)));
     EXPECT_GT(PlayPeak(40), 1e-3f) << "the last model plays";
+}
+
+// The processor's two feedback streams (the effects chain's input and the equaliser's output)
+// analysed as the EQ display analyses them: with the bell at +12 dB, the equaliser's output less
+// its input follows the curve the display draws, near the bell and away from it.
+TEST_F(HammerCoreRoad, TheFeedbackStreamsShowTheEqualisersResponse)
+{
+    const std::optional<uint32_t> gain = handler->FindParamId("KestraneEQ_Gain2");
+    ASSERT_TRUE(gain.has_value());
+    handler->GetProcessor()->SetParamValue(*gain, 0.9f); // +12 dB of -15..15
+    ASSERT_EQ(handler->GetFeedbackCount(), 2u);
+    manager.SetUpFeedbackStreams(0, handler->GetFeedbackCount(), 48000.0f);
+    std::vector<Corvane::WrapperLib::StreamRingBuffer>& streams = manager.GetFeedbackStreams(0);
+    ASSERT_EQ(streams.size(), 2u);
+
+    Corvane::JuceCorvaneLib::SpectrumAnalysis analysis(2);
+    analysis.Settings().mMinFrequency = 20.0f;
+    analysis.Settings().mMaxFrequency = 20000.0f;
+    analysis.SetColumns(580);
+    analysis.Configure(48000.0f);
+    Corvane::WrapperLib::FeedbackAudioStream pre(streams[0]);
+    Corvane::WrapperLib::FeedbackAudioStream post(streams[1]);
+    // A chord struck again every half second, pulled every 20 ms as the display does.
+    for (int block = 0; block < 48000 * 3 / 256; ++block)
+    {
+        if (block % 94 == 0)
+            for (const int note : {48, 55, 60, 64, 67, 72, 79, 84})
+            {
+                const float velocity = block % 188 == 0 ? 0.9f : 0.0f;
+                manager.PushParamDataToProcessorFromUIThread(TestInstrument::kFirstKeyboardNote + note, &velocity,
+                                                             sizeof(velocity));
+            }
+        PlayPeak(1);
+        if (block % 4 == 3)
+        {
+            analysis.PullStream(0, pre);
+            analysis.PullStream(1, post);
+        }
+    }
+    ASSERT_TRUE(analysis.GetStream(0).mHasSignal);
+    ASSERT_TRUE(analysis.GetStream(1).mHasSignal);
+
+    Corvane::JuceCorvaneLib::ForceEqValues values;
+    values.mLowFrequency = 100.0f;
+    values.mHighFrequency = 8000.0f;
+    values.mBellFrequency = 1000.0f;
+    values.mBellGain = 12.0f;
+    values.mBellQ = 0.428467f;
+    std::vector<float> drawn;
+    Corvane::JuceCorvaneLib::EQSpectrum::ComputeForceEqCurve(values, analysis.GetColumnCentres(), drawn);
+    for (const float centre : {100.0f, 500.0f, 1000.0f, 2000.0f, 8000.0f})
+    {
+        // The loudest column within a sixth of an octave of the centre (a column holds a partial).
+        const auto x = static_cast<std::size_t>(std::lround(analysis.FrequencyToX(centre)));
+        std::size_t best = x;
+        for (std::size_t c = x > 8 ? x - 8 : 0; c <= std::min<std::size_t>(x + 8, 579); ++c)
+            if (analysis.GetStream(0).mDb[c] > analysis.GetStream(0).mDb[best])
+                best = c;
+        const float measured = analysis.GetStream(1).mDb[best] - analysis.GetStream(0).mDb[best];
+        std::printf("EQ at %.0f Hz (column %zu, %.0f Hz): measured %+.2f dB, drawn %+.2f dB, input %.1f dB\n", centre,
+                    best, analysis.GetColumnCentres()[best], measured, drawn[best], analysis.GetStream(0).mDb[best]);
+        ASSERT_GT(analysis.GetStream(0).mDb[best], -120.0f) << centre;
+        EXPECT_NEAR(measured, drawn[best], 1.5f) << centre;
+    }
 }
 
 #else

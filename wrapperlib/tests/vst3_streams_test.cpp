@@ -1,9 +1,12 @@
 // Feedback-stream parameters: the controller binds the addresses of the process-data manager's
-// streams, accepts no other address, refuses edits of them, and refuses two parameters that
-// name one stream. The program adds its stream parameters to the product's description, which
+// streams, hands them to the displays as audio streams, accepts no other address, refuses edits
+// of them, and refuses two parameters that name one stream. The program adds its stream parameters to the product's description, which
 // is why it has a program of its own.
 
 #include "helpers/controller/ControllerTestSupport.h"
+
+#include "jucecorvanelib/src/widgets/streams/IAudioStream.h"
+#include "wrapperlib/src/Params/ParameterDescriptors.h"
 
 #include "basictools/common/CException.h"
 #include "platform/vst3/MessageThread.h"
@@ -41,23 +44,44 @@ TEST(StreamParametersTest, OnlyTheManagersOwnStreamsAreBoundAndRead)
 {
     ProductTree::Get();
     Steinberg::Vst::HostApplication host;
-    {
-        // The first controller reads the product's description.
-        ControllerPtr first = MakeController();
-        ASSERT_EQ(first->initialize(&host), Steinberg::kResultOk);
-        first->terminate();
-    }
-    const ParamId scope = AddStreamParameter("Test Scope Stream", 0);
-    const ParamId meter = AddStreamParameter("Test Meter Stream", 1);
-
+    // The description's own stream parameters: the EQ display's streams 0 and 1.
     ControllerPtr controller = MakeController();
     ASSERT_EQ(controller->initialize(&host), Steinberg::kResultOk);
+    const auto scopeId = Corvane::ParameterDescriptors::GetSlotParamIdFromName(BaseController::kProductInstrumentId, 0,
+                                                                               "Spectrum Stream 1");
+    const auto meterId = Corvane::ParameterDescriptors::GetSlotParamIdFromName(BaseController::kProductInstrumentId, 0,
+                                                                               "Spectrum Stream 2");
+    ASSERT_TRUE(scopeId && meterId);
+    const ParamId scope = *scopeId;
+    const ParamId meter = *meterId;
     const platform::vst3::HostCallLock lock;
     ProcessDataManager& data = *controller->GetProcessDataManager();
     data.SetUpFeedbackStreams(0, 1, 48000.0f); // one stream: the second parameter stays unbound
     controller->BindStreamParameters(BaseController::kProductInstrumentId, 0);
     EXPECT_EQ(controller->GetBoundStream(scope), &data.GetFeedbackStreams(0)[0]);
     EXPECT_EQ(controller->GetBoundStream(meter), nullptr);
+
+    // The displays read a bound stream through the controller, and nothing else.
+    const auto read = [&](ParamId id, float& rate) {
+        return controller->VisitAudioStream(id, [&rate](Corvane::JuceCorvaneLib::IAudioStream& stream) {
+            rate = stream.GetSampleRate();
+            float sample = 0.0f;
+            EXPECT_EQ(stream.Read(&sample, 1), 0u) << "nothing written yet";
+        });
+    };
+    float rate = 0.0f;
+    EXPECT_TRUE(read(scope, rate));
+    EXPECT_FLOAT_EQ(rate, 48000.0f);
+    EXPECT_FALSE(read(meter, rate));
+    // A new set-up replaces the streams (more of them than fit where they were): the old
+    // address names none of them any more.
+    data.SetUpFeedbackStreams(0, 64, 48000.0f);
+    EXPECT_FALSE(read(scope, rate)) << "the value left from before the set-up reads nothing";
+    controller->BindStreamParameters(BaseController::kProductInstrumentId, 0);
+    EXPECT_TRUE(read(scope, rate));
+    EXPECT_TRUE(read(meter, rate));
+    data.SetUpFeedbackStreams(0, 1, 48000.0f);
+    controller->BindStreamParameters(BaseController::kProductInstrumentId, 0);
 
     // Edits never write an address, whatever its bytes.
     StreamRingBuffer* forged = &data.GetFeedbackStreams(0)[0];

@@ -6,6 +6,7 @@
 #include "basictools/math/mapping/PotardMapper.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -13,6 +14,7 @@
 
 namespace Corvane::JuceCorvaneLib
 {
+class IAudioStream;
 class IPresetManager;
 class MidiAssignable;
 }
@@ -134,6 +136,16 @@ public:
 
     /// The preset manager the generator was built with; null when it has none.
     virtual IPresetManager* GetPresetManager() const { return nullptr; }
+
+    /// Runs `read` on the audio stream that the stream parameter `paramId` designates now and
+    /// answers true; false, without calling `read`, when the parameter designates no current
+    /// stream (an unknown, zero or stale value). The stream is valid only during the call.
+    /// Message thread. The default knows no streams.
+    virtual bool VisitAudioStream(std::int32_t paramId, const std::function<void(IAudioStream&)>& read)
+    {
+        (void)paramId, (void)read;
+        return false;
+    }
 };
 
 } // namespace Corvane::JuceCorvaneLib::DeclarativeUI

@@ -31,6 +31,7 @@
 #include "jucecorvanelib/src/widgets/Joystick.h"
 #include "jucecorvanelib/src/widgets/sliders/Scales.h"
 #include "jucecorvanelib/src/dialogs/SampleMissingPopup.h"
+#include "jucecorvanelib/src/widgets/EQSpectrum.h"
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -100,6 +101,8 @@ void AddStandardWidgetCreators(DeclarativeUI::UIBuilder& builder)
     AddStandAloneSliderWidgetCreators(builder);
     // The missing-sample popup.
     AddSampleMissingPopupWidgetCreators(builder);
+    // Spectrum displays: the analyser, the EQ curves over it, the custom-shaped component.
+    AddSpectrumWidgetCreators(builder);
 }
 
 } // namespace Corvane::JuceCorvaneLib

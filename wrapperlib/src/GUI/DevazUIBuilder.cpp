@@ -66,6 +66,12 @@ DevazUIBuilder::CreateParameterController(int32_t paramId, SmartComponent* owner
                                                      mController->GetParamDescriptor(paramId), mMappingMgr);
 }
 
+bool DevazUIBuilder::VisitAudioStream(int32_t paramId,
+                                      const std::function<void(JuceCorvaneLib::IAudioStream&)>& read)
+{
+    return mController != nullptr && mController->VisitAudioStream(paramId, read);
+}
+
 void DevazUIBuilder::RebindParameterController(IParameterController& controller, int32_t paramId,
                                                IViewControlled* /*widget*/)
 {

@@ -45,6 +45,9 @@ public:
     /// changes; a controller of another kind is left alone.
     void RebindParameterController(IParameterController& controller, int32_t paramId,
                                    IViewControlled* widget) override;
+    /// The controller's feedback stream of a stream parameter; none without a controller.
+    bool VisitAudioStream(int32_t paramId,
+                          const std::function<void(JuceCorvaneLib::IAudioStream&)>& read) override;
     /// The developer dump: a non-zero value includes the MIDI CC helper parameters.
     void DebugHook(int32_t value) override { DumpParameterInfos(value != 0); }
     /// The plug-in layer's own elements by tag; none of them is built here yet, so null.

@@ -6,6 +6,7 @@
 #include "wrapperlib/src/Params/ParamValue.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -15,6 +16,7 @@ namespace Corvane
 
 namespace JuceCorvaneLib
 {
+class IAudioStream;
 class IPresetManager;
 namespace DeclarativeUI
 {
@@ -151,6 +153,15 @@ public:
     virtual bool IsInitialized() const { return true; }
     /// True while some parameter's gesture is open (begin edit without end edit).
     virtual bool IsAnyParamInEdition() const { return false; }
+
+    /// Runs `read` on the feedback stream a stream parameter designates now and answers true;
+    /// false, without calling `read`, when its value names none of its slot's current streams.
+    /// The stream is valid only during the call. Message thread. None by default.
+    virtual bool VisitAudioStream(ParamId id, const std::function<void(JuceCorvaneLib::IAudioStream&)>& read)
+    {
+        (void)id, (void)read;
+        return false;
+    }
 };
 
 } // namespace Corvane

@@ -391,6 +391,8 @@ public:
     /// The feedback stream a stream parameter holds: only the address of one of the slot's
     /// current streams is accepted, anything else gives null.
     StreamRingBuffer* GetBoundStream(ParamId id);
+    /// GetBoundStream seen as an audio stream (its spin-locked Read and its sample rate).
+    bool VisitAudioStream(ParamId id, const std::function<void(JuceCorvaneLib::IAudioStream&)>& read) override;
     /// One processor output value as an origin-3 edit (floats only when they changed).
     void ApplyProcessorOutput(uint32_t slot, ParamId id, const ParamValue& value, uint32_t convertedId);
     /// The message thread's door of this controller (posted messages and numbered timers).

@@ -11,6 +11,7 @@
 #include "wrapperlib/src/CorvaneProcessor/ProcessData/StreamRingBuffer.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
+#include "wrapperlib/src/VST3/FeedbackAudioStream.h"
 #include "wrapperlib/src/actions/ParamLinked.h"
 
 #include <algorithm>
@@ -548,6 +549,16 @@ StreamRingBuffer* BaseController::GetBoundStream(ParamId id)
         if (&stream == address)
             return &stream;
     return nullptr;
+}
+
+bool BaseController::VisitAudioStream(ParamId id, const std::function<void(JuceCorvaneLib::IAudioStream&)>& read)
+{
+    StreamRingBuffer* stream = GetBoundStream(id);
+    if (stream == nullptr)
+        return false;
+    FeedbackAudioStream audio(*stream);
+    read(audio);
+    return true;
 }
 
 } // namespace Corvane::WrapperLib

@@ -7,7 +7,8 @@
 // Parameters: ids listed in `FakeParameterTable` (100 continuous, 101 discrete with four items,
 // 102 data of 16 bytes, by default) get controllers over the table; every other id gets a
 // recording controller (4 has four items, the others are continuous), whose calls land in
-// `mParameters.mJournal`.
+// `mParameters.mJournal`. A row may have its own mapping (`mMappings`); the table's `mStreams` are the audio
+// streams the builder resolves for stream parameters (VisitAudioStream).
 //
 // "fixture-widget" (slot 12, beside the registry's own rows):
 //   <fixture-widget title="w" param="101" fixture-color="#FF00FF00" .../>
@@ -25,6 +26,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/RecordingParameterController.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
+#include "jucecorvanelib/src/widgets/streams/IAudioStream.h"
 
 #include <algorithm>
 #include <cmath>
@@ -109,6 +111,10 @@ public:
     }
 
     std::map<std::int32_t, FakeParameter> mRows;
+    /// The mappings of rows that have their own (the others map linearly over 0..1).
+    std::map<std::int32_t, MappingTools::PotardMapper> mMappings;
+    /// Stream parameter id to the stream it designates (not owned); absent: no stream.
+    std::map<std::int32_t, IAudioStream*> mStreams;
     /// What the controllers answer to a widget's MIDI-learn pick: learn takes the click.
     bool mLearnTakesClicks = false;
     /// What the controllers answer for their click flag: a taken click is kept from the widget.
@@ -177,7 +183,11 @@ public:
     const std::string& GetTextProperty() const override { return mText; }
     int GetIntProperty() const override { return 0; }
     int GetIntProperty2() const override { return 0; }
-    const MappingTools::PotardMapper& GetMapping() const override { return mMapping; }
+    const MappingTools::PotardMapper& GetMapping() const override
+    {
+        const auto own = mTable.mMappings.find(mId);
+        return own != mTable.mMappings.end() ? own->second : mMapping;
+    }
     bool IsData() const override { return Row() && Row()->mKind == FakeParameter::Kind::Data; }
     int GetDataSize() const override { return Row() ? static_cast<int>(Row()->mData.size()) : 0; }
     std::span<const std::uint8_t> GetDataView() const override
@@ -334,6 +344,15 @@ public:
             return nullptr;
         const XmlAttribute* title = FindAttribute("title", element, nullptr);
         return new FixtureWidget(GetShared().ExpandConstants(AttributeText(title)), this);
+    }
+    /// The table's stream of a stream parameter.
+    bool VisitAudioStream(std::int32_t id, const std::function<void(IAudioStream&)>& read) override
+    {
+        const auto found = mTable.mStreams.find(id);
+        if (found == mTable.mStreams.end() || found->second == nullptr)
+            return false;
+        read(*found->second);
+        return true;
     }
     void PrepareBuild() override { ++mPrepared; }
     int mPrepared = 0;

@@ -46,6 +46,7 @@ protected:
             mBuilder->mTable.mRows[id] = row;
         if (mPrepareBuilder)
             mPrepareBuilder(*mBuilder);
+        mBuilder->mTable.mMappings = mExtraMappings;
         const bool built = mBuilder->BuildText("<?xml version=\"1.0\"?><rootnode syntax_version=\"2\"><predefined-styles>" +
                                                styles + "</predefined-styles><components x=\"0\" y=\"0\" w=\"400\" h=\"300\">" +
                                                elements + "</components></rootnode>");
@@ -79,6 +80,8 @@ protected:
     IPresetManager* mPresets = nullptr;
     /// Runs on each new builder before it builds (the recording parameters' settings, say).
     std::function<void(WidgetTestBuilder&)> mPrepareBuilder;
+    /// Own mappings of extra rows (the others map linearly over 0..1).
+    std::map<std::int32_t, MappingTools::PotardMapper> mExtraMappings;
 };
 
 } // namespace Corvane::JuceCorvaneLib::test
