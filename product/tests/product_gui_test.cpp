@@ -673,6 +673,8 @@ TEST_F(ProductGui, TheVelocityPanelHoldsTheCurveEditorAndTheCalibratorBoundToThe
     SavePng(small, "product_velocity_panel_80.png");
     EXPECT_TRUE(nearAccent(small.getPixelAt(550, 622))) << small.getPixelAt(550, 622).toDisplayString(true);
     mView.SetBaseView(nullptr);
+    base.removeChildComponent(&mView);
+}
 
 /// The tone panel's EQ gains are faders: a drawn handle in the ink colour at the value, with an
 /// arrow glyph on either side, on the bar that still shows the gain from the centre.
