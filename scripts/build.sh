@@ -12,6 +12,9 @@ export CCACHE_SLOPPINESS=time_macros
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-15G}
 # Paths relative to the tree, so several checkouts of it share one compiler cache.
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
+# Debug information names the build folder; leaving it out of the hash lets a fresh clone in another
+# folder (CI's) reuse what an earlier build of the same sources compiled.
+export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
 jobs=${TESSARO_JOBS:-$(nproc)}
 
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSARO_SANITIZE="$sanitize" >/dev/null
