@@ -7,6 +7,7 @@
 #include "jucecorvanelib/src/PresetBrowser/views/EditableButton.h"
 #include "jucecorvanelib/src/PresetBrowser/views/SimpleFilledComponent.h"
 #include "jucecorvanelib/src/PresetBrowser/views/SmartFilledComponent.h"
+#include "jucecorvanelib/src/PresetBrowser/views/SmartFilledTypes.h"
 #include "jucecorvanelib/src/PresetBrowser/views/SmartSearchBar.h"
 
 namespace Corvane::JuceCorvaneLib
@@ -51,6 +52,7 @@ void AddPresetBrowserViewCreators(UIBuilder& builder)
         {"editablesmartfilledcomponent", &CreateView<EditableSmartFilledComponent>},
         {"smartfilledicon", &CreateView<SmartFilledIcon>},
         {"smartfilledwithimage", &CreateView<SmartFilledWithImage>},
+        {"smartfilledtypes", &CreateView<SmartFilledTypes>},
         {"activefilterscomponent", &CreateView<ActiveFiltersComponent>},
     });
 }

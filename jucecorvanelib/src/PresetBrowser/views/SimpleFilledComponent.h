@@ -297,6 +297,9 @@ protected:
     std::weak_ptr<void> mControllerLifetime;
 
 private:
+    // The types list sets up the subtypes lists it nests in its items.
+    friend class SmartFilledTypes;
+
     using VoidSignal = boost::signals2::signal<void()>;
     using IntSignal = boost::signals2::signal<void(int)>;
     using StringSignal = boost::signals2::signal<void(const std::string&)>;

@@ -59,6 +59,8 @@ protected:
     }
 
 private:
+    friend class SmartFilledTypes;
+
     bool mFocusResultsAfterClick = false;
 };
 

@@ -7,6 +7,8 @@
 #include "jucecorvanelib/src/PresetBrowser/views/ActiveFiltersComponent.h"
 #include "jucecorvanelib/src/PresetBrowser/views/EditableButton.h"
 #include "jucecorvanelib/src/PresetBrowser/views/SmartFilledComponent.h"
+#include "jucecorvanelib/src/PresetBrowser/views/SmartFilledTypes.h"
+#include "jucecorvanelib/src/widgets/ZoomableComponent.h"
 #include "jucecorvanelib/src/PresetBrowser/views/tests/helpers/ViewsGui.h"
 #include "jucecorvanelib/src/widgets/TextBox.h"
 
@@ -427,6 +429,70 @@ TEST_F(SmartListsTest, NameSuggestionsBindTheTextAndTakeOnlyTheSearchTables)
     EXPECT_EQ(run("Characteristics", "characteristic_key", "zz"), (Names{}));
     EXPECT_TRUE(browser->BuildNameSuggestionQuery("Preset_Id; DROP TABLE Packs", "pack", "x").empty());
     EXPECT_TRUE(browser->BuildNameSuggestionQuery("Packs", "type_v2", "x").empty()) << "only the four pairs";
+}
+
+TEST_F(SmartListsTest, EveryTypeCarriesOneSubtypesListFoundByItsName)
+{
+    browser->types.items = {"Keys", "Bass"};
+    browser->types.matching = {"Keys", "Bass"};
+    browser->subtypes.subtypesByType = {{"Keys", {"Soft", "Hard"}}, {"Bass", {"Sub"}}};
+    BuildBound("elem-by-row=\"2\" item-h=\"50\" display-title-out-of-element=\"true\" title-bounds=\"0,0,80,20\"",
+               "", "smartfilledtypes");
+    auto& list = Find<SmartFilledTypes>("List Types Filter");
+    EXPECT_FALSE(list.HasKeyboardNavigation());
+    EXPECT_EQ(list.GetSubtypeAttributes().mItemHeight, 40);
+    EXPECT_EQ(list.GetSubtypeAttributes().mElementsByRow, 0);
+    const auto check = [&](std::size_t index, const std::string& type, const Names& subtypes) {
+        EditableButton& item = *list.GetItem(index);
+        ASSERT_EQ(item.GetText(), type);
+        SmartFilledComponent* sub = list.GetSubtypesList(item);
+        ZoomableComponent* panel = list.GetSubtypesPanel(item);
+        ASSERT_NE(sub, nullptr) << type;
+        ASSERT_NE(panel, nullptr) << type;
+        EXPECT_EQ(panel->getWidth(), 750) << "the panel's width times the scale";
+        EXPECT_EQ(panel->getHeight(), 10) << "item height 50 less twice the title's 20";
+        EXPECT_EQ(sub->getBounds(), juce::Rectangle<int>(0, 0, 735, 10));
+        EXPECT_EQ(sub->GetAllNames(), subtypes) << "filled by the subtypes controller";
+        EXPECT_EQ(sub->GetController(), &browser->subtypes);
+    };
+    list.UpdateElement(0);
+    list.UpdateElement(0);
+    list.UpdateChildrenBounds();
+    check(0, "Keys", {"Soft", "Hard"});
+    check(1, "Bass", {"Sub"});
+    std::vector<DeclarativeUI::SmartComponent*> declared;
+    list.GetItem(0)->CollectDeclaredChildren(declared);
+    EXPECT_EQ(std::count_if(declared.begin(), declared.end(),
+                            [](auto* c) { return dynamic_cast<ZoomableComponent*>(c) != nullptr; }),
+              1)
+        << "one panel however often the item is updated";
+
+    browser->types.SetMatchingNames({"Keys"});
+    EXPECT_FALSE(list.GetSubtypesList(*list.GetItem(1))->isVisible()) << "a type that stops matching hides both";
+    EXPECT_FALSE(list.GetSubtypesPanel(*list.GetItem(1))->isVisible());
+    EXPECT_TRUE(list.GetSubtypesPanel(*list.GetItem(0))->isVisible());
+    browser->types.SetMatchingNames({"Keys", "Bass"});
+
+    // A refill in another order: the arrows still reach the current type's own subtypes.
+    browser->types.items = {"Bass", "Keys"};
+    browser->types.RefreshViews();
+    list.UpdateChildrenBounds();
+    ASSERT_EQ(list.GetItem(1)->GetText(), "Keys");
+    list.onSmartComponentFocusGained(list.GetItem(1));
+    ASSERT_EQ(list.GetCurrentTypeIndex(), 1);
+    SmartFilledComponent* keys = list.GetSubtypesList(*list.GetItem(1));
+    SmartFilledComponent* bass = list.GetSubtypesList(*list.GetItem(0));
+    ASSERT_NE(keys, nullptr);
+    ASSERT_NE(bass, nullptr);
+    keys->SetFocusedItem(0);
+    bass->SetFocusedItem(5);
+    EXPECT_TRUE(list.keyPressed(juce::KeyPress(juce::KeyPress::leftKey)));
+    EXPECT_EQ(keys->GetFocusedItem(), 1u) << "Left: the last subtype of Keys";
+    EXPECT_EQ(bass->GetFocusedItem(), 5u) << "not the list made at that position";
+
+    list.onSmartComponentFocusGained(list.GetItem(0));
+    EXPECT_TRUE(list.keyPressed(juce::KeyPress(juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0)));
+    EXPECT_EQ(list.GetCurrentTypeIndex(), 0) << "Shift+Tab on the first type stays there";
 }
 
 } // namespace
