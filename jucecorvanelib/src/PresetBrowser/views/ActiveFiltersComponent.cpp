@@ -18,6 +18,12 @@ ActiveFiltersComponent::ActiveFiltersComponent(const std::string& name, const Fi
     mNavigationHint = ": Active filter, press Enter to remove it or arrow keys to navigate through other active filters.";
 }
 
+ActiveFiltersComponent::~ActiveFiltersComponent()
+{
+    if (mModel != nullptr && mModel->view == this)
+        mModel->view = nullptr;
+}
+
 ActiveFiltersComponent* ActiveFiltersComponent::Create(const XmlNode* element, const std::string& name,
                                                        DeclarativeUI::SShared& shared)
 {

@@ -14,6 +14,8 @@ class ActiveFiltersComponent : public SimpleFilledComponent, public IActiveFilte
 {
 public:
     ActiveFiltersComponent(const std::string& name, const FilledItemInfo& info);
+    /// The model (whose controller outlives the GUI) stops showing its filters here.
+    ~ActiveFiltersComponent() override;
 
     static ActiveFiltersComponent* Create(const XmlNode* element, const std::string& name,
                                           DeclarativeUI::SShared& shared);
