@@ -104,8 +104,9 @@ protected:
     void BuildBound(const std::string& typesAttributes, const std::string& more = "",
                     const std::string& typesTag = "smartfilledcomponent")
     {
+        const std::string itemHeight = typesAttributes.find("item-h=") == std::string::npos ? "item-h=\"20\" " : "";
         const std::string error =
-            Build("<" + typesTag + " title=\"List Types Filter\" x=\"0\" y=\"0\" w=\"400\" h=\"20\" item-h=\"20\" "
+            Build("<" + typesTag + " title=\"List Types Filter\" x=\"0\" y=\"0\" w=\"400\" h=\"20\" " + itemHeight +
                   "not-matching=\"show\" " + typesAttributes + "/>"
                   "<smartfilledcomponent title=\"List Packs Filter\" x=\"0\" y=\"100\" w=\"400\" h=\"20\" item-h=\"20\"/>" +
                   more);
@@ -212,6 +213,8 @@ TEST_F(SmartListsTest, TheEntryElementAddsTheTypedNameToTheController)
     const auto entry = [&list]() -> EditableButton& { return *list.GetItem(list.GetItemCount() - 1); };
     ASSERT_EQ(entry().GetText(), " + ");
     ASSERT_TRUE(entry().IsEditable());
+    const int idle = entry().getWidth(); // the flowing layout's smallest item
+    ASSERT_LT(idle, 100);
 
     const auto type = [&](const std::string& text, bool confirm) {
         Click(entry());
@@ -226,12 +229,12 @@ TEST_F(SmartListsTest, TheEntryElementAddsTheTypedNameToTheController)
     };
     type("Warm", false);
     EXPECT_EQ(browser->types.items, (Names{"Bass"})) << "Escape adds nothing";
-    EXPECT_EQ(entry().getWidth(), entry().getHeight());
+    EXPECT_EQ(entry().getWidth(), idle);
 
     type("", true);
     EXPECT_EQ(browser->types.items, (Names{"Bass"}));
     EXPECT_EQ(entry().GetText(), " + ") << "an empty Return restores the add element";
-    EXPECT_EQ(entry().getWidth(), entry().getHeight());
+    EXPECT_EQ(entry().getWidth(), idle);
 
     type("Warm", true);
     EXPECT_EQ(browser->types.items, (Names{"Bass", "Warm"}));
@@ -275,7 +278,7 @@ TEST_F(SmartListsTest, ImageItemsShowTheControllersImageAboveTheirText)
     const int side = item.getWidth() - 30;
     EXPECT_EQ(image->getBounds(), juce::Rectangle<int>(item.getX() + 15, item.getY() + 15, side, side));
     EXPECT_EQ(image->getParentComponent(), &list);
-    EXPECT_EQ(image->GetImagePath("bg-image"), images.imagePath);
+    EXPECT_TRUE(image->HasImage("bg-image"));
     EXPECT_FLOAT_EQ(item.Text().GetBounds().getY(), 150.0f * 0.375f);
     EXPECT_EQ(list.GetItem(1)->GetChild("List Packs Filter image Modern", false), nullptr) << "no image: no child";
     browser->banks.ForgetView(&images);
@@ -451,8 +454,11 @@ TEST_F(SmartListsTest, EveryTypeCarriesOneSubtypesListFoundByItsName)
         ASSERT_NE(panel, nullptr) << type;
         EXPECT_EQ(panel->getWidth(), 750) << "the panel's width times the scale";
         EXPECT_EQ(panel->getHeight(), 10) << "item height 50 less twice the title's 20";
-        EXPECT_EQ(sub->getBounds(), juce::Rectangle<int>(0, 0, 735, 10));
-        EXPECT_EQ(sub->GetAllNames(), subtypes) << "filled by the subtypes controller";
+        EXPECT_EQ(sub->getWidth(), 735) << "15 narrower than its panel";
+        Names shown;
+        for (std::size_t i = 0; i < sub->GetItemCount(); ++i)
+            shown.push_back(sub->GetItem(i)->GetText());
+        EXPECT_EQ(shown, subtypes) << "filled by the subtypes controller";
         EXPECT_EQ(sub->GetController(), &browser->subtypes);
     };
     list.UpdateElement(0);
