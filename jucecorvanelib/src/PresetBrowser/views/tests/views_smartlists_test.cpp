@@ -299,7 +299,9 @@ TEST_F(SmartListsTest, TheActiveFilterStripRemovesFiltersAndLeadsOnToTheSearchBa
 {
     browser->types.items = {"Bass", "Keys"};
     browser->designers.items = {"Sam"};
-    BuildBound("", "<activefilterscomponent title=\"Active Filters\" x=\"0\" y=\"200\" w=\"400\" h=\"20\" item-h=\"20\" "
+    BuildBound("", "<smartfilledcomponent title=\"List Designers Filter\" x=\"0\" y=\"150\" w=\"400\" h=\"20\" "
+                   "item-h=\"20\"/>"
+                   "<activefilterscomponent title=\"Active Filters\" x=\"0\" y=\"200\" w=\"400\" h=\"20\" item-h=\"20\" "
                    "elem-by-row=\"4\" last-element=\"1\" last-element-name=\"Clear\"/>");
     auto& strip = Find<ActiveFiltersComponent>("Active Filters");
     ASSERT_NE(strip.GetModel(), nullptr);
