@@ -35,7 +35,6 @@ SmartFilledTypes::SmartFilledTypes(const std::string& name, const FilledItemInfo
     mSubtypeInfo.mItemHeight = 40;
     mSubtypeInfo.mTitleOutside = false;
     mSubtypeInfo.mElementResize = false;
-    mSubtypeInfo.mMaxRows = 0;
     SetFocusResultsAfterClick(true);
     SetKeyboardNavigation(false);
     mNavigationHint = kTypeHint;
