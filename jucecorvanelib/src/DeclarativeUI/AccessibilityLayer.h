@@ -3,6 +3,7 @@
 // The keyboard layer of an element: Tab traversal order and keyboard shortcuts. The UI builder
 // provides the implementation.
 
+#include <cstdint>
 #include <string>
 
 namespace Corvane::JuceCorvaneLib::DeclarativeUI
@@ -22,6 +23,18 @@ public:
     virtual SmartComponent* GetFirstOrLastComponent(bool first) = 0;
     /// The element bound to a key description (key code and modifiers as text); null when none.
     virtual SmartComponent* GetShortcutComponent(const std::string& keyDescription) = 0;
+    /// The element's index in the layer's own Tab order; -1 when it is not listed there (or the
+    /// layer keeps no list of its own).
+    virtual int32_t GetComponentIndex(const SmartComponent* component) const { (void)component; return -1; }
+    /// Inserts `component` into the Tab order at `position` (0 to the count), makes this layer
+    /// its keyboard layer and lets it take the keyboard focus; false for a null component or a
+    /// position out of range (or a layer without a list of its own). A component already listed
+    /// throws CException.
+    virtual bool InsertComponent(SmartComponent* component, int32_t position)
+    {
+        (void)component, (void)position;
+        return false;
+    }
 };
 
 } // namespace Corvane::JuceCorvaneLib::DeclarativeUI

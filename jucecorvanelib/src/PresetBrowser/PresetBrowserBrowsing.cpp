@@ -1,5 +1,7 @@
 // The controller keyboard's category browsing, result stepping and the keyboard pass-throughs.
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 #include <juce_events/juce_events.h>
 
@@ -992,6 +994,37 @@ bool PresetBrowserController::AreVariationsOffered() const
 {
     const VariationInfo* info = FindVariationInfo(kInstrumentIndex);
     return info && info->listEachVariation;
+}
+
+SqlFragment PresetBrowserController::BuildNameSuggestionQuery(const std::string& table, const std::string& column,
+                                                              const std::string& text) const
+{
+    // Only these fixed names are ever written into the statement.
+    static constexpr std::pair<const char*, const char*> kPairs[] = {
+        {"Types_V2", "type_v2"},
+        {"Subtypes_V2", "subtype_v2"},
+        {"Characteristics", "characteristic_key"},
+        {"Packs", "pack"},
+    };
+    const auto pair = std::find_if(std::begin(kPairs), std::end(kPairs),
+                                   [&](const auto& p) { return table == p.first && column == p.second; });
+    if (pair == std::end(kPairs))
+        return {};
+    const std::string t = pair->first;
+    const std::string c = pair->second;
+    SqlFragment query("SELECT DISTINCT(t.name) FROM " + t + " t ");
+    if (t == "Characteristics")
+        query += "INNER JOIN Preset_Characteristics pc ON pc." + c +
+                 " = t.key_id LEFT JOIN Preset_Id pi ON pi.key_id = pc.preset_key ";
+    else
+        query += "LEFT JOIN Preset_Id pi ON pi." + c + " = t.key_id ";
+    query.Append(SqlFragment("WHERE pi.hide_in_browser = 0 AND pi.instrument_key = ?",
+                             {static_cast<std::int64_t>(kInstrumentIndex)}));
+    if (!variations.selected.empty())
+        query.Append(SqlFragment(" AND pi.instrument_variation_key_id IN (SELECT key_id FROM Variations WHERE name = ?)",
+                                 {*variations.selected.begin()}));
+    query.Append(SqlFragment(" AND LOWER(t.name) LIKE ?", {MakeLikePattern(text)}));
+    return query;
 }
 
 } // namespace Corvane::JuceCorvaneLib

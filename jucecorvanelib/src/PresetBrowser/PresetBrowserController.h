@@ -107,6 +107,13 @@ public:
     /// The conditions of the lists (unless `withoutLists`), the search text, the browsing mode,
     /// the visibility and the instrument set.
     FilterConditions BuildFilterConditions(const std::string& searchText, bool withoutLists);
+    /// The distinct names of one taxonomy table whose lower-cased name contains `text` ("%" and
+    /// "_" stay wildcards), among this product's presets shown in the browser and of the
+    /// selected variation when there is one. The table and column are one of the search's four
+    /// pairs (Types_V2/type_v2, Subtypes_V2/subtype_v2, Characteristics/characteristic_key,
+    /// Packs/pack); any other pair gives an empty fragment. The text is bound, never written in.
+    SqlFragment BuildNameSuggestionQuery(const std::string& table, const std::string& column,
+                                         const std::string& text) const;
     /// Runs the result query for the given search state and fills the model's result rows.
     void FilterPresetList(const std::string& searchText, std::int32_t browsingMode, bool favoritesFirst,
                           bool sortModifier, std::int32_t primaryKind, bool primaryDescending,

@@ -58,6 +58,14 @@ bool AccessibilityLayer::AddComponent(SmartComponent* component, int32_t positio
     return true;
 }
 
+bool AccessibilityLayer::InsertComponent(SmartComponent* component, int32_t position)
+{
+    if (!AddComponent(component, position))
+        return false;
+    component->setWantsKeyboardFocus(true);
+    return true;
+}
+
 void AccessibilityLayer::AddComponentsByName(SShared& shared)
 {
     for (const std::string& name : mComponentNames)

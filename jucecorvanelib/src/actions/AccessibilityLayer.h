@@ -53,6 +53,8 @@ public:
     void SetCurrentComponent(SmartComponent* component) override { FocusGained(component); }
     SmartComponent* GetFirstOrLastComponent(bool first) override;
     SmartComponent* GetShortcutComponent(const std::string& keyDescription) override;
+    int32_t GetComponentIndex(const SmartComponent* component) const override { return IndexOf(component); }
+    bool InsertComponent(SmartComponent* component, int32_t position) override;
 
     // ---- listener ----
     void onSmartComponentFocusGained(SmartComponent* component) override { FocusGained(component); }

@@ -12,6 +12,7 @@
 #include "basictools/xml/XmlTools.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -250,6 +251,14 @@ void EditableButton::textEditorFocusLost(juce::TextEditor& editor)
 {
     if (IsEditing())
         FinishEditing(editor, &TextBox::textEditorFocusLost, true);
+}
+
+int EditableButton::GetSecondaryTextWidth() const
+{
+    if (mSecondaryText.empty())
+        return 0;
+    const juce::String text = juce::String::fromUTF8(mSecondaryText.c_str());
+    return static_cast<int>(std::ceil(Text().GetFont().getStringWidthFloat(text))) + 18;
 }
 
 // ---- icon button --------------------------------------------------------------------------

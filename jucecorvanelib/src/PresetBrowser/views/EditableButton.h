@@ -50,6 +50,13 @@ public:
     void SetAddElement(bool on) noexcept { mAddElement = on; }
     bool IsAddElement() const noexcept { return mAddElement; }
 
+    /// A second text after the item's name (a count, a state); it widens the item in a
+    /// flowing list by its width plus 18 pixels. Empty: none.
+    void SetSecondaryText(const std::string& text) { mSecondaryText = text; }
+    const std::string& GetSecondaryText() const noexcept { return mSecondaryText; }
+    /// The width the flowing layout adds for the secondary text in the item's font; 0 without one.
+    int GetSecondaryTextWidth() const;
+
     /// Creates the icon button once, showing the GUI's icon `glyph` (a private-use code point).
     void AddIconButton(char32_t glyph);
     /// Deletes the icon button (nothing without one).
@@ -100,6 +107,7 @@ private:
     std::unique_ptr<Button> mIconButton;
     int mEllipsisLength = 0;
     std::string mFullText;
+    std::string mSecondaryText;
     bool mSettingText = false;
     int mEditorMaxLength = 0;
     std::string mEditorCharacters;

@@ -119,6 +119,11 @@ public:
     virtual void SetFilterPanelShown(bool shown) = 0;
     /// Emits the signals that close the filter panels.
     virtual void CloseFilterPanels() = 0;
+    /// The result list takes the keyboard focus (after a click in a filter list).
+    virtual void FocusResultList() {}
+    /// The filter panels close and the search bar, when it is showing, takes the keyboard focus
+    /// (with its whole text selected when `selectAll`).
+    virtual void FocusSearchBar(bool selectAll) { (void)selectAll; }
     /// Emits "ShowHideResultButton".
     virtual void ShowHideResultButton(bool show) = 0;
     /// The item-information operation (the preset browser's own panel does nothing with it).

@@ -3,8 +3,11 @@
 #include "jucecorvanelib/src/PresetBrowser/views/PresetBrowserViews.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
+#include "jucecorvanelib/src/PresetBrowser/views/ActiveFiltersComponent.h"
 #include "jucecorvanelib/src/PresetBrowser/views/EditableButton.h"
 #include "jucecorvanelib/src/PresetBrowser/views/SimpleFilledComponent.h"
+#include "jucecorvanelib/src/PresetBrowser/views/SmartFilledComponent.h"
+#include "jucecorvanelib/src/PresetBrowser/views/SmartFilledTypes.h"
 #include "jucecorvanelib/src/PresetBrowser/views/SmartSearchBar.h"
 
 namespace Corvane::JuceCorvaneLib
@@ -31,6 +34,12 @@ SmartComponent* CreateSmartSearchBar(UIBuilder& builder, const XmlNode* element,
     return SmartSearchBar::Create(element, title, builder.GetShared());
 }
 
+template <class View>
+SmartComponent* CreateView(UIBuilder& builder, const XmlNode* element, const std::string& title, bool&)
+{
+    return View::Create(element, title, builder.GetShared());
+}
+
 } // namespace
 
 void AddPresetBrowserViewCreators(UIBuilder& builder)
@@ -39,6 +48,12 @@ void AddPresetBrowserViewCreators(UIBuilder& builder)
         {"simplefilledcomponent", &CreateSimpleFilledComponent},
         {"editablebutton", &CreateEditableButton},
         {"smartsearchbar", &CreateSmartSearchBar},
+        {"smartfilledcomponent", &CreateView<SmartFilledComponent>},
+        {"editablesmartfilledcomponent", &CreateView<EditableSmartFilledComponent>},
+        {"smartfilledicon", &CreateView<SmartFilledIcon>},
+        {"smartfilledwithimage", &CreateView<SmartFilledWithImage>},
+        {"smartfilledtypes", &CreateView<SmartFilledTypes>},
+        {"activefilterscomponent", &CreateView<ActiveFiltersComponent>},
     });
 }
 

@@ -222,7 +222,9 @@ SimpleFilledComponent* SimpleFilledComponent::Create(const XmlNode* element, con
 {
     FilledItemInfo info;
     ReadAttributes(info, element, shared);
-    return new SimpleFilledComponent(name, info);
+    auto* list = new SimpleFilledComponent(name, info);
+    list->mShared = &shared;
+    return list;
 }
 
 SimpleFilledComponent::SimpleFilledComponent(const std::string& name, const FilledItemInfo& info)
@@ -433,8 +435,14 @@ void SimpleFilledComponent::SetItemCount(std::size_t count)
     }
     else
     {
+        // An emptied list in a layer first moves the keyboard focus off each item it hides.
+        const bool moveFocus = !mKeyboardNavigation && count == 0 && GetKeyboardLayer() != nullptr;
         for (std::size_t j = count; j < std::min(mItemCount, mSlots.size()); ++j)
+        {
+            if (moveFocus)
+                Slot(j).keyPressed(juce::KeyPress(juce::KeyPress::tabKey));
             ShowWithChildren(Slot(j), false);
+        }
     }
     mItemCount = count;
     Emit(mIsEmpty, mItemCount == 0 ? 1 : 0);
@@ -549,10 +557,15 @@ void SimpleFilledComponent::SetItemText(std::size_t index, const std::string& te
     EditableButton& item = Slot(index);
     item.SetText(text);
     item.SetAccessibilityTexts(text + mNavigationHint, {}, {}, false);
-    item.SetAddElement(text == GetAddElementText());
+    // The add element takes a new name in place.
+    const bool addElement = text == GetAddElementText();
+    item.SetAddElement(addElement);
+    if (item.IsEditable() != addElement)
+        item.SetEditable(addElement);
     juce::Rectangle<float> area = item.Text().GetBounds();
     if (area.getX() != 0.0f)
         item.Text().SetBounds(area.withX(0.0f));
+    item.SetSecondaryText({});
     item.UpdateIconLayout();
     if (item.Text().GetJustification() != Text().GetJustification())
         item.Text().SetJustification(Text().GetJustification());
@@ -663,8 +676,21 @@ void SimpleFilledComponent::UpdateElement(int index)
     if (mInfo.mTitleOutside)
         UpdateTitle(item, name, selected, matching);
     OnElementUpdated(item, name, selected, matching);
+    if (!mKeyboardNavigation)
+        InsertIntoAccessibilityLayer(item);
     item.repaint();
     mUpdatingItem = false;
+}
+
+void SimpleFilledComponent::InsertIntoAccessibilityLayer(EditableButton& item)
+{
+    // Without the list's own arrow navigation, Tab reaches the items one by one: they follow
+    // the list in the order they are first updated.
+    DeclarativeUI::AccessibilityLayer* layer = GetKeyboardLayer();
+    if (layer == nullptr || layer->GetComponentIndex(&item) >= 0)
+        return;
+    if (layer->InsertComponent(&item, layer->GetComponentIndex(this) + mAccessibilityInsertions))
+        ++mAccessibilityInsertions;
 }
 
 void SimpleFilledComponent::UpdateTitle(EditableButton& item, const std::string& name, bool selected, bool matching)
@@ -890,7 +916,8 @@ int SimpleFilledComponent::LayoutFlow()
         if (!item.isVisible() && mInfo.mNotMatching != FilledItemInfo::kHide && !mShowSelectedOnly)
             item.setVisible(true);
         int w = (GetRoundedCorners() != 0 ? static_cast<int>(corner) : 0) +
-                static_cast<int>(std::ceil(item.Text().GetFont().getStringWidthFloat(text))) + 10;
+                static_cast<int>(std::ceil(item.Text().GetFont().getStringWidthFloat(text))) + 10 +
+                item.GetSecondaryTextWidth();
         if (text == GetAddElementText() && item.getWidth() > w)
             w = item.getWidth();
         if (!item.isVisible())
@@ -1007,9 +1034,24 @@ void SimpleFilledComponent::UpdateAfterChildrenLoading()
     }
 }
 
+void SimpleFilledComponent::FindSharedPopups()
+{
+    // Both popups are optional: a GUI without them keeps its lists, and what needs a popup
+    // does without.
+    if (mShared == nullptr)
+        return;
+    const auto find = [this](const char* name) -> SmartComponent* {
+        const auto it = mShared->mComponents.find(name);
+        return it == mShared->mComponents.end() ? nullptr : it->second;
+    };
+    mMessagePopup = find("MessagePopup");
+    mTextInputPopup = dynamic_cast<TextInputPopup*>(find("TextInputPopup"));
+}
+
 void SimpleFilledComponent::InitAfterAllGUILoaded()
 {
     SmartComponent::InitAfterAllGUILoaded();
+    FindSharedPopups();
     Scroll(false);
     mGuiLoaded = true;
     mReferenceWidth = static_cast<float>(getWidth());

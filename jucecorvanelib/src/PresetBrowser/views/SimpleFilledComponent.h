@@ -34,6 +34,7 @@ class UIBuilder;
 } // namespace DeclarativeUI
 
 class EditableButton;
+class TextInputPopup;
 class ZoomableComponent;
 class SmartFilledController;
 
@@ -183,6 +184,11 @@ public:
     void EmitListenersColour();
     void SetTextColorActive(const std::string& colourText);
 
+    /// Off: the arrows do not move between the items, which join the list's accessibility
+    /// layer one by one instead (the image and types lists).
+    void SetKeyboardNavigation(bool on) noexcept { mKeyboardNavigation = on; }
+    bool HasKeyboardNavigation() const noexcept { return mKeyboardNavigation; }
+
     // ---- state for callers and tests ----
     std::size_t GetItemCount() const noexcept { return mItemCount; }
     std::size_t GetSlotCount() const noexcept { return mSlots.size(); }
@@ -190,6 +196,8 @@ public:
     int GetFirstPagedItem() const noexcept { return mFirstPagedItem; }
     std::size_t GetRowCount() const noexcept { return mRowCount; }
     std::size_t GetFocusedItem() const noexcept { return mFocusedItem; }
+    /// The item the arrow keys start from, without moving the keyboard focus.
+    void SetFocusedItem(std::size_t index) noexcept { mFocusedItem = index; }
     const std::vector<std::pair<std::string, bool>>& GetNameChanges() const noexcept { return mNameChanges; }
     const FilledItemInfo& GetInfo() const noexcept { return mInfo; }
     /// The controller that drives the list; null when none. Throws std::runtime_error when the
@@ -233,6 +241,15 @@ protected:
     std::optional<std::size_t> IndexOfItem(const DeclarativeUI::SmartComponent* component) const;
 
     EditableButton& Slot(std::size_t index) const;
+    /// With keyboard navigation off: an item not yet in the list's accessibility layer joins it
+    /// after the list and the items inserted before it.
+    void InsertIntoAccessibilityLayer(EditableButton& item);
+    void FindSharedPopups();
+    /// "SelectedNames" with the selection joined, and "IsEmpty" with 1 for an empty list (each
+    /// only when it was asked for).
+    void EmitSelectedNames() { Emit(mSelectedNames, JoinedSelectedNames()); }
+    void EmitIsEmpty() { Emit(mIsEmpty, mItemCount == 0 ? 1 : 0); }
+    void EmitLastAdditionalElementClicked() { Emit(mLastAdditionalElementClicked); }
     /// The title component's name of an item name.
     std::string TitleName(const std::string& name) const;
 
@@ -240,8 +257,11 @@ protected:
     bool IsPaging() const noexcept { return mFirstPagedItem != -1 && !mShowAll && mRowsPerPage > 0; }
 
     FilledItemInfo mInfo;
+    /// The shared "MessagePopup" and "TextInputPopup", when the GUI has them.
     juce::Component* mMessagePopup = nullptr;
-    juce::Component* mTextInputPopup = nullptr;
+    TextInputPopup* mTextInputPopup = nullptr;
+    /// The builder's shared data, kept from creation for the look-ups once the GUI is loaded.
+    DeclarativeUI::SShared* mShared = nullptr;
     int mEditWidth = 0;
     juce::uint32 mEditTextColour = 0xFFFFFFFFu;
     bool mCommandClickAllowed = true;
@@ -255,6 +275,7 @@ protected:
     std::vector<std::unique_ptr<DeclarativeUI::SmartComponent>> mSeparators;
     bool mKeyboardNavigation = true;
     std::size_t mFocusedItem = 0;
+    int32_t mAccessibilityInsertions = 1;
     std::string mNavigationHint = ", use arrow keys to navigate through.";
     std::size_t mItemCount = 0;
     std::string mInputCharacters;
@@ -276,6 +297,9 @@ protected:
     std::weak_ptr<void> mControllerLifetime;
 
 private:
+    // The types list sets up the subtypes lists it nests in its items.
+    friend class SmartFilledTypes;
+
     using VoidSignal = boost::signals2::signal<void()>;
     using IntSignal = boost::signals2::signal<void(int)>;
     using StringSignal = boost::signals2::signal<void(const std::string&)>;

@@ -8,6 +8,7 @@
 
 #include "basictools/tests/helpers/LogCapture.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -314,6 +315,38 @@ TEST_F(FilledListTest, CellDecorationsAreCopiedIntoEveryItem)
     const juce::Image image = Paint(list, "views_decorated");
     EXPECT_EQ(image.getPixelAt(list.GetItem(1)->getX(), 2).getARGB(), 0xFF00FF00u);
     EXPECT_EQ(image.getPixelAt(list.GetItem(1)->getX(), 10).getAlpha(), 0) << "only where the decoration is";
+}
+
+
+TEST_F(FilledListTest, TheIconSizeBecomesARatioOfTheItemHeightOnce)
+{
+    SimpleFilledComponent& list = List("elem-by-row=\"2\" icon-text=\"x\" icon-fontsize=\"10\"");
+    list.FillWithNames({"A"}, false, true);
+    EXPECT_FLOAT_EQ(list.GetInfo().mIcon.mRelativeFontSize, 0.5f) << "10 of an item height of 20";
+    list.FillWithNames({"A", "B", "C"}, false, true);
+    EXPECT_FLOAT_EQ(list.GetInfo().mIcon.mRelativeFontSize, 0.5f) << "later items find the ratio";
+    for (std::size_t i = 0; i < 3; ++i)
+    {
+        const EditableButton& item = *list.GetItem(i);
+        EXPECT_FLOAT_EQ(item.GetIcon().mFont.getHeight(), 0.5f * static_cast<float>(item.getWidth())) << i;
+    }
+}
+
+TEST_F(FilledListTest, ASecondaryTextWidensItsItemInTheFlowUntilTheNextText)
+{
+    SimpleFilledComponent& list = List("");
+    list.FillWithNames({"Alphabetical", "Beta"}, false, true);
+    const int alpha = list.GetItem(0)->getWidth();
+    const int betaX = list.GetItem(1)->getX();
+    EditableButton& item = *list.GetItem(0);
+    item.SetSecondaryText("12");
+    const int extra = static_cast<int>(std::ceil(item.Text().GetFont().getStringWidthFloat("12"))) + 18;
+    list.UpdateChildrenBounds();
+    EXPECT_EQ(item.getWidth(), alpha + extra);
+    EXPECT_EQ(list.GetItem(1)->getX(), betaX + extra);
+    list.FillWithNames({"Alphabetical", "Beta"}, false, true);
+    EXPECT_EQ(item.GetSecondaryText(), "") << "a new text clears it";
+    EXPECT_EQ(item.getWidth(), alpha);
 }
 
 } // namespace

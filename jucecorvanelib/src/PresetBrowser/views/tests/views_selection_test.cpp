@@ -207,6 +207,59 @@ TEST_F(SelectionTest, TheSelectionColourFollowsTheSelection)
     EXPECT_EQ(list.GetItem(0)->Text().GetTextColour().getARGB(), 0xFF00FF00u) << "the item that is on";
 }
 
+/// A layer that keeps its Tab order as a plain list.
+struct OrderLayer : DeclarativeUI::AccessibilityLayer
+{
+    using SmartComponent = DeclarativeUI::SmartComponent;
+    SmartComponent* GetNextComponent(SmartComponent*, bool) override { return nullptr; }
+    void SetCurrentComponent(SmartComponent*) override {}
+    SmartComponent* GetFirstOrLastComponent(bool) override { return nullptr; }
+    SmartComponent* GetShortcutComponent(const std::string&) override { return nullptr; }
+    int32_t GetComponentIndex(const SmartComponent* component) const override
+    {
+        const auto it = std::find(order.begin(), order.end(), component);
+        return it == order.end() ? -1 : static_cast<int32_t>(it - order.begin());
+    }
+    bool InsertComponent(SmartComponent* component, int32_t position) override
+    {
+        if (position < 0 || position > static_cast<int32_t>(order.size()))
+            return false;
+        order.insert(order.begin() + position, component);
+        return true;
+    }
+    std::vector<SmartComponent*> order;
+};
+
+TEST_F(SelectionTest, WithoutArrowNavigationItemsFollowTheListInTheLayerInTheOrderFirstUpdated)
+{
+    SimpleFilledComponent& list = List("elem-by-row=\"3\"");
+    DeclarativeUI::SmartComponent before("before"), after("after");
+    OrderLayer layer;
+    layer.order = {&before, &list, &after};
+    list.SetKeyboardLayer(&layer);
+
+    list.FillWithNames({"A", "B"}, false, true);
+    EXPECT_EQ(layer.order.size(), 3u) << "arrow navigation on: the items stay out";
+
+    list.SetKeyboardNavigation(false);
+    list.FillWithNames({"A", "B"}, false, true);
+    list.FillWithNames({"A", "B", "C"}, false, true);
+    const std::vector<DeclarativeUI::SmartComponent*> expected{&before, &list, list.GetItem(0), list.GetItem(1),
+                                                                list.GetItem(2), &after};
+    EXPECT_EQ(layer.order, expected) << "each item once, after the list";
+    list.SetKeyboardLayer(nullptr);
+
+    // A list outside its layer puts its items at the front.
+    SimpleFilledComponent& alone = List("elem-by-row=\"3\"");
+    OrderLayer other;
+    other.order = {&before};
+    alone.SetKeyboardLayer(&other);
+    alone.SetKeyboardNavigation(false);
+    alone.FillWithNames({"A", "B"}, false, true);
+    EXPECT_EQ(other.order, (std::vector<DeclarativeUI::SmartComponent*>{alone.GetItem(0), alone.GetItem(1), &before}));
+    alone.SetKeyboardLayer(nullptr);
+}
+
 class ControlledListTest : public SelectionTest
 {
 protected:
