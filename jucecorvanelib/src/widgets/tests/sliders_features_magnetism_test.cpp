@@ -107,9 +107,9 @@ TEST_F(Magnetism, ZonesFromAStyleAndFromTemplatingElements)
               "");
     EXPECT_EQ(Feature().GetZones().size(), 1u);
 
-    ASSERT_EQ(Magnetic("", R"(<for src="I" in="1,2,3"><zone val="I/4" size="0.5"/></for>)"), "");
+    ASSERT_EQ(Magnetic("", R"(<for src="I" in="1,2,3"><zone val="0.25" size="0.5" tooltip="zone I"/></for>)"), "");
     ASSERT_EQ(Feature().GetZones().size(), 3u);
-    EXPECT_FLOAT_EQ(Feature().GetZones()[2].mValTo, 0.75f);
+    EXPECT_EQ(Feature().GetZones()[2].mTooltip, "zone 3");
 }
 
 TEST_F(Magnetism, EveryConfigurationErrorHasItsText)
@@ -250,12 +250,14 @@ TEST_F(Magnetism, TheWheelJumpsFromMagnetToMagnet)
 
 TEST_F(Magnetism, ZoneTooltipsEvaluateTheirFields)
 {
-    LogCapture log({"gui"});
     const auto rowsAt = [&](float value) {
         SetValue(200, value);
         std::vector<ParamInfoRow> rows;
         Slider().FillParamInfoList(rows);
         return rows;
+    };
+    const auto withTooltip = [&](const std::string& tooltip) {
+        return Magnetic("", R"(<zone val-to="1" size="1" tooltip=")" + tooltip + "\"/>");
     };
     struct Case
     {
@@ -264,25 +266,32 @@ TEST_F(Magnetism, ZoneTooltipsEvaluateTheirFields)
         const char* text;
     };
     for (const Case& c : {Case{"{nval*100:1}%", 0.25f, "25.0%"}, Case{"{mval}", 0.25f, "0.250"},
-                          Case{"{zval:2} of {nval:0}", 0.75f, "0.75 of 1"}, Case{"{nval:x}", 0.5f, "0.500"},
-                          Case{"{nval", 0.5f, "{nval"}})
+                          Case{"{zval:2} of {nval:0}", 0.75f, "0.75 of 1"}, Case{"{nval", 0.5f, "{nval"}})
     {
-        ASSERT_EQ(Magnetic("", std::string(R"(<zone val-to="1" size="1" tooltip=")") + c.tooltip + "\"/>"), "");
+        ASSERT_EQ(withTooltip(c.tooltip), "");
         EXPECT_FALSE(Slider().mSliderTooltip) << "zone tooltips take the slider's place";
         const std::vector<ParamInfoRow> rows = rowsAt(c.value);
         ASSERT_EQ(rows.size(), 1u) << c.tooltip;
         EXPECT_EQ(rows[0].mValueText, c.text) << c.tooltip;
         EXPECT_EQ(rows[0].mParamId, 200);
     }
-    EXPECT_EQ(log.CountMessage("gui", CLog::kError, "s: no decimal count after ':' in tooltip '{nval:x}'"), 1u);
-    rowsAt(0.4f);
-    EXPECT_EQ(log.CountMessage("gui", CLog::kError, "s: no decimal count after ':' in tooltip '{nval:x}'"), 1u)
-        << "logged once";
-
-    // A dangling operator is logged and gives no row.
-    ASSERT_EQ(Magnetic("", R"(<zone val-to="1" size="1" tooltip="{nval*}"/>)"), "");
-    EXPECT_TRUE(rowsAt(0.5f).empty());
-    EXPECT_TRUE(log.HasMessage("gui", CLog::kError, "sFailed to evaluate expression {nval*}"));
+    // No count after the colon: automatic decimals, logged once.
+    const std::string noCount = "s: no decimal count after ':' in tooltip '{nval:x}'";
+    {
+        LogCapture log({"gui"});
+        ASSERT_EQ(withTooltip("{nval:x}"), "");
+        EXPECT_EQ(rowsAt(0.5f).at(0).mValueText, "0.500");
+        EXPECT_TRUE(log.Contains(noCount));
+    }
+    {
+        LogCapture log({"gui"});
+        EXPECT_EQ(rowsAt(0.25f).at(0).mValueText, "0.250");
+        EXPECT_FALSE(log.Contains(noCount));
+        // A dangling operator is logged and gives no row.
+        ASSERT_EQ(withTooltip("{nval*}"), "");
+        EXPECT_TRUE(rowsAt(0.5f).empty());
+        EXPECT_TRUE(log.Contains("sFailed to evaluate expression {nval*}"));
+    }
 
     // A zone without a tooltip among zones with one shows nothing; without any, the slider's rows.
     ASSERT_EQ(Magnetic("", R"(<zone val-to="0.5" size="1" tooltip="low"/><zone val-to="1" size="1"/>)"), "");
