@@ -28,6 +28,8 @@
 #include "jucecorvanelib/src/graphics/AFont.h"
 #include "jucecorvanelib/src/widgets/buttons/IButton.h"
 #include "jucecorvanelib/src/widgets/sliders/features/WithFader.h"
+#include "jucecorvanelib/src/widgets/sliders/features/WithMagnetism.h"
+#include "jucecorvanelib/src/widgets/sliders/views/SoftKnob.h"
 #include "jucecorvanelib/src/widgets/sliders/views/SoftBar.h"
 #include "jucecorvanelib/src/widgets/Flex.h"
 #include "jucecorvanelib/src/widgets/Led.h"
@@ -429,6 +431,52 @@ TEST_F(ProductGuiLight, TheTuningMasterLightInTheHeaderFollowsItsParameter)
         if (value == 1.0f)
             SavePng(image.getClippedImage({centre.x - 40, 0, 80, 60}), "product_gui_light.png");
     }
+}
+
+/// The pitch knob's parameter with the description's range (400 to 480 Hz).
+class ProductGuiPitch : public ProductGui
+{
+protected:
+    ProductGuiPitch()
+    {
+        Corvane::ParamDescriptor descriptor;
+        descriptor.mName = descriptor.mDisplayName = "Pitch Center";
+        descriptor.mDefaultValue.SetFloat(0.5f);
+        descriptor.mResetValue = 0.5f;
+        descriptor.mMapping = MappingTools::PotardMapper(400.0f, 480.0f, MappingTools::kMappingLinear, 1.0f);
+        mPitch = mInstrument.Add(std::move(descriptor), false);
+    }
+    ParamId mPitch = kInvalidParamId;
+};
+
+TEST_F(ProductGuiPitch, ThePitchCenterKnobHoldsAtConcertPitch)
+{
+    ASSERT_TRUE(Build(kGuiFile)) << mBuilder.GetLastError();
+    ASSERT_TRUE(mBuilder.SetResolution("100%"));
+    auto* knob = dynamic_cast<JuceCorvaneLib::SoftKnob*>(mBuilder.FindComponent("Pitch Center Knob"));
+    ASSERT_NE(knob, nullptr);
+    EXPECT_EQ(knob->GetTypeName(), "magnetic");
+    EXPECT_EQ(knob->GetMainId(), mPitch);
+    auto* magnet = dynamic_cast<JuceCorvaneLib::WithMagnetism*>(knob);
+    ASSERT_NE(magnet, nullptr);
+    // 440 Hz is the middle of the range: a slope, the magnet, a slope.
+    ASSERT_EQ(magnet->GetZones().size(), 3u);
+    EXPECT_FLOAT_EQ(magnet->GetZones()[1].mValFrom, 0.5f);
+    EXPECT_TRUE(magnet->GetZones()[1].IsDeadZone());
+
+    // From 432 Hz a drag up over the magnet's travel lands on 440 Hz and stays there.
+    mParams.Edit(mPitch, 0.4f);
+    const juce::Point<float> press(36.0f, 36.0f);
+    knob->mouseDown(JuceCorvaneLib::DeclarativeUI::MouseOn(*knob, press, press));
+    for (const float up : {10.0f, 25.0f, 35.0f, 45.0f})
+    {
+        knob->mouseDrag(JuceCorvaneLib::DeclarativeUI::MouseOn(*knob, {press.x, press.y - up}, press));
+        if (up >= 25.0f)
+            EXPECT_FLOAT_EQ(mParams.FloatOf(mPitch), 0.5f) << up << " px up";
+    }
+    knob->mouseUp(JuceCorvaneLib::DeclarativeUI::MouseOn(*knob, {press.x, press.y - 45.0f}, press));
+    EXPECT_FLOAT_EQ(mParams.FloatOf(mPitch), 0.5f);
+    EXPECT_NEAR(mParams.WritesTo(mPitch).front().mValue.GetFloat(), 0.44f, 1e-4);
 }
 
 /// The switch panel's parameters beside the GUI's others.

@@ -173,7 +173,9 @@ TEST(SliderTables, ViewsAndBundlesAreTheTablesInDispatchOrder)
         "NoFeature",   "Fader",       "Double",           "Ghost",      "GhostFader",  "HiddenAndVarying",
         "MappedSensitivity", "Constrained", "CustomReset", "CustomResetFader", "Switch", "Discretized",
         "DiscretizedMappedSensitivity", "MouseUpNotifier", "MouseDownParam", "ConstrainedFader", "AutoFade",
-        "AutoFold"};
+        "AutoFold", "Magnetic", "DoubleMagnetic", "MagneticFader", "MagneticHiddenAndVarying", "MagneticSwitch",
+        "MagneticFaderSwitch", "MagneticDiscretized", "MagneticConstrainedFader", "RandomFader", "MagneticRandomFader",
+        "RandomFaderAndTooltip", "ParameterSum", "Highlight"};
     for (const SliderBundleRow& row : kSliderBundleRows)
         EXPECT_EQ(row.mEnabled, enabled.count(row.mBundle) == 1) << row.mBundle;
     for (const SliderViewRow& row : kSliderViewRows)
@@ -200,7 +202,7 @@ TEST_F(SliderFactoryFixture, UnknownWordsFailWithTheirTwoMessages)
              // Only the "slider" element reads "view": any other element is its own view word.
              Case{R"(<curveknob view="slider"/>)", "ISlider: view unknown:'curveknob'"},
              Case{R"(<slider view="SoftKnob"/>)", "ISlider: view unknown:'SoftKnob'"},
-             Case{R"(<softknob type="magnetic"/>)", "ISlider: slider unknown. view:'softknob', type='magnetic'"},
+             Case{R"(<softknob type="modulation"/>)", "ISlider: slider unknown. view:'softknob', type='modulation'"},
          })
     {
         XmlFixture xml(c.element);

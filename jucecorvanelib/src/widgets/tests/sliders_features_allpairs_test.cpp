@@ -22,6 +22,7 @@ namespace
 {
 
 const char* const kFaderAttributes = R"( fader-size="10" fader-color="ffff0000" jump-to-mouse="0")";
+const char* const kMagnets = R"(<magnet-values norm-values="0.5"/>)";
 
 /// What one bundle's element needs, and the entries its features add to the description.
 struct BundleFixture
@@ -60,6 +61,27 @@ const std::vector<BundleFixture>& Fixtures()
         {"AutoFade", "", "", {"fade-in-time-ms", "idle-time-ms", "fade-out-time-ms", "hide-when-transparent"}},
         {"AutoFold", kFaderAttributes, "",
          {"fader-size", "fader-padding-fold-height", "fader-padding-fold-width", "fold-animation-duration-ms"}},
+        {"Magnetic", "", kMagnets, {}},
+        {"DoubleMagnetic", "", R"(<multiple_params param="201" title="secondary"/><magnet-values norm-values="0.5"/>)",
+         {"show-both-params"}},
+        {"MagneticFader", kFaderAttributes, kMagnets, {"fader-size"}},
+        {"MagneticHiddenAndVarying", "", kMagnets, {"hidding-color", "positive-color"}},
+        {"MagneticSwitch", "", R"(<multiple_params param="201" title="Switch"/><magnet-values norm-values="0.5"/>)",
+         {"switch-img", "tooltip-off"}},
+        {"MagneticFaderSwitch", kFaderAttributes,
+         R"(<multiple_params param="201" title="Switch"/><magnet-values norm-values="0.5"/>)",
+         {"fader-size", "switch-sensitivity"}},
+        {"MagneticDiscretized", "", kMagnets, {"steps"}},
+        {"RandomFader", kFaderAttributes, "", {"fader-size", "jump-to-mouse"}},
+        {"MagneticRandomFader", kFaderAttributes, kMagnets, {"fader-size"}},
+        {"RandomFaderAndTooltip", kFaderAttributes, "", {"fader-size"}},
+        {"ParameterSum", "",
+         R"(<multiple_params param="201" title="sum-base"/><multiple_params param="202" title="sum-offset"/>)", {}},
+        {"Highlight", "", R"(<multiple_params param="203" title="highlighted-region"/>)",
+         {"highlight-color", "highlight-edit-range", "highlight-display-extremities"}},
+        {"MagneticConstrainedFader", kFaderAttributes,
+         R"(<multiple_params param="201" title="constrain-lower"/><magnet-values norm-values="0.5"/>)",
+         {"constrain-upper-margin", "fader-size"}},
     };
     return fixtures;
 }
@@ -94,7 +116,7 @@ TEST_F(SliderFeaturePairs, EveryEnabledBundleHasAFixtureAndEveryFixtureIsEnabled
     for (const BundleFixture& f : Fixtures())
         fixtures.emplace(f.bundle);
     EXPECT_EQ(enabled, fixtures);
-    EXPECT_EQ(enabled.size(), 18u);
+    EXPECT_EQ(enabled.size(), 31u);
 }
 
 TEST_F(SliderFeaturePairs, EachPairBuildsPaintsDragsItsParameterAndDescribesItsFeatures)
@@ -113,7 +135,8 @@ TEST_F(SliderFeaturePairs, EachPairBuildsPaintsDragsItsParameterAndDescribesItsF
                                         R"(unbounded-drag="0" type=")" + std::string(row.mKeyword) + "\"" +
                                         ViewAttributes(view.mWord) + fixture.attributes + ">" + fixture.children +
                                         "</" + tag + ">";
-            ASSERT_EQ(Build(element), "") << context;
+            ASSERT_EQ(Build(element, [](WidgetTestBuilder& builder) { builder.mParameters.mDataSizes[203] = 8; }), "")
+                << context;
             ISlider& slider = Slider();
             EXPECT_EQ(slider.GetViewName(), view.mWord) << context;
             EXPECT_EQ(slider.GetTypeName(), row.mKeyword) << context;

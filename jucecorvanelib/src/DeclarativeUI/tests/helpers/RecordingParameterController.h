@@ -110,9 +110,15 @@ public:
         mJournal.push_back("create " + std::to_string(paramId));
         const auto it = mItemCounts.find(paramId);
         const int items = it == mItemCounts.end() ? 0 : it->second;
-        if (mRecordGestures)
-            return std::make_unique<GestureRecordingController>(paramId, items, mJournal);
-        return std::make_unique<RecordingController>(paramId, items, mJournal);
+        std::unique_ptr<RecordingController> controller =
+            mRecordGestures ? std::make_unique<GestureRecordingController>(paramId, items, mJournal)
+                            : std::make_unique<RecordingController>(paramId, items, mJournal);
+        if (const auto data = mDataSizes.find(paramId); data != mDataSizes.end())
+        {
+            controller->mDataSize = data->second;
+            controller->mData.assign(static_cast<std::size_t>(data->second), 0);
+        }
+        return controller;
     }
     void RebindParameterController(IParameterController& controller, std::int32_t paramId,
                                    IViewControlled*) override
@@ -123,6 +129,8 @@ public:
     }
 
     std::map<std::int32_t, int> mItemCounts;
+    /// Data parameters by id: their size in bytes (zeros to begin with).
+    std::map<std::int32_t, int> mDataSizes;
     std::vector<std::string> mJournal;
     /// Controllers journal their gestures too ("begin <id>", "end <id>").
     bool mRecordGestures = false;
