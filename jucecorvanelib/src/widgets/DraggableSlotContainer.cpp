@@ -62,6 +62,7 @@ DraggableSlotContainer::DraggableSlotContainer(const std::string& name,
         for (std::size_t i = 1; i < ids.size(); ++i)
             if (ids[i] == -1 || GetParameterController(ids[i]).GetItemCount() != static_cast<int>(slotCount))
                 Fail("wrong discrete value nb for part size.", __LINE__);
+        mPositionParamIds.assign(ids.begin() + 1, ids.end());
     }
     RegisterSignal<void(int)>("DraggableItemIndexChanged", &mIndexChanged);
 }
@@ -120,11 +121,12 @@ void DraggableSlotContainer::RefreshSlotLayout()
 
 void DraggableSlotContainer::WritePositions(bool asEdit)
 {
-    if (mFirstPositionParamId == -1)
-        return;
+    // Slot k's position parameter is the k-th listed one: the ids need not be consecutive.
     for (std::size_t j = 0; j < mOrder.size(); ++j)
     {
-        const std::int32_t id = mFirstPositionParamId + mOrder[j];
+        if (mOrder[j] >= mPositionParamIds.size())
+            continue;
+        const std::int32_t id = mPositionParamIds[mOrder[j]];
         const float value = mSlotCount <= 1 ? 0.0f : static_cast<float>(j) / static_cast<float>(mSlotCount - 1);
         if (asEdit)
             GetPressEditScope().SetParamValue(id, value, false);

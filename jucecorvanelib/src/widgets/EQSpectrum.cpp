@@ -182,7 +182,7 @@ EQSpectrum::EQSpectrum(const std::string& name, IParameterControllerGenerator* g
     InitParameterControllers(mNamedIds);
     mCurves.resize(1);
     if (mKind == kSimpleHpLp)
-        SetTooltipEnabled(true);
+        SetTooltipPopup(true);
     RegisterEqSlots();
 }
 
@@ -696,6 +696,7 @@ void EQSpectrum::mouseDown(const juce::MouseEvent& event)
         mSelectedHandle = hit;
         mDragOffsetX = static_cast<int>(handle.x) - mLastMouseX;
         mDragOffsetY = (getHeight() - mLastMouseY) - static_cast<int>(handle.y);
+        event.source.enableUnboundedMouseMovement(true);
     }
     else
     {
@@ -769,6 +770,8 @@ void EQSpectrum::mouseUp(const juce::MouseEvent& event)
 {
     mLastMouseX = juce::roundToInt(event.position.x);
     mLastMouseY = juce::roundToInt(event.position.y);
+    if (mDraggedHandle >= 0)
+        MoveMouseToPosition(event, localPointToGlobal(event.getMouseDownPosition()));
     mDraggedHandle = -1;
     GetPressEditScope().EndPress();
     SmartComponent::mouseUp(event);

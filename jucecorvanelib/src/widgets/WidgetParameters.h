@@ -11,11 +11,12 @@ namespace Corvane::JuceCorvaneLib
 {
 
 /// The widget's parameters in order: the main parameter ("param", when set and not already
-/// first), then the listed ones ("multiple_params").
+/// first), then the listed ones ("multiple_params"). Only -1 means unset: internal parameters
+/// have negative ids.
 inline std::vector<std::int32_t> MainThenListedIds(const DeclarativeUI::ParametersAttributes& attributes)
 {
     std::vector<std::int32_t> ids = attributes.mParamIds;
-    if (attributes.mParamId >= 0 && (ids.empty() || ids.front() != attributes.mParamId))
+    if (attributes.mParamId != -1 && (ids.empty() || ids.front() != attributes.mParamId))
         ids.insert(ids.begin(), attributes.mParamId);
     return ids;
 }

@@ -362,6 +362,29 @@ TEST_F(ComboboxTest, IconItemsCarryTheComboboxLookAndTheCurrentOneTheActiveBackg
     EXPECT_EQ(icons[2]->GetText(), "item2");
     EXPECT_EQ(icons[2]->Background().GetColour(), juce::Colour(0xFF00FF00u)) << "the current entry";
     EXPECT_NE(icons[1]->Background().GetColour(), juce::Colour(0xFF00FF00u));
-    icons[2]->setSize(120, 24);
-    KeepWidgetSnapshot(icons[2]->createComponentSnapshot(icons[2]->getLocalBounds()), "combobox_icon_item");
+
+    // Drawn as the menu lays the entries out (its wrapper sets their bounds, not a layout).
+    juce::PopupMenu::Item* item = nullptr;
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+        if (it.getItem().itemID == 3)
+            item = &it.getItem();
+    ASSERT_NE(item, nullptr);
+    ASSERT_NE(item->customComponent, nullptr);
+    item->customComponent->setSize(box->getWidth(), 24);
+    ASSERT_EQ(icons[2]->getBounds(), juce::Rectangle<int>(0, 0, box->getWidth(), 24));
+    const juce::Image current = icons[2]->createComponentSnapshot(icons[2]->getLocalBounds());
+    KeepWidgetSnapshot(current, "combobox_icon_item");
+    const juce::Rectangle<int> whole = current.getBounds();
+    EXPECT_EQ(current.getPixelAt(2, 2), juce::Colour(0xFF00FF00u)) << "the active background covers the entry";
+    EXPECT_EQ(current.getPixelAt(whole.getRight() - 3, whole.getBottom() - 3), juce::Colour(0xFF00FF00u));
+    EXPECT_TRUE(HasColour(current, whole, juce::Colours::white)) << "the item's text";
+    item = nullptr;
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+        if (it.getItem().itemID == 2)
+            item = &it.getItem();
+    ASSERT_NE(item, nullptr);
+    item->customComponent->setSize(box->getWidth(), 24);
+    const juce::Image other = icons[1]->createComponentSnapshot(icons[1]->getLocalBounds());
+    EXPECT_FALSE(HasColour(other, other.getBounds(), juce::Colour(0xFF00FF00u)));
+    EXPECT_TRUE(HasColour(other, other.getBounds(), juce::Colours::white));
 }

@@ -47,6 +47,19 @@ TEST_F(XYPadTest, TwoParameterPadShowsItsPinFromTheFirstPressOn)
     EXPECT_TRUE(pad.GetPin()->isVisible()) << "no lock parameter hides it again";
 }
 
+TEST_F(XYPadTest, InternalParametersKeepTheirPlaces)
+{
+    // Internal parameters have negative ids; as the main parameter one is still the X axis.
+    AddContinuous(-300, "Internal X", 0.5f, 0.5f);
+    AddContinuous(-301, "Internal Y", 0.5f, 0.5f);
+    BuildOrFail(R"(<xypad title="pad" x="0" y="0" w="220" h="120" param="-300"><multiple_params param="-301"/>)"
+                R"(<smartcomponent title="pad Pin" x="0" y="0" w="20" h="20"/></xypad>)");
+    XYPad& pad = Find<XYPad>("pad");
+    Click(pad, 200.0f, 100.0f);
+    EXPECT_GT(Value(-300), 0.5f);
+    EXPECT_NE(Value(-301), 0.5f);
+}
+
 TEST_F(XYPadTest, LockParameterHidesThePinAtTheRelease)
 {
     XYPad& pad = Pad("force-lock=\"0\"", "<multiple_params param=\"302\"/>");

@@ -72,6 +72,25 @@ TEST_F(SlotOrderTest, StoredOrderArrangesTheSlotsAndGivesThePositions)
     EXPECT_FLOAT_EQ(Value(1302), 1.0f);
 }
 
+TEST_F(SlotOrderTest, PositionParametersAreTheListedOnesInSlotOrderWhateverTheirIds)
+{
+    AddData(1300, "Order", {2, 0, 1});
+    for (const std::int32_t id : {1301, 1302, 1303, 1304, 1305})
+        AddDiscrete(id, "P" + std::to_string(id), 3, 1);
+    BuildOrFail(Container("C", "param=\"1300\"", R"(<multiple_params param="1305"/><multiple_params param="1301"/>)"
+                                                   R"(<multiple_params param="1303"/>)" + Slots(3), 3));
+    EXPECT_FLOAT_EQ(Value(1303), 0.0f) << "part 2 is processed first";
+    EXPECT_FLOAT_EQ(Value(1305), 0.5f) << "part 0 second";
+    EXPECT_FLOAT_EQ(Value(1301), 1.0f) << "part 1 last";
+    Enter(Slot("S2"), Slot("S1"));
+    EXPECT_EQ(Row(1300).mData, (Bytes{0, 1, 2}));
+    EXPECT_FLOAT_EQ(Value(1305), 0.0f);
+    EXPECT_FLOAT_EQ(Value(1301), 0.5f);
+    EXPECT_FLOAT_EQ(Value(1303), 1.0f);
+    EXPECT_FLOAT_EQ(Value(1302), 0.5f) << "between the listed ids, not listed: untouched";
+    EXPECT_FLOAT_EQ(Value(1304), 0.5f);
+}
+
 TEST_F(SlotOrderTest, BrokenStoredOrdersAreRewrittenAsTheIdentity)
 {
     for (const Bytes& stored : {Bytes{0, 0, 1}, Bytes{0, 1, 3}})

@@ -262,6 +262,7 @@ TEST_F(SpectrumWidgets, ForceEqCurveFollowsItsParametersOnTheTimer)
 TEST_F(SpectrumWidgets, DraggingTheBellMovesItsFrequencyAndGain)
 {
     EQSpectrum& eq = ForceEq();
+    EXPECT_FALSE(eq.IsTooltipPopup()) << "only the high/low-pass kind shows values";
     Connect(eq);
     const juce::Point<float> bell = eq.GetHandlePosition(1);
     const juce::Point<float> down{bell.x + 3.0f, 200.0f - bell.y + 2.0f};
@@ -316,6 +317,7 @@ TEST_F(SpectrumWidgets, SimpleHighLowPassHandlesNeverCross)
               "</eq_spectrum>");
     ASSERT_EQ(error, "");
     EQSpectrum& eq = Find<EQSpectrum>("e");
+    EXPECT_TRUE(eq.IsTooltipPopup()) << "the selected handle's frequency shows as a value tooltip";
     Connect(eq);
     SetLevel(kFilterFirst + 2, 0.2f); // high-pass
     SetLevel(kFilterFirst, 0.7f);     // low-pass

@@ -65,8 +65,18 @@ public:
     }
     void Click(juce::Point<int> screen)
     {
+        Press(screen);
+        Release();
+    }
+    /// The left button goes down at `screen` and stays down.
+    void Press(juce::Point<int> screen)
+    {
         mMotion(mDisplay, 0, screen.x, screen.y, 0);
         mButton(mDisplay, 1, 1, 0);
+        mFlush(mDisplay);
+    }
+    void Release()
+    {
         mButton(mDisplay, 1, 0, 0);
         mFlush(mDisplay);
     }
