@@ -464,19 +464,18 @@ TEST_F(ProductGuiPitch, ThePitchCenterKnobHoldsAtConcertPitch)
     EXPECT_FLOAT_EQ(magnet->GetZones()[1].mValFrom, 0.5f);
     EXPECT_TRUE(magnet->GetZones()[1].IsDeadZone());
 
-    // From 432 Hz a drag up over the magnet's travel lands on 440 Hz and stays there.
-    mParams.Edit(mPitch, 0.4f);
-    const juce::Point<float> press(36.0f, 36.0f);
-    knob->mouseDown(JuceCorvaneLib::DeclarativeUI::MouseOn(*knob, press, press));
-    for (const float up : {10.0f, 25.0f, 35.0f, 45.0f})
+    // From 432 Hz a drag up over the magnet's travel lands on 440 Hz and stays there; beyond
+    // it the value moves on from 440 Hz.
+    struct Step
     {
-        knob->mouseDrag(JuceCorvaneLib::DeclarativeUI::MouseOn(*knob, {press.x, press.y - up}, press));
-        if (up >= 25.0f)
-            EXPECT_FLOAT_EQ(mParams.FloatOf(mPitch), 0.5f) << up << " px up";
-    }
-    knob->mouseUp(JuceCorvaneLib::DeclarativeUI::MouseOn(*knob, {press.x, press.y - 45.0f}, press));
-    EXPECT_FLOAT_EQ(mParams.FloatOf(mPitch), 0.5f);
-    EXPECT_NEAR(mParams.WritesTo(mPitch).front().mValue.GetFloat(), 0.44f, 1e-4);
+        float start;
+        float delta;
+        float value;
+    };
+    for (const Step& step : {Step{0.4f, 0.04f, 0.44f}, Step{0.4f, 0.1f, 0.5f}, Step{0.4f, 0.15f, 0.5f},
+                             Step{0.4f, 0.19f, 0.5f}, Step{0.4f, 0.22f, 0.52f}, Step{0.6f, -0.14f, 0.5f}})
+        EXPECT_NEAR(knob->AdjustValue(step.start, step.delta, static_cast<std::int32_t>(mPitch)).mValue, step.value, 1e-5)
+            << step.start << " + " << step.delta;
 }
 
 /// The switch panel's parameters beside the GUI's others.
