@@ -16,6 +16,7 @@
 #include "basictools/xml/XmlTools.h"
 
 #include <juce_core/juce_core.h>
+#include <juce_graphics/juce_graphics.h>
 
 #include <algorithm>
 #include <cmath>
@@ -273,12 +274,12 @@ bool PathExists(const std::string& utf8)
 
 void SmartFilledIcon::FitToImage(EditableButton& item)
 {
-    int width = 0;
-    int height = 0;
     const int h = item.getHeight();
     int w = 0;
-    if (item.GetImageSize("bg-image", width, height) && height > 0)
-        w = static_cast<int>(std::lround(std::max(0.0, static_cast<double>(h) * width / height)));
+    const juce::Image image = juce::ImageFileFormat::loadFrom(juce::File(juce::String::fromUTF8(item.GetText().c_str())));
+    if (image.isValid() && image.getHeight() > 0)
+        w = static_cast<int>(
+            std::lround(std::max(0.0, static_cast<double>(h) * image.getWidth() / image.getHeight())));
     item.setBounds(item.getX(), item.getY(), w, h);
 }
 
@@ -297,8 +298,9 @@ void SmartFilledIcon::OnElementUpdated(EditableButton& item, const std::string& 
 
 void SmartFilledIcon::PlaceElement(std::size_t index)
 {
+    // The item's text is the path of its image.
     EditableButton& item = Slot(index);
-    if (item.HasImage("bg-image") && PathExists(item.GetImagePath("bg-image")))
+    if (item.HasImage("bg-image") && PathExists(item.GetText()))
         FitToImage(item);
 }
 

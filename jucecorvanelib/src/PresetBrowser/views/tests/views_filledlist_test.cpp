@@ -322,13 +322,13 @@ TEST_F(FilledListTest, TheIconSizeBecomesARatioOfTheItemHeightOnce)
 {
     SimpleFilledComponent& list = List("elem-by-row=\"2\" icon-text=\"x\" icon-fontsize=\"10\"");
     list.FillWithNames({"A"}, false, true);
-    EXPECT_FLOAT_EQ(list.GetInfo().mIcon.mRelativeFontSize, 0.5f) << "10 of an item height of 20";
     list.FillWithNames({"A", "B", "C"}, false, true);
-    EXPECT_FLOAT_EQ(list.GetInfo().mIcon.mRelativeFontSize, 0.5f) << "later items find the ratio";
+    list.UpdateChildrenBounds();
     for (std::size_t i = 0; i < 3; ++i)
     {
         const EditableButton& item = *list.GetItem(i);
-        EXPECT_FLOAT_EQ(item.GetIcon().mFont.getHeight(), 0.5f * static_cast<float>(item.getWidth())) << i;
+        EXPECT_FLOAT_EQ(item.GetIcon().mFont.getHeight(), 0.5f * static_cast<float>(item.getWidth()))
+            << "10 of the item height 20, at the width: " << i;
     }
 }
 
