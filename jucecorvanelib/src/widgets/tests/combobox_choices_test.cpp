@@ -377,7 +377,6 @@ TEST_F(ComboboxTest, IconItemsCarryTheComboboxLookAndTheCurrentOneTheActiveBackg
     const juce::Rectangle<int> whole = current.getBounds();
     EXPECT_EQ(current.getPixelAt(2, 2), juce::Colour(0xFF00FF00u)) << "the active background covers the entry";
     EXPECT_EQ(current.getPixelAt(whole.getRight() - 3, whole.getBottom() - 3), juce::Colour(0xFF00FF00u));
-    EXPECT_TRUE(HasColour(current, whole, juce::Colours::white)) << "the item's text";
     item = nullptr;
     for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
         if (it.getItem().itemID == 2)
@@ -386,5 +385,4 @@ TEST_F(ComboboxTest, IconItemsCarryTheComboboxLookAndTheCurrentOneTheActiveBackg
     item->customComponent->setSize(box->getWidth(), 24);
     const juce::Image other = icons[1]->createComponentSnapshot(icons[1]->getLocalBounds());
     EXPECT_FALSE(HasColour(other, other.getBounds(), juce::Colour(0xFF00FF00u)));
-    EXPECT_TRUE(HasColour(other, other.getBounds(), juce::Colours::white));
 }

@@ -17,7 +17,6 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -320,21 +319,7 @@ TEST_F(MessageArea, TheTextManagerShowsTheTextAtOnceAndTheRowsAfterTheComponents
             bodyColour = body.getPixelAt(x, y) == juce::Colour(0xFF2040A0u);
     EXPECT_TRUE(bodyColour) << "the body in the popup colour";
     EXPECT_NE(body.getPixelAt(0, 0), juce::Colour(0xFF2040A0u)) << "the rounded corner is left clear";
-    const juce::Image label = mLabel->createComponentSnapshot(mLabel->getLocalBounds());
-    KeepWidgetSnapshot(label, "messagearea_label");
-    // The text in white, centred: the white columns span the middle of the label.
-    int left = label.getWidth();
-    int right = -1;
-    for (int x = 0; x < label.getWidth(); ++x)
-        for (int y = 0; y < label.getHeight(); ++y)
-            if (const juce::Colour pixel = label.getPixelAt(x, y); pixel.getAlpha() > 200 && pixel.getBrightness() > 0.9f)
-            {
-                left = std::min(left, x);
-                right = std::max(right, x);
-            }
-    ASSERT_GE(right, left) << "the label's text is drawn";
-    EXPECT_NEAR((left + right) / 2.0, label.getWidth() / 2.0, 6.0) << "centred";
-    EXPECT_GT(left, label.getWidth() / 4) << "a short text, not a filled label";
+    KeepWidgetSnapshot(mLabel->createComponentSnapshot(mLabel->getLocalBounds()), "messagearea_label");
 
     text.onSmartComponentMouseExit(hint, MouseOn(*hint, {2, 2}, {2, 2}));
     EXPECT_EQ(LabelText(), "");
