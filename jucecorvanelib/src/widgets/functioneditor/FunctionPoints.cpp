@@ -257,7 +257,8 @@ float FunctionPoints::CurveValue(float x0, float y0, float x1, float y1, float x
         return MappingTools::MapRangeWithCurve(x0, y0, x1, y1, x, tension);
     static const float kK = 1.0f / (std::exp(1.5f) - 1.0f);
     const float u = (x - x0) / (x1 - x0);
-    const float t = mMaxTension;
+    const float t = std::max(mMaxTension, 1e-6f); // a zero limit would divide by zero
+    tension = std::clamp(tension, -t, t);
     const float pi = juce::MathConstants<float>::pi;
     float g;
     if (tension >= 0.0f)
@@ -285,7 +286,9 @@ void FunctionPoints::PlaceSegmentHandle(std::uint32_t index)
     const auto yn = static_cast<float>(next.y);
     if (index + 1 == size())
         xn = DrawWidth() + front().mPixelX;
-    const float y = b != xn ? CurveValue(b, yi, xn, yn, (b + xn) / 2.0f, ClampedTension(p)) : (yn + yi) / 2.0f;
+    float y = b != xn ? CurveValue(b, yi, xn, yn, (b + xn) / 2.0f, ClampedTension(p)) : (yn + yi) / 2.0f;
+    if (!std::isfinite(y))
+        y = yi;
     float m = (b + xn) / 2.0f;
     if (b > mMargin + 1.0f || xn > mMargin + 1.0f)
     {
