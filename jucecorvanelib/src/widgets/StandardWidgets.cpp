@@ -32,6 +32,7 @@
 #include "jucecorvanelib/src/widgets/sliders/Scales.h"
 #include "jucecorvanelib/src/dialogs/SampleMissingPopup.h"
 #include "jucecorvanelib/src/widgets/EQSpectrum.h"
+#include "jucecorvanelib/src/widgets/functioneditor/FunctionEditor.h"
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -103,6 +104,8 @@ void AddStandardWidgetCreators(DeclarativeUI::UIBuilder& builder)
     AddSampleMissingPopupWidgetCreators(builder);
     // Spectrum displays: the analyser, the EQ curves over it, the custom-shaped component.
     AddSpectrumWidgetCreators(builder);
+    // The function editor on its data parameter ("paramdata-functioneditor").
+    AddFunctionEditorWidgetCreators(builder);
 }
 
 } // namespace Corvane::JuceCorvaneLib

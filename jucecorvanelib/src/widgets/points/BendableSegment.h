@@ -48,6 +48,10 @@ public:
     /// Bends by the vertical travel since the press: 50 px (500 px when fine) scale t + 1, or 1 - t, by e.
     void DragTension(float distance, bool fine);
     int GetIndex() const noexcept { return mIndex; }
+    /// The owner renumbers its segments when points come and go.
+    void SetIndex(int index) noexcept { mIndex = index; }
+    /// A group drag starts every selected segment from the pressed one's reference.
+    void SetLastDragDistance(float distance) noexcept { mLastDragDistance = distance; }
     void SetColour(juce::Colour colour) noexcept { mColour = colour; }
     void SetShowArrowsOnHoverOnly(bool on) noexcept { mShowArrowsOnHoverOnly = on; }
 

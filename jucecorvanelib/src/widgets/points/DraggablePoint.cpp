@@ -41,12 +41,23 @@ juce::Component* DraggablePoint::OwnerComponent() const
     return dynamic_cast<juce::Component*>(mOwner);
 }
 
+namespace
+{
+// A position from outside data (a preset, a host state) may be huge or not a number: it is kept
+// far off screen instead of overflowing the integer conversion.
+int ToPixel(float v)
+{
+    constexpr float kFar = 1.0e6f;
+    return std::isfinite(v) ? static_cast<int>(std::clamp(v, -kFar, kFar)) : 0;
+}
+} // namespace
+
 void DraggablePoint::SetPosition(float x, float y)
 {
     if (const juce::Component* owner = OwnerComponent(); owner != nullptr && owner->getWidth() > 0 && owner->getHeight() > 0)
         mRelativePosition = {x / static_cast<float>(owner->getWidth()), y / static_cast<float>(owner->getHeight())};
     const float half = static_cast<float>(getWidth()) / 2.0f;
-    setTopLeftPosition(static_cast<int>(x - half), static_cast<int>(y - half));
+    setTopLeftPosition(ToPixel(x - half), ToPixel(y - half));
 }
 
 void DraggablePoint::SetCentreX(int x)

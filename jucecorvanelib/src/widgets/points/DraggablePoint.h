@@ -60,6 +60,8 @@ public:
     const PointStyle& GetStyle() const noexcept { return mStyle; }
     /// Moves the centre the current drag started from, as a scroll of the content under it does.
     void ShiftDragOriginX(int dx) noexcept { mDragOrigin.x += dx; }
+    /// A group drag moves every selected point from where it stood when the drag began.
+    void SetDragOrigin(juce::Point<int> origin) noexcept { mDragOrigin = origin; }
     bool IsGrowing() const noexcept { return mGrowing; }
     bool IsShrinking() const noexcept { return mShrinking; }
 

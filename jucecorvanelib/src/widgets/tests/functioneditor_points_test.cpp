@@ -1,0 +1,286 @@
+// The function curve's point model without a display: the open curve's fixed ends, the flat
+// single point, snapping, both curve families, shifting, flipping, duplicating and the draw
+// tool's shapes; and the layout of the curve in its data parameter, with the values that do
+// not fit it.
+
+#include "jucecorvanelib/src/widgets/functioneditor/FunctionDataBlob.h"
+#include "jucecorvanelib/src/widgets/functioneditor/FunctionPoints.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+using namespace Corvane::JuceCorvaneLib;
+
+namespace
+{
+
+/// The handles' owner: only the largest tension matters to the model.
+class Owner : public DraggablePoint::Owner, public BendableSegment::Owner
+{
+public:
+    void PointDragged(DraggablePoint*, int, juce::Point<int>, const juce::MouseEvent&) override {}
+    int GetPointCentreY(int) override { return 0; }
+    void ApplyTension(int, float, bool, const juce::MouseEvent&) override {}
+    void TensionReset(int) override {}
+    void PlaceSegment(int) override {}
+    void SegmentEditEnded(int, bool) override {}
+    float GetMaxTension() override { return 1000.0f; }
+    void SegmentDragged(BendableSegment*, int, juce::Point<int>, const juce::MouseEvent&) override {}
+};
+
+/// A 440 x 240 editor with a 20 px margin: the drawing is 400 x 200 from (20, 20).
+class FunctionCurve : public ::testing::Test
+{
+protected:
+    void SetUp() override { mPoints.SetGeometry(440.0f, 240.0f, 20.0f); }
+    void Load(const std::vector<FunctionPointValue>& values, bool looped = true)
+    {
+        mPoints.mLooped = looped;
+        mPoints.LoadPoints(values, &mOwner, &mOwner);
+    }
+    std::vector<std::pair<float, float>> Positions() const
+    {
+        std::vector<std::pair<float, float>> out;
+        for (const FunctionPoint& p : mPoints)
+            out.emplace_back(p.mX, p.mY);
+        return out;
+    }
+
+    Owner mOwner;
+    FunctionPoints mPoints;
+};
+
+TEST_F(FunctionCurve, AnOpenCurveKeepsItsEndsOnTheMargins)
+{
+    Load({{0.0f, 0.2f, 0.5f}, {0.5f, 0.5f, 0.5f}, {1.0f, 0.8f, 0.5f}}, false);
+    mPoints.RemovePoint(0);
+    mPoints.RemovePoint(2);
+    ASSERT_EQ(mPoints.size(), 3u);
+    mPoints.MovePoint(mPoints[0].mPoint.get(), 200.0f, 100.0f, true);
+    mPoints.MovePoint(mPoints[2].mPoint.get(), 100.0f, 60.0f, true);
+    EXPECT_FLOAT_EQ(mPoints[0].mPixelX, 20.0f);
+    EXPECT_FLOAT_EQ(mPoints[0].mPixelY, 100.0f); // vertical moves still go through
+    EXPECT_FLOAT_EQ(mPoints[2].mPixelX, 420.0f);
+    // A middle point stops at its neighbour; the closing segment stays hidden.
+    mPoints.MovePoint(mPoints[1].mPoint.get(), 430.0f, 0.0f, true);
+    EXPECT_FLOAT_EQ(mPoints[1].mPixelX, 420.0f);
+    EXPECT_FLOAT_EQ(mPoints[1].mPixelY, 20.0f);
+    EXPECT_FALSE(mPoints[2].mSegment->isVisible());
+    EXPECT_TRUE(mPoints[1].mSegment->isVisible());
+}
+
+TEST_F(FunctionCurve, ALoopedSinglePointDrawsAFlatLineOverTheWidth)
+{
+    Load({{0.3f, 0.75f, 0.9f}});
+    std::vector<float> line;
+    mPoints.BuildPolyline(440.0f, 240.0f, 20.0f, 1000.0f, line);
+    ASSERT_EQ(line.size(), 4u);
+    EXPECT_FLOAT_EQ(line[0], 20.0f);
+    EXPECT_FLOAT_EQ(line[2], 420.0f);
+    EXPECT_FLOAT_EQ(line[1], line[3]);
+    EXPECT_FLOAT_EQ(line[1], 240.0f - 70.0f); // centre y 70 px from the top, y upwards
+}
+
+TEST_F(FunctionCurve, SnappingTakesAGridLineWithinAQuarterOfAColumn)
+{
+    // 16 columns of 25 px; the magnet is a 64th of the drawing width (6.25 px).
+    struct Case
+    {
+        float offset; // fraction of the width from the line at 120 px
+        bool snaps;
+    };
+    for (const Case& c : {Case{0.014f, true}, Case{-0.014f, true}, Case{0.017f, false}, Case{-0.017f, false}})
+    {
+        mPoints.mSnap = true;
+        const float px = 120.0f + c.offset * 400.0f;
+        EXPECT_FLOAT_EQ(mPoints.Snap(px, 77.0f, false).first, c.snaps ? 120.0f : px) << c.offset;
+        EXPECT_FLOAT_EQ(mPoints.Snap(px, 77.0f, true).first, px) << "no snap asked";
+    }
+}
+
+TEST_F(FunctionCurve, BothCurveFamiliesAtZeroTension)
+{
+    struct Case
+    {
+        bool tensionMode;
+        float tension;
+        float expected; // fraction of the way from y0 to y1 at a quarter of the segment
+    };
+    for (const Case& c : {Case{true, 0.0f, 0.1464466f}, Case{false, 0.0f, 0.25f}, Case{true, 1000.0f, 0.0f}})
+    {
+        mPoints.mTensionMode = c.tensionMode;
+        EXPECT_NEAR(mPoints.CurveValue(0.0f, 0.0f, 4.0f, 1.0f, 1.0f, c.tension), c.expected, 1e-4f)
+            << c.tensionMode << " " << c.tension;
+    }
+    EXPECT_FLOAT_EQ(mPoints.CurveValue(2.0f, 0.3f, 2.0f, 0.9f, 2.0f, 0.0f), 0.3f) << "a vertical segment";
+}
+
+TEST_F(FunctionCurve, AShiftMovesByOneColumnAndWraps)
+{
+    struct Case
+    {
+        std::uint32_t columns;
+        float step;
+    };
+    for (const Case& c : {Case{2, 0.25f}, Case{3, 1.0f / 6.0f}, Case{16, 1.0f / 16.0f}})
+    {
+        mPoints.clear();
+        mPoints.mGridColumns = c.columns;
+        Load({{0.1f, 0.2f, 0.5f}, {0.95f, 0.6f, 0.5f}});
+        EXPECT_EQ(mPoints.ShiftOneColumn(false), 1) << c.columns;
+        const float wrapped = 0.95f + c.step - 1.0f;
+        EXPECT_NEAR(mPoints[0].mX, wrapped, 1e-6f) << "the wrapped point comes first";
+        EXPECT_FLOAT_EQ(mPoints[0].mY, 0.6f);
+        EXPECT_NEAR(mPoints[1].mX, 0.1f + c.step, 1e-6f);
+        EXPECT_EQ(mPoints[0].mPoint->GetIndex(), 0);
+        EXPECT_EQ(mPoints.ShiftOneColumn(true), -1) << "and back";
+        EXPECT_NEAR(mPoints[1].mX, 0.95f, 1e-6f);
+    }
+    mPoints.mLooped = false;
+    EXPECT_EQ(mPoints.ShiftOneColumn(false), 0) << "an open curve does not shift";
+}
+
+TEST_F(FunctionCurve, TwoHorizontalFlipsRestoreTheCurve)
+{
+    Load({{0.0f, 0.1f, 0.6f}, {0.3f, 0.9f, 0.2f}, {0.7f, 0.4f, 0.5f}, {0.9f, 0.6f, 0.95f}});
+    const std::vector<FunctionPointValue> before = mPoints.Values();
+    mPoints.FlipHorizontally();
+    // Each segment is its mirror image's, bent the other way; the closing one mirrors itself.
+    EXPECT_NEAR(mPoints[0].mX, 0.1f, 1e-6f);
+    EXPECT_NEAR(mPoints[1].mCurve, 1.0f - 0.2f, 1e-5f);
+    EXPECT_NEAR(mPoints[3].mCurve, 1.0f - 0.95f, 1e-5f);
+    mPoints.FlipHorizontally();
+    const std::vector<FunctionPointValue> after = mPoints.Values();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i)
+    {
+        EXPECT_NEAR(after[i].mX, before[i].mX, 1e-6f) << i;
+        EXPECT_FLOAT_EQ(after[i].mY, before[i].mY) << i;
+        EXPECT_NEAR(after[i].mCurve, before[i].mCurve, 1e-5f) << i;
+        EXPECT_EQ(mPoints[i].mIndex, i);
+    }
+}
+
+TEST_F(FunctionCurve, DuplicatingTheRisingDiagonalGivesTwoTeeth)
+{
+    Load({{0.0f, 0.0f, 0.5f}, {1.0f, 1.0f, 0.5f}}, false);
+    const auto added = mPoints.DuplicatePoints(&mOwner, &mOwner);
+    EXPECT_EQ(added.size(), 2u);
+    const std::vector<std::pair<float, float>> expected = {{0.0f, 0.0f}, {0.5f, 1.0f}, {0.5f, 0.0f}, {1.0f, 1.0f}};
+    EXPECT_EQ(Positions(), expected);
+}
+
+TEST_F(FunctionCurve, StepsInAdjacentColumnsShareTheirEdgePoints)
+{
+    Load({{0.0f, 0.5f, 0.5f}, {1.0f, 0.5f, 0.5f}}, false);
+    mPoints.InsertShape(0.25f, 0.5f, 0.8f, FunctionPoints::kStep, &mOwner, &mOwner);
+    mPoints.InsertShape(0.5f, 0.75f, 0.8f, FunctionPoints::kStep, &mOwner, &mOwner);
+    int onSharedEdge = 0;
+    for (const FunctionPoint& p : mPoints)
+        onSharedEdge += std::abs(p.mX - 0.5f) < 1e-6f ? 1 : 0;
+    EXPECT_EQ(onSharedEdge, 2);
+    const std::vector<std::pair<float, float>> expected = {{0.0f, 0.5f},  {0.25f, 0.5f}, {0.25f, 0.8f}, {0.5f, 0.8f},
+                                                           {0.5f, 0.8f},  {0.75f, 0.8f}, {0.75f, 0.5f}, {1.0f, 0.5f}};
+    EXPECT_EQ(Positions(), expected);
+    // Staying in the column changes only its level.
+    mPoints.SetShapeLevel(0.5f, 0.75f, 0.3f, FunctionPoints::kStep);
+    EXPECT_FLOAT_EQ(mPoints[4].mY, 0.3f);
+    EXPECT_FLOAT_EQ(mPoints[5].mY, 0.3f);
+    EXPECT_FLOAT_EQ(mPoints[3].mY, 0.8f);
+}
+
+TEST_F(FunctionCurve, LoadedCurvesBecomeTensionsWithinTheLimit)
+{
+    mPoints.mMaxTension = 400.0f;
+    Load({{0.0f, 0.0f, 0.5f}, {0.5f, 1.0f, 1.0f}, {0.8f, 1.0f, 0.0f}});
+    EXPECT_FLOAT_EQ(mPoints[0].mSegment->GetTension(), 0.0f);
+    EXPECT_FLOAT_EQ(mPoints.ClampedTension(mPoints[1]), 400.0f);
+    EXPECT_FLOAT_EQ(mPoints.ClampedTension(mPoints[2]), -400.0f);
+    EXPECT_TRUE(mPoints[2].mSegment->isVisible()) << "a looped curve shows its closing segment";
+}
+
+// ---- the data parameter's layout ------------------------------------------------------------
+
+std::vector<std::uint8_t> Blob(std::uint32_t count, std::size_t size, int records)
+{
+    std::vector<FunctionPointValue> points;
+    for (int i = 0; i < records; ++i)
+        points.push_back({static_cast<float>(i) / 100.0f, 0.25f, 0.5f});
+    std::vector<std::uint8_t> blob = EncodeFunctionBlob(points, std::max<std::size_t>(size, 4));
+    blob.resize(size);
+    if (size >= 4)
+        std::memcpy(blob.data(), &count, 4); // the test machine is little-endian, as the layout
+    return blob;
+}
+
+TEST(FunctionData, ARoundTripKeepsEveryByte)
+{
+    const std::vector<std::uint8_t> blob = EncodeFunctionBlob(
+        {{0.0f, 0.1f, 0.5f}, {0.25f, 0.75f, 0.9f}, {0.6f, 1.0f, 0.0f}}, kFunctionBlobSize);
+    ASSERT_EQ(blob.size(), 868u);
+    EXPECT_EQ(blob[0], 3);
+    std::string problem;
+    const auto points = DecodeFunctionBlob(blob, problem);
+    ASSERT_TRUE(points);
+    EXPECT_TRUE(problem.empty());
+    EXPECT_EQ(EncodeFunctionBlob(*points, blob.size()), blob);
+}
+
+TEST(FunctionData, CountsAreClampedToWhatTheValueHolds)
+{
+    struct Case
+    {
+        std::uint32_t count;
+        std::size_t size;
+        int records;
+        std::size_t expected;
+        bool reported;
+    };
+    for (const Case& c : {Case{200, 868, 72, 72, true}, Case{5, 40, 3, 3, true}, Case{3, 868, 3, 3, false},
+                          Case{0, 868, 0, 0, false}, Case{80, 2000, 80, 72, true}})
+    {
+        std::string problem;
+        const auto points = DecodeFunctionBlob(Blob(c.count, c.size, c.records), problem);
+        ASSERT_TRUE(points) << c.count;
+        EXPECT_EQ(points->size(), c.expected) << c.count << " in " << c.size;
+        EXPECT_EQ(!problem.empty(), c.reported) << problem;
+    }
+    std::string problem;
+    EXPECT_FALSE(DecodeFunctionBlob(Blob(0, 2, 0), problem)) << "no count at all";
+    EXPECT_EQ(problem, "function data of 2 bytes holds no point count");
+}
+
+TEST(FunctionData, BadNumbersAreBroughtIntoRangeAndOrdered)
+{
+    const float nan = std::nanf("");
+    std::vector<std::uint8_t> blob =
+        EncodeFunctionBlob({{0.9f, 0.5f, 0.5f}, {nan, 7.0f, nan}, {-3.0f, 1e30f, 2.0f}}, kFunctionBlobSize);
+    std::string problem;
+    const auto points = DecodeFunctionBlob(blob, problem);
+    ASSERT_TRUE(points);
+    ASSERT_EQ(points->size(), 3u);
+    for (const FunctionPointValue& p : *points)
+    {
+        EXPECT_TRUE(p.mX >= 0.0f && p.mX <= 1.0f);
+        EXPECT_TRUE(p.mY >= 0.0f && p.mY <= 1.0f);
+        EXPECT_TRUE(p.mCurve >= 0.0f && p.mCurve <= 1.0f);
+    }
+    EXPECT_FLOAT_EQ((*points)[0].mCurve, 0.5f) << "a curve that is not a number is straight";
+    EXPECT_FLOAT_EQ((*points)[2].mX, 0.9f);
+}
+
+TEST(FunctionData, AWriteFillsTheDeclaredSize)
+{
+    std::vector<FunctionPointValue> many(80, {0.5f, 0.5f, 0.5f});
+    const std::vector<std::uint8_t> small = EncodeFunctionBlob(many, 40);
+    ASSERT_EQ(small.size(), 40u);
+    EXPECT_EQ(small[0], 3) << "the count cut to the records that fit";
+    const std::vector<std::uint8_t> full = EncodeFunctionBlob(many, kFunctionBlobSize);
+    EXPECT_EQ(full[0], 72);
+    EXPECT_EQ(EncodeFunctionBlob(many, 2), std::vector<std::uint8_t>(2, 0));
+}
+
+} // namespace
