@@ -1,4 +1,5 @@
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
+#include "jucecorvanelib/src/Utils/XMLUtilsByte.h"
 
 #include "basictools/common/CException.h"
 #include "basictools/common/StringUtils.h"
@@ -204,6 +205,19 @@ int32_t XMLUtils::GetAttributeInt(std::string_view name, const XmlNode* element,
 {
     const std::optional<double> value = EvaluateAttribute(name, element, style, constants);
     return value ? ToInt32(name, *value, maximum) : defaultValue;
+}
+
+uint8_t XMLUtils::GetAttributeUInt8(std::string_view name, const XmlNode* element, const XmlNode* style,
+                                   uint8_t defaultValue, const ConstantsTable& constants, uint8_t maximum)
+{
+    const std::optional<double> value = EvaluateAttribute(name, element, style, constants);
+    if (!value)
+        return defaultValue;
+    const int64_t whole = Truncate(*value);
+    if (whole < 0 || whole > maximum)
+        XMLUTILS_FAIL("attribute " + std::string(name) + " too big: " + std::to_string(whole) + " (max " +
+                      std::to_string(maximum) + ")");
+    return static_cast<uint8_t>(whole);
 }
 
 uint32_t XMLUtils::GetAttributeUInt(std::string_view name, const XmlNode* element, const XmlNode* style,

@@ -1,17 +1,32 @@
 #include "jucecorvanelib/src/widgets/StandardWidgets.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
+#include "jucecorvanelib/src/widgets/actions/Layout.h"
 #include "jucecorvanelib/src/widgets/actions/MouseBoundsScroll.h"
 #include "jucecorvanelib/src/widgets/actions/MultiEnvAutoZoom.h"
+#include "jucecorvanelib/src/widgets/actions/TabbedGroupControllers.h"
 
 namespace Corvane::JuceCorvaneLib
 {
 
+namespace
+{
+DeclarativeUI::ISmartComponentListener* CreateLayout(DeclarativeUI::UIBuilder& builder, const XmlNode* element,
+                                                     const std::string& title)
+{
+    return new Layout(title, Layout::GetLayoutAttribute(element, title, builder.GetShared()));
+}
+} // namespace
+
 void AddWidgetActionCreators(DeclarativeUI::UIBuilder& builder)
 {
     builder.AddActionCreators({
+        {"layout", &CreateLayout},
         {"mouseboundsscroll", &DeclarativeUI::UIBuilder::CreateActionOf<MouseBoundsScroll>},
         {"multienvautozoom", &DeclarativeUI::UIBuilder::CreateActionOf<MultiEnvAutoZoom>},
+        {"resizable_tabbed_group", &CreateResizableTabbedGroupAction},
+        {"sliding_tabbed_group", &CreateSlidingTabbedGroupAction},
+        {"tabbed_group", &CreateTabbedGroupAction},
     });
 }
 

@@ -1,0 +1,102 @@
+#include "jucecorvanelib/src/actions/ActionAttributes.h"
+
+#include "jucecorvanelib/src/Utils/XMLUtils.h"
+
+#include "basictools/common/CException.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace Corvane::JuceCorvaneLib
+{
+
+ActionAttributes::ActionAttributes(const XmlNode* element, const DeclarativeUI::SShared& shared, bool withStyle)
+    : mElement(element), mStyle(withStyle ? shared.GetStyleNode(element) : nullptr), mShared(shared)
+{
+}
+
+bool ActionAttributes::Has(std::string_view name) const
+{
+    return FindAttribute(name, mElement, mStyle) != nullptr;
+}
+
+std::string ActionAttributes::Text(std::string_view name, const std::string& defaultText) const
+{
+    return mShared.GetAttribute(name, mElement, mStyle, defaultText);
+}
+
+std::string ActionAttributes::RawText(std::string_view name, const std::string& defaultText) const
+{
+    const XmlAttribute* attribute = FindAttribute(name, mElement, mStyle);
+    return attribute == nullptr ? defaultText : std::string(AttributeText(attribute));
+}
+
+std::string ActionAttributes::Required(std::string_view name) const
+{
+    return mShared.GetRequiredAttribute(name, mElement, mStyle, "");
+}
+
+bool ActionAttributes::Flag(std::string_view name, bool defaultValue) const
+{
+    return GetOptionalBoolAttribute(name, mElement, mStyle, defaultValue);
+}
+
+bool ActionAttributes::FlagOrConstant(std::string_view name, bool defaultValue) const
+{
+    const XmlAttribute* attribute = FindAttribute(name, mElement, mStyle);
+    if (attribute == nullptr)
+        return defaultValue;
+    // A "${NAME}" string constant is expanded first; a number constant is read by the parser.
+    const std::string text = mShared.ExpandKnownConstants(AttributeText(attribute));
+    if (text == "1" || text == "true")
+        return true;
+    if (text == "0" || text == "false")
+        return false;
+    return GetOptionalBoolAttributeOrConstant(name, mElement, mStyle, defaultValue, mShared.mDoubleConstants);
+}
+
+std::int32_t ActionAttributes::PlainInt(std::string_view name, std::int32_t defaultValue) const
+{
+    const XmlAttribute* attribute = FindAttribute(name, mElement, mStyle);
+    if (attribute == nullptr)
+        return defaultValue;
+    const std::string_view text = AttributeText(attribute);
+    std::int32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() ? value : 0;
+}
+
+double ActionAttributes::Number(std::string_view name, double defaultValue) const
+{
+    return GetDoubleAttribute(name, mElement, mStyle, defaultValue, mShared.mDoubleConstants,
+                              std::numeric_limits<double>::max());
+}
+
+std::int32_t ActionAttributes::Int(std::string_view name, std::int32_t defaultValue) const
+{
+    if (!Has(name))
+        return defaultValue;
+    const double value = Number(name, defaultValue);
+    constexpr double kMin = std::numeric_limits<std::int32_t>::min();
+    constexpr double kMax = std::numeric_limits<std::int32_t>::max();
+    if (std::isnan(value))
+        return 0;
+    return static_cast<std::int32_t>(std::clamp(std::trunc(value), kMin, kMax));
+}
+
+DeclarativeUI::SmartComponent* ActionAttributes::Component(std::string_view name) const
+{
+    if (!Has(name))
+        return nullptr;
+    const auto it = mShared.mComponents.find(Text(name));
+    return it == mShared.mComponents.end() ? nullptr : it->second;
+}
+
+void ThrowActionError(const std::string& message, const char* actionClass, int line)
+{
+    throw CException(message, (std::string("actions/") + actionClass).c_str(), line);
+}
+
+} // namespace Corvane::JuceCorvaneLib

@@ -1,0 +1,57 @@
+#pragma once
+
+// How the actions of a GUI document read their element: an attribute is looked up on the
+// element, then (for the readers built with a style) on the predefined style the element names.
+// Strings have the string constants expanded, numbers are expressions over the number
+// constants, plain integers are decimal text (0 for text that is no number). Errors are
+// CException located at "actions/<class>" and the line.
+
+#include "jucecorvanelib/src/DeclarativeUI/SShared.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace Corvane::JuceCorvaneLib
+{
+
+class ActionAttributes
+{
+public:
+    /// `withStyle`: attributes missing on the element come from its "predefined-style".
+    ActionAttributes(const XmlNode* element, const DeclarativeUI::SShared& shared, bool withStyle = false);
+
+    const XmlNode* GetElement() const noexcept { return mElement; }
+    const XmlNode* GetStyle() const noexcept { return mStyle; }
+    bool Has(std::string_view name) const;
+
+    /// The text with the string constants expanded; `defaultText` when absent.
+    std::string Text(std::string_view name, const std::string& defaultText = {}) const;
+    /// The text as written; `defaultText` when absent.
+    std::string RawText(std::string_view name, const std::string& defaultText = {}) const;
+    /// The expanded text; absent throws "Attribute (<name>) required not defined".
+    std::string Required(std::string_view name) const;
+    /// "0", "false", "1" or "true"; `defaultValue` when absent.
+    bool Flag(std::string_view name, bool defaultValue) const;
+    /// As Flag; the text may also name a constant.
+    bool FlagOrConstant(std::string_view name, bool defaultValue) const;
+    /// Decimal text, 0 when it is no number; `defaultValue` when absent.
+    std::int32_t PlainInt(std::string_view name, std::int32_t defaultValue) const;
+    /// The expression over the number constants; `defaultValue` when absent.
+    double Number(std::string_view name, double defaultValue) const;
+    /// Number truncated toward zero into the int range.
+    std::int32_t Int(std::string_view name, std::int32_t defaultValue) const;
+    /// The built component named by the attribute (constants expanded); null when the attribute
+    /// is absent or no component has that name.
+    DeclarativeUI::SmartComponent* Component(std::string_view name) const;
+
+private:
+    const XmlNode* mElement;
+    const XmlNode* mStyle = nullptr;
+    const DeclarativeUI::SShared& mShared;
+};
+
+/// Throws CException with `message`, located at "actions/<actionClass>" and `line`.
+[[noreturn]] void ThrowActionError(const std::string& message, const char* actionClass, int line);
+
+} // namespace Corvane::JuceCorvaneLib

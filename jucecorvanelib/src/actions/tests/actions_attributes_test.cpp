@@ -1,0 +1,81 @@
+// How actions read their elements: the bounded 8-bit reader and the shared attribute reader
+// (element then predefined style, plain integers, flags, components).
+
+#include "jucecorvanelib/src/DeclarativeUI/SShared.h"
+#include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
+#include "jucecorvanelib/src/Utils/XMLUtilsByte.h"
+#include "jucecorvanelib/src/Utils/tests/helpers/XmlFixture.h"
+#include "jucecorvanelib/src/actions/ActionAttributes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace Corvane;
+using namespace Corvane::JuceCorvaneLib;
+
+namespace
+{
+
+TEST(ByteAttribute, ReadsBoundedValuesAndRefusesTheRest)
+{
+    ConstantsTable constants;
+    constants["THREE"] = 3.0;
+    struct Case
+    {
+        const char* text; // nullptr: absent
+        std::uint8_t defaultValue, maximum;
+        std::string expected; // the value, or the error text
+    };
+    const Case cases[] = {
+        {nullptr, 1, 0, "1"}, // the default is not bounded
+        {"7", 0, 255, "7"},
+        {"2.9", 0, 255, "2"},
+        {"THREE", 0, 255, "3"},
+        {"200", 0, 100, "attribute check_value too big: 200 (max 100)"},
+        // The whole value is compared: neither wraps into its low byte.
+        {"300", 0, 255, "attribute check_value too big: 300 (max 255)"},
+        {"-1", 0, 255, "attribute check_value too big: -1 (max 255)"},
+    };
+    for (const Case& c : cases)
+    {
+        const XmlFixture xml(c.text == nullptr ? std::string("<e/>")
+                                               : std::string(R"(<e check_value=")") + c.text + R"("/>)");
+        std::string result;
+        const std::string error = ErrorOf(
+            [&]
+            {
+                result = std::to_string(XMLUtils::GetAttributeUInt8("check_value", xml.Root(), nullptr, c.defaultValue,
+                                                                    constants, c.maximum));
+            });
+        EXPECT_EQ(error == "no error" ? result : error, c.expected) << (c.text ? c.text : "absent");
+    }
+}
+
+TEST(ActionAttributeReader, ReadsTheElementThenItsStyle)
+{
+    const XmlFixture xml(R"(<doc><style title="s" time-ms="250" easing="InQuad"/>
+        <e predefined-style="s" time-ms="100" idx="two" n="12" flag="1" name="${WHO}"/></doc>)");
+    DeclarativeUI::SShared shared;
+    shared.mSyntaxVersion2 = true;
+    shared.mPredefinedStyles["s"] = xml.Child("style");
+    shared.AddStringConstant("WHO", "p1", false);
+    DeclarativeUI::SmartComponent p1("p1");
+    shared.mComponents["p1"] = &p1;
+
+    const ActionAttributes withStyle(xml.Child("e"), shared, true);
+    EXPECT_EQ(withStyle.Int("time-ms", 0), 100) << "the element's own value wins";
+    EXPECT_EQ(withStyle.Text("easing"), "InQuad");
+    const ActionAttributes plain(xml.Child("e"), shared);
+    EXPECT_FALSE(plain.Has("easing"));
+
+    EXPECT_EQ(plain.PlainInt("n", -1), 12);
+    EXPECT_EQ(plain.PlainInt("idx", -1), 0) << "text that is no number";
+    EXPECT_EQ(plain.PlainInt("absent", -1), -1);
+    EXPECT_TRUE(plain.Flag("flag", false));
+    EXPECT_EQ(plain.Component("name"), &p1);
+    EXPECT_EQ(plain.Component("absent"), nullptr);
+    EXPECT_EQ(ErrorOf([&] { plain.Required("absent"); }), "Attribute (absent) required not defined");
+}
+
+} // namespace

@@ -1,0 +1,439 @@
+// The tabbed groups built by the real builder over the test parameters: the plain group's pages,
+// buttons and signals; the parameter-bound group's writes and checks; the sliding group driven
+// tick by tick; the resizable groups' base; and the refused documents.
+
+#include "jucecorvanelib/src/actions/tests/helpers/PagesGui.h"
+#include "jucecorvanelib/src/widgets/actions/ResizableTabbedGroup.h"
+#include "jucecorvanelib/src/widgets/actions/SlidingTabbedGroupControlled.h"
+#include "jucecorvanelib/src/widgets/buttons/ButtonBase.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace Corvane::JuceCorvaneLib;
+using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
+using test::PagesGui;
+
+namespace
+{
+
+using Signals = std::vector<std::string>;
+
+/// Tab buttons t0..t(n-1) and pages p0..p(n-1) of 100 x 80, plus "shared" and "off".
+std::string Tabs(int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+    {
+        const std::string n = std::to_string(i);
+        text += R"(<button title="t)" + n + R"(" x=")" + std::to_string(30 * i) + R"(" y="0" w="24" h="20"/>)";
+        text += R"(<smartcomponent title="p)" + n + R"(" x="0" y="0" w="100" h="80"/>)";
+    }
+    return text + R"(<smartcomponent title="shared" x="0" y="0" w="10" h="10"/>
+                    <smartcomponent title="off" x="0" y="0" w="100" h="50"/>)";
+}
+
+std::string Group(const std::string& tag, const std::string& attributes, const std::string& body)
+{
+    return "<" + tag + R"( title="g" )" + attributes + ">" + body + "</" + tag + ">";
+}
+
+std::string Controllers(int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += R"(<controller control="t)" + std::to_string(i) + R"(" component="p)" + std::to_string(i) + R"("/>)";
+    return text;
+}
+
+ButtonBase& Tab(PagesGui& gui, int i)
+{
+    return dynamic_cast<ButtonBase&>(gui.Component("t" + std::to_string(i)));
+}
+
+/// Which of p0..p(n-1) are visible, as "0101".
+std::string Visible(PagesGui& gui, int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += gui.Component("p" + std::to_string(i)).isVisible() ? '1' : '0';
+    return text;
+}
+
+std::string Toggles(PagesGui& gui, int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += Tab(gui, i).GetToggleState() ? '1' : '0';
+    return text;
+}
+
+// ---- the plain group ----
+
+TEST(TabbedGroupPages, AClickSwitchesPagesKeepsASharedComponentAndSignalsInOrder)
+{
+    PagesGui gui;
+    ASSERT_TRUE(gui.Build(Tabs(3), Group("tabbed_group", "", R"(<controller control="t0" component="p0"/>
+        <controller control="t1" component="p1,shared"/>
+        <controller control="t2" component="p2" component="shared"/><default idx="1"/>)")))
+        << gui.Error();
+    auto& group = gui.Action<TabbedGroup>("g");
+    EXPECT_EQ(Visible(gui, 3), "010");
+    EXPECT_EQ(Toggles(gui, 3), "010");
+    gui.RecordSignals(group);
+
+    PagesGui::Click(Tab(gui, 2));
+    EXPECT_EQ(Visible(gui, 3), "001");
+    EXPECT_EQ(Toggles(gui, 3), "001");
+    EXPECT_TRUE(gui.Component("shared").isVisible()) << "shared by pages 1 and 2";
+    EXPECT_EQ(group.GetPreviousIndex(), 1);
+    EXPECT_EQ(gui.TakeSignals(), (Signals{"SwitchVisibleByClick(2)", "SwitchVisible(2)",
+                                          "ChangeFinishedForComponent(2)", "ChangeFinished"}));
+
+    PagesGui::CallSlot<void()>(group, "SetPrevious");
+    EXPECT_EQ(Visible(gui, 3), "010");
+    gui.TakeSignals();
+    PagesGui::CallSlot<void()>(group, "SetPrevious"); // previous was reset: nothing happens
+    EXPECT_EQ(Visible(gui, 3), "010");
+    EXPECT_TRUE(gui.TakeSignals().empty());
+
+    PagesGui::CallSlot<void()>(group, "SetActivePage_t0");
+    EXPECT_EQ(Visible(gui, 3), "100");
+    EXPECT_FALSE(gui.Component("shared").isVisible());
+}
+
+TEST(TabbedGroupPages, AnInvalidPageFromASlotIsLoggedAndChangesNothing)
+{
+    PagesGui gui;
+    ASSERT_TRUE(gui.Build(Tabs(3), Group("tabbed_group", "", Controllers(3)))) << gui.Error();
+    auto& group = gui.Action<TabbedGroup>("g");
+    gui.RecordSignals(group);
+    for (const int index : {-1, 3})
+    {
+        EXPECT_NO_THROW(PagesGui::CallSlot<void(int)>(group, "SetActive", index)) << index;
+        EXPECT_EQ(Visible(gui, 3), "100") << index;
+    }
+    EXPECT_NO_THROW(PagesGui::CallSlot<void(int)>(group, "HidePage", 7));
+    EXPECT_TRUE(gui.TakeSignals().empty());
+    // Called directly, as the builder does for a "default", the invalid page still throws.
+    EXPECT_THROW(group.SetActive(3, false), Corvane::CException);
+}
+
+TEST(TabbedGroupPages, AllOffIndexSelectsItsPageWhenTheActiveTabIsSwitchedOff)
+{
+    PagesGui gui;
+    ASSERT_TRUE(gui.Build(Tabs(3), Group("tabbed_group", R"(all-off-idx="0")", Controllers(3) + R"(<default idx="2"/>)")))
+        << gui.Error();
+    PagesGui::Click(Tab(gui, 2)); // the active tab switches off
+    EXPECT_EQ(Visible(gui, 3), "100");
+    EXPECT_EQ(Toggles(gui, 3), "100");
+}
+
+TEST(TabbedGroupPages, CloseInsteadOfOpenAndBringToFrontReverseOrKeepVisibility)
+{
+    {
+        PagesGui gui;
+        ASSERT_TRUE(gui.Build(Tabs(3), Group("tabbed_group", R"(close-instead-of-open="true")", Controllers(3))))
+            << gui.Error();
+        PagesGui::Click(Tab(gui, 1));
+        EXPECT_EQ(Visible(gui, 3), "101");
+    }
+    {
+        PagesGui gui;
+        ASSERT_TRUE(gui.Build(Tabs(3), Group("tabbed_group", R"(bring-to-front="true")", Controllers(3))))
+            << gui.Error();
+        PagesGui::Click(Tab(gui, 1));
+        EXPECT_EQ(Visible(gui, 3), "111") << "nothing is opened or closed";
+        auto& parent = *gui.Component("p1").getParentComponent();
+        EXPECT_EQ(parent.getIndexOfChildComponent(&gui.Component("p1")), parent.getNumChildComponents() - 1);
+    }
+}
+
+TEST(TabbedGroupPages, OnePageWithAnOffComponentSwitchesBetweenThem)
+{
+    PagesGui gui;
+    ASSERT_TRUE(gui.Build(Tabs(1), Group("tabbed_group", "", R"(<controller control="t0" component="p0" component_off="off"/>
+        <default component="p0"/>)")))
+        << gui.Error();
+    auto& group = gui.Action<TabbedGroup>("g");
+    EXPECT_TRUE(gui.Component("p0").isVisible());
+    EXPECT_FALSE(gui.Component("off").isVisible());
+    gui.RecordSignals(group);
+    PagesGui::Click(Tab(gui, 0));
+    EXPECT_FALSE(gui.Component("p0").isVisible());
+    EXPECT_TRUE(gui.Component("off").isVisible());
+    EXPECT_EQ(gui.TakeSignals(), (Signals{"ChangeFinished"}));
+    EXPECT_NO_THROW(PagesGui::CallSlot<void()>(group, "HidePage_1")); // only logged: there is no page 1
+}
+
+TEST(TabbedGroupPages, ADeletedComponentEmptiesTheGroup)
+{
+    PagesGui gui;
+    ASSERT_TRUE(gui.Build(Tabs(2), Group("tabbed_group", "", Controllers(2)))) << gui.Error();
+    auto& group = gui.Action<TabbedGroup>("g");
+    gui.Root().DeleteChild(&gui.Component("p1"));
+    EXPECT_EQ(group.GetPageCount(), 0);
+    EXPECT_NO_THROW(PagesGui::CallSlot<void(int)>(group, "SetActive", 0));
+    EXPECT_THROW(group.SetActive(0, false), Corvane::CException);
+}
+
+// ---- the parameter-bound group ----
+
+constexpr int kFourItems = 101; // the table's "Mode"
+constexpr int kRecordedFourItems = 4; // a recording controller with four items
+
+TEST(TabbedGroupControlledPages, ThePageFollowsTheParameterAndAClickWritesItAsOneGesture)
+{
+    PagesGui gui;
+    ASSERT_TRUE(gui.Build(Tabs(4), Group("tabbed_group", "", Controllers(4) + R"(<default param="101"/>)"))) << gui.Error();
+    auto& group = gui.Action<TabbedGroupControlled>("g");
+    gui.Builder().mTable.SetValue(kFourItems, 0.5f);
+    EXPECT_EQ(Visible(gui, 4), "0010");
+    gui.Builder().mTable.SetValue(kFourItems, 1.0f);
+    EXPECT_EQ(Visible(gui, 4), "0001");
+    EXPECT_EQ(group.GetPageFromParameter(), 3);
+
+    PagesGui::Click(Tab(gui, 1));
+    EXPECT_EQ(Visible(gui, 4), "0100");
+    EXPECT_FLOAT_EQ(gui.Builder().mTable.Find(kFourItems)->mValue, 1.0f / 3.0f);
+}
+
+TEST(TabbedGroupControlledPages, EachWriteIsOneBeginSetEnd)
+{
+    PagesGui gui;
+    ASSERT_TRUE(gui.Build(Tabs(4), Group("tabbed_group", "", Controllers(4) + R"(<default param="4"/>)"),
+                          [](WidgetTestBuilder& builder) { builder.mParameters.mRecordGestures = true; }))
+        << gui.Error();
+    auto& group = gui.Action<TabbedGroupControlled>("g");
+    auto& journal = gui.Builder().mParameters.mJournal;
+    const auto writes = [&] {
+        std::vector<std::string> lines;
+        for (const std::string& line : journal)
+            if (line.starts_with("begin") || line.starts_with("set") || line.starts_with("end"))
+                lines.push_back(line);
+        journal.clear();
+        return lines;
+    };
+    writes();
+    PagesGui::Click(Tab(gui, 2));
+    EXPECT_EQ(writes(), (std::vector<std::string>{"begin 4", "set 4 " + std::to_string(2.0f / 3.0f) + " notify", "end 4"}));
+    PagesGui::CallSlot<void()>(group, "ActivateParameterIdx_3");
+    EXPECT_EQ(writes(), (std::vector<std::string>{"begin 4", "set 4 1.000000 notify", "end 4"}));
+    EXPECT_EQ(Visible(gui, 4), "0001");
+}
+
+TEST(TabbedGroupControlledPages, NoChangeAfterInitFreezesThePageAgainstTheParameter)
+{
+    PagesGui gui;
+    ASSERT_TRUE(gui.Build(Tabs(4), Group("tabbed_group", R"(no-change-after-init="true")",
+                                         Controllers(4) + R"(<default param="101"/>)")))
+        << gui.Error();
+    auto& group = gui.Action<TabbedGroupControlled>("g");
+    ASSERT_TRUE(group.IsLoaded());
+    gui.Builder().mTable.SetValue(kFourItems, 1.0f);
+    PagesGui::CallSlot<void(int)>(group, "SetActive", 2);
+    EXPECT_EQ(Visible(gui, 4), "1000");
+    PagesGui::Click(Tab(gui, 2)); // clicks still move the page
+    EXPECT_EQ(Visible(gui, 4), "0010");
+}
+
+TEST(TabbedGroupControlledPages, TheParameterCheckCountsItemsAgainstPages)
+{
+    struct Case
+    {
+        int pages;
+        const char* message;
+    };
+    const Case cases[] = {
+        {3, "There is not as many parameter id as buttons in the tabbed group 'g'. comp: 3 param: 4"},
+        {1, "Parameter used for tabbed group 'g' with 2 elements should have 2 items instead of 4"},
+    };
+    for (const Case& c : cases)
+    {
+        PagesGui gui;
+        EXPECT_FALSE(gui.Build(Tabs(3), Group("tabbed_group", "", Controllers(c.pages) + R"(<default param="101"/>)"),
+                               [](WidgetTestBuilder& builder) { builder.SetDebugFlags(2); }))
+            << c.pages;
+        EXPECT_EQ(gui.Error(), c.message);
+    }
+}
+
+// ---- the sliding group ----
+
+struct Position
+{
+    int x, y;
+    bool operator==(const Position&) const = default;
+};
+void PrintTo(const Position& p, std::ostream* os)
+{
+    *os << "(" << p.x << ", " << p.y << ")";
+}
+Position At(PagesGui& gui, int page)
+{
+    const auto& c = gui.Component("p" + std::to_string(page));
+    return {c.getX(), c.getY()};
+}
+
+std::string Sliding(const std::string& attributes, int pages = 4)
+{
+    return Group("sliding_tabbed_group", attributes, Controllers(pages) + R"(<default param="101"/>)");
+}
+
+TEST(SlidingTabbedGroup, ASlideStepsBothPagesAndSignalsAtItsEnd)
+{
+    struct Case
+    {
+        const char* what;
+        std::string attributes;
+        float value; // of the parameter, from page 0
+        int to;
+        Position fromAtTick1, toAtTick1;
+    };
+    const Case cases[] = {
+        {"forward, horizontal", R"(time-ms="500" horizontal-sliding="1")", 1.0f / 3.0f, 1, {-10, 0}, {90, 0}},
+        {"forward, vertical", R"(time-ms="500")", 1.0f / 3.0f, 1, {0, -8}, {0, 72}},
+        {"circular 0 to 3 goes backward", R"(time-ms="500" horizontal-sliding="1" circular-order="1")", 1.0f, 3,
+         {10, 0}, {-90, 0}},
+        {"circular backward, vertical", R"(time-ms="500" circular-order="1")", 1.0f, 3, {0, 8}, {0, -72}},
+        {"0 to 3 without circular order goes forward", R"(time-ms="500" circular-order="0")", 1.0f, 3, {0, -8},
+         {0, 72}},
+    };
+    for (const Case& c : cases)
+    {
+        PagesGui gui;
+        ASSERT_TRUE(gui.Build(Tabs(4), Sliding(c.attributes))) << gui.Error();
+        auto& group = gui.Action<SlidingTabbedGroupControlled>("g");
+        ASSERT_EQ(group.GetStepCount(), 10) << c.what;
+        EXPECT_EQ(Visible(gui, 4), "1000") << c.what;
+        gui.RecordSignals(group);
+
+        gui.Builder().mTable.SetValue(kFourItems, c.value);
+        ASSERT_TRUE(group.IsSliding()) << c.what;
+        group.timerCallback();
+        EXPECT_EQ(At(gui, 0), c.fromAtTick1) << c.what;
+        EXPECT_EQ(At(gui, c.to), c.toAtTick1) << c.what;
+        EXPECT_TRUE(gui.Component("p" + std::to_string(c.to)).isVisible()) << c.what;
+        for (int tick = 2; tick < 10; ++tick)
+            group.timerCallback();
+        EXPECT_TRUE(gui.TakeSignals().empty()) << c.what;
+        group.timerCallback(); // tick 10: the old page's index, the old page closes
+        EXPECT_EQ(gui.TakeSignals(), (Signals{"SwitchVisible(0)", "ChangeFinishedForComponent(0)"})) << c.what;
+        EXPECT_FALSE(gui.Component("p0").isVisible()) << c.what;
+        group.timerCallback(); // one tick later
+        EXPECT_EQ(gui.TakeSignals(), (Signals{"ChangeFinished"})) << c.what;
+        EXPECT_EQ(At(gui, c.to), (Position{0, 0})) << c.what;
+        EXPECT_FALSE(group.IsSliding()) << c.what;
+        EXPECT_EQ(group.GetFromPage(), c.to) << c.what;
+    }
+}
+
+TEST(SlidingTabbedGroup, AChangeDuringASlideRedirectsItFromTickZero)
+{
+    PagesGui gui;
+    ASSERT_TRUE(gui.Build(Tabs(4), Sliding(R"(time-ms="500" horizontal-sliding="1")"))) << gui.Error();
+    auto& group = gui.Action<SlidingTabbedGroupControlled>("g");
+    gui.Builder().mTable.SetValue(kFourItems, 1.0f / 3.0f);
+    for (int tick = 0; tick < 3; ++tick)
+        group.timerCallback();
+    gui.Builder().mTable.SetValue(kFourItems, 0.5f);
+    EXPECT_EQ(group.GetFromPage(), 1) << "the page sliding in slides out now";
+    EXPECT_EQ(group.GetToPage(), 2);
+    EXPECT_EQ(group.GetTick(), 0);
+    EXPECT_TRUE(group.IsSliding());
+    group.timerCallback();
+    EXPECT_EQ(At(gui, 2), (Position{90, 0}));
+}
+
+TEST(SlidingTabbedGroup, ASlideShorterThanOneTickSwitchesAtOnce)
+{
+    PagesGui gui;
+    ASSERT_TRUE(gui.Build(Tabs(4), Sliding(R"(time-ms="30")"))) << gui.Error();
+    auto& group = gui.Action<SlidingTabbedGroupControlled>("g");
+    ASSERT_EQ(group.GetStepCount(), 0);
+    gui.RecordSignals(group);
+    gui.Builder().mTable.SetValue(kFourItems, 0.5f);
+    EXPECT_FALSE(group.IsSliding());
+    EXPECT_EQ(Visible(gui, 4), "0010");
+    EXPECT_EQ(At(gui, 2), (Position{0, 0}));
+    EXPECT_EQ(gui.TakeSignals(), (Signals{"SwitchVisible(0)", "ChangeFinishedForComponent(0)", "ChangeFinished"}));
+}
+
+// ---- the resizable groups ----
+
+TEST(ResizableTabbedGroupPages, TheBaseTakesThePageSizePlusItsMargins)
+{
+    const std::string components = R"(<smartcomponent title="base" x="5" y="5" w="10" h="10"/>
+        <button title="t0" x="0" y="0" w="20" h="20"/><button title="t1" x="30" y="0" w="20" h="20"/>
+        <smartcomponent title="p0" x="0" y="0" w="300" h="200"/><smartcomponent title="p1" x="0" y="0" w="500" h="100"/>)";
+    PagesGui gui;
+    ASSERT_TRUE(gui.Build(components, Group("resizable_tabbed_group",
+                                            R"(base-component="base" base-w="20" base-h="40" resize-flags="3")",
+                                            Controllers(2))))
+        << gui.Error();
+    auto& group = gui.Action<ResizableTabbedGroup>("g");
+    PagesGui::Click(Tab(gui, 1));
+    EXPECT_EQ(gui.Component("base").getBounds(), juce::Rectangle<int>(5, 5, 520, 140));
+    PagesGui::Click(Tab(gui, 0));
+    EXPECT_EQ(gui.Component("base").getBounds(), juce::Rectangle<int>(5, 5, 320, 240));
+    // The page shown grows: the base follows; a hidden page does not move it.
+    gui.Component("p0").setSize(300, 210);
+    EXPECT_EQ(gui.Component("base").getHeight(), 250);
+    gui.Component("p1").setSize(500, 10);
+    EXPECT_EQ(gui.Component("base").getHeight(), 250);
+
+    gui.Root().DeleteChild(&gui.Component("base"));
+    EXPECT_EQ(group.GetBaseComponent(), nullptr);
+    PagesGui::Click(Tab(gui, 1)); // the pages still work
+    EXPECT_TRUE(gui.Component("p1").isVisible());
+}
+
+TEST(ResizableTabbedGroupPages, TheOffComponentSizesTheBaseOfASinglePage)
+{
+    const std::string components = R"(<smartcomponent title="base" x="0" y="0" w="10" h="10"/>
+        <button title="t0" x="0" y="0" w="20" h="20"/>
+        <smartcomponent title="p0" x="0" y="0" w="300" h="200"/><smartcomponent title="off" x="0" y="0" w="100" h="50"/>)";
+    PagesGui gui;
+    ASSERT_TRUE(gui.Build(components, Group("resizable_tabbed_group", R"(base-component="base" base-h="10")",
+                                            R"(<controller control="t0" component="p0" component_off="off"/>)")))
+        << gui.Error();
+    PagesGui::Click(Tab(gui, 0)); // off
+    EXPECT_EQ(gui.Component("base").getHeight(), 60);
+    EXPECT_EQ(gui.Component("base").getWidth(), 10) << "only the height follows by default";
+    PagesGui::Click(Tab(gui, 0)); // on
+    EXPECT_EQ(gui.Component("base").getHeight(), 210);
+}
+
+// ---- refused documents ----
+
+TEST(TabbedGroupBadXml, RefusedDocumentsStopTheBuildWithTheirTexts)
+{
+    struct Case
+    {
+        const char* what;
+        std::string actions;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"a control that is no button",
+         Group("tabbed_group", "", R"(<controller control="p1" component="p0"/>)"),
+         "Controller (p1) on group g should be a ButtonBase object (button, ibutton)"},
+        {"a sliding page of two components",
+         Group("sliding_tabbed_group", "", R"(<controller control="t0" component="p0,p1"/><default param="101"/>)"),
+         "SlidingTabbedGroupControlled can only deal with 1 component per controller. Name:g"},
+        {"exclusive attributes", Group("tabbed_group", R"(bring-to-front="true" close-instead-of-open="1")", Controllers(2)),
+         "Attributes bring-to-front and close-instead-of-open are exclusives"},
+        {"a default without idx", Group("tabbed_group", "", Controllers(2) + "<default/>"),
+         "Idx -1 not valid for tabbed button group g"},
+    };
+    for (const Case& c : cases)
+    {
+        PagesGui gui;
+        EXPECT_FALSE(gui.Build(Tabs(2), c.actions)) << c.what;
+        EXPECT_EQ(gui.Error(), c.message) << c.what;
+    }
+}
+
+} // namespace
