@@ -23,7 +23,7 @@ const std::vector<std::string> kBaseRoles{"Cutoff", "Cutoff_Cont", "Resonance", 
 
 /// Height share below which the fill fades out completely.
 constexpr float kFillFloor = 0.15f;
-/// Opacity of the inner shadows at the edges (60 %).
+/// Depth of the inner shadows along the edges, before the UI scale.
 constexpr float kShadowWidth = 30.0f;
 
 void DrawTriangleStrip(const std::vector<float>& strip)
