@@ -33,6 +33,7 @@
 #include "jucecorvanelib/src/dialogs/SampleMissingPopup.h"
 #include "jucecorvanelib/src/widgets/EQSpectrum.h"
 #include "jucecorvanelib/src/widgets/functioneditor/FunctionEditor.h"
+#include "jucecorvanelib/src/widgets/filterScreen/FilterScreenWidgets.h"
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -106,6 +107,8 @@ void AddStandardWidgetCreators(DeclarativeUI::UIBuilder& builder)
     AddSpectrumWidgetCreators(builder);
     // The function editor on its data parameter ("paramdata-functioneditor").
     AddFunctionEditorWidgetCreators(builder);
+    // Filter response screens and the parametric and multi-band EQ editors.
+    AddFilterScreenWidgetCreators(builder);
 }
 
 } // namespace Corvane::JuceCorvaneLib

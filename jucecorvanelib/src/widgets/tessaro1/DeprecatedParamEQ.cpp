@@ -4,12 +4,12 @@
 #include "jucecorvanelib/src/graphics/CorvaneImageManager.h"
 #include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
+#include "jucecorvanelib/src/widgets/ParamEQSections.h"
 
 #include "basictools/common/CException.h"
 
 #include <algorithm>
 #include <cmath>
-#include <complex>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -20,27 +20,10 @@ namespace Corvane::JuceCorvaneLib::DeclarativeUI
 namespace
 {
 
-constexpr std::array<double, 19> kGainTable{0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1.0,
-                                            2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0, 10.0};
-constexpr std::array<double, 6> kQTable{1.0, 2.0, 4.0, 8.0, 16.0, 20.0};
-constexpr std::array<double, 11> kFreqTable{20.0,     130.105,  319.81,   661.677,   1204.197, 2018.0,
-                                            3242.058, 5129.896, 8095.801, 12761.026, 20000.0};
+constexpr const auto& kFreqTable = kParamEQFrequencyTable;
 constexpr int kFreqEntries = static_cast<int>(kFreqTable.size());
 /// Grid lines beyond this many per axis are not drawn (the counts come from the GUI file).
 constexpr int kMaxGridLines = 1000;
-
-template <std::size_t N>
-double MapThroughTable(const std::array<double, N>& table, double value) noexcept
-{
-    if (value >= 1.0)
-        return table.back();
-    if (!(value >= 0.0))
-        return table.front();
-    const double position = value * static_cast<double>(N - 1);
-    const auto index = static_cast<std::size_t>(position);
-    const double t = position - static_cast<double>(index);
-    return table[index] + t * (table[index + 1] - table[index]);
-}
 
 /// The largest table index whose entry is at most `limit`; -1 when none.
 int LastEntryAtMost(double limit) noexcept
@@ -62,14 +45,6 @@ int IntAttribute(const char* name, const XmlNode* element, const XmlNode* style,
     const XmlAttribute* attribute = FindAttribute(name, element, style);
     return attribute == nullptr ? defaultValue
                                 : std::atoi(std::string(attribute->value(), attribute->value_size()).c_str());
-}
-
-/// |b0 + b1 z^-1 + b2 z^-2| / |1 + a1 z^-1 + a2 z^-2| at the angular frequency w.
-double SectionMagnitude(double b0, double b1, double b2, double a1, double a2, double w) noexcept
-{
-    const std::complex<double> z1 = std::polar(1.0, -w);
-    const std::complex<double> z2 = z1 * z1;
-    return std::abs(b0 + b1 * z1 + b2 * z2) / std::abs(1.0 + a1 * z1 + a2 * z2);
 }
 
 } // namespace
@@ -162,12 +137,12 @@ DeprecatedParamEQ::~DeprecatedParamEQ() = default;
 
 double DeprecatedParamEQ::GainValueToFactor(double value) noexcept
 {
-    return MapThroughTable(kGainTable, value);
+    return MapThroughTable(kParamEQGainTable, value);
 }
 
 double DeprecatedParamEQ::QValueToQ(double value) noexcept
 {
-    return MapThroughTable(kQTable, value);
+    return MapThroughTable(kParamEQQTable, value);
 }
 
 double DeprecatedParamEQ::ValueToFrequency(double value) const noexcept
@@ -246,15 +221,7 @@ double DeprecatedParamEQ::ReferenceScale() const noexcept
 
 std::string DeprecatedParamEQ::FormatAxisValue(double value)
 {
-    const bool thousands = value >= 1000.0;
-    double u = thousands ? value / 1000.0 : value;
-    u = std::floor(u * 10.0) / 10.0;
-    char text[64];
-    if (u != std::floor(u))
-        std::snprintf(text, sizeof text, "%.1f", u);
-    else
-        std::snprintf(text, sizeof text, "%.0f", u);
-    return std::string(text) + (thousands ? "K" : "");
+    return FormatParamEQAxisValue(value);
 }
 
 // ---- bands and coefficients -----------------------------------------------------------------
@@ -284,43 +251,19 @@ void DeprecatedParamEQ::ComputeCoefficients()
 {
     const double ratio = FreqRatio();
     const double r = ratio > 0 ? std::log10(ratio) / std::log10(1000.0) : 0.0;
-    const double sqrt2 = std::sqrt(2.0);
     for (std::size_t b = 0; b < 4; ++b)
     {
         const double f = BandFrequency(static_cast<int>(b) + 1, mBandFreq[b]);
-        const double k = std::tan(juce::MathConstants<double>::pi * f / kSampleRate);
-        const double k2 = k * k;
-        const double gain = GainValueToFactor(mBandGain[b]);
-        const bool boost = gain > 1.0;
-        const double v = boost ? gain : 1.0 / gain;
-        // The band's own numerator n and denominator d, in its boost form.
-        std::array<double, 3> n{};
-        std::array<double, 3> d{};
-        if (b == 0)
-        {
-            n = {1.0 + std::sqrt(2.0 * v) * k + v * k2, 2.0 * (v * k2 - 1.0), 1.0 - std::sqrt(2.0 * v) * k + v * k2};
-            d = {1.0 + sqrt2 * k + k2, 2.0 * (k2 - 1.0), 1.0 - sqrt2 * k + k2};
-        }
-        else if (b == 3)
-        {
-            n = {v + std::sqrt(2.0 * v) * k + k2, 2.0 * (k2 - v), v - std::sqrt(2.0 * v) * k + k2};
-            d = {1.0 + sqrt2 * k + k2, 2.0 * (k2 - 1.0), 1.0 - sqrt2 * k + k2};
-        }
-        else
-        {
-            const double q = QValueToQ(mBandQ[b - 1]);
-            const double w = 1.0 / (q * std::pow(2.0, 1.0 - r));
-            n = {1.0 + v * w * k + k2, 2.0 * (k2 - 1.0), 1.0 - v * w * k + k2};
-            d = {1.0 + w * k + k2, 2.0 * (k2 - 1.0), 1.0 - w * k + k2};
-        }
-        // A cut exchanges them; the reciprocal 1/H exchanges them once more.
-        const std::array<double, 3>& recipNum = boost ? d : n;
-        const std::array<double, 3>& recipDen = boost ? n : d;
-        mCoefficients[0][b] = recipNum[0] / recipDen[0];
-        mCoefficients[1][b] = recipNum[1] / recipDen[0];
-        mCoefficients[2][b] = recipNum[2] / recipDen[0];
-        mCoefficients[3][b] = recipDen[1] / recipDen[0];
-        mCoefficients[4][b] = recipDen[2] / recipDen[0];
+        const ParamEQBandKind kind = b == 0 ? ParamEQBandKind::kLowShelf
+                                     : b == 3 ? ParamEQBandKind::kHighShelf
+                                              : ParamEQBandKind::kPeak;
+        const double width = kind == ParamEQBandKind::kPeak ? 1.0 / (QValueToQ(mBandQ[b - 1]) * std::pow(2.0, 1.0 - r)) : 0.0;
+        const ParamEQSection section = DesignParamEQSection(kind, f, GainValueToFactor(mBandGain[b]), width);
+        mCoefficients[0][b] = section.b0;
+        mCoefficients[1][b] = section.b1;
+        mCoefficients[2][b] = section.b2;
+        mCoefficients[3][b] = section.a1;
+        mCoefficients[4][b] = section.a2;
     }
 }
 
@@ -330,8 +273,9 @@ double DeprecatedParamEQ::GainAt(double frequency) const noexcept
     double product = 1.0;
     for (std::size_t b = 0; b < 4; ++b)
         if (mBandOn[b] != 0)
-            product *= SectionMagnitude(mCoefficients[0][b], mCoefficients[1][b], mCoefficients[2][b],
-                                        mCoefficients[3][b], mCoefficients[4][b], w);
+            product *= ParamEQSection{mCoefficients[0][b], mCoefficients[1][b], mCoefficients[2][b],
+                                      mCoefficients[3][b], mCoefficients[4][b]}
+                           .Magnitude(w);
     return -20.0 * std::log10(product);
 }
 

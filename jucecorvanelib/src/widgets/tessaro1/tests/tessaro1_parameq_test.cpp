@@ -5,6 +5,9 @@
 #include "jucecorvanelib/src/widgets/tessaro1/tests/helpers/Tessaro1Fakes.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/TestUIBuilder.h"
 #include "jucecorvanelib/src/Utils/tests/helpers/XmlFixture.h"
+#include "jucecorvanelib/src/widgets/ParamEQEditor.h"
+#include "jucecorvanelib/src/widgets/StandardWidgets.h"
+#include "jucecorvanelib/src/widgets/tessaro1/LegacyWidgets.h"
 
 #include "basictools/common/CException.h"
 #include "basictools/resources/Resources.h"
@@ -347,6 +350,36 @@ TEST(LegacyParamEQAttributes, BadInputIsRefusedWithAClearError)
     GestureGenerator generator;
     for (const int count : {13, 15})
         EXPECT_THROW(DeprecatedParamEQ("eq", {}, &generator, EqIds(count)), CException) << count;
+}
+
+// The "param-eq" row: the standard widgets build the parametric editor; a builder that adds the
+// legacy rows after them, as the product's does, keeps the legacy display.
+TEST(LegacyParamEQRow, StandardRowsBuildTheEditorAndLegacyRowsTheLegacyDisplay)
+{
+    juce::ScopedJuceInitialiser_GUI juceInit;
+    Resources::GetInstance().SetResourcesFolder(kUIBuilderData);
+    std::string ids;
+    for (int i = 0; i < DeprecatedParamEQ::kParamCount; ++i)
+        ids += "<multiple_params param=\"" + std::to_string(kFirstId + i) + "\"/>";
+    juce::TemporaryFile file(".xml");
+    file.getFile().replaceWithText("<?xml version=\"1.0\"?><rootnode syntax_version=\"2\"><components x=\"0\" y=\"0\" "
+                                   "w=\"400\" h=\"300\"><param-eq title=\"eq\" x=\"0\" y=\"0\" w=\"200\" h=\"60\" "
+                                   ">" + juce::String(ids) + "</param-eq></components></rootnode>");
+    const std::string gui = file.getFile().getFullPathName().toStdString();
+    for (const bool legacy : {false, true})
+    {
+        SmartComponent root("root");
+        root.setSize(400, 300);
+        TestBuilder builder(nullptr, nullptr, &root, 0);
+        AddStandardWidgetCreators(builder);
+        if (legacy)
+            AddLegacyWidgetCreators(builder);
+        ASSERT_TRUE(builder.BuildUI(gui, "", "", false, nullptr)) << builder.GetLastError();
+        SmartComponent* eq = builder.FindComponent("eq");
+        EXPECT_EQ(dynamic_cast<DeprecatedParamEQ*>(eq) != nullptr, legacy);
+        EXPECT_EQ(dynamic_cast<ParamEQ*>(eq) != nullptr, !legacy);
+        root.DeleteAllChildren();
+    }
 }
 
 } // namespace
