@@ -32,6 +32,7 @@
 #include "jucecorvanelib/src/widgets/sliders/Scales.h"
 #include "jucecorvanelib/src/dialogs/SampleMissingPopup.h"
 #include "jucecorvanelib/src/widgets/EQSpectrum.h"
+#include "jucecorvanelib/src/widgets/SoftKeyboard.h"
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -103,6 +104,8 @@ void AddStandardWidgetCreators(DeclarativeUI::UIBuilder& builder)
     AddSampleMissingPopupWidgetCreators(builder);
     // Spectrum displays: the analyser, the EQ curves over it, the custom-shaped component.
     AddSpectrumWidgetCreators(builder);
+    // On-screen keyboards.
+    AddKeyboardWidgetCreators(builder);
 }
 
 } // namespace Corvane::JuceCorvaneLib
