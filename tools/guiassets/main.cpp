@@ -163,6 +163,24 @@ void DrawStripKnob(juce::Graphics& g, float w, float h, float fraction)
     g.drawLine({centre + direction * inner, centre + direction * outer}, size * 0.05f);
 }
 
+/// A key of the on-screen keyboard, the size of the soft keyboard's templates: ivory or ebony,
+/// rounded at its foot, lit in the accent colour while pressed.
+void DrawKey(juce::Graphics& g, float w, float h, bool black, bool pressed)
+{
+    const juce::Rectangle<float> key(0.5f, -4.0f, w - 1.0f, h + 3.5f);
+    juce::Colour top = black ? juce::Colour(0xFF3A3F47u) : juce::Colour(0xFFF4F1EAu);
+    juce::Colour bottom = black ? juce::Colour(0xFF121418u) : juce::Colour(0xFFD9D4CAu);
+    if (pressed)
+    {
+        top = top.interpolatedWith(kAccent, black ? 0.55f : 0.35f);
+        bottom = bottom.interpolatedWith(kAccent, black ? 0.75f : 0.55f);
+    }
+    g.setGradientFill(juce::ColourGradient(top, 0.0f, 0.0f, bottom, 0.0f, h, false));
+    g.fillRoundedRectangle(key, std::min(w * 0.18f, 3.0f));
+    g.setColour(black ? juce::Colour(0xFF050607u) : juce::Colour(0xFF8E8A82u));
+    g.drawRoundedRectangle(key, std::min(w * 0.18f, 3.0f), 1.0f);
+}
+
 bool Write(const std::string& folder, const Asset& asset)
 {
     juce::Image image(juce::Image::ARGB, asset.mWidth, asset.mHeight, true, juce::SoftwareImageType());
@@ -217,6 +235,11 @@ int main(int argc, char** argv)
             {"toggle_on.png", 44, 22, [](juce::Graphics& g, float w, float h) { DrawToggleTrack(g, w, h, true); }},
             {"stepper_off.png", 44, 22, [](juce::Graphics& g, float w, float h) { DrawStepper(g, w, h, false); }},
             {"stepper_on.png", 44, 22, [](juce::Graphics& g, float w, float h) { DrawStepper(g, w, h, true); }},
+            // The soft keyboard's two templates, released and pressed.
+            {"key_white_up.png", 17, 120, [](juce::Graphics& g, float w, float h) { DrawKey(g, w, h, false, false); }},
+            {"key_white_down.png", 17, 120, [](juce::Graphics& g, float w, float h) { DrawKey(g, w, h, false, true); }},
+            {"key_black_up.png", 11, 74, [](juce::Graphics& g, float w, float h) { DrawKey(g, w, h, true, false); }},
+            {"key_black_down.png", 11, 74, [](juce::Graphics& g, float w, float h) { DrawKey(g, w, h, true, true); }},
         };
         // The Stereo Width knob's film strip, "width_knob_32.png": its frames are the numbered
         // files width_knob_321.png to width_knob_3232.png, the value rising from frame to frame.

@@ -1,3 +1,4 @@
+#include "basictools/common/MidiNotes.h"
 #include "helpers/remote/ConsoleFixture.h"
 
 #include <gtest/gtest.h>
@@ -86,7 +87,7 @@ TEST(ConsoleTokens, MidiValuesAndNoteNames)
             EXPECT_EQ(error.what(), c.error);
         }
     }
-    const auto& names = GetMidiNoteNames();
+    const auto& names = Corvane::MidiNoteNames();
     ASSERT_EQ(names.size(), 128u);
     const std::vector<std::pair<int, std::string>> notes = {{0, "C-2"}, {1, "C#-2"}, {12, "C-1"}, {24, "C0"},
                                                            {33, "A0"}, {60, "C3"}, {69, "A3"}, {120, "C8"},

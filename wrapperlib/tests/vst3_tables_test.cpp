@@ -2,6 +2,7 @@
 // decimal texts, the log-line shapes, the parameter group tree, and where the description files
 // are found.
 
+#include "basictools/common/MidiNotes.h"
 #include "basictools/resources/Resources.h"
 #include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/tests/helpers/TempTree.h"

@@ -50,6 +50,12 @@ std::string AbsoluteFolder(const std::string& folder)
     return fs::current_path().string() + "/" + folder;
 }
 
+/// Where a found image lies: a name that is a full path already stays as it is.
+std::string FoundImagePath(const std::string& folder, const std::string& name)
+{
+    return name.starts_with('/') ? name : AbsoluteFolder(folder) + name;
+}
+
 int64_t NowMicroseconds()
 {
     return std::chrono::duration_cast<std::chrono::microseconds>(
@@ -166,8 +172,8 @@ bool CorvaneImageManager::FindImageFile(const std::string& name, std::string& ou
             const std::string strip = GetStripFilePath(n);
             if (resources.FindFile(strip, folder, false))
             {
-                outPath = AbsoluteFolder(folder) + name;
-                CheckPathCase(AbsoluteFolder(folder) + strip);
+                outPath = FoundImagePath(folder, name);
+                CheckPathCase(FoundImagePath(folder, strip));
                 return true;
             }
         }
@@ -175,16 +181,16 @@ bool CorvaneImageManager::FindImageFile(const std::string& name, std::string& ou
         const std::string firstFrame = stem + "1" + extension;
         if (resources.FindFile(firstFrame, folder, searchFlag))
         {
-            outPath = AbsoluteFolder(folder) + name;
-            CheckPathCase(AbsoluteFolder(folder) + firstFrame);
+            outPath = FoundImagePath(folder, name);
+            CheckPathCase(FoundImagePath(folder, firstFrame));
             return true;
         }
     }
     n = WithoutFrameSuffix(n);
     if (resources.FindFile(n, folder, searchFlag))
     {
-        outPath = AbsoluteFolder(folder) + name;
-        CheckPathCase(AbsoluteFolder(folder) + n);
+        outPath = FoundImagePath(folder, name);
+        CheckPathCase(FoundImagePath(folder, n));
         return true;
     }
     return false;

@@ -34,6 +34,7 @@
 #include "jucecorvanelib/src/widgets/EQSpectrum.h"
 #include "jucecorvanelib/src/widgets/functioneditor/FunctionEditor.h"
 #include "jucecorvanelib/src/widgets/filterScreen/FilterScreenWidgets.h"
+#include "jucecorvanelib/src/widgets/SoftKeyboard.h"
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -109,6 +110,8 @@ void AddStandardWidgetCreators(DeclarativeUI::UIBuilder& builder)
     AddFunctionEditorWidgetCreators(builder);
     // Filter response screens and the parametric and multi-band EQ editors.
     AddFilterScreenWidgetCreators(builder);
+    // On-screen keyboards.
+    AddKeyboardWidgetCreators(builder);
 }
 
 } // namespace Corvane::JuceCorvaneLib

@@ -1,5 +1,6 @@
 #include "wrapperlib/src/Midi/OutputHWManager.h"
 
+#include "basictools/common/MidiNotes.h"
 #include "basictools/log/CLog.h"
 #include "basictools/resources/Resources.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
@@ -59,7 +60,7 @@ bool SameIdentity(const PresetDataId& a, const PresetDataId& b) noexcept
 
 int NoteOf(float normalised) noexcept
 {
-    return std::clamp(static_cast<int>(normalised * 128.0f), 0, 127);
+    return KeyboardValueToNote(normalised);
 }
 
 bool NeverPushed(int controlKind) noexcept
@@ -229,10 +230,7 @@ std::string OutputHWManager::Centre(const std::string& text, int width)
 
 std::string OutputHWManager::NoteName(uint32_t note)
 {
-    static constexpr const char* kPitches[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
-    if (note > 127)
-        return {};
-    return std::string(kPitches[note % 12]) + std::to_string(static_cast<int>(note / 12) - 2);
+    return note < static_cast<uint32_t>(kMidiNoteCount) ? MidiNoteName(static_cast<int>(note)) : std::string();
 }
 
 bool OutputHWManager::IsPlaylistEntry(const PresetData& preset)

@@ -1,6 +1,7 @@
 #include "wrapperlib/src/Remote/RemoteController.h"
 #include "wrapperlib/src/Remote/ConsoleSignalSource.h"
 
+#include "basictools/common/MidiNotes.h"
 #include "basictools/common/StringUtils.h"
 #include "basictools/log/CLog.h"
 #include "jucecorvanelib/src/performance/IPerformanceManager.h"
@@ -129,18 +130,6 @@ std::string FormatConsoleNumber(double value)
     char text[64];
     std::snprintf(text, sizeof(text), "%f", value);
     return text;
-}
-
-const std::vector<std::string>& GetMidiNoteNames()
-{
-    static const std::vector<std::string> names = [] {
-        static const char* const pitchClasses[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
-        std::vector<std::string> table;
-        for (int note = 0; note < 128; ++note)
-            table.push_back(std::string(pitchClasses[note % 12]) + std::to_string(note / 12 - 2));
-        return table;
-    }();
-    return names;
 }
 
 // ---- Construction and the request road ---------------------------------------------------
@@ -553,7 +542,7 @@ std::string RemoteController::SendNotes(const Tokens& tokens)
     if (mNoteNames.empty())
     {
         mNoteNames.reserve(128);
-        const auto& names = GetMidiNoteNames();
+        const auto& names = MidiNoteNames();
         for (int note = 0; note < 128; ++note)
             mNoteNames.emplace(names[static_cast<std::size_t>(note)], note);
     }

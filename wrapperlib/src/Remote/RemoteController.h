@@ -225,7 +225,4 @@ std::string PerfReportPath(const std::string& fileName);
 /// A number in the console's replies: printf's "%f" form (six decimals, no exponent).
 std::string FormatConsoleNumber(double value);
 
-/// The name of each MIDI note: "C-2" for 0, "C3" for 60, "G8" for 127.
-const std::vector<std::string>& GetMidiNoteNames();
-
 } // namespace Corvane::WrapperLib

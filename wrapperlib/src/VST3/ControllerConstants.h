@@ -11,10 +11,6 @@ namespace Corvane::WrapperLib
 // Named constants of the controller and the small shared constants that neighbouring parts
 // read. All are built before any host call and never change.
 
-/// The 128 MIDI note names, "C-2" (note 0) to "G8" (note 127): pitch class (sharps only)
-/// followed directly by the octave note / 12 - 2.
-const std::array<std::string, 128>& MidiNoteNames();
-
 /// Title of the pop-up shown while the host's sample rate is not supported.
 inline constexpr std::string_view kUnsupportedSampleRateTitle = "Unsupported Sample Rate";
 /// The value of the sample-rate popup's message that closes the popup (0 shows it).

@@ -231,6 +231,34 @@ TEST_F(StandAloneSlider, ResetGlideReturnsToTheDefaultInTenStepsOfOneGesture)
     EXPECT_EQ(journal.back(), "end 7");
 }
 
+TEST_F(StandAloneSlider, ResetGlideTakesOneStepPerTenMillisecondsRoundedUp)
+{
+    // n = duration / 10, rounded up: the glide ends on the default after exactly n callbacks.
+    const std::pair<int, int> cases[] = {{300, 30}, {305, 31}};
+    for (const auto& [duration, steps] : cases)
+    {
+        SCOPED_TRACE(duration);
+        Slider& slider = Make(R"(w="100" h="100" param="7" unbounded-drag="0" automatic-reset-ms=")" +
+                              std::to_string(duration) + "\"");
+        Rec(slider).mValue = 0.8f;
+        Rec(slider).mDefault = 0.2f;
+        Drag(slider, {50, 50}, {});
+        Take();
+        TimerReset& timer = const_cast<TimerReset&>(slider.GetResetTimer());
+        int callbacks = 0;
+        while (timer.isTimerRunning() && callbacks < 100)
+        {
+            timer.timerCallback();
+            ++callbacks;
+        }
+        EXPECT_EQ(callbacks, steps);
+        const std::vector<float> values = Writes(7);
+        ASSERT_EQ(values.size(), static_cast<std::size_t>(steps));
+        EXPECT_NEAR(values.front(), 0.2f + 0.6f * static_cast<float>(steps - 1) / static_cast<float>(steps), 1e-5f);
+        EXPECT_EQ(values.back(), 0.2f);
+    }
+}
+
 TEST_F(StandAloneSlider, ClicksJumpOnlyFartherThanHalfTheCursor)
 {
     // Cursor 20 px at reference height 200 on a 200 px fader: a jump needs more than 0.05.
