@@ -655,11 +655,12 @@ juce::PopupMenu Combobox::BuildMenu(std::vector<std::unique_ptr<ComboboxIconItem
                 entry->SetBackgroundColour(mActiveBackgroundColour);
             const int height = mItemHeight > 0 ? static_cast<int>(static_cast<float>(componentHeight) * mItemHeightRatio)
                                                : componentHeight;
-            // No layout gives a code-made entry's drawables bounds: they cover the entry at
-            // whatever size the menu gives it.
+            // No layout gives a code-made entry's drawables bounds: they, and the text inside
+            // them, cover the entry at whatever size the menu gives it.
             entry->setSize(getWidth(), height);
             entry->UpdateDrawableBounds();
             entry->ADrawable::SetBounds(entry->getLocalBounds().toFloat());
+            entry->Text().SetBounds(entry->getLocalBounds().toFloat());
             menu.addCustomItem(id, *entry, getWidth(), height, false);
             iconItems.push_back(std::move(entry));
         }

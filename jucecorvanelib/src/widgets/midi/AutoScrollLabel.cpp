@@ -73,13 +73,26 @@ void AutoScrollLabel::SetText(const std::string& text)
 
 void AutoScrollLabel::UpdateAfterChildrenLoading()
 {
+    PlaceUnplacedText();
     MeasureText();
 }
 
 void AutoScrollLabel::UpdateChildrenBounds()
 {
     SmartComponent::UpdateChildrenBounds();
+    PlaceUnplacedText();
     MeasureText();
+}
+
+void AutoScrollLabel::PlaceUnplacedText()
+{
+    if (getWidth() <= 0 || getHeight() <= 0)
+        return;
+    const juce::Rectangle<float> bounds = Text().GetBounds();
+    if (bounds.getWidth() > 0.0f && bounds.getHeight() > 0.0f)
+        return;
+    // Set against the label's area, so the text follows later layouts.
+    Text().SetBounds(getLocalBounds().toFloat());
 }
 
 void AutoScrollLabel::mouseEnter(const juce::MouseEvent& event)

@@ -56,6 +56,9 @@ public:
     float GetOffset() const noexcept { return mOffset; }
 
 private:
+    /// A label given no text rectangle of its own shows its text over its whole rectangle (with
+    /// none, the text would draw nothing, and the scrolling would keep its zero height).
+    void PlaceUnplacedText();
     /// The text with a space at each end, in the text drawable's font, against the width.
     void MeasureText();
     /// Shifts the text left by -x (ignored, unless 0, while the text fits).

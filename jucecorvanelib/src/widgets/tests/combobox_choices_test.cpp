@@ -377,6 +377,10 @@ TEST_F(ComboboxTest, IconItemsCarryTheComboboxLookAndTheCurrentOneTheActiveBackg
     const juce::Rectangle<int> whole = current.getBounds();
     EXPECT_EQ(current.getPixelAt(2, 2), juce::Colour(0xFF00FF00u)) << "the active background covers the entry";
     EXPECT_EQ(current.getPixelAt(whole.getRight() - 3, whole.getBottom() - 3), juce::Colour(0xFF00FF00u));
+    const juce::Colour white(0xFFFFFFFFu);
+    EXPECT_TRUE(HasColour(current, whole.withSizeKeepingCentre(whole.getWidth() / 2, whole.getHeight()), white))
+        << "the item's text in the text colour, centred over the background";
+    EXPECT_FALSE(HasColour(current, whole.withWidth(whole.getWidth() / 4), white));
     item = nullptr;
     for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
         if (it.getItem().itemID == 2)
@@ -385,4 +389,5 @@ TEST_F(ComboboxTest, IconItemsCarryTheComboboxLookAndTheCurrentOneTheActiveBackg
     item->customComponent->setSize(box->getWidth(), 24);
     const juce::Image other = icons[1]->createComponentSnapshot(icons[1]->getLocalBounds());
     EXPECT_FALSE(HasColour(other, other.getBounds(), juce::Colour(0xFF00FF00u)));
+    EXPECT_TRUE(HasColour(other, other.getBounds(), white)) << "another item's text";
 }

@@ -17,6 +17,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,6 +81,36 @@ protected:
     JuceCorvaneLib::MessageManager* mManager = nullptr;
     AutoScrollLabel* mLabel = nullptr;
 };
+
+/// The pixels of `image` that are at least half opaque and close to `colour`: how many, and
+/// their columns' extent and mean.
+struct Ink
+{
+    int mCount = 0;
+    int mLeft = -1;
+    int mRight = -1;
+    float mMeanX = 0.0f;
+};
+Ink InkOf(const juce::Image& image, juce::Colour colour)
+{
+    Ink ink;
+    double sum = 0.0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const juce::Colour pixel = image.getPixelAt(x, y);
+            if (pixel.getAlpha() < 0x80 || std::abs(pixel.getRed() - colour.getRed()) > 40 ||
+                std::abs(pixel.getGreen() - colour.getGreen()) > 40 || std::abs(pixel.getBlue() - colour.getBlue()) > 40)
+                continue;
+            ink.mLeft = ink.mCount == 0 ? x : std::min(ink.mLeft, x);
+            ink.mRight = std::max(ink.mRight, x);
+            sum += x;
+            ++ink.mCount;
+        }
+    if (ink.mCount > 0)
+        ink.mMeanX = static_cast<float>(sum / ink.mCount);
+    return ink;
+}
 
 /// A view on the continuous table parameter 100 ("Gain"), named for the message area.
 class TouchedView : public SmartComponent, public IViewControlled
@@ -152,11 +184,25 @@ TEST_F(MessageArea, TheLabelScrollsAnOverflowingTextAfterItsDelayAndReturnsWhenL
     for (int tick = 0; tick < 9; ++tick) // 0 .. 480 ms: still resting
         mLabel->timerCallback();
     EXPECT_EQ(mLabel->GetOffset(), 0.0f);
+    const Ink resting = InkOf(mLabel->createComponentSnapshot(mLabel->getLocalBounds()), juce::Colour(0xFFFFFFFFu));
+    EXPECT_GT(resting.mCount, 0) << "the overflowing text is drawn";
     for (int tick = 0; tick < 12; ++tick)
         mLabel->timerCallback();
     EXPECT_LT(mLabel->GetOffset(), -5.0f) << "moving one pixel per tick after the delay";
     EXPECT_GT(mLabel->GetOffset(), -15.0f);
     EXPECT_LT(mLabel->Text().GetBounds().getX(), 0.0f);
+    const juce::Image moved = mLabel->createComponentSnapshot(mLabel->getLocalBounds());
+    KeepWidgetSnapshot(moved, "messagearea_label_scrolled");
+    const Ink moving = InkOf(moved, juce::Colour(0xFFFFFFFFu));
+    EXPECT_GT(moving.mCount, 0) << "the text keeps its height while it moves";
+    // At the run's end the text's last letter is in view, one blank off the right edge.
+    const float overflow = static_cast<float>(mLabel->getWidth()) - mLabel->GetTextWidth();
+    for (int tick = 0; tick < 100 && mLabel->GetOffset() > overflow; ++tick)
+        mLabel->timerCallback();
+    ASSERT_EQ(mLabel->GetOffset(), overflow);
+    const Ink ended = InkOf(mLabel->createComponentSnapshot(mLabel->getLocalBounds()), juce::Colour(0xFFFFFFFFu));
+    EXPECT_GE(resting.mRight, mLabel->getWidth() - 2) << "at rest the text runs past the right edge";
+    EXPECT_LT(ended.mRight, resting.mRight - 1) << "the drawn text has moved left";
 
     mLabel->mouseExit(MouseOn(*mLabel, {5, 5}, {5, 5}));
     EXPECT_FALSE(mLabel->isTimerRunning());
@@ -319,7 +365,13 @@ TEST_F(MessageArea, TheTextManagerShowsTheTextAtOnceAndTheRowsAfterTheComponents
             bodyColour = body.getPixelAt(x, y) == juce::Colour(0xFF2040A0u);
     EXPECT_TRUE(bodyColour) << "the body in the popup colour";
     EXPECT_NE(body.getPixelAt(0, 0), juce::Colour(0xFF2040A0u)) << "the rounded corner is left clear";
-    KeepWidgetSnapshot(mLabel->createComponentSnapshot(mLabel->getLocalBounds()), "messagearea_label");
+    const juce::Image label = mLabel->createComponentSnapshot(mLabel->getLocalBounds());
+    KeepWidgetSnapshot(label, "messagearea_label");
+    const Ink ink = InkOf(label, juce::Colour(0xFFFFFFFFu));
+    EXPECT_GT(ink.mCount, 0) << "the label's text in its colour";
+    const float textWidth = mLabel->Text().GetFont().getStringWidthFloat("Drag to move");
+    EXPECT_GE(static_cast<float>(ink.mLeft), (400.0f - textWidth) / 2.0f - 2.0f) << "centred";
+    EXPECT_LE(static_cast<float>(ink.mRight), (400.0f + textWidth) / 2.0f + 2.0f);
 
     text.onSmartComponentMouseExit(hint, MouseOn(*hint, {2, 2}, {2, 2}));
     EXPECT_EQ(LabelText(), "");
