@@ -6,6 +6,7 @@
 #include "jucecorvanelib/src/widgets/filterScreen/ClusterFilterScreen.h"
 #include "jucecorvanelib/src/widgets/filterScreen/CombFilterScreen.h"
 #include "jucecorvanelib/src/widgets/filterScreen/FormantFilterScreen.h"
+#include "jucecorvanelib/src/widgets/filterScreen/LoFiFilterScreen.h"
 #include "jucecorvanelib/src/widgets/filterScreen/MS20FilterScreen.h"
 #include "jucecorvanelib/src/widgets/filterScreen/MultiModeBiquadScreen.h"
 #include "jucecorvanelib/src/widgets/filterScreen/PhaserFilterScreen.h"
@@ -41,6 +42,7 @@ void AddFilterScreenWidgetCreators(DeclarativeUI::UIBuilder& builder)
                                {"filterscreen_comb", &CreateRow<CombFilterScreen>},
                                {"filterscreen_formant", &CreateRow<FormantFilterScreen>},
                                {"filterscreen_phaser", &CreateRow<PhaserFilterScreen>},
+                               {"filterscreen_lofi", &CreateRow<LoFiFilterScreen>},
                                // The product's builder puts its legacy editor over this row.
                                {"param-eq", &CreateRow<ParamEQ>},
                                {"multibandeq", &CreateMultiBandEQ}});
