@@ -46,7 +46,8 @@ void DeclareFixtureParameters()
 {
     static const bool declared = [] {
         const std::string flags = " transmittedtoprocessor=\"0\" savedinpreset=\"0\" ignoreonload=\"1\"";
-        std::string block = "<param name=\"Fixture Slot Order\" datasize=\"3\"" + flags + "/>\n";
+        // The order is part of the sound, so presets (and with them the undo history) keep it.
+        std::string block = "<param name=\"Fixture Slot Order\" datasize=\"3\" transmittedtoprocessor=\"0\"/>\n";
         for (int part = 1; part <= 3; ++part)
             block += "<param name=\"Fixture Slot Position " + std::to_string(part) + "\"" + flags +
                      "><item text=\"1\"/><item text=\"2\"/><item text=\"3\"/></param>\n";
@@ -227,6 +228,36 @@ TEST_F(PadChainsOnTheController, AModuleOrStompTheHostMovesDisplacesItsOtherSlot
         << "the second slot takes what the first had, once";
     EXPECT_NEAR(Value("Mic Setup Grand"), third, 1e-6);
     EXPECT_TRUE(mHandler.KindsOf(Tag("Mic Setup American")).empty());
+}
+
+TEST_F(PadChainsOnTheController, AReorderedChainIsOneUndoStep)
+{
+    const platform::vst3::HostCallLock lock;
+    auto& chain = Find<JuceCorvaneLib::DraggableSlotContainer>("Chain");
+    ASSERT_LT(chain.GetOrderParamId(), 0) << "the order, an editor-only parameter, is the container's own";
+    const ParamId order = ProductParamId("Fixture Slot Order");
+    const auto bytes = [&] {
+        const std::optional<std::span<const uint8_t>> data = mController->FindParamData(order);
+        return data ? std::vector<uint8_t>(data->begin(), data->end()) : std::vector<uint8_t>{};
+    };
+    ASSERT_EQ(bytes(), (std::vector<uint8_t>{0, 1, 2})) << "a stored order of zeros is rewritten as the identity";
+
+    JuceCorvaneLib::IUndoSystem& undo = *mController->GetUndoSystem();
+    const int32_t start = undo.GetTransactionCount();
+    auto& first = Find<JuceCorvaneLib::DraggableSlot>("S0");
+    const juce::DragAndDropTarget::SourceDetails details("", &first, {5, 5});
+    chain.dragOperationStarted(details);
+    for (const char* over : {"S1", "S2"})
+        Find<JuceCorvaneLib::DraggableSlot>(over).itemDragEnter(details);
+    chain.dragOperationEnded(details);
+    EXPECT_EQ(bytes(), (std::vector<uint8_t>{1, 2, 0}));
+    EXPECT_FLOAT_EQ(Value("Fixture Slot Position 1"), 1.0f) << "the first part now last";
+    EXPECT_FLOAT_EQ(Value("Fixture Slot Position 2"), 0.0f) << "the second now first";
+    EXPECT_EQ(undo.GetTransactionCount(), start + 1);
+
+    undo.Undo();
+    EXPECT_EQ(bytes(), (std::vector<uint8_t>{0, 1, 2})) << "one step back to the first order";
+    EXPECT_FLOAT_EQ(Value("Fixture Slot Position 1"), 0.0f);
 }
 
 } // namespace

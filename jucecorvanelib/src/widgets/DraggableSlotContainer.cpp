@@ -3,6 +3,8 @@
 #include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/DeclarativeUI/ViewComp.h"
+#include "jucecorvanelib/src/PresetManager/IPresetManager.h"
+#include "jucecorvanelib/src/PresetManager/IUndoSystem.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "jucecorvanelib/src/widgets/DraggableSlot.h"
 #include "jucecorvanelib/src/widgets/WidgetParameters.h"
@@ -42,7 +44,7 @@ bool IsPermutation(const std::vector<std::uint8_t>& order)
 DraggableSlotContainer::DraggableSlotContainer(const std::string& name,
                                                DeclarativeUI::IParameterControllerGenerator* generator,
                                                const std::vector<std::int32_t>& ids, std::uint64_t slotCount)
-    : Flex(name), IViewControlled(generator, ids, this), mSlotCount(slotCount)
+    : Flex(name), IViewControlled(generator, ids, this), mSlotCount(slotCount), mParameterGenerator(generator)
 {
     if (ids.empty() || ids.front() == -1)
         Fail("missing mandatory parameter (processing order).", __LINE__);
@@ -146,7 +148,16 @@ void DraggableSlotContainer::UpdateViewFromModel(std::int32_t paramId)
         // A broken stored order never reaches the layout: the identity order replaces it.
         for (std::size_t i = 0; i < mOrder.size(); ++i)
             mOrder[i] = static_cast<std::uint8_t>(i);
+        // A repair, not an edit: kept out of the undo history, where it would become a step of
+        // its own or absorb the user's next reorder.
+        IPresetManager* presets = mParameterGenerator != nullptr ? mParameterGenerator->GetPresetManager() : nullptr;
+        IUndoSystem* undo = presets != nullptr ? presets->GetUndoSystem() : nullptr;
+        const bool recording = undo != nullptr && undo->IsEnabled();
+        if (recording)
+            undo->SetEnabled(false);
         SetParamData(mOrderParamId, mOrder, false);
+        if (recording)
+            undo->SetEnabled(true);
         return;
     }
     std::vector<DraggableSlot*> collected;

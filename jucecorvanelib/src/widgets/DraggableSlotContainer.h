@@ -60,6 +60,8 @@ private:
     int PositionOf(const DraggableSlot* slot) const;
 
     std::uint64_t mSlotCount;
+    /// Reaches the undo history, which a repaired stored order stays out of.
+    DeclarativeUI::IParameterControllerGenerator* mParameterGenerator = nullptr;
     std::vector<DraggableSlot*> mSlots;
     std::vector<std::uint8_t> mOrder;
     std::int32_t mOrderParamId = -1;
