@@ -250,8 +250,17 @@ void ADSREnvelope::PlacePointsForRole(int role)
 {
     const auto h = static_cast<float>(getHeight());
     auto value = [this](int r) { return mRoleValues[static_cast<std::size_t>(r)]; };
-    auto setX = [this](int point, float x) { GetPoint(point).SetCentreX(static_cast<int>(x)); };
-    auto setY = [this](int point, float y) { GetPoint(point).SetCentreY(static_cast<int>(y)); };
+    // A role not read yet still holds its FLT_MAX placeholder (and so does a sum with it): such a
+    // point stays where it is until its value arrives.
+    auto placeable = [](float pixels) { return std::abs(pixels) < 1.0e6f; };
+    auto setX = [this, placeable](int point, float x) {
+        if (placeable(x))
+            GetPoint(point).SetCentreX(static_cast<int>(x));
+    };
+    auto setY = [this, placeable](int point, float y) {
+        if (placeable(y))
+            GetPoint(point).SetCentreY(static_cast<int>(y));
+    };
     switch (role)
     {
     case kAmplitudeStart:
