@@ -1,4 +1,5 @@
 #include "jucecorvanelib/src/widgets/functioneditor/FunctionEditor.h"
+#include "jucecorvanelib/src/widgets/functioneditor/ADSREnvelope.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/GLRenderState.h"
 #include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
@@ -1527,11 +1528,18 @@ DeclarativeUI::SmartComponent* CreateParamDataFunctionEditor(DeclarativeUI::UIBu
 {
     return ParamDataFunctionEditor::Create(element, title, builder.GetShared()).release();
 }
+
+DeclarativeUI::SmartComponent* CreateADSREnvelope(DeclarativeUI::UIBuilder& builder, const XmlNode* element,
+                                                  const std::string& title, bool&)
+{
+    return ADSREnvelope::Create(element, title, builder.GetShared()).release();
+}
 } // namespace
 
 void AddFunctionEditorWidgetCreators(DeclarativeUI::UIBuilder& builder)
 {
-    builder.AddWidgetCreators({{"paramdata-functioneditor", &CreateParamDataFunctionEditor}});
+    builder.AddWidgetCreators({{"paramdata-functioneditor", &CreateParamDataFunctionEditor},
+                               {"adsrenvelope", &CreateADSREnvelope}});
 }
 
 } // namespace Corvane::JuceCorvaneLib

@@ -1,0 +1,823 @@
+#include "jucecorvanelib/src/widgets/functioneditor/ADSREnvelope.h"
+#include "jucecorvanelib/src/DeclarativeUI/GLRenderState.h"
+#include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
+#include "jucecorvanelib/src/DeclarativeUI/SShared.h"
+#include "jucecorvanelib/src/Utils/XMLUtils.h"
+#include "jucecorvanelib/src/graphics/ALookAndFeel.h"
+#include "jucecorvanelib/src/graphics/AColour.h"
+#include "jucecorvanelib/src/graphics/GLHelpers.h"
+#include "basictools/common/CException.h"
+#include "basictools/log/CLog.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+namespace Corvane::JuceCorvaneLib
+{
+using DeclarativeUI::ParamListInfo;
+using DeclarativeUI::SShared;
+
+namespace
+{
+constexpr const char* kTracerProgram = "common/FunctionTracer";
+/// Appended to the polyline so that the drawing routine can always read a whole batch.
+constexpr int kTracerPadding = 128;
+
+ParamListInfo WithADSRRoles(ParamListInfo&& info)
+{
+    info.mRoleNames = ADSREnvelope::RoleNames();
+    return std::move(info);
+}
+
+float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+
+/// The exponential segment law: the fraction of the way at `q` (0..1) for tension `v`.
+float CurveFraction(float q, float v)
+{
+    if (v == 0.0f)
+        return q;
+    return (std::exp(q * v) - 1.0f) / (std::exp(v) - 1.0f);
+}
+
+juce::Colour WithAlphaTimes(juce::Colour c, float f)
+{
+    return c.withAlpha(static_cast<std::uint8_t>(std::min(255.0f, std::nearbyint(static_cast<float>(c.getAlpha()) * f))));
+}
+} // namespace
+
+const std::vector<std::string>& ADSREnvelope::RoleNames()
+{
+    static const std::vector<std::string> names = {
+        "attack",       "decay",         "sustain",        "release",
+        "delay",        "att_curve",     "dec_curve",      "rel_curve",
+        "peak",         "initialPeak",   "releaseLevel",   "feedback_current_phase",
+        "feedback_phase_position", "edited_point", "amplitudeStart", "feedback_value"};
+    return names;
+}
+
+std::unique_ptr<ADSREnvelope> ADSREnvelope::Create(const XmlNode* element, const std::string& name, SShared& shared)
+{
+    return std::make_unique<ADSREnvelope>(element, name, shared);
+}
+
+ADSREnvelope::ADSREnvelope(const XmlNode* element, const std::string& name, SShared& shared)
+    : SmartComponent(name),
+      IViewControlledWithParamList(
+          shared.mParameterControllerGenerator, this,
+          WithADSRRoles(ParamListInfo(DeclarativeUI::GetParametersAttributes(element, name, shared, "param"))))
+{
+    const XmlNode* style = shared.GetStyleNode(element);
+    const ConstantsTable& constants = shared.mDoubleConstants;
+    for (int role : {kAttack, kDecay, kSustain, kRelease})
+        RequireParam(role);
+    if (IsBound(kFeedbackPosition) && IsBound(kFeedbackValue))
+        THROW_CEXCEPTION("(" + name + ") can't use both feedback_value and feedback_phase_position");
+    if (IsBound(kFeedbackPhase) && !GetParameterControllerAt(kFeedbackPhase).IsDiscrete())
+        THROW_CEXCEPTION("[ADSR] Feedback Current Phase must be discrete");
+
+    mIndex = static_cast<int>(GetDoubleAttribute("index", element, style, -1.0, constants, 1.0e9));
+    const std::string sustainStyle = GetStringAttributeOrDefault("sustain-style", element, style, "none");
+    if (sustainStyle == "img")
+        mSustainStyle = 1;
+    else if (sustainStyle == "line")
+    {
+        mSustainStyle = 2;
+        mSustainSize = XMLUtils::GetFloatAttributeWithMax("sustain-size", element, style, 1.0f, constants, FLT_MAX);
+    }
+    else
+        mSustainSize = 0.0f;
+    mUsingRates = GetOptionalBoolAttributeOrConstant("using-rates", element, style, mUsingRates, constants);
+    mLinearTime = GetOptionalBoolAttributeOrConstant("linear-time", element, style, mLinearTime, constants);
+    mShiftDrag = GetOptionalBoolAttributeOrConstant("shift-drag-enable", element, style, mShiftDrag, constants);
+    mDrawGlow = GetOptionalBoolAttributeOrConstant("draw-glow", element, style, mDrawGlow, constants);
+    mFillBelow = GetOptionalBoolAttributeOrConstant("fill-below", element, style, mFillBelow, constants);
+    mPrettyAlpha = GetOptionalBoolAttributeOrConstant("pretty-alpha", element, style, mPrettyAlpha, constants);
+    mBipolar = GetOptionalBoolAttributeOrConstant("bipolar", element, style, mBipolar, constants);
+    mLineThickness =
+        XMLUtils::GetFloatAttributeWithMax("line-thickness", element, style, mLineThickness, constants, FLT_MAX);
+    mPrettyAlphaAmount =
+        XMLUtils::GetFloatAttributeWithMax("pretty-alpha-amount", element, style, mPrettyAlphaAmount, constants, FLT_MAX);
+    ReadPointStyle(mPointStyle, element, shared);
+    mDefaultColour = GetOptionalColourAttribute("default-color", element, style, mDefaultColour, shared);
+    mHighlightColour = GetOptionalColourAttribute("hl-color", element, style, mHighlightColour, shared);
+    mFakeDecayReleaseCurve = XMLUtils::GetFloatAttributeWithMax("fake-decay-release-curve", element, style,
+                                                                mFakeDecayReleaseCurve, constants, FLT_MAX);
+    mFakeReleaseCurve =
+        XMLUtils::GetFloatAttributeWithMax("fake-release-curve", element, style, mFakeReleaseCurve, constants, FLT_MAX);
+    mWidgetsScale = XMLUtils::GetFloatAttributeWithMax("widgets-scale", element, style, mWidgetsScale, constants, FLT_MAX);
+    mGridColour = GetOptionalColourAttribute("grid-color", element, style, mGridColour, shared);
+    // The grid's line counters are 8 bits wide: larger counts are refused with the too-big text.
+    mHorizontalGrid = static_cast<int>(
+        std::max(1u, XMLUtils::GetAttributeUInt("horizontal-grid", element, style, 1, constants, 254)));
+    mVerticalGrid =
+        static_cast<int>(std::max(1u, XMLUtils::GetAttributeUInt("vertical-grid", element, style, 1, constants, 255)));
+    mFeedbackColour = GetOptionalColourAttribute("feedback-color", element, style, mFeedbackColour, shared);
+    mFeedbackWidth =
+        XMLUtils::GetFloatAttributeWithMax("feedback-width", element, style, mFeedbackWidth, constants, FLT_MAX);
+    mFeedbackPointSize = XMLUtils::GetFloatAttributeWithMax("feedback-point-size", element, style,
+                                                            25.6f * mWidgetsScale, constants, FLT_MAX);
+    mPointSize =
+        XMLUtils::GetFloatAttributeWithMax("point-size", element, style, 64.0f * mWidgetsScale, constants, FLT_MAX);
+    const std::string type = GetStringAttributeOrDefault("feedback-type", element, style, "");
+    if (type == "smooth-scanner")
+        mFeedbackType = 0;
+    else if (type == "hard-scanner")
+        mFeedbackType = 1;
+    else if (type == "vertical-bar")
+        mFeedbackType = 2;
+    else if (!type.empty())
+        THROW_CEXCEPTION("[ADSR] Unknown feedback type " + type);
+
+    RegisterSlot<void(int, int)>("adsrenvelope_status", [this](int editor, int status) {
+        if (mIndex == editor + 1)
+            SetStatus(status);
+    });
+    RegisterSignal("SendLastPtPosition", &mLastPointSignal);
+    RegisterSlot<void()>("LastPtPositionAsked", [this] { SendLastPointPosition(); });
+    RegisterSlot<void(const std::string&)>("SetPointInnerDotColor", [this](const std::string& text) {
+        PointStyle style = mPointStyle;
+        style.mDotColour = ParseColourString(text).value_or(juce::Colour(0xFF000000u));
+        for (auto& point : mPoints)
+        {
+            point->ApplyStyle(style);
+            point->repaint();
+        }
+    });
+
+    mHasDelay = IsBound(kDelay);
+    mFirstPointEditable = IsBound(kDelay) && IsBound(kAmplitudeStart);
+    mRoleValues.fill(FLT_MAX);
+    for (int i = 0; i < 5; ++i)
+    {
+        mPoints[static_cast<std::size_t>(i)] =
+            std::make_unique<DraggablePoint>("Point " + std::to_string(i), this, i, juce::Point<int>{0, 0});
+        addChildComponent(*mPoints[static_cast<std::size_t>(i)]);
+    }
+    for (int i : {2, 3, 4})
+        GetPoint(i).setVisible(true);
+    GetPoint(1).setVisible(IsBound(kDelay) || IsBound(kInitialPeak));
+    if (!mFirstPointEditable)
+    {
+        GetPoint(0).setVisible(false);
+        GetPoint(0).setEnabled(false);
+    }
+}
+
+ADSREnvelope::~ADSREnvelope() = default;
+
+// ---- role values and placement ----------------------------------------------------------------
+
+float ADSREnvelope::TimeUnit() const
+{
+    return (static_cast<float>(getWidth()) - mSustainWidth) / (mHasDelay ? 4.0f : 3.0f);
+}
+
+float ADSREnvelope::CentreX(int point) const
+{
+    const DraggablePoint& p = *mPoints[static_cast<std::size_t>(point)];
+    return static_cast<float>(p.getX() + p.getWidth() / 2);
+}
+
+float ADSREnvelope::CentreY(int point) const
+{
+    const DraggablePoint& p = *mPoints[static_cast<std::size_t>(point)];
+    return static_cast<float>(p.getY() + p.getWidth() / 2);
+}
+
+bool ADSREnvelope::UpdateRoleValue(int role)
+{
+    if (role < 0 || role >= kRoleCount || !IsBound(role))
+        return false;
+    DeclarativeUI::IParameterController& controller = GetParameterControllerAt(role);
+    const float v = controller.GetNormalizedValue();
+    const auto h = static_cast<float>(getHeight());
+    float value = 0.0f;
+    switch (role)
+    {
+    case kSustain:
+    case kPeak:
+    case kInitialPeak:
+    case kReleaseLevel:
+    case kAmplitudeStart:
+    case kFeedbackValue:
+    {
+        const auto s = static_cast<float>(GetPoint(0).getWidth());
+        value = mBipolar ? v * (h - s) + s / 2.0f : v * (h - s / 2.0f);
+        break;
+    }
+    case kAttack:
+    case kDecay:
+    case kRelease:
+    case kDelay:
+    {
+        const MappingTools::PotardMapper& mapping = controller.GetMapping();
+        const float top = mapping.NormalizedToValue(1.0f);
+        const float plain = mapping.NormalizedToValue(v);
+        float t = v;
+        if (mLinearTime)
+            t = top != 0.0f ? (mUsingRates ? (top - plain) / top : plain / top) : 0.0f;
+        else if (mUsingRates)
+            t = 1.0f - v;
+        value = t * TimeUnit();
+        break;
+    }
+    case kAttackCurve:
+    case kDecayCurve:
+    case kReleaseCurve:
+        value = controller.GetMapping().NormalizedToValue(v);
+        if (std::abs(value) < 0.00001f)
+            value = 0.0f;
+        break;
+    case kFeedbackPhase:
+        value = static_cast<float>(controller.GetItemIndex());
+        if (value != 0.0f && !mHasDelay)
+            value += 1.0f;
+        break;
+    case kFeedbackPosition:
+        value = v;
+        break;
+    default:
+        value = 0.0f;
+        break;
+    }
+    const bool changed = mRoleValues[static_cast<std::size_t>(role)] != value;
+    mRoleValues[static_cast<std::size_t>(role)] = value;
+    return changed;
+}
+
+void ADSREnvelope::PlacePointsForRole(int role)
+{
+    const auto h = static_cast<float>(getHeight());
+    auto value = [this](int r) { return mRoleValues[static_cast<std::size_t>(r)]; };
+    // A role not read yet still holds its FLT_MAX placeholder (and so does a sum with it): such a
+    // point stays where it is until its value arrives.
+    auto placeable = [](float pixels) { return std::abs(pixels) < 1.0e6f; };
+    auto setX = [this, placeable](int point, float x) {
+        if (placeable(x))
+            GetPoint(point).SetCentreX(static_cast<int>(x));
+    };
+    auto setY = [this, placeable](int point, float y) {
+        if (placeable(y))
+            GetPoint(point).SetCentreY(static_cast<int>(y));
+    };
+    switch (role)
+    {
+    case kAmplitudeStart:
+        // Without its own level the hidden start point keeps the release level.
+        if (mFirstPointEditable)
+            setY(0, h - value(kAmplitudeStart));
+        [[fallthrough]];
+    case kDelay:
+        setX(1, value(kDelay));
+        [[fallthrough]];
+    case kAttack:
+        setX(2, CentreX(1) + value(kAttack));
+        [[fallthrough]];
+    case kDecay:
+        setX(3, CentreX(2) + value(kDecay));
+        [[fallthrough]];
+    case kRelease:
+        setX(4, CentreX(3) + std::trunc(mSustainWidth + value(kRelease)));
+        break;
+    case kSustain:
+        setY(3, h - value(kSustain));
+        break;
+    case kPeak:
+        setY(2, h - value(kPeak));
+        break;
+    case kInitialPeak:
+        setY(1, h - value(kInitialPeak));
+        break;
+    case kReleaseLevel:
+        if (!mFirstPointEditable)
+            setY(0, h - value(kReleaseLevel));
+        setY(4, h - value(kReleaseLevel));
+        break;
+    default:
+        break;
+    }
+    repaint();
+}
+
+void ADSREnvelope::UpdateViewFromModel(std::int32_t paramId)
+{
+    for (int role = 0; role < kRoleCount; ++role)
+        if (RoleId(role) == paramId && paramId >= 0 && UpdateRoleValue(role))
+            PlacePointsForRole(role);
+    mTracerDirty = true;
+    repaint();
+}
+
+void ADSREnvelope::UpdateChildrenBounds()
+{
+    SmartComponent::UpdateChildrenBounds();
+    const auto w = static_cast<float>(getWidth());
+    const auto h = static_cast<float>(getHeight());
+    mSustainWidth = w * mSustainSize * (mHasDelay ? 0.25f : 1.0f / 3.0f);
+    const int side = static_cast<int>(GetScale() * mPointSize);
+    for (auto& point : mPoints)
+        point->setBounds(point->getX(), point->getY(), side, side);
+    for (int role = 0; role < kRoleCount; ++role)
+    {
+        if (IsBound(role))
+            UpdateRoleValue(role);
+        else if (role == kPeak)
+            mRoleValues[kPeak] = h - static_cast<float>(side) / 2.0f;
+        else
+            mRoleValues[static_cast<std::size_t>(role)] = mBipolar ? h / 2.0f : 0.0f;
+        PlacePointsForRole(role);
+    }
+    GetPoint(0).SetCentreX(0);
+    mTracerDirty = true;
+    repaint();
+}
+
+void ADSREnvelope::UpdateAfterChildrenLoading()
+{
+    SmartComponent::UpdateAfterChildrenLoading();
+    PointStyle style = mPointStyle;
+    for (int i = 0; i < 5; ++i)
+    {
+        if (i == 3 && mSustainStyle == 1)
+        {
+            PointStyle sustain = style;
+            sustain.mUseImage = true;
+            GetPoint(i).ApplyStyle(sustain);
+        }
+        else
+            GetPoint(i).ApplyStyle(style);
+    }
+    SetOpenGLRendered(mFeedbackType != 3);
+    mReferenceHeight = std::max(1, getHeight());
+    SetStatus(3);
+    repaint();
+    UpdateChildrenBounds();
+}
+
+// ---- status -----------------------------------------------------------------------------------
+
+void ADSREnvelope::SetStatus(int status)
+{
+    mStatus = status;
+    if (status == 0)
+        toBack();
+    else
+        toFront(false);
+    if (status == 3)
+        SendLastPointPosition();
+    for (int i = 0; i < 5; ++i)
+    {
+        bool shown = status == 3;
+        if ((i == 0 && !mFirstPointEditable) || (i == 1 && !mHasDelay))
+            shown = false;
+        GetPoint(i).setVisible(shown);
+        GetPoint(i).setEnabled(shown);
+    }
+    repaint();
+}
+
+float ADSREnvelope::GetLastPointPosition() const
+{
+    const DraggablePoint& last = *mPoints[4];
+    if ((mStatus != 2 && mStatus != 3) || !isVisible() || getParentComponent() == nullptr ||
+        getParentComponent()->getWidth() <= 0 || last.getX() <= 0)
+        return 0.0f;
+    return static_cast<float>(last.getRight()) / static_cast<float>(getParentComponent()->getWidth());
+}
+
+void ADSREnvelope::SendLastPointPosition()
+{
+    if ((mStatus != 2 && mStatus != 3) || !isVisible() || getParentComponent() == nullptr ||
+        getParentComponent()->getWidth() <= 0)
+        return;
+    const DraggablePoint& last = *mPoints[4];
+    const double p = last.getX() <= 0 ? 0.3
+                                      : static_cast<double>(last.getRight()) /
+                                            static_cast<double>(getParentComponent()->getWidth());
+    mLastPointSignal(p);
+}
+
+bool ADSREnvelope::CreateSlot(const std::string& name)
+{
+    return SmartComponent::CreateSlot(name);
+}
+
+bool ADSREnvelope::hitTest(int x, int y)
+{
+    if (mStatus != 3)
+        return false;
+    for (const auto& point : mPoints)
+        if (point->isVisible() && point->getBounds().contains(x, y))
+            return true;
+    return false;
+}
+
+// ---- gestures ---------------------------------------------------------------------------------
+
+float ADSREnvelope::NormalisedTime(int role, float fraction) const
+{
+    if (!mLinearTime || !IsBound(role))
+        return fraction;
+    const MappingTools::PotardMapper& mapping =
+        const_cast<ADSREnvelope*>(this)->GetParameterControllerAt(role).GetMapping();
+    return Clamp01(mapping.ToNormalized(mapping.NormalizedToValue(1.0f) * fraction));
+}
+
+void ADSREnvelope::PointPressed(DraggablePoint*, int index, juce::Point<int>, const juce::MouseEvent&)
+{
+    if (index == 0 && !mFirstPointEditable)
+        return;
+    // One host gesture per parameter from the press to the release.
+    GetPressEditScope().BeginPress();
+    if (IsBound(kEditedPoint))
+    {
+        const int edited = mFirstPointEditable ? index : index - 1;
+        GetPressEditScope().SetParamValue(RoleId(kEditedPoint),
+                                          static_cast<float>(edited) * (mHasDelay ? 0.25f : 1.0f / 3.0f), false);
+    }
+    if (index > 0)
+        mDragOriginX = CentreX(index - 1);
+}
+
+void ADSREnvelope::PointDragged(DraggablePoint* point, int index, juce::Point<int> centre,
+                                const juce::MouseEvent& event)
+{
+    if (index == 0 && !mFirstPointEditable)
+        return;
+    const bool shift = mShiftDrag && event.mods.isShiftDown() && index >= 1 && index <= 3;
+    const auto w = static_cast<float>(getWidth());
+    const auto h = static_cast<float>(getHeight());
+    const float u = TimeUnit();
+    auto x = static_cast<float>(centre.x);
+    if (index == 0)
+        x = 0.0f;
+    else
+    {
+        const float upper = shift ? CentreX(index + 1) : w;
+        x = x >= upper ? upper : std::max(x, CentreX(index - 1));
+    }
+    const float d = (index == 4 && mSustainStyle == 2) ? mSustainWidth : 0.0f;
+    float along = u > 0.0f ? Clamp01((x - mDragOriginX - d) / u) : 0.0f;
+    float next = 0.0f;
+    if (shift)
+        next = u > 0.0f ? Clamp01((CentreX(index + 1) - x) / u) : 0.0f;
+    if (mUsingRates)
+    {
+        along = 1.0f - along;
+        next = 1.0f - next;
+    }
+    const auto s = static_cast<float>(point->getHeight());
+    const float level = mBipolar ? Clamp01((h - static_cast<float>(centre.y) - s / 2.0f) / (h - s))
+                                 : Clamp01((h - static_cast<float>(centre.y)) / (h - s / 2.0f));
+
+    DeclarativeUI::PressEditScope& scope = GetPressEditScope();
+    static constexpr std::array<int, 5> kMainTime = {-1, kDelay, kAttack, kDecay, kRelease};
+    static constexpr std::array<int, 5> kSecondTime = {-1, kAttack, kDecay, kRelease, -1};
+    static constexpr std::array<int, 5> kLevel = {kAmplitudeStart, kInitialPeak, kPeak, kSustain, kReleaseLevel};
+    const int mainRole = kMainTime[static_cast<std::size_t>(index)];
+    const int secondRole = kSecondTime[static_cast<std::size_t>(index)];
+    if (shift && secondRole >= 0 && IsBound(secondRole))
+        scope.SetParamValue(RoleId(secondRole), NormalisedTime(secondRole, next), false);
+    if (mainRole >= 0 && IsBound(mainRole))
+        scope.SetParamValue(RoleId(mainRole), NormalisedTime(mainRole, along), !shift);
+    if (shift)
+    {
+        // The following point keeps its place: the next segment took up the difference.
+        UpdateRoleValue(mainRole);
+        UpdateRoleValue(secondRole);
+        GetPoint(index).SetCentreX(
+            static_cast<int>(index == 1 ? mRoleValues[kDelay]
+                                        : CentreX(index - 1) + mRoleValues[static_cast<std::size_t>(mainRole)]));
+        mTracerDirty = true;
+        repaint();
+    }
+    const int levelRole = kLevel[static_cast<std::size_t>(index)];
+    if (IsBound(levelRole))
+        scope.SetParamValue(RoleId(levelRole), level, true);
+}
+
+void ADSREnvelope::PointReleased(DraggablePoint*, int index, juce::Point<int>, const juce::MouseEvent&)
+{
+    if (index == 0 && !mFirstPointEditable)
+        return;
+    GetPressEditScope().EndPress();
+}
+
+// ---- drawing ----------------------------------------------------------------------------------
+
+float ADSREnvelope::SegmentTension(int point) const
+{
+    auto value = [this](int r) { return mRoleValues[static_cast<std::size_t>(r)]; };
+    switch (point)
+    {
+    case 2:
+        return IsBound(kAttackCurve) ? value(kAttackCurve) : 0.0f;
+    case 3:
+        return IsBound(kDecayCurve) ? value(kDecayCurve) : mFakeDecayReleaseCurve;
+    case 4:
+        if (IsBound(kReleaseCurve))
+            return value(kReleaseCurve);
+        if (mFakeReleaseCurve != 0.0f)
+            return mFakeReleaseCurve;
+        return mFakeDecayReleaseCurve;
+    default:
+        return 0.0f;
+    }
+}
+
+std::vector<juce::Point<float>> ADSREnvelope::BuildPathPoints() const
+{
+    std::vector<juce::Point<float>> path{{CentreX(0), CentreY(0)}};
+    for (int j = 1; j <= 4; ++j)
+    {
+        if (j == 4 && mSustainStyle == 2)
+            path.emplace_back(CentreX(3) + mSustainWidth, CentreY(3));
+        const float xj = CentreX(j);
+        const float yj = CentreY(j);
+        const float v = SegmentTension(j);
+        const juce::Point<float> start = path.back();
+        const float span = xj - start.x;
+        if (v == 0.0f || span <= 0.0f)
+        {
+            path.emplace_back(xj, yj);
+            continue;
+        }
+        const int steps = static_cast<int>(span);
+        for (int k = 1; k <= steps; ++k)
+            path.emplace_back(start.x + static_cast<float>(k),
+                              start.y + (yj - start.y) * CurveFraction(static_cast<float>(k) / span, v));
+    }
+    return path;
+}
+
+std::optional<juce::Point<float>> ADSREnvelope::GetFeedbackDot() const
+{
+    if (!IsBound(kFeedbackPhase))
+        return std::nullopt;
+    const int phase = static_cast<int>(mRoleValues[kFeedbackPhase]);
+    if (phase < 1 || phase > 5)
+        return std::nullopt;
+    static constexpr std::array<int, 6> kFrom = {0, 0, 1, 2, 3, 3};
+    static constexpr std::array<int, 6> kTo = {0, 1, 2, 3, 3, 4};
+    const int from = kFrom[static_cast<std::size_t>(phase)];
+    const int to = kTo[static_cast<std::size_t>(phase)];
+    const float f = phase == 1 ? 0.0f : SegmentTension(phase == 4 ? 3 : to);
+    const float xs = CentreX(from), ys = CentreY(from), xe = CentreX(to), ye = CentreY(to);
+    const float plateau = (phase == 5 && mSustainStyle == 2) ? mSustainWidth : 0.0f;
+    const bool hasPosition = IsBound(kFeedbackPosition);
+    const float q = hasPosition ? mRoleValues[kFeedbackPosition] : 0.0f;
+    if (!IsBound(kFeedbackValue))
+    {
+        if (phase == 4)
+            return juce::Point<float>{xs, ys};
+        return juce::Point<float>{xs + plateau + q * (xe - xs - plateau), ys + (ye - ys) * CurveFraction(q, f)};
+    }
+    const float y = static_cast<float>(getHeight()) - mRoleValues[kFeedbackValue];
+    if (phase == 4)
+        return juce::Point<float>{xs, y};
+    if (f == 0.0f)
+    {
+        // A level segment has no x for a level: the phase position gives it, else its start.
+        if (ye == ys)
+            return juce::Point<float>{hasPosition ? xs + plateau + q * (xe - xs - plateau) : xs, y};
+        return juce::Point<float>{xs + plateau + (y - ys) / (ye - ys) * (xe - xs - plateau), y};
+    }
+    float x = xe;
+    const float low = std::min(ys, ye), high = std::max(ys, ye);
+    const float level = std::clamp(y, low, high);
+    const std::vector<juce::Point<float>> path = BuildPathPoints();
+    for (std::size_t k = 1; k < path.size(); ++k)
+    {
+        const juce::Point<float> a = path[k - 1], b = path[k];
+        if (b.x <= xs + plateau || b.x > xe)
+            continue;
+        if ((a.y - level) * (b.y - level) <= 0.0f)
+            x = b.x;
+    }
+    return juce::Point<float>{x, y};
+}
+
+juce::Colour ADSREnvelope::EnvelopeColour() const
+{
+    bool disabled = false;
+    for (const juce::Component* c = this; c != nullptr; c = c->getParentComponent())
+        disabled = disabled || !c->isEnabled();
+    if (disabled && GetDisabledColour() != juce::Colour(0x00FFFFFFu))
+        return GetDisabledColour();
+    const juce::Colour fg = Foreground().GetColour();
+    switch (mStatus)
+    {
+    case 1:
+        return fg.withAlpha(static_cast<std::uint8_t>(76));
+    case 2:
+        return mHighlightColour.withAlpha(static_cast<std::uint8_t>(153));
+    case 3:
+        return fg;
+    default:
+        return mDefaultColour;
+    }
+}
+
+juce::Colour ADSREnvelope::GridLineColour(int i) const
+{
+    const int m = mHorizontalGrid;
+    float f = 0.35f;
+    if (m < 12)
+        f = 1.0f;
+    else if (m == 12)
+        f = i % 3 == 0 ? 1.0f : 0.35f;
+    else if (m == 16)
+        f = i % 4 == 0 ? 1.0f : 0.35f;
+    else if (m == 32)
+        f = i % 8 == 0 ? 1.0f : (i % 4 == 0 ? 0.675f : 0.35f);
+    else
+        f = i % 8 == 0 ? 1.0f : 0.35f;
+    return WithAlphaTimes(mGridColour, f);
+}
+
+void ADSREnvelope::DrawComponent(juce::Graphics& g)
+{
+    if (mFeedbackType != 3)
+        return;
+    const auto w = static_cast<float>(getWidth());
+    const auto h = static_cast<float>(getHeight());
+    const juce::Colour background = Background().GetColour();
+    if (background.getAlpha() != 0)
+    {
+        g.setColour(background);
+        g.fillAll();
+    }
+    if (mGridColour.getAlpha() != 0)
+    {
+        for (int i = 0; i <= mHorizontalGrid; ++i)
+        {
+            g.setColour(GridLineColour(i));
+            const float x = static_cast<float>(i) * (w - 2.0f) / static_cast<float>(mHorizontalGrid) + 1.0f;
+            g.drawRect(juce::Rectangle<float>(x, 1.0f, 2.0f, h - 2.0f), 1.0f);
+        }
+        g.setColour(WithAlphaTimes(mGridColour, 0.35f));
+        for (int j = 1; j < mVerticalGrid; ++j)
+        {
+            const float y = static_cast<float>(j) * (h - 2.0f) / static_cast<float>(mVerticalGrid) + 1.0f;
+            g.drawRect(juce::Rectangle<float>(1.0f, y, w - 2.0f, 2.0f), 1.0f);
+        }
+    }
+
+    const juce::Colour colour = EnvelopeColour();
+    juce::Path path;
+    const std::vector<juce::Point<float>> points = BuildPathPoints();
+    path.startNewSubPath(points.front());
+    for (std::size_t k = 1; k < points.size(); ++k)
+        path.lineTo(points[k]);
+
+    if (mFillBelow && mStatus >= 1 && mStatus <= 3)
+    {
+        juce::Path fill = path;
+        fill.lineTo(CentreX(4), h);
+        fill.lineTo(0.0f, h);
+        fill.closeSubPath();
+        const float a = mPrettyAlpha ? mPrettyAlphaAmount : (mStatus == 3 ? 0.1f : 0.2f);
+        const juce::Colour base = mStatus == 2 ? mHighlightColour : Foreground().GetColour();
+        const juce::Colour tint =
+            base.withAlpha(a <= 0.0f ? std::uint8_t{0}
+                                     : (a >= 1.0f ? std::uint8_t{255} : static_cast<std::uint8_t>(std::nearbyint(a * 255.0f))));
+        if (mPrettyAlpha)
+            g.setGradientFill(juce::ColourGradient(tint, 0.0f, 0.0f, tint.withAlpha(std::uint8_t{0}), 0.0f, 0.9f * h, false));
+        else
+            g.setColour(tint);
+        g.fillPath(fill);
+    }
+
+    const float s = h / static_cast<float>(mReferenceHeight);
+    if (mStatus == 3 && mDrawGlow)
+        ALookAndFeel::GetInstance().StrokePathWithGlow(g, path, s * mLineThickness, s * 32.0f, colour);
+    else
+    {
+        g.setColour(colour);
+        g.strokePath(path, juce::PathStrokeType(s * mLineThickness, juce::PathStrokeType::mitered,
+                                                juce::PathStrokeType::butt));
+    }
+
+    if (const auto dot = GetFeedbackDot())
+    {
+        juce::Colour dotColour = mStatus == 2 ? mHighlightColour : Foreground().GetColour();
+        if (mStatus != 3)
+            dotColour = WithAlphaTimes(dotColour, 0.4f);
+        const float d = s * mFeedbackPointSize;
+        g.setColour(dotColour);
+        g.fillEllipse(dot->x - d / 2.0f, dot->y - d / 2.0f, d, d);
+    }
+}
+
+// ---- tracer -----------------------------------------------------------------------------------
+
+void ADSREnvelope::BuildTracerVertices()
+{
+    mFeedbackPosition = {};
+    mTracerVertices.clear();
+    const auto h = static_cast<float>(getHeight());
+    const float shift = GetScale() * mLineThickness / 2.0f;
+    for (const juce::Point<float> p : BuildPathPoints())
+    {
+        mTracerVertices.push_back(p.x + shift);
+        mTracerVertices.push_back(h - p.y);
+    }
+    if (const auto dot = GetFeedbackDot())
+        mFeedbackPosition = *dot;
+    mTracerVertexCount = static_cast<int>(mTracerVertices.size() / 2);
+    mTracerVertices.insert(mTracerVertices.end(), kTracerPadding, 0.0f);
+    mTracerDirty = false;
+}
+
+float ADSREnvelope::FeedbackMarkerWidth() const
+{
+    return mFeedbackWidth < 0.0f ? static_cast<float>(getWidth()) / 4.0f : GetScale() * mFeedbackWidth;
+}
+
+void ADSREnvelope::SetTracerUniforms(juce::OpenGLShaderProgram& program)
+{
+
+    const float scale = GetScale();
+    auto setColour = [&program](const char* name, juce::Colour c) {
+        program.setUniform(name, c.getFloatRed(), c.getFloatGreen(), c.getFloatBlue(), c.getFloatAlpha());
+    };
+    const GLint feedback = mFeedbackType != 3 ? 1 : 0;
+    program.setUniform("time", mElapsedSeconds);
+    program.setUniform("looped", GLint{0});
+    program.setUniform("thickness", scale * mLineThickness);
+    program.setUniform("glow_size", mDrawGlow ? scale * 10.0f * 0.6f : 0.0f);
+    program.setUniform("fill_under_curve", GLint{1});
+    program.setUniform("alpha_fill", GLint{1});
+    program.setUniform("bipolar", GLint{0});
+    setColour("color", Foreground().GetColour());
+    program.setUniform("curve_feedback", feedback);
+    program.setUniform("fill_feedback", feedback);
+    program.setUniform("feedback_width", FeedbackMarkerWidth());
+    program.setUniform("feedback_x0", mFeedbackPosition.x);
+    program.setUniform("feedback_x1", mFeedbackPosition.x);
+    setColour("feedback_color", mFeedbackColour);
+    program.setUniform("feedback_type", static_cast<GLint>(mFeedbackType == 3 ? 0 : mFeedbackType));
+    program.setUniform("stereo", GLint{0});
+    program.setUniform("margin_bottom", 1.0f);
+}
+
+void ADSREnvelope::AdvanceClock()
+{
+    // Wall time between frames, in whole microseconds.
+    const std::int64_t now = mClock ? mClock()
+                                    : std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                          std::chrono::steady_clock::now().time_since_epoch())
+                                          .count();
+    mElapsedSeconds += static_cast<float>((now - mLastTick) / 1000) * 0.000001f;
+    mLastTick = now;
+}
+
+void ADSREnvelope::RenderOpenGL()
+{
+    using namespace juce::gl;
+    if (mFeedbackType == 3)
+        return;
+    if (mTracerDirty)
+        BuildTracerVertices();
+    const int w = getWidth();
+    const int h = getHeight();
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0.0, w, 0.0, h, -10.0, 10.0);
+    const juce::Colour background = Background().GetColour();
+    glColor4f(background.getFloatRed(), background.getFloatGreen(), background.getFloatBlue(),
+              background.getFloatAlpha());
+    glRectf(0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h));
+    if (mGridColour.getAlpha() != 0)
+    {
+        for (int i = 0; i <= mHorizontalGrid; ++i)
+        {
+            const juce::Colour c = GridLineColour(i);
+            glColor4f(c.getFloatRed(), c.getFloatGreen(), c.getFloatBlue(), c.getFloatAlpha());
+            const float x = static_cast<float>(i) * static_cast<float>(w) / static_cast<float>(mHorizontalGrid);
+            glRectf(x, 0.0f, x + 2.0f, static_cast<float>(h));
+        }
+        const juce::Colour c = WithAlphaTimes(mGridColour, 0.35f);
+        glColor4f(c.getFloatRed(), c.getFloatGreen(), c.getFloatBlue(), c.getFloatAlpha());
+        for (int j = 1; j < mVerticalGrid; ++j)
+        {
+            const float y = static_cast<float>(j) * static_cast<float>(h) / static_cast<float>(mVerticalGrid);
+            glRectf(0.0f, y, static_cast<float>(w), y + 2.0f);
+        }
+    }
+    DeclarativeUI::GLRenderState* state = GetRenderState();
+    if (state == nullptr)
+        return;
+    state->UseShaderProgram(kTracerProgram);
+    AdvanceClock();
+    const float line = GetScale() * mLineThickness;
+    const float glow = mDrawGlow ? GetScale() * 10.0f * 0.6f : 0.0f;
+    if (juce::OpenGLShaderProgram* program = state->GetCurrentProgram())
+        GLDrawSegmentsWithShader(mTracerVertices.data(), mTracerVertexCount,
+                                 static_cast<int>(std::ceil(std::max(glow, line))), w, h,
+                                 [this](juce::OpenGLShaderProgram& p) { SetTracerUniforms(p); }, *program);
+    state->UseShaderProgram(DeclarativeUI::GLRenderState::kDefaultProgram);
+}
+
+} // namespace Corvane::JuceCorvaneLib

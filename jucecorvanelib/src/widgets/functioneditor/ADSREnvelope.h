@@ -1,0 +1,166 @@
+#pragma once
+
+// The editor of one attack-decay-sustain-release envelope: five draggable points bound to up to
+// sixteen parameter roles (times, levels, curve tensions and the running envelope's read-only
+// feedback). Stacked editors share a place; the status slot makes one of them the active one.
+// Without a feedback type it paints itself (with a dot at the running position); with one it is
+// drawn by the tracer shader in the OpenGL pass. Message thread only.
+
+#include "jucecorvanelib/src/DeclarativeUI/IViewControlledWithParamList.h"
+#include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
+#include "jucecorvanelib/src/widgets/points/DraggablePoint.h"
+
+#include <juce_opengl/juce_opengl.h>
+
+#include <array>
+#include <cfloat>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Corvane::JuceCorvaneLib
+{
+
+namespace DeclarativeUI
+{
+class SShared;
+class UIBuilder;
+}
+
+class ADSREnvelope : public DeclarativeUI::SmartComponent,
+                     public DeclarativeUI::IViewControlledWithParamList,
+                     public DraggablePoint::Owner
+{
+public:
+    enum Role : int
+    {
+        kAttack = 0,
+        kDecay,
+        kSustain,
+        kRelease,
+        kDelay,
+        kAttackCurve,
+        kDecayCurve,
+        kReleaseCurve,
+        kPeak,
+        kInitialPeak,
+        kReleaseLevel,
+        kFeedbackPhase,
+        kFeedbackPosition,
+        kEditedPoint,
+        kAmplitudeStart,
+        kFeedbackValue,
+        kRoleCount
+    };
+    static const std::vector<std::string>& RoleNames();
+
+    /// Throws CException for an unknown feedback type, a missing required role, a role name not
+    /// in the list, both feedback value and position bound, or a phase role that is not discrete.
+    static std::unique_ptr<ADSREnvelope> Create(const XmlNode* element, const std::string& name,
+                                                DeclarativeUI::SShared& shared);
+    ADSREnvelope(const XmlNode* element, const std::string& name, DeclarativeUI::SShared& shared);
+    ~ADSREnvelope() override;
+
+    void SetStatus(int status);
+    int GetStatus() const noexcept { return mStatus; }
+    int GetIndex() const noexcept { return mIndex; }
+    DraggablePoint& GetPoint(int index) { return *mPoints[static_cast<std::size_t>(index)]; }
+    float GetRoleValue(int role) const { return mRoleValues[static_cast<std::size_t>(role)]; }
+    int GetFeedbackType() const noexcept { return mFeedbackType; }
+    float GetSustainWidth() const noexcept { return mSustainWidth; }
+
+    /// Where the running envelope is drawn (editor pixels, y down); none while idle.
+    std::optional<juce::Point<float>> GetFeedbackDot() const;
+
+    // ---- tracer ----
+    /// The polyline (pairs, y up, shifted by half the line) and the feedback position.
+    void BuildTracerVertices();
+    const std::vector<float>& GetTracerVertices() const noexcept { return mTracerVertices; }
+    int GetTracerVertexCount() const noexcept { return mTracerVertexCount; }
+    void SetTracerUniforms(juce::OpenGLShaderProgram& program);
+    /// A monotonic clock in nanoseconds (tests inject one; the default is the steady clock).
+    void SetClock(std::function<std::int64_t()> clock) { mClock = std::move(clock); }
+    void AdvanceClock();
+    float GetElapsedSeconds() const noexcept { return mElapsedSeconds; }
+    float FeedbackMarkerWidth() const;
+
+    // ---- component ----
+    bool hitTest(int x, int y) override;
+    void UpdateAfterChildrenLoading() override;
+    void UpdateChildrenBounds() override;
+    void DrawComponent(juce::Graphics& g) override;
+    void RenderOpenGL() override;
+    bool CreateSlot(const std::string& name) override;
+    void UpdateViewFromModel(std::int32_t paramId) override;
+
+    // ---- points ----
+    void PointPressed(DraggablePoint* point, int index, juce::Point<int> centre, const juce::MouseEvent& event) override;
+    void PointDragged(DraggablePoint* point, int index, juce::Point<int> centre, const juce::MouseEvent& event) override;
+    void PointReleased(DraggablePoint* point, int index, juce::Point<int> centre, const juce::MouseEvent& event) override;
+    float GetLastPointPosition() const override;
+
+private:
+    bool IsBound(int role) const { return RoleId(role) >= 0; }
+    std::int32_t RoleId(int role) const { return GetRoleParamIds()[static_cast<std::size_t>(role)]; }
+    bool UpdateRoleValue(int role);
+    void PlacePointsForRole(int role);
+    float TimeUnit() const;
+    float CentreX(int point) const;
+    float CentreY(int point) const;
+    /// The tension of the segment that ends at `point` (1..4).
+    float SegmentTension(int point) const;
+    /// The envelope through the point centres, sampled once per pixel on curved segments.
+    std::vector<juce::Point<float>> BuildPathPoints() const;
+    juce::Colour EnvelopeColour() const;
+    juce::Colour GridLineColour(int i) const;
+    void SendLastPointPosition();
+    float NormalisedTime(int role, float fraction) const;
+
+    int mStatus = 3;
+    int mIndex = -1;
+    std::array<float, kRoleCount> mRoleValues{};
+    std::array<std::unique_ptr<DraggablePoint>, 5> mPoints;
+    float mSustainWidth = 0.0f;
+    int mReferenceHeight = 1;
+    float mDragOriginX = 0.0f;
+    bool mHasDelay = false;
+    bool mFirstPointEditable = false;
+    int mSustainStyle = 0; ///< 0 none, 1 image, 2 line
+    float mSustainSize = 1.0f;
+    bool mUsingRates = false;
+    bool mLinearTime = true;
+    bool mShiftDrag = false;
+    bool mDrawGlow = true;
+    bool mFillBelow = true;
+    bool mPrettyAlpha = false;
+    bool mBipolar = false;
+    float mLineThickness = 4.0f;
+    float mPrettyAlphaAmount = 0.3f;
+    juce::Colour mDefaultColour{0x4C6551D0u};
+    juce::Colour mHighlightColour{0x0000A8FFu};
+    float mFakeDecayReleaseCurve = 0.0f;
+    float mFakeReleaseCurve = 0.0f;
+    float mWidgetsScale = 1.0f;
+    juce::Colour mGridColour{0x00FFFFFFu};
+    int mHorizontalGrid = 1;
+    int mVerticalGrid = 1;
+    juce::Colour mFeedbackColour{0xFFFFFFFFu};
+    float mFeedbackWidth = -1.0f;
+    float mFeedbackPointSize = 10.0f;
+    float mPointSize = 20.0f;
+    int mFeedbackType = 3; ///< 0 smooth scanner, 1 hard scanner, 2 vertical bar, 3 none
+
+    std::vector<float> mTracerVertices;
+    int mTracerVertexCount = 0;
+    bool mTracerDirty = true;
+    juce::Point<float> mFeedbackPosition;
+    std::int64_t mLastTick = 0;
+    float mElapsedSeconds = 0.0f;
+    std::function<std::int64_t()> mClock;
+
+    boost::signals2::signal<void(double)> mLastPointSignal;
+};
+
+} // namespace Corvane::JuceCorvaneLib

@@ -1,0 +1,230 @@
+// The ADSR editor built by the real builder road on recording controllers: the elements the
+// builder must refuse, where the points sit for the bound roles, drags written as one gesture,
+// the feedback dot, and the tracer's polyline and clock.
+
+#include "jucecorvanelib/src/widgets/functioneditor/ADSREnvelope.h"
+
+#include "jucecorvanelib/src/widgets/tests/helpers/StandAloneSliderFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace Corvane;
+using namespace Corvane::JuceCorvaneLib;
+using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
+
+namespace
+{
+
+/// Role name -> parameter id; the phase parameter is discrete with six items.
+const std::map<std::string, std::int32_t> kIds = {
+    {"attack", 20},         {"decay", 21},       {"sustain", 22},  {"release", 23},
+    {"delay", 24},          {"peak", 28},        {"initialPeak", 29}, {"releaseLevel", 30},
+    {"feedback_current_phase", 31}, {"feedback_phase_position", 32}, {"edited_point", 33},
+    {"amplitudeStart", 34}, {"feedback_value", 35}, {"att_curve", 25}};
+constexpr std::int32_t kPhaseId = 31;
+
+const std::vector<std::string> kRequired = {"attack", "decay", "sustain", "release"};
+
+/// A 400 x 240 editor with 20 px points.
+class ADSREditing : public test::StandAloneFixture
+{
+protected:
+    void SetUp() override
+    {
+        StandAloneFixture::SetUp();
+        mItemCounts[kPhaseId] = 6;
+    }
+    static std::string Xml(const std::vector<std::string>& roles, const std::string& attributes = {})
+    {
+        std::string xml =
+            R"(<adsrenvelope title="adsr" x="0" y="0" w="400" h="240" point-size="20" )" + attributes + ">";
+        for (const std::string& role : roles)
+            xml += "<multiple_params title=\"" + role + "\" param=\"" + std::to_string(kIds.at(role)) + "\"/>";
+        return xml + "</adsrenvelope>";
+    }
+    static std::vector<std::string> With(std::vector<std::string> extra)
+    {
+        extra.insert(extra.begin(), kRequired.begin(), kRequired.end());
+        return extra;
+    }
+    /// The editor with every bound role at `value`, laid out again.
+    ADSREnvelope& Make(const std::vector<std::string>& roles, const std::string& attributes = {}, float value = 1.0f)
+    {
+        EXPECT_TRUE(Build(Xml(roles, attributes))) << mBuilder->GetLastError();
+        ADSREnvelope& editor = Find<ADSREnvelope>("adsr");
+        for (int role = 0; role < ADSREnvelope::kRoleCount; ++role)
+            if (editor.GetRoleParamIds()[static_cast<std::size_t>(role)] >= 0)
+                Rec(editor, role).mValue = role == ADSREnvelope::kFeedbackPhase ? 0.0f : value;
+        editor.UpdateChildrenBounds();
+        Take();
+        return editor;
+    }
+    static int CentreX(ADSREnvelope& e, int point) { return e.GetPoint(point).getBounds().getCentreX(); }
+    static int CentreY(ADSREnvelope& e, int point) { return e.GetPoint(point).getBounds().getCentreY(); }
+    static void Set(ADSREnvelope& e, int role, float value)
+    {
+        Rec(e, role).mValue = value;
+        e.UpdateViewFromModel(e.GetRoleParamIds()[static_cast<std::size_t>(role)]);
+    }
+    /// Press, drag to each centre, release, as the point hands them to its owner.
+    static void DragPoint(ADSREnvelope& e, int index, const std::vector<juce::Point<int>>& centres,
+                          juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
+    {
+        DraggablePoint& point = e.GetPoint(index);
+        const juce::MouseEvent event = MouseOn(point, {0.0f, 0.0f}, {0.0f, 0.0f}, mods);
+        const juce::Point<int> from = point.getBounds().getCentre();
+        e.PointPressed(&point, index, from, event);
+        for (const juce::Point<int> c : centres)
+            e.PointDragged(&point, index, c, event);
+        e.PointReleased(&point, index, centres.empty() ? from : centres.back(), event);
+    }
+};
+
+TEST_F(ADSREditing, TheBuilderRefusesBadElementsWithTheirExactTexts)
+{
+    struct Case
+    {
+        std::vector<std::string> roles;
+        std::string attributes;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {{"attack", "decay", "sustain"}, "", "adsr: Missing required parameter ."},
+        {With({"feedback_value", "feedback_phase_position"}), "",
+         "(adsr) can't use both feedback_value and feedback_phase_position"},
+        {With({"feedback_current_phase"}), "", "(built)"},
+        {With({}), R"(feedback-type="dot")", "[ADSR] Unknown feedback type dot"},
+        {With({}), R"(vertical-grid="300")", "attribute vertical-grid too big: 300 (max 255)"},
+        {With({}), R"(horizontal-grid="255")", "attribute horizontal-grid too big: 255 (max 254)"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string error = BuildError(Xml(c.roles, c.attributes));
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.error << " / " << error;
+    }
+    // A phase parameter that is not discrete, and a parameter naming no role.
+    mItemCounts.erase(kPhaseId);
+    EXPECT_NE(BuildError(Xml(With({"feedback_current_phase"}))).find("[ADSR] Feedback Current Phase must be discrete"),
+              std::string::npos);
+    const std::string unsupported = BuildError(
+        R"(<adsrenvelope title="adsr" w="400" h="240"><multiple_params title="attack" param="20"/>)"
+        R"(<multiple_params title="wobble" param="40"/></adsrenvelope>)");
+    EXPECT_NE(unsupported.find("adsr : unsupported parameter wobble"), std::string::npos) << unsupported;
+}
+
+TEST_F(ADSREditing, PointsFollowTheBoundRolesAndTheirFallbacks)
+{
+    {
+        // Four roles: the segments at their largest take a third each, the peak sits on top.
+        ADSREnvelope& e = Make(kRequired);
+        EXPECT_FALSE(e.GetPoint(0).isVisible());
+        EXPECT_FALSE(e.GetPoint(1).isVisible());
+        EXPECT_EQ(CentreX(e, 1), 0);
+        EXPECT_EQ(CentreX(e, 2), 133);
+        EXPECT_EQ(CentreX(e, 3), 266);
+        EXPECT_EQ(CentreX(e, 4), 399);
+        EXPECT_EQ(CentreY(e, 2), 10);
+        EXPECT_EQ(CentreY(e, 1), 240);
+    }
+    {
+        // A delay: quarters, point 1 shown, point 0 hidden at the release level.
+        ADSREnvelope& e = Make(With({"delay", "releaseLevel"}), "", 0.5f);
+        EXPECT_TRUE(e.GetPoint(1).isVisible());
+        EXPECT_FALSE(e.GetPoint(0).isVisible());
+        EXPECT_EQ(CentreX(e, 1), 50);
+        EXPECT_EQ(CentreX(e, 2), 100);
+        EXPECT_EQ(CentreY(e, 0), CentreY(e, 4));
+    }
+    {
+        // Rates: the largest rate is a zero-length segment.
+        ADSREnvelope& e = Make(kRequired, R"(using-rates="1")");
+        EXPECT_EQ(CentreX(e, 2), 0);
+        Set(e, ADSREnvelope::kAttack, 0.0f);
+        EXPECT_EQ(CentreX(e, 2), 133);
+    }
+}
+
+TEST_F(ADSREditing, APointDragIsOneGesturePerParameter)
+{
+    ADSREnvelope& e = Make(With({"peak"}), "", 0.5f);
+    // Far beyond the right edge: the attack is written at most at its largest value.
+    DragPoint(e, 2, {{100, 120}, {5000, 120}});
+    const std::vector<std::string> journal = TakeStarting("");
+    std::vector<std::string> attack, peak;
+    for (const std::string& line : journal)
+    {
+        if (line.find(" 20") != std::string::npos)
+            attack.push_back(line);
+        if (line.find(" 28") != std::string::npos)
+            peak.push_back(line);
+    }
+    ASSERT_EQ(attack.size(), 4u);
+    EXPECT_EQ(attack.front(), "begin 20");
+    EXPECT_EQ(attack[2], "set 20 1.000000 notify");
+    EXPECT_EQ(attack.back(), "end 20");
+    ASSERT_EQ(peak.size(), 4u);
+    EXPECT_EQ(peak.front(), "begin 28");
+    EXPECT_EQ(peak.back(), "end 28");
+}
+
+TEST_F(ADSREditing, APressWritesTheEditedPointAndShiftDragKeepsTheNextPoint)
+{
+    struct Case
+    {
+        std::vector<std::string> roles;
+        float edited;
+    };
+    for (const Case& c : std::vector<Case>{{With({"edited_point", "delay", "amplitudeStart"}), 0.75f},
+                                           {With({"edited_point"}), 2.0f / 3.0f}})
+    {
+        ADSREnvelope& e = Make(c.roles, "", 0.5f);
+        DragPoint(e, 3, {});
+        EXPECT_NEAR(Rec(e, ADSREnvelope::kEditedPoint).mValue, c.edited, 1e-6f);
+    }
+
+    for (const bool enabled : {true, false})
+    {
+        ADSREnvelope& e = Make(kRequired, enabled ? R"(shift-drag-enable="1")" : "", 0.5f);
+        const int decayX = CentreX(e, 3);
+        DragPoint(e, 2, {{CentreX(e, 2) + 20, 100}}, juce::ModifierKeys::shiftModifier);
+        if (enabled)
+        {
+            EXPECT_EQ(CentreX(e, 3), decayX);
+            EXPECT_LT(Rec(e, ADSREnvelope::kDecay).mValue, 0.5f);
+        }
+        else
+            EXPECT_FLOAT_EQ(Rec(e, ADSREnvelope::kDecay).mValue, 0.5f);
+    }
+}
+
+TEST_F(ADSREditing, NoFeedbackDotWhileIdle)
+{
+    ADSREnvelope& e = Make(With({"feedback_current_phase", "feedback_phase_position"}), "", 0.5f);
+    EXPECT_FALSE(e.GetFeedbackDot());
+}
+
+TEST_F(ADSREditing, TheTracerPolylineAndClock)
+{
+    ADSREnvelope& e = Make(kRequired, R"(feedback-type="smooth-scanner")", 0.5f);
+    EXPECT_EQ(e.GetFeedbackType(), 0);
+    EXPECT_FLOAT_EQ(e.FeedbackMarkerWidth(), 100.0f);
+    e.BuildTracerVertices();
+    // Five points, straight segments: one vertex each; the padding is not counted.
+    EXPECT_EQ(e.GetTracerVertexCount(), 5);
+    EXPECT_EQ(e.GetTracerVertices().size(), 5u * 2u + 128u);
+    EXPECT_FLOAT_EQ(e.GetTracerVertices()[1], 240.0f - static_cast<float>(CentreY(e, 0)));
+
+    std::int64_t now = 1'000'000'000;
+    e.SetClock([&now] { return now; });
+    e.AdvanceClock();
+    const float first = e.GetElapsedSeconds();
+    now += 16'000'000;
+    e.AdvanceClock();
+    EXPECT_NEAR(e.GetElapsedSeconds() - first, 0.016f, 1e-5f);
+}
+
+} // namespace
