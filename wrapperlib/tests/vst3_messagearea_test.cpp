@@ -51,24 +51,13 @@ constexpr const char* kGui = R"(<?xml version="1.0"?><rootnode>
   <autoscroll-label title="Toolbar_bottom_Description" x="0" y="180" w="400" h="20"/>
 </components></rootnode>)";
 
-class WidgetController : public BaseController
-{
-public:
-    void CreateSlotUIBuilder(int32_t slot, const std::string&, UI::SmartComponent* root) override
-    {
-        const uint32_t index = slot < 0 ? 0u : static_cast<uint32_t>(slot);
-        InstallSlotUIBuilder(index, std::make_unique<StandardWidgetsBuilder>(mPresetManager, GetMidiAssignmentManager(), root, index),
-                             index);
-    }
-};
-
 class MessageAreaOnTheController : public HostedTest
 {
 protected:
     void SetUp() override
     {
         ProductTree::Get().Tree().Touch("strikefront_gui.xml", kGui);
-        mController = ControllerPtr(new WidgetController());
+        mController = ControllerPtr(new StandardWidgetsController());
         mController->FindDescriptionFiles("strikefront.so");
         ASSERT_EQ(mController->initialize(mHost), Steinberg::kResultOk);
         mController->setComponentHandler(&mHandler);

@@ -103,17 +103,6 @@ std::string Gui()
 </components></rootnode>)";
 }
 
-class WidgetController : public BaseController
-{
-public:
-    void CreateSlotUIBuilder(int32_t slot, const std::string&, UI::SmartComponent* root) override
-    {
-        const uint32_t index = slot < 0 ? 0u : static_cast<uint32_t>(slot);
-        InstallSlotUIBuilder(index, std::make_unique<StandardWidgetsBuilder>(mPresetManager, GetMidiAssignmentManager(), root, index),
-                             index);
-    }
-};
-
 class PadChainsOnTheController : public HostedTest
 {
 protected:
@@ -121,7 +110,7 @@ protected:
     {
         DeclareFixtureParameters();
         ProductTree::Get().Tree().Touch("strikefront_gui.xml", Gui());
-        mController = ControllerPtr(new WidgetController());
+        mController = ControllerPtr(new StandardWidgetsController());
         mController->FindDescriptionFiles("strikefront.so");
         ASSERT_EQ(mController->initialize(mHost), Steinberg::kResultOk);
         mController->setComponentHandler(&mHandler);
