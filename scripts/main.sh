@@ -32,8 +32,9 @@ if [ ! -s "$display_state/display" ]; then
     exit 1
 fi
 status=0
+# On the effects page, whichever page the bundle's preferences kept from an earlier run.
 DISPLAY=$(cat "$display_state/display") ./build/release/tools/vst3host/tessaro-vst3host editor \
-    build/release/strikefront.vst3 --png out/editor.png --timeout 120 || status=$?
+    build/release/strikefront.vst3 --png out/editor.png --preference "Editor Page=0" --timeout 120 || status=$?
 case $status in
 0) ;;
 5) echo "main.sh: the plug-in gives no editor yet, so out/editor.png was not written (out/demo.wav was)" >&2 ;;

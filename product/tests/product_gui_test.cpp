@@ -11,6 +11,7 @@
 #include "jucecorvanelib/src/dialogs/MessagePopup.h"
 #include "jucecorvanelib/src/dialogs/ProgressBarPopup.h"
 #include "jucecorvanelib/src/dialogs/TextInputPopup.h"
+#include "jucecorvanelib/src/widgets/buttons/ButtonBase.h"
 #include "jucecorvanelib/src/widgets/buttons/ButtonControlled.h"
 #include "jucecorvanelib/src/widgets/buttons/CircularButton.h"
 #include "jucecorvanelib/src/widgets/displays/ParamTextDisplay.h"
@@ -38,12 +39,16 @@
 #include "jucecorvanelib/src/widgets/ComboboxCustom.h"
 #include "jucecorvanelib/src/widgets/MessageManager.h"
 #include "jucecorvanelib/src/widgets/Shadower.h"
+#include "jucecorvanelib/src/widgets/SoftKeyboard.h"
+#include "jucecorvanelib/src/widgets/actions/Layout.h"
+#include "jucecorvanelib/src/widgets/actions/SlidingTabbedGroupControlled.h"
 #include "platform/linux/KnownFolders.h"
 #include "basictools/math/mapping/PotardMappingFactory.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -149,6 +154,10 @@ protected:
         mInstrument.AddDiscrete("Rivoz Model", false, {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"});
         // The velocity panel's curve and calibrator (the description's defaults: a three-point line).
         AddVelocityCurve();
+        mPage = mInstrument.AddDiscrete("Editor Page", true, {"Effects", "EQ", "Velocity"});
+        // The on-screen keys, one per note from note 0.
+        for (int note = 0; note < 128; ++note)
+            mKeyboardNotes.push_back(mInstrument.AddFloat("KeyboardNote" + std::to_string(note + 1), true));
         mParams.mSlotInstruments[0] = mInstrument.Id();
         Resources::GetInstance().SetResourcesFolder(kBundleData);
         mView.setSize(kWidth, kHeight);
@@ -183,6 +192,21 @@ protected:
         mCalibrationDone = mInstrument.AddDiscrete("Velocity Calibration Done", true, {"Off", "On"});
     }
 
+    /// Clicks a page's tab in the header and runs the slide to its end.
+    void ShowPage(const std::string& tab)
+    {
+        UI::SmartComponent* button = mBuilder.FindComponent(tab);
+        ASSERT_NE(button, nullptr) << tab;
+        const juce::Point<float> at(4.0f, 4.0f);
+        button->mouseDown(UI::MouseOn(*button, at, at));
+        button->mouseUp(UI::MouseOn(*button, at, at));
+        auto* group = dynamic_cast<JuceCorvaneLib::SlidingTabbedGroupControlled*>(mBuilder.FindAction("Editor Page Group"));
+        ASSERT_NE(group, nullptr);
+        for (int tick = 0; tick < 100 && group->IsSliding(); ++tick)
+            group->timerCallback();
+        EXPECT_FALSE(group->IsSliding()) << tab;
+    }
+
     /// Shows the built view in a base view, as the editor does, and paints the whole of it.
     juce::Image ShowAndPaint(UI::BaseView& base)
     {
@@ -211,8 +235,9 @@ protected:
     ParamId mRequest = kInvalidParamId, mAnswer = kInvalidParamId, mFilterMode = kInvalidParamId,
             mStereoMode = kInvalidParamId, mReverbType = kInvalidParamId;
     ParamId mVelocityCount = kInvalidParamId, mVelocityFeedback = kInvalidParamId,
-            mCalibrationRunning = kInvalidParamId, mCalibrationDone = kInvalidParamId;
+            mCalibrationRunning = kInvalidParamId, mCalibrationDone = kInvalidParamId, mPage = kInvalidParamId;
     std::vector<ParamId> mVelocityX, mVelocityY, mVelocityTensions;
+    std::vector<ParamId> mKeyboardNotes; ///< by note
 };
 
 TEST_F(ProductGui, TheMessageAreaAndTheDropDownListsAreBoundToTheirParameters)
@@ -403,6 +428,134 @@ TEST_F(ProductGui, BuildsFromTheBundleWithItsScreensBoundByNameAndPaints)
         }
         EXPECT_GT(checked, 8) << fx->getName();
     }
+}
+
+// The header's tabs switch the pages: a click is one gesture that sets "Editor Page" to the
+// tab's page, the page slides in over the others, which close, and only its tab is lit. Three
+// points tell the pages apart: a panel of the page, or the background where the page has none.
+TEST_F(ProductGui, TheHeaderTabsSwitchEveryPage)
+{
+    ASSERT_TRUE(Build(kGuiFile)) << mBuilder.GetLastError();
+    ASSERT_TRUE(mBuilder.SetResolution("100%"));
+    std::vector<std::string> layouts;
+    for (const JuceCorvaneLib::Layout* layout : mBuilder.GetLayouts())
+        layouts.push_back(layout->GetListenerName());
+    EXPECT_EQ(layouts, (std::vector<std::string>{"Effects Page Layout", "EQ Page Layout", "Velocity Page Layout"}))
+        << "the builder keeps its layouts in document order";
+    EXPECT_EQ(mBuilder.FindComponent("Knob Panel")->getParentComponent()->getX(), 652)
+        << "the effects page's layout puts the instrument column beside the effect columns";
+
+    struct Page
+    {
+        const char* mTab;
+        const char* mPage;
+        float mValue;
+        std::array<bool, 3> mPanelAt; ///< at (800, 200), (500, 200), (200, 200)
+    };
+    const Page pages[] = {{"Effects Tab", "Effects Page", 0.0f, {true, true, true}},
+                          {"EQ Tab", "EQ Page", 0.5f, {false, true, true}},
+                          {"Velocity Tab", "Velocity Page", 1.0f, {false, false, true}}};
+    constexpr int kProbeX[] = {800, 500, 200};
+    UI::BaseView base(&mBuilder, &mView, false);
+    const auto check = [&](const Page& shown) -> juce::Image
+    {
+        SCOPED_TRACE(shown.mPage);
+        const juce::Image image = ShowAndPaint(base);
+        for (const Page& page : pages)
+        {
+            UI::SmartComponent* component = mBuilder.FindComponent(page.mPage);
+            EXPECT_TRUE(component != nullptr && component->isVisible() == (&page == &shown)) << page.mPage;
+            EXPECT_EQ(dynamic_cast<JuceCorvaneLib::ButtonBase*>(mBuilder.FindComponent(page.mTab))->GetToggleState(),
+                      &page == &shown)
+                << page.mTab;
+        }
+        EXPECT_EQ(mView.getLocalPoint(mBuilder.FindComponent(shown.mPage), juce::Point<int>()), juce::Point<int>(0, 64));
+        for (std::size_t i = 0; i < std::size(kProbeX); ++i)
+            EXPECT_EQ(image.getPixelAt(kProbeX[i], 200) != kBackground, shown.mPanelAt[i]) << kProbeX[i];
+        return image;
+    };
+    check(pages[0]);
+    for (const Page* next : {&pages[1], &pages[2], &pages[0]})
+    {
+        const Page& page = *next;
+        mParams.mGestures.clear();
+        mParams.mWrites.clear();
+        ShowPage(page.mTab);
+        EXPECT_FLOAT_EQ(mParams.FloatOf(mPage), page.mValue) << page.mTab;
+        ASSERT_EQ(mParams.mGestures.size(), 2u) << page.mTab;
+        EXPECT_TRUE(mParams.mGestures[0].mBegin && mParams.mGestures[0].mId == mPage);
+        EXPECT_TRUE(!mParams.mGestures[1].mBegin && mParams.mGestures[1].mId == mPage);
+        ASSERT_EQ(mParams.WritesTo(mPage).size(), 1u) << page.mTab;
+        const juce::Image image = check(page);
+        if (&page == &pages[1])
+            SavePng(image, "product_gui_eq_page.png");
+    }
+    mView.SetBaseView(nullptr);
+    base.removeChildComponent(&mView);
+}
+
+// The lower row's keyboard: 88 keys from A0 across the editor, each bound to its note's key
+// parameter. A key set from outside shows pressed (the accent mixed into the key's colours); a
+// press on a key is one gesture on its note, up to the velocity and back to 0.
+TEST_F(ProductGui, TheKeyboardRowHoldsEightyEightKeysBoundToTheirNotes)
+{
+    ASSERT_TRUE(Build(kGuiFile)) << mBuilder.GetLastError();
+    ASSERT_TRUE(mBuilder.SetResolution("100%"));
+    auto* keyboard = dynamic_cast<JuceCorvaneLib::SoftKeyboard*>(mBuilder.FindComponent("Keyboard"));
+    ASSERT_NE(keyboard, nullptr);
+    EXPECT_EQ(keyboard->GetKeyCount(), 88);
+    EXPECT_EQ(keyboard->GetFirstMidiNote(), 21);
+    EXPECT_EQ(mView.getLocalArea(keyboard, keyboard->getLocalBounds()), juce::Rectangle<int>(30, 650, 940, 120));
+    for (int i = 0; i < 88; ++i)
+    {
+        ASSERT_NE(keyboard->GetKey(i), nullptr) << i;
+        EXPECT_EQ(keyboard->GetParamIdFromIdx(i), mKeyboardNotes[static_cast<std::size_t>(21 + i)]) << i;
+    }
+    const auto area = [&](int index) {
+        JuceCorvaneLib::IButton* key = keyboard->GetKey(index);
+        return mView.getLocalArea(key, key->getLocalBounds());
+    };
+    EXPECT_EQ(area(0).getX(), 30) << "A0 at the keyboard's left edge";
+    EXPECT_EQ(area(87).getRight(), 970) << "C8 at its right edge";
+
+    // The probes: a white key low on its front, a black key half-way down.
+    const auto probe = [&](int index) {
+        const juce::Rectangle<int> key = area(index);
+        const bool black = index == 1 || index == 40;
+        return juce::Point<int>(key.getCentreX(), black ? key.getY() + key.getHeight() / 2 : key.getBottom() - 16);
+    };
+    const auto lit = [](juce::Colour c) { return c.getRed() - c.getBlue() > 40; };
+    UI::BaseView base(&mBuilder, &mView, false);
+    for (const int index : {0, 1, 39, 40})
+    {
+        SCOPED_TRACE(index);
+        const std::size_t note = static_cast<std::size_t>(21 + index);
+        juce::Image image = ShowAndPaint(base);
+        EXPECT_FALSE(lit(image.getPixelAt(probe(index).x, probe(index).y)));
+        mParams.Edit(mKeyboardNotes[note], 0.5f);
+        image = ShowAndPaint(base);
+        EXPECT_TRUE(lit(image.getPixelAt(probe(index).x, probe(index).y)))
+            << image.getPixelAt(probe(index).x, probe(index).y).toDisplayString(false);
+        if (index == 39)
+            SavePng(image.getClippedImage({20, 640, 960, 140}), "product_gui_keyboard.png");
+        mParams.Edit(mKeyboardNotes[note], 0.0f);
+    }
+
+    // A press on middle C (key 39) and its release: one gesture on note 60's parameter.
+    JuceCorvaneLib::IButton& key = *keyboard->GetKey(39);
+    const juce::Point<float> at(8.0f, 100.0f);
+    mParams.mGestures.clear();
+    mParams.mWrites.clear();
+    key.mouseDown(UI::MouseOn(key, at, at));
+    EXPECT_GT(mParams.FloatOf(mKeyboardNotes[60]), 0.0f);
+    key.mouseUp(UI::MouseOn(key, at, at));
+    EXPECT_EQ(mParams.FloatOf(mKeyboardNotes[60]), 0.0f);
+    ASSERT_EQ(mParams.WritesTo(mKeyboardNotes[60]).size(), 2u);
+    ASSERT_EQ(mParams.mGestures.size(), 2u);
+    EXPECT_TRUE(mParams.mGestures[0].mBegin && mParams.mGestures[0].mId == mKeyboardNotes[60]);
+    EXPECT_TRUE(!mParams.mGestures[1].mBegin && mParams.mGestures[1].mId == mKeyboardNotes[60]);
+    mView.SetBaseView(nullptr);
+    base.removeChildComponent(&mView);
 }
 
 /// The header's tuning-master light over its output parameter.
@@ -701,7 +854,8 @@ TEST_F(ProductGui, TheVelocityPanelHoldsTheCurveEditorAndTheCalibratorBoundToThe
     for (const char* child : {"Velocity Calibrator_Message", "Velocity Calibrator_MessageValue",
                               "Velocity Calibrator_Next", "Velocity Calibrator_Restart", "Velocity Calibrate Button"})
         EXPECT_NE(mBuilder.FindComponent(child), nullptr) << child;
-    EXPECT_EQ(mView.getLocalArea(editor, editor->getLocalBounds()), juce::Rectangle<int>(668, 660, 140, 148));
+    ShowPage("Velocity Tab");
+    EXPECT_EQ(mView.getLocalArea(editor, editor->getLocalBounds()), juce::Rectangle<int>(36, 124, 140, 148));
 
     // The default line is drawn in the accent colour: on its first segment, from the first point
     // to the middle one, clear of the handles.
@@ -713,12 +867,12 @@ TEST_F(ProductGui, TheVelocityPanelHoldsTheCurveEditorAndTheCalibratorBoundToThe
                    std::abs(drawn.getBlue() - kAccent.getBlue()) <=
                24;
     };
-    EXPECT_TRUE(nearAccent(image.getPixelAt(688, 775))) << image.getPixelAt(688, 775).toDisplayString(true);
+    EXPECT_TRUE(nearAccent(image.getPixelAt(56, 239))) << image.getPixelAt(56, 239).toDisplayString(true);
     // At 80%, where the editor checks of the bundle look (the same point scaled).
     ASSERT_TRUE(mBuilder.SetResolution("80%"));
     const juce::Image small = ShowAndPaint(base);
     SavePng(small, "product_velocity_panel_80.png");
-    EXPECT_TRUE(nearAccent(small.getPixelAt(550, 622))) << small.getPixelAt(550, 622).toDisplayString(true);
+    EXPECT_TRUE(nearAccent(small.getPixelAt(44, 193))) << small.getPixelAt(44, 193).toDisplayString(true);
     mView.SetBaseView(nullptr);
     base.removeChildComponent(&mView);
 }
@@ -771,10 +925,11 @@ TEST_F(ProductGui, TheEqPanelShowsTheEqualiserOverBothStreams)
 {
     ASSERT_TRUE(Build(kGuiFile)) << mBuilder.GetLastError();
     ASSERT_TRUE(mBuilder.SetResolution("100%"));
+    ShowPage("EQ Tab");
     auto* eq = dynamic_cast<JuceCorvaneLib::EQSpectrum*>(mBuilder.FindComponent("EQ Spectrum"));
     ASSERT_NE(eq, nullptr);
     EXPECT_EQ(eq->getParentComponent(), mBuilder.FindComponent("EQ Panel"));
-    EXPECT_EQ(mView.getLocalArea(eq, eq->getLocalBounds()), juce::Rectangle<int>(36, 660, 580, 144));
+    EXPECT_EQ(mView.getLocalArea(eq, eq->getLocalBounds()), juce::Rectangle<int>(36, 124, 580, 144));
     EXPECT_EQ(eq->GetKind(), JuceCorvaneLib::EQSpectrum::kForceEq);
     EXPECT_EQ(eq->GetStreamIds(), mSpectrumStreams);
     // Role order: each band's frequency, gain, then its curve or Q.
@@ -792,11 +947,11 @@ TEST_F(ProductGui, TheEqPanelShowsTheEqualiserOverBothStreams)
     EXPECT_NEAR(*std::max_element(curve.begin(), curve.end()), eq->ReadForceEqValues().mBellGain, 0.05f);
     UI::BaseView base(&mBuilder, &mView, false);
     const juce::Image image = ShowAndPaint(base);
-    SavePng(image.getClippedImage({20, 620, 612, 200}), "eq_panel.png");
+    SavePng(image.getClippedImage({20, 84, 612, 200}), "eq_panel.png");
     const juce::Point<float> bell = eq->GetHandlePosition(1);
-    const juce::Colour handle = image.getPixelAt(36 + static_cast<int>(bell.x) + 7, 660 + 144 - static_cast<int>(bell.y));
+    const juce::Colour handle = image.getPixelAt(36 + static_cast<int>(bell.x) + 7, 124 + 144 - static_cast<int>(bell.y));
     EXPECT_GT(handle.getBrightness(), 0.8f) << "the bell's ring in the handles' colour";
     const float hundred = eq->GetAnalysis().GetLabelXs()[0];
-    EXPECT_EQ(image.getPixelAt(36 + static_cast<int>(hundred) + 1, 660 + 100), juce::Colour(0xFF8A94A2u))
+    EXPECT_EQ(image.getPixelAt(36 + static_cast<int>(hundred) + 1, 124 + 100), juce::Colour(0xFF8A94A2u))
         << "the bold line of the 100 Hz label";
 }

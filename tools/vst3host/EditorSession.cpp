@@ -25,6 +25,8 @@ namespace
 using Clock = std::chrono::steady_clock;
 /// The block size the editor mode prepares the plug-in with.
 constexpr int kBlockSize = 512;
+/// The largest peak a "listen" step counts as silence (about -80 dBFS).
+constexpr float kSilence = 1.0e-4f;
 
 void Pump(int milliseconds)
 {
@@ -630,15 +632,79 @@ bool StepRunner::Run(const EditorStep& step)
         Pump(200);
         return played.finite;
     }
+    case Kind::Listen:
+    {
+        const PlayResult heard = PlayNote(mInstance, kBlockSize, step.count / 1000.0, 0.0, -1);
+        std::cout << "listen    : " << step.count << " ms, peak " << heard.peak << "\n";
+        Pump(50);
+        if (heard.finite && heard.peak > kSilence)
+            return true;
+        std::cerr << "FAILED [editor] the plug-in's output stayed silent for " << step.count << " ms\n";
+        return false;
+    }
     }
     return false;
 }
 } // namespace
 
+std::string BundlePreferencesFile(const std::string& bundlePath)
+{
+    return (std::filesystem::path(bundlePath) / "Contents" / "resources" / "tmp" / "plugin.pref.xml").string();
+}
+
+bool WriteBundlePreferences(const std::string& bundlePath,
+                            const std::vector<std::pair<std::string, float>>& preferences, std::string& error)
+{
+    if (preferences.empty())
+        return true;
+    const juce::File file(juce::String(BundlePreferencesFile(bundlePath)));
+    std::unique_ptr<juce::XmlElement> root;
+    if (file.existsAsFile())
+    {
+        root = juce::XmlDocument::parse(file);
+        if (root == nullptr || !root->hasTagName("rootnode"))
+        {
+            error = "the preferences file " + file.getFullPathName().toStdString() + " is not a preferences document";
+            return false;
+        }
+    }
+    else
+        root = std::make_unique<juce::XmlElement>("rootnode");
+    for (const auto& [name, value] : preferences)
+    {
+        juce::XmlElement* entry = nullptr;
+        for (juce::XmlElement* param : root->getChildWithTagNameIterator("param"))
+            if (param->getStringAttribute("name") == juce::String(name))
+            {
+                entry = param;
+                break;
+            }
+        if (entry == nullptr)
+        {
+            entry = root->createNewChildElement("param");
+            entry->setAttribute("name", juce::String(name));
+        }
+        entry->setAttribute("value", juce::String(value, 6));
+    }
+    if (!file.getParentDirectory().createDirectory() || !root->writeTo(file))
+    {
+        error = "cannot write the preferences file " + file.getFullPathName().toStdString();
+        return false;
+    }
+    return true;
+}
+
 int RunEditor(const std::string& bundlePath, const EditorOptions& options, X11Session& display)
 {
     PluginHost host;
     std::string error;
+    if (!WriteBundlePreferences(bundlePath, options.preferences, error))
+    {
+        std::cerr << "tessaro-vst3host: " << error << "\n";
+        return 1;
+    }
+    for (const auto& [name, value] : options.preferences)
+        std::cout << "preference: " << name << " = " << value << "\n";
     if (!host.Scan(bundlePath, error))
     {
         std::cerr << "tessaro-vst3host: " << error << "\n";

@@ -7,6 +7,7 @@
 #include "tools/vst3host/EditorSteps.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Corvane::Tools::Vst3Host
@@ -24,7 +25,18 @@ struct EditorOptions
     std::string png;            ///< screenshot of the editor once painted, empty for none
     double paintTimeout = 10.0; ///< seconds an opened editor may take to be painted
     std::vector<EditorStep> steps;
+    /// Values written into the bundle's preferences file before the plug-in is loaded, as the
+    /// plug-in keeps them there (parameter name, normalised value): an editor can then open on
+    /// a page or size of the run's choice whatever an earlier run left.
+    std::vector<std::pair<std::string, float>> preferences;
 };
+
+/// The preferences file of a bundle: "plugin.pref.xml" in the "tmp" folder of its resources.
+std::string BundlePreferencesFile(const std::string& bundlePath);
+/// Sets `preferences` in the bundle's preferences file (made when missing, other entries kept);
+/// false with the reason when the file cannot be read as preferences or written.
+bool WriteBundlePreferences(const std::string& bundlePath,
+                            const std::vector<std::pair<std::string, float>>& preferences, std::string& error);
 
 /// Runs the editor mode on the bundle with `display` already open (its window-manager atoms
 /// interned before JUCE made any window). Returns the process exit code. Call on the message

@@ -30,7 +30,9 @@ const char* const kEditorStepSyntax =
     "                                 the last close must not exceed the one before the first open\n"
     "  rate HZ                        prepares the plug-in again at that sample rate\n"
     "  play NOTE                      plays MIDI note NOTE for 0.6 s of audio, then lets the editor run\n"
-    "                                 200 milliseconds\n";
+    "                                 200 milliseconds\n"
+    "  listen MS                      runs MS milliseconds of audio without host MIDI (what the editor\n"
+    "                                 plays itself sounds); fails when the output stays silent\n";
 
 namespace
 {
@@ -171,6 +173,7 @@ bool ParseStep(const std::vector<std::string>& w, EditorStep& step, std::string&
         {"cycles", {Kind::Cycles, {1, 1}}},
         {"rate", {Kind::Rate, {1, 1}}},
         {"play", {Kind::Play, {1, 1}}},
+        {"listen", {Kind::Listen, {1, 1}}},
     };
     const auto found = kinds.find(w[0]);
     if (found == kinds.end())
@@ -220,6 +223,7 @@ bool ParseStep(const std::vector<std::string>& w, EditorStep& step, std::string&
         ok = !step.text.empty();
         break;
     case Kind::Wait:
+    case Kind::Listen:
         ok = ParseInteger(w[1], 0, 600000, step.count);
         break;
     case Kind::ExpectValue:

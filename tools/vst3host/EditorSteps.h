@@ -39,6 +39,7 @@ struct EditorStep
         Cycles,
         Rate,
         Play,
+        Listen,
     };
     Kind kind = Kind::Wait;
     int x = 0, y = 0;   ///< the point, editor coordinates

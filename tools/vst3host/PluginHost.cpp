@@ -85,7 +85,7 @@ PlayResult PlayNote(juce::AudioPluginInstance& instance, int block, double secon
         buffer.setSize(channels, frames, false, false, true);
         buffer.clear();
         midi.clear();
-        if (!noteSent && frames > 0 && result.frames + static_cast<size_t>(frames) > noteFrame)
+        if (note >= 0 && !noteSent && frames > 0 && result.frames + static_cast<size_t>(frames) > noteFrame)
         {
             const int offset = static_cast<int>(std::max(noteFrame, result.frames) - result.frames);
             midi.addEvent(juce::MidiMessage::noteOn(1, note, static_cast<juce::uint8>(110)), offset);

@@ -47,8 +47,8 @@ struct PlayResult
 };
 
 /// Plays `seconds` in blocks of `block` frames (0: zero-frame blocks between 64-frame ones),
-/// with a note-on of `note` after `noteAt` seconds. `out`, when given, receives the stereo
-/// samples.
+/// with a note-on of `note` after `noteAt` seconds (none for a negative note). `out`, when
+/// given, receives the stereo samples.
 PlayResult PlayNote(juce::AudioPluginInstance& instance, int block, double seconds, double noteAt, int note,
                     std::vector<float>* outLeft = nullptr, std::vector<float>* outRight = nullptr);
 

@@ -6,7 +6,7 @@
 //   tessaro-vst3host render <bundle.vst3> --midi <in.mid> --out <out.wav> [--png <out.png>]
 //                           [--rate <Hz>] [--block <frames>] [--tail-cap <s>]
 //   tessaro-vst3host editor <bundle.vst3> [--png <out.png>] [--step "<steps>"]... [--steps-file <file>]...
-//                           [--paint-timeout <s>] [--timeout <s>]
+//                           [--preference "<name>=<value>"]... [--paint-timeout <s>] [--timeout <s>]
 //
 // The editor mode needs an X display (DISPLAY); it exits with 4 without one and with 5 when the
 // plug-in gives no editor. Its steps run in the order given (the syntax is in EditorSteps.cpp
@@ -64,10 +64,13 @@ int Usage()
                  "       tessaro-vst3host render <bundle.vst3> --midi <in.mid> --out <out.wav> [--png <out.png>]\n"
                  "                               [--rate <Hz>] [--block <frames>] [--tail-cap <seconds>]\n"
                  "       tessaro-vst3host editor <bundle.vst3> [--png <out.png>] [--step \"<steps>\"]...\n"
-                 "                               [--steps-file <file>]... [--paint-timeout <seconds>] [--timeout <seconds>]\n"
+                 "                               [--steps-file <file>]... [--preference \"<name>=<value>\"]...\n"
+                 "                               [--paint-timeout <seconds>] [--timeout <seconds>]\n"
                  "\n"
-                 "editor: opens the editor, waits until it is painted, writes --png, then runs the\n"
-                 "--step texts and --steps-file files in the order given and closes the editor.\n"
+                 "editor: sets each --preference (a parameter kept in the preferences file, normalised\n"
+                 "value 0..1) in the bundle's preferences file, opens the editor, waits until it is\n"
+                 "painted, writes --png, then runs the --step texts and --steps-file files in the order\n"
+                 "given and closes the editor.\n"
               << Vst3Host::kEditorStepSyntax;
     return 2;
 }
@@ -92,6 +95,22 @@ bool AddStepsFile(const std::string& path, Vst3Host::EditorOptions& editor)
         return false;
     }
     return AddSteps(text.str(), path, editor);
+}
+
+/// "NAME=VALUE" with a normalised value; false (reason printed) otherwise.
+bool AddPreference(const std::string& text, Vst3Host::EditorOptions& editor)
+{
+    const size_t equals = text.rfind('=');
+    char* end = nullptr;
+    const double value = equals == std::string::npos ? -1.0 : std::strtod(text.c_str() + equals + 1, &end);
+    if (equals == 0 || equals == std::string::npos || end == text.c_str() + equals + 1 || *end != '\0' ||
+        !(value >= 0.0 && value <= 1.0))
+    {
+        std::cerr << "tessaro-vst3host: --preference \"" << text << "\": expected NAME=VALUE with VALUE in 0..1\n";
+        return false;
+    }
+    editor.preferences.emplace_back(text.substr(0, equals), static_cast<float>(value));
+    return true;
 }
 
 bool Parse(int argc, char** argv, Arguments& args)
@@ -122,6 +141,7 @@ bool Parse(int argc, char** argv, Arguments& args)
             args.tailCap = std::strtod(text.c_str(), nullptr);
         else if (key == "--step" && value(text) && AddSteps(text, "--step", args.editor)) {}
         else if (key == "--steps-file" && value(text) && AddStepsFile(text, args.editor)) {}
+        else if (key == "--preference" && value(text) && AddPreference(text, args.editor)) {}
         else if (key == "--paint-timeout" && value(text))
             args.editor.paintTimeout = std::strtod(text.c_str(), nullptr);
         else if (key == "--timeout" && value(text))

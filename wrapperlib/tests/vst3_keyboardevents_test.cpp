@@ -74,8 +74,8 @@ public:
     std::vector<std::pair<uint8_t, uint8_t>> mPairs;
 };
 
-/// The product's description with the keyboard helpers a keyboard instrument declares: the
-/// on-screen keys, the key colours, the split and MIDI-mode settings and part 1's settings.
+/// The product's description (which declares the on-screen keys) with the other keyboard
+/// helpers a keyboard instrument declares: the key colours, the split and MIDI-mode settings and part 1's settings.
 void DeclareKeyboardHelpers()
 {
     static bool done = false;
@@ -89,9 +89,8 @@ void DeclareKeyboardHelpers()
         return text + "</param>\n";
     };
     std::string block;
-    for (const char* family : {"KeyboardNote", "NoteColor"})
-        for (int key = 1; key <= 128; ++key)
-            block += param(family + std::to_string(key), {});
+    for (int key = 1; key <= 128; ++key)
+        block += param("NoteColor" + std::to_string(key), {});
     for (const char* name : {"Split Mode", "Bass On/Off", "Grey Keys", "TransposePlus"})
         block += param(name, {"Off", "On"});
     for (const char* name : {"Split Point", "Lower Split", "Upper Split", "MIDI Mode", "MPE_NoteChannelsNb"})

@@ -29,6 +29,7 @@ class IMidiAssignmentManager;
 namespace Corvane::JuceCorvaneLib
 {
 class IMidiAssignmentLookup;
+class Layout;
 }
 
 namespace Corvane::JuceCorvaneLib::DeclarativeUI
@@ -271,6 +272,10 @@ public:
     bool SelectPreviousResolution();
     /// Sets the largest entry that fits the area (the size parameter's entry first, when it fits).
     void FitResolutionToArea(int32_t width, int32_t height, float displayScale);
+    /// The layout actions of the documents read, in the order they were created (owned by the
+    /// action map, which keeps them as long as the builder).
+    void AddLayout(Layout* layout) { mLayouts.push_back(layout); }
+    const std::vector<Layout*>& GetLayouts() const noexcept { return mLayouts; }
     /// Window resizers told after every resolution change (not owned).
     void AddResolutionListener(IWindowResizer* listener);
     void RemoveResolutionListener(IWindowResizer* listener) noexcept;
@@ -394,6 +399,7 @@ private:
     /// The size parameter's controller, made on first need; null when the generator gives none.
     IParameterController* SizeParamController();
     std::vector<IWindowResizer*> mResolutionListeners;
+    std::vector<Layout*> mLayouts;
     bool mResolutionGuard = false; ///< set while SetResolution runs
     ISmartComponentListener* mDebugListener = nullptr;
     ISmartComponentListener* mTutoEditorListener = nullptr;

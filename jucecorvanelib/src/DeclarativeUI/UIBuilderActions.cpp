@@ -118,7 +118,9 @@ bool UIBuilder::BuildActionsNode(const XmlNode* element)
                     mAccessibilityLayers->ReadLayerNode(child, title, mShared, "", 0);
                     return;
                 }
-                // Owned here until registered: a refused title must not leak the new action.
+                // Owned here until registered: a refused title must not leak the new action, nor
+                // leave it in the list of layouts.
+                const std::size_t layouts = mLayouts.size();
                 std::unique_ptr<ISmartComponentListener> action(CreateAction(child, tag, title));
                 if (action == nullptr)
                 {
@@ -126,10 +128,15 @@ bool UIBuilder::BuildActionsNode(const XmlNode* element)
                         return;
                     FailAction("Actions - Node not existing " + tag + " title = " + title, __LINE__);
                 }
+                const auto refuse = [&](const std::string& message, int line)
+                {
+                    mLayouts.resize(layouts);
+                    FailAction(message, line);
+                };
                 if (mShared.mComponents.count(title) != 0)
-                    FailAction("Name already used for component " + title + ".", __LINE__);
+                    refuse("Name already used for component " + title + ".", __LINE__);
                 if (mShared.mActions.count(title) != 0)
-                    FailAction("ComponentListener " + title + " already found.", __LINE__);
+                    refuse("ComponentListener " + title + " already found.", __LINE__);
                 mShared.mActions.emplace(title, action.release());
             }
             const auto micros =

@@ -55,7 +55,8 @@ std::unique_ptr<SoftKeyboard> SoftKeyboard::Create(const XmlNode* element, const
     const int handled =
         XMLUtils::GetAttributeInt("nb-keys-handled", element, nullptr, keyCount, shared.mDoubleConstants, 128);
     std::vector<std::int32_t> ids;
-    if (parameters.mParamId >= 0)
+    // Internal parameters' ids have the top bit set: only -1 means "no parameter".
+    if (parameters.mParamId != -1)
         for (int i = 0; i < handled; ++i)
             ids.push_back(parameters.mParamId + i);
     if (FindAttribute("white-pressed", element, nullptr) != nullptr)
@@ -226,8 +227,8 @@ int SoftKeyboard::VelocityFromPosition(bool, bool, int y, int height)
 void SoftKeyboard::WriteKey(int keyIndex, float value)
 {
     const std::int32_t id = GetParamIdFromIdx(mStartNoteOffset + keyIndex);
-    if (id < 0)
-        return; // GetParamIdFromIdx logged it
+    if (id == -1)
+        return; // GetParamIdFromIdx logged it (internal ids are negative too)
     GetPressEditScope().SetParamValue(id, value, true);
 }
 

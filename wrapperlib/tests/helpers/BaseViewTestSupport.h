@@ -1,7 +1,7 @@
 #pragma once
 
 // What the editor view's tests share: a controller of the product under a host of the test's
-// choice, its description with the on-screen keyboard's notes (which the computer keyboard
+// choice (its description declares the on-screen keyboard's notes, which the computer keyboard
 // plays), and an editor view on a 300x200 root as the controller's createView ties them.
 
 #include "helpers/controller/ControllerTestSupport.h"
@@ -20,18 +20,9 @@ namespace Corvane::WrapperLib::BaseViewTesting
 {
 using namespace Corvane::WrapperLib::ControllerTesting;
 
-/// Adds "KeyboardNote1" to "KeyboardNote128" to the product's keyboard block, once.
-inline void DeclareKeyboardNotes()
+/// The product's tree with an empty editor document, so views build without the product's GUI.
+inline void UseEmptyEditorDocument()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    std::string block;
-    for (int key = 1; key <= 128; ++key)
-        block += "<param name=\"KeyboardNote" + std::to_string(key) +
-                 "\" transmittedtoprocessor=\"0\" ignoreonload=\"1\" notsetmodified=\"1\"></param>\n";
-    ASSERT_TRUE(AddToProductKeyboardBlock(block));
     ProductTree::Get().Tree().Touch("strikefront_gui.xml", "<?xml version=\"1.0\"?><rootnode/>");
 }
 
@@ -41,7 +32,7 @@ class HostedController
 public:
     explicit HostedController(std::u16string hostName) : mHost(std::move(hostName))
     {
-        DeclareKeyboardNotes();
+        UseEmptyEditorDocument();
         controller = MakeController();
         EXPECT_EQ(controller->initialize(&mHost), Steinberg::kResultOk);
     }

@@ -14,7 +14,9 @@ namespace
 DeclarativeUI::ISmartComponentListener* CreateLayout(DeclarativeUI::UIBuilder& builder, const XmlNode* element,
                                                      const std::string& title)
 {
-    return new Layout(title, Layout::GetLayoutAttribute(element, title, builder.GetShared()));
+    auto* layout = new Layout(title, Layout::GetLayoutAttribute(element, title, builder.GetShared()));
+    builder.AddLayout(layout);
+    return layout;
 }
 } // namespace
 
