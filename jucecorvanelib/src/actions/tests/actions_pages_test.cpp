@@ -97,4 +97,21 @@ TEST(FixtureGui, EveryKindOfGroupShowsItsPageInPixels)
     EXPECT_TRUE(out.openedOk() && png.writeImageToStream(picture, out));
 }
 
+// The builder lists the layouts it creates; one whose title is refused (here a component's) is
+// deleted with the failed build and leaves no pointer in the list.
+TEST(FixtureGui, TheBuilderListsItsLayoutsAndDropsARefusedOne)
+{
+    const std::string row = R"(<smartcomponent title="a0"/><smartcomponent title="a1"/></layout>)";
+    PagesGui gui;
+    ASSERT_TRUE(gui.Build(Column("a", 0), R"(<layout title="row" component="atabs" horizontal="true">)" + row))
+        << gui.Error();
+    ASSERT_EQ(gui.Builder().GetLayouts().size(), 1u);
+    EXPECT_EQ(gui.Builder().GetLayouts()[0], &gui.Action<Layout>("row"));
+
+    PagesGui refused;
+    EXPECT_FALSE(refused.Build(Column("a", 0), R"(<layout title="atabs" component="atabs" horizontal="true">)" + row));
+    EXPECT_EQ(refused.Error(), "Name already used for component atabs.");
+    EXPECT_TRUE(refused.Builder().GetLayouts().empty());
+}
+
 } // namespace
