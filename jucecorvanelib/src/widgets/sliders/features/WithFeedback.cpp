@@ -164,11 +164,7 @@ void WithFeedback::UpdateFeedback()
     const DeclarativeUI::IParameterController& feedback = slider.GetParameterControllerAt(mFeedbackIndex);
     if (mHistorySize == 0)
     {
-        float value = feedback.GetNormalizedValue();
-        if (slider.mReverse)
-            value = 1.0f - value;
-        if (mReverse)
-            value = 1.0f - value;
+        const float value = ShownFeedbackValue();
         if (value != mRecord.mValue)
         {
             slider.RepaintRange(mRecord.mValue, value);
@@ -275,6 +271,14 @@ void WithFeedback::UpdateAssigned()
         slider.CloseComponent();
 }
 
+float WithFeedback::ShownFeedbackValue()
+{
+    ISlider& slider = GetSlider();
+    const float value = slider.GetParameterControllerAt(mFeedbackIndex).GetNormalizedValue();
+    // The slider's reverse and the feedback's own each invert it.
+    return slider.mReverse != mReverse ? 1.0f - value : value;
+}
+
 float WithFeedback::SpanOrigin()
 {
     return GetSlider().IsBipolar() ? 0.5f : 0.0f;
@@ -322,12 +326,7 @@ void WithFeedback::Draw(juce::Graphics& g)
     }
     if (mHistorySize == 0)
     {
-        float value = slider.GetParameterControllerAt(mFeedbackIndex).GetNormalizedValue();
-        if (slider.mReverse)
-            value = 1.0f - value;
-        if (mReverse)
-            value = 1.0f - value;
-        DrawOneValue(g, value);
+        DrawOneValue(g, ShownFeedbackValue());
         return;
     }
     if (mRecord.mValue == kNothingYet)

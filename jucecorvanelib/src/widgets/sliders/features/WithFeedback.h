@@ -82,6 +82,8 @@ protected:
     /// The newest value held in the feedback data itself; none when the data holds no value
     /// (or the feedback is not data at all).
     std::optional<float> LastDataValue();
+    /// A normal feedback parameter's value as shown.
+    float ShownFeedbackValue();
     /// 0.5 on a bipolar view, else 0.
     float SpanOrigin();
 
