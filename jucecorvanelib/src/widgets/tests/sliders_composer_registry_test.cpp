@@ -168,16 +168,9 @@ TEST(SliderTables, ViewsAndBundlesAreTheTablesInDispatchOrder)
     }
     EXPECT_EQ(SliderBundles::RandomFaderAndTooltip::Keyword(), "radomfaderandtooltip");
 
-    // Only the rows whose classes exist are enabled, and only they are dispatched to.
-    const std::set<std::string_view> enabled = {
-        "NoFeature",   "Fader",       "Double",           "Ghost",      "GhostFader",  "HiddenAndVarying",
-        "MappedSensitivity", "Constrained", "CustomReset", "CustomResetFader", "Switch", "Discretized",
-        "DiscretizedMappedSensitivity", "MouseUpNotifier", "MouseDownParam", "ConstrainedFader", "AutoFade",
-        "AutoFold", "Magnetic", "DoubleMagnetic", "MagneticFader", "MagneticHiddenAndVarying", "MagneticSwitch",
-        "MagneticFaderSwitch", "MagneticDiscretized", "MagneticConstrainedFader", "RandomFader", "MagneticRandomFader",
-        "RandomFaderAndTooltip", "ParameterSum", "Highlight"};
+    // Every row's classes exist: all are enabled and dispatched to.
     for (const SliderBundleRow& row : kSliderBundleRows)
-        EXPECT_EQ(row.mEnabled, enabled.count(row.mBundle) == 1) << row.mBundle;
+        EXPECT_TRUE(row.mEnabled) << row.mBundle;
     for (const SliderViewRow& row : kSliderViewRows)
         EXPECT_EQ(FindSliderView(row.mWord) != nullptr, row.mEnabled) << row.mWord;
 }
@@ -202,7 +195,7 @@ TEST_F(SliderFactoryFixture, UnknownWordsFailWithTheirTwoMessages)
              // Only the "slider" element reads "view": any other element is its own view word.
              Case{R"(<curveknob view="slider"/>)", "ISlider: view unknown:'curveknob'"},
              Case{R"(<slider view="SoftKnob"/>)", "ISlider: view unknown:'SoftKnob'"},
-             Case{R"(<softknob type="modulation"/>)", "ISlider: slider unknown. view:'softknob', type='modulation'"},
+             Case{R"(<softknob type="modulations"/>)", "ISlider: slider unknown. view:'softknob', type='modulations'"},
          })
     {
         XmlFixture xml(c.element);

@@ -23,13 +23,17 @@ namespace
 
 const char* const kFaderAttributes = R"( fader-size="10" fader-color="ffff0000" jump-to-mouse="0")";
 const char* const kMagnets = R"(<magnet-values norm-values="0.5"/>)";
+const char* const kModAmount = R"(<multiple_params param="205" title="mod-amount"/>)";
+const char* const kFeedback = R"(<multiple_params param="206" title="feedback"/>)";
+const char* const kRegion = R"(<multiple_params param="203" title="highlighted-region"/>)";
+const std::string kSecondary = R"(<multiple_params param="201" title="secondary"/>)";
 
 /// What one bundle's element needs, and the entries its features add to the description.
 struct BundleFixture
 {
     const char* bundle;
-    const char* attributes;
-    const char* children;
+    std::string attributes;
+    std::string children;
     std::vector<const char*> entries;
 };
 
@@ -82,6 +86,26 @@ const std::vector<BundleFixture>& Fixtures()
         {"MagneticConstrainedFader", kFaderAttributes,
          R"(<multiple_params param="201" title="constrain-lower"/><magnet-values norm-values="0.5"/>)",
          {"constrain-upper-margin", "fader-size"}},
+        {"Modulation", "", kModAmount,
+         {"feedback-hide-main-param", "feedback-color", "mod-color", "mod-assign-always-on"}},
+        {"Feedback", "", kFeedback, {"feedback-color", "feedback-data-type", "hide-slider-if-not-assigned"}},
+        {"FaderFeedback", kFaderAttributes, kFeedback, {"feedback-reverse", "fader-size"}},
+        {"MagneticModulation", "", std::string(kMagnets) + kModAmount, {"mod-dead-zone"}},
+        {"MagneticModFader", kFaderAttributes, std::string(kMagnets) + kModAmount, {"mod-reverse", "fader-size"}},
+        {"DoubleAndModulation", "", kModAmount + kSecondary, {"mod-range-multiplier", "show-both-params"}},
+        {"ModulationFader", kFaderAttributes, kModAmount, {"mod-base-click", "fader-shape"}},
+        {"DoubleModulationFader", kFaderAttributes, kModAmount + kSecondary,
+         {"mod-amount-click", "fader-size", "secondary-color"}},
+        {"ModulationHighlight", "", std::string(kModAmount) + kRegion, {"mod-color", "highlight-color"}},
+        {"ModulationHighlightDiscretized", "", std::string(kModAmount) + kRegion, {"show-empty-amount", "steps"}},
+        {"MagneticModulationHighlightDiscretized", "", std::string(kModAmount) + kRegion + kMagnets,
+         {"use-dest-index-as-feedback-offset", "highlight-edit-range", "steps"}},
+        {"MagneticModulationHighlight", "", std::string(kMagnets) + kModAmount + kRegion,
+         {"mod-inactive-color", "highlight-display-extremities"}},
+        {"ModulationDiscretized", "", kModAmount, {"mod-no-amount-color", "apply-discretization-only-on"}},
+        {"MagneticFeedback", "", std::string(kMagnets) + kFeedback, {"feedback-history-size"}},
+        {"MagneticHiddenAndVaryingFeedback", "", std::string(kMagnets) + kFeedback,
+         {"hidding-color", "positive-color", "feedback-smooth-window"}},
     };
     return fixtures;
 }
@@ -116,7 +140,10 @@ TEST_F(SliderFeaturePairs, EveryEnabledBundleHasAFixtureAndEveryFixtureIsEnabled
     for (const BundleFixture& f : Fixtures())
         fixtures.emplace(f.bundle);
     EXPECT_EQ(enabled, fixtures);
-    EXPECT_EQ(enabled.size(), 31u);
+    EXPECT_EQ(enabled.size(), 46u);
+    const auto views = std::count_if(kSliderViewRows.begin(), kSliderViewRows.end(),
+                                     [](const SliderViewRow& row) { return row.mEnabled; });
+    EXPECT_EQ(views * static_cast<long>(enabled.size()), 414) << "composed classes";
 }
 
 TEST_F(SliderFeaturePairs, EachPairBuildsPaintsDragsItsParameterAndDescribesItsFeatures)
@@ -135,8 +162,11 @@ TEST_F(SliderFeaturePairs, EachPairBuildsPaintsDragsItsParameterAndDescribesItsF
                                         R"(unbounded-drag="0" type=")" + std::string(row.mKeyword) + "\"" +
                                         ViewAttributes(view.mWord) + fixture.attributes + ">" + fixture.children +
                                         "</" + tag + ">";
-            ASSERT_EQ(Build(element, [](WidgetTestBuilder& builder) { builder.mParameters.mDataSizes[203] = 8; }), "")
-                << context;
+            const auto dataSizes = [](WidgetTestBuilder& builder) {
+                builder.mParameters.mDataSizes[203] = 8;
+                builder.mParameters.mDataSizes[206] = 16;
+            };
+            ASSERT_EQ(Build(element, dataSizes), "") << context;
             ISlider& slider = Slider();
             EXPECT_EQ(slider.GetViewName(), view.mWord) << context;
             EXPECT_EQ(slider.GetTypeName(), row.mKeyword) << context;

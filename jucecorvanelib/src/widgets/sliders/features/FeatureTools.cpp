@@ -3,12 +3,18 @@
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
 #include "jucecorvanelib/src/graphics/AColour.h"
 
+#include "basictools/common/CException.h"
+#include "basictools/log/CLog.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cfloat>
 #include <chrono>
 #include <climits>
+#include <cctype>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 
 namespace Corvane::JuceCorvaneLib::SliderFeatures
 {
@@ -48,6 +54,24 @@ std::string FeatureXml::Text(std::string_view name, const std::string& defaultVa
     return mShared.GetAttribute(name, mElement, mStyle, defaultValue);
 }
 
+std::uint64_t FeatureXml::UInt64(std::string_view name, std::uint64_t defaultValue) const
+{
+    const std::optional<double> value = XMLUtils::EvaluateAttribute(name, mElement, mStyle, mShared.mDoubleConstants);
+    if (!value)
+        return defaultValue;
+    // 2^64 is the first double beyond the range; NaN fails both comparisons.
+    constexpr double kBeyond = 18446744073709551616.0;
+    if (!(*value > -1.0 && *value < kBeyond))
+        THROW_CEXCEPTION("attribute " + std::string(name) + " too big: " + std::to_string(*value) + " (max " +
+                         std::to_string(UINT64_MAX) + ")");
+    return *value <= 0.0 ? 0u : static_cast<std::uint64_t>(*value);
+}
+
+std::uint32_t FeatureXml::UInt(std::string_view name, std::uint32_t defaultValue) const
+{
+    return XMLUtils::GetAttributeUInt(name, mElement, mStyle, defaultValue, mShared.mDoubleConstants, UINT32_MAX);
+}
+
 std::string FeatureXml::RawText(std::string_view name) const
 {
     const XmlAttribute* attribute = FindAttribute(name, mElement, mStyle);
@@ -64,6 +88,22 @@ int TitlePosition(const DeclarativeUI::ParametersAttributes& parameters, std::st
 std::string ComponentMessage(const std::string& componentName, const std::string& text)
 {
     return "(" + componentName + ") " + text;
+}
+
+std::optional<juce::Colour> ParseSlotColour(const std::string& text, std::string_view slot)
+{
+    const auto first = std::find_if_not(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); });
+    if (first != text.end() && std::isxdigit(static_cast<unsigned char>(*first)))
+    {
+        errno = 0;
+        const char* begin = text.c_str();
+        char* end = nullptr;
+        const unsigned long long value = std::strtoull(begin, &end, 16);
+        if (end != begin && errno != ERANGE && value <= 0xFFFFFFFFull)
+            return juce::Colour(static_cast<juce::uint32>(value));
+    }
+    CLOG("gui", CLog::kError, std::string(slot) + ": not a hexadecimal colour: '" + text + "'");
+    return std::nullopt;
 }
 
 juce::uint8 AlphaByte(float fraction) noexcept

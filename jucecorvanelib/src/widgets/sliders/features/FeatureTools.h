@@ -13,6 +13,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,11 @@ public:
     bool Bool(std::string_view name, bool defaultValue) const;
     juce::Colour Colour(std::string_view name, juce::Colour defaultValue) const;
     std::string Text(std::string_view name, const std::string& defaultValue) const;
+    /// An unsigned 64-bit expression over the number constants, truncated; a negative value or
+    /// one beyond 64 bits throws the reader's too-big error.
+    std::uint64_t UInt64(std::string_view name, std::uint64_t defaultValue) const;
+    /// At most 4294967295 (a negative value wraps, as the unsigned reader does).
+    std::uint32_t UInt(std::string_view name, std::uint32_t defaultValue) const;
     /// The text as written (no constants expanded); empty when absent.
     std::string RawText(std::string_view name) const;
 
@@ -48,6 +54,11 @@ int TitlePosition(const DeclarativeUI::ParametersAttributes& parameters, std::st
 
 /// "(<component>) <text>": the form most feature errors take.
 std::string ComponentMessage(const std::string& componentName, const std::string& text);
+
+/// The ARGB colour of a slot's hexadecimal text (as base-16 digits); a text that is no such
+/// number, or wider than 32 bits, is logged under the slot's name and gives none, so the caller
+/// keeps its colour.
+std::optional<juce::Colour> ParseSlotColour(const std::string& text, std::string_view slot);
 
 /// The alpha byte of a fraction: 0 at or below 0, 255 at or above 1, else rounded.
 juce::uint8 AlphaByte(float fraction) noexcept;

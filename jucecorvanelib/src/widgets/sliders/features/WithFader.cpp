@@ -32,18 +32,6 @@ bool IsTransparent(juce::Colour colour) noexcept
     return colour.getAlpha() == 0;
 }
 
-/// A slot's hexadecimal colour text; a text that does not start with a number is logged and
-/// leaves the colour as it was.
-void SetColourFromSlotText(juce::Colour& colour, const std::string& text, const char* slot)
-{
-    const auto first = std::find_if_not(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); });
-    if (first == text.end() || !std::isxdigit(static_cast<unsigned char>(*first)))
-    {
-        CLOG("gui", CLog::kError, std::string(slot) + ": not a hexadecimal colour: '" + text + "'");
-        return;
-    }
-    colour = ColourFromHexString(text);
-}
 } // namespace
 
 FaderShape ParseFaderShape(std::string_view keyword, const std::string& componentName)
@@ -217,7 +205,8 @@ void WithFader::RegisterSlots()
     ISlider& slider = GetSlider();
     const auto colourSlot = [&](const char* slot, juce::Colour WithFader::*member) {
         slider.RegisterSlot<void(const std::string&)>(slot, [this, slot, member](const std::string& text) {
-            SetColourFromSlotText(this->*member, text, slot);
+            if (const std::optional<juce::Colour> colour = SliderFeatures::ParseSlotColour(text, slot))
+                this->*member = *colour;
             GetSlider().repaint();
         });
     };
