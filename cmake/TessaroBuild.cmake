@@ -11,14 +11,29 @@ endif()
 add_compile_options(-ffunction-sections -fdata-sections -gz)
 add_link_options(-Wl,--gc-sections -gz)
 
+# Links are never cached, and a tree has a few hundred of them: lld (setup.sh installs it) links
+# a test program in about a third of the time GNU ld takes. Without it the default linker is used.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld TESSARO_HAVE_LLD)
+if(TESSARO_HAVE_LLD)
+    add_link_options(-fuse-ld=lld)
+endif()
+
 # TESSARO_SANITIZE: empty, "address" (address + undefined) or "thread".
 # Sanitizer trees keep line tables only: enough for symbolised reports, a fraction of the size.
+# They are optimised for debugging, -Og (given after the build type's -O2, so it wins): the
+# instrumentation checks every access at any level, the reports' stack frames stay close to the
+# source, and the instrumented code compiles in well under two thirds of the time -O2 takes.
 set(TESSARO_SANITIZE "" CACHE STRING "Sanitizer build: empty, address or thread")
 if(TESSARO_SANITIZE STREQUAL "address")
-    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -g1)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -Og -g1)
     add_link_options(-fsanitize=address,undefined)
+    # The instrumentation gives every program millions of relocations (global redzones, check
+    # sites); a position-dependent program has them resolved at link time, so each of the
+    # thousands of test processes starts faster.
+    string(APPEND CMAKE_EXE_LINKER_FLAGS " -no-pie")
 elseif(TESSARO_SANITIZE STREQUAL "thread")
-    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -g1)
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -Og -g1)
     add_link_options(-fsanitize=thread)
 endif()
 

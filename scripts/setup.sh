@@ -3,7 +3,7 @@
 set -euo pipefail
 
 PACKAGES=(
-    build-essential cmake ninja-build ccache pkg-config git
+    build-essential cmake ninja-build ccache pkg-config git lld
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     juce-modules-source
     libboost-dev libboost-filesystem-dev libboost-serialization-dev libboost-date-time-dev
