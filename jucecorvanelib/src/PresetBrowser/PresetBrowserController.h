@@ -264,6 +264,12 @@ public:
     /// The category shortcut: the types (or "Multi") of a category number; the same category
     /// again turns it off.
     virtual bool SelectInstrumentCategory(std::int32_t current, std::int32_t category);
+    /// A filter pad of the controller keyboard: in any display mode but 0, clicks the
+    /// `number`-th (from 1) item that the list being browsed offers; false when nothing was
+    /// clicked (mode 0, no list being browsed, a number past its items).
+    bool SelectFilterByNumber(std::int32_t displayMode, std::int32_t number);
+    /// The types filter becomes the current preset's type, when the types list offers it.
+    void FilterByCategory();
     /// The identity of the focused row (or playlist entry).
     PresetDataId GetFocusedPresetId() const;
     virtual bool IsLivePlaylistActive() const;
