@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <future>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -340,9 +341,15 @@ public:
     virtual void SetInfoText(const std::string& text);
     virtual void SetInfoValue(std::int32_t value);
     virtual void RepaintInfo();
-    /// Speaks a text when the accessibility announcements are on; nothing here (the plug-in
-    /// controller, which holds that setting, overrides it).
-    virtual void SpeakText(const std::string&) {}
+    /// Speaks a text when the accessibility announcements are on: hands it to the speaker (the
+    /// plug-in controller, which holds that setting); nothing without one.
+    virtual void SpeakText(const std::string& text)
+    {
+        if (mSpeaker)
+            mSpeaker(text);
+    }
+    using Speaker = std::function<void(const std::string&)>;
+    void SetSpeaker(Speaker speaker) { mSpeaker = std::move(speaker); }
 
     /// Guards posted messages against a deleted controller.
     juce::WeakReference<Lifetime> GetLifetime() const noexcept { return mLifetimeReference; }
@@ -415,6 +422,7 @@ private:
     bool mRefreshing = false;
     bool mHardwareBrowse = false;
     SqlFragment mLastResultCondition;
+    Speaker mSpeaker;
     /// True while a search runs with its matches in the hits table.
     bool mSearchHitsReady = false;
 
