@@ -326,27 +326,14 @@ void SearchResultDialog::FocusSearchBar()
         mSearchBar->FocusAndSelectAll();
 }
 
-void SearchResultDialog::SelectNextItem()
+void SearchResultDialog::StepItem(bool forward)
 {
     if (!mHasSelection)
         return;
-    while (mSelectedIndex + 1 < mItems.size())
+    // Items past the dialog's right edge are stepped over.
+    while (forward ? mSelectedIndex + 1 < mItems.size() : mSelectedIndex > 0)
     {
-        ++mSelectedIndex;
-        if (mItems[mSelectedIndex]->getRight() <= getWidth())
-            break;
-    }
-    FocusSelected();
-    RefreshItemColours();
-}
-
-void SearchResultDialog::SelectPreviousItem()
-{
-    if (!mHasSelection)
-        return;
-    while (mSelectedIndex > 0)
-    {
-        --mSelectedIndex;
+        mSelectedIndex = forward ? mSelectedIndex + 1 : mSelectedIndex - 1;
         if (mItems[mSelectedIndex]->getRight() <= getWidth())
             break;
     }

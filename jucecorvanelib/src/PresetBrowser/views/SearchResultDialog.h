@@ -60,8 +60,8 @@ public:
 
     void SelectNextRow();
     void SelectPreviousRow();
-    void SelectNextItem();
-    void SelectPreviousItem();
+    void SelectNextItem() { StepItem(true); }
+    void SelectPreviousItem() { StepItem(false); }
     /// Draws the selection and the values already in effect in their colours.
     void RefreshItemColours();
     /// Drops the keyboard selection (no item drawn as selected).
@@ -91,6 +91,7 @@ private:
     bool PlaceItem(SearchResultComponent* item);
     /// The result row of the selection, kResultRowCount without one.
     int GetSelectedRow() const;
+    void StepItem(bool forward);
     void FocusSelected();
     void FocusSearchBar();
     /// Hides the values when the keyboard focus is neither in the dialog nor in its search bar.

@@ -412,6 +412,7 @@ TEST_F(SmartListsTest, EveryTypeCarriesOneSubtypesListFoundByItsName)
         ASSERT_NE(panel, nullptr) << type;
         EXPECT_EQ(panel->getWidth(), 750) << "the panel's width times the scale";
         EXPECT_EQ(panel->getHeight(), 10) << "item height 50 less twice the title's 20";
+        EXPECT_EQ(sub->getWidth(), 735) << "the list 15 narrower than its panel, after the panel's own layout";
         EXPECT_EQ(sub->GetController(), &browser->subtypes);
     };
     list.UpdateElement(0);
