@@ -21,8 +21,14 @@ namespace
 class SearchFocusTest : public SearchGui
 {
 protected:
-    // The display is opened before the fixture starts JUCE, which then draws on it.
-    static void SetUpTestSuite() { display = std::make_unique<VirtualDisplay>("640x480x24"); }
+    // The display is opened before the fixture starts JUCE, which then draws on it (none under
+    // the address sanitizer, where the tests are skipped).
+    static void SetUpTestSuite()
+    {
+#if !defined(__SANITIZE_ADDRESS__)
+        display = std::make_unique<VirtualDisplay>("640x480x24");
+#endif
+    }
     static void TearDownTestSuite() { display.reset(); }
 
     void SetUp() override
