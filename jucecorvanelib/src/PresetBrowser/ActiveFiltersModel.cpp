@@ -21,6 +21,24 @@ ActiveFilter::Removal ToggleOffDerived(List PresetBrowserController::*list)
 }
 } // namespace
 
+const SearchFilters::CategoryInfo& SearchFilters::GetCategoryInfo(std::int64_t category)
+{
+    static constexpr CategoryInfo kInfo[kCategoryCount] = {
+        {"Instrument", "Variations", "instrument_id", 0},
+        {"Type", "Types_V2", "type_v2", 1},
+        {"Subtype", "Subtypes_V2", "subtype_v2", 2},
+        {"Style", "Characteristics", "characteristic_key", 3},
+        {"Bank", "Packs", "pack", 4},
+        {"Store (Bank)", "Purchasable_Packs", "product_id", 5},
+        {"Store (Preset)", "Purchasable_Packs_Presets", "product_id", 5},
+        {"Designer", "Sound_Designers", "sound_designer", 6},
+        {"Artist", "Artists", "artist", 7},
+    };
+    if (category < 0 || category >= kCategoryCount)
+        throw std::runtime_error("Invalid filter type conversion.");
+    return kInfo[category];
+}
+
 ActiveFilter::ActiveFilter(std::int64_t filterKind, std::string filterName, PresetBrowserController* filterOwner,
                            void* store)
     : kind(filterKind), name(std::move(filterName)), owner(filterOwner), storeController(store)
@@ -65,8 +83,7 @@ void ActiveFiltersModel::RemoveAt(std::int32_t index, bool invoke)
     {
         // The removal usually rebuilds this model: work on a copy of the entry.
         const ActiveFilter entry = entries[static_cast<std::size_t>(index)];
-        if (entry.removal)
-            entry.removal(entry.name, entry.owner, entry.storeController);
+        entry.Toggle();
     }
     if (static_cast<std::size_t>(index) >= entries.size())
         return;
@@ -143,7 +160,7 @@ void ActiveFiltersModel::UpdateFromView(SmartFilledController& list, ISmartFille
         if (entry != entries.end())
         {
             const ActiveFilter copy = *entry;
-            copy.removal(copy.name, copy.owner, copy.storeController);
+            copy.Toggle();
         }
     }
 }

@@ -13,6 +13,40 @@ class SmartFilledController;
 class ISmartFilledView;
 class IActiveFiltersView;
 
+/// The kinds of filter an active filter (and a value proposed by the search) can be, with what
+/// the search reads of each: the name shown, the taxonomy table and the preset column that
+/// refers to it, and the row of the search results that shows its values.
+namespace SearchFilters
+{
+enum FiltersCategories : std::int64_t
+{
+    kInstrument = 0,
+    kType = 1,
+    kSubtype = 2,
+    kStyle = 3,
+    kBank = 4,
+    kStoreBank = 5,
+    kStorePreset = 6,
+    kDesigner = 7,
+    kArtist = 8,
+};
+constexpr std::int64_t kCategoryCount = 9;
+/// Rows of the search results (the two store kinds share one).
+constexpr int kResultRowCount = 8;
+
+struct CategoryInfo
+{
+    const char* displayName;
+    const char* table;
+    const char* column;
+    int resultRow;
+};
+
+/// The row of a kind; throws std::runtime_error "Invalid filter type conversion." outside 0..8.
+const CategoryInfo& GetCategoryInfo(std::int64_t category);
+inline std::string GetFilterCategoryName(std::int64_t category) { return GetCategoryInfo(category).displayName; }
+} // namespace SearchFilters
+
 /// One filter in effect: an item selected in a filter list, and how to undo it.
 struct ActiveFilter
 {
@@ -23,6 +57,13 @@ struct ActiveFilter
     /// 6: the store's filters). Throws std::runtime_error "Filter callback not found" for any
     /// other kind.
     ActiveFilter(std::int64_t filterKind, std::string filterName, PresetBrowserController* filterOwner, void* store);
+
+    /// Toggles the filter in its list: takes it back when in effect, applies it otherwise.
+    void Toggle() const
+    {
+        if (removal)
+            removal(name, owner, storeController);
+    }
 
     std::int64_t kind;
     std::string name;

@@ -996,6 +996,30 @@ bool PresetBrowserController::AreVariationsOffered() const
     return info && info->listEachVariation;
 }
 
+bool PresetBrowserController::SelectFilterByNumber(std::int32_t displayMode, std::int32_t number)
+{
+    if (displayMode == 0 || number < 1 || !mCurrentNode || !mCurrentNode->isListNode || !mCurrentNode->filterList)
+        return false;
+    SmartFilledController& list = *mCurrentNode->filterList;
+    // The items the encoder steps through are the ones the pads number.
+    const std::vector<std::string> offered = list.GetAvailableNames();
+    if (static_cast<std::size_t>(number) > offered.size())
+        return false;
+    list.ToggleItem(offered[static_cast<std::size_t>(number - 1)], false, true);
+    return true;
+}
+
+void PresetBrowserController::FilterByCategory()
+{
+    if (!mPresetManager)
+        return;
+    const std::string type = mPresetManager->GetEditedPreset().id.type;
+    if (type.empty() || std::find(types.items.begin(), types.items.end(), type) == types.items.end())
+        return;
+    types.SetSelectedNames({type}, true);
+    RefreshActiveFilters();
+}
+
 SqlFragment PresetBrowserController::BuildNameSuggestionQuery(const std::string& table, const std::string& column,
                                                               const std::string& text) const
 {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <future>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -264,6 +265,12 @@ public:
     /// The category shortcut: the types (or "Multi") of a category number; the same category
     /// again turns it off.
     virtual bool SelectInstrumentCategory(std::int32_t current, std::int32_t category);
+    /// A filter pad of the controller keyboard: in any display mode but 0, clicks the
+    /// `number`-th (from 1) item that the list being browsed offers; false when nothing was
+    /// clicked (mode 0, no list being browsed, a number past its items).
+    bool SelectFilterByNumber(std::int32_t displayMode, std::int32_t number);
+    /// The types filter becomes the current preset's type, when the types list offers it.
+    void FilterByCategory();
     /// The identity of the focused row (or playlist entry).
     PresetDataId GetFocusedPresetId() const;
     virtual bool IsLivePlaylistActive() const;
@@ -334,9 +341,15 @@ public:
     virtual void SetInfoText(const std::string& text);
     virtual void SetInfoValue(std::int32_t value);
     virtual void RepaintInfo();
-    /// Speaks a text when the accessibility announcements are on; nothing here (the plug-in
-    /// controller, which holds that setting, overrides it).
-    virtual void SpeakText(const std::string&) {}
+    /// Speaks a text when the accessibility announcements are on: hands it to the speaker (the
+    /// plug-in controller, which holds that setting); nothing without one.
+    virtual void SpeakText(const std::string& text)
+    {
+        if (mSpeaker)
+            mSpeaker(text);
+    }
+    using Speaker = std::function<void(const std::string&)>;
+    void SetSpeaker(Speaker speaker) { mSpeaker = std::move(speaker); }
 
     /// Guards posted messages against a deleted controller.
     juce::WeakReference<Lifetime> GetLifetime() const noexcept { return mLifetimeReference; }
@@ -409,6 +422,7 @@ private:
     bool mRefreshing = false;
     bool mHardwareBrowse = false;
     SqlFragment mLastResultCondition;
+    Speaker mSpeaker;
     /// True while a search runs with its matches in the hits table.
     bool mSearchHitsReady = false;
 

@@ -137,8 +137,6 @@ public:
                                 const std::string& presetName, const std::string& bank);
     /// The spoken text of a browse step; the prefix is spoken only when it changed.
     std::string AnnounceBrowsing(const BrowseTexts& texts);
-    /// Speaks a text (silent unless the accessibility speech is on).
-    virtual void SpeakText(const std::string&) {}
     /// The record to save under; sets `forceSaveAs` when a plain save is not possible.
     PresetDataId PrepareSavePreset(SaveRequest& request);
     /// Saves the manager's current preset (or one part) under `record`.

@@ -126,6 +126,40 @@ TEST_F(BrowsingTest, AnEncoderSessionWalksTheTree)
     EXPECT_EQ(output.shownPresets.back(), next.item);
 }
 
+TEST_F(BrowsingTest, FilterPadsClickTheBrowsedListAndTheCategoryPadTakesTheCurrentType)
+{
+    EXPECT_FALSE(browser.SelectFilterByNumber(1, 1)) << "nothing browsed";
+    browser.EnterBrowseMode({});
+    EXPECT_EQ(Texts(browser.OnBrowsePress({}, true)), "Types/Bass");
+    struct Pad
+    {
+        std::int32_t mode;
+        std::int32_t number;
+        bool clicked;
+        Names selected;
+    };
+    const Pad pads[] = {
+        {0, 1, false, {}},       // display mode 0 does nothing
+        {1, 1, true, {"Bass"}},  // the first offered item
+        {1, 3, false, {"Bass"}}, // past the list
+        {2, 2, true, {"Keys"}},  // a click on another item of a one-choice list
+    };
+    for (const Pad& pad : pads)
+    {
+        EXPECT_EQ(browser.SelectFilterByNumber(pad.mode, pad.number), pad.clicked) << pad.mode << "/" << pad.number;
+        EXPECT_EQ(browser.types.GetSelectedNames(), pad.selected) << pad.mode << "/" << pad.number;
+    }
+
+    browser.types.ClearSelection(true);
+    manager.SetCurrent(PresetDataId("Bank", "Wobble", "Bass", "Sam"), tree.Path("Bank/Wobble.preset"));
+    browser.FilterByCategory();
+    EXPECT_EQ(browser.types.GetSelectedNames(), (Names{"Bass"}));
+    EXPECT_EQ(ResultNames(), (Names{"Wobble"}));
+    manager.SetCurrent(PresetDataId("Bank", "X", "Pads", "Sam"), tree.Path("Bank/X.preset"));
+    browser.FilterByCategory();
+    EXPECT_EQ(browser.types.GetSelectedNames(), (Names{"Bass"})) << "a type the list lacks changes nothing";
+}
+
 TEST_F(BrowsingTest, FavouritesTagsAndTheTagMode)
 {
     model.AddTag("o'brien", "O'Brien", 0, true, "FF0000");

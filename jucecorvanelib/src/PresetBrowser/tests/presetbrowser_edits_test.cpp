@@ -83,6 +83,16 @@ protected:
     fs::path User(const std::string& bank, const std::string& name) { return own / "User" / bank / name; }
 };
 
+TEST_F(EditsTest, TheLibrarySpeaksThroughTheSpeakerItIsGiven)
+{
+    controller->AnnounceBrowsing({"Keys", "Types", "", false}); // no speaker: silent
+    std::vector<std::string> spoken;
+    controller->SetSpeaker([&](const std::string& text) { spoken.push_back(text); });
+    controller->AnnounceBrowsing({"Bass", "Types", "", false});
+    controller->SpeakText("No active filter");
+    EXPECT_EQ(spoken, (std::vector<std::string>{"Bass", "No active filter"}));
+}
+
 TEST_F(EditsTest, RenamingMovesTheFileAndTheRowButNeverOntoAnotherPreset)
 {
     const fs::path one = User("My Bank", "One");

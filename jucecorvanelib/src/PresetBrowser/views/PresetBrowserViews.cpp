@@ -5,10 +5,12 @@
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
 #include "jucecorvanelib/src/PresetBrowser/views/ActiveFiltersComponent.h"
 #include "jucecorvanelib/src/PresetBrowser/views/EditableButton.h"
+#include "jucecorvanelib/src/PresetBrowser/views/SearchResultDialog.h"
 #include "jucecorvanelib/src/PresetBrowser/views/SimpleFilledComponent.h"
 #include "jucecorvanelib/src/PresetBrowser/views/SmartFilledComponent.h"
 #include "jucecorvanelib/src/PresetBrowser/views/SmartFilledTypes.h"
 #include "jucecorvanelib/src/PresetBrowser/views/SmartSearchBar.h"
+#include "jucecorvanelib/src/PresetBrowser/views/SmartSearchBarPresetBrowser.h"
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -54,6 +56,8 @@ void AddPresetBrowserViewCreators(UIBuilder& builder)
         {"smartfilledwithimage", &CreateView<SmartFilledWithImage>},
         {"smartfilledtypes", &CreateView<SmartFilledTypes>},
         {"activefilterscomponent", &CreateView<ActiveFiltersComponent>},
+        {"smartsearchbarpresetbrowser", &CreateView<SmartSearchBarPresetBrowser>},
+        {"search-result-dialog", &CreateView<SearchResultDialog>},
     });
 }
 

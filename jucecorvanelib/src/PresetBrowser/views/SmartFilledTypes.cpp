@@ -138,6 +138,9 @@ void SmartFilledTypes::PlaceElement(std::size_t index)
         panel->setBounds(title->getX(), y, static_cast<int>(static_cast<float>(kSubtypesPanelWidth) * mScale),
                          static_cast<int>(s * static_cast<float>(mInfo.mItemHeight) -
                                           2.0f * static_cast<float>(title->getHeight())));
+        // Recorded as the list's place in its panel too, or the panel's next layout would put
+        // the list back at the size it was added with.
+        panel->SetChildLayoutBounds(sub, 0, 0, panel->getWidth() - 15, panel->getHeight());
         sub->setBounds(0, 0, panel->getWidth() - 15, panel->getHeight());
         sub->UpdateChildrenBounds();
         sub->Border().SetThickness(2.0f * s);

@@ -33,10 +33,14 @@ SmartSearchBar::~SmartSearchBar()
 SmartSearchBar* SmartSearchBar::Create(const XmlNode* element, const std::string& name, DeclarativeUI::SShared& shared)
 {
     const TextBoxAttribute attributes = GetTextBoxAttribute(element, shared);
-    const int delay = XMLUtils::GetAttributeInt("refresh-delay", element, nullptr, kDefaultRefreshDelayMs, INT_MAX);
     auto bar = std::make_unique<SmartSearchBar>(name, attributes);
-    bar->SetRefreshDelay(delay);
+    bar->SetRefreshDelay(ReadRefreshDelay(element));
     return bar.release();
+}
+
+int SmartSearchBar::ReadRefreshDelay(const XmlNode* element)
+{
+    return XMLUtils::GetAttributeInt("refresh-delay", element, nullptr, kDefaultRefreshDelayMs, INT_MAX);
 }
 
 void SmartSearchBar::Restart(int timerId, int milliseconds)
@@ -63,6 +67,26 @@ void SmartSearchBar::ClearSearchBar()
     Restart(kRefreshTimer, mRefreshDelayMs);
 }
 
+void SmartSearchBar::ClearAndSettleNow()
+{
+    SetTextBoxText({});
+    mIsEmpty(1);
+    stopTimer(kRefreshTimer);
+    Settle();
+}
+
+void SmartSearchBar::Settle()
+{
+    const juce::Component::SafePointer<SmartSearchBar> self(this);
+    OnSearchTextSettled();
+    if (self == nullptr)
+        return;
+    mSearchChanged();
+    if (self == nullptr)
+        return;
+    mSearchChangedString(GetText());
+}
+
 void SmartSearchBar::NotifyTextChanged()
 {
     Restart(kRefreshTimer, mRefreshDelayMs);
@@ -85,14 +109,7 @@ void SmartSearchBar::timerCallback(int timerId)
         if (timerId == kRefreshTimer)
         {
             stopTimer(kRefreshTimer);
-            const juce::Component::SafePointer<SmartSearchBar> self(this);
-            OnSearchTextSettled();
-            if (self == nullptr)
-                return;
-            mSearchChanged();
-            if (self == nullptr)
-                return;
-            mSearchChangedString(GetText());
+            Settle();
         }
         else if (timerId == kValidateTimer)
         {

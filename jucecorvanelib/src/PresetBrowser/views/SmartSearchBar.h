@@ -33,9 +33,10 @@ public:
     SmartSearchBar(const std::string& name, const TextBoxAttribute& attributes);
     ~SmartSearchBar() override;
 
-    /// The "smartsearchbar" element: the text-box attributes and "refresh-delay" (the element's
-    /// own, an expression, at most 2147483647). Throws CException.
+    /// The "smartsearchbar" element: the text-box attributes and "refresh-delay". Throws CException.
     static SmartSearchBar* Create(const XmlNode* element, const std::string& name, DeclarativeUI::SShared& shared);
+    /// "refresh-delay": the element's own, an expression, at most 2147483647.
+    static int ReadRefreshDelay(const XmlNode* element);
 
     void SetRefreshDelay(int milliseconds) noexcept { mRefreshDelayMs = milliseconds; }
     int GetRefreshDelay() const noexcept { return mRefreshDelayMs; }
@@ -58,7 +59,14 @@ public:
     using TextBox::keyPressed;
     using TextBox::keyStateChanged;
 
+protected:
+    /// Empties the text, emits "IsEmpty" with 1 and reports the empty search now.
+    void ClearAndSettleNow();
+
 private:
+    /// The refresh delay has passed: OnSearchTextSettled, "SearchChanged", "SearchChangedString".
+    void Settle();
+
     using VoidSignal = boost::signals2::signal<void()>;
     using IntSignal = boost::signals2::signal<void(int)>;
     using StringSignal = boost::signals2::signal<void(const std::string&)>;

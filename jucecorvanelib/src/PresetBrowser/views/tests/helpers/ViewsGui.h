@@ -21,6 +21,11 @@
 #include <string>
 #include <vector>
 
+namespace Corvane::JuceCorvaneLib
+{
+class IPresetManager;
+}
+
 namespace Corvane::JuceCorvaneLib::test
 {
 
@@ -48,7 +53,7 @@ protected:
     {
         mConnections.clear();
         mRoot.DeleteAllChildren();
-        mBuilder = std::make_unique<WidgetTestBuilder>(nullptr, nullptr, &mRoot, 0);
+        mBuilder = std::make_unique<WidgetTestBuilder>(mPresetManager, nullptr, &mRoot, 0);
         AddPresetBrowserViewCreators(*mBuilder);
         const bool built = mBuilder->BuildText(
             "<?xml version=\"1.0\"?><rootnode syntax_version=\"2\"><predefined-styles>" + styles +
@@ -121,6 +126,8 @@ protected:
 
     juce::ScopedJuceInitialiser_GUI mJuce;
     TempTree mTree;
+    /// The preset manager the builder hands the views (none unless a test sets one).
+    IPresetManager* mPresetManager = nullptr;
     DeclarativeUI::SmartComponent mRoot{"root"};
     std::unique_ptr<WidgetTestBuilder> mBuilder;
     std::vector<std::string> mEmitted;
