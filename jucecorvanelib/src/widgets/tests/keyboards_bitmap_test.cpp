@@ -6,11 +6,9 @@
 #include "jucecorvanelib/src/widgets/KeyboardKey.h"
 
 #include "helpers/WidgetSnapshots.h"
-#include "helpers/WidgetTestBuilder.h"
+#include "helpers/KeyboardTestGui.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 
-#include "basictools/resources/Resources.h"
-#include "basictools/tests/helpers/TempTree.h"
 
 #include <gtest/gtest.h>
 
@@ -43,10 +41,10 @@ std::string Release(std::int32_t id)
 /// Five keys from note 60 (C C# D D# E), every picture as high as the keyboard: white keys
 /// 20 x 80 every 20 px, black keys 12 x 80 drawn over their top 50 px and transparent below.
 /// A pressed white C is 22 px wide, so the pressed geometry shows.
-class BitmapKeyboardGui : public ::testing::Test
+class BitmapKeyboardGui : public test::KeyboardTestGui
 {
 protected:
-    BitmapKeyboardGui()
+    BitmapKeyboardGui() : KeyboardTestGui(400, 100)
     {
         mTree.MakeDir("kbd");
         for (int note = 60; note < 65; ++note)
@@ -59,26 +57,6 @@ protected:
             WriteImage("kbd/key_down_" + bounds + ".png", note == 60 ? 22 : w, 80, black ? kBlackDown : kWhiteDown,
                        black ? 50 : 80);
         }
-        Resources::GetInstance().SetResourcesFolder(mTree.Root() + "/");
-        mRoot.setSize(400, 100);
-    }
-    ~BitmapKeyboardGui() override
-    {
-        mRoot.DeleteAllChildren();
-        mBuilder.reset();
-    }
-
-    /// A picture `w` x `h` filled with `colour` over its top `filled` rows (all when -1).
-    void WriteImage(const std::string& name, int w, int h, juce::Colour colour, int filled = -1)
-    {
-        juce::Image image(juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
-        {
-            juce::Graphics g(image);
-            g.setColour(colour);
-            g.fillRect(0, 0, w, filled < 0 ? h : filled);
-        }
-        juce::FileOutputStream out(juce::File(mTree.Path(name)));
-        EXPECT_TRUE(out.openedOk() && juce::PNGImageFormat().writeImageToStream(image, out));
     }
 
     static std::string KeyboardXml(const std::string& attributes = "nb-keys=\"5\"", const std::string& folder = "kbd")
@@ -98,23 +76,13 @@ protected:
     /// Builds one GUI; the builder's whole last error, empty when it built.
     std::string Build(const std::string& components, Keys keys = Keys::Model)
     {
-        mRoot.DeleteAllChildren();
-        mBuilder.reset();
-        std::ofstream(mTree.Path("gui.xml"), std::ios::binary)
-            << "<?xml version=\"1.0\"?><rootnode syntax_version=\"2\"><components x=\"0\" y=\"0\" w=\"400\" "
-               "h=\"100\">"
-            << components << "</components></rootnode>";
-        mBuilder = std::make_unique<WidgetTestBuilder>(nullptr, nullptr, &mRoot, 0);
-        mBuilder->mParameters.mRecordGestures = true;
-        const bool discrete = keys == Keys::Discrete;
-        for (int i = 0; i < 5 && keys != Keys::Recorded; ++i)
-            mBuilder->mTable.mRows[kFirstKeyId + i] = {
-                discrete ? FakeParameter::Kind::Discrete : FakeParameter::Kind::Continuous,
-                "KeyboardNote" + std::to_string(61 + i), discrete ? 2 : 0, 0.0f, 0.0f, {}};
-        if (!mBuilder->BuildUI(mTree.Path("gui.xml"), "", "", false, nullptr))
-            return mBuilder->GetLastError();
-        mBuilder->mParameters.mJournal.clear();
-        return {};
+        return BuildGui(components, [keys](WidgetTestBuilder& builder) {
+            const bool discrete = keys == Keys::Discrete;
+            for (int i = 0; i < 5 && keys != Keys::Recorded; ++i)
+                builder.mTable.mRows[kFirstKeyId + i] = {
+                    discrete ? FakeParameter::Kind::Discrete : FakeParameter::Kind::Continuous,
+                    "KeyboardNote" + std::to_string(61 + i), discrete ? 2 : 0, 0.0f, 0.0f, {}};
+        });
     }
     Keyboard& Kb()
     {
@@ -137,21 +105,10 @@ protected:
     {
         Key(note).mouseUp(MouseOn(Key(note), at, down, {}));
     }
-    Journal Take()
-    {
-        Journal journal;
-        journal.swap(mBuilder->mParameters.mJournal);
-        return journal;
-    }
     juce::Colour PixelAt(int x, int y)
     {
         return Kb().createComponentSnapshot(Kb().getLocalBounds()).getPixelAt(x, y);
     }
-
-    juce::ScopedJuceInitialiser_GUI mJuce;
-    TempTree mTree;
-    DeclarativeUI::SmartComponent mRoot{"root"};
-    std::unique_ptr<WidgetTestBuilder> mBuilder;
 };
 
 TEST_F(BitmapKeyboardGui, KeysComeFromTheFolderPlacedByTheirNames)

@@ -6,13 +6,11 @@
 #include "jucecorvanelib/src/widgets/EightPositionsKeyboardKey.h"
 
 #include "helpers/WidgetSnapshots.h"
-#include "helpers/WidgetTestBuilder.h"
+#include "helpers/KeyboardTestGui.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 
 #include "basictools/common/MidiNotes.h"
-#include "basictools/resources/Resources.h"
 #include "basictools/tests/helpers/LogCapture.h"
-#include "basictools/tests/helpers/TempTree.h"
 
 #include <gtest/gtest.h>
 
@@ -31,20 +29,10 @@ constexpr std::int32_t kFirstKeyId = 200;
 
 /// Five keys from note 60 in "eight": white keys 20 x 120 every 20 px, black keys 12 x 120 whose
 /// lower half is transparent; position p of every key is drawn a shade lighter than p - 1.
-class EightPositionsGui : public ::testing::Test
+class EightPositionsGui : public test::KeyboardTestGui
 {
 protected:
-    EightPositionsGui()
-    {
-        MakeFolder("eight");
-        Resources::GetInstance().SetResourcesFolder(mTree.Root() + "/");
-        mRoot.setSize(400, 200);
-    }
-    ~EightPositionsGui() override
-    {
-        mRoot.DeleteAllChildren();
-        mBuilder.reset();
-    }
+    EightPositionsGui() : KeyboardTestGui(400, 200) { MakeFolder("eight"); }
 
     void MakeFolder(const std::string& folder, bool info = true)
     {
@@ -63,15 +51,8 @@ protected:
     }
     void WriteKeyImage(const std::string& name, bool black, int position)
     {
-        juce::Image image(juce::Image::ARGB, black ? 12 : 20, 120, true, juce::SoftwareImageType());
         const auto shade = static_cast<std::uint8_t>((black ? 0 : 128) + position * 10);
-        juce::Graphics(image).fillRect(0, 0, image.getWidth(), black ? 60 : 120);
-        juce::Image::BitmapData pixels(image, juce::Image::BitmapData::writeOnly);
-        for (int y = 0; y < (black ? 60 : 120); ++y)
-            for (int x = 0; x < image.getWidth(); ++x)
-                pixels.setPixelColour(x, y, juce::Colour(shade, shade, shade));
-        juce::FileOutputStream out(juce::File(mTree.Path(name)));
-        EXPECT_TRUE(out.openedOk() && juce::PNGImageFormat().writeImageToStream(image, out));
+        WriteImage(name, black ? 12 : 20, 120, juce::Colour(shade, shade, shade), black ? 60 : 120);
     }
 
     static std::string Xml(const std::string& folder = "eight", const std::string& attributes = {})
@@ -82,20 +63,10 @@ protected:
     }
     std::string Build(const std::string& components)
     {
-        mRoot.DeleteAllChildren();
-        mBuilder.reset();
-        std::ofstream(mTree.Path("gui.xml"), std::ios::binary)
-            << "<?xml version=\"1.0\"?><rootnode syntax_version=\"2\"><components x=\"0\" y=\"0\" w=\"400\" "
-               "h=\"200\">"
-            << components << "</components></rootnode>";
-        mBuilder = std::make_unique<WidgetTestBuilder>(nullptr, nullptr, &mRoot, 0);
-        mBuilder->mParameters.mRecordGestures = true;
-        for (int i = 0; i < 5; ++i)
-            mBuilder->mTable.mRows[kFirstKeyId + i] = {FakeParameter::Kind::Continuous, "Key" + std::to_string(i), 0,
-                                                       0.0f, 0.0f, {}};
-        if (!mBuilder->BuildUI(mTree.Path("gui.xml"), "", "", false, nullptr))
-            return mBuilder->GetLastError();
-        return {};
+        return BuildGui(components, [](WidgetTestBuilder& builder) {
+            for (int i = 0; i < 5; ++i)
+                AddRow(builder, kFirstKeyId + i);
+        });
     }
     EightPositionsKeyboard& Kb()
     {
@@ -110,11 +81,6 @@ protected:
         return *key;
     }
     void Press(int note, bool on) { mBuilder->mTable.SetValue(kFirstKeyId + note - 60, on ? 0.5f : 0.0f); }
-
-    juce::ScopedJuceInitialiser_GUI mJuce;
-    TempTree mTree;
-    DeclarativeUI::SmartComponent mRoot{"root"};
-    std::unique_ptr<WidgetTestBuilder> mBuilder;
 };
 
 TEST_F(EightPositionsGui, KeysShowTheirOwnAndTheirLowerNeighboursStates)

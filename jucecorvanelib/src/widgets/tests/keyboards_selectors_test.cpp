@@ -6,13 +6,11 @@
 #include "jucecorvanelib/src/widgets/RangeSelector.h"
 
 #include "helpers/WidgetSnapshots.h"
-#include "helpers/WidgetTestBuilder.h"
+#include "helpers/KeyboardTestGui.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 
 #include "basictools/common/MidiNotes.h"
-#include "basictools/resources/Resources.h"
 #include "basictools/tests/helpers/LogCapture.h"
-#include "basictools/tests/helpers/TempTree.h"
 
 #include <gtest/gtest.h>
 
@@ -41,23 +39,13 @@ std::string Param(const char* role, std::int32_t id)
     return std::string("<multiple_params title=\"") + role + "\" param=\"" + std::to_string(id) + "\"/>";
 }
 
-class SelectorGui : public ::testing::Test
+class SelectorGui : public test::KeyboardTestGui
 {
 protected:
-    SelectorGui()
+    SelectorGui() : KeyboardTestGui(600, 100)
     {
         mTree.MakeDir("images");
-        juce::Image image(juce::Image::ARGB, 10, 60, true, juce::SoftwareImageType());
-        juce::Graphics(image).fillAll(kImage);
-        juce::FileOutputStream out(juce::File(mTree.Path("images/boundary.png")));
-        EXPECT_TRUE(out.openedOk() && juce::PNGImageFormat().writeImageToStream(image, out));
-        Resources::GetInstance().SetResourcesFolder(mTree.Root() + "/");
-        mRoot.setSize(600, 100);
-    }
-    ~SelectorGui() override
-    {
-        mRoot.DeleteAllChildren();
-        mBuilder.reset();
+        WriteImage("images/boundary.png", 10, 60, kImage);
     }
 
     /// Builds one GUI over parameters `values` (id, value); the whole last error, empty when built.
@@ -65,42 +53,17 @@ protected:
     std::string Build(const std::string& components, const std::vector<std::pair<std::int32_t, float>>& values = {},
                       bool recordRange = false)
     {
-        mRoot.DeleteAllChildren();
-        mBuilder.reset();
-        std::ofstream(mTree.Path("gui.xml"), std::ios::binary)
-            << "<?xml version=\"1.0\"?><rootnode syntax_version=\"2\"><components x=\"0\" y=\"0\" w=\"600\" "
-               "h=\"100\">"
-            << components << "</components></rootnode>";
-        mBuilder = std::make_unique<WidgetTestBuilder>(nullptr, nullptr, &mRoot, 0);
-        mBuilder->mParameters.mRecordGestures = true;
-        for (std::int32_t id = kFirst; id < kPressed + 128; ++id)
-            mBuilder->mTable.mRows[id] = {FakeParameter::Kind::Continuous, "P" + std::to_string(id), 0, 0.0f, 0.0f, {}};
-        for (std::int32_t id = 500; id < 504 && !recordRange; ++id)
-            mBuilder->mTable.mRows[id] = {FakeParameter::Kind::Continuous, "R" + std::to_string(id), 0, 0.0f, 0.0f, {}};
-        for (const auto& [id, value] : values)
-            mBuilder->mTable.mRows[id].mValue = value;
-        if (!mBuilder->BuildUI(mTree.Path("gui.xml"), "", "", false, nullptr))
-            return mBuilder->GetLastError();
-        mBuilder->mParameters.mJournal.clear();
-        return {};
-    }
-    template <class T> T& Widget(const char* name)
-    {
-        auto* widget = dynamic_cast<T*>(mBuilder->FindComponent(name));
-        EXPECT_NE(widget, nullptr);
-        return *widget;
+        return BuildGui(components, [&](WidgetTestBuilder& builder) {
+            for (std::int32_t id = kFirst; id < kPressed + 128; ++id)
+                AddRow(builder, id);
+            for (std::int32_t id = 500; id < 504 && !recordRange; ++id)
+                AddRow(builder, id);
+            for (const auto& [id, value] : values)
+                builder.mTable.mRows[id].mValue = value;
+        });
     }
     float Value(std::int32_t id) { return mBuilder->mTable.Find(id)->mValue; }
     void SetValue(std::int32_t id, float value) { mBuilder->mTable.SetValue(id, value); }
-    static juce::Colour PixelOf(juce::Component& c, int x, int y)
-    {
-        return c.createComponentSnapshot(c.getLocalBounds()).getPixelAt(x, y);
-    }
-
-    juce::ScopedJuceInitialiser_GUI mJuce;
-    TempTree mTree;
-    DeclarativeUI::SmartComponent mRoot{"root"};
-    std::unique_ptr<WidgetTestBuilder> mBuilder;
 };
 
 /// A selector "ks" of 13 keys from C4 (8 white keys of 20 px in 160) with the zone roles.
