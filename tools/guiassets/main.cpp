@@ -5,6 +5,8 @@
 // Every image is drawn here from shapes and gradients, so the bundle carries no image that was
 // not made by this build. Sizes are those the GUI description lays its components out at.
 
+#include "basictools/common/MidiNotes.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include <exception>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -181,6 +184,9 @@ void DrawKey(juce::Graphics& g, float w, float h, bool black, bool pressed)
     g.drawRoundedRectangle(key, std::min(w * 0.18f, 3.0f), 1.0f);
 }
 
+/// Writes the PNG beside the target and moves it in place, so a half-written file never stays.
+bool WriteImage(const juce::File& file, const juce::Image& image);
+
 bool Write(const std::string& folder, const Asset& asset)
 {
     juce::Image image(juce::Image::ARGB, asset.mWidth, asset.mHeight, true, juce::SoftwareImageType());
@@ -188,10 +194,33 @@ bool Write(const std::string& folder, const Asset& asset)
         juce::Graphics g(image);
         asset.mDraw(g, static_cast<float>(asset.mWidth), static_cast<float>(asset.mHeight));
     }
-    const juce::File file = juce::File(juce::String::fromUTF8(folder.c_str())).getChildFile(asset.mName);
+    return WriteImage(juce::File(juce::String::fromUTF8(folder.c_str())).getChildFile(asset.mName), image);
+}
+
+/// The bitmap keyboard's pictures: two octaves and a top C from note 48, one picture per key and
+/// state named key_<up|down>_<note>_bounds_<x start>_<x end>. White keys leave notches where the
+/// black keys lie, so the stacking of the keys never hides a black key. With `twoPart` every
+/// white key comes as a top part (beside the black keys) and a bottom part (below them), each a
+/// full-height picture with the other part left transparent.
+constexpr int kKeyboardFirstNote = 48;
+constexpr int kKeyboardKeys = 25;
+constexpr int kKeyboardWhite = 24, kKeyboardBlack = 14, kKeyboardHeight = 120, kKeyboardBlackHeight = 74;
+
+/// x of a key: white keys every kKeyboardWhite from `firstNote`, black keys centred on the seam
+/// above them.
+int KeyboardKeyX(int note, int firstNote = kKeyboardFirstNote)
+{
+    int white = 0;
+    for (int n = firstNote; n < note; ++n)
+        white += Corvane::IsBlackKey(n) ? 0 : 1;
+    return Corvane::IsBlackKey(note) ? white * kKeyboardWhite - kKeyboardBlack / 2 : white * kKeyboardWhite;
+}
+
+bool WriteImage(const juce::File& file, const juce::Image& image)
+{
     const juce::File temporary = file.getSiblingFile(file.getFileName() + ".part");
+    temporary.deleteFile();
     {
-        temporary.deleteFile();
         juce::FileOutputStream out(temporary);
         if (!out.openedOk() || !juce::PNGImageFormat().writeImageToStream(image, out))
             return false;
@@ -200,6 +229,103 @@ bool Write(const std::string& folder, const Asset& asset)
             return false;
     }
     return temporary.moveFileTo(file);
+}
+
+bool WriteBitmapKeyboard(const juce::File& folder, bool twoPart)
+{
+    if (!folder.createDirectory())
+        return false;
+    for (int note = kKeyboardFirstNote; note < kKeyboardFirstNote + kKeyboardKeys; ++note)
+    {
+        const bool black = Corvane::IsBlackKey(note);
+        const int x = KeyboardKeyX(note);
+        const int w = black ? kKeyboardBlack : kKeyboardWhite;
+        // Every picture is as high as the keyboard (the keyboard sizes keys by its height);
+        // a black key is drawn over the top and left transparent below.
+        const int h = kKeyboardHeight;
+        const std::string bounds = std::to_string(note) + "_bounds_" + std::to_string(x) + "_" + std::to_string(x + w);
+        for (const bool pressed : {false, true})
+        {
+            const std::string state = pressed ? "down" : "up";
+            // The parts of a white key: 0 whole, 1 top, 2 bottom (black keys are always whole).
+            const std::vector<int> parts = black || !twoPart ? std::vector<int>{0} : std::vector<int>{1, 2};
+            for (const int part : parts)
+            {
+                juce::Image image(juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+                {
+                    juce::Graphics g(image);
+                    if (!black)
+                    {
+                        const int top = kKeyboardBlackHeight;
+                        const bool left = note > kKeyboardFirstNote && Corvane::IsBlackKey(note - 1);
+                        const bool right = note < kKeyboardFirstNote + kKeyboardKeys - 1 && Corvane::IsBlackKey(note + 1);
+                        if (left)
+                            g.excludeClipRegion({0, 0, kKeyboardBlack / 2 + 1, top});
+                        if (right)
+                            g.excludeClipRegion({w - kKeyboardBlack / 2 - 1, 0, kKeyboardBlack / 2 + 1, top});
+                        if (part == 1)
+                            g.excludeClipRegion({0, top, w, h - top});
+                        if (part == 2)
+                            g.excludeClipRegion({0, 0, w, top});
+                    }
+                    DrawKey(g, static_cast<float>(w), static_cast<float>(black ? kKeyboardBlackHeight : h), black,
+                            pressed);
+                }
+                const std::string suffix = part == 1 ? "_top" : part == 2 ? "_bottom" : "";
+                if (!WriteImage(folder.getChildFile("key_" + state + "_" + bounds + suffix + ".png"), image))
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+
+/// The eight-position keyboard's folder: "info.txt" and one folder "key_<note>" per key of an
+/// octave and a top C from note 60, holding "pos_<1..8>_x_<x>.png". Position p - 1 has bit 0 for
+/// the key pressed, bit 1 for the black key below it pressed and bit 2 for the white key below
+/// it pressed; a pressed neighbour casts a shadow on the key's left edge.
+bool WriteEightPositionKeyboard(const juce::File& folder)
+{
+    constexpr int kFirst = 60, kKeys = 13;
+    if (!folder.createDirectory() || !folder.getChildFile("info.txt").replaceWithText("Eight-position keyboard\n"))
+        return false;
+    for (int note = kFirst; note < kFirst + kKeys; ++note)
+    {
+        const bool black = Corvane::IsBlackKey(note);
+        const juce::File key = folder.getChildFile("key_" + std::to_string(note));
+        if (!key.createDirectory())
+            return false;
+        const int x = KeyboardKeyX(note, kFirst);
+        const int w = black ? kKeyboardBlack : kKeyboardWhite;
+        const int h = black ? kKeyboardBlackHeight : kKeyboardHeight;
+        for (int position = 0; position < 8; ++position)
+        {
+            juce::Image image(juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+            {
+                juce::Graphics g(image);
+                if (!black)
+                {
+                    const bool left = note > kFirst && Corvane::IsBlackKey(note - 1);
+                    const bool right = note < kFirst + kKeys - 1 && Corvane::IsBlackKey(note + 1);
+                    if (left)
+                        g.excludeClipRegion({0, 0, kKeyboardBlack / 2 + 1, kKeyboardBlackHeight});
+                    if (right)
+                        g.excludeClipRegion({w - kKeyboardBlack / 2 - 1, 0, kKeyboardBlack / 2 + 1, kKeyboardBlackHeight});
+                }
+                DrawKey(g, static_cast<float>(w), static_cast<float>(h), black, (position & 1) != 0);
+                if ((position & 6) != 0)
+                {
+                    g.setGradientFill(juce::ColourGradient(juce::Colour(0x70000000u), 0.0f, 0.0f,
+                                                           juce::Colour(0x00000000u), w * 0.4f, 0.0f, false));
+                    g.fillRect(0.0f, 0.0f, w * 0.4f, static_cast<float>(h));
+                }
+            }
+            const std::string name = "pos_" + std::to_string(position + 1) + "_x_" + std::to_string(x) + ".png";
+            if (!WriteImage(key.getChildFile(name), image))
+                return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -266,6 +392,18 @@ int main(int argc, char** argv)
                              folder.c_str());
                 return 1;
             }
+        const juce::File output(juce::String::fromUTF8(folder.c_str()));
+        for (const auto& [name, twoPart] : {std::pair<const char*, bool>{"keyboard", false}, {"keyboard_twopart", true}})
+            if (!WriteBitmapKeyboard(output.getChildFile(name), twoPart))
+            {
+                std::fprintf(stderr, "tessaro-guiassets: cannot write the %s folder in %s\n", name, folder.c_str());
+                return 1;
+            }
+        if (!WriteEightPositionKeyboard(output.getChildFile("eightpositions")))
+        {
+            std::fprintf(stderr, "tessaro-guiassets: cannot write the eightpositions folder in %s\n", folder.c_str());
+            return 1;
+        }
         return 0;
     }
     catch (const std::exception& error)

@@ -7,6 +7,10 @@
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
+#include "jucecorvanelib/src/widgets/EightPositionsKeyboard.h"
+#include "jucecorvanelib/src/widgets/Keyboard.h"
+#include "jucecorvanelib/src/widgets/KeyboardSelector.h"
+#include "jucecorvanelib/src/widgets/RangeSelector.h"
 #include "jucecorvanelib/src/widgets/buttons/IButton.h"
 
 #include <algorithm>
@@ -366,11 +370,35 @@ DeclarativeUI::SmartComponent* CreateSoftKeyboard(DeclarativeUI::UIBuilder& buil
 {
     return SoftKeyboard::Create(element, title, builder.GetShared()).release();
 }
+DeclarativeUI::SmartComponent* CreateBitmapKeyboard(DeclarativeUI::UIBuilder& builder, const XmlNode* element,
+                                                    const std::string& title, bool&)
+{
+    return Keyboard::Create(element, title, builder.GetShared()).release();
+}
+DeclarativeUI::SmartComponent* CreateEightPositionsKeyboard(DeclarativeUI::UIBuilder& builder, const XmlNode* element,
+                                                            const std::string& title, bool&)
+{
+    return EightPositionsKeyboard::Create(element, title, builder.GetShared()).release();
+}
+DeclarativeUI::SmartComponent* CreateRangeSelector(DeclarativeUI::UIBuilder& builder, const XmlNode* element,
+                                                   const std::string& title, bool&)
+{
+    return RangeSelector::Create(element, title, builder.GetShared()).release();
+}
+DeclarativeUI::SmartComponent* CreateKeyboardSelector(DeclarativeUI::UIBuilder& builder, const XmlNode* element,
+                                                      const std::string& title, bool&)
+{
+    return KeyboardSelector::Create(element, title, builder.GetShared()).release();
+}
 } // namespace
 
 void AddKeyboardWidgetCreators(DeclarativeUI::UIBuilder& builder)
 {
-    builder.AddWidgetCreators({{SoftKeyboard::kTag, &CreateSoftKeyboard}});
+    builder.AddWidgetCreators({{SoftKeyboard::kTag, &CreateSoftKeyboard},
+                               {Keyboard::kTag, &CreateBitmapKeyboard},
+                               {EightPositionsKeyboard::kTag, &CreateEightPositionsKeyboard},
+                               {RangeSelector::kTag, &CreateRangeSelector},
+                               {KeyboardSelector::kTag, &CreateKeyboardSelector}});
 }
 
 } // namespace Corvane::JuceCorvaneLib

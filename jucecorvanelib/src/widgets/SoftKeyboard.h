@@ -123,7 +123,7 @@ private:
     int mWhiteMargin = 0;
 };
 
-/// Adds the keyboard rows ("soft-keyboard") to a builder's tag table.
+/// Adds the keyboard and note-range rows ("soft-keyboard", "keyboard", ...) to a builder's tag table.
 void AddKeyboardWidgetCreators(DeclarativeUI::UIBuilder& builder);
 
 } // namespace Corvane::JuceCorvaneLib
