@@ -123,7 +123,8 @@ private:
                      bool notePressedLast, DeclarativeUI::ParamListInfo&& parameters,
                      const KeyboardSelectorAttributes& attributes);
     std::int32_t RoleId(int role) const { return GetRoleParamIds()[static_cast<std::size_t>(role)]; }
-    bool Bound(int role) const { return RoleId(role) >= 0; }
+    /// Internal parameters have negative ids; only -1 means "not given".
+    bool Bound(int role) const { return RoleId(role) != -1; }
     int LastDisplayed() const noexcept { return mFirstKey + mNbKeys - 1; }
     bool InZone(int note) const noexcept { return note >= mZoneFirst && note <= mZoneLast; }
     float KeyAreaHeight() const { return (1.0f - mFadeBarFraction) * static_cast<float>(getHeight()); }
