@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -39,6 +40,21 @@ int CountThreads()
     int count = 0;
     for (std::filesystem::directory_iterator it("/proc/self/task", error), end; !error && it != end; it.increment(error))
         ++count;
+    return count;
+}
+
+/// Threads of this process whose name (as the system lists it) is `name`.
+int CountThreadsNamed(const std::string& name)
+{
+    std::error_code error;
+    int count = 0;
+    for (std::filesystem::directory_iterator it("/proc/self/task", error), end; !error && it != end; it.increment(error))
+    {
+        std::ifstream comm(it->path() / "comm");
+        std::string threadName;
+        if (std::getline(comm, threadName) && threadName == name)
+            ++count;
+    }
     return count;
 }
 
@@ -719,6 +735,9 @@ int RunEditor(const std::string& bundlePath, const EditorOptions& options, X11Se
     Pump(100);
     EditRecorder recorder(*instance);
     const int threadsBefore = CountThreads();
+    // JUCE's timer thread serves the editor's widgets and, once started, stays for the life of
+    // the process: the first editor may start it; nothing else may stay.
+    const int juceTimersBefore = CountThreadsNamed("JUCE Timer");
     OpenedEditor opened;
     ScreenPixels picture;
     int code = 1;
@@ -756,11 +775,12 @@ int RunEditor(const std::string& bundlePath, const EditorOptions& options, X11Se
     if (runner.CyclesRan())
     {
         // Threads the editor started may take a moment to end.
-        int threadsAfter = CountThreads();
+        const auto lasting = [&] { return CountThreads() - (CountThreadsNamed("JUCE Timer") - juceTimersBefore); };
+        int threadsAfter = lasting();
         for (int wait = 0; wait < 60 && threadsAfter > threadsBefore; ++wait)
         {
             Pump(50);
-            threadsAfter = CountThreads();
+            threadsAfter = lasting();
         }
         std::cout << "cycles    : " << runner.Opens() << " open/close, threads " << threadsBefore
                   << " before the first open, " << runner.ThreadsAfterFirstClose() << " after the first close, "

@@ -13,8 +13,10 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 using namespace HostingTest;
 using Steinberg::Vst::Event;
@@ -191,4 +193,35 @@ TEST_F(OutputTest, WrongSlotOrInstrumentIsRefused)
     FlushAudioLog();
     EXPECT_TRUE(log.Contains("Wrong slot id in TearDownCorvaneProcessData: 4"));
     EXPECT_TRUE(log.Contains("Wrong InstrumentId in TearDownCorvaneProcessData: 9999"));
+}
+
+TEST_F(OutputTest, TheTimerStartsForOutputsAndALoneOneCostsOneTick)
+{
+    const auto waitUntilRunning = [this] {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (!manager.isTimerRunning() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return manager.isTimerRunning();
+    };
+    for (int tick = 0; tick < 10 && manager.isTimerRunning(); ++tick)
+        manager.timerCallback();
+    ASSERT_FALSE(manager.isTimerRunning()) << "ticks with nothing new stop the timer";
+
+    // One value (the mixer's load value in silence): the tick that delivers it stops the timer.
+    ASSERT_TRUE(manager.AddParameterPacketOnOutputQueue(ParameterPacket{TestInstrument::kVolume, 0, 0.5f}, 0));
+    ASSERT_TRUE(waitUntilRunning()) << "started off the marking thread";
+    manager.timerCallback();
+    ASSERT_NE(FindEdit(TestInstrument::kVolume), nullptr);
+    EXPECT_FALSE(manager.isTimerRunning());
+
+    // Outputs that keep coming keep it running until a tick finds nothing new.
+    controller.edits.clear();
+    ASSERT_TRUE(manager.AddParameterPacketOnOutputQueue(ParameterPacket{TestInstrument::kVolume, 0, 0.25f}, 0));
+    ASSERT_TRUE(manager.AddParameterPacketOnOutputQueue(ParameterPacket{TestInstrument::kVolume, 0, 0.75f}, 0));
+    ASSERT_TRUE(waitUntilRunning());
+    manager.timerCallback();
+    EXPECT_TRUE(manager.isTimerRunning());
+    EXPECT_EQ(controller.edits.size(), 2u);
+    manager.timerCallback();
+    EXPECT_FALSE(manager.isTimerRunning());
 }

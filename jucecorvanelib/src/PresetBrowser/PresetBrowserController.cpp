@@ -583,7 +583,10 @@ void PresetBrowserController::timerCallback(int timerId)
 {
     if (timerId != kTimerId)
         return;
-    startTimer(kTimerId, kPollIntervalMs);
+    // From the first tick on the period is the poll's; restarting a timer already at that
+    // period would only move its next tick (and wake the timers' thread for nothing).
+    if (getTimerInterval(kTimerId) != kPollIntervalMs)
+        startTimer(kTimerId, kPollIntervalMs);
     try
     {
         if (mPopulationTask.valid() &&

@@ -20,6 +20,7 @@
 #include "jucecorvanelib/src/PresetBrowser/SmartFilledController.h"
 #include "jucecorvanelib/src/PresetBrowser/TagsListModel.h"
 #include "jucecorvanelib/src/PresetManager/IPresetBrowserController.h"
+#include "jucecorvanelib/src/Utils/MessageThreadTimer.h"
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -41,7 +42,7 @@ struct EncoderMove
 /// into results, hands chosen presets to the preset manager and follows other instances
 /// sharing the database through timer 0. The preset manager owns it through the browser
 /// controller interface. Message thread only, except the background population.
-class PresetBrowserController : public juce::MultiTimer, public IPresetBrowserController
+class PresetBrowserController : public MessageThreadMultiTimer, public IPresetBrowserController
 {
 public:
     /// Lets posted messages find out whether the controller still exists.

@@ -10,6 +10,7 @@
 #include "wrapperlib/src/Params/BaseParameter.h"
 #include "wrapperlib/src/Params/ParamDescriptor.h"
 #include "wrapperlib/src/VST3/BaseController.h"
+#include "jucecorvanelib/src/Utils/MessageThreadTimer.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VST3/ControllerDiagnostics.h"
 #include "wrapperlib/src/VST3/HostDetection.h"
@@ -450,7 +451,7 @@ struct ReservedParamHandlers
         }
         std::weak_ptr<bool> alive = c.mAliveToken;
         BaseController* controller = &c;
-        juce::Timer::callAfterDelay(50, [controller, alive] {
+        JuceCorvaneLib::CallAfterDelay(50, [controller, alive] {
             if (alive.expired() || !controller->mOutputMidiManager)
                 return;
             if (IMidiOutputPort* port = controller->mOutputMidiManager->GetCurrentPort())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "jucecorvanelib/src/Utils/MessageThreadTimer.h"
 #include "wrapperlib/src/Params/ParamId.h"
 #include "wrapperlib/src/Params/ParamValue.h"
 
@@ -44,7 +45,7 @@ public:
 /// The controller's door to the message thread: messages posted from any thread run there,
 /// and the controller's numbered timers call back there. Created and destroyed on the message
 /// thread or under the message manager lock; after Detach nothing reaches the controller.
-class BaseControllerMessageListener : public juce::MessageListener, public juce::MultiTimer
+class BaseControllerMessageListener : public juce::MessageListener, public JuceCorvaneLib::MessageThreadMultiTimer
 {
 public:
     /// Timer ids.

@@ -4,6 +4,7 @@
 #include "basictools/log/CLog.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
 #include "wrapperlib/src/VST3/BaseController.h"
+#include "jucecorvanelib/src/Utils/MessageThreadTimer.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 
 #include <juce_events/juce_events.h>
@@ -50,7 +51,7 @@ void BaseController::RetryControllerSelection(const std::string& name)
     // The retry belongs to this controller: terminate or a later retry drops it.
     mControllerRetry = std::make_shared<bool>(true);
     std::weak_ptr<bool> pending = mControllerRetry;
-    juce::Timer::callAfterDelay(kControllerRetryDelayMs, [this, pending, name] {
+    JuceCorvaneLib::CallAfterDelay(kControllerRetryDelayMs, [this, pending, name] {
         if (pending.expired())
             return;
         try

@@ -82,30 +82,18 @@ ProcessDataManager::ProcessDataManager()
     mMacroTargets.reserve(kMappedValuesCapacity);
     mMacroBase.reserve(kMappedValuesCapacity);
     startTimer(kTimerPeriodMs);
-    mTimerStarter.Start("ProcessData timer");
 }
 
 void ProcessDataManager::NoteDataPending() noexcept
 {
-    mDataPending.store(true);
+    mPendingMarks.fetch_add(1);
     if (mTimerStopped.exchange(false))
-        mTimerStarter.Wake();
-}
-
-void ProcessDataManager::TimerStarter::Run()
-{
-    while (WaitForWake())
-    {
-        const std::lock_guard<std::mutex> gate(mOwner.mTimerGate);
-        if (!mOwner.isTimerRunning())
-            mOwner.startTimer(kTimerPeriodMs);
-    }
+        requestStart(kTimerPeriodMs);
 }
 
 ProcessDataManager::~ProcessDataManager()
 {
     CLog::GetInstance().Log("exit", CLog::kDebug, "In : ", ::Corvane::LogDetail::BaseName(__FILE__), " ", __func__);
-    mTimerStarter.Stop();
     stopTimer();
     for (uint32_t slot = 0; slot < kSlots; ++slot)
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "basictools/threads/WorkerThread.h"
+#include "jucecorvanelib/src/Utils/MessageThreadTimer.h"
 #include "wrapperlib/src/CorvaneProcessor/Hosting/ProcessDataWithBuffers.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "wrapperlib/src/CorvaneProcessor/ProcessData/OutputMessageQueue.h"
@@ -44,12 +45,13 @@ class PlugInHandler;
 /// audio-thread log. The manager is also a 20 ms timer on the message thread that drains the
 /// outgoing queues and applies what the processors reported. The timer runs only while there is
 /// something to take: a block that leaves data for it (an output value or data block, consumed
-/// data, an audio-thread log line) marks data pending (lock-free) and wakes a small starter
-/// thread when the timer had stopped; the first tick with nothing new stops it again, so that
-/// blocks of silence wake it only for the mixer's load value, twice a second.
+/// data, an audio-thread log line) marks data pending and, when the timer had stopped, asks the
+/// timers' thread to start it (both lock-free); the first tick with nothing new stops it again,
+/// and a timer started for one lone output stops as soon as it has delivered it, so that blocks
+/// of silence wake it once for each of the mixer's load values, twice a second.
 ///
 /// One controller creates one manager while it sets up processing and keeps it for its life.
-class ProcessDataManager : public juce::Timer
+class ProcessDataManager : public JuceCorvaneLib::MessageThreadTimer
 {
 public:
     static constexpr uint32_t kSlots = kProcessDataSlots;
@@ -207,7 +209,7 @@ public:
     void timerCallback() override;
 
     /// Any thread: something waits for the timer (queued here, or among the controller's
-    /// processor outputs); starts the stopped timer through the starter thread. Lock-free.
+    /// processor outputs); has the stopped timer started by the timers' thread. Lock-free.
     void NoteDataPending() noexcept;
 
     /// Hands a value from the user-interface side (message thread or the preset loader's thread)
@@ -320,23 +322,16 @@ private:
     std::array<HeldNotes, kSlots> mHeldNotes{};
 
     // ---- The timer while data is pending ----------------------------------------------------------
-    /// Starts the stopped timer from a thread of its own, as the audio thread may not.
-    class TimerStarter final : public WorkerThread<TimerStarter>
-    {
-    public:
-        explicit TimerStarter(ProcessDataManager& owner) noexcept : mOwner(owner) {}
-        ~TimerStarter() override { Stop(); }
-        void Run();
+    /// Stops the timer, unless a block marked data meanwhile (message thread).
+    void StopTicking();
 
-    private:
-        ProcessDataManager& mOwner;
-    };
     static constexpr int kIdleTicksBeforeStop = 1; ///< a tick with nothing new stops it
-    std::atomic<bool> mDataPending{true};
-    std::atomic<bool> mTimerStopped{false}; ///< set by the timer as it stops, taken by the block that wakes the starter
-    std::mutex mTimerGate;                  ///< orders the starter's start against the timer's own stop
-    int mIdleTicks = 0;    ///< message thread
-    TimerStarter mTimerStarter{*this};
+    std::atomic<uint32_t> mPendingMarks{1}; ///< data marked pending since the last tick
+    /// Set by the timer once it has stopped; the one who takes it back (a block marking data, or
+    /// the stopping tick itself when data came meanwhile) has the timer started.
+    std::atomic<bool> mTimerStopped{false};
+    int mIdleTicks = 0;       ///< message thread
+    int mTicksSinceStart = 0; ///< message thread
 };
 
 } // namespace Corvane::WrapperLib

@@ -318,20 +318,30 @@ bool ProcessDataManager::CorvaneToSteinbergMIDIEvent(const CorvaneMIDIPacket& pa
 
 // ---- Message thread ----------------------------------------------------------------------------
 
+void ProcessDataManager::StopTicking()
+{
+    // It stops before it says so: a block marking data after the stopped flag is set takes the
+    // flag and has the stopped timer started; one that marked data before finds the flag clear,
+    // so the tick looks once more and whichever of the two takes the flag starts the timer.
+    stopTimer();
+    mTicksSinceStart = 0;
+    mTimerStopped.store(true);
+    if (mPendingMarks.load() != 0 && mTimerStopped.exchange(false))
+        startTimer(kTimerPeriodMs);
+}
+
 void ProcessDataManager::timerCallback()
 {
     // Nothing new since the last tick: the timer stops until a block leaves something again.
-    // A block marking data after the stopped flag is set finds it set and has the timer started.
-    if (mDataPending.exchange(false))
+    const uint32_t marks = mPendingMarks.exchange(0);
+    const bool firstTick = mTicksSinceStart++ == 0;
+    bool stopped = false;
+    if (marks != 0)
         mIdleTicks = 0;
     else if (++mIdleTicks >= kIdleTicksBeforeStop)
     {
-        const std::lock_guard<std::mutex> gate(mTimerGate);
-        mTimerStopped.store(true);
-        if (mDataPending.load())
-            mTimerStopped.store(false);
-        else
-            stopTimer();
+        StopTicking();
+        stopped = true;
     }
     CLog& log = CLog::GetInstance();
     if (!IsSetUp())
@@ -346,7 +356,7 @@ void ProcessDataManager::timerCallback()
         {
             // What the per-tick limits left waits for the next tick.
             if (DrainSlot(slot))
-                mDataPending.store(true);
+                mPendingMarks.fetch_add(1);
         }
         catch (const std::exception&)
         {
@@ -359,6 +369,11 @@ void ProcessDataManager::timerCallback()
     }
     if (IsSetUp())
         mController->DispatchProcessorOutputs();
+    // A timer started for one lone output (the mixer's load value, twice a second in silence)
+    // stops once it has delivered it, rather than one empty tick later: what keeps coming
+    // (meters while playing) marks data again before the first tick and keeps it running.
+    if (firstTick && marks == 1 && !stopped && mPendingMarks.load() == 0)
+        StopTicking();
 }
 
 bool ProcessDataManager::DrainSlot(uint32_t slot)
