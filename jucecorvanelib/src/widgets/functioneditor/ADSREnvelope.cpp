@@ -7,6 +7,7 @@
 #include "jucecorvanelib/src/graphics/AColour.h"
 #include "jucecorvanelib/src/graphics/GLHelpers.h"
 #include "basictools/common/CException.h"
+#include "basictools/math/mapping/MapRangeWithCurve.h"
 #include "basictools/log/CLog.h"
 
 #include <algorithm>
@@ -106,12 +107,15 @@ ADSREnvelope::ADSREnvelope(const XmlNode* element, const std::string& name, SSha
     mFakeReleaseCurve =
         XMLUtils::GetFloatAttributeWithMax("fake-release-curve", element, style, mFakeReleaseCurve, constants, FLT_MAX);
     mWidgetsScale = XMLUtils::GetFloatAttributeWithMax("widgets-scale", element, style, mWidgetsScale, constants, FLT_MAX);
+    mAllowCurveEdition =
+        GetOptionalBoolAttributeOrConstant("allow-curve-edition", element, style, mAllowCurveEdition, constants);
     mGridColour = GetOptionalColourAttribute("grid-color", element, style, mGridColour, shared);
     // The grid's line counters are 8 bits wide: larger counts are refused with the too-big text.
     mHorizontalGrid = static_cast<int>(
         std::max(1u, XMLUtils::GetAttributeUInt("horizontal-grid", element, style, 1, constants, 254)));
     mVerticalGrid =
         static_cast<int>(std::max(1u, XMLUtils::GetAttributeUInt("vertical-grid", element, style, 1, constants, 255)));
+    mSegmentPointColour = GetOptionalColourAttribute("seg-pt-color", element, style, mSegmentPointColour, shared);
     mFeedbackColour = GetOptionalColourAttribute("feedback-color", element, style, mFeedbackColour, shared);
     mFeedbackWidth =
         XMLUtils::GetFloatAttributeWithMax("feedback-width", element, style, mFeedbackWidth, constants, FLT_MAX);
@@ -297,6 +301,15 @@ void ADSREnvelope::PlacePointsForRole(int role)
     default:
         break;
     }
+    if (mAllowCurveEdition && role <= kReleaseLevel)
+    {
+        // The handles whose end points (or tension) the role moves.
+        static constexpr std::array<std::array<int, 2>, kReleaseLevel + 1> kTouched = {{
+            {0, 1}, {1, 2}, {1, 2}, {2, -1}, {0, -1}, {0, -1}, {1, 2}, {2, -1}, {0, 1}, {0, -1}, {2, -1}}};
+        for (const int segment : kTouched[static_cast<std::size_t>(role)])
+            if (segment >= 0)
+                PlaceSegment(segment);
+    }
     repaint();
 }
 
@@ -348,6 +361,8 @@ void ADSREnvelope::UpdateAfterChildrenLoading()
         else
             GetPoint(i).ApplyStyle(style);
     }
+    if (mAllowCurveEdition)
+        CreateSegments();
     SetOpenGLRendered(mFeedbackType != 3);
     mReferenceHeight = std::max(1, getHeight());
     SetStatus(3);
@@ -400,7 +415,26 @@ void ADSREnvelope::SendLastPointPosition()
 
 bool ADSREnvelope::CreateSlot(const std::string& name)
 {
+    if (name == "SetSegmentPointColor")
+    {
+        RegisterSlot<void(const std::string&)>(name, [this](const std::string& text) {
+            const juce::Colour colour = ColourFromHexString(text);
+            for (BendableSegment* segment : mSegments)
+                if (segment != nullptr)
+                {
+                    segment->SetColour(colour);
+                    segment->repaint();
+                }
+            repaint();
+        });
+        return true;
+    }
     return SmartComponent::CreateSlot(name);
+}
+
+bool ADSREnvelope::CreateSignal(const std::string& name)
+{
+    return SmartComponent::CreateSignal(name) || IViewControlled::CreateSignal(*this, name);
 }
 
 bool ADSREnvelope::hitTest(int x, int y)
@@ -410,6 +444,10 @@ bool ADSREnvelope::hitTest(int x, int y)
     for (const auto& point : mPoints)
         if (point->isVisible() && point->getBounds().contains(x, y))
             return true;
+    if (mAllowCurveEdition)
+        for (const BendableSegment* segment : mSegments)
+            if (segment != nullptr && segment->getBounds().contains(x, y))
+                return true;
     return false;
 }
 
@@ -435,6 +473,7 @@ void ADSREnvelope::PointPressed(DraggablePoint*, int index, juce::Point<int>, co
         const int edited = mFirstPointEditable ? index : index - 1;
         GetPressEditScope().SetParamValue(RoleId(kEditedPoint),
                                           static_cast<float>(edited) * (mHasDelay ? 0.25f : 1.0f / 3.0f), false);
+        EmitDiscreteParameterValueChanged(edited);
     }
     if (index > 0)
         mDragOriginX = CentreX(index - 1);
@@ -477,10 +516,14 @@ void ADSREnvelope::PointDragged(DraggablePoint* point, int index, juce::Point<in
     static constexpr std::array<int, 5> kLevel = {kAmplitudeStart, kInitialPeak, kPeak, kSustain, kReleaseLevel};
     const int mainRole = kMainTime[static_cast<std::size_t>(index)];
     const int secondRole = kSecondTime[static_cast<std::size_t>(index)];
-    if (shift && secondRole >= 0 && IsBound(secondRole))
-        scope.SetParamValue(RoleId(secondRole), NormalisedTime(secondRole, next), false);
-    if (mainRole >= 0 && IsBound(mainRole))
-        scope.SetParamValue(RoleId(mainRole), NormalisedTime(mainRole, along), !shift);
+    const bool writesSecond = shift && secondRole >= 0 && IsBound(secondRole);
+    const bool writesMain = mainRole >= 0 && IsBound(mainRole);
+    const float secondValue = NormalisedTime(secondRole, next);
+    const float mainValue = NormalisedTime(mainRole, along);
+    if (writesSecond)
+        scope.SetParamValue(RoleId(secondRole), secondValue, false);
+    if (writesMain)
+        scope.SetParamValue(RoleId(mainRole), mainValue, !shift);
     if (shift)
     {
         // The following point keeps its place: the next segment took up the difference.
@@ -489,18 +532,129 @@ void ADSREnvelope::PointDragged(DraggablePoint* point, int index, juce::Point<in
         GetPoint(index).SetCentreX(
             static_cast<int>(index == 1 ? mRoleValues[kDelay]
                                         : CentreX(index - 1) + mRoleValues[static_cast<std::size_t>(mainRole)]));
+        // The handles on both sides of the moved point.
+        for (int segment = index - 2; segment <= index - 1; ++segment)
+            if (segment >= 0)
+                PlaceSegment(segment);
         mTracerDirty = true;
         repaint();
     }
     const int levelRole = kLevel[static_cast<std::size_t>(index)];
-    if (IsBound(levelRole))
+    const bool writesLevel = IsBound(levelRole);
+    // The sustain level is written before the time values are announced.
+    if (writesLevel && index == 3)
         scope.SetParamValue(RoleId(levelRole), level, true);
+    if (writesMain)
+        EmitParameterValueChangedWithParamId(RoleId(mainRole), mainValue);
+    if (writesSecond)
+        EmitParameterValueChangedWithParamId(RoleId(secondRole), secondValue);
+    if (writesLevel && index != 3)
+        scope.SetParamValue(RoleId(levelRole), level, true);
+    if (writesLevel)
+        EmitParameterValueChangedWithParamId(RoleId(levelRole), level);
 }
 
 void ADSREnvelope::PointReleased(DraggablePoint*, int index, juce::Point<int>, const juce::MouseEvent&)
 {
     if (index == 0 && !mFirstPointEditable)
         return;
+    GetPressEditScope().EndPress();
+}
+
+// ---- curve handles ----------------------------------------------------------------------------
+
+void ADSREnvelope::CreateSegments()
+{
+    if (mSegmentPointColour == juce::Colour(0x00FFFFFFu))
+        mSegmentPointColour = mPointStyle.mMainColour;
+    for (int i = 0; i < 3; ++i)
+    {
+        auto& segment = mSegments[static_cast<std::size_t>(i)];
+        if (segment != nullptr || !IsBound(kAttackCurve + i))
+            continue;
+        segment = new BendableSegment(getName().toStdString() + " Segments " + std::to_string(i), this, i);
+        addAndMakeVisible(*segment);
+        segment->setSize(50, 50);
+        segment->SetColour(mSegmentPointColour);
+        segment->SetShowArrowsOnHoverOnly(true);
+        AddChild(segment);
+    }
+}
+
+int ADSREnvelope::GetPointCentreY(int pointIndex)
+{
+    return pointIndex <= 2 ? static_cast<int>(CentreY(pointIndex + 1)) : getHeight();
+}
+
+void ADSREnvelope::PlaceSegment(int segmentIndex)
+{
+    BendableSegment* segment = GetSegment(segmentIndex);
+    if (segment == nullptr)
+        return;
+    const float tension = mRoleValues[static_cast<std::size_t>(kAttackCurve + segmentIndex)];
+    // A curve not read yet still holds its placeholder: the handle sits on the straight line.
+    segment->SetTension(std::abs(tension) < 1.0e6f ? tension : 0.0f);
+    const int x1 = static_cast<int>(CentreX(segmentIndex + 1));
+    const int x2 = static_cast<int>(CentreX(segmentIndex + 2));
+    const int xm = x1 + (x2 - x1) / 2;
+    const float ym = MappingTools::MapRangeWithCurve(static_cast<float>(x1), CentreY(segmentIndex + 1),
+                                                     static_cast<float>(x2), CentreY(segmentIndex + 2),
+                                                     static_cast<float>(xm), segment->GetTension());
+    segment->setCentrePosition(xm, static_cast<int>(ym));
+    segment->UpdateChildrenBounds();
+}
+
+float ADSREnvelope::GetMaxTension()
+{
+    for (int role : {kAttackCurve, kDecayCurve, kReleaseCurve})
+        if (IsBound(role))
+            return GetParameterControllerAt(role).GetMapping().GetMax();
+    return 0.95f;
+}
+
+void ADSREnvelope::WriteTension(int segmentIndex)
+{
+    BendableSegment* segment = GetSegment(segmentIndex);
+    const int role = kAttackCurve + segmentIndex;
+    if (segment == nullptr || !IsBound(role))
+        return;
+    const MappingTools::PotardMapper& mapping = GetParameterControllerAt(role).GetMapping();
+    GetPressEditScope().SetParamValue(RoleId(role), Clamp01(mapping.ToNormalized(segment->GetTension())), true);
+}
+
+void ADSREnvelope::ApplyTension(int segmentIndex, float, bool, const juce::MouseEvent&)
+{
+    WriteTension(segmentIndex);
+}
+
+void ADSREnvelope::TensionReset(int segmentIndex)
+{
+    // A double-click is a user action of its own: one gesture around its single write.
+    DeclarativeUI::PressEditScope& scope = GetPressEditScope();
+    const bool held = scope.IsPressHeld();
+    scope.BeginPress();
+    WriteTension(segmentIndex);
+    if (!held)
+        scope.EndPress();
+    // The handle is placed from the cached tension next: it must be the one just written.
+    UpdateRoleValue(kAttackCurve + segmentIndex);
+}
+
+void ADSREnvelope::SegmentPressed(BendableSegment* segment, int, juce::Point<int>, const juce::MouseEvent& event)
+{
+    GetPressEditScope().BeginPress();
+    segment->SetLastDragDistance(static_cast<float>(juce::roundToInt(event.position.y - event.mouseDownPosition.y)));
+}
+
+void ADSREnvelope::SegmentDragged(BendableSegment* segment, int index, juce::Point<int>, const juce::MouseEvent& event)
+{
+    const bool fine = event.mods.isCtrlDown() || event.mods.isRightButtonDown();
+    segment->DragTension(static_cast<float>(juce::roundToInt(event.position.y - event.mouseDownPosition.y)), fine);
+    WriteTension(index);
+}
+
+void ADSREnvelope::SegmentReleased(BendableSegment*, int, juce::Point<int>, const juce::MouseEvent&)
+{
     GetPressEditScope().EndPress();
 }
 

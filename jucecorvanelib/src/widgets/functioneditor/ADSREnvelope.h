@@ -8,6 +8,7 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/IViewControlledWithParamList.h"
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
+#include "jucecorvanelib/src/widgets/points/BendableSegment.h"
 #include "jucecorvanelib/src/widgets/points/DraggablePoint.h"
 
 #include <juce_opengl/juce_opengl.h>
@@ -31,7 +32,8 @@ class UIBuilder;
 
 class ADSREnvelope : public DeclarativeUI::SmartComponent,
                      public DeclarativeUI::IViewControlledWithParamList,
-                     public DraggablePoint::Owner
+                     public DraggablePoint::Owner,
+                     public BendableSegment::Owner
 {
 public:
     enum Role : int
@@ -67,6 +69,12 @@ public:
     int GetStatus() const noexcept { return mStatus; }
     int GetIndex() const noexcept { return mIndex; }
     DraggablePoint& GetPoint(int index) { return *mPoints[static_cast<std::size_t>(index)]; }
+    /// The curve handle of the attack (0), decay (1) or release (2) segment; null when it has none.
+    BendableSegment* GetSegment(int index) const
+    {
+        return index >= 0 && index < 3 ? mSegments[static_cast<std::size_t>(index)] : nullptr;
+    }
+    juce::Colour GetSegmentPointColour() const noexcept { return mSegmentPointColour; }
     float GetRoleValue(int role) const { return mRoleValues[static_cast<std::size_t>(role)]; }
     int GetFeedbackType() const noexcept { return mFeedbackType; }
     float GetSustainWidth() const noexcept { return mSustainWidth; }
@@ -93,6 +101,7 @@ public:
     void DrawComponent(juce::Graphics& g) override;
     void RenderOpenGL() override;
     bool CreateSlot(const std::string& name) override;
+    bool CreateSignal(const std::string& name) override;
     void UpdateViewFromModel(std::int32_t paramId) override;
 
     // ---- points ----
@@ -100,6 +109,20 @@ public:
     void PointDragged(DraggablePoint* point, int index, juce::Point<int> centre, const juce::MouseEvent& event) override;
     void PointReleased(DraggablePoint* point, int index, juce::Point<int> centre, const juce::MouseEvent& event) override;
     float GetLastPointPosition() const override;
+
+    // ---- curve handles ----
+    int GetPointCentreY(int pointIndex) override;
+    void ApplyTension(int segmentIndex, float tension, bool fine, const juce::MouseEvent& event) override;
+    void TensionReset(int segmentIndex) override;
+    void PlaceSegment(int segmentIndex) override;
+    void SegmentEditEnded(int, bool) override {}
+    float GetMaxTension() override;
+    void SegmentPressed(BendableSegment* segment, int index, juce::Point<int> position,
+                        const juce::MouseEvent& event) override;
+    void SegmentDragged(BendableSegment* segment, int index, juce::Point<int> position,
+                        const juce::MouseEvent& event) override;
+    void SegmentReleased(BendableSegment* segment, int index, juce::Point<int> position,
+                         const juce::MouseEvent& event) override;
 
 private:
     bool IsBound(int role) const { return RoleId(role) >= 0; }
@@ -116,12 +139,19 @@ private:
     juce::Colour EnvelopeColour() const;
     juce::Colour GridLineColour(int i) const;
     void SendLastPointPosition();
+    void CreateSegments();
+    /// Writes handle i's tension to its curve parameter (inside the current gesture).
+    void WriteTension(int segmentIndex);
     float NormalisedTime(int role, float fraction) const;
 
     int mStatus = 3;
     int mIndex = -1;
     std::array<float, kRoleCount> mRoleValues{};
     std::array<std::unique_ptr<DraggablePoint>, 5> mPoints;
+    /// Owned as declared children of the editor (SmartComponent::AddChild).
+    std::array<BendableSegment*, 3> mSegments{};
+    bool mAllowCurveEdition = false;
+    juce::Colour mSegmentPointColour{0x00FFFFFFu};
     float mSustainWidth = 0.0f;
     int mReferenceHeight = 1;
     float mDragOriginX = 0.0f;

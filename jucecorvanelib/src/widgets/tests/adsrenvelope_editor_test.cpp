@@ -1,13 +1,19 @@
 // The ADSR editor built by the real builder road on recording controllers: the elements the
 // builder must refuse, where the points sit for the bound roles, drags written as one gesture,
-// the feedback dot, and the tracer's polyline and clock.
+// the curve handles, the signals, the feedback dot following the running phase, and the
+// tracer's polyline and clock.
 
 #include "jucecorvanelib/src/widgets/functioneditor/ADSREnvelope.h"
 
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/SignalListen.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/StandAloneSliderFixture.h"
+
+#include "basictools/math/mapping/MapRangeWithCurve.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -24,7 +30,7 @@ const std::map<std::string, std::int32_t> kIds = {
     {"attack", 20},         {"decay", 21},       {"sustain", 22},  {"release", 23},
     {"delay", 24},          {"peak", 28},        {"initialPeak", 29}, {"releaseLevel", 30},
     {"feedback_current_phase", 31}, {"feedback_phase_position", 32}, {"edited_point", 33},
-    {"amplitudeStart", 34}, {"feedback_value", 35}, {"att_curve", 25}};
+    {"amplitudeStart", 34}, {"feedback_value", 35}, {"att_curve", 25}, {"dec_curve", 26}};
 constexpr std::int32_t kPhaseId = 31;
 
 const std::vector<std::string> kRequired = {"attack", "decay", "sustain", "release"};
@@ -201,10 +207,122 @@ TEST_F(ADSREditing, APressWritesTheEditedPointAndShiftDragKeepsTheNextPoint)
     }
 }
 
-TEST_F(ADSREditing, NoFeedbackDotWhileIdle)
+TEST_F(ADSREditing, TheDotFollowsTheRunningPhase)
 {
     ADSREnvelope& e = Make(With({"feedback_current_phase", "feedback_phase_position"}), "", 0.5f);
     EXPECT_FALSE(e.GetFeedbackDot());
+    // Without a delay the phase parameter's items are idle, attack, decay, sustain, release.
+    struct Case
+    {
+        int item;
+        float position;
+        int from, to; ///< the points the dot runs between (straight segments)
+    };
+    const std::vector<Case> cases = {{1, 0.5f, 1, 2}, {2, 0.25f, 2, 3}, {3, 0.1f, 3, 3}, {3, 0.9f, 3, 3}, {4, 0.5f, 3, 4}};
+    for (const Case& c : cases)
+    {
+        Rec(e, ADSREnvelope::kFeedbackPhase).mItemIndex = c.item;
+        Set(e, ADSREnvelope::kFeedbackPhase, 0.5f);
+        Set(e, ADSREnvelope::kFeedbackPosition, c.position);
+        const auto dot = e.GetFeedbackDot();
+        ASSERT_TRUE(dot.has_value()) << c.item;
+        const float q = c.from == c.to ? 0.0f : c.position;
+        EXPECT_NEAR(dot->x, CentreX(e, c.from) + q * float(CentreX(e, c.to) - CentreX(e, c.from)), 0.5f) << c.item;
+        EXPECT_NEAR(dot->y, CentreY(e, c.from) + q * float(CentreY(e, c.to) - CentreY(e, c.from)), 0.5f) << c.item;
+    }
+    Rec(e, ADSREnvelope::kFeedbackPhase).mItemIndex = 0;
+    Set(e, ADSREnvelope::kFeedbackPhase, 0.0f);
+    EXPECT_FALSE(e.GetFeedbackDot()) << "idle again";
+
+    // The running level on a level release (sustain and release level both 0): the segment has
+    // no x for it, so the dot sits at the segment's start instead of at a division by zero.
+    ADSREnvelope& level = Make(With({"feedback_current_phase", "feedback_value"}), "", 0.0f);
+    for (const int role : {ADSREnvelope::kAttack, ADSREnvelope::kDecay, ADSREnvelope::kRelease})
+        Set(level, role, 0.5f);
+    ASSERT_GT(CentreX(level, 4), CentreX(level, 3));
+    Rec(level, ADSREnvelope::kFeedbackPhase).mItemIndex = 4;
+    Set(level, ADSREnvelope::kFeedbackPhase, 0.5f);
+    const auto dot = level.GetFeedbackDot();
+    ASSERT_TRUE(dot.has_value());
+    EXPECT_FLOAT_EQ(dot->x, static_cast<float>(CentreX(level, 3)));
+    EXPECT_FLOAT_EQ(dot->y, 240.0f);
+}
+
+TEST_F(ADSREditing, CurveHandlesBendTheirSegmentInOneGestureAndResetOnADoubleClick)
+{
+    // Without the attribute no handle; with it one per bound curve role.
+    EXPECT_EQ(Make(With({"att_curve"})).GetSegment(0), nullptr);
+    ADSREnvelope& e = Make(With({"att_curve", "peak"}), R"(allow-curve-edition="1" seg-pt-color="#FF00FF00")", 0.5f);
+    ASSERT_NE(e.GetSegment(0), nullptr);
+    EXPECT_EQ(e.GetSegment(1), nullptr);
+    EXPECT_EQ(e.GetSegment(2), nullptr);
+    BendableSegment& handle = *e.GetSegment(0);
+    EXPECT_EQ(handle.getName(), "adsr Segments 0");
+    EXPECT_EQ(e.GetSegmentPointColour(), juce::Colour(0xFF00FF00u));
+    EXPECT_TRUE(e.hitTest(handle.getBounds().getCentreX(), handle.getBounds().getCentreY()));
+
+    // Tensions of -10..10; 0.5 is straight: the handle sits half-way on the line.
+    Rec(e, ADSREnvelope::kAttackCurve).mMapping = MappingTools::PotardMapper(-10.0f, 10.0f, MappingTools::kMappingLinear, 1.0f);
+    Set(e, ADSREnvelope::kAttackCurve, 0.5f);
+    const int x1 = CentreX(e, 1), x2 = CentreX(e, 2);
+    const auto onLine = [&] {
+        return (CentreY(e, 1) + CentreY(e, 2)) / 2;
+    };
+    EXPECT_EQ(handle.getBounds().getCentreX(), x1 + (x2 - x1) / 2);
+    EXPECT_NEAR(handle.getBounds().getCentreY(), onLine(), 1);
+
+    // A drag up bends it: its tension reaches the curve parameter inside one gesture.
+    Take();
+    const juce::MouseEvent press = MouseOn(handle, {25.0f, 25.0f}, {25.0f, 25.0f});
+    e.SegmentPressed(&handle, 0, {25, 25}, press);
+    for (const float dy : {-10.0f, -20.0f, -30.0f})
+        e.SegmentDragged(&handle, 0, {25, 25}, MouseOn(handle, {25.0f, 25.0f + dy}, {25.0f, 25.0f}));
+    e.SegmentReleased(&handle, 0, {25, 25}, press);
+    std::vector<std::string> curve;
+    for (const std::string& line : Take())
+        if (line.find(" 25") != std::string::npos)
+            curve.push_back(line);
+    ASSERT_EQ(curve.size(), 5u) << ::testing::PrintToString(curve);
+    EXPECT_EQ(curve.front(), "begin 25");
+    EXPECT_EQ(curve.back(), "end 25");
+    EXPECT_NE(Rec(e, ADSREnvelope::kAttackCurve).mValue, 0.5f);
+    // The value comes back from the model: the handle leaves the straight line.
+    Set(e, ADSREnvelope::kAttackCurve, Rec(e, ADSREnvelope::kAttackCurve).mValue);
+    const float tension = handle.GetTension();
+    EXPECT_NE(tension, 0.0f);
+    const float bent = MappingTools::MapRangeWithCurve(float(x1), float(CentreY(e, 1)), float(x2), float(CentreY(e, 2)),
+                                                       float(x1 + (x2 - x1) / 2), tension);
+    EXPECT_EQ(handle.getBounds().getCentreY(), static_cast<int>(bent));
+
+    // A double-click writes tension 0 (0.5 here) as a gesture of its own and straightens the line.
+    handle.mouseDoubleClick(MouseOn(handle, {25.0f, 25.0f}, {25.0f, 25.0f}));
+    EXPECT_EQ(TakeStarting(""), (std::vector<std::string>{"begin 25", "set 25 0.500000 notify", "end 25"}));
+    EXPECT_NEAR(handle.getBounds().getCentreY(), onLine(), 1);
+
+    // The handle colour slot recolours the handles that exist.
+    const juce::Colour before = DrawWidget(handle).getPixelAt(25, 25);
+    using SetText = void(const std::string&);
+    ASSERT_TRUE(CallSlot<SetText>(e, "SetSegmentPointColor", std::string("FFFF0000")));
+    const juce::Colour after = DrawWidget(handle).getPixelAt(25, 25);
+    EXPECT_NE(before, after);
+    EXPECT_GT(after.getRed(), after.getGreen());
+}
+
+TEST_F(ADSREditing, PressesAndDragsAnnounceTheirValues)
+{
+    ADSREnvelope& e = Make(With({"edited_point", "peak"}), "", 0.5f);
+    std::vector<int> pressed;
+    std::vector<std::pair<int, float>> written;
+    auto a = test::ListenTo<void(int)>(e, "DiscreteParameterValueChanged", [&](int i) { pressed.push_back(i); });
+    auto b = test::ListenTo<void(int, float)>(e, "ParameterValueChangedWithParamId",
+                                              [&](int id, float v) { written.emplace_back(id, v); });
+    DragPoint(e, 2, {{CentreX(e, 2) - 20, 60}});
+    EXPECT_EQ(pressed, (std::vector<int>{1})) << "the attack point, without a start point";
+    ASSERT_EQ(written.size(), 2u);
+    EXPECT_EQ(written[0].first, 20) << "the attack time first";
+    EXPECT_FLOAT_EQ(written[0].second, Rec(e, ADSREnvelope::kAttack).mValue);
+    EXPECT_EQ(written[1].first, 28) << "then the peak";
+    EXPECT_FLOAT_EQ(written[1].second, Rec(e, ADSREnvelope::kPeak).mValue);
 }
 
 TEST_F(ADSREditing, TheTracerPolylineAndClock)

@@ -100,22 +100,38 @@ inline ControllerPtr MakeController()
     return controller;
 }
 
-/// Inserts parameter declarations at the start of the product description's keyboard block;
-/// false when the description has no such block.
-inline bool AddToProductKeyboardBlock(const std::string& block)
+/// Inserts `text` into the product description just after the first `anchor` (before it with
+/// `before`); false when the description has no such text.
+inline bool InsertIntoProductDescription(const std::string& anchor, const std::string& text, bool before = false)
 {
     const std::string path = ProductTree::Get().Tree().Path("strikefront.xml");
     std::ifstream in(path);
     std::stringstream content;
     content << in.rdbuf();
     std::string xml = content.str();
-    const std::string anchor = "<block name=\"\" parent_group_name=\"System\" group_name=\"Keyboard\">";
     const auto at = xml.find(anchor);
     if (at == std::string::npos)
         return false;
-    xml.insert(at + anchor.size(), "\n" + block);
+    xml.insert(before ? at : at + anchor.size(), text);
     ProductTree::Get().Tree().Touch("strikefront.xml", xml);
     return true;
+}
+
+/// Inserts parameter declarations at the start of the product description's keyboard block;
+/// false when the description has no such block.
+inline bool AddToProductKeyboardBlock(const std::string& block)
+{
+    return InsertIntoProductDescription("<block name=\"\" parent_group_name=\"System\" group_name=\"Keyboard\">",
+                                        "\n" + block);
+}
+
+/// Appends a block of host parameter declarations (seen by the host, unlike the keyboard block's)
+/// to the product description's host section; false when the description has none.
+inline bool AddToProductHostSection(const std::string& block)
+{
+    return InsertIntoProductDescription(
+        "</vst>", "<block name=\"\" parent_group_name=\"Fixture\" group_name=\"Fixture\">\n" + block + "</block>\n",
+        true);
 }
 
 /// The id of a parameter of the product's instrument; -1, failing the case, when it has none.

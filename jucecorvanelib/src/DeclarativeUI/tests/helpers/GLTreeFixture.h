@@ -37,7 +37,7 @@ protected:
 
     void SetUp() override
     {
-        mSurface = std::make_unique<GLTestSurface>(kW, kH);
+        mSurface = std::make_unique<GLTestSurface>(kW, kH, StencilBits());
         if (!mSurface->SkipReason().empty())
             GTEST_SKIP() << mSurface->SkipReason();
         RecordProperty("gl_driver", mSurface->GLVersion());
@@ -55,6 +55,9 @@ protected:
         mSurface.reset();
         mWait.reset();
     }
+
+    /// The stencil buffer's depth the window asks for (elements that fill through the stencil need one).
+    virtual int StencilBits() const { return 0; }
 
     /// What the root view does at each frame: identity transform, the whole area's viewport,
     /// the walk from the top element; then `after`.

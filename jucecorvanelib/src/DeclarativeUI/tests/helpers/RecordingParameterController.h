@@ -40,7 +40,7 @@ public:
         return names;
     }
     bool IsDiscrete() const override { return mItemCount > 0; }
-    int GetItemIndex() const override { return 0; }
+    int GetItemIndex() const override { return mItemIndex; }
     std::string GetName() const override { return "P" + std::to_string(mId); }
     std::string GetAltName() const override { return "Alt" + std::to_string(mId); }
     std::string GetValueText() const override { return "V" + std::to_string(mId); }
@@ -71,6 +71,8 @@ public:
     int mItemCount;
     float mValue = 0.0f;
     float mDefault = 0.5f;
+    /// The item a discrete parameter reads (set by the test with its value).
+    int mItemIndex = 0;
     int mDataSize = 0;
     bool mCanReset = true;
     std::string mUnit;

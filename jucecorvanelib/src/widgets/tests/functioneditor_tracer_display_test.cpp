@@ -1,0 +1,170 @@
+// On a virtual X display with OpenGL: the function editor and an ADSR editor with a feedback
+// type drawn by the tracer program from the resources. The curve, the ADSR's background and grid
+// reach the pixels, and the uniforms the program last received (read back from the driver)
+// carry the marker widths, the switched-off feedback and the injected clock.
+
+#include "basictools/resources/Resources.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/GLTreeFixture.h"
+#include "jucecorvanelib/src/graphics/tests/helpers/SourceResources.h"
+#include "jucecorvanelib/src/widgets/functioneditor/ADSREnvelope.h"
+#include "jucecorvanelib/src/widgets/functioneditor/FunctionDataBlob.h"
+#include "jucecorvanelib/src/widgets/functioneditor/FunctionEditor.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/GLFrameSnapshot.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+using namespace Corvane;
+using namespace Corvane::JuceCorvaneLib;
+using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
+using namespace juce::gl;
+
+namespace
+{
+
+constexpr std::int32_t kDataId = 500;
+constexpr int kEditorW = 300;
+constexpr int kEditorH = 120;
+
+/// The function editor on top (0, 0, 300, 120) and the ADSR editor below it (0, 120, 300, 120).
+class TracerFrames : public GLTreeTest
+{
+protected:
+    void SetUp() override
+    {
+        GLTreeTest::SetUp();
+        if (IsSkipped())
+            return;
+        Resources::GetInstance().SetResourcesFolder(SourceResources());
+        mBuilder = std::make_unique<test::WidgetTestBuilder>(&root);
+        using Kind = FakeParameter::Kind;
+        mBuilder->mTable.mRows[kDataId] = {
+            Kind::Data, "Curve", 0, 0.0f, 0.0f,
+            EncodeFunctionBlob({{0.0f, 0.2f, 0.5f}, {0.5f, 0.9f, 0.5f}, {1.0f, 0.2f, 0.5f}}, kFunctionBlobSize)};
+        std::string roles;
+        for (const auto& [id, role] : std::vector<std::pair<std::int32_t, std::string>>{
+                 {20, "attack"}, {21, "decay"}, {22, "sustain"}, {23, "release"}})
+        {
+            mBuilder->mTable.mRows[id] = {Kind::Continuous, role, 0, 0.5f, 0.5f, {}};
+            roles += "<multiple_params title=\"" + role + "\" param=\"" + std::to_string(id) + "\"/>";
+        }
+        ASSERT_TRUE(mBuilder->BuildText(
+            R"(<rootnode syntax_version="2"><components x="0" y="0" w="320" h="240">
+                 <paramdata-functioneditor title="fe" x="0" y="0" w="300" h="120" curve-color="#FF00FF00">
+                   <multiple_params title="function-data" param="500"/></paramdata-functioneditor>
+                 <adsrenvelope title="adsr" x="0" y="120" w="300" h="120" point-size="20"
+                   feedback-type="smooth-scanner" bg-color="#FF202020" fg-color="#FF00FF00"
+                   grid-color="#FFFF0000" horizontal-grid="4">)" +
+            roles + "</adsrenvelope></components></rootnode>"))
+            << mBuilder->GetLastError();
+        mFunction = dynamic_cast<FunctionEditor*>(mBuilder->FindComponent("fe"));
+        mADSR = dynamic_cast<ADSREnvelope*>(mBuilder->FindComponent("adsr"));
+        ASSERT_NE(mFunction, nullptr);
+        ASSERT_NE(mADSR, nullptr);
+        root.NewOpenGLContextCreated();
+    }
+    void TearDown() override
+    {
+        root.DeleteAllChildren();
+        GLTreeTest::TearDown();
+    }
+
+    /// The greenest pixel within two pixels of (x, y) (window pixels, y down).
+    int GreenNear(int x, int y)
+    {
+        int green = 0;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+                green = std::max(green, static_cast<int>(Pixel(std::clamp(x + dx, 0, kW - 1),
+                                                               std::clamp(y + dy, 0, kH - 1)).getGreen()));
+        return green;
+    }
+
+    struct Uniforms
+    {
+        float time = -1.0f;
+        float feedbackWidth = -1.0f;
+        int curveFeedback = -1;
+        int fillFeedback = -1;
+    };
+    /// One frame of `editor` alone, then what the tracer program holds.
+    Uniforms RenderAndReadBack(SmartComponent& editor)
+    {
+        Uniforms u;
+        EXPECT_TRUE(mSurface->RenderFrame([&] {
+            editor.RenderOpenGL();
+            state.UseShaderProgram("common/FunctionTracer");
+            juce::OpenGLShaderProgram* program = state.GetCurrentProgram();
+            if (program == nullptr)
+                return;
+            const GLuint id = program->getProgramID();
+            glGetUniformfv(id, glGetUniformLocation(id, "time"), &u.time);
+            glGetUniformfv(id, glGetUniformLocation(id, "feedback_width"), &u.feedbackWidth);
+            glGetUniformiv(id, glGetUniformLocation(id, "curve_feedback"), &u.curveFeedback);
+            glGetUniformiv(id, glGetUniformLocation(id, "fill_feedback"), &u.fillFeedback);
+            state.UseShaderProgram(GLRenderState::kDefaultProgram);
+        }));
+        return u;
+    }
+
+    std::unique_ptr<test::WidgetTestBuilder> mBuilder;
+    FunctionEditor* mFunction = nullptr;
+    ADSREnvelope* mADSR = nullptr;
+};
+
+TEST_F(TracerFrames, BothCurvesReachThePixelsOverTheADSRBackgroundAndGrid)
+{
+    if (IsSkipped())
+        return;
+    RenderTree();
+    test::KeepFrameSnapshot(*mSurface, kEditorW, 2 * kEditorH, "function_editors_frame");
+
+    // The function curve through its middle point (y up in the polyline).
+    mFunction->UpdatePolyline();
+    ASSERT_GE(mFunction->GetVertexCount(), 2);
+    const std::vector<float>& line = mFunction->GetPolyline();
+    const int middle = mFunction->GetVertexCount() / 2;
+    const auto fx = static_cast<int>(line[static_cast<std::size_t>(2 * middle)]);
+    const auto fy = kEditorH - static_cast<int>(line[static_cast<std::size_t>(2 * middle + 1)]);
+    EXPECT_GT(GreenNear(fx, fy), 150) << fx << "," << fy;
+
+    // The ADSR: its line half-way along the release, the background elsewhere, a grid line at a
+    // quarter of the width.
+    const juce::Point<int> sustain = mADSR->GetPoint(3).getBounds().getCentre();
+    const juce::Point<int> end = mADSR->GetPoint(4).getBounds().getCentre();
+    const juce::Point<int> release = (sustain + end) / 2;
+    EXPECT_GT(GreenNear(release.x + 2, kEditorH + release.y), 150) << release.toString();
+    const juce::Colour background = Pixel(kEditorW / 2 + 10, kEditorH + 5);
+    EXPECT_TRUE(ColourIs(background, juce::Colour(0xFF202020u), 12)) << background.toString();
+    const juce::Colour grid = Pixel(kEditorW / 4 + 1, kEditorH + 5);
+    EXPECT_GT(grid.getRed(), 200) << grid.toString();
+    EXPECT_LT(grid.getGreen(), 100) << grid.toString();
+}
+
+TEST_F(TracerFrames, TheProgramReceivesTheMarkerWidthsFeedbackSwitchAndClock)
+{
+    if (IsSkipped())
+        return;
+    // The function editor: a tenth of its width, and no feedback while no segment is next.
+    const Uniforms function = RenderAndReadBack(*mFunction);
+    EXPECT_FLOAT_EQ(function.feedbackWidth, kEditorW * 0.1f);
+    EXPECT_EQ(function.curveFeedback, 0);
+    EXPECT_EQ(function.fillFeedback, 0);
+
+    // The ADSR editor: a quarter of its width, feedback on, and 16 injected ms between frames.
+    std::int64_t now = 2'000'000'000;
+    mADSR->SetClock([&now] { return now; });
+    const Uniforms first = RenderAndReadBack(*mADSR);
+    EXPECT_FLOAT_EQ(first.feedbackWidth, kEditorW / 4.0f);
+    EXPECT_EQ(first.curveFeedback, 1);
+    EXPECT_EQ(first.fillFeedback, 1);
+    now += 16'000'000;
+    const Uniforms second = RenderAndReadBack(*mADSR);
+    EXPECT_NEAR(second.time - first.time, 0.016f, 1e-4f);
+}
+
+} // namespace
