@@ -5,9 +5,7 @@
 // key parameters are internal, so the host hears nothing of them: the values are read back from
 // the controller.
 
-#include "helpers/StandardWidgetsBuilder.h"
-#include "helpers/controller/ControllerTestSupport.h"
-#include "helpers/controller/RecordingComponentHandler.h"
+#include "helpers/StandardWidgetsGuiTest.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 #include "jucecorvanelib/src/widgets/Keyboard.h"
@@ -38,7 +36,7 @@ const juce::Colour kWhiteUp{0xFFF0F0F0}, kWhiteDown{0xFF4080FF};
 /// The pictures of a five-key bitmap keyboard from note 60, as high as the keyboard (white keys
 /// 20 x 80, black keys 12 x 80 drawn over their top 50 px). The keys' parameters, "KeyboardNote1"
 /// (note 0) to "KeyboardNote128", are the product description's own.
-void DeclareFixture()
+void DrawKeyPictures()
 {
     static const bool declared = [] {
         const std::string folder = ProductTree::Get().Tree().Path("fixture_kbd");
@@ -80,35 +78,15 @@ std::string Gui()
 </components></rootnode>)";
 }
 
-class KeyboardsOnTheController : public HostedTest
+class KeyboardsOnTheController : public StandardWidgetsGuiTest
 {
 protected:
     void SetUp() override
     {
-        DeclareFixture();
-        ProductTree::Get().Tree().Touch("strikefront_gui.xml", Gui());
-        mController = ControllerPtr(new StandardWidgetsController());
-        mController->FindDescriptionFiles("strikefront.so");
-        ASSERT_EQ(mController->initialize(mHost), Steinberg::kResultOk);
-        mController->setComponentHandler(&mHandler);
-        const platform::vst3::HostCallLock lock;
-        ASSERT_TRUE(mController->BuildGui(false)) << mController->GetMainUIBuilder()->GetLastError();
-        mHandler.Clear();
-    }
-    void TearDown() override
-    {
-        mController->setComponentHandler(nullptr);
-        mController->terminate();
-    }
-    template <class T> T& Find(const std::string& name)
-    {
-        auto* widget = dynamic_cast<T*>(mController->GetMainUIBuilder()->FindComponent(name));
-        if (widget == nullptr)
-            throw std::runtime_error("no widget " + name);
-        return *widget;
+        DrawKeyPictures();
+        BuildProductGui(Gui());
     }
     static std::string Note(int note) { return "KeyboardNote" + std::to_string(note + 1); }
-    float Value(const std::string& name) { return mController->GetParamValue(ProductParamId(name)); }
     JuceCorvaneLib::KeyboardKey& Key(int note)
     {
         JuceCorvaneLib::KeyboardKey* key = Find<JuceCorvaneLib::Keyboard>("Keys").GetKey(note);
@@ -116,13 +94,9 @@ protected:
             throw std::runtime_error("no key " + std::to_string(note));
         return *key;
     }
-
-    juce::ScopedJuceInitialiser_GUI mJuce;
-    RecordingComponentHandler mHandler;
-    ControllerPtr mController;
 };
 
-TEST_F(KeyboardsOnTheController, APressIsOneEditOfItsKeyParameterAndTheReleaseAnother)
+TEST_F(KeyboardsOnTheController, APressSetsItsKeyParameterAndTheReleaseClearsIt)
 {
     const platform::vst3::HostCallLock lock;
     const juce::Point<float> half{5.0f, 40.0f};
@@ -155,7 +129,7 @@ TEST_F(KeyboardsOnTheController, GlidesAndHeldKeysReleaseWhatTheySound)
     EXPECT_FLOAT_EQ(Value(Note(64)), 0.0f);
 }
 
-TEST_F(KeyboardsOnTheController, AValueTheHostSetsLightsTheKey)
+TEST_F(KeyboardsOnTheController, AValueSetFromOutsideLightsTheKey)
 {
     const platform::vst3::HostCallLock lock;
     auto& keys = Find<JuceCorvaneLib::Keyboard>("Keys");
