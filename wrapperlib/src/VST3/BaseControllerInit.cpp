@@ -640,6 +640,9 @@ void BaseController::CreateBrowserController(const std::string& databasePath, co
     auto browser = std::make_unique<JuceCorvaneLib::PresetLibraryController>(
         databasePath, mPresetManager, names, JuceCorvaneLib::MakePlaylistController);
     mBrowserController = browser.get();
+    // What the browser's views announce (search results, active filters) is spoken as the
+    // controller speaks, and only when speech is on.
+    browser->SetSpeaker([this](const std::string& text) { SpeakText(text); });
     mPresetManager->SetPresetBrowserController(std::move(browser));
     mBrowserController->Init(true);
 }

@@ -546,11 +546,13 @@ struct ReservedParamHandlers
     {
         if (c.ShouldIgnoreBrowserEvent(e.origin))
             return false;
-        c.PrepareBrowser();
-        // Odd values name filter pad n / 2 + 1; the browser offers no selection by pad number.
+        JuceCorvaneLib::PresetBrowserController& browser = c.PrepareBrowser();
+        // Odd values name filter pad n / 2 + 1 (1 to 64), read in the display mode the keyboard
+        // shows; even values are the pad's release.
         const int n = std::clamp(static_cast<int>(e.value * 128.0f), 0, 127);
         if (n % 2 == 1)
-            CLog::GetInstance().Log("controllers", CLog::kDebug, "Filter pad ", n / 2 + 1, " is not offered");
+            if (const std::optional<ParamId> display = c.GetReservedInternalParamId(kReservedDorvelFilterDisplay, 0))
+                browser.SelectFilterByNumber(c.ItemIndexOfParam(*display), n / 2 + 1);
         return true;
     }
     static bool PreviousOrNextPreset(BaseController& c, const Change& e)
@@ -601,9 +603,12 @@ struct ReservedParamHandlers
     {
         if (c.ShouldIgnoreBrowserEvent(e.origin))
             return false;
-        c.PrepareBrowser();
-        (IsVst(c, kActiveFilterPreset, e.id) ? c.mActiveFilterPresetPressed : c.mActiveFilterCategoryPressed) =
-            e.value >= 0.5f;
+        JuceCorvaneLib::PresetBrowserController& browser = c.PrepareBrowser();
+        const bool category = !IsVst(c, kActiveFilterPreset, e.id);
+        (category ? c.mActiveFilterCategoryPressed : c.mActiveFilterPresetPressed) = e.value >= 0.5f;
+        // The category pad filters the list by the current preset's type.
+        if (category && e.value >= 0.5f)
+            browser.FilterByCategory();
         return true;
     }
     static bool BrowseBack(BaseController& c, const Change& e)
