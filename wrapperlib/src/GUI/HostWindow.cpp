@@ -63,7 +63,8 @@ HostWindow::~HostWindow()
 
 bool HostWindow::IsPlatformTypeSupported(Steinberg::FIDString type) noexcept
 {
-    return type != nullptr && std::memcmp(type, kPlatformType, std::strlen(kPlatformType) + 1) == 0;
+    // strcmp, not memcmp over our length: a host's shorter type string ends before ours does.
+    return type != nullptr && std::strcmp(type, kPlatformType) == 0;
 }
 
 bool HostWindow::MayResizeParent(int hostCode, bool vst2WrapperHost) noexcept
