@@ -246,13 +246,18 @@ DeadlineMultiTimer::~DeadlineMultiTimer()
     mSlots.clear();
 }
 
-DeadlineTimerSlot* DeadlineMultiTimer::Find(int timerId) const
+DeadlineTimerSlot* DeadlineMultiTimer::FindLocked(int timerId) const
 {
-    const std::lock_guard<std::mutex> guard(mSlotsLock);
     for (const auto& [id, slot] : mSlots)
         if (id == timerId)
             return slot.get();
     return nullptr;
+}
+
+DeadlineTimerSlot* DeadlineMultiTimer::Find(int timerId) const
+{
+    const std::lock_guard<std::mutex> guard(mSlotsLock);
+    return FindLocked(timerId);
 }
 
 void DeadlineMultiTimer::startTimer(int timerId, int periodMs)
@@ -260,9 +265,7 @@ void DeadlineMultiTimer::startTimer(int timerId, int periodMs)
     DeadlineTimerSlot* slot = nullptr;
     {
         const std::lock_guard<std::mutex> guard(mSlotsLock);
-        for (const auto& [id, existing] : mSlots)
-            if (id == timerId)
-                slot = existing.get();
+        slot = FindLocked(timerId);
         if (slot == nullptr)
         {
             auto made = std::make_unique<DeadlineTimerSlot>(mScheduler, [this, timerId] { timerCallback(timerId); });

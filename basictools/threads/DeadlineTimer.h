@@ -128,6 +128,7 @@ public:
 
 private:
     DeadlineTimerSlot* Find(int timerId) const;
+    DeadlineTimerSlot* FindLocked(int timerId) const; ///< with mSlotsLock held
 
     DeadlineScheduler& mScheduler;
     mutable std::mutex mSlotsLock; ///< guards the list, not the timers (they guard themselves)
