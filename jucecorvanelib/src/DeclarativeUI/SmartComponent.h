@@ -306,6 +306,8 @@ public:
     void CopyAppearanceFrom(const SmartComponent& other);
 
     void SetLayoutMode(int mode) noexcept { mLayoutMode = mode; }
+    /// The visibility last asked of setVisible, granted or vetoed.
+    bool GetRequestedVisibility() const noexcept { return mRequestedVisibility; }
     int GetLayoutMode() const noexcept { return mLayoutMode; }
     bool IsResizing() const noexcept { return mLayoutMode != kLayoutNone; }
     bool IsUsingScale() const noexcept { return mLayoutMode == kLayoutScaled; }

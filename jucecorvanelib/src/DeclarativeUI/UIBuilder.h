@@ -119,6 +119,17 @@ public:
     {
         return Action::Create(element, title, builder.GetShared());
     }
+    /// The component named by the element's "component" attribute (constants expanded), which the
+    /// registry resolves for the actions that work on one component: an absent attribute throws
+    /// the required-attribute error, an unknown name "Widget (<name>) not found on node <tag>".
+    SmartComponent& GetActionComponent(const XmlNode* element) const;
+    /// The creator of an action class that makes itself with Create(element, title, component, shared).
+    template <typename Action>
+    static ISmartComponentListener* CreateActionOnComponent(UIBuilder& builder, const XmlNode* element,
+                                                            const std::string& title)
+    {
+        return Action::Create(element, title, builder.GetActionComponent(element), builder.GetShared());
+    }
 
     /// Debug hook; does nothing here.
     virtual void DebugHook(int32_t /*value*/) {}

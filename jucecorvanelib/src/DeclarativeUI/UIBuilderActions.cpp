@@ -68,6 +68,15 @@ void UIBuilder::AddBuilderActionCreators()
     });
 }
 
+SmartComponent& UIBuilder::GetActionComponent(const XmlNode* element) const
+{
+    const std::string name = Required(mShared, element, "component");
+    const auto found = mShared.mComponents.find(name);
+    if (found == mShared.mComponents.end() || found->second == nullptr)
+        FailAction("Widget (" + name + ") not found on node " + std::string(XmlName(element)), __LINE__);
+    return *found->second;
+}
+
 void UIBuilder::AddActionCreators(std::span<const ActionRow> rows)
 {
     AddRows(mActionCreators, rows);

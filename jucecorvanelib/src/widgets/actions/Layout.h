@@ -69,9 +69,15 @@ public:
     DeclarativeUI::SmartComponent* GetContainer() const noexcept { return mContainer; }
     bool IsHorizontal() const noexcept { return mHorizontal; }
 
-private:
+protected:
+    /// Set while onAllGUILoaded places the items.
+    bool IsInitialising() const noexcept { return mInitialising; }
+    bool ListensToComponents() const noexcept { return mListenToComponents; }
+    TabbedGroup* GetTabbedGroup() const noexcept { return mTabbedGroup; }
     /// Shown as the component asked to be: during a visibility request, the requested state.
     bool IsShown(const DeclarativeUI::SmartComponent& component) const;
+
+private:
     int MainSize(const DeclarativeUI::SmartComponent& component) const;
     int CrossSize(const DeclarativeUI::SmartComponent& component) const;
     /// The declared (unscaled) main-axis size times the component's UI scale.

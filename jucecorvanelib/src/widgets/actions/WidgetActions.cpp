@@ -1,6 +1,9 @@
 #include "jucecorvanelib/src/widgets/StandardWidgets.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
+#include "jucecorvanelib/src/widgets/actions/AnimatedLayout.h"
+#include "jucecorvanelib/src/widgets/actions/Animation.h"
+#include "jucecorvanelib/src/widgets/actions/ComponentAnimator.h"
 #include "jucecorvanelib/src/widgets/actions/Layout.h"
 #include "jucecorvanelib/src/widgets/actions/MouseBoundsScroll.h"
 #include "jucecorvanelib/src/widgets/actions/MultiEnvAutoZoom.h"
@@ -18,11 +21,22 @@ DeclarativeUI::ISmartComponentListener* CreateLayout(DeclarativeUI::UIBuilder& b
     builder.AddLayout(layout);
     return layout;
 }
+
+DeclarativeUI::ISmartComponentListener* CreateAnimatedLayout(DeclarativeUI::UIBuilder& builder,
+                                                             const XmlNode* element, const std::string& title)
+{
+    AnimatedLayout* layout = AnimatedLayout::Create(element, title, builder.GetShared());
+    builder.AddLayout(layout);
+    return layout;
+}
 } // namespace
 
 void AddWidgetActionCreators(DeclarativeUI::UIBuilder& builder)
 {
     builder.AddActionCreators({
+        {"animated-layout", &CreateAnimatedLayout},
+        {"animation", &DeclarativeUI::UIBuilder::CreateActionOnComponent<Animation>},
+        {"component-animator", &DeclarativeUI::UIBuilder::CreateActionOf<ComponentAnimator>},
         {"layout", &CreateLayout},
         {"mouseboundsscroll", &DeclarativeUI::UIBuilder::CreateActionOf<MouseBoundsScroll>},
         {"multienvautozoom", &DeclarativeUI::UIBuilder::CreateActionOf<MultiEnvAutoZoom>},

@@ -1,0 +1,232 @@
+// The "animation" action built by the real builder on a held clock: frames of a generated strip,
+// eased alpha fades, the visibility protocol with its vetoes, cancelling, speed changes, one-frame
+// and zero-time passes, and the refused documents.
+
+#include "jucecorvanelib/src/actions/tests/helpers/ManualActionClock.h"
+#include "jucecorvanelib/src/actions/tests/helpers/PagesGui.h"
+#include "jucecorvanelib/src/graphics/CorvaneImageManager.h"
+#include "jucecorvanelib/src/graphics/tests/helpers/ImageFiles.h"
+#include "jucecorvanelib/src/widgets/actions/Animation.h"
+
+#include "basictools/resources/Resources.h"
+#include "basictools/tests/helpers/TempTree.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Corvane;
+using namespace Corvane::JuceCorvaneLib;
+using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
+using test::ManualActionClock;
+using test::PagesGui;
+
+namespace
+{
+
+/// Frame f of the strip "anim/frames_10.png" is a solid colour whose red byte is 20 f.
+juce::Colour FrameColour(int frame)
+{
+    return juce::Colour(static_cast<juce::uint8>(20 * frame), 40, 200);
+}
+
+class AnimationTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Resources::GetInstance().SetResourcesFolder(mTree.Root() + "/");
+        CorvaneImageManager::DestroyInstance();
+        std::vector<juce::Colour> colours;
+        for (int frame = 1; frame <= 10; ++frame)
+            colours.push_back(FrameColour(frame));
+        PackStrip(mTree.Path("anim/.cstr"), colours, 10, 10);
+        WritePng(mTree.Path("anim/frames_101.png"), 10, 10, FrameColour(1));
+    }
+    void TearDown() override { CorvaneImageManager::DestroyInstance(); }
+
+    /// Builds the box and `animation` (an "animation" element's attributes, on "box").
+    void Build(const std::string& attributes, const std::string& box = R"(<smartcomponent title="box" x="0" y="0" w="10" h="10"/>)")
+    {
+        mConnections.clear();
+        mGui = std::make_unique<PagesGui>();
+        ASSERT_TRUE(mGui->Build(box, R"(<animation title="anim" component="box" )" + attributes + "/>"))
+            << mGui->Error();
+        mAnimation = &mGui->Action<Animation>("anim");
+        for (const char* name : {"AnimationStarted", "AnimationLastStep", "AnimationEnded"})
+            mConnections.push_back(test::ListenTo<void()>(*mAnimation, name, [this, name] { mSignals.push_back(name); }));
+    }
+    SmartComponent& Box() { return mGui->Component("box"); }
+    /// The red byte the box paints.
+    int PaintedRed() { return Box().createComponentSnapshot(Box().getLocalBounds()).getPixelAt(5, 5).getRed(); }
+    int AlphaByte() { return static_cast<int>(std::lround(Box().getAlpha() * 255.0f)); }
+    /// Advances the clock by the timer's period and ticks.
+    void Tick()
+    {
+        mClock.Advance(mAnimation->getTimerInterval());
+        mAnimation->timerCallback();
+    }
+    std::vector<std::string> TakeSignals() { return std::exchange(mSignals, {}); }
+
+    TempTree mTree;
+    ManualActionClock mClock;
+    std::unique_ptr<PagesGui> mGui;
+    Animation* mAnimation = nullptr;
+    std::vector<boost::signals2::scoped_connection> mConnections;
+    std::vector<std::string> mSignals;
+};
+
+TEST_F(AnimationTest, AShowStepsTheStripOneFrameEvery55MsAndSignalsTheLastFrameAndTheEnd)
+{
+    Build(R"(time-ms="500" nb-step="10" type="show" img-path="anim/frames_10")");
+    Box().setVisible(false); // the first change plays nothing
+    EXPECT_FALSE(Box().isVisible());
+    EXPECT_TRUE(TakeSignals().empty());
+
+    Box().setVisible(true);
+    EXPECT_TRUE(Box().isVisible()) << "visible at once";
+    EXPECT_EQ(TakeSignals(), (std::vector<std::string>{"AnimationStarted"}));
+    EXPECT_EQ(mAnimation->getTimerInterval(), 55);
+    std::vector<int> reds{PaintedRed()};
+    for (int tick = 2; tick <= 10; ++tick)
+    {
+        Tick();
+        reds.push_back(PaintedRed());
+        EXPECT_EQ(TakeSignals(), tick == 10 ? std::vector<std::string>{"AnimationLastStep"} : std::vector<std::string>{})
+            << tick;
+    }
+    EXPECT_EQ(reds, (std::vector<int>{20, 40, 60, 80, 100, 120, 140, 160, 180, 200}));
+    Tick();
+    EXPECT_EQ(TakeSignals(), (std::vector<std::string>{"AnimationEnded"}));
+    EXPECT_FALSE(mAnimation->isTimerRunning());
+    EXPECT_TRUE(Box().isVisible());
+    EXPECT_EQ(mAnimation->GetFrameIndex(), 0) << "reset at the end";
+}
+
+TEST_F(AnimationTest, AHideIsVetoedPlaysTheEasedAlphaThenHides)
+{
+    struct Case
+    {
+        const char* easing;
+        std::vector<int> alphas;
+    };
+    const Case cases[] = {
+        {"Linear", {255, 191, 128, 64, 0}},
+        // The eased value is the alpha's, not the progress's.
+        {"InQuad", {255, 143, 64, 16, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        Build(std::string(R"(time-ms="400" nb-step="5" type="hide" alpha-fading="1" trig-even-on-first-time="1" easing=")") +
+              c.easing + "\"");
+        Box().setVisible(false);
+        EXPECT_TRUE(Box().isVisible()) << "vetoed while the pass plays";
+        std::vector<int> alphas{AlphaByte()};
+        for (int tick = 1; tick < 5; ++tick)
+        {
+            Tick();
+            alphas.push_back(AlphaByte());
+        }
+        EXPECT_EQ(alphas, c.alphas) << c.easing;
+        EXPECT_TRUE(Box().isVisible());
+        Tick();
+        EXPECT_FALSE(Box().isVisible()) << "hidden with the end";
+        EXPECT_EQ(TakeSignals(), (std::vector<std::string>{"AnimationStarted", "AnimationLastStep", "AnimationEnded"}));
+    }
+}
+
+TEST_F(AnimationTest, CancelRefusesOneChangeAndTheNextPlays)
+{
+    Build(R"(time-ms="100" nb-step="2" type="hide" trig-even-on-first-time="1")");
+    PagesGui::CallSlot<void()>(*mAnimation, "CancelAnimation");
+    Box().setVisible(false);
+    EXPECT_TRUE(Box().isVisible());
+    EXPECT_FALSE(mAnimation->isTimerRunning());
+    EXPECT_TRUE(TakeSignals().empty());
+    Box().setVisible(false);
+    EXPECT_TRUE(mAnimation->isTimerRunning());
+    EXPECT_EQ(TakeSignals(), (std::vector<std::string>{"AnimationStarted"}));
+}
+
+TEST_F(AnimationTest, SpeedZeroFreezesTheFrameAndTwoResumesAtTwiceTheRate)
+{
+    Build(R"(time-ms="500" nb-step="10" type="show" img-path="anim/frames_10")");
+    Box().setVisible(false);
+    Box().setVisible(true);
+    Tick();
+    EXPECT_EQ(PaintedRed(), 40);
+    PagesGui::CallSlot<void(double)>(*mAnimation, "SetRelativeSpeed", 0.0);
+    EXPECT_FALSE(mAnimation->isTimerRunning());
+    mClock.Advance(1000);
+    EXPECT_EQ(PaintedRed(), 40);
+    PagesGui::CallSlot<void(double)>(*mAnimation, "SetRelativeSpeed", 2.0);
+    EXPECT_EQ(PaintedRed(), 60) << "one frame at once";
+    EXPECT_EQ(mAnimation->getTimerInterval(), 27);
+}
+
+TEST_F(AnimationTest, OneFrameAndZeroTimePassesNeverDivideByZero)
+{
+    struct Case
+    {
+        const char* attributes;
+        int period;
+        int alpha;
+    };
+    const Case cases[] = {
+        // One frame shows with the end alpha for the whole duration.
+        {R"(time-ms="300" nb-step="1" alpha-fading="1")", 300, 255},
+        // Real time without time: the last frame at once.
+        {R"(time-ms="0" nb-step="10" real-time="1" alpha-fading="1")", 1, 255},
+    };
+    for (const Case& c : cases)
+    {
+        Build(std::string(R"(type="show" )") + c.attributes);
+        Box().setVisible(false);
+        Box().setVisible(true);
+        EXPECT_EQ(AlphaByte(), c.alpha) << c.attributes;
+        EXPECT_EQ(mAnimation->getTimerInterval(), c.period) << c.attributes;
+        EXPECT_EQ(TakeSignals(), (std::vector<std::string>{"AnimationStarted", "AnimationLastStep"})) << c.attributes;
+        Tick();
+        EXPECT_EQ(TakeSignals(), (std::vector<std::string>{"AnimationEnded"})) << c.attributes;
+        EXPECT_FALSE(mAnimation->isTimerRunning());
+    }
+}
+
+TEST_F(AnimationTest, TheElementsSettingsAndItsRefusals)
+{
+    Build(R"(time-ms="2*50" nb-step="4" type="hide" img-ext="gif" alpha-fading="1")");
+    const Animation::Settings& settings = mAnimation->GetSettings();
+    EXPECT_EQ(settings.mImageExtension, ".gif");
+    EXPECT_EQ(settings.mDurationMs, 100);
+    EXPECT_FLOAT_EQ(settings.mAlphaBegin, 1.0f);
+    EXPECT_FLOAT_EQ(settings.mAlphaEnd, 0.0f);
+
+    struct Case
+    {
+        std::string actions;
+        std::string error;
+    };
+    const Case cases[] = {
+        {R"(<animation title="a" component="box" time-ms="1" nb-step="1" type="on"/>)",
+         "a should be a button to have access to type on or off"},
+        {R"(<animation title="a" component="box" time-ms="1" nb-step="1" type="spin"/>)",
+         "Type not known for animation a. Enabled are show or hide"},
+        {R"(<animation title="a" component="box" time-ms="1" nb-step="1" type="show" img-path="nothere"/>)",
+         "Can't find image strip nothere for slider box"},
+        {R"(<animation title="a" component="zz" time-ms="1" nb-step="1" type="show"/>)",
+         "Widget (zz) not found on node animation"},
+        {R"(<animation title="a" time-ms="1" nb-step="1" type="show"/>)", "Attribute (component) required not defined"},
+        {R"(<animation title="a" component="box" nb-step="1" type="show"/>)", "Attribute (time-ms) required not defined"},
+    };
+    for (const Case& c : cases)
+    {
+        PagesGui gui;
+        EXPECT_FALSE(gui.Build(R"(<smartcomponent title="box" x="0" y="0" w="10" h="10"/>)", c.actions)) << c.actions;
+        EXPECT_NE(gui.Error().find(c.error), std::string::npos) << gui.Error();
+    }
+}
+
+} // namespace

@@ -1,0 +1,40 @@
+#include "jucecorvanelib/src/widgets/actions/AnimatedLayout.h"
+
+#include <memory>
+
+namespace Corvane::JuceCorvaneLib
+{
+
+using DeclarativeUI::SmartComponent;
+
+AnimatedLayout* AnimatedLayout::Create(const XmlNode* element, const std::string& name, DeclarativeUI::SShared& shared)
+{
+    auto layout = std::make_unique<AnimatedLayout>(name, GetLayoutAttribute(element, name, shared));
+    layout->ReadTiming(element, shared, "[LAYOUT] Unknown node ", "Corvane::JuceCorvaneLib::AnimatedLayout::Create");
+    return layout.release();
+}
+
+bool AnimatedLayout::onSmartComponentVisibilityRequest(SmartComponent* component, bool visible)
+{
+    if (!ListensToComponents())
+        return true;
+    if (GetTabbedGroup() != nullptr)
+        return visible || component == nullptr || !component->isVisible();
+    return Layout::onSmartComponentVisibilityRequest(component, visible);
+}
+
+void AnimatedLayout::SetItemBounds(SmartComponent* component, int x, int y, int width, int height)
+{
+    if (component->getBounds() == juce::Rectangle<int>(x, y, width, height))
+        return;
+    const int index = FindItemIndex(*component);
+    if (index <= 0 || !component->isVisible() || IsInitialising())
+    {
+        component->setBounds(x, y, width, height);
+        return;
+    }
+    component->setSize(width, height);
+    StartMovement(index, component->getX(), component->getY(), x, y);
+}
+
+} // namespace Corvane::JuceCorvaneLib
