@@ -9,6 +9,8 @@
 #include "jucecorvanelib/src/actions/ComponentFlasher.h"
 #include "jucecorvanelib/src/actions/Expression.h"
 #include "jucecorvanelib/src/actions/FilePathFormatter.h"
+#include "jucecorvanelib/src/actions/Positionner.h"
+#include "jucecorvanelib/src/actions/RelativePositionner.h"
 
 #include "basictools/common/CException.h"
 #include "basictools/log/CLog.h"
@@ -65,6 +67,8 @@ void UIBuilder::AddBuilderActionCreators()
         {"expression", &CreateActionOf<Expression>},
         {"file-path-formatter", &CreateActionOf<FilePathFormatter>},
         {"param_changed_notifier", &CreateActionOf<ParamChangedNotifier>},
+        {"positionner", &CreateActionOf<Positionner>},
+        {"relative-positionner", &CreateActionOf<RelativePositionner>},
     });
 }
 
