@@ -4,6 +4,7 @@
 #include "jucecorvanelib/src/widgets/actions/AnimatedLayout.h"
 #include "jucecorvanelib/src/widgets/actions/Animation.h"
 #include "jucecorvanelib/src/widgets/actions/ComponentAnimator.h"
+#include "jucecorvanelib/src/widgets/actions/KnobMover.h"
 #include "jucecorvanelib/src/widgets/actions/Layout.h"
 #include "jucecorvanelib/src/widgets/actions/MouseBoundsScroll.h"
 #include "jucecorvanelib/src/widgets/actions/MultiEnvAutoZoom.h"
@@ -37,6 +38,7 @@ void AddWidgetActionCreators(DeclarativeUI::UIBuilder& builder)
         {"animated-layout", &CreateAnimatedLayout},
         {"animation", &DeclarativeUI::UIBuilder::CreateActionOnComponent<Animation>},
         {"component-animator", &DeclarativeUI::UIBuilder::CreateActionOf<ComponentAnimator>},
+        {"knob-mover", &DeclarativeUI::UIBuilder::CreateActionOnComponent<KnobMover>},
         {"layout", &CreateLayout},
         {"mouseboundsscroll", &DeclarativeUI::UIBuilder::CreateActionOf<MouseBoundsScroll>},
         {"multienvautozoom", &DeclarativeUI::UIBuilder::CreateActionOf<MultiEnvAutoZoom>},

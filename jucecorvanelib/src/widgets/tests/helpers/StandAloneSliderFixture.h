@@ -70,7 +70,8 @@ protected:
         for (const auto& [id, row] : mRows)
             mBuilder->mTable.mRows[id] = row;
         const std::string gui = mTree.Touch(
-            "gui.xml", "<rootnode><components x=\"0\" y=\"0\" w=\"400\" h=\"400\">" + elements + "</components></rootnode>");
+            "gui.xml", "<rootnode><components x=\"0\" y=\"0\" w=\"400\" h=\"400\">" + elements + "</components>" +
+                           (mActions.empty() ? std::string() : "<actions>" + mActions + "</actions>") + "</rootnode>");
         return mBuilder->BuildUI(gui, "", "", false, nullptr);
     }
     /// The builder of the next Build.
@@ -131,6 +132,8 @@ protected:
     TempTree mTree;
     DeclarativeUI::SmartComponent mRoot{"root"};
     std::unique_ptr<WidgetTestBuilder> mBuilder;
+    /// The document's actions section, set before Build (none when empty).
+    std::string mActions;
     /// Item counts of recording parameters, set before Build.
     std::map<std::int32_t, int> mItemCounts{{5, 5}, {6, 1}, {9, 2}};
     /// Extra rows of the builder's parameter table, set before Build.

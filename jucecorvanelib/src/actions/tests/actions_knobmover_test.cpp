@@ -1,0 +1,165 @@
+// The "knob-mover" action built by the real builder over the stand-alone sliders: step counts,
+// the fake knobs' sweep, the fake components' opacity, the fakes' drawing by slider style and
+// the refused documents.
+
+#include "jucecorvanelib/src/actions/tests/helpers/PagesGui.h"
+#include "jucecorvanelib/src/widgets/actions/KnobMover.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/SignalListen.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/StandAloneSliderFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace Corvane::JuceCorvaneLib;
+using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
+
+namespace
+{
+
+/// The overlay, a knob on parameter 100 (at 0.8), a horizontal bar, a box and a button.
+const std::string kPage = R"(<smartcomponent title="overlay" x="0" y="0" w="400" h="400"/>
+    <knob title="knob" x="10" y="10" w="60" h="60" param="100" image="knob/knob_64.png"/>
+    <fader title="bar" x="80" y="10" w="120" h="20" param="100" style="kHorizontalBar" bg-color="FF303848"
+           fg-color="FFE0C040"/>
+    <smartcomponent title="box" x="10" y="100" w="20" h="20" bg-color="#FF00FF00"/>
+    <button title="press" x="50" y="100" w="20" h="20"/>)";
+
+class KnobMoverTest : public test::StandAloneFixture
+{
+protected:
+    KnobMover& Make(const std::string& attributes, const std::string& children)
+    {
+        mRows[100] = {FakeParameter::Kind::Continuous, "Gain", 0, 0.8f, 0.5f, {}};
+        mActions = R"(<knob-mover title="km" component="overlay" )" + attributes + ">" + children + "</knob-mover>";
+        EXPECT_TRUE(Build(kPage)) << mBuilder->GetLastError();
+        auto* mover = dynamic_cast<KnobMover*>(mBuilder->FindAction("km"));
+        EXPECT_NE(mover, nullptr);
+        for (const char* name : {"AnimationLastStep", "AnimationEnded"})
+            mConnections.push_back(test::ListenTo<void()>(*mover, name, [this, name] { mSignals.push_back(name); }));
+        return *mover;
+    }
+    std::vector<std::string> TakeSignals() { return std::exchange(mSignals, {}); }
+
+    std::vector<boost::signals2::scoped_connection> mConnections;
+    std::vector<std::string> mSignals;
+};
+
+TEST_F(KnobMoverTest, TheStepCountSetsTheTicksTheLastStepAndTheEnd)
+{
+    struct Case
+    {
+        int steps;
+        std::vector<std::vector<std::string>> signalsByTick;
+        float knobAfterFirstTick;
+    };
+    const Case cases[] = {
+        {1, {{"AnimationEnded"}}, 0.5f},
+        {2, {{"AnimationLastStep"}, {"AnimationEnded"}}, 0.65f},
+    };
+    for (const Case& c : cases)
+    {
+        mConnections.clear();
+        KnobMover& mover = Make(R"(time-ms="100" type="show" nb-step=")" + std::to_string(c.steps) + "\"",
+                                R"(<knob title="knob"/>)");
+        ASSERT_EQ(mover.GetFakeSliders().size(), 1u);
+        FakeSlider& fake = *mover.GetFakeSliders()[0];
+        EXPECT_EQ(fake.getName(), "Fake knob");
+        EXPECT_FALSE(mover.GetOverlay()->isVisible());
+        test::PagesGui::CallSlot<void()>(mover, "StartAnimation");
+        EXPECT_TRUE(mover.GetOverlay()->isVisible());
+        EXPECT_EQ(mover.getTimerInterval(), 100 / c.steps);
+        for (std::size_t tick = 0; tick < c.signalsByTick.size(); ++tick)
+        {
+            mover.timerCallback();
+            EXPECT_EQ(TakeSignals(), c.signalsByTick[tick]) << c.steps << " steps, tick " << tick;
+            if (tick == 0)
+            {
+                EXPECT_FLOAT_EQ(fake.mCurrentValue, c.knobAfterFirstTick) << c.steps;
+            }
+        }
+        EXPECT_FALSE(mover.isTimerRunning());
+        EXPECT_FALSE(mover.GetOverlay()->isVisible());
+        EXPECT_FALSE(fake.isVisible());
+    }
+}
+
+TEST_F(KnobMoverTest, ShowSweepsTheFakeKnobFromTheCentreAndHideFadesTheComponentsOut)
+{
+    KnobMover& shown = Make(R"(time-ms="400" nb-step="4" type="show")", R"(<knob title="knob"/>)");
+    test::PagesGui::CallSlot<void()>(shown, "StartAnimation");
+    FakeSlider& fake = *shown.GetFakeSliders()[0];
+    std::vector<float> values{fake.mCurrentValue};
+    for (int tick = 0; tick < 3; ++tick)
+    {
+        shown.timerCallback();
+        values.push_back(fake.mCurrentValue);
+    }
+    const std::vector<float> expected{0.5f, 0.575f, 0.65f, 0.725f};
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_NEAR(values[i], expected[i], 1e-5f) << i;
+    // The fake draws the real strip's frame of its value: trunc(64 x 0.725) + 1.
+    EXPECT_EQ(Paint(fake).getPixelAt(30, 30), test::FrameColour(47));
+
+    mConnections.clear();
+    KnobMover& hidden = Make(R"(time-ms="400" nb-step="4" type="hide")", R"(<smartcomponent title="box"/>)");
+    test::PagesGui::CallSlot<void()>(hidden, "StartAnimation");
+    std::vector<float> alphas;
+    for (int tick = 0; tick < 3; ++tick)
+    {
+        hidden.timerCallback();
+        alphas.push_back(hidden.GetFakeComponents()[0]->getAlpha());
+    }
+    EXPECT_NEAR(alphas[0], 1.0f, 0.003f);
+    EXPECT_NEAR(alphas[1], 0.75f, 0.003f);
+    EXPECT_NEAR(alphas[2], 0.5f, 0.003f);
+    EXPECT_EQ(Paint(*hidden.GetFakeComponents()[0]).getPixelAt(10, 10).getGreen(), 255) << "the real one's picture";
+}
+
+TEST_F(KnobMoverTest, AHorizontalBarsFakeStaysBlankAndTheDocumentsFaults)
+{
+    KnobMover& mover = Make(R"(time-ms="100" nb-step="2" type="show")", R"(<knob title="bar"/>)");
+    test::PagesGui::CallSlot<void()>(mover, "StartAnimation");
+    EXPECT_EQ(Paint(*mover.GetFakeSliders()[0]).getPixelAt(60, 10).getAlpha(), 0);
+
+    struct Case
+    {
+        const char* attributes;
+        const char* children;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"(time-ms="1" nb-step="0" type="show")", "", "[Fake Animator] nb-step must be at least 1"},
+        {R"(time-ms="1" nb-step="-3" type="show")", "", "[Fake Animator] nb-step must be at least 1"},
+        {R"(time-ms="1" nb-step="1" type="grow")", "", "Invalid type for knob mover: valid types are 'show' and 'hide'."},
+        {R"(nb-step="1" type="show")", "", "Attribute (time-ms) required not defined"},
+        {R"(time-ms="1" nb-step="1" type="show")", R"(<knob title="press"/>)", "The child component press is not a slider."},
+        {R"(time-ms="1" nb-step="1" type="show")", R"(<knob title="zz"/>)", "The child component zz has not been found."},
+        {R"(time-ms="1" nb-step="1" type="show")", R"(<label title="box"/>)", "[Fake Animator] Unknown node label"},
+    };
+    for (const Case& c : cases)
+    {
+        mActions = std::string(R"(<knob-mover title="km" component="overlay" )") + c.attributes + ">" + c.children +
+                   "</knob-mover>";
+        EXPECT_EQ(BuildError(kPage).find(c.error) != std::string::npos, true) << c.error << " / " << BuildError(kPage);
+    }
+    mActions = R"(<knob-mover title="km" component="overlay" time-ms="1" nb-step="1" type="show"><smartcomponent title="knob"/></knob-mover>)";
+    EXPECT_TRUE(Build(kPage)) << "a smartcomponent may name a slider";
+}
+
+TEST_F(KnobMoverTest, DeletingTheOverlayEndsEverything)
+{
+    KnobMover& mover = Make(R"(time-ms="100" nb-step="4" type="show")", R"(<knob title="knob"/><smartcomponent title="box"/>)");
+    test::PagesGui::CallSlot<void()>(mover, "StartAnimation");
+    mover.timerCallback();
+    mRoot.DeleteChild(mover.GetOverlay());
+    EXPECT_FALSE(mover.isTimerRunning());
+    EXPECT_TRUE(mover.GetFakeSliders().empty());
+    EXPECT_TRUE(mover.GetFakeComponents().empty());
+    test::PagesGui::CallSlot<void()>(mover, "StartAnimation");
+    mover.timerCallback();
+    EXPECT_FALSE(mover.isTimerRunning());
+}
+
+} // namespace
