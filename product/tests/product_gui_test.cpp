@@ -40,6 +40,7 @@
 #include "jucecorvanelib/src/widgets/MessageManager.h"
 #include "jucecorvanelib/src/widgets/Shadower.h"
 #include "jucecorvanelib/src/widgets/SoftKeyboard.h"
+#include "jucecorvanelib/src/widgets/actions/Animation.h"
 #include "jucecorvanelib/src/widgets/actions/Layout.h"
 #include "jucecorvanelib/src/widgets/actions/SlidingTabbedGroupControlled.h"
 #include "platform/linux/KnownFolders.h"
@@ -954,4 +955,65 @@ TEST_F(ProductGui, TheEqPanelShowsTheEqualiserOverBothStreams)
     const float hundred = eq->GetAnalysis().GetLabelXs()[0];
     EXPECT_EQ(image.getPixelAt(36 + static_cast<int>(hundred) + 1, 124 + 100), juce::Colour(0xFF8A94A2u))
         << "the bold line of the 100 Hz label";
+}
+
+// The settings panel: closed at first, opened by the header's settings button and closed by its
+// own, fading in and out on the ticks of its animations.
+TEST_F(ProductGui, TheSettingsPanelFadesInFromItsHeaderButtonAndOutFromItsOwn)
+{
+    ASSERT_TRUE(Build(kGuiFile)) << mBuilder.GetLastError();
+    ASSERT_TRUE(mBuilder.SetResolution("100%"));
+    UI::SmartComponent* panel = mBuilder.FindComponent("Settings Panel");
+    auto* fadeIn = dynamic_cast<JuceCorvaneLib::Animation*>(mBuilder.FindAction("Settings Panel Fade In"));
+    auto* fadeOut = dynamic_cast<JuceCorvaneLib::Animation*>(mBuilder.FindAction("Settings Panel Fade Out"));
+    ASSERT_TRUE(panel != nullptr && fadeIn != nullptr && fadeOut != nullptr);
+    EXPECT_FALSE(panel->isVisible());
+    UI::BaseView base(&mBuilder, &mView, false);
+    const juce::Point<int> spot = mView.getLocalPoint(panel, juce::Point<int>(10, 160));
+    const juce::Colour under = ShowAndPaint(base).getPixelAt(spot.x, spot.y);
+    const juce::Colour face(0xFF0B0E12u); // SCREEN_BG
+
+    const auto click = [&](const char* name)
+    {
+        UI::SmartComponent* button = mBuilder.FindComponent(name);
+        ASSERT_NE(button, nullptr) << name;
+        const juce::Point<float> at(4.0f, 4.0f);
+        button->mouseDown(UI::MouseOn(*button, at, at));
+        button->mouseUp(UI::MouseOn(*button, at, at));
+    };
+    const auto ticks = [](JuceCorvaneLib::Animation& animation, int count)
+    {
+        for (int tick = 0; tick < count && animation.isTimerRunning(); ++tick)
+            animation.timerCallback();
+    };
+    const auto near = [](juce::Colour a, juce::Colour b)
+    {
+        return std::abs(a.getRed() - b.getRed()) <= 3 && std::abs(a.getGreen() - b.getGreen()) <= 3 &&
+               std::abs(a.getBlue() - b.getBlue()) <= 3;
+    };
+
+    click("Settings Button");
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(fadeIn->isTimerRunning());
+    ticks(*fadeIn, 4);
+    EXPECT_NEAR(panel->getAlpha(), 0.5f, 0.01f);
+    const juce::Image half = ShowAndPaint(base);
+    SavePng(half, "product_gui_settings_half.png");
+    const juce::Colour mixed = under.interpolatedWith(face, 0.5f);
+    EXPECT_TRUE(near(half.getPixelAt(spot.x, spot.y), mixed))
+        << half.getPixelAt(spot.x, spot.y).toDisplayString(true) << " vs " << mixed.toDisplayString(true);
+    ticks(*fadeIn, 5);
+    EXPECT_FALSE(fadeIn->isTimerRunning());
+    EXPECT_FLOAT_EQ(panel->getAlpha(), 1.0f);
+    const juce::Image full = ShowAndPaint(base);
+    SavePng(full, "product_gui_settings.png");
+    EXPECT_EQ(full.getPixelAt(spot.x, spot.y), face);
+
+    click("Settings Close Button");
+    EXPECT_TRUE(panel->isVisible()) << "visible while it fades out";
+    ticks(*fadeOut, 10);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_TRUE(near(ShowAndPaint(base).getPixelAt(spot.x, spot.y), under));
+    mView.SetBaseView(nullptr);
+    base.removeChildComponent(&mView);
 }
