@@ -94,6 +94,24 @@ DeclarativeUI::SmartComponent* ActionAttributes::Component(std::string_view name
     return it == mShared.mComponents.end() ? nullptr : it->second;
 }
 
+DeclarativeUI::SmartComponent& ActionAttributes::RequiredComponent(std::string_view name,
+                                                                   const std::string& unknownPrefix,
+                                                                   const char* actionClass) const
+{
+    const std::string title = Required(name);
+    DeclarativeUI::SmartComponent* component = Component(name);
+    if (component == nullptr)
+        ThrowActionError(unknownPrefix + title, actionClass, __LINE__);
+    return *component;
+}
+
+void ForEachChildNamed(const XmlNode* element, std::string_view tag, const std::function<void(const XmlNode*)>& visit)
+{
+    for (const XmlNode* child = element->first_node(); child != nullptr; child = child->next_sibling())
+        if (child->type() == rapidxml::node_element && XmlName(child) == tag)
+            visit(child);
+}
+
 void ThrowActionError(const std::string& message, const char* actionClass, int line)
 {
     throw CException(message, (std::string("actions/") + actionClass).c_str(), line);

@@ -9,6 +9,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -44,12 +45,20 @@ public:
     /// The built component named by the attribute (constants expanded); null when the attribute
     /// is absent or no component has that name.
     DeclarativeUI::SmartComponent* Component(std::string_view name) const;
+    /// The built component the required attribute names; an unknown name throws `unknownPrefix` +
+    /// the name, located at "actions/<actionClass>".
+    DeclarativeUI::SmartComponent& RequiredComponent(std::string_view name, const std::string& unknownPrefix,
+                                                     const char* actionClass) const;
 
 private:
     const XmlNode* mElement;
     const XmlNode* mStyle = nullptr;
     const DeclarativeUI::SShared& mShared;
 };
+
+/// Calls `visit` with each child element of `element` named `tag`, as they stand (no template
+/// expansion), in document order.
+void ForEachChildNamed(const XmlNode* element, std::string_view tag, const std::function<void(const XmlNode*)>& visit);
 
 /// Throws CException with `message`, located at "actions/<actionClass>" and `line`.
 [[noreturn]] void ThrowActionError(const std::string& message, const char* actionClass, int line);

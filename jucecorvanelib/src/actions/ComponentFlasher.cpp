@@ -65,26 +65,24 @@ ComponentFlasher* ComponentFlasher::Create(const XmlNode* element, const std::st
     record.mFlashColour = colour.withAlpha(static_cast<juce::uint8>(0xFF)).getARGB();
 
     auto flasher = std::make_unique<ComponentFlasher>(name, record);
-    for (const XmlNode* child = element->first_node(); child != nullptr; child = child->next_sibling())
-    {
-        if (child->type() != rapidxml::node_element || XmlName(child) != "smartcomponent")
-            continue;
-        const ActionAttributes item(child, shared);
-        const std::string title = item.Required("title");
-        SmartComponent* component = item.Component("title");
-        if (component == nullptr)
-            ThrowActionError("[ComponentFlasher] Unknown component " + title, kClass, __LINE__);
-        const std::string type = item.Required("flash-type");
-        if (component->GetAttributesDescription().GetAttributes().count(type) == 0)
-            ThrowActionError("[ComponentFlasher] Unknown flash-type in component-flasher " + name + ": " + type, kClass,
-                             __LINE__);
-        if (WritableColour(*component, type) == nullptr)
-            ThrowActionError("[ComponentFlasher] Attribute " + type + " for SmartComponent " + title +
-                                 " is not a color or is read only",
-                             kClass, __LINE__);
-        const juce::Colour own = GetOptionalColourAttribute("flash-color", child, nullptr, juce::Colour(kNoColour), shared);
-        flasher->AddComponent(component, type, own.getARGB());
-    }
+    ForEachChildNamed(
+        element, "smartcomponent",
+        [&](const XmlNode* child)
+        {
+            const ActionAttributes item(child, shared);
+            SmartComponent& component = item.RequiredComponent("title", "[ComponentFlasher] Unknown component ", kClass);
+            const std::string type = item.Required("flash-type");
+            if (component.GetAttributesDescription().GetAttributes().count(type) == 0)
+                ThrowActionError("[ComponentFlasher] Unknown flash-type in component-flasher " + name + ": " + type,
+                                 kClass, __LINE__);
+            if (WritableColour(component, type) == nullptr)
+                ThrowActionError("[ComponentFlasher] Attribute " + type + " for SmartComponent " +
+                                     item.Text("title") + " is not a color or is read only",
+                                 kClass, __LINE__);
+            const juce::Colour own =
+                GetOptionalColourAttribute("flash-color", child, nullptr, juce::Colour(kNoColour), shared);
+            flasher->AddComponent(&component, type, own.getARGB());
+        });
     return flasher.release();
 }
 

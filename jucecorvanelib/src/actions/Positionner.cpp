@@ -19,14 +19,6 @@ namespace
 constexpr const char* kUnit = "Positionner";
 constexpr const char* kCreate = "Corvane::JuceCorvaneLib::Positionner::Create";
 
-/// Children named `tag`, as they stand.
-template <class Visit> void ForEachChild(const XmlNode* element, std::string_view tag, Visit visit)
-{
-    for (const XmlNode* child = element->first_node(); child != nullptr; child = child->next_sibling())
-        if (child->type() == rapidxml::node_element && XmlName(child) == tag)
-            visit(child);
-}
-
 /// The position along one axis: the expression `at`, else `centre` minus half the size, else the current one.
 float ReadPosition(const ActionAttributes& item, const char* at, const char* centre, int current, int size)
 {
@@ -57,7 +49,7 @@ Positionner* Positionner::Create(const XmlNode* element, const std::string& name
     shared.mDoubleConstants["PH"] = parentHeight;
 
     std::vector<PositionnerLayout> layouts;
-    ForEachChild(element, "layout",
+    ForEachChildNamed(element, "layout",
                  [&](const XmlNode* layoutNode)
                  {
                      PositionnerLayout layout;
@@ -66,7 +58,7 @@ Positionner* Positionner::Create(const XmlNode* element, const std::string& name
                                      [&](const PositionnerLayout& other) { return other.mName == layout.mName; }))
                          throw CException("[Positionner] " + name + " - layout " + layout.mName + " already found",
                                           kCreate, __LINE__);
-                     ForEachChild(
+                     ForEachChildNamed(
                          layoutNode, "component",
                          [&](const XmlNode* componentNode)
                          {
@@ -99,7 +91,7 @@ Positionner* Positionner::Create(const XmlNode* element, const std::string& name
     if (orderNode == nullptr)
         ThrowActionError("Node (layouts) required not defined ", kUnit, __LINE__);
     std::vector<std::string> order;
-    ForEachChild(orderNode, "item",
+    ForEachChildNamed(orderNode, "item",
                  [&](const XmlNode* itemNode) { order.push_back(ActionAttributes(itemNode, shared).Required("name")); });
 
     if (FindAttribute("param", element, nullptr) == nullptr)

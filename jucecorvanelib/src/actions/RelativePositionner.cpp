@@ -84,14 +84,13 @@ RelativePositionner* RelativePositionner::Create(const XmlNode* element, const s
         throw CException("Component " + componentName + " not found for Positionner " + name,
                          "Corvane::JuceCorvaneLib::RelativePositionner::Create", __LINE__);
     std::vector<RelativePositionRule> rules;
-    for (const XmlNode* child = element->first_node(); child != nullptr; child = child->next_sibling())
-    {
-        if (child->type() != rapidxml::node_element || XmlName(child) != "condition")
-            continue;
-        RelativePositionRule rule;
-        ReadRule(child, name, shared, rule);
-        rules.push_back(rule);
-    }
+    ForEachChildNamed(element, "condition",
+                      [&](const XmlNode* child)
+                      {
+                          RelativePositionRule rule;
+                          ReadRule(child, name, shared, rule);
+                          rules.push_back(rule);
+                      });
     if (rules.empty())
     {
         RelativePositionRule rule;
