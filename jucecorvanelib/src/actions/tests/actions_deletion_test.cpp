@@ -54,6 +54,10 @@ TEST(ActionsDeletion, EachActionOutlivesEachOfItsComponents)
         {R"(<component-animator title="a" component="pane" horizontal="true">
             <smartcomponent title="j" time-ms="100" nb-step="2" final-pos-x="0.5"/></component-animator>)",
          {"j", "pane"}, {"animate"}, "animate"},
+        {R"(<ms-component-animator title="a" component="pane"><smartcomponent title="k">
+            <step time-ms="100" final-pos-x="0.5" final-width="0.1" final-height="0.1"/></smartcomponent>
+            </ms-component-animator>)",
+         {"k", "pane"}, {"animateVoid", "animate(int)", "interuptVoid", "animateVoid"}, "animateVoid"},
         {R"(<positionner title="a" parent="pane"><layout name="l"><component name="k" x="1"/></layout>
             <layouts><item name="l"/></layouts></positionner>)",
          {"k", "pane"}, {"UseLayout(int)"}, nullptr},

@@ -8,6 +8,7 @@
 #include "jucecorvanelib/src/widgets/actions/Layout.h"
 #include "jucecorvanelib/src/widgets/actions/MouseBoundsScroll.h"
 #include "jucecorvanelib/src/widgets/actions/MultiEnvAutoZoom.h"
+#include "jucecorvanelib/src/widgets/actions/MultipleStepComponentAnimator.h"
 #include "jucecorvanelib/src/widgets/actions/TabbedGroupControllers.h"
 
 namespace Corvane::JuceCorvaneLib
@@ -41,6 +42,7 @@ void AddWidgetActionCreators(DeclarativeUI::UIBuilder& builder)
         {"knob-mover", &DeclarativeUI::UIBuilder::CreateActionOnComponent<KnobMover>},
         {"layout", &CreateLayout},
         {"mouseboundsscroll", &DeclarativeUI::UIBuilder::CreateActionOf<MouseBoundsScroll>},
+        {"ms-component-animator", &DeclarativeUI::UIBuilder::CreateActionOf<MultipleStepComponentAnimator>},
         {"multienvautozoom", &DeclarativeUI::UIBuilder::CreateActionOf<MultiEnvAutoZoom>},
         {"resizable_tabbed_group", &CreateResizableTabbedGroupAction},
         {"sliding_tabbed_group", &CreateSlidingTabbedGroupAction},

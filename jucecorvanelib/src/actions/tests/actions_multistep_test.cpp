@@ -1,0 +1,172 @@
+// The "ms-component-animator" action built by the real builder on a held clock: steps played
+// forwards and turned back, one-way, disabled and parameter-driven runs, the root's resizes, and
+// the transform seen in the painted image.
+
+#include "jucecorvanelib/src/actions/tests/helpers/ManualActionClock.h"
+#include "jucecorvanelib/src/actions/tests/helpers/PagesGui.h"
+#include "jucecorvanelib/src/widgets/actions/MultipleStepComponentAnimator.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace Corvane::JuceCorvaneLib;
+using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
+using test::ManualActionClock;
+using test::PagesGui;
+
+namespace
+{
+
+/// "stage" 400 x 200 holding the red "m" (40 x 20) and "z".
+const std::string kStage = R"(<smartcomponent title="stage" x="0" y="0" w="400" h="200">
+      <smartcomponent title="m" x="0" y="0" w="40" h="20" bg-color="#FFFF0000"/>
+      <smartcomponent title="z" x="0" y="100" w="10" h="10"/></smartcomponent>)";
+
+/// Step 0 slides "m" right to half the width; step 1 slides it down and doubles it.
+std::string Animator(const std::string& attributes, const std::string& extra = "")
+{
+    return R"(<ms-component-animator title="ms" component="stage" )" + attributes + R"(>
+        <smartcomponent title="m" init-step="0">
+          <step time-ms="400" initial-width="0.1" initial-height="0.1" final-pos-x="0.5" final-width="0.1" final-height="0.1"/>
+          <step time-ms="400" initial-pos-x="0.5" initial-width="0.1" initial-height="0.1"
+                final-pos-x="0.5" final-pos-y="0.5" final-width="0.2" final-height="0.2"/>
+          <step initial-pos-x="0.9"/>
+        </smartcomponent>)" +
+           extra + "</ms-component-animator>";
+}
+
+class MultiStepTest : public ::testing::Test
+{
+protected:
+    MultipleStepComponentAnimator& Make(const std::string& attributes, const std::string& extra = "",
+                                        const std::function<void(test::WidgetTestBuilder&)>& before = {})
+    {
+        EXPECT_TRUE(mGui.Build(kStage, Animator(attributes, extra), before)) << mGui.Error();
+        auto& animator = mGui.Action<MultipleStepComponentAnimator>("ms");
+        mConnections.push_back(test::ListenTo<void(int)>(
+            animator, "mscompanim_isrunning", [this](int on) { mSignals.push_back("running(" + std::to_string(on) + ")"); }));
+        mConnections.push_back(test::ListenTo<void(int)>(
+            animator, "mscompanim_direction", [this](int d) { mSignals.push_back("direction(" + std::to_string(d) + ")"); }));
+        mConnections.push_back(test::ListenTo<void()>(animator, "mscompanim_ended", [this] { mSignals.push_back("ended"); }));
+        return animator;
+    }
+    void Ticks(MultipleStepComponentAnimator& animator, int count)
+    {
+        for (int tick = 0; tick < count && animator.isTimerRunning(); ++tick)
+        {
+            mClock.Advance(100);
+            animator.timerCallback();
+        }
+    }
+    juce::Rectangle<int> Shown() { return mGui.Component("m").getBoundsInParent(); }
+    std::vector<std::string> TakeSignals() { return std::exchange(mSignals, {}); }
+
+    ManualActionClock mClock;
+    PagesGui mGui;
+    std::vector<boost::signals2::scoped_connection> mConnections;
+    std::vector<std::string> mSignals;
+};
+
+TEST_F(MultiStepTest, TwoStepsPlayInOrderAndSignalTheirRunAndEnd)
+{
+    auto& animator = Make("");
+    EXPECT_EQ(Shown(), juce::Rectangle<int>(0, 0, 40, 20)) << "the initial step at load";
+    PagesGui::CallSlot<void(int)>(animator, "animate", 5);
+    Ticks(animator, 3);
+    EXPECT_EQ(Shown(), juce::Rectangle<int>(150, 0, 40, 20));
+    Ticks(animator, 100);
+    EXPECT_EQ(Shown(), juce::Rectangle<int>(200, 100, 80, 40));
+    EXPECT_EQ(animator.GetCurrentStep(mGui.Component("m")), 1) << "the step without time-ms is left out";
+    EXPECT_EQ(mGui.Component("m").getBounds(), juce::Rectangle<int>(0, 0, 40, 20)) << "bounds unchanged";
+    std::vector<std::string> signals = TakeSignals();
+    ASSERT_GE(signals.size(), 4u);
+    EXPECT_EQ(signals.front(), "direction(1)");
+    EXPECT_EQ(std::vector<std::string>(signals.end() - 2, signals.end()),
+              (std::vector<std::string>{"running(0)", "ended"}));
+    for (std::size_t i = 1; i + 2 < signals.size(); ++i)
+        EXPECT_EQ(signals[i], "running(1)") << i;
+
+    // The root resized: the same fractions of it.
+    mGui.Component("stage").setSize(800, 400);
+    EXPECT_EQ(Shown(), juce::Rectangle<int>(400, 200, 160, 80));
+    const juce::Image picture = mGui.Component("stage").createComponentSnapshot({0, 0, 800, 400});
+    EXPECT_EQ(picture.getPixelAt(410, 210), juce::Colour(0xFFFF0000u)) << "painted on its rectangle";
+    EXPECT_EQ(picture.getPixelAt(20, 10).getAlpha(), 0) << "not at its own bounds";
+}
+
+TEST_F(MultiStepTest, AnimateBackwardsTurnsMidStepThenPlaysTheEarlierStepBackwards)
+{
+    auto& animator = Make("");
+    PagesGui::CallSlot<void()>(animator, "animateVoid");
+    Ticks(animator, 8); // step 0 done, step 1 half way
+    EXPECT_EQ(Shown(), juce::Rectangle<int>(200, 50, 60, 30));
+    PagesGui::CallSlot<void(int)>(animator, "animate", 0);
+    Ticks(animator, 2);
+    EXPECT_EQ(Shown(), juce::Rectangle<int>(200, 0, 40, 20)) << "back in the time it took";
+    Ticks(animator, 100);
+    EXPECT_EQ(Shown(), juce::Rectangle<int>(0, 0, 40, 20));
+    EXPECT_FALSE(animator.isTimerRunning());
+}
+
+TEST_F(MultiStepTest, OneWayIgnoresBackwardsButStillSignalsTheDirection)
+{
+    auto& animator = Make(R"(is-one-way="1")");
+    PagesGui::CallSlot<void(int)>(animator, "animate", 1);
+    Ticks(animator, 2);
+    TakeSignals();
+    PagesGui::CallSlot<void(int)>(animator, "animate", 0);
+    EXPECT_EQ(TakeSignals().front(), "direction(0)");
+    Ticks(animator, 100);
+    EXPECT_EQ(Shown(), juce::Rectangle<int>(200, 100, 80, 40));
+}
+
+TEST_F(MultiStepTest, DisabledJumpsToTheEndAtOnce)
+{
+    auto& animator = Make(R"(param="101")");
+    mGui.Builder().mTable.SetValue(101, 0.5f);
+    ASSERT_TRUE(animator.IsDisabled());
+    PagesGui::CallSlot<void(int)>(animator, "animate", 1);
+    EXPECT_EQ(Shown(), juce::Rectangle<int>(200, 100, 80, 40));
+    EXPECT_FALSE(animator.isTimerRunning());
+    EXPECT_EQ(TakeSignals(), (std::vector<std::string>{"direction(1)", "running(0)", "ended"}));
+}
+
+TEST_F(MultiStepTest, APositionParameterAtLoadJumpsAboveOneHalfAndStaysBelow)
+{
+    struct Case
+    {
+        float position;
+        juce::Rectangle<int> shown;
+    };
+    const Case cases[] = {{0.7f, {200, 100, 80, 40}}, {0.3f, {0, 0, 40, 20}}};
+    for (const Case& c : cases)
+    {
+        PagesGui gui;
+        const std::string actions = Animator("");
+        const std::string withParams =
+            R"(<ms-component-animator title="ms" component="stage"><multiple_params title="Disable" param="101"/>)"
+            R"(<multiple_params title="Position" param="100"/>)" +
+            actions.substr(actions.find("<smartcomponent"));
+        ASSERT_TRUE(gui.Build(kStage, withParams,
+                              [&](test::WidgetTestBuilder& builder) { builder.mTable.SetValue(100, c.position); }))
+            << gui.Error();
+        EXPECT_EQ(gui.Component("m").getBoundsInParent(), c.shown) << c.position;
+        EXPECT_FALSE(gui.Action<MultipleStepComponentAnimator>("ms").IsDisabled()) << c.position;
+    }
+}
+
+TEST_F(MultiStepTest, AComponentWithoutAreaKeepsItsTransform)
+{
+    auto& animator = Make("", R"(<smartcomponent title="z"><step time-ms="100" final-pos-x="0.5" final-width="0.1" final-height="0.1"/></smartcomponent>)");
+    SmartComponent& z = mGui.Component("z");
+    z.setSize(0, 10);
+    PagesGui::CallSlot<void(int)>(animator, "animate", 1);
+    Ticks(animator, 100);
+    EXPECT_TRUE(z.getTransform().isIdentity());
+    EXPECT_EQ(Shown(), juce::Rectangle<int>(200, 100, 80, 40)) << "the others play on";
+}
+
+} // namespace
