@@ -8,6 +8,7 @@
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "jucecorvanelib/src/actions/Expression.h"
 #include "jucecorvanelib/src/actions/FilePathFormatter.h"
+#include "jucecorvanelib/src/actions/SignalDispatcher.h"
 
 #include "basictools/common/CException.h"
 #include "basictools/log/CLog.h"
@@ -57,12 +58,13 @@ void UIBuilder::ResetAccessibilityLayers()
 
 void UIBuilder::AddBuilderActionCreators()
 {
-    // The layout, animator, dispatcher, tabbed-group and converter rows come with their
-    // classes, "tuto_action" with the tutorial.
+    // The layout, animator, tabbed-group and widget-bound rows come with their classes,
+    // "tuto_action" with the tutorial.
     AddActionCreators({
         {"expression", &CreateActionOf<Expression>},
         {"file-path-formatter", &CreateActionOf<FilePathFormatter>},
         {"param_changed_notifier", &CreateActionOf<ParamChangedNotifier>},
+        {"signal_dispatcher", &CreateActionOf<SignalDispatcher>},
     });
 }
 
