@@ -6,6 +6,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
+#include "jucecorvanelib/src/actions/DiscreteParamConverter.h"
 #include "jucecorvanelib/src/actions/Expression.h"
 #include "jucecorvanelib/src/actions/FilePathFormatter.h"
 #include "jucecorvanelib/src/actions/SignalDispatcher.h"
@@ -35,6 +36,12 @@ std::string ConnectError(const std::string& prefix, const std::string& signal, c
            " for component (" + destination + ")";
 }
 
+template <bool ParamConverter>
+ISmartComponentListener* CreateConverter(UIBuilder& builder, const XmlNode* element, const std::string& title)
+{
+    return builder.CreateDiscreteConverter(element, title, ParamConverter);
+}
+
 /// The element's own required attribute, constants substituted.
 std::string Required(const SShared& shared, const XmlNode* element, std::string_view name)
 {
@@ -61,6 +68,9 @@ void UIBuilder::AddBuilderActionCreators()
     // The layout, animator, tabbed-group and widget-bound rows come with their classes,
     // "tuto_action" with the tutorial.
     AddActionCreators({
+        {"discrete_constant_converter", &CreateConverter<false>},
+        {"discrete_param_converter", &CreateConverter<true>},
+        {"discrete_signal_converter", &CreateConverter<false>},
         {"expression", &CreateActionOf<Expression>},
         {"file-path-formatter", &CreateActionOf<FilePathFormatter>},
         {"param_changed_notifier", &CreateActionOf<ParamChangedNotifier>},
@@ -85,6 +95,40 @@ ISmartComponentListener* UIBuilder::CreateAction(const XmlNode* element, const s
         if (const ActionCreator create = FindActionCreator(tag))
             return create(*this, element, title);
     return CreateProductAction(element, title);
+}
+
+ISmartComponentListener* UIBuilder::CreateDiscreteConverter(const XmlNode* element, const std::string& title,
+                                                            bool paramConverter)
+{
+    std::unique_ptr<DiscreteSignalConverter> converter;
+    if (paramConverter)
+        converter.reset(DiscreteParamConverter::Create(element, title, mShared));
+    else if (XmlName(element) == "discrete_constant_converter")
+        converter.reset(DiscreteConstantConverter::Create(element, title, mShared));
+    else
+    {
+        ConverterValueType type = e_converter_string;
+        std::vector<ConverterChild> children;
+        DiscreteSignalConverter::GetTypeAndChildrenInfo(element, title, mShared, "discrete_signal_converter", type,
+                                                        children);
+        converter = std::make_unique<DiscreteSignalConverter>(title, type, std::move(children));
+    }
+
+    std::string signal;
+    std::string source;
+    if (Signals* signals = mShared.ReadConnectorSource(element, signal, source))
+        if (!converter->ConnectInput(*signals, signal))
+            FailAction("Cannot connect signal " + signal + " from component (" + source + ") to discrete converter (" +
+                           title + ")",
+                       __LINE__);
+    std::string slot;
+    std::string destination;
+    if (Slots* slots = mShared.ReadConnectorDestination(element, slot, destination))
+        if (!converter->ConnectOutput(*slots, slot))
+            FailAction("Cannot connect discrete converter (" + title + ") to slot " + slot + " for component (" +
+                           destination + ")",
+                       __LINE__);
+    return converter.release();
 }
 
 bool UIBuilder::BuildActionsNode(const XmlNode* element)
