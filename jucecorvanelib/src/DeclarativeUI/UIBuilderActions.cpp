@@ -6,6 +6,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
+#include "jucecorvanelib/src/actions/DataDispatcher.h"
 #include "jucecorvanelib/src/actions/DiscreteParamConverter.h"
 #include "jucecorvanelib/src/actions/Expression.h"
 #include "jucecorvanelib/src/actions/FilePathFormatter.h"
@@ -68,6 +69,7 @@ void UIBuilder::AddBuilderActionCreators()
     // The layout, animator, tabbed-group and widget-bound rows come with their classes,
     // "tuto_action" with the tutorial.
     AddActionCreators({
+        {"data_dispatcher", &CreateActionOf<DataDispatcher>},
         {"discrete_constant_converter", &CreateConverter<false>},
         {"discrete_param_converter", &CreateConverter<true>},
         {"discrete_signal_converter", &CreateConverter<false>},
