@@ -10,6 +10,8 @@
 #include "jucecorvanelib/src/actions/DiscreteParamConverter.h"
 #include "jucecorvanelib/src/actions/Expression.h"
 #include "jucecorvanelib/src/actions/FilePathFormatter.h"
+#include "jucecorvanelib/src/actions/MouseDispatcher.h"
+#include "jucecorvanelib/src/actions/MultiComponentListener.h"
 #include "jucecorvanelib/src/actions/SignalDispatcher.h"
 
 #include "basictools/common/CException.h"
@@ -75,6 +77,8 @@ void UIBuilder::AddBuilderActionCreators()
         {"discrete_signal_converter", &CreateConverter<false>},
         {"expression", &CreateActionOf<Expression>},
         {"file-path-formatter", &CreateActionOf<FilePathFormatter>},
+        {"mouse_dispatcher", &CreateActionOf<MouseDispatcher>},
+        {"multicomponentlistener", &CreateActionOf<MultiComponentListener>},
         {"param_changed_notifier", &CreateActionOf<ParamChangedNotifier>},
         {"signal_dispatcher", &CreateActionOf<SignalDispatcher>},
     });
