@@ -175,6 +175,26 @@ TEST(DiscreteConverters, AConstantConverterEmitsOnceWhenItsOutputIsConnected)
     EXPECT_TRUE(last.Action<RecorderAction>("r").Take().empty());
 }
 
+TEST(DiscreteConverters, AColourConverterRepaintsAPanelsBackground)
+{
+    PagesGui gui;
+    ASSERT_TRUE(gui.Build(R"(<smartcomponent title="panel" x="0" y="0" w="20" h="20" bg-color="#FF0000FF"/>)",
+                          Converter(R"(type="color" dest="panel" slot="SetBackgroundColor")",
+                                    R"(<child color="#FF0000"/><child color="#00FF00"/>)")))
+        << gui.Error();
+    SmartComponent& panel = gui.Component("panel");
+    const auto centre = [&panel]
+    {
+        juce::Image image(juce::Image::ARGB, panel.getWidth(), panel.getHeight(), true);
+        juce::Graphics g(image);
+        panel.paintEntireComponent(g, false);
+        return image.getPixelAt(10, 10);
+    };
+    EXPECT_EQ(centre(), juce::Colour(0xFF0000FFu));
+    PagesGui::CallSlot<void(int)>(gui.Action<DiscreteSignalConverter>("k"), "Convert", 1);
+    EXPECT_EQ(centre(), juce::Colour(0xFF00FF00u));
+}
+
 TEST(DiscreteConverters, RefusedDocumentsStopTheBuildWithTheirText)
 {
     struct Case
