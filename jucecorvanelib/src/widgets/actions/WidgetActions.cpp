@@ -1,6 +1,7 @@
 #include "jucecorvanelib/src/widgets/StandardWidgets.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
+#include "jucecorvanelib/src/widgets/actions/ClickAndDragSelector.h"
 #include "jucecorvanelib/src/widgets/actions/Layout.h"
 #include "jucecorvanelib/src/widgets/actions/MouseBoundsScroll.h"
 #include "jucecorvanelib/src/widgets/actions/MultiEnvAutoZoom.h"
@@ -23,6 +24,7 @@ DeclarativeUI::ISmartComponentListener* CreateLayout(DeclarativeUI::UIBuilder& b
 void AddWidgetActionCreators(DeclarativeUI::UIBuilder& builder)
 {
     builder.AddActionCreators({
+        {"click_and_drag_selector", &DeclarativeUI::UIBuilder::CreateActionOf<ClickAndDragSelector>},
         {"layout", &CreateLayout},
         {"mouseboundsscroll", &DeclarativeUI::UIBuilder::CreateActionOf<MouseBoundsScroll>},
         {"multienvautozoom", &DeclarativeUI::UIBuilder::CreateActionOf<MultiEnvAutoZoom>},
