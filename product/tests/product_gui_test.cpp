@@ -275,6 +275,18 @@ TEST_F(ProductGui, TheMessageAreaAndTheDropDownListsAreBoundToTheirParameters)
     EXPECT_FALSE(stereo->IsOpen());
 }
 
+TEST_F(ProductGui, TheReverbRoomLabelNamesTheRoomTheHostSets)
+{
+    ASSERT_TRUE(Build(kGuiFile)) << mBuilder.GetLastError();
+    UI::SmartComponent* label = mBuilder.FindComponent("Reverb Room Label");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->GetText(), "Room 1") << "the parameter's room once the GUI is loaded";
+    mParams.Edit(mReverbType, 4.0f / 12.0f);
+    EXPECT_EQ(label->GetText(), "Room 5");
+    mParams.Edit(mReverbType, 1.0f);
+    EXPECT_EQ(label->GetText(), "Room 13");
+}
+
 TEST_F(ProductGui, BuildsFromTheBundleWithItsScreensBoundByNameAndPaints)
 {
     ASSERT_TRUE(Build(kGuiFile)) << mBuilder.GetLastError();

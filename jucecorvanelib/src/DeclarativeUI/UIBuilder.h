@@ -319,6 +319,11 @@ public:
     bool BuildConnectNode(const XmlNode* element);
     /// A "multi_connect": the signal of every "src" child to the slot of every "dest" child.
     bool BuildMultiConnectNode(const XmlNode* element);
+    /// A "discrete_signal_converter", "discrete_constant_converter" or (`paramConverter`)
+    /// "discrete_param_converter" with its "src"/"signal" input and "dest"/"slot" output
+    /// connected; a refused connection throws. Owned by the caller.
+    ISmartComponentListener* CreateDiscreteConverter(const XmlNode* element, const std::string& title,
+                                                     bool paramConverter);
     /// The components whose connections only the main GUI makes.
     static bool IsMainGuiOnlyComponent(std::string_view name) noexcept;
     AccessibilityLayersManager& GetAccessibilityLayers() noexcept { return *mAccessibilityLayers; }

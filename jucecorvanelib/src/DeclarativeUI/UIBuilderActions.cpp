@@ -7,10 +7,15 @@
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "jucecorvanelib/src/actions/ComponentFlasher.h"
+#include "jucecorvanelib/src/actions/DataDispatcher.h"
+#include "jucecorvanelib/src/actions/DiscreteParamConverter.h"
 #include "jucecorvanelib/src/actions/Expression.h"
 #include "jucecorvanelib/src/actions/FilePathFormatter.h"
+#include "jucecorvanelib/src/actions/MouseDispatcher.h"
+#include "jucecorvanelib/src/actions/MultiComponentListener.h"
 #include "jucecorvanelib/src/actions/Positionner.h"
 #include "jucecorvanelib/src/actions/RelativePositionner.h"
+#include "jucecorvanelib/src/actions/SignalDispatcher.h"
 
 #include "basictools/common/CException.h"
 #include "basictools/log/CLog.h"
@@ -37,6 +42,12 @@ std::string ConnectError(const std::string& prefix, const std::string& signal, c
            " for component (" + destination + ")";
 }
 
+template <bool ParamConverter>
+ISmartComponentListener* CreateConverter(UIBuilder& builder, const XmlNode* element, const std::string& title)
+{
+    return builder.CreateDiscreteConverter(element, title, ParamConverter);
+}
+
 /// The element's own required attribute, constants substituted.
 std::string Required(const SShared& shared, const XmlNode* element, std::string_view name)
 {
@@ -60,15 +71,22 @@ void UIBuilder::ResetAccessibilityLayers()
 
 void UIBuilder::AddBuilderActionCreators()
 {
-    // The layout, animator, dispatcher, tabbed-group and converter rows come with their
-    // classes, "tuto_action" with the tutorial.
+    // The layout, animator, tabbed-group and widget-bound rows come with their classes,
+    // "tuto_action" with the tutorial.
     AddActionCreators({
         {"component-flasher", &CreateActionOf<ComponentFlasher>},
+        {"data_dispatcher", &CreateActionOf<DataDispatcher>},
+        {"discrete_constant_converter", &CreateConverter<false>},
+        {"discrete_param_converter", &CreateConverter<true>},
+        {"discrete_signal_converter", &CreateConverter<false>},
         {"expression", &CreateActionOf<Expression>},
         {"file-path-formatter", &CreateActionOf<FilePathFormatter>},
+        {"mouse_dispatcher", &CreateActionOf<MouseDispatcher>},
+        {"multicomponentlistener", &CreateActionOf<MultiComponentListener>},
         {"param_changed_notifier", &CreateActionOf<ParamChangedNotifier>},
         {"positionner", &CreateActionOf<Positionner>},
         {"relative-positionner", &CreateActionOf<RelativePositionner>},
+        {"signal_dispatcher", &CreateActionOf<SignalDispatcher>},
     });
 }
 
@@ -98,6 +116,40 @@ ISmartComponentListener* UIBuilder::CreateAction(const XmlNode* element, const s
         if (const ActionCreator create = FindActionCreator(tag))
             return create(*this, element, title);
     return CreateProductAction(element, title);
+}
+
+ISmartComponentListener* UIBuilder::CreateDiscreteConverter(const XmlNode* element, const std::string& title,
+                                                            bool paramConverter)
+{
+    std::unique_ptr<DiscreteSignalConverter> converter;
+    if (paramConverter)
+        converter.reset(DiscreteParamConverter::Create(element, title, mShared));
+    else if (XmlName(element) == "discrete_constant_converter")
+        converter.reset(DiscreteConstantConverter::Create(element, title, mShared));
+    else
+    {
+        ConverterValueType type = e_converter_string;
+        std::vector<ConverterChild> children;
+        DiscreteSignalConverter::GetTypeAndChildrenInfo(element, title, mShared, "discrete_signal_converter", type,
+                                                        children);
+        converter = std::make_unique<DiscreteSignalConverter>(title, type, std::move(children));
+    }
+
+    std::string signal;
+    std::string source;
+    if (Signals* signals = mShared.ReadConnectorSource(element, signal, source))
+        if (!converter->ConnectInput(*signals, signal))
+            FailAction("Cannot connect signal " + signal + " from component (" + source + ") to discrete converter (" +
+                           title + ")",
+                       __LINE__);
+    std::string slot;
+    std::string destination;
+    if (Slots* slots = mShared.ReadConnectorDestination(element, slot, destination))
+        if (!converter->ConnectOutput(*slots, slot))
+            FailAction("Cannot connect discrete converter (" + title + ") to slot " + slot + " for component (" +
+                           destination + ")",
+                       __LINE__);
+    return converter.release();
 }
 
 bool UIBuilder::BuildActionsNode(const XmlNode* element)

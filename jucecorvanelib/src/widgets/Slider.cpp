@@ -871,19 +871,19 @@ void Slider::mouseDown(const juce::MouseEvent& event)
     mLastMousePosition = ScreenPosition(*this, event);
 
     const juce::Point<float> at = event.getEventRelativeTo(this).position;
-    if (cursor > 0.0f && h > 0 && w > 0)
+    if ((cursor > 0.0f || !mPressGuard) && h > 0 && w > 0)
     {
         const double current = QuantizeValue(controller.GetNormalizedValue());
         if (IsVerticalDragStyle(mStyle))
         {
             const double t = std::clamp(1.0 - at.y / h, 0.0, 1.0);
-            if (std::fabs(t - current) > cursor * 0.5 / h)
+            if (!mPressGuard || std::fabs(t - current) > cursor * 0.5 / h)
                 SetNormalizedValue(static_cast<float>(t));
         }
         else if (IsHorizontalStyle(mStyle))
         {
             const double t = at.x / w;
-            if (std::fabs(t - current) > cursor * 0.5 / w)
+            if (!mPressGuard || std::fabs(t - current) > cursor * 0.5 / w)
                 SetNormalizedValue(static_cast<float>(t));
         }
     }
@@ -897,7 +897,7 @@ void Slider::mouseDrag(const juce::MouseEvent& event)
 {
     if (FailsGuard() || !HasControllers())
         return;
-    if (IsLearnClaimingMouse())
+    if (IsLearnClaimingMouse() || mDragSuspended)
     {
         SmartComponent::mouseDrag(event);
         return;

@@ -192,6 +192,14 @@ public:
     const MappingTools::PotardMapper& GetMapping() const noexcept { return mMapping; }
     juce::TextEditor* GetTextEditor() const noexcept { return mTextEditor.get(); }
     const TimerReset& GetResetTimer() const noexcept { return mResetTimer; }
+    bool IsUnboundedDrag() const noexcept { return mUnboundedDrag; }
+    void SetUnboundedDrag(bool unbounded) noexcept { mUnboundedDrag = unbounded; }
+
+    /// While set, drags leave the value alone and only reach the listeners.
+    bool mDragSuspended = false;
+    /// While set, a press moves the value only when it lands farther from it than half the
+    /// cursor; while clear, a press always moves the value to the pressed position.
+    bool mPressGuard = true;
 
 protected:
     /// Disabled (itself or an ancestor) and not reacting anyway: the mouse is ignored.

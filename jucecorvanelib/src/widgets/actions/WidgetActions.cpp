@@ -3,6 +3,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
 #include "jucecorvanelib/src/widgets/actions/AnimatedLayout.h"
 #include "jucecorvanelib/src/widgets/actions/Animation.h"
+#include "jucecorvanelib/src/widgets/actions/ClickAndDragSelector.h"
 #include "jucecorvanelib/src/widgets/actions/ComponentAnimator.h"
 #include "jucecorvanelib/src/widgets/actions/KnobMover.h"
 #include "jucecorvanelib/src/widgets/actions/Layout.h"
@@ -38,6 +39,7 @@ void AddWidgetActionCreators(DeclarativeUI::UIBuilder& builder)
     builder.AddActionCreators({
         {"animated-layout", &CreateAnimatedLayout},
         {"animation", &DeclarativeUI::UIBuilder::CreateActionOnComponent<Animation>},
+        {"click_and_drag_selector", &DeclarativeUI::UIBuilder::CreateActionOf<ClickAndDragSelector>},
         {"component-animator", &DeclarativeUI::UIBuilder::CreateActionOf<ComponentAnimator>},
         {"knob-mover", &DeclarativeUI::UIBuilder::CreateActionOnComponent<KnobMover>},
         {"layout", &CreateLayout},

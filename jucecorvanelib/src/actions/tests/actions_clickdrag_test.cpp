@@ -1,0 +1,153 @@
+// The click-and-drag selector over real buttons and faders: one sweep sets the buttons it
+// crosses, presses the sliders it crosses where the pointer is, and releases them once.
+
+#include "jucecorvanelib/src/actions/tests/helpers/PagesGui.h"
+#include "jucecorvanelib/src/widgets/Slider.h"
+#include "jucecorvanelib/src/widgets/actions/ClickAndDragSelector.h"
+#include "jucecorvanelib/src/widgets/buttons/Button.h"
+
+#include "basictools/tests/helpers/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace Corvane;
+using namespace Corvane::JuceCorvaneLib;
+using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
+using test::PagesGui;
+
+namespace
+{
+
+/// Four widgets of `tag` in a row of 20 px cells inside "grid", each 20 x 100, with `extra`.
+std::string Row(const std::string& tag, const std::string& extra)
+{
+    std::string text = R"(<smartcomponent title="grid" x="0" y="0" w="80" h="100">)";
+    for (int i = 0; i < 4; ++i)
+        text += "<" + tag + R"( title="w)" + std::to_string(i) + R"(" x=")" + std::to_string(20 * i) +
+                R"(" y="0" w="20" h="100" )" + extra + R"( param=")" + std::to_string(150 + i) + R"("/>)";
+    return text + "</smartcomponent>";
+}
+
+std::string Selector(int children = 4)
+{
+    std::string text = R"(<click_and_drag_selector title="cd" parent-name="grid">)";
+    for (int i = 0; i < children; ++i)
+        text += R"(<children component="w)" + std::to_string(i) + R"("/>)";
+    return text + "</click_and_drag_selector>";
+}
+
+bool Build(PagesGui& gui, const std::string& components, const std::string& actions)
+{
+    return gui.Build(components, actions,
+                     [](WidgetTestBuilder& builder)
+                     {
+                         for (int i = 0; i < 4; ++i)
+                             builder.mTable.mRows[150 + i] = {FakeParameter::Kind::Continuous, "P" + std::to_string(i),
+                                                              0, 0.0f, 0.0f, {}};
+                     });
+}
+
+/// A press on w0 at (10, y0), drags to the cells' centres at the heights given, a release.
+void Sweep(PagesGui& gui, float y0, const std::vector<std::pair<float, float>>& points,
+           juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
+{
+    SmartComponent& pressed = gui.Component("w0");
+    const juce::Point<float> down{10.0f, y0};
+    pressed.mouseDown(MouseOn(pressed, down, down, mods));
+    for (const auto& [x, y] : points)
+        pressed.mouseDrag(MouseOn(pressed, {x, y}, down, mods));
+    pressed.mouseUp(MouseOn(pressed, {points.back().first, points.back().second}, down, mods));
+}
+
+TEST(ClickAndDragSelector, AnOnButtonSweptOverOffButtonsTurnsEachOnOnce)
+{
+    LogCapture log({"gui"});
+    PagesGui gui;
+    ASSERT_TRUE(Build(gui, Row("button", R"(istrigonmousedown="1" bg-color="#FF303030")"), Selector())) << gui.Error();
+    // The press switches the first button on before it reports the click.
+    Sweep(gui, 50.0f, {{30.0f, 50.0f}, {35.0f, 60.0f}, {50.0f, 50.0f}, {70.0f, 50.0f}});
+    EXPECT_TRUE(dynamic_cast<Button&>(gui.Component("w0")).GetToggleState());
+    for (const char* name : {"w1", "w2", "w3"})
+        EXPECT_TRUE(dynamic_cast<Button&>(gui.Component(name)).GetToggleState()) << name;
+    std::size_t drags = 0;
+    for (const std::string& line : log.Lines())
+        drags += line.find("Drag on button w0->") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(drags, 3u) << "a button already in the state is not touched again";
+}
+
+TEST(ClickAndDragSelector, ASweepPressesEachSliderAtThePointersHeightAndReleasesItOnce)
+{
+    PagesGui gui;
+    ASSERT_TRUE(Build(gui, Row("fader", R"(style="kVerticalFader" istrigonmousedown="1")"), Selector())) << gui.Error();
+    std::map<std::string, int> ups;
+    std::vector<boost::signals2::scoped_connection> connections;
+    for (const char* name : {"w0", "w1", "w2", "w3"})
+        connections.push_back(test::ListenTo<void()>(gui.Component(name), "MouseUpVoid", [&ups, name] { ++ups[name]; }));
+    Sweep(gui, 50.0f, {{30.0f, 80.0f}, {50.0f, 60.0f}, {70.0f, 25.0f}});
+    auto& table = gui.Builder().mTable;
+    EXPECT_FLOAT_EQ(table.Find(151)->mValue, 0.2f);
+    EXPECT_FLOAT_EQ(table.Find(152)->mValue, 0.4f);
+    EXPECT_FLOAT_EQ(table.Find(153)->mValue, 0.75f);
+    EXPECT_EQ(ups, (std::map<std::string, int>{{"w0", 1}, {"w1", 1}, {"w2", 1}, {"w3", 1}}));
+    EXPECT_FALSE(dynamic_cast<Slider&>(gui.Component("w0")).IsUnboundedDrag());
+    EXPECT_EQ(gui.Action<ClickAndDragSelector>("cd").GetDragValue(), -1.0f) << "idle again";
+}
+
+TEST(ClickAndDragSelector, WithShiftTheSweepStaysOnTheCurrentSlider)
+{
+    PagesGui gui;
+    ASSERT_TRUE(Build(gui, Row("fader", R"(style="kVerticalFader" istrigonmousedown="1")"), Selector())) << gui.Error();
+    SmartComponent& pressed = gui.Component("w0");
+    const juce::Point<float> down{10.0f, 50.0f};
+    pressed.mouseDown(MouseOn(pressed, down, down));
+    pressed.mouseDrag(MouseOn(pressed, {30.0f, 80.0f}, down));
+    const juce::ModifierKeys shift(juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier);
+    pressed.mouseDrag(MouseOn(pressed, {50.0f, 10.0f}, down, shift));
+    pressed.mouseUp(MouseOn(pressed, {50.0f, 10.0f}, down, shift));
+    auto& table = gui.Builder().mTable;
+    EXPECT_FLOAT_EQ(table.Find(151)->mValue, 0.9f) << "the current slider follows";
+    EXPECT_EQ(table.Find(152)->mValue, 0.0f);
+}
+
+TEST(ClickAndDragSelector, WithAWatchedComponentGoneEveryEventIsIgnored)
+{
+    PagesGui gui;
+    ASSERT_TRUE(Build(gui, Row("button", R"(istrigonmousedown="1" bg-color="#FF303030")"), Selector())) << gui.Error();
+    gui.Component("grid").DeleteChild(&gui.Component("w3"));
+    Sweep(gui, 50.0f, {{30.0f, 50.0f}});
+    EXPECT_FALSE(dynamic_cast<Button&>(gui.Component("w1")).GetToggleState());
+}
+
+TEST(ClickAndDragSelector, RefusedDocuments)
+{
+    struct Case
+    {
+        const char* what;
+        std::string components;
+        std::string actions;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"a component reporting at release", Row("smartcomponent", ""), Selector(1),
+         R"(Button w0 should be istrigonmousedown="1" to be used on ClickAndDragSelector)"},
+        {"an unknown parent", Row("button", ""), R"(<click_and_drag_selector title="cd" parent-name="none"/>)",
+         "Parentcomponent none not found for ClickAndDragSelector cd"},
+        {"an unknown child", Row("button", ""),
+         R"(<click_and_drag_selector title="cd" parent-name="grid"><children component="w9"/></click_and_drag_selector>)",
+         "Child component w9 not found for ClickAndDragSelector cd"},
+        {"no parent name", Row("button", ""), R"(<click_and_drag_selector title="cd"/>)",
+         "Attribute (parent-name) required not defined"},
+    };
+    for (const Case& c : cases)
+    {
+        PagesGui gui;
+        EXPECT_FALSE(Build(gui, c.components, c.actions)) << c.what;
+        EXPECT_NE(gui.Error().find(c.error), std::string::npos) << c.what << ": " << gui.Error();
+    }
+}
+
+} // namespace

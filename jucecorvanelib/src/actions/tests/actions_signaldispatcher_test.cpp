@@ -1,0 +1,283 @@
+// The "signal_dispatcher" action built by the real builder over recording targets: what each
+// kind emits, its placeholders, gates and remembered values, and the refused documents.
+
+#include "jucecorvanelib/src/actions/SignalDispatcher.h"
+#include "jucecorvanelib/src/actions/tests/helpers/PagesGui.h"
+#include "jucecorvanelib/src/actions/tests/helpers/RecorderAction.h"
+
+#include "basictools/tests/helpers/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace Corvane;
+using namespace Corvane::JuceCorvaneLib;
+using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
+using test::PagesGui;
+using test::RecorderAction;
+using Calls = std::vector<std::string>;
+
+namespace
+{
+
+const std::string kRecorders = R"(<recorder title="a"/><recorder title="b"/><recorder title="c"/>)";
+
+/// Recorders a, b and c, then the dispatcher "d" with `attributes` and `targets`.
+bool BuildDispatcher(PagesGui& gui, const std::string& attributes, const std::string& targets)
+{
+    return gui.Build("", kRecorders + R"(<signal_dispatcher title="d" )" + attributes + ">" + targets +
+                             "</signal_dispatcher>",
+                     [](WidgetTestBuilder& builder) { builder.AddActionCreators({{"recorder", &RecorderAction::Create}}); });
+}
+
+std::string Target(const std::string& title, const std::string& slot)
+{
+    return R"(<target title=")" + title + R"(" slot=")" + slot + R"("/>)";
+}
+
+bool HasSlot(Slots& slots, const std::string& name)
+{
+    SignalSlotEntry entry;
+    return slots.GetSlot(name, entry);
+}
+
+TEST(SignalDispatcherBuild, RefusedDocumentsStopTheBuildWithTheirText)
+{
+    struct Case
+    {
+        const char* what;
+        std::string attributes;
+        std::string targets;
+        std::string error; ///< empty: the build succeeds
+    };
+    const std::string one = Target("a", "Void");
+    const Case cases[] = {
+        {"a closing bracket without an opening one", R"~(slot_transfered="SignalAllInt)")~", Target("a", "Int"),
+         "The SignalDispatcher d cannot handle slot SignalAllInt)"},
+        {"an unknown kind", R"(slot_transfered="Nothing")", "", "The SignalDispatcher d cannot handle slot Nothing"},
+        {"a blank in an argument", R"(slot_transfered="ReindexVoid" arguments="3, 4")", Target("a", "Int"),
+         R"(SignalDispatcher d: bad argument " 4"  for ReindexVoid. Expected integer or "_".)"},
+        {"a sign", R"(slot_transfered="ReindexVoid" arguments="-3")", Target("a", "Int"),
+         R"(SignalDispatcher d: bad argument "-3"  for ReindexVoid. Expected integer or "_".)"},
+        {"two commas in a row", R"(slot_transfered="ReindexVoid" arguments="3,,4")", Target("a", "Int"),
+         R"(SignalDispatcher d: bad argument ""  for ReindexVoid. Expected integer or "_".)"},
+        {"an empty table for a Reindex kind", R"(slot_transfered="ReindexVoid" arguments="")", Target("a", "Int"),
+         R"(SignalDispatcher d: bad argument ""  for ReindexVoid. Expected integer or "_".)"},
+        {"no table for a Reindex kind", R"(slot_transfered="ReindexVoid")", Target("a", "Int"),
+         R"(SignalDispatcher d: must have an "arguments" attribute for slot ReindexVoid)"},
+        {"an empty table where none belongs", R"(slot_transfered="SignalAllInt" arguments="")", Target("a", "Int"),
+         R"(SignalDispatcher d: "arguments" are useless for slot SignalAllInt)"},
+        {"a table for DropStringInt", R"(slot_transfered="DropStringInt" arguments="1,2")", one, ""},
+        {"two targets for a Drop kind", R"(slot_transfered="DropIntInt")", one + Target("b", "Void"),
+         "The SignalDispatcher d must have exactly one child for slot DropIntInt"},
+        {"a count for a Drop kind", R"(slot_transfered="DropInt" nb-generated-slots="2")", one,
+         "SignalDispatcher d: slot DropInt doesn't use 'nb-generated-slots' attribute."},
+        {"two targets for an AddIdx kind", R"(slot_transfered="Void_AddIdx" nb-generated-slots="2")",
+         Target("a", "Int") + Target("b", "Int"), "The SignalDispatcher d cannot have more than one child for slot Void_AddIdx"},
+        {"no count for an AND", R"(slot_transfered="And")", Target("a", "Int"),
+         "SignalDispatcher d: slot And requires a 'nb-generated-slots' attribute"},
+        {"no target for an OR", R"(slot_transfered="Or" nb-generated-slots="1")", "",
+         "The SignalDispatcher d must have at least one child for slot Or"},
+        {"a negative count", R"(slot_transfered="Void_AddIdx" nb-generated-slots="-1")", Target("a", "Int"),
+         "SignalDispatcher d: 'nb-generated-slots' must not be negative"},
+        {"a count of 0", R"(slot_transfered="Void_AddIdx" nb-generated-slots="0")", Target("a", "Int"), ""},
+        {"a child of another name", R"(slot_transfered="SignalAllVoid")", R"(<child title="a" slot="Void"/>)",
+         "[SIGNAL DISPATCHER] Unknown node child"},
+        {"attributes without a title", R"(slot_transfered="SignalAllVoid")", R"(<target slot="Void"/>)",
+         "SignalDispatcher : a child with no title can't have any attributes"},
+        {"an unknown target", R"(slot_transfered="SignalAllVoid")", Target("zz", "Void"),
+         R"(The SignalDispatcher target component "zz" has not been found.)"},
+        {"a target without the slot", R"(slot_transfered="SignalAllInt")", Target("a", "Missing"),
+         "SignalDispatcher d: failed to connect to children slots."},
+        {"a slot of another signature", R"(slot_transfered="SignalAllInt")", Target("a", "Text"),
+         "SignalDispatcher d: failed to connect to children slots."},
+    };
+    for (const Case& c : cases)
+    {
+        PagesGui gui;
+        const bool built = BuildDispatcher(gui, c.attributes, c.targets);
+        if (c.error.empty())
+            EXPECT_TRUE(built) << c.what << ": " << gui.Error();
+        else
+        {
+            EXPECT_FALSE(built) << c.what;
+            EXPECT_NE(gui.Error().find(c.error), std::string::npos) << c.what << ": " << gui.Error();
+        }
+    }
+}
+
+TEST(SignalDispatcherKinds, AnArgumentListNamesTheSlotAndAdaptsTheSource)
+{
+    PagesGui gui;
+    ASSERT_TRUE(BuildDispatcher(gui, R"~(slot_transfered="SignalAllInt($2)" src="a" signal="PairOut")~",
+                                Target("b", "Int")))
+        << gui.Error();
+    auto& dispatcher = gui.Action<SignalDispatcher>("d");
+    EXPECT_TRUE(HasSlot(dispatcher, "SignalAllInt"));
+    EXPECT_FALSE(HasSlot(dispatcher, "SignalAllInt($2)"));
+    gui.Action<RecorderAction>("a").mPairOut(1, 7);
+    EXPECT_EQ(gui.Action<RecorderAction>("b").Take(), Calls{"Int(7)"});
+}
+
+TEST(SignalDispatcherKinds, TransfertRoutesByIndexAndPlaceholdersKeepTheirPlace)
+{
+    LogCapture log({"gui"});
+    PagesGui gui;
+    ASSERT_TRUE(BuildDispatcher(gui, R"(slot_transfered="TransfertIntToChildren")",
+                                Target("a", "Int") + "<target/>" + Target("c", "Int")))
+        << gui.Error();
+    auto& dispatcher = gui.Action<SignalDispatcher>("d");
+    auto& a = gui.Action<RecorderAction>("a");
+    auto& c = gui.Action<RecorderAction>("c");
+    SignalSlotEntry signal;
+    EXPECT_TRUE(dispatcher.GetSignal("__2", signal)) << "the third child is fed by the second signal";
+    EXPECT_FALSE(dispatcher.GetSignal("__3", signal));
+
+    PagesGui::CallSlot<void(int, int)>(dispatcher, "TransfertIntToChildren", 5, 1);
+    EXPECT_TRUE(a.Take().empty());
+    EXPECT_TRUE(c.Take().empty());
+    PagesGui::CallSlot<void(int, int)>(dispatcher, "TransfertIntToChildren", 5, 2);
+    EXPECT_EQ(c.Take(), Calls{"Int(5)"});
+    PagesGui::CallSlot<void(int, int)>(dispatcher, "TransfertIntToChildren", 6, 0);
+    EXPECT_EQ(a.Take(), Calls{"Int(6)"});
+    for (const int index : {3, -1})
+    {
+        PagesGui::CallSlot<void(int, int)>(dispatcher, "TransfertIntToChildren", 5, index);
+        EXPECT_TRUE(log.HasMessage("gui", CLog::kError,
+                                   "The SignalDispatcher d doesnt have children index " + std::to_string(index)))
+            << index;
+    }
+    EXPECT_TRUE(a.Take().empty());
+    EXPECT_TRUE(c.Take().empty());
+}
+
+TEST(SignalDispatcherKinds, AddIdxSlotsAppendTheirOwnNumber)
+{
+    PagesGui gui;
+    ASSERT_TRUE(BuildDispatcher(gui, R"(slot_transfered="Void_AddIdx" nb-generated-slots="4")", Target("a", "Int")))
+        << gui.Error();
+    auto& dispatcher = gui.Action<SignalDispatcher>("d");
+    EXPECT_TRUE(HasSlot(dispatcher, "Void_AddIdx_3"));
+    EXPECT_FALSE(HasSlot(dispatcher, "Void_AddIdx_4"));
+    PagesGui::CallSlot<void()>(dispatcher, "Void_AddIdx_2");
+    EXPECT_EQ(gui.Action<RecorderAction>("a").Take(), Calls{"Int(2)"});
+
+    PagesGui strings;
+    ASSERT_TRUE(BuildDispatcher(strings, R"(slot_transfered="String_AddIdx" nb-generated-slots="2")",
+                                Target("b", "TextInt")))
+        << strings.Error();
+    PagesGui::CallSlot<void(const std::string&)>(strings.Action<SignalDispatcher>("d"), "String_AddIdx_1",
+                                                 std::string("x"));
+    EXPECT_EQ(strings.Action<RecorderAction>("b").Take(), Calls{"TextInt(x,1)"});
+
+    PagesGui none;
+    ASSERT_TRUE(BuildDispatcher(none, R"(slot_transfered="Void_AddIdx")", Target("a", "Int"))) << none.Error();
+    EXPECT_FALSE(HasSlot(none.Action<SignalDispatcher>("d"), "Void_AddIdx_0"));
+}
+
+TEST(SignalDispatcherKinds, ReindexReplacesTheIndexFromTheTable)
+{
+    LogCapture log({"gui"});
+    PagesGui gui;
+    ASSERT_TRUE(BuildDispatcher(gui, R"(slot_transfered="ReindexVoid" arguments="3,_,12")", Target("a", "Int")))
+        << gui.Error();
+    auto& dispatcher = gui.Action<SignalDispatcher>("d");
+    for (const int k : {0, 1, 2, 3})
+        PagesGui::CallSlot<void(int)>(dispatcher, "ReindexVoid", k);
+    EXPECT_EQ(gui.Action<RecorderAction>("a").Take(), (Calls{"Int(3)", "Int(12)"}));
+    EXPECT_TRUE(log.HasMessage("gui", CLog::kError, "Index 3 out of range for SignalDispatcher d in Reindex mode."));
+
+    struct Case
+    {
+        const char* kind;
+        int first, second;
+        const char* expected;
+        const char* rangeText;
+    };
+    for (const Case& c : {Case{"ReindexInt2", 7, 0, "IntInt(7,9)", "Index 1 out of range for SignalDispatcher d in Reindex mode."},
+                          Case{"ReindexInt1", 0, 7, "IntInt(9,7)",
+                               "Index 1 out of range for SignalDispatcher d in Reindex_IdxFirst mode."}})
+    {
+        PagesGui pair;
+        ASSERT_TRUE(BuildDispatcher(pair, R"(slot_transfered=")" + std::string(c.kind) + R"(" arguments="9")",
+                                    Target("b", "IntInt")))
+            << pair.Error();
+        auto& reindex = pair.Action<SignalDispatcher>("d");
+        PagesGui::CallSlot<void(int, int)>(reindex, c.kind, c.first, c.second);
+        EXPECT_EQ(pair.Action<RecorderAction>("b").Take(), Calls{c.expected}) << c.kind;
+        const bool indexFirst = std::string(c.kind) == "ReindexInt1";
+        PagesGui::CallSlot<void(int, int)>(reindex, c.kind, indexFirst ? 1 : 7, indexFirst ? 7 : 1);
+        EXPECT_TRUE(log.HasMessage("gui", CLog::kError, c.rangeText)) << c.kind;
+    }
+}
+
+TEST(SignalDispatcherKinds, OrAndAndSignalOnChangeUnlessAlwaysEvaluated)
+{
+    for (const bool always : {false, true})
+    {
+        PagesGui gui;
+        ASSERT_TRUE(BuildDispatcher(gui,
+                                    R"(slot_transfered="Or" nb-generated-slots="2" always-evaluate-and-signal=")" +
+                                        std::string(always ? "1" : "0") + R"(")",
+                                    Target("a", "Int")))
+            << gui.Error();
+        auto& dispatcher = gui.Action<SignalDispatcher>("d");
+        auto& a = gui.Action<RecorderAction>("a");
+        PagesGui::CallSlot<void(int)>(dispatcher, "Or_0", 0);
+        EXPECT_EQ(a.Take(), Calls{"Int(0)"}) << "the first evaluation always signals";
+        PagesGui::CallSlot<void(int)>(dispatcher, "Or_1", 0);
+        EXPECT_EQ(a.Take(), always ? Calls{"Int(0)"} : Calls{});
+        PagesGui::CallSlot<void(int)>(dispatcher, "Or_1", 4);
+        EXPECT_EQ(a.Take(), Calls{"Int(1)"});
+        PagesGui::CallSlot<void(int)>(dispatcher, "Or_0", 1);
+        EXPECT_EQ(a.Take(), always ? Calls{"Int(1)"} : Calls{});
+        PagesGui::CallSlot<void(int)>(dispatcher, "Or_1", 0);
+        PagesGui::CallSlot<void(int)>(dispatcher, "OrNot_0", 1);
+        EXPECT_EQ(a.Take(), always ? (Calls{"Int(1)", "Int(0)"}) : Calls{"Int(0)"}) << "the negated input stores 0";
+        PagesGui::CallSlot<void(int)>(dispatcher, "OrNot_0", 0);
+        EXPECT_EQ(a.Take(), Calls{"Int(1)"});
+    }
+
+    PagesGui gui;
+    ASSERT_TRUE(BuildDispatcher(gui, R"(slot_transfered="AndVoid" nb-generated-slots="1")", Target("a", "Void")))
+        << gui.Error();
+    auto& dispatcher = gui.Action<SignalDispatcher>("d");
+    EXPECT_FALSE(HasSlot(dispatcher, "AndVoid_0")) << "the void kind takes the int kind's input names";
+    Calls received;
+    for (const int v : {1, 2, 0, 1})
+    {
+        PagesGui::CallSlot<void(int)>(dispatcher, "And_0", v);
+        for (const std::string& call : gui.Action<RecorderAction>("a").Take())
+            received.push_back(call + "@" + std::to_string(v));
+    }
+    EXPECT_EQ(received, (Calls{"Void()@1", "Void()@1"}));
+}
+
+TEST(SignalDispatcherKinds, DisabledDispatchersRememberWhatReemitSendsLater)
+{
+    PagesGui gui;
+    ASSERT_TRUE(BuildDispatcher(gui, R"(slot_transfered="SignalAllInt")", Target("a", "Int") + Target("b", "Int")))
+        << gui.Error();
+    auto& dispatcher = gui.Action<SignalDispatcher>("d");
+    auto& a = gui.Action<RecorderAction>("a");
+    auto& b = gui.Action<RecorderAction>("b");
+    PagesGui::CallSlot<void()>(dispatcher, "Reemit");
+    EXPECT_TRUE(a.Take().empty()) << "nothing to send again yet";
+    PagesGui::CallSlot<void(int)>(dispatcher, "Enable", 0);
+    PagesGui::CallSlot<void(int)>(dispatcher, "SignalAllInt", 4);
+    EXPECT_TRUE(a.Take().empty());
+    PagesGui::CallSlot<void(int)>(dispatcher, "Enable", 1);
+    PagesGui::CallSlot<void()>(dispatcher, "Reemit");
+    EXPECT_EQ(a.Take(), Calls{"Int(4)"});
+    EXPECT_EQ(b.Take(), Calls{"Int(4)"});
+
+    PagesGui drop;
+    ASSERT_TRUE(BuildDispatcher(drop, R"(slot_transfered="DropStringInt")", Target("c", "Void"))) << drop.Error();
+    PagesGui::CallSlot<void(const std::string&, int)>(drop.Action<SignalDispatcher>("d"), "DropStringInt",
+                                                      std::string("x"), 3);
+    EXPECT_EQ(drop.Action<RecorderAction>("c").Take(), Calls{"Void()"});
+}
+
+} // namespace
