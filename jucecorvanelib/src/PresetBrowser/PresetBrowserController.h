@@ -82,8 +82,8 @@ public:
     virtual void Refresh(SmartFilledController* changedList);
     /// Refills the filter lists from the database.
     virtual void UpdateSmartFilledControllers(bool refilter);
-    /// Re-runs the result query.
-    virtual void RefreshResults(bool keepSelection, bool notify);
+    /// Re-runs the result query; with `notify` the browser view's result list follows.
+    virtual void RefreshResults(bool requery, bool notify);
     /// A filter list's selection was edited (the active-filters list follows).
     virtual void OnFilterSelectionEdited() { RefreshActiveFilters(); }
     /// Matching names: refills every shown list with the names that still lead to presets
@@ -418,6 +418,13 @@ private:
 public:
     /// The six controller-keyboard state flags (written by the plug-in controller).
     bool keyboardFlags[6] = {};
+    /// The MIDI controller the browser panel shows, whether it shows its link button, and the
+    /// MIDI-focus flag (written by the plug-in controller).
+    std::string midiControllerName;
+    bool midiLinkButtonShown = false;
+    bool midiFocus = false;
+    /// Chooses the MIDI controller of that name (set by the plug-in controller).
+    std::function<void(const std::string&)> onSelectMidiController;
 
 private:
     bool mRefreshing = false;
