@@ -71,6 +71,7 @@ void SetPreference(IPresetManager* manager, const char* name, bool on)
 PresetBrowser::PresetBrowser(const std::string& name, IPresetManager* presetManager)
     : SmartComponent(name), ISmartComponentListener(name + "_Listener"), mPresetManager(presetManager),
       mController(BrowserControllerOf(presetManager)),
+      mControllerLifetime(mController != nullptr ? mController->GetLifetime() : nullptr),
       mLaunchUrl([](const juce::URL& url) { url.launchInDefaultBrowser(); })
 {
     if (mController == nullptr)
@@ -87,7 +88,8 @@ PresetBrowser::~PresetBrowser()
         mResultHeader->RemoveListener(static_cast<ResultListHeader::IListener*>(this));
     for (SmartComponent* component : mListenedTo)
         component->RemoveListener(this);
-    if (mController->GetBrowserView() == this)
+    // The plug-in may release the preset manager, and its controller with it, before the GUI.
+    if (mControllerLifetime != nullptr && mController->GetBrowserView() == this)
         mController->SetBrowserShown(false);
 }
 

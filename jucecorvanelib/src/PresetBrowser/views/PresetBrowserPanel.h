@@ -6,6 +6,7 @@
 // offers the GUI its signals and slots. It holds no preset data: the controller holds the rows,
 // filters, search text and browse mode. Message thread only.
 
+#include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
 #include "jucecorvanelib/src/PresetBrowser/views/IBrowserViews.h"
 #include "jucecorvanelib/src/PresetBrowser/views/PresetsResultList.h"
 #include "jucecorvanelib/src/PresetBrowser/views/PresetsResultListHeader.h"
@@ -156,6 +157,7 @@ private:
 
     IPresetManager* mPresetManager;
     PresetBrowserController* mController;
+    juce::WeakReference<PresetBrowserController::Lifetime> mControllerLifetime;
     MessagePopup* mMessagePopup = nullptr;
     DeclarativeUI::SShared* mShared = nullptr;
     Button* mResultMessageButton = nullptr;
