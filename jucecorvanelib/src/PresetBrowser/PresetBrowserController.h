@@ -342,6 +342,12 @@ public:
     virtual void SetInfoText(const std::string& text);
     virtual void SetInfoValue(std::int32_t value);
     virtual void RepaintInfo();
+    /// The keyboard-lock state (0..2): state 2 holds the MIDI focus, which the browser view shows.
+    void SetLockState(std::int32_t state);
+    /// The MIDI controller chosen: stored and shown by the browser view.
+    void OnControllerChanged(const std::string& name);
+    /// A MIDI event arrived: the browser view shows the activity.
+    void OnMidiEvent();
     /// Speaks a text when the accessibility announcements are on: hands it to the speaker (the
     /// plug-in controller, which holds that setting); nothing without one.
     virtual void SpeakText(const std::string& text)

@@ -593,4 +593,9 @@ void PresetManager::ImportSysExPresets(const std::filesystem::path& file, std::v
     AddPresetsToDataBase(presets, false);
 }
 
+JuceCorvaneLib::IOutputHWManager* PresetManager::GetOutputHWManager()
+{
+    return mController != nullptr ? mController->GetBrowserKeyboardOutput() : nullptr;
+}
+
 } // namespace Corvane::WrapperLib

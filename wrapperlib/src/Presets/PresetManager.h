@@ -51,6 +51,8 @@ public:
     IPresetController* GetController() const noexcept { return mController; }
 
     // ---- IPresetManager ----------------------------------------------------------------------
+    /// The controller's keyboards, which the browser's changes reach.
+    JuceCorvaneLib::IOutputHWManager* GetOutputHWManager() override;
     bool IsSoundDesignMode() const override { return mSoundDesignMode; }
     void SetSoundDesignMode(bool on) override;
     bool HasSoundDesignMarker() const override { return mSoundDesignMarker; }

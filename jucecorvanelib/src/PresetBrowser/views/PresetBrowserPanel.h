@@ -133,6 +133,9 @@ public:
     ISmartFilledView* FindFilterView(const std::string& name) override;
     IActiveFiltersView* FindActiveFiltersView(const std::string& name) override;
     IBrowseNodeView* GetNodeView(NodeComponent) override { return nullptr; }
+    void ShowMidiFocus(bool focused) override { changeMidiFocusBtnState(focused ? 1 : 0); }
+    void ShowMidiController(const std::string& name) override { changeMidiController(name); }
+    void ShowMidiActivity() override { flashMidiLed(); }
 
 private:
     using VoidSignal = boost::signals2::signal<void()>;

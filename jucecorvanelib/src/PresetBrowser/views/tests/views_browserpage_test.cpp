@@ -306,6 +306,20 @@ TEST_F(BrowserPage, FocusSearchBarSkipsOnceAfterTheControllerAsks)
     EXPECT_EQ(TakeEmitted(), std::vector<std::string>{"CloseFilterPanels"});
 }
 
+TEST_F(BrowserPage, TheKeyboardLockAndTheMidiControllerReachThePanelsSignals)
+{
+    Record<int>(Panel(), "ChangeMidiFocusBtnState");
+    Record<const std::string&>(Panel(), "ChangeMidiController");
+    Record<>(Panel(), "FlashMidiLed");
+    library->SetLockState(2);
+    library->SetLockState(1);
+    library->OnControllerChanged("Vintry 3");
+    library->OnMidiEvent();
+    EXPECT_EQ(TakeEmitted(), (std::vector<std::string>{"ChangeMidiFocusBtnState 1", "ChangeMidiFocusBtnState 0",
+                                                       "ChangeMidiController Vintry 3", "FlashMidiLed"}));
+    EXPECT_EQ(library->midiControllerName, "Vintry 3");
+}
+
 TEST_F(BrowserPage, ReinstallOpensOnlyAWebAddress)
 {
     std::vector<std::string> opened;
