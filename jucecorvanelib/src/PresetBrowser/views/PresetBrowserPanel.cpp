@@ -737,7 +737,11 @@ void PresetBrowser::SetFilterVisible(SmartFilledController& list, Button* button
     const bool wasShown = list.shown;
     list.shown = visible != 0;
     if (!wasShown && list.shown)
+    {
+        // Bound views start compact (the selection only): a shown filter lists all its items.
+        list.SetEnabled(list.enabled);
         list.RefreshViews();
+    }
 }
 
 void PresetBrowser::FocusSearchBar(bool selectAll)

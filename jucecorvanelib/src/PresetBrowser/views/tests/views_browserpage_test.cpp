@@ -7,6 +7,7 @@
 #include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/xml/XmlTools.h"
 #include "jucecorvanelib/src/PresetBrowser/TagFile.h"
+#include "jucecorvanelib/src/PresetBrowser/views/SimpleFilledComponent.h"
 #include "jucecorvanelib/src/dialogs/TextInputPopup.h"
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
 
@@ -318,6 +319,20 @@ TEST_F(BrowserPage, TheKeyboardLockAndTheMidiControllerReachThePanelsSignals)
     EXPECT_EQ(TakeEmitted(), (std::vector<std::string>{"ChangeMidiFocusBtnState 1", "ChangeMidiFocusBtnState 0",
                                                        "ChangeMidiController Vintry 3", "FlashMidiLed"}));
     EXPECT_EQ(library->midiControllerName, "Vintry 3");
+}
+
+TEST_F(BrowserPage, AShownFilterListsAllItsItems)
+{
+    auto& banks = Find<SimpleFilledComponent>("List Packs Filter");
+    const auto shownItems = [&banks] {
+        int shown = 0;
+        for (int i = 0; i < banks.getNumChildComponents(); ++i)
+            shown += banks.getChildComponent(i)->isVisible() ? 1 : 0;
+        return shown;
+    };
+    EXPECT_EQ(shownItems(), 0) << "compact while hidden, nothing selected";
+    CallSlot(Panel(), "SetPacksFilterVisible", 1);
+    EXPECT_EQ(shownItems(), 2);
 }
 
 TEST_F(BrowserPage, ReinstallOpensOnlyAWebAddress)
