@@ -598,4 +598,14 @@ JuceCorvaneLib::IOutputHWManager* PresetManager::GetOutputHWManager()
     return mController != nullptr ? mController->GetBrowserKeyboardOutput() : nullptr;
 }
 
+void PresetManager::RefreshBrowserFilters()
+{
+    if (mController == nullptr)
+        return;
+    JuceCorvaneLib::IPresetBrowserController* browser = FindPresetBrowserController();
+    if (browser == nullptr)
+        throw std::runtime_error("The preset Browser Controller hasn't been created yet");
+    browser->RefreshFilters(true);
+}
+
 } // namespace Corvane::WrapperLib
