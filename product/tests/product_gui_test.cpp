@@ -8,6 +8,7 @@
 #include "product/VelocityCalibrator.h"
 #include "jucecorvanelib/src/widgets/BasicMultiPointEnvelopEditor.h"
 
+#include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
 #include "jucecorvanelib/src/dialogs/MessagePopup.h"
 #include "jucecorvanelib/src/dialogs/ProgressBarPopup.h"
 #include "jucecorvanelib/src/dialogs/TextInputPopup.h"
@@ -155,7 +156,7 @@ protected:
         mInstrument.AddDiscrete("Rivoz Model", false, {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"});
         // The velocity panel's curve and calibrator (the description's defaults: a three-point line).
         AddVelocityCurve();
-        mPage = mInstrument.AddDiscrete("Editor Page", true, {"Effects", "EQ", "Velocity"});
+        mPage = mInstrument.AddDiscrete("Editor Page", true, {"Effects", "EQ", "Velocity", "Browser"});
         // The on-screen keys, one per note from note 0.
         for (int note = 0; note < 128; ++note)
             mKeyboardNotes.push_back(mInstrument.AddFloat("KeyboardNote" + std::to_string(note + 1), true));
@@ -163,6 +164,13 @@ protected:
         Resources::GetInstance().SetResourcesFolder(kBundleData);
         mView.setSize(kWidth, kHeight);
         mBuilder.SetBackReferences(&mParams, nullptr, 0);
+        // The browser page's controller, over an empty database of the case's own.
+        auto browser = std::make_unique<JuceCorvaneLib::PresetLibraryController>(
+            mTree.Path("known/db.db3"), &mPresets, std::vector<std::string>{JuceCorvaneLib::GetProductInstrumentName()});
+        JuceCorvaneLib::PresetLibraryController& library = *browser;
+        mPresets.SetPresetBrowserController(std::move(browser));
+        library.Init(false);
+        library.stopTimer(0);
     }
     ~ProductGui() override
     {
@@ -225,7 +233,8 @@ protected:
     Corvane::WrapperLib::ActionsTesting::TestInstrument mInstrument;
     Corvane::WrapperLib::ActionsTesting::FakeParamManager mParams;
     UI::ViewComp mView{"DEVAZ_VIEW_COMP"};
-    RivozUIBuilder mBuilder{nullptr, nullptr, &mView, 0};
+    JuceCorvaneLib::IPresetManager mPresets;
+    RivozUIBuilder mBuilder{&mPresets, nullptr, &mView, 0};
     ParamId mThreshold = kInvalidParamId, mAmount = kInvalidParamId, mMakeUp = kInvalidParamId,
             mLevel = kInvalidParamId, mType = kInvalidParamId, mDrive = kInvalidParamId,
             mOutput = kInvalidParamId, mCpu = kInvalidParamId;
@@ -466,8 +475,9 @@ TEST_F(ProductGui, TheHeaderTabsSwitchEveryPage)
         std::array<bool, 3> mPanelAt; ///< at (800, 200), (500, 200), (200, 200)
     };
     const Page pages[] = {{"Effects Tab", "Effects Page", 0.0f, {true, true, true}},
-                          {"EQ Tab", "EQ Page", 0.5f, {false, true, true}},
-                          {"Velocity Tab", "Velocity Page", 1.0f, {false, false, true}}};
+                          {"EQ Tab", "EQ Page", 1.0f / 3.0f, {false, true, true}},
+                          {"Velocity Tab", "Velocity Page", 2.0f / 3.0f, {false, false, true}},
+                          {"Browser Tab", "Browser Page", 1.0f, {true, true, true}}};
     constexpr int kProbeX[] = {800, 500, 200};
     UI::BaseView base(&mBuilder, &mView, false);
     const auto check = [&](const Page& shown) -> juce::Image
@@ -488,7 +498,7 @@ TEST_F(ProductGui, TheHeaderTabsSwitchEveryPage)
         return image;
     };
     check(pages[0]);
-    for (const Page* next : {&pages[1], &pages[2], &pages[0]})
+    for (const Page* next : {&pages[1], &pages[2], &pages[3], &pages[0]})
     {
         const Page& page = *next;
         mParams.mGestures.clear();
@@ -502,6 +512,8 @@ TEST_F(ProductGui, TheHeaderTabsSwitchEveryPage)
         const juce::Image image = check(page);
         if (&page == &pages[1])
             SavePng(image, "product_gui_eq_page.png");
+        if (&page == &pages[3])
+            SavePng(image, "product_gui_browser_page.png");
     }
     mView.SetBaseView(nullptr);
     base.removeChildComponent(&mView);

@@ -3,6 +3,9 @@
 // the rebuild without a browser controller, and the standalone application's listener.
 
 #include "helpers/BaseViewTestSupport.h"
+#include "helpers/RecordingBrowserView.h"
+#include "basictools/tests/helpers/TempTree.h"
+#include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
 #include "basictools/tests/helpers/LogCapture.h"
 #include "helpers/HostWindowTestSupport.h"
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
@@ -212,6 +215,28 @@ TEST_F(BaseViewTest, BrowserShortcutWithoutBrowserIsLoggedAndNotConsumed)
     const platform::vst3::HostCallLock lock;
     t.view->SetBuilder(nullptr);
     builder.reset();
+}
+
+TEST_F(BaseViewTest, CtrlFFocusesTheBrowsersSearchBarWithItsTextSelected)
+{
+    TempTree tree;
+    IPresetManager presets;
+    auto owned = std::make_unique<Corvane::JuceCorvaneLib::PresetBrowserController>(tree.Path("db.db3"), &presets,
+                                                                                   std::vector<std::string>{});
+    Corvane::JuceCorvaneLib::PresetBrowserController& browser = *owned;
+    presets.SetPresetBrowserController(std::move(owned));
+    Corvane::WrapperLib::ControllerTesting::RecordingBrowserView panel;
+    std::unique_ptr<BareBuilder> builder;
+    ViewUnderTest t(nullptr);
+    const platform::vst3::HostCallLock lock;
+    browser.setBrowserComponent(&panel);
+    builder = std::make_unique<BareBuilder>(&presets, nullptr, t.root.get(), 0);
+    t.view->SetBuilder(builder.get());
+    EXPECT_TRUE(t.view->keyPressed(KeyPress('f', kCtrl, 'f')));
+    EXPECT_EQ(panel.calls, std::vector<std::string>{"FocusSearchBar all"});
+    t.view->SetBuilder(nullptr);
+    builder.reset();
+    browser.SetBrowserShown(false);
 }
 
 TEST_F(BaseViewTest, UndoAndComputerKeyboardOnlyInTheStandaloneApplication)

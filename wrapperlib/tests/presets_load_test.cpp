@@ -315,6 +315,16 @@ private:
 };
 } // namespace
 
+// After the background population the browser's filter lists are filled again, with the results.
+TEST_F(PresetLoad, RefreshingTheFiltersRefiltersTheBrowsersLists)
+{
+    mManager->RefreshBrowserFilters();
+    EXPECT_EQ(mBrowser->mFilterRefreshes, std::vector<bool>{true});
+    mManager->SetPresetBrowserController(nullptr);
+    mBrowser = nullptr;
+    EXPECT_THROW(mManager->RefreshBrowserFilters(), std::runtime_error);
+}
+
 TEST_F(PresetLoad, SysExBanksAreNamedAndNumbered)
 {
     const struct

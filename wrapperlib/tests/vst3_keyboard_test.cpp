@@ -1,6 +1,7 @@
 // The controller keyboards' manager inside a real controller: it reaches the real preset browser
 // and undo history, and the preset manager hands it out.
 
+#include "helpers/RecordingBrowserView.h"
 #include "helpers/controller/ControllerTestSupport.h"
 
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
@@ -49,8 +50,11 @@ TEST_F(KeyboardControllerTest, TheManagerAndTheBrowserReachEachOther)
     const platform::vst3::HostCallLock lock;
     ASSERT_NE(controller->GetOutputHWManager(), nullptr);
     ASSERT_NE(controller->GetPresetManager(), nullptr);
-    // The browser's own keyboard interface is a different one: the manager is not handed out as it.
-    EXPECT_EQ(controller->GetPresetManager()->GetOutputHWManager(), nullptr);
+    // The browser speaks its own keyboard interface: the manager is reached behind it.
+    JuceCorvaneLib::IOutputHWManager* output = controller->GetPresetManager()->GetOutputHWManager();
+    ASSERT_NE(output, nullptr);
+    EXPECT_NE(dynamic_cast<void*>(output), dynamic_cast<void*>(controller->GetOutputHWManager()));
+    EXPECT_EQ(output->GetLikedMarker(), controller->GetOutputHWManager()->GetLikedMarker());
 
     // The encoder browses the real browser instead of meeting a missing one.
     IKeyboardBrowser* browser = controller->GetKeyboardBrowser();
@@ -78,6 +82,25 @@ TEST_F(KeyboardControllerTest, AnUndoableEditLightsTheUndoLed)
     controller->GetUndo().Undo();
     EXPECT_FLOAT_EQ(ParamByName("HardwareUndoLEDControl"), 0.0f);
     EXPECT_FLOAT_EQ(ParamByName("HardwareRedoLEDControl"), 0.5f);
+}
+
+TEST_F(KeyboardControllerTest, TheLockAndTheChosenControllerReachTheBrowserView)
+{
+    const platform::vst3::HostCallLock lock;
+    JuceCorvaneLib::PresetBrowserController& browser = *controller->GetBrowserController();
+    RecordingBrowserView view;
+    browser.setBrowserComponent(&view);
+    controller->SetControllerLockState(2);
+    EXPECT_TRUE(browser.midiFocus);
+    controller->SetControllerLockState(0);
+    const std::optional<ParamId> chooser = controller->GetReservedInternalParamId(kReservedMidiController, 0);
+    ASSERT_TRUE(chooser.has_value());
+    const std::vector<std::string>& names = controller->GetParamDescriptor(*chooser).GetItemList().texts;
+    ASSERT_FALSE(names.empty());
+    controller->SetParam(5, *chooser, 1.0f);
+    EXPECT_EQ(browser.midiControllerName, names.back());
+    EXPECT_EQ(view.calls, (std::vector<std::string>{"focus on", "focus off", "controller " + names.back()}));
+    browser.SetBrowserShown(false);
 }
 
 } // namespace

@@ -127,6 +127,26 @@ void PresetBrowserController::ShowPresetOnKeyboard(const PresetDataId& preset)
         output->ShowPreset(preset);
 }
 
+void PresetBrowserController::SetLockState(std::int32_t state)
+{
+    midiFocus = state == 2;
+    if (mBrowserView)
+        mBrowserView->ShowMidiFocus(midiFocus);
+}
+
+void PresetBrowserController::OnControllerChanged(const std::string& name)
+{
+    midiControllerName = name;
+    if (mBrowserView)
+        mBrowserView->ShowMidiController(name);
+}
+
+void PresetBrowserController::OnMidiEvent()
+{
+    if (mBrowserView)
+        mBrowserView->ShowMidiActivity();
+}
+
 void PresetBrowserController::ShowBrowseTextsOnKeyboard(const BrowseTexts& texts)
 {
     if (IOutputHWManager* output = GetOutputManager())

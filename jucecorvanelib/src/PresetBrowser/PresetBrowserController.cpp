@@ -398,7 +398,7 @@ void PresetBrowserController::FilterPresetList(const std::string& searchText, st
     }
 }
 
-void PresetBrowserController::RefreshResults(bool requery, bool)
+void PresetBrowserController::RefreshResults(bool requery, bool notify)
 {
     if (mRefreshing)
         return;
@@ -416,6 +416,8 @@ void PresetBrowserController::RefreshResults(bool requery, bool)
         throw;
     }
     mRefreshing = false;
+    if (requery && notify && mBrowserView && !mSuppressViewRefresh)
+        mBrowserView->UpdateResultList();
 }
 
 void PresetBrowserController::UpdateSmartFilledControllers(bool refilter)

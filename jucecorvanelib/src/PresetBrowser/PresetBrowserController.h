@@ -82,8 +82,8 @@ public:
     virtual void Refresh(SmartFilledController* changedList);
     /// Refills the filter lists from the database.
     virtual void UpdateSmartFilledControllers(bool refilter);
-    /// Re-runs the result query.
-    virtual void RefreshResults(bool keepSelection, bool notify);
+    /// Re-runs the result query; with `notify` the browser view's result list follows.
+    virtual void RefreshResults(bool requery, bool notify);
     /// A filter list's selection was edited (the active-filters list follows).
     virtual void OnFilterSelectionEdited() { RefreshActiveFilters(); }
     /// Matching names: refills every shown list with the names that still lead to presets
@@ -342,6 +342,12 @@ public:
     virtual void SetInfoText(const std::string& text);
     virtual void SetInfoValue(std::int32_t value);
     virtual void RepaintInfo();
+    /// The keyboard-lock state (0..2): state 2 holds the MIDI focus, which the browser view shows.
+    void SetLockState(std::int32_t state);
+    /// The MIDI controller chosen: stored and shown by the browser view.
+    void OnControllerChanged(const std::string& name);
+    /// A MIDI event arrived: the browser view shows the activity.
+    void OnMidiEvent();
     /// Speaks a text when the accessibility announcements are on: hands it to the speaker (the
     /// plug-in controller, which holds that setting); nothing without one.
     virtual void SpeakText(const std::string& text)
@@ -418,6 +424,13 @@ private:
 public:
     /// The six controller-keyboard state flags (written by the plug-in controller).
     bool keyboardFlags[6] = {};
+    /// The MIDI controller the browser panel shows, whether it shows its link button, and the
+    /// MIDI-focus flag (written by the plug-in controller).
+    std::string midiControllerName;
+    bool midiLinkButtonShown = false;
+    bool midiFocus = false;
+    /// Chooses the MIDI controller of that name (set by the plug-in controller).
+    std::function<void(const std::string&)> onSelectMidiController;
 
 private:
     bool mRefreshing = false;

@@ -10,6 +10,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
 #include "jucecorvanelib/src/DeclarativeUI/ViewComp.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
+#include "jucecorvanelib/src/PresetBrowser/views/IBrowserViews.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 
 #include "basictools/log/CLog.h"
@@ -480,10 +481,11 @@ bool DevazBaseView::OpenBrowserSearch()
     UIBuilder* builder = GetBuilder();
     if (builder == nullptr)
         return true;
-    BrowserOf(*builder);
+    JuceCorvaneLib::PresetBrowserController* browser = BrowserOf(*builder);
     Press(builder->FindComponent(kPresetLibButton));
     Press(builder->FindComponent(kAllSoundsButton));
-    // The search box's focus and selection come with the browser's text box.
+    if (browser != nullptr && browser->GetBrowserView() != nullptr)
+        browser->GetBrowserView()->FocusSearchBar(true);
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "wrapperlib/src/Midi/KeyboardNeighbours.h"
+#include "wrapperlib/src/Midi/OutputHWManager.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 
 #include "basictools/log/CLog.h"
@@ -207,6 +208,68 @@ void KeyboardUndoHistory::OnUndoSystemChanged()
                 CLog::GetInstance().Log("controllers", CLog::kError, "Undo history listener failed");
             }
         }
+}
+
+// ---- the browser's keyboard output --------------------------------------------------------------
+
+void KeyboardBrowserOutput::ShowPreset(const JuceCorvaneLib::PresetDataId& preset)
+{
+    if (mOutput != nullptr)
+        mOutput->OnPresetChanged(JuceCorvaneLib::PresetData(preset), false, false);
+}
+
+void KeyboardBrowserOutput::ShowCurrentPreset(bool resetBrowsing)
+{
+    if (mOutput != nullptr)
+        mOutput->ShowCurrentPreset(resetBrowsing);
+}
+
+void KeyboardBrowserOutput::ShowBrowseTexts(const std::string& item, const std::string& title,
+                                            const std::string& extra, bool isCurrent)
+{
+    if (mOutput != nullptr)
+        mOutput->ShowBrowseItem(ToFilterInfo({item, title, extra, isCurrent}));
+}
+
+void KeyboardBrowserOutput::SelectPart(std::int32_t part)
+{
+    if (mOutput != nullptr)
+        mOutput->SelectControlledPart(part);
+}
+
+void KeyboardBrowserOutput::UpdatePartLights()
+{
+    if (mOutput != nullptr)
+        mOutput->UpdatePartLEDState();
+}
+
+void KeyboardBrowserOutput::CheckPlaylistSelection()
+{
+    if (mOutput != nullptr)
+        mOutput->RefreshDisplay(false);
+}
+
+void KeyboardBrowserOutput::SetLikedView(bool on)
+{
+    if (mOutput != nullptr)
+        mOutput->SetLikedMode(on);
+}
+
+void KeyboardBrowserOutput::SetResultsShown(bool)
+{
+    if (mOutput != nullptr)
+        mOutput->OnBrowserResultsChanged();
+}
+
+std::string KeyboardBrowserOutput::GetLikedMarker() const
+{
+    return mOutput != nullptr ? mOutput->GetLikedMarker() : std::string();
+}
+
+void KeyboardBrowserOutput::RefreshBrowserLists()
+{
+    if (mOutput != nullptr)
+        mOutput->RefreshSysexFilters();
 }
 
 } // namespace Corvane::WrapperLib

@@ -1,8 +1,10 @@
 #pragma once
 
 // The controller's neighbours as the controller keyboards reach them: the preset browser
-// controller and the undo history, each behind the keyboard's own interface.
+// controller and the undo history, each behind the keyboard's own interface; and the keyboards
+// as the preset browser reaches them.
 
+#include "jucecorvanelib/src/PresetBrowser/views/IBrowserViews.h"
 #include "jucecorvanelib/src/PresetManager/IUndoSystem.h"
 #include "wrapperlib/src/Midi/IKeyboardController.h"
 
@@ -58,6 +60,33 @@ private:
 
     JuceCorvaneLib::PresetBrowserController* mBrowser = nullptr;
     std::set<std::string> mLogged;
+};
+
+class OutputHWManager;
+
+/// The keyboard manager as the preset browser's keyboard output: the browser's and the
+/// playlists' changes reach the keyboards' screens. Without a keyboard manager nothing is sent.
+class KeyboardBrowserOutput final : public JuceCorvaneLib::IOutputHWManager
+{
+public:
+    /// Points the output at the keyboard manager (null: none).
+    void Bind(OutputHWManager* output) noexcept { mOutput = output; }
+
+    void ShowPreset(const JuceCorvaneLib::PresetDataId& preset) override;
+    void ShowCurrentPreset(bool resetBrowsing) override;
+    void ShowBrowseTexts(const std::string& item, const std::string& title, const std::string& extra,
+                         bool isCurrent) override;
+    void SelectPart(std::int32_t part) override;
+    void UpdatePartLights() override;
+    void CheckPlaylistSelection() override;
+    void SetLikedView(bool on) override;
+    void SetResultsShown(bool shown) override;
+    bool StaysAtTopLevel() const override { return false; }
+    std::string GetLikedMarker() const override;
+    void RefreshBrowserLists() override;
+
+private:
+    OutputHWManager* mOutput = nullptr;
 };
 
 /// The undo system as the keyboards' undo history: the changes go through the mapping

@@ -24,6 +24,7 @@ class ParameterNotifier;
 
 namespace Corvane::JuceCorvaneLib
 {
+class IOutputHWManager;
 class IUndoSystem;
 }
 
@@ -159,6 +160,8 @@ public:
     virtual IPresetMappings* GetPresetMappings() = 0;
     /// The controller's undo history, or null without one.
     virtual JuceCorvaneLib::IUndoSystem* GetUndoSystem() { return nullptr; }
+    /// The controller keyboards as the preset browser speaks to them, or null without them.
+    virtual JuceCorvaneLib::IOutputHWManager* GetBrowserKeyboardOutput() { return nullptr; }
     /// A reader of system-exclusive preset banks, or null when the product has none.
     virtual std::unique_ptr<ISysExBankReader> CreateSysExBankReader() { return nullptr; }
 };

@@ -593,4 +593,19 @@ void PresetManager::ImportSysExPresets(const std::filesystem::path& file, std::v
     AddPresetsToDataBase(presets, false);
 }
 
+JuceCorvaneLib::IOutputHWManager* PresetManager::GetOutputHWManager()
+{
+    return mController != nullptr ? mController->GetBrowserKeyboardOutput() : nullptr;
+}
+
+void PresetManager::RefreshBrowserFilters()
+{
+    if (mController == nullptr)
+        return;
+    JuceCorvaneLib::IPresetBrowserController* browser = FindPresetBrowserController();
+    if (browser == nullptr)
+        throw std::runtime_error("The preset Browser Controller hasn't been created yet");
+    browser->RefreshFilters(true);
+}
+
 } // namespace Corvane::WrapperLib

@@ -51,6 +51,12 @@ public:
     IPresetController* GetController() const noexcept { return mController; }
 
     // ---- IPresetManager ----------------------------------------------------------------------
+    /// The controller's keyboards, which the browser's changes reach.
+    JuceCorvaneLib::IOutputHWManager* GetOutputHWManager() override;
+    /// The browser's filter lists are filled again and the results re-filtered (after the
+    /// background population); nothing without a controller. Throws std::runtime_error without
+    /// a browser controller.
+    void RefreshBrowserFilters() override;
     bool IsSoundDesignMode() const override { return mSoundDesignMode; }
     void SetSoundDesignMode(bool on) override;
     bool HasSoundDesignMarker() const override { return mSoundDesignMarker; }

@@ -796,6 +796,11 @@ public:
     /// Replaces the keyboard manager (its undo listener moved over) during initialize.
     void CreateOutputHWManager();
     OutputHWManager* GetOutputHWManager() noexcept { return mOutputHWManager.get(); }
+    /// The keyboard manager as the preset browser speaks to it; null without one.
+    JuceCorvaneLib::IOutputHWManager* GetBrowserKeyboardOutput() noexcept
+    {
+        return mOutputHWManager ? &mKeyboardOutput : nullptr;
+    }
     /// At terminate: the quit text to a keyboard that understands it.
     void SendQuitToKeyboard();
 
@@ -1042,6 +1047,7 @@ private:
     MappingUndoBridge mMappingUndo{*mUndoSystem}; ///< the mapping manager's undo seam
     KeyboardUndoHistory mUndoHistory{*mUndoSystem, mMappingUndo}; ///< the keyboards' undo history
     KeyboardBrowserAdapter mKeyboardBrowser; ///< bound to the browser controller while it exists
+    KeyboardBrowserOutput mKeyboardOutput;   ///< bound to the keyboard manager while it exists
     std::unique_ptr<IPresetUndoTarget> mPresetHistory; ///< the preset manager as undo sees it
     struct PresetUndoState
     {

@@ -36,7 +36,9 @@ void BaseController::CreateOutputHWManager()
     IUndoHistory* undo = GetUndoHistory();
     if (mOutputHWManager && undo != nullptr)
         undo->RemoveListener(mOutputHWManager.get());
+    mKeyboardOutput.Bind(nullptr);
     mOutputHWManager = std::make_unique<OutputHWManager>(this);
+    mKeyboardOutput.Bind(mOutputHWManager.get());
     mOutputHWManager->OnUndoHistoryChanged();
     if (undo != nullptr)
         undo->AddListener(mOutputHWManager.get());

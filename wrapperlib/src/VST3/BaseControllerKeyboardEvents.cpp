@@ -186,10 +186,11 @@ void BaseController::PressKeyboardNote(int note, bool on, bool force)
 
 void BaseController::SetControllerLockState(int state)
 {
-    // The browser shows no lock state in this product: only the parameter follows.
     const std::optional<ParamId> lock = GetHelperParamId(kControllerLock, 0);
     if (lock && (state == 0 || state == 1 || state == 2))
         SetParam(kOwnOrigin, *lock, state == 2 ? 1.0f : 0.0f);
+    if (mBrowserController != nullptr)
+        mBrowserController->SetLockState(state);
 }
 
 void BaseController::SelectMidiControllerItem(const std::string& name)
@@ -280,6 +281,8 @@ void BaseController::OnMidiControllerChosen(ParamId id, float value, int32_t ori
 
     // The browser's hardware options follow the definition: the keyboard manager reads the
     // definition's flags itself at every event, so nothing is copied here.
+    if (mPresetManager != nullptr && mBrowserController != nullptr)
+        mBrowserController->OnControllerChanged(name);
 }
 
 bool BaseController::OfferToKeyboardBrowser(bool press, RelativeStep step, bool pressed)

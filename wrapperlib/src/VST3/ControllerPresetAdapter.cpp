@@ -341,6 +341,11 @@ JuceCorvaneLib::IUndoSystem* ControllerPresetAdapter::GetUndoSystem()
     return mController.GetUndoSystem();
 }
 
+JuceCorvaneLib::IOutputHWManager* ControllerPresetAdapter::GetBrowserKeyboardOutput()
+{
+    return mController.GetBrowserKeyboardOutput();
+}
+
 bool ControllerPresetAdapter::Mappings::HasUserChangedMacros() const
 {
     const ParamMappingMgr* manager = mController.GetParamMappingMgr();

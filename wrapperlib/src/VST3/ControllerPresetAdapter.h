@@ -79,6 +79,7 @@ public:
     /// The controller's mapping manager while it has one (its initialised period), else null.
     IPresetMappings* GetPresetMappings() override;
     JuceCorvaneLib::IUndoSystem* GetUndoSystem() override;
+    JuceCorvaneLib::IOutputHWManager* GetBrowserKeyboardOutput() override;
 
 private:
     /// The mapping manager as the preset layer sees it; every call reaches the controller's

@@ -149,6 +149,12 @@ public:
     virtual void SetInfoValue(std::int32_t value) = 0;
     virtual void RepaintInfo() = 0;
 
+    // MIDI controller
+    /// The MIDI-focus flag, the chosen MIDI controller and an incoming MIDI event, shown by the panel.
+    virtual void ShowMidiFocus(bool focused) { (void)focused; }
+    virtual void ShowMidiController(const std::string& name) { (void)name; }
+    virtual void ShowMidiActivity() {}
+
     /// Option panel 0 or 1 is showing and enabled.
     virtual bool IsOptionPanelActive(int panel) const = 0;
     /// Shows the results (leaving the category pages).

@@ -5,6 +5,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
 #include "jucecorvanelib/src/PresetBrowser/views/ActiveFiltersComponent.h"
 #include "jucecorvanelib/src/PresetBrowser/views/EditableButton.h"
+#include "jucecorvanelib/src/PresetBrowser/views/PresetBrowserPanel.h"
 #include "jucecorvanelib/src/PresetBrowser/views/SearchResultDialog.h"
 #include "jucecorvanelib/src/PresetBrowser/views/SimpleFilledComponent.h"
 #include "jucecorvanelib/src/PresetBrowser/views/SmartFilledComponent.h"
@@ -58,6 +59,9 @@ void AddPresetBrowserViewCreators(UIBuilder& builder)
         {"activefilterscomponent", &CreateView<ActiveFiltersComponent>},
         {"smartsearchbarpresetbrowser", &CreateView<SmartSearchBarPresetBrowser>},
         {"search-result-dialog", &CreateView<SearchResultDialog>},
+        {"presetbrowserresultlist", &CreateView<PresetBrowserResultList>},
+        {"presetbrowserresultlistheader", &CreateView<PresetBrowserResultListHeader>},
+        {"presetbrowser", &CreateView<PresetBrowser>},
     });
 }
 

@@ -42,11 +42,13 @@ public:
     void OnPresetLoaded(const PresetData& preset) override { mLoaded.push_back(preset.id.name); }
     void PresetLoadFinished(bool part) override { mFinished.push_back(part); }
     void ShowLoadResult(int code, const std::string&) override { mCodes.push_back(code); }
+    void RefreshFilters(bool refilter) override { mFilterRefreshes.push_back(refilter); }
 
     std::filesystem::path mFolder;
     std::vector<std::string> mLoaded;   ///< message thread
     std::vector<bool> mFinished;        ///< message thread
     std::vector<int> mCodes;            ///< message thread
+    std::vector<bool> mFilterRefreshes; ///< message thread
 };
 
 /// Records the first steps it is asked for (any thread).
