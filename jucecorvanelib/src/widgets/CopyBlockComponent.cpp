@@ -47,7 +47,9 @@ CopyBlockComponent* CopyBlockComponent::Create(const XmlNode* element, const std
     shared.GetRequiredAttribute("index", element, style, componentName);
     shared.GetRequiredAttribute("nb-blocks", element, style, componentName);
     const int index = XMLUtils::GetAttributeInt("index", element, style, 0, shared.mDoubleConstants, INT_MAX);
-    const int count = XMLUtils::GetAttributeInt("nb-blocks", element, style, 0, shared.mDoubleConstants, INT_MAX);
+    // The block order holds one byte per block: more blocks than a byte numbers are refused.
+    const int count =
+        XMLUtils::GetAttributeInt("nb-blocks", element, style, 0, shared.mDoubleConstants, CopyBlockComponent::kMaxBlocks);
     const std::string blockName = shared.GetRequiredAttribute("block-name", element, style, componentName);
     const bool useLetters =
         GetOptionalBoolAttributeOrConstant("use-letters", element, style, false, shared.mDoubleConstants);

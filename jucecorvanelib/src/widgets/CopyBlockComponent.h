@@ -28,6 +28,9 @@ class UIBuilder;
 class CopyBlockComponent : public Button, public DeclarativeUI::IViewControlled
 {
 public:
+    /// The most blocks ("nb-blocks"): the block order numbers them in bytes.
+    static constexpr int kMaxBlocks = 256;
+
     CopyBlockComponent(const std::string& name, bool toggleable, DeclarativeUI::IParameterControllerGenerator* generator,
                        std::int32_t paramId, IPresetManager* presets);
     ~CopyBlockComponent() override;

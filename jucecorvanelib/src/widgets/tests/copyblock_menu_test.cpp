@@ -162,6 +162,7 @@ TEST_F(CopyBlocks, TheBuilderRefusesBrokenBlocks)
         {R"(index="1" nb-blocks="3" menu-item-names="a;b")",
          "The number of item names (2) must be the same than the number of block (3)"},
         {R"(nb-blocks="3")", "Attribute (index) required not defined"},
+        {R"(index="1" nb-blocks="257")", "attribute nb-blocks too big: 257 (max 256)"},
     };
     for (const auto& [attributes, message] : cases)
     {
