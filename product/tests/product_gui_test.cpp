@@ -41,6 +41,7 @@
 #include "jucecorvanelib/src/widgets/MessageManager.h"
 #include "jucecorvanelib/src/widgets/Shadower.h"
 #include "jucecorvanelib/src/widgets/SoftKeyboard.h"
+#include "jucecorvanelib/src/widgets/UndoSystemDisplay.h"
 #include "jucecorvanelib/src/widgets/actions/Animation.h"
 #include "jucecorvanelib/src/widgets/actions/Layout.h"
 #include "jucecorvanelib/src/widgets/actions/SlidingTabbedGroupControlled.h"
@@ -522,6 +523,34 @@ TEST_F(ProductGui, TheHeaderTabsSwitchEveryPage)
 // The lower row's keyboard: 88 keys from A0 across the editor, each bound to its note's key
 // parameter. A key set from outside shows pressed (the accent mixed into the key's colours); a
 // press on a key is one gesture on its note, up to the velocity and back to 0.
+TEST_F(ProductGui, TheHeaderHoldsTheUndoHistoryAtTheRightEndOfTheTabStrip)
+{
+    ASSERT_TRUE(Build(kGuiFile)) << mBuilder.GetLastError();
+    ASSERT_TRUE(mBuilder.SetResolution("100%"));
+    auto* display = dynamic_cast<Corvane::JuceCorvaneLib::UndoSystemDisplay*>(mBuilder.FindComponent("Undo Display"));
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(display->getParentComponent(), mBuilder.FindComponent("Header"));
+    EXPECT_EQ(mView.getLocalArea(display, display->getLocalBounds()), juce::Rectangle<int>(812, 46, 168, 16));
+    // Without an undo system (this builder has no controller) nothing can be undone or redone.
+    EXPECT_FALSE(display->GetUndoButton()->isEnabled());
+    EXPECT_FALSE(display->GetRedoButton()->isEnabled());
+    EXPECT_EQ(display->GetUndoButton()->GetTooltip(), "Undo");
+    EXPECT_EQ(display->GetRedoButton()->GetTooltip(), "Redo");
+    UI::SmartComponent* panel = mBuilder.FindComponent("Undo History Panel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->isVisible()) << "closed until the history button opens it";
+    auto* list = dynamic_cast<Corvane::JuceCorvaneLib::UndoSystemDisplayList*>(mBuilder.FindComponent("Undo History List"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetRows().size(), 1u);
+    EXPECT_EQ(list->GetRows()[0].mName, "Initial State");
+
+    const juce::Point<float> at(4.0f, 4.0f);
+    UI::SmartComponent* history = display->GetHistoryButton();
+    history->mouseDown(UI::MouseOn(*history, at, at));
+    history->mouseUp(UI::MouseOn(*history, at, at));
+    EXPECT_TRUE(panel->isVisible());
+}
+
 TEST_F(ProductGui, TheKeyboardRowHoldsEightyEightKeysBoundToTheirNotes)
 {
     ASSERT_TRUE(Build(kGuiFile)) << mBuilder.GetLastError();

@@ -1,12 +1,13 @@
 // Filter screens, the multi-band equaliser, the ADSR editor and the function editor on the real
 // controller, as the editor builds them over fixture parameters: a screen drag, a band drag, a
 // Q drag and an envelope point drag reach the host as one gesture per parameter, and a drag on
-// the function curve is one undo step of its data parameter.
+// the function curve or a choice in its menu is one undo step of its data parameter.
 
 #include "helpers/StandardWidgetsGuiTest.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 #include "jucecorvanelib/src/PresetManager/IUndoSystem.h"
+#include "jucecorvanelib/src/widgets/MenuRunner.h"
 #include "jucecorvanelib/src/widgets/MultiBandEQ.h"
 #include "jucecorvanelib/src/widgets/filterScreen/MultiModeBiquadScreen.h"
 #include "jucecorvanelib/src/widgets/functioneditor/ADSREnvelope.h"
@@ -78,6 +79,13 @@ protected:
         DeclareFixtureParameters();
         BuildProductGui(Gui());
     }
+    /// The function editor's data parameter as the controller holds it.
+    std::vector<uint8_t> CurveBytes()
+    {
+        const std::optional<std::span<const uint8_t>> data =
+            mController->FindParamData(ProductParamId("Fixture Function Curve"));
+        return data ? std::vector<uint8_t>(data->begin(), data->end()) : std::vector<uint8_t>{};
+    }
 };
 
 TEST_F(CurveEditorsOnTheController, ScreenBandAndEnvelopeDragsAreOneGesturePerParameter)
@@ -136,14 +144,9 @@ TEST_F(CurveEditorsOnTheController, ScreenBandAndEnvelopeDragsAreOneGesturePerPa
 TEST_F(CurveEditorsOnTheController, AFunctionCurveDragIsOneUndoStep)
 {
     const platform::vst3::HostCallLock lock;
-    const ParamId curve = ProductParamId("Fixture Function Curve");
-    const auto bytes = [&] {
-        const std::optional<std::span<const uint8_t>> data = mController->FindParamData(curve);
-        return data ? std::vector<uint8_t>(data->begin(), data->end()) : std::vector<uint8_t>{};
-    };
     auto& editor = Find<JuceCorvaneLib::FunctionEditor>("Function");
     ASSERT_EQ(editor.GetPoints().size(), 1u) << "an empty stored curve becomes the default one";
-    const std::vector<uint8_t> before = bytes();
+    const std::vector<uint8_t> before = CurveBytes();
     ASSERT_EQ(before.size(), 868u);
 
     // The repair at load is a change of its own; changes that close together would join it, so
@@ -157,11 +160,35 @@ TEST_F(CurveEditorsOnTheController, AFunctionCurveDragIsOneUndoStep)
     for (int step = 1; step <= 5; ++step)
         point.mouseDrag(UI::MouseOn(point, down + juce::Point<float>(0.0f, -10.0f * step), down));
     point.mouseUp(UI::MouseOn(point, down + juce::Point<float>(0.0f, -50.0f), down));
-    EXPECT_NE(bytes(), before);
+    EXPECT_NE(CurveBytes(), before);
     EXPECT_EQ(undo.GetTransactionCount(), start + 1) << "five steps, one undo step";
 
     undo.Undo();
-    EXPECT_EQ(bytes(), before) << "one step back to the default curve";
+    EXPECT_EQ(CurveBytes(), before) << "one step back to the default curve";
+}
+
+TEST_F(CurveEditorsOnTheController, AFunctionMenuActionIsOneUndoStep)
+{
+    const platform::vst3::HostCallLock lock;
+    auto& editor = Find<JuceCorvaneLib::FunctionEditor>("Function");
+    const std::vector<uint8_t> before = CurveBytes();
+    // After the grouping window of the repair at load, as in the drag above.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    JuceCorvaneLib::IUndoSystem& undo = *mController->GetUndoSystem();
+    const int32_t start = undo.GetTransactionCount();
+    JuceCorvaneLib::MenuRunner::SetShower(
+        [](const juce::PopupMenu&, const juce::PopupMenu::Options&, std::function<void(int)> done) {
+            done(JuceCorvaneLib::FunctionEditor::kMenuDuplicate);
+        });
+    const juce::Point<float> at{200.0f, 120.0f};
+    editor.mouseDown(UI::MouseOn(editor, at, at, juce::ModifierKeys::rightButtonModifier));
+    editor.mouseUp(UI::MouseOn(editor, at, at, juce::ModifierKeys::rightButtonModifier));
+    JuceCorvaneLib::MenuRunner::SetShower(nullptr);
+    EXPECT_NE(CurveBytes(), before);
+    EXPECT_EQ(undo.GetTransactionCount(), start + 1) << "one menu action, one undo step";
+
+    undo.Undo();
+    EXPECT_EQ(CurveBytes(), before);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "jucecorvanelib/src/graphics/ALookAndFeel.h"
 #include "jucecorvanelib/src/DeclarativeUI/ColorSelector.h"
 #include "jucecorvanelib/src/DeclarativeUI/CpuMeter.h"
+#include "jucecorvanelib/src/DeclarativeUI/IViewControlled.h"
 #include "jucecorvanelib/src/DeclarativeUI/MouseGroups.h"
 #include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
@@ -811,6 +812,7 @@ bool UIBuilder::BuildSharedComponentsNode(const XmlNode* element)
     mMessageManager.reset();
     mColorSelector.reset();
     mMessageManagerParent.clear();
+    ReleaseSharedComponents();
     if (element != nullptr)
         ExpandTemplateNodes(element, mShared, [this](const XmlNode* child) { BuildSharedComponent(child); }, 0);
     return true;
@@ -850,6 +852,11 @@ void UIBuilder::BuildSharedComponent(const XmlNode* element)
     else if (name == "text_tooltip" && FindWidgetCreator(kMessageManagerTag) != nullptr)
         mShared.mTextTooltipManager =
             KeepManager(mShared, kTextTooltipsName, std::make_unique<TextTooltipManager>(std::make_unique<Tooltip>()));
+    else if (const SharedCreator create = FindRow(mSharedCreators, name))
+    {
+        if (std::unique_ptr<IViewControlled> component = create(*this, element))
+            mSharedComponents.push_back(std::move(component));
+    }
     else if (!AcceptSharedComponent(element))
         Fail("sharedcomponent - Node not existing " + name, __LINE__);
 }
@@ -1060,6 +1067,17 @@ void UIBuilder::AttachMessageManager()
     manager->toFront(false);
     parent->AddChild(mMessageManager.release());
     manager->UpdateAfterChildrenLoading();
+}
+
+void UIBuilder::AddSharedComponentCreators(std::initializer_list<SharedRow> rows)
+{
+    AddRows(mSharedCreators, std::span<const SharedRow>(rows.begin(), rows.size()));
+}
+
+void UIBuilder::ReleaseSharedComponents()
+{
+    mShared.mSampleMemories.clear();
+    mSharedComponents.clear();
 }
 
 void UIBuilder::AddWidgetCreators(std::span<const WidgetRow> rows)

@@ -113,6 +113,24 @@ public:
     }
     /// The creator of `tag`'s action row (the exact tag), or null.
     ActionCreator FindActionCreator(std::string_view tag) const;
+    // ---- the shared-component table ----
+    /// Makes a non-visual element of "sharedcomponents" (a sample memory, say); the builder
+    /// keeps it until that section is built again or the builder goes.
+    using SharedCreator = std::unique_ptr<IViewControlled> (*)(UIBuilder& builder, const XmlNode* element);
+    struct SharedRow
+    {
+        std::string_view tag;
+        SharedCreator create;
+    };
+    void AddSharedComponentCreators(std::initializer_list<SharedRow> rows);
+    /// The shared elements the rows made, in document order.
+    const std::vector<std::unique_ptr<IViewControlled>>& GetSharedComponents() const noexcept
+    {
+        return mSharedComponents;
+    }
+    /// Deletes them (and their signal sources); a builder whose parameter model goes first calls it.
+    void ReleaseSharedComponents();
+
     /// The creator of an action class that makes itself with Create(element, title, shared).
     template <typename Action>
     static ISmartComponentListener* CreateActionOf(UIBuilder& builder, const XmlNode* element, const std::string& title)
@@ -384,6 +402,8 @@ private:
 
     RowTable<WidgetRow> mWidgetCreators; ///< the tag table
     RowTable<ActionRow> mActionCreators; ///< the action table
+    RowTable<SharedRow> mSharedCreators; ///< the shared-component table
+    std::vector<std::unique_ptr<IViewControlled>> mSharedComponents;
     uint32_t mDebugFlags = 0;
     std::string mGuiFilePath;
     std::string mInstrumentResourcesName;

@@ -35,6 +35,11 @@
 #include "jucecorvanelib/src/widgets/functioneditor/FunctionEditor.h"
 #include "jucecorvanelib/src/widgets/filterScreen/FilterScreenWidgets.h"
 #include "jucecorvanelib/src/widgets/SoftKeyboard.h"
+#include "jucecorvanelib/src/widgets/WindowResizerButton.h"
+#include "jucecorvanelib/src/widgets/MultiSampleMemory.h"
+#include "jucecorvanelib/src/widgets/UndoSystemDisplay.h"
+#include "jucecorvanelib/src/widgets/CopyBlockComponent.h"
+#include "jucecorvanelib/src/widgets/MiniFileBrowser.h"
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -112,6 +117,13 @@ void AddStandardWidgetCreators(DeclarativeUI::UIBuilder& builder)
     AddFilterScreenWidgetCreators(builder);
     // On-screen keyboards.
     AddKeyboardWidgetCreators(builder);
+    // Window resizer buttons, the sample memories of the shared components, the undo history,
+    // the copy block and the mini file browser.
+    AddWindowResizerWidgetCreators(builder);
+    AddSampleMemoryCreators(builder);
+    AddUndoSystemWidgetCreators(builder);
+    AddCopyBlockWidgetCreators(builder);
+    AddMiniFileBrowserWidgetCreators(builder);
 }
 
 } // namespace Corvane::JuceCorvaneLib

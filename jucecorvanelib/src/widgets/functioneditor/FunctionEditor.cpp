@@ -8,7 +8,9 @@
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "jucecorvanelib/src/graphics/AColour.h"
 #include "jucecorvanelib/src/graphics/GLHelpers.h"
+#include "jucecorvanelib/src/widgets/CopyBlockComponent.h"
 #include "jucecorvanelib/src/widgets/MenuRunner.h"
+#include "jucecorvanelib/src/widgets/MiniFileBrowser.h"
 #include "jucecorvanelib/src/widgets/functioneditor/FunctionDataBlob.h"
 
 #include "basictools/common/CException.h"
@@ -235,6 +237,15 @@ void FunctionEditor::UpdateAfterChildrenLoading()
         pin->toBack();
     }
     mPointContainer->setBounds(getLocalBounds());
+    mCopyBlock = nullptr;
+    mMiniFileBrowser = nullptr;
+    for (juce::Component* child : getChildren())
+    {
+        if (mCopyBlock == nullptr)
+            mCopyBlock = dynamic_cast<CopyBlockComponent*>(child);
+        if (mMiniFileBrowser == nullptr)
+            mMiniFileBrowser = dynamic_cast<MiniFileBrowser*>(child);
+    }
     // The curve, the grid and the indices the parameters hold when the GUI opens.
     UpdateViewFromAllParams();
     PlacePins();
@@ -858,6 +869,14 @@ void FunctionEditor::ShowBackgroundMenu()
         menu.addItem(kMenuDuplicate, "Duplicate");
         menu.addItem(kMenuHorizontalFlip, "Horizontal Flip");
         menu.addItem(kMenuVerticalFlip, "Vertical Flip");
+        if (mMiniFileBrowser != nullptr)
+            menu.addItem(kMenuSaveAs, "Save as...");
+        if (mCopyBlock != nullptr)
+        {
+            juce::PopupMenu targets;
+            mCopyBlock->FillTargetMenu(targets, kMenuFirstCopyTarget);
+            menu.addSubMenu("Copy to", targets);
+        }
     }
     else
         menu.addItem(kMenuDeleteSelected, "Delete selected points");
@@ -889,7 +908,13 @@ void FunctionEditor::BackgroundMenuChosen(int item)
         case kMenuDeleteSelected:
             DeleteSelectedPoints();
             break;
+        case kMenuSaveAs:
+            if (mMiniFileBrowser != nullptr)
+                mMiniFileBrowser->OpenSaveAsPopup(kCurveFileExtension);
+            break;
         default:
+            if (mCopyBlock != nullptr && item >= kMenuFirstCopyTarget)
+                mCopyBlock->CopyToTarget(item - kMenuFirstCopyTarget);
             break;
         }
     });

@@ -26,6 +26,9 @@
 namespace Corvane::JuceCorvaneLib
 {
 
+class CopyBlockComponent;
+class MiniFileBrowser;
+
 namespace DeclarativeUI
 {
 class SShared;
@@ -100,8 +103,14 @@ public:
         kMenuDuplicate = 2,
         kMenuHorizontalFlip = 3,
         kMenuVerticalFlip = 4,
-        kMenuDeleteSelected = 5
+        kMenuDeleteSelected = 5,
+        /// The copy block's targets, numbered from here.
+        kMenuFirstCopyTarget = 6,
+        /// Outside the targets' numbers, whatever their count.
+        kMenuSaveAs = -1
     };
+    /// The extension the mini file browser's "Save as..." gives the curve file.
+    static constexpr const char* kCurveFileExtension = ".xml";
     enum PointMenuItem : int
     {
         kPointMenuDelete = 1,
@@ -140,8 +149,12 @@ public:
     void PointMenuChosen(int item, int index);
 
     // ---- component ----
+    /// The layout, the draw cursor, the pins, then the optional copy block and mini file browser.
     void UpdateAfterChildrenLoading() override;
     void UpdateChildrenBounds() override;
+    /// The optional children the background menu offers; null when missing.
+    CopyBlockComponent* GetCopyBlock() const noexcept { return mCopyBlock; }
+    MiniFileBrowser* GetMiniFileBrowser() const noexcept { return mMiniFileBrowser; }
     void DrawComponent(juce::Graphics& g) override;
     void DrawOverChildren(juce::Graphics& g) override;
     /// The curve through the tracer shader, the playing markers and the rubber band.
@@ -275,6 +288,8 @@ private:
     float mElapsedSeconds = 0.0f;
     std::function<std::int64_t()> mClock;
     std::unique_ptr<boost::signals2::signal<void()>> mResetSignal;
+    CopyBlockComponent* mCopyBlock = nullptr;     ///< a direct child, not owned
+    MiniFileBrowser* mMiniFileBrowser = nullptr; ///< a direct child, not owned
 };
 
 /// The function editor that keeps its curve in one data parameter ("function-data"): every user

@@ -6,7 +6,12 @@
 #include "jucecorvanelib/src/widgets/functioneditor/FunctionDataBlob.h"
 #include "jucecorvanelib/src/widgets/functioneditor/FunctionEditor.h"
 
+#include "jucecorvanelib/src/dialogs/TextInputPopup.h"
+#include "jucecorvanelib/src/widgets/CopyBlockComponent.h"
 #include "jucecorvanelib/src/widgets/MenuRunner.h"
+#include "jucecorvanelib/src/widgets/MiniFileBrowser.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/PopupXml.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/SignalListen.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/StandAloneSliderFixture.h"
 
 #include <gtest/gtest.h>
@@ -259,6 +264,53 @@ TEST_F(FunctionEditing, ResetsGiveTheDefaultCurve)
         EXPECT_EQ(Positions(editor), c.expected) << c.attributes;
         EXPECT_EQ(Stored(), c.expected) << c.attributes;
     }
+}
+
+TEST_F(FunctionEditing, SaveAsAndCopyToComeWithTheEditorsChildren)
+{
+    mTree.MakeDir("curves");
+    std::string xml = Xml("", AllRoles());
+    xml.insert(xml.rfind("</paramdata-functioneditor>"),
+               R"(<copyblockcomp title="fe copy" x="0" y="0" w="10" h="10" index="1" nb-blocks="3" block-name="Curve"/>)"
+               R"(<mini_file_browser title="fe files" x="10" y="0" w="10" h="10" extension=".xml">)"
+               R"(<folder path="curves"/><save_as/></mini_file_browser>)");
+    ASSERT_TRUE(Build(xml + test::PopupXml(TextInputPopup::kTag, "TextInputPopup", test::kTextInputEntryXml)))
+        << mBuilder->GetLastError();
+    auto& editor = Find<ParamDataFunctionEditor>("fe");
+    ASSERT_NE(editor.GetCopyBlock(), nullptr);
+    ASSERT_NE(editor.GetMiniFileBrowser(), nullptr);
+    std::vector<std::pair<int, std::string>> items;
+    const auto answer = [&](int choice) {
+        MenuRunner::SetShower([&items, choice](const juce::PopupMenu& menu, const juce::PopupMenu::Options&,
+                                               std::function<void(int)> done) {
+            items.clear();
+            for (juce::PopupMenu::MenuItemIterator it(menu, true); it.next();)
+                items.emplace_back(it.getItem().itemID, it.getItem().text.toStdString());
+            done(choice);
+        });
+    };
+    std::vector<std::pair<int, int>> copies;
+    const auto connection = test::ListenTo<void(int, int)>(*editor.GetCopyBlock(), "PerformCopyPaste",
+                                                           [&](int from, int to) { copies.emplace_back(from, to); });
+    answer(FunctionEditor::kMenuFirstCopyTarget + 1);
+    Press(editor, Pixel(0.5f, 0.5f), juce::ModifierKeys::rightButtonModifier);
+    EXPECT_EQ(items, (std::vector<std::pair<int, std::string>>{{1, "Reset"},
+                                                               {2, "Duplicate"},
+                                                               {3, "Horizontal Flip"},
+                                                               {4, "Vertical Flip"},
+                                                               {FunctionEditor::kMenuSaveAs, "Save as..."},
+                                                               {0, "Copy to"},
+                                                               {6, "Copy to Curve 2"},
+                                                               {7, "Copy to Curve 3"}}));
+    EXPECT_EQ(copies, (std::vector<std::pair<int, int>>{{0, 2}}));
+
+    auto& input = Find<TextInputPopup>("TextInputPopup");
+    EXPECT_FALSE(input.isVisible());
+    answer(FunctionEditor::kMenuSaveAs);
+    Press(editor, Pixel(0.5f, 0.5f), juce::ModifierKeys::rightButtonModifier);
+    EXPECT_TRUE(input.isVisible()) << "the browser's save-as text input";
+    EXPECT_EQ(input.GetTitle(), "Save As");
+    MenuRunner::SetShower(nullptr);
 }
 
 TEST_F(FunctionEditing, DeletingTheLastPointOfALoopedCurveResetsIt)

@@ -8,6 +8,7 @@
 #include "jucecorvanelib/src/dialogs/IBrowserCombobox.h"
 #include "jucecorvanelib/src/dialogs/ProgressBarPopup.h"
 #include "jucecorvanelib/src/dialogs/TextInputPopup.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/PopupXml.h"
 #include "jucecorvanelib/src/widgets/StatusBar.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/ButtonTestModel.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
@@ -19,21 +20,8 @@ using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
 namespace
 {
 
-/// A popup element `tag` named `name` with the message popup's children and `extra`.
-std::string PopupXml(const std::string& tag, const std::string& name, const std::string& extra)
-{
-    const auto child = [&](const std::string& suffix, const std::string& type, const std::string& rest) {
-        return "<" + type + " title=\"" + name + " " + suffix + "\" " + rest + "/>";
-    };
-    return "<" + tag + " title=\"" + name + "\" x=\"50\" y=\"40\" w=\"300\" h=\"200\">" +
-           child("Title", "label", "x=\"50\" y=\"10\" w=\"200\" h=\"30\"") +
-           child("Message", "label", "x=\"10\" y=\"50\" w=\"280\" h=\"40\"") + extra +
-           child("Buttons 1", "ibutton", "x=\"20\" y=\"160\" w=\"80\" h=\"30\"") +
-           child("Buttons 2", "ibutton", "x=\"110\" y=\"160\" w=\"80\" h=\"30\"") + "</" + tag + ">";
-}
-
-const std::string kEntry =
-    "<textbox title=\"TextInputPopup Text Entry\" editable=\"1\" x=\"10\" y=\"100\" w=\"280\" h=\"30\"/>";
+using test::PopupXml;
+const std::string& kEntry = test::kTextInputEntryXml;
 
 /// The preset browser's combo box as the selector popup sees it: its text box is its child
 /// "<name> Text".
