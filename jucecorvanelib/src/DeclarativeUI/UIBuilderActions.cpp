@@ -6,8 +6,12 @@
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
+#include "jucecorvanelib/src/actions/ABComparison.h"
 #include "jucecorvanelib/src/actions/Expression.h"
 #include "jucecorvanelib/src/actions/FilePathFormatter.h"
+#include "jucecorvanelib/src/actions/LocalPresetManager.h"
+#include "jucecorvanelib/src/actions/MiniPresetManager.h"
+#include "jucecorvanelib/src/actions/ParamCopier.h"
 
 #include "basictools/common/CException.h"
 #include "basictools/log/CLog.h"
@@ -21,6 +25,11 @@ namespace Corvane::JuceCorvaneLib::DeclarativeUI
 namespace
 {
 constexpr const char* kActionsLocation = "jucecorvanelib/src/DeclarativeUI/UIBuilderActions";
+
+ISmartComponentListener* CreateLocalPresetManager(UIBuilder& builder, const XmlNode* element, const std::string& title)
+{
+    return LocalPresetManager::Create(element, title, builder.GetShared(), builder.GetPresetManager());
+}
 
 [[noreturn]] void FailAction(const std::string& message, int line)
 {
@@ -60,9 +69,13 @@ void UIBuilder::AddBuilderActionCreators()
     // The layout, animator, dispatcher, tabbed-group and converter rows come with their
     // classes, "tuto_action" with the tutorial.
     AddActionCreators({
+        {"abcomparison", &CreateActionOf<ABComparison>},
         {"expression", &CreateActionOf<Expression>},
         {"file-path-formatter", &CreateActionOf<FilePathFormatter>},
+        {"localpresetmanager", &CreateLocalPresetManager},
+        {"mini_preset_manager", &CreateActionOf<MiniPresetManager>},
         {"param_changed_notifier", &CreateActionOf<ParamChangedNotifier>},
+        {"param_copier", &CreateActionOf<ParamCopier>},
     });
 }
 
