@@ -75,12 +75,24 @@ ABComparison* ABComparison::Create(const XmlNode* element, const std::string& ti
         }
         ids.push_back(id);
     };
-    for (std::int64_t id = 0; id <= static_cast<std::int64_t>(*lastHost); ++id)
-        consider(static_cast<std::int32_t>(id));
-    const auto lastInternalId = static_cast<std::uint32_t>(*lastInternal);
-    if (lastInternalId >= kFirstInternalId)
-        for (std::uint64_t id = kFirstInternalId; id <= lastInternalId; ++id)
+    // An unresolved name (-1) gives no range; a range beyond any description is cut, so that a
+    // wrong id cannot make the build create billions of controllers.
+    const auto range = [&](std::uint32_t first, std::int32_t last, const char* name)
+    {
+        if (last == -1 || (first == 0 && last < 0) || static_cast<std::uint32_t>(last) < first)
+            return;
+        std::uint64_t end = static_cast<std::uint32_t>(last);
+        if (end - first >= kMaxCandidates)
+        {
+            CLog::GetInstance().Log("gui", CLog::kError, "[AB Comparison] ", name, " ", last, " is beyond ",
+                                    kMaxCandidates, " candidates; the range is cut");
+            end = first + kMaxCandidates - 1;
+        }
+        for (std::uint64_t id = first; id <= end; ++id)
             consider(static_cast<std::int32_t>(static_cast<std::uint32_t>(id)));
+    };
+    range(0, *lastHost, "LastVSTParam");
+    range(kFirstInternalId, *lastInternal, "LastInternalParam");
     ids.push_back(*view);
     return new ABComparison(title, generator, ids);
 }

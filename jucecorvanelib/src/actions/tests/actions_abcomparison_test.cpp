@@ -50,6 +50,9 @@ TEST(ABComparisonSetUp, ComparesTheCandidateRangesAndLeavesOutOversizedData)
     EXPECT_EQ(writes, (std::vector<std::string>{"data 3 16"})) << "equal states: no float written, every data";
     EXPECT_EQ(switching.values, (std::vector<std::string>{"1", "0"}));
 
+    // Unresolved names (-1) give no candidates.
+    EXPECT_TRUE(fixture.Add<ABComparison>(Element("-1", "-1", "50"), &ABComparison::Create).GetComparedIds().empty());
+
     EXPECT_EQ(ErrorOf([&] { fixture.Add<ABComparison>(R"(<abcomparison title="x"><multiple_params title="ABView" param="50"/></abcomparison>)",
                                                       &ABComparison::Create); }),
               "[AB Comparison] last VST, last Internal, AB View, and preset loading params must be defined.");
