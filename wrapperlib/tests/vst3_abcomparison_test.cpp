@@ -1,17 +1,21 @@
 // The A/B comparison and the block copier on the real controller and its undo system: a switch
 // is one undo step that flips the view parameter, the host sees each switched parameter as one
-// gesture, and the pastes between "PasteFirst" and "PasteLast" are one named step.
+// gesture, the pastes between "PasteFirst" and "PasteLast" are one named step, and a local
+// preset's load is one step named after the preset.
 
 #include "helpers/StandardWidgetsGuiTest.h"
 
 #include "jucecorvanelib/src/PresetManager/IUndoSystem.h"
 #include "jucecorvanelib/src/actions/ABComparison.h"
+#include "jucecorvanelib/src/actions/LocalPresetManager.h"
 #include "jucecorvanelib/src/actions/ParamCopier.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -50,6 +54,9 @@ std::string Gui()
       <multiple_params param="Fixture AB Block 1a"/><multiple_params param="Fixture AB Block 1b"/>
       <multiple_params param="Fixture AB Position"/>
     </param_copier>
+    <localpresetmanager title="Presets" extension="xml" path="fixture-ab-presets" path_shared="1">
+      <controlled-block><controlled param="Fixture AB Knob"/></controlled-block>
+    </localpresetmanager>
   </actions></rootnode>)";
 }
 
@@ -135,6 +142,30 @@ TEST_F(StateActionsOnTheController, PastesBetweenFirstAndLastAreOneNamedStep)
     undo.Undo();
     EXPECT_NEAR(Value("Fixture AB Block 2a"), before, 1e-6f) << "both pastes are one step";
     EXPECT_NEAR(Value("Fixture AB Block 2b"), before, 1e-6f);
+}
+
+TEST_F(StateActionsOnTheController, ALocalPresetLoadIsOneStepNamedAfterThePreset)
+{
+    const platform::vst3::HostCallLock lock;
+    auto& presets = Action<JuceCorvaneLib::LocalPresetManager>("Presets");
+    const std::filesystem::path factory = presets.GetSettings().mFolders.mFactory;
+    std::ofstream(factory / "Warm.xml") << R"(<rootnode><size nb-params="1"/><param value="0.9"/></rootnode>)";
+    presets.RefreshPresetLists();
+    ASSERT_EQ(presets.GetPresetCount(), 1);
+
+    Pause();
+    JuceCorvaneLib::IUndoSystem& undo = *mController->GetUndoSystem();
+    const int32_t steps = undo.GetTransactionCount();
+    const float before = Value("Fixture AB Knob");
+    mHandler.Clear();
+    EXPECT_TRUE(presets.LoadPreset(0, 0));
+    EXPECT_NEAR(Value("Fixture AB Knob"), 0.9f, 1e-6f);
+    ExpectOneGesture("Fixture AB Knob");
+    ASSERT_EQ(undo.GetTransactionCount(), steps + 1);
+    EXPECT_EQ(undo.GetTransactionName(undo.GetPosition()), "Load Warm");
+    undo.Undo();
+    EXPECT_NEAR(Value("Fixture AB Knob"), before, 1e-6f);
+    std::filesystem::remove_all(factory.parent_path());
 }
 
 } // namespace
