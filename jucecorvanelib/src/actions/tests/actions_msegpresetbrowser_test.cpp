@@ -3,6 +3,7 @@
 // the selected slot, the build errors, and a failed load shown in the message popup.
 
 #include "jucecorvanelib/src/actions/tests/helpers/PagesGui.h"
+#include "jucecorvanelib/src/actions/tests/helpers/UndoFakes.h"
 #include "jucecorvanelib/src/dialogs/MessagePopup.h"
 #include "jucecorvanelib/src/widgets/MsegPresetBrowser.h"
 
@@ -100,6 +101,42 @@ TEST_F(MsegPresetBrowserTest, PagesByTheScrollStepAndLoadsIntoTheSelectedSlot)
     EXPECT_TRUE(popup.isVisible());
     EXPECT_EQ(popup.GetTitleComponent()->GetText(), "Error");
     EXPECT_EQ(popup.GetMessageComponent()->GetText(), "Corrupted file.");
+}
+
+TEST_F(MsegPresetBrowserTest, ALoadIsOneNamedStepThatAnnouncesItselfOnUndoAndRedo)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    UndoPresetManager presets;
+    SmartComponent root("root");
+    root.setBounds(0, 0, 600, 400);
+    {
+        test::WidgetTestBuilder builder(&presets, nullptr, &root, 0);
+        ASSERT_TRUE(builder.BuildText(R"(<rootnode><components x="0" y="0" w="600" h="400">)" + kPopup + Browser(5) +
+                                      "</components><actions>" + kManager + "</actions></rootnode>"))
+            << builder.GetLastError();
+        auto& browser = dynamic_cast<MsegPresetBrowser&>(*builder.FindComponent("mb"));
+        int loaded = 0;
+        SignalSlotEntry signal;
+        ASSERT_TRUE(browser.GetSignal("PresetLoaded", signal));
+        boost::any_cast<boost::signals2::signal<void()>*>(signal.value)->connect([&] { ++loaded; });
+
+        browser.LoadPresetAt(1);
+        EXPECT_EQ(loaded, 1);
+        ASSERT_EQ(presets.mUndo.mChanges.size(), 1u);
+        EXPECT_EQ(presets.mUndo.mChanges[0].transaction, MsegPresetBrowser::kUndoName);
+        EXPECT_FALSE(presets.mUndo.IsNamedTransactionOpen()) << "closed after the load";
+        presets.mUndo.Undo();
+        presets.mUndo.Redo();
+        EXPECT_EQ(loaded, 3);
+
+        // Inside a transaction someone else opened, the load records nothing of its own.
+        presets.mUndo.BeginNamedTransaction("outer", false);
+        browser.LoadPresetAt(2);
+        EXPECT_EQ(presets.mUndo.mChanges.size(), 1u);
+        EXPECT_EQ(presets.mUndo.mTransaction, "outer");
+        presets.mUndo.EndNamedTransaction(false);
+        root.DeleteAllChildren();
+    }
 }
 
 TEST_F(MsegPresetBrowserTest, BuildErrorsNameWhatIsMissing)
