@@ -280,6 +280,26 @@ TEST_F(LocalPresetsTest, LoadsInWorkingOrderAndResetsOnlyWhatTheFileLeavesOut)
     EXPECT_FLOAT_EQ(Value(4), 0.5f);
 }
 
+TEST_F(LocalPresetsTest, SavesTheShownViewsUnderTheirFullPositions)
+{
+    mTree.MakeDir("bundle/resources/env/Factory");
+    LocalPresetManager& manager = Make(R"(save-only-shown-targets="1")");
+    mFirstView->setVisible(false);
+    mSecondView->setVisible(true);
+    mFixture.mTable.SetValue(kFirst + 3, 0.7f);
+    ASSERT_TRUE(manager.SavePreset("Shown", 0, false));
+    const std::string text = Read(User() / "Shown.env");
+    EXPECT_NE(text.find(R"(nb-params="3")"), std::string::npos);
+    EXPECT_NE(text.find(R"(id="3" value="0.700000")"), std::string::npos) << text;
+    EXPECT_EQ(text.find(R"(id="0")"), std::string::npos);
+
+    mFixture.mTable.SetValue(kFirst + 3, 0.2f);
+    mFixture.mTable.SetValue(kFirst, 0.9f);
+    ASSERT_TRUE(manager.LoadPreset(0, 0));
+    EXPECT_FLOAT_EQ(Value(3), 0.7f) << "a position the file names keeps its loaded value";
+    EXPECT_FLOAT_EQ(Value(0), 0.5f) << "one it does not name goes to its default";
+}
+
 TEST_F(LocalPresetsTest, RefusesALoadInsideALoadAndPagesWithWrapping)
 {
     mTree.Touch("bundle/resources/env/Factory/One.env", PresetText(1, R"(<param value="0.9"/>)"));
