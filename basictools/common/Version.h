@@ -6,6 +6,9 @@
 namespace Corvane
 {
 
+/// The product's version and build number, as its files record it.
+inline constexpr const char* kProductVersionText = "3.3.4.6366";
+
 /// A version as (major, minor, patch); missing numbers are 0.
 using Version = std::array<int, 3>;
 

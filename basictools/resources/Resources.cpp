@@ -307,6 +307,19 @@ std::string GetSharedFolderPath()
     return Corvane::Resources::GetInstance().GetSharedFolderPath();
 }
 
+std::string GetSharedFolderPathOrDefault()
+{
+    Resources& resources = Resources::GetInstance();
+    try
+    {
+        return resources.GetSharedFolderPath();
+    }
+    catch (const std::exception&)
+    {
+        return resources.GetProgramDataFolder() + "/Corvane/Shared";
+    }
+}
+
 std::string GetSharedLibraryFolder(const std::string& name)
 {
     return Corvane::Resources::GetInstance().GetSharedLibraryFolder(name);

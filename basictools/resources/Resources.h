@@ -109,6 +109,9 @@ private:
 
 /// The singleton's shared folder (Corvane::Resources::GetSharedFolderPath).
 std::string GetSharedFolderPath();
+/// The singleton's shared folder, or <ProgramData>/Corvane/Shared (maybe not made yet) when
+/// none exists.
+std::string GetSharedFolderPathOrDefault();
 /// The singleton's shared libraries folder for `name` (Corvane::Resources::GetSharedLibraryFolder).
 std::string GetSharedLibraryFolder(const std::string& name);
 /// The singleton's full path of the shared library `name` (Corvane::Resources::GetSharedLibraryPath).

@@ -83,6 +83,16 @@ public:
     /// parameter id unless the controller knows the engine's own numbering.
     virtual std::int32_t GetEngineRequestId() const { return GetParamId(); }
 
+    /// Whether the parameter belongs to the instrument's state (what a compared or restored
+    /// setting holds); true by default.
+    virtual bool TakesPartInStates() const { return true; }
+    /// Whether the parameter is kept out of state restores even though it is saved; false by
+    /// default.
+    virtual bool IsStateExcluded() const { return false; }
+
+    /// Whether the parameter's data is the path of a file (an audio sample); false by default.
+    virtual bool IsFilePath() const { return false; }
+
     /// True when the parameter holds a data value (text or bytes) instead of a number.
     virtual bool IsData() const = 0;
     /// The size of the parameter's data buffer in bytes.

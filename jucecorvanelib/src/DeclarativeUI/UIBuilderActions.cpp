@@ -6,13 +6,17 @@
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
+#include "jucecorvanelib/src/actions/ABComparison.h"
 #include "jucecorvanelib/src/actions/ComponentFlasher.h"
 #include "jucecorvanelib/src/actions/DataDispatcher.h"
 #include "jucecorvanelib/src/actions/DiscreteParamConverter.h"
 #include "jucecorvanelib/src/actions/Expression.h"
 #include "jucecorvanelib/src/actions/FilePathFormatter.h"
+#include "jucecorvanelib/src/actions/LocalPresetManager.h"
+#include "jucecorvanelib/src/actions/MiniPresetManager.h"
 #include "jucecorvanelib/src/actions/MouseDispatcher.h"
 #include "jucecorvanelib/src/actions/MultiComponentListener.h"
+#include "jucecorvanelib/src/actions/ParamCopier.h"
 #include "jucecorvanelib/src/actions/Positionner.h"
 #include "jucecorvanelib/src/actions/RelativePositionner.h"
 #include "jucecorvanelib/src/actions/SignalDispatcher.h"
@@ -29,6 +33,11 @@ namespace Corvane::JuceCorvaneLib::DeclarativeUI
 namespace
 {
 constexpr const char* kActionsLocation = "jucecorvanelib/src/DeclarativeUI/UIBuilderActions";
+
+ISmartComponentListener* CreateLocalPresetManager(UIBuilder& builder, const XmlNode* element, const std::string& title)
+{
+    return LocalPresetManager::Create(element, title, builder.GetShared(), builder.GetPresetManager());
+}
 
 [[noreturn]] void FailAction(const std::string& message, int line)
 {
@@ -74,6 +83,7 @@ void UIBuilder::AddBuilderActionCreators()
     // The layout, animator, tabbed-group and widget-bound rows come with their classes,
     // "tuto_action" with the tutorial.
     AddActionCreators({
+        {"abcomparison", &CreateActionOf<ABComparison>},
         {"component-flasher", &CreateActionOf<ComponentFlasher>},
         {"data_dispatcher", &CreateActionOf<DataDispatcher>},
         {"discrete_constant_converter", &CreateConverter<false>},
@@ -81,9 +91,12 @@ void UIBuilder::AddBuilderActionCreators()
         {"discrete_signal_converter", &CreateConverter<false>},
         {"expression", &CreateActionOf<Expression>},
         {"file-path-formatter", &CreateActionOf<FilePathFormatter>},
+        {"localpresetmanager", &CreateLocalPresetManager},
+        {"mini_preset_manager", &CreateActionOf<MiniPresetManager>},
         {"mouse_dispatcher", &CreateActionOf<MouseDispatcher>},
         {"multicomponentlistener", &CreateActionOf<MultiComponentListener>},
         {"param_changed_notifier", &CreateActionOf<ParamChangedNotifier>},
+        {"param_copier", &CreateActionOf<ParamCopier>},
         {"positionner", &CreateActionOf<Positionner>},
         {"relative-positionner", &CreateActionOf<RelativePositionner>},
         {"signal_dispatcher", &CreateActionOf<SignalDispatcher>},

@@ -123,15 +123,8 @@ VelocityProfileFolders GetVelocityProfileFolders()
     // Never relative to the current directory.
     if (!resourcesFolder.empty())
         folders.mOldUserFolder = fs::path(resourcesFolder) / "vel_profiles" / "User";
-    try
-    {
-        folders.mSharedFolder = resources.GetSharedFolderPath();
-    }
-    catch (const std::exception&)
-    {
-        // No shared folder yet: the machine-wide one, created by the migration.
-        folders.mSharedFolder = fs::path(resources.GetProgramDataFolder()) / "Corvane" / "Shared";
-    }
+    // No shared folder yet: the machine-wide one, created by the migration.
+    folders.mSharedFolder = GetSharedFolderPathOrDefault();
     folders.mProductFolder = folders.mSharedFolder / GetProductInstrumentName();
     return folders;
 }

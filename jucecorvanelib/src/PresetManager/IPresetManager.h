@@ -170,6 +170,14 @@ public:
     void ShowPresetState(const PresetDataId& id, std::int32_t slot, std::int32_t child);
     /// Whether listeners are registered.
     bool HasListeners() const noexcept { return !mListeners.empty(); }
+    /// The display name of the current slot's instrument.
+    std::string GetCurrentInstrumentName() const
+    {
+        return GetSlotInstrumentName(mCurrentSlot < 0 ? 0u : static_cast<std::uint32_t>(mCurrentSlot));
+    }
+    /// Set while a section of the editor loads one of its own presets.
+    void SetLocalPresetLoading(bool loading) noexcept { mLocalPresetLoading = loading; }
+    bool IsLocalPresetLoading() const noexcept { return mLocalPresetLoading; }
 
     // --- virtual operations --------------------------------------------------------------
 
@@ -342,6 +350,7 @@ protected:
     bool mStateFlag = false;
     std::string mResourcesFolder;
     bool mGuiRebuildPending = false;
+    bool mLocalPresetLoading = false;
 };
 
 /// Removes the folder "tmp" under GetPresetsFolder with everything in it; true when anything was removed.

@@ -1,4 +1,5 @@
 #include "jucecorvanelib/src/PresetManager/IPresetParamWrapper.h"
+#include "basictools/common/Version.h"
 
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/Preset/PresetSlots.h"
@@ -13,7 +14,7 @@ namespace Corvane::JuceCorvaneLib
 namespace
 {
 /// The product's own instrument version.
-constexpr const char* kProductInstrumentVersion = "3.3.4.6366";
+constexpr const char* kProductInstrumentVersion = kProductVersionText;
 } // namespace
 
 bool IPresetParamWrapper::ApplyPreset(PresetData& record, unsigned part, int target)

@@ -1,4 +1,5 @@
 #include "jucecorvanelib/src/widgets/AboutPanel.h"
+#include "basictools/common/Version.h"
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -14,7 +15,7 @@ struct ReleaseText
     const char* suffix;
     const char* text;
 };
-constexpr ReleaseText kReleaseTexts[] = {{"_Version", "3.3.4.6366"},
+constexpr ReleaseText kReleaseTexts[] = {{"_Version", kProductVersionText},
                                          {"_Name", "Tessaro3"},
                                          {"_BuildArch", "(x64)"},
                                          {"_BuildTime", "Oct  8 2025-19:30:54_6366"}};

@@ -4,6 +4,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
 #include "jucecorvanelib/src/widgets/BasicMultiPointEnvelopEditor.h"
 #include "jucecorvanelib/src/widgets/LoopableMultipointEnvelopEditor.h"
+#include "jucecorvanelib/src/widgets/MsegPresetBrowser.h"
 #include "jucecorvanelib/src/widgets/MsegRegenDrawingFeature.h"
 
 #include <memory>
@@ -27,12 +28,19 @@ DeclarativeUI::SmartComponent* CreateEditor(DeclarativeUI::UIBuilder& builder, c
     editor->SetAttributes(parameters.mParamNames, element, shared);
     return editor.release();
 }
+
+DeclarativeUI::SmartComponent* CreatePresetBrowser(DeclarativeUI::UIBuilder& builder, const XmlNode* element,
+                                                   const std::string& title, bool&)
+{
+    return MsegPresetBrowser::Create(element, title, builder.GetShared());
+}
 } // namespace
 
 void AddEnvelopeEditorWidgetCreators(DeclarativeUI::UIBuilder& builder)
 {
     builder.AddWidgetCreators(
-        {{"multisegment", &CreateEditor<BasicMultiPointEnvelopEditor>},
+        {{"msegpresetbrowser", &CreatePresetBrowser},
+         {"multisegment", &CreateEditor<BasicMultiPointEnvelopEditor>},
          {"loopablemultisegment", &CreateEditor<LoopableMultipointEnvelopEditor>},
          {"regen-drawing_multisegment", &CreateEditor<MsegRegenDrawingFeature<BasicMultiPointEnvelopEditor>>},
          {"regen-drawing_loopablemultisegment", &CreateEditor<MsegRegenDrawingFeature<LoopableMultipointEnvelopEditor>>}});

@@ -408,6 +408,19 @@ bool DevazGuiParamController::CanReset() const
     return mDescriptor->mResettable;
 }
 
+bool DevazGuiParamController::TakesPartInStates() const
+{
+    // Preferences are the user's, not part of a setting; a stream parameter's value is a handle
+    // valid only in this process.
+    const bool saved = mDescriptor->HasFlag(kFlagSavedInState) || mDescriptor->HasFlag(kFlagSavedInPreset);
+    return saved && !mDescriptor->HasFlag(kFlagSavedInPrefFile) && !mDescriptor->mHasStream;
+}
+
+bool DevazGuiParamController::IsStateExcluded() const
+{
+    return mDescriptor->HasFlag(kFlagIgnoreOnLoad);
+}
+
 float DevazGuiParamController::GetDefaultValue() const
 {
     if (mBoundId == kInvalidParamId)

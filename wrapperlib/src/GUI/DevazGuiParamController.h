@@ -126,6 +126,11 @@ public:
     int GetIntProperty() const override { return GetProcessorParamIndex(); }
     int GetIntProperty2() const override { return GetNbItems(); }
     bool IsData() const override { return IsDataParam(); }
+    /// Saved in the host state or in presets, neither a preference nor a stream handle.
+    bool TakesPartInStates() const override;
+    /// Left alone when a state or preset is loaded ("ignoreonload").
+    bool IsStateExcluded() const override;
+    bool IsFilePath() const override { return IsAudioSamplePath(); }
     std::span<const uint8_t> GetDataView() const override { return GetData(); }
     std::string GetDataText() const override { return GetDataAsString(); }
     bool SelectForMidiAssignment(bool withdraw, bool learnMode) override { return SelectForAssignment(withdraw, learnMode); }

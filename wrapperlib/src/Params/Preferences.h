@@ -1,5 +1,7 @@
 #pragma once
 
+#include "basictools/common/Base64.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -55,10 +57,7 @@ private:
     std::string mFilePath;
 };
 
-/// Standard Base64 (RFC 4648 alphabet with '+' and '/', '=' padding).
-std::string EncodeBase64(const std::vector<uint8_t>& bytes);
-/// Decodes into `out` (appending); false at the first character that is not Base64, with the
-/// complete bytes decoded before it kept.
-bool DecodeBase64(std::string_view text, std::vector<uint8_t>& out);
+using Corvane::DecodeBase64;
+using Corvane::EncodeBase64;
 
 } // namespace Corvane::WrapperLib

@@ -1,4 +1,5 @@
 #include "wrapperlib/src/Presets/PresetParamWrapper.h"
+#include "basictools/common/Version.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 
 #include "basictools/log/CLog.h"
@@ -26,7 +27,7 @@ using JuceCorvaneLib::PresetData;
 
 namespace
 {
-constexpr const char* kProductVersion = "3.3.4.6366";
+constexpr const char* kProductVersion = kProductVersionText;
 
 const ParamDescriptor& DefaultDescriptor()
 {

@@ -1,0 +1,87 @@
+// The A/B comparison over in-memory parameters, without an undo system: which parameters it
+// compares, what a switch writes, and the round trips of switch and duplicate.
+
+#include "jucecorvanelib/src/actions/ABComparison.h"
+#include "jucecorvanelib/src/actions/tests/helpers/ActionsFakes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using namespace Corvane;
+using namespace Corvane::JuceCorvaneLib;
+using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
+
+namespace
+{
+
+std::string Element(const std::string& lastHost, const std::string& lastInternal, const std::string& view)
+{
+    return R"(<abcomparison title="ab"><multiple_params title="LastVSTParam" param=")" + lastHost +
+           R"("/><multiple_params title="LastInternalParam" param=")" + lastInternal +
+           R"("/><multiple_params title="ABView" param=")" + view + R"("/></abcomparison>)";
+}
+
+TEST(ABComparisonSetUp, ComparesTheCandidateRangesAndLeavesOutOversizedData)
+{
+    ActionsFixture fixture;
+    RecordingGenerator recording;
+    recording.mDataSizes = {{3, 16}, {4, 6000}};
+    fixture.mShared.mParameterControllerGenerator = &recording;
+    // Host ids 0..9, internal ids 0x80000000..0x80000002 (written as the signed id), the view apart.
+    ABComparison& ab = fixture.Add<ABComparison>(Element("9", "-2147483646", "50"), &ABComparison::Create);
+    std::vector<std::int32_t> expected{0, 1, 2, 3, 5, 6, 7, 8, 9};
+    for (std::uint32_t id = 0x80000000u; id <= 0x80000002u; ++id)
+        expected.push_back(static_cast<std::int32_t>(id));
+    EXPECT_EQ(ab.GetComparedIds(), expected) << "ten host and three internal candidates, the 6000-byte one left out";
+    EXPECT_EQ(ab.GetABViewId(), 50);
+
+    fixture.LoadAll();
+    EmissionRecorder switching;
+    switching.Connect(ab, "StartSwitchingStates");
+    recording.mJournal.clear();
+    ab.SwitchStates();
+    std::vector<std::string> writes;
+    for (const std::string& line : recording.mJournal)
+        if (line.rfind("set ", 0) == 0 || line.rfind("data ", 0) == 0)
+            writes.push_back(line);
+    EXPECT_EQ(writes, (std::vector<std::string>{"data 3 16"})) << "equal states: no float written, every data";
+    EXPECT_EQ(switching.values, (std::vector<std::string>{"1", "0"}));
+
+    // Unresolved names (-1) give no candidates.
+    EXPECT_TRUE(fixture.Add<ABComparison>(Element("-1", "-1", "50"), &ABComparison::Create).GetComparedIds().empty());
+
+    EXPECT_EQ(ErrorOf([&] { fixture.Add<ABComparison>(R"(<abcomparison title="x"><multiple_params title="ABView" param="50"/></abcomparison>)",
+                                                      &ABComparison::Create); }),
+              "[AB Comparison] last VST, last Internal, AB View, and preset loading params must be defined.");
+}
+
+TEST(ABComparisonStates, SwitchAndDuplicateRoundTrips)
+{
+    ActionsFixture fixture;
+    fixture.mTable.mRows[103] = {FakeParameter::Kind::Discrete, "View", 2, 0.0f, 0.0f, {}};
+    ABComparison& ab = fixture.Add<ABComparison>(Element("Label", "0", "View"), &ABComparison::Create);
+    fixture.LoadAll();
+    const auto gain = [&] { return fixture.mTable.Find(kFakeContinuousId)->mValue; };
+    const auto label = [&] { return FakeParameterController(fixture.mTable, kFakeDataId, nullptr).GetDataText(); };
+
+    fixture.mTable.SetValue(kFakeContinuousId, 0.8f);
+    fixture.SetData(kFakeDataId, "abc");
+    ab.SwitchStates();
+    EXPECT_FLOAT_EQ(gain(), 0.25f);
+    EXPECT_EQ(label(), "");
+    ab.SwitchStates();
+    EXPECT_FLOAT_EQ(gain(), 0.8f);
+    EXPECT_EQ(label(), "abc");
+
+    ab.DuplicateState();
+    fixture.mTable.SetValue(kFakeContinuousId, 0.3f);
+    ab.SwitchStates();
+    EXPECT_FLOAT_EQ(gain(), 0.8f) << "back to the duplicated value";
+    EXPECT_EQ(label(), "abc");
+    EXPECT_FLOAT_EQ(fixture.mTable.Find(103)->mValue, 0.0f) << "the view parameter is the undo's business";
+}
+
+} // namespace

@@ -1,0 +1,334 @@
+// A section's own presets in a temporary known-folders tree with a read-only resources folder:
+// the lists, the file format read and written, refused names and removals, and loads into the
+// in-memory parameters (order, defaults, nesting, the preset-name parameter, paging).
+
+#include "jucecorvanelib/src/actions/LocalPresetManager.h"
+#include "jucecorvanelib/src/actions/tests/helpers/ActionsFakes.h"
+
+#include "basictools/tests/helpers/TempTree.h"
+#include "basictools/xml/AtomicFileWrite.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace Corvane;
+using namespace Corvane::JuceCorvaneLib;
+using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
+namespace fs = std::filesystem;
+
+namespace
+{
+
+constexpr std::int32_t kFirst = 200; // six continuous parameters 200..205, defaults 0.5
+constexpr std::int32_t kName = 210;  // the preset-name parameter, 16 bytes
+constexpr std::int32_t kBlob = 211;  // a data parameter, 4 bytes
+
+std::string Read(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+/// A preset file of `params` elements under a "size" of `declared` entries.
+std::string PresetText(int declared, const std::string& params, const std::string& flag = "User")
+{
+    return "<?xml version=\"1.0\"?><rootnode><protection flag=\"" + flag + "\"/><size nb-params=\"" +
+           std::to_string(declared) + "\"/>" + params + "</rootnode>";
+}
+
+/// A view of three parameters that records nothing, registered under its name.
+class View : public SmartComponent, public IViewControlled
+{
+public:
+    View(const std::string& name, IParameterControllerGenerator* generator, const std::vector<std::int32_t>& ids)
+        : SmartComponent(name), IViewControlled(generator, ids, this)
+    {
+    }
+    void UpdateViewFromModel(std::int32_t) override {}
+};
+
+class Handler : public SmartComponent, public LocalPresetManager::GuiHandler
+{
+public:
+    Handler() : SmartComponent("Browser") {}
+    void OnPresetNameChanged(int target, const std::string& name) override
+    {
+        mNames.push_back(std::to_string(target) + ":" + name);
+    }
+    std::vector<std::string> mNames;
+};
+
+class LocalPresetsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (int i = 0; i < 6; ++i)
+            mFixture.mTable.mRows[kFirst + i] = {FakeParameter::Kind::Continuous, "P" + std::to_string(i), 0, 0.1f,
+                                                 0.5f, {}};
+        mFixture.mTable.mRows[kName] = {FakeParameter::Kind::Data, "Name", 0, 0.0f, 0.0f, std::vector<std::uint8_t>(16, 0)};
+        mFixture.mTable.mRows[kBlob] = {FakeParameter::Kind::Data, "Blob", 0, 0.0f, 0.0f, std::vector<std::uint8_t>(4, 9)};
+        mFixture.mShared.mResourcesFolder = mResources;
+        mFirstView = std::make_unique<View>("First", &mFixture.mGenerator, std::vector<std::int32_t>{200, 201, 202});
+        mSecondView = std::make_unique<View>("Second", &mFixture.mGenerator, std::vector<std::int32_t>{203, 204, 205});
+        mFixture.mShared.mComponents["First"] = mFirstView.get();
+        mFixture.mShared.mComponents["Second"] = mSecondView.get();
+        mFixture.mShared.mComponents["Browser"] = &mHandler;
+    }
+    void TearDown() override { fs::permissions(mResources, fs::perms::owner_all); }
+
+    /// The bundle's factory folder (made read-only once filled) and the per-user preset folder.
+    fs::path Factory() const { return fs::path(mResources) / "env" / "Factory"; }
+    fs::path User() const { return fs::path(mTree.Root()) / "ProgramData/Corvane/Shared/Tessaro3/env/User"; }
+    void LockResources() { fs::permissions(mResources, fs::perms::owner_read | fs::perms::owner_exec); }
+
+    LocalPresetManager& Make(const std::string& attributes = "", const std::string& blocks = "")
+    {
+        const std::string children =
+            blocks.empty() ? R"(<controlled-block preset-name-param="Name"><controlled name="First"/>
+                                <controlled name="Second"/></controlled-block>)"
+                           : blocks;
+        return mFixture.Add<LocalPresetManager>(
+            R"(<localpresetmanager title="lpm" extension="env" path="env" handler="Browser" )" + attributes + ">" +
+                children + "</localpresetmanager>",
+            [](const XmlNode* element, const std::string& title, SShared& shared) {
+                return LocalPresetManager::Create(element, title, shared, nullptr);
+            });
+    }
+    float Value(int position) { return mFixture.mTable.Find(kFirst + position)->mValue; }
+
+    TempTree mTree;
+    ScopedEnv mFolders{"TESSARO_KNOWN_FOLDERS_ROOT", mTree.Root()};
+    std::string mResources = mTree.MakeDir("bundle/resources");
+    ActionsFixture mFixture;
+    std::unique_ptr<View> mFirstView;
+    std::unique_ptr<View> mSecondView;
+    Handler mHandler;
+};
+
+TEST_F(LocalPresetsTest, ListsFactoryThenUserPresetsAndSavesOutsideTheBundle)
+{
+    for (const char* name : {"b.env", "a.env", "Default.env", "A.env", "Bass.ENV"})
+        mTree.Touch("bundle/resources/env/Factory/" + std::string(name), PresetText(0, ""));
+    mTree.MakeDir("bundle/resources/env/Factory/x.env");
+    mTree.Touch("ProgramData/Corvane/Shared/Tessaro3/env/User/Pads/soft.env", PresetText(0, ""));
+    mTree.Touch("ProgramData/Corvane/Shared/Tessaro3/env/User/zed.env", PresetText(0, ""));
+    LockResources();
+
+    LocalPresetManager& manager = Make(R"(show-subfolders="1")");
+    EXPECT_EQ(manager.GetFactoryList(), (std::vector<std::string>{"Default", "A", "a", "b"}));
+    EXPECT_EQ(manager.GetUserList(), (std::vector<std::string>{"zed", "Pads/soft"}));
+    EXPECT_EQ(manager.GetPresetNameFromIdx(5), "soft");
+    EXPECT_EQ(manager.GetPresetNameFromIdx(6), "");
+    EXPECT_EQ(manager.GetErrorText(), "File not found.");
+
+    ASSERT_TRUE(manager.SavePreset("Pad", 0, true)) << manager.GetErrorText();
+    EXPECT_TRUE(fs::is_regular_file(User() / "Pad.env"));
+    EXPECT_FALSE(fs::exists(Factory() / "Pad.env"));
+    EXPECT_EQ(manager.GetUserList(), (std::vector<std::string>{"Pad", "zed", "Pads/soft"}));
+    EXPECT_FALSE(manager.SavePreset("Pad", 0, true));
+    EXPECT_EQ(manager.GetErrorText(), "Preset already existing. Please choose another name.");
+
+    // A save that fails leaves the old file as it was.
+    const std::string before = Read(User() / "Pad.env");
+    mFixture.mTable.SetValue(kFirst, 0.75f);
+    SetAtomicWriteFailureForTesting(AtomicWriteResult::kRenameFailed);
+    const bool saved = manager.SavePreset("Pad", 0, false);
+    SetAtomicWriteFailureForTesting(AtomicWriteResult::kDone);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(manager.GetErrorText(), "Could not create file.");
+    EXPECT_EQ(Read(User() / "Pad.env"), before);
+}
+
+TEST(StoredPaths, StayInsideTheSampleFolder)
+{
+    const struct
+    {
+        const char* text;
+        std::optional<std::string> path;
+    } cases[] = {
+        {"kick\\k1.wav", "C:/Samples/kick/k1.wav"},
+        {"", ""},
+        {"../x.wav", std::nullopt},
+        {"kick/../../x.wav", std::nullopt},
+        {"/etc/passwd", std::nullopt},
+        {"\\server\\x.wav", std::nullopt},
+        {"D:/other.wav", std::nullopt},
+        {"a..b/c.wav", "C:/Samples/a..b/c.wav"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ResolveStoredPath(c.text, "C:/Samples/", kLocalPresetChannel), c.path) << c.text;
+    EXPECT_EQ(StoredPathText("C:/Samples/kick/k1.wav", "C:/Samples/"), "kick/k1.wav");
+    EXPECT_EQ(StoredPathText("D:/other.wav", "C:/Samples/"), "");
+    EXPECT_EQ(StoredPathText("C:/Samples/kick/k1.wav", ""), "");
+}
+
+TEST_F(LocalPresetsTest, ReadsTheFileFormat)
+{
+    mTree.Touch("bundle/resources/env/Factory/Short.env", PresetText(3, R"(<param id="0" value="1"/><param id="1" value="1"/>)"));
+    mTree.Touch("bundle/resources/env/Factory/Unnumbered.env",
+                PresetText(3, R"(<param value="0.25"/><param value=" 0.75xyz"/><param value="0.125"/>)"));
+    mTree.Touch("bundle/resources/env/Factory/Blob.env", PresetText(1, R"(<param id="6" value="AAEC"/>)"));
+    LocalPresetManager& manager = Make("", R"(<controlled-block><controlled name="First"/><controlled name="Second"/>
+                                               <controlled param="Blob"/></controlled-block>)");
+    ASSERT_EQ(manager.GetFactoryList(), (std::vector<std::string>{"Blob", "Short", "Unnumbered"}));
+
+    EXPECT_FALSE(manager.LoadPreset(1, 0));
+    EXPECT_EQ(manager.GetErrorCode(), kLocalPresetCorrupted);
+    EXPECT_FLOAT_EQ(Value(0), 0.1f) << "nothing of a corrupted file is applied";
+
+    ASSERT_TRUE(manager.LoadPreset(2, 0));
+    EXPECT_FLOAT_EQ(Value(0), 0.25f);
+    EXPECT_FLOAT_EQ(Value(1), 0.75f) << "the leading number";
+    EXPECT_FLOAT_EQ(Value(2), 0.125f) << "the third param takes position 2";
+
+    ASSERT_TRUE(manager.LoadPreset(0, 0));
+    EXPECT_EQ(mFixture.mTable.Find(kBlob)->mData, (std::vector<std::uint8_t>{0, 1, 2, 0}));
+}
+
+TEST_F(LocalPresetsTest, RefusesHostileNamesFactoryRemovalsAndRemovesOnlyTheListedFile)
+{
+    mTree.Touch("bundle/resources/env/Factory/Locked.env", PresetText(0, ""));
+    LocalPresetManager& manager = Make();
+    const std::vector<std::string> hostile{"", ".", "..", "../x", "a/b", "a\\b", std::string("a\0b", 3), "\x01"};
+    for (const std::string& name : hostile)
+    {
+        EXPECT_FALSE(manager.SavePreset(name, 0, false)) << name;
+        EXPECT_EQ(manager.GetErrorCode(), kLocalPresetInvalidName) << name;
+    }
+    EXPECT_FALSE(fs::exists(User().parent_path() / "x.env"));
+    EXPECT_FALSE(fs::exists(User() / "a"));
+
+    EXPECT_FALSE(manager.RemovePreset(0));
+    EXPECT_EQ(manager.GetErrorText(), "Removing factory presets is not allowed.");
+    EXPECT_TRUE(fs::exists(Factory() / "Locked.env"));
+
+    // A file of the same name under another root of the resource lookup stays.
+    const std::string twin = mTree.Touch("bundle/resources/Gone.env", PresetText(0, ""));
+    ASSERT_TRUE(manager.SavePreset("Gone", 0, false));
+    ASSERT_EQ(manager.GetUserList(), (std::vector<std::string>{"Gone"}));
+    EXPECT_TRUE(manager.RemovePreset(1));
+    EXPECT_TRUE(manager.GetUserList().empty());
+    EXPECT_FALSE(fs::exists(User() / "Gone.env"));
+    EXPECT_TRUE(fs::exists(twin));
+}
+
+TEST_F(LocalPresetsTest, WritesTheGoldenTextInEveryLocale)
+{
+    mTree.MakeDir("bundle/resources/env/Factory");
+    LocalPresetManager& manager = Make(R"(verbose-save="1")", R"(<controlled-block><controlled param="P0"/>
+                                        <controlled param="Blob"/></controlled-block>)");
+    mFixture.mTable.SetValue(kFirst, 0.25f);
+    ASSERT_TRUE(manager.SavePreset("Gold", 0, false));
+    EXPECT_EQ(Read(User() / "Gold.env"),
+              "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode>\n\t<protection flag=\"User\"/>\n"
+              "\t<size nb-params=\"2\"/>\n"
+              "\t<param param-name=\"P0\" mapped-value=\"50.000000\" id=\"0\" value=\"0.250000\"/>\n"
+              "\t<param param-name=\"Blob\" id=\"1\" value=\"CQkJCQ==\"/>\n</rootnode>\n\n");
+
+    const char* comma = nullptr;
+    for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "de_DE.utf8", "fr_FR.utf8"})
+        if (std::setlocale(LC_ALL, name) != nullptr)
+        {
+            comma = name;
+            break;
+        }
+    if (comma == nullptr)
+        GTEST_SKIP() << "no comma-decimal locale installed";
+    ASSERT_TRUE(manager.SavePreset("Comma", 0, false));
+    mFixture.mTable.SetValue(kFirst, 0.9f);
+    const bool loaded = manager.LoadPreset(1, 0);
+    std::setlocale(LC_ALL, "C");
+    ASSERT_TRUE(loaded);
+    EXPECT_FLOAT_EQ(Value(0), 0.25f);
+}
+
+TEST_F(LocalPresetsTest, LoadsInWorkingOrderAndResetsOnlyWhatTheFileLeavesOut)
+{
+    mTree.Touch("bundle/resources/env/Factory/Four.env",
+                PresetText(4, R"(<param value="0.2"/><param value="0.3"/><param value="0.4"/><param value="0.6"/>)"));
+    mTree.Touch("bundle/resources/env/Factory/Gaps.env", PresetText(2, R"(<param id="1" value="0.7"/><param id="4" value="0.8"/>)"));
+    LocalPresetManager& manager = Make(R"(prioritary-param="1")");
+    ASSERT_TRUE(manager.InitParamIdsFromTarget(0));
+    EXPECT_EQ(manager.GetWorkingIds(), (std::vector<std::int32_t>{204, 201, 200, 202, 203, 205}));
+    EXPECT_FALSE(manager.InitParamIdsFromTarget(1));
+    EXPECT_EQ(manager.GetErrorText(), "Could not load/save parameters.");
+
+    EmissionRecorder loading;
+    loading.Connect(manager, "LocalPresetLoading");
+    ASSERT_TRUE(manager.LoadPreset(0, 0));
+    EXPECT_EQ(loading.values, (std::vector<std::string>{"1", "0"}));
+    // Four entries into six positions: 204, 201, 200, 202 loaded, 203 and 205 reset.
+    EXPECT_FLOAT_EQ(Value(4), 0.2f);
+    EXPECT_FLOAT_EQ(Value(2), 0.6f);
+    EXPECT_FLOAT_EQ(Value(3), 0.5f);
+    EXPECT_FLOAT_EQ(Value(5), 0.5f);
+    EXPECT_EQ(FakeParameterController(mFixture.mTable, kName, nullptr).GetDataText(), "Four");
+
+    // Positions 1 and 4 named: they keep their values, the others go to the defaults.
+    ASSERT_TRUE(manager.LoadPreset(1, 0));
+    EXPECT_FLOAT_EQ(Value(1), 0.7f);
+    EXPECT_FLOAT_EQ(Value(3), 0.8f);
+    EXPECT_FLOAT_EQ(Value(4), 0.5f);
+}
+
+TEST_F(LocalPresetsTest, SavesTheShownViewsUnderTheirFullPositions)
+{
+    mTree.MakeDir("bundle/resources/env/Factory");
+    LocalPresetManager& manager = Make(R"(save-only-shown-targets="1")");
+    mFirstView->setVisible(false);
+    mSecondView->setVisible(true);
+    mFixture.mTable.SetValue(kFirst + 3, 0.7f);
+    ASSERT_TRUE(manager.SavePreset("Shown", 0, false));
+    const std::string text = Read(User() / "Shown.env");
+    EXPECT_NE(text.find(R"(nb-params="3")"), std::string::npos);
+    EXPECT_NE(text.find(R"(id="3" value="0.700000")"), std::string::npos) << text;
+    EXPECT_EQ(text.find(R"(id="0")"), std::string::npos);
+
+    mFixture.mTable.SetValue(kFirst + 3, 0.2f);
+    mFixture.mTable.SetValue(kFirst, 0.9f);
+    ASSERT_TRUE(manager.LoadPreset(0, 0));
+    EXPECT_FLOAT_EQ(Value(3), 0.7f) << "a position the file names keeps its loaded value";
+    EXPECT_FLOAT_EQ(Value(0), 0.5f) << "one it does not name goes to its default";
+}
+
+TEST_F(LocalPresetsTest, RefusesALoadInsideALoadAndPagesWithWrapping)
+{
+    mTree.Touch("bundle/resources/env/Factory/One.env", PresetText(1, R"(<param value="0.9"/>)"));
+    mTree.Touch("bundle/resources/env/Factory/Two.env", PresetText(1, R"(<param value="0.3"/>)"));
+    LocalPresetManager& manager = Make();
+    SignalSlotEntry signal;
+    ASSERT_TRUE(manager.GetSignal("LocalPresetLoading", signal));
+    std::vector<bool> nested;
+    boost::any_cast<boost::signals2::signal<void(int)>*>(signal.value)->connect([&](int on) {
+        if (on == 1)
+            nested.push_back(manager.LoadPreset(1, 0));
+    });
+    ASSERT_TRUE(manager.LoadPreset(0, 0));
+    EXPECT_EQ(nested, std::vector<bool>{false});
+    EXPECT_FLOAT_EQ(Value(0), 0.9f);
+
+    SignalSlotEntry next;
+    ASSERT_TRUE(manager.GetSlot("LoadNext", next));
+    const auto loadNext = boost::any_cast<std::function<void()>>(next.value);
+    loadNext();
+    EXPECT_EQ(manager.GetCurrentPresetIndex(), 1);
+    loadNext();
+    EXPECT_EQ(manager.GetCurrentPresetIndex(), 0) << "wraps";
+
+    // A restored preset-name parameter reaches the handlers.
+    mHandler.mNames.clear();
+    mFixture.SetData(kName, "Restored");
+    EXPECT_EQ(mHandler.mNames, (std::vector<std::string>{"0:Restored"}));
+    EXPECT_EQ(mHandler.GetLocalPresetManager(), &manager);
+}
+
+} // namespace

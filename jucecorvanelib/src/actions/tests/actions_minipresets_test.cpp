@@ -1,0 +1,207 @@
+// Mini presets over in-memory parameters in a temporary folder: conditional keys, value texts,
+// the reload rule, result codes shown in a recording popup, the undo step and the build errors.
+
+#include "jucecorvanelib/src/actions/MiniPresetManager.h"
+#include "jucecorvanelib/src/actions/tests/helpers/ActionsFakes.h"
+#include "jucecorvanelib/src/actions/tests/helpers/UndoFakes.h"
+#include "jucecorvanelib/src/DeclarativeUI/IMessagePopup.h"
+
+#include "basictools/tests/helpers/TempTree.h"
+#include "basictools/xml/AtomicFileWrite.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+using namespace Corvane;
+using namespace Corvane::JuceCorvaneLib;
+using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
+
+namespace
+{
+
+constexpr std::int32_t kOther = 103; // continuous, default 0.5
+constexpr std::int32_t kSub = 104;   // a second discrete parameter of four items
+
+class RecordingPopup : public SmartComponent, public IMessagePopup
+{
+public:
+    RecordingPopup() : SmartComponent("MessagePopup") {}
+    void SetType(int kind) override { mKinds.push_back(kind); }
+    void SetMessage(const std::string& text) override { mMessages.push_back(text); }
+    void OpenPopup() override { ++mOpened; }
+    std::vector<int> mKinds;
+    std::vector<std::string> mMessages;
+    int mOpened = 0;
+};
+
+class UndoGenerator : public TableGenerator
+{
+public:
+    using TableGenerator::TableGenerator;
+    IPresetManager* GetPresetManager() const override { return mPresets; }
+    IPresetManager* mPresets = nullptr;
+};
+
+class MiniPresetsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mFixture.mTable.mRows[kOther] = {FakeParameter::Kind::Continuous, "Other", 0, 0.1f, 0.5f, {}};
+        mFixture.mTable.mRows[kSub] = {FakeParameter::Kind::Discrete, "Sub", 4, 0.0f, 0.0f, {}};
+        mFixture.mShared.mParameterControllerGenerator = &mGenerator;
+        mRoot.AddChild(&mPopup);
+        mFixture.mShared.mRootComponent = &mRoot;
+    }
+    void TearDown() override { mRoot.RemoveChild(&mPopup); }
+
+    MiniPresetManager& Make(const std::string& attributes = "")
+    {
+        return mFixture.Add<MiniPresetManager>(
+            R"(<mini_preset_manager title="mini" )" + attributes + R"(>
+                 <param key="gain" name="Gain"/>
+                 <condition param="Mode" value="item1" value2="item2">
+                   <param key="label" name="Label"/>
+                   <condition param="Sub" value1="item3"><param key="other" name="Other"/></condition>
+                 </condition>
+                 <param key="mode" name="Mode"/>
+               </mini_preset_manager>)",
+            &MiniPresetManager::Create);
+    }
+    std::string Write(const std::string& name, const std::string& params)
+    {
+        return mTree.Touch(name, "<?xml version=\"1.0\"?><rootnode><instrument_version value=\"1\"/>" + params + "</rootnode>");
+    }
+    static void SelectItem(FakeParameterTable& table, std::int32_t id, int item, int count)
+    {
+        table.SetValue(id, (static_cast<float>(item) + 0.5f) / static_cast<float>(count));
+    }
+    float Value(std::int32_t id) { return mFixture.mTable.Find(id)->mValue; }
+
+    TempTree mTree;
+    ActionsFixture mFixture;
+    UndoGenerator mGenerator{mFixture.mTable};
+    SmartComponent mRoot{"root"};
+    RecordingPopup mPopup;
+};
+
+TEST_F(MiniPresetsTest, SavesTheKeysWhoseConditionsHoldAndReadsEveryKey)
+{
+    MiniPresetManager& mini = Make();
+    SelectItem(mFixture.mTable, kFakeDiscreteId, 1, 4);
+    const std::string first = mTree.Path("sub/first.xml");
+    ASSERT_EQ(mini.SaveInternal(first), 0) << "the missing folder is made";
+    std::ifstream in(first);
+    const std::string text(std::istreambuf_iterator<char>(in), {});
+    EXPECT_NE(text.find(R"(<instrument_version value="3.3.4.6366"/>)"), std::string::npos);
+    EXPECT_NE(text.find(R"(<param key="gain" value="50.000000" normalized="0.250000"/>)"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"(key="label")"), std::string::npos);
+    EXPECT_EQ(text.find(R"(key="other")"), std::string::npos) << "the inner condition does not hold";
+    SelectItem(mFixture.mTable, kSub, 3, 4);
+    ASSERT_EQ(mini.SaveInternal(mTree.Path("both.xml")), 0);
+    SelectItem(mFixture.mTable, kFakeDiscreteId, 0, 4);
+    ASSERT_EQ(mini.SaveInternal(mTree.Path("none.xml")), 0);
+
+    // A key saved under other conditions is still read; an unknown item gives 0.
+    const std::string path =
+        Write("read.xml", R"(<param key="other" value="100"/><param key="mode" value="nothing"/><param key="label" value="AAEC"/>)");
+    SelectItem(mFixture.mTable, kFakeDiscreteId, 3, 4);
+    mini.LoadPresetFrom(path);
+    EXPECT_FLOAT_EQ(Value(kOther), 0.5f) << "100 of the ranged mapping 0..200";
+    EXPECT_FLOAT_EQ(Value(kFakeDiscreteId), 0.0f);
+    EXPECT_EQ(mFixture.mTable.Find(kFakeDataId)->mData[2], 2);
+    EXPECT_EQ(mPopup.mOpened, 0);
+
+    // A save that fails keeps the old file and says so.
+    SetAtomicWriteFailureForTesting(AtomicWriteResult::kRenameFailed);
+    const int failed = mini.SaveInternal(first);
+    SetAtomicWriteFailureForTesting(AtomicWriteResult::kDone);
+    EXPECT_EQ(failed, 5);
+    std::ifstream again(first);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), {}), text);
+    EXPECT_EQ(mPopup.mMessages.back(), "An error occured when saving file " + first + ". File could not be written on disk.");
+}
+
+TEST_F(MiniPresetsTest, ReportsTheLastResultAndReloadsOnlyNewPaths)
+{
+    MiniPresetManager& mini = Make(R"(dont-reload="1")");
+    const std::string goodLast = Write("good-last.xml", R"(<param key="gain" value="x1"/><param key="other" value="20"/>)");
+    mini.LoadPresetFrom(goodLast);
+    EXPECT_EQ(mPopup.mOpened, 0) << "a bad float followed by a good one";
+    EXPECT_FLOAT_EQ(Value(kOther), 0.1f);
+
+    const std::string badLast = Write("bad-last.xml", R"(<param key="other" value="20"/><param key="gain" value="x1"/>)");
+    mini.LoadPresetFrom(badLast);
+    ASSERT_EQ(mPopup.mOpened, 1);
+    EXPECT_EQ(mPopup.mKinds.back(), IMessagePopup::kError);
+    EXPECT_EQ(mPopup.mMessages.back(),
+              "An error occured when loading file " + badLast + ". File content is corrupted.");
+
+    mini.LoadPresetFrom(mTree.Path("missing.xml"));
+    EXPECT_EQ(mPopup.mMessages.back(),
+              "An error occured when loading file " + mTree.Path("missing.xml") + ". File could not be opened.");
+
+    // The same path with backslashes is not loaded again.
+    std::string windows = goodLast;
+    std::replace(windows.begin(), windows.end(), '/', '\\');
+    mini.LoadPresetFrom(goodLast);
+    mFixture.mTable.SetValue(kOther, 0.9f);
+    mini.LoadPresetFrom(windows);
+    EXPECT_FLOAT_EQ(Value(kOther), 0.9f);
+
+    // The folder slots keep their texts inside their folder.
+    SignalSlotEntry slot;
+    ASSERT_TRUE(mini.GetSlot("LoadPresetFromResourcesFolder", slot));
+    boost::any_cast<std::function<void(const std::string&)>>(slot.value)("../../etc/passwd");
+    EXPECT_EQ(mPopup.mMessages.back(), "An error occured when loading file ../../etc/passwd. File could not be opened.");
+}
+
+TEST_F(MiniPresetsTest, UndoRestoresTheKeysLastFirst)
+{
+    UndoPresetManager presets;
+    mGenerator.mPresets = &presets;
+    MiniPresetManager& mini = Make(R"(undo-redo-transaction="1")");
+    mFixture.mTable.SetValue(kFakeContinuousId, 0.3f);
+    const std::string path = Write("undo.xml", R"(<param key="gain" value="180"/>)");
+    mini.LoadPresetFrom(path);
+    EXPECT_FLOAT_EQ(Value(kFakeContinuousId), 0.9f);
+    ASSERT_EQ(presets.mUndo.mChanges.size(), 1u) << "the load's own writes are not recorded";
+    EXPECT_EQ(presets.mUndo.mChanges[0].name, "Load undo");
+    EXPECT_TRUE(presets.mUndo.IsEnabled());
+    presets.mUndo.Undo();
+    EXPECT_FLOAT_EQ(Value(kFakeContinuousId), 0.3f);
+    presets.mUndo.Redo();
+    EXPECT_FLOAT_EQ(Value(kFakeContinuousId), 0.9f);
+    mGenerator.mPresets = nullptr;
+}
+
+TEST_F(MiniPresetsTest, CreationErrorsNameTheirCause)
+{
+    const struct
+    {
+        std::string body, error;
+    } cases[] = {
+        {R"(load="Gain")", "[MiniPresetManager] Load param should be a data representing a file path. [m]"},
+        {R"(><param key="k" name="Gain"/><param key="k" name="Other"/)", "[MiniPresetManager] Key: k already found. [m]"},
+        {R"(><condition param="Mode"/)",
+         "[MiniPresetManager] Condition values are undefined. Make sure to define them as value=\"MyFirstValue\" (or "
+         "value1=\"MyFirstValue\") value2=\"MySecondValue\" etc."},
+        {R"(><condition param="Gain" value="a"/)", "[MiniPresetManager] Condition parameter must be discrete: Gain [m]"},
+        {R"(><condition param="Mode" value="item9"/)",
+         "[MiniPresetManager] Condition value item9 not valid for parameter Mode [m]"},
+        {R"(><param name="Gain"/)", "Attribute (key) required not defined"},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string xml = "<mini_preset_manager title=\"m\" " + c.body + "></mini_preset_manager>";
+        EXPECT_EQ(ErrorOf([&] { mFixture.Add<MiniPresetManager>(xml, &MiniPresetManager::Create); }), c.error) << xml;
+    }
+}
+
+} // namespace

@@ -1,0 +1,160 @@
+// The envelope editors' preset browser built by the real builder over a local preset manager of
+// five presets in a temporary known-folders tree: paging by the scroll step, a click loads into
+// the selected slot, the build errors, and a failed load shown in the message popup.
+
+#include "jucecorvanelib/src/actions/tests/helpers/PagesGui.h"
+#include "jucecorvanelib/src/actions/tests/helpers/UndoFakes.h"
+#include "jucecorvanelib/src/dialogs/MessagePopup.h"
+#include "jucecorvanelib/src/widgets/MsegPresetBrowser.h"
+
+#include "basictools/tests/helpers/TempTree.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+using namespace Corvane;
+using namespace Corvane::JuceCorvaneLib;
+using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
+using test::PagesGui;
+
+namespace
+{
+
+const std::string kPopup = R"(<message-popup title="MessagePopup" x="0" y="100" w="300" h="200">
+    <label title="MessagePopup Title" x="0" y="0" w="300" h="20"/>
+    <label title="MessagePopup Message" x="0" y="20" w="300" h="80"/>
+    <ibutton title="MessagePopup Buttons 1" monostable="1" x="0" y="160" w="100" h="30"/></message-popup>)";
+
+/// A browser "mb" with two slots, `buttons` preset buttons and the scroll buttons named.
+std::string Browser(int buttons, bool withLeft = true)
+{
+    std::string xml = R"(<msegpresetbrowser title="mb" param="101" index-at-zero="1" scroll-step="1" x="0" y="0" w="400" h="40">)";
+    if (withLeft)
+        xml += R"(<button title="mb_ScrollLeft" x="0" y="0" w="20" h="40"/>)";
+    xml += R"(<button title="mb_ScrollRight" x="380" y="0" w="20" h="40"/>
+              <smartcomponent title="mb_Slot1" x="20" y="0" w="50" h="40"/>
+              <smartcomponent title="mb_Slot2" x="80" y="0" w="50" h="40"/>)";
+    for (int k = 1; k <= buttons; ++k)
+        xml += "<button title=\"mb_Preset" + std::to_string(k) + "\" x=\"0\" y=\"0\" w=\"10\" h=\"10\"/>";
+    return xml + "</msegpresetbrowser>";
+}
+
+const std::string kManager = R"(<localpresetmanager title="lpm" extension="env" path="msegs" path_shared="1" handler="mb">
+    <controlled-block><controlled param="100"/></controlled-block></localpresetmanager>)";
+
+class MsegPresetBrowserTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (int k = 1; k <= 5; ++k)
+            mTree.Touch("ProgramData/Corvane/Shared/Tessaro3/msegs/Factory/p" + std::to_string(k) + ".env",
+                        "<rootnode><size nb-params=\"1\"/><param value=\"0." + std::to_string(k) + "\"/></rootnode>");
+    }
+    std::string Shown()
+    {
+        std::string text;
+        for (int k = 1; k <= 5; ++k)
+            text += mGui.Component("mb_Preset" + std::to_string(k)).isVisible() ? '1' : '0';
+        return text;
+    }
+
+    TempTree mTree;
+    ScopedEnv mFolders{"TESSARO_KNOWN_FOLDERS_ROOT", mTree.Root()};
+    PagesGui mGui;
+};
+
+TEST_F(MsegPresetBrowserTest, PagesByTheScrollStepAndLoadsIntoTheSelectedSlot)
+{
+    ASSERT_TRUE(mGui.Build(kPopup + Browser(5), kManager)) << mGui.Error();
+    auto& browser = dynamic_cast<MsegPresetBrowser&>(mGui.Component("mb"));
+    SmartComponent& left = mGui.Component("mb_ScrollLeft");
+    SmartComponent& right = mGui.Component("mb_ScrollRight");
+    EXPECT_EQ(Shown(), "11000");
+    EXPECT_EQ(mGui.Component("mb_Preset2").getBounds(), mGui.Component("mb_Slot2").getBounds());
+    EXPECT_FALSE(left.isEnabled());
+    for (const char* expected : {"01100", "00110", "00011", "00011"})
+    {
+        PagesGui::Click(right);
+        EXPECT_EQ(Shown(), expected);
+    }
+    EXPECT_FALSE(right.isEnabled());
+    PagesGui::Click(left);
+    EXPECT_EQ(Shown(), "00110");
+
+    int loaded = 0;
+    SignalSlotEntry signal;
+    ASSERT_TRUE(browser.GetSignal("PresetLoaded", signal));
+    boost::any_cast<boost::signals2::signal<void()>*>(signal.value)->connect([&] { ++loaded; });
+    PagesGui::Click(mGui.Component("mb_Preset4"));
+    EXPECT_EQ(loaded, 1);
+    EXPECT_FLOAT_EQ(mGui.Builder().mTable.Find(kFakeContinuousId)->mValue, 0.4f);
+    EXPECT_EQ(browser.GetCurrentSlot(), 0);
+
+    // A preset file gone since the list was made: the manager's text in the popup.
+    std::filesystem::remove(mTree.Path("ProgramData/Corvane/Shared/Tessaro3/msegs/Factory/p5.env"));
+    PagesGui::Click(mGui.Component("mb_Preset5"));
+    EXPECT_EQ(loaded, 1);
+    auto& popup = dynamic_cast<MessagePopup&>(mGui.Component("MessagePopup"));
+    EXPECT_TRUE(popup.isVisible());
+    EXPECT_EQ(popup.GetTitleComponent()->GetText(), "Error");
+    EXPECT_EQ(popup.GetMessageComponent()->GetText(), "Corrupted file.");
+}
+
+TEST_F(MsegPresetBrowserTest, ALoadIsOneNamedStepThatAnnouncesItselfOnUndoAndRedo)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    UndoPresetManager presets;
+    SmartComponent root("root");
+    root.setBounds(0, 0, 600, 400);
+    {
+        test::WidgetTestBuilder builder(&presets, nullptr, &root, 0);
+        ASSERT_TRUE(builder.BuildText(R"(<rootnode><components x="0" y="0" w="600" h="400">)" + kPopup + Browser(5) +
+                                      "</components><actions>" + kManager + "</actions></rootnode>"))
+            << builder.GetLastError();
+        auto& browser = dynamic_cast<MsegPresetBrowser&>(*builder.FindComponent("mb"));
+        int loaded = 0;
+        SignalSlotEntry signal;
+        ASSERT_TRUE(browser.GetSignal("PresetLoaded", signal));
+        boost::any_cast<boost::signals2::signal<void()>*>(signal.value)->connect([&] { ++loaded; });
+
+        browser.LoadPresetAt(1);
+        EXPECT_EQ(loaded, 1);
+        ASSERT_EQ(presets.mUndo.mChanges.size(), 1u);
+        EXPECT_EQ(presets.mUndo.mChanges[0].transaction, MsegPresetBrowser::kUndoName);
+        EXPECT_FALSE(presets.mUndo.IsNamedTransactionOpen()) << "closed after the load";
+        presets.mUndo.Undo();
+        presets.mUndo.Redo();
+        EXPECT_EQ(loaded, 3);
+
+        // Inside a transaction someone else opened, the load records nothing of its own.
+        presets.mUndo.BeginNamedTransaction("outer", false);
+        browser.LoadPresetAt(2);
+        EXPECT_EQ(presets.mUndo.mChanges.size(), 1u);
+        EXPECT_EQ(presets.mUndo.mTransaction, "outer");
+        presets.mUndo.EndNamedTransaction(false);
+        root.DeleteAllChildren();
+    }
+}
+
+TEST_F(MsegPresetBrowserTest, BuildErrorsNameWhatIsMissing)
+{
+    const struct
+    {
+        std::string components, actions, error;
+    } cases[] = {
+        {kPopup + Browser(4), kManager, "Mseg Preset Browser : Number of buttons and presets don't match."},
+        {kPopup + Browser(5, false), kManager, "Mseg Preset Browser : No left scroll button defined"},
+        {kPopup + Browser(5), "", "Mseg Preset Browser : no manager linked."},
+    };
+    for (const auto& c : cases)
+    {
+        PagesGui gui;
+        EXPECT_FALSE(gui.Build(c.components, c.actions));
+        EXPECT_EQ(gui.Error(), c.error);
+    }
+}
+
+} // namespace
