@@ -192,6 +192,10 @@ public:
     const MappingTools::PotardMapper& GetMapping() const noexcept { return mMapping; }
     juce::TextEditor* GetTextEditor() const noexcept { return mTextEditor.get(); }
     const TimerReset& GetResetTimer() const noexcept { return mResetTimer; }
+    void SetUnboundedDrag(bool on) noexcept { mUnboundedDrag = on; }
+
+    /// When set, presses and drags never change the value (a container drives it).
+    bool mDragDisabled = false;
 
 protected:
     /// Disabled (itself or an ancestor) and not reacting anyway: the mouse is ignored.

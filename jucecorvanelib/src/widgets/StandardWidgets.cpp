@@ -35,6 +35,7 @@
 #include "jucecorvanelib/src/widgets/functioneditor/FunctionEditor.h"
 #include "jucecorvanelib/src/widgets/filterScreen/FilterScreenWidgets.h"
 #include "jucecorvanelib/src/widgets/SoftKeyboard.h"
+#include "jucecorvanelib/src/widgets/PatternAndHighlightWidgets.h"
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -112,6 +113,9 @@ void AddStandardWidgetCreators(DeclarativeUI::UIBuilder& builder)
     AddFilterScreenWidgetCreators(builder);
     // On-screen keyboards.
     AddKeyboardWidgetCreators(builder);
+    // Step sequencer, OpenGL knob, partial selector, copy icon, rhythmic pattern, highlights,
+    // dispersion panel.
+    AddPatternAndHighlightWidgetCreators(builder);
 }
 
 } // namespace Corvane::JuceCorvaneLib
