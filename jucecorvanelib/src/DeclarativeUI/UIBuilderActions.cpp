@@ -6,6 +6,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
+#include "jucecorvanelib/src/actions/ComponentFlasher.h"
 #include "jucecorvanelib/src/actions/Expression.h"
 #include "jucecorvanelib/src/actions/FilePathFormatter.h"
 
@@ -60,6 +61,7 @@ void UIBuilder::AddBuilderActionCreators()
     // The layout, animator, dispatcher, tabbed-group and converter rows come with their
     // classes, "tuto_action" with the tutorial.
     AddActionCreators({
+        {"component-flasher", &CreateActionOf<ComponentFlasher>},
         {"expression", &CreateActionOf<Expression>},
         {"file-path-formatter", &CreateActionOf<FilePathFormatter>},
         {"param_changed_notifier", &CreateActionOf<ParamChangedNotifier>},
