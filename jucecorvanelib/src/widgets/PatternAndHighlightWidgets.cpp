@@ -7,6 +7,7 @@
 #include "jucecorvanelib/src/widgets/HighlightContainer.h"
 #include "jucecorvanelib/src/widgets/HighlightMenu.h"
 #include "jucecorvanelib/src/widgets/OpenGLSlider.h"
+#include "jucecorvanelib/src/widgets/PartialSelector.h"
 #include "jucecorvanelib/src/widgets/RhythmicPatternEditor.h"
 #include "jucecorvanelib/src/widgets/StepSequencer.h"
 
@@ -38,6 +39,7 @@ void AddPatternAndHighlightWidgetCreators(UIBuilder& builder)
     builder.AddWidgetCreators({
         {"step-sequencer", &CreateStepSequencer},
         {"opengl_knob", &CreateOpenGLSlider},
+        {"partialselector", &CreateWidgetOf<PartialSelector>},
         {"copyicon", &CreateWidgetOf<CopyIcon>},
         {"rhythmic-pattern-editor", &CreateWidgetOf<RhythmicPatternEditor>},
         {"highlightmenu", &CreateWidgetOf<HighlightMenu>},
