@@ -194,6 +194,8 @@ void DispersionPanel::UpdateAfterChildrenLoading()
         AddChild(child.release());
     }
     mPending.clear();
+    // The sliders show the selected set from the start: a first drag writes the others' values back.
+    UpdateViewFromModel(mSelectionId);
 }
 
 void DispersionPanel::InitAfterAllGUILoaded()

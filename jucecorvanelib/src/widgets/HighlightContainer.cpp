@@ -205,6 +205,12 @@ void HighlightContainer::UpdateAfterChildrenLoading()
 
 void HighlightContainer::InitAfterAllGUILoaded()
 {
+    UpdateBackground();
+    UpdateEditButton();
+    if (mEditButton != nullptr)
+        mEditButton->SetToggleState(IsMarked());
+    if (mMethod == kBorder && mComp != nullptr && IsHighlighted() && IsMarked())
+        mComp->SetBorderColour(mHighlightColour);
     if (mShared == nullptr)
         return;
     const auto found = mShared->mComponents.find(mLabelName);

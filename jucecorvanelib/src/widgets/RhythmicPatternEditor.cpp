@@ -90,6 +90,18 @@ void RhythmicPatternEditor::CollectSteps(SmartComponent& parent)
 void RhythmicPatternEditor::UpdateAfterChildrenLoading()
 {
     CollectSteps(*this);
+    ReadPattern();
+}
+
+void RhythmicPatternEditor::ReadPattern()
+{
+    const std::span<const std::uint8_t> data = GetParameterController(RoleId(kPattern)).GetDataView();
+    // A longer value than the block is cut to the block.
+    const std::size_t length = std::min(data.size(), kPatternBytes);
+    std::copy_n(data.begin(), length, mPattern.begin());
+    for (std::size_t i = 0; i < std::min(length, mSteps.size()); ++i)
+        mSteps[i]->SetToggleState(mPattern[1 + i] == 1);
+    UpdateStepsEnabled();
 }
 
 void RhythmicPatternEditor::StepListener::onSmartComponentClicked(SmartComponent* component, const juce::MouseEvent&)
@@ -130,13 +142,7 @@ void RhythmicPatternEditor::UpdateViewFromModel(std::int32_t paramId)
     const std::int32_t lengthId = RoleId(kLength);
     if (paramId == patternId)
     {
-        const std::span<const std::uint8_t> data = GetParameterController(patternId).GetDataView();
-        // A longer value than the block is cut to the block.
-        const std::size_t length = std::min(data.size(), kPatternBytes);
-        std::copy_n(data.begin(), length, mPattern.begin());
-        for (std::size_t i = 0; i < std::min(length, mSteps.size()); ++i)
-            mSteps[i]->SetToggleState(mPattern[1 + i] == 1);
-        UpdateStepsEnabled();
+        ReadPattern();
         const auto choice = std::find(mLengthChoices.begin(), mLengthChoices.end(), mPattern[0]);
         if (choice == mLengthChoices.end())
             SetParamValue(lengthId, 1.0f, true);

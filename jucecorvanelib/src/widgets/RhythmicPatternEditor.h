@@ -66,6 +66,8 @@ private:
     std::int32_t RoleId(Role role) const { return GetRoleParamIds()[static_cast<std::size_t>(role)]; }
     void WritePattern(bool asEdit);
     void UpdateStepsEnabled();
+    /// The block, the steps' states and which steps are enabled, from the pattern parameter.
+    void ReadPattern();
 
     StepListener mListener;
     std::vector<Button*> mSteps;

@@ -242,6 +242,7 @@ void StepSequencer::UpdateAfterChildrenLoading()
             mRecordedWidths[i] = step->getWidth();
     }
     SetStepSlidersFree(false);
+    UpdateSteps();
 }
 
 void StepSequencer::SetStepSlidersFree(bool free)

@@ -84,6 +84,20 @@ TEST_F(RhythmicPatternTest, APatternFromTheModelSetsTheStepsAndRepairsAnUnknownL
     EXPECT_EQ(Data().at(0), 16);
 }
 
+TEST_F(RhythmicPatternTest, TheStoredPatternShowsFromTheStart)
+{
+    std::vector<std::uint8_t> block(17, 0);
+    block[0] = 4;
+    block[2] = 1;
+    AddData(kPattern, "Pattern", block);
+    RhythmicPatternEditor& editor = Make();
+    EXPECT_FALSE(editor.GetSteps()[0]->GetToggleState());
+    EXPECT_TRUE(editor.GetSteps()[1]->GetToggleState());
+    EXPECT_TRUE(editor.GetSteps()[3]->isEnabled());
+    EXPECT_FALSE(editor.GetSteps()[4]->isEnabled());
+    EXPECT_EQ(Data(), block) << "loading writes nothing";
+}
+
 TEST_F(RhythmicPatternTest, LongBlocksAndExtraButtonsAreCutToSixteenSteps)
 {
     AddData(kPattern, "Pattern", std::vector<std::uint8_t>(40, 0));
