@@ -13,8 +13,6 @@
 #include "jucecorvanelib/src/widgets/functioneditor/FunctionEditor.h"
 
 #include <chrono>
-#include <optional>
-#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -136,11 +134,7 @@ TEST_F(CurveEditorsOnTheController, ScreenBandAndEnvelopeDragsAreOneGesturePerPa
 TEST_F(CurveEditorsOnTheController, AFunctionCurveDragIsOneUndoStep)
 {
     const platform::vst3::HostCallLock lock;
-    const ParamId curve = ProductParamId("Fixture Function Curve");
-    const auto bytes = [&] {
-        const std::optional<std::span<const uint8_t>> data = mController->FindParamData(curve);
-        return data ? std::vector<uint8_t>(data->begin(), data->end()) : std::vector<uint8_t>{};
-    };
+    const auto bytes = [&] { return DataOf("Fixture Function Curve"); };
     auto& editor = Find<JuceCorvaneLib::FunctionEditor>("Function");
     ASSERT_EQ(editor.GetPoints().size(), 1u) << "an empty stored curve becomes the default one";
     const std::vector<uint8_t> before = bytes();
