@@ -14,8 +14,6 @@
 #include "jucecorvanelib/src/widgets/functioneditor/FunctionEditor.h"
 
 #include <chrono>
-#include <optional>
-#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -80,12 +78,7 @@ protected:
         BuildProductGui(Gui());
     }
     /// The function editor's data parameter as the controller holds it.
-    std::vector<uint8_t> CurveBytes()
-    {
-        const std::optional<std::span<const uint8_t>> data =
-            mController->FindParamData(ProductParamId("Fixture Function Curve"));
-        return data ? std::vector<uint8_t>(data->begin(), data->end()) : std::vector<uint8_t>{};
-    }
+    std::vector<uint8_t> CurveBytes() { return DataOf("Fixture Function Curve"); }
 };
 
 TEST_F(CurveEditorsOnTheController, ScreenBandAndEnvelopeDragsAreOneGesturePerParameter)

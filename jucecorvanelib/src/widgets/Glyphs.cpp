@@ -26,6 +26,7 @@ constexpr std::pair<char32_t, char32_t> kTable[] = {
     {kImportImage, 0xF03E}, // picture
     {kAdd, 0xF067},         // plus
     {kRangeSelection, 0xF07E}, // arrows-h
+    {kHighlightEdit, 0xF05B},  // crosshairs
 };
 
 } // namespace

@@ -25,6 +25,8 @@ inline constexpr char32_t kImportImage = 0xEA1B;
 inline constexpr char32_t kAdd = 0xEB2B;
 /// The envelope editors' range-selection cursor.
 inline constexpr char32_t kRangeSelection = 0xE9F1;
+/// The highlight containers' edit toggle.
+inline constexpr char32_t kHighlightEdit = 0xE97D;
 
 /// The icon font's code point for `codePoint`; a code point the table lacks comes back unchanged.
 char32_t MapGlyph(char32_t codePoint) noexcept;

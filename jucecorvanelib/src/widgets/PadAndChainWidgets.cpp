@@ -1,6 +1,7 @@
 #include "jucecorvanelib/src/widgets/PadAndChainWidgets.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
+#include "jucecorvanelib/src/widgets/WidgetRows.h"
 #include "jucecorvanelib/src/widgets/BrunolaWaveDrawer.h"
 #include "jucecorvanelib/src/widgets/Cursor.h"
 #include "jucecorvanelib/src/widgets/DraggableSlot.h"
@@ -29,12 +30,6 @@ namespace
 using DeclarativeUI::SmartComponent;
 using DeclarativeUI::UIBuilder;
 
-template <class Widget>
-SmartComponent* CreateOf(UIBuilder& builder, const XmlNode* element, const std::string& title, bool&)
-{
-    return Widget::Create(element, title, builder.GetShared());
-}
-
 SmartComponent* CreateMatrixLine(UIBuilder& builder, const XmlNode* element, const std::string& title, bool&)
 {
     return MatrixLine::Create(element, title, builder.GetMidiAssignmentLookup(), builder.GetShared());
@@ -61,23 +56,23 @@ SmartComponent* CreateDraggableSlotContainer(UIBuilder& builder, const XmlNode* 
 void AddPadAndChainWidgetCreators(UIBuilder& builder)
 {
     builder.AddWidgetCreators({
-        {"xypad", &CreateOf<XYPad>},
-        {"xyparameterpin", &CreateOf<XYParameterPin>},
-        {"vocalfilter", &CreateOf<VocalFilterComponentXY>},
-        {"joystick-path", &CreateOf<JoystickPath>},
+        {"xypad", &CreateWidgetOf<XYPad>},
+        {"xyparameterpin", &CreateWidgetOf<XYParameterPin>},
+        {"vocalfilter", &CreateWidgetOf<VocalFilterComponentXY>},
+        {"joystick-path", &CreateWidgetOf<JoystickPath>},
         {"matrixline", &CreateMatrixLine},
-        {"matrixhighlight", &CreateOf<MatrixHighlight>},
-        {"brunola-wavedrawer", &CreateOf<BrunolaWaveDrawer>},
-        {"effect-pedals", &CreateOf<EffectPedals>},
-        {"modulemanager", &CreateOf<ModuleManager>},
-        {"stomps", &CreateOf<Stomps>},
-        {"stomp-cable", &CreateOf<StompCable>},
+        {"matrixhighlight", &CreateWidgetOf<MatrixHighlight>},
+        {"brunola-wavedrawer", &CreateWidgetOf<BrunolaWaveDrawer>},
+        {"effect-pedals", &CreateWidgetOf<EffectPedals>},
+        {"modulemanager", &CreateWidgetOf<ModuleManager>},
+        {"stomps", &CreateWidgetOf<Stomps>},
+        {"stomp-cable", &CreateWidgetOf<StompCable>},
         {"draggable_slot_container", &CreateDraggableSlotContainer},
-        {"draggable_slot", &CreateOf<DraggableSlot>},
-        {"stackable_cableinput", &CreateOf<StackableCableInput>},
-        {"stackable_cableoutput", &CreateOf<StackableCableOutput>},
-        {"voicemodulator", &CreateOf<VoiceModulator>},
-        {"cursor", &CreateOf<Cursor>},
+        {"draggable_slot", &CreateWidgetOf<DraggableSlot>},
+        {"stackable_cableinput", &CreateWidgetOf<StackableCableInput>},
+        {"stackable_cableoutput", &CreateWidgetOf<StackableCableOutput>},
+        {"voicemodulator", &CreateWidgetOf<VoiceModulator>},
+        {"cursor", &CreateWidgetOf<Cursor>},
         {"text-layout", &CreateTextLayout},
     });
 }

@@ -2,6 +2,7 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/SlotViewRoot.h"
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
+#include "jucecorvanelib/src/widgets/WidgetRows.h"
 #include "jucecorvanelib/src/widgets/BaseViewOpenGLAdapter.h"
 #include "jucecorvanelib/src/widgets/BlurableComponent.h"
 #include "jucecorvanelib/src/widgets/DynaList.h"
@@ -15,14 +16,6 @@ namespace Corvane::JuceCorvaneLib
 
 namespace
 {
-/// The row of a widget class with `Create(element, title, shared)`.
-template <class Widget>
-DeclarativeUI::SmartComponent* CreateWidget(DeclarativeUI::UIBuilder& builder, const XmlNode* element,
-                                            const std::string& title, bool&)
-{
-    return Widget::Create(element, title, builder.GetShared());
-}
-
 /// The blurable container has no attributes of its own: it is made from the title alone.
 DeclarativeUI::SmartComponent* CreateBlurable(DeclarativeUI::UIBuilder&, const XmlNode*, const std::string& title, bool&)
 {
@@ -32,13 +25,13 @@ DeclarativeUI::SmartComponent* CreateBlurable(DeclarativeUI::UIBuilder&, const X
 
 void AddScrollingWidgetCreators(DeclarativeUI::UIBuilder& builder)
 {
-    builder.AddWidgetCreators({{"led", &CreateWidget<Led>},
-                               {"zoomablecomponent", &CreateWidget<ZoomableComponent>},
-                               {"zoomableheader", &CreateWidget<ZoomableHeader>},
-                               {"sclist", &CreateWidget<SCList>},
-                               {"dynalist", &CreateWidget<DynaList>},
+    builder.AddWidgetCreators({{"led", &CreateWidgetOf<Led>},
+                               {"zoomablecomponent", &CreateWidgetOf<ZoomableComponent>},
+                               {"zoomableheader", &CreateWidgetOf<ZoomableHeader>},
+                               {"sclist", &CreateWidgetOf<SCList>},
+                               {"dynalist", &CreateWidgetOf<DynaList>},
                                {"blurable-component", &CreateBlurable},
-                               {DeclarativeUI::kSlotViewRootTag, &CreateWidget<BaseViewOpenGLAdapter>}});
+                               {DeclarativeUI::kSlotViewRootTag, &CreateWidgetOf<BaseViewOpenGLAdapter>}});
 }
 
 } // namespace Corvane::JuceCorvaneLib

@@ -871,7 +871,7 @@ void Slider::mouseDown(const juce::MouseEvent& event)
     mLastMousePosition = ScreenPosition(*this, event);
 
     const juce::Point<float> at = event.getEventRelativeTo(this).position;
-    if ((cursor > 0.0f || !mPressGuard) && h > 0 && w > 0)
+    if ((cursor > 0.0f || !mPressGuard) && h > 0 && w > 0 && !mDragDisabled)
     {
         const double current = QuantizeValue(controller.GetNormalizedValue());
         if (IsVerticalDragStyle(mStyle))
@@ -897,7 +897,7 @@ void Slider::mouseDrag(const juce::MouseEvent& event)
 {
     if (FailsGuard() || !HasControllers())
         return;
-    if (IsLearnClaimingMouse() || mDragSuspended)
+    if (IsLearnClaimingMouse() || mDragSuspended || mDragDisabled)
     {
         SmartComponent::mouseDrag(event);
         return;

@@ -200,6 +200,8 @@ public:
     /// While set, a press moves the value only when it lands farther from it than half the
     /// cursor; while clear, a press always moves the value to the pressed position.
     bool mPressGuard = true;
+    /// When set, presses and drags never change the value (a container drives it).
+    bool mDragDisabled = false;
 
 protected:
     /// Disabled (itself or an ancestor) and not reacting anyway: the mouse is ignored.

@@ -40,6 +40,7 @@
 #include "jucecorvanelib/src/widgets/UndoSystemDisplay.h"
 #include "jucecorvanelib/src/widgets/CopyBlockComponent.h"
 #include "jucecorvanelib/src/widgets/MiniFileBrowser.h"
+#include "jucecorvanelib/src/widgets/PatternAndHighlightWidgets.h"
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -124,6 +125,9 @@ void AddStandardWidgetCreators(DeclarativeUI::UIBuilder& builder)
     AddUndoSystemWidgetCreators(builder);
     AddCopyBlockWidgetCreators(builder);
     AddMiniFileBrowserWidgetCreators(builder);
+    // Step sequencer, OpenGL knob, partial selector, copy icon, rhythmic pattern, highlights,
+    // dispersion panel.
+    AddPatternAndHighlightWidgetCreators(builder);
 }
 
 } // namespace Corvane::JuceCorvaneLib

@@ -15,6 +15,9 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -70,6 +73,12 @@ protected:
         EXPECT_EQ(std::count(kinds.begin(), kinds.end(), Kind::kEnd), 1) << name;
     }
     float Value(const std::string& name) { return mController->GetParamValue(ProductParamId(name)); }
+    /// The bytes of a data parameter (empty when it has none).
+    std::vector<uint8_t> DataOf(const std::string& name)
+    {
+        const std::optional<std::span<const uint8_t>> data = mController->FindParamData(ProductParamId(name));
+        return data ? std::vector<uint8_t>(data->begin(), data->end()) : std::vector<uint8_t>{};
+    }
 
     juce::ScopedJuceInitialiser_GUI mJuce;
     RecordingComponentHandler mHandler;

@@ -142,6 +142,8 @@ public:
     void SetStateTextColours(juce::Colour on, juce::Colour off);
     void ApplyBorderColours(bool on);
     void SetOnColour(juce::Colour colour);
+    /// The background of the on state (SetOnColour); unset until given.
+    juce::Colour GetOnColour() const noexcept { return mOnBackgroundColour; }
     void SetTextInactive(const std::string& text);
     void DrawStateImage(juce::Graphics& g, const juce::Image& image);
     bool HasSvgHoverImage() const;

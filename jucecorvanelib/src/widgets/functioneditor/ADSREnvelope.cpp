@@ -6,6 +6,7 @@
 #include "jucecorvanelib/src/graphics/ALookAndFeel.h"
 #include "jucecorvanelib/src/graphics/AColour.h"
 #include "jucecorvanelib/src/graphics/GLHelpers.h"
+#include "jucecorvanelib/src/widgets/GridLines.h"
 #include "basictools/common/CException.h"
 #include "basictools/math/mapping/MapRangeWithCurve.h"
 #include "basictools/log/CLog.h"
@@ -41,10 +42,6 @@ float CurveFraction(float q, float v)
     return (std::exp(q * v) - 1.0f) / (std::exp(v) - 1.0f);
 }
 
-juce::Colour WithAlphaTimes(juce::Colour c, float f)
-{
-    return c.withAlpha(static_cast<std::uint8_t>(std::min(255.0f, std::nearbyint(static_cast<float>(c.getAlpha()) * f))));
-}
 } // namespace
 
 const std::vector<std::string>& ADSREnvelope::RoleNames()
@@ -775,19 +772,7 @@ juce::Colour ADSREnvelope::EnvelopeColour() const
 
 juce::Colour ADSREnvelope::GridLineColour(int i) const
 {
-    const int m = mHorizontalGrid;
-    float f = 0.35f;
-    if (m < 12)
-        f = 1.0f;
-    else if (m == 12)
-        f = i % 3 == 0 ? 1.0f : 0.35f;
-    else if (m == 16)
-        f = i % 4 == 0 ? 1.0f : 0.35f;
-    else if (m == 32)
-        f = i % 8 == 0 ? 1.0f : (i % 4 == 0 ? 0.675f : 0.35f);
-    else
-        f = i % 8 == 0 ? 1.0f : 0.35f;
-    return WithAlphaTimes(mGridColour, f);
+    return JuceCorvaneLib::GridLineColour(mGridColour, mHorizontalGrid, i);
 }
 
 void ADSREnvelope::DrawComponent(juce::Graphics& g)

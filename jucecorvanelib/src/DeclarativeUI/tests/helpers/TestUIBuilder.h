@@ -115,6 +115,8 @@ public:
     std::map<std::int32_t, MappingTools::PotardMapper> mMappings;
     /// Stream parameter id to the stream it designates (not owned); absent: no stream.
     std::map<std::int32_t, IAudioStream*> mStreams;
+    /// Item names of discrete rows that have their own (the others are "item0", "item1", ...).
+    std::map<std::int32_t, std::vector<std::string>> mItemNames;
     /// What the controllers answer to a widget's MIDI-learn pick: learn takes the click.
     bool mLearnTakesClicks = false;
     /// What the controllers answer for their click flag: a taken click is kept from the widget.
@@ -159,6 +161,8 @@ public:
     int GetItemCount() const override { return Row() ? Row()->mItemCount : 0; }
     std::vector<std::string> GetItemNames() const override
     {
+        if (const auto own = mTable.mItemNames.find(mId); own != mTable.mItemNames.end())
+            return own->second;
         std::vector<std::string> names;
         for (int i = 0; i < GetItemCount(); ++i)
             names.push_back("item" + std::to_string(i));
