@@ -82,6 +82,13 @@ public:
         std::string_view tag;
         WidgetCreator create;
     };
+    /// The creator of a row whose widget is made by its static Create(element, title, shared).
+    template <class Widget>
+    static SmartComponent* CreateSharedWidget(UIBuilder& builder, const XmlNode* element, const std::string& title,
+                                              bool& /*buildChildren*/)
+    {
+        return Widget::Create(element, title, builder.GetShared());
+    }
     /// Adds rows to this builder's tag table (a row replaces an earlier one of the same tag).
     /// The builder's own elements are there from the start; a library above it (the legacy
     /// widgets, the product) adds its widgets with one call.

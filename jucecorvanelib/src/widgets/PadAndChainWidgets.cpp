@@ -29,12 +29,6 @@ namespace
 using DeclarativeUI::SmartComponent;
 using DeclarativeUI::UIBuilder;
 
-template <class Widget>
-SmartComponent* CreateOf(UIBuilder& builder, const XmlNode* element, const std::string& title, bool&)
-{
-    return Widget::Create(element, title, builder.GetShared());
-}
-
 SmartComponent* CreateMatrixLine(UIBuilder& builder, const XmlNode* element, const std::string& title, bool&)
 {
     return MatrixLine::Create(element, title, builder.GetMidiAssignmentLookup(), builder.GetShared());
@@ -61,23 +55,23 @@ SmartComponent* CreateDraggableSlotContainer(UIBuilder& builder, const XmlNode* 
 void AddPadAndChainWidgetCreators(UIBuilder& builder)
 {
     builder.AddWidgetCreators({
-        {"xypad", &CreateOf<XYPad>},
-        {"xyparameterpin", &CreateOf<XYParameterPin>},
-        {"vocalfilter", &CreateOf<VocalFilterComponentXY>},
-        {"joystick-path", &CreateOf<JoystickPath>},
+        {"xypad", &UIBuilder::CreateSharedWidget<XYPad>},
+        {"xyparameterpin", &UIBuilder::CreateSharedWidget<XYParameterPin>},
+        {"vocalfilter", &UIBuilder::CreateSharedWidget<VocalFilterComponentXY>},
+        {"joystick-path", &UIBuilder::CreateSharedWidget<JoystickPath>},
         {"matrixline", &CreateMatrixLine},
-        {"matrixhighlight", &CreateOf<MatrixHighlight>},
-        {"brunola-wavedrawer", &CreateOf<BrunolaWaveDrawer>},
-        {"effect-pedals", &CreateOf<EffectPedals>},
-        {"modulemanager", &CreateOf<ModuleManager>},
-        {"stomps", &CreateOf<Stomps>},
-        {"stomp-cable", &CreateOf<StompCable>},
+        {"matrixhighlight", &UIBuilder::CreateSharedWidget<MatrixHighlight>},
+        {"brunola-wavedrawer", &UIBuilder::CreateSharedWidget<BrunolaWaveDrawer>},
+        {"effect-pedals", &UIBuilder::CreateSharedWidget<EffectPedals>},
+        {"modulemanager", &UIBuilder::CreateSharedWidget<ModuleManager>},
+        {"stomps", &UIBuilder::CreateSharedWidget<Stomps>},
+        {"stomp-cable", &UIBuilder::CreateSharedWidget<StompCable>},
         {"draggable_slot_container", &CreateDraggableSlotContainer},
-        {"draggable_slot", &CreateOf<DraggableSlot>},
-        {"stackable_cableinput", &CreateOf<StackableCableInput>},
-        {"stackable_cableoutput", &CreateOf<StackableCableOutput>},
-        {"voicemodulator", &CreateOf<VoiceModulator>},
-        {"cursor", &CreateOf<Cursor>},
+        {"draggable_slot", &UIBuilder::CreateSharedWidget<DraggableSlot>},
+        {"stackable_cableinput", &UIBuilder::CreateSharedWidget<StackableCableInput>},
+        {"stackable_cableoutput", &UIBuilder::CreateSharedWidget<StackableCableOutput>},
+        {"voicemodulator", &UIBuilder::CreateSharedWidget<VoiceModulator>},
+        {"cursor", &UIBuilder::CreateSharedWidget<Cursor>},
         {"text-layout", &CreateTextLayout},
     });
 }

@@ -35,6 +35,7 @@
 #include "jucecorvanelib/src/widgets/functioneditor/FunctionEditor.h"
 #include "jucecorvanelib/src/widgets/filterScreen/FilterScreenWidgets.h"
 #include "jucecorvanelib/src/widgets/SoftKeyboard.h"
+#include "jucecorvanelib/src/widgets/ScreenWidgets.h"
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -112,6 +113,8 @@ void AddStandardWidgetCreators(DeclarativeUI::UIBuilder& builder)
     AddFilterScreenWidgetCreators(builder);
     // On-screen keyboards.
     AddKeyboardWidgetCreators(builder);
+    // Effect screens, shape screens, scopes and tracers, graduation scales and parameter labels.
+    AddScreenWidgetCreators(builder);
 }
 
 } // namespace Corvane::JuceCorvaneLib

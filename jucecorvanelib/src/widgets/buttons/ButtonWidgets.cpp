@@ -15,22 +15,17 @@ namespace
 using DeclarativeUI::SmartComponent;
 using DeclarativeUI::UIBuilder;
 
-template <class Widget>
-SmartComponent* CreateWidget(UIBuilder& builder, const XmlNode* element, const std::string& title, bool&)
-{
-    return Widget::Create(element, title, builder.GetShared());
-}
 } // namespace
 
 void AddButtonWidgetCreators(UIBuilder& builder)
 {
-    builder.AddWidgetCreators({{"button", &CreateWidget<Button>},
-                               {"icon-button", &CreateWidget<Button>},
-                               {"buttoncontrolled", &CreateWidget<ButtonControlled>},
-                               {"icon-buttoncontrolled", &CreateWidget<ButtonControlled>},
-                               {"circularbutton", &CreateWidget<CircularButton>},
-                               {"modbutton", &CreateWidget<ModulableButton>},
-                               {ConfirmationButton::kTag, &CreateWidget<ConfirmationButton>}});
+    builder.AddWidgetCreators({{"button", &UIBuilder::CreateSharedWidget<Button>},
+                               {"icon-button", &UIBuilder::CreateSharedWidget<Button>},
+                               {"buttoncontrolled", &UIBuilder::CreateSharedWidget<ButtonControlled>},
+                               {"icon-buttoncontrolled", &UIBuilder::CreateSharedWidget<ButtonControlled>},
+                               {"circularbutton", &UIBuilder::CreateSharedWidget<CircularButton>},
+                               {"modbutton", &UIBuilder::CreateSharedWidget<ModulableButton>},
+                               {ConfirmationButton::kTag, &UIBuilder::CreateSharedWidget<ConfirmationButton>}});
 }
 
 } // namespace Corvane::JuceCorvaneLib

@@ -18,11 +18,6 @@ namespace Corvane::JuceCorvaneLib
 
 namespace
 {
-template <class Widget>
-SmartComponent* CreateRow(DeclarativeUI::UIBuilder& builder, const XmlNode* element, const std::string& title, bool&)
-{
-    return Widget::Create(element, title, builder.GetShared());
-}
 SmartComponent* CreateMultiBandEQ(DeclarativeUI::UIBuilder& builder, const XmlNode* element, const std::string& title,
                                   bool& children)
 {
@@ -34,17 +29,17 @@ SmartComponent* CreateMultiBandEQ(DeclarativeUI::UIBuilder& builder, const XmlNo
 
 void AddFilterScreenWidgetCreators(DeclarativeUI::UIBuilder& builder)
 {
-    builder.AddWidgetCreators({{"filterscreen_multimode", &CreateRow<MultiModeBiquadScreen>},
-                               {"filterscreen_sem", &CreateRow<SemFilterScreen>},
-                               {"filterscreen_ms20", &CreateRow<MS20FilterScreen>},
-                               {"filterscreen_surgeon", &CreateRow<SurgeonFilterScreen>},
-                               {"filterscreen_cluster", &CreateRow<ClusterFilterScreen>},
-                               {"filterscreen_comb", &CreateRow<CombFilterScreen>},
-                               {"filterscreen_formant", &CreateRow<FormantFilterScreen>},
-                               {"filterscreen_phaser", &CreateRow<PhaserFilterScreen>},
-                               {"filterscreen_lofi", &CreateRow<LoFiFilterScreen>},
+    builder.AddWidgetCreators({{"filterscreen_multimode", &DeclarativeUI::UIBuilder::CreateSharedWidget<MultiModeBiquadScreen>},
+                               {"filterscreen_sem", &DeclarativeUI::UIBuilder::CreateSharedWidget<SemFilterScreen>},
+                               {"filterscreen_ms20", &DeclarativeUI::UIBuilder::CreateSharedWidget<MS20FilterScreen>},
+                               {"filterscreen_surgeon", &DeclarativeUI::UIBuilder::CreateSharedWidget<SurgeonFilterScreen>},
+                               {"filterscreen_cluster", &DeclarativeUI::UIBuilder::CreateSharedWidget<ClusterFilterScreen>},
+                               {"filterscreen_comb", &DeclarativeUI::UIBuilder::CreateSharedWidget<CombFilterScreen>},
+                               {"filterscreen_formant", &DeclarativeUI::UIBuilder::CreateSharedWidget<FormantFilterScreen>},
+                               {"filterscreen_phaser", &DeclarativeUI::UIBuilder::CreateSharedWidget<PhaserFilterScreen>},
+                               {"filterscreen_lofi", &DeclarativeUI::UIBuilder::CreateSharedWidget<LoFiFilterScreen>},
                                // The product's builder puts its legacy editor over this row.
-                               {"param-eq", &CreateRow<ParamEQ>},
+                               {"param-eq", &DeclarativeUI::UIBuilder::CreateSharedWidget<ParamEQ>},
                                {"multibandeq", &CreateMultiBandEQ}});
 }
 

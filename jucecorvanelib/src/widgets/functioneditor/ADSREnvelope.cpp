@@ -1,4 +1,5 @@
 #include "jucecorvanelib/src/widgets/functioneditor/ADSREnvelope.h"
+#include "jucecorvanelib/src/widgets/TraceGrid.h"
 #include "jucecorvanelib/src/DeclarativeUI/GLRenderState.h"
 #include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
@@ -41,10 +42,6 @@ float CurveFraction(float q, float v)
     return (std::exp(q * v) - 1.0f) / (std::exp(v) - 1.0f);
 }
 
-juce::Colour WithAlphaTimes(juce::Colour c, float f)
-{
-    return c.withAlpha(static_cast<std::uint8_t>(std::min(255.0f, std::nearbyint(static_cast<float>(c.getAlpha()) * f))));
-}
 } // namespace
 
 const std::vector<std::string>& ADSREnvelope::RoleNames()
@@ -775,19 +772,7 @@ juce::Colour ADSREnvelope::EnvelopeColour() const
 
 juce::Colour ADSREnvelope::GridLineColour(int i) const
 {
-    const int m = mHorizontalGrid;
-    float f = 0.35f;
-    if (m < 12)
-        f = 1.0f;
-    else if (m == 12)
-        f = i % 3 == 0 ? 1.0f : 0.35f;
-    else if (m == 16)
-        f = i % 4 == 0 ? 1.0f : 0.35f;
-    else if (m == 32)
-        f = i % 8 == 0 ? 1.0f : (i % 4 == 0 ? 0.675f : 0.35f);
-    else
-        f = i % 8 == 0 ? 1.0f : 0.35f;
-    return WithAlphaTimes(mGridColour, f);
+    return JuceCorvaneLib::GridLineColour(mGridColour, mHorizontalGrid, i);
 }
 
 void ADSREnvelope::DrawComponent(juce::Graphics& g)
