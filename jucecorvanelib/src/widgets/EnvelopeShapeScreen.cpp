@@ -96,6 +96,9 @@ void EnvelopeShapeScreen::ComputeMargins()
 void EnvelopeShapeScreen::UpdateAfterChildrenLoading()
 {
     MarkDirty();
+    // The shape and amount the parameters hold already, not those of the first change.
+    if (HasControllers())
+        UpdateViewFromAllParams();
 }
 
 void EnvelopeShapeScreen::UpdateChildrenBounds()

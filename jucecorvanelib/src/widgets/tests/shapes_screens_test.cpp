@@ -193,7 +193,7 @@ TEST_F(EnvelopeShapesTest, TranceGateShapesAndOrder)
 
     TranceGateShapeScreen& screen = Build<TranceGateShapeScreen>("trancegateshapescreen", 3, R"(shape-order="2,0")");
     EXPECT_EQ(screen.GetShapeOrder(), (std::vector<int>{2, 0}));
-    EXPECT_EQ(screen.GetShapeIndex(), 0);
+    EXPECT_EQ(screen.GetShapeIndex(), 2) << "the step the parameter holds once loaded";
     SetItem(400, 1);
     EXPECT_EQ(screen.GetShapeIndex(), 0);
     SetItem(400, 0);
