@@ -229,7 +229,8 @@ void Oscilloscope::Pull()
     const double wanted = static_cast<double>(elapsed) * 1e-9 * static_cast<double>(mSampleRate);
     if (!(wanted >= 0.0))
         return;
-    const std::size_t n = static_cast<std::size_t>(wanted);
+    // A long pause (a suspended editor) asks for no more than a second of samples.
+    const std::size_t n = static_cast<std::size_t>(std::min(wanted, static_cast<double>(mSampleRate)));
     mScratch.resize(n);
     std::size_t read = 0;
     mStreamKnown = mStreams->VisitAudioStream(GetParamIdFromIdx(0), [&](IAudioStream& stream) {
