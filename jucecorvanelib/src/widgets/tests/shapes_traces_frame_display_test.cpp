@@ -1,7 +1,8 @@
 // On a virtual X display with OpenGL: the frames the shape screens and traces draw. The grain
 // envelope and the LFO cycle lie where their shapes put them, the grain fill fades downwards,
-// the circular bands' ring and its rim-bright fill, and the feedback trace at its value's row
-// with its shader's time following an injected clock.
+// the circular bands' ring and its rim-bright fill, the feedback trace at its value's row with
+// its shader's time following an injected clock, and a showing oscilloscope that does not draw
+// the same silence twice.
 
 #include "basictools/resources/Resources.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/GLTreeFixture.h"
@@ -10,6 +11,8 @@
 #include "jucecorvanelib/src/widgets/FeedbackTracer.h"
 #include "jucecorvanelib/src/widgets/GrainShapeScreen.h"
 #include "jucecorvanelib/src/widgets/LfoShapeScreen.h"
+#include "jucecorvanelib/src/widgets/Oscilloscope.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/TestAudioStream.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/GLFrameSnapshot.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"
 
@@ -141,6 +144,45 @@ TEST_F(ShapeFrames, CircularBandsAndFeedbackTrace)
     now = 60'000'000;
     RenderTree();
     EXPECT_FLOAT_EQ(tracer.GetShaderClock().Seconds(), 0.06f) << "the time follows the clock";
+}
+
+TEST_F(ShapeFrames, AShowingScopeDrawsSilenceOnceAndTheGlowingTraceAroundTheMiddle)
+{
+    mRows[940] = {FakeParameter::Kind::Data, "Stream", 0, 0.0f, 0.0f, std::vector<std::uint8_t>(8, 0)};
+    mRows[941] = {FakeParameter::Kind::Data, "Frequencies", 0, 0.0f, 0.0f, std::vector<std::uint8_t>(8, 0)};
+    auto& scope = Build<OpenGLOscilloscope>(R"(<opengl_oscilloscope title="w" x="0" y="0" w="200" h="100">)"
+                                            R"(<multiple_params param="940"/><multiple_params param="941"/>)"
+                                            R"(</opengl_oscilloscope>)");
+    if (IsSkipped())
+        return;
+    ASSERT_TRUE(scope.isShowing());
+    test::TestAudioStream stream(44100.0f);
+    stream.AppendSilence(20000);
+    std::int64_t now = 0;
+    scope.SetClock([&now] { return now; });
+    mBuilder->mTable.mStreams[940] = &stream;
+    scope.UpdateViewFromModel(940);
+    ASSERT_TRUE(scope.HasStream());
+    for (int tick = 0; tick < 3; ++tick)
+    {
+        now += 100'000'000;
+        scope.timerCallback();
+    }
+    EXPECT_EQ(scope.GetFramesDrawn(), 1) << "silence again is not drawn again";
+    stream.AppendSine(441.0f, 0.5f, 20000);
+    for (int tick = 0; tick < 3; ++tick)
+    {
+        now += 100'000'000;
+        scope.timerCallback();
+    }
+    EXPECT_GE(scope.GetFramesDrawn(), 2);
+    RenderTree();
+    test::KeepFrameSnapshot(*mSurface, 200, 100, "opengl_oscilloscope_frame");
+    int lit = 0;
+    for (int y = 0; y < 100; ++y)
+        lit = std::max(lit, static_cast<int>(Pixel(100, y).getGreen()));
+    EXPECT_GT(lit, 150) << "the trace crosses the middle column";
+    EXPECT_TRUE(ColourIs(Pixel(260, 50), juce::Colours::black)) << "nothing outside the scope";
 }
 
 } // namespace
