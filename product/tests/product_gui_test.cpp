@@ -34,7 +34,10 @@
 #include "jucecorvanelib/src/widgets/sliders/views/SoftKnob.h"
 #include "jucecorvanelib/src/widgets/sliders/views/SoftBar.h"
 #include "jucecorvanelib/src/widgets/Flex.h"
+#include "jucecorvanelib/src/widgets/GraduationComponent.h"
 #include "jucecorvanelib/src/widgets/Led.h"
+#include "jucecorvanelib/src/widgets/ParamLabel.h"
+#include "jucecorvanelib/src/widgets/ReverbScreen.h"
 #include "jucecorvanelib/src/widgets/Combobox.h"
 #include "jucecorvanelib/src/widgets/EQSpectrum.h"
 #include "jucecorvanelib/src/widgets/ComboboxCustom.h"
@@ -683,6 +686,79 @@ TEST_F(ProductGuiPitch, ThePitchCenterKnobHoldsAtConcertPitch)
                              Step{0.4f, 0.19f, 0.5f}, Step{0.4f, 0.22f, 0.52f}, Step{0.6f, -0.14f, 0.5f}})
         EXPECT_NEAR(knob->AdjustValue(step.start, step.delta, static_cast<std::int32_t>(mPitch)).mValue, step.value, 1e-5)
             << step.start << " + " << step.delta;
+}
+
+/// The effect panels' readouts: the reverb's room, the transposition label and the two scales,
+/// over their parameters with the description's ranges.
+class ProductGuiReadouts : public ProductGui
+{
+protected:
+    ProductGuiReadouts()
+    {
+        Corvane::ParamDescriptor volume;
+        volume.mName = volume.mDisplayName = "Master Volume";
+        volume.mDefaultValue.SetFloat(0.791667f);
+        volume.mResetValue = 0.791667f;
+        volume.mMapping = MappingTools::PotardMapper(-60.0f, 12.0f, MappingTools::kMappingLinear, 1.0f);
+        volume.mMapping.SetPrecision(1);
+        mVolume = mInstrument.Add(std::move(volume), false);
+        std::vector<std::string> semitones;
+        for (int st = -12; st <= 12; ++st)
+            semitones.push_back(std::to_string(st));
+        mTranspose = mInstrument.AddDiscrete("Pitch Transpose", false, semitones, 0.5f);
+        mSize = mInstrument.AddFloat("ConvoReverbWrapper_Stretch", false, 0.5f);
+        mMix = mInstrument.AddFloat("ConvoReverbWrapper_DryWet_Internal", false, 0.56172f);
+    }
+    ParamId mVolume = kInvalidParamId;
+    ParamId mTranspose = kInvalidParamId;
+    ParamId mSize = kInvalidParamId;
+    ParamId mMix = kInvalidParamId;
+};
+
+TEST_F(ProductGuiReadouts, TheRoomTheTranspositionAndTheScalesAreBound)
+{
+    ASSERT_TRUE(Build(kGuiFile)) << mBuilder.GetLastError();
+    ASSERT_TRUE(mBuilder.SetResolution("100%"));
+    auto* room = dynamic_cast<JuceCorvaneLib::ReverbScreen*>(mBuilder.FindComponent("Reverb Room"));
+    ASSERT_NE(room, nullptr);
+    EXPECT_EQ(room->getParentComponent(), mBuilder.FindComponent("Knob Panel"));
+    ASSERT_EQ(room->GetEntries().size(), 2u);
+    EXPECT_EQ(room->GetEntries()[0].mParamId, mSize);
+    EXPECT_EQ(room->GetEntries()[1].mParamId, mMix);
+    EXPECT_FLOAT_EQ(room->GetSizeValue(), 0.5f);
+    mParams.Edit(mMix, 1.0f);
+    EXPECT_FLOAT_EQ(room->GetOpacityValue(), 1.0f);
+
+    auto* label = dynamic_cast<JuceCorvaneLib::ParamLabel*>(mBuilder.FindComponent("Pitch Transpose Label"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->GetMainParamId(), mTranspose);
+    EXPECT_EQ(label->GetText(), "0 st");
+    for (int st : {-12, -1, 5, 12})
+    {
+        mParams.Edit(mTranspose, static_cast<float>(st + 12) / 24.0f);
+        EXPECT_EQ(label->GetText(), std::to_string(st) + " st");
+    }
+
+    // The Master Volume scale takes the parameter's range; the compressor's follows its screen.
+    auto* volume = dynamic_cast<JuceCorvaneLib::GraduationComponent*>(mBuilder.FindComponent("Master Volume Scale"));
+    auto* threshold =
+        dynamic_cast<JuceCorvaneLib::GraduationComponent*>(mBuilder.FindComponent("Compressor Threshold Scale"));
+    ASSERT_NE(volume, nullptr);
+    ASSERT_NE(threshold, nullptr);
+    EXPECT_EQ(volume->GetMapper().GetMin(), -60.0f);
+    EXPECT_EQ(volume->GetMapper().GetMax(), 12.0f);
+    ASSERT_GE(volume->GetGraduations().size(), 3u);
+    EXPECT_EQ(volume->GetGraduations().front().mLabel, -60.0f);
+    EXPECT_EQ(volume->GetGraduations().back().mLabel, 12.0f);
+    auto* screen = mBuilder.FindComponent("Compressor Screen");
+    const juce::Rectangle<int> scale = mView.getLocalArea(threshold, threshold->getLocalBounds());
+    const juce::Rectangle<int> area = mView.getLocalArea(screen, screen->getLocalBounds());
+    EXPECT_EQ(scale.getRight(), area.getX()) << "beside the screen";
+    ASSERT_EQ(threshold->GetGraduations().size(), 5u) << "-60, then every 24 dB from -48, and 12";
+    EXPECT_EQ(threshold->GetGraduations()[1].mLabel, -48.0f);
+    // The ends sit on the screen's bottom and top edges (the scale reaches 6 px beyond both).
+    EXPECT_FLOAT_EQ(threshold->GetGraduations().front().mPosition, static_cast<float>(area.getBottom() - scale.getY()));
+    EXPECT_FLOAT_EQ(threshold->GetGraduations().back().mPosition, static_cast<float>(area.getY() - scale.getY()));
 }
 
 /// The switch panel's parameters beside the GUI's others.

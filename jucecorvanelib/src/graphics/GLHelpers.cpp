@@ -88,6 +88,11 @@ void GLDrawPolylineBand(const GLPolyline& closed, juce::Colour lineColour, juce:
     glEnd();
 }
 
+void GLDrawPoints(const GLPolyline& points, unsigned int primitive)
+{
+    DrawArray(points, primitive);
+}
+
 void GLDrawRing(GLPoint centre, float rx, float ry, juce::Colour colour, float thickness)
 {
     GLSetColour(colour);

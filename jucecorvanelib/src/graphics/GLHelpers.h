@@ -31,6 +31,8 @@ void GLDrawPolylineBand(const GLPolyline& closed, juce::Colour lineColour, juce:
 void GLDrawRing(GLPoint centre, float rx, float ry, juce::Colour colour, float thickness);
 /// A filled ellipse (triangle fan from a vertex array).
 void BuildCirclePoints(GLPoint centre, float rx, float ry, juce::Colour colour);
+/// The points as one primitive of that kind (a client vertex array), in the current colour.
+void GLDrawPoints(const GLPolyline& points, unsigned int primitive);
 /// A filled rectangle (one quad from a vertex array).
 void GLFillRectangle(juce::Rectangle<float> rect, juce::Colour colour);
 

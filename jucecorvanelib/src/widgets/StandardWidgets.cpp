@@ -41,6 +41,7 @@
 #include "jucecorvanelib/src/widgets/CopyBlockComponent.h"
 #include "jucecorvanelib/src/widgets/MiniFileBrowser.h"
 #include "jucecorvanelib/src/widgets/PatternAndHighlightWidgets.h"
+#include "jucecorvanelib/src/widgets/ScreenWidgets.h"
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -128,6 +129,8 @@ void AddStandardWidgetCreators(DeclarativeUI::UIBuilder& builder)
     // Step sequencer, OpenGL knob, partial selector, copy icon, rhythmic pattern, highlights,
     // dispersion panel.
     AddPatternAndHighlightWidgetCreators(builder);
+    // Effect screens, shape screens, scopes and tracers, graduation scales and parameter labels.
+    AddScreenWidgetCreators(builder);
 }
 
 } // namespace Corvane::JuceCorvaneLib

@@ -6,6 +6,7 @@
 #include "jucecorvanelib/src/widgets/buttons/CircularButton.h"
 #include "jucecorvanelib/src/widgets/buttons/ConfirmationButton.h"
 #include "jucecorvanelib/src/widgets/buttons/ModulableButton.h"
+#include "jucecorvanelib/src/widgets/WidgetRows.h"
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -15,22 +16,17 @@ namespace
 using DeclarativeUI::SmartComponent;
 using DeclarativeUI::UIBuilder;
 
-template <class Widget>
-SmartComponent* CreateWidget(UIBuilder& builder, const XmlNode* element, const std::string& title, bool&)
-{
-    return Widget::Create(element, title, builder.GetShared());
-}
 } // namespace
 
 void AddButtonWidgetCreators(UIBuilder& builder)
 {
-    builder.AddWidgetCreators({{"button", &CreateWidget<Button>},
-                               {"icon-button", &CreateWidget<Button>},
-                               {"buttoncontrolled", &CreateWidget<ButtonControlled>},
-                               {"icon-buttoncontrolled", &CreateWidget<ButtonControlled>},
-                               {"circularbutton", &CreateWidget<CircularButton>},
-                               {"modbutton", &CreateWidget<ModulableButton>},
-                               {ConfirmationButton::kTag, &CreateWidget<ConfirmationButton>}});
+    builder.AddWidgetCreators({{"button", &CreateWidgetOf<Button>},
+                               {"icon-button", &CreateWidgetOf<Button>},
+                               {"buttoncontrolled", &CreateWidgetOf<ButtonControlled>},
+                               {"icon-buttoncontrolled", &CreateWidgetOf<ButtonControlled>},
+                               {"circularbutton", &CreateWidgetOf<CircularButton>},
+                               {"modbutton", &CreateWidgetOf<ModulableButton>},
+                               {ConfirmationButton::kTag, &CreateWidgetOf<ConfirmationButton>}});
 }
 
 } // namespace Corvane::JuceCorvaneLib

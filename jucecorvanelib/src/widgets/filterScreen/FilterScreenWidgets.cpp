@@ -12,17 +12,13 @@
 #include "jucecorvanelib/src/widgets/filterScreen/PhaserFilterScreen.h"
 #include "jucecorvanelib/src/widgets/filterScreen/SemFilterScreen.h"
 #include "jucecorvanelib/src/widgets/filterScreen/SurgeonFilterScreen.h"
+#include "jucecorvanelib/src/widgets/WidgetRows.h"
 
 namespace Corvane::JuceCorvaneLib
 {
 
 namespace
 {
-template <class Widget>
-SmartComponent* CreateRow(DeclarativeUI::UIBuilder& builder, const XmlNode* element, const std::string& title, bool&)
-{
-    return Widget::Create(element, title, builder.GetShared());
-}
 SmartComponent* CreateMultiBandEQ(DeclarativeUI::UIBuilder& builder, const XmlNode* element, const std::string& title,
                                   bool& children)
 {
@@ -34,17 +30,17 @@ SmartComponent* CreateMultiBandEQ(DeclarativeUI::UIBuilder& builder, const XmlNo
 
 void AddFilterScreenWidgetCreators(DeclarativeUI::UIBuilder& builder)
 {
-    builder.AddWidgetCreators({{"filterscreen_multimode", &CreateRow<MultiModeBiquadScreen>},
-                               {"filterscreen_sem", &CreateRow<SemFilterScreen>},
-                               {"filterscreen_ms20", &CreateRow<MS20FilterScreen>},
-                               {"filterscreen_surgeon", &CreateRow<SurgeonFilterScreen>},
-                               {"filterscreen_cluster", &CreateRow<ClusterFilterScreen>},
-                               {"filterscreen_comb", &CreateRow<CombFilterScreen>},
-                               {"filterscreen_formant", &CreateRow<FormantFilterScreen>},
-                               {"filterscreen_phaser", &CreateRow<PhaserFilterScreen>},
-                               {"filterscreen_lofi", &CreateRow<LoFiFilterScreen>},
+    builder.AddWidgetCreators({{"filterscreen_multimode", &CreateWidgetOf<MultiModeBiquadScreen>},
+                               {"filterscreen_sem", &CreateWidgetOf<SemFilterScreen>},
+                               {"filterscreen_ms20", &CreateWidgetOf<MS20FilterScreen>},
+                               {"filterscreen_surgeon", &CreateWidgetOf<SurgeonFilterScreen>},
+                               {"filterscreen_cluster", &CreateWidgetOf<ClusterFilterScreen>},
+                               {"filterscreen_comb", &CreateWidgetOf<CombFilterScreen>},
+                               {"filterscreen_formant", &CreateWidgetOf<FormantFilterScreen>},
+                               {"filterscreen_phaser", &CreateWidgetOf<PhaserFilterScreen>},
+                               {"filterscreen_lofi", &CreateWidgetOf<LoFiFilterScreen>},
                                // The product's builder puts its legacy editor over this row.
-                               {"param-eq", &CreateRow<ParamEQ>},
+                               {"param-eq", &CreateWidgetOf<ParamEQ>},
                                {"multibandeq", &CreateMultiBandEQ}});
 }
 

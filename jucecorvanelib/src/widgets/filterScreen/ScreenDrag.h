@@ -18,6 +18,8 @@ class ScreenDrag
 public:
     static constexpr int kThreshold = 15;
     static constexpr float kPerPixel = 0.0013333333f;
+    /// The shape screens' drags move their values faster: 1/600 of the range per pixel.
+    static constexpr float kShapePerPixel = 1.0f / 600.0f;
 
     struct Move
     {
