@@ -154,7 +154,7 @@ protected:
         mInstrument.AddDiscrete("Rivoz Model", false, {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"});
         // The velocity panel's curve and calibrator (the description's defaults: a three-point line).
         AddVelocityCurve();
-        mPage = mInstrument.AddDiscrete("Editor Page", true, {"Effects", "EQ", "Velocity"});
+        mPage = mInstrument.AddDiscrete("Editor Page", true, {"Effects", "EQ", "Velocity", "MIDI"});
         // The on-screen keys, one per note from note 0.
         for (int note = 0; note < 128; ++note)
             mKeyboardNotes.push_back(mInstrument.AddFloat("KeyboardNote" + std::to_string(note + 1), true));
@@ -440,7 +440,8 @@ TEST_F(ProductGui, TheHeaderTabsSwitchEveryPage)
     std::vector<std::string> layouts;
     for (const JuceCorvaneLib::Layout* layout : mBuilder.GetLayouts())
         layouts.push_back(layout->GetListenerName());
-    EXPECT_EQ(layouts, (std::vector<std::string>{"Effects Page Layout", "EQ Page Layout", "Velocity Page Layout"}))
+    EXPECT_EQ(layouts, (std::vector<std::string>{"Effects Page Layout", "EQ Page Layout", "Velocity Page Layout",
+                                                 "MIDI Page Layout"}))
         << "the builder keeps its layouts in document order";
     EXPECT_EQ(mBuilder.FindComponent("Knob Panel")->getParentComponent()->getX(), 652)
         << "the effects page's layout puts the instrument column beside the effect columns";
@@ -453,8 +454,9 @@ TEST_F(ProductGui, TheHeaderTabsSwitchEveryPage)
         std::array<bool, 3> mPanelAt; ///< at (800, 200), (500, 200), (200, 200)
     };
     const Page pages[] = {{"Effects Tab", "Effects Page", 0.0f, {true, true, true}},
-                          {"EQ Tab", "EQ Page", 0.5f, {false, true, true}},
-                          {"Velocity Tab", "Velocity Page", 1.0f, {false, false, true}}};
+                          {"EQ Tab", "EQ Page", 1.0f / 3.0f, {false, true, true}},
+                          {"Velocity Tab", "Velocity Page", 2.0f / 3.0f, {false, false, true}},
+                          {"MIDI Tab", "MIDI Page", 1.0f, {true, true, true}}};
     constexpr int kProbeX[] = {800, 500, 200};
     UI::BaseView base(&mBuilder, &mView, false);
     const auto check = [&](const Page& shown) -> juce::Image
@@ -475,7 +477,7 @@ TEST_F(ProductGui, TheHeaderTabsSwitchEveryPage)
         return image;
     };
     check(pages[0]);
-    for (const Page* next : {&pages[1], &pages[2], &pages[0]})
+    for (const Page* next : {&pages[1], &pages[2], &pages[3], &pages[0]})
     {
         const Page& page = *next;
         mParams.mGestures.clear();
@@ -489,6 +491,8 @@ TEST_F(ProductGui, TheHeaderTabsSwitchEveryPage)
         const juce::Image image = check(page);
         if (&page == &pages[1])
             SavePng(image, "product_gui_eq_page.png");
+        if (&page == &pages[3])
+            SavePng(image, "product_gui_midi_page.png");
     }
     mView.SetBaseView(nullptr);
     base.removeChildComponent(&mView);
