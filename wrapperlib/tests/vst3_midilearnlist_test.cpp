@@ -61,7 +61,8 @@ std::string Gui(bool withMargin = true)
            R"(<button title="Midi Assign From List" x="0" y="0" w="100" h="20"/>)" +
            R"(<midiassignmentresultlistheader title="Header" x="0" y="20" w="400" h="20" )" + kListStyle + "/>" +
            R"(<midiassignmentresultlist title="List" x="0" y="40" w="400" h="200" )" + kListStyle + ListOptions(withMargin) +
-           "/>" + R"(<softknob title="Knob" param="Master Volume" x="0" y="240" w="40" h="40"/>)" +
+           "/>" + R"(<midiassignmentresultlist title="Fallback List" controller-edit-mode="1" x="0" y="240" w="400" h="60" )" +
+           kListStyle + ListOptions(true) + "/>" + R"(<softknob title="Knob" param="Master Volume" x="0" y="240" w="40" h="40"/>)" +
            R"(<ibutton title="Switch" param="Limiter Enable" x="50" y="240" w="40" h="20"/>)" +
            "</components></rootnode>";
 }
@@ -321,6 +322,41 @@ TEST_F(MidiLearnListOnTheController, TheRowEditorsMoveAndBoundTheirAssignment)
 
     MidiMinMaxSlider bare("bare", Manager(), nullptr, 127, 15, MidiMinMaxSlider::kMaximum, false);
     EXPECT_TRUE(bare.GetText().empty()) << "a row without a controller shows no text";
+}
+
+TEST_F(MidiLearnListOnTheController, InControllerEditModeTheListEditsOnlyTheRanges)
+{
+    auto& list = Find<MidiAssignmentResultList>("Fallback List");
+    ASSERT_TRUE(list.IsControllerEditMode());
+    ASSERT_TRUE(Manager().SetMIDICCAssigned(Id("Master Volume"), 9, 0, true, false));
+    ASSERT_TRUE(Manager().SetMIDICCAssigned(Id("Pitch Center"), 10, 0, true, false));
+    ASSERT_TRUE(Manager().SetMIDICCEditable(true, 10, 0, true));
+    list.OnFallbackMidiConfigChanged();
+    ASSERT_EQ(list.GetNumRows(), 1) << "only the editable assignment is listed";
+    EXPECT_EQ(list.GetCellText(0, 2), "Pitch Center");
+    EXPECT_EQ(List().GetNumRows(), 0) << "the user's list ignores the fallback configuration";
+    const JuceCorvaneLib::MidiAssignmentRow& row = list.GetRows()[0];
+    EXPECT_FALSE(row.mChannelSelector->isEnabled());
+    EXPECT_FALSE(row.mCCBox->isEnabled());
+
+    list.SetSelection({0}, false);
+    EXPECT_TRUE(list.keyPressed(juce::KeyPress(juce::KeyPress::deleteKey))) << "consumed";
+    EXPECT_TRUE(list.keyPressed(juce::KeyPress(juce::KeyPress::backspaceKey)));
+    EXPECT_EQ(list.GetNumRows(), 1);
+    EXPECT_TRUE(Manager().GetCurrentMidiConfig(true).IsCCAssigned(10, 0));
+    const juce::Point<float> at{200.0f, 5.0f};
+    list.mouseUp(UI::MouseOn(list, at, at, juce::ModifierKeys::rightButtonModifier));
+    ASSERT_FALSE(mMenus.empty());
+    EXPECT_EQ(mMenus.back()[2].text, "Delete");
+    EXPECT_FALSE(mMenus.back()[2].enabled);
+
+    Manager().SetMidiLearnActive(true);
+    list.ShowingStateChanged(true);
+    list.ShowingStateChanged(false);
+    EXPECT_TRUE(Manager().IsMidiLearnActive()) << "hiding this list does not end MIDI learn";
+    List().ShowingStateChanged(true);
+    List().ShowingStateChanged(false);
+    EXPECT_FALSE(Manager().IsMidiLearnActive()) << "hiding the user's list does";
 }
 
 TEST_F(MidiLearnListOnTheController, AMissingOptionFailsTheBuild)
