@@ -160,7 +160,7 @@ protected:
         mInstrument.AddDiscrete("Rivoz Model", false, {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"});
         // The velocity panel's curve and calibrator (the description's defaults: a three-point line).
         AddVelocityCurve();
-        mPage = mInstrument.AddDiscrete("Editor Page", true, {"Effects", "EQ", "Velocity", "Browser"});
+        mPage = mInstrument.AddDiscrete("Editor Page", true, {"Effects", "EQ", "Velocity", "Browser", "MIDI"});
         // The on-screen keys, one per note from note 0.
         for (int note = 0; note < 128; ++note)
             mKeyboardNotes.push_back(mInstrument.AddFloat("KeyboardNote" + std::to_string(note + 1), true));
@@ -466,7 +466,8 @@ TEST_F(ProductGui, TheHeaderTabsSwitchEveryPage)
     std::vector<std::string> layouts;
     for (const JuceCorvaneLib::Layout* layout : mBuilder.GetLayouts())
         layouts.push_back(layout->GetListenerName());
-    EXPECT_EQ(layouts, (std::vector<std::string>{"Effects Page Layout", "EQ Page Layout", "Velocity Page Layout"}))
+    EXPECT_EQ(layouts, (std::vector<std::string>{"Effects Page Layout", "EQ Page Layout", "Velocity Page Layout",
+                                                 "MIDI Page Layout"}))
         << "the builder keeps its layouts in document order";
     EXPECT_EQ(mBuilder.FindComponent("Knob Panel")->getParentComponent()->getX(), 652)
         << "the effects page's layout puts the instrument column beside the effect columns";
@@ -479,9 +480,10 @@ TEST_F(ProductGui, TheHeaderTabsSwitchEveryPage)
         std::array<bool, 3> mPanelAt; ///< at (800, 200), (500, 200), (200, 200)
     };
     const Page pages[] = {{"Effects Tab", "Effects Page", 0.0f, {true, true, true}},
-                          {"EQ Tab", "EQ Page", 1.0f / 3.0f, {false, true, true}},
-                          {"Velocity Tab", "Velocity Page", 2.0f / 3.0f, {false, false, true}},
-                          {"Browser Tab", "Browser Page", 1.0f, {true, true, true}}};
+                          {"EQ Tab", "EQ Page", 0.25f, {false, true, true}},
+                          {"Velocity Tab", "Velocity Page", 0.5f, {false, false, true}},
+                          {"Browser Tab", "Browser Page", 0.75f, {true, true, true}},
+                          {"MIDI Tab", "MIDI Page", 1.0f, {true, true, true}}};
     constexpr int kProbeX[] = {800, 500, 200};
     UI::BaseView base(&mBuilder, &mView, false);
     const auto check = [&](const Page& shown) -> juce::Image
@@ -518,6 +520,8 @@ TEST_F(ProductGui, TheHeaderTabsSwitchEveryPage)
             SavePng(image, "product_gui_eq_page.png");
         if (&page == &pages[3])
             SavePng(image, "product_gui_browser_page.png");
+        if (&page == &pages[4])
+            SavePng(image, "product_gui_midi_page.png");
     }
     mView.SetBaseView(nullptr);
     base.removeChildComponent(&mView);

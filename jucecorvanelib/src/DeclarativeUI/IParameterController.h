@@ -110,6 +110,15 @@ public:
     /// selected (an internal parameter).
     virtual bool SelectForMidiAssignment(bool withdraw, bool learnMode) = 0;
 
+    /// What the parameter can take part in: MIDI learn, map-assign selection, macro-mapping
+    /// destinations and parameter transfer. A controller that knows none answers false.
+    virtual bool IsMidiAssignable() const { return false; }
+    virtual bool IsMappable() const { return false; }
+    virtual bool IsMapAssignable() const { return false; }
+    virtual bool IsParamTransferTarget() const { return false; }
+    /// The label that goes before the parameter's name in MIDI-learn menus; empty by default.
+    virtual std::string GetMidiPrefixName() const { return {}; }
+
     /// The MIDI-learn link the controller reports to (not owned; null clears it).
     virtual void SetMidiAssignable(MidiAssignable* link) = 0;
 

@@ -3,6 +3,8 @@
 // The MIDI-learn link of one bound parameter of a widget: the MIDI configuration, the widget
 // the learn menus belong to, the parameter's controller and its cached MIDI assignment.
 
+#include <juce_graphics/juce_graphics.h>
+
 #include <cstdint>
 
 namespace Corvane::JuceCorvaneLib
@@ -32,9 +34,19 @@ public:
     static void Init(DeclarativeUI::IViewControlled& widget, IMidiAssignmentLookup* configuration,
                      DeclarativeUI::SmartComponent* parent);
 
-    /// Binds the controller (it keeps a back reference to this link; null unbinds) and, with a
-    /// configuration, caches the parameter's current assignment.
+    /// Binds the controller (it keeps a back reference to this link; null unbinds); a controller
+    /// is bound through Update.
     void SetController(DeclarativeUI::IParameterController* controller);
+    /// Binds `controller`, reads what its parameter can take part in and, with a configuration,
+    /// caches the assignment the widget shows; clears the learn and map targets.
+    void Update(DeclarativeUI::IParameterController& controller);
+    /// While an assignment mode applies to the widget: the black frame around a learn or map
+    /// target, then GetColour selected on `g`, and true (the widget then draws its shape in
+    /// that colour). False, with nothing drawn, otherwise.
+    bool Paint(juce::Graphics& g) const;
+    /// The highlight: red at alpha 128 for an assigned, mapped or target parameter, blue-violet
+    /// at alpha 128 for one that could be; transparent while no mode applies.
+    juce::Colour GetColour() const;
 
     void SetConfiguration(IMidiAssignmentLookup* configuration) noexcept { mConfiguration = configuration; }
     void SetParent(DeclarativeUI::SmartComponent* parent) noexcept { mParent = parent; }
@@ -79,6 +91,11 @@ public:
         mAssignedController = controller;
         mAssignedChannel = channel;
     }
+    /// One of the assignment modes is on.
+    bool AnyModeOn() const noexcept
+    {
+        return mMarks.mLearnMode || mMarks.mMapMode || mMarks.mRawMapMode || mMarks.mTransferMode;
+    }
     /// Repaints the component the indicator belongs to (the parent), when there is one.
     void Repaint();
 
@@ -88,6 +105,9 @@ public:
     std::int32_t GetAssignedChannel() const noexcept { return mAssignedChannel; }
 
 private:
+    /// The widget is disabled (itself or through a parent) and does not react while disabled.
+    bool IsWidgetInert() const;
+
     IMidiAssignmentLookup* mConfiguration = nullptr;
     DeclarativeUI::SmartComponent* mParent = nullptr;
     DeclarativeUI::IParameterController* mController = nullptr;

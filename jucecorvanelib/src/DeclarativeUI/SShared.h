@@ -23,6 +23,11 @@ namespace Corvane
 class SamplesManager;
 }
 
+namespace Corvane::JuceCorvaneLib
+{
+class IMidiAssignmentLookup;
+}
+
 namespace Corvane::JuceCorvaneLib::DeclarativeUI
 {
 
@@ -157,6 +162,8 @@ public:
     bool mInsideTemplate = false;
     /// Creates the parameter controllers of widgets: the builder (not owned).
     IParameterControllerGenerator* mParameterControllerGenerator = nullptr;
+    /// Where widgets look up the MIDI assignments they show (not owned; null: none).
+    IMidiAssignmentLookup* mMidiAssignmentLookup = nullptr;
     /// (component name, parameter name, internal flag out) to parameter id, or -1.
     ParamIdResolver mParamIdResolver;
     /// The declared resolutions in document order.

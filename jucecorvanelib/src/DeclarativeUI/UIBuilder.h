@@ -154,7 +154,11 @@ public:
     IPresetManager* GetPresetManager() const override { return mPresetManager; }
     /// The MIDI-learn lookup the widgets link their parameters to (null: none). The owner, which
     /// knows the MIDI-assignment manager's class, hands it over.
-    void SetMidiAssignmentLookup(IMidiAssignmentLookup* lookup) noexcept { mMidiLookup = lookup; }
+    void SetMidiAssignmentLookup(IMidiAssignmentLookup* lookup) noexcept
+    {
+        mMidiLookup = lookup;
+        mShared.mMidiAssignmentLookup = lookup;
+    }
     IMidiAssignmentLookup* GetMidiAssignmentLookup() const noexcept { return mMidiLookup; }
 
     /// The build road: true when the document and everything in it were built.

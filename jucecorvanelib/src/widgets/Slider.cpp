@@ -524,9 +524,9 @@ bool Slider::IsLearnClaimingMouse()
     return HasControllers() && GetMidiAssignable(GetParameterController(-1).GetParamId()).ClaimsMouse();
 }
 
-bool PaintMidiLearnOverlay(juce::Graphics& /*g*/, const MidiAssignable& /*entry*/)
+bool PaintMidiLearnOverlay(juce::Graphics& g, const MidiAssignable& entry)
 {
-    return false;
+    return entry.Paint(g);
 }
 
 bool Slider::PaintLearnOverlay(juce::Graphics& g)

@@ -71,10 +71,9 @@ std::optional<MappingTools::PotardMapper> ReadMappingGroup(const XmlNode* elemen
 /// shape (nothing for a fully transparent colour).
 void DrawImageTint(juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour);
 
-/// The MIDI-learn overlay of a parameter: while its learn mode takes the mouse, the overlay's
-/// highlight colour is selected on `g` and true returned, so the widget repaints its shape in
-/// it. The highlight colour belongs to the assignment widgets; until they supply it nothing is
-/// painted and the answer is false.
+/// The MIDI-learn overlay of a parameter (MidiAssignable::Paint): while an assignment mode
+/// applies, the highlight colour is selected on `g` and true returned, so the widget repaints
+/// its shape in it.
 bool PaintMidiLearnOverlay(juce::Graphics& g, const MidiAssignable& entry);
 
 /// Glides the slider's value back to its default in steps of 10 ms after a release.

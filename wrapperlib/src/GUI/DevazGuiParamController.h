@@ -80,18 +80,18 @@ public:
     const std::string& GetDescriptorName() const;
     /// The parameter's current (run-time) name.
     std::string GetCurrentName() const;
-    std::string GetMidiPrefixName() const;
+    std::string GetMidiPrefixName() const override;
     std::string GetValueText() const override;
     const std::string& GetDescription() const;
     const std::string& GetUnit() const override;
     /// The item names (an empty list for a parameter without items).
     const std::vector<std::string>& GetItemNameList() const;
     const MappingTools::PotardMapper& GetMapping() const override;
-    bool IsMidiAssignable() const;
-    bool IsMappable() const;
+    bool IsMidiAssignable() const override;
+    bool IsMappable() const override;
     /// Automatable and driven by at most one mapping.
-    bool IsMapAssignable() const;
-    bool IsParamTransferTarget() const;
+    bool IsMapAssignable() const override;
+    bool IsParamTransferTarget() const override;
     /// False only for a parameter that does not set the modified state and is saved nowhere.
     bool AffectsModifiedState() const;
     bool IsBypass() const;

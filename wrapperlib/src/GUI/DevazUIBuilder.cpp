@@ -6,6 +6,8 @@
 #include "basictools/log/CLog.h"
 #include "platform/linux/KnownFolders.h"
 #include "wrapperlib/src/Midi/IMidiAssignmentManager.h"
+#include "wrapperlib/src/Midi/views/MidiAssignmentResultList.h"
+#include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "wrapperlib/src/Params/IParamManager.h"
 #include "wrapperlib/src/Params/ParamDescriptor.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
@@ -42,7 +44,7 @@ void WriteLine(std::ostream& out, const ParamDescriptor& descriptor, ParamId id,
 
 DevazUIBuilder::DevazUIBuilder(JuceCorvaneLib::IPresetManager* presetManager,
                                IMidiAssignmentManager* midi, SmartComponent* root, uint32_t slotIndex)
-    : UIBuilder(presetManager, midi, root, slotIndex, DimensionsCheckOf(midi))
+    : UIBuilder(presetManager, midi, root, slotIndex, DimensionsCheckOf(midi)), mMidi(midi)
 {
     SetMidiAssignmentLookup(midi);
 }
@@ -86,11 +88,19 @@ uint32_t DevazUIBuilder::GetPartSlotInstrumentId() const
     return mController != nullptr ? mController->GetSlotInstrumentId(mPartSlot) : 0;
 }
 
-DevazUIBuilder::SmartComponent* DevazUIBuilder::CreateProductWidget(const XmlNode* /*element*/, const std::string& /*tag*/)
+DevazUIBuilder::SmartComponent* DevazUIBuilder::CreateProductWidget(const XmlNode* element, const std::string& tag)
 {
-    // "param-selector" and "macro-content-panel" are this layer's elements; their widgets do
-    // not exist yet, so they answer null like any other tag.
-    return nullptr;
+    // "param-selector" and "macro-content-panel" are this layer's elements too; their widgets
+    // do not exist yet, so they answer null like any other unknown tag.
+    const bool list = tag == "midiassignmentresultlist";
+    if (!list && tag != "midiassignmentresultlistheader")
+        return nullptr;
+    const std::string name =
+        JuceCorvaneLib::XMLUtils::GetRequiredAttribute(GetShared(), "title", element, nullptr, tag);
+    if (!list)
+        return JuceCorvaneLib::MidiAssignmentResultListHeader::Create(element, name, GetShared());
+    IMidiAssignmentManager& midi = mMidi != nullptr ? *mMidi : BasicMidiAssignmentManager::GetInstance();
+    return JuceCorvaneLib::MidiAssignmentResultList::Create(element, name, GetShared(), GetPresetManager(), midi, *this);
 }
 
 int32_t DevazUIBuilder::GetParamIdFromName(const std::string& componentName, const std::string& name, bool& internal)

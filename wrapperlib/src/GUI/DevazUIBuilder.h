@@ -50,7 +50,8 @@ public:
                           const std::function<void(JuceCorvaneLib::IAudioStream&)>& read) override;
     /// The developer dump: a non-zero value includes the MIDI CC helper parameters.
     void DebugHook(int32_t value) override { DumpParameterInfos(value != 0); }
-    /// The plug-in layer's own elements by tag; none of them is built here yet, so null.
+    /// The plug-in layer's own elements by tag: the MIDI-learn list and its header; null for
+    /// any other tag.
     SmartComponent* CreateProductWidget(const XmlNode* element, const std::string& tag) override;
     /// The id of a parameter name of the part slot's instrument (slot offset added). An unknown
     /// name throws when the shared state's strict flag is set, else gives -1. `internal` tells
@@ -70,6 +71,7 @@ protected:
     uint32_t GetPartSlotInstrumentId() const;
 
 private:
+    WrapperLib::IMidiAssignmentManager* mMidi = nullptr;
     IParamManager* mController = nullptr;
     ParamMappingMgr* mMappingMgr = nullptr;
     uint32_t mPartSlot = 0;

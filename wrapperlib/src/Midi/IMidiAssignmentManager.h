@@ -4,6 +4,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/IMidiAssignmentLookup.h"
 #include "wrapperlib/src/Midi/MidiConfigManager.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,11 +17,19 @@ namespace Corvane::WrapperLib
 class IMidiAssignmentManager : public MidiConfigManager, public JuceCorvaneLib::IMidiAssignmentLookup
 {
 public:
-    /// The first assignment of the parameter in the current configuration.
+    /// The assignment a widget shows for the parameter in the current configuration: its first
+    /// exclusive one (non-exclusive ones listed before it skipped), the first one when all are
+    /// non-exclusive, (-1, -1) when there is none.
     std::pair<int, int> FindParamMidiAssignment(int paramId) const override
     {
-        const std::vector<std::pair<int, int>> assignments = GetAssignmentsOfParam(paramId, false, false);
-        return assignments.empty() ? std::pair<int, int>{-1, -1} : assignments.front();
+        const std::vector<std::pair<int, int>> all = GetAssignmentsOfParam(paramId, false, false);
+        if (all.empty())
+            return {-1, -1};
+        const std::vector<std::pair<int, int>> shared = GetAssignmentsOfParam(paramId, false, true);
+        for (const std::pair<int, int>& assignment : all)
+            if (std::find(shared.begin(), shared.end(), assignment) == shared.end())
+                return assignment;
+        return all.front();
     }
 
     /// The assignment of an incoming controller (cc 0..129, channel 0..15); "not found" for

@@ -188,6 +188,7 @@ BaseController::~BaseController()
             LogAssertion("mPlugView == 0", __FILE__, __LINE__, "PlugView should have been reset in terminate");
         // Components that terminate did not get to (a host that never called it).
         DestroyRemoteController();
+        ReleaseGui();
         ReleasePresetManager();
         ReleaseProcessing();
         ReleaseMidiManagers();

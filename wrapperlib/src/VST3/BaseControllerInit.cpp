@@ -701,9 +701,11 @@ Steinberg::tresult PLUGIN_API BaseController::terminate()
             mOwnedPresetManager->Shutdown();
 
         ReleaseProcessing();
-        ReleaseMidiManagers();
         mPlugView = nullptr;
         DestroyPartGuis();
+        // The views go before the MIDI and preset managers they show and listen to.
+        ReleaseGui();
+        ReleaseMidiManagers();
         mNotifier->ClearSlot(0);
         mNotifier->ClearSlot(1);
         mNotifier->ClearSlot(2);

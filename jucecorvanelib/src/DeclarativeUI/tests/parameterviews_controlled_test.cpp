@@ -378,4 +378,58 @@ TEST_F(ControlledView, MidiLinksNeedAParentOnlyWithControllers)
     EXPECT_EQ(w.GetEntries()[1].mMidiAssignable.GetController(), nullptr);
 }
 
+TEST_F(ControlledView, TheAssignmentHighlightFollowsTheModesInRuleOrder)
+{
+    RecordingWidget& w = Make({5});
+    FixedLookup lookup;
+    SmartComponent parent("Panel");
+    parent.setSize(20, 20);
+    MidiAssignable::Init(w, &lookup, &parent);
+    MidiAssignable& link = w.GetEntries()[0].mMidiAssignable;
+    constexpr juce::uint32 kRed = 0x80FF0000u;
+    constexpr juce::uint32 kViolet = 0x808A2BE2u;
+    constexpr juce::uint32 kClear = 0x00FFFFFFu;
+    struct Case
+    {
+        const char* what;
+        MidiAssignable::Kinds kinds;
+        MidiAssignable::Marks marks;
+        int cc;
+        juce::uint32 colour;
+    };
+    const auto learn = [](bool on) {
+        MidiAssignable::Marks marks;
+        marks.mLearnMode = on;
+        return marks;
+    };
+    MidiAssignable::Marks mapAndLearn = learn(true);
+    mapAndLearn.mRawMapMode = true;
+    mapAndLearn.mMacroAssigned = true;
+    MidiAssignable::Marks transfer;
+    transfer.mTransferMode = true;
+    const Case cases[] = {
+        {"modes off", {true, true, true, true}, learn(false), 7, kClear},
+        {"learn, assigned", {true, false, false, false}, learn(true), 7, kRed},
+        {"learn, unassigned", {true, false, false, false}, learn(true), -1, kViolet},
+        {"learn, not assignable", {false, false, false, false}, learn(true), 7, kClear},
+        {"learn overrides a mapped parameter", {true, false, true, false}, mapAndLearn, -1, kViolet},
+        {"mapped in map mode", {false, false, true, false}, mapAndLearn, -1, kRed},
+        {"transfer, not the target", {true, false, false, true}, transfer, 7, kViolet},
+    };
+    for (const Case& c : cases)
+    {
+        link.GetKinds() = c.kinds;
+        link.GetMarks() = c.marks;
+        link.SetAssignment(c.cc, c.cc == -1 ? -1 : 0);
+        EXPECT_EQ(link.GetColour().getARGB(), c.colour) << c.what;
+        juce::Image image(juce::Image::ARGB, 20, 20, true);
+        juce::Graphics g(image);
+        EXPECT_EQ(link.Paint(g), c.marks.mLearnMode || c.marks.mRawMapMode || c.marks.mTransferMode) << c.what;
+    }
+    parent.setEnabled(false);
+    EXPECT_EQ(link.GetColour().getARGB(), kClear) << "a disabled widget";
+    parent.SetReactWhenDisabled(true);
+    EXPECT_EQ(link.GetColour().getARGB(), kViolet) << "unless it reacts while disabled";
+}
+
 } // namespace

@@ -111,14 +111,19 @@ void ButtonControlled::SetIconAttributes(const XmlNode* element, const std::stri
     BindFromXml(*this, *this, element, componentName, shared, parameters);
 }
 
+void ButtonControlled::DrawComponent(juce::Graphics& g)
+{
+    Button::DrawComponent(g);
+    if (HasControllers() && GetMidiAssignable(GetMainParamId()).Paint(g))
+        FillOverlay(g, GetStateImage(GetToggleState()));
+}
+
 void ButtonControlled::BindFromXml(Button& button, DeclarativeUI::IViewControlled& view, const XmlNode* element,
                                    const std::string& componentName, SShared& shared,
                                    const DeclarativeUI::ParametersAttributes& parameters)
 {
     view.SetIViewControlledAttributes(element, componentName, shared, parameters, &view, false);
-    // The builder hands no MIDI-learn configuration to its widgets yet; the link still binds
-    // the controllers, so the learn marks reach the button.
-    MidiAssignable::Init(view, nullptr, &button);
+    MidiAssignable::Init(view, shared.mMidiAssignmentLookup, &button);
     DeclarativeUI::TooltipManager::AddComponent(&button, view, shared.mParamTooltipManager, parameters);
 }
 

@@ -75,6 +75,8 @@ public:
     void mouseDown(const juce::MouseEvent& event) override;
     void mouseUp(const juce::MouseEvent& event) override;
     void UpdateAfterChildrenLoading() override;
+    /// The button, then the assignment overlay in the shape of its state image.
+    void DrawComponent(juce::Graphics& g) override;
     const AttributesDescription& GetAttributesDescription() const override;
 
     ButtonTimerReset& GetResetTimer() noexcept { return mResetTimer; }

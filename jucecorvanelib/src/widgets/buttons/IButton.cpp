@@ -75,8 +75,7 @@ std::unique_ptr<IButton> IButton::Create(const XmlNode* element, const std::stri
     if (parameters.mParamId != -1)
     {
         button->SetIViewControlledAttributes(element, title, shared, parameters, button.get(), false);
-        // The builder hands its widgets no assignment table: the link knows its controller only.
-        MidiAssignable::Init(*button, nullptr, button.get());
+        MidiAssignable::Init(*button, shared.mMidiAssignmentLookup, button.get());
         TooltipManager::AddComponent(button.get(), *button, shared.mParamTooltipManager, parameters);
     }
     if (shared.mCollectUsedTags)
@@ -226,6 +225,13 @@ bool IButton::hitTest(int x, int y)
 }
 
 // ---- looks ----------------------------------------------------------------------------------------
+
+void IButton::DrawComponent(juce::Graphics& g)
+{
+    ButtonBase::DrawComponent(g);
+    if (HasControllers() && GetMidiAssignable(GetMainParamId()).Paint(g))
+        g.fillRect(getLocalBounds());
+}
 
 ADrawable& IButton::GetCurrentDrawable()
 {

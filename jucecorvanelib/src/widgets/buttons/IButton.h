@@ -68,6 +68,8 @@ public:
     bool hitTest(int x, int y) override;
     void InitAfterAllGUILoaded() override;
     void PrepareDraw() override;
+    /// The button, then the assignment overlay over its bounds.
+    void DrawComponent(juce::Graphics& g) override;
     void UpdateChildrenBounds() override;
     ADrawable& GetCurrentDrawable() override;
     std::string GetCurrentImageKey() const override;

@@ -370,6 +370,12 @@ void ISlider::UpdateAfterChildrenLoading()
 
 void ISlider::DrawComponent(juce::Graphics& /*g*/) {}
 
+void ISlider::DrawAssignmentOverlay(juce::Graphics& g)
+{
+    if (HasControllers() && GetMidiAssignable(GetMainId()).Paint(g))
+        g.fillRect(getLocalBounds());
+}
+
 juce::Rectangle<float> ISlider::GetSpanBounds(float value, float thickness) const
 {
     const float w = static_cast<float>(getWidth());
@@ -398,11 +404,7 @@ bool ISlider::IsLearnClaimingMouse(std::int32_t paramId)
 {
     if (!HasControllers())
         return false;
-    const MidiAssignable& entry = GetMidiAssignable(paramId == -1 ? GetMainId() : paramId);
-    const MidiAssignable::Kinds& kinds = entry.GetKinds();
-    const MidiAssignable::Marks& marks = entry.GetMarks();
-    return (kinds.mMidiAssignable && marks.mLearnMode) || (kinds.mMappable && marks.mMapMode) ||
-           (kinds.mTransferTarget && marks.mTransferMode);
+    return GetMidiAssignable(paramId == -1 ? GetMainId() : paramId).ClaimsMouse();
 }
 
 float ISlider::GetEffectiveSensitivity(const juce::MouseEvent& event, std::int32_t paramId)
