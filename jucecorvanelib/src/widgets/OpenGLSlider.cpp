@@ -95,8 +95,9 @@ void OpenGLSlider::RenderOpenGL()
     glLoadIdentity();
     glOrtho(0.0, getWidth(), 0.0, getHeight(), -10.0, 10.0);
     glMatrixMode(GL_MODELVIEW);
-    // The MIDI-learn tint and outline come with the assignment widgets' overlay colour.
-    for (const KnobRing& ring : PlanPicture(static_cast<float>(getWidth()), v, mBipolar, mDiscColour, juce::Colour(0u)))
+    // In an assignment mode the knob is tinted by its parameter's assignment state.
+    const juce::Colour learn = GetMidiAssignable(GetParameterController(-1).GetParamId()).GetColour();
+    for (const KnobRing& ring : PlanPicture(static_cast<float>(getWidth()), v, mBipolar, mDiscColour, learn))
         GLDrawRingSegment(ring.mSegments, ring.mCentre, ring.mInnerRadius, ring.mInnerColour, ring.mOuterRadius,
                           ring.mOuterColour, ring.mStart, ring.mEnd);
 }
