@@ -1,6 +1,6 @@
 #pragma once
 
-// The grid shading the step and envelope editors share.
+// The grid shading the step, envelope and trace displays share.
 
 #include <juce_graphics/juce_graphics.h>
 

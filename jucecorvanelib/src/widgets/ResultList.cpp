@@ -191,6 +191,16 @@ void ResultList::InitAfterAllGUILoaded()
     FindScroller();
 }
 
+void ResultList::ShowChangedRows()
+{
+    mHoverRow = -1;
+    mUpdating = true;
+    UpdateChildrenBounds();
+    mUpdating = false;
+    repaint();
+    mListChanged();
+}
+
 void ResultList::UpdateChildrenBounds()
 {
     ResizeToRows();

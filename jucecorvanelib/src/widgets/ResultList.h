@@ -188,6 +188,9 @@ protected:
     bool IsSelected(int row) const;
     /// The rows' font at the current width.
     juce::Font RowFont() const;
+    /// After the rows changed: no hovered row, the layout made again, a repaint, and
+    /// "ListChanged".
+    void ShowChangedRows();
     /// The hovered row's texts that do not fit start sliding.
     void StartTextScroll();
     /// Every cell of `row` that overflows slides by `offset` (at most by its own overflow).

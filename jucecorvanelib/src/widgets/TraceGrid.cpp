@@ -1,33 +1,7 @@
 #include "jucecorvanelib/src/widgets/TraceGrid.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstdint>
-
 namespace Corvane::JuceCorvaneLib
 {
-
-juce::Colour WithAlphaTimes(juce::Colour colour, float f)
-{
-    return colour.withAlpha(
-        static_cast<std::uint8_t>(std::min(255.0f, std::nearbyint(static_cast<float>(colour.getAlpha()) * f))));
-}
-
-juce::Colour GridLineColour(juce::Colour grid, int intervals, int i)
-{
-    float f = 0.35f;
-    if (intervals < 12)
-        f = 1.0f;
-    else if (intervals == 12)
-        f = i % 3 == 0 ? 1.0f : 0.35f;
-    else if (intervals == 16)
-        f = i % 4 == 0 ? 1.0f : 0.35f;
-    else if (intervals == 32)
-        f = i % 8 == 0 ? 1.0f : (i % 4 == 0 ? 0.675f : 0.35f);
-    else
-        f = i % 8 == 0 ? 1.0f : 0.35f;
-    return WithAlphaTimes(grid, f);
-}
 
 float OsculatingInterpolation(float ym1, float y0, float y1, float y2, float t)
 {

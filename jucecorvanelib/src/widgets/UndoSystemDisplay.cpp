@@ -184,12 +184,7 @@ void UndoSystemDisplayList::Refresh()
 
 void UndoSystemDisplayList::RowsChanged()
 {
-    mHoverRow = -1;
-    mUpdating = true;
-    UpdateChildrenBounds();
-    mUpdating = false;
-    repaint();
-    mListChanged();
+    ShowChangedRows();
 }
 
 void UndoSystemDisplayList::NotifySelectionChanged(const std::vector<int>& selection)

@@ -168,12 +168,7 @@ void PresetsResultList::SetRows(std::vector<SBrowserRow> rows)
 
 void PresetsResultList::RowsChanged()
 {
-    mHoverRow = -1;
-    mUpdating = true;
-    UpdateChildrenBounds();
-    mUpdating = false;
-    repaint();
-    mListChanged();
+    ShowChangedRows();
     EmitCountText();
 }
 

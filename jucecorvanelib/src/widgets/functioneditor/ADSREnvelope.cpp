@@ -1,5 +1,4 @@
 #include "jucecorvanelib/src/widgets/functioneditor/ADSREnvelope.h"
-#include "jucecorvanelib/src/widgets/TraceGrid.h"
 #include "jucecorvanelib/src/DeclarativeUI/GLRenderState.h"
 #include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
