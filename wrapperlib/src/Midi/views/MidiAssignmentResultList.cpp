@@ -103,11 +103,11 @@ MidiAssignmentResultList::MidiAssignmentResultList(const std::string& name, cons
     if (mPresets != nullptr)
         mPresets->AddListener(this);
     mColumns.clear();
-    for (const MidiAssignmentColumn& spec : kMidiAssignmentColumns)
+    for (const MidiAssignmentColumn& definition : kMidiAssignmentColumns)
     {
         ResultListColumn& column = mColumns.emplace_back();
-        column.mRelativeWidth = spec.mWidth;
-        column.mJustification = spec.mListJustification;
+        column.mRelativeWidth = definition.mWidth;
+        column.mJustification = definition.mListJustification;
     }
     mDeleteKeyEnabled = !mOptions.mControllerEditMode;
     mExtraRows = 0;
@@ -652,12 +652,12 @@ MidiAssignmentResultListHeader::MidiAssignmentResultListHeader(const std::string
 {
     mDisplayTitle = false;
     mColumns.clear();
-    for (const MidiAssignmentColumn& spec : kMidiAssignmentColumns)
+    for (const MidiAssignmentColumn& definition : kMidiAssignmentColumns)
     {
         ResultListColumn& column = mColumns.emplace_back();
-        column.SetOptions({spec.mTitle});
-        column.mRelativeWidth = spec.mWidth;
-        column.mJustification = spec.mHeaderJustification;
+        column.SetOptions({definition.mTitle});
+        column.mRelativeWidth = definition.mWidth;
+        column.mJustification = definition.mHeaderJustification;
     }
 }
 
