@@ -138,6 +138,12 @@ LocalPresetManager::LocalPresetManager(const std::string& title, IPresetManager*
     RefreshPresetLists();
 }
 
+LocalPresetManager::GuiHandler::~GuiHandler()
+{
+    if (mLocalPresetManager != nullptr)
+        std::erase(mLocalPresetManager->mHandlers, this);
+}
+
 LocalPresetManager::~LocalPresetManager()
 {
     for (GuiHandler* handler : mHandlers)

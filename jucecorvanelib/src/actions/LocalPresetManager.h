@@ -33,7 +33,11 @@ public:
     class GuiHandler
     {
     public:
-        virtual ~GuiHandler() = default;
+        GuiHandler() = default;
+        GuiHandler(const GuiHandler&) = delete;
+        GuiHandler& operator=(const GuiHandler&) = delete;
+        /// Leaves the manager that bound it, so either may go first.
+        virtual ~GuiHandler();
         /// The preset name of `target` changed (a load, a save or a restored parameter).
         virtual void OnPresetNameChanged(int target, const std::string& name) { (void)target, (void)name; }
         /// The manager that bound this handler; null until then.

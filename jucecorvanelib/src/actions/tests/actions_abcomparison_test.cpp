@@ -26,8 +26,9 @@ std::string Element(const std::string& lastHost, const std::string& lastInternal
 
 TEST(ABComparisonSetUp, ComparesTheCandidateRangesAndLeavesOutOversizedData)
 {
-    ActionsFixture fixture;
+    // The journal outlives the fixture: the fixture's controllers write to it as they go.
     RecordingGenerator recording;
+    ActionsFixture fixture;
     recording.mDataSizes = {{3, 16}, {4, 6000}};
     fixture.mShared.mParameterControllerGenerator = &recording;
     // Host ids 0..9, internal ids 0x80000000..0x80000002 (written as the signed id), the view apart.
