@@ -3,9 +3,7 @@
 // module or a stomp effect the host moves displaces the one slot it leaves or takes, once and
 // with no echo of the host's own change; a reordered processing chain is one undo step.
 
-#include "helpers/StandardWidgetsBuilder.h"
-#include "helpers/controller/ControllerTestSupport.h"
-#include "helpers/controller/RecordingComponentHandler.h"
+#include "helpers/StandardWidgetsGuiTest.h"
 
 #include "basictools/tests/helpers/LogCapture.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
@@ -103,57 +101,18 @@ std::string Gui()
 </components></rootnode>)";
 }
 
-class PadChainsOnTheController : public HostedTest
+class PadChainsOnTheController : public StandardWidgetsGuiTest
 {
 protected:
     void SetUp() override
     {
         DeclareFixtureParameters();
-        ProductTree::Get().Tree().Touch("strikefront_gui.xml", Gui());
-        mController = ControllerPtr(new StandardWidgetsController());
-        mController->FindDescriptionFiles("strikefront.so");
-        ASSERT_EQ(mController->initialize(mHost), Steinberg::kResultOk);
-        mController->setComponentHandler(&mHandler);
-        mController->SetUndoRecording(true, false);
-        const platform::vst3::HostCallLock lock;
-        ASSERT_TRUE(mController->BuildGui(false)) << mController->GetMainUIBuilder()->GetLastError();
-        mHandler.Clear();
+        BuildProductGui(Gui());
     }
-    void TearDown() override
-    {
-        mController->setComponentHandler(nullptr);
-        mController->terminate();
-    }
-    template <class T> T& Find(const std::string& name)
-    {
-        auto* widget = dynamic_cast<T*>(mController->GetMainUIBuilder()->FindComponent(name));
-        if (widget == nullptr)
-            throw std::runtime_error("no widget " + name);
-        return *widget;
-    }
-    static Steinberg::Vst::ParamID Tag(const std::string& name)
-    {
-        return static_cast<Steinberg::Vst::ParamID>(ProductParamId(name));
-    }
-    /// What the host sees of one parameter: a single begin, performs, a single end.
-    void ExpectOneGesture(const std::string& name)
-    {
-        const std::vector<K> kinds = mHandler.KindsOf(Tag(name));
-        ASSERT_GE(kinds.size(), 3u) << name;
-        EXPECT_EQ(kinds.front(), K::kBegin) << name;
-        EXPECT_EQ(kinds.back(), K::kEnd) << name;
-        EXPECT_EQ(std::count(kinds.begin(), kinds.end(), K::kBegin), 1) << name;
-        EXPECT_EQ(std::count(kinds.begin(), kinds.end(), K::kEnd), 1) << name;
-    }
-    float Value(const std::string& name) { return mController->GetParamValue(ProductParamId(name)); }
     void HostSets(const std::string& name, double value)
     {
         EXPECT_EQ(mController->setParamNormalized(Tag(name), value), Steinberg::kResultOk) << name;
     }
-
-    juce::ScopedJuceInitialiser_GUI mJuce;
-    RecordingComponentHandler mHandler;
-    ControllerPtr mController;
 };
 
 TEST_F(PadChainsOnTheController, PadCursorAndMatrixEditsAreOneGestureEach)
