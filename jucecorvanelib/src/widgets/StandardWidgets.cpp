@@ -42,6 +42,7 @@
 #include "jucecorvanelib/src/widgets/MiniFileBrowser.h"
 #include "jucecorvanelib/src/widgets/PatternAndHighlightWidgets.h"
 #include "jucecorvanelib/src/widgets/ScreenWidgets.h"
+#include "jucecorvanelib/src/widgets/sequencing/SequencingWidgets.h"
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -131,6 +132,8 @@ void AddStandardWidgetCreators(DeclarativeUI::UIBuilder& builder)
     AddPatternAndHighlightWidgetCreators(builder);
     // Effect screens, shape screens, scopes and tracers, graduation scales and parameter labels.
     AddScreenWidgetCreators(builder);
+    // Rivoz rolls, ruler, trance-gate editor, animated OpenGL image.
+    AddSequencingWidgetCreators(builder);
 }
 
 } // namespace Corvane::JuceCorvaneLib
