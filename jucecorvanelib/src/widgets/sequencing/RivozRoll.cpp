@@ -406,6 +406,29 @@ void RivozRoll::UpdateViewFromModel(std::int32_t paramId)
     repaint();
 }
 
+float RivozRoll::ValueAtIndex(std::int32_t index)
+{
+    const std::int32_t id = GetParamIdFromIdx(index);
+    return id == -1 ? 0.0f : GetParameterController(id).GetNormalizedValue();
+}
+
+int RivozRoll::ItemAtIndex(std::int32_t index)
+{
+    const std::int32_t id = GetParamIdFromIdx(index);
+    return id == -1 ? 0 : GetParameterController(id).GetItemIndex();
+}
+
+bool RivozRoll::ApplySwitchEntry(std::int32_t index, std::int32_t onOffIndex, std::int32_t trackLengthIndex)
+{
+    if (index == onOffIndex)
+        mOn = ValueAtIndex(index) >= 0.5f;
+    else if (index == trackLengthIndex)
+        std::fill(mTrackLengths.begin(), mTrackLengths.end(), static_cast<float>(ItemAtIndex(index) + 1));
+    else
+        return false;
+    return true;
+}
+
 void RivozRoll::UpdateAfterChildrenLoading()
 {
     mReadingModel = true;

@@ -203,6 +203,13 @@ protected:
     RivozRoll(Unchecked, const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,
               DeclarativeUI::ParamListInfo&& parameters, std::int32_t rows, std::int32_t steps, bool edit);
 
+    /// The normalised value and the item of the parameter at a list position (0 when unbound).
+    float ValueAtIndex(std::int32_t index);
+    int ItemAtIndex(std::int32_t index);
+    /// The float rolls' "OnOff" and "TrackLength" entries (the length as the discrete value + 1);
+    /// false for another position.
+    bool ApplySwitchEntry(std::int32_t index, std::int32_t onOffIndex, std::int32_t trackLengthIndex);
+
     std::int32_t RoleId(int index) const { return GetRoleParamIds()[static_cast<std::size_t>(index)]; }
     bool Bound(int index) const { return RoleId(index) != -1; }
     bool Inside(std::int32_t row, std::int32_t column) const noexcept

@@ -111,18 +111,6 @@ DeclarativeUI::SmartComponent* RivozRollWithFloatParams::Create(const XmlNode* e
     return roll.release();
 }
 
-float RivozRollWithFloatParams::ValueAt(std::int32_t index)
-{
-    const std::int32_t id = IdAt(index);
-    return id == -1 ? 0.0f : GetParameterController(id).GetNormalizedValue();
-}
-
-int RivozRollWithFloatParams::ItemAt(std::int32_t index)
-{
-    const std::int32_t id = IdAt(index);
-    return id == -1 ? 0 : GetParameterController(id).GetItemIndex();
-}
-
 void RivozRollWithFloatParams::WriteIfChanged(std::int32_t index, float value)
 {
     const std::int32_t id = IdAt(index);
@@ -174,7 +162,7 @@ void RivozRollWithFloatParams::PullStepFromParameters(std::int32_t step)
 {
     if (step < 0 || step >= mStepCount)
         return;
-    const float velocity = ValueAt(mLayout.Velocity(step, 0));
+    const float velocity = ValueAtIndex(mLayout.Velocity(step, 0));
     for (std::int32_t r = 0; r < mRows; ++r)
     {
         mNotes.At(r, step) = 0.0f;
@@ -182,18 +170,18 @@ void RivozRollWithFloatParams::PullStepFromParameters(std::int32_t step)
             mParam1.At(r, step) = 1.0f;
         mParam2.At(r, step) = mAttributes.mResetParam2 ? 0.0f : velocity;
     }
-    if (!(ValueAt(mLayout.StepState(step)) > 0.5f))
+    if (!(ValueAtIndex(mLayout.StepState(step)) > 0.5f))
         return;
     for (std::int32_t k = 0; k < mLayout.mVoices; ++k)
     {
-        const int pitch = ItemAt(mLayout.Pitch(step, k));
+        const int pitch = ItemAtIndex(mLayout.Pitch(step, k));
         if (pitch > mRowsMinusOne || pitch < 0)
             continue;
-        const int code = ItemAt(mLayout.Length(step, k));
+        const int code = ItemAtIndex(mLayout.Length(step, k));
         const std::int32_t r = mRowsMinusOne - pitch;
         mNotes.At(r, step) = static_cast<float>(code + 1) * 0.5f;
         mParam1.At(r, step) = static_cast<float>(pitch) / static_cast<float>(mRows);
-        mParam2.At(r, step) = ValueAt(mLayout.Velocity(step, k));
+        mParam2.At(r, step) = ValueAtIndex(mLayout.Velocity(step, k));
     }
 }
 
@@ -207,22 +195,13 @@ void RivozRollWithFloatParams::UpdateViewFromModel(std::int32_t paramId)
         RivozRoll::UpdateViewFromModel(paramId);
         return;
     }
-    if (i == mLayout.mOnOff)
-        mOn = ValueAt(i) >= 0.5f;
-    else if (i == mLayout.mTrackLength)
+    if (ApplySwitchEntry(i, mLayout.mOnOff, mLayout.mTrackLength))
     {
-        const float length = static_cast<float>(ItemAt(i) + 1);
-        std::fill(mTrackLengths.begin(), mTrackLengths.end(), length);
     }
     else if (i >= mLayout.mFirstStepState)
         PullStepFromParameters(i - mLayout.mFirstStepState);
     else
-    {
-        const std::int32_t first = i >= mLayout.mFirstVelocity ? mLayout.mFirstVelocity
-                                   : i >= mLayout.mFirstLength ? mLayout.mFirstLength
-                                                               : mLayout.mFirstPitch;
-        PullStepFromParameters((i - first) / mLayout.mVoices);
-    }
+        PullStepFromParameters(mLayout.EntryOf(i) / mLayout.mVoices);
     if (mCurrent.IsSet() && !(NoteAt(mCurrent) > 0.0f))
     {
         mSelection.clear();
@@ -241,10 +220,9 @@ void RivozRollWithFloatParams::UpdateAfterChildrenLoading()
         PullStepFromParameters(s);
     for (const std::int32_t i : {mLayout.mIsRunning, mLayout.mCurrentStep, mLayout.mInStep})
         RivozRoll::UpdateViewFromModel(IdAt(i));
-    if (IdAt(mLayout.mOnOff) != -1)
-        mOn = ValueAt(mLayout.mOnOff) >= 0.5f;
-    if (IdAt(mLayout.mTrackLength) != -1 && !GetParameterController(IdAt(mLayout.mTrackLength)).IsData())
-        std::fill(mTrackLengths.begin(), mTrackLengths.end(), static_cast<float>(ItemAt(mLayout.mTrackLength) + 1));
+    ApplySwitchEntry(mLayout.mOnOff, mLayout.mOnOff, mLayout.mTrackLength);
+    if (!GetParameterController(IdAt(mLayout.mTrackLength)).IsData())
+        ApplySwitchEntry(mLayout.mTrackLength, mLayout.mOnOff, mLayout.mTrackLength);
 }
 
 std::int32_t RivozRollWithFloatParams::VoiceOf(std::int32_t row, std::int32_t step) const
@@ -302,7 +280,7 @@ void RivozRollWithFloatParams::SetEditedNote(std::int32_t step, std::int32_t voi
     }
     if (step < 0 || step >= mStepCount || voice < 0 || voice >= mLayout.mVoices)
         return;
-    const int pitch = ItemAt(mLayout.Pitch(step, voice));
+    const int pitch = ItemAtIndex(mLayout.Pitch(step, voice));
     if (pitch > mRowsMinusOne || pitch < 0)
         return;
     mCurrent = {mRowsMinusOne - pitch, step};

@@ -36,6 +36,14 @@ struct ParamLayout
         return mFirstVelocity + step * mVoices + voice;
     }
     std::int32_t StepState(std::int32_t step) const { return mFirstStepState + step; }
+    /// s x V + v of a pitch, length or velocity position (below the step states).
+    std::int32_t EntryOf(std::int32_t index) const
+    {
+        const std::int32_t first = index >= mFirstVelocity ? mFirstVelocity
+                                   : index >= mFirstLength ? mFirstLength
+                                                           : mFirstPitch;
+        return index - first;
+    }
 };
 
 /// Reads "steps-count" and "max-steps-per-column" (and "rows-count" when asked) within the
@@ -86,8 +94,6 @@ public:
 
 private:
     std::int32_t IdAt(std::int32_t index) { return GetParamIdFromIdx(index); }
-    float ValueAt(std::int32_t index);
-    int ItemAt(std::int32_t index);
     /// Writes a value when it differs from the parameter's own, inside the press's gesture.
     void WriteIfChanged(std::int32_t index, float value);
 

@@ -65,18 +65,6 @@ DeclarativeUI::SmartComponent* VelocityRollWithFloatParams::Create(const XmlNode
     return roll.release();
 }
 
-float VelocityRollWithFloatParams::ValueAt(std::int32_t index)
-{
-    const std::int32_t id = GetParamIdFromIdx(index);
-    return id == -1 ? 0.0f : GetParameterController(id).GetNormalizedValue();
-}
-
-int VelocityRollWithFloatParams::ItemAt(std::int32_t index)
-{
-    const std::int32_t id = GetParamIdFromIdx(index);
-    return id == -1 ? 0 : GetParameterController(id).GetItemIndex();
-}
-
 void VelocityRollWithFloatParams::UpdateAfterChildrenLoading()
 {
     const std::string name = getName().toStdString();
@@ -108,15 +96,15 @@ void VelocityRollWithFloatParams::LayoutSlider(std::int32_t index)
     ISlider& slider = *mSliders[static_cast<std::size_t>(index)];
     const std::int32_t step = index / mLayout.mVoices;
     const std::int32_t voice = index % mLayout.mVoices;
-    const int pitch = ItemAt(mLayout.Pitch(step, voice));
-    if (pitch > 127 || ValueAt(mLayout.StepState(step)) == 0.0f)
+    const int pitch = ItemAtIndex(mLayout.Pitch(step, voice));
+    if (pitch > 127 || ValueAtIndex(mLayout.StepState(step)) == 0.0f)
     {
         slider.CloseComponent();
         return;
     }
     slider.OpenComponent();
-    SetSliderAttribute(slider, "fader-color", AttributeValue(GetNoteColour(ValueAt(mLayout.Velocity(step, voice)))));
-    const int code = ItemAt(mLayout.Length(step, voice));
+    SetSliderAttribute(slider, "fader-color", AttributeValue(GetNoteColour(ValueAtIndex(mLayout.Velocity(step, voice)))));
+    const int code = ItemAtIndex(mLayout.Length(step, voice));
     slider.SetWidth(static_cast<int>(static_cast<float>(code + 1) * 0.5f * static_cast<float>(getWidth()) /
                                      static_cast<float>(mStepCount)));
 }
@@ -138,19 +126,13 @@ void VelocityRollWithFloatParams::UpdateViewFromModel(std::int32_t paramId)
         RivozRoll::UpdateViewFromModel(paramId);
         return;
     }
-    if (i == mLayout.mOnOff)
-        mOn = ValueAt(i) >= 0.5f;
-    else if (i == mLayout.mTrackLength)
-        std::fill(mTrackLengths.begin(), mTrackLengths.end(), static_cast<float>(ItemAt(i) + 1));
+    if (ApplySwitchEntry(i, mLayout.mOnOff, mLayout.mTrackLength))
+    {
+    }
     else if (i >= mLayout.mFirstStepState)
         LayoutSlider((i - mLayout.mFirstStepState) * mLayout.mVoices);
     else
-    {
-        const std::int32_t first = i >= mLayout.mFirstVelocity ? mLayout.mFirstVelocity
-                                   : i >= mLayout.mFirstLength ? mLayout.mFirstLength
-                                                               : mLayout.mFirstPitch;
-        LayoutSlider(i - first);
-    }
+        LayoutSlider(mLayout.EntryOf(i));
     repaint();
 }
 

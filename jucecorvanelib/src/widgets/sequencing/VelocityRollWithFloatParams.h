@@ -53,8 +53,6 @@ private:
     std::vector<ISlider*> Followers(const DeclarativeUI::SmartComponent* pressed) const;
     /// Gives each follower the event at its start position plus the pointer's travel.
     void Forward(const DeclarativeUI::SmartComponent* pressed, const juce::MouseEvent& event, bool up);
-    float ValueAt(std::int32_t index);
-    int ItemAt(std::int32_t index);
 
     ParamLayout mLayout;
     std::vector<ISlider*> mSliders;

@@ -218,7 +218,9 @@ TEST_F(RollGui, StripesNeedFourStepsAndSpanBeats)
         const juce::Colour right = image.getPixelAt(150, 10);
         EXPECT_EQ(right == kDark, stripes == 1) << steps << " steps";
         if (stripes == 0)
+        {
             EXPECT_EQ(right.getAlpha(), 0) << "nothing under the cells";
+        }
     }
 }
 
