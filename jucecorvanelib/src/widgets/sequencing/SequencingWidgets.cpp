@@ -3,6 +3,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
 #include "jucecorvanelib/src/widgets/WidgetRows.h"
 #include "jucecorvanelib/src/widgets/sequencing/RivozRoll.h"
+#include "jucecorvanelib/src/widgets/sequencing/RivozRuler.h"
 #include "jucecorvanelib/src/widgets/sequencing/VelocityRollWithFloatParams.h"
 
 namespace Corvane::JuceCorvaneLib
@@ -12,6 +13,7 @@ void AddSequencingWidgetCreators(DeclarativeUI::UIBuilder& builder)
 {
     builder.AddWidgetCreators({
         {RivozRoll::kTag, &CreateWidgetOf<RivozRoll>},
+        {RivozRuler::kTag, &CreateWidgetOf<RivozRuler>},
         {VelocityRollWithFloatParams::kTag, &CreateWidgetOf<VelocityRollWithFloatParams>},
     });
 }
