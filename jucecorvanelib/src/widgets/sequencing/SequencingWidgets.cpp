@@ -4,6 +4,7 @@
 #include "jucecorvanelib/src/widgets/WidgetRows.h"
 #include "jucecorvanelib/src/widgets/sequencing/RivozRoll.h"
 #include "jucecorvanelib/src/widgets/sequencing/RivozRuler.h"
+#include "jucecorvanelib/src/widgets/sequencing/TranceGateSequencerEditor.h"
 #include "jucecorvanelib/src/widgets/sequencing/VelocityRollWithFloatParams.h"
 
 namespace Corvane::JuceCorvaneLib
@@ -14,6 +15,7 @@ void AddSequencingWidgetCreators(DeclarativeUI::UIBuilder& builder)
     builder.AddWidgetCreators({
         {RivozRoll::kTag, &CreateWidgetOf<RivozRoll>},
         {RivozRuler::kTag, &CreateWidgetOf<RivozRuler>},
+        {TranceGateSequencerEditor::kTag, &CreateWidgetOf<TranceGateSequencerEditor>},
         {VelocityRollWithFloatParams::kTag, &CreateWidgetOf<VelocityRollWithFloatParams>},
     });
 }
