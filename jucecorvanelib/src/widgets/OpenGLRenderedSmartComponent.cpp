@@ -198,28 +198,33 @@ void OpenGLRenderedSmartComponent::RenderOpenGL()
     {
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA); // premultiplied
         glEnable(GL_BLEND);
-        if (state != nullptr)
-        {
-            state->ApplyViewport();
-            state->UseShaderProgram(kTextureProgram);
-            if (juce::OpenGLShaderProgram* program = state->GetCurrentProgram())
-            {
-                glMatrixMode(GL_PROJECTION);
-                glLoadIdentity();
-                glOrtho(0.0, getWidth(), 0.0, getHeight(), -1.0, 1.0);
-                program->setUniform("texture0", static_cast<GLint>(0));
-                GLSetMatrixUniform(*program);
-            }
-        }
-        glActiveTexture(GL_TEXTURE0);
         glColor4f(1.0f, 1.0f, 1.0f, 0.0f);
-        GLDrawTexturedQuad(static_cast<unsigned int>(texture), getWidth(), getHeight(), false, false);
-        if (state != nullptr)
-            state->UseShaderProgram(DeclarativeUI::GLRenderState::kDefaultProgram);
+        DrawElementTexture(state, static_cast<unsigned int>(texture), getWidth(), getHeight());
     }
     glPopAttrib();
 
     WithIdentityProjection([this] { RenderOpenGLAfterTexture(); });
+}
+
+void DrawElementTexture(DeclarativeUI::GLRenderState* state, unsigned int texture, int w, int h)
+{
+    if (state != nullptr)
+    {
+        state->ApplyViewport();
+        state->UseShaderProgram(OpenGLRenderedSmartComponent::kTextureProgram);
+        if (juce::OpenGLShaderProgram* program = state->GetCurrentProgram())
+        {
+            glMatrixMode(GL_PROJECTION);
+            glLoadIdentity();
+            glOrtho(0.0, w, 0.0, h, -1.0, 1.0);
+            program->setUniform("texture0", static_cast<GLint>(0));
+            GLSetMatrixUniform(*program);
+        }
+    }
+    glActiveTexture(GL_TEXTURE0);
+    GLDrawTexturedQuad(texture, w, h, false, false);
+    if (state != nullptr)
+        state->UseShaderProgram(DeclarativeUI::GLRenderState::kDefaultProgram);
 }
 
 void AddOpenGLRenderedWidgetCreators(DeclarativeUI::UIBuilder& builder)

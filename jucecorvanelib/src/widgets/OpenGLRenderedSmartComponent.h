@@ -95,6 +95,10 @@ private:
     CachedTexture* mCachedTexture = nullptr;
 };
 
+/// Draws a texture over (0, 0)-(w, h) of the element with the render state's texture shader
+/// (the fixed-function pipeline without a state); OpenGL thread, context current.
+void DrawElementTexture(DeclarativeUI::GLRenderState* state, unsigned int texture, int w, int h);
+
 /// The "opengl-smartcomponent" row of the tag table.
 void AddOpenGLRenderedWidgetCreators(DeclarativeUI::UIBuilder& builder);
 

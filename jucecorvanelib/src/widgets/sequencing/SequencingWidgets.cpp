@@ -2,6 +2,7 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
 #include "jucecorvanelib/src/widgets/WidgetRows.h"
+#include "jucecorvanelib/src/widgets/sequencing/GLAnimatedImage.h"
 #include "jucecorvanelib/src/widgets/sequencing/RivozRoll.h"
 #include "jucecorvanelib/src/widgets/sequencing/RivozRuler.h"
 #include "jucecorvanelib/src/widgets/sequencing/TranceGateSequencerEditor.h"
@@ -14,6 +15,7 @@ void AddSequencingWidgetCreators(DeclarativeUI::UIBuilder& builder)
 {
     builder.AddWidgetCreators({
         {RivozRoll::kTag, &CreateWidgetOf<RivozRoll>},
+        {GLAnimatedImage::kTag, &CreateWidgetOf<GLAnimatedImage>},
         {RivozRuler::kTag, &CreateWidgetOf<RivozRuler>},
         {TranceGateSequencerEditor::kTag, &CreateWidgetOf<TranceGateSequencerEditor>},
         {VelocityRollWithFloatParams::kTag, &CreateWidgetOf<VelocityRollWithFloatParams>},
