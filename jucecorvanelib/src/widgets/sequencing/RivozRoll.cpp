@@ -79,11 +79,18 @@ void Fail(const std::string& message, int line)
     throw CException(message, "jucecorvanelib/src/widgets/sequencing/RivozRoll", line);
 }
 
-int Trunc(float value)
+} // namespace
+
+int TruncToInt(float value) noexcept
 {
+    if (!(value == value))
+        return 0;
+    if (value >= 2147483520.0f)
+        return INT_MAX;
+    if (value <= -2147483520.0f)
+        return INT_MIN;
     return static_cast<int>(value);
 }
-} // namespace
 
 void CheckRollSize(const std::string& attribute, std::int64_t value, std::int32_t maximum)
 {
@@ -346,7 +353,7 @@ void RivozRoll::UpdateViewFromModel(std::int32_t paramId)
         {
             if (!CopyFloats(controller.GetDataView(), mCurrentSteps))
                 return;
-            mCurrentStepSignal(Trunc(mCurrentSteps.front()));
+            mCurrentStepSignal(TruncToInt(mCurrentSteps.front()));
         }
         else
         {
@@ -354,7 +361,7 @@ void RivozRoll::UpdateViewFromModel(std::int32_t paramId)
             if (std::all_of(mCurrentSteps.begin(), mCurrentSteps.end(), [v](float s) { return s == v; }))
                 return;
             std::fill(mCurrentSteps.begin(), mCurrentSteps.end(), v);
-            mCurrentStepSignal(Trunc(v));
+            mCurrentStepSignal(TruncToInt(v));
         }
         break;
     case kInStep:
@@ -543,11 +550,11 @@ void RivozRoll::DrawComponent(juce::Graphics& g)
     g.setColour(a.mLines);
     if (height > 0.0f)
         for (int i = 0; i < mStepCount; ++i)
-            g.fillRect(juce::Rectangle<float>(static_cast<float>(Trunc(static_cast<float>(i) * colW + 0.5f)), 0.0f,
+            g.fillRect(juce::Rectangle<float>(static_cast<float>(TruncToInt(static_cast<float>(i) * colW + 0.5f)), 0.0f,
                                               1.0f, height));
     if (width > 0.0f)
         for (int i = 0; i < mRows; ++i)
-            g.fillRect(juce::Rectangle<float>(0.0f, static_cast<float>(Trunc(static_cast<float>(i) * rowH + 0.5f)),
+            g.fillRect(juce::Rectangle<float>(0.0f, static_cast<float>(TruncToInt(static_cast<float>(i) * rowH + 0.5f)),
                                               width, 1.0f));
 
     // 3. Notes.
@@ -571,8 +578,8 @@ void RivozRoll::DrawComponent(juce::Graphics& g)
             g.setColour(Text().GetTextColour());
             g.setFont(Text().GetFont());
             g.drawText(text.mText,
-                       juce::Rectangle<int>(Trunc(x + 0.1f * colW), Trunc(y + 0.025f * rowH),
-                                            Trunc(0.8f * body.getWidth()), Trunc(0.95f * rowH)),
+                       juce::Rectangle<int>(TruncToInt(x + 0.1f * colW), TruncToInt(y + 0.025f * rowH),
+                                            TruncToInt(0.8f * body.getWidth()), TruncToInt(0.95f * rowH)),
                        text.mJustification, true);
             g.setColour(a.mSteps);
         }
@@ -608,7 +615,7 @@ void RivozRoll::DrawComponent(juce::Graphics& g)
     {
         const std::size_t i = static_cast<std::size_t>(r);
         const float top = static_cast<float>(r) * rowH;
-        int xt = Trunc(colW * mTrackLengths[i]);
+        int xt = std::clamp(TruncToInt(colW * mTrackLengths[i]), -1, getWidth());
         if (static_cast<float>(xt) == width)
             --xt;
         if (rowH > 0.0f)
@@ -621,7 +628,8 @@ void RivozRoll::DrawComponent(juce::Graphics& g)
         if (mRunning && rowH > 0.0f)
         {
             g.setColour(a.mPlaybackLine);
-            const int x = Trunc(colW * mCurrentSteps[i] + 0.5f) + Trunc(colW * mInStep[i]);
+            const int x = std::clamp(TruncToInt(colW * mCurrentSteps[i] + 0.5f), -1, getWidth()) +
+                          std::clamp(TruncToInt(colW * mInStep[i]), -1, getWidth());
             g.fillRect(juce::Rectangle<float>(static_cast<float>(x), top, 1.0f, rowH));
         }
     }

@@ -31,6 +31,10 @@ inline constexpr std::int32_t kRollMaxRows = 128;
 inline constexpr std::int32_t kRollMaxSteps = 1024;
 inline constexpr std::int32_t kRollMaxVoices = 128;
 
+/// The value truncated toward zero, within the int range; 0 for NaN. Cell arithmetic on values
+/// that come from the model (lengths, positions) goes through it.
+int TruncToInt(float value) noexcept;
+
 /// Throws CException "Rivoz Roll : <attribute> out of range <value>" outside 1..maximum.
 void CheckRollSize(const std::string& attribute, std::int64_t value, std::int32_t maximum);
 

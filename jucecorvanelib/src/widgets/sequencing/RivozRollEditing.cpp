@@ -11,14 +11,6 @@
 namespace Corvane::JuceCorvaneLib
 {
 
-namespace
-{
-int Trunc(float value)
-{
-    return static_cast<int>(value);
-}
-} // namespace
-
 // ---- cells --------------------------------------------------------------------------------------
 
 int RivozRoll::FindNoteStart(std::int32_t row, std::int32_t column) const
@@ -38,7 +30,7 @@ int RivozRoll::FindNoteStartHalf(std::int32_t row, float position) const
 {
     if (position < 0.0f || row < 0 || row >= mRows || position >= static_cast<float>(mStepCount))
         return -1;
-    for (int s = Trunc(position); s >= 0; --s)
+    for (int s = TruncToInt(position); s >= 0; --s)
     {
         const float v = mNotes.At(row, s);
         if (v != 0.0f && v > position - static_cast<float>(s))
@@ -56,7 +48,7 @@ RollCell RivozRoll::CellAt(float x, float y) const
         return {mRows, mStepCount};
     x = std::clamp(x, 0.0f, width);
     y = std::clamp(y, 0.0f, height);
-    return {Trunc(y / height * static_cast<float>(mRows)), Trunc(x / width * static_cast<float>(mStepCount))};
+    return {TruncToInt(y / height * static_cast<float>(mRows)), TruncToInt(x / width * static_cast<float>(mStepCount))};
 }
 
 std::pair<std::int32_t, float> RivozRoll::CellAtHalf(float x, float y) const
@@ -66,7 +58,7 @@ std::pair<std::int32_t, float> RivozRoll::CellAtHalf(float x, float y) const
         return {cell.mRow, static_cast<float>(cell.mColumn)};
     const float width = static_cast<float>(getWidth());
     const float clamped = std::clamp(x, 0.0f, width);
-    return {cell.mRow, static_cast<float>(Trunc(static_cast<float>(mStepCount) * clamped / width * 2.0f)) * 0.5f};
+    return {cell.mRow, static_cast<float>(TruncToInt(static_cast<float>(mStepCount) * clamped / width * 2.0f)) * 0.5f};
 }
 
 int RivozRoll::StartsInColumn(std::int32_t column, std::int32_t skipRow) const
@@ -223,7 +215,7 @@ bool RivozRoll::SetNoteEndHalf(std::int32_t row, std::int32_t start, float end)
     if (!Inside(row, start) || !(end < static_cast<float>(mStepCount)) || end < static_cast<float>(start) - 0.5f ||
         FindNoteStart(row, start) < 0)
         return false;
-    const int last = std::min(mStepCount - 1, static_cast<int>(std::ceil(end)));
+    const int last = std::min(mStepCount - 1, TruncToInt(std::ceil(end)));
     for (int c = start + 1; c <= last; ++c)
         ClearCell(row, c);
     mNotes.At(row, start) = end - static_cast<float>(start) + 1.0f;
@@ -247,8 +239,8 @@ bool RivozRoll::MoveNote(std::int32_t row, std::int32_t column, std::int32_t new
         return true;
     column = source;
     const float value = length != 0.0f ? length : mNotes.At(row, column);
-    const int n = static_cast<int>(std::ceil(value));
-    if (newColumn + n - 1 > mStepCount - 1)
+    const int n = TruncToInt(std::ceil(value));
+    if (n > mStepCount - newColumn)
         return true;
     const int covering = FindNoteStart(newRow, newColumn);
     if (covering >= 0 && !(newRow == row && covering == column))
@@ -292,7 +284,7 @@ bool RivozRoll::AdjustParam(StepGrid& grid, float& base, std::int32_t row, std::
     if (base == -1.0f)
         base = grid.At(row, column);
     const float value = std::clamp(base + delta, 0.0f, 1.0f);
-    const int end = std::min(mStepCount, column + Trunc(mNotes.At(row, column)));
+    const int end = column + std::clamp(TruncToInt(mNotes.At(row, column)), 0, mStepCount - column);
     for (int c = column; c < end; ++c)
         grid.At(row, c) = value;
     repaint();
@@ -377,8 +369,8 @@ void RivozRoll::UpdateHoverMode(float x, float y)
     const float length = mNotes.At(cell.mRow, s);
     const float xc = static_cast<float>(cell.mColumn) * colW;
     float zone = colW / 3.0f;
-    bool lastCell = cell.mColumn == Trunc(static_cast<float>(s) + length - 1.0f);
-    float rightEdge = static_cast<float>(Trunc(static_cast<float>(s) + length - 1.0f)) * colW + colW;
+    bool lastCell = cell.mColumn == TruncToInt(static_cast<float>(s) + length - 1.0f);
+    float rightEdge = static_cast<float>(TruncToInt(static_cast<float>(s) + length - 1.0f)) * colW + colW;
     if (a.mHalfSteps)
     {
         const float lastPosition = static_cast<float>(s) + length - 1.0f;
@@ -471,7 +463,7 @@ void RivozRoll::mouseDown(const juce::MouseEvent& event)
     {
         const auto [row, position] = CellAtHalf(event.position.x, event.position.y);
         const int s = FindNoteStartHalf(row, position);
-        mCurrent = {row, s >= 0 ? s : Trunc(position)};
+        mCurrent = {row, s >= 0 ? s : TruncToInt(position)};
     }
     else
     {
@@ -496,7 +488,7 @@ void RivozRoll::DragResizeStart(RollCell cell)
                     d = -note.mColumn;
             }
             else
-                d = Trunc(length - 1.0f);
+                d = TruncToInt(length - 1.0f);
         }
         mColumnOffset = d;
         mEditedLength = mLengthAtPress - static_cast<float>(d);
@@ -506,13 +498,13 @@ void RivozRoll::DragResizeStart(RollCell cell)
     if (!mAttributes.mHalfSteps)
     {
         if (diff < 1.0f)
-            d = Trunc(mLengthAtPress) - 1;
+            d = TruncToInt(mLengthAtPress) - 1;
         mEditedLength = std::max(diff, 1.0f);
     }
     else
     {
         if (diff < 0.5f)
-            d = static_cast<int>(std::ceil(mLengthAtPress)) - 1;
+            d = TruncToInt(std::ceil(mLengthAtPress)) - 1;
         const bool fractional = mLengthAtPress != std::floor(mLengthAtPress);
         mEditedLength = std::max(diff, fractional ? 0.5f : 1.0f);
     }
@@ -530,11 +522,11 @@ void RivozRoll::DragResizeEnd(RollCell cell, const juce::MouseEvent& event)
     }
     if (!mAttributes.mHalfSteps)
     {
-        int delta = cell.mColumn - Trunc(mLengthAtPress) - mCurrent.mColumn + 1;
-        if (delta < Trunc(least))
-            delta = Trunc(least);
-        else if (delta > Trunc(most))
-            delta = Trunc(most);
+        int delta = cell.mColumn - TruncToInt(mLengthAtPress) - mCurrent.mColumn + 1;
+        if (delta < TruncToInt(least))
+            delta = TruncToInt(least);
+        else if (delta > TruncToInt(most))
+            delta = TruncToInt(most);
         mEndDelta = delta;
         mEditedLength = mLengthAtPress + static_cast<float>(delta);
         return;
@@ -545,7 +537,7 @@ void RivozRoll::DragResizeEnd(RollCell cell, const juce::MouseEvent& event)
         delta = least - 0.5f;
     else if (delta > most)
         delta = most;
-    mEndDelta = Trunc(delta);
+    mEndDelta = TruncToInt(delta);
     mEditedLength = mLengthAtPress + delta;
 }
 
@@ -555,7 +547,7 @@ void RivozRoll::DragMove(RollCell cell, const juce::MouseEvent& event)
     const RollCell origin = CellAt(static_cast<float>(down.x), static_cast<float>(down.y));
     mColumnOffset = cell.mColumn - origin.mColumn;
     mRowOffset = cell.mRow - origin.mRow;
-    const int ahead = Trunc(static_cast<float>(mStepCount) -
+    const int ahead = TruncToInt(static_cast<float>(mStepCount) -
                             (static_cast<float>(mCurrent.mColumn) + mLengthAtPress));
     if (!mSelection.empty())
     {
@@ -565,7 +557,7 @@ void RivozRoll::DragMove(RollCell cell, const juce::MouseEvent& event)
         {
             lowColumn = std::max(lowColumn, -note.mColumn);
             highColumn =
-                std::min(highColumn, Trunc(static_cast<float>(mStepCount) -
+                std::min(highColumn, TruncToInt(static_cast<float>(mStepCount) -
                                            (static_cast<float>(note.mColumn) + NoteAt(note))));
             lowRow = std::max(lowRow, -note.mRow);
             highRow = std::min(highRow, mRows - 1 - note.mRow);
@@ -652,7 +644,7 @@ void RivozRoll::mouseDrag(const juce::MouseEvent& event)
         const float x = std::clamp(static_cast<float>(getWidth() / std::max(1, mStepCount)) * 0.5f + event.position.x,
                                    0.0f, width);
         const bool set =
-            width > 0.0f && SetTrackLength(mCurrent.mRow, Trunc(x / width * static_cast<float>(mStepCount)));
+            width > 0.0f && SetTrackLength(mCurrent.mRow, TruncToInt(x / width * static_cast<float>(mStepCount)));
         EmitEditedNoteSignals();
         if (set)
             repaint();
@@ -704,12 +696,12 @@ bool RivozRoll::ReleaseByMode(const juce::MouseEvent& event, const std::vector<f
                 const float length = mEditedLength - mLengthAtPress + lengths[i];
                 changed |= half ? SetNoteEndHalf(note.mRow, note.mColumn,
                                                  static_cast<float>(note.mColumn) + length - 1.0f)
-                                : SetNoteEnd(note.mRow, note.mColumn, note.mColumn + Trunc(length) - 1);
+                                : SetNoteEnd(note.mRow, note.mColumn, note.mColumn + TruncToInt(length) - 1);
             }
         else
             changed = half ? SetNoteEndHalf(mCurrent.mRow, mCurrent.mColumn,
                                             static_cast<float>(mCurrent.mColumn) + mEditedLength - 1.0f)
-                           : SetNoteEnd(mCurrent.mRow, mCurrent.mColumn, mCurrent.mColumn + Trunc(mEditedLength) - 1);
+                           : SetNoteEnd(mCurrent.mRow, mCurrent.mColumn, mCurrent.mColumn + TruncToInt(mEditedLength) - 1);
         break;
     case RollMouseMode::Move:
     {

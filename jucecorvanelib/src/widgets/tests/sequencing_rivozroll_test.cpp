@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <tuple>
 
 namespace Corvane::JuceCorvaneLib::test
@@ -207,6 +208,24 @@ TEST_F(RollGui, EachDrawingLayerShowsInItsPixels)
 
     SetFromModel(kOnOff, 0.0f);
     EXPECT_EQ(Draw(roll).getPixelAt(50, 50), kInactive) << "the sequencer off";
+}
+
+TEST_F(RollGui, HostileBlocksAreDrawnAndEditedWithinTheGrid)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float huge = 3.0e38f;
+    RivozRoll& roll = Make(4, 8);
+    SetNotes({{0, 0, huge}, {1, 2, nan}, {2, 3, -5.0f}, {3, 7, 1e9f}});
+    SetFromModel(kRunning, 1.0f);
+    SetFromModel(kStep, 1.0f);
+    EXPECT_EQ(Draw(roll).getPixelAt(150, 70), roll.GetAttributes().mSteps) << "a long last note is drawn";
+    for (const auto& [x, y] : {std::pair{10.0f, 10.0f}, std::pair{50.0f, 30.0f}, std::pair{150.0f, 70.0f}})
+    {
+        HoverClick(roll, {x, y});
+        Gesture(roll, {x, y}, {x - 30.0f, y + 20.0f});
+    }
+    EXPECT_FALSE(roll.MoveNote(3, 7, 3, 8, false, 0.0f));
+    EXPECT_TRUE(roll.AdjustParam2(0, 0, 0.5f)) << "over at most the grid's columns";
 }
 
 TEST_F(RollGui, StripesNeedFourStepsAndSpanBeats)
