@@ -157,6 +157,10 @@ void GroupDispatcher::RefreshEditMode()
 
 void GroupDispatcher::onSmartComponentClicked(DeclarativeUI::SmartComponent* component, const juce::MouseEvent&)
 {
+    // Outside edit mode a click belongs to the control itself (until the first refresh the
+    // components still take clicks): it must not regroup it.
+    if (!mEditMode)
+        return;
     const auto holds = [&](const GroupEntry& entry)
     {
         return std::any_of(entry.components.begin(), entry.components.end(), [&](DeclarativeUI::SmartComponent* c)

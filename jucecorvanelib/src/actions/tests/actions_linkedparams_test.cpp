@@ -13,6 +13,7 @@
 #include "jucecorvanelib/src/widgets/actions/ExclusiveComboboxValue.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/SignalListen.h"
 
+#include "basictools/common/CException.h"
 #include "basictools/tests/helpers/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -365,6 +366,15 @@ TEST_F(LinkedViewsTest, RefusedDocumentsNameTheirFault)
             << c.attributes;
         EXPECT_EQ(mGui.Error(), c.error) << c.attributes;
     }
+    try
+    {
+        ViewLinked::Create(nullptr, "vl", nullptr, mGui.Builder().GetShared());
+        ADD_FAILURE() << "a null element is refused";
+    }
+    catch (const CException& error)
+    {
+        EXPECT_EQ(std::string(error.what()).rfind("Rapid xml node must not be null : actions/ViewLinked:", 0), 0u);
+    }
 }
 
 // ---- groups ------------------------------------------------------------------------------------
@@ -415,6 +425,8 @@ TEST_F(GroupsTest, EditModeClicksPutControlsInAndOutOfTheCurrentGroup)
     ASSERT_TRUE(BuildDispatcher()) << mGui.Error();
     auto& dispatcher = mGui.Action<GroupDispatcher>("gd");
     BlocksGui::CallSlot<void(int)>(dispatcher, "CurrentGroupNumberChanged", 2);
+    Click("K1");
+    EXPECT_EQ(Item("Grp1"), 0) << "outside edit mode a click is the control's own";
     BlocksGui::CallSlot<void(int)>(dispatcher, "EditModeChanged", 1);
     BlocksGui::CallSlot<void(int)>(dispatcher, "CurrentGroupNumberChanged", 2); // refreshes in edit mode
     EXPECT_TRUE(mGui.Component<FixtureWidget>("K1").isEnabled());

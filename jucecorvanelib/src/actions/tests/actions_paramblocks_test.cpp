@@ -8,6 +8,7 @@
 #include "jucecorvanelib/src/actions/tests/helpers/BlocksGui.h"
 #include "jucecorvanelib/src/actions/tests/helpers/UndoFakes.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
+#include "jucecorvanelib/src/widgets/BasicMultiPointEnvelopEditor.h"
 #include "jucecorvanelib/src/widgets/CopyIcon.h"
 #include "jucecorvanelib/src/widgets/actions/CopySelector.h"
 #include "jucecorvanelib/src/widgets/actions/ParamBlockSelector.h"
@@ -187,6 +188,34 @@ TEST_F(BlockSelectorTest, RefusedDocumentsNameTheirFault)
     EXPECT_EQ(mGui.Error(), "sel: macro BLOCK_IDX is already defined. Can't use param_block_selector :(");
     ASSERT_TRUE(Build(R"(block-start-param="Env${BLOCK_IDX}_Attack")"));
     EXPECT_FALSE(mGui.Builder().GetShared().mStringConstants.contains("BLOCK_IDX"));
+}
+
+TEST_F(BlockSelectorTest, AnEnvelopeEditorAmongTheTargetsIsToldOfEverySwitch)
+{
+    // A two-point editor whose first x is the block's attack; its other parameters stay put.
+    std::string params = R"(<multiple_params title="X1" param="Env1_Attack"/>)";
+    for (const char* title : {"Y1", "X2", "Y2", "T1", "EnvelopLastActivePointIndex", "Edited Point", "Edited X", "Edited Y"})
+        params += std::string(R"(<multiple_params title=")") + title + R"(" param="Editor )" + title + R"("/>)";
+    const bool built = mGui.Build(R"(<multisegment title="Editor" x="0" y="0" w="280" h="140" max-points="2" segment-color="#FFE2A23A" draw-glow="0">)" + params +
+                                      "</multisegment>",
+                                  R"(<param_block_selector title="sel" param="EnvSel" block-start-param="Env${BLOCK_IDX}_Attack")"
+                                  R"( ignore-params-outside-block-range="1"><smartcomponent title="Editor"/></param_block_selector>)",
+                                  [](auto& builder)
+                                  {
+                                      std::int32_t id = 300;
+                                      for (const char* title : {"Y1", "X2", "Y2", "T1", "EnvelopLastActivePointIndex",
+                                                                "Edited Point", "Edited X", "Edited Y"})
+                                          builder.mTable.mRows[id++] = {FakeParameter::Kind::Continuous,
+                                                                        std::string("Editor ") + title, 0, 0.0f, 0.0f, {}};
+                                  });
+    ASSERT_TRUE(built) << mGui.Error();
+    auto& editor = mGui.Component<BasicMultiPointEnvelopEditor>("Editor");
+    std::vector<bool> seen;
+    const auto watch = ListenTo<void(int)>(mGui.Action<ParamBlockSelector>("sel"), "BlockUpdating",
+                                           [&](int) { seen.push_back(editor.IsUpdatingParamBlock()); });
+    mGui.SetItem("EnvSel", 1);
+    EXPECT_EQ(seen, (std::vector<bool>{true, false}));
+    EXPECT_EQ(editor.GetParamIdFromIdx(0), mGui.Id("Env2_Attack"));
 }
 
 // ---- block modifier ----------------------------------------------------------------------------

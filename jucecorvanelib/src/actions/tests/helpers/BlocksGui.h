@@ -153,7 +153,7 @@ private:
             add(161 + i, "CopySel" + std::to_string(i + 1));
             add(164 + i, "CopyLink" + std::to_string(i + 1));
         }
-        add(170, "Link Control", Kind::Continuous);
+        add(170, "Link Control", Kind::Continuous, 0, 0.0f, 0.6f);
         for (int i = 0; i < 3; ++i)
             add(171 + i, "Linked" + std::to_string(i + 1), Kind::Continuous, 0, 0.0f, 0.25f * static_cast<float>(i + 1));
         for (int i = 0; i < 3; ++i)
