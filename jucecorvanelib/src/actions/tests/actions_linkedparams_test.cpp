@@ -366,6 +366,8 @@ TEST_F(LinkedViewsTest, RefusedDocumentsNameTheirFault)
             << c.attributes;
         EXPECT_EQ(mGui.Error(), c.error) << c.attributes;
     }
+    EXPECT_FALSE(mGui.Build("", R"(<view_linked title="vl" start-as-unlinked="maybe">)" + Params("Linked", 3) + "</view_linked>"));
+    EXPECT_NE(mGui.Error().find("start-as-unlinked"), std::string::npos) << mGui.Error();
     try
     {
         ViewLinked::Create(nullptr, "vl", nullptr, mGui.Builder().GetShared());

@@ -60,9 +60,11 @@ protected:
     bool Build(const std::string& attributes, const std::string& targets = R"(<smartcomponent title="Decay"/>)",
                const std::string& components = {})
     {
-        return mGui.Build(Widget("Decay", "Env1_Decay") + Widget("Out", "Other") + components,
-                          R"(<param_block_selector title="sel" param="EnvSel" )" + attributes + ">" + targets +
-                              "</param_block_selector>");
+        return mGui.Build(Widget("Decay", "Env1_Decay") + Widget("Out", "Other") +
+                              R"(<copyicon title="Icon" index="1" x="0" y="0" w="20" h="20"/>)" + components,
+                          R"(<linkedcompparamdispatcher title="levels" param_prefix="Osc" param_suffix="_Level" params_count="1"/>)"
+                          R"(<param_block_selector title="sel" param="EnvSel" )" +
+                              attributes + ">" + targets + "</param_block_selector>");
     }
     ParamBlockSelector& Selector()
     {
@@ -171,6 +173,16 @@ TEST_F(BlockSelectorTest, RefusedDocumentsNameTheirFault)
          "or check the block-start-param attributes.\n"},
         {R"(block-start-param="Env${BLOCK_IDX}_Attack,Env${BLOCK_IDX}_Attack")", decay,
          "sel: blocks managed by the same param_block_selector can't overlap !"},
+        {R"(block-start-param="Env${BLOCK_IDX}_Attack" start-value="0")", decay,
+         "sel: bad parameter. 'Env0_Attack' is greater than 'Env1_Attack'"},
+        {R"(block-start-param="Env${BLOCK_IDX}_Attack")", R"(<smartcomponent title="Icon"/>)",
+         "sel: if include-children is false, smartcomponent \"Icon\" must be a IViewControlled."},
+        {R"(block-start-param="Env${BLOCK_IDX}_Attack")", R"(<action title="levels" include-children="1"/>)",
+         "sel: include-children is not accepted on actions."},
+        {R"(block-start-param="Env${BLOCK_IDX}_Attack")", R"(<action title="levels"/>)",
+         "ParamBlockSelector 'sel': Bad parameter in target \"levels\":\n  Got param Osc1_Level (id 120).\n  But expected "
+         "a param between Env1_Attack (id 100) and Env2_Attack (id 103).\n  You might want to add \"levels\" to the "
+         "exclude list, or check the block-start-param attributes.\n"},
     };
     for (const Case& c : cases)
     {
@@ -384,12 +396,18 @@ TEST_F(BlockModifierTest, RefusedDocumentsNameTheirFault)
          "No parameters found to add to the list of parameters to ignore"},
         {R"(block-start-param="Osc2_Start,Osc${BLOCK_IDX}_Start" max-block="3")", "",
          "mod: block-start-param attribute MUST contain the BLOCK_IDX macro. It's required to compute the block size."},
+        {R"(block-start-param="Osc${BLOCK_IDX}_Start" max-block="3" start-value="-1")", "", "mod: invalid start value."},
+        {R"(block-start-param="Osc${BLOCK_IDX}_Start" max-block="3" start-value="0")", "",
+         "mod: bad parameter. 'Osc0_Start' is greater than 'Osc1_Start'"},
     };
     for (const Case& c : cases)
     {
         EXPECT_FALSE(Build(c.attributes, c.children)) << c.attributes << c.children;
         EXPECT_EQ(mGui.Error(), c.error) << c.attributes << c.children;
     }
+    EXPECT_FALSE(mGui.Build("", R"(<param_block_modifier title="mod" )" + kOsc + "/>",
+                            [](auto& builder) { builder.GetShared().AddStringConstant("BLOCK_IDX", "1", false); }));
+    EXPECT_EQ(mGui.Error(), "mod: macro BLOCK_IDX is already defined. Can't use param_block_modifier :(");
 }
 
 // ---- copy selector -----------------------------------------------------------------------------
