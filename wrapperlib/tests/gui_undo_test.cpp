@@ -178,6 +178,38 @@ TEST_F(UndoTest, WalkOrderFollowsEachTransactionsUndoOrder)
     }
 }
 
+TEST_F(UndoTest, TheStepFlagChangesOnlyAfterTheQuietTimes)
+{
+    mUndo.BeginNamedTransaction("Link", true);
+    Record("a");
+    mUndo.EndNamedTransaction(true); // no group pending: the flag goes to this step
+    mUndo.Undo();
+    mUndo.Redo();
+    Advance(100); // 100 ms after the last walk step: too soon
+    mUndo.SetUndoOrder(false);
+    EXPECT_TRUE(mUndo.GetTransaction(0)->undoInReverse);
+    Advance(100);
+    mUndo.SetUndoOrder(false);
+    EXPECT_FALSE(mUndo.GetTransaction(0)->undoInReverse) << "the most recent step";
+
+    // A group about to open takes the flag; within 3 s of a clear nothing does.
+    Advance(200);
+    mUndo.BeginNamedTransaction("Next", true);
+    mUndo.SetUndoOrder(false);
+    Record("b");
+    mUndo.EndNamedTransaction(false);
+    EXPECT_FALSE(mUndo.GetTransaction(1)->undoInReverse);
+    mUndo.Clear();
+    Advance(2900);
+    mUndo.BeginNamedTransaction("Quiet", true);
+    mUndo.SetUndoOrder(false);
+    Advance(200);
+    Record("c");
+    mUndo.EndNamedTransaction(false);
+    ASSERT_NE(mUndo.GetTransaction(0), nullptr);
+    EXPECT_TRUE(mUndo.GetTransaction(0)->undoInReverse);
+}
+
 TEST_F(UndoTest, ParameterChangesReplayAsGesturesAndDescribeThemselves)
 {
     Edit(mGain, 0.25f, 0.5f);

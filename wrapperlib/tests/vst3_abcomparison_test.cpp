@@ -68,19 +68,6 @@ protected:
         DeclareFixtureParameters();
         BuildProductGui(Gui());
     }
-    template <class T> T& Action(const std::string& name)
-    {
-        auto* action = dynamic_cast<T*>(mController->GetMainUIBuilder()->FindAction(name));
-        if (action == nullptr)
-            throw std::runtime_error("no action " + name);
-        return *action;
-    }
-    void Host(const std::string& name, double value)
-    {
-        ASSERT_EQ(mController->setParamNormalized(Tag(name), value), Steinberg::kResultOk);
-    }
-    /// Past the undo system's grouping window, as a hand's next action would be.
-    static void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(200)); }
 };
 
 TEST_F(StateActionsOnTheController, ASwitchIsOneUndoStepThatFlipsTheView)

@@ -20,6 +20,10 @@
 #include "jucecorvanelib/src/actions/Positionner.h"
 #include "jucecorvanelib/src/actions/RelativePositionner.h"
 #include "jucecorvanelib/src/actions/SignalDispatcher.h"
+#include "jucecorvanelib/src/actions/GroupDispatcher.h"
+#include "jucecorvanelib/src/actions/LinkedComponentParamDispatcher.h"
+#include "jucecorvanelib/src/actions/ParamBlockModifier.h"
+#include "jucecorvanelib/src/actions/ViewLinked.h"
 
 #include "basictools/common/CException.h"
 #include "basictools/log/CLog.h"
@@ -37,6 +41,12 @@ constexpr const char* kActionsLocation = "jucecorvanelib/src/DeclarativeUI/UIBui
 ISmartComponentListener* CreateLocalPresetManager(UIBuilder& builder, const XmlNode* element, const std::string& title)
 {
     return LocalPresetManager::Create(element, title, builder.GetShared(), builder.GetPresetManager());
+}
+
+template <typename Action>
+ISmartComponentListener* CreateWithPresetManager(UIBuilder& builder, const XmlNode* element, const std::string& title)
+{
+    return Action::Create(element, title, builder.GetPresetManager(), builder.GetShared());
 }
 
 [[noreturn]] void FailAction(const std::string& message, int line)
@@ -100,6 +110,15 @@ void UIBuilder::AddBuilderActionCreators()
         {"positionner", &CreateActionOf<Positionner>},
         {"relative-positionner", &CreateActionOf<RelativePositionner>},
         {"signal_dispatcher", &CreateActionOf<SignalDispatcher>},
+    });
+    // Parameter blocks and linked parameters.
+    AddActionCreators({
+        {"group_dispatcher", &CreateActionOf<GroupDispatcher>},
+        {"linkedcompparamdispatcher", &CreateActionOf<LinkedComponentParamDispatcher>},
+        {"param_block_modifier", &CreateActionOf<ParamBlockModifier>},
+        {"view_linked", &CreateWithPresetManager<ViewLinked>},
+        {"view_linked_controlled", &CreateWithPresetManager<ViewLinkedControlled>},
+        {"view_linked_group", &CreateActionOf<ViewLinkedGroup>},
     });
 }
 

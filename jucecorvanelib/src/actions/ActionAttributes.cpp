@@ -62,10 +62,7 @@ std::int32_t ActionAttributes::PlainInt(std::string_view name, std::int32_t defa
     const XmlAttribute* attribute = FindAttribute(name, mElement, mStyle);
     if (attribute == nullptr)
         return defaultValue;
-    const std::string_view text = AttributeText(attribute);
-    std::int32_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() ? value : 0;
+    return DecimalOrZero(AttributeText(attribute));
 }
 
 double ActionAttributes::Number(std::string_view name, double defaultValue) const
@@ -110,6 +107,27 @@ void ForEachChildNamed(const XmlNode* element, std::string_view tag, const std::
     for (const XmlNode* child = element->first_node(); child != nullptr; child = child->next_sibling())
         if (child->type() == rapidxml::node_element && XmlName(child) == tag)
             visit(child);
+}
+
+std::vector<std::string> SplitPieces(std::string_view text, char separator)
+{
+    std::vector<std::string> pieces;
+    std::size_t begin = 0;
+    for (std::size_t at = text.find(separator); at != std::string_view::npos; at = text.find(separator, begin))
+    {
+        pieces.emplace_back(text.substr(begin, at - begin));
+        begin = at + 1;
+    }
+    if (begin < text.size())
+        pieces.emplace_back(text.substr(begin));
+    return pieces;
+}
+
+std::int32_t DecimalOrZero(std::string_view text)
+{
+    std::int32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() ? value : 0;
 }
 
 void ThrowActionError(const std::string& message, const char* actionClass, int line)

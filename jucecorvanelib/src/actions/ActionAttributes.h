@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -59,6 +60,13 @@ private:
 /// Calls `visit` with each child element of `element` named `tag`, as they stand (no template
 /// expansion), in document order.
 void ForEachChildNamed(const XmlNode* element, std::string_view tag, const std::function<void(const XmlNode*)>& visit);
+
+/// The pieces of a list text between its separators: an empty text gives none, a trailing
+/// separator adds nothing, two separators in a row (or a leading one) give an empty piece.
+std::vector<std::string> SplitPieces(std::string_view text, char separator);
+
+/// Decimal text as the plain integer attributes read it: 0 for text that is no number.
+std::int32_t DecimalOrZero(std::string_view text);
 
 /// Throws CException with `message`, located at "actions/<actionClass>" and `line`.
 [[noreturn]] void ThrowActionError(const std::string& message, const char* actionClass, int line);

@@ -113,6 +113,8 @@ public:
     bool IsSnapping() const noexcept { return mSnap; }
     bool IsLinkOn() const noexcept { return mLinkFirstLast; }
     int GetStatus() const noexcept { return mStatus; }
+    /// Between "UpdatingParamBlock" 1 and 0: its parameters are being rebound.
+    bool IsUpdatingParamBlock() const noexcept { return mUpdatingParamBlock; }
     int GetEditorNumber() const noexcept { return mEditorNumber; }
     const std::vector<int>& GetPointParamLayout() const noexcept { return mPointLayout; }
     const std::vector<int>& GetTensionLayout() const noexcept { return mTensionLayout; }

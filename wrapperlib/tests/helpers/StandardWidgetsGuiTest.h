@@ -15,11 +15,13 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #if defined(HAMMERCORE_LIBRARY)
@@ -58,6 +60,20 @@ protected:
             throw std::runtime_error("no widget " + name);
         return *widget;
     }
+    template <class T> T& Action(const std::string& name)
+    {
+        auto* action = dynamic_cast<T*>(mController->GetMainUIBuilder()->FindAction(name));
+        if (action == nullptr)
+            throw std::runtime_error("no action " + name);
+        return *action;
+    }
+    /// The host sets a parameter.
+    void Host(const std::string& name, double value)
+    {
+        ASSERT_EQ(mController->setParamNormalized(Tag(name), value), Steinberg::kResultOk);
+    }
+    /// Past the undo system's grouping window, as a hand's next action would be.
+    static void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(200)); }
     static Steinberg::Vst::ParamID Tag(const std::string& name)
     {
         return static_cast<Steinberg::Vst::ParamID>(ProductParamId(name));

@@ -11,6 +11,9 @@
 #include "jucecorvanelib/src/widgets/actions/MultiEnvAutoZoom.h"
 #include "jucecorvanelib/src/widgets/actions/MultipleStepComponentAnimator.h"
 #include "jucecorvanelib/src/widgets/actions/TabbedGroupControllers.h"
+#include "jucecorvanelib/src/widgets/actions/CopySelector.h"
+#include "jucecorvanelib/src/widgets/actions/ExclusiveComboboxValue.h"
+#include "jucecorvanelib/src/widgets/actions/ParamBlockSelector.h"
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -49,6 +52,12 @@ void AddWidgetActionCreators(DeclarativeUI::UIBuilder& builder)
         {"resizable_tabbed_group", &CreateResizableTabbedGroupAction},
         {"sliding_tabbed_group", &CreateSlidingTabbedGroupAction},
         {"tabbed_group", &CreateTabbedGroupAction},
+    });
+    // Parameter blocks and linked parameters over copy icons, combo boxes and envelope editors.
+    builder.AddActionCreators({
+        {"copyselector", &DeclarativeUI::UIBuilder::CreateActionOf<CopySelector>},
+        {"exclusive_combobox", &DeclarativeUI::UIBuilder::CreateActionOf<ExclusiveComboboxValue>},
+        {"param_block_selector", &DeclarativeUI::UIBuilder::CreateActionOf<ParamBlockSelector>},
     });
 }
 
