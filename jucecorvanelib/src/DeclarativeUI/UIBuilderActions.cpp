@@ -20,6 +20,10 @@
 #include "jucecorvanelib/src/actions/Positionner.h"
 #include "jucecorvanelib/src/actions/RelativePositionner.h"
 #include "jucecorvanelib/src/actions/SignalDispatcher.h"
+#include "jucecorvanelib/src/actions/EnvelopePanelManager.h"
+#include "jucecorvanelib/src/actions/FunctionGenerator.h"
+#include "jucecorvanelib/src/actions/MsegPanelManager.h"
+#include "jucecorvanelib/src/actions/UnisonPolyConstrainer.h"
 
 #include "basictools/common/CException.h"
 #include "basictools/log/CLog.h"
@@ -100,6 +104,12 @@ void UIBuilder::AddBuilderActionCreators()
         {"positionner", &CreateActionOf<Positionner>},
         {"relative-positionner", &CreateActionOf<RelativePositionner>},
         {"signal_dispatcher", &CreateActionOf<SignalDispatcher>},
+        // The synthesizer editors' switches, generator and polyphony cap.
+        {"env_tabbed_group", &CreateActionOf<EnvelopeTabbedGroup>},
+        {"envelopepanelmanager", &CreateActionOf<EnvelopePanelManager>},
+        {"function-generator", &CreateActionOf<FunctionGenerator>},
+        {"msegpanelmanager", &CreateActionOf<MsegPanelManager>},
+        {"unisonpolyconstrainer", &CreateActionOf<UnisonPolyConstrainer>},
     });
 }
 
