@@ -8,6 +8,7 @@
 #include "jucecorvanelib/src/widgets/actions/GroupVoiceManager.h"
 #include "jucecorvanelib/src/widgets/actions/KnobMover.h"
 #include "jucecorvanelib/src/widgets/actions/Layout.h"
+#include "jucecorvanelib/src/widgets/actions/ModulationManager.h"
 #include "jucecorvanelib/src/widgets/actions/MouseBoundsScroll.h"
 #include "jucecorvanelib/src/widgets/actions/MultiEnvAutoZoom.h"
 #include "jucecorvanelib/src/widgets/actions/MultipleStepComponentAnimator.h"
@@ -51,6 +52,7 @@ void AddWidgetActionCreators(DeclarativeUI::UIBuilder& builder)
         {"groupvoicemanager", &CreateGroupVoiceManager},
         {"knob-mover", &DeclarativeUI::UIBuilder::CreateActionOnComponent<KnobMover>},
         {"layout", &CreateLayout},
+        {"modulationmanager", &DeclarativeUI::UIBuilder::CreateActionOf<ModulationManager>},
         {"mouseboundsscroll", &DeclarativeUI::UIBuilder::CreateActionOf<MouseBoundsScroll>},
         {"ms-component-animator", &DeclarativeUI::UIBuilder::CreateActionOf<MultipleStepComponentAnimator>},
         {"multienvautozoom", &DeclarativeUI::UIBuilder::CreateActionOf<MultiEnvAutoZoom>},
