@@ -24,6 +24,10 @@
 #include "jucecorvanelib/src/actions/LinkedComponentParamDispatcher.h"
 #include "jucecorvanelib/src/actions/ParamBlockModifier.h"
 #include "jucecorvanelib/src/actions/ViewLinked.h"
+#include "jucecorvanelib/src/actions/EnvelopePanelManager.h"
+#include "jucecorvanelib/src/actions/FunctionGenerator.h"
+#include "jucecorvanelib/src/actions/MsegPanelManager.h"
+#include "jucecorvanelib/src/actions/UnisonPolyConstrainer.h"
 
 #include "basictools/common/CException.h"
 #include "basictools/log/CLog.h"
@@ -110,6 +114,12 @@ void UIBuilder::AddBuilderActionCreators()
         {"positionner", &CreateActionOf<Positionner>},
         {"relative-positionner", &CreateActionOf<RelativePositionner>},
         {"signal_dispatcher", &CreateActionOf<SignalDispatcher>},
+        // The synthesizer editors' switches, generator and polyphony cap.
+        {"env_tabbed_group", &CreateActionOf<EnvelopeTabbedGroup>},
+        {"envelopepanelmanager", &CreateActionOf<EnvelopePanelManager>},
+        {"function-generator", &CreateActionOf<FunctionGenerator>},
+        {"msegpanelmanager", &CreateActionOf<MsegPanelManager>},
+        {"unisonpolyconstrainer", &CreateActionOf<UnisonPolyConstrainer>},
     });
     // Parameter blocks and linked parameters.
     AddActionCreators({

@@ -377,6 +377,16 @@ bool IPresetManager::LoadPresetAsChildOfCurrentSlot(const PresetDataId& id, int 
     return applied;
 }
 
+bool IPresetManager::CopyPresetChild(std::int32_t from, std::int32_t to)
+{
+    if (mPresetParamWrapper == nullptr)
+    {
+        CLOG("preset", CLog::kError, "CopyPresetChild ", from, " to ", to, " without a parameter wrapper");
+        return false;
+    }
+    return ConvertChildOfCurrentSlot(from, to);
+}
+
 void IPresetManager::ConvertCurrentEditedPresetFromSingleToMulti(bool applyChildren)
 {
     const bool partTarget = IsContainerInstrument(mEditedPreset.id.instrumentId) && mCurrentSlot >= 1 &&

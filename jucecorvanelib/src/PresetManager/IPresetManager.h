@@ -256,6 +256,9 @@ public:
     {
         (void)file, (void)presets, (void)bankName;
     }
+    /// Converts the current preset's settings of child `from` into child `to` and applies them, in
+    /// one preset change; false when that fails (or without a parameter wrapper).
+    virtual bool CopyPresetChild(std::int32_t from, std::int32_t to);
     virtual bool IsControllerOption1() const { return false; }
     virtual bool FindSlotProperty(const std::string& name, std::string& value, std::int32_t slot) const
     {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <cmath>
 #include <limits>
 
@@ -128,6 +129,36 @@ std::int32_t DecimalOrZero(std::string_view text)
     std::int32_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     return error == std::errc() ? value : 0;
+}
+
+std::int32_t LeadingInt(std::string_view text)
+{
+    const std::string copy(text);
+    const long value = std::strtol(copy.c_str(), nullptr, 10);
+    return static_cast<std::int32_t>(
+        std::clamp<long>(value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
+float LeadingFloat(std::string_view text)
+{
+    const std::string copy(text);
+    const float value = std::strtof(copy.c_str(), nullptr);
+    return std::isfinite(value) ? value : 0.0f;
+}
+
+std::vector<std::int32_t> BoundParamIds(const DeclarativeUI::ParametersAttributes& parameters)
+{
+    if (!parameters.mParamIds.empty())
+        return parameters.mParamIds;
+    if (parameters.mParamId >= 0)
+        return {parameters.mParamId};
+    return {};
+}
+
+int PositionOfId(const std::vector<std::int32_t>& ids, std::int32_t paramId)
+{
+    const auto found = std::find(ids.begin(), ids.end(), paramId);
+    return found == ids.end() ? -1 : static_cast<int>(found - ids.begin());
 }
 
 void ThrowActionError(const std::string& message, const char* actionClass, int line)

@@ -6,6 +6,7 @@
 // constants, plain integers are decimal text (0 for text that is no number). Errors are
 // CException located at "actions/<class>" and the line.
 
+#include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 
 #include <cstdint>
@@ -67,6 +68,17 @@ std::vector<std::string> SplitPieces(std::string_view text, char separator);
 
 /// Decimal text as the plain integer attributes read it: 0 for text that is no number.
 std::int32_t DecimalOrZero(std::string_view text);
+
+/// The leading decimal integer of `text` (as atoi: blanks, sign, digits); 0 without one.
+std::int32_t LeadingInt(std::string_view text);
+/// The leading decimal number of `text` (as atof); 0 without one.
+float LeadingFloat(std::string_view text);
+
+/// The ids an element binds: its parameter list, else its main parameter when it has one.
+std::vector<std::int32_t> BoundParamIds(const DeclarativeUI::ParametersAttributes& parameters);
+
+/// The position of `paramId` in `ids`; -1 when it is not there.
+int PositionOfId(const std::vector<std::int32_t>& ids, std::int32_t paramId);
 
 /// Throws CException with `message`, located at "actions/<actionClass>" and `line`.
 [[noreturn]] void ThrowActionError(const std::string& message, const char* actionClass, int line);

@@ -343,6 +343,15 @@ void SignalDispatcher::ReadTarget(const XmlNode* child, SShared& shared)
     mTargets.push_back(std::move(target));
 }
 
+void SignalDispatcher::AddTarget(Slots& slots, const std::string& title, const std::string& slot)
+{
+    Target target;
+    target.mSlots = &slots;
+    target.mTitle = title;
+    target.mSlot = slot;
+    mTargets.push_back(std::move(target));
+}
+
 void SignalDispatcher::BuildKind()
 {
     mRule = FindRule(mSlotName);

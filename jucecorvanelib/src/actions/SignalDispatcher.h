@@ -38,6 +38,13 @@ public:
 
     bool IsEnabled() const noexcept { return mEnabled; }
 
+    /// A target called through slot `slot` of `slots`, for dispatchers made by other actions;
+    /// `title` names it.
+    void AddTarget(Slots& slots, const std::string& title, const std::string& slot);
+    /// Checks the targets and builds the kind's slots and signals, as Create does after reading
+    /// the children. Throws CException.
+    void Build() { BuildKind(); }
+
     struct Rule;
 
 private:

@@ -116,6 +116,12 @@ public:
                                const DeclarativeUI::ParametersAttributes& parameters, IMidiAssignmentLookup* midi,
                                bool bindList);
 
+    /// Writes item `item` in one gesture and emits the value signal; an item outside the list is
+    /// logged and ignored.
+    void SwitchToIdx(int item);
+    /// The parameter item of the current display position; -1 when none.
+    int GetParamIdxDisplayed();
+
     // ---- the index maps ----
     void ResetIndexMaps();
     /// "3_1-2": item indices in display order, a-b for a run. Throws CException.
@@ -133,10 +139,6 @@ public:
     virtual void UpdateTextValue();
     /// Writes the item at the current display position, in one gesture.
     virtual void ApplyDisplayedIndex();
-    /// Writes item `item` in one gesture; an item outside the list is logged and ignored.
-    void SwitchToIdx(int item);
-    /// The parameter item of the current display position; -1 when none.
-    int GetParamIdxDisplayed();
     /// Opens the popup menu; the choice is applied when the menu returns.
     void OpenDropDown();
     /// The popup's choice `id` (0: dismissed), against the maps as they are then.

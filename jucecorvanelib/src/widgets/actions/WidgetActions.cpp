@@ -5,8 +5,10 @@
 #include "jucecorvanelib/src/widgets/actions/Animation.h"
 #include "jucecorvanelib/src/widgets/actions/ClickAndDragSelector.h"
 #include "jucecorvanelib/src/widgets/actions/ComponentAnimator.h"
+#include "jucecorvanelib/src/widgets/actions/GroupVoiceManager.h"
 #include "jucecorvanelib/src/widgets/actions/KnobMover.h"
 #include "jucecorvanelib/src/widgets/actions/Layout.h"
+#include "jucecorvanelib/src/widgets/actions/ModulationManager.h"
 #include "jucecorvanelib/src/widgets/actions/MouseBoundsScroll.h"
 #include "jucecorvanelib/src/widgets/actions/MultiEnvAutoZoom.h"
 #include "jucecorvanelib/src/widgets/actions/MultipleStepComponentAnimator.h"
@@ -35,6 +37,12 @@ DeclarativeUI::ISmartComponentListener* CreateAnimatedLayout(DeclarativeUI::UIBu
     builder.AddLayout(layout);
     return layout;
 }
+
+DeclarativeUI::ISmartComponentListener* CreateGroupVoiceManager(DeclarativeUI::UIBuilder& builder,
+                                                                const XmlNode* element, const std::string& title)
+{
+    return GroupVoiceManager::Create(element, title, builder.GetPresetManager(), builder.GetShared());
+}
 } // namespace
 
 void AddWidgetActionCreators(DeclarativeUI::UIBuilder& builder)
@@ -44,8 +52,10 @@ void AddWidgetActionCreators(DeclarativeUI::UIBuilder& builder)
         {"animation", &DeclarativeUI::UIBuilder::CreateActionOnComponent<Animation>},
         {"click_and_drag_selector", &DeclarativeUI::UIBuilder::CreateActionOf<ClickAndDragSelector>},
         {"component-animator", &DeclarativeUI::UIBuilder::CreateActionOf<ComponentAnimator>},
+        {"groupvoicemanager", &CreateGroupVoiceManager},
         {"knob-mover", &DeclarativeUI::UIBuilder::CreateActionOnComponent<KnobMover>},
         {"layout", &CreateLayout},
+        {"modulationmanager", &DeclarativeUI::UIBuilder::CreateActionOf<ModulationManager>},
         {"mouseboundsscroll", &DeclarativeUI::UIBuilder::CreateActionOf<MouseBoundsScroll>},
         {"ms-component-animator", &DeclarativeUI::UIBuilder::CreateActionOf<MultipleStepComponentAnimator>},
         {"multienvautozoom", &DeclarativeUI::UIBuilder::CreateActionOf<MultiEnvAutoZoom>},

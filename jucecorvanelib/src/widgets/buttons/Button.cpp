@@ -343,6 +343,16 @@ void Button::SetOnColour(juce::Colour colour)
     SetHoverBackground(IsGiven(mOnHoverBackgroundColour) ? mOnHoverBackgroundColour : colour);
 }
 
+void Button::SetOffColour(juce::Colour colour)
+{
+    mBackgroundColoursPerState = true;
+    mOffBackgroundColour = colour;
+    if (mOn)
+        return;
+    SetBackgroundColour(colour);
+    repaint();
+}
+
 void Button::SetTextInactive(const std::string& text)
 {
     mOffText = text;

@@ -142,6 +142,8 @@ public:
     void SetStateTextColours(juce::Colour on, juce::Colour off);
     void ApplyBorderColours(bool on);
     void SetOnColour(juce::Colour colour);
+    /// The background of the off state, per-state backgrounds on; a button that is off takes it at once.
+    void SetOffColour(juce::Colour colour);
     /// The background of the on state (SetOnColour); unset until given.
     juce::Colour GetOnColour() const noexcept { return mOnBackgroundColour; }
     void SetTextInactive(const std::string& text);

@@ -36,7 +36,8 @@ public:
     bool Build(const std::string& components, const std::string& actions,
                const std::function<void(WidgetTestBuilder&)>& before = {})
     {
-        mBuilder = std::make_unique<WidgetTestBuilder>(&mRoot);
+        mBuilder = mPresets != nullptr ? std::make_unique<WidgetTestBuilder>(mPresets, nullptr, &mRoot, 0u)
+                                       : std::make_unique<WidgetTestBuilder>(&mRoot);
         if (before)
             before(*mBuilder);
         return mBuilder->BuildText(R"(<rootnode><components x="0" y="0" w="600" h="400">)" + components +
@@ -92,12 +93,15 @@ public:
     }
 
     WidgetTestBuilder& Builder() { return *mBuilder; }
+    /// The preset manager of the builds that follow (not owned; null: none).
+    void UsePresetManager(IPresetManager* presets) noexcept { mPresets = presets; }
     DeclarativeUI::SmartComponent& Root() { return mRoot; }
 
 private:
     juce::ScopedJuceInitialiser_GUI mJuce;
     DeclarativeUI::SmartComponent mRoot{"root"};
     std::unique_ptr<WidgetTestBuilder> mBuilder;
+    IPresetManager* mPresets = nullptr;
     std::vector<std::unique_ptr<boost::signals2::scoped_connection>> mConnections;
     std::vector<std::string> mSignals;
 };

@@ -1,0 +1,224 @@
+// The envelope screens' view switchers built by the real builder: the envelope panel manager,
+// the envelope tab bar with its synced variant, and the two-panel manager of the step
+// envelopes, with the steps, components and attributes their documents may lack.
+
+#include "jucecorvanelib/src/actions/EnvelopePanelManager.h"
+#include "jucecorvanelib/src/actions/MsegPanelManager.h"
+#include "jucecorvanelib/src/actions/tests/helpers/PagesGui.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace Corvane::JuceCorvaneLib;
+using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
+using test::PagesGui;
+using test::WidgetTestBuilder;
+
+namespace
+{
+
+constexpr std::int32_t kSelector = 200;
+
+std::string Boxes(const std::string& prefix, int count)
+{
+    std::string xml;
+    for (int i = 0; i < count; ++i)
+        xml += "<smartcomponent title=\"" + prefix + std::to_string(i) + "\" x=\"0\" y=\"0\" w=\"10\" h=\"10\"/>";
+    return xml;
+}
+
+std::string Params(int first, int count)
+{
+    std::string xml;
+    for (int i = 0; i < count; ++i)
+        xml += "<multiple_params param=\"" + std::to_string(first + i) + "\"/>";
+    return xml;
+}
+
+/// Rows `first` .. with the given item counts (0: continuous).
+std::function<void(WidgetTestBuilder&)> Rows(int first, std::vector<int> items)
+{
+    return [first, items](WidgetTestBuilder& builder)
+    {
+        for (std::size_t i = 0; i < items.size(); ++i)
+            builder.mTable.mRows[first + static_cast<int>(i)] = {
+                items[i] > 0 ? FakeParameter::Kind::Discrete : FakeParameter::Kind::Continuous, "P", items[i], 0.0f,
+                0.0f, {}};
+    };
+}
+
+float Item(int item, int count)
+{
+    return (static_cast<float>(item) + 0.5f) / static_cast<float>(count);
+}
+
+std::vector<bool> Shown(PagesGui& gui, const std::string& prefix, int count)
+{
+    std::vector<bool> shown;
+    for (int i = 0; i < count; ++i)
+        shown.push_back(gui.Component(prefix + std::to_string(i)).isVisible());
+    return shown;
+}
+
+TEST(EnvelopePanelManagerTest, TheSelectedEnvelopesPanelIsShownAndStrayStepsAreIgnored)
+{
+    PagesGui gui;
+    // Selector with four steps for two envelopes: step 3 has no panel selector.
+    ASSERT_TRUE(gui.Build(Boxes("p", 3), R"(<envelopepanelmanager title="epm" nb-env="2">)" + Params(kSelector, 3) +
+                                             R"(<panel name="p0"/><panel name="p1"/><panel name="p2"/>
+                                             </envelopepanelmanager>)",
+                          Rows(kSelector, {4, 3, 3})))
+        << gui.Error();
+    auto& manager = gui.Action<EnvelopePanelManager>("epm");
+    FakeParameterTable& table = gui.Builder().mTable;
+    // Step 0 reads the selector's own step.
+    EXPECT_EQ(Shown(gui, "p", 3), (std::vector<bool>{true, false, false}));
+
+    table.SetValue(kSelector + 2, Item(1, 3));
+    EXPECT_EQ(Shown(gui, "p", 3), (std::vector<bool>{true, false, false})) << "envelope 2 is not selected";
+    table.SetValue(kSelector, Item(2, 4));
+    EXPECT_EQ(manager.GetCurrentEnvelope(), 1);
+    EXPECT_EQ(Shown(gui, "p", 3), (std::vector<bool>{false, true, false}));
+    table.SetValue(kSelector + 2, Item(2, 3));
+    EXPECT_EQ(Shown(gui, "p", 3), (std::vector<bool>{false, false, true}));
+
+    table.SetValue(kSelector, Item(3, 4));
+    EXPECT_EQ(manager.GetCurrentEnvelope(), 1) << "step 3 names no envelope";
+    EXPECT_EQ(Shown(gui, "p", 3), (std::vector<bool>{false, false, true}));
+}
+
+TEST(EnvelopePanelManagerTest, MissingPanelsAreSkippedAndTheDocumentsFaultsRefused)
+{
+    {
+        PagesGui gui;
+        ASSERT_TRUE(gui.Build(Boxes("p", 3), R"(<envelopepanelmanager title="epm" nb-env="1">)" + Params(kSelector, 2) +
+                                                 R"(<panel name="p0"/><panel name="gone"/><panel name="p2"/>
+                                                 </envelopepanelmanager>)",
+                              Rows(kSelector, {2, 3})))
+            << gui.Error();
+        EXPECT_EQ(gui.Action<EnvelopePanelManager>("epm").GetPanelCount(), 2u);
+        gui.Builder().mTable.SetValue(kSelector, Item(1, 2));
+        gui.Builder().mTable.SetValue(kSelector + 1, Item(2, 3));
+        EXPECT_EQ(Shown(gui, "p", 3), (std::vector<bool>{true, true, true})) << "two panels never switch";
+    }
+    struct Case
+    {
+        std::string element;
+        std::string message;
+    };
+    const Case cases[] = {
+        {R"(<envelopepanelmanager title="epm" nb-env="2">)" + Params(kSelector, 2) + "</envelopepanelmanager>",
+         "[Envelope Panel Manager] Wrong number of parameters, expected : 3, actual : 2"},
+        {R"(<envelopepanelmanager title="epm" nb-env="1">)" + Params(kSelector, 2) + "<panel/></envelopepanelmanager>",
+         "Attribute (name) required not defined"},
+        {R"(<env_tabbed_group title="etg">)" + Params(kSelector, 1) + "</env_tabbed_group>",
+         "[Envelope Tabbed Group] Wrong number of parameters, expected : 2, actual : 1"},
+        {R"(<env_tabbed_group title="etg" synced-param="false">)" + Params(kSelector, 1) +
+             "<envelope/></env_tabbed_group>",
+         "Attribute (component) required not defined"},
+    };
+    for (const Case& c : cases)
+    {
+        PagesGui gui;
+        EXPECT_FALSE(gui.Build(Boxes("p", 3), c.element, Rows(kSelector, {2, 3, 3}))) << c.element;
+        EXPECT_EQ(gui.Error(), c.message);
+    }
+}
+
+TEST(EnvelopeTabbedGroupTest, TheSyncedSwitchPicksTheThirdTabsVariant)
+{
+    PagesGui gui;
+    ASSERT_TRUE(gui.Build(Boxes("e", 4), R"(<env_tabbed_group title="etg">)" + Params(kSelector, 2) +
+                                             R"(<envelope component="e0"/><envelope component="e1"/>
+                                             <envelope component="e2"/><envelope component="e3"/>
+                                             </env_tabbed_group>)",
+                          Rows(kSelector, {4, 0})))
+        << gui.Error();
+    auto& group = gui.Action<EnvelopeTabbedGroup>("etg");
+    FakeParameterTable& table = gui.Builder().mTable;
+    EXPECT_EQ(Shown(gui, "e", 4), (std::vector<bool>{true, false, false, false}));
+
+    table.SetValue(kSelector + 1, 0.7f);
+    EXPECT_TRUE(group.IsSynced());
+    EXPECT_EQ(Shown(gui, "e", 4), (std::vector<bool>{true, false, false, false})) << "tab 0: only the flag moves";
+
+    table.SetValue(kSelector + 1, 0.2f);
+    table.SetValue(kSelector, Item(2, 4));
+    EXPECT_EQ(Shown(gui, "e", 4), (std::vector<bool>{false, false, true, false}));
+    EXPECT_EQ(group.GetCurrentTab(), 2);
+    table.SetValue(kSelector + 1, 0.7f);
+    EXPECT_EQ(Shown(gui, "e", 4), (std::vector<bool>{false, false, false, true}));
+
+    table.SetValue(kSelector, Item(3, 4));
+    EXPECT_EQ(Shown(gui, "e", 4), (std::vector<bool>{false, false, false, true})) << "step 3 changes nothing";
+    table.SetValue(kSelector, Item(1, 4));
+    EXPECT_EQ(Shown(gui, "e", 4), (std::vector<bool>{false, true, false, false}));
+}
+
+TEST(MsegPanelManagerTest, TheSelectedEnvelopesModeOpensAPanelAndItsPresets)
+{
+    PagesGui gui;
+    ASSERT_TRUE(gui.Build(Boxes("m", 2) + Boxes("q", 2),
+                          R"(<msegpanelmanager title="mpm" nb-envs="3">)" + Params(kSelector, 4) +
+                              R"(<panel name="m0"/><panel name="m1"/><presets name="q0"/><presets name="q1"/>
+                              </msegpanelmanager>)",
+                          Rows(kSelector, {5, 0, 0, 0})))
+        << gui.Error();
+    FakeParameterTable& table = gui.Builder().mTable;
+    table.SetValue(kSelector + 2, 0.3f);
+    table.SetValue(kSelector, Item(2, 5));
+    EXPECT_EQ(gui.Action<MsegPanelManager>("mpm").GetSelectedEnvelope(), 1);
+    EXPECT_EQ(Shown(gui, "m", 2), (std::vector<bool>{false, true}));
+    EXPECT_EQ(Shown(gui, "q", 2), (std::vector<bool>{false, true}));
+
+    table.SetValue(kSelector + 3, 0.5f);
+    EXPECT_EQ(Shown(gui, "m", 2), (std::vector<bool>{false, true})) << "the third envelope is not selected";
+    table.SetValue(kSelector + 2, 0.0f);
+    EXPECT_EQ(Shown(gui, "m", 2), (std::vector<bool>{true, false}));
+    EXPECT_EQ(Shown(gui, "q", 2), (std::vector<bool>{true, false}));
+
+    table.SetValue(kSelector, Item(4, 5));
+    EXPECT_EQ(gui.Action<MsegPanelManager>("mpm").GetSelectedEnvelope(), 1) << "item 4 has no mode parameter";
+}
+
+TEST(MsegPanelManagerTest, OnePanelNeverSwitchesAndTheDocumentsFaultsAreRefused)
+{
+    {
+        PagesGui gui;
+        ASSERT_TRUE(gui.Build(Boxes("m", 2), R"(<msegpanelmanager title="mpm" nb-envs="1">)" + Params(kSelector, 2) +
+                                                 R"(<panel name="m0"/></msegpanelmanager>)",
+                              Rows(kSelector, {2, 0})))
+            << gui.Error();
+        gui.Builder().mTable.SetValue(kSelector, Item(1, 2));
+        gui.Builder().mTable.SetValue(kSelector + 1, 1.0f);
+        EXPECT_EQ(Shown(gui, "m", 2), (std::vector<bool>{true, true}));
+    }
+    const std::string two = Params(kSelector, 2);
+    struct Case
+    {
+        std::string children;
+        std::string message;
+    };
+    const Case cases[] = {
+        {Params(kSelector, 3), "[Envelope Panel Manager] Wrong number of parameters, expected : 2, actual : 3"},
+        {two + R"(<panel name="gone"/>)", "[Mseg Panel Manager] Component gone does not exist."},
+        {two + R"(<presets/>)", "Attribute (name) required not defined"},
+        {two + R"(<panel name="m0"/><panel name="m1"/><panel name="m0"/>)",
+         "[Envelope Panel Manager] Trying to have more than 2 panels."},
+        {two + R"(<presets name="m0"/><presets name="m1"/><presets name="m0"/>)",
+         "[Envelope Panel Manager] Trying to have more than 2 presets."},
+    };
+    for (const Case& c : cases)
+    {
+        PagesGui gui;
+        EXPECT_FALSE(gui.Build(Boxes("m", 2),
+                               R"(<msegpanelmanager title="mpm" nb-envs="1">)" + c.children + "</msegpanelmanager>",
+                               Rows(kSelector, {2, 0, 0})))
+            << c.children;
+        EXPECT_EQ(gui.Error(), c.message);
+    }
+}
+
+} // namespace
