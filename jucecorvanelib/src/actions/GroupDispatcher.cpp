@@ -196,6 +196,7 @@ void GroupDispatcher::onSmartComponentClicked(DeclarativeUI::SmartComponent* com
 
 void GroupDispatcher::onSmartComponentDeleted(DeclarativeUI::SmartComponent* component)
 {
+    mOwnThickness.erase(component);
     for (GroupEntry& entry : mEntries)
         std::replace(entry.components.begin(), entry.components.end(), component,
                      static_cast<DeclarativeUI::SmartComponent*>(nullptr));
