@@ -427,12 +427,20 @@ int RivozRoll::ItemAtIndex(std::int32_t index)
 
 bool RivozRoll::ApplySwitchEntry(std::int32_t index, std::int32_t onOffIndex, std::int32_t trackLengthIndex)
 {
+    if (index != onOffIndex && index != trackLengthIndex)
+        return false;
+    // An unbound entry keeps the roll on and its tracks at full length.
+    if (GetParamIdFromIdx(index) == -1)
+        return true;
     if (index == onOffIndex)
         mOn = ValueAtIndex(index) >= 0.5f;
     else if (index == trackLengthIndex)
-        std::fill(mTrackLengths.begin(), mTrackLengths.end(), static_cast<float>(ItemAtIndex(index) + 1));
-    else
-        return false;
+    {
+        if (GetParameterController(GetParamIdFromIdx(index)).IsData())
+            CopyFloats(GetParameterController(GetParamIdFromIdx(index)).GetDataView(), mTrackLengths);
+        else
+            std::fill(mTrackLengths.begin(), mTrackLengths.end(), static_cast<float>(ItemAtIndex(index) + 1));
+    }
     return true;
 }
 

@@ -221,8 +221,7 @@ void RivozRollWithFloatParams::UpdateAfterChildrenLoading()
     for (const std::int32_t i : {mLayout.mIsRunning, mLayout.mCurrentStep, mLayout.mInStep})
         RivozRoll::UpdateViewFromModel(IdAt(i));
     ApplySwitchEntry(mLayout.mOnOff, mLayout.mOnOff, mLayout.mTrackLength);
-    if (!GetParameterController(IdAt(mLayout.mTrackLength)).IsData())
-        ApplySwitchEntry(mLayout.mTrackLength, mLayout.mOnOff, mLayout.mTrackLength);
+    ApplySwitchEntry(mLayout.mTrackLength, mLayout.mOnOff, mLayout.mTrackLength);
 }
 
 std::int32_t RivozRollWithFloatParams::VoiceOf(std::int32_t row, std::int32_t step) const

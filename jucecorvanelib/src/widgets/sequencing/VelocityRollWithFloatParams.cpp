@@ -87,6 +87,8 @@ void VelocityRollWithFloatParams::UpdateAfterChildrenLoading()
     }
     for (const std::int32_t i : {mLayout.mIsRunning, mLayout.mCurrentStep, mLayout.mInStep})
         RivozRoll::UpdateViewFromModel(GetParamIdFromIdx(i));
+    ApplySwitchEntry(mLayout.mOnOff, mLayout.mOnOff, mLayout.mTrackLength);
+    ApplySwitchEntry(mLayout.mTrackLength, mLayout.mOnOff, mLayout.mTrackLength);
 }
 
 void VelocityRollWithFloatParams::LayoutSlider(std::int32_t index)

@@ -38,11 +38,11 @@ protected:
     std::int32_t Id(std::int32_t index) const { return kFirstId + index; }
     /// A float roll of 128 rows and 4 steps over 160 x 256 pixels (40 x 2 per cell), every name
     /// bound: the pitches discrete over 129 items, the lengths over 128, the track length over 4.
-    RivozRollWithFloatParams& Make(const std::string& attributes = "")
+    RivozRollWithFloatParams& Make(const std::string& attributes = "", std::int32_t bound = -1)
     {
         std::string params;
         const std::vector<std::string> names = mLayout.Names();
-        for (std::int32_t i = 0; i < mLayout.mSize; ++i)
+        for (std::int32_t i = 0; i < (bound < 0 ? mLayout.mSize : bound); ++i)
         {
             params += "<multiple_params title=\"" + names[static_cast<std::size_t>(i)] + "\" param=\"" +
                       std::to_string(Id(i)) + "\"/>";
@@ -90,6 +90,13 @@ TEST_F(FloatRollGui, ANoteOnTheBottomRowWritesPitchZeroLengthVelocityAndStepStat
     Click(roll, bottom.x, bottom.y, juce::ModifierKeys::rightButtonModifier);
     EXPECT_EQ(Value(Id(mLayout.Pitch(1, 0))), 1.0f) << "PitchReset";
     EXPECT_EQ(Value(Id(mLayout.StepState(1))), 0.0f);
+}
+
+TEST_F(FloatRollGui, WithoutOnOffAndTrackLengthTheRollIsOnOverEveryStep)
+{
+    RivozRollWithFloatParams& roll = Make("", 9);
+    EXPECT_TRUE(roll.IsOn());
+    EXPECT_EQ(roll.GetTrackLengths(), std::vector<float>(128, static_cast<float>(kSteps)));
 }
 
 TEST_F(FloatRollGui, AReleaseWritesOnlyTheValuesThatChangeInOneGesture)

@@ -381,6 +381,28 @@ TEST_F(RollGui, TheLeftEdgeDraggedPastTheEndLeavesTheShortestNote)
     }
 }
 
+TEST_F(RollGui, TheRightEdgeStretchesAndFreeDrawPutsOneNotePerColumn)
+{
+    {
+        RivozRoll& roll = Make(4, 8);
+        SetNotes({{0, 1, 1.0f}});
+        Gesture(roll, Centre(roll, 0, 1, 0.9f), Centre(roll, 0, 4));
+        EXPECT_EQ(NoteOf(roll, 0, 1), 4.0f);
+    }
+    RivozRoll& roll = Make(4, 8, "free-draw=\"1\" max-steps-per-column=\"1\" ");
+    const juce::Point<float> from = Centre(roll, 1, 0);
+    roll.mouseDown(At(roll, from.x, from.y, from.x, from.y));
+    for (const auto& [row, column] : {std::pair{1, 1}, std::pair{2, 2}, std::pair{0, 2}})
+    {
+        const juce::Point<float> to = Centre(roll, row, column);
+        roll.mouseDrag(At(roll, to.x, to.y, from.x, from.y));
+    }
+    roll.mouseUp(At(roll, Centre(roll, 0, 2).x, Centre(roll, 0, 2).y, from.x, from.y));
+    EXPECT_EQ(Stored()[1 + 1 * 8], 1.0f);
+    EXPECT_EQ(Stored()[2 + 2 * 8], 0.0f) << "the column's earlier note gave way";
+    EXPECT_EQ(Stored()[2 + 0 * 8], 1.0f);
+}
+
 TEST_F(RollGui, ExtendingLeftCutsTheEarlierNote)
 {
     for (const int earlier : {0, 1})
