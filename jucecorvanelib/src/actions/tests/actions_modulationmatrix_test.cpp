@@ -36,7 +36,7 @@ constexpr std::int32_t kSidechain = 1300;  // cells, five items
 constexpr std::int32_t kDepth = 1400;      // cells
 
 const std::string kWidgets = R"(
-    <buttoncontrolled title="t0" x="0" y="0" w="20" h="20" param="1100"/>
+    <buttoncontrolled title="t0" x="0" y="0" w="20" h="20" param="1100" bg-color="#FF00FF00"/>
     <buttoncontrolled title="t1" x="20" y="0" w="20" h="20" param="1100"/>
     <buttoncontrolled title="t2" x="40" y="0" w="20" h="20" param="1100"/>
     <softbar title="a0" x="0" y="30" w="100" h="20" horizontal="1" param="1003"/>
@@ -460,6 +460,10 @@ TEST_F(ModulationMatrixTest, TitleColoursAndTheModulationRangeArePainted)
     { return c.createComponentSnapshot(c.getLocalBounds(), true, 1.0f).getPixelAt(c.getWidth() / 2, c.getHeight() / 2); };
     EXPECT_EQ(centre(mGui.Component("t0")), juce::Colour(0xFFFF0000u));
     EXPECT_EQ(centre(mGui.Component("t1")), juce::Colour(0xFF0000FFu));
+    // Switched on, a title keeps its own colour.
+    Table().SetValue(kSource, 1.5f / 4.0f);
+    EXPECT_EQ(centre(mGui.Component("t0")), juce::Colour(0xFF00FF00u));
+    Table().SetValue(kSource, 0.0f);
 
     // Source 0 on the slider: its range is drawn in the modulation colour, and nothing of it at the neutral amount.
     SelectSource(0);
