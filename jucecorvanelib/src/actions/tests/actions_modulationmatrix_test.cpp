@@ -338,6 +338,32 @@ TEST_F(ModulationMatrixTest, HoveringTakesEffectFiftyMillisecondsAfterTheLastCha
     EXPECT_EQ(BoundId("d0", 1), 1002);
 }
 
+TEST_F(ModulationMatrixTest, AnAmountControlPreviewsItsSourceOnTheCurrentDestinationAndOnlyOneSourceKeepsOne)
+{
+    ASSERT_TRUE(Build(R"(hover-on-src="1")",
+                      Param("first-amount", kAmount) + Param("current-mod-src", kSource) +
+                          Param("current-mod-dest", kDest),
+                      kSources + R"(<dest title="d0" select="s0"/><dest title="d1" select="s1" only-one-src="1"/>)"))
+        << mGui.Error();
+    test::ManualActionClock clock;
+    SelectDest(1);
+    TakeSignals();
+    Enter("a1");
+    clock.Advance(50);
+    Manager().timerCallback(ModulationManager::kAmountHoverTimer);
+    EXPECT_EQ(TakeSignals(), (std::vector<std::string>{"FocusedSrc(2)"}));
+    EXPECT_EQ(BoundId("d1", dynamic_cast<ModulationManagerDest&>(mGui.Component("d1")).GetModAmountParamIndex()), 1004);
+    EXPECT_EQ(BoundId("d0", 1), 1000) << "only the current destination";
+
+    for (const std::int32_t cell : {kAmount + 3, kAmount + 4, kAmount + 5})
+        Table().SetValue(cell, 0.9f);
+    SelectSource(1);
+    Manager().onSmartComponentClicked(&mGui.Component("d1"), EventOn("d1"));
+    EXPECT_FLOAT_EQ(Value(kAmount + 3), 0.5f);
+    EXPECT_FLOAT_EQ(Value(kAmount + 4), 0.9f) << "the current source stays";
+    EXPECT_FLOAT_EQ(Value(kAmount + 5), 0.5f);
+}
+
 TEST_F(ModulationMatrixTest, AmountChangesReportTheAssignmentOfTheCurrentDestinationOnly)
 {
     ASSERT_TRUE(BuildMatrix()) << mGui.Error();
