@@ -226,6 +226,7 @@ TEST(PresetManagerEditing, VersionChecksAndTheMissingWrapper)
     const PresetData before = manager.GetEditedPreset();
     EXPECT_THROW(manager.CanLoadPresetVersion(preset, 12), Corvane::CException);
     EXPECT_THROW(manager.ConvertChildOfCurrentSlot(0, 1), Corvane::CException);
+    EXPECT_FALSE(manager.CopyPresetChild(0, 1)) << "a GUI action's copy is refused without throwing";
     EXPECT_FALSE(manager.GetEditedPreset().IsDifferentFrom(before));
     try
     {

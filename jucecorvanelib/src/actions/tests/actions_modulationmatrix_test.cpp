@@ -36,7 +36,7 @@ constexpr std::int32_t kSidechain = 1300;  // cells, five items
 constexpr std::int32_t kDepth = 1400;      // cells
 
 const std::string kWidgets = R"(
-    <buttoncontrolled title="t0" x="0" y="0" w="20" h="20" param="1100"/>
+    <buttoncontrolled title="t0" x="0" y="0" w="20" h="20" param="1100" bg-color="#FF00FF00"/>
     <buttoncontrolled title="t1" x="20" y="0" w="20" h="20" param="1100"/>
     <buttoncontrolled title="t2" x="40" y="0" w="20" h="20" param="1100"/>
     <softbar title="a0" x="0" y="30" w="100" h="20" horizontal="1" param="1003"/>
@@ -338,6 +338,32 @@ TEST_F(ModulationMatrixTest, HoveringTakesEffectFiftyMillisecondsAfterTheLastCha
     EXPECT_EQ(BoundId("d0", 1), 1002);
 }
 
+TEST_F(ModulationMatrixTest, AnAmountControlPreviewsItsSourceOnTheCurrentDestinationAndOnlyOneSourceKeepsOne)
+{
+    ASSERT_TRUE(Build(R"(hover-on-src="1")",
+                      Param("first-amount", kAmount) + Param("current-mod-src", kSource) +
+                          Param("current-mod-dest", kDest),
+                      kSources + R"(<dest title="d0" select="s0"/><dest title="d1" select="s1" only-one-src="1"/>)"))
+        << mGui.Error();
+    test::ManualActionClock clock;
+    SelectDest(1);
+    TakeSignals();
+    Enter("a1");
+    clock.Advance(50);
+    Manager().timerCallback(ModulationManager::kAmountHoverTimer);
+    EXPECT_EQ(TakeSignals(), (std::vector<std::string>{"FocusedSrc(2)"}));
+    EXPECT_EQ(BoundId("d1", dynamic_cast<ModulationManagerDest&>(mGui.Component("d1")).GetModAmountParamIndex()), 1004);
+    EXPECT_EQ(BoundId("d0", 1), 1000) << "only the current destination";
+
+    for (const std::int32_t cell : {kAmount + 3, kAmount + 4, kAmount + 5})
+        Table().SetValue(cell, 0.9f);
+    SelectSource(1);
+    Manager().onSmartComponentClicked(&mGui.Component("d1"), EventOn("d1"));
+    EXPECT_FLOAT_EQ(Value(kAmount + 3), 0.5f);
+    EXPECT_FLOAT_EQ(Value(kAmount + 4), 0.9f) << "the current source stays";
+    EXPECT_FLOAT_EQ(Value(kAmount + 5), 0.5f);
+}
+
 TEST_F(ModulationMatrixTest, AmountChangesReportTheAssignmentOfTheCurrentDestinationOnly)
 {
     ASSERT_TRUE(BuildMatrix()) << mGui.Error();
@@ -460,6 +486,10 @@ TEST_F(ModulationMatrixTest, TitleColoursAndTheModulationRangeArePainted)
     { return c.createComponentSnapshot(c.getLocalBounds(), true, 1.0f).getPixelAt(c.getWidth() / 2, c.getHeight() / 2); };
     EXPECT_EQ(centre(mGui.Component("t0")), juce::Colour(0xFFFF0000u));
     EXPECT_EQ(centre(mGui.Component("t1")), juce::Colour(0xFF0000FFu));
+    // Switched on, a title keeps its own colour.
+    Table().SetValue(kSource, 1.5f / 4.0f);
+    EXPECT_EQ(centre(mGui.Component("t0")), juce::Colour(0xFF00FF00u));
+    Table().SetValue(kSource, 0.0f);
 
     // Source 0 on the slider: its range is drawn in the modulation colour, and nothing of it at the neutral amount.
     SelectSource(0);

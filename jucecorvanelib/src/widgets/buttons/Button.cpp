@@ -345,6 +345,9 @@ void Button::SetOnColour(juce::Colour colour)
 
 void Button::SetOffColour(juce::Colour colour)
 {
+    // Without an on colour of its own the button keeps the one it has now for its on state.
+    if (!mBackgroundColoursPerState && !IsGiven(mOnBackgroundColour))
+        mOnBackgroundColour = Background().GetColour();
     mBackgroundColoursPerState = true;
     mOffBackgroundColour = colour;
     if (mOn)

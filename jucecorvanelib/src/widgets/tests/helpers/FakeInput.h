@@ -68,6 +68,14 @@ public:
         Press(screen);
         Release();
     }
+    /// A press and release of the right button at `screen`.
+    void RightClick(juce::Point<int> screen)
+    {
+        mMotion(mDisplay, 0, screen.x, screen.y, 0);
+        mButton(mDisplay, 3, 1, 0);
+        mButton(mDisplay, 3, 0, 0);
+        mFlush(mDisplay);
+    }
     /// The left button goes down at `screen` and stays down.
     void Press(juce::Point<int> screen)
     {
