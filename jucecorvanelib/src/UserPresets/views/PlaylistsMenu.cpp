@@ -122,7 +122,7 @@ void PlaylistsMenu::UpdateChildrenBounds()
         if (!item.isVisible())
             continue;
         item.SetTextFont(Text().GetFontObject(), true);
-        item.setBounds(0, y, getWidth(), h);
+        PlaceItem(item, y, h);
         item.repaint();
         y += h;
         if (i + 1 < mItems.size())

@@ -185,9 +185,7 @@ void TagsListComponent::UpdateChildrenBounds()
         auto* item = dynamic_cast<TagDetailComponent*>(mItems[i].get());
         if (item == nullptr || !item->isVisible())
             continue;
-        item->setBounds(0, y, getWidth(), h);
-        const juce::Rectangle<float> textArea = item->Text().GetBounds();
-        item->Text().SetBounds(textArea.withX(Text().GetBounds().getX()));
+        PlaceItem(*item, y, h);
         item->current = item->tag.name == mModel.selected;
         item->iconX = static_cast<int>(static_cast<float>(mTagIconX) * scale);
         item->switchColour = juce::Colour(mSwitchColour);

@@ -152,12 +152,16 @@ void UserPresetsViewBase::ApplyItemStyle(Button& item)
         if (item.GetRoundedCornersSize() != size * ownerScale)
             SetDrawableAttribute(item, "rounded-corners-size", AttributeValue(static_cast<double>(size)));
     }
-    juce::Rectangle<float> textArea = item.Text().GetBounds();
-    const float left = Text().GetBounds().getX();
-    if (textArea.getX() != left)
-        item.Text().SetBounds(textArea.withX(left));
     item.setVisible(true);
     item.SetAlphaHitTest(false);
+}
+
+void UserPresetsViewBase::PlaceItem(Button& item, int y, int height)
+{
+    item.setBounds(0, y, getWidth(), height);
+    // The item's text starts where the view's own does.
+    const float left = std::clamp(Text().GetBounds().getX(), 0.0f, static_cast<float>(item.getWidth()));
+    item.Text().SetBounds({left, 0.0f, static_cast<float>(item.getWidth()) - left, static_cast<float>(height)});
 }
 
 void UserPresetsViewBase::ClearItems()

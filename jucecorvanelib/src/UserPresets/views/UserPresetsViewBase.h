@@ -77,6 +77,8 @@ public:
     /// Appends an item with the view's look; the view owns it. Emits "IsEmpty" with 0.
     void AddItem(std::unique_ptr<Button> item);
     void ApplyItemStyle(Button& item);
+    /// Places an item across the view at `y`, its text from the view's text inset.
+    void PlaceItem(Button& item, int y, int height);
     /// Shows the dragging line at an insertion position (view coordinates), kept inside the view.
     void ShowDraggingLine(int y);
     void HideDraggingLine();
