@@ -154,6 +154,43 @@ TEST_F(PlaylistsMenuTest, TheInsertionIndexCountsHalvesOfTheEntries)
     EXPECT_FALSE(Menu().GetDraggingLine().isVisible());
 }
 
+/// The editor's root: the drag container the menu's entries are dragged in.
+class DragRoot : public juce::Component, public juce::DragAndDropContainer
+{
+};
+
+TEST_F(PlaylistsMenuTest, SevenPixelsMakeAnEntryDragWhoseDropReordersThePlaylists)
+{
+    DragRoot root;
+    root.addAndMakeVisible(mRoot);
+    const auto drag = [this](std::size_t index, float dy) {
+        Button& entry = *Menu().GetItem(index);
+        const juce::Point<float> down(10.0f, 10.0f);
+        Menu().onSmartComponentMouseDrag(&entry, DeclarativeUI::MouseOn(entry, down.translated(0.0f, dy), down));
+    };
+    const auto dropAt = [this](int y) {
+        const auto details = Drag(Menu(), {10, y}, PlaylistsMenu::kMenuDragDescription);
+        ASSERT_TRUE(Menu().isInterestedInDragSource(details));
+        Menu().itemDragEnter(details);
+        Menu().itemDragMove(details);
+        Menu().itemDropped(details);
+        Pump();
+    };
+    drag(1, 6.0f);
+    EXPECT_EQ(Menu().GetFocusIndex(), -1);
+    drag(1, 7.0f);
+    EXPECT_EQ(Menu().GetFocusIndex(), 1);
+    EXPECT_EQ(Menu().GetSelection(), std::set<int>{1});
+    dropAt(3); // the upper half of the first entry: before it
+    EXPECT_EQ(PlaylistNames(), (std::vector<std::string>{"Studio", "Live"}));
+    EXPECT_FALSE(Menu().GetDraggingLine().isVisible());
+
+    drag(0, 9.0f);
+    dropAt(Menu().getHeight() - 2); // the lower half of the last entry: after it
+    EXPECT_EQ(PlaylistNames(), (std::vector<std::string>{"Live", "Studio"}));
+    root.removeChildComponent(&mRoot);
+}
+
 TEST_F(PlaylistsMenuTest, ResultPresetsDroppedOnAnEntryAreAppended)
 {
     FakePresetSource source;
