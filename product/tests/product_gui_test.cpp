@@ -568,7 +568,18 @@ TEST_F(ProductGui, TheBrowserPageHoldsTheUserLibraryAndAResultRowDroppedOnAPlayl
     ASSERT_EQ(menu->GetItemCount(), 1u);
 
     UI::BaseView base(&mBuilder, &mView, false);
-    SavePng(ShowAndPaint(base), "product_gui_user_library.png");
+    // The selected tag's dot is filled and its name stays readable under the mouse.
+    tags->SelectTag(0);
+    tags->GetItem(0)->SetForcedHover(true);
+    const juce::Image page = ShowAndPaint(base);
+    SavePng(page, "product_gui_user_library.png");
+    const juce::Rectangle<int> label =
+        mView.getLocalArea(tags->GetItem(0), tags->GetItem(0)->getLocalBounds()).withTrimmedLeft(22);
+    int inked = 0;
+    for (int y = label.getY(); y < label.getBottom(); ++y)
+        for (int x = label.getX(); x < label.getX() + 40; ++x)
+            inked += page.getPixelAt(x, y) != page.getPixelAt(label.getRight() - 2, label.getY() + 1) ? 1 : 0;
+    EXPECT_GT(inked, 20) << "the hovered tag's name is drawn";
 
     library.RefreshResults(true, true);
     ASSERT_EQ(list->GetRows().size(), 1u);

@@ -161,7 +161,9 @@ void UserPresetsViewBase::PlaceItem(Button& item, int y, int height)
     item.setBounds(0, y, getWidth(), height);
     // The item's text starts where the view's own does.
     const float left = std::clamp(Text().GetBounds().getX(), 0.0f, static_cast<float>(item.getWidth()));
-    item.Text().SetBounds({left, 0.0f, static_cast<float>(item.getWidth()) - left, static_cast<float>(height)});
+    const juce::Rectangle<float> text(left, 0.0f, static_cast<float>(item.getWidth()) - left, static_cast<float>(height));
+    item.Text().SetBounds(text);
+    item.HoverDrawable().Text().SetBounds(text);
 }
 
 void UserPresetsViewBase::ClearItems()
