@@ -457,13 +457,13 @@ void PlaylistsMenu::itemDragMove(const SourceDetails& details)
     mDragSource = PresetDragSourceOf(details);
     // Fires 400 ms after the last move over an entry.
     startTimer(kHoverOpenMs);
-    SetSourceCursor(details, juce::MouseCursor::CopyingCursor);
+    SetSourceCursor(details, true);
 }
 
 void PlaylistsMenu::itemDragExit(const SourceDetails& details)
 {
     stopTimer();
-    SetSourceCursor(details, juce::MouseCursor::NormalCursor);
+    SetSourceCursor(details, false);
     ResetDrop();
 }
 
@@ -480,7 +480,7 @@ void PlaylistsMenu::timerCallback()
 void PlaylistsMenu::itemDropped(const SourceDetails& details)
 {
     stopTimer();
-    SetSourceCursor(details, juce::MouseCursor::NormalCursor);
+    SetSourceCursor(details, false);
     mHoverOpenedValid = false;
     if (details.sourceComponent.get() == this)
     {
@@ -732,18 +732,18 @@ void NewPlaylistButton::itemDragEnter(const SourceDetails&)
 void NewPlaylistButton::itemDragMove(const SourceDetails& details)
 {
     ShowDragHover(true);
-    SetSourceCursor(details, juce::MouseCursor::CopyingCursor);
+    SetSourceCursor(details, true);
 }
 
 void NewPlaylistButton::itemDragExit(const SourceDetails& details)
 {
-    SetSourceCursor(details, juce::MouseCursor::NormalCursor);
+    SetSourceCursor(details, false);
     mDragHover = false;
 }
 
 void NewPlaylistButton::itemDropped(const SourceDetails& details)
 {
-    SetSourceCursor(details, juce::MouseCursor::NormalCursor);
+    SetSourceCursor(details, false);
     IPresetDragSource* source = PresetDragSourceOf(details);
     if (mDragHover && source != nullptr)
         RunGuarded(ADrawable::GetName(), [&] { CreateNewPlaylist(DraggedPresetPaths(*source)); });

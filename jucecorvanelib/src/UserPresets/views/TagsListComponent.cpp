@@ -486,12 +486,12 @@ void TagsListComponent::itemDragMove(const SourceDetails& details)
     mDropValid = true;
     RefreshItemStates();
     mDragSource = PresetDragSourceOf(details);
-    SetSourceCursor(details, juce::MouseCursor::CopyingCursor);
+    SetSourceCursor(details, true);
 }
 
 void TagsListComponent::itemDragExit(const SourceDetails& details)
 {
-    SetSourceCursor(details, juce::MouseCursor::NormalCursor);
+    SetSourceCursor(details, false);
     mDropIndex = 0;
     mDropValid = false;
     RefreshItemStates();
@@ -500,7 +500,7 @@ void TagsListComponent::itemDragExit(const SourceDetails& details)
 void TagsListComponent::itemDropped(const SourceDetails& details)
 {
     Guarded([&] {
-        SetSourceCursor(details, juce::MouseCursor::NormalCursor);
+        SetSourceCursor(details, false);
         IPresetDragSource* source = PresetDragSourceOf(details);
         if (!mDropValid || mDragSource == nullptr || source != mDragSource)
             return;

@@ -19,7 +19,8 @@ std::size_t DraggedPresetCount(const IPresetDragSource& source);
 /// The dragged presets' file paths ('/' separators): the source's prepared list when it has one
 /// (taken, so the flag clears), else what it reads from disk.
 std::vector<std::string> DraggedPresetPaths(IPresetDragSource& source);
-/// The mouse cursor of the drag's source component.
-void SetSourceCursor(const juce::DragAndDropTarget::SourceDetails& details, juce::MouseCursor::StandardCursorType cursor);
+/// The drag's source component shows the copying cursor (over a place that takes the presets)
+/// or the normal one.
+void SetSourceCursor(const juce::DragAndDropTarget::SourceDetails& details, bool copying);
 
 } // namespace Corvane::JuceCorvaneLib
