@@ -283,5 +283,24 @@ TEST_F(PlaylistsMenuTest, TheNewPlaylistButtonProposesTheFirstFreeNameAndStartsW
     EXPECT_EQ(Songs("Dropped").front().substr(Songs("Dropped").front().find(':')), ":2");
 }
 
+TEST_F(PlaylistsMenuTest, TheToolbarsNewPlaylistTakesTheSelectedRowsOrTheCurrentPreset)
+{
+    List().AddToSelection(RowOf("Alpha"));
+    List().AddToSelection(RowOf("Delta"));
+    ASSERT_EQ(Panel().GetSelectedRows().size(), 2u);
+    CallSlot(NewButton(), "NewPlaylistFromToolbar");
+    Confirm("Two");
+    Pump();
+    ASSERT_EQ(Songs("Two").size(), 1u);
+    EXPECT_EQ(Songs("Two").front().substr(Songs("Two").front().find(':')), ":2");
+
+    // One row or none: the current preset, which this preset manager does not have.
+    List().RemoveFromSelection(RowOf("Delta"));
+    CallSlot(NewButton(), "NewPlaylistFromToolbar");
+    Confirm("Current");
+    Pump();
+    EXPECT_EQ(Songs("Current"), std::vector<std::string>{"Song 1:0"});
+}
+
 } // namespace
 } // namespace Corvane::JuceCorvaneLib::test
