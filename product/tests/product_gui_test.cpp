@@ -9,6 +9,11 @@
 #include "jucecorvanelib/src/widgets/BasicMultiPointEnvelopEditor.h"
 
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
+#include "jucecorvanelib/src/PresetBrowser/tests/helpers/PresetTreeHelpers.h"
+#include "jucecorvanelib/src/PresetBrowser/views/PresetsResultList.h"
+#include "jucecorvanelib/src/UserPresets/PlaylistController.h"
+#include "jucecorvanelib/src/UserPresets/views/PlaylistsMenu.h"
+#include "jucecorvanelib/src/UserPresets/views/TagsListComponent.h"
 #include "jucecorvanelib/src/dialogs/MessagePopup.h"
 #include "jucecorvanelib/src/dialogs/ProgressBarPopup.h"
 #include "jucecorvanelib/src/dialogs/TextInputPopup.h"
@@ -170,7 +175,8 @@ protected:
         mBuilder.SetBackReferences(&mParams, nullptr, 0);
         // The browser page's controller, over an empty database of the case's own.
         auto browser = std::make_unique<JuceCorvaneLib::PresetLibraryController>(
-            mTree.Path("known/db.db3"), &mPresets, std::vector<std::string>{JuceCorvaneLib::GetProductInstrumentName()});
+            mTree.Path("known/db.db3"), &mPresets, std::vector<std::string>{JuceCorvaneLib::GetProductInstrumentName()},
+            JuceCorvaneLib::MakePlaylistController);
         JuceCorvaneLib::PresetLibraryController& library = *browser;
         mPresets.SetPresetBrowserController(std::move(browser));
         library.Init(false);
@@ -523,6 +529,74 @@ TEST_F(ProductGui, TheHeaderTabsSwitchEveryPage)
         if (&page == &pages[4])
             SavePng(image, "product_gui_midi_page.png");
     }
+    mView.SetBaseView(nullptr);
+    base.removeChildComponent(&mView);
+}
+
+// The browser page's user library, right of the presets found: the liked entry and the tags shown
+// in the menu, the playlists with the new-playlist button; a result row dropped on a playlist
+// lands in its last song.
+TEST_F(ProductGui, TheBrowserPageHoldsTheUserLibraryAndAResultRowDroppedOnAPlaylistLandsInIt)
+{
+    auto& library = dynamic_cast<JuceCorvaneLib::PresetLibraryController&>(*mPresets.FindPresetBrowserController());
+    const std::string preset =
+        JuceCorvaneLib::Testing::WritePresetFile(mTree.Path("known"), "Bank", "Bright").generic_string();
+    JuceCorvaneLib::PresetDataId id("Bank", "Bright", "Lead", "Designer");
+    id.instrumentId = JuceCorvaneLib::kProductInstrumentId;
+    library.GetIndex().AddPresetFromFile(id, preset, 0, true);
+    JuceCorvaneLib::IPlaylistController* playlists = library.GetPlaylistController();
+    ASSERT_NE(playlists, nullptr);
+    std::string name = "Live";
+    std::string error;
+    ASSERT_TRUE(playlists->CreatePlaylist(name, error, false, {})) << error;
+    std::string song = "Opening";
+    ASSERT_TRUE(playlists->AddSong(name, song, error, false)) << error;
+
+    ASSERT_TRUE(Build(kGuiFile)) << mBuilder.GetLastError();
+    ASSERT_TRUE(mBuilder.SetResolution("100%"));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    ShowPage("Browser Tab");
+    auto* tags = dynamic_cast<JuceCorvaneLib::TagsListComponent*>(mBuilder.FindComponent("Tags List"));
+    auto* menu = dynamic_cast<JuceCorvaneLib::PlaylistsMenu*>(mBuilder.FindComponent("Playlists Menu"));
+    auto* list = dynamic_cast<JuceCorvaneLib::PresetBrowserResultList*>(mBuilder.FindComponent("PRL Body"));
+    ASSERT_NE(tags, nullptr);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(list, nullptr);
+    EXPECT_NE(dynamic_cast<JuceCorvaneLib::NewPlaylistButton*>(mBuilder.FindComponent("New Playlist Button")), nullptr);
+    EXPECT_EQ(tags->GetItemCount(), 3u);
+    EXPECT_NE(tags->GetLikedEntry(), nullptr);
+    ASSERT_EQ(menu->GetItemCount(), 1u);
+
+    UI::BaseView base(&mBuilder, &mView, false);
+    // The selected tag's dot is filled and its name stays readable under the mouse.
+    tags->SelectTag(0);
+    tags->GetItem(0)->SetForcedHover(true);
+    const juce::Image page = ShowAndPaint(base);
+    SavePng(page, "product_gui_user_library.png");
+    const juce::Rectangle<int> label =
+        mView.getLocalArea(tags->GetItem(0), tags->GetItem(0)->getLocalBounds()).withTrimmedLeft(22);
+    int inked = 0;
+    for (int y = label.getY(); y < label.getBottom(); ++y)
+        for (int x = label.getX(); x < label.getX() + 40; ++x)
+            inked += page.getPixelAt(x, y) != page.getPixelAt(label.getRight() - 2, label.getY() + 1) ? 1 : 0;
+    EXPECT_GT(inked, 20) << "the hovered tag's name is drawn";
+
+    library.RefreshResults(true, true);
+    ASSERT_EQ(list->GetRows().size(), 1u);
+    list->preparedPresets = {{JuceCorvaneLib::PresetData{}, library.GetModel().results[0].filePath}};
+    list->preparedAreDragged = true;
+    const juce::Point<int> onLive = menu->GetItem(0)->getBounds().getCentre();
+    const juce::DragAndDropTarget::SourceDetails drag(juce::var(JuceCorvaneLib::PlaylistsMenu::kResultDragDescription),
+                                                      list, onLive);
+    ASSERT_TRUE(menu->isInterestedInDragSource(drag));
+    menu->itemDragEnter(drag);
+    menu->itemDragMove(drag);
+    menu->itemDropped(drag);
+    std::vector<JuceCorvaneLib::PlaylistSong> songs;
+    ASSERT_TRUE(playlists->LoadSongs("Live", songs));
+    ASSERT_EQ(songs.size(), 1u);
+    ASSERT_EQ(songs[0].presets.size(), 1u);
+    EXPECT_EQ(songs[0].presets[0].name, "Bright");
     mView.SetBaseView(nullptr);
     base.removeChildComponent(&mView);
 }

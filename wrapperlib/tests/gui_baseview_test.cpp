@@ -217,14 +217,57 @@ TEST_F(BaseViewTest, BrowserShortcutWithoutBrowserIsLoggedAndNotConsumed)
     builder.reset();
 }
 
-TEST_F(BaseViewTest, CtrlFFocusesTheBrowsersSearchBarWithItsTextSelected)
+/// A preset manager with a browser controller over a database of its own.
+struct BrowserPresets
 {
+    static Corvane::JuceCorvaneLib::PresetBrowserController& Install(IPresetManager& manager, const TempTree& tree)
+    {
+        auto owned = std::make_unique<Corvane::JuceCorvaneLib::PresetBrowserController>(tree.Path("db.db3"), &manager,
+                                                                                       std::vector<std::string>{});
+        Corvane::JuceCorvaneLib::PresetBrowserController& browser = *owned;
+        manager.SetPresetBrowserController(std::move(owned));
+        return browser;
+    }
+
     TempTree tree;
     IPresetManager presets;
-    auto owned = std::make_unique<Corvane::JuceCorvaneLib::PresetBrowserController>(tree.Path("db.db3"), &presets,
-                                                                                   std::vector<std::string>{});
-    Corvane::JuceCorvaneLib::PresetBrowserController& browser = *owned;
-    presets.SetPresetBrowserController(std::move(owned));
+    Corvane::JuceCorvaneLib::PresetBrowserController& browser = Install(presets, tree);
+};
+
+TEST_F(BaseViewTest, CtrlAltDigitSelectsTheTagOfThatPlaceThroughTheTagsList)
+{
+    struct RecordingTags : Corvane::JuceCorvaneLib::ITagsView
+    {
+        void ClearHighlightedTag() override {}
+        void HighlightTag(const std::string&) override {}
+        void Rebuild(bool) override {}
+        void SelectTag(int index) override { selected.push_back(index); }
+        std::vector<int> selected;
+    } tags;
+    BrowserPresets fixture;
+    IPresetManager& presets = fixture.presets;
+    Corvane::JuceCorvaneLib::PresetBrowserController& browser = fixture.browser;
+    std::unique_ptr<BareBuilder> builder;
+    ViewUnderTest t(nullptr);
+    const platform::vst3::HostCallLock lock;
+    builder = std::make_unique<BareBuilder>(&presets, nullptr, t.root.get(), 0);
+    t.view->SetBuilder(builder.get());
+    EXPECT_TRUE(t.view->keyPressed(KeyPress('2', kCtrl | kAlt, '2'))); // no tags list: the mode only
+    browser.GetTags().view = &tags;
+    EXPECT_TRUE(t.view->keyPressed(KeyPress('2', kCtrl | kAlt, '2')));
+    EXPECT_TRUE(t.view->keyPressed(KeyPress('9', kCtrl | kAlt, '9')));
+    EXPECT_EQ(tags.selected, (std::vector<int>{1, 8}));
+    EXPECT_EQ(browser.GetModel().browsingMode, 2);
+    browser.GetTags().view = nullptr;
+    t.view->SetBuilder(nullptr);
+    builder.reset();
+}
+
+TEST_F(BaseViewTest, CtrlFFocusesTheBrowsersSearchBarWithItsTextSelected)
+{
+    BrowserPresets fixture;
+    IPresetManager& presets = fixture.presets;
+    Corvane::JuceCorvaneLib::PresetBrowserController& browser = fixture.browser;
     Corvane::WrapperLib::ControllerTesting::RecordingBrowserView panel;
     std::unique_ptr<BareBuilder> builder;
     ViewUnderTest t(nullptr);

@@ -303,6 +303,21 @@ void ReplacePresetPathInTagFile(PresetBrowserModel& model, const std::string& ol
     ChangeTagFile(model, tag, [&](TagFile& file) { file.ReplacePresetPath(oldPath, newPath); });
 }
 
+void ToggleTagShownInMenu(PresetBrowserModel& model, const std::string& tag)
+{
+    try
+    {
+        TagFile file(tag, model);
+        file.data.showInMenu = !file.data.showInMenu;
+        model.SetTagShowInMenu(file.GetKey(), file.data.showInMenu);
+        TagFile::SerializeJsonFile(file.GetPath(), file.data);
+    }
+    catch (const std::exception& e)
+    {
+        CLog::GetInstance().Log("GUI", CLog::kError, "Cannot change tag ", tag, ": ", e.what());
+    }
+}
+
 bool RenameTagFile(PresetBrowserModel& model, const std::string& tag, const std::string& oldDisplayName,
                    const std::string& newDisplayName, std::string& error)
 {

@@ -3,6 +3,7 @@
 #include <juce_events/juce_events.h>
 
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
+#include "jucecorvanelib/src/PresetBrowser/TagFile.h"
 #include "jucecorvanelib/src/PresetBrowser/views/IBrowserViews.h"
 #include "jucecorvanelib/src/Utils/PostWhileAlive.h"
 
@@ -47,16 +48,53 @@ std::string TagsListModel::GetSelectedDisplayName() const
     return index ? tags[*index].displayName : std::string();
 }
 
-void TagsListModel::PostViewRefresh()
+void TagsListModel::AddPresetsToTag(const std::vector<std::string>& paths, const std::string& tag)
 {
-    if (!view)
+    PresetBrowserModel& model = controller.GetModel();
+    if (AddPresetsToTagFile(model, tag, paths))
+    {
+        Reload();
+        PostViewRefresh();
+        controller.AddFavoritesNode();
+    }
+    if (model.browsingMode == 2)
+        controller.RefreshResults(true, true);
+}
+
+void TagsListModel::RemovePresetsFromTag(const std::vector<std::string>& paths, const std::string& tag)
+{
+    PresetBrowserModel& model = controller.GetModel();
+    RemovePresetsFromTagFile(model, tag, paths);
+    if (model.browsingMode == 2)
+        controller.RefreshResults(true, true);
+}
+
+bool TagsListModel::RenameTag(const std::string& tag, const std::string& oldDisplayName,
+                              const std::string& newDisplayName, std::string& error)
+{
+    if (newDisplayName == oldDisplayName)
+        return true;
+    if (!RenameTagFile(controller.GetModel(), tag, oldDisplayName, newDisplayName, error))
+        return false;
+    Reload();
+    PostViewRefresh();
+    controller.AddFavoritesNode();
+    return true;
+}
+
+void TagsListModel::PostViewRefresh(bool recreate, bool focusResults)
+{
+    if (!view && !focusResults)
         return;
     // The controller owns the model: the message runs only while the controller exists, and
     // asks the model again for its view then.
     TagsListModel* self = this;
-    PostWhileAlive(controller.GetLifetime(), [self] {
+    PostWhileAlive(controller.GetLifetime(), [self, recreate, focusResults] {
         if (self->view)
-            self->view->Rebuild();
+            self->view->Rebuild(recreate);
+        if (focusResults)
+            if (IPresetBrowserView* browser = self->controller.GetBrowserView())
+                browser->FocusResultList();
     });
 }
 

@@ -4,6 +4,11 @@
 #include <string>
 #include <vector>
 
+namespace juce
+{
+class Image;
+}
+
 namespace Corvane::JuceCorvaneLib
 {
 
@@ -38,8 +43,21 @@ public:
     std::string GetSelectedDisplayName() const;
     /// The kind word of name-validity messages.
     static const char* GetTagKindName() noexcept { return "Tag"; }
-    /// Has the view rebuilt on the message thread, when a view is attached then.
-    void PostViewRefresh();
+    /// Tags the presets (absolute paths); a tag that thereby shows in the menu joins the list.
+    /// The tag view's results follow.
+    void AddPresetsToTag(const std::vector<std::string>& paths, const std::string& tag);
+    void RemovePresetsFromTag(const std::vector<std::string>& paths, const std::string& tag);
+    /// Gives the tag a new display name and reloads; false with the reason in `error`.
+    bool RenameTag(const std::string& tag, const std::string& oldDisplayName, const std::string& newDisplayName,
+                   std::string& error);
+    /// A 100 x 100 swatch of the tag colour: filled, or a ring between the radii 30 and 40. A
+    /// malformed colour is logged (once per text) and leaves the image clear. Drawn by the views
+    /// library, which links the graphics.
+    static juce::Image MakeTagColourImage(const std::string& colour, bool filled);
+    /// Has the view rebuilt (or with `recreate` false, only its selection announced) on the
+    /// message thread, when a view is attached then; with `focusResults` the browser's result
+    /// list takes the keyboard focus afterwards.
+    void PostViewRefresh(bool recreate = true, bool focusResults = false);
 
     bool editMode = false;
     PresetBrowserController& controller;

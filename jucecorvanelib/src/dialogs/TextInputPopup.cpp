@@ -35,9 +35,21 @@ void TextInputPopup::UpdateAfterChildrenLoading()
     mTextEntry = dynamic_cast<TextBox*>(GetChild(kTextEntryName, true));
     if (mTextEntry == nullptr)
         THROW_CEXCEPTION("Missing mandatory TextBox in TextInputPopup");
+    ArmButtons();
+    mTextEntry->AddListener(this);
+}
+
+void TextInputPopup::SetType(int kind)
+{
+    MessagePopup::SetType(kind);
+    if (mTextEntry != nullptr)
+        ArmButtons();
+}
+
+void TextInputPopup::ArmButtons()
+{
     SetButton(0, "Ok", true, [this] { return ValidateTrimmed(); }, true);
     SetButton(1, "Cancel", true, [] { return true; }, true);
-    mTextEntry->AddListener(this);
 }
 
 void TextInputPopup::SetCancelCallback(std::function<void()> onCancel)

@@ -34,6 +34,8 @@ public:
     /// mandatory TextBox in TextInputPopup"), "Ok" and "Cancel".
     void UpdateAfterChildrenLoading() override;
     std::string GetTypeName() const override { return "TextInputPopup"; }
+    /// The kind's look; "Ok" still hands the text to the check and "Cancel" closes.
+    void SetType(int kind) override;
 
     void SetValidateCallback(Validator onValidate) { mOnValidate = std::move(onValidate); }
     /// "Cancel" calls it (when set) and closes.
@@ -51,6 +53,8 @@ public:
 
 private:
     void timerCallback() override;
+    /// "Ok" to the check, "Cancel" closing.
+    void ArmButtons();
     /// "Ok": the text without leading and trailing white space to the check.
     bool ValidateTrimmed();
     std::string EntryText() const;

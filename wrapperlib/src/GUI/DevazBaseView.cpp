@@ -489,7 +489,7 @@ bool DevazBaseView::OpenBrowserSearch()
     return true;
 }
 
-bool DevazBaseView::OpenBrowseMode(int mode)
+bool DevazBaseView::OpenBrowseMode(int mode, int tagIndex)
 {
     UIBuilder* builder = GetBuilder();
     if (builder == nullptr)
@@ -499,7 +499,10 @@ bool DevazBaseView::OpenBrowseMode(int mode)
     if (browser != nullptr)
     {
         browser->SetBrowseMode(mode, true);
-        // The tags list's liked button, selection and tag choice come with the tags list.
+        // The tag is chosen through the tags list, when the GUI has one.
+        if (tagIndex >= 0)
+            if (JuceCorvaneLib::ITagsView* tags = browser->GetTags().view)
+                tags->SelectTag(tagIndex);
         browser->RefreshResults(true, true);
     }
     return true;
@@ -574,8 +577,7 @@ bool DevazBaseView::keyPressed(const juce::KeyPress& key)
         case EditorShortcut::ShowLikedSounds:
             return IsEffectProduct() || OpenBrowseMode(kLikedSoundsMode);
         case EditorShortcut::SelectTag:
-            // The tag (match.tagIndex) is selected through the tags list, which is not built yet.
-            return IsEffectProduct() || OpenBrowseMode(kTagsMode);
+            return IsEffectProduct() || OpenBrowseMode(kTagsMode, match.tagIndex);
         case EditorShortcut::SavePreset:
             return SaveCurrentPreset(mods.isShiftDown());
         case EditorShortcut::EnableSessionLogs:

@@ -145,8 +145,9 @@ public:
 private:
     /// The preset browser shortcuts; throw std::runtime_error without a browser controller.
     bool OpenBrowserSearch();
-    /// Opens the browser in a browse mode (1 liked sounds, 2 tags).
-    bool OpenBrowseMode(int mode);
+    /// Opens the browser in a browse mode (1 liked sounds, 2 tags); in the tags mode the tags
+    /// list selects the tag at `tagIndex` (-1: none).
+    bool OpenBrowseMode(int mode, int tagIndex = -1);
     bool SaveCurrentPreset(bool saveAs);
     bool EnableSessionLogs();
     bool StartRebuild();

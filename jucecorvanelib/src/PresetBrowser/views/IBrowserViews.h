@@ -65,8 +65,10 @@ public:
     virtual void ClearHighlightedTag() = 0;
     /// Highlights the tag of that display name.
     virtual void HighlightTag(const std::string& displayName) = 0;
-    /// Rebuilds the list from its model.
-    virtual void Rebuild() = 0;
+    /// Rebuilds the list from its model (`recreate`), then announces the selection.
+    virtual void Rebuild(bool recreate) = 0;
+    /// Selects the tag at that position of the list, as a click does; nothing outside the list.
+    virtual void SelectTag(int index) = 0;
 };
 
 /// The browser panel as its controller drives it.

@@ -81,6 +81,8 @@ public:
     PresetBrowserResultList* GetResultList() const noexcept { return mResultList; }
     PresetBrowserResultListHeader* GetResultHeader() const noexcept { return mResultHeader; }
     SmartSearchBarPresetBrowser* GetSearchBar() const noexcept { return mSearchBar; }
+    /// The favourites entry of the tags list ("Liked Sounds Button"); null when the page has none.
+    Button* GetLikedSoundsButton() const noexcept { return mLikedSoundsButton; }
 
     // ---- SmartComponent ----
     void UpdateAfterChildrenLoading() override;

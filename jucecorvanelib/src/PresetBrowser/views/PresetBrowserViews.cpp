@@ -12,6 +12,8 @@
 #include "jucecorvanelib/src/PresetBrowser/views/SmartFilledTypes.h"
 #include "jucecorvanelib/src/PresetBrowser/views/SmartSearchBar.h"
 #include "jucecorvanelib/src/PresetBrowser/views/SmartSearchBarPresetBrowser.h"
+#include "jucecorvanelib/src/UserPresets/views/PlaylistsMenu.h"
+#include "jucecorvanelib/src/UserPresets/views/TagsListComponent.h"
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -62,6 +64,9 @@ void AddPresetBrowserViewCreators(UIBuilder& builder)
         {"presetbrowserresultlist", &CreateView<PresetBrowserResultList>},
         {"presetbrowserresultlistheader", &CreateView<PresetBrowserResultListHeader>},
         {"presetbrowser", &CreateView<PresetBrowser>},
+        {"tagslistcomponent", &CreateView<TagsListComponent>},
+        {"playlistsmenu", &CreateView<PlaylistsMenu>},
+        {"newplaylistbutton", &CreateView<NewPlaylistButton>},
     });
 }
 

@@ -388,18 +388,15 @@ void PresetsResultList::ToggleTag(const std::string& tag, const PresetSelection&
     if (selection.paths.empty())
         return;
     PresetBrowserController& controller = mController->GetBrowserController();
-    PresetBrowserModel& model = mController->GetModel();
     const bool remove = selection.tags.count(tag) != 0;
-    if (remove)
-        RemovePresetsFromTagFile(model, tag, selection.paths);
-    else
-        AddPresetsToTagFile(model, tag, selection.paths);
     std::string names;
     for (const std::string& path : selection.paths)
         names += (names.empty() ? "" : ", ") + FileNameOf(path);
     controller.SpeakText("Preset " + names + " " + (remove ? "removed from" : "added to") + " tag " + tag);
-    if (model.browsingMode == 2)
-        controller.RefreshResults(true, true);
+    if (remove)
+        controller.GetTags().RemovePresetsFromTag(selection.paths, tag);
+    else
+        controller.GetTags().AddPresetsToTag(selection.paths, tag);
 }
 
 // ---- context menu -------------------------------------------------------------------------------

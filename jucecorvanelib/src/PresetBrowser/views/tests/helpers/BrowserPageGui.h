@@ -50,14 +50,16 @@ inline std::string SharedPopupsXml()
 class BrowserPageGui : public ViewsGui
 {
 protected:
-    BrowserPageGui()
+    /// `makePlaylists`: the library's playlist controller (none by default).
+    explicit BrowserPageGui(PresetLibraryController::PlaylistControllerFactory makePlaylists = {})
     {
         for (const char* name : {"Alpha", "Beta", "Gamma"})
             paths.push_back(Testing::WritePresetFile(root, "Bank A", name).string());
         for (const char* name : {"Delta", "Epsilon"})
             paths.push_back(Testing::WritePresetFile(root, "Bank B", name).string());
         auto owned = std::make_unique<PresetLibraryController>((root / "db.db3").string(), &manager,
-                                                               std::vector<std::string>{GetProductInstrumentName()});
+                                                               std::vector<std::string>{GetProductInstrumentName()},
+                                                               std::move(makePlaylists));
         library = owned.get();
         manager.SetPresetBrowserController(std::move(owned));
         library->Init(false);
