@@ -42,6 +42,7 @@
 #include "jucecorvanelib/src/widgets/MiniFileBrowser.h"
 #include "jucecorvanelib/src/widgets/PatternAndHighlightWidgets.h"
 #include "jucecorvanelib/src/widgets/ScreenWidgets.h"
+#include "jucecorvanelib/src/widgets/modulation/ModulationEditors.h"
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -131,6 +132,8 @@ void AddStandardWidgetCreators(DeclarativeUI::UIBuilder& builder)
     AddPatternAndHighlightWidgetCreators(builder);
     // Effect screens, shape screens, scopes and tracers, graduation scales and parameter labels.
     AddScreenWidgetCreators(builder);
+    // Modulation routing: the drag container, sources, destinations, drag targets and the editors.
+    AddModulationWidgetCreators(builder);
 }
 
 } // namespace Corvane::JuceCorvaneLib
