@@ -14,7 +14,11 @@ namespace Corvane::JuceCorvaneLib::DeclarativeUI
 class ModulationDragSourceDisplay : public SmartComponent, public IDragSource
 {
 public:
-    explicit ModulationDragSourceDisplay(const std::string& title) : SmartComponent(title) {}
+    /// The display lets the mouse through to its source, which it covers while shown.
+    explicit ModulationDragSourceDisplay(const std::string& title) : SmartComponent(title)
+    {
+        setInterceptsMouseClicks(false, false);
+    }
 
     static SmartComponent* Create(const std::string& title) { return new ModulationDragSourceDisplay(title); }
 

@@ -152,6 +152,90 @@ public:
     DeclarativeUI::SmartComponent mComponent;
 };
 
+/// The drag fixture of the tests.
+namespace ModulationFixture
+{
+
+// Slots (destinations 0..2, three slots): amount 100 + 10 d + s, source choice 200 + 10 d + s.
+// Matrix: amount 1000, sidechain choice 1040, sidechain amount 1060, its switch 1080; cell
+// (s, d) at first + s + 4 d.
+constexpr std::int32_t kAmount = 100, kChoice = 200, kMatrixAmount = 1000, kSidechain = 1040,
+                       kSidechainAmount = 1060, kSidechainSwitch = 1080;
+constexpr const char* kColours = "0xffff0000,0xff00ff00,0xff0000ff,0xffffff00";
+
+inline std::string Knobs(const std::string& prefix, std::int32_t param)
+{
+    std::string xml;
+    for (int j = 1; j <= 3; ++j)
+        xml += "<softknob title=\"" + prefix + std::to_string(j) + "\" param=\"" + std::to_string(param) +
+               "\" x=\"0\" y=\"0\" w=\"40\" h=\"40\"/>";
+    return xml;
+}
+
+inline std::string Source(int index, const std::string& extra = "")
+{
+    const std::string name = "Src" + std::to_string(index);
+    return "<modulation_drag_source title=\"" + name + "\" source-index=\"" + std::to_string(index) +
+           "\" destination-editor-name=\"DE\" show-display-comp-on-hover=\"1\" alpha-hit-test=\"0\" x=\"" + std::to_string(10 + 60 * index) +
+           "\" y=\"10\" w=\"40\" h=\"40\"><modulation_drag_source_display title=\"" + name +
+           " Display\" x=\"0\" y=\"0\" w=\"40\" h=\"40\"/>" + extra + "</modulation_drag_source>";
+}
+
+inline std::string Destination(const std::string& name, int index, const std::string& editor, int x, std::int32_t param)
+{
+    return "<modulation_drag_dest title=\"" + name + "\" dest-index=\"" + std::to_string(index) +
+           "\" source-editor-name=\"" + editor + "\" x=\"" + std::to_string(x) +
+           "\" y=\"200\" w=\"60\" h=\"60\"><softknob title=\"" + name + " Knob\" param=\"" + std::to_string(param) +
+           "\" type=\"modulation\" x=\"0\" y=\"0\" w=\"60\" h=\"60\">" + Param("mod-amount", param + 1) +
+           "</softknob></modulation_drag_dest>";
+}
+
+/// The fixture: three sources with displays, two destinations with modulation displays, the
+/// slots editors ("SE", "DE"), the matrix source editor ("SM"), two drag targets.
+inline std::string Gui(const std::string& sourceExtra = "")
+{
+    std::string slots;
+    for (int d = 0; d < 3; ++d)
+        slots += Param("dest" + std::to_string(d) + "-amount-first", kAmount + 10 * d) +
+                 Param("dest" + std::to_string(d) + "-src-first", kChoice + 10 * d);
+    const std::string dims = " nb-src=\"4\" nb-dest=\"3\" src-limit=\"3\" src-colors=\"" + std::string(kColours) + "\" ";
+    std::string rows;
+    for (int i = 1; i <= 2; ++i)
+    {
+        const std::string prefix = "DE Dest " + std::to_string(i) + " ";
+        rows += "<smartcomponent title=\"" + prefix + "Container\" x=\"0\" y=\"" + std::to_string(20 * (i - 1)) +
+                "\" w=\"120\" h=\"20\"><smartcomponent title=\"" + prefix + "Text\" x=\"0\" y=\"0\" w=\"40\" h=\"20\"/>"
+                "<softbar title=\"" + prefix + "Amount\" param=\"902\" x=\"40\" y=\"0\" w=\"80\" h=\"20\"/></smartcomponent>";
+    }
+    return "<draggable_modulation_container title=\"Mods\" x=\"0\" y=\"0\" w=\"800\" h=\"600\">" + Source(0, sourceExtra) +
+           Source(1) + Source(2) + Destination("Dest0", 1, "SE", 100, 500) + Destination("Dest1", 2, "SM", 300, 510) +
+           "<source-editor-with-slots title=\"SE\" hide=\"1\" x=\"0\" y=\"0\" w=\"200\" h=\"200\" knob-size=\"40\" "
+           "sidechain-knob-size=\"20\" margin=\"5\"" + dims + ">" + slots + Knobs("SE Amount ", 900) +
+           Knobs("SE Sidechain ", 901) + "</source-editor-with-slots>"
+           "<source-editor-with-matrix title=\"SM\" hide=\"1\" x=\"0\" y=\"0\" w=\"200\" h=\"200\" knob-size=\"40\" "
+           "sidechain-knob-size=\"20\" margin=\"5\"" + dims + ">" + Param("first-amount", kMatrixAmount) +
+           Param("first-sidechain", kSidechain) + Param("first-sidechain-amount", kSidechainAmount) +
+           Param("first-sidechain-activated", kSidechainSwitch) + Knobs("SM Amount ", 903) +
+           Knobs("SM Sidechain ", 904) + "</source-editor-with-matrix>"
+           "<destination-editor-with-slots title=\"DE\" hide=\"1\" x=\"0\" y=\"0\" w=\"120\" h=\"40\" dest-names=\"A,B,C\" "
+           "source-editor-name=\"SE\"" + dims + ">" + slots + rows + "</destination-editor-with-slots>"
+           "<modulation-drag-target title=\"T0\" timer-delay=\"0\" x=\"600\" y=\"10\" w=\"40\" h=\"40\"/>"
+           "<modulation-drag-target title=\"T300\" view=\"smartcomponent\" x=\"660\" y=\"10\" w=\"40\" h=\"40\"/>"
+           "</draggable_modulation_container>";
+}
+
+/// The item counts of the fixture's choice parameters.
+inline void PrepareModel(ModulationModel& model)
+{
+    for (int d = 0; d < 3; ++d)
+        for (int s = 0; s < 3; ++s)
+            model.mItems[kChoice + 10 * d + s] = 5;
+    for (int cell = 0; cell < 12; ++cell)
+        model.mItems[kSidechain + cell] = 5;
+}
+
+} // namespace ModulationFixture
+
 class ModulationTestGui : public ::testing::Test
 {
 protected:
