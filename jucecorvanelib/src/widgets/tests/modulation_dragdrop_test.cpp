@@ -141,9 +141,10 @@ TEST_F(ModulationDrags, ZoneDropAddsTheMatrixSidechain)
     ModulationDragSource& source = Src(2);
     StartDragging(source);
     dest.itemDragEnter(From(source));
+    EXPECT_EQ(Take(), (std::vector<std::string>{"begin 1010", "set 1010 0.625", "end 1010"}));
     DragOver(source, editor);
     dest.itemDragExit(From(source));
-    Take();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"begin 1010", "set 1010 0.5", "end 1010"}));
     ASSERT_TRUE(editor.mDropOnEditor);
     SidechainDropZone& zone = *editor.GetZones()[0];
     ASSERT_TRUE(zone.isVisible());
