@@ -5,6 +5,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/ColorSelector.h"
 #include "jucecorvanelib/src/DeclarativeUI/CpuMeter.h"
 #include "jucecorvanelib/src/DeclarativeUI/IViewControlled.h"
+#include "jucecorvanelib/src/DeclarativeUI/ModulationDragSourceDisplay.h"
 #include "jucecorvanelib/src/DeclarativeUI/MouseGroups.h"
 #include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
@@ -100,6 +101,11 @@ SmartComponent* CreateCpuMeter(UIBuilder& builder, const XmlNode* element, const
     return CpuMeter::Create(element, title, builder.GetShared());
 }
 
+SmartComponent* CreateModulationDragSourceDisplay(UIBuilder&, const XmlNode*, const std::string& title, bool&)
+{
+    return ModulationDragSourceDisplay::Create(title);
+}
+
 SmartComponent* CreateNone(UIBuilder&, const XmlNode*, const std::string&, bool&)
 {
     return nullptr;
@@ -118,6 +124,7 @@ UIBuilder::UIBuilder(IPresetManager* presetManager, WrapperLib::IMidiAssignmentM
         {"smartcomponentmousegroup", &CreateNamed<SmartComponentMouseGroup>},
         {"dropcomponentmousegroup", &CreateNamed<DropComponentMouseGroup>},
         {"cpumeter", &CreateCpuMeter},
+        {"modulation_drag_source_display", &CreateModulationDragSourceDisplay},
         // The legacy widgets' tags build none until their library adds its creators.
         {"velocitycurveeditor", &CreateNone},
         {"param-eq", &CreateNone},

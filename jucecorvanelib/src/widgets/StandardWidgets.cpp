@@ -43,6 +43,7 @@
 #include "jucecorvanelib/src/widgets/PatternAndHighlightWidgets.h"
 #include "jucecorvanelib/src/widgets/ScreenWidgets.h"
 #include "jucecorvanelib/src/widgets/sequencing/SequencingWidgets.h"
+#include "jucecorvanelib/src/widgets/modulation/ModulationEditors.h"
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -134,6 +135,8 @@ void AddStandardWidgetCreators(DeclarativeUI::UIBuilder& builder)
     AddScreenWidgetCreators(builder);
     // Rivoz rolls, ruler, trance-gate editor, animated OpenGL image.
     AddSequencingWidgetCreators(builder);
+    // Modulation routing: the drag container, sources, destinations, drag targets and the editors.
+    AddModulationWidgetCreators(builder);
 }
 
 } // namespace Corvane::JuceCorvaneLib

@@ -372,7 +372,8 @@ TEST(UIBuilderRegistry, TheTableTagsHaveDistinctKeysAndEachRowAnswersItsOwnTag)
             answered.insert(tag);
     }
     EXPECT_EQ(answered, (std::set<std::string>{"label", "smartcomponent", "tuto_title", "smartcomponentover",
-                                               "smartcomponentmousegroup", "dropcomponentmousegroup", "cpumeter"}));
+                                               "smartcomponentmousegroup", "dropcomponentmousegroup", "cpumeter",
+                                               "modulation_drag_source_display"}));
     // The two legacy tags give none here without asking the product.
     EXPECT_EQ(builder.mProduct, static_cast<int>(tags.size() - answered.size()) - 2) << "the others fall back";
 }

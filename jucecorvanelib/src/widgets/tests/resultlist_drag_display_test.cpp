@@ -7,6 +7,7 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
 #include "jucecorvanelib/src/graphics/tests/helpers/VirtualDisplay.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/PeerMouse.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/ResultListFixture.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"
 
@@ -90,14 +91,9 @@ protected:
     /// A mouse event to the window at a point of its own coordinates.
     void Send(juce::Point<float> where, bool buttonDown = false)
     {
-        const juce::ModifierKeys mods = buttonDown ? juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier)
-                                                   : juce::ModifierKeys();
-        mTime += 50;
-        mWindow->getPeer()->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, where, mods,
-                                             juce::MouseInputSource::defaultPressure,
-                                             juce::MouseInputSource::defaultOrientation, mTime);
+        test::SendPeerMouse(*mWindow, where, buttonDown, mTime, 50);
     }
-    static void Pump() { juce::MessageManager::getInstance()->runDispatchLoopUntil(60); }
+    static void Pump() { test::PumpMessages(60); }
 
     VirtualDisplay mDisplay;
     TempTree mTree;
