@@ -6,6 +6,7 @@
 #include "basictools/log/CLog.h"
 #include "platform/linux/KnownFolders.h"
 #include "wrapperlib/src/Midi/IMidiAssignmentManager.h"
+#include "wrapperlib/src/Midi/views/CorvaneToolbarMidiConfig.h"
 #include "wrapperlib/src/Midi/views/MidiAssignmentResultList.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "wrapperlib/src/Params/IParamManager.h"
@@ -92,6 +93,15 @@ DevazUIBuilder::SmartComponent* DevazUIBuilder::CreateProductWidget(const XmlNod
 {
     // "param-selector" and "macro-content-panel" are this layer's elements too; their widgets
     // do not exist yet, so they answer null like any other unknown tag.
+    if (tag == JuceCorvaneLib::CorvaneToolbarMidiConfig::kTag)
+    {
+        const std::string title =
+            JuceCorvaneLib::XMLUtils::GetRequiredAttribute(GetShared(), "title", element, nullptr, tag);
+        // Configurations belong to the main GUI; a slot GUI keeps the element's place empty.
+        if (GetShared().mSlotIndex != 0)
+            return new SmartComponent(title);
+        return JuceCorvaneLib::CorvaneToolbarMidiConfig::Create(element, title, GetShared(), MidiManager(), *this);
+    }
     const bool list = tag == "midiassignmentresultlist";
     if (!list && tag != "midiassignmentresultlistheader")
         return nullptr;
@@ -99,8 +109,13 @@ DevazUIBuilder::SmartComponent* DevazUIBuilder::CreateProductWidget(const XmlNod
         JuceCorvaneLib::XMLUtils::GetRequiredAttribute(GetShared(), "title", element, nullptr, tag);
     if (!list)
         return JuceCorvaneLib::MidiAssignmentResultListHeader::Create(element, name, GetShared());
-    IMidiAssignmentManager& midi = mMidi != nullptr ? *mMidi : BasicMidiAssignmentManager::GetInstance();
-    return JuceCorvaneLib::MidiAssignmentResultList::Create(element, name, GetShared(), GetPresetManager(), midi, *this);
+    return JuceCorvaneLib::MidiAssignmentResultList::Create(element, name, GetShared(), GetPresetManager(),
+                                                            MidiManager(), *this);
+}
+
+IMidiAssignmentManager& DevazUIBuilder::MidiManager() const
+{
+    return mMidi != nullptr ? *mMidi : BasicMidiAssignmentManager::GetInstance();
 }
 
 int32_t DevazUIBuilder::GetParamIdFromName(const std::string& componentName, const std::string& name, bool& internal)
