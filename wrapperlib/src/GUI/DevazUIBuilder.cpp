@@ -5,6 +5,7 @@
 #include "basictools/common/CException.h"
 #include "basictools/log/CLog.h"
 #include "platform/linux/KnownFolders.h"
+#include "wrapperlib/src/Macros/ParamSelector.h"
 #include "wrapperlib/src/Midi/IMidiAssignmentManager.h"
 #include "wrapperlib/src/Midi/views/CorvaneToolbarMidiConfig.h"
 #include "wrapperlib/src/Midi/views/MidiAssignmentResultList.h"
@@ -91,24 +92,28 @@ uint32_t DevazUIBuilder::GetPartSlotInstrumentId() const
 
 DevazUIBuilder::SmartComponent* DevazUIBuilder::CreateProductWidget(const XmlNode* element, const std::string& tag)
 {
-    // "param-selector" and "macro-content-panel" are this layer's elements too; their widgets
-    // do not exist yet, so they answer null like any other unknown tag.
-    if (tag == JuceCorvaneLib::CorvaneToolbarMidiConfig::kTag)
-    {
-        const std::string title =
-            JuceCorvaneLib::XMLUtils::GetRequiredAttribute(GetShared(), "title", element, nullptr, tag);
-        // Configurations belong to the main GUI; a slot GUI keeps the element's place empty.
-        if (GetShared().mSlotIndex != 0)
-            return new SmartComponent(title);
-        return JuceCorvaneLib::CorvaneToolbarMidiConfig::Create(element, title, GetShared(), MidiManager(), *this);
-    }
+    // "macro-content-panel" is this layer's element too; its widget does not exist yet, so it
+    // answers null like any other unknown tag.
     const bool list = tag == "midiassignmentresultlist";
-    if (!list && tag != "midiassignmentresultlistheader")
+    const bool header = tag == "midiassignmentresultlistheader";
+    const bool toolbar = tag == JuceCorvaneLib::CorvaneToolbarMidiConfig::kTag;
+    // The mapping widgets need the controller's mapping manager.
+    const bool selector = tag == ParamSelector::kTag && mMappingMgr != nullptr;
+    if (!list && !header && !toolbar && !selector)
         return nullptr;
     const std::string name =
         JuceCorvaneLib::XMLUtils::GetRequiredAttribute(GetShared(), "title", element, nullptr, tag);
-    if (!list)
+    if (selector)
+        return ParamSelector::Create(element, name, *mMappingMgr, GetShared());
+    if (header)
         return JuceCorvaneLib::MidiAssignmentResultListHeader::Create(element, name, GetShared());
+    if (toolbar)
+    {
+        // Configurations belong to the main GUI; a slot GUI keeps the element's place empty.
+        if (GetShared().mSlotIndex != 0)
+            return new SmartComponent(name);
+        return JuceCorvaneLib::CorvaneToolbarMidiConfig::Create(element, name, GetShared(), MidiManager(), *this);
+    }
     return JuceCorvaneLib::MidiAssignmentResultList::Create(element, name, GetShared(), GetPresetManager(),
                                                             MidiManager(), *this);
 }
