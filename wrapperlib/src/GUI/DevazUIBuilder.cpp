@@ -5,6 +5,7 @@
 #include "basictools/common/CException.h"
 #include "basictools/log/CLog.h"
 #include "platform/linux/KnownFolders.h"
+#include "wrapperlib/src/Macros/MacroContentPanel.h"
 #include "wrapperlib/src/Macros/ParamSelector.h"
 #include "wrapperlib/src/Midi/IMidiAssignmentManager.h"
 #include "wrapperlib/src/Midi/views/CorvaneToolbarMidiConfig.h"
@@ -92,19 +93,20 @@ uint32_t DevazUIBuilder::GetPartSlotInstrumentId() const
 
 DevazUIBuilder::SmartComponent* DevazUIBuilder::CreateProductWidget(const XmlNode* element, const std::string& tag)
 {
-    // "macro-content-panel" is this layer's element too; its widget does not exist yet, so it
-    // answers null like any other unknown tag.
     const bool list = tag == "midiassignmentresultlist";
     const bool header = tag == "midiassignmentresultlistheader";
     const bool toolbar = tag == JuceCorvaneLib::CorvaneToolbarMidiConfig::kTag;
     // The mapping widgets need the controller's mapping manager.
     const bool selector = tag == ParamSelector::kTag && mMappingMgr != nullptr;
-    if (!list && !header && !toolbar && !selector)
+    const bool macroPanel = tag == MacroContentPanel::kTag && mMappingMgr != nullptr;
+    if (!list && !header && !toolbar && !selector && !macroPanel)
         return nullptr;
     const std::string name =
         JuceCorvaneLib::XMLUtils::GetRequiredAttribute(GetShared(), "title", element, nullptr, tag);
     if (selector)
         return ParamSelector::Create(element, name, *mMappingMgr, GetShared());
+    if (macroPanel)
+        return new MacroContentPanel(name, *mMappingMgr, GetShared());
     if (header)
         return JuceCorvaneLib::MidiAssignmentResultListHeader::Create(element, name, GetShared());
     if (toolbar)
