@@ -185,8 +185,12 @@ void CorvaneToolbarMidiConfig::WriteRecord(int paramId, int cc, int channel, flo
 {
     const WrapperLib::MidiAssignmentChangeData record{paramId, cc, channel, min, max,
                                                       static_cast<std::uint8_t>(relative ? 1 : 0), 0};
+    // Without the reserved parameter (no plug-in controller) there is nobody to tell.
+    const std::int32_t learnParam = mManager->GetReservedLearnParamId();
+    if (learnParam == -1)
+        return;
     const auto bytes = record.ToBytes();
-    SetParamData(GetParamIdFromIdx(0), bytes, true);
+    SetParamData(learnParam, bytes, true);
 }
 
 void CorvaneToolbarMidiConfig::PublishAssignments()
