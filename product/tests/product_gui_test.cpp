@@ -166,6 +166,10 @@ protected:
         // The velocity panel's curve and calibrator (the description's defaults: a three-point line).
         AddVelocityCurve();
         mPage = mInstrument.AddDiscrete("Editor Page", true, {"Effects", "EQ", "Velocity", "Browser", "MIDI"});
+        // The MIDI page's controller model, with the product's controller definitions as items.
+        mInstrument.AddDiscrete("MIDI Controller", true,
+                                {"Generic MIDI Controller", "Dorvel Marlet mk3", "Dorvel mk3", "Virelo 3",
+                                 "Generic 9 Knobs", "Generic 9 Knobs + 9 Faders"});
         // The on-screen keys, one per note from note 0.
         for (int note = 0; note < 128; ++note)
             mKeyboardNotes.push_back(mInstrument.AddFloat("KeyboardNote" + std::to_string(note + 1), true));

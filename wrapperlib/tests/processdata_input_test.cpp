@@ -25,10 +25,7 @@ class InputTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        handler = MakeBoundHandler(library);
-        slots.handlers[0] = handler.get();
-        manager.SetUp(&controller, &slots);
-        manager.InitSlot(0);
+        handler = StartSlotZero(library, slots, manager, controller);
     }
 
     std::vector<std::pair<uint32_t, float>> Values()

@@ -21,10 +21,7 @@ class MidiTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        handler = MakeBoundHandler(library);
-        slots.handlers[0] = handler.get();
-        manager.SetUp(&controller, &slots);
-        manager.InitSlot(0);
+        handler = StartSlotZero(library, slots, manager, controller);
         record.Data().midiIn.count = 0;
     }
 

@@ -28,10 +28,7 @@ class OutputTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        handler = MakeBoundHandler(library);
-        slots.handlers[0] = handler.get();
-        manager.SetUp(&controller, &slots);
-        manager.InitSlot(0);
+        handler = StartSlotZero(library, slots, manager, controller);
     }
 
     void RunBlocks(int count, uint32_t slot = 0, int frames = 64)

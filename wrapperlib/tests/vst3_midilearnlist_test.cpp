@@ -82,7 +82,7 @@ protected:
         ProvideListFont();
         BuildProductGui(Gui());
         mLock.emplace();
-        ClearConfiguration();
+        ClearMidiAssignments();
         List().OnMidiConfigChanged();
     }
     void TearDown() override
@@ -114,17 +114,6 @@ protected:
     MidiAssignmentResultList& List() { return Find<MidiAssignmentResultList>("List"); }
     int Id(const std::string& name) { return static_cast<int>(ProductParamId(name)); }
 
-    void ClearConfiguration()
-    {
-        const MidiAssignmentConfig& config = Manager().GetCurrentMidiConfig(false);
-        std::vector<int> ids;
-        for (int channel = 0; channel < 16; ++channel)
-            for (int cc = 0; cc < 130; ++cc)
-                if (config.IsCCAssigned(cc, channel))
-                    ids.push_back(config.GetParamOfCC(cc, channel));
-        for (int id : ids)
-            Manager().SetMIDICCAssigned(id, -1, -1, false, false);
-    }
     void Assign(const std::string& name, int cc, int channel)
     {
         ASSERT_TRUE(Manager().SetMIDICCAssigned(Id(name), cc, channel, false, false));

@@ -1,13 +1,14 @@
 // The stream trace and the oscilloscope over the real controller, as the editor builds them on
 // the description's feedback streams: before a processing set-up, and after a new one, the values
 // left in the stream parameters read nothing; bound, the trace shows the sound written into the
-// process-data manager's streams.
+// process-data manager's streams, and with hammerCore playing a note both views read its sound.
 
 #include "helpers/StandardWidgetsBuilder.h"
 #include "helpers/controller/ControllerTestSupport.h"
 
 #include "jucecorvanelib/src/widgets/Oscilloscope.h"
 #include "jucecorvanelib/src/widgets/StreamFeedbackTracer.h"
+#include "platform/vst3/HostProcessData.h"
 #include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/CorvaneProcessor/ProcessData/ProcessDataManager.h"
 #include "wrapperlib/src/VST3/BaseController.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #if defined(HAMMERCORE_LIBRARY)
 namespace
@@ -41,6 +43,15 @@ const char* const kDocument = R"(<?xml version="1.0"?><rootnode syntax_version="
     <multiple_params param="Spectrum Stream 1"/><multiple_params param="Fixture Scope Frequencies"/>
   </oscilloscope></components></rootnode>)";
 
+/// Each stream has one reader: the trace reads the first, the scope the second.
+const char* const kPlayedDocument = R"(<?xml version="1.0"?><rootnode syntax_version="2"><components x="0" y="0" w="600" h="300">
+  <streamfeedbacktracer title="Trace" x="0" y="0" w="300" h="100" nb-audio-streams="1" nb-seconds-shown="1">
+    <multiple_params param="Spectrum Stream 1" title="AudioStream0"/>
+  </streamfeedbacktracer>
+  <oscilloscope title="Scope" x="0" y="110" w="300" h="100">
+    <multiple_params param="Spectrum Stream 2"/><multiple_params param="Fixture Scope Frequencies"/>
+  </oscilloscope></components></rootnode>)";
+
 void WriteSound(ProcessDataManager& data, std::size_t samples, std::size_t& phase)
 {
     for (StreamRingBuffer& stream : data.GetFeedbackStreams(0))
@@ -62,6 +73,7 @@ protected:
     void TearDown() override
     {
         mRoot.DeleteAllChildren();
+        mBuilder.reset();
         mController->terminate();
     }
     static float Highest(const Corvane::JuceCorvaneLib::StreamFeedbackTracer::Stream& stream, int width)
@@ -72,21 +84,29 @@ protected:
         return top;
     }
 
+    /// The fixture GUI `document` over the controller.
+    void Build(const char* document)
+    {
+        mRoot.setSize(600, 300);
+        mBuilder.emplace(mController->GetPresetManager(), nullptr, &mRoot, 0);
+        mBuilder->SetBackReferences(mController.get(), mController->GetParamMappingMgr(), 0);
+        juce::TemporaryFile file(".xml");
+        file.getFile().replaceWithText(document);
+        ASSERT_TRUE(mBuilder->BuildUI(file.getFile().getFullPathName().toStdString(), "", "", false, nullptr))
+            << mBuilder->GetLastError();
+    }
+
     ControllerPtr mController;
     UI::SmartComponent mRoot{"root"};
+    std::optional<StandardWidgetsBuilder> mBuilder;
 };
 
 TEST_F(StreamTracesTest, TheTraceShowsTheStreamedSoundAndStaleValuesReadNothing)
 {
     const platform::vst3::HostCallLock lock;
     juce::ScopedJuceInitialiser_GUI juce;
-    mRoot.setSize(600, 300);
-    StandardWidgetsBuilder builder(mController->GetPresetManager(), nullptr, &mRoot, 0);
-    builder.SetBackReferences(mController.get(), mController->GetParamMappingMgr(), 0);
-    juce::TemporaryFile file(".xml");
-    file.getFile().replaceWithText(kDocument);
-    ASSERT_TRUE(builder.BuildUI(file.getFile().getFullPathName().toStdString(), "", "", false, nullptr))
-        << builder.GetLastError();
+    Build(kDocument);
+    StandardWidgetsBuilder& builder = *mBuilder;
     auto* trace = dynamic_cast<Corvane::JuceCorvaneLib::StreamFeedbackTracer*>(builder.FindComponent("Trace"));
     auto* scope = dynamic_cast<Corvane::JuceCorvaneLib::Oscilloscope*>(builder.FindComponent("Scope"));
     ASSERT_NE(trace, nullptr);
@@ -130,6 +150,53 @@ TEST_F(StreamTracesTest, TheTraceShowsTheStreamedSoundAndStaleValuesReadNothing)
     now += 20'000'000;
     scope->timerCallback();
     EXPECT_FALSE(scope->HasStream());
+}
+
+TEST_F(StreamTracesTest, HammerCorePlaysIntoTheTraceAndTheScope)
+{
+    const platform::vst3::HostCallLock lock;
+    juce::ScopedJuceInitialiser_GUI juce;
+    Steinberg::Vst::ProcessSetup setup{Steinberg::Vst::kRealtime, Steinberg::Vst::kSample32, 512, 48000.0};
+    ASSERT_EQ(mController->setupProcessing(setup), Steinberg::kResultOk);
+    ASSERT_EQ(mController->setActive(true), Steinberg::kResultOk);
+    Build(kPlayedDocument);
+    StandardWidgetsBuilder& builder = *mBuilder;
+    auto& trace = dynamic_cast<Corvane::JuceCorvaneLib::StreamFeedbackTracer&>(*builder.FindComponent("Trace"));
+    auto& scope = dynamic_cast<Corvane::JuceCorvaneLib::Oscilloscope&>(*builder.FindComponent("Scope"));
+    std::int64_t now = 0;
+    scope.SetClock([&now] { return now; });
+    trace.UpdateAfterChildrenLoading();
+    scope.UpdateViewFromModel(ProductParamId("Spectrum Stream 2"));
+    ASSERT_TRUE(scope.HasStream());
+    ASSERT_TRUE(trace.GetStreams()[0].mKnown);
+
+    // Half a second of a held note, the views pulling every 20 ms as their timers do.
+    platform::vst3::HostProcessData host(0, 512, 48000.0);
+    float loudest = 0.0f;
+    for (int played = 0; played < 48000; played += 512)
+    {
+        host.Begin(512);
+        if (played == 12288)
+            host.inputEvents.NoteOn(0, 60, 0.9f);
+        ASSERT_EQ(mController->process(host.Data()), Steinberg::kResultOk);
+        loudest = std::max(loudest, host.GetOutputPeak());
+        if (played % 1024 == 0)
+        {
+            trace.Pull();
+            now += 20'000'000;
+            scope.timerCallback();
+        }
+    }
+    ASSERT_GT(loudest, 1e-3f) << "the note was heard";
+    trace.BuildGeometry();
+    for (const auto& stream : trace.GetStreams())
+        EXPECT_GT(Highest(stream, 300), 1.0f) << "the played sound rises above the silent line";
+    // Off the screen the scope keeps what it read for its next frame.
+    const std::vector<float>& samples = scope.GetSamples();
+    ASSERT_FALSE(samples.empty());
+    EXPECT_GT(*std::max_element(samples.begin(), samples.end()) - *std::min_element(samples.begin(), samples.end()), 1e-3f)
+        << "the scope reads the played signal";
+    mController->setActive(false);
 }
 
 } // namespace

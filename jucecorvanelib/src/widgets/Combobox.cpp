@@ -695,7 +695,7 @@ juce::PopupMenu Combobox::BuildMenu(std::vector<std::unique_ptr<ComboboxIconItem
     return menu;
 }
 
-void Combobox::OpenDropDown()
+void Combobox::OpenDropDown(std::function<void(int id)> after)
 {
     auto iconItems = std::make_shared<std::vector<std::unique_ptr<ComboboxIconItem>>>();
     const juce::PopupMenu menu = BuildMenu(*iconItems);
@@ -706,7 +706,12 @@ void Combobox::OpenDropDown()
     else
         options = options.withMaximumNumColumns(h > 0 ? 1 : 0);
     // The icon items live until the menu has returned.
-    MenuRunner::Show(menu, *this, [this, iconItems](int id) { ApplyMenuChoice(id); }, options);
+    MenuRunner::Show(menu, *this, [this, iconItems, after = std::move(after)](int id) {
+        const juce::Component::SafePointer<Combobox> self(this);
+        ApplyMenuChoice(id);
+        if (after && self != nullptr)
+            after(id);
+    }, options);
 }
 
 void Combobox::ApplyMenuChoice(int id)

@@ -15,6 +15,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -139,8 +140,11 @@ public:
     virtual void UpdateTextValue();
     /// Writes the item at the current display position, in one gesture.
     virtual void ApplyDisplayedIndex();
-    /// Opens the popup menu; the choice is applied when the menu returns.
-    void OpenDropDown();
+    /// Opens the popup menu; the choice is applied when the menu returns, then `after` runs with
+    /// the chosen id (0: dismissed).
+    void OpenDropDown(std::function<void(int id)> after = {});
+    /// Whether a press opens the popup menu (the "show-popup" behaviour).
+    void SetShowPopup(bool on) noexcept { mShowPopup = on; }
     /// The popup's choice `id` (0: dismissed), against the maps as they are then.
     void ApplyMenuChoice(int id);
     /// The menu the popup shows now (its icon items, when used, belong to the caller's list).

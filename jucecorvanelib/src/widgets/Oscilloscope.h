@@ -65,6 +65,8 @@ public:
     float GetSampleRate() const noexcept { return mSampleRate; }
     bool HasStream() const noexcept { return mStreamKnown; }
     const std::vector<float>& GetPixelValues() const noexcept { return mPixels; }
+    /// The samples read from the stream and not yet consumed by a frame.
+    const std::vector<float>& GetSamples() const noexcept { return mSamples; }
     /// Frames resampled for display since construction.
     int GetFramesDrawn() const noexcept { return mFramesDrawn; }
 

@@ -89,7 +89,10 @@ StreamFeedbackTracer::StreamFeedbackTracer(const std::string& name,
     }
     RegisterSlot<void()>("ClearDisplayBuffers", std::function<void()>([this] {
                              for (Stream& stream : mStreams)
+                             {
                                  std::fill(stream.mRing.begin(), stream.mRing.end(), stream.mRest);
+                                 stream.mAdvanced = kRebuild;
+                             }
                          }));
     RegisterSlot<void(int, int)>("ShowStream", std::function<void(int, int)>([this](int s, int shown) {
                                      if (s < 0 || static_cast<std::size_t>(s) >= mStreams.size())
@@ -204,6 +207,7 @@ void StreamFeedbackTracer::SetSampleRate(float rate)
         stream.mRing.assign(capacity, stream.mRest);
         stream.mStart = 0;
         stream.mPending.clear();
+        stream.mAdvanced = kRebuild;
     }
 }
 
@@ -324,6 +328,9 @@ void StreamFeedbackTracer::Pull()
                 stream.mRing[stream.mStart] = stream.mPending[i];
                 stream.mStart = (stream.mStart + 1) % n;
             }
+            stream.mAdvanced = skip > 0 || stream.mAdvanced == kRebuild || stream.mAdvanced + available >= n
+                                   ? kRebuild
+                                   : stream.mAdvanced + available;
         }
         stream.mPending.erase(stream.mPending.begin(), stream.mPending.begin() + static_cast<std::ptrdiff_t>(available));
     }
@@ -350,12 +357,28 @@ void StreamFeedbackTracer::BuildGeometry()
         const auto sample = [&](long i) {
             return i < 0 || static_cast<std::size_t>(i) >= f ? 0.0f : stream.Sample(static_cast<std::size_t>(i));
         };
-        float position = 0.0f;
-        for (int i = 0; i < w; ++i)
+        const auto columns = static_cast<std::size_t>(w);
+        // Whole samples per column: what was pulled since the last build moves every column by
+        // the same number of places.
+        std::size_t kept = 0;
+        if (g >= 1.0f && g == std::floor(g) && stream.mColumns.size() == columns && stream.mAdvanced != kRebuild)
         {
-            float top = 0.0f;
-            float bottom = 0.0f;
-            float value = 0.0f;
+            const auto perColumn = static_cast<std::size_t>(g);
+            if (stream.mAdvanced % perColumn == 0 && stream.mAdvanced / perColumn < columns)
+            {
+                const std::size_t shift = stream.mAdvanced / perColumn;
+                std::move(stream.mColumns.begin() + static_cast<std::ptrdiff_t>(shift), stream.mColumns.end(),
+                          stream.mColumns.begin());
+                kept = columns - shift;
+            }
+        }
+        stream.mColumns.resize(columns);
+        stream.mAdvanced = 0;
+        stream.mComputedColumns = columns - kept;
+        float position = static_cast<float>(kept) * g;
+        for (std::size_t i = kept; i < columns; ++i)
+        {
+            Stream::Column& column = stream.mColumns[i];
             if (g >= 1.0f)
             {
                 const std::size_t from = std::min(static_cast<std::size_t>(position), f);
@@ -369,30 +392,34 @@ void StreamFeedbackTracer::BuildGeometry()
                 }
                 if (lo > hi)
                     lo = hi = 0.0f;
-                value = stream.mComputing == kMin ? lo : stream.mComputing == kMax ? hi : (lo + hi) / 2.0f;
-                top = std::max(hi, 0.0f);
-                bottom = std::min(lo, 0.0f);
+                column.value = stream.mComputing == kMin ? lo : stream.mComputing == kMax ? hi : (lo + hi) / 2.0f;
+                column.top = std::max(hi, 0.0f);
+                column.bottom = std::min(lo, 0.0f);
                 position += g;
             }
             else
             {
                 const float p = static_cast<float>(i) * g;
                 const long k = static_cast<long>(std::floor(p));
-                value = OsculatingInterpolation(sample(k - 1), sample(k), sample(k + 1), sample(k + 2),
-                                                p - static_cast<float>(k));
-                top = std::max(value, 0.0f);
-                bottom = std::min(value, 0.0f);
+                column.value = OsculatingInterpolation(sample(k - 1), sample(k), sample(k + 1), sample(k + 2),
+                                                       p - static_cast<float>(k));
+                column.top = std::max(column.value, 0.0f);
+                column.bottom = std::min(column.value, 0.0f);
             }
+        }
+        for (int i = 0; i < w; ++i)
+        {
+            const Stream::Column& column = stream.mColumns[static_cast<std::size_t>(i)];
             const float x = static_cast<float>(i);
             if (stream.mAudio)
             {
-                const float yTop = y(top);
+                const float yTop = y(column.top);
                 stream.mPoints[static_cast<std::size_t>(i)] = {x, yTop};
                 stream.mPoints[static_cast<std::size_t>(2 * w - 1 - i)] = {
-                    x, std::min(y(bottom), yTop - scale * stream.mThickness)};
+                    x, std::min(y(column.bottom), yTop - scale * stream.mThickness)};
             }
             else
-                stream.mPoints[static_cast<std::size_t>(i)] = {x, y(value)};
+                stream.mPoints[static_cast<std::size_t>(i)] = {x, y(column.value)};
         }
         if (stream.mAudio)
         {

@@ -36,6 +36,8 @@ public:
         kMax = 2
     };
 
+    static constexpr std::size_t kRebuild = static_cast<std::size_t>(-1);
+
     struct Stream
     {
         bool mAudio = true;
@@ -55,6 +57,18 @@ public:
         bool mGradient = false;
         float mGradientAlpha = 0.7f;
         int mComputing = kMiddle;
+        /// One column of the last build: the envelope's top and bottom and the line's value.
+        struct Column
+        {
+            float top = 0.0f;
+            float bottom = 0.0f;
+            float value = 0.0f;
+        };
+        std::vector<Column> mColumns;
+        /// Samples written since the last build; kRebuild: every column is computed again.
+        std::size_t mAdvanced = kRebuild;
+        /// Columns the last build computed from the samples (the others scrolled).
+        std::size_t mComputedColumns = 0;
         std::vector<GLPoint> mPoints;
         GLPolyline mGeometry;
         GLPolyline mOutline;
@@ -86,7 +100,9 @@ public:
 
     /// Pulls the streams' new samples into the histories, all by the same count.
     void Pull();
-    /// Builds every stream's points and geometry for the current size.
+    /// Builds every stream's points and geometry for the current size. With a whole number of
+    /// samples per column the columns scroll by what was pulled since the last build and only the
+    /// new ones are computed; the picture is the one a full rebuild gives.
     void BuildGeometry();
     /// Sets the streams' rate: fresh histories of rate x seconds filled with their rest values.
     void SetSampleRate(float rate);

@@ -5,7 +5,10 @@
 #include "basictools/common/CException.h"
 #include "basictools/log/CLog.h"
 #include "platform/linux/KnownFolders.h"
+#include "wrapperlib/src/Macros/MacroContentPanel.h"
+#include "wrapperlib/src/Macros/ParamSelector.h"
 #include "wrapperlib/src/Midi/IMidiAssignmentManager.h"
+#include "wrapperlib/src/Midi/views/CorvaneToolbarMidiConfig.h"
 #include "wrapperlib/src/Midi/views/MidiAssignmentResultList.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "wrapperlib/src/Params/IParamManager.h"
@@ -90,17 +93,36 @@ uint32_t DevazUIBuilder::GetPartSlotInstrumentId() const
 
 DevazUIBuilder::SmartComponent* DevazUIBuilder::CreateProductWidget(const XmlNode* element, const std::string& tag)
 {
-    // "param-selector" and "macro-content-panel" are this layer's elements too; their widgets
-    // do not exist yet, so they answer null like any other unknown tag.
     const bool list = tag == "midiassignmentresultlist";
-    if (!list && tag != "midiassignmentresultlistheader")
+    const bool header = tag == "midiassignmentresultlistheader";
+    const bool toolbar = tag == JuceCorvaneLib::CorvaneToolbarMidiConfig::kTag;
+    // The mapping widgets need the controller's mapping manager.
+    const bool selector = tag == ParamSelector::kTag && mMappingMgr != nullptr;
+    const bool macroPanel = tag == MacroContentPanel::kTag && mMappingMgr != nullptr;
+    if (!list && !header && !toolbar && !selector && !macroPanel)
         return nullptr;
     const std::string name =
         JuceCorvaneLib::XMLUtils::GetRequiredAttribute(GetShared(), "title", element, nullptr, tag);
-    if (!list)
+    if (selector)
+        return ParamSelector::Create(element, name, *mMappingMgr, GetShared());
+    if (macroPanel)
+        return new MacroContentPanel(name, *mMappingMgr, GetShared());
+    if (header)
         return JuceCorvaneLib::MidiAssignmentResultListHeader::Create(element, name, GetShared());
-    IMidiAssignmentManager& midi = mMidi != nullptr ? *mMidi : BasicMidiAssignmentManager::GetInstance();
-    return JuceCorvaneLib::MidiAssignmentResultList::Create(element, name, GetShared(), GetPresetManager(), midi, *this);
+    if (toolbar)
+    {
+        // Configurations belong to the main GUI; a slot GUI keeps the element's place empty.
+        if (GetShared().mSlotIndex != 0)
+            return new SmartComponent(name);
+        return JuceCorvaneLib::CorvaneToolbarMidiConfig::Create(element, name, GetShared(), MidiManager(), *this);
+    }
+    return JuceCorvaneLib::MidiAssignmentResultList::Create(element, name, GetShared(), GetPresetManager(),
+                                                            MidiManager(), *this);
+}
+
+IMidiAssignmentManager& DevazUIBuilder::MidiManager() const
+{
+    return mMidi != nullptr ? *mMidi : BasicMidiAssignmentManager::GetInstance();
 }
 
 int32_t DevazUIBuilder::GetParamIdFromName(const std::string& componentName, const std::string& name, bool& internal)

@@ -71,6 +71,9 @@ protected:
     uint32_t GetPartSlotInstrumentId() const;
 
 private:
+    /// The controller's assignment manager, the basic one without a controller.
+    WrapperLib::IMidiAssignmentManager& MidiManager() const;
+
     WrapperLib::IMidiAssignmentManager* mMidi = nullptr;
     IParamManager* mController = nullptr;
     ParamMappingMgr* mMappingMgr = nullptr;

@@ -184,6 +184,12 @@ public:
     {
         return mControllerDefaultConfigNames;
     }
+    /// Chooses the configuration of known controller `index` (0..15; others are ignored).
+    void SetControllerDefaultConfigName(int index, std::string name)
+    {
+        if (index >= 0 && static_cast<std::size_t>(index) < mControllerDefaultConfigNames.size())
+            mControllerDefaultConfigNames[static_cast<std::size_t>(index)] = std::move(name);
+    }
     const MidiConfigId& GetDefaultConfigId() const noexcept { return mDefaultConfigId; }
 
     /// Appends one configuration for every "midiconfig" child of node. False, with the list

@@ -1,5 +1,6 @@
 #include "wrapperlib/src/VST3/ControllerMidiAssignment.h"
 
+#include "wrapperlib/src/Midi/MidiAssignmentChangeData.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Params/ParamDescriptor.h"
 #include "wrapperlib/src/VST3/BaseController.h"
@@ -75,36 +76,24 @@ bool ControllerMidiAssignmentManager::SetMIDICCAssigned(int paramId, int cc, int
     if (!IMidiAssignmentManager::SetMIDICCAssigned(paramId, cc, channel, fallback, notifyHost))
         return false;
     // The record the editor reads: parameter, controller, channel, range, flags, selector.
-    int32_t recordId = paramId;
-    int32_t recordCC = -1;
-    int32_t recordChannel = -1;
-    float min = 0.0f;
-    float max = 1.0f;
-    uint8_t flags = 0;
+    MidiAssignmentChangeData record{paramId, -1, -1, 0.0f, 1.0f, 0, static_cast<uint8_t>(fallback ? 1 : 0)};
     if (cc != -1)
     {
         const MidiAssignmentConfig& config = GetCurrentMidiConfig(fallback);
         const MidiCCAssignment entry = config.GetAssignment(cc, channel);
-        recordId = entry.paramId;
-        recordCC = cc;
-        recordChannel = channel;
-        min = entry.min;
-        max = entry.max;
-        flags = static_cast<uint8_t>((entry.isRelative ? 0x1 : 0) | (entry.ignore ? 0x2 : 0) |
-                                     (entry.onlyIfChanged ? 0x4 : 0) |
-                                     (config.IsEditable(cc, channel) ? 0x8 : 0) |
-                                     (config.IsNonExclusive(cc, channel) ? 0x10 : 0));
+        record.paramId = entry.paramId;
+        record.cc = cc;
+        record.channel = channel;
+        record.min = entry.min;
+        record.max = entry.max;
+        record.flags = static_cast<uint8_t>((entry.isRelative ? 0x1 : 0) | (entry.ignore ? 0x2 : 0) |
+                                            (entry.onlyIfChanged ? 0x4 : 0) |
+                                            (config.IsEditable(cc, channel) ? 0x8 : 0) |
+                                            (config.IsNonExclusive(cc, channel) ? 0x10 : 0));
     }
-    std::array<uint8_t, kAssignmentRecordSize> record{};
-    std::memcpy(record.data(), &recordId, 4);
-    std::memcpy(record.data() + 4, &recordCC, 4);
-    std::memcpy(record.data() + 8, &recordChannel, 4);
-    std::memcpy(record.data() + 12, &min, 4);
-    std::memcpy(record.data() + 16, &max, 4);
-    record[20] = flags;
-    record[21] = fallback ? 1 : 0;
+    const std::array<uint8_t, MidiAssignmentChangeData::kSize> bytes = record.ToBytes();
     if (const int id = GetReservedLearnParamId(); id != -1)
-        mController.SetParam(OriginCode(EditOrigin::kEdit), static_cast<ParamId>(id), ParamValue(record.data(), record.size()));
+        mController.SetParam(OriginCode(EditOrigin::kEdit), static_cast<ParamId>(id), ParamValue(bytes.data(), bytes.size()));
     if (notifyHost)
         mController.NotifyHostMidiAssignmentChanged();
     return true;

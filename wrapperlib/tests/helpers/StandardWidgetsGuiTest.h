@@ -9,6 +9,7 @@
 #include "helpers/controller/RecordingComponentHandler.h"
 
 #include "platform/vst3/MessageThread.h"
+#include "wrapperlib/src/Midi/IMidiAssignmentManager.h"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +90,19 @@ protected:
         EXPECT_EQ(std::count(kinds.begin(), kinds.end(), Kind::kEnd), 1) << name;
     }
     float Value(const std::string& name) { return mController->GetParamValue(ProductParamId(name)); }
+    /// The current MIDI configuration without assignments.
+    void ClearMidiAssignments()
+    {
+        IMidiAssignmentManager& manager = *mController->GetMidiAssignmentManager();
+        const MidiAssignmentConfig& config = manager.GetCurrentMidiConfig(false);
+        std::vector<int> ids;
+        for (int channel = 0; channel < MidiAssignmentConfig::kNbChannels; ++channel)
+            for (int cc = 0; cc < MidiAssignmentConfig::kNbControllersPerChannel; ++cc)
+                if (config.IsCCAssigned(cc, channel))
+                    ids.push_back(config.GetParamOfCC(cc, channel));
+        for (int id : ids)
+            manager.SetMIDICCAssigned(id, -1, -1, false, false);
+    }
     /// The bytes of a data parameter (empty when it has none).
     std::vector<uint8_t> DataOf(const std::string& name)
     {

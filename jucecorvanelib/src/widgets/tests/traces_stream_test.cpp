@@ -79,6 +79,51 @@ TEST_F(StreamTraceTest, MinAndMiddleOfTheColumnsSamples)
     }
 }
 
+TEST_F(StreamTraceTest, PulledColumnsScrollAndTheOthersStayAsAFullBuildDrawsThem)
+{
+    // One second at 2000 Hz over 200 columns: 10 samples per column.
+    const auto signal = [](int i) { return 0.5f + 0.4f * std::sin(static_cast<float>(i) * 0.013f); };
+    StreamFeedbackTracer& tracer = Tracer(R"(nb-seconds-shown="1")", 2000.0f);
+    int written = 0;
+    const auto pull = [&](int samples) {
+        for (int i = 0; i < samples; ++i, ++written)
+        {
+            mAudio.mSamples.push_back(signal(written));
+            mValue.mSamples.push_back(1.0f - signal(written));
+        }
+        tracer.Pull();
+    };
+    pull(2000);
+    tracer.BuildGeometry();
+    EXPECT_EQ(tracer.GetStreams()[0].mComputedColumns, 200u) << "a full history";
+    for (int frame = 0; frame < 5; ++frame)
+    {
+        pull(40);
+        tracer.BuildGeometry();
+        EXPECT_EQ(tracer.GetStreams()[0].mComputedColumns, 4u) << "only the pulled columns";
+    }
+    std::vector<std::vector<GLPoint>> scrolled;
+    for (const StreamFeedbackTracer::Stream& stream : tracer.GetStreams())
+        scrolled.push_back(stream.mPoints);
+
+    ASSERT_TRUE(DeclarativeUI::CallSlot<void()>(tracer, "ClearDisplayBuffers"));
+    // The same last second again: every column computed from the samples.
+    written -= 2000;
+    pull(2000);
+    tracer.BuildGeometry();
+    EXPECT_EQ(tracer.GetStreams()[0].mComputedColumns, 200u);
+    for (std::size_t s = 0; s < scrolled.size(); ++s)
+    {
+        const std::vector<GLPoint>& full = tracer.GetStreams()[s].mPoints;
+        ASSERT_EQ(full.size(), scrolled[s].size());
+        for (std::size_t i = 0; i < full.size(); ++i)
+        {
+            EXPECT_FLOAT_EQ(full[i].x, scrolled[s][i].x) << s << " " << i;
+            EXPECT_FLOAT_EQ(full[i].y, scrolled[s][i].y) << s << " " << i;
+        }
+    }
+}
+
 TEST_F(StreamTraceTest, BipolarSilenceIsABandUnderTheMiddleAndShowStreamTakesTheLowByte)
 {
     StreamFeedbackTracer& tracer = Tracer(R"(nb-seconds-shown="1" bipolar="1")", 100.0f);

@@ -180,4 +180,14 @@ std::unique_ptr<PlugInHandler> MakeBoundHandler(FakeLibrary& library, uint32_t b
     return handler;
 }
 
+std::unique_ptr<PlugInHandler> StartSlotZero(FakeLibrary& library, TestSlots& slots, ProcessDataManager& manager,
+                                             IProcessDataController& controller)
+{
+    std::unique_ptr<PlugInHandler> handler = MakeBoundHandler(library);
+    slots.handlers[0] = handler.get();
+    manager.SetUp(&controller, &slots);
+    manager.InitSlot(0);
+    return handler;
+}
+
 } // namespace HostingTest

@@ -183,4 +183,9 @@ struct ProcessDataRig
 /// A slot handler of the fake library set up at 48 kHz with the test instrument bound.
 std::unique_ptr<PlugInHandler> MakeBoundHandler(FakeLibrary& library, uint32_t blockSize = 64);
 
+/// Slot 0 runs a bound handler of `library` (returned, for the caller to keep) and `manager` is
+/// set up over `controller` and `slots` with that slot initialised.
+std::unique_ptr<PlugInHandler> StartSlotZero(FakeLibrary& library, TestSlots& slots, ProcessDataManager& manager,
+                                             IProcessDataController& controller);
+
 } // namespace HostingTest

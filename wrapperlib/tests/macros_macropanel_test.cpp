@@ -1,0 +1,253 @@
+// The macro panel over a real mapping manager: four macros of four entries, the panel's rows and
+// the per-macro widgets built as the GUI description names them, bound through the plug-in's
+// parameter controllers. Menus answer through an injected chooser.
+
+#include "helpers/MacroEngineFixture.h"
+
+#include "jucecorvanelib/src/DeclarativeUI/SShared.h"
+#include "jucecorvanelib/src/widgets/BasicMultiPointEnvelopEditor.h"
+#include "jucecorvanelib/src/widgets/MenuRunner.h"
+#include "jucecorvanelib/src/widgets/buttons/Button.h"
+#include "jucecorvanelib/src/widgets/sliders/ISlider.h"
+#include "wrapperlib/src/GUI/DevazGuiParamController.h"
+#include "wrapperlib/src/Macros/MacroContentPanel.h"
+
+#include <gtest/gtest.h>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace Corvane::WrapperLib::MacroEngineTesting;
+namespace UI = Corvane::JuceCorvaneLib::DeclarativeUI;
+using Corvane::JuceCorvaneLib::BasicMultiPointEnvelopEditor;
+using Corvane::JuceCorvaneLib::Button;
+using Corvane::JuceCorvaneLib::ISlider;
+using Corvane::JuceCorvaneLib::MenuRunner;
+using Corvane::WrapperLib::MacroContentPanel;
+
+constexpr int kRows = 4;
+
+class MacroPanelTest : public MacroEngineTest, public UI::IParameterControllerGenerator
+{
+protected:
+    std::string CaseDescription() const override { return EngineDescription(2, kRows); }
+
+    std::unique_ptr<UI::IParameterController> CreateParameterController(int32_t paramId, UI::SmartComponent* owner,
+                                                                        UI::IViewControlled* widget) override
+    {
+        return std::make_unique<Corvane::WrapperLib::DevazGuiParamController>(
+            mParams, paramId, owner, widget, mParams.GetParamDescriptor(paramId), mManager.get());
+    }
+    void RebindParameterController(UI::IParameterController& controller, int32_t paramId, UI::IViewControlled*) override
+    {
+        if (auto* own = dynamic_cast<Corvane::WrapperLib::DevazGuiParamController*>(&controller))
+            own->Rebind(paramId, mParams.GetParamDescriptor(paramId));
+    }
+
+    void SetUp() override
+    {
+        MacroEngineTest::SetUp();
+        mPrevious = MenuRunner::SetShower([this](const juce::PopupMenu&, const juce::PopupMenu::Options&,
+                                                 std::function<void(int)> done) { done(mMenuAnswer); });
+    }
+    void TearDown() override
+    {
+        MenuRunner::SetShower(mPrevious);
+        mPanel.reset();
+        mMacroPanel.reset();
+        MacroEngineTest::TearDown();
+    }
+
+    ISlider* Knob(const std::string& name, int32_t id)
+    {
+        return new ISlider(name, Corvane::JuceCorvaneLib::ISliderAttribute{}, this, {id});
+    }
+    /// The panel with its rows, and "macroPanel" with the add-destination button and the macro knobs;
+    /// `withoutMin` leaves the minimum knob of row `withoutMin` out.
+    void Build(int withoutMin = 0)
+    {
+        const MappingFamily& family = Family(1);
+        mPanel = std::make_unique<MacroContentPanel>("Macro Panel", *mManager, mShared);
+        mPanel->setBounds(0, 0, 400, 400);
+        for (int i = 1; i <= kRows; ++i)
+        {
+            const std::string n = S(i);
+            auto* container = new Button("Macro Container " + n, true);
+            if (i != withoutMin)
+                container->AddChild(Knob("Macro Min " + n + " Knob", family.minIds[i - 1]));
+            container->AddChild(Knob("Macro Max " + n + " Knob", family.maxIds[i - 1]));
+            mPanel->AddChild(container);
+            mPanel->AddChild(Knob("Macro Envelope " + n + " Macro View", family.owners[i - 1]));
+            const MappingEnvelope& envelope = family.envelopes[i - 1];
+            std::vector<int32_t> ids;
+            for (uint64_t j = 0; j < envelope.xCount; ++j)
+                ids.insert(ids.end(), {envelope.xParams[j], envelope.yParams[j]});
+            ids.push_back(envelope.countParam);
+            auto* editor = new BasicMultiPointEnvelopEditor("Macro Envelope " + n + " Editor", this, ids);
+            editor->setBounds(0, 100 * (i - 1), 100, 80);
+            mPanel->AddChild(editor);
+        }
+        mMacroPanel = std::make_unique<UI::SmartComponent>("macroPanel");
+        mMacroPanel->AddChild(new Button("Panel Macro Add Destination", true));
+        for (int i = 1; i <= kMacros; ++i)
+            mMacroPanel->AddChild(Knob("Macro " + S(i) + " Knob", Macro(i)));
+        mShared.mComponents["macroPanel"] = mMacroPanel.get();
+        mPanel->InitAfterAllGUILoaded();
+    }
+    Button& Row(int i) { return *mPanel->GetRows()[static_cast<std::size_t>(i - 1)].button; }
+    /// "1" for a selected row, "0" for another, "-" for a hidden one.
+    std::string States()
+    {
+        std::string states;
+        for (int i = 1; i <= kRows; ++i)
+            states += !Row(i).isVisible() ? '-' : Row(i).GetToggleState() ? '1' : '0';
+        return states;
+    }
+    /// A left click: the row's button toggles itself, then tells the panel.
+    void Click(int row, int modifiers = 0)
+    {
+        Row(row).SetToggleState(!Row(row).GetToggleState());
+        mPanel->HandleClick(&Row(row), modifiers);
+    }
+    int32_t Target(int entry)
+    {
+        int32_t target = -1;
+        return mManager->GetMappedTarget(Family(1).owners[static_cast<std::size_t>(entry - 1)], target,
+                                         static_cast<uint64_t>(entry - 1))
+                   ? target
+                   : -1;
+    }
+    /// Macro 1 selected, its entries 1 and 3 on "Target" and "Other".
+    void TwoDestinations()
+    {
+        Set(Id("Macro Edited"), 0.0f);
+        Assign(1, 1, mTarget, 0.5f);
+        Assign(1, 3, mOther, 0.5f);
+        Build();
+        mPanel->setVisible(true);
+        mPanel->Refresh();
+    }
+
+    juce::ScopedJuceInitialiser_GUI mJuce;
+    UI::SShared mShared;
+    MenuRunner::Shower mPrevious;
+    int mMenuAnswer = 1;
+    std::unique_ptr<UI::SmartComponent> mMacroPanel;
+    std::unique_ptr<MacroContentPanel> mPanel;
+};
+
+TEST_F(MacroPanelTest, RowsShowTheEntriesWithATargetAndTheAssignTargetRowIsToggled)
+{
+    TwoDestinations();
+    Set(Id("CurrentMapAssignTargetParamId"), static_cast<float>(mOther));
+    mPanel->Refresh();
+    ASSERT_TRUE(mPanel->IsInitialised());
+    EXPECT_EQ(States(), "0-1-") << "rows 1 and 3 shown; the assign target's row toggled";
+    EXPECT_EQ(Row(1).GetText(), "Target");
+    EXPECT_EQ(Row(3).GetText(), "Other");
+    EXPECT_EQ(mPanel->GetRows()[0].minKnob->GetParamIdFromIdx(0), Family(1).minIds[0]);
+    EXPECT_EQ(mManager->mMacroPanel, mPanel.get());
+}
+
+TEST_F(MacroPanelTest, SelectionWithShiftCtrlAndTheKeyboardThenDeletion)
+{
+    Assign(1, 2, Id("Extra1"), 0.5f);
+    Assign(1, 4, Id("Extra2"), 0.5f);
+    TwoDestinations();
+    ASSERT_EQ(States(), "0000");
+
+    Click(2);
+    EXPECT_EQ(States(), "0100");
+    EXPECT_EQ(mPanel->GetAnchorRow(), 1);
+    Click(4, 1);
+    EXPECT_EQ(States(), "0111") << "shift selects from the anchor to the clicked row";
+    Click(1, 2);
+    EXPECT_EQ(States(), "1111") << "ctrl adds";
+
+    // Ctrl+A with the first row on switches everything off, then on again.
+    const juce::KeyPress selectAll('a', juce::ModifierKeys::commandModifier, 0);
+    EXPECT_TRUE(mPanel->keyPressed(selectAll));
+    EXPECT_EQ(States(), "0000");
+    EXPECT_TRUE(mPanel->keyPressed(selectAll));
+    EXPECT_EQ(States(), "1111");
+
+    // "Delete" on an unselected row deletes it alone; on a selected row every selected one.
+    mPanel->keyPressed(selectAll);
+    Click(1);
+    Click(2, 2);
+    ASSERT_EQ(States(), "1100");
+    mPanel->HandleClick(&Row(4), 32);
+    EXPECT_EQ(Target(4), -1);
+    EXPECT_EQ(Target(3), mOther);
+    EXPECT_TRUE(mLog.Contains("Right-Click - Delete Mapping 4"));
+    Click(1);
+    Click(2, 2);
+    ASSERT_EQ(States(), "110-");
+    mPanel->HandleClick(&Row(1), 32);
+    EXPECT_EQ(Target(1), -1);
+    EXPECT_EQ(Target(2), -1);
+    EXPECT_EQ(Target(3), mOther);
+    EXPECT_EQ(States(), "--0-");
+
+    Click(3);
+    EXPECT_TRUE(mPanel->keyPressed(juce::KeyPress(juce::KeyPress::deleteKey)));
+    EXPECT_EQ(Target(3), -1);
+    EXPECT_EQ(States(), "----");
+}
+
+TEST_F(MacroPanelTest, AnEnvelopeDragIsOneGestureWhereverItEnds)
+{
+    TwoDestinations();
+    BasicMultiPointEnvelopEditor& editor = *mPanel->GetRows()[2].envelope;
+    const int32_t min = Family(1).minIds[2];
+    const auto gestures = [&] {
+        std::string text;
+        for (const auto& gesture : mParams.mGestures)
+            if (gesture.mId == min && gesture.mOrigin == 11)
+                text += gesture.mBegin ? 'b' : 'e';
+        return text;
+    };
+    const juce::MouseEvent onEditor = UI::MakeDefaultMouseEvent(editor);
+    mPanel->mouseDown(onEditor);
+    EXPECT_EQ(mPanel->GetOpenGesture(), min);
+    mPanel->mouseUp(UI::MakeDefaultMouseEvent(*mPanel));
+    EXPECT_EQ(gestures(), "be") << "released outside the editor";
+
+    mPanel->mouseDown(onEditor);
+    mPanel.reset();
+    EXPECT_EQ(gestures(), "bebe") << "the panel gone mid-drag";
+    EXPECT_EQ(mManager->mMacroPanel, nullptr);
+}
+
+TEST_F(MacroPanelTest, HidingThePanelLeavesAssignMode)
+{
+    TwoDestinations();
+    auto& add = dynamic_cast<Button&>(*mMacroPanel->GetChild("Panel Macro Add Destination", false));
+    mPanel->HandleClick(&add, 0);
+    ASSERT_TRUE(mManager->mMappingInProgress);
+    add.SetToggleState(true);
+    mPanel->ShowingStateChanged(false);
+    EXPECT_FALSE(mManager->mMappingInProgress);
+    EXPECT_FALSE(add.GetToggleState());
+}
+
+TEST_F(MacroPanelTest, AMissingMinimumKnobFailsTheBuild)
+{
+    Set(Id("Macro Edited"), 0.0f);
+    try
+    {
+        Build(2);
+        FAIL() << "built";
+    }
+    catch (const Corvane::CException& error)
+    {
+        EXPECT_EQ(std::string(error.what()).rfind("Error in MacroContentPanel mMinSlider", 0), 0u) << error.what();
+    }
+}
+
+} // namespace
