@@ -10,6 +10,7 @@
 
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetIndex.h"
+#include "jucecorvanelib/src/PresetBrowser/PresetInfo.h"
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -32,18 +33,6 @@ struct PresetInfoEdit
     std::string variationKey;
     /// "1" means liked.
     std::string favorite;
-};
-
-/// The information shown for the preset (or presets) being edited.
-struct PresetInfo
-{
-    std::string presetName;
-    std::string bankName;
-    /// Keys of the selected presets, decimal texts.
-    std::vector<std::string> selectedKeys;
-    /// Instrument index as decimal text; may be empty.
-    std::string instrument;
-    bool factory = false;
 };
 
 /// A save request: whether "save as" is forced, and the part saved.

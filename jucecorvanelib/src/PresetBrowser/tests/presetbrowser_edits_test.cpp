@@ -35,7 +35,7 @@ std::set<std::string> Snapshot(const fs::path& folder)
 PresetInfo Info(const std::string& name, const std::string& bank)
 {
     PresetInfo info;
-    info.presetName = name;
+    info.name = name;
     info.bankName = bank;
     return info;
 }
@@ -329,7 +329,8 @@ TEST_F(EditsTest, ValidatePresetInfoChangeRefusals)
 {
     manager.GetEditedPreset().id = PresetDataId("My Bank", "One", "Lead", "Designer");
     manager.GetEditedPreset().id.instrumentId = kProductInstrumentId;
-    const PresetInfo current{"One", "My Bank", {}, std::to_string(kProductInstrumentId), false};
+    PresetInfo current = Info("One", "My Bank");
+    current.instrumentKey = std::to_string(kProductInstrumentId);
     struct Case
     {
         const char* label;
@@ -356,8 +357,9 @@ TEST_F(EditsTest, ValidatePresetInfoChangeRefusals)
 
     // Several rows: the placeholder and the current bank pass without a look-up.
     controller->GetModel().selectedRows = {0, 1};
-    const PresetInfo several{"", "My Bank", {Key(User("My Bank", "One")), Key(User("My Bank", "Two"))},
-                             std::to_string(kProductInstrumentId), false};
+    PresetInfo several = Info("", "My Bank");
+    several.keys = {Key(User("My Bank", "One")), Key(User("My Bank", "Two"))};
+    several.instrumentKey = std::to_string(kProductInstrumentId);
     std::string message;
     EXPECT_TRUE(controller->ValidatePresetInfoChange(Info("", "Multiple Selection"), several, message));
     EXPECT_TRUE(controller->ValidatePresetInfoChange(Info("", "My Bank"), several, message));
