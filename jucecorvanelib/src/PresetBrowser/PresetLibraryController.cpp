@@ -175,6 +175,12 @@ bool PresetLibraryController::IsUnderPresetsRoot(const fs::path& path)
     return IsPathLexicallyUnder(path, root) || (!error && IsPathLexicallyUnder(path, resolved));
 }
 
+std::optional<fs::path> PresetLibraryController::GetBankImagePath(const std::string& bank)
+{
+    const fs::path images = GetPackImagesFolder();
+    return images.empty() ? std::nullopt : JoinUnderRoot(images, {bank + ".png"});
+}
+
 fs::path PresetLibraryController::GetPackImagesFolder()
 {
     if (mPackImagesFolder.empty())

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -109,6 +110,11 @@ public:
     void MoveBankFiles(const std::string& oldName, const std::string& newName);
     /// Renames a user bank; false when refused or when moving failed (logged).
     bool RenameBank(const std::string& oldName, const std::string& newName);
+    /// The user banks (selector 1) or every bank that may be listed (selector 2).
+    std::vector<std::string> ListPackNames(std::int32_t selector);
+    /// The image file of a bank: "<bank>.png" in the bank images folder; none without that
+    /// folder or for a name that is no single path component.
+    std::optional<std::filesystem::path> GetBankImagePath(const std::string& bank);
 
     // ---- Checks and saving ----
 
@@ -147,8 +153,6 @@ protected:
     virtual void OnPresetsPopulated() {}
 
 private:
-    /// The user banks (selector 1) or every bank that may be listed (selector 2).
-    std::vector<std::string> ListPackNames(std::int32_t selector);
     struct BankRow
     {
         std::string key;

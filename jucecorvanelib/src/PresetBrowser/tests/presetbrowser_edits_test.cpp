@@ -8,6 +8,7 @@
 #include "helpers/DbTestHelpers.h"
 #include "helpers/PresetTreeHelpers.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
+#include "jucecorvanelib/src/Preset/PresetTaxonomy.h"
 #include "jucecorvanelib/src/PresetBrowser/TagFile.h"
 #include "platform/linux/KnownFolders.h"
 
@@ -223,7 +224,7 @@ TEST_F(EditsTest, RenamingABankMovesHiddenPresetsAndRefusesReservedOrTakenNames)
     tree.Touch("images/My Bank.png", "png");
 
     EXPECT_FALSE(controller->RenameBank("Factory", "Any"));
-    EXPECT_FALSE(controller->RenameBank(GetInstrumentName(60, false) + " Factory", "Any"));
+    EXPECT_FALSE(controller->RenameBank(kLibraryFactoryBankName, "Any"));
     EXPECT_FALSE(controller->RenameBank("My Bank", "Mixed"));
     EXPECT_FALSE(controller->RenameBank("Nowhere", "Any"));
 
