@@ -5,6 +5,7 @@
 #include "basictools/common/Paths.h"
 #include "basictools/log/CLog.h"
 #include "basictools/resources/Resources.h"
+#include "jucecorvanelib/src/Preset/PresetBundle.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserConstants.h"
 #include "jucecorvanelib/src/PresetBrowser/RowReaders.h"
@@ -177,8 +178,7 @@ bool PresetLibraryController::IsUnderPresetsRoot(const fs::path& path)
 
 std::optional<fs::path> PresetLibraryController::GetBankImagePath(const std::string& bank)
 {
-    const fs::path images = GetPackImagesFolder();
-    return images.empty() ? std::nullopt : JoinUnderRoot(images, {bank + ".png"});
+    return BankImagePath(GetPackImagesFolder(), bank);
 }
 
 fs::path PresetLibraryController::GetPackImagesFolder()
