@@ -131,6 +131,10 @@ TEST_F(BankLists, DeletingAndRenamingGoThroughTheBrowserController)
     Banks().RunMenuChoice(SmartFilledBankImage::kRenameBank, "Bank A");
     auto& input = Find<TextInputPopup>("TextInputPopup");
     EXPECT_EQ(input.GetTextEntry()->GetText(), "Bank A");
+    juce::TextEditor& editor = input.GetTextEntry()->GetEditor();
+    editor.setText("");
+    editor.insertTextAtCaret(juce::String(std::string(25, 'a')) + "/");
+    EXPECT_EQ(editor.getText().length(), 24) << "24 characters at most, none outside the bank alphabet";
     EXPECT_TRUE(Banks().ApplyBankRename("Bank A", "Bank C"));
     EXPECT_EQ(UserBanks(), std::vector<std::string>{"Bank C"});
 
