@@ -353,6 +353,12 @@ SmartFilledBankImage* SmartFilledBankImage::Create(const XmlNode* element, const
     return Made(new SmartFilledBankImage(name, info, image), shared);
 }
 
+void SmartFilledBankImage::OnElementUpdated(EditableButton& item, const std::string& name, bool selected, bool matching)
+{
+    SmartFilledWithImage::OnElementUpdated(item, name, selected, matching);
+    setHelpText(kHelpText);
+}
+
 void SmartFilledBankImage::OnBankImageChanged(const std::string& imagePath)
 {
     CorvaneImageManager::GetInstance().ReloadImage(imagePath);

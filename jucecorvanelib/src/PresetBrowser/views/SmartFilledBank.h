@@ -90,9 +90,13 @@ public:
 class SmartFilledBankImage : public ISmartFilledBank<SmartFilledWithImage>
 {
 public:
+    static constexpr const char* kHelpText =
+        ": preset bank. Navigate through banks with Tab, Press Enter to select one or Escape to stop browsing.";
+
     using ISmartFilledBank<SmartFilledWithImage>::ISmartFilledBank;
     static SmartFilledBankImage* Create(const XmlNode* element, const std::string& name, DeclarativeUI::SShared& shared);
     void OnBankImageChanged(const std::string& imagePath) override;
+    void OnElementUpdated(EditableButton& item, const std::string& name, bool selected, bool matching) override;
 };
 
 } // namespace Corvane::JuceCorvaneLib

@@ -85,6 +85,7 @@ TEST_F(BankLists, OnlyBanksThatMayGoOfferTheirMenu)
         EXPECT_EQ(Ids(Banks().BuildMenu(c.bank)), c.soundDesign) << c.bank;
     }
     manager.soundDesign = false;
+    EXPECT_EQ(Banks().getHelpText(), SmartFilledBankImage::kHelpText);
     Import("Bank A", WriteImage(mTree.Path("pic.png"), 30, 20));
     EXPECT_EQ(Ids(Banks().BuildMenu("Bank A")), (std::vector<int>{1, 2, 3, 4, 5})) << "an image to delete";
 }
