@@ -11,6 +11,7 @@
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "jucecorvanelib/src/dialogs/MessagePopup.h"
 #include "jucecorvanelib/src/dialogs/TextInputPopup.h"
+#include "jucecorvanelib/src/graphics/ALookAndFeel.h"
 #include "jucecorvanelib/src/graphics/CorvaneImageManager.h"
 #include "jucecorvanelib/src/widgets/Glyphs.h"
 #include "jucecorvanelib/src/widgets/MenuRunner.h"
@@ -48,6 +49,31 @@ void ChooseImageFile(std::function<void(const juce::File&)> chosen)
                              if (!files.isEmpty())
                                  chosen(files.getFirst());
                          });
+}
+
+/// A menu item with its icon, one glyph of the skin's symbol font (none without that font).
+juce::PopupMenu::Item IconItem(juce::Component& list, int id, const std::string& text, char32_t glyph)
+{
+    juce::PopupMenu::Item item(juce::String::fromUTF8(text.c_str()));
+    item.itemID = id;
+    if (auto* lookAndFeel = dynamic_cast<BaseLookAndFeel*>(&list.getLookAndFeel()))
+    {
+        try
+        {
+            auto icon = std::make_unique<juce::DrawableText>();
+            icon->setText(juce::String::fromUTF8(Glyphs::GlyphText(glyph).c_str()));
+            icon->setFont(lookAndFeel->GetSymbolFont().withHeight(20.0f), true);
+            icon->setJustification(juce::Justification::centred);
+            icon->setColour(list.findColour(juce::PopupMenu::textColourId));
+            icon->setBoundingBox(juce::Parallelogram<float>({0.0f, 0.0f}, {20.0f, 0.0f}, {0.0f, 20.0f}));
+            item.image = std::move(icon);
+        }
+        catch (const std::exception& e)
+        {
+            CLOG("gui", CLog::kWarning, "A bank menu item without its icon: ", e.what());
+        }
+    }
+    return item;
 }
 
 /// Removes a regular file at `path`; anything else there stays (false).
@@ -154,15 +180,15 @@ template <class T> juce::PopupMenu ISmartFilledBank<T>::BuildMenu(const std::str
     IPresetManager* manager = library->GetPresetManager();
     // Outside sound design only the user's banks may go: the controller would delete factory presets.
     if (user || (manager != nullptr && manager->IsSoundDesignMode()))
-        menu.addItem(kDeleteBank, juce::String::fromUTF8(("Delete bank " + bank).c_str()));
+        menu.addItem(IconItem(*this, kDeleteBank, "Delete bank " + bank, Glyphs::kDelete));
     if (!user)
         return menu;
-    menu.addItem(kRenameBank, juce::String::fromUTF8(("Rename bank " + bank).c_str()));
-    menu.addItem(kExportBank, juce::String::fromUTF8(("Export bank " + bank).c_str()));
-    menu.addItem(kImportImage, "Import image");
+    menu.addItem(IconItem(*this, kRenameBank, "Rename bank " + bank, Glyphs::kPencil));
+    menu.addItem(IconItem(*this, kExportBank, "Export bank " + bank, Glyphs::kExport));
+    menu.addItem(IconItem(*this, kImportImage, "Import image", Glyphs::kImportImage));
     std::error_code error;
     if (const auto image = library->GetBankImagePath(bank); image && fs::exists(*image, error))
-        menu.addItem(kDeleteImage, "Delete image");
+        menu.addItem(IconItem(*this, kDeleteImage, "Delete image", Glyphs::kDelete));
     return menu;
 }
 
