@@ -134,6 +134,13 @@ bool WriteImportedAdditionalFiles(const std::vector<FileToImport>& files, const 
 }
 } // namespace
 
+std::optional<fs::path> BankImagePath(const fs::path& packImagesFolder, const std::string& bank)
+{
+    if (packImagesFolder.empty())
+        return std::nullopt;
+    return JoinUnderRoot(packImagesFolder, {bank + kPngSuffix});
+}
+
 std::string CutUtf8(const std::string& text, std::size_t maxBytes)
 {
     if (text.size() <= maxBytes)
@@ -221,13 +228,12 @@ ExportResult Export(const fs::path& bundle, std::vector<PresetData>& presets, co
     const std::string pack = presets.front().id.pack;
     try
     {
-        if (IsSafePathComponent(pack + kPngSuffix))
+        if (const std::optional<fs::path> image = BankImagePath(packImagesFolder, pack))
         {
-            const fs::path image = packImagesFolder / fs::u8path(pack + kPngSuffix);
-            if (fs::exists(image))
+            if (fs::exists(*image))
             {
                 std::stringstream stream;
-                AddFilesToStream(stream, {{image, fs::u8path(pack + kPngSuffix), {}}});
+                AddFilesToStream(stream, {{*image, fs::u8path(pack + kPngSuffix), {}}});
                 if (!zip.AddFile(pack + kPngSuffix, stream))
                     CLOG("preset", CLog::kError, "Bank image ", pack, kPngSuffix, " could not be exported in the zip");
             }

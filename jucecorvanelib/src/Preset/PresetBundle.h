@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,6 +32,11 @@ using ImportFileAdjuster = std::function<void(PresetData&, std::vector<FileToImp
 inline constexpr std::size_t kMaxImportedPackBytes = 24;
 /// The file name a received bank image is written under in the pack-images folder.
 inline constexpr const char* kBankImageFileName = "__Bank_Image";
+
+/// The image file of a bank: "<bank>.png" in the pack-images folder; none without a folder or
+/// for a bank name that cannot be one file name.
+std::optional<std::filesystem::path> BankImagePath(const std::filesystem::path& packImagesFolder,
+                                                   const std::string& bank);
 
 /// Cuts UTF-8 text to at most `maxBytes` bytes without splitting a character.
 std::string CutUtf8(const std::string& text, std::size_t maxBytes);

@@ -28,6 +28,8 @@ struct VariationInfo
 };
 
 inline constexpr const char* kFactoryBankName = "Factory";
+/// The preset library product's factory bank.
+inline constexpr const char* kLibraryFactoryBankName = "Sonarium Factory";
 inline constexpr const char* kVintageFactoryBankName = "Vintage Factory";
 
 /// The tables, built on first use and never changed.

@@ -695,6 +695,11 @@ bool PresetBrowserController::LoadPresetFromPath(bool asynchronous, std::int32_t
 {
     if (part == 0 && path.empty())
         return false;
+    if (mPresetManager != nullptr && mPresetManager->IsEditingPresetInfo())
+    {
+        CLog::GetInstance().Log("preset", CLog::kWarning, "Do not load the preset when we changed its info through the info panel");
+        return false;
+    }
     CTiming timing("Corvane::JuceCorvaneLib::PresetBrowserController::LoadPresetFromPath");
     std::filesystem::path file = std::filesystem::u8path(path);
     std::error_code error;

@@ -7,6 +7,7 @@
 #include "basictools/log/CLog.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/Preset/PresetFiles.h"
+#include "jucecorvanelib/src/Preset/PresetTaxonomy.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
 #include "jucecorvanelib/src/PresetBrowser/RowReaders.h"
@@ -393,8 +394,7 @@ void PresetLibraryController::DeletePackFiles(const std::string& bank, std::int3
     }
     if (const auto description = JoinUnderRoot(root, {bank + ".json"}))
         RemoveLogged(*description, false);
-    const fs::path images = GetPackImagesFolder();
-    if (const auto image = images.empty() ? std::nullopt : JoinUnderRoot(images, {bank + ".png"}))
+    if (const auto image = GetBankImagePath(bank))
     {
         if (onBankImageRemoved)
             onBankImageRemoved(image->generic_string());
@@ -447,9 +447,8 @@ void PresetLibraryController::MoveBankFiles(const std::string& oldName, const st
 
     try
     {
-        const fs::path images = GetPackImagesFolder();
-        const auto oldImage = images.empty() ? std::nullopt : JoinUnderRoot(images, {oldName + ".png"});
-        const auto newImage = images.empty() ? std::nullopt : JoinUnderRoot(images, {newName + ".png"});
+        const auto oldImage = GetBankImagePath(oldName);
+        const auto newImage = GetBankImagePath(newName);
         std::error_code error;
         if (oldImage && newImage && fs::exists(*oldImage, error))
             fs::rename(*oldImage, *newImage);
@@ -497,7 +496,7 @@ void PresetLibraryController::MoveBankFiles(const std::string& oldName, const st
 
 bool PresetLibraryController::RenameBank(const std::string& oldName, const std::string& newName)
 {
-    if (oldName == "Factory" || oldName == GetInstrumentName(60, false) + " Factory")
+    if (oldName == kFactoryBankName || oldName == kLibraryFactoryBankName)
         return false;
     if (!IsSafePathComponent(oldName) || CheckNameValidity(newName) != kNameValid)
     {

@@ -5,6 +5,7 @@
 #include "basictools/common/Paths.h"
 #include "basictools/log/CLog.h"
 #include "basictools/resources/Resources.h"
+#include "jucecorvanelib/src/Preset/PresetBundle.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserConstants.h"
 #include "jucecorvanelib/src/PresetBrowser/RowReaders.h"
@@ -173,6 +174,11 @@ bool PresetLibraryController::IsUnderPresetsRoot(const fs::path& path)
     std::error_code error;
     const fs::path resolved = fs::weakly_canonical(root, error);
     return IsPathLexicallyUnder(path, root) || (!error && IsPathLexicallyUnder(path, resolved));
+}
+
+std::optional<fs::path> PresetLibraryController::GetBankImagePath(const std::string& bank)
+{
+    return BankImagePath(GetPackImagesFolder(), bank);
 }
 
 fs::path PresetLibraryController::GetPackImagesFolder()

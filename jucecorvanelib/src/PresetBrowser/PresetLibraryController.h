@@ -4,12 +4,14 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetIndex.h"
+#include "jucecorvanelib/src/PresetBrowser/PresetInfo.h"
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -32,18 +34,6 @@ struct PresetInfoEdit
     std::string variationKey;
     /// "1" means liked.
     std::string favorite;
-};
-
-/// The information shown for the preset (or presets) being edited.
-struct PresetInfo
-{
-    std::string presetName;
-    std::string bankName;
-    /// Keys of the selected presets, decimal texts.
-    std::vector<std::string> selectedKeys;
-    /// Instrument index as decimal text; may be empty.
-    std::string instrument;
-    bool factory = false;
 };
 
 /// A save request: whether "save as" is forced, and the part saved.
@@ -120,6 +110,11 @@ public:
     void MoveBankFiles(const std::string& oldName, const std::string& newName);
     /// Renames a user bank; false when refused or when moving failed (logged).
     bool RenameBank(const std::string& oldName, const std::string& newName);
+    /// The user banks (selector 1) or every bank that may be listed (selector 2).
+    std::vector<std::string> ListPackNames(std::int32_t selector);
+    /// The image file of a bank: "<bank>.png" in the bank images folder; none without that
+    /// folder or for a name that is no single path component.
+    std::optional<std::filesystem::path> GetBankImagePath(const std::string& bank);
 
     // ---- Checks and saving ----
 
@@ -158,8 +153,6 @@ protected:
     virtual void OnPresetsPopulated() {}
 
 private:
-    /// The user banks (selector 1) or every bank that may be listed (selector 2).
-    std::vector<std::string> ListPackNames(std::int32_t selector);
     struct BankRow
     {
         std::string key;

@@ -58,9 +58,9 @@ bool PresetLibraryController::ValidatePresetInfoChange(const PresetInfo& request
     IPresetManager* manager = GetPresetManager();
     const bool soundDesign = manager && manager->IsSoundDesignMode();
     PresetDataId target;
-    target.name = requested.presetName;
+    target.name = requested.name;
     target.pack = requested.bankName;
-    target.instrumentId = current.instrument.empty() ? 0 : std::stoi(current.instrument);
+    target.instrumentId = current.instrumentKey.empty() ? 0 : std::stoi(current.instrumentKey);
     if (soundDesign)
         target.isFactory = true;
     const std::size_t selected = CountSelectedRows();
@@ -80,7 +80,7 @@ bool PresetLibraryController::ValidatePresetInfoChange(const PresetInfo& request
                 return refuse("This bank name is not allowed.");
         }
         const std::int32_t nameCode = CheckNameValidity(target.name);
-        if (target.name != current.presetName && nameCode != kNameValid)
+        if (target.name != current.name && nameCode != kNameValid)
             return refuse(GetNameValidityMessage(nameCode, "preset"));
         const bool fileExists = manager && manager->PresetFileExists(target);
         const bool rowExists = GetModel().PresetExistsInPack(target, true);
@@ -96,7 +96,7 @@ bool PresetLibraryController::ValidatePresetInfoChange(const PresetInfo& request
 
     if (target.pack == kMultipleSelectionText || target.pack == current.bankName)
         return true;
-    for (const std::string& key : current.selectedKeys)
+    for (const std::string& key : current.keys)
     {
         PresetDataId record;
         std::string path;

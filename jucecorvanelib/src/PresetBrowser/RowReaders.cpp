@@ -14,6 +14,13 @@ int CollectFirstColumn(void* context, int columns, char** texts, char**)
     return 0;
 }
 
+int CollectCharacteristic(void* context, int columns, char** texts, char**)
+{
+    if (context && columns >= 2 && texts[0] && texts[1])
+        (*static_cast<std::map<std::string, std::vector<std::string>>*>(context))[texts[1]].emplace_back(texts[0]);
+    return 0;
+}
+
 int CollectAllColumns(void* context, int columns, char** texts, char**)
 {
     auto* target = static_cast<AllColumns*>(context);

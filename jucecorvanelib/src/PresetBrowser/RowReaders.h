@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,10 @@ int ReadSingleText(void* context, int columns, char** texts, char** names);
 /// A one-column row read as an unsigned decimal number (the last row wins); a text that is no
 /// number throws, which the database reports. Context: uint64_t.
 int ReadSingleUnsigned(void* context, int columns, char** texts, char** names);
+
+/// A row (name, category) with both columns appends the name to its category's list.
+/// Context: map<string, vector<string>>.
+int CollectCharacteristic(void* context, int columns, char** texts, char** names);
 
 /// One written form of a path for storing and comparing: canonical (`strict`, every component
 /// must exist) or weakly canonical, forward slashes, an upper-case drive letter. A path that

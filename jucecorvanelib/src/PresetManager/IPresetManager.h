@@ -333,6 +333,12 @@ public:
     /// Set when a GUI rebuild is requested; cleared by the GUI builder at the end of its build.
     bool IsGuiRebuildPending() const noexcept { return mGuiRebuildPending; }
     void SetGuiRebuildPending(bool pending) noexcept { mGuiRebuildPending = pending; }
+    /// Set while the browser refreshes after an edit of the information viewer: no preset loads then.
+    bool IsEditingPresetInfo() const noexcept { return mEditingPresetInfo; }
+    void SetEditingPresetInfo(bool editing) noexcept { mEditingPresetInfo = editing; }
+    /// Set while the information viewer's "Save" follows an applied information edit.
+    bool IsSavingWithInfo() const noexcept { return mSavingWithInfo; }
+    void SetSavingWithInfo(bool saving) noexcept { mSavingWithInfo = saving; }
 
 protected:
     std::set<IListener*> mListeners;                            ///< Not owned.
@@ -353,6 +359,8 @@ protected:
     bool mStateFlag = false;
     std::string mResourcesFolder;
     bool mGuiRebuildPending = false;
+    bool mEditingPresetInfo = false;
+    bool mSavingWithInfo = false;
     bool mLocalPresetLoading = false;
 };
 

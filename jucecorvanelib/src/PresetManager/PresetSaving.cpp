@@ -167,10 +167,10 @@ void IPresetManager::AddPresetsToDataBase(std::vector<PresetData>& presets, bool
         std::error_code error;
         if (fs::exists(fs::symlink_status(image, error)))
         {
-            if (!IsSafePathComponent(bank))
-                CLOG("preset", CLog::kError, "could not rename bank png file to ", bank, ".png : not a file name");
+            if (const std::optional<fs::path> target = BankImagePath(images, bank))
+                fs::rename(image, *target);
             else
-                fs::rename(image, images / fs::u8path(bank + ".png"));
+                CLOG("preset", CLog::kError, "could not rename bank png file to ", bank, ".png : not a file name");
         }
     }
     catch (const std::exception& e)

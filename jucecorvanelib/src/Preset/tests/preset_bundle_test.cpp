@@ -268,3 +268,12 @@ TEST_F(Bundles, HostileEntryNamesAreRefusedBeforeAnythingIsWritten)
     if (!leftByAnother)
         EXPECT_FALSE(fs::exists(escaped));
 }
+
+TEST(BankImages, ABankImageIsOneFileOfThePackImagesFolder)
+{
+    const fs::path folder = "/images/packs";
+    EXPECT_EQ(BankImagePath(folder, "My Bank"), folder / "My Bank.png");
+    for (const char* hostile : {"../x", "a/b", "a\\b"})
+        EXPECT_EQ(BankImagePath(folder, hostile), std::nullopt) << hostile;
+    EXPECT_EQ(BankImagePath({}, "My Bank"), std::nullopt) << "no folder";
+}

@@ -8,6 +8,7 @@
 #include "helpers/DbTestHelpers.h"
 #include "helpers/PresetTreeHelpers.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
+#include "jucecorvanelib/src/Preset/PresetTaxonomy.h"
 #include "jucecorvanelib/src/PresetBrowser/TagFile.h"
 #include "platform/linux/KnownFolders.h"
 
@@ -35,7 +36,7 @@ std::set<std::string> Snapshot(const fs::path& folder)
 PresetInfo Info(const std::string& name, const std::string& bank)
 {
     PresetInfo info;
-    info.presetName = name;
+    info.name = name;
     info.bankName = bank;
     return info;
 }
@@ -223,7 +224,7 @@ TEST_F(EditsTest, RenamingABankMovesHiddenPresetsAndRefusesReservedOrTakenNames)
     tree.Touch("images/My Bank.png", "png");
 
     EXPECT_FALSE(controller->RenameBank("Factory", "Any"));
-    EXPECT_FALSE(controller->RenameBank(GetInstrumentName(60, false) + " Factory", "Any"));
+    EXPECT_FALSE(controller->RenameBank(kLibraryFactoryBankName, "Any"));
     EXPECT_FALSE(controller->RenameBank("My Bank", "Mixed"));
     EXPECT_FALSE(controller->RenameBank("Nowhere", "Any"));
 
@@ -329,7 +330,8 @@ TEST_F(EditsTest, ValidatePresetInfoChangeRefusals)
 {
     manager.GetEditedPreset().id = PresetDataId("My Bank", "One", "Lead", "Designer");
     manager.GetEditedPreset().id.instrumentId = kProductInstrumentId;
-    const PresetInfo current{"One", "My Bank", {}, std::to_string(kProductInstrumentId), false};
+    PresetInfo current = Info("One", "My Bank");
+    current.instrumentKey = std::to_string(kProductInstrumentId);
     struct Case
     {
         const char* label;
@@ -356,8 +358,9 @@ TEST_F(EditsTest, ValidatePresetInfoChangeRefusals)
 
     // Several rows: the placeholder and the current bank pass without a look-up.
     controller->GetModel().selectedRows = {0, 1};
-    const PresetInfo several{"", "My Bank", {Key(User("My Bank", "One")), Key(User("My Bank", "Two"))},
-                             std::to_string(kProductInstrumentId), false};
+    PresetInfo several = Info("", "My Bank");
+    several.keys = {Key(User("My Bank", "One")), Key(User("My Bank", "Two"))};
+    several.instrumentKey = std::to_string(kProductInstrumentId);
     std::string message;
     EXPECT_TRUE(controller->ValidatePresetInfoChange(Info("", "Multiple Selection"), several, message));
     EXPECT_TRUE(controller->ValidatePresetInfoChange(Info("", "My Bank"), several, message));

@@ -311,6 +311,10 @@ TEST_F(ResultsTest, SteppingWrapsAndSkipsRowsOfNoInstrument)
 TEST_F(ResultsTest, LoadingAPathAndFollowingTheLoadedPreset)
 {
     EXPECT_FALSE(browser.LoadPresetFromPath(true, 0, "", 3));
+    manager.SetEditingPresetInfo(true);
+    EXPECT_FALSE(browser.LoadPresetFromPath(false, 0, "Pack B/Liked.preset", 3)) << "during an information edit";
+    EXPECT_TRUE(manager.requests.empty());
+    manager.SetEditingPresetInfo(false);
     ASSERT_TRUE(browser.LoadPresetFromPath(false, 0, "Pack B/Liked.preset", 3));
     ASSERT_EQ(manager.requests.size(), 1u);
     EXPECT_EQ(manager.requests[0].path.generic_string(), tree.Path("Pack B/Liked.preset"));

@@ -61,7 +61,7 @@ void ActiveFiltersComponent::OnElementUpdated(EditableButton& item, const std::s
             item.setVisible(false);
         return;
     }
-    const juce::Colour title = juce::Colour(mInfo.mTitleTextColour);
+    const juce::Colour title = GetTitleTextColour();
     item.SetTextColour(title);
     item.SetStateTextColours(title, title);
     if (mInfo.mCross)

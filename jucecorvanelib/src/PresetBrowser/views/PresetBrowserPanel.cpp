@@ -290,6 +290,17 @@ void PresetBrowser::InitAfterAllGUILoaded()
         mMessagePopup = mShared->GetRequiredComponentAs<MessagePopup>("MessagePopup", "", "");
     ResetFilterVisibility();
     PresetBrowserController& c = Controller();
+    // A tab group turns its first tab on without a toggle signal: the list under it lists its items.
+    for (const auto& [button, list] : {std::pair<Button*, SmartFilledController*>{mTypesFilterButton, &c.types},
+                                       {mCharacteristicsFilterButton, &c.characteristics},
+                                       {mPacksFilterButton, &c.banks},
+                                       {mVariationsFilterButton, &c.variations},
+                                       {mArtistsFilterButton, &c.artists}})
+        if (IsOn(button))
+        {
+            SetFilterVisible(*list, button, 1);
+            break;
+        }
     changeMidiController(c.midiControllerName);
     showLinkMidiControllerBtn(c.midiLinkButtonShown ? 1 : 0);
     changeMidiFocusBtnState(c.midiFocus ? 1 : 0);

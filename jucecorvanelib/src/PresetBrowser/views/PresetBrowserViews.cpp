@@ -8,6 +8,7 @@
 #include "jucecorvanelib/src/PresetBrowser/views/PresetBrowserPanel.h"
 #include "jucecorvanelib/src/PresetBrowser/views/SearchResultDialog.h"
 #include "jucecorvanelib/src/PresetBrowser/views/SimpleFilledComponent.h"
+#include "jucecorvanelib/src/PresetBrowser/views/SmartFilledBank.h"
 #include "jucecorvanelib/src/PresetBrowser/views/SmartFilledComponent.h"
 #include "jucecorvanelib/src/PresetBrowser/views/SmartFilledTypes.h"
 #include "jucecorvanelib/src/PresetBrowser/views/SmartSearchBar.h"
@@ -57,6 +58,8 @@ void AddPresetBrowserViewCreators(UIBuilder& builder)
         {"editablesmartfilledcomponent", &CreateView<EditableSmartFilledComponent>},
         {"smartfilledicon", &CreateView<SmartFilledIcon>},
         {"smartfilledwithimage", &CreateView<SmartFilledWithImage>},
+        {"smartfilledbanklist", &CreateView<SmartFilledBankList>},
+        {"smartfilledbankimage", &CreateView<SmartFilledBankImage>},
         {"smartfilledtypes", &CreateView<SmartFilledTypes>},
         {"activefilterscomponent", &CreateView<ActiveFiltersComponent>},
         {"smartsearchbarpresetbrowser", &CreateView<SmartSearchBarPresetBrowser>},

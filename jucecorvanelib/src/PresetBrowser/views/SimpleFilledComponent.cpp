@@ -456,6 +456,8 @@ void SimpleFilledComponent::ConfigureItemButton(EditableButton& item)
     item.SetParent(static_cast<ADrawable*>(this));
     const int height = static_cast<int>(static_cast<float>(mInfo.mItemHeight) * GetScale());
     item.setSize(height, height);
+    // The item's text inherits the list's text style, which has no bounds: it covers the item.
+    item.Text().SetBounds(item.getLocalBounds().toFloat());
     // Each item is square here: its button turns the icon size as read into a ratio of this
     // height once, which then follows the item's width.
     if (!mInfo.mIcon.mText.empty())

@@ -250,6 +250,8 @@ protected:
     void EmitSelectedNames() { Emit(mSelectedNames, JoinedSelectedNames()); }
     void EmitIsEmpty() { Emit(mIsEmpty, mItemCount == 0 ? 1 : 0); }
     void EmitLastAdditionalElementClicked() { Emit(mLastAdditionalElementClicked); }
+    /// "title-text-color", else the list's text colour.
+    juce::Colour GetTitleTextColour() const;
     /// The title component's name of an item name.
     std::string TitleName(const std::string& name) const;
 

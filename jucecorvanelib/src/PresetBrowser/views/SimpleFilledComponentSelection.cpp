@@ -339,12 +339,18 @@ std::unique_ptr<juce::AccessibilityHandler> SimpleFilledComponent::createAccessi
 
 // ---- colours ----------------------------------------------------------------------------------
 
+juce::Colour SimpleFilledComponent::GetTitleTextColour() const
+{
+    return mInfo.mTitleTextColour != kButtonUnsetColour ? juce::Colour(mInfo.mTitleTextColour)
+                                                        : Text().GetTextColour();
+}
+
 void SimpleFilledComponent::EmitListenersColour()
 {
     const bool anySelected = !GetSelectedNames().empty();
     juce::uint32 colour = 0;
     if (!anySelected)
-        colour = mInfo.mTitleTextColour != kButtonUnsetColour ? mInfo.mTitleTextColour : Text().GetTextColour().getARGB();
+        colour = GetTitleTextColour().getARGB();
     else
         colour = mInfo.mTitleTextSelectedColour != kButtonUnsetColour ? mInfo.mTitleTextSelectedColour
                                                                        : mInfo.mTextActiveColour;

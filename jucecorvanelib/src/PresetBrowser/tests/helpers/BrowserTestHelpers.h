@@ -51,6 +51,7 @@ public:
     void SetReservedInternalParam11(float value) override { presetListIndicator = value; }
     void SetReservedInternalParam12Index(float index) override { categoryIndex = index; }
     void SetPresetLoading(bool loading, std::int32_t) override { loadingCleared = !loading; }
+    bool IsSoundDesignMode() const override { return soundDesign; }
     IOutputHWManager* GetOutputHWManager() override { return output; }
     void SetCurrent(const PresetDataId& id, const std::filesystem::path& path)
     {
@@ -64,6 +65,7 @@ public:
     float presetListIndicator = -1.0f;
     float categoryIndex = -1.0f;
     bool loadingCleared = false;
+    bool soundDesign = false;
     IOutputHWManager* output = nullptr;
 };
 

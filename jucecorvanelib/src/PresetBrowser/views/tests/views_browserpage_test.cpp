@@ -32,6 +32,13 @@ protected:
             liked.push_back(row.liked);
         return liked;
     }
+    static int ShownItems(const SimpleFilledComponent& list)
+    {
+        int shown = 0;
+        for (int i = 0; i < list.getNumChildComponents(); ++i)
+            shown += list.getChildComponent(i)->isVisible() ? 1 : 0;
+        return shown;
+    }
     std::vector<std::string> Tags(const std::string& name)
     {
         return library->GetModel().GetTagsOfPreset(library->GetModel().results[static_cast<std::size_t>(RowOf(name))].filePath);
@@ -324,15 +331,19 @@ TEST_F(BrowserPage, TheKeyboardLockAndTheMidiControllerReachThePanelsSignals)
 TEST_F(BrowserPage, AShownFilterListsAllItsItems)
 {
     auto& banks = Find<SimpleFilledComponent>("List Packs Filter");
-    const auto shownItems = [&banks] {
-        int shown = 0;
-        for (int i = 0; i < banks.getNumChildComponents(); ++i)
-            shown += banks.getChildComponent(i)->isVisible() ? 1 : 0;
-        return shown;
-    };
-    EXPECT_EQ(shownItems(), 0) << "compact while hidden, nothing selected";
+    EXPECT_EQ(ShownItems(banks), 0) << "compact while hidden, nothing selected";
     CallSlot(Panel(), "SetPacksFilterVisible", 1);
-    EXPECT_EQ(shownItems(), 2);
+    EXPECT_EQ(ShownItems(banks), 2);
+}
+
+TEST_F(BrowserPage, TheFilterTabOnWhenTheGuiIsLoadedListsItsItems)
+{
+    ASSERT_EQ(BuildPage("", "<button title=\"Packs Filter Button\" x=\"0\" y=\"0\" w=\"10\" h=\"10\"/>"), "");
+    // A tab group turns its first tab on while the GUI loads, with no toggle signal.
+    Find<Button>("Packs Filter Button").SetToggleState(true);
+    Panel().InitAfterAllGUILoaded();
+    EXPECT_TRUE(library->banks.shown);
+    EXPECT_EQ(ShownItems(Find<SimpleFilledComponent>("List Packs Filter")), 2);
 }
 
 TEST_F(BrowserPage, ReinstallOpensOnlyAWebAddress)

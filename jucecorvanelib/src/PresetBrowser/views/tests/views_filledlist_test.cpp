@@ -237,10 +237,25 @@ TEST_F(FilledListTest, TheGridPaintsItemsInTheirStateColours)
     CallSlot<const std::string&>(list, "FillWithNames", std::string("A,B,C"));
     CallSlot<const std::string&>(list, "SelectedNames", std::string("B"));
     const juce::Image image = Paint(list, "views_grid");
-    EXPECT_EQ(image.getPixelAt(50, 10).getARGB(), 0xFF0000FFu) << "A is off";
-    EXPECT_EQ(image.getPixelAt(150, 10).getARGB(), 0xFFFF0000u) << "B is on";
-    EXPECT_EQ(image.getPixelAt(250, 10).getARGB(), 0xFF0000FFu) << "C is off";
+    // Left of the centred names.
+    EXPECT_EQ(image.getPixelAt(8, 10).getARGB(), 0xFF0000FFu) << "A is off";
+    EXPECT_EQ(image.getPixelAt(108, 10).getARGB(), 0xFFFF0000u) << "B is on";
+    EXPECT_EQ(image.getPixelAt(208, 10).getARGB(), 0xFF0000FFu) << "C is off";
     EXPECT_EQ(image.getPixelAt(99, 10).getAlpha(), 0) << "the gap between A and B";
+}
+
+TEST_F(FilledListTest, ItemsWriteTheirNamesInTheListsTextStyle)
+{
+    // A list whose text is styled (as the product's lists are) hands its items a text with no
+    // area of its own; the item's text covers the item.
+    SimpleFilledComponent& list = List("text-fontsize=\"14\"");
+    list.FillWithNames({"Editor Fixtures"}, false, true);
+    const juce::Image image = Paint(list, "views_item_texts");
+    int written = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < list.GetItem(0)->getWidth(); ++x)
+            written += image.getPixelAt(x, y).getBrightness() > 0.5f ? 1 : 0;
+    EXPECT_GT(written, 20) << "the name is written in white";
 }
 
 TEST_F(FilledListTest, TheFlowStartsANewRowWhenANameNoLongerFits)

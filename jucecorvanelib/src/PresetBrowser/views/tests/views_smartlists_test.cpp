@@ -264,6 +264,8 @@ TEST_F(SmartListsTest, TheActiveFilterStripRemovesFiltersAndLeadsOnToTheSearchBa
     ASSERT_EQ(strip.GetItemCount(), 3u);
     EXPECT_EQ(strip.GetItem(0)->GetText(), "Bass");
     EXPECT_FALSE(strip.GetItem(0)->GetToggleState()) << "no filter is drawn on";
+    EXPECT_EQ(strip.GetItem(0)->Text().GetTextColour(), strip.Text().GetTextColour())
+        << "without a title colour the filters are written in the strip's text colour";
     EXPECT_TRUE(strip.GetItem(2)->isVisible());
 
     struct Key

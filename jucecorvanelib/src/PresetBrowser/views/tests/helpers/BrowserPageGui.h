@@ -78,19 +78,21 @@ protected:
         mRoot.DeleteAllChildren();
     }
 
-    /// The browser page; `header` and `extra` go inside the panel, `list` onto the result list.
+    /// The browser page; `header` and `extra` go inside the panel, `list` onto the result list;
+    /// the banks list has the tag `banksTag`.
     std::string BuildPage(const std::string& list = "", const std::string& extra = "",
                           const std::string& header = "<presetbrowserresultlistheader title=\"PRL Header\" x=\"0\" "
                                                       "y=\"40\" w=\"400\" h=\"20\"" + std::string(kResultStyle) +
                                                       "><button title=\"PRL Header Favorites Button\" x=\"0\" y=\"0\" "
                                                       "w=\"20\" h=\"20\"/><button title=\"PRL Header Featured "
                                                       "Button\" x=\"0\" y=\"0\" w=\"20\" h=\"20\"/>"
-                                                      "</presetbrowserresultlistheader>")
+                                                      "</presetbrowserresultlistheader>",
+                          const std::string& banksTag = "smartfilledcomponent")
     {
         return Build(SharedPopupsXml() +
                      "<presetbrowser title=\"Browser\" x=\"0\" y=\"0\" w=\"400\" h=\"300\">"
                      "<smartfilledcomponent title=\"List Types Filter\" x=\"0\" y=\"0\" w=\"200\" h=\"20\" item-h=\"20\"/>"
-                     "<smartfilledcomponent title=\"List Packs Filter\" x=\"200\" y=\"0\" w=\"200\" h=\"20\" item-h=\"20\"/>" +
+                     "<" + banksTag + " title=\"List Packs Filter\" x=\"200\" y=\"0\" w=\"200\" h=\"20\" item-h=\"20\"/>" +
                      header +
                      "<zoomablecomponent title=\"PRL Zoom\" x=\"0\" y=\"60\" w=\"400\" h=\"240\" attached_comp=\"PRL Body\" "
                      "zooming=\"0\"><presetbrowserresultlist title=\"PRL Body\" x=\"0\" y=\"0\" w=\"400\" h=\"240\"" +

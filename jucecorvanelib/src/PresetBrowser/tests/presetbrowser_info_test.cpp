@@ -1,0 +1,221 @@
+// The preset information record (merging several presets) and its queries on a real library.
+
+#include <gtest/gtest.h>
+
+#include "basictools/tests/helpers/TempTree.h"
+#include "helpers/BrowserTestHelpers.h"
+#include "helpers/DbTestHelpers.h"
+#include "helpers/PresetTreeHelpers.h"
+#include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
+#include "platform/linux/KnownFolders.h"
+
+namespace Corvane::JuceCorvaneLib
+{
+namespace
+{
+namespace fs = std::filesystem;
+using Names = std::map<std::string, std::vector<std::string>>;
+using Testing::Single;
+using Testing::WritePresetFile;
+
+TEST(PresetInfoRecord, MergingTakesTheFirstValueAndMarksEveryDifference)
+{
+    constexpr int kComment = static_cast<int>(PresetInfoField::comment);
+    struct Case
+    {
+        const char* label;
+        std::vector<std::string> values; // one per described preset
+        std::string merged;
+        bool mixed;
+    };
+    const Case cases[] = {
+        {"one preset", {"A"}, "A", false},
+        {"equal", {"A", "A", "A"}, "A", false},
+        {"different", {"A", "B"}, "", true},
+        {"mixed stays mixed", {"A", "B", "A"}, "", true},
+        {"empty first, filled later", {"", "A"}, "", true},
+        {"filled first, empty later", {"A", ""}, "", true},
+        {"all empty", {"", ""}, "", false},
+    };
+    for (const Case& c : cases)
+    {
+        PresetInfo info;
+        for (std::size_t k = 0; k < c.values.size(); ++k)
+        {
+            info.keys.push_back(std::to_string(k + 1));
+            info.MergeField(kComment, c.values[k]);
+        }
+        EXPECT_EQ(info.comment, c.merged) << c.label;
+        EXPECT_EQ(info.IsMixed(PresetInfoField::comment), c.mixed) << c.label;
+        EXPECT_EQ(info.mixed & ~(1u << kComment), 0u) << c.label;
+    }
+    PresetInfo info;
+    info.MergeField(13, "x");
+    info.MergeField(-1, "x");
+    EXPECT_EQ(info.mixed, 0u);
+
+    info.reservedText = "kept";
+    info.artistCleared = true;
+    info.name = "gone";
+    info.mixed = 5;
+    info.Clear();
+    EXPECT_EQ(info.name, "");
+    EXPECT_EQ(info.mixed, 0u);
+    EXPECT_EQ(info.reservedText, "kept");
+    EXPECT_TRUE(info.artistCleared);
+}
+
+TEST(PresetInfoRecord, ANewRecordIsEmpty)
+{
+    const PresetInfo info;
+    EXPECT_TRUE(info.name.empty() && info.keys.empty() && info.characteristics.empty() && info.bankName.empty() &&
+                info.instrumentKey.empty() && info.furtherText.empty());
+    EXPECT_FALSE(info.factory || info.hidden || info.artistCleared);
+    EXPECT_EQ(info.mixed, 0u);
+}
+
+/// A library with the user bank "My Bank" ("One", "Two", "Three") and a factory "Grand".
+class PresetInfoTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { juce::MessageManager::getInstance(); }
+
+    TempTree tree;
+    ScopedEnv knownFolders{platform::kKnownFoldersRootVariable, tree.Path("known")};
+    fs::path root = tree.MakeDir("lib");
+    Testing::RecordingPresetManager manager;
+    std::unique_ptr<PresetLibraryController> controller;
+    fs::path one = WritePresetFile(root, "My Bank", "One");
+    fs::path two = WritePresetFile(root, "My Bank", "Two");
+    fs::path three = WritePresetFile(root, "My Bank", "Three");
+    fs::path grand = WritePresetFile(root, "Factory Bank", "Grand", true);
+
+    void SetUp() override
+    {
+        controller = std::make_unique<PresetLibraryController>((root / "db.db3").string(), &manager,
+                                                               std::vector<std::string>{GetProductInstrumentName()});
+        controller->Init(false);
+        controller->stopTimer(0);
+    }
+
+    Database& Db() { return controller->GetModel().GetDatabase(); }
+    std::string Key(const fs::path& path) { return controller->GetModel().GetPresetKeyIdFromPath(path.string()); }
+    std::int64_t Number(const fs::path& path) { return std::stoll(Key(path)); }
+    PresetInfoQuery Query(const std::vector<fs::path>& presets)
+    {
+        PresetInfoQuery query{controller.get(), &manager, {}};
+        for (const fs::path& preset : presets)
+            query.shown.keys.push_back(Key(preset));
+        return query;
+    }
+    Names CharacteristicsOf(const fs::path& preset)
+    {
+        Names found;
+        Query({preset}).GetCharacteristics(found, -1);
+        return found;
+    }
+};
+
+TEST_F(PresetInfoTest, SeveralPresetsShowWhatTheyShareAndOneFactoryPresetMarksThemAll)
+{
+    Db().execute(SqlFragment("UPDATE Preset_Id SET comment = 'second only' WHERE key_id = ?", {Number(two)}));
+    const PresetInfo single(Number(one), *controller);
+    EXPECT_EQ(single.name, "One");
+    EXPECT_EQ(single.bankName, "My Bank");
+    EXPECT_EQ(single.typeName, "Lead");
+    EXPECT_EQ(single.soundDesigner, "Designer");
+    EXPECT_EQ(single.filePath, Single(Db(), SqlFragment("SELECT file_path FROM Preset_Id WHERE key_id = ?", {Number(one)})));
+    EXPECT_FALSE(single.factory);
+    EXPECT_EQ(single.mixed, 0u);
+
+    PresetInfo several;
+    several.LoadFromKeys({Number(one), Number(two)}, *controller);
+    EXPECT_EQ(several.keys, (std::vector<std::string>{Key(one), Key(two)}));
+    EXPECT_EQ(several.name, "");
+    EXPECT_TRUE(several.IsMixed(PresetInfoField::name));
+    EXPECT_EQ(several.bankName, "My Bank");
+    EXPECT_FALSE(several.IsMixed(PresetInfoField::bankName));
+    EXPECT_EQ(several.comment, "") << "one preset's comment is not the selection's";
+    EXPECT_TRUE(several.IsMixed(PresetInfoField::comment));
+    EXPECT_FALSE(several.factory);
+
+    several.LoadFromKeys({Number(one), Number(grand)}, *controller);
+    EXPECT_TRUE(several.factory);
+    EXPECT_TRUE(several.IsMixed(PresetInfoField::bankName));
+}
+
+TEST_F(PresetInfoTest, ALargeSelectionIsReadInParts)
+{
+    // More keys than SQLite binds in one statement (32766 by default, 250000 in Debian's build).
+    std::vector<std::int64_t> keys{Number(one)};
+    for (std::int64_t k = 0; k < 260000; ++k)
+        keys.push_back(1000000 + k);
+    keys.push_back(Number(three));
+    PresetInfo info;
+    info.LoadFromKeys(keys, *controller);
+    EXPECT_EQ(info.keys, (std::vector<std::string>{Key(one), Key(three)}));
+
+    PresetInfoQuery query{controller.get(), &manager, {}};
+    for (const std::int64_t key : keys)
+        query.shown.keys.push_back(std::to_string(key));
+    Names found;
+    query.GetCharacteristics(found, -1);
+    EXPECT_EQ(found, (Names{{"Styles", {"Warm"}}}));
+}
+
+TEST_F(PresetInfoTest, TheKeyIsFoundByPathOrByBankAndInstrumentOrPartInstrument)
+{
+    PresetInfoQuery query{controller.get(), &manager, {}};
+    PresetInfo byPath;
+    byPath.name = "Two";
+    byPath.filePath = Single(Db(), SqlFragment("SELECT file_path FROM Preset_Id WHERE key_id = ?", {Number(two)}));
+    byPath.bankName = "elsewhere";
+    byPath.factory = true;
+    EXPECT_TRUE(query.FindKeyIds(byPath));
+    EXPECT_EQ(query.shown.keys, std::vector<std::string>{Key(two)});
+
+    const std::string instrument =
+        Single(Db(), SqlFragment("SELECT instrument_key FROM Preset_Id WHERE key_id = ?", {Number(grand)}));
+    PresetInfo byBank;
+    byBank.name = "Grand";
+    byBank.bankName = "Factory Bank";
+    byBank.instrumentKey = instrument;
+    byBank.factory = true;
+    query.FindKeyIds(byBank);
+    EXPECT_EQ(query.shown.keys, std::vector<std::string>{Key(grand)});
+    byBank.factory = false;
+    query.FindKeyIds(byBank);
+    EXPECT_TRUE(query.shown.keys.empty()) << "a user preset is looked for";
+
+    // A two-part preset is found through the instrument of either part.
+    Db().execute(SqlFragment("UPDATE Preset_Id SET instrument_key_part2 = 4242 WHERE key_id = ?", {Number(grand)}));
+    byBank.factory = true;
+    byBank.instrumentKey = "4242";
+    query.FindKeyIds(byBank);
+    EXPECT_EQ(query.shown.keys, std::vector<std::string>{Key(grand)});
+}
+
+TEST_F(PresetInfoTest, CharacteristicsOfSeveralPresetsChangeOnlyWhereTheUserSwitched)
+{
+    PresetInfoQuery two_ = Query({two});
+    ASSERT_TRUE(two_.ApplyCharacteristics({{"Styles", {"Warm", "Dark"}}, {"Moods", {"Calm"}}}, {}));
+    EXPECT_EQ(CharacteristicsOf(two), (Names{{"Moods", {"Calm"}}, {"Styles", {"Dark", "Warm"}}}));
+
+    PresetInfoQuery all = Query({one, two, three});
+    Names listed;
+    all.GetCharacteristics(listed, -1);
+    EXPECT_EQ(listed, (Names{{"Moods", {"Calm"}}, {"Styles", {"Dark", "Warm"}}})) << "each pair once";
+    Names second;
+    all.GetCharacteristics(second, 1);
+    EXPECT_EQ(second, (Names{{"Moods", {"Calm"}}, {"Styles", {"Dark", "Warm"}}}));
+
+    const PresetInfoQuery::Changes changes{{"Styles", {{"Warm", false}, {"Bright", true}}}};
+    ASSERT_TRUE(all.ApplyCharacteristics({{"Styles", {"Bright"}}}, changes));
+    EXPECT_EQ(CharacteristicsOf(one), (Names{{"Styles", {"Bright"}}}));
+    EXPECT_EQ(CharacteristicsOf(two), (Names{{"Moods", {"Calm"}}, {"Styles", {"Bright", "Dark"}}}))
+        << "what was not switched stays as the preset had it";
+    EXPECT_EQ(CharacteristicsOf(three), (Names{{"Styles", {"Bright"}}}));
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib
