@@ -86,7 +86,7 @@ public:
 
     /// The right-click menu's choice for row `row` (1: "Delete").
     void ApplyRowMenu(int choice, std::size_t row);
-    /// Clicks with the modifier bits of the spec'd encoding: shift 1, ctrl 2, right button 32.
+    /// Clicks with the modifier bits of the panel's click encoding: shift 1, ctrl 2, right button 32.
     void HandleClick(JuceCorvaneLib::DeclarativeUI::SmartComponent* component, int modifiers);
 
     const std::vector<MacroPanelRow>& GetRows() const noexcept { return mRows; }
