@@ -45,6 +45,14 @@ float ADrawable::GetRoundedCornersSize() const
 {
     return InheritedScaled(*this, &ADrawable::mRoundedCornersSize, 0.0f);
 }
+void ADrawable::SetRoundedCorners(int corners)
+{
+    StoreAndRepaint(mRoundedCorners, corners);
+}
+void ADrawable::SetRoundedCornersSize(float size)
+{
+    StoreAndRepaint(mRoundedCornersSize, size / GetScale(*this));
+}
 float ADrawable::GetBorderOffset() const
 {
     return InheritedScaled(*this, &ADrawable::mBorderOffset, 0.0f);

@@ -71,8 +71,12 @@ public:
                      juce::Rectangle<float> rect) const;
 
     int GetRoundedCorners() const;
+    /// A side mask of the corners to round.
+    void SetRoundedCorners(int corners);
     /// Times the UI scale.
     float GetRoundedCornersSize() const;
+    /// `size` in drawn pixels: stored divided by the drawable's scale.
+    void SetRoundedCornersSize(float size);
     float GetBorderOffset() const;
     bool GetBorderFlag() const;
     void SetBorderFlag(bool on);

@@ -37,11 +37,6 @@ int ParseMethod(const std::string& text, const std::string& name, const std::vec
     throw CException(name + ": highlight-method unknown: " + text, __FILE__, __LINE__);
 }
 
-void SetRoundedCorners(DeclarativeUI::SmartComponent& c, int mask)
-{
-    c.ADrawable::GetAttributesDescription().GetAttributeInfo("rounded-corners").mSetter(
-        static_cast<ADrawable&>(c), AttributeValue(static_cast<std::int64_t>(mask)));
-}
 } // namespace
 
 HighlightContainer::HighlightContainer(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,
@@ -278,12 +273,12 @@ void HighlightContainer::UpdateBackground()
     if (Value(kHover) > 0.0f && IsMarked())
     {
         SetBackgroundColour(mHighlightedBackground);
-        SetRoundedCorners(*this, 0);
+        SetRoundedCorners(0);
     }
     else
     {
         SetBackgroundColour(juce::Colour(0u));
-        SetRoundedCorners(*this, 15);
+        SetRoundedCorners(kAllSides);
     }
     repaint();
 }

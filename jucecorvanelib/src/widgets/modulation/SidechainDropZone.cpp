@@ -72,7 +72,12 @@ void SidechainDropZone::setVisible(bool visible)
     SmartComponent::setVisible(visible);
     if (!visible || mZoneElement == nullptr)
         return;
-    const int size = static_cast<int>(GetScale() * static_cast<float>(mKnobSize));
+    const float scaled = GetScale() * static_cast<float>(mKnobSize);
+    const int size = static_cast<int>(scaled);
+    // A disc: every corner rounded by half the size, a thin rim in the fill colour.
+    mZoneElement->SetRoundedCorners(ADrawable::kAllSides);
+    mZoneElement->SetRoundedCornersSize(scaled * 0.5f);
+    mZoneElement->Border().SetThickness(scaled * 0.05f);
     mZoneElement->SetBackgroundColour(mBackground);
     mZoneElement->SetBorderColour(mBackground);
     mZoneElement->SetBorderFlag(true);

@@ -193,6 +193,9 @@ void SourceEditorBase::UpdateAfterChildrenLoading()
         mBgMargin = 0;
     SmartComponent& zoneParent = mBackground != nullptr ? *mBackground : static_cast<SmartComponent&>(*this);
     const float scale = GetScale();
+    // The background's rim and corners, unscaled: the layout gives them back at the current scale.
+    mBgBorderThickness = mBackground != nullptr && scale > 0.0f ? mBackground->Border().GetThickness() / scale : 0.0f;
+    mBgCornerSize = mBackground != nullptr && scale > 0.0f ? mBackground->GetRoundedCornersSize() / scale : 0.0f;
     for (std::uint32_t j = 1; j <= mSrcLimit; ++j)
     {
         const std::string number = std::to_string(j);
@@ -436,7 +439,11 @@ void SourceEditorBase::LayOut(std::size_t n, std::size_t items, const std::vecto
         y = owner.getY() - outerHeight + 1;
     setBounds(x, y, outerWidth, outerHeight);
     if (mBackground != nullptr)
+    {
         mBackground->setBounds(bgMargin, bgMargin, innerWidth, innerHeight);
+        mBackground->Border().SetThickness(mBgBorderThickness * GetScale());
+        mBackground->SetRoundedCornersSize(mBgCornerSize * GetScale());
+    }
 
     const auto columnX = [&](std::size_t column) { return margin + spacing + static_cast<int>(column) * (knob + spacing); };
     const auto rowY = [&](std::size_t row)

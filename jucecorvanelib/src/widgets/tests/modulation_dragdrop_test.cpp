@@ -149,6 +149,13 @@ TEST_F(ModulationDrags, ZoneDropAddsTheMatrixSidechain)
     SidechainDropZone& zone = *editor.GetZones()[0];
     ASSERT_TRUE(zone.isVisible());
     EXPECT_EQ(zone.GetSource(), 0);
+    // A disc of the knob size (20 at this scale) at the bottom of the zone, with a thin rim.
+    const SmartComponent& disc = *zone.GetZoneElement();
+    EXPECT_EQ(disc.getBounds(), juce::Rectangle<int>((zone.getWidth() - 20) / 2, zone.getHeight() - 20, 20, 20));
+    EXPECT_EQ(disc.GetRoundedCorners(), ADrawable::kAllSides);
+    EXPECT_FLOAT_EQ(disc.GetRoundedCornersSize(), 10.0f);
+    EXPECT_FLOAT_EQ(disc.Border().GetThickness(), 1.0f);
+    EXPECT_TRUE(disc.GetBorderFlag());
 
     zone.itemDragEnter(From(source));
     EXPECT_EQ(Take(), (std::vector<std::string>{"begin 1068", "set 1068 0.75", "end 1068", "begin 1048",
