@@ -25,6 +25,7 @@
 #include "jucecorvanelib/src/widgets/LoggerOutputView.h"
 #include "jucecorvanelib/src/widgets/WebBrowser.h"
 #include "jucecorvanelib/src/widgets/EnvelopeEditorWidgets.h"
+#include "jucecorvanelib/src/widgets/FreeVelocityRoll.h"
 #include "jucecorvanelib/src/widgets/PadAndChainWidgets.h"
 #include "jucecorvanelib/src/widgets/DoubleSlider.h"
 #include "jucecorvanelib/src/widgets/HoverableSlider.h"
@@ -105,6 +106,8 @@ void AddStandardWidgetCreators(DeclarativeUI::UIBuilder& builder)
     AddWebBrowserWidgetCreators(builder);
     // Multi-point envelope editors.
     AddEnvelopeEditorWidgetCreators(builder);
+    // The free rivoz roll and its velocity roll and range display.
+    AddFreeRivozRollWidgetCreators(builder);
     // Pads, paths, matrices, drawbars and effect chains, with their sockets, lights, cursor and text layout.
     AddPadAndChainWidgetCreators(builder);
     // Stand-alone sliders ("knob", "fader", "double_...", "hoverable_knob"), joystick, scales.
