@@ -224,7 +224,8 @@ private:
     float RowAt(float y) const noexcept;
     FreeNoteList& Shown() noexcept { return mEditing ? *mWorkingNotes : *mNotes; }
     std::int32_t RoleId(int role) const { return GetRoleParamIds()[static_cast<std::size_t>(role)]; }
-    bool Bound(int role) const { return RoleId(role) >= 0; }
+    /// Internal parameters have negative ids of their own; -1 is none.
+    bool Bound(int role) const { return RoleId(role) != -1; }
 
     void EmitHoveredNote(int pitch);
     void NotifyRange(const TimeRange& range);

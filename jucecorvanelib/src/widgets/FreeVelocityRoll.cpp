@@ -125,7 +125,7 @@ template <std::uint32_t N> void FreeVelocityRoll<N>::UpdateAfterChildrenLoading(
 {
     SmartComponent::UpdateAfterChildrenLoading();
     for (int role = kIsRunning; role < kRoleCount; ++role)
-        if (RoleId(role) >= 0)
+        if (RoleId(role) != -1)
             UpdateViewFromModel(RoleId(role));
 }
 
@@ -143,7 +143,7 @@ template <std::uint32_t N> void FreeVelocityRoll<N>::UpdateViewFromModel(std::in
 {
     int role = -1;
     for (int r = kIsRunning; r < kRoleCount; ++r)
-        if (RoleId(r) >= 0 && RoleId(r) == paramId)
+        if (RoleId(r) != -1 && RoleId(r) == paramId)
             role = r;
     if (role < 0)
         return;

@@ -26,6 +26,7 @@
 #include "jucecorvanelib/src/widgets/WebBrowser.h"
 #include "jucecorvanelib/src/widgets/EnvelopeEditorWidgets.h"
 #include "jucecorvanelib/src/widgets/FreeVelocityRoll.h"
+#include "jucecorvanelib/src/widgets/VelocityCurveEditor.h"
 #include "jucecorvanelib/src/widgets/PadAndChainWidgets.h"
 #include "jucecorvanelib/src/widgets/DoubleSlider.h"
 #include "jucecorvanelib/src/widgets/HoverableSlider.h"
@@ -108,6 +109,8 @@ void AddStandardWidgetCreators(DeclarativeUI::UIBuilder& builder)
     AddEnvelopeEditorWidgetCreators(builder);
     // The free rivoz roll and its velocity roll and range display.
     AddFreeRivozRollWidgetCreators(builder);
+    // The point-curve editors, plain and over velocity-curve parameters.
+    AddPointCurveEditorWidgetCreators(builder);
     // Pads, paths, matrices, drawbars and effect chains, with their sockets, lights, cursor and text layout.
     AddPadAndChainWidgetCreators(builder);
     // Stand-alone sliders ("knob", "fader", "double_...", "hoverable_knob"), joystick, scales.
