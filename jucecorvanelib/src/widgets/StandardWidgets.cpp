@@ -24,6 +24,7 @@
 #include "jucecorvanelib/src/widgets/cables/CableManager.h"
 #include "jucecorvanelib/src/widgets/LoggerOutputView.h"
 #include "jucecorvanelib/src/widgets/WebBrowser.h"
+#include "jucecorvanelib/src/widgets/EnvelopeEditor.h"
 #include "jucecorvanelib/src/widgets/EnvelopeEditorWidgets.h"
 #include "jucecorvanelib/src/widgets/FreeVelocityRoll.h"
 #include "jucecorvanelib/src/widgets/VelocityCurveEditor.h"
@@ -111,6 +112,8 @@ void AddStandardWidgetCreators(DeclarativeUI::UIBuilder& builder)
     AddFreeRivozRollWidgetCreators(builder);
     // The point-curve editors, plain and over velocity-curve parameters.
     AddPointCurveEditorWidgetCreators(builder);
+    // The five-point envelope and the vector-mix path.
+    AddEnvelopeWidgetCreators(builder);
     // Pads, paths, matrices, drawbars and effect chains, with their sockets, lights, cursor and text layout.
     AddPadAndChainWidgetCreators(builder);
     // Stand-alone sliders ("knob", "fader", "double_...", "hoverable_knob"), joystick, scales.
