@@ -27,6 +27,7 @@
 #include "jucecorvanelib/src/widgets/EnvelopeEditor.h"
 #include "jucecorvanelib/src/widgets/EnvelopeEditorWidgets.h"
 #include "jucecorvanelib/src/widgets/FreeVelocityRoll.h"
+#include "jucecorvanelib/src/widgets/Ribbon.h"
 #include "jucecorvanelib/src/widgets/VelocityCurveEditor.h"
 #include "jucecorvanelib/src/widgets/PadAndChainWidgets.h"
 #include "jucecorvanelib/src/widgets/DoubleSlider.h"
@@ -114,6 +115,8 @@ void AddStandardWidgetCreators(DeclarativeUI::UIBuilder& builder)
     AddPointCurveEditorWidgetCreators(builder);
     // The five-point envelope and the vector-mix path.
     AddEnvelopeWidgetCreators(builder);
+    // The modulation curve and the ribbon.
+    AddModulationWidgetCreators(builder);
     // Pads, paths, matrices, drawbars and effect chains, with their sockets, lights, cursor and text layout.
     AddPadAndChainWidgetCreators(builder);
     // Stand-alone sliders ("knob", "fader", "double_...", "hoverable_knob"), joystick, scales.
