@@ -27,6 +27,7 @@
 #include "jucecorvanelib/src/widgets/EnvelopeEditor.h"
 #include "jucecorvanelib/src/widgets/EnvelopeEditorWidgets.h"
 #include "jucecorvanelib/src/widgets/FreeVelocityRoll.h"
+#include "jucecorvanelib/src/widgets/Histogram.h"
 #include "jucecorvanelib/src/widgets/Ribbon.h"
 #include "jucecorvanelib/src/widgets/VelocityCurveEditor.h"
 #include "jucecorvanelib/src/widgets/PadAndChainWidgets.h"
@@ -117,6 +118,8 @@ void AddStandardWidgetCreators(DeclarativeUI::UIBuilder& builder)
     AddEnvelopeWidgetCreators(builder);
     // The modulation curve and the ribbon.
     AddModulationWidgetCreators(builder);
+    // The harmonic bar editor.
+    AddHistogramWidgetCreators(builder);
     // Pads, paths, matrices, drawbars and effect chains, with their sockets, lights, cursor and text layout.
     AddPadAndChainWidgetCreators(builder);
     // Stand-alone sliders ("knob", "fader", "double_...", "hoverable_knob"), joystick, scales.
