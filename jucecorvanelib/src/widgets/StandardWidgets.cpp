@@ -26,6 +26,7 @@
 #include "jucecorvanelib/src/widgets/WebBrowser.h"
 #include "jucecorvanelib/src/widgets/EnvelopeEditor.h"
 #include "jucecorvanelib/src/widgets/EnvelopeEditorWidgets.h"
+#include "jucecorvanelib/src/widgets/CurveEditor.h"
 #include "jucecorvanelib/src/widgets/FreeVelocityRoll.h"
 #include "jucecorvanelib/src/widgets/Histogram.h"
 #include "jucecorvanelib/src/widgets/Ribbon.h"
@@ -120,6 +121,8 @@ void AddStandardWidgetCreators(DeclarativeUI::UIBuilder& builder)
     AddModulationWidgetCreators(builder);
     // The harmonic bar editor.
     AddHistogramWidgetCreators(builder);
+    // The curve view and the curve editor over a data parameter.
+    AddCurveViewWidgetCreators(builder);
     // Pads, paths, matrices, drawbars and effect chains, with their sockets, lights, cursor and text layout.
     AddPadAndChainWidgetCreators(builder);
     // Stand-alone sliders ("knob", "fader", "double_...", "hoverable_knob"), joystick, scales.
