@@ -29,6 +29,7 @@
 #include "jucecorvanelib/src/widgets/CurveEditor.h"
 #include "jucecorvanelib/src/widgets/FreeVelocityRoll.h"
 #include "jucecorvanelib/src/widgets/Histogram.h"
+#include "jucecorvanelib/src/widgets/NoteCurveEditor.h"
 #include "jucecorvanelib/src/widgets/Ribbon.h"
 #include "jucecorvanelib/src/widgets/VelocityCurveEditor.h"
 #include "jucecorvanelib/src/widgets/PadAndChainWidgets.h"
@@ -123,6 +124,8 @@ void AddStandardWidgetCreators(DeclarativeUI::UIBuilder& builder)
     AddHistogramWidgetCreators(builder);
     // The curve view and the curve editor over a data parameter.
     AddCurveViewWidgetCreators(builder);
+    // The per-note curve over the keyboard.
+    AddNoteCurveEditorWidgetCreators(builder);
     // Pads, paths, matrices, drawbars and effect chains, with their sockets, lights, cursor and text layout.
     AddPadAndChainWidgetCreators(builder);
     // Stand-alone sliders ("knob", "fader", "double_...", "hoverable_knob"), joystick, scales.
