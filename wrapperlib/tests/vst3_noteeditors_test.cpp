@@ -1,12 +1,13 @@
-// The free rivoz roll on the real controller, over a 12292-byte notes parameter and a host
-// track-length parameter: a double-click and a drag are one undo step each of the notes, the
-// track length a duplicate writes reaches the host as one gesture, and a change of the notes
-// from outside rebuilds the roll.
+// The free rivoz roll and the five-point envelope on the real controller, over a 12292-byte notes
+// parameter and host parameters: a double-click and a drag are one undo step each of the notes,
+// the track length a duplicate writes and an envelope drag reach the host as one gesture per
+// parameter, and a change of the notes from outside rebuilds the roll.
 
 #include "helpers/StandardWidgetsGuiTest.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 #include "jucecorvanelib/src/PresetManager/IUndoSystem.h"
+#include "jucecorvanelib/src/widgets/EnvelopeEditor.h"
 #include "jucecorvanelib/src/widgets/FreeRivozRoll.h"
 
 #include <chrono>
@@ -30,11 +31,21 @@ void DeclareFixtureParameters()
         for (int i = 1; i <= 32; ++i)
             length += "<item text=\"" + std::to_string(i) + "\"/>";
         length += "</param>\n";
+        for (int i = 0; i < 11; ++i)
+            length += "<param name=\"Fixture Env " + std::to_string(i) + "\"/>\n";
         return AddToProductHostSection(length) &&
                AddToProductKeyboardBlock("<param name=\"Fixture Roll Notes\" datasize=\"12292\" "
                                          "transmittedtoprocessor=\"0\"/>\n");
     }();
     ASSERT_TRUE(declared);
+}
+
+std::string EnvelopeParams()
+{
+    std::string xml;
+    for (int i = 0; i < 11; ++i)
+        xml += "<multiple_params param=\"Fixture Env " + std::to_string(i) + "\" title=\"e" + std::to_string(i) + "\"/>";
+    return xml;
 }
 
 std::string Gui()
@@ -44,6 +55,7 @@ std::string Gui()
     <multiple_params param="Fixture Roll Notes" title="Data"/>
     <multiple_params param="Fixture Roll Length" title="TrackLength"/>
   </freepianoroll>
+  <envelopeeditor title="Envelope" x="0" y="130" w="400" h="106">)" + EnvelopeParams() + R"(</envelopeeditor>
 </components></rootnode>)";
 }
 
@@ -111,6 +123,21 @@ TEST_F(NoteEditorsOnTheController, DuplicateWritesTheTrackLengthAsOneHostGesture
     ExpectOneGesture("Fixture Roll Length");
     EXPECT_EQ(roll.GetTrackLength(), 2u);
     EXPECT_EQ(Count(), 2u);
+}
+
+TEST_F(NoteEditorsOnTheController, AnEnvelopeDragIsOneHostGesturePerParameterOfThePoint)
+{
+    const platform::vst3::HostCallLock lock;
+    auto& envelope = Find<JuceCorvaneLib::EnvelopeEditor>("Envelope");
+    const juce::Point<float> from = envelope.ToPixel(envelope.GetPoint(4)).toFloat(); // the release point
+    envelope.mouseDown(UI::MouseOn(envelope, from, from));
+    for (int step = 1; step <= 4; ++step)
+        envelope.mouseDrag(UI::MouseOn(envelope, from + juce::Point<float>(5.0f * step, -5.0f * step), from));
+    envelope.mouseUp(UI::MouseOn(envelope, from + juce::Point<float>(20.0f, -20.0f), from));
+    ExpectOneGesture("Fixture Env 7");
+    ExpectOneGesture("Fixture Env 8");
+    EXPECT_TRUE(mHandler.KindsOf(Tag("Fixture Env 9")).empty()) << "the second release time is not written";
+    EXPECT_GT(Value("Fixture Env 8"), 0.0f);
 }
 
 } // namespace

@@ -140,6 +140,25 @@ TEST_F(CurveViewTest, FreehandAndFlattenFollowTheMouse)
     EXPECT_NE(Curve()[80], 0.0f);
 }
 
+TEST_F(CurveViewTest, ThePreviewOfAShapeShowsInTheHighlightColourUntilTheRelease)
+{
+    CurveEditor& editor = Make<CurveEditor>("curve-editor");
+    editor.SetTool(CurveEditor::kLine);
+    const juce::Point<float> from{0.0f, YFor(0.5f)};
+    const juce::Point<float> to{192.0f, YFor(0.5f)};
+    editor.mouseDown(At(editor, from.x, from.y, from.x, from.y));
+    editor.mouseDrag(At(editor, to.x, to.y, from.x, from.y));
+    const juce::Image preview = DrawWidget(editor);
+    KeepWidgetSnapshot(preview, "curve-editor-preview");
+    const juce::Colour line = preview.getPixelAt(96, static_cast<int>(YFor(0.5f)));
+    EXPECT_GT(line.getRed(), 200) << "the preview line, magenta";
+    EXPECT_GT(line.getBlue(), 200);
+    EXPECT_LT(line.getGreen(), line.getRed());
+    EXPECT_NE(Curve()[48], 0.5f) << "nothing written before the release";
+    editor.mouseUp(At(editor, to.x, to.y, from.x, from.y));
+    EXPECT_NEAR(Curve()[48], 0.5f, 1e-3f);
+}
+
 TEST_F(CurveViewTest, AViewWithoutACurveFails)
 {
     const std::string error = Build("<curve-small-view title=\"cv\" x=\"0\" y=\"0\" w=\"10\" h=\"10\">"
