@@ -29,7 +29,7 @@ protected:
     static constexpr std::int32_t kScale = 2004;
     static constexpr std::int32_t kScaleMode = 2005;
 
-    struct NoteSpec
+    struct NoteRow
     {
         float mStart;
         float mLength;
@@ -74,17 +74,17 @@ protected:
         return Find<Roll>("roll");
     }
 
-    static FreeNoteList ListOf(const std::vector<NoteSpec>& specs)
+    static FreeNoteList ListOf(const std::vector<NoteRow>& rows)
     {
         FreeNoteList list;
-        for (const NoteSpec& spec : specs)
+        for (const NoteRow& row : rows)
         {
             FreeNote& note = list.mNotes[list.mCount++];
-            note.mStart = spec.mStart;
-            note.mLength = spec.mLength;
-            note.mPitch = note.mEnteredPitch = static_cast<std::uint8_t>(spec.mPitch);
-            note.mVelocity = static_cast<std::uint8_t>(spec.mVelocity);
-            note.mFlags = spec.mSelected ? DeclarativeUI::kRivozNoteSelected : 0;
+            note.mStart = row.mStart;
+            note.mLength = row.mLength;
+            note.mPitch = note.mEnteredPitch = static_cast<std::uint8_t>(row.mPitch);
+            note.mVelocity = static_cast<std::uint8_t>(row.mVelocity);
+            note.mFlags = row.mSelected ? DeclarativeUI::kRivozNoteSelected : 0;
         }
         return list;
     }
@@ -105,7 +105,7 @@ protected:
         return list;
     }
     /// Notes from the model (a preset, the host).
-    void Load(const std::vector<NoteSpec>& specs) { mBuilder->mTable.SetData(kData, BlobOf(ListOf(specs))); }
+    void Load(const std::vector<NoteRow>& rows) { mBuilder->mTable.SetData(kData, BlobOf(ListOf(rows))); }
 
     /// The centre of step `step`, row of `pitch` on the default roll, in pixels.
     static juce::Point<float> At(float step, int pitch) { return {step * 10.0f, 120.0f - (pitch - 60 + 0.5f) * 10.0f}; }
