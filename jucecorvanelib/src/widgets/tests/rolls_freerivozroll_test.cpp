@@ -325,6 +325,11 @@ TEST_F(FreeRivozRollTest, MidiFilesAreImportedOrRefusedWithTheirMessage)
     dir.getChildFile("text.mid").replaceWithText("not a midi file");
     const std::string text = dir.getChildFile("text.mid").getFullPathName().toStdString();
     const std::string folder = dir.getFullPathName().toStdString();
+    // A header whose division is 0 ticks per quarter, with one empty track.
+    const unsigned char zeroDivision[] = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 0,
+                                          'M', 'T', 'r', 'k', 0, 0, 0, 4, 0, 0xFF, 0x2F, 0};
+    dir.getChildFile("zero.mid").replaceWithData(zeroDivision, sizeof zeroDivision);
+    const std::string zero = dir.getChildFile("zero.mid").getFullPathName().toStdString();
 
     EXPECT_EQ(roll.LoadMidiFile(low), "");
     const FreeNoteList stored = Stored();
@@ -345,6 +350,7 @@ TEST_F(FreeRivozRollTest, MidiFilesAreImportedOrRefusedWithTheirMessage)
         {folder, prefix + folder + ". The file may be missing."},
         {"", prefix + ". The file may be missing."},
         {smpte, prefix + smpte + ". The file is not a valid MIDI file."},
+        {zero, prefix + zero + ". The file is not a valid MIDI file."},
         {text, prefix + text + ". The file is not a valid MIDI file."},
     };
     auto& popup = Find<MessagePopup>("MessagePopup");
