@@ -280,4 +280,15 @@ void ShowInfoPopup(IMessagePopup& popup, const std::string& title, const std::st
     popup.OpenPopup();
 }
 
+void ShowErrorInSharedPopup(IMessagePopup*& cached, SmartComponent* root, const std::string& message)
+{
+    if (cached == nullptr && root != nullptr)
+        cached = dynamic_cast<IMessagePopup*>(root->GetChild("MessagePopup", true));
+    if (cached == nullptr)
+        return;
+    cached->SetType(IMessagePopup::kError);
+    cached->SetMessage(message);
+    cached->OpenPopup();
+}
+
 } // namespace Corvane::JuceCorvaneLib::DeclarativeUI

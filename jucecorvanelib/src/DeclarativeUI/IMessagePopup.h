@@ -159,4 +159,8 @@ private:
 /// that closes it.
 void ShowInfoPopup(IMessagePopup& popup, const std::string& title, const std::string& message);
 
+/// Opens the GUI's shared popup ("MessagePopup", found below `root` once and kept in `cached`)
+/// as an error showing `message`; nothing without a root or such a popup.
+void ShowErrorInSharedPopup(IMessagePopup*& cached, SmartComponent* root, const std::string& message);
+
 } // namespace Corvane::JuceCorvaneLib::DeclarativeUI

@@ -31,12 +31,17 @@ struct RivozNote
     float mStart = 0.0f;          ///< in the roll's time unit
     float mLength = 0.0f;         ///< in the same unit
     std::uint8_t mPitch = 0;      ///< the MIDI note played (after scale snapping)
-    std::uint8_t mFlags = 0;      ///< kRivozNoteSelected
+    std::uint8_t mVelocity = 100; ///< 1..127
+    std::uint8_t mChannel = 0;    ///< MIDI channel 1..16 of an imported note, carried only
+    std::uint8_t mFlags = 0;      ///< kRivozNoteSelected, kRivozNoteHighlighted, kRivozNoteHovered
     std::uint8_t mEnteredPitch = 0; ///< the MIDI note as entered
 };
 
-/// Bit of RivozNote::mFlags.
+/// Bits of RivozNote::mFlags.
 inline constexpr std::uint8_t kRivozNoteSelected = 0x01;
+/// Shown with a shifted hue: the velocity roll points at it.
+inline constexpr std::uint8_t kRivozNoteHighlighted = 0x02;
+inline constexpr std::uint8_t kRivozNoteHovered = 0x04;
 
 /// A note list: notes 0..mCount-1 are in use.
 struct RivozNoteList

@@ -26,4 +26,11 @@ struct ParamListInfo
     std::vector<std::int32_t> mParamIds;  ///< their ids, same order as the keys
 };
 
+/// `info` with the widget's role names, for a constructor's base list.
+inline ParamListInfo WithRoleNames(ParamListInfo&& info, const std::vector<std::string>& roleNames)
+{
+    info.mRoleNames = roleNames;
+    return std::move(info);
+}
+
 } // namespace Corvane::JuceCorvaneLib::DeclarativeUI

@@ -104,11 +104,6 @@ KeyboardSelectorAttributes KeyboardSelectorAttributes::Read(const XmlNode* eleme
 
 namespace
 {
-DeclarativeUI::ParamListInfo WithRoles(DeclarativeUI::ParamListInfo&& info)
-{
-    info.mRoleNames = kRoleNames;
-    return std::move(info);
-}
 
 /// Whether "NotePressed", when given, is the element's last parameter: the keys' parameters
 /// follow its id.
@@ -129,7 +124,7 @@ KeyboardSelector::KeyboardSelector(const std::string& name, DeclarativeUI::IPara
 KeyboardSelector::KeyboardSelector(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,
                                    bool notePressedLast, DeclarativeUI::ParamListInfo&& parameters,
                                    const KeyboardSelectorAttributes& attributes)
-    : SmartComponent(name), IViewControlledWithParamList(generator, this, WithRoles(std::move(parameters))),
+    : SmartComponent(name), IViewControlledWithParamList(generator, this, DeclarativeUI::WithRoleNames(std::move(parameters), kRoleNames)),
       KeyboardSelectorAttributes(attributes)
 {
     if (mRealKeyboard && !Bound(kNotePressed))

@@ -173,13 +173,7 @@ bool MultiSampleMemory::ClearSample(std::uint64_t slot)
 
 void MultiSampleMemory::ShowError(const std::string& text)
 {
-    if (mMessagePopup == nullptr && mRoot != nullptr)
-        mMessagePopup = dynamic_cast<DeclarativeUI::IMessagePopup*>(mRoot->GetChild("MessagePopup", true));
-    if (mMessagePopup == nullptr)
-        return;
-    mMessagePopup->SetType(DeclarativeUI::IMessagePopup::kError);
-    mMessagePopup->SetMessage(text);
-    mMessagePopup->OpenPopup();
+    DeclarativeUI::ShowErrorInSharedPopup(mMessagePopup, mRoot, text);
 }
 
 bool MultiSampleMemory::LoadSampleFile(const std::string& path, SampleRecord& record, std::string& error)

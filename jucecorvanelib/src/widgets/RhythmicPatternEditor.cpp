@@ -16,11 +16,6 @@ namespace Corvane::JuceCorvaneLib
 
 namespace
 {
-DeclarativeUI::ParamListInfo WithRoles(DeclarativeUI::ParamListInfo&& info)
-{
-    info.mRoleNames.insert(info.mRoleNames.end(), {"pattern", "length"});
-    return std::move(info);
-}
 
 /// The whole text as a base-10 integer.
 bool ReadInteger(const std::string& text, long& value)
@@ -38,7 +33,7 @@ RhythmicPatternEditor::RhythmicPatternEditor(const std::string& name,
                                              DeclarativeUI::IParameterControllerGenerator* generator,
                                              DeclarativeUI::ParamListInfo&& info)
     : SmartComponent(name),
-      IViewControlledWithParamList(generator, this, WithRoles(std::move(info))),
+      IViewControlledWithParamList(generator, this, DeclarativeUI::WithRoleNames(std::move(info), {"pattern", "length"})),
       mListener(*this, name + "_Listener")
 {
     RequireParam(kPattern);

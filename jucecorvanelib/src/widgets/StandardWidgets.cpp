@@ -24,7 +24,14 @@
 #include "jucecorvanelib/src/widgets/cables/CableManager.h"
 #include "jucecorvanelib/src/widgets/LoggerOutputView.h"
 #include "jucecorvanelib/src/widgets/WebBrowser.h"
+#include "jucecorvanelib/src/widgets/EnvelopeEditor.h"
 #include "jucecorvanelib/src/widgets/EnvelopeEditorWidgets.h"
+#include "jucecorvanelib/src/widgets/CurveEditor.h"
+#include "jucecorvanelib/src/widgets/FreeVelocityRoll.h"
+#include "jucecorvanelib/src/widgets/Histogram.h"
+#include "jucecorvanelib/src/widgets/NoteCurveEditor.h"
+#include "jucecorvanelib/src/widgets/Ribbon.h"
+#include "jucecorvanelib/src/widgets/VelocityCurveEditor.h"
 #include "jucecorvanelib/src/widgets/PadAndChainWidgets.h"
 #include "jucecorvanelib/src/widgets/DoubleSlider.h"
 #include "jucecorvanelib/src/widgets/HoverableSlider.h"
@@ -107,6 +114,20 @@ void AddStandardWidgetCreators(DeclarativeUI::UIBuilder& builder)
     AddWebBrowserWidgetCreators(builder);
     // Multi-point envelope editors.
     AddEnvelopeEditorWidgetCreators(builder);
+    // The free rivoz roll and its velocity roll and range display.
+    AddFreeRivozRollWidgetCreators(builder);
+    // The point-curve editors, plain and over velocity-curve parameters.
+    AddPointCurveEditorWidgetCreators(builder);
+    // The five-point envelope and the vector-mix path.
+    AddEnvelopeWidgetCreators(builder);
+    // The modulation curve and the ribbon.
+    AddModulationWidgetCreators(builder);
+    // The harmonic bar editor.
+    AddHistogramWidgetCreators(builder);
+    // The curve view and the curve editor over a data parameter.
+    AddCurveViewWidgetCreators(builder);
+    // The per-note curve over the keyboard.
+    AddNoteCurveEditorWidgetCreators(builder);
     // Pads, paths, matrices, drawbars and effect chains, with their sockets, lights, cursor and text layout.
     AddPadAndChainWidgetCreators(builder);
     // Stand-alone sliders ("knob", "fader", "double_...", "hoverable_knob"), joystick, scales.

@@ -1,4 +1,5 @@
 #include "jucecorvanelib/src/widgets/tessaro1/DeprecatedCurveEditors.h"
+#include "jucecorvanelib/src/widgets/BasicCurveEditor.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
@@ -207,51 +208,12 @@ void DeprecatedBasicCurveEditor::RebuildPaths()
     centres.reserve(mPoints.size());
     for (const DeprecatedBasicPoint* point : mPoints)
         centres.push_back(CentreOf(*point));
-    const int w = getWidth();
-    const int h = getHeight();
-
-    if (mGapSize >= 1)
-    {
-        const double g = mReferenceHeight > 0
-                             ? std::trunc(static_cast<double>(mGapSize) * h / mReferenceHeight)
-                             : static_cast<double>(mGapSize);
-        juce::Path segments;
-        bool any = false;
-        for (std::size_t i = 0; i + 1 < centres.size(); ++i)
-        {
-            const juce::Point<double> a = centres[i].toDouble();
-            const juce::Point<double> b = centres[i + 1].toDouble();
-            const double d = a.getDistanceFrom(b);
-            if (!(d > 0.0))
-                continue;
-            const juce::Point<double> step = (b - a) * (g / d);
-            const juce::Point<int> from((a + step).x, (a + step).y);
-            const juce::Point<int> to((b - step).x, (b - step).y);
-            segments.startNewSubPath(from.toFloat());
-            segments.lineTo(to.toFloat());
-            any = true;
-        }
-        // Every point at one place: the old drawing stays.
-        if (!any)
-            return;
-        mCurvePath = segments;
-    }
-    else
-    {
-        mCurvePath.clear();
-        mCurvePath.startNewSubPath(centres.front().toFloat());
-        for (std::size_t i = 1; i < centres.size(); ++i)
-            mCurvePath.lineTo(centres[i].toFloat());
-    }
-
-    mFillPath.clear();
-    mFillPath.startNewSubPath(0.0f, static_cast<float>(h));
-    mFillPath.lineTo(0.0f, static_cast<float>(centres.front().y));
-    for (const juce::Point<int>& c : centres)
-        mFillPath.lineTo(c.toFloat());
-    mFillPath.lineTo(static_cast<float>(w), static_cast<float>(centres.back().y));
-    mFillPath.lineTo(static_cast<float>(w), static_cast<float>(h));
-    repaint();
+    const bool separate = mGapSize >= 1;
+    const int gap = separate && mReferenceHeight > 0
+                        ? static_cast<int>(std::trunc(static_cast<double>(mGapSize) * getHeight() / mReferenceHeight))
+                        : mGapSize;
+    if (BuildCurvePaths(centres, separate, gap, getWidth(), getHeight(), mCurvePath, mFillPath))
+        repaint();
 }
 
 void DeprecatedBasicCurveEditor::ClearPoints()
@@ -282,14 +244,7 @@ void DeprecatedBasicCurveEditor::DrawComponent(juce::Graphics& g)
 {
     const float k = mReferenceHeight > 0 ? static_cast<float>(getHeight()) / static_cast<float>(mReferenceHeight)
                                          : 1.0f;
-    const juce::Colour c = Foreground().GetColour();
-    ALookAndFeel::GetInstance().DrawGlowingPath(g, mCurvePath, 3.0f * k, 30.0f * k, c);
-    if (g.isClipEmpty() || mFillPath.isEmpty())
-        return;
-    const auto halfAlpha = static_cast<juce::uint8>(std::min(255, static_cast<int>(std::lround(c.getAlpha() * 0.5))));
-    g.setGradientFill(juce::ColourGradient(c.withAlpha(halfAlpha), 0.0f, 0.0f, c.withAlpha(static_cast<juce::uint8>(0)),
-                                           0.0f, static_cast<float>(getHeight()), false));
-    g.fillPath(mFillPath);
+    DrawCurveWithFill(g, mCurvePath, mFillPath, Foreground().GetColour(), k, static_cast<float>(getHeight()));
 }
 
 void DeprecatedBasicCurveEditor::UpdateChildrenBounds()

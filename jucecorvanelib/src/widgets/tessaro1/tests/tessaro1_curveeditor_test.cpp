@@ -5,6 +5,8 @@
 #include "jucecorvanelib/src/widgets/tessaro1/LegacyWidgets.h"
 #include "jucecorvanelib/src/widgets/tessaro1/tests/helpers/Tessaro1Fakes.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/TestUIBuilder.h"
+#include "jucecorvanelib/src/widgets/StandardWidgets.h"
+#include "jucecorvanelib/src/widgets/VelocityCurveEditor.h"
 
 #include "basictools/common/CException.h"
 #include "basictools/resources/Resources.h"
@@ -349,6 +351,33 @@ TEST(LegacyWidgetRows, BuiltOnlyByABuilderThatUsesTheLegacyWidgets)
     EXPECT_EQ(velocity->GetEntries().size(), 137u);
     EXPECT_EQ(velocity->GetNumPoints(), 2);
     EXPECT_NE(legacy.FindComponent("eq"), nullptr);
+    root.DeleteAllChildren();
+}
+
+TEST(LegacyWidgetRows, TheLegacyRuleWinsOverTheStandardVelocityCurveEditor)
+{
+    juce::ScopedJuceInitialiser_GUI juceInit;
+    Resources::GetInstance().SetResourcesFolder(kUIBuilderData);
+    const std::string gui = kUIBuilderData + "legacy_widgets.xml";
+    {
+        // As the product's builder adds them: the standard rows, then the legacy ones.
+        SmartComponent root("root");
+        root.setSize(400, 300);
+        TestBuilder product(nullptr, nullptr, &root, 0);
+        JuceCorvaneLib::AddStandardWidgetCreators(product);
+        AddLegacyWidgetCreators(product);
+        ASSERT_TRUE(product.BuildUI(gui, "", "", false, nullptr)) << product.GetLastError();
+        EXPECT_NE(dynamic_cast<DeprecatedVelocityCurveEditor*>(product.FindComponent("velocity")), nullptr);
+        root.DeleteAllChildren();
+    }
+    SmartComponent root("root");
+    root.setSize(400, 300);
+    TestBuilder standard(nullptr, nullptr, &root, 0);
+    JuceCorvaneLib::AddStandardWidgetCreators(standard);
+    ASSERT_TRUE(standard.BuildUI(gui, "", "", false, nullptr)) << standard.GetLastError();
+    auto* velocity = dynamic_cast<JuceCorvaneLib::VelocityCurveEditor*>(standard.FindComponent("velocity"));
+    ASSERT_NE(velocity, nullptr) << "without the legacy rule the tag builds the standard editor";
+    EXPECT_EQ(velocity->GetMaxPoints(), 4);
     root.DeleteAllChildren();
 }
 
