@@ -325,7 +325,7 @@ void Ribbon::DrawComponent(juce::Graphics& g)
     g.drawImage(image, GetThumbX(), 0, side, side, 0, 0, image.getWidth(), image.getHeight());
 }
 
-void AddModulationWidgetCreators(DeclarativeUI::UIBuilder& builder)
+void AddModulationCurveWidgetCreators(DeclarativeUI::UIBuilder& builder)
 {
     builder.AddWidgetCreators(
         {{ModulationCurve::kTag, &CreateWidgetOf<ModulationCurve>}, {Ribbon::kTag, &CreateWidgetOf<Ribbon>}});

@@ -109,6 +109,6 @@ private:
 };
 
 /// The rows of "modulation-curve" and "ribbon".
-void AddModulationWidgetCreators(DeclarativeUI::UIBuilder& builder);
+void AddModulationCurveWidgetCreators(DeclarativeUI::UIBuilder& builder);
 
 } // namespace Corvane::JuceCorvaneLib

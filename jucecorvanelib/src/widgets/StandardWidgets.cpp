@@ -121,7 +121,7 @@ void AddStandardWidgetCreators(DeclarativeUI::UIBuilder& builder)
     // The five-point envelope and the vector-mix path.
     AddEnvelopeWidgetCreators(builder);
     // The modulation curve and the ribbon.
-    AddModulationWidgetCreators(builder);
+    AddModulationCurveWidgetCreators(builder);
     // The harmonic bar editor.
     AddHistogramWidgetCreators(builder);
     // The curve view and the curve editor over a data parameter.
