@@ -13,6 +13,7 @@
 #include "jucecorvanelib/src/PresetBrowser/views/SmartFilledTypes.h"
 #include "jucecorvanelib/src/PresetBrowser/views/SmartSearchBar.h"
 #include "jucecorvanelib/src/PresetBrowser/views/SmartSearchBarPresetBrowser.h"
+#include "jucecorvanelib/src/UserPresets/views/PlaylistComponent.h"
 #include "jucecorvanelib/src/UserPresets/views/PlaylistsMenu.h"
 #include "jucecorvanelib/src/UserPresets/views/TagsListComponent.h"
 
@@ -70,6 +71,7 @@ void AddPresetBrowserViewCreators(UIBuilder& builder)
         {"tagslistcomponent", &CreateView<TagsListComponent>},
         {"playlistsmenu", &CreateView<PlaylistsMenu>},
         {"newplaylistbutton", &CreateView<NewPlaylistButton>},
+        {"playlistcomponent", &CreateView<PlaylistComponent>},
     });
 }
 

@@ -79,14 +79,6 @@ public:
     int GetInsertionIndex(juce::Point<int> position) const;
 
     IPlaylistController* GetController() const noexcept { return mController; }
-    /// The browser controller's lifetime: the plug-in may release it (and the playlist
-    /// controller with it) before the GUI.
-    void SetControllerLifetime(juce::WeakReference<PresetBrowserController::Lifetime> lifetime)
-    {
-        mLifetime = std::move(lifetime);
-        mHasLifetime = true;
-    }
-    bool IsControllerAlive() const { return !mHasLifetime || mLifetime.get() != nullptr; }
     bool IsDropValid() const noexcept { return mDropValid; }
     int GetDropIndex() const noexcept { return mDropIndex; }
 
@@ -121,8 +113,6 @@ private:
     void DropPresets(const SourceDetails& details, IPresetDragSource& source);
 
     IPlaylistController* mController = nullptr;
-    juce::WeakReference<PresetBrowserController::Lifetime> mLifetime;
-    bool mHasLifetime = false;
     IconAttributes mIcon;
     bool mHasIcon = false;
     int mDropIndex = 0;

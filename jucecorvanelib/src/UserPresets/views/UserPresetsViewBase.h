@@ -7,6 +7,7 @@
 // rebuilt stays alive until the mouse is released. Message thread only.
 
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
+#include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
 #include "jucecorvanelib/src/dialogs/PopupsHelper.h"
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
 
@@ -93,6 +94,14 @@ public:
     bool HasPendingItem() const noexcept { return mPendingItem != nullptr; }
     int GetItemHeight() const noexcept { return mItemHeight; }
     juce::Component* GetMinimumHeightComponent() const noexcept { return mMinimumHeightComponent; }
+    /// The browser controller's lifetime: the plug-in may release it (and the playlist
+    /// controller with it) before the GUI.
+    void SetControllerLifetime(juce::WeakReference<PresetBrowserController::Lifetime> lifetime)
+    {
+        mLifetime = std::move(lifetime);
+        mHasLifetime = true;
+    }
+    bool IsControllerAlive() const { return !mHasLifetime || mLifetime.get() != nullptr; }
 
     // ---- element ----
     void InitAfterAllGUILoaded() override;
@@ -136,6 +145,8 @@ protected:
     DeclarativeUI::SShared* mShared = nullptr;
     std::unique_ptr<IntSignal> mIsEmpty;
     std::unique_ptr<Button> mPendingItem;
+    juce::WeakReference<PresetBrowserController::Lifetime> mLifetime;
+    bool mHasLifetime = false;
 };
 
 } // namespace Corvane::JuceCorvaneLib
