@@ -39,6 +39,9 @@ PresetLibraryController& RequireLibrary(DeclarativeUI::SShared& shared)
 BrowserCombobox::BrowserCombobox(const std::string& name, IPresetManager& manager, PresetLibraryController& controller)
     : SmartComponent(name), ISmartComponentListener(name + "_Listener"), mManager(manager), mController(controller)
 {
+    RegisterSlot<void()>("SetEllipsis", [this] { SetEllipsis(true); });
+    RegisterSlot<void()>("SetNoEllipsis", [this] { SetEllipsis(false); });
+    RegisterSignal<void(int)>("TextIsEditable", &mTextIsEditable);
 }
 
 BrowserCombobox* BrowserCombobox::Create(const XmlNode* element, const std::string& name, DeclarativeUI::SShared& shared)
@@ -112,6 +115,7 @@ void BrowserCombobox::SetTextEditable(bool editable)
     if (mTextBox == nullptr)
         return;
     mTextBox->SetEditable(editable);
+    mTextIsEditable(editable ? 1 : 0);
     if (mKind == kTypes && editable)
     {
         mTextBox->SetEditMode(true);
@@ -242,6 +246,34 @@ bool BrowserCombobox::onSmartComponentArrowKey(SmartComponent* component, bool u
         return false;
     OpenMenu();
     return true;
+}
+
+void BrowserCombobox::SetEllipsis(bool narrow)
+{
+    if (mTextBox == nullptr || narrow == mNarrowed || !mTextBox->Text().GetEllipsize())
+        return;
+    mNarrowed = narrow;
+    const int change = narrow ? -getHeight() : getHeight();
+    mTextBox->setSize(mTextBox->getWidth() + change, mTextBox->getHeight());
+    if (!mFixedButtonWidth && mButton != nullptr)
+        mButton->setSize(getHeight(), mButton->getHeight());
+}
+
+void BrowserCombobox::focusGained(FocusChangeType cause)
+{
+    if (mTextBox != nullptr)
+        mTextBox->FocusAndSelectAll();
+    SmartComponent::focusGained(cause);
+}
+
+void BrowserCombobox::focusLost(FocusChangeType cause)
+{
+    if (mTextBox != nullptr && mTextBox->IsEditing())
+    {
+        mTextBox->CommitEditorText();
+        mTextBox->SetEditMode(false);
+    }
+    SmartComponent::focusLost(cause);
 }
 
 bool BrowserCombobox::keyPressed(const juce::KeyPress& key)

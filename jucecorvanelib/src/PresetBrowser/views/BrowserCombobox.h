@@ -79,6 +79,13 @@ public:
     void onSmartComponentTextValidated(DeclarativeUI::SmartComponent* component, bool success) override;
     bool onSmartComponentArrowKey(DeclarativeUI::SmartComponent* component, bool up) override;
     bool keyPressed(const juce::KeyPress& key) override;
+    void focusGained(FocusChangeType cause) override;
+    void focusLost(FocusChangeType cause) override;
+
+    /// The slots "SetEllipsis" and "SetNoEllipsis": an ellipsizing text box gives up (or takes
+    /// back) the button's width, the combo box's height.
+    void SetEllipsis(bool narrow);
+    bool IsNarrowed() const noexcept { return mNarrowed; }
 
 private:
     void OpenMenu();
@@ -89,6 +96,8 @@ private:
     ButtonBase* mButton = nullptr;
     Kind mKind = kOther;
     bool mFixedButtonWidth = false;
+    bool mNarrowed = false;
+    boost::signals2::signal<void(int)> mTextIsEditable;
     std::int32_t mSelectedIndex = -1;
     bool mNewEntryPending = false;
     std::vector<std::string> mItems;

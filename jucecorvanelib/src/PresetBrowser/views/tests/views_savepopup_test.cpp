@@ -270,6 +270,26 @@ TEST_F(SavePopup, TheTypeMenuNumbersSubtypesAcrossTypesThenOneNewEntryEach)
     EXPECT_EQ(types.GetSelectedType(), firstType);
 }
 
+TEST_F(SavePopup, TheEllipsisSlotsGiveTheButtonsWidthToTheTextAndBack)
+{
+    for (const bool fixedButton : {false, true})
+    {
+        ASSERT_EQ(Build(SharedPopupsXml() + "<browsercombobox title=\"C\" item-type=\"Packs\" fixed-button-w=\"" +
+                        (fixedButton ? "1" : "0") +
+                        "\" x=\"0\" y=\"0\" w=\"200\" h=\"20\"><textbox title=\"C text\" text-ellipsize=\"1\" "
+                        "x=\"0\" y=\"0\" w=\"200\" h=\"20\"/><ibutton title=\"C button\" x=\"170\" y=\"0\" "
+                        "w=\"30\" h=\"20\"/></browsercombobox>"),
+                  "");
+        BrowserCombobox& combobox = Find<BrowserCombobox>("C");
+        CallSlot(combobox, "SetEllipsis");
+        CallSlot(combobox, "SetEllipsis");
+        EXPECT_EQ(combobox.GetTextBox()->getWidth(), 180);
+        EXPECT_EQ(combobox.GetButton()->getWidth(), fixedButton ? 30 : 20);
+        CallSlot(combobox, "SetNoEllipsis");
+        EXPECT_EQ(combobox.GetTextBox()->getWidth(), 200);
+    }
+}
+
 TEST_F(SavePopup, AComboboxWithoutItsKindFailsTheBuild)
 {
     const std::string xml = "<browsercombobox title=\"C\" x=\"0\" y=\"0\" w=\"20\" h=\"20\"/>";
