@@ -10,6 +10,7 @@
 
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
 #include "jucecorvanelib/src/PresetBrowser/tests/helpers/PresetTreeHelpers.h"
+#include "jucecorvanelib/src/PresetBrowser/views/PresetSavePopup.h"
 #include "jucecorvanelib/src/PresetBrowser/views/PresetsResultList.h"
 #include "jucecorvanelib/src/UserPresets/PlaylistController.h"
 #include "jucecorvanelib/src/UserPresets/views/PlaylistsMenu.h"
@@ -988,6 +989,28 @@ TEST_F(ProductGui, TheSharedMessagePopupHasItsChildrenAndShowsAnInformation)
     const juce::Point<int> centre = mView.getLocalArea(popup, popup->getLocalBounds()).getCentre();
     EXPECT_NEAR(centre.x, kWidth / 2, 1) << "centred in the editor";
     EXPECT_NEAR(centre.y, kHeight / 2, 1);
+    mView.SetBaseView(nullptr);
+    base.removeChildComponent(&mView);
+}
+
+TEST_F(ProductGui, TheSavePopupIsThereClosedUntilTheToolbarOpensIt)
+{
+    ASSERT_TRUE(Build(kGuiFile)) << mBuilder.GetLastError();
+    ASSERT_TRUE(mBuilder.SetResolution("100%"));
+    auto* popup = dynamic_cast<JuceCorvaneLib::PresetSavePopup*>(mBuilder.FindComponent("PresetSavePopup"));
+    ASSERT_NE(popup, nullptr);
+    EXPECT_FALSE(popup->isVisible());
+    JuceCorvaneLib::PresetDataId id("User", "Warm Room", "Keys", "Me");
+    id.instrumentId = JuceCorvaneLib::kProductInstrumentId;
+    id.subtype = "Piano";
+    popup->SetPresetToSave(id, nullptr, 0);
+    popup->OpenComponent();
+    EXPECT_TRUE(popup->isVisible());
+    UI::BaseView base(&mBuilder, &mView, false);
+    SavePng(ShowAndPaint(base), "product_gui_save_popup.png");
+    EXPECT_EQ(popup->BuildPresetToSave().name, "Warm Room");
+    popup->CloseComponent();
+    EXPECT_FALSE(popup->isVisible());
     mView.SetBaseView(nullptr);
     base.removeChildComponent(&mView);
 }

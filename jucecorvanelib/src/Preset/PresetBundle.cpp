@@ -4,6 +4,7 @@
 #include "basictools/log/CLog.h"
 #include "basictools/xml/AtomicFileWrite.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
+#include "jucecorvanelib/src/Preset/TextValidation.h"
 #include "ziptool/src/ZipFile.h"
 
 #include <algorithm>
@@ -30,16 +31,6 @@ std::string Slashes(const fs::path& path)
 bool EndsWith(const std::string& text, const std::string& suffix)
 {
     return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-std::string Trim(const std::string& text)
-{
-    const auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
-    const auto begin = std::find_if_not(text.begin(), text.end(), space);
-    if (begin == text.end())
-        return {};
-    const auto last = std::find_if_not(text.rbegin(), text.rend(), space);
-    return std::string(begin, last.base());
 }
 
 /// The entry name of a preset: instrument base name, "User", pack, name.
@@ -292,8 +283,8 @@ bool Import(const fs::path& bundle, std::vector<PresetData>& imported, std::vect
             std::istringstream in(bytes);
             PresetData preset;
             preset.ReadFromStream(in);
-            preset.id.name = Trim(preset.id.name);
-            preset.id.pack = CutUtf8(Trim(preset.id.pack), kMaxImportedPackBytes);
+            preset.id.name = TrimSpaces(preset.id.name);
+            preset.id.pack = CutUtf8(TrimSpaces(preset.id.pack), kMaxImportedPackBytes);
             if (preset.id.name.empty() || preset.id.pack.empty())
                 continue;
             std::vector<FileToImport> files;

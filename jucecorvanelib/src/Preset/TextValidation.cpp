@@ -77,4 +77,14 @@ std::string GetNameValidityMessage(std::int32_t code, const std::string& kind)
     }
 }
 
+std::string TrimSpaces(const std::string& text)
+{
+    const auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    const auto begin = std::find_if_not(text.begin(), text.end(), space);
+    if (begin == text.end())
+        return {};
+    const auto last = std::find_if_not(text.rbegin(), text.rend(), space);
+    return std::string(begin, last.base());
+}
+
 } // namespace Corvane::JuceCorvaneLib

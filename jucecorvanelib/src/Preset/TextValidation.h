@@ -21,6 +21,9 @@ inline constexpr std::string_view kPresetTextExtraCharacters = "+,;:!?=<>#/\\\""
 /// the user in `message` (left unchanged on success). The length test comes first.
 bool ValidateConfigName(std::string_view name, size_t maximumLength, std::string& message);
 
+/// The text without its leading and trailing white space (the classic locale's space class).
+std::string TrimSpaces(const std::string& text);
+
 /// True when the whole text is a base-10 integer (sign allowed, no blanks); values beyond the
 /// long range still count.
 bool IsIntegerText(const std::string& text);

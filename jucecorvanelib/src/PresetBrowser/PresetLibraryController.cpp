@@ -97,6 +97,14 @@ std::vector<std::string> PresetLibraryController::ListPackNames(std::int32_t sel
     return names;
 }
 
+std::map<std::string, std::vector<std::string>> PresetLibraryController::ListCharacteristicsByCategory()
+{
+    std::map<std::string, std::vector<std::string>> byCategory;
+    for (const auto& [pair, key] : GetModel().GetCharacteristicKeys())
+        byCategory[pair.second].push_back(pair.first);
+    return byCategory;
+}
+
 std::vector<PresetLibraryController::BankRow> PresetLibraryController::ListBankPresets(const std::string& bank,
                                                                                       bool userOnly)
 {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -112,6 +113,8 @@ public:
     bool RenameBank(const std::string& oldName, const std::string& newName);
     /// The user banks (selector 1) or every bank that may be listed (selector 2).
     std::vector<std::string> ListPackNames(std::int32_t selector);
+    /// Every characteristic of the database by category, names ordered within their category.
+    std::map<std::string, std::vector<std::string>> ListCharacteristicsByCategory();
     /// The image file of a bank: "<bank>.png" in the bank images folder; none without that
     /// folder or for a name that is no single path component.
     std::optional<std::filesystem::path> GetBankImagePath(const std::string& bank);

@@ -367,24 +367,37 @@ protected:
 /// Removes the folder "tmp" under GetPresetsFolder with everything in it; true when anything was removed.
 bool RemoveTempPresetFolder();
 
-/// Base of the popup that saves a preset under a new name: prepares the identity to save.
+/// Base of the popup that saves a preset under a new name: prepares the identity to save and
+/// runs the checks before the save. Each check answers true when it stopped the save (it showed a
+/// message or asked a question).
 class PresetSaveAsHelper
 {
 public:
-    PresetSaveAsHelper(IPresetManager& manager, PresetDataId source) : mManager(manager), mSource(std::move(source)) {}
+    explicit PresetSaveAsHelper(IPresetManager& manager, PresetDataId source = {})
+        : mManager(manager), mSource(std::move(source))
+    {
+    }
     virtual ~PresetSaveAsHelper() = default;
 
     /// A copy of the source stamped with the save time and the factory flag of the mode.
     virtual PresetDataId BuildPresetToSave();
-    /// The checks before saving and the save itself.
-    virtual bool CheckName() = 0;
-    virtual bool CheckExisting() = 0;
-    virtual bool CheckInfo() = 0;
-    virtual bool Save() = 0;
+    virtual bool StopOnInvalidPreset(const PresetDataId& id) = 0;
+    virtual bool StopOnCaseConflict(const PresetDataId& id) = 0;
+    virtual bool StopOnFactoryOverwrite(const PresetDataId& id) = 0;
+    virtual bool StopOnOverwrite(const PresetDataId& id) = 0;
 
 protected:
     IPresetManager& mManager;
     PresetDataId mSource;
+};
+
+/// Told by the save popup when the user confirmed a save and when the popup closes.
+class SavePopupListener
+{
+public:
+    virtual ~SavePopupListener() = default;
+    virtual void PopupSaveOk(const PresetDataId& id, bool fromPopup) = 0;
+    virtual void PopupSaveClosed() {}
 };
 
 } // namespace Corvane::JuceCorvaneLib

@@ -4,8 +4,10 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
 #include "jucecorvanelib/src/PresetBrowser/views/ActiveFiltersComponent.h"
+#include "jucecorvanelib/src/PresetBrowser/views/BrowserCombobox.h"
 #include "jucecorvanelib/src/PresetBrowser/views/EditableButton.h"
 #include "jucecorvanelib/src/PresetBrowser/views/PresetBrowserPanel.h"
+#include "jucecorvanelib/src/PresetBrowser/views/PresetSavePopup.h"
 #include "jucecorvanelib/src/PresetBrowser/views/SearchResultDialog.h"
 #include "jucecorvanelib/src/PresetBrowser/views/SimpleFilledComponent.h"
 #include "jucecorvanelib/src/PresetBrowser/views/SmartFilledBank.h"
@@ -65,6 +67,8 @@ void AddPresetBrowserViewCreators(UIBuilder& builder)
         {"activefilterscomponent", &CreateView<ActiveFiltersComponent>},
         {"smartsearchbarpresetbrowser", &CreateView<SmartSearchBarPresetBrowser>},
         {"search-result-dialog", &CreateView<SearchResultDialog>},
+        {"browsercombobox", &CreateView<BrowserCombobox>},
+        {"preset-save-popup", &CreateView<PresetSavePopup>},
         {"presetbrowserresultlist", &CreateView<PresetBrowserResultList>},
         {"presetbrowserresultlistheader", &CreateView<PresetBrowserResultListHeader>},
         {"presetbrowser", &CreateView<PresetBrowser>},

@@ -230,10 +230,10 @@ TEST_F(PresetSaving, SaveAsHelperBuildsTheIdentityForTheMode)
     {
     public:
         using PresetSaveAsHelper::PresetSaveAsHelper;
-        bool CheckName() override { return true; }
-        bool CheckExisting() override { return true; }
-        bool CheckInfo() override { return true; }
-        bool Save() override { return true; }
+        bool StopOnInvalidPreset(const PresetDataId&) override { return false; }
+        bool StopOnCaseConflict(const PresetDataId&) override { return false; }
+        bool StopOnFactoryOverwrite(const PresetDataId&) override { return false; }
+        bool StopOnOverwrite(const PresetDataId&) override { return false; }
     };
     PresetDataId source = Complete("Factory Lead", "Factory Bank");
     source.isFactory = true;
