@@ -489,7 +489,7 @@ TEST_F(Vst2EditorTest, OpensInTheHostWindowAndClosesInCycles)
         ASSERT_EQ(Dispatch(effEditGetRect, 0, 0, &rect), 1);
         ASSERT_NE(rect, nullptr);
         const int width = rect->right - rect->left, height = rect->bottom - rect->top;
-        // The default "GUI Size", Medium, at 80% of the GUI's size.
+        // The default "GUI Size", "80%", of the GUI's size.
         ASSERT_EQ(width, 800);
         ASSERT_EQ(height, 672);
         HostEditorWindow window(width, height);

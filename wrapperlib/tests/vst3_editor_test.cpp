@@ -37,6 +37,9 @@
 #include <string>
 #include <vector>
 
+// Last: Xlib's macros would clash with the names above.
+#include "helpers/HostWindowTestSupport.h"
+
 #if defined(HAMMERCORE_LIBRARY)
 
 namespace
@@ -73,8 +76,15 @@ private:
     {
         setenv(platform::kKnownFoldersRootVariable, mTree.MakeDir("known").c_str(), 1);
         const std::string resources = std::string(TESSARO_RESOURCES_DIR) + "/";
-        for (const char* name : {"strikefront.xml", "strikefront_actions.xml"})
-            std::filesystem::copy_file(resources + name, mTree.Path(name));
+        std::filesystem::copy_file(resources + "strikefront_actions.xml", mTree.Path("strikefront_actions.xml"));
+        // The product's description with the two rendering settings the editor obeys.
+        std::string description = ReadText(resources + "strikefront.xml");
+        const std::string size = "<param name=\"GUI Size\"";
+        description.insert(description.find(size),
+                           "<param name=\"Anti-aliasing\" transmittedtoprocessor=\"0\"><item text=\"Off\"/>"
+                           "<item text=\"On\"/></param><param name=\"FrameLimiter\" transmittedtoprocessor=\"0\">"
+                           "<item text=\"0\"/><item text=\"1\"/><item text=\"2\"/><item text=\"3\"/></param>");
+        std::ofstream(mTree.Path("strikefront.xml")) << description;
         std::filesystem::copy_file(kData + "main_gui.xml", mTree.Path("strikefront_gui.xml"));
         const std::string part = ReadText(kData + "partfixture_gui.xml");
         std::ofstream(mTree.Path("partfixture_gui.xml")) << part;
@@ -394,8 +404,8 @@ TEST_F(ControllerEditor, ResolutionFromTheStoredSizeElseTheLargestThatFits)
         const char* resolution;
         int width;
     };
-    for (const Case& c : {Case{"fits 1920x1080", std::nullopt, "75%", 1500}, Case{"stored 1.0", 1.0f, "100%", 2000},
-                          Case{"stored 0.0", 0.0f, "50%", 1000}})
+    for (const Case& c : {Case{"fits 1920x1080", std::nullopt, "80%", 1600}, Case{"stored 1.0", 1.0f, "100%", 2000},
+                          Case{"stored 0.0", 0.0f, "60%", 1200}})
     {
         SCOPED_TRACE(c.name);
         Stop();
@@ -410,6 +420,71 @@ TEST_F(ControllerEditor, ResolutionFromTheStoredSizeElseTheLargestThatFits)
         EXPECT_EQ(Controller().GetViewComp()->getWidth(), c.width);
         std::filesystem::remove(preferences.GetFilePath());
     }
+}
+
+TEST_F(ControllerEditor, TheGuiSizeSettingResizesTheOpenEditorAndItsFrame)
+{
+    if (!EditorTree::Get().HasDisplay())
+        GTEST_SKIP() << "no Xvfb: the display's user area is not known";
+    ViewPtr view = Open();
+    ASSERT_NE(view, nullptr);
+    HostWindowTesting::TestFrame frame(nullptr);
+    view->setFrame(&frame);
+    const std::optional<ParamId> size = Controller().GetHelperParamId(6, 0);
+    ASSERT_TRUE(size.has_value());
+    struct Case
+    {
+        int32_t origin;
+        float value;
+        const char* resolution;
+        int width;
+    };
+    // Only the controller's own edits resize; the host's change of the setting does not.
+    for (const Case& c : {Case{0, 1.0f, "80%", 1600}, Case{2, 1.0f, "100%", 2000}, Case{2, 0.0f, "60%", 1200}})
+    {
+        SCOPED_TRACE(c.resolution);
+        {
+            const platform::vst3::HostCallLock lock;
+            Controller().SetParam(c.origin, *size, c.value);
+        }
+        EXPECT_EQ(Controller().GetUIBuilder(0).GetShared().mCurrentResolution, c.resolution);
+        EXPECT_EQ(Controller().GetViewComp()->getWidth(), c.width);
+        if (c.origin == 2)
+            EXPECT_EQ(frame.lastRequest.getWidth(), c.width) << "pushed to the host's frame";
+    }
+    view->setFrame(nullptr);
+    std::filesystem::remove(Controller().GetSlotInfo(0).mPreferences.GetFilePath()); // the setting is a preference
+}
+
+TEST_F(ControllerEditor, TheRenderingSettingsReachTheViewComp)
+{
+    ViewPtr view = Open();
+    ASSERT_NE(view, nullptr);
+    DevazViewComp& comp = *Controller().GetViewComp();
+    const std::optional<ParamId> antiAliasing = Controller().GetHelperParamId(7, 0);
+    const std::optional<ParamId> limiter = Controller().GetHelperParamId(8, 0);
+    ASSERT_TRUE(antiAliasing && limiter);
+    const platform::vst3::HostCallLock lock;
+    Controller().SetParam(0, *antiAliasing, 1.0f);
+    Controller().SetParam(0, *limiter, 1.0f);
+    EXPECT_FALSE(comp.GetMultisampling()) << "not the controller's own edit";
+    EXPECT_EQ(comp.GetFrameLimit(), 1) << "what the opening editor applied, item 0";
+    Controller().SetParam(2, *antiAliasing, 1.0f);
+    EXPECT_TRUE(comp.GetMultisampling());
+    struct Case
+    {
+        float value;
+        int limit;
+    };
+    for (const Case& c : {Case{1.0f, 3}, Case{1.0f / 3.0f, 1}, Case{0.0f, 1}})
+    {
+        Controller().SetParam(2, *limiter, c.value);
+        EXPECT_EQ(comp.GetFrameLimit(), c.limit) << c.value;
+    }
+    EXPECT_TRUE(comp.GetMultisampling()) << "the limit leaves the anti-aliasing as it was";
+    Controller().SetParam(2, *antiAliasing, 0.0f);
+    EXPECT_FALSE(comp.GetMultisampling());
+    EXPECT_EQ(comp.GetFrameLimit(), 1);
 }
 
 TEST_F(ControllerEditor, AttachAndRemoveSetGuiVisible)

@@ -5,6 +5,7 @@
 
 #include <juce_opengl/juce_opengl.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
@@ -193,6 +194,17 @@ GLRenderState::ScopedMessageThreadWait::ScopedMessageThreadWait(GLRenderState& s
 GLRenderState::ScopedMessageThreadWait::~ScopedMessageThreadWait()
 {
     --mState.mMessageThreadWaits;
+}
+
+int GLRenderState::RemainingFrameIntervalMs() const noexcept
+{
+    const int interval = mMinFrameIntervalMs.load();
+    if (interval <= 0)
+        return 0;
+    const std::int64_t now =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    const std::int64_t remaining = static_cast<std::int64_t>(interval) * 1000000 - (now - mLastFrameNs.load());
+    return remaining > 0 ? static_cast<int>((remaining + 999999) / 1000000) : 0;
 }
 
 bool GLRenderState::TryLockForWalk()

@@ -84,6 +84,8 @@ struct GLRenderState
     bool TryLockForWalk();
     /// Releases what TryLockForWalk took.
     void UnlockAfterWalk();
+    /// How long, in ms, until the minimum frame interval since the last frame has passed; 0: now.
+    int RemainingFrameIntervalMs() const noexcept;
 
     juce::Component* mRootComponent = nullptr;
     juce::OpenGLContext* mContext = nullptr;
@@ -100,6 +102,9 @@ struct GLRenderState
     float mDesktopScale = 1.0f; ///< the largest display scale, at least 1
     float mPixelScale = 1.0f;   ///< surface pixels per element unit
     bool mDirty = false;
+    std::atomic<int> mMinFrameIntervalMs{0};     ///< 0: no minimum
+    std::atomic<std::int64_t> mLastFrameNs{0}; ///< steady clock, when the last frame began
+    std::atomic<bool> mRepaintDeferred{false};   ///< a repaint waits for the interval's end
     /// The root view's background drawing, rendered under a snapshot of the root; may be null.
     juce::OpenGLRenderer* mBackgroundRenderer = nullptr;
 

@@ -239,7 +239,27 @@ void SmartComponent::TriggerOpenGLRepaint()
     GLRenderState* state = GetRenderState();
     if (state == nullptr || state->mContext == nullptr || !isShowing())
         return;
-    state->mContext->triggerRepaint();
+    const int wait = state->RemainingFrameIntervalMs();
+    if (wait == 0 || state->mRootComponent == nullptr)
+    {
+        state->mContext->triggerRepaint();
+        return;
+    }
+    // Inside the frame limiter's interval: one repaint waits for its end, none is lost.
+    if (state->mRepaintDeferred.exchange(true))
+        return;
+    // The root asks for it: it lives as long as the render state.
+    juce::Component::SafePointer<juce::Component> root(state->mRootComponent);
+    juce::Timer::callAfterDelay(wait, [root] {
+        auto* smart = dynamic_cast<SmartComponent*>(root.getComponent());
+        if (smart == nullptr)
+            return;
+        if (GLRenderState* later = smart->GetRenderState())
+        {
+            later->mRepaintDeferred.store(false);
+            smart->TriggerOpenGLRepaint();
+        }
+    });
 }
 
 juce::Image SmartComponent::RenderToImage()

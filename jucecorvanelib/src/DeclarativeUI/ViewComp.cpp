@@ -206,6 +206,18 @@ void ViewComp::ApplyPixelFormat()
     mOpenGLContext->setPixelFormat(format);
     if (wasAttached && view != nullptr)
         mOpenGLContext->attachTo(*view);
+    ApplyFrameLimit();
+}
+
+void ViewComp::SetFrameLimit(int limit) noexcept
+{
+    mFrameLimit = std::max(limit, 0);
+    ApplyFrameLimit();
+}
+
+void ViewComp::ApplyFrameLimit() noexcept
+{
+    mRenderState->mMinFrameIntervalMs.store(mOpenGLContext != nullptr && mFrameLimit > 0 ? 1000 / mFrameLimit : 0);
 }
 
 void ViewComp::DetachOpenGL()
@@ -219,6 +231,7 @@ void ViewComp::DetachOpenGL()
     }
     mOpenGLContext.reset();
     mRenderState->mContext = nullptr;
+    ApplyFrameLimit();
 }
 
 std::string ViewComp::ReadOpenGLVersion()
@@ -254,6 +267,7 @@ void ViewComp::renderOpenGL()
         return;
 
     const std::int64_t now = SteadyNowNs();
+    mRenderState->mLastFrameNs.store(now);
     const std::int64_t micros = (now - mLastFrameTime.exchange(now)) / 1000;
     const float elapsed = mElapsedSeconds.load() + static_cast<float>(static_cast<double>(micros) * 0.000001);
     mElapsedSeconds.store(elapsed);

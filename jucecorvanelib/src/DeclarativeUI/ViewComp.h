@@ -86,6 +86,10 @@ public:
     juce::OpenGLContext* GetOpenGLContext() const noexcept { return mOpenGLContext.get(); }
     void SetMultisampling(bool on) noexcept { mMultisampling = on; }
     bool GetMultisampling() const noexcept { return mMultisampling; }
+    /// Frames per second at most (0: no limit); kept across re-attaches, applied as a minimum
+    /// interval between repaint triggers while the OpenGL context exists.
+    void SetFrameLimit(int limit) noexcept;
+    int GetFrameLimit() const noexcept { return mFrameLimit; }
     void SetOpenGLBackground(IOpenGLBackground* background) noexcept { mOpenGLBackground = background; }
     IOpenGLBackground* GetOpenGLBackground() const noexcept { return mOpenGLBackground; }
     void SetFlashRepaints(bool on) noexcept { mFlashRepaints = on; }
@@ -117,6 +121,7 @@ protected:
 private:
     void CreateOpenGLContext();
     void RestartFrameClock() noexcept;
+    void ApplyFrameLimit() noexcept;
     void UpdateDisplayScale();
     /// The OpenGL set-up's failure path.
     void FailOpenGLSetUp();
@@ -128,7 +133,7 @@ private:
     std::atomic<std::int64_t> mLastFrameTime{0};
     std::atomic<float> mElapsedSeconds{0.0f};
     bool mMultisampling = false;
-    int mFrameRate = 50;
+    int mFrameLimit = 0;
     std::atomic<BaseView*> mBaseView{nullptr}; ///< read by the OpenGL thread too
     int mDesignHeight = 0;
     std::atomic<float> mDisplayScale{1.0f}; ///< the largest display scale, at least 1

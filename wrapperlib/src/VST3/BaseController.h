@@ -1182,6 +1182,8 @@ private:
     void AttachViewComp();
     /// The resolution of a new editor: the stored "GUI Size", else the largest that fits.
     void ChooseEditorResolution();
+    /// The main GUI takes the resolution named by the size parameter's current item.
+    void ApplyGuiSize(ParamId id);
     /// The image manager's and the font cache's letter-case checks on or off.
     static void SetResourceCaseChecks(bool on);
     /// Moves a part builder's toolbar into the main GUI's placeholder; false when too wide.

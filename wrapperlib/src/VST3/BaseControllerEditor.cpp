@@ -69,11 +69,7 @@ void BaseController::ChooseEditorResolution()
             if (const std::optional<ParamId> id = GetHelperParamId(kHelperGuiSize, 0))
             {
                 SetParam(OriginCode(EditOrigin::kEdit), *id, ParamValue(value));
-                // The size parameter's item names the resolution at the same place in the list.
-                const int item = ItemIndexOfParam(*id);
-                const auto& entries = builder->GetShared().mResolutions;
-                if (item >= 0 && static_cast<size_t>(item) < entries.size())
-                    builder->SetResolution(entries[static_cast<size_t>(item)].mName);
+                ApplyGuiSize(*id);
                 return;
             }
             break;
@@ -93,6 +89,18 @@ void BaseController::ChooseEditorResolution()
     const juce::Rectangle<int> area = display->userArea;
     builder->FitResolutionToArea(area.getWidth(), area.getHeight() - 2 * kPaddedBorder - kCaptionHeight,
                                  static_cast<float>(display->scale));
+}
+
+void BaseController::ApplyGuiSize(ParamId id)
+{
+    DevazUIBuilder* builder = GetMainUIBuilder();
+    if (builder == nullptr)
+        return;
+    // The size parameter's items are the resolutions' names.
+    const auto& items = GetParamDescriptor(id).GetItemList().texts;
+    const int item = ItemIndexOfParam(id);
+    if (item >= 0 && static_cast<size_t>(item) < items.size())
+        builder->SetResolution(items[static_cast<size_t>(item)]);
 }
 
 Steinberg::IPlugView* PLUGIN_API BaseController::createView(Steinberg::FIDString name)

@@ -5,6 +5,7 @@
 #include "basictools/log/CLog.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
+#include "wrapperlib/src/GUI/DevazViewComp.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Params/BaseParameter.h"
@@ -60,6 +61,9 @@ enum : uint32_t
 {
     kKeyboardNote1 = 0,
     kControllerTabSelect1 = 3,
+    kGuiSize = 6,
+    kAntiAliasing = 7,
+    kFrameLimiter = 8,
     kMapControllerTab = 13,
     kMultiCoreHelper = 18,
     kMpeEnabled = 44,
@@ -474,6 +478,34 @@ struct ReservedParamHandlers
         c.WriteAccessibilityState(e.value > 0.5f);
         return true;
     }
+    static bool GuiSize(BaseController& c, const Change& e)
+    {
+        if (e.origin != kOwnOrigin)
+            return false;
+        c.ApplyGuiSize(e.id);
+        if (c.mPlugView != nullptr && c.mViewComp)
+            c.mViewComp->RefreshLayout();
+        return true;
+    }
+    static bool AntiAliasing(BaseController& c, const Change& e)
+    {
+        if (e.origin != kOwnOrigin)
+            return false;
+        if (DevazViewComp* view = c.GetViewComp())
+        {
+            view->SetMultisampling(e.value >= 0.5f);
+            view->ApplyPixelFormat();
+        }
+        return true;
+    }
+    static bool FrameLimiter(BaseController& c, const Change& e)
+    {
+        if (e.origin != kOwnOrigin)
+            return false;
+        if (DevazViewComp* view = c.GetViewComp())
+            view->SetFrameLimit(std::max(c.ItemIndexOfParam(e.id), 1));
+        return true;
+    }
     static bool TakeOverMode(BaseController& c, const Change& e)
     {
         if (!c.mMidiConfigManager)
@@ -746,6 +778,9 @@ struct ReservedParamHandlers
         {Kind::kHelper, kControllerLock, 1, &ControllerLock},
         {Kind::kInternal, kReservedMidiController, 1, &MidiController},
         {Kind::kInternal, kReservedEnableAccessibility, 1, &EnableAccessibility},
+        {Kind::kHelper, kGuiSize, 1, &GuiSize},
+        {Kind::kHelper, kAntiAliasing, 1, &AntiAliasing},
+        {Kind::kHelper, kFrameLimiter, 1, &FrameLimiter},
         {Kind::kVst, kSelectPresetTimeout, 1, &SelectPresetTimeout},
         {Kind::kVst, kBrowsePreset, 1, &BrowsePreset},
         {Kind::kVst, kValidatePreset, 1, &ValidatePreset},

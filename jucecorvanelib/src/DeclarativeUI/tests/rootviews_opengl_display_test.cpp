@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -124,6 +125,41 @@ TEST_F(RootViewsOpenGL, FramePassFollowsTheSwitch)
     view.DetachOpenGL(); // closing the context clears the flag
     EXPECT_FALSE(view.IsFrameRendered());
     EXPECT_EQ(view.GetOpenGLContext(), nullptr);
+}
+
+TEST_F(RootViewsOpenGL, TheFrameLimitHoldsWhileTheContextExistsAndDefersARepaint)
+{
+    VersionedView& view = MakeView();
+    GLRenderState& state = view.GetOwnRenderState();
+    view.SetFrameLimit(3);
+    EXPECT_EQ(state.mMinFrameIntervalMs.load(), 0) << "software rendering: stored only";
+    view.AttachToParentRenderState();
+    if (view.GetOpenGLContext() == nullptr)
+        GTEST_SKIP() << "no OpenGL (GLX) context on the virtual display";
+    EXPECT_EQ(state.mMinFrameIntervalMs.load(), 333);
+    view.SetMultisampling(true);
+    view.ApplyPixelFormat();
+    EXPECT_EQ(view.GetFrameLimit(), 3);
+    EXPECT_EQ(state.mMinFrameIntervalMs.load(), 333) << "the re-attach keeps the limit";
+
+    view.SetFrameLimit(1);
+    for (int i = 0; i < 400 && !view.IsFrameRendered(); ++i)
+    {
+        view.GetOpenGLContext()->triggerRepaint();
+        Pump(5);
+    }
+    ASSERT_TRUE(view.IsFrameRendered());
+    state.mLastFrameNs.store(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
+    view.TriggerOpenGLRepaint();
+    EXPECT_TRUE(state.mRepaintDeferred.load()) << "inside the interval the repaint waits";
+    for (int i = 0; i < 600 && state.mRepaintDeferred.load(); ++i)
+        Pump(5);
+    EXPECT_FALSE(state.mRepaintDeferred.load()) << "and is asked for when the interval ends";
+
+    view.DetachOpenGL();
+    EXPECT_EQ(state.mMinFrameIntervalMs.load(), 0);
+    EXPECT_EQ(view.GetFrameLimit(), 1);
 }
 
 TEST_F(RootViewsOpenGL, SetSizeKeepsTheViewOnTheDisplay)
