@@ -5,7 +5,9 @@
 #include "basictools/common/Paths.h"
 #include "basictools/log/CLog.h"
 #include "basictools/resources/Resources.h"
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/Preset/PresetBundle.h"
+#include "jucecorvanelib/src/Preset/PresetTaxonomy.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserConstants.h"
 #include "jucecorvanelib/src/PresetBrowser/RowReaders.h"
@@ -103,6 +105,100 @@ std::map<std::string, std::vector<std::string>> PresetLibraryController::ListCha
     for (const auto& [pair, key] : GetModel().GetCharacteristicKeys())
         byCategory[pair.second].push_back(pair.first);
     return byCategory;
+}
+
+namespace
+{
+constexpr std::int32_t kAnyMode = 2;
+constexpr std::int32_t kAnyInstrument = 105;
+
+/// " <column> = 1" for selector 0, " = 0" for 1, nothing for any other.
+SqlFragment FactoryCondition(const std::string& column, std::int32_t selector)
+{
+    if (selector != 0 && selector != 1)
+        return {};
+    return SqlFragment(column + " = ?", {std::int64_t{selector == 0 ? 1 : 0}});
+}
+
+SqlFragment EffectKeysList()
+{
+    return BuildPlaceholderList(GetEffectInstrumentIds());
+}
+} // namespace
+
+std::vector<std::string> PresetLibraryController::GetFilteredPackNames(std::int32_t selector, std::int32_t mode,
+                                                                       std::int32_t instrumentKey)
+{
+    SqlFragment statement("SELECT DISTINCT(t.name) FROM Packs t INNER JOIN Preset_Id pi ON pi.pack = t.key_id");
+    if (mode != kAnyMode)
+        AppendCondition(statement, SqlFragment(" pi.mode = ?", {std::int64_t{mode}}));
+    AppendCondition(statement, SqlFragment(" " + Sql::kVisibleInBrowser));
+    if (instrumentKey != kAnyInstrument)
+        AppendCondition(statement, SqlFragment(" pi.instrument_key = ?", {std::int64_t{instrumentKey}}));
+    AppendCondition(statement, FactoryCondition(" t.factory", selector));
+    statement += " ORDER BY LOWER(t.name) ASC";
+    std::vector<std::string> names;
+    GetModel().GetDatabase().execute(statement, CollectFirstColumn, &names);
+    return names;
+}
+
+std::map<std::string, std::vector<std::string>> PresetLibraryController::GetCharacteristicsByType()
+{
+    const bool effectProduct = IsEffectInstrument(kProductInstrumentId);
+    const CharacteristicCategoryMap& builtIn =
+        effectProduct ? EffectCharacteristicCategories() : InstrumentCharacteristicCategories();
+    IPresetManager* manager = GetPresetManager();
+    if (manager != nullptr && manager->IsSoundDesignMode())
+        return builtIn;
+    SqlFragment statement(Sql::kCharacteristicsSelect + Sql::kCharacteristicsJoin + " WHERE i.key_id" +
+                          (effectProduct ? "" : " NOT") + " IN (");
+    statement.Append(EffectKeysList());
+    statement.Append(SqlFragment(") ORDER BY c.name == ? DESC, LOWER(c.name) ASC", {std::string(kVintageFactoryBankName)}));
+    std::map<std::string, std::vector<std::string>> byType;
+    GetModel().GetDatabase().execute(statement, CollectCharacteristic, &byType);
+    for (const auto& [type, names] : builtIn)
+    {
+        std::vector<std::string>& list = byType[type];
+        for (const std::string& name : names)
+            if (std::find(list.begin(), list.end(), name) == list.end())
+                list.push_back(name);
+    }
+    return byType;
+}
+
+std::vector<std::string> PresetLibraryController::GetAllCharacteristics()
+{
+    return FlattenCharacteristics(GetCharacteristicsByType());
+}
+
+std::vector<std::string> PresetLibraryController::FlattenCharacteristics(
+    const std::map<std::string, std::vector<std::string>>& byType)
+{
+    std::vector<std::string> names;
+    for (const auto& [type, list] : byType)
+        names.insert(names.end(), list.begin(), list.end());
+    return names;
+}
+
+std::vector<std::string> PresetLibraryController::GetTypeNames(std::int32_t mode, const std::string& pack,
+                                                               std::int32_t selector, std::int32_t instrumentKey)
+{
+    SqlFragment statement("SELECT DISTINCT(t.name) FROM Types_V2 t INNER JOIN Preset_Id pi ON pi.type_v2 = t.key_id "
+                          "INNER JOIN Packs p ON pi.pack = p.key_id ");
+    if (instrumentKey != kAnyInstrument)
+        statement += " INNER JOIN Instruments i ON i.key_id = pi.instrument_key ";
+    if (!pack.empty())
+        AppendCondition(statement, SqlFragment(" p.name = ?", {pack}));
+    AppendCondition(statement, FactoryCondition(" p.factory", selector));
+    if (mode != kAnyMode)
+        AppendCondition(statement, SqlFragment(" pi.mode = ?", {std::int64_t{mode}}));
+    if (instrumentKey != kAnyInstrument)
+        AppendCondition(statement, SqlFragment(" pi.instrument_key = ?", {std::int64_t{instrumentKey}}));
+    AppendCondition(statement, SqlFragment(" " + Sql::kVisibleInBrowser));
+    statement += " ORDER BY LOWER(t.name) ASC";
+    std::vector<std::string> names;
+    GetModel().GetDatabase().execute(statement, CollectFirstColumn, &names);
+    return names;
 }
 
 std::vector<PresetLibraryController::BankRow> PresetLibraryController::ListBankPresets(const std::string& bank,

@@ -6,6 +6,7 @@
 #include "helpers/BrowserTestHelpers.h"
 #include "helpers/DbTestHelpers.h"
 #include "helpers/PresetTreeHelpers.h"
+#include "jucecorvanelib/src/Preset/PresetTaxonomy.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
 #include "platform/linux/KnownFolders.h"
 
@@ -215,6 +216,52 @@ TEST_F(PresetInfoTest, CharacteristicsOfSeveralPresetsChangeOnlyWhereTheUserSwit
     EXPECT_EQ(CharacteristicsOf(two), (Names{{"Moods", {"Calm"}}, {"Styles", {"Bright", "Dark"}}}))
         << "what was not switched stays as the preset had it";
     EXPECT_EQ(CharacteristicsOf(three), (Names{{"Styles", {"Bright"}}}));
+}
+
+TEST_F(PresetInfoTest, NameListsOfPacksTypesAndCharacteristics)
+{
+    WritePresetFile(root, "alpha bank", "Four", false, kProductInstrumentId, "Pad", "Warm Pad");
+    WritePresetFile(root, "Other Bank", "Five", false, Testing::kOtherInstrument, "Bass", "Sub Bass");
+    controller = std::make_unique<PresetLibraryController>((root / "db.db3").string(), &manager,
+                                                           std::vector<std::string>{GetProductInstrumentName()});
+    controller->Init(false);
+    controller->stopTimer(0);
+
+    struct PackCase
+    {
+        std::int32_t selector, mode, instrument;
+        std::vector<std::string> names;
+    };
+    for (const PackCase& c : {PackCase{2, 2, 105, {"alpha bank", "Factory Bank", "My Bank", "Other Bank"}},
+                              PackCase{1, 2, 105, {"alpha bank", "My Bank", "Other Bank"}},
+                              PackCase{0, 2, 105, {"Factory Bank"}},
+                              PackCase{2, 0, kProductInstrumentId, {"alpha bank", "Factory Bank", "My Bank"}},
+                              PackCase{2, 1, 105, {}}})
+        EXPECT_EQ(controller->GetFilteredPackNames(c.selector, c.mode, c.instrument), c.names)
+            << c.selector << " " << c.mode << " " << c.instrument;
+
+    EXPECT_EQ(controller->GetTypeNames(2, "", 2, 105), (std::vector<std::string>{"Bass", "Lead", "Pad"}));
+    EXPECT_EQ(controller->GetTypeNames(2, "alpha bank", 2, kProductInstrumentId), (std::vector<std::string>{"Pad"}));
+    EXPECT_EQ(controller->GetTypeNames(2, "", 0, kProductInstrumentId), (std::vector<std::string>{"Lead"}));
+    EXPECT_EQ(controller->GetTypeNames(2, "x' OR '1'='1", 2, 105), (std::vector<std::string>{}));
+
+    ASSERT_TRUE(Query({two}).ApplyCharacteristics({{"Styles", {"Warm", "Zesty"}}, {"Moods", {"Calm"}}}, {}));
+    const Names byType = controller->GetCharacteristicsByType();
+    ASSERT_TRUE(byType.count("Moods") && byType.count("Genres"));
+    EXPECT_EQ(byType.at("Moods"), (std::vector<std::string>{"Calm"})) << "a type only the database has";
+    const std::vector<std::string>& styles = byType.at("Styles");
+    ASSERT_GE(styles.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(styles.begin(), styles.begin() + 2), (std::vector<std::string>{"Warm", "Zesty"}))
+        << "the database's names first";
+    EXPECT_EQ(std::count(styles.begin(), styles.end(), "Warm"), 1) << "a built-in name found in the database once";
+    EXPECT_EQ(styles.size(), InstrumentCharacteristicCategories().at("Styles").size() + 1);
+    const std::vector<std::string> all = controller->GetAllCharacteristics();
+    EXPECT_EQ(all, PresetLibraryController::FlattenCharacteristics(byType));
+    EXPECT_EQ(all.front(), InstrumentCharacteristicCategories().at("Characteristics").front());
+
+    manager.soundDesign = true;
+    EXPECT_EQ(controller->GetCharacteristicsByType(), InstrumentCharacteristicCategories())
+        << "sound design lists the built-in table alone";
 }
 
 } // namespace
