@@ -141,7 +141,8 @@ bool PresetLibraryController::ChangePresetInfo(const PresetInfoEdit& edit, const
         }
         if (!edit.type.empty())
             preset.id.type = edit.type;
-        if (!edit.subtype.empty())
+        // A type given with the key of its subtype row sets the subtype as given, none included.
+        if (!edit.subtype.empty() || (!edit.type.empty() && !edit.subtypeKey.empty()))
             preset.id.subtype = edit.subtype;
         if (characteristicsFromDatabase)
             preset.id.characteristics = stored.characteristics;

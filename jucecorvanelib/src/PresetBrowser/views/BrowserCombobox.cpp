@@ -240,12 +240,66 @@ void BrowserCombobox::onSmartComponentTextValidated(SmartComponent*, bool succes
         SetTextEditable(false);
 }
 
+void BrowserCombobox::onSmartComponentDoubleClicked(SmartComponent*, const juce::MouseEvent& event)
+{
+    mouseDoubleClick(event);
+}
+
 bool BrowserCombobox::onSmartComponentArrowKey(SmartComponent* component, bool up)
 {
-    if (component != mButton || up)
+    if (component == nullptr || component != mButton || up)
         return false;
-    OpenMenu();
+    ClickButton();
     return true;
+}
+
+void BrowserCombobox::ClickButton()
+{
+    if (mButton == nullptr)
+        return;
+    juce::Component::BailOutChecker checker(mButton);
+    const juce::MouseEvent event = DeclarativeUI::MakeDefaultMouseEvent(*mButton);
+    mButton->mouseDown(event);
+    if (!checker.shouldBailOut())
+        mButton->mouseUp(event);
+}
+
+void BrowserCombobox::enablementChanged()
+{
+    const bool enabled = isEnabled();
+    if (!enabled && IsReactingWhenDisabled())
+    {
+        SmartComponent::enablementChanged();
+        return;
+    }
+    if (mTextBox != nullptr)
+    {
+        if (enabled)
+        {
+            SetTextEditable(mKind != kTypes);
+            mTextBox->setEnabled(true);
+            mTextBox->ApplyEditModeColours(true);
+        }
+        else
+        {
+            mTextBox->setEnabled(false);
+            mTextBox->SetEditMode(false);
+        }
+    }
+    if (mButton != nullptr)
+    {
+        mButton->setEnabled(enabled);
+        mButton->setVisible(enabled);
+    }
+    if (mTextBox != nullptr && mTextBox->Text().GetEllipsize())
+    {
+        const int change = enabled ? -getHeight() : getHeight();
+        mTextBox->setSize(mTextBox->getWidth() + change, mTextBox->getHeight());
+        if (!mFixedButtonWidth && mButton != nullptr)
+            mButton->setSize(getHeight(), mButton->getHeight());
+        mNarrowed = mTextBox->IsEditing();
+    }
+    SmartComponent::enablementChanged();
 }
 
 void BrowserCombobox::SetEllipsis(bool narrow)
@@ -280,7 +334,7 @@ bool BrowserCombobox::keyPressed(const juce::KeyPress& key)
 {
     if (key == juce::KeyPress(juce::KeyPress::downKey))
     {
-        OpenMenu();
+        ClickButton();
         return true;
     }
     return SmartComponent::keyPressed(key);

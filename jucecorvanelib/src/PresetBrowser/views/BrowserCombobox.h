@@ -77,8 +77,13 @@ public:
 
     void onSmartComponentClicked(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
     void onSmartComponentTextValidated(DeclarativeUI::SmartComponent* component, bool success) override;
+    void onSmartComponentDoubleClicked(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
+    /// The down arrow on the button clicks it.
     bool onSmartComponentArrowKey(DeclarativeUI::SmartComponent* component, bool up) override;
+    /// The down arrow clicks the button.
     bool keyPressed(const juce::KeyPress& key) override;
+    /// Disabled, the button hides and the text box gives up editing; enabled, both come back.
+    void enablementChanged() override;
     void focusGained(FocusChangeType cause) override;
     void focusLost(FocusChangeType cause) override;
 
@@ -89,6 +94,8 @@ public:
 
 private:
     void OpenMenu();
+    /// A press and release on the button, as a mouse would make them.
+    void ClickButton();
 
     IPresetManager& mManager;
     PresetLibraryController& mController;

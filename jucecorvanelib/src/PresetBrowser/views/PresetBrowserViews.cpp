@@ -7,6 +7,7 @@
 #include "jucecorvanelib/src/PresetBrowser/views/BrowserCombobox.h"
 #include "jucecorvanelib/src/PresetBrowser/views/EditableButton.h"
 #include "jucecorvanelib/src/PresetBrowser/views/PresetBrowserPanel.h"
+#include "jucecorvanelib/src/PresetBrowser/views/PresetInfoViewer.h"
 #include "jucecorvanelib/src/PresetBrowser/views/PresetSavePopup.h"
 #include "jucecorvanelib/src/PresetBrowser/views/SearchResultDialog.h"
 #include "jucecorvanelib/src/PresetBrowser/views/SimpleFilledComponent.h"
@@ -49,6 +50,18 @@ SmartComponent* CreateView(UIBuilder& builder, const XmlNode* element, const std
     return View::Create(element, title, builder.GetShared());
 }
 
+/// Only the main slot's GUI has an information viewer; elsewhere an empty placeholder.
+SmartComponent* CreatePresetInfoViewer(UIBuilder& builder, const XmlNode* element, const std::string& title,
+                                       bool& buildChildren)
+{
+    if (builder.GetShared().mSlotIndex != 0)
+    {
+        buildChildren = false;
+        return new SmartComponent(title);
+    }
+    return PresetInfoViewer::Create(element, title, builder.GetShared());
+}
+
 } // namespace
 
 void AddPresetBrowserViewCreators(UIBuilder& builder)
@@ -69,6 +82,7 @@ void AddPresetBrowserViewCreators(UIBuilder& builder)
         {"search-result-dialog", &CreateView<SearchResultDialog>},
         {"browsercombobox", &CreateView<BrowserCombobox>},
         {"preset-save-popup", &CreateView<PresetSavePopup>},
+        {"preset-viewer", &CreatePresetInfoViewer},
         {"presetbrowserresultlist", &CreateView<PresetBrowserResultList>},
         {"presetbrowserresultlistheader", &CreateView<PresetBrowserResultListHeader>},
         {"presetbrowser", &CreateView<PresetBrowser>},
