@@ -296,5 +296,54 @@ TEST_F(SavePopup, AComboboxWithoutItsKindFailsTheBuild)
     EXPECT_NE(Build(xml).find("Attribute (item-type) required not defined"), std::string::npos);
 }
 
+TEST_F(SavePopup, DownOpensTheMenuThroughTheButton)
+{
+    BrowserCombobox& banks = Banks();
+    banks.SetText("Bank A");
+    EXPECT_TRUE(banks.keyPressed(juce::KeyPress(juce::KeyPress::downKey)));
+    ASSERT_EQ(menus.size(), 1u) << "Down on the combobox";
+    EXPECT_EQ(Texts(menus.back()), (std::vector<std::string>{"Bank A [x]", "Bank B"}));
+    EXPECT_TRUE(banks.onSmartComponentArrowKey(banks.GetButton(), false));
+    EXPECT_EQ(menus.size(), 2u) << "Down on the button";
+    EXPECT_FALSE(banks.onSmartComponentArrowKey(banks.GetButton(), true));
+    EXPECT_FALSE(banks.onSmartComponentArrowKey(banks.GetTextBox(), false));
+    EXPECT_FALSE(banks.keyPressed(juce::KeyPress(juce::KeyPress::upKey)));
+    banks.setEnabled(false);
+    banks.keyPressed(juce::KeyPress(juce::KeyPress::downKey));
+    EXPECT_EQ(menus.size(), 2u) << "Up, keys on the text box and a disabled button open nothing";
+}
+
+TEST_F(SavePopup, ADisabledComboboxHidesItsButtonAndStopsEditing)
+{
+    struct Watcher : DeclarativeUI::ISmartComponentListener
+    {
+        void onSmartComponentDoubleClicked(DeclarativeUI::SmartComponent* component, const juce::MouseEvent&) override
+        {
+            doubleClicked.push_back(component);
+        }
+        std::vector<DeclarativeUI::SmartComponent*> doubleClicked;
+    } watcher;
+    for (BrowserCombobox* combobox : {&Banks(), &Types()})
+    {
+        TextBox& box = *combobox->GetTextBox();
+        combobox->setEnabled(false);
+        EXPECT_FALSE(box.isEnabled());
+        EXPECT_FALSE(box.IsEditing());
+        EXPECT_FALSE(combobox->GetButton()->isVisible());
+        EXPECT_FALSE(combobox->GetButton()->isEnabled());
+        combobox->setEnabled(true);
+        EXPECT_TRUE(box.isEnabled());
+        EXPECT_TRUE(combobox->GetButton()->isVisible());
+        EXPECT_EQ(box.IsEditable(), combobox->GetKind() != BrowserCombobox::kTypes)
+            << "a bank stays typeable, a type is chosen from the menu";
+
+        combobox->AddListener(&watcher);
+        combobox->GetButton()->mouseDoubleClick(DeclarativeUI::MakeDefaultMouseEvent(*combobox->GetButton()));
+        ASSERT_EQ(watcher.doubleClicked.size(), 1u) << "a child's double click is the combobox's";
+        EXPECT_EQ(watcher.doubleClicked.front(), combobox);
+        watcher.doubleClicked.clear();
+    }
+}
+
 } // namespace
 } // namespace Corvane::JuceCorvaneLib::test
