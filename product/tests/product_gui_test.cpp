@@ -10,6 +10,7 @@
 
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
 #include "jucecorvanelib/src/PresetBrowser/tests/helpers/PresetTreeHelpers.h"
+#include "jucecorvanelib/src/PresetBrowser/views/PresetInfoViewer.h"
 #include "jucecorvanelib/src/PresetBrowser/views/PresetSavePopup.h"
 #include "jucecorvanelib/src/PresetBrowser/views/PresetsResultList.h"
 #include "jucecorvanelib/src/UserPresets/PlaylistController.h"
@@ -50,6 +51,7 @@
 #include "jucecorvanelib/src/widgets/MessageManager.h"
 #include "jucecorvanelib/src/widgets/Shadower.h"
 #include "jucecorvanelib/src/widgets/SoftKeyboard.h"
+#include "jucecorvanelib/src/widgets/TextBox.h"
 #include "jucecorvanelib/src/widgets/UndoSystemDisplay.h"
 #include "jucecorvanelib/src/widgets/actions/Animation.h"
 #include "jucecorvanelib/src/widgets/actions/Layout.h"
@@ -605,6 +607,57 @@ TEST_F(ProductGui, TheBrowserPageHoldsTheUserLibraryAndAResultRowDroppedOnAPlayl
     ASSERT_EQ(songs.size(), 1u);
     ASSERT_EQ(songs[0].presets.size(), 1u);
     EXPECT_EQ(songs[0].presets[0].name, "Bright");
+    mView.SetBaseView(nullptr);
+    base.removeChildComponent(&mView);
+}
+
+// The browser page's information viewer under the results: it shows the current preset, and a
+// designer typed into it reaches the preset's file, its row and its result row.
+TEST_F(ProductGui, TheBrowserPageHoldsTheInformationViewerAndAnEditReachesTheFileAndTheRow)
+{
+    auto& library = dynamic_cast<JuceCorvaneLib::PresetLibraryController&>(*mPresets.FindPresetBrowserController());
+    const std::string preset =
+        JuceCorvaneLib::Testing::WritePresetFile(mTree.Path("known"), "Bank", "Bright").generic_string();
+    JuceCorvaneLib::PresetDataId id("Bank", "Bright", "Lead", "Designer");
+    id.instrumentId = JuceCorvaneLib::kProductInstrumentId;
+    id.subtype = "Solo Lead";
+    library.GetIndex().AddPresetFromFile(id, preset, 0, true);
+    mPresets.GetEditedPreset().id = id;
+
+    ASSERT_TRUE(Build(kGuiFile)) << mBuilder.GetLastError();
+    ASSERT_TRUE(mBuilder.SetResolution("100%"));
+    ShowPage("Browser Tab");
+    auto* viewer = dynamic_cast<JuceCorvaneLib::PresetInfoViewer*>(mBuilder.FindComponent("Preset Info Viewer"));
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_NE(dynamic_cast<JuceCorvaneLib::PresetSavePopup*>(mBuilder.FindComponent("PresetSavePopup")), nullptr);
+    EXPECT_TRUE(viewer->isVisible() && mBuilder.FindComponent("Browser Page")->isVisible());
+    const juce::Rectangle<int> shown = mView.getLocalArea(viewer, viewer->getLocalBounds());
+    EXPECT_TRUE(mView.getLocalBounds().contains(shown)) << shown.toString();
+
+    library.RefreshResults(true, true);
+    ASSERT_EQ(library.GetModel().results.size(), 1u);
+    viewer->UpdateInfo();
+    ASSERT_EQ(viewer->GetShownInfo().keys.size(), 1u);
+    EXPECT_TRUE(viewer->IsEditing());
+    auto* name = dynamic_cast<JuceCorvaneLib::TextBox*>(mBuilder.FindComponent("Preset Name Editor"));
+    auto* designer = dynamic_cast<JuceCorvaneLib::TextBox*>(mBuilder.FindComponent("Preset Sound Designer Editor"));
+    ASSERT_NE(name, nullptr);
+    ASSERT_NE(designer, nullptr);
+    EXPECT_EQ(name->GetText(), "Bright");
+
+    designer->SetEditMode(true);
+    designer->GetEditor().setText("Ivory Hands");
+    designer->textEditorReturnKeyPressed(designer->GetEditor());
+    JuceCorvaneLib::PresetData written;
+    ASSERT_TRUE(JuceCorvaneLib::PresetData::ReadPresetFile(preset, written, 0));
+    EXPECT_EQ(written.id.soundDesigner, "Ivory Hands");
+    const std::string key = library.GetModel().GetPresetKeyIdFromPath(preset);
+    EXPECT_EQ(JuceCorvaneLib::PresetInfo(std::stoll(key), library).soundDesigner, "Ivory Hands");
+    ASSERT_EQ(library.GetModel().results.size(), 1u);
+    EXPECT_EQ(library.GetModel().results[0].preset.soundDesigner, "Ivory Hands") << "the result row follows";
+
+    UI::BaseView base(&mBuilder, &mView, false);
+    SavePng(ShowAndPaint(base), "product_gui_info_viewer.png");
     mView.SetBaseView(nullptr);
     base.removeChildComponent(&mView);
 }

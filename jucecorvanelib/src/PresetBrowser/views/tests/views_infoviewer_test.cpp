@@ -135,6 +135,23 @@ TEST_F(InfoViewer, MissingChildrenStopTheBuild)
     EXPECT_EQ(placeholder->getNumChildComponents(), 0);
 }
 
+TEST_F(InfoViewer, TheSetListsEndWithTheAddItemUnlessTold)
+{
+    for (const bool editable : {true, false})
+    {
+        ASSERT_EQ(BuildPage("", ViewerXml("", editable ? "" : "editable-characteristics=\"0\"")), "");
+        ShowCurrent(paths[0]);
+        auto& styles = Find<SmartFilledComponent>("Characteristics Set Styles");
+        const std::vector<std::string> names = styles.GetAllNames();
+        ASSERT_FALSE(names.empty());
+        EXPECT_EQ(names.back() == styles.GetAddElementText(), editable) << editable;
+        EXPECT_EQ(std::count(names.begin(), names.end(), styles.GetAddElementText()), editable ? 1 : 0);
+        EXPECT_EQ(styles.GetSelectedNames(), (std::vector<std::string>{"Warm"})) << "the preset's own characteristic";
+        EXPECT_EQ(Find<SmartFilledComponent>("preset_viewer_characteristics").GetAllNames(),
+                  (std::vector<std::string>{"Warm"}));
+    }
+}
+
 TEST_F(InfoViewer, SeveralPresetsShowWhatTheyShareAndAnEditWritesOnlyTypedFields)
 {
     PresetInfoEdit comment;
