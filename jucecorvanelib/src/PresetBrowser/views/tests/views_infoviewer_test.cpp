@@ -180,6 +180,33 @@ TEST_F(InfoViewer, SeveralPresetsShowWhatTheyShareAndAnEditWritesOnlyTypedFields
     EXPECT_EQ(File(paths[3]).soundDesigner, "Designer") << "an unselected preset stays";
 }
 
+TEST_F(InfoViewer, CharacteristicsSwitchedInTheSetListsReachTheFilesAndRows)
+{
+    using Names = std::map<std::string, std::vector<std::string>>;
+    const auto stored = [&](const std::string& path) {
+        PresetInfoQuery query{library, &manager, {}};
+        query.shown.keys.push_back(Key(path));
+        Names found;
+        query.GetCharacteristics(found, -1);
+        return found;
+    };
+    ShowCurrent(paths[0]);
+    CallSlot<const std::string&, int>(Viewer(), "AddOrRemoveCharacteristicsSet", std::string("Bright"), 1);
+    EXPECT_EQ(stored(paths[0]), (Names{{"Styles", {"Bright", "Warm"}}}));
+    std::vector<std::string> inFile = File(paths[0]).characteristics["Styles"];
+    std::sort(inFile.begin(), inFile.end());
+    EXPECT_EQ(inFile, (std::vector<std::string>{"Bright", "Warm"}));
+    EXPECT_EQ(Find<SmartFilledComponent>("preset_viewer_characteristics").GetAllNames(),
+              (std::vector<std::string>{"Bright", "Warm"}));
+
+    Select({"Alpha", "Beta", "Gamma"});
+    CallSlot<const std::string&, int>(Viewer(), "AddOrRemoveCharacteristicsSet", std::string("Warm"), 0);
+    EXPECT_EQ(stored(paths[0]), (Names{{"Styles", {"Bright"}}})) << "what was switched off goes";
+    EXPECT_EQ(stored(paths[1]), Names{}) << paths[1];
+    EXPECT_EQ(File(paths[1]).characteristics["Styles"], std::vector<std::string>{}) << paths[1];
+    EXPECT_EQ(stored(paths[3]), (Names{{"Styles", {"Warm"}}})) << "an unselected preset keeps its own";
+}
+
 TEST_F(InfoViewer, FactoryPresetsAreReadOnlyOutsideSoundDesign)
 {
     ShowCurrent(factoryPath);
