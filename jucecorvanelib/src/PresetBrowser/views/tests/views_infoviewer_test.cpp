@@ -294,6 +294,31 @@ TEST_F(InfoViewer, RefusalsDeletionsAndSaving)
     EXPECT_EQ(savingWithInfo, (std::vector<bool>{true, false}));
 }
 
+TEST_F(InfoViewer, SoundDesignKeysAndTheModifiedMark)
+{
+    ShowCurrent(paths[0]);
+    const auto press = [&](char key) { return Viewer().keyPressed(juce::KeyPress(key, {}, static_cast<juce::juce_wchar>(key))); };
+    EXPECT_FALSE(press('q')) << "only in sound-design mode";
+    manager.soundDesign = true;
+    CallSlot(Viewer(), "ToggleEdit", 0);
+    ASSERT_FALSE(Viewer().IsEditing());
+    EXPECT_TRUE(press('q'));
+    EXPECT_TRUE(Viewer().IsEditing());
+    EXPECT_TRUE(press('z'));
+    EXPECT_FALSE(Viewer().IsEditing());
+    EXPECT_FALSE(press('x'));
+
+    // While showing, the name takes one more character for the modified mark.
+    TextBox& name = Box("Preset Name Editor");
+    Viewer().OnPresetStateChanged(manager.GetEditedPreset().id, 0, -1);
+    name.GetEditor().setText("");
+    name.GetEditor().insertTextAtCaret(std::string(40, 'a') + "*");
+    EXPECT_EQ(name.GetEditor().getText().toStdString(), std::string(33, 'a'));
+    name.GetEditor().setText("");
+    name.GetEditor().insertTextAtCaret("Alpha*");
+    EXPECT_EQ(name.GetEditor().getText().toStdString(), "Alpha*");
+}
+
 TEST_F(InfoViewer, ALoadAskedDuringTheRefreshAfterAnEditIsRefused)
 {
     LogCapture log({"preset"});
