@@ -133,7 +133,9 @@ void BrowserCombobox::ReloadItems()
     }
     else if (mKind == kPacks)
     {
-        mItems = mController.ListPackNames(mManager.IsSoundDesignMode() ? 2 : 1);
+        // Sound design offers every bank that holds this instrument's visible presets.
+        mItems = mManager.IsSoundDesignMode() ? mController.GetFilteredPackNames(2, 2, kProductInstrumentId)
+                                              : mController.ListPackNames(1);
     }
 }
 

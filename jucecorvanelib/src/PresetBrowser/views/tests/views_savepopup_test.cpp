@@ -241,6 +241,18 @@ TEST_F(SavePopup, TheBankComboboxTicksTheCurrentUserBank)
     EXPECT_EQ(Texts(Banks().BuildMenu()), (std::vector<std::string>{"Bank A", "Bank B [x]"}));
     Banks().ApplyMenuChoice(1);
     EXPECT_EQ(Banks().GetText(), "Bank A");
+
+    // Sound design lists every bank holding this instrument's visible presets, factory ones too,
+    // by name regardless of case; an empty user bank is offered outside it only.
+    Testing::WritePresetFile(root, "Factory", "Grand", true);
+    Testing::WritePresetFile(root, "another", "Other", false, Testing::kOtherInstrument);
+    library->Init(false);
+    library->stopTimer(0);
+    std::filesystem::path folder;
+    ASSERT_TRUE(library->CreatePack("Empty", folder));
+    EXPECT_EQ(Texts(Banks().BuildMenu()), (std::vector<std::string>{"Bank A [x]", "Bank B", "another", "Empty"}));
+    manager.soundDesign = true;
+    EXPECT_EQ(Texts(Banks().BuildMenu()), (std::vector<std::string>{"Bank A [x]", "Bank B", "Factory"}));
 }
 
 TEST_F(SavePopup, TheTypeMenuNumbersSubtypesAcrossTypesThenOneNewEntryEach)
