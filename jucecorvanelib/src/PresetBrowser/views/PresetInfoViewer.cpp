@@ -5,6 +5,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/IParameterController.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/Preset/TextValidation.h"
+#include "jucecorvanelib/src/PresetBrowser/IPlaylistController.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserModel.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
 #include "jucecorvanelib/src/PresetBrowser/views/BrowserCombobox.h"
@@ -239,6 +240,20 @@ void PresetInfoViewer::UpdateInfo()
         info.typeKey = model.GetTypeKey(id.type);
         info.subtypeKey = model.GetSubtypeKey(id.subtype, id.type);
         info.packKey = model.GetPackKey(id.pack, id.isFactory || mManager.IsSoundDesignMode());
+        // The current playlist entry of this preset: its own copy, with the song in the title.
+        if (const IPlaylistController* playlists = library.GetPlaylistController())
+        {
+            const PlaylistPresetInfo entry = playlists->GetCurrentEntryPreset();
+            if (!entry.filePath.empty() && entry.name == info.name)
+            {
+                info.filePath = entry.filePath;
+                if (mPlaylistTitle != nullptr)
+                {
+                    const auto [song, preset] = playlists->GetCurrentSongAndPresetNames();
+                    mPlaylistTitle->SetText(song + ": " + preset);
+                }
+            }
+        }
         mQuery.FindKeyIds(info);
         ShowInfo(mQuery.shown);
     }
