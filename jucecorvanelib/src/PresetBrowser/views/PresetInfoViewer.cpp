@@ -385,6 +385,12 @@ bool PresetInfoViewer::ApplyChanges()
     const PresetInfo& shown = mQuery.shown;
     if (library.GetBrowserView() == nullptr || shown.keys.empty())
         return false;
+    // A slot or a forced edit mode must not write what the user may not edit (factory presets).
+    if (!CanEdit())
+    {
+        ShowInfo(shown);
+        return false;
+    }
     for (TextBox* box : {mNameEditor, mTypeSelector->GetTextBox(), mPackSelector->GetTextBox(), mSoundDesignerEditor,
                          mArtistEditor, mCommentsEditor})
         CommitIfEditing(box);
@@ -683,32 +689,32 @@ void PresetInfoViewer::ReturnFocusToResultList()
 
 bool PresetInfoViewer::keyPressed(const juce::KeyPress& key)
 {
-    if (!mManager.IsSoundDesignMode() || !isVisible())
+    const juce::juce_wchar character = key.getTextCharacter();
+    if (!mManager.IsSoundDesignMode() || !isVisible() || (character != 'q' && character != 'z' && character != 'd'))
         return SmartComponent::keyPressed(key);
-    switch (key.getTextCharacter())
-    {
-    case 'q':
-        if (const bool allowed = CanEdit(); allowed != mEditing)
+    RunGuarded(getName().toStdString(), [&] {
+        if (character == 'q')
         {
-            mEditing = allowed;
-            UpdateEditState();
+            if (const bool allowed = CanEdit(); allowed != mEditing)
+            {
+                mEditing = allowed;
+                UpdateEditState();
+            }
+            CommitIfEditing(mPackSelector->GetTextBox());
         }
-        CommitIfEditing(mPackSelector->GetTextBox());
-        return true;
-    case 'z':
-        ApplyChanges();
-        if (mEditing || CanEdit())
+        else if (character == 'z')
         {
-            mEditing = false;
-            UpdateEditState();
+            ApplyChanges();
+            if (mEditing || CanEdit())
+            {
+                mEditing = false;
+                UpdateEditState();
+            }
         }
-        return true;
-    case 'd':
-        Library().LoadPresetAtOffset(1);
-        return true;
-    default:
-        return SmartComponent::keyPressed(key);
-    }
+        else
+            Library().LoadPresetAtOffset(1);
+    });
+    return true;
 }
 
 void PresetInfoViewer::onSmartComponentTextValidated(SmartComponent* component, bool success)
@@ -726,11 +732,13 @@ void PresetInfoViewer::onSmartComponentTextValidated(SmartComponent* component, 
 
 void PresetInfoViewer::OnPresetStateChanged(const PresetDataId& shown, std::int32_t, std::int32_t)
 {
-    if (mNameEditor == nullptr || SelectedRows().size() >= 2)
-        return;
-    mNameEditor->SetInputRestriction(shown.instrumentId == kShortNameInstrument ? 14 : 33, Characters(false) + "*");
-    mNameEditor->SetTextBoxText(mManager.GetEditedPreset().id.name);
-    mNameEditor->repaint();
+    RunGuarded(getName().toStdString(), [&] {
+        if (mNameEditor == nullptr || SelectedRows().size() >= 2)
+            return;
+        mNameEditor->SetInputRestriction(shown.instrumentId == kShortNameInstrument ? 14 : 33, Characters(false) + "*");
+        mNameEditor->SetTextBoxText(mManager.GetEditedPreset().id.name);
+        mNameEditor->repaint();
+    });
 }
 
 } // namespace Corvane::JuceCorvaneLib

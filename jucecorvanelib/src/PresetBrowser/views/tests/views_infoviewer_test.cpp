@@ -216,6 +216,13 @@ TEST_F(InfoViewer, FactoryPresetsAreReadOnlyOutsideSoundDesign)
     EXPECT_FALSE(Viewer().IsEditing()) << "one factory preset in the selection blocks it";
     CallSlot(Viewer(), "delete-preset");
     EXPECT_EQ(PopupMessage(), "You are not allowed to delete the selected presets");
+    ShowCurrent(factoryPath);
+    CallSlot(Viewer(), "ToggleEdit", 1);
+    Type(Box("Preset Comments Editor"), "Changed");
+    CallSlot(Viewer(), "SaveChanges");
+    EXPECT_EQ(File(factoryPath).comment, "") << "neither a forced edit mode nor a slot writes a factory preset";
+    EXPECT_EQ(Row(factoryPath).comment, "");
+    EXPECT_EQ(Box("Preset Comments Editor").GetText(), "");
 
     manager.soundDesign = true;
     Select({"Alpha", "Grand"});
