@@ -123,6 +123,9 @@ TEST_F(PresetLoader, APressWithoutBrowserControllerIsLogged)
     EXPECT_EQ(loader.mPopupMenu.mCurrent.id.name, "Alpha");
     EXPECT_EQ(loader.GetText(), "Alpha");
     EXPECT_EQ(TakeEmitted(), std::vector<std::string>{"PresetLoader_OpenPopup Loader"});
+    // The loader's menu leaves the manager's listeners before the manager goes.
+    mConnections.clear();
+    mRoot.DeleteAllChildren();
 }
 
 TEST_F(PresetLoader, HoverTextsNameThePartOfMultiPartPresets)
