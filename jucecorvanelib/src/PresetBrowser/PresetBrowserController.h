@@ -116,6 +116,8 @@ public:
     /// Packs/pack); any other pair gives an empty fragment. The text is bound, never written in.
     SqlFragment BuildNameSuggestionQuery(const std::string& table, const std::string& column,
                                          const std::string& text) const;
+    /// The condition of the selected variation; empty when none is selected.
+    SqlFragment SelectedVariationCondition() const;
     /// Plain preset lists for menus and toolbars; the browser's results stay as they are. Mode 2
     /// and instrument key 105 filter nothing; key 60 is the browser's instrument set (for
     /// GetPresetsByTypesAndPacks only with `instrumentSet`). Only presets shown in the browser,

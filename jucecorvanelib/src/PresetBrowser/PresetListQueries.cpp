@@ -1,5 +1,4 @@
 // Plain preset and name lists for menus and toolbars, apart from the browser's own results.
-#include <set>
 #include <string>
 #include <vector>
 
@@ -50,15 +49,15 @@ SqlFragment SortJoins()
     return joins;
 }
 
-SqlFragment VariationCondition(const std::set<std::string>& selected)
+} // namespace
+
+SqlFragment PresetBrowserController::SelectedVariationCondition() const
 {
-    if (selected.empty())
+    if (variations.selected.empty())
         return {};
     return SqlFragment(" pi.instrument_variation_key_id IN (SELECT key_id FROM Variations WHERE name = ?)",
-                       {*selected.begin()});
+                       {*variations.selected.begin()});
 }
-
-} // namespace
 
 std::vector<PresetDataId> PresetBrowserController::GetPresets(std::int32_t mode, std::int32_t instrumentKey)
 {
@@ -87,7 +86,7 @@ std::vector<PresetDataId> PresetBrowserController::GetPresetsByTypesAndPacks(
         AppendCondition(conditions, in);
     }
     AppendCondition(conditions, ModeCondition(mode));
-    AppendCondition(conditions, VariationCondition(variations.selected));
+    AppendCondition(conditions, SelectedVariationCondition());
     AppendCondition(conditions, SqlFragment(" " + std::string(Sql::kVisibleInBrowser) + " "));
     AppendCondition(conditions, instrument.condition);
 
@@ -123,7 +122,7 @@ std::vector<std::string> PresetBrowserController::GetTypeNames(std::int32_t mode
     AppendCondition(conditions, FactoryCondition(factorySelector, "p"));
     AppendCondition(conditions, ModeCondition(mode));
     AppendCondition(conditions, InstrumentCondition(instrumentKey));
-    AppendCondition(conditions, VariationCondition(variations.selected));
+    AppendCondition(conditions, SelectedVariationCondition());
     AppendCondition(conditions, SqlFragment(" " + std::string(Sql::kVisibleInBrowser) + " "));
     query.Append(conditions);
     query += " ORDER BY LOWER(t.name) ASC";

@@ -218,7 +218,10 @@ TEST_F(PresetMenu, PackMenuListsPacksWithItemsAndTicksTheCurrentOne)
     EXPECT_NE(std::find(items.begin(), items.end(), "Bank B [x] >"), items.end());
     EXPECT_NE(std::find(items.begin(), items.end(), "Factory Bank >"), items.end());
 
-    // Without presets of the instrument the menu is empty.
+    // Without presets of the instrument, or of the selected variation, the menu is empty.
+    library->variations.selected = {"No such variation"};
+    EXPECT_TRUE(Items(menu.BuildMenu(PresetPopupMenu::kByType)).empty());
+    library->variations.selected.clear();
     Edit(kProductInstrumentId + 1);
     EXPECT_TRUE(Items(menu.BuildMenu(PresetPopupMenu::kByPack)).empty());
 }
