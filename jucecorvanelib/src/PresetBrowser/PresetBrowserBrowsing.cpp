@@ -1064,9 +1064,8 @@ SqlFragment PresetBrowserController::BuildNameSuggestionQuery(const std::string&
         query += "LEFT JOIN Preset_Id pi ON pi." + c + " = t.key_id ";
     query.Append(SqlFragment("WHERE pi.hide_in_browser = 0 AND pi.instrument_key = ?",
                              {static_cast<std::int64_t>(kInstrumentIndex)}));
-    if (!variations.selected.empty())
-        query.Append(SqlFragment(" AND pi.instrument_variation_key_id IN (SELECT key_id FROM Variations WHERE name = ?)",
-                                 {*variations.selected.begin()}));
+    if (const SqlFragment variation = SelectedVariationCondition(); !variation.empty())
+        query.Append(SqlFragment(" AND").Append(variation));
     query.Append(SqlFragment(" AND LOWER(t.name) LIKE ?", {MakeLikePattern(text)}));
     return query;
 }

@@ -109,38 +109,11 @@ std::map<std::string, std::vector<std::string>> PresetLibraryController::ListCha
 
 namespace
 {
-constexpr std::int32_t kAnyMode = 2;
-constexpr std::int32_t kAnyInstrument = 105;
-
-/// " <column> = 1" for selector 0, " = 0" for 1, nothing for any other.
-SqlFragment FactoryCondition(const std::string& column, std::int32_t selector)
-{
-    if (selector != 0 && selector != 1)
-        return {};
-    return SqlFragment(column + " = ?", {std::int64_t{selector == 0 ? 1 : 0}});
-}
-
 SqlFragment EffectKeysList()
 {
     return BuildPlaceholderList(GetEffectInstrumentIds());
 }
 } // namespace
-
-std::vector<std::string> PresetLibraryController::GetFilteredPackNames(std::int32_t selector, std::int32_t mode,
-                                                                       std::int32_t instrumentKey)
-{
-    SqlFragment statement("SELECT DISTINCT(t.name) FROM Packs t INNER JOIN Preset_Id pi ON pi.pack = t.key_id");
-    if (mode != kAnyMode)
-        AppendCondition(statement, SqlFragment(" pi.mode = ?", {std::int64_t{mode}}));
-    AppendCondition(statement, SqlFragment(" " + Sql::kVisibleInBrowser));
-    if (instrumentKey != kAnyInstrument)
-        AppendCondition(statement, SqlFragment(" pi.instrument_key = ?", {std::int64_t{instrumentKey}}));
-    AppendCondition(statement, FactoryCondition(" t.factory", selector));
-    statement += " ORDER BY LOWER(t.name) ASC";
-    std::vector<std::string> names;
-    GetModel().GetDatabase().execute(statement, CollectFirstColumn, &names);
-    return names;
-}
 
 std::map<std::string, std::vector<std::string>> PresetLibraryController::GetCharacteristicsByType()
 {
@@ -177,27 +150,6 @@ std::vector<std::string> PresetLibraryController::FlattenCharacteristics(
     std::vector<std::string> names;
     for (const auto& [type, list] : byType)
         names.insert(names.end(), list.begin(), list.end());
-    return names;
-}
-
-std::vector<std::string> PresetLibraryController::GetTypeNames(std::int32_t mode, const std::string& pack,
-                                                               std::int32_t selector, std::int32_t instrumentKey)
-{
-    SqlFragment statement("SELECT DISTINCT(t.name) FROM Types_V2 t INNER JOIN Preset_Id pi ON pi.type_v2 = t.key_id "
-                          "INNER JOIN Packs p ON pi.pack = p.key_id ");
-    if (instrumentKey != kAnyInstrument)
-        statement += " INNER JOIN Instruments i ON i.key_id = pi.instrument_key ";
-    if (!pack.empty())
-        AppendCondition(statement, SqlFragment(" p.name = ?", {pack}));
-    AppendCondition(statement, FactoryCondition(" p.factory", selector));
-    if (mode != kAnyMode)
-        AppendCondition(statement, SqlFragment(" pi.mode = ?", {std::int64_t{mode}}));
-    if (instrumentKey != kAnyInstrument)
-        AppendCondition(statement, SqlFragment(" pi.instrument_key = ?", {std::int64_t{instrumentKey}}));
-    AppendCondition(statement, SqlFragment(" " + Sql::kVisibleInBrowser));
-    statement += " ORDER BY LOWER(t.name) ASC";
-    std::vector<std::string> names;
-    GetModel().GetDatabase().execute(statement, CollectFirstColumn, &names);
     return names;
 }
 

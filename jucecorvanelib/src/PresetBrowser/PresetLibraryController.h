@@ -115,20 +115,12 @@ public:
     std::vector<std::string> ListPackNames(std::int32_t selector);
     /// Every characteristic of the database by category, names ordered within their category.
     std::map<std::string, std::vector<std::string>> ListCharacteristicsByCategory();
-    /// The packs that hold visible presets, ordered by name regardless of case. Selector 0
-    /// factory packs, 1 user packs, other any; mode 2 and instrument 105 mean any.
-    virtual std::vector<std::string> GetFilteredPackNames(std::int32_t selector, std::int32_t mode,
-                                                          std::int32_t instrumentKey);
     /// Characteristic names by type: those of the database's presets (effect presets for an
     /// effect product, the others otherwise) with "Vintage Factory" first, then the built-in
     /// names they lack. In sound-design mode the built-in table alone.
     virtual std::map<std::string, std::vector<std::string>> GetCharacteristicsByType();
     /// GetCharacteristicsByType flattened.
     virtual std::vector<std::string> GetAllCharacteristics();
-    /// The distinct types of visible presets, ordered regardless of case; an empty pack, mode 2,
-    /// selector 2 and instrument 105 restrict nothing.
-    std::vector<std::string> GetTypeNames(std::int32_t mode, const std::string& pack, std::int32_t selector,
-                                          std::int32_t instrumentKey);
     /// Every name of the map, type after type in map order.
     static std::vector<std::string> FlattenCharacteristics(const std::map<std::string, std::vector<std::string>>& byType);
     /// The image file of a bank: "<bank>.png" in the bank images folder; none without that

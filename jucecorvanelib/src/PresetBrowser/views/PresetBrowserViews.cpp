@@ -8,6 +8,7 @@
 #include "jucecorvanelib/src/PresetBrowser/views/EditableButton.h"
 #include "jucecorvanelib/src/PresetBrowser/views/PresetBrowserPanel.h"
 #include "jucecorvanelib/src/PresetBrowser/views/PresetInfoViewer.h"
+#include "jucecorvanelib/src/PresetBrowser/views/PresetLoaderComponent.h"
 #include "jucecorvanelib/src/PresetBrowser/views/PresetSavePopup.h"
 #include "jucecorvanelib/src/PresetBrowser/views/SearchResultDialog.h"
 #include "jucecorvanelib/src/PresetBrowser/views/SimpleFilledComponent.h"
@@ -42,6 +43,11 @@ SmartComponent* CreateEditableButton(UIBuilder& builder, const XmlNode* element,
 SmartComponent* CreateSmartSearchBar(UIBuilder& builder, const XmlNode* element, const std::string& title, bool&)
 {
     return SmartSearchBar::Create(element, title, builder.GetShared());
+}
+
+SmartComponent* CreatePresetLoader(UIBuilder& builder, const XmlNode* element, const std::string& title, bool&)
+{
+    return PresetLoaderComponent::Create(element, title, builder.GetPresetManager());
 }
 
 template <class View>
@@ -83,6 +89,7 @@ void AddPresetBrowserViewCreators(UIBuilder& builder)
         {"browsercombobox", &CreateView<BrowserCombobox>},
         {"preset-save-popup", &CreateView<PresetSavePopup>},
         {"preset-viewer", &CreatePresetInfoViewer},
+        {"presetloader", &CreatePresetLoader},
         {"presetbrowserresultlist", &CreateView<PresetBrowserResultList>},
         {"presetbrowserresultlistheader", &CreateView<PresetBrowserResultListHeader>},
         {"presetbrowser", &CreateView<PresetBrowser>},
