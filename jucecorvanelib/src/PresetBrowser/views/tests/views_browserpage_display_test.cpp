@@ -1,8 +1,10 @@
-// Row drags of the browser's result list through JUCE's real drag and drop, in a window on a
-// virtual X display of the test's own (skipped without Xvfb): the root view is the container,
-// a drop target beside the page reads the dragged presets as the playlist views do.
+// The browser page in a window on a virtual X display of the test's own (skipped without Xvfb):
+// row drags of the result list through JUCE's real drag and drop (the root view is the
+// container, a drop target beside the page reads the dragged presets as the playlist views do),
+// and the search bar focused by the panel's slot.
 
 #include "jucecorvanelib/src/PresetBrowser/views/tests/helpers/BrowserPageGui.h"
+#include "jucecorvanelib/src/PresetBrowser/views/tests/helpers/SearchGui.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/ViewComp.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
@@ -42,7 +44,7 @@ struct OwnDisplay
     VirtualDisplay display;
 };
 
-class ResultListRealDrag : public OwnDisplay, public BrowserPageGui
+class BrowserPageOnDisplay : public OwnDisplay, public BrowserPageGui
 {
 protected:
     void SetUp() override
@@ -96,7 +98,7 @@ protected:
     juce::int64 mTime = juce::Time::currentTimeMillis();
 };
 
-TEST_F(ResultListRealDrag, SeveralRowsSendOnlyTheListSignalOneRowAllThree)
+TEST_F(BrowserPageOnDisplay, SeveralRowsSendOnlyTheListSignalOneRowAllThree)
 {
     int afterDrops = 0;
     List().afterDrop = [&afterDrops] { ++afterDrops; };
@@ -115,7 +117,7 @@ TEST_F(ResultListRealDrag, SeveralRowsSendOnlyTheListSignalOneRowAllThree)
     EXPECT_EQ(afterDrops, 1);
 }
 
-TEST_F(ResultListRealDrag, AnUnreadablePresetIsLoggedAndLeftOutOfTheDrop)
+TEST_F(BrowserPageOnDisplay, AnUnreadablePresetIsLoggedAndLeftOutOfTheDrop)
 {
     const std::string gone = library->GetModel().results[1].filePath;
     std::filesystem::remove(std::filesystem::u8path(gone));
@@ -126,7 +128,7 @@ TEST_F(ResultListRealDrag, AnUnreadablePresetIsLoggedAndLeftOutOfTheDrop)
     EXPECT_TRUE(log.Contains("Preset " + gone + " could not be read"));
 }
 
-TEST_F(ResultListRealDrag, AListDeletedBeforeItsAfterDropActionRunsNothing)
+TEST_F(BrowserPageOnDisplay, AListDeletedBeforeItsAfterDropActionRunsNothing)
 {
     int ran = 0;
     List().afterDrop = [&ran] { ++ran; };
@@ -136,6 +138,26 @@ TEST_F(ResultListRealDrag, AListDeletedBeforeItsAfterDropActionRunsNothing)
     mRoot.DeleteAllChildren(); // a GUI rebuild before the posted action arrives
     EXPECT_TRUE(PumpUntil([this] { return !mView.isDragAndDropActive(); }));
     EXPECT_EQ(ran, 0);
+}
+
+TEST_F(BrowserPageOnDisplay, FocusSearchBarGivesTheSearchBarTheKeyboardFocus)
+{
+    ASSERT_EQ(BuildPage("", "<smartsearchbarpresetbrowser title=\"searchbar\" x=\"0\" y=\"20\" w=\"400\" h=\"20\" "
+                            "refresh-delay=\"20\" bg-color=\"FF202020\" text-color=\"FFFFFFFF\"/>" +
+                                SearchResultDialogXml()),
+              "");
+    PumpMessages(60);
+    juce::Component other; // where the focus is before
+    other.setWantsKeyboardFocus(true);
+    mTarget.addAndMakeVisible(other);
+    other.setBounds(0, 0, 10, 10);
+    other.grabKeyboardFocus();
+    if (!PumpUntil([&other] { return other.hasKeyboardFocus(false); }))
+        GTEST_SKIP() << "the virtual display gives the window no keyboard focus";
+    auto& bar = Find<SmartSearchBarPresetBrowser>("searchbar");
+    CallSlot(Panel(), "FocusSearchBar", 1);
+    EXPECT_TRUE(PumpUntil([&bar] { return bar.GetEditor().hasKeyboardFocus(false); }));
+    mTarget.removeChildComponent(&other);
 }
 
 } // namespace
