@@ -236,6 +236,64 @@ TEST_F(MacroPanelTest, HidingThePanelLeavesAssignMode)
     EXPECT_FALSE(add.GetToggleState());
 }
 
+TEST_F(MacroPanelTest, APartTargetIsPrefixedWithItsPartOnlyInATwoPartPreset)
+{
+    AddPart(2);
+    const ParamId partTarget = AddSlotToParamId(mTarget, 2);
+    Set(Id("Macro Edited"), 0.0f);
+    Assign(1, 1, partTarget, 0.5f);
+    Assign(1, 3, mOther, 0.5f);
+    Build();
+    mPanel->setVisible(true);
+    const std::string name = mManager->GetParamDisplayName(partTarget, false);
+    ASSERT_FALSE(name.empty());
+
+    struct Case
+    {
+        int32_t instrument, mode, part1, part2;
+        const char* prefix;
+    };
+    for (const Case& c : {Case{1, 1, 5, 7, "P2 "}, Case{60, 1, 5, 7, "P2 "}, Case{1, 0, 5, 7, ""}, Case{1, 1, 5, 0, ""},
+                          Case{105, 1, 5, 7, ""}})
+    {
+        Corvane::JuceCorvaneLib::PresetDataId& id = mPresets.GetEditedPreset().id;
+        id.instrumentId = c.instrument;
+        id.mode = c.mode;
+        id.instrumentPart1 = c.part1;
+        id.instrumentPart2 = c.part2;
+        mPanel->Refresh();
+        const std::string label = std::to_string(c.instrument) + "/" + std::to_string(c.mode) + "/" + std::to_string(c.part2);
+        EXPECT_EQ(Row(1).GetText(), c.prefix + name) << label;
+        EXPECT_EQ(Row(3).GetText(), "Other") << label << ": a main target has no prefix";
+    }
+}
+
+TEST_F(MacroPanelTest, ClearingTheSelectedPartRebindsTheRowsToTheMainMacros)
+{
+    AddPart(2);
+    Set(Id("Macro Edited"), 0.0f);
+    Assign(1, 1, mTarget, 0.5f);
+    Assign(1, 1, AddSlotToParamId(mOther, 2), 0.5f, 2);
+    Build();
+    mPanel->setVisible(true);
+    mManager->mSelectedSlot = 2;
+    mPanel->Refresh();
+    ASSERT_EQ(mPanel->GetRows()[0].minKnob->GetParamIdFromIdx(0), Family(1, 2).minIds[0]);
+
+    mPanel->OnSlotCleared(0);
+    mPanel->OnSlotCleared(1);
+    EXPECT_EQ(mPanel->GetRows()[0].minKnob->GetParamIdFromIdx(0), Family(1, 2).minIds[0])
+        << "the main slot and an unselected part change nothing";
+    mPanel->OnSlotCleared(2);
+    for (std::size_t k = 0; k < mPanel->GetRows().size(); ++k)
+    {
+        const auto& row = mPanel->GetRows()[k];
+        EXPECT_EQ(row.minKnob->GetParamIdFromIdx(0), Family(1).minIds[k]) << k;
+        EXPECT_EQ(row.maxKnob->GetParamIdFromIdx(0), Family(1).maxIds[k]) << k;
+        EXPECT_EQ(row.macroView->GetParamIdFromIdx(0), Family(1).owners[k]) << k;
+    }
+}
+
 TEST_F(MacroPanelTest, AMissingMinimumKnobFailsTheBuild)
 {
     Set(Id("Macro Edited"), 0.0f);

@@ -6,6 +6,9 @@
 #include "helpers/controller/RecordingComponentHandler.h"
 
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
+#include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
+#include "jucecorvanelib/src/PresetBrowser/tests/helpers/PresetTreeHelpers.h"
+#include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
@@ -16,8 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <fstream>
+#include <optional>
 #include <span>
 #include <sstream>
 
@@ -374,6 +379,35 @@ TEST_F(KeyboardEventsTest, BrowsingAgainstTheRealBrowser)
     controller->ValidatePreset(false);
     EXPECT_FALSE(controller->IsValidateLongPressConsumed());
     EXPECT_FALSE(controller->GetBrowserController()->keyboardFlags[5]);
+}
+
+TEST_F(KeyboardEventsTest, ARowLoadedFromTheBrowserIsShownOnTheKeyboard)
+{
+    std::optional<platform::vst3::HostCallLock> lock(std::in_place);
+    OutputMidiManager& output = *controller->GetOutputMidiManager();
+    output.SetCurrentController(output.GetControllerByName("Generic MIDI Controller"), {}, "", "");
+    auto* library = dynamic_cast<JuceCorvaneLib::PresetLibraryController*>(controller->GetBrowserController());
+    ASSERT_NE(library, nullptr);
+    JuceCorvaneLib::Testing::WritePresetFile(library->GetPresetFolderPath(), "Bank K", "Velvet Keys");
+    library->WaitForPopulation();
+    library->Init(false);
+    library->RefreshResults(true, false);
+    const auto& results = library->GetModel().results;
+    const auto row = std::find_if(results.begin(), results.end(), [](const auto& r) { return r.preset.name == "Velvet Keys"; });
+    ASSERT_NE(row, results.end());
+    const auto screen = [&] {
+        const auto data = controller->FindParamData(Id("Hardware Display"));
+        return data ? std::string(reinterpret_cast<const char*>(data->data()), data->size()) : std::string();
+    };
+    ASSERT_EQ(screen().find("Velvet Keys"), std::string::npos);
+
+    // The load's second step runs on the message thread, which the lock would hold.
+    lock.reset();
+    ASSERT_TRUE(library->LoadResultAt(static_cast<int32_t>(row - results.begin())));
+    for (int wait = 0; wait < 400 && screen().find("Velvet Keys") == std::string::npos; ++wait)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+    EXPECT_EQ(controller->GetPresetManager()->GetEditedPreset().id.name, "Velvet Keys");
+    EXPECT_NE(screen().find("Velvet Keys"), std::string::npos) << "the keyboard's preset screen";
 }
 
 } // namespace

@@ -205,13 +205,8 @@ void MacroContentPanel::Refresh()
         return;
     ParamMappingMgr& manager = *mManager;
     mAnchor = -1;
-    bool twoPartLabels = false;
-    if (manager.mPresetManager != nullptr)
-    {
-        const JuceCorvaneLib::PresetDataId& id = manager.mPresetManager->GetEditedPreset().id;
-        twoPartLabels = (id.instrumentId == 1 || id.instrumentId == 60) && id.mode == 1 && id.instrumentPart1 != 0 &&
-                        id.instrumentPart2 != 0;
-    }
+    const bool twoPartLabels =
+        manager.mPresetManager != nullptr && manager.mPresetManager->GetEditedPreset().id.IsTwoPartMulti();
     manager.NotifyMacroAssignedParamChanged(-1, false);
     const MappingFamily* selected = SelectedFamily(manager.mSelectedSlot);
     if (selected == nullptr)

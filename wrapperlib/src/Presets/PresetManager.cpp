@@ -3,6 +3,7 @@
 #include "basictools/log/CLog.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/Preset/PresetSlots.h"
+#include "jucecorvanelib/src/PresetBrowser/views/IBrowserViews.h"
 #include "jucecorvanelib/src/Utils/PostWhileAlive.h"
 #include "jucecorvanelib/src/performance/ScopedTimer.h"
 #include "jucecorvanelib/src/sounddesign/SoundDesignModes.h"
@@ -250,6 +251,10 @@ bool PresetManager::LoadPresetStep2(PresetData& preset, const PresetLoadRequest&
     unlock.Release();
     if (JuceCorvaneLib::IPresetBrowserController* browser = FindPresetBrowserController())
         browser->OnPresetLoaded(preset);
+    // The keyboards' screens refresh (the keyboard manager's display refresh): the loaded preset,
+    // or the entry they are browsing.
+    if (JuceCorvaneLib::IOutputHWManager* keyboards = GetOutputHWManager())
+        keyboards->CheckPlaylistSelection();
     mController->NotifySlot(slot, kSlotNotificationPresetLoaded);
     if (!mController->IsRestoringState())
         mController->NotifyHostParamValuesChanged();

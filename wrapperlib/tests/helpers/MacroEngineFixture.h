@@ -152,12 +152,13 @@ protected:
         Set(envelope.yParams[1], 1.0f);
     }
 
-    /// Slot 1 runs the same instrument: its macros are part macros the main macros may drive.
-    void AddPart()
+    /// Slot `slot` (a part, 1 or 2) runs the same instrument: its macros are part macros the main
+    /// macros may drive.
+    void AddPart(uint32_t slot = 1)
     {
-        mParams.mSlotInstruments[1] = static_cast<uint32_t>(mInstrumentId);
-        ASSERT_TRUE(mManager->InitializeSlot(1, mInstrumentId, static_cast<uint32_t>(mInstrumentId)));
-        mManager->SwapSlotData(1);
+        mParams.mSlotInstruments[slot] = static_cast<uint32_t>(mInstrumentId);
+        ASSERT_TRUE(mManager->InitializeSlot(slot, mInstrumentId, static_cast<uint32_t>(mInstrumentId)));
+        mManager->SwapSlotData(slot);
         mManager->mCurrentSlot = 0;
     }
     /// The slot-1 twin of a slot-0 parameter.

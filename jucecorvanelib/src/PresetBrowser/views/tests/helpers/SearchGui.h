@@ -21,6 +21,10 @@
 namespace Corvane::JuceCorvaneLib::test
 {
 
+/// The item text colours of the search fixtures' result dialog.
+inline constexpr const char* kSearchItemText = "FFEEEEEE";
+inline constexpr const char* kSearchActiveText = "FFFF3300";
+
 /// A controller that records what it is asked to speak.
 class SpeakingBrowserController : public Testing::TestBrowserController
 {
@@ -30,11 +34,29 @@ public:
     std::vector<std::string> spoken;
 };
 
+/// The search bar's result dialog "SearchResultDialog" (`attributes` go onto it) with its zones,
+/// each a row of values in a flex row; `rows` names the zones kept by their digits (all when
+/// empty).
+inline std::string SearchResultDialogXml(const std::string& attributes = "", const std::string& rows = "")
+{
+    std::string zones;
+    for (std::size_t r = 0; r < SearchResultDialog::kZoneNames.size(); ++r)
+        if (rows.empty() || rows.find(std::to_string(r)) != std::string::npos)
+            zones += std::string("<smartcomponent title=\"") + SearchResultDialog::kZoneNames[r] +
+                     "\" x=\"0\" y=\"0\" w=\"400\" h=\"45\" min-height=\"45\"><flex-horizontal title=\"" +
+                     SearchResultDialog::kResultRowNames[r] + "\" x=\"0\" y=\"0\" w=\"400\" h=\"45\"/></smartcomponent>";
+    return "<search-result-dialog title=\"SearchResultDialog\" x=\"0\" y=\"0\" w=\"400\" h=\"200\" bg-color=\"FF303030\" "
+           "text-color=\"FFFFFFFF\" hover-color=\"FF4080FF\" item-bg-color=\"FF505050\" item-text-color=\"" +
+           std::string(kSearchItemText) + "\" item-text-color-active=\"" + kSearchActiveText + "\" " + attributes +
+           "><flex-vertical title=\"Zones\" x=\"0\" y=\"0\" w=\"400\" h=\"200\">" + zones +
+           "</flex-vertical></search-result-dialog>";
+}
+
 class SearchGui : public ViewsGui
 {
 protected:
-    static constexpr const char* kItemText = "FFEEEEEE";
-    static constexpr const char* kActiveText = "FFFF3300";
+    static constexpr const char* kItemText = kSearchItemText;
+    static constexpr const char* kActiveText = kSearchActiveText;
 
     SearchGui()
     {
@@ -91,12 +113,6 @@ protected:
     std::string BuildSearch(const std::string& dialogAttributes = "", const std::string& extra = "",
                             const std::string& rows = "")
     {
-        std::string zones;
-        for (std::size_t r = 0; r < SearchResultDialog::kZoneNames.size(); ++r)
-            if (rows.empty() || rows.find(std::to_string(r)) != std::string::npos)
-                zones += std::string("<smartcomponent title=\"") + SearchResultDialog::kZoneNames[r] +
-                         "\" x=\"0\" y=\"0\" w=\"400\" h=\"45\" min-height=\"45\"><flex-horizontal title=\"" +
-                         SearchResultDialog::kResultRowNames[r] + "\" x=\"0\" y=\"0\" w=\"400\" h=\"45\"/></smartcomponent>";
         const std::string error = Build(
             "<smartfilledcomponent title=\"List Types Filter\" x=\"0\" y=\"0\" w=\"400\" h=\"20\" item-h=\"20\"/>"
             "<smartfilledcomponent title=\"List Packs Filter\" x=\"0\" y=\"20\" w=\"400\" h=\"20\" item-h=\"20\"/>"
@@ -105,12 +121,8 @@ protected:
             "<smartsearchbarpresetbrowser title=\"searchbar\" x=\"0\" y=\"60\" w=\"400\" h=\"30\" refresh-delay=\"20\" "
             "bg-color=\"FF202020\" text-color=\"FFFFFFFF\"/>" +
             extra +
-            "<smartcomponent title=\"Browser Panel\" x=\"0\" y=\"100\" w=\"400\" h=\"200\">"
-            "<search-result-dialog title=\"SearchResultDialog\" x=\"0\" y=\"0\" w=\"400\" h=\"200\" bg-color=\"FF303030\" "
-            "text-color=\"FFFFFFFF\" hover-color=\"FF4080FF\" item-bg-color=\"FF505050\" item-text-color=\"" +
-            kItemText + "\" item-text-color-active=\"" + kActiveText + "\" " + dialogAttributes +
-            "><flex-vertical title=\"Zones\" x=\"0\" y=\"0\" w=\"400\" h=\"200\">" + zones +
-            "</flex-vertical></search-result-dialog></smartcomponent>");
+            "<smartcomponent title=\"Browser Panel\" x=\"0\" y=\"100\" w=\"400\" h=\"200\">" +
+            SearchResultDialogXml(dialogAttributes, rows) + "</smartcomponent>");
         if (error.empty())
             browser->setBrowserComponent(&panel);
         return error;
