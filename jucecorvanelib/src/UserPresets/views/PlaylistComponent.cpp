@@ -174,15 +174,7 @@ void PlaylistComponent::ShowEntry(std::int32_t row)
         const Button* item = view.GetItem(static_cast<std::size_t>(row));
         if (view.mDropInProgress || view.mZoomable == nullptr || item == nullptr)
             return;
-        CorvaneViewport& viewport = view.mZoomable->GetViewport();
-        juce::Component* content = viewport.getViewedComponent();
-        if (content == nullptr)
-            return;
-        const juce::Rectangle<int> r = content->getLocalArea(item, item->getLocalBounds());
-        const juce::Rectangle<int> v = viewport.getViewArea();
-        if (r.getY() >= v.getY() && v.getBottom() >= r.getBottom())
-            return;
-        viewport.setViewPosition(0, r.getY() + r.getHeight() / 2 - view.mZoomable->getHeight() / 2);
+        CentreInZoomable(*view.mZoomable, *item);
     });
 }
 
