@@ -166,7 +166,7 @@ protected:
         mInstrument.AddDiscrete("Rivoz Model", false, {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"});
         // The velocity panel's curve and calibrator (the description's defaults: a three-point line).
         AddVelocityCurve();
-        mPage = mInstrument.AddDiscrete("Editor Page", true, {"Effects", "EQ", "Velocity", "Browser", "MIDI", "Playlist"});
+        mPage = mInstrument.AddDiscrete("Editor Page", true, {"Effects", "EQ", "Velocity", "Browser", "MIDI", "Playlist", "Stage"});
         // The MIDI page's controller model, with the product's controller definitions as items.
         mInstrument.AddDiscrete("MIDI Controller", true,
                                 {"Generic MIDI Controller", "Dorvel Marlet mk3", "Dorvel mk3", "Virelo 3",
@@ -491,11 +491,12 @@ TEST_F(ProductGui, TheHeaderTabsSwitchEveryPage)
         std::array<bool, 3> mPanelAt; ///< at (800, 200), (500, 200), (200, 200)
     };
     const Page pages[] = {{"Effects Tab", "Effects Page", 0.0f, {true, true, true}},
-                          {"EQ Tab", "EQ Page", 0.2f, {false, true, true}},
-                          {"Velocity Tab", "Velocity Page", 0.4f, {false, false, true}},
-                          {"Browser Tab", "Browser Page", 0.6f, {true, true, true}},
-                          {"MIDI Tab", "MIDI Page", 0.8f, {true, true, true}},
-                          {"Playlist Tab", "Playlist Page", 1.0f, {true, true, true}}};
+                          {"EQ Tab", "EQ Page", 1.0f / 6.0f, {false, true, true}},
+                          {"Velocity Tab", "Velocity Page", 2.0f / 6.0f, {false, false, true}},
+                          {"Browser Tab", "Browser Page", 3.0f / 6.0f, {true, true, true}},
+                          {"MIDI Tab", "MIDI Page", 4.0f / 6.0f, {true, true, true}},
+                          {"Playlist Tab", "Playlist Page", 5.0f / 6.0f, {true, true, true}},
+                          {"Stage Tab", "Stage Page", 1.0f, {true, true, true}}};
     constexpr int kProbeX[] = {800, 500, 200};
     UI::BaseView base(&mBuilder, &mView, false);
     const auto check = [&](const Page& shown) -> juce::Image
@@ -516,7 +517,7 @@ TEST_F(ProductGui, TheHeaderTabsSwitchEveryPage)
         return image;
     };
     check(pages[0]);
-    for (const Page* next : {&pages[1], &pages[2], &pages[3], &pages[5], &pages[0]})
+    for (const Page* next : {&pages[1], &pages[2], &pages[3], &pages[5], &pages[6], &pages[0]})
     {
         const Page& page = *next;
         mParams.mGestures.clear();
@@ -536,6 +537,8 @@ TEST_F(ProductGui, TheHeaderTabsSwitchEveryPage)
             SavePng(image, "product_gui_midi_page.png");
         if (&page == &pages[5])
             SavePng(image, "product_gui_playlist_page.png");
+        if (&page == &pages[6])
+            SavePng(image, "product_gui_stage_page.png");
     }
     mView.SetBaseView(nullptr);
     base.removeChildComponent(&mView);
