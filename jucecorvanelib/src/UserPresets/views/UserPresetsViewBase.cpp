@@ -101,6 +101,30 @@ const juce::Component* UserPresetsViewBase::GetPressedComponent() const
     return PressedComponent();
 }
 
+int UserPresetsViewBase::ItemBandAt(juce::Point<int> p, bool& inBand) const
+{
+    inBand = false;
+    if (mItems.empty())
+        return -2;
+    const Button* previous = nullptr;
+    for (std::size_t i = 0; i < mItems.size(); ++i)
+    {
+        const Button& item = *mItems[i];
+        if (!item.isVisible())
+            continue;
+        const int top = previous != nullptr ? previous->getBottom() : item.getY();
+        if (p.x >= item.getX() && p.x < item.getRight() && p.y >= top && p.y < item.getBottom())
+        {
+            inBand = true;
+            return static_cast<int>(i);
+        }
+        previous = &item;
+    }
+    if (p.y >= getHeight() || (previous != nullptr && p.y >= previous->getBottom()))
+        return static_cast<int>(mItems.size()) - 1;
+    return -2;
+}
+
 std::optional<int> UserPresetsViewBase::IndexOfItem(const juce::Component* component) const
 {
     for (std::size_t i = 0; i < mItems.size(); ++i)

@@ -119,6 +119,11 @@ public:
 
     std::size_t GetItemCount() const noexcept { return mItems.size(); }
     Button* GetItem(std::size_t index) const { return index < mItems.size() ? mItems[index].get() : nullptr; }
+    /// Where `p` (view coordinates) falls among the visible items. Each has a hit band: the first
+    /// its own bounds, each later one from the bottom of the previous visible item down to its own
+    /// bottom, across its own width. The item whose band holds `p`, with `inBand` set; else the
+    /// last item's index when `p` lies below the view or below the last visible item; else -2.
+    int ItemBandAt(juce::Point<int> p, bool& inBand) const;
     /// The item's position in the list; none for another component.
     std::optional<int> IndexOfItem(const juce::Component* component) const;
     DeclarativeUI::SmartComponent& GetDraggingLine() noexcept { return mDraggingLine; }
