@@ -13,6 +13,7 @@
 #include "jucecorvanelib/src/PresetBrowser/views/PresetSavePopup.h"
 #include "jucecorvanelib/src/PresetBrowser/views/PresetsResultList.h"
 #include "jucecorvanelib/src/UserPresets/PlaylistController.h"
+#include "jucecorvanelib/src/UserPresets/views/PlaylistLivePanel.h"
 #include "jucecorvanelib/src/UserPresets/views/PlaylistsMenu.h"
 #include "jucecorvanelib/src/UserPresets/views/TagsListComponent.h"
 #include "jucecorvanelib/src/dialogs/MessagePopup.h"
@@ -608,6 +609,57 @@ TEST_F(ProductGui, TheBrowserPageHoldsTheUserLibraryAndAResultRowDroppedOnAPlayl
     ASSERT_EQ(songs.size(), 1u);
     ASSERT_EQ(songs[0].presets.size(), 1u);
     EXPECT_EQ(songs[0].presets[0].name, "Bright");
+    mView.SetBaseView(nullptr);
+    base.removeChildComponent(&mView);
+}
+
+// The stage page shows the current playlist's songs and the shown song's presets; a click on a
+// preset item loads it, and the page's header names the song and the preset played.
+TEST_F(ProductGui, TheStagePageShowsThePlaylistAndAPresetClickLoadsIt)
+{
+    auto& library = dynamic_cast<JuceCorvaneLib::PresetLibraryController&>(*mPresets.FindPresetBrowserController());
+    const std::string preset =
+        JuceCorvaneLib::Testing::WritePresetFile(mTree.Path("known"), "Bank", "Bright").generic_string();
+    JuceCorvaneLib::IPlaylistController* playlists = library.GetPlaylistController();
+    ASSERT_NE(playlists, nullptr);
+    std::string name = "Live";
+    std::string error;
+    ASSERT_TRUE(playlists->CreatePlaylist(name, error, false, {})) << error;
+    for (const char* title : {"Opening", "Closing"})
+    {
+        std::string song = title;
+        ASSERT_TRUE(playlists->AddSong(name, song, error, false)) << error;
+    }
+    playlists->AddPresets({preset}, name, -1);
+    ASSERT_TRUE(playlists->SetCurrentPlaylist(name));
+
+    ASSERT_TRUE(Build(kGuiFile)) << mBuilder.GetLastError();
+    ASSERT_TRUE(mBuilder.SetResolution("100%"));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    ShowPage("Stage Tab");
+    auto* panel = dynamic_cast<JuceCorvaneLib::PlaylistLivePanel*>(mBuilder.FindComponent("Live Playlist Panel"));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->GetSongItemCount(), 2u);
+    EXPECT_EQ(panel->GetSongItem(1)->GetText(), "Closing");
+
+    // "Closing" holds the preset: its item shows the song, the preset's loads it.
+    const juce::Point<float> at(4.0f, 4.0f);
+    const auto click = [&](UI::SmartComponent& item) {
+        item.mouseDown(UI::MouseOn(item, at, at));
+        item.mouseUp(UI::MouseOn(item, at, at));
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    };
+    click(*panel->GetSongItem(1));
+    EXPECT_EQ(panel->GetDisplayedSong(), 1);
+    ASSERT_EQ(panel->GetLiveComponent()->GetItemCount(), 1u);
+    playlists->LoadEntry(-1, false);
+    click(*panel->GetLiveComponent()->GetItem(0));
+    EXPECT_EQ(playlists->currentEntry, 2);
+    EXPECT_TRUE(panel->GetLiveComponent()->GetItem(0)->GetToggleState());
+    EXPECT_EQ(mBuilder.FindComponent("Stage Song Preset Name")->GetText(), "Closing : Bright");
+
+    UI::BaseView base(&mBuilder, &mView, false);
+    SavePng(ShowAndPaint(base), "product_gui_stage_playlist.png");
     mView.SetBaseView(nullptr);
     base.removeChildComponent(&mView);
 }
