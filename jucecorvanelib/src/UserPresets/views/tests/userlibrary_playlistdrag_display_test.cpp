@@ -32,12 +32,7 @@ protected:
         SKIP_WITHOUT_VIRTUAL_DISPLAY(display);
         OpenLiveWithEncore();
         ASSERT_FALSE(HasFatalFailure());
-        ASSERT_EQ(Build(SharedPopupsXml() +
-                        "<zoomablecomponent title=\"Playlist View Zoomable\" x=\"0\" y=\"0\" w=\"400\" h=\"300\""
-                        " attached_comp=\"Playlist View\" zooming=\"0\"><playlistcomponent title=\"Playlist View\""
-                        " x=\"0\" y=\"0\" w=\"400\" h=\"20\"" + std::string(kListStyle) +
-                        " dragging-line-color=\"FFFF0000\"/></zoomablecomponent>"),
-                  "");
+        ASSERT_EQ(BuildGui(), "");
         mView.setBounds(0, 0, 400, 300);
         mView.addAndMakeVisible(mRoot);
         mView.addToDesktop(0);
@@ -55,6 +50,15 @@ protected:
         mView.removeAllChildren();
     }
 
+    /// The playlist view, `height` pixels of it shown, at the top of the window.
+    static std::string PlaylistXml(int height)
+    {
+        return "<zoomablecomponent title=\"Playlist View Zoomable\" x=\"0\" y=\"0\" w=\"400\" h=\"" +
+               std::to_string(height) + "\" attached_comp=\"Playlist View\" zooming=\"0\"><playlistcomponent"
+               " title=\"Playlist View\" x=\"0\" y=\"0\" w=\"400\" h=\"20\"" + std::string(kListStyle) +
+               " dragging-line-color=\"FFFF0000\"/></zoomablecomponent>";
+    }
+    virtual std::string BuildGui() { return Build(SharedPopupsXml() + PlaylistXml(300)); }
     PlaylistComponent& View() { return Find<PlaylistComponent>("Playlist View"); }
     void Send(juce::Point<float> where, bool down = false, int keys = 0)
     {
@@ -136,6 +140,25 @@ TEST_F(PlaylistRealDrag, ASongDroppedOnTheUpperHalfOfTheFirstRowMovesFirst)
     DragTo(RowPoint(2), RowPoint(0, 3.0f));
     EXPECT_EQ(View().GetSelectionKind(), PlaylistComponent::kSongs);
     EXPECT_EQ(Rows(), (std::vector<std::string>{"[End]", "Alpha", "Beta", "[Intro]", "[Middle]", "[Encore]", "Gamma"}));
+}
+
+// The browser page under the first rows of the playlist view: a result row dragged onto the lower
+// half of "Intro" lands in that song.
+class ResultRowToPlaylist : public PlaylistRealDrag
+{
+protected:
+    std::string BuildGui() override { return BuildPage("", PlaylistXml(40)); }
+};
+
+TEST_F(ResultRowToPlaylist, AResultRowDroppedOnASongLandsInIt)
+{
+    auto& list = Find<PresetBrowserResultList>("PRL Body");
+    ASSERT_GE(list.GetRows().size(), 4u);
+    const juce::Point<float> row = mView.getLocalPoint(&list, juce::Point<float>(200.0f, 3 * 20.0f + 10.0f));
+    const std::string dragged = library->GetModel().results[3].preset.name;
+    DragTo(row, RowPoint(0, 15.0f));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"[Intro]", dragged, "[Middle]", "[End]", "Alpha", "Beta", "[Encore]",
+                                                "Gamma"}));
 }
 
 } // namespace
