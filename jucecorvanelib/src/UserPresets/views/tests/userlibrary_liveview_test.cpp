@@ -19,6 +19,12 @@ constexpr juce::uint32 kActive = 0xFF4060A0;
 constexpr juce::uint32 kHover = 0xFF203040;
 constexpr juce::uint32 kListBg = 0xFF101010;
 
+/// A controller keyboard whose screen shows what the browser sends it.
+struct ScreenKeyboard : Testing::RecordingOutputManager
+{
+    bool IsDisplayActive() const override { return true; }
+};
+
 class LiveViewTest : public UserLibraryGui
 {
 protected:
@@ -121,10 +127,21 @@ TEST_F(LiveViewTest, FollowsTheCurrentEntryAndItsShowingWithTheSignals)
     EXPECT_EQ(emitted.front(), "song-name-changed End");
     EXPECT_EQ(emitted.back(), "song-preset-name-changed End : Beta");
 
-    // A click on a preset item loads it; the comment is the current preset's.
+    // A click on a preset item loads it, and the controller keyboard's screen follows; the
+    // comment is the current preset's.
+    ScreenKeyboard keyboard;
+    manager.output = &keyboard;
+    playlists->highlightedEntry = 4;
     manager.GetEditedPreset().id.comment = "warm";
+    const std::size_t loads = manager.requests.size();
     Click(*List().GetItem(0));
+    manager.output = nullptr;
     EXPECT_EQ(playlists->currentEntry, 3);
+    ASSERT_EQ(manager.requests.size(), loads + 1);
+    EXPECT_EQ(manager.requests.back().path.generic_string(), playlists->entries[3].preset.filePath);
+    ASSERT_FALSE(keyboard.texts.empty());
+    EXPECT_EQ(keyboard.texts.back().rfind("End/", 0), 0u) << keyboard.texts.back();
+    EXPECT_NE(keyboard.texts.back().find("Alpha"), std::string::npos) << keyboard.texts.back();
     EXPECT_EQ(PresetItems(), (std::vector<std::string>{"Alpha*", "Beta"}));
     const std::vector<std::string> signals = TakeEmitted();
     EXPECT_NE(std::find(signals.begin(), signals.end(), "preset-comments-changed warm"), signals.end());
