@@ -14,6 +14,7 @@
 #include "jucecorvanelib/src/PresetBrowser/views/PresetSavePopup.h"
 #include "jucecorvanelib/src/PresetBrowser/views/PresetsResultList.h"
 #include "jucecorvanelib/src/UserPresets/PlaylistController.h"
+#include "jucecorvanelib/src/UserPresets/views/PlaylistLivePanel.h"
 #include "jucecorvanelib/src/UserPresets/views/PlaylistsMenu.h"
 #include "jucecorvanelib/src/UserPresets/views/TagsListComponent.h"
 #include "jucecorvanelib/src/dialogs/MessagePopup.h"
@@ -168,7 +169,7 @@ protected:
         mInstrument.AddDiscrete("Rivoz Model", false, {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"});
         // The velocity panel's curve and calibrator (the description's defaults: a three-point line).
         AddVelocityCurve();
-        mPage = mInstrument.AddDiscrete("Editor Page", true, {"Effects", "EQ", "Velocity", "Browser", "MIDI", "Playlist"});
+        mPage = mInstrument.AddDiscrete("Editor Page", true, {"Effects", "EQ", "Velocity", "Browser", "MIDI", "Playlist", "Stage"});
         // The MIDI page's controller model, with the product's controller definitions as items.
         mInstrument.AddDiscrete("MIDI Controller", true,
                                 {"Generic MIDI Controller", "Dorvel Marlet mk3", "Dorvel mk3", "Virelo 3",
@@ -493,11 +494,12 @@ TEST_F(ProductGui, TheHeaderTabsSwitchEveryPage)
         std::array<bool, 3> mPanelAt; ///< at (800, 200), (500, 200), (200, 200)
     };
     const Page pages[] = {{"Effects Tab", "Effects Page", 0.0f, {true, true, true}},
-                          {"EQ Tab", "EQ Page", 0.2f, {false, true, true}},
-                          {"Velocity Tab", "Velocity Page", 0.4f, {false, false, true}},
-                          {"Browser Tab", "Browser Page", 0.6f, {true, true, true}},
-                          {"MIDI Tab", "MIDI Page", 0.8f, {true, true, true}},
-                          {"Playlist Tab", "Playlist Page", 1.0f, {true, true, true}}};
+                          {"EQ Tab", "EQ Page", 1.0f / 6.0f, {false, true, true}},
+                          {"Velocity Tab", "Velocity Page", 2.0f / 6.0f, {false, false, true}},
+                          {"Browser Tab", "Browser Page", 3.0f / 6.0f, {true, true, true}},
+                          {"MIDI Tab", "MIDI Page", 4.0f / 6.0f, {true, true, true}},
+                          {"Playlist Tab", "Playlist Page", 5.0f / 6.0f, {true, true, true}},
+                          {"Stage Tab", "Stage Page", 1.0f, {true, true, true}}};
     constexpr int kProbeX[] = {800, 500, 200};
     UI::BaseView base(&mBuilder, &mView, false);
     const auto check = [&](const Page& shown) -> juce::Image
@@ -518,7 +520,7 @@ TEST_F(ProductGui, TheHeaderTabsSwitchEveryPage)
         return image;
     };
     check(pages[0]);
-    for (const Page* next : {&pages[1], &pages[2], &pages[3], &pages[5], &pages[0]})
+    for (const Page* next : {&pages[1], &pages[2], &pages[3], &pages[5], &pages[6], &pages[0]})
     {
         const Page& page = *next;
         mParams.mGestures.clear();
@@ -538,6 +540,8 @@ TEST_F(ProductGui, TheHeaderTabsSwitchEveryPage)
             SavePng(image, "product_gui_midi_page.png");
         if (&page == &pages[5])
             SavePng(image, "product_gui_playlist_page.png");
+        if (&page == &pages[6])
+            SavePng(image, "product_gui_stage_page.png");
     }
     mView.SetBaseView(nullptr);
     base.removeChildComponent(&mView);
@@ -658,6 +662,57 @@ TEST_F(ProductGui, TheBrowserPageHoldsTheInformationViewerAndAnEditReachesTheFil
 
     UI::BaseView base(&mBuilder, &mView, false);
     SavePng(ShowAndPaint(base), "product_gui_info_viewer.png");
+    mView.SetBaseView(nullptr);
+    base.removeChildComponent(&mView);
+}
+
+// The stage page shows the current playlist's songs and the shown song's presets; a click on a
+// preset item loads it, and the page's header names the song and the preset played.
+TEST_F(ProductGui, TheStagePageShowsThePlaylistAndAPresetClickLoadsIt)
+{
+    auto& library = dynamic_cast<JuceCorvaneLib::PresetLibraryController&>(*mPresets.FindPresetBrowserController());
+    const std::string preset =
+        JuceCorvaneLib::Testing::WritePresetFile(mTree.Path("known"), "Bank", "Bright").generic_string();
+    JuceCorvaneLib::IPlaylistController* playlists = library.GetPlaylistController();
+    ASSERT_NE(playlists, nullptr);
+    std::string name = "Live";
+    std::string error;
+    ASSERT_TRUE(playlists->CreatePlaylist(name, error, false, {})) << error;
+    for (const char* title : {"Opening", "Closing"})
+    {
+        std::string song = title;
+        ASSERT_TRUE(playlists->AddSong(name, song, error, false)) << error;
+    }
+    playlists->AddPresets({preset}, name, -1);
+    ASSERT_TRUE(playlists->SetCurrentPlaylist(name));
+
+    ASSERT_TRUE(Build(kGuiFile)) << mBuilder.GetLastError();
+    ASSERT_TRUE(mBuilder.SetResolution("100%"));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    ShowPage("Stage Tab");
+    auto* panel = dynamic_cast<JuceCorvaneLib::PlaylistLivePanel*>(mBuilder.FindComponent("Live Playlist Panel"));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->GetSongItemCount(), 2u);
+    EXPECT_EQ(panel->GetSongItem(1)->GetText(), "Closing");
+
+    // "Closing" holds the preset: its item shows the song, the preset's loads it.
+    const juce::Point<float> at(4.0f, 4.0f);
+    const auto click = [&](UI::SmartComponent& item) {
+        item.mouseDown(UI::MouseOn(item, at, at));
+        item.mouseUp(UI::MouseOn(item, at, at));
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    };
+    click(*panel->GetSongItem(1));
+    EXPECT_EQ(panel->GetDisplayedSong(), 1);
+    ASSERT_EQ(panel->GetLiveComponent()->GetItemCount(), 1u);
+    playlists->LoadEntry(-1, false);
+    click(*panel->GetLiveComponent()->GetItem(0));
+    EXPECT_EQ(playlists->currentEntry, 2);
+    EXPECT_TRUE(panel->GetLiveComponent()->GetItem(0)->GetToggleState());
+    EXPECT_EQ(mBuilder.FindComponent("Stage Song Preset Name")->GetText(), "Closing : Bright");
+
+    UI::BaseView base(&mBuilder, &mView, false);
+    SavePng(ShowAndPaint(base), "product_gui_stage_playlist.png");
     mView.SetBaseView(nullptr);
     base.removeChildComponent(&mView);
 }

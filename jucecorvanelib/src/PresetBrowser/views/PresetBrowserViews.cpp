@@ -18,6 +18,7 @@
 #include "jucecorvanelib/src/PresetBrowser/views/SmartSearchBar.h"
 #include "jucecorvanelib/src/PresetBrowser/views/SmartSearchBarPresetBrowser.h"
 #include "jucecorvanelib/src/UserPresets/views/PlaylistComponent.h"
+#include "jucecorvanelib/src/UserPresets/views/PlaylistLivePanel.h"
 #include "jucecorvanelib/src/UserPresets/views/PlaylistsMenu.h"
 #include "jucecorvanelib/src/UserPresets/views/TagsListComponent.h"
 
@@ -97,6 +98,8 @@ void AddPresetBrowserViewCreators(UIBuilder& builder)
         {"playlistsmenu", &CreateView<PlaylistsMenu>},
         {"newplaylistbutton", &CreateView<NewPlaylistButton>},
         {"playlistcomponent", &CreateView<PlaylistComponent>},
+        {"liveplaylistpanel", &CreateView<PlaylistLivePanel>},
+        {"liveplaylistcomponent", &CreateView<PlaylistLiveComponent>},
     });
 }
 

@@ -4,13 +4,19 @@
 #include "jucecorvanelib/src/PresetBrowser/PresetIndex.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
 #include "jucecorvanelib/src/PresetBrowser/views/SearchResultDialog.h"
+#include "jucecorvanelib/src/UserPresets/views/UserPresetsDrag.h"
 #include "jucecorvanelib/src/dialogs/MessagePopup.h"
 #include "jucecorvanelib/src/dialogs/TextInputPopup.h"
 #include "jucecorvanelib/src/widgets/CorvaneViewport.h"
 #include "jucecorvanelib/src/widgets/MenuRunner.h"
+#include "jucecorvanelib/src/widgets/ResultList.h"
 #include "jucecorvanelib/src/widgets/ZoomableComponent.h"
 
+#include "basictools/log/CLog.h"
+
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -174,15 +180,7 @@ void PlaylistComponent::ShowEntry(std::int32_t row)
         const Button* item = view.GetItem(static_cast<std::size_t>(row));
         if (view.mDropInProgress || view.mZoomable == nullptr || item == nullptr)
             return;
-        CorvaneViewport& viewport = view.mZoomable->GetViewport();
-        juce::Component* content = viewport.getViewedComponent();
-        if (content == nullptr)
-            return;
-        const juce::Rectangle<int> r = content->getLocalArea(item, item->getLocalBounds());
-        const juce::Rectangle<int> v = viewport.getViewArea();
-        if (r.getY() >= v.getY() && v.getBottom() >= r.getBottom())
-            return;
-        viewport.setViewPosition(0, r.getY() + r.getHeight() / 2 - view.mZoomable->getHeight() / 2);
+        CentreInZoomable(*view.mZoomable, *item);
     });
 }
 
@@ -652,6 +650,309 @@ bool PlaylistComponent::keyPressed(const juce::KeyPress& key)
         used = true;
     });
     return used;
+}
+
+// ---- dragging rows out --------------------------------------------------------------------------
+
+void PlaylistComponent::onSmartComponentMouseDrag(SmartComponent* component, const juce::MouseEvent& event)
+{
+    Guarded([&] { StartRowDrag(component, event); });
+}
+
+void PlaylistComponent::StartRowDrag(SmartComponent* component, const juce::MouseEvent& event)
+{
+    // Halves round to the even neighbour (the default rounding mode).
+    const double distance = std::nearbyint(event.position.getDistanceFrom(event.mouseDownPosition));
+    auto* row = dynamic_cast<Button*>(component);
+    juce::DragAndDropContainer* container = juce::DragAndDropContainer::findParentDragContainerFor(this);
+    IPlaylistController* controller = Controller();
+    if (distance <= kDragDistance || row == nullptr || container == nullptr || container->isDragAndDropActive() ||
+        controller == nullptr)
+        return;
+    const std::optional<int> index = IndexOfItem(row);
+    if (!index)
+        return;
+    if (mSelection.count(*index) == 0)
+    {
+        if (!event.mods.isCtrlDown())
+            mSelection.clear();
+        mSelection.insert(*index);
+        mFocusIndex = *index;
+        mSelectionKind = IsSongRow(*index) ? kSongs : kPresets;
+        RefreshItemStates();
+    }
+    preparedPresets.clear();
+    preparedAreDragged = false;
+    controller->CopyEntries(std::set<std::int32_t>(mSelection.begin(), mSelection.end()));
+    mDragSourcePlaylist = controller->currentPlaylistName;
+
+    int rowTop = 0;
+    const juce::Image image = MakeDragImage(*index, rowTop);
+    const juce::Point<int> at = event.getEventRelativeTo(row).getPosition();
+    const juce::Point<int> offset(-at.x, -(rowTop + at.y));
+    container->startDragging(kDragDescription, this, juce::ScaledImage(image), false, &offset);
+}
+
+juce::Image PlaylistComponent::MakeDragImage(int draggedRow, int& rowTop) const
+{
+    const std::vector<int> selected(mSelection.begin(), mSelection.end());
+    const auto dragged = std::find(selected.begin(), selected.end(), draggedRow);
+    const int k = static_cast<int>(dragged - selected.begin());
+    const int count = std::min(static_cast<int>(selected.size()), ResultList::kMaxDragImageRows);
+    // The painted window keeps the dragged row in it.
+    const int first = k >= count ? k - count + 1 : 0;
+    const Button* draggedItem = GetItem(static_cast<std::size_t>(draggedRow));
+    int height = 0;
+    for (int i = first; i < first + count; ++i)
+        if (const Button* item = GetItem(static_cast<std::size_t>(selected[static_cast<std::size_t>(i)])))
+            height += item->getHeight();
+    juce::Image image(juce::Image::ARGB, std::max(1, draggedItem != nullptr ? draggedItem->getWidth() : 1),
+                      std::max(1, height), true);
+    juce::Graphics g(image);
+    int y = 0;
+    rowTop = 0;
+    for (int i = first; i < first + count; ++i)
+    {
+        Button* item = GetItem(static_cast<std::size_t>(selected[static_cast<std::size_t>(i)]));
+        if (item == nullptr)
+            continue;
+        if (item == draggedItem)
+            rowTop = y;
+        const juce::Graphics::ScopedSaveState state(g);
+        g.setOrigin(0, y);
+        g.reduceClipRegion(0, 0, item->getWidth(), item->getHeight());
+        item->DrawComponent(g);
+        y += item->getHeight();
+    }
+    image.multiplyAllAlphas(0.7f);
+    return image;
+}
+
+std::size_t PlaylistComponent::GetDraggedPresetCount() const
+{
+    const IPlaylistController* controller = Controller();
+    return controller != nullptr && mSelectionKind == kPresets ? controller->copyBuffer.size() : 0;
+}
+
+std::string PlaylistComponent::GetDraggedPresetPath() const
+{
+    const std::size_t count = preparedAreDragged ? preparedPresets.size() : GetDraggedPresetCount();
+    const IPlaylistController* controller = Controller();
+    if (count == 0 || controller == nullptr || mSelection.empty())
+        return {};
+    const int row = *mSelection.begin();
+    if (row <= 0 || static_cast<std::size_t>(row) >= controller->entries.size())
+        return {};
+    return controller->entries[static_cast<std::size_t>(row)].preset.filePath;
+}
+
+std::vector<IPresetDragSource::PresetAndPath> PlaylistComponent::ReadDraggedPresets() const
+{
+    std::vector<PresetAndPath> presets;
+    const IPlaylistController* controller = Controller();
+    if (controller == nullptr || mSelectionKind != kPresets)
+        return presets;
+    for (const int row : mSelection)
+    {
+        if (row <= 0 || static_cast<std::size_t>(row) >= controller->entries.size())
+            continue;
+        const std::string& path = controller->entries[static_cast<std::size_t>(row)].preset.filePath;
+        PresetData preset;
+        if (!path.empty() && PresetData::ReadPresetFile(std::filesystem::u8path(path), preset, 3))
+            presets.emplace_back(std::move(preset), path);
+        else
+            CLog::GetInstance().Log("playlists", CLog::kError, "Preset " + path + " could not be read");
+    }
+    return presets;
+}
+
+// ---- dropping -----------------------------------------------------------------------------------
+
+int PlaylistComponent::GetRowAt(juce::Point<int> position, bool songMode) const
+{
+    bool inBand = false;
+    int i = ItemBandAt(position, inBand);
+    if (!inBand)
+        return i;
+    const Button& row = *mItems[static_cast<std::size_t>(i)];
+    if (position.y < row.getY() + row.getHeight() / 2 && i > 0)
+        --i;
+    if (songMode && mSelectionKind == kSongs && position.y < row.getHeight() / 2)
+        --i;
+    return i;
+}
+
+int PlaylistComponent::HeaderRowOf(std::int32_t songIndex) const
+{
+    for (std::size_t i = 0; i < mItems.size(); ++i)
+        if (const auto* header = dynamic_cast<const SongDetailComponent*>(mItems[i].get());
+            header != nullptr && header->song.index == songIndex)
+            return static_cast<int>(i);
+    return -1;
+}
+
+int PlaylistComponent::GetDropIndex(juce::Point<int> position) const
+{
+    const int r = GetRowAt(position, true);
+    if (r < -1)
+        return -2;
+    const IPlaylistController* controller = Controller();
+    if (mSelectionKind != kSongs || !mDragHover || r == static_cast<int>(mItems.size()) - 1 || controller == nullptr)
+        return r;
+    // Songs dragged over the view land on the nearer boundary of the song under the pointer.
+    int b = HeaderRowOf(controller->GetSongOfEntry(r).index);
+    for (std::size_t i = 0; b < 0 && i < mItems.size(); ++i)
+        if (IsSongRow(static_cast<int>(i)))
+            b = static_cast<int>(i);
+    if (b < 0)
+        return r;
+    int n = b;
+    for (std::size_t i = static_cast<std::size_t>(b) + 1; i < mItems.size(); ++i)
+        if (IsSongRow(static_cast<int>(i)))
+        {
+            n = static_cast<int>(i);
+            break;
+        }
+    const int d1 = position.y - mItems[static_cast<std::size_t>(b)]->getY();
+    const int d2 = mItems[static_cast<std::size_t>(n)]->getY() - position.y;
+    return d2 > d1 ? b - 1 : n - 1;
+}
+
+bool PlaylistComponent::isInterestedInDragSource(const SourceDetails& details)
+{
+    if (details.sourceComponent.get() == this)
+        return true;
+    return PresetDragSourceOf(details) != nullptr && details.description.toString() != kDragDescription;
+}
+
+bool PlaylistComponent::DropsPresets(const SourceDetails& details) const
+{
+    return details.sourceComponent.get() != this || preparedAreDragged;
+}
+
+void PlaylistComponent::ShowPresetDropTarget(juce::Point<int> position)
+{
+    const int i = GetRowAt(position, true);
+    const IPlaylistController* controller = Controller();
+    mDropTarget = i >= 0 && controller != nullptr ? HeaderRowOf(controller->GetSongOfEntry(i).index) : -1;
+    RefreshItemStates();
+    if (i < 0)
+    {
+        mDropTarget = -1;
+        HideDraggingLine();
+    }
+    else if (const Button* next = GetItem(static_cast<std::size_t>(i) + 1))
+    {
+        ShowDraggingLine(next->getY());
+    }
+    else if (!mItems.empty())
+    {
+        ShowDraggingLine(mItems.back()->getBottom());
+    }
+    repaint();
+}
+
+void PlaylistComponent::itemDragMove(const SourceDetails& details)
+{
+    Guarded([&] {
+        mDragHover = true;
+        const juce::Point<int> position = details.localPosition;
+        if (DropsPresets(details))
+        {
+            ShowPresetDropTarget(position);
+        }
+        else
+        {
+            const int i = GetDropIndex(position);
+            if (i < -1)
+                HideDraggingLine();
+            else if (i < 0)
+                ShowDraggingLine(0);
+            else if (const Button* row = GetItem(static_cast<std::size_t>(i)))
+                ShowDraggingLine(row->getBottom());
+        }
+        if (mZoomable != nullptr)
+            mZoomable->OnChildDraggedY(mZoomable->getLocalPoint(this, position).y);
+    });
+}
+
+void PlaylistComponent::EndDragHover()
+{
+    mDropTarget = -1;
+    RefreshItemStates();
+    HideDraggingLine();
+    mDragHover = false;
+    repaint();
+}
+
+void PlaylistComponent::itemDragExit(const SourceDetails&)
+{
+    Guarded([&] { EndDragHover(); });
+}
+
+void PlaylistComponent::itemDropped(const SourceDetails& details)
+{
+    mDropInProgress = true;
+    Guarded([&] {
+        Emit(mItemDropped);
+        if (DropsPresets(details))
+        {
+            if (IPresetDragSource* source = PresetDragSourceOf(details))
+                InsertDroppedPresets(details.localPosition, *source);
+        }
+        else
+        {
+            const int i = GetDropIndex(details.localPosition);
+            if (i >= -1)
+                MoveDraggedRows(i);
+        }
+        EndDragHover();
+        setMouseCursor(juce::MouseCursor::NormalCursor);
+    });
+    mDropInProgress = false;
+}
+
+void PlaylistComponent::MoveDraggedRows(int index)
+{
+    IPlaylistController* controller = Controller();
+    if (index < -1 || controller == nullptr)
+        return;
+    if (mSelectionKind == kPresets)
+    {
+        if (controller->currentPlaylistName != mDragSourcePlaylist)
+        {
+            controller->PasteCopiedElements(index, "");
+        }
+        else
+        {
+            std::vector<PlaylistPresetInfo> moved;
+            for (const PlaylistEntry& entry : controller->copyBuffer)
+                if (!entry.isSongHeader)
+                    moved.push_back(entry.preset);
+            controller->MovePresets(controller->currentPlaylistName, controller->entries, moved, index);
+        }
+    }
+    else
+    {
+        const PlaylistSong target = controller->GetSongOfEntry(index);
+        controller->MoveSongs(controller->currentPlaylistName, controller->songs,
+                              controller->GetSongsOfEntries(std::set<std::int32_t>(mSelection.begin(), mSelection.end())),
+                              target.index);
+    }
+    if (controller->copyPresetsIntoPlaylist)
+        controller->ReloadCurrentPlaylist();
+}
+
+void PlaylistComponent::InsertDroppedPresets(juce::Point<int> position, IPresetDragSource& source)
+{
+    const int i = GetDropIndex(position);
+    IPlaylistController* controller = Controller();
+    if (i < -1 || controller == nullptr)
+        return;
+    const std::vector<std::string> paths = DraggedPresetPaths(source);
+    const std::string playlist = controller->currentPlaylistName;
+    controller->AddPresets(paths, playlist, -1);
+    controller->MoveLastPresets(playlist, static_cast<std::int32_t>(paths.size()), i);
 }
 
 // ---- signals and slots --------------------------------------------------------------------------

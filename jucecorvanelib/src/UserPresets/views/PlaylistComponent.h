@@ -7,6 +7,7 @@
 // deleted through the controller, which then has the view rebuild. Message thread only.
 
 #include "jucecorvanelib/src/PresetBrowser/IPlaylistController.h"
+#include "jucecorvanelib/src/PresetBrowser/views/IPresetDragSource.h"
 #include "jucecorvanelib/src/UserPresets/views/UserPresetsViewBase.h"
 
 #include <set>
@@ -44,10 +45,14 @@ public:
     juce::Colour greyColour;
 };
 
-class PlaylistComponent : public UserPresetsViewBase, public IPlaylistController::IView
+class PlaylistComponent : public UserPresetsViewBase, public IPlaylistController::IView, public IPresetDragSource
 {
 public:
     static constexpr const char* kSongTooltip = "Drag & Drop presets from the presets list";
+    /// The description of every drag that starts in a playlist view.
+    static constexpr const char* kDragDescription = "DRAG_PRESETS_FROM_PLAYLISTS";
+    /// A drag of rows starts once the pointer is further than this from its press.
+    static constexpr int kDragDistance = 6;
     /// The glyph of the new-song and save-as popups.
     static constexpr char32_t kNewGlyph = 0xEB2B;
 
@@ -111,8 +116,35 @@ public:
     void onSmartComponentMouseEnter(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
     void onSmartComponentMouseExit(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
 
-    bool isInterestedInDragSource(const SourceDetails&) override { return false; }
-    void itemDropped(const SourceDetails&) override {}
+    void onSmartComponentMouseDrag(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
+
+    // ---- dragging rows out ----
+    /// Starts a drag of the selected rows (the row joins them first) from a row's mouse drag.
+    void StartRowDrag(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event);
+    /// The selected rows painted one below the other, at most as many as a result list paints,
+    /// the dragged row among them; `rowTop` is where the dragged row was painted.
+    juce::Image MakeDragImage(int draggedRow, int& rowTop) const;
+    std::string GetDraggedPresetPath() const override;
+    std::vector<PresetAndPath> ReadDraggedPresets() const override;
+    std::size_t GetDraggedPresetCount() const override;
+
+    // ---- dropping ----
+    /// The row under a position (view coordinates); -2 for none, -1 before the first song
+    /// (songs dragged over the upper half of the first row).
+    int GetRowAt(juce::Point<int> position, bool songMode) const;
+    /// The entry after which a drop at the position lands; songs snap to song boundaries.
+    int GetDropIndex(juce::Point<int> position) const;
+    /// The song that takes presets from elsewhere lit, the line where they land.
+    void ShowPresetDropTarget(juce::Point<int> position);
+    void MoveDraggedRows(int index);
+    void InsertDroppedPresets(juce::Point<int> position, IPresetDragSource& source);
+    int GetDropTargetRow() const noexcept { return mDropTarget; }
+    const std::string& GetDragSourcePlaylist() const noexcept { return mDragSourcePlaylist; }
+
+    bool isInterestedInDragSource(const SourceDetails& details) override;
+    void itemDragMove(const SourceDetails& details) override;
+    void itemDragExit(const SourceDetails& details) override;
+    void itemDropped(const SourceDetails& details) override;
 
 private:
     /// The controller while it lives; null once the browser controller is gone.
@@ -123,6 +155,11 @@ private:
     /// Runs `call` later, only while the view exists.
     void PostWhileAlive(std::function<void(PlaylistComponent&)> call);
     void ApplyClick(int row, int kind, const juce::ModifierKeys& mods, bool& plain);
+    /// Presets from another source, or the view's own prepared ones, rather than its own rows.
+    bool DropsPresets(const SourceDetails& details) const;
+    /// The row of the first header of that song; -1 when none has it.
+    int HeaderRowOf(std::int32_t songIndex) const;
+    void EndDragHover();
 
     IPlaylistController* mController = nullptr;
     ZoomableComponent* mZoomable = nullptr;
@@ -132,6 +169,7 @@ private:
     int mDropTarget = -1;
     bool mDragHover = false;
     bool mDropInProgress = false;
+    std::string mDragSourcePlaylist;
     std::unique_ptr<VoidSignal> mItemDropped;
     std::unique_ptr<TextSignal> mRenamePresetDone;
     std::unique_ptr<VoidSignal> mExportPlaylist;

@@ -383,25 +383,12 @@ void PlaylistsMenu::onSmartComponentMouseDrag(SmartComponent* component, const j
 
 int PlaylistsMenu::GetInsertionIndex(juce::Point<int> p) const
 {
-    if (mItems.empty())
-        return -2;
-    const Button* previous = nullptr;
-    const Button* last = nullptr;
-    for (std::size_t i = 0; i < mItems.size(); ++i)
-    {
-        const Button& item = *mItems[i];
-        if (!item.isVisible())
-            continue;
-        const int top = previous != nullptr ? previous->getBottom() : item.getY();
-        if (p.x >= item.getX() && p.x < item.getRight() && p.y >= top && p.y < item.getBottom())
-            return p.y >= item.getY() + item.getHeight() / 2 ? static_cast<int>(i) : static_cast<int>(i) - 1;
-        previous = &item;
-        last = &item;
-    }
-    const int count = static_cast<int>(mItems.size());
-    if (p.y >= getHeight() || (last != nullptr && p.y >= last->getBottom()))
-        return count - 1;
-    return -2;
+    bool inBand = false;
+    const int i = ItemBandAt(p, inBand);
+    if (!inBand)
+        return i;
+    const Button& item = *mItems[static_cast<std::size_t>(i)];
+    return p.y >= item.getY() + item.getHeight() / 2 ? i : i - 1;
 }
 
 std::optional<int> PlaylistsMenu::PlaylistItemAt(juce::Point<int> position) const

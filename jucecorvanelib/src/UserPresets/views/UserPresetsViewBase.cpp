@@ -7,7 +7,9 @@
 #include "jucecorvanelib/src/dialogs/TextInputPopup.h"
 #include "jucecorvanelib/src/graphics/AColour.h"
 #include "jucecorvanelib/src/widgets/Glyphs.h"
+#include "jucecorvanelib/src/widgets/CorvaneViewport.h"
 #include "jucecorvanelib/src/widgets/TextBox.h"
+#include "jucecorvanelib/src/widgets/ZoomableComponent.h"
 
 #include "basictools/math/expression/ArithmeticExpression.h"
 
@@ -96,11 +98,31 @@ void UserPresetsViewBase::Guarded(const std::function<void()>& body)
 
 const juce::Component* UserPresetsViewBase::GetPressedComponent() const
 {
-    const juce::MouseInputSource source = juce::Desktop::getInstance().getMainMouseSource();
-    const juce::ModifierKeys mods = source.getCurrentModifiers();
-    if (!mods.isLeftButtonDown() && !mods.isRightButtonDown() && !mods.isMiddleButtonDown())
-        return nullptr;
-    return source.getComponentUnderMouse();
+    return PressedComponent();
+}
+
+int UserPresetsViewBase::ItemBandAt(juce::Point<int> p, bool& inBand) const
+{
+    inBand = false;
+    if (mItems.empty())
+        return -2;
+    const Button* previous = nullptr;
+    for (std::size_t i = 0; i < mItems.size(); ++i)
+    {
+        const Button& item = *mItems[i];
+        if (!item.isVisible())
+            continue;
+        const int top = previous != nullptr ? previous->getBottom() : item.getY();
+        if (p.x >= item.getX() && p.x < item.getRight() && p.y >= top && p.y < item.getBottom())
+        {
+            inBand = true;
+            return static_cast<int>(i);
+        }
+        previous = &item;
+    }
+    if (p.y >= getHeight() || (previous != nullptr && p.y >= previous->getBottom()))
+        return static_cast<int>(mItems.size()) - 1;
+    return -2;
 }
 
 std::optional<int> UserPresetsViewBase::IndexOfItem(const juce::Component* component) const
@@ -168,24 +190,7 @@ void UserPresetsViewBase::PlaceItem(Button& item, int y, int height)
 
 void UserPresetsViewBase::ClearItems()
 {
-    if (const juce::Component* pressed = GetPressedComponent())
-    {
-        if (!mPendingItem)
-        {
-            // The item being pressed lives on: its own click or drag may have started this clear.
-            if (const std::optional<int> index = IndexOfItem(pressed))
-            {
-                mPendingItem = std::move(mItems[static_cast<std::size_t>(*index)]);
-                mItems.erase(mItems.begin() + *index);
-                mPendingItem->setVisible(false);
-                mPendingItem->RemoveListener(this);
-            }
-        }
-    }
-    else if (mPendingItem)
-    {
-        mItems.push_back(std::move(mPendingItem));
-    }
+    KeepPressedItem(mItems, mPendingItem, GetPressedComponent(), this);
     for (const auto& item : mItems)
     {
         item->RemoveListener(this);
@@ -235,6 +240,28 @@ void UserPresetsViewBase::HideDraggingLine()
 }
 
 // ---- popups -------------------------------------------------------------------------------------
+
+const juce::Component* PressedComponent()
+{
+    const juce::MouseInputSource source = juce::Desktop::getInstance().getMainMouseSource();
+    const juce::ModifierKeys mods = source.getCurrentModifiers();
+    if (!mods.isLeftButtonDown() && !mods.isRightButtonDown() && !mods.isMiddleButtonDown())
+        return nullptr;
+    return source.getComponentUnderMouse();
+}
+
+void CentreInZoomable(ZoomableComponent& zoomable, const juce::Component& item)
+{
+    CorvaneViewport& viewport = zoomable.GetViewport();
+    juce::Component* content = viewport.getViewedComponent();
+    if (content == nullptr)
+        return;
+    const juce::Rectangle<int> r = content->getLocalArea(&item, item.getLocalBounds());
+    const juce::Rectangle<int> v = viewport.getViewArea();
+    if (r.getY() >= v.getY() && v.getBottom() >= r.getBottom())
+        return;
+    viewport.setViewPosition(0, r.getY() + r.getHeight() / 2 - zoomable.getHeight() / 2);
+}
 
 TextInputPopup* FindTextInputPopup(SShared& shared)
 {

@@ -33,6 +33,7 @@ class SShared;
 } // namespace DeclarativeUI
 
 class TextInputPopup;
+class ZoomableComponent;
 
 /// The build's shared "TextInputPopup"; null when the GUI has none.
 TextInputPopup* FindTextInputPopup(DeclarativeUI::SShared& shared);
@@ -40,6 +41,38 @@ TextInputPopup* FindTextInputPopup(DeclarativeUI::SShared& shared);
 /// name characters, the default cancel. Returns `popup` (null stays null).
 TextInputPopup* PrepareNamePopup(TextInputPopup* popup, const std::string& title, const std::string& text,
                                  char32_t glyph);
+/// The component under the main mouse source while one of its buttons is down; null otherwise.
+const juce::Component* PressedComponent();
+/// Moves the item that is `pressed` out of `items` into `pending` (hidden, its listener gone)
+/// unless one waits there already; with nothing pressed, a waiting item joins `items` again, so
+/// the caller deletes it with the others. An item's own click or drag may start a rebuild.
+template <class Item>
+void KeepPressedItem(std::vector<std::unique_ptr<Item>>& items, std::unique_ptr<Button>& pending,
+                     const juce::Component* pressed, DeclarativeUI::ISmartComponentListener* listener)
+{
+    if (pressed == nullptr)
+    {
+        if (auto* waiting = dynamic_cast<Item*>(pending.get()))
+        {
+            pending.release();
+            items.emplace_back(waiting);
+        }
+        return;
+    }
+    if (pending)
+        return;
+    for (auto it = items.begin(); it != items.end(); ++it)
+        if (it->get() == pressed)
+        {
+            pending.reset(it->release());
+            items.erase(it);
+            pending->setVisible(false);
+            pending->RemoveListener(listener);
+            return;
+        }
+}
+/// Scrolls the zoomable's viewport so that `item` is centred vertically, unless it is fully shown.
+void CentreInZoomable(ZoomableComponent& zoomable, const juce::Component& item);
 
 class UserPresetsViewBase : public DeclarativeUI::SmartComponent,
                             public PopupsHelper,
@@ -86,6 +119,11 @@ public:
 
     std::size_t GetItemCount() const noexcept { return mItems.size(); }
     Button* GetItem(std::size_t index) const { return index < mItems.size() ? mItems[index].get() : nullptr; }
+    /// Where `p` (view coordinates) falls among the visible items. Each has a hit band: the first
+    /// its own bounds, each later one from the bottom of the previous visible item down to its own
+    /// bottom, across its own width. The item whose band holds `p`, with `inBand` set; else the
+    /// last item's index when `p` lies below the view or below the last visible item; else -2.
+    int ItemBandAt(juce::Point<int> p, bool& inBand) const;
     /// The item's position in the list; none for another component.
     std::optional<int> IndexOfItem(const juce::Component* component) const;
     DeclarativeUI::SmartComponent& GetDraggingLine() noexcept { return mDraggingLine; }

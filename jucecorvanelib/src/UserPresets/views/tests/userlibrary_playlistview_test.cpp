@@ -20,12 +20,9 @@ class PlaylistViewTest : public UserLibraryGui
 protected:
     void SetUp() override
     {
-        // "Live": Intro, Middle, End (two presets), Encore (one preset).
-        std::string song = "Encore";
-        std::string error;
-        ASSERT_TRUE(playlists->AddSong("Live", song, error, false)) << error;
-        playlists->AddPresets({paths[2]}, "Live", -1);
-        ASSERT_TRUE(playlists->SetCurrentPlaylist("Live"));
+        OpenLiveWithEncore();
+        if (HasFatalFailure())
+            return;
         ASSERT_EQ(BuildView(), "");
         Pump();
     }

@@ -9,12 +9,11 @@ namespace Corvane::JuceCorvaneLib::test
 {
 
 /// A mouse event to `window` (on the desktop) at a point of its own coordinates, `stepMs` after
-/// the event at `time`, which moves on.
+/// the event at `time`, which moves on; `keys` adds keyboard modifiers.
 inline void SendPeerMouse(juce::Component& window, juce::Point<float> where, bool buttonDown, juce::int64& time,
-                          int stepMs)
+                          int stepMs, int keys = 0)
 {
-    const juce::ModifierKeys mods =
-        buttonDown ? juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier) : juce::ModifierKeys();
+    const juce::ModifierKeys mods(keys | (buttonDown ? juce::ModifierKeys::leftButtonModifier : 0));
     time += stepMs;
     window.getPeer()->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, where, mods,
                                        juce::MouseInputSource::defaultPressure,

@@ -74,6 +74,17 @@ protected:
     }
     ~UserLibraryGui() override { FileChooserRunner::SetChooser(mPreviousChooser); }
 
+    /// "Live" becomes Intro, Middle, End (Alpha, Beta), Encore (Gamma), and the current playlist;
+    /// entries 0 Intro, 1 Middle, 2 End, 3 Alpha, 4 Beta, 5 Encore, 6 Gamma.
+    void OpenLiveWithEncore()
+    {
+        std::string song = "Encore";
+        std::string error;
+        ASSERT_TRUE(playlists->AddSong("Live", song, error, false)) << error;
+        playlists->AddPresets({paths[2]}, "Live", -1);
+        ASSERT_TRUE(playlists->SetCurrentPlaylist("Live"));
+    }
+
     /// The browser page with the user library's views; the builder's error, empty when it built.
     std::string BuildLibrary(const std::string& menuAttributes = "")
     {
