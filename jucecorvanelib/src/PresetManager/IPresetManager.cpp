@@ -9,6 +9,7 @@
 #include "jucecorvanelib/src/Preset/PresetSlots.h"
 #include "jucecorvanelib/src/PresetManager/PresetLoader.h"
 #include "jucecorvanelib/src/PresetManager/PresetManagerMessages.h"
+#include "jucecorvanelib/src/PresetManager/IUndoSystem.h"
 
 #include <juce_events/juce_events.h>
 
@@ -43,6 +44,38 @@ public:
 private:
     IPresetManager& mManager;
     std::int32_t mSlot;
+};
+
+/// Opens a named undo group when an undo system has none open, and ends it on every way out.
+/// With a manager, the group also spans one preset record of it: started before the group
+/// opens, dropped before it ends when still pending.
+class UndoGroupScope
+{
+public:
+    UndoGroupScope(IUndoSystem* undo, const std::string& name, bool endMayContinue,
+                   IPresetManager* record = nullptr)
+        : mUndo(undo != nullptr && !undo->IsNamedTransactionOpen() ? undo : nullptr),
+          mRecord(mUndo != nullptr ? record : nullptr), mEndMayContinue(endMayContinue)
+    {
+        if (mRecord != nullptr)
+            mRecord->StartPresetUndoRecord(0);
+        if (mUndo != nullptr)
+            mUndo->BeginNamedTransaction(name, true);
+    }
+    ~UndoGroupScope()
+    {
+        if (mRecord != nullptr)
+            mRecord->AbortPresetUndoRecord();
+        if (mUndo != nullptr)
+            mUndo->EndNamedTransaction(mEndMayContinue);
+    }
+    UndoGroupScope(const UndoGroupScope&) = delete;
+    UndoGroupScope& operator=(const UndoGroupScope&) = delete;
+
+private:
+    IUndoSystem* mUndo;
+    IPresetManager* mRecord;
+    bool mEndMayContinue;
 };
 } // namespace
 
@@ -361,6 +394,8 @@ bool IPresetManager::LoadPresetAsChildOfCurrentSlot(const PresetDataId& id, int 
 {
     if (!IsPresetLoadable(id))
         return false;
+    const UndoGroupScope group(GetUndoSystem(), "Single " + std::to_string(targetChild + 1) + " Load : " + id.name,
+                               false);
     CheckPresetParamWrapper();
     LoadingScope loading(*this, mCurrentSlot);
     mPresetParamWrapper->SetMultiPartEditMode();
@@ -396,6 +431,8 @@ void IPresetManager::ConvertCurrentEditedPresetFromSingleToMulti(bool applyChild
     CLOG("preset", CLog::kError, "Convert Single To Multi ", target->ToString());
     if (target->mode == 1)
         return;
+    // What the child copies record joins the group.
+    const UndoGroupScope group(GetUndoSystem(), "Convert to Multi", true, this);
     // GetCurrentSlotParts may resize partParts below; keep the target as a copy of its value.
     const PresetDataId targetCopy = *target;
     std::vector<PresetDataId>& list = GetCurrentSlotParts();
