@@ -6,6 +6,8 @@
 #include "jucecorvanelib/src/PresetManager/tests/helpers/PresetManagerDoubles.h"
 #include "wrapperlib/src/GUI/UndoSystem.h"
 
+#include "basictools/tests/helpers/TempTree.h"
+
 #include <juce_events/juce_events.h>
 
 #include <gtest/gtest.h>
@@ -90,15 +92,11 @@ protected:
         mManager.mTable = wrapper.get();
         wrapper->mParams = {{1, {"Voice1_Cut", 0, 0.1f}}, {2, {"Voice2_Cut", 1, 0.2f}}, {3, {"Voice3_Cut", 2, 0.3f}}};
         mManager.SetPresetParamWrapper(std::move(wrapper));
-        std::filesystem::remove_all(mFolder);
-        std::filesystem::create_directories(mFolder);
         auto browser = std::make_unique<RecordingBrowser>(mFolder);
         mBrowser = browser.get();
         mManager.SetPresetBrowserController(std::move(browser));
         mManager.GetEditedPreset().id = Id("Edited");
     }
-    void TearDown() override { std::filesystem::remove_all(mFolder); }
-
     static PresetDataId Id(const std::string& name)
     {
         PresetDataId id;
@@ -125,7 +123,8 @@ protected:
     UndoSystem mUndo{[this] { return mNow; }};
     RecordingManager mManager{mUndo};
     RecordingBrowser* mBrowser = nullptr;
-    const std::filesystem::path mFolder = std::filesystem::temp_directory_path() / "tessaro_conversionundo";
+    TempTree mTree;
+    const std::filesystem::path mFolder = mTree.Root();
 };
 
 TEST_F(ConversionUndo, AVoiceLoadIsOneNamedStepThatUndoTakesBack)
