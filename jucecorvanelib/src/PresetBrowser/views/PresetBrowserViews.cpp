@@ -5,6 +5,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
 #include "jucecorvanelib/src/PresetBrowser/views/ActiveFiltersComponent.h"
 #include "jucecorvanelib/src/PresetBrowser/views/BrowserCombobox.h"
+#include "jucecorvanelib/src/PresetBrowser/views/DropPresetComponent.h"
 #include "jucecorvanelib/src/PresetBrowser/views/EditableButton.h"
 #include "jucecorvanelib/src/PresetBrowser/views/PresetBrowserPanel.h"
 #include "jucecorvanelib/src/PresetBrowser/views/PresetSavePopup.h"
@@ -76,6 +77,7 @@ void AddPresetBrowserViewCreators(UIBuilder& builder)
         {"playlistsmenu", &CreateView<PlaylistsMenu>},
         {"newplaylistbutton", &CreateView<NewPlaylistButton>},
         {"playlistcomponent", &CreateView<PlaylistComponent>},
+        {"droppresetcomponent", &CreateView<DropPresetComponent>},
     });
 }
 
