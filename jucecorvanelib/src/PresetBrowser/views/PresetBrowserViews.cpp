@@ -7,6 +7,7 @@
 #include "jucecorvanelib/src/PresetBrowser/views/BrowserCombobox.h"
 #include "jucecorvanelib/src/PresetBrowser/views/DropPresetComponent.h"
 #include "jucecorvanelib/src/PresetBrowser/views/EditableButton.h"
+#include "jucecorvanelib/src/PresetBrowser/views/LocalPresetComboboxBrowser.h"
 #include "jucecorvanelib/src/PresetBrowser/views/PresetBrowserPanel.h"
 #include "jucecorvanelib/src/PresetBrowser/views/PresetSavePopup.h"
 #include "jucecorvanelib/src/PresetBrowser/views/SearchResultDialog.h"
@@ -78,6 +79,8 @@ void AddPresetBrowserViewCreators(UIBuilder& builder)
         {"newplaylistbutton", &CreateView<NewPlaylistButton>},
         {"playlistcomponent", &CreateView<PlaylistComponent>},
         {"droppresetcomponent", &CreateView<DropPresetComponent>},
+        {"localpresetcombobrowser", &CreateView<LocalPresetComboboxBrowser>},
+        {"localpresetcombobrowser_controlled", &CreateView<LocalPresetComboboxBrowserControlled>},
     });
 }
 
