@@ -492,6 +492,8 @@ protected:
     void EmitSizeSignals();
     /// Emits "TextChanged" and "TextChangedVoid" (those asked for).
     void EmitTextChanged(const std::string& text);
+    /// Emits "ComponentChanged" with `text` when it was asked for.
+    void EmitComponentChanged(const std::string& text) { Emit(mComponentChanged, text); }
     /// The element's accessibility handler (same actions) with another role.
     std::unique_ptr<juce::AccessibilityHandler> CreateAccessibilityHandlerWithRole(juce::AccessibilityRole role);
     /// Calls `call` on every listener in set order, over a copy: listeners removed meanwhile are

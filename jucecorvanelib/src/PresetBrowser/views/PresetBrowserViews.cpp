@@ -9,6 +9,7 @@
 #include "jucecorvanelib/src/PresetBrowser/views/EditableButton.h"
 #include "jucecorvanelib/src/PresetBrowser/views/LocalPresetComboboxBrowser.h"
 #include "jucecorvanelib/src/PresetBrowser/views/PresetBrowserPanel.h"
+#include "jucecorvanelib/src/PresetBrowser/views/PresetLoaderComponent.h"
 #include "jucecorvanelib/src/PresetBrowser/views/PresetSavePopup.h"
 #include "jucecorvanelib/src/PresetBrowser/views/SearchResultDialog.h"
 #include "jucecorvanelib/src/PresetBrowser/views/SimpleFilledComponent.h"
@@ -45,6 +46,11 @@ SmartComponent* CreateSmartSearchBar(UIBuilder& builder, const XmlNode* element,
     return SmartSearchBar::Create(element, title, builder.GetShared());
 }
 
+SmartComponent* CreatePresetLoader(UIBuilder& builder, const XmlNode* element, const std::string& title, bool&)
+{
+    return PresetLoaderComponent::Create(element, title, builder.GetPresetManager());
+}
+
 template <class View>
 SmartComponent* CreateView(UIBuilder& builder, const XmlNode* element, const std::string& title, bool&)
 {
@@ -71,6 +77,7 @@ void AddPresetBrowserViewCreators(UIBuilder& builder)
         {"search-result-dialog", &CreateView<SearchResultDialog>},
         {"browsercombobox", &CreateView<BrowserCombobox>},
         {"preset-save-popup", &CreateView<PresetSavePopup>},
+        {"presetloader", &CreatePresetLoader},
         {"presetbrowserresultlist", &CreateView<PresetBrowserResultList>},
         {"presetbrowserresultlistheader", &CreateView<PresetBrowserResultListHeader>},
         {"presetbrowser", &CreateView<PresetBrowser>},
