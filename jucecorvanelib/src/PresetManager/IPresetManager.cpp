@@ -9,7 +9,7 @@
 #include "jucecorvanelib/src/Preset/PresetSlots.h"
 #include "jucecorvanelib/src/PresetManager/PresetLoader.h"
 #include "jucecorvanelib/src/PresetManager/PresetManagerMessages.h"
-#include "jucecorvanelib/src/PresetManager/IUndoSystem.h"
+#include "jucecorvanelib/src/PresetManager/UndoGroupScope.h"
 
 #include <juce_events/juce_events.h>
 
@@ -46,37 +46,6 @@ private:
     std::int32_t mSlot;
 };
 
-/// Opens a named undo group when an undo system has none open, and ends it on every way out.
-/// With a manager, the group also spans one preset record of it: started before the group
-/// opens, dropped before it ends when still pending.
-class UndoGroupScope
-{
-public:
-    UndoGroupScope(IUndoSystem* undo, const std::string& name, bool endMayContinue,
-                   IPresetManager* record = nullptr)
-        : mUndo(undo != nullptr && !undo->IsNamedTransactionOpen() ? undo : nullptr),
-          mRecord(mUndo != nullptr ? record : nullptr), mEndMayContinue(endMayContinue)
-    {
-        if (mRecord != nullptr)
-            mRecord->StartPresetUndoRecord(0);
-        if (mUndo != nullptr)
-            mUndo->BeginNamedTransaction(name, true);
-    }
-    ~UndoGroupScope()
-    {
-        if (mRecord != nullptr)
-            mRecord->AbortPresetUndoRecord();
-        if (mUndo != nullptr)
-            mUndo->EndNamedTransaction(mEndMayContinue);
-    }
-    UndoGroupScope(const UndoGroupScope&) = delete;
-    UndoGroupScope& operator=(const UndoGroupScope&) = delete;
-
-private:
-    IUndoSystem* mUndo;
-    IPresetManager* mRecord;
-    bool mEndMayContinue;
-};
 } // namespace
 
 void AppendToMapOfLists(std::map<std::string, std::vector<std::string>>& map, const std::string& key,

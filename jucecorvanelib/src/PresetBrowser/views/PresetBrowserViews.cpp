@@ -10,6 +10,7 @@
 #include "jucecorvanelib/src/PresetBrowser/views/LocalPresetComboboxBrowser.h"
 #include "jucecorvanelib/src/PresetBrowser/views/PresetBrowserPanel.h"
 #include "jucecorvanelib/src/PresetBrowser/views/PresetLoaderComponent.h"
+#include "jucecorvanelib/src/PresetBrowser/views/PresetMultiLoaderComponent.h"
 #include "jucecorvanelib/src/PresetBrowser/views/PresetSavePopup.h"
 #include "jucecorvanelib/src/PresetBrowser/views/SearchResultDialog.h"
 #include "jucecorvanelib/src/PresetBrowser/views/SimpleFilledComponent.h"
@@ -51,6 +52,11 @@ SmartComponent* CreatePresetLoader(UIBuilder& builder, const XmlNode* element, c
     return PresetLoaderComponent::Create(element, title, builder.GetPresetManager());
 }
 
+SmartComponent* CreatePresetMultiLoader(UIBuilder& builder, const XmlNode* element, const std::string& title, bool&)
+{
+    return PresetMultiLoaderComponent::Create(element, title, builder.GetShared(), builder.GetPresetManager());
+}
+
 template <class View>
 SmartComponent* CreateView(UIBuilder& builder, const XmlNode* element, const std::string& title, bool&)
 {
@@ -78,6 +84,7 @@ void AddPresetBrowserViewCreators(UIBuilder& builder)
         {"browsercombobox", &CreateView<BrowserCombobox>},
         {"preset-save-popup", &CreateView<PresetSavePopup>},
         {"presetloader", &CreatePresetLoader},
+        {"presetmultiloader", &CreatePresetMultiLoader},
         {"presetbrowserresultlist", &CreateView<PresetBrowserResultList>},
         {"presetbrowserresultlistheader", &CreateView<PresetBrowserResultListHeader>},
         {"presetbrowser", &CreateView<PresetBrowser>},
