@@ -324,6 +324,37 @@ TEST_F(MultiLoader, ASavedVoiceBecomesAPresetFileAndARefusedConversionSavesNothi
     EXPECT_TRUE(log.Contains("not saved: its slot cannot be converted"));
 }
 
+TEST_F(MultiLoader, SingleButtonsOffMoveTheCurrentGroupOrLeaveANotice)
+{
+    Edit({"A", "B", "A", "C"});
+    ASSERT_EQ(BuildLoader(Voice(1, {"Single"}) + Voice(2, {"Single"}) + Voice(3, {"Single"}) + Voice(4, {"Single"})), "");
+    for (const auto& voice : Loader().GetVoices())
+        voice.singleButton->SetToggleState(true);
+    ASSERT_EQ(Loader().GetCurrentGroup(), 0);
+    Record<const std::string&>(Loader(), "CurrentGroupChanged_Id");
+    const auto click = [this](std::size_t voice) {
+        Button& single = *Loader().GetVoices()[voice].singleButton;
+        Loader().onSmartComponentClicked(&single, DeclarativeUI::MakeDefaultMouseEvent(single));
+    };
+
+    Loader().GetVoices()[0].singleButton->SetToggleState(false);
+    click(0);
+    EXPECT_EQ(Loader().GetCurrentGroup(), 0) << "voice 2 of group 0 is still on";
+    Loader().GetVoices()[2].singleButton->SetToggleState(false);
+    LogCapture log({"gui"});
+    click(2);
+    EXPECT_EQ(Loader().GetCurrentGroup(), 1);
+    EXPECT_TRUE(log.Contains("No enabled voice with current group id - we have to change the active one's"));
+    EXPECT_EQ(TakeEmitted(), (Strings{"CurrentGroupChanged_Id 1", "CurrentGroupChanged_Id 2"}));
+
+    // Every voice off: the current group stays, nothing is sent.
+    for (std::size_t voice : {1u, 3u})
+        Loader().GetVoices()[voice].singleButton->SetToggleState(false);
+    click(1);
+    EXPECT_EQ(Loader().GetCurrentGroup(), 1);
+    EXPECT_EQ(TakeEmitted(), Strings{});
+}
+
 TEST_F(MultiLoader, AMissingLoaderFailsTheBuild)
 {
     const std::string error = BuildLoader(Voice(1) + Voice(3) + Voice(4));
