@@ -6,6 +6,7 @@
 #include "product/IFXScreen.h"
 #include "product/RivozUIBuilder.h"
 #include "product/VelocityCalibrator.h"
+#include "jucecorvanelib/src/PresetBrowser/views/DropPresetComponent.h"
 #include "jucecorvanelib/src/widgets/BasicMultiPointEnvelopEditor.h"
 
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
@@ -613,6 +614,51 @@ TEST_F(ProductGui, TheBrowserPageHoldsTheUserLibraryAndAResultRowDroppedOnAPlayl
     EXPECT_EQ(songs[0].presets[0].name, "Bright");
     mView.SetBaseView(nullptr);
     base.removeChildComponent(&mView);
+}
+
+// The header's preset area takes one preset dragged from a list on any page: it lies over the
+// header, on top of what it covers, and a drop names the preset and slot 0.
+TEST_F(ProductGui, TheHeaderTakesADroppedPresetForSlotZeroOnEveryPage)
+{
+    struct OnePreset : juce::Component, JuceCorvaneLib::IPresetDragSource
+    {
+        std::string GetDraggedPresetPath() const override { return "/presets/Bank/Bright.xml"; }
+        std::vector<PresetAndPath> ReadDraggedPresets() const override { return {}; }
+        std::size_t GetDraggedPresetCount() const override { return 1; }
+    } source;
+    ASSERT_TRUE(Build(kGuiFile)) << mBuilder.GetLastError();
+    ASSERT_TRUE(mBuilder.SetResolution("100%"));
+    auto* zone = dynamic_cast<JuceCorvaneLib::DropPresetComponent*>(mBuilder.FindComponent("Preset Drop Zone"));
+    ASSERT_NE(zone, nullptr);
+    EXPECT_EQ(zone->getParentComponent(), mBuilder.FindComponent("Header"));
+    EXPECT_EQ(zone->GetSlot(), 0);
+    const juce::Rectangle<int> area = mView.getLocalArea(zone, zone->getLocalBounds());
+    EXPECT_EQ(area, juce::Rectangle<int>(196, 4, 136, 38)) << "over the version's free length, short of the model step";
+    EXPECT_EQ(area.getRight(), mView.getLocalArea(mBuilder.FindComponent("Rivoz Model Step"),
+                                                  mBuilder.FindComponent("Rivoz Model Step")->getLocalBounds())
+                                       .getX() - 8);
+    UI::BaseView base(&mBuilder, &mView, false);
+    for (const char* tab : {"Browser Tab", "Effects Tab", "Playlist Tab"})
+    {
+        ShowPage(tab);
+        ShowAndPaint(base);
+        EXPECT_EQ(mView.getComponentAt(area.getCentre()), zone) << tab << ": a drag over the area finds it";
+    }
+    mView.SetBaseView(nullptr);
+    base.removeChildComponent(&mView);
+
+    std::vector<std::string> dropped;
+    UI::SignalSlotEntry entry;
+    ASSERT_TRUE(zone->GetSignal("SlotToLoad", entry));
+    const boost::signals2::scoped_connection connection =
+        boost::any_cast<boost::signals2::signal<void(const std::string&, int)>*>(entry.value)
+            ->connect([&](const std::string& path, int slot) { dropped.push_back(path + " " + std::to_string(slot)); });
+    const juce::DragAndDropTarget::SourceDetails drag(juce::var("preset"), &source, zone->getLocalBounds().getCentre());
+    ASSERT_TRUE(zone->isInterestedInDragSource(drag));
+    zone->itemDragEnter(drag);
+    EXPECT_EQ(zone->GetOverlayColour(), juce::Colour(0x40E2A23Au)) << "the accent, faint, while over";
+    zone->itemDropped(drag);
+    EXPECT_EQ(dropped, std::vector<std::string>{"/presets/Bank/Bright.xml 0"});
 }
 
 // The browser page's information viewer under the results: it shows the current preset, and a

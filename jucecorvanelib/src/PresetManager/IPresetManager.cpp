@@ -9,6 +9,7 @@
 #include "jucecorvanelib/src/Preset/PresetSlots.h"
 #include "jucecorvanelib/src/PresetManager/PresetLoader.h"
 #include "jucecorvanelib/src/PresetManager/PresetManagerMessages.h"
+#include "jucecorvanelib/src/PresetManager/UndoGroupScope.h"
 
 #include <juce_events/juce_events.h>
 
@@ -44,6 +45,7 @@ private:
     IPresetManager& mManager;
     std::int32_t mSlot;
 };
+
 } // namespace
 
 void AppendToMapOfLists(std::map<std::string, std::vector<std::string>>& map, const std::string& key,
@@ -361,6 +363,8 @@ bool IPresetManager::LoadPresetAsChildOfCurrentSlot(const PresetDataId& id, int 
 {
     if (!IsPresetLoadable(id))
         return false;
+    const UndoGroupScope group(GetUndoSystem(), "Single " + std::to_string(targetChild + 1) + " Load : " + id.name,
+                               false);
     CheckPresetParamWrapper();
     LoadingScope loading(*this, mCurrentSlot);
     mPresetParamWrapper->SetMultiPartEditMode();
@@ -396,6 +400,8 @@ void IPresetManager::ConvertCurrentEditedPresetFromSingleToMulti(bool applyChild
     CLOG("preset", CLog::kError, "Convert Single To Multi ", target->ToString());
     if (target->mode == 1)
         return;
+    // What the child copies record joins the group.
+    const UndoGroupScope group(GetUndoSystem(), "Convert to Multi", true, this);
     // GetCurrentSlotParts may resize partParts below; keep the target as a copy of its value.
     const PresetDataId targetCopy = *target;
     std::vector<PresetDataId>& list = GetCurrentSlotParts();

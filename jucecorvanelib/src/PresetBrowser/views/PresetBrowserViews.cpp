@@ -5,10 +5,13 @@
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
 #include "jucecorvanelib/src/PresetBrowser/views/ActiveFiltersComponent.h"
 #include "jucecorvanelib/src/PresetBrowser/views/BrowserCombobox.h"
+#include "jucecorvanelib/src/PresetBrowser/views/DropPresetComponent.h"
 #include "jucecorvanelib/src/PresetBrowser/views/EditableButton.h"
+#include "jucecorvanelib/src/PresetBrowser/views/LocalPresetComboboxBrowser.h"
 #include "jucecorvanelib/src/PresetBrowser/views/PresetBrowserPanel.h"
 #include "jucecorvanelib/src/PresetBrowser/views/PresetInfoViewer.h"
 #include "jucecorvanelib/src/PresetBrowser/views/PresetLoaderComponent.h"
+#include "jucecorvanelib/src/PresetBrowser/views/PresetMultiLoaderComponent.h"
 #include "jucecorvanelib/src/PresetBrowser/views/PresetSavePopup.h"
 #include "jucecorvanelib/src/PresetBrowser/views/SearchResultDialog.h"
 #include "jucecorvanelib/src/PresetBrowser/views/SimpleFilledComponent.h"
@@ -51,6 +54,11 @@ SmartComponent* CreatePresetLoader(UIBuilder& builder, const XmlNode* element, c
     return PresetLoaderComponent::Create(element, title, builder.GetPresetManager());
 }
 
+SmartComponent* CreatePresetMultiLoader(UIBuilder& builder, const XmlNode* element, const std::string& title, bool&)
+{
+    return PresetMultiLoaderComponent::Create(element, title, builder.GetShared(), builder.GetPresetManager());
+}
+
 template <class View>
 SmartComponent* CreateView(UIBuilder& builder, const XmlNode* element, const std::string& title, bool&)
 {
@@ -91,6 +99,7 @@ void AddPresetBrowserViewCreators(UIBuilder& builder)
         {"preset-save-popup", &CreateView<PresetSavePopup>},
         {"preset-viewer", &CreatePresetInfoViewer},
         {"presetloader", &CreatePresetLoader},
+        {"presetmultiloader", &CreatePresetMultiLoader},
         {"presetbrowserresultlist", &CreateView<PresetBrowserResultList>},
         {"presetbrowserresultlistheader", &CreateView<PresetBrowserResultListHeader>},
         {"presetbrowser", &CreateView<PresetBrowser>},
@@ -98,8 +107,11 @@ void AddPresetBrowserViewCreators(UIBuilder& builder)
         {"playlistsmenu", &CreateView<PlaylistsMenu>},
         {"newplaylistbutton", &CreateView<NewPlaylistButton>},
         {"playlistcomponent", &CreateView<PlaylistComponent>},
-        {"liveplaylistpanel", &CreateView<PlaylistLivePanel>},
+        {"droppresetcomponent", &CreateView<DropPresetComponent>},
         {"liveplaylistcomponent", &CreateView<PlaylistLiveComponent>},
+        {"liveplaylistpanel", &CreateView<PlaylistLivePanel>},
+        {"localpresetcombobrowser", &CreateView<LocalPresetComboboxBrowser>},
+        {"localpresetcombobrowser_controlled", &CreateView<LocalPresetComboboxBrowserControlled>},
     });
 }
 

@@ -6,7 +6,7 @@
 #include "jucecorvanelib/src/PresetBrowser/views/tests/helpers/SearchGui.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
-#include "jucecorvanelib/src/graphics/tests/helpers/VirtualDisplay.h"
+#include "jucecorvanelib/src/PresetBrowser/views/tests/helpers/OnVirtualDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -18,19 +18,9 @@ namespace Corvane::JuceCorvaneLib::test
 namespace
 {
 
-class SearchFocusTest : public SearchGui
+class SearchFocusTest : public OnVirtualDisplay<SearchGui>
 {
 protected:
-    // The display is opened before the fixture starts JUCE, which then draws on it (none under
-    // the address sanitizer, where the tests are skipped).
-    static void SetUpTestSuite()
-    {
-#if !defined(__SANITIZE_ADDRESS__)
-        display = std::make_unique<VirtualDisplay>("640x480x24");
-#endif
-    }
-    static void TearDownTestSuite() { display.reset(); }
-
     void SetUp() override
     {
         SKIP_WITHOUT_VIRTUAL_DISPLAY(*display);
@@ -65,7 +55,6 @@ protected:
     }
     juce::Component* Focused() const { return juce::Component::getCurrentlyFocusedComponent(); }
 
-    static inline std::unique_ptr<VirtualDisplay> display;
     juce::Component window{"window"};
     juce::Component other{"other"};
 };
