@@ -54,6 +54,8 @@ public:
     /// Popup 0 or 1 is marked visible and is on screen (or, without a component, its window is
     /// not minimised).
     virtual bool IsPopupShowing(int popup) const = 0;
+    /// The outcome of a queued load: 0 accepted, 1 not found, 2 unreadable or refused.
+    virtual void OnPresetLoadResult(int code) { (void)code; }
 };
 
 /// The tags list of the browser.
