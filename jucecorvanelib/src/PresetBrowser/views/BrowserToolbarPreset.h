@@ -10,6 +10,7 @@
 // (BrowserToolbarPresetMenus.cpp) and preset export and import (BrowserToolbarPresetTransfer.cpp).
 
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
+#include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
 #include "jucecorvanelib/src/PresetBrowser/views/IBrowserViews.h"
 #include "jucecorvanelib/src/PresetBrowser/views/SmartFilledComponent.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
@@ -32,7 +33,6 @@ namespace Corvane::JuceCorvaneLib
 class ATopLevelComponent;
 class Button;
 class PresetBrowser;
-class PresetBrowserController;
 class PresetPopupMenu;
 class PresetSavePopup;
 
@@ -68,21 +68,13 @@ public:
     static constexpr int kPopupError = 4;
     static constexpr int kPopupInfo = 6;
 
-    /// What a save asks for: a save-as (the save popup) or a plain save, of the whole preset
-    /// (part 0) or of part n.
-    struct SaveRequest
-    {
-        bool saveAs = false;
-        std::int32_t partIndex = 0;
-    };
-
-    /// Throws std::runtime_error (kMissingController) for the main toolbar when the manager has
-    /// no browser controller.
+    /// Registers with the preset manager (which may be null in a part GUI without presets).
     BrowserToolbarPreset(const std::string& name, IPresetManager* presetManager, const std::string& extension,
                          bool standalone, std::int32_t hostFamily, std::int32_t partIndex);
     ~BrowserToolbarPreset() override;
 
-    /// The "browser_toolbar_preset" element.
+    /// The "browser_toolbar_preset" element. Outside a part GUI it requires the browser
+    /// controller (std::runtime_error kMissingController) and gives it the two extensions.
     static BrowserToolbarPreset* Create(const XmlNode* element, const std::string& name, IPresetManager* presetManager,
                                         DeclarativeUI::SShared& shared, DeclarativeUI::UIBuilder* uiBuilder);
 
@@ -98,7 +90,8 @@ public:
     virtual void NotifyPresetName();
     virtual void OnAfterCurrentPresetChanged() {}
     virtual bool IsPlaylistPreset();
-    virtual void RequestSave(const SaveRequest* request);
+    /// A save-as opens the save popup; a plain save stamps the preset and saves it at once.
+    void RequestSave(const SaveRequest* request) override;
     virtual void OnBeforeNewPreset() {}
     virtual bool LoadNextOverride() { return false; }
     virtual bool LoadPreviousOverride() { return false; }
@@ -226,7 +219,8 @@ public:
 
 protected:
     using VoidSignal = boost::signals2::signal<void()>;
-    using BoolSignal = boost::signals2::signal<void(bool)>;
+    /// The registry has no bool signature: bool signals carry 0 or 1.
+    using BoolSignal = boost::signals2::signal<void(int)>;
     using StringSignal = boost::signals2::signal<void(const std::string&)>;
 
     /// The browser controller; throws std::runtime_error (kMissingController) without one.
@@ -257,6 +251,7 @@ protected:
     PresetSavePopup* mSavePopup = nullptr;
     std::string mVersionMismatchText;
     std::string mPendingPresetPath;
+    PresetDataId mPendingPreset;
     juce::File mLastFolder;
     std::int32_t mSavePartIndex = 0;
     bool mInlineDelete = false;
@@ -273,6 +268,8 @@ protected:
     std::shared_ptr<PresetPopupMenu> mPresetPopupMenu;
     DeclarativeUI::UIBuilder* mUiBuilder = nullptr;
     DeclarativeUI::SShared* mShared = nullptr;
+    /// Set while the browser controller the toolbar registered with exists.
+    juce::WeakReference<PresetBrowserController::Lifetime> mControllerLifetime;
     std::unique_ptr<juce::DocumentWindow> mSoundDesignerWindow;
     std::unique_ptr<juce::DocumentWindow> mTutorialEditorWindow;
     ProductInfoSource mProductInfo;
@@ -308,6 +305,8 @@ private:
     void RegisterSignalsAndSlots();
     void BindChildren();
     void ScanBackgroundFolders();
+    /// The save popup is open.
+    bool IsSavePopupShowing() const;
     template <class T> T* Find(const std::string& name) { return dynamic_cast<T*>(GetChild(name, true)); }
 };
 

@@ -5,6 +5,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
 #include "jucecorvanelib/src/PresetBrowser/views/ActiveFiltersComponent.h"
 #include "jucecorvanelib/src/PresetBrowser/views/BrowserCombobox.h"
+#include "jucecorvanelib/src/PresetBrowser/views/BrowserToolbarPreset.h"
 #include "jucecorvanelib/src/PresetBrowser/views/EditableButton.h"
 #include "jucecorvanelib/src/PresetBrowser/views/PresetBrowserPanel.h"
 #include "jucecorvanelib/src/PresetBrowser/views/PresetSavePopup.h"
@@ -43,6 +44,19 @@ SmartComponent* CreateSmartSearchBar(UIBuilder& builder, const XmlNode* element,
     return SmartSearchBar::Create(element, title, builder.GetShared());
 }
 
+SmartComponent* CreateBrowserToolbarPreset(UIBuilder& builder, const XmlNode* element, const std::string& title,
+                                           bool& buildChildren)
+{
+    if (builder.GetShared().mSlotIndex != 0)
+    {
+        if (builder.GetInstrumentResourcesName() == "Malvo")
+            buildChildren = false;
+    }
+    else if (SmartComponent* product = builder.CreateProductWidget(element, title))
+        return product;
+    return BrowserToolbarPreset::Create(element, title, builder.GetPresetManager(), builder.GetShared(), &builder);
+}
+
 template <class View>
 SmartComponent* CreateView(UIBuilder& builder, const XmlNode* element, const std::string& title, bool&)
 {
@@ -72,6 +86,7 @@ void AddPresetBrowserViewCreators(UIBuilder& builder)
         {"presetbrowserresultlist", &CreateView<PresetBrowserResultList>},
         {"presetbrowserresultlistheader", &CreateView<PresetBrowserResultListHeader>},
         {"presetbrowser", &CreateView<PresetBrowser>},
+        {"browser_toolbar_preset", &CreateBrowserToolbarPreset},
         {"tagslistcomponent", &CreateView<TagsListComponent>},
         {"playlistsmenu", &CreateView<PlaylistsMenu>},
         {"newplaylistbutton", &CreateView<NewPlaylistButton>},
