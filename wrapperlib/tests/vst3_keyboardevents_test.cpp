@@ -6,6 +6,9 @@
 #include "helpers/controller/RecordingComponentHandler.h"
 
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
+#include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
+#include "jucecorvanelib/src/PresetBrowser/views/IBrowserViews.h"
+#include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
@@ -278,6 +281,55 @@ TEST_F(KeyboardEventsTest, KeysMpeAndUndoButtons)
     controller->SetParam(5, undo, 1.0f);
     controller->SetParam(5, undo, 0.0f);
     EXPECT_TRUE(controller->GetUndo().CanRedo());
+}
+
+/// The editor's preset toolbar as the browser sees it: the saves it is asked for.
+class RecordingToolbar : public Corvane::JuceCorvaneLib::IBrowserToolbar
+{
+public:
+    void Refresh() override {}
+    void SetLikeState(bool) override {}
+    bool IsPopupShowing(int) const override { return false; }
+    void RequestSave(const Corvane::JuceCorvaneLib::SaveRequest* request) override { saves.push_back(*request); }
+
+    std::vector<Corvane::JuceCorvaneLib::SaveRequest> saves;
+};
+
+TEST_F(KeyboardEventsTest, TheKeyboardsSaveButtonSavesThroughTheToolbar)
+{
+    const platform::vst3::HostCallLock lock;
+    Corvane::JuceCorvaneLib::PresetBrowserController* browser = controller->GetBrowserController();
+    ASSERT_NE(browser, nullptr);
+    const ParamId save = *controller->GetReservedVstParamId(22, 0);
+    // Without an editor's toolbar a press saves nothing, and nothing breaks.
+    controller->SetParam(5, save, 1.0f);
+    RecordingToolbar toolbar;
+    browser->setToolbarComponent(&toolbar);
+    struct Case
+    {
+        int32_t origin;
+        float value;
+        bool factory;
+        std::size_t saves;
+    };
+    // A press from the keyboard of a preset that may be overwritten saves it as it is; a release,
+    // a press from elsewhere and a factory preset do not.
+    for (const Case& c : {Case{5, 1.0f, false, 1}, Case{5, 0.0f, false, 0}, Case{2, 1.0f, false, 0},
+                          Case{5, 1.0f, true, 0}})
+    {
+        controller->SetParam(2, save, 0.0f);
+        toolbar.saves.clear();
+        controller->GetPresetManager()->GetEditedPreset().id.isFactory = c.factory;
+        controller->SetParam(c.origin, save, c.value);
+        ASSERT_EQ(toolbar.saves.size(), c.saves) << c.origin << " " << c.value << " " << c.factory;
+        if (c.saves != 0)
+        {
+            EXPECT_FALSE(toolbar.saves[0].forceSaveAs);
+            EXPECT_EQ(toolbar.saves[0].part, 0);
+        }
+    }
+    browser->resetToolbarComponent(&toolbar);
+    EXPECT_EQ(browser->GetToolbar(), nullptr);
 }
 
 TEST_F(KeyboardEventsTest, PartEditingFromTheKeyboard)
