@@ -116,6 +116,25 @@ public:
     /// Packs/pack); any other pair gives an empty fragment. The text is bound, never written in.
     SqlFragment BuildNameSuggestionQuery(const std::string& table, const std::string& column,
                                          const std::string& text) const;
+    /// Plain preset lists for menus and toolbars; the browser's results stay as they are. Mode 2
+    /// and instrument key 105 filter nothing; key 60 is the browser's instrument set (for
+    /// GetPresetsByTypesAndPacks only with `instrumentSet`). Only presets shown in the browser,
+    /// in the result list's sort order.
+    std::vector<PresetDataId> GetPresets(std::int32_t mode, std::int32_t instrumentKey);
+    /// Factory selector: 0 (or any other value) factory packs, 1 user packs, 2 both. Empty
+    /// names and lists filter nothing; every listed characteristic must be present.
+    std::vector<PresetDataId> GetPresetsByTypesAndPacks(std::int32_t mode, const std::string& pack,
+                                                        std::int32_t factorySelector, const std::string& type,
+                                                        std::int32_t instrumentKey, const std::string& subtype,
+                                                        const std::vector<std::string>& characteristics,
+                                                        bool instrumentSet);
+    /// The distinct type names of visible presets, case-insensitively sorted.
+    std::vector<std::string> GetTypeNames(std::int32_t mode, const std::string& pack, std::int32_t factorySelector,
+                                          std::int32_t instrumentKey);
+    /// The names of packs with visible presets of the mode and instrument, case-insensitively
+    /// sorted (selector 0 factory, 1 user, other values both).
+    virtual std::vector<std::string> GetFilteredPackNames(std::int32_t factorySelector, std::int32_t mode,
+                                                          std::int32_t instrumentKey);
     /// Runs the result query for the given search state and fills the model's result rows.
     void FilterPresetList(const std::string& searchText, std::int32_t browsingMode, bool favoritesFirst,
                           bool sortModifier, std::int32_t primaryKind, bool primaryDescending,
