@@ -17,6 +17,7 @@
 #include "jucecorvanelib/src/widgets/KeyboardKey.h"
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -82,6 +83,7 @@ BrowserToolbarPreset::BrowserToolbarPreset(const std::string& name, IPresetManag
       mVersionMismatchText(std::string("This preset can't be opened in this version of ") +
                            GetInstrumentName(kOwnInstrument, true) + ".\nPlease update to the latest version."),
       mLastFolder(juce::File::getSpecialLocation(juce::File::userDocumentsDirectory)),
+      mPresetPopupMenu(std::make_unique<PresetPopupMenu>(presetManager, 2, true)),
       mLaunchUrl([](const juce::URL& url) { url.launchInDefaultBrowser(); })
 {
     RegisterSignalsAndSlots();
@@ -131,6 +133,12 @@ BrowserToolbarPreset* BrowserToolbarPreset::Create(const XmlNode* element, const
     toolbar->SetInstrumentsImagePath(text("instruments-img-path"));
     toolbar->mEnableSave = flag("enable-save", true);
     toolbar->mUpdateFiltersAfterImport = flag("update-filters-after-import", true);
+    PresetPopupMenu& list = *toolbar->mPresetPopupMenu;
+    list.Configure(flag("popup-show-subtype", false), text("popup-shown-characs"),
+                   flag("popup-preserve-type-order", true));
+    for (juce::String type : juce::StringArray::fromTokens(juce::String::fromUTF8(text("popup-show-subtype-for-types").c_str()), ",", ""))
+        if (type.isNotEmpty())
+            list.mSubtypeTypes.push_back(type.toStdString());
     toolbar->mUiBuilder = uiBuilder;
     toolbar->mPresetLoadDelay = static_cast<int>(
         XMLUtils::GetAttributeUInt("preset-load-delay", element, style, 10, shared.mDoubleConstants, INT_MAX));
@@ -394,7 +402,57 @@ void BrowserToolbarPreset::OpenPresetPopup(SmartComponent*)
     if (mPresetButton == nullptr)
         return;
     if (mPresetPopupContainer != nullptr)
+    {
         mPresetPopupContainer->OpenComponent();
+        return;
+    }
+    PresetBrowserController& controller = RequireController();
+    PresetPopupMenu& list = *mPresetPopupMenu;
+    list.mTargetComponent = mPresetButton;
+    list.mCurrent = PresetMenuEntry{controller.GetCurrentPresetId(), 0};
+    mPresetButton->SetToggleState(true);
+    list.ShowPopupMenu(PresetPopupMenu::kByType, true, this, [this](int chosen) {
+        SetOff(mPresetButton);
+        if (chosen > 0)
+            ApplyPresetListChoice();
+    });
+}
+
+void BrowserToolbarPreset::ApplyPresetListChoice()
+{
+    PresetBrowserController& controller = RequireController();
+    PresetBrowserModel& model = controller.GetModel();
+    const PresetMenuEntry chosen = mPresetPopupMenu->mCurrent;
+    const std::string path = model.GetPresetFilePath(chosen.id, true);
+    const bool inResults = model.browsingMode != 0 &&
+                           std::any_of(model.results.begin(), model.results.end(),
+                                       [&](const ResultRow& row) { return row.filePath == path; });
+    if (!inResults)
+    {
+        controller.ClearAllFilters(true);
+        mPresetSelectedInToolbar();
+        // Part -1 marks an entry of the browser's results.
+        if (chosen.part != -1)
+        {
+            controller.types.SetSelectedNames({chosen.id.type}, true);
+            const std::vector<std::string>& subtypeTypes = mPresetPopupMenu->mSubtypeTypes;
+            if (mPresetPopupMenu->mShowSubtypes ||
+                std::find(subtypeTypes.begin(), subtypeTypes.end(), chosen.id.type) != subtypeTypes.end())
+                controller.subtypes.SetSelectedNames({chosen.id.subtype}, true);
+            controller.RefreshActiveFilters();
+            controller.RefreshResults(true, true);
+        }
+    }
+    if (path.empty())
+        model.ResetCurrentPreset();
+    else if (chosen.id.instrumentId != 0)
+    {
+        model.currentPreset = chosen.id;
+        model.currentPath = path;
+        model.currentIndex = -1;
+        model.pendingSelection = -1;
+    }
+    ShowPresetSelection();
 }
 
 void BrowserToolbarPreset::ClosePresetPopup()

@@ -12,6 +12,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
 #include "jucecorvanelib/src/PresetBrowser/views/IBrowserViews.h"
+#include "jucecorvanelib/src/PresetBrowser/views/PresetPopupMenu.h"
 #include "jucecorvanelib/src/PresetBrowser/views/SmartFilledComponent.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "jucecorvanelib/src/dialogs/PopupsHelper.h"
@@ -33,7 +34,6 @@ namespace Corvane::JuceCorvaneLib
 class ATopLevelComponent;
 class Button;
 class PresetBrowser;
-class PresetPopupMenu;
 class PresetSavePopup;
 
 namespace DeclarativeUI
@@ -265,7 +265,7 @@ protected:
     std::string mImageFolder;
     std::string mBackgroundFolder;
     std::map<std::string, int> mBackgroundCounts;
-    std::shared_ptr<PresetPopupMenu> mPresetPopupMenu;
+    std::unique_ptr<PresetPopupMenu> mPresetPopupMenu;
     DeclarativeUI::UIBuilder* mUiBuilder = nullptr;
     DeclarativeUI::SShared* mShared = nullptr;
     /// Set while the browser controller the toolbar registered with exists.
@@ -307,6 +307,9 @@ private:
     void ScanBackgroundFolders();
     /// The save popup is open.
     bool IsSavePopupShowing() const;
+    /// The preset list's choice: selected (the filters cleared first when it lies outside the
+    /// results), then shown and loaded as previous/next do.
+    void ApplyPresetListChoice();
     template <class T> T* Find(const std::string& name) { return dynamic_cast<T*>(GetChild(name, true)); }
 };
 

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Corvane::JuceCorvaneLib::test
@@ -106,6 +107,33 @@ TEST_F(Toolbar, NextPressesLoadOnlyTheLastSelectionAfterTheDelay)
     Bar().keyPressed(juce::KeyPress(juce::KeyPress::upKey));
     EXPECT_TRUE(log.Contains("Load Previous Preset - val:1"));
     EXPECT_NE(Child("Toolbar_Preset_Preset").GetCurrentDrawable().GetText(), shown);
+}
+
+TEST_F(Toolbar, APresetChosenInTheListOutsideTheResultsClearsTheFiltersAndSelectsItsType)
+{
+    Record<>(Bar(), "PresetSelectedInToolbar");
+    library->banks.SetSelectedNames({"Bank B"}, true);
+    library->RefreshResults(true, false);
+    ASSERT_EQ(RowOf("Gamma"), -1);
+    Button& preset = Child("Toolbar_Preset_Preset");
+    Press(preset);
+    ASSERT_EQ(menus.size(), 1u);
+    EXPECT_FALSE(preset.GetToggleState());
+    const std::vector<PresetMenuEntry>& entries = Bar().GetPresetPopupMenu()->mEntries;
+    const auto gamma = std::find_if(entries.begin(), entries.end(), [](const PresetMenuEntry& entry) {
+        return entry.id.name == "Gamma" && entry.part != -1;
+    });
+    ASSERT_NE(gamma, entries.end());
+    menuChoice = static_cast<int>(gamma - entries.begin()) + 1;
+    TakeEmitted();
+    Press(preset);
+    EXPECT_EQ(TakeEmitted(), std::vector<std::string>{"PresetSelectedInToolbar"});
+    EXPECT_TRUE(library->banks.GetSelectedNames().empty());
+    EXPECT_EQ(library->types.GetSelectedNames(), std::vector<std::string>{"Lead"});
+    EXPECT_EQ(preset.GetCurrentDrawable().GetText(), "Gamma");
+    Bar().timerCallback(BrowserToolbarPreset::kLoadTimer);
+    ASSERT_EQ(manager.requests.size(), 1u);
+    EXPECT_EQ(manager.requests[0].path.string(), paths[2]);
 }
 
 TEST_F(Toolbar, TheShownNameKeepsItsMarkerOrLosesTwoCharactersBeforeTheEllipsis)
