@@ -284,6 +284,18 @@ TEST_F(Toolbar, SavesWriteStampAndReportTheirOutcome)
     EXPECT_TRUE(TakeEmitted().empty());
 }
 
+TEST_F(Toolbar, WithoutItsDatabaseTheToolbarAsksForAReinstall)
+{
+    EXPECT_FALSE(Popup().isVisible());
+    // A relative database path opens nothing.
+    manager.SetPresetBrowserController(std::make_unique<PresetLibraryController>(
+        "relative/db.db3", &manager, std::vector<std::string>{GetProductInstrumentName()}));
+    library = nullptr;
+    ASSERT_EQ(Build(SharedPopupsXml() + SavePopupXml() + ToolbarXml()), "");
+    EXPECT_TRUE(Popup().isVisible());
+    EXPECT_EQ(PopupText(), "Some critical files are corrupted. Please reinstall your plugin.");
+}
+
 TEST_F(Toolbar, OnlyTheMandatoryChildrenAreRequired)
 {
     for (const char* skip : {"Toolbar_Preset_Favorite", "Toolbar_Preset_Next"})
