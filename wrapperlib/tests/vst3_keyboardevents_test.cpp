@@ -3,13 +3,13 @@
 // editing and browsing against the real preset browser and keyboard manager.
 
 #include "helpers/controller/ControllerTestSupport.h"
+#include "helpers/RecordingBrowserToolbar.h"
 #include "helpers/controller/RecordingComponentHandler.h"
 
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
-#include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
-#include "jucecorvanelib/src/PresetBrowser/views/IBrowserViews.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "platform/vst3/MessageThread.h"
+#include "wrapperlib/src/GUI/DevazBaseView.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Params/ParamDescriptor.h"
@@ -283,18 +283,6 @@ TEST_F(KeyboardEventsTest, KeysMpeAndUndoButtons)
     EXPECT_TRUE(controller->GetUndo().CanRedo());
 }
 
-/// The editor's preset toolbar as the browser sees it: the saves it is asked for.
-class RecordingToolbar : public Corvane::JuceCorvaneLib::IBrowserToolbar
-{
-public:
-    void Refresh() override {}
-    void SetLikeState(bool) override {}
-    bool IsPopupShowing(int) const override { return false; }
-    void RequestSave(const Corvane::JuceCorvaneLib::SaveRequest* request) override { saves.push_back(*request); }
-
-    std::vector<Corvane::JuceCorvaneLib::SaveRequest> saves;
-};
-
 TEST_F(KeyboardEventsTest, TheKeyboardsSaveButtonSavesThroughTheToolbar)
 {
     const platform::vst3::HostCallLock lock;
@@ -303,7 +291,7 @@ TEST_F(KeyboardEventsTest, TheKeyboardsSaveButtonSavesThroughTheToolbar)
     const ParamId save = *controller->GetReservedVstParamId(22, 0);
     // Without an editor's toolbar a press saves nothing, and nothing breaks.
     controller->SetParam(5, save, 1.0f);
-    RecordingToolbar toolbar;
+    RecordingBrowserToolbar toolbar;
     browser->setToolbarComponent(&toolbar);
     struct Case
     {
@@ -330,6 +318,30 @@ TEST_F(KeyboardEventsTest, TheKeyboardsSaveButtonSavesThroughTheToolbar)
     }
     browser->resetToolbarComponent(&toolbar);
     EXPECT_EQ(browser->GetToolbar(), nullptr);
+}
+
+TEST_F(KeyboardEventsTest, TheEditorsSaveShortcutSavesThroughTheToolbar)
+{
+    Steinberg::IPlugView* view = controller->createView(Steinberg::Vst::ViewType::kEditor);
+    ASSERT_NE(view, nullptr);
+    auto* editor = controller->GetEditorView();
+    ASSERT_NE(editor, nullptr);
+    RecordingBrowserToolbar toolbar;
+    controller->GetBrowserController()->setToolbarComponent(&toolbar);
+    using Mods = juce::ModifierKeys;
+    {
+        const platform::vst3::HostCallLock lock;
+        EXPECT_TRUE(editor->keyPressed(juce::KeyPress('s', Mods(Mods::ctrlModifier | Mods::altModifier), 0)));
+        EXPECT_TRUE(editor->keyPressed(
+            juce::KeyPress('S', Mods(Mods::ctrlModifier | Mods::altModifier | Mods::shiftModifier), 0)));
+    }
+    ASSERT_EQ(toolbar.saves.size(), 2u);
+    EXPECT_FALSE(toolbar.saves[0].forceSaveAs) << "a plain save";
+    EXPECT_TRUE(toolbar.saves[1].forceSaveAs) << "Shift: Save As";
+    EXPECT_EQ(toolbar.saves[1].part, 0);
+    controller->GetBrowserController()->resetToolbarComponent(&toolbar);
+    const platform::vst3::HostCallLock lock;
+    view->release();
 }
 
 TEST_F(KeyboardEventsTest, PartEditingFromTheKeyboard)
