@@ -306,6 +306,10 @@ TEST_F(Toolbar, OnlyTheMandatoryChildrenAreRequired)
         EXPECT_EQ(Build(SharedPopupsXml() + SavePopupXml() + ToolbarXml(skip)), "") << skip;
     EXPECT_EQ(Find<DeclarativeUI::SmartComponent>("Toolbar_banner").GetText(), "Tessaro");
     EXPECT_EQ(library->GetToolbar(), &Bar());
+    // A closed editor leaves the browser no toolbar to report load results to.
+    mRoot.DeleteAllChildren();
+    EXPECT_EQ(library->GetToolbar(), nullptr);
+    library->ShowLoadResult(1, {});
 }
 
 } // namespace
