@@ -6,6 +6,7 @@
 #include "product/IFXScreen.h"
 #include "product/RivozUIBuilder.h"
 #include "product/VelocityCalibrator.h"
+#include "jucecorvanelib/src/PresetBrowser/views/BrowserToolbarPreset.h"
 #include "jucecorvanelib/src/PresetBrowser/views/DropPresetComponent.h"
 #include "jucecorvanelib/src/widgets/BasicMultiPointEnvelopEditor.h"
 
@@ -21,8 +22,11 @@
 #include "jucecorvanelib/src/dialogs/MessagePopup.h"
 #include "jucecorvanelib/src/dialogs/ProgressBarPopup.h"
 #include "jucecorvanelib/src/dialogs/TextInputPopup.h"
+#include "jucecorvanelib/src/PresetManager/tests/helpers/PresetManagerDoubles.h"
+#include "jucecorvanelib/src/widgets/TextBox.h"
 #include "jucecorvanelib/src/widgets/buttons/ButtonBase.h"
 #include "jucecorvanelib/src/widgets/buttons/ButtonControlled.h"
+#include "jucecorvanelib/src/widgets/buttons/Button.h"
 #include "jucecorvanelib/src/widgets/buttons/CircularButton.h"
 #include "jucecorvanelib/src/widgets/displays/ParamTextDisplay.h"
 
@@ -1089,7 +1093,8 @@ TEST_F(ProductGui, BrokenCopiesGiveTheirExactLastErrorAndTheErrorPanel)
             std::ofstream(copy, std::ios::binary) << c.mText;
         mView.DeleteAllChildren();
         LogCapture log({"gui"});
-        RivozUIBuilder builder(nullptr, nullptr, &mView, 0);
+        // With the browser controller, which the header's preset toolbar requires.
+        RivozUIBuilder builder(&mPresets, nullptr, &mView, 0);
         builder.SetBackReferences(&mParams, nullptr, 0);
         EXPECT_FALSE(builder.BuildUI(file, "", "", false, nullptr));
         // Thrown errors end with their thrower's location, "(file:line)".
@@ -1167,6 +1172,47 @@ TEST_F(ProductGui, TheSavePopupIsThereClosedUntilTheToolbarOpensIt)
     EXPECT_FALSE(popup->isVisible());
     mView.SetBaseView(nullptr);
     base.removeChildComponent(&mView);
+}
+
+TEST_F(ProductGui, SaveAsFromTheHeaderToolbarWritesAUserPresetThatTheToolbarThenNames)
+{
+    mPresets.SetPresetParamWrapper(std::make_unique<PresetManagerTesting::TableParamWrapper>());
+    ASSERT_TRUE(Build(kGuiFile)) << mBuilder.GetLastError();
+    ASSERT_TRUE(mBuilder.SetResolution("100%"));
+    auto* toolbar = dynamic_cast<JuceCorvaneLib::BrowserToolbarPreset*>(mBuilder.FindComponent("Preset Toolbar"));
+    ASSERT_NE(toolbar, nullptr);
+    // On the header's tab strip, after the page tabs and before the A/B switch.
+    UI::SmartComponent* lastTab = mBuilder.FindComponent("Playlist Tab");
+    UI::SmartComponent* abSwitch = mBuilder.FindComponent("AB Switch");
+    ASSERT_NE(lastTab, nullptr);
+    ASSERT_NE(abSwitch, nullptr);
+    EXPECT_GT(toolbar->getX(), lastTab->getRight());
+    EXPECT_LT(toolbar->getRight(), abSwitch->getX());
+    EXPECT_EQ(toolbar->getY(), lastTab->getY());
+
+    const JuceCorvaneLib::SaveRequest saveAs{true, 0};
+    toolbar->RequestSave(&saveAs);
+    auto* popup = dynamic_cast<JuceCorvaneLib::PresetSavePopup*>(mBuilder.FindComponent("PresetSavePopup"));
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(popup->isVisible());
+    auto* name = dynamic_cast<JuceCorvaneLib::TextBox*>(mBuilder.FindComponent("PresetSavePopup Save Preset Name Editor"));
+    ASSERT_NE(name, nullptr);
+    name->SetTextBoxText("Grand Hall");
+    auto* author = dynamic_cast<JuceCorvaneLib::TextBox*>(mBuilder.FindComponent("PresetSavePopup Save Author Name Editor"));
+    ASSERT_NE(author, nullptr);
+    author->SetTextBoxText("Me");
+    UI::SmartComponent* ok = mBuilder.FindComponent("PresetSavePopup Save Buttons Ok");
+    ASSERT_NE(ok, nullptr);
+    const juce::Point<float> at(4.0f, 4.0f);
+    ok->mouseDown(UI::MouseOn(*ok, at, at));
+    ok->mouseUp(UI::MouseOn(*ok, at, at));
+
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_EQ(mPresets.GetEditedPreset().id.name, "Grand Hall");
+    EXPECT_FALSE(mPresets.GetEditedPreset().id.isFactory);
+    EXPECT_TRUE(fs::is_regular_file(mPresets.GetCurrentPath())) << mPresets.GetCurrentPath();
+    ASSERT_NE(toolbar->GetPresetButton(), nullptr);
+    EXPECT_EQ(toolbar->GetPresetButton()->GetCurrentDrawable().GetText(), "Grand Hall");
 }
 
 TEST_F(ProductGui, TheTextInputAndProgressPopupsAreThereClosedUntilOpened)

@@ -231,6 +231,44 @@ bool WriteImage(const juce::File& file, const juce::Image& image)
     return temporary.moveFileTo(file);
 }
 
+/// The preset information's background: a dark card whose gradient leans toward `tint`.
+void DrawPresetInfo(juce::Graphics& g, float w, float h, juce::Colour tint)
+{
+    g.setGradientFill(juce::ColourGradient(tint.withAlpha(0.35f).overlaidWith(kBottom.withAlpha(0.6f)), 0.0f, 0.0f,
+                                           kBottom, w, h, false));
+    g.fillRect(0.0f, 0.0f, w, h);
+    g.setColour(kEdge);
+    g.drawRect(0.0f, 0.0f, w, h, 1.0f);
+}
+
+/// The preset information's backgrounds under "qm8_images/bmp/preset_bg": "Default" and, for each
+/// preset type of the editor's fixture presets, numbered variants ("Piano/1" ...), each holding
+/// "PRESET-INFO.png".
+bool WritePresetInfoBackgrounds(const juce::File& images)
+{
+    const juce::File folder = images.getChildFile("qm8_images/bmp/preset_bg");
+    struct Variant
+    {
+        const char* folder;
+        juce::Colour tint;
+    };
+    const Variant variants[] = {{"Default", kEdge}, {"Piano/1", kAccent}, {"Piano/2", juce::Colour(0xFF3A8FE2u)}};
+    for (const Variant& variant : variants)
+    {
+        const juce::File target = folder.getChildFile(variant.folder);
+        if (!target.createDirectory())
+            return false;
+        juce::Image image(juce::Image::ARGB, 240, 120, true, juce::SoftwareImageType());
+        {
+            juce::Graphics g(image);
+            DrawPresetInfo(g, 240.0f, 120.0f, variant.tint);
+        }
+        if (!WriteImage(target.getChildFile("PRESET-INFO.png"), image))
+            return false;
+    }
+    return true;
+}
+
 bool WriteBitmapKeyboard(const juce::File& folder, bool twoPart)
 {
     if (!folder.createDirectory())
@@ -402,6 +440,12 @@ int main(int argc, char** argv)
         if (!WriteEightPositionKeyboard(output.getChildFile("eightpositions")))
         {
             std::fprintf(stderr, "tessaro-guiassets: cannot write the eightpositions folder in %s\n", folder.c_str());
+            return 1;
+        }
+        if (!WritePresetInfoBackgrounds(output))
+        {
+            std::fprintf(stderr, "tessaro-guiassets: cannot write the preset information backgrounds in %s\n",
+                         folder.c_str());
             return 1;
         }
         return 0;

@@ -3,6 +3,7 @@
 // editing and browsing against the real preset browser and keyboard manager.
 
 #include "helpers/controller/ControllerTestSupport.h"
+#include "helpers/RecordingBrowserToolbar.h"
 #include "helpers/controller/RecordingComponentHandler.h"
 
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
@@ -10,6 +11,7 @@
 #include "jucecorvanelib/src/PresetBrowser/tests/helpers/PresetTreeHelpers.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "platform/vst3/MessageThread.h"
+#include "wrapperlib/src/GUI/DevazBaseView.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Params/ParamDescriptor.h"
@@ -283,6 +285,67 @@ TEST_F(KeyboardEventsTest, KeysMpeAndUndoButtons)
     controller->SetParam(5, undo, 1.0f);
     controller->SetParam(5, undo, 0.0f);
     EXPECT_TRUE(controller->GetUndo().CanRedo());
+}
+
+TEST_F(KeyboardEventsTest, TheKeyboardsSaveButtonSavesThroughTheToolbar)
+{
+    const platform::vst3::HostCallLock lock;
+    Corvane::JuceCorvaneLib::PresetBrowserController* browser = controller->GetBrowserController();
+    ASSERT_NE(browser, nullptr);
+    const ParamId save = *controller->GetReservedVstParamId(22, 0);
+    // Without an editor's toolbar a press saves nothing, and nothing breaks.
+    controller->SetParam(5, save, 1.0f);
+    RecordingBrowserToolbar toolbar;
+    browser->setToolbarComponent(&toolbar);
+    struct Case
+    {
+        int32_t origin;
+        float value;
+        bool factory;
+        std::size_t saves;
+    };
+    // A press from the keyboard of a preset that may be overwritten saves it as it is; a release,
+    // a press from elsewhere and a factory preset do not.
+    for (const Case& c : {Case{5, 1.0f, false, 1}, Case{5, 0.0f, false, 0}, Case{2, 1.0f, false, 0},
+                          Case{5, 1.0f, true, 0}})
+    {
+        controller->SetParam(2, save, 0.0f);
+        toolbar.saves.clear();
+        controller->GetPresetManager()->GetEditedPreset().id.isFactory = c.factory;
+        controller->SetParam(c.origin, save, c.value);
+        ASSERT_EQ(toolbar.saves.size(), c.saves) << c.origin << " " << c.value << " " << c.factory;
+        if (c.saves != 0)
+        {
+            EXPECT_FALSE(toolbar.saves[0].forceSaveAs);
+            EXPECT_EQ(toolbar.saves[0].part, 0);
+        }
+    }
+    browser->resetToolbarComponent(&toolbar);
+    EXPECT_EQ(browser->GetToolbar(), nullptr);
+}
+
+TEST_F(KeyboardEventsTest, TheEditorsSaveShortcutSavesThroughTheToolbar)
+{
+    Steinberg::IPlugView* view = controller->createView(Steinberg::Vst::ViewType::kEditor);
+    ASSERT_NE(view, nullptr);
+    auto* editor = controller->GetEditorView();
+    ASSERT_NE(editor, nullptr);
+    RecordingBrowserToolbar toolbar;
+    controller->GetBrowserController()->setToolbarComponent(&toolbar);
+    using Mods = juce::ModifierKeys;
+    {
+        const platform::vst3::HostCallLock lock;
+        EXPECT_TRUE(editor->keyPressed(juce::KeyPress('s', Mods(Mods::ctrlModifier | Mods::altModifier), 0)));
+        EXPECT_TRUE(editor->keyPressed(
+            juce::KeyPress('S', Mods(Mods::ctrlModifier | Mods::altModifier | Mods::shiftModifier), 0)));
+    }
+    ASSERT_EQ(toolbar.saves.size(), 2u);
+    EXPECT_FALSE(toolbar.saves[0].forceSaveAs) << "a plain save";
+    EXPECT_TRUE(toolbar.saves[1].forceSaveAs) << "Shift: Save As";
+    EXPECT_EQ(toolbar.saves[1].part, 0);
+    controller->GetBrowserController()->resetToolbarComponent(&toolbar);
+    const platform::vst3::HostCallLock lock;
+    view->release();
 }
 
 TEST_F(KeyboardEventsTest, PartEditingFromTheKeyboard)

@@ -182,6 +182,10 @@ public:
     std::string mSizeValueText;
     /// True when the plug-in runs inside a host.
     bool mIsHosted = false;
+    /// True inside the maker's standalone application; the host's family code (1 Live, 7 Pro
+    /// Tools, ...), 0 when unknown. Set by the plug-in controller.
+    bool mIsStandalone = false;
+    int32_t mHostFamily = 0;
     /// The build-wide switch of the components' bounds checks.
     bool mCheckBounds = true;
     /// How many template instances are being expanded now (bounded by kMaxTemplateNestingDepth).

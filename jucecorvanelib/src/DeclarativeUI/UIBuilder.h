@@ -161,6 +161,8 @@ public:
     }
     IMidiAssignmentLookup* GetMidiAssignmentLookup() const noexcept { return mMidiLookup; }
 
+    /// The second argument of the last BuildUI.
+    const std::string& GetInstrumentResourcesName() const noexcept { return mInstrumentResourcesName; }
     /// The build road: true when the document and everything in it were built.
     virtual bool BuildUI(const std::string& guiFilePath, const std::string& instrumentResourcesName,
                          const std::string& overridePath, bool addResourceRoots, const XmlNode* components);

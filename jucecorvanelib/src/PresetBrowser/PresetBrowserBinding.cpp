@@ -36,6 +36,12 @@ void PresetBrowserController::setToolbarComponent(IBrowserToolbar* toolbar)
     mToolbar = toolbar;
 }
 
+void PresetBrowserController::ShowLoadResult(int code, const std::string&)
+{
+    if (mToolbar)
+        mToolbar->OnPresetLoadResult(code);
+}
+
 void PresetBrowserController::setBrowserComponent(IPresetBrowserView* browser)
 {
     if (!browser)

@@ -339,6 +339,15 @@ public:
     // Binding and filter state
     /// Stores the toolbar; throws std::runtime_error for none.
     virtual void setToolbarComponent(IBrowserToolbar* toolbar);
+    /// Forgets the toolbar when it is the one stored (a toolbar going away).
+    void resetToolbarComponent(const IBrowserToolbar* toolbar) noexcept
+    {
+        if (mToolbar == toolbar)
+            mToolbar = nullptr;
+    }
+    IBrowserToolbar* GetToolbar() const noexcept { return mToolbar; }
+    /// Hands a queued load's outcome to the toolbar; nothing without one.
+    void ShowLoadResult(int code, const std::string& error) override;
     /// Stores the browser panel and binds its filter components; throws std::runtime_error for
     /// none and CException for a panel without the packs or types lists.
     virtual void setBrowserComponent(IPresetBrowserView* browser);

@@ -147,6 +147,8 @@ public:
     PresetDataId PrepareSavePreset(SaveRequest& request);
     /// Saves the manager's current preset (or one part) under `record`.
     virtual bool SaveCurrentSoundAs(const PresetDataId& record, std::uint32_t part);
+    /// Asks the toolbar to save the current preset (the whole preset); nothing without one.
+    void SaveCurrentPresetViaToolbar(bool forceSaveAs);
     /// The user banks offered by "Copy To Bank".
     std::vector<std::string> GetCopyToBankNames();
     /// The confirm action of "+ New Bank": creates the bank and copies `paths` into it. False,

@@ -6,6 +6,7 @@
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserConstants.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
 #include "jucecorvanelib/src/PresetBrowser/RowReaders.h"
+#include "jucecorvanelib/src/PresetBrowser/views/IBrowserViews.h"
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -235,6 +236,15 @@ bool PresetLibraryController::SaveCurrentSoundAs(const PresetDataId& record, std
     if (preset.id.name.empty() || preset.id.pack.empty())
         return false;
     return manager->SavePreset(preset, static_cast<std::int32_t>(part), true);
+}
+
+void PresetLibraryController::SaveCurrentPresetViaToolbar(bool forceSaveAs)
+{
+    if (IBrowserToolbar* toolbar = GetToolbar())
+    {
+        const SaveRequest request{forceSaveAs, 0};
+        toolbar->RequestSave(&request);
+    }
 }
 
 std::vector<std::string> PresetLibraryController::GetCopyToBankNames()

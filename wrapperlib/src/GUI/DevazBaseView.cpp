@@ -10,6 +10,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
 #include "jucecorvanelib/src/DeclarativeUI/ViewComp.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
+#include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
 #include "jucecorvanelib/src/PresetBrowser/views/IBrowserViews.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 
@@ -510,9 +511,9 @@ bool DevazBaseView::OpenBrowseMode(int mode, int tagIndex)
 
 bool DevazBaseView::SaveCurrentPreset(bool saveAs)
 {
-    (void)saveAs; // saved through the preset toolbar, which is not built yet
     if (UIBuilder* builder = GetBuilder())
-        BrowserOf(*builder);
+        if (auto* library = dynamic_cast<JuceCorvaneLib::PresetLibraryController*>(BrowserOf(*builder)))
+            library->SaveCurrentPresetViaToolbar(saveAs);
     return true;
 }
 

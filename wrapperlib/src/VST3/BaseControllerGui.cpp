@@ -87,6 +87,8 @@ void BaseController::InstallSlotUIBuilder(uint32_t slot, std::unique_ptr<DevazUI
     if (slot >= mSlotUIBuilders.size())
         throw std::out_of_range("GUI slot " + std::to_string(slot) + " out of range");
     builder->SetBackReferences(this, mMappingMgr.get(), partSlot);
+    builder->GetShared().mIsStandalone = IsStandaloneHost();
+    builder->GetShared().mHostFamily = GetHostFamily();
     mSlotUIBuilders[slot] = std::move(builder);
 }
 

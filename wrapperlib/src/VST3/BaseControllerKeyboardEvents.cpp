@@ -4,6 +4,7 @@
 
 #include "basictools/log/CLog.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
+#include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "wrapperlib/src/GUI/DevazViewComp.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
@@ -705,7 +706,11 @@ struct ReservedParamHandlers
             e.value > 0.5f && c.mPresetManager != nullptr && c.RequireBrowserController().CanOverwriteCurrentPreset();
         if (c.mOutputHWManager)
             c.mOutputHWManager->UpdateSaveLED(pressed);
-        // Saving goes through the editor's preset toolbar, which exists only with an editor.
+        if (!e.fromHardware || !pressed)
+            return false;
+        // Saving goes through the editor's preset toolbar: nothing without an editor.
+        if (auto* library = dynamic_cast<JuceCorvaneLib::PresetLibraryController*>(&c.PrepareBrowser()))
+            library->SaveCurrentPresetViaToolbar(false);
         return false;
     }
     static bool HardwareUndoOrRedo(BaseController& c, const Change& e)

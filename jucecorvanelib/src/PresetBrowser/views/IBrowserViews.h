@@ -12,6 +12,7 @@ namespace Corvane::JuceCorvaneLib
 class ISmartFilledView;
 class ActiveFiltersModel;
 class SmartFilledController;
+struct SaveRequest;
 
 /// A component that shows one browse node (the instruments, types, characteristics, banks,
 /// artists and liked components of the browser panel).
@@ -54,6 +55,10 @@ public:
     /// Popup 0 or 1 is marked visible and is on screen (or, without a component, its window is
     /// not minimised).
     virtual bool IsPopupShowing(int popup) const = 0;
+    /// The outcome of a queued load: 0 accepted, 1 not found, 2 unreadable or refused.
+    virtual void OnPresetLoadResult(int code) { (void)code; }
+    /// Saves the current preset: a forced save-as asks for its name first.
+    virtual void RequestSave(const SaveRequest* request) { (void)request; }
 };
 
 /// The tags list of the browser.

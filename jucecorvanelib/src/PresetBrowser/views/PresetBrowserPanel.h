@@ -64,6 +64,8 @@ public:
     void FillResultRows(std::vector<SBrowserRow>& rows);
     /// Selects the current preset's row (none for a playlist entry or an excluded bank).
     void UpdateResultListToCurrentPreset();
+    /// Emits "NewPresetToDisplay".
+    void EmitNewPresetToDisplay(const std::string& text, int value) { mNewPresetToDisplay(text, value); }
     void SelectRowInResultList(int row, bool scroll);
     void ResetSearchAndActiveFilters();
     void SelectPackInBrowser(const std::string& name, bool fromUser);

@@ -5,6 +5,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
 #include "jucecorvanelib/src/PresetBrowser/views/ActiveFiltersComponent.h"
 #include "jucecorvanelib/src/PresetBrowser/views/BrowserCombobox.h"
+#include "jucecorvanelib/src/PresetBrowser/views/BrowserToolbarPreset.h"
 #include "jucecorvanelib/src/PresetBrowser/views/DropPresetComponent.h"
 #include "jucecorvanelib/src/PresetBrowser/views/EditableButton.h"
 #include "jucecorvanelib/src/PresetBrowser/views/LocalPresetComboboxBrowser.h"
@@ -59,6 +60,19 @@ SmartComponent* CreatePresetMultiLoader(UIBuilder& builder, const XmlNode* eleme
     return PresetMultiLoaderComponent::Create(element, title, builder.GetShared(), builder.GetPresetManager());
 }
 
+SmartComponent* CreateBrowserToolbarPreset(UIBuilder& builder, const XmlNode* element, const std::string& title,
+                                           bool& buildChildren)
+{
+    if (builder.GetShared().mSlotIndex != 0)
+    {
+        if (builder.GetInstrumentResourcesName() == "Malvo")
+            buildChildren = false;
+    }
+    else if (SmartComponent* product = builder.CreateProductWidget(element, title))
+        return product;
+    return BrowserToolbarPreset::Create(element, title, builder.GetPresetManager(), builder.GetShared(), &builder);
+}
+
 template <class View>
 SmartComponent* CreateView(UIBuilder& builder, const XmlNode* element, const std::string& title, bool&)
 {
@@ -103,6 +117,7 @@ void AddPresetBrowserViewCreators(UIBuilder& builder)
         {"presetbrowserresultlist", &CreateView<PresetBrowserResultList>},
         {"presetbrowserresultlistheader", &CreateView<PresetBrowserResultListHeader>},
         {"presetbrowser", &CreateView<PresetBrowser>},
+        {"browser_toolbar_preset", &CreateBrowserToolbarPreset},
         {"tagslistcomponent", &CreateView<TagsListComponent>},
         {"playlistsmenu", &CreateView<PlaylistsMenu>},
         {"newplaylistbutton", &CreateView<NewPlaylistButton>},
