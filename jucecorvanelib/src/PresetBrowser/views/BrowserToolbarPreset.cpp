@@ -18,10 +18,11 @@ BrowserToolbarPreset::BrowserToolbarPreset(const std::string& name, IPresetManag
 BrowserToolbarPreset::~BrowserToolbarPreset() = default;
 
 BrowserToolbarPreset* BrowserToolbarPreset::Create(const XmlNode*, const std::string& name, IPresetManager* presetManager,
-                                                   DeclarativeUI::SShared& shared, DeclarativeUI::UIBuilder* uiBuilder)
+                                                   DeclarativeUI::SShared& shared, DeclarativeUI::UIBuilder* uiBuilder,
+                                                   const Maker& make)
 {
     (void)shared, (void)uiBuilder;
-    return new BrowserToolbarPreset(name, presetManager, {}, false, 0, 0);
+    return make ? make(name, presetManager, {}, false, 0, 0) : new BrowserToolbarPreset(name, presetManager, {}, false, 0, 0);
 }
 
 PresetBrowserController& BrowserToolbarPreset::RequireController() const
@@ -49,11 +50,9 @@ void BrowserToolbarPreset::LoadNextPreset() {}
 void BrowserToolbarPreset::LoadPreviousPreset() {}
 void BrowserToolbarPreset::ShowPresetSelection() {}
 void BrowserToolbarPreset::LoadPresetRequest(const std::string&, int) {}
-void BrowserToolbarPreset::ShowInfoMessage(const std::string&, const std::string&) {}
 std::string BrowserToolbarPreset::EllipsizedName(const std::string& name, const std::string&) const { return name; }
 std::string BrowserToolbarPreset::InfoBackgroundPath(const PresetDataId&) const { return {}; }
 const PresetDataId& BrowserToolbarPreset::GetToolbarCurrentPreset() { return mPresetManager->GetEditedPreset().id; }
-std::string BrowserToolbarPreset::FormatNowForFileName() { return {}; }
 void BrowserToolbarPreset::UpdateAfterChildrenLoading() {}
 void BrowserToolbarPreset::InitAfterAllGUILoaded() {}
 bool BrowserToolbarPreset::keyPressed(const juce::KeyPress& key) { return SmartComponent::keyPressed(key); }

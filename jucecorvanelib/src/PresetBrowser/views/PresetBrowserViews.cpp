@@ -9,6 +9,7 @@
 #include "jucecorvanelib/src/PresetBrowser/views/PresetBrowserPanel.h"
 #include "jucecorvanelib/src/PresetBrowser/views/PresetSavePopup.h"
 #include "jucecorvanelib/src/PresetBrowser/views/SearchResultDialog.h"
+#include "jucecorvanelib/src/PresetBrowser/views/SimpleBrowserToolbarPreset.h"
 #include "jucecorvanelib/src/PresetBrowser/views/SimpleFilledComponent.h"
 #include "jucecorvanelib/src/PresetBrowser/views/SmartFilledBank.h"
 #include "jucecorvanelib/src/PresetBrowser/views/SmartFilledComponent.h"
@@ -36,6 +37,11 @@ SmartComponent* CreateSimpleFilledComponent(UIBuilder& builder, const XmlNode* e
 SmartComponent* CreateEditableButton(UIBuilder& builder, const XmlNode* element, const std::string& title, bool&)
 {
     return EditableButton::Create(element, title, builder.GetShared());
+}
+
+SmartComponent* CreateSimpleToolbar(UIBuilder& builder, const XmlNode* element, const std::string& title, bool&)
+{
+    return SimpleBrowserToolbarPreset::Create(element, title, builder.GetPresetManager(), builder.GetShared(), &builder);
 }
 
 SmartComponent* CreateSmartSearchBar(UIBuilder& builder, const XmlNode* element, const std::string& title, bool&)
@@ -76,6 +82,7 @@ void AddPresetBrowserViewCreators(UIBuilder& builder)
         {"playlistsmenu", &CreateView<PlaylistsMenu>},
         {"newplaylistbutton", &CreateView<NewPlaylistButton>},
         {"playlistcomponent", &CreateView<PlaylistComponent>},
+        {SimpleBrowserToolbarPreset::kTag, &CreateSimpleToolbar},
     });
 }
 
