@@ -163,6 +163,25 @@ TEST_F(ToolbarMenus, HelpOpensOnlyTheProductsWebAddresses)
     }
 }
 
+TEST_F(ToolbarMenus, DeveloperEntriesFollowTheirMarkerFiles)
+{
+    MakeToolbar();
+    EXPECT_EQ(FindItem(SettingsMenu(), "Sound Designer Mode "), nullptr);
+    EXPECT_EQ(FindItem(menus.back(), "NKS2 Viewer "), nullptr);
+
+    manager.soundDesignMarker = true;
+    mTree.Touch("known/ProgramData/Corvane/nks2mode.txt", "1");
+    const juce::PopupMenu::Item* mode = FindItem(SettingsMenu(), "Sound Designer Mode ");
+    ASSERT_NE(mode, nullptr);
+    EXPECT_FALSE(mode->isTicked);
+    EXPECT_NE(FindItem(menus.back(), "NKS2 Viewer "), nullptr);
+    EXPECT_EQ(FindItem(menus.back(), "Open Debug Window "), nullptr) << "no developer windows in this build";
+    mode->action();
+    EXPECT_TRUE(manager.soundDesign);
+    EXPECT_TRUE(FindItem(SettingsMenu(), "Sound Designer Mode ")->isTicked);
+    EXPECT_NE(FindItem(menus.back(), "Save (SD)"), nullptr);
+}
+
 // ---- the simple toolbar's chooser ----
 
 using SimpleToolbar = ToolbarMenus;

@@ -167,6 +167,35 @@ TEST_F(ToolbarTransfer, ABackupFileClosesTheProgressPopupAndTheFlagsComeBack)
     EXPECT_EQ(Popup().GetFlags(), flags);
 }
 
+TEST_F(ToolbarTransfer, PresetsInErrorAreListedAndOkTellsTheGui)
+{
+    std::ofstream(mTree.Path("extra.txt")) << "extra";
+    std::vector<PresetData> presets;
+    for (const char* name : {"Good", "Bad"})
+    {
+        PresetData preset(PresetDataId("Bundle Bank", name, "Lead", "Designer"));
+        preset.id.instrumentId = 73;
+        presets.push_back(preset);
+    }
+    const std::string bundle = mTree.Path("mixed.bundle");
+    // The second preset brings a file whose bundle path leaves the bundle.
+    ASSERT_TRUE(Export(bundle, presets,
+                       [this](PresetData& preset, std::vector<FileToExport>& files) {
+                           if (preset.id.name == "Bad")
+                               files.push_back({mTree.Path("extra.txt"), "../../escape.txt", {}});
+                       },
+                       {})
+                    .first);
+    int acknowledged = 0;
+    mConnections.emplace_back(toolbar->mImportSuccessful.connect([&acknowledged] { ++acknowledged; }));
+    EXPECT_FALSE(toolbar->Import(juce::String(bundle).toWideCharPointer()));
+    EXPECT_EQ(Popup().GetTitle(), "Error");
+    EXPECT_EQ(ShownMessage(), "An error occured while importing " + bundle + ". List of preset in error :");
+    EXPECT_EQ(CountInBank("Bundle Bank"), 1u) << "the good one is imported";
+    ClickPopupButton(0);
+    EXPECT_EQ(acknowledged, 1);
+}
+
 class ToolbarPlaylistImport : public ToolbarGui
 {
 protected:
