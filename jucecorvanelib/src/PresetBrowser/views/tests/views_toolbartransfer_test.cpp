@@ -4,6 +4,7 @@
 #include "jucecorvanelib/src/PresetBrowser/views/tests/helpers/ToolbarGui.h"
 
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
+#include "jucecorvanelib/src/PresetBrowser/views/SmartFilledBank.h"
 #include "jucecorvanelib/src/UserPresets/PlaylistController.h"
 
 #include <filesystem>
@@ -65,6 +66,17 @@ TEST_F(ToolbarTransfer, AnExportProposesItsNameInTheLastFolderAndWritesTheBundle
     std::vector<PresetDataId> failed;
     ASSERT_TRUE(manager.ImportPresets(mTree.Path("out/bank.bundle"), presets, failed));
     EXPECT_EQ(presets.size(), 3u) << "the three presets of Bank A";
+}
+
+TEST_F(ToolbarTransfer, TheBankListsExportThroughTheToolbar)
+{
+    MakeToolbar(false, 0, "smartfilledbankimage");
+    library->setToolbarComponent(toolbar.get());
+    chosenFiles = std::vector<std::string>{mTree.Path("listed.bundle")};
+    Find<SmartFilledBankImage>("List Packs Filter").RunMenuChoice(SmartFilledBankImage::kExportBank, "Bank B");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].mTitle, "Export Bank User\\Bank B");
+    EXPECT_TRUE(fs::is_regular_file(mTree.Path("listed.bundle")));
 }
 
 TEST_F(ToolbarTransfer, ACancelledDialogLeavesNoPopup)

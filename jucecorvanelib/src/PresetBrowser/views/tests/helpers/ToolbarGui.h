@@ -59,11 +59,13 @@ protected:
         toolbar.reset();
     }
 
-    /// Builds the page and a toolbar over it: the standalone flag and host family of the host.
-    void MakeToolbar(bool standalone = false, std::int32_t hostFamily = 0)
+    /// Builds the page (its banks list of `banksTag`) and a toolbar over it: the standalone flag
+    /// and host family of the host.
+    void MakeToolbar(bool standalone = false, std::int32_t hostFamily = 0,
+                     const std::string& banksTag = "smartfilledcomponent")
     {
         toolbar.reset();
-        ASSERT_EQ(BuildPage(), "");
+        ASSERT_EQ(BuildPage("", "", DefaultHeader(), banksTag), "");
         toolbar = std::make_unique<ToolbarUnderTest>("Toolbar", &manager, "", standalone, hostFamily, 0);
         toolbar->Init(mBuilder->GetShared());
         toolbar->mUiBuilder = mBuilder.get();
