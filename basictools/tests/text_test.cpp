@@ -338,6 +338,7 @@ TEST(TextKnownFolderTest, OverrideRelocatesEveryFolder)
         {KnownFolder::ProgramFiles, "/tmp/kf-root/ProgramFiles"},
         {KnownFolder::CommonFiles, "/tmp/kf-root/CommonFiles"},
         {KnownFolder::Desktop, "/tmp/kf-root/Desktop"},
+        {KnownFolder::Documents, "/tmp/kf-root/Documents"},
     };
     for (const auto& [folder, expected] : cases)
     {
@@ -378,6 +379,15 @@ TEST(TextKnownFolderTest, XdgFoldersWithoutOverride)
     tree.Touch("home/.config/user-dirs.dirs", "# comment\nXDG_DOWNLOAD_DIR=\"$HOME/Dl\"\nXDG_DESKTOP_DIR=\"$HOME/Bureau\"\n");
     ASSERT_TRUE(GetKnownFolderPath(KnownFolder::Desktop, path));
     EXPECT_EQ(path, home + "/Bureau");
+    // The documents folder: its own line of the same file, else the same defaults.
+    {
+        ScopedEnv documentsVar("XDG_DOCUMENTS_DIR", std::nullopt);
+        ASSERT_TRUE(GetKnownFolderPath(KnownFolder::Documents, path));
+        EXPECT_EQ(path, home);
+        tree.Touch("home/.config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/Bureau\"\nXDG_DOCUMENTS_DIR=\"$HOME/Docs\"\n");
+        ASSERT_TRUE(GetKnownFolderPath(KnownFolder::Documents, path));
+        EXPECT_EQ(path, home + "/Docs");
+    }
 
     ScopedEnv noHome("HOME", std::nullopt);
     path = "unchanged";

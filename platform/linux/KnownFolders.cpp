@@ -35,9 +35,10 @@ std::string WithoutTrailingSlashes(std::string path)
     return path;
 }
 
-/// XDG_DESKTOP_DIR from user-dirs.dirs. Its lines are shell assignments of the form
-/// XDG_DESKTOP_DIR="$HOME/Desktop"; the value is either absolute or relative to $HOME.
-std::string DesktopFromUserDirs(const std::string& home)
+/// A user folder (`name` "DESKTOP", "DOCUMENTS") from user-dirs.dirs. Its lines are shell
+/// assignments of the form XDG_DESKTOP_DIR="$HOME/Desktop"; the value is either absolute or
+/// relative to $HOME.
+std::string UserDirFromUserDirs(const std::string& home, const std::string& name)
 {
     std::string configHome = GetEnv("XDG_CONFIG_HOME");
     if (!IsAbsolute(configHome))
@@ -46,7 +47,7 @@ std::string DesktopFromUserDirs(const std::string& home)
     std::ifstream file(configHome + "/user-dirs.dirs");
     std::string line;
     std::string found;
-    constexpr std::string_view key = "XDG_DESKTOP_DIR=";
+    const std::string key = "XDG_" + name + "_DIR=";
     while (std::getline(file, line))
     {
         std::string_view text(line);
@@ -72,21 +73,23 @@ std::string DesktopFromUserDirs(const std::string& home)
     return found;
 }
 
-bool DesktopFolder(std::string& out)
+/// The user folder `name` ("DESKTOP" or "DOCUMENTS"): user-dirs.dirs, else the environment
+/// variable XDG_<name>_DIR, else $HOME/<fallback> when it is a folder, else $HOME.
+bool UserFolder(const std::string& name, const std::string& fallback, std::string& out)
 {
     const std::string home = GetEnv("HOME");
     if (!IsAbsolute(home))
         return false;
-    std::string desktop = DesktopFromUserDirs(home);
-    if (desktop.empty())
+    std::string folder = UserDirFromUserDirs(home, name);
+    if (folder.empty())
     {
-        const std::string fromEnvironment = GetEnv("XDG_DESKTOP_DIR");
+        const std::string fromEnvironment = GetEnv(("XDG_" + name + "_DIR").c_str());
         if (IsAbsolute(fromEnvironment))
-            desktop = fromEnvironment;
+            folder = fromEnvironment;
     }
-    if (desktop.empty())
-        desktop = IsDirectory(home + "/Desktop") ? home + "/Desktop" : home;
-    out = WithoutTrailingSlashes(desktop);
+    if (folder.empty())
+        folder = IsDirectory(home + "/" + fallback) ? home + "/" + fallback : home;
+    out = WithoutTrailingSlashes(folder);
     return true;
 }
 
@@ -112,6 +115,7 @@ const char* KnownFolderName(KnownFolder folder) noexcept
     case KnownFolder::ProgramFiles: return "ProgramFiles";
     case KnownFolder::CommonFiles: return "CommonFiles";
     case KnownFolder::Desktop: return "Desktop";
+    case KnownFolder::Documents: return "Documents";
     }
     return "";
 }
@@ -135,7 +139,8 @@ bool FindKnownFolder(KnownFolder folder, std::string& out)
     case KnownFolder::ProgramData: return ProgramDataFolder(out);
     case KnownFolder::ProgramFiles: out = "/opt"; return true;
     case KnownFolder::CommonFiles: out = "/usr/local/lib"; return true;
-    case KnownFolder::Desktop: return DesktopFolder(out);
+    case KnownFolder::Desktop: return UserFolder("DESKTOP", "Desktop", out);
+    case KnownFolder::Documents: return UserFolder("DOCUMENTS", "Documents", out);
     }
     return false;
 }

@@ -12,11 +12,12 @@ enum class KnownFolder
     ProgramFiles, ///< where add-on programs are installed
     CommonFiles,  ///< components shared by programs of several makers
     Desktop,      ///< the user's desktop (default place of log files and developer dumps)
+    Documents,    ///< the user's documents (where the preset export and import dialogs start)
 };
 
 /// Environment variable that relocates every known folder, for tests and sandboxed runs:
 /// when set to an absolute path, folder F is "$TESSARO_KNOWN_FOLDERS_ROOT/<F>", with <F> one of
-/// "ProgramData", "ProgramFiles", "CommonFiles", "Desktop" (the folders need not exist).
+/// "ProgramData", "ProgramFiles", "CommonFiles", "Desktop", "Documents" (the folders need not exist).
 inline constexpr const char* kKnownFoldersRootVariable = "TESSARO_KNOWN_FOLDERS_ROOT";
 
 /// Stores the absolute path of `folder` in `out` (no trailing '/') and returns true; returns
@@ -29,6 +30,7 @@ inline constexpr const char* kKnownFoldersRootVariable = "TESSARO_KNOWN_FOLDERS_
 /// - Desktop: XDG_DESKTOP_DIR from $XDG_CONFIG_HOME/user-dirs.dirs (default ~/.config), the
 ///   file that xdg-user-dir reads, with "$HOME" expanded; else the XDG_DESKTOP_DIR
 ///   environment variable; else $HOME/Desktop when it is a folder; else $HOME.
+/// - Documents: the same with XDG_DOCUMENTS_DIR and $HOME/Documents.
 ///   The file is parsed here instead of running xdg-user-dir, so that no process is spawned
 ///   inside a plug-in host.
 bool FindKnownFolder(KnownFolder folder, std::string& out);

@@ -5,6 +5,7 @@
 #include "helpers/controller/ControllerTestSupport.h"
 
 #include "platform/vst3/MessageThread.h"
+#include "wrapperlib/src/GUI/DevazUIBuilder.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Params/IParamListener.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
@@ -198,7 +199,11 @@ TEST_F(StandaloneTest, PagesFileOnTheDesktop)
     std::string desktop;
     ASSERT_TRUE(platform::FindKnownFolder(platform::KnownFolder::Desktop, desktop));
     std::filesystem::create_directories(desktop);
-    ASSERT_TRUE(mController->ShowNKSPages());
+    // Asked through the GUI builder's hook, as the toolbar's "NKS2 Viewer " entry does.
+    Corvane::JuceCorvaneLib::DeclarativeUI::SmartComponent root("root");
+    Corvane::WrapperLib::DevazUIBuilder builder(nullptr, nullptr, &root, 0);
+    builder.SetBackReferences(mController.get(), nullptr, 0);
+    ASSERT_TRUE(builder.ShowNksPages());
     bool found = false;
     for (const auto& entry : std::filesystem::directory_iterator(desktop))
         if (entry.path().filename().string().ends_with("_NKS2.txt"))

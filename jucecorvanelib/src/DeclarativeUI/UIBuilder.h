@@ -151,6 +151,9 @@ public:
 
     /// Debug hook; does nothing here.
     virtual void DebugHook(int32_t /*value*/) {}
+    /// Writes the instrument's NKS page description as a text file on the desktop; true when
+    /// written. Nothing here: the plug-in's builder asks its controller.
+    virtual bool ShowNksPages() { return false; }
     IPresetManager* GetPresetManager() const override { return mPresetManager; }
     /// The MIDI-learn lookup the widgets link their parameters to (null: none). The owner, which
     /// knows the MIDI-assignment manager's class, hands it over.

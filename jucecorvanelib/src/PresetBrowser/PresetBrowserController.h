@@ -158,6 +158,8 @@ public:
     /// database's folder.
     virtual bool LoadPresetFromPath(bool asynchronous, std::int32_t part, const std::string& path,
                                     std::int32_t options);
+    /// The preset "New Preset" loads; none here.
+    virtual std::filesystem::path GetNewPresetTemplatePath() const { return {}; }
     /// Loads the focused row, else the current one.
     void LoadCurrentResultSafely();
     /// Moves the focus `step` rows (plus the encoder fraction), wrapping and skipping rows of
@@ -233,6 +235,10 @@ public:
     void MarkPresetOpened(const std::string& path);
     /// The key of a file's row, 0 when none.
     std::int32_t GetPresetKeyFromPath(const std::string& path);
+    /// The presets of `instrument` shown in the browser, of `bank` unless it is empty, ordered
+    /// by bank and name; `factoryFilter` 0 factory banks only, 1 user banks only, 2 both.
+    std::vector<PresetDataId> ListPresetRecords(std::int32_t factoryFilter, const std::string& bank,
+                                                std::uint32_t instrument);
 
     // Browse tree: controller-keyboard browsing
     /// Enters category browsing at the top level.

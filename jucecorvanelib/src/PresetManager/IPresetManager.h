@@ -145,6 +145,11 @@ public:
     std::filesystem::path GetTempPresetFolder() const;
     /// Exports presets into a bundle; the edited preset carries its live parameter values.
     ExportResult ExportPresets(const std::filesystem::path& target, std::vector<PresetData> presets);
+    /// Reads a bundle or a preset file into the preset folders (PresetBundle's Import): the
+    /// presets go to `imported`, those not written whole to `failed`; additional files only under
+    /// the presets root and the browser's content folder. Throws as Import does.
+    bool ImportPresets(const std::filesystem::path& file, std::vector<PresetData>& imported,
+                       std::vector<PresetDataId>& failed);
 
     /// The folder under which presets that are not playlist presets are saved.
     std::filesystem::path GetPresetsRoot() const;
@@ -251,6 +256,8 @@ public:
     virtual bool SavePresetDataToFile(std::filesystem::path& out, PresetData& preset);
     virtual bool ExtractPartToPresetFile(std::filesystem::path& out, std::uint32_t slot,
                                          const std::filesystem::path& source, bool keepName);
+    /// Whether the plug-in controller converts the controller keyboards' system-exclusive files.
+    virtual bool CanImportSysEx() const { return false; }
     virtual void ImportSysExPresets(const std::filesystem::path& file, std::vector<PresetData>& presets,
                                     const std::wstring& bankName)
     {

@@ -221,6 +221,25 @@ void IPresetManager::MakeUniquePackName(std::string& name) const
     }
 }
 
+namespace
+{
+
+/// The bank images folder of bundles; none (logged) when the resources have none.
+fs::path PackImagesFolderOrNone()
+{
+    try
+    {
+        return fs::u8path(Resources::GetInstance().GetPacksImagesFolder());
+    }
+    catch (const std::exception& e)
+    {
+        CLOG("preset", CLog::kInfo, "no pack images folder: ", e.what());
+        return {};
+    }
+}
+
+} // namespace
+
 ExportResult IPresetManager::ExportPresets(const fs::path& target, std::vector<PresetData> presets)
 {
     if (mPresetParamWrapper)
@@ -235,18 +254,21 @@ ExportResult IPresetManager::ExportPresets(const fs::path& target, std::vector<P
                 break;
             }
     }
-    std::string images;
-    try
-    {
-        images = Resources::GetInstance().GetPacksImagesFolder();
-    }
-    catch (const std::exception& e)
-    {
-        CLOG("preset", CLog::kInfo, "no pack images folder: ", e.what());
-    }
     return Export(target, presets,
                   [this](PresetData& preset, std::vector<FileToExport>& files) { CollectExportFiles(preset, files, 0); },
-                  fs::u8path(images));
+                  PackImagesFolderOrNone());
+}
+
+bool IPresetManager::ImportPresets(const fs::path& file, std::vector<PresetData>& imported,
+                                   std::vector<PresetDataId>& failed)
+{
+    std::vector<fs::path> roots{GetPresetsRoot()};
+    if (mBrowserController)
+        if (fs::path content = GetBrowserContentFolder(); !content.empty())
+            roots.push_back(std::move(content));
+    return Import(file, imported, failed,
+                  [this](PresetData& preset, std::vector<FileToImport>& files) { CollectImportFiles(preset, files, 0); },
+                  PackImagesFolderOrNone(), roots);
 }
 
 fs::path IPresetManager::GetTempPresetFolder() const

@@ -14,6 +14,7 @@
 #include "wrapperlib/src/Params/IParamManager.h"
 #include "wrapperlib/src/Params/ParamDescriptor.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
+#include "wrapperlib/src/VST3/BaseController.h"
 
 #include <filesystem>
 #include <fstream>
@@ -89,6 +90,12 @@ void DevazUIBuilder::RebindParameterController(IParameterController& controller,
 uint32_t DevazUIBuilder::GetPartSlotInstrumentId() const
 {
     return mController != nullptr ? mController->GetSlotInstrumentId(mPartSlot) : 0;
+}
+
+bool DevazUIBuilder::ShowNksPages()
+{
+    auto* controller = dynamic_cast<BaseController*>(mController);
+    return controller != nullptr && controller->ShowNKSPages();
 }
 
 DevazUIBuilder::SmartComponent* DevazUIBuilder::CreateProductWidget(const XmlNode* element, const std::string& tag)

@@ -50,6 +50,8 @@ public:
                           const std::function<void(JuceCorvaneLib::IAudioStream&)>& read) override;
     /// The developer dump: a non-zero value includes the MIDI CC helper parameters.
     void DebugHook(int32_t value) override { DumpParameterInfos(value != 0); }
+    /// The controller's NKS pages file; false without a plug-in controller.
+    bool ShowNksPages() override;
     /// The plug-in layer's own elements by tag: the MIDI-learn list and its header; null for
     /// any other tag.
     SmartComponent* CreateProductWidget(const XmlNode* element, const std::string& tag) override;

@@ -563,6 +563,11 @@ void PresetManager::SetSoundDesignMode(bool on)
     JuceCorvaneLib::WriteSoundDesignMarker(on);
 }
 
+bool PresetManager::CanImportSysEx() const
+{
+    return mController != nullptr && mController->CreateSysExBankReader() != nullptr;
+}
+
 void PresetManager::ImportSysExPresets(const std::filesystem::path& file, std::vector<PresetData>& presets,
                                        const std::wstring& bankName)
 {

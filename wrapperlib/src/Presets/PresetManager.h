@@ -95,6 +95,8 @@ public:
     void AbortPresetUndoRecord() override;
     /// The controller's undo history, so that editors group their changes in it.
     JuceCorvaneLib::IUndoSystem* GetUndoSystem() override;
+    /// True when the controller makes a system-exclusive bank reader.
+    bool CanImportSysEx() const override;
     void ImportSysExPresets(const std::filesystem::path& file, std::vector<JuceCorvaneLib::PresetData>& presets,
                             const std::wstring& bankName) override;
     int GetPendingLoadStateOnCallingThread() const override;

@@ -51,29 +51,6 @@ uint32_t InstrumentIndexOf(const std::string& instrument)
     return JuceCorvaneLib::GetInstrumentIndex(instrument);
 }
 
-/// The visible presets of one instrument, optionally of one bank; `factoryFilter` 0 factory
-/// banks only, 1 user banks only, 2 both.
-std::vector<PresetDataId> FindPresetIds(JuceCorvaneLib::PresetBrowserController& browser, int factoryFilter,
-                                        const std::string& bank, uint32_t instrument)
-{
-    JuceCorvaneLib::SqlFragment statement(JuceCorvaneLib::Sql::kPresetDetailSelect +
-                                              " WHERE pi.hide_in_browser = 0 AND pi.instrument_key = ?",
-                                          {static_cast<std::int64_t>(instrument)});
-    if (!bank.empty())
-    {
-        statement += " AND p.name = ?";
-        statement.values.emplace_back(bank);
-    }
-    if (factoryFilter == 0)
-        statement += " AND p.factory = 1";
-    else if (factoryFilter == 1)
-        statement += " AND p.factory = 0";
-    statement += " ORDER BY p.name, pi.name";
-    std::vector<PresetDataId> ids;
-    browser.GetModel().GetDatabase().execute(statement, JuceCorvaneLib::AppendPresetRecordRow, &ids);
-    return ids;
-}
-
 std::string Joined(const std::vector<std::string>& names)
 {
     return stlutils::join("\n", names.begin(), names.end());
@@ -333,7 +310,7 @@ std::string RemoteController::ListPresets(int factoryFilter, const std::string& 
         if (instrumentIndex != 0 && instrumentIndex != number)
             continue;
         const std::string instrument = JuceCorvaneLib::GetInstrumentName(number, true);
-        for (const PresetDataId& id : FindPresetIds(browser, factoryFilter, bank, number))
+        for (const PresetDataId& id : browser.ListPresetRecords(factoryFilter, bank, number))
             text += "\"" + id.name + "\" \"" + id.pack + "\" \"" + instrument + "\"\n";
     }
     return text;
@@ -348,7 +325,7 @@ std::string RemoteController::ImportFile(const std::string& path)
     JuceCorvaneLib::IPresetManager* manager = FindPresetManager();
     if (!manager)
         return "Error: no preset manager";
-    JuceCorvaneLib::PresetBrowserController& browser = GetBrowser();
+    (void)GetBrowser(); // throws without a browser
     const fs::path file = fs::u8path(path);
 
     std::error_code error;
@@ -368,16 +345,8 @@ std::string RemoteController::ImportFile(const std::string& path)
     {
         std::vector<PresetData> presets;
         std::vector<PresetDataId> failed;
-        std::vector<fs::path> roots{manager->GetPresetsRoot()};
-        if (const fs::path content = browser.GetContentFolder(); !content.empty())
-            roots.push_back(content);
-        const auto additionalFiles = [manager](PresetData& preset, std::vector<JuceCorvaneLib::FileToImport>& files) {
-            manager->CollectImportFiles(preset, files, 0);
-        };
         // A file that brings no preset (not a bundle at all) is no successful import either.
-        if (!JuceCorvaneLib::Import(file, presets, failed, additionalFiles,
-                                    fs::u8path(Resources::GetInstance().GetPacksImagesFolder()), roots) ||
-            presets.empty())
+        if (!manager->ImportPresets(file, presets, failed) || presets.empty())
             return failure;
         manager->AddPresetsToDataBase(presets, true);
         return {};
@@ -394,9 +363,8 @@ std::string RemoteController::ExportBank(const std::string& bank, const std::str
     JuceCorvaneLib::IPresetManager* manager = FindPresetManager();
     if (!manager)
         return "Error: no preset manager";
-    JuceCorvaneLib::PresetBrowserController& browser = GetBrowser();
     std::vector<PresetData> presets;
-    for (const PresetDataId& id : FindPresetIds(browser, 2, bank, mLinks.productInstrumentId))
+    for (const PresetDataId& id : GetBrowser().ListPresetRecords(2, bank, mLinks.productInstrumentId))
         if (auto [preset, ok] = manager->GetPresetDataFromId(id); ok)
             presets.push_back(std::move(preset));
     const std::string target = ConsoleOutputPath(path, kExportsFolder);

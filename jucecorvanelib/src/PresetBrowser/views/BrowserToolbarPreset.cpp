@@ -106,7 +106,7 @@ BrowserToolbarPreset::~BrowserToolbarPreset()
 
 BrowserToolbarPreset* BrowserToolbarPreset::Create(const XmlNode* element, const std::string& name,
                                                    IPresetManager* presetManager, DeclarativeUI::SShared& shared,
-                                                   DeclarativeUI::UIBuilder* uiBuilder)
+                                                   DeclarativeUI::UIBuilder* uiBuilder, const Maker& make)
 {
     const XmlNode* style = shared.GetStyleNode(element);
     const auto text = [&](std::string_view attribute) { return shared.GetAttribute(attribute, element, style, {}); };
@@ -127,8 +127,10 @@ BrowserToolbarPreset* BrowserToolbarPreset::Create(const XmlNode* element, const
             library->UpdateImportFilePattern();
         }
     }
-    auto toolbar = std::make_unique<BrowserToolbarPreset>(name, presetManager, extension, shared.mIsStandalone,
-                                                          shared.mHostFamily, partIndex);
+    std::unique_ptr<BrowserToolbarPreset> toolbar(
+        make ? make(name, presetManager, extension, shared.mIsStandalone, shared.mHostFamily, partIndex)
+             : new BrowserToolbarPreset(name, presetManager, extension, shared.mIsStandalone, shared.mHostFamily,
+                                        partIndex));
     toolbar->mInlineDelete = flag("inline-delete", false);
     toolbar->SetInstrumentsImagePath(text("instruments-img-path"));
     toolbar->mEnableSave = flag("enable-save", true);
@@ -773,11 +775,6 @@ void BrowserToolbarPreset::ShowPopupMessage(int kind, const std::string& text)
     mMessagePopup->OpenPopup();
 }
 
-void BrowserToolbarPreset::ShowInfoMessage(const std::string& title, const std::string& text)
-{
-    ShowMessage(title, text);
-}
-
 void BrowserToolbarPreset::SetLikeState(bool liked)
 {
     if (mFavoriteButton != nullptr)
@@ -790,17 +787,6 @@ bool BrowserToolbarPreset::IsPopupShowing(int popup) const
                                       : popup == 1 ? static_cast<const SmartComponent*>(mPresetPopupContainer)
                                                    : nullptr;
     return component != nullptr && component->isVisible() && component->isShowing();
-}
-
-std::string BrowserToolbarPreset::FormatNowForFileName()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    if (localtime_r(&now, &local) == nullptr)
-        return "00000000_00h00";
-    char text[32] = {};
-    std::strftime(text, sizeof(text), "%Y%m%d_%Hh%M", &local);
-    return text;
 }
 
 } // namespace Corvane::JuceCorvaneLib

@@ -73,10 +73,16 @@ public:
                          bool standalone, std::int32_t hostFamily, std::int32_t partIndex);
     ~BrowserToolbarPreset() override;
 
-    /// The "browser_toolbar_preset" element. Outside a part GUI it requires the browser
-    /// controller (std::runtime_error kMissingController) and gives it the two extensions.
+    /// Makes the toolbar object from the constructor's arguments (a derived toolbar's own class).
+    using Maker = std::function<BrowserToolbarPreset*(const std::string& name, IPresetManager* presetManager,
+                                                      const std::string& extension, bool standalone,
+                                                      std::int32_t hostFamily, std::int32_t partIndex)>;
+    /// The "browser_toolbar_preset" element; `make` builds the object (default: this class).
+    /// Outside a part GUI it requires the browser controller (std::runtime_error
+    /// kMissingController) and gives it the two extensions.
     static BrowserToolbarPreset* Create(const XmlNode* element, const std::string& name, IPresetManager* presetManager,
-                                        DeclarativeUI::SShared& shared, DeclarativeUI::UIBuilder* uiBuilder);
+                                        DeclarativeUI::SShared& shared, DeclarativeUI::UIBuilder* uiBuilder,
+                                        const Maker& make = {});
 
     // ---- own virtual operations ----
     /// A file with the backup extension met by Import; nothing here.
@@ -232,6 +238,10 @@ protected:
     void UpdateInfoBackground(const PresetDataId& preset);
     /// Sets the preset button's text and accessible title; `notify` posts a value change.
     void SetPresetButtonText(const std::string& text, const std::string& title, bool notify);
+    /// What an export writes and how it is told (BrowserToolbarPresetTransfer.cpp).
+    struct ExportJob;
+    /// The progress popup, the file dialog and the bundle of what `collect` gives, with the outcome.
+    void RunExport(const ExportJob& job, const std::function<std::vector<PresetData>()>& collect);
 
     IPresetManager* mPresetManager;
     std::int32_t mPartIndex;

@@ -798,15 +798,18 @@ void PresetBrowser::SelectPackInBrowser(const std::string& name, bool fromUser)
     c.banks.ToggleItem(name, false, true);
     ShowBanksPanel(fromUser && !name.empty());
     if (!name.empty())
-    {
-        mSetBankName(name);
-        mSetBankImage(c.banks.GetItemImage(name));
-    }
+        ShowBankName(name);
     if (mResultList != nullptr)
     {
         mResultList->UpdateAccessibleTitle(name, false);
         mResultList->ShowAndFocus();
     }
+}
+
+void PresetBrowser::ShowBankName(const std::string& name)
+{
+    mSetBankName(name);
+    mSetBankImage(Controller().banks.GetItemImage(name));
 }
 
 void PresetBrowser::ResetSearchAndActiveFilters()

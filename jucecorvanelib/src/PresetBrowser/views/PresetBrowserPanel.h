@@ -69,6 +69,8 @@ public:
     void SelectRowInResultList(int row, bool scroll);
     void ResetSearchAndActiveFilters();
     void SelectPackInBrowser(const std::string& name, bool fromUser);
+    /// Emits "SetBankName" with the bank and "SetBankImage" with its image.
+    void ShowBankName(const std::string& name);
     void ShowMissingFilesMessage();
     void HandleTabSwitch(int tab);
     void SetUserFilter(bool on);

@@ -15,6 +15,7 @@
 #include "jucecorvanelib/src/PresetBrowser/views/PresetMultiLoaderComponent.h"
 #include "jucecorvanelib/src/PresetBrowser/views/PresetSavePopup.h"
 #include "jucecorvanelib/src/PresetBrowser/views/SearchResultDialog.h"
+#include "jucecorvanelib/src/PresetBrowser/views/SimpleBrowserToolbarPreset.h"
 #include "jucecorvanelib/src/PresetBrowser/views/SimpleFilledComponent.h"
 #include "jucecorvanelib/src/PresetBrowser/views/SmartFilledBank.h"
 #include "jucecorvanelib/src/PresetBrowser/views/SmartFilledComponent.h"
@@ -43,6 +44,11 @@ SmartComponent* CreateSimpleFilledComponent(UIBuilder& builder, const XmlNode* e
 SmartComponent* CreateEditableButton(UIBuilder& builder, const XmlNode* element, const std::string& title, bool&)
 {
     return EditableButton::Create(element, title, builder.GetShared());
+}
+
+SmartComponent* CreateSimpleToolbar(UIBuilder& builder, const XmlNode* element, const std::string& title, bool&)
+{
+    return SimpleBrowserToolbarPreset::Create(element, title, builder.GetPresetManager(), builder.GetShared(), &builder);
 }
 
 SmartComponent* CreateSmartSearchBar(UIBuilder& builder, const XmlNode* element, const std::string& title, bool&)
@@ -127,6 +133,7 @@ void AddPresetBrowserViewCreators(UIBuilder& builder)
         {"liveplaylistpanel", &CreateView<PlaylistLivePanel>},
         {"localpresetcombobrowser", &CreateView<LocalPresetComboboxBrowser>},
         {"localpresetcombobrowser_controlled", &CreateView<LocalPresetComboboxBrowserControlled>},
+        {SimpleBrowserToolbarPreset::kTag, &CreateSimpleToolbar},
     });
 }
 

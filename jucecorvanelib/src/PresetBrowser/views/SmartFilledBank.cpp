@@ -7,6 +7,7 @@
 #include "jucecorvanelib/src/Preset/PresetTaxonomy.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
 #include "jucecorvanelib/src/PresetBrowser/SmartFilledController.h"
+#include "jucecorvanelib/src/PresetBrowser/views/BrowserToolbarPreset.h"
 #include "jucecorvanelib/src/PresetBrowser/views/EditableButton.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "jucecorvanelib/src/dialogs/MessagePopup.h"
@@ -242,6 +243,8 @@ template <class T> void ISmartFilledBank<T>::RunMenuChoice(int id, const std::st
         break;
     case kExportBank:
         CLOG("gui", CLog::kInfo, "Right-Click - Export ", bank);
+        if (auto* toolbar = dynamic_cast<BrowserToolbarPreset*>(library->GetToolbar()))
+            toolbar->ExportBank(bank);
         break;
     case kImportImage:
         CLOG("gui", CLog::kInfo, "Right-Click - Import Pack Image ", bank);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -52,6 +53,17 @@ public:
     void SetReservedInternalParam12Index(float index) override { categoryIndex = index; }
     void SetPresetLoading(bool loading, std::int32_t) override { loadingCleared = !loading; }
     bool IsSoundDesignMode() const override { return soundDesign; }
+    void SetSoundDesignMode(bool on) override { soundDesign = on; }
+    bool HasSoundDesignMarker() const override { return soundDesignMarker; }
+    PresetData GetCurrentPresetData() override { return GetEditedPreset(); }
+    void SetSlotText(const std::string& name, std::string&& value, bool, std::int32_t) override
+    {
+        slotTexts[name] = std::move(value);
+    }
+    void SetSlotText(const std::string& name, const std::string& value, bool, std::int32_t) override
+    {
+        slotTexts[name] = value;
+    }
     IOutputHWManager* GetOutputHWManager() override { return output; }
     void SetCurrent(const PresetDataId& id, const std::filesystem::path& path)
     {
@@ -66,6 +78,8 @@ public:
     float categoryIndex = -1.0f;
     bool loadingCleared = false;
     bool soundDesign = false;
+    bool soundDesignMarker = false;
+    std::map<std::string, std::string> slotTexts;
     IOutputHWManager* output = nullptr;
 };
 

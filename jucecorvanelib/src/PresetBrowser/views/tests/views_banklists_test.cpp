@@ -27,13 +27,6 @@ protected:
         library->SetPackImagesFolder(images);
         ASSERT_EQ(BuildPage("", "", DefaultHeader(), "smartfilledbankimage"), "");
     }
-    static std::string DefaultHeader()
-    {
-        return "<presetbrowserresultlistheader title=\"PRL Header\" x=\"0\" y=\"40\" w=\"400\" h=\"20\"" +
-               std::string(kResultStyle) +
-               "><button title=\"PRL Header Favorites Button\" x=\"0\" y=\"0\" w=\"20\" h=\"20\"/><button "
-               "title=\"PRL Header Featured Button\" x=\"0\" y=\"0\" w=\"20\" h=\"20\"/></presetbrowserresultlistheader>";
-    }
     SmartFilledBankImage& Banks() { return Find<SmartFilledBankImage>("List Packs Filter"); }
     static std::vector<int> Ids(const juce::PopupMenu& menu)
     {

@@ -113,12 +113,7 @@ protected:
     /// The browser page; `header` and `extra` go inside the panel, `list` onto the result list;
     /// the banks list has the tag `banksTag`.
     std::string BuildPage(const std::string& list = "", const std::string& extra = "",
-                          const std::string& header = "<presetbrowserresultlistheader title=\"PRL Header\" x=\"0\" "
-                                                      "y=\"40\" w=\"400\" h=\"20\"" + std::string(kResultStyle) +
-                                                      "><button title=\"PRL Header Favorites Button\" x=\"0\" y=\"0\" "
-                                                      "w=\"20\" h=\"20\"/><button title=\"PRL Header Featured "
-                                                      "Button\" x=\"0\" y=\"0\" w=\"20\" h=\"20\"/>"
-                                                      "</presetbrowserresultlistheader>",
+                          const std::string& header = DefaultHeader(),
                           const std::string& banksTag = "smartfilledcomponent")
     {
         return Build(SharedPopupsXml() +
@@ -131,6 +126,14 @@ protected:
                      kResultStyle + " " + list + "/></zoomablecomponent>" + extra + "</presetbrowser>");
     }
 
+    /// The result list's header with its two toggles.
+    static std::string DefaultHeader()
+    {
+        return "<presetbrowserresultlistheader title=\"PRL Header\" x=\"0\" y=\"40\" w=\"400\" h=\"20\"" +
+               std::string(kResultStyle) +
+               "><button title=\"PRL Header Favorites Button\" x=\"0\" y=\"0\" w=\"20\" h=\"20\"/><button "
+               "title=\"PRL Header Featured Button\" x=\"0\" y=\"0\" w=\"20\" h=\"20\"/></presetbrowserresultlistheader>";
+    }
     PresetBrowser& Panel() { return Find<PresetBrowser>("Browser"); }
     PresetBrowserResultList& List() { return Find<PresetBrowserResultList>("PRL Body"); }
     PresetBrowserResultListHeader& Header() { return Find<PresetBrowserResultListHeader>("PRL Header"); }
