@@ -5,7 +5,6 @@
 
 #include "jucecorvanelib/src/PresetBrowser/views/PresetMultiLoaderComponent.h"
 #include "jucecorvanelib/src/PresetBrowser/views/tests/helpers/BrowserPageGui.h"
-#include "jucecorvanelib/src/PresetBrowser/views/tests/helpers/SavePopupXml.h"
 
 #include "jucecorvanelib/src/PresetManager/tests/helpers/PresetManagerDoubles.h"
 #include "jucecorvanelib/src/actions/tests/helpers/UndoFakes.h"

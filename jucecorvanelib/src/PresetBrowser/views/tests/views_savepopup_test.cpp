@@ -4,7 +4,6 @@
 #include "jucecorvanelib/src/PresetBrowser/views/BrowserCombobox.h"
 #include "jucecorvanelib/src/PresetBrowser/views/PresetSavePopup.h"
 #include "jucecorvanelib/src/PresetBrowser/views/tests/helpers/BrowserPageGui.h"
-#include "jucecorvanelib/src/PresetBrowser/views/tests/helpers/SavePopupXml.h"
 
 #include "basictools/tests/helpers/LogCapture.h"
 #include "jucecorvanelib/src/widgets/TextBox.h"
