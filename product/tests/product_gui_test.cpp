@@ -646,7 +646,9 @@ TEST_F(ProductGui, TheHeaderTakesADroppedPresetForSlotZeroOnEveryPage)
     {
         ShowPage(tab);
         ShowAndPaint(base);
-        EXPECT_EQ(mView.getComponentAt(area.getCentre()), zone) << tab << ": a drag over the area finds it";
+        // The toolbar lies inside the zone: a drag over its buttons finds the zone as their parent.
+        juce::Component* hit = mView.getComponentAt(area.getCentre());
+        EXPECT_TRUE(hit == zone || zone->isParentOf(hit)) << tab << ": a drag over the area finds it";
     }
     mView.SetBaseView(nullptr);
     base.removeChildComponent(&mView);
@@ -1181,14 +1183,15 @@ TEST_F(ProductGui, SaveAsFromTheHeaderToolbarWritesAUserPresetThatTheToolbarThen
     ASSERT_TRUE(mBuilder.SetResolution("100%"));
     auto* toolbar = dynamic_cast<JuceCorvaneLib::BrowserToolbarPreset*>(mBuilder.FindComponent("Preset Toolbar"));
     ASSERT_NE(toolbar, nullptr);
-    // On the header's tab strip, after the page tabs and before the A/B switch.
-    UI::SmartComponent* lastTab = mBuilder.FindComponent("Playlist Tab");
-    UI::SmartComponent* abSwitch = mBuilder.FindComponent("AB Switch");
-    ASSERT_NE(lastTab, nullptr);
-    ASSERT_NE(abSwitch, nullptr);
-    EXPECT_GT(toolbar->getX(), lastTab->getRight());
-    EXPECT_LT(toolbar->getRight(), abSwitch->getX());
-    EXPECT_EQ(toolbar->getY(), lastTab->getY());
+    // Inside the header's preset drop area, over the version's free length, short of the model step.
+    UI::SmartComponent* zone = mBuilder.FindComponent("Preset Drop Zone");
+    UI::SmartComponent* modelStep = mBuilder.FindComponent("Rivoz Model Step");
+    ASSERT_NE(zone, nullptr);
+    ASSERT_NE(modelStep, nullptr);
+    EXPECT_EQ(toolbar->getParentComponent(), zone);
+    const juce::Rectangle<int> shown = mView.getLocalArea(toolbar, toolbar->getLocalBounds());
+    EXPECT_EQ(shown, juce::Rectangle<int>(200, 20, 128, 22));
+    EXPECT_LT(shown.getRight(), mView.getLocalArea(modelStep, modelStep->getLocalBounds()).getX());
 
     const JuceCorvaneLib::SaveRequest saveAs{true, 0};
     toolbar->RequestSave(&saveAs);
