@@ -619,8 +619,11 @@ bool PresetParamWrapper::ApplyPreset(PresetData& record, unsigned part, int targ
         SlotLoad& load = BindSlotLoad(*table, s, target);
         const LoadPlan& plan = *load.plan;
         const auto& stored = StoredValues(load, record, key);
+        constexpr size_t kAhead = 8; // the values lie in the record's tree nodes, apart in memory
         for (size_t rank = 0; rank < plan.entries.size(); ++rank)
         {
+            if (rank + kAhead < stored.size() && stored[rank + kAhead].first != nullptr)
+                __builtin_prefetch(stored[rank + kAhead].first);
             const auto& entry = plan.entries[rank];
             const ParamId id = MakeParamId(s, entry.index, entry.internal);
             // A listener of a written value may have rebuilt the sets: the kept objects hold
