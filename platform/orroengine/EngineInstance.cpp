@@ -396,14 +396,63 @@ const EngineInstance::PartialTable& EngineInstance::PartialsFor(const StrikeSetu
     return table;
 }
 
+namespace
+{
+/// What a string's partials take from their frequencies, partial numbers 1..n from index 0:
+/// plain arithmetic, so that it runs over several partials at once.
+struct StringPartialFactors
+{
+    float corner2, hfCorner, t60Base, decayVariation, condition, stringGain, mute, lute, damperRate;
+};
+
+void ShapeStringPartials(const StringPartialFactors& c, int n, const float* __restrict freq,
+                         const float* __restrict hammerPower, const float* __restrict decayJitter,
+                         const float* __restrict position, const float* __restrict root,
+                         const float* __restrict node, float* __restrict natural, float* __restrict amplitude,
+                         float* __restrict sigma, float* __restrict sigmaDamp) noexcept
+{
+    const float corner2 = c.corner2, hfCorner = c.hfCorner, t60Base = c.t60Base, decayVariation = c.decayVariation;
+    const float condition = c.condition, stringGain = c.stringGain, mute = c.mute, lute = c.lute;
+    const float damperRate = c.damperRate;
+    for (int i = 0; i < n; ++i)
+    {
+        const float f = freq[i];
+        const float radiation = f * f / (f * f + corner2);
+        natural[i] = position[i] * radiation / root[i];
+        const float hammer = 1.0f / std::sqrt(1.0f + hammerPower[i]);
+        const float t60 = t60Base * decayVariation * (1.0f + 0.1f * condition * 0.1f * decayJitter[i]) /
+                          (1.0f + (f / hfCorner) * (f / hfCorner));
+        amplitude[i] = natural[i] * hammer * stringGain;
+        sigma[i] = kLn1000 / std::max(t60, 0.01f) + mute * (1.5f + f / 120.0f) + lute * (0.5f + f / 250.0f);
+        sigmaDamp[i] = damperRate * (0.5f + 0.5f * node[i] * node[i]);
+    }
+}
+} // namespace
+
 void EngineInstance::LayOutStringPartials(const StrikeSetup& st, int note, StrikeRuns& runs) noexcept
 {
-    const KeyRecord& key = *st.key;
     const PartialTable& table = PartialsFor(st);
     const int strings = st.strings;
     const float condition = st.condition, f1 = st.f1, B = st.B, fLimit = st.fLimit, cutoff = st.cutoff;
+    StringPartialFactors factors{mModel.radiationCorner * mModel.radiationCorner,
+                                 st.key->hfCorner,
+                                 st.t60Base,
+                                 1.0f,
+                                 condition,
+                                 1.0f,
+                                 st.mute,
+                                 st.lute,
+                                 st.damperRate};
     // Unison: outer strings at +-half the spread, the middle one nearly at pitch.
     static constexpr float kUnison[3][3] = {{0.0f, 0, 0}, {-0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0.0f}};
+    // The stretch of partial p is the same on every string.
+    float* const stretch = mStrikeScratch.stretch;
+    for (int p = 1; p <= st.perString; ++p)
+    {
+        const float fp = float(p);
+        stretch[p] = std::sqrt((1.0f + B * fp * fp) / (1.0f + B));
+    }
+    StrikePartials& out = mStrikePartials;
     int k = runs.partials;
     for (int s = 0; s < strings; ++s)
     {
@@ -411,29 +460,29 @@ void EngineInstance::LayOutStringPartials(const StrikeSetup& st, int note, Strik
         const float detuneCents = st.spread * kUnison[strings - 1][s] + condition * 0.8f * Random(uint32_t(note), uint32_t(s), 999);
         const float fString = f1 * std::exp2(detuneCents / 1200.0f);
         // Una corda: the soft pedal shifts the hammer so that it misses one of three strings.
-        const float stringGain = (strings == 3 && s == 2) ? 1.0f - 0.85f * st.soft : 1.0f;
-        const float decayVariation = 1.0f + 0.12f * float(s);
-        for (int p = 1; p <= st.perString; ++p)
+        factors.stringGain = (strings == 3 && s == 2) ? 1.0f - 0.85f * st.soft : 1.0f;
+        factors.decayVariation = 1.0f + 0.12f * float(s);
+        // First the frequencies up to the limit and what needs a library call or the hash, then
+        // the rest of the partials at once.
+        int n = 0;
+        for (int p = 1; p <= st.perString; ++p, ++n)
         {
             const float fp = float(p);
-            float f = fString * fp * std::sqrt((1.0f + B * fp * fp) / (1.0f + B));
+            float f = fString * fp * stretch[p];
             f *= 1.0f + condition * 0.0004f * Random(uint32_t(note), uint32_t(s), uint32_t(p));
             if (f >= fLimit)
                 break;
-            const float position = table.position[p];
-            const float radiation = f * f / (f * f + mModel.radiationCorner * mModel.radiationCorner);
-            const float natural = position * radiation / table.root[p];
-            const float hammer = 1.0f / std::sqrt(1.0f + std::pow(f / cutoff, 4.0f));
-            runs.referenceEnergy += natural * natural;
-            const float t60 = st.t60Base * decayVariation * (1.0f + 0.1f * condition * 0.1f * Random(uint32_t(note), uint32_t(s), uint32_t(p) + 500)) /
-                              (1.0f + (f / key.hfCorner) * (f / key.hfCorner));
-            StrikePartial& partial = mStrikePartials[k++];
-            partial.freq = f;
-            partial.amplitude = natural * hammer * stringGain;
-            partial.sigma = kLn1000 / std::max(t60, 0.01f) + st.mute * (1.5f + f / 120.0f) + st.lute * (0.5f + f / 250.0f);
-            const float node = table.node[p];
-            partial.sigmaDamp = st.damperRate * (0.5f + 0.5f * node * node);
+            out.freq[k + n] = f;
+            mStrikeScratch.hammerPower[n] = std::pow(f / cutoff, 4.0f);
+            mStrikeScratch.decayJitter[n] = Random(uint32_t(note), uint32_t(s), uint32_t(p) + 500);
         }
+        float* const natural = mStrikeScratch.natural;
+        ShapeStringPartials(factors, n, out.freq + k, mStrikeScratch.hammerPower, mStrikeScratch.decayJitter,
+                            table.position + 1, table.root + 1, table.node + 1, natural, out.amplitude + k,
+                            out.sigma + k, out.sigmaDamp + k);
+        for (int i = 0; i < n; ++i)
+            runs.referenceEnergy += natural[i] * natural[i];
+        k += n;
         runs.end[runs.count++] = k;
     }
     runs.partials = k;
@@ -450,11 +499,11 @@ void EngineInstance::LayOutDuplexPartials(const StrikeSetup& st, StrikeRuns& run
         if (f >= st.fLimit)
             break;
         const float hammer = 1.0f / std::sqrt(1.0f + std::pow(f / st.cutoff, 4.0f));
-        StrikePartial& partial = mStrikePartials[k++];
-        partial.freq = f;
-        partial.amplitude = P(kParamDuplexRes) * 0.004f * hammer / float(m);
-        partial.sigma = kLn1000 / std::max(0.5f * key.t60, 0.05f);
-        partial.sigmaDamp = st.damperRate;
+        mStrikePartials.freq[k] = f;
+        mStrikePartials.amplitude[k] = P(kParamDuplexRes) * 0.004f * hammer / float(m);
+        mStrikePartials.sigma[k] = kLn1000 / std::max(0.5f * key.t60, 0.05f);
+        mStrikePartials.sigmaDamp[k] = st.damperRate;
+        ++k;
     }
     runs.end[runs.count++] = k;
     runs.partials = k;
@@ -469,13 +518,13 @@ void EngineInstance::MergeRuns(Voice& v, StrikeRuns& runs) noexcept
         int next = -1;
         for (int r = 0; r < runs.count; ++r)
             if (runs.begin[r] < runs.end[r] &&
-                (next < 0 || mStrikePartials[runs.begin[r]].freq < mStrikePartials[runs.begin[next]].freq))
+                (next < 0 || mStrikePartials.freq[runs.begin[r]] < mStrikePartials.freq[runs.begin[next]]))
                 next = r;
-        const StrikePartial& partial = mStrikePartials[runs.begin[next]++];
-        v.freq[i] = partial.freq;
-        mStrikeAmp[i] = partial.amplitude;
-        v.sigma[i] = partial.sigma;
-        v.sigmaDamp[i] = partial.sigmaDamp;
+        const int from = runs.begin[next]++;
+        v.freq[i] = mStrikePartials.freq[from];
+        mStrikeAmp[i] = mStrikePartials.amplitude[from];
+        v.sigma[i] = mStrikePartials.sigma[from];
+        v.sigmaDamp[i] = mStrikePartials.sigmaDamp[from];
     }
 }
 

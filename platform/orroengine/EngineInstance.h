@@ -42,10 +42,13 @@ public:
     int ActiveVoiceCount() const noexcept;
 
 private:
-    /// One partial of a strike before the strings are merged into rising frequency.
-    struct StrikePartial
+    /// The partials of a strike before the strings are merged into rising frequency.
+    struct StrikePartials
     {
-        float freq, amplitude, sigma, sigmaDamp;
+        alignas(32) float freq[kMaxPartials];
+        alignas(32) float amplitude[kMaxPartials];
+        alignas(32) float sigma[kMaxPartials];
+        alignas(32) float sigmaDamp[kMaxPartials];
     };
 
     /// What one strike needs from the parameters, the key and the body, computed once.
@@ -173,7 +176,15 @@ private:
     alignas(32) float mCloseL[kMaxChunk], mCloseR[kMaxChunk], mAmbL[kMaxChunk], mAmbR[kMaxChunk];
     alignas(32) float mDrive[kMaxChunk], mVoiceOut[kMaxChunk], mBankOut[kMaxChunk];
     alignas(32) float mStrikeAmp[kMaxPartials];
-    StrikePartial mStrikePartials[kMaxPartials];
+    StrikePartials mStrikePartials;
+    /// Per partial of the string being laid out (the stretch by partial number from 1).
+    struct StrikeScratch
+    {
+        alignas(32) float stretch[kMaxPartials + 1];
+        alignas(32) float hammerPower[kMaxPartials];
+        alignas(32) float decayJitter[kMaxPartials];
+        alignas(32) float natural[kMaxPartials];
+    } mStrikeScratch;
     PartialTable mPartialTable;
 
     OutputChain mChain;

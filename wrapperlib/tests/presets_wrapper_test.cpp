@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <set>
 #include <utility>
 
@@ -233,6 +234,56 @@ TEST_F(PresetWrapper, LoadsWriteTheSetsAsTheyAreNow)
     mController.mNotifier.RemoveListener(Id("TestOptSave"), &swapper);
     ASSERT_TRUE(swapped);
     EXPECT_FLOAT_EQ(Live("TestNotAssignable"), 0.4f);
+}
+
+TEST_F(PresetWrapper, ARecordLoadedAgainLoadsWhatItHoldsNow)
+{
+    mWrapper->SetPresetLoadMode();
+    const auto data = [&] {
+        const ParamValue& value = Param("TestVarData").GetParamValue();
+        return std::string(reinterpret_cast<const char*>(value.GetData()), value.GetSize());
+    };
+    ASSERT_TRUE(mWrapper->ApplyPreset(*std::make_unique<PresetData>(Record()), 0, 0));
+    const float fallback = Live("TestNotAssignable");
+    const std::string fallbackData = data();
+
+    PresetData record = Record();
+    record.paramValues["TestNotAssignable"] = 0.3f;
+    record.textValues["TestVarData"] = "abc";
+    struct Step
+    {
+        const char* edit;
+        std::function<void()> change;
+        float expected;
+        std::string expectedData;
+    };
+    PresetData other = Record();
+    const Step steps[] = {
+        {"as it is", [] {}, 0.3f, "abc"},
+        {"a value changed in place", [&] { record.paramValues.find("TestNotAssignable")->second = 0.4f; }, 0.4f, "abc"},
+        {"a text changed in place", [&] { record.textValues.begin()->second = "de"; }, 0.4f, "de"},
+        {"a value erased", [&] { record.paramValues.erase("TestNotAssignable"); }, fallback, "de"},
+        {"a value added", [&] { record.paramValues.emplace("TestNotAssignable", 0.5f); }, 0.5f, "de"},
+        {"a text erased", [&] { record.textValues.clear(); }, 0.5f, fallbackData},
+        {"a text added", [&] { record.textValues.insert_or_assign("TestVarData", "fgh"); }, 0.5f, "fgh"},
+        {"a copy changed", [&] {
+             other = record;
+             other.paramValues["TestNotAssignable"] = 0.6f;
+             record = std::move(other);
+         }, 0.6f, "fgh"},
+        {"the keys moved under another name", [&] {
+             auto node = record.paramValues.extract("TestNotAssignable");
+             node.key() = "TestOther";
+             record.paramValues.insert(std::move(node));
+         }, fallback, "fgh"},
+    };
+    for (const Step& step : steps)
+    {
+        step.change();
+        ASSERT_TRUE(mWrapper->ApplyPreset(record, 0, 0));
+        EXPECT_FLOAT_EQ(Live("TestNotAssignable"), step.expected) << step.edit;
+        EXPECT_EQ(data(), step.expectedData) << step.edit;
+    }
 }
 
 TEST_F(PresetWrapper, DataSizes)

@@ -132,7 +132,7 @@ bool IsBrassSynthExempt(std::int32_t instrument)
 
 // ---- Factory fixes, one function per instrument; keys carry no prefix and read as 0 ------------
 
-using Params = std::map<std::string, float>;
+using Params = StampedMap<float>;
 
 void FixInstrument2(Params& p)
 {

@@ -236,7 +236,8 @@ void ReadTextVector(TextArchiveReader& in, std::vector<std::string>& texts)
         texts.push_back(in.ReadText());
 }
 
-void ReadTextMap(TextArchiveReader& in, std::map<std::string, std::string>& map)
+template <typename Map>
+void ReadTextMap(TextArchiveReader& in, Map& map)
 {
     in.ReadClassVersion(ArchiveClass::TextTextMap);
     map.clear();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "basictools/common/Version.h"
+#include "jucecorvanelib/src/Preset/StampedMap.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -160,8 +161,8 @@ struct PresetDataId
 /// its parts when it is a multi-part preset.
 struct PresetData
 {
-    std::map<std::string, float> paramValues;          ///< Parameter values by name.
-    std::map<std::string, std::string> textValues;     ///< Values held as text, by name.
+    StampedMap<float> paramValues;                     ///< Parameter values by name.
+    StampedMap<std::string> textValues;                ///< Values held as text, by name.
     PresetDataId id;                                   ///< Identity and metadata.
     std::vector<PresetDataId> parts;                   ///< Part n (from 1) is entry n-1.
     std::vector<std::vector<PresetDataId>> partParts;  ///< Parts of part i+1 in entry i.

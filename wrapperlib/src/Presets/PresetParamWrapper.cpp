@@ -519,7 +519,7 @@ BaseParameter* PresetParamWrapper::LookUp(const ParamDescriptor& descriptor, Par
     return mController == nullptr || descriptor.mHasStream ? nullptr : mController->GetSlotParameter(id, target);
 }
 
-const PresetParamWrapper::SlotLoad& PresetParamWrapper::BindSlotLoad(const InstrumentParamDesc& table, unsigned slot,
+PresetParamWrapper::SlotLoad& PresetParamWrapper::BindSlotLoad(const InstrumentParamDesc& table, unsigned slot,
                                                                      int target)
 {
     static_assert(std::extent_v<decltype(mSlotLoads), 1> == kMaxInstrumentSlots);
@@ -536,6 +536,7 @@ const PresetParamWrapper::SlotLoad& PresetParamWrapper::BindSlotLoad(const Instr
     load.revision = revision;
     load.plan = LoadPlanOf(table, mMask);
     load.parameters.clear();
+    load.paramStamp = load.textStamp = 0;
     if (revision == 0)
         return load;
     load.parameters.resize(load.plan->entries.size());
@@ -545,6 +546,24 @@ const PresetParamWrapper::SlotLoad& PresetParamWrapper::BindSlotLoad(const Instr
         load.parameters[rank] = LookUp(*entry.descriptor, MakeParamId(slot, entry.index, entry.internal), target);
     }
     return load;
+}
+
+const std::vector<std::pair<const float*, const std::string*>>&
+PresetParamWrapper::StoredValues(SlotLoad& load, const PresetData& record, std::string_view prefix)
+{
+    // A slot's load always files under the same prefix, so the stamps alone tell whether the
+    // filed values are the record's.
+    if (load.paramStamp == record.paramValues.Stamp() && load.textStamp == record.textValues.Stamp())
+        return load.stored;
+    const LoadPlan& plan = *load.plan;
+    load.stored.assign(plan.entries.size(), {nullptr, nullptr});
+    FileSlotValues(record.paramValues, prefix, plan.names,
+                   [&](size_t rank, const float& value) { load.stored[rank].first = &value; });
+    FileSlotValues(record.textValues, prefix, plan.names,
+                   [&](size_t rank, const std::string& value) { load.stored[rank].second = &value; });
+    load.paramStamp = record.paramValues.Stamp();
+    load.textStamp = record.textValues.Stamp();
+    return load.stored;
 }
 
 bool PresetParamWrapper::ApplyPreset(PresetData& record, unsigned part, int target)
@@ -597,15 +616,14 @@ bool PresetParamWrapper::ApplyPreset(PresetData& record, unsigned part, int targ
         // The record's keys of the slot are its prefix and the names; a key is spelled out only
         // in a log line.
         WritePrefix(key, s);
-        const SlotLoad& load = BindSlotLoad(*table, s, target);
+        SlotLoad& load = BindSlotLoad(*table, s, target);
         const LoadPlan& plan = *load.plan;
-        mStored.assign(plan.entries.size(), {nullptr, nullptr});
-        FileSlotValues(record.paramValues, key, plan.names,
-                       [&](size_t rank, const float& value) { mStored[rank].first = &value; });
-        FileSlotValues(record.textValues, key, plan.names,
-                       [&](size_t rank, const std::string& value) { mStored[rank].second = &value; });
+        const auto& stored = StoredValues(load, record, key);
+        constexpr size_t kAhead = 8; // the values lie in the record's tree nodes, apart in memory
         for (size_t rank = 0; rank < plan.entries.size(); ++rank)
         {
+            if (rank + kAhead < stored.size() && stored[rank + kAhead].first != nullptr)
+                __builtin_prefetch(stored[rank + kAhead].first);
             const auto& entry = plan.entries[rank];
             const ParamId id = MakeParamId(s, entry.index, entry.internal);
             // A listener of a written value may have rebuilt the sets: the kept objects hold
@@ -614,10 +632,10 @@ bool PresetParamWrapper::ApplyPreset(PresetData& record, unsigned part, int targ
                                            ? load.parameters[rank]
                                            : LookUp(*entry.descriptor, id, target);
             if (entry.plainFloat)
-                ApplyFloat(entry.load, id, parameter, target, mStored[rank].first);
+                ApplyFloat(entry.load, id, parameter, target, stored[rank].first);
             else
-                ApplyValue(record, *entry.descriptor, key, id, parameter, target, mStored[rank].first,
-                           mStored[rank].second);
+                ApplyValue(record, *entry.descriptor, key, id, parameter, target, stored[rank].first,
+                           stored[rank].second);
         }
     }
     return true;

@@ -107,7 +107,8 @@ private:
 
     /// A slot's load plan with the parameter objects of its entries in one target set (null
     /// for a stream entry), kept while the table, the mask and the controller's parameter sets
-    /// stay as they were.
+    /// stay as they were; and the values of the last record loaded by plan rank, kept while
+    /// that record's maps hold the same keys (their stamps).
     struct SlotLoad
     {
         const InstrumentParamDesc* table = nullptr;
@@ -115,9 +116,15 @@ private:
         uint64_t revision = 0;
         std::shared_ptr<const LoadPlan> plan;
         std::vector<BaseParameter*> parameters;
+        uint64_t paramStamp = 0; ///< 0: no record's values filed
+        uint64_t textStamp = 0;
+        std::vector<std::pair<const float*, const std::string*>> stored;
     };
     /// The slot's load for the target set, made again when anything it depends on changed.
-    const SlotLoad& BindSlotLoad(const InstrumentParamDesc& table, unsigned slot, int target);
+    SlotLoad& BindSlotLoad(const InstrumentParamDesc& table, unsigned slot, int target);
+    /// The record's values of the slot (keys under `prefix`) by the load's plan rank.
+    static const std::vector<std::pair<const float*, const std::string*>>&
+    StoredValues(SlotLoad& load, const JuceCorvaneLib::PresetData& record, std::string_view prefix);
     /// The parameter object of an id in the target set (null for a stream descriptor).
     BaseParameter* LookUp(const ParamDescriptor& descriptor, ParamId id, int target) const;
 
@@ -126,8 +133,6 @@ private:
     int32_t mOrigin;
     SlotLoad mSlotLoads[2][3];  ///< by target set and slot
     SlotLoad mOtherTargetLoad;  ///< a target outside the two sets (never kept)
-    /// The record's values of a slot by plan rank: scratch of ApplyPreset, kept for its storage.
-    std::vector<std::pair<const float*, const std::string*>> mStored;
 };
 
 } // namespace Corvane::WrapperLib

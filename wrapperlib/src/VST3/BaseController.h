@@ -199,7 +199,7 @@ public:
     /// Adds the reserved text keys to a record before it is written (nothing without presets).
     void AddReservedStateKeys(JuceCorvaneLib::PresetData& record);
     /// Opens the playlist a state names and marks its entry; the playlist keys are consumed.
-    void RestorePlaylistFromState(std::map<std::string, std::string>& texts);
+    void RestorePlaylistFromState(JuceCorvaneLib::StampedMap<std::string>& texts);
     /// The preset manager's current record; an empty record without preset manager.
     JuceCorvaneLib::PresetData GetCurrentPresetData();
     /// False while getState must hand back the stored host state instead of building one.

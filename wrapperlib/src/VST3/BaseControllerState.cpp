@@ -407,7 +407,7 @@ bool BaseController::ApplyHostState()
     return result;
 }
 
-void BaseController::RestorePlaylistFromState(std::map<std::string, std::string>& texts)
+void BaseController::RestorePlaylistFromState(JuceCorvaneLib::StampedMap<std::string>& texts)
 {
     // The playlist is opened and its entry only marked: the state's own preset is loaded next.
     const auto playlist = texts.find(kPlaylistKey);
@@ -446,7 +446,7 @@ bool BaseController::setStateFromPresetData(PresetData& record, bool restoreModi
         if (!mBrowserController)
             CLog::GetInstance().Log(kStateCategory, CLog::kWarning, kNoBrowserController,
                                     "; the browser settings of the state are dropped");
-        std::map<std::string, std::string>& texts = record.textValues;
+        auto& texts = record.textValues;
         if (texts.erase(kLikedKey) != 0 && mBrowserController)
             mBrowserController->SetBrowseMode(1, true);
         RestorePlaylistFromState(texts);

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <functional>
+#include <map>
 #include <sstream>
+#include <string>
 
 using namespace Corvane::JuceCorvaneLib;
 
@@ -148,4 +151,50 @@ TEST(PresetRecord, DifferenceOfPresets)
     PresetData read;
     read.ReadFromStream(stream);
     EXPECT_FALSE(read.IsDifferentFrom(written));
+}
+
+TEST(PresetRecord, EveryChangeOfTheKeysGivesTheValuesANewStamp)
+{
+    using Values = StampedMap<float>;
+    struct Case
+    {
+        const char* what;
+        std::function<void(Values&)> edit;
+        bool newStamp;
+    };
+    Values spare{{"z", 9.0f}};
+    const Case cases[] = {
+        {"find and change a value", [](Values& v) { v.find("a")->second = 2.0f; }, false},
+        {"read", [](Values& v) { (void)v.at("a"), (void)v.contains("b"), (void)v.lower_bound("a"); }, false},
+        {"subscript", [](Values& v) { v["b"] = 1.0f; }, true},
+        {"insert", [](Values& v) { v.insert(Values::value_type{"b", 1.0f}); }, true},
+        {"emplace", [](Values& v) { v.emplace("b", 1.0f); }, true},
+        {"try_emplace", [](Values& v) { v.try_emplace("b", 1.0f); }, true},
+        {"insert_or_assign", [](Values& v) { v.insert_or_assign("b", 1.0f); }, true},
+        {"erase a key", [](Values& v) { v.erase("a"); }, true},
+        {"erase an iterator", [](Values& v) { v.erase(v.begin()); }, true},
+        {"extract", [](Values& v) { v.extract("a"); }, true},
+        {"clear", [](Values& v) { v.clear(); }, true},
+        {"swap", [&](Values& v) { v.swap(spare); }, true},
+        {"copy assignment", [](Values& v) { v = Values{{"a", 1.0f}}; }, true},
+        {"assignment of a map", [](Values& v) { v = std::map<std::string, float>{{"a", 1.0f}}; }, true},
+    };
+    for (const Case& c : cases)
+    {
+        Values values{{"a", 1.0f}};
+        const uint64_t before = values.Stamp();
+        c.edit(values);
+        EXPECT_EQ(values.Stamp() != before, c.newStamp) << c.what;
+    }
+
+    // Copies and moves never share a stamp with what they came from or with each other.
+    Values first{{"a", 1.0f}};
+    const Values copy(first);
+    EXPECT_NE(copy.Stamp(), first.Stamp());
+    EXPECT_TRUE(copy == first);
+    const uint64_t firstStamp = first.Stamp();
+    const Values moved(std::move(first));
+    EXPECT_NE(moved.Stamp(), firstStamp);
+    EXPECT_NE(first.Stamp(), firstStamp);
+    EXPECT_NE(moved.Stamp(), copy.Stamp());
 }
