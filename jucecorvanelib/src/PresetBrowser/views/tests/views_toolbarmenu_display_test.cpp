@@ -1,32 +1,22 @@
 // The preset toolbar's settings menu as JUCE shows it, on a virtual X display: chosen with the
 // keys, its entry's action runs and the settings button goes off again.
 
+#include "jucecorvanelib/src/PresetBrowser/views/tests/helpers/OnVirtualDisplay.h"
 #include "jucecorvanelib/src/PresetBrowser/views/tests/helpers/ToolbarGui.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
-#include "jucecorvanelib/src/graphics/tests/helpers/VirtualDisplay.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/PumpUntil.h"
 
 #include <gtest/gtest.h>
-
-#include <memory>
 
 namespace Corvane::JuceCorvaneLib::test
 {
 namespace
 {
 
-class ToolbarMenuOnScreen : public ToolbarGui
+class ToolbarMenuOnScreen : public OnVirtualDisplay<ToolbarGui>
 {
 protected:
-    static void SetUpTestSuite()
-    {
-#if !defined(__SANITIZE_ADDRESS__)
-        display = std::make_unique<VirtualDisplay>("640x480x24");
-#endif
-    }
-    static void TearDownTestSuite() { display.reset(); }
-
     void SetUp() override
     {
         SKIP_WITHOUT_VIRTUAL_DISPLAY(*display);
@@ -49,7 +39,6 @@ protected:
         window.removeChildComponent(&mRoot);
     }
 
-    static inline std::unique_ptr<VirtualDisplay> display;
     juce::Component window;
     Button settings{"Toolbar_Settings_Button", true};
 };
