@@ -104,6 +104,23 @@ TEST_F(ManagerLoading, PutsTheMainProcessorIntoSlotZeroSetUpForTheRate)
     EXPECT_EQ(CountCalls(control, FakeProcessor::kOpSetSampleRate, 48000.0f), 1);
 }
 
+TEST_F(ManagerLoading, SlotsLoadedBeforeTheHostsRateAreSetUpOnceItArrives)
+{
+    // Before the host's set-up the rate is only a guess: the processor is not set up for it.
+    ASSERT_TRUE(LoadMain());
+    PluginSlot& slot = manager.GetActiveSlot(0);
+    ASSERT_TRUE(slot.HasHandler());
+    EXPECT_FLOAT_EQ(slot.mAppliedSampleRate, 0.0f);
+    EXPECT_EQ(CountCalls(control, FakeProcessor::kOpSetSampleRate, 44100.0f), 0);
+
+    // The host's rate, even the guessed one, sets it up once.
+    manager.SetSampleRate(44100.0f);
+    EXPECT_TRUE(manager.SetUpPluginSlot(slot));
+    EXPECT_TRUE(manager.SetUpPluginSlot(slot));
+    EXPECT_FLOAT_EQ(slot.mAppliedSampleRate, 44100.0f);
+    EXPECT_EQ(CountCalls(control, FakeProcessor::kOpSetSampleRate, 44100.0f), 1);
+}
+
 TEST_F(ManagerLoading, SecondLoadChangesNothing)
 {
     ASSERT_TRUE(LoadMain());

@@ -350,7 +350,7 @@ bool PlugInsManager::SetUpPluginSlot(PluginSlot& slot)
         return true;
     }
     bool result = true;
-    if (mSampleRate != slot.mAppliedSampleRate)
+    if (mHostRateKnown.load(std::memory_order_acquire) && mSampleRate != slot.mAppliedSampleRate)
     {
         float rate = mSampleRate;
         if (slot.mHandler->SetUpProcessing(rate))

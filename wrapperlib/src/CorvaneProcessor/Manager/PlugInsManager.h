@@ -126,8 +126,14 @@ public:
     /// changed). False when the handler refused.
     bool SetUpPluginSlot(PluginSlot& slot);
 
-    /// Sample rate and fixed block size (the mixer's set-up writes them).
-    void SetSampleRate(float rate) noexcept { mSampleRate = rate; }
+    /// Sample rate and fixed block size (the mixer's set-up writes them). Until the host's first
+    /// rate arrives no slot is set up: the rate would be a guess, and a processor's set-up builds
+    /// the reverb's impulse response for it, which the host's set-up would build again.
+    void SetSampleRate(float rate) noexcept
+    {
+        mSampleRate = rate;
+        mHostRateKnown.store(true, std::memory_order_release);
+    }
     float GetSampleRate() const noexcept { return mSampleRate; }
     void SetBlockSize(std::optional<uint32_t> blockSize) noexcept { mBlockSize = blockSize; }
     std::optional<uint32_t> GetBlockSize() const noexcept { return mBlockSize; }
@@ -256,6 +262,7 @@ private:
     IParametersModifier* mController = nullptr;
     IPerformanceManager* mPerformance = nullptr;
     float mSampleRate = 44100.0f;
+    std::atomic<bool> mHostRateKnown{false}; // read by the engine cache's pool threads too
     std::optional<uint32_t> mBlockSize;
     bool mProcessorsLoaded = false;
     uint32_t mTransitionKind = kTransitionNone;
