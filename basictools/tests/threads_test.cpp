@@ -1,6 +1,8 @@
+#include "basictools/threads/FolderWatch.h"
 #include "basictools/threads/SpscQueue.h"
 #include "basictools/threads/StackFunction.h"
 #include "basictools/threads/WorkerThread.h"
+#include "basictools/tests/helpers/TempTree.h"
 #include "basictools/tests/helpers/ThreadSwitches.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -358,6 +361,44 @@ TEST(WorkerThreadConcurrency, AnIdleWorkerSleepsUntilWoken)
     ASSERT_TRUE(worker.Post([&ran](bool) { ran = true; }));
     worker.Wake();
     EXPECT_TRUE(WaitFor([&] { return ran.load(); }));
+}
+
+TEST(FolderWatchConcurrency, ReportsWritesToFilesWithThePrefixOnly)
+{
+    TempTree tree;
+    std::atomic<int> reports{0};
+    FolderWatch watch;
+    ASSERT_TRUE(watch.Start(tree.Root(), "presets.db", [&] { ++reports; }));
+
+    std::ofstream(tree.Path("other.txt")) << "x";
+    // Another file of the folder is not reported; a write to the database's log is.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(reports.load(), 0);
+    std::ofstream(tree.Path("presets.db-wal"), std::ios::app) << "page";
+    EXPECT_TRUE(WaitFor([&] { return reports.load() >= 1; }));
+
+    // After Stop no report arrives, and a folder that does not exist cannot be watched.
+    watch.Stop();
+    const int seen = reports.load();
+    std::ofstream(tree.Path("presets.db"), std::ios::app) << "page";
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(reports.load(), seen);
+    EXPECT_FALSE(watch.IsRunning());
+    EXPECT_FALSE(watch.Start(tree.Path("missing"), "presets.db", [] {}));
+    EXPECT_FALSE(watch.IsRunning());
+}
+
+TEST(FolderWatchConcurrency, AnIdleWatchNeverWakes)
+{
+    TempTree tree;
+    FolderWatch watch;
+    ASSERT_TRUE(watch.Start(tree.Root(), "presets.db", [] {}));
+    std::vector<int> threads;
+    ASSERT_TRUE(WaitFor([&] { return !(threads = test::ThreadsNamed("Folder watch")).empty(); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const long before = test::VoluntarySwitches(threads.front());
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_LE(test::VoluntarySwitches(threads.front()) - before, 0);
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "jucecorvanelib/src/PresetBrowser/RowReaders.h"
 #include "jucecorvanelib/src/PresetBrowser/views/IBrowserViews.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
+#include "jucecorvanelib/src/Utils/PostWhileAlive.h"
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -131,6 +132,7 @@ PresetBrowserController::PresetBrowserController(const std::string& databasePath
 
 PresetBrowserController::~PresetBrowserController()
 {
+    mDatabaseWatch.Stop();
     stopTimer(kTimerId);
     StopBackgroundPopulation();
     mPlaylistController.reset();
@@ -219,8 +221,29 @@ void PresetBrowserController::Init(bool background)
         startTimer(kTimerId, kFirstTickAfterSkipMs);
     }
 
+    WatchDatabase();
     GiveListsDefinitions();
     BuildBrowseTree();
+}
+
+void PresetBrowserController::WatchDatabase()
+{
+    const std::filesystem::path database(mDatabasePath);
+    // The database, its journal and its write-ahead log all begin with the database's name.
+    const bool watching = mDatabaseWatch.Start(database.parent_path(), database.filename().string(), [this] {
+        if (!mDatabaseChangePosted.exchange(true))
+            PostWhileAlive(mLifetimeReference, [this] { OnDatabaseWritten(); });
+    });
+    if (!watching)
+        CLog::GetInstance().Log(kCategory, CLog::kWarning, "The preset database's folder cannot be watched; ",
+                                "the browser polls it every ", kPollIntervalMs, " ms");
+}
+
+void PresetBrowserController::OnDatabaseWritten()
+{
+    mDatabaseChangePosted.store(false);
+    if (!isTimerRunning(kTimerId))
+        startTimer(kTimerId, kPollIntervalMs);
 }
 
 void PresetBrowserController::GiveListsDefinitions()
@@ -629,6 +652,9 @@ void PresetBrowserController::timerCallback(int timerId)
                 UpdateSmartFilledControllers(false);
             }
         }
+        // Nothing left to follow but other writers, and the watch reports their writes.
+        if (mDatabaseWatch.IsRunning() && !mFirstPopulation && !mResultsChanged.load())
+            stopTimer(kTimerId);
     }
     catch (const std::exception& e)
     {

@@ -11,6 +11,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include "basictools/threads/FolderWatch.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/PresetBrowser/ActiveFiltersModel.h"
 #include "jucecorvanelib/src/PresetBrowser/BrowseNode.h"
@@ -73,6 +74,9 @@ public:
     void Init(bool background);
 
     /// Timer 0: collects the population, refills after changes and polls the status rows.
+    /// While the database's folder is watched, a tick with nothing left to follow stops the
+    /// timer, and the next write to the database starts it again: an idle instance does not
+    /// wake every 5 s to read status rows that nobody changed.
     void timerCallback(int timerId) override;
 
     /// The playlist controller of this browser; the caller owns it. None here: the playlist
@@ -537,6 +541,13 @@ private:
     std::unique_ptr<TagsListModel> mTags;
     bool mSuppressViewRefresh = false;
     std::unique_ptr<IPlaylistController> mPlaylistController;
+    FolderWatch mDatabaseWatch;
+    std::atomic<bool> mDatabaseChangePosted{false};
+
+    /// Starts the watch of the database's files (the poll stays on when it cannot start).
+    void WatchDatabase();
+    /// Message thread: a write to the database was seen; the poll runs again.
+    void OnDatabaseWritten();
 };
 
 } // namespace Corvane::JuceCorvaneLib

@@ -272,5 +272,31 @@ TEST_F(ControllerTest, TimerRunsOnARealMessageLoop)
     EXPECT_EQ(controller->getTimerInterval(0), 5000);
 }
 
+TEST_F(ControllerTest, AQuietTickStopsThePollUntilAnotherWriterChangesTheDatabase)
+{
+    // A recent finished population: nothing to populate, only other writers to follow.
+    controller->GetModel().SetStatus(kStatusDbUpdate, "0", Now() - 2);
+    controller->GetModel().SetStatus(kStatusUpdateCounter, "0");
+    controller->Init(true);
+    ASSERT_EQ(controller->getTimerInterval(0), 500);
+    juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(900);
+    EXPECT_EQ(manager.databaseReady, 1);
+    EXPECT_FALSE(controller->isTimerRunning(0));
+
+    // Another instance bumps the counter through its own connection: the poll is back, and its
+    // tick refills the lists and stops again.
+    {
+        PresetBrowserModel other(tree.Path("db.db3"), {});
+        other.SetStatus(kStatusUpdateCounter, "7");
+    }
+    for (int wait = 0; wait < 50 && !controller->isTimerRunning(0); ++wait)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_EQ(controller->getTimerInterval(0), 5000);
+    controller->timerCallback(0);
+    EXPECT_EQ(controller->listRefills, 1);
+    EXPECT_FALSE(controller->isTimerRunning(0));
+}
+
 } // namespace
 } // namespace Corvane::JuceCorvaneLib

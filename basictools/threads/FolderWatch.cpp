@@ -1,0 +1,116 @@
+#include "basictools/threads/FolderWatch.h"
+
+#include "basictools/library/ThreadName.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <system_error>
+
+namespace Corvane
+{
+
+namespace
+{
+constexpr uint32_t kWatchedEvents = IN_MODIFY | IN_CLOSE_WRITE | IN_CREATE | IN_DELETE | IN_MOVED_TO | IN_MOVED_FROM;
+
+void CloseIfOpen(int& fd) noexcept
+{
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
+} // namespace
+
+bool FolderWatch::Start(const std::filesystem::path& folder, std::string namePrefix, std::function<void()> onChange)
+{
+    Stop();
+    mNotify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    mStopEvent = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (mNotify < 0 || mStopEvent < 0 || ::inotify_add_watch(mNotify, folder.c_str(), kWatchedEvents) < 0)
+    {
+        CloseIfOpen(mNotify);
+        CloseIfOpen(mStopEvent);
+        return false;
+    }
+    mPrefix = std::move(namePrefix);
+    mOnChange = std::move(onChange);
+    try
+    {
+        mThread = std::thread([this] {
+            SetCurrentThreadName("Folder watch");
+            Run();
+        });
+    }
+    catch (const std::system_error&)
+    {
+        CloseIfOpen(mNotify);
+        CloseIfOpen(mStopEvent);
+        return false;
+    }
+    return true;
+}
+
+void FolderWatch::Stop() noexcept
+{
+    if (mThread.joinable())
+    {
+        const uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = ::write(mStopEvent, &one, sizeof one);
+        mThread.join();
+    }
+    CloseIfOpen(mNotify);
+    CloseIfOpen(mStopEvent);
+}
+
+void FolderWatch::Run()
+{
+    pollfd watched[2] = {{mNotify, POLLIN, 0}, {mStopEvent, POLLIN, 0}};
+    for (;;)
+    {
+        if (::poll(watched, 2, -1) < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        if (watched[1].revents != 0)
+            return;
+        if (watched[0].revents & (POLLERR | POLLHUP | POLLNVAL))
+            return;
+        bool named = false;
+        while (ReadEvents(named))
+        {
+        }
+        if (named && mOnChange)
+            mOnChange();
+    }
+}
+
+bool FolderWatch::ReadEvents(bool& named)
+{
+    alignas(inotify_event) char buffer[4096];
+    const ssize_t length = ::read(mNotify, buffer, sizeof buffer);
+    if (length <= 0)
+        return false;
+    for (ssize_t offset = 0; offset + static_cast<ssize_t>(sizeof(inotify_event)) <= length;)
+    {
+        inotify_event event;
+        std::memcpy(&event, buffer + offset, sizeof event);
+        const char* name = buffer + offset + sizeof(inotify_event);
+        if (event.len > 0 && std::strncmp(name, mPrefix.c_str(), mPrefix.size()) == 0)
+            named = true;
+        // The folder itself went away or the kernel dropped events: report, to be safe.
+        if (event.mask & (IN_Q_OVERFLOW | IN_IGNORED))
+            named = true;
+        offset += static_cast<ssize_t>(sizeof(inotify_event) + event.len);
+    }
+    return true;
+}
+
+} // namespace Corvane
