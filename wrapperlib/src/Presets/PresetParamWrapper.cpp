@@ -71,11 +71,18 @@ bool LoadSelects(const ParamDescriptor& descriptor, uint32_t mask) noexcept
     return descriptor.HasFlag(kFlagResetOnLoad) || (static_cast<uint32_t>(descriptor.mFlags.to_ulong()) & mask) == mask;
 }
 
+/// Whether a load writes the descriptor: selected, and not a stream (a record's address would be stale).
+bool LoadWrites(const ParamDescriptor& descriptor, uint32_t mask) noexcept
+{
+    return !descriptor.mHasStream && LoadSelects(descriptor, mask);
+}
+
 } // namespace
 
 /// What a load with a given mask writes for one table: the selected descriptors in walk order
-/// (internal descriptors first, then host ones), and their names in ascending byte order, each
-/// with its rank in that walk. Most of a table is never written by a load (MIDI helpers and
+/// (internal descriptors first, then host ones; stream descriptors, which only the controller's
+/// binding writes, left out), and their names in ascending byte order, each with its rank in
+/// that walk. Most of a table is never written by a load (MIDI helpers and
 /// the like), so the walk visits only these, and a float parameter's load reads the few fields
 /// it needs here rather than in its descriptor. Tables do not change once loaded; a table that
 /// grew since the plan was made gets a new one.
@@ -87,7 +94,7 @@ struct PresetParamWrapper::LoadPlan
         const ParamDescriptor* descriptor;
         uint32_t index;
         bool internal;
-        bool plainFloat; ///< a float value without stream: `load` holds what its load reads
+        bool plainFloat; ///< a float value: `load` holds what its load reads
         FloatLoad load;
     };
     size_t internalCount = 0;
@@ -117,19 +124,19 @@ std::shared_ptr<const LoadPlan> LoadPlanOf(const InstrumentParamDesc& table, uin
     made->hostCount = host.size();
     for (const auto* list : {&internal, &host})
         for (const ParamDescriptor& descriptor : *list)
-            if (LoadSelects(descriptor, mask))
+            if (LoadWrites(descriptor, mask))
                 made->nameText += descriptor.mName;
     size_t at = 0;
     for (const auto* list : {&internal, &host})
         for (size_t i = 0; i < list->size(); ++i)
         {
             const ParamDescriptor& descriptor = (*list)[i];
-            if (!LoadSelects(descriptor, mask))
+            if (!LoadWrites(descriptor, mask))
                 continue;
             made->names.emplace_back(std::string_view(made->nameText).substr(at, descriptor.mName.size()),
                                      made->entries.size());
             at += descriptor.mName.size();
-            const bool plainFloat = !descriptor.mHasStream && !IsDataDescriptor(descriptor);
+            const bool plainFloat = !IsDataDescriptor(descriptor);
             made->entries.push_back({&descriptor, static_cast<uint32_t>(i), list == &internal, plainFloat,
                                      plainFloat ? Plan::FloatLoad::Of(descriptor) : Plan::FloatLoad{}});
         }
@@ -490,19 +497,8 @@ PresetParamWrapper::FloatLoad PresetParamWrapper::FloatLoad::Of(const ParamDescr
     return load;
 }
 
-void PresetParamWrapper::ApplyFloat(const FloatLoad& load, ParamId id, BaseParameter* parameter, int target,
-                                    const float* stored)
+inline void PresetParamWrapper::WriteFloat(float number, ParamId id, BaseParameter* parameter, bool live)
 {
-    const bool live = target == 0;
-    float number = load.resetValue;
-    if (!load.resetOnLoad)
-    {
-        number = stored != nullptr ? *stored : load.defaultValue;
-        const bool skipWhenHeld =
-            live && load.optimizeLoad && parameter != nullptr && parameter->GetParamValue().IsFloat();
-        if (skipWhenHeld && SameFloat(parameter->GetParamValue().GetFloat(), number))
-            return;
-    }
     // The value is built in the call's argument, not moved there: this is the path of nearly
     // every parameter of a load.
     if (mOrigin == EditOrigin::kEdit)
@@ -511,6 +507,32 @@ void PresetParamWrapper::ApplyFloat(const FloatLoad& load, ParamId id, BaseParam
         // Staging writes notify nobody: the staging set's listeners join when it is swapped in,
         // and the live listeners of the same ids must not hear values that are not live yet.
         parameter->SetParamValue(ParamValue(number), mOrigin, live ? BaseParameter::kNotifyAlways : BaseParameter::kNotifyNever);
+}
+
+namespace
+{
+/// Whether a live write under "optimizeload" would store what the parameter already holds.
+inline bool HoldsFloat(const BaseParameter* parameter, float number)
+{
+    if (parameter == nullptr)
+        return false;
+    const ParamValue& held = parameter->GetParamValue();
+    return held.IsFloat() && SameFloat(held.GetFloat(), number);
+}
+} // namespace
+
+void PresetParamWrapper::ApplyFloat(const FloatLoad& load, ParamId id, BaseParameter* parameter, int target,
+                                    const float* stored)
+{
+    const bool live = target == 0;
+    float number = load.resetValue;
+    if (!load.resetOnLoad)
+    {
+        number = stored != nullptr ? *stored : load.defaultValue;
+        if (live && load.optimizeLoad && HoldsFloat(parameter, number))
+            return;
+    }
+    WriteFloat(number, id, parameter, live);
 }
 
 BaseParameter* PresetParamWrapper::LookUp(const ParamDescriptor& descriptor, ParamId id, int target) const
@@ -535,35 +557,47 @@ PresetParamWrapper::SlotLoad& PresetParamWrapper::BindSlotLoad(const InstrumentP
     load.mask = mMask;
     load.revision = revision;
     load.plan = LoadPlanOf(table, mMask);
-    load.parameters.clear();
     load.paramStamp = load.textStamp = 0;
-    if (revision == 0)
-        return load;
-    load.parameters.resize(load.plan->entries.size());
+    load.steps.resize(load.plan->entries.size());
     for (size_t rank = 0; rank < load.plan->entries.size(); ++rank)
     {
         const auto& entry = load.plan->entries[rank];
-        load.parameters[rank] = LookUp(*entry.descriptor, MakeParamId(slot, entry.index, entry.internal), target);
+        LoadStep& step = load.steps[rank];
+        step.id = MakeParamId(slot, entry.index, entry.internal);
+        // Without a revision nothing looked up may be kept: each write looks its object up.
+        step.parameter = revision == 0 ? nullptr : LookUp(*entry.descriptor, step.id, target);
+        step.stored = nullptr;
+        if (!entry.plainFloat)
+            step.kind = LoadStep::kData;
+        else if (entry.load.resetOnLoad)
+            step.kind = LoadStep::kResetFloat;
+        else
+            step.kind = entry.load.optimizeLoad ? LoadStep::kOptimizedFloat : LoadStep::kFloat;
+        step.value = entry.load.resetOnLoad ? entry.load.resetValue : entry.load.defaultValue;
     }
     return load;
 }
 
-const std::vector<std::pair<const float*, const std::string*>>&
-PresetParamWrapper::StoredValues(SlotLoad& load, const PresetData& record, std::string_view prefix)
+void PresetParamWrapper::FileStoredValues(SlotLoad& load, const PresetData& record, std::string_view prefix)
 {
     // A slot's load always files under the same prefix, so the stamps alone tell whether the
     // filed values are the record's.
     if (load.paramStamp == record.paramValues.Stamp() && load.textStamp == record.textValues.Stamp())
-        return load.stored;
-    const LoadPlan& plan = *load.plan;
-    load.stored.assign(plan.entries.size(), {nullptr, nullptr});
-    FileSlotValues(record.paramValues, prefix, plan.names,
-                   [&](size_t rank, const float& value) { load.stored[rank].first = &value; });
-    FileSlotValues(record.textValues, prefix, plan.names,
-                   [&](size_t rank, const std::string& value) { load.stored[rank].second = &value; });
+        return;
+    for (LoadStep& step : load.steps)
+        step.stored = nullptr;
+    // A float parameter reads only the record's floats, a data parameter only its texts, and a
+    // reset parameter neither.
+    FileSlotValues(record.paramValues, prefix, load.plan->names, [&](size_t rank, const float& value) {
+        if (load.steps[rank].kind == LoadStep::kFloat || load.steps[rank].kind == LoadStep::kOptimizedFloat)
+            load.steps[rank].stored = &value;
+    });
+    FileSlotValues(record.textValues, prefix, load.plan->names, [&](size_t rank, const std::string& value) {
+        if (load.steps[rank].kind == LoadStep::kData)
+            load.steps[rank].stored = &value;
+    });
     load.paramStamp = record.paramValues.Stamp();
     load.textStamp = record.textValues.Stamp();
-    return load.stored;
 }
 
 bool PresetParamWrapper::ApplyPreset(PresetData& record, unsigned part, int target)
@@ -603,6 +637,7 @@ bool PresetParamWrapper::ApplyPreset(PresetData& record, unsigned part, int targ
 
     if (mMask == 0)
         return true;
+    const bool live = target == 0;
     for (size_t i = 0; i < slotCount; ++i)
     {
         const unsigned s = slots[i];
@@ -617,25 +652,37 @@ bool PresetParamWrapper::ApplyPreset(PresetData& record, unsigned part, int targ
         // in a log line.
         WritePrefix(key, s);
         SlotLoad& load = BindSlotLoad(*table, s, target);
+        FileStoredValues(load, record, key);
         const LoadPlan& plan = *load.plan;
-        const auto& stored = StoredValues(load, record, key);
-        constexpr size_t kAhead = 8; // the values lie in the record's tree nodes, apart in memory
-        for (size_t rank = 0; rank < plan.entries.size(); ++rank)
+        const LoadStep* const steps = load.steps.data();
+        const size_t count = load.steps.size();
+        // The values lie in the record's tree nodes and the objects apart in memory: both are
+        // fetched a few writes ahead.
+        constexpr size_t kAhead = 8;
+        for (size_t rank = 0; rank < count; ++rank)
         {
-            if (rank + kAhead < stored.size() && stored[rank + kAhead].first != nullptr)
-                __builtin_prefetch(stored[rank + kAhead].first);
-            const auto& entry = plan.entries[rank];
-            const ParamId id = MakeParamId(s, entry.index, entry.internal);
+            if (rank + kAhead < count)
+            {
+                __builtin_prefetch(steps[rank + kAhead].stored);
+                __builtin_prefetch(steps[rank + kAhead].parameter, 1);
+            }
+            const LoadStep& step = steps[rank];
             // A listener of a written value may have rebuilt the sets: the kept objects hold
             // only while the count stays.
             BaseParameter* parameter = load.revision != 0 && mController->GetParameterSetsRevision() == load.revision
-                                           ? load.parameters[rank]
-                                           : LookUp(*entry.descriptor, id, target);
-            if (entry.plainFloat)
-                ApplyFloat(entry.load, id, parameter, target, stored[rank].first);
-            else
-                ApplyValue(record, *entry.descriptor, key, id, parameter, target, stored[rank].first,
-                           stored[rank].second);
+                                           ? step.parameter
+                                           : LookUp(*plan.entries[rank].descriptor, step.id, target);
+            if (step.kind == LoadStep::kData)
+            {
+                ApplyValue(record, *plan.entries[rank].descriptor, key, step.id, parameter, target, nullptr,
+                           static_cast<const std::string*>(step.stored));
+                continue;
+            }
+            // A reset step has no value filed: it writes its reset value.
+            const float number = step.stored != nullptr ? *static_cast<const float*>(step.stored) : step.value;
+            if (step.kind == LoadStep::kOptimizedFloat && live && HoldsFloat(parameter, number))
+                continue;
+            WriteFloat(number, step.id, parameter, live);
         }
     }
     return true;
