@@ -11,6 +11,8 @@
 #include <pluginterfaces/base/smartpointer.h>
 
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -87,6 +89,83 @@ TEST(BaseParameterValues, NotificationModes)
     param.NotifyValueChanged(ParamValue(0.9f), 1); // forwards without storing
     EXPECT_EQ(listener.mLastValue.GetFloat(), 0.9f);
     EXPECT_EQ(param.GetParamValue().GetFloat(), 0.25f);
+}
+
+// The float write of the preset loads must leave a parameter, its change mark and its
+// listeners exactly as the general write of the same float does, whatever the parameter held.
+TEST(BaseParameterValues, TheFloatWriteActsAsTheGeneralWriteOfAFloat)
+{
+    struct Write
+    {
+        const char* what;
+        bool data; ///< a data write (general path on both parameters) instead of `value`
+        float value;
+        int32_t origin;
+        int mode;
+    };
+    const float nan = std::nanf("");
+    const Write writes[] = {
+        {"a new float", false, 0.5f, 4, BaseParameter::kNotifyIfChanged},
+        {"the same float", false, 0.5f, 4, BaseParameter::kNotifyIfChanged},
+        {"the same float, always", false, 0.5f, 4, BaseParameter::kNotifyAlways},
+        {"a float, never", false, 0.75f, 1, BaseParameter::kNotifyNever},
+        {"the pending float again", false, 0.75f, 1, BaseParameter::kNotifyIfChanged},
+        {"data held", true, 0.0f, 2, BaseParameter::kNotifyAlways},
+        {"a float over data", false, 0.0f, 2, BaseParameter::kNotifyIfChanged},
+        {"NaN", false, nan, 4, BaseParameter::kNotifyIfChanged},
+        {"NaN again", false, nan, 4, BaseParameter::kNotifyIfChanged},
+        {"out of range, clamped by the host parameter", false, 1.5f, 3, BaseParameter::kNotifyIfChanged},
+    };
+    const uint8_t bytes[20] = {1, 2, 3};
+    ParameterNotifier notifier;
+    for (const bool host : {false, true})
+    {
+        CountingListener generalHeard;
+        CountingListener floatHeard;
+        VstParamPtr hostOwned[2];
+        std::unique_ptr<InternalParam> internalOwned[2];
+        BaseParameter* made[2] = {};
+        for (uint32_t i = 0; i < 2; ++i)
+        {
+            if (host)
+                made[i] = (hostOwned[i] = Steinberg::owned(new VstParam(MakeParamId(0, i, false), false, "Gain", "", 0.0f,
+                                                                        HostFlags::kAutomatable, kNoItems, 0,
+                                                                        PotardMapper(), notifier))).get();
+            else
+                made[i] = (internalOwned[i] = std::make_unique<InternalParam>(MakeParamId(0, i, true), "Level", false,
+                                                                              kNoItems, "", ParamValue(0.0f), notifier))
+                              .get();
+        }
+        BaseParameter* const general = made[0];
+        BaseParameter* const viaFloat = made[1];
+        notifier.AddListener(general->GetId(), &generalHeard);
+        notifier.AddListener(viaFloat->GetId(), &floatHeard);
+        for (const Write& write : writes)
+        {
+            const std::string where = std::string(write.what) + (host ? " (host)" : " (internal)");
+            if (write.data)
+            {
+                general->SetParamValue(ParamValue(bytes, sizeof bytes), write.origin, write.mode);
+                viaFloat->SetParamValue(ParamValue(bytes, sizeof bytes), write.origin, write.mode);
+            }
+            else
+            {
+                general->SetParamValue(ParamValue(write.value), write.origin, write.mode);
+                viaFloat->SetParamFloat(write.value, write.origin, write.mode);
+            }
+            const ParamValue& a = general->GetParamValue();
+            const ParamValue& b = viaFloat->GetParamValue();
+            ASSERT_EQ(a.GetKind(), b.GetKind()) << where;
+            EXPECT_EQ(a.GetSize(), b.GetSize()) << where;
+            EXPECT_EQ(0, std::memcmp(a.GetData(), b.GetData(), a.GetSize())) << where;
+            EXPECT_EQ(general->HasChangedSinceLastNotification(), viaFloat->HasChangedSinceLastNotification()) << where;
+            EXPECT_EQ(generalHeard.mCalls, floatHeard.mCalls) << where;
+            EXPECT_EQ(generalHeard.mLastOrigin, floatHeard.mLastOrigin) << where;
+        }
+        EXPECT_GT(floatHeard.mCalls, 3) << host;
+        notifier.RemoveListener(general->GetId(), &generalHeard);
+        notifier.RemoveListener(viaFloat->GetId(), &floatHeard);
+    }
 }
 
 TEST(BaseParameterValues, InternalParameterStartsWithTheDescriptorDefault)

@@ -499,14 +499,12 @@ PresetParamWrapper::FloatLoad PresetParamWrapper::FloatLoad::Of(const ParamDescr
 
 inline void PresetParamWrapper::WriteFloat(float number, ParamId id, BaseParameter* parameter, bool live)
 {
-    // The value is built in the call's argument, not moved there: this is the path of nearly
-    // every parameter of a load.
     if (mOrigin == EditOrigin::kEdit)
         mController->SetParam(OriginCode(EditOrigin::kEdit), id, ParamValue(number));
     else if (parameter != nullptr)
         // Staging writes notify nobody: the staging set's listeners join when it is swapped in,
         // and the live listeners of the same ids must not hear values that are not live yet.
-        parameter->SetParamValue(ParamValue(number), mOrigin, live ? BaseParameter::kNotifyAlways : BaseParameter::kNotifyNever);
+        parameter->SetParamFloat(number, mOrigin, live ? BaseParameter::kNotifyAlways : BaseParameter::kNotifyNever);
 }
 
 namespace
