@@ -56,6 +56,13 @@ VstParamPtr MakeVstParam(ParameterNotifier& notifier, const std::vector<std::str
 }
 
 const std::vector<std::string> kNoItems;
+
+/// The same kind, size and bytes (a NaN equals itself).
+bool SameBits(const ParamValue& a, const ParamValue& b)
+{
+    return a.GetKind() == b.GetKind() && a.GetSize() == b.GetSize() &&
+           std::memcmp(a.GetData(), b.GetData(), a.GetSize()) == 0;
+}
 } // namespace
 
 TEST(BaseParameterValues, NotificationModes)
@@ -91,37 +98,48 @@ TEST(BaseParameterValues, NotificationModes)
     EXPECT_EQ(param.GetParamValue().GetFloat(), 0.25f);
 }
 
-// The float write of the preset loads must leave a parameter, its change mark and its
-// listeners exactly as the general write of the same float does, whatever the parameter held.
-TEST(BaseParameterValues, TheFloatWriteActsAsTheGeneralWriteOfAFloat)
+// The float and data writes of the preset loads must leave a parameter, its change mark and
+// its listeners exactly as the general write of the same value does, whatever it held before.
+TEST(BaseParameterValues, TheLeanWritesActAsTheGeneralWrite)
 {
     struct Write
     {
         const char* what;
-        bool data; ///< a data write (general path on both parameters) instead of `value`
+        int length; ///< bytes of a data write (-1: the float `value`)
+        bool zeros; ///< a data write without bytes
         float value;
         int32_t origin;
         int mode;
     };
     const float nan = std::nanf("");
     const Write writes[] = {
-        {"a new float", false, 0.5f, 4, BaseParameter::kNotifyIfChanged},
-        {"the same float", false, 0.5f, 4, BaseParameter::kNotifyIfChanged},
-        {"the same float, always", false, 0.5f, 4, BaseParameter::kNotifyAlways},
-        {"a float, never", false, 0.75f, 1, BaseParameter::kNotifyNever},
-        {"the pending float again", false, 0.75f, 1, BaseParameter::kNotifyIfChanged},
-        {"data held", true, 0.0f, 2, BaseParameter::kNotifyAlways},
-        {"a float over data", false, 0.0f, 2, BaseParameter::kNotifyIfChanged},
-        {"NaN", false, nan, 4, BaseParameter::kNotifyIfChanged},
-        {"NaN again", false, nan, 4, BaseParameter::kNotifyIfChanged},
-        {"out of range, clamped by the host parameter", false, 1.5f, 3, BaseParameter::kNotifyIfChanged},
+        {"a new float", -1, false, 0.5f, 4, BaseParameter::kNotifyIfChanged},
+        {"the same float", -1, false, 0.5f, 4, BaseParameter::kNotifyIfChanged},
+        {"the same float, always", -1, false, 0.5f, 4, BaseParameter::kNotifyAlways},
+        {"a float, never", -1, false, 0.75f, 1, BaseParameter::kNotifyNever},
+        {"the pending float again", -1, false, 0.75f, 1, BaseParameter::kNotifyIfChanged},
+        {"inline data", 3, false, 0.0f, 2, BaseParameter::kNotifyIfChanged},
+        {"the same data again", 3, false, 0.0f, 2, BaseParameter::kNotifyIfChanged},
+        {"a float over data", -1, false, 0.0f, 2, BaseParameter::kNotifyIfChanged},
+        {"heap data", 40, false, 0.0f, 4, BaseParameter::kNotifyNever},
+        {"shorter heap data", 24, false, 0.0f, 4, BaseParameter::kNotifyIfChanged},
+        {"zeros", 20, true, 0.0f, 4, BaseParameter::kNotifyAlways},
+        {"inline data over heap data", 16, false, 0.0f, 4, BaseParameter::kNotifyIfChanged},
+        {"no bytes", 0, false, 0.0f, 4, BaseParameter::kNotifyIfChanged},
+        {"a float over heap data", 40, false, 0.0f, 4, BaseParameter::kNotifyNever},
+        {"a float after the data", -1, false, 0.25f, 4, BaseParameter::kNotifyIfChanged},
+        {"NaN", -1, false, nan, 4, BaseParameter::kNotifyIfChanged},
+        {"NaN again", -1, false, nan, 4, BaseParameter::kNotifyIfChanged},
+        {"out of range, clamped by the host parameter", -1, false, 1.5f, 3, BaseParameter::kNotifyIfChanged},
     };
-    const uint8_t bytes[20] = {1, 2, 3};
+    uint8_t bytes[40];
+    for (size_t i = 0; i < sizeof bytes; ++i)
+        bytes[i] = static_cast<uint8_t>(i + 1);
     ParameterNotifier notifier;
     for (const bool host : {false, true})
     {
         CountingListener generalHeard;
-        CountingListener floatHeard;
+        CountingListener leanHeard;
         VstParamPtr hostOwned[2];
         std::unique_ptr<InternalParam> internalOwned[2];
         BaseParameter* made[2] = {};
@@ -137,34 +155,33 @@ TEST(BaseParameterValues, TheFloatWriteActsAsTheGeneralWriteOfAFloat)
                               .get();
         }
         BaseParameter* const general = made[0];
-        BaseParameter* const viaFloat = made[1];
+        BaseParameter* const lean = made[1];
         notifier.AddListener(general->GetId(), &generalHeard);
-        notifier.AddListener(viaFloat->GetId(), &floatHeard);
+        notifier.AddListener(lean->GetId(), &leanHeard);
         for (const Write& write : writes)
         {
             const std::string where = std::string(write.what) + (host ? " (host)" : " (internal)");
-            if (write.data)
+            if (write.length >= 0)
             {
-                general->SetParamValue(ParamValue(bytes, sizeof bytes), write.origin, write.mode);
-                viaFloat->SetParamValue(ParamValue(bytes, sizeof bytes), write.origin, write.mode);
+                const uint8_t* source = write.zeros ? nullptr : bytes;
+                const auto length = static_cast<size_t>(write.length);
+                general->SetParamValue(ParamValue(source, length), write.origin, write.mode);
+                lean->SetParamData(source, length, write.origin, write.mode);
             }
             else
             {
                 general->SetParamValue(ParamValue(write.value), write.origin, write.mode);
-                viaFloat->SetParamFloat(write.value, write.origin, write.mode);
+                lean->SetParamFloat(write.value, write.origin, write.mode);
             }
-            const ParamValue& a = general->GetParamValue();
-            const ParamValue& b = viaFloat->GetParamValue();
-            ASSERT_EQ(a.GetKind(), b.GetKind()) << where;
-            EXPECT_EQ(a.GetSize(), b.GetSize()) << where;
-            EXPECT_EQ(0, std::memcmp(a.GetData(), b.GetData(), a.GetSize())) << where;
-            EXPECT_EQ(general->HasChangedSinceLastNotification(), viaFloat->HasChangedSinceLastNotification()) << where;
-            EXPECT_EQ(generalHeard.mCalls, floatHeard.mCalls) << where;
-            EXPECT_EQ(generalHeard.mLastOrigin, floatHeard.mLastOrigin) << where;
+            EXPECT_TRUE(SameBits(general->GetParamValue(), lean->GetParamValue())) << where;
+            EXPECT_EQ(general->HasChangedSinceLastNotification(), lean->HasChangedSinceLastNotification()) << where;
+            EXPECT_EQ(generalHeard.mCalls, leanHeard.mCalls) << where;
+            EXPECT_EQ(generalHeard.mLastOrigin, leanHeard.mLastOrigin) << where;
+            EXPECT_TRUE(SameBits(generalHeard.mLastValue, leanHeard.mLastValue)) << where;
         }
-        EXPECT_GT(floatHeard.mCalls, 3) << host;
+        EXPECT_GT(leanHeard.mCalls, 8) << host;
         notifier.RemoveListener(general->GetId(), &generalHeard);
-        notifier.RemoveListener(viaFloat->GetId(), &floatHeard);
+        notifier.RemoveListener(lean->GetId(), &leanHeard);
     }
 }
 

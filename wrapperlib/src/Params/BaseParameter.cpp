@@ -54,6 +54,12 @@ void BaseParameter::SetParamFloat(float value, int32_t origin, int mode)
     FinishWrite(unchanged, origin, mode);
 }
 
+void BaseParameter::SetParamData(const void* bytes, size_t length, int32_t origin, int mode)
+{
+    mValue.SetData(bytes, length);
+    FinishWrite(false, origin, mode);
+}
+
 InternalParam::InternalParam(ParamId id, std::string name, bool discrete, const std::vector<std::string>& itemNames,
                              std::string units, const ParamValue& initialValue, ParameterNotifier& notifier)
     : BaseParameter(id, std::move(name), discrete, itemNames, std::move(units),

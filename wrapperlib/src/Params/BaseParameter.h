@@ -53,6 +53,10 @@ public:
     /// SetParamValue for a float, without a value to build, move and destroy (the path of
     /// nearly every write of a preset load).
     void SetParamFloat(float value, int32_t origin, int mode);
+    /// SetParamValue for `length` bytes (zeros when `bytes` is null), copied into the value the
+    /// parameter holds, whose heap block is reused when it fits. An allocation failure throws
+    /// std::bad_alloc and leaves the parameter as it was.
+    void SetParamData(const void* bytes, size_t length, int32_t origin, int mode);
 
     const std::string& GetUnits() const noexcept { return mUnits; }
     const std::vector<std::string>& GetItemNames() const noexcept { return *mItemNames; }

@@ -448,43 +448,68 @@ void PresetParamWrapper::ApplyValue(const PresetData& record, const ParamDescrip
         return;
     }
 
-    ParamValue value;
-    const size_t n = descriptor.mDefaultValue.GetSize();
-    if (descriptor.HasFlag(kFlagResetOnLoad) || storedData == nullptr)
-        value = descriptor.mDefaultValue;
+    ApplyValue(record, descriptor, DataLoad::Of(descriptor), keyPrefix, id, parameter, target, storedData);
+}
+
+void PresetParamWrapper::ApplyValue(const PresetData& record, const ParamDescriptor& descriptor, const DataLoad& load,
+                                    std::string_view keyPrefix, ParamId id, BaseParameter* parameter, int target,
+                                    const std::string* storedData)
+{
+    // The bytes written: the default's, the record's as they are, zeros, or `fitted`.
+    const size_t n = load.size;
+    const void* bytes = nullptr;
+    size_t size = n;
+    ParamValue fitted;
+    if (load.resetOnLoad || storedData == nullptr)
+    {
+        bytes = descriptor.mDefaultValue.GetData();
+        size = descriptor.mDefaultValue.GetSize();
+    }
     else
     {
-        const std::string& bytes = *storedData;
-        if (bytes.empty())
-            value.SetData(nullptr, n);
-        else if (bytes.size() == n || descriptor.HasFlag(kFlagVariableSize))
-            value.SetData(bytes.data(), bytes.size());
+        const std::string& stored = *storedData;
+        if (stored.empty())
+            bytes = nullptr;
+        else if (stored.size() == n || load.variableSize)
+        {
+            bytes = stored.data();
+            size = stored.size();
+        }
         else
         {
-            const bool tooBig = bytes.size() > n;
+            const bool tooBig = stored.size() > n;
             if (tooBig)
                 CLOG("preset", CLog::kError, "Data size too big for parameter ", keyPrefix, descriptor.mName, " in preset: ", record.id.name,
-                     ", in bank: ", record.id.pack, ", expected:", n, ", received: ", bytes.size());
+                     ", in bank: ", record.id.pack, ", expected:", n, ", received: ", stored.size());
             else
                 CLOG("preset", CLog::kWarning, "Unexpected data size for parameter ", keyPrefix, descriptor.mName,
                      " in preset: ", record.id.name, ", in bank: ", record.id.pack, ", expected:", n,
-                     ", received: ", bytes.size());
-            value.SetData(nullptr, n);
-            std::memcpy(value.GetMutableData(), bytes.data(), std::min(n, bytes.size()));
+                     ", received: ", stored.size());
+            fitted.SetData(nullptr, n);
+            std::memcpy(fitted.GetMutableData(), stored.data(), std::min(n, stored.size()));
+            bytes = fitted.GetData();
         }
     }
 
     if (mOrigin == EditOrigin::kEdit)
     {
-        mController->SetParam(OriginCode(EditOrigin::kEdit), id, value);
+        mController->SetParam(OriginCode(EditOrigin::kEdit), id, ParamValue(bytes, size));
         return;
     }
     if (parameter == nullptr)
         return;
-    if (!descriptor.HasFlag(kFlagVariableSize) && value.GetSize() > n)
+    if (!load.variableSize && size > n)
         return;
-    parameter->SetParamValue(std::move(value), mOrigin,
-                             target == 0 ? BaseParameter::kNotifyAlways : BaseParameter::kNotifyNever);
+    parameter->SetParamData(bytes, size, mOrigin, target == 0 ? BaseParameter::kNotifyAlways : BaseParameter::kNotifyNever);
+}
+
+PresetParamWrapper::DataLoad PresetParamWrapper::DataLoad::Of(const ParamDescriptor& descriptor)
+{
+    DataLoad load;
+    load.size = static_cast<uint32_t>(descriptor.mDefaultValue.GetSize());
+    load.resetOnLoad = descriptor.HasFlag(kFlagResetOnLoad);
+    load.variableSize = descriptor.HasFlag(kFlagVariableSize);
+    return load;
 }
 
 PresetParamWrapper::FloatLoad PresetParamWrapper::FloatLoad::Of(const ParamDescriptor& descriptor)
@@ -560,14 +585,19 @@ PresetParamWrapper::SlotLoad& PresetParamWrapper::BindSlotLoad(const InstrumentP
     for (size_t rank = 0; rank < load.plan->entries.size(); ++rank)
     {
         const auto& entry = load.plan->entries[rank];
-        LoadStep& step = load.steps[rank];
+        LoadStep& step = load.steps[rank] = LoadStep{};
         step.id = MakeParamId(slot, entry.index, entry.internal);
         // Without a revision nothing looked up may be kept: each write looks its object up.
         step.parameter = revision == 0 ? nullptr : LookUp(*entry.descriptor, step.id, target);
-        step.stored = nullptr;
         if (!entry.plainFloat)
-            step.kind = LoadStep::kData;
-        else if (entry.load.resetOnLoad)
+        {
+            const DataLoad data = DataLoad::Of(*entry.descriptor);
+            step.kind = data.resetOnLoad ? LoadStep::kResetData : LoadStep::kData;
+            step.dataSize = data.size;
+            step.variableSize = data.variableSize;
+            continue;
+        }
+        if (entry.load.resetOnLoad)
             step.kind = LoadStep::kResetFloat;
         else
             step.kind = entry.load.optimizeLoad ? LoadStep::kOptimizedFloat : LoadStep::kFloat;
@@ -654,6 +684,8 @@ bool PresetParamWrapper::ApplyPreset(PresetData& record, unsigned part, int targ
         const LoadPlan& plan = *load.plan;
         const LoadStep* const steps = load.steps.data();
         const size_t count = load.steps.size();
+        IPresetController* const controller = mController;
+        const uint64_t revision = load.revision;
         // The values lie in the record's tree nodes and the objects apart in memory: both are
         // fetched a few writes ahead.
         constexpr size_t kAhead = 8;
@@ -667,12 +699,13 @@ bool PresetParamWrapper::ApplyPreset(PresetData& record, unsigned part, int targ
             const LoadStep& step = steps[rank];
             // A listener of a written value may have rebuilt the sets: the kept objects hold
             // only while the count stays.
-            BaseParameter* parameter = load.revision != 0 && mController->GetParameterSetsRevision() == load.revision
+            BaseParameter* parameter = revision != 0 && controller->GetParameterSetsRevision() == revision
                                            ? step.parameter
-                                           : LookUp(*plan.entries[rank].descriptor, step.id, target);
-            if (step.kind == LoadStep::kData)
+                                           : controller->GetSlotParameter(step.id, target);
+            if (step.kind == LoadStep::kData || step.kind == LoadStep::kResetData)
             {
-                ApplyValue(record, *plan.entries[rank].descriptor, key, step.id, parameter, target, nullptr,
+                const DataLoad data{step.dataSize, step.kind == LoadStep::kResetData, step.variableSize};
+                ApplyValue(record, *plan.entries[rank].descriptor, data, key, step.id, parameter, target,
                            static_cast<const std::string*>(step.stored));
                 continue;
             }

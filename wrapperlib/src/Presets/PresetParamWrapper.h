@@ -70,6 +70,15 @@ public:
         static FloatLoad Of(const ParamDescriptor& descriptor);
     };
 
+    /// The descriptor fields the load of a data parameter reads on its common path.
+    struct DataLoad
+    {
+        uint32_t size = 0; ///< the data size
+        bool resetOnLoad = false;
+        bool variableSize = false;
+        static DataLoad Of(const ParamDescriptor& descriptor);
+    };
+
     /// What a load with a given mask writes for one table (made once per table and mask).
     struct LoadPlan;
 
@@ -101,6 +110,11 @@ private:
     void ApplyValue(const JuceCorvaneLib::PresetData& record, const ParamDescriptor& descriptor,
                     std::string_view keyPrefix, ParamId id, BaseParameter* parameter, int target,
                     const float* stored, const std::string* storedData);
+    /// ApplyValue for a data descriptor without stream whose fields `load` holds (the
+    /// descriptor itself is read only for its default value and in a log line).
+    void ApplyValue(const JuceCorvaneLib::PresetData& record, const ParamDescriptor& descriptor, const DataLoad& load,
+                    std::string_view keyPrefix, ParamId id, BaseParameter* parameter, int target,
+                    const std::string* storedData);
     /// ApplyValue for a float descriptor without stream.
     void ApplyFloat(const FloatLoad& load, ParamId id, BaseParameter* parameter, int target, const float* stored);
     /// Writes a float that a load settled on (origin 2 through the controller's setter).
@@ -119,12 +133,15 @@ private:
             kOptimizedFloat, ///< the same, skipped in the live set while the parameter holds it
             kResetFloat,    ///< always `value` (the reset value): no record's value is filed
             kData,          ///< bytes: written through ApplyValue with the plan's descriptor
+            kResetData,     ///< the descriptor's default bytes: no record's value is filed
         };
         BaseParameter* parameter = nullptr;
         const void* stored = nullptr; ///< the record's float (float kinds) or bytes (kData); null: absent
-        float value = 0.0f;
+        float value = 0.0f;           ///< float kinds
+        uint32_t dataSize = 0;        ///< data kinds
         ParamId id = 0;
         Kind kind = kFloat;
+        bool variableSize = false; ///< data kinds
     };
 
     /// A slot's load plan and its steps in one target set: the parameter objects are kept
