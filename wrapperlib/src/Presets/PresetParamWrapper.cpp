@@ -82,9 +82,9 @@ bool LoadWrites(const ParamDescriptor& descriptor, uint32_t mask) noexcept
 /// What a load with a given mask writes for one table: the selected descriptors in walk order
 /// (internal descriptors first, then host ones; stream descriptors, which only the controller's
 /// binding writes, left out), and their names in ascending byte order, each with its rank in
-/// that walk. Most of a table is never written by a load (MIDI helpers and
-/// the like), so the walk visits only these, and a float parameter's load reads the few fields
-/// it needs here rather than in its descriptor. Tables do not change once loaded; a table that
+/// that walk. Most of a table is never written by a load (MIDI helpers and the like), so the
+/// walk visits only these, and a float parameter's load reads the few fields it needs here
+/// rather than in its descriptor. Tables do not change once loaded; a table that
 /// grew since the plan was made gets a new one.
 struct PresetParamWrapper::LoadPlan
 {

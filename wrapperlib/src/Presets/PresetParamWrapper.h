@@ -129,11 +129,11 @@ private:
     {
         enum Kind : uint8_t
         {
-            kFloat,         ///< the record's float, else `value` (the default)
+            kFloat,          ///< the record's float, else `value` (the default)
             kOptimizedFloat, ///< the same, skipped in the live set while the parameter holds it
-            kResetFloat,    ///< always `value` (the reset value): no record's value is filed
-            kData,          ///< bytes: written through ApplyValue with the plan's descriptor
-            kResetData,     ///< the descriptor's default bytes: no record's value is filed
+            kResetFloat,     ///< always `value` (the reset value): no record's value is filed
+            kData,           ///< bytes: written through ApplyValue with the plan's descriptor
+            kResetData,      ///< the descriptor's default bytes: no record's value is filed
         };
         BaseParameter* parameter = nullptr;
         const void* stored = nullptr; ///< the record's float (float kinds) or bytes (kData); null: absent
