@@ -209,62 +209,72 @@ TEST(ParameterNotifierReentrance, ChangesDuringANotification)
         {Action::kNotifyNestedAndDestroyNext, {"first", "third"}, 2, "nested notification, then destruction"},
     };
 
-    for (const Case& c : cases)
+    // Unjournaled listeners after the three make the walked copy too long for the stack.
+    for (const size_t fillers : {size_t{0}, size_t{8}})
     {
-        ParameterNotifier notifier;
-        std::vector<std::string> journal;
-        std::unique_ptr<RecordingListener> first = std::make_unique<RecordingListener>(&journal, "first");
-        std::unique_ptr<RecordingListener> second = std::make_unique<RecordingListener>(&journal, "second");
-        std::unique_ptr<RecordingListener> third = std::make_unique<RecordingListener>(&journal, "third");
-        RecordingListener added(&journal, "added");
-        RecordingListener toneListener;
-        notifier.AddListener(kGain, first.get());
-        notifier.AddListener(kGain, second.get());
-        notifier.AddListener(kGain, third.get());
-        notifier.AddListener(kTone, &toneListener);
-
-        first->mHook = [&, action = c.action](ParamId) {
-            switch (action)
-            {
-            case Action::kRemoveSelf:
-                notifier.RemoveListener(kGain, first.get());
-                break;
-            case Action::kRemoveNext:
-                notifier.RemoveListener(kGain, second.get());
-                break;
-            case Action::kDestroySelf:
-                first.reset(); // the running listener itself
-                break;
-            case Action::kDestroyNext:
-                second.reset();
-                break;
-            case Action::kAddNew:
-                notifier.AddListener(kGain, &added);
-                break;
-            case Action::kClearSlot:
-                notifier.ClearSlot(0);
-                break;
-            case Action::kNotifyNestedAndDestroyNext:
-                notifier.NotifyParamChanged(kTone, ParamValue(0.1f), 3);
-                second.reset();
-                break;
-            }
-        };
-
-        notifier.NotifyParamChanged(kGain, ParamValue(0.5f), 2);
-        EXPECT_EQ(journal, c.heard) << c.what;
-        EXPECT_FALSE(notifier.IsNotifying()) << c.what;
-        EXPECT_EQ(notifier.GetListenerCount(kGain), c.remaining) << c.what;
-
-        // The next notification reaches exactly the listeners that are still registered.
-        journal.clear();
-        if (first)
-            first->mHook = nullptr;
-        notifier.NotifyParamChanged(kGain, ParamValue(0.75f), 2);
-        EXPECT_EQ(journal.size(), c.remaining) << c.what;
-        if (c.action == Action::kNotifyNestedAndDestroyNext)
+        for (const Case& c : cases)
         {
-            EXPECT_EQ(toneListener.mCalls, 1);
+            ParameterNotifier notifier;
+            std::vector<std::string> journal;
+            std::unique_ptr<RecordingListener> first = std::make_unique<RecordingListener>(&journal, "first");
+            std::unique_ptr<RecordingListener> second = std::make_unique<RecordingListener>(&journal, "second");
+            std::unique_ptr<RecordingListener> third = std::make_unique<RecordingListener>(&journal, "third");
+            RecordingListener added(&journal, "added");
+            RecordingListener toneListener;
+            notifier.AddListener(kGain, first.get());
+            notifier.AddListener(kGain, second.get());
+            notifier.AddListener(kGain, third.get());
+            std::vector<std::unique_ptr<RecordingListener>> filling;
+            for (size_t i = 0; i < fillers; ++i)
+                notifier.AddListener(kGain, filling.emplace_back(std::make_unique<RecordingListener>()).get());
+            notifier.AddListener(kTone, &toneListener);
+            const size_t registered = c.remaining == 0 ? 0 : c.remaining + fillers;
+
+            first->mHook = [&, action = c.action](ParamId) {
+                switch (action)
+                {
+                case Action::kRemoveSelf:
+                    notifier.RemoveListener(kGain, first.get());
+                    break;
+                case Action::kRemoveNext:
+                    notifier.RemoveListener(kGain, second.get());
+                    break;
+                case Action::kDestroySelf:
+                    first.reset(); // the running listener itself
+                    break;
+                case Action::kDestroyNext:
+                    second.reset();
+                    break;
+                case Action::kAddNew:
+                    notifier.AddListener(kGain, &added);
+                    break;
+                case Action::kClearSlot:
+                    notifier.ClearSlot(0);
+                    break;
+                case Action::kNotifyNestedAndDestroyNext:
+                    notifier.NotifyParamChanged(kTone, ParamValue(0.1f), 3);
+                    second.reset();
+                    break;
+                }
+            };
+
+            notifier.NotifyParamChanged(kGain, ParamValue(0.5f), 2);
+            EXPECT_EQ(journal, c.heard) << c.what << ", " << fillers;
+            EXPECT_FALSE(notifier.IsNotifying()) << c.what;
+            EXPECT_EQ(notifier.GetListenerCount(kGain), registered) << c.what << ", " << fillers;
+            for (const auto& filler : filling)
+                EXPECT_EQ(filler->mCalls, c.action == Action::kClearSlot ? 0 : 1) << c.what << ", " << fillers;
+
+            // The next notification reaches exactly the listeners that are still registered.
+            journal.clear();
+            if (first)
+                first->mHook = nullptr;
+            notifier.NotifyParamChanged(kGain, ParamValue(0.75f), 2);
+            EXPECT_EQ(journal.size(), c.remaining) << c.what;
+            if (c.action == Action::kNotifyNestedAndDestroyNext)
+            {
+                EXPECT_EQ(toneListener.mCalls, 1);
+            }
         }
     }
 }

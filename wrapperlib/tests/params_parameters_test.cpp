@@ -11,6 +11,8 @@
 #include <pluginterfaces/base/smartpointer.h>
 
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,6 +56,13 @@ VstParamPtr MakeVstParam(ParameterNotifier& notifier, const std::vector<std::str
 }
 
 const std::vector<std::string> kNoItems;
+
+/// The same kind, size and bytes (a NaN equals itself).
+bool SameBits(const ParamValue& a, const ParamValue& b)
+{
+    return a.GetKind() == b.GetKind() && a.GetSize() == b.GetSize() &&
+           std::memcmp(a.GetData(), b.GetData(), a.GetSize()) == 0;
+}
 } // namespace
 
 TEST(BaseParameterValues, NotificationModes)
@@ -87,6 +96,93 @@ TEST(BaseParameterValues, NotificationModes)
     param.NotifyValueChanged(ParamValue(0.9f), 1); // forwards without storing
     EXPECT_EQ(listener.mLastValue.GetFloat(), 0.9f);
     EXPECT_EQ(param.GetParamValue().GetFloat(), 0.25f);
+}
+
+// The float and data writes of the preset loads must leave a parameter, its change mark and
+// its listeners exactly as the general write of the same value does, whatever it held before.
+TEST(BaseParameterValues, TheLeanWritesActAsTheGeneralWrite)
+{
+    struct Write
+    {
+        const char* what;
+        int length; ///< bytes of a data write (-1: the float `value`)
+        bool zeros; ///< a data write without bytes
+        float value;
+        int32_t origin;
+        int mode;
+    };
+    const float nan = std::nanf("");
+    const Write writes[] = {
+        {"a new float", -1, false, 0.5f, 4, BaseParameter::kNotifyIfChanged},
+        {"the same float", -1, false, 0.5f, 4, BaseParameter::kNotifyIfChanged},
+        {"the same float, always", -1, false, 0.5f, 4, BaseParameter::kNotifyAlways},
+        {"a float, never", -1, false, 0.75f, 1, BaseParameter::kNotifyNever},
+        {"the pending float again", -1, false, 0.75f, 1, BaseParameter::kNotifyIfChanged},
+        {"inline data", 3, false, 0.0f, 2, BaseParameter::kNotifyIfChanged},
+        {"the same data again", 3, false, 0.0f, 2, BaseParameter::kNotifyIfChanged},
+        {"a float over data", -1, false, 0.0f, 2, BaseParameter::kNotifyIfChanged},
+        {"heap data", 40, false, 0.0f, 4, BaseParameter::kNotifyNever},
+        {"shorter heap data", 24, false, 0.0f, 4, BaseParameter::kNotifyIfChanged},
+        {"zeros", 20, true, 0.0f, 4, BaseParameter::kNotifyAlways},
+        {"inline data over heap data", 16, false, 0.0f, 4, BaseParameter::kNotifyIfChanged},
+        {"no bytes", 0, false, 0.0f, 4, BaseParameter::kNotifyIfChanged},
+        {"a float over heap data", 40, false, 0.0f, 4, BaseParameter::kNotifyNever},
+        {"a float after the data", -1, false, 0.25f, 4, BaseParameter::kNotifyIfChanged},
+        {"NaN", -1, false, nan, 4, BaseParameter::kNotifyIfChanged},
+        {"NaN again", -1, false, nan, 4, BaseParameter::kNotifyIfChanged},
+        {"out of range, clamped by the host parameter", -1, false, 1.5f, 3, BaseParameter::kNotifyIfChanged},
+    };
+    uint8_t bytes[40];
+    for (size_t i = 0; i < sizeof bytes; ++i)
+        bytes[i] = static_cast<uint8_t>(i + 1);
+    ParameterNotifier notifier;
+    for (const bool host : {false, true})
+    {
+        CountingListener generalHeard;
+        CountingListener leanHeard;
+        VstParamPtr hostOwned[2];
+        std::unique_ptr<InternalParam> internalOwned[2];
+        BaseParameter* made[2] = {};
+        for (uint32_t i = 0; i < 2; ++i)
+        {
+            if (host)
+                made[i] = (hostOwned[i] = Steinberg::owned(new VstParam(MakeParamId(0, i, false), false, "Gain", "", 0.0f,
+                                                                        HostFlags::kAutomatable, kNoItems, 0,
+                                                                        PotardMapper(), notifier))).get();
+            else
+                made[i] = (internalOwned[i] = std::make_unique<InternalParam>(MakeParamId(0, i, true), "Level", false,
+                                                                              kNoItems, "", ParamValue(0.0f), notifier))
+                              .get();
+        }
+        BaseParameter* const general = made[0];
+        BaseParameter* const lean = made[1];
+        notifier.AddListener(general->GetId(), &generalHeard);
+        notifier.AddListener(lean->GetId(), &leanHeard);
+        for (const Write& write : writes)
+        {
+            const std::string where = std::string(write.what) + (host ? " (host)" : " (internal)");
+            if (write.length >= 0)
+            {
+                const uint8_t* source = write.zeros ? nullptr : bytes;
+                const auto length = static_cast<size_t>(write.length);
+                general->SetParamValue(ParamValue(source, length), write.origin, write.mode);
+                lean->SetParamData(source, length, write.origin, write.mode);
+            }
+            else
+            {
+                general->SetParamValue(ParamValue(write.value), write.origin, write.mode);
+                lean->SetParamFloat(write.value, write.origin, write.mode);
+            }
+            EXPECT_TRUE(SameBits(general->GetParamValue(), lean->GetParamValue())) << where;
+            EXPECT_EQ(general->HasChangedSinceLastNotification(), lean->HasChangedSinceLastNotification()) << where;
+            EXPECT_EQ(generalHeard.mCalls, leanHeard.mCalls) << where;
+            EXPECT_EQ(generalHeard.mLastOrigin, leanHeard.mLastOrigin) << where;
+            EXPECT_TRUE(SameBits(generalHeard.mLastValue, leanHeard.mLastValue)) << where;
+        }
+        EXPECT_GT(leanHeard.mCalls, 8) << host;
+        notifier.RemoveListener(general->GetId(), &generalHeard);
+        notifier.RemoveListener(lean->GetId(), &leanHeard);
+    }
 }
 
 TEST(BaseParameterValues, InternalParameterStartsWithTheDescriptorDefault)

@@ -36,6 +36,7 @@ const bool kExtras = [] {
         "<param name=\"TestData\" datasize=\"8\" transmittedtoprocessor=\"0\"/>"
         "<param name=\"TestVarData\" datasize=\"8\" variablesize=\"1\" transmittedtoprocessor=\"0\"/>"
         "<param name=\"TestStream\" datasize=\"8\" stream=\"0\" transmittedtoprocessor=\"0\"/>"
+        "<param name=\"TestResetData\" datasize=\"4\" resetonload=\"1\" transmittedtoprocessor=\"0\"/>"
         "<param name=\"TestStyle\" transmittedtoprocessor=\"0\"><item_list name=\"OldStyles\" version=\"1.0.0\"/>"
         "<item_list name=\"NewStyles\" version=\"3.0.0\"/></param>"
         "<param name=\"TestMapped\" transmittedtoprocessor=\"0\"><mapping version=\"1.0.0\" mapping-min=\"0\" "
@@ -283,6 +284,79 @@ TEST_F(PresetWrapper, ARecordLoadedAgainLoadsWhatItHoldsNow)
         ASSERT_TRUE(mWrapper->ApplyPreset(record, 0, 0));
         EXPECT_FLOAT_EQ(Live("TestNotAssignable"), step.expected) << step.edit;
         EXPECT_EQ(data(), step.expectedData) << step.edit;
+    }
+}
+
+// A load writes the parameter objects directly, a multi-part edit through the controller's
+// edit road; both land the same values, whatever the parameters held before.
+TEST_F(PresetWrapper, BothWriteRoadsLandTheSameValues)
+{
+    const auto bytesOf = [&](const std::string& name) {
+        const ParamValue& value = Param(name).GetParamValue();
+        return std::string(reinterpret_cast<const char*>(value.GetData()), value.GetSize());
+    };
+    const auto defaultOf = [&](const std::string& name) {
+        const ParamValue& value = ProductTable().GetDescriptor(RemoveSlotFromParamId(Id(name))).mDefaultValue;
+        return std::string(reinterpret_cast<const char*>(value.GetData()), value.GetSize());
+    };
+    PresetData record = Record();
+    record.paramValues["TestNotAssignable"] = 0.3f;
+    record.paramValues["TestOptSave"] = 0.7f;
+    record.paramValues["TestReset"] = 0.9f;
+    record.textValues["TestData"] = "abcdefgh";
+    record.textValues["TestResetData"] = "wxyz";
+    ASSERT_EQ(defaultOf("TestResetData").size(), 4u);
+
+    struct Road
+    {
+        const char* name;
+        void (PresetParamWrapper::*mode)();
+        bool throughTheController;
+    };
+    const Road roads[] = {
+        {"load", &PresetParamWrapper::SetPresetLoadMode, false},
+        {"multi-part edit", &PresetParamWrapper::SetMultiPartEditMode, true},
+    };
+    for (const Road& road : roads)
+    {
+        SetLive("TestNotAssignable", 0.1f);
+        SetLive("TestOptSave", 0.1f);
+        SetLive("TestReset", 0.1f);
+        for (const char* name : {"TestData", "TestVarData", "TestResetData"})
+            Param(name).SetParamValue(ParamValue("12345678", 8), 4, 0);
+        (mWrapper->*road.mode)();
+        const int before = mController.mSetParamCalls;
+        ASSERT_TRUE(mWrapper->ApplyPreset(record, 0, 0)) << road.name;
+        EXPECT_EQ(mController.mSetParamCalls > before, road.throughTheController) << road.name;
+        EXPECT_FLOAT_EQ(Live("TestNotAssignable"), 0.3f) << road.name;
+        EXPECT_FLOAT_EQ(Live("TestOptSave"), 0.7f) << road.name;
+        EXPECT_FLOAT_EQ(Live("TestReset"), 0.25f) << road.name;
+        EXPECT_EQ(bytesOf("TestData"), "abcdefgh") << road.name;
+        EXPECT_EQ(bytesOf("TestVarData"), defaultOf("TestVarData")) << road.name << ": absent";
+        EXPECT_EQ(bytesOf("TestResetData"), defaultOf("TestResetData")) << road.name << ": reset";
+    }
+}
+
+// The same record loaded in turn under the preset and the state selection writes what each
+// selection holds, and only that.
+TEST_F(PresetWrapper, EachLoadWritesTheSelectionOfItsMode)
+{
+    PresetData record = Record();
+    record.paramValues["TestStateOnly"] = 0.8f;
+    record.paramValues["TestOptSave"] = 0.7f;
+    struct Load
+    {
+        bool state;
+        float stateOnly;
+    };
+    for (const Load& load : {Load{false, 0.1f}, Load{true, 0.8f}, Load{false, 0.1f}, Load{true, 0.8f}})
+    {
+        SetLive("TestStateOnly", 0.1f);
+        SetLive("TestOptSave", 0.1f);
+        load.state ? mWrapper->SetStateMode() : mWrapper->SetPresetLoadMode();
+        ASSERT_TRUE(mWrapper->ApplyPreset(record, 0, 0));
+        EXPECT_FLOAT_EQ(Live("TestStateOnly"), load.stateOnly) << load.state;
+        EXPECT_FLOAT_EQ(Live("TestOptSave"), 0.7f) << load.state;
     }
 }
 

@@ -28,18 +28,36 @@ void BaseParameter::NotifyValueChanged(const ParamValue& value, int32_t origin)
     mNotifier->NotifyParamChanged(mId, value, origin);
 }
 
-void BaseParameter::SetParamValue(ParamValue value, int32_t origin, int mode)
+inline void BaseParameter::FinishWrite(bool unchanged, int32_t origin, int mode)
 {
-    // Data always counts as a change; an equal float only when a change is still pending.
-    const bool unchanged = !mChanged && value.IsFloat() && value == mValue;
     mChanged = !unchanged;
-    mValue = std::move(value);
     ApplyValue(mValue, origin);
     if (mode == kNotifyAlways || (mode == kNotifyIfChanged && mChanged))
     {
         mChanged = false;
         mNotifier->NotifyParamChanged(mId, mValue, origin);
     }
+}
+
+void BaseParameter::SetParamValue(ParamValue value, int32_t origin, int mode)
+{
+    // Data always counts as a change; an equal float only when a change is still pending.
+    const bool unchanged = !mChanged && value.IsFloat() && value == mValue;
+    mValue = std::move(value);
+    FinishWrite(unchanged, origin, mode);
+}
+
+void BaseParameter::SetParamFloat(float value, int32_t origin, int mode)
+{
+    const bool unchanged = !mChanged && mValue.IsFloat() && mValue.GetFloat() == value;
+    mValue.SetFloat(value);
+    FinishWrite(unchanged, origin, mode);
+}
+
+void BaseParameter::SetParamData(const void* bytes, size_t length, int32_t origin, int mode)
+{
+    mValue.SetData(bytes, length);
+    FinishWrite(false, origin, mode);
 }
 
 InternalParam::InternalParam(ParamId id, std::string name, bool discrete, const std::vector<std::string>& itemNames,

@@ -50,6 +50,13 @@ public:
     /// The one way values change: marks the change, stores the value, applies it, and
     /// notifies according to `mode` (NotifyMode).
     void SetParamValue(ParamValue value, int32_t origin, int mode);
+    /// SetParamValue for a float, without a value to build, move and destroy (the path of
+    /// nearly every write of a preset load).
+    void SetParamFloat(float value, int32_t origin, int mode);
+    /// SetParamValue for `length` bytes (zeros when `bytes` is null), copied into the value the
+    /// parameter holds, whose heap block is reused when it fits. An allocation failure throws
+    /// std::bad_alloc and leaves the parameter as it was.
+    void SetParamData(const void* bytes, size_t length, int32_t origin, int mode);
 
     const std::string& GetUnits() const noexcept { return mUnits; }
     const std::vector<std::string>& GetItemNames() const noexcept { return *mItemNames; }
@@ -59,6 +66,9 @@ public:
     void SetChangedSinceLastNotification(bool changed) noexcept { mChanged = changed; }
 
 protected:
+    /// The end of every write once the value is stored: applies it and notifies.
+    void FinishWrite(bool unchanged, int32_t origin, int mode);
+
     ParamValue mValue;
     std::string mName;
     std::string mUnits;

@@ -81,14 +81,6 @@ void ParamValue::ReleaseHeapBlock() noexcept
     }
 }
 
-void ParamValue::SetFloat(float value) noexcept
-{
-    ReleaseHeapBlock();
-    mKind = kFloat;
-    mPayload.value = value;
-    mSize = sizeof(float);
-}
-
 void ParamValue::SetData(const void* bytes, size_t length)
 {
     if (length <= kInlineCapacity)
@@ -127,10 +119,8 @@ void ParamValue::SetData(const void* bytes, size_t length)
     mSize = length;
 }
 
-float ParamValue::GetFloat() const
+float ParamValue::DataAsFloat() const
 {
-    if (mKind == kFloat)
-        return mPayload.value;
     CLog::GetInstance().Log("internal", CLog::kError, "GetFloat called on a ParamValue containing data.");
     return 0.0f;
 }

@@ -41,13 +41,20 @@ public:
     ~ParamValue();
 
     /// Makes the value a float, releasing any heap block.
-    void SetFloat(float value) noexcept;
+    void SetFloat(float value) noexcept
+    {
+        if (mKind == kHeapData)
+            ReleaseHeapBlock();
+        mKind = kFloat;
+        mPayload.value = value;
+        mSize = sizeof(float);
+    }
     /// Makes the value data: `length` bytes copied from `bytes`, or zeros when `bytes` is null.
     /// An allocation failure throws std::bad_alloc and leaves the previous content in place.
     void SetData(const void* bytes, size_t length);
 
     /// The float of a float value. Data logs an error (category "internal") and gives 0.0.
-    float GetFloat() const;
+    float GetFloat() const { return mKind == kFloat ? mPayload.value : DataAsFloat(); }
 
     /// The bytes: the heap block, the inline bytes, or the float's own four bytes.
     const uint8_t* GetData() const noexcept;
@@ -68,6 +75,8 @@ public:
 
 private:
     void ReleaseHeapBlock() noexcept;
+    /// GetFloat of data: logs and gives 0.0.
+    float DataAsFloat() const;
     void TakeFrom(ParamValue& other) noexcept;
 
     struct HeapBlock

@@ -91,8 +91,21 @@ void ParameterNotifier::NotifyParamChanged(ParamId id, const ParamValue& value, 
     if (found == slot->mLive.end())
         return;
 
-    // Listeners may change the lists while they are called: walk a copy.
-    const ListenerList listeners = found->second;
+    // Listeners may change the lists while they are called: walk a copy, held on the stack
+    // while it is short (a preset load notifies every value it writes).
+    constexpr size_t kShortList = 8;
+    const ListenerList& registered = found->second;
+    const size_t count = registered.size();
+    IParamListener* shortCopy[kShortList];
+    ListenerList longCopy;
+    IParamListener* const* listeners = shortCopy;
+    if (count <= kShortList)
+        std::copy(registered.begin(), registered.end(), shortCopy);
+    else
+    {
+        longCopy = registered;
+        listeners = longCopy.data();
+    }
 
     struct DepthGuard
     {
@@ -106,8 +119,9 @@ void ParameterNotifier::NotifyParamChanged(ParamId id, const ParamValue& value, 
     } guard(*this);
 
     // One listener's failure is logged and the others still hear of the change.
-    for (IParamListener* listener : listeners)
+    for (size_t i = 0; i < count; ++i)
     {
+        IParamListener* const listener = listeners[i];
         if (WasRemoved(id, listener))
             continue;
         try

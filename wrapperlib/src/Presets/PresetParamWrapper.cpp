@@ -71,13 +71,20 @@ bool LoadSelects(const ParamDescriptor& descriptor, uint32_t mask) noexcept
     return descriptor.HasFlag(kFlagResetOnLoad) || (static_cast<uint32_t>(descriptor.mFlags.to_ulong()) & mask) == mask;
 }
 
+/// Whether a load writes the descriptor: selected, and not a stream (a record's address would be stale).
+bool LoadWrites(const ParamDescriptor& descriptor, uint32_t mask) noexcept
+{
+    return !descriptor.mHasStream && LoadSelects(descriptor, mask);
+}
+
 } // namespace
 
 /// What a load with a given mask writes for one table: the selected descriptors in walk order
-/// (internal descriptors first, then host ones), and their names in ascending byte order, each
-/// with its rank in that walk. Most of a table is never written by a load (MIDI helpers and
-/// the like), so the walk visits only these, and a float parameter's load reads the few fields
-/// it needs here rather than in its descriptor. Tables do not change once loaded; a table that
+/// (internal descriptors first, then host ones; stream descriptors, which only the controller's
+/// binding writes, left out), and their names in ascending byte order, each with its rank in
+/// that walk. Most of a table is never written by a load (MIDI helpers and the like), so the
+/// walk visits only these, and a float parameter's load reads the few fields it needs here
+/// rather than in its descriptor. Tables do not change once loaded; a table that
 /// grew since the plan was made gets a new one.
 struct PresetParamWrapper::LoadPlan
 {
@@ -87,7 +94,7 @@ struct PresetParamWrapper::LoadPlan
         const ParamDescriptor* descriptor;
         uint32_t index;
         bool internal;
-        bool plainFloat; ///< a float value without stream: `load` holds what its load reads
+        bool plainFloat; ///< a float value: `load` holds what its load reads
         FloatLoad load;
     };
     size_t internalCount = 0;
@@ -117,19 +124,19 @@ std::shared_ptr<const LoadPlan> LoadPlanOf(const InstrumentParamDesc& table, uin
     made->hostCount = host.size();
     for (const auto* list : {&internal, &host})
         for (const ParamDescriptor& descriptor : *list)
-            if (LoadSelects(descriptor, mask))
+            if (LoadWrites(descriptor, mask))
                 made->nameText += descriptor.mName;
     size_t at = 0;
     for (const auto* list : {&internal, &host})
         for (size_t i = 0; i < list->size(); ++i)
         {
             const ParamDescriptor& descriptor = (*list)[i];
-            if (!LoadSelects(descriptor, mask))
+            if (!LoadWrites(descriptor, mask))
                 continue;
             made->names.emplace_back(std::string_view(made->nameText).substr(at, descriptor.mName.size()),
                                      made->entries.size());
             at += descriptor.mName.size();
-            const bool plainFloat = !descriptor.mHasStream && !IsDataDescriptor(descriptor);
+            const bool plainFloat = !IsDataDescriptor(descriptor);
             made->entries.push_back({&descriptor, static_cast<uint32_t>(i), list == &internal, plainFloat,
                                      plainFloat ? Plan::FloatLoad::Of(descriptor) : Plan::FloatLoad{}});
         }
@@ -441,43 +448,68 @@ void PresetParamWrapper::ApplyValue(const PresetData& record, const ParamDescrip
         return;
     }
 
-    ParamValue value;
-    const size_t n = descriptor.mDefaultValue.GetSize();
-    if (descriptor.HasFlag(kFlagResetOnLoad) || storedData == nullptr)
-        value = descriptor.mDefaultValue;
+    ApplyValue(record, descriptor, DataLoad::Of(descriptor), keyPrefix, id, parameter, target, storedData);
+}
+
+void PresetParamWrapper::ApplyValue(const PresetData& record, const ParamDescriptor& descriptor, const DataLoad& load,
+                                    std::string_view keyPrefix, ParamId id, BaseParameter* parameter, int target,
+                                    const std::string* storedData)
+{
+    // The bytes written: the default's, the record's as they are, zeros, or `fitted`.
+    const size_t n = load.size;
+    const void* bytes = nullptr;
+    size_t size = n;
+    ParamValue fitted;
+    if (load.resetOnLoad || storedData == nullptr)
+    {
+        bytes = descriptor.mDefaultValue.GetData();
+        size = descriptor.mDefaultValue.GetSize();
+    }
     else
     {
-        const std::string& bytes = *storedData;
-        if (bytes.empty())
-            value.SetData(nullptr, n);
-        else if (bytes.size() == n || descriptor.HasFlag(kFlagVariableSize))
-            value.SetData(bytes.data(), bytes.size());
+        const std::string& stored = *storedData;
+        if (stored.empty())
+            bytes = nullptr;
+        else if (stored.size() == n || load.variableSize)
+        {
+            bytes = stored.data();
+            size = stored.size();
+        }
         else
         {
-            const bool tooBig = bytes.size() > n;
+            const bool tooBig = stored.size() > n;
             if (tooBig)
                 CLOG("preset", CLog::kError, "Data size too big for parameter ", keyPrefix, descriptor.mName, " in preset: ", record.id.name,
-                     ", in bank: ", record.id.pack, ", expected:", n, ", received: ", bytes.size());
+                     ", in bank: ", record.id.pack, ", expected:", n, ", received: ", stored.size());
             else
                 CLOG("preset", CLog::kWarning, "Unexpected data size for parameter ", keyPrefix, descriptor.mName,
                      " in preset: ", record.id.name, ", in bank: ", record.id.pack, ", expected:", n,
-                     ", received: ", bytes.size());
-            value.SetData(nullptr, n);
-            std::memcpy(value.GetMutableData(), bytes.data(), std::min(n, bytes.size()));
+                     ", received: ", stored.size());
+            fitted.SetData(nullptr, n);
+            std::memcpy(fitted.GetMutableData(), stored.data(), std::min(n, stored.size()));
+            bytes = fitted.GetData();
         }
     }
 
     if (mOrigin == EditOrigin::kEdit)
     {
-        mController->SetParam(OriginCode(EditOrigin::kEdit), id, value);
+        mController->SetParam(OriginCode(EditOrigin::kEdit), id, ParamValue(bytes, size));
         return;
     }
     if (parameter == nullptr)
         return;
-    if (!descriptor.HasFlag(kFlagVariableSize) && value.GetSize() > n)
+    if (!load.variableSize && size > n)
         return;
-    parameter->SetParamValue(std::move(value), mOrigin,
-                             target == 0 ? BaseParameter::kNotifyAlways : BaseParameter::kNotifyNever);
+    parameter->SetParamData(bytes, size, mOrigin, target == 0 ? BaseParameter::kNotifyAlways : BaseParameter::kNotifyNever);
+}
+
+PresetParamWrapper::DataLoad PresetParamWrapper::DataLoad::Of(const ParamDescriptor& descriptor)
+{
+    DataLoad load;
+    load.size = static_cast<uint32_t>(descriptor.mDefaultValue.GetSize());
+    load.resetOnLoad = descriptor.HasFlag(kFlagResetOnLoad);
+    load.variableSize = descriptor.HasFlag(kFlagVariableSize);
+    return load;
 }
 
 PresetParamWrapper::FloatLoad PresetParamWrapper::FloatLoad::Of(const ParamDescriptor& descriptor)
@@ -490,6 +522,28 @@ PresetParamWrapper::FloatLoad PresetParamWrapper::FloatLoad::Of(const ParamDescr
     return load;
 }
 
+inline void PresetParamWrapper::WriteFloat(float number, ParamId id, BaseParameter* parameter, bool live)
+{
+    if (mOrigin == EditOrigin::kEdit)
+        mController->SetParam(OriginCode(EditOrigin::kEdit), id, ParamValue(number));
+    else if (parameter != nullptr)
+        // Staging writes notify nobody: the staging set's listeners join when it is swapped in,
+        // and the live listeners of the same ids must not hear values that are not live yet.
+        parameter->SetParamFloat(number, mOrigin, live ? BaseParameter::kNotifyAlways : BaseParameter::kNotifyNever);
+}
+
+namespace
+{
+/// Whether a live write under "optimizeload" would store what the parameter already holds.
+inline bool HoldsFloat(const BaseParameter* parameter, float number)
+{
+    if (parameter == nullptr)
+        return false;
+    const ParamValue& held = parameter->GetParamValue();
+    return held.IsFloat() && SameFloat(held.GetFloat(), number);
+}
+} // namespace
+
 void PresetParamWrapper::ApplyFloat(const FloatLoad& load, ParamId id, BaseParameter* parameter, int target,
                                     const float* stored)
 {
@@ -498,19 +552,10 @@ void PresetParamWrapper::ApplyFloat(const FloatLoad& load, ParamId id, BaseParam
     if (!load.resetOnLoad)
     {
         number = stored != nullptr ? *stored : load.defaultValue;
-        const bool skipWhenHeld =
-            live && load.optimizeLoad && parameter != nullptr && parameter->GetParamValue().IsFloat();
-        if (skipWhenHeld && SameFloat(parameter->GetParamValue().GetFloat(), number))
+        if (live && load.optimizeLoad && HoldsFloat(parameter, number))
             return;
     }
-    // The value is built in the call's argument, not moved there: this is the path of nearly
-    // every parameter of a load.
-    if (mOrigin == EditOrigin::kEdit)
-        mController->SetParam(OriginCode(EditOrigin::kEdit), id, ParamValue(number));
-    else if (parameter != nullptr)
-        // Staging writes notify nobody: the staging set's listeners join when it is swapped in,
-        // and the live listeners of the same ids must not hear values that are not live yet.
-        parameter->SetParamValue(ParamValue(number), mOrigin, live ? BaseParameter::kNotifyAlways : BaseParameter::kNotifyNever);
+    WriteFloat(number, id, parameter, live);
 }
 
 BaseParameter* PresetParamWrapper::LookUp(const ParamDescriptor& descriptor, ParamId id, int target) const
@@ -535,35 +580,52 @@ PresetParamWrapper::SlotLoad& PresetParamWrapper::BindSlotLoad(const InstrumentP
     load.mask = mMask;
     load.revision = revision;
     load.plan = LoadPlanOf(table, mMask);
-    load.parameters.clear();
     load.paramStamp = load.textStamp = 0;
-    if (revision == 0)
-        return load;
-    load.parameters.resize(load.plan->entries.size());
+    load.steps.resize(load.plan->entries.size());
     for (size_t rank = 0; rank < load.plan->entries.size(); ++rank)
     {
         const auto& entry = load.plan->entries[rank];
-        load.parameters[rank] = LookUp(*entry.descriptor, MakeParamId(slot, entry.index, entry.internal), target);
+        LoadStep& step = load.steps[rank] = LoadStep{};
+        step.id = MakeParamId(slot, entry.index, entry.internal);
+        // Without a revision nothing looked up may be kept: each write looks its object up.
+        step.parameter = revision == 0 ? nullptr : LookUp(*entry.descriptor, step.id, target);
+        if (!entry.plainFloat)
+        {
+            const DataLoad data = DataLoad::Of(*entry.descriptor);
+            step.kind = data.resetOnLoad ? LoadStep::kResetData : LoadStep::kData;
+            step.dataSize = data.size;
+            step.variableSize = data.variableSize;
+            continue;
+        }
+        if (entry.load.resetOnLoad)
+            step.kind = LoadStep::kResetFloat;
+        else
+            step.kind = entry.load.optimizeLoad ? LoadStep::kOptimizedFloat : LoadStep::kFloat;
+        step.value = entry.load.resetOnLoad ? entry.load.resetValue : entry.load.defaultValue;
     }
     return load;
 }
 
-const std::vector<std::pair<const float*, const std::string*>>&
-PresetParamWrapper::StoredValues(SlotLoad& load, const PresetData& record, std::string_view prefix)
+void PresetParamWrapper::FileStoredValues(SlotLoad& load, const PresetData& record, std::string_view prefix)
 {
     // A slot's load always files under the same prefix, so the stamps alone tell whether the
     // filed values are the record's.
     if (load.paramStamp == record.paramValues.Stamp() && load.textStamp == record.textValues.Stamp())
-        return load.stored;
-    const LoadPlan& plan = *load.plan;
-    load.stored.assign(plan.entries.size(), {nullptr, nullptr});
-    FileSlotValues(record.paramValues, prefix, plan.names,
-                   [&](size_t rank, const float& value) { load.stored[rank].first = &value; });
-    FileSlotValues(record.textValues, prefix, plan.names,
-                   [&](size_t rank, const std::string& value) { load.stored[rank].second = &value; });
+        return;
+    for (LoadStep& step : load.steps)
+        step.stored = nullptr;
+    // A float parameter reads only the record's floats, a data parameter only its texts, and a
+    // reset parameter neither.
+    FileSlotValues(record.paramValues, prefix, load.plan->names, [&](size_t rank, const float& value) {
+        if (load.steps[rank].kind == LoadStep::kFloat || load.steps[rank].kind == LoadStep::kOptimizedFloat)
+            load.steps[rank].stored = &value;
+    });
+    FileSlotValues(record.textValues, prefix, load.plan->names, [&](size_t rank, const std::string& value) {
+        if (load.steps[rank].kind == LoadStep::kData)
+            load.steps[rank].stored = &value;
+    });
     load.paramStamp = record.paramValues.Stamp();
     load.textStamp = record.textValues.Stamp();
-    return load.stored;
 }
 
 bool PresetParamWrapper::ApplyPreset(PresetData& record, unsigned part, int target)
@@ -603,6 +665,7 @@ bool PresetParamWrapper::ApplyPreset(PresetData& record, unsigned part, int targ
 
     if (mMask == 0)
         return true;
+    const bool live = target == 0;
     for (size_t i = 0; i < slotCount; ++i)
     {
         const unsigned s = slots[i];
@@ -617,25 +680,40 @@ bool PresetParamWrapper::ApplyPreset(PresetData& record, unsigned part, int targ
         // in a log line.
         WritePrefix(key, s);
         SlotLoad& load = BindSlotLoad(*table, s, target);
+        FileStoredValues(load, record, key);
         const LoadPlan& plan = *load.plan;
-        const auto& stored = StoredValues(load, record, key);
-        constexpr size_t kAhead = 8; // the values lie in the record's tree nodes, apart in memory
-        for (size_t rank = 0; rank < plan.entries.size(); ++rank)
+        const LoadStep* const steps = load.steps.data();
+        const size_t count = load.steps.size();
+        IPresetController* const controller = mController;
+        const uint64_t revision = load.revision;
+        // The values lie in the record's tree nodes and the objects apart in memory: both are
+        // fetched a few writes ahead.
+        constexpr size_t kAhead = 8;
+        for (size_t rank = 0; rank < count; ++rank)
         {
-            if (rank + kAhead < stored.size() && stored[rank + kAhead].first != nullptr)
-                __builtin_prefetch(stored[rank + kAhead].first);
-            const auto& entry = plan.entries[rank];
-            const ParamId id = MakeParamId(s, entry.index, entry.internal);
+            if (rank + kAhead < count)
+            {
+                __builtin_prefetch(steps[rank + kAhead].stored);
+                __builtin_prefetch(steps[rank + kAhead].parameter, 1);
+            }
+            const LoadStep& step = steps[rank];
             // A listener of a written value may have rebuilt the sets: the kept objects hold
             // only while the count stays.
-            BaseParameter* parameter = load.revision != 0 && mController->GetParameterSetsRevision() == load.revision
-                                           ? load.parameters[rank]
-                                           : LookUp(*entry.descriptor, id, target);
-            if (entry.plainFloat)
-                ApplyFloat(entry.load, id, parameter, target, stored[rank].first);
-            else
-                ApplyValue(record, *entry.descriptor, key, id, parameter, target, stored[rank].first,
-                           stored[rank].second);
+            BaseParameter* parameter = revision != 0 && controller->GetParameterSetsRevision() == revision
+                                           ? step.parameter
+                                           : controller->GetSlotParameter(step.id, target);
+            if (step.kind == LoadStep::kData || step.kind == LoadStep::kResetData)
+            {
+                const DataLoad data{step.dataSize, step.kind == LoadStep::kResetData, step.variableSize};
+                ApplyValue(record, *plan.entries[rank].descriptor, data, key, step.id, parameter, target,
+                           static_cast<const std::string*>(step.stored));
+                continue;
+            }
+            // A reset step has no value filed: it writes its reset value.
+            const float number = step.stored != nullptr ? *static_cast<const float*>(step.stored) : step.value;
+            if (step.kind == LoadStep::kOptimizedFloat && live && HoldsFloat(parameter, number))
+                continue;
+            WriteFloat(number, step.id, parameter, live);
         }
     }
     return true;

@@ -70,6 +70,15 @@ public:
         static FloatLoad Of(const ParamDescriptor& descriptor);
     };
 
+    /// The descriptor fields the load of a data parameter reads on its common path.
+    struct DataLoad
+    {
+        uint32_t size = 0; ///< the data size
+        bool resetOnLoad = false;
+        bool variableSize = false;
+        static DataLoad Of(const ParamDescriptor& descriptor);
+    };
+
     /// What a load with a given mask writes for one table (made once per table and mask).
     struct LoadPlan;
 
@@ -101,30 +110,57 @@ private:
     void ApplyValue(const JuceCorvaneLib::PresetData& record, const ParamDescriptor& descriptor,
                     std::string_view keyPrefix, ParamId id, BaseParameter* parameter, int target,
                     const float* stored, const std::string* storedData);
+    /// ApplyValue for a data descriptor without stream whose fields `load` holds (the
+    /// descriptor itself is read only for its default value and in a log line).
+    void ApplyValue(const JuceCorvaneLib::PresetData& record, const ParamDescriptor& descriptor, const DataLoad& load,
+                    std::string_view keyPrefix, ParamId id, BaseParameter* parameter, int target,
+                    const std::string* storedData);
     /// ApplyValue for a float descriptor without stream.
     void ApplyFloat(const FloatLoad& load, ParamId id, BaseParameter* parameter, int target, const float* stored);
+    /// Writes a float that a load settled on (origin 2 through the controller's setter).
+    void WriteFloat(float number, ParamId id, BaseParameter* parameter, bool live);
     bool UserChangedMacros() const;
 
-    /// A slot's load plan with the parameter objects of its entries in one target set (null
-    /// for a stream entry), kept while the table, the mask and the controller's parameter sets
-    /// stay as they were; and the values of the last record loaded by plan rank, kept while
-    /// that record's maps hold the same keys (their stamps).
+    /// One write of a slot's load, in plan rank order, with everything the write of a float
+    /// reads side by side: the parameter object in the target set (kept while the controller's
+    /// sets stay as they were), the record's value (kept while the record's maps hold the same
+    /// keys) and the value written when the record has none.
+    struct LoadStep
+    {
+        enum Kind : uint8_t
+        {
+            kFloat,          ///< the record's float, else `value` (the default)
+            kOptimizedFloat, ///< the same, skipped in the live set while the parameter holds it
+            kResetFloat,     ///< always `value` (the reset value): no record's value is filed
+            kData,           ///< bytes: written through ApplyValue with the plan's descriptor
+            kResetData,      ///< the descriptor's default bytes: no record's value is filed
+        };
+        BaseParameter* parameter = nullptr;
+        const void* stored = nullptr; ///< the record's float (float kinds) or bytes (kData); null: absent
+        float value = 0.0f;           ///< float kinds
+        uint32_t dataSize = 0;        ///< data kinds
+        ParamId id = 0;
+        Kind kind = kFloat;
+        bool variableSize = false; ///< data kinds
+    };
+
+    /// A slot's load plan and its steps in one target set: the parameter objects are kept
+    /// while the table, the mask and the controller's parameter sets stay as they were; the
+    /// record's values by plan rank while that record's maps hold the same keys (their stamps).
     struct SlotLoad
     {
         const InstrumentParamDesc* table = nullptr;
         uint32_t mask = 0;
         uint64_t revision = 0;
         std::shared_ptr<const LoadPlan> plan;
-        std::vector<BaseParameter*> parameters;
+        std::vector<LoadStep> steps;
         uint64_t paramStamp = 0; ///< 0: no record's values filed
         uint64_t textStamp = 0;
-        std::vector<std::pair<const float*, const std::string*>> stored;
     };
     /// The slot's load for the target set, made again when anything it depends on changed.
     SlotLoad& BindSlotLoad(const InstrumentParamDesc& table, unsigned slot, int target);
-    /// The record's values of the slot (keys under `prefix`) by the load's plan rank.
-    static const std::vector<std::pair<const float*, const std::string*>>&
-    StoredValues(SlotLoad& load, const JuceCorvaneLib::PresetData& record, std::string_view prefix);
+    /// Files the record's values of the slot (keys under `prefix`) into the load's steps.
+    static void FileStoredValues(SlotLoad& load, const JuceCorvaneLib::PresetData& record, std::string_view prefix);
     /// The parameter object of an id in the target set (null for a stream descriptor).
     BaseParameter* LookUp(const ParamDescriptor& descriptor, ParamId id, int target) const;
 
