@@ -9,8 +9,16 @@ if [ ! -s "$state/display" ]; then
     echo "skipped: no Xvfb display for the editor tests (install the Debian package xvfb)"
     exit 77
 fi
-DISPLAY=$(cat "$state/display") "$@"
+# The command leads a process group of its own, which goes with it: a child it forked and left
+# behind must not outlive the test (JUCE asks gsettings for the desktop theme through a child;
+# under AddressSanitizer such a child can spin forever on a lock held at the fork).
+set -m
+DISPLAY=$(cat "$state/display") "$@" &
+leader=$!
+set +m
+wait "$leader"
 rc=$?
+kill -KILL -- -"$leader" 2>/dev/null
 if [ "$rc" -eq 5 ]; then
     echo "skipped: the plug-in gave no editor, so there is nothing to open"
     exit 77
