@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <stdexcept>
@@ -386,6 +387,14 @@ TEST(FolderWatchConcurrency, ReportsWritesToFilesWithThePrefixOnly)
     EXPECT_FALSE(watch.IsRunning());
     EXPECT_FALSE(watch.Start(tree.Path("missing"), "presets.db", [] {}));
     EXPECT_FALSE(watch.IsRunning());
+
+    // A folder that goes away is reported once more, and its watch ends: its owner polls again.
+    const std::string doomed = tree.MakeDir("doomed");
+    ASSERT_TRUE(watch.Start(doomed, "presets.db", [&] { ++reports; }));
+    const int before = reports.load();
+    std::filesystem::remove_all(doomed);
+    EXPECT_TRUE(WaitFor([&] { return !watch.IsRunning(); }));
+    EXPECT_GT(reports.load(), before);
 }
 
 TEST(FolderWatchConcurrency, AnIdleWatchNeverWakes)

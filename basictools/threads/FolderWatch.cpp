@@ -40,6 +40,7 @@ bool FolderWatch::Start(const std::filesystem::path& folder, std::string namePre
     }
     mPrefix = std::move(namePrefix);
     mOnChange = std::move(onChange);
+    mWatching.store(true, std::memory_order_release);
     try
     {
         mThread = std::thread([this] {
@@ -49,6 +50,7 @@ bool FolderWatch::Start(const std::filesystem::path& folder, std::string namePre
     }
     catch (const std::system_error&)
     {
+        mWatching.store(false, std::memory_order_release);
         CloseIfOpen(mNotify);
         CloseIfOpen(mStopEvent);
         return false;
@@ -71,28 +73,28 @@ void FolderWatch::Stop() noexcept
 void FolderWatch::Run()
 {
     pollfd watched[2] = {{mNotify, POLLIN, 0}, {mStopEvent, POLLIN, 0}};
-    for (;;)
+    bool gone = false;
+    while (!gone)
     {
         if (::poll(watched, 2, -1) < 0)
         {
             if (errno == EINTR)
                 continue;
-            return;
+            break;
         }
-        if (watched[1].revents != 0)
-            return;
-        if (watched[0].revents & (POLLERR | POLLHUP | POLLNVAL))
-            return;
+        if (watched[1].revents != 0 || (watched[0].revents & (POLLERR | POLLHUP | POLLNVAL)))
+            break;
         bool named = false;
-        while (ReadEvents(named))
+        while (ReadEvents(named, gone))
         {
         }
         if (named && mOnChange)
             mOnChange();
     }
+    mWatching.store(false, std::memory_order_release);
 }
 
-bool FolderWatch::ReadEvents(bool& named)
+bool FolderWatch::ReadEvents(bool& named, bool& gone)
 {
     alignas(inotify_event) char buffer[4096];
     const ssize_t length = ::read(mNotify, buffer, sizeof buffer);
@@ -105,9 +107,11 @@ bool FolderWatch::ReadEvents(bool& named)
         const char* name = buffer + offset + sizeof(inotify_event);
         if (event.len > 0 && std::strncmp(name, mPrefix.c_str(), mPrefix.size()) == 0)
             named = true;
-        // The folder itself went away or the kernel dropped events: report, to be safe.
+        // Lost events, or the folder went away: report, to be safe; the latter ends the watch.
         if (event.mask & (IN_Q_OVERFLOW | IN_IGNORED))
             named = true;
+        if (event.mask & IN_IGNORED)
+            gone = true;
         offset += static_cast<ssize_t>(sizeof(inotify_event) + event.len);
     }
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -29,19 +30,23 @@ public:
     /// Stops and joins the watch's thread; `onChange` is not called any more once this returns.
     void Stop() noexcept;
 
-    bool IsRunning() const noexcept { return mThread.joinable(); }
+    /// True while changes are reported: false once stopped, or once the folder itself went
+    /// away (its watch ends with it) or the watch failed.
+    bool IsRunning() const noexcept { return mWatching.load(std::memory_order_acquire); }
 
 private:
     void Run();
     /// Reads one batch of waiting events; sets `named` when one of them concerns a file with
-    /// the prefix. False when no event was waiting.
-    bool ReadEvents(bool& named);
+    /// the prefix (or events were lost), `gone` when the folder's watch ended. False when no
+    /// event was waiting.
+    bool ReadEvents(bool& named, bool& gone);
 
     int mNotify = -1;
     int mStopEvent = -1;
     std::string mPrefix;
     std::function<void()> mOnChange;
     std::thread mThread;
+    std::atomic<bool> mWatching{false};
 };
 
 } // namespace Corvane

@@ -544,18 +544,23 @@ inline bool HoldsFloat(const BaseParameter* parameter, float number)
 }
 } // namespace
 
+inline void PresetParamWrapper::WriteLoadedFloat(const float* stored, float fallback, bool optimizeLoad, ParamId id,
+                                                 BaseParameter* parameter, bool live)
+{
+    const float number = stored != nullptr ? *stored : fallback;
+    if (optimizeLoad && live && HoldsFloat(parameter, number))
+        return;
+    WriteFloat(number, id, parameter, live);
+}
+
 void PresetParamWrapper::ApplyFloat(const FloatLoad& load, ParamId id, BaseParameter* parameter, int target,
                                     const float* stored)
 {
-    const bool live = target == 0;
-    float number = load.resetValue;
-    if (!load.resetOnLoad)
-    {
-        number = stored != nullptr ? *stored : load.defaultValue;
-        if (live && load.optimizeLoad && HoldsFloat(parameter, number))
-            return;
-    }
-    WriteFloat(number, id, parameter, live);
+    // A reset parameter writes its reset value whatever the record holds.
+    if (load.resetOnLoad)
+        WriteLoadedFloat(nullptr, load.resetValue, false, id, parameter, target == 0);
+    else
+        WriteLoadedFloat(stored, load.defaultValue, load.optimizeLoad, id, parameter, target == 0);
 }
 
 BaseParameter* PresetParamWrapper::LookUp(const ParamDescriptor& descriptor, ParamId id, int target) const
@@ -710,10 +715,8 @@ bool PresetParamWrapper::ApplyPreset(PresetData& record, unsigned part, int targ
                 continue;
             }
             // A reset step has no value filed: it writes its reset value.
-            const float number = step.stored != nullptr ? *static_cast<const float*>(step.stored) : step.value;
-            if (step.kind == LoadStep::kOptimizedFloat && live && HoldsFloat(parameter, number))
-                continue;
-            WriteFloat(number, step.id, parameter, live);
+            WriteLoadedFloat(static_cast<const float*>(step.stored), step.value, step.kind == LoadStep::kOptimizedFloat,
+                             step.id, parameter, live);
         }
     }
     return true;

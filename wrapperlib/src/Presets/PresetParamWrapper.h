@@ -119,6 +119,10 @@ private:
     void ApplyFloat(const FloatLoad& load, ParamId id, BaseParameter* parameter, int target, const float* stored);
     /// Writes a float that a load settled on (origin 2 through the controller's setter).
     void WriteFloat(float number, ParamId id, BaseParameter* parameter, bool live);
+    /// The float of a load: the record's (`stored`), else `fallback`; under "optimizeload" a
+    /// live write is skipped while the parameter already holds it.
+    void WriteLoadedFloat(const float* stored, float fallback, bool optimizeLoad, ParamId id, BaseParameter* parameter,
+                          bool live);
     bool UserChangedMacros() const;
 
     /// One write of a slot's load, in plan rank order, with everything the write of a float
