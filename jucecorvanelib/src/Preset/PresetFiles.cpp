@@ -314,6 +314,15 @@ bool InstallFactoryLibrary(const std::string& presetsFolder, const std::string& 
         linked.presetsRoot = presetsFolder;
     }
     const fs::path own = fs::path(presetsFolder) / instrument;
+    // A factory folder of the user's own (not a link) keeps the presets root as it is: the
+    // bundle's library, its featured list and its playlist are not mixed into it.
+    if (const fs::file_status status = fs::symlink_status(own / kFactoryFolderName, error);
+        fs::exists(status) && !fs::is_symlink(status))
+    {
+        CLog::GetInstance().Log("preset", CLog::kNotice, "Factory library not linked, ",
+                                (own / kFactoryFolderName).generic_string(), " is the user's own");
+        return true;
+    }
     fs::create_directories(own, error);
     bool linked = true;
     for (const char* name : {kFactoryFolderName, "presets.featured.xml"})
@@ -331,7 +340,7 @@ bool InstallFactoryLibrary(const std::string& presetsFolder, const std::string& 
         }
         else if (fs::exists(status))
         {
-            CLog::GetInstance().Log("preset", CLog::kNotice, "Factory library not linked, ", link.generic_string(),
+            CLog::GetInstance().Log("preset", CLog::kNotice, "Factory list not linked, ", link.generic_string(),
                                     " is the user's own");
             continue;
         }

@@ -43,9 +43,10 @@ inline constexpr const char* kFactoryLibraryResourcesSubfolder = "presets";
 /// instrument's folder there gets links named "Factory" and "presets.featured.xml" to the
 /// resources' ones, so that the database population finds the factory banks where it scans and
 /// the files stay in the read-only bundle. A link that leads elsewhere (a moved bundle) is
-/// replaced; a real file or folder of that name is left alone. The library's playlists are
-/// copied once into the instrument's "Playlists" folder (they are the user's to edit). False
-/// (logged) when the resources hold no factory library or a link or copy cannot be made.
+/// replaced; a real file of that name is left alone, and a real "Factory" folder (the user's own
+/// factory presets) leaves the whole presets root alone. The library's playlists are copied once
+/// into the instrument's "Playlists" folder (they are the user's to edit). False (logged) when
+/// the resources hold no factory library or a link or copy cannot be made.
 bool InstallFactoryLibrary(const std::string& presetsFolder, const std::string& resourcesFolder);
 
 /// True when `path`, links followed, lies in the factory library of the installed resources

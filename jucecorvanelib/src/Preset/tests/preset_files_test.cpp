@@ -141,10 +141,12 @@ TEST_F(PresetFiles, FactoryLibraryIsLinkedIntoThePresetsRoot)
     EXPECT_TRUE(InstallFactoryLibrary(presets, resources.string()));
     EXPECT_EQ(fs::read_symlink(own / kFactoryFolderName), library / kFactoryFolderName);
     fs::remove(own / kFactoryFolderName);
+    fs::remove(own / "presets.featured.xml");
     fs::create_directories(own / kFactoryFolderName / "Mine");
     EXPECT_TRUE(InstallFactoryLibrary(presets, resources.string()));
     EXPECT_FALSE(fs::is_symlink(own / kFactoryFolderName));
     EXPECT_TRUE(fs::is_directory(own / kFactoryFolderName / "Mine"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(own / "presets.featured.xml")));
 }
 
 TEST_F(PresetFiles, InstalledFactoryLibraryIsRecognisedThroughTheLink)
