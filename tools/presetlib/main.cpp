@@ -7,8 +7,8 @@
 // Presets go to PRESETS_ROOT/<instrument>/<kind>/<bank>/<name>, the featured list to
 // PRESETS_ROOT/<instrument>/presets.featured.xml and the rows' songs, in table order, to the
 // playlist NAME in PRESETS_ROOT/<instrument>/Playlists/NAME/. A factory build starts from an empty factory folder, so
-// that a preset taken out of the table leaves the product. Every parameter the description saves
-// in presets is written, at its default unless the row sets it. A row that cannot be read stops the
+// that a preset taken out of the table leaves the product. Every parameter of the sound the
+// description saves in presets is written, at its default unless the row sets it. A row that cannot be read stops the
 // tool with "TABLE:ROW: reason" and exit code 1; 2 is a usage error.
 
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
@@ -66,7 +66,9 @@ bool LoadParameters(const std::string& description, std::deque<TableParameter>& 
             parameter.defaultValue = descriptor.mDefaultValue.GetFloat();
             if (descriptor.mDiscrete)
                 parameter.items = descriptor.GetItemList().texts;
-            parameter.savedInPreset = descriptor.HasFlag(kFlagSavedInPreset);
+            // The preferences (page, size, ...) and the values a load ignores are no part of a sound.
+            parameter.savedInPreset = descriptor.HasFlag(kFlagSavedInPreset) && !descriptor.HasFlag(kFlagSavedInPrefFile) &&
+                                      !descriptor.HasFlag(kFlagIgnoreOnLoad);
             lookup.emplace(parameter.name, &parameter);
         }
     // Display names second: a display name that is another parameter's name does not hide it.
