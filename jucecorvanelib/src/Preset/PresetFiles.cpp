@@ -313,6 +313,9 @@ bool InstallFactoryLibrary(const std::string& presetsFolder, const std::string& 
         linked.library = fs::weakly_canonical(library.parent_path(), error);
         linked.presetsRoot = presetsFolder;
     }
+    // The instances of one process start one after another here.
+    static std::mutex installing;
+    const std::lock_guard<std::mutex> oneAtATime(installing);
     const fs::path own = fs::path(presetsFolder) / instrument;
     // A factory folder of the user's own (not a link) keeps the presets root as it is: the
     // bundle's library, its featured list and its playlist are not mixed into it.
@@ -345,7 +348,9 @@ bool InstallFactoryLibrary(const std::string& presetsFolder, const std::string& 
             continue;
         }
         fs::create_symlink(source, link, error);
-        if (error)
+        // Another process's instance may have made the same link meanwhile.
+        std::error_code readError;
+        if (error && fs::read_symlink(link, readError) != source)
         {
             CLog::GetInstance().Log("preset", CLog::kError, "Cannot link the factory library ", source.generic_string(),
                                     " to ", link.generic_string(), ": ", error.message());
