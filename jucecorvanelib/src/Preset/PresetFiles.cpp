@@ -362,14 +362,16 @@ bool InstallFactoryLibrary(const std::string& presetsFolder, const std::string& 
 
 bool IsInInstalledFactoryLibrary(const fs::path& path)
 {
-    const std::string resources = Resources::GetInstance().GetResourcesFolder();
-    if (resources.empty())
-        return false;
-    // Resolved on both sides: the path usually reaches the library through the presets root's link.
+    fs::path library;
+    {
+        LinkedFactoryLibrary& linked = GetLinkedFactoryLibrary();
+        const std::lock_guard<std::mutex> guard(linked.lock);
+        library = linked.library;
+    }
+    // Resolved: the path usually reaches the library through the presets root's link.
     std::error_code error;
-    const fs::path library = fs::weakly_canonical(fs::path(resources) / kFactoryLibraryResourcesSubfolder, error);
-    const fs::path resolved = error ? fs::path() : fs::weakly_canonical(path, error);
-    return !error && IsPathLexicallyUnder(resolved, library);
+    const fs::path resolved = fs::weakly_canonical(path, error);
+    return !library.empty() && !error && IsPathLexicallyUnder(resolved, library);
 }
 
 std::optional<fs::path> GetSafePresetPath(const fs::path& root, const PresetDataId& id, bool factory)

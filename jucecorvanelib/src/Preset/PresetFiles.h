@@ -49,8 +49,8 @@ inline constexpr const char* kFactoryLibraryResourcesSubfolder = "presets";
 /// the resources hold no factory library or a link or copy cannot be made.
 bool InstallFactoryLibrary(const std::string& presetsFolder, const std::string& resourcesFolder);
 
-/// True when `path`, links followed, lies in the factory library of the installed resources
-/// (read-only: nothing of the user's is written there).
+/// True when `path`, links followed, lies in the factory library that InstallFactoryLibrary
+/// found in the installed resources (read-only: nothing of the user's is written there).
 bool IsInInstalledFactoryLibrary(const std::filesystem::path& path);
 
 /// root / "Factory" or "User" / pack / name, when pack and name are safe path components and

@@ -154,15 +154,13 @@ TEST_F(PresetFiles, InstalledFactoryLibraryIsRecognisedThroughTheLink)
     const fs::path resources = mTemp / "bundle" / "resources";
     const fs::path library = resources / kFactoryLibraryResourcesSubfolder / GetProductInstrumentName();
     ASSERT_TRUE(WriteSample(library / kFactoryFolderName / "Concert" / "Hall"));
-    Resources::GetInstance().SetResourcesFolder(resources.string() + "/");
     ASSERT_TRUE(InstallFactoryLibrary(mRoot.string(), resources.string()));
     const fs::path own = mRoot / GetProductInstrumentName();
     EXPECT_TRUE(IsInInstalledFactoryLibrary(own / kFactoryFolderName / "Concert" / "Hall"));
     EXPECT_TRUE(IsInInstalledFactoryLibrary(own / kFactoryFolderName / "Concert" / "Not Yet Written"));
     EXPECT_FALSE(IsInInstalledFactoryLibrary(Store(Sample())));
     EXPECT_FALSE(IsInInstalledFactoryLibrary(own / kUserFolderName / "Concert" / "Hall"));
-    Resources::GetInstance().SetResourcesFolder("");
-    EXPECT_FALSE(IsInInstalledFactoryLibrary(own / kFactoryFolderName / "Concert" / "Hall"));
+    EXPECT_FALSE(IsInInstalledFactoryLibrary(resources / "strikefront.xml"));
 }
 
 TEST_F(PresetFiles, PresetsRootChoice)

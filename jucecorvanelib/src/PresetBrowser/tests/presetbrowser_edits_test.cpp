@@ -7,7 +7,6 @@
 #include "helpers/BrowserTestHelpers.h"
 #include "helpers/DbTestHelpers.h"
 #include "helpers/PresetTreeHelpers.h"
-#include "basictools/resources/Resources.h"
 #include "jucecorvanelib/src/Preset/PresetFiles.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
 #include "jucecorvanelib/src/Preset/PresetTaxonomy.h"
@@ -187,7 +186,6 @@ TEST_F(EditsTest, AFactorySaveIntoTheInstalledLibraryGoesToTheUsersPresets)
     // The bundle's library, linked into the presets root the manager saves under.
     const fs::path resources = tree.MakeDir("bundle/resources");
     WritePresetFile(resources / kFactoryLibraryResourcesSubfolder, "Concert", "Hall", true);
-    Resources::GetInstance().SetResourcesFolder(resources.string());
     const fs::path presets = manager.GetPresetsRoot();
     ASSERT_TRUE(InstallFactoryLibrary(presets.string(), resources.string()));
     const auto installed = Snapshot(resources);
@@ -199,7 +197,6 @@ TEST_F(EditsTest, AFactorySaveIntoTheInstalledLibraryGoesToTheUsersPresets)
     preset.id.name = "Hall";
     LogCapture log({"preset"});
     const IPresetManager::SaveResult saved = manager.SavePresetFileAndUpdatePresetList(preset, 0, true, 0);
-    Resources::GetInstance().SetResourcesFolder("");
     EXPECT_TRUE(saved.ok);
     EXPECT_EQ(saved.path, (presets / GetProductInstrumentName() / "User" / "Concert" / "Hall").generic_string());
     EXPECT_EQ(Snapshot(resources), installed);
