@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace Corvane::Tools::Render
 {
@@ -23,6 +24,46 @@ RenderLevels MeasureLevels(const RenderedAudio& audio)
     levels.seconds = audio.sampleRate > 0.0 ? audio.left.size() / audio.sampleRate : 0.0;
     levels.rms = audio.left.empty() ? 0.0 : std::sqrt(energy / (2.0 * audio.left.size()));
     return levels;
+}
+
+RenderTone MeasureTone(const RenderedAudio& audio)
+{
+    RenderTone tone;
+    const size_t frames = std::min(audio.left.size(), audio.right.size());
+    if (frames < 2 || audio.sampleRate <= 0.0)
+        return tone;
+    constexpr double kPi = 3.14159265358979323846;
+    double energy = 0.0;
+    double differenceEnergy = 0.0;
+    float previous = 0.5f * (audio.left[0] + audio.right[0]);
+    for (size_t i = 1; i < frames; ++i)
+    {
+        const float mono = 0.5f * (audio.left[i] + audio.right[i]);
+        energy += double(mono) * mono;
+        differenceEnergy += double(mono - previous) * (mono - previous);
+        previous = mono;
+    }
+    if (energy > 0.0)
+        tone.brightnessHz = std::sqrt(differenceEnergy / energy) * audio.sampleRate / (2.0 * kPi);
+
+    const size_t window = std::max<size_t>(1, static_cast<size_t>(audio.sampleRate * 0.01));
+    std::vector<double> windows;
+    for (size_t start = 0; start + window <= frames; start += window)
+    {
+        double sum = 0.0;
+        for (size_t i = start; i < start + window; ++i)
+            sum += double(audio.left[i]) * audio.left[i] + double(audio.right[i]) * audio.right[i];
+        windows.push_back(sum / (2.0 * window));
+    }
+    if (windows.empty())
+        return tone;
+    const size_t loudest = static_cast<size_t>(std::max_element(windows.begin(), windows.end()) - windows.begin());
+    const double floor = windows[loudest] * 1e-6; // 60 dB below, in energy
+    size_t end = loudest;
+    while (end + 1 < windows.size() && windows[end] > floor)
+        ++end;
+    tone.decaySeconds = double(end - loudest) * double(window) / audio.sampleRate;
+    return tone;
 }
 
 double AmplitudeToDb(double amplitude)

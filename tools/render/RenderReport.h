@@ -20,6 +20,19 @@ struct RenderLevels
 
 RenderLevels MeasureLevels(const RenderedAudio& audio);
 
+/// What a render sounds like, in two numbers that tell renders of different sounds apart.
+struct RenderTone
+{
+    /// The spectrum's RMS frequency (its second moment), from the energy of the sample-to-sample
+    /// difference against the signal's: higher for a brighter sound.
+    double brightnessHz = 0.0;
+    /// From the loudest 10 ms window to the first later one 60 dB below it (the render's end
+    /// when none is): longer for a longer ring or a bigger room.
+    double decaySeconds = 0.0;
+};
+
+RenderTone MeasureTone(const RenderedAudio& audio);
+
 /// 20 log10 of an amplitude (floored at -240 dB).
 double AmplitudeToDb(double amplitude);
 

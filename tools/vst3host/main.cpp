@@ -4,7 +4,7 @@
 //   tessaro-vst3host scan   <bundle.vst3>
 //   tessaro-vst3host test   <bundle.vst3> [--check all|scan|play|automation|state|threads|edit]
 //   tessaro-vst3host render <bundle.vst3> --midi <in.mid> --out <out.wav> [--png <out.png>]
-//                           [--rate <Hz>] [--block <frames>] [--tail-cap <s>]
+//                           [--rate <Hz>] [--block <frames>] [--tail-cap <s>] [--preset <preset file>]
 //   tessaro-vst3host editor <bundle.vst3> [--png <out.png>] [--step "<steps>"]... [--steps-file <file>]...
 //                           [--preference "<name>=<value>"]... [--paint-timeout <s>] [--timeout <s>]
 //
@@ -21,6 +21,7 @@
 #include "tools/vst3host/HostChecks.h"
 #include "tools/vst3host/PluginHost.h"
 #include "tools/vst3host/PluginRender.h"
+#include "tools/vst3host/PresetOption.h"
 #include "tools/vst3host/X11Session.h"
 
 #include <juce_events/juce_events.h>
@@ -50,6 +51,7 @@ struct Arguments
     std::string midi;
     std::string wav;
     std::string png;
+    std::string preset;
     double rate = 48000.0;
     int block = 512;
     double tailCap = 12.0;
@@ -63,6 +65,7 @@ int Usage()
                  "       tessaro-vst3host test <bundle.vst3> [--check all|scan|play|automation|state|threads|edit]\n"
                  "       tessaro-vst3host render <bundle.vst3> --midi <in.mid> --out <out.wav> [--png <out.png>]\n"
                  "                               [--rate <Hz>] [--block <frames>] [--tail-cap <seconds>]\n"
+                 "                               [--preset <preset file>]\n"
                  "       tessaro-vst3host editor <bundle.vst3> [--png <out.png>] [--step \"<steps>\"]...\n"
                  "                               [--steps-file <file>]... [--preference \"<name>=<value>\"]...\n"
                  "                               [--paint-timeout <seconds>] [--timeout <seconds>]\n"
@@ -133,6 +136,7 @@ bool Parse(int argc, char** argv, Arguments& args)
         else if (key == "--midi" && value(args.midi)) {}
         else if (key == "--out" && value(args.wav)) {}
         else if (key == "--png" && value(args.png)) {}
+        else if (key == "--preset" && value(args.preset)) {}
         else if (key == "--rate" && value(text))
             args.rate = std::strtod(text.c_str(), nullptr);
         else if (key == "--block" && value(text))
@@ -179,6 +183,16 @@ int RenderBundle(const Arguments& args)
     }
     std::cout << "plug-in   : " << description->name << " " << description->version << " ("
               << description->manufacturerName << "), " << description->fileOrIdentifier << "\n";
+    if (!args.preset.empty())
+    {
+        int applied = 0;
+        if (!Vst3Host::ApplyPresetFile(*instance, args.bundle, args.preset, args.block, 2.0, applied, error))
+        {
+            std::cerr << "tessaro-vst3host: " << error << "\n";
+            return 1;
+        }
+        std::cout << "preset    : " << args.preset << ", " << applied << " values\n";
+    }
 
     Render::MidiScore score;
     if (!Render::ReadMidiScore(args.midi, score, error))
@@ -200,6 +214,8 @@ int RenderBundle(const Arguments& args)
     const Render::RenderLevels levels = Render::MeasureLevels(audio);
     std::cout << "rendered  : " << levels.seconds << " s, peak " << Render::AmplitudeToDb(levels.peak) << " dBFS, RMS "
               << Render::AmplitudeToDb(levels.rms) << " dBFS\n";
+    const Render::RenderTone tone = Render::MeasureTone(audio);
+    std::cout << "tone      : brightness " << tone.brightnessHz << " Hz, decay " << tone.decaySeconds << " s\n";
 
     if (!Render::WriteWav(args.wav, audio, error))
     {

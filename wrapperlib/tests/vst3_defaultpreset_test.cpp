@@ -266,6 +266,31 @@ TEST_F(ControllerDefaultPresetTest, MonoStereoChains)
     EXPECT_EQ(controller->terminate(), Steinberg::kResultOk);
 }
 
+TEST_F(ControllerDefaultPresetTest, FirstFeaturedFactoryPresetOpens)
+{
+    // The factory library as the bundle carries it, under presets/ in the resources.
+    const fs::path library = fs::path(ProductTree::Get().Folder()) / "presets";
+    struct RemoveLibrary
+    {
+        fs::path folder;
+        ~RemoveLibrary() { fs::remove_all(folder); }
+    } removeLibrary{library};
+    const fs::path bank = library / "Tessaro3" / "Factory" / "Concert";
+    fs::create_directories(bank);
+    std::ofstream(bank / "First") << PresetFile("First", "Concert", {{mSaved, 0.25f}});
+    std::ofstream(bank / "Second") << PresetFile("Second", "Concert", {{mSaved, 0.625f}});
+    std::ofstream(library / "Tessaro3" / "presets.featured.xml")
+        << "<featured><item path=\"Tessaro3/Factory/Concert/Second\"/>"
+           "<item path=\"Tessaro3/Factory/Concert/First\"/></featured>";
+
+    ControllerPtr controller = MakeController();
+    ASSERT_EQ(controller->initialize(mHost), Steinberg::kResultOk);
+    EXPECT_TRUE(fs::is_symlink(fs::path(mPresets) / "Tessaro3" / "Factory"));
+    EXPECT_EQ(controller->GetDefaultPresetRecord().id.name, "Second");
+    EXPECT_NEAR(Value(*controller), 0.625, 1e-6);
+    EXPECT_EQ(controller->terminate(), Steinberg::kResultOk);
+}
+
 TEST_F(ControllerDefaultPresetTest, ConverterAndNameQueries)
 {
     BaseController* controller = mController.get();

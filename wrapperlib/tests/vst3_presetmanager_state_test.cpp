@@ -246,5 +246,56 @@ TEST_F(PresetManagerStateTest, PresetLoadReachesTheLiveParameters)
     EXPECT_EQ(manager.GetEditedPreset().id.name, "Bright");
 }
 
+TEST_F(PresetManagerStateTest, CurrentPresetIsTheLoadedOneWithTheLiveValues)
+{
+    const ParamId id = mSaved.front();
+    const ParamId edited = mSaved.back();
+    ASSERT_NE(id, edited);
+    PresetData preset;
+    preset.id.name = "Concert Hall";
+    preset.id.pack = "Concert";
+    preset.id.isFactory = true;
+    preset.id.comment = "From the stalls";
+    preset.id.instrumentId = static_cast<int32_t>(BaseController::kProductInstrumentId);
+    preset.paramValues[NameOf(id)] = 0.75f;
+    ASSERT_TRUE(Manager(*mFirst).LoadPreset(preset, PresetLoadRequest{}));
+    WaitForLoads(*mFirst);
+    EditHostParams(*mFirst, {edited}, 0.4);
+    const float live = mFirst->GetParamValue(edited);
+
+    // The controller's current preset: the loaded identity, the live values.
+    const PresetData current = mFirst->GetCurrentPresetData();
+    EXPECT_EQ(current.id.name, "Concert Hall");
+    EXPECT_EQ(current.id.pack, "Concert");
+    EXPECT_TRUE(current.id.isFactory);
+    EXPECT_EQ(current.id.comment, "From the stalls");
+    EXPECT_FLOAT_EQ(current.paramValues.at(NameOf(id)), 0.75f);
+    EXPECT_FLOAT_EQ(current.paramValues.at(NameOf(edited)), live);
+
+    // What the opening preset's "Overwrite" writes loads back to the live values.
+    const std::filesystem::path file = ProductTree::Get().Tree().Path("opening.pref");
+    PresetData written = current;
+    ASSERT_TRUE(PresetData::WritePresetFile(file, written));
+    PresetData read;
+    ASSERT_TRUE(PresetData::ReadPresetFile(file, read, 0));
+    EXPECT_EQ(read.id.name, "Concert Hall");
+    EXPECT_FLOAT_EQ(read.paramValues.at(NameOf(edited)), live);
+    ASSERT_TRUE(Manager(*mSecond).LoadPreset(read, PresetLoadRequest{}));
+    WaitForLoads(*mSecond);
+    EXPECT_FLOAT_EQ(mSecond->GetParamValue(edited), live);
+    EXPECT_FLOAT_EQ(mSecond->GetParamValue(id), 0.75f);
+
+    // A host state keeps the preset's name: a new instance restored from it shows it.
+    const std::string state = StateOf(*mFirst);
+    ControllerPtr third = Make();
+    BytesStream stream(state);
+    ASSERT_EQ(third->setState(&stream), Steinberg::kResultOk);
+    WaitForLoads(*third);
+    EXPECT_EQ(Manager(*third).GetEditedPreset().id.name, "Concert Hall");
+    EXPECT_EQ(third->GetCurrentPresetData().id.name, "Concert Hall");
+    EXPECT_FLOAT_EQ(third->GetParamValue(edited), live);
+    EXPECT_EQ(third->terminate(), Steinberg::kResultOk);
+}
+
 } // namespace
 #endif

@@ -244,6 +244,136 @@ std::string GetPresetsFolder(const std::string& resourcesFolder, const std::stri
     return result;
 }
 
+namespace
+{
+/// Copies each playlist folder of the library that the user's playlists never had; a marker file
+/// beside them remembers the copy, so that a playlist the user deleted stays deleted. The copies
+/// are the user's: writable, unlike the installed files.
+bool InstallFactoryPlaylists(const fs::path& from, const fs::path& to)
+{
+    std::error_code error;
+    if (!fs::is_directory(from, error))
+        return true;
+    bool installed = true;
+    for (const fs::directory_entry& entry : fs::directory_iterator(from, error))
+    {
+        const std::string name = entry.path().filename().string();
+        const fs::path marker = to / ("." + name + ".installed");
+        if (!entry.is_directory(error) || fs::exists(marker, error) || fs::exists(to / name, error))
+            continue;
+        fs::create_directories(to, error);
+        fs::copy(entry.path(), to / name, fs::copy_options::recursive, error);
+        if (!error)
+            for (const fs::directory_entry& copied : fs::recursive_directory_iterator(to / name, error))
+                fs::permissions(copied.path(), fs::perms::owner_write, fs::perm_options::add, error);
+        fs::permissions(to / name, fs::perms::owner_write, fs::perm_options::add, error);
+        if (error)
+        {
+            CLog::GetInstance().Log("preset", CLog::kError, "Cannot copy the factory playlist ", name, " to ",
+                                    to.generic_string(), ": ", error.message());
+            installed = false;
+            continue;
+        }
+        std::ofstream(marker) << name << "\n";
+    }
+    return installed;
+}
+
+/// The installed factory library's folder (canonical) and the presets root it was linked into:
+/// the side files of its presets go to that root, never into the installed resources.
+struct LinkedFactoryLibrary
+{
+    std::mutex lock;
+    fs::path library;
+    fs::path presetsRoot;
+};
+
+LinkedFactoryLibrary& GetLinkedFactoryLibrary()
+{
+    static LinkedFactoryLibrary linked;
+    return linked;
+}
+} // namespace
+
+bool InstallFactoryLibrary(const std::string& presetsFolder, const std::string& resourcesFolder)
+{
+    if (presetsFolder.empty() || resourcesFolder.empty())
+        return false;
+    const std::string instrument = GetProductInstrumentName();
+    const fs::path library = fs::path(resourcesFolder) / kFactoryLibraryResourcesSubfolder / instrument;
+    std::error_code error;
+    if (!fs::is_directory(library / kFactoryFolderName, error))
+    {
+        CLog::GetInstance().Log("preset", CLog::kWarning, "No factory library in ", library.generic_string());
+        return false;
+    }
+    {
+        LinkedFactoryLibrary& linked = GetLinkedFactoryLibrary();
+        const std::lock_guard<std::mutex> guard(linked.lock);
+        linked.library = fs::weakly_canonical(library.parent_path(), error);
+        linked.presetsRoot = presetsFolder;
+    }
+    // The instances of one process start one after another here.
+    static std::mutex installing;
+    const std::lock_guard<std::mutex> oneAtATime(installing);
+    const fs::path own = fs::path(presetsFolder) / instrument;
+    // A factory folder of the user's own (not a link) keeps the presets root as it is: the
+    // bundle's library, its featured list and its playlist are not mixed into it.
+    if (const fs::file_status status = fs::symlink_status(own / kFactoryFolderName, error);
+        fs::exists(status) && !fs::is_symlink(status))
+    {
+        CLog::GetInstance().Log("preset", CLog::kNotice, "Factory library not linked, ",
+                                (own / kFactoryFolderName).generic_string(), " is the user's own");
+        return true;
+    }
+    fs::create_directories(own, error);
+    bool linked = true;
+    for (const char* name : {kFactoryFolderName, "presets.featured.xml"})
+    {
+        const fs::path source = library / name;
+        const fs::path link = own / name;
+        if (!fs::exists(source, error))
+            continue;
+        const fs::file_status status = fs::symlink_status(link, error);
+        if (fs::is_symlink(status))
+        {
+            if (fs::read_symlink(link, error) == source)
+                continue;
+            fs::remove(link, error);
+        }
+        else if (fs::exists(status))
+        {
+            CLog::GetInstance().Log("preset", CLog::kNotice, "Factory list not linked, ", link.generic_string(),
+                                    " is the user's own");
+            continue;
+        }
+        fs::create_symlink(source, link, error);
+        // Another process's instance may have made the same link meanwhile.
+        std::error_code readError;
+        if (error && fs::read_symlink(link, readError) != source)
+        {
+            CLog::GetInstance().Log("preset", CLog::kError, "Cannot link the factory library ", source.generic_string(),
+                                    " to ", link.generic_string(), ": ", error.message());
+            linked = false;
+        }
+    }
+    return InstallFactoryPlaylists(library / kPlaylistsFolderName, own / kPlaylistsFolderName) && linked;
+}
+
+bool IsInInstalledFactoryLibrary(const fs::path& path)
+{
+    fs::path library;
+    {
+        LinkedFactoryLibrary& linked = GetLinkedFactoryLibrary();
+        const std::lock_guard<std::mutex> guard(linked.lock);
+        library = linked.library;
+    }
+    // Resolved: the path usually reaches the library through the presets root's link.
+    std::error_code error;
+    const fs::path resolved = fs::weakly_canonical(path, error);
+    return !library.empty() && !error && IsPathLexicallyUnder(resolved, library);
+}
+
 std::optional<fs::path> GetSafePresetPath(const fs::path& root, const PresetDataId& id, bool factory)
 {
     return JoinUnderRoot(root, {factory ? kFactoryFolderName : kUserFolderName, id.pack, id.name});
@@ -258,7 +388,15 @@ std::optional<fs::path> GetFactoryEditInfoPath(const fs::path& presetPath)
     if (name.empty() || d1.filename().empty() || d2.filename().empty() || d3.filename().empty())
         return std::nullopt;
     const std::string d1Name = d1.filename().string();
-    fs::path side = d3.parent_path() / kFactoryEditFolderName / d3.filename() / d2.filename() /
+    fs::path base = d3.parent_path();
+    {
+        LinkedFactoryLibrary& linked = GetLinkedFactoryLibrary();
+        const std::lock_guard<std::mutex> guard(linked.lock);
+        std::error_code error;
+        if (!linked.library.empty() && fs::weakly_canonical(base, error) == linked.library)
+            base = linked.presetsRoot;
+    }
+    fs::path side = base / kFactoryEditFolderName / d3.filename() / d2.filename() /
                     (d1Name == kVintageFactoryBankName ? std::string(kFactoryFolderName) : d1Name);
     side /= name.string() + kFactoryEditSuffix;
     return side;

@@ -35,14 +35,33 @@ std::string GetPresetsFolder();
 /// An empty resources folder has no "preset" folder: the ProgramData folder is used instead.
 std::string GetPresetsFolder(const std::string& resourcesFolder, const std::string& programDataFolder);
 
+/// Folder of the instrument's factory library inside the installed resources:
+/// <resources folder>/presets/<instrument>/ holds "Factory" and the featured list.
+inline constexpr const char* kFactoryLibraryResourcesSubfolder = "presets";
+
+/// Makes the factory library of the installed resources part of the presets root: the
+/// instrument's folder there gets links named "Factory" and "presets.featured.xml" to the
+/// resources' ones, so that the database population finds the factory banks where it scans and
+/// the files stay in the read-only bundle. A link that leads elsewhere (a moved bundle) is
+/// replaced; a real file of that name is left alone, and a real "Factory" folder (the user's own
+/// factory presets) leaves the whole presets root alone. The library's playlists are copied once
+/// into the instrument's "Playlists" folder (they are the user's to edit). False (logged) when
+/// the resources hold no factory library or a link or copy cannot be made.
+bool InstallFactoryLibrary(const std::string& presetsFolder, const std::string& resourcesFolder);
+
+/// True when `path`, links followed, lies in the factory library that InstallFactoryLibrary
+/// found in the installed resources (read-only: nothing of the user's is written there).
+bool IsInInstalledFactoryLibrary(const std::filesystem::path& path);
+
 /// root / "Factory" or "User" / pack / name, when pack and name are safe path components and
 /// the result stays under root; none otherwise.
 std::optional<std::filesystem::path> GetSafePresetPath(const std::filesystem::path& root, const PresetDataId& id,
                                                        bool factory);
 
 /// The favourite side file of a preset file: parent(D3) / "FactoryEdit" / D3 / D2 / D1' / N
-/// ".info" for a path ending D3 / D2 / D1 / N, D1' being "Factory" for "Vintage Factory".
-/// None for a path of fewer than four components.
+/// ".info" for a path ending D3 / D2 / D1 / N, D1' being "Factory" for "Vintage Factory"; for a
+/// preset of the linked factory library (InstallFactoryLibrary) parent(D3) is the presets root it
+/// was linked into. None for a path of fewer than four components.
 std::optional<std::filesystem::path> GetFactoryEditInfoPath(const std::filesystem::path& presetPath);
 
 /// <resources folder>/tmp/defaultpreset[key].pref; the key counts only for an effect product.

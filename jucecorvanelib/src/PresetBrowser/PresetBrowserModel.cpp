@@ -414,7 +414,10 @@ bool PresetBrowserModel::LoadFeaturedPresets(std::uint32_t instrumentId)
         {
             const std::string relative = GetRequiredAttribute(item, "path");
             const XmlAttribute* ignore = item->first_attribute("ignore-not-existing");
-            items.push_back({folder + relative, ignore ? GetBoolAttribute(ignore, "item") : false});
+            // Relative to the presets folder with or without a leading "/" (the default preset
+            // reads the same list and takes only the form without it).
+            const std::string separator = !relative.empty() && relative.front() == '/' ? "" : "/";
+            items.push_back({folder + separator + relative, ignore ? GetBoolAttribute(ignore, "item") : false});
         }
     }
     catch (const std::exception& e)

@@ -102,6 +102,12 @@ bool PresetLibraryController::ChangePresetInfo(const PresetInfoEdit& edit, const
         const std::int32_t designerKey =
             model.GetOrAddSoundDesignerKey(edit.soundDesigner.empty() ? stored.soundDesigner : edit.soundDesigner);
 
+        if (IsInInstalledFactoryLibrary(oldPath))
+        {
+            CLog::GetInstance().Log(kPresetCategory, CLog::kNotice, "The factory preset ", oldPath.generic_string(),
+                                    " is installed read-only: its information is not changed");
+            return false;
+        }
         PresetData preset;
         if (!PresetData::ReadPresetFile(oldPath, preset, kReadCheckFileSystem))
         {
@@ -422,6 +428,15 @@ bool PresetLibraryController::DeleteBank(const std::string& bank)
     }
     if (!Contains(ListPackNames(2), bank))
         return false;
+    // Factory banks are installed with the product, read-only: they are never deleted.
+    std::vector<std::string> factoryPacks;
+    GetModel().GetDatabase().execute(SqlFragment("SELECT key_id FROM Packs WHERE name = ? AND factory = 1", {bank}),
+                                     CollectFirstColumn, &factoryPacks);
+    if (!factoryPacks.empty())
+    {
+        CLog::GetInstance().Log(kPresetCategory, CLog::kNotice, "Deleting the factory bank \"", bank, "\" refused");
+        return false;
+    }
     try
     {
         DeletePackFiles(bank, kProductInstrumentId);

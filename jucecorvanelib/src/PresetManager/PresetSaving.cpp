@@ -127,6 +127,12 @@ IPresetManager::SaveResult IPresetManager::SavePresetFileAndUpdatePresetList(con
     {
         const fs::path folder =
             GetPresetsRoot() / GetInstrumentName(static_cast<std::uint32_t>(copy.id.instrumentId), true);
+        if (copy.id.isFactory && IsInInstalledFactoryLibrary(copy.id.GetPresetPath(folder, true)))
+        {
+            CLOG("preset", CLog::kWarning, "The factory library is installed read-only: \"", copy.id.name,
+                 "\" is saved to the user's presets instead");
+            copy.id.isFactory = false;
+        }
         if (!copy.SaveToFile(folder.string()))
         {
             CLOG("preset", CLog::kError, "could not save to file ", copy.id.ToString());

@@ -401,6 +401,25 @@ JuceCorvaneLib::IUndoSystem* PresetManager::GetUndoSystem()
 
 // ---- Current preset, conversions, slots -------------------------------------------------------
 
+PresetData PresetManager::GetCurrentPresetData()
+{
+    JuceCorvaneLib::IPresetParamWrapper* wrapper = GetPresetParamWrapper();
+    if (wrapper == nullptr)
+        return mEditedPreset;
+    PresetData current;
+    {
+        // A preset's selection of parameters, without leaving the wrapper in it.
+        const WrapperModeScope restore(*wrapper);
+        wrapper->SetPresetSaveMode();
+        wrapper->BuildPresetFromParameters(current, 0);
+    }
+    current.id = mEditedPreset.id;
+    current.parts = mEditedPreset.parts;
+    current.partParts = mEditedPreset.partParts;
+    current.UpdateVariationFromParameters();
+    return current;
+}
+
 void PresetManager::SetCurrentPreset(const PresetData& preset, const std::filesystem::path& path, std::int32_t slot)
 {
     IPresetManager::SetCurrentPreset(preset, path, slot);

@@ -83,6 +83,10 @@ public:
     bool ConvertToSingle(std::int32_t slotToRemove) override;
     void SetCurrentSlot(std::int32_t slot) override;
     bool RepairMacroMappings() override { return false; }
+    /// The full current state: the identity and parts of the preset last loaded or saved, the
+    /// live parameter values of the main slot and the variation index they select. Without a
+    /// parameter wrapper, the edited preset as it is.
+    JuceCorvaneLib::PresetData GetCurrentPresetData() override;
     void ConvertCurrentEditedPresetFromSingleToMulti(bool applyChildren) override;
     std::string GetParameterNameForDisplayName(const std::wstring& displayName) const override;
     std::pair<std::string, std::string> DescribeParameterValue(std::int32_t instrument, const std::string& name,

@@ -175,4 +175,35 @@ private:
     SlotLoad mOtherTargetLoad;  ///< a target outside the two sets (never kept)
 };
 
+/// Puts a wrapper's selection back as it was when the scope began, on every path: a state
+/// built in state mode must not leave later preset saves filtered to the state's parameters.
+class WrapperModeScope
+{
+public:
+    explicit WrapperModeScope(JuceCorvaneLib::IPresetParamWrapper& wrapper)
+        : mWrapper(dynamic_cast<PresetParamWrapper*>(&wrapper))
+    {
+        if (mWrapper != nullptr)
+        {
+            mMask = mWrapper->GetMask();
+            mOrigin = mWrapper->GetOrigin();
+        }
+    }
+    ~WrapperModeScope()
+    {
+        if (mWrapper != nullptr)
+        {
+            mWrapper->SetMask(mMask);
+            mWrapper->SetOrigin(mOrigin);
+        }
+    }
+    WrapperModeScope(const WrapperModeScope&) = delete;
+    WrapperModeScope& operator=(const WrapperModeScope&) = delete;
+
+private:
+    PresetParamWrapper* mWrapper;
+    uint32_t mMask = 0;
+    int32_t mOrigin = 0;
+};
+
 } // namespace Corvane::WrapperLib

@@ -187,6 +187,9 @@ struct InitializationSteps
         if (!resources.empty())
             std::filesystem::create_directories(std::filesystem::path(resources) / "tmp", error);
         c.CreatePresetManager();
+        // Before the default preset and the browser: both look for the factory library there.
+        JuceCorvaneLib::InstallFactoryLibrary(JuceCorvaneLib::GetPresetsFolder(),
+                                           Resources::GetInstance().GetResourcesFolder());
 
         c.mSlots[0].mPreferences.Load();
         std::vector<uint32_t> browserInstruments;

@@ -72,36 +72,6 @@ constexpr const char* kPlaylistKey = "__STATE__RESERVED__PL";
 constexpr const char* kPlaylistEntryKey = "__STATE__RESERVED__PL__UUID";
 constexpr const char* kStageViewKey = "__STATE__RESERVED__STAGE_VIEW";
 
-/// Puts a wrapper's selection back as it was when the scope began, on every path: a state
-/// built in state mode must not leave later preset saves filtered to the state's parameters.
-class WrapperModeScope
-{
-public:
-    explicit WrapperModeScope(JuceCorvaneLib::IPresetParamWrapper& wrapper)
-        : mWrapper(dynamic_cast<PresetParamWrapper*>(&wrapper))
-    {
-        if (mWrapper != nullptr)
-        {
-            mMask = mWrapper->GetMask();
-            mOrigin = mWrapper->GetOrigin();
-        }
-    }
-    ~WrapperModeScope()
-    {
-        if (mWrapper != nullptr)
-        {
-            mWrapper->SetMask(mMask);
-            mWrapper->SetOrigin(mOrigin);
-        }
-    }
-    WrapperModeScope(const WrapperModeScope&) = delete;
-    WrapperModeScope& operator=(const WrapperModeScope&) = delete;
-
-private:
-    PresetParamWrapper* mWrapper;
-    uint32_t mMask = 0;
-    int32_t mOrigin = 0;
-};
 
 /// The state record built by the preset manager's wrapper: the edited preset with the values of
 /// the "savedinstate" parameters of the main slot and of the parts that hold an instrument.

@@ -1,5 +1,7 @@
 #include "jucecorvanelib/src/Preset/PresetFiles.h"
 
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
+
 #include "basictools/common/Paths.h"
 #include "basictools/resources/Resources.h"
 #include "basictools/tests/helpers/LogCapture.h"
@@ -49,6 +51,13 @@ PresetData Sample(std::string pack = "Bank", std::string name = "Lead One")
     return preset;
 }
 
+/// Writes a sample preset named "Hall" of bank "Concert" at `path`.
+bool WriteSample(const fs::path& path)
+{
+    PresetData preset = Sample("Concert", "Hall");
+    return PresetData::WritePresetFile(path, preset);
+}
+
 class PresetFiles : public ::testing::Test
 {
 protected:
@@ -86,6 +95,73 @@ protected:
     fs::path mRoot;
     std::unique_ptr<LogCapture> mLog;
 };
+
+TEST_F(PresetFiles, FactoryLibraryIsLinkedIntoThePresetsRoot)
+{
+    const fs::path resources = mTemp / "bundle" / "resources";
+    const fs::path library = resources / kFactoryLibraryResourcesSubfolder / GetProductInstrumentName();
+    const std::string presets = mRoot.string();
+    const fs::path own = mRoot / GetProductInstrumentName();
+    // Without a library in the resources nothing is linked.
+    EXPECT_FALSE(InstallFactoryLibrary(presets, resources.string()));
+    EXPECT_FALSE(fs::exists(own / kFactoryFolderName));
+
+    Store(Sample()); // the user's own presets stay where they are
+    ASSERT_TRUE(WriteSample(library / kFactoryFolderName / "Concert" / "Hall"));
+    { std::ofstream(library / "presets.featured.xml") << "<featured/>"; }
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        EXPECT_TRUE(InstallFactoryLibrary(presets, resources.string()));
+        EXPECT_TRUE(fs::is_symlink(own / kFactoryFolderName));
+        EXPECT_TRUE(fs::is_regular_file(own / kFactoryFolderName / "Concert" / "Hall"));
+        EXPECT_EQ(fs::read_symlink(own / "presets.featured.xml"), library / "presets.featured.xml");
+    }
+    // The database holds a factory preset by its resolved path; its side file (the favourite
+    // mark) goes to the presets root all the same.
+    const fs::path sideFile = mRoot / kFactoryEditFolderName / GetProductInstrumentName() / kFactoryFolderName /
+                              "Concert" / ("Hall" + std::string(kFactoryEditSuffix));
+    EXPECT_EQ(GetFactoryEditInfoPath(fs::canonical(own / kFactoryFolderName / "Concert" / "Hall")), sideFile);
+    EXPECT_EQ(GetFactoryEditInfoPath(own / kFactoryFolderName / "Concert" / "Hall"), sideFile);
+
+    // The library's playlist is copied once, writable; a playlist the user deleted stays deleted.
+    const fs::path entry = fs::path(kPlaylistsFolderName) / "Demo Set" / "Song" / "0000-0000-0000-0000" / "Hall";
+    ASSERT_TRUE(WriteSample(library / entry));
+    fs::permissions(library / entry, fs::perms::owner_read, fs::perm_options::replace);
+    EXPECT_TRUE(InstallFactoryLibrary(presets, resources.string()));
+    ASSERT_TRUE(fs::is_regular_file(own / entry));
+    EXPECT_NE(fs::status(own / entry).permissions() & fs::perms::owner_write, fs::perms::none);
+    fs::remove_all(own / kPlaylistsFolderName / "Demo Set");
+    EXPECT_TRUE(InstallFactoryLibrary(presets, resources.string()));
+    EXPECT_FALSE(fs::exists(own / kPlaylistsFolderName / "Demo Set"));
+
+    // A link left by a bundle installed elsewhere follows the bundle; a real folder of the
+    // user's is left alone.
+    fs::remove(own / kFactoryFolderName);
+    fs::create_directory_symlink(mTemp / "old-bundle", own / kFactoryFolderName);
+    EXPECT_TRUE(InstallFactoryLibrary(presets, resources.string()));
+    EXPECT_EQ(fs::read_symlink(own / kFactoryFolderName), library / kFactoryFolderName);
+    fs::remove(own / kFactoryFolderName);
+    fs::remove(own / "presets.featured.xml");
+    fs::create_directories(own / kFactoryFolderName / "Mine");
+    EXPECT_TRUE(InstallFactoryLibrary(presets, resources.string()));
+    EXPECT_FALSE(fs::is_symlink(own / kFactoryFolderName));
+    EXPECT_TRUE(fs::is_directory(own / kFactoryFolderName / "Mine"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(own / "presets.featured.xml")));
+}
+
+TEST_F(PresetFiles, InstalledFactoryLibraryIsRecognisedThroughTheLink)
+{
+    const fs::path resources = mTemp / "bundle" / "resources";
+    const fs::path library = resources / kFactoryLibraryResourcesSubfolder / GetProductInstrumentName();
+    ASSERT_TRUE(WriteSample(library / kFactoryFolderName / "Concert" / "Hall"));
+    ASSERT_TRUE(InstallFactoryLibrary(mRoot.string(), resources.string()));
+    const fs::path own = mRoot / GetProductInstrumentName();
+    EXPECT_TRUE(IsInInstalledFactoryLibrary(own / kFactoryFolderName / "Concert" / "Hall"));
+    EXPECT_TRUE(IsInInstalledFactoryLibrary(own / kFactoryFolderName / "Concert" / "Not Yet Written"));
+    EXPECT_FALSE(IsInInstalledFactoryLibrary(Store(Sample())));
+    EXPECT_FALSE(IsInInstalledFactoryLibrary(own / kUserFolderName / "Concert" / "Hall"));
+    EXPECT_FALSE(IsInInstalledFactoryLibrary(resources / "strikefront.xml"));
+}
 
 TEST_F(PresetFiles, PresetsRootChoice)
 {

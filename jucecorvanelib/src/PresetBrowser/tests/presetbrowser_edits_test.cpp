@@ -7,6 +7,7 @@
 #include "helpers/BrowserTestHelpers.h"
 #include "helpers/DbTestHelpers.h"
 #include "helpers/PresetTreeHelpers.h"
+#include "jucecorvanelib/src/Preset/PresetFiles.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
 #include "jucecorvanelib/src/Preset/PresetTaxonomy.h"
 #include "jucecorvanelib/src/PresetBrowser/TagFile.h"
@@ -180,6 +181,28 @@ TEST_F(EditsTest, MovingToAnotherBankMovesFileRowAndTagLinks)
     EXPECT_EQ(Snapshot(root), before);
 }
 
+TEST_F(EditsTest, AFactorySaveIntoTheInstalledLibraryGoesToTheUsersPresets)
+{
+    // The bundle's library, linked into the presets root the manager saves under.
+    const fs::path resources = tree.MakeDir("bundle/resources");
+    WritePresetFile(resources / kFactoryLibraryResourcesSubfolder, "Concert", "Hall", true);
+    const fs::path presets = manager.GetPresetsRoot();
+    ASSERT_TRUE(InstallFactoryLibrary(presets.string(), resources.string()));
+    const auto installed = Snapshot(resources);
+
+    manager.soundDesign = true; // the mode in which saves are factory saves
+    PresetData preset;
+    ASSERT_TRUE(PresetData::ReadPresetFile(own / "User" / "My Bank" / "One", preset, 0));
+    preset.id.pack = "Concert";
+    preset.id.name = "Hall";
+    LogCapture log({"preset"});
+    const IPresetManager::SaveResult saved = manager.SavePresetFileAndUpdatePresetList(preset, 0, true, 0);
+    EXPECT_TRUE(saved.ok);
+    EXPECT_EQ(saved.path, (presets / GetProductInstrumentName() / "User" / "Concert" / "Hall").generic_string());
+    EXPECT_EQ(Snapshot(resources), installed);
+    EXPECT_TRUE(log.Contains("The factory library is installed read-only: \"Hall\" is saved to the user's presets instead"));
+}
+
 TEST_F(EditsTest, HostileNamesAreRefusedWithNothingTouched)
 {
     const fs::path sentinel = tree.Touch("Shared/x/keep", "keep");
@@ -252,6 +275,12 @@ TEST_F(EditsTest, DeletingABankKeepsOtherInstrumentsAndHiddenPresets)
 
     EXPECT_FALSE(controller->DeleteBank("Factory"));
     EXPECT_FALSE(controller->DeleteBank("Nowhere"));
+    // A factory bank of any name is the product's: neither deleted nor renamed.
+    const fs::path grand = own / "Factory" / "Factory Bank" / "Grand";
+    EXPECT_FALSE(controller->DeleteBank("Factory Bank"));
+    EXPECT_FALSE(controller->RenameBank("Factory Bank", "Mine"));
+    EXPECT_TRUE(fs::exists(grand));
+    EXPECT_FALSE(Key(grand).empty());
     LogCapture log({"preset"});
     EXPECT_TRUE(controller->DeleteBank("Mixed"));
     EXPECT_FALSE(fs::exists(User("Mixed", "Ours")));

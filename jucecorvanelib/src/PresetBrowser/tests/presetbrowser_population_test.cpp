@@ -11,6 +11,7 @@
 #include "helpers/BrowserTestHelpers.h"
 #include "helpers/DbTestHelpers.h"
 #include "helpers/PresetTreeHelpers.h"
+#include "jucecorvanelib/src/Preset/PresetFiles.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserConstants.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetIndex.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
@@ -388,6 +389,42 @@ TEST_F(PopulationConcurrencyTest, OfTwoProcessesOnOneFileExactlyOnePopulates)
     EXPECT_EQ(outcomes, (std::set<std::string>{"populated\n", "skipped\nrefreshed\n"}));
     Open();
     EXPECT_EQ(PresetCount(), 5);
+}
+
+/// The factory library of an installed bundle, linked into a presets root of its own.
+TEST(FactoryLibraryPopulation, IndexedOnceThroughTheLinkAndADamagedFileIsSkipped)
+{
+    TempTree tree;
+    const fs::path resources = tree.MakeDir("bundle/resources");
+    const fs::path library = resources / kFactoryLibraryResourcesSubfolder;
+    WritePresetFile(library, "Concert", "Hall", true, kProductInstrumentId, "Rivoz", "Acoustic Grand");
+    WritePresetFile(library, "Stage", "Tremolo", true, kProductInstrumentId, "Rivoz", "Hybrid");
+    const fs::path damaged = library / GetProductInstrumentName() / "Factory" / "Stage" / "Damaged";
+    tree.Touch(fs::relative(damaged, tree.Root()).string(), "not a preset");
+    const fs::path root = tree.MakeDir("presets");
+    ASSERT_TRUE(InstallFactoryLibrary(root.string(), resources.string()));
+
+    IndexFlags flags;
+    PresetBrowserModel model((root / "db.db3").string(), std::vector<std::string>{});
+    PresetIndex index(model, flags.stop, flags.background);
+    PresetIndex::PopulationContext context;
+    context.instrumentFilter = BuildInstrumentFilter(model.instrumentKeys, false);
+    Database& db = model.GetDatabase();
+    {
+        LogCapture log({"preset"});
+        EXPECT_TRUE(index.PopulateDatabase(context));
+        std::size_t mentions = 0;
+        for (const std::string& line : log.Lines())
+            mentions += line.find(GetProductInstrumentName() + "/Factory/Stage/Damaged") != std::string::npos ? 1 : 0;
+        EXPECT_EQ(mentions, 1u) << "the damaged file is logged once with its path";
+    }
+    EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM Preset_Id"), 2);
+    EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM Packs WHERE factory = 1 AND name IN ('Concert', 'Stage')"), 2);
+
+    // The unchanged library is not indexed again.
+    const auto keys = KeysByPath(db);
+    EXPECT_FALSE(index.PopulateDatabase(context));
+    EXPECT_EQ(KeysByPath(db), keys);
 }
 
 } // namespace
