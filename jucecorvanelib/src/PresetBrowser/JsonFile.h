@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <fstream>
 #include <istream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 
@@ -79,18 +78,21 @@ private:
     std::string mRefusal;
 };
 
-/// The JSON of `in`, refused (std::runtime_error) when a value is nested deeper than
-/// kMaxJsonDepth or passes kMaxJsonValues, so that no file costs more to open than those caps
-/// allow. Both passes take time linear in the text; a malformed text raises nlohmann's
-/// parse error.
+/// The JSON of `in` (a stream that can seek back), refused (std::runtime_error) when a value
+/// is nested deeper than kMaxJsonDepth or passes kMaxJsonValues, so that no file costs more to
+/// open than those caps allow. Both passes take time linear in the text and neither holds it
+/// whole; a malformed text raises nlohmann's parse error.
 inline nlohmann::json ParseBoundedJson(std::istream& in)
 {
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::istream::pos_type start = in.tellg();
     JsonBoundsCounter counter;
-    nlohmann::json::sax_parse(text, &counter);
+    nlohmann::json::sax_parse(in, &counter);
     if (!counter.Refusal().empty())
         throw std::runtime_error(counter.Refusal());
-    return nlohmann::json::parse(text);
+    in.clear();
+    if (start == std::istream::pos_type(-1) || !in.seekg(start))
+        throw std::runtime_error("the JSON stream cannot be read a second time");
+    return nlohmann::json::parse(in);
 }
 
 /// A library file holding one record of type T as JSON beside the preset database, with the
