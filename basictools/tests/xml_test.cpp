@@ -6,6 +6,7 @@
 #include "basictools/xml/XmlTools.h"
 
 #include "helpers/LogCapture.h"
+#include "HostileXml.h"
 #include "SmallStackThread.h"
 #include "helpers/TempTree.h"
 
@@ -269,6 +270,49 @@ TEST(XmlReadingTest, NestingPastTheLimitIsRefusedBeforeParsing)
             EXPECT_EQ(holder, nullptr);
         }
     });
+}
+
+TEST(XmlReadingTest, NestingCheckReadsMarkupAsTheParserDoes)
+{
+    // Each opening is markup the parser reads differently from a plain "skip quoted text"
+    // scan; 60,000 levels follow it, far past what a 256 KiB stack survives.
+    TempTree folder;
+    test::RunOnSmallStack(256 * 1024, [&] {
+        for (const std::string& prefix : test::HostileXmlPrefixes())
+        {
+            SCOPED_TRACE(prefix);
+            const std::string text = test::HostileXml(prefix);
+            const std::string path = folder.Touch("hostile.xml", text);
+            const auto expectRefused = [](const std::function<void()>& read) {
+                try
+                {
+                    read();
+                    ADD_FAILURE() << "not refused";
+                }
+                catch (const CException& e)
+                {
+                    EXPECT_NE(std::string(e.what()).find("elements nested deeper than 256 levels"), std::string::npos)
+                        << e.what();
+                }
+            };
+            expectRefused([&] { ParseXmlString(text, false); });
+            expectRefused([&] { ParseXmlString(text, true); });
+            expectRefused([&] {
+                XmlDom dom;
+                std::string held;
+                LoadXmlRootNode(path, dom, held);
+            });
+            expectRefused([&] { XMLReader reader(path); });
+        }
+    });
+
+    // The same constructs in documents the parser reads still open.
+    for (const char* text : {"<rootnode\"><a/></rootnode\">", "<!DOCTYPE x [<!ENTITY y \"<a>\">]><r><!x \"><b c='\">'/></r>",
+                             "<?xml version=\"1.0\" a=\"?>\"?><r/>"})
+    {
+        SCOPED_TRACE(text);
+        EXPECT_NO_THROW(ParseXmlString(text, true));
+    }
 }
 
 // ---- Attributes --------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "basictools/xml/XmlDocument.h"
 
+#include "basictools/xml/XmlDepthCheck.h"
 #include "basictools/xml/XmlTools.h"
 
 #include <stdexcept>
@@ -12,7 +13,7 @@ XmlDocument::XmlDocument(std::string text, bool fullParse, const std::string& na
     if (mText.empty())
         throw std::out_of_range("XmlDocument: empty XML text for " + name);
 
-    CheckXmlDepth(mText, name);
+    CheckXmlDepth(mText, name, fullParse ? rapidxml::parse_full : rapidxml::parse_default);
     try
     {
         if (fullParse)

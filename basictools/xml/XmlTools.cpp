@@ -2,10 +2,12 @@
 
 #include "basictools/common/CException.h"
 #include "basictools/log/CLog.h"
+#include "basictools/xml/XmlDepthCheck.h"
 #include "basictools/xml/XmlDocument.h"
 
 #include <utf8cpp/utf8.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -31,82 +33,233 @@ char* CopyToPool(XmlDom& document, std::string_view text)
     return copy;
 }
 
-/// The position just past the first occurrence of `terminator` at or after `from`; the end of
-/// the text when there is none.
-std::size_t SkipPast(std::string_view text, std::size_t from, std::string_view terminator)
+/// A scan of markup that steps as rapidxml's parser steps, with a level count in place of its
+/// recursion. It must never end a construct later than the parser does, or it could step over
+/// elements the parser opens: quotes count only inside attribute values, an unknown "<!...>"
+/// ends at the first '>', a DOCTYPE at the first '>' outside brackets, comments, CDATA and
+/// instructions at their terminators. Where the parser would stop with an error the scan stops
+/// too and leaves the report to it.
+class XmlDepthScan
 {
-    const std::size_t found = text.find(terminator, from);
-    return found == std::string_view::npos ? text.size() : found + terminator.size();
-}
+public:
+    // The parser reads up to the first zero byte.
+    XmlDepthScan(std::string_view text, int parseFlags) : mText(text.substr(0, text.find('\0'))), mFlags(parseFlags) {}
 
-/// The position just past the '>' closing the markup that starts at `from`, stepping over
-/// quoted values (and, with `subset`, the DOCTYPE's bracketed internal subset); `selfClosing`
-/// tells whether a "/>" ended it.
-std::size_t SkipTag(std::string_view text, std::size_t from, bool& selfClosing, bool subset = false)
-{
-    char quote = 0;
-    int brackets = 0;
-    for (std::size_t i = from; i < text.size(); ++i)
+    /// The position of the element that opens level kMaxXmlDepth + 1, or npos.
+    std::size_t FindTooDeep()
     {
-        const char c = text[i];
-        if (quote != 0)
+        if (At(0) == '\xEF' && At(1) == '\xBB' && At(2) == '\xBF')
+            mPos = 3;
+        int depth = 0;
+        while (true)
         {
-            if (c == quote)
-                quote = 0;
-        }
-        else if (c == '"' || c == '\'')
-            quote = c;
-        else if (c == '[' && subset)
-            ++brackets;
-        else if (c == ']' && brackets > 0)
-            --brackets;
-        else if (c == '>' && brackets == 0)
-        {
-            selfClosing = i > from && text[i - 1] == '/';
-            return i + 1;
+            if (depth == 0)
+            {
+                SkipWhitespace();
+                if (At(mPos) != '<')
+                    return std::string_view::npos; // the end, or the parser's "expected <"
+            }
+            else
+            {
+                const std::size_t contentsStart = mPos;
+                SkipWhitespace();
+                if (At(mPos) == '\0')
+                    return std::string_view::npos;
+                if (At(mPos) != '<')
+                {
+                    mPos = contentsStart;
+                    while (At(mPos) != '<' && At(mPos) != '\0')
+                        ++mPos;
+                    continue;
+                }
+                if (At(mPos + 1) == '/')
+                {
+                    mPos += 2;
+                    SkipWhile(IsNameChar);
+                    SkipWhitespace();
+                    if (At(mPos) != '>')
+                        return std::string_view::npos;
+                    ++mPos;
+                    --depth;
+                    continue;
+                }
+            }
+            const std::size_t start = mPos;
+            ++mPos;
+            switch (ScanNode())
+            {
+            case Node::kError:
+                return std::string_view::npos;
+            case Node::kOpened:
+                if (++depth > kMaxXmlDepth)
+                    return start;
+                break;
+            case Node::kClosed:
+                break;
+            }
         }
     }
-    selfClosing = false;
-    return text.size();
-}
+
+private:
+    enum class Node
+    {
+        kError,
+        kOpened,
+        kClosed
+    };
+
+    static bool IsWhitespace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+    static bool IsNameChar(char c) { return c != '\0' && !IsWhitespace(c) && c != '/' && c != '>' && c != '?'; }
+    static bool IsAttributeNameChar(char c)
+    {
+        return IsNameChar(c) && c != '<' && c != '=' && c != '!';
+    }
+
+    char At(std::size_t i) const { return i < mText.size() ? mText[i] : '\0'; }
+    void SkipWhitespace() { SkipWhile(IsWhitespace); }
+    void SkipWhile(bool (*predicate)(char))
+    {
+        while (predicate(At(mPos)))
+            ++mPos;
+    }
+    bool Follows(std::string_view word) const { return mText.substr(std::min(mPos, mText.size()), word.size()) == word; }
+
+    /// Steps past `terminator`; false at the end of the text, where the parser fails.
+    bool SkipPast(std::string_view terminator)
+    {
+        const std::size_t found = mText.find(terminator, mPos);
+        if (found == std::string_view::npos)
+            return false;
+        mPos = found + terminator.size();
+        return true;
+    }
+
+    /// The node after a '<' that does not start "</".
+    Node ScanNode()
+    {
+        if (At(mPos) == '?')
+        {
+            ++mPos;
+            const auto lower = [this](std::size_t i) { return static_cast<char>(At(mPos + i) | 0x20); };
+            if (lower(0) == 'x' && lower(1) == 'm' && lower(2) == 'l' && IsWhitespace(At(mPos + 3)) &&
+                (mFlags & rapidxml::parse_declaration_node) != 0)
+            {
+                mPos += 4;
+                SkipWhitespace();
+                if (!ScanAttributes() || !Follows("?>"))
+                    return Node::kError;
+                mPos += 2;
+                return Node::kClosed;
+            }
+            return SkipPast("?>") ? Node::kClosed : Node::kError;
+        }
+        if (At(mPos) == '!')
+        {
+            if (Follows("!--"))
+            {
+                mPos += 3;
+                return SkipPast("-->") ? Node::kClosed : Node::kError;
+            }
+            if (Follows("![CDATA["))
+            {
+                mPos += 8;
+                return SkipPast("]]>") ? Node::kClosed : Node::kError;
+            }
+            if (Follows("!DOCTYPE") && IsWhitespace(At(mPos + 8)))
+            {
+                mPos += 9;
+                return ScanDoctype() ? Node::kClosed : Node::kError;
+            }
+            ++mPos;
+            return SkipPast(">") ? Node::kClosed : Node::kError;
+        }
+        const std::size_t name = mPos;
+        SkipWhile(IsNameChar);
+        if (mPos == name)
+            return Node::kError;
+        SkipWhitespace();
+        if (!ScanAttributes())
+            return Node::kError;
+        if (At(mPos) == '>')
+        {
+            ++mPos;
+            return Node::kOpened;
+        }
+        if (At(mPos) == '/' && At(mPos + 1) == '>')
+        {
+            mPos += 2;
+            return Node::kClosed;
+        }
+        return Node::kError;
+    }
+
+    bool ScanAttributes()
+    {
+        while (IsAttributeNameChar(At(mPos)))
+        {
+            SkipWhile(IsAttributeNameChar);
+            SkipWhitespace();
+            if (At(mPos) != '=')
+                return false;
+            ++mPos;
+            SkipWhitespace();
+            const char quote = At(mPos);
+            if (quote != '"' && quote != '\'')
+                return false;
+            ++mPos;
+            while (At(mPos) != quote && At(mPos) != '\0')
+                ++mPos;
+            if (At(mPos) != quote)
+                return false;
+            ++mPos;
+            SkipWhitespace();
+        }
+        return true;
+    }
+
+    /// A DOCTYPE ends at the first '>' outside brackets; brackets nest, and nothing else counts.
+    bool ScanDoctype()
+    {
+        while (At(mPos) != '>')
+        {
+            if (At(mPos) == '\0')
+                return false;
+            if (At(mPos++) != '[')
+                continue;
+            for (int brackets = 1; brackets > 0; ++mPos)
+            {
+                if (At(mPos) == '\0')
+                    return false;
+                if (At(mPos) == '[')
+                    ++brackets;
+                else if (At(mPos) == ']')
+                    --brackets;
+            }
+        }
+        ++mPos;
+        return true;
+    }
+
+    std::string_view mText;
+    int mFlags;
+    std::size_t mPos = 0;
+};
 
 } // namespace
 
 void CheckXmlDepth(std::string_view text, std::string_view name)
 {
-    int depth = 0;
-    std::size_t i = text.find('<');
-    while (i < text.size())
-    {
-        const std::string_view rest = text.substr(i);
-        bool selfClosing = false;
-        if (rest.substr(0, 4) == "<!--")
-            i = SkipPast(text, i + 4, "-->");
-        else if (rest.substr(0, 9) == "<![CDATA[")
-            i = SkipPast(text, i + 9, "]]>");
-        else if (rest.substr(0, 2) == "<?")
-            i = SkipPast(text, i + 2, "?>");
-        else if (rest.substr(0, 2) == "<!")
-            i = SkipTag(text, i + 2, selfClosing, true);
-        else if (rest.substr(0, 2) == "</")
-        {
-            depth = depth > 0 ? depth - 1 : 0;
-            i = SkipTag(text, i + 2, selfClosing);
-        }
-        else
-        {
-            const std::size_t start = i;
-            i = SkipTag(text, i + 1, selfClosing);
-            if (!selfClosing && ++depth > kMaxXmlDepth)
-            {
-                static_assert(kMaxXmlDepth == 256, "the message below names the limit");
-                const rapidxml::parse_error error("elements nested deeper than 256 levels",
-                                                  const_cast<char*>(text.data() + start));
-                ThrowXmlParseError(error, text, name);
-            }
-        }
-        i = text.find('<', i);
-    }
+    CheckXmlDepth(text, name, rapidxml::parse_default);
+}
+
+void CheckXmlDepth(std::string_view text, std::string_view name, int parseFlags)
+{
+    const std::size_t tooDeep = XmlDepthScan(text, parseFlags).FindTooDeep();
+    if (tooDeep == std::string_view::npos)
+        return;
+    static_assert(kMaxXmlDepth == 256, "the message below names the limit");
+    const rapidxml::parse_error error("elements nested deeper than 256 levels", const_cast<char*>(text.data() + tooDeep));
+    ThrowXmlParseError(error, text, name);
 }
 
 std::string ReadFileToString(const std::string& path)

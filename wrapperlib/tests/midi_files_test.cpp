@@ -4,6 +4,8 @@
 
 #include "helpers/DescriptionFixture.h"
 #include "basictools/resources/Resources.h"
+#include "basictools/tests/HostileXml.h"
+#include "basictools/tests/SmallStackThread.h"
 #include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/tests/helpers/TempTree.h"
 #include "basictools/xml/XmlTools.h"
@@ -366,6 +368,32 @@ TEST_F(MidiFilesTest, HostileInputsAreRefusedAndNothingIsLost)
     EXPECT_FALSE(fresh->LoadAllMIDIConfigs(true));
     ASSERT_TRUE(fresh->SaveAllMIDIConfigs());
     EXPECT_EQ(Read(userPath + ".broken"), "<rootnode><midiconfig name=\"Mine\"");
+}
+
+TEST_F(MidiFilesTest, DeeplyNestedMarkupIsRefusedByTheImportAndTheStateText)
+{
+    User("<midiconfig name=\"Mine\"><assignment controller=\"4\" paramid=\"1\" channel=\"0\"/>"
+         "</midiconfig><defaultmidiconfig name=\"Mine\" factory=\"0\"/>");
+    ASSERT_TRUE(manager->LoadAllMIDIConfigs(true));
+    const auto names = Names();
+    for (const std::string& prefix : Corvane::test::HostileXmlPrefixes())
+    {
+        SCOPED_TRACE(prefix);
+        const std::string text = Corvane::test::HostileXml(prefix);
+        const std::string path = Write("deep.xml", text);
+        bool imported = true;
+        bool set = true;
+        Corvane::test::RunOnSmallStack(256 * 1024, [&] {
+            std::string name;
+            imported = manager->ImportMIDIConfigFromFile(path, name);
+            set = manager->SetCurrentMidiConfigFromXml(text);
+        });
+        EXPECT_FALSE(imported);
+        EXPECT_FALSE(set);
+        EXPECT_EQ(Names(), names);
+        EXPECT_EQ(manager->GetMidiAssignment(4, 0, true).paramId, 1);
+    }
+    EXPECT_TRUE(log.Contains("elements nested deeper than 256 levels"));
 }
 
 TEST_F(MidiFilesTest, TheProductsFactoryFileLoadsCleanly)

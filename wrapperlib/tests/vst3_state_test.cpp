@@ -6,6 +6,7 @@
 
 #include "basictools/resources/Resources.h"
 #include "basictools/tests/helpers/LogCapture.h"
+#include "basictools/tests/HostileXml.h"
 #include "basictools/tests/SmallStackThread.h"
 #include "jucecorvanelib/src/Preset/PresetData.h"
 #include "wrapperlib/src/GUI/StateStream.h"
@@ -387,21 +388,26 @@ TEST_F(StateTest, TooDeepMidiConfigurationIsLeftOutOfTheRestore)
     const std::map<ParamId, double> expected = Values(*mFirst);
     PresetData record;
     ParseStateArchive(StateOf(*mFirst), 0, record);
-    std::string deep = "<rootnode>";
-    for (int level = 0; level < 60000; ++level)
-        deep += "<a>";
-    record.textValues["__STATE__RESERVED__MIDICONFIG"] = deep;
-    const std::string state = ArchiveOf(record);
+    std::vector<std::string> openings = {"<rootnode>"};
+    openings.insert(openings.end(), test::HostileXmlPrefixes().begin(), test::HostileXmlPrefixes().end());
+    for (const std::string& opening : openings)
+    {
+        SCOPED_TRACE(opening);
+        Edit(*mSecond, 0.9);
+        ASSERT_NE(Values(*mSecond), expected);
+        record.textValues["__STATE__RESERVED__MIDICONFIG"] = test::HostileXml(opening);
+        const std::string state = ArchiveOf(record);
 
-    LogCapture log({"midi", "state"});
-    Steinberg::tresult result = Steinberg::kResultFalse;
-    test::RunOnSmallStack(256 * 1024, [&] {
-        BytesStream stream(state);
-        result = mSecond->setState(&stream);
-    });
-    EXPECT_EQ(result, Steinberg::kResultOk);
-    EXPECT_EQ(Values(*mSecond), expected);
-    EXPECT_TRUE(log.Contains("elements nested deeper than 256 levels"));
+        LogCapture log({"midi", "state"});
+        Steinberg::tresult result = Steinberg::kResultFalse;
+        test::RunOnSmallStack(256 * 1024, [&] {
+            BytesStream stream(state);
+            result = mSecond->setState(&stream);
+        });
+        EXPECT_EQ(result, Steinberg::kResultOk);
+        EXPECT_EQ(Values(*mSecond), expected);
+        EXPECT_TRUE(log.Contains("elements nested deeper than 256 levels"));
+    }
 }
 
 TEST_F(StateTest, ComponentStateReadsOnlyInItsConfiguration)

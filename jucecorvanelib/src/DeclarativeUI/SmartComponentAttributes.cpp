@@ -437,15 +437,25 @@ bool SmartComponent::CreateSlot(const std::string& name)
         }
         return &it->second;
     };
-    const auto callSetter = [this](const AttributeInfo& info, const AttributeValue& value) {
-        info.mSetter(MainHolder(*this), value);
+    // A value that does not fit the attribute (an int past its range, a text for a number)
+    // leaves it as it is, said once in the log.
+    const auto callSetter = [this](const AttributeInfo& info, const std::string& attribute, const AttributeValue& value) {
+        try
+        {
+            info.mSetter(MainHolder(*this), value);
+        }
+        catch (const std::exception& error)
+        {
+            CLog::GetInstance().Log(kGui, CLog::kError, "Attribute '", attribute, "' of component ",
+                                    getName().toStdString(), " left unchanged: ", error.what());
+        }
     };
     if (name == "SetAttributeInt")
     {
         RegisterSlot<void(const std::string&, int)>(
             name, std::function<void(const std::string&, int)>([name, findSettable, callSetter](const std::string& a, int v) {
                 if (const AttributeInfo* info = findSettable(name, a))
-                    callSetter(*info, AttributeValue(static_cast<int64_t>(v)));
+                    callSetter(*info, a, AttributeValue(static_cast<int64_t>(v)));
             }));
         return true;
     }
@@ -454,7 +464,7 @@ bool SmartComponent::CreateSlot(const std::string& name)
         RegisterSlot<void(const std::string&, double)>(
             name, std::function<void(const std::string&, double)>([name, findSettable, callSetter](const std::string& a, double v) {
                 if (const AttributeInfo* info = findSettable(name, a))
-                    callSetter(*info, AttributeValue(v));
+                    callSetter(*info, a, AttributeValue(v));
             }));
         return true;
     }
@@ -465,7 +475,7 @@ bool SmartComponent::CreateSlot(const std::string& name)
             name, std::function<void(const std::string&, const std::string&)>(
                       [name, colour, findSettable, callSetter](const std::string& a, const std::string& v) {
                           if (const AttributeInfo* info = findSettable(name, a))
-                              callSetter(*info, colour ? AttributeValue(ColourFromHexString(v))
+                              callSetter(*info, a, colour ? AttributeValue(ColourFromHexString(v))
                                                        : AttributeValue(TextReference{&v}));
                       }));
         return true;
@@ -496,24 +506,23 @@ bool SmartComponent::CreateSlot(const std::string& name)
         case AttributeType::Bool:
         case AttributeType::Int:
         case AttributeType::Unsigned:
-            RegisterSlot<void(int)>(name, IntSlot([this, info](int v) {
-                                        info->mSetter(MainHolder(*this), AttributeValue(static_cast<int64_t>(v)));
+            RegisterSlot<void(int)>(name, IntSlot([info, attribute, callSetter](int v) {
+                                        callSetter(*info, attribute, AttributeValue(static_cast<int64_t>(v)));
                                     }));
             break;
         case AttributeType::Double:
-            RegisterSlot<void(double)>(name, std::function<void(double)>([this, info](double v) {
-                                           info->mSetter(MainHolder(*this), AttributeValue(v));
+            RegisterSlot<void(double)>(name, std::function<void(double)>([info, attribute, callSetter](double v) {
+                                           callSetter(*info, attribute, AttributeValue(v));
                                        }));
             break;
         case AttributeType::String:
-            RegisterSlot<void(const std::string&)>(name, StringSlot([this, info](const std::string& v) {
-                                                       info->mSetter(MainHolder(*this), AttributeValue(TextReference{&v}));
+            RegisterSlot<void(const std::string&)>(name, StringSlot([info, attribute, callSetter](const std::string& v) {
+                                                       callSetter(*info, attribute, AttributeValue(TextReference{&v}));
                                                    }));
             break;
         case AttributeType::Colour:
-            RegisterSlot<void(const std::string&)>(name, StringSlot([this, info](const std::string& v) {
-                                                       info->mSetter(MainHolder(*this),
-                                                                     AttributeValue(ColourFromHexString(v)));
+            RegisterSlot<void(const std::string&)>(name, StringSlot([info, attribute, callSetter](const std::string& v) {
+                                                       callSetter(*info, attribute, AttributeValue(ColourFromHexString(v)));
                                                    }));
             break;
         }

@@ -1,7 +1,9 @@
 #include "jucecorvanelib/src/Preset/PresetBundle.h"
 
 #include "basictools/common/Paths.h"
+#include "basictools/common/Utf8Text.h"
 #include "basictools/log/CLog.h"
+#include "basictools/resources/ImageSize.h"
 #include "basictools/xml/AtomicFileWrite.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/Preset/TextValidation.h"
@@ -134,13 +136,7 @@ std::optional<fs::path> BankImagePath(const fs::path& packImagesFolder, const st
 
 std::string CutUtf8(const std::string& text, std::size_t maxBytes)
 {
-    if (text.size() <= maxBytes)
-        return text;
-    std::size_t cut = maxBytes;
-    // Step back over continuation bytes so that no character is split.
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
-        --cut;
-    return text.substr(0, cut);
+    return Corvane::CutUtf8(text, maxBytes);
 }
 
 void AddFilesToStream(std::ostream& stream, const std::vector<FileToExport>& files)
@@ -270,7 +266,7 @@ bool Import(const fs::path& bundle, std::vector<PresetData>& imported, std::vect
         {
             std::istringstream in(bytes);
             std::vector<FileToImport> files;
-            if (ReadFileToImportList(in, files) && !files.empty())
+            if (ReadFileToImportList(in, files) && !files.empty() && IsImageWithinSizeCap(files.back().content, entry))
             {
                 fs::create_directories(packImagesFolder, error);
                 if (!WriteFileAtomically((packImagesFolder / kBankImageFileName).string(), files.back().content))

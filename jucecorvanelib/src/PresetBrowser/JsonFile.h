@@ -24,23 +24,75 @@ inline constexpr std::uintmax_t kMaxJsonFileBytes = 32u * 1024u * 1024u;
 inline constexpr int kMaxJsonDepth = 64;
 inline constexpr std::size_t kMaxJsonValues = 500000;
 
-/// nlohmann::json::parse of `in`, stopped (std::runtime_error) at the first value nested
-/// deeper than kMaxJsonDepth or past kMaxJsonValues, so that no file costs more to open
-/// than those caps allow.
+/// Counts the values and nesting of a JSON text as nlohmann's reader goes through it, and
+/// stops the reading at the first value past kMaxJsonDepth or kMaxJsonValues. Kept to
+/// counting: nlohmann's parser callback rescans every object as it ends, which makes many small
+/// objects cost quadratic time.
+class JsonBoundsCounter
+{
+public:
+    using Json = nlohmann::json;
+
+    /// Why the text was refused; empty when it passed (or did not parse).
+    const std::string& Refusal() const noexcept { return mRefusal; }
+
+    bool null() { return Value(); }
+    bool boolean(bool) { return Value(); }
+    bool number_integer(Json::number_integer_t) { return Value(); }
+    bool number_unsigned(Json::number_unsigned_t) { return Value(); }
+    bool number_float(Json::number_float_t, const Json::string_t&) { return Value(); }
+    bool string(Json::string_t&) { return Value(); }
+    bool binary(Json::binary_t&) { return Value(); }
+    bool key(Json::string_t&) { return Value(); }
+    bool start_object(std::size_t) { return Open(); }
+    bool start_array(std::size_t) { return Open(); }
+    bool end_object() { return Close(); }
+    bool end_array() { return Close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+
+private:
+    /// A value, key or container start inside `mOpen` containers.
+    bool Value()
+    {
+        if (mOpen > kMaxJsonDepth)
+            mRefusal = "JSON nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+        else if (++mValues > kMaxJsonValues)
+            mRefusal = "JSON holds more than " + std::to_string(kMaxJsonValues) + " values";
+        return mRefusal.empty();
+    }
+    bool Open()
+    {
+        if (!Value())
+            return false;
+        ++mOpen;
+        return true;
+    }
+    bool Close()
+    {
+        --mOpen;
+        return true;
+    }
+
+    int mOpen = 0;
+    std::size_t mValues = 0;
+    std::string mRefusal;
+};
+
+/// The JSON of `in` (a stream that can seek back), refused (std::runtime_error) when a value
+/// is nested deeper than kMaxJsonDepth or passes kMaxJsonValues, so that no file costs more to
+/// open than those caps allow. Both passes take time linear in the text and neither holds it
+/// whole; a malformed text raises nlohmann's parse error.
 inline nlohmann::json ParseBoundedJson(std::istream& in)
 {
-    std::size_t values = 0;
-    const nlohmann::json::parser_callback_t bound =
-        [&values](int depth, nlohmann::json::parse_event_t event, nlohmann::json&)
-    {
-        if (depth > kMaxJsonDepth)
-            throw std::runtime_error("JSON nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
-        if (event != nlohmann::json::parse_event_t::object_end && event != nlohmann::json::parse_event_t::array_end &&
-            ++values > kMaxJsonValues)
-            throw std::runtime_error("JSON holds more than " + std::to_string(kMaxJsonValues) + " values");
-        return true;
-    };
-    return nlohmann::json::parse(in, bound);
+    const std::istream::pos_type start = in.tellg();
+    JsonBoundsCounter counter;
+    nlohmann::json::sax_parse(in, &counter);
+    if (!counter.Refusal().empty())
+        throw std::runtime_error(counter.Refusal());
+    in.clear();
+    if (start == std::istream::pos_type(-1) || !in.seekg(start))
+        throw std::runtime_error("the JSON stream cannot be read a second time");
+    return nlohmann::json::parse(in);
 }
 
 /// A library file holding one record of type T as JSON beside the preset database, with the

@@ -1,4 +1,5 @@
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
+#include "jucecorvanelib/src/Utils/BoundedAttribute.h"
 #include "jucecorvanelib/src/Utils/XMLUtilsByte.h"
 
 #include "basictools/common/CException.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -244,6 +246,24 @@ float XMLUtils::GetFloatAttributeWithMax(std::string_view name, const XmlNode* e
         XMLUTILS_FAIL("attribute " + std::string(name) + " too big: " + Fixed(result) + " (max " + Fixed(maximum) +
                       ")");
     return result;
+}
+
+float XMLUtils::GetBoundedFloatAttribute(std::string_view name, const XmlNode* element, const XmlNode* style,
+                                         float defaultValue, const ConstantsTable& constants, double low, double high)
+{
+    if (FindAttribute(name, element, style) == nullptr)
+        return defaultValue;
+    // Past the float range it stays the reader's "too big" error.
+    const float value = GetFloatAttributeWithMax(name, element, style, defaultValue, constants, FLT_MAX);
+    if (!(value >= low && value <= high))
+    {
+        const XmlAttribute* title = FindXmlAttribute(element, "title");
+        CLOG("gui", CLog::kError, "[XML] <", std::string(element != nullptr ? XmlName(element) : std::string_view("?")), ">",
+             title != nullptr ? " title = " + std::string(AttributeText(title)) : std::string(), " attribute ", std::string(name),
+             " = ", Fixed(value), " outside [", Fixed(low), ", ", Fixed(high), "]: default ", defaultValue, " used");
+        return defaultValue;
+    }
+    return value;
 }
 
 float XMLUtils::GetRequiredAttributeFloat(std::string_view name, const XmlNode* element, const XmlNode* style,

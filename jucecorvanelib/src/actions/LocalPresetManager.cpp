@@ -11,6 +11,7 @@
 #include "basictools/log/CLog.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <system_error>
 
@@ -321,13 +322,25 @@ bool LocalPresetManager::LoadPreset(int index, int target)
     return loaded;
 }
 
-void LocalPresetManager::ApplyEntry(std::int32_t paramId, const std::string& value)
+bool LocalPresetManager::ApplyEntry(std::int32_t paramId, const std::string& value)
 {
     IParameterController& controller = GetParameterController(paramId);
     if (!controller.IsData())
     {
-        GetPressEditScope().SetParamValue(paramId, ParseLeadingValue(value), true);
-        return;
+        // A stored value is normalised: NaN and the infinities are refused, the rest clamped.
+        const float read = ParseLeadingValue(value);
+        if (!std::isfinite(read))
+        {
+            LogError(" Preset entry refused (not a finite value: ", value, ") for param index ",
+                     GetParamIdxFromId(paramId), " - name ", controller.GetName());
+            return false;
+        }
+        const float normalized = std::clamp(read, 0.0f, 1.0f);
+        if (normalized != read)
+            LogError(" Preset entry out of range (", value, "), clamped to ", normalized, " for param index ",
+                     GetParamIdxFromId(paramId), " - name ", controller.GetName());
+        GetPressEditScope().SetParamValue(paramId, normalized, true);
+        return true;
     }
     std::vector<std::uint8_t> bytes;
     if (controller.IsFilePath())
@@ -335,13 +348,14 @@ void LocalPresetManager::ApplyEntry(std::int32_t paramId, const std::string& val
         std::optional<std::vector<std::uint8_t>> path =
             ResolveStoredPathBytes(value, mSettings.mSampleFolder, kLocalPresetChannel);
         if (!path)
-            return;
+            return true;
         bytes = std::move(*path);
     }
     else if (!DecodeStoredData(value, static_cast<std::size_t>(std::max(controller.GetDataSize(), 0)), bytes))
         LogError(" Error while reading preset (bad data for param index ", GetParamIdxFromId(paramId), " - name ",
                  controller.GetName(), ")");
     GetPressEditScope().Edit(paramId, [&] { SetParamData(paramId, bytes, true); });
+    return true;
 }
 
 bool LocalPresetManager::LoadEntries(int index, int target, const std::string& name)
@@ -373,8 +387,9 @@ bool LocalPresetManager::LoadEntries(int index, int target, const std::string& n
     {
         if (entry.mPosition < 0 || static_cast<std::size_t>(entry.mPosition) >= mWorking.size())
             continue;
-        named[static_cast<std::size_t>(entry.mPosition)] = true;
-        ApplyEntry(mWorking[static_cast<std::size_t>(entry.mPosition)].mParamId, entry.mValue);
+        // A refused entry leaves its position to the defaults below.
+        named[static_cast<std::size_t>(entry.mPosition)] =
+            ApplyEntry(mWorking[static_cast<std::size_t>(entry.mPosition)].mParamId, entry.mValue);
     }
     // Only the positions the file does not name go back to their defaults: a file saved from
     // the shown views only names positions that need not be contiguous.

@@ -118,7 +118,8 @@ private:
     /// The list entry of a combined index; null (logged, code 2) outside the lists.
     const std::string* FindListEntry(int index);
     bool LoadEntries(int index, int target, const std::string& name);
-    void ApplyEntry(std::int32_t paramId, const std::string& value);
+    /// False when the entry is refused (a value that is not finite).
+    bool ApplyEntry(std::int32_t paramId, const std::string& value);
     std::string ValueText(std::int32_t paramId);
     std::string MappedValueText(std::int32_t paramId);
     void SetLoading(bool loading);

@@ -15,6 +15,7 @@
 #include "basictools/xml/XmlTools.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -302,7 +303,7 @@ int MiniPresetManager::ReadAndNotifyValue(const std::string& key, const std::str
             if (found != items.end() && items.size() > 1)
                 normalized = static_cast<float>(found - items.begin()) / static_cast<float>(items.size() - 1);
         }
-        else if (const std::optional<float> plain = ParseWholeValue(value))
+        else if (const std::optional<float> plain = ParseWholeValue(value); plain && std::isfinite(*plain))
             normalized = std::clamp(controller.GetMapping().ToNormalized(*plain), 0.0f, 1.0f);
         else
         {

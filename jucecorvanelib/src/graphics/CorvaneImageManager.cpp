@@ -1,15 +1,19 @@
 #include "jucecorvanelib/src/graphics/CorvaneImageManager.h"
 
 #include "basictools/log/CLog.h"
+#include "basictools/resources/ImageSize.h"
 #include "basictools/resources/Resources.h"
+#include "basictools/xml/XmlDocument.h"
 #include "basictools/xml/XmlTools.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -69,24 +73,27 @@ uint32_t LittleEndian32(const unsigned char* bytes) noexcept
            (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
 }
 
-uint32_t BigEndian32(const unsigned char* bytes) noexcept
+/// A copy of a parsed element for JUCE. The reader's depth check bounds the recursion.
+std::unique_ptr<juce::XmlElement> ToJuceXml(const XmlNode& node)
 {
-    return (static_cast<uint32_t>(bytes[0]) << 24) | (static_cast<uint32_t>(bytes[1]) << 16) |
-           (static_cast<uint32_t>(bytes[2]) << 8) | static_cast<uint32_t>(bytes[3]);
-}
-
-int BigEndian16(const unsigned char* bytes) noexcept
-{
-    return (bytes[0] << 8) | bytes[1];
+    auto element = std::make_unique<juce::XmlElement>(juce::String::fromUTF8(node.name(), static_cast<int>(node.name_size())));
+    for (const XmlAttribute* a = node.first_attribute(); a != nullptr; a = a->next_attribute())
+        element->setAttribute(juce::Identifier(juce::String::fromUTF8(a->name(), static_cast<int>(a->name_size()))),
+                              juce::String::fromUTF8(a->value(), static_cast<int>(a->value_size())));
+    for (const XmlNode* child = node.first_node(); child != nullptr; child = child->next_sibling())
+    {
+        if (child->type() == rapidxml::node_element)
+            element->addChildElement(ToJuceXml(*child).release());
+        else if (child->type() == rapidxml::node_data || child->type() == rapidxml::node_cdata)
+            element->addTextElement(juce::String::fromUTF8(child->value(), static_cast<int>(child->value_size())));
+    }
+    return element;
 }
 
 void LogStripError(const std::string& path, const std::string& reason)
 {
     CLOG("gui", CLog::kError, "Failed to read image strip file '" + path + "': " + reason);
 }
-
-/// Most marker segments walked in a JPEG header before giving up.
-constexpr int kMaxJpegSegments = 4096;
 
 } // namespace
 
@@ -227,7 +234,7 @@ juce::Image CorvaneImageManager::LoadImage(const std::string& name)
     const int64_t start = NowMicroseconds();
     if (!name.ends_with(']'))
     {
-        const juce::Image image = juce::ImageCache::getFromFile(juce::File(path));
+        const juce::Image image = LoadImageFile(path);
         AddLoadTime(start);
         return image;
     }
@@ -352,20 +359,61 @@ juce::Image CorvaneImageManager::ReadStripImage(const std::string& path, uint32_
                  std::to_string(count) + " images.");
         return {};
     }
-    std::array<unsigned char, 4> offsetBytes{};
-    file.seekg(20 + 4 * static_cast<std::streamoff>(index));
-    if (!file.read(reinterpret_cast<char*>(offsetBytes.data()), 4))
+    // A frame runs from its offset to the nearest offset after it (frames need not lie in
+    // order), the last one to the end of the file.
+    file.seekg(0, std::ios::end);
+    const auto fileSize = static_cast<uint64_t>(std::max<std::streamoff>(0, file.tellg()));
+    if (20 + 4 * static_cast<uint64_t>(count) > fileSize)
     {
         LogStripError(path, "truncated header");
         return {};
     }
-    file.close();
-
-    juce::FileInputStream stream{juce::File(path)};
-    if (!stream.openedOk() || !stream.setPosition(LittleEndian32(offsetBytes.data())))
+    std::vector<unsigned char> table(4 * static_cast<size_t>(count));
+    file.seekg(20);
+    if (!file.read(reinterpret_cast<char*>(table.data()), static_cast<std::streamsize>(table.size())))
+    {
+        LogStripError(path, "truncated header");
         return {};
-    juce::ImageFileFormat* format = juce::ImageFileFormat::findImageFormatForStream(stream);
-    return format != nullptr ? format->decodeImage(stream) : juce::Image();
+    }
+    const uint64_t begin = LittleEndian32(table.data() + 4 * static_cast<size_t>(index));
+    uint64_t end = fileSize;
+    for (size_t i = 0; i < count; ++i)
+        if (const uint64_t offset = LittleEndian32(table.data() + 4 * i); offset > begin && offset < end)
+            end = offset;
+    if (begin >= end)
+    {
+        LogStripError(path, "frame " + std::to_string(index) + " lies outside the file");
+        return {};
+    }
+    std::string bytes(static_cast<size_t>(end - begin), '\0');
+    file.seekg(static_cast<std::streamoff>(begin));
+    if (!file.read(bytes.data(), static_cast<std::streamsize>(bytes.size())))
+    {
+        LogStripError(path, "truncated frame " + std::to_string(index));
+        return {};
+    }
+    return DecodeImage(bytes, path + "[" + std::to_string(index + 1) + "]");
+}
+
+juce::Image CorvaneImageManager::DecodeImage(std::string_view bytes, const std::string& source)
+{
+    if (!IsImageWithinSizeCap(bytes, source))
+        return {};
+    return juce::ImageFileFormat::loadFrom(bytes.data(), bytes.size());
+}
+
+juce::Image CorvaneImageManager::LoadImageFile(const std::string& path)
+{
+    const juce::File file(juce::String::fromUTF8(path.c_str()));
+    const juce::int64 key = file.hashCode64() + file.getLastModificationTime().toMilliseconds();
+    juce::Image image = juce::ImageCache::getFromHashCode(key);
+    if (!image.isValid())
+    {
+        image = DecodeImage(ReadFileToString(path), path);
+        if (image.isValid())
+            juce::ImageCache::addImageToCache(image, key);
+    }
+    return image;
 }
 
 juce::Drawable* CorvaneImageManager::GetDrawable(const std::string& name)
@@ -377,11 +425,11 @@ juce::Drawable* CorvaneImageManager::GetDrawable(const std::string& name)
         const std::string path = ResolveImagePath(name);
         if (path.empty())
             return nullptr;
-        const std::string text = ReadFileToString(path);
-        CheckXmlDepth(text, path);
-        std::unique_ptr<juce::XmlElement> xml = juce::XmlDocument::parse(juce::String::fromUTF8(text.data(), static_cast<int>(text.size())));
-        if (xml == nullptr)
+        // Parsed by the guarded reader of every other document, then handed to JUCE as a tree.
+        XmlDocument document(ReadFileToString(path), false, path);
+        if (document.GetFirstNode() == nullptr || document.GetFirstNode()->type() != rapidxml::node_element)
             throw std::runtime_error("unreadable XML " + path);
+        std::unique_ptr<juce::XmlElement> xml = ToJuceXml(*document.GetFirstNode());
         std::unique_ptr<juce::Drawable> drawable;
         if (xml->hasTagName("svg"))
             drawable = juce::Drawable::createFromSVG(*xml);
@@ -440,40 +488,11 @@ std::optional<std::pair<int, int>> CorvaneImageManager::ReadImageFileSize(const 
 {
     if (path.ends_with(".svg"))
         return std::nullopt;
-    std::ifstream file(path, std::ios::binary);
-    std::array<unsigned char, 24> header{};
-    if (!file || !file.read(reinterpret_cast<char*>(header.data()), header.size()))
-        return std::nullopt;
-    const unsigned char* h = header.data();
-
-    if (h[0] == 0xFF && h[1] == 0xD8 && h[2] == 0xFF)
-    {
-        std::array<unsigned char, 12> segment{};
-        std::memcpy(segment.data(), h + 2, segment.size());
-        std::streamoff position = 2;
-        for (int walked = 0; walked < kMaxJpegSegments; ++walked)
-        {
-            if (segment[0] != 0xFF)
-                return std::nullopt;
-            const unsigned char type = segment[1];
-            if (type == 0xC0 || type == 0xC1 || type == 0xC2 || type == 0xC3 || type == 0xC9 || type == 0xCA ||
-                type == 0xCB)
-                return std::make_pair(BigEndian16(segment.data() + 7), BigEndian16(segment.data() + 5));
-            position += BigEndian16(segment.data() + 2) + 2;
-            file.seekg(position);
-            if (!file.read(reinterpret_cast<char*>(segment.data()), segment.size()))
-                return std::nullopt;
-        }
-        return std::nullopt;
-    }
-    if (std::memcmp(h, "GIF", 3) == 0)
-        return std::make_pair(h[6] | (h[7] << 8), h[8] | (h[9] << 8));
-    static constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    if (std::memcmp(h, kPngSignature, 8) == 0 && std::memcmp(h + 12, "IHDR", 4) == 0)
-        return std::make_pair(static_cast<int>(BigEndian32(h + 16)), static_cast<int>(BigEndian32(h + 20)));
-    if (std::memcmp(h, "CSTR", 4) == 0)
+    const std::string bytes = ReadFileToString(path);
+    const auto* h = reinterpret_cast<const unsigned char*>(bytes.data());
+    if (bytes.size() >= 20 && std::memcmp(h, "CSTR", 4) == 0)
         return std::make_pair(static_cast<int>(LittleEndian32(h + 12)), static_cast<int>(LittleEndian32(h + 16)));
-    return std::nullopt;
+    return ReadImageHeaderSize(bytes);
 }
 
 void CorvaneImageManager::ReloadSizeDependentImages()

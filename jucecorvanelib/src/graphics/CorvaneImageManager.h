@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
@@ -66,6 +67,11 @@ public:
     bool GetImageFileSize(const std::string& name, int frame, int& width, int& height);
     /// The size in a PNG, JPEG, GIF or strip header; none for ".svg" and unreadable files.
     static std::optional<std::pair<int, int>> ReadImageFileSize(const std::string& path);
+    /// The image decoded from a PNG, JPEG or GIF file's bytes; the invalid image (logged,
+    /// naming `source`) when its declared size passes kMaxImagePixels or cannot be read.
+    static juce::Image DecodeImage(std::string_view bytes, const std::string& source);
+    /// The image of a file through DecodeImage, kept in JUCE's image cache.
+    static juce::Image LoadImageFile(const std::string& path);
     /// Drops every cached bitmap whose name equals the path component by component.
     void RemoveImage(const std::string& path);
     /// Also empties the bitmap and strip caches and the load time (drawings stay).

@@ -1,4 +1,5 @@
 #include "jucecorvanelib/src/graphics/IDrawable.h"
+#include "jucecorvanelib/src/Utils/BoundedAttribute.h"
 
 #include "jucecorvanelib/src/graphics/AColour.h"
 
@@ -118,7 +119,9 @@ bool ReadDrawableFloat(std::string_view name, const XmlNode* node, const XmlNode
 {
     if (FindAttribute(name, node, styleNode) == nullptr)
         return false;
-    value = XMLUtils::GetFloatAttributeWithMax(name, node, styleNode, 0.0f, shared.mDoubleConstants, FLT_MAX);
+    // Positions and sizes end up in integer pixel arithmetic.
+    value = XMLUtils::GetBoundedFloatAttribute(name, node, styleNode, 0.0f, shared.mDoubleConstants,
+                                               -XMLUtils::kMaxGuiCoordinate, XMLUtils::kMaxGuiCoordinate);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "jucecorvanelib/src/graphics/ShadowEffect.h"
 
 #include "basictools/common/CException.h"
+#include "basictools/common/Utf8Text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -29,7 +30,9 @@ float ClampHeight(float height)
 
 juce::String ToJuce(const std::string& text)
 {
-    return juce::String::fromUTF8(text.c_str(), static_cast<int>(text.size()));
+    // A cut or stray byte would have JUCE read past the text: invalid sequences are replaced.
+    const std::string repaired = RepairUtf8(text);
+    return juce::String::fromUTF8(repaired.c_str(), static_cast<int>(repaired.size()));
 }
 
 /// Distinct whole-number glyph tops: the lines a fitted layout used.

@@ -358,8 +358,10 @@ int BasicMultiPointEnvelopEditor::YToPixel(int index)
     const int p = PointSize();
     if (index < 0 || index >= mMaxPoints)
         return p / 2;
-    return static_cast<int>(static_cast<float>(p / 2) +
-                            (1.0f - mLevels[static_cast<std::size_t>(index)]) * static_cast<float>(getHeight() - p));
+    // A level from a preset or a host state may be anything; the pixel stays inside the editor.
+    const float level = mLevels[static_cast<std::size_t>(index)];
+    const float bounded = std::isfinite(level) ? std::clamp(level, 0.0f, 1.0f) : 0.0f;
+    return static_cast<int>(static_cast<float>(p / 2) + (1.0f - bounded) * static_cast<float>(getHeight() - p));
 }
 
 int BasicMultiPointEnvelopEditor::ClampPointX(int index, int x, bool relative)

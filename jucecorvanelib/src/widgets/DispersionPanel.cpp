@@ -12,6 +12,8 @@
 #include "basictools/common/CException.h"
 #include "basictools/log/CLog.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -300,6 +302,7 @@ DispersionPanel::ImportResult DispersionPanel::ParseImport(const std::string& te
         if (id == -1)
             continue;
         ImportedSet set{id, {}};
+        bool clamped = false;
         std::string rest = line.substr(colon + 3);
         std::size_t start = 0;
         while (start <= rest.size())
@@ -307,24 +310,31 @@ DispersionPanel::ImportResult DispersionPanel::ParseImport(const std::string& te
             const std::size_t comma = rest.find(", ", start);
             const std::string piece = rest.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
             std::size_t used = 0;
+            float value = 0.0f;
             try
             {
-                set.mValues.push_back(std::stof(piece, &used));
+                value = std::stof(piece, &used);
             }
             catch (const std::exception&)
             {
                 used = 0;
             }
-            if (used == 0 || piece.find_first_not_of(" \t", used) != std::string::npos)
+            // "nan" and "inf" read as floats but are no value a voice can take.
+            if (used == 0 || !std::isfinite(value) || piece.find_first_not_of(" \t", used) != std::string::npos)
             {
                 result.mError = "Import failed: line " + std::to_string(number) + ": '" + piece + "' is not a number.";
                 result.mSets.clear();
                 return result;
             }
+            set.mValues.push_back(std::clamp(value, -1.0f, 1.0f));
+            clamped = clamped || set.mValues.back() != value;
             if (comma == std::string::npos)
                 break;
             start = comma + 2;
         }
+        if (clamped)
+            CLOG("gui", CLog::kWarning, "[DispersionPanel] ", getName().toStdString(), ": import line ", number,
+                 ": values outside [-1, 1] clamped");
         // Only as many values as there are voices.
         if (set.mValues.size() > mSliders.size())
             set.mValues.resize(mSliders.size());

@@ -61,7 +61,7 @@ std::string EightPositionsKeyboardKey::GetKeyPositionImagePath(int slot) const
 void EightPositionsKeyboardKey::LoadPositionImage()
 {
     const std::string path = GetKeyPositionImagePath(mPosition);
-    mImage = path.empty() ? juce::Image() : juce::ImageCache::getFromFile(juce::File(juce::String::fromUTF8(path.c_str())));
+    mImage = path.empty() ? juce::Image() : CorvaneImageManager::LoadImageFile(path);
     repaint();
 }
 

@@ -1,4 +1,5 @@
 #include "jucecorvanelib/src/widgets/IMultiPointEnvelopeEditor.h"
+#include "jucecorvanelib/src/Utils/BoundedAttribute.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/graphics/AColour.h"
@@ -136,8 +137,8 @@ void IMultiPointEnvelopeEditor::SetAttributes(const XmlNode* element, Declarativ
     mDrawGlow = readBool("draw-glow", mDrawGlow);
     mFillBottom = readBool("fill-bottom", mFillBottom);
     mBipolar = readBool("bipolar", mBipolar);
-    if (const XmlAttribute* scale = FindAttribute("widgets-scale", element, style))
-        mWidgetsScale = std::strtof(shared.ExpandConstants(AttributeText(scale)).c_str(), nullptr);
+    mWidgetsScale = XMLUtils::GetBoundedFloatAttribute("widgets-scale", element, style, mWidgetsScale, constants, 0.0,
+                                                       XMLUtils::kMaxGuiScale);
     mSetValueOnMouseUp = readBool("set-value-on-mouse-up", false);
     if (FindAttribute("without-level", element, style) != nullptr)
         mWithLevel = !readBool("without-level", false);

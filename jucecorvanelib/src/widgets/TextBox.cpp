@@ -6,6 +6,7 @@
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 
 #include "basictools/common/CException.h"
+#include "basictools/common/Utf8Text.h"
 #include "basictools/log/CLog.h"
 #include "basictools/xml/XmlConstants.h"
 
@@ -34,9 +35,13 @@ constexpr int kSingleLineIndent = 4;
 /// Added to the text width when the box fits its width to its text.
 constexpr int kFitToTextMargin = 30;
 
+/// JUCE reads a UTF-8 sequence to its end without looking at the text's length, so a cut or
+/// stray byte would read past the string: invalid sequences are replaced first.
 juce::String ToJuce(const std::string& text)
 {
-    return juce::String::fromUTF8(text.c_str());
+    const std::string_view upToZero(text.c_str());
+    const std::string repaired = RepairUtf8(upToZero);
+    return juce::String::fromUTF8(repaired.data(), static_cast<int>(repaired.size()));
 }
 
 /// An expression attribute truncated to an int (limited to the int range); the fallback when absent.
@@ -283,8 +288,10 @@ bool TextBox::EditorHasFocus() const
     return mEditor && mEditor->hasKeyboardFocus(true);
 }
 
-void TextBox::ApplyText(const std::string& text)
+void TextBox::ApplyText(const std::string& input)
 {
+    // Text set from a preset, a host state or a model may carry a cut character.
+    const std::string text = RepairUtf8(input);
     const std::string old = GetText();
     if (text != old)
         Text().SetText(FilterInputText(text, mDataType));
@@ -337,17 +344,22 @@ void TextBox::Ellipsize(std::string& text)
 {
     const juce::Font font = mEditor->getFont();
     const float width = static_cast<float>(mEditor->getWidth());
-    juce::String fitted = ToJuce(text);
-    bool shortened = false;
-    while (fitted.isNotEmpty() && std::ceil(font.getStringWidthFloat(fitted)) > width)
-    {
-        fitted = fitted.dropLastCharacters(1);
-        shortened = true;
-    }
-    if (!shortened)
+    const juce::String full = ToJuce(text);
+    const auto fits = [&](int characters) {
+        return std::ceil(font.getStringWidthFloat(full.substring(0, characters))) <= width;
+    };
+    if (full.isEmpty() || fits(full.length()))
         return;
-    fitted = (fitted.length() >= 3 ? fitted.dropLastCharacters(3) : fitted) + "...";
-    text = fitted.toStdString();
+    // The longest prefix that fits, found by bisection: [0, fitting] fits, (tooLong, ...] not.
+    int fitting = 0;
+    int tooLong = full.length();
+    while (tooLong - fitting > 1)
+    {
+        const int middle = fitting + (tooLong - fitting) / 2;
+        (fits(middle) ? fitting : tooLong) = middle;
+    }
+    const juce::String fitted = full.substring(0, fitting);
+    text = ((fitted.length() >= 3 ? fitted.dropLastCharacters(3) : fitted) + "...").toStdString();
     mEllipsized = true;
 }
 

@@ -5,6 +5,7 @@
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 
 #include "basictools/common/CException.h"
+#include "basictools/common/Utf8Text.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -109,7 +110,8 @@ void TextBoxControlled::UpdateViewFromModel(std::int32_t)
 {
     if (!HasControllers())
         return;
-    std::string text = TextFromParameter();
+    // Data from a preset or a host state may end in a cut character.
+    std::string text = RepairUtf8(TextFromParameter());
     if (text.empty() && IsForcingEmptyText() && !IsEditing())
         text = GetEmptyText();
     if (text != GetText())
@@ -144,8 +146,11 @@ void TextBoxControlled::NotifyTextChanged()
     IParameterController& controller = GetParameterController(id);
     if (controller.IsData())
     {
-        std::vector<std::uint8_t> bytes = EncodeText(GetText(), GetDataType());
-        bytes.resize(static_cast<std::size_t>(std::max(0, controller.GetDataSize())), 0);
+        const auto size = static_cast<std::size_t>(std::max(0, controller.GetDataSize()));
+        // A text longer than the data loses whole characters, never part of one.
+        const std::string text = IsNumberType(GetDataType()) ? GetText() : CutUtf8(GetText(), size);
+        std::vector<std::uint8_t> bytes = EncodeText(text, GetDataType());
+        bytes.resize(size, 0);
         GetPressEditScope().Edit(id, [&] { controller.SetData(bytes, true); });
     }
     else if (controller.IsDiscrete())

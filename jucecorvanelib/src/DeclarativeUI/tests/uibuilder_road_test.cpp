@@ -10,6 +10,7 @@
 
 #include "basictools/common/CException.h"
 #include "basictools/resources/Resources.h"
+#include "basictools/tests/HostileXml.h"
 #include "basictools/tests/helpers/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -190,6 +191,16 @@ TEST_F(UIBuilderRoad, DeeplyNestedComponentsGiveTheBuildersError)
     EXPECT_FALSE(mBuilder->BuildUI(file.string(), "", "", false, nullptr));
     EXPECT_NE(mBuilder->GetLastError().find("elements nested deeper than 256 levels"), std::string::npos)
         << mBuilder->GetLastError();
+    // Markup a plain "skip quoted text" scan misreads gives the same error.
+    for (const std::string& prefix : Corvane::test::HostileXmlPrefixes())
+    {
+        SCOPED_TRACE(prefix);
+        std::ofstream(file, std::ios::trunc) << Corvane::test::HostileXml(prefix);
+        mBuilder = std::make_unique<TestBuilder>(nullptr, nullptr, &mRoot, 0);
+        EXPECT_FALSE(mBuilder->BuildUI(file.string(), "", "", false, nullptr));
+        EXPECT_NE(mBuilder->GetLastError().find("elements nested deeper than 256 levels"), std::string::npos)
+            << mBuilder->GetLastError();
+    }
     std::filesystem::remove(file);
 
     XmlDom dom;

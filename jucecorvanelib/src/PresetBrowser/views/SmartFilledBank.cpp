@@ -14,6 +14,7 @@
 #include "jucecorvanelib/src/dialogs/TextInputPopup.h"
 #include "jucecorvanelib/src/graphics/ALookAndFeel.h"
 #include "jucecorvanelib/src/graphics/CorvaneImageManager.h"
+#include "basictools/xml/XmlTools.h"
 #include "jucecorvanelib/src/widgets/Glyphs.h"
 #include "jucecorvanelib/src/widgets/MenuRunner.h"
 #include "jucecorvanelib/src/widgets/TextBox.h"
@@ -272,7 +273,8 @@ template <class T> void ISmartFilledBank<T>::ImportImage(const std::string& bank
         PresetLibraryController* library = Library();
         const std::optional<fs::path> image = library != nullptr ? library->GetBankImagePath(bank) : std::nullopt;
         imagePath = image ? image->generic_string() : std::string();
-        const juce::Image loaded = juce::ImageFileFormat::loadFrom(file);
+        const std::string source = file.getFullPathName().toStdString();
+        const juce::Image loaded = CorvaneImageManager::DecodeImage(ReadFileToString(source), source);
         const int side = loaded.isValid() ? std::min(loaded.getWidth(), loaded.getHeight()) : 0;
         if (side <= 0)
             return;

@@ -10,6 +10,7 @@
 #include "jucecorvanelib/src/PresetBrowser/views/IBrowserViews.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "jucecorvanelib/src/graphics/AColour.h"
+#include "jucecorvanelib/src/graphics/CorvaneImageManager.h"
 
 #include "basictools/log/CLog.h"
 #include "basictools/math/expression/ArithmeticExpression.h"
@@ -276,10 +277,10 @@ void SmartFilledIcon::FitToImage(EditableButton& item)
 {
     const int h = item.getHeight();
     int w = 0;
-    const juce::Image image = juce::ImageFileFormat::loadFrom(juce::File(juce::String::fromUTF8(item.GetText().c_str())));
-    if (image.isValid() && image.getHeight() > 0)
-        w = static_cast<int>(
-            std::lround(std::max(0.0, static_cast<double>(h) * image.getWidth() / image.getHeight())));
+    // Only the size is needed: the header gives it without decoding the picture.
+    const auto size = CorvaneImageManager::ReadImageFileSize(item.GetText());
+    if (size && size->second > 0)
+        w = static_cast<int>(std::lround(std::max(0.0, static_cast<double>(h) * size->first / size->second)));
     item.setBounds(item.getX(), item.getY(), w, h);
 }
 

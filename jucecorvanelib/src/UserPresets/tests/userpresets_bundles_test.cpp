@@ -7,6 +7,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include "basictools/tests/HostileXml.h"
+#include "basictools/tests/SmallStackThread.h"
 #include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/xml/XmlTools.h"
 #include "jucecorvanelib/src/PresetBrowser/PlaylistFile.h"
@@ -114,12 +116,18 @@ TEST_F(BundleTest, HostileBundlesAreRefusedWithNothingChangedOutside)
 {
     const std::string json =
         R"({"version":2,"name":"Live","instrument":"Tessaro3","idx":0,"songs":[]})";
+    // 1.5 MB of empty objects: past the value cap, and refused in linear time.
+    std::string objects = R"({"version":2,"name":"Objects","instrument":"Tessaro3","idx":0,"songs":[],"extra":[)";
+    for (int i = 0; i < 500000; ++i)
+        objects += i == 0 ? "{}" : ",{}";
+    objects += "]}";
     struct Case
     {
         std::string file;
         std::vector<std::pair<std::string, std::string>> entries;
     };
     const Case cases[] = {
+        {"Objects.cplst", {{"Objects/", ""}, {"Objects/Objects.json", objects}}},
         {"Dots.cplst", {{"../evil", "x"}}},
         {"Abs.cplst", {{"/tmp/evil", "x"}}},
         {"Nested.cplst", {{"a/b/c.json", "x"}}},
@@ -314,6 +322,24 @@ TEST_F(BundleTest, AnUnwritableBackupFailsTheMigrationAndThePopulationGoesOn)
     controller->stopTimer(0);
     EXPECT_TRUE(logs.Contains("Couldn't parse legacy playlists"));
     EXPECT_FALSE(Model().GetPresetKeyIdFromPath(late).empty());
+}
+
+TEST(LegacyPlaylistTest, DeeplyNestedMarkupIsRefused)
+{
+    const fs::path file = fs::temp_directory_path() / ("legacy_deep_" + std::to_string(getpid()) + ".xml");
+    for (const std::string& prefix : Corvane::test::HostileXmlPrefixes())
+    {
+        SCOPED_TRACE(prefix);
+        std::ofstream(file, std::ios::binary) << Corvane::test::HostileXml(prefix);
+        LogCapture logs({"init"});
+        bool parsed = true;
+        std::vector<UserPresets::LegacyPlaylist> playlists;
+        Corvane::test::RunOnSmallStack(256 * 1024, [&] { parsed = UserPresets::PlaylistLegacyImporter::ParseFromFile(playlists, file.string()); });
+        EXPECT_FALSE(parsed);
+        EXPECT_TRUE(playlists.empty());
+        EXPECT_TRUE(logs.Contains("elements nested deeper than 256 levels"));
+    }
+    fs::remove(file);
 }
 
 TEST_F(BundleTest, ARescanRebuildsAPlaylistFromItsFolders)

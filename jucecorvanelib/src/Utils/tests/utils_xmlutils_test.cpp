@@ -1,6 +1,9 @@
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
+#include "jucecorvanelib/src/Utils/BoundedAttribute.h"
 
 #include "helpers/XmlFixture.h"
+
+#include "basictools/tests/helpers/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +45,24 @@ TEST(XmlLookup, StyleFallbackPrefixesAndIteration)
     XMLUtils::NamedChild any = XMLUtils::FindFirstChild(xml.Child("list"), "");
     XMLUtils::FindNextSibling(any);
     EXPECT_EQ(std::string(any.mCurrent->name()), "j");
+}
+
+TEST(XmlReaders, BoundedNumbersFallBackToTheDefaultAndSaySo)
+{
+    XmlFixture xml(R"(<root><knob title="Gain" text-x="-2147483648" widgets-scale="2147483648" ok="12.5" k="K*2"/></root>)");
+    const XmlNode* knob = xml.Child("knob");
+    const ConstantsTable constants{{"K", 4.0}};
+    const double big = XMLUtils::kMaxGuiCoordinate;
+    LogCapture log({"gui"});
+    EXPECT_EQ(XMLUtils::GetBoundedFloatAttribute("text-x", knob, nullptr, 3.0f, constants, -big, big), 3.0f);
+    EXPECT_TRUE(log.Contains("[XML] <knob> title = Gain attribute text-x = -2147483648.000000 outside"));
+    EXPECT_EQ(XMLUtils::GetBoundedFloatAttribute("widgets-scale", knob, nullptr, 1.0f, constants, 0.0,
+                                                 XMLUtils::kMaxGuiScale),
+              1.0f);
+    EXPECT_TRUE(log.Contains("attribute widgets-scale = 2147483648.000000 outside [0.000000, 64.000000]: default 1"));
+    EXPECT_EQ(XMLUtils::GetBoundedFloatAttribute("ok", knob, nullptr, 0.0f, constants, -big, big), 12.5f);
+    EXPECT_EQ(XMLUtils::GetBoundedFloatAttribute("k", knob, nullptr, 0.0f, constants, -big, big), 8.0f);
+    EXPECT_EQ(XMLUtils::GetBoundedFloatAttribute("none", knob, nullptr, 2.0f, constants, -big, big), 2.0f);
 }
 
 TEST(XmlReaders, TypedReadersAndBounds)

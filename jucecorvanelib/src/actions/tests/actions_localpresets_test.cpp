@@ -5,11 +5,13 @@
 #include "jucecorvanelib/src/actions/LocalPresetManager.h"
 #include "jucecorvanelib/src/actions/tests/helpers/ActionsFakes.h"
 
+#include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/tests/helpers/TempTree.h"
 #include "basictools/xml/AtomicFileWrite.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <filesystem>
 #include <fstream>
@@ -278,6 +280,27 @@ TEST_F(LocalPresetsTest, LoadsInWorkingOrderAndResetsOnlyWhatTheFileLeavesOut)
     EXPECT_FLOAT_EQ(Value(1), 0.7f);
     EXPECT_FLOAT_EQ(Value(3), 0.8f);
     EXPECT_FLOAT_EQ(Value(4), 0.5f);
+}
+
+TEST_F(LocalPresetsTest, ValuesThatAreNotFiniteAreRefusedAndTheRestClamped)
+{
+    mTree.Touch("bundle/resources/env/Factory/Odd.env",
+                PresetText(6, R"(<param id="0" value="nan"/><param id="1" value="inf"/><param id="2" value="-inf"/>)"
+                              R"(<param id="3" value="1.5"/><param id="4" value="-0.5"/><param id="5" value="0.3"/>)"));
+    LocalPresetManager& manager = Make();
+    for (int position = 0; position < 6; ++position)
+        mFixture.mTable.SetValue(kFirst + position, 0.9f);
+    LogCapture log({kLocalPresetChannel});
+    ASSERT_TRUE(manager.LoadPreset(0, 0));
+    const std::vector<float> expected = {0.5f, 0.5f, 0.5f, 1.0f, 0.0f, 0.3f}; // refused ones take the default
+    for (int position = 0; position < 6; ++position)
+        EXPECT_FLOAT_EQ(Value(position), expected[static_cast<std::size_t>(position)]) << position;
+    const auto count = [&log](const std::string& text) {
+        const std::vector<std::string> lines = log.Lines();
+        return std::count_if(lines.begin(), lines.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    };
+    EXPECT_EQ(count("not a finite value"), 3) << "one line per entry";
+    EXPECT_EQ(count("out of range"), 2);
 }
 
 TEST_F(LocalPresetsTest, SavesTheShownViewsUnderTheirFullPositions)

@@ -173,6 +173,43 @@ TEST_F(ImageManager, SvgDrawings)
     EXPECT_EQ(mLog.LineCount(), 2u); // not stored: the second call tries again
 }
 
+TEST_F(ImageManager, ImagesDeclaringMoreThan4096By4096PixelsAreRefusedBeforeDecoding)
+{
+    // A real PNG whose header is rewritten to declare 20,000 x 20,000 pixels (1.6 GB decoded).
+    const juce::MemoryBlock small = EncodeImage(juce::PNGImageFormat(), 4, 4, juce::Colours::red);
+    std::string huge(static_cast<const char*>(small.getData()), small.getSize());
+    for (const std::size_t at : {std::size_t{16}, std::size_t{20}})
+        huge.replace(at, 4, std::string("\x00\x00\x4E\x20", 4));
+    WriteBytes(mTree.Path("huge.png"), huge.data(), huge.size());
+    WriteBytes(mTree.Path("fine.png"), small.getData(), small.getSize());
+    WriteBytes(mTree.Path("noise.png"), "not an image at all", 19);
+
+    mLog.Clear();
+    Manager().ReloadImage("huge.png");
+    EXPECT_FALSE(Manager().GetCachedImage("huge.png").isValid());
+    EXPECT_TRUE(mLog.Contains("huge.png declares 20000 x 20000 pixels, more than 4096 x 4096"));
+    Manager().ReloadImage("fine.png");
+    EXPECT_EQ(Manager().GetCachedImage("fine.png").getWidth(), 4);
+    EXPECT_FALSE(CorvaneImageManager::DecodeImage(huge, "bank").isValid());
+    EXPECT_FALSE(CorvaneImageManager::DecodeImage("not an image at all", "bank").isValid());
+    EXPECT_TRUE(mLog.Contains("Image refused: no PNG, JPEG or GIF size could be read from bank"));
+    EXPECT_EQ(CorvaneImageManager::DecodeImage(std::string_view(static_cast<const char*>(small.getData()), small.getSize()),
+                                               "bank")
+                  .getHeight(),
+              4);
+}
+
+TEST_F(ImageManager, DeeplyNestedSvgIsRefusedByTheGuardedReader)
+{
+    std::string svg = "<svg\">";
+    for (int level = 0; level < 60000; ++level)
+        svg += "<g>";
+    WriteBytes(mTree.Path("deep.svg"), svg.data(), svg.size());
+    mLog.Clear();
+    EXPECT_EQ(Manager().GetDrawable("deep.svg"), nullptr);
+    EXPECT_TRUE(mLog.Contains("drawable image was not found : deep.svg"));
+}
+
 TEST(CaseCheck, ExactTextsAndOneCheckPerPath)
 {
     TempTree tree;

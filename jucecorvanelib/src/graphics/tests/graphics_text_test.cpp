@@ -218,6 +218,18 @@ TEST(TextDrawableText, NoFontAnywhereDrawsFourteenPointsScaled)
     EXPECT_FLOAT_EQ(text.GetFont().getHeight(), 14.0f);
 }
 
+TEST(TextDrawableText, PositionsOutOfRangeTakeTheDefault)
+{
+    // These once overflowed the integer pixel arithmetic of the drawing.
+    TextDrawable text;
+    text.SetArea({0, 0, 100, 100});
+    Read(text, "text='A' text-x='-2147483648' text-y='3000000000' text-w='40' text-h='10'");
+    EXPECT_EQ(text.GetBounds(), juce::Rectangle<float>(0.0f, 0.0f, 40.0f, 10.0f));
+    juce::Image image = Blank(100, 100);
+    juce::Graphics g(image);
+    text.Draw(g);
+}
+
 TEST(TextDrawableText, RotationLeftTurnsAboutTheTopLeft)
 {
     TextDrawable text;

@@ -1,4 +1,5 @@
 #include "jucecorvanelib/src/widgets/functioneditor/ADSREnvelope.h"
+#include "jucecorvanelib/src/Utils/BoundedAttribute.h"
 #include "jucecorvanelib/src/DeclarativeUI/GLRenderState.h"
 #include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
@@ -103,7 +104,8 @@ ADSREnvelope::ADSREnvelope(const XmlNode* element, const std::string& name, SSha
                                                                 mFakeDecayReleaseCurve, constants, FLT_MAX);
     mFakeReleaseCurve =
         XMLUtils::GetFloatAttributeWithMax("fake-release-curve", element, style, mFakeReleaseCurve, constants, FLT_MAX);
-    mWidgetsScale = XMLUtils::GetFloatAttributeWithMax("widgets-scale", element, style, mWidgetsScale, constants, FLT_MAX);
+    mWidgetsScale = XMLUtils::GetBoundedFloatAttribute("widgets-scale", element, style, mWidgetsScale, constants, 0.0,
+                                                       XMLUtils::kMaxGuiScale);
     mAllowCurveEdition =
         GetOptionalBoolAttributeOrConstant("allow-curve-edition", element, style, mAllowCurveEdition, constants);
     mGridColour = GetOptionalColourAttribute("grid-color", element, style, mGridColour, shared);

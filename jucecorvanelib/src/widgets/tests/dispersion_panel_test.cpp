@@ -164,6 +164,22 @@ TEST_F(DispersionPanelTest, ExportThenImportRoundTripsAndABrokenFileChangesNothi
     EXPECT_EQ(Popup().GetTitle(), "Error");
     EXPECT_EQ(Popup().GetMessageComponent()->GetText(), "Import failed: line 2: 'x' is not a number.");
 
+    // NaN and the infinities are no values; values past [-1, 1] are clamped to it.
+    for (const char* value : {"nan", "inf", "-inf"})
+    {
+        file.replaceWithText(std::string("P2401 : 0.5, ") + value + ", 0.5, 0.5\n");
+        Answer(file);
+        panel.Import();
+        EXPECT_EQ(Set(panel, 0), (std::vector<float>{0.1f, 0.2f, 0.3f, 0.4f})) << value;
+        EXPECT_EQ(Popup().GetMessageComponent()->GetText(),
+                  std::string("Import failed: line 1: '") + value + "' is not a number.");
+    }
+    file.replaceWithText("P2401 : 2, -3, 1e30, 0.5\n");
+    Answer(file);
+    panel.Import();
+    EXPECT_EQ(Set(panel, 0), (std::vector<float>{1.0f, -1.0f, 1.0f, 0.5f}));
+    Fill(panel, 0, {0.1f, 0.2f, 0.3f, 0.4f});
+
     file.replaceWithText("no separator here\nP2402 : 0.1, 0.2, 0.3, 0.4, 0.5, 0.6\nUnknown : 1\n");
     Answer(file);
     panel.Import();

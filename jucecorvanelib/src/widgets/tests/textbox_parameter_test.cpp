@@ -91,6 +91,37 @@ TEST_F(TextBoxParameterTest, DataParametersHoldTheTextOrTheNumbersBytes)
     EXPECT_EQ(TextBoxControlled::EncodeText("none", TextBox::kDec), Bytes{});
 }
 
+TEST_F(TextBoxParameterTest, TextStaysValidUtf8WhenCutOrReadBroken)
+{
+    // "aaaaaaa" and a two-byte character into 8 bytes: the character goes whole.
+    TextBoxControlled& label = BuildBound("param=\"112\" data-type=\"string\"");
+    label.SetTextBoxText("aaaaaaa\xC3\xA9");
+    EXPECT_EQ(Row(kLabel).mData, (Bytes{'a', 'a', 'a', 'a', 'a', 'a', 'a', 0}));
+    EXPECT_EQ(label.GetText(), "aaaaaaa");
+    EXPECT_EQ(label.GetEditor().getText(), juce::String("aaaaaaa"));
+
+    // Data from a preset or a host state ending in a cut character, or a lone byte, is shown
+    // with the replacement character.
+    const struct
+    {
+        Bytes data;
+        const char* shown;
+    } broken[] = {
+        {{'a', 'b', 'c', 'd', 'e', 'f', 'g', 0xC3}, "abcdefg\xEF\xBF\xBD"},
+        {{0xC3, 0, 0, 0, 0, 0, 0, 0}, "\xEF\xBF\xBD"},
+        {{'x', 0xE2, 0x82, 'y', 0, 0, 0, 0}, "x\xEF\xBF\xBDy"},
+    };
+    for (const auto& c : broken)
+    {
+        mBuilder->mTable.SetData(kLabel, c.data);
+        EXPECT_EQ(label.GetText(), c.shown);
+        EXPECT_EQ(label.GetEditor().getText().toStdString(), c.shown);
+    }
+    // Text set from outside is repaired the same way.
+    label.SetTextBoxText("ok\xC3");
+    EXPECT_EQ(label.GetText(), "ok\xEF\xBF\xBD");
+}
+
 TEST_F(TextBoxParameterTest, AModelUpdateReportsTheTextEvenWhenItStays)
 {
     TextBoxControlled& box = BuildBound("param=\"110\" data-type=\"dec\"");
