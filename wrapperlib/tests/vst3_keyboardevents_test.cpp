@@ -13,6 +13,7 @@
 #include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/GUI/DevazBaseView.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
+#include "wrapperlib/src/Midi/OutputHWManager.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Params/ParamDescriptor.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
@@ -423,6 +424,24 @@ TEST_F(KeyboardEventsTest, TheSmallKeyboardsEncoderEditsParts)
     manager->GetBrowser().GoToBrowsingPresets();
     EXPECT_NO_THROW(controller->SetParam(5, encoder, 65.0f / 127.0f));
     EXPECT_EQ(controller->ItemIndexOfParam(Id("Slot1_TransposeOctave")), 3);
+}
+
+TEST_F(KeyboardEventsTest, ThePresetPadSendsTheCurrentPresetAsTheKeyboardsFilter)
+{
+    const platform::vst3::HostCallLock lock;
+    Corvane::WrapperLib::OutputHWManager* keyboard = controller->GetOutputHWManager();
+    ASSERT_NE(keyboard, nullptr);
+    Corvane::JuceCorvaneLib::PresetDataId& current = controller->GetPresetManager()->GetEditedPreset().id;
+    current.name = "Velvet Keys";
+    current.pack = "Bank K";
+    const ParamId presetPad = *controller->GetReservedVstParamId(11, 0);
+
+    controller->SetParam(5, presetPad, 0.0f);
+    EXPECT_NE(keyboard->GetCurrentPreset().id.name, "Velvet Keys") << "a release sends nothing";
+    controller->SetParam(5, presetPad, 1.0f);
+    EXPECT_EQ(keyboard->GetCurrentPreset().id.name, "Velvet Keys") << "the keyboard's browser filter";
+    EXPECT_EQ(keyboard->GetCurrentPreset().id.pack, "Bank K");
+
 }
 
 TEST_F(KeyboardEventsTest, BrowsingAgainstTheRealBrowser)

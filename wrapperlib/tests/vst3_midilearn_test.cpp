@@ -7,6 +7,7 @@
 
 #include "basictools/tests/helpers/LogCapture.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
+#include "jucecorvanelib/src/PresetBrowser/tests/helpers/FakeBrowserPanel.h"
 #include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/Midi/IMidiAssignmentManager.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
@@ -227,6 +228,25 @@ TEST_F(MidiLearnTest, BankSelectFollowsTheInputChannelAndRelativeCentreHolds)
     EXPECT_NEAR(mController->GetParamValue(mVolume), 0.5f, 1e-6f);
     EXPECT_EQ(Send(0, 30, 80), Steinberg::kResultOk);
     EXPECT_NEAR(mController->GetParamValue(mVolume), 0.5f + (80.0f / 127.0f - 0.503937f), 1e-5f);
+}
+
+TEST_F(MidiLearnTest, EveryControllerMessageFlashesTheBrowsersMidiLight)
+{
+    const platform::vst3::HostCallLock lock;
+    Corvane::JuceCorvaneLib::PresetBrowserController& browser = *mController->GetBrowserController();
+    Corvane::JuceCorvaneLib::Testing::FakePanel panel({"List Packs Filter", "List Types Filter"});
+    browser.setBrowserComponent(&panel);
+    // An unassigned controller, a bank select, an (N)RPN byte and an assigned controller.
+    EXPECT_EQ(Send(0, 30, 10), Steinberg::kResultOk);
+    EXPECT_EQ(Send(0, 0, 3), Steinberg::kResultOk);
+    EXPECT_EQ(Send(2, 99, 1), Steinberg::kResultOk);
+    ASSERT_TRUE(mAssignments->SetMIDICCAssigned(mVolume, 31, 0, false, false));
+    EXPECT_EQ(Send(0, 31, 100), Steinberg::kResultOk);
+    EXPECT_EQ(panel.midiActivity, 4);
+    // A host value of an ordinary parameter is no MIDI.
+    EXPECT_EQ(mController->setParamNormalized(static_cast<Steinberg::Vst::ParamID>(mVolume), 0.3), Steinberg::kResultOk);
+    EXPECT_EQ(panel.midiActivity, 4);
+    browser.SetBrowserShown(false);
 }
 
 TEST_F(MidiLearnTest, ProgramChangeSelectsAPresetOfTheBrowserOnTheListenedChannel)

@@ -10,6 +10,8 @@
 #include "jucecorvanelib/src/widgets/tessaro1/tests/helpers/VelocityBrowserFixture.h"
 #include "platform/vst3/MessageThread.h"
 
+#include <public.sdk/source/common/memorystream.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -156,7 +158,7 @@ TEST_F(VelocityCurvesOnTheController, AFactoryCurveMovesTheCurveParametersInOneG
     EXPECT_NEAR(mController->GetParamValue(mPointIds[2]), 0.5f, 1e-6f);
     EXPECT_NEAR(mController->GetParamValue(mPointIds[3]), 0.25f, 1e-6f);
     EXPECT_NEAR(mController->GetParamValue(mPointIds[5]), 1.0f, 1e-6f);
-    EXPECT_NEAR(mController->GetParamValue(mCount), 3.0f / kCurvePoints, 1e-6f);
+    EXPECT_NEAR(mController->GetParamValue(mCount), 2.0f / (kCurvePoints - 1), 1e-6f) << "last index 2";
 
     // The count, then x and y of the three points, each in a gesture of its own.
     std::vector<std::string> expected;
@@ -168,6 +170,49 @@ TEST_F(VelocityCurvesOnTheController, AFactoryCurveMovesTheCurveParametersInOneG
     for (const auto& call : mHandler.Calls())
         EXPECT_EQ(call.kind, K::kRestart) << "internal parameters never reach the host: " << call.id;
     editor.DeleteAllChildren();
+}
+
+TEST_F(VelocityCurvesOnTheController, EveryPointOfACurveComesBackFromASavedState)
+{
+    juce::ScopedJuceInitialiser_GUI juceInit;
+    const platform::vst3::HostCallLock lock;
+    std::vector<int32_t> ids;
+    for (int m = 0; m < UI::DeprecatedVelocityCurveEditor::kNoteCount; ++m)
+        ids.push_back(kFirstMarkerId + m);
+    ids.push_back(mCount);
+    ids.insert(ids.end(), mPointIds.begin(), mPointIds.end());
+    const auto curveOn = [&](UI::IParameterControllerGenerator& generator) {
+        auto curve = std::make_unique<UI::DeprecatedVelocityCurveEditor>("curves Editor", &generator, ids);
+        curve->setBounds(0, 0, 200, 100);
+        curve->UpdateAfterChildrenLoading();
+        return curve;
+    };
+
+    auto curve = curveOn(*mCurveGenerator);
+    ASSERT_EQ(curve->GetNumPoints(), 3) << "the description's default: the last point's index 2";
+    const juce::Point<float> at(120.0f, 20.0f);
+    curve->mouseDown(UI::MouseOn(*curve, at, at));
+    curve->mouseUp(UI::MouseOn(*curve, at, at));
+    ASSERT_EQ(curve->GetNumPoints(), 4);
+    const std::vector<std::pair<float, float>> drawn = curve->GetPoints();
+
+    Steinberg::MemoryStream saved;
+    ASSERT_EQ(mController->getState(&saved), Steinberg::kResultOk);
+    saved.seek(0, Steinberg::IBStream::kIBSeekSet, nullptr);
+    ControllerPtr restored = MakeController();
+    ASSERT_EQ(restored->initialize(mHost), Steinberg::kResultOk);
+    ASSERT_EQ(restored->setState(&saved), Steinberg::kResultOk);
+    CurveGenerator generator(*restored);
+    auto back = curveOn(generator);
+    EXPECT_EQ(back->GetNumPoints(), 4) << "no point lost, none unused read";
+    const std::vector<std::pair<float, float>> read = back->GetPoints();
+    ASSERT_EQ(read.size(), drawn.size());
+    for (std::size_t i = 0; i < read.size(); ++i)
+    {
+        EXPECT_NEAR(read[i].first, drawn[i].first, 0.01f) << i;
+        EXPECT_NEAR(read[i].second, drawn[i].second, 0.01f) << i;
+    }
+    restored->terminate();
 }
 
 } // namespace

@@ -11,7 +11,6 @@ namespace
 constexpr float kHalfPi = 1.5707964f;
 constexpr float kPi = 3.1415927f;
 constexpr float kElasticFrequency = 20.420353f; // 13 pi / 2
-constexpr float kSixthPi = 0.5235988f;
 constexpr float kOneSixth = 0.16666667f;
 
 float Bounce(float p) noexcept
@@ -107,7 +106,8 @@ float ApplyEasing(float p, std::uint32_t type) noexcept
         if (p < 0.5f)
             return 0.5f * std::sin(kElasticFrequency * (2.0f * p)) * std::pow(2.0f, 10.0f * (2.0f * p - 1.0f));
         return 0.5f * std::sin(-kElasticFrequency * (2.0f * p)) * std::pow(2.0f, -10.0f * (2.0f * p - 1.0f)) + 1.0f;
-    case 25: return p * p * p - p * std::sin(p * kSixthPi);
+    // The mirror image of BackEaseOut, so that it ends at 1 like every other curve.
+    case 25: return p * p * p - p * std::sin(p * kPi) * kOneSixth;
     case 26:
     {
         const float f = 1.0f - p;

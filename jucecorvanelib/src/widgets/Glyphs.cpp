@@ -25,6 +25,7 @@ constexpr std::pair<char32_t, char32_t> kTable[] = {
     {kExport, 0xF093},      // upload
     {kImportImage, 0xF03E}, // picture
     {kAdd, 0xF067},         // plus
+    {kNewBank, 0xF07B},     // folder
     {kRangeSelection, 0xF07E}, // arrows-h
     {kHighlightEdit, 0xF05B},  // crosshairs
 };

@@ -9,6 +9,9 @@
 namespace Corvane::JuceCorvaneLib::Glyphs
 {
 
+/// The shipped icon font the table maps to.
+inline constexpr const char* kIconFontName = "fontawesome-webfont.ttf";
+
 inline constexpr char32_t kClose = 0xE905;
 inline constexpr char32_t kSave = 0xEA1C;
 inline constexpr char32_t kDelete = 0xEA0A;
@@ -23,6 +26,8 @@ inline constexpr char32_t kPencil = 0xE9FE;
 inline constexpr char32_t kExport = 0xEA1A;
 inline constexpr char32_t kImportImage = 0xEA1B;
 inline constexpr char32_t kAdd = 0xEB2B;
+/// The new-bank popup's title icon.
+inline constexpr char32_t kNewBank = 0xEA12;
 /// The envelope editors' range-selection cursor.
 inline constexpr char32_t kRangeSelection = 0xE9F1;
 /// The highlight containers' edit toggle.

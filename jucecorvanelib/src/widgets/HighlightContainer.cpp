@@ -424,7 +424,8 @@ HighlightOverlay::HighlightOverlay(const std::string& name) : OpenGLRenderedSmar
 HighlightOverlay* HighlightOverlay::Create(const XmlNode* element, const std::string& name,
                                            DeclarativeUI::SShared& shared)
 {
-    if (name != kName)
+    // The sound-design tips overlay is the same component under its own name.
+    if (name != kName && name != kTipsName)
         throw CException(std::string("highlight_overlay: must be named ") + kName, __FILE__, __LINE__);
     auto overlay = std::make_unique<HighlightOverlay>(name);
     overlay->mShared = &shared;

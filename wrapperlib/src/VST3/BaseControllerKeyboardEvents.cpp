@@ -642,9 +642,20 @@ struct ReservedParamHandlers
         JuceCorvaneLib::PresetBrowserController& browser = c.PrepareBrowser();
         const bool category = !IsVst(c, kActiveFilterPreset, e.id);
         (category ? c.mActiveFilterCategoryPressed : c.mActiveFilterPresetPressed) = e.value >= 0.5f;
-        // The category pad filters the list by the current preset's type.
-        if (category && e.value >= 0.5f)
+        if (e.value < 0.5f)
+            return true;
+        if (category)
+        {
+            // The category pad filters the list by the current preset's type.
             browser.FilterByCategory();
+            return true;
+        }
+        // The preset pad: the keyboard's browser takes the current preset's attributes as its
+        // filter, as a preset it browses to.
+        JuceCorvaneLib::PresetData filter;
+        filter.id = browser.GetCurrentPresetId();
+        if (c.mOutputHWManager && !filter.id.name.empty() && !browser.IsLivePlaylistActive())
+            c.mOutputHWManager->OnPresetChanged(filter, false, false);
         return true;
     }
     static bool BrowseBack(BaseController& c, const Change& e)

@@ -22,8 +22,6 @@ namespace
 
 /// The last bytes kept after the ellipsis.
 constexpr std::size_t kEllipsisTail = 4;
-/// Icon buttons are drawn with the shipped icon font, which Glyphs maps the GUI's icons to.
-constexpr const char* kIconFontName = "fontawesome-webfont.ttf";
 /// The remove cross is drawn smaller than other icons.
 constexpr float kCrossFactor = 0.6f;
 
@@ -271,7 +269,7 @@ void EditableButton::AddIconButton(char32_t glyph)
     mIconButton->setInterceptsMouseClicks(false, false);
     IconAttributes icon;
     icon.mShown = true;
-    icon.mFontName = kIconFontName;
+    icon.mFontName = Glyphs::kIconFontName; // the font Glyphs maps the GUI's icons to
     icon.mText = Glyphs::GlyphText(glyph);
     const int side = mIconSize == kAutomaticIconSize ? getHeight() * 3 / 4 : mIconSize;
     const float factor = glyph == Glyphs::kClose ? kCrossFactor : 1.0f;

@@ -485,6 +485,8 @@ void PresetBrowser::OnRowClicked(int row, int clickType)
     if (clickType != ResultList::kLeftClick)
         return;
     Controller().LoadResultAt(row);
+    if (mSearchBar != nullptr)
+        mSearchBar->NotifyPresetChosen(true);
 }
 
 void PresetBrowser::OnLikedChanged(const std::map<int, SBrowserRow>& rows)

@@ -28,9 +28,10 @@ juce::String ToJuce(const std::string& text)
     return juce::String::fromUTF8(text.c_str());
 }
 
+/// The icon font's text of the GUI's icon `codePoint`.
 juce::String Glyph(char32_t codePoint)
 {
-    return juce::String::charToString(static_cast<juce::juce_wchar>(codePoint));
+    return ToJuce(Glyphs::GlyphText(codePoint));
 }
 
 /// The file name of a path, with either separator.
@@ -267,19 +268,19 @@ void PresetsResultList::DrawComponent(juce::Graphics& g)
         if (entry.featured)
         {
             g.setColour(colour);
-            g.drawText(Glyph(kFeaturedGlyph), juce::Rectangle<int>(featuredX, y, rowHeight, rowHeight),
+            g.drawText(Glyph(Glyphs::kFeatured), juce::Rectangle<int>(featuredX, y, rowHeight, rowHeight),
                        juce::Justification::centred, false);
         }
         const juce::Rectangle<int> heart(heartX, y, rowHeight, rowHeight);
         if (entry.liked)
         {
             g.setColour(colour);
-            g.drawText(Glyph(kLikedGlyph), heart, juce::Justification::centred, false);
+            g.drawText(Glyph(Glyphs::kLiked), heart, juce::Justification::centred, false);
         }
         else if (row == mHoverRow)
         {
             g.setColour(mHoverTextColour.withAlpha(kHoverHeartAlpha));
-            g.drawText(Glyph(kUnlikedGlyph), heart, juce::Justification::centred, false);
+            g.drawText(Glyph(Glyphs::kNotLiked), heart, juce::Justification::centred, false);
         }
     }
 }
@@ -506,7 +507,7 @@ void PresetsResultList::AskNewBankName(const std::vector<std::string>& paths)
         return;
     popup->SetType(DeclarativeUI::IMessagePopup::kInfo);
     popup->SetTitle("New bank");
-    popup->SetTitleIcon(Glyph(0xEA12).toStdString());
+    popup->SetTitleIcon(Glyphs::GlyphText(Glyphs::kNewBank));
     if (TextBox* entry = popup->GetTextEntry())
     {
         entry->SetTextBoxText("New bank");

@@ -8,6 +8,7 @@
 
 #include "jucecorvanelib/src/PresetBrowser/views/IPresetDragSource.h"
 #include "jucecorvanelib/src/dialogs/PopupsHelper.h"
+#include "jucecorvanelib/src/widgets/Glyphs.h"
 #include "jucecorvanelib/src/widgets/ResultList.h"
 
 #include <boost/signals2.hpp>
@@ -70,11 +71,6 @@ class PresetsResultList : public SRows<SBrowserRow>, public ResultList, public I
 public:
     static constexpr const char* kDragDescription = "ROW_PRESET_DRAG";
     static constexpr int kDefaultFeaturedOffsetX = 40;
-    /// The icon font and its glyphs.
-    static constexpr const char* kIconFont = "Corvane.ttf";
-    static constexpr char32_t kFeaturedGlyph = 0xE900;
-    static constexpr char32_t kLikedGlyph = 0xEAAD;
-    static constexpr char32_t kUnlikedGlyph = 0xEAAC;
     /// The alpha of the outline heart of the hovered row.
     static constexpr std::uint8_t kHoverHeartAlpha = 51;
 
@@ -167,7 +163,7 @@ private:
     int mFavoriteX = -1;
     DeclarativeUI::SShared* mShared = nullptr;
     TextInputPopup* mTextInputPopup = nullptr;
-    StyleFont mGlyphFont{kIconFont};
+    StyleFont mGlyphFont{Glyphs::kIconFontName};
 
     VoidSignal mStartDraggingPreset;
     VoidSignal mStartDraggingPresetRestricted;

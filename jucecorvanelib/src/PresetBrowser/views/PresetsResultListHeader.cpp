@@ -2,6 +2,8 @@
 
 #include "basictools/common/CException.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
+#include "jucecorvanelib/src/Preset/PresetTaxonomy.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
 
@@ -61,10 +63,17 @@ void PresetsResultListHeader::SetColumns(bool twoColumns)
         ShapeColumn(mColumns[1], {0.42f, 0.08f, juce::Justification::centredRight});
         return;
     }
-    mColumns[2].SetOptions({"DESIGNER", "BANK"});
+    mColumns[2].SetOptions(ThirdColumnTitles(kProductInstrumentId));
     ShapeColumn(mColumns[0], {0.36f, 0.067f, juce::Justification::centredLeft});
     ShapeColumn(mColumns[1], {0.30f, 0.021f, juce::Justification::centredLeft});
     ShapeColumn(mColumns[2], {0.30f, 0.046f, juce::Justification::centredLeft});
+}
+
+std::vector<std::string> PresetsResultListHeader::ThirdColumnTitles(std::int32_t productInstrumentId)
+{
+    if (IsEffectInstrument(productInstrumentId))
+        return {"DESIGNER"};
+    return {"DESIGNER", "BANK"};
 }
 
 void PresetsResultListHeader::SetColumnChoice(std::size_t column, std::size_t choice)

@@ -10,7 +10,9 @@
 #include <boost/signals2.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -35,6 +37,9 @@ public:
 
     /// Two columns (name, type) or three (name, type, designer or bank).
     void SetColumns(bool twoColumns);
+    /// The titles the third column offers for the product `productInstrumentId`: the designer
+    /// alone for an effect product, the designer and the bank otherwise.
+    static std::vector<std::string> ThirdColumnTitles(std::int32_t productInstrumentId);
     bool HasTwoColumns() const noexcept { return mTwoColumns; }
     void SetFeaturedOffsetX(int offset) noexcept { mFeaturedOffsetX = offset; }
 

@@ -140,6 +140,7 @@ void SearchResultDialog::UpdateAfterChildrenLoading()
     }
     bind(kZoneNames, mZones, kMissingZones);
     // What the dialog inherits becomes its own: it is re-parented under the GUI's root.
+    Text().SetLayoutMode(TextDrawable::kFitted);
     SetTextColour(Text().GetTextColour());
     SetBackgroundColour(Background().GetColour());
     setAlwaysOnTop(true);

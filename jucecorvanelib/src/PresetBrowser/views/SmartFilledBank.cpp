@@ -3,6 +3,7 @@
 #include "jucecorvanelib/src/PresetBrowser/views/SmartFilledBank.h"
 
 #include "basictools/log/CLog.h"
+#include "basictools/xml/AtomicFileWrite.h"
 #include "jucecorvanelib/src/DeclarativeUI/IMessagePopup.h"
 #include "jucecorvanelib/src/Preset/PresetTaxonomy.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
@@ -53,7 +54,7 @@ void ChooseImageFile(std::function<void(const juce::File&)> chosen)
                          });
 }
 
-/// A menu item with its icon, one glyph of the skin's symbol font (none without that font).
+/// A menu item with its icon, one glyph of the icon font the glyph table maps to.
 juce::PopupMenu::Item IconItem(juce::Component& list, int id, const std::string& text, char32_t glyph)
 {
     juce::PopupMenu::Item item(juce::String::fromUTF8(text.c_str()));
@@ -64,7 +65,7 @@ juce::PopupMenu::Item IconItem(juce::Component& list, int id, const std::string&
         {
             auto icon = std::make_unique<juce::DrawableText>();
             icon->setText(juce::String::fromUTF8(Glyphs::GlyphText(glyph).c_str()));
-            icon->setFont(lookAndFeel->GetSymbolFont().withHeight(20.0f), true);
+            icon->setFont(lookAndFeel->GetIconFont().withHeight(20.0f), true);
             icon->setJustification(juce::Justification::centred);
             icon->setColour(list.findColour(juce::PopupMenu::textColourId));
             icon->setBoundingBox(juce::Parallelogram<float>({0.0f, 0.0f}, {20.0f, 0.0f}, {0.0f, 20.0f}));
@@ -93,27 +94,22 @@ bool RemoveRegularFile(const fs::path& path)
     return fs::remove(path, error) || !error;
 }
 
-/// Writes `image` as PNG next to `path`, then puts it in place.
+/// Writes `image` as PNG at `path` through an atomic write; a folder, link or other non-file
+/// standing there is refused (false, logged) and left as it is.
 bool WritePng(const fs::path& path, const juce::Image& image)
 {
-    const juce::File target(juce::String::fromUTF8(path.generic_string().c_str()));
-    const juce::File temporary = target.getSiblingFile(target.getFileName() + ".tmp");
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(path, error);
+    if (fs::exists(status) && !fs::is_regular_file(status))
     {
-        juce::FileOutputStream stream(temporary, 16384);
-        if (!stream.openedOk() || !stream.setPosition(0) || !stream.truncate().wasOk())
-            return false;
-        juce::PNGImageFormat png;
-        if (!png.writeImageToStream(image, stream))
-        {
-            stream.flush();
-            temporary.deleteFile();
-            return false;
-        }
+        CLOG("preset", CLog::kError, "The bank image ", path.generic_string(), " is no file: not replaced");
+        return false;
     }
-    if (temporary.moveFileTo(target))
-        return true;
-    temporary.deleteFile();
-    return false;
+    juce::MemoryOutputStream stream;
+    if (!juce::PNGImageFormat().writeImageToStream(image, stream))
+        return false;
+    return WriteFileAtomically(path.string(),
+                               std::string_view(static_cast<const char*>(stream.getData()), stream.getDataSize()));
 }
 } // namespace
 

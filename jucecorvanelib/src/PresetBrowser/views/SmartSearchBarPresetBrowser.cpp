@@ -51,6 +51,13 @@ SmartSearchBarPresetBrowser* SmartSearchBarPresetBrowser::Create(const XmlNode* 
     return bar.release();
 }
 
+void SmartSearchBarPresetBrowser::NotifyPresetChosen(bool chosen)
+{
+    if (chosen && mResultDialog != nullptr && mResultDialog->IsShown())
+        mResultDialog->HideResults();
+    mPresetChosen = chosen;
+}
+
 void SmartSearchBarPresetBrowser::InitAfterAllGUILoaded()
 {
     mResultDialog = mShared->GetRequiredComponentAs<SearchResultDialog>(kDialogName, "", "");

@@ -39,6 +39,9 @@ public:
 
     SearchResultDialog* GetResultDialog() const noexcept { return mResultDialog; }
 
+    /// A preset was chosen (a result row loaded): the offered values go away first.
+    void NotifyPresetChosen(bool chosen);
+    bool IsPresetChosen() const noexcept { return mPresetChosen; }
     void InitAfterAllGUILoaded() override;
     void mouseDown(const juce::MouseEvent& event) override;
     bool keyPressed(const juce::KeyPress& key) override;
@@ -71,6 +74,7 @@ private:
     VoidSignal mFilterValidatedVoid;
     FlagSignal mFilterValidated;
     VoidSignal mDeleteKeyPressed;
+    bool mPresetChosen = false;
 };
 
 } // namespace Corvane::JuceCorvaneLib

@@ -48,7 +48,7 @@ constexpr GoldenRow kGolden[] = {
         {"ElasticEaseIn", -0.0051038f, -0.0220971f, 0.0676495f},
         {"ElasticEaseOut", 0.9323505f, 1.0220971f, 1.0051038f},
         {"ElasticEaseInOut", -0.0110485f, 0.5000000f, 1.0110485f},
-        {"BackEaseIn", -0.0170065f, -0.0044095f, 0.1348624f},
+        {"BackEaseIn", -0.0138378f, 0.0416667f, 0.3334867f},
         {"BackEaseOut", 0.6665133f, 0.9583333f, 1.0138378f},
         {"BackEaseInOut", -0.1875000f, 0.5000000f, 1.1875000f},
         {"BounceEaseIn", 0.0411364f, 0.2812500f, 0.5273438f},
@@ -67,9 +67,9 @@ TEST(Easing, EveryTypeMatchesItsFormulaAndItsName)
         EXPECT_NEAR(ApplyEasing(0.25f, type), row.at25, 2e-6f);
         EXPECT_NEAR(ApplyEasing(0.5f, type), row.at50, 2e-6f);
         EXPECT_NEAR(ApplyEasing(0.75f, type), row.at75, 2e-6f);
+        // Every curve starts at 0 and ends at 1, so no animation stops short of its target.
         EXPECT_NEAR(ApplyEasing(0.0f, type), 0.0f, 2e-6f);
-        // BackEaseIn takes pi/6 inside its sine and so ends at 1 - sin(pi/6).
-        EXPECT_NEAR(ApplyEasing(1.0f, type), type == 25 ? 0.5f : 1.0f, 2e-6f);
+        EXPECT_NEAR(ApplyEasing(1.0f, type), 1.0f, 2e-6f);
     }
 }
 
@@ -106,7 +106,7 @@ TEST(Easing, BackCurvesOvershootByTheirOwnAmount)
         float highest;
     };
     // From a dense double-precision sweep of the formulas.
-    const Extremum cases[] = {{25, -0.0209194f, 0.5f}, {26, 0.0f, 1.0140720f}, {27, -0.1893858f, 1.1893858f}};
+    const Extremum cases[] = {{25, -0.0140720f, 1.0f}, {26, 0.0f, 1.0140720f}, {27, -0.1893858f, 1.1893858f}};
     for (const Extremum& c : cases)
     {
         float lowest = 1.0f;

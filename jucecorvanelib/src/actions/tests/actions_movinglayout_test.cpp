@@ -233,6 +233,36 @@ TEST(ComponentAnimatorMoves, ToggleSlidesThereAndBackAndReversesMidway)
     EXPECT_EQ(m.getX(), 0);
 }
 
+TEST(ComponentAnimatorMoves, AMoveRecordsThePlacementsOnlyTheToolbarFileAdvances)
+{
+    ManualActionClock clock;
+    // "toolbarfile" (40 wide) and "m" in a 400-wide row; "m" is declared at x 60.
+    const std::string row = R"(<smartcomponent title="row" x="0" y="0" w="400" h="100">
+      <smartcomponent title="toolbarfile" x="0" y="0" w="40" h="20"/>
+      <smartcomponent title="m" x="60" y="10" w="20" h="20"/></smartcomponent>)";
+    const std::string animator = Animator(R"(<smartcomponent title="toolbarfile"/><smartcomponent title="m" )"
+                                          R"(time-ms="400" nb-step="4" final-pos-x="0.5"/>)");
+    PagesGui gui;
+    ASSERT_TRUE(gui.Build(row, animator)) << gui.Error();
+    // What the container does with "m" placed right after the toolbar file, at its own y.
+    PagesGui expected;
+    ASSERT_TRUE(expected.Build(row, animator)) << expected.Error();
+    expected.Component("row").SetChildLayoutBounds(&expected.Component("m"), 40, 10, 20, 20);
+    expected.Component("row").setSize(800, 100);
+    // Without a move the declared place stays recorded.
+    PagesGui still;
+    ASSERT_TRUE(still.Build(row, animator)) << still.Error();
+    still.Component("row").setSize(800, 100);
+    ASSERT_NE(expected.Component("m").getPosition(), still.Component("m").getPosition());
+
+    auto& layout = gui.Action<ComponentAnimator>("ca");
+    PagesGui::CallSlot<void()>(layout, "animate");
+    ASSERT_TRUE(layout.isTimerRunning());
+    gui.Component("row").setSize(800, 100);
+    EXPECT_EQ(gui.Component("m").getPosition(), expected.Component("m").getPosition());
+    EXPECT_EQ(gui.Component("toolbarfile").getX(), 0);
+}
+
 TEST(ComponentAnimatorMoves, ElevenPixelsAwayCountsAsAwayFromTheInitialPosition)
 {
     ManualActionClock clock;

@@ -23,6 +23,35 @@ bool AnimatedLayout::onSmartComponentVisibilityRequest(SmartComponent* component
     return Layout::onSmartComponentVisibilityRequest(component, visible);
 }
 
+void AnimatedLayout::ResizeLayout(SmartComponent* component)
+{
+    SmartComponent* container = GetContainer();
+    if (container == nullptr || component == nullptr)
+        return;
+    const ResizingScope resizing(*this);
+    const bool horizontal = IsHorizontal();
+    const int total = horizontal ? GetPreferredWidth() : GetPreferredHeight();
+    const int width = horizontal ? total : container->getWidth();
+    const int height = horizontal ? container->getHeight() : total;
+    container->SetArea(juce::Rectangle<float>(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)));
+    RecordPlacementsBeforeMove();
+    SetContainerSize(width, height);
+    int position = 0;
+    for (const LayoutItem& item : GetItems())
+    {
+        SmartComponent& each = *item.mComponent;
+        if (horizontal)
+            SetItemBounds(&each, position, each.getY(), each.getWidth(), each.getHeight());
+        else
+            SetItemBounds(&each, each.getX(), position, each.getWidth(), each.getHeight());
+        if (IsShown(each))
+        {
+            position += horizontal ? each.getWidth() : each.getHeight();
+            LogItemAdded(position, each);
+        }
+    }
+}
+
 void AnimatedLayout::SetItemBounds(SmartComponent* component, int x, int y, int width, int height)
 {
     if (component->getBounds() == juce::Rectangle<int>(x, y, width, height))

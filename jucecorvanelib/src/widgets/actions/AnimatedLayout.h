@@ -19,6 +19,9 @@ public:
     using MovingLayout::MovingLayout;
 
     bool onSmartComponentVisibilityRequest(DeclarativeUI::SmartComponent* component, bool visible) override;
+    /// Records the placements before the move, sizes the container to the shown items (a shrink
+    /// waits for the end of the move) and sends each item to its place in the row.
+    void ResizeLayout(DeclarativeUI::SmartComponent* component) override;
     /// Jumps for the first item, an item not shown or while initialising; otherwise takes the
     /// size at once and slides to the position.
     void SetItemBounds(DeclarativeUI::SmartComponent* component, int x, int y, int width, int height) override;

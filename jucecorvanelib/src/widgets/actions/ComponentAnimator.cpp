@@ -67,6 +67,7 @@ void ComponentAnimator::AnimateLayout()
     const int width = container->getWidth();
     const int height = container->getHeight();
     container->SetArea(juce::Rectangle<float>(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)));
+    RecordPlacementsBeforeMove();
     SetContainerSize(width, height);
     int position = 0;
     for (const LayoutItem& item : GetItems())

@@ -429,9 +429,7 @@ void Layout::ResizeLayout(SmartComponent* component)
         if (IsShown(each))
         {
             position += MainSize(each);
-            if (CLog::GetInstance().IsEnabled("gui", CLog::kInfo))
-                CLog::GetInstance().Log("gui", CLog::kInfo, mHorizontal ? "update width of layout " : "update height of layout ",
-                                        position, " by adding component ", each.getName().toStdString());
+            LogItemAdded(position, each);
         }
     }
     if (mHorizontal)
@@ -439,6 +437,13 @@ void Layout::ResizeLayout(SmartComponent* component)
     else
         SetContainerSize(cross, total);
     mResizingContainer = false;
+}
+
+void Layout::LogItemAdded(int position, const SmartComponent& component) const
+{
+    if (CLog::GetInstance().IsEnabled("gui", CLog::kInfo))
+        CLog::GetInstance().Log("gui", CLog::kInfo, mHorizontal ? "update width of layout " : "update height of layout ",
+                                position, " by adding component ", component.getName().toStdString());
 }
 
 void Layout::SetItemBounds(SmartComponent* component, int x, int y, int width, int height)

@@ -76,6 +76,24 @@ protected:
     TabbedGroup* GetTabbedGroup() const noexcept { return mTabbedGroup; }
     /// Shown as the component asked to be: during a visibility request, the requested state.
     bool IsShown(const DeclarativeUI::SmartComponent& component) const;
+    /// While it lives, resizes of the container and the items are the layout's own and re-place nothing.
+    class ResizingScope
+    {
+    public:
+        explicit ResizingScope(Layout& layout) : mLayout(layout), mWas(layout.mResizingContainer)
+        {
+            layout.mResizingContainer = true;
+        }
+        ~ResizingScope() { mLayout.mResizingContainer = mWas; }
+        ResizingScope(const ResizingScope&) = delete;
+        ResizingScope& operator=(const ResizingScope&) = delete;
+
+    private:
+        Layout& mLayout;
+        bool mWas;
+    };
+    /// The "gui" line of a shown item placed: the layout's main length `position` so far.
+    void LogItemAdded(int position, const DeclarativeUI::SmartComponent& component) const;
 
 private:
     int MainSize(const DeclarativeUI::SmartComponent& component) const;

@@ -33,6 +33,24 @@ MovingLayout::~MovingLayout()
     mRecords.clear();
 }
 
+void MovingLayout::RecordPlacementsBeforeMove()
+{
+    SmartComponent* container = GetContainer();
+    if (container == nullptr)
+        return;
+    int main = 0;
+    for (const LayoutItem& item : GetItems())
+    {
+        SmartComponent& component = *item.mComponent;
+        if (IsHorizontal())
+            container->SetChildLayoutBounds(&component, main, component.getY(), component.getWidth(), component.getHeight());
+        else
+            container->SetChildLayoutBounds(&component, component.getX(), main, component.getWidth(), component.getHeight());
+        if (IsShown(component) && component.getName() == kToolbarFileName)
+            main += IsHorizontal() ? component.getWidth() : component.getHeight();
+    }
+}
+
 void MovingLayout::SetTiming(int durationMs, int stepCount) noexcept
 {
     mDurationMs = durationMs;

@@ -38,6 +38,8 @@ class MovingLayout : public Layout, public juce::Timer
 public:
     static constexpr int kDefaultDurationMs = 500;
     static constexpr int kDefaultStepCount = 10;
+    /// The only item whose size moves the recorded placements of the items after it.
+    static constexpr const char* kToolbarFileName = "toolbarfile";
 
     MovingLayout(const std::string& title, const LayoutAttributes& attributes);
     ~MovingLayout() override;
@@ -59,6 +61,10 @@ protected:
     void StartMovement(int item, int startX, int startY, int targetX, int targetY);
     /// Appends a record that finishes on the next tick and restarts the timer.
     void StartFinishedMovement();
+    /// Before a move: records every item's placement in the container with its own cross
+    /// coordinate and size, and a main coordinate that only shown items named kToolbarFileName
+    /// advance, so that the container places the items from there while they travel.
+    void RecordPlacementsBeforeMove();
     /// The index of the first item whose component has that component's name, or -1.
     int FindItemIndex(const DeclarativeUI::SmartComponent& component) const;
     std::vector<MovementRecord>& Records() noexcept { return mRecords; }

@@ -374,8 +374,9 @@ void DeprecatedVelocityCurveEditor::UpdateAfterChildrenLoading()
 
 void DeprecatedVelocityCurveEditor::WritePointsToParameters()
 {
-    WriteParam(mPointCountParamId,
-               mMaxPoints == 0 ? 0.0f : static_cast<float>(GetNumPoints()) / static_cast<float>(mMaxPoints));
+    // The count parameter holds the last point's index, as the envelope editors and the sound
+    // engine read it; UpdateViewFromModel reads it back by the same rule.
+    WriteParam(mPointCountParamId, StepIndexToNormalized(GetNumPoints() - 1, mMaxPoints));
     const int s = GetCurrentPointSize();
     const float spanX = static_cast<float>(getWidth() - s);
     const float spanY = static_cast<float>(getHeight() - s);
@@ -437,7 +438,7 @@ void DeprecatedVelocityCurveEditor::UpdateViewFromModel(std::int32_t paramId)
 
     if (paramId == mPointCountParamId)
     {
-        const int n = GetParameterController(paramId).GetItemIndex();
+        const int n = GetParameterController(paramId).GetItemIndex() + 1;
         if (n != GetNumPoints() && n >= 2)
         {
             ResetPoints();

@@ -125,6 +125,18 @@ TEST_F(HighlightContainerTest, TheOverlayDarkensAllButMarkedContainersAndItsLeds
     mRoot.removeFromDesktop();
 }
 
+TEST_F(HighlightContainerTest, TheTipsOverlayNameServesWhenThereIsNoHighlightOverlay)
+{
+    BuildOrFail("<highlight_overlay title=\"SD Tips Overlay\" x=\"0\" y=\"0\" w=\"400\" h=\"300\"/>" + Container(""));
+    HighlightOverlay& overlay = Find<HighlightOverlay>("SD Tips Overlay");
+    mRoot.addToDesktop(0);
+    mRoot.setVisible(true);
+    EXPECT_TRUE(overlay.GetDarkArea().containsPoint(juce::Point<float>(50, 40))) << "the container registered with it";
+    mBuilder->mTable.SetData(kRegion, Region(0, 1));
+    EXPECT_FALSE(overlay.GetDarkArea().containsPoint(juce::Point<float>(50, 40))) << "the marked container";
+    mRoot.removeFromDesktop();
+}
+
 TEST_F(HighlightContainerTest, RefusedDocuments)
 {
     struct Case

@@ -6,9 +6,12 @@
 #include "jucecorvanelib/src/PresetBrowser/views/tests/helpers/BrowserPageGui.h"
 
 #include "basictools/tests/helpers/LogCapture.h"
+#include "basictools/xml/AtomicFileWrite.h"
 #include "jucecorvanelib/src/dialogs/TextInputPopup.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace Corvane::JuceCorvaneLib::test
 {
@@ -112,6 +115,35 @@ TEST_F(BankLists, ABankImageNeverLeavesItsFolderNorRemovesWhatIsNoFile)
     fs::create_directories(images / "Bank B.png" / "inside");
     Banks().RunMenuChoice(SmartFilledBankImage::kDeleteImage, "Bank B");
     EXPECT_TRUE(fs::exists(images / "Bank B.png" / "inside")) << "a folder in the image's place stays";
+}
+
+TEST_F(BankLists, AnImportNeverReplacesWhatIsNoFileAndKeepsTheOldImageWhenTheWriteFails)
+{
+    LogCapture log({"preset"});
+    const juce::File picture = WriteImage(mTree.Path("pic.png"), 30, 20);
+
+    // An empty folder and a link standing where the image goes both stay as they are.
+    fs::create_directories(images / "Bank B.png");
+    Import("Bank B", picture);
+    EXPECT_TRUE(fs::is_directory(images / "Bank B.png")) << "an empty folder in the image's place stays";
+    const fs::path linked = mTree.Path("linked.txt");
+    { std::ofstream(linked) << "keep"; }
+    fs::create_symlink(linked, images / "Bank A.png");
+    Import("Bank A", picture);
+    EXPECT_TRUE(fs::is_symlink(images / "Bank A.png"));
+    EXPECT_EQ(fs::file_size(linked), 4u) << "the link's target is untouched";
+    EXPECT_TRUE(log.Contains("is no file: not replaced"));
+
+    // A failing write keeps the image that was there.
+    fs::remove(images / "Bank A.png");
+    Import("Bank A", picture);
+    const auto before = fs::file_size(images / "Bank A.png");
+    SetAtomicWriteFailureForTesting(AtomicWriteResult::kRenameFailed);
+    Import("Bank A", WriteImage(mTree.Path("big.png"), 300, 200));
+    SetAtomicWriteFailureForTesting(AtomicWriteResult::kDone);
+    EXPECT_EQ(juce::ImageFileFormat::loadFrom(juce::File((images / "Bank A.png").string())).getWidth(), 20);
+    EXPECT_EQ(fs::file_size(images / "Bank A.png"), before);
+    EXPECT_TRUE(log.Contains("could not write the bank image"));
 }
 
 TEST_F(BankLists, DeletingAndRenamingGoThroughTheBrowserController)

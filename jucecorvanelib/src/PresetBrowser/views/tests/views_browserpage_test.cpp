@@ -3,9 +3,11 @@
 // messages, on a real preset library and the real builder.
 
 #include "jucecorvanelib/src/PresetBrowser/views/tests/helpers/BrowserPageGui.h"
+#include "jucecorvanelib/src/PresetBrowser/views/tests/helpers/SearchGui.h"
 
 #include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/xml/XmlTools.h"
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/PresetBrowser/TagFile.h"
 #include "jucecorvanelib/src/PresetBrowser/views/SimpleFilledComponent.h"
 #include "jucecorvanelib/src/dialogs/TextInputPopup.h"
@@ -78,6 +80,16 @@ TEST_F(BrowserPage, TheHeaderCountsTheResultsAndTheSelection)
     EXPECT_EQ(List().CountText(0) + "|" + List().CountText(1) + "|" + List().CountText(2), "0 preset|1 preset|2 presets");
 }
 
+TEST(BrowserPageHeader, AnEffectProductsThirdColumnNamesOnlyTheDesigner)
+{
+    EXPECT_EQ(PresetsResultListHeader::ThirdColumnTitles(kProductInstrumentId),
+              (std::vector<std::string>{"DESIGNER", "BANK"}));
+    const std::vector<std::string> effects = GetEffectInstrumentIds();
+    ASSERT_FALSE(effects.empty());
+    EXPECT_EQ(PresetsResultListHeader::ThirdColumnTitles(std::stoi(effects.front())),
+              (std::vector<std::string>{"DESIGNER"}));
+}
+
 TEST_F(BrowserPage, EachWidgetReadsItsOwnLayoutAndTheHeaderNeedsItsToggles)
 {
     ASSERT_EQ(BuildPage("display-only-preset-name=\"1\" display-only-two-columns=\"1\"", "",
@@ -148,6 +160,63 @@ TEST_F(BrowserPage, HeartClicksLikeTheRowOrTheSelection)
     Up(4, heart, 5000); // a click and a double click: liked, then back
     Up(4, heart, 5200);
     EXPECT_FALSE(Liked()[4]);
+}
+
+TEST_F(BrowserPage, HeartsAndFeaturedStarsAreDrawnInTheShippedIconFont)
+{
+    PresetBrowserResultList& list = List();
+    const int rowHeight = list.GetRowHeight();
+    const juce::Rectangle<int> heart(list.GetHeartCentreX() - rowHeight / 2, 0, rowHeight, rowHeight);
+    const juce::Rectangle<int> star(list.GetFeaturedLeftX(), rowHeight, rowHeight, rowHeight);
+    // The pixels of `area` that carry the rows' text colour.
+    const auto ink = [&](const juce::Rectangle<int>& area) {
+        juce::Image image(juce::Image::ARGB, list.getWidth(), list.getHeight(), true);
+        {
+            juce::Graphics g(image);
+            list.DrawComponent(g);
+        }
+        int count = 0;
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            for (int y = area.getY(); y < area.getBottom(); ++y)
+                count += image.getPixelAt(x, y).getGreen() > 0xB0 ? 1 : 0;
+        return count;
+    };
+    list.SetSelectedRows({}, false);
+    for (SBrowserRow& row : list.GetRows())
+        row.liked = row.featured = false;
+    EXPECT_EQ(ink(heart), 0);
+    EXPECT_EQ(ink(star), 0);
+
+    list.GetRows()[0].liked = true;
+    list.GetRows()[1].featured = true;
+    const int hearts = ink(heart);
+    const int stars = ink(star);
+    EXPECT_GT(hearts, 20) << "the heart of the liked row";
+    EXPECT_GT(stars, 20) << "the star of the featured row";
+    // A font without the glyphs would draw the same empty box for both.
+    EXPECT_NE(hearts, stars);
+}
+
+TEST_F(BrowserPage, ARowLoadHidesTheSearchOffersAndTellsTheSearchBar)
+{
+    ASSERT_EQ(BuildPage("", "<smartsearchbarpresetbrowser title=\"searchbar\" x=\"0\" y=\"20\" w=\"400\" h=\"20\" "
+                            "refresh-delay=\"20\" bg-color=\"FF202020\" text-color=\"FFFFFFFF\"/>" +
+                                SearchResultDialogXml()),
+              "");
+    auto& bar = Find<SmartSearchBarPresetBrowser>("searchbar");
+    ASSERT_NE(bar.GetResultDialog(), nullptr);
+    bar.GetEditor().setText("Bank", true);
+    ASSERT_TRUE(PumpUntil([&bar] { return bar.GetResultDialog()->IsShown(); })) << "the banks are offered";
+    EXPECT_FALSE(bar.IsPresetChosen());
+    // The typed text searched the names too: every preset is listed again under the offers.
+    library->SetSearchText("");
+    library->RefreshResults(true, true);
+    ASSERT_TRUE(bar.GetResultDialog()->IsShown());
+    ASSERT_GE(RowOf("Beta"), 0);
+
+    Up(RowOf("Beta"), 60.0f, 1000);
+    EXPECT_FALSE(bar.GetResultDialog()->IsShown());
+    EXPECT_TRUE(bar.IsPresetChosen());
 }
 
 TEST_F(BrowserPage, TagKeysToggleTagsOnTheSelectedPresetsFiles)

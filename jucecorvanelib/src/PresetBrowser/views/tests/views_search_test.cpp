@@ -46,6 +46,7 @@ TEST_F(SearchTest, ASearchOffersAFewValuesOfEachKindUnderTheBar)
 {
     SearchResultDialog& dialog = Dialog();
     EXPECT_EQ(dialog.getParentComponent(), &mRoot) << "re-parented under the root";
+    EXPECT_EQ(dialog.Text().GetLayoutMode(), TextDrawable::kFitted) << "its own text is fitted";
     EXPECT_FALSE(dialog.IsShown());
 
     ASSERT_TRUE(Search("KEYS")) << "shown after the delay";

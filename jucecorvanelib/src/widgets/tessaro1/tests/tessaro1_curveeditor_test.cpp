@@ -67,9 +67,10 @@ class LegacyVelocityEditor : public ::testing::Test
 protected:
     void SetUp() override
     {
-        // Two points as the model holds them: bottom left and top right.
-        mGenerator.mItemCounts[kCountId] = kMaxPoints + 1;
-        mGenerator.mValues = {{kCountId, 0.5f}, {600, 0.0f}, {601, 0.0f}, {602, 1.0f}, {603, 1.0f}};
+        // Two points as the model holds them: bottom left and top right. The count parameter's
+        // item is the last point's index, one item per point.
+        mGenerator.mItemCounts[kCountId] = kMaxPoints;
+        mGenerator.mValues = {{kCountId, 1.0f / 3.0f}, {600, 0.0f}, {601, 0.0f}, {602, 1.0f}, {603, 1.0f}};
         Make(false);
     }
 
@@ -208,7 +209,7 @@ TEST_F(LegacyVelocityEditor, RightClicksRemoveInnerPointsOnlyAndWriteTheCurve)
     mGenerator.mJournal.clear();
     RightClickPoint(1);
     EXPECT_EQ(mEditor->GetNumPoints(), 2);
-    EXPECT_FLOAT_EQ(mGenerator.Value(kCountId), 0.5f);
+    EXPECT_FLOAT_EQ(mGenerator.Value(kCountId), 1.0f / 3.0f) << "last index 1 of 0..3";
     EXPECT_EQ(Writes(), 5);
     ExpectBracketed(mGenerator.mJournal);
     EXPECT_EQ(Positions(), (std::vector<juce::Point<int>>{{0, 60}, {160, 0}}));
@@ -266,10 +267,10 @@ TEST_F(LegacyVelocityEditor, ResizeScalesThePointSizeRoundedUpToEven)
 
 TEST_F(LegacyVelocityEditor, PointCountFromTheModelRebuildsThePoints)
 {
-    mGenerator.Set(kCountId, 0.8f); // item 4
+    mGenerator.Set(kCountId, 1.0f); // last index 3
     mEditor->UpdateViewFromModel(kCountId);
     EXPECT_EQ(mEditor->GetNumPoints(), 4);
-    mGenerator.Set(kCountId, 0.2f); // item 1: too few, ignored
+    mGenerator.Set(kCountId, 0.2f); // last index 0: one point is too few, ignored
     mEditor->UpdateViewFromModel(kCountId);
     EXPECT_EQ(mEditor->GetNumPoints(), 4);
     // A point follows its parameters, constrained, and writes nothing back.

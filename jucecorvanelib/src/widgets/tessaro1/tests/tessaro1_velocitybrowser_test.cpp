@@ -136,7 +136,8 @@ TEST_F(VelocityBrowserTest, ALoadClampsThePointsAndWritesEachParameterInOneGestu
         for (const char* verb : {"begin ", "set ", "end "})
             expected.push_back(verb + std::to_string(id));
     EXPECT_EQ(gestures, expected) << "the count, then x and y of each point";
-    EXPECT_NE(std::find(Journal().begin(), Journal().end(), "set 500 0.750000"), Journal().end());
+    EXPECT_NE(std::find(Journal().begin(), Journal().end(), "set 500 0.666667"), Journal().end())
+        << "the last point's index, 2 of 0 to 3";
 }
 
 TEST_F(VelocityBrowserTest, RefusedFilesLeaveTheCurveAsItWas)
