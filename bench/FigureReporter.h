@@ -8,26 +8,40 @@
 
 #include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 namespace bench
 {
 
-/// The console reporter keeping the named counters of every run by benchmark name (without its
-/// "/..." arguments); a derived reporter prints its ratios from them in Finalize.
+/// The console reporter keeping the named counters of every run by benchmark name, both as
+/// given ("BM_X/64") and without its "/..." arguments ("BM_X": the last of its runs), and the
+/// mean real time of an iteration as the counter kSecondsPerIteration; a derived reporter
+/// prints its goals from them in Finalize.
 class FigureReporter : public benchmark::ConsoleReporter
 {
 public:
+    /// The kept mean real time per iteration, in seconds.
+    static constexpr const char* kSecondsPerIteration = "seconds_per_iteration";
+
     explicit FigureReporter(std::vector<std::string> counters) : mCounters(std::move(counters)) {}
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+        {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0)
+                continue;
+            const std::string full = run.benchmark_name();
+            for (const std::string& key : {full, full.substr(0, full.find('/'))})
+            {
                 for (const std::string& name : mCounters)
                     if (const auto found = run.counters.find(name); found != run.counters.end())
-                        mFigures[run.benchmark_name().substr(0, run.benchmark_name().find('/'))][name] = found->second;
+                        mFigures[key][name] = found->second;
+                mFigures[key][kSecondsPerIteration] = run.real_accumulated_time / double(run.iterations);
+            }
+        }
         ConsoleReporter::ReportRuns(runs);
     }
 
@@ -35,13 +49,38 @@ protected:
     /// A kept counter (0 when the run or the counter is missing).
     double Figure(const std::string& benchmark, const std::string& counter) { return mFigures[benchmark][counter]; }
 
+    /// Whether the run of `benchmark` was kept (it ran without error).
+    bool Ran(const std::string& benchmark) const { return mFigures.count(benchmark) != 0; }
+
+    /// The goal line of `counter` of `benchmark` at most `goal`; unmeasured when it did not run.
+    void AtMost(const std::string& figure, const std::string& benchmark, const std::string& counter, double goal,
+                const char* unit = "")
+    {
+        if (Ran(benchmark))
+            ProgramGoals().AtMost(figure, Figure(benchmark, counter), goal, unit);
+        else
+            ProgramGoals().Unmeasured(figure);
+    }
+
+    /// The goal line of ours / reference for one counter (the time per iteration by default),
+    /// at most `goal`; unmeasured when either did not run or the reference is 0.
+    void RatioAtMost(const std::string& figure, const std::string& ours, const std::string& reference, double goal,
+                     const std::string& counter = kSecondsPerIteration)
+    {
+        const double theirs = Ran(reference) ? Figure(reference, counter) : 0.0;
+        if (Ran(ours) && theirs > 0.0)
+            ProgramGoals().AtMost(figure, Figure(ours, counter) / theirs, goal);
+        else
+            ProgramGoals().Unmeasured(figure);
+    }
+
 private:
     std::vector<std::string> mCounters;
     std::map<std::string, std::map<std::string, double>> mFigures;
 };
 
-/// The console reporter checking every run that carries a "goal_ms" counter: its mean time per
-/// iteration, in milliseconds, must not exceed the counter.
+/// The console reporter checking every run that carries a "goal_ms" or a "goal_us" counter: its
+/// mean time per iteration, in that unit, must not exceed the counter.
 class GoalCounterReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -50,14 +89,19 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
         {
-            const auto goal = run.counters.find("goal_ms");
-            if (run.run_type != Run::RT_Iteration || goal == run.counters.end())
+            if (run.run_type != Run::RT_Iteration)
                 continue;
-            if (run.error_occurred || run.iterations == 0)
-                ProgramGoals().Unmeasured(run.benchmark_name());
-            else
-                ProgramGoals().AtMost(run.benchmark_name() + ", mean", 1e3 * run.real_accumulated_time / double(run.iterations),
-                                      goal->second, " ms");
+            for (const auto& [counter, scale, unit] : {std::tuple{"goal_ms", 1e3, " ms"}, std::tuple{"goal_us", 1e6, " us"}})
+            {
+                const auto goal = run.counters.find(counter);
+                if (goal == run.counters.end())
+                    continue;
+                if (run.error_occurred || run.iterations == 0)
+                    ProgramGoals().Unmeasured(run.benchmark_name());
+                else
+                    ProgramGoals().AtMost(run.benchmark_name() + ", mean",
+                                          scale * run.real_accumulated_time / double(run.iterations), goal->second, unit);
+            }
         }
     }
 };

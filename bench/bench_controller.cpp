@@ -14,6 +14,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "FigureReporter.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -126,10 +128,35 @@ void BM_ControllerOverhead(benchmark::State& state)
     state.counters["mixer_ns_per_block"] = blocks > 0 ? mixerNs / double(blocks) : 0.0;
     state.counters["overhead_ns_per_block"] = perBlock;
     state.counters["overhead_pct_of_mixer"] = mixerNs > 0.0 ? 100.0 * (controllerNs - mixerNs) / mixerNs : 0.0;
+    const double periodNs = 1e9 * double(state.range(0)) / kRate;
+    state.counters["mixer_pct_of_period"] = blocks > 0 ? 100.0 * mixerNs / double(blocks) / periodNs : 0.0;
 }
 
 BENCHMARK(BM_ControllerOverhead)->Arg(64)->Arg(512);
 
+class GoalReporter : public bench::FigureReporter
+{
+public:
+    GoalReporter() : FigureReporter({"overhead_pct_of_mixer", "mixer_pct_of_period"}) {}
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        for (const char* frames : {"64", "512"})
+        {
+            const std::string run = std::string("BM_ControllerOverhead/") + frames;
+            AtMost(std::string("controller overhead, share of the mixer's block, ") + frames + " frames", run,
+                   "overhead_pct_of_mixer", 5.0, " %");
+            // The real-time budget of one held note: the whole processor's block within half its
+            // period, the share the worst block (every key struck at once) is held to.
+            AtMost(std::string("mixer block with one note, share of its period, ") + frames + " frames", run,
+                   "mixer_pct_of_period", 50.0, " %");
+        }
+    }
+};
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::RunBenchmarks<GoalReporter>(argc, argv);
+}

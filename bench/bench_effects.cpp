@@ -14,6 +14,8 @@
 #include "processor/limiter/DigitalPPMN.h"
 #include "processor/limiter/Limiter.h"
 
+#include "FigureReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -145,6 +147,31 @@ void BM_PeakMeter(benchmark::State& state)
     DigitalPPMN<2> meter("DigitalPPM");
     RunStage(state, meter, 2);
 }
+
+/// Every stage's CPU time per second of audio, as a share of one core. The processor's block
+/// holds the engine, the whole chain and the reverb within half its period; one stage of the
+/// chain gets at most kStageShareGoal of a core, so the eight together stay a small part of it.
+class ShareReporter : public bench::FigureReporter
+{
+public:
+    ShareReporter() : FigureReporter({}) {}
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        for (const char* stage : {"BM_KestraneEQ", "BM_KestraneCompressor", "BM_KestraneDistoWithCurve", "BM_Compressor",
+                                  "BM_Limiter", "BM_MultiModeFilterLowPass24", "BM_ReverbInputFilter", "BM_PeakMeter"})
+        {
+            const std::string figure = std::string(stage + 3) + ", share of a core in real time";
+            if (Ran(stage))
+                bench::ProgramGoals().AtMost(figure, 100.0 * Figure(stage, kSecondsPerIteration), kStageShareGoal, " %");
+            else
+                bench::ProgramGoals().Unmeasured(figure);
+        }
+    }
+
+private:
+    static constexpr double kStageShareGoal = 2.0;
+};
 } // namespace
 
 BENCHMARK(BM_KestraneEQ)->Unit(benchmark::kMillisecond);
@@ -156,4 +183,7 @@ BENCHMARK(BM_MultiModeFilterLowPass24)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReverbInputFilter)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeakMeter)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::RunBenchmarks<ShareReporter>(argc, argv);
+}

@@ -6,6 +6,8 @@
 #include "basictools/xml/XmlDocument.h"
 #include "basictools/xml/XmlTools.h"
 
+#include "FigureReporter.h"
+
 #include <benchmark/benchmark.h>
 
 namespace
@@ -125,8 +127,23 @@ void BM_PlainComponents(benchmark::State& state)
     }
     Paint(state, page);
 }
+
+class RatioReporter : public bench::FigureReporter
+{
+public:
+    RatioReporter() : FigureReporter({}) {}
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        RatioAtMost("page paint, GUI elements / plain components", "BM_SmartComponents", "BM_PlainComponents", 1.5);
+    }
+};
 } // namespace
 
 BENCHMARK(BM_SmartComponents)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainComponents)->Unit(benchmark::kMicrosecond);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv)
+{
+    return bench::RunBenchmarks<RatioReporter>(argc, argv);
+}

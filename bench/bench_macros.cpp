@@ -8,6 +8,7 @@
 // printed last. Goal: under 1 % of a block. BM_..._Offline is the same change in an unpaced
 // loop with warm caches, for reference.
 
+#include "FigureReporter.h"
 #include "RealTimeRun.h"
 #include "wrapperlib/tests/helpers/MacroEngineFixture.h"
 
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <tuple>
 
 namespace
 {
@@ -118,32 +120,34 @@ void BM_MacroChangeDrivingEightTargets_Offline(benchmark::State& state)
 }
 BENCHMARK(BM_MacroChangeDrivingEightTargets_Offline)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 
-/// Console output plus, last, the per-change costs as shares of one block.
-class ShareReporter : public benchmark::ConsoleReporter
+/// Console output plus, last, the per-change costs as shares of one 64-frame block at 48 kHz:
+/// the median and the 99.9th percentile under 1 %, as in the offline loop. The worst change
+/// of the paced runs carries the thread's preemptions by the rest of the machine; its goal is
+/// the real-time budget a change may take from a block at all, a tenth of it.
+class ShareReporter : public bench::FigureReporter
 {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override
+    ShareReporter() : FigureReporter({"median_us", "p999_us", "worst_us"}) {}
+    void Finalize() override
     {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-        {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred)
-                continue;
-            const std::string name = run.benchmark_name().substr(0, run.benchmark_name().find('/'));
-            if (const auto median = run.counters.find("median_us"); median != run.counters.end())
-            {
-                const auto at = [&](const char* key) { return 100.0 * run.counters.at(key).value / kBlockMicroseconds; };
-                std::printf("%s, real time: median %.4f %%, 99.9th percentile %.4f %%, worst %.4f %% of a 64-frame "
-                            "block at 48 kHz (goal < 1 %%)\n",
-                            name.c_str(), at("median_us"), at("p999_us"), at("worst_us"));
-            }
-            else
-            {
-                const double us = run.GetAdjustedRealTime(); // microseconds per iteration
-                std::printf("%s: %.3f us per change = %.4f %% of a 64-frame block at 48 kHz\n", name.c_str(), us,
-                            100.0 * us / kBlockMicroseconds);
-            }
-        }
+        ConsoleReporter::Finalize();
+        const std::string paced = "BM_MacroChangeDrivingEightTargets";
+        const std::string offline = "BM_MacroChangeDrivingEightTargets_Offline";
+        for (const auto& [counter, label, goal] : {std::tuple{"median_us", "median", 1.0},
+                                                   std::tuple{"p999_us", "99.9th percentile", 1.0},
+                                                   std::tuple{"worst_us", "worst", 10.0}})
+            Share(std::string("macro change, real time, ") + label + ", share of a block", paced,
+                  Figure(paced, counter), goal);
+        Share("macro change, offline, share of a block", offline, 1e6 * Figure(offline, kSecondsPerIteration), 1.0);
+    }
+
+private:
+    void Share(const std::string& figure, const std::string& run, double microseconds, double goal)
+    {
+        if (Ran(run))
+            bench::ProgramGoals().AtMost(figure, 100.0 * microseconds / kBlockMicroseconds, goal, " %");
+        else
+            bench::ProgramGoals().Unmeasured(figure);
     }
 };
 
@@ -156,5 +160,5 @@ int main(int argc, char** argv)
     ShareReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    return bench::ProgramGoals().ExitCode();
 }

@@ -17,6 +17,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "FigureReporter.h"
+
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -319,6 +321,33 @@ BENCHMARK(BM_HandlerDirect)->Arg(64)->Arg(256)->Arg(1024);
 BENCHMARK(BM_Mixer)->Arg(64)->Arg(256)->Arg(1024);
 BENCHMARK(BM_MixerOverhead)->Arg(64)->Arg(256)->Arg(1024);
 
+class GoalReporter : public bench::FigureReporter
+{
+public:
+    GoalReporter() : FigureReporter({"overhead_pct_of_period"}) {}
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        for (const std::string frames : {"64", "256", "1024"})
+        {
+            // The mixer's overhead per block is nearly fixed, so its share of a longer period
+            // only shrinks: one limit holds for every block size.
+            AtMost("mixer overhead, share of the block period, " + frames + " frames", "BM_MixerOverhead/" + frames,
+                   "overhead_pct_of_period", 0.05, " %");
+            // The mixer against its handler driven directly, timed in separate runs: a loose
+            // bound on what the overhead above measures in one run.
+            RatioAtMost("mixer / handler direct, " + frames + " frames", "BM_Mixer/" + frames,
+                        "BM_HandlerDirect/" + frames, kMixerToHandlerLimit);
+        }
+    }
+
+private:
+    static constexpr double kMixerToHandlerLimit = 1.5;
+};
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::RunBenchmarks<GoalReporter>(argc, argv);
+}

@@ -5,8 +5,11 @@
 // getParamNormalized on a host thread (goal: under 1 us) and the read of every parameter that
 // a host makes after a state load (goal: under 5 ms). Each figure is the mean of the
 // iterations beside its goal; the instance figure also has the first instance of the fresh
-// process and the worst one, each under the same goal. Run it alone: a process that made an
-// instance before has no first instance to measure.
+// process and the worst one, each under the same goal. The first instance is reported twice:
+// cold, in the first run after the bundle was built (the run records it beside the bench, and
+// later runs show the recorded figure), and warm, in a fresh process of this program started
+// once the first run is over. Run it alone: a process that made an instance before has no first
+// instance to measure.
 
 #include "platform/linux/KnownFolders.h"
 
@@ -27,6 +30,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,34 +83,113 @@ Steinberg::Vst::IComponent* CreateInstance()
     return component;
 }
 
+/// The argument that makes this program measure one first instance, print its milliseconds and end.
+constexpr const char* kFirstInstanceOnly = "--first-instance-only";
+constexpr double kInstanceGoalMs = 100.0;
+constexpr const char* kColdFigure = "first instance in a fresh process, cold: first run after a build (createInstance + initialize)";
+constexpr const char* kWarmFigure = "first instance in a fresh process, warm (createInstance + initialize)";
+
+/// createInstance to a finished initialize, in milliseconds; none when the instance fails.
+std::optional<double> TimeOneInstance(Steinberg::Vst::HostApplication& host)
+{
+    const auto start = std::chrono::steady_clock::now();
+    Steinberg::Vst::IComponent* component = CreateInstance();
+    if (component == nullptr || component->initialize(&host) != Steinberg::kResultOk)
+        return std::nullopt;
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    component->terminate();
+    component->release();
+    return ms;
+}
+
+/// Where a run records its cold first instance: beside the bench, stamped by its write time.
+std::filesystem::path ColdRecordPath()
+{
+    return std::filesystem::read_symlink("/proc/self/exe").replace_filename("bench_module.cold_first_instance");
+}
+
+/// The newest write time of the bundle's binaries (the module and what it loads beside it).
+std::filesystem::file_time_type BundleBuildTime()
+{
+    auto newest = std::filesystem::file_time_type::min();
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(STRIKEFRONT_MODULE).parent_path(), error))
+        newest = std::max(newest, entry.last_write_time(error));
+    return newest;
+}
+
+/// The cold figure recorded by the first run after the current build; none when this run is
+/// that first run.
+std::optional<double> RecordedColdFirstInstance()
+{
+    std::error_code error;
+    const auto recorded = std::filesystem::last_write_time(ColdRecordPath(), error);
+    if (error || recorded < BundleBuildTime())
+        return std::nullopt;
+    double ms = 0.0;
+    std::ifstream in(ColdRecordPath());
+    return in >> ms ? std::optional<double>(ms) : std::nullopt;
+}
+
+/// A first instance measured in a fresh process of this program.
+std::optional<double> FirstInstanceInFreshProcess()
+{
+    const std::string command = std::filesystem::read_symlink("/proc/self/exe").string() + " " + kFirstInstanceOnly;
+    FILE* child = popen(command.c_str(), "r");
+    if (child == nullptr)
+        return std::nullopt;
+    double ms = 0.0;
+    bool read = false;
+    char line[512];
+    while (std::fgets(line, sizeof(line), child) != nullptr)
+        read = read || std::sscanf(line, "first_instance_ms %lf", &ms) == 1;
+    return pclose(child) == 0 && read ? std::optional<double>(ms) : std::nullopt;
+}
+
+void ReportFirstInstance(const char* figure, std::optional<double> ms)
+{
+    if (ms)
+        bench::ProgramGoals().Below(figure, *ms, kInstanceGoalMs, " ms");
+    else
+        bench::ProgramGoals().Unmeasured(figure);
+}
+
 void BM_InstantiateAndInitialize(benchmark::State& state)
 {
     Steinberg::Vst::HostApplication host;
+    const std::optional<double> recordedCold = RecordedColdFirstInstance();
     Factory(); // the module is loaded before a host makes its first instance
     std::vector<double> times;
     for (auto _ : state)
     {
-        const auto start = std::chrono::steady_clock::now();
-        Steinberg::Vst::IComponent* component = CreateInstance();
-        if (component == nullptr || component->initialize(&host) != Steinberg::kResultOk)
+        const std::optional<double> ms = TimeOneInstance(host);
+        if (!ms)
         {
             state.SkipWithError("the instance could not be made");
-            bench::ProgramGoals().Unmeasured("first instance in a fresh process");
+            ReportFirstInstance(recordedCold ? kWarmFigure : kColdFigure, std::nullopt);
             return;
         }
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        times.push_back(1e3 * seconds);
-        component->terminate();
-        component->release();
+        state.SetIterationTime(*ms / 1e3);
+        times.push_back(*ms);
     }
-    state.counters["goal_ms"] = 100.0;
+    state.counters["goal_ms"] = kInstanceGoalMs;
     // The first instance of the process pays for what later ones share (the message thread,
     // the font list): it is what a user waits for when a project opens.
     state.counters["first_ms"] = times.front();
     state.counters["worst_ms"] = *std::max_element(times.begin(), times.end());
-    bench::ProgramGoals().Below("first instance in a fresh process (createInstance + initialize)", times.front(), 100.0, " ms");
-    bench::ProgramGoals().Below("worst instance (createInstance + initialize)", state.counters["worst_ms"], 100.0, " ms");
+    if (recordedCold)
+    {
+        ReportFirstInstance(kColdFigure, recordedCold);
+        ReportFirstInstance(kWarmFigure, times.front());
+    }
+    else
+    {
+        // This is the first run after the build: its first instance is the cold one.
+        std::ofstream(ColdRecordPath()) << times.front() << "\n";
+        ReportFirstInstance(kColdFigure, times.front());
+        ReportFirstInstance(kWarmFigure, FirstInstanceInFreshProcess());
+    }
+    bench::ProgramGoals().Below("worst instance (createInstance + initialize)", state.counters["worst_ms"], kInstanceGoalMs, " ms");
 }
 BENCHMARK(BM_InstantiateAndInitialize)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -226,5 +310,15 @@ BENCHMARK(BM_ReadAllParametersAfterStateLoad)->UseManualTime()->Unit(benchmark::
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::string(argv[1]) == kFirstInstanceOnly)
+    {
+        Steinberg::Vst::HostApplication host;
+        Factory();
+        const std::optional<double> ms = TimeOneInstance(host);
+        if (!ms)
+            return 1;
+        std::printf("first_instance_ms %f\n", *ms);
+        return 0;
+    }
     return bench::RunBenchmarks<bench::GoalCounterReporter>(argc, argv);
 }

@@ -4,6 +4,8 @@
 #include "jucecorvanelib/src/Preset/PresetData.h"
 #include "jucecorvanelib/src/Preset/tests/helpers/BoostPresetMirror.h"
 
+#include "FigureReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <sstream>
@@ -103,6 +105,18 @@ void BoostRead(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
+
+class RatioReporter : public bench::FigureReporter
+{
+public:
+    RatioReporter() : FigureReporter({}) {}
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        RatioAtMost("preset write, ours / Boost text archive", "OursWrite", "BoostWrite", 1.0);
+        RatioAtMost("preset read, ours / Boost text archive", "OursRead", "BoostRead", 1.0);
+    }
+};
 } // namespace
 
 BENCHMARK(OursWrite)->Unit(benchmark::kMicrosecond);
@@ -110,4 +124,7 @@ BENCHMARK(BoostWrite)->Unit(benchmark::kMicrosecond);
 BENCHMARK(OursRead)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BoostRead)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::RunBenchmarks<RatioReporter>(argc, argv);
+}

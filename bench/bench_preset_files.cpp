@@ -2,7 +2,10 @@
 // reading them whole, in one run over the same files. Goal: the identity read under 10% of the
 // whole read.
 
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/Preset/PresetFiles.h"
+
+#include "FigureReporter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,7 +31,7 @@ const std::vector<fs::path>& Files()
         static const fs::path removeAtExit = root;
         std::atexit([] { std::error_code error; fs::remove_all(removeAtExit, error); });
         PresetData preset(PresetDataId("Bank", "", "Lead", "Designer"));
-        preset.id.instrumentId = 73;
+        preset.id.instrumentId = kProductInstrumentId;
         for (int i = 0; i < kParameterCount; ++i)
             preset.paramValues["Parameter_" + std::to_string(i)] = static_cast<float>(i) / (kParameterCount - 1);
         std::vector<fs::path> paths;
@@ -67,9 +70,24 @@ void BM_ReadPresetFileOfAll(benchmark::State& state)
         }
     state.SetItemsProcessed(state.iterations() * kFileCount);
 }
+
+class RatioReporter : public bench::FigureReporter
+{
+public:
+    RatioReporter() : FigureReporter({}) {}
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        RatioAtMost("1,000 preset files, identity read / whole read", "BM_ReadPresetIdOfAll", "BM_ReadPresetFileOfAll",
+                    0.1);
+    }
+};
 } // namespace
 
 BENCHMARK(BM_ReadPresetIdOfAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadPresetFileOfAll)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::RunBenchmarks<RatioReporter>(argc, argv);
+}

@@ -3,6 +3,8 @@
 // so emission should stay within twice the plain cost.
 #include "jucecorvanelib/src/DeclarativeUI/Signals.h"
 
+#include "FigureReporter.h"
+
 #include <benchmark/benchmark.h>
 
 namespace
@@ -36,8 +38,23 @@ void Emit(benchmark::State& state, const char* slotText)
 
 void BM_PlainIntEmission(benchmark::State& state) { Emit(state, "Set"); }
 void BM_AdaptedIntEmission(benchmark::State& state) { Emit(state, "SetPair(5, $1)"); }
+
+class RatioReporter : public bench::FigureReporter
+{
+public:
+    RatioReporter() : FigureReporter({}) {}
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        RatioAtMost("emission, adapted / plain connection", "BM_AdaptedIntEmission", "BM_PlainIntEmission", 2.0);
+    }
+};
 } // namespace
 
 BENCHMARK(BM_PlainIntEmission);
 BENCHMARK(BM_AdaptedIntEmission);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv)
+{
+    return bench::RunBenchmarks<RatioReporter>(argc, argv);
+}

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs every built bench and prints one table of the figures that have a goal: figure, value,
-# goal, verdict. Exits non-zero when a goal is missed, a bench fails or a listed bench is not
-# built. Run it on a quiet machine: the figures are real-time measurements.
+# goal, verdict. Every bench gives each figure it measures a goal; one that prints no goal line
+# misses. Exits non-zero when a goal is missed, a bench fails or a listed bench is not built.
+# Run it on a quiet machine: the figures are real-time measurements. TESSARO_BENCH_GOAL_SCALE=0
+# makes every goal impossible (bench/Goals.h), which checks that each bench fails then.
 # Usage: bench/run.sh [build-dir]   (default build/release)
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -16,6 +18,8 @@ listed="bench_engine bench_hammercore bench_module bench_plugin_host bench_wakeu
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 status=0
+# Whether a log holds a goal line (Google Benchmark may colour the line before it).
+has_goal() { sed 's/\x1b\[[0-9;]*m//g' "$1" | grep -q '^goal |'; }
 names=$(for name in $listed; do echo "$name"; done; for bench in "$dir"/bench_*; do [ -x "$bench" ] && basename "$bench"; done)
 for name in $(echo "$names" | awk '!seen[$0]++'); do
     bench="$dir/$name"
@@ -27,7 +31,10 @@ for name in $(echo "$names" | awk '!seen[$0]++'); do
     echo "running $name ..." >&2
     if ! "$bench" >"$logs/$name.log" 2>&1; then
         status=1
-        grep -q '^goal |' "$logs/$name.log" || echo "goal | $name | failed | - | MISSED" >>"$logs/$name.log"
+        has_goal "$logs/$name.log" || echo "goal | $name | failed | - | MISSED" >>"$logs/$name.log"
+    elif ! has_goal "$logs/$name.log"; then
+        status=1
+        echo "goal | $name | no goal line | - | MISSED" >>"$logs/$name.log"
     fi
 done
 echo
