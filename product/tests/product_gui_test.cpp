@@ -31,6 +31,7 @@
 #include "jucecorvanelib/src/widgets/displays/ParamTextDisplay.h"
 
 #include "helpers/ActionsTestHarness.h"
+#include "helpers/ProductGuiHelpers.h"
 
 #include "basictools/resources/Resources.h"
 #include "basictools/tests/helpers/LogCapture.h"
@@ -74,6 +75,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <regex>
 
 using namespace Corvane;
 using namespace Corvane::Product;
@@ -187,13 +189,7 @@ protected:
         mView.setSize(kWidth, kHeight);
         mBuilder.SetBackReferences(&mParams, nullptr, 0);
         // The browser page's controller, over an empty database of the case's own.
-        auto browser = std::make_unique<JuceCorvaneLib::PresetLibraryController>(
-            mTree.Path("known/db.db3"), &mPresets, std::vector<std::string>{JuceCorvaneLib::GetProductInstrumentName()},
-            JuceCorvaneLib::MakePlaylistController);
-        JuceCorvaneLib::PresetLibraryController& library = *browser;
-        mPresets.SetPresetBrowserController(std::move(browser));
-        library.Init(false);
-        library.stopTimer(0);
+        Product::test::InstallEmptyPresetLibrary(mPresets, mTree.Path("known/db.db3"));
     }
     ~ProductGui() override
     {
@@ -201,7 +197,44 @@ protected:
         ::unsetenv(platform::kKnownFoldersRootVariable);
     }
 
-    bool Build(const std::string& file) { return mBuilder.BuildUI(file, "", "", false, nullptr); }
+    bool Build(const std::string& file)
+    {
+        if (!mWholeDescriptionAdded)
+            AddTheDescriptionsOtherParameters();
+        mWholeDescriptionAdded = true;
+        return mBuilder.BuildUI(file, "", "", false, nullptr);
+    }
+
+    /// The rest of the bundle's description by name (the sub-pages reach the whole instrument):
+    /// lists with their items, everything else a plain float.
+    void AddTheDescriptionsOtherParameters()
+    {
+        const std::string text = ReadText(kBundleData + "strikefront.xml");
+        const size_t internalStart = text.find("<internal>");
+        static const std::regex param(R"re(<param name="([^"]+)"[^>]*?(/>|>(.*?)</param>))re");
+        static const std::regex item(R"re(<item (?:text="([^"]*)"|from="(-?\d+)" to="(-?\d+)")/>)re");
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), param); it != std::sregex_iterator(); ++it)
+        {
+            const std::string name = (*it)[1];
+            if (ParameterDescriptors::GetParamIdxFromName(mInstrument.Id(), name))
+                continue;
+            const bool internal = static_cast<size_t>(it->position()) > internalStart;
+            std::vector<std::string> items;
+            const std::string body = (*it)[3];
+            for (auto i = std::sregex_iterator(body.begin(), body.end(), item); i != std::sregex_iterator(); ++i)
+            {
+                if ((*i)[1].matched)
+                    items.push_back((*i)[1]);
+                else
+                    for (int v = std::stoi((*i)[2]); v <= std::stoi((*i)[3]); ++v)
+                        items.push_back(std::to_string(v));
+            }
+            if (items.empty())
+                mInstrument.AddFloat(name, internal);
+            else
+                mInstrument.AddDiscrete(name, internal, items);
+        }
+    }
 
     void AddVelocityCurve()
     {
@@ -271,6 +304,7 @@ protected:
             mCalibrationRunning = kInvalidParamId, mCalibrationDone = kInvalidParamId, mPage = kInvalidParamId;
     std::vector<ParamId> mVelocityX, mVelocityY, mVelocityTensions;
     std::vector<ParamId> mKeyboardNotes; ///< by note
+    bool mWholeDescriptionAdded = false;
 };
 
 TEST_F(ProductGui, TheMessageAreaAndTheDropDownListsAreBoundToTheirParameters)
@@ -499,8 +533,8 @@ TEST_F(ProductGui, TheHeaderTabsSwitchEveryPage)
         std::array<bool, 3> mPanelAt; ///< at (800, 200), (500, 200), (200, 200)
     };
     const Page pages[] = {{"Effects Tab", "Effects Page", 0.0f, {true, true, true}},
-                          {"EQ Tab", "EQ Page", 1.0f / 6.0f, {false, true, true}},
-                          {"Velocity Tab", "Velocity Page", 2.0f / 6.0f, {false, false, true}},
+                          {"EQ Tab", "EQ Page", 1.0f / 6.0f, {true, true, true}},
+                          {"Velocity Tab", "Velocity Page", 2.0f / 6.0f, {true, true, true}},
                           {"Browser Tab", "Browser Page", 3.0f / 6.0f, {true, true, true}},
                           {"MIDI Tab", "MIDI Page", 4.0f / 6.0f, {true, true, true}},
                           {"Playlist Tab", "Playlist Page", 5.0f / 6.0f, {true, true, true}},
@@ -720,6 +754,16 @@ TEST_F(ProductGui, TheBrowserPageHoldsTheInformationViewerAndAnEditReachesTheFil
 
 // The stage page shows the current playlist's songs and the shown song's presets; a click on a
 // preset item loads it, and the page's header names the song and the preset played.
+// Without a song the stage page's header says what to do instead of showing a lone separator.
+TEST_F(ProductGui, TheStagePageWithoutASongSaysWhatToDo)
+{
+    ASSERT_TRUE(Build(kGuiFile)) << mBuilder.GetLastError();
+    ASSERT_TRUE(mBuilder.SetResolution("100%"));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    ShowPage("Stage Tab");
+    EXPECT_EQ(mBuilder.FindComponent("Stage Song Preset Name")->GetText(), JuceCorvaneLib::PlaylistLivePanel::kNoSongText);
+}
+
 TEST_F(ProductGui, TheStagePageShowsThePlaylistAndAPresetClickLoadsIt)
 {
     auto& library = dynamic_cast<JuceCorvaneLib::PresetLibraryController&>(*mPresets.FindPresetBrowserController());
@@ -1296,7 +1340,8 @@ TEST_F(ProductGui, TheVelocityPanelHoldsTheCurveEditorAndTheCalibratorBoundToThe
                               "Velocity Calibrator_Next", "Velocity Calibrator_Restart", "Velocity Calibrate Button"})
         EXPECT_NE(mBuilder.FindComponent(child), nullptr) << child;
     ShowPage("Velocity Tab");
-    EXPECT_EQ(mView.getLocalArea(editor, editor->getLocalBounds()), juce::Rectangle<int>(36, 124, 140, 148));
+    EXPECT_EQ(mView.getLocalArea(editor, editor->getLocalBounds()), juce::Rectangle<int>(46, 134, 476, 440))
+        << "inside its frame by more than half a handle";
 
     // The default line is drawn in the accent colour: on its first segment, from the first point
     // to the middle one, clear of the handles.
@@ -1308,12 +1353,12 @@ TEST_F(ProductGui, TheVelocityPanelHoldsTheCurveEditorAndTheCalibratorBoundToThe
                    std::abs(drawn.getBlue() - kAccent.getBlue()) <=
                24;
     };
-    EXPECT_TRUE(nearAccent(image.getPixelAt(56, 239))) << image.getPixelAt(56, 239).toDisplayString(true);
+    EXPECT_TRUE(nearAccent(image.getPixelAt(100, 512))) << image.getPixelAt(100, 512).toDisplayString(true);
     // At 80%, where the editor checks of the bundle look (the same point scaled).
     ASSERT_TRUE(mBuilder.SetResolution("80%"));
     const juce::Image small = ShowAndPaint(base);
     SavePng(small, "product_velocity_panel_80.png");
-    EXPECT_TRUE(nearAccent(small.getPixelAt(44, 193))) << small.getPixelAt(44, 193).toDisplayString(true);
+    EXPECT_TRUE(nearAccent(small.getPixelAt(84, 407))) << small.getPixelAt(84, 407).toDisplayString(true);
     mView.SetBaseView(nullptr);
     base.removeChildComponent(&mView);
 }
@@ -1370,27 +1415,27 @@ TEST_F(ProductGui, TheEqPanelShowsTheEqualiserOverBothStreams)
     auto* eq = dynamic_cast<JuceCorvaneLib::EQSpectrum*>(mBuilder.FindComponent("EQ Spectrum"));
     ASSERT_NE(eq, nullptr);
     EXPECT_EQ(eq->getParentComponent(), mBuilder.FindComponent("EQ Panel"));
-    EXPECT_EQ(mView.getLocalArea(eq, eq->getLocalBounds()), juce::Rectangle<int>(36, 124, 580, 144));
+    EXPECT_EQ(mView.getLocalArea(eq, eq->getLocalBounds()), juce::Rectangle<int>(36, 124, 928, 284));
     EXPECT_EQ(eq->GetKind(), JuceCorvaneLib::EQSpectrum::kForceEq);
     EXPECT_EQ(eq->GetStreamIds(), mSpectrumStreams);
     // Role order: each band's frequency, gain, then its curve or Q.
     EXPECT_EQ(eq->GetNamedIds(), (std::vector<std::int32_t>{mEqBands[0], mEqGains[0], mEqBands[3], mEqBands[1], mEqGains[1],
                                                             mEqBands[4], mEqBands[2], mEqGains[2], mEqBands[5]}));
-    EXPECT_EQ(eq->GetAnalysis().GetColumns(), 580u);
+    EXPECT_EQ(eq->GetAnalysis().GetColumns(), 928u);
     EXPECT_EQ(eq->GetAnalysis().GetLabelTexts(), (std::vector<std::string>{"100Hz", "1kHz", "10kHz"}));
 
     // The curve follows the gains; the picture shows the grid, the curve and the handles.
     mParams.SetParamValueFromAnyThread(0, mEqGains[1], Corvane::ParamValue(0.9f));
     eq->RecomputeCurveIfDirty();
     const std::vector<float>& curve = eq->GetCurve(0);
-    ASSERT_EQ(curve.size(), 580u);
+    ASSERT_EQ(curve.size(), 928u);
     // (The test's gain has no mapping: its plain value is the normalised one.)
     EXPECT_NEAR(*std::max_element(curve.begin(), curve.end()), eq->ReadForceEqValues().mBellGain, 0.05f);
     UI::BaseView base(&mBuilder, &mView, false);
     const juce::Image image = ShowAndPaint(base);
-    SavePng(image.getClippedImage({20, 84, 612, 200}), "eq_panel.png");
+    SavePng(image.getClippedImage({20, 84, 960, 340}), "eq_panel.png");
     const juce::Point<float> bell = eq->GetHandlePosition(1);
-    const juce::Colour handle = image.getPixelAt(36 + static_cast<int>(bell.x) + 7, 124 + 144 - static_cast<int>(bell.y));
+    const juce::Colour handle = image.getPixelAt(36 + static_cast<int>(bell.x) + 7, 124 + 284 - static_cast<int>(bell.y));
     EXPECT_GT(handle.getBrightness(), 0.8f) << "the bell's ring in the handles' colour";
     const float hundred = eq->GetAnalysis().GetLabelXs()[0];
     EXPECT_EQ(image.getPixelAt(36 + static_cast<int>(hundred) + 1, 124 + 100), juce::Colour(0xFF8A94A2u))

@@ -313,6 +313,21 @@ TEST_F(MidiLearnListOnTheController, TheRowEditorsMoveAndBoundTheirAssignment)
     EXPECT_TRUE(bare.GetText().empty()) << "a row without a controller shows no text";
 }
 
+// A row names its parameter as the description displays it and shows its range as the musician
+// reads the parameter: values with their unit, or item names.
+TEST_F(MidiLearnListOnTheController, RowsShowDisplayNamesAndReadableRanges)
+{
+    Assign("Orro_DYNAMICS", 11, 0);
+    Assign("Limiter Enable", 12, 0);
+    ASSERT_EQ(Rows(), (std::vector<std::string>{"1||Dynamics", "1||Limiter"}));
+    const std::vector<JuceCorvaneLib::MidiAssignmentRow>& rows = List().GetRows();
+    ASSERT_TRUE(rows[0].mMinSlider && rows[0].mMaxSlider && rows[1].mMinSlider && rows[1].mMaxSlider);
+    EXPECT_EQ(rows[0].mMinSlider->GetText(), "1.0 dB");
+    EXPECT_EQ(rows[0].mMaxSlider->GetText(), "80.0 dB");
+    EXPECT_EQ(rows[1].mMinSlider->GetText(), "Off");
+    EXPECT_EQ(rows[1].mMaxSlider->GetText(), "On");
+}
+
 TEST_F(MidiLearnListOnTheController, InControllerEditModeTheListEditsOnlyTheRanges)
 {
     auto& list = Find<MidiAssignmentResultList>("Fallback List");

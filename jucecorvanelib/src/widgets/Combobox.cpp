@@ -744,7 +744,17 @@ void Combobox::EmitClickOnItem(int index)
         (*mClickOnItemString)(Text().GetText());
 }
 
-void Combobox::DrawOverlay(juce::Graphics&) {}
+void Combobox::DrawOverlay(juce::Graphics& g)
+{
+    if (!HasControllers() || !GetMidiAssignable(GetMainParamId()).Paint(g) || !(isEnabled() || IsReactingWhenDisabled()))
+        return;
+    // The background image tinted through its alpha, or the whole box in the learn colour.
+    const juce::Image image = GetImage("bg-image");
+    if (image.isValid())
+        g.drawImage(image, 0, 0, getWidth(), getHeight(), 0, 0, image.getWidth(), image.getHeight(), true);
+    else
+        g.fillRect(getLocalBounds());
+}
 
 void Combobox::mouseDown(const juce::MouseEvent& event)
 {

@@ -1,5 +1,6 @@
 #include "jucecorvanelib/src/widgets/buttons/CircularButton.h"
 
+#include "jucecorvanelib/src/DeclarativeUI/MidiAssignable.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/DeclarativeUI/TooltipManager.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
@@ -60,6 +61,13 @@ CircularButton* CircularButton::Create(const XmlNode* element, const std::string
     button->SetToggleAttributes(toggle);
     BindingSteps::BindFromXml(*button, *button, element, componentName, shared, parameters);
     return button.release();
+}
+
+void CircularButton::DrawComponent(juce::Graphics& g)
+{
+    Button::DrawComponent(g);
+    if (HasControllers() && GetMidiAssignable(GetMainParamId()).Paint(g))
+        FillOverlay(g, GetStateImage(GetToggleState()));
 }
 
 std::int32_t CircularButton::GetMainParamId()

@@ -30,6 +30,8 @@ public:
     static int NextPosition(int current, int count, int step, bool wrap, const std::unordered_set<int>& skipped);
 
     void UpdateViewFromModel(std::int32_t) override {}
+    /// The state image, then the MIDI-learn tint over it while learn highlighting applies.
+    void DrawComponent(juce::Graphics& g) override;
     std::int32_t GetMainParamId() override;
     void mouseDown(const juce::MouseEvent& event) override;
     void mouseUp(const juce::MouseEvent& event) override;

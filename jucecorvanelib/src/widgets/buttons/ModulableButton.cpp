@@ -1,6 +1,7 @@
 #include "jucecorvanelib/src/widgets/buttons/ModulableButton.h"
 
 #include "jucecorvanelib/src/graphics/AColour.h"
+#include "jucecorvanelib/src/DeclarativeUI/MidiAssignable.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "jucecorvanelib/src/widgets/WidgetParameters.h"
@@ -191,6 +192,9 @@ void ModulableButton::DrawComponent(juce::Graphics& g)
         FillShape(g, mModulationColour);
         DrawBorder(g);
     }
+    // The learn tint over the image drawn, whether the button is enabled or not.
+    if (HasControllers() && GetMidiAssignable(GetMainParamId()).Paint(g))
+        FillOverlay(g, image);
 }
 
 } // namespace Corvane::JuceCorvaneLib

@@ -1,7 +1,10 @@
 #include "jucecorvanelib/src/widgets/displays/ParamTextDisplay.h"
 
+#include "jucecorvanelib/src/DeclarativeUI/IParameterController.h"
 #include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
+
+#include "basictools/math/mapping/PotardMapper.h"
 
 #include <memory>
 
@@ -28,6 +31,16 @@ ParamTextDisplay* ParamTextDisplay::Create(const XmlNode* element, const std::st
 std::int32_t ParamTextDisplay::GetMainParamId()
 {
     return GetEntries().empty() ? -1 : GetEntries().front().mParamId;
+}
+
+std::string ParamTextDisplay::GetParamValueText(std::int32_t paramId)
+{
+    DeclarativeUI::IParameterController& controller = GetParameterController(paramId);
+    if (controller.GetItemCount() > 0 || controller.IsData())
+        return IViewControlled::GetParamValueText(paramId);
+    const MappingTools::PotardMapper& mapping = controller.GetMapping();
+    return mapping.FormatValue(mapping.NormalizedToValue(controller.GetNormalizedValue()),
+                               MappingTools::PotardMapper::kTextModePrecision);
 }
 
 void ParamTextDisplay::UpdateViewFromModel(std::int32_t)

@@ -2,6 +2,8 @@
 // and their gestures, the fade of a reset, presses taken by MIDI learn, the circular steps
 // with wrap and skipped values, the modulable button and the parameter text label.
 
+#include "jucecorvanelib/src/DeclarativeUI/IMidiAssignmentLookup.h"
+#include "jucecorvanelib/src/DeclarativeUI/MidiAssignable.h"
 #include "jucecorvanelib/src/widgets/buttons/ButtonControlled.h"
 #include "jucecorvanelib/src/widgets/buttons/CircularButton.h"
 #include "jucecorvanelib/src/widgets/buttons/ModulableButton.h"
@@ -257,3 +259,44 @@ TEST_F(ParameterButtonTest, TheTextLabelShowsTheParameterText)
 }
 
 } // namespace
+
+// In MIDI learn every learnable widget is tinted: the circular and modulable buttons over their
+// face, the combo box over its box (blue-violet over the grey face for a parameter not yet
+// assigned); with learn off the face shows as it is.
+TEST_F(ParameterButtonTest, TheLearnTintCoversCircularAndModulableButtonsAndComboBoxes)
+{
+    struct NoAssignment : IMidiAssignmentLookup
+    {
+        std::pair<int, int> FindParamMidiAssignment(int) const override { return {-1, -1}; }
+    } noAssignment;
+    const std::string face = "bg-color=\"#FF303030\" ";
+    struct Case
+    {
+        const char* tag;
+        std::string attributes;
+    };
+    const Case cases[] = {
+        {"circularbutton", face + "param=\"9\""},
+        {"modbutton", face + "param=\"7\"><multiple_params param=\"10\"/></modbutton"},
+        {"combobox", face + "param=\"8\""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.tag);
+        auto& widget = BuildOne<SmartComponent>(c.tag, c.attributes);
+        auto* view = dynamic_cast<IViewControlled*>(&widget);
+        ASSERT_NE(view, nullptr);
+        const juce::Colour plain = Render(widget).getPixelAt(30, 10);
+        EXPECT_EQ(plain.getARGB(), 0xFF303030u);
+        MidiAssignable& learn = view->GetMidiAssignable(view->GetParamIdFromIdx(0));
+        learn.SetConfiguration(&noAssignment);
+        learn.GetKinds().mMidiAssignable = true;
+        learn.GetMarks().mLearnMode = true;
+        const juce::Colour tinted = Render(widget).getPixelAt(30, 10);
+        EXPECT_GT(tinted.getBlue(), plain.getBlue() + 40) << "tinted towards blue-violet";
+        EXPECT_GT(tinted.getBlue(), tinted.getRed() + 20);
+        learn.GetMarks().mLearnMode = false;
+        EXPECT_EQ(Render(widget).getPixelAt(30, 10).getARGB(), plain.getARGB());
+        Reset();
+    }
+}

@@ -5,6 +5,7 @@
 #include "jucecorvanelib/src/graphics/AColour.h"
 #include "jucecorvanelib/src/widgets/MenuRunner.h"
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
+#include "wrapperlib/src/GUI/DevazGuiParamController.h"
 #include "wrapperlib/src/Midi/IMidiAssignmentManager.h"
 
 #include "basictools/common/CException.h"
@@ -24,7 +25,16 @@ namespace
 constexpr const char* kSource = "Corvane::JuceCorvaneLib::MidiAssignmentResultList";
 constexpr const char* kAssignButtonName = "Midi Assign From List";
 constexpr juce::uint32 kEditorHoverColour = 0x16FFFFFFu;
-constexpr juce::uint32 kSliderFillColour = 0xFFFFFF00u;
+
+/// The name a musician reads: the description's display name of a plug-in parameter, the
+/// controller's name otherwise.
+std::string DisplayName(const DeclarativeUI::IParameterController& controller)
+{
+    if (const auto* plugin = dynamic_cast<const WrapperLib::DevazGuiParamController*>(&controller))
+        if (!plugin->GetDescriptor().mDisplayName.empty())
+            return plugin->GetDescriptor().mDisplayName;
+    return controller.GetName();
+}
 } // namespace
 
 const std::array<MidiAssignmentColumn, 5> kMidiAssignmentColumns{{
@@ -44,7 +54,7 @@ std::string MidiAssignmentRow::GetCellText(int column) const
     case 1:
         return mCC == -1 ? "-" : std::string();
     case 2:
-        return mController ? mController->GetName() : std::string();
+        return mController ? DisplayName(*mController) : std::string();
     case 3:
     case 4:
         return {};
@@ -182,13 +192,17 @@ void MidiAssignmentResultList::PlaceSlider(MidiMinMaxSlider& slider, const Resul
 {
     const int rowHeight = GetRowHeight();
     const int margin = mOptions.mSliderMargin;
-    slider.Background().SetColour(juce::Colours::transparentBlack);
+    // The bound's share in the style's fill colour, faint enough that the value's text over it
+    // stays readable.
+    slider.Background().SetColour(mOptions.mSliderEmptyColour);
     slider.setMouseCursor(juce::MouseCursor::UpDownResizeCursor);
-    slider.SetBarColour(juce::Colour(kSliderFillColour));
+    slider.SetBarColour(mOptions.mSliderFillColour.withMultipliedAlpha(0.35f));
     slider.SetBorderFlag(true);
     slider.SetTextColour(mOptions.mSliderTextColour);
     slider.Text().SetFontSize(static_cast<float>(rowHeight / 2));
     slider.setBounds(column.mX + margin, top, column.mWidth - 2 * margin, rowHeight - 1);
+    // The value's text over the whole slider, a little in from its left edge.
+    slider.Text().SetBounds(slider.getLocalBounds().toFloat().withTrimmedLeft(4.0f));
     addAndMakeVisible(slider);
 }
 

@@ -1,0 +1,118 @@
+// The product's editor GUI reaches the whole instrument: built from the bundle over the
+// instrument's own description, every automatable host parameter is bound by some widget, but
+// for the few that no widget should show (each with its reason).
+
+#include "product/RivozUIBuilder.h"
+
+#include "helpers/ActionsTestHarness.h"
+#include "helpers/ProductGuiHelpers.h"
+
+#include "basictools/resources/Resources.h"
+#include "basictools/tests/helpers/TempTree.h"
+#include "jucecorvanelib/src/DeclarativeUI/IViewControlled.h"
+#include "jucecorvanelib/src/DeclarativeUI/ViewComp.h"
+#include "platform/linux/KnownFolders.h"
+#include "wrapperlib/src/CorvaneProcessor/ContentLoader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
+
+using namespace Corvane;
+namespace UI = Corvane::JuceCorvaneLib::DeclarativeUI;
+namespace fs = std::filesystem;
+
+namespace
+{
+const bool kNoDisplay = []
+{
+    ::unsetenv("DISPLAY");
+    return true;
+}();
+
+const std::string kBundleData = TESSARO_BUNDLE_DATA_DIR "/";
+constexpr uint32_t kTessaro = 73;
+
+/// The host parameters no widget binds, by their kind, and why. Every other automatable host
+/// parameter must be bound by some widget of some page.
+const std::map<int32_t, std::string> kUnboundKinds{
+    {HostFlags::kMidiCCHelper, "the MIDI controller helpers: the host's controller messages, played, not set"},
+    {HostFlags::kProgramChange, "the program change: the host's program list, not a setting"},
+    {HostFlags::kMeterValue, "the meters: read-only outputs of the sound processor"},
+    {HostFlags::kReadOnly, "declared not automatable (the MIDI controllers, bound to their controller numbers)"},
+    {HostFlags::kNone, "no host parameter"},
+};
+
+/// The parameters the widgets under `component` bind, in the built tree.
+void CollectBound(juce::Component& component, std::set<ParamId>& bound)
+{
+    if (auto* widget = dynamic_cast<UI::IViewControlled*>(&component))
+        for (const UI::ParamControllerEntry& entry : widget->GetEntries())
+            if (entry.mController != nullptr)
+                bound.insert(entry.mParamId);
+    for (juce::Component* child : component.getChildren())
+        CollectBound(*child, bound);
+}
+
+class ProductGuiCoverage : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        WrapperLib::ContentLoader loader(static_cast<int32_t>(kTessaro), true, {"None"});
+        ASSERT_EQ(loader.Load(kBundleData + "strikefront.xml", nullptr), MultiThreadLoader::kLoaded)
+            << loader.GetErrorMessage();
+    }
+
+    ProductGuiCoverage()
+    {
+        (void)kNoDisplay;
+        ::setenv(platform::kKnownFoldersRootVariable, mTree.Path("known").c_str(), 1);
+        fs::create_directories(mTree.Path("known/ProgramData/Corvane"));
+        mParams.mSlotInstruments[0] = kTessaro;
+        mParams.mInstrumentNames[kTessaro] = "Tessaro3";
+        Resources::GetInstance().SetResourcesFolder(kBundleData);
+        mView.setSize(1000, 840);
+        mBuilder.SetBackReferences(&mParams, nullptr, 0);
+        Product::test::InstallEmptyPresetLibrary(mPresets, mTree.Path("known/db.db3"));
+    }
+    ~ProductGuiCoverage() override
+    {
+        mView.DeleteAllChildren();
+        ::unsetenv(platform::kKnownFoldersRootVariable);
+    }
+
+    juce::ScopedJuceInitialiser_GUI mJuce;
+    TempTree mTree;
+    WrapperLib::ActionsTesting::FakeParamManager mParams;
+    UI::ViewComp mView{"DEVAZ_VIEW_COMP"};
+    JuceCorvaneLib::IPresetManager mPresets;
+    Product::RivozUIBuilder mBuilder{&mPresets, nullptr, &mView, 0};
+};
+} // namespace
+
+TEST_F(ProductGuiCoverage, EveryAutomatableHostParameterIsBoundByAWidget)
+{
+    ASSERT_TRUE(mBuilder.BuildUI(kBundleData + "strikefront_gui.xml", "", "", false, nullptr)) << mBuilder.GetLastError();
+    const InstrumentParamDesc* table = GetInstrumentParamDesc(kTessaro);
+    ASSERT_NE(table, nullptr);
+    std::set<ParamId> bound;
+    CollectBound(mView, bound);
+    std::vector<std::string> unbound;
+    size_t automatable = 0;
+    for (uint32_t index = 0; index < table->GetNbVstParams(); ++index)
+    {
+        const ParamId id = static_cast<ParamId>(index);
+        const ParamDescriptor& descriptor = mParams.GetParamDescriptor(id);
+        if (kUnboundKinds.count(descriptor.mHostFlags) != 0)
+            continue;
+        ++automatable;
+        if (bound.count(id) == 0)
+            unbound.push_back(descriptor.mName + " (" + descriptor.mDisplayName + ")");
+    }
+    EXPECT_GT(automatable, 100u) << "the description's host parameters were walked";
+    EXPECT_TRUE(unbound.empty()) << "no widget binds " << ::testing::PrintToString(unbound);
+}
