@@ -10,8 +10,9 @@
 #include <cmath>
 #include <cstdint>
 
-namespace Corvane::JuceCorvaneLib
+namespace Corvane::WrapperLib
 {
+using namespace JuceCorvaneLib;
 
 MidiRowAssignment ReadMidiRowAssignment(const WrapperLib::IMidiAssignmentManager& manager, int cc, int channel,
                                         bool mode)
@@ -176,4 +177,4 @@ void MidiMinMaxSlider::UpdateValueText()
     SetText(FormatFloatValue(mapping.NormalizedToValue(mStoredValue), mapping.GetPrecision()) + mController->GetUnit());
 }
 
-} // namespace Corvane::JuceCorvaneLib
+} // namespace Corvane::WrapperLib

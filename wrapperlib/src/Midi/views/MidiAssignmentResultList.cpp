@@ -16,8 +16,9 @@
 #include <limits>
 #include <utility>
 
-namespace Corvane::JuceCorvaneLib
+namespace Corvane::WrapperLib
 {
+using namespace JuceCorvaneLib;
 
 namespace
 {
@@ -661,4 +662,4 @@ MidiAssignmentResultListHeader::MidiAssignmentResultListHeader(const std::string
     }
 }
 
-} // namespace Corvane::JuceCorvaneLib
+} // namespace Corvane::WrapperLib
