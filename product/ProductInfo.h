@@ -3,6 +3,8 @@
 // What the module announces: the factory information, the two class records, their class ids
 // and the VST2 identity of the instrument.
 
+#include "basictools/common/Version.h"
+
 #include <pluginterfaces/base/funknown.h>
 #include <pluginterfaces/base/ipluginbase.h>
 
@@ -16,7 +18,7 @@ inline constexpr const char* kClassName = "Tessaro3";
 inline constexpr const char* kVendor = "Corvane";
 inline constexpr const char* kVendorUrl = "https://www.corvane.example";
 inline constexpr const char* kVendorEmail = "mailto:support@corvane.example";
-inline constexpr const char* kClassVersion = "3.3.4.6366";
+inline constexpr const char* kClassVersion = kProductVersionText;
 inline constexpr const char* kSdkVersion = "VST 3.7.5";
 inline constexpr const char* kSubCategories = "Instrument|Synth";
 inline constexpr const char* kAudioModuleCategory = "Audio Module Class";

@@ -111,6 +111,20 @@ bool IsSafeRelativePath(std::string_view path) noexcept
     return named;
 }
 
+bool IsAbsolutePathWithoutParentSteps(const std::filesystem::path& path)
+{
+    return path.is_absolute() &&
+           std::none_of(path.begin(), path.end(), [](const std::filesystem::path& part) { return part == ".."; });
+}
+
+bool IsRelativePathConfined(std::string_view path)
+{
+    if (path.empty() || path.front() == '/' || path.front() == '\\' || (path.size() > 1 && path[1] == ':'))
+        return false;
+    const std::filesystem::path normal = std::filesystem::path(path).lexically_normal();
+    return normal.empty() || *normal.begin() != "..";
+}
+
 bool IsPathLexicallyUnder(const std::filesystem::path& path, const std::filesystem::path& root)
 {
     if (root.empty())

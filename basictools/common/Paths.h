@@ -66,6 +66,15 @@ bool IsSafePathComponent(std::string_view text) noexcept;
 /// stored in presets and playlists pass this before they are joined to a folder.
 bool IsSafeRelativePath(std::string_view path) noexcept;
 
+/// True for an absolute path none of whose components is "..": a folder that may be created
+/// or written as given.
+bool IsAbsolutePathWithoutParentSteps(const std::filesystem::path& path);
+
+/// True when `path` is relative (no leading '/' or '\\', no drive letter) and its lexically
+/// normal form does not climb out of the folder it is joined to ("a/../b" stays, "a/../../b"
+/// does not). Nothing on disk is consulted.
+bool IsRelativePathConfined(std::string_view path);
+
 /// True when `path`, normalised lexically, lies strictly under `root` (nothing on disk is
 /// consulted).
 bool IsPathLexicallyUnder(const std::filesystem::path& path, const std::filesystem::path& root);

@@ -330,6 +330,22 @@ TEST(PathSafetyTest, UnderARootLexicallyAndResolved)
         << "a link is followed, not refused";
 }
 
+TEST(PathSafetyTest, PlainAbsoluteFoldersAndConfinedRelativePaths)
+{
+    const std::pair<const char*, bool> folders[] = {
+        {"/a/b", true}, {"/a/../b", false}, {"/..", false}, {"a/b", false}, {"", false}, {"/a/b..c", true},
+    };
+    for (const auto& [path, plain] : folders)
+        EXPECT_EQ(IsAbsolutePathWithoutParentSteps(path), plain) << path;
+    const std::pair<const char*, bool> relatives[] = {
+        {"a.xml", true},     {"sub/a.xml", true},  {"a/../b.xml", true}, {"a/../../b.xml", false},
+        {"../a.xml", false}, {"/a.xml", false},    {"\\a.xml", false},   {"C:a.xml", false},
+        {"", false},         {"./a.xml", true},
+    };
+    for (const auto& [path, confined] : relatives)
+        EXPECT_EQ(IsRelativePathConfined(path), confined) << path;
+}
+
 TEST(TextKnownFolderTest, OverrideRelocatesEveryFolder)
 {
     ScopedEnv root(platform::kKnownFoldersRootVariable, "/tmp/kf-root/");

@@ -47,6 +47,20 @@ T AmplitudeToDb(T amplitude, T floorAmplitude) noexcept
     return T(20) * std::log10(amplitude > floorAmplitude ? amplitude : floorAmplitude);
 }
 
+/// 20 log10 of an amplitude ratio without a floor: 0 reads as -infinity.
+template <typename T>
+T AmplitudeToDb(T amplitude) noexcept
+{
+    return T(20) * std::log10(amplitude);
+}
+
+/// 10 log10 of a power ratio (a squared magnitude) without a floor.
+template <typename T>
+T PowerToDb(T power) noexcept
+{
+    return T(10) * std::log10(power);
+}
+
 /// The amplitude A = 10^(dB / 40) of the cookbook's bell and shelf designs.
 template <typename T>
 T DbToBellAmplitude(T db) noexcept

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/common/Version.h"
 #include "processor/hammercore/DsplibProcessor.h"
 #include "processor/hammercore/HammerCore.h"
 #include "processor/interface/ProcessorBoundary.h"
@@ -15,7 +16,7 @@ using HammerCoreProcessor = DsplibProcessor<HammerCore, 1>;
 class HammerCoreFactory final : public ProcessorFactoryBase
 {
 public:
-    static constexpr const char* kVersionText = "3.3.4.6366";
+    static constexpr const char* kVersionText = kProductVersionText;
     static constexpr const char* kVendorText = "Corvane";
     static constexpr const char* kProductText = "Tessaro3";
 

@@ -1,5 +1,6 @@
 #include "tools/vst3host/HostChecks.h"
 
+#include "platform/audiomath/Decibels.h"
 #include "tools/render/RenderReport.h"
 #include "tools/vst3host/PluginHost.h"
 #include "tools/vst3host/PluginRender.h"
@@ -78,7 +79,7 @@ double RmsDb(const std::vector<float>& left, const std::vector<float>& right, si
     for (size_t i = from; i < left.size(); ++i)
         energy += static_cast<double>(left[i]) * left[i] + static_cast<double>(right[i]) * right[i];
     const size_t frames = left.size() > from ? left.size() - from : 0;
-    return frames == 0 ? -200.0 : 10.0 * std::log10(std::max(energy / (2.0 * frames), 1e-20));
+    return frames == 0 ? -200.0 : platform::audiomath::PowerToDb(std::max(energy / (2.0 * frames), 1e-20));
 }
 
 /// A note at the very first sample of a fresh instance sounds as one 100 ms later does.

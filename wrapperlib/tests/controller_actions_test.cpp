@@ -90,10 +90,10 @@ TEST_F(ControllerRig, RegistrationGivesIdsAndTables)
     TestInstrument other;
     other.AddFloat("MIDI Channel", true);
     Register(other.Id());
-    EXPECT_TRUE(mController->GetReservedInternalParamId(5, 0));
+    EXPECT_TRUE(mController->GetReservedInternalParamId(kReservedMidiChannel, 0));
     EXPECT_FALSE(mController->SetMono(true, true)) << "no Mono parameters";
     Register(0);
-    EXPECT_FALSE(mController->GetReservedInternalParamId(5, 0));
+    EXPECT_FALSE(mController->GetReservedInternalParamId(kReservedMidiChannel, 0));
     EXPECT_EQ(mController->getParameterCount(), 0);
     EXPECT_THROW(mController->GetParam(mA), std::out_of_range);
 }

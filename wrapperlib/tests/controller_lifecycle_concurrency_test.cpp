@@ -36,7 +36,7 @@ TEST(ControllerLifecycleConcurrency, LastInstanceLeavesWhileOthersCallIn)
         const bool finished = FinishesWithin(60s, [&] {
             ControllerPtr controller = MakeController();
             ASSERT_EQ(controller->initialize(host), Steinberg::kResultOk);
-            const ParamId target = static_cast<ParamId>(controller->GetReservedInternalParamId(14, 0).value_or(0));
+            const ParamId target = static_cast<ParamId>(controller->GetReservedInternalParamId(kReservedGuiVisible, 0).value_or(0));
             std::atomic<bool> stop{false};
 
             // A worker posts changes (it never takes the lock); a second host thread calls in

@@ -67,7 +67,7 @@ TEST_F(ControllerWiringTest, ManagersLiveForTheInitialisedPeriodOnly)
         SCOPED_TRACE(round);
         ASSERT_EQ(controller->initialize(mHost), Steinberg::kResultOk);
         // "MIDI Assign": the controller and the mapping manager watch it, once each per period.
-        const std::optional<ParamId> learn = controller->GetReservedInternalParamId(2, 0);
+        const std::optional<ParamId> learn = controller->GetReservedInternalParamId(kReservedMidiAssign, 0);
         ASSERT_TRUE(learn.has_value());
         const size_t listeners = Access::ListenerCount(*controller, *learn);
         EXPECT_EQ(listeners, 2u);

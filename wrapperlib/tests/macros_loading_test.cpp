@@ -5,6 +5,7 @@
 
 #include "jucecorvanelib/src/Preset/PresetData.h"
 #include "wrapperlib/src/Macros/MappingViews.h"
+#include "wrapperlib/src/Params/ReservedParameters.h"
 
 #include <gmock/gmock.h>
 
@@ -489,7 +490,7 @@ TEST_F(HardwareDefaultTest, DefaultsWriteTheTargetAndTheControlsCacheEntry)
 TEST_F(MappingLoadingTest, ControllerNameChangeReloadsTheMappings)
 {
     // The description loader adds the reserved MidiControllerName to every instrument.
-    const std::optional<ParamId> name = mParams.GetReservedInternalParamId(8, 0);
+    const std::optional<ParamId> name = mParams.GetReservedInternalParamId(kReservedMidiControllerName, 0);
     ASSERT_TRUE(name.has_value());
     mPresets.SetPresetBrowserController(std::make_unique<QuietBrowser>());
     const ParamId tab = Id("MapControllerTab");

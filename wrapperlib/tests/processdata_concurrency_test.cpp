@@ -57,24 +57,13 @@ private:
     std::thread mThread;
 };
 
-struct Road
+struct Road : ProcessDataRig
 {
     Road()
     {
-        handler = MakeBoundHandler(library);
-        slots.handlers[0] = handler.get();
         manager.stopTimer(); // the test thread plays the message thread
-        manager.SetUp(&controller, &slots);
-        manager.InitSlot(0);
+        StartSlotZero();
     }
-
-    FakeLibrary library;
-    std::unique_ptr<PlugInHandler> handler;
-    TestController controller;
-    TestSlots slots;
-    ProcessDataManager manager;
-    TestMixer mixer{manager, slots};
-    TestHost host;
 };
 } // namespace
 

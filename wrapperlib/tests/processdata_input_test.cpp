@@ -20,31 +20,13 @@ using namespace HostingTest;
 namespace
 {
 
-class InputTest : public ::testing::Test
+class InputTest : public ::testing::Test, protected ProcessDataRig
 {
 protected:
-    void SetUp() override
-    {
-        handler = StartSlotZero(library, slots, manager, controller);
-    }
-
-    std::vector<std::pair<uint32_t, float>> Values()
-    {
-        std::vector<std::pair<uint32_t, float>> values;
-        for (const auto& call : library.Calls(FakeProcessor::kOpSetParamValue))
-            values.emplace_back(call.a, call.value);
-        return values;
-    }
+    void SetUp() override { StartSlotZero(); }
 
     bool Push(ParamId id, float value) { return manager.PushParamDataToProcessorFromUIThread(id, &value, sizeof(value)); }
 
-    FakeLibrary library;
-    std::unique_ptr<PlugInHandler> handler;
-    TestController controller;
-    TestSlots slots;
-    ProcessDataManager manager;
-    TestMixer mixer{manager, slots};
-    TestHost host;
 };
 } // namespace
 
@@ -55,7 +37,7 @@ TEST_F(InputTest, UserInterfaceValuesReachTheProcessorScaled)
     EXPECT_TRUE(library.Calls(FakeProcessor::kOpSetParamValue).empty()); // queued until the block
     host.Begin(64);
     ASSERT_TRUE(mixer.RunSlot(host, 0));
-    EXPECT_EQ(Values(), (std::vector<std::pair<uint32_t, float>>{{0, 0.25f}, {1, 1.0f}}));
+    EXPECT_EQ(ProcessorValues(), (std::vector<std::pair<uint32_t, float>>{{0, 0.25f}, {1, 1.0f}}));
 }
 
 TEST_F(InputTest, DataValuesGoOnceAndComeBackForFreeing)
@@ -92,7 +74,7 @@ TEST_F(InputTest, PushesThatAreRefused)
     mixer.RunSlot(host, 0);
     FlushAudioLog();
     EXPECT_TRUE(log.Contains(" GUI pushed an internal parameter for the wrong instrument"));
-    EXPECT_TRUE(Values().empty());
+    EXPECT_TRUE(ProcessorValues().empty());
 }
 
 TEST_F(InputTest, AFullDataQueueRefusesAndReleasesTheCopy)
@@ -128,7 +110,7 @@ TEST_F(InputTest, BeforeTheFirstProcessValuesGoStraightToTheHandler)
 {
     controller.processCalled = false;
     EXPECT_TRUE(Push(TestInstrument::kVolume, 0.75f));
-    EXPECT_EQ(Values(), (std::vector<std::pair<uint32_t, float>>{{0, 0.75f}}));
+    EXPECT_EQ(ProcessorValues(), (std::vector<std::pair<uint32_t, float>>{{0, 0.75f}}));
     EXPECT_TRUE(manager.GetBlock().paramInput[0].Empty());
     EXPECT_EQ(slots.locks[0].GetState(), SlotLock::kFree);
 }
@@ -144,11 +126,11 @@ TEST_F(InputTest, TheDirectPathWaitsForABlockAlreadyRunning)
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_FALSE(done.load());
-    EXPECT_TRUE(Values().empty());
+    EXPECT_TRUE(ProcessorValues().empty());
     slots.locks[0].ReleaseFromAudio();
     ui.join();
     EXPECT_TRUE(done.load());
-    EXPECT_EQ(Values().size(), 1u);
+    EXPECT_EQ(ProcessorValues().size(), 1u);
 }
 
 TEST_F(InputTest, HostChangesBecomePacketsAtTheirOffsets)
@@ -156,7 +138,7 @@ TEST_F(InputTest, HostChangesBecomePacketsAtTheirOffsets)
     host.Begin(128);
     host.changes.Add(TestInstrument::kVolume, {{0, 0.2}, {64, 0.6}});
     ASSERT_TRUE(mixer.RunSlot(host, 0));
-    EXPECT_EQ(Values(), (std::vector<std::pair<uint32_t, float>>{{0, 0.2f}, {0, 0.6f}}));
+    EXPECT_EQ(ProcessorValues(), (std::vector<std::pair<uint32_t, float>>{{0, 0.2f}, {0, 0.6f}}));
     EXPECT_FLOAT_EQ(manager.GetValueCaches()[0].host[TestInstrument::kVolume], 0.6f);
 }
 
@@ -201,7 +183,7 @@ TEST_F(InputTest, ChangesOfAnotherSlotAreForwardedToItsNextBlock)
     host.Begin(64);
     host.changes.Add(static_cast<uint32_t>(AddSlotToParamId(TestInstrument::kVolume, 2)), {{17, 0.9}});
     ASSERT_TRUE(mixer.RunSlot(host, 0));
-    EXPECT_TRUE(Values().empty());
+    EXPECT_TRUE(ProcessorValues().empty());
     EXPECT_FALSE(manager.GetBlock().forwardedParams[2].Empty());
 
     host.Begin(64);
@@ -211,8 +193,8 @@ TEST_F(InputTest, ChangesOfAnotherSlotAreForwardedToItsNextBlock)
     EXPECT_EQ(record.paramsIn.packets[0].reserved, 17); // its own sample offset
     host.Begin(64);
     ASSERT_TRUE(mixer.RunSlot(host, 2));
-    ASSERT_FALSE(Values().empty());
-    EXPECT_FLOAT_EQ(Values().back().second, 0.9f); // slot 2's processor ends on the forwarded value
+    ASSERT_FALSE(ProcessorValues().empty());
+    EXPECT_FLOAT_EQ(ProcessorValues().back().second, 0.9f); // slot 2's processor ends on the forwarded value
 }
 
 TEST_F(InputTest, MidiControllerHelpersFollowTheirAssignment)

@@ -23,13 +23,10 @@ using Steinberg::Vst::Event;
 
 namespace
 {
-class OutputTest : public ::testing::Test
+class OutputTest : public ::testing::Test, protected ProcessDataRig
 {
 protected:
-    void SetUp() override
-    {
-        handler = StartSlotZero(library, slots, manager, controller);
-    }
+    void SetUp() override { StartSlotZero(); }
 
     void RunBlocks(int count, uint32_t slot = 0, int frames = 64)
     {
@@ -48,13 +45,6 @@ protected:
         return nullptr;
     }
 
-    FakeLibrary library;
-    std::unique_ptr<PlugInHandler> handler;
-    TestController controller;
-    TestSlots slots;
-    ProcessDataManager manager;
-    TestMixer mixer{manager, slots};
-    TestHost host;
 };
 } // namespace
 

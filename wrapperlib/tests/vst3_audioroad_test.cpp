@@ -599,7 +599,7 @@ TEST_F(AudioRoadTest, MidiControllerHelpersReachTheirAssignedParameters)
 
 TEST_F(AudioRoadTest, NotesRaiseMidiEventOnTheMessageThread)
 {
-    const std::optional<ParamId> midiEvent = mController->GetHelperParamId(68, 0);
+    const std::optional<ParamId> midiEvent = mController->GetHelperParamId(kHelperMidiEvent, 0);
     ASSERT_TRUE(midiEvent.has_value()) << "the description declares a MidiEvent helper";
     ASSERT_EQ(Setup(48000.0, 64), Steinberg::kResultOk);
     mController->setActive(true);

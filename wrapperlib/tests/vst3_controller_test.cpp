@@ -67,10 +67,10 @@ TEST_F(ControllerTest, InitialisesWithTheProductDescriptionAndEngine)
     for (uint32_t index = 0; index < kHelperParamNames.size(); ++index)
         EXPECT_EQ(controller->GetHelperParamId(index, 0), table.GetParamIdxFromName(kHelperParamNames[index]))
             << kHelperParamNames[index];
-    ASSERT_TRUE(controller->GetReservedVstParamId(3, 0)); // VST_ProgramChange_0
-    EXPECT_EQ(controller->GetReservedVstParamId(34, 0), std::nullopt);
-    EXPECT_EQ(controller->GetReservedVstParamId(0, 3), std::nullopt);
-    EXPECT_FALSE(controller->GetReservedInternalParamId(0, 1)) << "slot 1 holds no instrument";
+    ASSERT_TRUE(controller->GetReservedVstParamId(kVstProgramChange0, 0));
+    EXPECT_EQ(controller->GetReservedVstParamId(kReservedVstParamCount, 0), std::nullopt);
+    EXPECT_EQ(controller->GetReservedVstParamId(kVstMpePitchBend0, 3), std::nullopt);
+    EXPECT_FALSE(controller->GetReservedInternalParamId(kReservedMapped, 1)) << "slot 1 holds no instrument";
     EXPECT_EQ(controller->GetControllerParamId(2, 0), table.GetParamIdxFromName("VST3_CtrlSustainOnOff"));
 
     // Lookup errors give their texts.

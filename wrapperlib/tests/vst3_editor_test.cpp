@@ -430,7 +430,7 @@ TEST_F(ControllerEditor, TheGuiSizeSettingResizesTheOpenEditorAndItsFrame)
     ASSERT_NE(view, nullptr);
     HostWindowTesting::TestFrame frame(nullptr);
     view->setFrame(&frame);
-    const std::optional<ParamId> size = Controller().GetHelperParamId(6, 0);
+    const std::optional<ParamId> size = Controller().GetHelperParamId(kHelperGuiSize, 0);
     ASSERT_TRUE(size.has_value());
     struct Case
     {
@@ -461,8 +461,8 @@ TEST_F(ControllerEditor, TheRenderingSettingsReachTheViewComp)
     ViewPtr view = Open();
     ASSERT_NE(view, nullptr);
     DevazViewComp& comp = *Controller().GetViewComp();
-    const std::optional<ParamId> antiAliasing = Controller().GetHelperParamId(7, 0);
-    const std::optional<ParamId> limiter = Controller().GetHelperParamId(8, 0);
+    const std::optional<ParamId> antiAliasing = Controller().GetHelperParamId(kHelperAntiAliasing, 0);
+    const std::optional<ParamId> limiter = Controller().GetHelperParamId(kHelperFrameLimiter, 0);
     ASSERT_TRUE(antiAliasing && limiter);
     const platform::vst3::HostCallLock lock;
     Controller().SetParam(0, *antiAliasing, 1.0f);

@@ -130,7 +130,7 @@ TEST_F(GuiParamControllerTest, ActionsControllersHaveNoWidget)
 TEST_F(GuiParamControllerTest, OwnerFirstOrControllerFirstLeaveNoListener)
 {
     const platform::vst3::HostCallLock lock;
-    const std::optional<ParamId> selection = mController->GetReservedInternalParamId(3, 0);
+    const std::optional<ParamId> selection = mController->GetReservedInternalParamId(kReservedCurrentParamIdForMidiCC, 0);
     ASSERT_TRUE(selection.has_value());
     {
         auto owner = std::make_unique<RecordingOwner>(*mGenerator, std::vector<int32_t>{mThreshold});

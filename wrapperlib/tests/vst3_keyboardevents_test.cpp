@@ -215,10 +215,10 @@ TEST_F(KeyboardEventsTest, LightGuideColours)
 TEST_F(KeyboardEventsTest, MidiLearnStopsEverythingButTheControllerSelection)
 {
     const platform::vst3::HostCallLock lock;
-    const ParamId timeout = *controller->GetReservedVstParamId(4, 0);
-    const ParamId learn = *controller->GetReservedInternalParamId(2, 0);
-    const ParamId selection = *controller->GetReservedInternalParamId(7, 0);
-    const ParamId nameParam = *controller->GetReservedInternalParamId(8, 0);
+    const ParamId timeout = *controller->GetReservedVstParamId(kVstSelectPresetTimeout, 0);
+    const ParamId learn = *controller->GetReservedInternalParamId(kReservedMidiAssign, 0);
+    const ParamId selection = *controller->GetReservedInternalParamId(kReservedMidiController, 0);
+    const ParamId nameParam = *controller->GetReservedInternalParamId(kReservedMidiControllerName, 0);
 
     // The preset encoder's timeout steps once and returns to its centre.
     controller->SetParam(0, timeout, 1.0f);
@@ -244,7 +244,7 @@ TEST_F(KeyboardEventsTest, MidiLearnStopsEverythingButTheControllerSelection)
 TEST_F(KeyboardEventsTest, MidiChannelRestartsOnlyForAnotherItem)
 {
     const platform::vst3::HostCallLock lock;
-    const ParamId channel = *controller->GetReservedInternalParamId(5, 0);
+    const ParamId channel = *controller->GetReservedInternalParamId(kReservedMidiChannel, 0);
     const auto items = static_cast<float>(controller->GetParamDescriptor(channel).GetItemList().texts.size());
     ASSERT_EQ(items, 17.0f);
     handler.Clear();
@@ -277,7 +277,7 @@ TEST_F(KeyboardEventsTest, KeysMpeAndUndoButtons)
     const ParamId gain = Id("ConvoReverbWrapper_InputGain");
     controller->AddParamUndoRecord(10, gain, 0.9f, false);
     ASSERT_TRUE(controller->GetUndo().CanUndo());
-    const ParamId undo = *controller->GetReservedVstParamId(23, 0);
+    const ParamId undo = *controller->GetReservedVstParamId(kVstHardwareUndoControl, 0);
     controller->SetParam(5, undo, 1.0f);
     EXPECT_FLOAT_EQ(Value("HardwareUndoLEDControl"), 1.0f); // "Pressed"
     EXPECT_FALSE(controller->GetUndo().CanRedo());
@@ -293,7 +293,7 @@ TEST_F(KeyboardEventsTest, TheKeyboardsSaveButtonSavesThroughTheToolbar)
     const platform::vst3::HostCallLock lock;
     Corvane::JuceCorvaneLib::PresetBrowserController* browser = controller->GetBrowserController();
     ASSERT_NE(browser, nullptr);
-    const ParamId save = *controller->GetReservedVstParamId(22, 0);
+    const ParamId save = *controller->GetReservedVstParamId(kVstHardwareSaveControl, 0);
     // Without an editor's toolbar a press saves nothing, and nothing breaks.
     controller->SetParam(5, save, 1.0f);
     RecordingBrowserToolbar toolbar;
@@ -400,8 +400,8 @@ TEST_F(KeyboardEventsTest, TheSmallKeyboardsEncoderEditsParts)
     ASSERT_NE(manager, nullptr);
     output->SetCurrentController(output->GetControllerByName(OutputHWManager::kDVM3Name), {}, "", "");
     ASSERT_TRUE(manager->IsDVM3Keyboard());
-    const ParamId encoder = *controller->GetReservedVstParamId(5, 0);
-    const ParamId press = *controller->GetReservedVstParamId(6, 0);
+    const ParamId encoder = *controller->GetReservedVstParamId(kVstBrowsePreset, 0);
+    const ParamId press = *controller->GetReservedVstParamId(kVstValidatePreset, 0);
 
     // In the part state, a turn of the preset encoder steps part 1's octave and the encoder
     // returns to its centre.
@@ -451,7 +451,7 @@ TEST_F(KeyboardEventsTest, BrowsingAgainstTheRealBrowser)
     // A zero step loads nothing; steps and presses reach the browser without failing.
     EXPECT_NO_THROW(controller->BrowsePreset({0, 0.0f}));
     EXPECT_NO_THROW(controller->BrowsePreset({1, 0.0f}));
-    EXPECT_NO_THROW(controller->SetParam(5, *controller->GetReservedVstParamId(7, 0), 1.0f));
+    EXPECT_NO_THROW(controller->SetParam(5, *controller->GetReservedVstParamId(kVstBrowseFilter, 0), 1.0f));
 
     // A validate press held past the long press loads once; its release loads nothing more.
     controller->ValidatePreset(true);

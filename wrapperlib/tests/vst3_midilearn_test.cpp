@@ -144,7 +144,7 @@ TEST_F(MidiLearnTest, AnInternalParameterIsRefused)
     const platform::vst3::HostCallLock lock;
     // The product's description lets no internal parameter be learned; one that could is
     // refused with the log line, the others are left alone.
-    const auto selection = mController->GetReservedInternalParamId(3, 0);
+    const auto selection = mController->GetReservedInternalParamId(kReservedCurrentParamIdForMidiCC, 0);
     ASSERT_TRUE(selection.has_value());
     Corvane::LogCapture log({"midi"});
     for (uint32_t index = 0; index < 400; ++index)
@@ -261,7 +261,7 @@ TEST_F(MidiLearnTest, ProgramChangeSelectsAPresetOfTheBrowserOnTheListenedChanne
         results[row].preset.instrumentId = static_cast<int32_t>(BaseController::kProductInstrumentId);
         results[row].filePath = ProductTree::Get().Tree().Path("missing_" + std::to_string(row) + ".preset");
     }
-    const std::optional<ParamId> base = mController->GetReservedVstParamId(3, 0);
+    const std::optional<ParamId> base = mController->GetReservedVstParamId(kVstProgramChange0, 0);
     ASSERT_TRUE(base.has_value());
     const auto program = [&](int channel) { return static_cast<Steinberg::Vst::ParamID>(*base + channel); };
 
@@ -362,7 +362,7 @@ TEST_F(MidiLearnTest, BrowserSelectionAndPortNotice)
 
 TEST_F(MidiLearnTest, AControllerMoveShowsOnKeyboardsThatDisplayValues)
 {
-    const std::optional<ParamId> display = mController->GetReservedInternalParamId(9, 0);
+    const std::optional<ParamId> display = mController->GetReservedInternalParamId(kReservedHardwareDisplay, 0);
     ASSERT_TRUE(display.has_value());
     const auto shown = [&] {
         const auto data = mController->FindParamData(*display);

@@ -30,8 +30,8 @@ using namespace Corvane::WrapperLib;
 using namespace Corvane::WrapperLib::ControllerTesting;
 namespace UI = Corvane::JuceCorvaneLib::DeclarativeUI;
 using JuceCorvaneLib::MenuRunner;
-using JuceCorvaneLib::MidiAssignmentResultList;
-using JuceCorvaneLib::MidiMinMaxSlider;
+using WrapperLib::MidiAssignmentResultList;
+using WrapperLib::MidiMinMaxSlider;
 
 const char* const kListStyle =
     R"(title-color="#FFFFFFFF" header-color="#FF909090" bar-color="#FF00FF00" font="DejaVuSans.ttf" )"
@@ -161,10 +161,10 @@ protected:
 TEST_F(MidiLearnListOnTheController, RowsFollowTheManagerOrderedByChannelThenCC)
 {
     EXPECT_TRUE(Rows().empty()) << "an empty configuration lists nothing";
-    EXPECT_EQ(JuceCorvaneLib::MidiAssignmentRow().GetCellText(0) + JuceCorvaneLib::MidiAssignmentRow().GetCellText(1), "--");
+    EXPECT_EQ(WrapperLib::MidiAssignmentRow().GetCellText(0) + WrapperLib::MidiAssignmentRow().GetCellText(1), "--");
     try
     {
-        (void)JuceCorvaneLib::MidiAssignmentRow().GetCellText(5);
+        (void)WrapperLib::MidiAssignmentRow().GetCellText(5);
         ADD_FAILURE() << "column 5 must throw";
     }
     catch (const CException& error)
@@ -269,7 +269,7 @@ TEST_F(MidiLearnListOnTheController, KeyboardSelectAllTogglesAndTheContextMenuAc
 TEST_F(MidiLearnListOnTheController, TheRowEditorsMoveAndBoundTheirAssignment)
 {
     ThreeRows();
-    JuceCorvaneLib::MidiAssignmentRow& pitch = List().GetRows()[1];
+    WrapperLib::MidiAssignmentRow& pitch = List().GetRows()[1];
     ASSERT_TRUE(pitch.mChannelSelector && pitch.mCCBox && pitch.mMinSlider);
 
     // Channel "1" on channel index 0 does nothing; channel 16 is taken by Master Volume at CC 7.
@@ -291,7 +291,7 @@ TEST_F(MidiLearnListOnTheController, TheRowEditorsMoveAndBoundTheirAssignment)
     ASSERT_TRUE(List().GetRows()[1].mCCBox);
 
     // "200" commits 127; Escape puts the last committed text back.
-    JuceCorvaneLib::MidiAssignementCC& box = *List().GetRows()[1].mCCBox;
+    WrapperLib::MidiAssignementCC& box = *List().GetRows()[1].mCCBox;
     box.GetEditor().setText("200", true);
     box.textEditorReturnKeyPressed(box.GetEditor());
     EXPECT_EQ(config.GetParamOfCC(127, 15), Id("Pitch Center"));
@@ -339,7 +339,7 @@ TEST_F(MidiLearnListOnTheController, InControllerEditModeTheListEditsOnlyTheRang
     ASSERT_EQ(list.GetNumRows(), 1) << "only the editable assignment is listed";
     EXPECT_EQ(list.GetCellText(0, 2), "Pitch Center");
     EXPECT_EQ(List().GetNumRows(), 0) << "the user's list ignores the fallback configuration";
-    const JuceCorvaneLib::MidiAssignmentRow& row = list.GetRows()[0];
+    const WrapperLib::MidiAssignmentRow& row = list.GetRows()[0];
     EXPECT_FALSE(row.mChannelSelector->isEnabled());
     EXPECT_FALSE(row.mCCBox->isEnabled());
 

@@ -25,7 +25,7 @@
 
 namespace
 {
-using Corvane::JuceCorvaneLib::MidiControllerDisplayOrder;
+using Corvane::WrapperLib::MidiControllerDisplayOrder;
 using Corvane::WrapperLib::kKnownMidiControllers;
 
 std::string Known(std::size_t position) { return std::string(kKnownMidiControllers[position]); }
@@ -69,7 +69,7 @@ using namespace Corvane;
 using namespace Corvane::WrapperLib;
 using namespace Corvane::WrapperLib::ControllerTesting;
 namespace UI = Corvane::JuceCorvaneLib::DeclarativeUI;
-using JuceCorvaneLib::CorvaneToolbarMidiConfig;
+using WrapperLib::CorvaneToolbarMidiConfig;
 using JuceCorvaneLib::FileChooserRunner;
 using JuceCorvaneLib::MenuRunner;
 using JuceCorvaneLib::MessagePopup;

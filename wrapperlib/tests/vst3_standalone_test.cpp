@@ -373,7 +373,7 @@ TEST_F(StandaloneTest, DeviceMessages)
     BaseController& controller = *mController;
     const platform::vst3::HostCallLock lock;
     OutputMidiManager& manager = *controller.GetOutputMidiManager();
-    const std::optional<ParamId> midiController = controller.GetReservedInternalParamId(7, 0);
+    const std::optional<ParamId> midiController = controller.GetReservedInternalParamId(kReservedMidiController, 0);
     ASSERT_TRUE(midiController.has_value());
     const float before = controller.GetParamValue(*midiController);
 
@@ -407,7 +407,7 @@ TEST_F(StandaloneTest, TempoMessageAndPreviewMode)
     BaseController& controller = *mController;
     const platform::vst3::HostCallLock lock;
 
-    const std::optional<ParamId> tempo = controller.GetHelperParamId(19, 0);
+    const std::optional<ParamId> tempo = controller.GetHelperParamId(kHelperStandaloneTempo, 0);
     ASSERT_TRUE(tempo.has_value());
     {
         CountingListener counter;
@@ -431,7 +431,7 @@ TEST_F(StandaloneTest, TempoMessageAndPreviewMode)
     controller.SetPreviewMode(true);
     controller.OnPreviewModeChanged();
     EXPECT_FALSE(controller.CanBuildStateNow());
-    const std::optional<ParamId> preview = controller.GetReservedInternalParamId(10, 0);
+    const std::optional<ParamId> preview = controller.GetReservedInternalParamId(kReservedPreviewMode, 0);
     ASSERT_TRUE(preview.has_value());
     EXPECT_EQ(controller.GetParamValue(*preview), 1.0f);
     controller.SetPreviewMode(false);

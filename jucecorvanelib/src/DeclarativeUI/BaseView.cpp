@@ -112,12 +112,9 @@ BaseView::XmlFileMap BaseView::ReadXmlFiles(const std::filesystem::path& path)
 
 bool BaseView::IsConfinedXmlPath(const std::string& path)
 {
-    if (path.empty() || !IsAbsolutePath(path))
-        return false;
     const std::filesystem::path given(path);
-    for (const auto& component : given)
-        if (component == "..")
-            return false;
+    if (path.empty() || !IsAbsolutePath(path) || !IsAbsolutePathWithoutParentSteps(given))
+        return false;
     const std::filesystem::path normal = given.lexically_normal();
     std::vector<std::string> roots = Resources::GetInstance().GetRoots();
     roots.push_back(GetWritableResourcesFolder());

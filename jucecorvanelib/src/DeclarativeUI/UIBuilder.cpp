@@ -1104,9 +1104,9 @@ SmartComponent* UIBuilder::CreateComponent(const XmlNode* element, const std::st
         if (const WidgetCreator create = FindWidgetCreator(tag))
             return create(*this, element, title, buildChildren);
     const uint32_t instrument =
-        mInstrumentResourcesName.empty() ? 73u : GetInstrumentIndex(mInstrumentResourcesName);
-    for (const uint32_t plain : {47u, 71u, 77u, 78u, 82u, 84u, 86u, 96u, 101u})
-        if (instrument == plain)
+        mInstrumentResourcesName.empty() ? static_cast<uint32_t>(kProductInstrumentId) : GetInstrumentIndex(mInstrumentResourcesName);
+    for (const uint32_t fallback : kFallbackWidgetInstrumentIds)
+        if (instrument == fallback)
             return CreateFallbackWidget(element, title, buildChildren);
     return CreateProductWidget(element, tag);
 }

@@ -1,5 +1,6 @@
 #include "jucecorvanelib/src/DeclarativeUI/ViewComp.h"
 
+#include "jucecorvanelib/src/Utils/PostWhileAlive.h"
 #include "jucecorvanelib/src/graphics/CorvaneImageManager.h"
 #include "jucecorvanelib/src/DeclarativeUI/AttributeNames.h"
 #include "jucecorvanelib/src/DeclarativeUI/BaseView.h"
@@ -95,10 +96,8 @@ void ViewComp::ShowLoadErrorAlert()
     }
     // Posted, never shown from the caller's stack: the build may run on a host thread that JUCE's
     // message thread waits for, and a modal box opened there would wait for it in turn.
-    juce::Component::SafePointer<ViewComp> self(this);
-    juce::MessageManager::callAsync([self] {
-        if (self == nullptr)
-            return;
+    PostWhileAlive(this, [](ViewComp& view) {
+        juce::Component::SafePointer<ViewComp> self(&view);
         juce::AlertWindow::showOkCancelBox(juce::MessageBoxIconType::InfoIcon, "Error while loading the plugin interface",
                                            "Something went wrong, we strongly recommend you to reinstall the product.",
                                            "Reinstall", "Cancel", nullptr,

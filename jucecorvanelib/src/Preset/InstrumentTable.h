@@ -38,6 +38,8 @@ struct InstrumentInfo
 
 /// Number of rows; ids of this value or more have no row.
 inline constexpr std::uint32_t kInstrumentCount = 105;
+/// An instrument key that selects every instrument in preset queries: one past the last row.
+inline constexpr std::int32_t kAnyInstrumentKey = static_cast<std::int32_t>(kInstrumentCount);
 /// The product's own instrument.
 inline constexpr std::int32_t kProductInstrumentId = 73;
 /// Instrument ids with a fixed role elsewhere (multi-part presets, legacy conversions).
@@ -49,6 +51,22 @@ inline constexpr std::int32_t kMultiVoiceTenInstrumentId = 26;      ///< Ten voi
 inline constexpr std::int32_t kContainerInstrumentId = 50;          ///< Another container kind.
 inline constexpr std::int32_t kPresetWithoutPartsInstrumentId = 58; ///< Presets never keep parts of parts.
 inline constexpr std::int32_t kHostMultiInstrumentId = 60;          ///< The preset-library host's multi.
+inline constexpr std::int32_t kShortNameInstrumentId = 66;          ///< Its preset names are at most 13 characters.
+
+/// True for the instruments that hold parts of other instruments: both host multis and the container.
+constexpr bool IsContainerInstrument(std::int32_t instrumentId) noexcept
+{
+    return instrumentId == kLegacyHostMultiInstrumentId || instrumentId == kContainerInstrumentId ||
+           instrumentId == kHostMultiInstrumentId;
+}
+
+/// Instruments whose parameter texts are built from their samples (row 0 included).
+inline constexpr std::array<std::uint32_t, 24> kSampleInstrumentIds = {
+    0, 15, 22, 26, 34, 35, 52, 53, 60, 66, 67, 69, 71, 75, 77, 78, 82, 84, 86, 87, 89, 96, 101, 102};
+/// Instruments whose GUI elements without a row are made by the builder's fallback.
+inline constexpr std::array<std::uint32_t, 9> kFallbackWidgetInstrumentIds = {47, 71, 77, 78, 82, 84, 86, 96, 101};
+/// The sample instruments with internal macros; their parameter texts use the first fallback builder.
+inline constexpr std::array<std::uint32_t, 8> kInternalMacroInstrumentIds = {71, 77, 78, 82, 84, 86, 96, 101};
 
 /// The built-in table, constant from module load: row 0 is "no instrument".
 extern const std::array<InstrumentInfo, kInstrumentCount> InstrumentTable;

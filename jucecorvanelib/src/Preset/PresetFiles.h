@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basictools/common/Version.h"
 #include "jucecorvanelib/src/Preset/PresetData.h"
 
 #include <cstdint>
@@ -74,7 +75,7 @@ std::pair<std::int32_t, std::int32_t> ParseMajorMinorVersion(const std::string& 
 bool VersionAStrictlyGreaterThanVersionB(const std::string& a, const std::string& b);
 
 /// Preset-library host version written into multi presets.
-inline constexpr const char* kSonariumVersionText = "3.3.4.6366";
+inline constexpr const char* kSonariumVersionText = kProductVersionText;
 /// For instrument 60: sets the first host version of a factory identity that has none, and the
 /// last one when asked.
 void StampSonariumVersions(std::int32_t instrumentId, PresetDataId& id, bool stampLast);

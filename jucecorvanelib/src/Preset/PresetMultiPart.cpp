@@ -9,12 +9,6 @@
 namespace Corvane::JuceCorvaneLib
 {
 
-bool IsContainerInstrument(std::int32_t instrumentId) noexcept
-{
-    return instrumentId == kLegacyHostMultiInstrumentId || instrumentId == kContainerInstrumentId ||
-           instrumentId == kHostMultiInstrumentId;
-}
-
 std::string GetSlotPrefix(std::uint32_t slot, std::int32_t instrumentId)
 {
     return GetSlotName(static_cast<std::int32_t>(slot), static_cast<std::uint32_t>(instrumentId)).paramPrefix;

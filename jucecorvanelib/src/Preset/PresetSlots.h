@@ -25,8 +25,6 @@ inline constexpr int kMappingsPerMacro = 36;
 inline constexpr int kCurvePoints = 32;
 inline constexpr int kFamilyMappings = 20;
 
-/// True for instruments 1, 50 and 60.
-bool IsContainerInstrument(std::int32_t instrumentId) noexcept;
 /// The parameter prefix of slot `slot` of `instrumentId` (empty for slot 0 of a container).
 std::string GetSlotPrefix(std::uint32_t slot, std::int32_t instrumentId);
 /// "_Slot" n "_": the prefix of slot n of the host multi.

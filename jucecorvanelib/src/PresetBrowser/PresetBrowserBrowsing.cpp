@@ -950,7 +950,7 @@ void PresetBrowserController::SetCurrentPresetFavorite(bool liked)
         return;
     PresetDataId id = mPresetManager->GetEditedPreset().id;
     const auto& parts = mPresetManager->GetEditedPreset().parts;
-    if ((id.instrumentId == 1 || id.instrumentId == 50 || id.instrumentId == 60) && id.mode == 0 && !parts.empty())
+    if (IsContainerInstrument(id.instrumentId) && id.mode == 0 && !parts.empty())
         id = parts.front();
     const std::string path = mModel.GetPresetFilePath(id, true);
     if (path.empty())

@@ -123,7 +123,7 @@ public:
     /// The condition of the selected variation; empty when none is selected.
     SqlFragment SelectedVariationCondition() const;
     /// Plain preset lists for menus and toolbars; the browser's results stay as they are. Mode 2
-    /// and instrument key 105 filter nothing; key 60 is the browser's instrument set (for
+    /// and `kAnyInstrumentKey` filter nothing; the host multi's key is the browser's instrument set (for
     /// GetPresetsByTypesAndPacks only with `instrumentSet`). Only presets shown in the browser,
     /// in the result list's sort order.
     std::vector<PresetDataId> GetPresets(std::int32_t mode, std::int32_t instrumentKey);

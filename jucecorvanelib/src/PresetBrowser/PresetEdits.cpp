@@ -392,7 +392,7 @@ void PresetLibraryController::DeletePackFiles(const std::string& bank, std::int3
     std::vector<std::string> instrumentFolders;
     for (const BankRow& row : ListBankPresets(bank, false))
     {
-        if (instrument != 60 && row.instrument != instrument)
+        if (instrument != kHostMultiInstrumentId && row.instrument != instrument)
             continue;
         const std::string folder = GetInstrumentName(static_cast<std::uint32_t>(row.instrument), true);
         if (!Contains(instrumentFolders, folder))

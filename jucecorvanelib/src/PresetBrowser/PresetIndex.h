@@ -79,7 +79,7 @@ public:
     /// is compared ignoring case. True when at least one file was queued for writing.
     bool ProcessPresetsFiles(const std::string& folder, KnownPresetFiles& known, const std::string& bankFilter,
                              bool hide);
-    /// Adds the stored path, save time and key of the presets of `instrumentKey` (105: all).
+    /// Adds the stored path, save time and key of the presets of `instrumentKey` (kAnyInstrumentKey: all).
     void FillPathsAndStamps(KnownPresetFiles& known, std::int32_t instrumentKey);
     /// Deletes the rows of presets of the instrument set whose file is gone, then cleans up and
     /// announces the change.

@@ -76,7 +76,7 @@ bool PresetIndex::PopulateDatabase(const PopulationContext& context) noexcept
                     }
 
                     KnownPresetFiles known;
-                    FillPathsAndStamps(known, 105);
+                    FillPathsAndStamps(known, kAnyInstrumentKey);
 
                     const std::string ownName = GetProductInstrumentName();
                     std::error_code error;
@@ -223,7 +223,7 @@ bool PresetIndex::UpdatePresetVariation(const std::string& path)
     Database& database = mModel.GetDatabase();
     database.execute(SqlFragment("UPDATE Preset_Id SET instrument_variation_key_id = ? WHERE file_path = ?",
                                  {static_cast<std::int64_t>(key), path}));
-    if (preset.id.instrumentId == 7)
+    if (preset.id.instrumentId == kTwoVoiceInstrumentId)
         database.execute(SqlFragment("UPDATE Preset_Id SET mode = ? WHERE file_path = ?",
                                      {static_cast<std::int64_t>(preset.id.mode != 0 ? 1 : 0), path}));
     return true;

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "basictools/log/CLog.h"
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/Preset/PresetFiles.h"
 #include "jucecorvanelib/src/PresetBrowser/RowReaders.h"
 
@@ -68,8 +69,6 @@ std::uint64_t TimeAfterRead(const fs::path& path, std::uint64_t before)
     }
 }
 
-bool IsTwoPartInstrument(std::int32_t id) noexcept { return id == 1 || id == 50 || id == 60; }
-
 std::map<std::string, std::vector<std::string>> ToLists(const std::map<std::string, std::set<std::string>>& sets)
 {
     std::map<std::string, std::vector<std::string>> lists;
@@ -89,7 +88,7 @@ std::uint64_t GetFileTimeSeconds(const fs::path& path)
 void PresetTaxonomyCollector::Add(const PresetDataId& record, bool withParts)
 {
     instruments.insert(static_cast<std::uint32_t>(record.instrumentId));
-    if (withParts && IsTwoPartInstrument(record.instrumentId))
+    if (withParts && IsContainerInstrument(record.instrumentId))
     {
         if (record.instrumentPart1 != 0)
             instruments.insert(static_cast<std::uint32_t>(record.instrumentPart1));
@@ -270,7 +269,7 @@ void PresetIndex::AddCharacteristics(const std::map<std::string, std::set<std::s
 void PresetIndex::FillPathsAndStamps(KnownPresetFiles& known, std::int32_t instrumentKey)
 {
     SqlFragment statement("SELECT file_path, COALESCE(time_last_save, ''), key_id FROM Preset_Id");
-    if (instrumentKey != 105)
+    if (instrumentKey != kAnyInstrumentKey)
     {
         statement += " WHERE instrument_key = ?";
         statement.values.emplace_back(static_cast<std::int64_t>(instrumentKey));

@@ -13,8 +13,6 @@ namespace
 {
 
 constexpr std::int32_t kAnyMode = 2;
-constexpr std::int32_t kAnyInstrument = static_cast<std::int32_t>(kInstrumentCount);
-constexpr std::int32_t kInstrumentSetKey = 60;
 
 SqlFragment ModeCondition(std::int32_t mode)
 {
@@ -23,7 +21,7 @@ SqlFragment ModeCondition(std::int32_t mode)
 
 SqlFragment InstrumentCondition(std::int32_t key)
 {
-    return key == kAnyInstrument ? SqlFragment() : SqlFragment(" pi.instrument_key = ?", {std::int64_t{key}});
+    return key == kAnyInstrumentKey ? SqlFragment() : SqlFragment(" pi.instrument_key = ?", {std::int64_t{key}});
 }
 
 /// Selector 1 user packs, 2 both, any other value factory packs.
@@ -70,7 +68,7 @@ std::vector<PresetDataId> PresetBrowserController::GetPresetsByTypesAndPacks(
     bool instrumentSet)
 {
     InstrumentFilter instrument{{}, InstrumentCondition(instrumentKey)};
-    if (instrumentSet && instrumentKey == kInstrumentSetKey)
+    if (instrumentSet && instrumentKey == kHostMultiInstrumentId)
         instrument = GetInstrumentFilter(mModel.instrumentKeys, true);
 
     SqlFragment conditions;

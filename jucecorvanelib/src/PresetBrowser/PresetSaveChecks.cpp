@@ -200,7 +200,7 @@ PresetDataId PresetLibraryController::PrepareSavePreset(SaveRequest& request)
     IPresetManager* manager = GetPresetManager();
     PresetDataId record = manager ? manager->GetEditedPreset().id : PresetDataId();
     std::int32_t part = 0;
-    if (record.instrumentId == 60 && manager)
+    if (record.instrumentId == kHostMultiInstrumentId && manager)
     {
         part = record.mode != 0 ? request.part : 1;
         const std::vector<PresetDataId>& parts = manager->GetCurrentSlotParts();

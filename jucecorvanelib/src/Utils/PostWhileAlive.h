@@ -1,5 +1,7 @@
 #pragma once
 
+#include "jucecorvanelib/src/Utils/MessageThreadTimer.h"
+
 #include <juce_events/juce_events.h>
 
 #include <memory>
@@ -26,6 +28,14 @@ template <typename T>
 bool IsTokenAlive(const juce::WeakReference<T>& token) noexcept
 {
     return token.get() != nullptr;
+}
+
+/// A component's `juce::Component::SafePointer`, which JUCE clears when the component is deleted.
+template <typename Pointer>
+    requires requires(const Pointer& pointer) { pointer.getComponent(); }
+bool IsTokenAlive(const Pointer& token) noexcept
+{
+    return token.getComponent() != nullptr;
 }
 
 /// The common body of the PostWhileAlive overloads.
@@ -63,6 +73,42 @@ template <typename T, typename Fn>
 bool PostWhileAlive(const juce::WeakReference<T>& token, Fn&& fn)
 {
     return PostGuarded(token, std::forward<Fn>(fn));
+}
+
+/// The form for a component that posts to itself: `fn(component)` runs on the message thread
+/// later unless the component was deleted by then (its `juce::Component::SafePointer` decides).
+template <typename Pointer, typename Fn>
+    requires requires(const Pointer& pointer) { pointer.getComponent(); }
+bool PostWhileAlive(const Pointer& component, Fn&& fn)
+{
+    return juce::MessageManager::callAsync([component, fn = std::forward<Fn>(fn)]() mutable {
+        if (auto* living = component.getComponent())
+            fn(*living);
+    });
+}
+
+template <typename C, typename Fn>
+    requires requires { typename C::template SafePointer<C>; }
+bool PostWhileAlive(C* component, Fn&& fn)
+{
+    return PostWhileAlive(typename C::template SafePointer<C>(component), std::forward<Fn>(fn));
+}
+
+/// `CallAfterDelay` with a lifetime token: `fn` runs after `delayMs` unless the token's owner
+/// is gone by then. The call holds the token weakly.
+template <typename T, typename Fn>
+void CallAfterDelayWhileAlive(int delayMs, const std::weak_ptr<T>& token, Fn&& fn)
+{
+    CallAfterDelay(delayMs, [token, fn = std::forward<Fn>(fn)]() mutable {
+        if (IsTokenAlive(token))
+            fn();
+    });
+}
+
+template <typename T, typename Fn>
+void CallAfterDelayWhileAlive(int delayMs, const std::shared_ptr<T>& token, Fn&& fn)
+{
+    CallAfterDelayWhileAlive(delayMs, std::weak_ptr<T>(token), std::forward<Fn>(fn));
 }
 
 } // namespace Corvane::JuceCorvaneLib

@@ -1,5 +1,6 @@
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "jucecorvanelib/src/Utils/BoundedAttribute.h"
+#include "basictools/common/Paths.h"
 #include "jucecorvanelib/src/Utils/XMLUtilsByte.h"
 
 #include "basictools/common/CException.h"
@@ -916,15 +917,6 @@ std::vector<const XmlNode*> FindNodesByName(const XmlNode* element, std::string_
 
 namespace
 {
-/// An include is followed only when it names a file inside the folder of the search.
-bool IsConfinedInclude(const std::string& fileName)
-{
-    if (fileName.empty() || fileName[0] == '/' || fileName[0] == '\\' ||
-        (fileName.size() > 1 && fileName[1] == ':'))
-        return false;
-    const std::filesystem::path normal = std::filesystem::path(fileName).lexically_normal();
-    return normal.empty() || *normal.begin() != "..";
-}
 
 /// Finds the title in the container with the loop constants of each "for" element in force.
 ComponentDefinitionLocation SearchOwnDocument(const XmlNode* container, std::string_view title,
@@ -1003,7 +995,7 @@ ComponentDefinitionLocation FindDefinition(const std::string& folder, const std:
     for (const std::string& include : includes)
     {
         const std::string includeKey = std::filesystem::path(folder + include).lexically_normal().generic_string();
-        if (!IsConfinedInclude(include))
+        if (!IsRelativePathConfined(include))
             CLOG("gui", CLog::kWarning, "include ", include, " of ", fileName, " leaves its folder: skipped");
         else if (chain.count(includeKey) != 0)
             CLOG("gui", CLog::kWarning, "include ", include, " of ", fileName, " includes itself: skipped");

@@ -1,5 +1,6 @@
 #include "jucecorvanelib/src/actions/EnvelopePanelManager.h"
 
+#include "basictools/xml/XmlTools.h"
 #include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "jucecorvanelib/src/actions/ActionAttributes.h"
@@ -58,7 +59,7 @@ EnvelopePanelManager* EnvelopePanelManager::Create(const XmlNode* element, const
                       {
                           const XmlAttribute* name = child->first_attribute("name");
                           if (name == nullptr)
-                              ThrowActionError("Attribute (name) required not defined", kPanelClass, __LINE__);
+                              ThrowActionError(MissingAttributeMessage("name"), kPanelClass, __LINE__);
                           if (SmartComponent* panel = FindBelowRoot(shared, std::string(AttributeText(name))))
                               manager->AddPanel(*panel);
                       });

@@ -37,7 +37,7 @@ const XmlAttribute* RequiredOwn(const XmlNode* element, const char* name)
 {
     const XmlAttribute* attribute = element->first_attribute(name);
     if (attribute == nullptr)
-        ThrowActionError("Attribute (" + std::string(name) + ") required not defined", kClass, __LINE__);
+        ThrowActionError(MissingAttributeMessage(name), kClass, __LINE__);
     return attribute;
 }
 

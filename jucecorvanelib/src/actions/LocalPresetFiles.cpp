@@ -3,6 +3,7 @@
 #include "basictools/common/Base64.h"
 #include "basictools/common/CException.h"
 #include "basictools/common/NumberConversion.h"
+#include "basictools/common/Paths.h"
 #include "basictools/log/CLog.h"
 #include "basictools/resources/Resources.h"
 #include "basictools/xml/XmlPrinter.h"
@@ -115,12 +116,8 @@ std::vector<std::string> ListLocalPresets(const fs::path& folder, const std::str
 
 bool IsValidLocalPresetName(std::string_view name)
 {
-    if (name.empty() || name == "." || name.find("..") != std::string_view::npos)
-        return false;
-    return std::none_of(name.begin(), name.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return c == '/' || c == '\\' || byte < 0x20 || byte == 0x7f;
-    });
+    // Stricter than one path component: no ".." anywhere in the name.
+    return IsSafePathComponent(name) && name.find("..") == std::string_view::npos;
 }
 
 int ReadLocalPresetFile(const std::string& path, LocalPresetContent& content)
@@ -255,19 +252,7 @@ std::string StoredPathText(const std::string& path, const std::string& sampleFol
 
 bool IsEscapingPath(std::string_view text)
 {
-    if (!text.empty() && (text.front() == '/' || text.front() == '\\'))
-        return true;
-    if (text.size() >= 2 && text[1] == ':')
-        return true;
-    std::size_t start = 0;
-    while (start <= text.size())
-    {
-        const std::size_t end = std::min(text.find_first_of("/\\", start), text.size());
-        if (text.substr(start, end - start) == "..")
-            return true;
-        start = end + 1;
-    }
-    return false;
+    return !text.empty() && !IsSafeRelativePath(text);
 }
 
 std::optional<std::string> ResolveStoredPath(const std::string& text, const std::string& sampleFolder,

@@ -1,5 +1,6 @@
 #include "jucecorvanelib/src/actions/MsegPanelManager.h"
 
+#include "basictools/xml/XmlTools.h"
 #include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "jucecorvanelib/src/actions/ActionAttributes.h"
@@ -37,7 +38,7 @@ MsegPanelManager* MsegPanelManager::Create(const XmlNode* element, const std::st
             continue;
         const XmlAttribute* name = child->first_attribute("name");
         if (name == nullptr)
-            ThrowActionError("Attribute (name) required not defined", kClass, __LINE__);
+            ThrowActionError(MissingAttributeMessage("name"), kClass, __LINE__);
         const std::string text(AttributeText(name));
         SmartComponent* component = FindBelowRoot(shared, text);
         if (component == nullptr)

@@ -1,5 +1,6 @@
 #include "jucecorvanelib/src/actions/ParamBlockModifier.h"
 
+#include "basictools/xml/XmlTools.h"
 #include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "jucecorvanelib/src/actions/ActionAttributes.h"
@@ -121,7 +122,7 @@ ParamBlockModifier* ParamBlockModifier::Create(const XmlNode* node, const std::s
         {
             const XmlAttribute* attribute = FindAttribute(kStartParam, child, nullptr);
             if (attribute == nullptr)
-                ThrowActionError(name + ": Attribute (block-start-param) required not defined", kClass, __LINE__);
+                ThrowActionError(MissingAttributeMessage("block-start-param", name), kClass, __LINE__);
             addEntry(std::string(AttributeText(attribute)));
         }
         else if (tag == "copy_ignore" || tag == "swap_ignore")

@@ -1,5 +1,6 @@
 #include "jucecorvanelib/src/actions/Positionner.h"
 
+#include "basictools/xml/XmlTools.h"
 #include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "jucecorvanelib/src/actions/ActionAttributes.h"
@@ -89,7 +90,7 @@ Positionner* Positionner::Create(const XmlNode* element, const std::string& name
 
     const XmlNode* orderNode = element->first_node("layouts");
     if (orderNode == nullptr)
-        ThrowActionError("Node (layouts) required not defined ", kUnit, __LINE__);
+        ThrowActionError(MissingNodeMessage("layouts"), kUnit, __LINE__);
     std::vector<std::string> order;
     ForEachChildNamed(orderNode, "item",
                  [&](const XmlNode* itemNode) { order.push_back(ActionAttributes(itemNode, shared).Required("name")); });

@@ -1,5 +1,6 @@
 #include "jucecorvanelib/src/dialogs/SampleMissingPopup.h"
 
+#include "basictools/common/Paths.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
@@ -46,9 +47,7 @@ bool IsRemovingStatus(std::int32_t status)
 /// A folder the popup may create and write to: absolute, without "..".
 bool IsWritableFolder(const std::filesystem::path& folder)
 {
-    if (!folder.is_absolute())
-        return false;
-    return std::none_of(folder.begin(), folder.end(), [](const std::filesystem::path& part) { return part == ".."; });
+    return IsAbsolutePathWithoutParentSteps(folder);
 }
 
 /// `chosen` copied over `destination` through a temporary file in the same folder; false (and

@@ -1,5 +1,6 @@
 #include "jucecorvanelib/src/graphics/CorvaneImageManager.h"
 
+#include "basictools/common/Paths.h"
 #include "basictools/log/CLog.h"
 #include "basictools/resources/ImageSize.h"
 #include "basictools/resources/Resources.h"
@@ -96,6 +97,13 @@ void LogStripError(const std::string& path, const std::string& reason)
 }
 
 } // namespace
+
+std::string FrameCountSuffix(const std::string& imagePath)
+{
+    const std::string stem = RemoveFileExtension(imagePath);
+    const std::size_t underscore = stem.rfind('_');
+    return underscore == std::string::npos ? stem : stem.substr(underscore + 1);
+}
 
 std::string CorvaneImageManager::Substitute(const std::string& name) const
 {

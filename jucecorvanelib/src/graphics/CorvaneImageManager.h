@@ -114,4 +114,8 @@ private:
     StringConstants mConstants;
 };
 
+/// The number that ends a strip's file name: the text after the last "_" of the path without its
+/// extension (the whole path when it has no "_"). "knob_64.png" names a strip of 64 frames.
+std::string FrameCountSuffix(const std::string& imagePath);
+
 } // namespace Corvane::JuceCorvaneLib

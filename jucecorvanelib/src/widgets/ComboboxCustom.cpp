@@ -1,5 +1,6 @@
 #include "jucecorvanelib/src/widgets/ComboboxCustom.h"
 
+#include "basictools/xml/XmlTools.h"
 #include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
@@ -47,7 +48,7 @@ ComboboxCustom* ComboboxCustom::Create(const XmlNode* element, const std::string
     const XmlNode* style = shared.GetStyleNode(element);
     const DeclarativeUI::ParametersAttributes parameters = DeclarativeUI::GetParametersAttributes(element, title, shared, "param");
     if (FindAttribute("custom-comp", element, style) == nullptr)
-        throw CException("Attribute (custom-comp) required not defined", kLocation, __LINE__);
+        throw CException(MissingAttributeMessage("custom-comp"), kLocation, __LINE__);
     const std::string name = shared.GetAttribute("custom-comp", element, style, "");
     if (shared.mRootComponent == nullptr || shared.mRootComponent->getNumChildComponents() == 0)
         throw CException("The RootComponent has not yet loaded its children so the custom component " + name +

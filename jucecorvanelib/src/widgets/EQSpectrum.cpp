@@ -2,6 +2,7 @@
 
 #include "basictools/common/CException.h"
 #include "basictools/math/mapping/PotardMapping.h"
+#include "basictools/xml/XmlTools.h"
 #include "jucecorvanelib/src/actions/Easing.h"
 #include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucecorvanelib/src/DeclarativeUI/TooltipManager.h"
@@ -12,6 +13,7 @@
 #include "jucecorvanelib/src/graphics/IDrawable.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "jucecorvanelib/src/widgets/CustomShapedComponent.h"
+#include "platform/audiomath/Decibels.h"
 
 #include <juce_opengl/juce_opengl.h>
 
@@ -53,7 +55,7 @@ float SectionDb(const FilterSection& section, float frequency)
     const float ratio = frequency / section.mFrequency;
     const float w = ratio * ratio;
     const float inverseQSquared = 1.0f / (section.mQ * section.mQ);
-    const float a = std::pow(10.0f, section.mGain * 0.025f);
+    const float a = platform::audiomath::DbToBellAmplitude(section.mGain);
     float m = 1.0f;
     float d = 1.0f;
     switch (section.mType)
@@ -71,7 +73,7 @@ float SectionDb(const FilterSection& section, float frequency)
         d = inverseQSquared * w / (a * a) + (1.0f - w) * (1.0f - w);
         break;
     }
-    return 10.0f * std::log10(m / d);
+    return platform::audiomath::PowerToDb(m / d);
 }
 
 float LimitDb(float value)
@@ -210,7 +212,7 @@ SmartComponent* EQSpectrum::Create(const XmlNode* element, const std::string& na
     const XmlNode* style = shared.GetStyleNode(element);
     const ConstantsTable& constants = shared.mDoubleConstants;
     if (FindAttribute("nb-spectrum-streams", element, style) == nullptr)
-        Fail(name + ": Attribute (nb-spectrum-streams) required not defined", __LINE__);
+        Fail(MissingAttributeMessage("nb-spectrum-streams", name), __LINE__);
     const auto streams = static_cast<std::size_t>(
         GetDoubleAttribute("nb-spectrum-streams", element, style, 0.0, constants, 4096.0));
     const bool editedBand = GetOptionalBoolAttributeOrConstant("edited-band-param", element, style, false, constants);
@@ -226,7 +228,7 @@ SmartComponent* EQSpectrum::Create(const XmlNode* element, const std::string& na
     if (type == "feedback")
     {
         if (FindAttribute("nb-filter-feedbacks", element, style) == nullptr)
-            Fail(name + ": Attribute (nb-filter-feedbacks) required not defined", __LINE__);
+            Fail(MissingAttributeMessage("nb-filter-feedbacks", name), __LINE__);
         const auto feedbacks = static_cast<std::size_t>(
             GetDoubleAttribute("nb-filter-feedbacks", element, style, 0.0, constants, 4096.0));
         if (count < streams + feedbacks + 1)
@@ -422,13 +424,13 @@ void EQSpectrum::ComputeForceFilterCurve(const ForceFilterValues& values, const 
         {
             const float ratio = f / values.mLowPassFrequency;
             const float w = ratio * ratio;
-            sum += 10.0f * std::log10(1.0f / ((1.0f - w) * (1.0f - w) + w * lowPassI));
+            sum += platform::audiomath::PowerToDb(1.0f / ((1.0f - w) * (1.0f - w) + w * lowPassI));
         }
         if (values.mHighPassActive)
         {
             const float ratio = f / values.mHighPassFrequency;
             const float w = ratio * ratio;
-            sum += 10.0f * std::log10(w * w / ((1.0f - w) * (1.0f - w) + w * highPassI));
+            sum += platform::audiomath::PowerToDb(w * w / ((1.0f - w) * (1.0f - w) + w * highPassI));
         }
         out[i] = LimitDb(sum);
     }

@@ -7,6 +7,7 @@
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "jucecorvanelib/src/graphics/AColour.h"
 #include "jucecorvanelib/src/graphics/ALookAndFeel.h"
+#include "jucecorvanelib/src/graphics/PlotArea.h"
 #include "jucecorvanelib/src/widgets/WidgetRows.h"
 
 #include <algorithm>
@@ -23,10 +24,8 @@ constexpr const char* kEditorLocation = "src/widgets/EnvelopeEditor";
 constexpr const char* kMixerLocation = "src/widgets/EnvelopeMixer";
 
 // The envelope's view: time axis from -0.05 over 4.29, level axis from -0.03 over 1.06.
-constexpr float kTimeOrigin = -0.05f;
-constexpr float kTimeSpan = 4.29f;
-constexpr float kLevelTop = 1.03f;
-constexpr float kLevelSpan = 1.06f;
+/// Times from -0.05 over 4.29, levels from 1.03 down over 1.06.
+constexpr PlotArea kArea{-0.05f, 4.29f, 1.03f, 1.06f};
 constexpr float kEditorHitThreshold = 0.01f;
 
 // The mixer's view: -0.08 to 1.08 on both axes, the square turned onto its corner.
@@ -166,15 +165,12 @@ void EnvelopeEditor::ReadPoints()
 
 juce::Point<int> EnvelopeEditor::ToPixel(juce::Point<float> point) const
 {
-    return {static_cast<int>((point.x - kTimeOrigin) / kTimeSpan * static_cast<float>(getWidth() - 1) + 0.5f),
-            static_cast<int>((kLevelTop - point.y) / kLevelSpan * static_cast<float>(getHeight() - 1) + 0.5f)};
+    return kArea.ToPixel(point, getWidth(), getHeight());
 }
 
 juce::Point<float> EnvelopeEditor::FromPixel(juce::Point<float> pixel) const
 {
-    const float w = static_cast<float>(std::max(1, getWidth()));
-    const float h = static_cast<float>(std::max(1, getHeight()));
-    return {pixel.x / w * kTimeSpan + kTimeOrigin, kLevelTop - pixel.y / h * kLevelSpan};
+    return kArea.FromPixel(pixel, getWidth(), getHeight());
 }
 
 void EnvelopeEditor::UpdateViewFromModel(std::int32_t)

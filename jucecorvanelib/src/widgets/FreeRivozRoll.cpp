@@ -1,6 +1,7 @@
 #include "jucecorvanelib/src/widgets/FreeRivozRoll.h"
 
 #include "basictools/common/CException.h"
+#include "basictools/common/MidiNotes.h"
 #include "basictools/log/CLog.h"
 #include "jucecorvanelib/src/DeclarativeUI/IMessagePopup.h"
 #include "jucecorvanelib/src/DeclarativeUI/ParamListInfo.h"
@@ -41,11 +42,6 @@ constexpr float kVelocityPerHeight = 2540.0f;
 bool Selected(const FreeNote& note) noexcept
 {
     return (note.mFlags & kRivozNoteSelected) != 0;
-}
-
-bool IsBlackKeyClass(int pitchClass) noexcept
-{
-    return pitchClass == 1 || pitchClass == 3 || pitchClass == 6 || pitchClass == 8 || pitchClass == 10;
 }
 
 std::uint16_t ScaleMask(int index) noexcept
@@ -295,6 +291,19 @@ template <std::uint32_t N> FreeRivozRoll<N>::~FreeRivozRoll()
     GetPressEditScope().EndAll();
 }
 
+void ReadRollColours(const XmlNode* element, const XmlNode* style, DeclarativeUI::SShared& shared, RollColours& colours)
+{
+    RollColours& c = colours;
+    c.mBgDark = GetOptionalColourAttribute("bg-dark", element, style, c.mBgDark, shared);
+    c.mBgLight = GetOptionalColourAttribute("bg-light", element, style, c.mBgLight, shared);
+    c.mInactive = GetOptionalColourAttribute("col-inactive-color", element, style, c.mInactive, shared);
+    c.mLines = GetOptionalColourAttribute("lines-color", element, style, c.mLines, shared);
+    c.mNotes = GetOptionalColourAttribute("notes-color", element, style, c.mNotes, shared);
+    c.mEditedNote = GetOptionalColourAttribute("edited-note-color", element, style, c.mEditedNote, shared);
+    c.mTrackLength = GetOptionalColourAttribute("track-length-color", element, style, c.mTrackLength, shared);
+    c.mPlaybackLine = GetOptionalColourAttribute("playback-line-color", element, style, c.mPlaybackLine, shared);
+}
+
 template <std::uint32_t N>
 std::unique_ptr<FreeRivozRoll<N>> FreeRivozRoll<N>::Create(const XmlNode* element, const std::string& title,
                                                            DeclarativeUI::SShared& shared)
@@ -318,14 +327,7 @@ std::unique_ptr<FreeRivozRoll<N>> FreeRivozRoll<N>::Create(const XmlNode* elemen
                                                 static_cast<std::uint32_t>(std::max(trackMax, 1)),
                                                 static_cast<std::uint32_t>(minNote));
     Colours& c = roll->mColours;
-    c.mBgDark = GetOptionalColourAttribute("bg-dark", element, style, c.mBgDark, shared);
-    c.mBgLight = GetOptionalColourAttribute("bg-light", element, style, c.mBgLight, shared);
-    c.mInactive = GetOptionalColourAttribute("col-inactive-color", element, style, c.mInactive, shared);
-    c.mLines = GetOptionalColourAttribute("lines-color", element, style, c.mLines, shared);
-    c.mNotes = GetOptionalColourAttribute("notes-color", element, style, c.mNotes, shared);
-    c.mEditedNote = GetOptionalColourAttribute("edited-note-color", element, style, c.mEditedNote, shared);
-    c.mTrackLength = GetOptionalColourAttribute("track-length-color", element, style, c.mTrackLength, shared);
-    c.mPlaybackLine = GetOptionalColourAttribute("playback-line-color", element, style, c.mPlaybackLine, shared);
+    ReadRollColours(element, style, shared, c);
     c.mCursor = GetOptionalColourAttribute("cursor-color", element, style, c.mCursor, shared);
     roll->mShared = &shared;
     roll->setWantsKeyboardFocus(true);
@@ -1472,7 +1474,7 @@ template <std::uint32_t N> void FreeRivozRoll<N>::DrawComponent(juce::Graphics& 
             juce::Colour colour = b % 2 == 0 ? mColours.mBgDark : mColours.mBgLight;
             if (mScaleIndex != 0 && (mask >> pitchClass & 1u) != 0)
                 colour = colour.interpolatedWith(mColours.mNotes, 0.25f);
-            if (IsBlackKeyClass(pitchClass))
+            if (IsBlackKey(pitchClass))
                 colour = juce::Colour::fromFloatRGBA(colour.getFloatRed() * 0.8333333f, colour.getFloatGreen() * 0.8333333f,
                                                      colour.getFloatBlue() * 0.8333333f, colour.getFloatAlpha());
             g.setColour(colour);

@@ -47,6 +47,25 @@ void WriteFreeNoteBlob(const FreeNoteList& list, FreeNoteBlob& blob) noexcept;
 /// Returns the count the blob holds.
 std::uint32_t ReadFreeNoteBlob(const FreeNoteBlob& blob, FreeNoteList& list) noexcept;
 
+/// The colours both rolls read from their element: the bars of the background, the inactive
+/// area, the lines, the notes, the edited note, the track's end and the playback line.
+struct RollColours
+{
+    juce::Colour mBgDark{0xFF4C4C4Cu};
+    juce::Colour mBgLight{0xFF545454u};
+    juce::Colour mInactive{0xFF404040u};
+    juce::Colour mLines{0xFF404040u};
+    juce::Colour mNotes{0xFF202020u};
+    juce::Colour mEditedNote{0xFFFFFFFFu};
+    juce::Colour mTrackLength{0xFFFFFFFFu};
+    juce::Colour mPlaybackLine{0xFFFF4040u};
+};
+
+/// Reads "bg-dark", "bg-light", "col-inactive-color", "lines-color", "notes-color",
+/// "edited-note-color", "track-length-color" and "playback-line-color" over `colours`; an absent
+/// attribute keeps the colour it replaces.
+void ReadRollColours(const XmlNode* element, const XmlNode* style, DeclarativeUI::SShared& shared, RollColours& colours);
+
 /// A span of time in steps; start = end is a cursor.
 struct TimeRange
 {
@@ -147,16 +166,8 @@ public:
     /// Largest MIDI file the import reads.
     static constexpr std::int64_t kMaxMidiFileBytes = 200ll * 1024 * 1024;
 
-    struct Colours
+    struct Colours : RollColours
     {
-        juce::Colour mBgDark{0xFF4C4C4Cu};
-        juce::Colour mBgLight{0xFF545454u};
-        juce::Colour mInactive{0xFF404040u};
-        juce::Colour mLines{0xFF404040u};
-        juce::Colour mNotes{0xFF202020u};
-        juce::Colour mEditedNote{0xFFFFFFFFu};
-        juce::Colour mTrackLength{0xFFFFFFFFu};
-        juce::Colour mPlaybackLine{0xFFFF4040u};
         juce::Colour mCursor{0xFFFFFFFFu};
     };
 

@@ -93,15 +93,8 @@ std::unique_ptr<FreeVelocityRoll<N>> FreeVelocityRoll<N>::Create(const XmlNode* 
     const XmlNode* style = shared.GetStyleNode(element);
     const ConstantsTable& constants = shared.mDoubleConstants;
     Look& l = roll->mLook;
-    l.mBgDark = GetOptionalColourAttribute("bg-dark", element, style, l.mBgDark, shared);
-    l.mBgLight = GetOptionalColourAttribute("bg-light", element, style, l.mBgLight, shared);
-    l.mInactive = GetOptionalColourAttribute("col-inactive-color", element, style, l.mInactive, shared);
-    l.mLines = GetOptionalColourAttribute("lines-color", element, style, l.mLines, shared);
-    l.mNotes = GetOptionalColourAttribute("notes-color", element, style, l.mNotes, shared);
+    ReadRollColours(element, style, shared, l);
     l.mHoveredNote = GetOptionalColourAttribute("hovered-note-color", element, style, l.mHoveredNote, shared);
-    l.mEditedNote = GetOptionalColourAttribute("edited-note-color", element, style, l.mEditedNote, shared);
-    l.mTrackLength = GetOptionalColourAttribute("track-length-color", element, style, l.mTrackLength, shared);
-    l.mPlaybackLine = GetOptionalColourAttribute("playback-line-color", element, style, l.mPlaybackLine, shared);
     l.mDrawCircle = GetOptionalBoolAttribute("notes-draw-circle", element, style, true);
     l.mPrettyAlpha = GetOptionalBoolAttribute("pretty-alpha", element, style, false);
     l.mPrettyAlphaColour = GetOptionalColourAttribute("pretty-alpha-color", element, style, l.mPrettyAlphaColour, shared);

@@ -39,17 +39,9 @@ public:
         kRoleCount
     };
 
-    struct Look
+    struct Look : RollColours
     {
-        juce::Colour mBgDark{0xFF4C4C4Cu};
-        juce::Colour mBgLight{0xFF545454u};
-        juce::Colour mInactive{0xFF404040u};
-        juce::Colour mLines{0xFF404040u};
-        juce::Colour mNotes{0xFF202020u};
         juce::Colour mHoveredNote{0xFFFFFFFFu};
-        juce::Colour mEditedNote{0xFFFFFFFFu};
-        juce::Colour mTrackLength{0xFFFFFFFFu};
-        juce::Colour mPlaybackLine{0xFFFF4040u};
         bool mDrawCircle = true;
         bool mPrettyAlpha = false;
         juce::Colour mPrettyAlphaColour{0xFFFFFFFFu};

@@ -6,6 +6,7 @@
 #include "jucecorvanelib/src/graphics/IDrawable.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "jucecorvanelib/src/widgets/points/PointStyle.h"
+#include "platform/audiomath/Decibels.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -16,7 +17,6 @@ namespace Corvane::JuceCorvaneLib
 
 namespace
 {
-constexpr float kDbToAmplitude = 0.057564627f; // ln(10) / 40
 const std::array<const char*, Band::kRoleCount> kRoleNames{"Freq", "Gain", "Q", "Active", "FreqControl"};
 
 MappingTools::PotardMapper Linear(float min, float max)
@@ -138,7 +138,7 @@ void Band::ChangeQ(float delta)
 void Band::ComputeResponse(bool notify)
 {
     mMagnitudes.resize(mFrequencies.size());
-    const float a = std::exp(mGain * kDbToAmplitude);
+    const float a = platform::audiomath::DbToBellAmplitude(mGain);
     const float q2 = mQ * mQ;
     for (std::size_t i = 0; i < mFrequencies.size(); ++i)
     {
@@ -274,7 +274,7 @@ void MultiBandEQ::RefreshSelection()
 
 float MultiBandEQ::MagnitudeToY(float magnitude) const noexcept
 {
-    const float db = 20.0f * std::log10(std::max(magnitude, 0.000001f));
+    const float db = platform::audiomath::AmplitudeToDb(magnitude, 0.000001f);
     return (1.0f - (db + kGainLimit) / (2.0f * kGainLimit)) * static_cast<float>(getHeight() - 1);
 }
 

@@ -6,6 +6,7 @@
 #include "jucecorvanelib/src/graphics/ALookAndFeel.h"
 #include "jucecorvanelib/src/graphics/CorvaneImageManager.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
+#include "platform/audiomath/Decibels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -231,7 +232,7 @@ double ParamEQ::LevelAt(double frequency) const noexcept
     for (std::size_t b = 0; b < static_cast<std::size_t>(kBands); ++b)
         if (mOn[b] > 0)
             total *= mSections[b].Magnitude(w);
-    return -20.0 * std::log10(total);
+    return -platform::audiomath::AmplitudeToDb(total);
 }
 
 void ParamEQ::BuildCurve()

@@ -1,11 +1,13 @@
 #include "jucecorvanelib/src/widgets/Ribbon.h"
 
 #include "basictools/common/CException.h"
+#include "basictools/xml/XmlTools.h"
 #include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "jucecorvanelib/src/graphics/AColour.h"
+#include "jucecorvanelib/src/graphics/PlotArea.h"
 #include "jucecorvanelib/src/widgets/WidgetRows.h"
 
 #include <algorithm>
@@ -19,10 +21,8 @@ namespace
 constexpr const char* kCurveLocation = "src/widgets/ModulationCurve";
 constexpr const char* kRibbonLocation = "src/widgets/Ribbon";
 // The curve's view: x from -0.055 over 1.1, level from -0.1 over 1.2.
-constexpr float kXOrigin = -0.055f;
-constexpr float kXSpan = 1.1f;
-constexpr float kLevelTop = 1.1f;
-constexpr float kLevelSpan = 1.2f;
+/// x from -0.055 over 1.1, levels from 1.1 down over 1.2.
+constexpr PlotArea kArea{-0.055f, 1.1f, 1.1f, 1.2f};
 constexpr float kCurveHitThreshold = 0.02f;
 /// The share of the ribbon's width at each end where a press counts as at the end.
 constexpr float kEdgeShare = 0.02f;
@@ -86,15 +86,12 @@ juce::Point<float> ModulationCurve::GetPoint(int k) const
 
 juce::Point<int> ModulationCurve::ToPixel(juce::Point<float> point) const
 {
-    return {static_cast<int>((point.x - kXOrigin) / kXSpan * static_cast<float>(getWidth() - 1) + 0.5f),
-            static_cast<int>((kLevelTop - point.y) / kLevelSpan * static_cast<float>(getHeight() - 1) + 0.5f)};
+    return kArea.ToPixel(point, getWidth(), getHeight());
 }
 
 juce::Point<float> ModulationCurve::FromPixel(juce::Point<float> pixel) const
 {
-    const float w = static_cast<float>(std::max(1, getWidth()));
-    const float h = static_cast<float>(std::max(1, getHeight()));
-    return {pixel.x / w * kXSpan + kXOrigin, kLevelTop - pixel.y / h * kLevelSpan};
+    return kArea.FromPixel(pixel, getWidth(), getHeight());
 }
 
 void ModulationCurve::UpdateViewFromModel(std::int32_t)
@@ -220,7 +217,7 @@ std::unique_ptr<Ribbon> Ribbon::Create(const XmlNode* element, const std::string
         DeclarativeUI::GetParametersAttributes(element, title, shared, "param");
     const XmlAttribute* image = FindAttribute("image", element, shared.GetStyleNode(element));
     if (image == nullptr)
-        throw CException("Attribute (image) required not defined", kRibbonLocation, __LINE__);
+        throw CException(MissingAttributeMessage("image"), kRibbonLocation, __LINE__);
     auto ribbon = std::make_unique<Ribbon>(title, shared.mParameterControllerGenerator, parameters.mParamId);
     const std::string path = shared.SubstituteConstants(AttributeText(image));
     if (!ribbon->SetImagePath("image", path, true))

@@ -13,6 +13,7 @@
 #include "basictools/log/CLog.h"
 #include "basictools/math/mapping/PotardMappingFactory.h"
 #include "basictools/math/mapping/ValueFormatting.h"
+#include "jucecorvanelib/src/graphics/CorvaneImageManager.h"
 
 #include <algorithm>
 #include <charconv>
@@ -96,13 +97,6 @@ bool IsHorizontalStyle(int style)
 }
 
 } // namespace
-
-std::string FrameCountSuffix(const std::string& imagePath)
-{
-    const std::string stem = RemoveFileExtension(imagePath);
-    const std::size_t underscore = stem.rfind('_');
-    return underscore == std::string::npos ? stem : stem.substr(underscore + 1);
-}
 
 std::optional<MappingTools::PotardMapper> ReadMappingGroup(const XmlNode* element, const XmlNode* style)
 {

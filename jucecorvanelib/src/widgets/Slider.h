@@ -57,10 +57,6 @@ struct SliderAttributes
     int mCroppingMax = 0;        ///< "cropping-max"
 };
 
-/// The number that ends a strip's file name: the text after the last "_" of the path without its
-/// extension (the whole path when it has no "_").
-std::string FrameCountSuffix(const std::string& imagePath);
-
 /// The mapping group of an element ("mapping", "mapping-min", "mapping-max", each looked up on
 /// the element, then on its style): none when all three are absent; otherwise the named mapping
 /// ("linear" by default) over min..max, both required (read as plain decimals). Throws CException

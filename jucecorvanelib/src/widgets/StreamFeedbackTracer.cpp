@@ -10,6 +10,7 @@
 
 #include "basictools/common/CException.h"
 #include "basictools/math/expression/ArithmeticExpression.h"
+#include "platform/audiomath/Decibels.h"
 
 #include <juce_opengl/juce_opengl.h>
 
@@ -594,7 +595,7 @@ void EnvFollowerVisualizer::UpdateViewFromModel(std::int32_t paramId)
     {
         DeclarativeUI::IParameterController& controller = GetParameterController(paramId);
         const float db = controller.GetMapping().NormalizedToValue(controller.GetNormalizedValue());
-        const float linear = std::pow(10.0f, 0.05f * db);
+        const float linear = platform::audiomath::DbToGain(db);
         if (linear != mThreshold && mShowThreshold)
         {
             ++mRepaintRequests;

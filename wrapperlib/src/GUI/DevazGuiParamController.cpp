@@ -20,16 +20,6 @@ namespace Corvane::WrapperLib
 namespace
 {
 
-// Slot-0 parameters that drive the assignment indicator, by their index in the reserved tables.
-constexpr uint32_t kMapAssignModeOn = 12;
-constexpr uint32_t kMapAssignTarget = 15;
-constexpr uint32_t kMacroAssignedChanged = 16;
-constexpr uint32_t kTransferAssignModeOn = 43;
-static_assert(kHelperParamNames[kMapAssignModeOn] == "MapAssignModeOn");
-static_assert(kHelperParamNames[kMapAssignTarget] == "CurrentMapAssignTargetParamId");
-static_assert(kHelperParamNames[kMacroAssignedChanged] == "MacroAssignedParamIdChanged");
-static_assert(kHelperParamNames[kTransferAssignModeOn] == "ParamTransferAssignModeOn");
-
 constexpr size_t kMidiAssignmentRecordSize = 24;
 constexpr size_t kMidiAssignmentBytesRead = 12;
 constexpr size_t kMacroAssignedRecordSize = 8;
@@ -191,12 +181,12 @@ void DevazGuiParamController::UpdateReservedListeners(bool attach)
     }
     if (mapping)
     {
-        mandatory(kMapAssignModeOn);
-        mandatory(kMapAssignTarget);
-        mandatory(kMacroAssignedChanged);
+        mandatory(kHelperMapAssignModeOn);
+        mandatory(kHelperCurrentMapAssignTargetParamId);
+        mandatory(kHelperMacroAssignedParamIdChanged);
     }
     if (IsParamTransferTarget())
-        mandatory(kTransferAssignModeOn);
+        mandatory(kHelperParamTransferAssignModeOn);
 }
 
 void DevazGuiParamController::Rebind(ParamId newId, const ParamDescriptor& descriptor)
@@ -248,10 +238,10 @@ void DevazGuiParamController::HandleIndicator(ParamId id, const ParamValue& valu
     auto idOf = [](ParamInterface* param) { return param != nullptr ? param->GetId() : kInvalidParamId; };
     auto matches = [id](const std::optional<ParamId>& candidate) { return candidate && *candidate == id; };
 
-    ParamInterface* mapMode = mParamManager.GetMandatoryParam(kMapAssignModeOn, 0);
-    ParamInterface* mapTarget = mParamManager.GetMandatoryParam(kMapAssignTarget, 0);
-    ParamInterface* macroAssigned = mParamManager.GetMandatoryParam(kMacroAssignedChanged, 0);
-    ParamInterface* transferMode = mParamManager.GetMandatoryParam(kTransferAssignModeOn, 0);
+    ParamInterface* mapMode = mParamManager.GetMandatoryParam(kHelperMapAssignModeOn, 0);
+    ParamInterface* mapTarget = mParamManager.GetMandatoryParam(kHelperCurrentMapAssignTargetParamId, 0);
+    ParamInterface* macroAssigned = mParamManager.GetMandatoryParam(kHelperMacroAssignedParamIdChanged, 0);
+    ParamInterface* transferMode = mParamManager.GetMandatoryParam(kHelperParamTransferAssignModeOn, 0);
     const std::optional<ParamId> midiAssign = mParamManager.GetReservedInternalParamId(kReservedMidiAssign, 0);
     const std::optional<ParamId> selection = mParamManager.GetReservedInternalParamId(kReservedCurrentParamIdForMidiCC, 0);
     const std::optional<ParamId> assignment = mParamManager.GetReservedInternalParamId(kReservedMidiAssignmentChanged, 0);
@@ -586,7 +576,7 @@ bool DevazGuiParamController::EndEdit()
 
 bool DevazGuiParamController::SelectForAssignment(bool flagA, bool flagB)
 {
-    ParamInterface* mapModeParam = mParamManager.GetMandatoryParam(kMapAssignModeOn, 0);
+    ParamInterface* mapModeParam = mParamManager.GetMandatoryParam(kHelperMapAssignModeOn, 0);
     const bool mapMode = mapModeParam != nullptr && FloatOf(mapModeParam->GetParamValue()) > 0.0f;
     const IParameterController* macro = mOwner != nullptr ? mOwner->GetMacroController() : nullptr;
     if (macro != nullptr && mapMode)

@@ -102,7 +102,7 @@ DevazUIBuilder::SmartComponent* DevazUIBuilder::CreateProductWidget(const XmlNod
 {
     const bool list = tag == "midiassignmentresultlist";
     const bool header = tag == "midiassignmentresultlistheader";
-    const bool toolbar = tag == JuceCorvaneLib::CorvaneToolbarMidiConfig::kTag;
+    const bool toolbar = tag == CorvaneToolbarMidiConfig::kTag;
     // The mapping widgets need the controller's mapping manager.
     const bool selector = tag == ParamSelector::kTag && mMappingMgr != nullptr;
     const bool macroPanel = tag == MacroContentPanel::kTag && mMappingMgr != nullptr;
@@ -115,15 +115,15 @@ DevazUIBuilder::SmartComponent* DevazUIBuilder::CreateProductWidget(const XmlNod
     if (macroPanel)
         return new MacroContentPanel(name, *mMappingMgr, GetShared());
     if (header)
-        return JuceCorvaneLib::MidiAssignmentResultListHeader::Create(element, name, GetShared());
+        return MidiAssignmentResultListHeader::Create(element, name, GetShared());
     if (toolbar)
     {
         // Configurations belong to the main GUI; a slot GUI keeps the element's place empty.
         if (GetShared().mSlotIndex != 0)
             return new SmartComponent(name);
-        return JuceCorvaneLib::CorvaneToolbarMidiConfig::Create(element, name, GetShared(), MidiManager(), *this);
+        return CorvaneToolbarMidiConfig::Create(element, name, GetShared(), MidiManager(), *this);
     }
-    return JuceCorvaneLib::MidiAssignmentResultList::Create(element, name, GetShared(), GetPresetManager(),
+    return MidiAssignmentResultList::Create(element, name, GetShared(), GetPresetManager(),
                                                             MidiManager(), *this);
 }
 

@@ -24,11 +24,6 @@ namespace
 
 constexpr const char* kCategory = "parameters";
 
-bool IsContainerInstrument(int32_t id) noexcept
-{
-    return id == 1 || id == 50 || id == 60;
-}
-
 /// True when the path names a regular file that opens for reading.
 bool CanOpen(const std::string& path)
 {
@@ -84,7 +79,7 @@ bool ParamMappingMgr::LoadConfig()
     {
         mLimits = {};
         const int32_t mainInstrument = mStagingSlots[0].instrumentId;
-        if (IsContainerInstrument(mainInstrument))
+        if (JuceCorvaneLib::IsContainerInstrument(mainInstrument))
         {
             const std::string folder = path.substr(0, path.size() - std::string_view("/mapping.pref.xml").size());
             for (uint32_t index = 0; index < kMappingInstrumentCount; ++index)
@@ -106,7 +101,7 @@ bool ParamMappingMgr::LoadConfig()
         if (!LoadMappedParams(root, std::string(), 0))
             THROW_CEXCEPTION("Load mapped parameter failed on file : " + path);
 
-        if (!IsContainerInstrument(mainInstrument))
+        if (!JuceCorvaneLib::IsContainerInstrument(mainInstrument))
         {
             const size_t macroCount =
                 mCurrentSlot < mStagingSlots.size() ? mStagingSlots[mCurrentSlot].macroIds.size() : 0;
@@ -264,7 +259,7 @@ bool ParamMappingMgr::LoadInstrumentPages(const XmlNode* param, MappingFamilyCon
             return false;
         if (!mInstrumentData[index].LoadDefaultParams(instrument, family.pages[index], &mLimits))
         {
-            if (index == 60)
+            if (index == JuceCorvaneLib::kHostMultiInstrumentId)
                 return true;
             CLog::GetInstance().Log(kCategory, CLog::kError, "[XML] Mapping : instrument ",
                                     JuceCorvaneLib::GetInstrumentTableName(static_cast<uint32_t>(index)), " not found.");

@@ -9,6 +9,7 @@
 
 #include "basictools/common/FlagScope.h"
 #include "basictools/log/CLog.h"
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/Preset/PresetData.h"
 #include "wrapperlib/src/Params/IParamManager.h"
 #include "wrapperlib/src/Params/ReservedParameters.h"
@@ -26,8 +27,6 @@ namespace
 {
 
 constexpr uint32_t kMandatoryMapControllerTab = 13;
-/// The instruments that hold two parts.
-constexpr int32_t kContainerInstruments[] = {1, 60};
 
 /// The controller's part query; it answers false in this system.
 bool QueryPart(uint32_t)
@@ -58,8 +57,9 @@ void ParamMappingMgr::LoadMappingsAfterPresetLoad(uint32_t index, const std::fun
 
     std::vector<uint32_t> slots;
     bool generate = false;
-    if (std::find(std::begin(kContainerInstruments), std::end(kContainerInstruments), id.instrumentId) !=
-        std::end(kContainerInstruments))
+    // Both host multis hold two parts here; the container instrument is handled as one part.
+    if (id.instrumentId == JuceCorvaneLib::kLegacyHostMultiInstrumentId ||
+        id.instrumentId == JuceCorvaneLib::kHostMultiInstrumentId)
     {
         if (index != 0 || bothParts)
         {

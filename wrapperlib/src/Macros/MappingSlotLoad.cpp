@@ -37,10 +37,6 @@ namespace
 constexpr const char* kCategory = "parameters";
 constexpr uint32_t kMandatoryMacroEdited = 14;
 constexpr uint32_t kInternalBit = 0x80000000u;
-/// The container instruments whose part macros moved from internal to plain ids.
-constexpr int32_t kInternalMacroInstruments[] = {71, 77, 78, 82, 84, 86, 96, 101};
-/// The instrument whose part macros moved in the descriptor table.
-
 /// a < b for version texts; an empty text counts as older than any version.
 bool VersionBefore(const std::string& text, const char* reference)
 {
@@ -49,10 +45,11 @@ bool VersionBefore(const std::string& text, const char* reference)
     return !VersionLessOrEqual(ParseVersion(reference), ParseVersion(text));
 }
 
+/// The part instruments whose macros moved from internal to plain ids.
 bool IsInternalMacroInstrument(int32_t instrument)
 {
-    return std::find(std::begin(kInternalMacroInstruments), std::end(kInternalMacroInstruments), instrument) !=
-           std::end(kInternalMacroInstruments);
+    const auto& ids = JuceCorvaneLib::kInternalMacroInstrumentIds;
+    return std::find(ids.begin(), ids.end(), static_cast<uint32_t>(instrument)) != ids.end();
 }
 
 } // namespace

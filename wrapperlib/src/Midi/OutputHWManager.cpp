@@ -3,6 +3,7 @@
 #include "basictools/common/MidiNotes.h"
 #include "basictools/log/CLog.h"
 #include "basictools/resources/Resources.h"
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "wrapperlib/src/Midi/Controllers/Dorvel3/DV3Format.h"
 #include "wrapperlib/src/Midi/KeyboardMessageBuilders.h"
@@ -184,7 +185,8 @@ int OutputHWManager::GetControlledPart()
 
 bool OutputHWManager::IsTwoPartPreset(const PresetData& preset) noexcept
 {
-    return preset.id.mode == 1 && (preset.id.instrumentId == 1 || preset.id.instrumentId == 60) &&
+    return preset.id.mode == 1 && (preset.id.instrumentId == JuceCorvaneLib::kLegacyHostMultiInstrumentId ||
+                                   preset.id.instrumentId == JuceCorvaneLib::kHostMultiInstrumentId) &&
            preset.id.instrumentPart1 != 0 && preset.id.instrumentPart2 != 0;
 }
 
@@ -204,7 +206,7 @@ std::string OutputHWManager::GetPresetDisplayName(const PresetData& preset) cons
 
 std::string OutputHWManager::GetPresetTypeName(const PresetData& preset)
 {
-    if (preset.id.instrumentId < 0 || preset.id.instrumentId >= 105)
+    if (preset.id.instrumentId < 0 || preset.id.instrumentId >= static_cast<int32_t>(JuceCorvaneLib::kInstrumentCount))
         return {};
     return Browser().GetTypeName(preset.id.instrumentId);
 }
@@ -299,14 +301,14 @@ void OutputHWManager::OnPresetChanged(const PresetData& preset, bool resetBrowsi
         else
         {
             bool same = false;
-            if (c.instrumentId != 60 || IsTwoPartPreset(current) || current.parts.empty())
+            if (c.instrumentId != JuceCorvaneLib::kHostMultiInstrumentId || IsTwoPartPreset(current) || current.parts.empty())
                 same = SameIdentity(shown, c);
             else if (!mCurrentPreset.parts.empty())
                 same = SameIdentity(mCurrentPreset.parts[0], current.parts[0]);
             else
                 same = c.mode == 1 ? SameIdentity(shown, c) : SameIdentity(shown, current.parts[0]);
             mBrowsingOtherPreset = !same;
-            if (mBrowsingOtherPreset && IsTwoPartPreset(current) && c.instrumentId == 60 && c.auxFlag1 &&
+            if (mBrowsingOtherPreset && IsTwoPartPreset(current) && c.instrumentId == JuceCorvaneLib::kHostMultiInstrumentId && c.auxFlag1 &&
                 current.parts.size() >= 2)
                 for (std::size_t part = 0; part < 2; ++part)
                     if (SameIdentity(shown, current.parts[part]) && shown.name == c.name)

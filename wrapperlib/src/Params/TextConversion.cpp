@@ -1,6 +1,7 @@
 #include "wrapperlib/src/Params/TextConversion.h"
 
 #include "basictools/common/CException.h"
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
 
 #include <utf8.h>
 
@@ -59,10 +60,6 @@ void FixedString256::Assign(std::string_view text) noexcept
 
 namespace
 {
-constexpr std::array<uint32_t, 24> kSampleInstruments = {0,  15, 22, 26, 34, 35, 52, 53, 60, 66, 67, 69,
-                                                         71, 75, 77, 78, 82, 84, 86, 87, 89, 96, 101, 102};
-constexpr std::array<uint32_t, 8> kFirstFallbackInstruments = {71, 77, 78, 82, 84, 86, 96, 101};
-
 char CharAt(const ArithmeticExpression& scanner) noexcept
 {
     return scanner.position < scanner.text.size() ? scanner.text[scanner.position] : '\0';
@@ -84,14 +81,14 @@ constexpr std::string_view kNameDelimiters = " ()*/\\%+-<>=!&|${";
 
 bool UsesSamples(uint32_t instrumentIndex) noexcept
 {
-    return std::find(kSampleInstruments.begin(), kSampleInstruments.end(), instrumentIndex) !=
-           kSampleInstruments.end();
+    return std::find(JuceCorvaneLib::kSampleInstrumentIds.begin(), JuceCorvaneLib::kSampleInstrumentIds.end(), instrumentIndex) !=
+           JuceCorvaneLib::kSampleInstrumentIds.end();
 }
 
 bool UsesFirstFallbackBuilder(uint32_t instrumentIndex) noexcept
 {
-    return std::find(kFirstFallbackInstruments.begin(), kFirstFallbackInstruments.end(), instrumentIndex) !=
-           kFirstFallbackInstruments.end();
+    return std::find(JuceCorvaneLib::kInternalMacroInstrumentIds.begin(), JuceCorvaneLib::kInternalMacroInstrumentIds.end(), instrumentIndex) !=
+           JuceCorvaneLib::kInternalMacroInstrumentIds.end();
 }
 
 double ParseNumber(ArithmeticExpression& scanner) noexcept

@@ -4,6 +4,7 @@
 #include "basictools/common/MidiNotes.h"
 #include "basictools/common/StringUtils.h"
 #include "basictools/log/CLog.h"
+#include "jucecorvanelib/src/Utils/PostWhileAlive.h"
 #include "jucecorvanelib/src/performance/IPerformanceManager.h"
 #include "platform/linux/KnownFolders.h"
 #include "wrapperlib/src/GUI/StandaloneHostNotifier.h"
@@ -185,12 +186,9 @@ void RemoteController::OnMessage(std::shared_ptr<IPC::IMessageServer::Session> s
     };
     auto job = std::make_shared<Job>();
     const std::weak_ptr<RemoteController*> console = mWeakSelf;
-    const bool posted = juce::MessageManager::callAsync([job, console, message] {
-        std::string reply;
-        if (const auto self = console.lock())
-            reply = (*self)->HandleRequest(message);
-        else
-            return;
+    const bool posted = JuceCorvaneLib::PostWhileAlive(console, [job, console, message] {
+        // The console stands: the token was checked on this thread just now.
+        std::string reply = (*console.lock())->HandleRequest(message);
         std::lock_guard lock(job->mutex);
         job->reply = std::move(reply);
         job->finished = true;

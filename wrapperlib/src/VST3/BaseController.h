@@ -889,7 +889,7 @@ public:
     void DestroyPartGuis();
     /// The builder of a slot; throws std::runtime_error when the slot has none.
     DevazUIBuilder& GetUIBuilder(uint32_t slot) const;
-    /// "3.3.4.6366": the plug-in's version and build number.
+    /// `kProductVersionText`: the plug-in's version and build number.
     static std::string GetVersionString();
     /// The GUI root; null before the first build.
     DevazViewComp* GetViewComp() const noexcept { return mViewComp.get(); }

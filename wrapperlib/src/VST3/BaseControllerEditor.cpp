@@ -28,8 +28,6 @@ namespace
 {
 using JuceCorvaneLib::DeclarativeUI::SmartComponent;
 
-constexpr uint32_t kHelperGuiSize = 6;
-static_assert(kHelperParamNames[kHelperGuiSize] == "GUI Size");
 
 /// The host type code as "PluginHostType" holds it: one 47th per code.
 constexpr float kHostTypeStep = 0.021276595f;

@@ -375,7 +375,7 @@ void BaseController::WaitForSlotFadeOut(uint32_t slot)
 void BaseController::DispatchProcessorOutputs()
 {
     if (mMidiEventPending.exchange(false, std::memory_order_acq_rel))
-        if (const std::optional<ParamId> id = GetHelperParamId(68, 0))
+        if (const std::optional<ParamId> id = GetHelperParamId(kHelperMidiEvent, 0))
             SetParam(OriginCode(EditOrigin::kMidiController), *id, 1.0f);
 
     if (IsPresetLoading() || !mPlugInsManager)

@@ -5,6 +5,7 @@
 #include "wrapperlib/src/VST3/BaseController.h"
 
 #include "basictools/common/Paths.h"
+#include "basictools/common/Version.h"
 #include "basictools/log/CLog.h"
 #include "basictools/resources/Resources.h"
 #include "jucecorvanelib/src/graphics/CorvaneImageManager.h"
@@ -43,10 +44,6 @@ using JuceCorvaneLib::DeclarativeUI::SmartComponent;
 constexpr uint32_t kOptionWord = 2;
 constexpr uint32_t kOptionWordCaseCheck = 6;
 
-constexpr int kVersionMajor = 3;
-constexpr int kVersionMinor = 3;
-constexpr int kVersionPatch = 4;
-constexpr int kBuildNumber = 6366;
 
 void Log(const char* category, int level, const std::string& text)
 {
@@ -71,8 +68,7 @@ std::string SlotText(int32_t slot)
 
 std::string BaseController::GetVersionString()
 {
-    return std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor) + "." + std::to_string(kVersionPatch) +
-           "." + std::to_string(kBuildNumber);
+    return kProductVersionText;
 }
 
 void BaseController::CreateSlotUIBuilder(int32_t slot, const std::string& /*text*/, SmartComponent* root)

@@ -11,6 +11,7 @@
 #include "jucecorvanelib/src/Preset/PresetFiles.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
 #include "jucecorvanelib/src/UserPresets/PlaylistController.h"
+#include "jucecorvanelib/src/Utils/PostWhileAlive.h"
 #include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/CorvaneProcessor/ContentLoader.h"
 #include "wrapperlib/src/CorvaneProcessor/Manager/PlugInsManager.h"
@@ -343,7 +344,7 @@ struct InitializationSteps
     /// The start values: the slots' activity, MIDI to the host, the accessibility setting.
     static bool PublishStartValues(BaseController& c, State& state)
     {
-        if (const std::optional<ParamId> slotActive = c.GetHelperParamId(2, 0))
+        if (const std::optional<ParamId> slotActive = c.GetHelperParamId(kHelperSlotActive1, 0))
             for (uint32_t n = 1; n <= 3; ++n)
             {
                 const float value = c.HasSlotInstrument(n - 1) ? 1.0f : 0.0f;
@@ -408,12 +409,8 @@ void BaseController::CreateMidiManagers()
     ReleaseMidiManagers();
     // Without the tavrin library the port factory falls back to the system ports and logs it.
     // The library reports the shared port's connection state from a thread of its own.
-    const std::weak_ptr<bool> alive = mAliveToken;
-    auto connection = [this, alive](int state) {
-        juce::MessageManager::callAsync([this, alive, state] {
-            if (alive.lock())
-                SetControllerLockState(state);
-        });
+    auto connection = [this, alive = std::weak_ptr<bool>(mAliveToken)](int state) {
+        JuceCorvaneLib::PostWhileAlive(alive, [this, state] { SetControllerLockState(state); });
     };
     mOutputMidiManager = std::make_unique<OutputMidiManager>(CreateMidiOutputPortFactory(std::move(connection), nullptr));
     mOutputMidiManager->SetParamManager(this);

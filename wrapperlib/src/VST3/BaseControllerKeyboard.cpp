@@ -229,7 +229,7 @@ void BaseController::ChangePartRange(int steps) { StepPartKeyRange(steps); }
 
 void BaseController::CycleControllerTab()
 {
-    const std::optional<ParamId> tab = GetHelperParamId(13, 0);
+    const std::optional<ParamId> tab = GetHelperParamId(kHelperMapControllerTab, 0);
     if (mPresetManager == nullptr || !tab)
         return;
     const int current = mMappingMgr ? static_cast<int>(mMappingMgr->mCurrentSlot) : 0;

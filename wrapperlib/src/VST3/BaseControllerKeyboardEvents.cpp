@@ -12,7 +12,7 @@
 #include "wrapperlib/src/Params/BaseParameter.h"
 #include "wrapperlib/src/Params/ParamDescriptor.h"
 #include "wrapperlib/src/VST3/BaseController.h"
-#include "jucecorvanelib/src/Utils/MessageThreadTimer.h"
+#include "jucecorvanelib/src/Utils/PostWhileAlive.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VST3/ControllerDiagnostics.h"
 #include "wrapperlib/src/VST3/HostDetection.h"
@@ -31,52 +31,6 @@ namespace Corvane::WrapperLib
 
 namespace
 {
-// Reserved host parameters (slot 0) by table index.
-enum : uint32_t
-{
-    kSelectPresetTimeout = 4,
-    kBrowsePreset = 5,
-    kValidatePreset = 6,
-    kBrowseFilterParam = 7,
-    kValidateFilterParam = 8,
-    kSelectMultiFilter = 9,
-    kClearFilters = 10,
-    kActiveFilterPreset = 11,
-    kActiveFilterCategory = 12,
-    kBrowseBack = 13,
-    kSendValuesToController = 14,
-    kPreviousPreset = 15,
-    kNextPreset = 16,
-    kControllerShift = 17,
-    kOctMinus = 18,
-    kOctPlus = 19,
-    kSelectDorvelFilter = 20,
-    kHardwareSave = 22,
-    kHardwareUndo = 23,
-    kHardwareRedo = 24,
-    kHardwareDisplay1 = 25,
-    kHardwareBack = 33,
-};
-// Helper parameters.
-enum : uint32_t
-{
-    kKeyboardNote1 = 0,
-    kControllerTabSelect1 = 3,
-    kGuiSize = 6,
-    kAntiAliasing = 7,
-    kFrameLimiter = 8,
-    kMapControllerTab = 13,
-    kMultiCoreHelper = 18,
-    kMpeEnabled = 44,
-    kMpeGlobalChannel = 45,
-    kMpeNoteChannels = 46,
-    kMpeSlideCC = 47,
-    kLatencyUpdated = 49,
-    kTransposeMinus = 65,
-    kTransposePlus = 66,
-    kControllerLock = 67,
-};
-
 // The browser's keyboard state flags this controller writes.
 enum : int
 {
@@ -164,20 +118,20 @@ bool BaseController::UpdateMpeSettings(ParamId id)
         stored = value;
         return true;
     };
-    if (Is(GetHelperParamId(kMpeEnabled, 0), id))
+    if (Is(GetHelperParamId(kHelperMpeEnabled, 0), id))
         return update(mMpe.mEnabled, GetParamValue(id) >= 0.5f);
-    if (Is(GetHelperParamId(kMpeGlobalChannel, 0), id))
+    if (Is(GetHelperParamId(kHelperMpeGlobalChannel, 0), id))
         return update(mMpe.mGlobalChannel, GetParamValue(id) > 0.5f ? 15 : 0);
-    if (Is(GetHelperParamId(kMpeSlideCC, 0), id))
+    if (Is(GetHelperParamId(kHelperMpeSlideCc, 0), id))
         return update(mMpe.mSlideController, std::clamp(static_cast<int32_t>(GetParamValue(id) * 120.0f), 0, 119));
-    if (Is(GetHelperParamId(kMpeNoteChannels, 0), id))
+    if (Is(GetHelperParamId(kHelperMpeNoteChannelsNb, 0), id))
         return update(mMpe.mNoteChannels, std::clamp(static_cast<int32_t>(GetParamValue(id) * 15.0f), 0, 14) + 1);
     return false;
 }
 
 void BaseController::PressKeyboardNote(int note, bool on, bool force)
 {
-    const std::optional<ParamId> first = GetHelperParamId(kKeyboardNote1, 0);
+    const std::optional<ParamId> first = GetHelperParamId(kHelperKeyboardNote1, 0);
     if (!first || note < 0 || note > 127)
         return;
     const ParamId key = *first + static_cast<ParamId>(note);
@@ -191,7 +145,7 @@ void BaseController::PressKeyboardNote(int note, bool on, bool force)
 
 void BaseController::SetControllerLockState(int state)
 {
-    const std::optional<ParamId> lock = GetHelperParamId(kControllerLock, 0);
+    const std::optional<ParamId> lock = GetHelperParamId(kHelperMidiControllerLock, 0);
     if (lock && (state == 0 || state == 1 || state == 2))
         SetParam(kOwnOrigin, *lock, state == 2 ? 1.0f : 0.0f);
     if (mBrowserController != nullptr)
@@ -399,7 +353,7 @@ struct ReservedParamHandlers
     /// A key of the on-screen keyboard goes to the host's NKS channel; true when it was one.
     static bool SendKeyboardNote(BaseController& c, ParamId id, float v)
     {
-        const std::optional<ParamId> first = c.GetHelperParamId(kKeyboardNote1, 0);
+        const std::optional<ParamId> first = c.GetHelperParamId(kHelperKeyboardNote1, 0);
         if (!InFamily(first, id, 128))
             return false;
         c.mNksNotifier.SendPair(static_cast<uint8_t>(id - *first), static_cast<uint8_t>(v > 0.0f ? 1 : 0));
@@ -409,19 +363,19 @@ struct ReservedParamHandlers
     static ParamId FixBrowsingControl(BaseController& c, ParamId id)
     {
         if ((c.CurrentControllerFlags() & kFlagFixBrowsingParams) == 0 ||
-            !(IsVst(c, kBrowsePreset, id) || IsVst(c, kValidatePreset, id) || IsVst(c, kBrowseFilterParam, id) ||
-              IsVst(c, kValidateFilterParam, id)))
+            !(IsVst(c, kVstBrowsePreset, id) || IsVst(c, kVstValidatePreset, id) || IsVst(c, kVstBrowseFilter, id) ||
+              IsVst(c, kVstValidateFilter, id)))
             return id;
         const bool shift = c.RequireBrowserController().keyboardFlags[kFlagShift];
         const auto other = [&](uint32_t index) { return *c.GetReservedVstParamId(index, 0); };
-        if (shift && IsVst(c, kBrowsePreset, id))
-            return other(kBrowseFilterParam);
-        if (shift && IsVst(c, kValidatePreset, id))
-            return other(kValidateFilterParam);
-        if (!shift && IsVst(c, kBrowseFilterParam, id))
-            return other(kBrowsePreset);
-        if (!shift && IsVst(c, kValidateFilterParam, id))
-            return other(kValidatePreset);
+        if (shift && IsVst(c, kVstBrowsePreset, id))
+            return other(kVstBrowseFilter);
+        if (shift && IsVst(c, kVstValidatePreset, id))
+            return other(kVstValidateFilter);
+        if (!shift && IsVst(c, kVstBrowseFilter, id))
+            return other(kVstBrowsePreset);
+        if (!shift && IsVst(c, kVstValidateFilter, id))
+            return other(kVstValidatePreset);
         return id;
     }
 
@@ -457,10 +411,9 @@ struct ReservedParamHandlers
             }
             return true;
         }
-        std::weak_ptr<bool> alive = c.mAliveToken;
         BaseController* controller = &c;
-        JuceCorvaneLib::CallAfterDelay(50, [controller, alive] {
-            if (alive.expired() || !controller->mOutputMidiManager)
+        JuceCorvaneLib::CallAfterDelayWhileAlive(50, c.mAliveToken, [controller] {
+            if (!controller->mOutputMidiManager)
                 return;
             if (IMidiOutputPort* port = controller->mOutputMidiManager->GetCurrentPort())
                 port->Unlock();
@@ -595,7 +548,7 @@ struct ReservedParamHandlers
     {
         if (c.ShouldIgnoreBrowserEvent(e.origin))
             return false;
-        const bool next = IsVst(c, kNextPreset, e.id);
+        const bool next = IsVst(c, kVstNextPreset, e.id);
         JuceCorvaneLib::PresetBrowserController& browser = c.PrepareBrowser();
         browser.keyboardFlags[next ? kFlagNext : kFlagPrevious] = e.value > 0.0f;
         if (e.value == 0.0f)
@@ -640,7 +593,7 @@ struct ReservedParamHandlers
         if (c.ShouldIgnoreBrowserEvent(e.origin))
             return false;
         JuceCorvaneLib::PresetBrowserController& browser = c.PrepareBrowser();
-        const bool category = !IsVst(c, kActiveFilterPreset, e.id);
+        const bool category = !IsVst(c, kVstActiveFilterPreset, e.id);
         (category ? c.mActiveFilterCategoryPressed : c.mActiveFilterPresetPressed) = e.value >= 0.5f;
         if (e.value < 0.5f)
             return true;
@@ -676,8 +629,8 @@ struct ReservedParamHandlers
             return false;
         if (e.value > 0.0f)
         {
-            const bool transpose = IsHelper(c, kTransposePlus, e.id) || IsHelper(c, kTransposeMinus, e.id);
-            const bool up = IsVst(c, kOctPlus, e.id) || IsHelper(c, kTransposePlus, e.id);
+            const bool transpose = IsHelper(c, kHelperTransposePlus, e.id) || IsHelper(c, kHelperTransposeMinus, e.id);
+            const bool up = IsVst(c, kVstOctPlus, e.id) || IsHelper(c, kHelperTransposePlus, e.id);
             c.StepTargetedParts(up ? 1 : -1, transpose);
         }
         return true;
@@ -687,7 +640,7 @@ struct ReservedParamHandlers
         if (!e.fromHardware)
             return false;
         c.PrepareBrowser();
-        const auto tab = static_cast<std::size_t>(e.id - *c.GetHelperParamId(kControllerTabSelect1, 0));
+        const auto tab = static_cast<std::size_t>(e.id - *c.GetHelperParamId(kHelperControllerTabSelect1, 0));
         static constexpr const char* kTabNames[] = {"Live", "Part 1", "Part 2"};
         if (e.value > 0.0f)
             c.SpeakText(std::string("Select ") + kTabNames[tab]);
@@ -707,7 +660,7 @@ struct ReservedParamHandlers
             return false;
         c.PrepareBrowser();
         if (c.mOutputHWManager)
-            c.mOutputHWManager->OnScreenButton(static_cast<int>(e.id - *c.GetReservedVstParamId(kHardwareDisplay1, 0)),
+            c.mOutputHWManager->OnScreenButton(static_cast<int>(e.id - *c.GetReservedVstParamId(kVstHardwareDisplayControl1, 0)),
                                                e.value > 0.5f);
         return true;
     }
@@ -726,7 +679,7 @@ struct ReservedParamHandlers
     }
     static bool HardwareUndoOrRedo(BaseController& c, const Change& e)
     {
-        const bool undo = IsVst(c, kHardwareUndo, e.id);
+        const bool undo = IsVst(c, kVstHardwareUndoControl, e.id);
         const bool pressed = e.value > 0.5f;
         if (c.mOutputHWManager)
             c.mOutputHWManager->UpdateUndoRedoLED(undo, pressed);
@@ -762,12 +715,12 @@ struct ReservedParamHandlers
     {
         if (c.UpdateMpeSettings(e.id))
             return;
-        if (IsHelper(c, kMultiCoreHelper, e.id))
+        if (IsHelper(c, kHelperMultiCore, e.id))
         {
             c.mMultiCore.exchange(e.value > 0.5f, std::memory_order_acq_rel);
             return;
         }
-        if (IsHelper(c, kLatencyUpdated, e.id))
+        if (IsHelper(c, kHelperLatencyUpdated, e.id))
         {
             const bool reported = c.GetParamValue(e.id) > 0.5f;
             if (!c.mLatencyReported && reported && c.componentHandler != nullptr)
@@ -791,38 +744,38 @@ struct ReservedParamHandlers
     static constexpr Row kRows[] = {
         {Kind::kInternal, kReservedMidiChannel, 1, &MidiChannel},
         {Kind::kInternal, kReservedGlobalInputMidiChannel, 1, &GlobalInputChannel},
-        {Kind::kHelper, kControllerLock, 1, &ControllerLock},
+        {Kind::kHelper, kHelperMidiControllerLock, 1, &ControllerLock},
         {Kind::kInternal, kReservedMidiController, 1, &MidiController},
         {Kind::kInternal, kReservedEnableAccessibility, 1, &EnableAccessibility},
-        {Kind::kHelper, kGuiSize, 1, &GuiSize},
-        {Kind::kHelper, kAntiAliasing, 1, &AntiAliasing},
-        {Kind::kHelper, kFrameLimiter, 1, &FrameLimiter},
-        {Kind::kVst, kSelectPresetTimeout, 1, &SelectPresetTimeout},
-        {Kind::kVst, kBrowsePreset, 1, &BrowsePreset},
-        {Kind::kVst, kValidatePreset, 1, &ValidatePreset},
-        {Kind::kVst, kBrowseFilterParam, 1, &BrowseFilter},
-        {Kind::kVst, kValidateFilterParam, 1, &ValidateFilter},
-        {Kind::kVst, kSelectMultiFilter, 1, &SelectMultiFilter},
-        {Kind::kVst, kSelectDorvelFilter, 1, &SelectDorvelFilter},
-        {Kind::kVst, kPreviousPreset, 1, &PreviousOrNextPreset},
-        {Kind::kVst, kNextPreset, 1, &PreviousOrNextPreset},
-        {Kind::kVst, kControllerShift, 1, &ControllerShift},
-        {Kind::kVst, kOctMinus, 1, &OctaveOrTranspose},
-        {Kind::kVst, kOctPlus, 1, &OctaveOrTranspose},
-        {Kind::kHelper, kTransposePlus, 1, &OctaveOrTranspose},
-        {Kind::kHelper, kTransposeMinus, 1, &OctaveOrTranspose},
-        {Kind::kHelper, kControllerTabSelect1, 3, &ControllerTabSelect},
-        {Kind::kHelper, kMapControllerTab, 1, &MapControllerTab},
-        {Kind::kVst, kClearFilters, 1, &ClearFilters},
-        {Kind::kVst, kActiveFilterPreset, 1, &ActiveFilterButton},
-        {Kind::kVst, kActiveFilterCategory, 1, &ActiveFilterButton},
-        {Kind::kVst, kBrowseBack, 1, &BrowseBack},
-        {Kind::kVst, kHardwareDisplay1, 8, &HardwareDisplay},
-        {Kind::kVst, kHardwareSave, 1, &HardwareSave},
-        {Kind::kVst, kHardwareUndo, 1, &HardwareUndoOrRedo},
-        {Kind::kVst, kHardwareRedo, 1, &HardwareUndoOrRedo},
-        {Kind::kVst, kHardwareBack, 1, &HardwareBack},
-        {Kind::kVst, kSendValuesToController, 1, &SendValuesToController},
+        {Kind::kHelper, kHelperGuiSize, 1, &GuiSize},
+        {Kind::kHelper, kHelperAntiAliasing, 1, &AntiAliasing},
+        {Kind::kHelper, kHelperFrameLimiter, 1, &FrameLimiter},
+        {Kind::kVst, kVstSelectPresetTimeout, 1, &SelectPresetTimeout},
+        {Kind::kVst, kVstBrowsePreset, 1, &BrowsePreset},
+        {Kind::kVst, kVstValidatePreset, 1, &ValidatePreset},
+        {Kind::kVst, kVstBrowseFilter, 1, &BrowseFilter},
+        {Kind::kVst, kVstValidateFilter, 1, &ValidateFilter},
+        {Kind::kVst, kVstSelectMultiFilter, 1, &SelectMultiFilter},
+        {Kind::kVst, kVstSelectDorvelMk2Filter, 1, &SelectDorvelFilter},
+        {Kind::kVst, kVstPreviousPreset, 1, &PreviousOrNextPreset},
+        {Kind::kVst, kVstNextPreset, 1, &PreviousOrNextPreset},
+        {Kind::kVst, kVstHwControllerShift, 1, &ControllerShift},
+        {Kind::kVst, kVstOctMinus, 1, &OctaveOrTranspose},
+        {Kind::kVst, kVstOctPlus, 1, &OctaveOrTranspose},
+        {Kind::kHelper, kHelperTransposePlus, 1, &OctaveOrTranspose},
+        {Kind::kHelper, kHelperTransposeMinus, 1, &OctaveOrTranspose},
+        {Kind::kHelper, kHelperControllerTabSelect1, 3, &ControllerTabSelect},
+        {Kind::kHelper, kHelperMapControllerTab, 1, &MapControllerTab},
+        {Kind::kVst, kVstClearFilters, 1, &ClearFilters},
+        {Kind::kVst, kVstActiveFilterPreset, 1, &ActiveFilterButton},
+        {Kind::kVst, kVstActiveFilterCategory, 1, &ActiveFilterButton},
+        {Kind::kVst, kVstBrowseBack, 1, &BrowseBack},
+        {Kind::kVst, kVstHardwareDisplayControl1, 8, &HardwareDisplay},
+        {Kind::kVst, kVstHardwareSaveControl, 1, &HardwareSave},
+        {Kind::kVst, kVstHardwareUndoControl, 1, &HardwareUndoOrRedo},
+        {Kind::kVst, kVstHardwareRedoControl, 1, &HardwareUndoOrRedo},
+        {Kind::kVst, kVstHardwareBackControl, 1, &HardwareBack},
+        {Kind::kVst, kVstSendValuesToMidiController, 1, &SendValuesToController},
         {Kind::kInternal, kReservedMidiTakeOverMode, 1, &TakeOverMode},
     };
 

@@ -2,6 +2,7 @@
 // controller, and the host's view of assignment changes.
 
 #include "basictools/log/CLog.h"
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/Preset/PresetData.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
@@ -22,7 +23,6 @@ namespace Corvane::WrapperLib
 
 namespace
 {
-constexpr uint32_t kMapAssignModeHelper = 12; // helper "MapAssignModeOn"
 constexpr const char* kMidiConfigKey = "__STATE__RESERVED__MIDICONFIG";
 } // namespace
 
@@ -137,7 +137,7 @@ void BaseController::SetLastSelectedParameterId(ParamId id, bool flag, bool togg
     if (mMappingMgr && mMappingMgr->mMappingInProgress)
     {
         // Mapping mode takes the selection: MIDI learn is off while it is on.
-        const std::optional<ParamId> assignMode = GetHelperParamId(kMapAssignModeHelper, 0);
+        const std::optional<ParamId> assignMode = GetHelperParamId(kHelperMapAssignModeOn, 0);
         if (assignMode && *assignMode == id)
             return;
         const ParamDescriptor& descriptor = GetParamDescriptor(id);
@@ -182,7 +182,7 @@ bool BaseController::IsLearnedForPartEditing(int cc, int channel)
         mPresetManager->GetCurrentSlot() != 0)
         return false;
     const uint32_t instrument = GetSlotInstrumentId(0);
-    if (instrument != 1 && instrument != 50 && instrument != 60)
+    if (!JuceCorvaneLib::IsContainerInstrument(static_cast<int32_t>(instrument)))
         return false;
     for (const bool fallback : {false, true})
     {

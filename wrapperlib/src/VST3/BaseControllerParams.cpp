@@ -960,7 +960,7 @@ bool BaseController::HandleProgramChangeParam(Steinberg::Vst::ParamID tag, float
     if (id == kInvalidParamId || IsInternalParamId(id) || GetSlotFromParamId(id) != 0 ||
         (GetParamDescriptor(id).mHostFlags & Steinberg::Vst::ParameterInfo::kIsProgramChange) == 0)
         return false;
-    const std::optional<ParamId> base = GetReservedVstParamId(3, 0);
+    const std::optional<ParamId> base = GetReservedVstParamId(kVstProgramChange0, 0);
     if (!base)
         return false;
     const int32_t channel = id - *base;
@@ -1221,7 +1221,7 @@ void BaseController::NotifyParamsOfSlot(uint32_t slot, int32_t type, const std::
     CLog& log = CLog::GetInstance();
     std::optional<ParamId> loading;
     if (slot != 0 && !mRestoring)
-        if ((loading = GetHelperParamId(4, slot)))
+        if ((loading = GetHelperParamId(kHelperPresetLoading, slot)))
         {
             log.Log("gui", CLog::kNotice, "[Controller] set param PresetLoading to 1");
             SetParam(OriginCode(EditOrigin::kMapping), *loading, 1.0f);

@@ -70,7 +70,7 @@ public:
     }
     ParamId GetLoadingParamId() override
     {
-        const std::optional<ParamId> id = mController.GetHelperParamId(4, mContext.mSlotId);
+        const std::optional<ParamId> id = mController.GetHelperParamId(kHelperPresetLoading, mContext.mSlotId);
         return id ? *id : kInvalidParamId;
     }
     std::span<const ExtraParam> GetExtraParams() override { return {}; }
@@ -218,7 +218,7 @@ bool BaseController::SetUpSlotProcessors(SlotContext& context, const PlugInsMana
 void BaseController::LockSlots(bool lock, uint32_t slot)
 {
     if (!lock && slot == 0)
-        if (const std::optional<ParamId> id = GetHelperParamId(18, 0))
+        if (const std::optional<ParamId> id = GetHelperParamId(kHelperMultiCore, 0))
             mMultiCore.store(GetParamValue(*id) > 0.5f, std::memory_order_release);
     if (!mPlugInsMixer || !mPlugInsManager)
         return;
@@ -674,7 +674,7 @@ void BaseController::BuildUnitsAndProgramLists()
     addUnit(new Steinberg::Vst::Unit(name, Steinberg::Vst::kRootUnitId, Steinberg::Vst::kNoParentUnitId,
                                      Steinberg::Vst::kNoProgramListId));
 
-    if (const std::optional<ParamId> base = GetReservedVstParamId(3, 0))
+    if (const std::optional<ParamId> base = GetReservedVstParamId(kVstProgramChange0, 0))
     {
         for (int32_t channel = 1; channel <= 16; ++channel)
         {

@@ -225,7 +225,7 @@ void BaseController::SwapSlotSets(const SlotSwap& swap, uint32_t slot)
     {
         if (mProcessDataManager)
             mProcessDataManager->ResetSlotQueues(slot, true);
-        if (const std::optional<ParamId> slotActive = GetHelperParamId(2, 0))
+        if (const std::optional<ParamId> slotActive = GetHelperParamId(kHelperSlotActive1, 0))
         {
             const float value = info.mInstrumentId != 0 ? 1.0f : 0.0f;
             CLog::GetInstance().Log("audio_engine", CLog::kNotice, "[Controller] set param SlotActive to ", value,

@@ -23,8 +23,6 @@ namespace Corvane::WrapperLib
 {
 namespace
 {
-constexpr uint32_t kStandaloneTempoIndex = 19;
-constexpr uint32_t kStandaloneTempoSyncIndex = 20;
 /// Longest device name read from a message without a size.
 constexpr size_t kMaxNameBytes = 4096;
 
@@ -167,13 +165,13 @@ void BaseController::OnStandaloneHostMessage(int32_t type, const void* data, uin
             float tempo = 0.0f;
             std::memcpy(&tempo, data, sizeof(tempo));
             const uint8_t sync = static_cast<const uint8_t*>(data)[sizeof(float)];
-            if (const std::optional<ParamId> id = GetHelperParamId(kStandaloneTempoIndex, 0))
+            if (const std::optional<ParamId> id = GetHelperParamId(kHelperStandaloneTempo, 0))
             {
                 const float x = ConvertToNormalized(*id, tempo);
                 if (x != GetParamValue(*id))
                     SetParam(OriginCode(EditOrigin::kHost), *id, x);
             }
-            if (const std::optional<ParamId> id = GetHelperParamId(kStandaloneTempoSyncIndex, 0))
+            if (const std::optional<ParamId> id = GetHelperParamId(kHelperStandaloneTempoExternalSync, 0))
             {
                 const float y = sync != 0 ? 1.0f : 0.0f;
                 if (y != GetParamValue(*id))

@@ -20,20 +20,20 @@ int ControllerMidiAssignmentManager::ReservedId(uint32_t index) const
 
 bool ControllerMidiAssignmentManager::IsMidiLearnActive() const
 {
-    const int id = ReservedId(kMidiAssignIndex);
+    const int id = ReservedId(kReservedMidiAssign);
     return id != -1 && mController.GetParamValue(static_cast<ParamId>(id)) > 0.5f;
 }
 
 void ControllerMidiAssignmentManager::SetMidiLearnActive(bool on)
 {
-    const int id = ReservedId(kMidiAssignIndex);
+    const int id = ReservedId(kReservedMidiAssign);
     if (id != -1)
         mController.SetParam(OriginCode(EditOrigin::kEdit), static_cast<ParamId>(id), on ? 1.0f : 0.0f);
 }
 
 int ControllerMidiAssignmentManager::GetCurrentParamIdSelectedForMidiCCAssignment() const
 {
-    const int id = ReservedId(kSelectionIndex);
+    const int id = ReservedId(kReservedCurrentParamIdForMidiCC);
     if (id == -1)
         return -1;
     const float value = mController.GetParamValue(static_cast<ParamId>(id));
@@ -42,7 +42,7 @@ int ControllerMidiAssignmentManager::GetCurrentParamIdSelectedForMidiCCAssignmen
 
 void ControllerMidiAssignmentManager::SetCurrentParamIdSelectedForMidiCCAssignment(int paramId, bool fallback)
 {
-    const int id = ReservedId(kSelectionIndex);
+    const int id = ReservedId(kReservedCurrentParamIdForMidiCC);
     if (id != -1)
         mController.SetParam(OriginCode(EditOrigin::kEdit), static_cast<ParamId>(id),
                              paramId < 0 ? -1.0f : static_cast<float>(paramId));

@@ -4,6 +4,7 @@
 // reserved parameters of the main slot.
 
 #include "wrapperlib/src/Midi/IMidiAssignmentManager.h"
+#include "wrapperlib/src/Params/ReservedParameters.h"
 
 namespace Corvane::WrapperLib
 {
@@ -29,8 +30,8 @@ public:
     int GetCurrentParamIdSelectedForMidiCCAssignment() const override;
     /// Stores the selection and tells every view.
     void SetCurrentParamIdSelectedForMidiCCAssignment(int paramId, bool fallback) override;
-    int GetMidiLearnModeParamId() const override { return ReservedId(kMidiAssignIndex); }
-    int GetReservedLearnParamId() const override { return ReservedId(kAssignmentChangedIndex); }
+    int GetMidiLearnModeParamId() const override { return ReservedId(kReservedMidiAssign); }
+    int GetReservedLearnParamId() const override { return ReservedId(kReservedMidiAssignmentChanged); }
     /// The descriptor's name, empty for an unknown id.
     std::string GetParamName(int paramId) const override;
 
@@ -52,10 +53,6 @@ public:
     static constexpr size_t kAssignmentRecordSize = 24;
 
 private:
-    static constexpr uint32_t kMidiAssignIndex = 2;
-    static constexpr uint32_t kSelectionIndex = 3;
-    static constexpr uint32_t kAssignmentChangedIndex = 4;
-
     int ReservedId(uint32_t index) const;
 
     BaseController& mController;

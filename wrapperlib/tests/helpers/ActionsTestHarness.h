@@ -294,7 +294,7 @@ public:
     void SetLastSelectedParameterId(ParamId id, bool, bool, WidgetComponent*) override { mSelected.push_back(id); }
     int32_t MIDICCAssignmentParamChanged() override
     {
-        const std::optional<ParamId> id = GetReservedInternalParamId(3, 0);
+        const std::optional<ParamId> id = GetReservedInternalParamId(kReservedCurrentParamIdForMidiCC, 0);
         if (!id || !Value(*id).IsFloat())
             return -1;
         const float selected = Value(*id).GetFloat();
@@ -302,7 +302,7 @@ public:
     }
     void ClearMidiCCAssignmentSelection() override
     {
-        if (const std::optional<ParamId> id = GetReservedInternalParamId(3, 0))
+        if (const std::optional<ParamId> id = GetReservedInternalParamId(kReservedCurrentParamIdForMidiCC, 0))
             SetParam(2, *id, ParamValue(-1.0f));
     }
     bool IsGuiBusy() const override { return mGuiBusy; }

@@ -1,6 +1,7 @@
 #include "jucecorvanelib/src/PresetBrowser/views/BrowserCombobox.h"
 
 #include "basictools/common/CException.h"
+#include "basictools/xml/XmlTools.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/Preset/PresetTaxonomy.h"
@@ -54,7 +55,7 @@ BrowserCombobox* BrowserCombobox::Create(const XmlNode* element, const std::stri
     combobox->mFixedButtonWidth = fixedButtonWidth;
     const XmlAttribute* itemType = FindAttribute("item-type", element, style);
     if (itemType == nullptr)
-        throw CException("Attribute (item-type) required not defined", kLocation, __LINE__);
+        throw CException(MissingAttributeMessage("item-type"), kLocation, __LINE__);
     const std::string kind(AttributeText(itemType));
     combobox->mKind = kind == "Types" ? kTypes : kind == "Packs" ? kPacks : kOther;
     return combobox.release();

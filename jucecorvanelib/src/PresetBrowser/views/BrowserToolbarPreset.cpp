@@ -81,7 +81,7 @@ BrowserToolbarPreset::BrowserToolbarPreset(const std::string& name, IPresetManag
     : SmartComponent(name), ISmartComponentListener(name + "_Listener"), mPresetManager(presetManager),
       mPartIndex(partIndex), mStandalone(standalone), mHostFamily(hostFamily), mExtension(extension),
       mVersionMismatchText(std::string("This preset can't be opened in this version of ") +
-                           GetInstrumentName(kOwnInstrument, true) + ".\nPlease update to the latest version."),
+                           GetInstrumentName(kProductInstrumentId, true) + ".\nPlease update to the latest version."),
       mLastFolder(juce::File::getSpecialLocation(juce::File::userDocumentsDirectory)),
       mPresetPopupMenu(std::make_unique<PresetPopupMenu>(presetManager, 2, true)),
       mLaunchUrl([](const juce::URL& url) { url.launchInDefaultBrowser(); })
@@ -619,7 +619,7 @@ void BrowserToolbarPreset::UpdateFavoriteButton()
 void BrowserToolbarPreset::UpdateBanner()
 {
     if (mBanner != nullptr)
-        mBanner->SetText(GetInstrumentName(kOwnInstrument, false));
+        mBanner->SetText(GetInstrumentName(kProductInstrumentId, false));
 }
 
 void BrowserToolbarPreset::SetPresetButtonText(const std::string& text, const std::string& title, bool notify)

@@ -60,8 +60,6 @@ public:
     static constexpr const char* kPopupContainerName = "PresetToolbarPopup Container";
     static constexpr const char* kInfoImageName = "PRESET-INFO.png";
     static constexpr const char* kDefaultBackgroundFolder = "Default";
-    /// This product's instrument index in the instrument table.
-    static constexpr std::int32_t kOwnInstrument = 73;
     /// The deferred load after previous/next and the preset list.
     static constexpr int kLoadTimer = 0;
     /// Message popup kinds.

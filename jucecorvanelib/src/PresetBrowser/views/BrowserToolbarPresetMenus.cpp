@@ -200,7 +200,7 @@ void BrowserToolbarPreset::AddHelpEntries(juce::PopupMenu& menu)
     // Only the product record's web addresses are opened.
     const auto opener = [](const char* key) {
         return [key](BrowserToolbarPreset& toolbar) {
-            const std::optional<juce::URL> url = GetMetadataUrl(toolbar.mProductInfo, kOwnInstrument, key);
+            const std::optional<juce::URL> url = GetMetadataUrl(toolbar.mProductInfo, kProductInstrumentId, key);
             if (!url)
                 return;
             if (toolbar.mLaunchUrl)
@@ -272,7 +272,7 @@ void BrowserToolbarPreset::AddPlaylistEntries(juce::PopupMenu& menu, const Prese
         return;
     PresetBrowserController& controller = RequireController();
     const std::vector<std::string> targets = GetMenuTargets(preset);
-    const std::vector<std::string> names = controller.GetModel().GetPlaylistNames(std::to_string(kOwnInstrument));
+    const std::vector<std::string> names = controller.GetModel().GetPlaylistNames(std::to_string(kProductInstrumentId));
     juce::PopupMenu playlists;
     for (const std::string& name : names)
         playlists.addItem(ToJuce(name), Guarded(*this, [targets, name](BrowserToolbarPreset& toolbar) {

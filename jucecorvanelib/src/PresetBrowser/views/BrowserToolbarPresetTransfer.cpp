@@ -29,7 +29,6 @@ namespace
 {
 
 constexpr int kPopupImport = 3;
-constexpr std::uint32_t kContainerInstrument = 60;
 constexpr const char* kImportFailed = "An error occured while importing ";
 constexpr const char* kPresetExportFailed = "An error occured while exporting the preset(s).";
 constexpr const char* kBankExportFailed = "An error occured while exporting the bank.";
@@ -121,7 +120,7 @@ void ShowImportedPresets(IPresetManager& manager, PresetBrowserController& contr
     // A preset of another instrument is imported all the same; only loading it is left out.
     const PresetDataId& id = imported.front().id;
     const std::int32_t current = manager.GetEditedPreset().id.instrumentId;
-    if (current != static_cast<std::int32_t>(kContainerInstrument) && current != id.instrumentId)
+    if (current != kHostMultiInstrumentId && current != id.instrumentId)
         return;
     const fs::path root = fs::u8path(GetPresetsFolder()) / GetInstrumentName(static_cast<std::uint32_t>(id.instrumentId), true);
     const std::optional<fs::path> path = GetSafePresetPath(root, id, manager.IsSoundDesignMode());
@@ -205,12 +204,12 @@ void BrowserToolbarPreset::ExportBank(const std::string& bank)
 {
     ExportJob job{"Export Bank", "Exporting, please wait . . .",
                   std::string(mPresetManager->GetEditedPreset().id.isFactory ? "Factory" : "User") + "\\" + bank,
-                  GetInstrumentName(kOwnInstrument, true) + "_Bank_" + bank + "_" + FormatNowForFileName(),
+                  GetInstrumentName(kProductInstrumentId, true) + "_Bank_" + bank + "_" + FormatNowForFileName(),
                   kBankExportFailed};
     RunExport(job, [this, bank] {
         std::vector<PresetData> presets;
         for (const PresetDataId& id :
-             RequireController().ListPresetRecords(mPresetManager->IsSoundDesignMode() ? 2 : 1, bank, kOwnInstrument))
+             RequireController().ListPresetRecords(mPresetManager->IsSoundDesignMode() ? 2 : 1, bank, kProductInstrumentId))
             if (auto [preset, ok] = mPresetManager->GetPresetDataFromId(id); ok)
                 presets.push_back(std::move(preset));
         return presets;

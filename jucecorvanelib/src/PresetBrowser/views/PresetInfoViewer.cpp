@@ -4,6 +4,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/IMessagePopup.h"
 #include "jucecorvanelib/src/DeclarativeUI/IParameterController.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/Preset/TextValidation.h"
 #include "jucecorvanelib/src/PresetBrowser/IPlaylistController.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserModel.h"
@@ -30,7 +31,6 @@ namespace
 
 constexpr const char* kNoController = "The preset Browser Controller hasn't been created yet";
 constexpr const char* kLocation = "Corvane::JuceCorvaneLib::PresetInfoViewer";
-constexpr std::int32_t kShortNameInstrument = 66;
 
 std::string Characters(bool extra)
 {
@@ -370,7 +370,7 @@ void PresetInfoViewer::SetEditMode(bool on)
     }
     if (on)
     {
-        const bool shortName = mManager.GetEditedPreset().id.instrumentId == kShortNameInstrument;
+        const bool shortName = mManager.GetEditedPreset().id.instrumentId == kShortNameInstrumentId;
         mNameEditor->SetInputRestriction(shortName ? 13 : 32, Characters(false));
         if (TextBox* box = mPackSelector->GetTextBox())
             box->SetInputRestriction(24, Characters(false));
@@ -735,7 +735,7 @@ void PresetInfoViewer::OnPresetStateChanged(const PresetDataId& shown, std::int3
     RunGuarded(getName().toStdString(), [&] {
         if (mNameEditor == nullptr || SelectedRows().size() >= 2)
             return;
-        mNameEditor->SetInputRestriction(shown.instrumentId == kShortNameInstrument ? 14 : 33, Characters(false) + "*");
+        mNameEditor->SetInputRestriction(shown.instrumentId == kShortNameInstrumentId ? 14 : 33, Characters(false) + "*");
         mNameEditor->SetTextBoxText(mManager.GetEditedPreset().id.name);
         mNameEditor->repaint();
     });

@@ -84,12 +84,12 @@ void PresetPopupMenu::ChooseInstrument()
     const PresetData& edited = mPresetManager->GetEditedPreset();
     const PresetDataId* id = &edited.id;
     const std::int32_t slot = mPresetManager->GetCurrentSlot();
-    const bool container = id->instrumentId == 1 || id->instrumentId == 50 || id->instrumentId == 60;
+    const bool container = IsContainerInstrument(id->instrumentId);
     if (container && slot >= 1 && static_cast<std::size_t>(slot) <= edited.parts.size())
         id = &edited.parts[static_cast<std::size_t>(slot) - 1];
     const std::int32_t instrument = id->instrumentId;
     mInstrument = instrument != 0 ? instrument : static_cast<std::int32_t>(kInstrumentCount);
-    mModeFilter = instrument == 26 ? 1 : 2;
+    mModeFilter = instrument == kMultiVoiceTenInstrumentId ? 1 : 2;
 }
 
 juce::PopupMenu PresetPopupMenu::BuildMenu(int kind)

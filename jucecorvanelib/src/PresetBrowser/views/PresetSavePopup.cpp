@@ -28,8 +28,6 @@ namespace
 {
 
 constexpr const char* kLocation = "Corvane::JuceCorvaneLib::PresetSavePopup::InitAfterAllGUILoaded";
-constexpr std::int32_t kShortNameInstrument = 66;
-constexpr std::int32_t kLibraryHostInstrument = 60;
 
 const std::string& NameCharacters()
 {
@@ -149,7 +147,7 @@ void PresetSavePopup::SetPresetToSave(const PresetDataId& id, SavePopupListener*
     if (mNameEditor == nullptr)
         return;
 
-    mNameEditor->SetInputRestriction(id.instrumentId == kShortNameInstrument ? 13 : 32, NameCharacters());
+    mNameEditor->SetInputRestriction(id.instrumentId == kShortNameInstrumentId ? 13 : 32, NameCharacters());
     mBankSelector->GetTextBox()->SetInputRestriction(24, NameCharacters());
     mAuthorEditor->SetTextBoxText(id.soundDesigner);
     if (mArtistEditor != nullptr)
@@ -168,7 +166,7 @@ void PresetSavePopup::SetPresetToSave(const PresetDataId& id, SavePopupListener*
     if (part > 0)
         mTitle->SetText("Save As (" +
                         GetSlotName(part - 1, static_cast<std::uint32_t>(id.instrumentId)).displayName + ")");
-    else if (id.instrumentId == kLibraryHostInstrument && id.mode == 1)
+    else if (id.instrumentId == kHostMultiInstrumentId && id.mode == 1)
         mTitle->SetText("Save As Sonarium Preset");
     else
         mTitle->SetText("Save As");

@@ -8,6 +8,7 @@
 #include "jucecorvanelib/src/PresetBrowser/TagFile.h"
 #include "jucecorvanelib/src/PresetBrowser/views/SearchResultDialog.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
+#include "jucecorvanelib/src/Utils/PostWhileAlive.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "jucecorvanelib/src/dialogs/MessagePopup.h"
 #include "jucecorvanelib/src/dialogs/TextInputPopup.h"
@@ -295,11 +296,9 @@ void PresetsResultList::mouseUp(const juce::MouseEvent& event)
         if (afterDrop)
         {
             // The list may be gone (a GUI rebuild) before the message arrives.
-            juce::MessageManager::callAsync([list = juce::Component::SafePointer<PresetsResultList>(this)] {
-                if (list == nullptr || !list->afterDrop)
-                    return;
-                const std::function<void()> action = std::exchange(list->afterDrop, {});
-                action();
+            PostWhileAlive(this, [](PresetsResultList& list) {
+                if (const std::function<void()> action = std::exchange(list.afterDrop, {}))
+                    action();
             });
         }
         ResultList::mouseUp(event);

@@ -1,6 +1,7 @@
 #include "jucecorvanelib/src/PresetBrowser/views/SimpleBrowserToolbarPreset.h"
 
 #include "basictools/log/CLog.h"
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
 #include "jucecorvanelib/src/dialogs/MessagePopup.h"
 #include "jucecorvanelib/src/widgets/MenuRunner.h"
@@ -60,7 +61,7 @@ void SimpleBrowserToolbarPreset::ShowChooser(DeclarativeUI::SmartComponent*)
     // The banks and types of this instrument's presets shown in the browser.
     std::vector<std::string> banks;
     std::vector<std::string> types;
-    for (const PresetDataId& id : controller.ListPresetRecords(2, "", kOwnInstrument))
+    for (const PresetDataId& id : controller.ListPresetRecords(2, "", kProductInstrumentId))
     {
         banks.push_back(id.pack);
         if (!id.type.empty())

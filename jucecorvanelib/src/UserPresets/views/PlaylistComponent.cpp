@@ -5,6 +5,7 @@
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
 #include "jucecorvanelib/src/PresetBrowser/views/SearchResultDialog.h"
 #include "jucecorvanelib/src/UserPresets/views/UserPresetsDrag.h"
+#include "jucecorvanelib/src/Utils/PostWhileAlive.h"
 #include "jucecorvanelib/src/dialogs/MessagePopup.h"
 #include "jucecorvanelib/src/dialogs/TextInputPopup.h"
 #include "jucecorvanelib/src/widgets/CorvaneViewport.h"
@@ -99,12 +100,10 @@ bool PlaylistComponent::IsSongRow(int row) const
     return dynamic_cast<const SongDetailComponent*>(GetItem(static_cast<std::size_t>(row))) != nullptr;
 }
 
-void PlaylistComponent::PostWhileAlive(std::function<void(PlaylistComponent&)> call)
+void PlaylistComponent::PostGuardedCall(std::function<void(PlaylistComponent&)> call)
 {
-    juce::Component::SafePointer<PlaylistComponent> view(this);
-    juce::MessageManager::callAsync([view, call = std::move(call)] {
-        if (view != nullptr)
-            view->Guarded([&] { call(*view); });
+    JuceCorvaneLib::PostWhileAlive(this, [call = std::move(call)](PlaylistComponent& view) {
+        view.Guarded([&] { call(view); });
     });
 }
 
@@ -176,7 +175,7 @@ void PlaylistComponent::CurrentEntryChanged(std::int32_t row)
 
 void PlaylistComponent::ShowEntry(std::int32_t row)
 {
-    PostWhileAlive([row](PlaylistComponent& view) {
+    PostGuardedCall([row](PlaylistComponent& view) {
         const Button* item = view.GetItem(static_cast<std::size_t>(row));
         if (view.mDropInProgress || view.mZoomable == nullptr || item == nullptr)
             return;
@@ -292,7 +291,7 @@ void PlaylistComponent::onSmartComponentClicked(SmartComponent* component, const
 void PlaylistComponent::onSmartComponentDoubleClicked(SmartComponent* component, const juce::MouseEvent&)
 {
     juce::Component::SafePointer<SmartComponent> row(component);
-    PostWhileAlive([row](PlaylistComponent& view) {
+    PostGuardedCall([row](PlaylistComponent& view) {
         if (const auto* preset = dynamic_cast<const PresetsDetailComponent*>(row.getComponent()))
             view.PromptRenamePreset(*preset);
         else if (const auto* song = dynamic_cast<const SongDetailComponent*>(row.getComponent()))
@@ -363,7 +362,7 @@ void PlaylistComponent::ShowItemMenu(SmartComponent* item)
                 break;
             case 5:
                 if (!mSelection.empty())
-                    PostWhileAlive([](PlaylistComponent& view) { view.DuplicateRows(); });
+                    PostGuardedCall([](PlaylistComponent& view) { view.DuplicateRows(); });
                 break;
             default:
                 RefreshItemStates();
@@ -569,7 +568,7 @@ void PlaylistComponent::PasteAt(int index)
 {
     if (index < -1)
         return;
-    PostWhileAlive([index](PlaylistComponent& view) {
+    PostGuardedCall([index](PlaylistComponent& view) {
         IPlaylistController* controller = view.Controller();
         if (controller != nullptr && controller->PasteCopiedElements(index, ""))
             controller->ReloadCurrentPlaylist();
@@ -644,7 +643,7 @@ bool PlaylistComponent::keyPressed(const juce::KeyPress& key)
         else if (is('V'))
             PasteAt(*mSelection.rbegin());
         else if (is('D'))
-            PostWhileAlive([](PlaylistComponent& view) { view.DuplicateRows(); });
+            PostGuardedCall([](PlaylistComponent& view) { view.DuplicateRows(); });
         else
             return;
         used = true;

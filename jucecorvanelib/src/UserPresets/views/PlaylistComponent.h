@@ -152,8 +152,8 @@ private:
     bool IsSongRow(int row) const;
     /// "NewTooltipMessage" with `text`, when it is connected.
     void EmitTooltip(const std::string& text);
-    /// Runs `call` later, only while the view exists.
-    void PostWhileAlive(std::function<void(PlaylistComponent&)> call);
+    /// Runs `call` later inside the view's guard, only while the view exists.
+    void PostGuardedCall(std::function<void(PlaylistComponent&)> call);
     void ApplyClick(int row, int kind, const juce::ModifierKeys& mods, bool& plain);
     /// Presets from another source, or the view's own prepared ones, rather than its own rows.
     bool DropsPresets(const SourceDetails& details) const;

@@ -5,6 +5,7 @@
 #include "jucecorvanelib/src/PresetBrowser/views/ViewGuard.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "jucecorvanelib/src/UserPresets/views/UserPresetsViewBase.h"
+#include "jucecorvanelib/src/Utils/PostWhileAlive.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "jucecorvanelib/src/graphics/AColour.h"
 #include "jucecorvanelib/src/graphics/OnColour.h"
@@ -400,11 +401,7 @@ void PlaylistLivePanel::ShowEntry(std::int32_t entry)
     const auto [song, position] = SongAndPositionOf(entry);
     if (song < 0 || static_cast<std::size_t>(song) >= mSongItems.size())
         return;
-    juce::Component::SafePointer<PlaylistLivePanel> alive(this);
-    juce::MessageManager::callAsync([alive, song = song, position = position] {
-        if (alive == nullptr)
-            return;
-        PlaylistLivePanel& panel = *alive;
+    PostWhileAlive(this, [song = song, position = position](PlaylistLivePanel& panel) {
         panel.Guarded([&] {
             if (song != panel.mDisplayedSong)
             {
@@ -517,10 +514,8 @@ void PlaylistLivePanel::onSmartComponentClicked(SmartComponent* component, const
         for (std::size_t k = 0; k < mSongItems.size(); ++k)
             if (mSongItems[k].get() == component)
             {
-                juce::Component::SafePointer<PlaylistLivePanel> alive(this);
-                juce::MessageManager::callAsync([alive, song = static_cast<int>(k)] {
-                    if (alive != nullptr)
-                        alive->Guarded([&] { alive->ShowSong(song, true); });
+                PostWhileAlive(this, [song = static_cast<int>(k)](PlaylistLivePanel& panel) {
+                    panel.Guarded([&] { panel.ShowSong(song, true); });
                 });
                 return;
             }

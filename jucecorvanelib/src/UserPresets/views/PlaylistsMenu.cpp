@@ -9,6 +9,7 @@
 #include "jucecorvanelib/src/PresetBrowser/views/ViewGuard.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "jucecorvanelib/src/UserPresets/views/UserPresetsDrag.h"
+#include "jucecorvanelib/src/Utils/PostWhileAlive.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "jucecorvanelib/src/dialogs/MessagePopup.h"
 #include "jucecorvanelib/src/dialogs/TextInputPopup.h"
@@ -553,12 +554,8 @@ bool PlaylistsMenu::CreateSlot(const std::string& name)
             if (mController == nullptr)
                 return;
             mController->playlistShown = false;
-            juce::Component::SafePointer<PlaylistsMenu> menu(this);
             if (mController->menu != nullptr)
-                juce::MessageManager::callAsync([menu] {
-                    if (menu != nullptr)
-                        menu->Rebuild(false);
-                });
+                PostWhileAlive(this, [](PlaylistsMenu& menu) { menu.Rebuild(false); });
         });
     if (name == "RenameCurrentPlaylist")
         return withCurrent(&PlaylistsMenu::ShowRenamePopup);

@@ -72,3 +72,35 @@ TEST_F(PostWhileAliveTest, AnotherThreadsPostRunsOnTheMessageThread)
     Drain();
     EXPECT_EQ(ranOn, std::this_thread::get_id());
 }
+
+TEST_F(PostWhileAliveTest, AComponentPostsToItselfOnlyWhileItExists)
+{
+    auto component = std::make_unique<juce::Component>();
+    juce::Component* seen = nullptr;
+    PostWhileAlive(component.get(), [&](juce::Component& living) { seen = &living; });
+    Drain();
+    EXPECT_EQ(seen, component.get());
+
+    PostWhileAlive(juce::Component::SafePointer<juce::Component>(component.get()), [this](juce::Component&) { ++mRuns; });
+    component.reset();
+    Drain();
+    EXPECT_EQ(mRuns, 0);
+}
+
+TEST_F(PostWhileAliveTest, ADelayedCallRunsOnlyWhileTheTokenStands)
+{
+    auto flag = std::make_shared<bool>(true);
+    CallAfterDelayWhileAlive(1, flag, [this] { ++mRuns; });
+    const auto waitForRuns = [this](int runs) {
+        for (int i = 0; i < 50 && mRuns < runs; ++i)
+            Drain();
+    };
+    waitForRuns(1);
+    EXPECT_EQ(mRuns, 1);
+
+    CallAfterDelayWhileAlive(1, flag, [this] { ++mRuns; });
+    flag.reset();
+    for (int i = 0; i < 5; ++i)
+        Drain();
+    EXPECT_EQ(mRuns, 1) << "the owner went before the delay ran out";
+}

@@ -1,5 +1,6 @@
 #include "jucecorvanelib/src/widgets/actions/CopySelector.h"
 
+#include "basictools/xml/XmlTools.h"
 #include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucecorvanelib/src/actions/ActionAttributes.h"
 #include "jucecorvanelib/src/actions/UndoAccess.h"
@@ -47,7 +48,7 @@ CopySelector* CopySelector::Create(const XmlNode* node, const std::string& name,
                       {
                           const XmlAttribute* nameAttribute = FindAttribute("name", child, nullptr);
                           if (nameAttribute == nullptr)
-                              throw CException("Attribute (name) required not defined", kCreateLocation, __LINE__);
+                              throw CException(MissingAttributeMessage("name"), kCreateLocation, __LINE__);
                           const std::string iconName(AttributeText(nameAttribute));
                           const auto found = shared.mComponents.find(iconName);
                           if (found == shared.mComponents.end() || found->second == nullptr)

@@ -1,5 +1,6 @@
 #include "jucecorvanelib/src/widgets/actions/ExclusiveComboboxValue.h"
 
+#include "basictools/xml/XmlTools.h"
 #include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucecorvanelib/src/actions/ActionAttributes.h"
 #include "jucecorvanelib/src/widgets/Combobox.h"
@@ -50,7 +51,7 @@ ExclusiveComboboxValue* ExclusiveComboboxValue::Create(const XmlNode* node, cons
                              "Corvane::JuceCorvaneLib::ExclusiveComboboxValue::Create", __LINE__);
         const XmlAttribute* title = FindAttribute("title", child, nullptr);
         if (title == nullptr)
-            ThrowActionError("Attribute (title) required not defined", kClass, __LINE__);
+            ThrowActionError(MissingAttributeMessage("title"), kClass, __LINE__);
         const std::string boxName(AttributeText(title));
         const auto found = shared.mComponents.find(boxName);
         if (found == shared.mComponents.end() || found->second == nullptr)

@@ -1,5 +1,6 @@
 #include "jucecorvanelib/src/widgets/actions/GroupVoiceManager.h"
 
+#include "basictools/xml/XmlTools.h"
 #include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
@@ -41,7 +42,7 @@ GroupVoiceManager* GroupVoiceManager::Create(const XmlNode* element, const std::
 {
     const ActionAttributes attributes(element, shared);
     if (!attributes.Has("nb-voices"))
-        ThrowActionError("Attribute (nb-voices) required not defined", kClass, __LINE__);
+        ThrowActionError(MissingAttributeMessage("nb-voices"), kClass, __LINE__);
     const int voices = attributes.Int("nb-voices", 0);
     const DeclarativeUI::ParametersAttributes parameters =
         DeclarativeUI::GetParametersAttributes(element, title, shared, "param");

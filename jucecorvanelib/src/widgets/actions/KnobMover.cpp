@@ -1,5 +1,6 @@
 #include "jucecorvanelib/src/widgets/actions/KnobMover.h"
 
+#include "basictools/xml/XmlTools.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "jucecorvanelib/src/actions/ActionAttributes.h"
 #include "jucecorvanelib/src/widgets/Slider.h"
@@ -105,7 +106,7 @@ KnobMover* KnobMover::Create(const XmlNode* element, const std::string& name, Sm
     const ActionAttributes attributes(element, shared);
     for (const char* required : {"time-ms", "nb-step", "type"})
         if (!attributes.Has(required))
-            ThrowActionError("Attribute (" + std::string(required) + ") required not defined", kClass, __LINE__);
+            ThrowActionError(MissingAttributeMessage(required), kClass, __LINE__);
     const int steps = attributes.PlainInt("nb-step", 0);
     if (steps < 1)
         ThrowActionError("[Fake Animator] nb-step must be at least 1", kClass, __LINE__);

@@ -1,5 +1,6 @@
 #include "jucecorvanelib/src/widgets/actions/ModulationManager.h"
 
+#include "basictools/xml/XmlTools.h"
 #include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
@@ -938,7 +939,7 @@ void RequireAll(const ActionAttributes& attributes, std::initializer_list<const 
 {
     for (const char* name : names)
         if (!attributes.Has(name))
-            ThrowActionError(owner + ": Attribute (" + name + ") required not defined", kClass, __LINE__);
+            ThrowActionError(MissingAttributeMessage(name, owner), kClass, __LINE__);
 }
 } // namespace
 

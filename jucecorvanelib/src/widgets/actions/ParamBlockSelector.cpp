@@ -1,5 +1,6 @@
 #include "jucecorvanelib/src/widgets/actions/ParamBlockSelector.h"
 
+#include "basictools/xml/XmlTools.h"
 #include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "jucecorvanelib/src/actions/ActionAttributes.h"
@@ -65,7 +66,7 @@ ParamBlockSelector* ParamBlockSelector::Create(const XmlNode* node, const std::s
                       {
                           const XmlAttribute* pattern = FindAttribute(kStartParam, block, nullptr);
                           if (pattern == nullptr)
-                              Fail(name + ": Attribute (block-start-param) required not defined", __LINE__);
+                              Fail(MissingAttributeMessage("block-start-param", name), __LINE__);
                           families.push_back(ReadBlockPattern(std::string(AttributeText(pattern)), name, shared, rules));
                       });
     if (families.empty())

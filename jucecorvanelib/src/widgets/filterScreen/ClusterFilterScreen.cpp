@@ -2,6 +2,7 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/Signals.h"
 #include "jucecorvanelib/src/widgets/filterScreen/FilterScreenCreate.h"
+#include "platform/audiomath/Decibels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -151,7 +152,7 @@ void ClusterFilterScreen::ComputeResponse(const std::vector<float>& frequencies,
             {
                 const float r = frequencies[i] / f;
                 const float u = r * r;
-                values[i] += 20.0f * std::log10((u - 1.0f) * (u - 1.0f) / (u / (q * q) + (1.0f - u) * (1.0f - u)));
+                values[i] += platform::audiomath::AmplitudeToDb((u - 1.0f) * (u - 1.0f) / (u / (q * q) + (1.0f - u) * (1.0f - u)));
             }
         break;
     }

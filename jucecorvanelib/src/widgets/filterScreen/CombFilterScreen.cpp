@@ -2,6 +2,7 @@
 
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "jucecorvanelib/src/widgets/filterScreen/FilterScreenCreate.h"
+#include "platform/audiomath/Decibels.h"
 
 #include <cmath>
 
@@ -59,7 +60,7 @@ void CombFilterScreen::ComputeResponse(const std::vector<float>& frequencies, st
         // Before the first comb frequency the phase is not a number; the base draws that below
         // the scale.
         const float c = 2.0f * mGain * std::cos(kTwoPi * frequencies[i] / mFreq);
-        values[i] = mFeedForward ? 10.0f * std::log10(g2 + 1.0f + c) : 10.0f * std::log10(1.0f / (g2 + 1.0f - c));
+        values[i] = mFeedForward ? platform::audiomath::PowerToDb(g2 + 1.0f + c) : platform::audiomath::PowerToDb(1.0f / (g2 + 1.0f - c));
     }
 }
 

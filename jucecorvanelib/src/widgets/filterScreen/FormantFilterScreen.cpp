@@ -1,6 +1,7 @@
 #include "jucecorvanelib/src/widgets/filterScreen/FormantFilterScreen.h"
 
 #include "jucecorvanelib/src/widgets/filterScreen/FilterScreenCreate.h"
+#include "platform/audiomath/Decibels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,7 +67,7 @@ void FormantFilterScreen::ComputeResponse(const std::vector<float>& frequencies,
     {
         const float f = a.mFrequencies[n] + (b.mFrequencies[n] - a.mFrequencies[n]) * t;
         centre[n] = mFreqShift * f;
-        gain[n] = std::pow(10.0f, 0.05f * (a.mGains[n] + (b.mGains[n] - a.mGains[n]) * t));
+        gain[n] = platform::audiomath::DbToGain(a.mGains[n] + (b.mGains[n] - a.mGains[n]) * t);
         q[n] = mQ * f / (a.mBandwidths[n] + (b.mBandwidths[n] - a.mBandwidths[n]) * t);
     }
     for (std::size_t k = 0; k < frequencies.size(); ++k)
@@ -78,7 +79,7 @@ void FormantFilterScreen::ComputeResponse(const std::vector<float>& frequencies,
             const float d = 1.0f - r * r;
             sum += r * gain[n] / (q[n] * std::sqrt(r * r / (q[n] * q[n]) + d * d));
         }
-        values[k] = 20.0f * std::log10(sum) + 15.0f;
+        values[k] = platform::audiomath::AmplitudeToDb(sum) + 15.0f;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "jucecorvanelib/src/widgets/filterScreen/MS20FilterScreen.h"
 
 #include "jucecorvanelib/src/widgets/filterScreen/FilterScreenCreate.h"
+#include "platform/audiomath/Decibels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,7 +50,7 @@ void MS20FilterScreen::ComputeResponse(const std::vector<float>& frequencies, st
         }
         else if (mType == 1)
             num = std::hypot(e * f * d * x, (h - e) * e);
-        values[i] = static_cast<float>(10.0 * std::log10(num / den));
+        values[i] = static_cast<float>(platform::audiomath::PowerToDb(num / den));
     }
 }
 

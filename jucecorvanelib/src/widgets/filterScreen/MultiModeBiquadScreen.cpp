@@ -5,6 +5,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/Signals.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "jucecorvanelib/src/widgets/filterScreen/FilterScreenCreate.h"
+#include "platform/audiomath/Decibels.h"
 
 #include <cmath>
 
@@ -124,7 +125,7 @@ void MultiModeBiquadScreen::ComputeResponse(const std::vector<float>& frequencie
         {
             const float g = frequencies[i] / fc;
             const float n = mType == 0 ? 1.0f : g * g;
-            values[i] = 10.0f * std::log10(n / (g * g + 1.0f));
+            values[i] = platform::audiomath::PowerToDb(n / (g * g + 1.0f));
         }
         return;
     }

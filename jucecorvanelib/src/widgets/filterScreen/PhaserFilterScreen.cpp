@@ -2,6 +2,7 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/Signals.h"
 #include "jucecorvanelib/src/widgets/filterScreen/FilterScreenCreate.h"
+#include "platform/audiomath/Decibels.h"
 
 #include <cmath>
 
@@ -42,7 +43,7 @@ void PhaserFilterScreen::ComputeResponse(const std::vector<float>& frequencies, 
     {
         const float x = frequencies[i];
         const float theta = std::atan2(2.0f * fc * x, x * x - fc * fc);
-        values[i] = 10.0f * std::log10(std::cos(static_cast<float>(mStages) * theta) + 1.0f) - 2.9896998f;
+        values[i] = platform::audiomath::PowerToDb(std::cos(static_cast<float>(mStages) * theta) + 1.0f) - 2.9896998f;
     }
 }
 

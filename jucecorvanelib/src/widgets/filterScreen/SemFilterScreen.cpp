@@ -2,6 +2,7 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/Signals.h"
 #include "jucecorvanelib/src/widgets/filterScreen/FilterScreenCreate.h"
+#include "platform/audiomath/Decibels.h"
 
 #include <cmath>
 
@@ -64,7 +65,7 @@ void SemFilterScreen::ComputeResponse(const std::vector<float>& frequencies, std
         const float g2 = g * g;
         const float d = (1.0f - g2) * (1.0f - g2) + g2 / (q * q);
         const float n = mBandPass ? g : mMorph * g2 + (mMorph - 1.0f);
-        values[i] = 10.0f * std::log10(n * n / d);
+        values[i] = platform::audiomath::PowerToDb(n * n / d);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/AttributeBindings.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "jucecorvanelib/src/widgets/meters/VuScale.h"
+#include "platform/audiomath/Decibels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -64,7 +65,7 @@ VuColourZone SoftVuMeter::ReadZone(const XmlNode* child, float defaultThreshold,
 float SoftVuMeter::ThresholdPosition(float threshold)
 {
     if (mMapping == kMappingPpm)
-        return VuScale(std::pow(10.0f, threshold * 0.05f));
+        return VuScale(platform::audiomath::DbToGain(threshold));
     if (!HasControllers())
         return threshold;
     return GetParameterController(GetMainParamId()).GetMapping().ToNormalized(threshold);

@@ -4,6 +4,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "jucecorvanelib/src/widgets/meters/VuMeterClip.h"
+#include "platform/audiomath/Decibels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,7 +23,7 @@ std::string VuPeakText(float level, bool showUnit)
     if (level == 1.0f)
         return "CLIP";
     char number[32];
-    std::snprintf(number, sizeof(number), "%.1f", 20.0 * std::log10(static_cast<double>(level)));
+    std::snprintf(number, sizeof(number), "%.1f", platform::audiomath::AmplitudeToDb(static_cast<double>(level)));
     return std::string(number) + (showUnit ? " dB" : "") + "\n";
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -82,25 +83,33 @@ void TranceGateSequencerEditor::UpdateAfterChildrenLoading()
 
 bool TranceGateSequencerEditor::CreateSlot(const std::string& name)
 {
-    if (name == "DuplicateSequence")
-        RegisterSlot<void()>(name, [this] { DuplicateSequence(); });
-    else if (name == "RotateLeft")
-        RegisterSlot<void()>(name, [this] { RotateLeft(); });
-    else if (name == "RotateRight")
-        RegisterSlot<void()>(name, [this] { RotateRight(); });
-    else if (name == "SetStepOnColor")
-        RegisterSlot<void(const std::string&)>(name, [this](const std::string& text) {
-            mOn = ColourFromHexString(text);
-            repaint();
-        });
-    else if (name == "SetCurrentStepOnColor")
-        RegisterSlot<void(const std::string&)>(name, [this](const std::string& text) {
-            mCurrentOn = ColourFromHexString(text);
-            repaint();
-        });
-    else
-        return SmartComponent::CreateSlot(name);
-    return true;
+    return RegisterStepGateSlot(*this, name, mSequence, SlotHooks()) || SmartComponent::CreateSlot(name);
+}
+
+StepGateHooks TranceGateSequencerEditor::SlotHooks()
+{
+    StepGateHooks hooks;
+    hooks.mSetLengthIndex = [this](int index) {
+        mLaidOutCount = GetStepCount();
+        mLengthChanged = true;
+        GetPressEditScope().Edit(RoleId(kNbSteps), [this, index] { SetParamStep(RoleId(kNbSteps), index, true); });
+    };
+    hooks.mPublish = [this] {
+        WritePattern();
+        if (std::exchange(mLengthChanged, false))
+            LayoutSegments();
+        else
+            MergeTiedRuns();
+    };
+    hooks.mSetStepOnColour = [this](juce::Colour colour) {
+        mOn = colour;
+        repaint();
+    };
+    hooks.mSetCurrentStepOnColour = [this](juce::Colour colour) {
+        mCurrentOn = colour;
+        repaint();
+    };
+    return hooks;
 }
 
 // ---- the pattern --------------------------------------------------------------------------------
@@ -116,16 +125,7 @@ void TranceGateSequencerEditor::WritePattern()
 
 void TranceGateSequencerEditor::Rotate(bool left)
 {
-    const auto n = static_cast<std::ptrdiff_t>(mCount);
-    for (Pattern* pattern : {&mSteps, &mTies})
-    {
-        if (left)
-            std::rotate(pattern->begin(), pattern->begin() + 1, pattern->begin() + n);
-        else
-            std::rotate(pattern->begin(), pattern->begin() + n - 1, pattern->begin() + n);
-    }
-    WritePattern();
-    MergeTiedRuns();
+    RotateStepSequence(mSequence, left, SlotHooks());
 }
 
 void TranceGateSequencerEditor::RotateLeft()
@@ -140,17 +140,7 @@ void TranceGateSequencerEditor::RotateRight()
 
 void TranceGateSequencerEditor::DuplicateSequence()
 {
-    const std::uint32_t n = mCount;
-    if (n > kMaxSteps / 2)
-        return;
-    std::copy_n(mSteps.begin(), n, mSteps.begin() + n);
-    std::copy_n(mTies.begin(), n, mTies.begin() + n);
-    mTies[n - 1] = 0;
-    mCount = mLaidOutCount = 2 * n;
-    GetPressEditScope().Edit(RoleId(kNbSteps),
-                             [this, n] { SetParamStep(RoleId(kNbSteps), static_cast<int>(2 * n - 2), true); });
-    WritePattern();
-    LayoutSegments();
+    DuplicateStepSequence(mSequence, SlotHooks());
 }
 
 void TranceGateSequencerEditor::UpdateViewFromModel(std::int32_t paramId)
@@ -175,9 +165,10 @@ void TranceGateSequencerEditor::UpdateViewFromModel(std::int32_t paramId)
     {
         const int b = static_cast<int>(controller.GetNormalizedValue() * 31.0f);
         const std::uint32_t count = b < 1 ? 2u : b < 30 ? static_cast<std::uint32_t>(b + 2) : 32u;
-        if (count == mCount && count == mLaidOutCount)
+        if (count == GetStepCount() && count == mLaidOutCount)
             return;
-        mCount = mLaidOutCount = count;
+        mSequence.mLength = static_cast<int>(count);
+        mLaidOutCount = count;
         LayoutSegments();
         break;
     }
@@ -373,7 +364,7 @@ void TranceGateSequencerEditor::PaintStep(std::size_t step, bool backwards)
         return;
     if (backwards)
     {
-        if (step + 1 < mCount)
+        if (step + 1 < GetStepCount())
             mTies[step] = 1;
     }
     else
@@ -387,7 +378,7 @@ void TranceGateSequencerEditor::RevertStep(std::size_t left, bool backwards)
         TurnOff(left);
     if (!backwards)
     {
-        if (mSnapshotTies[left] != 0 && left + 1 < mCount)
+        if (mSnapshotTies[left] != 0 && left + 1 < GetStepCount())
             mTies[left] = 1;
     }
     else
@@ -400,12 +391,12 @@ void TranceGateSequencerEditor::RevertStep(std::size_t left, bool backwards)
 void TranceGateSequencerEditor::mouseDrag(const juce::MouseEvent& event)
 {
     SmartComponent::mouseDrag(event);
-    if (!mPressedFound || mHovered < 0 || mCount < 2)
+    if (!mPressedFound || mHovered < 0 || GetStepCount() < 2)
         return;
     const int step = StepOfAngle(event.position);
     const int before = mHovered;
     mHovered = step;
-    const auto count = static_cast<int>(mCount);
+    const auto count = static_cast<int>(GetStepCount());
     const bool forwards = step == (before + 1) % count;
     const bool backwards = step == (before + count - 1) % count;
     if (step == before || (!forwards && !backwards))
@@ -413,7 +404,7 @@ void TranceGateSequencerEditor::mouseDrag(const juce::MouseEvent& event)
     if (mDragMode == kNoDrag)
     {
         mDragMode = event.mods.isRightButtonDown() ? kErase : mPressedWasOn ? kPaintAndTie : kPaint;
-        mSnapshotCount = mCount;
+        mSnapshotCount = GetStepCount();
         mSnapshotSteps = mSteps;
         mSnapshotTies = mTies;
         mBackwards = backwards;

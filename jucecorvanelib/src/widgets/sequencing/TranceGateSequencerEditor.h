@@ -9,6 +9,7 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/IViewControlledWithParamList.h"
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
+#include "jucecorvanelib/src/widgets/sliders/handlers/StepGateSlots.h"
 
 #include <array>
 #include <cstdint>
@@ -39,7 +40,7 @@ public:
         kPaintAndTie = 2,
         kErase = 3
     };
-    using Pattern = std::array<std::uint8_t, kMaxSteps>;
+    using Pattern = StepGateSequence::Flags;
 
     TranceGateSequencerEditor(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,
                               DeclarativeUI::ParamListInfo&& parameters);
@@ -70,7 +71,7 @@ public:
 
     const Pattern& GetSteps() const noexcept { return mSteps; }
     const Pattern& GetTies() const noexcept { return mTies; }
-    std::uint32_t GetStepCount() const noexcept { return mCount; }
+    std::uint32_t GetStepCount() const noexcept { return static_cast<std::uint32_t>(mSequence.mLength); }
     /// The step whose segment holds the point; -1 for none.
     int StepAt(juce::Point<float> point) const;
     /// The step of the point's angle around the centre.
@@ -91,14 +92,19 @@ private:
     void WritePattern();
     void Rotate(bool left);
     void TurnOff(std::size_t step);
-    std::size_t Previous(std::size_t step) const { return (step + mCount - 1) % mCount; }
+    std::size_t Previous(std::size_t step) const { return (step + GetStepCount() - 1) % GetStepCount(); }
+    /// What the shared step-gate slots ask of this editor.
+    StepGateHooks SlotHooks();
     void PaintStep(std::size_t step, bool backwards);
     void RevertStep(std::size_t left, bool backwards);
 
-    std::uint32_t mCount = 32;
+    /// The pattern and its step count; mSteps and mTies name its flags.
+    StepGateSequence mSequence{.mLength = 32, .mLastReadCount = 32};
     std::uint32_t mLaidOutCount = 32;
-    Pattern mSteps{};
-    Pattern mTies{};
+    Pattern& mSteps = mSequence.mOn;
+    Pattern& mTies = mSequence.mTie;
+    /// Set by a duplication between its length write and its publication.
+    bool mLengthChanged = false;
     std::uint32_t mCurrentStep = 0;
     std::array<Segment, kMaxSteps> mSegments;
     int mHovered = -1;

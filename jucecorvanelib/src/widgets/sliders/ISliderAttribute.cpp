@@ -3,6 +3,7 @@
 
 #include "jucecorvanelib/src/widgets/sliders/ISlider.h"
 
+#include "basictools/xml/XmlTools.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 
@@ -172,9 +173,9 @@ void ISlider::ReadISliderAttributes(const XmlNode* element, DeclarativeUI::SShar
     if (mappingName || mappingMin || mappingMax)
     {
         if (!mappingMin)
-            THROW_CEXCEPTION(std::string("Attribute (") + "mapping-min" + ") required not defined");
+            THROW_CEXCEPTION(MissingAttributeMessage("mapping-min"));
         if (!mappingMax)
-            THROW_CEXCEPTION(std::string("Attribute (") + "mapping-max" + ") required not defined");
+            THROW_CEXCEPTION(MissingAttributeMessage("mapping-max"));
         const MappingTools::PotardMappingVariant mapping =
             MappingTools::ParsePotardMappingTag(mappingName ? *mappingName : std::string("linear"));
         s.mOwnMapping = true;

@@ -2,6 +2,7 @@
 
 #include "jucecorvanelib/src/widgets/streams/IAudioStream.h"
 
+#include "platform/audiomath/Decibels.h"
 #include "platform/ipp/VectorOps.h"
 
 #include <algorithm>
@@ -19,7 +20,7 @@ constexpr long kMaxAxisLines = 256;
 
 float LevelToDb(float level) noexcept
 {
-    return level > 0.0f ? 20.0f * std::log10(level) : kSpectrumSilenceDb;
+    return level > 0.0f ? platform::audiomath::AmplitudeToDb(level) : kSpectrumSilenceDb;
 }
 
 std::string FrequencyLabel(int hertz)
@@ -186,7 +187,7 @@ void SpectrumAnalysis::SetUpFrequencyAxis(float hopMs)
         mTiltGains.resize(p);
         for (std::size_t i = 0; i < p; ++i)
             mTiltGains[i] =
-                std::pow(10.0f, mSettings.mTiltAmount * 0.05f * std::log2(mCentres[i] / mSettings.mTiltCentre));
+                platform::audiomath::DbToGain(mSettings.mTiltAmount * std::log2(mCentres[i] / mSettings.mTiltCentre));
     }
     BuildAxisTables();
 }

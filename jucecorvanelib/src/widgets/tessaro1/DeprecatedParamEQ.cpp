@@ -7,6 +7,7 @@
 #include "jucecorvanelib/src/widgets/ParamEQSections.h"
 
 #include "basictools/common/CException.h"
+#include "platform/audiomath/Decibels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -276,7 +277,7 @@ double DeprecatedParamEQ::GainAt(double frequency) const noexcept
             product *= ParamEQSection{mCoefficients[0][b], mCoefficients[1][b], mCoefficients[2][b],
                                       mCoefficients[3][b], mCoefficients[4][b]}
                            .Magnitude(w);
-    return -20.0 * std::log10(product);
+    return -platform::audiomath::AmplitudeToDb(product);
 }
 
 double DeprecatedParamEQ::DbToY(double dB) const noexcept

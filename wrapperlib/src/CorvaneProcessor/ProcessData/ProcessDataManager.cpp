@@ -124,7 +124,7 @@ void ProcessDataManager::SetUp(IProcessDataController* controller, IProcessorSlo
     mMidiChannelParam = channel ? ReservedId{*channel, true} : ReservedId{};
     if (!channel)
         CLog::GetInstance().Log("internal", CLog::kError, "Couldn't find \"MIDI Channel\" reserved param.");
-    const std::optional<ParamId> note = controller->GetHelperParamId(0, 0);
+    const std::optional<ParamId> note = controller->GetHelperParamId(kHelperKeyboardNote1, 0);
     mMainKeyboardNote = note ? ReservedId{*note, true} : ReservedId{};
     mProcessors = processors;
 }
@@ -163,7 +163,7 @@ void ProcessDataManager::InitSlot(uint32_t slot)
     mAllSoundsOff = soundsOff ? ReservedId{*soundsOff, true} : ReservedId{};
     const auto notesOff = ParameterDescriptors::GetParamIdxFromName(kProductInstrumentId, "VST3_CtrlAllNotesOff");
     mAllNotesOff = notesOff ? ReservedId{*notesOff, true} : ReservedId{};
-    const std::optional<ParamId> note = mController->GetHelperParamId(0, slot);
+    const std::optional<ParamId> note = mController->GetHelperParamId(kHelperKeyboardNote1, slot);
     mKeyboardNote[slot] = note ? ReservedId{*note, true} : ReservedId{};
 }
 

@@ -1,6 +1,7 @@
 #include "wrapperlib/src/Midi/views/CorvaneToolbarMidiConfig.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
+#include "jucecorvanelib/src/Utils/PostWhileAlive.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "jucecorvanelib/src/dialogs/MessagePopup.h"
 #include "jucecorvanelib/src/widgets/Combobox.h"
@@ -17,8 +18,9 @@
 #include <algorithm>
 #include <utility>
 
-namespace Corvane::JuceCorvaneLib
+namespace Corvane::WrapperLib
 {
+using namespace JuceCorvaneLib;
 
 namespace
 {
@@ -263,8 +265,8 @@ void CorvaneToolbarMidiConfig::AskToSaveUnsavedChanges(std::function<void()> con
                     [self, continuation = std::move(continuation)] {
                         if (self != nullptr)
                             self->mMessagePopup->ClosePopup();
-                        juce::MessageManager::callAsync([self, continuation] {
-                            if (self != nullptr && continuation)
+                        JuceCorvaneLib::PostWhileAlive(self, [continuation](CorvaneToolbarMidiConfig&) {
+                            if (continuation)
                                 continuation();
                         });
                         return true;
@@ -667,4 +669,4 @@ void CorvaneToolbarMidiConfig::onSmartComponentDeleted(DeclarativeUI::SmartCompo
     ForgetWatchedChildren();
 }
 
-} // namespace Corvane::JuceCorvaneLib
+} // namespace Corvane::WrapperLib

@@ -22,14 +22,8 @@
 #include <string>
 #include <vector>
 
-namespace Corvane::WrapperLib
-{
-class IMidiAssignmentManager;
-}
-
 namespace Corvane::JuceCorvaneLib
 {
-
 class Button;
 class Combobox;
 class MessagePopup;
@@ -40,6 +34,17 @@ namespace DeclarativeUI
 class IParameterControllerGenerator;
 class SShared;
 } // namespace DeclarativeUI
+} // namespace Corvane::JuceCorvaneLib
+
+namespace Corvane::WrapperLib
+{
+class IMidiAssignmentManager;
+
+namespace DeclarativeUI = JuceCorvaneLib::DeclarativeUI;
+using JuceCorvaneLib::Button;
+using JuceCorvaneLib::Combobox;
+using JuceCorvaneLib::MessagePopup;
+using JuceCorvaneLib::TextBox;
 
 /// The controller-model display order: the items named by the expected known-controller
 /// entries first, then every other item once, in item order. Empty (the items keep their own
@@ -155,4 +160,4 @@ private:
     boost::signals2::signal<void(int)> mShowHideMidiAssign;
 };
 
-} // namespace Corvane::JuceCorvaneLib
+} // namespace Corvane::WrapperLib

@@ -10,8 +10,9 @@
 #include <cmath>
 #include <cstdint>
 
-namespace Corvane::JuceCorvaneLib
+namespace Corvane::WrapperLib
 {
+using namespace JuceCorvaneLib;
 
 MidiRowAssignment ReadMidiRowAssignment(const WrapperLib::IMidiAssignmentManager& manager, int cc, int channel,
                                         bool mode)
@@ -186,4 +187,4 @@ void MidiMinMaxSlider::UpdateValueText()
             (unit.empty() ? "" : " " + unit));
 }
 
-} // namespace Corvane::JuceCorvaneLib
+} // namespace Corvane::WrapperLib

@@ -12,18 +12,19 @@
 
 #include <string>
 
-namespace Corvane::WrapperLib
-{
-class IMidiAssignmentManager;
-}
-
-namespace Corvane::JuceCorvaneLib
-{
-
-namespace DeclarativeUI
+namespace Corvane::JuceCorvaneLib::DeclarativeUI
 {
 class IParameterController;
 }
+
+namespace Corvane::WrapperLib
+{
+class IMidiAssignmentManager;
+
+namespace DeclarativeUI = JuceCorvaneLib::DeclarativeUI;
+using JuceCorvaneLib::IUncontrolledSlider;
+using JuceCorvaneLib::TextBox;
+using JuceCorvaneLib::TextBoxAttribute;
 
 /// What a row editor reads of the assignment at (cc, channel): no entry gives parameter -1 and
 /// the range 0..1.
@@ -129,4 +130,4 @@ private:
     bool mMode;
 };
 
-} // namespace Corvane::JuceCorvaneLib
+} // namespace Corvane::WrapperLib

@@ -17,8 +17,9 @@
 #include <limits>
 #include <utility>
 
-namespace Corvane::JuceCorvaneLib
+namespace Corvane::WrapperLib
 {
+using namespace JuceCorvaneLib;
 
 namespace
 {
@@ -675,4 +676,4 @@ MidiAssignmentResultListHeader::MidiAssignmentResultListHeader(const std::string
     }
 }
 
-} // namespace Corvane::JuceCorvaneLib
+} // namespace Corvane::WrapperLib

@@ -22,14 +22,8 @@
 #include <string>
 #include <vector>
 
-namespace Corvane::WrapperLib
-{
-class IMidiAssignmentManager;
-}
-
 namespace Corvane::JuceCorvaneLib
 {
-
 class Button;
 
 namespace DeclarativeUI
@@ -37,6 +31,20 @@ namespace DeclarativeUI
 class IParameterControllerGenerator;
 class SShared;
 } // namespace DeclarativeUI
+} // namespace Corvane::JuceCorvaneLib
+
+namespace Corvane::WrapperLib
+{
+class IMidiAssignmentManager;
+
+using JuceCorvaneLib::Button;
+using JuceCorvaneLib::IPresetManager;
+using JuceCorvaneLib::ISRows;
+using JuceCorvaneLib::ResultList;
+using JuceCorvaneLib::ResultListAttributes;
+using JuceCorvaneLib::ResultListColumn;
+using JuceCorvaneLib::ResultListHeader;
+using JuceCorvaneLib::SRows;
 
 /// One column of the list and its header.
 struct MidiAssignmentColumn
@@ -195,4 +203,4 @@ public:
     MidiAssignmentResultListHeader(const std::string& name, const ResultListAttributes& style);
 };
 
-} // namespace Corvane::JuceCorvaneLib
+} // namespace Corvane::WrapperLib

@@ -160,10 +160,20 @@ private:
     std::array<int32_t, 3> mStates{};
 };
 
-/// The manager with its stand-in neighbours, a mixer and a host block.
+/// Slot 0 runs a bound handler of `library` (returned, for the caller to keep) and `manager` is
+/// set up over `controller` and `slots` with that slot initialised.
+std::unique_ptr<PlugInHandler> StartSlotZero(FakeLibrary& library, TestSlots& slots, ProcessDataManager& manager,
+                                             IProcessDataController& controller);
+
+/// The manager with its stand-in neighbours, a mixer and a host block; slot 0's handler once
+/// StartSlotZero ran.
 struct ProcessDataRig
 {
+    /// Slot 0 runs a bound handler of the library and the manager is set up with it.
+    void StartSlotZero() { handler = HostingTest::StartSlotZero(library, slots, manager, controller); }
+
     FakeLibrary library;
+    std::unique_ptr<PlugInHandler> handler;
     TestController controller;
     TestSlots slots;
     ProcessDataManager manager;
@@ -183,9 +193,5 @@ struct ProcessDataRig
 /// A slot handler of the fake library set up at 48 kHz with the test instrument bound.
 std::unique_ptr<PlugInHandler> MakeBoundHandler(FakeLibrary& library, uint32_t blockSize = 64);
 
-/// Slot 0 runs a bound handler of `library` (returned, for the caller to keep) and `manager` is
-/// set up over `controller` and `slots` with that slot initialised.
-std::unique_ptr<PlugInHandler> StartSlotZero(FakeLibrary& library, TestSlots& slots, ProcessDataManager& manager,
-                                             IProcessDataController& controller);
 
 } // namespace HostingTest

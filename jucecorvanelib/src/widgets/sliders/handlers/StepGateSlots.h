@@ -21,10 +21,12 @@ namespace Corvane::JuceCorvaneLib
 struct StepGateSequence
 {
     static constexpr int kMaxSteps = 32;
+    /// One flag (0 or 1) per step, as the pattern parameters hold them.
+    using Flags = std::array<std::uint8_t, kMaxSteps>;
 
     int mLength = 16;
-    std::array<bool, kMaxSteps> mOn{};
-    std::array<bool, kMaxSteps> mTie{};
+    Flags mOn{};
+    Flags mTie{};
     int mLastReadCount = 16;
 };
 

@@ -1,5 +1,7 @@
 #include "jucecorvanelib/src/widgets/sliders/views/ImageSlider.h"
 
+#include "basictools/common/Paths.h"
+#include "basictools/xml/XmlTools.h"
 #include "jucecorvanelib/src/graphics/CorvaneImageManager.h"
 #include "jucecorvanelib/src/DeclarativeUI/AttributeBindings.h"
 #include "jucecorvanelib/src/widgets/sliders/handlers/SliderHandlers.h"
@@ -23,12 +25,6 @@ using namespace DeclarativeUI;
 
 namespace
 {
-/// The "<name>: " prefix of the required-attribute errors; nothing for an unnamed slider.
-std::string Context(const std::string& name)
-{
-    return name.empty() ? std::string() : name + ": ";
-}
-
 int TruncatedInt(double value)
 {
     return static_cast<int>(std::clamp(std::trunc(value), static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
@@ -47,13 +43,10 @@ ImageSlider::~ImageSlider() = default;
 
 std::optional<int> ImageSlider::FrameCountFromFileName(const std::string& fileName)
 {
-    const std::string stem = juce::File::createFileWithoutCheckingPath(juce::String::fromUTF8(fileName.c_str()))
-                                 .getFileNameWithoutExtension()
-                                 .toStdString();
-    const std::size_t underscore = stem.rfind('_');
-    if (underscore == std::string::npos)
+    // A file name without "_" names no strip, even when it is a number.
+    if (GetFileNameFromPath(fileName).find('_') == std::string::npos)
         return std::nullopt;
-    const std::string count = stem.substr(underscore + 1);
+    const std::string count = FrameCountSuffix(fileName);
     if (count.empty())
         return std::nullopt;
     const bool signedStart = (count[0] == '-' || count[0] == '+') && count.size() > 1;
@@ -73,7 +66,7 @@ int ImageSlider::ReadFrameCount(const char* attribute, const std::string& fileNa
         return count;
     if (const std::optional<int> fromName = FrameCountFromFileName(fileName))
         return *fromName;
-    THROW_CEXCEPTION(Context(getName().toStdString()) + "Attribute (" + attribute + ") required not defined");
+    THROW_CEXCEPTION(MissingAttributeMessage(attribute, getName().toStdString()));
 }
 
 void ImageSlider::SetViewAttributes(const XmlNode* element, SShared& shared)

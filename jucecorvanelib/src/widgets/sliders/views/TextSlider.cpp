@@ -1,5 +1,6 @@
 #include "jucecorvanelib/src/widgets/sliders/views/TextSlider.h"
 
+#include "jucecorvanelib/src/Utils/PostWhileAlive.h"
 #include "jucecorvanelib/src/graphics/ALookAndFeel.h"
 #include "jucecorvanelib/src/graphics/AColour.h"
 #include "jucecorvanelib/src/DeclarativeUI/AttributeBindings.h"
@@ -463,12 +464,11 @@ void TextSlider::mouseDown(const juce::MouseEvent& event)
         ISlider::mouseDown(event);
     // From now on a press anywhere else hides the editor. Posted, so that the press that
     // started it does not count; a slider gone by then is left alone.
-    juce::Component::SafePointer<TextSlider> self(this);
-    juce::MessageManager::callAsync([self] {
-        if (self == nullptr || self->mListeningToDesktop)
+    PostWhileAlive(this, [](TextSlider& slider) {
+        if (slider.mListeningToDesktop)
             return;
-        juce::Desktop::getInstance().addGlobalMouseListener(&self->mOutsidePresses);
-        self->mListeningToDesktop = true;
+        juce::Desktop::getInstance().addGlobalMouseListener(&slider.mOutsidePresses);
+        slider.mListeningToDesktop = true;
     });
 }
 
