@@ -2,7 +2,7 @@
 
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "jucecorvanelib/src/actions/ActionAttributes.h"
-#include "jucecorvanelib/src/widgets/Slider.h"
+#include "jucecorvanelib/src/widgets/sliders/Slider.h"
 
 #include "basictools/common/CException.h"
 

@@ -3,7 +3,7 @@
 #include "jucecorvanelib/src/graphics/AColour.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
-#include "jucecorvanelib/src/widgets/WidgetParameters.h"
+#include "jucecorvanelib/src/widgets/base/WidgetParameters.h"
 
 #include "basictools/common/CException.h"
 

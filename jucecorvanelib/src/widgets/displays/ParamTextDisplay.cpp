@@ -1,7 +1,7 @@
 #include "jucecorvanelib/src/widgets/displays/ParamTextDisplay.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
-#include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
+#include "jucecorvanelib/src/builder/UIBuilder.h"
 
 #include <memory>
 
