@@ -3,6 +3,8 @@
 #include "jucecorvanelib/src/builder/UIBuilder.h"
 #include "jucecorvanelib/src/widgets/buttons/IButton.h"
 #include "jucecorvanelib/src/widgets/sliders/Sliders.h"
+#include "jucecorvanelib/src/widgets/sliders/StandAloneSliderWidgets.h"
+#include "jucecorvanelib/src/widgets/actions/WidgetActions.h"
 #include "jucecorvanelib/src/widgets/decorators/Flex.h"
 #include "jucecorvanelib/src/widgets/decorators/Shadower.h"
 #include "jucecorvanelib/src/widgets/decorators/Spinner.h"
@@ -33,10 +35,6 @@
 #include "jucecorvanelib/src/widgets/modulation/Ribbon.h"
 #include "jucecorvanelib/src/widgets/curves/VelocityCurveEditor.h"
 #include "jucecorvanelib/src/widgets/pads/PadAndChainWidgets.h"
-#include "jucecorvanelib/src/widgets/sliders/DoubleSlider.h"
-#include "jucecorvanelib/src/widgets/sliders/HoverableSlider.h"
-#include "jucecorvanelib/src/widgets/sliders/Joystick.h"
-#include "jucecorvanelib/src/widgets/sliders/Scales.h"
 #include "jucecorvanelib/src/widgets/dialogs/SampleMissingPopup.h"
 #include "jucecorvanelib/src/widgets/spectrum/EQSpectrum.h"
 #include "jucecorvanelib/src/widgets/functioneditor/FunctionEditor.h"
@@ -54,36 +52,6 @@
 
 namespace Corvane::JuceCorvaneLib
 {
-
-namespace
-{
-// Stand-alone sliders, the joystick pad and the scale editor: one row each, the values through
-// their own factories.
-template <class Widget>
-DeclarativeUI::SmartComponent* CreateStandAloneSlider(DeclarativeUI::UIBuilder& builder, const XmlNode* element,
-                                                      const std::string& title, bool& buildChildren)
-{
-    buildChildren = false;
-    return Widget::Create(element, title, builder.GetMidiAssignmentLookup(), builder.GetShared()).release();
-}
-
-DeclarativeUI::SmartComponent* CreateScales(DeclarativeUI::UIBuilder& builder, const XmlNode* element,
-                                            const std::string& title, bool&)
-{
-    return Scales::Create(element, title, builder.GetShared()).release();
-}
-
-void AddStandAloneSliderWidgetCreators(DeclarativeUI::UIBuilder& builder)
-{
-    builder.AddWidgetCreators({{"knob", &CreateStandAloneSlider<Slider>},
-                               {"fader", &CreateStandAloneSlider<Slider>},
-                               {"double_knob", &CreateStandAloneSlider<DoubleSlider>},
-                               {"double_fader", &CreateStandAloneSlider<DoubleSlider>},
-                               {"hoverable_knob", &CreateStandAloneSlider<HoverableSlider>},
-                               {"joystick", &CreateStandAloneSlider<Joystick>},
-                               {"scales", &CreateScales}});
-}
-} // namespace
 
 // Each family keeps its rows beside its classes and adds them here with one call.
 void AddStandardWidgetCreators(DeclarativeUI::UIBuilder& builder)

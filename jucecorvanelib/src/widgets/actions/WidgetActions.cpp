@@ -1,4 +1,4 @@
-#include "jucecorvanelib/src/widgets/StandardWidgets.h"
+#include "jucecorvanelib/src/widgets/actions/WidgetActions.h"
 
 #include "jucecorvanelib/src/builder/UIBuilder.h"
 #include "jucecorvanelib/src/widgets/actions/AnimatedLayout.h"
