@@ -18,7 +18,7 @@
 #include "jucecorvanelib/src/PresetBrowser/PlaylistFile.h"
 #include "jucecorvanelib/src/Preset/PresetBundle.h"
 #include "jucecorvanelib/src/UserPresets/PlaylistHelpers.h"
-#include "jucecorvanelib/src/widgets/TextBox.h"
+#include "jucecorvanelib/src/widgets/text/TextBox.h"
 #include "platform/linux/KnownFolders.h"
 #include "wrapperlib/src/GUI/StateStream.h"
 #include "wrapperlib/src/VST3/BaseController.h"

@@ -1,7 +1,7 @@
 #include "product/VelocityCalibrator.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
-#include "jucecorvanelib/src/widgets/BasicMultiPointEnvelopEditor.h"
+#include "jucecorvanelib/src/widgets/envelopes/BasicMultiPointEnvelopEditor.h"
 
 #include "basictools/log/CLog.h"
 

@@ -8,7 +8,8 @@ dir=${1:-build/release}
 sanitize=${2:-}
 shift $(( $# > 2 ? 2 : $# )) || true
 
-export CCACHE_SLOPPINESS=time_macros
+# pch_defines: the widget families share a precompiled header, which ccache caches only with it.
+export CCACHE_SLOPPINESS=time_macros,pch_defines
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-15G}
 # Paths relative to the tree, so several checkouts of it share one compiler cache.
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}

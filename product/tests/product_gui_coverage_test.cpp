@@ -10,7 +10,7 @@
 #include "basictools/resources/Resources.h"
 #include "basictools/tests/helpers/TempTree.h"
 #include "jucecorvanelib/src/DeclarativeUI/IViewControlled.h"
-#include "jucecorvanelib/src/DeclarativeUI/ViewComp.h"
+#include "jucecorvanelib/src/builder/ViewComp.h"
 #include "platform/linux/KnownFolders.h"
 #include "wrapperlib/src/CorvaneProcessor/ContentLoader.h"
 

@@ -12,7 +12,7 @@
 #include "basictools/tests/helpers/TempTree.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
-#include "jucecorvanelib/src/widgets/BasicMultiPointEnvelopEditor.h"
+#include "jucecorvanelib/src/widgets/envelopes/BasicMultiPointEnvelopEditor.h"
 #include "platform/linux/KnownFolders.h"
 #include "wrapperlib/src/GUI/UndoSystem.h"
 

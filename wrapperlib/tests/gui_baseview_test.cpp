@@ -8,7 +8,7 @@
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
 #include "basictools/tests/helpers/LogCapture.h"
 #include "helpers/HostWindowTestSupport.h"
-#include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
+#include "jucecorvanelib/src/builder/UIBuilder.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 
 #include <gtest/gtest.h>

@@ -7,8 +7,8 @@
 
 #include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/tests/helpers/TempTree.h"
-#include "jucecorvanelib/src/widgets/FileChooserRunner.h"
-#include "jucecorvanelib/src/widgets/FileNavigator.h"
+#include "jucecorvanelib/src/widgets/base/FileChooserRunner.h"
+#include "jucecorvanelib/src/widgets/files/FileNavigator.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/DeclarativeUI/MidiAssignable.h"
 

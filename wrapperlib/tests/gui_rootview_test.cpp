@@ -7,7 +7,7 @@
 
 #include "jucecorvanelib/src/graphics/ALookAndFeel.h"
 #include "jucecorvanelib/src/graphics/CorvaneImageManager.h"
-#include "jucecorvanelib/src/DeclarativeUI/BaseView.h"
+#include "jucecorvanelib/src/builder/BaseView.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include "helpers/MacroEngineFixture.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
-#include "jucecorvanelib/src/widgets/BasicMultiPointEnvelopEditor.h"
-#include "jucecorvanelib/src/widgets/MenuRunner.h"
+#include "jucecorvanelib/src/widgets/envelopes/BasicMultiPointEnvelopEditor.h"
+#include "jucecorvanelib/src/widgets/base/MenuRunner.h"
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
 #include "jucecorvanelib/src/widgets/sliders/ISlider.h"
 #include "wrapperlib/src/GUI/DevazGuiParamController.h"

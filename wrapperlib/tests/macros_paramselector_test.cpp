@@ -5,7 +5,7 @@
 #include "helpers/MacroEngineFixture.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
-#include "jucecorvanelib/src/widgets/MenuRunner.h"
+#include "jucecorvanelib/src/widgets/base/MenuRunner.h"
 #include "wrapperlib/src/Macros/ParamSelector.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "helpers/MessagePump.h"
 #include "helpers/hosting/ProcessDataFixture.h"
 
-#include "jucecorvanelib/src/widgets/FeedbackTracer.h"
+#include "jucecorvanelib/src/widgets/screens/FeedbackTracer.h"
 #include "wrapperlib/src/CorvaneProcessor/Hosting/PlugInHandler.h"
 #include "wrapperlib/src/GUI/DevazGuiParamController.h"
 

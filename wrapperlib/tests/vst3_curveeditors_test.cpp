@@ -7,8 +7,8 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 #include "jucecorvanelib/src/PresetManager/IUndoSystem.h"
-#include "jucecorvanelib/src/widgets/MenuRunner.h"
-#include "jucecorvanelib/src/widgets/MultiBandEQ.h"
+#include "jucecorvanelib/src/widgets/base/MenuRunner.h"
+#include "jucecorvanelib/src/widgets/filterScreen/MultiBandEQ.h"
 #include "jucecorvanelib/src/widgets/filterScreen/MultiModeBiquadScreen.h"
 #include "jucecorvanelib/src/widgets/functioneditor/ADSREnvelope.h"
 #include "jucecorvanelib/src/widgets/functioneditor/FunctionEditor.h"

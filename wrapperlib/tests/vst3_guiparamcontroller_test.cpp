@@ -8,8 +8,8 @@
 
 #include "basictools/tests/helpers/TempTree.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
-#include "jucecorvanelib/src/dialogs/MessagePopup.h"
-#include "jucecorvanelib/src/widgets/TextBoxControlled.h"
+#include "jucecorvanelib/src/widgets/dialogs/MessagePopup.h"
+#include "jucecorvanelib/src/widgets/text/TextBoxControlled.h"
 #include "jucecorvanelib/src/widgets/buttons/ConfirmationButton.h"
 #include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/GUI/ActionsParameterControllerGenerator.h"

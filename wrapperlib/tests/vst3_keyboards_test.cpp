@@ -8,9 +8,9 @@
 #include "helpers/StandardWidgetsGuiTest.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
-#include "jucecorvanelib/src/widgets/Keyboard.h"
-#include "jucecorvanelib/src/widgets/KeyboardKey.h"
-#include "jucecorvanelib/src/widgets/KeyboardSelector.h"
+#include "jucecorvanelib/src/widgets/keyboards/Keyboard.h"
+#include "jucecorvanelib/src/widgets/keyboards/KeyboardKey.h"
+#include "jucecorvanelib/src/widgets/keyboards/KeyboardSelector.h"
 #include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 

@@ -7,8 +7,8 @@
 #include "helpers/StandardWidgetsGuiTest.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
-#include "jucecorvanelib/src/widgets/MenuRunner.h"
-#include "jucecorvanelib/src/widgets/OpenGLSlider.h"
+#include "jucecorvanelib/src/widgets/base/MenuRunner.h"
+#include "jucecorvanelib/src/widgets/patterns/OpenGLSlider.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Macros/ParamSelector.h"
 

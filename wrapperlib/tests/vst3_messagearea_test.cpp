@@ -8,9 +8,9 @@
 #include "helpers/StandardWidgetsBuilder.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/TooltipManager.h"
-#include "jucecorvanelib/src/widgets/Combobox.h"
-#include "jucecorvanelib/src/widgets/ComboboxCustom.h"
-#include "jucecorvanelib/src/widgets/MessageManager.h"
+#include "jucecorvanelib/src/widgets/combobox/Combobox.h"
+#include "jucecorvanelib/src/widgets/combobox/ComboboxCustom.h"
+#include "jucecorvanelib/src/widgets/messages/MessageManager.h"
 #include "platform/vst3/HostProcessData.h"
 #include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/GUI/DevazUIBuilder.h"

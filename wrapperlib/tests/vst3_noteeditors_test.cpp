@@ -7,8 +7,8 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 #include "jucecorvanelib/src/PresetManager/IUndoSystem.h"
-#include "jucecorvanelib/src/widgets/EnvelopeEditor.h"
-#include "jucecorvanelib/src/widgets/FreeRivozRoll.h"
+#include "jucecorvanelib/src/widgets/envelopes/EnvelopeEditor.h"
+#include "jucecorvanelib/src/widgets/sequencing/FreeRivozRoll.h"
 
 #include <chrono>
 #include <string>

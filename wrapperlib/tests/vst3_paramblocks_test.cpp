@@ -8,7 +8,7 @@
 #include "jucecorvanelib/src/PresetManager/IUndoSystem.h"
 #include "jucecorvanelib/src/actions/LinkedComponentParamDispatcher.h"
 #include "jucecorvanelib/src/actions/ParamBlockModifier.h"
-#include "jucecorvanelib/src/widgets/CopyIcon.h"
+#include "jucecorvanelib/src/widgets/patterns/CopyIcon.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 #include "jucecorvanelib/src/PresetManager/IUndoSystem.h"
-#include "jucecorvanelib/src/widgets/DispersionPanel.h"
-#include "jucecorvanelib/src/widgets/OpenGLSlider.h"
-#include "jucecorvanelib/src/widgets/StepSequencer.h"
+#include "jucecorvanelib/src/widgets/patterns/DispersionPanel.h"
+#include "jucecorvanelib/src/widgets/patterns/OpenGLSlider.h"
+#include "jucecorvanelib/src/widgets/patterns/StepSequencer.h"
 #include "jucecorvanelib/src/widgets/sliders/ISlider.h"
 
 #include <chrono>

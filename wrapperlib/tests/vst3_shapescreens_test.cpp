@@ -5,8 +5,8 @@
 #include "helpers/StandardWidgetsGuiTest.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
-#include "jucecorvanelib/src/widgets/GrainShapeScreen.h"
-#include "jucecorvanelib/src/widgets/LfoShapeScreen.h"
+#include "jucecorvanelib/src/widgets/screens/GrainShapeScreen.h"
+#include "jucecorvanelib/src/widgets/screens/LfoShapeScreen.h"
 
 #include <string>
 

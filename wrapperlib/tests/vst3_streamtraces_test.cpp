@@ -6,8 +6,8 @@
 #include "helpers/StandardWidgetsBuilder.h"
 #include "helpers/controller/ControllerTestSupport.h"
 
-#include "jucecorvanelib/src/widgets/Oscilloscope.h"
-#include "jucecorvanelib/src/widgets/StreamFeedbackTracer.h"
+#include "jucecorvanelib/src/widgets/screens/Oscilloscope.h"
+#include "jucecorvanelib/src/widgets/screens/StreamFeedbackTracer.h"
 #include "platform/vst3/HostProcessData.h"
 #include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/CorvaneProcessor/ProcessData/ProcessDataManager.h"

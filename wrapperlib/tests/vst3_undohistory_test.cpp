@@ -6,7 +6,7 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 #include "jucecorvanelib/src/PresetManager/IUndoSystem.h"
-#include "jucecorvanelib/src/widgets/UndoSystemDisplay.h"
+#include "jucecorvanelib/src/widgets/lists/UndoSystemDisplay.h"
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
 
 #include <filesystem>

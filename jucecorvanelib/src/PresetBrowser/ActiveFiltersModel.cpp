@@ -4,8 +4,8 @@
 #include <stdexcept>
 
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
-#include "jucecorvanelib/src/PresetBrowser/views/IBrowserViews.h"
-#include "jucecorvanelib/src/PresetBrowser/views/ISmartFilledView.h"
+#include "jucecorvanelib/src/PresetBrowser/IBrowserViews.h"
+#include "jucecorvanelib/src/PresetBrowser/ISmartFilledView.h"
 
 namespace Corvane::JuceCorvaneLib
 {

@@ -9,7 +9,7 @@
 #include "jucecorvanelib/src/Preset/PresetTaxonomy.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserModel.h"
-#include "jucecorvanelib/src/PresetBrowser/views/ISmartFilledView.h"
+#include "jucecorvanelib/src/PresetBrowser/ISmartFilledView.h"
 
 namespace Corvane::JuceCorvaneLib
 {

@@ -1,7 +1,7 @@
 #include <algorithm>
 
 #include "jucecorvanelib/src/PresetBrowser/IPlaylistController.h"
-#include "jucecorvanelib/src/PresetBrowser/views/IBrowserViews.h"
+#include "jucecorvanelib/src/PresetBrowser/IBrowserViews.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 
 namespace Corvane::JuceCorvaneLib

@@ -9,8 +9,8 @@
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserConstants.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
 #include "jucecorvanelib/src/PresetBrowser/RowReaders.h"
-#include "jucecorvanelib/src/PresetBrowser/views/IBrowserViews.h"
-#include "jucecorvanelib/src/PresetBrowser/views/ISmartFilledView.h"
+#include "jucecorvanelib/src/PresetBrowser/IBrowserViews.h"
+#include "jucecorvanelib/src/PresetBrowser/ISmartFilledView.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "jucecorvanelib/src/Utils/PostWhileAlive.h"
 

@@ -6,7 +6,7 @@
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserConstants.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
 #include "jucecorvanelib/src/PresetBrowser/RowReaders.h"
-#include "jucecorvanelib/src/PresetBrowser/views/IBrowserViews.h"
+#include "jucecorvanelib/src/PresetBrowser/IBrowserViews.h"
 
 namespace Corvane::JuceCorvaneLib
 {

@@ -8,8 +8,8 @@
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserModel.h"
 #include "jucecorvanelib/src/PresetBrowser/RowReaders.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
-#include "jucecorvanelib/src/PresetBrowser/views/IBrowserViews.h"
-#include "jucecorvanelib/src/PresetBrowser/views/ISmartFilledView.h"
+#include "jucecorvanelib/src/PresetBrowser/IBrowserViews.h"
+#include "jucecorvanelib/src/PresetBrowser/ISmartFilledView.h"
 
 namespace Corvane::JuceCorvaneLib
 {

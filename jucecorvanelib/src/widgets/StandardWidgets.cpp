@@ -1,89 +1,57 @@
 #include "jucecorvanelib/src/widgets/StandardWidgets.h"
 
-#include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
+#include "jucecorvanelib/src/builder/UIBuilder.h"
 #include "jucecorvanelib/src/widgets/buttons/IButton.h"
 #include "jucecorvanelib/src/widgets/sliders/Sliders.h"
-#include "jucecorvanelib/src/widgets/Flex.h"
-#include "jucecorvanelib/src/widgets/Shadower.h"
-#include "jucecorvanelib/src/widgets/Spinner.h"
-#include "jucecorvanelib/src/widgets/TextBox.h"
-#include "jucecorvanelib/src/widgets/StatusBar.h"
+#include "jucecorvanelib/src/widgets/sliders/StandAloneSliderWidgets.h"
+#include "jucecorvanelib/src/widgets/actions/WidgetActions.h"
+#include "jucecorvanelib/src/widgets/decorators/Flex.h"
+#include "jucecorvanelib/src/widgets/decorators/Shadower.h"
+#include "jucecorvanelib/src/widgets/decorators/Spinner.h"
+#include "jucecorvanelib/src/widgets/text/TextBox.h"
+#include "jucecorvanelib/src/widgets/panels/StatusBar.h"
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
 #include "jucecorvanelib/src/widgets/displays/ParamTextDisplay.h"
-#include "jucecorvanelib/src/widgets/OpenGLRenderedSmartComponent.h"
-#include "jucecorvanelib/src/dialogs/CorvaneDialog.h"
-#include "jucecorvanelib/src/widgets/FileDropTarget.h"
-#include "jucecorvanelib/src/widgets/FileNavigator.h"
-#include "jucecorvanelib/src/widgets/ScaleCornerComponent.h"
-#include "jucecorvanelib/src/widgets/PanelWidgets.h"
-#include "jucecorvanelib/src/dialogs/MessagePopup.h"
+#include "jucecorvanelib/src/widgets/base/OpenGLRenderedSmartComponent.h"
+#include "jucecorvanelib/src/widgets/dialogs/CorvaneDialog.h"
+#include "jucecorvanelib/src/widgets/files/FileDropTarget.h"
+#include "jucecorvanelib/src/widgets/files/FileNavigator.h"
+#include "jucecorvanelib/src/widgets/panels/ScaleCornerComponent.h"
+#include "jucecorvanelib/src/widgets/panels/PanelWidgets.h"
+#include "jucecorvanelib/src/widgets/dialogs/MessagePopup.h"
 #include "jucecorvanelib/src/widgets/meters/IVuMeter.h"
-#include "jucecorvanelib/src/widgets/ScrollingWidgets.h"
-#include "jucecorvanelib/src/widgets/MessageManager.h"
-#include "jucecorvanelib/src/dialogs/InputPopups.h"
+#include "jucecorvanelib/src/widgets/lists/ScrollingWidgets.h"
+#include "jucecorvanelib/src/widgets/messages/MessageManager.h"
+#include "jucecorvanelib/src/widgets/dialogs/InputPopups.h"
 #include "jucecorvanelib/src/widgets/cables/CableManager.h"
-#include "jucecorvanelib/src/widgets/LoggerOutputView.h"
-#include "jucecorvanelib/src/widgets/WebBrowser.h"
-#include "jucecorvanelib/src/widgets/EnvelopeEditor.h"
-#include "jucecorvanelib/src/widgets/EnvelopeEditorWidgets.h"
-#include "jucecorvanelib/src/widgets/CurveEditor.h"
-#include "jucecorvanelib/src/widgets/FreeVelocityRoll.h"
-#include "jucecorvanelib/src/widgets/Histogram.h"
-#include "jucecorvanelib/src/widgets/NoteCurveEditor.h"
-#include "jucecorvanelib/src/widgets/Ribbon.h"
-#include "jucecorvanelib/src/widgets/VelocityCurveEditor.h"
-#include "jucecorvanelib/src/widgets/PadAndChainWidgets.h"
-#include "jucecorvanelib/src/widgets/DoubleSlider.h"
-#include "jucecorvanelib/src/widgets/HoverableSlider.h"
-#include "jucecorvanelib/src/widgets/Joystick.h"
-#include "jucecorvanelib/src/widgets/sliders/Scales.h"
-#include "jucecorvanelib/src/dialogs/SampleMissingPopup.h"
-#include "jucecorvanelib/src/widgets/EQSpectrum.h"
+#include "jucecorvanelib/src/widgets/panels/LoggerOutputView.h"
+#include "jucecorvanelib/src/widgets/panels/WebBrowser.h"
+#include "jucecorvanelib/src/widgets/envelopes/EnvelopeEditor.h"
+#include "jucecorvanelib/src/widgets/envelopes/EnvelopeEditorWidgets.h"
+#include "jucecorvanelib/src/widgets/curves/CurveEditor.h"
+#include "jucecorvanelib/src/widgets/sequencing/FreeVelocityRoll.h"
+#include "jucecorvanelib/src/widgets/curves/Histogram.h"
+#include "jucecorvanelib/src/widgets/curves/NoteCurveEditor.h"
+#include "jucecorvanelib/src/widgets/modulation/Ribbon.h"
+#include "jucecorvanelib/src/widgets/curves/VelocityCurveEditor.h"
+#include "jucecorvanelib/src/widgets/pads/PadAndChainWidgets.h"
+#include "jucecorvanelib/src/widgets/dialogs/SampleMissingPopup.h"
+#include "jucecorvanelib/src/widgets/spectrum/EQSpectrum.h"
 #include "jucecorvanelib/src/widgets/functioneditor/FunctionEditor.h"
 #include "jucecorvanelib/src/widgets/filterScreen/FilterScreenWidgets.h"
-#include "jucecorvanelib/src/widgets/SoftKeyboard.h"
-#include "jucecorvanelib/src/widgets/WindowResizerButton.h"
-#include "jucecorvanelib/src/widgets/MultiSampleMemory.h"
-#include "jucecorvanelib/src/widgets/UndoSystemDisplay.h"
-#include "jucecorvanelib/src/widgets/CopyBlockComponent.h"
-#include "jucecorvanelib/src/widgets/MiniFileBrowser.h"
-#include "jucecorvanelib/src/widgets/PatternAndHighlightWidgets.h"
-#include "jucecorvanelib/src/widgets/ScreenWidgets.h"
+#include "jucecorvanelib/src/widgets/keyboards/SoftKeyboard.h"
+#include "jucecorvanelib/src/widgets/panels/WindowResizerButton.h"
+#include "jucecorvanelib/src/widgets/memories/MultiSampleMemory.h"
+#include "jucecorvanelib/src/widgets/lists/UndoSystemDisplay.h"
+#include "jucecorvanelib/src/widgets/files/CopyBlockComponent.h"
+#include "jucecorvanelib/src/widgets/files/MiniFileBrowser.h"
+#include "jucecorvanelib/src/widgets/patterns/PatternAndHighlightWidgets.h"
+#include "jucecorvanelib/src/widgets/screens/ScreenWidgets.h"
 #include "jucecorvanelib/src/widgets/sequencing/SequencingWidgets.h"
 #include "jucecorvanelib/src/widgets/modulation/ModulationEditors.h"
 
 namespace Corvane::JuceCorvaneLib
 {
-
-namespace
-{
-// Stand-alone sliders, the joystick pad and the scale editor: one row each, the values through
-// their own factories.
-template <class Widget>
-DeclarativeUI::SmartComponent* CreateStandAloneSlider(DeclarativeUI::UIBuilder& builder, const XmlNode* element,
-                                                      const std::string& title, bool& buildChildren)
-{
-    buildChildren = false;
-    return Widget::Create(element, title, builder.GetMidiAssignmentLookup(), builder.GetShared()).release();
-}
-
-DeclarativeUI::SmartComponent* CreateScales(DeclarativeUI::UIBuilder& builder, const XmlNode* element,
-                                            const std::string& title, bool&)
-{
-    return Scales::Create(element, title, builder.GetShared()).release();
-}
-
-void AddStandAloneSliderWidgetCreators(DeclarativeUI::UIBuilder& builder)
-{
-    builder.AddWidgetCreators({{"knob", &CreateStandAloneSlider<Slider>},
-                               {"fader", &CreateStandAloneSlider<Slider>},
-                               {"double_knob", &CreateStandAloneSlider<DoubleSlider>},
-                               {"double_fader", &CreateStandAloneSlider<DoubleSlider>},
-                               {"hoverable_knob", &CreateStandAloneSlider<HoverableSlider>},
-                               {"joystick", &CreateStandAloneSlider<Joystick>},
-                               {"scales", &CreateScales}});
-}
-} // namespace
 
 // Each family keeps its rows beside its classes and adds them here with one call.
 void AddStandardWidgetCreators(DeclarativeUI::UIBuilder& builder)

@@ -7,11 +7,11 @@
 #include "wrapperlib/src/VST3/HostDetection.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/TooltipManager.h"
-#include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
-#include "jucecorvanelib/src/DeclarativeUI/ViewComp.h"
+#include "jucecorvanelib/src/builder/UIBuilder.h"
+#include "jucecorvanelib/src/builder/ViewComp.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
-#include "jucecorvanelib/src/PresetBrowser/views/IBrowserViews.h"
+#include "jucecorvanelib/src/PresetBrowser/IBrowserViews.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 
 #include "basictools/log/CLog.h"

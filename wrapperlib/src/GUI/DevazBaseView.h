@@ -12,7 +12,7 @@
 #include "wrapperlib/src/GUI/IDevazBaseView.h"
 #include "wrapperlib/src/GUI/StandaloneHostNotifier.h"
 
-#include "jucecorvanelib/src/DeclarativeUI/BaseView.h"
+#include "jucecorvanelib/src/builder/BaseView.h"
 
 #include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
 #include "public.sdk/source/vst/vsteditcontroller.h"

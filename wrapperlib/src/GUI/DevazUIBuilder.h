@@ -4,7 +4,7 @@
 // controller's parameters, resolves the parameter names of the GUI files and writes the
 // parameter listing developers ask for.
 
-#include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
+#include "jucecorvanelib/src/builder/UIBuilder.h"
 #include "wrapperlib/src/Params/ParamId.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "wrapperlib/src/GUI/DevazViewComp.h"
 
-#include "jucecorvanelib/src/DeclarativeUI/BaseView.h"
-#include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
+#include "jucecorvanelib/src/builder/BaseView.h"
+#include "jucecorvanelib/src/builder/UIBuilder.h"
 #include "wrapperlib/src/GUI/IDevazBaseView.h"
 #include "wrapperlib/src/GUI/StandaloneHostNotifier.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"

@@ -4,7 +4,7 @@
 // to, the arrow-key signals, the height policy that keeps the editor on the screen (with its
 // own policy in NKS hosts) and the pushing of its size to the host. Message thread only.
 
-#include "jucecorvanelib/src/DeclarativeUI/ViewComp.h"
+#include "jucecorvanelib/src/builder/ViewComp.h"
 
 #include <climits>
 #include <memory>

@@ -2,9 +2,9 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
-#include "jucecorvanelib/src/widgets/BasicMultiPointEnvelopEditor.h"
-#include "jucecorvanelib/src/widgets/MenuRunner.h"
-#include "jucecorvanelib/src/widgets/TextBoxControlled.h"
+#include "jucecorvanelib/src/widgets/envelopes/BasicMultiPointEnvelopEditor.h"
+#include "jucecorvanelib/src/widgets/base/MenuRunner.h"
+#include "jucecorvanelib/src/widgets/text/TextBoxControlled.h"
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
 #include "jucecorvanelib/src/widgets/sliders/ISlider.h"
 #include "wrapperlib/src/Macros/MappingRecords.h"

@@ -4,7 +4,7 @@
 // controller and the undo history, each behind the keyboard's own interface; and the keyboards
 // as the preset browser reaches them.
 
-#include "jucecorvanelib/src/PresetBrowser/views/IBrowserViews.h"
+#include "jucecorvanelib/src/PresetBrowser/IBrowserViews.h"
 #include "jucecorvanelib/src/PresetManager/IUndoSystem.h"
 #include "wrapperlib/src/Midi/IKeyboardController.h"
 

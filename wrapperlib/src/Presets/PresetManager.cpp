@@ -3,7 +3,7 @@
 #include "basictools/log/CLog.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/Preset/PresetSlots.h"
-#include "jucecorvanelib/src/PresetBrowser/views/IBrowserViews.h"
+#include "jucecorvanelib/src/PresetBrowser/IBrowserViews.h"
 #include "jucecorvanelib/src/Utils/PostWhileAlive.h"
 #include "jucecorvanelib/src/performance/ScopedTimer.h"
 #include "jucecorvanelib/src/sounddesign/SoundDesignModes.h"

@@ -7,7 +7,7 @@
 #include "basictools/common/CException.h"
 #include "basictools/log/CLog.h"
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
-#include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
+#include "jucecorvanelib/src/builder/UIBuilder.h"
 
 
 #include <boost/any.hpp>

@@ -3,7 +3,7 @@
 // The editor's preset toolbar as the browser controller sees it: the saves it is asked for.
 
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
-#include "jucecorvanelib/src/PresetBrowser/views/IBrowserViews.h"
+#include "jucecorvanelib/src/PresetBrowser/IBrowserViews.h"
 
 #include <vector>
 

@@ -4,8 +4,8 @@
 // nothing, and it records what the controller shows of the MIDI controller and asks of the
 // search bar.
 
-#include "jucecorvanelib/src/PresetBrowser/views/ISmartFilledView.h"
-#include "jucecorvanelib/src/PresetBrowser/views/tests/helpers/GuiPanel.h"
+#include "jucecorvanelib/src/PresetBrowser/ISmartFilledView.h"
+#include "jucecorvanelib/src/PresetBrowserViews/tests/helpers/GuiPanel.h"
 
 #include <string>
 #include <vector>

@@ -1,8 +1,8 @@
 // The root views on a 1920x1080 virtual X display with the machine's OpenGL (Mesa): the
 // version choice between OpenGL and software rendering, the frame pass and the height cap.
 
-#include "jucecorvanelib/src/DeclarativeUI/BaseView.h"
-#include "jucecorvanelib/src/DeclarativeUI/ViewComp.h"
+#include "jucecorvanelib/src/builder/BaseView.h"
+#include "jucecorvanelib/src/builder/ViewComp.h"
 
 #include "basictools/tests/helpers/LogCapture.h"
 #include "jucecorvanelib/src/graphics/tests/helpers/VirtualDisplay.h"

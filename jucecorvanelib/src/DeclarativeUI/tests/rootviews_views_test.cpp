@@ -1,8 +1,8 @@
 // The root views without a display: the OpenGL switch, sizes and the base view's resizes, the
 // error panel's pixels and the XML copy list ("xml_files.txt").
 
-#include "jucecorvanelib/src/DeclarativeUI/BaseView.h"
-#include "jucecorvanelib/src/DeclarativeUI/ViewComp.h"
+#include "jucecorvanelib/src/builder/BaseView.h"
+#include "jucecorvanelib/src/builder/ViewComp.h"
 
 #include "basictools/resources/Resources.h"
 #include "basictools/tests/helpers/LogCapture.h"

@@ -2,7 +2,7 @@
 // registration rules, and "connect" / "multi_connect" driving the slots of widgets and actions.
 
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
-#include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
+#include "jucecorvanelib/src/builder/UIBuilder.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/UIActionsFakes.h"
 #include "jucecorvanelib/src/DeclarativeUI/ParamChangedNotifier.h"
 #include "jucecorvanelib/src/actions/Expression.h"

@@ -1,7 +1,7 @@
 // Skins and "__SKIN__", the developer tools' listeners and the GUI mode marker files.
 
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
-#include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
+#include "jucecorvanelib/src/builder/UIBuilder.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/UIBuilderToolsFakes.h"
 #include "jucecorvanelib/src/Utils/tests/helpers/XmlFixture.h"
 

@@ -2,7 +2,7 @@
 // crosses, presses the sliders it crosses where the pointer is, and releases them once.
 
 #include "jucecorvanelib/src/actions/tests/helpers/PagesGui.h"
-#include "jucecorvanelib/src/widgets/Slider.h"
+#include "jucecorvanelib/src/widgets/sliders/Slider.h"
 #include "jucecorvanelib/src/widgets/actions/ClickAndDragSelector.h"
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
 

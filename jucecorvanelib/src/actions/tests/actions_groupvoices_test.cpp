@@ -5,7 +5,7 @@
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "jucecorvanelib/src/actions/tests/helpers/MenuAnswer.h"
 #include "jucecorvanelib/src/actions/tests/helpers/PagesGui.h"
-#include "jucecorvanelib/src/widgets/Combobox.h"
+#include "jucecorvanelib/src/widgets/combobox/Combobox.h"
 #include "jucecorvanelib/src/widgets/actions/GroupVoiceManager.h"
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
 

@@ -9,7 +9,7 @@
 #include "jucecorvanelib/src/actions/tests/helpers/BlocksGui.h"
 #include "jucecorvanelib/src/actions/tests/helpers/UndoFakes.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
-#include "jucecorvanelib/src/widgets/Combobox.h"
+#include "jucecorvanelib/src/widgets/combobox/Combobox.h"
 #include "jucecorvanelib/src/widgets/actions/ExclusiveComboboxValue.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/SignalListen.h"
 

@@ -4,8 +4,8 @@
 
 #include "jucecorvanelib/src/actions/tests/helpers/PagesGui.h"
 #include "jucecorvanelib/src/actions/tests/helpers/UndoFakes.h"
-#include "jucecorvanelib/src/dialogs/MessagePopup.h"
-#include "jucecorvanelib/src/widgets/MsegPresetBrowser.h"
+#include "jucecorvanelib/src/widgets/dialogs/MessagePopup.h"
+#include "jucecorvanelib/src/widgets/envelopes/MsegPresetBrowser.h"
 
 #include "basictools/tests/helpers/TempTree.h"
 

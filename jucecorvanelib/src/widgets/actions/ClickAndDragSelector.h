@@ -6,7 +6,7 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
-#include "jucecorvanelib/src/widgets/Slider.h"
+#include "jucecorvanelib/src/widgets/sliders/Slider.h"
 #include "jucecorvanelib/src/widgets/sliders/ISlider.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

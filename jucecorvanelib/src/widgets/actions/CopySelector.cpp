@@ -4,7 +4,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucecorvanelib/src/actions/ActionAttributes.h"
 #include "jucecorvanelib/src/actions/UndoAccess.h"
-#include "jucecorvanelib/src/widgets/CopyIcon.h"
+#include "jucecorvanelib/src/widgets/patterns/CopyIcon.h"
 
 #include "basictools/common/CException.h"
 

@@ -3,7 +3,7 @@
 #include "basictools/xml/XmlTools.h"
 #include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucecorvanelib/src/actions/ActionAttributes.h"
-#include "jucecorvanelib/src/widgets/Combobox.h"
+#include "jucecorvanelib/src/widgets/combobox/Combobox.h"
 
 #include "basictools/common/CException.h"
 

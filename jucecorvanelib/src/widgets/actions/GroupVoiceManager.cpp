@@ -6,8 +6,8 @@
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "jucecorvanelib/src/actions/ActionAttributes.h"
-#include "jucecorvanelib/src/widgets/Combobox.h"
-#include "jucecorvanelib/src/widgets/MenuRunner.h"
+#include "jucecorvanelib/src/widgets/combobox/Combobox.h"
+#include "jucecorvanelib/src/widgets/base/MenuRunner.h"
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
 
 #include "basictools/common/CException.h"

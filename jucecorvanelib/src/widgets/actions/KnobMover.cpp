@@ -3,7 +3,7 @@
 #include "basictools/xml/XmlTools.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "jucecorvanelib/src/actions/ActionAttributes.h"
-#include "jucecorvanelib/src/widgets/Slider.h"
+#include "jucecorvanelib/src/widgets/sliders/Slider.h"
 
 #include "basictools/common/CException.h"
 

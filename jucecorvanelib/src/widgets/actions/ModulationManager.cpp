@@ -8,7 +8,7 @@
 #include "jucecorvanelib/src/actions/ActionClock.h"
 #include "jucecorvanelib/src/actions/SignalDispatcher.h"
 #include "jucecorvanelib/src/graphics/AColour.h"
-#include "jucecorvanelib/src/widgets/MenuRunner.h"
+#include "jucecorvanelib/src/widgets/base/MenuRunner.h"
 #include "jucecorvanelib/src/widgets/buttons/ButtonControlled.h"
 #include "jucecorvanelib/src/widgets/buttons/ModulationManagerDest.h"
 

@@ -1,7 +1,7 @@
 #include "jucecorvanelib/src/widgets/actions/MouseBoundsScroll.h"
 
-#include "jucecorvanelib/src/widgets/TimeRuler.h"
-#include "jucecorvanelib/src/widgets/actions/IMouseBoundsScrollComp.h"
+#include "jucecorvanelib/src/widgets/actions/TimeRuler.h"
+#include "jucecorvanelib/src/widgets/base/IMouseBoundsScrollComp.h"
 #include "jucecorvanelib/src/widgets/points/DraggablePoint.h"
 
 #include "basictools/common/CException.h"

@@ -4,7 +4,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "jucecorvanelib/src/actions/ActionAttributes.h"
-#include "jucecorvanelib/src/widgets/BasicMultiPointEnvelopEditor.h"
+#include "jucecorvanelib/src/widgets/envelopes/BasicMultiPointEnvelopEditor.h"
 
 #include "basictools/common/CException.h"
 #include "basictools/log/CLog.h"

@@ -3,7 +3,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucecorvanelib/src/actions/ActionAttributes.h"
 #include "jucecorvanelib/src/actions/Easing.h"
-#include "jucecorvanelib/src/widgets/BlurableComponent.h"
+#include "jucecorvanelib/src/widgets/lists/BlurableComponent.h"
 #include "jucecorvanelib/src/widgets/buttons/ButtonBase.h"
 #include "jucecorvanelib/src/widgets/actions/TabbedGroupControllers.h"
 

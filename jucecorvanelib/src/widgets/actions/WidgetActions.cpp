@@ -1,6 +1,6 @@
-#include "jucecorvanelib/src/widgets/StandardWidgets.h"
+#include "jucecorvanelib/src/widgets/actions/WidgetActions.h"
 
-#include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
+#include "jucecorvanelib/src/builder/UIBuilder.h"
 #include "jucecorvanelib/src/widgets/actions/AnimatedLayout.h"
 #include "jucecorvanelib/src/widgets/actions/Animation.h"
 #include "jucecorvanelib/src/widgets/actions/ClickAndDragSelector.h"

@@ -1,12 +1,12 @@
 // The tag rows of the button family.
 
-#include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
+#include "jucecorvanelib/src/builder/UIBuilder.h"
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
 #include "jucecorvanelib/src/widgets/buttons/ButtonControlled.h"
 #include "jucecorvanelib/src/widgets/buttons/CircularButton.h"
 #include "jucecorvanelib/src/widgets/buttons/ConfirmationButton.h"
 #include "jucecorvanelib/src/widgets/buttons/ModulableButton.h"
-#include "jucecorvanelib/src/widgets/WidgetRows.h"
+#include "jucecorvanelib/src/widgets/base/WidgetRows.h"
 
 namespace Corvane::JuceCorvaneLib
 {

@@ -2,7 +2,6 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
-#include "jucecorvanelib/src/dialogs/MessagePopup.h"
 
 #include "basictools/xml/XmlTools.h"
 
@@ -43,7 +42,7 @@ void ConfirmationButton::InitAfterAllGUILoaded()
 {
     ButtonControlled::InitAfterAllGUILoaded();
     if (mShared != nullptr)
-        mPopup = mShared->GetRequiredComponentAs<MessagePopup>("MessagePopup", "", "");
+        mPopup = mShared->GetRequiredComponentAs<IMessagePopup>("MessagePopup", "", "");
 }
 
 void ConfirmationButton::mouseDown(const juce::MouseEvent& event)

@@ -5,6 +5,7 @@
 // "Ok" replays the press and its release, so that the parameter is written and the click is
 // reported as for a direct click. Message thread only.
 
+#include "jucecorvanelib/src/DeclarativeUI/IMessagePopup.h"
 #include "jucecorvanelib/src/widgets/buttons/ButtonControlled.h"
 
 #include <memory>
@@ -12,8 +13,6 @@
 
 namespace Corvane::JuceCorvaneLib
 {
-
-class MessagePopup;
 
 class ConfirmationButton : public ButtonControlled
 {
@@ -35,14 +34,14 @@ public:
     void InitAfterAllGUILoaded() override;
 
     const std::string& GetInfoText() const noexcept { return mInfoText; }
-    MessagePopup* GetPopup() const noexcept { return mPopup; }
+    DeclarativeUI::IMessagePopup* GetPopup() const noexcept { return mPopup; }
     bool HasPendingPress() const noexcept { return mPendingPress != nullptr; }
 
 private:
     /// The "Ok" of the popup: the pending press and its release, as the button handles them.
     void ReplayPendingPress();
 
-    MessagePopup* mPopup = nullptr;
+    DeclarativeUI::IMessagePopup* mPopup = nullptr;
     std::string mInfoText;
     std::unique_ptr<juce::MouseEvent> mPendingPress;
     DeclarativeUI::SShared* mShared = nullptr;

@@ -4,7 +4,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/MidiAssignable.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
-#include "jucecorvanelib/src/widgets/WidgetParameters.h"
+#include "jucecorvanelib/src/widgets/base/WidgetParameters.h"
 
 #include "basictools/common/CException.h"
 

@@ -3,7 +3,7 @@
 #include "jucecorvanelib/src/graphics/AColour.h"
 #include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
-#include "jucecorvanelib/src/widgets/LeadingIntAttribute.h"
+#include "jucecorvanelib/src/widgets/base/LeadingIntAttribute.h"
 
 #include "basictools/common/CException.h"
 

@@ -3,7 +3,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/graphics/AColour.h"
-#include "jucecorvanelib/src/widgets/WidgetParameters.h"
+#include "jucecorvanelib/src/widgets/base/WidgetParameters.h"
 
 namespace Corvane::JuceCorvaneLib
 {

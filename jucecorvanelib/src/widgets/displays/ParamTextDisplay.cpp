@@ -2,7 +2,7 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/IParameterController.h"
 #include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
-#include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
+#include "jucecorvanelib/src/builder/UIBuilder.h"
 
 #include "basictools/math/mapping/PotardMapper.h"
 

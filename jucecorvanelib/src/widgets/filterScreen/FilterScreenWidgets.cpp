@@ -1,8 +1,8 @@
 #include "jucecorvanelib/src/widgets/filterScreen/FilterScreenWidgets.h"
 
-#include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
-#include "jucecorvanelib/src/widgets/MultiBandEQ.h"
-#include "jucecorvanelib/src/widgets/ParamEQEditor.h"
+#include "jucecorvanelib/src/builder/UIBuilder.h"
+#include "jucecorvanelib/src/widgets/filterScreen/MultiBandEQ.h"
+#include "jucecorvanelib/src/widgets/filterScreen/ParamEQEditor.h"
 #include "jucecorvanelib/src/widgets/filterScreen/ClusterFilterScreen.h"
 #include "jucecorvanelib/src/widgets/filterScreen/CombFilterScreen.h"
 #include "jucecorvanelib/src/widgets/filterScreen/FormantFilterScreen.h"
@@ -12,7 +12,7 @@
 #include "jucecorvanelib/src/widgets/filterScreen/PhaserFilterScreen.h"
 #include "jucecorvanelib/src/widgets/filterScreen/SemFilterScreen.h"
 #include "jucecorvanelib/src/widgets/filterScreen/SurgeonFilterScreen.h"
-#include "jucecorvanelib/src/widgets/WidgetRows.h"
+#include "jucecorvanelib/src/widgets/base/WidgetRows.h"
 
 namespace Corvane::JuceCorvaneLib
 {

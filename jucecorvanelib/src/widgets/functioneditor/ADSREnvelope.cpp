@@ -7,7 +7,7 @@
 #include "jucecorvanelib/src/graphics/ALookAndFeel.h"
 #include "jucecorvanelib/src/graphics/AColour.h"
 #include "jucecorvanelib/src/graphics/GLHelpers.h"
-#include "jucecorvanelib/src/widgets/GridLines.h"
+#include "jucecorvanelib/src/widgets/base/GridLines.h"
 #include "basictools/common/CException.h"
 #include "basictools/math/mapping/MapRangeWithCurve.h"
 #include "basictools/log/CLog.h"

@@ -9,8 +9,8 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/IViewControlledWithParamList.h"
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
-#include "jucecorvanelib/src/widgets/LooperPin.h"
-#include "jucecorvanelib/src/widgets/OpenGLRenderedSmartComponent.h"
+#include "jucecorvanelib/src/widgets/envelopes/LooperPin.h"
+#include "jucecorvanelib/src/widgets/base/OpenGLRenderedSmartComponent.h"
 #include "jucecorvanelib/src/widgets/functioneditor/FunctionPoints.h"
 
 #include <juce_opengl/juce_opengl.h>

@@ -1,7 +1,7 @@
 #include "jucecorvanelib/src/widgets/midi/AutoScrollLabel.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
-#include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
+#include "jucecorvanelib/src/builder/UIBuilder.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 
 #include "basictools/log/CLog.h"

@@ -2,7 +2,7 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
-#include "jucecorvanelib/src/widgets/ZoomableComponent.h"
+#include "jucecorvanelib/src/widgets/lists/ZoomableComponent.h"
 #include "jucecorvanelib/src/widgets/buttons/ButtonBase.h"
 #include "jucecorvanelib/src/widgets/modulation/SourceEditorBase.h"
 #include "jucecorvanelib/src/widgets/sliders/views/SoftBar.h"

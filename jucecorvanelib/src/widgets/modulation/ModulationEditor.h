@@ -6,7 +6,7 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/MouseGroups.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
-#include "jucecorvanelib/src/widgets/OpenGLRenderedSmartComponent.h"
+#include "jucecorvanelib/src/widgets/base/OpenGLRenderedSmartComponent.h"
 #include "jucecorvanelib/src/widgets/modulation/ClockedTimers.h"
 
 #include <boost/signals2.hpp>

@@ -1,6 +1,6 @@
 #include "jucecorvanelib/src/widgets/sequencing/GLAnimatedImage.h"
 
-#include "jucecorvanelib/src/widgets/OpenGLRenderedSmartComponent.h"
+#include "jucecorvanelib/src/widgets/base/OpenGLRenderedSmartComponent.h"
 
 namespace Corvane::JuceCorvaneLib
 {

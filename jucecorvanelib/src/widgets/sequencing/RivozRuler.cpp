@@ -3,7 +3,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "jucecorvanelib/src/graphics/AColour.h"
-#include "jucecorvanelib/src/widgets/ZoomableComponent.h"
+#include "jucecorvanelib/src/widgets/lists/ZoomableComponent.h"
 
 #include "basictools/common/MidiNotes.h"
 #include "basictools/xml/XmlTools.h"

@@ -1,7 +1,7 @@
 #include "jucecorvanelib/src/widgets/sequencing/SequencingWidgets.h"
 
-#include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
-#include "jucecorvanelib/src/widgets/WidgetRows.h"
+#include "jucecorvanelib/src/builder/UIBuilder.h"
+#include "jucecorvanelib/src/widgets/base/WidgetRows.h"
 #include "jucecorvanelib/src/widgets/sequencing/GLAnimatedImage.h"
 #include "jucecorvanelib/src/widgets/sequencing/RivozRoll.h"
 #include "jucecorvanelib/src/widgets/sequencing/RivozRuler.h"

@@ -5,10 +5,10 @@
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/DeclarativeUI/VelocityProfiles.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
-#include "jucecorvanelib/src/dialogs/CorvaneDialog.h"
+#include "jucecorvanelib/src/widgets/dialogs/CorvaneDialog.h"
 #include "jucecorvanelib/src/graphics/OnColour.h"
-#include "jucecorvanelib/src/widgets/Glyphs.h"
-#include "jucecorvanelib/src/widgets/MenuRunner.h"
+#include "jucecorvanelib/src/widgets/base/Glyphs.h"
+#include "jucecorvanelib/src/widgets/base/MenuRunner.h"
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
 #include "jucecorvanelib/src/widgets/tessaro1/DeprecatedCurveEditors.h"
 

@@ -1,5 +1,5 @@
 #include "jucecorvanelib/src/widgets/tessaro1/DeprecatedCurveEditors.h"
-#include "jucecorvanelib/src/widgets/BasicCurveEditor.h"
+#include "jucecorvanelib/src/widgets/curves/BasicCurveEditor.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"

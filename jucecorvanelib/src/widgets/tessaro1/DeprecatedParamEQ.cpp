@@ -4,7 +4,7 @@
 #include "jucecorvanelib/src/graphics/CorvaneImageManager.h"
 #include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
-#include "jucecorvanelib/src/widgets/ParamEQSections.h"
+#include "jucecorvanelib/src/widgets/filterScreen/ParamEQSections.h"
 
 #include "basictools/common/CException.h"
 #include "platform/audiomath/Decibels.h"

@@ -1,6 +1,6 @@
 #include "jucecorvanelib/src/widgets/tessaro1/LegacyWidgets.h"
 
-#include "jucecorvanelib/src/DeclarativeUI/UIBuilder.h"
+#include "jucecorvanelib/src/builder/UIBuilder.h"
 #include "jucecorvanelib/src/widgets/tessaro1/BrowsableVelocityEditor.h"
 #include "jucecorvanelib/src/widgets/tessaro1/DeprecatedCurveEditors.h"
 #include "jucecorvanelib/src/widgets/tessaro1/DeprecatedParamEQ.h"

@@ -9,7 +9,7 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/IViewControlled.h"
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
-#include "jucecorvanelib/src/widgets/TextBox.h"
+#include "jucecorvanelib/src/widgets/text/TextBox.h"
 #include "wrapperlib/src/Midi/MidiConfigManager.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

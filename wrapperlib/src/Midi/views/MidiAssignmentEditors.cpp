@@ -1,7 +1,7 @@
 #include "wrapperlib/src/Midi/views/MidiAssignmentEditors.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/IParameterController.h"
-#include "jucecorvanelib/src/widgets/MenuRunner.h"
+#include "jucecorvanelib/src/widgets/base/MenuRunner.h"
 #include "wrapperlib/src/Midi/IMidiAssignmentManager.h"
 
 #include "basictools/math/mapping/ValueFormatting.h"

@@ -7,7 +7,7 @@
 // Message thread only.
 
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
-#include "jucecorvanelib/src/widgets/TextBox.h"
+#include "jucecorvanelib/src/widgets/text/TextBox.h"
 #include "jucecorvanelib/src/widgets/sliders/IUncontrolledSlider.h"
 
 #include <string>

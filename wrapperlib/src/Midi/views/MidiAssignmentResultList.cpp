@@ -3,7 +3,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "jucecorvanelib/src/graphics/AColour.h"
-#include "jucecorvanelib/src/widgets/MenuRunner.h"
+#include "jucecorvanelib/src/widgets/base/MenuRunner.h"
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
 #include "wrapperlib/src/GUI/DevazGuiParamController.h"
 #include "wrapperlib/src/Midi/IMidiAssignmentManager.h"

@@ -10,8 +10,8 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/IViewControlled.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
-#include "jucecorvanelib/src/widgets/ResultList.h"
-#include "jucecorvanelib/src/widgets/ResultListHeader.h"
+#include "jucecorvanelib/src/widgets/lists/ResultList.h"
+#include "jucecorvanelib/src/widgets/lists/ResultListHeader.h"
 #include "wrapperlib/src/Midi/MidiConfigManager.h"
 #include "wrapperlib/src/Midi/views/MidiAssignmentEditors.h"
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
-#include "jucecorvanelib/src/PresetBrowser/views/IBrowserViews.h"
-#include "jucecorvanelib/src/PresetBrowser/views/ISmartFilledView.h"
+#include "jucecorvanelib/src/PresetBrowser/IBrowserViews.h"
+#include "jucecorvanelib/src/PresetBrowser/ISmartFilledView.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 
 namespace Corvane::JuceCorvaneLib::Testing

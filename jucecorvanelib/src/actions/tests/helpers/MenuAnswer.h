@@ -4,7 +4,7 @@
 // and keeps the items of the last one as texts: "id text", "-" for a separator, "[text]" for a
 // section header, with " (off)" after a disabled item.
 
-#include "jucecorvanelib/src/widgets/MenuRunner.h"
+#include "jucecorvanelib/src/widgets/base/MenuRunner.h"
 
 #include <string>
 #include <vector>

@@ -8,7 +8,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "jucecorvanelib/src/graphics/AFont.h"
-#include "jucecorvanelib/src/widgets/Glyphs.h"
+#include "jucecorvanelib/src/widgets/base/Glyphs.h"
 
 #include "basictools/common/CException.h"
 #include "basictools/common/NumberConversion.h"

@@ -6,7 +6,7 @@
 #include "jucecorvanelib/src/widgets/tessaro1/tests/helpers/Tessaro1Fakes.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/TestUIBuilder.h"
 #include "jucecorvanelib/src/widgets/StandardWidgets.h"
-#include "jucecorvanelib/src/widgets/VelocityCurveEditor.h"
+#include "jucecorvanelib/src/widgets/curves/VelocityCurveEditor.h"
 
 #include "basictools/common/CException.h"
 #include "basictools/resources/Resources.h"

@@ -5,7 +5,7 @@
 #include "jucecorvanelib/src/widgets/tessaro1/tests/helpers/Tessaro1Fakes.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/TestUIBuilder.h"
 #include "jucecorvanelib/src/Utils/tests/helpers/XmlFixture.h"
-#include "jucecorvanelib/src/widgets/ParamEQEditor.h"
+#include "jucecorvanelib/src/widgets/filterScreen/ParamEQEditor.h"
 #include "jucecorvanelib/src/widgets/StandardWidgets.h"
 #include "jucecorvanelib/src/widgets/tessaro1/LegacyWidgets.h"
 

@@ -1,0 +1,191 @@
+#include "jucecorvanelib/src/PresetBrowserViews/SimpleBrowserToolbarPreset.h"
+
+#include "basictools/log/CLog.h"
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
+#include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
+#include "jucecorvanelib/src/widgets/dialogs/MessagePopup.h"
+#include "jucecorvanelib/src/widgets/base/MenuRunner.h"
+#include "jucecorvanelib/src/widgets/buttons/Button.h"
+
+#include <algorithm>
+
+namespace Corvane::JuceCorvaneLib
+{
+
+using DeclarativeUI::IMessagePopup;
+
+namespace
+{
+
+constexpr int kChooserColumns = 5;
+
+juce::String ToJuce(const std::string& text)
+{
+    return juce::String::fromUTF8(text.c_str());
+}
+
+/// Sorted without regard to letter case, each name once.
+void SortDistinct(std::vector<std::string>& names)
+{
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return ToJuce(a).compareIgnoreCase(ToJuce(b)) < 0;
+    });
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+}
+
+/// The first selected name of a filter list; empty when none.
+std::string FirstSelected(const SmartFilledController& list)
+{
+    const std::vector<std::string> names = list.GetSelectedNames();
+    return names.empty() ? std::string() : names.front();
+}
+
+} // namespace
+
+SimpleBrowserToolbarPreset* SimpleBrowserToolbarPreset::Create(const XmlNode* element, const std::string& name,
+                                                               IPresetManager* presetManager,
+                                                               DeclarativeUI::SShared& shared,
+                                                               DeclarativeUI::UIBuilder* uiBuilder)
+{
+    return static_cast<SimpleBrowserToolbarPreset*>(BrowserToolbarPreset::Create(
+        element, name, presetManager, shared, uiBuilder,
+        [](const std::string& title, IPresetManager* manager, const std::string& extension, bool standalone,
+           std::int32_t hostFamily, std::int32_t partIndex) -> BrowserToolbarPreset* {
+            return new SimpleBrowserToolbarPreset(title, manager, extension, standalone, hostFamily, partIndex);
+        }));
+}
+
+void SimpleBrowserToolbarPreset::ShowChooser(DeclarativeUI::SmartComponent*)
+{
+    PresetBrowserController& controller = RequireController();
+    // The banks and types of this instrument's presets shown in the browser.
+    std::vector<std::string> banks;
+    std::vector<std::string> types;
+    for (const PresetDataId& id : controller.ListPresetRecords(2, "", kProductInstrumentId))
+    {
+        banks.push_back(id.pack);
+        if (!id.type.empty())
+            types.push_back(id.type);
+    }
+    SortDistinct(banks);
+    SortDistinct(types);
+    const std::string bank = FirstSelected(controller.banks);
+    const std::string type = FirstSelected(controller.types);
+
+    juce::PopupMenu bankMenu;
+    int id = kAllItem + 1;
+    for (const std::string& name : banks)
+        bankMenu.addItem(id++, ToJuce(name), true, mChooserState == kOneBank && name == bank);
+    juce::PopupMenu typeMenu;
+    for (const std::string& name : types)
+        typeMenu.addItem(id++, ToJuce(name), true, mChooserState == kOneType && name == type);
+
+    juce::PopupMenu menu;
+    menu.addItem(kAllItem, "ALL", true, mChooserState == kAllPresets || (banks.empty() && types.empty()));
+    menu.addSeparator();
+    menu.addSubMenu("Banks", bankMenu);
+    menu.addSubMenu("Types", typeMenu);
+    if (mInlineDelete)
+    {
+        menu.addItem(kDeleteItem, "Delete current");
+        menu.addSeparator();
+    }
+
+    juce::Component& anchor = mPresetButton != nullptr ? static_cast<juce::Component&>(*mPresetButton) : *this;
+    if (mPresetButton != nullptr)
+        mPresetButton->SetToggleState(true);
+    MenuRunner::Show(
+        menu, *this,
+        [self = juce::Component::SafePointer<SimpleBrowserToolbarPreset>(this), banks, types](int choice) {
+            if (self == nullptr)
+                return;
+            if (self->mPresetButton != nullptr)
+                self->mPresetButton->SetToggleState(false);
+            try
+            {
+                self->ApplyChoice(choice, banks, types);
+            }
+            catch (const std::exception& e)
+            {
+                CLOG("gui", CLog::kError, "[SimpleBrowserToolbarPreset] ", e.what());
+            }
+        },
+        juce::PopupMenu::Options()
+            .withTargetComponent(&anchor)
+            .withMinimumWidth(anchor.getWidth())
+            .withMaximumNumColumns(kChooserColumns));
+}
+
+void SimpleBrowserToolbarPreset::ApplyChoice(int id, const std::vector<std::string>& banks,
+                                             const std::vector<std::string>& types)
+{
+    if (id == 0)
+        return;
+    if (id < 0)
+    {
+        AskToDeleteCurrent();
+        return;
+    }
+    const auto bankIndex = static_cast<std::size_t>(id - kAllItem - 1);
+    const std::size_t typeIndex = bankIndex - banks.size();
+    std::vector<std::string> bankSelection;
+    std::vector<std::string> typeSelection;
+    if (id == kAllItem)
+        mChooserState = kAllPresets;
+    else if (bankIndex < banks.size())
+    {
+        bankSelection = {banks[bankIndex]};
+        mChooserState = kOneBank;
+    }
+    else if (typeIndex < types.size())
+    {
+        typeSelection = {types[typeIndex]};
+        mChooserState = kOneType;
+    }
+    else
+        return;
+    PresetBrowserController& controller = RequireController();
+    controller.banks.SetSelectedNames(bankSelection, false);
+    controller.types.SetSelectedNames(typeSelection, false);
+    controller.RefreshResults(true, true);
+}
+
+void SimpleBrowserToolbarPreset::AskToDeleteCurrent()
+{
+    MessagePopup* popup = GetMessagePopup();
+    if (popup == nullptr)
+        return;
+    const PresetDataId preset = GetToolbarCurrentPreset();
+    popup->SetType(IMessagePopup::kDelete);
+    if (preset.isFactory && !mPresetManager->IsSoundDesignMode())
+    {
+        popup->SetMessage("You are not allowed to delete the selected preset");
+        popup->SetButton(0, "Ok", true, [] { return true; }, true);
+    }
+    else
+    {
+        popup->SetMessage("Are you sure you want to delete preset " + preset.name + "?");
+        const juce::Component::SafePointer<SimpleBrowserToolbarPreset> self(this);
+        popup->SetButton(0, "Ok", true, [self, preset] {
+            if (self == nullptr)
+                return true;
+            try
+            {
+                PresetBrowserController& controller = self->RequireController();
+                const std::string path = controller.GetPresetFilePath(preset).string();
+                if (auto* library = dynamic_cast<PresetLibraryController*>(&controller))
+                    library->DeletePreset(controller.GetModel().GetPresetKeyIdFromPath(path), path);
+                controller.RefreshResults(true, true);
+            }
+            catch (const std::exception& e)
+            {
+                CLOG("preset", CLog::kError, "[SimpleBrowserToolbarPreset] delete: ", e.what());
+            }
+            return true;
+        }, true);
+        popup->SetButton(1, "Cancel", true, [] { return true; }, true);
+    }
+    popup->OpenPopup();
+}
+
+} // namespace Corvane::JuceCorvaneLib

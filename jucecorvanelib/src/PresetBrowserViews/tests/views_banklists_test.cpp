@@ -1,0 +1,180 @@
+// The bank lists on the browser page over a real preset library: which banks offer a menu and
+// which items, the bank image's import and removal, and deleting and renaming through the
+// browser controller.
+
+#include "jucecorvanelib/src/PresetBrowserViews/SmartFilledBank.h"
+#include "jucecorvanelib/src/PresetBrowserViews/tests/helpers/BrowserPageGui.h"
+
+#include "basictools/tests/helpers/LogCapture.h"
+#include "basictools/xml/AtomicFileWrite.h"
+#include "jucecorvanelib/src/widgets/dialogs/TextInputPopup.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace Corvane::JuceCorvaneLib::test
+{
+namespace
+{
+
+namespace fs = std::filesystem;
+
+class BankLists : public BrowserPageGui
+{
+protected:
+    fs::path images = mTree.MakeDir("images");
+
+    void SetUp() override
+    {
+        library->SetPackImagesFolder(images);
+        ASSERT_EQ(BuildPage("", "", DefaultHeader(), "smartfilledbankimage"), "");
+    }
+    SmartFilledBankImage& Banks() { return Find<SmartFilledBankImage>("List Packs Filter"); }
+    static std::vector<int> Ids(const juce::PopupMenu& menu)
+    {
+        std::vector<int> ids;
+        for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+            ids.push_back(it.getItem().itemID);
+        return ids;
+    }
+    /// An image whose red channel is its column.
+    static juce::File WriteImage(const fs::path& path, int width, int height)
+    {
+        juce::Image image(juce::Image::ARGB, width, height, true);
+        for (int x = 0; x < width; ++x)
+            for (int y = 0; y < height; ++y)
+                image.setPixelAt(x, y, juce::Colour(static_cast<juce::uint8>(x), 0, 0));
+        const juce::File file(path.string());
+        juce::FileOutputStream stream(file);
+        juce::PNGImageFormat().writeImageToStream(image, stream);
+        return file;
+    }
+    void Import(const std::string& bank, const juce::File& file)
+    {
+        Banks().SetImageChooser([file](std::function<void(const juce::File&)> chosen) { chosen(file); });
+        Banks().RunMenuChoice(SmartFilledBankImage::kImportImage, bank);
+    }
+    std::vector<std::string> UserBanks() { return library->ListPackNames(1); }
+};
+
+TEST_F(BankLists, OnlyBanksThatMayGoOfferTheirMenu)
+{
+    struct Case
+    {
+        const char* bank;
+        std::vector<int> user;
+        std::vector<int> soundDesign;
+    };
+    const Case cases[] = {
+        {"Factory", {}, {}},
+        {"Vintage Factory", {}, {}},
+        {"Sonarium Factory", {}, {}},
+        {"factory", {}, {1}}, // no user bank: only sound design may delete it
+        {"Bank A", {1, 2, 3, 4}, {1, 2, 3, 4}},
+    };
+    for (const Case& c : cases)
+    {
+        manager.soundDesign = false;
+        EXPECT_EQ(Ids(Banks().BuildMenu(c.bank)), c.user) << c.bank;
+        manager.soundDesign = true;
+        EXPECT_EQ(Ids(Banks().BuildMenu(c.bank)), c.soundDesign) << c.bank;
+    }
+    manager.soundDesign = false;
+    EXPECT_EQ(Banks().getHelpText(), SmartFilledBankImage::kHelpText);
+    Import("Bank A", WriteImage(mTree.Path("pic.png"), 30, 20));
+    EXPECT_EQ(Ids(Banks().BuildMenu("Bank A")), (std::vector<int>{1, 2, 3, 4, 5})) << "an image to delete";
+}
+
+TEST_F(BankLists, AnImportedImageIsItsCentredSquareAndDeletingItRemovesTheFile)
+{
+    const fs::path stored = images / "Bank A.png";
+    for (const auto& [width, height, side] : {std::tuple{300, 200, 200}, std::tuple{201, 100, 100}})
+    {
+        Import("Bank A", WriteImage(mTree.Path("pic" + std::to_string(width) + ".png"), width, height));
+        const juce::Image image = juce::ImageFileFormat::loadFrom(juce::File(stored.string()));
+        ASSERT_TRUE(image.isValid()) << width;
+        EXPECT_EQ(image.getWidth(), side);
+        EXPECT_EQ(image.getHeight(), side);
+        EXPECT_EQ(image.getPixelAt(0, 0).getRed(), 50) << "the square starts at x 50";
+    }
+    EXPECT_EQ(library->GetBankImagePath("Bank A"), stored) << "where the controller moves and deletes it";
+
+    Banks().RunMenuChoice(SmartFilledBankImage::kDeleteImage, "Bank A");
+    EXPECT_FALSE(fs::exists(stored));
+}
+
+TEST_F(BankLists, ABankImageNeverLeavesItsFolderNorRemovesWhatIsNoFile)
+{
+    LogCapture log({"preset"});
+    const juce::Image square(juce::Image::ARGB, 4, 4, true);
+    Banks().StoreBankImage("../x", (images / "../x.png").generic_string(), square);
+    EXPECT_FALSE(fs::exists(images.parent_path() / "x.png"));
+    EXPECT_TRUE(log.Contains("No image stored for the bank \"../x\""));
+
+    fs::create_directories(images / "Bank B.png" / "inside");
+    Banks().RunMenuChoice(SmartFilledBankImage::kDeleteImage, "Bank B");
+    EXPECT_TRUE(fs::exists(images / "Bank B.png" / "inside")) << "a folder in the image's place stays";
+}
+
+TEST_F(BankLists, AnImportNeverReplacesWhatIsNoFileAndKeepsTheOldImageWhenTheWriteFails)
+{
+    LogCapture log({"preset"});
+    const juce::File picture = WriteImage(mTree.Path("pic.png"), 30, 20);
+
+    // An empty folder and a link standing where the image goes both stay as they are.
+    fs::create_directories(images / "Bank B.png");
+    Import("Bank B", picture);
+    EXPECT_TRUE(fs::is_directory(images / "Bank B.png")) << "an empty folder in the image's place stays";
+    const fs::path linked = mTree.Path("linked.txt");
+    { std::ofstream(linked) << "keep"; }
+    fs::create_symlink(linked, images / "Bank A.png");
+    Import("Bank A", picture);
+    EXPECT_TRUE(fs::is_symlink(images / "Bank A.png"));
+    EXPECT_EQ(fs::file_size(linked), 4u) << "the link's target is untouched";
+    EXPECT_TRUE(log.Contains("is no file: not replaced"));
+
+    // A failing write keeps the image that was there.
+    fs::remove(images / "Bank A.png");
+    Import("Bank A", picture);
+    const auto before = fs::file_size(images / "Bank A.png");
+    SetAtomicWriteFailureForTesting(AtomicWriteResult::kRenameFailed);
+    Import("Bank A", WriteImage(mTree.Path("big.png"), 300, 200));
+    SetAtomicWriteFailureForTesting(AtomicWriteResult::kDone);
+    EXPECT_EQ(juce::ImageFileFormat::loadFrom(juce::File((images / "Bank A.png").string())).getWidth(), 20);
+    EXPECT_EQ(fs::file_size(images / "Bank A.png"), before);
+    EXPECT_TRUE(log.Contains("could not write the bank image"));
+}
+
+TEST_F(BankLists, DeletingAndRenamingGoThroughTheBrowserController)
+{
+    Banks().RunMenuChoice(SmartFilledBankImage::kDeleteBank, "Bank B");
+    EXPECT_EQ(Banks().GetPendingBank(), "Bank B");
+    EXPECT_NE(Popup().GetMessageComponent()->GetText().find("delete bank Bank B ?"), std::string::npos);
+    ClickPopupButton(0);
+    EXPECT_EQ(UserBanks(), std::vector<std::string>{"Bank A"});
+
+    Banks().RunMenuChoice(SmartFilledBankImage::kRenameBank, "Bank A");
+    auto& input = Find<TextInputPopup>("TextInputPopup");
+    EXPECT_EQ(input.GetTextEntry()->GetText(), "Bank A");
+    juce::TextEditor& editor = input.GetTextEntry()->GetEditor();
+    editor.setText("");
+    editor.insertTextAtCaret(juce::String(std::string(25, 'a')) + "/");
+    EXPECT_EQ(editor.getText().length(), 24) << "24 characters at most, none outside the bank alphabet";
+    EXPECT_TRUE(Banks().ApplyBankRename("Bank A", "Bank C"));
+    EXPECT_EQ(UserBanks(), std::vector<std::string>{"Bank C"});
+
+    EXPECT_TRUE(Banks().ApplyBankRename("Bank C", "Factory"));
+    EXPECT_EQ(UserBanks(), std::vector<std::string>{"Bank C"});
+    EXPECT_EQ(Popup().GetTitle(), "Operation canceled");
+    EXPECT_EQ(Popup().GetMessageComponent()->GetText(), "This bank name is not allowed.");
+
+    SmartFilledBankList unbound("Unbound", FilledItemInfo{});
+    EXPECT_FALSE(unbound.DeleteBankConfirmed());
+    EXPECT_FALSE(unbound.ApplyBankRename("Bank C", "Bank D"));
+    EXPECT_TRUE(unbound.BuildMenu("Bank C").getNumItems() == 0);
+    EXPECT_EQ(UserBanks(), std::vector<std::string>{"Bank C"});
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib::test

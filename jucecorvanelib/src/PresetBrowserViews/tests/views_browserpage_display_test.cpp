@@ -1,0 +1,164 @@
+// The browser page in a window on a virtual X display of the test's own (skipped without Xvfb):
+// row drags of the result list through JUCE's real drag and drop (the root view is the
+// container, a drop target beside the page reads the dragged presets as the playlist views do),
+// and the search bar focused by the panel's slot.
+
+#include "jucecorvanelib/src/PresetBrowserViews/tests/helpers/BrowserPageGui.h"
+#include "jucecorvanelib/src/PresetBrowserViews/tests/helpers/SearchGui.h"
+
+#include "jucecorvanelib/src/builder/ViewComp.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
+#include "jucecorvanelib/src/graphics/tests/helpers/VirtualDisplay.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/PeerMouse.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/PumpUntil.h"
+
+#include "basictools/tests/helpers/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Corvane::JuceCorvaneLib::test
+{
+namespace
+{
+
+/// A drop target that reads what the source offers, counting the presets read per drop.
+struct PresetDropTarget : juce::Component, juce::DragAndDropTarget
+{
+    bool isInterestedInDragSource(const SourceDetails&) override { return true; }
+    void itemDropped(const SourceDetails& details) override
+    {
+        auto* source = dynamic_cast<IPresetDragSource*>(details.sourceComponent.get());
+        read.push_back(source == nullptr ? -1 : static_cast<int>(source->ReadDraggedPresets().size()));
+    }
+    std::vector<int> read;
+};
+
+/// The display comes before JUCE's first window, hence before the page's fixture.
+struct OwnDisplay
+{
+    VirtualDisplay display;
+};
+
+class BrowserPageOnDisplay : public OwnDisplay, public BrowserPageGui
+{
+protected:
+    void SetUp() override
+    {
+        SKIP_WITHOUT_VIRTUAL_DISPLAY(display);
+        ASSERT_EQ(BuildPage(), "");
+        mView.setBounds(0, 0, 600, 300);
+        mView.addAndMakeVisible(mRoot);
+        mTarget.setBounds(420, 0, 180, 300);
+        mView.addAndMakeVisible(mTarget);
+        mView.addToDesktop(0);
+        mView.setVisible(true);
+        PumpMessages(60);
+        for (const char* name : {"StartDraggingPresetList", "StartDraggingPreset", "StartDraggingPresetRestricted",
+                                 "PresetDropped"})
+            name == std::string("StartDraggingPresetList") ? Record<int>(List(), name) : Record<>(List(), name);
+    }
+    void TearDown() override
+    {
+        if (mView.isOnDesktop())
+        {
+            Send({590, 290});
+            PumpMessages(60);
+            mView.removeFromDesktop();
+        }
+        mView.removeAllChildren();
+    }
+
+    void Send(juce::Point<float> where, bool down = false) { SendPeerMouse(mView, where, down, mTime, 50); }
+    /// The middle of `row` in the window's coordinates.
+    juce::Point<float> RowPoint(int row)
+    {
+        return mView.getLocalPoint(&List(), juce::Point<float>(200.0f, row * List().GetRowHeight() + 10.0f));
+    }
+    /// Presses `row`, drags past the threshold and releases over the drop target; with
+    /// `waitForEnd`, runs the message loop until the drag image has gone.
+    void DragRowToTarget(int row, bool waitForEnd = true)
+    {
+        const juce::Point<float> from = RowPoint(row);
+        Send(from);
+        Send(from, true);
+        Send(from + juce::Point<float>(0, 12), true);
+        Send({500, 150}, true);
+        Send({500, 150});
+        if (waitForEnd)
+            EXPECT_TRUE(PumpUntil([this] { return !mView.isDragAndDropActive(); }));
+    }
+
+    DeclarativeUI::ViewComp mView{"DEVAZ_VIEW_COMP"};
+    PresetDropTarget mTarget;
+    juce::int64 mTime = juce::Time::currentTimeMillis();
+};
+
+TEST_F(BrowserPageOnDisplay, SeveralRowsSendOnlyTheListSignalOneRowAllThree)
+{
+    int afterDrops = 0;
+    List().afterDrop = [&afterDrops] { ++afterDrops; };
+    List().SetSelectedRows({0, 1, 2}, false);
+    DragRowToTarget(1);
+    EXPECT_EQ(TakeEmitted(), (std::vector<std::string>{"StartDraggingPresetList 3", "PresetDropped"}));
+    EXPECT_EQ(mTarget.read, std::vector<int>{3});
+    EXPECT_EQ(afterDrops, 1) << "the after-drop action runs once, then is spent";
+
+    // An unselected row drags alone.
+    DragRowToTarget(4);
+    EXPECT_EQ(TakeEmitted(), (std::vector<std::string>{"StartDraggingPresetList 1", "StartDraggingPreset",
+                                                       "StartDraggingPresetRestricted", "PresetDropped"}));
+    EXPECT_EQ(mTarget.read, (std::vector<int>{3, 1}));
+    EXPECT_EQ(List().GetSelection(), (std::vector<int>{0, 1, 2})) << "the selection before the drag remains";
+    EXPECT_EQ(afterDrops, 1);
+}
+
+TEST_F(BrowserPageOnDisplay, AnUnreadablePresetIsLoggedAndLeftOutOfTheDrop)
+{
+    const std::string gone = library->GetModel().results[1].filePath;
+    std::filesystem::remove(std::filesystem::u8path(gone));
+    List().SetSelectedRows({0, 1}, false);
+    LogCapture log({"internal"});
+    DragRowToTarget(0);
+    EXPECT_EQ(mTarget.read, std::vector<int>{1});
+    EXPECT_TRUE(log.Contains("Preset " + gone + " could not be read"));
+}
+
+TEST_F(BrowserPageOnDisplay, AListDeletedBeforeItsAfterDropActionRunsNothing)
+{
+    int ran = 0;
+    List().afterDrop = [&ran] { ++ran; };
+    DragRowToTarget(2, false);
+    EXPECT_EQ(mTarget.read, std::vector<int>{1}) << "dropped";
+    mConnections.clear();
+    mRoot.DeleteAllChildren(); // a GUI rebuild before the posted action arrives
+    EXPECT_TRUE(PumpUntil([this] { return !mView.isDragAndDropActive(); }));
+    EXPECT_EQ(ran, 0);
+}
+
+TEST_F(BrowserPageOnDisplay, FocusSearchBarGivesTheSearchBarTheKeyboardFocus)
+{
+    ASSERT_EQ(BuildPage("", "<smartsearchbarpresetbrowser title=\"searchbar\" x=\"0\" y=\"20\" w=\"400\" h=\"20\" "
+                            "refresh-delay=\"20\" bg-color=\"FF202020\" text-color=\"FFFFFFFF\"/>" +
+                                SearchResultDialogXml()),
+              "");
+    PumpMessages(60);
+    juce::Component other; // where the focus is before
+    other.setWantsKeyboardFocus(true);
+    mTarget.addAndMakeVisible(other);
+    other.setBounds(0, 0, 10, 10);
+    other.grabKeyboardFocus();
+    if (!PumpUntil([&other] { return other.hasKeyboardFocus(false); }))
+        GTEST_SKIP() << "the virtual display gives the window no keyboard focus";
+    auto& bar = Find<SmartSearchBarPresetBrowser>("searchbar");
+    CallSlot(Panel(), "FocusSearchBar", 1);
+    EXPECT_TRUE(PumpUntil([&bar] { return bar.GetEditor().hasKeyboardFocus(false); }));
+    mTarget.removeChildComponent(&other);
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib::test

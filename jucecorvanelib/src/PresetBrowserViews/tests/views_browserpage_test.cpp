@@ -1,0 +1,439 @@
+// The browser page: the result header's counts and columns, the result list's hearts, keys,
+// context menu, deletion and drag source, and the panel's binding, current row, tabs and
+// messages, on a real preset library and the real builder.
+
+#include "jucecorvanelib/src/PresetBrowserViews/tests/helpers/BrowserPageGui.h"
+#include "jucecorvanelib/src/PresetBrowserViews/tests/helpers/SearchGui.h"
+
+#include "basictools/tests/helpers/LogCapture.h"
+#include "basictools/xml/XmlTools.h"
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
+#include "jucecorvanelib/src/PresetBrowser/TagFile.h"
+#include "jucecorvanelib/src/PresetBrowserViews/SimpleFilledComponent.h"
+#include "jucecorvanelib/src/widgets/dialogs/TextInputPopup.h"
+#include "jucecorvanelib/src/widgets/buttons/Button.h"
+
+#include <gtest/gtest.h>
+
+namespace Corvane::JuceCorvaneLib::test
+{
+namespace
+{
+
+namespace fs = std::filesystem;
+
+class BrowserPage : public BrowserPageGui
+{
+protected:
+    void SetUp() override { ASSERT_EQ(BuildPage(), ""); }
+
+    std::vector<bool> Liked()
+    {
+        std::vector<bool> liked;
+        for (const SBrowserRow& row : List().GetRows())
+            liked.push_back(row.liked);
+        return liked;
+    }
+    static int ShownItems(const SimpleFilledComponent& list)
+    {
+        int shown = 0;
+        for (int i = 0; i < list.getNumChildComponents(); ++i)
+            shown += list.getChildComponent(i)->isVisible() ? 1 : 0;
+        return shown;
+    }
+    std::vector<std::string> Tags(const std::string& name)
+    {
+        return library->GetModel().GetTagsOfPreset(library->GetModel().results[static_cast<std::size_t>(RowOf(name))].filePath);
+    }
+};
+
+TEST_F(BrowserPage, TheHeaderCountsTheResultsAndTheSelection)
+{
+    struct Case
+    {
+        std::size_t selected, results;
+        const char* text;
+    };
+    for (const Case& c : {Case{0, 1, "1 preset"}, Case{0, 25, "25 presets"}, Case{3, 25, "25 presets ( 3 selected )"}})
+        EXPECT_EQ(PresetsResultListHeader::CountText(c.selected, c.results), c.text);
+    Record<const std::string&>(Header(), "NumSelectedText");
+    Record<const std::string&>(Header(), "NumSelectedShowResultsText");
+    Header().SetCounts(0, 25);
+    EXPECT_EQ(TakeEmitted(), (std::vector<std::string>{"NumSelectedText 25 presets", "NumSelectedShowResultsText Show results (25)"}));
+
+    struct Listener : PresetsResultListHeader::IListener
+    {
+        void OnColumnOptionChanged(int column, int choice, bool) override { calls.push_back(column * 10 + choice); }
+        std::vector<int> calls;
+    } listener;
+    Header().AddListener(static_cast<ResultListHeader::IListener*>(&listener));
+    Header().SetColumnTitle(2, "BANK");
+    Header().ResetSort(-1);
+    EXPECT_TRUE(listener.calls.empty());
+    EXPECT_EQ(Header().GetColumns()[2].mLabel, "BANK");
+    Header().ResetSort(1);
+    EXPECT_EQ(listener.calls, std::vector<int>{21});
+    Header().RemoveListener(static_cast<ResultListHeader::IListener*>(&listener));
+
+    EXPECT_EQ(List().GetColumns().size(), 3u);
+    EXPECT_EQ(Header().GetColumns().size(), 3u);
+    EXPECT_EQ(List().CountText(0) + "|" + List().CountText(1) + "|" + List().CountText(2), "0 preset|1 preset|2 presets");
+}
+
+TEST(BrowserPageHeader, AnEffectProductsThirdColumnNamesOnlyTheDesigner)
+{
+    EXPECT_EQ(PresetsResultListHeader::ThirdColumnTitles(kProductInstrumentId),
+              (std::vector<std::string>{"DESIGNER", "BANK"}));
+    const std::vector<std::string> effects = GetEffectInstrumentIds();
+    ASSERT_FALSE(effects.empty());
+    EXPECT_EQ(PresetsResultListHeader::ThirdColumnTitles(std::stoi(effects.front())),
+              (std::vector<std::string>{"DESIGNER"}));
+}
+
+TEST_F(BrowserPage, EachWidgetReadsItsOwnLayoutAndTheHeaderNeedsItsToggles)
+{
+    ASSERT_EQ(BuildPage("display-only-preset-name=\"1\" display-only-two-columns=\"1\"", "",
+                        "<presetbrowserresultlistheader title=\"PRL Header\" x=\"0\" y=\"40\" w=\"400\" h=\"20\" "
+                        "display-only-two-columns=\"1\"" + std::string(kResultStyle) +
+                            "><button title=\"PRL Header Favorites Button\" x=\"0\" y=\"0\" w=\"20\" h=\"20\"/>"
+                            "<button title=\"PRL Header Featured Button\" x=\"0\" y=\"0\" w=\"20\" h=\"20\"/>"
+                            "</presetbrowserresultlistheader>"),
+              "");
+    EXPECT_EQ(List().GetLayoutMode(), 0);
+    EXPECT_EQ(Header().GetColumns().size(), 2u);
+
+    EXPECT_NE(BuildPage("", "",
+                        "<presetbrowserresultlistheader title=\"PRL Header\" x=\"0\" y=\"40\" w=\"400\" h=\"20\"" +
+                            std::string(kResultStyle) + "/>")
+                  .find("PRL component is missing : PRL Header Favorites Button"),
+              std::string::npos);
+}
+
+TEST_F(BrowserPage, TheResultsFillTheListAndTheCurrentPresetIsSelected)
+{
+    ASSERT_EQ(List().GetNumRows(), 5);
+    EXPECT_EQ(List().GetRows()[static_cast<std::size_t>(RowOf("Delta"))].texts[0], "Delta");
+    EXPECT_EQ(List().GetRows()[static_cast<std::size_t>(RowOf("Delta"))].texts[2], "Designer");
+
+    const int beta = RowOf("Beta");
+    PresetDataId id = library->GetModel().results[static_cast<std::size_t>(beta)].preset;
+    manager.SetCurrent(id, library->GetModel().results[static_cast<std::size_t>(beta)].filePath);
+    Panel().UpdateResultListToCurrentPreset();
+    EXPECT_EQ(List().GetSelection(), std::vector<int>{beta});
+
+    // A bank filter that leaves the preset's bank out (the current row not known), then a
+    // playlist entry: no row.
+    library->GetModel().currentIndex = -1;
+    library->banks.selected = {"Bank B"};
+    Panel().UpdateResultListToCurrentPreset();
+    EXPECT_TRUE(List().GetSelection().empty());
+    library->banks.selected.clear();
+    id.playlistPreset = 3;
+    manager.SetCurrent(id, library->GetModel().results[static_cast<std::size_t>(beta)].filePath);
+    Panel().UpdateResultListToCurrentPreset();
+    EXPECT_TRUE(List().GetSelection().empty());
+
+    // A stale third-column entry shows the designers rather than no rows.
+    Header().SetColumnChoice(2, 3);
+    Panel().UpdateResultList();
+    ASSERT_EQ(List().GetNumRows(), 5);
+    EXPECT_EQ(List().GetRows()[0].texts[2], "Designer");
+    Header().SetColumnChoice(2, 1);
+    Panel().UpdateResultList();
+    EXPECT_EQ(List().GetRows()[static_cast<std::size_t>(RowOf("Delta"))].texts[2], "Bank B");
+}
+
+TEST_F(BrowserPage, HeartClicksLikeTheRowOrTheSelection)
+{
+    const float heart = static_cast<float>(List().GetHeartCentreX());
+    ASSERT_TRUE(List().IsInHeartZone(static_cast<int>(heart)));
+    List().SetSelectedRows({1, 2}, false);
+
+    Up(0, heart, 1000); // an unselected row: that row only, the selection stays
+    EXPECT_EQ(Liked(), (std::vector<bool>{true, false, false, false, false}));
+    EXPECT_EQ(List().GetSelection(), (std::vector<int>{1, 2}));
+    EXPECT_TRUE(library->GetModel().results[0].preset.isFavorite) << "written through the controller";
+
+    Up(1, heart, 3000); // a selected row: every selected row
+    EXPECT_EQ(Liked(), (std::vector<bool>{true, true, true, false, false}));
+
+    Up(4, heart, 5000); // a click and a double click: liked, then back
+    Up(4, heart, 5200);
+    EXPECT_FALSE(Liked()[4]);
+}
+
+TEST_F(BrowserPage, HeartsAndFeaturedStarsAreDrawnInTheShippedIconFont)
+{
+    PresetBrowserResultList& list = List();
+    const int rowHeight = list.GetRowHeight();
+    const juce::Rectangle<int> heart(list.GetHeartCentreX() - rowHeight / 2, 0, rowHeight, rowHeight);
+    const juce::Rectangle<int> star(list.GetFeaturedLeftX(), rowHeight, rowHeight, rowHeight);
+    // The pixels of `area` that carry the rows' text colour.
+    const auto ink = [&](const juce::Rectangle<int>& area) {
+        juce::Image image(juce::Image::ARGB, list.getWidth(), list.getHeight(), true);
+        {
+            juce::Graphics g(image);
+            list.DrawComponent(g);
+        }
+        int count = 0;
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            for (int y = area.getY(); y < area.getBottom(); ++y)
+                count += image.getPixelAt(x, y).getGreen() > 0xB0 ? 1 : 0;
+        return count;
+    };
+    list.SetSelectedRows({}, false);
+    for (SBrowserRow& row : list.GetRows())
+        row.liked = row.featured = false;
+    EXPECT_EQ(ink(heart), 0);
+    EXPECT_EQ(ink(star), 0);
+
+    list.GetRows()[0].liked = true;
+    list.GetRows()[1].featured = true;
+    const int hearts = ink(heart);
+    const int stars = ink(star);
+    EXPECT_GT(hearts, 20) << "the heart of the liked row";
+    EXPECT_GT(stars, 20) << "the star of the featured row";
+    // A font without the glyphs would draw the same empty box for both.
+    EXPECT_NE(hearts, stars);
+}
+
+TEST_F(BrowserPage, ARowLoadHidesTheSearchOffersAndTellsTheSearchBar)
+{
+    ASSERT_EQ(BuildPage("", "<smartsearchbarpresetbrowser title=\"searchbar\" x=\"0\" y=\"20\" w=\"400\" h=\"20\" "
+                            "refresh-delay=\"20\" bg-color=\"FF202020\" text-color=\"FFFFFFFF\"/>" +
+                                SearchResultDialogXml()),
+              "");
+    auto& bar = Find<SmartSearchBarPresetBrowser>("searchbar");
+    ASSERT_NE(bar.GetResultDialog(), nullptr);
+    bar.GetEditor().setText("Bank", true);
+    ASSERT_TRUE(PumpUntil([&bar] { return bar.GetResultDialog()->IsShown(); })) << "the banks are offered";
+    EXPECT_FALSE(bar.IsPresetChosen());
+    // The typed text searched the names too: every preset is listed again under the offers.
+    library->SetSearchText("");
+    library->RefreshResults(true, true);
+    ASSERT_TRUE(bar.GetResultDialog()->IsShown());
+    ASSERT_GE(RowOf("Beta"), 0);
+
+    Up(RowOf("Beta"), 60.0f, 1000);
+    EXPECT_FALSE(bar.GetResultDialog()->IsShown());
+    EXPECT_TRUE(bar.IsPresetChosen());
+}
+
+TEST_F(BrowserPage, TagKeysToggleTagsOnTheSelectedPresetsFiles)
+{
+    const std::vector<TagRecord> tags = library->GetModel().GetTags(false);
+    ASSERT_EQ(tags.size(), 7u);
+    const int alpha = RowOf("Alpha");
+    const int beta = RowOf("Beta");
+    AddPresetsToTagFile(library->GetModel(), tags[0].name, {library->GetModel().results[static_cast<std::size_t>(alpha)].filePath});
+    List().SetSelectedRows({alpha, beta}, false);
+
+    EXPECT_TRUE(List().keyPressed(juce::KeyPress('8', juce::ModifierKeys::ctrlModifier, 0))) << "consumed";
+    EXPECT_TRUE(List().keyPressed(juce::KeyPress('1', juce::ModifierKeys::ctrlModifier, 0)));
+    EXPECT_TRUE(Tags("Alpha").empty());
+    EXPECT_TRUE(Tags("Beta").empty());
+    const std::string file = ReadFileToString((TagFile::GetTagFolder(root) / (tags[0].name + ".json")).string());
+    EXPECT_EQ(file.find("Alpha"), std::string::npos) << file;
+
+    EXPECT_TRUE(List().keyPressed(juce::KeyPress('1', juce::ModifierKeys::ctrlModifier, 0)));
+    EXPECT_EQ(Tags("Beta"), std::vector<std::string>{tags[0].name});
+    List().SetSelectedRows({}, false);
+    EXPECT_FALSE(List().keyPressed(juce::KeyPress('2', juce::ModifierKeys::ctrlModifier, 0))) << "nothing selected";
+}
+
+TEST_F(BrowserPage, TheContextMenuOffersTagsPlaylistsAndBanksForTheRowsClicked)
+{
+    const int gamma = RowOf("Gamma");
+    Up(gamma, 200.0f, 1000, juce::ModifierKeys::rightButtonModifier);
+    EXPECT_EQ(List().GetSelection(), std::vector<int>{gamma}) << "selected before the menu";
+    ASSERT_EQ(menus.size(), 1u);
+    const std::vector<std::string> texts = Texts(menus.back());
+    EXPECT_EQ(texts.front(), "Delete Preset");
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Tags..."), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Add To Playlist >"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "  + New Playlist"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "  Bank A"), texts.end()) << "Copy To Bank lists the user banks";
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "  + New Bank"), texts.end());
+
+    // A click below the rows with one row selected shows nothing; with several, their menu.
+    Up(List().GetNumRows(), 200.0f, 3000, juce::ModifierKeys::rightButtonModifier);
+    EXPECT_EQ(menus.size(), 1u);
+    List().SetSelectedRows({0, 1}, false);
+    Up(List().GetNumRows(), 200.0f, 5000, juce::ModifierKeys::rightButtonModifier);
+    ASSERT_EQ(menus.size(), 2u);
+
+    // A tag chosen by its id is added to both.
+    menuChoice = 2;
+    Up(0, 200.0f, 7000, juce::ModifierKeys::rightButtonModifier);
+    const std::string first = library->GetModel().GetTags(false)[0].name;
+    EXPECT_EQ(library->GetModel().GetTagsOfPresets(library->GetModel().GetFilePaths({0, 1})).count(first), 1u);
+
+    // "+ New Bank" with an empty name is refused in the same popup.
+    ASSERT_TRUE(Choose(menus.back(), "+ New Bank"));
+    auto& input = Find<TextInputPopup>("TextInputPopup");
+    input.GetTextEntry()->SetTextBoxText("");
+    input.onSmartComponentReturnKey(input.GetTextEntry());
+    EXPECT_EQ(input.GetTitle(), "Cannot create bank");
+}
+
+TEST_F(BrowserPage, DeletingAsksWithTheCountAndRemovesFilesAndRows)
+{
+    struct Case
+    {
+        std::vector<int> rows;
+        const char* title;
+        const char* message;
+    };
+    const std::string delta = library->GetModel().results[static_cast<std::size_t>(RowOf("Delta"))].filePath;
+    const std::string epsilon = library->GetModel().results[static_cast<std::size_t>(RowOf("Epsilon"))].filePath;
+    List().ConfirmDelete(List().GetSelection(std::vector<int>{0}));
+    EXPECT_EQ(Popup().GetTitle(), "Delete Preset");
+    EXPECT_EQ(Popup().GetMessageComponent()->GetText(), "Are you sure you want to delete 1 preset?");
+    ClickPopupButton(1);
+
+    List().SetSelectedRows({RowOf("Delta"), RowOf("Epsilon")}, false);
+    Panel().OnSelectionChanged();
+    List().ConfirmDelete(List().GetSelection(List().GetSelection()));
+    EXPECT_EQ(Popup().GetTitle(), "Delete Presets");
+    EXPECT_EQ(Popup().GetMessageComponent()->GetText(), "Are you sure you want to delete 2 presets?");
+    ClickPopupButton(0);
+    EXPECT_FALSE(fs::exists(fs::u8path(delta)));
+    EXPECT_FALSE(fs::exists(fs::u8path(epsilon)));
+    EXPECT_EQ(List().GetNumRows(), 3);
+    EXPECT_EQ(RowOf("Delta"), -1);
+}
+
+/// The list with its drag state reachable: the rows a drag would carry, and a drag in progress.
+class DragList : public PresetsResultList
+{
+public:
+    using PresetsResultList::PresetsResultList;
+    void Drag(std::vector<int> rows)
+    {
+        mDraggedRows = std::move(rows);
+        mDragStarted = true;
+    }
+};
+
+TEST_F(BrowserPage, TheDragSourceReadsItsPresetsAndADeletedListRunsNoAfterDropAction)
+{
+    auto list = std::make_unique<DragList>("Drag", std::make_unique<PresetsResultListController>(*library),
+                                           ResultListAttributes{}, 2);
+    fs::remove(fs::u8path(library->GetModel().results[1].filePath));
+    list->Drag({0, 1});
+    LogCapture log({"internal"});
+    const auto presets = list->ReadDraggedPresets();
+    ASSERT_EQ(presets.size(), 1u);
+    EXPECT_EQ(presets[0].second, library->GetModel().results[0].filePath);
+    EXPECT_TRUE(log.Contains("Preset " + library->GetModel().results[1].filePath + " could not be read"));
+    EXPECT_EQ(list->GetDraggedPresetPath(), library->GetModel().results[0].filePath);
+
+    int ran = 0;
+    list->afterDrop = [&ran] { ++ran; };
+    Record<>(*list, "PresetDropped");
+    list->mouseUp(DeclarativeUI::MouseOn(*list, {5, 5}, {5, 5}));
+    EXPECT_EQ(TakeEmitted(), std::vector<std::string>{"PresetDropped"});
+    mConnections.clear();
+    list.reset();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    EXPECT_EQ(ran, 0);
+}
+
+TEST_F(BrowserPage, ThePanelNeedsItsControllerAndItsList)
+{
+    Testing::RecordingPresetManager bare;
+    EXPECT_THROW(PresetBrowser("B", &bare), std::runtime_error);
+    EXPECT_NE(Build(SharedPopupsXml() + "<presetbrowser title=\"Browser\" x=\"0\" y=\"0\" w=\"400\" h=\"300\">"
+                                        "<smartfilledcomponent title=\"List Types Filter\" x=\"0\" y=\"0\" w=\"200\" "
+                                        "h=\"20\" item-h=\"20\"/></presetbrowser>")
+                  .find("Failed to load mandatory component PRL Body"),
+              std::string::npos);
+}
+
+TEST_F(BrowserPage, TabsShowTheResultsOrTheBanksAndTheHomePage)
+{
+    const std::string buttons = "<button title=\"Browser Sound Banks Button\" x=\"0\" y=\"0\" w=\"10\" h=\"10\"/>"
+                                "<button title=\"Types Filter Button\" x=\"10\" y=\"0\" w=\"10\" h=\"10\"/>";
+    struct Case
+    {
+        bool home;
+        int tab;
+        bool results;
+    };
+    for (const Case& c : {Case{false, 0, true}, Case{false, 1, false}, Case{true, 0, false}, Case{true, 1, true},
+                          Case{true, 2, false}})
+    {
+        ASSERT_EQ(BuildPage("", buttons + (c.home ? "<button title=\"Home Page Button\" x=\"20\" y=\"0\" w=\"10\" h=\"10\"/>"
+                                                  : "")),
+                  "");
+        Panel().HandleTabSwitch(c.tab);
+        const std::string label = std::to_string(c.home) + "/" + std::to_string(c.tab);
+        EXPECT_EQ(List().isVisible(), c.results) << label;
+        EXPECT_EQ(Find<Button>("Types Filter Button").isVisible(), c.results) << label;
+    }
+}
+
+TEST_F(BrowserPage, FocusSearchBarSkipsOnceAfterTheControllerAsks)
+{
+    Record<>(Panel(), "CloseFilterPanels");
+    Panel().SkipNextSearchFocus();
+    CallSlot(Panel(), "FocusSearchBar", 0);
+    EXPECT_TRUE(TakeEmitted().empty()) << "only the flag is cleared";
+    CallSlot(Panel(), "FocusSearchBar", 0);
+    EXPECT_EQ(TakeEmitted(), std::vector<std::string>{"CloseFilterPanels"});
+}
+
+TEST_F(BrowserPage, TheKeyboardLockAndTheMidiControllerReachThePanelsSignals)
+{
+    Record<int>(Panel(), "ChangeMidiFocusBtnState");
+    Record<const std::string&>(Panel(), "ChangeMidiController");
+    Record<>(Panel(), "FlashMidiLed");
+    library->SetLockState(2);
+    library->SetLockState(1);
+    library->OnControllerChanged("Vintry 3");
+    library->OnMidiEvent();
+    EXPECT_EQ(TakeEmitted(), (std::vector<std::string>{"ChangeMidiFocusBtnState 1", "ChangeMidiFocusBtnState 0",
+                                                       "ChangeMidiController Vintry 3", "FlashMidiLed"}));
+    EXPECT_EQ(library->midiControllerName, "Vintry 3");
+}
+
+TEST_F(BrowserPage, AShownFilterListsAllItsItems)
+{
+    auto& banks = Find<SimpleFilledComponent>("List Packs Filter");
+    EXPECT_EQ(ShownItems(banks), 0) << "compact while hidden, nothing selected";
+    CallSlot(Panel(), "SetPacksFilterVisible", 1);
+    EXPECT_EQ(ShownItems(banks), 2);
+}
+
+TEST_F(BrowserPage, TheFilterTabOnWhenTheGuiIsLoadedListsItsItems)
+{
+    ASSERT_EQ(BuildPage("", "<button title=\"Packs Filter Button\" x=\"0\" y=\"0\" w=\"10\" h=\"10\"/>"), "");
+    // A tab group turns its first tab on while the GUI loads, with no toggle signal.
+    Find<Button>("Packs Filter Button").SetToggleState(true);
+    Panel().InitAfterAllGUILoaded();
+    EXPECT_TRUE(library->banks.shown);
+    EXPECT_EQ(ShownItems(Find<SimpleFilledComponent>("List Packs Filter")), 2);
+}
+
+TEST_F(BrowserPage, ReinstallOpensOnlyAWebAddress)
+{
+    std::vector<std::string> opened;
+    Panel().SetUrlLauncher([&opened](const juce::URL& url) { opened.push_back(url.toString(false).toStdString()); });
+    for (const char* address : {"file:///etc/passwd", "https://example.com/tessaro"})
+    {
+        Panel().SetProductInfoSource([address](juce::var& record, std::int32_t kind) {
+            auto* object = new juce::DynamicObject();
+            object->setProperty("ResourcesUrl", address);
+            record = juce::var(object);
+            return kind == PresetBrowser::kProductInfoKind;
+        });
+        Panel().ShowMissingFilesMessage();
+        EXPECT_EQ(Popup().GetMessageComponent()->GetText(),
+                  "Some files are missing\nSoftware can be used but you might miss some content.");
+        ClickPopupButton(1);
+    }
+    EXPECT_EQ(opened, std::vector<std::string>{"https://example.com/tessaro"});
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib::test

@@ -1,0 +1,84 @@
+// The preset drop area as the builder makes it: its attributes, from the element or its
+// predefined style, the rest colour, and the fade of the overlay while drops are off.
+
+#include "jucecorvanelib/src/PresetBrowserViews/DropPresetComponent.h"
+#include "jucecorvanelib/src/PresetBrowserViews/tests/helpers/ViewsGui.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace Corvane::JuceCorvaneLib::test
+{
+namespace
+{
+
+class DropPresetBuild : public ViewsGui
+{
+protected:
+    DropPresetComponent& Area(const std::string& attributes, const std::string& styles = "")
+    {
+        const std::string error =
+            Build("<droppresetcomponent title=\"D\" x=\"0\" y=\"0\" w=\"40\" h=\"20\" " + attributes + "/>", styles);
+        if (!error.empty())
+            throw std::runtime_error(error);
+        return Find<DropPresetComponent>("D");
+    }
+};
+
+TEST_F(DropPresetBuild, AttributesFromTheElementAndItsStyle)
+{
+    struct Case
+    {
+        const char* attributes;
+        int slot;
+        bool dragOnly;
+        juce::uint32 dragColour;
+    };
+    const char* const style = "<predefined-style title=\"S\" drag_only=\"0\" fg_drag_color=\"FF112233\" slot=\"7\"/>";
+    for (const Case& c : {Case{"", 0, false, DropPresetComponent::kUnsetColour},
+                          Case{"slot=\"3\" fg_drag_color=\"80FF0000\"", 3, false, 0x80FF0000u},
+                          Case{"drag_only=\"0\"", 0, true, DropPresetComponent::kUnsetColour},
+                          Case{"predefined-style=\"S\"", 0, true, 0xFF112233u},
+                          Case{"predefined-style=\"S\" fg_drag_color=\"FF00FF00\" slot=\"-1\"", -1, true, 0xFF00FF00u}})
+    {
+        DropPresetComponent& area = Area(c.attributes, style);
+        EXPECT_EQ(area.GetSlot(), c.slot) << c.attributes << " (the style's slot is not read)";
+        EXPECT_EQ(area.IsDragOnly(), c.dragOnly) << c.attributes << " (present is enough)";
+        EXPECT_EQ(area.GetDragColour().getARGB(), c.dragColour) << c.attributes;
+        EXPECT_EQ(area.GetOverlayColour().getARGB(), DropPresetComponent::kUnsetColour);
+    }
+    EXPECT_NE(Build("<droppresetcomponent title=\"D\" x=\"0\" y=\"0\" w=\"40\" h=\"20\" slot=\"x\"/>").find("stoi"),
+              std::string::npos);
+}
+
+TEST_F(DropPresetBuild, TheRestColourAndTheFadeSteps)
+{
+    EXPECT_EQ(Area("bg-color=\"FF334455\"").GetRestColour(), juce::Colour(0xFF334455u));
+    EXPECT_EQ(Area("drag_only=\"1\" bg-color=\"FF334455\"").GetRestColour().getARGB(),
+              DropPresetComponent::kUnsetColour) << "a drag-only area keeps the unset colour";
+
+    DropPresetComponent& area = Area("fg_drag_color=\"CCFF0000\"");
+    CallSlot<>(area, "StartDraggingPreset");
+    EXPECT_TRUE(area.isTimerRunning());
+    area.timerCallback();
+    EXPECT_EQ(area.GetFadeSteps(), 10) << "no step while drops are on";
+    EXPECT_FALSE(area.isTimerRunning());
+
+    CallSlot<int>(area, "DisableDropPreset", 1);
+    CallSlot<>(area, "StartDraggingPreset");
+    EXPECT_FALSE(area.isTimerRunning()) << "armed only while drops are on";
+    std::vector<int> alphas;
+    for (int i = 0; i < 13; ++i)
+    {
+        area.timerCallback();
+        alphas.push_back(area.GetOverlayColour().getAlpha());
+    }
+    // 0xCC / 255 x steps x 0.1 x 255, rounded; steps 10 down to 0, then nothing more.
+    EXPECT_EQ(alphas, (std::vector<int>{204, 184, 163, 143, 122, 102, 82, 61, 41, 20, 0, 0, 0}));
+    EXPECT_EQ(area.GetOverlayColour().withAlpha(static_cast<juce::uint8>(255)), juce::Colour(0xFFFF0000u));
+    EXPECT_FALSE(area.isTimerRunning());
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib::test

@@ -1,0 +1,282 @@
+// The local preset drop-down on a real local preset manager over temporary Factory and User
+// folders, built by the real builder: the menu's entries and ids, loading, saving, removal, the
+// "Global" preset, stepping, the controlled target and the build errors.
+
+#include "jucecorvanelib/src/PresetBrowserViews/LocalPresetComboboxBrowser.h"
+#include "jucecorvanelib/src/PresetBrowserViews/tests/helpers/BrowserPageGui.h"
+
+#include "jucecorvanelib/src/widgets/dialogs/MessagePopup.h"
+#include "jucecorvanelib/src/widgets/dialogs/TextInputPopup.h"
+
+#include "basictools/tests/helpers/TempTree.h"
+#include "platform/linux/KnownFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace Corvane::JuceCorvaneLib::test
+{
+namespace
+{
+
+using DeclarativeUI::kFakeContinuousId;
+using DeclarativeUI::kFakeDiscreteId;
+using Strings = std::vector<std::string>;
+
+const char* const kFolder = "ProgramData/Corvane/Shared/Tessaro3/blocks/";
+
+/// Two targets (each the continuous parameter) handled by `handler`.
+std::string Manager(const std::string& handler)
+{
+    return "<localpresetmanager title=\"lpm\" extension=\"blk\" path=\"blocks\" path_shared=\"1\" "
+           "show-subfolders=\"1\" handler=\"" + handler + "\"><controlled-block><controlled param=\"100\"/>"
+           "</controlled-block><controlled-block><controlled param=\"100\"/></controlled-block></localpresetmanager>";
+}
+
+class LocalPresetCombo : public ViewsGui
+{
+protected:
+    LocalPresetCombo()
+    {
+        Write("Factory/Default", 0.0f);
+        Write("Factory/Bright", 0.2f);
+        Write("Factory/Dark", 0.3f);
+        Write("User/Alpha", 0.6f);
+        Write("User/Sub/Deep", 0.7f);
+    }
+    ~LocalPresetCombo() override
+    {
+        mRoot.DeleteAllChildren();
+        mBuilder.reset();
+    }
+    void Write(const std::string& name, float value)
+    {
+        mTree.Touch(std::string(kFolder) + name + ".blk",
+                    "<rootnode><size nb-params=\"1\"/><param value=\"" + std::to_string(value) + "\"/></rootnode>");
+    }
+    /// Builds the popups, `browsers` and (unless `manager` is empty) the manager; the error or "".
+    std::string BuildCombo(const std::string& browsers, const std::string& manager = Manager("lpc"))
+    {
+        mRoot.DeleteAllChildren();
+        mBuilder = std::make_unique<WidgetTestBuilder>(nullptr, nullptr, &mRoot, 0);
+        AddPresetBrowserViewCreators(*mBuilder);
+        const bool built = mBuilder->BuildText(
+            "<?xml version=\"1.0\"?><rootnode syntax_version=\"2\"><components x=\"0\" y=\"0\" w=\"400\" h=\"300\">" +
+            SharedPopupsXml() + browsers + "</components><actions>" + manager + "</actions></rootnode>");
+        return built ? std::string() : mBuilder->GetLastErrorMessage();
+    }
+    LocalPresetComboboxBrowser& Combo(const std::string& attributes = "show-save=\"1\" show-preset-name=\"1\"")
+    {
+        const std::string error = BuildCombo("<localpresetcombobrowser title=\"lpc\" x=\"0\" y=\"0\" w=\"120\" "
+                                             "h=\"20\" " + attributes + "/>");
+        if (!error.empty())
+            throw std::runtime_error(error);
+        return Find<LocalPresetComboboxBrowser>("lpc");
+    }
+    /// The menu's entries in order: "id text" ("+x" on a removable preset, "*" on the current
+    /// one, "(off)" when disabled), section headers as "[text]".
+    static Strings Entries(LocalPresetComboboxBrowser::Menu& menu)
+    {
+        Strings entries;
+        std::size_t item = 0;
+        for (juce::PopupMenu::MenuItemIterator it(menu.menu); it.next();)
+        {
+            const juce::PopupMenu::Item& entry = it.getItem();
+            if (entry.isSectionHeader)
+                entries.push_back("[" + entry.text.toStdString() + "]");
+            else if (entry.customComponent != nullptr)
+            {
+                const LocalPresetPopupItem& preset = *menu.items.at(item++);
+                entries.push_back(std::to_string(entry.itemID) + " " + preset.GetItemText() +
+                                  (preset.IsRemovable() ? " +x" : "") + (preset.IsCurrent() ? " *" : ""));
+            }
+            else if (!entry.isSeparator)
+                entries.push_back(std::to_string(entry.itemID) + " " + entry.text.toStdString() +
+                                  (entry.isEnabled ? "" : " (off)"));
+        }
+        return entries;
+    }
+    float Value() { return mBuilder->mTable.Find(kFakeContinuousId)->mValue; }
+    std::string Shown(LocalPresetComboboxBrowser& combo) { return combo.GetText(); }
+    MessagePopup& Popup() { return Find<MessagePopup>("MessagePopup"); }
+
+    ScopedEnv mKnownFolders{platform::kKnownFoldersRootVariable, mTree.Root()};
+};
+
+TEST_F(LocalPresetCombo, TheMenuListsBothFoldersThenSaveAndLoadsTheChoice)
+{
+    LocalPresetComboboxBrowser& combo = Combo();
+    EXPECT_EQ(Shown(combo), "None");
+    auto menu = combo.BuildMenu();
+    EXPECT_EQ(Entries(*menu), (Strings{"1 Default", "2 Bright", "3 Dark", "4 Alpha +x", "[Sub]", "5 Deep +x",
+                                       "6 Save (off)", "7 Save As"}))
+        << "Save needs a current user preset";
+
+    combo.ApplyMenuResult(*menu, 3);
+    EXPECT_FLOAT_EQ(Value(), 0.3f) << "the load moves the block's parameter";
+    EXPECT_EQ(combo.GetCurrentIndex(), 2);
+    EXPECT_EQ(Shown(combo), "Dark");
+
+    combo.ApplyMenuResult(*combo.BuildMenu(), 4);
+    menu = combo.BuildMenu();
+    EXPECT_EQ(Entries(*menu)[3], "4 Alpha +x *");
+    EXPECT_EQ(Entries(*menu)[6], "6 Save");
+    combo.ApplyMenuResult(*menu, 0);
+    EXPECT_EQ(combo.GetCurrentIndex(), 3) << "a dismissal changes nothing";
+
+    // "Save" writes over the current user preset; "Save As" asks for a name.
+    mBuilder->mTable.SetValue(kFakeContinuousId, 0.9f);
+    combo.ApplyMenuResult(*combo.BuildMenu(), 6);
+    mBuilder->mTable.SetValue(kFakeContinuousId, 0.1f);
+    combo.ApplyMenuResult(*combo.BuildMenu(), 4);
+    EXPECT_NEAR(Value(), 0.9f, 1e-5f);
+    combo.ApplyMenuResult(*combo.BuildMenu(), 7);
+    auto& input = Find<TextInputPopup>("TextInputPopup");
+    EXPECT_TRUE(input.isVisible());
+    EXPECT_EQ(input.GetTitle(), "Save As");
+    EXPECT_EQ(input.GetTextEntry()->GetText(), "Alpha");
+}
+
+TEST_F(LocalPresetCombo, ACrossClickAsksForRemovalAndOkRemoves)
+{
+    LocalPresetComboboxBrowser& combo = Combo();
+    auto menu = combo.BuildMenu();
+    LocalPresetPopupItem& alpha = *menu->items.at(3);
+    alpha.setSize(100, 20);
+    const auto pressAt = [&](float x) {
+        const juce::MouseEvent event = DeclarativeUI::MouseOn(alpha, {x, 10.0f}, {x, 10.0f});
+        alpha.mouseDown(event);
+    };
+    pressAt(80.0f);
+    EXPECT_FALSE(menu->style->removeRequested) << "left of the right 15 %";
+    pressAt(90.0f);
+    EXPECT_TRUE(menu->style->removeRequested);
+    combo.ApplyMenuResult(*menu, 4);
+    EXPECT_TRUE(Popup().isVisible());
+    EXPECT_EQ(Popup().GetTitle(), "Delete");
+    EXPECT_EQ(Popup().GetMessageComponent()->GetText(), "Are you sure you want to remove this preset ?");
+    EXPECT_FLOAT_EQ(Value(), 0.25f) << "nothing loaded";
+    auto* ok = dynamic_cast<DeclarativeUI::SmartComponent*>(mBuilder->FindComponent("MessagePopup Buttons 1"));
+    ASSERT_NE(ok, nullptr);
+    Popup().OnButtonClicked(ok);
+    EXPECT_FALSE(std::filesystem::exists(mTree.Path(std::string(kFolder) + "User/Alpha.blk")));
+    EXPECT_EQ(Entries(*combo.BuildMenu())[3], "[Sub]");
+
+    // A factory preset has no cross: a press anywhere asks nothing.
+    menu = combo.BuildMenu();
+    LocalPresetPopupItem& factory = *menu->items.at(1);
+    factory.setSize(100, 20);
+    const juce::MouseEvent event = DeclarativeUI::MouseOn(factory, {95.0f, 10.0f}, {95.0f, 10.0f});
+    factory.mouseDown(event);
+    EXPECT_FALSE(menu->style->removeRequested);
+}
+
+TEST_F(LocalPresetCombo, TheCrossIsDrawnOnRemovableItemsOnly)
+{
+    LocalPresetComboboxBrowser& combo = Combo();
+    auto menu = combo.BuildMenu();
+    const auto crossInk = [&](std::size_t index, const std::string& snapshot) {
+        LocalPresetPopupItem& item = *menu->items.at(index);
+        item.setSize(200, 24);
+        const juce::Image image = Paint(item, snapshot);
+        int ink = 0;
+        for (int x = 180; x < 200; ++x)
+            for (int y = 0; y < 24; ++y)
+                ink += image.getPixelAt(x, y).getAlpha() > 0 ? 1 : 0;
+        return ink;
+    };
+    EXPECT_GT(crossInk(3, "localpresetcombo_user_item"), 0);
+    EXPECT_EQ(crossInk(1, "localpresetcombo_factory_item"), 0);
+    EXPECT_EQ(LocalPresetPopupItem::Lighten(juce::Colour(0xFF000000u)), juce::Colour(0xFF2A2A2Au));
+}
+
+TEST_F(LocalPresetCombo, GlobalIsKeptApartAndStepsWrapAround)
+{
+    LocalPresetComboboxBrowser& combo = Combo("use-global=\"1\" show-preset-name=\"1\"");
+    Record<int>(combo, "GlobalPresetClicked");
+    mBuilder->mTable.SetValue(kFakeContinuousId, 0.45f);
+    CallSlot<>(combo, "SaveGlobal");
+    mBuilder->mTable.SetValue(kFakeContinuousId, 0.55f);
+    CallSlot<>(combo, "SaveGlobal");
+    auto menu = combo.BuildMenu();
+    EXPECT_EQ(Entries(*menu), (Strings{"1 Default", "2 Bright", "3 Dark", "4 Alpha +x", "5 Global *", "[Sub]",
+                                       "6 Deep +x"}))
+        << "one Global, without a cross, current since saved";
+    combo.ApplyMenuResult(*menu, 2);
+    EXPECT_EQ(TakeEmitted(), (Strings{"GlobalPresetClicked 0"}));
+    CallSlot<>(combo, "LoadGlobal");
+    EXPECT_NEAR(Value(), 0.55f, 1e-5f) << "overwritten, and loaded from index 4";
+    combo.ApplyMenuResult(*combo.BuildMenu(), 5);
+    EXPECT_EQ(TakeEmitted(), (Strings{"GlobalPresetClicked 1"}));
+
+    // Stepping runs over the six presets and wraps around; from none, back gives the one
+    // before the last.
+    CallSlot<>(combo, "UnselectPreset");
+    EXPECT_EQ(combo.GetCurrentIndex(), -1);
+    EXPECT_EQ(Shown(combo), "None");
+    CallSlot<>(combo, "SetPreviousItem");
+    EXPECT_EQ(combo.GetCurrentIndex(), 4);
+    EXPECT_EQ(Shown(combo), "Global");
+    CallSlot<>(combo, "UnselectPreset");
+    CallSlot<>(combo, "SetNextItem");
+    EXPECT_EQ(combo.GetCurrentIndex(), 0);
+    EXPECT_FLOAT_EQ(Value(), 0.0f);
+    CallSlot<>(combo, "SetPreviousItem");
+    EXPECT_EQ(combo.GetCurrentIndex(), 5);
+    EXPECT_EQ(Shown(combo), "Deep") << "the manager's name leaves the folder out";
+}
+
+TEST_F(LocalPresetCombo, FromNoneBackGivesTheOneBeforeTheLastOfFive)
+{
+    LocalPresetComboboxBrowser& combo = Combo();
+    CallSlot<>(combo, "SetPreviousItem");
+    EXPECT_EQ(combo.GetCurrentIndex(), 3);
+    EXPECT_FLOAT_EQ(Value(), 0.6f);
+    CallSlot<>(combo, "SetNextItem");
+    CallSlot<>(combo, "SetNextItem");
+    EXPECT_EQ(combo.GetCurrentIndex(), 0);
+}
+
+TEST_F(LocalPresetCombo, TheControlledTargetFollowsTheStepLessTheOffset)
+{
+    struct Case
+    {
+        int step, offset, target;
+    };
+    for (const Case& c : {Case{2, 3, 0}, Case{2, 1, 1}, Case{3, 2, 1}, Case{0, 0, 0}})
+    {
+        ASSERT_EQ(BuildCombo("<localpresetcombobrowser_controlled title=\"lpcc\" param=\"101\" target-id-offset=\"" +
+                             std::to_string(c.offset) + "\" x=\"0\" y=\"0\" w=\"120\" h=\"20\"/>",
+                             Manager("lpcc")),
+                  "");
+        mBuilder->mTable.SetValue(kFakeDiscreteId, static_cast<float>(c.step) / 3.0f);
+        auto& controlled = Find<LocalPresetComboboxBrowserControlled>("lpcc");
+        EXPECT_EQ(controlled.GetTarget(), c.target) << c.step << " - " << c.offset;
+        controlled.ApplyMenuResult(*controlled.BuildMenu(), 2);
+        auto* manager = dynamic_cast<LocalPresetManager*>(mBuilder->FindAction("lpm"));
+        ASSERT_NE(manager, nullptr);
+        EXPECT_EQ(manager->GetTargetPresetName(c.target), "Bright");
+    }
+}
+
+TEST_F(LocalPresetCombo, BuildErrors)
+{
+    EXPECT_NE(BuildCombo("<localpresetcombobrowser title=\"lpc\" x=\"0\" y=\"0\" w=\"120\" h=\"20\"/>", "")
+                  .find("Local Preset Combo Browser : no manager linked."),
+              std::string::npos);
+    EXPECT_NE(BuildCombo("<localpresetcombobrowser_controlled title=\"lpcc\" param=\"100\" x=\"0\" y=\"0\" w=\"120\" "
+                         "h=\"20\"/>",
+                         Manager("lpcc"))
+                  .find("Local Preset Combo Browser Controlled: parameter must be discrete."),
+              std::string::npos);
+    EXPECT_NE(BuildCombo("<localpresetcombobrowser title=\"lpc\" target-id=\"3000000000\" x=\"0\" y=\"0\" w=\"120\" "
+                         "h=\"20\"/>")
+                  .find("too big"),
+              std::string::npos);
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib::test

@@ -1,0 +1,330 @@
+// The save popup and its combo boxes over a real preset library: what the editors show and accept,
+// the identity they build, the refusals, and the overwrite question's two answers.
+
+#include "jucecorvanelib/src/PresetBrowserViews/BrowserCombobox.h"
+#include "jucecorvanelib/src/PresetBrowserViews/PresetSavePopup.h"
+#include "jucecorvanelib/src/PresetBrowserViews/tests/helpers/BrowserPageGui.h"
+
+#include "basictools/tests/helpers/LogCapture.h"
+#include "jucecorvanelib/src/widgets/text/TextBox.h"
+
+#include <gtest/gtest.h>
+
+namespace Corvane::JuceCorvaneLib::test
+{
+namespace
+{
+
+struct RecordingListener : SavePopupListener
+{
+    void PopupSaveOk(const PresetDataId& id, bool fromPopup) override
+    {
+        saved.push_back(id);
+        EXPECT_TRUE(fromPopup);
+    }
+    void PopupSaveClosed() override { ++closed; }
+    std::vector<PresetDataId> saved;
+    int closed = 0;
+};
+
+class SavePopup : public BrowserPageGui
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(Build(SharedPopupsXml() + SavePopupXml()), "");
+    }
+    PresetSavePopup& Save() { return Find<PresetSavePopup>("PresetSavePopup"); }
+    TextBox& Box(const std::string& suffix) { return Find<TextBox>("PresetSavePopup" + suffix); }
+    BrowserCombobox& Banks() { return Find<BrowserCombobox>("PresetSavePopup Save Pack Selector"); }
+    BrowserCombobox& Types() { return Find<BrowserCombobox>("PresetSavePopup Save Type Selector"); }
+    /// What the editor keeps of `text` typed into it.
+    static std::string Typed(TextBox& box, const std::string& text)
+    {
+        box.SetEditMode(true);
+        box.GetEditor().setText("");
+        box.GetEditor().insertTextAtCaret(text);
+        return box.GetEditor().getText().toStdString();
+    }
+    static PresetDataId Identity(const std::string& bank, const std::string& name)
+    {
+        PresetDataId id(bank, name, "Lead", "Designer");
+        id.instrumentId = kProductInstrumentId;
+        id.subtype = "Solo Lead";
+        return id;
+    }
+    void Prepare(const PresetDataId& id)
+    {
+        Save().SetPresetToSave(id, &listener, 0);
+        Save().OpenComponent();
+    }
+
+    RecordingListener listener;
+};
+
+TEST_F(SavePopup, MissingMandatoryChildrenFailTheBuild)
+{
+    for (const char* skip : {" Save Preset Name Editor", " Save Buttons Ok"})
+        EXPECT_NE(Build(SharedPopupsXml() + SavePopupXml(skip)).find("Missing mandatory components in PresetSavePopup"),
+                  std::string::npos)
+            << skip;
+    EXPECT_EQ(Build(SharedPopupsXml() + SavePopupXml(" Save Artist Name Editor")), "");
+}
+
+TEST_F(SavePopup, NameLimitsFollowTheInstrument)
+{
+    const std::string long40(40, 'a');
+    EXPECT_EQ(Typed(Box(" Save Preset Name Editor"), long40).size(), 21u);
+    EXPECT_EQ(Typed(Box(" Save Artist Name Editor"), "a/b" + long40).size(), 21u);
+    PresetDataId id = Identity("Bank A", "Alpha");
+    id.instrumentId = 66;
+    Save().SetPresetToSave(id, nullptr, 0);
+    EXPECT_EQ(Typed(Box(" Save Preset Name Editor"), long40).size(), 13u);
+    Save().SetPresetToSave(Identity("Bank A", "Alpha"), nullptr, 0);
+    EXPECT_EQ(Typed(Box(" Save Preset Name Editor"), long40).size(), 32u);
+    EXPECT_EQ(Typed(*Banks().GetTextBox(), long40).size(), 24u);
+    EXPECT_EQ(Typed(Box(" Save Comment Name Editor"), "a+b;c"), "a+b;c");
+    EXPECT_EQ(Typed(Box(" Save Preset Name Editor"), "a+b;c"), "abc");
+}
+
+TEST_F(SavePopup, TheBankShownDependsOnTheListAndTheMode)
+{
+    struct Case
+    {
+        const char* bank;
+        bool soundDesign;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"Bank A", false, "Bank A"}, Case{"Nowhere", false, "User"}, Case{"Factory", false, "User"},
+                          Case{"Factory", true, "Factory"}})
+    {
+        manager.soundDesign = c.soundDesign;
+        Save().SetPresetToSave(Identity(c.bank, "Alpha"), nullptr, 0);
+        EXPECT_EQ(Banks().GetText(), c.shown) << c.bank << " " << c.soundDesign;
+    }
+}
+
+TEST_F(SavePopup, TheBuiltIdentityIsTrimmedButForCommentAndType)
+{
+    PresetDataId id = Identity("Bank A", "Alpha");
+    id.subtype.clear();
+    id.characteristics["Styles"] = {"Warm"};
+    Save().SetPresetToSave(id, nullptr, 2);
+    EXPECT_EQ(Find<DeclarativeUI::SmartComponent>("PresetSavePopup Toolbar_Save Title").GetText().rfind("Save As (", 0), 0u);
+    EXPECT_EQ(Types().GetText(), "Default");
+    Box(" Save Preset Name Editor").SetTextBoxText("  New One ");
+    Box(" Save Author Name Editor").SetTextBoxText(" Me ");
+    Box(" Save Comment Name Editor").SetTextBoxText(" kept ");
+    Banks().GetTextBox()->SetTextBoxText(" Bank B ");
+    PresetDataId built = Save().BuildPresetToSave();
+    EXPECT_EQ(built.name, "New One");
+    EXPECT_EQ(built.soundDesigner, "Me");
+    EXPECT_EQ(built.pack, "Bank B");
+    EXPECT_EQ(built.comment, " kept ");
+    EXPECT_EQ(built.subtype, "Default");
+    EXPECT_EQ(built.type, "Custom");
+    EXPECT_EQ(built.characteristics["Styles"], std::vector<std::string>{"Warm"});
+
+    Types().GetTextBox()->SetTextBoxText("Solo Lead");
+    built = Save().BuildPresetToSave();
+    EXPECT_EQ(built.type, "Lead");
+    EXPECT_EQ(Types().GetSelectedType(), "Lead");
+}
+
+TEST_F(SavePopup, RefusalsKeepThePopupOpenWithTheirMessage)
+{
+    struct Case
+    {
+        const char* name;
+        const char* author;
+        const char* bank;
+        const char* title;
+        const char* text;
+    };
+    for (const Case& c : {Case{"", "Me", "Bank A", "Missing information", "Preset's name is mandatory"},
+                          Case{"New", "", "Bank A", "Missing information", "Author's name is mandatory"},
+                          Case{"New", "Me", "factory", "Reserved bank name", "factory is a reserved bank name"}})
+    {
+        Prepare(Identity("Bank A", "Alpha"));
+        Box(" Save Preset Name Editor").SetTextBoxText(c.name);
+        Box(" Save Author Name Editor").SetTextBoxText(c.author);
+        Banks().GetTextBox()->SetTextBoxText(c.bank);
+        Save().TrySave();
+        EXPECT_EQ(Popup().GetTitle(), c.title) << c.text;
+        EXPECT_EQ(Popup().GetMessageComponent()->GetText(), c.text);
+        EXPECT_TRUE(Save().isVisible()) << c.text;
+        Popup().ClosePopup();
+    }
+    EXPECT_TRUE(listener.saved.empty());
+}
+
+TEST_F(SavePopup, ANewPresetIsHandedOverAndReturnActsAsOk)
+{
+    Prepare(Identity("Bank A", "Alpha"));
+    Box(" Save Preset Name Editor").SetTextBoxText("Brand New");
+    Save().onSmartComponentReturnKey(&Box(" Save Preset Name Editor"));
+    ASSERT_EQ(listener.saved.size(), 1u);
+    EXPECT_EQ(listener.saved[0].name, "Brand New");
+    EXPECT_EQ(listener.saved[0].pack, "Bank A");
+    EXPECT_FALSE(Save().isVisible());
+    EXPECT_EQ(listener.closed, 1);
+}
+
+TEST_F(SavePopup, OverwritingAsksCancelReopensWithTheEntriesOkSaves)
+{
+    LogCapture log({"preset"});
+    Prepare(Identity("Bank A", "Alpha"));
+    Box(" Save Comment Name Editor").SetTextBoxText("mine");
+    Save().TrySave();
+    EXPECT_FALSE(Save().isVisible());
+    EXPECT_TRUE(Popup().isVisible());
+    EXPECT_EQ(Popup().GetMessageComponent()->GetText().rfind("The preset you chose already exists. Are you sure", 0), 0u);
+    ClickPopupButton(1);
+    EXPECT_TRUE(Save().isVisible());
+    EXPECT_EQ(Box(" Save Comment Name Editor").GetText(), "mine");
+    EXPECT_TRUE(listener.saved.empty());
+    EXPECT_TRUE(log.Contains("save action canceled by the user to not overwrite another preset"));
+
+    Save().TrySave();
+    ClickPopupButton(0);
+    ASSERT_EQ(listener.saved.size(), 1u);
+    EXPECT_EQ(listener.saved[0].comment, "mine");
+    EXPECT_FALSE(Save().isVisible());
+}
+
+TEST_F(SavePopup, InSoundDesignModeAUserPresetOverAFactoryOneGetsTheFactoryWarningAlone)
+{
+    Testing::WritePresetFile(root, "Bank F", "Zeta", true);
+    library->Init(false);
+    library->stopTimer(0);
+    manager.soundDesign = true;
+    Prepare(Identity("Bank F", "Zeta"));
+    Save().TrySave();
+    EXPECT_NE(Popup().GetMessageComponent()->GetText().find("This will erase the FACTORY preset."), std::string::npos);
+    EXPECT_EQ(Popup().GetMessageComponent()->GetText().find("already exists"), std::string::npos);
+}
+
+TEST_F(SavePopup, TheBankComboboxTicksTheCurrentUserBank)
+{
+    Banks().SetText("Bank B");
+    EXPECT_EQ(Texts(Banks().BuildMenu()), (std::vector<std::string>{"Bank A", "Bank B [x]"}));
+    Banks().ApplyMenuChoice(1);
+    EXPECT_EQ(Banks().GetText(), "Bank A");
+
+    // Sound design lists every bank holding this instrument's visible presets, factory ones too,
+    // by name regardless of case; an empty user bank is offered outside it only.
+    Testing::WritePresetFile(root, "Factory", "Grand", true);
+    Testing::WritePresetFile(root, "another", "Other", false, Testing::kOtherInstrument);
+    library->Init(false);
+    library->stopTimer(0);
+    std::filesystem::path folder;
+    ASSERT_TRUE(library->CreatePack("Empty", folder));
+    EXPECT_EQ(Texts(Banks().BuildMenu()), (std::vector<std::string>{"Bank A [x]", "Bank B", "another", "Empty"}));
+    manager.soundDesign = true;
+    EXPECT_EQ(Texts(Banks().BuildMenu()), (std::vector<std::string>{"Bank A [x]", "Bank B", "Factory"}));
+}
+
+TEST_F(SavePopup, TheTypeMenuNumbersSubtypesAcrossTypesThenOneNewEntryEach)
+{
+    BrowserCombobox& types = Types();
+    const juce::PopupMenu menu = types.BuildMenu();
+    std::vector<int> subtypeIds;
+    std::vector<int> newIds;
+    for (juce::PopupMenu::MenuItemIterator it(menu, true); it.next();)
+        if (it.getItem().subMenu == nullptr)
+            (it.getItem().text == BrowserCombobox::kNewEntryText ? newIds : subtypeIds).push_back(it.getItem().itemID);
+    ASSERT_FALSE(subtypeIds.empty());
+    ASSERT_EQ(newIds.size(), types.GetItems().size());
+    for (std::size_t k = 0; k < subtypeIds.size(); ++k)
+        EXPECT_EQ(subtypeIds[k], static_cast<int>(k) + 1);
+    for (std::size_t k = 0; k < newIds.size(); ++k)
+        EXPECT_EQ(newIds[k], static_cast<int>(subtypeIds.size() + k) + 1);
+
+    types.ApplyMenuChoice(1);
+    const std::string firstType = types.GetSelectedType();
+    EXPECT_EQ(firstType, types.GetItems().front());
+    types.ApplyMenuChoice(newIds.back());
+    EXPECT_TRUE(types.IsNewEntryPending());
+    EXPECT_EQ(types.GetText(), "");
+    EXPECT_EQ(types.GetSelectedType(), types.GetItems().back());
+    types.GetTextBox()->NotifyValidated(true);
+    EXPECT_EQ(types.GetSelectedType(), firstType);
+}
+
+TEST_F(SavePopup, TheEllipsisSlotsGiveTheButtonsWidthToTheTextAndBack)
+{
+    for (const bool fixedButton : {false, true})
+    {
+        ASSERT_EQ(Build(SharedPopupsXml() + "<browsercombobox title=\"C\" item-type=\"Packs\" fixed-button-w=\"" +
+                        (fixedButton ? "1" : "0") +
+                        "\" x=\"0\" y=\"0\" w=\"200\" h=\"20\"><textbox title=\"C text\" text-ellipsize=\"1\" "
+                        "x=\"0\" y=\"0\" w=\"200\" h=\"20\"/><ibutton title=\"C button\" x=\"170\" y=\"0\" "
+                        "w=\"30\" h=\"20\"/></browsercombobox>"),
+                  "");
+        BrowserCombobox& combobox = Find<BrowserCombobox>("C");
+        CallSlot(combobox, "SetEllipsis");
+        CallSlot(combobox, "SetEllipsis");
+        EXPECT_EQ(combobox.GetTextBox()->getWidth(), 180);
+        EXPECT_EQ(combobox.GetButton()->getWidth(), fixedButton ? 30 : 20);
+        CallSlot(combobox, "SetNoEllipsis");
+        EXPECT_EQ(combobox.GetTextBox()->getWidth(), 200);
+    }
+}
+
+TEST_F(SavePopup, AComboboxWithoutItsKindFailsTheBuild)
+{
+    const std::string xml = "<browsercombobox title=\"C\" x=\"0\" y=\"0\" w=\"20\" h=\"20\"/>";
+    EXPECT_NE(Build(xml).find("Attribute (item-type) required not defined"), std::string::npos);
+}
+
+TEST_F(SavePopup, DownOpensTheMenuThroughTheButton)
+{
+    BrowserCombobox& banks = Banks();
+    banks.SetText("Bank A");
+    EXPECT_TRUE(banks.keyPressed(juce::KeyPress(juce::KeyPress::downKey)));
+    ASSERT_EQ(menus.size(), 1u) << "Down on the combobox";
+    EXPECT_EQ(Texts(menus.back()), (std::vector<std::string>{"Bank A [x]", "Bank B"}));
+    EXPECT_TRUE(banks.onSmartComponentArrowKey(banks.GetButton(), false));
+    EXPECT_EQ(menus.size(), 2u) << "Down on the button";
+    EXPECT_FALSE(banks.onSmartComponentArrowKey(banks.GetButton(), true));
+    EXPECT_FALSE(banks.onSmartComponentArrowKey(banks.GetTextBox(), false));
+    EXPECT_FALSE(banks.keyPressed(juce::KeyPress(juce::KeyPress::upKey)));
+    banks.setEnabled(false);
+    banks.keyPressed(juce::KeyPress(juce::KeyPress::downKey));
+    EXPECT_EQ(menus.size(), 2u) << "Up, keys on the text box and a disabled button open nothing";
+}
+
+TEST_F(SavePopup, ADisabledComboboxHidesItsButtonAndStopsEditing)
+{
+    struct Watcher : DeclarativeUI::ISmartComponentListener
+    {
+        void onSmartComponentDoubleClicked(DeclarativeUI::SmartComponent* component, const juce::MouseEvent&) override
+        {
+            doubleClicked.push_back(component);
+        }
+        std::vector<DeclarativeUI::SmartComponent*> doubleClicked;
+    } watcher;
+    for (BrowserCombobox* combobox : {&Banks(), &Types()})
+    {
+        TextBox& box = *combobox->GetTextBox();
+        combobox->setEnabled(false);
+        EXPECT_FALSE(box.isEnabled());
+        EXPECT_FALSE(box.IsEditing());
+        EXPECT_FALSE(combobox->GetButton()->isVisible());
+        EXPECT_FALSE(combobox->GetButton()->isEnabled());
+        combobox->setEnabled(true);
+        EXPECT_TRUE(box.isEnabled());
+        EXPECT_TRUE(combobox->GetButton()->isVisible());
+        EXPECT_EQ(box.IsEditable(), combobox->GetKind() != BrowserCombobox::kTypes)
+            << "a bank stays typeable, a type is chosen from the menu";
+
+        combobox->AddListener(&watcher);
+        combobox->GetButton()->mouseDoubleClick(DeclarativeUI::MakeDefaultMouseEvent(*combobox->GetButton()));
+        ASSERT_EQ(watcher.doubleClicked.size(), 1u) << "a child's double click is the combobox's";
+        EXPECT_EQ(watcher.doubleClicked.front(), combobox);
+        watcher.doubleClicked.clear();
+    }
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib::test

@@ -1,0 +1,217 @@
+// The preset search bar and its drop-down of filter values over a real browser controller and a
+// temporary database: what a search offers, applying a value, Return, the keyboard selection,
+// the spoken texts, and GUIs that lack a piece.
+
+#include "jucecorvanelib/src/PresetBrowserViews/tests/helpers/SearchGui.h"
+
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
+
+#include "basictools/tests/helpers/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace Corvane::JuceCorvaneLib::test
+{
+namespace
+{
+
+using Names = std::vector<std::string>;
+
+class SearchTest : public SearchGui
+{
+protected:
+    void SetUp() override { ASSERT_EQ(BuildSearch(), ""); }
+
+    void Click(SearchResultComponent& item)
+    {
+        item.mouseDown(DeclarativeUI::MouseOn(item, {5, 5}, {5, 5}, juce::ModifierKeys::leftButtonModifier));
+    }
+    bool Press(int code) { return Bar().keyPressed(juce::KeyPress(code, {}, 0)); }
+    /// Return in the text, and the wait for its report.
+    void Return(std::size_t validations)
+    {
+        Bar().textEditorReturnKeyPressed(Bar().GetEditor());
+        PumpUntil([&] {
+            return static_cast<std::size_t>(std::count(mEmitted.begin(), mEmitted.end(), "FilterValidatedVoid")) >=
+                   validations;
+        });
+    }
+};
+
+TEST_F(SearchTest, ASearchOffersAFewValuesOfEachKindUnderTheBar)
+{
+    SearchResultDialog& dialog = Dialog();
+    EXPECT_EQ(dialog.getParentComponent(), &mRoot) << "re-parented under the root";
+    EXPECT_EQ(dialog.Text().GetLayoutMode(), TextDrawable::kFitted) << "its own text is fitted";
+    EXPECT_FALSE(dialog.IsShown());
+
+    ASSERT_TRUE(Search("KEYS")) << "shown after the delay";
+    EXPECT_EQ(RowTexts(1), (Names{"Keys", "Keys2", "Keys3"})) << "at most three types";
+    EXPECT_EQ(RowTexts(2).size(), 2u) << "at most two subtypes";
+    EXPECT_EQ(RowTexts(3), (Names{"Keys A", "Keys B", "Keys C"})) << "at most three styles";
+    EXPECT_EQ(RowTexts(4).size(), 2u) << "at most two banks";
+    for (int row : {0, 5, 6, 7})
+        EXPECT_TRUE(RowTexts(row).empty()) << "row " << row << " is never searched";
+    EXPECT_EQ(dialog.getBounds(), juce::Rectangle<int>(0, 90, 400, 4 * 45)) << "under the bar, four rows high";
+    for (int row = 0; row < 8; ++row)
+        EXPECT_EQ(mBuilder->FindComponent(SearchResultDialog::kZoneNames[static_cast<std::size_t>(row)])->isVisible(),
+                  row >= 1 && row <= 4)
+            << row;
+    const SearchResultComponent& first = *dialog.GetItems().front();
+    EXPECT_EQ(first.getName(), "Type Keys Filter Result");
+    EXPECT_EQ(first.getTitle(), "Filter by type : Keys. Press Enter to add this filter");
+    EXPECT_EQ(first.getWidth(), 16 * 4 + 30);
+    EXPECT_EQ(first.GetBounds(), first.getLocalBounds().toFloat()) << "drawn over the whole item";
+    EXPECT_EQ(first.Text().GetBounds(), first.getLocalBounds().toFloat());
+    EXPECT_EQ(first.Text().GetTextColour(), juce::Colour(0xFFEEEEEEu));
+    for (std::size_t i = 0; i < dialog.GetItems().size(); ++i)
+        EXPECT_EQ(dialog.GetItems()[i]->GetIndex(), i);
+
+    ASSERT_TRUE(Search("o'brien"));
+    EXPECT_EQ(RowTexts(1), (Names{"O'Brien Keys"})) << "the quote is bound, not written into the query";
+    EXPECT_EQ(dialog.getHeight(), 45) << "the height follows the rows shown";
+
+    ASSERT_TRUE(Search("lead"));
+    EXPECT_EQ(RowTexts(1), (Names{"Lead", "Lead2"})) << "a value reaching the row's end is dropped, later ones tried";
+
+    ASSERT_TRUE(Search(""));
+    EXPECT_FALSE(dialog.isVisible()) << "erased: hidden";
+    Bar().GetEditor().setText("zzz", true);
+    PumpUntil([] { return false; });
+    EXPECT_FALSE(dialog.IsShown()) << "nothing matches: hidden";
+}
+
+TEST_F(SearchTest, AnAppliedValueTogglesTheFilterAndEmptiesTheSearch)
+{
+    Record<int>(Bar(), "FilterValidated");
+    Record<>(Bar(), "FilterValidatedVoid");
+    Record<>(Bar(), "SearchChanged");
+    ASSERT_TRUE(Search("keys"));
+    TakeEmitted();
+    Click(*Dialog().GetItems()[1]);
+    EXPECT_EQ(browser->types.selected, (std::set<std::string>{"Keys2"}));
+    EXPECT_EQ(TakeEmitted(), (Names{"FilterValidated 1", "FilterValidated 0", "FilterValidatedVoid", "SearchChanged"}))
+        << "validated, then the empty search reported at once";
+    EXPECT_EQ(Bar().GetText(), "");
+    EXPECT_FALSE(Dialog().IsShown());
+    EXPECT_EQ(panel.calls.back(), "FocusResultList");
+    EXPECT_EQ(Strip().GetShownNames(), (std::set<std::string>{"Keys2"}));
+
+    ASSERT_TRUE(Search("keys"));
+    EXPECT_FALSE(Dialog().HasSelection()) << "a new search starts without a selection";
+    EXPECT_EQ(Dialog().GetItems()[1]->Text().GetTextColour(), juce::Colour(0xFFFF3300u)) << "in effect";
+    EXPECT_EQ(Dialog().GetItems()[0]->Text().GetTextColour(), juce::Colour(0xFFEEEEEEu));
+    Click(*Dialog().GetItems()[1]);
+    EXPECT_TRUE(browser->types.selected.empty()) << "applied again: taken back";
+
+    EXPECT_FALSE(Bar().ApplyResult(-1));
+    EXPECT_FALSE(Bar().ApplyResult(static_cast<std::int64_t>(Dialog().GetItems().size())));
+}
+
+TEST_F(SearchTest, ReturnAppliesTheKeyboardSelectionElseValidatesTheText)
+{
+    Record<>(Bar(), "FilterValidatedVoid");
+    browser->GetModel().results.resize(1);
+    browser->GetModel().results[0].filePath = tree.Path("p0.preset");
+
+    ASSERT_TRUE(Search("keys"));
+    EXPECT_TRUE(Press(juce::KeyPress::downKey));
+    ASSERT_TRUE(Dialog().HasSelection());
+    Return(1);
+    EXPECT_EQ(browser->types.selected, (std::set<std::string>{"Keys"})) << "the selection applied";
+    EXPECT_TRUE(manager.requests.empty()) << "without validating the text";
+
+    ASSERT_TRUE(Search("keys"));
+    Return(2);
+    EXPECT_FALSE(Dialog().IsShown());
+    EXPECT_EQ(browser->types.selected, (std::set<std::string>{"Keys"})) << "nothing applied";
+    EXPECT_EQ(manager.requests.size(), 1u) << "the first result becomes current";
+    EXPECT_EQ(panel.calls.back(), "FocusResultList");
+}
+
+TEST_F(SearchTest, TheArrowsWalkTheValuesRowByRow)
+{
+    ASSERT_TRUE(Search("keys"));
+    SearchResultDialog& dialog = Dialog();
+    const auto key = [&](int code) { return dialog.keyPressed(juce::KeyPress(code, {}, 0)); };
+    struct Step
+    {
+        int code;
+        bool selected;
+        std::size_t index;
+    };
+    // Rows: types 0..2, subtypes 3..4, styles 5..7, banks 8..9.
+    const Step steps[] = {
+        {juce::KeyPress::downKey, true, 0}, {juce::KeyPress::rightKey, true, 1}, {juce::KeyPress::downKey, true, 3},
+        {juce::KeyPress::downKey, true, 5}, {juce::KeyPress::leftKey, true, 4},  {juce::KeyPress::upKey, true, 0},
+        {juce::KeyPress::downKey, true, 3}, {juce::KeyPress::downKey, true, 5},  {juce::KeyPress::downKey, true, 8},
+        {juce::KeyPress::downKey, true, 9}, {juce::KeyPress::upKey, true, 5},    {juce::KeyPress::upKey, true, 3},
+        {juce::KeyPress::upKey, true, 0},   {juce::KeyPress::upKey, false, 0},
+    };
+    for (const Step& step : steps)
+    {
+        EXPECT_TRUE(key(step.code));
+        ASSERT_EQ(dialog.HasSelection(), step.selected) << step.code;
+        if (step.selected)
+            EXPECT_EQ(dialog.GetSelectedIndex(), step.index) << step.code;
+    }
+    EXPECT_TRUE(dialog.IsShown()) << "up from the first row leaves the values offered";
+
+    EXPECT_TRUE(key(juce::KeyPress::downKey));
+    const juce::Colour hover(0xFF4080FFu);
+    EXPECT_EQ(dialog.GetItems()[0]->Background().GetColour(), hover) << "the selection drawn in the hover colour";
+    EXPECT_EQ(dialog.GetItems()[1]->Background().GetColour(), juce::Colour(0xFF505050u));
+    EXPECT_TRUE(Press(juce::KeyPress::upKey)) << "up in the bar is swallowed";
+    EXPECT_TRUE(Press(juce::KeyPress::escapeKey));
+    EXPECT_FALSE(dialog.IsShown()) << "Escape hides";
+    EXPECT_EQ(dialog.GetItems()[0]->Text().GetTextColour(), juce::Colour(0xFFFFFFFFu))
+        << "the selected value gets the dialog's text colour back";
+}
+
+TEST_F(SearchTest, TheSpokenTextsFollowTheFiltersInEffect)
+{
+    SmartSearchBarPresetBrowser& bar = Bar();
+    EXPECT_EQ(bar.GetActiveFiltersText(), "Currently  no active filters.");
+    bar.UpdateEditorTitle();
+    EXPECT_EQ(bar.GetEditor().getTitle(), "Search editor, Currently  no active filters. Type in to search presets then "
+                                          "press Enter to apply filter, use arrow keys to select filters or tab to "
+                                          "exit the editor. ");
+    browser->types.ToggleItem("Keys", true, true);
+    browser->types.ToggleItem("Warm", true, true);
+    EXPECT_EQ(bar.GetActiveFiltersText(), "Currently 2 Active filters : Keys, Warm, ");
+    bar.SetTextBoxText("ab");
+    bar.UpdateEditorTitle();
+    EXPECT_EQ(bar.GetEditor().getTitle(), "Search editor, Currently 2 Active filters : Keys, Warm,  Press Enter to "
+                                          "filter by current name : ab, type in to change it, use arrow keys to "
+                                          "select filters or tab to exit the editor. ");
+    bar.focusGained(juce::Component::focusChangedDirectly);
+    EXPECT_EQ(bar.getTitle(), "Preset Searchbar : Currently 2 Active filters : Keys, Warm, ");
+}
+
+TEST_F(SearchGui, AGuiWithoutAPieceIsReportedAndTheKeyIsLeftAlone)
+{
+    EXPECT_EQ(BuildSearch("", "", "0123457"), "SearchResultDialog not all mandatory Results component have been found.");
+    {
+        const std::string error = Build(
+            "<smartsearchbarpresetbrowser title=\"searchbar\" x=\"0\" y=\"0\" w=\"400\" h=\"30\"/>");
+        EXPECT_NE(error.find("Mandatory component SearchResultDialog not found."), std::string::npos) << error;
+    }
+    ASSERT_EQ(BuildSearch(), "");
+    panel.resultList = false;
+    LogCapture log({"gui"});
+    EXPECT_FALSE(Bar().keyPressed(juce::KeyPress(juce::KeyPress::downKey, {}, 0)));
+    EXPECT_TRUE(log.Contains("Missing components in SmartSearchBarPresetBrowser::keyPressed."));
+
+    mPresetManager = nullptr;
+    EXPECT_EQ(Build("<search-result-dialog title=\"SearchResultDialog\" x=\"0\" y=\"0\" w=\"10\" h=\"10\"/>"),
+              "The preset Browser Controller hasn't been created yet");
+    EXPECT_THROW(SearchFilters::GetFilterCategoryName(9), std::runtime_error);
+    EXPECT_EQ(SearchFilters::GetFilterCategoryName(6), "Store (Preset)");
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib::test

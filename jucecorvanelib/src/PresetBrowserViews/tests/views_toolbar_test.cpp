@@ -1,0 +1,316 @@
+// The preset toolbar over a real preset library: previous/next with the deferred load, the
+// shown name and its ellipsis, the information background, load requests and results, saves,
+// and the children the build requires.
+
+#include "jucecorvanelib/src/PresetBrowserViews/BrowserToolbarPreset.h"
+#include "jucecorvanelib/src/PresetBrowserViews/PresetSavePopup.h"
+#include "jucecorvanelib/src/PresetBrowserViews/tests/helpers/BrowserPageGui.h"
+
+#include "basictools/tests/helpers/LogCapture.h"
+#include "jucecorvanelib/src/PresetManager/tests/helpers/PresetManagerDoubles.h"
+#include "jucecorvanelib/src/widgets/keyboards/KeyboardKey.h"
+#include "jucecorvanelib/src/widgets/buttons/Button.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Corvane::JuceCorvaneLib::test
+{
+namespace
+{
+
+using DeclarativeUI::MouseOn;
+
+/// The toolbar with its children; `skip` leaves out the child of that name.
+std::string ToolbarXml(const std::string& skip = "")
+{
+    std::string xml = "<browser_toolbar_preset title=\"Toolbar\" x=\"0\" y=\"0\" w=\"400\" h=\"30\">";
+    int x = 0;
+    for (const char* name : {"Toolbar_Preset_Preset", "Toolbar_Settings_Button", "Toolbar_Preset_Previous",
+                             "Toolbar_Preset_Next", "Toolbar_Preset_Favorite", "Toolbar_Preset_Lib"})
+    {
+        if (skip != name)
+            xml += std::string("<button title=\"") + name + "\" x=\"" + std::to_string(x) +
+                   "\" y=\"0\" w=\"60\" h=\"20\" text-font=\"DejaVu Sans\" text-fontsize=\"12\"/>";
+        x += 60;
+    }
+    if (skip != "Toolbar_banner")
+        xml += "<label title=\"Toolbar_banner\" x=\"360\" y=\"0\" w=\"40\" h=\"20\"/>";
+    return xml + "</browser_toolbar_preset>";
+}
+
+class Toolbar : public BrowserPageGui
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(Build(SharedPopupsXml() + SavePopupXml() + ToolbarXml() +
+                        "<smartcomponent title=\"preset info viewer image background\" x=\"0\" y=\"40\" w=\"40\" "
+                        "h=\"40\"/>"),
+                  "");
+        library->RefreshResults(true, false);
+        Record<>(Bar(), "SaveDone");
+        Record<>(Bar(), "StartLoadPreset");
+    }
+    BrowserToolbarPreset& Bar() { return Find<BrowserToolbarPreset>("Toolbar"); }
+    Button& Child(const std::string& name) { return Find<Button>(name); }
+    PresetSavePopup& Save() { return Find<PresetSavePopup>("PresetSavePopup"); }
+    /// A press and a release in the middle of the button.
+    static void Press(Button& button)
+    {
+        const juce::Point<float> centre = button.getLocalBounds().getCentre().toFloat();
+        button.mouseDown(MouseOn(button, centre, centre));
+        button.mouseUp(MouseOn(button, centre, centre));
+    }
+    void MakeCurrent(const std::string& bank, const std::string& name, bool factory = false)
+    {
+        PresetDataId id(bank, name, "Lead", "Designer");
+        id.instrumentId = kProductInstrumentId;
+        id.isFactory = factory;
+        manager.SetCurrent(id, library->GetPresetFilePath(id));
+    }
+    std::string PopupText() { return Popup().GetMessageComponent()->GetText(); }
+};
+
+TEST_F(Toolbar, NextPressesLoadOnlyTheLastSelectionAfterTheDelay)
+{
+    ASSERT_EQ(library->GetModel().results.size(), 5u);
+    Button& next = Child("Toolbar_Preset_Next");
+    for (int press = 0; press < 10; ++press)
+    {
+        Press(next);
+        EXPECT_EQ(Child("Toolbar_Preset_Preset").GetCurrentDrawable().GetText(), library->GetModel().currentPreset.name)
+            << press;
+        EXPECT_TRUE(manager.requests.empty()) << press;
+        EXPECT_TRUE(Bar().isTimerRunning(BrowserToolbarPreset::kLoadTimer));
+        EXPECT_EQ(Bar().getTimerInterval(BrowserToolbarPreset::kLoadTimer), 10);
+    }
+    const std::string last = library->GetModel().currentPath;
+    Bar().timerCallback(BrowserToolbarPreset::kLoadTimer);
+    EXPECT_FALSE(Bar().isTimerRunning(BrowserToolbarPreset::kLoadTimer));
+    ASSERT_EQ(manager.requests.size(), 1u);
+    EXPECT_EQ(manager.requests[0].path.string(), last);
+    EXPECT_EQ(manager.requests[0].asynchronous, 1u);
+
+    // The save popup open: Next does nothing, not even its log line.
+    LogCapture log({"preset"});
+    Save().setVisible(true);
+    const std::string shown = Child("Toolbar_Preset_Preset").GetCurrentDrawable().GetText();
+    Press(next);
+    Bar().keyPressed(juce::KeyPress(juce::KeyPress::downKey));
+    EXPECT_EQ(Child("Toolbar_Preset_Preset").GetCurrentDrawable().GetText(), shown);
+    EXPECT_FALSE(log.Contains("Load Next Preset"));
+    EXPECT_FALSE(Bar().isTimerRunning(BrowserToolbarPreset::kLoadTimer));
+    Save().setVisible(false);
+    Bar().keyPressed(juce::KeyPress(juce::KeyPress::upKey));
+    EXPECT_TRUE(log.Contains("Load Previous Preset - val:1"));
+    EXPECT_NE(Child("Toolbar_Preset_Preset").GetCurrentDrawable().GetText(), shown);
+}
+
+TEST_F(Toolbar, APresetChosenInTheListOutsideTheResultsClearsTheFiltersAndSelectsItsType)
+{
+    Record<>(Bar(), "PresetSelectedInToolbar");
+    library->banks.SetSelectedNames({"Bank B"}, true);
+    library->RefreshResults(true, false);
+    ASSERT_EQ(RowOf("Gamma"), -1);
+    Button& preset = Child("Toolbar_Preset_Preset");
+    Press(preset);
+    ASSERT_EQ(menus.size(), 1u);
+    EXPECT_FALSE(preset.GetToggleState());
+    const std::vector<PresetMenuEntry>& entries = Bar().GetPresetPopupMenu()->mEntries;
+    const auto gamma = std::find_if(entries.begin(), entries.end(), [](const PresetMenuEntry& entry) {
+        return entry.id.name == "Gamma" && entry.part != -1;
+    });
+    ASSERT_NE(gamma, entries.end());
+    menuChoice = static_cast<int>(gamma - entries.begin()) + 1;
+    TakeEmitted();
+    Press(preset);
+    EXPECT_EQ(TakeEmitted(), std::vector<std::string>{"PresetSelectedInToolbar"});
+    EXPECT_TRUE(library->banks.GetSelectedNames().empty());
+    EXPECT_EQ(library->types.GetSelectedNames(), std::vector<std::string>{"Lead"});
+    EXPECT_EQ(preset.GetCurrentDrawable().GetText(), "Gamma");
+    Bar().timerCallback(BrowserToolbarPreset::kLoadTimer);
+    ASSERT_EQ(manager.requests.size(), 1u);
+    EXPECT_EQ(manager.requests[0].path.string(), paths[2]);
+}
+
+TEST_F(Toolbar, TheShownNameKeepsItsMarkerOrLosesTwoCharactersBeforeTheEllipsis)
+{
+    Button& preset = Child("Toolbar_Preset_Preset");
+    const juce::Font font = preset.GetCurrentDrawable().Text().GetFont();
+    const auto width = [&](const std::string& text) {
+        return static_cast<int>(std::ceil(font.getStringWidthFloat(juce::String::fromUTF8(text.c_str()))));
+    };
+    manager.SetModified(true);
+    struct Case
+    {
+        std::string name;
+        int buttonWidth;
+    };
+    for (const Case& c : {Case{"Alpha", width("Alpha")}, Case{"A rather long preset name", width("Alpha")},
+                          Case{"X", 1}, Case{"", 10}})
+    {
+        preset.setSize(c.buttonWidth, 20);
+        PresetDataId shown("Bank A", c.name, "Lead", "Designer");
+        manager.ShowPresetState(shown, 0, -1);
+        const std::string text = preset.GetCurrentDrawable().GetText();
+        if (c.name.size() <= 1 || c.name == "Alpha")
+        {
+            // Fits without its marker (shown with it), a single character or nothing: unchanged.
+            EXPECT_EQ(text, c.name.size() == 5 ? c.name + "*" : c.name) << c.name;
+            continue;
+        }
+        ASSERT_GE(text.size(), 4u) << c.name;
+        EXPECT_EQ(text.substr(text.size() - 4), "...*");
+        const std::size_t kept = text.size() - 4;
+        EXPECT_LE(kept, c.name.size() - 2);
+        EXPECT_EQ(text.substr(0, kept), c.name.substr(0, kept));
+        EXPECT_LE(width(text), c.buttonWidth);
+        EXPECT_GT(width(c.name.substr(0, kept + 1) + "...*"), c.buttonWidth) << "the longest that fits";
+    }
+    EXPECT_TRUE(Child("Toolbar_Preset_Preset").GetCurrentDrawable().Text().GetEllipsize());
+}
+
+TEST_F(Toolbar, InformationBackgroundsComeFromTheTypeFolders)
+{
+    for (const char* folder : {"Lead/1", "Lead/2", "Lead/3", "Pad"})
+        std::filesystem::create_directories(
+            mTree.Path("images/qm8_images/bmp/" + CurrentImageSizeFolder() + "/preset_bg/" + folder));
+    ASSERT_EQ(Build(SharedPopupsXml() + SavePopupXml() + ToolbarXml()), "");
+    const std::map<std::string, int> counts{{"Lead", 3}, {"Pad", 0}};
+    EXPECT_EQ(Bar().GetBackgroundCounts(), counts);
+    EXPECT_EQ(Bar().GetBackgroundFolder(), mTree.Root() + "/images/qm8_images/bmp/__SIZE__/preset_bg/");
+    struct Case
+    {
+        const char* type;
+        const char* name;
+        const char* folder;
+    };
+    // 64-bit FNV-1a of "Delta" is 3 modulo 3, of "Epsilon" 1.
+    for (const Case& c : {Case{"Lead", "Delta", "Lead/3/"}, Case{"Lead", "Epsilon", "Lead/2/"},
+                          Case{"Pad", "Delta", "Default/"}, Case{"Keys", "Delta", "Default/"}})
+    {
+        const PresetDataId preset("Bank A", c.name, c.type, "Designer");
+        EXPECT_EQ(Bar().InfoBackgroundPath(preset), Bar().GetBackgroundFolder() + c.folder + "PRESET-INFO.png")
+            << c.type << " " << c.name;
+        EXPECT_EQ(Bar().InfoBackgroundPath(preset), Bar().InfoBackgroundPath(preset));
+    }
+}
+
+TEST_F(Toolbar, LoadRequestsOfAPartToolbarStayInTheirPart)
+{
+    BrowserToolbarPreset part("Part Toolbar", &manager, "", false, 0, 2);
+    struct Case
+    {
+        const char* path;
+        int part;
+        int loadedPart; ///< -1: nothing loaded
+    };
+    for (const Case& c : {Case{"", 0, -1}, Case{paths[0].c_str(), 0, 2}, Case{paths[1].c_str(), 1, 1}})
+    {
+        manager.requests.clear();
+        CallSlot<const std::string&, int>(part, "NewPresetToLoad", c.path, c.part);
+        if (c.loadedPart < 0)
+        {
+            EXPECT_TRUE(manager.requests.empty()) << c.path;
+            continue;
+        }
+        ASSERT_EQ(manager.requests.size(), 1u) << c.path;
+        EXPECT_EQ(manager.requests[0].slot, static_cast<std::uint32_t>(c.loadedPart));
+        EXPECT_EQ(manager.requests[0].path.string(), c.path);
+    }
+}
+
+TEST_F(Toolbar, LoadResultsReachTheToolbarAndShowOnlyWhileItIsVisible)
+{
+    struct Case
+    {
+        int code;
+        bool visible;
+        std::string text; ///< empty: no popup
+    };
+    for (const Case& c : {Case{1, true, BrowserToolbarPreset::kPresetNotFound}, Case{1, false, ""},
+                          Case{2, true, Bar().GetVersionMismatchText()}, Case{2, false, ""}})
+    {
+        Popup().ClosePopup();
+        Bar().setVisible(c.visible);
+        library->ShowLoadResult(c.code, {});
+        EXPECT_EQ(Popup().isVisible(), !c.text.empty()) << c.code << " " << c.visible;
+        if (!c.text.empty())
+            EXPECT_EQ(PopupText(), c.text);
+    }
+    EXPECT_EQ(Bar().GetVersionMismatchText(),
+              "This preset can't be opened in this version of Tessaro3.\nPlease update to the latest version.");
+    Child("Toolbar_Preset_Next").SetToggleState(true);
+    TakeEmitted();
+    library->ShowLoadResult(0, {});
+    EXPECT_FALSE(Child("Toolbar_Preset_Next").GetToggleState());
+    EXPECT_EQ(TakeEmitted(), std::vector<std::string>{"StartLoadPreset"});
+}
+
+TEST_F(Toolbar, SavesWriteStampAndReportTheirOutcome)
+{
+    MakeCurrent("Bank A", "Alpha");
+    TakeEmitted();
+    // Without parameters to save from, the save is refused: the user is told.
+    CallSlot<>(Bar(), "Save");
+    EXPECT_TRUE(TakeEmitted().empty());
+    EXPECT_TRUE(Popup().isVisible());
+    EXPECT_EQ(PopupText(), "The preset could not be saved.");
+
+    Popup().ClosePopup();
+    manager.SetPresetParamWrapper(std::make_unique<PresetManagerTesting::TableParamWrapper>());
+    const std::uint64_t before = static_cast<std::uint64_t>(std::time(nullptr));
+    CallSlot<>(Bar(), "Save");
+    EXPECT_EQ(TakeEmitted(), std::vector<std::string>{"SaveDone"});
+    EXPECT_FALSE(Popup().isVisible());
+    PresetData written;
+    ASSERT_TRUE(PresetData::ReadPresetFile(manager.GetCurrentPath(), written, 1)) << manager.GetCurrentPath();
+    EXPECT_EQ(written.id.name, "Alpha");
+    EXPECT_GE(written.id.timeLastSave, before);
+
+    // Save As, and a plain save of a factory preset, ask through the save popup.
+    for (const bool factory : {false, true})
+    {
+        Save().setVisible(false);
+        MakeCurrent("Bank A", "Beta", factory);
+        CallSlot<>(Bar(), factory ? "Save" : "SaveAs");
+        EXPECT_TRUE(Save().isVisible()) << factory;
+        EXPECT_EQ(Save().GetListener(), &Bar());
+        EXPECT_EQ(Save().GetPresetToSave().name, "Beta");
+    }
+    EXPECT_TRUE(TakeEmitted().empty());
+}
+
+TEST_F(Toolbar, WithoutItsDatabaseTheToolbarAsksForAReinstall)
+{
+    EXPECT_FALSE(Popup().isVisible());
+    // A relative database path opens nothing.
+    manager.SetPresetBrowserController(std::make_unique<PresetLibraryController>(
+        "relative/db.db3", &manager, std::vector<std::string>{GetProductInstrumentName()}));
+    library = nullptr;
+    ASSERT_EQ(Build(SharedPopupsXml() + SavePopupXml() + ToolbarXml()), "");
+    EXPECT_TRUE(Popup().isVisible());
+    EXPECT_EQ(PopupText(), "Some critical files are corrupted. Please reinstall your plugin.");
+}
+
+TEST_F(Toolbar, OnlyTheMandatoryChildrenAreRequired)
+{
+    for (const char* skip : {"Toolbar_Preset_Favorite", "Toolbar_Preset_Next"})
+        EXPECT_NE(Build(SharedPopupsXml() + SavePopupXml() + ToolbarXml(skip)).find("Missing at least one mandatory button"),
+                  std::string::npos)
+            << skip;
+    for (const char* skip : {"Toolbar_banner", "Toolbar_Preset_Lib"})
+        EXPECT_EQ(Build(SharedPopupsXml() + SavePopupXml() + ToolbarXml(skip)), "") << skip;
+    EXPECT_EQ(Find<DeclarativeUI::SmartComponent>("Toolbar_banner").GetText(), "Tessaro");
+    EXPECT_EQ(library->GetToolbar(), &Bar());
+    // A closed editor leaves the browser no toolbar to report load results to.
+    mRoot.DeleteAllChildren();
+    EXPECT_EQ(library->GetToolbar(), nullptr);
+    library->ShowLoadResult(1, {});
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib::test

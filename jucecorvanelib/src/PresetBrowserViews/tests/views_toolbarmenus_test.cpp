@@ -1,0 +1,252 @@
+// The preset toolbar's settings and preset-information menus, and the simple toolbar's chooser,
+// over a real preset library.
+
+#include "jucecorvanelib/src/PresetBrowserViews/tests/helpers/ToolbarGui.h"
+
+#include "jucecorvanelib/src/builder/BaseView.h"
+#include "jucecorvanelib/src/Preset/PresetFiles.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace Corvane::JuceCorvaneLib::test
+{
+namespace
+{
+
+namespace fs = std::filesystem;
+
+class ToolbarMenus : public ToolbarGui
+{
+protected:
+    /// Whether the menu (at its own level) holds two separators in a row.
+    static bool HasDoubledSeparator(const juce::PopupMenu& menu)
+    {
+        bool previous = false;
+        for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+        {
+            if (it.getItem().isSeparator && previous)
+                return true;
+            previous = it.getItem().isSeparator;
+        }
+        return false;
+    }
+    static bool Has(const std::vector<std::string>& texts, const std::string& text)
+    {
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    }
+};
+
+TEST_F(ToolbarMenus, TheSettingsMenuFollowsSaveSwitchAndHost)
+{
+    struct Case
+    {
+        const char* label;
+        bool standalone;
+        std::int32_t hostFamily;
+        bool enableSave;
+        bool saveEntries;
+        bool openingPreset;
+        const char* zoomIn;
+    };
+    const Case cases[] = {
+        {"plain host", false, 0, true, true, true, "Zoom In"},
+        {"save switched off", false, 0, false, false, false, "Zoom In"},
+        {"standalone", true, 0, true, true, false, "Zoom In (Ctrl +)"},
+        {"Live", false, 1, true, true, true, "Zoom In (Ctrl +)"},
+        {"Pro Tools", false, 7, true, true, false, "Zoom In"},
+    };
+    for (const Case& c : cases)
+    {
+        MakeToolbar(c.standalone, c.hostFamily);
+        toolbar->mEnableSave = c.enableSave;
+        const juce::PopupMenu& menu = SettingsMenu();
+        const std::vector<std::string> texts = Texts(menu);
+        EXPECT_EQ(Has(texts, "Save Preset"), c.saveEntries) << c.label;
+        EXPECT_EQ(Has(texts, "Import..."), c.saveEntries) << c.label;
+        EXPECT_EQ(Has(texts, "Save as Opening Preset"), c.openingPreset) << c.label;
+        EXPECT_TRUE(Has(texts, std::string("  ") + c.zoomIn)) << c.label;
+        EXPECT_FALSE(HasDoubledSeparator(menu)) << c.label;
+        EXPECT_FALSE(Has(texts, "Theme >")) << c.label << ": the builder has no skins";
+    }
+}
+
+TEST_F(ToolbarMenus, TheOpeningPresetIsDisabledForTwoRowsAndOverwriteWritesTheFile)
+{
+    MakeToolbar();
+    manager.GetEditedPreset() = PresetData(PresetDataId("Bank A", "Alpha", "Lead", "Designer"));
+    manager.GetEditedPreset().paramValues["Volume"] = 0.25f;
+    List().SetSelectedRows({0, 1}, false);
+    EXPECT_FALSE(FindItem(SettingsMenu(), "Save as Opening Preset")->isEnabled);
+    EXPECT_FALSE(FindItem(menus.back(), "Save Preset As...")->isEnabled);
+
+    List().SetSelectedRows({0}, false);
+    ASSERT_TRUE(Choose(SettingsMenu(), "Save as Opening Preset"));
+    EXPECT_EQ(Popup().GetTitle(), "Default Preset");
+    EXPECT_EQ(ShownMessage(), "Are you sure you want to change the opening preset?");
+    ClickPopupButton(0);
+    PresetData written;
+    ASSERT_TRUE(PresetData::ReadPresetFile(GetDefaultPresetFilePath(""), written, 0));
+    EXPECT_EQ(written.id.name, "Alpha");
+    EXPECT_FALSE(Popup().isVisible());
+}
+
+TEST_F(ToolbarMenus, AnotherThemeIsStoredAndRebuildsOneThemeHasNoMenu)
+{
+    MakeToolbar();
+    DeclarativeUI::SShared& shared = mBuilder->GetShared();
+    shared.mSkins = {{"dark", "Dark", ""}};
+    EXPECT_EQ(FindItem(SettingsMenu(), "Theme"), nullptr);
+
+    shared.mSkins.push_back({"light", "Light", ""});
+    shared.mCurrentSkin = "dark";
+    DeclarativeUI::BaseView view(mBuilder.get(), nullptr, true);
+    mBuilder->SetBaseView(&view);
+    ASSERT_TRUE(FindItem(SettingsMenu(), "Dark")->isTicked);
+    ASSERT_TRUE(Choose(menus.back(), "Dark"));
+    EXPECT_TRUE(manager.slotTexts.empty()) << "the current theme changes nothing";
+    ASSERT_TRUE(Choose(menus.back(), "Light"));
+    EXPECT_EQ(manager.slotTexts["__SKIN__"], "light");
+    EXPECT_TRUE(view.IsRebuildPending());
+    mBuilder->SetBaseView(nullptr);
+}
+
+TEST_F(ToolbarMenus, ATagOnOneOfThreeSelectedPresetsIsTickedAndLeavesAllThree)
+{
+    MakeToolbar();
+    const std::vector<TagRecord> tags = library->GetModel().GetTags(false);
+    ASSERT_FALSE(tags.empty());
+    const std::vector<std::string> selected = {paths[0], paths[1], paths[2]};
+    library->GetTags().AddPresetsToTag({paths[1]}, tags.front().name);
+    List().SetSelectedRows({RowOf("Alpha"), RowOf("Beta"), RowOf("Gamma")}, false);
+
+    toolbar->ShowPresetInfoMenu();
+    const juce::PopupMenu::Item* item = FindItem(menus.back(), tags.front().displayName);
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->isTicked);
+    EXPECT_NE(item->image, nullptr) << "the colour swatch";
+    item->action();
+    EXPECT_EQ(library->GetModel().GetTagsOfPresets(selected).count(tags.front().name), 0u);
+
+    // Without playlists the playlist menu offers only a new one.
+    const std::vector<std::string> texts = Texts(menus.back());
+    const auto entry = std::find(texts.begin(), texts.end(), "Add To Playlist >");
+    ASSERT_NE(entry, texts.end());
+    ASSERT_NE(entry + 1, texts.end());
+    EXPECT_EQ(*(entry + 1), "  + New Playlist");
+    int created = 0;
+    mConnections.emplace_back(toolbar->mCreateNewPlaylist.connect([&created] { ++created; }));
+    ASSERT_TRUE(Choose(menus.back(), "+ New Playlist"));
+    EXPECT_EQ(created, 1);
+}
+
+TEST_F(ToolbarMenus, HelpOpensOnlyTheProductsWebAddresses)
+{
+    MakeToolbar();
+    std::vector<std::string> opened;
+    toolbar->SetUrlLauncher([&opened](const juce::URL& url) { opened.push_back(url.toString(false).toStdString()); });
+    std::string address;
+    toolbar->SetProductInfoSource([&address](juce::var& record, std::int32_t kind) {
+        auto* object = new juce::DynamicObject();
+        object->setProperty("ResourcesUrl", juce::String(address));
+        object->setProperty("FAQUrl", juce::String(address));
+        record = juce::var(object);
+        return kind == 73;
+    });
+    for (const char* text : {"https://example.com/manual", "file:///etc/passwd", "javascript:alert(1)", ""})
+    {
+        address = text;
+        opened.clear();
+        ASSERT_TRUE(Choose(SettingsMenu(), "User Manual"));
+        ASSERT_TRUE(Choose(menus.back(), "FAQ"));
+        EXPECT_EQ(opened.size(), address.rfind("https:", 0) == 0 ? 2u : 0u) << text;
+    }
+}
+
+TEST_F(ToolbarMenus, DeveloperEntriesFollowTheirMarkerFiles)
+{
+    MakeToolbar();
+    EXPECT_EQ(FindItem(SettingsMenu(), "Sound Designer Mode "), nullptr);
+    EXPECT_EQ(FindItem(menus.back(), "NKS2 Viewer "), nullptr);
+
+    manager.soundDesignMarker = true;
+    mTree.Touch("known/ProgramData/Corvane/nks2mode.txt", "1");
+    const juce::PopupMenu::Item* mode = FindItem(SettingsMenu(), "Sound Designer Mode ");
+    ASSERT_NE(mode, nullptr);
+    EXPECT_FALSE(mode->isTicked);
+    EXPECT_NE(FindItem(menus.back(), "NKS2 Viewer "), nullptr);
+    EXPECT_EQ(FindItem(menus.back(), "Open Debug Window "), nullptr) << "no developer windows in this build";
+    mode->action();
+    EXPECT_TRUE(manager.soundDesign);
+    EXPECT_TRUE(FindItem(SettingsMenu(), "Sound Designer Mode ")->isTicked);
+    EXPECT_NE(FindItem(menus.back(), "Save (SD)"), nullptr);
+}
+
+// ---- the simple toolbar's chooser ----
+
+using SimpleToolbar = ToolbarMenus;
+
+TEST_F(SimpleToolbar, ABankAfterATypeClearsTheTypeAndAllClearsBoth)
+{
+    MakeToolbar();
+    toolbar->ShowChooser(nullptr);
+    const std::vector<std::string> texts = Texts(menus.back());
+    EXPECT_EQ(texts, (std::vector<std::string>{"ALL [x]", "Banks >", "  Bank A", "  Bank B", "Types >", "  Lead"}));
+
+    toolbar->ApplyChoice(4, {"Bank A", "Bank B"}, {"Lead"});
+    EXPECT_EQ(library->types.GetSelectedNames(), std::vector<std::string>{"Lead"});
+    toolbar->ApplyChoice(3, {"Bank A", "Bank B"}, {"Lead"});
+    EXPECT_EQ(library->banks.GetSelectedNames(), std::vector<std::string>{"Bank B"});
+    EXPECT_TRUE(library->types.GetSelectedNames().empty());
+    toolbar->ShowChooser(nullptr);
+    EXPECT_TRUE(FindItem(menus.back(), "Bank B")->isTicked);
+    EXPECT_FALSE(FindItem(menus.back(), "ALL")->isTicked);
+
+    menuChoice = SimpleBrowserToolbarPreset::kAllItem;
+    toolbar->ShowChooser(nullptr);
+    EXPECT_TRUE(library->banks.GetSelectedNames().empty());
+    EXPECT_TRUE(library->types.GetSelectedNames().empty());
+    menuChoice = 0;
+    toolbar->ShowChooser(nullptr);
+    EXPECT_TRUE(FindItem(menus.back(), "ALL")->isTicked);
+}
+
+TEST_F(SimpleToolbar, WithoutBanksOrTypesAllIsTicked)
+{
+    MakeToolbar();
+    toolbar->ApplyChoice(2, {"Bank A", "Bank B"}, {"Lead"});
+    ASSERT_EQ(toolbar->GetChooserState(), SimpleBrowserToolbarPreset::kOneBank);
+    for (const std::string& path : paths)
+        library->DeletePreset(library->GetModel().GetPresetKeyIdFromPath(path), path);
+    toolbar->ShowChooser(nullptr);
+    EXPECT_EQ(Texts(menus.back()), (std::vector<std::string>{"ALL [x]", "Banks >", "Types >"}));
+}
+
+TEST_F(SimpleToolbar, DeleteCurrentRefusesAFactoryPresetOutsideSoundDesign)
+{
+    const fs::path factory = Testing::WritePresetFile(root, "Bank F", "Zeta", true);
+    library->Init(false);
+    library->stopTimer(0);
+    MakeToolbar();
+    toolbar->mInlineDelete = true;
+    PresetData current(PresetDataId("Bank F", "Zeta", "Lead", "Designer"));
+    current.id.isFactory = true;
+    current.id.instrumentId = 73;
+    manager.GetEditedPreset() = current;
+    ASSERT_NE(FindItem((toolbar->ShowChooser(nullptr), menus.back()), "Delete current"), nullptr);
+
+    toolbar->ApplyChoice(SimpleBrowserToolbarPreset::kDeleteItem, {}, {});
+    EXPECT_EQ(ShownMessage(), "You are not allowed to delete the selected preset");
+    ClickPopupButton(0);
+    EXPECT_TRUE(fs::exists(factory));
+
+    manager.soundDesign = true;
+    toolbar->ApplyChoice(SimpleBrowserToolbarPreset::kDeleteItem, {}, {});
+    EXPECT_EQ(ShownMessage(), "Are you sure you want to delete preset Zeta?");
+    ClickPopupButton(0);
+    EXPECT_FALSE(fs::exists(factory));
+    EXPECT_EQ(library->GetModel().GetPresetKeyIdFromPath(factory.string()), "");
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib::test

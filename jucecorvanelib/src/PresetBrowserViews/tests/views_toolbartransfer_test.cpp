@@ -1,0 +1,240 @@
+// The preset toolbar's export and import with real bundles over a real preset library; the file
+// dialogs answer with the files each case names.
+
+#include "jucecorvanelib/src/PresetBrowserViews/tests/helpers/ToolbarGui.h"
+
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
+#include "jucecorvanelib/src/PresetBrowserViews/SmartFilledBank.h"
+#include "jucecorvanelib/src/UserPresets/PlaylistController.h"
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+namespace Corvane::JuceCorvaneLib::test
+{
+namespace
+{
+
+namespace fs = std::filesystem;
+
+class ToolbarTransfer : public ToolbarGui
+{
+protected:
+    void SetUp() override { MakeToolbar(); }
+
+    /// A bundle of the fixture presets of those names.
+    std::string Bundle(const std::string& file, const std::vector<std::string>& names, std::int32_t instrument = 73)
+    {
+        std::vector<PresetData> presets;
+        for (const std::string& name : names)
+        {
+            PresetData preset(PresetDataId("Bundle Bank", name, "Lead", "Designer"));
+            preset.id.instrumentId = instrument;
+            preset.paramValues["Volume"] = 0.75f;
+            presets.push_back(preset);
+        }
+        const std::string path = mTree.Path(file);
+        EXPECT_TRUE(Export(path, presets, [](PresetData&, std::vector<FileToExport>&) {}, {}).first) << file;
+        return path;
+    }
+    /// The presets of a bank in the library.
+    std::size_t CountInBank(const std::string& bank) { return library->ListPresetRecords(2, bank, 73).size(); }
+};
+
+TEST_F(ToolbarTransfer, AnExportProposesItsNameInTheLastFolderAndWritesTheBundle)
+{
+    manager.GetEditedPreset() = PresetData(PresetDataId("Bank A", "Grand", "Lead", "Designer"));
+    manager.GetEditedPreset().id.instrumentId = 73;
+    const std::string first = mTree.Path("out/first.bundle");
+    mTree.MakeDir("out");
+    chosenFiles = std::vector<std::string>{first};
+    toolbar->ExportCurrentPreset();
+    ASSERT_EQ(requests.size(), 1u);
+    const std::string proposed = requests[0].mStart.getFileName().toStdString();
+    EXPECT_TRUE(std::regex_match(proposed, std::regex(GetInstrumentTableName(73) + "_Preset_Grand_[0-9]{8}_[0-9]{2}h[0-9]{2}")))
+        << proposed;
+    EXPECT_EQ(requests[0].mTitle, "Export Preset User\\Bank A\\Grand");
+    EXPECT_TRUE(fs::is_regular_file(first));
+    EXPECT_FALSE(Popup().isVisible()) << "a successful export closes its popup";
+
+    chosenFiles = std::vector<std::string>{mTree.Path("out/bank.bundle")};
+    toolbar->ExportBank("Bank A");
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].mStart.getParentDirectory().getFullPathName().toStdString(), mTree.Path("out"));
+    std::vector<PresetData> presets;
+    std::vector<PresetDataId> failed;
+    ASSERT_TRUE(manager.ImportPresets(mTree.Path("out/bank.bundle"), presets, failed));
+    EXPECT_EQ(presets.size(), 3u) << "the three presets of Bank A";
+}
+
+TEST_F(ToolbarTransfer, TheBankListsExportThroughTheToolbar)
+{
+    MakeToolbar(false, 0, "smartfilledbankimage");
+    library->setToolbarComponent(toolbar.get());
+    chosenFiles = std::vector<std::string>{mTree.Path("listed.bundle")};
+    Find<SmartFilledBankImage>("List Packs Filter").RunMenuChoice(SmartFilledBankImage::kExportBank, "Bank B");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].mTitle, "Export Bank User\\Bank B");
+    EXPECT_TRUE(fs::is_regular_file(mTree.Path("listed.bundle")));
+}
+
+TEST_F(ToolbarTransfer, ACancelledDialogLeavesNoPopup)
+{
+    const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+        {"preset export", [this] { toolbar->ExportCurrentPreset(); }},
+        {"bank export", [this] { toolbar->ExportBank("Bank A"); }},
+        {"import", [this] { toolbar->ImportFiles(library->GetImportFilePattern()); }},
+    };
+    chosenFiles.reset();
+    for (const auto& [label, run] : cases)
+    {
+        run();
+        EXPECT_FALSE(Popup().isVisible()) << label;
+    }
+    EXPECT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[0].mStart.getParentDirectory().getFileName().toStdString(), "Documents") << "the first dialog";
+}
+
+TEST_F(ToolbarTransfer, SystemExclusiveFilesAreKnownByTheirExtensionInAnyCase)
+{
+    std::ofstream(mTree.Path("bank.syxx")) << "not a bundle";
+    const struct
+    {
+        const char* file;
+        const char* message;
+    } cases[] = {
+        {"missing.SYX", "The Sysex file could not be converted."},
+        {"missing.syx", "The Sysex file could not be converted."},
+        {"bank.syxx", "An error occured while importing "},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string path = mTree.Path(c.file);
+        EXPECT_FALSE(toolbar->Import(juce::String(path).toWideCharPointer())) << c.file;
+        EXPECT_EQ(ShownMessage().rfind(c.message, 0), 0u) << c.file << ": " << ShownMessage();
+    }
+}
+
+TEST_F(ToolbarTransfer, OfThreeFilesWithTheSecondBrokenTheThirdImportsWithoutSuccessMessage)
+{
+    const std::string first = Bundle("one.bundle", {"Solo"});
+    std::ofstream(mTree.Path("broken.bundle")) << "not a bundle";
+    const std::string third = Bundle("two.bundle", {"Duo 1", "Duo 2"});
+    chosenFiles = std::vector<std::string>{first, mTree.Path("broken.bundle"), third};
+    manager.soundDesign = true; // several files only then
+    toolbar->ImportFiles(library->GetImportFilePattern());
+    EXPECT_NE(requests.back().mFlags & juce::FileBrowserComponent::canSelectMultipleItems, 0);
+    EXPECT_EQ(ShownMessage(), "An error occured while importing " + mTree.Path("broken.bundle"));
+    EXPECT_EQ(library->ListPresetRecords(2, "", 73).size(), 8u) << "five, then one and two";
+    EXPECT_EQ(toolbar->GetLastFolder(), juce::File(mTree.Root()));
+}
+
+TEST_F(ToolbarTransfer, ASinglePresetOfTheCurrentInstrumentLoadsTwoDoNotAnotherInstrumentsIsImported)
+{
+    const struct
+    {
+        const char* label;
+        std::vector<std::string> names;
+        std::int32_t instrument;
+        std::size_t loads;
+    } cases[] = {
+        {"one preset", {"Single"}, 73, 1},
+        {"two presets", {"First", "Second"}, 73, 0},
+        {"another instrument", {"Foreign"}, 5, 0},
+    };
+    manager.GetEditedPreset().id.instrumentId = 73;
+    for (const auto& c : cases)
+    {
+        manager.requests.clear();
+        const std::string bundle = Bundle(std::string(c.label) + ".bundle", c.names, c.instrument);
+        EXPECT_TRUE(toolbar->Import(juce::String(bundle).toWideCharPointer())) << c.label;
+        EXPECT_EQ(manager.requests.size(), c.loads) << c.label;
+        EXPECT_FALSE(Popup().isVisible() && Popup().GetTitle() == "Error") << c.label << ": " << ShownMessage();
+    }
+    EXPECT_EQ(library->banks.GetSelectedNames().size(), 1u) << "the imported bank is the bank filter";
+}
+
+TEST_F(ToolbarTransfer, ABackupFileClosesTheProgressPopupAndTheFlagsComeBack)
+{
+    library->secondPresetFileExtension = "bak";
+    std::ofstream(mTree.Path("old.bak")) << "backup";
+    const std::uint8_t flags = Popup().GetFlags() | ATopLevelComponent::kCloseOnEscape | ATopLevelComponent::kCloseOnClick;
+    Popup().SetFlag(ATopLevelComponent::kCloseOnEscape, true);
+    Popup().SetFlag(ATopLevelComponent::kCloseOnClick, true);
+    chosenFiles = std::vector<std::string>{mTree.Path("old.bak")};
+    toolbar->ImportFiles(library->GetImportFilePattern());
+    EXPECT_FALSE(Popup().isVisible());
+    EXPECT_EQ(Popup().GetFlags(), flags);
+    EXPECT_EQ(requests.back().mPatterns, library->GetImportFilePattern() + ";");
+
+    // A successful import shows its message; "Ok" tells the GUI.
+    int acknowledged = 0;
+    mConnections.emplace_back(toolbar->mImportSuccessful.connect([&acknowledged] { ++acknowledged; }));
+    chosenFiles = std::vector<std::string>{Bundle("ok.bundle", {"Fine 1", "Fine 2"})};
+    toolbar->ImportFiles(library->GetImportFilePattern());
+    EXPECT_EQ(ShownMessage(), "Presets imported successfully.");
+    ClickPopupButton(0);
+    EXPECT_EQ(acknowledged, 1);
+    EXPECT_EQ(Popup().GetFlags(), flags);
+}
+
+TEST_F(ToolbarTransfer, PresetsInErrorAreListedAndOkTellsTheGui)
+{
+    std::ofstream(mTree.Path("extra.txt")) << "extra";
+    std::vector<PresetData> presets;
+    for (const char* name : {"Good", "Bad"})
+    {
+        PresetData preset(PresetDataId("Bundle Bank", name, "Lead", "Designer"));
+        preset.id.instrumentId = 73;
+        presets.push_back(preset);
+    }
+    const std::string bundle = mTree.Path("mixed.bundle");
+    // The second preset brings a file whose bundle path leaves the bundle.
+    ASSERT_TRUE(Export(bundle, presets,
+                       [this](PresetData& preset, std::vector<FileToExport>& files) {
+                           if (preset.id.name == "Bad")
+                               files.push_back({mTree.Path("extra.txt"), "../../escape.txt", {}});
+                       },
+                       {})
+                    .first);
+    int acknowledged = 0;
+    mConnections.emplace_back(toolbar->mImportSuccessful.connect([&acknowledged] { ++acknowledged; }));
+    EXPECT_FALSE(toolbar->Import(juce::String(bundle).toWideCharPointer()));
+    EXPECT_EQ(Popup().GetTitle(), "Error");
+    EXPECT_EQ(ShownMessage(), "An error occured while importing " + bundle + ". List of preset in error :");
+    EXPECT_EQ(CountInBank("Bundle Bank"), 1u) << "the good one is imported";
+    ClickPopupButton(0);
+    EXPECT_EQ(acknowledged, 1);
+}
+
+class ToolbarPlaylistImport : public ToolbarGui
+{
+protected:
+    ToolbarPlaylistImport() : ToolbarGui(&MakePlaylistController) {}
+};
+
+TEST_F(ToolbarPlaylistImport, APlaylistBundleImportsWhileTheLoopRuns)
+{
+    MakeToolbar();
+    IPlaylistController& playlists = *library->GetPlaylistController();
+    std::string name = "Live";
+    std::string error;
+    ASSERT_TRUE(playlists.CreatePlaylist(name, error, false, {paths[0]})) << error;
+    const std::string bundle = mTree.Path("Live.cplst");
+    ASSERT_TRUE(playlists.Export("Live", bundle, "Live"));
+    ASSERT_TRUE(playlists.DeletePlaylist("Live"));
+
+    chosenFiles = std::vector<std::string>{bundle};
+    toolbar->ImportFiles(library->GetImportFilePattern());
+    EXPECT_EQ(requests.back().mPatterns.rfind("*.cplst;", 0), 0u) << requests.back().mPatterns;
+    EXPECT_EQ(ShownMessage(), "Presets imported successfully.");
+    EXPECT_EQ(library->GetModel().GetPlaylistNames("73"), std::vector<std::string>{"Live"});
+
+    std::ofstream(mTree.Path("Broken.cplst")) << "not a bundle";
+    EXPECT_FALSE(toolbar->Import(juce::String(mTree.Path("Broken.cplst")).toWideCharPointer()));
+    EXPECT_EQ(ShownMessage(), "An error occured while importing " + mTree.Path("Broken.cplst"));
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib::test

@@ -1,0 +1,239 @@
+// The stage view on a real library and playlist controller: its song items and preset list, how it
+// follows the current and highlighted entry, its slots, keys, clicks and playlist menu, its
+// signals, the named parts it needs, and posted calls outliving it.
+
+#include "jucecorvanelib/src/PresetBrowserViews/userlibrary/tests/helpers/UserLibraryGui.h"
+
+#include "jucecorvanelib/src/PresetBrowserViews/userlibrary/PlaylistLivePanel.h"
+#include "jucecorvanelib/src/widgets/lists/ZoomableComponent.h"
+
+#include <gtest/gtest.h>
+
+namespace Corvane::JuceCorvaneLib::test
+{
+namespace
+{
+
+constexpr const char* kPanel = "Stage Songs";
+constexpr juce::uint32 kActive = 0xFF4060A0;
+constexpr juce::uint32 kHover = 0xFF203040;
+constexpr juce::uint32 kListBg = 0xFF101010;
+
+/// A controller keyboard whose screen shows what the browser sends it.
+struct ScreenKeyboard : Testing::RecordingOutputManager
+{
+    bool IsDisplayActive() const override { return true; }
+};
+
+class LiveViewTest : public UserLibraryGui
+{
+protected:
+    void SetUp() override
+    {
+        OpenLiveWithEncore();
+        if (HasFatalFailure())
+            return;
+        ASSERT_EQ(BuildStage(), "");
+        Pump();
+        Record<const std::string&>(Panel(), "song-name-changed");
+        Record<const std::string&>(Panel(), "preset-name-changed");
+        Record<const std::string&>(Panel(), "preset-comments-changed");
+        Record<const std::string&>(Panel(), "song-preset-name-changed");
+    }
+    std::string BuildStage(const std::string& contentViewport = PlaylistLiveComponent::kContentViewportName,
+                           const std::string& menuButton = PlaylistLivePanel::kMenuButtonName)
+    {
+        const std::string items = " item-height=\"20\" item-text-x-pos=\"6\" item-text-color-active=\"FFFFFFFF\""
+                                  " item-text-color-inactive=\"FFE0E0E0\" item-bg-color-active=\"FF4060A0\""
+                                  " item-hover-color=\"FF203040\" bg-color=\"FF101010\"";
+        return BuildPage("", "<zoomablecomponent title=\"Playlist Live Viewport\" x=\"0\" y=\"0\" w=\"150\" h=\"50\""
+                             " attached_comp=\"Stage Songs\" zooming=\"0\"><liveplaylistpanel title=\"Stage Songs\""
+                             " x=\"0\" y=\"0\" w=\"150\" h=\"50\"" + items + "/></zoomablecomponent>"
+                             "<zoomablecomponent title=\"" + contentViewport + "\" x=\"150\" y=\"0\" w=\"200\" h=\"30\""
+                             " attached_comp=\"Live Playlist Component\" zooming=\"0\"><liveplaylistcomponent"
+                             " title=\"Live Playlist Component\" x=\"0\" y=\"0\" w=\"200\" h=\"30\"" + items +
+                             "/></zoomablecomponent><button title=\"" + menuButton +
+                             "\" x=\"350\" y=\"0\" w=\"50\" h=\"20\"/>");
+    }
+    PlaylistLivePanel& Panel() { return Find<PlaylistLivePanel>(kPanel); }
+    PlaylistLiveComponent& List() { return *Panel().GetLiveComponent(); }
+    std::vector<std::string> PresetItems()
+    {
+        std::vector<std::string> names;
+        for (std::size_t i = 0; i < List().GetItemCount(); ++i)
+            names.push_back(List().GetItem(i)->GetText() + (List().GetItem(i)->GetToggleState() ? "*" : ""));
+        return names;
+    }
+    void Click(DeclarativeUI::SmartComponent& item)
+    {
+        Panel().onSmartComponentClicked(&item, DeclarativeUI::MouseOn(item, {5, 5}, {5, 5}));
+    }
+    void Slot(const std::string& name) { CallSlot<>(Panel(), name); }
+    /// The displayed song and the controller's current entry.
+    std::pair<int, int> State() { return {Panel().GetDisplayedSong(), playlists->currentEntry}; }
+};
+
+TEST_F(LiveViewTest, ShowsOneItemPerSongAndThePresetsOfTheDisplayedSong)
+{
+    ASSERT_EQ(Panel().GetSongItemCount(), 4u);
+    for (int k = 0; k < 4; ++k)
+    {
+        const PlaylistLiveItem& item = *Panel().GetSongItem(static_cast<std::size_t>(k));
+        EXPECT_EQ(item.getBounds(), juce::Rectangle<int>(0, 20 * k, 150, 20));
+        EXPECT_EQ(item.GetToggleState(), k == 0);
+        EXPECT_EQ(item.Text().GetBounds().getX(), 6.0f);
+    }
+    EXPECT_EQ(Panel().GetSongItem(3)->GetText(), "Encore");
+    EXPECT_EQ(Panel().getHeight(), 80);
+
+    // "Intro" has no presets: an empty, hidden list one pixel high while its item stays lit.
+    EXPECT_EQ(List().GetItemCount(), 0u);
+    Panel().Refresh();
+    EXPECT_FALSE(List().isVisible());
+    EXPECT_EQ(List().getHeight(), 1);
+
+    Slot("next-song");
+    Slot("next-song");
+    Pump();
+    EXPECT_EQ(Panel().GetDisplayedSong(), 2);
+    EXPECT_EQ(PresetItems(), (std::vector<std::string>{"Alpha*", "Beta"}));
+    EXPECT_TRUE(List().isVisible());
+    EXPECT_EQ(List().getBounds(), juce::Rectangle<int>(0, 0, 200, 40));
+    const PresetLiveComponent& beta = *List().GetItem(1);
+    EXPECT_EQ(beta.songIndex, 2);
+    EXPECT_EQ(beta.presetPosition, 1);
+    EXPECT_EQ(beta.getBounds(), juce::Rectangle<int>(0, 20, 200, 20));
+
+    // The current preset toggled on in the active colour, the others on the list's background.
+    EXPECT_EQ(List().GetItem(0)->Background().GetColour().getARGB(), kActive);
+    const juce::Image image = Paint(List(), "stage_presets");
+    EXPECT_EQ(image.getPixelAt(190, 5).getARGB(), kActive);
+    EXPECT_EQ(image.getPixelAt(190, 35).getARGB(), kListBg);
+    Paint(Panel(), "stage_songs");
+}
+
+TEST_F(LiveViewTest, FollowsTheCurrentEntryAndItsShowingWithTheSignals)
+{
+    // Loading a preset of another song marks nothing here until the posted showing switches songs.
+    ASSERT_TRUE(playlists->LoadEntry(4, false));
+    ASSERT_EQ(Panel().GetDisplayedSong(), 0);
+    EXPECT_EQ(TakeEmitted(), (std::vector<std::string>{"preset-comments-changed ", "preset-name-changed ",
+                                                       "song-preset-name-changed Intro : "}));
+    Pump();
+    EXPECT_EQ(Panel().GetDisplayedSong(), 2);
+    EXPECT_EQ(PresetItems(), (std::vector<std::string>{"Alpha", "Beta*"}));
+    const std::vector<std::string> emitted = TakeEmitted();
+    ASSERT_FALSE(emitted.empty());
+    EXPECT_EQ(emitted.front(), "song-name-changed End");
+    EXPECT_EQ(emitted.back(), "song-preset-name-changed End : Beta");
+
+    // A click on a preset item loads it, and the controller keyboard's screen follows; the
+    // comment is the current preset's.
+    ScreenKeyboard keyboard;
+    manager.output = &keyboard;
+    playlists->highlightedEntry = 4;
+    manager.GetEditedPreset().id.comment = "warm";
+    const std::size_t loads = manager.requests.size();
+    Click(*List().GetItem(0));
+    manager.output = nullptr;
+    EXPECT_EQ(playlists->currentEntry, 3);
+    ASSERT_EQ(manager.requests.size(), loads + 1);
+    EXPECT_EQ(manager.requests.back().path.generic_string(), playlists->entries[3].preset.filePath);
+    ASSERT_FALSE(keyboard.texts.empty());
+    EXPECT_EQ(keyboard.texts.back().rfind("End/", 0), 0u) << keyboard.texts.back();
+    EXPECT_NE(keyboard.texts.back().find("Alpha"), std::string::npos) << keyboard.texts.back();
+    EXPECT_EQ(PresetItems(), (std::vector<std::string>{"Alpha*", "Beta"}));
+    const std::vector<std::string> signals = TakeEmitted();
+    EXPECT_NE(std::find(signals.begin(), signals.end(), "preset-comments-changed warm"), signals.end());
+    EXPECT_NE(std::find(signals.begin(), signals.end(), "preset-name-changed Alpha"), signals.end());
+
+    // A highlight in a song not displayed waits for the rebuild after the showing.
+    playlists->highlightedEntry = 6;
+    Panel().HighlightEntry(6);
+    EXPECT_TRUE(Panel().IsHighlightPending());
+    EXPECT_EQ(List().GetItem(0)->Background().GetColour().getARGB(), kActive);
+    Panel().HighlightEntry(4);
+    EXPECT_EQ(List().GetItem(1)->Background().GetColour().getARGB(), kHover);
+    playlists->NotifyShowEntry(6);
+    Pump();
+    EXPECT_EQ(Panel().GetDisplayedSong(), 3);
+    EXPECT_FALSE(Panel().IsHighlightPending());
+    EXPECT_EQ(List().GetItem(0)->Background().GetColour().getARGB(), kHover);
+}
+
+TEST_F(LiveViewTest, SlotsKeysAndSongClicksStepThroughThePlaylist)
+{
+    // "previous-song" on the first song does nothing.
+    Slot("previous-song");
+    EXPECT_EQ(State(), std::make_pair(0, -1));
+    // Up without a current entry does nothing but is used; modified arrows are not.
+    EXPECT_TRUE(Panel().keyPressed(juce::KeyPress(juce::KeyPress::upKey)));
+    EXPECT_FALSE(Panel().keyPressed(juce::KeyPress(juce::KeyPress::downKey, juce::ModifierKeys::shiftModifier, 0)));
+    EXPECT_EQ(playlists->currentEntry, -1);
+
+    // Another song's item shows it and loads its first preset; the current song's loads nothing.
+    Click(*Panel().GetSongItem(2));
+    EXPECT_EQ(Panel().GetDisplayedSong(), 0);
+    Pump();
+    EXPECT_EQ(State(), std::make_pair(2, 3));
+    const std::size_t loads = manager.requests.size();
+    Click(*Panel().GetSongItem(2));
+    Pump();
+    EXPECT_EQ(State(), std::make_pair(2, 3));
+    EXPECT_EQ(manager.requests.size(), loads);
+
+    EXPECT_TRUE(Panel().keyPressed(juce::KeyPress(juce::KeyPress::downKey)));
+    EXPECT_EQ(playlists->currentEntry, 4);
+    EXPECT_TRUE(Panel().keyPressed(juce::KeyPress(juce::KeyPress::upKey)));
+    EXPECT_EQ(playlists->currentEntry, 3);
+    Slot("next-preset");
+    EXPECT_EQ(playlists->currentEntry, 4);
+    Slot("previous-preset");
+    EXPECT_EQ(playlists->currentEntry, 3);
+
+    Slot("next-song");
+    Pump();
+    EXPECT_EQ(State(), std::make_pair(3, 6));
+    // "next-song" on the last song does nothing.
+    Slot("next-song");
+    Pump();
+    EXPECT_EQ(State(), std::make_pair(3, 6));
+}
+
+TEST_F(LiveViewTest, TheMenuButtonChoosesAnotherPlaylist)
+{
+    menuChoice = 1;
+    Click(Find<DeclarativeUI::SmartComponent>(PlaylistLivePanel::kMenuButtonName));
+    ASSERT_EQ(menus.size(), 1u);
+    EXPECT_EQ(Texts(menus.back()), (std::vector<std::string>{"Live [x]", "Studio"}));
+    // The current playlist again does nothing.
+    EXPECT_EQ(playlists->currentPlaylistName, "Live");
+    EXPECT_EQ(playlists->currentEntry, -1);
+
+    menuChoice = 2;
+    Click(Find<DeclarativeUI::SmartComponent>(PlaylistLivePanel::kMenuButtonName));
+    Pump();
+    EXPECT_EQ(playlists->currentPlaylistName, "Studio");
+    EXPECT_EQ(Panel().GetSongItemCount(), 3u);
+}
+
+TEST_F(LiveViewTest, TheNamedPartsAreRequired)
+{
+    EXPECT_EQ(BuildStage("Elsewhere"), "Cannot find zoomable parent of PlaylistLiveComponent(Live Playlist Component)"
+                                       " named Playlist Content Viewport");
+    EXPECT_EQ(BuildStage(PlaylistLiveComponent::kContentViewportName, "Other Button"),
+              "[liveplaylistpanel] Mandatory component Stage Choose Playlist Menu Button not found.");
+}
+
+TEST_F(LiveViewTest, PostedCallsDoNothingOnceThePanelIsGone)
+{
+    Click(*Panel().GetSongItem(2));
+    Panel().ShowEntry(6);
+    ASSERT_EQ(BuildPage(), "");
+    Pump();
+    EXPECT_EQ(playlists->currentEntry, -1);
+    EXPECT_EQ(std::find(playlists->views.begin(), playlists->views.end(), nullptr), playlists->views.end());
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib::test

@@ -1,0 +1,158 @@
+// The playlist editing view as a drop target and drag source, driven with drag details: the row
+// and insertion index under a position, the song lit while presets from elsewhere hover, their
+// insertion, which sources it takes, unreadable presets, and the bounded drag image.
+
+#include "jucecorvanelib/src/PresetBrowserViews/userlibrary/tests/helpers/UserLibraryGui.h"
+
+#include "jucecorvanelib/src/PresetBrowserViews/userlibrary/PlaylistComponent.h"
+
+#include "basictools/tests/helpers/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace Corvane::JuceCorvaneLib::test
+{
+namespace
+{
+
+class PlaylistDropTest : public UserLibraryGui
+{
+protected:
+    void SetUp() override
+    {
+        OpenLiveWithEncore();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_EQ(BuildPage("", "<zoomablecomponent title=\"Playlist View Zoomable\" x=\"0\" y=\"0\" w=\"400\" h=\"300\""
+                                " attached_comp=\"Playlist View\" zooming=\"0\"><playlistcomponent title=\"Playlist View\""
+                                " x=\"0\" y=\"0\" w=\"400\" h=\"20\"" + std::string(kListStyle) +
+                                "/></zoomablecomponent>"),
+                  "");
+        Pump();
+    }
+    PlaylistComponent& View() { return Find<PlaylistComponent>("Playlist View"); }
+    Button& Row(int row) { return *View().GetItem(static_cast<std::size_t>(row)); }
+    void Click(int row)
+    {
+        View().onSmartComponentClicked(&Row(row), DeclarativeUI::MouseOn(Row(row), {5, 5}, {5, 5}));
+    }
+    std::vector<std::string> Rows()
+    {
+        std::vector<std::string> names;
+        for (const PlaylistEntry& entry : playlists->entries)
+            names.push_back(entry.isSongHeader ? "[" + entry.song.name + "]" : entry.preset.name);
+        return names;
+    }
+};
+
+// Rows 20 pixels high: 0 [Intro], 1 [Middle], 2 [End], 3 Alpha, 4 Beta, 5 [Encore], 6 Gamma.
+TEST_F(PlaylistDropTest, PositionsGiveRowsAndSongsSnapToTheNearerBoundary)
+{
+    struct Case
+    {
+        juce::Point<int> at;
+        int row;
+        int presetsDrop;
+        int songsDrop;
+    };
+    const Case cases[] = {
+        {{10, 3}, 0, 0, -1},    // the first row's upper half: before the first song
+        {{10, 65}, 2, 2, 1},    // upper half: the row above
+        {{10, 75}, 3, 3, 4},    // lower half: the row; songs snap to the row before "Encore"
+        {{10, 45}, 1, 1, 1},    // a header's upper half
+        {{10, 135}, 6, 6, 6},   // the last row
+        {{10, 500}, 6, 6, 6},   // below every row
+        {{500, 30}, -2, -2, -2} // beside the rows
+    };
+    Click(3);
+    ASSERT_EQ(View().GetSelectionKind(), PlaylistComponent::kPresets);
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(View().GetRowAt(c.at, true), c.row) << c.at.toString();
+        EXPECT_EQ(View().GetDropIndex(c.at), c.presetsDrop) << c.at.toString();
+    }
+    Click(2);
+    ASSERT_EQ(View().GetSelectionKind(), PlaylistComponent::kSongs);
+    View().itemDragMove(Drag(View(), {10, 75}));
+    for (const Case& c : cases)
+        EXPECT_EQ(View().GetDropIndex(c.at), c.songsDrop) << c.at.toString();
+    View().itemDragExit(Drag(View(), {10, 75}));
+}
+
+TEST_F(PlaylistDropTest, PresetsFromElsewhereLightTheirSongAndLandAfterTheRow)
+{
+    FakePresetSource source;
+    source.paths = {paths[3]};
+    Record<>(View(), "ItemDropped");
+    EXPECT_TRUE(View().isInterestedInDragSource(Drag(source, {10, 75}, PresetsResultList::kDragDescription)));
+    View().itemDragMove(Drag(source, {10, 75}));
+    EXPECT_EQ(View().GetDropTargetRow(), 2);
+    EXPECT_TRUE(Row(2).GetToggleState());
+    EXPECT_TRUE(View().GetDraggingLine().isVisible());
+    View().itemDragExit(Drag(source, {10, 75}));
+    EXPECT_EQ(View().GetDropTargetRow(), -1);
+    EXPECT_FALSE(Row(2).GetToggleState());
+    EXPECT_FALSE(View().GetDraggingLine().isVisible());
+
+    View().itemDragMove(Drag(source, {10, 75}));
+    View().itemDropped(Drag(source, {10, 75}));
+    EXPECT_EQ(TakeEmitted(), std::vector<std::string>{"ItemDropped"});
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"[Intro]", "[Middle]", "[End]", "Alpha", "Delta", "Beta", "[Encore]",
+                                                "Gamma"}));
+    EXPECT_EQ(View().GetDropTargetRow(), -1);
+
+    // Beside the rows nothing lands.
+    View().itemDropped(Drag(source, {500, 30}));
+    EXPECT_EQ(Rows().size(), 8u);
+}
+
+TEST_F(PlaylistDropTest, OnlyItsOwnDragsAndPresetSourcesOtherThanPlaylistViewsAreTaken)
+{
+    PlaylistComponent other("Other View", playlists);
+    juce::Component plain;
+    FakePresetSource source;
+    EXPECT_TRUE(View().isInterestedInDragSource(Drag(View(), {1, 1}, PlaylistComponent::kDragDescription)));
+    EXPECT_FALSE(View().isInterestedInDragSource(Drag(other, {1, 1}, PlaylistComponent::kDragDescription)));
+    EXPECT_FALSE(View().isInterestedInDragSource(Drag(source, {1, 1}, PlaylistComponent::kDragDescription)));
+    EXPECT_FALSE(View().isInterestedInDragSource(Drag(plain, {1, 1})));
+    EXPECT_TRUE(View().isInterestedInDragSource(Drag(source, {1, 1}, PresetsResultList::kDragDescription)));
+}
+
+TEST_F(PlaylistDropTest, AnUnreadablePresetIsLoggedAndLeftOutOfTheDraggedOnes)
+{
+    Click(3);
+    View().onSmartComponentClicked(&Row(4), DeclarativeUI::MouseOn(Row(4), {5, 5}, {5, 5},
+                                                                   juce::ModifierKeys::ctrlModifier |
+                                                                       juce::ModifierKeys::leftButtonModifier));
+    ASSERT_EQ(View().GetSelection(), (std::set<int>{3, 4}));
+    const std::string gone = playlists->entries[3].preset.filePath;
+    std::filesystem::remove(std::filesystem::u8path(gone));
+    LogCapture log({"playlists"});
+    const auto presets = View().ReadDraggedPresets();
+    ASSERT_EQ(presets.size(), 1u);
+    EXPECT_EQ(presets[0].second, playlists->entries[4].preset.filePath);
+    EXPECT_TRUE(log.Contains("Preset " + gone + " could not be read"));
+    EXPECT_EQ(View().GetDraggedPresetPath(), "") << "nothing copied for a drag yet";
+}
+
+TEST_F(PlaylistDropTest, TheDragImageOfManyRowsPaintsTwentyFive)
+{
+    playlists->AddPresets(std::vector<std::string>(100, paths[4]), "Live", -1);
+    playlists->ReloadCurrentPlaylist();
+    ASSERT_EQ(View().GetItemCount(), 107u);
+    Click(3);
+    const juce::ModifierKeys shift(juce::ModifierKeys::shiftModifier | juce::ModifierKeys::leftButtonModifier);
+    View().onSmartComponentClicked(&Row(104), DeclarativeUI::MouseOn(Row(104), {5, 5}, {5, 5}, shift));
+    ASSERT_EQ(View().GetSelection().size(), 101u);
+    int top = -1;
+    const juce::Image image = View().MakeDragImage(104, top);
+    EXPECT_EQ(image.getHeight(), 25 * 20);
+    EXPECT_EQ(image.getWidth(), 400);
+    EXPECT_EQ(top, 24 * 20) << "the dragged row stays in the picture, under the pointer";
+    EXPECT_EQ(View().MakeDragImage(3, top).getHeight(), 25 * 20);
+    EXPECT_EQ(top, 0);
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib::test

@@ -1,0 +1,306 @@
+// The playlists menu and the new-playlist button on a real library and playlist controller: the
+// entries, the context menu and its popups, deletion of the open playlist, the insertion index,
+// presets dropped into playlists, the hover that opens a playlist, new names and the export.
+
+#include "jucecorvanelib/src/PresetBrowserViews/userlibrary/tests/helpers/UserLibraryGui.h"
+
+#include "jucecorvanelib/src/Preset/TextValidation.h"
+
+#include <gtest/gtest.h>
+
+namespace Corvane::JuceCorvaneLib::test
+{
+namespace
+{
+
+class PlaylistsMenuTest : public UserLibraryGui
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(BuildLibrary(), "");
+        Pump();
+    }
+    PlaylistDetailComponent& Entry(std::size_t index) { return dynamic_cast<PlaylistDetailComponent&>(*Menu().GetItem(index)); }
+    void RightClick(std::size_t index)
+    {
+        Menu().onSmartComponentClicked(&Entry(index), DeclarativeUI::MouseOn(Entry(index), {5, 5}, {5, 5},
+                                                                             juce::ModifierKeys::rightButtonModifier));
+    }
+    juce::Point<int> On(std::size_t index, int dy = 5) { return {10, Menu().GetItem(index)->getY() + dy}; }
+};
+
+TEST_F(PlaylistsMenuTest, ListsThePlaylistsAndIsOneEntryHighWhenEmpty)
+{
+    ASSERT_EQ(Menu().GetItemCount(), 2u);
+    EXPECT_EQ(Entry(0).playlistName, "Live");
+    EXPECT_EQ(Entry(1).GetText(), "Studio");
+    EXPECT_EQ(Menu().getHeight(), 40);
+    for (const std::string name : {"Live", "Studio"})
+        ASSERT_TRUE(playlists->DeletePlaylist(name));
+    playlists->LoadPlaylistList();
+    Menu().Rebuild(true);
+    EXPECT_EQ(Menu().GetItemCount(), 0u);
+    EXPECT_EQ(Menu().getHeight(), 20);
+}
+
+TEST_F(PlaylistsMenuTest, AClickOpensThePlaylistAndTheHighlightFollowsIt)
+{
+    Record<>(Menu(), "OpenPlaylistsView");
+    Menu().onSmartComponentClicked(&Entry(1), DeclarativeUI::MouseOn(Entry(1), {5, 5}, {5, 5}));
+    Pump();
+    EXPECT_EQ(playlists->currentPlaylistName, "Studio");
+    EXPECT_TRUE(playlists->playlistShown);
+    EXPECT_EQ(TakeEmitted(), std::vector<std::string>{"OpenPlaylistsView"});
+    EXPECT_FALSE(Entry(0).GetToggleState());
+    EXPECT_TRUE(Entry(1).GetToggleState());
+    Menu().SetHighlightedRow(0);
+    EXPECT_TRUE(Entry(0).GetToggleState());
+    EXPECT_FALSE(Entry(1).GetToggleState());
+    CallSlot(Menu(), "ExitPlaylists");
+    EXPECT_FALSE(playlists->playlistShown);
+}
+
+TEST_F(PlaylistsMenuTest, TheContextMenuRenamesDuplicatesAndDeletes)
+{
+    RightClick(0);
+    ASSERT_EQ(menus.size(), 1u);
+    EXPECT_EQ(Texts(menus.back()), (std::vector<std::string>{"Rename", "Duplicate", "Delete", "Export"}));
+
+    // A refused rename closes the name popup and shows why.
+    menuChoice = 1;
+    RightClick(0);
+    EXPECT_EQ(TextOf("TextInputPopup Title"), "Rename Playlist");
+    EXPECT_EQ(TextPopup().GetTextEntry()->GetText(), "Live");
+    Confirm("Studio");
+    EXPECT_FALSE(TextPopup().isVisible());
+    EXPECT_TRUE(Popup().isVisible());
+    EXPECT_EQ(TextOf("MessagePopup Message"), "This playlist already exists");
+    Popup().ClosePopup();
+    RightClick(0);
+    Confirm("Stage");
+    Pump();
+    EXPECT_EQ(PlaylistNames(), (std::vector<std::string>{"Stage", "Studio"}));
+
+    menuChoice = 2;
+    RightClick(1);
+    EXPECT_EQ(TextOf("TextInputPopup Title"), "Duplicate Playlist");
+    Confirm("Studio 2");
+    Pump();
+    EXPECT_EQ(PlaylistNames(), (std::vector<std::string>{"Stage", "Studio", "Studio 2"}));
+    EXPECT_EQ(Songs("Studio 2"), Songs("Studio"));
+
+    // Deleting the open playlist returns to all sounds; another one does not.
+    Record<>(Menu(), "OpenAllSoundsView");
+    playlists->SetCurrentPlaylist("Stage");
+    Pump();
+    menuChoice = 3;
+    RightClick(2);
+    EXPECT_EQ(TextOf("MessagePopup Message"), "Are you sure you want to delete Studio 2 ?");
+    ClickPopupButton(0);
+    Pump();
+    EXPECT_EQ(TakeEmitted(), std::vector<std::string>{});
+    RightClick(0);
+    ClickPopupButton(1); // "Cancel"
+    EXPECT_EQ(PlaylistNames(), (std::vector<std::string>{"Stage", "Studio"}));
+    Menu().DeletePlaylist("Stage");
+    Pump();
+    EXPECT_EQ(TakeEmitted(), std::vector<std::string>{"OpenAllSoundsView"});
+    EXPECT_EQ(PlaylistNames(), std::vector<std::string>{"Studio"});
+}
+
+TEST_F(PlaylistsMenuTest, ExportWritesTheBundleWhereTheChooserSaysAndCancelClosesThePopup)
+{
+    menuChoice = 4;
+    RightClick(0); // cancelled: nothing chosen
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].mTitle, "Export Playlist Live");
+    EXPECT_EQ(requests[0].mPatterns, "*.cplst");
+    EXPECT_EQ(requests[0].mStart.getFileName(), "Live");
+    EXPECT_TRUE(requests[0].mFlags & juce::FileBrowserComponent::saveMode);
+    EXPECT_FALSE(Popup().isVisible());
+
+    chosenFile = mTree.Path("out/Live.cplst");
+    juce::File(chosenFile).getParentDirectory().createDirectory();
+    RightClick(0);
+    EXPECT_TRUE(juce::File(chosenFile).existsAsFile());
+    EXPECT_GT(juce::File(chosenFile).getSize(), 0);
+    EXPECT_FALSE(Popup().isVisible());
+
+    // A place that cannot be written keeps the error up.
+    chosenFile = "/proc/no/Live.cplst";
+    RightClick(0);
+    EXPECT_TRUE(Popup().isVisible());
+    EXPECT_EQ(TextOf("MessagePopup Message"), "An error occurred while exporting the bank.");
+}
+
+TEST_F(PlaylistsMenuTest, TheInsertionIndexCountsHalvesOfTheEntries)
+{
+    struct Case
+    {
+        int y;
+        int index;
+    };
+    for (const Case& c : {Case{2, -1}, Case{12, 0}, Case{25, 0}, Case{35, 1}, Case{45, 1}, Case{500, 1}})
+        EXPECT_EQ(Menu().GetInsertionIndex({10, c.y}), c.index) << c.y;
+    EXPECT_EQ(Menu().GetInsertionIndex({500, 5}), -2);
+
+    Menu().ShowDraggingLine(0);
+    EXPECT_EQ(Menu().GetDraggingLine().getY(), 0);
+    EXPECT_TRUE(Menu().GetDraggingLine().isVisible());
+    Menu().ShowDraggingLine(500);
+    EXPECT_EQ(Menu().GetDraggingLine().getBounds(), juce::Rectangle<int>(0, 37, 100, 3));
+    CallSlot(Menu(), "DragEnded");
+    EXPECT_FALSE(Menu().GetDraggingLine().isVisible());
+}
+
+/// The editor's root: the drag container the menu's entries are dragged in.
+class DragRoot : public juce::Component, public juce::DragAndDropContainer
+{
+};
+
+TEST_F(PlaylistsMenuTest, SevenPixelsMakeAnEntryDragWhoseDropReordersThePlaylists)
+{
+    DragRoot root;
+    root.addAndMakeVisible(mRoot);
+    const auto drag = [this](std::size_t index, float dy) {
+        Button& entry = *Menu().GetItem(index);
+        const juce::Point<float> down(10.0f, 10.0f);
+        Menu().onSmartComponentMouseDrag(&entry, DeclarativeUI::MouseOn(entry, down.translated(0.0f, dy), down));
+    };
+    const auto dropAt = [this](int y) {
+        const auto details = Drag(Menu(), {10, y}, PlaylistsMenu::kMenuDragDescription);
+        ASSERT_TRUE(Menu().isInterestedInDragSource(details));
+        Menu().itemDragEnter(details);
+        Menu().itemDragMove(details);
+        Menu().itemDropped(details);
+        Pump();
+    };
+    drag(1, 6.0f);
+    EXPECT_EQ(Menu().GetFocusIndex(), -1);
+    drag(1, 7.0f);
+    EXPECT_EQ(Menu().GetFocusIndex(), 1);
+    EXPECT_EQ(Menu().GetSelection(), std::set<int>{1});
+    dropAt(3); // the upper half of the first entry: before it
+    EXPECT_EQ(PlaylistNames(), (std::vector<std::string>{"Studio", "Live"}));
+    EXPECT_FALSE(Menu().GetDraggingLine().isVisible());
+
+    drag(0, 9.0f);
+    dropAt(Menu().getHeight() - 2); // the lower half of the last entry: after it
+    EXPECT_EQ(PlaylistNames(), (std::vector<std::string>{"Live", "Studio"}));
+    root.removeChildComponent(&mRoot);
+}
+
+TEST_F(PlaylistsMenuTest, ResultPresetsDroppedOnAnEntryAreAppended)
+{
+    FakePresetSource source;
+    EXPECT_FALSE(Menu().isInterestedInDragSource(Drag(source, On(1))));
+    source.paths = {paths[2], paths[3]};
+    ASSERT_TRUE(Menu().isInterestedInDragSource(Drag(source, On(1))));
+    Menu().itemDragEnter(Drag(source, On(1)));
+    Menu().itemDragMove(Drag(source, On(1)));
+    EXPECT_TRUE(Entry(1).GetToggleState());
+    Menu().itemDropped(Drag(source, On(1)));
+    EXPECT_FALSE(Menu().IsDropValid());
+    EXPECT_EQ(Songs("Studio"), (std::vector<std::string>{"Intro:0", "Middle:0", "End:2"}));
+}
+
+TEST_F(PlaylistsMenuTest, PlaylistPresetsDroppedOnAnEmptyPlaylistFirstMakeASong)
+{
+    std::string name = "Empty";
+    std::string error;
+    ASSERT_TRUE(playlists->CreatePlaylist(name, error, false, {}));
+    Pump();
+    ASSERT_EQ(Menu().GetItemCount(), 3u);
+    playlists->SetCurrentPlaylist("Live");
+    Pump();
+    std::set<std::int32_t> presets;
+    for (std::size_t k = 0; k < playlists->entries.size(); ++k)
+        if (!playlists->entries[k].isSongHeader)
+            presets.insert(static_cast<std::int32_t>(k));
+    ASSERT_EQ(presets.size(), 2u);
+    playlists->CopyEntries(presets);
+
+    FakePresetSource source;
+    source.paths = {paths[0]};
+    ASSERT_EQ(Entry(2).playlistName, "Empty");
+    const auto drag = Drag(source, On(2), PlaylistsMenu::kPlaylistDragDescription);
+    Menu().itemDragMove(drag);
+    Menu().itemDropped(drag);
+    EXPECT_EQ(Songs("Empty"), std::vector<std::string>{"Song 1:2"});
+}
+
+TEST_F(PlaylistsMenuTest, APresetDragRestingOnAnEntryOpensItsPlaylistOnce)
+{
+    FakePresetSource source;
+    source.paths = {paths[0]};
+    Menu().itemDragEnter(Drag(source, On(1)));
+    Menu().itemDragMove(Drag(source, On(1)));
+    Menu().itemDragMove(Drag(source, {10, 500})); // left before the delay: nothing opens
+    Pump(600);
+    EXPECT_EQ(playlists->currentPlaylistName, "");
+
+    Menu().itemDragMove(Drag(source, On(1)));
+    Pump(600);
+    EXPECT_EQ(playlists->currentPlaylistName, "Studio");
+    playlists->currentPlaylistName.clear();
+    Menu().itemDragMove(Drag(source, On(1, 8)));
+    Pump(600);
+    EXPECT_EQ(playlists->currentPlaylistName, "");
+    Menu().itemDragExit(Drag(source, On(1)));
+    EXPECT_FALSE(Menu().IsDropValid());
+}
+
+TEST_F(PlaylistsMenuTest, TheNewPlaylistButtonProposesTheFirstFreeNameAndStartsWithOneSong)
+{
+    NewButton().onSmartComponentClicked(&NewButton(), DeclarativeUI::MouseOn(NewButton(), {5, 5}, {5, 5}));
+    EXPECT_EQ(TextOf("TextInputPopup Title"), "New Playlist");
+    EXPECT_EQ(TextPopup().GetTextEntry()->GetText(), "Playlist 1");
+    Confirm("Playlist 1");
+    Pump();
+    EXPECT_EQ(Songs("Playlist 1"), std::vector<std::string>{"Song 1:0"});
+
+    NewButton().CreateNewPlaylist({});
+    EXPECT_EQ(TextPopup().GetTextEntry()->GetText(), "Playlist 2");
+    // A refused name keeps the popup open for another.
+    Confirm(" ");
+    EXPECT_TRUE(TextPopup().isVisible());
+    EXPECT_EQ(TextOf("MessagePopup Message"), GetNameValidityMessage(CheckNameValidity(""), "Playlist"));
+    TextPopup().OnButtonClicked(&Find<DeclarativeUI::SmartComponent>("TextInputPopup Buttons 2")); // "Cancel"
+    EXPECT_FALSE(TextPopup().isVisible());
+
+    // Presets dropped on the button go into the new playlist.
+    FakePresetSource source;
+    source.paths = {paths[3], paths[4]};
+    ASSERT_TRUE(NewButton().isInterestedInDragSource(Drag(NewButton(), {1, 1})) == false);
+    NewButton().itemDragEnter(Drag(source, {5, 5}));
+    EXPECT_TRUE(NewButton().IsDragHover());
+    NewButton().itemDropped(Drag(source, {5, 5}));
+    EXPECT_FALSE(NewButton().IsDragHover());
+    Confirm("Dropped");
+    Pump();
+    ASSERT_EQ(Songs("Dropped").size(), 1u);
+    EXPECT_EQ(Songs("Dropped").front().substr(Songs("Dropped").front().find(':')), ":2");
+}
+
+TEST_F(PlaylistsMenuTest, TheToolbarsNewPlaylistTakesTheSelectedRowsOrTheCurrentPreset)
+{
+    List().AddToSelection(RowOf("Alpha"));
+    List().AddToSelection(RowOf("Delta"));
+    ASSERT_EQ(Panel().GetSelectedRows().size(), 2u);
+    CallSlot(NewButton(), "NewPlaylistFromToolbar");
+    Confirm("Two");
+    Pump();
+    ASSERT_EQ(Songs("Two").size(), 1u);
+    EXPECT_EQ(Songs("Two").front().substr(Songs("Two").front().find(':')), ":2");
+
+    // One row or none: the current preset, which this preset manager does not have.
+    List().RemoveFromSelection(RowOf("Delta"));
+    CallSlot(NewButton(), "NewPlaylistFromToolbar");
+    Confirm("Current");
+    Pump();
+    EXPECT_EQ(Songs("Current"), std::vector<std::string>{"Song 1:0"});
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib::test

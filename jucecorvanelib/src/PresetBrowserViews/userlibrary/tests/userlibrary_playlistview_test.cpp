@@ -1,0 +1,320 @@
+// The playlist editing view on a real library and playlist controller: its rows and labels, the
+// click rules, the keys, deleting, the name prompts, copy, paste and duplicate, the menus, and
+// posted calls outliving the view.
+
+#include "jucecorvanelib/src/PresetBrowserViews/userlibrary/tests/helpers/UserLibraryGui.h"
+
+#include "jucecorvanelib/src/PresetBrowserViews/userlibrary/PlaylistComponent.h"
+
+#include <gtest/gtest.h>
+
+namespace Corvane::JuceCorvaneLib::test
+{
+namespace
+{
+
+constexpr const char* kView = "Playlist View";
+
+class PlaylistViewTest : public UserLibraryGui
+{
+protected:
+    void SetUp() override
+    {
+        OpenLiveWithEncore();
+        if (HasFatalFailure())
+            return;
+        ASSERT_EQ(BuildView(), "");
+        Pump();
+    }
+    std::string BuildView(const std::string& zoomable = std::string(kView) + " Zoomable")
+    {
+        return BuildPage("", "<label title=\"Playlist View Current Playlist Name\" x=\"0\" y=\"0\" w=\"200\" h=\"20\"/>"
+                             "<label title=\"Playlist View Current Playlist Info\" x=\"200\" y=\"0\" w=\"200\" h=\"20\"/>"
+                             "<zoomablecomponent title=\"" + zoomable + "\" x=\"0\" y=\"20\" w=\"400\" h=\"60\""
+                             " attached_comp=\"Playlist View\" zooming=\"0\">"
+                             "<playlistcomponent title=\"Playlist View\" x=\"0\" y=\"0\" w=\"400\" h=\"20\"" +
+                                 std::string(kListStyle) + " text-color-grey=\"FF808080\"/></zoomablecomponent>");
+    }
+    PlaylistComponent& View() { return Find<PlaylistComponent>(kView); }
+    Button& Row(int row) { return *View().GetItem(static_cast<std::size_t>(row)); }
+    void Click(int row, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
+    {
+        View().onSmartComponentClicked(&Row(row), DeclarativeUI::MouseOn(Row(row), {5, 5}, {5, 5}, mods));
+    }
+    bool Key(int code, juce::ModifierKeys mods = {}, juce::juce_wchar character = 0)
+    {
+        return View().keyPressed(juce::KeyPress(code, mods, character));
+    }
+    /// The texts of the menu's items with "-" after a disabled one.
+    static std::vector<std::string> Items(const juce::PopupMenu& menu)
+    {
+        std::vector<std::string> texts;
+        for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+            texts.push_back(it.getItem().text.toStdString() + (it.getItem().isEnabled ? "" : "-"));
+        return texts;
+    }
+
+    static constexpr int kShift = juce::ModifierKeys::shiftModifier | juce::ModifierKeys::leftButtonModifier;
+    static constexpr int kCtrl = juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::leftButtonModifier;
+    static constexpr int kRight = juce::ModifierKeys::rightButtonModifier;
+};
+
+TEST_F(PlaylistViewTest, ShowsOneRowPerEntryWithTheLabelsAndPaintsThePresetRows)
+{
+    ASSERT_EQ(View().GetItemCount(), 7u);
+    const std::vector<bool> songs{true, true, true, false, false, true, false};
+    for (int row = 0; row < 7; ++row)
+    {
+        EXPECT_EQ(dynamic_cast<SongDetailComponent*>(&Row(row)) != nullptr, songs[static_cast<std::size_t>(row)]);
+        EXPECT_EQ(Row(row).getBounds(), juce::Rectangle<int>(0, 20 * row, 400, 20));
+    }
+    EXPECT_EQ(Row(0).GetName(), "Playlist View_Item_0");
+    EXPECT_EQ(Row(5).GetText(), "Encore");
+    EXPECT_EQ(dynamic_cast<PresetsDetailComponent&>(Row(4)).preset.index, 1);
+    EXPECT_EQ(View().getHeight(), 140);
+    EXPECT_EQ(TextOf("Playlist View Current Playlist Name"), "Live");
+    EXPECT_EQ(TextOf("Playlist View Current Playlist Info"), playlists->GetCurrentPlaylistInfo());
+    EXPECT_NE(TextOf("Playlist View Current Playlist Info"), "");
+
+    // The number and the type in the grey colour, the name in the text colour.
+    const juce::Image image = Paint(Row(3), "playlist_preset_row");
+    bool grey = false;
+    bool light = false;
+    for (int x = 0; x < image.getWidth(); ++x)
+        for (int y = 0; y < image.getHeight(); ++y)
+        {
+            const juce::Colour c = image.getPixelAt(x, y);
+            grey = grey || (c.getRed() > 100 && c.getRed() < 150 && c.getRed() == c.getBlue());
+            light = light || c.getRed() > 200;
+        }
+    EXPECT_TRUE(grey);
+    EXPECT_TRUE(light);
+
+    // Song headers tell how presets get into them.
+    Record<const std::string&>(View(), "NewTooltipMessage");
+    for (const int row : {0, 3})
+    {
+        View().onSmartComponentMouseEnter(&Row(row), DeclarativeUI::MouseOn(Row(row), {5, 5}, {5, 5}));
+        View().onSmartComponentMouseExit(&Row(row), DeclarativeUI::MouseOn(Row(row), {5, 5}, {5, 5}));
+    }
+    EXPECT_EQ(TakeEmitted(), (std::vector<std::string>{"NewTooltipMessage Drag & Drop presets from the presets list",
+                                                       "NewTooltipMessage "}));
+
+    // An empty playlist leaves no rows; the view keeps a height of 10.
+    ASSERT_TRUE(playlists->SetCurrentPlaylist("Studio"));
+    playlists->DeleteSongs("Studio", playlists->songs);
+    playlists->ReloadCurrentPlaylist();
+    EXPECT_EQ(View().GetItemCount(), 0u);
+    EXPECT_EQ(View().getHeight(), 10);
+}
+
+TEST_F(PlaylistViewTest, ClicksSelectByTheirModifiersAndPlainClicksOnPresetsLoad)
+{
+    struct Step
+    {
+        int row;
+        int mods;
+        std::set<int> selection;
+        int anchor;
+        int kind;
+    };
+    const int left = juce::ModifierKeys::leftButtonModifier;
+    const std::vector<Step> steps{
+        {3, left, {3}, 3, 1},
+        {3, left, {3}, 3, 1},                  // the only selected row stays
+        {6, kShift, {3, 4, 6}, 6, 1},          // across the header of "Encore": presets only
+        {4, kCtrl, {3, 6}, -1, 1},             // ctrl on a selected row takes it out
+        {1, kCtrl, {1}, 1, 2},                 // another kind starts over
+        {2, kCtrl, {1, 2}, 2, 2},
+        {5, kRight, {1, 2}, 5, 2},             // a right click keeps the selection
+        {0, kShift, {0, 1, 2, 5}, 0, 2},
+        {4, left, {4}, 4, 1},
+    };
+    for (std::size_t i = 0; i < steps.size(); ++i)
+    {
+        const Step& s = steps[i];
+        Click(s.row, juce::ModifierKeys(s.mods));
+        EXPECT_EQ(View().GetSelection(), s.selection) << i;
+        EXPECT_EQ(View().GetFocusIndex(), s.anchor) << i;
+        EXPECT_EQ(View().GetSelectionKind(), s.kind) << i;
+        EXPECT_EQ(playlists->selectedEntries, (std::set<std::int32_t>(s.selection.begin(), s.selection.end()))) << i;
+        for (const int row : s.selection)
+            EXPECT_TRUE(Row(row).GetToggleState()) << i << " " << row;
+    }
+    EXPECT_EQ(playlists->currentEntry, 4);
+    EXPECT_EQ(manager.requests.size(), 3u); // the plain clicks on presets: 3, 3 again, 4
+    menuChoice = 0;
+    EXPECT_EQ(menus.size(), 1u);
+
+    // A refresh from the controller drops the selection; the controller then highlights the
+    // current preset again.
+    Click(3, juce::ModifierKeys(kCtrl));
+    ASSERT_EQ(View().GetSelection().size(), 2u);
+    playlists->ReloadCurrentPlaylist();
+    EXPECT_EQ(View().GetSelection(), std::set<int>{4});
+    EXPECT_EQ(playlists->selectedEntries, std::set<std::int32_t>{4});
+    playlists->currentUuid.clear();
+    playlists->ReloadCurrentPlaylist();
+    EXPECT_TRUE(View().GetSelection().empty());
+    EXPECT_EQ(View().GetFocusIndex(), -1);
+    EXPECT_TRUE(playlists->selectedEntries.empty());
+}
+
+TEST_F(PlaylistViewTest, DeleteAsksForTheRowsItCountsAndDeletesThroughTheController)
+{
+    // A ctrl click that leaves the anchor unset asks for one row and deletes nothing.
+    Click(3);
+    Click(4, juce::ModifierKeys(kCtrl));
+    Click(4, juce::ModifierKeys(kCtrl));
+    EXPECT_TRUE(Key(juce::KeyPress::deleteKey));
+    EXPECT_EQ(TextOf("MessagePopup Message"), "Are you sure you want to delete 1 Preset ?\n");
+    ClickPopupButton(0);
+    EXPECT_EQ(Songs("Live"), (std::vector<std::string>{"Intro:0", "Middle:0", "End:2", "Encore:1"}));
+
+    Click(3);
+    Click(4, juce::ModifierKeys(kShift));
+    EXPECT_TRUE(Key(juce::KeyPress::deleteKey));
+    EXPECT_EQ(TextOf("MessagePopup Message"), "Are you sure you want to delete 2 Presets ?\n");
+    ClickPopupButton(1); // "Cancel"
+    EXPECT_EQ(Songs("Live").size(), 4u);
+
+    // A right click beside the selection deletes the clicked row only.
+    menuChoice = 4;
+    Click(6, juce::ModifierKeys(kRight));
+    EXPECT_EQ(TextOf("MessagePopup Message"), "Are you sure you want to delete 1 Preset ?\n");
+    ClickPopupButton(0);
+    EXPECT_EQ(Songs("Live"), (std::vector<std::string>{"Intro:0", "Middle:0", "End:2", "Encore:0"}));
+    EXPECT_EQ(View().GetItemCount(), 6u);
+
+    Click(0);
+    Click(1, juce::ModifierKeys(kCtrl));
+    EXPECT_TRUE(Key(juce::KeyPress::deleteKey));
+    EXPECT_EQ(TextOf("MessagePopup Message"), "Are you sure you want to delete 2 Songs ?\n");
+    ClickPopupButton(0);
+    EXPECT_EQ(Songs("Live"), (std::vector<std::string>{"End:2", "Encore:0"}));
+    EXPECT_EQ(View().GetItemCount(), 4u);
+}
+
+TEST_F(PlaylistViewTest, DeleteSelectedPresetsTakesTheCurrentPresetOnlyWhenItIsInThePlaylist)
+{
+    playlists->currentUuid = "not-in-this-playlist";
+    CallSlot(View(), "DeleteSelectedPresets");
+    EXPECT_FALSE(Popup().isVisible());
+
+    Click(4);
+    ASSERT_FALSE(playlists->currentUuid.empty());
+    View().HighlightEntry(-1);
+    CallSlot(View(), "DeleteSelectedPresets");
+    EXPECT_EQ(View().GetSelection(), std::set<int>{4});
+    EXPECT_EQ(TextOf("MessagePopup Message"), "Are you sure you want to delete 1 Preset ?\n");
+}
+
+TEST_F(PlaylistViewTest, ArrowsStepThroughThePresetsAndUpOnTheFirstStopsAtItsHeader)
+{
+    EXPECT_FALSE(Key(juce::KeyPress::downKey)); // nothing current
+    Click(3);
+    const std::size_t loads = manager.requests.size();
+    EXPECT_TRUE(Key(juce::KeyPress::upKey)); // over the empty songs to the first header
+    EXPECT_EQ(playlists->currentEntry, 0);
+    EXPECT_EQ(manager.requests.size(), loads);
+    Click(4);
+    EXPECT_TRUE(Key(juce::KeyPress::upKey));
+    EXPECT_EQ(playlists->currentEntry, 3);
+    EXPECT_TRUE(Key(juce::KeyPress::downKey));
+    EXPECT_EQ(playlists->currentEntry, 4);
+    EXPECT_FALSE(Key('c', juce::ModifierKeys::altModifier, 'c'));
+}
+
+TEST_F(PlaylistViewTest, PromptsAskWithTheirTextsAndShowTheControllersRefusals)
+{
+    Record<>(View(), "RenamePlaylist");
+    Record<const std::string&>(View(), "RenamePresetDone");
+    CallSlot(View(), "CreateNewSong");
+    EXPECT_EQ(TextOf("TextInputPopup Title"), "New Song");
+    EXPECT_EQ(TextPopup().GetTextEntry()->GetText(), playlists->GetNewSongName());
+    Confirm("Bridge");
+    Pump();
+    EXPECT_EQ(Songs("Live").back(), "Bridge:0");
+
+    View().onSmartComponentDoubleClicked(&Row(0), DeclarativeUI::MouseOn(Row(0), {5, 5}, {5, 5}));
+    EXPECT_FALSE(TextPopup().isVisible()); // posted
+    Pump();
+    EXPECT_EQ(TextOf("TextInputPopup Title"), "Rename Song");
+    EXPECT_EQ(TextPopup().GetTextEntry()->GetText(), "Intro");
+    Confirm("Middle");
+    EXPECT_FALSE(TextPopup().isVisible());
+    EXPECT_TRUE(Popup().isVisible());
+    EXPECT_EQ(TextOf("MessagePopup Title"), "Error");
+    Popup().ClosePopup();
+
+    Click(3);
+    View().onSmartComponentDoubleClicked(&Row(3), DeclarativeUI::MouseOn(Row(3), {5, 5}, {5, 5}));
+    Pump();
+    EXPECT_EQ(TextOf("TextInputPopup Title"), "Rename Preset");
+    Confirm("Opening");
+    Pump();
+    EXPECT_EQ(TakeEmitted(), std::vector<std::string>{"RenamePresetDone Opening"});
+    EXPECT_EQ(playlists->entries[3].preset.name, "Opening");
+
+    menuChoice = 2;
+    CallSlot(View(), "PlaylistMenuClicked");
+    EXPECT_EQ(Items(menus.back()),
+              (std::vector<std::string>{"Rename Playlist", "Save Playlist As", "Export Playlist", "Delete Playlist"}));
+    EXPECT_EQ(TextOf("TextInputPopup Title"), "Save Playlist As");
+    Confirm("Live copy");
+    Pump();
+    EXPECT_EQ(Songs("Live copy"), Songs("Live"));
+    menuChoice = 1;
+    CallSlot(View(), "PlaylistMenuClicked");
+    EXPECT_EQ(TakeEmitted(), std::vector<std::string>{"RenamePlaylist"});
+}
+
+TEST_F(PlaylistViewTest, CopyPasteAndDuplicateByKeysAndTheRowMenu)
+{
+    Click(5, juce::ModifierKeys(kRight)); // a song: no copy, nothing to paste
+    EXPECT_EQ(Items(menus.back()), (std::vector<std::string>{"Rename", "Paste-", "Delete"}));
+
+    Click(3);
+    Click(4, juce::ModifierKeys(kShift));
+    EXPECT_TRUE(Key('C', juce::ModifierKeys::ctrlModifier, 'c'));
+    EXPECT_EQ(playlists->copyBuffer.size(), 2u);
+    Click(6);
+    EXPECT_TRUE(Key('V', juce::ModifierKeys::ctrlModifier, 'v'));
+    EXPECT_EQ(Songs("Live").back(), "Encore:1"); // posted
+    Pump();
+    EXPECT_EQ(Songs("Live"), (std::vector<std::string>{"Intro:0", "Middle:0", "End:2", "Encore:3"}));
+
+    Click(3);
+    Click(3, juce::ModifierKeys(kRight));
+    EXPECT_EQ(Items(menus.back()), (std::vector<std::string>{"Rename", "Copy", "Paste", "Delete", "Duplicate"}));
+    menuChoice = 5;
+    Click(3, juce::ModifierKeys(kRight));
+    Pump();
+    EXPECT_EQ(Songs("Live"), (std::vector<std::string>{"Intro:0", "Middle:0", "End:3", "Encore:3"}));
+    Click(3);
+    EXPECT_TRUE(Key('D', juce::ModifierKeys::ctrlModifier, 'd'));
+    Pump();
+    EXPECT_EQ(Songs("Live")[2], "End:4");
+}
+
+TEST_F(PlaylistViewTest, PostedCallsDoNothingOnceTheViewIsGone)
+{
+    auto view = std::make_unique<PlaylistComponent>("Gone", playlists);
+    playlists->RefreshEntries();
+    std::set<std::int32_t> presets{3};
+    playlists->CopyEntries(presets);
+    view->PasteAt(-1);
+    view->ShowEntry(3);
+    view.reset();
+    Pump();
+    EXPECT_EQ(Songs("Live"), (std::vector<std::string>{"Intro:0", "Middle:0", "End:2", "Encore:1"}));
+    EXPECT_EQ(std::find(playlists->views.begin(), playlists->views.end(), nullptr), playlists->views.end());
+}
+
+TEST_F(PlaylistViewTest, WithoutItsZoomableTheViewDoesNotBuild)
+{
+    EXPECT_EQ(BuildView("Elsewhere"), "[playlistcomponent] Mandatory component Playlist View Zoomable not found.");
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib::test

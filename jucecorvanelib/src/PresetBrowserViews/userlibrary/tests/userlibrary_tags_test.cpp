@@ -1,0 +1,241 @@
+// The tags list on a real library: its entries and edit mode, the menu switch, selection and
+// its signals, renames, keyboard navigation through the liked entry, presets dropped on a tag,
+// the swatches and a malformed colour from a user's tag file.
+
+#include "jucecorvanelib/src/PresetBrowserViews/userlibrary/tests/helpers/UserLibraryGui.h"
+
+#include "basictools/tests/helpers/LogCapture.h"
+#include "jucecorvanelib/src/PresetBrowser/TagFile.h"
+#include "jucecorvanelib/src/Preset/TextValidation.h"
+
+#include <gtest/gtest.h>
+
+namespace Corvane::JuceCorvaneLib::test
+{
+namespace
+{
+
+class TagsList : public UserLibraryGui
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(BuildLibrary(), "");
+        Pump();
+    }
+
+    std::vector<std::string> Shown()
+    {
+        std::vector<std::string> names;
+        for (std::size_t i = 0; i < Tags().GetItemCount(); ++i)
+            names.push_back(dynamic_cast<TagDetailComponent&>(*Tags().GetItem(i)).tag.displayName);
+        return names;
+    }
+    TagsListModel& Model() { return library->GetTags(); }
+    void ToggleEditMode()
+    {
+        CallSlot(Tags(), "ToggleEditMode");
+        Pump();
+    }
+    std::int64_t ShownRows(const std::string& tag)
+    {
+        return Testing::Count(library->GetModel().GetDatabase(),
+                              SqlFragment("SELECT show_in_menu FROM Tags_V2 WHERE name = ? AND show_in_menu = 1",
+                                          {SqlValue(tag)}));
+    }
+};
+
+TEST_F(TagsList, ListsTheShownTagsInOrderAndEveryTagInEditMode)
+{
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"Red", "Orange", "Yellow"}));
+    EXPECT_EQ(Tags().getHeight(), 60);
+    Record<const std::string&>(Tags(), "SetEditButtonText");
+    Record<>(Tags(), "HideEditButton");
+    CallSlot(Tags(), "ShouldHideEditButton");
+    ToggleEditMode();
+    CallSlot(Tags(), "ShouldHideEditButton");
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"Red", "Orange", "Yellow", "Green", "Blue", "Purple", "Gray"}));
+    ToggleEditMode();
+    EXPECT_EQ(TakeEmitted(), (std::vector<std::string>{"HideEditButton", "SetEditButtonText Done",
+                                                        "SetEditButtonText Edit"}));
+    EXPECT_EQ(Shown().size(), 3u);
+}
+
+TEST_F(TagsList, TheSwitchChangesTheFileAndTheRowButNotTheSelection)
+{
+    Model().selected = "Red";
+    ToggleEditMode();
+    Tags().SelectItem(3);
+    EXPECT_TRUE(TagJson("Green").at("show_in_menu").get<bool>());
+    EXPECT_EQ(ShownRows("Green"), 1);
+    EXPECT_TRUE(dynamic_cast<TagDetailComponent&>(*Tags().GetItem(3)).tag.showInMenu);
+    EXPECT_EQ(Model().selected, "Red");
+    ToggleEditMode();
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"Red", "Orange", "Yellow", "Green"}));
+}
+
+TEST_F(TagsList, SelectingATagAnnouncesItAndAHiddenSelectedTagReturnsToAllSounds)
+{
+    Record<>(Tags(), "OpenTagsView");
+    Record<>(Tags(), "OpenAllSoundsView");
+    Record<const std::string&>(Tags(), "SelectTag");
+    Tags().onSmartComponentClicked(Tags().GetItem(1), DeclarativeUI::MouseOn(*Tags().GetItem(1), {5, 5}, {5, 5}));
+    Pump();
+    EXPECT_EQ(Model().selected, "Orange");
+    EXPECT_EQ(library->GetModel().browsingMode, 2);
+    EXPECT_TRUE(Tags().GetItem(1)->GetToggleState());
+    EXPECT_FALSE(Tags().GetItem(0)->GetToggleState());
+    EXPECT_EQ(TakeEmitted(), (std::vector<std::string>{"OpenTagsView", "SelectTag Orange"}));
+
+    // Hidden in edit mode: the next rebuild after leaving it clears the selection.
+    ToggleEditMode();
+    Tags().SelectItem(1);
+    TakeEmitted();
+    ToggleEditMode();
+    EXPECT_EQ(Model().selected, "");
+    EXPECT_EQ(TakeEmitted(), std::vector<std::string>{"OpenAllSoundsView"});
+}
+
+TEST_F(TagsList, RenamesAreRefusedWithTheModelsReasons)
+{
+    struct Case
+    {
+        const char* name;
+        const char* message; ///< empty: accepted
+    };
+    const std::string empty = GetNameValidityMessage(CheckNameValidity(""), "Tag");
+    ASSERT_EQ(empty, "This Tag name cannot be empty.");
+    Record<const std::string&>(Tags(), "SelectTag");
+    for (const Case& c : {Case{"Red", ""}, Case{"Orange", "This tag already exists"}, Case{"", empty.c_str()},
+                          Case{"Crimson", ""}})
+    {
+        SCOPED_TRACE(c.name);
+        Popup().ClosePopup();
+        auto& red = dynamic_cast<TagDetailComponent&>(*Tags().GetItem(0));
+        Tags().ShowRenamePopup(red);
+        EXPECT_EQ(TextOf("TextInputPopup Title"), "Rename Tag");
+        EXPECT_EQ(TextPopup().GetTextEntry()->GetText(), red.tag.displayName);
+        Confirm(c.name);
+        EXPECT_FALSE(TextPopup().isVisible());
+        EXPECT_EQ(Popup().isVisible(), *c.message != '\0');
+        if (*c.message != '\0')
+        {
+            EXPECT_EQ(TextOf("MessagePopup Message"), c.message);
+        }
+        Pump();
+    }
+    EXPECT_EQ(TagJson("Red").at("display_name").get<std::string>(), "Crimson");
+    EXPECT_EQ(Shown().front(), "Crimson");
+    EXPECT_EQ(TakeEmitted(), (std::vector<std::string>{"SelectTag Red", "SelectTag Crimson"}));
+}
+
+TEST_F(TagsList, TheArrowKeysWrapThroughTheLikedEntry)
+{
+    ASSERT_NE(Tags().GetLikedEntry(), nullptr);
+    struct Case
+    {
+        int from;
+        int key;
+        int to;
+    };
+    const int down = juce::KeyPress::downKey;
+    const int up = juce::KeyPress::upKey;
+    for (const Case& c : {Case{-1, down, 0}, Case{1, down, 2}, Case{2, down, -1}, Case{0, up, -1}, Case{-1, up, 2},
+                          Case{2, up, 1}})
+    {
+        ASSERT_TRUE(Tags().FocusItem(c.from));
+        EXPECT_TRUE(Tags().keyPressed(juce::KeyPress(c.key)));
+        EXPECT_EQ(Tags().GetFocusIndex(), c.to) << c.from << " " << c.key;
+    }
+    auto* liked = dynamic_cast<DeclarativeUI::SmartComponent*>(Tags().GetLikedEntry());
+    EXPECT_TRUE(Tags().onSmartComponentArrowKey(liked, true));
+    EXPECT_EQ(Tags().GetFocusIndex(), 2);
+    EXPECT_TRUE(Tags().onSmartComponentArrowKey(liked, false));
+    EXPECT_EQ(Tags().GetFocusIndex(), 0);
+    EXPECT_FALSE(Tags().onSmartComponentArrowKey(Tags().GetItem(0), true));
+    EXPECT_FALSE(Tags().FocusItem(3));
+}
+
+TEST_F(TagsList, PresetsDroppedOnATagAreTaggedOnceEach)
+{
+    FakePresetSource source;
+    source.paths = {paths[0], paths[3]};
+    const juce::Point<int> onYellow(10, Tags().GetItem(2)->getY() + 5);
+    ASSERT_TRUE(Tags().isInterestedInDragSource(Drag(source, onYellow)));
+    for (int drop = 0; drop < 2; ++drop)
+    {
+        Tags().itemDragEnter(Drag(source, onYellow));
+        Tags().itemDragMove(Drag(source, onYellow));
+        EXPECT_TRUE(Tags().GetItem(2)->GetToggleState());
+        Tags().itemDropped(Drag(source, onYellow));
+        EXPECT_FALSE(Tags().GetItem(2)->GetToggleState());
+    }
+    const nlohmann::json presets = TagJson("Yellow").at("presets");
+    ASSERT_EQ(presets.size(), 2u);
+    for (const nlohmann::json& preset : presets)
+    {
+        const std::string path = preset.at("path").get<std::string>();
+        EXPECT_EQ(path.front(), '/');
+        EXPECT_EQ(path.find('\\'), std::string::npos);
+    }
+
+    // Moving off the tags and leaving drop nothing.
+    Tags().itemDragMove(Drag(source, onYellow));
+    Tags().itemDragMove(Drag(source, {10, 500}));
+    EXPECT_FALSE(Tags().IsDropValid());
+    EXPECT_FALSE(Tags().isInterestedInDragSource(Drag(Tags(), onYellow)));
+}
+
+TEST_F(TagsList, AnEmptyListIsOnePixelHighAndSelectTagPicksByPosition)
+{
+    Record<>(Tags(), "OpenTagsView");
+    Record<const std::string&>(Tags(), "SelectTag");
+    Tags().SelectTag(1);
+    Tags().SelectTag(7);
+    EXPECT_EQ(Model().selected, "Orange");
+    EXPECT_EQ(TakeEmitted(), (std::vector<std::string>{"OpenTagsView", "SelectTag Orange"}));
+
+    for (const char* tag : {"Red", "Orange", "Yellow"})
+        ToggleTagShownInMenu(library->GetModel(), tag);
+    Model().Reload();
+    Tags().Rebuild(true);
+    EXPECT_EQ(Tags().GetItemCount(), 0u);
+    EXPECT_EQ(Tags().getHeight(), 1);
+}
+
+TEST_F(TagsList, SwatchesAreFilledOrRingsAndAMalformedColourDrawsNoDot)
+{
+    const juce::Image filled = TagsListModel::MakeTagColourImage("FF0000", true);
+    const juce::Image ring = TagsListModel::MakeTagColourImage("FF0000", false);
+    ASSERT_EQ(filled.getWidth(), 100);
+    EXPECT_EQ(filled.getPixelAt(0, 0), juce::Colour(0xFFFF0000u));
+    EXPECT_EQ(filled.getPixelAt(99, 99), juce::Colour(0xFFFF0000u));
+    EXPECT_EQ(ring.getPixelAt(50, 15).getARGB(), 0xFFFF0000u); // radius 35
+    EXPECT_EQ(ring.getPixelAt(50, 50).getAlpha(), 0);            // the centre
+    EXPECT_EQ(ring.getPixelAt(50, 2).getAlpha(), 0);             // outside the ring
+
+    // A stored colour that is no colour: one log line, no dot, nothing thrown.
+    PresetBrowserModel& model = library->GetModel();
+    model.UpdateTag(model.GetTagKey("Red"), "Red", "Red", 0, true, "notacolour");
+    Model().Reload();
+    Tags().Rebuild(true);
+    ASSERT_EQ(dynamic_cast<TagDetailComponent&>(*Tags().GetItem(0)).tag.colour, "notacolour");
+    LogCapture log({"gui"});
+    juce::Image painted;
+    EXPECT_NO_THROW(painted = Paint(*Tags().GetItem(0), "tags_malformed_colour"));
+    EXPECT_NO_THROW(Paint(*Tags().GetItem(0), "tags_malformed_colour"));
+    EXPECT_NO_THROW(TagsListModel::MakeTagColourImage("notacolour", true));
+    EXPECT_EQ(log.CountMessage("gui", CLog::kError, "Attribute color malformed notacolour"), 1u);
+    EXPECT_EQ(TagsListModel::MakeTagColourImage("notacolour", true).getPixelAt(50, 50).getAlpha(), 0);
+
+    // The current tag's dot is filled, another's is a ring (icon x 4, a third of the height).
+    Model().selected = "Orange";
+    Tags().Rebuild(false);
+    const juce::Image orange = Paint(*Tags().GetItem(1), "tags_current_dot");
+    const juce::Image yellow = Paint(*Tags().GetItem(2), "tags_other_dot");
+    EXPECT_EQ(orange.getPixelAt(7, 10).getARGB(), 0xFFCE6300u);
+    EXPECT_NE(yellow.getPixelAt(7, 10).getARGB(), 0xFFFFB628u);
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib::test

@@ -1,0 +1,73 @@
+// What the user library's lists share: "IsEmpty", an item pressed during a rebuild living on
+// until the next clear, and separators under the shown items only.
+
+#include "jucecorvanelib/src/PresetBrowserViews/userlibrary/tests/helpers/UserLibraryGui.h"
+
+#include <gtest/gtest.h>
+
+namespace Corvane::JuceCorvaneLib::test
+{
+namespace
+{
+
+/// The tags list with a mouse button held on `pressed` and separators drawn.
+class HeldList : public TagsListComponent
+{
+public:
+    HeldList(TagsListModel& model) : TagsListComponent("Held", model)
+    {
+        mDrawSeparators = true;
+        mSeparatorColour = 0xFFFF0000u;
+        mItemHeight = 20;
+        setSize(100, 20);
+    }
+    const juce::Component* GetPressedComponent() const override { return pressed; }
+
+    const juce::Component* pressed = nullptr;
+};
+
+class ViewBase : public UserLibraryGui
+{
+};
+
+TEST_F(ViewBase, APressedItemOutlivesTheRebuildItStartedAndGoesWithTheNextClear)
+{
+    HeldList list(library->GetTags());
+    Record<int>(list, "IsEmpty");
+    list.ClearItems();
+    EXPECT_EQ(TakeEmitted(), std::vector<std::string>{"IsEmpty 1"});
+    EXPECT_EQ(list.GetFocusIndex(), -1);
+    list.Rebuild(true);
+    EXPECT_EQ(TakeEmitted(), (std::vector<std::string>{"IsEmpty 1", "IsEmpty 0", "IsEmpty 0", "IsEmpty 0"}));
+
+    juce::Component::SafePointer<Button> held(list.GetItem(1));
+    list.pressed = held.getComponent();
+    list.Rebuild(true);
+    ASSERT_NE(held.getComponent(), nullptr);
+    EXPECT_FALSE(held->isVisible());
+    EXPECT_TRUE(list.HasPendingItem());
+    EXPECT_EQ(list.GetItemCount(), 3u);
+    list.Rebuild(true); // still held: the same item waits
+    EXPECT_NE(held.getComponent(), nullptr);
+
+    list.pressed = nullptr;
+    list.ClearItems();
+    EXPECT_EQ(held.getComponent(), nullptr);
+    EXPECT_FALSE(list.HasPendingItem());
+    EXPECT_EQ(list.GetItemCount(), 0u);
+}
+
+TEST_F(ViewBase, SeparatorsAreDrawnUnderTheShownItemsOnly)
+{
+    HeldList list(library->GetTags());
+    list.Rebuild(true);
+    ASSERT_EQ(list.getHeight(), 60);
+    list.GetItem(1)->setVisible(false);
+    const juce::Image image = Paint(list, "viewbase_separators");
+    EXPECT_EQ(image.getPixelAt(50, 19).getARGB(), 0xFFFF0000u);
+    EXPECT_NE(image.getPixelAt(50, 39).getARGB(), 0xFFFF0000u);
+    EXPECT_EQ(image.getPixelAt(50, 59).getARGB(), 0xFFFF0000u);
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib::test

@@ -1,0 +1,393 @@
+// Combo boxes through the real builder: the index maps of the display order, the exclusions and
+// the sub-menus, the popup's entries, what a choice writes (one gesture, nothing outside the
+// items), the shown text and the texts of the bad attributes.
+
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
+#include "jucecorvanelib/src/widgets/combobox/Combobox.h"
+#include "jucecorvanelib/src/widgets/base/MenuRunner.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/SignalListen.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"
+
+#include "basictools/tests/helpers/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Corvane;
+using namespace Corvane::JuceCorvaneLib;
+using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
+
+namespace
+{
+
+constexpr std::int32_t kRecordedId = 4; // a recording controller with four items: its calls are journaled
+
+struct Entry
+{
+    int id;
+    std::string text;
+    bool enabled;
+    bool ticked;
+    bool operator==(const Entry&) const = default;
+};
+
+std::vector<Entry> Entries(const juce::PopupMenu& menu)
+{
+    std::vector<Entry> entries;
+    for (juce::PopupMenu::MenuItemIterator it(menu, true); it.next();)
+    {
+        const juce::PopupMenu::Item& item = it.getItem();
+        if (item.itemID != 0)
+            entries.push_back({item.itemID, item.text.toStdString(), item.isEnabled, item.isTicked});
+    }
+    return entries;
+}
+
+class ComboboxTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mRoot.setSize(400, 200);
+        mBuilder = std::make_unique<WidgetTestBuilder>(&mRoot);
+        mBuilder->mParameters.mRecordGestures = true;
+    }
+    void TearDown() override
+    {
+        MenuRunner::SetShower({});
+        mRoot.DeleteAllChildren();
+        mBuilder.reset();
+    }
+    /// Builds one combo box with `attributes` (and `children`); null, with the error, on failure.
+    Combobox* Build(const std::string& attributes, const std::string& children = "")
+    {
+        mRoot.DeleteAllChildren();
+        mBuilder = std::make_unique<WidgetTestBuilder>(&mRoot);
+        mBuilder->mParameters.mRecordGestures = true;
+        const bool built = mBuilder->BuildText(
+            R"(<rootnode><components x="0" y="0" w="400" h="200"><combobox title="C" x="10" y="10" w="120" h="24" )" +
+            attributes + ">" + children + "</combobox></components></rootnode>");
+        mError = mBuilder->GetLastError();
+        return built ? dynamic_cast<Combobox*>(mBuilder->FindComponent("C")) : nullptr;
+    }
+    juce::PopupMenu Menu(Combobox& box)
+    {
+        std::vector<std::unique_ptr<ComboboxIconItem>> icons;
+        return box.BuildMenu(icons);
+    }
+    void SetValue(float value) { mBuilder->mTable.SetValue(kFakeDiscreteId, value); }
+    float Value() { return mBuilder->mTable.Find(kFakeDiscreteId)->mValue; }
+
+    juce::ScopedJuceInitialiser_GUI mJuce;
+    SmartComponent mRoot{"root"};
+    std::unique_ptr<WidgetTestBuilder> mBuilder;
+    std::string mError;
+};
+
+} // namespace
+
+TEST_F(ComboboxTest, TheDisplayOrderMapsItemsToPositions)
+{
+    struct Case
+    {
+        const char* order;
+        std::vector<std::int32_t> displayToParam; // the positions in use
+        std::vector<std::int32_t> paramToDisplay;
+    };
+    const std::vector<Case> cases = {
+        {"3_1-2", {3, 1, 2}, {-1, 1, 2, 0}},
+        {"2-0", {}, {-1, -1, -1, -1}},
+        {"0-1_0-1", {0, 1, 0, 1}, {2, 3, -1, -1}},
+    };
+    for (const Case& c : cases)
+    {
+        Combobox* box = Build(std::string("param=\"101\" header=\"0\" display-order=\"") + c.order + "\"");
+        ASSERT_NE(box, nullptr) << mError;
+        ASSERT_EQ(box->GetDisplayCount(), static_cast<int>(c.displayToParam.size())) << c.order;
+        for (std::size_t d = 0; d < c.displayToParam.size(); ++d)
+            EXPECT_EQ(box->GetDisplayToParam()[d], c.displayToParam[d]) << c.order << " position " << d;
+        EXPECT_EQ(box->GetParamToDisplay(), c.paramToDisplay) << c.order;
+    }
+
+    // Item 0 is not shown by 3_1-2: no position, nothing ticked, its own text still shown.
+    Combobox* box = Build("param=\"101\" header=\"0\" display-order=\"3_1-2\"");
+    ASSERT_NE(box, nullptr) << mError;
+    EXPECT_EQ(box->GetDisplayValue(), -1);
+    EXPECT_EQ(Entries(Menu(*box)), (std::vector<Entry>{{1, "item3", true, false}, {2, "item1", true, false},
+                                                       {3, "item2", true, false}}));
+    EXPECT_EQ(box->GetText(), "item0");
+}
+
+TEST_F(ComboboxTest, ExclusionsSubMenusAndDisabledItemsShapeThePopup)
+{
+    Combobox* box = Build("param=\"101\" header=\"0\" exclude-elements=\"item1\"");
+    ASSERT_NE(box, nullptr) << mError;
+    EXPECT_EQ(Entries(Menu(*box)),
+              (std::vector<Entry>{{1, "item0", true, true}, {2, "item2", true, false}, {3, "item3", true, false}}));
+    box->ApplyMenuChoice(2);
+    EXPECT_FLOAT_EQ(Value(), 2.0f / 3.0f) << "item 2 of four";
+
+    box = Build("param=\"101\" header=\"0\" display-order=\"0_1_2\"", R"(<submenu title="More" display-order="3"/>)");
+    ASSERT_NE(box, nullptr) << mError;
+    EXPECT_EQ(box->GetMainCount(), 3u);
+    ASSERT_EQ(box->GetSubMenus().size(), 1u);
+    EXPECT_EQ(box->GetSubMenus()[0].mEntries, (std::vector<std::int32_t>{3}));
+    EXPECT_EQ(Entries(Menu(*box)).back(), (Entry{4, "item3", true, false}));
+    box->ApplyMenuChoice(4);
+    EXPECT_FLOAT_EQ(Value(), 1.0f);
+    EXPECT_EQ(Build("param=\"101\"", R"(<submenu title="More" display-order="3"/>)"), nullptr);
+    EXPECT_NE(mError.find("display-order 3 attribute on component C out of order for indexParam 4"), std::string::npos)
+        << mError;
+
+    box = Build("param=\"101\" header=\"0\" display-order=\"1_0_2\" disable-elements=\"item1\"");
+    ASSERT_NE(box, nullptr) << mError;
+    const std::vector<Entry> entries = Entries(Menu(*box));
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_FALSE(entries[0].enabled) << "item1, now at the first position";
+    EXPECT_TRUE(entries[1].enabled && entries[1].ticked) << "the current item is never greyed out";
+    EXPECT_TRUE(entries[2].enabled);
+}
+
+TEST_F(ComboboxTest, ModelValuesMapToItemsAndBadValuesAreLogged)
+{
+    Combobox* box = Build("param=\"101\"");
+    ASSERT_NE(box, nullptr) << mError;
+    struct Case
+    {
+        float value;
+        const char* text;
+        const char* log;
+    };
+    const Case cases[] = {
+        {1.0f, "item3", nullptr},
+        {0.5f, "item2", nullptr},
+        {-0.2f, "item0", "Combobox updated to a negative value"},
+        {std::numeric_limits<float>::quiet_NaN(), "item0", "Combobox updated to a negative value"},
+    };
+    for (const Case& c : cases)
+    {
+        SetValue(0.75f);
+        LogCapture log({"gui"});
+        mBuilder->mTable.Find(kFakeDiscreteId)->mValue = c.value;
+        box->UpdateViewFromModel(kFakeDiscreteId);
+        EXPECT_EQ(box->GetDisplayValue(), std::string(c.text) == "item3" ? 3 : std::string(c.text) == "item2" ? 2 : 0);
+        if (c.log != nullptr)
+        {
+            EXPECT_TRUE(log.Contains(c.log)) << c.value;
+        }
+    }
+}
+
+TEST_F(ComboboxTest, TheShownTextIsCutReplacedOrRenamed)
+{
+    Combobox* box = Build("param=\"101\" nb-char-max=\"3\"");
+    ASSERT_NE(box, nullptr) << mError;
+    EXPECT_EQ(box->GetText(), "ite");
+
+    box = Build("param=\"101\" nb-char-max=\"3\" default-text=\"Pick\"");
+    ASSERT_NE(box, nullptr) << mError;
+    std::vector<std::string> changes;
+    const auto connection =
+        test::ListenTo<void(const std::string&)>(*box, "TextChanged", [&](const std::string& t) { changes.push_back(t); });
+    SetValue(0.25f);
+    EXPECT_EQ(box->GetText(), "Pick");
+    EXPECT_EQ(changes, (std::vector<std::string>{"ite"}));
+
+    // An item text changes the popup and the closed view; a renamed entry wins in the closed view.
+    box = Build("param=\"101\" header=\"0\"");
+    ASSERT_NE(box, nullptr) << mError;
+    SetValue(0.5f);
+    CallSlot<void(const std::string&, int)>(*box, "SetItemText", std::string("Two"), 2);
+    EXPECT_EQ(box->GetText(), "Two");
+    EXPECT_EQ(Entries(Menu(*box))[2].text, "Two");
+    {
+        LogCapture log({"gui"});
+        CallSlot<void(const std::string&)>(*box, "AddRenamedElements", std::string("item2,Second;item1;Z,Zed"));
+        EXPECT_TRUE(log.Contains("received a badly formatted replacement text: item1"));
+        EXPECT_TRUE(log.Contains("received a non valid replacement text: Z"));
+    }
+    EXPECT_EQ(box->GetText(), "Second");
+    EXPECT_EQ(Entries(Menu(*box))[2].text, "Two") << "the popup keeps the item text";
+}
+
+TEST_F(ComboboxTest, AChoiceIsOneGestureAndChoicesOutsideTheItemsAreIgnored)
+{
+    Combobox* box = Build("param=\"4\"");
+    ASSERT_NE(box, nullptr) << mError;
+    std::vector<int> clicks;
+    const auto connection = test::ListenTo<void(int)>(*box, "ClickOnItem", [&](int i) { clicks.push_back(i); });
+    auto& journal = mBuilder->mParameters.mJournal;
+
+    journal.clear();
+    box->ApplyMenuChoice(3);
+    EXPECT_EQ(journal, (std::vector<std::string>{"begin 4", "set 4 0.666667 notify", "end 4"}));
+    EXPECT_EQ(clicks, (std::vector<int>{2}));
+
+    journal.clear();
+    box->SwitchToIdx(3);
+    EXPECT_EQ(journal, (std::vector<std::string>{"begin 4", "set 4 1.000000 notify", "end 4"}));
+
+    // The current choice again writes nothing without force-notify, but still clicks.
+    journal.clear();
+    box->UpdateViewFromModel(kRecordedId);
+    box->ApplyMenuChoice(box->GetDisplayValue() + 1);
+    EXPECT_TRUE(journal.empty()) << journal.size();
+    EXPECT_EQ(clicks.size(), 2u);
+    box->SetForceNotify(true);
+    box->ApplyMenuChoice(box->GetDisplayValue() + 1);
+    EXPECT_EQ(journal.size(), 3u) << "force-notify writes the same value";
+
+    journal.clear();
+    LogCapture log({"gui"});
+    box->SwitchToIdx(4);
+    box->SwitchToIdx(-1);
+    box->ApplyMenuChoice(9);
+    EXPECT_TRUE(journal.empty()) << "no write outside the items";
+    EXPECT_TRUE(log.Contains("ignores item 4 of 4 items"));
+    EXPECT_TRUE(log.Contains("ignores the menu choice 9 of 4 positions"));
+}
+
+TEST_F(ComboboxTest, AClickOpensTheMenuUnlessMidiLearnTakesItAndTheClickFlagKeepsIt)
+{
+    Combobox* box = Build("param=\"101\"");
+    ASSERT_NE(box, nullptr) << mError;
+    int shown = 0;
+    MenuRunner::SetShower([&](const juce::PopupMenu&, const juce::PopupMenu::Options&, std::function<void(int)> done) {
+        ++shown;
+        done(3);
+    });
+    const auto press = juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {5, 5},
+                                        juce::ModifierKeys::leftButtonModifier, 1.0f, 0, 0, 0, 0, box, box,
+                                        juce::Time(), {5, 5}, juce::Time(), 1, false);
+    box->mouseDown(press);
+    EXPECT_EQ(shown, 1);
+    EXPECT_FLOAT_EQ(Value(), 2.0f / 3.0f) << "the chosen id 3 is item 2";
+
+    mBuilder->mTable.mLearnTakesClicks = true;
+    box->mouseDown(press);
+    EXPECT_EQ(shown, 1) << "a click that MIDI learn consumed opens nothing";
+
+    mBuilder->mTable.mClickFlag = false;
+    box->mouseDown(press);
+    EXPECT_EQ(shown, 2) << "without the click flag a consumed click still opens the menu";
+}
+
+TEST_F(ComboboxTest, BadAttributesGiveTheirTexts)
+{
+    struct Case
+    {
+        const char* attributes;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"param=\"101\" display-order=\"0\" exclude-elements=\"item1\"",
+         "C: display-order and exclude-elements are not compatible"},
+        {"param=\"101\" display-order=\"03-5\"", "display-order 03-5 attribute on component C not well formed"},
+        {"param=\"101\" display-order=\"0_1_2_3_0\"",
+         "display-order 0_1_2_3_0 attribute on component C not well formed (idxVstX_idxVstY_...)"},
+        {"param=\"101\" renamed-elements=\"item1\"", "C: renamed-elements badly formatted"},
+        {"param=\"101\" renamed-elements=\"Q,R\"", "C: renamed-elements: 'Q' not found in text array."},
+        {"param=\"101\" exclude-elements=\"Q\"", "C: exclude-elements: 'Q' not found in text array."},
+        {"param=\"101\" disable-elements=\"Q\"", "C: disable-elements: 'Q' not found in text array."},
+        {"param=\"101\" display-drop-down=\"0\" responsive-drop-down=\"1\" dropdown-icon-offset-x=\"2\"",
+         "Incompatible attributes ('dropdown-icon-offset-x' and 'responsive-drop-down') on component C"},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(Build(c.attributes), nullptr) << c.attributes;
+        EXPECT_NE(mError.find(c.error), std::string::npos) << c.attributes << "\n" << mError;
+    }
+    EXPECT_NE(Build("param=\"101\" responsive-drop-down=\"1\" dropdown-icon-offset-x=\"2\""), nullptr)
+        << "without display-drop-down neither is read";
+    EXPECT_EQ(Build("param=\"100\""), nullptr) << "a parameter without items";
+}
+
+namespace
+{
+
+/// Whether `area` of `image` holds a pixel close to `colour`.
+bool HasColour(const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour)
+{
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const juce::Colour pixel = image.getPixelAt(x, y);
+            if (std::abs(pixel.getRed() - colour.getRed()) < 40 && std::abs(pixel.getGreen() - colour.getGreen()) < 40 &&
+                std::abs(pixel.getBlue() - colour.getBlue()) < 40)
+                return true;
+        }
+    return false;
+}
+
+} // namespace
+
+TEST_F(ComboboxTest, TheDropDownGlyphSitsAtTheRightEndInItsColourAndTheTextMakesRoom)
+{
+    // A glyph every font has, so that its pixels can be checked.
+    Combobox* box = Build("param=\"101\" bg-color=\"#FF000000\" text-color=\"#FFFFFFFF\" display-drop-down=\"1\" "
+                          "custom-dropdown-icon=\"V\" drop-down-size=\"16\" drop-down-color=\"#FFFF0000\"");
+    ASSERT_NE(box, nullptr) << mError;
+    const juce::Rectangle<int> glyph = box->GetDropDownArea();
+    EXPECT_EQ(glyph.getRight(), box->getWidth()) << "at the right end, no offset";
+    EXPECT_LE(box->Text().GetBounds().getRight(), static_cast<float>(box->getWidth() - 16))
+        << "the text leaves the glyph's room";
+    const juce::Image image = box->createComponentSnapshot(box->getLocalBounds());
+    KeepWidgetSnapshot(image, "combobox_dropdown");
+    EXPECT_TRUE(HasColour(image, glyph, juce::Colour(0xFFFF0000u))) << "the glyph in the drop-down colour";
+    EXPECT_FALSE(HasColour(image, {0, 0, glyph.getX(), box->getHeight()}, juce::Colour(0xFFFF0000u)));
+
+    box = Build("param=\"101\" display-drop-down=\"1\" drop-down-on-left=\"1\" drop-down-size=\"16\" "
+                "dropdown-icon-offset-x=\"3\"");
+    ASSERT_NE(box, nullptr) << mError;
+    EXPECT_EQ(box->GetDropDownArea().getX(), 3) << "on the left, after its offset";
+}
+
+TEST_F(ComboboxTest, IconItemsCarryTheComboboxLookAndTheCurrentOneTheActiveBackground)
+{
+    Combobox* box = Build("param=\"101\" header=\"0\" uses-icon=\"1\" bg-active-color=\"#FF00FF00\" "
+                          "text-color=\"#FFFFFFFF\" item-height=\"30\"");
+    ASSERT_NE(box, nullptr) << mError;
+    SetValue(0.5f);
+    std::vector<std::unique_ptr<ComboboxIconItem>> icons;
+    const juce::PopupMenu menu = box->BuildMenu(icons);
+    ASSERT_EQ(icons.size(), 4u);
+    EXPECT_EQ(icons[2]->GetText(), "item2");
+    EXPECT_EQ(icons[2]->Background().GetColour(), juce::Colour(0xFF00FF00u)) << "the current entry";
+    EXPECT_NE(icons[1]->Background().GetColour(), juce::Colour(0xFF00FF00u));
+
+    // Drawn as the menu lays the entries out (its wrapper sets their bounds, not a layout).
+    juce::PopupMenu::Item* item = nullptr;
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+        if (it.getItem().itemID == 3)
+            item = &it.getItem();
+    ASSERT_NE(item, nullptr);
+    ASSERT_NE(item->customComponent, nullptr);
+    item->customComponent->setSize(box->getWidth(), 24);
+    ASSERT_EQ(icons[2]->getBounds(), juce::Rectangle<int>(0, 0, box->getWidth(), 24));
+    const juce::Image current = icons[2]->createComponentSnapshot(icons[2]->getLocalBounds());
+    KeepWidgetSnapshot(current, "combobox_icon_item");
+    const juce::Rectangle<int> whole = current.getBounds();
+    EXPECT_EQ(current.getPixelAt(2, 2), juce::Colour(0xFF00FF00u)) << "the active background covers the entry";
+    EXPECT_EQ(current.getPixelAt(whole.getRight() - 3, whole.getBottom() - 3), juce::Colour(0xFF00FF00u));
+    const juce::Colour white(0xFFFFFFFFu);
+    EXPECT_TRUE(HasColour(current, whole.withSizeKeepingCentre(whole.getWidth() / 2, whole.getHeight()), white))
+        << "the item's text in the text colour, centred over the background";
+    EXPECT_FALSE(HasColour(current, whole.withWidth(whole.getWidth() / 4), white));
+    item = nullptr;
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+        if (it.getItem().itemID == 2)
+            item = &it.getItem();
+    ASSERT_NE(item, nullptr);
+    item->customComponent->setSize(box->getWidth(), 24);
+    const juce::Image other = icons[1]->createComponentSnapshot(icons[1]->getLocalBounds());
+    EXPECT_FALSE(HasColour(other, other.getBounds(), juce::Colour(0xFF00FF00u)));
+    EXPECT_TRUE(HasColour(other, other.getBounds(), white)) << "another item's text";
+}

@@ -1,0 +1,207 @@
+// The custom combo box: the panel's item buttons found by name, kept in step with the
+// parameter, a click that writes one item in one gesture and closes (or not) the panel, and the
+// texts of a missing or unfit panel.
+
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
+#include "jucecorvanelib/src/widgets/combobox/ComboboxCustom.h"
+#include "jucecorvanelib/src/widgets/buttons/ButtonBase.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/SignalListen.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Corvane;
+using namespace Corvane::JuceCorvaneLib;
+using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
+
+namespace
+{
+
+constexpr std::int32_t kThreeItems = 5; // a recording controller with the items item0, item1, item2
+
+class ComboboxCustomTest : public ::testing::Test
+{
+protected:
+    /// The panel "Menu" with `buttons`, then the combo box "CC" with `attributes`; null on failure.
+    ComboboxCustom* Build(const std::string& attributes, const std::string& buttons = kThreeButtons,
+                          const std::string& siblings = "")
+    {
+        mRoot.DeleteAllChildren();
+        mBuilder = std::make_unique<WidgetTestBuilder>(&mRoot);
+        mBuilder->mParameters.mRecordGestures = true;
+        mBuilder->mParameters.mItemCounts[kThreeItems] = 3;
+        const bool built = mBuilder->BuildText(
+            R"(<rootnode><components x="0" y="0" w="400" h="300"><toplevel title="Menu" x="0" y="0" w="100" h="100">)" +
+            buttons + "</toplevel>" + siblings + R"(<combobox-custom title="CC" x="200" y="150" w="100" h="20" param="5" custom-comp="Menu" )" + attributes +
+            "/></components></rootnode>");
+        mError = mBuilder->GetLastError();
+        return built ? dynamic_cast<ComboboxCustom*>(mBuilder->FindComponent("CC")) : nullptr;
+    }
+    ButtonBase* Button(const std::string& name) { return dynamic_cast<ButtonBase*>(mBuilder->FindComponent(name)); }
+    void Click(ComboboxCustom& box, const std::string& name)
+    {
+        SmartComponent* target = mBuilder->FindComponent(name);
+        box.onSmartComponentClicked(target, MouseOn(*target, {2, 2}, {2, 2}));
+    }
+    void TearDown() override
+    {
+        mRoot.DeleteAllChildren();
+        mBuilder.reset();
+    }
+
+    static constexpr const char* kThreeButtons =
+        R"(<ibutton title="Menu_Item1" x="0" y="0" w="100" h="20"/><ibutton title="Menu_Item2" x="0" y="20" w="100" h="20"/>)"
+        R"(<ibutton title="Menu_Item3" x="0" y="40" w="100" h="20"/><ibutton title="Menu_Close" x="0" y="60" w="100" h="20"/>)";
+
+    juce::ScopedJuceInitialiser_GUI mJuce;
+    SmartComponent mRoot{"root"};
+    std::unique_ptr<WidgetTestBuilder> mBuilder;
+    std::string mError;
+};
+
+} // namespace
+
+TEST_F(ComboboxCustomTest, ItemButtonsAreFoundByNumberOrByTextAndAClickWritesOneItem)
+{
+    ComboboxCustom* box = Build("");
+    ASSERT_NE(box, nullptr) << mError;
+    EXPECT_EQ(box->GetItemName(0), "Menu_Item1");
+    ASSERT_EQ(box->GetItemButtons().size(), 3u);
+    EXPECT_EQ(box->GetItemButtons()[2], Button("Menu_Item3"));
+    EXPECT_EQ(box->GetCloseButton(), Button("Menu_Close"));
+    std::vector<int> clicks;
+    const auto connection = test::ListenTo<void(int)>(*box, "ClickOnItem", [&](int i) { clicks.push_back(i); });
+
+    box->OpenCustomComponent();
+    EXPECT_TRUE(box->IsOpen());
+    EXPECT_TRUE(box->GetCustomComponent()->isVisible());
+    auto& journal = mBuilder->mParameters.mJournal;
+    journal.clear();
+    Click(*box, "Menu_Item3");
+    EXPECT_EQ(journal, (std::vector<std::string>{"begin 5", "set 5 1.000000 notify", "end 5"}));
+    EXPECT_EQ(clicks, (std::vector<int>{2}));
+    EXPECT_FALSE(box->IsOpen());
+    EXPECT_FALSE(box->GetCustomComponent()->isVisible());
+
+    // A click while the panel is closed changes nothing.
+    journal.clear();
+    Click(*box, "Menu_Item1");
+    EXPECT_TRUE(journal.empty());
+
+    box = Build("item-use-text-array=\"1\"", R"(<ibutton title="Menu_item1" x="0" y="0" w="10" h="10"/>)");
+    ASSERT_NE(box, nullptr) << mError;
+    EXPECT_EQ(box->GetItemName(1), "Menu_item1");
+    EXPECT_EQ(box->GetItemButtons(), (std::vector<ButtonBase*>{nullptr, Button("Menu_item1"), nullptr}))
+        << "only the buttons found; the others cannot be clicked";
+}
+
+TEST_F(ComboboxCustomTest, ClosingFollowsTheClickFlagsAndThePanelsOwnHiding)
+{
+    ComboboxCustom* box = Build("close-on-double-click=\"1\"");
+    ASSERT_NE(box, nullptr) << mError;
+    box->OpenCustomComponent();
+    Click(*box, "Menu_Item1");
+    EXPECT_TRUE(box->IsOpen()) << "a single click selects and keeps the panel open";
+    SmartComponent* item1 = mBuilder->FindComponent("Menu_Item1");
+    box->onSmartComponentDoubleClicked(item1, MouseOn(*item1, {2, 2}, {2, 2}));
+    EXPECT_FALSE(box->IsOpen());
+
+    for (const char* flag : {"0", "0.5"})
+    {
+        box = Build(std::string("close-on-click=\"") + flag + "\"");
+        ASSERT_NE(box, nullptr) << mError;
+        EXPECT_FALSE(box->IsClosingOnClick()) << flag;
+        box->OpenCustomComponent();
+        Click(*box, "Menu");
+        EXPECT_TRUE(box->IsOpen()) << flag;
+        Click(*box, "Menu_Close");
+        EXPECT_FALSE(box->IsOpen()) << flag;
+    }
+
+    box = Build("");
+    ASSERT_NE(box, nullptr) << mError;
+    box->OpenCustomComponent();
+    box->GetCustomComponent()->CloseComponent();
+    EXPECT_FALSE(box->IsOpen()) << "hiding the panel by its own means clears open";
+}
+
+TEST_F(ComboboxCustomTest, ButtonsFollowTheExclusionsDisabledItemsAndTheCurrentItem)
+{
+    ComboboxCustom* box = Build("exclude-elements=\"item1\" disable-elements=\"item2\"");
+    ASSERT_NE(box, nullptr) << mError;
+    box->OpenCustomComponent();
+    EXPECT_TRUE(Button("Menu_Item1")->GetToggleState()) << "item 0 is current";
+    EXPECT_FALSE(Button("Menu_Item3")->GetToggleState());
+    EXPECT_FALSE(Button("Menu_Item2")->isVisible()) << "excluded";
+    EXPECT_FALSE(Button("Menu_Item3")->isEnabled()) << "disabled";
+    EXPECT_TRUE(Button("Menu_Item1")->isEnabled());
+}
+
+TEST_F(ComboboxCustomTest, AMissingOrUnfitPanelGivesItsText)
+{
+    struct Case
+    {
+        std::string xml;
+        const char* error;
+    };
+    const std::vector<Case> cases = {
+        {R"(<combobox-custom title="CC" x="0" y="0" w="10" h="10" param="5"/>)",
+         "Attribute (custom-comp) required not defined"},
+        {R"(<smartcomponent title="Any" x="0" y="0" w="5" h="5"/><combobox-custom title="CC" x="0" y="0" w="10" h="10" param="5" custom-comp="Later"/><toplevel title="Later" x="0" y="0" w="10" h="10"/>)",
+         "The custom component Later has not been found."},
+        {R"(<combobox-custom title="CC" x="0" y="0" w="10" h="10" param="5" custom-comp="Any"/>)",
+         "The RootComponent has not yet loaded its children so the custom component Any cannot be found. \nPlease "
+         "move the custom component definition outside of this component"},
+        {R"(<smartcomponent title="Plain" x="0" y="0" w="5" h="5"/><combobox-custom title="CC" x="0" y="0" w="10" h="10" param="5" custom-comp="Plain"/>)",
+         "The window associated to ComboboxCustom CC needs to be a ReferencePositionHandler."},
+    };
+    for (const Case& c : cases)
+    {
+        mRoot.DeleteAllChildren();
+        mBuilder = std::make_unique<WidgetTestBuilder>(&mRoot);
+        mBuilder->mParameters.mItemCounts[kThreeItems] = 3;
+        EXPECT_FALSE(mBuilder->BuildText("<rootnode><components x=\"0\" y=\"0\" w=\"400\" h=\"300\">" + c.xml +
+                                         "</components></rootnode>"));
+        EXPECT_NE(mBuilder->GetLastError().find(c.error), std::string::npos) << mBuilder->GetLastError();
+    }
+}
+
+TEST_F(ComboboxCustomTest, ContainerReferencesPlaceThePanelAgainstTheLastKnownOne)
+{
+    struct Case
+    {
+        const char* containers;
+        const char* placedAgainst; // null: no reference at all
+    };
+    // The frames are known by the time the combo box is read; "Nowhere" is not.
+    const std::string frames = R"(<smartcomponent title="Frame" x="50" y="150" w="300" h="140"/>)"
+                               R"(<smartcomponent title="Frame2" x="60" y="160" w="200" h="100"/>)";
+    const std::vector<Case> cases = {
+        {"", "CC"},
+        {"Frame;Nowhere", "Frame"},
+        {"Nowhere;Frame", "Frame"},
+        {"Nowhere", nullptr},
+        {"Frame;Frame2", "Frame2"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string attributes = *c.containers == '\0' ? std::string() : std::string("rf-container-ref=\"") + c.containers + "\"";
+        ComboboxCustom* box = Build(attributes, kThreeButtons, frames);
+        ASSERT_NE(box, nullptr) << c.containers << ": " << mError;
+        const ReferencePosition& position = box->GetReferencePosition();
+        if (c.placedAgainst == nullptr)
+        {
+            EXPECT_TRUE(position.mReferences.empty()) << c.containers;
+            continue;
+        }
+        ASSERT_EQ(position.mReferences.size(), 1u) << c.containers;
+        EXPECT_EQ(position.mReferenceName, "CC") << c.containers;
+        EXPECT_EQ(position.mReferences.at("CC"), mBuilder->FindComponent(c.placedAgainst)) << c.containers;
+    }
+}

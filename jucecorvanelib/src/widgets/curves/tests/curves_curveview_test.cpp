@@ -1,0 +1,170 @@
+// The curve view and the curve editor built from GUI documents: the held steps of the
+// quantization, the read position and its direction, the fading ages, the drawing tools, the
+// undo and redo history, and a gesture that writes the curve parameter alone.
+
+#include "jucecorvanelib/src/widgets/tests/helpers/PadChainGui.h"
+#include "jucecorvanelib/src/widgets/curves/CurveEditor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <set>
+
+namespace Corvane::JuceCorvaneLib::test
+{
+namespace
+{
+
+constexpr std::int32_t kCurveId = 6000;
+constexpr std::int32_t kQuantization = 6001;
+constexpr std::int32_t kTracking = 6002;
+constexpr int kPoints = 96;
+
+class CurveViewTest : public PadChainGui
+{
+protected:
+    CurveViewTest()
+    {
+        std::vector<float> ramp(kPoints);
+        for (int i = 0; i < kPoints; ++i)
+            ramp[static_cast<std::size_t>(i)] = -1.0f + 2.0f * static_cast<float>(i) / (kPoints - 1);
+        AddData(kCurveId, "Curve data", Bytes(ramp));
+        AddDiscrete(kQuantization, "Quantization", 8, 0);
+        AddContinuous(kTracking, "Tracking", 0.5f);
+        mExtraMappings[kTracking] = MappingTools::PotardMapper(-200.0f, 200.0f, MappingTools::kMappingLinear, 1.0f);
+    }
+    static std::vector<std::uint8_t> Bytes(const std::vector<float>& values)
+    {
+        std::vector<std::uint8_t> bytes(values.size() * 4);
+        std::memcpy(bytes.data(), values.data(), bytes.size());
+        return bytes;
+    }
+    std::vector<float> Curve()
+    {
+        const std::vector<std::uint8_t>& bytes = Row(kCurveId).mData;
+        std::vector<float> values(bytes.size() / 4);
+        std::memcpy(values.data(), bytes.data(), values.size() * 4);
+        return values;
+    }
+    template <class Widget> Widget& Make(const std::string& tag)
+    {
+        BuildOrFail("<" + tag + " title=\"cv\" x=\"0\" y=\"0\" w=\"192\" h=\"100\">"
+                    "<multiple_params param=\"6000\" title=\"Curve\"/><multiple_params param=\"6001\" title=\"Quantization\"/>"
+                    "<multiple_params param=\"6002\" title=\"Tracking\"/></" + tag + ">");
+        Widget& widget = Find<Widget>("cv");
+        widget.UpdateViewFromModel(-1);
+        return widget;
+    }
+    /// The tracking parameter at a plain value.
+    void Track(float value) { SetFromModel(kTracking, (value + 200.0f) / 400.0f); }
+    /// y pixel of a curve value on the 100-pixel editor.
+    static float YFor(float v) { return (1.0f - v) * 50.0f; }
+};
+
+TEST_F(CurveViewTest, QuantizationHoldsTheCurveInSteps)
+{
+    CurveSmallView& view = Make<CurveSmallView>("curve-small-view");
+    SetItem(kQuantization, 3);
+    EXPECT_EQ(view.GetQuantization(), 8);
+    std::set<float> heights;
+    for (juce::Path::Iterator it(view.GetCurvePath()); it.next();)
+        if (it.elementType == juce::Path::Iterator::lineTo)
+            heights.insert(it.y1);
+    EXPECT_EQ(heights.size(), 16u) << "96 points held 6 by 6";
+    EXPECT_EQ(CurveSmallView::QuantizationDivisor(0), 0);
+    EXPECT_EQ(CurveSmallView::QuantizationDivisor(7), 2);
+}
+
+TEST_F(CurveViewTest, TheTrackingValueGivesTheDirectionAndTheReadPosition)
+{
+    CurveSmallView& view = Make<CurveSmallView>("curve-small-view");
+    const struct
+    {
+        float value;
+        int direction;
+        int position; ///< round((p + 1) x 47.5)
+    } cases[] = {{100.5f, 1, 71}, {-100.5f, -1, 24}, {0.5f, 0, 71}};
+    for (const auto& c : cases)
+    {
+        Track(c.value);
+        EXPECT_EQ(view.GetDirection(), c.direction) << c.value;
+        EXPECT_EQ(view.GetReadPosition(), c.position) << c.value;
+    }
+    for (int i = 0; i < kPoints; ++i)
+        EXPECT_EQ(view.GetAge(i), 0) << "direction 0: the whole curve is opaque";
+    Track(100.0f);  // direction 1 at p = 0: position 48 (round 47.5)
+    Track(101.0f);  // on to the last point
+    Track(99.5f);   // wrapped round to the first quarter
+    EXPECT_EQ(view.GetAge(kPoints - 1), 0);
+    EXPECT_EQ(view.GetAge(0), 0) << "the wrap clears both ends";
+    EXPECT_GT(view.GetAge(48), 0);
+    EXPECT_EQ(CurveSmallView::AgeAlpha(50), 128);
+    EXPECT_EQ(CurveSmallView::AgeAlpha(100), 0);
+}
+
+TEST_F(CurveViewTest, ADrawnShapeIsOneHistoryStepAndUndoRedoWalkIt)
+{
+    CurveEditor& editor = Make<CurveEditor>("curve-editor");
+    const std::vector<float> before = Curve();
+    ASSERT_EQ(editor.GetHistorySize(), 1u) << "the first update is the first snapshot";
+    editor.SetTool(CurveEditor::kSine);
+    Drag(editor, {0.0f, YFor(1.0f)}, {192.0f, YFor(1.0f)});
+    const std::vector<float> sine = Curve();
+    EXPECT_NEAR(sine[24], 1.0f, 0.02f) << "a quarter of the width: the top";
+    EXPECT_NEAR(sine[71], -1.0f, 0.02f) << "three quarters: the bottom";
+    EXPECT_EQ(editor.GetHistorySize(), 2u);
+
+    editor.Undo();
+    EXPECT_EQ(Curve(), before);
+    editor.Undo();
+    EXPECT_EQ(Curve(), before) << "nothing older";
+    editor.Redo();
+    EXPECT_EQ(Curve(), sine);
+    EXPECT_EQ(Row(kTracking).mData.size(), 0u) << "only the curve parameter was written";
+    EXPECT_EQ(Value(kTracking), 0.5f);
+}
+
+TEST_F(CurveViewTest, FreehandAndFlattenFollowTheMouse)
+{
+    CurveEditor& editor = Make<CurveEditor>("curve-editor");
+    Drag(editor, {10.0f, YFor(0.5f)}, {40.0f, YFor(0.5f)});
+    const std::vector<float> drawn = Curve();
+    EXPECT_NEAR(drawn[10], 0.5f, 1e-3f);
+    EXPECT_NEAR(drawn[20], 0.5f, 1e-3f);
+    EXPECT_EQ(editor.GetHistorySize(), 2u) << "the whole stroke, one snapshot";
+
+    editor.SetTool(CurveEditor::kFlatten);
+    Drag(editor, {100.0f, 10.0f}, {140.0f, 10.0f});
+    EXPECT_EQ(Curve()[60], 0.0f);
+    EXPECT_NE(Curve()[80], 0.0f);
+}
+
+TEST_F(CurveViewTest, ThePreviewOfAShapeShowsInTheHighlightColourUntilTheRelease)
+{
+    CurveEditor& editor = Make<CurveEditor>("curve-editor");
+    editor.SetTool(CurveEditor::kLine);
+    const juce::Point<float> from{0.0f, YFor(0.5f)};
+    const juce::Point<float> to{192.0f, YFor(0.5f)};
+    editor.mouseDown(At(editor, from.x, from.y, from.x, from.y));
+    editor.mouseDrag(At(editor, to.x, to.y, from.x, from.y));
+    const juce::Image preview = DrawWidget(editor);
+    KeepWidgetSnapshot(preview, "curve-editor-preview");
+    const juce::Colour line = preview.getPixelAt(96, static_cast<int>(YFor(0.5f)));
+    EXPECT_GT(line.getRed(), 200) << "the preview line, magenta";
+    EXPECT_GT(line.getBlue(), 200);
+    EXPECT_LT(line.getGreen(), line.getRed());
+    EXPECT_NE(Curve()[48], 0.5f) << "nothing written before the release";
+    editor.mouseUp(At(editor, to.x, to.y, from.x, from.y));
+    EXPECT_NEAR(Curve()[48], 0.5f, 1e-3f);
+}
+
+TEST_F(CurveViewTest, AViewWithoutACurveFails)
+{
+    const std::string error = Build("<curve-small-view title=\"cv\" x=\"0\" y=\"0\" w=\"10\" h=\"10\">"
+                                    "<multiple_params param=\"6001\" title=\"Quantization\"/></curve-small-view>");
+    EXPECT_NE(error.find("Not curve param id for curve-small-view cv"), std::string::npos) << error;
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib::test

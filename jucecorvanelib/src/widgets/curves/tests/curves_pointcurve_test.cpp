@@ -1,0 +1,216 @@
+// The point-curve editors built from GUI documents: the curve paths with and without a gap, the
+// neighbour limits and fixed ends, adding and removing points, and the velocity-curve editor
+// over its parameters: written values, gestures, model changes, hit bars and its errors.
+
+#include "jucecorvanelib/src/widgets/tests/helpers/PadChainGui.h"
+#include "jucecorvanelib/src/widgets/curves/VelocityCurveEditor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace Corvane::JuceCorvaneLib::test
+{
+namespace
+{
+
+constexpr std::int32_t kHit0 = 3000;
+constexpr std::int32_t kCount = kHit0 + VelocityCurveEditor::kHitCount;
+constexpr std::int32_t kPair0 = kCount + 1;
+constexpr int kPairs = 4;
+
+int SubPathCount(const juce::Path& path)
+{
+    int count = 0;
+    for (juce::Path::Iterator it(path); it.next();)
+        count += it.elementType == juce::Path::Iterator::startNewSubPath ? 1 : 0;
+    return count;
+}
+
+TEST(CurvePaths, GapsCutSegmentsAndCoincidentPointsKeepTheOldCurve)
+{
+    const std::vector<juce::Point<int>> centres{{0, 50}, {100, 50}, {200, 50}};
+    juce::Path curve, fill;
+    ASSERT_TRUE(BuildCurvePaths(centres, false, 0, 200, 100, curve, fill));
+    EXPECT_EQ(SubPathCount(curve), 1);
+    EXPECT_EQ(fill.getBounds(), juce::Rectangle<float>(0.0f, 50.0f, 200.0f, 50.0f));
+
+    ASSERT_TRUE(BuildCurvePaths(centres, true, 10, 200, 100, curve, fill));
+    EXPECT_EQ(SubPathCount(curve), 2);
+    EXPECT_EQ(curve.getBounds().getX(), 10.0f);
+    EXPECT_EQ(curve.getBounds().getRight(), 190.0f);
+
+    const juce::Path kept = curve;
+    EXPECT_FALSE(BuildCurvePaths({{30, 30}, {30, 30}}, true, 10, 200, 100, curve, fill));
+    EXPECT_EQ(curve, kept) << "no segment left: the previous curve stays";
+}
+
+class PointCurveTest : public PadChainGui
+{
+protected:
+    BasicCurveEditor& MakeBasic(const std::string& attributes)
+    {
+        BuildOrFail("<basiccurveeditor title=\"curve\" x=\"0\" y=\"0\" w=\"200\" h=\"100\" " + attributes + "/>");
+        return Find<BasicCurveEditor>("curve");
+    }
+    static std::string VelocityXml(int pairs, int hits = VelocityCurveEditor::kHitCount)
+    {
+        std::string xml = "<velocitycurveeditor title=\"velocity\" x=\"0\" y=\"0\" w=\"254\" h=\"127\" "
+                          "firstxaxisfixed=\"1\" lastxaxisfixed=\"1\">";
+        for (int i = 0; i < hits; ++i)
+            xml += "<multiple_params param=\"" + std::to_string(kHit0 + i) + "\" title=\"hit" + std::to_string(i) + "\"/>";
+        xml += "<multiple_params param=\"" + std::to_string(kCount) + "\" title=\"count\"/>";
+        for (int i = 0; i < 2 * pairs; ++i)
+            xml += "<multiple_params param=\"" + std::to_string(kPair0 + i) + "\" title=\"pair" + std::to_string(i) + "\"/>";
+        return xml + "</velocitycurveeditor>";
+    }
+    /// The velocity parameters in the table: hits at 0, the count at `points`, pairs of a rising line.
+    void AddVelocityRows(int points)
+    {
+        for (int i = 0; i < VelocityCurveEditor::kHitCount; ++i)
+            AddContinuous(kHit0 + i, "Hit");
+        AddDiscrete(kCount, "Count", kPairs + 2, points);
+        for (int i = 0; i < kPairs; ++i)
+        {
+            const float x = static_cast<float>(i) / static_cast<float>(kPairs - 1);
+            AddContinuous(kPair0 + 2 * i, "X", x);
+            AddContinuous(kPair0 + 2 * i + 1, "Y", x);
+        }
+    }
+    VelocityCurveEditor& MakeVelocity()
+    {
+        BuildOrFail(VelocityXml(kPairs));
+        return Find<VelocityCurveEditor>("velocity");
+    }
+    static void RightClick(DraggablePoint& point)
+    {
+        const juce::MouseEvent e = At(point, 2.0f, 2.0f, 2.0f, 2.0f, juce::ModifierKeys::rightButtonModifier);
+        juce::Component::SafePointer<DraggablePoint> alive(&point);
+        point.mouseDown(e);
+        if (alive != nullptr) // a removed point is gone with its press
+            point.mouseUp(e);
+    }
+};
+
+TEST_F(PointCurveTest, EndPointsAreFixedOrHeldBetweenTheirNeighbours)
+{
+    const struct
+    {
+        std::string attributes;
+        int firstX; ///< where the first point lands when dragged to x = 80
+    } cases[] = {{"firstxaxisfixed=\"1\"", 0}, {"firstxaxisfixed=\"0\"", 80}, {"firstxaxisfixed=\"true\"", 80}};
+    for (const auto& c : cases)
+    {
+        BasicCurveEditor& editor = MakeBasic(c.attributes + " lastxaxisfixed=\"1\"");
+        ASSERT_EQ(editor.GetPointCount(), 2);
+        EXPECT_EQ(editor.GetCentre(1).x, 200) << "the last point sits on the right edge";
+        editor.AddPoint(120.0f, 50.0f);
+        editor.PointDragged(&editor.GetPoint(0), 0, {80, 150}, At(editor, 0, 0, 0, 0));
+        EXPECT_EQ(editor.GetCentre(0), juce::Point<int>(c.firstX, 100)) << c.attributes << ": inside vertically";
+        editor.PointDragged(&editor.GetPoint(1), 1, {300, 40}, At(editor, 0, 0, 0, 0));
+        EXPECT_EQ(editor.GetCentre(1).x, 200) << "not past its right neighbour";
+        editor.PointDragged(&editor.GetPoint(1), 1, {-50, 40}, At(editor, 0, 0, 0, 0));
+        EXPECT_EQ(editor.GetCentre(1).x, c.firstX) << "not past its left neighbour";
+    }
+}
+
+TEST_F(PointCurveTest, ClicksAddPointsInOrderAndRightClicksRemoveOnlyInteriorOnes)
+{
+    BasicCurveEditor& editor = MakeBasic("firstxaxisfixed=\"1\" lastxaxisfixed=\"1\" gap-size=\"4\"");
+    Click(editor, 100.0f, 40.0f);
+    ASSERT_EQ(editor.GetPointCount(), 3);
+    EXPECT_EQ(editor.AddPoint(100.0f, 70.0f), 2) << "the same x goes after the existing point";
+    editor.ConstrainAllPoints();
+    EXPECT_EQ(editor.GetCentre(2), juce::Point<int>(100, 70));
+    EXPECT_EQ(SubPathCount(editor.GetCurvePath()), 3) << "a gap: one line per segment";
+    RightClick(editor.GetPoint(0));
+    RightClick(editor.GetPoint(3));
+    EXPECT_EQ(editor.GetPointCount(), 4) << "the end points stay";
+    RightClick(editor.GetPoint(1));
+    EXPECT_EQ(editor.GetPointCount(), 3);
+    EXPECT_EQ(editor.GetPoint(1).GetIndex(), 1) << "renumbered";
+
+    for (int i = 0; i < 40; ++i)
+        Click(editor, 5.0f + 4.0f * static_cast<float>(i), 50.0f);
+    EXPECT_EQ(editor.GetPointCount(), BasicCurveEditor::kMaxPoints) << "no more than 32";
+}
+
+TEST_F(PointCurveTest, VelocityEditsWriteEveryPairInSteppedValuesInsideOneGesture)
+{
+    RecordGestures({{kCount, kPairs + 1}});
+    VelocityCurveEditor& editor = MakeVelocity();
+    ASSERT_EQ(editor.GetPointCount(), 2) << "the recorded count (0) keeps the default two points";
+    TakeGestures();
+    editor.mouseDown(At(editor, 101.0f, 50.0f, 101.0f, 50.0f));
+    editor.mouseDrag(At(editor, 120.0f, 30.0f, 101.0f, 50.0f));
+    editor.mouseUp(At(editor, 120.0f, 30.0f, 101.0f, 50.0f));
+    const PadChainGui::Journal journal = TakeGestures();
+    for (std::int32_t id : {kCount, kPair0, kPair0 + 1, kPair0 + 2, kPair0 + 3, kPair0 + 4, kPair0 + 5})
+    {
+        const std::string tag = " " + std::to_string(id);
+        EXPECT_EQ(std::count(journal.begin(), journal.end(), "begin" + tag), 1) << id;
+        EXPECT_EQ(std::count(journal.begin(), journal.end(), "end" + tag), 1) << id;
+    }
+    for (const std::string& line : journal)
+        if (line.rfind("set ", 0) == 0 && line.rfind("set " + std::to_string(kCount) + " ", 0) != 0)
+        {
+            const float value = std::stof(line.substr(line.find(' ', 4) + 1));
+            const float steps = value * 127.0f;
+            EXPECT_NEAR(steps, std::round(steps), 1e-3f) << line;
+        }
+    EXPECT_EQ(editor.GetCentre(1), juce::Point<int>(120, 30)) << "the new point followed the drag";
+}
+
+TEST_F(PointCurveTest, ModelChangesPlaceOrRebuildThePoints)
+{
+    AddVelocityRows(3);
+    VelocityCurveEditor& editor = MakeVelocity();
+    ASSERT_EQ(editor.GetPointCount(), 3);
+    EXPECT_EQ(editor.GetCentre(0).x, 0) << "the first pair's x is shown at 0";
+    SetFromModel(kPair0 + 2 * 2, 0.3f);
+    EXPECT_EQ(editor.GetCentre(2).x, 254) << "the last pair's x is shown at 1";
+    SetFromModel(kPair0 + 3, 0.5f);
+    EXPECT_EQ(editor.GetCentre(1), juce::Point<int>(84, 63));
+
+    const struct
+    {
+        int item;
+        int points;
+    } counts[] = {{1, 3}, {0, 3}, {5, 4}, {3, 3}, {2, 2}}; // 5: more than the pairs, cut to 4
+    for (const auto& c : counts)
+    {
+        SetItem(kCount, c.item);
+        EXPECT_EQ(editor.GetPointCount(), c.points) << c.item;
+    }
+}
+
+TEST_F(PointCurveTest, HitsShowABarUnderTheCurve)
+{
+    AddVelocityRows(2);
+    VelocityCurveEditor& editor = MakeVelocity();
+    SetFromModel(kHit0 + 5, 1.0f);
+    const std::optional<juce::Point<int>> bar = editor.GetHitBar(5);
+    ASSERT_TRUE(bar.has_value());
+    EXPECT_EQ(bar->x, 254 - 50 / 2) << "width - s/2";
+    EXPECT_EQ(editor.GetHitLife(5), VelocityCurveEditor::kHitLife);
+    SetFromModel(kHit0 + 6, 0.0f);
+    EXPECT_FALSE(editor.GetHitBar(6).has_value()) << "a hit of 0 shows nothing";
+}
+
+TEST_F(PointCurveTest, ShortOrOddParameterListsFailWithTheirTexts)
+{
+    const struct
+    {
+        std::string xml;
+        std::string error;
+    } cases[] = {
+        {VelocityXml(0, 100), "Velocity curve editor - 129 parameters needed at least, 101 given"},
+        {VelocityXml(1).replace(VelocityXml(1).rfind("<multiple_params"), 0, "<multiple_params param=\"9\" title=\"x\"/>"),
+         "Velocity curve editor - Wrong number of curve parameters"},
+    };
+    for (const auto& c : cases)
+        EXPECT_NE(Build(c.xml).find(c.error), std::string::npos) << Build(c.xml);
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib::test

@@ -1,0 +1,217 @@
+// The harmonic bar editor built from GUI documents: its flags, the tools and their locks, the
+// waveform series, the grow animation (stepped by hand), discrete and shifted bars, the
+// degenerate sizes and the construction error, and its drawing.
+
+#include "jucecorvanelib/src/widgets/tests/helpers/PadChainGui.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/SignalListen.h"
+#include "jucecorvanelib/src/widgets/curves/Histogram.h"
+
+#include <gtest/gtest.h>
+
+namespace Corvane::JuceCorvaneLib::test
+{
+namespace
+{
+
+constexpr std::int32_t kBar0 = 5000;
+
+class HistogramTest : public PadChainGui
+{
+protected:
+    HistogramTest()
+    {
+        for (int i = 0; i < 16; ++i)
+            AddContinuous(kBar0 + i, "Harmonic");
+    }
+    /// `bars` bars over 20 x 100 pixels each.
+    Histogram& Make(int bars = 8, const std::string& attributes = "")
+    {
+        std::string xml = "<histogram title=\"h\" x=\"0\" y=\"0\" w=\"" + std::to_string(20 * bars) +
+                          "\" h=\"100\" bars-count=\"" + std::to_string(bars) + "\" fg-color=\"#FFFF0000\" " + attributes + ">";
+        for (int i = 0; i < bars; ++i)
+            xml += "<multiple_params param=\"" + std::to_string(kBar0 + i) + "\" title=\"b" + std::to_string(i) + "\"/>";
+        BuildOrFail(xml + "</histogram>");
+        return Find<Histogram>("h");
+    }
+    float Bar(int i) { return Value(kBar0 + i); }
+    /// Runs the argument-less slot `name`, as a GUI connection would.
+    static void Play(Histogram& h, const std::string& name)
+    {
+        DeclarativeUI::SignalSlotEntry entry;
+        ASSERT_TRUE(h.GetSlot(name, entry)) << name;
+        boost::any_cast<std::function<void()>>(entry.value)();
+    }
+};
+
+TEST_F(HistogramTest, OnlyOneIsTrueForTheFlags)
+{
+    EXPECT_FALSE(Make(8, "signed=\"true\" feedback-mode=\"true\"").GetSettings().mSigned);
+    EXPECT_FALSE(Find<Histogram>("h").GetSettings().mFeedbackMode);
+    EXPECT_EQ(Make(8, "signed=\"1\"").GetZeroValue(), 0.5f);
+}
+
+TEST_F(HistogramTest, ToolsDrawErasesAndLinesAcrossTheUnlockedBars)
+{
+    Histogram& h = Make();
+    Click(h, 5.0f, 0.0f);
+    EXPECT_EQ(Bar(0), 1.0f) << "the very top";
+    Click(h, -10.0f, 100.0f);
+    EXPECT_EQ(Bar(0), 0.0f) << "left of the component: bar 0, the bottom";
+    Click(h, 500.0f, 30.0f);
+    EXPECT_NEAR(Bar(7), 0.7f, 1e-6f) << "right of it: the last bar";
+
+    const struct
+    {
+        int restriction;
+        std::vector<float> bars; ///< bars 2 to 6 after the line
+    } cases[] = {{0, {0.2f, 0.3f, 0.4f, 0.5f, 0.6f}}, {1, {0.2f, 0.0f, 0.4f, 0.0f, 0.6f}}};
+    for (const auto& c : cases)
+    {
+        Histogram& histogram = Make();
+        histogram.SetRestriction(c.restriction);
+        histogram.SetTool(Histogram::kLine);
+        Drag(histogram, {45.0f, 80.0f}, {125.0f, 40.0f});
+        for (int i = 0; i < 5; ++i)
+            EXPECT_NEAR(Bar(2 + i), c.bars[static_cast<std::size_t>(i)], 1e-5f) << c.restriction << " bar " << 2 + i;
+    }
+
+    Histogram& erase = Make();
+    Drag(erase, {5.0f, 10.0f}, {65.0f, 10.0f});
+    EXPECT_NEAR(Bar(3), 0.9f, 1e-6f);
+    erase.SetTool(Histogram::kByModifiers);
+    Drag(erase, {25.0f, 10.0f}, {65.0f, 10.0f}, juce::ModifierKeys::rightButtonModifier);
+    EXPECT_EQ(Bar(1), 0.0f);
+    EXPECT_EQ(Bar(3), 0.0f);
+    EXPECT_NEAR(Bar(0), 0.9f, 1e-6f) << "outside the erased span";
+}
+
+TEST_F(HistogramTest, RestrictionsLockAllButTheirHarmonics)
+{
+    const struct
+    {
+        int mode;
+        std::vector<int> editable; ///< harmonic numbers
+    } cases[] = {{3, {1, 2, 4, 8, 16}}, {4, {3, 6, 12}}, {1, {1, 3, 5, 7, 9, 11, 13, 15}}, {9, {}}};
+    for (const auto& c : cases)
+    {
+        Histogram& h = Make(16);
+        h.SetRestriction(c.mode);
+        std::vector<int> editable;
+        for (int i = 0; i < 16; ++i)
+            if (!h.IsLocked(i))
+                editable.push_back(i + 1);
+        if (c.mode == 9)
+            EXPECT_EQ(editable.size(), 16u);
+        else
+            EXPECT_EQ(editable, c.editable) << c.mode;
+    }
+}
+
+TEST_F(HistogramTest, TheWaveformSeriesIgnoreTheLocks)
+{
+    const struct
+    {
+        const char* slot;
+        std::vector<float> bars;
+    } cases[] = {
+        {"SawtoothHarmonics", {1.0f, 0.5f, 1.0f / 3.0f, 0.25f}},
+        {"TriangleHarmonics", {1.0f, 0.0f, 1.0f / 9.0f, 0.0f}},
+        {"SquareHarmonics", {1.0f, 0.0f, 1.0f / 3.0f, 0.0f}},
+        {"SineHarmonics", {1.0f, 0.0f, 0.0f, 0.0f}},
+        {"TrianglePhases", {0.0f, 0.0f, 0.5f, 0.0f}},
+        {"Reset", {0.0f, 0.0f, 0.0f, 0.0f}},
+    };
+    for (const auto& c : cases)
+    {
+        Histogram& h = Make(4);
+        h.SetRestriction(1);
+        Play(h, c.slot);
+        EXPECT_EQ((std::vector<float>{Bar(0), Bar(1), Bar(2), Bar(3)}), c.bars) << c.slot;
+    }
+}
+
+TEST_F(HistogramTest, TheAnimationGrowsTheBarsAndRetargetsOnAChange)
+{
+    Histogram& h = Make(4);
+    Play(h, "SawtoothHarmonics");
+    int triggered = 0;
+    const auto listening = ListenTo<void()>(h, "AnimationTriggered", [&] { ++triggered; });
+    Play(h, "Animate");
+    EXPECT_EQ(triggered, 1);
+    EXPECT_EQ(h.getTimerInterval(), Histogram::kAnimationPeriodMs);
+    EXPECT_EQ(h.GetValue(0), 0.0f) << "the bars start from nothing";
+    h.timerCallback(); // step 0
+    h.timerCallback(); // step 1: 8 x 0.1^4
+    EXPECT_NEAR(h.GetValue(0), 8.0f * 0.0001f, 1e-6f);
+    Play(h, "Animate");
+    EXPECT_EQ(triggered, 1) << "a running animation is left alone";
+    SetFromModel(kBar0 + 1, 0.8f);
+    int ticks = 0;
+    while (h.isTimerRunning() && ticks < 20)
+    {
+        h.timerCallback();
+        ++ticks;
+    }
+    EXPECT_EQ(ticks, 11) << "the change restarted the easing; it ends on the eleventh tick";
+    EXPECT_EQ(h.GetValue(1), 0.8f);
+    EXPECT_EQ(h.GetValue(3), 0.25f);
+}
+
+TEST_F(HistogramTest, DiscreteBarsStayInRangeAndAShiftRotatesTheValue)
+{
+    AddDiscrete(kBar0, "Three", 3, 0);
+    Histogram& h = Make(2);
+    const struct
+    {
+        float shown;
+        float written;
+    } cases[] = {{0.9f, 0.5f}, {0.2f, 1.0f}, {0.5f, 1.0f}}; // the last would be 1.5 unclamped
+    for (const auto& c : cases)
+    {
+        h.SetBar(0, c.shown);
+        EXPECT_EQ(Bar(0), c.written) << c.shown;
+    }
+
+    Histogram& shifted = Make(2, "shift=\"0.5\"");
+    Click(shifted, 25.0f, 75.0f);
+    EXPECT_NEAR(Bar(1), 0.75f, 1e-6f);
+    EXPECT_NEAR(shifted.GetValue(1), 0.25f, 1e-6f);
+}
+
+TEST_F(HistogramTest, DegenerateSizesAndTheCountError)
+{
+    BuildOrFail("<histogram title=\"none\" x=\"0\" y=\"0\" w=\"10\" h=\"100\" bars-count=\"0\"/>");
+    Histogram& none = Find<Histogram>("none");
+    EXPECT_EQ(none.HitTest(10.0f, 10.0f).first, -1);
+    Click(none, 10.0f, 10.0f);
+    DrawWidget(none);
+
+    Histogram& narrow = Make(2);
+    narrow.setSize(0, 100);
+    EXPECT_EQ(narrow.HitTest(10.0f, 10.0f).first, -1);
+    Click(narrow, 10.0f, 10.0f);
+    EXPECT_EQ(Bar(0), 0.0f);
+
+    EXPECT_NE(Build("<histogram title=\"h\" w=\"10\" h=\"10\" bars-count=\"3\"><multiple_params param=\"5000\" "
+                    "title=\"a\"/></histogram>")
+                  .find("Histogram: The number of bars is different from the number of parameters"),
+              std::string::npos);
+}
+
+TEST_F(HistogramTest, TheDrawingPutsBarsWhereTheValuesAre)
+{
+    Histogram& h = Make(4);
+    h.ApplyPreset([](int n) { return 1.0f / static_cast<float>(n); });
+    h.SetRestriction(2);
+    const juce::Image image = DrawWidget(h);
+    KeepWidgetSnapshot(image, "histogram");
+    const juce::Colour locked = image.getPixelAt(10, 10);
+    EXPECT_GT(locked.getAlpha(), 128) << "bar 1 is full and locked: half its colour over its track";
+    EXPECT_LT(locked.getAlpha(), 255);
+    EXPECT_EQ(image.getPixelAt(30, 60), juce::Colour(0xFFFF0000u)) << "bar 2 is half high";
+    EXPECT_NE(image.getPixelAt(30, 40), juce::Colour(0xFFFF0000u)) << "above it, its track";
+    EXPECT_EQ(image.getPixelAt(20, 50).getAlpha(), 0) << "between the bars";
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib::test

@@ -1,0 +1,138 @@
+// The note curve editor built from a GUI document over its 130 parameters: the glows of the note
+// parameters and their fading, the repair of a GUI data block, a point drag that writes the GUI
+// data and the 128 curve values, and the parameter-count errors.
+
+#include "jucecorvanelib/src/widgets/tests/helpers/PadChainGui.h"
+#include "jucecorvanelib/src/widgets/curves/NoteCurveEditor.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace Corvane::JuceCorvaneLib::test
+{
+namespace
+{
+
+constexpr std::int32_t kNote0 = 7000;
+constexpr std::int32_t kGuiData = kNote0 + 128;
+constexpr std::int32_t kCurve = kNote0 + 129;
+
+class NoteCurveEditorTest : public PadChainGui
+{
+protected:
+    NoteCurveEditorTest()
+    {
+        for (int i = 0; i < 128; ++i)
+            AddContinuous(kNote0 + i, "Note");
+        NoteCurveData shape;
+        shape.mCount = 3;
+        shape.mX = {0.0f, 0.5f, 1.0f};
+        shape.mLevel = {0.5f, 0.25f, 0.5f};
+        AddData(kGuiData, "Shape", shape.Bytes());
+        AddData(kCurve, "Curve", std::vector<std::uint8_t>(512, 0));
+    }
+    static std::string Xml(int params, const std::string& attributes = "")
+    {
+        std::string xml = "<notecurveeditor title=\"nc\" x=\"0\" y=\"0\" w=\"254\" h=\"128\" max-points=\"32\" "
+                          "widgets-scale=\"0.5\" segment-color=\"#FFE2A23A\" draw-glow=\"0\" " + attributes + ">";
+        for (int i = 0; i < params; ++i)
+            xml += "<multiple_params param=\"" + std::to_string(kNote0 + i) + "\" title=\"n" + std::to_string(i) + "\"/>";
+        return xml + "</notecurveeditor>";
+    }
+    NoteCurveEditor& Make(const std::string& attributes = "", int params = 130)
+    {
+        BuildOrFail(Xml(params, attributes));
+        return Find<NoteCurveEditor>("nc");
+    }
+    std::vector<float> CurveValues()
+    {
+        const std::vector<std::uint8_t>& bytes = Row(kCurve).mData;
+        std::vector<float> values(bytes.size() / 4);
+        std::memcpy(values.data(), bytes.data(), values.size() * 4);
+        return values;
+    }
+};
+
+TEST_F(NoteCurveEditorTest, NoteParametersLightAGlowThatFades)
+{
+    NoteCurveEditor& editor = Make();
+    ASSERT_EQ(editor.GetLivePointCount(), 3);
+    SetFromModel(kNote0 + 60, 1.0f);
+    EXPECT_EQ(editor.GetGlowCounter(60), NoteCurveEditor::kGlowLife);
+    EXPECT_EQ(editor.GetGlowHeight(60), 128) << "a value of 1 fills the height";
+    SetFromModel(kNote0 + 61, 0.5f);
+    EXPECT_EQ(editor.GetGlowHeight(61), 0) << "below 1 the glow only fades from the bottom";
+    EXPECT_EQ(NoteCurveEditor::GlowAlpha(0, 20), 255);
+    EXPECT_EQ(NoteCurveEditor::GlowAlpha(4, 20), 10) << "the outermost columns";
+    for (int tick = 0; tick < 10; ++tick)
+        editor.timerCallback();
+    EXPECT_EQ(editor.GetGlowCounter(60), 10);
+    EXPECT_EQ(NoteCurveEditor::GlowAlpha(0, 10), 64);
+    SetFromModel(kNote0 + 60, 0.0f);
+    EXPECT_EQ(editor.GetGlowCounter(60), 10) << "a 0 does not stop it";
+    SetFromModel(kNote0 + 60, 1.0f);
+    EXPECT_EQ(editor.GetGlowCounter(60), NoteCurveEditor::kGlowLife) << "a new trigger restarts it";
+    DrawWidget(editor);
+}
+
+TEST_F(NoteCurveEditorTest, GuiDataWithTooFewOrTooManyPointsIsRepaired)
+{
+    NoteCurveEditor& editor = Make();
+    const struct
+    {
+        std::uint32_t count;
+        bool valid;
+        int points;
+    } cases[] = {{0, false, 2}, {1, false, 2}, {40, true, 32}, {4, true, 4}};
+    for (const auto& c : cases)
+    {
+        NoteCurveData block;
+        block.mCount = c.count;
+        for (std::size_t i = 0; i < NoteCurveData::kMaxPoints; ++i)
+            block.mX[i] = static_cast<float>(i) / 31.0f;
+        EXPECT_EQ(editor.ConsumeGuiData(block.Bytes()), c.valid) << c.count;
+        EXPECT_EQ(editor.GetLivePointCount(), c.points) << c.count;
+    }
+}
+
+TEST_F(NoteCurveEditorTest, APointDragWritesTheShapeAndTheNoteCurve)
+{
+    NoteCurveEditor& editor = Make();
+    DraggablePoint& point = *editor.GetPoint(1);
+    const juce::Point<float> at{16.0f, 16.0f};
+    point.mouseDown(DeclarativeUI::MouseOn(point, at, at));
+    point.mouseDrag(DeclarativeUI::MouseOn(point, at + juce::Point<float>(0.0f, 30.0f), at));
+    point.mouseUp(DeclarativeUI::MouseOn(point, at + juce::Point<float>(0.0f, 30.0f), at));
+    const NoteCurveData stored = NoteCurveData::Read(Row(kGuiData).mData);
+    EXPECT_EQ(Row(kGuiData).mData.size(), NoteCurveData::kSize);
+    EXPECT_EQ(stored.mCount, 3u);
+    EXPECT_GT(stored.mLevel[1], 0.25f) << "dragged down: the level grows downwards";
+    const std::vector<float> curve = CurveValues();
+    ASSERT_EQ(curve.size(), 128u);
+    for (float v : curve)
+    {
+        EXPECT_GE(v, 0.0f);
+        EXPECT_LE(v, 1.0f);
+    }
+    EXPECT_LT(curve[64], curve[0] + 0.5f);
+
+    Make("send-to-processor=\"0\"", 129);
+    const std::vector<std::uint8_t> before = Row(kCurve).mData;
+    DraggablePoint& other = *Find<NoteCurveEditor>("nc").GetPoint(1);
+    other.mouseDown(DeclarativeUI::MouseOn(other, at, at));
+    other.mouseDrag(DeclarativeUI::MouseOn(other, at + juce::Point<float>(0.0f, 20.0f), at));
+    other.mouseUp(DeclarativeUI::MouseOn(other, at + juce::Point<float>(0.0f, 20.0f), at));
+    EXPECT_EQ(Row(kCurve).mData, before) << "without send-to-processor the curve is never written";
+}
+
+TEST_F(NoteCurveEditorTest, AShortParameterListFailsWithTheCountNeeded)
+{
+    EXPECT_NE(Build(Xml(129)).find("nc : Note curve editor - Wrong number of parameters, 130 needed"), std::string::npos)
+        << Build(Xml(129));
+    EXPECT_NE(Build(Xml(128, "send-to-processor=\"0\"")).find("Wrong number of parameters, 129 needed"), std::string::npos);
+    EXPECT_EQ(Build(Xml(129, "send-to-processor=\"0\"")), "");
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib::test

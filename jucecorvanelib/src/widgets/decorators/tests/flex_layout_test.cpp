@@ -1,0 +1,238 @@
+// The flex container built from GUI documents: rows, columns, wrapping, the even spread JUCE
+// lacks, grown items, hidden children and containers, its word errors, and the adapted length
+// with and without an animation driven by a test clock.
+
+#include "jucecorvanelib/src/widgets/decorators/Flex.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"
+
+#include "jucecorvanelib/src/builder/ViewComp.h"
+
+#include <gtest/gtest.h>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Corvane;
+using namespace Corvane::JuceCorvaneLib;
+using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
+
+namespace
+{
+
+class RootView : public ViewComp
+{
+public:
+    RootView() : ViewComp("root") {}
+};
+
+class FlexTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { Reset(); }
+    void TearDown() override { mRoot.DeleteAllChildren(); }
+    /// A fresh root and builder for the next document.
+    void Reset()
+    {
+        mRoot.DeleteAllChildren();
+        mRoot.setSize(400, 300);
+        mBuilderPtr = std::make_unique<test::WidgetTestBuilder>(&mRoot);
+    }
+
+    /// Builds `body` inside the root's components and returns the container "F".
+    Flex& Build(const std::string& body)
+    {
+        const bool built = mBuilder().BuildText("<rootnode><components x=\"0\" y=\"0\" w=\"PW\" h=\"PH\">" + body +
+                                              "</components></rootnode>");
+        EXPECT_TRUE(built) << mBuilder().GetLastError();
+        auto* flex = dynamic_cast<Flex*>(mBuilder().FindComponent("F"));
+        if (flex == nullptr)
+            throw std::runtime_error("no container");
+        return *flex;
+    }
+    juce::Rectangle<int> Bounds(const std::string& name)
+    {
+        SmartComponent* c = mBuilder().FindComponent(name);
+        return c != nullptr ? c->getBounds() : juce::Rectangle<int>();
+    }
+    /// Resizes a child as a widget does: its record in the container first, then its bounds.
+    void Resize(const std::string& name, int w, int h)
+    {
+        SmartComponent* c = mBuilder().FindComponent(name);
+        auto* parent = dynamic_cast<SmartComponent*>(c->getParentComponent());
+        parent->SetChildLayoutBounds(c, c->getX(), c->getY(), w, h);
+        c->setSize(w, h);
+    }
+    static std::string Box(const std::string& name, int w, int h, const std::string& extra = {})
+    {
+        return "<smartcomponent title=\"" + name + "\" x=\"0\" y=\"0\" w=\"" + std::to_string(w) + "\" h=\"" +
+               std::to_string(h) + "\" " + extra + "/>";
+    }
+
+    juce::ScopedJuceInitialiser_GUI mJuce;
+    RootView mRoot;
+    std::unique_ptr<test::WidgetTestBuilder> mBuilderPtr;
+    test::WidgetTestBuilder& mBuilder() { return *mBuilderPtr; }
+};
+
+TEST_F(FlexTest, PlacesItemsAlongTheAxis)
+{
+    struct Case
+    {
+        const char* what;
+        std::string container;
+        std::vector<juce::Rectangle<int>> expected; // of A, B, C
+    };
+    const std::string items = Box("A", 30, 10) + Box("B", 40, 20) + Box("C", 50, 15);
+    const Case cases[] = {
+        {"row", "<flex-horizontal title=\"F\" x=\"0\" y=\"0\" w=\"200\" h=\"30\" align-items=\"flex-start\">",
+         {{0, 0, 30, 10}, {30, 0, 40, 20}, {70, 0, 50, 15}}},
+        {"column", "<flex-vertical title=\"F\" x=\"0\" y=\"0\" w=\"100\" h=\"100\" align-items=\"flex-start\">",
+         {{0, 0, 30, 10}, {0, 10, 40, 20}, {0, 30, 50, 15}}},
+        {"wrap", "<flex-horizontal title=\"F\" x=\"0\" y=\"0\" w=\"80\" h=\"100\" wrap=\"wrap\" align-items=\"flex-start\">",
+         {{0, 0, 30, 10}, {30, 0, 40, 20}, {0, 20, 50, 15}}},
+        {"space-evenly", "<flex-horizontal title=\"F\" x=\"0\" y=\"0\" w=\"200\" h=\"30\" horizontal-align=\"space-evenly\" "
+                         "align-items=\"flex-start\">",
+         {{20, 0, 30, 10}, {70, 0, 40, 20}, {130, 0, 50, 15}}},
+        {"centred", "<flex-horizontal title=\"F\" x=\"0\" y=\"0\" w=\"200\" h=\"30\" horizontal-align=\"center\" "
+                    "align-items=\"center\">",
+         {{40, 10, 30, 10}, {70, 5, 40, 20}, {110, 7, 50, 15}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string close = c.container.rfind("<flex-h", 0) == 0 ? "</flex-horizontal>" : "</flex-vertical>";
+        Build(c.container + items + close);
+        EXPECT_EQ(Bounds("A"), c.expected[0]);
+        EXPECT_EQ(Bounds("B"), c.expected[1]);
+        EXPECT_EQ(Bounds("C"), c.expected[2]);
+        Reset();
+    }
+}
+
+TEST_F(FlexTest, AGrownItemTakesTheFreeLengthAndKeepsItsPreferredHeight)
+{
+    Build("<flex-horizontal title=\"F\" x=\"0\" y=\"0\" w=\"200\" h=\"40\" align-items=\"flex-start\">" + Box("A", 30, 10) +
+          Box("B", 40, 20, "flex=\"1\"") + Box("C", 50, 15) + "</flex-horizontal>");
+    EXPECT_EQ(Bounds("B"), juce::Rectangle<int>(30, 0, 120, 20));
+    EXPECT_EQ(Bounds("C"), juce::Rectangle<int>(150, 0, 50, 15));
+}
+
+TEST_F(FlexTest, HiddenChildrenAndHiddenContainers)
+{
+    Flex& flex = Build("<flex-horizontal title=\"F\" x=\"0\" y=\"0\" w=\"200\" h=\"40\" align-items=\"flex-start\">" +
+                       Box("A", 30, 10) + Box("B", 40, 20) + Box("C", 50, 15) + "</flex-horizontal>");
+    mBuilder().FindComponent("B")->setVisible(false);
+    EXPECT_EQ(Bounds("C").getX(), 30) << "a hidden child takes no space, at once";
+    mBuilder().FindComponent("B")->setVisible(true);
+    EXPECT_EQ(Bounds("C").getX(), 70);
+
+    flex.SetIgnoreVisibleState(true);
+    mBuilder().FindComponent("B")->setVisible(false);
+    flex.PerformLayout();
+    EXPECT_EQ(Bounds("C").getX(), 70) << "ignored visible state keeps the place";
+    flex.SetIgnoreVisibleState(false);
+
+    flex.setVisible(false);
+    Resize("A", 60, 10);
+    EXPECT_EQ(Bounds("C").getX(), 70) << "a hidden container does not lay out";
+    flex.setVisible(true);
+    EXPECT_EQ(Bounds("C").getX(), 60) << "it lays out when shown";
+
+    flex.setVisible(false);
+    flex.SetIgnoreOwnVisibleState(true);
+    Resize("A", 10, 10);
+    EXPECT_EQ(Bounds("C").getX(), 10) << "ignoring its own visible state";
+}
+
+TEST_F(FlexTest, WordsOutsideTheirTablesAreErrors)
+{
+    for (const auto& [attributes, message] :
+         std::vector<std::pair<std::string, std::string>>{{"horizontal-align=\"middle\"", "horizontal-align: 'middle' doesn't exist."},
+                                                          {"wrap=\"yes\"", "wrap: 'yes' doesn't exist."},
+                                                          {"align-items=\"baseline\"", "align-items: 'baseline' doesn't exist."}})
+    {
+        EXPECT_FALSE(mBuilder().BuildText("<rootnode><components x=\"0\" y=\"0\" w=\"PW\" h=\"PH\"><flex-horizontal title=\"F\" "
+                                        "x=\"0\" y=\"0\" w=\"10\" h=\"10\" " +
+                                        attributes + "/></components></rootnode>"));
+        EXPECT_NE(mBuilder().GetLastError().find(message), std::string::npos) << mBuilder().GetLastError();
+        Reset();
+    }
+    // The cross-axis word is not read.
+    Flex& flex = Build("<flex-horizontal title=\"F\" x=\"0\" y=\"0\" w=\"10\" h=\"10\" vertical-align=\"middle\"/>");
+    EXPECT_EQ(flex.GetAnimationDuration(), 200);
+    EXPECT_EQ(Flex("code").GetAnimationDuration(), 500);
+}
+
+TEST_F(FlexTest, AdaptsItsLengthAtOnceOrAnimated)
+{
+    std::int32_t now = 1000;
+    const std::string items = Box("A", 30, 10) + Box("B", 40, 20);
+    Flex& flex = Build("<flex-horizontal title=\"F\" x=\"0\" y=\"0\" w=\"200\" h=\"40\" adapt-to-children-length=\"1\">" + items +
+                       "</flex-horizontal>");
+    EXPECT_EQ(flex.getWidth(), 71) << "the last item's far edge plus one";
+    Reset();
+
+    Flex& animated = Build("<flex-horizontal title=\"F\" x=\"0\" y=\"0\" w=\"71\" h=\"40\" adapt-to-children-length=\"1\" "
+                           "animate-resize=\"1\" easing-type=\"Linear\">" +
+                           items + "</flex-horizontal>");
+    animated.SetClock([&] { return now; });
+    Resize("B", 140, 20);
+    ASSERT_TRUE(animated.IsAnimating());
+    EXPECT_EQ(animated.getWidth(), 71) << "the length moves only with the timer";
+    now += 100;
+    animated.timerCallback();
+    EXPECT_EQ(animated.getWidth(), 71 + 50) << "half of 200 ms: half of the 100 px";
+    now += 150;
+    animated.timerCallback();
+    EXPECT_EQ(animated.getWidth(), 171);
+    EXPECT_FALSE(animated.IsAnimating());
+    EXPECT_FALSE(animated.isTimerRunning());
+
+    // A child resized mid-way cancels the animation, which starts again from the current length.
+    Resize("B", 40, 20);
+    ASSERT_TRUE(animated.IsAnimating());
+    now += 100;
+    animated.timerCallback();
+    EXPECT_EQ(animated.getWidth(), 121);
+    Resize("A", 10, 10);
+    EXPECT_TRUE(animated.IsAnimating());
+    now += 200;
+    animated.timerCallback();
+    EXPECT_EQ(animated.getWidth(), 51) << "from 121 to the new content length";
+
+    // Without a frame rate there is no timer to move it: it resizes at once.
+    animated.SetFramesPerSecond(0);
+    Resize("A", 30, 10);
+    EXPECT_FALSE(animated.IsAnimating());
+    EXPECT_EQ(animated.getWidth(), 71);
+}
+
+TEST_F(FlexTest, ACodeBuiltContainerAnimatesOverItsOwnDuration)
+{
+    std::int32_t now = 0;
+    auto* flex = new Flex("F");
+    flex->setBounds(0, 0, 50, 300);
+    mRoot.AddChild(flex);
+    mRoot.addAndMakeVisible(flex);
+    flex->SetDirection(juce::FlexBox::Direction::column);
+    flex->SetAdaptToChildrenLength(true);
+    flex->SetAnimateResize(true);
+    flex->SetEasingType(0);
+    flex->SetRootView(&mRoot);
+    flex->SetClock([&] { return now; });
+    auto* item = new SmartComponent("I");
+    item->setBounds(0, 0, 50, 99);
+    flex->AddChild(item);
+    flex->addAndMakeVisible(item);
+    flex->InitAfterAllGUILoaded();
+    ASSERT_TRUE(flex->IsMeasuringVertically());
+    ASSERT_TRUE(flex->IsAnimating());
+    now += 250;
+    flex->timerCallback();
+    EXPECT_EQ(flex->getHeight(), 200) << "half of 500 ms from 300 to 100";
+}
+
+} // namespace

@@ -1,0 +1,161 @@
+// The dialogs' content without a window: the button row, the name validation and its error
+// look, the kept field values and the missing-field line, their XML and a picture.
+
+#include "jucecorvanelib/src/widgets/dialogs/CorvaneDialog.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"
+
+#include "basictools/tests/helpers/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <string>
+
+using namespace Corvane;
+using namespace Corvane::JuceCorvaneLib;
+using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
+
+namespace
+{
+
+/// Text-change notices of text editors arrive as messages.
+void DeliverMessages()
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+}
+
+TEST(CorvaneDialog, ButtonRowAndFields)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    CorvaneDialog dialog("d", 400, 150, nullptr, true);
+    for (const char* label : {"a", "b", "c", "d", "e"})
+        dialog.AddButton(label, {});
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(dialog.GetButton(i)->getBounds(), juce::Rectangle<int>(80 * i, 150 + 5 - 32, 60, 22)) << i;
+
+    CorvaneDialog wide("w", 600, 150, nullptr, true);
+    wide.AddButton("x", {});
+    wide.AddButton("y", {});
+    EXPECT_EQ(wide.GetButton(0)->getBounds(), juce::Rectangle<int>(400, 123, 80, 22)) << "right-aligned, 80 wide";
+    wide.SetDescription("Pick a name", 40);
+    int changes = 0;
+    wide.AddTextEditor("first", "First", "one", 25, 20, [&](CorvaneDialog&) { return ++changes > 0; });
+    wide.AddTextEditor("second", "Second", "two", 30, 10, {});
+    DeliverMessages();
+    EXPECT_EQ(wide.GetField("first")->getBounds(), juce::Rectangle<int>(100, 50, 400, 25));
+    EXPECT_EQ(wide.GetField("second")->getBounds(), juce::Rectangle<int>(100, 80, 400, 30));
+    EXPECT_EQ(wide.GetMaxTextLength(), 10) << "the last field's maximum";
+    EXPECT_EQ(changes, 1) << "the initial text is a change";
+    wide.GetField("first")->setText("uno", true);
+    DeliverMessages();
+    EXPECT_EQ(changes, 2);
+
+    wide.CollectValues();
+    EXPECT_EQ(wide.GetAttributeValue("first"), "uno");
+    EXPECT_EQ(wide.GetAttributeValue("second"), "two");
+    LogCapture log({"gui"});
+    EXPECT_EQ(wide.GetAttributeValue("third"), "");
+    EXPECT_TRUE(log.HasLocatedMessage("gui", CLog::kError, "GetAttributeValue", "Attribute third not found for dialog w"));
+    EXPECT_TRUE(log.Contains("CorvaneDialog.cpp:"));
+}
+
+TEST(OkCancelDialog, NameValidation)
+{
+    struct Case
+    {
+        const char* name;
+        const char* failure;
+    };
+    for (const Case& c : {Case{"My (Config) [1] & {x}.v_2-'", ""}, Case{"", "Please enter a name for this config"},
+                          Case{"a/b", "Please use alphanumeric characters or any of ' _-.&(){}[]'"},
+                          Case{"caf\xC3\xA9", "Please use alphanumeric characters or any of ' _-.&(){}[]'"}})
+        EXPECT_EQ(OkCancelDialog::ValidateName(juce::String::fromUTF8(c.name), 32), c.failure) << c.name;
+    EXPECT_EQ(OkCancelDialog::ValidateName(juce::String::repeatedString("a", 33), 32),
+              "The name's length cannot exceed 32 characters");
+    EXPECT_EQ(OkCancelDialog::ValidateName(juce::String::repeatedString("a", 32), 32), "");
+}
+
+TEST(OkCancelDialog, RefusedNameShowsAnErrorUntilTyping)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    int saved = 0;
+    OkCancelDialog dialog("Save current velocity curve", "Please choose a new name \nfor this velocity curve",
+                          [&](CorvaneDialog&) { return ++saved > 0; });
+    ASSERT_EQ(dialog.GetNumButtons(), 3);
+    EXPECT_FALSE(dialog.GetButton(OkCancelDialog::kToggleButton)->isVisible());
+    EXPECT_EQ(dialog.GetButton(OkCancelDialog::kCancelButton)->getButtonText(), "Cancel");
+    EXPECT_EQ(dialog.GetButton(OkCancelDialog::kOkButton)->getButtonText(), "Ok");
+    dialog.AddNameField("velcurve", "", "");
+    EXPECT_EQ(dialog.GetField("velcurve")->getX(), 20) << "name fields are inset by 20";
+
+    juce::Image before = dialog.createComponentSnapshot(dialog.getLocalBounds());
+    KeepWidgetSnapshot(before, "dialogs_okcancel");
+
+    juce::TextButton& ok = *dialog.GetButton(OkCancelDialog::kOkButton);
+    dialog.buttonClicked(&ok);
+    EXPECT_EQ(saved, 0);
+    EXPECT_EQ(dialog.GetDescription().getText(), "Please enter a name for this config");
+    EXPECT_EQ(dialog.GetDescription().findColour(juce::Label::textColourId), juce::Colour(0xFFFF0000u));
+    EXPECT_TRUE(dialog.GetDescription().getFont().isBold());
+    EXPECT_FALSE(ok.isEnabled());
+    KeepWidgetSnapshot(dialog.createComponentSnapshot(dialog.getLocalBounds()), "dialogs_okcancel_error");
+
+    dialog.GetField("velcurve")->setText("a", true);
+    DeliverMessages();
+    EXPECT_TRUE(ok.isEnabled()) << "typing enables Ok again";
+    dialog.GetField("velcurve")->setText("a/b", true);
+    dialog.buttonClicked(&ok);
+    EXPECT_EQ(saved, 0);
+    EXPECT_EQ(dialog.GetDescription().getText(), "Please use alphanumeric characters or any of ' _-.&(){}[]'");
+    dialog.GetField("velcurve")->setText("Soft 2", true);
+    dialog.buttonClicked(&ok);
+    EXPECT_EQ(saved, 1);
+    EXPECT_EQ(dialog.GetAttributeValue("velcurve"), "Soft 2") << "Ok keeps the values";
+}
+
+TEST(CorvaneDialog, FromTheDocument)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    SmartComponent root("root");
+    root.setSize(700, 300);
+    test::WidgetTestBuilder builder(&root);
+    ASSERT_TRUE(builder.BuildText(
+        "<rootnode><components x=\"0\" y=\"0\" w=\"PW\" h=\"PH\">"
+        "<dialog title=\"D\" x=\"0\" y=\"0\" w=\"200\" h=\"100\" window-title=\"Name it\" padding-w=\"30\" edit-length=\"12\" "
+        "darkening-parent=\"true\" modal=\"false\"><smartcomponent title=\"Inside\" x=\"0\" y=\"0\" w=\"10\" h=\"10\"/></dialog>"
+        "<okcanceldialog title=\"O\" x=\"0\" y=\"0\" w=\"600\" h=\"130\" window-title=\"Sure?\" label=\"Really?\"/>"
+        "</components></rootnode>"))
+        << builder.GetLastError();
+    auto* dialog = dynamic_cast<CorvaneDialog*>(builder.FindComponent("D"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->GetWindowTitle(), "Name it");
+    EXPECT_EQ(dialog->GetFieldInset(), 30);
+    EXPECT_EQ(dialog->GetMaxTextLength(), 12);
+    EXPECT_FALSE(dialog->IsModal());
+    EXPECT_EQ(dialog->GetOverlay().Background().GetColour(), juce::Colour(0x80000000u));
+    EXPECT_EQ(dialog->GetOverlay().getParentComponent(), &root) << "the overlay covers the parent";
+    EXPECT_FALSE(dialog->isVisible()) << "hidden until shown";
+    EXPECT_NE(dialog->GetChild("Inside", false), nullptr) << "its children are its content";
+    auto* okCancel = dynamic_cast<OkCancelDialog*>(builder.FindComponent("O"));
+    ASSERT_NE(okCancel, nullptr);
+    EXPECT_EQ(okCancel->GetDescription().getText(), "Really?");
+    EXPECT_EQ(okCancel->GetWindowTitle(), "Sure?");
+    root.DeleteAllChildren();
+
+    for (const char* element : {"<dialog title=\"D\" x=\"0\" y=\"0\" w=\"20\" h=\"10\"/>",
+                                "<okcanceldialog title=\"O\" x=\"0\" y=\"0\" w=\"20\" h=\"10\" label=\"x\"/>"})
+    {
+        SmartComponent other("root");
+        other.setSize(100, 100);
+        test::WidgetTestBuilder failing(&other);
+        EXPECT_FALSE(failing.BuildText(std::string("<rootnode><components x=\"0\" y=\"0\" w=\"PW\" h=\"PH\">") + element +
+                                       "</components></rootnode>"));
+        EXPECT_NE(failing.GetLastError().find("Attribute (window-title) required not defined"), std::string::npos)
+            << failing.GetLastError();
+        other.DeleteAllChildren();
+    }
+}
+
+} // namespace

@@ -1,0 +1,250 @@
+// The popups built on the message popup that ask for something: the text-input popup (its
+// text box found by its fixed name, "Ok" trimming, Return not, a refusing check, "Cancel",
+// the delayed editing), the pack-selector popup over a stand-in combo box (the typed name or
+// the default text, Return from where it counts) and the progress popup (its bar, "Cancel"
+// once and for good).
+
+#include "jucecorvanelib/src/widgets/dialogs/BrowserComboboxMessagePopup.h"
+#include "jucecorvanelib/src/widgets/dialogs/IBrowserCombobox.h"
+#include "jucecorvanelib/src/widgets/dialogs/ProgressBarPopup.h"
+#include "jucecorvanelib/src/widgets/dialogs/TextInputPopup.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/PopupXml.h"
+#include "jucecorvanelib/src/widgets/panels/StatusBar.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/ButtonTestModel.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
+
+using namespace Corvane;
+using namespace Corvane::JuceCorvaneLib;
+using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
+
+namespace
+{
+
+using test::PopupXml;
+const std::string& kEntry = test::kTextInputEntryXml;
+
+/// The preset browser's combo box as the selector popup sees it: its text box is its child
+/// "<name> Text".
+class FakeBrowserCombobox : public SmartComponent, public IBrowserCombobox
+{
+public:
+    using SmartComponent::SmartComponent;
+    TextBox* GetTextBox() const override
+    {
+        auto* self = const_cast<FakeBrowserCombobox*>(this);
+        return dynamic_cast<TextBox*>(self->GetChild(getName().toStdString() + " Text", false));
+    }
+};
+
+SmartComponent* CreateFakeCombobox(UIBuilder&, const XmlNode*, const std::string& title, bool&)
+{
+    return new FakeBrowserCombobox(title);
+}
+
+const std::string kSelector = std::string("<fake-browser-combobox title=\"") + BrowserComboboxMessagePopup::kSelectorName +
+                              "\" x=\"10\" y=\"100\" w=\"280\" h=\"30\"><textbox title=\"" +
+                              BrowserComboboxMessagePopup::kSelectorName +
+                              " Text\" editable=\"1\" x=\"0\" y=\"0\" w=\"280\" h=\"30\"/></fake-browser-combobox>";
+
+class InputPopupTest : public test::ButtonFixture
+{
+protected:
+    TextInputPopup& BuildTextInput(const std::string& name = "TextInputPopup")
+    {
+        Reset();
+        if (!Build(PopupXml(TextInputPopup::kTag, name, kEntry)))
+            throw std::runtime_error(mBuilder->GetLastError());
+        return Get<TextInputPopup>(name);
+    }
+    /// The text typed into the box, as in editing.
+    static void Type(TextInputPopup& popup, const std::string& text)
+    {
+        popup.GetTextEntry()->SetEditMode(true);
+        popup.GetTextEntry()->GetEditor().setText(juce::String::fromUTF8(text.c_str()), false);
+    }
+    static void PressReturn(TextInputPopup& popup)
+    {
+        TextBox& entry = *popup.GetTextEntry();
+        entry.textEditorReturnKeyPressed(entry.GetEditor());
+    }
+    static void Pump(int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil(ms); }
+};
+
+TEST_F(InputPopupTest, TextInputHandsTheTextToItsCheckTrimmedByOkOnly)
+{
+    TextInputPopup& popup = BuildTextInput();
+    EXPECT_TRUE(popup.HasFlag(ATopLevelComponent::kDarkeningParent));
+    EXPECT_FALSE(popup.HasFlag(ATopLevelComponent::kCenterOnOpening));
+    EXPECT_EQ(popup.GetButtonComponent(0)->GetText(), "Ok");
+    EXPECT_EQ(popup.GetButtonComponent(1)->GetText(), "Cancel");
+
+    struct Case
+    {
+        bool withOk;
+        bool accept;
+        std::string seen;
+    };
+    const Case cases[] = {{true, true, "ab"}, {false, true, "  ab "}, {true, false, "ab"}, {false, false, "  ab "}};
+    for (const Case& c : cases)
+    {
+        std::vector<std::string> seen;
+        popup.SetValidateCallback([&](const std::string& text) {
+            seen.push_back(text);
+            return c.accept;
+        });
+        popup.OpenPopup();
+        Type(popup, "  ab ");
+        if (c.withOk)
+            Click(*popup.GetButtonComponent(0));
+        else
+            PressReturn(popup);
+        EXPECT_EQ(seen, std::vector<std::string>{c.seen}) << c.withOk << c.accept;
+        EXPECT_EQ(popup.isVisible(), !c.accept) << "a refused text keeps it open";
+        if (!c.accept)
+            EXPECT_EQ(popup.GetTextEntry()->GetEditor().getText(), "  ab ") << "and the text as it was";
+        popup.CloseComponent();
+    }
+
+    // Without a check, Ok and Return just close.
+    popup.SetValidateCallback({});
+    popup.OpenPopup();
+    Type(popup, "Live set");
+    KeepWidgetSnapshot(Render(popup), "popups_text_input_open");
+    Click(*popup.GetButtonComponent(0));
+    EXPECT_FALSE(popup.isVisible());
+}
+
+TEST_F(InputPopupTest, CancelCallsItsCallbackOnceAndCloses)
+{
+    TextInputPopup& popup = BuildTextInput();
+    int cancels = 0;
+    bool validated = false;
+    popup.SetValidateCallback([&](const std::string&) { return validated = true; });
+    popup.SetCancelCallback([&] { ++cancels; });
+    popup.OpenPopup();
+    Click(*popup.GetButtonComponent(1));
+    EXPECT_EQ(cancels, 1);
+    EXPECT_FALSE(validated);
+    EXPECT_FALSE(popup.isVisible());
+
+    popup.OpenPopup();
+    EXPECT_TRUE(popup.onSmartComponentEscapeKey(popup.GetTextEntry()));
+    EXPECT_FALSE(popup.isVisible()) << "Escape closes";
+    EXPECT_EQ(cancels, 1);
+}
+
+TEST_F(InputPopupTest, TheTextBoxEntersEditingHalfASecondAfterOpening)
+{
+    TextInputPopup& popup = BuildTextInput();
+    popup.OpenPopup();
+    popup.CloseComponent();
+    Pump(700);
+    EXPECT_FALSE(popup.GetTextEntry()->IsEditing()) << "closed within the delay: never";
+
+    popup.OpenPopup();
+    EXPECT_FALSE(popup.GetTextEntry()->IsEditing());
+    Pump(700);
+    EXPECT_TRUE(popup.GetTextEntry()->IsEditing());
+    popup.CloseComponent();
+    EXPECT_FALSE(popup.GetTextEntry()->IsEditing());
+}
+
+TEST_F(InputPopupTest, TheSelectorHandsTheTypedNameOrTheDefault)
+{
+    Reset();
+    mBuilder->AddWidgetCreators({{"fake-browser-combobox", &CreateFakeCombobox}});
+    ASSERT_TRUE(Build(PopupXml(BrowserComboboxMessagePopup::kTag, "BrowserComboboxMessagePopup", kSelector)))
+        << mBuilder->GetLastError();
+    auto& popup = Get<BrowserComboboxMessagePopup>("BrowserComboboxMessagePopup");
+    EXPECT_TRUE(popup.HasFlag(ATopLevelComponent::kCloseOnEscape));
+    EXPECT_TRUE(popup.HasFlag(ATopLevelComponent::kCenterOnOpening));
+    TextBox& box = *popup.GetSelector()->GetTextBox();
+    std::vector<std::string> seen;
+    popup.SetValidateCallback([&](const std::string& text) { seen.push_back(text); });
+    const auto typed = [&](const std::string& text) {
+        popup.OpenPopup();
+        box.SetEditMode(true);
+        box.GetEditor().setText(juce::String::fromUTF8(text.c_str()), false);
+    };
+
+    typed("");
+    Click(*popup.GetButtonComponent(0));
+    EXPECT_FALSE(popup.isVisible());
+    popup.SetDefaultText("Factory Pack");
+    typed("");
+    Click(*popup.GetButtonComponent(0));
+    typed("Mine");
+    box.textEditorReturnKeyPressed(box.GetEditor()); // Return in the text box
+    EXPECT_FALSE(popup.isVisible());
+    typed("Keys");
+    EXPECT_TRUE(popup.keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
+    typed("Other");
+    popup.onSmartComponentReturnKey(popup.GetButtonComponent(1)); // not a component that confirms
+    EXPECT_TRUE(popup.isVisible());
+    Click(*popup.GetButtonComponent(1));
+    EXPECT_FALSE(popup.isVisible()) << "Cancel";
+    typed("Other");
+    EXPECT_TRUE(popup.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
+    EXPECT_FALSE(popup.isVisible()) << "Escape";
+    EXPECT_EQ(seen, (std::vector<std::string>{"", "Factory Pack", "Mine", "Keys"}));
+}
+
+TEST_F(InputPopupTest, RequiredChildrenAreNamedInTheErrors)
+{
+    struct Case
+    {
+        std::string xml;
+        std::string error; // empty: builds
+    };
+    const Case cases[] = {
+        {PopupXml(TextInputPopup::kTag, "TextInputPopup", ""), "Missing mandatory TextBox in TextInputPopup"},
+        // Whatever the popup's name, its box has the one fixed name.
+        {PopupXml(TextInputPopup::kTag, "Rename TextInputPopup",
+                  "<textbox title=\"Rename TextInputPopup Text Entry\" x=\"10\" y=\"100\" w=\"280\" h=\"30\"/>"),
+         "Missing mandatory TextBox in TextInputPopup"},
+        {PopupXml(TextInputPopup::kTag, "Rename TextInputPopup", kEntry), ""},
+        {PopupXml(ProgressBarPopup::kTag, "ProgressBarPopup", ""), "Missing mandatory ProgressBar in ProgressBarPopup"},
+        {PopupXml(BrowserComboboxMessagePopup::kTag, "BrowserComboboxMessagePopup",
+                  "<textbox title=\"BrowserComboboxMessagePopup Save Pack Selector\" x=\"10\" y=\"100\" w=\"280\" "
+                  "h=\"30\"/>"),
+         "Missing mandatory BrowserCombobox in BrowserComboboxMessagePopup"},
+        {PopupXml(ProgressBarPopup::kTag, "ProgressBarPopup",
+                  "<label title=\"ProgressBarPopup ProgressBar\" x=\"10\" y=\"100\" w=\"280\" h=\"10\"/>"),
+         "Missing mandatory ProgressBar in ProgressBarPopup"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string error = BuildError(c.xml);
+        if (c.error.empty())
+            EXPECT_EQ(error, "") << c.xml;
+        else
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+}
+
+TEST_F(InputPopupTest, ProgressCancelIsOnceAndForGood)
+{
+    Reset();
+    ASSERT_TRUE(Build(PopupXml(ProgressBarPopup::kTag, "ProgressBarPopup",
+                               "<progressbar title=\"ProgressBarPopup ProgressBar\" x=\"10\" y=\"100\" w=\"280\" "
+                               "h=\"10\"/>")))
+        << mBuilder->GetLastError();
+    auto& popup = Get<ProgressBarPopup>("ProgressBarPopup");
+    ASSERT_NE(popup.GetProgressBar(), nullptr);
+    EXPECT_EQ(popup.GetButtonComponent(0)->GetText(), "Cancel");
+    int cancels = 0;
+    popup.SetCancelCallback([&] { ++cancels; });
+    popup.OpenPopup();
+    EXPECT_TRUE(popup.isVisible());
+    EXPECT_FALSE(popup.IsCancelled());
+    Click(*popup.GetButtonComponent(0));
+    EXPECT_TRUE(popup.IsCancelled());
+    EXPECT_EQ(cancels, 1);
+    EXPECT_FALSE(popup.isVisible());
+    popup.OpenPopup();
+    EXPECT_TRUE(popup.IsCancelled()) << "never cleared";
+    popup.CloseComponent();
+    EXPECT_EQ(cancels, 1);
+}
+
+} // namespace

@@ -1,0 +1,190 @@
+// The five-point envelope and the vector-mix path built from GUI documents: relative drags with
+// their divisors and limits, the locked last level, the second release time, the press-long
+// gestures, the diamond's placement, the mix weights and the construction errors.
+
+#include "jucecorvanelib/src/widgets/tests/helpers/PadChainGui.h"
+#include "jucecorvanelib/src/widgets/envelopes/EnvelopeEditor.h"
+
+#include <gtest/gtest.h>
+
+namespace Corvane::JuceCorvaneLib::test
+{
+namespace
+{
+
+constexpr std::int32_t kEnv = 4000; ///< ids 4000 to 4010
+constexpr std::int32_t kMix = 4100; ///< ids 4100 to 4113
+
+class FivePointEnvelopeTest : public PadChainGui
+{
+protected:
+    FivePointEnvelopeTest()
+    {
+        const float values[] = {0.2f, 0.5f, 1.0f, 0.5f, 0.6f, 0.5f, 0.6f, 0.5f, 0.0f, 0.8f, 0.0f};
+        for (int i = 0; i < 11; ++i)
+            AddContinuous(kEnv + i, "Env", values[i]);
+        for (int i = 0; i < 14; ++i)
+            AddContinuous(kMix + i, "Mix", 0.0f);
+    }
+    static std::string Params(std::int32_t first, int count)
+    {
+        std::string xml;
+        for (int i = 0; i < count; ++i)
+            xml += "<multiple_params param=\"" + std::to_string(first + i) + "\" title=\"p" + std::to_string(i) + "\"/>";
+        return xml;
+    }
+    /// 400 x 106 pixels: a pixel is 0.01 in level; DragEnvelope takes its steps as if a pixel
+    /// were 0.01 in time too.
+    EnvelopeEditor& MakeEnvelope(const std::string& attributes = "", std::int32_t first = kEnv, int count = 11)
+    {
+        BuildOrFail("<envelopeeditor title=\"env\" x=\"0\" y=\"0\" w=\"400\" h=\"106\" line-color=\"#FF80C0FF\" " +
+                    attributes + ">" + Params(first, count) + "</envelopeeditor>");
+        return Find<EnvelopeEditor>("env");
+    }
+    EnvelopeMixer& MakeMixer(const std::string& attributes = "", int count = 10)
+    {
+        BuildOrFail("<envelopemixer title=\"mix\" x=\"0\" y=\"0\" w=\"117\" h=\"117\" line-color=\"#FFFFFFFF\" " +
+                    attributes + ">" + Params(kMix, count) + "</envelopemixer>");
+        return Find<EnvelopeMixer>("mix");
+    }
+    template <class Widget>
+    static void DragBy(Widget& widget, juce::Point<int> from, juce::Point<float> by,
+                       juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
+    {
+        Drag(widget, from.toFloat(), from.toFloat() + by, mods);
+    }
+    static void DragEnvelope(EnvelopeEditor& editor, int point, juce::Point<float> by,
+                             juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
+    {
+        DragBy(editor, editor.ToPixel(editor.GetPoint(point)), {by.x * 400.0f / 429.0f, by.y}, mods);
+    }
+    float EnvValue(int index) { return Value(kEnv + index); }
+};
+
+TEST_F(FivePointEnvelopeTest, DragsMoveTheirOwnTimeAndLevelWithinTheLimits)
+{
+    const struct
+    {
+        const char* what;
+        std::string attributes;
+        int point;
+        juce::Point<float> by;     ///< pixels
+        juce::ModifierKeys mods;
+        int timeIndex, levelIndex; ///< -1: not written
+        float time, level;
+    } cases[] = {
+        {"point 1 only has a level", "", 0, {10, -10}, juce::ModifierKeys::leftButtonModifier, -1, 0, 0.0f, 0.3f},
+        {"a segment time", "", 1, {10, 0}, juce::ModifierKeys::leftButtonModifier, 1, 2, 0.6f, 1.0f},
+        {"clamped", "", 1, {300, 300}, juce::ModifierKeys::leftButtonModifier, 1, 2, 1.0f, 0.0f},
+        {"fine-tune with Ctrl", "", 1, {10, 0},
+         juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier), 1, 2, 0.52f, 1.0f},
+        {"fine-tune with the right button", "", 3, {0, 10}, juce::ModifierKeys::rightButtonModifier, 5, 6, 0.5f, 0.58f},
+        {"a positive divisor goes against the mouse", "mouse-precision=\"1\"", 1, {10, 0},
+         juce::ModifierKeys::leftButtonModifier, 1, 2, 0.4f, 1.0f},
+        {"y5-locked keeps the last level", "y5-locked=\"1\"", 4, {10, -20}, juce::ModifierKeys::leftButtonModifier, 7, 8,
+         0.6f, 0.0f},
+        {"the last point unlocked", "", 4, {10, -20}, juce::ModifierKeys::leftButtonModifier, 7, 8, 0.6f, 0.2f},
+    };
+    for (const auto& c : cases)
+    {
+        EnvelopeEditor& editor = MakeEnvelope(c.attributes);
+        DragEnvelope(editor, c.point, c.by, c.mods);
+        if (c.timeIndex >= 0)
+            EXPECT_NEAR(EnvValue(c.timeIndex), c.time, 1e-4f) << c.what;
+        EXPECT_NEAR(EnvValue(c.levelIndex), c.level, 1e-4f) << c.what;
+        EXPECT_EQ(editor.GetSelected(), -1) << c.what;
+    }
+
+    EnvelopeEditor& editor = MakeEnvelope();
+    const float last = editor.GetPoint(4).x;
+    DragEnvelope(editor, 1, {10, 0});
+    EXPECT_NEAR(editor.GetPoint(4).x, last + 0.1f, 1e-4f) << "every later point moves with it";
+    EXPECT_NEAR(EnvValue(3), 0.5f, 1e-6f) << "the next segment keeps its time";
+}
+
+TEST_F(FivePointEnvelopeTest, TheSwitchTakesTheReleaseTimeFromItsSecondSource)
+{
+    EnvelopeEditor& editor = MakeEnvelope();
+    EXPECT_NEAR(editor.GetPoint(4).x, 1.5f + 0.2f + 0.5f, 1e-5f);
+    SetFromModel(kEnv + 10, 1.0f);
+    EXPECT_NEAR(editor.GetPoint(4).x, 1.5f + 0.2f + 0.8f, 1e-5f);
+    DragEnvelope(editor, 4, {10, 0});
+    EXPECT_NEAR(EnvValue(7), 0.6f, 1e-4f) << "the drag writes the first source";
+    EXPECT_NEAR(editor.GetPoint(4).x, 2.5f, 1e-5f) << "which does not move the point";
+}
+
+TEST_F(FivePointEnvelopeTest, APressHoldsOneGesturePerParameterOfThePoint)
+{
+    RecordGestures();
+    EnvelopeEditor& editor = MakeEnvelope("", 4200);
+    TakeGestures();
+    const juce::Point<int> p = editor.ToPixel(editor.GetPoint(1)); // all at 0: the first point wins
+    editor.mouseDown(At(editor, static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.x),
+                        static_cast<float>(p.y)));
+    for (int step = 1; step <= 3; ++step)
+        editor.mouseDrag(At(editor, static_cast<float>(p.x), static_cast<float>(p.y - 5 * step), static_cast<float>(p.x),
+                            static_cast<float>(p.y)));
+    editor.mouseUp(At(editor, static_cast<float>(p.x), static_cast<float>(p.y - 15), static_cast<float>(p.x),
+                      static_cast<float>(p.y)));
+    const Journal journal = TakeGestures();
+    ASSERT_GE(journal.size(), 5u);
+    EXPECT_EQ(journal.front(), "begin 4200");
+    EXPECT_EQ(journal.back(), "end 4200");
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "begin 4200"), 1);
+}
+
+TEST_F(FivePointEnvelopeTest, TheMixerDiamondAndItsWeights)
+{
+    EnvelopeMixer& mixer = MakeMixer("compute-coeff=\"1\"", 14);
+    const struct
+    {
+        juce::Point<float> model;
+        juce::Point<int> pixel;
+    } places[] = {{{0.5f, 0.5f}, {58, 58}}, {{1.0f, 0.0f}, {58, 8}}, {{0.0f, 0.0f}, {8, 58}}, {{1.0f, 1.0f}, {108, 58}}};
+    for (const auto& p : places)
+        EXPECT_EQ(mixer.ModelToView(p.model), p.pixel) << p.model.x << "," << p.model.y;
+
+    // Point 0 at the left corner, dragged to the top: X = 1, Y = 0.
+    DragBy(mixer, mixer.ModelToView(mixer.GetPoint(0)), {60.0f, -60.0f});
+    EXPECT_NEAR(Value(kMix), 1.0f, 1e-3f);
+    EXPECT_NEAR(Value(kMix + 1), 0.0f, 1e-3f);
+    const float weights[] = {Value(kMix + 10), Value(kMix + 11), Value(kMix + 12), Value(kMix + 13)};
+    EXPECT_NEAR(weights[1], 1.0f, 1e-3f);
+    EXPECT_NEAR(weights[0] + weights[1] + weights[2] + weights[3], 1.0f, 1e-5f);
+
+    DragBy(mixer, mixer.ModelToView(mixer.GetPoint(0)), {-20.0f, 30.0f});
+    EXPECT_NEAR(Value(kMix + 10) + Value(kMix + 11) + Value(kMix + 12) + Value(kMix + 13), 1.0f, 1e-5f);
+
+    const juce::Image image = DrawWidget(mixer);
+    KeepWidgetSnapshot(image, "envelopemixer");
+    const juce::Point<int> a = mixer.ModelToView(mixer.GetPoint(0));
+    const juce::Point<int> b = mixer.ModelToView(mixer.GetPoint(1));
+    EXPECT_GT(image.getPixelAt((a.x + b.x) / 2, (a.y + b.y) / 2).getAlpha(), 0) << "the first segment";
+    EXPECT_EQ(image.getPixelAt(100, 100).getAlpha(), 0) << "nothing outside the path";
+}
+
+TEST_F(FivePointEnvelopeTest, ShortParameterListsFailWithTheirTexts)
+{
+    const struct
+    {
+        std::string xml;
+        std::string error;
+    } cases[] = {
+        {"<envelopeeditor title=\"env\" w=\"10\" h=\"10\">" + Params(kEnv, 10) + "</envelopeeditor>",
+         "env : Envelope editor - 11 parameters needed, 10 given"},
+        {"<envelopemixer title=\"mix\" w=\"10\" h=\"10\">" + Params(kMix, 5) + "</envelopemixer>",
+         "EnvelopeMixer::Create : unable to find parameter attached to Y2"},
+        {"<envelopemixer title=\"mix\" w=\"10\" h=\"10\" compute-coeff=\"1\">" + Params(kMix, 12) + "</envelopemixer>",
+         "mix : Envelope mixer - compute-coeff needs 14 parameters, 12 given"},
+        {"<envelopemixer title=\"mix\" w=\"10\" h=\"10\" compute-coeff=\"yes\">" + Params(kMix, 14) + "</envelopemixer>",
+         "Invalid argument for attribute compute-coeff"},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string error = Build(c.xml);
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib::test

@@ -1,0 +1,792 @@
+// The multi-point envelope editor ("multisegment") built from a GUI document over an 8-point
+// parameter model: its handles and curve, the background click that inserts and drags a point
+// in one press, the right-click and shift-drag rules, grid snap, the roles that follow the
+// model, the display states, the undo groups of insertions, the drawing and the texts of bad
+// documents.
+
+#include "jucecorvanelib/src/widgets/envelopes/BasicMultiPointEnvelopEditor.h"
+#include "jucecorvanelib/src/widgets/envelopes/LoopableMultipointEnvelopEditor.h"
+#include "jucecorvanelib/src/widgets/envelopes/MsegRegenDrawingFeature.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/CableTestFixture.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
+
+#include "basictools/math/mapping/MapRangeWithCurve.h"
+#include "basictools/tests/helpers/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <algorithm>
+#include <map>
+#include <random>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Corvane;
+using namespace Corvane::JuceCorvaneLib;
+using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
+
+namespace
+{
+
+using Corvane::JuceCorvaneLib::test::Journal;
+using Corvane::JuceCorvaneLib::test::UndoPresetManager;
+
+constexpr int kMax = 8;
+constexpr std::int32_t kX = 300; ///< x of point i: 300 + 2i, its level 301 + 2i
+constexpr std::int32_t kTension = 400;
+constexpr std::int32_t kCount = 500;
+constexpr std::int32_t kEditedPoint = 501;
+constexpr std::int32_t kEditedX = 502;
+constexpr std::int32_t kEditedY = 503;
+constexpr std::int32_t kLink = 504;
+constexpr std::int32_t kSnap = 505;
+constexpr std::int32_t kBipolar = 506;
+constexpr std::int32_t kFeedbackSegment = 507;
+constexpr std::int32_t kFeedbackPhase = 508;
+constexpr std::int32_t kLoopStart = 509;
+constexpr std::int32_t kSustain = 510;
+constexpr std::int32_t kDisplay = 511;
+constexpr std::int32_t kRegenOn = 512;
+constexpr std::int32_t kRegenAmount = 513;
+constexpr std::int32_t kTool = 514;
+constexpr int kW = 280;
+constexpr int kH = 140;
+
+/// A controller over the table that journals gestures and writes.
+class JournalingController : public FakeParameterController
+{
+public:
+    JournalingController(FakeParameterTable& table, std::int32_t id, IViewControlled* view, Journal& journal)
+        : FakeParameterController(table, id, view), mJournal(journal)
+    {
+    }
+    void SetValue(float value, bool notify) override
+    {
+        mJournal.push_back("set " + std::to_string(GetParamId()));
+        FakeParameterController::SetValue(value, notify);
+    }
+    bool BeginEdit() override
+    {
+        mJournal.push_back("begin " + std::to_string(GetParamId()));
+        return true;
+    }
+    bool EndEdit() override
+    {
+        mJournal.push_back("end " + std::to_string(GetParamId()));
+        return true;
+    }
+
+private:
+    Journal& mJournal;
+};
+
+class EnvelopeBuilder : public WidgetTestBuilder
+{
+public:
+    EnvelopeBuilder(IPresetManager* presets, SmartComponent* root) : WidgetTestBuilder(presets, nullptr, root, 0) {}
+    std::unique_ptr<IParameterController> CreateParameterController(std::int32_t id, SmartComponent* owner,
+                                                                    IViewControlled* view) override
+    {
+        if (mTable.Find(id) != nullptr)
+            return std::make_unique<JournalingController>(mTable, id, view, mGestures);
+        return WidgetTestBuilder::CreateParameterController(id, owner, view);
+    }
+    Journal mGestures;
+};
+
+/// The parameter list: the 8 x/level pairs, the 7 tensions, then the roles by title.
+std::string ParamList(const std::string& roles)
+{
+    std::string list;
+    for (int i = 0; i < kMax; ++i)
+        list += "<multiple_params title=\"X" + std::to_string(i + 1) + "\" param=\"" + std::to_string(kX + 2 * i) +
+                "\"/><multiple_params title=\"Y" + std::to_string(i + 1) + "\" param=\"" +
+                std::to_string(kX + 2 * i + 1) + "\"/>";
+    for (int j = 0; j + 1 < kMax; ++j)
+        list += "<multiple_params title=\"T" + std::to_string(j + 1) + "\" param=\"" + std::to_string(kTension + j) +
+                "\"/>";
+    return list + roles;
+}
+
+const std::string kRoles = "<multiple_params title=\"EnvelopLastActivePointIndex\" param=\"500\"/>"
+                           "<multiple_params title=\"Edited Point\" param=\"501\"/>"
+                           "<multiple_params title=\"Edited X\" param=\"502\"/>"
+                           "<multiple_params title=\"Edited Y\" param=\"503\"/>";
+
+std::string Editor(const std::string& tag, const std::string& title, const std::string& attributes,
+                   const std::string& roles)
+{
+    return "<" + tag + " title=\"" + title + "\" x=\"0\" y=\"0\" w=\"280\" h=\"140\" max-points=\"8\" widgets-scale=\"0.5\" " +
+           attributes + ">" + ParamList(roles) + "</" + tag + ">";
+}
+
+std::string Document(const std::string& attributes, const std::string& roles = kRoles,
+                     const std::string& tag = "multisegment")
+{
+    return "<rootnode><components x=\"0\" y=\"0\" w=\"PW\" h=\"PH\">" + Editor(tag, "E", attributes, roles) +
+           "</components></rootnode>";
+}
+
+const std::string kLook = "segment-color=\"#FFE2A23A\" draw-glow=\"0\"";
+
+/// The centre the editor gives point i of the fixture (32-pixel points in 280 x 140).
+juce::Point<int> Centre(float x, float level)
+{
+    return {static_cast<int>(kW * x), static_cast<int>(16.0f + (1.0f - level) * 108.0f)};
+}
+
+class MultiSegment : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mRoot.setSize(400, 200);
+        mBuilder = std::make_unique<EnvelopeBuilder>(&mPresets, &mRoot);
+        FakeParameterTable& table = mBuilder->mTable;
+        const float xs[kMax] = {0.0f, 0.25f, 0.5f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+        const float ys[kMax] = {0.0f, 1.0f, 0.5f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+        for (int i = 0; i < kMax; ++i)
+        {
+            table.mRows[kX + 2 * i] = Continuous("X", xs[i]);
+            table.mRows[kX + 2 * i + 1] = Continuous("Y", ys[i]);
+        }
+        for (int j = 0; j + 1 < kMax; ++j)
+            table.mRows[kTension + j] = Continuous("T", 0.5f);
+        table.mRows[kCount] = {FakeParameter::Kind::Discrete, "Count", kMax, StepIndexToNormalized(3, kMax), 0.0f, {}};
+        table.mRows[kEditedPoint] = {FakeParameter::Kind::Discrete, "Edited", kMax, 0.0f, 0.0f, {}};
+        table.mRows[kFeedbackSegment] = {FakeParameter::Kind::Discrete, "Feedback", kMax, 0.0f, 0.0f, {}};
+        table.mRows[kLoopStart] = {FakeParameter::Kind::Discrete, "Loop", kMax, 0.0f, 0.0f, {}};
+        table.mRows[kSustain] = {FakeParameter::Kind::Discrete, "Sustain", kMax, StepIndexToNormalized(1, kMax), 0.0f, {}};
+        table.mRows[kTool] = {FakeParameter::Kind::Discrete, "Tool", 4, 0.0f, 0.0f, {}};
+        table.mRows[kDisplay] = Continuous("D", 1.0f);
+        for (const std::int32_t id : {kEditedX, kEditedY, kLink, kSnap, kBipolar, kFeedbackPhase, kRegenOn, kRegenAmount})
+            table.mRows[id] = Continuous("R", 0.0f);
+    }
+    void TearDown() override
+    {
+        mRoot.DeleteAllChildren();
+        mEditor = nullptr;
+    }
+
+    static FakeParameter Continuous(const char* name, float value)
+    {
+        return {FakeParameter::Kind::Continuous, name, 0, value, value, {}};
+    }
+
+    BasicMultiPointEnvelopEditor& Build(const std::string& attributes = kLook, const std::string& roles = kRoles,
+                                        const std::string& tag = "multisegment")
+    {
+        const bool built = mBuilder->BuildText(Document(attributes, roles, tag));
+        EXPECT_TRUE(built) << mBuilder->GetLastError();
+        mEditor = dynamic_cast<BasicMultiPointEnvelopEditor*>(mBuilder->FindComponent("E"));
+        EXPECT_NE(mEditor, nullptr);
+        mBuilder->mGestures.clear();
+        return *mEditor;
+    }
+    float Value(std::int32_t id) { return mBuilder->mTable.Find(id)->mValue; }
+    void Set(std::int32_t id, float value) { mBuilder->mTable.SetValue(id, value); }
+    juce::Point<int> CentreOf(int index) const
+    {
+        const DraggablePoint* point = mEditor->GetPoint(index);
+        return {point->getX() + point->getWidth() / 2, point->getY() + point->getHeight() / 2};
+    }
+    /// A press on point `index`, a drag by `by` and the release, with `mods` held.
+    void DragPoint(int index, juce::Point<float> by, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
+    {
+        DraggablePoint& point = *mEditor->GetPoint(index);
+        const juce::Point<float> down(16.0f, 16.0f);
+        point.mouseDown(MouseOn(point, down, down, mods));
+        point.mouseDrag(MouseOn(point, down + by, down, mods));
+        point.mouseUp(MouseOn(point, down + by, down, mods));
+    }
+    void RightClick(int index)
+    {
+        DraggablePoint& point = *mEditor->GetPoint(index);
+        const juce::Point<float> at(16.0f, 16.0f);
+        point.mouseDown(MouseOn(point, at, at, juce::ModifierKeys::rightButtonModifier));
+        point.mouseUp(MouseOn(point, at, at, juce::ModifierKeys::rightButtonModifier));
+    }
+    template <class Signature, class... Args> void CallSlot(const std::string& name, Args... args)
+    {
+        SignalSlotEntry entry;
+        ASSERT_TRUE(mEditor->GetSlot(name, entry)) << name;
+        boost::any_cast<std::function<Signature>>(entry.value)(args...);
+    }
+    /// Every write of the journal lies inside its parameter's one gesture.
+    void ExpectWritesInsideOneGesturePerParameter()
+    {
+        std::map<std::string, int> state; // 0 none, 1 open, 2 closed
+        for (const std::string& line : mBuilder->mGestures)
+        {
+            const std::size_t space = line.find(' ');
+            const std::string kind = line.substr(0, space);
+            const std::string id = line.substr(space + 1);
+            int& s = state[id];
+            if (kind == "begin")
+            {
+                EXPECT_EQ(s, 0) << "one gesture for " << id;
+                s = 1;
+            }
+            else if (kind == "end")
+            {
+                EXPECT_EQ(s, 1) << id;
+                s = 2;
+            }
+            else
+                EXPECT_EQ(s, 1) << "write of " << id << " outside its gesture";
+        }
+        for (const auto& [id, s] : state)
+            EXPECT_EQ(s, 2) << id << " left open";
+    }
+
+    juce::ScopedJuceInitialiser_GUI mJuce;
+    UndoPresetManager mPresets;
+    SmartComponent mRoot{"root"};
+    std::unique_ptr<EnvelopeBuilder> mBuilder;
+    BasicMultiPointEnvelopEditor* mEditor = nullptr;
+};
+
+TEST_F(MultiSegment, BuildsItsHandlesFromTheModelWithAStraightMiddleSegment)
+{
+    BasicMultiPointEnvelopEditor& editor = Build();
+    ASSERT_EQ(editor.GetLivePointCount(), 4);
+    ASSERT_EQ(editor.GetSegmentCount(), 3);
+    const juce::Point<int> expected[] = {Centre(0.0f, 0.0f), Centre(0.25f, 1.0f), Centre(0.5f, 0.5f), {kW, 16}};
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(editor.GetPoint(i)->getName().toStdString(), "Point " + std::to_string(i));
+        EXPECT_EQ(CentreOf(i), expected[i]) << i;
+        EXPECT_EQ(editor.GetPoint(i)->getWidth(), 32);
+    }
+    EXPECT_EQ(editor.GetSegment(1)->getName().toStdString(), "Segment 1");
+    // Tension 0.5 is straight: the handle halfway between the centres, no bend in the path.
+    EXPECT_EQ(editor.GetSegment(0)->getBounds(), juce::Rectangle<int>(35 - 6, 70 - 9, 13, 19));
+    for (juce::Path::Iterator it(editor.GetCurvePath()); it.next();)
+        EXPECT_FALSE(it.x1 > 0.0f && it.x1 < 70.0f) << "a vertex inside the straight first segment at " << it.x1;
+    EXPECT_EQ(editor.GetSelectedIndex(), 0);
+    EXPECT_TRUE(editor.GetPoint(0)->GetStyle().mRing);
+    EXPECT_EQ(editor.GetDraggedComponent(0), nullptr);
+    EXPECT_EQ(editor.GetDraggedComponent(2), editor.GetPoint(2));
+}
+
+TEST_F(MultiSegment, ABackgroundPressInsertsAPointAndDragsItInOneGestureAndOneUndoGroup)
+{
+    BasicMultiPointEnvelopEditor& editor = Build();
+    const juce::Point<float> down(105.0f, 70.0f);
+    const juce::Point<float> to(120.0f, 40.0f);
+    editor.mouseDown(MouseOn(editor, down, down));
+    EXPECT_EQ(editor.GetLivePointCount(), 5);
+    EXPECT_EQ(editor.GetSelectedIndex(), 2);
+    EXPECT_EQ(mPresets.mUndo.mJournal, (Journal{"group 'E : Adding Point' 0", "end group 1"}));
+    editor.mouseDrag(MouseOn(editor, to, down));
+    EXPECT_EQ(editor.GetLastDragIndex(), 2) << "the drag is recorded for the auto-scroll";
+    EXPECT_EQ(editor.GetLastDragX(), 120);
+    ASSERT_NE(editor.GetLastDragEvent(), nullptr);
+    editor.mouseUp(MouseOn(editor, to, down));
+
+    EXPECT_FLOAT_EQ(Value(kCount), StepIndexToNormalized(4, kMax));
+    EXPECT_NEAR(Value(kX + 4), 120.0f / kW, 1e-6f);
+    EXPECT_NEAR(Value(kX + 5), 1.0f - 24.0f / 108.0f, 1e-6f);
+    EXPECT_FLOAT_EQ(Value(kX + 6), 0.5f) << "the old third point moved up one place";
+    EXPECT_FLOAT_EQ(Value(kX + 7), 0.5f);
+    EXPECT_FLOAT_EQ(Value(kX + 8), 1.0f);
+    EXPECT_FLOAT_EQ(Value(kEditedPoint), StepIndexToNormalized(2, kMax));
+    EXPECT_EQ(CentreOf(2), juce::Point<int>(120, 40));
+    ExpectWritesInsideOneGesturePerParameter();
+
+    // Inside an open transaction none is opened; at capacity nothing is inserted.
+    mPresets.mUndo.mJournal.clear();
+    mPresets.mUndo.mOpen = true;
+    editor.mouseDown(MouseOn(editor, {200.0f, 100.0f}, {200.0f, 100.0f}));
+    editor.mouseUp(MouseOn(editor, {200.0f, 100.0f}, {200.0f, 100.0f}));
+    EXPECT_TRUE(mPresets.mUndo.mJournal.empty());
+    EXPECT_EQ(editor.GetLivePointCount(), 6);
+    Set(kCount, StepIndexToNormalized(7, kMax));
+    EXPECT_EQ(editor.GetLivePointCount(), 8) << "the count parameter sets the points";
+    editor.mouseDown(MouseOn(editor, {250.0f, 100.0f}, {250.0f, 100.0f}));
+    editor.mouseUp(MouseOn(editor, {250.0f, 100.0f}, {250.0f, 100.0f}));
+    EXPECT_EQ(editor.GetLivePointCount(), 8);
+}
+
+TEST_F(MultiSegment, WithoutAnUndoSystemAnInsertionRecordsNothing)
+{
+    SmartComponent root("root");
+    root.setSize(400, 200);
+    EnvelopeBuilder builder(nullptr, &root);
+    builder.mTable = mBuilder->mTable;
+    ASSERT_TRUE(builder.BuildText(Document(kLook))) << builder.GetLastError();
+    auto* editor = dynamic_cast<BasicMultiPointEnvelopEditor*>(builder.FindComponent("E"));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->GetUndoSystem(), nullptr);
+    editor->mouseDown(MouseOn(*editor, {105.0f, 70.0f}, {105.0f, 70.0f}));
+    editor->mouseUp(MouseOn(*editor, {105.0f, 70.0f}, {105.0f, 70.0f}));
+    EXPECT_EQ(editor->GetLivePointCount(), 5);
+    root.DeleteAllChildren();
+}
+
+TEST_F(MultiSegment, RightClicksRemoveOnlyInnerPointsAboveTheMinimum)
+{
+    struct Case
+    {
+        const char* attributes;
+        int point;
+        int pointsAfter;
+    };
+    const Case cases[] = {
+        {"", 0, 4},                 // the first point stays
+        {"", 1, 3},                 // an inner point goes on release
+        {"", 3, 4},                 // the constrained last point stays
+        {"min-points=\"4\"", 2, 4}, // not below the minimum
+    };
+    for (const Case& c : cases)
+    {
+        SetUp();
+        BasicMultiPointEnvelopEditor& editor = Build(kLook + " " + c.attributes);
+        RightClick(c.point);
+        EXPECT_EQ(editor.GetLivePointCount(), c.pointsAfter) << c.attributes << " point " << c.point;
+        if (c.pointsAfter == 3)
+        {
+            EXPECT_FLOAT_EQ(Value(kCount), StepIndexToNormalized(2, kMax));
+            EXPECT_FLOAT_EQ(Value(kX + 2), 0.5f) << "the later points moved down one place";
+            EXPECT_EQ(mPresets.mUndo.mJournal, (Journal{"group 'E : Removing Point' 0", "end group 1"}));
+        }
+        TearDown();
+        mPresets.mUndo.mJournal.clear();
+    }
+}
+
+TEST_F(MultiSegment, DragsStopAtTheNeighboursAndShiftDragsCarryTheLaterPoints)
+{
+    Build();
+    DragPoint(1, {130.0f, 0.0f});
+    EXPECT_FLOAT_EQ(Value(kX + 2), 0.5f) << "stopped at the right neighbour's centre";
+    DragPoint(0, {60.0f, -50.0f});
+    EXPECT_FLOAT_EQ(Value(kX + 0), 0.0f) << "the first point stays on the left edge";
+    ExpectWritesInsideOneGesturePerParameter();
+    TearDown();
+
+    SetUp();
+    Build(kLook + " constrained-last-point=\"0\"");
+    DragPoint(1, {35.0f, 0.0f}, juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier));
+    EXPECT_FLOAT_EQ(Value(kX + 2), 0.375f);
+    EXPECT_FLOAT_EQ(Value(kX + 4), 0.625f) << "the later points move by the same amount";
+    EXPECT_FLOAT_EQ(Value(kX + 6), 1.0f) << "limited to 1";
+}
+
+TEST_F(MultiSegment, GridSizesAndMagnetism)
+{
+    BasicMultiPointEnvelopEditor& editor = Build();
+    const std::pair<double, int> sizes[] = {{0.2, 128}, {0.5, 64}, {1.0, 32}};
+    for (const auto& [value, columns] : sizes)
+    {
+        CallSlot<void(double, double)>("SetGridSize", value, 0.0);
+        EXPECT_EQ(editor.GetGridSizeX(), columns) << value;
+    }
+    TearDown();
+
+    SetUp();
+    Build(kLook + " grid-size=\"8\" magnetism=\"0.2\"",
+          kRoles + "<multiple_params title=\"Snap To Grid\" param=\"505\"/>");
+    Set(kSnap, 1.0f);
+    ASSERT_TRUE(mEditor->IsSnapping());
+    // Point 1 sits on line 2 (x 70, 35 px per step): 0.15 steps away it lands on the line,
+    // 0.25 steps away it stays.
+    DragPoint(1, {5.0f, 0.0f});
+    EXPECT_FLOAT_EQ(Value(kX + 2), 0.25f);
+    DragPoint(1, {9.0f, 0.0f});
+    EXPECT_NE(Value(kX + 2), 0.25f);
+    EXPECT_NEAR(Value(kX + 2), 79.0f / kW, 1.5f / kW);
+}
+
+TEST_F(MultiSegment, TheRolesFollowTheModel)
+{
+    const std::string roles = kRoles + "<multiple_params title=\"LinkFirstAndLast\" param=\"504\"/>"
+                                       "<multiple_params title=\"Bipolar\" param=\"506\"/>";
+    BasicMultiPointEnvelopEditor& editor = Build(kLook + " zero-first-last=\"1\"", roles);
+    // "Edited Point" one past the last point selects the last point and is written back.
+    Set(kEditedPoint, StepIndexToNormalized(4, kMax));
+    EXPECT_EQ(editor.GetSelectedIndex(), 3);
+    EXPECT_FLOAT_EQ(Value(kEditedPoint), StepIndexToNormalized(3, kMax));
+    Set(kEditedPoint, StepIndexToNormalized(1, kMax));
+    EXPECT_EQ(editor.GetSelectedIndex(), 1);
+    // Zero first last: the ends cannot be dragged; bipolar puts them on the middle line.
+    DragPoint(3, {-40.0f, 60.0f});
+    EXPECT_FLOAT_EQ(Value(kX + 7), 1.0f);
+    Set(kBipolar, 1.0f);
+    EXPECT_TRUE(editor.IsBipolar());
+    EXPECT_FLOAT_EQ(Value(kX + 1), 0.5f);
+    EXPECT_FLOAT_EQ(Value(kX + 7), 0.5f);
+    TearDown();
+
+    // The link copies the first level to the last one when it turns on (inverted here: at 0).
+    SetUp();
+    BasicMultiPointEnvelopEditor& linked = Build(kLook + " invert-link-param=\"1\"", roles);
+    Set(kLink, 1.0f);
+    Set(kLink, 0.0f);
+    EXPECT_TRUE(linked.IsLinkOn());
+    EXPECT_FLOAT_EQ(Value(kX + 7), 0.0f) << "the last level takes the first one";
+    EXPECT_EQ(CentreOf(3), juce::Point<int>(kW, 124));
+    // A model change of a point moves its handle.
+    Set(kX + 3, 0.75f);
+    EXPECT_EQ(CentreOf(1), Centre(0.25f, 0.75f));
+}
+
+TEST_F(MultiSegment, TheFourStates)
+{
+    BasicMultiPointEnvelopEditor& editor = Build(kLook + " hl-color=\"#FF0000FF\" display-color=\"#FF00FF00\"");
+    struct Case
+    {
+        int status;
+        bool editable;
+        juce::Colour colour;
+        float fillAlpha;
+    };
+    const Case cases[] = {
+        {0, false, juce::Colour(0x330000FFu), 0.3f},
+        {1, false, juce::Colour(0xFF00FF00u), 0.2f},
+        {2, false, juce::Colour(0xFF0000FFu), 0.2f},
+        {3, true, juce::Colour(0xFFE2A23Au), 0.1f},
+    };
+    for (const Case& c : cases)
+    {
+        CallSlot<void(int, int)>("Status", 0, c.status);
+        EXPECT_EQ(editor.GetStatus(), c.status);
+        EXPECT_EQ(editor.IsEditable(), c.editable) << c.status;
+        EXPECT_EQ(editor.GetPoint(1)->isVisible(), c.editable) << c.status;
+        EXPECT_EQ(editor.GetSegmentColour(), c.colour) << c.status;
+        if (c.status != 0)
+        {
+            EXPECT_FLOAT_EQ(editor.GetFillAlpha(), c.fillAlpha) << c.status;
+        }
+        EXPECT_EQ(editor.IsDrawingGlow(), c.status == 3);
+        const int before = editor.GetLivePointCount();
+        editor.mouseDown(MouseOn(editor, {200.0f, 100.0f}, {200.0f, 100.0f}));
+        editor.mouseUp(MouseOn(editor, {200.0f, 100.0f}, {200.0f, 100.0f}));
+        EXPECT_EQ(editor.GetLivePointCount(), before + (c.editable ? 1 : 0)) << c.status;
+    }
+    CallSlot<void(int, int)>("Status", 1, 0);
+    EXPECT_EQ(editor.GetStatus(), 3) << "another editor's number changes nothing";
+}
+
+TEST_F(MultiSegment, SegmentHandlesBendAndAnOutOfRangeHandleIsLogged)
+{
+    BasicMultiPointEnvelopEditor& editor = Build(kLook + " max-tension=\"1000\"");
+    auto& handle = *editor.GetSegment(1);
+    const juce::Point<float> down(6.0f, 9.0f);
+    handle.mouseDown(MouseOn(handle, down, down));
+    handle.mouseDrag(MouseOn(handle, down + juce::Point<float>(0.0f, -20.0f), down));
+    handle.mouseUp(MouseOn(handle, down + juce::Point<float>(0.0f, -20.0f), down));
+    EXPECT_NE(Value(kTension + 1), 0.5f) << "the tension was written";
+    EXPECT_FLOAT_EQ(Value(kTension + 1), editor.GetTensionValue(1));
+    ExpectWritesInsideOneGesturePerParameter();
+
+    const juce::Rectangle<int> before = editor.GetSegment(0)->getBounds();
+    LogCapture log({"gui"});
+    editor.PlaceSegmentHandle(3);
+    editor.PlaceSegmentHandle(-1);
+    const std::vector<std::string> lines = log.Lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) {
+                                return line.find("warning") != std::string::npos &&
+                                       line.ends_with("] out of bounds dragging\n");
+                            }),
+              2);
+    EXPECT_EQ(editor.GetSegment(0)->getBounds(), before);
+}
+
+TEST_F(MultiSegment, ABipolarEditorDrawsGlowFillGridAndMarkerAndTheCurveFollowsTheTension)
+{
+    mBuilder->mTable.mRows[kTension + 0].mValue = 0.75f; // +500 of 1000: a curved first segment
+    BasicMultiPointEnvelopEditor& editor =
+        Build("segment-color=\"#FFE2A23A\" max-tension=\"1000\" bipolar=\"1\" grid-size=\"8\" border-color=\"#FFFFFFFF\"",
+              kRoles + "<multiple_params title=\"Snap To Grid\" param=\"505\"/>"
+                       "<multiple_params title=\"Feedback Current Phase\" param=\"507\"/>"
+                       "<multiple_params title=\"Current Phase Position\" param=\"508\"/>");
+    Set(kFeedbackSegment, StepIndexToNormalized(2, kMax));
+    Set(kFeedbackPhase, 0.5f);
+    // The path samples the shared curve on every column of the bent segment.
+    const float y0 = editor.MappedHeight(0);
+    const float y1 = editor.MappedHeight(1);
+    int sampled = 0;
+    for (juce::Path::Iterator it(editor.GetCurvePath()); it.next();)
+        if (it.x1 > 1.0f && it.x1 < 70.0f && std::fmod(it.x1, 10.0f) == 0.0f)
+        {
+            EXPECT_NEAR(it.y1, MappingTools::MapRangeWithCurve(0.0f, y0, 70.0f, y1, it.x1 - 1.0f, 500.0f), 1e-3f);
+            ++sampled;
+        }
+    EXPECT_EQ(sampled, 6);
+
+    juce::Image image(juce::Image::ARGB, kW, kH, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g(image);
+        editor.paintEntireComponent(g, false);
+    }
+    KeepWidgetSnapshot(image, "envelopes_multisegment_bipolar");
+    const auto alphaAt = [&](int x, int y) { return image.getPixelAt(x, y).getAlpha(); };
+    EXPECT_GT(alphaAt(105, 70), 0) << "the middle line";
+    EXPECT_GT(alphaAt(35, 10), 0) << "a grid line";
+    // The playback marker halfway along the second segment (70..140, 16..70).
+    EXPECT_EQ(image.getPixelAt(105, 43).withAlpha(juce::uint8(255)), juce::Colour(0xFFE2A23Au));
+}
+
+TEST_F(MultiSegment, BadDocumentsGiveTheirExactErrors)
+{
+    struct Case
+    {
+        std::string attributes;
+        std::string roles;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"", kRoles, "Attribute (segment-color) required not defined"},
+        {kLook + " max-points=\"1\"", kRoles, "BasicMultiPointEnvelopEditor needs at least 2 points"},
+        {kLook, kRoles + "<multiple_params title=\"Snap To Grid\" param=\"505\"/>",
+         "Attribute (grid-size) required not defined"},
+        {kLook, kRoles + "<multiple_params title=\"RandX\" param=\"506\"/>", "stoi"},
+    };
+    for (const Case& c : cases)
+    {
+        std::string document = Document(c.attributes, c.roles);
+        if (c.error.find("needs at least") != std::string::npos)
+            document.replace(document.find("max-points=\"8\""), 14, "");
+        EXPECT_FALSE(mBuilder->BuildText(document)) << c.error;
+        EXPECT_EQ(mBuilder->GetLastErrorMessage(), c.error);
+        EXPECT_EQ(mBuilder->FindComponent("E"), nullptr);
+        TearDown();
+        SetUp();
+    }
+    std::string noCount = Document(kLook);
+    noCount.replace(noCount.find("max-points=\"8\""), 14, "");
+    EXPECT_FALSE(mBuilder->BuildText(noCount));
+    EXPECT_EQ(mBuilder->GetLastErrorMessage(), "Attribute (max-points) required not defined");
+}
+
+
+// ---- loop pins ----------------------------------------------------------------------------------
+
+const std::string kLoopRoles = kRoles + "<multiple_params title=\"Loop Start\" param=\"509\"/>"
+                                        "<multiple_params title=\"Sustain Point\" param=\"510\"/>"
+                                        "<multiple_params title=\"Display Sust Point\" param=\"511\"/>";
+
+class LoopPins : public MultiSegment
+{
+protected:
+    LoopableMultipointEnvelopEditor& BuildLoop(const std::string& attributes = "")
+    {
+        Build(kLook + " " + attributes, kLoopRoles, "loopablemultisegment");
+        auto* loop = dynamic_cast<LoopableMultipointEnvelopEditor*>(mEditor);
+        EXPECT_NE(loop, nullptr);
+        return *loop;
+    }
+    /// Drags a pin so that its left edge asks for `x`.
+    void DragPin(LooperPin& pin, int x)
+    {
+        const juce::Point<float> down(2.0f, 2.0f);
+        const juce::Point<float> to = down + juce::Point<float>(static_cast<float>(x - pin.getX()), 0.0f);
+        pin.mouseDown(MouseOn(pin, down, down));
+        pin.mouseDrag(MouseOn(pin, to, down));
+        pin.mouseUp(MouseOn(pin, to, down));
+    }
+    int Step(std::int32_t id) { return static_cast<int>(std::lround(Value(id) * (kMax - 1))); }
+};
+
+TEST_F(LoopPins, PinsTakeTheNearestPointWithinTheClamps)
+{
+    struct Case
+    {
+        const char* attributes;
+        bool startPin;
+        int askedX;
+        int loopStart, loopEnd;
+    };
+    const Case cases[] = {
+        {"", false, 280, 0, 2},                          // one point before the last
+        {"loop-on-last-point=\"1\"", false, 280, 0, 3},  // the last point itself
+        {"", false, 35, 0, 1},                           // a tie: the lowest index, clamped after the start
+        {"", true, 140, 0, 1},                           // onto the loop end: one point before it, no change
+        {"support-empty-loop=\"1\"", true, 75, 1, 1},    // an empty loop is allowed
+    };
+    for (const Case& c : cases)
+    {
+        SetUp();
+        LoopableMultipointEnvelopEditor& editor = BuildLoop(c.attributes);
+        ASSERT_TRUE(editor.IsLoopDisplay());
+        EXPECT_EQ(editor.GetLoopEnd(), 1);
+        DragPin(c.startPin ? *editor.GetStartPin() : *editor.GetEndPin(), c.askedX);
+        EXPECT_EQ(editor.GetLoopStart(), c.loopStart) << c.attributes << " " << c.askedX;
+        EXPECT_EQ(editor.GetLoopEnd(), c.loopEnd) << c.attributes << " " << c.askedX;
+        EXPECT_EQ(Step(kLoopStart), c.loopStart);
+        EXPECT_EQ(Step(kSustain), c.loopEnd);
+        EXPECT_EQ(editor.GetEndPin()->getRight(), CentreOf(c.loopEnd).x) << "the end pin's right edge on its point";
+        TearDown();
+    }
+}
+
+TEST_F(LoopPins, InsertionsAndRemovalsBeforeTheLoopShiftAndWriteBothIndices)
+{
+    LoopableMultipointEnvelopEditor& editor = BuildLoop();
+    Set(kSustain, StepIndexToNormalized(2, kMax));
+    Set(kLoopStart, StepIndexToNormalized(1, kMax));
+    ASSERT_EQ(editor.GetLoopStart(), 1);
+    ASSERT_EQ(editor.GetLoopEnd(), 2);
+    editor.mouseDown(MouseOn(editor, {35.0f, 70.0f}, {35.0f, 70.0f}));
+    editor.mouseUp(MouseOn(editor, {35.0f, 70.0f}, {35.0f, 70.0f}));
+    EXPECT_EQ(editor.GetLoopStart(), 2);
+    EXPECT_EQ(editor.GetLoopEnd(), 3);
+    EXPECT_EQ(Step(kLoopStart), 2);
+    EXPECT_EQ(Step(kSustain), 3);
+    RightClick(1);
+    EXPECT_EQ(editor.GetLoopStart(), 1);
+    EXPECT_EQ(editor.GetLoopEnd(), 2);
+    EXPECT_EQ(Step(kLoopStart), 1);
+    EXPECT_EQ(Step(kSustain), 2);
+    RightClick(0);
+    EXPECT_EQ(editor.GetLoopStart(), 1) << "the first point is never removed";
+}
+
+TEST_F(LoopPins, ASustainPointAtZeroKeepsTheLoopOnTheFirstPoints)
+{
+    LoopableMultipointEnvelopEditor& editor = BuildLoop();
+    Set(kSustain, StepIndexToNormalized(2, kMax));
+    Set(kLoopStart, StepIndexToNormalized(1, kMax));
+    Set(kSustain, 0.0f);
+    EXPECT_EQ(editor.GetLoopStart(), 0) << "not -1";
+    EXPECT_EQ(editor.GetLoopEnd(), 1);
+    EXPECT_EQ(Step(kLoopStart), 0);
+    EXPECT_EQ(Step(kSustain), 1);
+    // Past the last allowed point the loop end is written back one before the last.
+    Set(kSustain, StepIndexToNormalized(3, kMax));
+    EXPECT_EQ(editor.GetLoopEnd(), 2);
+    EXPECT_EQ(Step(kSustain), 2);
+    // Sustain display marks the sustain point and hides the pins; a double-click picks it.
+    Set(kDisplay, 0.0f);
+    EXPECT_FALSE(editor.GetStartPin()->isVisible());
+    EXPECT_TRUE(editor.GetPoint(2)->GetStyle().mUseImage);
+    editor.PointDoubleClicked(editor.GetPoint(1), 1, MouseOn(editor, {70.0f, 16.0f}, {70.0f, 16.0f}));
+    EXPECT_EQ(Step(kSustain), 1);
+    EXPECT_TRUE(editor.GetPoint(1)->GetStyle().mUseImage);
+    EXPECT_FALSE(editor.GetPoint(2)->GetStyle().mUseImage);
+}
+
+// ---- regeneration and drawing -------------------------------------------------------------------
+
+const std::string kRegenRoles = kRoles + "<multiple_params title=\"Regen On\" param=\"512\"/>"
+                                         "<multiple_params title=\"Regen Amount\" param=\"513\"/>"
+                                         "<multiple_params title=\"Drawing Tool\" param=\"514\"/>";
+const std::string kGridRoles = kRegenRoles + "<multiple_params title=\"Snap To Grid\" param=\"505\"/>";
+
+using RegenEditor = MsegRegenDrawingFeature<BasicMultiPointEnvelopEditor>;
+
+class RegenDrawing : public MultiSegment
+{
+protected:
+    RegenEditor& BuildRegen(const std::string& roles = kRegenRoles, const std::string& attributes = "")
+    {
+        Build(kLook + " " + attributes, roles, "regen-drawing_multisegment");
+        auto* editor = dynamic_cast<RegenEditor*>(mEditor);
+        EXPECT_NE(editor, nullptr);
+        return *editor;
+    }
+};
+
+TEST_F(RegenDrawing, TheSwitchDrawsSeededTargetsAndTheAmountBlendsThem)
+{
+    RegenEditor& editor = BuildRegen();
+    Set(kRegenOn, 0.4f);
+    EXPECT_FALSE(editor.IsRegenActive());
+    Set(kRegenOn, 0.6f);
+    ASSERT_TRUE(editor.IsRegenActive());
+    std::mt19937 random(5489u);
+    const float levels[] = {0.0f, 1.0f, 0.5f, 1.0f};
+    ASSERT_EQ(editor.GetTargets().size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_FLOAT_EQ(editor.GetTargets()[i],
+                        levels[i] + static_cast<float>(-1.0 + 2.0 * static_cast<double>(random()) / 4294967296.0))
+            << i;
+    const std::vector<float> drawn = editor.GetTargets();
+    Set(kRegenOn, 0.7f);
+    EXPECT_EQ(editor.GetTargets(), drawn) << "no new targets while on";
+
+    Set(kRegenAmount, 1.0f);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FLOAT_EQ(Value(kX + 2 * i + 1), std::clamp(drawn[static_cast<std::size_t>(i)], 0.0f, 1.0f)) << i;
+    Set(kRegenAmount, 0.0f);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FLOAT_EQ(Value(kX + 2 * i + 1), levels[i]) << i;
+    // A point added since the targets were drawn: new targets for all the points.
+    editor.mouseDown(MouseOn(editor, {105.0f, 70.0f}, {105.0f, 70.0f}));
+    editor.mouseUp(MouseOn(editor, {105.0f, 70.0f}, {105.0f, 70.0f}));
+    Set(kRegenAmount, 0.5f);
+    EXPECT_EQ(editor.GetTargets().size(), 5u);
+}
+
+TEST_F(RegenDrawing, TwoEditorsOfOneDescriptionDrawTheSameTargets)
+{
+    const std::string document = "<rootnode><components x=\"0\" y=\"0\" w=\"PW\" h=\"PH\">" +
+                                 Editor("regen-drawing_multisegment", "E", kLook, kRegenRoles) +
+                                 Editor("regen-drawing_multisegment", "F", kLook, kRegenRoles) +
+                                 "</components></rootnode>";
+    ASSERT_TRUE(mBuilder->BuildText(document)) << mBuilder->GetLastError();
+    auto* e = dynamic_cast<RegenEditor*>(mBuilder->FindComponent("E"));
+    auto* f = dynamic_cast<RegenEditor*>(mBuilder->FindComponent("F"));
+    ASSERT_NE(e, nullptr);
+    ASSERT_NE(f, nullptr);
+    Set(kRegenOn, 1.0f);
+    EXPECT_EQ(e->GetTargets(), f->GetTargets());
+    EXPECT_FALSE(e->GetTargets().empty());
+}
+
+TEST_F(RegenDrawing, AStrokeEditsItsColumnOnceAndWithoutAGridNothing)
+{
+    RegenEditor& editor = BuildRegen(kGridRoles, "grid-size=\"4\"");
+    Set(kTool, StepIndexToNormalized(1, 4));
+    ASSERT_EQ(editor.GetDrawingTool(), 1);
+    const juce::Point<float> down(100.0f, 60.0f);
+    editor.mouseDown(MouseOn(editor, down, down));
+    EXPECT_EQ(editor.GetLivePointCount(), 6) << "the click's point and one more: four in the column";
+    const auto countWrites = [&] {
+        return std::count(mBuilder->mGestures.begin(), mBuilder->mGestures.end(), "set " + std::to_string(kCount));
+    };
+    const auto before = countWrites();
+    editor.mouseDrag(MouseOn(editor, {110.0f, 40.0f}, down));
+    editor.mouseDrag(MouseOn(editor, {120.0f, 30.0f}, down));
+    EXPECT_EQ(countWrites(), before) << "later events of the stroke in the column insert nothing";
+    EXPECT_EQ(editor.GetLivePointCount(), 6);
+    EXPECT_NEAR(CentreOf(2).y, 30, 1) << "the step takes the mouse's height";
+    EXPECT_NEAR(CentreOf(3).y, 30, 1);
+    editor.mouseUp(MouseOn(editor, {120.0f, 30.0f}, down));
+    EXPECT_EQ(editor.GetCurrentColumn(), -1);
+    ExpectWritesInsideOneGesturePerParameter();
+    TearDown();
+
+    SetUp();
+    RegenEditor& plain = BuildRegen();
+    Set(kTool, StepIndexToNormalized(1, 4));
+    plain.mouseDown(MouseOn(plain, down, down));
+    plain.mouseUp(MouseOn(plain, down, down));
+    EXPECT_EQ(plain.GetLivePointCount(), 5) << "without a grid only the click's point";
+}
+
+TEST_F(RegenDrawing, ARightDragRangeDeletesItsPointsButTheFirst)
+{
+    RegenEditor& editor = BuildRegen();
+    const auto rightDrag = [&](float from, float to) {
+        const juce::ModifierKeys right = juce::ModifierKeys::rightButtonModifier;
+        editor.mouseDown(MouseOn(editor, {from, 50.0f}, {from, 50.0f}, right));
+        editor.mouseDrag(MouseOn(editor, {to, 50.0f}, {from, 50.0f}, right));
+        editor.mouseUp(MouseOn(editor, {to, 50.0f}, {from, 50.0f}, right));
+    };
+    rightDrag(20.0f, 20.0f);
+    EXPECT_EQ(editor.GetLivePointCount(), 4) << "a click without movement deletes nothing";
+    rightDrag(150.0f, 60.0f);
+    EXPECT_EQ(editor.GetLivePointCount(), 2);
+    EXPECT_FLOAT_EQ(Value(kCount), StepIndexToNormalized(1, kMax));
+    rightDrag(0.0f, 10.0f);
+    EXPECT_EQ(editor.GetLivePointCount(), 2) << "the first point stays";
+}
+
+} // namespace

@@ -1,0 +1,223 @@
+// The file navigator: its attributes and default paths, what each dialog's answer (given
+// through the chooser seam) stores in the bound folder parameter and emits, and the widget
+// deleted while its dialog runs.
+
+#include "jucecorvanelib/src/widgets/base/FileChooserRunner.h"
+#include "jucecorvanelib/src/widgets/files/FileNavigator.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/SignalListen.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"
+
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
+
+#include "basictools/tests/helpers/TempTree.h"
+#include "platform/linux/KnownFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace Corvane;
+using namespace Corvane::JuceCorvaneLib;
+using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
+
+namespace
+{
+
+std::string Bytes(const std::array<std::uint8_t, kNavigatorFolderBytes>& data)
+{
+    return std::string(data.begin(), data.end());
+}
+
+TEST(FileNavigator, FolderDataIsCutAtACharacterBoundary)
+{
+    const std::string e = "\xC3\xA9"; // two bytes
+    struct Case
+    {
+        std::string folder;
+        std::size_t kept;
+    };
+    for (const Case& c : {Case{"/x", 2}, Case{"", 0}, Case{std::string(256, 'a'), 256}, Case{std::string(300, 'a'), 256},
+                          Case{std::string(255, 'a') + e, 255} /* the character would be split */,
+                          Case{std::string(254, 'a') + e + "b", 256}, Case{std::string(254, 'a') + "\xE2\x82\xAC", 254}})
+    {
+        const std::string data = Bytes(NavigatorFolderData(c.folder));
+        EXPECT_EQ(data.substr(0, c.kept), c.folder.substr(0, c.kept)) << c.folder.size();
+        EXPECT_EQ(data.substr(c.kept), std::string(kNavigatorFolderBytes - c.kept, '\0')) << c.folder.size();
+    }
+}
+
+/// A GUI with one navigator (attributes given) inside a panel, and a chooser that records
+/// each request and answers with the next of `answers` (none: cancelled).
+class NavigatorTest : public ::testing::Test
+{
+protected:
+    NavigatorTest()
+    {
+        mTree.MakeDir("ProgramData/Corvane");
+        mPrevious = FileChooserRunner::SetChooser([this](const FileChooserRunner::Request& request,
+                                                         juce::Array<juce::File>& results) {
+            mRequests.push_back(request);
+            if (mDuringDialog)
+                mDuringDialog();
+            if (mAnswers.empty())
+                return false;
+            for (const std::string& path : mAnswers.front())
+                results.add(juce::File(path));
+            mAnswers.erase(mAnswers.begin());
+            return true;
+        });
+        mBuilder.mTable.mRows[kFakeDataId].mData.assign(kNavigatorFolderBytes, 0);
+    }
+    ~NavigatorTest() override
+    {
+        FileChooserRunner::SetChooser(mPrevious);
+        mRoot.DeleteAllChildren();
+    }
+
+    FileNavigator& Build(const std::string& attributes, const std::string& children = "", const std::string& title = "N")
+    {
+        mRoot.setSize(200, 200);
+        EXPECT_TRUE(mBuilder.BuildText("<rootnode><components x=\"0\" y=\"0\" w=\"PW\" h=\"PH\">"
+                                       "<file_navigator title=\"" + title + "\" x=\"0\" y=\"0\" w=\"50\" h=\"20\" " +
+                                       attributes + ">" + children + "</file_navigator></components></rootnode>"))
+            << mBuilder.GetLastError();
+        auto* navigator = dynamic_cast<FileNavigator*>(mBuilder.FindComponent(title));
+        EXPECT_NE(navigator, nullptr);
+        mEvents.clear();
+        for (const char* name : {"FileChanged", "MultiFileChanged", "FolderChanged"})
+            mConnections.push_back(test::ListenTo<void(const std::string&)>(
+                *navigator, name, [this, n = std::string(name)](const std::string& p) { mEvents.push_back(n + " " + p); }));
+        mConnections.push_back(
+            test::ListenTo<void()>(*navigator, "FileChangedVoid", [this] { mEvents.push_back("Void"); }));
+        return *navigator;
+    }
+    std::string StoredFolder() const
+    {
+        const auto& data = mBuilder.mTable.mRows.at(kFakeDataId).mData;
+        return std::string(data.begin(), data.end());
+    }
+    static std::string Padded(const std::string& folder)
+    {
+        return folder + std::string(kNavigatorFolderBytes - folder.size(), '\0');
+    }
+
+    juce::ScopedJuceInitialiser_GUI mJuce;
+    TempTree mTree;
+    ScopedEnv mFolders{platform::kKnownFoldersRootVariable, mTree.Root()};
+    SmartComponent mRoot{"root"};
+    test::WidgetTestBuilder mBuilder{&mRoot};
+    FileChooserRunner::Chooser mPrevious;
+    std::vector<FileChooserRunner::Request> mRequests;
+    std::vector<std::vector<std::string>> mAnswers;
+    std::function<void()> mDuringDialog;
+    std::vector<std::string> mEvents;
+    std::vector<boost::signals2::scoped_connection> mConnections;
+};
+
+TEST_F(NavigatorTest, AttributesAndDefaultPaths)
+{
+    const std::string second = mTree.MakeDir("second");
+    FileNavigator& n = Build("default-path=\"" + mTree.Path("first") + "\" default-path=\"" + second +
+                             "\" wildcard=\" \" file-navigator-title=\"Pick one\"");
+    EXPECT_EQ(n.GetDefaultPath().getFullPathName().toStdString(), second) << "the first that exists";
+    EXPECT_EQ(n.GetWildcard(), "*") << "blank means every file";
+    EXPECT_EQ(n.GetFileTitle(), "Pick one");
+    EXPECT_EQ(n.GetMainParamId(), -1);
+
+    FileNavigator& other = Build("default-path=\"__PROGRAM_DATA__/Corvane\" wildcard=\"*.wav;*.aif\"", "", "M");
+    EXPECT_EQ(other.GetDefaultPath().getFullPathName().toStdString(), mTree.Path("ProgramData/Corvane"));
+    EXPECT_EQ(other.GetFileTitle(), "Please select a file to load...");
+}
+
+TEST_F(NavigatorTest, FileChoiceStoresItsFolderAndEmits)
+{
+    const std::string file = mTree.Touch("x/a.wav");
+    const std::string defaults = mTree.MakeDir("defaults");
+    FileNavigator& n = Build("param=\"102\" wildcard=\"*.wav\" default-path=\"" + defaults + "\"");
+    mAnswers = {{file}, {file}, {file}};
+    EXPECT_TRUE(n.OpenFileBrowser(true));
+    ASSERT_EQ(mRequests.size(), 1u);
+    EXPECT_EQ(mRequests[0].mFlags, FileNavigator::kFileFlags);
+    EXPECT_EQ(mRequests[0].mPatterns, "*.wav");
+    EXPECT_EQ(mRequests[0].mTitle, "Please select a file to load...");
+    EXPECT_EQ(StoredFolder(), Padded(mTree.Path("x")));
+    EXPECT_EQ(mEvents, (std::vector<std::string>{"FileChanged " + file, "Void"}));
+    EXPECT_EQ(n.GetLastChosenPath(), file);
+
+    EXPECT_TRUE(n.OpenFileBrowser(false));
+    EXPECT_EQ(mRequests[1].mStart.getFullPathName().toStdString(), mTree.Path("x")) << "opens at the stored folder";
+    EXPECT_EQ(mEvents.size(), 2u) << "nothing emitted without emit";
+
+    EXPECT_TRUE(CallSlot<void(int)>(n, "UseDefaultPath", 1));
+    EXPECT_TRUE(n.OpenFileBrowser(true));
+    EXPECT_EQ(mRequests[2].mStart.getFullPathName().toStdString(), defaults);
+
+    EXPECT_FALSE(n.OpenFileBrowser(true)) << "cancelled";
+    EXPECT_EQ(mEvents.size(), 4u);
+}
+
+TEST_F(NavigatorTest, UnsuitableChoicesEmitNothing)
+{
+    const std::string folder = mTree.MakeDir("x/y");
+    const std::string file = mTree.Touch("x/a.wav");
+    FileNavigator& n = Build("param=\"102\"");
+    mAnswers = {{folder}, {file}, {file, folder}, {mTree.Path("x/gone.wav")}};
+    EXPECT_FALSE(n.OpenFileBrowser(true)) << "a folder in the file dialog";
+    EXPECT_EQ(StoredFolder(), Padded(mTree.Path("x"))) << "the folder moves before the choice is checked";
+    EXPECT_FALSE(n.OpenFolderBrowser(true)) << "a file in the folder dialog";
+    EXPECT_FALSE(n.OpenMultiFileBrowser(true)) << "a folder among the files";
+    EXPECT_FALSE(n.OpenFileBrowser(true)) << "a file that does not exist";
+    EXPECT_TRUE(mEvents.empty());
+}
+
+TEST_F(NavigatorTest, FolderAndMultipleChoices)
+{
+    const std::string folder = mTree.MakeDir("x/y");
+    const std::string a = mTree.Touch("x/a.wav");
+    const std::string b = mTree.Touch("x/b.wav");
+    FileNavigator& n = Build("param=\"102\"");
+    mAnswers = {{folder}, {a, b}, {}};
+    EXPECT_TRUE(CallSlot<void()>(n, "OpenFolderBrowser"));
+    EXPECT_EQ(mRequests.back().mFlags, FileNavigator::kFolderFlags);
+    EXPECT_EQ(StoredFolder(), Padded(mTree.Path("x")));
+    EXPECT_EQ(n.GetLastChosenPath(), folder);
+    EXPECT_TRUE(n.OpenMultiFileBrowser(true));
+    EXPECT_EQ(mRequests.back().mFlags, FileNavigator::kMultiFileFlags);
+    EXPECT_EQ(n.GetLastChosenPath(), folder) << "a multiple choice leaves it";
+    EXPECT_EQ(mEvents, (std::vector<std::string>{"FolderChanged " + folder, "Void", "MultiFileChanged " + a + ";" + b + ";",
+                                                 "Void"}));
+    mBuilder.mTable.mRows[kFakeDataId].mData.assign(kNavigatorFolderBytes, 'k');
+    EXPECT_TRUE(n.OpenMultiFileBrowser(true)) << "confirmed without a file";
+    EXPECT_EQ(StoredFolder(), std::string(kNavigatorFolderBytes, 'k')) << "no result, no folder";
+}
+
+TEST_F(NavigatorTest, WithoutParameterAndThroughTheSelector)
+{
+    const std::string file = mTree.Touch("x/a.wav");
+    FileNavigator& n = Build("selector-name=\"Btn\"", "<smartcomponent title=\"Btn\" x=\"0\" y=\"0\" w=\"10\" h=\"10\"/>");
+    mAnswers = {{file}};
+    SmartComponent* button = n.GetChild("Btn", false);
+    ASSERT_NE(button, nullptr);
+    n.onSmartComponentClicked(button, MakeDefaultMouseEvent(*button));
+    n.onSmartComponentClicked(&n, MakeDefaultMouseEvent(n));
+    EXPECT_EQ(mRequests.size(), 1u) << "only the selector opens the dialog";
+    EXPECT_EQ(mEvents, (std::vector<std::string>{"FileChanged " + file, "Void"}));
+    EXPECT_EQ(StoredFolder(), std::string(kNavigatorFolderBytes, '\0')) << "no parameter changed";
+}
+
+TEST_F(NavigatorTest, DeletedWhileItsDialogRuns)
+{
+    const std::string file = mTree.Touch("x/a.wav");
+    FileNavigator& n = Build("param=\"102\"");
+    mAnswers = {{file}};
+    mDuringDialog = [this] { mRoot.DeleteAllChildren(); };
+    EXPECT_FALSE(n.OpenFileBrowser(true));
+    EXPECT_EQ(StoredFolder(), std::string(kNavigatorFolderBytes, '\0'));
+    EXPECT_TRUE(mEvents.empty());
+}
+
+} // namespace

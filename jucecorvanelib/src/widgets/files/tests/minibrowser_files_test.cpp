@@ -1,0 +1,308 @@
+// The mini file browser on folders of a temporary resources tree: the listing (order,
+// extensions, hidden folders), "prev" and "next", the file commands through the popups (save,
+// save as with its overwrite question, delete, open), the slots, the parameter-bound browser and
+// the elements the builder refuses.
+
+#include "jucecorvanelib/src/widgets/files/MiniFileBrowser.h"
+
+#include "jucecorvanelib/src/DeclarativeUI/IMessagePopup.h"
+#include "jucecorvanelib/src/widgets/dialogs/MessagePopup.h"
+#include "jucecorvanelib/src/widgets/dialogs/TextInputPopup.h"
+#include "jucecorvanelib/src/widgets/base/FileChooserRunner.h"
+#include "jucecorvanelib/src/widgets/base/MenuRunner.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/PopupXml.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/SignalListen.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/StandAloneSliderFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace Corvane;
+using namespace Corvane::JuceCorvaneLib;
+using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
+
+namespace
+{
+
+constexpr std::int32_t kPathId = 600;
+constexpr std::int32_t kNameId = 601;
+
+const std::string kPopups = test::PopupXml(TextInputPopup::kTag, "TextInputPopup", test::kTextInputEntryXml) +
+                            test::PopupXml(MessagePopup::kTag, "MessagePopup", "");
+
+class MiniFileBrowsing : public test::StandAloneFixture
+{
+protected:
+    void SetUp() override
+    {
+        StandAloneFixture::SetUp();
+        for (const char* name : {"Default.xml", "b.xml", "A.xml", "a.xml", "x.wav", "y.WAV", "noext"})
+            mTree.Touch(std::string("presets/") + name);
+        mTree.MakeDir("presets/folder.xml");
+        mTree.Touch("factory/f.xml");
+        mTree.Touch("hidden/h.xml");
+    }
+    void TearDown() override
+    {
+        MenuRunner::SetShower(nullptr);
+        FileChooserRunner::SetChooser(nullptr);
+        StandAloneFixture::TearDown();
+    }
+    /// A browser with `attributes` and `entries`, its signals journalled.
+    MiniFileBrowser& Make(const std::string& attributes, const std::string& entries, const std::string& extra = {})
+    {
+        EXPECT_TRUE(Build(R"(<mini_file_browser title="mb" x="0" y="0" w="200" h="20" )" + attributes + ">" + entries +
+                          "</mini_file_browser>" + extra))
+            << mBuilder->GetLastError();
+        auto& browser = Find<MiniFileBrowser>("mb");
+        mConnections.clear();
+        mSignals.clear();
+        for (const char* signal : {"FilePathChanged", "FileNameWithExtensionChanged", "FileNameChanged", "SaveFile"})
+            mConnections.emplace_back(test::ListenTo<void(const std::string&)>(
+                browser, signal, [this, signal](const std::string& text) {
+                    mSignals.push_back(std::string(signal) + " " + Relative(text));
+                }));
+        return browser;
+    }
+    /// `text` with the tree's root left out.
+    std::string Relative(const std::string& text) const
+    {
+        const std::string root = mTree.Root() + "/";
+        return text.rfind(root, 0) == 0 ? text.substr(root.size()) : text;
+    }
+    static std::vector<std::string> MenuTexts(MiniFileBrowser& browser)
+    {
+        std::vector<std::function<void()>> actions;
+        const juce::PopupMenu menu = browser.BuildMenu(actions);
+        std::vector<std::string> texts;
+        for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+            texts.push_back(it.getItem().isSeparator ? "---" : it.getItem().text.toStdString());
+        return texts;
+    }
+    /// Opens the menu and chooses the item labelled `text`.
+    void Choose(MiniFileBrowser& browser, const std::string& text)
+    {
+        MenuRunner::SetShower([text](const juce::PopupMenu& menu, const juce::PopupMenu::Options&,
+                                     std::function<void(int)> done) {
+            for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+                if (it.getItem().text.toStdString() == text)
+                    return done(it.getItem().itemID);
+            done(0);
+        });
+        browser.mouseDown(MouseOn(browser, {5.0f, 5.0f}, {5.0f, 5.0f}, juce::ModifierKeys::leftButtonModifier));
+    }
+    std::vector<std::string> TakeSignals() { return std::exchange(mSignals, {}); }
+    static std::string Folder(const std::string& path, const std::string& flags = {})
+    {
+        return "<folder path=\"" + path + "\" " + flags + "/>";
+    }
+
+    std::vector<std::string> mSignals;
+    std::vector<boost::signals2::scoped_connection> mConnections;
+};
+
+TEST_F(MiniFileBrowsing, TheMenuListsTheFilesOfTheAcceptedExtensionsInOrder)
+{
+    struct Case
+    {
+        const char* attributes;
+        std::vector<std::string> texts;
+    };
+    const Case cases[] = {
+        {R"(extension="*.XML;.wav;;")", {"Default", "A", "a", "b", "x", "y"}},
+        {R"(extension="xml")", {"noext"}},
+        {"", {"Default", "A", "a", "b", "noext", "x", "y"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MenuTexts(Make(c.attributes, Folder("presets"))), c.texts) << c.attributes;
+    auto& browser = Make(R"(extension="*.XML;.wav;;")", Folder("presets"));
+    EXPECT_EQ(browser.GetExtensions(), (std::vector<std::string>{".xml", ".wav"}));
+    EXPECT_EQ(NormaliseBrowserExtension("a.wav"), ".wav");
+}
+
+TEST_F(MiniFileBrowsing, PrevAndNextWrapAndStepThroughHiddenFolders)
+{
+    auto& browser = Make(R"(extension=".xml")",
+                         Folder("factory") + Folder("hidden", R"(dont-show-in-list="1")"));
+    EXPECT_EQ(MenuTexts(browser), (std::vector<std::string>{"f"})) << "the hidden folder is not listed";
+    struct Step
+    {
+        const char* command;
+        const char* expected;
+    };
+    const Step steps[] = {{"next", "factory/f.xml"}, {"next", "hidden/h.xml"}, {"next", "factory/f.xml"},
+                          {"prev", "hidden/h.xml"},  {"prev", "factory/f.xml"}};
+    for (const Step& step : steps)
+    {
+        browser.SetFile(step.command);
+        EXPECT_EQ(Relative(browser.GetCurrentPath()), step.expected) << step.command;
+    }
+    browser.ApplySelectedFile(mTree.Path("elsewhere.xml"));
+    browser.SetFile("prev");
+    EXPECT_EQ(Relative(browser.GetCurrentPath()), "hidden/h.xml") << "unknown: prev takes the last";
+    browser.ApplySelectedFile(mTree.Path("elsewhere.xml"));
+    browser.SetFile("next");
+    EXPECT_EQ(Relative(browser.GetCurrentPath()), "factory/f.xml") << "unknown: next takes the first";
+
+    auto& single = Make(R"(extension=".xml")", Folder("factory"));
+    single.SetFile("next");
+    EXPECT_TRUE(single.GetCurrentPath().empty()) << "one known file: nothing";
+    mTree.Touch("hidden/f.xml");
+    auto& lookup = Make("", Folder("hidden") + Folder("factory"));
+    lookup.SetFile("f.xml");
+    EXPECT_EQ(Relative(lookup.GetCurrentPath()), "hidden/f.xml") << "the first declared folder";
+    EXPECT_EQ(TakeSignals(), (std::vector<std::string>{"FilePathChanged hidden/f.xml",
+                                                       "FileNameWithExtensionChanged f.xml", "FileNameChanged f"}));
+    EXPECT_EQ(lookup.GetText(), "f");
+}
+
+TEST_F(MiniFileBrowsing, SaveAndDeleteShowOnlyWhereTheyApplyAndSaveAsAsksBeforeReplacing)
+{
+    const std::string entries = Folder("factory", R"(is-read-only="1")") + Folder("presets") +
+                                R"(<separator/><save/><save_as/><delete/><open text="Other..."/>)";
+    auto& browser = Make(R"x(extension=".xml" empty-selection-text="(none)")x", entries, kPopups);
+    EXPECT_EQ(MenuTexts(browser), (std::vector<std::string>{"f", "Default", "A", "a", "b", "---", "Save as...",
+                                                            "Other..."}));
+    browser.SetFile("f.xml");
+    EXPECT_EQ(MenuTexts(browser).back(), "Other...") << "a read-only file: no delete";
+    EXPECT_EQ(MenuTexts(browser).size(), 9u) << "but a save";
+    browser.SetFile("b.xml");
+    EXPECT_EQ(MenuTexts(browser), (std::vector<std::string>{"f", "Default", "A", "a", "b", "---", "Save", "Save as...",
+                                                            "Delete", "Other..."}));
+    TakeSignals();
+    Choose(browser, "Save");
+    EXPECT_EQ(TakeSignals(), (std::vector<std::string>{"SaveFile presets/b.xml"}));
+
+    // Save as: an empty or refused name keeps the popup open; a new name saves at once.
+    auto& input = Find<TextInputPopup>("TextInputPopup");
+    Choose(browser, "Save as...");
+    EXPECT_TRUE(input.isVisible());
+    EXPECT_FALSE(browser.ConfirmSaveAsName("", ".xml", mTree.Path("presets")));
+    EXPECT_FALSE(browser.ConfirmSaveAsName("bad name.", ".xml", mTree.Path("presets")));
+    EXPECT_TRUE(browser.ConfirmSaveAsName("new", ".xml", mTree.Path("presets")));
+    EXPECT_EQ(TakeSignals(), (std::vector<std::string>{"SaveFile presets/new.xml", "FilePathChanged presets/new.xml",
+                                                       "FileNameWithExtensionChanged new.xml", "FileNameChanged new"}));
+    // An existing name asks first; "Ok" saves and selects.
+    auto& question = Find<MessagePopup>("MessagePopup");
+    EXPECT_TRUE(browser.ConfirmSaveAsName("A", ".xml", mTree.Path("presets")));
+    EXPECT_TRUE(TakeSignals().empty());
+    EXPECT_TRUE(question.isVisible());
+    EXPECT_EQ(question.GetTitle(), "Save As");
+    question.OnButtonClicked(question.GetButtonComponent(0));
+    EXPECT_EQ(TakeSignals(), (std::vector<std::string>{"SaveFile presets/A.xml", "FilePathChanged presets/A.xml",
+                                                       "FileNameWithExtensionChanged A.xml", "FileNameChanged A"}));
+
+    // Delete: "Ok" removes the file and clears the selection; a failed removal clears it too.
+    Choose(browser, "Delete");
+    ASSERT_TRUE(question.isVisible());
+    question.OnButtonClicked(question.GetButtonComponent(0));
+    EXPECT_FALSE(std::filesystem::exists(mTree.Path("presets/A.xml")));
+    EXPECT_EQ(TakeSignals(), (std::vector<std::string>{"FilePathChanged ", "FileNameWithExtensionChanged ",
+                                                       "FileNameChanged "}));
+    EXPECT_EQ(browser.GetText(), "(none)");
+    browser.SetFile("b.xml");
+    std::filesystem::remove(mTree.Path("presets/b.xml"));
+    browser.AskRemoveCurrentFile();
+    question.OnButtonClicked(question.GetButtonComponent(0));
+    EXPECT_TRUE(browser.GetCurrentPath().empty());
+}
+
+TEST_F(MiniFileBrowsing, WithoutAMessagePopupAnExistingNameIsOverwrittenAtOnce)
+{
+    const std::string textInput = test::PopupXml(TextInputPopup::kTag, "TextInputPopup", test::kTextInputEntryXml);
+    auto& browser = Make(R"(extension=".xml")", Folder("presets") + "<save_as/>", textInput);
+    EXPECT_TRUE(browser.ConfirmSaveAsName("A", ".xml", mTree.Path("presets")));
+    EXPECT_EQ(TakeSignals().front(), "SaveFile presets/A.xml");
+}
+
+TEST_F(MiniFileBrowsing, TheSlotsAndTheFileChooser)
+{
+    auto& browser = Make(R"(extension=".wav;.aif")", Folder("presets") + "<open/>");
+    SignalSlotEntry entry;
+    ASSERT_TRUE(browser.GetSlot("SetFilePath", entry));
+    boost::any_cast<std::function<void(const std::string&)>>(entry.value)(mTree.Path("presets/x.wav"));
+    boost::any_cast<std::function<void(const std::string&)>>(entry.value)(mTree.Path("presets/missing.wav"));
+    EXPECT_EQ(Relative(browser.GetCurrentPath()), "presets/x.wav") << "a missing path is ignored";
+    TakeSignals();
+    ASSERT_TRUE(browser.GetSlot("ResetFileName", entry));
+    boost::any_cast<std::function<void()>>(entry.value)();
+    EXPECT_EQ(TakeSignals(), (std::vector<std::string>{"FileNameWithExtensionChanged ", "FileNameChanged "}));
+    EXPECT_EQ(Relative(browser.GetCurrentPath()), "presets/x.wav") << "the path stays";
+
+    FileChooserRunner::Request asked;
+    FileChooserRunner::SetChooser([&](const FileChooserRunner::Request& request, juce::Array<juce::File>& results) {
+        asked = request;
+        results.add(juce::File(mTree.Path("presets/y.WAV")));
+        return true;
+    });
+    Choose(browser, "Open...");
+    EXPECT_EQ(asked.mTitle, "Find a file");
+    EXPECT_EQ(asked.mPatterns, "*.wav;*.aif");
+    EXPECT_EQ(Relative(browser.GetCurrentPath()), "presets/y.WAV");
+}
+
+TEST_F(MiniFileBrowsing, TheControlledBrowserWritesItsParametersAndFollowsThem)
+{
+    using Kind = FakeParameter::Kind;
+    mRows[kPathId] = {Kind::Data, "Path", 0, 0.0f, 0.0f, std::vector<std::uint8_t>(256, 0)};
+    mRows[kNameId] = {Kind::Data, "Name", 0, 0.0f, 0.0f, std::vector<std::uint8_t>(8, 0)};
+    auto& only = Make(R"(extension=".xml" param="600")", Folder("presets"));
+    only.SelectFile(mTree.Path("presets/Default.xml"));
+    const std::vector<std::uint8_t>& path = mBuilder->mTable.Find(kPathId)->mData;
+    EXPECT_EQ(Relative(std::string(path.begin(), path.end())), "presets/Default.xml");
+    EXPECT_EQ(TakeSignals(), (std::vector<std::string>{"FilePathChanged presets/Default.xml",
+                                                       "FileNameWithExtensionChanged Default.xml",
+                                                       "FileNameChanged Default"}))
+        << "once, from the parameter";
+
+    auto& both = Make(R"(extension=".xml")", Folder("presets") +
+                                                 R"(<multiple_params param="600"/><multiple_params param="601"/>)");
+    both.SelectFile(mTree.Path("presets/b.xml"));
+    const std::vector<std::uint8_t>& name = mBuilder->mTable.Find(kNameId)->mData;
+    EXPECT_EQ(std::string(name.begin(), name.begin() + 1), "b");
+    EXPECT_EQ(name.size(), 8u) << "cut to the parameter and padded";
+    EXPECT_EQ(both.GetText(), "b");
+}
+
+TEST_F(MiniFileBrowsing, TheBuilderRefusesBrokenBrowsers)
+{
+    mTree.Touch("plain.txt");
+    mRows[kPathId] = {FakeParameter::Kind::Continuous, "Gain", 0, 0.0f, 0.0f, {}};
+    const std::pair<std::string, std::string> cases[] = {
+        {Folder("presets") + "<x/>", "MiniFileBrowser : invalid sub-node x"},
+        {Folder("factory", R"(is-read-only="1")") + "<save_as extension=\".xml\"/>" + kPopups,
+         "[MiniFileBrowser] You're adding a SaveAs option but all folders are read only."},
+        {Folder("nowhere"), "MiniFileBrowser : folder path " + mTree.Path("nowhere") +
+                                " doesn't exist. Add create-if-doesnt-exist=\"1\" to this node to force creating the "
+                                "folder at runtime."},
+        {Folder("plain.txt"), "MiniFileBrowser : folder path " + mTree.Path("plain.txt") + " is not a directory."},
+        {Folder("presets") + "<save_as extension=\".xml\"/>", "Mandatory component TextInputPopup not found"},
+        {Folder("presets") + "<delete/>", "Mandatory component MessagePopup not found"},
+        {Folder("presets") + "<save_as/>", "Attribute (extension) required not defined"},
+        {Folder("presets") + R"(<multiple_params param="600"/>)", "MiniFileBrowser : file path param must be a data."},
+    };
+    for (const auto& [entries, message] : cases)
+    {
+        // The popups are the browser's siblings.
+        std::string inside = entries;
+        std::string outside;
+        if (const std::size_t popups = entries.find(kPopups); popups != std::string::npos)
+        {
+            inside = entries.substr(0, popups);
+            outside = kPopups;
+        }
+        const std::string error = BuildError(R"(<mini_file_browser title="mb" x="0" y="0" w="200" h="20">)" + inside +
+                                             "</mini_file_browser>" + outside);
+        EXPECT_NE(error.find(message), std::string::npos) << entries << "\n  gave: " << error;
+    }
+    // A missing folder that may be created is made when the menu opens.
+    auto& browser = Make("", Folder("later", R"(create-if-doesnt-exist="1")"));
+    MenuTexts(browser);
+    EXPECT_TRUE(std::filesystem::is_directory(mTree.Path("later")));
+}
+
+} // namespace

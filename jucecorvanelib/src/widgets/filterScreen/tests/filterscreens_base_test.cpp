@@ -1,0 +1,312 @@
+// The filter screen base on a comb and a multimode screen: roles and ranges, the dB scale and
+// its adaptive top, the lazy rebuild, the drag (threshold, axis hysteresis, 1/750 per pixel,
+// gestures), the software picture and the creation errors.
+
+#include "jucecorvanelib/src/widgets/filterScreen/tests/helpers/FilterScreenTestGui.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
+#include "jucecorvanelib/src/widgets/filterScreen/ClusterFilterScreen.h"
+#include "jucecorvanelib/src/widgets/filterScreen/CombFilterScreen.h"
+#include "jucecorvanelib/src/widgets/filterScreen/MultiModeBiquadScreen.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace Corvane::JuceCorvaneLib::test
+{
+namespace
+{
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+class FilterScreenBase : public FilterScreenGui
+{
+protected:
+    MultiModeBiquadScreen& Multimode(const std::string& roles, const std::string& attributes = "")
+    {
+        return MakeScreen<MultiModeBiquadScreen>("filterscreen_multimode", roles, attributes);
+    }
+    static void Press(IFilterScreen& screen, juce::Point<float> at) { screen.mouseDown(DeclarativeUI::MouseOn(screen, at, at)); }
+    static void DragTo(IFilterScreen& screen, juce::Point<float> down, juce::Point<float> at)
+    {
+        screen.mouseDrag(DeclarativeUI::MouseOn(screen, at, down));
+    }
+    static void Release(IFilterScreen& screen, juce::Point<float> down, juce::Point<float> at)
+    {
+        screen.mouseUp(DeclarativeUI::MouseOn(screen, at, down));
+    }
+};
+
+TEST_F(FilterScreenBase, RolesAndRanges)
+{
+    // No cutoff role: the default exponential 20..20000 Hz range, cutoff 1 Hz, no sideways drag.
+    auto& bare = Multimode(Role(kResonanceId, "Resonance"));
+    EXPECT_FLOAT_EQ(bare.GetCutoff(), 1.0f);
+    EXPECT_FLOAT_EQ(bare.GetCutoffRange().GetMin(), 20.0f);
+    EXPECT_FLOAT_EQ(bare.GetCutoffRange().GetMax(), 20000.0f);
+    EXPECT_NEAR(bare.GetCutoffRange().NormalizedToValue(0.5f), 20.0f + 19980.0f * (std::exp(3.0f) - 1.0f) / (std::exp(6.0f) - 1.0f),
+                0.05f);
+    EXPECT_EQ(bare.GetHorizontalDragParameterId(), -1);
+    EXPECT_EQ(bare.GetVerticalDragParameterId(), -1);
+    bare.RebuildCurveIfNeeded();
+    EXPECT_EQ(bare.GetLineStrip().empty(), false);
+
+    // Bound: the cutoff maps through its continuous twin's range and is read at load.
+    auto& bound = Multimode(BaseRoles());
+    EXPECT_FLOAT_EQ(bound.GetCutoff(), 1000.0f);
+    EXPECT_FLOAT_EQ(bound.GetResonance(), 0.5f);
+    EXPECT_EQ(bound.GetHorizontalDragParameterId(), kCutoffContId);
+    EXPECT_EQ(bound.GetVerticalDragParameterId(), kResonanceContId);
+    // "default-cutoff-mapping" takes the fixed range even when bound.
+    auto& fixed = Multimode(BaseRoles(), "default-cutoff-mapping=\"1\"");
+    EXPECT_FLOAT_EQ(fixed.GetCutoffRange().GetMax(), 20000.0f);
+    EXPECT_NEAR(fixed.GetCutoff(), fixed.GetCutoffRange().NormalizedToValue(0.05f), 1e-3f);
+
+    // A comb pair with neither role bound keeps 0..1 instead of borrowing another parameter.
+    auto& comb = MakeScreen<CombFilterScreen>("filterscreen_comb", BaseRoles());
+    EXPECT_FLOAT_EQ(comb.GetFreqRange().GetMin(), 0.0f);
+    EXPECT_FLOAT_EQ(comb.GetFreqRange().GetMax(), 1.0f);
+    EXPECT_FLOAT_EQ(comb.GetGainRange().GetMax(), 1.0f);
+    EXPECT_NO_THROW(MakeScreen<CombFilterScreen>("filterscreen_comb", ""));
+
+    // The frequencies: two per pixel, the last one step short of fmax.
+    auto& axis = Multimode(BaseRoles(), "freq-min=\"100\" freq-max=\"10000\"");
+    ASSERT_EQ(axis.GetFrequencies().size(), 400u);
+    EXPECT_FLOAT_EQ(axis.GetFrequencies().front(), 100.0f);
+    EXPECT_NEAR(axis.GetFrequencies()[200], 1000.0f, 0.05f);
+    EXPECT_NEAR(axis.GetFrequencies().back(), 100.0f * std::pow(100.0f, 399.0f / 400.0f), 0.5f);
+}
+
+TEST_F(FilterScreenBase, DbScaleAndAdaptiveTop)
+{
+    struct Case
+    {
+        const char* attributes;
+        float min;
+        float max;
+    };
+    for (const Case& c : {Case{"dB-scale-min=\"-80\" dB-scale-max=\"60\"", -80.0f, 60.0f},
+                          Case{"dB-scale-min=\"10\" dB-scale-max=\"0\"", -80.0f, 60.0f},
+                          Case{"dB-scale-min=\"-30\" dB-scale-max=\"30\"", -30.0f, 30.0f}})
+    {
+        auto& screen = Multimode(BaseRoles(), c.attributes);
+        EXPECT_FLOAT_EQ(screen.GetDbRange().GetMin(), c.min) << c.attributes;
+        EXPECT_FLOAT_EQ(screen.GetDbRange().GetMax(), c.max) << c.attributes;
+    }
+
+    // The top follows the largest value plus 3 dB, never below the configured 40.
+    // A comb at 20 Hz: the first frequency of the axis sits exactly on a peak.
+    auto& comb = MakeScreen<CombFilterScreen>("filterscreen_comb", CombRoles(),
+                                              "adaptative-y-axis=\"1\" dB-scale-max=\"40\"");
+    Set(kModelFirstId, 0.02f);
+    const auto topAtGain = [&](float gain) {
+        Set(kModelFirstId + 2, gain);
+        comb.RebuildCurveIfNeeded();
+        return comb.GetDbRange().GetMax();
+    };
+    const auto largest = [&] { return *std::max_element(comb.GetValues().begin(), comb.GetValues().end()); };
+    const float high = topAtGain(0.999684f); // a peak near 70 dB
+    EXPECT_GT(largest(), 65.0f);
+    EXPECT_FLOAT_EQ(high, largest() + 3.0f);
+    EXPECT_FLOAT_EQ(topAtGain(0.5f), 40.0f) << "largest " << largest();
+    EXPECT_FLOAT_EQ(comb.GetDbRange().GetMin(), -80.0f);
+    // A rebuild with nothing changed keeps the scale and computes nothing.
+    const int rebuilds = comb.GetRebuildCount();
+    comb.RebuildCurveIfNeeded();
+    EXPECT_EQ(comb.GetRebuildCount(), rebuilds);
+
+    // From the default -80..60 a raised top never comes back: -80..60 is refused.
+    auto& byDefault = MakeScreen<CombFilterScreen>("filterscreen_comb", CombRoles(), "adaptative-y-axis=\"1\"");
+    Set(kModelFirstId, 0.02f);
+    Set(kModelFirstId + 2, 0.999684f);
+    byDefault.RebuildCurveIfNeeded();
+    const float raised = byDefault.GetDbRange().GetMax();
+    EXPECT_GT(raised, 65.0f);
+    Set(kModelFirstId + 2, 0.5f);
+    byDefault.RebuildCurveIfNeeded();
+    EXPECT_FLOAT_EQ(byDefault.GetDbRange().GetMax(), raised);
+}
+
+TEST_F(FilterScreenBase, OutOfScaleAndNonFiniteValuesSitOutsideTheArea)
+{
+    // Before its first "Freq" the comb's response is not a number: drawn below the scale.
+    auto& comb = MakeScreen<CombFilterScreen>("filterscreen_comb", BaseRoles());
+    comb.RebuildCurveIfNeeded();
+    ASSERT_FALSE(comb.GetFillPolygon().empty());
+    for (std::size_t i = 1; i < comb.GetFillPolygon().size() - 6; i += 2)
+        ASSERT_FLOAT_EQ(comb.GetFillPolygon()[i], -IFilterScreen::kOutsideMargin) << i;
+    for (const float v : comb.GetLineStrip())
+        ASSERT_TRUE(std::isfinite(v));
+
+    struct Case
+    {
+        float value;
+        float y;
+    };
+    for (const Case c : {Case{-81.0f, -10.0f}, Case{61.0f, 110.0f}, Case{-80.0f, 0.0f}, Case{60.0f, 100.0f},
+                         Case{-10.0f, 50.0f}, Case{NAN, -10.0f}, Case{INFINITY, 110.0f}})
+        EXPECT_FLOAT_EQ(comb.ValueToY(c.value), c.y) << c.value;
+
+    // The fill closes along the bottom edge: (2 w, 0), (0, 0), (0, first y).
+    const std::vector<float>& fill = comb.GetFillPolygon();
+    ASSERT_EQ(fill.size(), 2 * 400u + 6u);
+    EXPECT_THAT(std::vector<float>(fill.end() - 6, fill.end()), ElementsAre(400.0f, 0.0f, 0.0f, 0.0f, 0.0f, -10.0f));
+}
+
+TEST_F(FilterScreenBase, ZeroWidthHasNoCurveAndRebuildsEveryFrame)
+{
+    auto& screen = Multimode(BaseRoles());
+    screen.setSize(0, 100);
+    screen.RebuildCurveIfNeeded();
+    const int rebuilds = screen.GetRebuildCount();
+    screen.RebuildCurveIfNeeded();
+    EXPECT_TRUE(screen.GetLineStrip().empty());
+    EXPECT_TRUE(screen.GetFillPolygon().empty());
+    EXPECT_EQ(screen.GetRebuildCount(), rebuilds + 1);
+}
+
+TEST_F(FilterScreenBase, DragsLockAnAxisAndMoveTheContinuousTwins)
+{
+    auto& screen = Multimode(BaseRoles());
+    const juce::Point<float> down{100.0f, 50.0f};
+    struct Step
+    {
+        juce::Point<float> at;
+        float cutoff;    // Cutoff_Cont after the step
+        float resonance; // Resonance_Cont after the step
+    };
+    constexpr float p = ScreenDrag::kPerPixel;
+    // Diagonal within 15 pixels: nothing. Past 15 sideways (horizontal wins): re-anchored, no
+    // move. Then sideways moves; a vertical move switches only past |dx| + 1; back sideways
+    // only with |dx| >= |dy| + 2.
+    const Step steps[] = {
+        {{112.0f, 38.0f}, 0.05f, 0.5f},
+        {{117.0f, 34.0f}, 0.05f, 0.5f},
+        {{127.0f, 34.0f}, 0.05f + 10 * p, 0.5f},
+        {{128.0f, 32.0f}, 0.05f + 11 * p, 0.5f},     // |dy| 2 <= |dx| 1 + 1: still sideways
+        {{129.0f, 29.0f}, 0.05f + 11 * p, 0.5f + 3 * p}, // |dy| 3 > 1 + 1: vertical
+        {{131.0f, 28.0f}, 0.05f + 11 * p, 0.5f + 4 * p}, // |dx| 2 < 1 + 2: still vertical
+        {{134.0f, 28.0f}, 0.05f + 14 * p, 0.5f + 4 * p}, // |dx| 3 >= 0 + 2: sideways again
+    };
+    Press(screen, down);
+    for (const Step& s : steps)
+    {
+        DragTo(screen, down, s.at);
+        EXPECT_NEAR(Value(kCutoffContId), s.cutoff, 1e-5f) << s.at.toString();
+        EXPECT_NEAR(Value(kResonanceContId), s.resonance, 1e-5f) << s.at.toString();
+    }
+    Release(screen, down, steps[6].at);
+    // The plain roles draw; the twins do not move the drawing.
+    EXPECT_FLOAT_EQ(screen.GetCutoff(), 1000.0f);
+
+    // 750 pixels cover the whole range; past the ends the value is clamped.
+    Set(kCutoffContId, 0.0f);
+    Press(screen, down);
+    DragTo(screen, down, {116.0f, 50.0f});
+    DragTo(screen, down, {866.0f, 50.0f});
+    EXPECT_NEAR(Value(kCutoffContId), 1.0f, 1e-5f);
+    DragTo(screen, down, {900.0f, 50.0f});
+    EXPECT_FLOAT_EQ(Value(kCutoffContId), 1.0f);
+    DragTo(screen, down, {-2000.0f, 50.0f});
+    EXPECT_FLOAT_EQ(Value(kCutoffContId), 0.0f);
+    Release(screen, down, {-2000.0f, 50.0f});
+}
+
+TEST_F(FilterScreenBase, ADragIsOneGestureOnTheHostSide)
+{
+    // Ids outside the table go to the recording controllers, which journal their gestures.
+    mPrepareBuilder = [](WidgetTestBuilder& builder) { builder.mParameters.mRecordGestures = true; };
+    auto& screen = Multimode(Role(400, "Cutoff_Cont") + Role(401, "Resonance_Cont"));
+    mBuilder->mParameters.mJournal.clear();
+    const juce::Point<float> down{100.0f, 50.0f};
+    Press(screen, down);
+    DragTo(screen, down, {120.0f, 50.0f});
+    DragTo(screen, down, {130.0f, 50.0f});
+    DragTo(screen, down, {135.0f, 50.0f});
+    Release(screen, down, {135.0f, 50.0f});
+    std::vector<std::string> edits;
+    for (const std::string& line : mBuilder->mParameters.mJournal)
+        if (line.rfind("begin", 0) == 0 || line.rfind("end", 0) == 0 || line.rfind("set", 0) == 0)
+            edits.push_back(line);
+    ASSERT_EQ(edits.size(), 5u) << ::testing::PrintToString(edits);
+    EXPECT_EQ(edits.front(), "begin 400");
+    EXPECT_THAT(edits[1], HasSubstr("set 400"));
+    EXPECT_EQ(edits.back(), "end 400");
+}
+
+TEST_F(FilterScreenBase, SlotsAndCreationErrors)
+{
+    auto& screen = Multimode(BaseRoles(), "alpha-color=\"#FF0000\" pretty-alpha-amount=\"2\"");
+    EXPECT_EQ(screen.GetAlphaColour(), juce::Colour(0xFFFF0000u));
+    EXPECT_EQ(screen.FillColour(juce::Colours::white), juce::Colour(0xFFFF0000u)) << "alpha clamped to 1";
+    using SetText = void(const std::string&);
+    ASSERT_TRUE(DeclarativeUI::CallSlot<SetText>(screen, "SetAlphaColor", std::string("8000FF00")));
+    EXPECT_EQ(screen.GetAlphaColour(), juce::Colour(0x8000FF00u));
+    DeclarativeUI::CallSlot<SetText>(screen, "SetAlphaColor", std::string("not hex"));
+    EXPECT_EQ(screen.GetAlphaColour(), juce::Colour(0x00FFFFFFu));
+    // Unset: the fill takes the foreground colour at the "pretty-alpha-amount".
+    auto& plain = Multimode(BaseRoles());
+    EXPECT_EQ(plain.FillColour(juce::Colours::white), juce::Colours::white.withAlpha(static_cast<std::uint8_t>(102)));
+
+    struct Case
+    {
+        std::string tag;
+        std::string attributes;
+        std::string error;
+    };
+    const Case cases[] = {{"filterscreen_multimode", "mode=\"eLP99\"", "Unknown filter mode eLP99"},
+                          {"filterscreen_multimode", "line-thickness=\"1000000000000000000000000000000000000000\"", "too big"}};
+    for (const Case& c : cases)
+    {
+        const std::string built = BuildScreen(c.tag, BaseRoles(), c.attributes);
+        const std::string error = built + " | " + mBuilder->GetLastError();
+        EXPECT_THAT(error, HasSubstr(c.error)) << c.attributes;
+        EXPECT_EQ(mBuilder->FindComponent("s"), nullptr) << c.attributes;
+    }
+}
+
+TEST_F(FilterScreenBase, ClusterCountAndModeSlot)
+{
+    auto& cluster = MakeScreen<ClusterFilterScreen>("filterscreen_cluster", BaseRoles());
+    using SetText = void(const std::string&);
+    ASSERT_TRUE(DeclarativeUI::CallSlot<SetText>(cluster, "SetMode", std::string("eBP24")));
+    EXPECT_EQ(cluster.GetMode(), ClusterFilterScreen::kBP24);
+    DeclarativeUI::CallSlot<SetText>(cluster, "SetMode", std::string("eUnknown"));
+    EXPECT_EQ(cluster.GetMode(), ClusterFilterScreen::kBP24);
+    EXPECT_TRUE(cluster.IsDirty());
+}
+
+TEST_F(FilterScreenBase, SoftwarePictureShowsCurveFillAndShadows)
+{
+    const std::string look = "mode=\"eLP12\" with-q=\"1\" dB-scale-min=\"-40\" dB-scale-max=\"40\" "
+                             "alpha-color=\"#00FF00\" fg-color=\"#FF0000\"";
+    auto& screen = Multimode(BaseRoles(), look);
+    Set(kResonanceId, 0.707f);
+    Set(kCutoffId, 0.5f); // 10 kHz: flat at 0 dB across the left half
+    const juce::Image picture = Draw(screen);
+    KeepWidgetSnapshot(picture, "filterscreen_lowpass");
+    const juce::Colour onCurve = picture.getPixelAt(100, 50);
+    EXPECT_GT(onCurve.getRed(), 200) << onCurve.toString();
+    // Under the curve the fill colour, fading out towards 15 % of the height from the bottom.
+    const juce::Colour under = picture.getPixelAt(100, 60);
+    const juce::Colour low = picture.getPixelAt(100, 80);
+    EXPECT_GT(under.getGreen(), 0) << under.toString();
+    EXPECT_GT(under.getAlpha(), low.getAlpha());
+    EXPECT_EQ(picture.getPixelAt(100, 95).getAlpha(), 0);
+    // Above the curve nothing.
+    EXPECT_EQ(picture.getPixelAt(100, 20).getAlpha(), 0) << picture.getPixelAt(100, 20).toString();
+
+    // The shadows darken the edges, 30 pixels deep.
+    auto& shaded = Multimode(BaseRoles(), look + " draw-shadows=\"1\"");
+    const juce::Image withShadows = Draw(shaded);
+    EXPECT_GT(withShadows.getPixelAt(0, 20).getAlpha(), 130);
+    EXPECT_GT(withShadows.getPixelAt(100, 1).getAlpha(), 130);
+    EXPECT_EQ(withShadows.getPixelAt(100, 31).getAlpha(), 0);
+    EXPECT_EQ(withShadows.getPixelAt(31, 40).getAlpha(), 0);
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib::test

@@ -1,0 +1,178 @@
+// The multi-band equaliser display built from GUI documents: the band responses and their
+// total, the points and their drags, the grid, the painting and the creation errors.
+
+#include "jucecorvanelib/src/widgets/tests/helpers/MeterTestTools.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
+#include "jucecorvanelib/src/widgets/filterScreen/MultiBandEQ.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace Corvane::JuceCorvaneLib::test
+{
+namespace
+{
+
+using ::testing::HasSubstr;
+using Kind = DeclarativeUI::FakeParameter::Kind;
+
+constexpr std::int32_t kFreqId = 600;
+constexpr std::int32_t kGainId = 601;
+constexpr std::int32_t kQId = 602;
+constexpr std::int32_t kActiveId = 603;
+constexpr std::int32_t kEditedId = 610;
+
+class MultiBandDisplay : public MeterGui
+{
+protected:
+    MultiBandDisplay()
+    {
+        Row(kFreqId, "Freq", 0.05f, MappingTools::PotardMapper(0.0f, 20000.0f, MappingTools::kMappingLinear, 1.0f));
+        Row(kGainId, "Gain", 0.7f, MappingTools::PotardMapper(-15.0f, 15.0f, MappingTools::kMappingLinear, 1.0f));
+        Row(kQId, "Q", 0.7f, {});
+        Row(kActiveId, "Active", 1.0f, {});
+        mExtraRows[kEditedId] = {Kind::Discrete, "Edited", 1, 0.0f, 0.0f, {}};
+    }
+    void Row(std::int32_t id, const std::string& name, float value, const MappingTools::PotardMapper& mapping)
+    {
+        mExtraRows[id] = {Kind::Continuous, name, 0, value, value, {}};
+        mExtraMappings[id] = mapping;
+    }
+    static std::string Role(std::int32_t id, const std::string& role)
+    {
+        return "<multiple_params param=\"" + std::to_string(id) + "\" title=\"" + role + "\"/>";
+    }
+    static std::string PeakBand()
+    {
+        return "<band type=\"Peak\">" + Role(kFreqId, "Freq") + Role(kGainId, "Gain") + Role(kQId, "Q") +
+               Role(kActiveId, "Active") + "</band>";
+    }
+    std::string BuildEq(const std::string& children, int width = 300, const std::string& attributes = "")
+    {
+        return Build("<multibandeq title=\"m\" x=\"0\" y=\"0\" w=\"" + std::to_string(width) + "\" h=\"101\" " +
+                     attributes + ">" + children + "</multibandeq>");
+    }
+    MultiBandEQ& Eq(const std::string& children, int width = 300, const std::string& attributes = "")
+    {
+        const std::string error = BuildEq(children, width, attributes);
+        if (!error.empty())
+            throw std::runtime_error(error);
+        return Find<MultiBandEQ>("m");
+    }
+    float Value(std::int32_t id) { return mBuilder->mTable.Find(id)->mValue; }
+};
+
+TEST_F(MultiBandDisplay, BandResponsesAndTheirTotal)
+{
+    MultiBandEQ& eq = Eq(PeakBand());
+    Band& band = eq.GetBand(0);
+    EXPECT_FLOAT_EQ(band.GetFreq(), 1000.0f);
+    EXPECT_NEAR(band.GetGain(), 6.0f, 1e-5f);
+    // +6 dB at 1 kHz: the total there is 10^(6/20), drawn at (1 - 21/30) x (H - 1).
+    band.SetFrequencies({1000.0f, 250.0f});
+    band.ComputeResponse(false);
+    EXPECT_NEAR(band.GetMagnitudes()[0], std::pow(10.0, 6.0 / 20.0), 1e-4);
+    const double w = 0.0625, g = w / 0.49, a2 = std::pow(10.0, 6.0 / 20.0);
+    EXPECT_NEAR(band.GetMagnitudes()[1], std::sqrt((a2 * g + (1 - w) * (1 - w)) / (g / a2 + (1 - w) * (1 - w))), 1e-5);
+    EXPECT_NEAR(eq.MagnitudeToY(static_cast<float>(std::pow(10.0, 0.3))), (1.0f - 21.0f / 30.0f) * 100.0f, 1e-3f);
+    // The point sits at the band's frequency and gain.
+    const juce::Point<int> centre = eq.GetPoint(0).getBounds().getCentre();
+    EXPECT_NEAR(centre.x, 299.0 * (std::log10(1000.0) - 1.0) / 3.4771214, 1.0);
+    EXPECT_NEAR(centre.y, (1.0 - 21.0 / 30.0) * 100.0, 1.0);
+
+    // "Active" at 0.3: the band drops out of the total and its point hides.
+    mBuilder->mTable.SetValue(kActiveId, 0.3f);
+    EXPECT_FALSE(band.IsActive());
+    EXPECT_FALSE(eq.GetPoint(0).isVisible());
+    for (const float y : eq.GetTotals())
+        ASSERT_FLOAT_EQ(y, 50.0f);
+}
+
+TEST_F(MultiBandDisplay, DragsClampToTheBandLimitsAndMoveQ)
+{
+    // A narrower frequency and gain range than the axis.
+    mExtraMappings[kFreqId] = MappingTools::PotardMapper(100.0f, 5000.0f, MappingTools::kMappingLinear, 1.0f);
+    mExtraMappings[kGainId] = MappingTools::PotardMapper(-12.0f, 12.0f, MappingTools::kMappingLinear, 1.0f);
+    MultiBandEQ& eq = Eq(PeakBand());
+    DraggablePoint& point = eq.GetPoint(0);
+    const juce::Point<float> down{10.0f, 10.0f};
+    point.mouseDown(DeclarativeUI::MouseOn(point, down, down));
+    eq.PointDragged(&point, 0, {0, 100}, DeclarativeUI::MouseOn(point, down, down));
+    point.mouseUp(DeclarativeUI::MouseOn(point, down, down));
+    EXPECT_FLOAT_EQ(eq.GetBand(0).GetFreq(), 100.0f);
+    EXPECT_FLOAT_EQ(eq.GetBand(0).GetGain(), -12.0f);
+    EXPECT_FLOAT_EQ(Value(kFreqId), 0.0f);
+    EXPECT_FLOAT_EQ(Value(kGainId), 0.0f);
+
+    // A right drag 60 pixels upwards on a boost lowers the normalised Q by 0.1; on a cut raises it.
+    mBuilder->mTable.SetValue(kGainId, 0.75f);
+    const juce::ModifierKeys right = juce::ModifierKeys::rightButtonModifier;
+    point.mouseDown(DeclarativeUI::MouseOn(point, down, down, right));
+    eq.PointDragged(&point, 0, {0, 0}, DeclarativeUI::MouseOn(point, down - juce::Point<float>(0.0f, 60.0f), down, right));
+    point.mouseUp(DeclarativeUI::MouseOn(point, down, down, right));
+    EXPECT_NEAR(Value(kQId), 0.6f, 1e-5f);
+    mBuilder->mTable.SetValue(kGainId, 0.25f);
+    point.mouseDown(DeclarativeUI::MouseOn(point, down, down, right));
+    eq.PointDragged(&point, 0, {0, 0}, DeclarativeUI::MouseOn(point, down - juce::Point<float>(0.0f, 60.0f), down, right));
+    point.mouseUp(DeclarativeUI::MouseOn(point, down, down, right));
+    EXPECT_NEAR(Value(kQId), 0.7f, 1e-5f);
+    // A double click sets 0 dB.
+    eq.PointDoubleClicked(&point, 0, DeclarativeUI::MouseOn(point, down, down));
+    EXPECT_FLOAT_EQ(Value(kGainId), 0.5f);
+}
+
+TEST_F(MultiBandDisplay, GridColumnsAndPainting)
+{
+    MultiBandEQ& eq = Eq(PeakBand(), 300, "grid-color=\"#FF00FF00\" fg-color=\"#FFFF0000\" alpha-color=\"#FF0000FF\"");
+    eq.setSize(1000, 101);
+    ASSERT_EQ(eq.GetMajorGridColumns().size(), 3u);
+    const double majors[] = {100.0, 1000.0, 10000.0};
+    for (std::size_t i = 0; i < 3; ++i)
+    {
+        const auto c = static_cast<std::size_t>(eq.GetMajorGridColumns()[i]);
+        EXPECT_GE(eq.GetFrequencies()[c], majors[i]);
+        EXPECT_LT(eq.GetFrequencies()[c - 1], majors[i]);
+    }
+    EXPECT_GT(eq.GetMinorGridColumns().size(), 20u);
+
+    const juce::Image picture = Draw(eq);
+    const auto major = static_cast<int>(eq.GetMajorGridColumns()[0]);
+    EXPECT_EQ(picture.getPixelAt(major, 5).getGreen(), 255) << "a major line, full height";
+    EXPECT_GT(picture.getPixelAt(10, 50).getRed(), 200) << "the curve, flat at 0 dB";
+    // The fill is strongest at the edges and clear at the middle.
+    const int x = static_cast<int>(eq.GetPoint(0).getBounds().getCentreX()) + 3;
+    EXPECT_GT(picture.getPixelAt(x, 40).getBlue(), 0);
+}
+
+TEST_F(MultiBandDisplay, CreationErrorsDropOnlyTheDisplay)
+{
+    struct Case
+    {
+        std::string children;
+        bool editedBand;
+        const char* error;
+    };
+    const std::string three = PeakBand() + PeakBand() + PeakBand();
+    mExtraRows[kEditedId].mItemCount = 4;
+    const Case cases[] = {
+        {"<band type=\"x\">" + Role(kFreqId, "Freq") + Role(kGainId, "Gain") + "</band>", false,
+         "[MultiBandEQ] Unknown band type : x."},
+        {"<band type=\"Peak\">" + Role(kGainId, "Gain") + "</band>", false, "[MultiBandEQ] Unable to find mandatory parameter(s) : Freq."},
+        {"<band type=\"Peak\">" + Role(kFreqId, "Freq") + "</band>", false, "[MultiBandEQ] Unable to find mandatory parameter(s) : Gain."},
+        {three, true, "the number of bands (3) must match the number of values in the EditedBand param (4)."},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string roles = c.editedBand ? Role(kEditedId, "EditedBand") : "";
+        const std::string built =
+            Build("<multibandeq title=\"m\" x=\"0\" y=\"0\" w=\"300\" h=\"101\">" + roles + c.children + "</multibandeq>");
+        const std::string error = built + " | " + mBuilder->GetLastError();
+        EXPECT_THAT(error, HasSubstr(c.error));
+        EXPECT_EQ(mBuilder->FindComponent("m"), nullptr) << c.error;
+    }
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib::test

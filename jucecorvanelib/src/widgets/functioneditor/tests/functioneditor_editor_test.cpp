@@ -1,0 +1,539 @@
+// The function editor built by the real builder road on its data parameter: the sustain and
+// loop rules, resets, selections by Ctrl and rubber band, the two menus (the choice injected),
+// group drags, snapping, the draw tool, the loop pins, the curve written once per user step and
+// read back from outside changes, and the elements the builder must refuse.
+
+#include "jucecorvanelib/src/widgets/functioneditor/FunctionDataBlob.h"
+#include "jucecorvanelib/src/widgets/functioneditor/FunctionEditor.h"
+
+#include "jucecorvanelib/src/widgets/dialogs/TextInputPopup.h"
+#include "jucecorvanelib/src/widgets/files/CopyBlockComponent.h"
+#include "jucecorvanelib/src/widgets/base/MenuRunner.h"
+#include "jucecorvanelib/src/widgets/files/MiniFileBrowser.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/PopupXml.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/SignalListen.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/StandAloneSliderFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+using namespace Corvane;
+using namespace Corvane::JuceCorvaneLib;
+using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
+
+namespace
+{
+
+constexpr std::int32_t kDataId = 500;
+constexpr std::int32_t kSustainId = 501;
+constexpr std::int32_t kLoopStartId = 502;
+constexpr std::int32_t kSnapId = 503;
+constexpr std::int32_t kDrawModeId = 504;
+constexpr std::int32_t kBipolarId = 505;
+
+class EditorBuilder;
+/// A table controller that journals the writes and gestures of the editor.
+class JournalController : public FakeParameterController
+{
+public:
+    JournalController(EditorBuilder& builder, std::int32_t id, IViewControlled* view);
+    void SetValue(float value, bool notify) override;
+    void SetData(std::span<const std::uint8_t> data, bool notify) override;
+    bool BeginEdit() override;
+    bool EndEdit() override;
+
+private:
+    EditorBuilder& mBuilder;
+    std::int32_t mId;
+};
+
+class EditorBuilder : public WidgetTestBuilder
+{
+public:
+    using WidgetTestBuilder::WidgetTestBuilder;
+    std::unique_ptr<IParameterController> CreateParameterController(std::int32_t id, SmartComponent* owner,
+                                                                    IViewControlled* view) override
+    {
+        if (mTable.Find(id) != nullptr)
+            return std::make_unique<JournalController>(*this, id, view);
+        return WidgetTestBuilder::CreateParameterController(id, owner, view);
+    }
+    std::vector<std::string> mLog;
+};
+
+JournalController::JournalController(EditorBuilder& builder, std::int32_t id, IViewControlled* view)
+    : FakeParameterController(builder.mTable, id, view), mBuilder(builder), mId(id)
+{
+}
+void JournalController::SetValue(float value, bool notify)
+{
+    mBuilder.mLog.push_back("set " + std::to_string(mId) + " " + std::to_string(value));
+    FakeParameterController::SetValue(value, notify);
+}
+void JournalController::SetData(std::span<const std::uint8_t> data, bool notify)
+{
+    mBuilder.mLog.push_back("data " + std::to_string(mId));
+    FakeParameterController::SetData(data, notify);
+}
+bool JournalController::BeginEdit()
+{
+    mBuilder.mLog.push_back("begin " + std::to_string(mId));
+    return true;
+}
+bool JournalController::EndEdit()
+{
+    mBuilder.mLog.push_back("end " + std::to_string(mId));
+    return true;
+}
+
+using Points = std::vector<std::pair<float, float>>;
+
+/// A 400 x 240 editor with 40 px points: the drawing is 360 x 200 from (20, 20).
+class FunctionEditing : public test::StandAloneFixture
+{
+protected:
+    void SetUp() override
+    {
+        StandAloneFixture::SetUp();
+        using Kind = FakeParameter::Kind;
+        mRows[kDataId] = {Kind::Data, "Curve", 0, 0.0f, 0.0f, std::vector<std::uint8_t>(kFunctionBlobSize, 0)};
+        mRows[kSustainId] = {Kind::Discrete, "Sustain", 32, 0.0f, 0.0f, {}};
+        mRows[kLoopStartId] = {Kind::Discrete, "LoopStart", 32, 0.0f, 0.0f, {}};
+        mRows[kSnapId] = {Kind::Continuous, "Snap", 0, 0.0f, 0.0f, {}};
+        mRows[kDrawModeId] = {Kind::Discrete, "DrawMode", 4, 0.0f, 0.0f, {}};
+        mRows[kBipolarId] = {Kind::Continuous, "Bipolar", 0, 0.0f, 0.0f, {}};
+    }
+    void TearDown() override
+    {
+        MenuRunner::SetShower(nullptr);
+        StandAloneFixture::TearDown();
+    }
+    std::unique_ptr<WidgetTestBuilder> MakeBuilder() override
+    {
+        return std::make_unique<EditorBuilder>(nullptr, nullptr, &mRoot, 0);
+    }
+    EditorBuilder& Builder() { return static_cast<EditorBuilder&>(*mBuilder); }
+
+    static std::string Xml(const std::string& attributes, const std::vector<std::string>& roles)
+    {
+        static const std::map<std::string, std::int32_t> ids = {
+            {"function-data", kDataId}, {"sustain-point", kSustainId}, {"loopstart-point", kLoopStartId},
+            {"snap-to-grid", kSnapId},  {"draw-mode", kDrawModeId},    {"bipolar", kBipolarId}};
+        std::string xml = R"(<paramdata-functioneditor title="fe" x="0" y="0" w="400" h="240" )" + attributes + ">";
+        for (const std::string& role : roles)
+            xml += "<multiple_params title=\"" + role + "\" param=\"" + std::to_string(ids.at(role)) + "\"/>";
+        return xml + "</paramdata-functioneditor>";
+    }
+    static std::vector<std::string> AllRoles()
+    {
+        return {"function-data", "sustain-point", "loopstart-point", "snap-to-grid", "draw-mode", "bipolar"};
+    }
+    /// The editor on a curve of these points (none: the stored value is empty).
+    ParamDataFunctionEditor& Make(const std::vector<FunctionPointValue>& curve, const std::string& attributes = {},
+                                  std::vector<std::string> roles = AllRoles())
+    {
+        mRows[kDataId].mData = EncodeFunctionBlob(curve, kFunctionBlobSize);
+        EXPECT_TRUE(Build(Xml(attributes, roles))) << mBuilder->GetLastError();
+        Builder().mLog.clear();
+        return Find<ParamDataFunctionEditor>("fe");
+    }
+    static Points Positions(FunctionEditor& editor)
+    {
+        Points out;
+        for (const FunctionPoint& p : editor.GetPoints())
+            out.emplace_back(std::round(p.mX * 1000.0f) / 1000.0f, std::round(p.mY * 1000.0f) / 1000.0f);
+        return out;
+    }
+    /// The points the data parameter holds.
+    Points Stored()
+    {
+        std::string problem;
+        const auto points = DecodeFunctionBlob(mBuilder->mTable.Find(kDataId)->mData, problem);
+        Points out;
+        for (const FunctionPointValue& p : points.value_or(std::vector<FunctionPointValue>()))
+            out.emplace_back(std::round(p.mX * 1000.0f) / 1000.0f, std::round(p.mY * 1000.0f) / 1000.0f);
+        return out;
+    }
+    std::vector<std::string> TakeLog()
+    {
+        std::vector<std::string> log;
+        log.swap(Builder().mLog);
+        return log;
+    }
+    static juce::Point<float> Pixel(float x, float y) { return {20.0f + 360.0f * x, 20.0f + 200.0f * (1.0f - y)}; }
+    static juce::ModifierKeys Mods(int flags) { return juce::ModifierKeys(flags); }
+    void Press(juce::Component& c, juce::Point<float> at, int mods = juce::ModifierKeys::leftButtonModifier)
+    {
+        c.mouseDown(MouseOn(c, at, at, Mods(mods)));
+        c.mouseUp(MouseOn(c, at, at, Mods(mods)));
+    }
+    /// The next menu answers `choice`; its item texts are kept.
+    void AnswerMenus(int choice)
+    {
+        MenuRunner::SetShower([this, choice](const juce::PopupMenu& menu, const juce::PopupMenu::Options&,
+                                             std::function<void(int)> done) {
+            mMenuItems.clear();
+            for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+                mMenuItems.push_back(it.getItem().text.toStdString());
+            done(choice);
+        });
+    }
+    void SetModel(std::int32_t id, float value) { mBuilder->mTable.SetValue(id, value); }
+
+    std::vector<std::string> mMenuItems;
+};
+
+const std::vector<FunctionPointValue> kFivePoints = {
+    {0.1f, 0.2f, 0.5f}, {0.3f, 0.8f, 0.5f}, {0.5f, 0.4f, 0.5f}, {0.7f, 0.6f, 0.5f}, {0.9f, 0.1f, 0.5f}};
+
+TEST_F(FunctionEditing, TheSustainAndLoopIndicesFollowTheirRules)
+{
+    FunctionEditor& editor = Make(kFivePoints);
+    editor.SetFunctionMode(2);
+    editor.SetSustainIndex(1);
+    editor.SetLoopStartIndex(0);
+    // A loop start after the loop end: the loop runs from the old end to that point.
+    editor.SetLoopStartIndex(3);
+    EXPECT_EQ(editor.GetLoopStartIndex(), 1u);
+    EXPECT_EQ(editor.GetSustainIndex(), 3u);
+    EXPECT_EQ(mBuilder->mTable.Find(kSustainId)->mValue, 3.0f / 31.0f);
+    EXPECT_EQ(mBuilder->mTable.Find(kLoopStartId)->mValue, 1.0f / 31.0f);
+
+    // Inserting before the sustain moves it on; deleting after it keeps it; deleting it moves it back.
+    editor.mouseDown(MouseOn(editor, Pixel(0.4f, 0.5f), Pixel(0.4f, 0.5f)));
+    editor.mouseUp(MouseOn(editor, Pixel(0.4f, 0.5f), Pixel(0.4f, 0.5f)));
+    ASSERT_EQ(editor.GetPoints().size(), 6u);
+    EXPECT_EQ(editor.GetSustainIndex(), 4u);
+    EXPECT_EQ(mBuilder->mTable.Find(kSustainId)->mValue, 4.0f / 31.0f);
+    editor.DeletePoint(5);
+    EXPECT_EQ(editor.GetSustainIndex(), 4u);
+    editor.DeletePoint(4);
+    EXPECT_EQ(editor.GetSustainIndex(), 3u);
+
+    // The indices read from outside follow the parameters.
+    SetModel(kSustainId, 2.0f / 31.0f);
+    EXPECT_EQ(editor.GetSustainIndex(), 2u);
+}
+
+TEST_F(FunctionEditing, AModeWithoutItsParametersIsRefusedBeforeAnythingChanges)
+{
+    FunctionEditor& editor = Make(kFivePoints, {}, {"function-data", "sustain-point"});
+    editor.SetFunctionMode(1);
+    const juce::Colour sustainColour = editor.GetPoints()[0].mPoint->GetStyle().mMainColour;
+    try
+    {
+        editor.SetFunctionMode(2);
+        FAIL() << "mode 2 without its loop-start parameter";
+    }
+    catch (const CException& error)
+    {
+        EXPECT_NE(std::string(error.what()).find("[FunctionEditor] Must declare parameters sustain-point and "
+                                                 "loopstart-point to use the loopable envelope mode"),
+                  std::string::npos)
+            << error.what();
+    }
+    EXPECT_EQ(editor.GetFunctionMode(), 1);
+    EXPECT_EQ(editor.GetPoints()[0].mPoint->GetStyle().mMainColour, sustainColour);
+    EXPECT_FALSE(editor.GetPin(0).isVisible());
+}
+
+TEST_F(FunctionEditing, ResetsGiveTheDefaultCurve)
+{
+    struct Case
+    {
+        std::string attributes;
+        float bipolar;
+        Points expected;
+    };
+    const Case cases[] = {
+        {R"(edge-continuity="0" midi-curve="1")", 0.0f, {{0.0f, 0.0f}, {1.0f, 1.0f}}},
+        {R"(edge-continuity="0" reset-value="0.25")", 0.0f, {{0.0f, 0.25f}, {1.0f, 0.25f}}},
+        {"", 0.8f, {{0.5f, 0.5f}}},
+        {"", 0.2f, {{0.5f, 0.0f}}},
+    };
+    for (const Case& c : cases)
+    {
+        mRows[kBipolarId].mValue = c.bipolar;
+        FunctionEditor& editor = Make(kFivePoints, c.attributes);
+        AnswerMenus(FunctionEditor::kMenuReset);
+        Press(editor, Pixel(0.5f, 0.5f), juce::ModifierKeys::rightButtonModifier);
+        EXPECT_EQ(mMenuItems, (std::vector<std::string>{"Reset", "Duplicate", "Horizontal Flip", "Vertical Flip"}));
+        EXPECT_EQ(Positions(editor), c.expected) << c.attributes;
+        EXPECT_EQ(Stored(), c.expected) << c.attributes;
+    }
+}
+
+TEST_F(FunctionEditing, SaveAsAndCopyToComeWithTheEditorsChildren)
+{
+    mTree.MakeDir("curves");
+    std::string xml = Xml("", AllRoles());
+    xml.insert(xml.rfind("</paramdata-functioneditor>"),
+               R"(<copyblockcomp title="fe copy" x="0" y="0" w="10" h="10" index="1" nb-blocks="3" block-name="Curve"/>)"
+               R"(<mini_file_browser title="fe files" x="10" y="0" w="10" h="10" extension=".xml">)"
+               R"(<folder path="curves"/><save_as/></mini_file_browser>)");
+    ASSERT_TRUE(Build(xml + test::PopupXml(TextInputPopup::kTag, "TextInputPopup", test::kTextInputEntryXml)))
+        << mBuilder->GetLastError();
+    auto& editor = Find<ParamDataFunctionEditor>("fe");
+    ASSERT_NE(editor.GetCopyBlock(), nullptr);
+    ASSERT_NE(editor.GetMiniFileBrowser(), nullptr);
+    std::vector<std::pair<int, std::string>> items;
+    const auto answer = [&](int choice) {
+        MenuRunner::SetShower([&items, choice](const juce::PopupMenu& menu, const juce::PopupMenu::Options&,
+                                               std::function<void(int)> done) {
+            items.clear();
+            for (juce::PopupMenu::MenuItemIterator it(menu, true); it.next();)
+                items.emplace_back(it.getItem().itemID, it.getItem().text.toStdString());
+            done(choice);
+        });
+    };
+    std::vector<std::pair<int, int>> copies;
+    const auto connection = test::ListenTo<void(int, int)>(*editor.GetCopyBlock(), "PerformCopyPaste",
+                                                           [&](int from, int to) { copies.emplace_back(from, to); });
+    answer(FunctionEditor::kMenuFirstCopyTarget + 1);
+    Press(editor, Pixel(0.5f, 0.5f), juce::ModifierKeys::rightButtonModifier);
+    EXPECT_EQ(items, (std::vector<std::pair<int, std::string>>{{1, "Reset"},
+                                                               {2, "Duplicate"},
+                                                               {3, "Horizontal Flip"},
+                                                               {4, "Vertical Flip"},
+                                                               {FunctionEditor::kMenuSaveAs, "Save as..."},
+                                                               {0, "Copy to"},
+                                                               {6, "Copy to Curve 2"},
+                                                               {7, "Copy to Curve 3"}}));
+    EXPECT_EQ(copies, (std::vector<std::pair<int, int>>{{0, 2}}));
+
+    auto& input = Find<TextInputPopup>("TextInputPopup");
+    EXPECT_FALSE(input.isVisible());
+    answer(FunctionEditor::kMenuSaveAs);
+    Press(editor, Pixel(0.5f, 0.5f), juce::ModifierKeys::rightButtonModifier);
+    EXPECT_TRUE(input.isVisible()) << "the browser's save-as text input";
+    EXPECT_EQ(input.GetTitle(), "Save As");
+    MenuRunner::SetShower(nullptr);
+}
+
+TEST_F(FunctionEditing, DeletingTheLastPointOfALoopedCurveResetsIt)
+{
+    FunctionEditor& editor = Make({{0.3f, 0.7f, 0.5f}});
+    editor.DeletePoint(0);
+    EXPECT_EQ(Positions(editor), (Points{{0.5f, 0.0f}}));
+    EXPECT_EQ(editor.GetPointContainer().getNumChildComponents(), 2) << "one point and its segment";
+}
+
+TEST_F(FunctionEditing, ARubberBandSelectsAndTheMenuThenDeletesOnlyTheSelection)
+{
+    FunctionEditor& editor = Make(kFivePoints);
+    // Ctrl + click alone adds nothing.
+    Press(editor, Pixel(0.2f, 0.5f), juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier);
+    EXPECT_EQ(editor.GetPoints().size(), 5u);
+    const int ctrl = juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier;
+    const juce::Point<float> from = Pixel(0.2f, 1.0f);
+    const juce::Point<float> to = Pixel(0.6f, 0.0f);
+    editor.mouseDown(MouseOn(editor, from, from, Mods(ctrl)));
+    editor.mouseDrag(MouseOn(editor, to, from, Mods(ctrl)));
+    ASSERT_EQ(editor.GetSelectedPoints().size(), 2u);
+    EXPECT_EQ(editor.GetSelectedPoints()[0], editor.GetPoints()[1].mPoint.get());
+    EXPECT_EQ(editor.GetSelectedPoints()[1], editor.GetPoints()[2].mPoint.get());
+    EXPECT_FALSE(editor.GetRubberBand().isEmpty());
+    editor.mouseUp(MouseOn(editor, to, from, Mods(ctrl)));
+    EXPECT_TRUE(editor.GetRubberBand().isEmpty());
+
+    // A right click on a selected point offers only the selection's deletion.
+    AnswerMenus(FunctionEditor::kPointMenuDeleteSelected);
+    DraggablePoint& selected = *editor.GetPoints()[1].mPoint;
+    selected.mouseDown(MouseOn(selected, {20, 20}, {20, 20}, Mods(juce::ModifierKeys::rightButtonModifier)));
+    EXPECT_EQ(mMenuItems, (std::vector<std::string>{"Delete selected points"}));
+    EXPECT_EQ(Positions(editor), (Points{{0.1f, 0.2f}, {0.7f, 0.6f}, {0.9f, 0.1f}}));
+    EXPECT_TRUE(editor.GetSelectedPoints().empty());
+    EXPECT_EQ(Stored(), Positions(editor));
+}
+
+TEST_F(FunctionEditing, SelectedPointsDragTogetherEachWithinItsNeighbours)
+{
+    FunctionEditor& editor = Make(kFivePoints);
+    DraggablePoint& a = *editor.GetPoints()[1].mPoint;
+    DraggablePoint& b = *editor.GetPoints()[3].mPoint;
+    const int ctrl = juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier;
+    Press(a, {20, 20}, ctrl);
+    Press(b, {20, 20}, ctrl);
+    ASSERT_EQ(editor.GetSelectedPoints().size(), 2u);
+    const float ax = editor.GetPoints()[1].mPixelX;
+    const float bx = editor.GetPoints()[3].mPixelX;
+    Drag(a, {20, 20}, {{30, 20}, {40, 20}});
+    EXPECT_FLOAT_EQ(editor.GetPoints()[1].mPixelX, ax + 20.0f);
+    EXPECT_FLOAT_EQ(editor.GetPoints()[3].mPixelX, bx + 20.0f);
+    // Far to the right each stops at its own neighbour.
+    Drag(a, {20, 20}, {{400, 20}});
+    EXPECT_FLOAT_EQ(editor.GetPoints()[1].mPixelX, editor.GetPoints()[2].mPixelX);
+    EXPECT_FLOAT_EQ(editor.GetPoints()[3].mPixelX, editor.GetPoints()[4].mPixelX);
+}
+
+TEST_F(FunctionEditing, ShiftInvertsTheSnapForOneDrag)
+{
+    mRows[kSnapId].mValue = 1.0f;
+    FunctionEditor& editor = Make(kFivePoints);
+    struct Case
+    {
+        int mods;
+        bool snapped;
+    };
+    for (const Case& c : {Case{juce::ModifierKeys::leftButtonModifier, true},
+                          Case{juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier, false}})
+    {
+        DraggablePoint& point = *editor.GetPoints()[2].mPoint;
+        // Point 2 sits on the grid line at x = 200; a drag of 3 px stays within its magnet.
+        const float start = editor.GetPoints()[2].mPixelX;
+        point.mouseDown(MouseOn(point, {20, 20}, {20, 20}, Mods(c.mods)));
+        point.mouseDrag(MouseOn(point, {23, 20}, {20, 20}, Mods(c.mods)));
+        EXPECT_FLOAT_EQ(editor.GetPoints()[2].mPixelX, c.snapped ? start : start + 3.0f) << c.mods;
+        point.mouseUp(MouseOn(point, {23, 20}, {20, 20}, Mods(c.mods)));
+        EXPECT_TRUE(editor.GetPoints().mSnap) << "the release restores the parameter's snap";
+        editor.GetPoints().MovePoint(&point, start, editor.GetPoints()[2].mPixelY, true);
+    }
+}
+
+TEST_F(FunctionEditing, TheDrawToolFillsTheClickedColumn)
+{
+    FunctionEditor& editor = Make({{0.0f, 0.5f, 0.5f}, {0.2f, 0.5f, 0.5f}, {0.22f, 0.3f, 0.5f}, {1.0f, 0.5f, 0.5f}},
+                                  R"(edge-continuity="0")");
+    SetModel(kDrawModeId, 0.6f); // draw mode 2: ramps up
+    ASSERT_EQ(editor.GetDrawMode(), 2);
+    // Column 3 of 16 spans 0.1875 .. 0.25; the click sets the level 0.75.
+    const juce::Point<float> at = Pixel(0.21f, 0.75f);
+    editor.mouseDown(MouseOn(editor, at, at));
+    const Points drawn = Positions(editor);
+    for (const FunctionPoint& p : editor.GetPoints())
+        EXPECT_FALSE(p.mX > 0.1875f + 1e-6f && p.mX < 0.25f - 1e-6f) << "a point inside the column: " << p.mX;
+    EXPECT_NE(std::find(drawn.begin(), drawn.end(), std::make_pair(0.188f, 0.0f)), drawn.end());
+    EXPECT_NE(std::find(drawn.begin(), drawn.end(), std::make_pair(0.25f, 0.75f)), drawn.end());
+    // Dragging on inside the column only changes its level.
+    const juce::Point<float> lower = Pixel(0.23f, 0.25f);
+    editor.mouseDrag(MouseOn(editor, lower, at));
+    EXPECT_EQ(editor.GetPoints().size(), drawn.size());
+    EXPECT_NE(std::find_if(editor.GetPoints().begin(), editor.GetPoints().end(),
+                           [](const FunctionPoint& p) { return std::abs(p.mX - 0.25f) < 1e-4f && p.mY == 0.25f; }),
+              editor.GetPoints().end());
+    editor.mouseUp(MouseOn(editor, lower, at));
+    EXPECT_EQ(Stored(), Positions(editor));
+}
+
+TEST_F(FunctionEditing, APinHalfWayBetweenTwoPointsGoesToTheLaterOne)
+{
+    FunctionEditor& editor = Make(kFivePoints, R"(loop-on-last-point="1")");
+    editor.SetFunctionMode(2);
+    editor.SetSustainIndex(2);
+    editor.SetLoopStartIndex(0);
+    const float x3 = editor.GetPoints()[3].mPixelX;
+    const float x4 = editor.GetPoints()[4].mPixelX;
+    struct Case
+    {
+        float x;
+        std::uint32_t sustain;
+    };
+    for (const Case& c : {Case{(x3 + x4) / 2.0f, 4}, Case{(x3 + x4) / 2.0f - 1.0f, 3}})
+    {
+        editor.PinPressed(1);
+        editor.PinDragged(1, static_cast<int>(c.x), 0);
+        editor.PinReleased(1);
+        EXPECT_EQ(editor.GetSustainIndex(), c.sustain) << c.x;
+    }
+}
+
+TEST_F(FunctionEditing, TheCurveIsWrittenOncePerUserStepAndReadFromOutside)
+{
+    FunctionEditor& editor = Make(kFivePoints);
+    DraggablePoint& point = *editor.GetPoints()[2].mPoint;
+    Drag(point, {20, 20}, {{20, 30}, {20, 40}, {20, 50}});
+    const std::vector<std::string> expected = {"begin 500", "data 500", "data 500", "data 500", "end 500"};
+    EXPECT_EQ(TakeLog(), expected);
+    EXPECT_EQ(Stored(), Positions(editor));
+    EXPECT_EQ(Positions(editor)[2], std::make_pair(0.5f, 0.25f));
+
+    // A menu action is one edit as well.
+    AnswerMenus(FunctionEditor::kMenuVerticalFlip);
+    Press(editor, Pixel(0.5f, 0.5f), juce::ModifierKeys::rightButtonModifier);
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"begin 500", "data 500", "end 500"}));
+
+    // An outside change rebuilds the points and writes nothing.
+    mBuilder->mTable.SetData(kDataId, EncodeFunctionBlob({{0.25f, 0.5f, 0.5f}, {0.75f, 1.0f, 1.0f}}, 868));
+    EXPECT_TRUE(TakeLog().empty());
+    EXPECT_EQ(Positions(editor), (Points{{0.25f, 0.5f}, {0.75f, 1.0f}}));
+    EXPECT_FLOAT_EQ(editor.GetPoints()[0].mSegment->GetTension(), 0.0f) << "curve 0.5 is straight";
+    EXPECT_FLOAT_EQ(editor.GetPoints()[1].mSegment->GetTension(), 1000.0f);
+    EXPECT_EQ(editor.GetPointContainer().getNumChildComponents(), 4);
+
+    // An empty curve is repaired to the default one and written back.
+    mBuilder->mTable.SetData(kDataId, std::vector<std::uint8_t>(868, 0));
+    EXPECT_EQ(Positions(editor), (Points{{0.5f, 0.0f}}));
+    EXPECT_EQ(Stored(), (Points{{0.5f, 0.0f}}));
+
+    // A value with no count at all keeps the points.
+    mBuilder->mTable.SetData(kDataId, std::vector<std::uint8_t>(2, 1));
+    EXPECT_EQ(Positions(editor), (Points{{0.5f, 0.0f}}));
+}
+
+TEST_F(FunctionEditing, TheBuilderRefusesBrokenEditorsAndKeepsTheRest)
+{
+    struct Case
+    {
+        std::string attributes;
+        std::vector<std::string> roles;
+        std::string error;
+    };
+    const Case cases[] = {
+        {R"(feedback-type="dot")", AllRoles(), "[FunctionEditor] Unknown feedback type dot"},
+        {R"(stereo-feedback="1")", AllRoles(), "Mandatory param feedback-phase-additional not found "},
+        {"", {"sustain-point"}, "[FunctionEditor] fe: function-data must be bound to a data parameter"},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_FALSE(Build(Xml(c.attributes, c.roles) + R"(<knob title="after" x="0" y="250" w="20" h="20"/>)"));
+        EXPECT_NE(mBuilder->GetLastError().find(c.error), std::string::npos) << mBuilder->GetLastError();
+    }
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(FunctionEditorGrid, LineAlphasMarkTheBeatsOfTheColumns)
+{
+    struct Case
+    {
+        int columns;
+        std::vector<std::pair<int, float>> lines;
+    };
+    const Case cases[] = {
+        {32, {{0, 1.0f}, {8, 1.0f}, {32, 1.0f}, {4, 0.675f}, {12, 0.675f}, {28, 0.675f}, {1, 0.35f}, {30, 0.35f}}},
+        {20, {{0, 1.0f}, {8, 1.0f}, {20, 0.35f}, {4, 0.35f}}},
+        {16, {{4, 1.0f}, {6, 0.35f}}},
+        {12, {{3, 1.0f}, {4, 0.35f}}},
+        {5, {{1, 1.0f}, {3, 1.0f}}},
+    };
+    for (const Case& c : cases)
+        for (const auto& [line, alpha] : c.lines)
+            EXPECT_FLOAT_EQ(FunctionEditor::GridLineAlpha(line, c.columns), alpha) << c.columns << " " << line;
+}
+
+TEST_F(FunctionEditing, TheTracerGetsAPaddedPolylineMarkersAndAnInjectedClock)
+{
+    FunctionEditor& editor = Make({{0.25f, 0.5f, 0.5f}, {0.75f, 1.0f, 0.5f}});
+    editor.UpdatePolyline();
+    ASSERT_GE(editor.GetVertexCount(), 2);
+    EXPECT_EQ(editor.GetPolyline().size(), static_cast<std::size_t>(2 * editor.GetVertexCount() + 128));
+    EXPECT_FALSE(editor.IsDirty());
+
+    // No marker while no segment plays; half-way through the first segment otherwise.
+    EXPECT_FALSE(editor.GetFeedbackMarker(true));
+    std::int64_t now = 5'000'000'000;
+    editor.SetClock([&now] { return now; });
+    editor.AdvanceClock();
+    const float first = editor.GetElapsedSeconds();
+    now += 16'000'000;
+    editor.AdvanceClock();
+    EXPECT_NEAR(editor.GetElapsedSeconds() - first, 0.016f, 1e-4f);
+}
+
+} // namespace

@@ -1,0 +1,263 @@
+// The bitmap keyboard on the real builder: the folder's names and their checks, velocities from
+// the press height, presses, releases and glides as key parameter writes, keys lit by their
+// parameters whoever set them, two-part keys and the GUI XML errors.
+
+#include "jucecorvanelib/src/widgets/keyboards/Keyboard.h"
+#include "jucecorvanelib/src/widgets/keyboards/KeyboardKey.h"
+
+#include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
+#include "jucecorvanelib/src/widgets/keyboards/tests/helpers/KeyboardTestGui.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
+
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Corvane;
+using namespace Corvane::JuceCorvaneLib;
+using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
+
+namespace
+{
+
+using Journal = std::vector<std::string>;
+constexpr std::int32_t kFirstKeyId = 200;
+const juce::Colour kWhiteUp{0xFFF0F0F0}, kWhiteDown{0xFF4080FF}, kBlackUp{0xFF101010}, kBlackDown{0xFF2050C0};
+
+std::string Set(std::int32_t id, int velocity)
+{
+    return "set " + std::to_string(id) + " " + std::to_string(static_cast<float>(velocity) / 127.0f) + " notify";
+}
+std::string Release(std::int32_t id)
+{
+    return "set " + std::to_string(id) + " 0.000000 notify";
+}
+
+/// Five keys from note 60 (C C# D D# E), every picture as high as the keyboard: white keys
+/// 20 x 80 every 20 px, black keys 12 x 80 drawn over their top 50 px and transparent below.
+/// A pressed white C is 22 px wide, so the pressed geometry shows.
+class BitmapKeyboardGui : public test::KeyboardTestGui
+{
+protected:
+    BitmapKeyboardGui() : KeyboardTestGui(400, 100)
+    {
+        mTree.MakeDir("kbd");
+        for (int note = 60; note < 65; ++note)
+        {
+            const bool black = IsBlackKey(note);
+            const int x = black ? (note == 61 ? 14 : 34) : (note - 60) / 2 * 20;
+            const int w = black ? 12 : 20;
+            const std::string bounds = std::to_string(note) + "_bounds_" + std::to_string(x) + "_" + std::to_string(x + w);
+            WriteImage("kbd/key_up_" + bounds + ".png", w, 80, black ? kBlackUp : kWhiteUp, black ? 50 : 80);
+            WriteImage("kbd/key_down_" + bounds + ".png", note == 60 ? 22 : w, 80, black ? kBlackDown : kWhiteDown,
+                       black ? 50 : 80);
+        }
+    }
+
+    static std::string KeyboardXml(const std::string& attributes = "nb-keys=\"5\"", const std::string& folder = "kbd")
+    {
+        return "<keyboard title=\"kb\" param=\"" + std::to_string(kFirstKeyId) +
+               "\" x=\"0\" y=\"0\" w=\"100\" h=\"80\" alpha-hit-test=\"1\" img-path=\"" + folder +
+               "\" midi-first=\"60\" " + attributes +
+               "/>";
+    }
+
+    enum class Keys
+    {
+        Model,     ///< the key parameters live in the test model
+        Recorded,  ///< their writes are recorded in the journal
+        Discrete   ///< model parameters of two items
+    };
+    /// Builds one GUI; the builder's whole last error, empty when it built.
+    std::string Build(const std::string& components, Keys keys = Keys::Model)
+    {
+        return BuildGui(components, [keys](WidgetTestBuilder& builder) {
+            const bool discrete = keys == Keys::Discrete;
+            for (int i = 0; i < 5 && keys != Keys::Recorded; ++i)
+                builder.mTable.mRows[kFirstKeyId + i] = {
+                    discrete ? FakeParameter::Kind::Discrete : FakeParameter::Kind::Continuous,
+                    "KeyboardNote" + std::to_string(61 + i), discrete ? 2 : 0, 0.0f, 0.0f, {}};
+        });
+    }
+    Keyboard& Kb()
+    {
+        auto* keyboard = dynamic_cast<Keyboard*>(mBuilder->FindComponent("kb"));
+        EXPECT_NE(keyboard, nullptr);
+        return *keyboard;
+    }
+    KeyboardKey& Key(int note)
+    {
+        KeyboardKey* key = Kb().GetKey(note);
+        EXPECT_NE(key, nullptr) << note;
+        return *key;
+    }
+    void Down(int note, juce::Point<float> at) { Key(note).mouseDown(MouseOn(Key(note), at, at)); }
+    void Drag(int note, juce::Point<float> at, juce::Point<float> down)
+    {
+        Key(note).mouseDrag(MouseOn(Key(note), at, down));
+    }
+    void Up(int note, juce::Point<float> at, juce::Point<float> down)
+    {
+        Key(note).mouseUp(MouseOn(Key(note), at, down, {}));
+    }
+    juce::Colour PixelAt(int x, int y)
+    {
+        return Kb().createComponentSnapshot(Kb().getLocalBounds()).getPixelAt(x, y);
+    }
+};
+
+TEST_F(BitmapKeyboardGui, KeysComeFromTheFolderPlacedByTheirNames)
+{
+    ASSERT_EQ(Build(KeyboardXml()), "");
+    ASSERT_EQ(Kb().GetKeyCount(), 5);
+    EXPECT_EQ(Key(60).getName(), "kb_60");
+    EXPECT_EQ(Key(62).getBounds(), juce::Rectangle<int>(20, 0, 20, 80));
+    EXPECT_EQ(Key(61).getBounds(), juce::Rectangle<int>(14, 0, 12, 80));
+    // Without transparency each key lies in front of the keys above it: C covers C#, C# covers D.
+    EXPECT_EQ(PixelAt(19, 20), kWhiteUp);
+    EXPECT_EQ(PixelAt(22, 20), kBlackUp);
+    EXPECT_EQ(PixelAt(10, 70), kWhiteUp);
+    EXPECT_FALSE(Kb().HasTwoPartKeys());
+    KeepWidgetSnapshot(Kb().createComponentSnapshot(Kb().getLocalBounds()), "bitmapkeyboard_keys");
+}
+
+TEST_F(BitmapKeyboardGui, BadlyNamedFilesFailTheBuildAndOthersAreIgnored)
+{
+    struct Case
+    {
+        const char* file;
+        const char* error; ///< empty: the keyboard builds
+    };
+    const Case cases[] = {
+        {"key_up_60_bounds_10_20_middle", "Keyboard bitmap name not well formed : key_up_MIDI_bounds_POSXSTART_POSXEND_top "},
+        {"key_left_60_bounds_10_20", "Keyboard bitmap name not well formed : key_up_MIDI_bounds_POSXSTART_POSXEND "},
+        {"key_left_10_bounds_10_20", ""}, // note out of range: ignored
+        {"keys_60", ""},                  // fewer than five pieces: ignored
+        {"pad_up_x_bounds_1_2", "Keyboard bitmap name not well formed : key_up_MIDI_bounds_POSXSTART_POSXEND "},
+        {"key_up_6x_bounds_1_2", "Keyboard bitmap name not well formed : key_up_MIDI_bounds_POSXSTART_POSXEND "},
+        {"key_up_61_bounds_a_2", "Keyboard bitmap name not well formed : key_up_MIDI_bounds_POSXSTART_POSXEND "},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        const std::string folder = std::string("bad_") + c.file;
+        mTree.MakeDir(folder);
+        for (const auto& entry : std::filesystem::directory_iterator(mTree.Path("kbd")))
+            std::filesystem::copy_file(entry.path(), mTree.Path(folder + "/" + entry.path().filename().string()));
+        WriteImage(folder + "/" + c.file + ".png", 4, 4, kWhiteUp);
+        const std::string error = Build(KeyboardXml("nb-keys=\"5\"", folder));
+        if (*c.error == '\0')
+            EXPECT_EQ(error, "");
+        else
+        {
+            EXPECT_NE(error.find(c.error + mTree.Path(folder) + "/" + c.file + ".png"), std::string::npos) << error;
+        }
+    }
+    EXPECT_NE(Build(KeyboardXml("nb-keys=\"6\"")).find("Nb keys in xml (6) is different of nb resources files (5)"),
+              std::string::npos);
+}
+
+TEST_F(BitmapKeyboardGui, APressWritesItsVelocityAsOneEditAndTheReleaseZero)
+{
+    ASSERT_EQ(Build(KeyboardXml(), Keys::Recorded), "");
+    // The very top of a white key plays velocity 1, never 0.
+    Down(60, {5.0f, 0.0f});
+    Up(60, {5.0f, 0.0f}, {5.0f, 0.0f});
+    EXPECT_EQ(Take(), (Journal{"begin 200", Set(200, 1), "end 200", "begin 200", Release(200), "end 200"}));
+    // Half-way down a black key: the shorter key counts double, so 127.
+    Down(61, {6.0f, 40.0f});
+    Up(61, {6.0f, 40.0f}, {6.0f, 40.0f});
+    EXPECT_EQ(Take(), (Journal{"begin 201", Set(201, 127), "end 201", "begin 201", Release(201), "end 201"}));
+    EXPECT_EQ(Kb().VelocityFromPosition(true, true, 40, 80), 63);
+}
+
+TEST_F(BitmapKeyboardGui, GlidesAndTwoHeldKeysReleaseWhatTheySound)
+{
+    ASSERT_EQ(Build(KeyboardXml(), Keys::Recorded), "");
+    const juce::Point<float> down{5.0f, 40.0f};
+    Down(60, down);
+    Drag(60, {8.0f, 60.0f}, down);  // still on C: nothing
+    Drag(60, {25.0f, 60.0f}, down); // onto D (x 20..40) below the black keys, at 60 of 80
+    Drag(60, {28.0f, 70.0f}, down); // inside D: it keeps sounding
+    EXPECT_EQ(Kb().GetSoundingNote(60), 62);
+    Up(60, {28.0f, 70.0f}, down);
+    EXPECT_EQ(Take(), (Journal{"begin 200", Set(200, 63), "end 200", "begin 200", Release(200), "end 200",
+                               "begin 202", Set(202, 95), "end 202", "begin 202", Release(202), "end 202"}));
+    EXPECT_EQ(Kb().GetSoundingNote(60), -1);
+
+    // Two pointers: each release ends only its own note.
+    Down(60, down);
+    Down(64, down);
+    Up(60, down, down);
+    EXPECT_EQ(Take(), (Journal{"begin 200", Set(200, 63), "end 200", "begin 204", Set(204, 63), "end 204",
+                               "begin 200", Release(200), "end 200"}));
+    Up(64, down, down);
+    EXPECT_EQ(Take(), (Journal{"begin 204", Release(204), "end 204"}));
+}
+
+TEST_F(BitmapKeyboardGui, AKeyShowsItsParameterWhoeverSetsIt)
+{
+    ASSERT_EQ(Build(KeyboardXml()), "");
+    mBuilder->mTable.SetValue(kFirstKeyId, 0.5f);
+    EXPECT_TRUE(Key(60).GetToggleState());
+    EXPECT_EQ(Key(60).getWidth(), 22); // the pressed picture's geometry
+    EXPECT_EQ(PixelAt(5, 70), kWhiteDown);
+    EXPECT_EQ(PixelAt(30, 70), kWhiteUp);
+    mBuilder->mTable.SetValue(kFirstKeyId, 0.0f);
+    EXPECT_FALSE(Key(60).GetToggleState());
+    EXPECT_EQ(Key(60).getWidth(), 20);
+    EXPECT_EQ(PixelAt(5, 70), kWhiteUp);
+    mBuilder->mTable.SetValue(kFirstKeyId + 3, 1.0f);
+    EXPECT_EQ(PixelAt(42, 20), kBlackDown);
+}
+
+TEST_F(BitmapKeyboardGui, TwoPartKeysGetABottomPartOnTheSameParameter)
+{
+    mTree.MakeDir("two");
+    for (const char* state : {"up", "down"})
+        for (const char* part : {"top", "bottom"})
+        {
+            WriteImage(std::string("two/key_") + state + "_60_bounds_0_20_" + part + ".png", 20, 80, kWhiteUp);
+            WriteImage(std::string("two/key_") + state + "_61_bounds_14_26_" + part + ".png", 12, 80, kBlackUp, 50);
+        }
+    ASSERT_EQ(Build(KeyboardXml("nb-keys=\"2\"", "two")), "");
+    EXPECT_TRUE(Kb().HasTwoPartKeys());
+    ASSERT_NE(Kb().GetBottomKey(60), nullptr);
+    EXPECT_EQ(Kb().GetBottomKey(60)->getName(), "kb_60_Bottom");
+    EXPECT_EQ(Kb().GetBottomKey(60)->GetMainParamId(), kFirstKeyId);
+    // A press on the bottom part plays the key; the release ends it.
+    KeyboardKey& bottom = *Kb().GetBottomKey(60);
+    bottom.mouseDown(MouseOn(bottom, {5.0f, 79.0f}, {5.0f, 79.0f}));
+    EXPECT_TRUE(Key(60).GetToggleState());
+    EXPECT_TRUE(bottom.GetToggleState());
+    bottom.mouseUp(MouseOn(bottom, {5.0f, 79.0f}, {5.0f, 79.0f}, {}));
+    EXPECT_FLOAT_EQ(mBuilder->mTable.Find(kFirstKeyId)->mValue, 0.0f);
+}
+
+TEST_F(BitmapKeyboardGui, BadDescriptionsFailTheBuildWithTheirText)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"<keyboard title=\"kb\" param=\"200\" x=\"0\" y=\"0\" w=\"100\" h=\"80\" img-path=\"kbd\" midi-first=\"60\"/>",
+         "Attribute (nb-keys) required not defined"},
+        {"<keyboard title=\"kb\" param=\"200\" x=\"0\" y=\"0\" w=\"100\" h=\"80\" nb-keys=\"5\" midi-first=\"60\"/>",
+         "Attribute (img-path) required not defined"},
+        {"<keyboard title=\"kb\" param=\"200\" x=\"0\" y=\"0\" w=\"100\" h=\"80\" nb-keys=\"5\" img-path=\"kbd\"/>",
+         "Attribute (midi-first) required not defined"},
+    };
+    for (const auto& [xml, error] : cases)
+    {
+        const std::string result = Build(xml);
+        EXPECT_NE(result.find(error), std::string::npos) << result;
+    }
+    EXPECT_NE(Build(KeyboardXml(), Keys::Discrete)
+                  .find("Do not use a discrete parameter for Keyboard keys - it makes the top part of the keys "
+                        "inactive due to a velocity < 0.5"),
+              std::string::npos);
+}
+
+} // namespace

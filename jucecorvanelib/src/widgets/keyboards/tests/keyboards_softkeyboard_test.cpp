@@ -1,0 +1,292 @@
+// The soft keyboard on the real builder: the key layout from its templates (stretched and not),
+// presses, releases and glides as one gesture per key, keys lit by their parameters and the
+// start note offset, the older image description and the GUI XML errors.
+
+#include "jucecorvanelib/src/widgets/keyboards/SoftKeyboard.h"
+
+#include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
+#include "jucecorvanelib/src/widgets/buttons/IButton.h"
+
+#include "basictools/resources/Resources.h"
+#include "basictools/tests/helpers/LogCapture.h"
+#include "basictools/tests/helpers/TempTree.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Corvane;
+using namespace Corvane::JuceCorvaneLib;
+using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
+
+namespace
+{
+
+using Journal = std::vector<std::string>;
+constexpr std::int32_t kFirstKeyId = 200;
+const juce::Colour kWhiteUp{0xFFF0F0F0}, kWhiteDown{0xFF4080FF}, kBlackUp{0xFF101010}, kBlackDown{0xFF2050C0};
+
+std::string Set(std::int32_t id, int velocity)
+{
+    return "set " + std::to_string(id) + " " + std::to_string(static_cast<float>(velocity) / 127.0f) + " notify";
+}
+
+/// A soft keyboard "kb" with its two image templates (white 20 x 60, black 12 x 36).
+std::string KeyboardXml(int keys, int firstNote, int width, const std::string& attributes = {},
+                        bool templates = true)
+{
+    std::string xml = "<soft-keyboard title=\"kb\" param=\"" + std::to_string(kFirstKeyId) +
+                      "\" x=\"0\" y=\"0\" w=\"" + std::to_string(width) + "\" h=\"60\" nb-keys=\"" +
+                      std::to_string(keys) + "\" first-midi-note=\"" + std::to_string(firstNote) + "\" " + attributes +
+                      ">";
+    if (templates)
+        xml += "<ibutton title=\"kb White Key Template\" x=\"0\" y=\"0\" w=\"20\" h=\"60\" bg-image=\"images/white.png\" "
+               "active-bg-image=\"images/white_down.png\"/>"
+               "<ibutton title=\"kb Black Key Template\" x=\"0\" y=\"0\" w=\"12\" h=\"36\" bg-image=\"images/black.png\" "
+               "active-bg-image=\"images/black_down.png\"/>";
+    return xml + "</soft-keyboard>";
+}
+
+class SoftKeyboardGui : public ::testing::Test
+{
+protected:
+    SoftKeyboardGui()
+    {
+        mTree.MakeDir("images");
+        WriteImage("images/white.png", 20, 60, kWhiteUp);
+        WriteImage("images/white_down.png", 20, 60, kWhiteDown);
+        WriteImage("images/black.png", 12, 36, kBlackUp);
+        WriteImage("images/black_down.png", 12, 36, kBlackDown);
+        Resources::GetInstance().SetResourcesFolder(mTree.Root() + "/");
+        mRoot.setSize(400, 100);
+    }
+    ~SoftKeyboardGui() override
+    {
+        mRoot.DeleteAllChildren();
+        mBuilder.reset();
+    }
+
+    void WriteImage(const std::string& name, int w, int h, juce::Colour colour)
+    {
+        juce::Image image(juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+        juce::Graphics(image).fillAll(colour);
+        juce::FileOutputStream out(juce::File(mTree.Path(name)));
+        EXPECT_TRUE(out.openedOk() && juce::PNGImageFormat().writeImageToStream(image, out));
+    }
+
+    /// Builds one GUI of `components`; the builder's last error after " : ", empty when it built.
+    /// `modelKeys` key parameters from kFirstKeyId live in the test model, the others record.
+    std::string Build(const std::string& components, int modelKeys = 0)
+    {
+        mRoot.DeleteAllChildren();
+        mBuilder.reset();
+        std::ofstream(mTree.Path("gui.xml"), std::ios::binary)
+            << "<?xml version=\"1.0\"?><rootnode syntax_version=\"2\"><components x=\"0\" y=\"0\" w=\"400\" "
+               "h=\"100\">"
+            << components << "</components></rootnode>";
+        mBuilder = std::make_unique<WidgetTestBuilder>(nullptr, nullptr, &mRoot, 0);
+        mBuilder->mParameters.mRecordGestures = true;
+        for (int i = 0; i < modelKeys; ++i)
+            mBuilder->mTable.mRows[kFirstKeyId + i] = {FakeParameter::Kind::Continuous, "Key" + std::to_string(i), 0,
+                                                       0.0f, 0.0f, {}};
+        if (!mBuilder->BuildUI(mTree.Path("gui.xml"), "", "", false, nullptr))
+            return mBuilder->GetLastErrorMessage();
+        mBuilder->mParameters.mJournal.clear();
+        return {};
+    }
+    SoftKeyboard& Keyboard()
+    {
+        auto* keyboard = dynamic_cast<SoftKeyboard*>(mBuilder->FindComponent("kb"));
+        EXPECT_NE(keyboard, nullptr);
+        return *keyboard;
+    }
+    IButton& Key(int index)
+    {
+        IButton* key = Keyboard().GetKey(index);
+        EXPECT_NE(key, nullptr) << index;
+        return *key;
+    }
+    /// Mouse events on key `index`, at points of that key.
+    void Down(int index, juce::Point<float> at) { Key(index).mouseDown(MouseOn(Key(index), at, at)); }
+    void Drag(int index, juce::Point<float> at, juce::Point<float> down)
+    {
+        Key(index).mouseDrag(MouseOn(Key(index), at, down));
+    }
+    void Up(int index, juce::Point<float> at, juce::Point<float> down)
+    {
+        Key(index).mouseUp(MouseOn(Key(index), at, down, {}));
+    }
+    Journal Take()
+    {
+        Journal journal;
+        journal.swap(mBuilder->mParameters.mJournal);
+        return journal;
+    }
+    juce::Colour PixelOf(int index)
+    {
+        IButton& key = Key(index);
+        const juce::Image image = Keyboard().createComponentSnapshot(Keyboard().getLocalBounds());
+        return image.getPixelAt(key.getX() + key.getWidth() / 2, key.getBottom() - 4);
+    }
+
+    juce::ScopedJuceInitialiser_GUI mJuce;
+    TempTree mTree;
+    SmartComponent mRoot{"root"};
+    std::unique_ptr<WidgetTestBuilder> mBuilder;
+};
+
+TEST_F(SoftKeyboardGui, WhiteKeysSpreadOverTheWidthWithTheGapsFractionsAddedOnePixelAtATime)
+{
+    struct Case
+    {
+        const char* name;
+        int keys, width;
+        const char* attributes;
+        std::vector<int> whiteX, whiteWidths;
+        int firstBlackX; ///< -1: no black key
+    };
+    // 7 white keys of 20 in 155 px: a gap of 2.5, so every second gap takes one pixel more.
+    const Case cases[] = {
+        {"one white key", 1, 155, "", {0}, {20}, -1},
+        {"not stretched", 12, 155, "stretch=\"false\"", {1, 23, 45, 67, 89, 111, 133}, {20, 20, 20, 20, 20, 20, 20}, 16},
+        {"stretched", 12, 155, "", {0, 22, 44, 67, 89, 112, 134}, {20, 20, 21, 20, 21, 20, 21}, 15},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(Build(KeyboardXml(c.keys, 60, c.width, c.attributes)), "");
+        std::vector<int> xs, widths;
+        int firstBlackX = -1;
+        for (int j = 0; j < c.keys; ++j)
+        {
+            if (IsBlackKey(60 + j))
+            {
+                if (firstBlackX < 0)
+                    firstBlackX = Key(j).getX();
+                EXPECT_EQ(Key(j).getHeight(), 36);
+                continue;
+            }
+            xs.push_back(Key(j).getX());
+            widths.push_back(Key(j).getWidth());
+        }
+        EXPECT_EQ(xs, c.whiteX);
+        EXPECT_EQ(widths, c.whiteWidths);
+        EXPECT_EQ(firstBlackX, c.firstBlackX);
+        EXPECT_FALSE(Keyboard().GetChild("kb White Key Template", false)->isVisible());
+    }
+    // Black keys are in front of the white ones (the stretched octave, built last).
+    SoftKeyboard& keyboard = Keyboard();
+    SmartComponent* container = keyboard.GetKeysContainer();
+    EXPECT_GT(container->getIndexOfChildComponent(&Key(1)), container->getIndexOfChildComponent(&Key(2)));
+    KeepWidgetSnapshot(keyboard.createComponentSnapshot(keyboard.getLocalBounds()), "softkeyboard_octave");
+}
+
+TEST_F(SoftKeyboardGui, APressPlaysItsKeyInOneGestureAndTheReleaseEndsIt)
+{
+    ASSERT_EQ(Build(KeyboardXml(12, 60, 155)), "");
+    // The very top of a white key plays velocity 1, never 0.
+    Down(0, {5.0f, 0.0f});
+    Up(0, {5.0f, 0.0f}, {5.0f, 0.0f});
+    EXPECT_EQ(Take(), (Journal{"begin 200", Set(200, 1), "set 200 0.000000 notify", "end 200"}));
+    // Half-way down a black key: the soft keyboard makes no black-key adjustment.
+    Down(1, {6.0f, 18.0f});
+    Up(1, {6.0f, 18.0f}, {6.0f, 18.0f});
+    EXPECT_EQ(Take(), (Journal{"begin 201", Set(201, 63), "set 201 0.000000 notify", "end 201"}));
+    EXPECT_EQ(Keyboard().VelocityFromPosition(true, false, 60, 60), 127);
+}
+
+TEST_F(SoftKeyboardGui, AGlideReleasesTheKeyItLeavesAndPlaysTheOneItEnters)
+{
+    ASSERT_EQ(Build(KeyboardXml(12, 60, 155)), "");
+    const juce::Point<float> down{5.0f, 30.0f};
+    Down(0, down);
+    Drag(0, {8.0f, 40.0f}, down);  // still on the pressed key: nothing
+    Drag(0, {30.0f, 50.0f}, down); // onto D (22..42), at 50 of 60
+    Drag(0, {30.0f, 20.0f}, down); // inside D: it keeps sounding
+    Drag(0, {500.0f, 20.0f}, down); // off the keyboard
+    Drag(0, {16.0f, 30.0f}, down);  // C#, in front of C
+    Up(0, {16.0f, 30.0f}, down);
+    EXPECT_EQ(Take(), (Journal{"begin 200", Set(200, 63), "set 200 0.000000 notify", "begin 202", Set(202, 105),
+                               "set 202 0.000000 notify", "begin 201", Set(201, 105), "set 201 0.000000 notify",
+                               "end 200", "end 201", "end 202"}));
+}
+
+TEST_F(SoftKeyboardGui, KeysShowTheirParametersAndFollowTheStartNoteOffset)
+{
+    ASSERT_EQ(Build(KeyboardXml(12, 60, 155), 14), "");
+    mBuilder->mTable.SetValue(kFirstKeyId + 4, 0.5f);
+    EXPECT_TRUE(Key(4).GetToggleState());
+    EXPECT_EQ(PixelOf(4), kWhiteDown);
+    EXPECT_EQ(PixelOf(2), kWhiteUp);
+    mBuilder->mTable.SetValue(kFirstKeyId + 4, 0.0f);
+    EXPECT_FALSE(Key(4).GetToggleState());
+    EXPECT_EQ(PixelOf(4), kWhiteUp);
+
+    // A press lights its key through the model, whoever set it; a black key the same.
+    Down(1, {6.0f, 30.0f});
+    EXPECT_TRUE(Key(1).GetToggleState());
+    EXPECT_EQ(PixelOf(1), kBlackDown);
+    Up(1, {6.0f, 30.0f}, {6.0f, 30.0f});
+    EXPECT_FALSE(Key(1).GetToggleState());
+
+    // Shifted by two, key j plays and shows parameter j + 2.
+    mBuilder->mTable.SetValue(kFirstKeyId + 6, 0.5f);
+    Keyboard().SetStartNoteOffset(2);
+    EXPECT_TRUE(Key(4).GetToggleState());
+    EXPECT_FALSE(Key(6).GetToggleState());
+    Down(0, {5.0f, 60.0f});
+    EXPECT_FLOAT_EQ(mBuilder->mTable.Find(kFirstKeyId + 2)->mValue, 1.0f);
+    EXPECT_TRUE(Key(0).GetToggleState());
+    Up(0, {5.0f, 60.0f}, {5.0f, 60.0f});
+    EXPECT_FLOAT_EQ(mBuilder->mTable.Find(kFirstKeyId + 2)->mValue, 0.0f);
+    EXPECT_FLOAT_EQ(mBuilder->mTable.Find(kFirstKeyId)->mValue, 0.0f);
+    // The slot with the current value changes nothing.
+    Keyboard().SetStartNoteOffset(2);
+    EXPECT_TRUE(Key(4).GetToggleState());
+}
+
+TEST_F(SoftKeyboardGui, TheOlderDescriptionDrawsItsTemplatesFromItsImagesAndWarns)
+{
+    LogCapture log({"gui"});
+    ASSERT_EQ(Build("<soft-keyboard title=\"kb\" param=\"200\" x=\"0\" y=\"0\" w=\"140\" h=\"60\" nb-keys=\"12\" "
+                    "first-midi-note=\"60\" white-margin=\"2\" white-pressed=\"images/white_down.png\" "
+                    "white-released=\"images/white.png\" black-pressed=\"images/black_down.png\" "
+                    "black-released=\"images/black.png\"/>"),
+              "");
+    EXPECT_TRUE(log.Contains("Using old XML description for <soft-keyboard/>, you might consider moving to the new "
+                             "description with templates."));
+    EXPECT_NE(dynamic_cast<SoftKeyboardWithImages*>(&Keyboard()), nullptr);
+    // 140 / 7 white keys less the margin; the black key keeps its image's proportions.
+    EXPECT_EQ(Key(0).getWidth(), 18);
+    EXPECT_EQ(Key(1).getWidth(), 10);
+    EXPECT_EQ(Key(1).getHeight(), 36);
+    EXPECT_EQ(PixelOf(0), kWhiteUp);
+    EXPECT_EQ(PixelOf(1), kBlackUp);
+}
+
+TEST_F(SoftKeyboardGui, BadDescriptionsFailTheBuildWithTheirText)
+{
+    const std::string plain = "<soft-keyboard title=\"kb\" param=\"200\" x=\"0\" y=\"0\" w=\"140\" h=\"60\" ";
+    const std::pair<std::string, std::string> cases[] = {
+        {KeyboardXml(12, 60, 155, "", false), "[SmartComponent] Mandatory child kb White Key Template not found"},
+        {plain + "nb-keys=\"12\" first-midi-note=\"60\"><smartcomponent title=\"kb White Key Template\" x=\"0\" "
+                 "y=\"0\" w=\"20\" h=\"60\"/></soft-keyboard>",
+         "[SmartComponent] Mandatory child kb White Key Template was found but didn't have the expected type"},
+        {plain + "first-midi-note=\"60\"/>", "Attribute (nb-keys) required not defined"},
+        {plain + "nb-keys=\"12\"/>", "Attribute (first-midi-note) required not defined"},
+        {plain + "nb-keys=\"12\" first-midi-note=\"60\" white-pressed=\"images/white_down.png\"/>",
+         "Attribute (white-released) required not defined"},
+    };
+    for (const auto& [xml, error] : cases)
+    {
+        const std::string result = Build(xml);
+        EXPECT_NE(result.find(error), std::string::npos) << result;
+    }
+}
+
+} // namespace

@@ -1,0 +1,159 @@
+// The dynamic list: copies of the template with prefixed names, their connections, the two
+// layouts, the slots, the limit on the number of copies, and the errors of its GUI elements.
+
+#include "jucecorvanelib/src/widgets/lists/DynaList.h"
+#include "jucecorvanelib/src/widgets/buttons/Button.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/ButtonTestModel.h"
+
+using namespace Corvane;
+using namespace Corvane::JuceCorvaneLib;
+using DeclarativeUI::SignalSlotEntry;
+using DeclarativeUI::SmartComponent;
+
+namespace
+{
+
+const std::string kTemplate = "<smartcomponent title=\"Row\" x=\"0\" y=\"0\" w=\"100\" h=\"30\" bg-color=\"#FF303030\">"
+                              "<button title=\"Del\" x=\"5\" y=\"5\" w=\"20\" h=\"20\"/></smartcomponent>";
+// A click count of 0 from a copy's button closes its row; a row that hides hides its button.
+const std::string kSignals = "<signals><connect src=\"Del\" signal=\"MouseClick\" dest=\"Row\" slot=\"OpenOrClose\"/>"
+                             "<connect src=\"Row\" signal=\"VisibilityChanged\" dest=\"Del\" slot=\"OpenOrClose\"/>"
+                             "</signals>";
+
+class DynaListTest : public test::ButtonFixture
+{
+protected:
+    DynaList& BuildList(const std::string& attributes, const std::string& children = kTemplate + kSignals)
+    {
+        Reset();
+        if (!Build("<dynalist title=\"D\" x=\"0\" y=\"0\" w=\"340\" h=\"50\" template-comp=\"Row\" " + attributes +
+                   ">" + children + "</dynalist>"))
+            throw std::runtime_error(mBuilder->GetLastError());
+        return Get<DynaList>("D");
+    }
+    template <class Signature> static std::function<Signature> Slot(SmartComponent& c, const std::string& name)
+    {
+        SignalSlotEntry entry;
+        EXPECT_TRUE(c.GetSlot(name, entry)) << name;
+        return boost::any_cast<std::function<Signature>>(entry.value);
+    }
+    static std::vector<std::string> Names(const DynaList& list)
+    {
+        std::vector<std::string> names;
+        for (SmartComponent* copy : list.GetElements())
+            names.push_back(copy->getName().toStdString());
+        return names;
+    }
+};
+
+TEST_F(DynaListTest, CopiesTheTemplateWithPrefixedNamesAndWiresEachCopy)
+{
+    DynaList& list = BuildList("display=\"grid\" initial-nb-elem=\"3\"");
+    EXPECT_EQ(Names(list), (std::vector<std::string>{"0Row", "1Row", "2Row"}));
+    EXPECT_FALSE(list.GetTemplate()->isVisible());
+    for (int k = 0; k < 3; ++k)
+    {
+        SmartComponent* copy = list.GetElements()[static_cast<std::size_t>(k)];
+        EXPECT_TRUE(copy->isVisible());
+        EXPECT_EQ(copy->getParentComponent(), &list);
+        auto* del = dynamic_cast<Button*>(copy->GetChild(std::to_string(k) + "Del", true));
+        ASSERT_NE(del, nullptr) << k;
+        EXPECT_EQ(del->getBounds(), juce::Rectangle<int>(5, 5, 20, 20));
+        EXPECT_EQ(copy->Background().GetColour().getARGB(), 0xFF303030u) << "the appearance is copied";
+    }
+
+    // 1Del's click of count 0 closes 1Row only; the row's hiding reaches its own button.
+    SmartComponent* row1 = list.GetElements()[1];
+    SmartComponent* del1 = row1->GetChild("1Del", true);
+    SignalSlotEntry click;
+    ASSERT_TRUE(del1->GetSignal("MouseClick", click));
+    (*boost::any_cast<boost::signals2::signal<void(int)>*>(click.value))(0);
+    EXPECT_FALSE(row1->isVisible());
+    EXPECT_FALSE(del1->isVisible()) << "a connection from the template itself starts at the copy";
+    EXPECT_TRUE(list.GetElements()[0]->isVisible());
+    EXPECT_TRUE(list.GetElements()[2]->GetChild("2Del", true)->isVisible());
+}
+
+TEST_F(DynaListTest, TheGridWrapsAndTheColumnSumsItsCopies)
+{
+    DynaList& grid = BuildList("display=\"grid\" padding=\"10\" initial-nb-elem=\"4\"");
+    std::vector<juce::Point<int>> places;
+    for (SmartComponent* copy : grid.GetElements())
+        places.push_back(copy->getPosition());
+    EXPECT_EQ(places, (std::vector<juce::Point<int>>{{10, 10}, {120, 10}, {230, 10}, {10, 50}}));
+    EXPECT_EQ(grid.getHeight(), 90);
+
+    struct Case
+    {
+        const char* display;
+        int height;
+    };
+    for (const Case& c : {Case{"vertical", 130}, Case{"rows", 130}})
+    {
+        DynaList& column = BuildList(std::string("display=\"") + c.display + "\" padding=\"10\" initial-nb-elem=\"3\"");
+        EXPECT_EQ(column.GetDisplay(), DynaList::kVertical) << c.display;
+        EXPECT_EQ(column.getHeight(), c.height) << c.display << ": 10 + 3 x (30 + 10)";
+        EXPECT_EQ(column.GetFlexBox().flexDirection, juce::FlexBox::Direction::column);
+    }
+}
+
+TEST_F(DynaListTest, SlotsGrowAndShrinkTheList)
+{
+    DynaList& list = BuildList("padding=\"10\" initial-nb-elem=\"2\"");
+    Slot<void()>(list, "EmplaceBack")();
+    EXPECT_EQ(Names(list), (std::vector<std::string>{"0Row", "1Row", "2Row"}));
+    Slot<void()>(list, "DeleteBack")();
+    EXPECT_EQ(Names(list), (std::vector<std::string>{"0Row", "1Row"}));
+    EXPECT_EQ(list.GetChild("2Row", true), nullptr) << "the copy is deleted";
+    Slot<void(int)>(list, "Resize")(0);
+    EXPECT_TRUE(list.GetElements().empty());
+    EXPECT_EQ(list.getHeight(), 10) << "an empty list keeps its padding";
+    Slot<void()>(list, "DeleteBack")();
+    EXPECT_TRUE(list.GetElements().empty()) << "nothing to remove";
+    Slot<void(int)>(list, "Resize")(-5);
+    EXPECT_TRUE(list.GetElements().empty()) << "a negative count is limited to none";
+    Slot<void(int)>(list, "Resize")(2);
+    EXPECT_EQ(Names(list), (std::vector<std::string>{"0Row", "1Row"}));
+}
+
+TEST_F(DynaListTest, BadElementsGiveTheirTexts)
+{
+    struct Case
+    {
+        std::string attributes;
+        std::string children;
+        std::string error;
+    };
+    const std::string limit = std::to_string(DynaList::kMaxElements);
+    for (const Case& c :
+         {Case{"template-comp=\"Nope\"", kTemplate, "D: can't find template_comp 'Nope'. Must be a direct child of D."},
+          Case{"initial-nb-elem=\"1\"",
+               kTemplate + "<signals><connect src=\"Gone\" signal=\"MouseClick\" dest=\"Row\" slot=\"OpenOrClose\"/>"
+                           "</signals>",
+               "D: can't find signal src 0Gone"},
+          Case{"initial-nb-elem=\"1\"",
+               kTemplate + "<signals><connect src=\"Del\" signal=\"MouseClick\" dest=\"Gone\" slot=\"OpenOrClose\"/>"
+                           "</signals>",
+               "D: can't find signal dest 0Gone"},
+          Case{"", kTemplate + "<signals><connect src=\"Del\" signal=\"MouseClick\" dest=\"Row\"/></signals>",
+               "connect: Attribute (slot) required not defined"},
+          Case{"initial-nb-elem=\"18446744073709551615\"", kTemplate, "D: initial-nb-elem"},
+          Case{"initial-nb-elem=\"" + std::to_string(DynaList::kMaxElements + 1) + "\"", kTemplate,
+               "copies a dynalist can hold"}})
+    {
+        const std::string error = BuildError("<dynalist title=\"D\" x=\"0\" y=\"0\" w=\"340\" h=\"50\" " +
+                                             (c.attributes.find("template-comp") == std::string::npos
+                                                  ? std::string("template-comp=\"Row\" ")
+                                                  : std::string()) +
+                                             c.attributes + ">" + c.children + "</dynalist>");
+        EXPECT_NE(error.find(c.error), std::string::npos) << "expected: " << c.error << "\ngot: " << error;
+    }
+    const std::string missing = BuildError("<dynalist title=\"D\" x=\"0\" y=\"0\" w=\"10\" h=\"10\">" + kTemplate +
+                                           "</dynalist>");
+    EXPECT_NE(missing.find("D: Attribute (template-comp) required not defined"), std::string::npos) << missing;
+
+    // At the limit the list is made.
+    EXPECT_NO_THROW(BuildList("initial-nb-elem=\"2\"", kTemplate));
+}
+
+} // namespace

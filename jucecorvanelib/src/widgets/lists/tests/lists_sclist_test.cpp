@@ -1,0 +1,199 @@
+// The selectable list of declared items: item discovery, click, Shift and Ctrl selection, keys,
+// the active colour, clean buttons and stacking.
+
+#include "jucecorvanelib/src/widgets/lists/SCList.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/ButtonTestModel.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/SignalListen.h"
+
+using namespace Corvane;
+using namespace Corvane::JuceCorvaneLib;
+using DeclarativeUI::MouseOn;
+using DeclarativeUI::SmartComponent;
+
+namespace
+{
+
+constexpr juce::uint32 kNormal = 0xFF202020u;
+constexpr juce::uint32 kActive = 0xFF00C000u;
+
+class SCListTest : public test::ButtonFixture
+{
+protected:
+    /// A list "L" over the items numbered `numbers`, each 100 x 10 and stacked, item 1 with a clean button.
+    SCList& BuildList(const std::string& attributes, const std::vector<int>& numbers)
+    {
+        std::string items;
+        int y = 0;
+        for (int n : numbers)
+        {
+            const std::string name = "L_Item_" + std::to_string(n);
+            items += "<smartcomponent title=\"" + name + "\" x=\"0\" y=\"" + std::to_string(y) +
+                     "\" w=\"100\" h=\"10\" bg-color=\"#FF202020\">";
+            if (n == 1)
+                items += "<button title=\"" + name + "_Clean\" x=\"90\" y=\"0\" w=\"10\" h=\"10\"/>";
+            items += "</smartcomponent>";
+            y += 10;
+        }
+        Reset();
+        if (!Build("<sclist title=\"L\" x=\"0\" y=\"0\" w=\"100\" h=\"" + std::to_string(std::max(y, 10)) + "\" " +
+                   attributes + ">" + items + "</sclist>"))
+            throw std::runtime_error(mBuilder->GetLastError());
+        SCList& list = Get<SCList>("L");
+        mConnection = test::ListenTo<void(const std::string&, int)>(
+            list, "SCList_LastActive", [this](const std::string& name, int index) {
+                EXPECT_EQ(name, "L");
+                mSignals.push_back(index);
+            });
+        mCleanConnection = test::ListenTo<void(const std::string&, int)>(
+            list, "SCList_CleanItem", [this](const std::string&, int index) { mCleaned.push_back(index); });
+        return list;
+    }
+    void ClickItem(SCList& list, int index, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
+    {
+        SmartComponent* item = list.GetItems()[static_cast<std::size_t>(index)].mComponent;
+        list.onSmartComponentClicked(item, MouseOn(*item, {5.0f, 5.0f}, {5.0f, 5.0f}, mods));
+    }
+    static juce::uint32 Background(SCList& list, int index)
+    {
+        return list.GetItems()[static_cast<std::size_t>(index)].mComponent->Background().GetColour().getARGB();
+    }
+    std::vector<int> TakeSignals() { return std::exchange(mSignals, {}); }
+
+    std::vector<int> mSignals;
+    std::vector<int> mCleaned;
+    boost::signals2::scoped_connection mConnection, mCleanConnection;
+};
+
+TEST_F(SCListTest, FindsItemsUpToTheFirstGapAndHighlightsTheSelection)
+{
+    SCList& gap = BuildList("", {1, 2, 4});
+    EXPECT_EQ(gap.GetItems().size(), 2u) << "item 4 follows a gap";
+
+    SCList& list = BuildList("active-color=\"#FF00C000\"", {1, 2, 3});
+    EXPECT_EQ(list.GetVisibleCount(), 3u);
+    ClickItem(list, 1);
+    EXPECT_EQ(list.GetSelection(), (std::vector<int>{1}));
+    EXPECT_EQ(TakeSignals(), (std::vector<int>{1}));
+    EXPECT_EQ(Background(list, 1), kActive);
+    ClickItem(list, 2);
+    EXPECT_EQ(Background(list, 1), kNormal) << "deselected items get their colour back";
+    EXPECT_EQ(Background(list, 2), kActive);
+    EXPECT_EQ(list.GetLastActive(), 2);
+
+    // Transparent black is no active colour: selecting changes nothing visible.
+    SCList& plain = BuildList("active-color=\"#00000000\"", {1, 2});
+    ClickItem(plain, 0);
+    EXPECT_EQ(plain.GetLastActive(), 0);
+    EXPECT_EQ(Background(plain, 0), kNormal);
+}
+
+TEST_F(SCListTest, CtrlTogglesAndShiftSelectsARangeAroundTheAnchor)
+{
+    std::vector<int> six{1, 2, 3, 4, 5, 6};
+    SCList& list = BuildList("active-color=\"#FF00C000\"", six);
+    ClickItem(list, 2);
+    TakeSignals();
+    ClickItem(list, 5, juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier);
+    EXPECT_EQ(list.GetSelection(), (std::vector<int>{3, 4, 5, 2}));
+    EXPECT_EQ(TakeSignals(), (std::vector<int>{2})) << "only the anchor, selected last, signals";
+    EXPECT_EQ(list.GetLastActive(), 2);
+    for (int i : {2, 3, 4, 5})
+        EXPECT_EQ(Background(list, i), kActive) << i;
+
+    const juce::ModifierKeys ctrl = juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier;
+    ClickItem(list, 4, ctrl); // deselect 4: 2 stays last active
+    EXPECT_EQ(list.GetSelection(), (std::vector<int>{3, 5, 2}));
+    EXPECT_EQ(Background(list, 4), kNormal);
+    EXPECT_EQ(TakeSignals(), (std::vector<int>{2}));
+    ClickItem(list, 0, ctrl); // select 0
+    EXPECT_EQ(list.GetLastActive(), 0);
+
+    // The only selected item stays selected when empty selection is not allowed.
+    SCList& strict = BuildList("allow-empty-selection=\"0\"", {1, 2});
+    ClickItem(strict, 1);
+    ClickItem(strict, 1, ctrl);
+    EXPECT_EQ(strict.GetSelection(), (std::vector<int>{1}));
+    SCList& loose = BuildList("", {1, 2});
+    ClickItem(loose, 1);
+    ClickItem(loose, 1, ctrl);
+    EXPECT_TRUE(loose.GetSelection().empty());
+    EXPECT_EQ(loose.GetLastActive(), -1);
+
+    // Without multiple selection, modified clicks are plain clicks.
+    SCList& single = BuildList("allow-multiple-selection=\"0\"", {1, 2, 3});
+    ClickItem(single, 0);
+    ClickItem(single, 2, ctrl);
+    EXPECT_EQ(single.GetSelection(), (std::vector<int>{2}));
+}
+
+TEST_F(SCListTest, KeysMoveTheSelectionWithinTheItems)
+{
+    std::vector<int> numbers;
+    for (int n = 1; n <= 25; ++n)
+        numbers.push_back(n);
+    SCList& list = BuildList("", numbers);
+    struct Case
+    {
+        int from;
+        int key;
+        int to;
+    };
+    // A page is 0.1 x 25 rounded up: 3 items.
+    for (const Case& c : {Case{24, juce::KeyPress::downKey, 24}, Case{0, juce::KeyPress::upKey, 0},
+                          Case{10, juce::KeyPress::pageDownKey, 13}, Case{23, juce::KeyPress::pageDownKey, 24},
+                          Case{2, juce::KeyPress::pageUpKey, 0}, Case{5, juce::KeyPress::downKey, 6}})
+    {
+        list.ClearSelection();
+        list.Select(c.from, false);
+        TakeSignals();
+        EXPECT_TRUE(list.keyPressed(juce::KeyPress(c.key)));
+        EXPECT_EQ(list.GetSelection(), (std::vector<int>{c.to})) << c.from << " key " << c.key;
+        EXPECT_EQ(TakeSignals(), (std::vector<int>{c.to}));
+    }
+    EXPECT_FALSE(list.keyPressed(juce::KeyPress('a')));
+
+    // The slot clears and selects with the signal.
+    DeclarativeUI::SignalSlotEntry slot;
+    ASSERT_TRUE(list.GetSlot("SCList_UpdateLastActive", slot));
+    boost::any_cast<std::function<void(int)>>(slot.value)(7);
+    EXPECT_EQ(list.GetSelection(), (std::vector<int>{7}));
+    EXPECT_EQ(TakeSignals(), (std::vector<int>{7}));
+}
+
+TEST_F(SCListTest, ACleanButtonReportsItsItemAndLeavesTheSelection)
+{
+    SCList& list = BuildList("", {1, 2});
+    ClickItem(list, 1);
+    TakeSignals();
+    auto& clean = Get<SmartComponent>("L_Item_1_Clean");
+    list.onSmartComponentClicked(&clean, MouseOn(clean, {2.0f, 2.0f}, {2.0f, 2.0f}));
+    EXPECT_EQ(mCleaned, (std::vector<int>{0}));
+    EXPECT_EQ(list.GetSelection(), (std::vector<int>{1}));
+    EXPECT_TRUE(mSignals.empty());
+}
+
+TEST_F(SCListTest, FittedItemsRestackWhenOneIsResized)
+{
+    SCList& list = BuildList("fit-on-child-resize=\"1\"", {1, 2, 3});
+    list.setSize(160, list.getHeight());
+    for (const SCList::Item& item : list.GetItems())
+        EXPECT_EQ(item.mComponent->getWidth(), 160);
+
+    SmartComponent* first = list.GetItems()[0].mComponent;
+    first->setSize(first->getWidth(), 25);
+    EXPECT_EQ(list.GetItems()[1].mComponent->getY(), 25);
+    EXPECT_EQ(list.GetItems()[2].mComponent->getY(), 35);
+    EXPECT_EQ(list.getHeight(), 45);
+
+    list.GetItems()[1].mComponent->setVisible(false);
+    first->setSize(first->getWidth(), 20);
+    EXPECT_EQ(list.GetItems()[2].mComponent->getY(), 20) << "hidden items take no place";
+    EXPECT_EQ(list.getHeight(), 30);
+    EXPECT_EQ(list.GetVisibleCount(), 2u);
+
+    // A stacking start after a missing item changes nothing.
+    list.ReorganizeToFit(9);
+    EXPECT_EQ(list.getHeight(), 30);
+}
+
+} // namespace

@@ -1,0 +1,153 @@
+// A row drag of the result list in a real window on a virtual X display of the test's own
+// (skipped without Xvfb): pressing a row and moving the mouse starts a real JUCE drag-and-drop,
+// the selection that remains is the one before the drag, and the mouse-up that ends the drag
+// clicks nothing.
+
+#include "jucecorvanelib/src/widgets/lists/ResultList.h"
+
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
+#include "jucecorvanelib/src/graphics/tests/helpers/VirtualDisplay.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/PeerMouse.h"
+#include "jucecorvanelib/src/widgets/lists/tests/helpers/ResultListFixture.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"
+
+#include "basictools/tests/helpers/TempTree.h"
+
+#include <gtest/gtest.h>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Corvane;
+using namespace Corvane::JuceCorvaneLib;
+using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
+using Corvane::JuceCorvaneLib::test::FixtureResultList;
+
+namespace
+{
+
+/// A top-level window that can host drags.
+struct DragWindow : juce::Component, juce::DragAndDropContainer
+{
+    DragWindow() { setBounds(20, 20, 260, 180); }
+};
+
+struct ClickLog : ResultList::IListener
+{
+    std::vector<std::string> events;
+    void OnRowClicked(int row, int clickType) override
+    {
+        events.push_back("click " + std::to_string(row) + " " + std::to_string(clickType));
+    }
+};
+
+class ResultListDragOnDisplay : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SKIP_WITHOUT_VIRTUAL_DISPLAY(mDisplay);
+        mJuce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+        test::UseFixtureFonts(mTree);
+        mRoot = std::make_unique<SmartComponent>("root");
+        mRoot->setBounds(0, 0, 260, 180);
+        mBuilder = std::make_unique<WidgetTestBuilder>(mRoot.get());
+        test::AddResultListFixtureCreators(*mBuilder);
+        std::map<std::string, std::string> attributes = test::FixtureStyleAttributes();
+        attributes.insert({{"title", "L"}, {"x", "0"}, {"y", "0"}, {"w", "200"}, {"h", "100"}, {"rows", "6"}});
+        ASSERT_TRUE(mBuilder->BuildText("<rootnode><components x='0' y='0' w='PW' h='PH'>" +
+                                        test::FixtureElement("fixture-resultlist", attributes) +
+                                        "</components></rootnode>"))
+            << mBuilder->GetLastError();
+        mList = dynamic_cast<FixtureResultList*>(mBuilder->FindComponent("L"));
+        ASSERT_NE(mList, nullptr);
+        mWindow = std::make_unique<DragWindow>();
+        mWindow->addAndMakeVisible(*mRoot);
+        mWindow->addToDesktop(0);
+        mWindow->setVisible(true);
+        Pump();
+    }
+
+    void TearDown() override
+    {
+        if (mWindow != nullptr)
+        {
+            Send({250, 170});
+            Pump();
+            mWindow->removeAllChildren();
+            mWindow->removeFromDesktop();
+        }
+        if (mRoot != nullptr)
+            mRoot->DeleteAllChildren();
+        mBuilder.reset();
+        mRoot.reset();
+        mWindow.reset();
+        mJuce.reset();
+    }
+
+    /// A mouse event to the window at a point of its own coordinates.
+    void Send(juce::Point<float> where, bool buttonDown = false)
+    {
+        test::SendPeerMouse(*mWindow, where, buttonDown, mTime, 50);
+    }
+    static void Pump() { test::PumpMessages(60); }
+
+    VirtualDisplay mDisplay;
+    TempTree mTree;
+    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> mJuce;
+    std::unique_ptr<SmartComponent> mRoot;
+    std::unique_ptr<WidgetTestBuilder> mBuilder;
+    std::unique_ptr<DragWindow> mWindow;
+    FixtureResultList* mList = nullptr;
+    juce::int64 mTime = juce::Time::currentTimeMillis();
+};
+
+TEST_F(ResultListDragOnDisplay, RowDragStartsARealDragAndItsMouseUpDoesNotClick)
+{
+    ClickLog log;
+    mList->AddListener(&log);
+    mList->mDragEnabled = true;
+
+    // A plain click selects row 0.
+    Send({30, 10});
+    Send({30, 10}, true);
+    Send({30, 10});
+    Pump();
+    ASSERT_EQ(mList->GetSelection(), std::vector<int>{0});
+    ASSERT_EQ(log.events, std::vector<std::string>{"click 0 1"});
+    log.events.clear();
+
+    // Press row 2, move below the threshold (nothing), then past it: a real drag of row 2 only.
+    Send({30, 46});
+    Send({30, 46}, true);
+    Send({30, 50}, true);
+    EXPECT_EQ(mList->mDragsStarted, 0) << "4 pixels are below the threshold";
+    Send({30, 54}, true);
+    EXPECT_EQ(mList->mDragsStarted, 1);
+    EXPECT_TRUE(mWindow->isDragAndDropActive()) << "JUCE's drag-and-drop runs";
+    EXPECT_EQ(mList->GetDraggedRows(), std::vector<int>{2});
+    EXPECT_EQ(mList->GetSelection(), std::vector<int>{0}) << "the selection before the drag remains";
+    EXPECT_EQ(mList->mDragImage.getHeight(), 20);
+    Send({30, 90}, true);
+    EXPECT_EQ(mList->mDragsStarted, 1) << "one drag per press";
+
+    Send({30, 90});
+    Pump();
+    EXPECT_TRUE(log.events.empty()) << "the mouse-up that ends the drag clicks nothing";
+    EXPECT_EQ(mList->GetSelection(), std::vector<int>{0});
+    for (int i = 0; i < 20 && mWindow->isDragAndDropActive(); ++i)
+        Pump();
+    EXPECT_FALSE(mWindow->isDragAndDropActive());
+
+    // The next click is a click again.
+    Send({30, 30});
+    Send({30, 30}, true);
+    Send({30, 30});
+    Pump();
+    EXPECT_EQ(log.events, std::vector<std::string>{"click 1 1"});
+}
+
+} // namespace

@@ -1,0 +1,360 @@
+#include "jucecorvanelib/src/widgets/memories/MultiSampleMemory.h"
+
+#include "jucecorvanelib/src/DeclarativeUI/IMessagePopup.h"
+#include "jucecorvanelib/src/DeclarativeUI/IParameterController.h"
+#include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
+#include "jucecorvanelib/src/DeclarativeUI/SShared.h"
+#include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
+#include "jucecorvanelib/src/builder/UIBuilder.h"
+#include "jucecorvanelib/src/Utils/XMLUtils.h"
+#include "jucecorvanelib/src/widgets/memories/SwappableSampleMemory.h"
+
+#include "basictools/common/CException.h"
+#include "basictools/math/expression/ArithmeticExpression.h"
+
+#include <climits>
+#include <exception>
+
+namespace Corvane::JuceCorvaneLib
+{
+
+namespace
+{
+constexpr const char* kLocation = "Corvane::JuceCorvaneLib::MultiSampleMemory";
+
+/// The slot parameters: each "sample-path-N" in declared order, N counting from 1 without gaps.
+std::vector<std::int32_t> CollectSlots(const DeclarativeUI::ParametersAttributes& parameters)
+{
+    std::vector<std::int32_t> slots;
+    for (std::size_t i = 0; i < parameters.mParamNames.size() && i < parameters.mParamIds.size(); ++i)
+        if (parameters.mParamNames[i] == MultiSampleMemory::kSlotPrefix + std::to_string(slots.size() + 1))
+            slots.push_back(parameters.mParamIds[i]);
+    return slots;
+}
+
+/// The node's parameters and its slots; no slot throws `noSlotText` from `location`.
+struct SlotParameters
+{
+    DeclarativeUI::ParametersAttributes mParameters;
+    std::vector<std::int32_t> mSlots;
+};
+
+SlotParameters ReadSlotParameters(const XmlNode* element, DeclarativeUI::SShared& shared, const char* noSlotText,
+                                  const char* location)
+{
+    const std::string title = shared.GetRequiredAttribute("title", element, shared.GetStyleNode(element), "");
+    SlotParameters read{DeclarativeUI::GetParametersAttributes(element, title, shared, "param"), {}};
+    read.mSlots = CollectSlots(read.mParameters);
+    if (read.mSlots.empty())
+        throw CException(noSlotText, location, __LINE__);
+    return read;
+}
+} // namespace
+
+MultiSampleMemory::Listener::~Listener()
+{
+    if (mMemory != nullptr)
+        mMemory->RemoveListener(this, mListenedSlot);
+}
+
+MultiSampleMemory::MultiSampleMemory(DeclarativeUI::IParameterControllerGenerator* generator,
+                                     const std::vector<std::int32_t>& ids, std::vector<std::int32_t> slotIds,
+                                     DeclarativeUI::SmartComponent* root)
+    : IViewControlled(generator, ids, nullptr), mSlotCount(slotIds.size()), mListeners(slotIds.size()),
+      mSamples(slotIds.size()), mPaths(slotIds.size()), mPathParamIds(std::move(slotIds)),
+      mReader(std::make_unique<SndfileWrapper>()), mRoot(root)
+{
+    for (const std::int32_t id : mPathParamIds)
+        if (!GetParameterController(id).IsData())
+            throw CException("MultiSampleMemory : sample path parameters should all be data.", kLocation, __LINE__);
+    RegisterSignal("HasSampleInSlot", &mHasSampleInSlot);
+}
+
+MultiSampleMemory::~MultiSampleMemory()
+{
+    for (std::set<Listener*>& listeners : mListeners)
+        for (Listener* listener : std::set<Listener*>(listeners))
+        {
+            listener->mMemory = nullptr;
+            listener->MemoryDeleted();
+        }
+}
+
+void MultiSampleMemory::ReadAttributes(const XmlNode* element, DeclarativeUI::SShared& shared)
+{
+    const XmlNode* style = shared.GetStyleNode(element);
+    mName = shared.GetRequiredAttribute("title", element, style, "");
+    shared.GetRequiredAttribute("memory-index", element, style, mName);
+    mMemoryIndex = XMLUtils::GetAttributeInt("memory-index", element, style, 0, shared.mDoubleConstants, INT_MAX);
+    const double maxDuration =
+        GetDoubleAttribute("max-duration", element, style, 0.0, shared.mDoubleConstants, 60000.0);
+    mMaxDuration = maxDuration > 0.0 ? static_cast<std::uint64_t>(maxDuration) : 0;
+}
+
+std::unique_ptr<MultiSampleMemory> MultiSampleMemory::Create(const XmlNode* element, DeclarativeUI::SShared& shared)
+{
+    const SlotParameters read =
+        ReadSlotParameters(element, shared,
+                           "MultiSampleMemory : multi_sample_memory must declare at least one sample with a "
+                           "multiple_params titled sample-path-N.",
+                           kLocation);
+    auto memory = std::make_unique<MultiSampleMemory>(shared.mParameterControllerGenerator, read.mSlots, read.mSlots,
+                                                      shared.mRootComponent);
+    memory->ReadAttributes(element, shared);
+    return memory;
+}
+
+std::uint64_t MultiSampleMemory::GetListenSlot(const XmlNode* viewer, DeclarativeUI::SShared& shared)
+{
+    const std::string text = shared.GetRequiredAttribute("listen-slot", viewer, shared.GetStyleNode(viewer), "");
+    if (text == "all")
+        return kAllSlots;
+    return static_cast<std::uint64_t>(ArithmeticExpression::Evaluate(text, shared.mDoubleConstants));
+}
+
+void MultiSampleMemory::SetReaderLibrary(const std::string& libraryPath)
+{
+    mReader = std::make_unique<SndfileWrapper>(libraryPath);
+}
+
+void MultiSampleMemory::AddListener(Listener* listener, std::uint64_t slot)
+{
+    if (listener == nullptr)
+        return;
+    if (slot == kAllSlots)
+        for (std::set<Listener*>& listeners : mListeners)
+            listeners.insert(listener);
+    else if (slot < mSlotCount)
+        mListeners[slot].insert(listener);
+}
+
+void MultiSampleMemory::RemoveListener(Listener* listener, std::uint64_t slot)
+{
+    if (slot == kAllSlots)
+        for (std::set<Listener*>& listeners : mListeners)
+            listeners.erase(listener);
+    else if (slot < mSlotCount)
+        mListeners[slot].erase(listener);
+}
+
+const SampleRecord* MultiSampleMemory::GetSample(std::uint64_t slot) const
+{
+    return slot < mSlotCount ? &mSamples[slot] : nullptr;
+}
+
+bool MultiSampleMemory::IsSlotEmpty(std::uint64_t slot) const
+{
+    return slot < mSlotCount && mSamples[slot].mChannels == 0;
+}
+
+std::string MultiSampleMemory::GetSamplePath(std::uint64_t slot) const
+{
+    return slot < mSlotCount ? mPaths[slot] : std::string();
+}
+
+bool MultiSampleMemory::LoadSample(std::uint64_t slot, const std::string& path)
+{
+    if (slot >= mSlotCount)
+        return false;
+    std::string error;
+    const bool loaded = LoadSampleFile(path, mSamples[slot], error);
+    if (!loaded && !error.empty())
+        ShowError(error);
+    return loaded;
+}
+
+bool MultiSampleMemory::ClearSample(std::uint64_t slot)
+{
+    if (slot >= mSlotCount)
+        return false;
+    mSamples[slot] = MakeEmptySample();
+    return true;
+}
+
+void MultiSampleMemory::ShowError(const std::string& text)
+{
+    DeclarativeUI::ShowErrorInSharedPopup(mMessagePopup, mRoot, text);
+}
+
+bool MultiSampleMemory::LoadSampleFile(const std::string& path, SampleRecord& record, std::string& error)
+{
+    bool result = false;
+    try
+    {
+        if (!mReader->Open(path) || mReader->handle == nullptr || mReader->info.frames <= 0)
+            error = "An error occured when trying to load the sample " + path +
+                    ". The file may be missing or is not a valid audio file.";
+        else
+        {
+            const int channels = mReader->info.channels;
+            const auto rate = static_cast<float>(mReader->info.samplerate);
+            std::vector<float> left;
+            std::vector<float> right;
+            const bool read = mReader->ReadChannels(left, right, mMaxDuration);
+            if ((channels == 1 || channels == 2) && !read)
+                error = "An error occured when trying to load the sample " + path +
+                        ". The file may be missing or is not a valid audio file.";
+            else
+            {
+                const std::uint64_t frames = left.size();
+                const double duration = static_cast<double>(frames) * 999.99994 / static_cast<double>(rate);
+                if (static_cast<double>(mMinDuration) <= duration)
+                {
+                    if (channels == 1 || channels == 2)
+                    {
+                        record = {channels, rate, frames, std::move(left), channels == 2 ? std::move(right)
+                                                                                          : std::vector<float>{}};
+                        result = true;
+                    }
+                }
+                else
+                    error = path + " length is less than " + std::to_string(mMinDuration) + "ms.";
+            }
+        }
+    }
+    catch (const std::exception& e)
+    {
+        error = "The following error occured when trying to load the sample " + path + ": " + e.what();
+    }
+    catch (...)
+    {
+        error = "An unknown error occured when trying to load the sample " + path +
+                ". It is possible that you are trying to load a file too heavy for your system.";
+    }
+    mReader->Close();
+    return result;
+}
+
+std::uint64_t MultiSampleMemory::SlotOf(std::int32_t paramId) const
+{
+    for (std::uint64_t slot = 0; slot < mSlotCount; ++slot)
+        if (mPathParamIds[slot] == paramId)
+            return slot;
+    return kAllSlots;
+}
+
+void MultiSampleMemory::TellListeners(std::uint64_t slot)
+{
+    for (Listener* listener : std::set<Listener*>(mListeners[slot]))
+        if (listener->mListenedSlot == slot || listener->mListenedSlot == kAllSlots)
+            listener->SampleChanged(slot);
+}
+
+void MultiSampleMemory::UpdateViewFromModel(std::int32_t paramId)
+{
+    const std::uint64_t slot = SlotOf(paramId);
+    if (slot == kAllSlots)
+        return;
+    const std::string path = GetParameterController(paramId).GetDataText();
+    bool changed = false;
+    if (!path.empty())
+    {
+        mPaths[slot] = path;
+        changed = LoadSample(slot, path);
+    }
+    else if (!mPaths[slot].empty())
+    {
+        mPaths[slot].clear();
+        changed = ClearSample(slot);
+    }
+    if (changed)
+        TellListeners(slot);
+    mHasSampleInSlot(static_cast<int>(slot), IsSlotEmpty(slot) ? 0 : 1);
+}
+
+// ---- the swappable memory -------------------------------------------------------------------------
+
+SwappableSampleMemory::SwappableSampleMemory(DeclarativeUI::IParameterControllerGenerator* generator,
+                                             const std::vector<std::int32_t>& ids, std::vector<std::int32_t> slotIds,
+                                             std::int32_t selectionId, DeclarativeUI::SmartComponent* root)
+    : MultiSampleMemory(generator, ids, std::move(slotIds), root), mSelectionParamId(selectionId)
+{
+}
+
+std::unique_ptr<SwappableSampleMemory> SwappableSampleMemory::Create(const XmlNode* element,
+                                                                     DeclarativeUI::SShared& shared)
+{
+    constexpr const char* kSwappableLocation = "Corvane::JuceCorvaneLib::SwappableSampleMemory";
+    const SlotParameters read =
+        ReadSlotParameters(element, shared,
+                           "SwappableSampleMemory : swappable_sample_memory must declare at least one sample with a "
+                           "multiple_params titled sample-path-N.",
+                           kSwappableLocation);
+    const DeclarativeUI::ParametersAttributes& parameters = read.mParameters;
+    const std::vector<std::int32_t>& slots = read.mSlots;
+    std::int32_t selection = -1;
+    for (std::size_t i = 0; i < parameters.mParamNames.size() && i < parameters.mParamIds.size(); ++i)
+        if (parameters.mParamNames[i] == "selected-slot")
+            selection = parameters.mParamIds[i];
+    if (selection == -1)
+        throw CException("SwappableSampleMemory : swappable_sample_memory must declare a multiple_params titled "
+                         "selected-slot.",
+                         kSwappableLocation, __LINE__);
+    std::vector<std::int32_t> ids = slots;
+    ids.push_back(selection);
+    auto memory = std::make_unique<SwappableSampleMemory>(shared.mParameterControllerGenerator, ids, slots, selection,
+                                                          shared.mRootComponent);
+    memory->ReadAttributes(element, shared);
+    return memory;
+}
+
+const SampleRecord* SwappableSampleMemory::GetSample(std::uint64_t slot) const
+{
+    return slot == mCurrentSlot ? MultiSampleMemory::GetSample(slot) : nullptr;
+}
+
+bool SwappableSampleMemory::IsSlotEmpty(std::uint64_t slot) const
+{
+    return slot != mCurrentSlot || MultiSampleMemory::IsSlotEmpty(slot);
+}
+
+bool SwappableSampleMemory::LoadSample(std::uint64_t slot, const std::string& path)
+{
+    return slot == mCurrentSlot && MultiSampleMemory::LoadSample(slot, path);
+}
+
+bool SwappableSampleMemory::ClearSample(std::uint64_t slot)
+{
+    return slot == mCurrentSlot && MultiSampleMemory::ClearSample(slot);
+}
+
+void SwappableSampleMemory::UpdateViewFromModel(std::int32_t paramId)
+{
+    if (paramId != mSelectionParamId)
+    {
+        MultiSampleMemory::UpdateViewFromModel(paramId);
+        return;
+    }
+    // A discrete selection names its slot by its item; any other by its value.
+    const DeclarativeUI::IParameterController& selection = GetParameterController(paramId);
+    const float value = selection.IsDiscrete() ? static_cast<float>(selection.GetItemIndex())
+                                               : selection.GetNormalizedValue();
+    const auto chosen = value > 0.0f ? static_cast<std::uint64_t>(value) : std::uint64_t{0};
+    if (chosen >= mSlotCount || chosen == mCurrentSlot)
+        return;
+    ClearSample(mCurrentSlot);
+    mCurrentSlot = chosen;
+    if (!mPaths[chosen].empty() && LoadSample(chosen, mPaths[chosen]))
+        TellListeners(chosen);
+}
+
+// ---- the rows ---------------------------------------------------------------------------------------
+
+namespace
+{
+template <class Memory>
+std::unique_ptr<DeclarativeUI::IViewControlled> CreateMemory(DeclarativeUI::UIBuilder& builder, const XmlNode* element)
+{
+    std::unique_ptr<Memory> memory = Memory::Create(element, builder.GetShared());
+    builder.GetShared().mSampleMemories.push_back({memory->GetName(), memory.get()});
+    return memory;
+}
+} // namespace
+
+void AddSampleMemoryCreators(DeclarativeUI::UIBuilder& builder)
+{
+    builder.AddSharedComponentCreators({{"multi_sample_memory", &CreateMemory<MultiSampleMemory>},
+                                        {"swappable_sample_memory", &CreateMemory<SwappableSampleMemory>}});
+}
+
+} // namespace Corvane::JuceCorvaneLib

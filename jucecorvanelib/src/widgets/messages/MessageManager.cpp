@@ -1,0 +1,435 @@
+#include "jucecorvanelib/src/widgets/messages/MessageManager.h"
+
+#include "jucecorvanelib/src/graphics/AColour.h"
+#include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
+#include "jucecorvanelib/src/DeclarativeUI/SShared.h"
+#include "jucecorvanelib/src/builder/UIBuilder.h"
+#include "jucecorvanelib/src/Utils/XMLUtils.h"
+#include "jucecorvanelib/src/widgets/combobox/Combobox.h"
+#include "jucecorvanelib/src/widgets/midi/AutoScrollLabel.h"
+
+#include "basictools/common/CException.h"
+
+#include <climits>
+#include <functional>
+
+namespace Corvane::JuceCorvaneLib
+{
+
+using DeclarativeUI::ParamInfoRow;
+using DeclarativeUI::SmartComponent;
+
+namespace
+{
+
+DeclarativeUI::SmartComponent* CreateMessageManager(DeclarativeUI::UIBuilder& builder, const XmlNode* element,
+                                                    const std::string& title, bool&)
+{
+    return MessageManager::Create(element, title, builder.GetShared());
+}
+
+bool EndsWithAt(const std::string& text)
+{
+    return !text.empty() && text.back() == '@';
+}
+
+} // namespace
+
+// ---- the plain manager --------------------------------------------------------------------------
+
+MessageManager::MessageManager(const std::string& name)
+    : SmartComponent(name), ISmartComponentListener(name + "_Listener"), mBubble(name + "_Popup")
+{
+    RegisterSlot<void(const std::string&)>("show-msg-window",
+                                          std::function<void(const std::string&)>([](const std::string&) {}));
+    RegisterSlot<void(const std::string&)>(
+        "show-msg-notif", std::function<void(const std::string&)>([this](const std::string& text) { SetMessageText(text); }));
+    RegisterSlot<void(int)>("ShowDescription", std::function<void(int)>([this](int mode) { mShowDescription = mode; }));
+    RegisterOwnedSignal("is-showing-tooltip", mShowingSignal);
+    // Clicks go through to what lies behind; children still get theirs.
+    setInterceptsMouseClicks(false, true);
+}
+
+MessageManager::~MessageManager()
+{
+    stopTimer(kRequestTimer);
+    stopTimer(kHoldTimer);
+    stopTimer(kShowTimer);
+}
+
+MessageManager* MessageManager::Create(const XmlNode* element, const std::string& title, DeclarativeUI::SShared& shared)
+{
+    std::vector<std::int32_t> ids;
+    std::vector<std::string> names;
+    DeclarativeUI::CollectMultipleParams(element, title, shared, ids, names);
+    if (ids.empty())
+        return new MessageManager(title);
+    if (ids.size() < 2)
+        throw CException("Component " + title + " : multiple_params needs a request and an answer parameter",
+                         "Corvane::JuceCorvaneLib::MessageManager::Create", __LINE__);
+    return new MessageManagerControlled(title, shared.mParameterControllerGenerator, ids);
+}
+
+void MessageManager::ReadOwnAttributes(const XmlNode* element, const XmlNode* style, DeclarativeUI::SShared& shared)
+{
+    mShowDescription = XMLUtils::GetAttributeInt("show-description", element, style, 0, shared.mDoubleConstants, 2);
+    mPopupActive = GetOptionalBoolAttributeOrConstant("popup-active", element, style, true, shared.mDoubleConstants);
+    mTextPopupActive =
+        GetOptionalBoolAttributeOrConstant("text-popup-active", element, style, false, shared.mDoubleConstants);
+    mPopupBackgroundColour = GetOptionalColourAttribute("popup-bg-color", element, style, juce::Colour(0xFF000000u), shared);
+    mPopupTextColour = GetOptionalColourAttribute("popup-text-color", element, style, Text().GetTextColour(), shared);
+    mTooltipRootName = shared.GetAttribute("tooltip-root", element, style, "");
+}
+
+void MessageManager::parentHierarchyChanged()
+{
+    SmartComponent::parentHierarchyChanged();
+    if (auto* parent = dynamic_cast<SmartComponent*>(getParentComponent()))
+        mParent = parent;
+}
+
+void MessageManager::UpdateAfterChildrenLoading()
+{
+    auto* parent = dynamic_cast<SmartComponent*>(getParentComponent());
+    if (parent == nullptr)
+        throw CException("The parent component of toplevel " + getName().toStdString() + " should be a smartcomponent",
+                         "jucecorvanelib/src/widgets/MessageManager", 66);
+    mParent = parent;
+    mBubble.setInterceptsMouseClicks(false, true);
+    mBubble.SetBubbleColour(mPopupBackgroundColour);
+    mBubble.SetDefaultTextColour(mPopupTextColour);
+    mBubble.Background().SetColour(mPopupBackgroundColour);
+    mBubble.Text().SetTextColour(mPopupTextColour);
+    if (mBubble.Text().GetJustification() != Text().GetJustification())
+    {
+        mBubble.Text().SetJustification(Text().GetJustification());
+        mBubble.repaint();
+    }
+    mBubble.Text().SetFont(Text().GetFontObject());
+    mBubble.Text().SetFontSize(Text().GetFontSize());
+}
+
+void MessageManager::InitAfterAllGUILoaded()
+{
+    // Found through the parent's tree: the builder's register is gone after the build.
+    SmartComponent* root = mParent.getComponent();
+    while (root != nullptr && dynamic_cast<SmartComponent*>(root->getParentComponent()) != nullptr)
+        root = static_cast<SmartComponent*>(root->getParentComponent());
+    if (!mTooltipRootName.empty())
+    {
+        SmartComponent* found = root == nullptr ? nullptr : root->GetChild(mTooltipRootName, true);
+        if (found == nullptr)
+            throw CException("Mandatory component " + mTooltipRootName + " not found.",
+                             "Corvane::JuceCorvaneLib::MessageManager::InitAfterAllGUILoaded", __LINE__);
+        mTooltipRoot = found;
+    }
+    else
+        mTooltipRoot = root;
+    mLabel = root == nullptr ? nullptr : dynamic_cast<AutoScrollLabel*>(root->GetChild(kLabelName, true));
+}
+
+DeclarativeUI::IMessageArea& MessageManager::GetTarget()
+{
+    if (MessageManager* delegate = mDelegate.getComponent())
+        return *delegate;
+    return *this;
+}
+
+void MessageManager::EmitShowing(bool showing)
+{
+    if (mShowingSignal)
+        (*mShowingSignal)(showing ? 1 : 0);
+}
+
+void MessageManager::SetLabelText(const std::string& text)
+{
+    AutoScrollLabel* label = mLabel.getComponent();
+    if (label == nullptr || label->GetText() == text)
+        return;
+    label->SetText(text);
+    label->RestartScrolling();
+    label->repaint();
+}
+
+void MessageManager::SetMessageText(const std::string& text)
+{
+    if (!IsParentKnown() || isTimerRunning(kHoldTimer))
+        return;
+    SetLabelText(text);
+    EmitShowing(true);
+}
+
+void MessageManager::ShowNotice(const std::string& text, int holdMs)
+{
+    SetMessageText(text);
+    startTimer(kHoldTimer, holdMs);
+}
+
+void MessageManager::EmptyLabel()
+{
+    if (AutoScrollLabel* label = mLabel.getComponent())
+    {
+        label->SetText("");
+        label->ResetScrolling();
+    }
+}
+
+void MessageManager::ClearMessage()
+{
+    if (isTimerRunning(kHoldTimer))
+        return;
+    EmitShowing(false);
+    EmptyLabel();
+    stopTimer(kShowTimer);
+    mWaitingRows.clear();
+    mBubble.setVisible(false);
+    if (mBubble.isOnDesktop())
+        mBubble.removeFromDesktop();
+}
+
+void MessageManager::PrepareTooltip(SmartComponent* component)
+{
+    mBubble.Follow(component);
+    mBubble.Place();
+}
+
+void MessageManager::RestartShowTimer(int delayMs)
+{
+    startTimer(kShowTimer, std::max(1, delayMs));
+}
+
+void MessageManager::StopShowTimer()
+{
+    stopTimer(kShowTimer);
+}
+
+void MessageManager::ShowTooltipRows(const std::vector<ParamInfoRow>& rows, SmartComponent* anchor)
+{
+    if (!IsParentKnown() || !(mPopupActive || mTextPopupActive) || !mTooltipPending || rows.empty())
+        return;
+    if (isTimerRunning(kShowTimer))
+    {
+        // The rows wait for the delay of the component under the mouse.
+        mWaitingRows = rows;
+        mWaitingAnchor = anchor;
+        return;
+    }
+    if (anchor == nullptr)
+        mBubble.setSize(mBubble.getWidth(), static_cast<int>(mBubble.Text().GetFontSize() * 1.5f));
+    if (!mBubble.isVisible())
+    {
+        if (juce::Component* root = mTooltipRoot.getComponent())
+        {
+            mBubble.setVisible(true);
+            root->addAndMakeVisible(mBubble);
+        }
+        mBubble.SetContentComponent(anchor);
+        mBubble.setAlwaysOnTop(true);
+        mBubble.toFront(false);
+    }
+    mBubble.ShowMessages(rows);
+}
+
+void MessageManager::RenderOpenGLChildren(juce::Point<int> origin)
+{
+    if (mOpenGLRendering && !mOpenGLContextCreated)
+        NewOpenGLContextCreated();
+    SmartComponent::RenderOpenGLChildren(origin);
+}
+
+void MessageManager::NewOpenGLContextCreated()
+{
+    SmartComponent::NewOpenGLContextCreated();
+    // Outside the tree the bubble hears of the context only from here.
+    if (mBubble.getParentComponent() == nullptr)
+        mBubble.NewOpenGLContextCreated();
+    mOpenGLContextCreated = true;
+}
+
+void MessageManager::OpenGLContextClosing()
+{
+    if (mBubble.getParentComponent() == nullptr)
+        mBubble.OpenGLContextClosing();
+    SmartComponent::OpenGLContextClosing();
+}
+
+void MessageManager::timerCallback(int timerId)
+{
+    if (timerId == kShowTimer)
+    {
+        stopTimer(kShowTimer);
+        if (!mWaitingRows.empty())
+        {
+            const std::vector<ParamInfoRow> rows = std::move(mWaitingRows);
+            mWaitingRows.clear();
+            ShowTooltipRows(rows, mWaitingAnchor.getComponent());
+        }
+        return;
+    }
+    if (timerId != kHoldTimer)
+        return;
+    stopTimer(kHoldTimer);
+    EmitShowing(false);
+    EmptyLabel();
+    if (MessageManager* delegate = mDelegate.getComponent())
+        delegate->timerCallback(kHoldTimer);
+}
+
+// ---- the controlled manager ---------------------------------------------------------------------
+
+MessageManagerControlled::MessageManagerControlled(const std::string& name,
+                                                   DeclarativeUI::IParameterControllerGenerator* generator,
+                                                   const std::vector<std::int32_t>& ids)
+    : MessageManager(name), IViewControlled(generator, ids, this)
+{
+}
+
+MessageManagerControlled::~MessageManagerControlled()
+{
+    stopTimer(kRequestTimer);
+}
+
+DeclarativeUI::IViewControlled* MessageManagerControlled::TouchedView() const
+{
+    return mControlledHasOwner && mControlledOwner.getComponent() == nullptr ? nullptr : mControlledView;
+}
+
+void MessageManagerControlled::ShowTooltipRows(const std::vector<ParamInfoRow>& rows, SmartComponent* anchor)
+{
+    if (EndsWithAt(mValueText))
+    {
+        std::vector<ParamInfoRow> all;
+        ParamInfoRow first;
+        first.mParamId = mCurrentParamId;
+        first.mTooltipName = mDisplayName;
+        first.mValueText = mValueText.substr(0, mValueText.size() - 1);
+        all.push_back(std::move(first));
+        all.insert(all.end(), rows.begin(), rows.end());
+        MessageManager::ShowTooltipRows(all, anchor);
+        return;
+    }
+    if (!IsShowingParameter())
+        MessageManager::ShowTooltipRows(rows, anchor);
+}
+
+void MessageManagerControlled::SetMessageText(const std::string& text)
+{
+    const int mode = GetShowDescription();
+    if (mode == 0 && EndsWithAt(mValueText))
+    {
+        mValueText.back() = text.empty() ? ' ' : ',';
+        mValueText += " " + text;
+        if (IsParentKnown() && !isTimerRunning(kHoldTimer))
+        {
+            SetLabelText(mValueText);
+            EmitShowing(true);
+        }
+        return;
+    }
+    if (mode == 2 && !mValueText.empty() && mValueText != kWaitingText)
+    {
+        if (IsParentKnown())
+        {
+            SetLabelText(mDisplayName + ": " + mValueText + (text.empty() ? "" : " [" + text + "]"));
+            EmitShowing(true);
+        }
+        return;
+    }
+    if (IsParentKnown() && !isTimerRunning(kHoldTimer) && (mode == 1 || !IsShowingParameter()))
+    {
+        SetLabelText(text);
+        EmitShowing(true);
+    }
+}
+
+void MessageManagerControlled::SetControlledView(DeclarativeUI::IViewControlled* view)
+{
+    if (view != nullptr)
+    {
+        const DeclarativeUI::IParameterController& controller = view->GetParameterController(-1);
+        const std::int32_t id = controller.GetParamId();
+        if (id == mCurrentParamId)
+            return;
+        mEngineRequestId = controller.GetEngineRequestId();
+        mControlledView = view;
+        mControlledOwner = view->GetOwner();
+        mControlledHasOwner = view->GetOwner() != nullptr;
+        mCurrentParamId = id;
+        mValueText = kWaitingText;
+        mDisplayName = view->GetTooltipName(-1);
+        mParamName = view->GetParamName(-1);
+        mValueString = view->GetParamValueString(-1);
+        startTimer(kRequestTimer, kRequestPeriodMs);
+        return;
+    }
+    mControlledView = nullptr;
+    mControlledOwner = nullptr;
+    mControlledHasOwner = false;
+    mCurrentParamId = -1;
+    mEngineRequestId = -1;
+    mValueText.clear();
+    mValueString.clear();
+    mParamName.clear();
+    if (!IsPopupActive() && !IsTextPopupActive())
+        MessageManager::SetMessageText("");
+    const AutoScrollLabel* label = GetLabel();
+    if ((label != nullptr && label->isVisible()) || GetBubble().isVisible())
+        ClearMessage();
+    stopTimer(kRequestTimer);
+}
+
+void MessageManagerControlled::timerCallback(int timerId)
+{
+    if (timerId != kRequestTimer)
+    {
+        MessageManager::timerCallback(timerId);
+        return;
+    }
+    DeclarativeUI::IViewControlled* view = TouchedView();
+    mValueString = view == nullptr ? std::string() : view->GetParamValueString(-1);
+    // A parameter the engine does not know is not asked for: its text never comes.
+    if (mEngineRequestId >= 0)
+        SetParamValue(RequestParamId(), static_cast<float>(mEngineRequestId), true);
+}
+
+void MessageManagerControlled::UpdateViewFromModel(std::int32_t paramId)
+{
+    if (mCurrentParamId == -1 || paramId == -1 || paramId != AnswerParamId())
+        return;
+    mValueText = GetParameterController(paramId).GetDataText();
+    if (mValueText.empty() || EndsWithAt(mValueText))
+        return;
+    if (!IsPopupActive() && !IsTextPopupActive())
+    {
+        if (GetShowDescription() == 0)
+        {
+            if (IsParentKnown())
+                SetLabelText(mDisplayName + ": " + mValueText);
+            EmitShowing(true);
+        }
+        return;
+    }
+    ParamInfoRow row;
+    row.mParamId = mCurrentParamId;
+    row.mTooltipName = mDisplayName;
+    row.mValueText = mValueText;
+    row.mValueString = mValueString;
+    row.mParamName = mParamName;
+    DeclarativeUI::IViewControlled* view = TouchedView();
+    SmartComponent* owner = view == nullptr ? nullptr : view->GetOwner();
+    MessageManager::ShowTooltipRows({row}, owner == nullptr ? nullptr : owner->GetTooltipContainer());
+    if (GetShowDescription() == 0 && IsParentKnown())
+    {
+        SetLabelText(mDisplayName);
+        EmitShowing(true);
+    }
+}
+
+void AddMessageManagerWidgetCreators(DeclarativeUI::UIBuilder& builder)
+{
+    builder.AddWidgetCreators({{"messagemanager", &CreateMessageManager}});
+    AddAutoScrollLabelWidgetCreators(builder);
+    AddComboboxWidgetCreators(builder);
+}
+
+} // namespace Corvane::JuceCorvaneLib

@@ -1,0 +1,428 @@
+// The editor's message area through the real builder: the description label's scrolling, the
+// message manager's texts (the engine's answer, the description modes, the '@' completion, the
+// hold of a notice, the delegate) and the tooltip managers that feed it.
+
+#include "jucecorvanelib/src/DeclarativeUI/TooltipManager.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
+#include "jucecorvanelib/src/widgets/messages/MessageManager.h"
+#include "jucecorvanelib/src/widgets/midi/AutoScrollLabel.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/SignalListen.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
+
+#include "basictools/tests/helpers/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Corvane;
+using namespace Corvane::JuceCorvaneLib;
+using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
+
+namespace
+{
+
+constexpr std::int32_t kRequestId = 200; // a recording controller: its writes land in the journal
+
+/// A GUI with a message area (plain or bound to the request parameter and the data parameter
+/// 102 as the answer), its label, a hint with a tooltip text and a fixture widget on 100.
+std::string Gui(const std::string& managerAttributes, bool controlled, const std::string& labelText = "")
+{
+    const std::string params = controlled ? "<multiple_params param=\"200\"/><multiple_params param=\"102\"/>" : "";
+    return R"(<rootnode><sharedcomponents><messagemanager x="0" y="0" w="1" h="1" )" + managerAttributes + ">" +
+           params + R"(</messagemanager></sharedcomponents>
+<components x="0" y="0" w="400" h="200">
+  <autoscroll-label title="Toolbar_bottom_Description" x="0" y="180" w="400" h="20" text-color="#FFFFFFFF" )" + labelText + R"(/>
+  <smartcomponent title="Hint" x="10" y="10" w="40" h="20" tooltip="Drag to move" tooltip-delay-ms="500"/>
+  <smartcomponent title="Holder" x="100" y="10" w="60" h="60"/>
+  <smartcomponent title="Plain" x="200" y="10" w="60" h="20" tooltip="Plain"/>
+</components></rootnode>)";
+}
+
+class MessageArea : public ::testing::Test
+{
+protected:
+    void Build(const std::string& xml)
+    {
+        mRoot.setSize(400, 200);
+        mBuilder = std::make_unique<WidgetTestBuilder>(&mRoot);
+        ASSERT_TRUE(mBuilder->BuildText(xml)) << mBuilder->GetLastError();
+        mManager = dynamic_cast<JuceCorvaneLib::MessageManager*>(FindMessageArea(mBuilder->GetShared()));
+        ASSERT_NE(mManager, nullptr);
+        mLabel = dynamic_cast<AutoScrollLabel*>(mBuilder->FindComponent("Toolbar_bottom_Description"));
+        ASSERT_NE(mLabel, nullptr);
+    }
+    void TearDown() override
+    {
+        mRoot.DeleteAllChildren();
+        mBuilder.reset();
+    }
+    MessageManagerControlled& Controlled() { return dynamic_cast<MessageManagerControlled&>(*mManager); }
+    std::string LabelText() const { return mLabel->GetText(); }
+    /// The engine's answer arrives in the data parameter.
+    void Answer(const std::string& text)
+    {
+        std::vector<std::uint8_t> data(16, 0);
+        std::copy(text.begin(), text.end(), data.begin());
+        mBuilder->mTable.SetData(kFakeDataId, data);
+    }
+
+    juce::ScopedJuceInitialiser_GUI mJuce;
+    SmartComponent mRoot{"root"};
+    std::unique_ptr<WidgetTestBuilder> mBuilder;
+    JuceCorvaneLib::MessageManager* mManager = nullptr;
+    AutoScrollLabel* mLabel = nullptr;
+};
+
+/// The pixels of `image` that are at least half opaque and close to `colour`: how many, and
+/// their columns' extent and mean.
+struct Ink
+{
+    int mCount = 0;
+    int mLeft = -1;
+    int mRight = -1;
+    float mMeanX = 0.0f;
+};
+Ink InkOf(const juce::Image& image, juce::Colour colour)
+{
+    Ink ink;
+    double sum = 0.0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const juce::Colour pixel = image.getPixelAt(x, y);
+            if (pixel.getAlpha() < 0x80 || std::abs(pixel.getRed() - colour.getRed()) > 40 ||
+                std::abs(pixel.getGreen() - colour.getGreen()) > 40 || std::abs(pixel.getBlue() - colour.getBlue()) > 40)
+                continue;
+            ink.mLeft = ink.mCount == 0 ? x : std::min(ink.mLeft, x);
+            ink.mRight = std::max(ink.mRight, x);
+            sum += x;
+            ++ink.mCount;
+        }
+    if (ink.mCount > 0)
+        ink.mMeanX = static_cast<float>(sum / ink.mCount);
+    return ink;
+}
+
+/// A view on the continuous table parameter 100 ("Gain"), named for the message area.
+class TouchedView : public SmartComponent, public IViewControlled
+{
+public:
+    TouchedView(IParameterControllerGenerator* generator, const std::string& name)
+        : SmartComponent(name), IViewControlled(generator, kFakeContinuousId, this)
+    {
+    }
+    void UpdateViewFromModel(std::int32_t) override {}
+};
+
+} // namespace
+
+TEST_F(MessageArea, TheBuilderMakesOneAreaWithBothManagersAndRefusesATextTooltipBeforeIt)
+{
+    Build(Gui("", false));
+    EXPECT_EQ(mManager->getName(), "Message Manager");
+    EXPECT_EQ(mManager->getParentComponent(), &mRoot);
+    EXPECT_EQ(mManager->GetLabel(), mLabel);
+    EXPECT_EQ(mManager->GetTooltipRoot(), &mRoot) << "no tooltip-root: the GUI root";
+    EXPECT_TRUE(mManager->IsPopupActive()) << "popup-active defaults to on";
+    ASSERT_NE(mBuilder->GetShared().mParamTooltipManager, nullptr);
+    ASSERT_NE(mBuilder->GetShared().mTextTooltipManager, nullptr);
+    EXPECT_EQ(mBuilder->GetShared().mTextTooltipManager->Find(mBuilder->FindComponent("Hint")),
+              mBuilder->FindComponent("Hint"))
+        << "a component with a tooltip text is registered with the text manager";
+    EXPECT_EQ(mBuilder->GetShared().mTextTooltipManager->Find(mBuilder->FindComponent("Holder")), nullptr);
+    mRoot.DeleteAllChildren();
+
+    struct Case
+    {
+        const char* shared;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"<text_tooltip/><messagemanager/>", "Can't have both \"text_tooltip\" and \"messagemanager\"."},
+        {"<messagemanager x=\"0\" y=\"0\" w=\"1\" h=\"1\" tooltip-root=\"Nowhere\"/>",
+         "Mandatory component Nowhere not found."},
+    };
+    for (const Case& c : cases)
+    {
+        WidgetTestBuilder builder(&mRoot);
+        EXPECT_FALSE(builder.BuildText(std::string("<rootnode><sharedcomponents>") + c.shared +
+                                       "</sharedcomponents><components x=\"0\" y=\"0\" w=\"10\" h=\"10\"/></rootnode>"));
+        EXPECT_NE(builder.GetLastError().find(c.error), std::string::npos) << builder.GetLastError();
+        mRoot.DeleteAllChildren();
+    }
+}
+
+TEST_F(MessageArea, TheLabelScrollsAnOverflowingTextAfterItsDelayAndReturnsWhenLeft)
+{
+    Build(Gui("", false, "scroll-period=\"60\" scroll-delay=\"500\""));
+    mLabel->setSize(60, 20);
+    mLabel->SetText("ab");
+    ASSERT_FALSE(mLabel->NeedsScrolling());
+    mLabel->mouseEnter(MouseOn(*mLabel, {5, 5}, {5, 5}));
+    EXPECT_FALSE(mLabel->isTimerRunning()) << "a fitting text starts no timer";
+
+    // A text 30 pixels wider than the label.
+    std::string text = "W";
+    while (mLabel->Text().GetFont().getStringWidthFloat(" " + juce::String(text) + " ") < 90.0f)
+        text += "W";
+    mLabel->setSize(static_cast<int>(mLabel->Text().GetFont().getStringWidthFloat(" " + juce::String(text) + " ")) - 30,
+                    20);
+    mLabel->SetText(text);
+    ASSERT_TRUE(mLabel->NeedsScrolling());
+    mLabel->mouseEnter(MouseOn(*mLabel, {5, 5}, {5, 5}));
+    EXPECT_TRUE(mLabel->isTimerRunning());
+    EXPECT_EQ(mLabel->getTimerInterval(), 60);
+    for (int tick = 0; tick < 9; ++tick) // 0 .. 480 ms: still resting
+        mLabel->timerCallback();
+    EXPECT_EQ(mLabel->GetOffset(), 0.0f);
+    const Ink resting = InkOf(mLabel->createComponentSnapshot(mLabel->getLocalBounds()), juce::Colour(0xFFFFFFFFu));
+    EXPECT_GT(resting.mCount, 0) << "the overflowing text is drawn";
+    for (int tick = 0; tick < 12; ++tick)
+        mLabel->timerCallback();
+    EXPECT_LT(mLabel->GetOffset(), -5.0f) << "moving one pixel per tick after the delay";
+    EXPECT_GT(mLabel->GetOffset(), -15.0f);
+    EXPECT_LT(mLabel->Text().GetBounds().getX(), 0.0f);
+    const juce::Image moved = mLabel->createComponentSnapshot(mLabel->getLocalBounds());
+    KeepWidgetSnapshot(moved, "messagearea_label_scrolled");
+    const Ink moving = InkOf(moved, juce::Colour(0xFFFFFFFFu));
+    EXPECT_GT(moving.mCount, 0) << "the text keeps its height while it moves";
+    // At the run's end the text's last letter is in view, one blank off the right edge.
+    const float overflow = static_cast<float>(mLabel->getWidth()) - mLabel->GetTextWidth();
+    for (int tick = 0; tick < 100 && mLabel->GetOffset() > overflow; ++tick)
+        mLabel->timerCallback();
+    ASSERT_EQ(mLabel->GetOffset(), overflow);
+    const Ink ended = InkOf(mLabel->createComponentSnapshot(mLabel->getLocalBounds()), juce::Colour(0xFFFFFFFFu));
+    EXPECT_GE(resting.mRight, mLabel->getWidth() - 2) << "at rest the text runs past the right edge";
+    EXPECT_LT(ended.mRight, resting.mRight - 1) << "the drawn text has moved left";
+
+    mLabel->mouseExit(MouseOn(*mLabel, {5, 5}, {5, 5}));
+    EXPECT_FALSE(mLabel->isTimerRunning());
+    EXPECT_EQ(mLabel->GetOffset(), 0.0f);
+    EXPECT_EQ(mLabel->Text().GetBounds().getX(), 0.0f);
+}
+
+TEST_F(MessageArea, OutOfRangeScrollNumbersKeepTheValuesInForceAndWarn)
+{
+    struct Case
+    {
+        const char* attributes;
+        float period;
+        float delay;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"scroll-period=\"10\" scroll-delay=\"0\"", 10.0f, 0.0f, nullptr},
+        {"scroll-period=\"1000\" scroll-delay=\"2000\"", 1000.0f, 2000.0f, nullptr},
+        {"scroll-period=\"9.5\"", 60.0f, 500.0f,
+         "Scroll Period for component : L is out of range. Using default value of 60"},
+        {"scroll-delay=\"2000.5\"", 60.0f, 500.0f,
+         "Scroll Delay for component : L is out of range. Using default value of 500"},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log({"GUI"});
+        WidgetTestBuilder builder(&mRoot);
+        ASSERT_TRUE(builder.BuildText(std::string("<rootnode><components x=\"0\" y=\"0\" w=\"10\" h=\"10\">"
+                                                  "<autoscroll-label title=\"L\" x=\"0\" y=\"0\" w=\"10\" h=\"10\" ") +
+                                      c.attributes + "/></components></rootnode>"))
+            << builder.GetLastError();
+        auto* label = dynamic_cast<AutoScrollLabel*>(builder.FindComponent("L"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->GetScrollPeriod(), c.period) << c.attributes;
+        EXPECT_EQ(label->GetScrollDelay(), c.delay) << c.attributes;
+        if (c.warning != nullptr)
+            EXPECT_TRUE(log.Contains(c.warning)) << c.attributes;
+        else
+            EXPECT_FALSE(log.Contains("out of range")) << c.attributes;
+        mRoot.DeleteAllChildren();
+    }
+}
+
+TEST_F(MessageArea, TheControlledAreaAsksTheEngineAndShowsItsAnswerByDescriptionMode)
+{
+    Build(Gui("popup-active=\"0\"", true));
+    MessageManagerControlled& area = Controlled();
+    TouchedView view(mBuilder.get(), "Cutoff");
+    view.SetTooltipEnabled(true);
+
+    area.SetControlledView(&view);
+    EXPECT_EQ(area.GetCurrentParamId(), kFakeContinuousId);
+    EXPECT_EQ(area.GetValueText(), "waitingforengine");
+    EXPECT_EQ(area.GetValueString(), "0.250000") << "the value written %f";
+    EXPECT_TRUE(area.isTimerRunning(JuceCorvaneLib::MessageManager::kRequestTimer));
+    EXPECT_EQ(area.getTimerInterval(JuceCorvaneLib::MessageManager::kRequestTimer), 20);
+    mBuilder->mParameters.mJournal.clear();
+    area.timerCallback(JuceCorvaneLib::MessageManager::kRequestTimer);
+    EXPECT_EQ(mBuilder->mParameters.mJournal, (std::vector<std::string>{"set 200 100.000000 notify"}))
+        << "the touched parameter's id goes into the request parameter";
+
+    // The same parameter again keeps the wait.
+    Answer("x");
+    area.SetControlledView(&view);
+    EXPECT_EQ(area.GetValueText(), "x");
+    area.SetControlledView(nullptr);
+    area.SetControlledView(&view);
+
+    Answer("440 Hz");
+    const std::string name = area.GetDisplayName();
+    EXPECT_EQ(LabelText(), name + ": 440 Hz") << "mode 0 shows the answer alone";
+
+    area.SetShowDescription(2);
+    area.SetMessageText("Filter frequency");
+    EXPECT_EQ(LabelText(), name + ": 440 Hz [Filter frequency]");
+    area.SetMessageText("");
+    EXPECT_EQ(LabelText(), name + ": 440 Hz");
+
+    // An answer ending with '@' waits for the description, then takes it after ", ".
+    area.SetShowDescription(0);
+    area.SetControlledView(nullptr);
+    area.SetControlledView(&view);
+    Answer("12 dB@");
+    EXPECT_EQ(area.GetValueText(), "12 dB@");
+    area.SetMessageText("Gain of the band");
+    EXPECT_EQ(LabelText(), "12 dB, Gain of the band");
+    area.SetControlledView(nullptr);
+    area.SetControlledView(&view);
+    Answer("3 dB@");
+    area.SetMessageText("");
+    EXPECT_EQ(LabelText(), "3 dB  ") << "an empty description gives two blanks";
+
+    area.SetControlledView(nullptr);
+    EXPECT_EQ(area.GetCurrentParamId(), -1);
+    EXPECT_FALSE(area.isTimerRunning(JuceCorvaneLib::MessageManager::kRequestTimer));
+    EXPECT_EQ(LabelText(), "");
+}
+
+TEST_F(MessageArea, ANoticeIsHeldAgainstOtherTextsAndTheDelegateTakesTheTooltips)
+{
+    Build(Gui("", false));
+    std::vector<int> showing;
+    const auto connection = test::ListenTo<void(int)>(*mManager, "is-showing-tooltip",
+                                                      [&](int on) { showing.push_back(on); });
+
+    mManager->ShowNotice("Undone !");
+    EXPECT_EQ(LabelText(), "Undone !");
+    EXPECT_EQ(mManager->getTimerInterval(JuceCorvaneLib::MessageManager::kHoldTimer), 2000);
+    mManager->SetMessageText("Other");
+    mManager->ClearMessage();
+    EXPECT_EQ(LabelText(), "Undone !") << "held for 2000 ms";
+    mManager->timerCallback(JuceCorvaneLib::MessageManager::kHoldTimer);
+    EXPECT_EQ(LabelText(), "");
+    EXPECT_EQ(showing, (std::vector<int>{1, 0}));
+
+    mManager->SetMessageText("Hello");
+    EXPECT_EQ(LabelText(), "Hello");
+    mManager->ClearMessage();
+    EXPECT_EQ(LabelText(), "");
+
+    // "show-msg-window" does nothing; "show-msg-notif" is a message text.
+    CallSlot<void(const std::string&)>(*mManager, "show-msg-window", std::string("Window"));
+    EXPECT_EQ(LabelText(), "");
+    CallSlot<void(const std::string&)>(*mManager, "show-msg-notif", std::string("Notified"));
+    EXPECT_EQ(LabelText(), "Notified");
+
+    // A part GUI's manager sends its tooltips to the main one.
+    JuceCorvaneLib::MessageManager part("Part Manager");
+    part.SetDelegateArea(mManager);
+    EXPECT_EQ(&part.GetTarget(), mManager);
+    TextTooltipManager text(&part);
+    EXPECT_EQ(text.GetMessageArea(), mManager);
+}
+
+TEST_F(MessageArea, TheTextManagerShowsTheTextAtOnceAndTheRowsAfterTheComponentsDelay)
+{
+    Build(Gui("text-popup-active=\"1\" popup-bg-color=\"#FF2040A0\" popup-text-color=\"#FFFFFFFF\"", false));
+    TextTooltipManager& text = *mBuilder->GetShared().mTextTooltipManager;
+    SmartComponent* hint = mBuilder->FindComponent("Hint");
+    text.onSmartComponentMouseEnter(hint, MouseOn(*hint, {2, 2}, {2, 2}));
+    EXPECT_EQ(LabelText(), "Drag to move") << "the message text changes at once";
+    EXPECT_TRUE(mManager->IsTooltipPending());
+    EXPECT_TRUE(mManager->isTimerRunning(JuceCorvaneLib::MessageManager::kShowTimer));
+    EXPECT_EQ(mManager->getTimerInterval(JuceCorvaneLib::MessageManager::kShowTimer), 500);
+    EXPECT_FALSE(mManager->GetBubble().isVisible()) << "the rows wait for the delay";
+    mManager->timerCallback(JuceCorvaneLib::MessageManager::kShowTimer);
+    EXPECT_TRUE(mManager->GetBubble().isVisible());
+    EXPECT_EQ(mManager->GetBubble().getParentComponent(), &mRoot) << "shown in the tooltip root";
+    EXPECT_TRUE(mManager->GetBubble().isAlwaysOnTop());
+    EXPECT_EQ(mManager->GetBubble().getHeight(),
+              static_cast<int>(mManager->GetBubble().Text().GetFontSize() * 1.5f))
+        << "without content the height is 1.5 font sizes";
+    TooltipComponent& bubble = mManager->GetBubble();
+    const juce::Image body = bubble.createComponentSnapshot(bubble.getLocalBounds());
+    KeepWidgetSnapshot(body, "messagearea_bubble");
+    bool bodyColour = false;
+    for (int x = 0; x < body.getWidth() && !bodyColour; ++x)
+        for (int y = 0; y < body.getHeight() && !bodyColour; ++y)
+            bodyColour = body.getPixelAt(x, y) == juce::Colour(0xFF2040A0u);
+    EXPECT_TRUE(bodyColour) << "the body in the popup colour";
+    EXPECT_NE(body.getPixelAt(0, 0), juce::Colour(0xFF2040A0u)) << "the rounded corner is left clear";
+    const juce::Image label = mLabel->createComponentSnapshot(mLabel->getLocalBounds());
+    KeepWidgetSnapshot(label, "messagearea_label");
+    const Ink ink = InkOf(label, juce::Colour(0xFFFFFFFFu));
+    EXPECT_GT(ink.mCount, 0) << "the label's text in its colour";
+    const float textWidth = mLabel->Text().GetFont().getStringWidthFloat("Drag to move");
+    EXPECT_GE(static_cast<float>(ink.mLeft), (400.0f - textWidth) / 2.0f - 2.0f) << "centred";
+    EXPECT_LE(static_cast<float>(ink.mRight), (400.0f + textWidth) / 2.0f + 2.0f);
+
+    text.onSmartComponentMouseExit(hint, MouseOn(*hint, {2, 2}, {2, 2}));
+    EXPECT_EQ(LabelText(), "");
+    EXPECT_FALSE(mManager->GetBubble().isVisible());
+    EXPECT_EQ(text.GetCurrent(), nullptr);
+
+    // Without its own delay a component waits 350 ms.
+    SmartComponent* holder = mBuilder->FindComponent("Plain");
+    text.onSmartComponentMouseEnter(holder, MouseOn(*holder, {2, 2}, {2, 2}));
+    EXPECT_EQ(mManager->getTimerInterval(JuceCorvaneLib::MessageManager::kShowTimer), 350);
+
+    // A deleted component is forgotten.
+    mRoot.DeleteChild(holder);
+    EXPECT_EQ(text.Find(holder), nullptr);
+    EXPECT_EQ(text.GetCurrent(), nullptr);
+}
+
+TEST_F(MessageArea, TheParameterManagerWritesNamesValuesAndDescriptionsByMode)
+{
+    Build(Gui("", false));
+    ParamTooltipManager& params = *mBuilder->GetShared().mParamTooltipManager;
+    TouchedView view(mBuilder.get(), "Cutoff");
+    ParametersAttributes attributes;
+    ParamTooltipManager::AddComponent(&view, view, &params, attributes);
+    ASSERT_EQ(params.FindView(&view), &view);
+    const std::string name = view.GetTooltipName(-1);
+    const std::string value = view.GetParamValueText(-1);
+
+    struct Case
+    {
+        int mode;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {0, name},
+        {1, name},                      // the description rows' texts are empty here: names alone
+        {2, name + ": " + value},       // no description text: nothing is appended
+    };
+    for (const Case& c : cases)
+    {
+        mManager->SetShowDescription(c.mode);
+        params.onSmartComponentDoubleClicked(&view, MouseOn(view, {1, 1}, {1, 1}));
+        EXPECT_EQ(LabelText(), c.expected) << "mode " << c.mode;
+        params.HideTooltip(0);
+        EXPECT_EQ(LabelText(), "");
+    }
+
+    // Only-names flag of the owning component.
+    mManager->SetShowDescription(2);
+    CallSlot<void(int)>(view, "TooltipDisplayOnlyParamName", 1);
+    params.onSmartComponentDoubleClicked(&view, MouseOn(view, {1, 1}, {1, 1}));
+    EXPECT_EQ(LabelText(), name);
+    params.HideTooltip(0);
+}

@@ -1,0 +1,177 @@
+#include "jucecorvanelib/src/widgets/meters/LiveClock.h"
+#include "jucecorvanelib/src/widgets/meters/VelocityViewer.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/MeterTestTools.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <utility>
+
+namespace Corvane::JuceCorvaneLib::test
+{
+namespace
+{
+
+using DeclarativeUI::kFakeContinuousId;
+
+constexpr juce::uint32 kLine = 0xFFFF0000u;
+
+bool HasPixelOf(const juce::Image& image, juce::Rectangle<int> area, juce::uint32 argb)
+{
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (image.getPixelAt(x, y).getARGB() == argb)
+                return true;
+    return false;
+}
+
+class VelocityViewerTest : public MeterGui
+{
+protected:
+    VelocityViewer& Viewer(const std::string& attributes)
+    {
+        const std::string error =
+            Build("<velocityviewer title=\"v\" x=\"0\" y=\"0\" " + attributes +
+                  " border-color=\"#FFFF0000\" text-color=\"#FF00FF00\" text-fontsize=\"12\"/>");
+        if (!error.empty())
+            throw std::runtime_error(error);
+        return Find<VelocityViewer>("v");
+    }
+    static juce::Image Show(VelocityViewer& viewer, int first, int second)
+    {
+        EXPECT_TRUE(DeclarativeUI::CallSlot<void(int, int)>(viewer, "SetSelectedVelocityRange", first, second));
+        return Draw(viewer);
+    }
+};
+
+TEST_F(VelocityViewerTest, ShowsNothingOutsideTheVelocityRange)
+{
+    VelocityViewer& viewer = Viewer("w=\"40\" h=\"200\"");
+    EXPECT_EQ(viewer.GetNotesHeight(), 20.0f);
+    const juce::Rectangle<int> all(0, 0, 40, 200);
+    EXPECT_FALSE(HasPixelOf(Draw(viewer), all, kLine)) << "the initial pair";
+    for (const auto& [first, second] : {std::pair{0, 5}, {128, 1}, {5, 200}, {-3, -3}})
+    {
+        const juce::Image image = Show(viewer, first, second);
+        EXPECT_TRUE(image.isValid());
+        EXPECT_FALSE(HasPixelOf(image, all, kLine)) << first << ", " << second;
+        EXPECT_FALSE(HasPixelOf(image, all, 0xFF00FF00u)) << first << ", " << second;
+    }
+}
+
+TEST_F(VelocityViewerTest, LinesSitHalfABandInsideTheEnds)
+{
+    VelocityViewer& viewer = Viewer("w=\"40\" h=\"200\"");
+    const juce::Image lowest = Show(viewer, 1, 1);
+    KeepWidgetSnapshot(lowest, "displays_velocity_1");
+    EXPECT_EQ(lowest.getPixelAt(35, 190).getARGB(), kLine);
+    EXPECT_NE(lowest.getPixelAt(35, 189).getARGB(), kLine);
+    EXPECT_NE(lowest.getPixelAt(30, 190).getARGB(), kLine) << "the line starts at 0.8 of the width";
+    EXPECT_TRUE(HasPixelOf(lowest, {10, 185, 28, 15}, 0xFF00FF00u)) << "the label rests on the bottom";
+
+    const juce::Image highest = Show(viewer, 127, 127);
+    KeepWidgetSnapshot(highest, "displays_velocity_127");
+    EXPECT_EQ(highest.getPixelAt(35, 11).getARGB(), kLine);
+    EXPECT_TRUE(HasPixelOf(highest, {10, 0, 28, 16}, 0xFF00FF00u)) << "the label at the top";
+
+    const juce::Image pair = Show(viewer, 30, 90);
+    KeepWidgetSnapshot(pair, "displays_velocity_pair");
+    for (const int v : {30, 90})
+        EXPECT_EQ(pair.getPixelAt(35, static_cast<int>(190.0f - 180.0f * (v - 1) / 127.0f)).getARGB(), kLine) << v;
+}
+
+TEST_F(VelocityViewerTest, CloseLabelsArePushedApartAndKeptInside)
+{
+    const struct
+    {
+        int mFirst, mSecond;
+        int mFirstTop, mSecondTop;
+    } cases[] = {{60, 61, 20, 6}, {1, 2, 26, 13}, {127, 126, 14, 0}, {30, 100, 20, 5}};
+    for (const auto& c : cases)
+        EXPECT_EQ(VelocityLabelTops(40.0f, 14.0f, c.mFirst, c.mSecond), std::make_pair(c.mFirstTop, c.mSecondTop))
+            << c.mFirst << ", " << c.mSecond;
+}
+
+TEST_F(VelocityViewerTest, ZeroWidthDrawsNoLinesAndTheBandFollowsItsAttribute)
+{
+    VelocityViewer& flat = Viewer("w=\"10\" h=\"100\"");
+    flat.setSize(0, 100);
+    EXPECT_FALSE(HasPixelOf(Show(flat, 64, 64), {0, 0, 1, 100}, kLine));
+    VelocityViewer& tall = Viewer("w=\"40\" h=\"200\" notes-height=\"40\"");
+    EXPECT_EQ(Show(tall, 1, 1).getPixelAt(35, 180).getARGB(), kLine);
+}
+
+// ---- live clock ---------------------------------------------------------------------------------------
+
+constexpr juce::uint32 kDisc = 0xFF303030u;
+constexpr juce::uint32 kTick = 0xFF222222u;
+constexpr juce::uint32 kNeedle = 0xFFFFFFFFu;
+
+class LiveClockTest : public MeterGui
+{
+protected:
+    LiveClock& Clock(const std::string& background = "#FF303030")
+    {
+        const std::string error = Build("<liveclock title=\"c\" x=\"0\" y=\"0\" w=\"100\" h=\"100\" param=\"100\" "
+                                        "bg-color=\"" + background + "\" fg-color=\"#FFFFFFFF\"/>");
+        if (!error.empty())
+            throw std::runtime_error(error);
+        return Find<LiveClock>("c");
+    }
+};
+
+TEST_F(LiveClockTest, NeedlePointsAtTheValueClockwiseFromTwelve)
+{
+    LiveClock& clock = Clock();
+    const juce::Image idle = Draw(clock);
+    EXPECT_EQ(idle.getPixelAt(50, 30).getARGB(), kTick) << "the tick at twelve";
+    EXPECT_EQ(idle.getPixelAt(75, 50).getARGB(), kDisc);
+
+    SetLevel(kFakeContinuousId, 0.0f);
+    const juce::Image up = Draw(clock);
+    EXPECT_EQ(up.getPixelAt(50, 30).getARGB(), kNeedle);
+    EXPECT_EQ(up.getPixelAt(75, 50).getARGB(), kDisc);
+
+    SetLevel(kFakeContinuousId, 0.25f);
+    const juce::Image right = Draw(clock);
+    KeepWidgetSnapshot(right, "displays_clock_three");
+    EXPECT_EQ(right.getPixelAt(75, 50).getARGB(), kNeedle) << "three o'clock";
+    EXPECT_EQ(right.getPixelAt(46, 20).getARGB(), kTick) << "left of the trail from twelve to three";
+    EXPECT_NE(right.getPixelAt(54, 20).getARGB(), kTick) << "under the half-faded trail";
+}
+
+TEST_F(LiveClockTest, AWrapLowersTheOlderAnglesByATurn)
+{
+    LiveClock& clock = Clock();
+    for (const float value : {0.8f, 0.9f, 0.1f})
+        SetLevel(kFakeContinuousId, value);
+    const float turn = 6.2831855f;
+    ASSERT_EQ(clock.GetAngles().size(), 3u);
+    EXPECT_NEAR(clock.GetAngles()[0], 0.1f * turn, 1e-5f);
+    EXPECT_NEAR(clock.GetAngles()[1], 0.9f * turn - turn, 1e-5f);
+    EXPECT_NEAR(clock.GetAngles()[2], 0.8f * turn - turn, 1e-5f);
+    KeepWidgetSnapshot(Draw(clock), "displays_clock_wrap");
+}
+
+TEST_F(LiveClockTest, TrailKeepsSixteenAnglesFadingTowardsTheOldest)
+{
+    LiveClock& clock = Clock("#00000000");
+    for (int i = 0; i < 20; ++i)
+        SetLevel(kFakeContinuousId, 0.05f * static_cast<float>(i));
+    EXPECT_EQ(clock.GetAngles().size(), 16u);
+    const juce::Image image = Draw(clock);
+    KeepWidgetSnapshot(image, "displays_clock_trail");
+    // The oldest step (0.20 to 0.25) has 1/16 of the alpha, the eighth (0.55 to 0.6) 8/16.
+    const auto alphaAt = [&](float value) {
+        const float a = value * 6.2831855f;
+        return image.getPixelAt(static_cast<int>(50.0f + std::sin(a) * 30.0f), static_cast<int>(50.0f - std::cos(a) * 30.0f))
+            .getAlpha();
+    };
+    EXPECT_EQ(alphaAt(0.225f), 16);
+    EXPECT_EQ(alphaAt(0.575f), 128);
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib::test

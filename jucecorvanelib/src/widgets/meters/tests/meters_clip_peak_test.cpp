@@ -1,0 +1,171 @@
+#include "jucecorvanelib/src/widgets/meters/VuMeterClip.h"
+#include "jucecorvanelib/src/widgets/meters/VuMeterPeakDisplay.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/MeterTestTools.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace Corvane::JuceCorvaneLib::test
+{
+namespace
+{
+
+using DeclarativeUI::kFakeContinuousId;
+using DeclarativeUI::kFakeDiscreteId;
+
+constexpr std::int32_t kSecondLevel = 103;
+
+class ClipAndPeak : public MeterGui
+{
+protected:
+    ClipAndPeak() { AddLevel(kSecondLevel, "Level R"); }
+
+    VuMeterClip& Clip(const std::string& attributes, const std::string& children = "")
+    {
+        const std::string error = Build("<vumeterclip title=\"c\" x=\"0\" y=\"0\" w=\"100\" h=\"20\" param=\"100\" "
+                                        "bg-color=\"#FF400000\" bg-active-color=\"#FFFF0000\" " +
+                                        attributes + ">" + children + "</vumeterclip>");
+        if (!error.empty())
+            throw std::runtime_error(error);
+        return Find<VuMeterClip>("c");
+    }
+    VuMeterPeakDisplay& Peak(const std::string& attributes)
+    {
+        const std::string error = Build("<vumeterpeak title=\"p\" x=\"0\" y=\"0\" w=\"80\" h=\"20\" param=\"101\" " +
+                                        attributes +
+                                        "><multiple_params param=\"100\"/><multiple_params param=\"103\"/>"
+                                        "</vumeterpeak>");
+        if (!error.empty())
+            throw std::runtime_error(error);
+        return Find<VuMeterPeakDisplay>("p");
+    }
+};
+
+const char* const kRoles = "<multiple_params title=\"Peak\" param=\"100\"/><multiple_params title=\"Reset Mode\" "
+                           "param=\"101\"/>";
+
+TEST(VuPeakText, ReadsDecibelsWithOneDecimalAndTheTwoFixedTexts)
+{
+    EXPECT_EQ(VuPeakText(0.0f, true), "-inf");
+    EXPECT_EQ(VuPeakText(1.0f, true), "CLIP");
+    EXPECT_EQ(VuPeakText(0.5f, true), "-6.0 dB\n");
+    EXPECT_EQ(VuPeakText(0.5f, false), "-6.0\n");
+    EXPECT_EQ(VuPeakText(0.9995f, true), "-0.0 dB\n") << "CLIP needs exactly full scale";
+}
+
+TEST_F(ClipAndPeak, ClipLightsAtFullScaleAndTheResetModePicksTheDelay)
+{
+    VuMeterClip& clip = Clip("", kRoles);
+    SetLevel(kFakeContinuousId, 0.9995f);
+    EXPECT_TRUE(clip.IsClipped());
+    EXPECT_TRUE(clip.GetToggleState());
+
+    const struct
+    {
+        float mMode;
+        bool mAutoReset;
+        int mDelay;
+    } modes[] = {{0.5f, true, 1500}, {0.8f, true, 3000}, {0.3f, false, 0}, {0.0f, true, 200}};
+    for (const auto& m : modes)
+    {
+        SetLevel(kFakeDiscreteId, m.mMode);
+        EXPECT_EQ(clip.IsAutoReset(), m.mAutoReset) << m.mMode;
+        EXPECT_EQ(clip.GetResetDelay(), m.mDelay) << m.mMode;
+    }
+    // Lit until the level drops; then one delay later it is dark.
+    SetLevel(kFakeContinuousId, 1.0f);
+    EXPECT_FALSE(clip.isTimerRunning()) << "a full-scale value stops the reset";
+    SetLevel(kFakeContinuousId, 0.2f);
+    EXPECT_TRUE(clip.isTimerRunning());
+    clip.timerCallback();
+    EXPECT_FALSE(clip.IsClipped());
+    EXPECT_FALSE(clip.GetToggleState());
+    EXPECT_FALSE(clip.isTimerRunning());
+}
+
+TEST_F(ClipAndPeak, WithoutResetTimeTheClipStaysLitUntilClickedOrReset)
+{
+    VuMeterClip& clip = Clip("reset-time=\"0\"");
+    EXPECT_FALSE(clip.IsAutoReset());
+    SetLevel(kFakeContinuousId, 1.0f);
+    SetLevel(kFakeContinuousId, 0.0f);
+    EXPECT_TRUE(clip.IsClipped());
+    EXPECT_FALSE(clip.isTimerRunning());
+    clip.mouseDown(DeclarativeUI::MakeDefaultMouseEvent(clip));
+    EXPECT_FALSE(clip.IsClipped());
+    clip.mouseUp(DeclarativeUI::MakeDefaultMouseEvent(clip));
+    EXPECT_FALSE(clip.GetToggleState()) << "the release does not toggle";
+
+    SetLevel(kFakeContinuousId, 1.0f);
+    ASSERT_TRUE(clip.IsClipped());
+    EXPECT_TRUE(DeclarativeUI::CallSlot<void()>(clip, "ResetClip"));
+    EXPECT_FALSE(clip.IsClipped());
+
+    VuMeterClip& timed = Clip("reset-time=\"500\"");
+    EXPECT_TRUE(timed.IsAutoReset());
+    EXPECT_EQ(timed.GetResetDelay(), 500);
+}
+
+TEST_F(ClipAndPeak, GlowMarginNarrowsTheDrawingAroundTheCentre)
+{
+    VuMeterClip& clip = Clip("glow-margin-vertical=\"0.25\"");
+    const juce::Image dark = Draw(clip);
+    SetLevel(kFakeContinuousId, 1.0f);
+    const juce::Image lit = Draw(clip);
+    KeepWidgetSnapshot(dark, "meters_clip_dark");
+    KeepWidgetSnapshot(lit, "meters_clip_lit");
+    for (const auto& [x, inside] : {std::pair{24, false}, {25, true}, {74, true}, {75, false}})
+    {
+        EXPECT_EQ(dark.getPixelAt(x, 10).getARGB(), inside ? 0xFF400000u : 0u) << x;
+        EXPECT_EQ(lit.getPixelAt(x, 10).getARGB(), inside ? 0xFFFF0000u : 0u) << x;
+    }
+}
+
+TEST_F(ClipAndPeak, PeakReadoutRefreshesOnFullScaleTicksAndDoubleClicks)
+{
+    VuMeterPeakDisplay& peak = Peak("");
+    EXPECT_EQ(peak.GetText(), "-inf");
+    EXPECT_FALSE(peak.IsAutoRefresh());
+
+    SetLevel(kFakeContinuousId, 0.5f);
+    EXPECT_EQ(peak.GetText(), "-inf") << "waits for a refresh";
+    EXPECT_FALSE(peak.isTimerRunning()) << "auto refresh starts off";
+    SetLevel(kSecondLevel, 0.25f);
+    peak.mouseDoubleClick(DeclarativeUI::MakeDefaultMouseEvent(peak));
+    EXPECT_EQ(peak.GetText(), "-6.0 dB\n") << "the largest level";
+
+    SetLevel(kFakeContinuousId, 0.9995f);
+    EXPECT_EQ(peak.GetText(), "-0.0 dB\n");
+    SetLevel(kSecondLevel, 1.0f);
+    EXPECT_EQ(peak.GetText(), "CLIP");
+
+    SetLevel(kFakeDiscreteId, 0.5f);
+    EXPECT_TRUE(peak.IsAutoRefresh());
+    EXPECT_EQ(peak.GetRefreshDelay(), 1500);
+    SetLevel(kSecondLevel, 0.1f);
+    SetLevel(kFakeContinuousId, 0.1f);
+    EXPECT_TRUE(peak.isTimerRunning());
+    peak.timerCallback();
+    EXPECT_EQ(peak.GetText(), "-20.0 dB\n");
+    EXPECT_FALSE(peak.isTimerRunning());
+
+    SetLevel(kFakeContinuousId, 0.5f);
+    SetLevel(kFakeDiscreteId, 0.0f);
+    EXPECT_FALSE(peak.IsAutoRefresh()) << "mode 0 switches refreshing off";
+    EXPECT_EQ(peak.GetRefreshDelay(), 0);
+    EXPECT_FALSE(peak.isTimerRunning());
+}
+
+TEST_F(ClipAndPeak, PeakReadoutWithoutTheUnit)
+{
+    VuMeterPeakDisplay& peak = Peak("display-dB=\"false\" text-color=\"#FFFFFFFF\" text-fontsize=\"12\"");
+    EXPECT_EQ(peak.GetText(), "-inf") << "kept over the element's own text attributes";
+    SetLevel(kFakeContinuousId, 0.5f);
+    peak.mouseDoubleClick(DeclarativeUI::MakeDefaultMouseEvent(peak));
+    EXPECT_EQ(peak.GetText(), "-6.0\n");
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib::test

@@ -1,0 +1,335 @@
+// Modulation drags on the real builder, without a display: the drop targets, the drop zones and
+// the drag sources are driven through their drag-and-drop and mouse operations, the delays by
+// a manual clock. Every parameter write is its own gesture.
+
+#include "jucecorvanelib/src/DeclarativeUI/ModulationDragSourceDisplay.h"
+#include "jucecorvanelib/src/widgets/modulation/ModulationDragDest.h"
+#include "jucecorvanelib/src/widgets/modulation/ModulationDragSource.h"
+#include "jucecorvanelib/src/widgets/modulation/ModulationDragTarget.h"
+#include "jucecorvanelib/src/widgets/modulation/ModulationEditors.h"
+#include "jucecorvanelib/src/widgets/modulation/SidechainDropZone.h"
+#include "jucecorvanelib/src/widgets/sliders/features/WithModulationDisplay.h"
+#include "jucecorvanelib/src/widgets/sliders/views/SoftKnob.h"
+
+#include "jucecorvanelib/src/widgets/modulation/tests/helpers/ModulationTestGui.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace Corvane;
+using namespace Corvane::JuceCorvaneLib;
+using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
+using test::EmissionLog;
+using test::Param;
+
+namespace
+{
+
+using namespace test::ModulationFixture;
+
+class ModulationDrags : public test::ModulationTestGui
+{
+protected:
+    void SetUp() override
+    {
+        PrepareModel(mModel);
+        ASSERT_EQ(Build(Gui()), "");
+    }
+
+    ModulationDragSource& Src(int i) { return Widget<ModulationDragSource>("Src" + std::to_string(i)); }
+    static juce::DragAndDropTarget::SourceDetails From(juce::Component& source)
+    {
+        return {juce::var(juce::String()), &source, {0, 0}};
+    }
+    /// Slot s of destination d modulated by `source`.
+    void Assign(int d, int s, int source, float amount = 0.7f)
+    {
+        mModel.mValues[kChoice + 10 * d + s] = static_cast<float>(source + 1) / 4.0f;
+        mModel.mValues[kAmount + 10 * d + s] = amount;
+    }
+    /// Presses the source, drags it and lets the 150 ms pass: a drag of that source is on.
+    void StartDragging(ModulationDragSource& source)
+    {
+        source.mouseDown(MouseOn(source, {5, 5}, {5, 5}));
+        source.mouseDrag(MouseOn(source, {8, 8}, {5, 5}));
+        mClock.Advance(150);
+        source.timerCallback(ModulationDragSource::kDragStartTimer);
+    }
+    /// The dragged source's pointer over the middle of `target`.
+    void DragOver(ModulationDragSource& source, juce::Component& target)
+    {
+        const juce::Point<int> at = source.getLocalPoint(&target, target.getLocalBounds().getCentre());
+        source.mouseDrag(MouseOn(source, at.toFloat(), {5, 5}));
+    }
+};
+
+TEST_F(ModulationDrags, DropOnADestinationKeepsTheAssignmentInAFreeSlot)
+{
+    auto& dest = Widget<ModulationDragDestComponent>("Dest0");
+    auto& editor = Widget<SourceEditorWithSlots>("SE");
+    ASSERT_EQ(dest.GetSourceEditor(), &editor);
+    ASSERT_EQ(dest.GetModulationDisplays().size(), 1u);
+
+    dest.itemDragEnter(From(Src(1)));
+    EXPECT_EQ(Take(), (std::vector<std::string>{"begin 210", "set 210 0.5", "end 210", "begin 110", "set 110 0.625",
+                                                "end 110"}));
+    EXPECT_TRUE(editor.isVisible());
+    EXPECT_EQ(editor.mPreview, kAmount + 10);
+    EXPECT_EQ(editor.GetAmountKnobs()[0]->Foreground().GetColour(), juce::Colour(0xff00ff00u));
+
+    dest.itemDropped(From(Src(1)));
+    EXPECT_FALSE(editor.mPreview.has_value());
+    EXPECT_FALSE(editor.mDragOver);
+    EXPECT_TRUE(Take().empty());
+    EXPECT_EQ(mModel.Value(kAmount + 10), 0.625f);
+
+    // The same source again: shown without preview, nothing added.
+    dest.itemDragEnter(From(Src(1)));
+    EXPECT_TRUE(Take().empty());
+    EXPECT_FALSE(editor.mPreview.has_value());
+    EXPECT_EQ(editor.GetAmountKnobs()[0]->Foreground().GetColour(), juce::Colour(0xff00ff00u));
+}
+
+TEST_F(ModulationDrags, LeavingIntoSpaceRemovesThePreviewAndClosesTheEditor)
+{
+    auto& dest = Widget<ModulationDragDestComponent>("Dest0");
+    auto& editor = Widget<SourceEditorWithSlots>("SE");
+    dest.itemDragEnter(From(Src(2)));
+    Take();
+    dest.itemDragExit(From(Src(2)));
+    EXPECT_EQ(Take(), (std::vector<std::string>{"begin 110", "set 110 0.5", "end 110", "begin 210", "set 210 0",
+                                                "end 210"}));
+    EXPECT_FALSE(editor.isVisible());
+    EXPECT_FALSE(editor.mPreview.has_value());
+}
+
+TEST_F(ModulationDrags, LeavingOntoTheEditorKeepsItOpenWithDropZones)
+{
+    Assign(1, 0, 0);
+    auto& dest = Widget<ModulationDragDestComponent>("Dest0");
+    auto& editor = Widget<SourceEditorWithSlots>("SE");
+    ModulationDragSource& source = Src(1);
+    StartDragging(source);
+    ASSERT_TRUE(source.IsDragging());
+    dest.itemDragEnter(From(source));
+    ASSERT_TRUE(editor.isVisible());
+    ASSERT_EQ(editor.GetShownAssignments().size(), 2u);
+    DragOver(source, editor);
+    Take();
+
+    dest.itemDragExit(From(source));
+    EXPECT_EQ(Take(), (std::vector<std::string>{"begin 111", "set 111 0.5", "end 111", "begin 211", "set 211 0",
+                                                "end 211"}));
+    EXPECT_TRUE(editor.isVisible());
+    EXPECT_TRUE(editor.mDropOnEditor);
+    EXPECT_TRUE(editor.GetZones()[0]->isVisible());
+
+    // Back out of the editor into space: it closes.
+    source.mouseDrag(MouseOn(source, {-300, 500}, {5, 5}));
+    editor.itemDragExit(From(source));
+    EXPECT_FALSE(editor.isVisible());
+}
+
+TEST_F(ModulationDrags, ZoneDropAddsTheMatrixSidechain)
+{
+    mModel.mValues[kMatrixAmount + 0 + 4 * 2] = 0.7f;
+    auto& dest = Widget<ModulationDragDestComponent>("Dest1");
+    auto& editor = Widget<SourceEditorWithMatrix>("SM");
+    ModulationDragSource& source = Src(2);
+    StartDragging(source);
+    dest.itemDragEnter(From(source));
+    EXPECT_EQ(Take(), (std::vector<std::string>{"begin 1010", "set 1010 0.625", "end 1010"}));
+    DragOver(source, editor);
+    dest.itemDragExit(From(source));
+    EXPECT_EQ(Take(), (std::vector<std::string>{"begin 1010", "set 1010 0.5", "end 1010"}));
+    ASSERT_TRUE(editor.mDropOnEditor);
+    SidechainDropZone& zone = *editor.GetZones()[0];
+    ASSERT_TRUE(zone.isVisible());
+    EXPECT_EQ(zone.GetSource(), 0);
+    // A disc of the knob size (20 at this scale) at the bottom of the zone, with a thin rim.
+    const SmartComponent& disc = *zone.GetZoneElement();
+    EXPECT_EQ(disc.getBounds(), juce::Rectangle<int>((zone.getWidth() - 20) / 2, zone.getHeight() - 20, 20, 20));
+    EXPECT_EQ(disc.GetRoundedCorners(), ADrawable::kAllSides);
+    EXPECT_FLOAT_EQ(disc.GetRoundedCornersSize(), 10.0f);
+    EXPECT_FLOAT_EQ(disc.Border().GetThickness(), 1.0f);
+    EXPECT_TRUE(disc.GetBorderFlag());
+
+    zone.itemDragEnter(From(source));
+    EXPECT_EQ(Take(), (std::vector<std::string>{"begin 1068", "set 1068 0.75", "end 1068", "begin 1048",
+                                                "set 1048 0.75", "end 1048", "begin 1088", "set 1088 1", "end 1088"}));
+    EXPECT_EQ(editor.mSidechainPreview, kSidechain + 8);
+    EXPECT_EQ(zone.GetZoneElement()->Background().GetColour(), juce::Colour(0xff0000ffu).withAlpha(juce::uint8(128)));
+    zone.itemDropped(From(source));
+    EXPECT_FALSE(editor.mSidechainPreview.has_value());
+    ASSERT_EQ(editor.GetShownAssignments().size(), 1u);
+    EXPECT_TRUE(editor.GetShownAssignments()[0].mHasSidechain);
+    EXPECT_EQ(editor.GetShownAssignments()[0].mSidechainSource, 2u);
+
+    // Already holding a sidechain: the zone only recolours.
+    zone.itemDragEnter(From(Src(1)));
+    EXPECT_TRUE(Take().empty());
+    EXPECT_EQ(zone.GetZoneElement()->Background().GetColour(), juce::Colour(0xff00ff00u).withAlpha(juce::uint8(128)));
+}
+
+TEST_F(ModulationDrags, DragTargetsSignalAfterTheirDelay)
+{
+    auto& now = Widget<ModulationDragTargetT<Button>>("T0");
+    auto& later = Widget<ModulationDragTargetT<SmartComponent>>("T300");
+    EXPECT_EQ(later.GetDelayMs(), 300);
+    EmissionLog log;
+    log.Listen(now, "IsDraggedOverByASource");
+    log.Listen(later, "IsDraggedOverByASource");
+    EXPECT_FALSE(now.isInterestedInDragSource({juce::var(), &later, {}}));
+    EXPECT_TRUE(now.isInterestedInDragSource(From(Src(0))));
+
+    now.itemDragEnter(From(Src(0)));
+    EXPECT_EQ(log.Take().size(), 1u);
+    later.itemDragEnter(From(Src(0)));
+    mClock.Advance(299);
+    later.timerCallback(0);
+    EXPECT_TRUE(log.Take().empty());
+    mClock.Advance(1);
+    later.timerCallback(0);
+    EXPECT_EQ(log.Take().size(), 1u);
+    later.itemDragEnter(From(Src(0)));
+    later.itemDragExit(From(Src(0)));
+    mClock.Advance(300);
+    later.timerCallback(0);
+    EXPECT_TRUE(log.Take().empty());
+
+    EXPECT_NE(Build("<modulation-drag-target title=\"T\" view=\"slider\" x=\"0\" y=\"0\" w=\"9\" h=\"9\"/>")
+                  .find("[ModulationDragTarget] Unsupported view: slider. You might need to implement it in "
+                        "ModulationDragTarget file first."),
+              std::string::npos);
+}
+
+TEST_F(ModulationDrags, SourceStartsOneDragAfterItsDelay)
+{
+    ModulationDragSource& source = Src(0);
+    auto& editor = Widget<DestinationEditorWithSlots>("DE");
+    ASSERT_EQ(source.GetDestinationEditor(), &editor);
+    EmissionLog log;
+    for (const char* name : {"IsDragging", "StartDragging", "StopDragging"})
+        log.Listen(source, name);
+    const auto tick = [&](int ms)
+    {
+        mClock.Advance(ms);
+        source.timerCallback(ModulationDragSource::kDragStartTimer);
+    };
+
+    // A click, or a release within 150 ms, never drags.
+    source.mouseDown(MouseOn(source, {5, 5}, {5, 5}));
+    source.mouseUp(MouseOn(source, {5, 5}, {5, 5}));
+    source.mouseDown(MouseOn(source, {5, 5}, {5, 5}));
+    source.mouseDrag(MouseOn(source, {9, 5}, {5, 5}));
+    tick(149);
+    source.mouseUp(MouseOn(source, {9, 5}, {5, 5}));
+    tick(10);
+    EXPECT_FALSE(source.IsDragging());
+    log.Take();
+
+    // Later drag events do not restart the delay.
+    editor.setVisible(true);
+    source.mouseDown(MouseOn(source, {5, 5}, {5, 5}));
+    source.mouseDrag(MouseOn(source, {9, 5}, {5, 5}));
+    tick(100);
+    source.mouseDrag(MouseOn(source, {12, 5}, {5, 5}));
+    tick(50);
+    EXPECT_TRUE(source.IsDragging());
+    EXPECT_EQ(log.Take(), (std::vector<std::string>{"IsDragging(1)", "StartDragging"}));
+    EXPECT_FALSE(editor.isVisible());
+    source.mouseDrag(MouseOn(source, {20, 5}, {5, 5}));
+    EXPECT_EQ(source.GetLastDragPoint(), juce::Point<int>(20, 5));
+    tick(200);
+    EXPECT_TRUE(log.Take().empty());
+    source.mouseUp(MouseOn(source, {20, 5}, {5, 5}));
+    EXPECT_FALSE(source.IsDragging());
+    EXPECT_EQ(log.Take(), (std::vector<std::string>{"IsDragging(0)", "StopDragging"}));
+}
+
+TEST_F(ModulationDrags, SourceHeldOverAnotherSignalsOnce)
+{
+    ModulationDragSource& over = Src(1);
+    EmissionLog log;
+    log.Listen(over, "IsDraggedOverByASource");
+    over.itemDragEnter(From(Src(0)));
+    mClock.Advance(300);
+    over.timerCallback(ModulationDragSource::kDraggedOverTimer);
+    over.timerCallback(ModulationDragSource::kDraggedOverTimer);
+    EXPECT_EQ(log.Take(), std::vector<std::string>{"IsDraggedOverByASource"});
+    over.itemDragEnter(From(Src(0)));
+    mClock.Advance(200);
+    over.itemDragExit(From(Src(0)));
+    mClock.Advance(100);
+    over.timerCallback(ModulationDragSource::kDraggedOverTimer);
+    EXPECT_TRUE(log.Take().empty());
+
+    // The container names the focused source.
+    EmissionLog focus;
+    focus.Listen(Widget<DraggableModulationContainer>("Mods"), "FocusedSrc");
+    over.GroupEntered();
+    over.GroupLeft();
+    EXPECT_EQ(focus.Take(), (std::vector<std::string>{"FocusedSrc(1)", "FocusedSrc(-1)"}));
+}
+
+TEST_F(ModulationDrags, DisplayShowsOnHoverHidesWhileDraggingAndAnswersForItsSource)
+{
+    ModulationDragSource& source = Src(2);
+    ModulationDragSourceDisplay& display = Widget<ModulationDragSourceDisplay>("Src2 Display");
+    EXPECT_EQ(source.GetDisplay(), &display);
+    EXPECT_FALSE(display.isVisible());
+    EXPECT_EQ(display.GetSourceIndex(), 2);
+
+    source.mouseEnter(MouseOn(source, {5, 5}, {5, 5}));
+    source.GroupEntered();
+    EXPECT_TRUE(display.isVisible());
+    StartDragging(source);
+    EXPECT_FALSE(display.isVisible());
+    DragOver(source, Widget<SmartComponent>("Dest0"));
+    EXPECT_TRUE(display.IsDraggedOver(Widget<SmartComponent>("Dest0")));
+    EXPECT_FALSE(display.IsDraggedOver(Widget<SmartComponent>("Dest1")));
+    source.mouseUp(MouseOn(source, {5, 5}, {5, 5}));
+    EXPECT_TRUE(display.isVisible());
+    EXPECT_FALSE(display.IsDraggedOver(Widget<SmartComponent>("Dest0")));
+
+    ModulationDragSourceDisplay lone("lone");
+    EXPECT_EQ(lone.GetSourceIndex(), 0);
+    EXPECT_FALSE(lone.IsDraggedOver(display));
+    lone.OnDragEnded();
+
+    EXPECT_NE(Build(Gui("<modulation_drag_source_display title=\"Second\" x=\"0\" y=\"0\" w=\"9\" h=\"9\"/>"))
+                  .find("[ModulationDragSource] Several ModulationDragSourceDisplay have been defined inside the "
+                        "dragsource. There must be only one"),
+              std::string::npos);
+}
+
+TEST_F(ModulationDrags, EditorShowsAnAssignmentOnTheDestinationsDisplays)
+{
+    Assign(1, 0, 3);
+    auto& dest = Widget<ModulationDragDestComponent>("Dest0");
+    auto& editor = Widget<SourceEditorWithSlots>("SE");
+    WithModulationDisplay& display = *dest.GetModulationDisplays()[0];
+    editor.ShowDestModulation(1, 3, kAmount + 10);
+    EXPECT_EQ(display.GetAmountId(), kAmount + 10);
+    EXPECT_EQ(display.mModColour, juce::Colour(0xffffff00u));
+    EXPECT_TRUE(display.mAssigned);
+    editor.ClearDestModulation(1);
+    EXPECT_FALSE(display.mAssigned);
+
+    // Hovering a destination links it to its editor and opens the editor 50 ms later.
+    dest.GroupEntered();
+    EXPECT_TRUE(dest.IsMouseOver());
+    mClock.Advance(50);
+    editor.timerCallback(IModulationEditor::kOpenTimer);
+    EXPECT_TRUE(editor.isVisible());
+    EXPECT_EQ(editor.GetEditorOwner(), &dest);
+    dest.GroupLeft();
+    mClock.Advance(50);
+    editor.timerCallback(IModulationEditor::kCloseTimer);
+    EXPECT_FALSE(editor.isVisible());
+}
+
+} // namespace

@@ -1,0 +1,152 @@
+// The modulation curve and the ribbon built from GUI documents: points that jump to the mouse
+// and stay in the unit square, the ribbon's half-distance value around its rest, its thumb that
+// hides a second after the rest (the timer stepped by hand), gestures and creation errors.
+
+#include "jucecorvanelib/src/widgets/tests/helpers/PadChainGui.h"
+#include "jucecorvanelib/src/widgets/modulation/Ribbon.h"
+
+#include <gtest/gtest.h>
+
+namespace Corvane::JuceCorvaneLib::test
+{
+namespace
+{
+
+constexpr std::int32_t kRibbonParam = 4300;
+constexpr std::int32_t kCurve = 4310; ///< 4310 to 4313
+
+class ModulationRibbonTest : public PadChainGui
+{
+protected:
+    ModulationRibbonTest()
+    {
+        juce::Image thumb(juce::Image::ARGB, 20, 20, true);
+        juce::Graphics(thumb).fillAll(juce::Colours::red);
+        juce::FileOutputStream out(juce::File(mTree.Path("images/thumb.png")));
+        juce::PNGImageFormat().writeImageToStream(thumb, out);
+        AddContinuous(kRibbonParam, "Ribbon", 0.5f, 0.5f);
+        const float curve[] = {0.2f, 0.5f, 0.5f, 0.8f};
+        for (int i = 0; i < 4; ++i)
+            AddContinuous(kCurve + i, "Curve", curve[i]);
+    }
+    Ribbon& MakeRibbon(std::int32_t param = kRibbonParam)
+    {
+        BuildOrFail("<ribbon title=\"rib\" x=\"0\" y=\"0\" w=\"200\" h=\"20\" image=\"images/thumb.png\" param=\"" +
+                    std::to_string(param) + "\"/>");
+        return Find<Ribbon>("rib");
+    }
+    ModulationCurve& MakeCurve()
+    {
+        std::string xml = "<modulation-curve title=\"curve\" x=\"0\" y=\"0\" w=\"200\" h=\"200\" line-color=\"#FFFFFFFF\">";
+        for (int i = 0; i < 4; ++i)
+            xml += "<multiple_params param=\"" + std::to_string(kCurve + i) + "\" title=\"c" + std::to_string(i) + "\"/>";
+        BuildOrFail(xml + "</modulation-curve>");
+        return Find<ModulationCurve>("curve");
+    }
+};
+
+TEST_F(ModulationRibbonTest, TheRibbonMovesHalfTheRelativeDistanceAroundItsRest)
+{
+    const struct
+    {
+        float from, to;
+        float value;
+    } cases[] = {{100.0f, 100.0f, 0.5f}, {100.0f, 199.0f, 0.7487f}, {2.0f, 199.0f, 1.0f}, {197.0f, 0.0f, 0.0f}};
+    for (const auto& c : cases)
+    {
+        Ribbon& ribbon = MakeRibbon();
+        ribbon.mouseDown(At(ribbon, c.from, 10.0f, c.from, 10.0f));
+        ribbon.mouseDrag(At(ribbon, c.to, 10.0f, c.from, 10.0f));
+        EXPECT_NEAR(Value(kRibbonParam), c.value, 1e-3f) << c.from << " to " << c.to;
+        ribbon.mouseUp(At(ribbon, c.to, 10.0f, c.from, 10.0f));
+        EXPECT_EQ(Value(kRibbonParam), 0.5f) << "back at rest at once";
+    }
+}
+
+TEST_F(ModulationRibbonTest, TheThumbHidesOneSecondAfterTheRest)
+{
+    Ribbon& ribbon = MakeRibbon();
+    EXPECT_FALSE(ribbon.IsThumbVisible());
+    Drag(ribbon, {100.0f, 10.0f}, {150.0f, 10.0f});
+    EXPECT_TRUE(ribbon.IsThumbVisible());
+    EXPECT_TRUE(ribbon.isTimerRunning());
+    EXPECT_EQ(ribbon.getTimerInterval(), Ribbon::kHideDelayMs);
+    ribbon.timerCallback();
+    EXPECT_FALSE(ribbon.IsThumbVisible());
+
+    SetFromModel(kRibbonParam, 0.8f); // automation
+    EXPECT_TRUE(ribbon.IsThumbVisible());
+    EXPECT_EQ(ribbon.GetThumbX(), static_cast<int>(199.0f * 0.8f - 20.0f * 0.8f));
+    const juce::Image image = DrawWidget(ribbon);
+    EXPECT_EQ(image.getPixelAt(ribbon.GetThumbX() + 10, 10), juce::Colour(juce::Colours::red));
+    ribbon.timerCallback();
+    EXPECT_TRUE(ribbon.IsThumbVisible()) << "away from the rest the thumb stays";
+    SetFromModel(kRibbonParam, 0.5f);
+    ribbon.timerCallback();
+    EXPECT_FALSE(ribbon.IsThumbVisible());
+}
+
+TEST_F(ModulationRibbonTest, APressIsOneGesture)
+{
+    RecordGestures();
+    Ribbon& ribbon = MakeRibbon(4399);
+    TakeGestures();
+    ribbon.mouseDown(At(ribbon, 100.0f, 10.0f, 100.0f, 10.0f));
+    for (int step = 1; step <= 3; ++step)
+        ribbon.mouseDrag(At(ribbon, 100.0f + 20.0f * static_cast<float>(step), 10.0f, 100.0f, 10.0f));
+    ribbon.mouseUp(At(ribbon, 160.0f, 10.0f, 100.0f, 10.0f));
+    const Journal journal = TakeGestures();
+    ASSERT_GE(journal.size(), 3u);
+    EXPECT_EQ(journal.front(), "begin 4399");
+    EXPECT_EQ(journal.back(), "end 4399");
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "begin 4399"), 1);
+}
+
+TEST_F(ModulationRibbonTest, CurvePointsJumpToTheMouseAndStayInTheSquare)
+{
+    ModulationCurve& curve = MakeCurve();
+    // Near the start point: it takes the mouse's level, and only that.
+    const juce::Point<int> start = curve.ToPixel({0.0f, 0.3f});
+    Click(curve, static_cast<float>(start.x + 2), static_cast<float>(start.y));
+    EXPECT_NEAR(Value(kCurve), 0.3f, 0.01f);
+    EXPECT_EQ(Value(kCurve + 1), 0.5f);
+
+    const juce::Point<int> control = curve.ToPixel(curve.GetPoint(1));
+    Drag(curve, control.toFloat(), {400.0f, -300.0f});
+    EXPECT_EQ(Value(kCurve + 1), 1.0f);
+    EXPECT_EQ(Value(kCurve + 2), 1.0f);
+
+    const juce::Point<int> end = curve.ToPixel(curve.GetPoint(2));
+    Drag(curve, end.toFloat(), end.toFloat() + juce::Point<float>(-60.0f, 500.0f));
+    EXPECT_EQ(Value(kCurve + 3), 0.0f) << "the end moves vertically, clamped";
+    EXPECT_EQ(curve.GetPoint(2).x, 1.0f);
+
+    const std::vector<float> before = {Value(kCurve), Value(kCurve + 1), Value(kCurve + 2), Value(kCurve + 3)};
+    Click(curve, 100.0f, 100.0f); // the middle, far from every point now
+    EXPECT_EQ((std::vector<float>{Value(kCurve), Value(kCurve + 1), Value(kCurve + 2), Value(kCurve + 3)}), before);
+    EXPECT_EQ(curve.GetSelected(), -1);
+}
+
+TEST_F(ModulationRibbonTest, CreationErrors)
+{
+    const struct
+    {
+        std::string xml;
+        std::string error;
+    } cases[] = {
+        {"<ribbon title=\"rib\" w=\"10\" h=\"10\" param=\"4300\"/>", "Attribute (image) required not defined"},
+        {"<ribbon title=\"rib\" w=\"10\" h=\"10\" param=\"4300\" image=\"images/nosuch.png\"/>",
+         "Can't find image images/nosuch.png for ribbon rib"},
+        {"<modulation-curve title=\"curve\" w=\"10\" h=\"10\"><multiple_params param=\"4310\" title=\"a\"/>"
+         "<multiple_params param=\"4311\" title=\"b\"/><multiple_params param=\"4312\" title=\"c\"/></modulation-curve>",
+         "curve : Modulation curve - 4 parameters needed, 3 given"},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string error = Build(c.xml);
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib::test

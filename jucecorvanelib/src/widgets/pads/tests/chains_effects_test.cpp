@@ -1,0 +1,290 @@
+// Effect chains built from GUI documents: the pedal chain's cables and exclusive slots, the
+// module manager's slots and "ModuleChanged", and the stomps' swaps, loading brackets and refill.
+
+#include "jucecorvanelib/src/widgets/tests/helpers/PadChainGui.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/SignalListen.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
+#include "jucecorvanelib/src/widgets/pads/EffectPedals.h"
+#include "jucecorvanelib/src/widgets/pads/ModuleManager.h"
+#include "jucecorvanelib/src/widgets/pads/StompCable.h"
+#include "jucecorvanelib/src/widgets/pads/Stomps.h"
+#include "jucecorvanelib/src/widgets/buttons/ButtonBase.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+namespace Corvane::JuceCorvaneLib::test
+{
+namespace
+{
+
+using DeclarativeUI::WritePng;
+using Names = std::vector<std::string>;
+
+// ---- effect pedals -------------------------------------------------------------------------------
+
+class EffectPedalsTest : public PadChainGui
+{
+protected:
+    EffectPedalsTest()
+    {
+        for (const char* image : {"in1", "out1", "out2", "out3", "out4", "dout1", "dout2", "dout3", "dout4", "link1",
+                                  "link2", "link3", "nostomp", "nostompd"})
+            WritePng(mTree.Path(std::string("images/") + image + ".png"), 30, 10, juce::Colour(0xFF808080u));
+        AddDiscrete(1000, "Routing", 2, 1);
+        AddDiscrete(1001, "Pedal", 3, 0);
+        for (int slot = 0; slot < 3; ++slot)
+            AddDiscrete(1002 + slot, "Slot " + std::to_string(slot + 1), 4, 0);
+    }
+    EffectPedals& Chain()
+    {
+        std::string views;
+        for (const char* name : {"Pedal Off", "Pedal A", "Pedal B"})
+            views += std::string("<smartcomponent title=\"") + name + "\" x=\"0\" y=\"60\" w=\"80\" h=\"80\"/>";
+        for (const char* name : {"Effect Empty", "Effect 1", "Effect 2", "Effect 3"})
+            views += std::string("<smartcomponent title=\"") + name + "\" x=\"0\" y=\"60\" w=\"80\" h=\"80\"/>";
+        BuildOrFail("<effect-pedals title=\"fx\" x=\"0\" y=\"0\" w=\"400\" h=\"200\" param=\"1000\" nb-slots=\"4\" "
+                    "slot-width=\"80\" cable-in-img-path=\"images/in\" cable-out-img-path=\"images/out\" "
+                    "cable-direct-out-img-path=\"images/dout\" cable-link-img-path=\"images/link\" "
+                    "cable-nostomp-img-path=\"images/nostomp\" cable-nostomp-direct-img-path=\"images/nostompd\">"
+                    "<multiple_params param=\"1001\"/><multiple_params param=\"1002\"/><multiple_params param=\"1003\"/>"
+                    "<multiple_params param=\"1004\"/>" +
+                    views + "</effect-pedals>");
+        return Find<EffectPedals>("fx");
+    }
+};
+
+TEST_F(EffectPedalsTest, VisibleCablesFollowTheOccupiedPositions)
+{
+    EffectPedals& chain = Chain();
+    ASSERT_EQ(chain.GetPedalViews().size(), 3u);
+    ASSERT_EQ(chain.GetEffectViews().size(), 4u);
+    struct Case
+    {
+        int routing, pedal;
+        std::array<int, 3> slots;
+        Names cables;
+    };
+    const Case cases[] = {
+        {0, 0, {0, 0, 0}, {"No Stomp Direct Cable"}},
+        {1, 0, {0, 0, 0}, {"No Stomp Cable"}},
+        {1, 2, {0, 2, 3}, {"In Cable 0", "Link Cable 0 to 2", "Link Cable 2 to 3", "Out Cable 3"}},
+        {0, 2, {0, 2, 3}, {"In Cable 0", "Link Cable 0 to 2", "Link Cable 2 to 3", "Out Cable 3 (direct)"}},
+        {1, 1, {0, 0, 0}, {"In Cable 0", "Out Cable 0"}},
+        {0, 0, {0, 0, 1}, {"In Cable 3", "Out Cable 3 (direct)"}},
+    };
+    for (const Case& c : cases)
+    {
+        SetItem(1000, c.routing);
+        SetItem(1001, c.pedal);
+        for (int i = 0; i < 3; ++i)
+            SetItem(1002 + i, c.slots[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(chain.GetVisibleCableNames(), c.cables) << c.routing << " " << c.pedal;
+        EXPECT_TRUE(chain.GetPedalViews()[static_cast<std::size_t>(c.pedal)]->isVisible());
+    }
+}
+
+TEST_F(EffectPedalsTest, AnEffectStandsInOneSlotAtTheSlotPitch)
+{
+    EffectPedals& chain = Chain();
+    EXPECT_EQ(chain.SlotPitch(), 80);
+    SetItem(1004, 2);
+    EXPECT_EQ(chain.GetEffectViews()[2]->getX(), 250) << "slot 3 at 3 x pitch + 10";
+    SetItem(1002, 2);
+    EXPECT_EQ(Item(1004), 0) << "slot 3 gave the effect up";
+    EXPECT_EQ(chain.GetEffectViews()[2]->getX(), 90) << "slot 1 at pitch + 10";
+    EXPECT_TRUE(chain.GetEffectViews()[2]->isVisible());
+}
+
+TEST_F(EffectPedalsTest, LinkImagesAreNamedBySpan)
+{
+    EffectPedals& chain = Chain();
+    SetItem(1001, 1);
+    SetItem(1004, 1);
+    EXPECT_EQ(chain.GetVisibleCableNames(), (Names{"In Cable 0", "Link Cable 0 to 3", "Out Cable 3"}));
+    for (int i = 0; i < chain.getNumChildComponents(); ++i)
+        if (auto* cable = dynamic_cast<DeclarativeUI::SmartComponent*>(chain.getChildComponent(i));
+            cable != nullptr && cable->getName() == "Link Cable 0 to 3")
+            EXPECT_TRUE(cable->GetImagePath("bg-image").ends_with("images/link3.png"));
+}
+
+TEST_F(EffectPedalsTest, MissingCountOrPitchIsRefused)
+{
+    EXPECT_EQ(Build("<effect-pedals title=\"fx\" x=\"0\" y=\"0\" w=\"50\" h=\"50\" param=\"1000\" slot-width=\"10\"/>"),
+              "Attribute (nb-slots) required not defined");
+    EXPECT_EQ(Build("<effect-pedals title=\"fx\" x=\"0\" y=\"0\" w=\"50\" h=\"50\" param=\"1000\" nb-slots=\"2\"/>"),
+              "Attribute (slot-width) required not defined");
+}
+
+// ---- module manager ----------------------------------------------------------------------------------
+
+class ModuleManagerTest : public PadChainGui
+{
+protected:
+    ModuleManagerTest()
+    {
+        AddDiscrete(1100, "Slot 1", 6, 2);
+        AddDiscrete(1101, "Slot 2", 6, 1);
+    }
+    ModuleManager& Manager()
+    {
+        std::string modules;
+        for (int k = 0; k < 3; ++k)
+            modules += "<smartcomponent title=\"M" + std::to_string(k) + "\" x=\"0\" y=\"10\" w=\"100\" h=\"50\">"
+                       "<cableinput title=\"M" + std::to_string(k) + " In\" x=\"0\" y=\"0\" w=\"10\" h=\"10\" param=\"1100\"/>"
+                       "<cableoutput title=\"M" + std::to_string(k) + " Out\" x=\"90\" y=\"0\" w=\"10\" h=\"10\" out-target=\"item1\"/>"
+                       "</smartcomponent>";
+        BuildOrFail("<modulemanager title=\"mm\" x=\"0\" y=\"0\" w=\"400\" h=\"100\" param=\"1100\">"
+                    "<multiple_params param=\"1101\"/>" + modules + "</modulemanager>");
+        return Find<ModuleManager>("mm");
+    }
+};
+
+TEST_F(ModuleManagerTest, TwoSlotsPlaceTheirModulesAndMovingOneEmptiesItsOldSlot)
+{
+    ModuleManager& manager = Manager();
+    const auto& modules = manager.GetModules();
+    ASSERT_EQ(modules.size(), 3u);
+    EXPECT_EQ(modules[2]->getX(), 0);
+    EXPECT_TRUE(modules[2]->isVisible());
+    EXPECT_EQ(modules[1]->getX(), 200);
+    EXPECT_FALSE(modules[0]->isVisible()) << "the empty choice is never placed";
+
+    std::vector<std::pair<int, int>> changes;
+    auto listening = ListenTo<void(int, int)>(manager, "ModuleChanged",
+                                              [&](int module, int shown) { changes.emplace_back(module, shown); });
+    SetItem(1101, 2);
+    EXPECT_EQ(Item(1100), 0) << "slot 1 gave module 2 up";
+    EXPECT_FALSE(modules[1]->isVisible());
+    EXPECT_NE(std::find(changes.begin(), changes.end(), std::pair<int, int>(1, 0)), changes.end());
+    EXPECT_EQ(modules[2]->getX(), 200);
+    EXPECT_TRUE(modules[2]->isVisible());
+
+    changes.clear();
+    SetItem(1100, 5);
+    EXPECT_TRUE(changes.empty()) << "\"Module Manager - Incorrect index value\": nothing changes";
+    EXPECT_EQ(modules[2]->getX(), 200);
+}
+
+TEST_F(ModuleManagerTest, OneSlotIsRefused)
+{
+    EXPECT_EQ(Build("<modulemanager title=\"mm\" x=\"0\" y=\"0\" w=\"40\" h=\"10\" param=\"1100\"/>"),
+              "Module Manager - This component must contain at least two modules");
+}
+
+// ---- stomps -----------------------------------------------------------------------------------------
+
+class StompsTest : public PadChainGui
+{
+protected:
+    StompsTest()
+    {
+        for (int slot = 0; slot < 3; ++slot)
+            AddDiscrete(1200 + slot, "Stomp Slot " + std::to_string(slot + 1), 4, slot + 1);
+        AddContinuous(1203, "Start Loading Stomps");
+        AddContinuous(1204, "Stop Loading Stomps");
+        for (int effect = 1; effect <= 3; ++effect)
+            AddContinuous(1210 + effect, "Effect Amount " + std::to_string(effect), 0.1f, 0.5f);
+    }
+    Stomps& Row()
+    {
+        std::string views;
+        for (int slot = 1; slot <= 3; ++slot)
+            for (int effect = 0; effect <= 3; ++effect)
+            {
+                const std::string name = "Effect " + std::to_string(effect) + " in " + std::to_string(slot);
+                views += "<smartcomponent title=\"" + name + "\" x=\"0\" y=\"0\" w=\"50\" h=\"50\">";
+                if (effect > 0)
+                {
+                    if (slot == 1)
+                        views += "<fixture-widget title=\"" + name + " Amount\" x=\"0\" y=\"0\" w=\"5\" h=\"5\" param=\"" +
+                                 std::to_string(1210 + effect) + "\"/>";
+                    views += "<button title=\"" + name + " Power\" x=\"0\" y=\"0\" w=\"5\" h=\"5\"/>";
+                }
+                views += "</smartcomponent>";
+            }
+        views += "<smartcomponent title=\"Effect ignored 0\" x=\"0\" y=\"0\" w=\"5\" h=\"5\"/>";
+        BuildOrFail("<stomps title=\"st\" x=\"0\" y=\"0\" w=\"300\" h=\"60\" nb-effects=\"3\" empty-index=\"0\" "
+                    "param=\"1200\"><multiple_params param=\"1201\"/><multiple_params param=\"1202\"/>"
+                    "<multiple_params param=\"1203\"/><multiple_params param=\"1204\"/>" +
+                    views + "</stomps>");
+        return Find<Stomps>("st");
+    }
+    bool Shown(int slot, int effect)
+    {
+        return Find<DeclarativeUI::SmartComponent>("Effect " + std::to_string(effect) + " in " + std::to_string(slot))
+            .isVisible();
+    }
+    bool PowerOn(int slot, int effect)
+    {
+        return Find<ButtonBase>("Effect " + std::to_string(effect) + " in " + std::to_string(slot) + " Power")
+            .GetToggleState();
+    }
+};
+
+TEST_F(StompsTest, SlotViewsComeFromTheFinalDigit)
+{
+    Stomps& stomps = Row();
+    ASSERT_EQ(stomps.GetSlotViews().size(), 3u);
+    for (const auto& views : stomps.GetSlotViews())
+        EXPECT_EQ(views.size(), 4u) << "the child ending in 0 is left alone";
+    EXPECT_EQ(stomps.GetStartLoadingParam(), 1203);
+    EXPECT_EQ(stomps.GetStopLoadingParam(), 1204);
+    EXPECT_TRUE(Shown(1, 1) && Shown(2, 2) && Shown(3, 3));
+}
+
+TEST_F(StompsTest, ChoosingAHeldEffectSwapsTheSlotsAndSwitchesItOn)
+{
+    Row();
+    SetItem(1200, 3);
+    EXPECT_EQ(Item(1202), 1) << "slot 3 takes what slot 1 had";
+    EXPECT_TRUE(Shown(1, 3));
+    EXPECT_TRUE(Shown(3, 1));
+    EXPECT_FALSE(Shown(3, 3));
+    EXPECT_TRUE(PowerOn(1, 3)) << "the inserted effect is switched on";
+    SetItem(1201, 0);
+    EXPECT_EQ(Item(1200), 3);
+    EXPECT_EQ(Item(1202), 1) << "the empty index swaps nothing";
+}
+
+TEST_F(StompsTest, WhileLoadingSwapsStillHappenButNoButtonIsSwitched)
+{
+    Row();
+    SetFromModel(1203, 1.0f);
+    SetItem(1201, 1);
+    EXPECT_EQ(Item(1200), 2) << "the swap still happens";
+    EXPECT_FALSE(PowerOn(2, 1)) << "no button while loading";
+}
+
+TEST_F(StompsTest, StopLoadingRefillsEmptySlotsAndResetsTheEffectsLeftOut)
+{
+    Row();
+    SetFromModel(1203, 1.0f);
+    SetItem(1201, 0);
+    SetItem(1202, 0);
+    SetFromModel(1212, 0.9f);
+    SetFromModel(1213, 0.9f);
+    SetFromModel(1204, 1.0f);
+    EXPECT_FALSE(Find<Stomps>("st").IsLoading());
+    EXPECT_EQ(Item(1201), 2) << "the lowest effect no slot holds";
+    EXPECT_EQ(Item(1202), 3);
+    EXPECT_FLOAT_EQ(Value(1212), 0.5f) << "the placed effects start from their defaults";
+    EXPECT_FLOAT_EQ(Value(1213), 0.5f);
+    EXPECT_FLOAT_EQ(Value(1211), 0.1f) << "the effect that stayed is untouched";
+    EXPECT_TRUE(Shown(2, 2) && Shown(3, 3));
+}
+
+TEST_F(StompsTest, BadDocumentsAreRefused)
+{
+    EXPECT_EQ(Build("<stomps title=\"st\" x=\"0\" y=\"0\" w=\"30\" h=\"6\" param=\"1200\"/>"),
+              "Attribute (nb-effects) required not defined");
+    EXPECT_EQ(Build("<stomp-cable title=\"sc\" x=\"0\" y=\"0\" w=\"30\" h=\"6\" from-slot=\"1\"/>"),
+              "Attribute (to-slot) required not defined");
+    BuildOrFail("<stomp-cable title=\"sc\" x=\"0\" y=\"0\" w=\"30\" h=\"6\" from-slot=\"1\" to-slot=\"x\"/>");
+    EXPECT_EQ(Find<StompCable>("sc").GetFromSlot(), 1);
+    EXPECT_EQ(Find<StompCable>("sc").GetToSlot(), 0) << "leading digits";
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib::test

@@ -1,0 +1,101 @@
+// The stepped cursor built from GUI documents: drags to steps along both directions, the bar and
+// overlay geometry, clamping at the edges, one gesture per press, and the refused margins.
+
+#include "jucecorvanelib/src/widgets/tests/helpers/PadChainGui.h"
+#include "jucecorvanelib/src/widgets/pads/Cursor.h"
+
+#include <gtest/gtest.h>
+
+namespace Corvane::JuceCorvaneLib::test
+{
+namespace
+{
+
+class CursorTest : public PadChainGui
+{
+protected:
+    Cursor& Make(const std::string& attributes, int w, int h, int items)
+    {
+        AddDiscrete(1700, "Position", items, 0);
+        BuildOrFail("<cursor title=\"cur\" x=\"0\" y=\"0\" w=\"" + std::to_string(w) + "\" h=\"" + std::to_string(h) +
+                    "\" param=\"1700\" " + attributes + "/>");
+        return Find<Cursor>("cur");
+    }
+    void DragTo(Cursor& cursor, float x, float y)
+    {
+        const juce::Point<float> bar = cursor.GetCursorRect().getCentre();
+        Drag(cursor, bar, {x, y});
+    }
+};
+
+TEST_F(CursorTest, HorizontalDragSnapsToTheNearestStep)
+{
+    Cursor& cursor = Make("horizontal=\"true\" cursor-color=\"#FFFF0000\"", 100, 20, 5);
+    struct Case
+    {
+        float x;
+        float value;
+        float centre;
+    };
+    for (const Case c : {Case{60, 0.5f, 50}, Case{100, 1.0f, 100}, Case{400, 1.0f, 100}, Case{-50, 0.0f, 0},
+                         Case{14, 0.25f, 25}})
+    {
+        DragTo(cursor, c.x, 10);
+        EXPECT_FLOAT_EQ(Value(1700), c.value) << c.x;
+        EXPECT_FLOAT_EQ(cursor.GetCursorRect().getCentreX(), c.centre) << c.x;
+    }
+    SetItem(1700, 0);
+    EXPECT_EQ(cursor.GetOverlayRect(), juce::Rectangle<float>(0, 0, 100, 20)) << "position 0: the whole track";
+    SetItem(1700, 4);
+    EXPECT_FLOAT_EQ(cursor.GetOverlayRect().getWidth(), 0.0f) << "position 1: empty";
+}
+
+TEST_F(CursorTest, VerticalMarginsCountFromTheTop)
+{
+    Cursor& cursor = Make("margin-top=\"10\"", 20, 110, 11);
+    DragTo(cursor, 10, 10);
+    EXPECT_FLOAT_EQ(Value(1700), 1.0f);
+    DragTo(cursor, 10, 110);
+    EXPECT_FLOAT_EQ(Value(1700), 0.0f);
+    DragTo(cursor, 10, 60);
+    EXPECT_FLOAT_EQ(Value(1700), 0.5f);
+    EXPECT_FLOAT_EQ(cursor.GetCursorRect().getCentreY(), 60.0f);
+}
+
+TEST_F(CursorTest, ClampToEdgesKeepsTheBarInsideAndHitsOnlyTheBar)
+{
+    Cursor& cursor = Make("horizontal=\"true\" selector-clamp-to-edges=\"true\"", 100, 20, 5);
+    EXPECT_EQ(cursor.GetCursorRect(), juce::Rectangle<float>(0, 0, 5, 20)) << "0 .. 5 instead of -2.5 .. 2.5";
+    EXPECT_TRUE(cursor.hitTest(2, 10));
+    EXPECT_FALSE(cursor.hitTest(50, 10)) << "the rest of the track is not the cursor's";
+    Cursor& unclamped = Make("horizontal=\"true\"", 100, 20, 5);
+    EXPECT_EQ(unclamped.GetCursorRect(), juce::Rectangle<float>(-2.5f, 0, 5, 20));
+}
+
+TEST_F(CursorTest, APressIsOneGestureWhateverTheSteps)
+{
+    RecordGestures({{1800, 5}});
+    BuildOrFail("<cursor title=\"cur\" x=\"0\" y=\"0\" w=\"100\" h=\"20\" param=\"1800\" horizontal=\"true\"/>");
+    Cursor& cursor = Find<Cursor>("cur");
+    TakeGestures();
+    cursor.mouseDown(At(cursor, 0, 10, 0, 10));
+    cursor.mouseDrag(At(cursor, 26, 10, 0, 10));
+    cursor.mouseDrag(At(cursor, 27, 10, 0, 10));
+    cursor.mouseDrag(At(cursor, 60, 10, 0, 10));
+    cursor.mouseUp(At(cursor, 60, 10, 0, 10));
+    EXPECT_EQ(TakeGestures(), (Journal{"begin 1800", "set 1800 0.250000 notify", "set 1800 0.500000 notify", "end 1800"}))
+        << "an unchanged step writes nothing";
+}
+
+TEST_F(CursorTest, MarginsAcrossTheDragDirectionAreRefused)
+{
+    AddDiscrete(1700, "Position", 5);
+    EXPECT_EQ(Build("<cursor title=\"cur\" x=\"0\" y=\"0\" w=\"10\" h=\"10\" param=\"1700\" horizontal=\"true\" "
+                    "margin-top=\"2\"/>"),
+              "cur: you cannot use margin-top or margin-bottom attr if cursor drag direction is horizontal");
+    EXPECT_EQ(Build("<cursor title=\"cur\" x=\"0\" y=\"0\" w=\"10\" h=\"10\" param=\"1700\" margin-left=\"2\"/>"),
+              "cur: you cannot use margin-left or margin-right attr if cursor drag direction is vertical");
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib::test

@@ -1,0 +1,126 @@
+// Matrix rows and their grid built from GUI documents: the mask, clicks that toggle bits of the
+// bit-set parameter (each one gesture), the grid lines and the hover cross, and the pixels.
+
+#include "jucecorvanelib/src/widgets/tests/helpers/PadChainGui.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
+#include "jucecorvanelib/src/widgets/pads/MatrixHighlight.h"
+#include "jucecorvanelib/src/widgets/pads/MatrixLine.h"
+
+#include <gtest/gtest.h>
+
+namespace Corvane::JuceCorvaneLib::test
+{
+namespace
+{
+
+using DeclarativeUI::RecordingController;
+using DeclarativeUI::WritePng;
+
+constexpr juce::uint32 kOn = 0xFFFF0000u;
+constexpr juce::uint32 kOff = 0xFF0000FFu;
+
+class MatrixTest : public PadChainGui
+{
+protected:
+    MatrixTest()
+    {
+        WritePng(mTree.Path("images/cellOn.png"), 20, 20, juce::Colour(kOn));
+        WritePng(mTree.Path("images/cellOff.png"), 20, 20, juce::Colour(kOff));
+        RecordGestures();
+    }
+    /// Rows of 100 x 20 on the bit-set parameters 800.. (0..2^24-1) inside a highlight grid.
+    MatrixHighlight& Grid(const std::vector<std::string>& rowAttributes, const std::string& gridAttributes = "columns=\"4\"")
+    {
+        std::string rows;
+        for (std::size_t i = 0; i < rowAttributes.size(); ++i)
+            rows += "<matrixline title=\"row" + std::to_string(i) + "\" x=\"0\" y=\"" + std::to_string(20 * i) +
+                    "\" w=\"100\" h=\"20\" param=\"" + std::to_string(800 + i) + "\" img-path=\"images/cell\" " +
+                    rowAttributes[i] + "/>";
+        BuildOrFail("<matrixhighlight title=\"grid\" x=\"0\" y=\"0\" w=\"100\" h=\"100\" color=\"#FF00FF00\" "
+                    "hl-color=\"#FFFFFFFF\" " + gridAttributes + ">" + rows + "</matrixhighlight>");
+        for (std::size_t i = 0; i < rowAttributes.size(); ++i)
+            Controller(static_cast<int>(i)).mMapping.SetRange(0.0f, 16777215.0f);
+        TakeGestures();
+        return Find<MatrixHighlight>("grid");
+    }
+    MatrixLine& Line(int row) { return Find<MatrixLine>("row" + std::to_string(row)); }
+    RecordingController& Controller(int row)
+    {
+        return static_cast<RecordingController&>(Line(row).GetParameterController(800 + row));
+    }
+    int Bits(int row) { return static_cast<int>(Controller(row).mMapping.NormalizedToValue(Controller(row).mValue) + 0.5f); }
+    void ClickCell(int row, int cell)
+    {
+        MatrixLine& line = Line(row);
+        const float x = line.GetSpacing() * static_cast<float>(cell) + 10.0f;
+        Click(line, x, 10.0f);
+    }
+};
+
+TEST_F(MatrixTest, MaskKeepsItsLowestBitsAndClicksToggleOnlyItsCells)
+{
+    Grid({"", "nb-column=\"4\" mask=\"0xFF\"", "nb-column=\"30\" mask=\"0xFF\"", "nb-column=\"4\" mask=\"012\""});
+    struct Case
+    {
+        int row;
+        int mask;
+    };
+    for (const Case c : {Case{0, 0}, Case{1, 0xF}, Case{2, 0}, Case{3, 012}})
+        EXPECT_EQ(Line(c.row).GetMask(), c.mask) << c.row;
+    ClickCell(0, 1);
+    EXPECT_EQ(Bits(0), 0) << "no mask, no cell";
+    ClickCell(1, 2);
+    EXPECT_EQ(Bits(1), 4);
+    EXPECT_EQ(TakeGestures(), (Journal{"begin 801", "set 801 " + std::to_string(Controller(1).mValue) + " notify", "end 801"}))
+        << "a click is one gesture";
+    ClickCell(1, 0);
+    EXPECT_EQ(Bits(1), 5);
+    ClickCell(1, 0);
+    ClickCell(1, 2);
+    EXPECT_EQ(Bits(1), 0) << "two clicks on a cell restore it";
+}
+
+TEST_F(MatrixTest, GridCrossStartsAtColumnZeroAndFollowsTheRows)
+{
+    MatrixHighlight& grid = Grid({"nb-column=\"4\" mask=\"15\"", "nb-column=\"4\" mask=\"15\""});
+    EXPECT_EQ(grid.GetColumnX(), (std::vector<int>{10, 36, 63, 90}));
+    EXPECT_EQ(grid.GetRowY(), (std::vector<int>{0, 20}));
+    EXPECT_EQ(grid.GetCurrentColumn(), 0);
+    EXPECT_EQ(grid.GetCurrentRowY(), 0);
+    MatrixLine& second = Line(1);
+    second.mouseMove(At(second, 64.0f, 5.0f, 64.0f, 5.0f, juce::ModifierKeys()));
+    EXPECT_EQ(grid.GetCurrentColumn(), 2);
+    EXPECT_EQ(grid.GetCurrentRowY(), 20);
+    second.mouseMove(At(second, 104.0f, 5.0f, 104.0f, 5.0f, juce::ModifierKeys()));
+    EXPECT_EQ(grid.GetCurrentColumn(), -1) << "past the last column";
+}
+
+TEST_F(MatrixTest, FewerThanTwoColumnsDrawNoColumnLineButTheCells)
+{
+    MatrixHighlight& grid = Grid({"nb-column=\"1\" mask=\"1\"", "nb-column=\"1\""}, "columns=\"1\" bg-color=\"#FF000000\"");
+    const juce::Image image = Paint(grid);
+    EXPECT_EQ(image.getPixelAt(5, 10).getARGB(), kOff) << "the single cell";
+    EXPECT_EQ(image.getPixelAt(10, 25).getGreen(), 0) << "no column line through the empty second row";
+}
+
+TEST_F(MatrixTest, PixelsShowOnAndOffCellsWhereTheSpacingPutsThem)
+{
+    MatrixHighlight& grid = Grid({"nb-column=\"4\" mask=\"0xD\""}, "columns=\"4\" bg-color=\"#FF000000\"");
+    ClickCell(0, 2);
+    const juce::Image image = Paint(grid);
+    KeepWidgetSnapshot(image, "matrix_row");
+    EXPECT_EQ(image.getPixelAt(3, 3).getARGB(), kOff) << "cell 0 off";
+    EXPECT_EQ(image.getPixelAt(29, 3).getARGB(), 0xFF000000u) << "cell 1 is masked out";
+    EXPECT_EQ(image.getPixelAt(56, 3).getARGB(), kOn) << "cell 2 switched on at x = 53";
+    EXPECT_EQ(image.getPixelAt(83, 3).getARGB(), kOff) << "cell 3 at x = 80";
+    EXPECT_GT(image.getPixelAt(36, 3).getGreen(), 0) << "the column line through the masked cell";
+}
+
+TEST_F(MatrixTest, MissingImageIsRefused)
+{
+    EXPECT_EQ(Build("<matrixline title=\"m\" x=\"0\" y=\"0\" w=\"100\" h=\"20\" param=\"800\" img-on=\"images/none.png\"/>"),
+              "Can't find image images/none.png for matrixline m");
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib::test

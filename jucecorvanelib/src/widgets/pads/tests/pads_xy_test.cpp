@@ -1,0 +1,266 @@
+// The two-parameter pads built from GUI documents: the pad and its pin (visibility, corner
+// mapping, jump-to-mouse, gestures), the self-contained pin's glide, and the circular pad.
+
+#include "jucecorvanelib/src/widgets/tests/helpers/PadChainGui.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/CableTestFixture.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
+#include "jucecorvanelib/src/widgets/pads/VocalFilterComponentXY.h"
+#include "jucecorvanelib/src/widgets/pads/XYPad.h"
+#include "jucecorvanelib/src/widgets/pads/XYParameterPin.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace Corvane::JuceCorvaneLib::test
+{
+namespace
+{
+
+class XYPadTest : public PadChainGui
+{
+protected:
+    XYPadTest()
+    {
+        AddContinuous(300, "Cutoff", 0.5f, 0.5f);
+        AddContinuous(301, "Resonance", 0.5f, 0.25f);
+        AddDiscrete(302, "Lock", 2, 0);
+    }
+    /// A 220 x 120 pad with a 20 x 20 pin.
+    XYPad& Pad(const std::string& attributes, const std::string& extraParams = "")
+    {
+        BuildOrFail("<xypad title=\"pad\" x=\"0\" y=\"0\" w=\"220\" h=\"120\" param=\"300\" " + attributes +
+                    "><multiple_params param=\"301\"/>" + extraParams +
+                    "<smartcomponent title=\"pad Pin\" x=\"0\" y=\"0\" w=\"20\" h=\"20\" bg-color=\"#FFFF0000\"/></xypad>");
+        return Find<XYPad>("pad");
+    }
+};
+
+TEST_F(XYPadTest, TwoParameterPadShowsItsPinFromTheFirstPressOn)
+{
+    XYPad& pad = Pad("force-lock=\"0\"");
+    ASSERT_NE(pad.GetPin(), nullptr);
+    EXPECT_FALSE(pad.GetPin()->isVisible()) << "hidden until pressed";
+    Click(pad, 50.0f, 50.0f);
+    EXPECT_TRUE(pad.GetPin()->isVisible());
+    Click(pad, 150.0f, 30.0f);
+    EXPECT_TRUE(pad.GetPin()->isVisible()) << "no lock parameter hides it again";
+}
+
+TEST_F(XYPadTest, InternalParametersKeepTheirPlaces)
+{
+    // Internal parameters have negative ids; as the main parameter one is still the X axis.
+    AddContinuous(-300, "Internal X", 0.5f, 0.5f);
+    AddContinuous(-301, "Internal Y", 0.5f, 0.5f);
+    BuildOrFail(R"(<xypad title="pad" x="0" y="0" w="220" h="120" param="-300"><multiple_params param="-301"/>)"
+                R"(<smartcomponent title="pad Pin" x="0" y="0" w="20" h="20"/></xypad>)");
+    XYPad& pad = Find<XYPad>("pad");
+    Click(pad, 200.0f, 100.0f);
+    EXPECT_GT(Value(-300), 0.5f);
+    EXPECT_NE(Value(-301), 0.5f);
+}
+
+TEST_F(XYPadTest, LockParameterHidesThePinAtTheRelease)
+{
+    XYPad& pad = Pad("force-lock=\"0\"", "<multiple_params param=\"302\"/>");
+    Click(pad, 50.0f, 50.0f);
+    EXPECT_FALSE(pad.GetPin()->isVisible()) << "lock off";
+    SetItem(302, 1);
+    EXPECT_TRUE(pad.GetPin()->isVisible()) << "the lock shows it";
+    pad.SetForceLock(true);
+    SetItem(302, 0);
+    EXPECT_TRUE(pad.GetPin()->isVisible()) << "forced";
+}
+
+TEST_F(XYPadTest, CornersMapInsideTheUnitSquareAndThePinFollows)
+{
+    XYPad& pad = Pad("");
+    struct Case
+    {
+        float x, y;
+        float wantX, wantY;
+        juce::Point<int> pinTopLeft;
+    };
+    for (const Case c : {Case{0, 0, 0, 1, {0, 0}}, Case{219, 119, 1, 0, {200, 100}}, Case{-40, 400, 0, 0, {0, 100}},
+                         Case{110, 60, 0.5f, 0.5f, {100, 50}}})
+    {
+        pad.mouseDown(At(pad, c.x, c.y, c.x, c.y));
+        pad.mouseUp(At(pad, c.x, c.y, c.x, c.y));
+        EXPECT_NEAR(Value(300), c.wantX, 1e-6f) << c.x << "," << c.y;
+        EXPECT_NEAR(Value(301), c.wantY, 1e-6f) << c.x << "," << c.y;
+        EXPECT_EQ(pad.GetPin()->getPosition(), c.pinTopLeft) << c.x << "," << c.y;
+    }
+    SetFromModel(300, 0.25f);
+    EXPECT_EQ(pad.GetPin()->getX(), 50) << "a change from the model moves the pin";
+}
+
+TEST_F(XYPadTest, WithoutJumpToMouseOnlyAPressOnThePinMovesIt)
+{
+    XYPad& pad = Pad("jump-to-mouse=\"false\"");
+    const juce::Point<int> home = pad.GetPin()->getPosition();
+    ASSERT_EQ(home, juce::Point<int>(100, 50));
+    Drag(pad, {10.0f, 10.0f}, {60.0f, 60.0f});
+    EXPECT_EQ(pad.GetPin()->getPosition(), home) << "a press outside the pin moves nothing";
+    EXPECT_FLOAT_EQ(Value(300), 0.5f);
+    Drag(pad, {110.0f, 60.0f}, {10.0f, 110.0f});
+    EXPECT_EQ(pad.GetPin()->getPosition(), juce::Point<int>(0, 100));
+    EXPECT_FLOAT_EQ(Value(300), 0.0f);
+}
+
+TEST_F(XYPadTest, APressIsOneGesturePerParameter)
+{
+    RecordGestures();
+    BuildOrFail("<xypad title=\"pad\" x=\"0\" y=\"0\" w=\"220\" h=\"120\" param=\"700\"><multiple_params param=\"701\"/>"
+                "<smartcomponent title=\"pad Pin\" x=\"0\" y=\"0\" w=\"20\" h=\"20\"/></xypad>");
+    XYPad& pad = Find<XYPad>("pad");
+    TakeGestures();
+    pad.mouseDown(At(pad, 10, 10, 10, 10));
+    pad.mouseDrag(At(pad, 110, 60, 10, 10));
+    pad.mouseUp(At(pad, 110, 60, 10, 10));
+    EXPECT_EQ(TakeGestures(), (Journal{"begin 700", "set 700 0.000000", "begin 701", "set 701 1.000000",
+                                       "set 700 0.500000", "set 701 0.500000", "end 700", "end 701"}));
+}
+
+TEST_F(XYPadTest, PadWithoutItsPinOrSecondParameterIsRefused)
+{
+    EXPECT_EQ(Build("<xypad title=\"pad\" x=\"0\" y=\"0\" w=\"20\" h=\"20\" param=\"300\"/>"),
+              "XYPad pad: needs to have at least X and Y params.");
+    EXPECT_EQ(Build("<xypad title=\"pad\" x=\"0\" y=\"0\" w=\"20\" h=\"20\" param=\"300\"><multiple_params param=\"301\"/>"
+                    "<smartcomponent title=\"Pin\" x=\"0\" y=\"0\" w=\"5\" h=\"5\"/></xypad>"),
+              "XYPad pad: needs to have a Pin smartcomponent called \"pad Pin\" inside it.");
+}
+
+TEST_F(XYPadTest, PadPixelsShowThePinWhereTheValuesPutIt)
+{
+    XYPad& pad = Pad("bg-color=\"#FF202020\"");
+    SetFromModel(300, 1.0f);
+    SetFromModel(301, 1.0f);
+    const juce::Image image = Paint(pad);
+    KeepWidgetSnapshot(image, "xypad_top_right");
+    EXPECT_EQ(image.getPixelAt(210, 10).getARGB(), 0xFFFF0000u) << "the pin at the top right";
+    EXPECT_EQ(image.getPixelAt(10, 110).getARGB(), 0xFF202020u) << "the pad elsewhere";
+}
+
+class XYPinTest : public PadChainGui
+{
+protected:
+    XYPinTest()
+    {
+        AddContinuous(300, "Cutoff", 0.0f, 0.5f);
+        AddContinuous(301, "Resonance", 1.0f, 0.5f);
+    }
+    XYParameterPin& Pin(const std::string& attributes)
+    {
+        BuildOrFail("<smartcomponent title=\"area\" x=\"0\" y=\"0\" w=\"220\" h=\"120\">"
+                    "<xyparameterpin title=\"pin\" x=\"0\" y=\"0\" w=\"20\" h=\"20\" param=\"300\" " +
+                    attributes + "><multiple_params param=\"301\"/></xyparameterpin></smartcomponent>");
+        XYParameterPin& pin = Find<XYParameterPin>("pin");
+        pin.SetClock([this] { return mNowMs * 1000000; });
+        return pin;
+    }
+    std::int64_t mNowMs = 1000;
+};
+
+TEST_F(XYPinTest, ModelChangesGlideOverTheTimeInTwentyMillisecondSteps)
+{
+    XYParameterPin& pin = Pin("time-ms=\"200\"");
+    ASSERT_NE(pin.GetTimer(), nullptr);
+    EXPECT_EQ(pin.getPosition(), juce::Point<int>(0, 0)) << "the first placement is immediate";
+    SetFromModel(300, 1.0f);
+    EXPECT_TRUE(pin.IsGliding());
+    EXPECT_EQ(pin.GetTimer()->getTimerInterval(), 20);
+    EXPECT_EQ(pin.getX(), 0) << "nothing moves before the first step";
+    struct Step
+    {
+        int ms;
+        int x;
+    };
+    for (const Step step : {Step{20, 20}, Step{100, 100}, Step{190, 190}, Step{200, 200}})
+    {
+        mNowMs = 1000 + step.ms;
+        pin.GetTimer()->timerCallback();
+        EXPECT_EQ(pin.getX(), step.x) << step.ms << " ms";
+    }
+    EXPECT_FALSE(pin.IsGliding()) << "the glide ends at its time";
+}
+
+TEST_F(XYPinTest, DragFollowsAtOnceAndDoubleClickResets)
+{
+    XYParameterPin& pin = Pin("time-ms=\"200\"");
+    pin.mouseDown(At(pin, 5, 5, 5, 5));
+    pin.mouseDrag(At(pin, 105, 55, 5, 5));
+    EXPECT_EQ(pin.getPosition(), juce::Point<int>(100, 50)) << "no glide while dragging";
+    EXPECT_FALSE(pin.IsGliding());
+    EXPECT_FLOAT_EQ(Value(300), 0.5f);
+    EXPECT_FLOAT_EQ(Value(301), 0.5f);
+    pin.mouseUp(At(pin, 105, 55, 5, 5));
+    SetFromModel(300, 0.0f);
+    pin.GetTimer()->stopTimer();
+    pin.mouseDoubleClick(At(pin, 5, 5, 5, 5));
+    EXPECT_FLOAT_EQ(Value(300), 0.5f) << "defaults";
+    EXPECT_FLOAT_EQ(Value(301), 0.5f);
+    EXPECT_EQ(pin.getPosition(), juce::Point<int>(100, 50));
+    std::vector<DeclarativeUI::ParamInfoRow> rows;
+    pin.FillParamInfoList(rows);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].mValueText, "X:0.500, Y:0.500");
+}
+
+class VocalFilterTest : public PadChainGui
+{
+protected:
+    VocalFilterTest()
+    {
+        AddContinuous(300, "Vowel X", 0.5f, 0.5f);
+        AddContinuous(301, "Vowel Y", 0.5f, 0.5f);
+        mPresets = &mPresetManager;
+    }
+    VocalFilterComponentXY& Filter()
+    {
+        BuildOrFail("<vocalfilter title=\"v\" x=\"0\" y=\"0\" w=\"200\" h=\"100\" param=\"300\" fg-color=\"#FF00FF00\">"
+                    "<multiple_params param=\"301\"/></vocalfilter>");
+        return Find<VocalFilterComponentXY>("v");
+    }
+    UndoPresetManager mPresetManager;
+};
+
+TEST_F(VocalFilterTest, DragFarOutsideLeavesThePointOnTheCircle)
+{
+    VocalFilterComponentXY& filter = Filter();
+    const float r = std::sqrt(100.0f * 50.0f);
+    struct Case
+    {
+        float x, y;
+    };
+    for (const Case to : {Case{1100, 50}, Case{-300, 450}})
+    {
+        Drag(filter, {100.0f, 50.0f}, {to.x, to.y});
+        const float px = Value(300) * 200.0f - 100.0f;
+        const float py = (1.0f - Value(301)) * 100.0f - 50.0f;
+        EXPECT_NEAR(std::sqrt(px * px + py * py), r, 1e-2f) << to.x << "," << to.y;
+    }
+    Drag(filter, {100.0f, 50.0f}, {100.0f, -900.0f});
+    EXPECT_FLOAT_EQ(Value(301), 1.0f) << "the circle passes the top edge: the value stays at 1";
+    Drag(filter, {100.0f, 50.0f}, {120.0f, 40.0f});
+    EXPECT_NEAR(Value(300), 0.6f, 1e-6f) << "inside the circle the point is the mouse";
+    EXPECT_NEAR(Value(301), 0.6f, 1e-6f);
+}
+
+TEST_F(VocalFilterTest, InitCurrentXYOnlyFromTheExactCentreAndNeverWhileLoading)
+{
+    VocalFilterComponentXY& filter = Filter();
+    mPresetManager.mBusy = true;
+    filter.InitCurrentXY();
+    EXPECT_FLOAT_EQ(Value(300), 0.5f) << "a preset is loading";
+    mPresetManager.mBusy = false;
+    filter.InitCurrentXY();
+    EXPECT_FLOAT_EQ(Value(300), 0.6f);
+    EXPECT_FLOAT_EQ(Value(301), 0.4f);
+    EXPECT_EQ(filter.GetPoint(), juce::Point<float>(0.6f, 0.6f)) << "y counted from the top";
+    SetFromModel(300, 0.5f);
+    filter.InitCurrentXY();
+    EXPECT_FLOAT_EQ(Value(300), 0.5f) << "once moved, the point stays";
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib::test

@@ -1,0 +1,218 @@
+// The processing-order editor built from GUI documents, without a display: the stored order
+// and its repair, the position parameters, slot moves as the toolkit's drag enters them, the
+// drag as one gesture, slots of another container, and the documents it refuses.
+
+#include "jucecorvanelib/src/widgets/tests/helpers/PadChainGui.h"
+#include "jucecorvanelib/src/widgets/pads/DraggableSlot.h"
+#include "jucecorvanelib/src/widgets/pads/DraggableSlotContainer.h"
+
+#include <gtest/gtest.h>
+
+namespace Corvane::JuceCorvaneLib::test
+{
+namespace
+{
+
+using Bytes = std::vector<std::uint8_t>;
+
+class SlotOrderTest : public PadChainGui
+{
+protected:
+    static std::string Slots(int count, const std::string& prefix = "S")
+    {
+        std::string slots;
+        for (int i = 0; i < count; ++i)
+            slots += "<draggable_slot title=\"" + prefix + std::to_string(i) + "\" x=\"0\" y=\"0\" w=\"40\" h=\"40\" slot-index=\"" +
+                     std::to_string(i) + "\"/>";
+        return slots;
+    }
+    static std::string Container(const std::string& title, const std::string& params, const std::string& slots,
+                                 int count)
+    {
+        return "<draggable_slot_container title=\"" + title + "\" x=\"0\" y=\"0\" w=\"200\" h=\"40\" nb-slots=\"" +
+               std::to_string(count) + "\" " + params + ">" + slots + "</draggable_slot_container>";
+    }
+    DraggableSlotContainer& Editor(int count, Bytes stored, bool positions)
+    {
+        AddData(1300, "Order", std::move(stored));
+        std::string params = "param=\"1300\"";
+        std::string list;
+        if (positions)
+            for (int i = 0; i < count; ++i)
+            {
+                AddDiscrete(1301 + i, "Position " + std::to_string(i), count, 0);
+                list += "<multiple_params param=\"" + std::to_string(1301 + i) + "\"/>";
+            }
+        BuildOrFail(Container("C", params, list + Slots(count), count));
+        return Find<DraggableSlotContainer>("C");
+    }
+    DraggableSlot& Slot(const std::string& name) { return Find<DraggableSlot>(name); }
+    std::vector<int> ListedIndexes(const DraggableSlotContainer& container)
+    {
+        std::vector<int> indexes;
+        for (const DraggableSlot* slot : container.GetSlots())
+            indexes.push_back(slot->GetSlotIndex());
+        return indexes;
+    }
+    /// What the toolkit calls while `dragged` is carried over `target`.
+    static void Enter(DraggableSlot& dragged, DraggableSlot& target)
+    {
+        target.itemDragEnter(juce::DragAndDropTarget::SourceDetails("", &dragged, {5, 5}));
+    }
+};
+
+TEST_F(SlotOrderTest, StoredOrderArrangesTheSlotsAndGivesThePositions)
+{
+    DraggableSlotContainer& editor = Editor(3, {2, 0, 1}, true);
+    EXPECT_EQ(ListedIndexes(editor), (std::vector<int>{2, 0, 1}));
+    EXPECT_EQ(Slot("S2").getX(), 0) << "laid out in the stored order";
+    EXPECT_EQ(Slot("S0").getX(), 40);
+    EXPECT_FLOAT_EQ(Value(1303), 0.0f) << "part 2 is processed first";
+    EXPECT_FLOAT_EQ(Value(1301), 0.5f);
+    EXPECT_FLOAT_EQ(Value(1302), 1.0f);
+}
+
+TEST_F(SlotOrderTest, PositionParametersAreTheListedOnesInSlotOrderWhateverTheirIds)
+{
+    AddData(1300, "Order", {2, 0, 1});
+    for (const std::int32_t id : {1301, 1302, 1303, 1304, 1305})
+        AddDiscrete(id, "P" + std::to_string(id), 3, 1);
+    BuildOrFail(Container("C", "param=\"1300\"", R"(<multiple_params param="1305"/><multiple_params param="1301"/>)"
+                                                   R"(<multiple_params param="1303"/>)" + Slots(3), 3));
+    EXPECT_FLOAT_EQ(Value(1303), 0.0f) << "part 2 is processed first";
+    EXPECT_FLOAT_EQ(Value(1305), 0.5f) << "part 0 second";
+    EXPECT_FLOAT_EQ(Value(1301), 1.0f) << "part 1 last";
+    Enter(Slot("S2"), Slot("S1"));
+    EXPECT_EQ(Row(1300).mData, (Bytes{0, 1, 2}));
+    EXPECT_FLOAT_EQ(Value(1305), 0.0f);
+    EXPECT_FLOAT_EQ(Value(1301), 0.5f);
+    EXPECT_FLOAT_EQ(Value(1303), 1.0f);
+    EXPECT_FLOAT_EQ(Value(1302), 0.5f) << "between the listed ids, not listed: untouched";
+    EXPECT_FLOAT_EQ(Value(1304), 0.5f);
+}
+
+TEST_F(SlotOrderTest, BrokenStoredOrdersAreRewrittenAsTheIdentity)
+{
+    for (const Bytes& stored : {Bytes{0, 0, 1}, Bytes{0, 1, 3}})
+    {
+        Editor(3, stored, false);
+        EXPECT_EQ(Row(1300).mData, (Bytes{0, 1, 2})) << int(stored[2]);
+    }
+}
+
+TEST_F(SlotOrderTest, DraggingTheFirstOfFourOverTheThirdAndBack)
+{
+    DraggableSlotContainer& editor = Editor(4, {0, 1, 2, 3}, true);
+    Enter(Slot("S0"), Slot("S2"));
+    EXPECT_EQ(Row(1300).mData, (Bytes{1, 2, 0, 3}));
+    EXPECT_FLOAT_EQ(Value(1301), 2.0f / 3.0f) << "part 0 now third";
+    Enter(Slot("S0"), Slot("S2"));
+    EXPECT_EQ(Row(1300).mData, (Bytes{1, 0, 2, 3})) << "back over the slot now at position 1";
+    EXPECT_EQ(ListedIndexes(editor), (std::vector<int>{1, 0, 2, 3}));
+    Enter(Slot("S3"), Slot("S3"));
+    EXPECT_EQ(Row(1300).mData, (Bytes{1, 0, 2, 3})) << "a slot over itself";
+}
+
+TEST_F(SlotOrderTest, SlotsOutsideTheListMoveNothing)
+{
+    AddData(1300, "Order", {0, 1});
+    AddData(1310, "Other Order", {0, 1});
+    BuildOrFail(Container("C", "param=\"1300\"", Slots(2), 2) + Container("D", "param=\"1310\"", Slots(2, "T"), 2));
+    Enter(Slot("T0"), Slot("S1"));
+    EXPECT_EQ(Row(1300).mData, (Bytes{0, 1})) << "a slot of another container";
+    mBuilder->mTable.SetData(1300, Bytes{0});
+    ASSERT_EQ(ListedIndexes(Find<DraggableSlotContainer>("C")), (std::vector<int>{0})) << "the order left S1 out";
+    Enter(Slot("S1"), Slot("S0"));
+    EXPECT_EQ(Row(1300).mData, (Bytes{0})) << "a slot the stored order left out";
+}
+
+/// The test builder whose recording parameter 1900 is a data parameter of three bytes.
+class DataOrderBuilder : public WidgetTestBuilder
+{
+public:
+    using WidgetTestBuilder::WidgetTestBuilder;
+    std::unique_ptr<DeclarativeUI::IParameterController> CreateParameterController(
+        std::int32_t id, DeclarativeUI::SmartComponent* owner, DeclarativeUI::IViewControlled* view) override
+    {
+        std::unique_ptr<DeclarativeUI::IParameterController> controller =
+            WidgetTestBuilder::CreateParameterController(id, owner, view);
+        if (id == 1900)
+        {
+            auto& recording = static_cast<DeclarativeUI::RecordingController&>(*controller);
+            recording.mDataSize = 3;
+            recording.mData = {0, 1, 2};
+        }
+        return controller;
+    }
+};
+
+TEST_F(SlotOrderTest, ADragIsOneGestureOfTheOrderAndThePositions)
+{
+    mRoot.DeleteAllChildren();
+    DataOrderBuilder builder(nullptr, nullptr, &mRoot, 0u);
+    builder.mParameters.mRecordGestures = true;
+    for (const std::int32_t id : {1901, 1902, 1903})
+        builder.mParameters.mItemCounts[id] = 3;
+    ASSERT_TRUE(builder.BuildText("<rootnode><components x=\"0\" y=\"0\" w=\"400\" h=\"300\">" +
+                                  Container("C", "param=\"1900\"",
+                                            "<multiple_params param=\"1901\"/><multiple_params param=\"1902\"/>"
+                                            "<multiple_params param=\"1903\"/>" + Slots(3),
+                                            3) +
+                                  "</components></rootnode>"))
+        << builder.GetLastError();
+    auto& editor = *dynamic_cast<DraggableSlotContainer*>(builder.FindComponent("C"));
+    auto& first = *dynamic_cast<DraggableSlot*>(builder.FindComponent("S0"));
+    builder.mParameters.mJournal.clear();
+    const juce::DragAndDropTarget::SourceDetails details("", &first, {5, 5});
+    editor.dragOperationStarted(details);
+    EXPECT_FALSE(first.isVisible()) << "only the drag image shows the dragged slot";
+    Enter(first, *dynamic_cast<DraggableSlot*>(builder.FindComponent("S1")));
+    Enter(first, *dynamic_cast<DraggableSlot*>(builder.FindComponent("S2")));
+    editor.dragOperationEnded(details);
+    EXPECT_TRUE(first.isVisible()) << "shown again after the drop";
+    Journal journal;
+    for (const std::string& line : builder.mParameters.mJournal)
+        if (line.rfind("begin", 0) == 0 || line.rfind("end", 0) == 0 || line.rfind("data", 0) == 0)
+            journal.push_back(line);
+    EXPECT_EQ(journal, (Journal{"begin 1900", "data 1900 3", "begin 1902", "begin 1901", "begin 1903", "data 1900 3",
+                                "end 1900", "end 1901", "end 1902", "end 1903"}))
+        << "one undo step for the order, written at every slot crossed";
+    mRoot.DeleteAllChildren();
+}
+
+TEST_F(SlotOrderTest, BadDocumentsAreRefused)
+{
+    AddData(1300, "Order", {0, 1, 2, 3});
+    AddContinuous(1320, "Level");
+    AddDiscrete(1321, "Position", 3);
+    struct Case
+    {
+        std::string params;
+        std::string children;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"", "", "DraggableSlotContainer: missing mandatory parameter (processing order)."},
+        {"param=\"1320\"", "", "DraggableSlotContainer: the first parameter must be a data (processing order)."},
+        {"param=\"1300\" nb-slots=\"3\"", "", "DraggableSlotContainer: data size > number of slot. Should be 3 bytes."},
+        {"param=\"1300\"", "<multiple_params param=\"1321\"/>",
+         "DraggableSlotContainer: the number of slot defined in the xml attribute (4) is different than the number of "
+         "parameters( 2)."},
+        {"param=\"1300\"",
+         "<multiple_params param=\"1321\"/><multiple_params param=\"1321\"/><multiple_params param=\"1321\"/>"
+         "<multiple_params param=\"1321\"/>",
+         "DraggableSlotContainer: wrong discrete value nb for part size."},
+        {"param=\"1300\"",
+         "<draggable_slot title=\"S\" x=\"0\" y=\"0\" w=\"40\" h=\"40\" slot-index=\"0\" drag-handles=\"Grip\"/>",
+         "[DraggableSlot] component Grip not found"},
+        {"param=\"1300\"", "<draggable_slot title=\"S\" x=\"0\" y=\"0\" w=\"40\" h=\"40\"/>", "S: Attribute (slot-index) required not defined"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Build("<draggable_slot_container title=\"C\" x=\"0\" y=\"0\" w=\"200\" h=\"40\" " + c.params + ">" +
+                        c.children + "</draggable_slot_container>"),
+                  c.message)
+            << c.params << c.children;
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib::test

@@ -1,0 +1,49 @@
+#include "jucecorvanelib/src/widgets/panels/PanelWidgets.h"
+
+#include "jucecorvanelib/src/DeclarativeUI/SShared.h"
+#include "jucecorvanelib/src/builder/UIBuilder.h"
+#include "jucecorvanelib/src/widgets/panels/AWindow.h"
+#include "jucecorvanelib/src/widgets/panels/AboutPanel.h"
+
+#include <memory>
+
+namespace Corvane::JuceCorvaneLib
+{
+
+using DeclarativeUI::SmartComponent;
+using DeclarativeUI::UIBuilder;
+
+namespace
+{
+
+SmartComponent* CreateTopLevel(UIBuilder& builder, const XmlNode* element, const std::string& title, bool&)
+{
+    auto component = std::make_unique<ATopLevelComponent>(title, ATopLevelComponent::kCenterOnOpening);
+    component->ReadTopLevelAttributes(element, title, builder.GetShared());
+    return component.release();
+}
+
+SmartComponent* CreateWindow(UIBuilder& builder, const XmlNode* element, const std::string& title, bool&)
+{
+    DeclarativeUI::SShared& shared = builder.GetShared();
+    WindowSettings settings = MakeDefaultWindowSettings();
+    AWindow::ReadWindowAttributes(element, title, shared, settings);
+    auto window = std::make_unique<AWindow>(title, settings);
+    window->ReadTopLevelAttributes(element, title, shared);
+    return window.release();
+}
+
+SmartComponent* CreateAboutPanel(UIBuilder&, const XmlNode*, const std::string& title, bool&)
+{
+    return new AboutPanel(title);
+}
+
+} // namespace
+
+void AddPanelWidgetCreators(UIBuilder& builder)
+{
+    builder.AddWidgetCreators(
+        {{"toplevel", &CreateTopLevel}, {"window", &CreateWindow}, {"aboutpanel", &CreateAboutPanel}});
+}
+
+} // namespace Corvane::JuceCorvaneLib

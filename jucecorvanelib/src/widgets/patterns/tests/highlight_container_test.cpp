@@ -1,0 +1,160 @@
+// Highlight containers and their overlay built from GUI documents: when a marked control shows
+// the highlight (hover-only included), the Edit toggle that marks and unmarks it, the
+// HasHighlight signal, the overlay's holes and LED list, and the refused documents.
+
+#include "jucecorvanelib/src/widgets/tests/helpers/PadChainGui.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/SignalListen.h"
+#include "jucecorvanelib/src/widgets/patterns/HighlightContainer.h"
+#include "jucecorvanelib/src/widgets/buttons/Button.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace Corvane::JuceCorvaneLib::test
+{
+namespace
+{
+
+constexpr std::int32_t kOn = 2500;
+constexpr std::int32_t kEdit = 2501;
+constexpr std::int32_t kHover = 2502;
+constexpr std::int32_t kRegion = 2503;
+
+std::vector<std::uint8_t> Region(float a, float b)
+{
+    std::vector<std::uint8_t> bytes(8);
+    const float values[2] = {a, b};
+    std::memcpy(bytes.data(), values, 8);
+    return bytes;
+}
+
+class HighlightContainerTest : public PadChainGui
+{
+protected:
+    HighlightContainerTest()
+    {
+        AddContinuous(kOn, "On");
+        AddContinuous(kEdit, "Edit");
+        AddContinuous(kHover, "Hover");
+        AddData(kRegion, "Region", Region(-1, -1));
+    }
+    static std::string Params()
+    {
+        return "<multiple_params title=\"highlight-on\" param=\"2500\"/>"
+               "<multiple_params title=\"highlight-edit\" param=\"2501\"/>"
+               "<multiple_params title=\"highlight-hover\" param=\"2502\"/>"
+               "<multiple_params title=\"highlighted-region\" param=\"2503\"/>";
+    }
+    static std::string Overlay(const std::string& attributes = {})
+    {
+        return "<highlight_overlay title=\"Highlight Overlay\" x=\"0\" y=\"0\" w=\"400\" h=\"300\" " + attributes + "/>";
+    }
+    static std::string Container(const std::string& attributes, const std::string& method = "border")
+    {
+        const std::string name = "hc";
+        return "<highlightcontainer title=\"" + name + "\" x=\"10\" y=\"10\" w=\"100\" h=\"60\" highlight-method=\"" +
+               method + "\" highlight-color=\"#FFFFFF00\" " +
+               attributes + ">" + Params() + "<smartcomponent title=\"" + name +
+               " bg\" x=\"0\" y=\"0\" w=\"100\" h=\"60\"/></highlightcontainer>";
+    }
+    HighlightContainer& Make(const std::string& attributes = {})
+    {
+        BuildOrFail(Overlay() + Container(attributes));
+        return Find<HighlightContainer>("hc");
+    }
+    static bool Lit(HighlightContainer& c) { return c.GetComp()->Border().GetColour() == c.GetHighlightColour(); }
+};
+
+TEST_F(HighlightContainerTest, AMarkedControlShowsTheHighlightAsTheSwitchesSay)
+{
+    struct Case
+    {
+        bool hoverOnly;
+        float on, edit, hover;
+        bool lit;
+    };
+    for (const Case& c : {Case{false, 1, 0, 0, true}, Case{false, 0, 0, 0, false}, Case{true, 1, 0, 0, false},
+                          Case{true, 1, 1, 0, true}, Case{true, 0, 0, 1, true}, Case{false, 0, 0, 0.5f, false}})
+    {
+        HighlightContainer& container = Make(c.hoverOnly ? "hover-only=\"1\"" : "");
+        mBuilder->mTable.SetData(kRegion, Region(0, 1));
+        SetFromModel(kOn, c.on);
+        SetFromModel(kEdit, c.edit);
+        SetFromModel(kHover, c.hover);
+        EXPECT_EQ(Lit(container), c.lit) << c.hoverOnly << " " << c.on << " " << c.edit << " " << c.hover;
+        mBuilder->mTable.SetData(kRegion, Region(-1, -1));
+        EXPECT_FALSE(Lit(container)) << "unmarked";
+        SetFromModel(kOn, 0);
+        SetFromModel(kEdit, 0);
+        SetFromModel(kHover, 0);
+    }
+}
+
+TEST_F(HighlightContainerTest, TheEditToggleMarksTheWholeRangeAndUnmarks)
+{
+    HighlightContainer& container = Make();
+    std::vector<bool> emitted;
+    const auto connection = ListenTo<void(int)>(container, "HasHighlight", [&](int b) { emitted.push_back(b != 0); });
+    SetFromModel(kEdit, 1);
+    SetFromModel(kOn, 1);
+    Button& edit = *container.GetEditButton();
+    EXPECT_EQ(edit.getBounds(), juce::Rectangle<int>(6, 6, 24, 34));
+    Click(edit, 5, 5);
+    EXPECT_EQ(Row(kRegion).mData, Region(0, 1));
+    EXPECT_TRUE(edit.isVisible());
+    Click(edit, 5, 5);
+    EXPECT_EQ(Row(kRegion).mData, Region(-1, -1));
+    EXPECT_EQ(emitted, (std::vector<bool>{true, false}));
+}
+
+TEST_F(HighlightContainerTest, TheOverlayDarkensAllButMarkedContainersAndItsLeds)
+{
+    BuildOrFail(Overlay("leds=\"led1,,led2\"") + Container("") +
+                "<smartcomponent title=\"led1\" x=\"300\" y=\"0\" w=\"10\" h=\"10\"/>"
+                "<smartcomponent title=\"led2\" x=\"300\" y=\"20\" w=\"10\" h=\"10\"/>");
+    HighlightOverlay& overlay = Find<HighlightOverlay>("Highlight Overlay");
+    EXPECT_EQ(overlay.GetLedNames(), (std::vector<std::string>{"led1", "led2"}));
+    ASSERT_EQ(overlay.GetLeds().size(), 2u);
+    mRoot.addToDesktop(0);
+    mRoot.setVisible(true);
+    EXPECT_TRUE(overlay.GetDarkArea().containsPoint(juce::Point<float>(50, 40)));
+    EXPECT_FALSE(overlay.GetDarkArea().containsPoint(juce::Point<float>(305, 5))) << "an LED stays visible";
+    mBuilder->mTable.SetData(kRegion, Region(0, 1));
+    EXPECT_FALSE(overlay.GetDarkArea().containsPoint(juce::Point<float>(50, 40))) << "the marked container";
+    mRoot.removeFromDesktop();
+}
+
+TEST_F(HighlightContainerTest, TheTipsOverlayNameServesWhenThereIsNoHighlightOverlay)
+{
+    BuildOrFail("<highlight_overlay title=\"SD Tips Overlay\" x=\"0\" y=\"0\" w=\"400\" h=\"300\"/>" + Container(""));
+    HighlightOverlay& overlay = Find<HighlightOverlay>("SD Tips Overlay");
+    mRoot.addToDesktop(0);
+    mRoot.setVisible(true);
+    EXPECT_TRUE(overlay.GetDarkArea().containsPoint(juce::Point<float>(50, 40))) << "the container registered with it";
+    mBuilder->mTable.SetData(kRegion, Region(0, 1));
+    EXPECT_FALSE(overlay.GetDarkArea().containsPoint(juce::Point<float>(50, 40))) << "the marked container";
+    mRoot.removeFromDesktop();
+}
+
+TEST_F(HighlightContainerTest, RefusedDocuments)
+{
+    struct Case
+    {
+        std::string xml;
+        std::string message;
+    };
+    for (const Case& c : {
+             Case{Container(""), "highlightcontainer: can't find component \"Highlight Overlay\""},
+             Case{"<smartcomponent title=\"Highlight Overlay\" x=\"0\" y=\"0\" w=\"10\" h=\"10\"/>" + Container(""),
+                  "highlightcontainer: component \"Highlight Overlay\" doesn't have the right type."},
+             Case{Overlay() + Container("label-highlight-method=\"blink\""), "hc: highlight-method unknown: blink"},
+             Case{Overlay() + Container("comp=\"other\""), "HighlightContainer: can't find component 'other'"},
+             Case{Overlay() + Container("", ""), "HighlightContainer: comp 'hc bg' is not highlightable."},
+             Case{"<highlight_overlay title=\"Overlay\"/>", "highlight_overlay: must be named Highlight Overlay"},
+         })
+        EXPECT_EQ(Build(c.xml), c.message) << c.xml;
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib::test

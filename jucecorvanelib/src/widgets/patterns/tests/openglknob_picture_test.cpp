@@ -1,0 +1,94 @@
+// The OpenGL knob's picture as ring segments: the value arc and the pointer at the ends of the
+// scale and for bipolar knobs, the MIDI-learn blend, and the knob built from a document.
+
+#include "jucecorvanelib/src/widgets/tests/helpers/PadChainGui.h"
+#include "jucecorvanelib/src/widgets/patterns/OpenGLSlider.h"
+
+#include <gtest/gtest.h>
+
+namespace Corvane::JuceCorvaneLib::test
+{
+namespace
+{
+
+constexpr float kEps = 1e-5f;
+const juce::Colour kDisc(0xFF20A0FFu);
+
+/// The rings drawn with their angles (an empty range draws nothing).
+std::vector<std::pair<float, float>> Angles(const std::vector<KnobRing>& rings)
+{
+    std::vector<std::pair<float, float>> angles;
+    for (const KnobRing& ring : rings)
+        angles.emplace_back(ring.mStart, ring.mEnd);
+    return angles;
+}
+
+TEST(OpenGLKnobPicture, ArcsAndPointerAtTheEndsOfTheScaleAndBipolarCentre)
+{
+    constexpr float twoPi = juce::MathConstants<float>::twoPi;
+    constexpr float a0 = OpenGLSlider::kScaleStart;
+    constexpr float a1 = a0 + OpenGLSlider::kScaleSpan;
+    constexpr float p = OpenGLSlider::kPointerWidth;
+    struct Case
+    {
+        float v;
+        bool bipolar;
+        std::vector<std::pair<float, float>> angles;
+    };
+    const std::pair<float, float> body{0, twoPi}, sector{1.0471976f, a0}, dot{0, twoPi};
+    for (const Case& c : {
+             Case{0.0f, false, {body, sector, dot, dot, {a0, a0}, {a0, a0}, {a0, a0 + p}}},
+             Case{1.0f, false, {body, sector, dot, dot, {a0, a1}, {a0, a1}, {a1 - p, a1}}},
+             Case{0.5f, true, {body, sector, dot, dot, dot, {4.712389f - 0.5f * p, 4.712389f + 0.5f * p}}},
+             Case{0.25f, true, {body, sector, dot, dot, {a0 + 0.25f * OpenGLSlider::kScaleSpan, 4.712389f},
+                                {a0 + 0.25f * OpenGLSlider::kScaleSpan, 4.712389f}, dot,
+                                {a0 + 0.25f * OpenGLSlider::kScaleSpan - 0.25f * p,
+                                 a0 + 0.25f * OpenGLSlider::kScaleSpan + 0.75f * p}}},
+         })
+    {
+        const std::vector<std::pair<float, float>> angles =
+            Angles(OpenGLSlider::PlanPicture(100.0f, c.v, c.bipolar, kDisc, juce::Colour(0u)));
+        ASSERT_EQ(angles.size(), c.angles.size()) << c.v << " bipolar " << c.bipolar;
+        for (std::size_t i = 0; i < angles.size(); ++i)
+        {
+            EXPECT_NEAR(angles[i].first, c.angles[i].first, kEps) << c.v << " ring " << i;
+            EXPECT_NEAR(angles[i].second, c.angles[i].second, kEps) << c.v << " ring " << i;
+        }
+    }
+    EXPECT_NEAR(a1, 7.3303829f, kEps);
+}
+
+TEST(OpenGLKnobPicture, SizesFollowTheWidthAndTheLearnColourBlendsHalfway)
+{
+    const std::vector<KnobRing> plain = OpenGLSlider::PlanPicture(256.0f, 0.5f, true, kDisc, juce::Colour(0u));
+    EXPECT_EQ(plain[0].mCentre, GLPoint(128.0f, 137.0f));
+    EXPECT_FLOAT_EQ(plain[0].mOuterRadius, 94.0f);
+    EXPECT_EQ(plain[4].mCentre, GLPoint(128.0f, 10.0f)) << "the bipolar centre dot";
+    EXPECT_EQ(plain[0].mInnerColour, juce::Colour(0xFF252525u));
+    const std::vector<KnobRing> learn = OpenGLSlider::PlanPicture(256.0f, 0.5f, true, kDisc, juce::Colour(0x80FF0000u));
+    EXPECT_EQ(learn[0].mInnerColour, juce::Colour(0xFF252525u).interpolatedWith(juce::Colour(0xFFFF0000u), 0.5f));
+    EXPECT_EQ(learn[2].mInnerColour, kDisc.interpolatedWith(juce::Colour(0xFFFF0000u), 0.5f));
+}
+
+class OpenGLKnobTest : public PadChainGui
+{
+};
+
+TEST_F(OpenGLKnobTest, BuiltFromADocumentItIsDrawnInOpenGLAndTurnsItsParameter)
+{
+    AddContinuous(2200, "Drive", 0.25f);
+    BuildOrFail("<opengl_knob title=\"k\" x=\"0\" y=\"0\" w=\"50\" h=\"50\" param=\"2200\" disc_color=\"#FF20A0FF\" "
+                "bipolar=\"2 - 1\"/>");
+    OpenGLSlider& knob = Find<OpenGLSlider>("k");
+    EXPECT_TRUE(knob.NeedsOpenGLRepaint());
+    EXPECT_TRUE(knob.mBipolar);
+    EXPECT_EQ(knob.mDiscColour, kDisc);
+    Drag(knob, {25, 25}, {25, 0});
+    EXPECT_GT(Value(2200), 0.25f) << "the slider's own drag";
+    EXPECT_NE(Build("<opengl_knob title=\"k\" w=\"50\" h=\"50\" param=\"2200\" bipolar=\"1 # 2\"/>")
+                  .find("Unknown character or missing operator"),
+              std::string::npos);
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib::test

@@ -1,0 +1,179 @@
+// The partial selector built from GUI documents: the last active item written with the
+// selection flags, each item's status by colours and by images (selected, hovered, disabled by
+// the off and exclusive flags), the blink images at 200 and 300 ms, one flash through the
+// flasher, and the refused image settings.
+
+#include "jucecorvanelib/src/widgets/tests/helpers/PadChainGui.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
+#include "jucecorvanelib/src/actions/ComponentFlasher.h"
+#include "jucecorvanelib/src/widgets/patterns/PartialSelector.h"
+
+#include <gtest/gtest.h>
+
+namespace Corvane::JuceCorvaneLib::test
+{
+namespace
+{
+
+using DeclarativeUI::CallSlot;
+
+constexpr std::int32_t kLast = 2600;
+constexpr std::int32_t kFirstFlag = 2601;
+
+class PartialSelectorTest : public PadChainGui
+{
+protected:
+    /// `items` items ("nb-partial" left to its default for 12); parameter 0 has items + 1 values;
+    /// `groups` flag groups of `items` each.
+    PartialSelector& Make(int items, int groups, const std::string& attributes)
+    {
+        AddDiscrete(kLast, "Last", items + 1, 0);
+        std::string xml = "<partialselector title=\"ps\" x=\"0\" y=\"0\" w=\"" + std::to_string(20 * items) +
+                          "\" h=\"20\" " + (items == 12 ? std::string() : "nb-partial=\"" + std::to_string(items) + "\" ") +
+                          attributes + "><multiple_params param=\"2600\"/>";
+        for (int i = 0; i < groups * items; ++i)
+        {
+            AddContinuous(kFirstFlag + i, "Flag " + std::to_string(i));
+            xml += "<multiple_params param=\"" + std::to_string(kFirstFlag + i) + "\"/>";
+        }
+        for (int i = 1; i <= items; ++i)
+            xml += "<smartcomponent title=\"ps_Item_" + std::to_string(i) + "\" x=\"" + std::to_string(20 * (i - 1)) +
+                   "\" y=\"0\" w=\"20\" h=\"20\"/>";
+        BuildOrFail(xml + "</partialselector>");
+        PartialSelector& selector = Find<PartialSelector>("ps");
+        mStatus.clear();
+        mConnection = ListenStatus(selector);
+        return selector;
+    }
+    boost::signals2::scoped_connection ListenStatus(PartialSelector& selector)
+    {
+        DeclarativeUI::SignalSlotEntry entry;
+        EXPECT_TRUE(selector.GetSignal("PartialSelect_ItemStatus", entry));
+        return boost::any_cast<boost::signals2::signal<void(int, int)>*>(entry.value)->connect([this](int i, int s) {
+            mStatus[i] = s;
+        });
+    }
+    DeclarativeUI::SmartComponent& ItemOf(int i) { return Find<DeclarativeUI::SmartComponent>("ps_Item_" + std::to_string(i + 1)); }
+    std::string ImageOf(int i) { return ItemOf(i).GetImagePath("bg-image"); }
+    void WriteImages(int items)
+    {
+        for (int i = 1; i <= items; ++i)
+            for (const char* suffix : {"_n", "_s", "_d", "_a"})
+                DeclarativeUI::WritePng(mTree.Path("images/" + std::to_string(i) + suffix + ".png"), 20, 20, juce::Colour(0xFF808080u));
+    }
+    static constexpr const char* kImages = "partial-img-path=\"images\" partial-default-img=\"_n\" "
+                                           "partial-selected-img=\"_s\" partial-disabled-img=\"_d\" partial-active-img=\"_a\"";
+
+    std::map<int, int> mStatus;
+    boost::signals2::scoped_connection mConnection;
+};
+
+TEST_F(PartialSelectorTest, TheLastActiveItemIsWrittenWithTheSelectionFlags)
+{
+    PartialSelector& selector = Make(12, 1, "");
+    EXPECT_EQ(selector.GetLook().mItemCount, 12) << "twelve items by default";
+    selector.Select(5, false);
+    ASSERT_TRUE(CallSlot<void(const std::string&, int)>(selector, "PartialSelect_LastActive", std::string(), 2));
+    EXPECT_FLOAT_EQ(Value(kLast), 0.25f) << "3 / 12";
+    for (int i = 0; i < 12; ++i)
+        EXPECT_FLOAT_EQ(Value(kFirstFlag + i), i == 5 ? 1.0f : 0.0f) << i;
+    ASSERT_TRUE(CallSlot<void(const std::string&, int)>(selector, "PartialSelect_LastActive", std::string(), 12));
+    EXPECT_FLOAT_EQ(Value(kLast), 0.25f) << "an index of the item count or more is ignored";
+    ASSERT_TRUE(CallSlot<void(const std::string&, int)>(selector, "PartialSelect_LastActive", std::string(), -1));
+    EXPECT_FLOAT_EQ(Value(kLast), 0.0f) << "-1: none";
+}
+
+TEST_F(PartialSelectorTest, StatusColoursForActiveSelectedHoveredAndNormalItems)
+{
+    PartialSelector& selector = Make(3, 1, "partial-default-color=\"#FF111111\" partial-hover-color=\"#FF444444\" "
+                                           "partial-selected-color=\"#FF222222\" partial-active-color=\"#FF333333\"");
+    SetItem(kLast, 1);
+    SetFromModel(kFirstFlag + 2, 1.0f);
+    ASSERT_TRUE(CallSlot<void()>(selector, "PartialSelect_SendAllStatus"));
+    EXPECT_EQ(mStatus, (std::map<int, int>{{0, 3}, {1, 0}, {2, 1}}));
+    EXPECT_EQ(ItemOf(0).Background().GetColour(), juce::Colour(0xFF333333u));
+    EXPECT_EQ(ItemOf(1).Background().GetColour(), juce::Colour(0xFF111111u));
+    EXPECT_EQ(ItemOf(2).Background().GetColour(), juce::Colour(0xFF222222u));
+}
+
+TEST_F(PartialSelectorTest, OffAndExclusiveFlagsShowTheDisabledImage)
+{
+    WriteImages(3);
+    PartialSelector& selector = Make(3, 3, kImages);
+    struct Case
+    {
+        std::vector<std::int32_t> ones;
+        std::vector<std::string> suffixes;
+    };
+    const std::int32_t off = kFirstFlag + 3;
+    const std::int32_t exclusive = kFirstFlag + 6;
+    for (const Case& c : {Case{{}, {"_n", "_n", "_n"}}, Case{{off + 1}, {"_n", "_d", "_n"}},
+                          Case{{exclusive + 2}, {"_d", "_d", "_n"}}, Case{{kFirstFlag, exclusive + 2}, {"_s", "_d", "_n"}}})
+    {
+        for (std::int32_t id = kFirstFlag; id < kFirstFlag + 9; ++id)
+            SetFromModel(id, std::find(c.ones.begin(), c.ones.end(), id) != c.ones.end() ? 1.0f : 0.0f);
+
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(ImageOf(i).ends_with("images/" + std::to_string(i + 1) + c.suffixes[static_cast<std::size_t>(i)] + ".png"))
+                << "item " << i << ": " << ImageOf(i);
+    }
+    EXPECT_EQ(selector.GetItems().size(), 3u);
+}
+
+TEST_F(PartialSelectorTest, BlinksAlternateTheActiveAndDisabledImagesThenRestore)
+{
+    WriteImages(3);
+    PartialSelector& selector = Make(3, 1, kImages);
+    struct Case
+    {
+        int period;
+        std::vector<std::string> shown;
+    };
+    // The 300 ms blink is the last active item's: its normal look is the active image.
+    for (const Case& c : {Case{200, {"_d", "_a", "_d", "_a", "_n"}}, Case{300, {"_a", "_d", "_a", "_a"}}})
+    {
+        if (c.period == 200)
+            ASSERT_TRUE(CallSlot<void(int)>(selector, "PartialSelect_Blink", 1));
+        else
+        {
+            SetItem(kLast, 2);
+            ASSERT_TRUE(CallSlot<void()>(selector, "PartialSelect_BlinkActive"));
+        }
+        EXPECT_EQ(selector.getTimerInterval(), c.period);
+        std::vector<std::string> shown;
+        for (std::size_t tick = 0; tick < c.shown.size(); ++tick)
+        {
+            selector.timerCallback();
+            const std::string path = ImageOf(1);
+            shown.push_back(path.substr(path.size() - 6, 2));
+        }
+        EXPECT_EQ(shown, c.shown) << c.period;
+        EXPECT_FALSE(selector.isTimerRunning());
+    }
+}
+
+TEST_F(PartialSelectorTest, AFlashPartialSelectorFlashesTheBlinkingItem)
+{
+    PartialSelector& selector = Make(3, 1, "flash-partial=\"1\" partial-default-color=\"#FF000000\"");
+    ComponentFlasher* flasher = selector.GetFlasher();
+    ASSERT_NE(flasher, nullptr);
+    EXPECT_EQ(flasher->GetEntries().size(), 3u);
+    EXPECT_EQ(flasher->mFadeInTicks, 2u);
+    EXPECT_EQ(flasher->mFadeOutTicks, 4u);
+    ASSERT_TRUE(CallSlot<void(int)>(selector, "PartialSelect_Blink", 0));
+    selector.timerCallback();
+    EXPECT_TRUE(flasher->isTimerRunning());
+    EXPECT_TRUE(flasher->GetEntries().at(&ItemOf(0)).mActive);
+    EXPECT_FALSE(flasher->GetEntries().at(&ItemOf(1)).mActive);
+}
+
+TEST_F(PartialSelectorTest, ImagesWithoutTheDefaultSuffixAreRefused)
+{
+    AddDiscrete(kLast, "Last", 2, 0);
+    EXPECT_EQ(Build("<partialselector title=\"ps\" x=\"0\" y=\"0\" w=\"20\" h=\"20\" nb-partial=\"1\" "
+                    "partial-img-path=\"images\"><multiple_params param=\"2600\"/></partialselector>"),
+              "Partial Editor - Missing default image suffix");
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib::test

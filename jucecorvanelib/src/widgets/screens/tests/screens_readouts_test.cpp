@@ -1,0 +1,273 @@
+// The passive effect screens and readouts: the parameter label's text, the reverb box, the
+// distortion curve and the graduation ruler's marks, with their creation errors.
+
+#include "jucecorvanelib/src/widgets/screens/DistortionScreen.h"
+#include "jucecorvanelib/src/widgets/screens/GraduationComponent.h"
+#include "jucecorvanelib/src/widgets/screens/ParamLabel.h"
+#include "jucecorvanelib/src/widgets/screens/ReverbScreen.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/ButtonTestModel.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
+
+#include <cmath>
+#include <limits>
+
+using namespace Corvane;
+using namespace Corvane::JuceCorvaneLib;
+
+namespace
+{
+
+class ReadoutTest : public test::ButtonFixture
+{
+protected:
+    void SetUp() override
+    {
+        ButtonFixture::SetUp();
+        mBuilder->mParams[7] = test::ButtonTestParam(0, 0.5f, "Transpose");
+        mBuilder->mParams[8] = test::ButtonTestParam(0, 0.0f, "Size");
+        mBuilder->mParams[9] = test::ButtonTestParam(0, 0.0f, "Mix");
+    }
+    template <class T> T& BuildOne(const std::string& element, const std::string& name)
+    {
+        Reset();
+        if (!Build(element))
+            throw std::runtime_error(mBuilder->GetLastError());
+        return Get<T>(name);
+    }
+};
+
+TEST_F(ReadoutTest, ParamLabelShowsTheTruncatedValueAndItsUnit)
+{
+    ParamLabel& label = BuildOne<ParamLabel>(
+        R"(<param-label title="T" x="0" y="0" w="60" h="20" param="7" min-val="-12" max-val="12" unit="st"/>)", "T");
+    EXPECT_EQ(label.GetText(), "0 st") << "the value at creation";
+    struct Case
+    {
+        float value;
+        const char* text;
+    };
+    for (const Case& c : {Case{0.0f, "-12 st"}, Case{0.49f, "0 st"}, Case{0.5f, "0 st"}, Case{0.75f, "6 st"},
+                          Case{1.0f, "12 st"}})
+    {
+        mBuilder->SetFromElsewhere(7, c.value);
+        EXPECT_EQ(label.GetText(), c.text) << c.value;
+    }
+    // Ranges written downwards count down; without a unit the text ends with the blank.
+    EXPECT_EQ(ParamLabel::Format(0.25f, 10, 0, ""), "7 ");
+    EXPECT_EQ(ParamLabel::Format(1.0f, 10, 0, "dB"), "0 dB");
+    // Every step of a 25-step parameter shows its own number, not the one below.
+    for (int k = 0; k <= 24; ++k)
+        EXPECT_EQ(ParamLabel::Format(static_cast<float>(k) / 24.0f, -12, 12, "st"), std::to_string(k - 12) + " st");
+}
+
+TEST_F(ReadoutTest, ParamLabelNeedsItsBounds)
+{
+    struct Case
+    {
+        const char* attributes;
+        const char* error;
+    };
+    for (const Case& c : {Case{"", "Attribute (min-val) required not defined"},
+                          Case{"max-val=\"3\"", "Attribute (min-val) required not defined"},
+                          Case{"min-val=\"3\"", "Attribute (max-val) required not defined"}})
+    {
+        Reset();
+        Build(std::string("<param-label title=\"T\" x=\"0\" y=\"0\" w=\"60\" h=\"20\" param=\"7\" ") + c.attributes +
+              "/>");
+        EXPECT_NE(mBuilder->GetLastError().find(c.error), std::string::npos) << mBuilder->GetLastError();
+        EXPECT_EQ(mBuilder->FindComponent("T"), nullptr);
+    }
+}
+
+TEST_F(ReadoutTest, ReverbBoxFollowsTheSizeAndFillsAtHalfTheOpacity)
+{
+    struct Case
+    {
+        float size;
+        juce::Rectangle<float> bounds;
+    };
+    // Size 0 is a box half the component's size, size 1 fills it (front face from the left edge,
+    // back face touching the top).
+    for (const Case& c : {Case{0.0f, {25.0f, 20.0f, 49.0f, 40.0f}}, Case{1.0f, {0.0f, 0.0f, 100.0f, 80.0f}}})
+    {
+        const juce::Rectangle<float> bounds = ReverbScreen::BoxPath(100, 80, c.size).getBounds();
+        EXPECT_NEAR(bounds.getX(), c.bounds.getX(), 0.3f) << c.size;
+        EXPECT_NEAR(bounds.getY(), c.bounds.getY(), 0.3f) << c.size;
+        EXPECT_NEAR(bounds.getRight(), c.bounds.getRight(), 0.3f) << c.size;
+        EXPECT_NEAR(bounds.getBottom(), c.bounds.getBottom(), 0.3f) << c.size;
+    }
+    EXPECT_EQ(ReverbScreen::FillAlpha(1.0f), 128);
+    EXPECT_EQ(ReverbScreen::FillAlpha(0.0f), 0);
+    EXPECT_EQ(ReverbScreen::FillAlpha(-1.0f), 0);
+    EXPECT_EQ(ReverbScreen::FillAlpha(std::numeric_limits<float>::quiet_NaN()), 0);
+
+    ReverbScreen& screen = BuildOne<ReverbScreen>(
+        R"(<reverb-screen title="R" x="0" y="0" w="100" h="80"><multiple_params param="8"/>)"
+        R"(<multiple_params param="9"/></reverb-screen>)",
+        "R");
+    mBuilder->SetFromElsewhere(8, 1.0f);
+    mBuilder->SetFromElsewhere(9, 1.0f);
+    EXPECT_FLOAT_EQ(screen.GetSizeValue(), 1.0f);
+    EXPECT_FLOAT_EQ(screen.GetOpacityValue(), 1.0f);
+    const juce::Image image = DrawWidget(screen);
+    KeepWidgetSnapshot(image, "reverb_screen_full");
+    // The front face's left edge is drawn in the default grey; inside both faces the grey at alpha 128.
+    EXPECT_NEAR(image.getPixelAt(0, 40).getRed(), 0x80, 2);
+    EXPECT_GT(image.getPixelAt(0, 40).getAlpha(), 128);
+    EXPECT_NEAR(image.getPixelAt(40, 40).getAlpha(), 128, 2) << "both faces overlap here once";
+    mBuilder->SetFromElsewhere(9, 0.0f);
+    EXPECT_EQ(DrawWidget(screen).getPixelAt(40, 40).getAlpha(), 0) << "opacity 0 leaves the outline only";
+}
+
+TEST_F(ReadoutTest, ReverbScreenNeedsTwoParameters)
+{
+    Build(R"(<reverb-screen title="Room" x="0" y="0" w="100" h="80" param="8"/>)");
+    EXPECT_NE(mBuilder->GetLastError().find("Room: needs two parameters (size, opacity)"), std::string::npos)
+        << mBuilder->GetLastError();
+    EXPECT_EQ(mBuilder->FindComponent("Room"), nullptr);
+}
+
+TEST_F(ReadoutTest, DistortionDriveAndCurve)
+{
+    struct Case
+    {
+        float value, drive;
+    };
+    for (const Case& c : {Case{0.0f, 1.0f}, Case{0.25f, 1.65f}, Case{0.5f, 2.6f}, Case{1.0f, 6.0f},
+                          Case{-0.5f, 1.0f}, Case{3.0f, 6.0f}, Case{std::numeric_limits<float>::quiet_NaN(), 1.0f}})
+        EXPECT_NEAR(DistortionScreen::DriveFactor(c.value), c.drive, 1e-5f) << c.value;
+
+    // One point per column; at value 0 the first column is tanh(1) of the way down.
+    const juce::Path curve = DistortionScreen::CurvePath(100, 63, 3.0f, 0.0f);
+    juce::Path::Iterator it(curve);
+    ASSERT_TRUE(it.next());
+    EXPECT_FLOAT_EQ(it.x1, 0.0f);
+    EXPECT_NEAR(it.y1, (std::tanh(1.0f) + 1.0f) * 60.0f * 0.5f + 3.0f, 1e-3f);
+    int points = 1;
+    while (it.next())
+        ++points;
+    EXPECT_EQ(points, 100);
+    EXPECT_EQ(DistortionScreen::CurvePath(0, 63, 3.0f, 0.0f).isEmpty(), true);
+
+    DistortionScreen& screen = BuildOne<DistortionScreen>(
+        R"(<distortion-screen title="D" x="0" y="0" w="101" h="61" param="8" bg-color="#FF102030" fg-color="#FFE0A030"/>)",
+        "D");
+    EXPECT_FLOAT_EQ(screen.GetThickness(), 3.0f);
+    mBuilder->SetFromElsewhere(8, 0.25f);
+    EXPECT_FLOAT_EQ(screen.GetValue(), 0.25f);
+    const juce::Image image = DrawWidget(screen);
+    KeepWidgetSnapshot(image, "distortion_screen");
+    EXPECT_EQ(image.getPixelAt(5, 5).getARGB(), 0xFF102030u) << "upper-left quadrant";
+    EXPECT_EQ(image.getPixelAt(50, 5).getAlpha(), 0) << "the cross stays unpainted";
+    EXPECT_EQ(image.getPixelAt(5, 30).getAlpha(), 0);
+    EXPECT_EQ(image.getPixelAt(50, 32).getARGB(), 0xFFE0A030u) << "the curve crosses the centre";
+}
+
+class GraduationTest : public ReadoutTest
+{
+protected:
+    GraduationComponent& Ruler(const std::string& attributes, int w = 40, int h = 100)
+    {
+        return BuildOne<GraduationComponent>("<graduation title=\"G\" x=\"0\" y=\"0\" w=\"" + std::to_string(w) +
+                                                 "\" h=\"" + std::to_string(h) + "\" " + attributes + "/>",
+                                             "G");
+    }
+    struct Mark
+    {
+        float position, label;
+    };
+    static void ExpectMarks(const GraduationComponent& ruler, const std::vector<Mark>& expected)
+    {
+        const auto& marks = ruler.GetGraduations();
+        ASSERT_EQ(marks.size(), expected.size());
+        for (std::size_t i = 0; i < marks.size(); ++i)
+        {
+            EXPECT_NEAR(marks[i].mPosition, expected[i].position, 1e-3f) << i;
+            EXPECT_NEAR(marks[i].mLabel, expected[i].label, 1e-5f) << i;
+        }
+    }
+};
+
+TEST_F(GraduationTest, MarksKeepTheirMinimumDistanceAndBothEnds)
+{
+    // Each skipped value lies only 10 px from the last kept one.
+    ExpectMarks(Ruler("style=\"top-to-bottom\""),
+                {{0, 0}, {20, 0.2f}, {40, 0.4f}, {60, 0.6f}, {80, 0.8f}, {100, 1}});
+    ExpectMarks(Ruler("style=\"bottom-to-top\" factor=\"10\""),
+                {{100, 0}, {80, 2}, {60, 4}, {40, 6}, {20, 8}, {0, 10}});
+    ExpectMarks(Ruler("style=\"right-to-left\"", 100, 20),
+                {{100, 0}, {80, 0.2f}, {60, 0.4f}, {40, 0.6f}, {20, 0.8f}, {0, 1}});
+    ExpectMarks(Ruler("style=\"top-to-bottom\" min-distance=\"5\" padding=\"10\" mapping-min=\"0\" mapping-max=\"2\" "
+                      "graduation-step=\"0.5\""),
+                {{10, 0}, {30, 0.5f}, {50, 1}, {70, 1.5f}, {90, 2}});
+    // A reversed range steps downwards from its value at position 0.
+    ExpectMarks(Ruler("style=\"top-to-bottom\" mapping-min=\"1\" mapping-max=\"0\""),
+                {{0, 1}, {20, 0.8f}, {40, 0.6f}, {60, 0.4f}, {80, 0.2f}, {100, 0}});
+    // A last mark too close to the end gives way to it.
+    ExpectMarks(Ruler("style=\"top-to-bottom\" mapping-max=\"0.9\" graduation-step=\"0.2\"", 40, 90),
+                {{0, 0}, {20, 0.2f}, {40, 0.4f}, {60, 0.6f}, {90, 0.9f}});
+    EXPECT_TRUE(Ruler("style=\"top-to-bottom\"").GetSubGraduations().empty()) << "sub-marks only when asked";
+}
+
+TEST_F(GraduationTest, SubMarksAndDegenerateSteps)
+{
+    GraduationComponent& ruler =
+        Ruler("style=\"top-to-bottom\" graduation-step=\"0.2\" sub-graduation-step=\"0.1\" min-distance=\"15\"");
+    ExpectMarks(ruler, {{0, 0}, {20, 0.2f}, {40, 0.4f}, {60, 0.6f}, {80, 0.8f}, {100, 1}});
+    const auto& subs = ruler.GetSubGraduations();
+    ASSERT_FALSE(subs.empty());
+    EXPECT_NEAR(subs.front(), 10.0f, 1e-3f);
+    for (float p : subs)
+        EXPECT_NEAR(std::fmod(p, 20.0f), 10.0f, 1e-2f) << "between the main marks: " << p;
+
+    // A step of 0 (or too fine to walk) marks only the two ends instead of spinning.
+    for (const char* step : {"0", "0.0000001"})
+        ExpectMarks(Ruler(std::string("style=\"top-to-bottom\" graduation-step=\"") + step +
+                          "\" sub-graduation-step=\"0\""),
+                    {{0, 0}, {100, 1}});
+}
+
+TEST_F(GraduationTest, CreationErrors)
+{
+    struct Case
+    {
+        const char* attributes;
+        const char* error;
+    };
+    for (const Case& c :
+         {Case{"param=\"7\" mapping-type=\"linear\"",
+               "Graduation component G: can't define mapping-type, mapping-min or mapping-max if param is defined."},
+          Case{"param=\"7\" mapping-max=\"2\"", "can't define mapping-type"},
+          Case{"style=\"sideways\"", "Graduation component G: unknown style 'sideways'."}})
+    {
+        Reset();
+        Build(std::string("<graduation title=\"G\" x=\"0\" y=\"0\" w=\"40\" h=\"100\" ") + c.attributes + "/>");
+        EXPECT_NE(mBuilder->GetLastError().find(c.error), std::string::npos) << mBuilder->GetLastError();
+        EXPECT_EQ(mBuilder->FindComponent("G"), nullptr);
+    }
+}
+
+TEST_F(GraduationTest, DrawsTicksAndLabels)
+{
+    GraduationComponent& ruler = Ruler("style=\"top-to-bottom\" text-color=\"#FFFFFFFF\" graduation-color=\"#FFFF0000\" "
+                                       "text-justify=\"l\" padding=\"10\"",
+                                       40, 120);
+    const juce::Image image = DrawWidget(ruler);
+    KeepWidgetSnapshot(image, "graduation_left");
+    EXPECT_EQ(image.getPixelAt(3, 10).getARGB(), 0xFFFF0000u) << "the first tick, left-justified";
+    EXPECT_EQ(image.getPixelAt(38, 10).getAlpha(), 0) << "no tick at the right end";
+    bool text = false;
+    for (int x = 12; x < 40; ++x)
+        for (int y = 100; y < 116; ++y)
+            text = text || image.getPixelAt(x, y).getGreen() > 100;
+    EXPECT_TRUE(text) << "the last label beside its tick";
+
+    GraduationComponent& flat = Ruler("style=\"left-to-right\" graduation-line-width=\"30\" draw-text=\"0\" "
+                                      "graduation-color=\"#FFFF0000\"",
+                                      100, 20);
+    const juce::Image row = DrawWidget(flat);
+    EXPECT_EQ(row.getPixelAt(20, 1).getARGB(), 0xFFFF0000u);
+    EXPECT_EQ(row.getPixelAt(20, 3).getAlpha(), 0) << "horizontal ticks ignore the line widths";
+}
+
+} // namespace

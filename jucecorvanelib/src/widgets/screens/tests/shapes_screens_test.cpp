@@ -1,0 +1,247 @@
+// The shape screens without a display: the LFO's basic shapes, symmetry, morph phase and zero
+// line; the grain and trance-gate shapes, margins and shape order; the drags' gestures at 1/600
+// per pixel; and their creation errors.
+
+#include "jucecorvanelib/src/widgets/tests/helpers/PadChainGui.h"
+#include "jucecorvanelib/src/widgets/screens/GrainShapeScreen.h"
+#include "jucecorvanelib/src/widgets/screens/LfoShapeScreen.h"
+#include "jucecorvanelib/src/widgets/screens/TranceGateShapeScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace Corvane::JuceCorvaneLib::test
+{
+namespace
+{
+
+class LfoScreenTest : public PadChainGui
+{
+protected:
+    LfoScreenTest()
+    {
+        AddContinuous(300, "Shape");
+        AddContinuous(301, "Symmetry", 0.5f);
+        AddContinuous(302, "Unipolar");
+        AddContinuous(303, "Phase");
+    }
+    LfoShapeScreen& Screen(const std::string& attributes = "")
+    {
+        BuildOrFail(R"(<lfoscreen title="L" x="0" y="0" w="100" h="50" )" + attributes +
+                    R"(><multiple_params param="300" title="Shape"/><multiple_params param="301" title="Symmetry"/>)"
+                    R"(<multiple_params param="302" title="Unipolar"/><multiple_params param="303" title="Phase"/>)"
+                    R"(<multiple_params param="310" title="ShapeEdit"/>)"
+                    R"(<multiple_params param="311" title="SymmetryEdit"/></lfoscreen>)");
+        return Find<LfoShapeScreen>("L");
+    }
+};
+
+TEST_F(LfoScreenTest, BasicShapesAndTheMorphPhase)
+{
+    struct Case
+    {
+        int shape;
+        float g, value;
+    };
+    for (const Case& c : {Case{LfoShapeScreen::kSine, 0.0f, -1.0f}, Case{LfoShapeScreen::kSine, 0.5f, 1.0f},
+                          Case{LfoShapeScreen::kTriangle, 0.25f, 0.0f}, Case{LfoShapeScreen::kTriangle, 0.75f, 0.0f},
+                          Case{LfoShapeScreen::kSquare, 0.5f, 1.0f}, Case{LfoShapeScreen::kSquare, 0.6f, -1.0f},
+                          Case{LfoShapeScreen::kSampleAndHold, 0.4f, 1.0f}, Case{LfoShapeScreen::kSaw, 0.0f, 1.0f},
+                          Case{LfoShapeScreen::kRamp, 0.0f, -1.0f}, Case{LfoShapeScreen::kRamp, 1.0f, 1.0f}})
+        EXPECT_NEAR(LfoShapeScreen::ShapeValue(c.shape, c.g), c.value, 1e-5f) << c.shape << " at " << c.g;
+
+    const float n = 100.0f;
+    // Sine (0) to Square (2) at 0.25 shifts by (0.5 / 0.75) x n / 4; past half way the sine side decides.
+    EXPECT_NEAR(LfoShapeScreen::MorphPhaseShift(0, 2, 0.25f, n), 0.5f / 0.75f * n / 4.0f, 1e-4f);
+    EXPECT_NEAR(LfoShapeScreen::MorphPhaseShift(2, 0, 0.25f, n), 0.5f * n / 4.0f, 1e-4f);
+    EXPECT_EQ(LfoShapeScreen::MorphPhaseShift(2, 0, 0.75f, n), n / 4.0f);
+    EXPECT_EQ(LfoShapeScreen::MorphPhaseShift(0, 2, 0.75f, n), 0.0f);
+    EXPECT_EQ(LfoShapeScreen::MorphPhaseShift(0, 1, 0.25f, n), 0.0f) << "both round shapes";
+    EXPECT_EQ(LfoShapeScreen::MorphPhaseShift(2, 3, 0.25f, n), 0.0f) << "neither";
+}
+
+TEST_F(LfoScreenTest, SymmetryPhaseAndPolarity)
+{
+    LfoShapeScreen& screen = Screen();
+    screen.Compose();
+    ASSERT_EQ(screen.GetDisplayBuffer().size(), 100u);
+    EXPECT_NEAR(screen.GetDisplayBuffer()[0], -1.0f, 1e-5f) << "the default list starts with a sine at its minimum";
+    EXPECT_NEAR(screen.GetDisplayBuffer()[50], 1.0f, 1e-5f);
+    EXPECT_NEAR(screen.ZeroLineY(), 25.0f, 1e-5f) << "bipolar: the middle";
+
+    SetFromModel(301, 0.25f);
+    screen.Compose();
+    EXPECT_NEAR(screen.GetDisplayBuffer()[25], 1.0f, 1e-4f) << "the first half of the cycle fits in the first quarter";
+    EXPECT_NEAR(screen.GetDisplayBuffer()[12], std::sin(2.0f * juce::MathConstants<float>::pi * 0.24f -
+                                                        juce::MathConstants<float>::halfPi),
+                1e-3f);
+
+    SetFromModel(301, 0.5f);
+    SetFromModel(303, 0.25f);
+    screen.Compose();
+    EXPECT_NEAR(screen.GetDisplayBuffer()[0], 0.0f, 1e-4f) << "a quarter-cycle phase";
+
+    SetFromModel(302, 1.0f);
+    EXPECT_TRUE(screen.IsUnipolar());
+    EXPECT_NEAR(screen.ZeroLineY(), 5.0f - 3.0f, 1e-5f) << "unipolar: the bottom margin less 3 x scale";
+
+    // The shape's last position is the last entry of the list: sample-and-hold only.
+    SetFromModel(300, 1.0f);
+    screen.Compose();
+    EXPECT_EQ(screen.GetSampleAndHoldWeight(), 1.0f);
+    const std::vector<float> points = screen.GetCurvePoints();
+    ASSERT_EQ(points.size(), 200u);
+    EXPECT_NEAR(points[1], 45.0f, 1e-4f) << "square at +1: the top of the curve's 80 %";
+}
+
+TEST_F(LfoScreenTest, DragsMoveTheEditParametersBySixHundredthsOfAPixel)
+{
+    RecordGestures();
+    LfoShapeScreen& screen = Screen();
+    const juce::Point<float> down{50.0f, 25.0f};
+    screen.mouseDown(At(screen, down.x, down.y, down.x, down.y));
+    screen.mouseDrag(At(screen, down.x + 10.0f, down.y, down.x, down.y));
+    screen.mouseDrag(At(screen, down.x, down.y + 10.0f, down.x, down.y));
+    EXPECT_TRUE(TakeGestures().empty()) << "within the 15-pixel threshold nothing moves";
+    screen.mouseDrag(At(screen, down.x + 16.0f, down.y, down.x, down.y));
+    screen.mouseDrag(At(screen, down.x + 316.0f, down.y, down.x, down.y));
+    screen.mouseDrag(At(screen, down.x + 616.0f, down.y, down.x, down.y));
+    screen.mouseUp(At(screen, down.x + 616.0f, down.y, down.x, down.y));
+    const Journal journal = TakeGestures();
+    ASSERT_EQ(journal.size(), 4u);
+    EXPECT_EQ(journal.front(), "begin 311");
+    EXPECT_EQ(journal[1].rfind("set 311 0.5", 0), 0u) << journal[1];
+    EXPECT_EQ(journal[2].rfind("set 311 1.0", 0), 0u) << "600 px: the whole range; " << journal[2];
+    EXPECT_EQ(journal.back(), "end 311");
+}
+
+TEST_F(LfoScreenTest, CreationErrors)
+{
+    std::string many;
+    for (int i = 0; i < 13; ++i)
+        many += "<multiple_params param=\"" + std::to_string(320 + i) + "\" title=\"P" + std::to_string(i) + "\"/>";
+    EXPECT_NE(Build(R"(<lfoscreen title="L" x="0" y="0" w="100" h="50">)" + many + "</lfoscreen>")
+                  .find("[LfoShapeScreen] Too many parameters."),
+              std::string::npos);
+    struct Case
+    {
+        const char* attributes;
+        const char* error;
+    };
+    for (const Case& c : {Case{R"(waveforms="Sine,Sinus")", "L: waveforms: 'Sinus' not found."},
+                          Case{R"(feedback-type="ring")", "[FunctionEditor] Unknown feedback type ring"}})
+    {
+        const std::string error =
+            Build(std::string(R"(<lfoscreen title="L" x="0" y="0" w="100" h="50" )") + c.attributes +
+                  R"(><multiple_params param="300" title="Shape"/></lfoscreen>)");
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+    BuildOrFail(R"(<lfoscreen title="L" x="0" y="0" w="100" h="50" waveforms="Saw,,Ramp" feedback-type="">)"
+                R"(<multiple_params param="300" title="Shape"/></lfoscreen>)");
+    EXPECT_EQ(Find<LfoShapeScreen>("L").GetWaveforms(), (std::vector<int>{LfoShapeScreen::kSaw, LfoShapeScreen::kRamp}));
+}
+
+class EnvelopeShapesTest : public PadChainGui
+{
+protected:
+    template <class Screen> Screen& Build(const std::string& tag, int items, const std::string& attributes = "")
+    {
+        AddDiscrete(400, "Type", items);
+        AddContinuous(401, "Amount", 0.5f);
+        BuildOrFail("<" + tag + R"( title="S" x="0" y="0" w="106" h="100" )" + attributes +
+                    R"(><multiple_params param="400"/><multiple_params param="401"/>)"
+                    R"(<multiple_params param="402"/></)" + tag + ">");
+        return Find<Screen>("S");
+    }
+};
+
+TEST_F(EnvelopeShapesTest, GrainShapes)
+{
+    EXPECT_NEAR(GrainShapeScreen::ShapeLevel(3, 0.5f, 0.5f, 0.5f), 1.0f, 1e-6f);
+    EXPECT_GT(GrainShapeScreen::ShapeLevel(3, 1.0f, 0.3f, 0.7f), GrainShapeScreen::ShapeLevel(3, 0.5f, 0.3f, 0.7f))
+        << "the Gaussian widens with the amount";
+    EXPECT_EQ(GrainShapeScreen::ShapeLevel(4, 0.5f, 0.5f, 0.5f), 1.0f);
+    float lowest = 1.0f;
+    for (int i = 0; i <= 100; ++i)
+        lowest = std::min(lowest, GrainShapeScreen::ShapeLevel(4, 0.5f, i / 100.0f, 1.0f - i / 100.0f));
+    EXPECT_LT(lowest, -0.05f) << "the windowed sinc has negative lobes";
+    EXPECT_EQ(GrainShapeScreen::ShapeLevel(9, 0.5f, 0.5f, 0.5f), 0.0f) << "outside the table: flat";
+
+    GrainShapeScreen& screen = Build<GrainShapeScreen>("grainshapescreen", 9);
+    EXPECT_FLOAT_EQ(screen.GetBottomMargin(), 10.0f);
+    EXPECT_FLOAT_EQ(screen.GetPlotHeight(), 80.0f);
+    SetItem(400, 4);
+    EXPECT_EQ(screen.GetShapeIndex(), 4);
+    EXPECT_FLOAT_EQ(screen.GetBottomMargin(), 20.0f) << "the sinc's larger margin";
+    EXPECT_FLOAT_EQ(screen.GetPlotHeight(), 70.0f);
+    SetItem(400, 3);
+    const GLPolyline& curve = screen.GetCurve();
+    ASSERT_EQ(curve.size(), 107u) << "one point per column and the last edge";
+    EXPECT_FLOAT_EQ(curve.front().y, 10.0f) << "outside the plot: the bottom margin";
+    EXPECT_NEAR(curve[53].y, 90.0f, 0.1f) << "the Gaussian's peak at the middle";
+}
+
+TEST_F(EnvelopeShapesTest, TranceGateShapesAndOrder)
+{
+    // c = 0.5 makes k = 0: the curved fall is a straight line.
+    const float p = (0.5f - 0.001f) / 0.99f;
+    for (float d : {0.0f, 0.25f, 0.5f, 0.9f})
+        EXPECT_NEAR(TranceGateShapeScreen::ShapeLevel(1, p, d, 1.0f - d, 0, 100.0f), 1.0f - d, 1e-3f) << d;
+    EXPECT_EQ(TranceGateShapeScreen::ShapeLevel(4, 0.0f, 0.0f, 1.0f, 9, 100.0f), 1.0f);
+    EXPECT_EQ(TranceGateShapeScreen::ShapeLevel(4, 0.0f, 0.0f, 1.0f, 10, 100.0f), 0.0f) << "pulse of 10 % at p = 0";
+
+    TranceGateShapeScreen& screen = Build<TranceGateShapeScreen>("trancegateshapescreen", 3, R"(shape-order="2,0")");
+    EXPECT_EQ(screen.GetShapeOrder(), (std::vector<int>{2, 0}));
+    EXPECT_EQ(screen.GetShapeIndex(), 2) << "the step the parameter holds once loaded";
+    SetItem(400, 1);
+    EXPECT_EQ(screen.GetShapeIndex(), 0);
+    SetItem(400, 0);
+    EXPECT_EQ(screen.GetShapeIndex(), 2);
+    SetItem(400, 2);
+    EXPECT_EQ(screen.GetShapeIndex(), 0) << "a step past the order's end takes its last entry";
+}
+
+TEST_F(EnvelopeShapesTest, VerticalDragsWriteTheContinuousAmountInOneGesture)
+{
+    RecordGestures();
+    GrainShapeScreen& screen = Build<GrainShapeScreen>("grainshapescreen", 9);
+    screen.mouseDown(At(screen, 50.0f, 700.0f, 50.0f, 700.0f));
+    screen.mouseDrag(At(screen, 50.0f, 400.0f, 50.0f, 700.0f));
+    screen.mouseDrag(At(screen, 50.0f, 100.0f, 50.0f, 700.0f));
+    screen.mouseDrag(At(screen, 50.0f, 50.0f, 50.0f, 700.0f));
+    screen.mouseUp(At(screen, 50.0f, 50.0f, 50.0f, 700.0f));
+    const Journal journal = TakeGestures();
+    ASSERT_EQ(journal.size(), 5u);
+    EXPECT_EQ(journal.front(), "begin 402");
+    EXPECT_EQ(journal[1].rfind("set 402 0.5", 0), 0u) << journal[1];
+    EXPECT_EQ(journal[2].rfind("set 402 1.0", 0), 0u) << "600 px upwards: the whole range; " << journal[2];
+    EXPECT_EQ(journal[3].rfind("set 402 1.0", 0), 0u) << "held at the top";
+    EXPECT_EQ(journal.back(), "end 402");
+}
+
+TEST_F(EnvelopeShapesTest, ShapeOrderErrors)
+{
+    AddDiscrete(400, "Type", 5);
+    struct Case
+    {
+        const char* tag;
+        const char* order;
+        const char* error;
+    };
+    for (const Case& c :
+         {Case{"trancegateshapescreen", "", "[TranceGateShapeScreen] TranceGateShapeScreen should declare at most 5 "
+                                            "shape indexes separated by ',' in the shape-order attribute"},
+          Case{"trancegateshapescreen", "0,1,2,3,4,0", "should declare at most 5 shape indexes"},
+          Case{"grainshapescreen", "0,1,2,3,4,5,6,7,8,0",
+               "[GrainShapeScreen] grainshapescreen should declare at most 9 shape indexes"}})
+    {
+        const std::string error = PadChainGui::Build(std::string("<") + c.tag +
+                                                     R"( title="S" x="0" y="0" w="100" h="100" shape-order=")" +
+                                                     c.order + R"("><multiple_params param="400"/></)" + c.tag + ">");
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib::test

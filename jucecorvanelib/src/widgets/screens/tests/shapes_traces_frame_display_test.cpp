@@ -1,0 +1,188 @@
+// On a virtual X display with OpenGL: the frames the shape screens and traces draw. The grain
+// envelope and the LFO cycle lie where their shapes put them, the grain fill fades downwards,
+// the circular bands' ring and its rim-bright fill, the feedback trace at its value's row with
+// its shader's time following an injected clock, and a showing oscilloscope that does not draw
+// the same silence twice.
+
+#include "basictools/resources/Resources.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/GLTreeFixture.h"
+#include "jucecorvanelib/src/graphics/tests/helpers/SourceResources.h"
+#include "jucecorvanelib/src/widgets/screens/CircularBandsViewer.h"
+#include "jucecorvanelib/src/widgets/screens/FeedbackTracer.h"
+#include "jucecorvanelib/src/widgets/screens/GrainShapeScreen.h"
+#include "jucecorvanelib/src/widgets/screens/LfoShapeScreen.h"
+#include "jucecorvanelib/src/widgets/screens/Oscilloscope.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/TestAudioStream.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/GLFrameSnapshot.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+using namespace Corvane;
+using namespace Corvane::JuceCorvaneLib;
+using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
+
+namespace
+{
+
+class ShapeFrames : public GLTreeTest
+{
+protected:
+    int StencilBits() const override { return 8; }
+
+    template <class Widget> Widget& Build(const std::string& element)
+    {
+        Resources::GetInstance().SetResourcesFolder(SourceResources());
+        root.DeleteAllChildren();
+        mBuilder = std::make_unique<test::WidgetTestBuilder>(&root);
+        for (const auto& [id, row] : mRows)
+            mBuilder->mTable.mRows[id] = row;
+        const bool built = mBuilder->BuildText(R"(<rootnode syntax_version="2"><components x="0" y="0" w="320" h="240">)" +
+                                               element + "</components></rootnode>");
+        EXPECT_TRUE(built) << mBuilder->GetLastError();
+        root.NewOpenGLContextCreated();
+        return dynamic_cast<Widget&>(*mBuilder->FindComponent("w"));
+    }
+    void TearDown() override
+    {
+        root.DeleteAllChildren();
+        mBuilder.reset();
+        GLTreeTest::TearDown();
+    }
+    /// The strongest channel value of column x over rows from..to.
+    int Strongest(int x, int from, int to, int (*channel)(juce::Colour))
+    {
+        int best = 0;
+        for (int y = from; y <= to; ++y)
+            best = std::max(best, channel(Pixel(x, y)));
+        return best;
+    }
+    static int Red(juce::Colour c) { return c.getRed(); }
+    static int Green(juce::Colour c) { return c.getGreen(); }
+    static int Blue(juce::Colour c) { return c.getBlue(); }
+
+    std::map<std::int32_t, FakeParameter> mRows;
+    std::unique_ptr<test::WidgetTestBuilder> mBuilder;
+};
+
+TEST_F(ShapeFrames, GrainEnvelopeAndLfoCycle)
+{
+    mRows[900] = {FakeParameter::Kind::Discrete, "Type", 9, 3.0f / 8.0f, 0.0f, {}};
+    mRows[901] = {FakeParameter::Kind::Continuous, "Amount", 0, 0.5f, 0.0f, {}};
+    mRows[902] = {FakeParameter::Kind::Continuous, "Amount Cont", 0, 0.0f, 0.0f, {}};
+    Build<GrainShapeScreen>(R"(<grainshapescreen title="w" x="0" y="0" w="200" h="100" bg-color="#FFFF0000">)"
+                            R"(<multiple_params param="900"/><multiple_params param="901"/>)"
+                            R"(<multiple_params param="902"/></grainshapescreen>)");
+    if (IsSkipped())
+        return;
+    RenderTree();
+    test::KeepFrameSnapshot(*mSurface, 200, 100, "grainshapescreen_frame");
+    // The Gaussian peaks at the middle, 10 px under the top (the 10 % margin); outside the plot it
+    // lies on the bottom margin.
+    EXPECT_GT(Strongest(100, 8, 12, Red), 200);
+    EXPECT_GT(Strongest(1, 88, 92, Red), 200);
+    EXPECT_TRUE(ColourIs(Pixel(100, 3), juce::Colours::black)) << "nothing above the curve";
+    const int high = Pixel(100, 20).getRed();
+    const int low = Pixel(100, 80).getRed();
+    EXPECT_GT(high, low) << "the fill fades towards the bottom";
+    EXPECT_LT(high, 100) << "at most 30 % of the colour";
+
+    mRows.clear();
+    mRows[910] = {FakeParameter::Kind::Continuous, "Shape", 0, 0.0f, 0.0f, {}};
+    Build<LfoShapeScreen>(R"(<lfoscreen title="w" x="0" y="0" w="200" h="100" fg-color="#FF0000FF" draw-glow="0">)"
+                          R"(<multiple_params param="910" title="Shape"/></lfoscreen>)");
+    RenderTree();
+    test::KeepFrameSnapshot(*mSurface, 200, 100, "lfoscreen_frame");
+    // A sine from its minimum: the bottom of the 80 % band at the left, its top half way across.
+    EXPECT_GT(Strongest(2, 86, 92, Blue), 180);
+    EXPECT_GT(Strongest(100, 8, 12, Blue), 180);
+}
+
+TEST_F(ShapeFrames, CircularBandsAndFeedbackTrace)
+{
+    std::string params;
+    for (int j = 0; j < 6; ++j)
+    {
+        mRows[920 + j] = {FakeParameter::Kind::Continuous, "Band", 0, 1.0f, 0.0f, {}};
+        params += "<multiple_params param=\"" + std::to_string(920 + j) + "\" title=\"Band" + std::to_string(j) + "\"/>";
+    }
+    Build<CircularBandsViewer>(R"(<circular-bands-view title="w" x="0" y="0" w="200" h="100" nb-bands="6" )"
+                               R"(curve-color="#FF00FF00">)" +
+                               params + "</circular-bands-view>");
+    if (IsSkipped())
+        return;
+    RenderTree();
+    test::KeepFrameSnapshot(*mSurface, 200, 100, "circularbands_frame");
+    // All bands at 1: a ring of radius 46 around the centre, its fill brighter at the rim.
+    EXPECT_GT(Strongest(100, 2, 6, Green), 200);
+    const int rim = Pixel(100, 10).getGreen();
+    const int centre = Pixel(100, 50).getGreen();
+    EXPECT_GT(rim, centre + 60) << rim << " / " << centre;
+    EXPECT_GT(centre, 0);
+    EXPECT_TRUE(ColourIs(Pixel(10, 50), juce::Colours::black)) << "outside the ring";
+
+    mRows.clear();
+    mRows[930] = {FakeParameter::Kind::Data, "Feedback", 0, 0.0f, 0.0f, std::vector<std::uint8_t>(4, 0)};
+    auto& tracer = Build<FeedbackTracer>(
+        R"(<feedbacktracer title="w" x="0" y="0" w="200" h="50" param="930" feedback-history-size="100" )"
+        R"(line-thickness="3" line-thickness-relative-to-width="0" pretty="0"/>)");
+    std::int64_t now = 0;
+    tracer.GetShaderClock().SetSource([&now] { return now; });
+    tracer.AddSamples(std::vector<float>(100, 0.75f));
+    now = 20'000'000;
+    RenderTree();
+    test::KeepFrameSnapshot(*mSurface, 200, 50, "feedbacktracer_frame");
+    EXPECT_FLOAT_EQ(tracer.GetShaderClock().Seconds(), 0.02f);
+    // 0.75 on a unipolar trace: a quarter of the way up from the middle of 3 + 44 px, row 25 from the top.
+    for (const int x : {20, 100, 150})
+        EXPECT_GT(Strongest(x, 23, 27, Red), 180) << x;
+    EXPECT_TRUE(ColourIs(Pixel(100, 5), juce::Colours::black));
+    now = 60'000'000;
+    RenderTree();
+    EXPECT_FLOAT_EQ(tracer.GetShaderClock().Seconds(), 0.06f) << "the time follows the clock";
+}
+
+TEST_F(ShapeFrames, AShowingScopeDrawsSilenceOnceAndTheGlowingTraceAroundTheMiddle)
+{
+    mRows[940] = {FakeParameter::Kind::Data, "Stream", 0, 0.0f, 0.0f, std::vector<std::uint8_t>(8, 0)};
+    mRows[941] = {FakeParameter::Kind::Data, "Frequencies", 0, 0.0f, 0.0f, std::vector<std::uint8_t>(8, 0)};
+    auto& scope = Build<OpenGLOscilloscope>(R"(<opengl_oscilloscope title="w" x="0" y="0" w="200" h="100">)"
+                                            R"(<multiple_params param="940"/><multiple_params param="941"/>)"
+                                            R"(</opengl_oscilloscope>)");
+    if (IsSkipped())
+        return;
+    ASSERT_TRUE(scope.isShowing());
+    test::TestAudioStream stream(44100.0f);
+    stream.AppendSilence(20000);
+    std::int64_t now = 0;
+    scope.SetClock([&now] { return now; });
+    mBuilder->mTable.mStreams[940] = &stream;
+    scope.UpdateViewFromModel(940);
+    ASSERT_TRUE(scope.HasStream());
+    for (int tick = 0; tick < 3; ++tick)
+    {
+        now += 100'000'000;
+        scope.timerCallback();
+    }
+    EXPECT_EQ(scope.GetFramesDrawn(), 1) << "silence again is not drawn again";
+    stream.AppendSine(441.0f, 0.5f, 20000);
+    for (int tick = 0; tick < 3; ++tick)
+    {
+        now += 100'000'000;
+        scope.timerCallback();
+    }
+    EXPECT_GE(scope.GetFramesDrawn(), 2);
+    RenderTree();
+    test::KeepFrameSnapshot(*mSurface, 200, 100, "opengl_oscilloscope_frame");
+    int lit = 0;
+    for (int y = 0; y < 100; ++y)
+        lit = std::max(lit, static_cast<int>(Pixel(100, y).getGreen()));
+    EXPECT_GT(lit, 150) << "the trace crosses the middle column";
+    EXPECT_TRUE(ColourIs(Pixel(260, 50), juce::Colours::black)) << "nothing outside the scope";
+}
+
+} // namespace

@@ -1,0 +1,219 @@
+// The feedback tracer's compressed history (compression, trimming, the flat-history repaint, the
+// start while filling), its background colours and creation errors; the circular band viewer's
+// curve, level and band count.
+
+#include "jucecorvanelib/src/widgets/tests/helpers/PadChainGui.h"
+#include "jucecorvanelib/src/widgets/screens/CircularBandsViewer.h"
+#include "jucecorvanelib/src/widgets/screens/FeedbackTracer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <numeric>
+
+namespace Corvane::JuceCorvaneLib::test
+{
+namespace
+{
+
+class FeedbackTracerTest : public PadChainGui
+{
+protected:
+    FeedbackTracer& Tracer(const std::string& attributes)
+    {
+        AddData(500, "Feedback", std::vector<std::uint8_t>(8, 0));
+        BuildOrFail(R"(<feedbacktracer title="F" x="0" y="0" w="200" h="50" param="500" )" + attributes + "/>");
+        return Find<FeedbackTracer>("F");
+    }
+    static float Runs(const FeedbackTracer& tracer)
+    {
+        float sum = 0.0f;
+        for (const FeedbackTracer::Point& p : tracer.GetHistory())
+            sum += p.mRun;
+        return sum;
+    }
+};
+
+TEST_F(FeedbackTracerTest, CompressesStraightRunsAndTrimsTheOldest)
+{
+    FeedbackTracer& tracer = Tracer(R"(feedback-history-size="10")");
+    const std::vector<float> first{0.3f, 0.3f, 0.9f};
+    tracer.AddSamples(first);
+    ASSERT_EQ(tracer.GetHistory().size(), 3u);
+    EXPECT_EQ(tracer.GetHistory()[0].mRun, 0.0f);
+    EXPECT_EQ(tracer.GetHistory()[0].mValue, 0.3f);
+    EXPECT_EQ(tracer.GetHistory()[1].mRun, 2.0f) << "{1, a}, then the second equal sample merged into it";
+    EXPECT_EQ(tracer.GetHistory()[2].mValue, 0.9f);
+    EXPECT_EQ(tracer.GetReceivedCount(), 3u);
+
+    // A ramp: runs of at most 8 collinear samples.
+    FeedbackTracer& ramp = Tracer(R"(feedback-history-size="10")");
+    std::vector<float> samples(10);
+    std::iota(samples.begin(), samples.end(), 0.0f);
+    ramp.AddSamples(samples);
+    ASSERT_EQ(ramp.GetHistory().size(), 4u);
+    EXPECT_EQ(ramp.GetHistory()[2].mRun, 8.0f);
+    EXPECT_EQ(Runs(ramp), 10.0f);
+    // Three more: the cut falls inside the first long segment, whose start moves along it.
+    ramp.AddSamples(std::vector<float>{10.0f, 11.0f, 12.0f});
+    EXPECT_EQ(ramp.GetReceivedCount(), 10u);
+    EXPECT_EQ(ramp.GetHistory().front().mRun, 0.0f);
+    EXPECT_NEAR(ramp.GetHistory().front().mValue, 2.0f, 1e-5f);
+    EXPECT_EQ(ramp.GetHistory()[1].mRun, 6.0f);
+    EXPECT_EQ(Runs(ramp), 10.0f);
+
+    // A batch longer than the history keeps its newest samples.
+    std::vector<float> big(25);
+    std::iota(big.begin(), big.end(), 100.0f);
+    ramp.AddSamples(big);
+    EXPECT_EQ(ramp.GetReceivedCount(), 10u);
+    EXPECT_EQ(Runs(ramp), 10.0f);
+    EXPECT_EQ(ramp.GetHistory().front().mValue, 115.0f);
+    EXPECT_EQ(ramp.GetHistory().back().mValue, 124.0f);
+}
+
+TEST_F(FeedbackTracerTest, AFlatFullHistoryRepaintsOnce)
+{
+    FeedbackTracer& tracer = Tracer(R"(feedback-history-size="40")");
+    const std::vector<float> flat(10, 0.5f);
+    const int before = tracer.GetRepaintRequests();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(tracer.AddSamples(flat)) << "still filling: " << i;
+    EXPECT_TRUE(tracer.AddSamples(flat)) << "full and flat for the first time";
+    EXPECT_EQ(tracer.GetFlatValue(), 0.5f);
+    EXPECT_FALSE(tracer.AddSamples(flat)) << "the same flat history again";
+    EXPECT_FALSE(tracer.AddSamples(flat));
+    EXPECT_EQ(tracer.GetRepaintRequests(), before + 4);
+    EXPECT_TRUE(tracer.AddSamples(std::vector<float>(10, 0.6f))) << "a change repaints";
+    EXPECT_EQ(tracer.GetFlatValue(), -1.0f);
+}
+
+TEST_F(FeedbackTracerTest, TheTraceStartsPartWayWhileFillingAndDecodesItsData)
+{
+    FeedbackTracer& tracer = Tracer(R"(feedback-history-size="100" feedback-data-type="byte")");
+    tracer.AddSamples(std::vector<float>(30, 0.75f));
+    EXPECT_GE(tracer.BuildVertices(200.0f, 50.0f), 1);
+    EXPECT_EQ(tracer.GetVertices()[0], std::floor(0.7f * 200.0f));
+    EXPECT_EQ(tracer.GetVertices().size() % 2, 0u);
+
+    // Bytes through the parameter: one sample per byte, value / 255.
+    FeedbackTracer& bytes = Tracer(R"(feedback-history-size="100" feedback-data-type="byte")");
+    mBuilder->mTable.SetData(500, std::vector<std::uint8_t>{255, 255, 0});
+    EXPECT_EQ(bytes.GetReceivedCount(), 3u);
+    EXPECT_NEAR(bytes.GetHistory().front().mValue, 1.0f, 1e-6f);
+    EXPECT_EQ(bytes.GetHistory().back().mValue, 0.0f);
+
+    // Without a size: the data parameter's byte length; floats decode four bytes each.
+    FeedbackTracer& floats = Tracer("");
+    EXPECT_EQ(floats.GetHistorySize(), 8u);
+    const float values[] = {0.25f, 0.5f};
+    std::vector<std::uint8_t> raw(sizeof values + 1);
+    std::memcpy(raw.data(), values, sizeof values);
+    mBuilder->mTable.SetData(500, raw);
+    EXPECT_EQ(floats.GetReceivedCount(), 2u) << "the trailing byte is no sample";
+}
+
+TEST_F(FeedbackTracerTest, BackgroundColoursFallBackToTheGraduationColour)
+{
+    FeedbackTracer& tracer =
+        Tracer(R"(feedback-history-size="10" bipolar="1" graduation-color="#FF20C040" line-thickness="1")");
+    const juce::Image shown = DrawWidget(tracer);
+    KeepWidgetSnapshot(shown, "feedback_tracer_background");
+    EXPECT_EQ(shown.getPixelAt(1, 20).getARGB(), 0xFF20C040u) << "grid lines in the graduation colour";
+    EXPECT_EQ(shown.getPixelAt(100, 25).getARGB(), 0xFF20C040u) << "the centre line too";
+    tracer.AddSamples(std::vector<float>{0.5f});
+    ASSERT_TRUE(DeclarativeUI::CallSlot<void(int)>(tracer, "ShowFeedback", 0));
+    EXPECT_TRUE(tracer.GetHistory().empty()) << "hiding drops the history";
+    const juce::Image hidden = DrawWidget(tracer);
+    EXPECT_NEAR(hidden.getPixelAt(100, 25).getAlpha(), 128, 1) << "the centre line dims to half while hidden";
+}
+
+TEST_F(FeedbackTracerTest, CreationErrors)
+{
+    AddData(500, "Feedback", std::vector<std::uint8_t>(8, 0));
+    struct Case
+    {
+        const char* attributes;
+        const char* error;
+    };
+    for (const Case& c : {Case{R"(feedback-data-type="Byte")", "F: feedback-data-type unknown: Byte"},
+                          Case{R"(horizontal-grid="0")", "F: horizontal-grid must be at least 1"},
+                          Case{R"(vertical-grid="256")", "too big"}})
+    {
+        const std::string error = Build(std::string(R"(<feedbacktracer title="F" x="0" y="0" w="200" h="50" )"
+                                                    R"(param="500" )") +
+                                        c.attributes + "/>");
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+}
+
+class CircularBandsTest : public PadChainGui
+{
+protected:
+    CircularBandsViewer& Viewer(int bands, float value)
+    {
+        std::string params;
+        for (int j = 0; j < bands; ++j)
+        {
+            AddContinuous(600 + j, "Band", value);
+            params += "<multiple_params param=\"" + std::to_string(600 + j) + "\" title=\"Band" + std::to_string(j) +
+                      "\"/>";
+        }
+        BuildOrFail(R"(<circular-bands-view title="C" x="0" y="0" w="200" h="100" nb-bands=")" +
+                    std::to_string(bands) + R"(">)" + params + "</circular-bands-view>");
+        return Find<CircularBandsViewer>("C");
+    }
+    static void ExpectCircle(const CircularBandsViewer& viewer, float radius)
+    {
+        for (const GLPoint& p : viewer.GetCurve())
+            EXPECT_NEAR(p.getDistanceFrom({100.0f, 50.0f}), radius, radius * 0.01f + 0.05f);
+    }
+};
+
+TEST_F(CircularBandsTest, EqualBandsDrawACircleAndTheMeanSetsTheLevel)
+{
+    CircularBandsViewer& low = Viewer(4, 0.0f);
+    low.Rebuild();
+    EXPECT_EQ(low.GetCurve().size(), 81u) << "20 points per band and the closing one";
+    ExpectCircle(low, 0.035f * 100.0f);
+    EXPECT_EQ(low.GetLevel(), 0.0f);
+    EXPECT_EQ(CircularBandsViewer::AlphaByte(low.GetLevel()), 0);
+
+    CircularBandsViewer& high = Viewer(6, 1.0f);
+    high.Rebuild();
+    ExpectCircle(high, 0.46f * 100.0f);
+    EXPECT_EQ(high.GetLevel(), 1.0f);
+    EXPECT_EQ(CircularBandsViewer::AlphaByte(0.8f * CircularBandsViewer::Eased(high.GetLevel())), 204);
+
+    // One band up: the curve bulges its way (band 0 lies just counter-clockwise of straight down).
+    SetFromModel(600, 1.0f);
+    for (int j = 1; j < 6; ++j)
+        SetFromModel(600 + j, 0.0f);
+    EXPECT_TRUE(high.IsDirty());
+    high.Rebuild();
+    const float a = high.GetAngles()[0];
+    const GLPoint tip = high.GetCurve().front();
+    EXPECT_NEAR(tip.x, 100.0f + 46.0f * std::sin(a), 1e-3f);
+    EXPECT_NEAR(tip.y, 50.0f - 46.0f * std::cos(a), 1e-3f);
+}
+
+TEST_F(CircularBandsTest, BandCount)
+{
+    std::string params;
+    for (int j = 0; j < 4; ++j)
+    {
+        AddContinuous(600 + j, "Band");
+        params += "<multiple_params param=\"" + std::to_string(600 + j) + "\" title=\"Band" + std::to_string(j) + "\"/>";
+    }
+    BuildOrFail(R"(<circular-bands-view title="C" x="0" y="0" w="100" h="100" nb-bands="4.9">)" + params +
+                "</circular-bands-view>");
+    EXPECT_EQ(Find<CircularBandsViewer>("C").GetAngles().size(), 4u);
+    EXPECT_NEAR(Find<CircularBandsViewer>("C").GetAngles()[0], juce::MathConstants<float>::pi / 4.0f, 1e-6f);
+    const std::string error =
+        Build(R"(<circular-bands-view title="C" x="0" y="0" w="100" h="100" nb-bands="3"></circular-bands-view>)");
+    EXPECT_NE(error.find("C: You must have at least 4 bands"), std::string::npos) << error;
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib::test

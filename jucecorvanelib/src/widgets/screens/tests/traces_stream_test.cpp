@@ -1,0 +1,209 @@
+// The stream traces without a display: the history pulled through the stream seam, the columns'
+// values (interpolated below one sample per column, "min" and "middle" above it), the bipolar
+// silence band, "ShowStream", the envelope follower's threshold bar, and the creation errors.
+
+#include "jucecorvanelib/src/widgets/tests/helpers/PadChainGui.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/TestAudioStream.h"
+#include "jucecorvanelib/src/widgets/screens/StreamFeedbackTracer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace Corvane::JuceCorvaneLib::test
+{
+namespace
+{
+
+class StreamTraceTest : public PadChainGui
+{
+protected:
+    StreamFeedbackTracer& Tracer(const std::string& attributes, float rate)
+    {
+        AddData(800, "Audio", std::vector<std::uint8_t>(8, 0));
+        AddData(801, "Value", std::vector<std::uint8_t>(8, 0));
+        BuildOrFail(R"(<streamfeedbacktracer title="T" x="0" y="0" w="200" h="100" nb-audio-streams="1" )"
+                    R"(nb-val-streams="1" )" +
+                    attributes +
+                    R"(><multiple_params param="800" title="AudioStream0"/>)"
+                    R"(<multiple_params param="801" title="ValStream0"/></streamfeedbacktracer>)");
+        mAudio.mRate = mValue.mRate = rate;
+        mBuilder->mTable.mStreams[800] = &mAudio;
+        mBuilder->mTable.mStreams[801] = &mValue;
+        auto& tracer = Find<StreamFeedbackTracer>("T");
+        tracer.UpdateAfterChildrenLoading();
+        return tracer;
+    }
+    TestAudioStream mAudio;
+    TestAudioStream mValue;
+};
+
+TEST_F(StreamTraceTest, ColumnsBelowOneSamplePerColumnAreInterpolated)
+{
+    // One second at 100 Hz over 200 columns: half a sample per column (still one sample per pull step).
+    StreamFeedbackTracer& tracer = Tracer(R"(nb-seconds-shown="1")", 100.0f);
+    EXPECT_EQ(tracer.GetSampleRate(), 100.0f);
+    EXPECT_EQ(tracer.SamplesPerColumn(), 1u);
+    mAudio.mSamples.assign(100, 0.5f);
+    mValue.mSamples.assign(150, 0.25f);
+    tracer.Pull();
+    tracer.BuildGeometry();
+    const StreamFeedbackTracer::Stream& audio = tracer.GetStreams()[0];
+    EXPECT_EQ(mValue.Unread(), 0u);
+    ASSERT_EQ(audio.mPoints.size(), 400u);
+    const float usable = 90.0f;
+    EXPECT_NEAR(audio.mPoints[0].y, 0.5f * usable, 1e-4f);
+    EXPECT_NEAR(audio.mPoints[100].y, 0.5f * usable, 1e-4f);
+    EXPECT_LT(audio.mPoints[199].y, 0.5f * usable) << "samples past the end count as 0";
+    EXPECT_EQ(audio.mGeometry.size(), 401u) << "closed envelope";
+    EXPECT_NEAR(tracer.GetStreams()[1].mPoints[100].y, 0.25f * usable, 1e-4f)
+        << "the value stream advanced by the same 100 samples; its other 50 wait";
+}
+
+TEST_F(StreamTraceTest, MinAndMiddleOfTheColumnsSamples)
+{
+    for (const char* computing : {"min", "middle"})
+    {
+        StreamFeedbackTracer& tracer =
+            Tracer(std::string(R"(nb-seconds-shown="1" ValStream0-value-computing-type=")") + computing + "\"",
+                   2000.0f);
+        for (int i = 0; i < 2000; ++i)
+        {
+            mValue.mSamples.push_back(i % 2 == 0 ? 0.2f : 0.8f);
+            mAudio.mSamples.push_back(0.0f);
+        }
+        tracer.Pull();
+        tracer.BuildGeometry();
+        const float expected = std::string(computing) == "min" ? 0.2f : 0.5f;
+        EXPECT_NEAR(tracer.GetStreams()[1].mPoints[50].y, expected * 90.0f, 1e-3f) << computing;
+    }
+}
+
+TEST_F(StreamTraceTest, PulledColumnsScrollAndTheOthersStayAsAFullBuildDrawsThem)
+{
+    // One second at 2000 Hz over 200 columns: 10 samples per column.
+    const auto signal = [](int i) { return 0.5f + 0.4f * std::sin(static_cast<float>(i) * 0.013f); };
+    StreamFeedbackTracer& tracer = Tracer(R"(nb-seconds-shown="1")", 2000.0f);
+    int written = 0;
+    const auto pull = [&](int samples) {
+        for (int i = 0; i < samples; ++i, ++written)
+        {
+            mAudio.mSamples.push_back(signal(written));
+            mValue.mSamples.push_back(1.0f - signal(written));
+        }
+        tracer.Pull();
+    };
+    pull(2000);
+    tracer.BuildGeometry();
+    EXPECT_EQ(tracer.GetStreams()[0].mComputedColumns, 200u) << "a full history";
+    for (int frame = 0; frame < 5; ++frame)
+    {
+        pull(40);
+        tracer.BuildGeometry();
+        EXPECT_EQ(tracer.GetStreams()[0].mComputedColumns, 4u) << "only the pulled columns";
+    }
+    std::vector<std::vector<GLPoint>> scrolled;
+    for (const StreamFeedbackTracer::Stream& stream : tracer.GetStreams())
+        scrolled.push_back(stream.mPoints);
+
+    ASSERT_TRUE(DeclarativeUI::CallSlot<void()>(tracer, "ClearDisplayBuffers"));
+    // The same last second again: every column computed from the samples.
+    written -= 2000;
+    pull(2000);
+    tracer.BuildGeometry();
+    EXPECT_EQ(tracer.GetStreams()[0].mComputedColumns, 200u);
+    for (std::size_t s = 0; s < scrolled.size(); ++s)
+    {
+        const std::vector<GLPoint>& full = tracer.GetStreams()[s].mPoints;
+        ASSERT_EQ(full.size(), scrolled[s].size());
+        for (std::size_t i = 0; i < full.size(); ++i)
+        {
+            EXPECT_FLOAT_EQ(full[i].x, scrolled[s][i].x) << s << " " << i;
+            EXPECT_FLOAT_EQ(full[i].y, scrolled[s][i].y) << s << " " << i;
+        }
+    }
+}
+
+TEST_F(StreamTraceTest, BipolarSilenceIsABandUnderTheMiddleAndShowStreamTakesTheLowByte)
+{
+    StreamFeedbackTracer& tracer = Tracer(R"(nb-seconds-shown="1" bipolar="1")", 100.0f);
+    tracer.BuildGeometry();
+    const StreamFeedbackTracer::Stream& audio = tracer.GetStreams()[0];
+    EXPECT_FLOAT_EQ(audio.mPoints[10].y, 50.0f);
+    EXPECT_FLOAT_EQ(audio.mPoints[399 - 10].y, 48.0f) << "the outline thickness below the middle";
+
+    ASSERT_TRUE(DeclarativeUI::CallSlot<void(int, int)>(tracer, "ShowStream", 1, 0));
+    EXPECT_FALSE(tracer.GetStreams()[1].mVisible);
+    ASSERT_TRUE(DeclarativeUI::CallSlot<void(int, int)>(tracer, "ShowStream", 1, 1));
+    EXPECT_TRUE(tracer.GetStreams()[1].mVisible);
+    ASSERT_TRUE(DeclarativeUI::CallSlot<void(int, int)>(tracer, "ShowStream", 1, 256));
+    EXPECT_FALSE(tracer.GetStreams()[1].mVisible) << "256 has a low byte of 0";
+    ASSERT_TRUE(DeclarativeUI::CallSlot<void(int, int)>(tracer, "ShowStream", 7, 0)) << "outside the streams";
+    EXPECT_TRUE(tracer.GetStreams()[0].mVisible);
+}
+
+TEST_F(StreamTraceTest, AValueThatNamesNoStreamReadsNothing)
+{
+    StreamFeedbackTracer& tracer = Tracer(R"(nb-seconds-shown="1")", 100.0f);
+    mBuilder->mTable.mStreams.erase(800);
+    mAudio.mSamples.assign(100, 0.5f);
+    mValue.mSamples.assign(100, 0.5f);
+    tracer.Pull();
+    EXPECT_FALSE(tracer.GetStreams()[0].mKnown);
+    EXPECT_EQ(mAudio.mReads, 0u);
+    tracer.BuildGeometry();
+    EXPECT_NEAR(tracer.GetStreams()[1].mPoints[50].y, 0.0f, 1e-4f) << "no stream moves alone";
+}
+
+TEST_F(StreamTraceTest, CreationErrors)
+{
+    AddData(800, "Audio", std::vector<std::uint8_t>(8, 0));
+    AddContinuous(802, "Level");
+    struct Case
+    {
+        std::string element;
+        const char* error;
+    };
+    const std::string audio = R"(<multiple_params param="800" title="AudioStream0"/>)";
+    for (const Case& c :
+         {Case{R"(<streamfeedbacktracer title="T" x="0" y="0" w="200" h="100"/>)",
+               "T: You must specify at least one stream"},
+          Case{R"(<streamfeedbacktracer title="T" x="0" y="0" w="200" h="100" nb-audio-streams="1" )"
+               R"(y-relative-padding="0.5">)" + audio + "</streamfeedbacktracer>",
+               "StreamFeedbackTracer: y-relative-padding attribute's value must be 0 <= x < 0.5, but is 0.500000"},
+          Case{R"(<streamfeedbacktracer title="T" x="0" y="0" w="200" h="100" nb-audio-streams="1">)"
+               R"(<multiple_params param="802" title="AudioStream0"/></streamfeedbacktracer>)",
+               "StreamFeedbackTracer : Level param must be a stream data."},
+          Case{R"(<env-follower-visualizer title="E" x="0" y="0" w="200" h="100">)"
+               R"(<multiple_params param="800" title="audio-in"/></env-follower-visualizer>)",
+               "Missing required parameter"}})
+    {
+        const std::string error = Build(c.element);
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+}
+
+TEST_F(StreamTraceTest, TheThresholdBar)
+{
+    AddData(800, "Audio", std::vector<std::uint8_t>(8, 0));
+    AddData(801, "Out", std::vector<std::uint8_t>(8, 0));
+    AddContinuous(802, "Threshold");
+    mExtraMappings[802] = MappingTools::PotardMapper(-60.0f, 0.0f, MappingTools::kMappingLinear, 1.0f);
+    BuildOrFail(R"(<env-follower-visualizer title="E" x="0" y="0" w="200" h="102">)"
+                R"(<multiple_params param="800" title="audio-in"/><multiple_params param="801" title="env-follower-out"/>)"
+                R"(<multiple_params param="802" title="threshold"/></env-follower-visualizer>)");
+    auto& follower = Find<EnvFollowerVisualizer>("E");
+    SetFromModel(802, 1.0f);
+    EXPECT_FLOAT_EQ(follower.GetThreshold(), 1.0f);
+    EXPECT_FLOAT_EQ(follower.ThresholdBarY(), 100.0f) << "0 dB: its lower edge at h - 2 x scale";
+    SetFromModel(802, (60.0f - 6.02f) / 60.0f);
+    EXPECT_NEAR(follower.ThresholdBarY(), 50.0f, 0.1f) << "-6.02 dB: half way";
+    ASSERT_TRUE(DeclarativeUI::CallSlot<void(int)>(follower, "DisplayEnvFollowerThreshold", -1));
+    EXPECT_FALSE(follower.IsShowingThreshold());
+    const int requests = follower.GetRepaintRequests();
+    SetFromModel(802, 0.5f);
+    EXPECT_EQ(follower.GetRepaintRequests(), requests) << "a hidden bar asks for no frame";
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib::test

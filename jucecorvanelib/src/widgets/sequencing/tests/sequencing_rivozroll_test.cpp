@@ -1,0 +1,444 @@
+// The rivoz roll built from GUI documents over data parameters: construction checks, what the
+// model shows (per drawing layer, in pixels), the signals, and the mouse and key editing with
+// the writes a release makes.
+
+#include "jucecorvanelib/src/widgets/tests/helpers/PadChainGui.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/SignalListen.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
+#include "jucecorvanelib/src/widgets/sequencing/RivozRoll.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+#include <tuple>
+
+namespace Corvane::JuceCorvaneLib::test
+{
+namespace
+{
+
+constexpr std::int32_t kRunning = 2000, kStep = 2001, kInStep = 2002, kNotes = 2003, kP1 = 2004, kP2 = 2005,
+                       kTrack = 2006, kPoly = 2007, kOnOff = 2008;
+const juce::Colour kDark{0xFF300000u}, kLight{0xFF003000u}, kInactive{0xFF000030u}, kLines{0xFF505050u},
+    kNote{0xFFC0C000u}, kEdited{0xFFFF00FFu}, kMarker{0xFF00FFFFu}, kPlayback{0xFFFF8000u};
+
+std::string Param(const char* role, std::int32_t id)
+{
+    return std::string("<multiple_params title=\"") + role + "\" param=\"" + std::to_string(id) + "\"/>";
+}
+std::string BaseParams()
+{
+    return Param("IsRunning", kRunning) + Param("PositionPointerCurrentStep", kStep) +
+           Param("PositionPointerInStep", kInStep) + Param("SequencerState", kNotes);
+}
+std::vector<std::uint8_t> Floats(const std::vector<float>& values)
+{
+    std::vector<std::uint8_t> bytes(values.size() * sizeof(float));
+    std::memcpy(bytes.data(), values.data(), bytes.size());
+    return bytes;
+}
+std::vector<float> FromBytes(const std::vector<std::uint8_t>& bytes)
+{
+    std::vector<float> values(bytes.size() / sizeof(float));
+    std::memcpy(values.data(), bytes.data(), values.size() * sizeof(float));
+    return values;
+}
+
+class RollGui : public PadChainGui
+{
+protected:
+    /// A roll "roll" of `rows` x `steps` over 160 x 80 pixels, with data grids for notes and
+    /// both values (rows x steps floats each) and the plain roles as table rows.
+    RivozRoll& Make(int rows, int steps, const std::string& attributes = "", const std::string& extraParams = "")
+    {
+        mRows = rows;
+        mSteps = steps;
+        const std::size_t grid = static_cast<std::size_t>(rows * steps) * sizeof(float);
+        for (const std::int32_t id : {kNotes, kP1, kP2})
+            if (!mRecorded)
+                AddData(id, "Grid" + std::to_string(id), std::vector<std::uint8_t>(grid, 0));
+        AddContinuous(kRunning, "Running");
+        AddContinuous(kStep, "Step");
+        AddContinuous(kInStep, "InStep");
+        AddDiscrete(kTrack, "TrackLength", steps, steps - 1);
+        AddContinuous(kOnOff, "OnOff", 1.0f);
+        if (mRecorded)
+            mPrepareBuilder = [grid](WidgetTestBuilder& builder) {
+                builder.mParameters.mRecordGestures = true;
+                for (const std::int32_t id : {kNotes, kP1, kP2})
+                    builder.mParameters.mDataSizes[id] = static_cast<int>(grid);
+            };
+        BuildOrFail(Xml(rows, steps, attributes,
+                        BaseParams() + Param("SequencerParam1State", kP1) + Param("SequencerParam2State", kP2) +
+                            Param("TrackLength", kTrack) + Param("OnOff", kOnOff) + extraParams));
+        mBuilder->mParameters.mJournal.clear();
+        return Find<RivozRoll>("roll");
+    }
+    static std::string Xml(int rows, int steps, const std::string& attributes, const std::string& params)
+    {
+        return "<pianoroll title=\"roll\" x=\"0\" y=\"0\" w=\"160\" h=\"80\" rows-count=\"" + std::to_string(rows) +
+               "\" steps-count=\"" + std::to_string(steps) + "\" " + attributes + ">" + params + "</pianoroll>";
+    }
+    /// Sets the note grid through the model: (row, column, length) triples.
+    void SetNotes(const std::vector<std::tuple<int, int, float>>& notes)
+    {
+        std::vector<float> cells(static_cast<std::size_t>(mRows * mSteps), 0.0f);
+        for (const auto& [row, column, length] : notes)
+            cells[static_cast<std::size_t>(column + row * mSteps)] = length;
+        mBuilder->mTable.SetData(kNotes, Floats(cells));
+    }
+    /// The note grid as the parameter holds it.
+    std::vector<float> Stored(std::int32_t id = kNotes) { return FromBytes(Row(id).mData); }
+    float NoteOf(const RivozRoll& roll, int row, int column) const { return roll.GetNotes().At(row, column); }
+    /// The centre of a cell (20 x 20 pixels in the 160 x 80 roll of 4 x 8).
+    juce::Point<float> Centre(const RivozRoll& roll, int row, int column, float dx = 0.5f) const
+    {
+        const float colW = 160.0f / static_cast<float>(roll.GetSteps());
+        const float rowH = 80.0f / static_cast<float>(roll.GetRows());
+        return {(static_cast<float>(column) + dx) * colW, (static_cast<float>(row) + 0.6f) * rowH};
+    }
+    /// Hover then press, drag and release.
+    void Gesture(RivozRoll& roll, juce::Point<float> from, juce::Point<float> to,
+                 juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
+    {
+        roll.mouseMove(At(roll, from.x, from.y, from.x, from.y, juce::ModifierKeys()));
+        Drag(roll, from, to, mods);
+    }
+    void HoverClick(RivozRoll& roll, juce::Point<float> at,
+                    juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
+    {
+        roll.mouseMove(At(roll, at.x, at.y, at.x, at.y, juce::ModifierKeys()));
+        Click(roll, at.x, at.y, mods);
+    }
+
+    int mRows = 0, mSteps = 0;
+    /// The grids go to journaling controllers instead of the table.
+    bool mRecorded = false;
+};
+
+std::string Colours()
+{
+    return "bg-dark=\"0xFF300000\" bg-light=\"0xFF003000\" col-inactive-color=\"0xFF000030\" "
+           "lines-color=\"0xFF505050\" steps-color=\"0xFFC0C000\" edited-note-color=\"0xFFFF00FF\" "
+           "track-length-color=\"0xFF00FFFF\" playback-line-color=\"0xFFFF8000\" ";
+}
+
+// ---- construction ------------------------------------------------------------------------------
+
+TEST_F(RollGui, ConstructionChecksRolesSizesConflictsAndCaps)
+{
+    AddData(kNotes, "Notes", std::vector<std::uint8_t>(4 * 8 * 4, 0));
+    AddData(kP1, "Short", std::vector<std::uint8_t>(12, 0));
+    AddData(kTrack, "Lengths", std::vector<std::uint8_t>(16, 0));
+    for (const std::int32_t id : {kRunning, kStep, kInStep, kPoly})
+        AddContinuous(id, "P");
+    const std::string grid = "rows-count=\"4\" steps-count=\"8\" ";
+    const auto roll = [](const std::string& attributes, const std::string& params) {
+        return "<pianoroll title=\"roll\" x=\"0\" y=\"0\" w=\"160\" h=\"80\" " + attributes + ">" + params +
+               "</pianoroll>";
+    };
+    const std::pair<std::string, std::string> cases[] = {
+        {roll(grid, BaseParams()), ""},
+        {roll(grid, Param("IsRunning", kRunning) + Param("SequencerState", kNotes)),
+         "Rivoz Roll : unable to find mandatory parameter(s) : IsRunning, PositionPointerCurrentStep, "
+         "PositionPointerInStep, SequencerState"},
+        {roll(grid, BaseParams() + Param("Velocity", kP1)), "roll : unsupported parameter Velocity"},
+        {roll(grid, BaseParams() + Param("SequencerParam1State", kP1)),
+         "Rivoz Roll : Parameter SequencerParam1State expected size is 128"},
+        {roll("rows-count=\"2\" steps-count=\"8\"", BaseParams()),
+         "Rivoz Roll : Parameter SequencerState expected size is 64"},
+        {roll(grid, BaseParams() + Param("SequencerPolyrhythm", kPoly)),
+         "Rivoz Roll Polyrhythm : Parameter TrackLength mandatory"},
+        {roll(grid, BaseParams() + Param("SequencerPolyrhythm", kPoly) + Param("TrackLength", kTrack)),
+         "Rivoz Roll : Parameter PositionPointerCurrentStep expected size is 16"},
+        {roll(grid + "free-draw=\"1\" multi-select=\"1\" max-steps-per-column=\"1\"", BaseParams()),
+         "roll : can't have both free-draw mode and multiselect"},
+        {roll(grid + "free-draw=\"1\"", BaseParams()), "roll : can't be both polyphonic and free-draw mode"},
+        {roll("rows-count=\"0\" steps-count=\"8\"", BaseParams()), "Rivoz Roll : rows-count out of range 0"},
+        {roll("rows-count=\"129\" steps-count=\"8\"", BaseParams()), "Rivoz Roll : rows-count out of range 129"},
+        {roll("rows-count=\"4\" steps-count=\"1025\"", BaseParams()), "Rivoz Roll : steps-count out of range 1025"},
+        {roll("rows-count=\"4x\" steps-count=\"abc\"", BaseParams()), "Rivoz Roll : steps-count out of range 0"},
+        {roll(grid + "max-steps-per-column=\"0\"", BaseParams()), "Rivoz Roll : max-steps-per-column out of range 0"},
+    };
+    for (const auto& [xml, expected] : cases)
+    {
+        const std::string error = Build(xml);
+        if (expected.empty())
+            EXPECT_EQ(error, "") << xml;
+        else
+            EXPECT_NE(error.find(expected), std::string::npos) << xml << "\n" << error;
+    }
+}
+
+// ---- model and drawing -------------------------------------------------------------------------
+
+TEST_F(RollGui, EachDrawingLayerShowsInItsPixels)
+{
+    RivozRoll& roll = Make(4, 8, Colours() + "color-key-rows=\"1\" ");
+    SetNotes({{2, 2, 2.0f}});
+    // A click on the note (no hover: the mode stays None) makes it the current cell.
+    Click(roll, 50.0f, 50.0f);
+    SetItem(kTrack, 4);
+    SetFromModel(kRunning, 1.0f);
+    SetFromModel(kStep, 3.0f / 7.0f);
+    const juce::Image image = Draw(roll);
+    KeepWidgetSnapshot(image, "sequencing_rivozroll_layers");
+
+    const juce::Colour dimmed(static_cast<std::uint8_t>(0x30 * 0.8333333f), 0, 0);
+    const struct
+    {
+        int x, y;
+        juce::Colour colour;
+        const char* what;
+    } pixels[] = {
+        {10, 10, kDark, "even beat"},
+        {90, 10, kLight, "odd beat"},
+        {10, 30, dimmed, "row 1 is A#: a black-key row at 5/6"},
+        {20, 10, kLines, "column line at trunc(1 x 20 + 0.5)"},
+        {10, 20, kLines, "row line"},
+        {50, 50, kNote, "note body"},
+        {40, 50, kEdited, "edit outline of the current note"},
+        {100, 10, kMarker, "track length 5 steps"},
+        {130, 10, kInactive, "after the track length"},
+        {60, 70, kPlayback, "playback line at step 3"},
+    };
+    for (const auto& p : pixels)
+        EXPECT_EQ(image.getPixelAt(p.x, p.y), p.colour) << p.what;
+
+    SetFromModel(kOnOff, 0.0f);
+    EXPECT_EQ(Draw(roll).getPixelAt(50, 50), kInactive) << "the sequencer off";
+}
+
+TEST_F(RollGui, HostileBlocksAreDrawnAndEditedWithinTheGrid)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float huge = 3.0e38f;
+    RivozRoll& roll = Make(4, 8);
+    SetNotes({{0, 0, huge}, {1, 2, nan}, {2, 3, -5.0f}, {3, 7, 1e9f}});
+    SetFromModel(kRunning, 1.0f);
+    SetFromModel(kStep, 1.0f);
+    EXPECT_EQ(Draw(roll).getPixelAt(150, 70), roll.GetAttributes().mSteps) << "a long last note is drawn";
+    for (const auto& [x, y] : {std::pair{10.0f, 10.0f}, std::pair{50.0f, 30.0f}, std::pair{150.0f, 70.0f}})
+    {
+        HoverClick(roll, {x, y});
+        Gesture(roll, {x, y}, {x - 30.0f, y + 20.0f});
+    }
+    EXPECT_FALSE(roll.MoveNote(3, 7, 3, 8, false, 0.0f));
+    EXPECT_TRUE(roll.AdjustParam2(0, 0, 0.5f)) << "over at most the grid's columns";
+}
+
+TEST_F(RollGui, StripesNeedFourStepsAndSpanBeats)
+{
+    for (const auto& [steps, stripes] : {std::pair{3, 0}, std::pair{6, 1}})
+    {
+        RivozRoll& roll = Make(2, steps, Colours());
+        const juce::Image image = Draw(roll);
+        const juce::Colour right = image.getPixelAt(150, 10);
+        EXPECT_EQ(right == kDark, stripes == 1) << steps << " steps";
+        if (stripes == 0)
+        {
+            EXPECT_EQ(right.getAlpha(), 0) << "nothing under the cells";
+        }
+    }
+}
+
+TEST_F(RollGui, ModelBlocksResetTheCurrentCellAndEqualPositionsStayQuiet)
+{
+    RivozRoll& roll = Make(4, 8);
+    SetNotes({{1, 1, 1.0f}});
+    Click(roll, 30.0f, 30.0f);
+    ASSERT_EQ(roll.GetCurrentCell(), (RollCell{1, 1}));
+    // The same block again through the roll's own controller: the note grid is copied anyway.
+    roll.UpdateViewFromModel(kNotes);
+    EXPECT_EQ(roll.GetCurrentCell(), RollCell{}) << "an equal block still resets the current cell";
+
+    std::vector<int> steps;
+    const auto connection = ListenTo<void(int)>(roll, "CurrentStepChanged", [&](int s) { steps.push_back(s); });
+    SetFromModel(kStep, 2.0f / 7.0f);
+    roll.UpdateViewFromModel(kStep);
+    EXPECT_EQ(steps, std::vector<int>{2}) << "an equal position emits nothing";
+}
+
+TEST_F(RollGui, PolyrhythmOffTakesTheLongestTrackAndWritesIt)
+{
+    AddData(kTrack, "Lengths", Floats({3, 7, 5, 2}));
+    AddData(kStep, "Steps", Floats({0, 0, 0, 0}));
+    AddData(kInStep, "In", Floats({0, 0, 0, 0}));
+    AddContinuous(kPoly, "Poly", 1.0f);
+    for (const std::int32_t id : {kNotes, kP1, kP2})
+        AddData(id, "Grid", std::vector<std::uint8_t>(4 * 8 * 4, 0));
+    AddContinuous(kRunning, "Running");
+    BuildOrFail(Xml(4, 8, "", BaseParams() + Param("TrackLength", kTrack) + Param("SequencerPolyrhythm", kPoly)));
+    RivozRoll& roll = Find<RivozRoll>("roll");
+    EXPECT_EQ(roll.GetTrackLengths(), (std::vector<float>{3, 7, 5, 2})) << "read at load, nothing written";
+    EXPECT_EQ(Stored(kTrack), (std::vector<float>{3, 7, 5, 2}));
+    SetFromModel(kPoly, 0.0f);
+    EXPECT_EQ(roll.GetTrackLengths(), (std::vector<float>{7, 7, 7, 7}));
+    EXPECT_EQ(Stored(kTrack), (std::vector<float>{7, 7, 7, 7}));
+}
+
+TEST_F(RollGui, ANoteWhoseValueShowsAsZeroIsNotDrawn)
+{
+    RivozRoll& roll = Make(4, 8, Colours() + "show-param-in-step=\"1\" ");
+    std::vector<float> p1(32, 0.0f);
+    p1[2 + 1 * 8] = 0.4f; // shown as 0 (rounded)
+    p1[2 + 2 * 8] = 0.6f; // shown as 1
+    mBuilder->mTable.SetData(kP1, Floats(p1));
+    SetNotes({{1, 2, 1.0f}, {2, 2, 1.0f}});
+    const juce::Image image = Draw(roll);
+    EXPECT_NE(image.getPixelAt(58, 30), kNote) << "value 0: no body";
+    EXPECT_EQ(image.getPixelAt(58, 50), kNote);
+}
+
+TEST_F(RollGui, TheEditedStepInfoNamesRowAndColumn)
+{
+    mRecorded = true;
+    RivozRoll& roll = Make(4, 16);
+    std::vector<std::string> infos;
+    const auto connection =
+        ListenTo<void(const std::string&)>(roll, "CurrentEditedStepInfo", [&](const std::string& s) { infos.push_back(s); });
+    Click(roll, 12.5f * 10.0f, 3.5f * 20.0f);
+    ASSERT_FALSE(infos.empty());
+    EXPECT_EQ(infos.back(), "[3,12]");
+}
+
+// ---- editing -----------------------------------------------------------------------------------
+
+TEST_F(RollGui, AClickAddsAOneStepNoteAndTheReleaseWritesEachGridOnceInOneGesture)
+{
+    mRecorded = true;
+    RivozRoll& roll = Make(4, 8, "param1-default-val=\"0.25\" param2-default-val=\"0.75\" ");
+    Click(roll, 50.0f, 30.0f);
+    EXPECT_EQ(NoteOf(roll, 1, 2), 1.0f);
+    EXPECT_EQ(roll.GetParam1().At(1, 2), 0.25f);
+    EXPECT_EQ(roll.GetParam2().At(1, 2), 0.75f);
+    const Journal expected{"begin 2003", "data 2003 128", "begin 2004", "data 2004 128", "begin 2005",
+                           "data 2005 128", "end 2003", "end 2004", "end 2005"};
+    Journal gestures;
+    for (const std::string& line : TakeGestures())
+        if (line.find("2006") == std::string::npos)
+            gestures.push_back(line);
+    EXPECT_EQ(gestures, expected);
+}
+
+TEST_F(RollGui, RightClicksAndRightDragsDelete)
+{
+    RivozRoll& roll = Make(4, 8);
+    SetNotes({{0, 0, 1.0f}, {0, 3, 2.0f}, {0, 6, 1.0f}, {2, 4, 1.0f}});
+    Click(roll, 130.0f, 10.0f, juce::ModifierKeys::rightButtonModifier);
+    EXPECT_EQ(Stored()[6], 0.0f) << "right click";
+    const juce::ModifierKeys right = juce::ModifierKeys::rightButtonModifier;
+    roll.mouseDown(At(roll, 10.0f, 10.0f, 10.0f, 10.0f, right));
+    for (const float x : {12.0f, 70.0f, 90.0f})
+        roll.mouseDrag(At(roll, x, 10.0f, 10.0f, 10.0f, right));
+    roll.mouseUp(At(roll, 90.0f, 10.0f, 10.0f, 10.0f, right));
+    EXPECT_EQ(Stored()[0], 0.0f);
+    EXPECT_EQ(Stored()[3], 0.0f) << "passed over";
+    EXPECT_EQ(Stored()[4 + 2 * 8], 1.0f) << "another row stays";
+}
+
+TEST_F(RollGui, ThePerColumnLimitRefusesASecondNoteAndAMoveIntoAFullColumn)
+{
+    RivozRoll& roll = Make(8, 8, "max-steps-per-column=\"1\" ");
+    SetNotes({{1, 2, 1.0f}, {5, 4, 1.0f}});
+    Click(roll, Centre(roll, 3, 2).x, Centre(roll, 3, 2).y);
+    EXPECT_EQ(NoteOf(roll, 3, 2), 0.0f) << "column 2 holds its one note";
+    Gesture(roll, Centre(roll, 5, 4), Centre(roll, 5, 2));
+    EXPECT_EQ(NoteOf(roll, 5, 4), 1.0f) << "the note stays";
+    EXPECT_EQ(NoteOf(roll, 5, 2), 0.0f);
+}
+
+TEST_F(RollGui, MovesStopAtTheLastStepAndAltCopies)
+{
+    RivozRoll& roll = Make(4, 8);
+    SetNotes({{1, 2, 2.0f}});
+    Gesture(roll, Centre(roll, 1, 2), Centre(roll, 1, 7));
+    EXPECT_EQ(roll.GetMouseMode(), RollMouseMode::Move);
+    EXPECT_EQ(NoteOf(roll, 1, 6), 2.0f) << "clamped to end on the last step";
+    EXPECT_EQ(NoteOf(roll, 1, 7), 0.0f);
+    EXPECT_FALSE(roll.MoveNote(1, 6, 1, 8, false, 0.0f)) << "outside the grid";
+    EXPECT_TRUE(roll.MoveNote(1, 6, 1, 7, false, 0.0f));
+    EXPECT_EQ(NoteOf(roll, 1, 6), 2.0f) << "a move past the last step is refused";
+
+    Gesture(roll, Centre(roll, 1, 6), Centre(roll, 3, 1),
+            juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier));
+    EXPECT_EQ(NoteOf(roll, 1, 6), 2.0f) << "Alt keeps the source";
+    EXPECT_EQ(NoteOf(roll, 3, 1), 2.0f);
+    EXPECT_EQ(Stored()[1 + 3 * 8], 2.0f);
+}
+
+TEST_F(RollGui, TheLeftEdgeDraggedPastTheEndLeavesTheShortestNote)
+{
+    for (const auto& [half, length, shortest] : {std::tuple{false, 3.0f, 1.0f}, std::tuple{true, 1.5f, 0.5f}})
+    {
+        RivozRoll& roll = Make(4, 8, half ? "length-in-half-steps=\"1\" " : "");
+        SetNotes({{0, 1, length}});
+        Gesture(roll, Centre(roll, 0, 1, 0.1f), Centre(roll, 0, 7));
+        const int start = 1 + static_cast<int>(std::ceil(length)) - 1;
+        EXPECT_EQ(NoteOf(roll, 0, start), shortest) << "half steps " << half;
+        EXPECT_EQ(NoteOf(roll, 0, 1), 0.0f);
+    }
+}
+
+TEST_F(RollGui, TheRightEdgeStretchesAndFreeDrawPutsOneNotePerColumn)
+{
+    {
+        RivozRoll& roll = Make(4, 8);
+        SetNotes({{0, 1, 1.0f}});
+        Gesture(roll, Centre(roll, 0, 1, 0.9f), Centre(roll, 0, 4));
+        EXPECT_EQ(NoteOf(roll, 0, 1), 4.0f);
+    }
+    RivozRoll& roll = Make(4, 8, "free-draw=\"1\" max-steps-per-column=\"1\" ");
+    const juce::Point<float> from = Centre(roll, 1, 0);
+    roll.mouseDown(At(roll, from.x, from.y, from.x, from.y));
+    for (const auto& [row, column] : {std::pair{1, 1}, std::pair{2, 2}, std::pair{0, 2}})
+    {
+        const juce::Point<float> to = Centre(roll, row, column);
+        roll.mouseDrag(At(roll, to.x, to.y, from.x, from.y));
+    }
+    roll.mouseUp(At(roll, Centre(roll, 0, 2).x, Centre(roll, 0, 2).y, from.x, from.y));
+    EXPECT_EQ(Stored()[1 + 1 * 8], 1.0f);
+    EXPECT_EQ(Stored()[2 + 2 * 8], 0.0f) << "the column's earlier note gave way";
+    EXPECT_EQ(Stored()[2 + 0 * 8], 1.0f);
+}
+
+TEST_F(RollGui, ExtendingLeftCutsTheEarlierNote)
+{
+    for (const int earlier : {0, 1})
+    {
+        RivozRoll& roll = Make(4, 8);
+        SetNotes({{2, earlier, 3.0f}, {2, 5, 1.0f}});
+        Gesture(roll, Centre(roll, 2, 5, 0.1f), Centre(roll, 2, 2, 0.5f));
+        EXPECT_EQ(NoteOf(roll, 2, earlier), static_cast<float>(2 - earlier)) << "cut where the edge starts";
+        EXPECT_EQ(NoteOf(roll, 2, 2), 4.0f);
+        EXPECT_EQ(NoteOf(roll, 2, 5), 0.0f);
+    }
+}
+
+TEST_F(RollGui, ALassoSelectsEachNoteOnceAndCtrlASelectsAll)
+{
+    RivozRoll& roll = Make(4, 8, "multi-select=\"1\" enable-select-all=\"1\" max-steps-per-column=\"4\" ");
+    SetNotes({{0, 1, 3.0f}, {1, 2, 1.0f}, {3, 6, 1.0f}});
+    Gesture(roll, Centre(roll, 0, 0), Centre(roll, 2, 3));
+    EXPECT_EQ(roll.GetSelection(), (std::vector<RollCell>{{0, 1}, {1, 2}})) << "each note once";
+    EXPECT_FALSE(roll.keyPressed(juce::KeyPress('a', juce::ModifierKeys::ctrlModifier, 0))) << "not handled";
+    EXPECT_EQ(roll.GetSelection().size(), 3u);
+}
+
+TEST_F(RollGui, WithoutStepEditDeleteRestoresTheDefaultsAndKeepsTheNotes)
+{
+    RivozRoll& roll = Make(4, 8, "enable-step-edit=\"0\" enable-del-key=\"1\" param1-default-val=\"0.5\" ");
+    std::vector<float> p1(32, 0.9f);
+    mBuilder->mTable.SetData(kP1, Floats(p1));
+    SetNotes({{1, 3, 2.0f}});
+    Click(roll, Centre(roll, 1, 4).x, Centre(roll, 1, 4).y);
+    ASSERT_EQ(roll.GetCurrentCell(), (RollCell{1, 3}));
+    EXPECT_TRUE(roll.keyPressed(juce::KeyPress(juce::KeyPress::deleteKey)));
+    EXPECT_EQ(Stored()[3 + 8], 2.0f) << "the note stays";
+    EXPECT_EQ(Stored(kP1)[3 + 8], 0.5f) << "its value is the default again";
+    EXPECT_FALSE(roll.keyPressed(juce::KeyPress(juce::KeyPress::deleteKey))) << "no current cell any more";
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib::test

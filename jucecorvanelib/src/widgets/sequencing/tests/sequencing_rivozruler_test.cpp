@@ -1,0 +1,103 @@
+// The rivoz ruler in a zoomable view: its key rows and labels, the hovered-note label that
+// takes a C label's place, the drags that scroll and zoom the content, and its required view.
+
+#include "jucecorvanelib/src/widgets/tests/helpers/PadChainGui.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
+#include "jucecorvanelib/src/widgets/lists/ZoomableComponent.h"
+#include "jucecorvanelib/src/widgets/sequencing/RivozRuler.h"
+
+#include "basictools/common/MidiNotes.h"
+
+#include <gtest/gtest.h>
+
+namespace Corvane::JuceCorvaneLib::test
+{
+namespace
+{
+
+const juce::Colour kBorder{0xFFFF0000u};
+
+class RulerGui : public PadChainGui
+{
+protected:
+    /// A 200 x 100 view "Z" over a 200 x 1280 content holding the 40 x 1280 ruler "R" (10 pixels a note).
+    RivozRuler& Make(const std::string& zoomable = "Z")
+    {
+        BuildOrFail("<zoomablecomponent title=\"Z\" x=\"0\" y=\"0\" w=\"200\" h=\"100\" attached_comp=\"Content\">"
+                    "<smartcomponent title=\"Content\" x=\"0\" y=\"0\" w=\"200\" h=\"1280\" check-bounds=\"0\">"
+                    "<pianoruler title=\"R\" x=\"0\" y=\"0\" w=\"40\" h=\"1280\" check-bounds=\"0\" border-color=\"0xFFFF0000\" "
+                    "zoomable-comp=\"" + zoomable + "\"/></smartcomponent></zoomablecomponent>");
+        return Find<RivozRuler>("R");
+    }
+    static juce::MouseEvent On(RivozRuler& ruler, juce::Point<float> at, juce::Point<float> down)
+    {
+        return DeclarativeUI::MouseOn(ruler, at, down);
+    }
+};
+
+TEST_F(RulerGui, RowsRunFromG8DownToCMinus2AndC3SitsOnTheLowerEdgeOfNote60)
+{
+    RivozRuler& ruler = Make();
+    EXPECT_EQ(MidiNoteName(ruler.NoteOfRow(0)), "G8");
+    EXPECT_EQ(MidiNoteName(ruler.NoteOfRow(127)), "C-2");
+    const juce::Image image = Draw(ruler);
+    KeepWidgetSnapshot(image, "sequencing_rivozruler");
+    EXPECT_EQ(image.getPixelAt(30, 5), juce::Colour(0xFFFFFFFFu)) << "G8 is white by default";
+    EXPECT_EQ(image.getPixelAt(30, 15), juce::Colour(0xFF000000u)) << "F#8 is black by default";
+    // Note 60 is row 67: its lower edge is y = 680, where C3 gets its label and a full line.
+    EXPECT_EQ(image.getPixelAt(5, 680), kBorder);
+    EXPECT_EQ(image.getPixelAt(5, 630), juce::Colour()) << "an F line covers the key half only";
+    EXPECT_EQ(image.getPixelAt(30, 630), kBorder);
+}
+
+TEST_F(RulerGui, AHoveredLabelReplacesTheCLabelItMeets)
+{
+    RivozRuler& ruler = Make();
+    ruler.SetHoveredNote(61);
+    const juce::Image image = Draw(ruler);
+    EXPECT_EQ(image.getPixelAt(5, 670), kBorder) << "the hovered note's line";
+    EXPECT_NE(image.getPixelAt(5, 680), kBorder) << "C3's label and full line gave way";
+    EXPECT_EQ(image.getPixelAt(30, 680), kBorder) << "its line over the keys stays";
+
+    DeclarativeUI::SignalSlotEntry slot;
+    ASSERT_TRUE(ruler.CreateSlot("SetHoveredNote") && ruler.GetSlot("SetHoveredNote", slot));
+    boost::any_cast<std::function<void(int)>>(slot.value)(-1);
+    EXPECT_EQ(ruler.GetHoveredNote(), -1);
+    EXPECT_EQ(Draw(ruler).getPixelAt(5, 680), kBorder) << "C3 is back";
+}
+
+TEST_F(RulerGui, DragsScrollDownAndZoomRightInAndLeftOut)
+{
+    RivozRuler& ruler = Make();
+    DeclarativeUI::SmartComponent& content = *ruler.GetZoomable()->GetAttachedComponent();
+    content.setTopLeftPosition(0, -100);
+    const juce::Point<float> p(20.0f, 200.0f);
+    ruler.mouseDown(On(ruler, p, p));
+    ruler.mouseDrag(On(ruler, p + juce::Point<float>(0.0f, 10.0f), p));
+    EXPECT_EQ(content.getY(), -90);
+
+    const struct
+    {
+        float dx;
+        float factor;
+    } zooms[] = {{10.0f, 1.1f}, {-10.0f, 0.9f}};
+    for (const auto& zoom : zooms)
+    {
+        const int before = content.getHeight();
+        const juce::Point<float> at(20.0f, 200.0f);
+        ruler.mouseDown(On(ruler, at, at));
+        ruler.mouseDrag(On(ruler, at + juce::Point<float>(zoom.dx, 0.0f), at));
+        EXPECT_EQ(content.getHeight(), static_cast<int>(static_cast<float>(before) * zoom.factor)) << zoom.dx;
+    }
+}
+
+TEST_F(RulerGui, TheZoomableViewMustBeOne)
+{
+    EXPECT_NE(Build("<smartcomponent title=\"Content\" x=\"0\" y=\"0\" w=\"200\" h=\"100\">"
+                    "<pianoruler title=\"R\" x=\"0\" y=\"0\" w=\"40\" h=\"100\" zoomable-comp=\"Content\"/></smartcomponent>")
+                  .find("Mandatory component Content has wrong type."),
+              std::string::npos);
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib::test

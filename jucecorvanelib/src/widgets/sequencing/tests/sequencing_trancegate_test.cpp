@@ -1,0 +1,176 @@
+// The trance-gate editor over its two 32-byte pattern parameters: the step count read from
+// "nb-steps", duplicating and rotating, clicks and drags that paint, tie, erase and revert, the
+// ring's hit test and the segment colours.
+
+#include "jucecorvanelib/src/widgets/tests/helpers/PadChainGui.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
+#include "jucecorvanelib/src/widgets/sequencing/TranceGateSequencerEditor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace Corvane::JuceCorvaneLib::test
+{
+namespace
+{
+
+constexpr std::int32_t kStepsId = 5000, kTiesId = 5001, kCountId = 5002, kCurrentId = 5003;
+const juce::Colour kOff{0xFF101010u}, kOn{0xFF0000FFu}, kHover{0xFF00FF00u}, kCurrentOn{0xFFFF0000u},
+    kCurrentOff{0xFF800000u};
+
+using Pattern = TranceGateSequencerEditor::Pattern;
+
+class TranceGateGui : public PadChainGui
+{
+protected:
+    /// A 200 x 200 editor "tg" of `count` steps (through "nb-steps" over 31 items).
+    TranceGateSequencerEditor& Make(int countItem, const std::string& params = "")
+    {
+        AddData(kStepsId, "Steps", std::vector<std::uint8_t>(32, 0));
+        AddData(kTiesId, "Ties", std::vector<std::uint8_t>(32, 0));
+        AddDiscrete(kCountId, "Count", 31, countItem);
+        AddDiscrete(kCurrentId, "Current", 32, 0);
+        BuildOrFail("<trance-gate-sequencer-editor title=\"tg\" x=\"0\" y=\"0\" w=\"200\" h=\"200\" "
+                    "step-off-color=\"0xFF101010\" step-on-color=\"0xFF0000FF\" step-hover-color=\"0xFF00FF00\" "
+                    "step-current-color-on=\"0xFFFF0000\" step-current-color-off=\"0xFF800000\">"
+                    "<multiple_params title=\"steps\" param=\"5000\"/><multiple_params title=\"ties\" param=\"5001\"/>"
+                    "<multiple_params title=\"nb-steps\" param=\"5002\"/>"
+                    "<multiple_params title=\"current-step\" param=\"5003\"/>" +
+                    params + "</trance-gate-sequencer-editor>");
+        return Find<TranceGateSequencerEditor>("tg");
+    }
+    /// The middle of step i's segment.
+    static juce::Point<float> Middle(const TranceGateSequencerEditor& tg, int step)
+    {
+        const float angle =
+            (static_cast<float>(step) + 0.5f) * juce::MathConstants<float>::twoPi / static_cast<float>(tg.GetStepCount());
+        return {100.0f + 88.0f * std::sin(angle), 100.0f - 88.0f * std::cos(angle)};
+    }
+    void SetPattern(std::int32_t id, const std::vector<std::uint8_t>& bytes)
+    {
+        std::vector<std::uint8_t> block(32, 0);
+        std::copy(bytes.begin(), bytes.end(), block.begin());
+        mBuilder->mTable.SetData(id, block);
+    }
+    std::vector<std::uint8_t> Stored(std::int32_t id, std::size_t count) { return {Row(id).mData.begin(), Row(id).mData.begin() + static_cast<std::ptrdiff_t>(count)}; }
+    void Press(TranceGateSequencerEditor& tg, int step, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
+    {
+        mDown = Middle(tg, step);
+        tg.mouseDown(At(tg, mDown.x, mDown.y, mDown.x, mDown.y, mods));
+    }
+    void DragTo(TranceGateSequencerEditor& tg, int step)
+    {
+        const juce::Point<float> p = Middle(tg, step);
+        tg.mouseDrag(At(tg, p.x, p.y, mDown.x, mDown.y));
+    }
+    void Release(TranceGateSequencerEditor& tg, int step)
+    {
+        const juce::Point<float> p = Middle(tg, step);
+        tg.mouseUp(At(tg, p.x, p.y, mDown.x, mDown.y));
+    }
+
+    juce::Point<float> mDown;
+};
+
+TEST_F(TranceGateGui, TheStepCountFollowsNbSteps)
+{
+    TranceGateSequencerEditor& tg = Make(0);
+    EXPECT_EQ(tg.GetStepCount(), 2u);
+    SetFromModel(kCountId, 1.0f);
+    EXPECT_EQ(tg.GetStepCount(), 32u);
+    SetItem(kCountId, 6);
+    EXPECT_EQ(tg.GetStepCount(), 8u);
+}
+
+TEST_F(TranceGateGui, DuplicatingDoublesUpToSixteenStepsAndRotatingShiftsThePattern)
+{
+    TranceGateSequencerEditor& tg = Make(6);
+    SetPattern(kStepsId, {1, 1, 0, 0, 0, 0, 1, 1});
+    SetPattern(kTiesId, {1, 0, 0, 0, 0, 0, 1, 1});
+    tg.DuplicateSequence();
+    EXPECT_EQ(tg.GetStepCount(), 16u);
+    EXPECT_EQ(Item(kCountId), 14);
+    EXPECT_EQ(Stored(kStepsId, 16), (std::vector<std::uint8_t>{1, 1, 0, 0, 0, 0, 1, 1, 1, 1, 0, 0, 0, 0, 1, 1}));
+    EXPECT_EQ(Stored(kTiesId, 16), (std::vector<std::uint8_t>{1, 0, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 1, 1}))
+        << "step 7 untied";
+    SetItem(kCountId, 15);
+    ASSERT_EQ(tg.GetStepCount(), 17u);
+    const std::vector<std::uint8_t> before = Row(kStepsId).mData;
+    tg.DuplicateSequence();
+    EXPECT_EQ(tg.GetStepCount(), 17u);
+    EXPECT_EQ(Row(kStepsId).mData, before);
+
+    SetItem(kCountId, 2);
+    ASSERT_EQ(tg.GetStepCount(), 4u);
+    SetPattern(kStepsId, {1, 0, 0, 1});
+    SetPattern(kTiesId, {});
+    tg.RotateLeft();
+    EXPECT_EQ(Stored(kStepsId, 5), (std::vector<std::uint8_t>{0, 0, 1, 1, 0}));
+    tg.RotateRight();
+    EXPECT_EQ(Stored(kStepsId, 4), (std::vector<std::uint8_t>{1, 0, 0, 1}));
+}
+
+TEST_F(TranceGateGui, AQuickClickTurnsAnOnStepOffAtRelease)
+{
+    TranceGateSequencerEditor& tg = Make(6);
+    SetPattern(kStepsId, {0, 0, 1});
+    Press(tg, 2);
+    EXPECT_EQ(tg.GetSteps()[2], 1) << "not yet";
+    Release(tg, 2);
+    EXPECT_EQ(Stored(kStepsId, 3), (std::vector<std::uint8_t>{0, 0, 0}));
+    Press(tg, 5);
+    Release(tg, 5);
+    EXPECT_EQ(Stored(kStepsId, 6)[5], 1) << "an off step turns on at the press";
+}
+
+TEST_F(TranceGateGui, ADragFromAnOnStepPaintsATiedRunAndDraggingBackReverts)
+{
+    TranceGateSequencerEditor& tg = Make(6);
+    SetPattern(kStepsId, {0, 0, 1});
+    Press(tg, 2);
+    DragTo(tg, 3);
+    DragTo(tg, 4);
+    EXPECT_EQ(Stored(kStepsId, 6), (std::vector<std::uint8_t>{0, 0, 1, 1, 1, 0}));
+    EXPECT_EQ(Stored(kTiesId, 6), (std::vector<std::uint8_t>{0, 0, 1, 1, 0, 0})) << "one tied run";
+    DragTo(tg, 3);
+    EXPECT_EQ(Stored(kStepsId, 6), (std::vector<std::uint8_t>{0, 0, 1, 1, 0, 0})) << "step 4 reverted";
+    DragTo(tg, 2);
+    EXPECT_EQ(Stored(kStepsId, 6), (std::vector<std::uint8_t>{0, 0, 1, 0, 0, 0}));
+    EXPECT_EQ(Stored(kTiesId, 6), (std::vector<std::uint8_t>{0, 0, 0, 0, 0, 0}));
+    Release(tg, 2);
+    EXPECT_EQ(tg.GetSteps()[2], 1) << "a drag is no click";
+}
+
+TEST_F(TranceGateGui, TheHoleMissesTheHitTestAndSegmentsShowTheirColours)
+{
+    TranceGateSequencerEditor& tg = Make(6);
+    EXPECT_FALSE(tg.hitTest(100, 100)) << "the ring's hole";
+    EXPECT_FALSE(tg.hitTest(2, 2)) << "a corner";
+    const juce::Point<float> middle = Middle(tg, 3);
+    EXPECT_TRUE(tg.hitTest(static_cast<int>(middle.x), static_cast<int>(middle.y)));
+
+    SetPattern(kStepsId, {1, 0, 1, 1});
+    SetPattern(kTiesId, {0, 0, 1});
+    SetItem(kCurrentId, 2);
+    tg.mouseMove(At(tg, Middle(tg, 5).x, Middle(tg, 5).y, 0, 0, juce::ModifierKeys()));
+    const juce::Image image = Draw(tg);
+    KeepWidgetSnapshot(image, "sequencing_trancegate");
+    const auto pixel = [&](int step) {
+        const juce::Point<float> p = Middle(tg, step);
+        return image.getPixelAt(static_cast<int>(p.x), static_cast<int>(p.y));
+    };
+    EXPECT_EQ(pixel(0), kOn);
+    EXPECT_EQ(pixel(1), kOff);
+    EXPECT_EQ(pixel(2), kCurrentOn) << "the current step over its run";
+    EXPECT_EQ(pixel(3), kOn) << "the rest of the tied run";
+    EXPECT_EQ(pixel(5), kHover);
+    // The gap between tied steps 2 and 3 is filled by their merged segment.
+    const float angle = 3.0f * juce::MathConstants<float>::twoPi / 8.0f;
+    EXPECT_EQ(image.getPixelAt(static_cast<int>(100.0f + 88.0f * std::sin(angle)),
+                               static_cast<int>(100.0f - 88.0f * std::cos(angle))),
+              kOn);
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib::test

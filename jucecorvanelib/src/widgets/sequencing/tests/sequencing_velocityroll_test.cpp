@@ -1,0 +1,110 @@
+// The velocity roll over a float roll's parameters: its sliders are found by name, shown by
+// their voice's pitch and step state, highlighted by clicks, and dragged together.
+
+#include "jucecorvanelib/src/widgets/tests/helpers/PadChainGui.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/SignalListen.h"
+#include "jucecorvanelib/src/widgets/sequencing/VelocityRollWithFloatParams.h"
+#include "jucecorvanelib/src/widgets/sliders/ISlider.h"
+
+#include <gtest/gtest.h>
+
+namespace Corvane::JuceCorvaneLib::test
+{
+namespace
+{
+
+constexpr std::int32_t kFirstId = 4000;
+constexpr int kSteps = 2, kVoices = 2;
+
+class VelocityRollGui : public PadChainGui
+{
+protected:
+    VelocityRollGui() : mLayout(ParamLayout::For(kSteps, kVoices)) {}
+
+    std::int32_t Id(std::int32_t index) const { return kFirstId + index; }
+    /// Builds "vr" with a slider per step and voice but the ones in `missing`; the builder's error.
+    std::string Make(const std::vector<int>& missing = {})
+    {
+        std::string xml = "<velocityroll title=\"vr\" x=\"0\" y=\"0\" w=\"200\" h=\"100\" steps-count=\"2\" "
+                          "max-steps-per-column=\"2\" edited-note-color=\"0xFFFF00FF\">";
+        const std::vector<std::string> names = mLayout.Names();
+        for (std::int32_t i = 0; i < mLayout.mSize; ++i)
+        {
+            xml += "<multiple_params title=\"" + names[static_cast<std::size_t>(i)] + "\" param=\"" +
+                   std::to_string(Id(i)) + "\"/>";
+            if (i >= mLayout.mFirstPitch && i < mLayout.mFirstLength)
+                AddDiscrete(Id(i), "P", 129, 128);
+            else if (i >= mLayout.mFirstLength && i < mLayout.mFirstVelocity)
+                AddDiscrete(Id(i), "L", 128, 1);
+            else if (i == mLayout.mTrackLength)
+                AddDiscrete(Id(i), "T", kSteps, kSteps - 1);
+            else
+                AddContinuous(Id(i), names[static_cast<std::size_t>(i)], 0.5f);
+        }
+        for (int q = 0; q < kSteps * kVoices; ++q)
+        {
+            if (std::find(missing.begin(), missing.end(), q) != missing.end())
+                continue;
+            const int step = q / kVoices, voice = q % kVoices;
+            xml += "<softbar title=\"vr_Slider_S" + std::to_string(step) + "_I" + std::to_string(voice) + "\" x=\"" +
+                   std::to_string(100 * step) + "\" y=\"0\" w=\"20\" h=\"100\" type=\"fader\" fader-size=\"10\" param=\"" +
+                   std::to_string(Id(mLayout.Velocity(step, voice))) + "\"/>";
+        }
+        return Build(xml + "</velocityroll>");
+    }
+    VelocityRollWithFloatParams& Roll() { return Find<VelocityRollWithFloatParams>("vr"); }
+    ISlider& Slider(int step, int voice) { return *Roll().GetSliders()[static_cast<std::size_t>(step * kVoices + voice)]; }
+
+    ParamLayout mLayout;
+};
+
+TEST_F(VelocityRollGui, AMissingSliderFailsTheBuild)
+{
+    EXPECT_NE(Make({3}).find("Missing sliders"), std::string::npos);
+}
+
+TEST_F(VelocityRollGui, ASliderShowsWhileItsVoiceHoldsANoteAsWideAsTheNote)
+{
+    ASSERT_EQ(Make(), "");
+    SetFromModel(Id(mLayout.StepState(1)), 1.0f);
+    SetItem(Id(mLayout.Pitch(1, 0)), 60);
+    SetItem(Id(mLayout.Length(1, 0)), 3);
+    EXPECT_TRUE(Slider(1, 0).isVisible());
+    EXPECT_EQ(Slider(1, 0).getWidth(), 200) << "two steps of 100 pixels";
+    EXPECT_FALSE(Slider(1, 1).isVisible()) << "pitch 128: no note";
+    SetItem(Id(mLayout.Pitch(1, 0)), 128);
+    EXPECT_FALSE(Slider(1, 0).isVisible());
+}
+
+TEST_F(VelocityRollGui, ClicksHighlightOneVoiceAndHighlightedSlidersDragTogether)
+{
+    ASSERT_EQ(Make(), "");
+    for (int step = 0; step < kSteps; ++step)
+    {
+        SetFromModel(Id(mLayout.StepState(step)), 1.0f);
+        SetItem(Id(mLayout.Pitch(step, 0)), 60);
+    }
+    VelocityRollWithFloatParams& roll = Roll();
+    std::vector<std::pair<int, int>> voices;
+    const auto connection =
+        ListenTo<void(int, int)>(roll, "CurentNoteChanged", [&](int s, int v) { voices.emplace_back(s, v); });
+    roll.onSmartComponentClicked(&Slider(1, 0), At(Slider(1, 0), 5, 50, 5, 50));
+    EXPECT_EQ(voices, (std::vector<std::pair<int, int>>{{-1, -1}, {1, 0}}));
+    voices.clear();
+    roll.onSmartComponentClicked(&Slider(1, 0), At(Slider(1, 0), 5, 50, 5, 50));
+    EXPECT_TRUE(voices.empty()) << "already highlighted";
+
+    roll.SetEditedNote(0, 0);
+    ASSERT_EQ(roll.GetHighlighted().size(), 2u);
+    const float before0 = Value(Id(mLayout.Velocity(0, 0)));
+    const float before1 = Value(Id(mLayout.Velocity(1, 0)));
+    ISlider& pressed = Slider(1, 0);
+    const juce::Point<float> from = pressed.GetSpanBounds(before1, 1.0f).getCentre();
+    Drag(pressed, from, from - juce::Point<float>(0.0f, 20.0f));
+    const float moved = Value(Id(mLayout.Velocity(1, 0))) - before1;
+    EXPECT_GT(moved, 0.0f) << "dragged up";
+    EXPECT_NEAR(Value(Id(mLayout.Velocity(0, 0))) - before0, moved, 1e-4f) << "the other highlighted one followed";
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib::test

@@ -1,0 +1,181 @@
+// The display features on sliders built by the real builder road: the ghost span, the
+// secondary parameter (modified press, double-click, marker, tooltip row), the cover at the
+// default value and the colour that varies with the value.
+
+#include "jucecorvanelib/src/widgets/sliders/features/WithHideOnDefaultValue.h"
+#include "jucecorvanelib/src/widgets/sliders/features/WithSecondaryParam.h"
+#include "jucecorvanelib/src/widgets/sliders/features/WithVaryingColor.h"
+#include "jucecorvanelib/src/widgets/sliders/tests/helpers/SliderFeatureFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using namespace Corvane;
+using namespace Corvane::JuceCorvaneLib;
+using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
+
+namespace
+{
+
+using DisplayFeatures = test::SliderFeatureFixture;
+
+const juce::ModifierKeys kShift(juce::ModifierKeys::shiftModifier | juce::ModifierKeys::leftButtonModifier);
+
+TEST_F(DisplayFeatures, TheGhostSpanRunsFromTheValueToTheGhostValue)
+{
+    ASSERT_EQ(Build(R"(<softbar title="s" w="200" h="20" param="200" horizontal="1" type="ghost"
+                        ghost-color="ffff00ff" bg-color="00000000" fg-color="00000000"/>)"),
+              "");
+    SetValue(200, 0.3f);
+    const juce::Colour ghost(0xffff00ffu);
+    Slider().SetGhostValue(0.0f, -1.0f);
+    const juce::Image none = Paint();
+
+    Slider().SetGhostValue(0.0f, 0.8f);
+    const juce::Image shown = Paint();
+    const auto isGhost = [&](juce::Colour c) {
+        return std::abs(c.getRed() - ghost.getRed()) <= 2 && std::abs(c.getBlue() - ghost.getBlue()) <= 2 &&
+               c.getGreen() <= 2 && c.getAlpha() >= 250;
+    };
+    EXPECT_TRUE(isGhost(shown.getPixelAt(110, 10))) << "inside 0.3 .. 0.8";
+    EXPECT_FALSE(isGhost(shown.getPixelAt(40, 10)));
+    EXPECT_FALSE(isGhost(shown.getPixelAt(180, 10)));
+    EXPECT_FALSE(isGhost(none.getPixelAt(110, 10)));
+}
+
+TEST_F(DisplayFeatures, AModifiedPressEditsTheSecondaryParameterWithThePlainSensitivity)
+{
+    const std::string element = R"(<softbar title="s" w="20" h="200" param="200" unbounded-drag="0" type="double"
+                                   sensitivity="0.01"><multiple_params param="201" title="secondary"/></softbar>)";
+    ASSERT_EQ(Build(element), "");
+    auto& feature = FeatureOf<WithSecondaryParam>();
+    EXPECT_EQ(feature.GetSecondaryId(), 201);
+
+    Slider().mouseDown(At(10, 100, 10, 100, kShift));
+    EXPECT_EQ(Slider().GetPaintedParamIndex(), 1) << "the secondary is shown while edited";
+    Slider().mouseDrag(At(10, 90, 10, 100, kShift));
+    EXPECT_FLOAT_EQ(Param(201).mValue, 0.1f);
+    EXPECT_FLOAT_EQ(Param(200).mValue, 0.0f);
+    std::vector<ParamInfoRow> rows;
+    Slider().FillParamInfoList(rows);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].mParamId, 201);
+    EXPECT_TRUE(rows[1].mHighlighted);
+    Slider().mouseUp(At(10, 90, 10, 100, kShift));
+    EXPECT_EQ(Slider().GetPaintedParamIndex(), 0);
+
+    // Control keeps the slider's own (fine) sensitivity.
+    const juce::ModifierKeys ctrl(juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::leftButtonModifier);
+    EXPECT_FLOAT_EQ(feature.GetDragSensitivity(At(0, 0, 0, 0, ctrl), 201), kNoDragSensitivity);
+    EXPECT_FLOAT_EQ(feature.GetDragSensitivity(At(0, 0, 0, 0), 201), 0.01f);
+
+    // A shift double-click resets the secondary parameter, not the main one.
+    Param(201).mValue = 0.9f;
+    Take();
+    Slider().mouseDoubleClick(At(10, 90, 10, 90, kShift));
+    const std::vector<std::string> journal = Take();
+    ASSERT_FALSE(journal.empty());
+    for (const std::string& line : journal)
+        EXPECT_EQ(line.find(" 200"), std::string::npos) << line;
+    EXPECT_NE(Param(201).mValue, 0.9f);
+
+    // Without a "secondary" title the slider is refused.
+    EXPECT_NE(Build(R"(<softbar title="s" param="200" type="double"/>)")
+                  .find("(s) WithSecondaryParam requires a multiple-param with title \"secondary\" "),
+              std::string::npos);
+}
+
+TEST_F(DisplayFeatures, ShowBothParamsKeepsTheMainPaintedAndFollowsTheSecondaryMarker)
+{
+    ASSERT_EQ(Build(R"(<softbar title="s" w="20" h="200" param="200" unbounded-drag="0" type="double"
+                        show-both-params="1" hide-secondary-tooltip="1">
+                        <multiple_params param="201" title="secondary"/></softbar>)"),
+              "");
+    auto& feature = FeatureOf<WithSecondaryParam>();
+    SetValue(201, 0.4f);
+    EXPECT_FLOAT_EQ(feature.mLastSecondaryValue, 0.4f);
+    SetValue(200, 0.7f);
+    EXPECT_FLOAT_EQ(feature.mLastSecondaryValue, 0.4f) << "only the secondary moves the marker";
+    Slider().mouseDown(At(10, 100, 10, 100, kShift));
+    EXPECT_EQ(Slider().GetPaintedParamIndex(), 0);
+    Slider().mouseUp(At(10, 100, 10, 100, kShift));
+    std::vector<ParamInfoRow> rows;
+    Slider().FillParamInfoList(rows);
+    EXPECT_EQ(rows.size(), 1u) << "no secondary row when hidden";
+}
+
+TEST_F(DisplayFeatures, TheCoverHidesTheDefaultInsideTheBorderExceptWhilePressed)
+{
+    ASSERT_EQ(Build(R"(<slider title="s" w="40" h="40" param="200" unbounded-drag="0" type="hiddenandvarying"
+                        hidding-color="ff123456" border="1" border-thickness="3" positive-color="ff000000"/>)"),
+              "");
+    Param(200).mDefault = 0.5f;
+    SetValue(200, 0.5f);
+    const juce::Colour cover(0xff123456u);
+    EXPECT_EQ(Paint().getPixelAt(20, 20), cover);
+    EXPECT_NE(Paint().getPixelAt(1, 1), cover) << "inside the border";
+
+    Slider().mouseDown(At(20, 20, 20, 20));
+    EXPECT_NE(Paint().getPixelAt(20, 20), cover) << "shown while pressed";
+    Slider().mouseUp(At(20, 20, 20, 20));
+    EXPECT_EQ(Paint().getPixelAt(20, 20), cover);
+
+    SetValue(200, 0.6f);
+    EXPECT_NE(Paint().getPixelAt(20, 20), cover);
+
+    // Component mode: transparent at the default, opaque elsewhere.
+    ASSERT_EQ(Build(R"(<slider title="s" w="40" h="40" param="200" type="hiddenandvarying" hide-component-mode="1"/>)"), "");
+    Param(200).mDefault = 0.5f;
+    SetValue(200, 0.5f);
+    EXPECT_FLOAT_EQ(Slider().getAlpha(), 0.0f);
+    SetValue(200, 0.2f);
+    EXPECT_FLOAT_EQ(Slider().getAlpha(), 1.0f);
+}
+
+TEST_F(DisplayFeatures, TheVaryingColourInItsTwoModes)
+{
+    // Alpha mode: origin 0.5, alphas 0.5 .. 1, so 0.75 gives 0.75.
+    ASSERT_EQ(Build(R"(<slider title="s" w="40" h="40" param="200" type="hiddenandvarying" bg-color="ff336699"/>)"), "");
+    SetValue(200, 0.75f);
+    EXPECT_EQ(Slider().Background().GetColour(), juce::Colour(0xbf336699u));
+    SetValue(200, 0.5f);
+    EXPECT_EQ(Slider().Background().GetColour().getAlpha(), 128);
+
+    // Colour mode.
+    ASSERT_EQ(Build(R"(<slider title="s" w="40" h="40" param="200" type="hiddenandvarying"
+                        neutral-color="ff808080" positive-color="ffff0000" negative-color="ff0000ff"/>)"),
+              "");
+    struct Case
+    {
+        float value;
+        juce::uint32 colour;
+    };
+    for (const Case& c : {Case{0.5f, 0xff808080u}, Case{1.0f, 0xffff0000u}, Case{0.25f, 0xff4040bfu}})
+    {
+        SetValue(200, c.value);
+        EXPECT_EQ(Slider().Background().GetColour().getARGB(), c.colour) << c.value;
+    }
+}
+
+TEST_F(DisplayFeatures, AlphaSettingsOutsideTheirRangesAreRefused)
+{
+    struct Case
+    {
+        const char* attributes;
+        const char* error;
+    };
+    for (const Case& c : {Case{R"(min-alpha="1.2")", "(s) WithVaryingColor: Invalid min alpha"},
+                          Case{R"(min-alpha="0.5" max-alpha="0.4")", "(s) WithVaryingColor: Invalid max alpha"},
+                          Case{R"(max-alpha="1.5")", "(s) WithVaryingColor: Invalid max alpha"},
+                          Case{R"(alpha-origin="-0.1")", "(s) WithVaryingColor: Invalid alpha origin"}})
+    {
+        const std::string error =
+            Build(std::string(R"(<slider title="s" param="200" type="hiddenandvarying" )") + c.attributes + "/>");
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.attributes << ": " << error;
+    }
+}
+
+} // namespace

@@ -1,0 +1,263 @@
+// The fader handle on sliders built by the real builder road: its size from the image, the
+// image and shape errors, glow, the handle band for hits and jumps, the stepped sensitivity,
+// the release position, the popup anchor, the colour slots and what it paints.
+
+#include "jucecorvanelib/src/widgets/sliders/features/WithFader.h"
+#include "jucecorvanelib/src/widgets/sliders/tests/helpers/SliderFeatureFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+using namespace Corvane;
+using namespace Corvane::JuceCorvaneLib;
+using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
+
+namespace
+{
+
+class FaderFeature : public test::SliderFeatureFixture
+{
+protected:
+    void SetUp() override
+    {
+        SliderFeatureFixture::SetUp();
+        WritePng(mTree.Path("handle.png"), 24, 60, juce::Colours::red);
+        WritePng(mTree.Path("wide.png"), 30, 60, juce::Colours::green);
+    }
+    /// A fader of 20 x 200 (vertical) on the recording parameter 200; the bare view paints nothing itself.
+    std::string Fader(const std::string& attributes, const std::string& view = "slider")
+    {
+        return Build("<" + view + R"( title="s" x="0" y="0" w="20" h="200" param="200" unbounded-drag="0" type="fader" )" +
+                     attributes + "/>");
+    }
+    WithFader& Feature() { return FeatureOf<WithFader>(); }
+};
+
+TEST_F(FaderFeature, TheHandleSizeComesFromTheImageAlongTheTravel)
+{
+    for (const char* view : {"softbar", "softknob"})
+    {
+        ASSERT_EQ(Fader(R"(fader-image="handle.png")", view), "") << view;
+        EXPECT_FLOAT_EQ(Feature().mSize, 60.0f) << view;
+        ASSERT_EQ(Fader(R"(fader-image="handle.png" horizontal="1")", view), "") << view;
+        EXPECT_FLOAT_EQ(Feature().mSize, 24.0f) << view;
+    }
+    // A hover image of another size is refused unless the size is given.
+    EXPECT_NE(Fader(R"(fader-image="handle.png" fader-image-hover="wide.png")")
+                  .find("The sizes of images fader-image and fader-image-hover do not match"),
+              std::string::npos);
+    ASSERT_EQ(Fader(R"(fader-image="handle.png" fader-image-hover="wide.png" fader-size="12")"), "");
+    EXPECT_FLOAT_EQ(Feature().mSize, 12.0f);
+}
+
+TEST_F(FaderFeature, EveryConfigurationErrorHasItsText)
+{
+    struct Case
+    {
+        const char* attributes;
+        const char* error;
+    };
+    for (const Case& c : {
+             Case{R"(fader-size="10" fader-shape="square")", "s: Fader shape square doesn't exist."},
+             Case{"", "Fader s needs a fader-image or a fader-size"},
+             Case{R"(fader-image="missing.png")", "Fader image missing.png doesn't exist."},
+             Case{R"(fader-size="10" fader-image-hover="handle.png")", "Fader s needs a fader-image to have a fader-image-hover"},
+             Case{R"(fader-size="10" fader-image-disabled="handle.png")",
+                  "Fader s needs a fader-image to have a fader-image-disabled"},
+             Case{R"(fader-image="handle.png" fader-image-disabled="gone.png")", "Fader hover image gone.png doesn't exists."},
+             Case{R"(fader-size="10" fader-with-text="1" fader-with-static-text="1")",
+                  "s: cannot have both fader-display-text and fader-display-static-text."},
+         })
+        EXPECT_NE(Fader(c.attributes).find(c.error), std::string::npos) << c.attributes << " gave " << Fader(c.attributes);
+}
+
+TEST_F(FaderFeature, GlowSizeSwitchesTheGlowOnUnlessTheFlagSaysOtherwise)
+{
+    struct Case
+    {
+        const char* attributes;
+        bool glow;
+        float size;
+    };
+    for (const Case& c : {Case{"", false, 17.0f}, Case{R"(fader-glow-size="10")", true, 10.0f},
+                          Case{R"(fader-glow-size="10" fader-glow="0")", false, 10.0f},
+                          Case{R"(fader-glow="1")", true, 17.0f}})
+    {
+        ASSERT_EQ(Fader(std::string(R"(fader-size="10" )") + c.attributes), "") << c.attributes;
+        EXPECT_EQ(Feature().mGlow, c.glow) << c.attributes;
+        EXPECT_FLOAT_EQ(Feature().mGlowSize, c.size) << c.attributes;
+    }
+}
+
+TEST_F(FaderFeature, ATransparentHandleWithoutImageIsNeitherDrawnNorHit)
+{
+    ASSERT_EQ(Fader(R"(fader-size="20" enable-hit-test="1")"), "");
+    SetValue(200, 0.5f);
+    const juce::Image image = Paint();
+    for (int y = 0; y < 200; y += 5)
+        EXPECT_EQ(image.getPixelAt(10, y).getAlpha(), 0) << y;
+    for (int y = 0; y < 200; y += 5)
+        EXPECT_FALSE(Feature().HitTest(10, y)) << y;
+
+    // With a colour, only the band hits and the handle is painted there.
+    ASSERT_EQ(Fader(R"(fader-size="20" fader-color="ffff0000" enable-hit-test="1" fader-hit-box-expand="4")"), "");
+    SetValue(200, 0.5f);
+    EXPECT_TRUE(Feature().HitTest(10, 100));
+    EXPECT_TRUE(Feature().HitTest(10, 88));  // the band grown by 4: 88 .. 112
+    EXPECT_FALSE(Feature().HitTest(10, 87));
+    EXPECT_EQ(Paint().getPixelAt(10, 100), juce::Colour(0xffff0000u));
+    EXPECT_EQ(Paint().getPixelAt(10, 80).getAlpha(), 0);
+}
+
+TEST_F(FaderFeature, AClickBesideTheBandJumpsInItsOwnGestureAndAClickInsideDrags)
+{
+    // A band of 40 at 0.9375 of 160 pixels of travel: 10 .. 50 from the top, so y = 50 is just outside.
+    ASSERT_EQ(Fader(R"(fader-size="40" fader-color="ffff0000")"), "");
+    SetValue(200, 0.9375f);
+    Take();
+    Slider().mouseDown(At(10, 50, 10, 50));
+    Slider().mouseUp(At(10, 50, 10, 50));
+    EXPECT_EQ(Take(), (std::vector<std::string>{"begin 200", "set 200 0.750000 notify", "end 200"}));
+
+    SetValue(200, 0.9375f);
+    Take();
+    Slider().mouseDown(At(10, 49, 10, 49));
+    EXPECT_TRUE(Take().empty()) << "inside the band the press only starts a drag";
+    Slider().mouseDrag(At(10, 59, 10, 49));
+    Slider().mouseUp(At(10, 59, 10, 49));
+    const std::vector<std::string> journal = Take();
+    ASSERT_EQ(journal.size(), 3u);
+    EXPECT_EQ(journal.front(), "begin 200");
+
+    ASSERT_EQ(Fader(R"(fader-size="40" fader-color="ffff0000" jump-to-mouse="0")"), "");
+    Slider().mouseDown(At(10, 50, 10, 50));
+    EXPECT_TRUE(Take().empty());
+}
+
+TEST_F(FaderFeature, SteppedVerticalFadersMoveHalfTheRangeOverTheHeight)
+{
+    ASSERT_EQ(Build(R"(<softbar title="s" w="20" h="200" param="200" unbounded-drag="0" type="fader" fader-size="10"/>)",
+                    [](WidgetTestBuilder& b) { b.mParameters.mItemCounts[200] = 5; }),
+              "");
+    EXPECT_FLOAT_EQ(Slider().GetEffectiveSensitivity(At(0, 0, 0, 0), 200), 0.0025f);
+    const juce::ModifierKeys ctrl(juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::leftButtonModifier);
+    EXPECT_FLOAT_EQ(Feature().GetDragSensitivity(At(0, 0, 0, 0, ctrl), 200), kNoDragSensitivity);
+    EXPECT_NE(Slider().GetEffectiveSensitivity(At(0, 0, 0, 0, ctrl), 200), 0.0025f);
+
+    // Continuous or horizontal: the slider's own.
+    ASSERT_EQ(Fader(R"(fader-size="10")"), "");
+    EXPECT_FLOAT_EQ(Feature().GetDragSensitivity(At(0, 0, 0, 0), 200), kNoDragSensitivity);
+}
+
+TEST_F(FaderFeature, TheReleasePositionFollowsTheAutomaticReset)
+{
+    struct Case
+    {
+        const char* attributes;
+        DragReleasePos position;
+    };
+    for (const Case& c : {Case{"", DragReleasePos::Value}, Case{R"(automatic-reset-ms="100")", DragReleasePos::Middle},
+                          Case{R"(drag-release-pos="click")", DragReleasePos::Click}})
+    {
+        ASSERT_EQ(Fader(std::string(R"(fader-size="10" )") + c.attributes), "") << c.attributes;
+        EXPECT_EQ(Slider().mDragReleasePos, c.position) << c.attributes;
+    }
+
+    // Forced: "value" for the press, back at the release.
+    ASSERT_EQ(Fader(R"(fader-size="10" drag-release-pos="click" fader-force-drag-release-pos="1")"), "");
+    Slider().mouseDown(At(10, 100, 10, 100));
+    EXPECT_EQ(Slider().mDragReleasePos, DragReleasePos::Value);
+    Slider().mouseUp(At(10, 100, 10, 100));
+    EXPECT_EQ(Slider().mDragReleasePos, DragReleasePos::Click);
+}
+
+TEST_F(FaderFeature, ThePopupIsAnchoredAtTheHandleWithTracking)
+{
+    ASSERT_EQ(Build(R"(<softbar title="s" w="200" h="20" param="200" horizontal="1" type="fader" fader-size="20"
+                        fader-padding-width="2" fader-tooltip-tracking="1"/>)"),
+              "");
+    SetValue(200, 0.5f);
+    EXPECT_EQ(Slider().GetPopupPosition(), juce::Point<int>(108, 10)); // band 90 .. 110, less the padding
+
+    ASSERT_EQ(Fader(R"(fader-size="20")"), "");
+    EXPECT_EQ(Feature().GetPopupPosition(), kUnsetPopupPosition);
+    EXPECT_EQ(Slider().GetPopupPosition(), Slider().SmartComponent::GetPopupPosition());
+}
+
+TEST_F(FaderFeature, ColourSlotsTakeHexadecimalTextAndKeepTheColourOnBadText)
+{
+    ASSERT_EQ(Fader(R"(fader-size="10" fader-color="ff112233")"), "");
+    struct Case
+    {
+        const char* slot;
+        const char* text;
+        juce::Colour WithFader::*member;
+        juce::uint32 expected;
+    };
+    for (const Case& c : {Case{"SetFaderColor", "zz", &WithFader::mColour, 0xff112233u},
+                          Case{"SetFaderColor", "ff00ff00", &WithFader::mColour, 0xff00ff00u},
+                          Case{"SetFaderColor", "", &WithFader::mColour, 0xff00ff00u},
+                          Case{"SetFaderHoverColor", "80ffffff", &WithFader::mHoverColour, 0x80ffffffu},
+                          Case{"SetFaderBorderColor", "ff0000ffjunk", &WithFader::mBorderColour, 0xff0000ffu},
+                          Case{"SetFaderHoverBorderColor", "-", &WithFader::mHoverBorderColour, 0x00000000u}})
+    {
+        ASSERT_TRUE(CallSlot<void(const std::string&)>(Slider(), c.slot, std::string(c.text))) << c.slot;
+        EXPECT_EQ((Feature().*c.member).getARGB(), c.expected) << c.slot << " " << c.text;
+    }
+    // An image slot with a file that does not exist keeps the handle as it was.
+    ASSERT_TRUE(CallSlot<void(const std::string&)>(Slider(), "SetFaderImage", std::string("nowhere.png")));
+    EXPECT_FALSE(Slider().GetImage(WithFader::kImageKey).isValid());
+    ASSERT_TRUE(CallSlot<void(const std::string&)>(Slider(), "SetFaderImage", std::string("handle.png")));
+    EXPECT_TRUE(Slider().GetImage(WithFader::kImageKey).isValid());
+}
+
+TEST_F(FaderFeature, ShapesAndArrowsArePainted)
+{
+    const std::filesystem::path font = "/usr/share/fonts-font-awesome/fonts/fontawesome-webfont.ttf";
+    if (std::filesystem::exists(font))
+    {
+        std::filesystem::create_directories(mTree.Path("fonts"));
+        std::filesystem::copy_file(font, mTree.Path("fonts/fontawesome-webfont.ttf"));
+    }
+    struct Case
+    {
+        const char* attributes;
+        juce::Point<int> filled;
+        juce::Point<int> empty;
+    };
+    for (const Case& c : {
+             Case{R"(fader-shape="rectangle" fader-padding-width="5")", {10, 100}, {2, 100}},
+             Case{R"(fader-shape="circle")", {10, 100}, {1, 91}},
+             Case{R"(fader-shape="moustache-box" fader-moustache-box-external-size="8")", {10, 100}, {2, 93}},
+         })
+    {
+        ASSERT_EQ(Fader(std::string(R"(fader-size="20" fader-color="ffff0000" )") + c.attributes), "") << c.attributes;
+        SetValue(200, 0.5f);
+        const juce::Image image = Paint();
+        EXPECT_EQ(image.getPixelAt(c.filled.x, c.filled.y), juce::Colour(0xffff0000u)) << c.attributes;
+        EXPECT_NE(image.getPixelAt(c.empty.x, c.empty.y), juce::Colour(0xffff0000u)) << c.attributes;
+    }
+
+    // Arrows above and below the handle, in their colour.
+    ASSERT_EQ(Fader(R"(fader-size="20" fader-color="ffff0000" fader-display-arrows="1" fader-arrows-color="ff00ff00")"), "");
+    SetValue(200, 0.5f);
+    const juce::Image image = Paint();
+    int above = 0;
+    int below = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 20; ++x)
+        {
+            const juce::Colour pixel = image.getPixelAt(x, y);
+            if (pixel.getGreen() > 128 && pixel.getRed() < 64)
+            {
+                above += y < 90 ? 1 : 0;
+                below += y >= 110 ? 1 : 0;
+            }
+        }
+    EXPECT_GT(above, 0);
+    EXPECT_GT(below, 0);
+}
+
+} // namespace

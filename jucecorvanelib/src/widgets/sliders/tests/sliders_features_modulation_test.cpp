@@ -1,0 +1,327 @@
+// The modulation display on sliders built by the real builder road: the range it draws from
+// the amount, which drags edit the amount, the amount's dead zones, the polarity and
+// assignment slots, its tooltip row, the colour slots' refusal, and a modulation manager that
+// registers the widget, rebinds its amount and assigns it.
+
+#include "jucecorvanelib/src/widgets/sliders/features/WithModulationDisplay.h"
+#include "jucecorvanelib/src/widgets/sliders/tests/helpers/SliderFeatureFixture.h"
+
+#include "basictools/tests/helpers/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using namespace Corvane;
+using namespace Corvane::JuceCorvaneLib;
+using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
+
+namespace
+{
+
+const juce::ModifierKeys kLeft(juce::ModifierKeys::leftButtonModifier);
+const juce::ModifierKeys kShiftLeft(juce::ModifierKeys::shiftModifier |
+                                    juce::ModifierKeys::leftButtonModifier);
+
+/// What the modulation manager does with a destination: registers it under its index, binds
+/// the amount entry to the selected source's amount parameter, refreshes it and tells whether
+/// the source modulates the widget.
+struct TestModulationManager
+{
+    void Register(ModulationManagerDest& dest, std::uint64_t index) { dest.SetDestinationIndex(index); }
+    void Select(ModulationManagerDest& dest, ISlider& slider, std::int32_t amountId, bool routed)
+    {
+        slider.SetParamIdAt(dest.GetModAmountParamIndex(), amountId);
+        slider.UpdateViewFromModel(amountId);
+        dest.SetHasModulation(routed);
+    }
+};
+
+class ModulationFeature : public test::SliderFeatureFixture
+{
+protected:
+    /// A horizontal bar of 200 x 20, the amount in parameter 205; `children` add parameters.
+    std::string Modulation(const std::string& extra = "", const std::string& children = "",
+                           const std::function<void(WidgetTestBuilder&)>& prepare = {})
+    {
+        return Build(R"(<softbar title="s" param="200" type="modulation" horizontal="1" w="200" h="20" )"
+                     R"(unbounded-drag="0" )" +
+                         extra + R"(><multiple_params param="205" title="mod-amount"/>)" + children +
+                         "</softbar>",
+                     prepare);
+    }
+    WithModulationDisplay& Feature() { return FeatureOf<WithModulationDisplay>(); }
+    void Assign() { ASSERT_TRUE(CallSlot<void(int)>(Slider(), "ShowHideModulation", 1)); }
+    /// The parameter a drag with these modifiers edits, as the mouse hook leaves it.
+    std::int32_t Edited(juce::ModifierKeys mods)
+    {
+        int id = 200;
+        Feature().OnMouseEvent(kSliderMouseDown, At(50, 10, 50, 10, mods), id);
+        return id;
+    }
+};
+
+TEST_F(ModulationFeature, TheRangeFollowsTheAmount)
+{
+    struct Case
+    {
+        const char* attributes;
+        float amount;
+        bool drawn;
+        float length;
+        juce::uint32 colour;
+    };
+    for (const Case& c :
+         {Case{"", 0.75f, true, 0.5f, 0xFFE88723u},
+          Case{R"(mod-reverse="1")", 0.75f, true, -0.5f, 0xFFE88723u},
+          Case{R"(mod-range-multiplier="0.5")", 0.25f, true, -0.25f, 0xFFE88723u},
+          Case{"", 0.5f, false, 0.0f, 0}, Case{R"(show-empty-amount="1")", 0.5f, true, 0.0f, 0xFFA0A0A0u}})
+    {
+        ASSERT_EQ(Modulation(c.attributes), "") << c.attributes;
+        SetValue(200, 0.2f);
+        SetValue(205, c.amount);
+        const std::string context = std::string(c.attributes) + " at " + std::to_string(c.amount);
+        EXPECT_FALSE(Feature().GetModulationSpan()) << context << ": not assigned, nothing";
+        Assign();
+        const auto span = Feature().GetModulationSpan();
+        ASSERT_EQ(span.has_value(), c.drawn) << context;
+        if (!span)
+            continue;
+        EXPECT_FLOAT_EQ(span->mStart, 0.2f) << context;
+        EXPECT_FLOAT_EQ(span->mLength, c.length) << context;
+        EXPECT_EQ(span->mColour, juce::Colour(c.colour)) << context;
+    }
+
+    // An assigned routing without an amount hides the feedback too; unassigned it shows.
+    ASSERT_EQ(Modulation(R"(feedback-color="ff00ff00" marker-size="6")",
+                         R"(<multiple_params param="206" title="feedback"/>)"),
+              "");
+    SetValue(206, 0.7f);
+    SetValue(205, 0.5f);
+    const auto hasGreen = [&]
+    {
+        const juce::Image image = Paint();
+        for (int x = 0; x < image.getWidth(); ++x)
+            for (int y = 0; y < image.getHeight(); ++y)
+                if (image.getPixelAt(x, y) == juce::Colour(0xFF00FF00u))
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(hasGreen());
+    Assign();
+    EXPECT_FALSE(hasGreen());
+
+    // An inactive routing takes the inactive colour.
+    ASSERT_EQ(Modulation(R"(mod-inactive-color="ff112233")",
+                         R"(<multiple_params param="208" title="mod-activated"/>)"),
+              "");
+    SetValue(205, 0.75f);
+    Assign();
+    EXPECT_EQ(Feature().GetModulationSpan()->mColour, juce::Colour(0xFF112233u));
+    SetValue(208, 1.0f);
+    EXPECT_EQ(Feature().GetModulationSpan()->mColour, juce::Colour(0xFFE88723u));
+}
+
+TEST_F(ModulationFeature, WhichDragEditsTheAmount)
+{
+    ASSERT_EQ(Modulation(), "");
+    EXPECT_EQ(Edited(kLeft), 200) << "not assigned";
+    Assign();
+    EXPECT_EQ(Edited(kLeft), 205) << "the empty amount mask is always held";
+    EXPECT_EQ(Edited(kShiftLeft), 200) << "the base click (Shift) wins";
+
+    // A real drag: 30 pixels to the right move the amount by 30 / 375, in one gesture.
+    SetValue(200, 0.2f);
+    SetValue(205, 0.6f);
+    Take();
+    Gesture({50, 10}, {{65, 10}, {80, 10}});
+    EXPECT_NEAR(Param(205).mValue, 0.6f + 30.0f / 375.0f, 1e-4);
+    EXPECT_EQ(Param(200).mValue, 0.2f);
+    const std::vector<std::string> journal = Take();
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "begin 205"), 1);
+    EXPECT_EQ(journal.back(), "end 205");
+
+    // Ctrl or the right button leaves the slider's own (reversed with "mod-reverse") sensitivity.
+    const juce::ModifierKeys ctrl(juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::leftButtonModifier);
+    EXPECT_EQ(Feature().GetDragSensitivity(At(0, 0, 0, 0, ctrl), 205), kNoDragSensitivity);
+    EXPECT_EQ(Feature().GetDragSensitivity(At(0, 0, 0, 0, kLeft), 200), kNoDragSensitivity);
+
+    ASSERT_EQ(Modulation(R"(mod-amount-click="alt" mod-base-click="any" mod-reverse="1")"), "");
+    Assign();
+    const juce::ModifierKeys alt(juce::ModifierKeys::altModifier | juce::ModifierKeys::leftButtonModifier);
+    EXPECT_EQ(Edited(kLeft), 200) << "the amount needs Alt";
+    EXPECT_EQ(Edited(alt), 205);
+    EXPECT_EQ(Feature().GetDragSensitivity(At(0, 0, 0, 0, alt), 205),
+              -WithModulationDisplay::kAmountSensitivity);
+    EXPECT_EQ(Feature().GetDragSensitivity(At(0, 0, 0, 0, ctrl), 205), -kNoDragSensitivity);
+}
+
+TEST_F(ModulationFeature, TheAmountSticksAtNoneAndAtTheRangeLimits)
+{
+    struct Case
+    {
+        float main;
+        float start;
+        float delta;
+        float value;
+        bool restart;
+    };
+    const std::vector<Case> cases = {
+        // Through the centre: held at 0.5 for the dead zone, re-anchored once it leaves.
+        {0.5f, 0.52f, -0.05f, 0.5f, false},
+        {0.5f, 0.52f, -0.2f, 0.395f, true},
+        {0.5f, 0.48f, 0.05f, 0.5f, false},
+        {0.5f, 0.5f, 0.005f, 0.505f, false},
+        {0.5f, 0.5f, 0.02f, 0.52f, true},
+        // At the main value 0.5 the range end reaches 1 at the amount 0.75 and holds there.
+        {0.5f, 0.7f, 0.1f, 0.75f, false},
+        {0.5f, 0.7f, 0.2f, 0.825f, true},
+        // ... and 0 at the amount 0.25.
+        {0.5f, 0.3f, -0.1f, 0.25f, false},
+        // A main value at an end of the scale has no range limit of its own.
+        {0.01f, 0.6f, 0.3f, 0.9f, false},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_EQ(Modulation(), "");
+        SetValue(200, c.main);
+        const AdjustedValue adjusted = Feature().AdjustValue(c.start, c.delta, 205);
+        const std::string context =
+            std::to_string(c.main) + ": " + std::to_string(c.start) + " + " + std::to_string(c.delta);
+        EXPECT_NEAR(adjusted.mValue, c.value, 1e-5) << context;
+        EXPECT_EQ(adjusted.mRestart, c.restart) << context;
+    }
+    EXPECT_EQ(Feature().AdjustValue(0.3f, 0.1f, 200).mValue, kNoAdjustedValue)
+        << "the main parameter is not its";
+    ASSERT_EQ(Modulation(R"(mod-dead-zone="0")"), "");
+    EXPECT_EQ(Feature().AdjustValue(0.52f, -0.05f, 205).mValue, kNoAdjustedValue) << "no dead zone";
+}
+
+TEST_F(ModulationFeature, SlotsTooltipAndSignal)
+{
+    ASSERT_EQ(Modulation(), "");
+    ISlider& slider = Slider();
+    Assign();
+    for (const auto& [slot, bipolar] :
+         {std::pair{"SetAmountBipolar", true}, std::pair{"SetAmountUnipolar", false}})
+    {
+        ASSERT_TRUE(CallSlot<void()>(slider, slot));
+        EXPECT_EQ(Feature().mAmountBipolar, bipolar) << slot;
+    }
+    SetValue(205, 0.75f);
+    ASSERT_TRUE(CallSlot<void(int)>(slider, "SetAmountPolarity", 1));
+    EXPECT_TRUE(Feature().GetModulationSpan()->mMirrored);
+    ASSERT_TRUE(CallSlot<void(int)>(slider, "SetAmountPolarity", 0));
+    EXPECT_FALSE(Feature().GetModulationSpan()->mMirrored);
+    ASSERT_TRUE(CallSlot<void(int)>(slider, "ShowHideModulation", 0));
+    EXPECT_FALSE(Feature().mAssigned);
+    EXPECT_EQ(slider.GetDisplayMode(), 0);
+
+    // Always on: assigned from the start and never unassigned.
+    ASSERT_EQ(Modulation(R"(mod-assign-always-on="1")"), "");
+    EXPECT_TRUE(Feature().mAssigned);
+    EXPECT_EQ(Slider().GetDisplayMode(), 2) << "the range replaces the slider's own span";
+    ASSERT_TRUE(CallSlot<void(int)>(Slider(), "ShowHideModulation", 0));
+    EXPECT_TRUE(Feature().mAssigned);
+
+    // The tooltip row: the amount's text, its sign turned by "mod-reverse".
+    for (const bool reverse : {false, true})
+    {
+        ASSERT_EQ(Modulation(reverse ? R"(mod-reverse="1" mod-color="ff445566")" : R"(mod-color="ff445566")"),
+                  "");
+        Param(205).mMapping = MappingTools::PotardMapper(-100.0f, 100.0f, MappingTools::kMappingLinear, 1.0f);
+        std::vector<ParamInfoRow> rows;
+        Feature().GetTooltipEntries(rows);
+        EXPECT_TRUE(rows.empty()) << "not assigned";
+        Assign();
+        for (const float amount : {0.25f, 0.75f, 0.5f})
+        {
+            SetValue(205, amount);
+            const std::string text = Slider().GetParamValueText(205);
+            std::string expected = text;
+            if (reverse && amount < 0.5f)
+                expected = text.substr(1);
+            else if (reverse && amount > 0.5f)
+                expected = "-" + text;
+            rows.clear();
+            Feature().GetTooltipEntries(rows);
+            ASSERT_EQ(rows.size(), 1u);
+            EXPECT_EQ(rows[0].mValueText, expected) << reverse << " " << amount;
+            EXPECT_EQ(rows[0].mParamId, 205);
+            EXPECT_EQ(rows[0].mTooltipName, "P205");
+            EXPECT_EQ(rows[0].mColour, juce::Colour(0xFF445566u));
+        }
+    }
+
+    // A colour slot text that is no number is logged and the colour kept.
+    LogCapture log({"gui"});
+    ASSERT_TRUE(CallSlot<void(const std::string&)>(Slider(), "SetModColor", std::string("red")));
+    ASSERT_TRUE(CallSlot<void(const std::string&)>(Slider(), "SetModHoverColor", std::string("")));
+    EXPECT_EQ(Feature().mModColour, juce::Colour(0xFF445566u));
+    EXPECT_EQ(Feature().mHoverColour, juce::Colour(0x00FFFFFFu));
+    EXPECT_TRUE(log.Contains("SetModColor: not a hexadecimal colour: 'red'"));
+    ASSERT_TRUE(CallSlot<void(const std::string&)>(Slider(), "SetModColor", std::string("ff010203")));
+    EXPECT_EQ(Feature().mModColour, juce::Colour(0xFF010203u));
+}
+
+TEST_F(ModulationFeature, TheManagerRegistersRebindsAndAssigns)
+{
+    ASSERT_EQ(Modulation(R"(use-dest-index-as-feedback-offset="1" feedback-data-size="4")",
+                         R"(<multiple_params param="206" title="feedback"/>)",
+                         [](WidgetTestBuilder& builder) { builder.mParameters.mDataSizes[206] = 16; }),
+              "");
+    ISlider& slider = Slider();
+    auto& dest = dynamic_cast<ModulationManagerDest&>(slider);
+    EXPECT_EQ(dest.GetModAmountParamIndex(), 1);
+    EXPECT_EQ(dest.GetSecondaryParamIndex(), -1);
+    EXPECT_EQ(dest.GetNeutralModAmount(), 0.5f);
+    SignalRecorder signals;
+    signals.Connect(slider, "HasModulation");
+
+    TestModulationManager manager;
+    manager.Register(dest, 2);
+    EXPECT_EQ(Feature().mEffectiveOffset, 8u) << "the destination's four bytes of feedback";
+    EXPECT_EQ(Feature().mAssignedByteIndex, 2u);
+
+    // The selected source's amount (305) replaces the widget's and modulates it.
+    Param(205).mValue = 0.75f;
+    manager.Select(dest, slider, 305, true);
+    EXPECT_TRUE(Feature().mAssigned);
+    EXPECT_EQ(Feature().GetAmountId(), 305);
+    EXPECT_EQ(Edited(kLeft), 305) << "drags now edit the source's amount";
+    EXPECT_FLOAT_EQ(Feature().GetModulationSpan()->mLength, 0.5f);
+    // A source without a routing to the widget.
+    manager.Select(dest, slider, 306, false);
+    EXPECT_FALSE(Feature().mAssigned);
+    EXPECT_EQ(signals.events,
+              (std::vector<std::string>{"HasModulation(1)", "HasModulation(1)", "HasModulation(0)"}));
+
+    // With the assignment as data, the destination's byte tells; a byte beyond the data does not.
+    ASSERT_EQ(
+        Modulation(
+            R"(use-assign-param-as-data="1")",
+            R"(<multiple_params param="206" title="feedback"/><multiple_params param="207" title="assigned"/>)",
+            [](WidgetTestBuilder& builder) { builder.mParameters.mDataSizes[207] = 4; }),
+        "");
+    auto& other = dynamic_cast<ModulationManagerDest&>(Slider());
+    EXPECT_EQ(other.GetAssignedParamIndex(), 3);
+    Param(207).mData = {0, 0, 1, 0};
+    for (const auto& [index, shown] : {std::pair{2u, true}, std::pair{1u, false}, std::pair{9u, false}})
+    {
+        manager.Register(other, index);
+        Slider().UpdateViewFromModel(207);
+        EXPECT_EQ(Feature().mVisible, shown) << index;
+    }
+}
+
+TEST_F(ModulationFeature, MissingAmountFails)
+{
+    EXPECT_NE(Build(R"(<softbar title="s" param="200" type="modulation"/>)")
+                  .find("(s) : WithModulationDisplay requires a multiple-param with title \"mod-amount\" "),
+              std::string::npos);
+    EXPECT_NE(Modulation(R"(mod-amount-click="shift+hyper")").find("hyper"), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,145 @@
+// The highlighted region on sliders built by the real builder road: created by a double-click
+// or for another widget, its ends dragged apart by at least the gap, removed once, each write
+// one gesture of the region's data parameter; and the region parameter's size check.
+
+#include "jucecorvanelib/src/widgets/sliders/features/WithHighlightedRegion.h"
+#include "jucecorvanelib/src/widgets/sliders/tests/helpers/SliderFeatureFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace Corvane;
+using namespace Corvane::JuceCorvaneLib;
+using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
+
+namespace
+{
+
+using Region = WithHighlightedRegion::Region;
+
+class RegionFeature : public test::SliderFeatureFixture
+{
+protected:
+    /// A slider with its region in 8 bytes of parameter 203; editing on through parameter 204.
+    std::string Highlighted(int regionSize = 8)
+    {
+        return Build(R"(<softbar title="s" param="200" type="highlight" h="250" unbounded-drag="0">)"
+                     R"(<multiple_params param="203" title="highlighted-region"/>)"
+                     R"(<multiple_params param="204" title="highlight-edit"/></softbar>)",
+                     [&](WidgetTestBuilder& builder) { builder.mParameters.mDataSizes[203] = regionSize; });
+    }
+    Region Stored()
+    {
+        std::array<float, 2> ends{};
+        std::memcpy(ends.data(), Param(203).mData.data(), sizeof(ends));
+        return {ends[0], ends[1]};
+    }
+    void Store(Region region)
+    {
+        const std::array<float, 2> ends{region.first, region.second};
+        std::memcpy(Param(203).mData.data(), ends.data(), sizeof(ends));
+        Slider().UpdateViewFromModel(203);
+    }
+    WithHighlightedRegion& Feature() { return FeatureOf<WithHighlightedRegion>(); }
+    void DoubleClick()
+    {
+        int id = 200;
+        Slider().HandleMouseEvent(kSliderDoubleClick, At(20, 100, 20, 100), id);
+    }
+    /// The region parameter's writes and gestures since the last call.
+    std::vector<std::string> RegionJournal()
+    {
+        std::vector<std::string> lines;
+        for (const std::string& line : mBuilder->mParameters.mJournal)
+            if (line.find(" 203") != std::string::npos && line.rfind("create", 0) != 0)
+                lines.push_back(line);
+        mBuilder->mParameters.mJournal.clear();
+        return lines;
+    }
+};
+
+void ExpectRegion(Region actual, Region expected, const std::string& context)
+{
+    EXPECT_NEAR(actual.first, expected.first, 1e-5) << context;
+    EXPECT_NEAR(actual.second, expected.second, 1e-5) << context;
+}
+
+TEST_F(RegionFeature, ADoubleClickOrAnotherWidgetCreatesTheRegion)
+{
+    struct Case
+    {
+        bool byDoubleClick;
+        float value;
+        Region region;
+    };
+    for (const Case& c : {Case{true, 0.3f, {0.3f, 0.55f}}, Case{true, 0.8f, {0.95f, 1.0f}},
+                          Case{false, 0.3f, {0.3f, 0.55f}}, Case{false, 0.8f, {0.8f, 1.0f}}})
+    {
+        ASSERT_EQ(Highlighted(), "");
+        Store(WithHighlightedRegion::kNoRegion);
+        SetValue(204, 1.0f);
+        SetValue(200, c.value);
+        RegionJournal();
+        if (c.byDoubleClick)
+            DoubleClick();
+        else
+            Feature().AddDefaultHighlight();
+        const std::string context = std::string(c.byDoubleClick ? "double-click" : "default") + " at " +
+                                    std::to_string(c.value);
+        ExpectRegion(Stored(), c.region, context);
+        EXPECT_EQ(RegionJournal(), (std::vector<std::string>{"begin 203", "data 203 8", "end 203"})) << context;
+    }
+    // With a region already there the default one changes nothing.
+    SetValue(200, 0.1f);
+    Feature().AddDefaultHighlight();
+    EXPECT_TRUE(RegionJournal().empty());
+}
+
+TEST_F(RegionFeature, DraggedEndsKeepTheGapAndSwitchingEndsRestarts)
+{
+    ASSERT_EQ(Highlighted(), "");
+    Store({0.3f, 0.5f});
+    SetValue(204, 1.0f);
+    // The high end down to 0.02 pushes the low end to 0: (0, 0.05).
+    Gesture({20, 100}, {{20, 160}, {20, 220}});
+    ExpectRegion(Stored(), {0.0f, 0.05f}, "high end down");
+    // The low end (Shift) up past the top: (0.95, 1).
+    const juce::ModifierKeys shift(juce::ModifierKeys::shiftModifier | juce::ModifierKeys::leftButtonModifier);
+    Store({0.3f, 0.5f});
+    RegionJournal();
+    Gesture({20, 240}, {{20, 120}, {20, 5}}, shift);
+    ExpectRegion(Stored(), {0.95f, 1.0f}, "low end up");
+    const std::vector<std::string> journal = RegionJournal();
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "begin 203"), 1) << "one gesture for the press";
+    EXPECT_EQ(journal.back(), "end 203");
+    EXPECT_EQ(Param(200).mValue, 0.0f) << "the main value stays";
+}
+
+TEST_F(RegionFeature, RemovingWritesOnceAndEditingNeedsItsParameter)
+{
+    ASSERT_EQ(Highlighted(), "");
+    Store({0.3f, 0.5f});
+    RegionJournal();
+    ASSERT_TRUE(CallSlot<void()>(Slider(), "RemoveHighlight"));
+    ASSERT_TRUE(CallSlot<void()>(Slider(), "RemoveHighlight"));
+    EXPECT_EQ(RegionJournal(), (std::vector<std::string>{"begin 203", "data 203 8", "end 203"}));
+    ExpectRegion(Stored(), WithHighlightedRegion::kNoRegion, "removed");
+
+    // Editing off: a double-click is the slider's own, and the region stays absent.
+    SetValue(204, 0.0f);
+    DoubleClick();
+    ExpectRegion(Stored(), WithHighlightedRegion::kNoRegion, "edit off");
+    EXPECT_NE(Highlighted(16).find("WithHighlightedRegion: highlighted-region parameter must be a data of size 8. "
+                                   "(min value & max value)s"),
+              std::string::npos);
+    EXPECT_NE(Build(R"(<softbar title="s" param="200" type="highlight"/>)")
+                  .find("WithHighlightedRegion: Can't find highlighted-region parameter for component s"),
+              std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,324 @@
+// The slider's mouse gestures: one host gesture per press, wheel step or reset glide; the guard
+// and the MIDI-learn claim; release targets; double-click resets; the wheel's filters; the
+// automatic reset and the hover animation.
+
+#include "jucecorvanelib/src/widgets/sliders/tests/helpers/SliderTestTools.h"
+
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace Corvane::JuceCorvaneLib;
+using namespace Corvane::JuceCorvaneLib::test;
+
+namespace
+{
+
+using Journal = std::vector<std::string>;
+
+/// Only the gesture and value lines of a journal.
+Journal Writes(const Journal& journal)
+{
+    Journal writes;
+    for (const std::string& line : journal)
+        if (line.rfind("begin", 0) == 0 || line.rfind("end", 0) == 0 || line.rfind("set", 0) == 0)
+            writes.push_back(line);
+    return writes;
+}
+
+/// Collapses the value lines: "set 7" whatever the value.
+Journal Shape(const Journal& journal)
+{
+    Journal shape;
+    for (std::string line : Writes(journal))
+    {
+        if (line.rfind("set", 0) == 0)
+            line = line.substr(0, line.find(' ', 4));
+        shape.push_back(line);
+    }
+    return shape;
+}
+
+/// A parent that records the wheel events it receives.
+struct WheelParent : juce::Component
+{
+    void mouseWheelMove(const juce::MouseEvent&, const juce::MouseWheelDetails&) override { ++mWheels; }
+    int mWheels = 0;
+};
+
+juce::MouseWheelDetails Wheel(float deltaY, bool smooth = false, bool inertial = false)
+{
+    juce::MouseWheelDetails wheel{};
+    wheel.deltaX = 0.0f;
+    wheel.deltaY = deltaY;
+    wheel.isReversed = false;
+    wheel.isSmooth = smooth;
+    wheel.isInertial = inertial;
+    return wheel;
+}
+
+class SliderGestures : public SliderFixture
+{
+protected:
+    SliderGestures() { mGenerator.mRecordGestures = true; }
+
+    juce::MouseEvent WheelEvent(int milliseconds, juce::ModifierKeys mods = {})
+    {
+        auto source = juce::Desktop::getInstance().getMainMouseSource();
+        return juce::MouseEvent(source, {10, 10}, mods, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, mSlider.get(), mSlider.get(),
+                                juce::Time(milliseconds), {10, 10}, juce::Time(milliseconds), 0, false);
+    }
+};
+
+TEST_F(SliderGestures, APressIsOneGestureWhateverTheWrites)
+{
+    Make({}, {7}, 0.2f);
+    mSlider->mouseDown(At(100, 150, 100, 150));
+    mSlider->mouseDrag(At(100, 140, 100, 150));
+    mSlider->mouseDrag(At(100, 130, 100, 150));
+    mSlider->mouseUp(At(100, 130, 100, 150));
+    EXPECT_EQ(Shape(Take()), (Journal{"begin 7", "set 7", "set 7", "end 7"}));
+}
+
+TEST_F(SliderGestures, DestructionMidDragEndsTheGesture)
+{
+    Make({}, {7}, 0.2f);
+    mSlider->mouseDown(At(100, 150, 100, 150));
+    mSlider->mouseDrag(At(100, 140, 100, 150));
+    mSlider.reset();
+    const Journal journal = Take();
+    const auto end = std::find(journal.begin(), journal.end(), "end 7");
+    ASSERT_NE(end, journal.end());
+    EXPECT_LT(end - journal.begin(), std::find(journal.begin(), journal.end(), "destroy 7") - journal.begin());
+}
+
+TEST_F(SliderGestures, WheelStepsAreOneGestureEach)
+{
+    ISliderAttribute s;
+    s.mUseWheel = true;
+    s.mDiscreteWheel = true;
+    s.mDiscreteWheelStepMapped = 0.1f;
+    Make(s, {7}, 0.5f);
+    mSlider->mouseWheelMove(WheelEvent(1), Wheel(1.0f));
+    mSlider->mouseWheelMove(WheelEvent(2), Wheel(-1.0f));
+    mSlider->mouseWheelMove(WheelEvent(3), Wheel(-1.0f));
+    EXPECT_EQ(Shape(Take()), (Journal{"begin 7", "set 7", "end 7", "begin 7", "set 7", "end 7", "begin 7", "set 7",
+                                      "end 7"}));
+    EXPECT_NEAR(Controller().mValue, 0.4f, 1e-5f);
+
+    // Without discrete steps the wheel drags 20 pixels per unit; the first step only anchors.
+    ISliderAttribute dragging;
+    dragging.mUseWheel = true;
+    Make(dragging, {7}, 0.5f);
+    mSlider->mouseWheelMove(WheelEvent(1), Wheel(1.0f));
+    mSlider->mouseWheelMove(WheelEvent(2), Wheel(1.0f));
+    EXPECT_EQ(Shape(Take()), (Journal{"begin 7", "set 7", "end 7"}));
+    EXPECT_NEAR(Controller().mValue, 0.58f, 1e-5f);
+}
+
+TEST_F(SliderGestures, WheelFilters)
+{
+    WheelParent parent;
+    parent.setSize(400, 400);
+    ISliderAttribute s;
+    s.mUseWheel = true;
+    s.mDiscreteWheel = true;
+    mGenerator.mItemCounts[7] = 11;
+    s.mWheelItemsOffset = 2;
+    Make(s, {7}, 0.5f);
+    parent.addAndMakeVisible(*mSlider);
+
+    mSlider->mouseWheelMove(WheelEvent(5), Wheel(1.0f));
+    mSlider->mouseWheelMove(WheelEvent(5), Wheel(1.0f)); // same time: a duplicate
+    mSlider->mouseWheelMove(WheelEvent(6), Wheel(1.0f, false, true)); // inertial
+    EXPECT_NEAR(Controller().mValue, 0.7f, 1e-5f); // two items of eleven, once
+    EXPECT_EQ(parent.mWheels, 0);
+
+    // Smooth deltas move only once they add up to 0.1.
+    mSlider->mouseWheelMove(WheelEvent(7), Wheel(-0.06f, true));
+    EXPECT_NEAR(Controller().mValue, 0.7f, 1e-5f);
+    mSlider->mouseWheelMove(WheelEvent(8), Wheel(-0.06f, true));
+    EXPECT_NEAR(Controller().mValue, 0.5f, 1e-5f);
+
+    // Shift alone on a vertical slider, or the wheel off: the parent scrolls.
+    mSlider->mouseWheelMove(WheelEvent(9, juce::ModifierKeys::shiftModifier), Wheel(1.0f));
+    ASSERT_TRUE(DeclarativeUI::CallSlot<void(int)>(*mSlider, "DisableWheel", 1));
+    mSlider->mouseWheelMove(WheelEvent(10), Wheel(1.0f));
+    EXPECT_EQ(parent.mWheels, 2);
+    EXPECT_NEAR(Controller().mValue, 0.5f, 1e-5f);
+    parent.removeChildComponent(mSlider.get());
+}
+
+TEST_F(SliderGestures, DoubleClickResets)
+{
+    struct Case
+    {
+        const char* label;
+        std::optional<float> customReset;
+        bool ctrl;
+        bool canReset;
+        float expected;
+    };
+    const Case cases[] = {
+        {"to the default", {}, false, true, 0.5f},
+        {"to the custom value", 0.25f, false, true, 0.25f},
+        {"ctrl rounds the current value", {}, true, true, 0.1234f},
+        {"refused by the controller", 0.25f, false, false, 0.1234f},
+    };
+    for (const Case& c : cases)
+    {
+        ISliderAttribute s;
+        s.mCustomResetValue = c.customReset;
+        Make(s, {7}, 0.1234f);
+        Controller().mCanReset = c.canReset;
+        const juce::ModifierKeys mods =
+            c.ctrl ? juce::ModifierKeys(juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::leftButtonModifier)
+                   : juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier);
+        mSlider->mouseDown(At(10, 10, 10, 10, mods));
+        mSlider->mouseDoubleClick(At(10, 10, 10, 10, mods));
+        mSlider->mouseUp(At(10, 10, 10, 10, mods));
+        EXPECT_NEAR(Controller().mValue, c.expected, 1e-6f) << c.label;
+        const Journal shape = Shape(Take());
+        const Journal ends = shape.empty() ? Journal{} : Journal{shape.front(), shape.back()};
+        const Journal expected = c.canReset ? Journal{"begin 7", "end 7"} : Journal{};
+        EXPECT_EQ(ends, expected) << c.label;
+    }
+}
+
+TEST_F(SliderGestures, AutomaticResetGlidesHomeInTenStepsAsOneGesture)
+{
+    ISliderAttribute s;
+    s.mAutomaticResetMs = 100;
+    Make(s, {7}, 0.2f);
+    mSlider->mouseDown(At(100, 150, 100, 150));
+    mSlider->mouseDrag(At(100, 50, 100, 150));
+    mSlider->mouseUp(At(100, 50, 100, 150));
+    EXPECT_NEAR(Controller().mValue, 0.6f, 1e-5f);
+    EXPECT_TRUE(mSlider->mResetTimer.isTimerRunning());
+    Take();
+
+    std::vector<float> steps;
+    for (int i = 0; i < 10 && mSlider->mResetTimer.mStepsLeft > 0; ++i)
+    {
+        mSlider->mResetTimer.timerCallback();
+        steps.push_back(Controller().mValue);
+    }
+    ASSERT_EQ(steps.size(), 10u);
+    EXPECT_NEAR(steps.front(), 0.5f + 0.1f * 0.9f, 1e-5f);
+    EXPECT_FLOAT_EQ(steps.back(), 0.5f); // the last step lands on the default
+    EXPECT_FALSE(mSlider->mResetTimer.isTimerRunning());
+    const Journal shape = Shape(Take());
+    EXPECT_EQ(std::count(shape.begin(), shape.end(), "begin 7"), 1);
+    EXPECT_EQ(shape.front(), "begin 7");
+    EXPECT_EQ(shape.back(), "end 7");
+}
+
+TEST_F(SliderGestures, DisabledAndLearnClaimedSlidersLeaveTheValue)
+{
+    Make({}, {7}, 0.2f);
+    mSlider->setEnabled(false);
+    mSlider->mouseDown(At(100, 150, 100, 150));
+    mSlider->mouseDrag(At(100, 50, 100, 150));
+    mSlider->mouseUp(At(100, 50, 100, 150));
+    EXPECT_FLOAT_EQ(Controller().mValue, 0.2f);
+    mSlider->SetReactWhenDisabled(true);
+    mSlider->mouseDown(At(100, 150, 100, 150));
+    mSlider->mouseDrag(At(100, 50, 100, 150));
+    mSlider->mouseUp(At(100, 50, 100, 150));
+    EXPECT_NEAR(Controller().mValue, 0.6f, 1e-5f);
+
+    Make({}, {7}, 0.2f);
+    MidiAssignable& learn = mSlider->GetMidiAssignable(7);
+    learn.GetKinds().mMidiAssignable = true;
+    learn.GetMarks().mLearnMode = true;
+    EXPECT_TRUE(mSlider->IsLearnClaimingMouse(7));
+    mSlider->mouseDown(At(100, 150, 100, 150));
+    mSlider->mouseDrag(At(100, 50, 100, 150));
+    mSlider->mouseDoubleClick(At(100, 50, 100, 150));
+    mSlider->mouseUp(At(100, 50, 100, 150));
+    EXPECT_FLOAT_EQ(Controller().mValue, 0.2f);
+    learn.GetKinds().mMidiAssignable = false; // learn on, but this parameter cannot learn
+    EXPECT_FALSE(mSlider->IsLearnClaimingMouse(7));
+}
+
+TEST_F(SliderGestures, HandlersAskTheViewFirst)
+{
+    Make({}, {7, 8}, 0.2f);
+    // The view claims drags: nothing moves.
+    mSlider->mClaim = [](int type, std::int32_t&) { return type == kSliderMouseDrag; };
+    mSlider->mouseDown(At(100, 150, 100, 150));
+    mSlider->mouseDrag(At(100, 50, 100, 150));
+    mSlider->mouseUp(At(100, 50, 100, 150));
+    EXPECT_FLOAT_EQ(Controller().mValue, 0.2f);
+    EXPECT_EQ(mSlider->mEvents, (std::vector<int>{kSliderMouseDown, kSliderMouseDrag, kSliderMouseUp}));
+
+    // The view redirects every gesture to the second parameter without claiming it.
+    mSlider->mClaim = [](int, std::int32_t& id) {
+        id = 8;
+        return false;
+    };
+    mSlider->mouseDown(At(100, 150, 100, 150));
+    mSlider->mouseDrag(At(100, 125, 100, 150));
+    mSlider->mouseUp(At(100, 125, 100, 150));
+    EXPECT_FLOAT_EQ(Controller(0).mValue, 0.2f);
+    EXPECT_NEAR(Controller(1).mValue, 0.1f, 1e-5f);
+    EXPECT_EQ(mSlider->GetActiveParamId(), 8);
+
+    // A move with no active parameter takes the first bound one.
+    Make({}, {7, 8});
+    mSlider->mClaim = {};
+    mSlider->mouseMove(At(10, 10, 10, 10));
+    EXPECT_EQ(mSlider->GetActiveParamId(), 7);
+}
+
+TEST_F(SliderGestures, ReleaseTargets)
+{
+    juce::Component parent;
+    parent.setBounds(0, 0, 500, 500);
+    ISliderAttribute s;
+    TestSlider& slider = Make(s, {7}, 0.25f, 40, 100);
+    parent.addAndMakeVisible(slider);
+    slider.setTopLeftPosition(100, 50);
+    slider.UpdateAfterChildrenLoading(); // reference height 100
+    struct Case
+    {
+        DragReleasePos pos;
+        juce::Point<float> release;
+        std::optional<juce::Point<int>> target;
+    };
+    const Case cases[] = {
+        {DragReleasePos::Click, {30, 5}, juce::Point<int>(110, 70)},
+        {DragReleasePos::Middle, {30, 5}, juce::Point<int>(120, 100)},
+        {DragReleasePos::Value, {30, 5}, juce::Point<int>(120, 123)}, // the centre of the span at 0.25
+        {DragReleasePos::Value, {12, 22}, juce::Point<int>(110, 70)}, // under 4 px: a click
+        {DragReleasePos::ClipToBounds, {30, 5}, std::nullopt},
+    };
+    for (const Case& c : cases)
+    {
+        slider.mDragReleasePos = c.pos;
+        EXPECT_EQ(slider.GetReleaseTarget(At(c.release.x, c.release.y, 10, 20)), c.target)
+            << static_cast<int>(c.pos);
+    }
+    parent.removeChildComponent(&slider);
+}
+
+TEST_F(SliderGestures, HoverFadesInAndOut)
+{
+    ISliderAttribute s;
+    s.mHoverAnimation = true;
+    Make(s);
+    mSlider->mouseEnter(At(10, 10, 10, 10));
+    EXPECT_TRUE(mSlider->GetHoverTimer().isTimerRunning());
+    for (int i = 0; i < 8; ++i)
+        mSlider->mHoverTimer.timerCallback();
+    EXPECT_FLOAT_EQ(mSlider->GetHoverAmount(), 1.0f);
+    EXPECT_FALSE(mSlider->GetHoverTimer().isTimerRunning());
+    mSlider->mouseExit(At(10, 10, 10, 10));
+    for (int i = 0; i < 8; ++i)
+        mSlider->mHoverTimer.timerCallback();
+    EXPECT_FLOAT_EQ(mSlider->GetHoverAmount(), 0.0f);
+}
+
+} // namespace

@@ -1,0 +1,335 @@
+// The handler families of the slider views' attributes and slots: writes only on a change (a
+// float as single precision, NaN never), one repaint for a view member and none for a slider
+// setting, word parsers with the caller's context, the shadow group's offset text, the ring
+// gradient's direction text, the colour slots' hexadecimal texts and the step-gate sequence slots.
+
+#include "jucecorvanelib/src/widgets/sliders/handlers/SliderHandlers.h"
+#include "jucecorvanelib/src/widgets/sliders/handlers/StepGateSlots.h"
+#include "jucecorvanelib/src/widgets/sliders/views/SoftKnob.h"
+
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
+#include "jucecorvanelib/src/widgets/sliders/tests/helpers/SliderTestTools.h"
+
+#include "basictools/common/CException.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+using namespace Corvane;
+using namespace Corvane::JuceCorvaneLib;
+using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
+
+namespace
+{
+
+/// A component with one shadow under "test-drop-", as a bar keeps its two.
+class ShadowOwner : public SmartComponent
+{
+public:
+    ShadowOwner() : SmartComponent("shadowed") {}
+    const AttributesDescription& GetAttributesDescription() const override
+    {
+        static const AttributesDescription description = [this] {
+            AttributesDescription d("shadowed", SmartComponent::GetAttributesDescription());
+            AddShadowGroup<ShadowOwner>(d, "test-drop-", [](ShadowOwner& o) -> ShadowEffect& { return o.mShadow; });
+            return d;
+        }();
+        return description;
+    }
+    ShadowEffect mShadow;
+};
+
+std::string ErrorOf(const std::function<void()>& f)
+{
+    try
+    {
+        f();
+    }
+    catch (const std::exception& error)
+    {
+        return error.what();
+    }
+    return "no error";
+}
+
+class SliderHandlers : public test::SliderFixture
+{
+protected:
+    SoftKnob& MakeKnob()
+    {
+        mKnob = std::make_unique<SoftKnob>("knob", ISliderAttribute{}, &mGenerator, std::vector<std::int32_t>{7});
+        mKnob->setBounds(0, 0, 100, 100);
+        mKnob->setVisible(true); // a hidden component does not repaint
+        return *mKnob;
+    }
+    std::unique_ptr<SoftKnob> mKnob;
+};
+
+TEST_F(SliderHandlers, ViewMembersRepaintOnceOnAChangeAndNeverForAnEqualValueOrNaN)
+{
+    SoftKnob& knob = MakeKnob();
+    RepaintCounter& repaints = RepaintCounter::InstallOn(knob);
+    struct Case
+    {
+        const char* name;
+        AttributeValue value;
+        int repaints;
+    };
+    const Case cases[] = {
+        {"radius", AttributeValue(0.5), 1},
+        {"radius", AttributeValue(0.5f), 0},
+        // 0.5 + 1e-12 is 0.5 in single precision: no change.
+        {"radius", AttributeValue(0.5 + 1e-12), 0},
+        {"radius", AttributeValue(std::numeric_limits<double>::quiet_NaN()), 0},
+        {"ring-discrete", AttributeValue(true), 1},
+        {"ring-discrete", AttributeValue(true), 0},
+        {"ring-discrete-nb-values", AttributeValue(5), 1},
+        {"ring-outline-color", AttributeValue(juce::Colour(0xFF808081u)), 1},
+        {"ring-outline-color", AttributeValue(juce::Colour(0xFF808081u)), 0},
+        {"center-text", AttributeValue(std::string("A")), 1},
+        {"center-text", AttributeValue(std::string("A")), 0},
+    };
+    for (const Case& c : cases)
+    {
+        repaints.count = 0;
+        SetAttribute(knob, c.name, c.value);
+        EXPECT_EQ(repaints.count, c.repaints) << c.name << " " << static_cast<double>(c.value.ToDouble());
+    }
+    EXPECT_FLOAT_EQ(knob.GetSettings().mRadius, 0.5f);
+    EXPECT_EQ(knob.GetSettings().mRingDiscreteNbValues, 5);
+    // Text by reference: the getter shows later changes of the member.
+    const AttributeValue text = GetAttribute(knob, "center-text");
+    knob.GetSettings().mCenterText = "B";
+    EXPECT_EQ(text.ToStringView(), "B");
+    // A failed conversion keeps the member.
+    EXPECT_ANY_THROW(SetAttribute(knob, "radius", AttributeValue(std::string("wide"))));
+    EXPECT_FLOAT_EQ(knob.GetSettings().mRadius, 0.5f);
+}
+
+TEST_F(SliderHandlers, SliderSettingsStoreWithoutRepaintAndTheirSlots)
+{
+    test::TestSlider& slider = Make(ISliderAttribute{});
+    slider.setVisible(true);
+    RepaintCounter& repaints = RepaintCounter::InstallOn(slider);
+    repaints.count = 0;
+    SetAttribute(slider, "reverse", AttributeValue(true));
+    SetAttribute(slider, "discrete-wheel-step-mapped", AttributeValue(0.25));
+    SetAttribute(slider, "discrete-wheel-step-mapped", AttributeValue(std::numeric_limits<double>::quiet_NaN()));
+    EXPECT_TRUE(slider.mReverse);
+    EXPECT_FLOAT_EQ(slider.mDiscreteWheelStepMapped, 0.25f);
+    EXPECT_EQ(repaints.count, 0);
+
+    // "Reverse": on above 0.
+    for (const auto& [argument, reversed] : {std::pair{-3, false}, std::pair{1, true}, std::pair{0, false}})
+    {
+        ASSERT_TRUE(CallSlot<void(int)>(slider, "Reverse", argument));
+        EXPECT_EQ(slider.mReverse, reversed) << argument;
+    }
+    // "DisableWheel": 0 turns the wheel on and forgets the drag parameter; 2 turns it off and keeps it.
+    slider.mDragParamId = 7;
+    slider.mWheelDragPosition = 3.0f;
+    ASSERT_TRUE(CallSlot<void(int)>(slider, "DisableWheel", 0));
+    EXPECT_TRUE(slider.mUseWheel);
+    EXPECT_EQ(slider.mDragParamId, -1);
+    EXPECT_EQ(slider.mWheelDragPosition, 0.0f);
+    slider.mDragParamId = 7;
+    ASSERT_TRUE(CallSlot<void(int)>(slider, "DisableWheel", 2));
+    EXPECT_FALSE(slider.mUseWheel);
+    EXPECT_EQ(slider.mDragParamId, 7);
+    EXPECT_EQ(repaints.count, 0);
+}
+
+TEST_F(SliderHandlers, WordParsersMatchExactlyAndNameTheirContext)
+{
+    SoftKnob& knob = MakeKnob();
+    struct Case
+    {
+        const char* attribute;
+        const char* text;
+        int value;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"drag-release-pos", "middle", 1, nullptr},
+        {"drag-release-pos", "Middle", 0, "ctx: unknown drag-release-pos : 'Middle'"},
+        {"center-position", "over-outlines", kCenterOverOutlines, nullptr},
+        {"center-position", "top", 0, "ctx: unknown center-shadow-position : 'top'"},
+        {"ring-drop-shadow-position", "background", 2, nullptr},
+        {"ring-drop-shadow-position", "all ", 0, "ctx: unknown ring shadow position : 'all '"},
+    };
+    for (const Case& c : cases)
+    {
+        const AttributeInfo& info = knob.GetAttributesDescription().GetAttributeInfo(c.attribute);
+        ASSERT_TRUE(info.mParser) << c.attribute;
+        if (c.error == nullptr)
+            EXPECT_EQ(static_cast<int>(info.mParser("ctx", c.text)), c.value) << c.attribute;
+        else
+            EXPECT_EQ(ErrorOf([&] { info.mParser("ctx", c.text); }).rfind(c.error, 0), 0u)
+                << c.attribute << ": " << ErrorOf([&] { info.mParser("ctx", c.text); });
+    }
+}
+
+TEST_F(SliderHandlers, ShadowGroupOffsetsAndStoresWithoutComparison)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    ShadowOwner owner;
+    owner.setVisible(true);
+    RepaintCounter& repaints = RepaintCounter::InstallOn(owner);
+    repaints.count = 0;
+    struct Case
+    {
+        const char* text;
+        const char* readBack; // nullptr: the write fails and the offset stays
+        const char* error;
+    };
+    const Case cases[] = {
+        {"7,2", "7,2", nullptr},
+        {"", "0,0", nullptr},
+        {"3*2,-2.9", "6,-2", nullptr},
+        {"1,2,3", "1,2", nullptr},
+        {"4x,1", nullptr, "Unknown character or missing operator"},
+        {"5", nullptr, "[ShadowEffect] wrong offset declaration, expecting \"x,y\", but using \"5\"."},
+    };
+    for (const Case& c : cases)
+    {
+        SetAttribute(owner, "test-drop-shadow-offset", AttributeValue(std::string("9,9")));
+        if (c.readBack != nullptr)
+            SetAttribute(owner, "test-drop-shadow-offset", AttributeValue(std::string(c.text)));
+        else
+            EXPECT_EQ(ErrorOf([&] { SetAttribute(owner, "test-drop-shadow-offset", AttributeValue(std::string(c.text))); })
+                          .rfind(c.error, 0),
+                      0u)
+                << c.text;
+        EXPECT_EQ(GetAttribute(owner, "test-drop-shadow-offset").ToStringView(), c.readBack ? c.readBack : "9,9")
+            << c.text;
+    }
+    SetAttribute(owner, "test-drop-shadow", AttributeValue(true));
+    SetAttribute(owner, "test-drop-shadow-color", AttributeValue(juce::Colour(0x80102030u)));
+    SetAttribute(owner, "test-drop-shadow-radius", AttributeValue(2.5));
+    EXPECT_TRUE(owner.mShadow.mEnabled);
+    EXPECT_EQ(owner.mShadow.mColour.getARGB(), 0x80102030u);
+    EXPECT_FLOAT_EQ(owner.mShadow.mRadius, 2.5f);
+    EXPECT_EQ(repaints.count, 0);
+}
+
+TEST_F(SliderHandlers, RingGradientRepaintsOnEveryWriteAndReadsItsDirectionInFixedNotation)
+{
+    SoftKnob& knob = MakeKnob();
+    RepaintCounter& repaints = RepaintCounter::InstallOn(knob);
+    repaints.count = 0;
+    EXPECT_EQ(GetAttribute(knob, "ring-gradient-direction").ToStringView(), "0.000000,0.000000,0.000000,1.000000");
+    SetAttribute(knob, "ring-gradient-direction", AttributeValue(std::string("left")));
+    EXPECT_EQ(GetAttribute(knob, "ring-gradient-direction").ToStringView(), "1.000000,0.000000,0.000000,0.000000");
+    EXPECT_EQ(repaints.count, 1);
+    SetAttribute(knob, "ring-gradient-size", AttributeValue(1.0));
+    EXPECT_EQ(repaints.count, 2) << "stored without comparison";
+    (void)GetAttribute(knob, "ring-gradient-size");
+    EXPECT_EQ(repaints.count, 2) << "a read does not repaint";
+
+    // Centre colours: stored on every write, the has-centre flag recomputed, no repaint.
+    SetAttribute(knob, "center-hover-color", AttributeValue(juce::Colour(0xFF00FF00u)));
+    EXPECT_TRUE(knob.GetSettings().mCenterColoursSet);
+    SetAttribute(knob, "center-hover-color", AttributeValue(juce::Colour(0x00FFFFFFu)));
+    EXPECT_FALSE(knob.GetSettings().mCenterColoursSet);
+    EXPECT_EQ(repaints.count, 2);
+}
+
+TEST_F(SliderHandlers, ColourSlotsReadHexadecimalTexts)
+{
+    SoftKnob& knob = MakeKnob();
+    for (const auto& [text, argb] : {std::pair{"FF00FF00", 0xFF00FF00u}, std::pair{"00FF00", 0x0000FF00u},
+                                     std::pair{"zz", 0x00FFFFFFu}})
+    {
+        ASSERT_TRUE(CallSlot<void(const std::string&)>(knob, "SetBorderHoverColor", std::string(text)));
+        EXPECT_EQ(knob.GetSettings().mBorderHoverColour.getARGB(), argb) << text;
+    }
+}
+
+// ---- the step-gate sequence -------------------------------------------------------------------
+
+struct StepGateProbe
+{
+    StepGateSequence sequence;
+    std::vector<std::string> journal;
+    StepGateHooks Hooks()
+    {
+        StepGateHooks hooks;
+        hooks.mPublish = [this] { journal.push_back("publish " + std::to_string(sequence.mLength)); };
+        hooks.mSetLengthIndex = [this](int index) { journal.push_back("length index " + std::to_string(index)); };
+        return hooks;
+    }
+    void SetOn(std::initializer_list<int> flags)
+    {
+        int i = 0;
+        for (int f : flags)
+            sequence.mOn[static_cast<std::size_t>(i++)] = f != 0;
+    }
+    std::string On(int n) const
+    {
+        std::string s;
+        for (int i = 0; i < n; ++i)
+            s += sequence.mOn[static_cast<std::size_t>(i)] ? '1' : '0';
+        return s;
+    }
+};
+
+TEST(StepGateSlots, DuplicateCopiesWithoutASeamTieAndRefusesWhatWouldNotFit)
+{
+    StepGateProbe probe;
+    probe.sequence.mLength = 4;
+    probe.SetOn({1, 0, 1, 1});
+    probe.sequence.mTie[1] = true;
+    probe.sequence.mTie[3] = true; // the seam
+    const StepGateHooks hooks = probe.Hooks();
+    ASSERT_TRUE(DuplicateStepSequence(probe.sequence, hooks));
+    EXPECT_EQ(probe.sequence.mLength, 8);
+    EXPECT_EQ(probe.On(8), "10111011");
+    EXPECT_TRUE(probe.sequence.mTie[1]);
+    EXPECT_TRUE(probe.sequence.mTie[5]);
+    EXPECT_FALSE(probe.sequence.mTie[3]) << "no tie across the seam";
+    EXPECT_TRUE(probe.sequence.mTie[7]);
+    EXPECT_EQ(probe.journal, (std::vector<std::string>{"length index 6", "publish 8"}));
+
+    // A length of 20 whose last-read count lags at 8: the copy would run past the 32 steps.
+    StepGateProbe longer;
+    longer.sequence.mLength = 20;
+    longer.sequence.mLastReadCount = 8;
+    longer.sequence.mOn.fill(true);
+    const StepGateSequence before = longer.sequence;
+    EXPECT_FALSE(DuplicateStepSequence(longer.sequence, longer.Hooks()));
+    EXPECT_EQ(longer.sequence.mLength, 20);
+    EXPECT_EQ(longer.sequence.mOn, before.mOn);
+    EXPECT_EQ(longer.sequence.mTie, before.mTie);
+    EXPECT_TRUE(longer.journal.empty());
+}
+
+TEST(StepGateSlots, RotationsTurnTheFirstLengthStepsAndPublishThroughTheRegisteredSlots)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    SmartComponent editor("trance gate");
+    StepGateProbe probe;
+    probe.sequence.mLength = 4;
+    probe.SetOn({1, 0, 0, 1});
+    probe.sequence.mOn[4] = true; // beyond the length: never moves
+    juce::Colour stepOn;
+    StepGateHooks hooks = probe.Hooks();
+    hooks.mSetStepOnColour = [&](juce::Colour c) { stepOn = c; };
+    for (const char* name : {"DuplicateSequence", "RotateLeft", "RotateRight", "SetStepOnColor", "SetCurrentStepOnColor"})
+        EXPECT_TRUE(RegisterStepGateSlot(editor, name, probe.sequence, hooks)) << name;
+    EXPECT_FALSE(RegisterStepGateSlot(editor, "Rotate", probe.sequence, hooks));
+
+    ASSERT_TRUE(CallSlot<void()>(editor, "RotateLeft"));
+    EXPECT_EQ(probe.On(5), "00111");
+    ASSERT_TRUE(CallSlot<void()>(editor, "RotateRight"));
+    ASSERT_TRUE(CallSlot<void()>(editor, "RotateRight"));
+    EXPECT_EQ(probe.On(5), "11001");
+    EXPECT_EQ(probe.journal, (std::vector<std::string>{"publish 4", "publish 4", "publish 4"}));
+    ASSERT_TRUE(CallSlot<void(const std::string&)>(editor, "SetStepOnColor", std::string("FF00FF00")));
+    EXPECT_EQ(stepOn.getARGB(), 0xFF00FF00u);
+}
+
+} // namespace

@@ -1,0 +1,139 @@
+// The two-parameter pad built by the real builder road: the frame count from the strip name, the
+// frame of a pad position (square and diamond), drags that move both values in one gesture from
+// the press, the double-click centring and the value texts.
+
+#include "jucecorvanelib/src/widgets/sliders/Joystick.h"
+
+#include "jucecorvanelib/src/widgets/tests/helpers/StandAloneSliderFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace Corvane;
+using namespace Corvane::JuceCorvaneLib;
+using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
+using Corvane::JuceCorvaneLib::test::FrameColour;
+
+namespace
+{
+
+class JoystickPad : public test::StandAloneFixture
+{
+protected:
+    Joystick& Make(const std::string& attributes, const std::string& image = "pad/pad_49.png")
+    {
+        EXPECT_TRUE(Build(R"(<joystick title="s" x="0" y="0" w="100" h="100" param="7" image=")" + image + "\" " +
+                          attributes + R"(><multiple_params param="8"/></joystick>)"))
+            << mBuilder->GetLastError();
+        Joystick& pad = Find<Joystick>();
+        Take();
+        return pad;
+    }
+    void Set(Joystick& pad, float x, float y)
+    {
+        Rec(pad, 0).mValue = x;
+        Rec(pad, 1).mValue = y;
+        pad.UpdateViewFromModel(7);
+    }
+};
+
+TEST_F(JoystickPad, FrameCountFromTheStripNameAndTheGridSideFromItsRoot)
+{
+    Joystick& pad = Make("");
+    EXPECT_EQ(pad.GetFrameCount(), 49);
+    Joystick& fifty = Make("", "pad50/pad_50.png");
+    EXPECT_EQ(fifty.GetFrameCount(), 50);
+    Set(fifty, 1.0f, 0.0f);
+    EXPECT_EQ(fifty.GetCurrentFrame(), 49) << "the integer root: frames above 49 never show";
+
+    EXPECT_NE(BuildError(R"(<joystick title="s" param="7" image="img/plain.png"><multiple_params param="8"/></joystick>)")
+                  .find("Attribute (image-nb) required not defined"),
+              std::string::npos);
+    EXPECT_NE(BuildError(R"(<joystick title="s" param="7" image="none/n_9.png"><multiple_params param="8"/></joystick>)")
+                  .find("Can't find image none/n_9.png for joystick s"),
+              std::string::npos);
+}
+
+TEST_F(JoystickPad, FrameOfAPadPosition)
+{
+    Joystick& pad = Make("");
+    struct Case
+    {
+        float x;
+        float y;
+        int frame;
+    };
+    for (const Case c : {Case{0.0f, 1.0f, 1}, Case{1.0f, 0.0f, 49}, Case{1.0f, 1.0f, 7}, Case{0.5f, 0.5f, 25}})
+    {
+        Set(pad, c.x, c.y);
+        EXPECT_EQ(pad.GetCurrentFrame(), c.frame) << c.x << "," << c.y;
+        EXPECT_EQ(Paint(pad).getPixelAt(50, 50), FrameColour(c.frame));
+    }
+    Joystick& diamond = Make(R"(rotate="1")");
+    EXPECT_TRUE(diamond.IsRotated());
+    Set(diamond, 0.5f, 0.5f);
+    EXPECT_EQ(diamond.GetCurrentFrame(), 25);
+}
+
+TEST_F(JoystickPad, DragsMoveBothValuesFromThePressInOneGesture)
+{
+    for (const char* rotate : {"", R"(rotate="1")"})
+    {
+        Joystick& pad = Make(rotate);
+        Set(pad, 0.3f, 0.6f);
+        // A drag without movement changes nothing (also on the diamond).
+        Drag(pad, {50, 50}, {{50, 50}});
+        EXPECT_EQ(Rec(pad, 0).mValue, 0.3f) << rotate;
+        EXPECT_EQ(Rec(pad, 1).mValue, 0.6f) << rotate;
+    }
+
+    Joystick& pad = Make("");
+    Set(pad, 0.3f, 0.6f);
+    Take();
+    // 100 px right raises X by 0.4 from the press value, not cumulatively; 50 px up raises Y.
+    pad.mouseDown(MouseOn(pad, {20, 50}, {20, 50}));
+    pad.mouseDrag(MouseOn(pad, {70, 50}, {20, 50}));
+    pad.mouseDrag(MouseOn(pad, {120, 0}, {20, 50}));
+    EXPECT_NEAR(Rec(pad, 0).mValue, 0.7f, 1e-6f);
+    EXPECT_NEAR(Rec(pad, 1).mValue, 0.8f, 1e-6f);
+    pad.mouseDrag(MouseOn(pad, {400, 400}, {20, 50}));
+    EXPECT_EQ(Rec(pad, 0).mValue, 1.0f) << "clamped";
+    EXPECT_EQ(Rec(pad, 1).mValue, 0.0f);
+    pad.mouseUp(MouseOn(pad, {400, 400}, {20, 50}));
+    std::vector<std::string> gestures;
+    for (const std::string& line : Take())
+        if (line.rfind("begin", 0) == 0 || line.rfind("end", 0) == 0)
+            gestures.push_back(line);
+    EXPECT_EQ(gestures, (std::vector<std::string>{"begin 7", "begin 8", "end 7", "end 8"}));
+
+    // Ctrl drags finely: 100 px is 0.025.
+    Set(pad, 0.3f, 0.6f);
+    const juce::ModifierKeys ctrl(juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier);
+    Drag(pad, {0, 50}, {{100, 50}}, ctrl);
+    EXPECT_NEAR(Rec(pad, 0).mValue, 0.325f, 1e-6f);
+}
+
+TEST_F(JoystickPad, DoubleClickCentresBothAndTextsShowTheMappedValues)
+{
+    Joystick& pad = Make(R"(mapping="linear" mapping-min="0" mapping-max="10" mapping-precision="1")");
+    Set(pad, 0.25f, 0.75f);
+    EXPECT_EQ(pad.GetParamValueText(7), "2.5");
+    EXPECT_EQ(pad.GetParamValueText(8), "7.5");
+    std::vector<ParamInfoRow> rows;
+    pad.FillParamInfoList(rows);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].mValueText, "X:2.500, Y:7.500");
+
+    Rec(pad, 0).mDefault = 0.1f;
+    pad.mouseDoubleClick(MouseOn(pad, {5, 5}, {5, 5}));
+    EXPECT_EQ(Rec(pad, 0).mValue, 0.5f);
+    EXPECT_EQ(Rec(pad, 1).mValue, 0.5f);
+    Rec(pad, 1).mCanReset = false;
+    Set(pad, 0.2f, 0.2f);
+    pad.mouseDoubleClick(MouseOn(pad, {5, 5}, {5, 5}));
+    EXPECT_EQ(Rec(pad, 0).mValue, 0.2f) << "a parameter that refuses resets stops both";
+}
+
+} // namespace

@@ -1,0 +1,235 @@
+// The slider settings read from an element, their keyword parsers and error texts, and the live
+// "slider" attributes.
+
+#include "jucecorvanelib/src/widgets/sliders/ISlider.h"
+
+#include "jucecorvanelib/src/widgets/sliders/tests/helpers/SliderTestTools.h"
+
+#include "jucecorvanelib/src/DeclarativeUI/SShared.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
+
+#include "basictools/common/CException.h"
+
+#include <gtest/gtest.h>
+
+using namespace Corvane;
+using namespace Corvane::JuceCorvaneLib;
+
+namespace
+{
+
+/// The settings a default record takes from the element written `xml`.
+ISliderAttribute Read(const std::string& xml)
+{
+    XmlDocument document(xml, true, "test");
+    DeclarativeUI::SShared shared;
+    ISliderAttribute settings;
+    ISlider::ReadISliderAttributes(document.GetFirstNode(), shared, settings);
+    return settings;
+}
+
+/// The message of the CException `call` throws, without its source location; "(none)" when
+/// nothing is thrown.
+template <class Call> std::string ErrorOf(Call&& call)
+{
+    try
+    {
+        call();
+    }
+    catch (const CException& e)
+    {
+        const std::string text = e.what();
+        return text.substr(0, text.rfind('('));
+    }
+    return "(none)";
+}
+
+TEST(SliderSettings, AnElementWithoutSliderAttributesGivesTheDefaults)
+{
+    const ISliderAttribute s = Read("<slider/>");
+    EXPECT_EQ(s.mOrientation, 0);
+    EXPECT_FALSE(s.mOwnMapping);
+    EXPECT_FALSE(s.mPrecisionGiven);
+    EXPECT_EQ(s.mPrecision, -1);
+    EXPECT_EQ(s.mFinePrecision, -1);
+    EXPECT_EQ(s.mAutomaticResetMs, -1);
+    EXPECT_FLOAT_EQ(s.mSensitivity, 0.004f);
+    EXPECT_FLOAT_EQ(s.mFineSensitivity, 0.00025f);
+    EXPECT_FLOAT_EQ(s.mDiscreteWheelStepMapped, 0.1f);
+    EXPECT_EQ(s.mWheelItemsOffset, 1);
+    EXPECT_TRUE(s.mFineTune);
+    EXPECT_TRUE(s.mUnboundedDrag);
+    EXPECT_TRUE(s.mSliderTooltip);
+    EXPECT_TRUE(s.mDiscreteAutoSensitivity);
+    EXPECT_FALSE(s.mCustomResetValue.has_value());
+    EXPECT_EQ(s.mDragReleasePos, DragReleasePos::Click);
+    EXPECT_EQ(s.mSnapToPrecision, SnapToPrecisionMode::Always);
+    EXPECT_FLOAT_EQ(s.mMapping.GetMin(), 0.0f);
+    EXPECT_FLOAT_EQ(s.mMapping.GetMax(), 1.0f);
+}
+
+TEST(SliderSettings, TheReaderFillsEveryField)
+{
+    const ISliderAttribute s = Read(
+        R"xml(<slider horizontal="1" reverse="true" fine-tune="0" follow-mouse="1" sensitivity="0.01"
+                   discrete-auto-sensitivity="0" value-wrap="1" wheel-nb-items-offset="2*3" use-wheel="1"
+                   discrete-wheel="1" show-standard-tooltip="Gain @ dB" unbounded-drag="0"
+                   drag-release-pos="clip-to-bounds" move-in-parent="1" discrete-wheel-step-mapped="0.5"
+                   mapping="Exp(3,0.5)" mapping-min="20Hz" mapping-max="20000" mapping-precision="2"
+                   snap-to-precision="features" automatic-reset-ms="100" hover-animation="2-1"
+                   discrete-value-offset="1" slider-tooltip="0" custom-reset-value="0.25"/>)xml");
+    EXPECT_EQ(s.mOrientation, 1);
+    EXPECT_TRUE(s.mReverse);
+    EXPECT_FALSE(s.mFineTune);
+    EXPECT_TRUE(s.mFollowMouse);
+    EXPECT_FLOAT_EQ(s.mSensitivity, 0.01f);
+    EXPECT_FLOAT_EQ(s.mFineSensitivity, 0.000625f); // one sixteenth of the sensitivity
+    EXPECT_FALSE(s.mDiscreteAutoSensitivity);
+    EXPECT_TRUE(s.mValueWrap);
+    EXPECT_EQ(s.mWheelItemsOffset, 6);
+    EXPECT_TRUE(s.mUseWheel);
+    EXPECT_TRUE(s.mDiscreteWheel);
+    EXPECT_EQ(s.mTooltipTemplate, "Gain @ dB");
+    EXPECT_FALSE(s.mUnboundedDrag);
+    EXPECT_EQ(s.mDragReleasePos, DragReleasePos::ClipToBounds);
+    EXPECT_TRUE(s.mMoveInParent);
+    EXPECT_FLOAT_EQ(s.mDiscreteWheelStepMapped, 0.5f);
+    EXPECT_TRUE(s.mOwnMapping);
+    EXPECT_FLOAT_EQ(s.mMapping.GetMin(), 20.0f); // the leading number only
+    EXPECT_FLOAT_EQ(s.mMapping.GetMax(), 20000.0f);
+    EXPECT_NE(s.mMapping.NormalizedToValue(0.5f), 10010.0f); // not linear
+    EXPECT_EQ(s.mPrecision, 2);
+    EXPECT_EQ(s.mFinePrecision, -1);
+    EXPECT_TRUE(s.mPrecisionGiven);
+    EXPECT_EQ(s.mSnapToPrecision, SnapToPrecisionMode::FeaturesOnly);
+    EXPECT_EQ(s.mAutomaticResetMs, 100);
+    EXPECT_TRUE(s.mHoverAnimation);
+    EXPECT_EQ(s.mDiscreteValueOffset, 1);
+    EXPECT_FALSE(s.mSliderTooltip);
+    ASSERT_TRUE(s.mCustomResetValue.has_value());
+    EXPECT_FLOAT_EQ(*s.mCustomResetValue, 0.25f);
+}
+
+TEST(SliderSettings, AttributesComeFromThePredefinedStyleToo)
+{
+    XmlDocument styles(R"(<styles><style name="knobs" horizontal="1" sensitivity="0.02"/></styles>)", true, "s");
+    XmlDocument element(R"(<slider predefined-style="knobs" sensitivity="0.01"/>)", true, "e");
+    DeclarativeUI::SShared shared;
+    shared.mPredefinedStyles["knobs"] = styles.GetFirstNode()->first_node();
+    ISliderAttribute s;
+    ISlider::ReadISliderAttributes(element.GetFirstNode(), shared, s);
+    EXPECT_EQ(s.mOrientation, 1);
+    EXPECT_FLOAT_EQ(s.mSensitivity, 0.01f); // the element's own wins
+}
+
+TEST(SliderSettings, MappingAttributesNeedBothEnds)
+{
+    const ISliderAttribute linear = Read(R"(<slider mapping-min="-10" mapping-max="10"/>)");
+    EXPECT_TRUE(linear.mOwnMapping);
+    EXPECT_FLOAT_EQ(linear.mMapping.NormalizedToValue(0.75f), 5.0f);
+
+    struct Case
+    {
+        const char* xml;
+        const char* error;
+    };
+    for (const Case& c : {
+             Case{R"(<slider mapping="linear"/>)", "Attribute (mapping-min) required not defined"},
+             Case{R"(<slider mapping="linear" mapping-min="0"/>)", "Attribute (mapping-max) required not defined"},
+             Case{R"(<slider mapping-max="1"/>)", "Attribute (mapping-min) required not defined"},
+             Case{R"(<slider snap-to-precision="true"/>)", "Unknown value for snap-to-precision: true"},
+             Case{R"(<knob drag-release-pos="Click"/>)", "knob: unknown drag-release-pos : 'Click'"},
+             Case{R"(<slider automatic-reset-ms="3000000000"/>)",
+                  "attribute automatic-reset-ms too big: 3000000000 (max 2147483647)"},
+         })
+        EXPECT_EQ(ErrorOf([&] { Read(c.xml); }), c.error) << c.xml;
+}
+
+TEST(SliderSettings, KeywordParsers)
+{
+    struct SnapCase
+    {
+        const char* text;
+        SnapToPrecisionMode mode;
+    };
+    for (const SnapCase& c : {SnapCase{"1", SnapToPrecisionMode::Always}, SnapCase{"all", SnapToPrecisionMode::Always},
+                              SnapCase{"0", SnapToPrecisionMode::Never}, SnapCase{"none", SnapToPrecisionMode::Never},
+                              SnapCase{"main", SnapToPrecisionMode::MainOnly},
+                              SnapCase{"features", SnapToPrecisionMode::FeaturesOnly}})
+        EXPECT_EQ(ParseSnapToPrecision(c.text), c.mode) << c.text;
+    EXPECT_EQ(ErrorOf([] { ParseSnapToPrecision("Main"); }), "Unknown value for snap-to-precision: Main");
+
+    EXPECT_EQ(ParseDragReleasePos("value", "n"), DragReleasePos::Value);
+    EXPECT_EQ(ParseDragReleasePos("middle", "n"), DragReleasePos::Middle);
+
+    struct ModifierCase
+    {
+        const char* text;
+        int mask;
+    };
+    for (const ModifierCase& c : {ModifierCase{"shift+ctrl", 3}, ModifierCase{"any", 0}, ModifierCase{"shift+any+alt", 4},
+                                  ModifierCase{"cmd+right", 34}, ModifierCase{"left+middle", 80}})
+        EXPECT_EQ(ParseMouseModifiers(c.text), c.mask) << c.text;
+    EXPECT_EQ(ErrorOf([] { ParseMouseModifiers("shift+meta"); }), "unknown mouse modifier 'meta'");
+
+    XmlDocument element(R"(<slider popup-mods="ctrl+right"/>)", true, "e");
+    DeclarativeUI::SShared shared;
+    EXPECT_EQ(ReadMouseModifiers("popup-mods", element.GetFirstNode(), nullptr, 1, shared), 34);
+    EXPECT_EQ(ReadMouseModifiers("other-mods", element.GetFirstNode(), nullptr, 1, shared), 1);
+}
+
+TEST(SliderSettings, AttributeConversions)
+{
+    EXPECT_EQ(RectangleAttributeToText({1, 2, 30, 40}), "1.000000,2.000000,30.000000,40.000000");
+    EXPECT_EQ(ParseIntPairAttribute("3*2,7"), std::make_pair(6, 7));
+    EXPECT_EQ(ParseIntPairAttribute("1.9,-2.9"), std::make_pair(1, -2));
+    EXPECT_EQ(ParseIntPairAttribute(""), std::make_pair(0, 0));
+    EXPECT_EQ(ErrorOf([] { ParseIntPairAttribute("12"); }), "int pair attribute needs two values: '12'");
+    EXPECT_EQ(ErrorOf([] { ParseIntPairAttribute("3x,1"); }).rfind("Unknown character or missing operator", 0), 0u);
+
+    XmlDocument element(R"(<slider on="1+1" off="0"/>)", true, "e");
+    DeclarativeUI::SShared shared;
+    EXPECT_TRUE(ReadBoolExpressionAttribute("on", element.GetFirstNode(), nullptr, false, shared, true));
+    EXPECT_FALSE(ReadBoolExpressionAttribute("off", element.GetFirstNode(), nullptr, true, shared, false));
+    EXPECT_TRUE(ReadBoolExpressionAttribute("absent", element.GetFirstNode(), nullptr, true, shared, false));
+    EXPECT_EQ(ErrorOf([&] { ReadBoolExpressionAttribute("on", element.GetFirstNode(), nullptr, false, shared, false); }),
+              "attribute on too big: 1 (max 0)");
+}
+
+class SliderDescription : public test::SliderFixture
+{
+};
+
+TEST_F(SliderDescription, SettingsAreLiveAttributesWithoutRepaint)
+{
+    ISliderAttribute settings;
+    test::TestSlider& slider = Make(settings);
+    const AttributesDescription& description = slider.GetAttributesDescription();
+    EXPECT_EQ(description.GetName(), "slider");
+    EXPECT_EQ(&description, &Make(settings).GetAttributesDescription()); // built once
+    // The component's own attributes stay; the XML-only settings have no entry.
+    EXPECT_NO_THROW(description.GetAttributeInfo("title"));
+    for (const char* xmlOnly : {"sensitivity", "fine-sensitivity", "mapping", "snap-to-precision", "move-in-parent",
+                                "custom-reset-value", "hover-animation", "automatic-reset-ms"})
+        EXPECT_THROW(description.GetAttributeInfo(xmlOnly), std::out_of_range) << xmlOnly;
+
+    test::TestSlider& live = *mSlider;
+    DeclarativeUI::SetAttribute(live, "horizontal", AttributeValue(1));
+    DeclarativeUI::SetAttribute(live, "show-standard-tooltip", AttributeValue(std::string("@ %")));
+    DeclarativeUI::SetAttribute(live, "discrete-wheel-step-mapped", AttributeValue(0.25));
+    DeclarativeUI::SetAttribute(live, "slider-tooltip", AttributeValue(false));
+    EXPECT_EQ(live.mOrientation, 1);
+    EXPECT_EQ(live.mTooltipTemplate, "@ %");
+    EXPECT_FLOAT_EQ(live.mDiscreteWheelStepMapped, 0.25f);
+    EXPECT_FALSE(live.mSliderTooltip);
+    EXPECT_EQ(static_cast<int>(DeclarativeUI::GetAttribute(live, "wheel-nb-items-offset")), 1);
+    EXPECT_EQ(std::string(DeclarativeUI::GetAttribute(live, "show-standard-tooltip").ToStringView()), "@ %");
+
+    const AttributeInfo& release = description.GetAttributeInfo("drag-release-pos");
+    ASSERT_TRUE(release.mParser);
+    EXPECT_EQ(static_cast<int>(release.mParser("drag-release-pos", "middle")), 1);
+    release.mSetter(static_cast<ADrawable&>(live), AttributeValue(2));
+    EXPECT_EQ(live.mDragReleasePos, DragReleasePos::Value);
+}
+
+} // namespace

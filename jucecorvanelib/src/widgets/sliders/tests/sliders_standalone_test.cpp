@@ -1,0 +1,406 @@
+// The stand-alone slider ("knob", "fader") built by the real builder road: frames from the
+// value, the display-space value model (quantising, reversing, rounding with the residue), the
+// builder's errors, the relative drags with their modes, the reset glide in one gesture, the
+// jump to the click, the double-click reset, and the drawing of the nine styles.
+
+#include "jucecorvanelib/src/widgets/sliders/Slider.h"
+
+#include "jucecorvanelib/src/widgets/tests/helpers/SignalListen.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/StandAloneSliderFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+using namespace Corvane;
+using namespace Corvane::JuceCorvaneLib;
+using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
+using Corvane::JuceCorvaneLib::test::FrameColour;
+
+namespace
+{
+
+class StandAloneSlider : public test::StandAloneFixture
+{
+protected:
+    /// A knob (or fader) element with the attributes given, 100 x 100 unless they say otherwise.
+    Slider& Make(const std::string& attributes, const std::string& tag = "knob")
+    {
+        const bool built = Build("<" + tag + " title=\"s\" x=\"0\" y=\"0\" " + attributes + "/>");
+        EXPECT_TRUE(built) << mBuilder->GetLastError();
+        Slider& slider = Find<Slider>();
+        Take();
+        return slider;
+    }
+    /// The values written to parameter `id`, in order.
+    std::vector<float> Writes(std::int32_t id)
+    {
+        std::vector<float> values;
+        const std::string prefix = "set " + std::to_string(id) + " ";
+        for (const std::string& line : Take())
+            if (line.rfind(prefix, 0) == 0)
+                values.push_back(std::stof(line.substr(prefix.size())));
+        return values;
+    }
+};
+
+TEST_F(StandAloneSlider, StripFramesFollowTheValueAndEachFrameFillsTheKnob)
+{
+    Slider& slider = Make(R"(w="40" h="40" param="100" image="knob/knob_64.png")");
+    EXPECT_EQ(slider.GetImageCount(), 64);
+    struct Case
+    {
+        float value;
+        int frame;
+    };
+    for (const Case c : {Case{0.0f, 1}, Case{0.5f, 33}, Case{0.999f, 64}, Case{1.0f, 64}})
+    {
+        mBuilder->mTable.SetValue(kFakeContinuousId, c.value);
+        EXPECT_EQ(slider.GetCurrentFrame(), c.frame) << c.value;
+        EXPECT_EQ(Paint(slider).getPixelAt(30, 10), FrameColour(c.frame)) << c.value;
+    }
+    // Without a size of its own the knob takes a frame's.
+    ASSERT_TRUE(Build(R"(<knob title="s" x="0" y="0" param="100" image="knob/knob_64.png"/>)"));
+    EXPECT_EQ(Find<Slider>().getBounds(), juce::Rectangle<int>(0, 0, 20, 20));
+}
+
+TEST_F(StandAloneSlider, QuantizeValueStepsDiscreteValuesAndMirrorsReversedOnes)
+{
+    struct Case
+    {
+        const char* attributes;
+        float in;
+        float out;
+    };
+    const Case cases[] = {
+        {R"(param="5")", 0.19f, 0.0f},  {R"(param="5")", 0.5f, 0.5f},   {R"(param="5")", 0.99f, 1.0f},
+        {R"(param="5")", 1.0f, 1.0f},   {R"(param="5" style-reverse="1")", 0.19f, 1.0f},
+        {R"(param="6")", 0.7f, 0.0f},   {R"(param="6" style-reverse="1")", 0.7f, 1.0f},
+        // Continuous values pass unclamped.
+        {R"(param="7")", 1.3f, 1.3f},   {R"(param="7" style-reverse="1")", 1.3f, -0.3f},
+        // Far outside the int range a product counts as the lowest step, not as undefined.
+        {R"(param="5")", 3.0e9f, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        Slider& slider = Make(std::string(c.attributes) + R"( w="100" h="100")");
+        EXPECT_NEAR(slider.QuantizeValue(c.in), c.out, 1e-6f) << c.attributes << " " << c.in;
+    }
+}
+
+TEST_F(StandAloneSlider, ReversedDiscreteWriteTakesTheMirroredStepAndSignalsIt)
+{
+    Slider& slider = Make(R"(w="100" h="100" param="5" style-reverse="1")");
+    std::vector<int> steps;
+    const auto connection =
+        test::ListenTo<void(int)>(slider, "DiscreteParameterValueChanged", [&](int step) { steps.push_back(step); });
+    slider.SetNormalizedValue(0.1f);
+    EXPECT_EQ(Writes(5), (std::vector<float>{1.0f}));
+    EXPECT_EQ(steps, (std::vector<int>{4}));
+}
+
+TEST_F(StandAloneSlider, AttributesReadWithTheirDefaultsAndErrors)
+{
+    // An inner width above 1 or below 0 is the full width.
+    for (const char* width : {"1.5", "-0.2"})
+        EXPECT_EQ(Make(std::string(R"(w="100" h="100" param="7" inner-width=")") + width + "\"").GetInnerWidth(), 1.0f)
+            << width;
+    EXPECT_EQ(Make(R"(w="100" h="100" param="7" style="kSideways")").GetStyle(), Slider::kRotaryKnob);
+    EXPECT_EQ(Make(R"(w="100" h="100" param="7" style="kDraggableIcon")").GetStyle(), Slider::kDraggableIcon);
+
+    struct Case
+    {
+        const char* element;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"(<knob title="s" param="7" discrete-value-offset="2"/>)",
+         "The slider attribute discrete-value-offset can be used only for discrete parameters."},
+        {R"(<knob title="s" param="7" image="img/plain.png"/>)", "Attribute (image-nb) required not defined"},
+        {R"(<knob title="s" param="7" image="img/none.png" image-nb="1"/>)", "Can't find image img/none.png for slider s"},
+        {R"(<knob title="s" param="7" image="none/n_12.png"/>)", "Can't find image strip none/n_12.png for slider s"},
+        {R"(<knob title="s" param="7" mapping-max="3"/>)", "Attribute (mapping-min) required not defined"},
+        {R"(<knob title="s" param="7" mapping-min="3"/>)", "Attribute (mapping-max) required not defined"},
+    };
+    for (const Case& c : cases)
+        EXPECT_NE(BuildError(c.element).find(c.error), std::string::npos) << c.element << ": " << BuildError(c.element);
+    // A fader needs no count: a single image is its cursor.
+    EXPECT_TRUE(Build(R"(<fader title="s" x="0" y="0" param="7" style="kVerticalFader" image="img/cursor.png"/>)"))
+        << mBuilder->GetLastError();
+}
+
+TEST_F(StandAloneSlider, ValueTextUsesTheFinePrecisionOnlyForFineDigits)
+{
+    Slider& slider = Make(R"(w="100" h="100" param="7" mapping="linear" mapping-min="0" mapping-max="100"
+                              mapping-precision="1" mapping-precision-finetune="2")");
+    Rec(slider).mValue = 0.1234f;
+    EXPECT_EQ(slider.GetParamValueText(7), "12.34");
+    Rec(slider).mValue = 0.123f;
+    EXPECT_EQ(slider.GetParamValueText(7), "12.3");
+
+    // Discrete: the step index (display order) plus the offset.
+    Slider& items = Make(R"(w="100" h="100" param="5" discrete-value-offset="1")");
+    Rec(items).mValue = 0.5f;
+    EXPECT_EQ(items.GetParamValueText(5), "3");
+}
+
+TEST_F(StandAloneSlider, RelativeDragsAccumulateInDisplaySpace)
+{
+    const juce::ModifierKeys left = juce::ModifierKeys::leftButtonModifier;
+    const juce::ModifierKeys ctrl(juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier);
+    struct Case
+    {
+        const char* name;
+        const char* attributes;
+        float start;
+        std::vector<float> ups; ///< pixels upwards from the press, one drag event each
+        juce::ModifierKeys mods;
+        float last; ///< the last value written
+    };
+    const Case cases[] = {
+        {"default range", "", 0.2f, {125.0f}, left, 0.7f},
+        {"fine with ctrl", "", 0.2f, {125.0f}, ctrl, 0.23125f},
+        {"follow mouse", R"(follow-mouse="1")", 0.2f, {50.0f}, left, 0.7f},
+        {"circular wraps", R"(circular="1")", 0.9f, {50.0f}, left, 0.1f},
+        {"circular wraps down", R"(circular="1")", 0.1f, {-50.0f}, left, 0.9f},
+        // Bounded: the drag value overshoots to 1.2, so the first 50 px back still write 1.
+        {"overshoot", "", 0.8f, {100.0f, 50.0f, 25.0f}, left, 0.9f},
+    };
+    for (const Case& c : cases)
+    {
+        Slider& slider = Make(std::string(R"(w="100" h="100" param="7" unbounded-drag="0" )") + c.attributes);
+        Rec(slider).mValue = c.start;
+        std::vector<juce::Point<float>> path;
+        for (const float up : c.ups)
+            path.emplace_back(50.0f, 60.0f - up);
+        Drag(slider, {50.0f, 60.0f}, path, c.mods);
+        const std::vector<float> writes = Writes(7);
+        ASSERT_FALSE(writes.empty()) << c.name;
+        EXPECT_NEAR(writes.back(), c.last, 1e-4f) << c.name;
+        if (std::string(c.name) == "overshoot")
+            EXPECT_EQ(writes, (std::vector<float>{1.0f, 1.0f, writes.back()}));
+    }
+}
+
+TEST_F(StandAloneSlider, DiscretizedDragsMoveOneStepPerTenthAndTwoStepsToggleOnClick)
+{
+    Slider& slider = Make(R"(w="100" h="100" param="7" unbounded-drag="0")");
+    SignalSlotEntry entry;
+    ASSERT_TRUE(slider.GetSlot("SetNbDiscretizationSteps", entry));
+    const auto setSteps = boost::any_cast<std::function<void(int)>>(entry.value);
+    setSteps(5);
+    // 20 px is 0.08 of the 250 px range: nothing; 30 px from the same start: one step.
+    slider.mouseDown(MouseOn(slider, {50, 60}, {50, 60}));
+    slider.mouseDrag(MouseOn(slider, {50, 40}, {50, 60}));
+    EXPECT_TRUE(Writes(7).empty());
+    slider.mouseDrag(MouseOn(slider, {50, 30}, {50, 60}));
+    slider.mouseUp(MouseOn(slider, {50, 30}, {50, 60}));
+    EXPECT_EQ(Writes(7), (std::vector<float>{0.25f}));
+
+    setSteps(2);
+    Rec(slider).mValue = 0.0f;
+    Drag(slider, {50, 50}, {});
+    EXPECT_EQ(Writes(7), (std::vector<float>{1.0f}));
+    Drag(slider, {50, 50}, {});
+    EXPECT_EQ(Writes(7), (std::vector<float>{0.0f}));
+}
+
+TEST_F(StandAloneSlider, ResetGlideReturnsToTheDefaultInTenStepsOfOneGesture)
+{
+    Slider& slider = Make(R"(w="100" h="100" param="7" unbounded-drag="0" automatic-reset-ms="100")");
+    Rec(slider).mValue = 0.9f;
+    Rec(slider).mDefault = 0.5f;
+    Drag(slider, {50, 50}, {});
+    TimerReset& timer = const_cast<TimerReset&>(slider.GetResetTimer());
+    EXPECT_TRUE(timer.isTimerRunning());
+    int guard = 0;
+    while (timer.isTimerRunning() && ++guard < 100)
+        timer.timerCallback();
+    const std::vector<std::string> journal = Take();
+    std::vector<float> values;
+    for (const std::string& line : journal)
+        if (line.rfind("set 7 ", 0) == 0)
+            values.push_back(std::stof(line.substr(6)));
+    ASSERT_EQ(values.size(), 10u);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        EXPECT_NEAR(values[i], 0.86f - 0.04f * static_cast<float>(i), 1e-5f) << i;
+    EXPECT_EQ(values.back(), 0.5f);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "begin 7"), 1);
+    EXPECT_EQ(journal.back(), "end 7");
+}
+
+TEST_F(StandAloneSlider, ResetGlideTakesOneStepPerTenMillisecondsRoundedUp)
+{
+    // n = duration / 10, rounded up: the glide ends on the default after exactly n callbacks.
+    const std::pair<int, int> cases[] = {{300, 30}, {305, 31}};
+    for (const auto& [duration, steps] : cases)
+    {
+        SCOPED_TRACE(duration);
+        Slider& slider = Make(R"(w="100" h="100" param="7" unbounded-drag="0" automatic-reset-ms=")" +
+                              std::to_string(duration) + "\"");
+        Rec(slider).mValue = 0.8f;
+        Rec(slider).mDefault = 0.2f;
+        Drag(slider, {50, 50}, {});
+        Take();
+        TimerReset& timer = const_cast<TimerReset&>(slider.GetResetTimer());
+        int callbacks = 0;
+        while (timer.isTimerRunning() && callbacks < 100)
+        {
+            timer.timerCallback();
+            ++callbacks;
+        }
+        EXPECT_EQ(callbacks, steps);
+        const std::vector<float> values = Writes(7);
+        ASSERT_EQ(values.size(), static_cast<std::size_t>(steps));
+        EXPECT_NEAR(values.front(), 0.2f + 0.6f * static_cast<float>(steps - 1) / static_cast<float>(steps), 1e-5f);
+        EXPECT_EQ(values.back(), 0.2f);
+    }
+}
+
+TEST_F(StandAloneSlider, ClicksJumpOnlyFartherThanHalfTheCursor)
+{
+    // Cursor 20 px at reference height 200 on a 200 px fader: a jump needs more than 0.05.
+    Slider& fader = Make(R"(w="50" h="200" param="7" style="kVerticalFader" fader-cursor-size="20" unbounded-drag="0")",
+                         "fader");
+    EXPECT_EQ(fader.GetReferenceHeight(), 200);
+    Rec(fader).mValue = 0.5f;
+    Drag(fader, {25.0f, 200.0f * (1.0f - 0.54f)}, {});
+    EXPECT_TRUE(Writes(7).empty());
+    Drag(fader, {25.0f, 200.0f * (1.0f - 0.56f)}, {});
+    const std::vector<float> jumped = Writes(7);
+    ASSERT_EQ(jumped.size(), 1u);
+    EXPECT_NEAR(jumped[0], 0.56f, 1e-5f);
+
+    Slider& still = Make(R"(w="50" h="200" param="7" style="kVerticalFader" unbounded-drag="0")", "fader");
+    Drag(still, {25.0f, 10.0f}, {});
+    EXPECT_TRUE(Writes(7).empty()) << "a cursor size of 0 never jumps";
+}
+
+TEST_F(StandAloneSlider, MidiLearnTakesPressesDragsAndDoubleClicks)
+{
+    Slider& slider = Make(R"(w="100" h="100" param="7" unbounded-drag="0")");
+    MidiAssignable& learn = slider.GetMidiAssignable(7);
+    learn.GetKinds().mMidiAssignable = true;
+    learn.GetMarks().mLearnMode = true;
+    Rec(slider).mValue = 0.2f;
+    Drag(slider, {50, 60}, {{50, 0}});
+    slider.mouseDoubleClick(MouseOn(slider, {5, 5}, {5, 5}));
+    EXPECT_TRUE(Writes(7).empty());
+    learn.GetMarks().mLearnMode = false;
+    Drag(slider, {50, 60}, {{50, 0}});
+    EXPECT_FALSE(Writes(7).empty());
+}
+
+TEST_F(StandAloneSlider, DoubleClickResetsEvenWhenDisabledButOpensNoEditorThen)
+{
+    Slider& slider = Make(R"(w="100" h="100" param="7")");
+    Rec(slider).mValue = 0.9f;
+    slider.setEnabled(false);
+    slider.mouseDoubleClick(MouseOn(slider, {5, 5}, {5, 5}));
+    EXPECT_EQ(Writes(7), (std::vector<float>{0.5f}));
+    Drag(slider, {50, 50}, {{50, 0}});
+    EXPECT_TRUE(Writes(7).empty()) << "a disabled slider takes no drags";
+
+    Slider& text = Make(R"(w="100" h="30" param="5" style="kDraggableText" type-value="1")");
+    text.setEnabled(false);
+    text.mouseDoubleClick(MouseOn(text, {5, 5}, {5, 5}));
+    ASSERT_NE(text.GetTextEditor(), nullptr);
+    EXPECT_FALSE(text.GetTextEditor()->isVisible());
+    EXPECT_TRUE(Writes(5).empty());
+}
+
+TEST_F(StandAloneSlider, StylesDrawTheirShapes)
+{
+    const juce::Colour bg(0xFF102030u);
+    const juce::Colour fg(0xFFE0C040u);
+    const std::string colours = R"( bg-color="FF102030" fg-color="FFE0C040" unbounded-drag="0")";
+
+    // The knob without a strip draws the band from the origin to the value.
+    Slider& band = Make(R"(w="40" h="100" param="7")" + colours);
+    Rec(band).mValue = 0.5f;
+    juce::Image image = Paint(band);
+    EXPECT_EQ(image.getPixelAt(20, 25), fg);
+    EXPECT_EQ(image.getPixelAt(20, 75).getAlpha(), 0);
+
+    // The vertical fader's cursor: 50 x 10 at (0, 95) for value 0.5; sideways and cropped.
+    Slider& fader = Make(R"(w="50" h="200" param="7" style="kVerticalFader" image="img/cursor.png")" + colours, "fader");
+    const juce::Image cursor = fader.GetImage("image");
+    EXPECT_EQ(fader.GetFaderCursorBounds(cursor, 0.5f), juce::Rectangle<int>(0, 95, 50, 10));
+    Slider& shifted =
+        Make(R"(w="50" h="200" param="7" style="kVerticalFader" image="img/cursor.png" shift-px="20")", "fader");
+    EXPECT_EQ(shifted.GetFaderCursorBounds(cursor, 0.5f), juce::Rectangle<int>(10, 95, 30, 10));
+    Slider& cropped =
+        Make(R"(w="50" h="200" param="7" style="kVerticalFader" image="img/cursor.png" cropping-min="10")", "fader");
+    EXPECT_EQ(cropped.GetFaderCursorBounds(cursor, 1.0f).getY(), -10);
+
+    // The horizontal bar grows from its origin.
+    Slider& bar = Make(R"(w="100" h="20" param="7" style="kHorizontalBar" origin="0.5")" + colours, "fader");
+    Rec(bar).mValue = 0.25f;
+    image = Paint(bar);
+    EXPECT_EQ(image.getPixelAt(30, 10), fg);
+    EXPECT_EQ(image.getPixelAt(60, 10), bg);
+    Rec(bar).mValue = 0.75f;
+    image = Paint(bar);
+    EXPECT_EQ(image.getPixelAt(60, 10), fg);
+    EXPECT_EQ(image.getPixelAt(30, 10), bg);
+
+    // The icon band of inner width 0.3 is 30 px wide at x 35 (from the value at the top to the
+    // origin at the bottom).
+    Slider& icon = Make(R"(w="100" h="100" param="7" style="kDraggableIcon" inner-width="0.3" origin="1")" + colours);
+    Rec(icon).mValue = 1.0f;
+    image = Paint(icon);
+    EXPECT_EQ(image.getPixelAt(35, 50), fg);
+    EXPECT_EQ(image.getPixelAt(64, 50), fg);
+    EXPECT_EQ(image.getPixelAt(34, 50), bg);
+    EXPECT_EQ(image.getPixelAt(65, 50), bg);
+}
+
+TEST_F(StandAloneSlider, AlphaHitTestOfTheKnobFrame)
+{
+    PackDrawnStrip(mTree.Path("alpha/.cstr"), 2, 20, 10, [](int, juce::Graphics& g) {
+        g.setColour(juce::Colours::white.withAlpha(static_cast<juce::uint8>(63)));
+        g.fillRect(0, 0, 10, 10);
+        g.setColour(juce::Colours::white.withAlpha(static_cast<juce::uint8>(64)));
+        g.fillRect(10, 0, 10, 10);
+    });
+    WritePng(mTree.Path("alpha/a_21.png"), 20, 10, juce::Colours::white);
+    Slider& knob = Make(R"(w="40" h="20" param="7" image="alpha/a_2.png" alpha-hit-test="1")");
+    EXPECT_FALSE(knob.hitTest(5, 5)) << "alpha 63";
+    EXPECT_TRUE(knob.hitTest(25, 5)) << "alpha 64";
+    EXPECT_FALSE(knob.hitTest(-1, 5));
+}
+
+TEST_F(StandAloneSlider, SheetOfTheNineStyles)
+{
+    const char* styles[] = {"kRotaryKnob",      "kVerticalFader", "kVerticalBar",         "kVerticalFaderAndBar",
+                            "kHorizontalFader", "kHorizontalBar", "kHorizontalFaderAndBar", "kDraggableText",
+                            "kDraggableIcon"};
+    juce::Image sheet(juce::Image::ARGB, 9 * 70, 110, true, juce::SoftwareImageType());
+    juce::Graphics g(sheet);
+    g.fillAll(juce::Colour(0xFF202020u));
+    int column = 0;
+    for (const char* style : styles)
+    {
+        const std::string name(style);
+        const bool strip = name == "kRotaryKnob";
+        const bool cursor = name.find("Fader") != std::string::npos;
+        Slider& slider = Make(std::string(R"(w="60" h="100" param="7" bg-color="FF303848" fg-color="FF40C0E0"
+                                             text-color="FFFFFFFF" inner-width="0.5" style=")") +
+                                  style + "\"" + (strip ? R"( image="knob/knob_64.png")" : "") +
+                                  (cursor ? R"( image="img/cursor.png")" : ""),
+                              "fader");
+        slider.SetText("A");
+        Rec(slider).mValue = 0.6f;
+        slider.UpdateViewFromModel(7);
+        const juce::Image one = Paint(slider);
+        g.drawImageAt(one, 5 + 70 * column, 5);
+        ++column;
+    }
+    KeepWidgetSnapshot(sheet, "standalone_slider_styles");
+    // The vertical bar column shows its fill at the bottom.
+    EXPECT_EQ(sheet.getPixelAt(70 * 2 + 35, 95), juce::Colour(0xFF40C0E0u));
+}
+
+} // namespace

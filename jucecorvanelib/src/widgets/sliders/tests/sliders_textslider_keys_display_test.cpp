@@ -1,0 +1,203 @@
+// Keyboard entry of the value field in a real window of a virtual X display: a press gives the
+// slider the focus, a number key opens the editor over the value, Return applies the typed
+// number (through the item names of a discrete parameter) as one gesture, and a letter, a
+// focus loss or a quick click leave the value alone.
+
+#include "jucecorvanelib/src/widgets/sliders/views/TextSlider.h"
+
+#include "jucecorvanelib/src/widgets/sliders/tests/helpers/TextSliderTestTools.h"
+
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/MessageLoop.h"
+#include "jucecorvanelib/src/graphics/tests/helpers/VirtualDisplay.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Corvane::JuceCorvaneLib;
+using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
+
+namespace
+{
+
+using test::Settle;
+using test::WaitFor;
+
+constexpr std::int32_t kParam = 9;
+using Journal = std::vector<std::string>;
+
+/// A still press and release, `heldMs` apart.
+juce::MouseEvent Click(juce::Component& c, juce::int64 heldMs)
+{
+    const juce::Point<float> at(20.0f, 10.0f);
+    auto source = juce::Desktop::getInstance().getMainMouseSource();
+    const juce::Time down(1'000'000);
+    return juce::MouseEvent(source, at, {}, juce::MouseInputSource::defaultPressure,
+                            juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation,
+                            juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY, &c, &c,
+                            down + juce::RelativeTime::milliseconds(heldMs), at, down, 1, false);
+}
+
+juce::KeyPress Char(char c)
+{
+    return juce::KeyPress(c, juce::ModifierKeys(), static_cast<juce::juce_wchar>(c));
+}
+
+/// A text slider in a window on the display, over a parameter of the given items (none:
+/// continuous).
+class TextSliderKeys : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!mDisplay.IsReady())
+            return;
+        mRoot.setBounds(40, 40, 300, 100);
+        mOther.setWantsKeyboardFocus(true);
+        mOther.setBounds(200, 10, 60, 24);
+        mRoot.addAndMakeVisible(mOther);
+        mRoot.addToDesktop(0);
+        mRoot.setVisible(true);
+    }
+    void TearDown() override
+    {
+        mRoot.removeFromDesktop();
+        mRoot.removeChildComponent(&mOther);
+        mRoot.DeleteAllChildren();
+        mBuilder.reset();
+    }
+
+    TextSlider& Build(const std::vector<std::string>& items, const std::string& attributes = "")
+    {
+        mRoot.DeleteAllChildren();
+        mBuilder = std::make_unique<ItemsTestBuilder>(&mRoot);
+        if (!items.empty())
+            mBuilder->mItemNames[kParam] = items;
+        mBuilder->mParameters.mRecordGestures = true;
+        const bool built = mBuilder->BuildText(
+            R"(<rootnode><components x="0" y="0" w="300" h="100"><textslider title="t" x="10" y="10" w="100" h="20"
+               unbounded-drag="0" param=")" + std::to_string(kParam) + "\" " + attributes + "/></components></rootnode>");
+        EXPECT_TRUE(built) << mBuilder->GetLastError();
+        auto& slider = dynamic_cast<TextSlider&>(*mBuilder->FindComponent("t"));
+        EXPECT_TRUE(WaitFor([&] { return slider.isShowing(); }));
+        return slider;
+    }
+    RecordingController& Controller(TextSlider& slider)
+    {
+        return static_cast<RecordingController&>(slider.GetParameterControllerAt(0));
+    }
+    /// Press and release: the slider takes the keyboard focus.
+    void Focus(TextSlider& slider)
+    {
+        slider.mouseDown(Click(slider, 0));
+        slider.mouseUp(Click(slider, 0));
+        ASSERT_TRUE(WaitFor([&] { return slider.hasKeyboardFocus(false); }));
+        ASSERT_TRUE(slider.HasKeyboardFocusFlag());
+    }
+    /// Types the text into the focused slider (the first key opens the editor) and presses Return.
+    void Type(TextSlider& slider, const std::string& text)
+    {
+        EXPECT_TRUE(slider.keyPressed(Char(text[0])));
+        ASSERT_TRUE(WaitFor([&] { return slider.IsEditorShown(); })) << "the first number key opens the editor";
+        for (std::size_t i = 1; i < text.size(); ++i)
+            slider.GetEditor().keyPressed(Char(text[i]));
+        EXPECT_EQ(slider.GetEditor().getText().toStdString(), text);
+        slider.GetEditor().keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+    }
+    Journal Take()
+    {
+        Journal journal;
+        journal.swap(mBuilder->mParameters.mJournal);
+        return journal;
+    }
+
+    VirtualDisplay mDisplay{"640x480x24"};
+    juce::ScopedJuceInitialiser_GUI mJuce;
+    SmartComponent mRoot{"root"};
+    juce::Component mOther;
+    std::unique_ptr<ItemsTestBuilder> mBuilder;
+};
+
+TEST_F(TextSliderKeys, TypedNumbersPickTheItemsAndApplyInOneGesture)
+{
+    SKIP_WITHOUT_VIRTUAL_DISPLAY(mDisplay);
+    struct Case
+    {
+        std::vector<std::string> items;
+        std::string typed;
+        const char* written; // the normalised value written, "%f"
+    };
+    const Case cases[] = {
+        {{"1", "2", "4", "8"}, "3", "0.666667"}, // first not below
+        {{"8", "4", "2", "1"}, "3", "0.666667"}, // first not above
+        {{"1", "2", "4", "8"}, "9", "1.000000"},
+        {{"8", "4", "2", "1"}, "9", "0.000000"},
+        {{"1", "2", "4", "8"}, "0", "0.000000"},
+        {{"8", "4", "2", "1"}, "0", "1.000000"},
+        {{"1", "x"}, "1", "1.000000"},  // not numbers: the number is the index
+        {{"5"}, "7", "0.000000"},       // a single item
+        {{}, "0.25", "0.250000"},       // continuous: through the mapping
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE((c.items.empty() ? std::string("continuous") : c.items.front()) + " typed " + c.typed);
+        TextSlider& slider = Build(c.items);
+        Controller(slider).mValue = 0.4f;
+        Focus(slider);
+        Take();
+        Type(slider, c.typed);
+        ASSERT_TRUE(WaitFor([&] { return !slider.IsEditorShown(); })) << "Return closes the editor";
+        const std::string id = std::to_string(kParam);
+        EXPECT_EQ(Take(), (Journal{"begin " + id, "set " + id + " " + c.written + " notify", "end " + id}));
+        EXPECT_FALSE(slider.HasKeyboardFocusFlag());
+    }
+}
+
+TEST_F(TextSliderKeys, ANumberNoItemHasKeepsTheEditorOpen)
+{
+    SKIP_WITHOUT_VIRTUAL_DISPLAY(mDisplay);
+    TextSlider& slider = Build({"1", "4", "2"});
+    Focus(slider);
+    Take();
+    Type(slider, "3");
+    Settle(); // lets the Return arrive
+    EXPECT_TRUE(slider.IsEditorShown());
+    EXPECT_EQ(Take(), Journal{});
+}
+
+TEST_F(TextSliderKeys, LettersFocusLossAndQuickClicksLeaveTheValue)
+{
+    SKIP_WITHOUT_VIRTUAL_DISPLAY(mDisplay);
+    TextSlider& slider = Build({}, R"(show-text-editor-on-click="1")");
+    Focus(slider);
+    Take();
+    // A letter goes past the editor and drops the slider's hold on the keys.
+    EXPECT_FALSE(slider.keyPressed(Char('a')));
+    EXPECT_FALSE(slider.IsEditorShown());
+    EXPECT_FALSE(slider.HasKeyboardFocusFlag());
+
+    // A still click of 133 ms does not open the editor; 134 ms does.
+    slider.mouseDown(Click(slider, 0));
+    slider.mouseUp(Click(slider, 133));
+    Settle();
+    EXPECT_FALSE(slider.IsEditorShown());
+    slider.mouseDown(Click(slider, 0));
+    slider.mouseUp(Click(slider, 134));
+    EXPECT_TRUE(WaitFor([&] { return slider.IsEditorShown(); }));
+
+    // The editor losing the focus drops what was typed.
+    slider.GetEditor().keyPressed(Char('5'));
+    mOther.grabKeyboardFocus();
+    EXPECT_TRUE(WaitFor([&] { return !slider.IsEditorShown(); }));
+    EXPECT_TRUE(slider.GetEditor().getText().isEmpty()) << slider.GetEditor().getText();
+    // The clicks pick the parameter for MIDI learn and write nothing.
+    EXPECT_EQ(Take(), (Journal{"select 9 pick", "select 9 pick"}));
+}
+
+} // namespace

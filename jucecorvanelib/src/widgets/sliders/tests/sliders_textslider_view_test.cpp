@@ -1,0 +1,188 @@
+// The value field built by the real builder road: the value text (normalised or on the
+// parameter's scale, fixed texts per value, item names, prefix and unit), its malformed
+// attributes, the item analysis behind keyboard entry, and the bottom value bar.
+
+#include "jucecorvanelib/src/widgets/sliders/views/TextSlider.h"
+
+#include "jucecorvanelib/src/widgets/sliders/tests/helpers/TextSliderTestTools.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
+
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
+
+#include "basictools/resources/Resources.h"
+#include "basictools/tests/helpers/TempTree.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+using namespace Corvane;
+using namespace Corvane::JuceCorvaneLib;
+using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
+
+namespace
+{
+
+constexpr std::int32_t kContinuous = 7; // a recording parameter: value and unit set by the tests
+constexpr std::int32_t kItems = 9;      // the named items of each case
+
+class TextSliderView : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Resources::GetInstance().SetResourcesFolder(mTree.Root() + "/");
+        mRoot.setSize(300, 100);
+    }
+    void TearDown() override
+    {
+        mRoot.DeleteAllChildren();
+        mBuilder.reset();
+    }
+
+    bool Build(const std::string& attributes, std::int32_t param = kContinuous,
+               std::vector<std::string> items = {})
+    {
+        TearDown();
+        mBuilder = std::make_unique<ItemsTestBuilder>(&mRoot);
+        if (!items.empty())
+            mBuilder->mItemNames[param] = std::move(items);
+        return mBuilder->BuildText(R"(<rootnode><components x="0" y="0" w="300" h="100">
+            <textslider title="t" x="0" y="0" w="100" h="20" param=")" +
+                                   std::to_string(param) + "\" " + attributes + "/></components></rootnode>");
+    }
+    TextSlider& Slider() { return dynamic_cast<TextSlider&>(*mBuilder->FindComponent("t")); }
+    RecordingController& Controller() { return static_cast<RecordingController&>(Slider().GetParameterControllerAt(0)); }
+    /// The shown text after the parameter moved to `value`.
+    std::string TextAt(float value)
+    {
+        Controller().mValue = value;
+        Slider().UpdateViewFromModel(Controller().mId);
+        return Slider().Text().GetText();
+    }
+
+    juce::ScopedJuceInitialiser_GUI mJuce;
+    TempTree mTree;
+    SmartComponent mRoot{"root"};
+    std::unique_ptr<ItemsTestBuilder> mBuilder;
+};
+
+TEST_F(TextSliderView, ValueTexts)
+{
+    struct Case
+    {
+        const char* name;
+        std::string attributes;
+        std::string unit; // the parameter's
+        float value;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"normalised, three decimals", R"(display-mapping="0" text-prefix="v=")", "", 0.25f, "v=0.250"},
+        {"normalised, reversed", R"(display-mapping="0" reverse="1")", "", 0.25f, "0.750"},
+        {"normalised, no unit even when asked", R"(display-mapping="0" display-unit="1" unit="Hz")", "dB", 0.25f,
+         "0.250"},
+        {"the own unit", R"(display-unit="1" unit="Hz" precision-displayed="1")", "dB", 0.25f, "0.2 Hz"},
+        {"the parameter's unit", R"(display-unit="1" unit="")", "dB", 0.25f, "0.250 dB"},
+        {"no unit at all: no blank", R"(display-unit="1")", "", 0.25f, "0.250"},
+        {"a fixed text, without unit", R"(display-unit="1" unit="Hz" text-for-value="0.5;Centre")", "", 0.5f,
+         "Centre"},
+        {"next to a fixed text", R"(display-unit="1" unit="Hz" text-for-value="0.5;Centre")", "", 0.5000001f,
+         "0.500 Hz"},
+        {"an expression key", R"(text-for-value="1/4;Quarter")", "", 0.25f, "Quarter"},
+        {"the text after the first ;", R"(text-for-value="0.5;a;b")", "", 0.5f, "a;b"},
+        {"the parameter's text", R"(display-param-text="1")", "", 0.5f, "V7"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Build(c.attributes)) << mBuilder->GetLastError();
+        Controller().mUnit = c.unit;
+        EXPECT_EQ(TextAt(c.value), c.text);
+    }
+}
+
+TEST_F(TextSliderView, ItemNamesAndTheirAnalysis)
+{
+    struct Case
+    {
+        std::vector<std::string> items;
+        bool numeric;
+        int order;
+    };
+    const Case cases[] = {
+        {{"1", "2", "4", "8"}, true, TextSlider::kAscending},
+        {{"8", "4", "2", "1"}, true, TextSlider::kDescending},
+        {{"1", "4", "2"}, true, TextSlider::kNoOrder},
+        {{"1", "x"}, false, -1}, // no order to speak of
+        {{"5"}, true, TextSlider::kAscending},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.items.front() + "..." + c.items.back());
+        ASSERT_TRUE(Build(R"(display-unit="1" unit="ms")", kItems, c.items)) << mBuilder->GetLastError();
+        EXPECT_EQ(Slider().AreItemNamesNumeric(), c.numeric);
+        if (c.order != -1)
+            EXPECT_EQ(Slider().GetItemOrder(), c.order);
+    }
+    // The item name with the unit rule.
+    ASSERT_TRUE(Build(R"(display-unit="1" unit="ms")", kItems, {"1", "2", "4", "8"})) << mBuilder->GetLastError();
+    EXPECT_EQ(TextAt(1.0f), "8 ms");
+}
+
+TEST_F(TextSliderView, MalformedAttributesFailTheBuild)
+{
+    struct Case
+    {
+        std::string attributes;
+        std::string error;
+    };
+    const Case cases[] = {
+        {R"(text-for-value="0.5")", "text-for-value attribute malformed in t. Should be 'value_in_float;text'."},
+        {R"(display-arrows="1")", "Attribute (arrows-color) required not defined"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.attributes);
+        EXPECT_FALSE(Build(c.attributes));
+        EXPECT_NE(mBuilder->GetLastError().find(c.error), std::string::npos) << mBuilder->GetLastError();
+    }
+}
+
+TEST_F(TextSliderView, ArrowsLeaveRoomAndTheBottomBarFollowsTheSpan)
+{
+    ASSERT_TRUE(Build(R"(display-arrows="1" arrows-color="ffffffff" arrows-size="-1" bg-color="ff202020")"))
+        << mBuilder->GetLastError();
+    TextSlider& slider = Slider();
+    // A glyph box as wide as the height: the text stops half of it before the right edge.
+    EXPECT_FLOAT_EQ(slider.Text().GetBounds().getRight(), 90.0f);
+
+    juce::Image image(juce::Image::ARGB, 100, 20, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g(image);
+        slider.DrawComponent(g);
+        slider.DrawSpan(g, 0.0f, 0.5f, juce::Colour(0xFFFF0000u), juce::Colour(0x00000000u), false);
+    }
+    KeepWidgetSnapshot(image, "textslider_view_arrows_span");
+    // The bar: 0.2 x 20 = 4 high, its foot one pixel above the bottom, from the centre to the right.
+    const juce::Colour bar = juce::Colour(0xFFFF0000u).overlaidWith(juce::Colour(0x00000000u));
+    EXPECT_EQ(image.getPixelAt(60, 17), bar);
+    EXPECT_NE(image.getPixelAt(40, 17), bar);
+    EXPECT_NE(image.getPixelAt(60, 12), bar);
+}
+
+TEST_F(TextSliderView, ASliderGoneBeforeItsPostedCallIsLeftAlone)
+{
+    // A press posts the call that makes the slider listen to the whole desktop; the slider is
+    // deleted before it runs (a use after free under the address sanitizer otherwise).
+    ASSERT_TRUE(Build("")) << mBuilder->GetLastError();
+    TextSlider& slider = Slider();
+    slider.mouseDown(MouseOn(slider, {5.0f, 5.0f}, {5.0f, 5.0f}));
+    slider.mouseUp(MouseOn(slider, {5.0f, 5.0f}, {5.0f, 5.0f}, {}));
+    mRoot.DeleteAllChildren();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    SUCCEED();
+}
+
+} // namespace

@@ -1,0 +1,315 @@
+// The slider base's value model and drag arithmetic: sensitivities, fine and incremental drags,
+// wrapping, rounding to the precision with its snap modes and residue, items, reverse, moving
+// in the parent, and the tooltip rows.
+
+#include "jucecorvanelib/src/widgets/sliders/tests/helpers/SliderTestTools.h"
+
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
+
+#include <gtest/gtest.h>
+
+using namespace Corvane::JuceCorvaneLib;
+using namespace Corvane::JuceCorvaneLib::test;
+
+namespace
+{
+
+class SliderValues : public SliderFixture
+{
+protected:
+    /// Presses at `from` and drags to each point in turn; returns the parameter value.
+    float Drag(juce::Point<float> from, const std::vector<juce::Point<float>>& to,
+               juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
+    {
+        mSlider->mouseDown(At(from.x, from.y, from.x, from.y, mods));
+        for (const juce::Point<float> point : to)
+            mSlider->mouseDrag(At(point.x, point.y, from.x, from.y, mods));
+        return Controller().mValue;
+    }
+
+    static ISliderAttribute OwnMapping(float min, float max, int precision, int finePrecision = -1)
+    {
+        ISliderAttribute s;
+        s.mOwnMapping = true;
+        s.mMapping = Corvane::MappingTools::PotardMapper(min, max, 1, 1.0f);
+        s.mPrecision = precision;
+        s.mFinePrecision = finePrecision;
+        s.mPrecisionGiven = true;
+        return s;
+    }
+};
+
+const juce::ModifierKeys kCtrlLeft(juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::leftButtonModifier);
+
+TEST_F(SliderValues, DragArithmetic)
+{
+    struct Case
+    {
+        const char* label;
+        bool horizontal;
+        float start;
+        juce::Point<float> from;
+        std::vector<juce::Point<float>> to;
+        bool ctrl;
+        float expected;
+    };
+    const Case cases[] = {
+        {"100 px up", false, 0.2f, {100, 150}, {{100, 50}}, false, 0.6f},
+        {"100 px right", true, 0.2f, {50, 100}, {{150, 100}}, false, 0.6f},
+        {"100 px down", false, 0.6f, {100, 50}, {{100, 150}}, false, 0.2f},
+        {"ctrl from the start", false, 0.2f, {100, 150}, {{100, 50}}, true, 0.225f},
+        {"past the top clamps", false, 0.9f, {100, 150}, {{100, 50}}, false, 1.0f},
+        {"each step from the press point", false, 0.2f, {100, 150}, {{100, 100}, {100, 50}}, false, 0.6f},
+    };
+    for (const Case& c : cases)
+    {
+        ISliderAttribute s;
+        s.mOrientation = c.horizontal ? 1 : 0;
+        Make(s, {7}, c.start);
+        const float value = Drag(c.from, c.to,
+                                 c.ctrl ? kCtrlLeft : juce::ModifierKeys::leftButtonModifier);
+        EXPECT_NEAR(value, c.expected, 1e-5f) << c.label;
+    }
+}
+
+TEST_F(SliderValues, CtrlPressedMidDragContinuesFromTheCurrentValue)
+{
+    Make({}, {7}, 0.2f);
+    EXPECT_NEAR(Drag({100, 150}, {{100, 100}}), 0.4f, 1e-5f);
+    // Fine from here on: 40 more pixels add 40 x 0.00025, without a jump back towards the start.
+    mSlider->mouseDrag(At(100, 60, 100, 150, kCtrlLeft));
+    EXPECT_TRUE(mSlider->mIncremental);
+    EXPECT_NEAR(Controller().mValue, 0.41f, 1e-5f);
+}
+
+TEST_F(SliderValues, EffectiveSensitivity)
+{
+    struct Case
+    {
+        const char* label;
+        int items;
+        bool followMouse;
+        bool horizontal;
+        bool ctrl;
+        std::optional<float> answer; // what the view or a feature says
+        float expected;
+    };
+    const Case cases[] = {
+        {"defaults", 0, false, false, false, {}, 0.004f},
+        {"fine", 0, false, false, true, {}, 0.00025f},
+        {"11 items", 11, false, false, false, {}, 0.004f},
+        {"3 items", 3, false, false, false, {}, 0.01f},
+        {"101 items", 101, false, false, false, {}, 0.06666667f / 100},
+        {"11 items fine", 11, false, false, true, {}, 0.005f / 10},
+        {"follow mouse", 0, true, true, false, {}, 1.0f / 200},
+        {"follow mouse vertical", 0, true, false, false, {}, 1.0f / 100},
+        {"reversed by a feature", 0, false, false, false, -1000.0f, -0.004f},
+        {"a feature's own", 0, false, false, false, 0.002f, 0.002f},
+    };
+    for (const Case& c : cases)
+    {
+        mGenerator.mItemCounts[7] = c.items;
+        ISliderAttribute s;
+        s.mFollowMouse = c.followMouse;
+        s.mOrientation = c.horizontal ? 1 : 0;
+        TestSlider& slider = Make(s, {7}, 0.0f, 200, 100);
+        slider.mSensitivityAnswer = c.answer;
+        const auto event = At(10, 10, 10, 10, c.ctrl ? kCtrlLeft : juce::ModifierKeys::leftButtonModifier);
+        EXPECT_FLOAT_EQ(slider.GetEffectiveSensitivity(event, 7), c.expected) << c.label;
+    }
+}
+
+TEST_F(SliderValues, ValueWrapAppliesToThePaintedParameterOnly)
+{
+    ISliderAttribute s;
+    s.mValueWrap = true;
+    TestSlider& slider = Make(s, {7, 8}, 0.9f);
+    EXPECT_NEAR(Drag({100, 150}, {{100, 75}}), 0.2f, 1e-5f); // 0.9 + 0.3 wraps to 0.2
+
+    Controller(1).mValue = 0.9f;
+    slider.BeginDrag(At(100, 150, 100, 150), 8, 0.9f);
+    slider.DragToValue(At(100, 75, 100, 150), 8, 0.9f, 0.004f, true, false);
+    EXPECT_FLOAT_EQ(Controller(1).mValue, 1.0f); // clamped, not wrapped
+    EXPECT_TRUE(slider.IsOutOfRange());
+}
+
+TEST_F(SliderValues, UnboundedDragsRestartAtTheEnds)
+{
+    TestSlider& slider = Make({}, {7}, 0.9f);
+    slider.mUnboundedDrag = true;
+    slider.BeginDrag(At(100, 150, 100, 150), 7, 0.9f);
+    slider.mouseDrag(At(100, 50, 100, 150)); // pushes past 1
+    EXPECT_FLOAT_EQ(Controller().mValue, 1.0f);
+    slider.mouseDrag(At(100, 60, 100, 150)); // moving back falls at once
+    EXPECT_NEAR(Controller().mValue, 0.96f, 1e-5f);
+}
+
+TEST_F(SliderValues, SnapModesChooseWhichParametersAreRounded)
+{
+    struct Case
+    {
+        SnapToPrecisionMode mode;
+        bool mainRounded;
+        bool secondaryRounded;
+    };
+    for (const Case& c : {Case{SnapToPrecisionMode::Always, true, true}, Case{SnapToPrecisionMode::Never, false, false},
+                          Case{SnapToPrecisionMode::MainOnly, true, false},
+                          Case{SnapToPrecisionMode::FeaturesOnly, false, true}})
+    {
+        ISliderAttribute s = OwnMapping(0.0f, 10.0f, 1);
+        s.mSnapToPrecision = c.mode;
+        TestSlider& slider = Make(s, {7, 8});
+        slider.ApplyValueForParam(0.1234f, 7, true, false);
+        slider.ApplyValueForParam(0.1234f, 8, true, false);
+        EXPECT_NEAR(Controller(0).mValue, c.mainRounded ? 0.12f : 0.1234f, 1e-6f) << static_cast<int>(c.mode);
+        EXPECT_NEAR(Controller(1).mValue, c.secondaryRounded ? 0.12f : 0.1234f, 1e-6f) << static_cast<int>(c.mode);
+    }
+}
+
+TEST_F(SliderValues, ResidueKeepsTheFineDigitsOfTheGestureStart)
+{
+    TestSlider& slider = Make(OwnMapping(0.0f, 10.0f, 1, 3), {7}, 0.2125f);
+    slider.BeginDrag(At(10, 10, 10, 10), 7, 0.2125f); // 2.125: fine 2.125 - coarse 2.1
+    EXPECT_NEAR(slider.mPrecisionResidue, 0.025f, 1e-5f);
+    slider.SetNormalizedValue(0.5f); // 5.0 plus the residue
+    EXPECT_NEAR(Controller().mValue, 0.5025f, 1e-5f);
+    slider.ApplyValueForParam(0.51234f, 7, true, true); // fine: the fine precision, no residue
+    EXPECT_NEAR(Controller().mValue, 0.5123f, 1e-5f);
+}
+
+TEST_F(SliderValues, ItemsQuantiseAndReportTheirIndex)
+{
+    mGenerator.mItemCounts = {{7, 5}, {8, 1}};
+    ISliderAttribute s = OwnMapping(0.0f, 10.0f, 2);
+    TestSlider& slider = Make(s, {7, 8});
+    std::vector<int> reported;
+    DeclarativeUI::SignalSlotEntry entry;
+    ASSERT_TRUE(slider.GetSignal("DiscreteParameterValueChanged", entry));
+    boost::any_cast<boost::signals2::signal<void(int)>*>(entry.value)->connect([&](int i) { reported.push_back(i); });
+
+    EXPECT_FLOAT_EQ(slider.ApplyValueForParam(0.3f, 7, true, false), 0.25f);
+    EXPECT_FLOAT_EQ(slider.ApplyValueForParam(0.99f, 7, true, false), 1.0f);
+    EXPECT_FLOAT_EQ(slider.ApplyValueForParam(0.7f, 8, true, false), 0.0f); // one item: no division by zero
+    EXPECT_EQ(reported, (std::vector<int>{1, 4, 0}));
+}
+
+TEST_F(SliderValues, ReverseShowsOneMinusTheParameter)
+{
+    ISliderAttribute s;
+    s.mReverse = true;
+    TestSlider& slider = Make(s, {7}, 0.2f);
+    EXPECT_FLOAT_EQ(slider.GetViewValue(7), 0.8f);
+    EXPECT_NEAR(Drag({100, 150}, {{100, 125}}), 0.1f, 1e-5f); // up 25 px: view 0.9
+    EXPECT_NEAR(slider.ApplyValueForParam(0.3f, 7, true, false), 0.3f, 1e-6f);
+    EXPECT_NEAR(Controller().mValue, 0.7f, 1e-6f);
+    ASSERT_TRUE(DeclarativeUI::CallSlot<void(int)>(slider, "Reverse", 0));
+    EXPECT_NEAR(slider.GetViewValue(7), 0.7f, 1e-6f);
+}
+
+TEST_F(SliderValues, MoveInParentFollowsTheValue)
+{
+    juce::Component parent;
+    parent.setSize(300, 300);
+    ISliderAttribute s;
+    s.mMoveInParent = true;
+    s.mOrientation = 1;
+    TestSlider& slider = Make(s, {7}, 0.0f, 100, 20);
+    parent.addAndMakeVisible(slider);
+    Controller().mValue = 0.5f;
+    slider.UpdateViewFromModel(7);
+    EXPECT_EQ(slider.getX(), 100);
+
+    slider.mOrientation = 0;
+    Controller().mValue = 0.25f;
+    slider.UpdateViewFromModel(7);
+    EXPECT_EQ(slider.getY(), 210); // (300 - 20) x 0.75
+    parent.removeChildComponent(&slider);
+}
+
+TEST_F(SliderValues, FollowingTheParameterIgnoresOtherIdsAndUnchangedValues)
+{
+    TestSlider& slider = Make({}, {7, 8}, 0.3f);
+    std::vector<double> shown;
+    DeclarativeUI::SignalSlotEntry entry;
+    ASSERT_TRUE(slider.GetSignal("ParameterValueChanged", entry));
+    boost::any_cast<boost::signals2::signal<void(double)>*>(entry.value)->connect([&](double v) { shown.push_back(v); });
+    slider.UpdateViewFromModel(8);
+    slider.UpdateViewFromModel(7);
+    slider.UpdateViewFromModel(7);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_FLOAT_EQ(static_cast<float>(shown[0]), 0.3f);
+
+    Controller(1).mValue = 0.6f;
+    ASSERT_TRUE(DeclarativeUI::CallSlot<void(int)>(slider, "SetParamIdxToPaint", 1));
+    EXPECT_FLOAT_EQ(slider.GetLastShownValue(), 0.6f);
+}
+
+TEST_F(SliderValues, TooltipRowsAndValueTexts)
+{
+    ISliderAttribute s = OwnMapping(0.0f, 10.0f, 1);
+    TestSlider& slider = Make(s, {7}, 0.25f);
+    std::vector<DeclarativeUI::ParamInfoRow> rows;
+    slider.FillParamInfoList(rows);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].mValueText, "2.5");
+
+    ASSERT_TRUE(DeclarativeUI::CallSlot<void(const std::string&)>(slider, "SetSliderTooltip",
+                                                                   std::string("Gain @ dB, @")));
+    slider.FillParamInfoList(rows);
+    EXPECT_EQ(rows.back().mValueText, "Gain 2.5 dB, @"); // the first "@" only
+    slider.mTooltipTemplate = "no marker";
+    slider.FillParamInfoList(rows);
+    EXPECT_EQ(rows.back().mValueText, "2.5");
+    slider.mSliderTooltip = false;
+    slider.FillParamInfoList(rows);
+    EXPECT_TRUE(rows.empty());
+
+    EXPECT_EQ(slider.GetValueText(7, false, false, 2), "0.25");
+    Controller().mUnit = "dB";
+    EXPECT_EQ(slider.GetValueText(7, true, true, 0), "2.5 dB");
+    EXPECT_EQ(slider.GetValueText(7, true, false, 0), "2.5");
+    EXPECT_FLOAT_EQ(slider.GetDisplayValue(7), 2.5f);
+
+    mGenerator.mItemCounts[7] = 4;
+    ISliderAttribute offset;
+    offset.mDiscreteValueOffset = 1;
+    TestSlider& stepped = Make(offset, {7}, 0.6f);
+    EXPECT_EQ(stepped.GetParamValueText(7), "3");
+    EXPECT_FLOAT_EQ(stepped.GetDisplayValue(7), 3.0f);
+    EXPECT_EQ(stepped.GetValueText(7, true, true, 0), "item0"); // the recording controller's index
+}
+
+TEST_F(SliderValues, WithoutItsOwnMappingTheSliderTakesTheParameters)
+{
+    TestSlider& slider = Make({}, {7});
+    EXPECT_FALSE(slider.mOwnMapping);
+    Controller().mMapping.SetRange(0.0f, 100.0f);
+    Controller().mMapping.SetPrecision(0);
+    slider.UpdateParamMapping(0, 7);
+    EXPECT_FLOAT_EQ(slider.mMapping.GetMax(), 100.0f);
+    EXPECT_EQ(slider.mMapping.GetPrecision(), 0);
+    slider.UpdateParamMapping(1, 7); // not the painted index
+    Controller().mMapping.SetRange(0.0f, 5.0f);
+    slider.UpdateParamMapping(1, 7);
+    EXPECT_FLOAT_EQ(slider.mMapping.GetMax(), 100.0f);
+
+    // A mapping of the element's own survives a rebinding of the parameter.
+    TestSlider& own = Make(OwnMapping(0.0f, 10.0f, 1));
+    Controller().mMapping.SetRange(0.0f, 100.0f);
+    own.UpdateParamMapping(0, 7);
+    EXPECT_FLOAT_EQ(own.mMapping.GetMax(), 10.0f);
+    EXPECT_EQ(own.mMapping.GetPrecision(), 1);
+}
+
+TEST_F(SliderValues, SpanBounds)
+{
+    ISliderAttribute s;
+    TestSlider& slider = Make(s, {7}, 0.0f, 100, 200);
+    EXPECT_EQ(slider.GetSpanBounds(0.25f, 8.0f), juce::Rectangle<float>(0, 144, 100, 8));
+    slider.mOrientation = 1;
+    EXPECT_EQ(slider.GetSpanBounds(0.25f, 8.0f), juce::Rectangle<float>(23, 0, 8, 200));
+    slider.mOrientation = 2;
+    EXPECT_TRUE(slider.GetSpanBounds(0.25f, 8.0f).isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,252 @@
+// The spectrum analysis without a component: configuration per sample rate, the FFT layer's
+// transform, the level of a sine, the decay of silence and the axis tables.
+
+#include "jucecorvanelib/src/widgets/streams/SpectrumAnalysis.h"
+#include "jucecorvanelib/src/widgets/streams/SpectrumFFT.h"
+
+#include "jucecorvanelib/src/widgets/tests/helpers/TestAudioStream.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <numbers>
+
+namespace Corvane::JuceCorvaneLib::test
+{
+namespace
+{
+
+SpectrumAnalysis Configured(float rate, std::size_t columns, const SpectrumSettings& settings = {})
+{
+    SpectrumAnalysis analysis(1);
+    analysis.Settings() = settings;
+    analysis.SetColumns(columns);
+    analysis.Configure(rate);
+    return analysis;
+}
+
+/// The column whose edges hold the frequency.
+std::size_t ColumnOf(const SpectrumAnalysis& analysis, float frequency)
+{
+    const std::vector<float>& edges = analysis.GetColumnEdges();
+    for (std::size_t c = 0; c + 1 < edges.size(); ++c)
+        if (edges[c] <= frequency && frequency < edges[c + 1])
+            return c;
+    return edges.size();
+}
+
+TEST(SpectrumFFT, MatchesTheDirectTransformInThePackedLayout)
+{
+    constexpr std::size_t kN = 64;
+    SpectrumFFT fft;
+    fft.SetSize(kN);
+    ASSERT_EQ(fft.GetSize(), kN);
+    platform::ipp::AlignedBuffer<float> input(kN);
+    platform::ipp::AlignedBuffer<float> output(kN + 4);
+    for (std::size_t i = 0; i < kN; ++i)
+        input[i] = std::sin(0.3f * static_cast<float>(i)) + 0.25f * static_cast<float>(i % 7);
+    fft.Forward(input.Data(), output.Data());
+    for (std::size_t k = 0; k <= kN / 2; ++k)
+    {
+        std::complex<double> sum;
+        for (std::size_t i = 0; i < kN; ++i)
+            sum += static_cast<double>(input[i]) *
+                   std::polar(1.0, -2.0 * std::numbers::pi * static_cast<double>(k * i) / static_cast<double>(kN));
+        EXPECT_NEAR(output[2 * k], sum.real(), 1e-3) << k;
+        EXPECT_NEAR(output[2 * k + 1], sum.imag(), 1e-3) << k;
+    }
+    fft.SetSize(0);
+    EXPECT_EQ(fft.GetSize(), 0u);
+}
+
+TEST(SpectrumAnalysis, ConfiguresFrameHopAndAxisPerSampleRate)
+{
+    SpectrumSettings follow;
+    follow.mWindowFollowsSampleRate = true;
+    SpectrumSettings hopMs;
+    hopMs.mHopSizeMs = 20.0f;
+    SpectrumSettings overlap;
+    overlap.mOverlapFactor = 4.0f;
+    const struct
+    {
+        const char* mCase;
+        float mRate;
+        SpectrumSettings mSettings;
+        std::size_t mN;
+        std::size_t mHop;
+    } cases[] = {{"48 kHz defaults", 48000.0f, {}, 16384, 8192},
+                 {"96 kHz following the rate", 96000.0f, follow, 32768, 16384},
+                 {"192 kHz following the rate", 192000.0f, follow, 65536, 32768},
+                 {"32 kHz following the rate", 32000.0f, follow, 16384, 8192},
+                 {"96 kHz fixed", 96000.0f, {}, 16384, 8192},
+                 {"hop of 20 ms", 48000.0f, hopMs, 16384, 960},
+                 {"overlap 4", 48000.0f, overlap, 16384, 4096}};
+    for (const auto& c : cases)
+    {
+        const SpectrumAnalysis analysis = Configured(c.mRate, 800, c.mSettings);
+        EXPECT_EQ(analysis.GetFftSize(), c.mN) << c.mCase;
+        EXPECT_EQ(analysis.GetHop(), c.mHop) << c.mCase;
+        EXPECT_EQ(analysis.GetStream(0).mOverlap.size(), c.mN - c.mHop) << c.mCase;
+        EXPECT_EQ(analysis.GetStream(0).mFrame.size(), 2 * c.mN) << c.mCase;
+    }
+    const SpectrumAnalysis defaults = Configured(48000.0f, 800);
+    EXPECT_FLOAT_EQ(defaults.GetBinWidth(), 2.9296875f);
+    EXPECT_FLOAT_EQ(defaults.GetHighestFrequency(), 23997.0f);
+    EXPECT_FLOAT_EQ(defaults.GetTopFrequency(), 22050.0f);
+    EXPECT_NEAR(defaults.GetWindowGain(), 2.0f, 1e-3f);
+    // a = 1 - e^(-2.2 x hop duration / 70 ms); a hop given in ms is used as given.
+    EXPECT_NEAR(defaults.GetSmoothing(), 1.0f - std::exp(-2.2f * 8192.0f / 48.0f / 70.0f), 1e-6f);
+    EXPECT_NEAR(Configured(48000.0f, 800, hopMs).GetSmoothing(), 1.0f - std::exp(-2.2f * 20.0f / 70.0f), 1e-6f);
+
+    SpectrumAnalysis unconfigured(1);
+    unconfigured.Configure(0.0f);
+    EXPECT_EQ(unconfigured.GetFftSize(), 0u) << "no rate, no analysis";
+}
+
+TEST(SpectrumAnalysis, HopNeverStallsTheFrame)
+{
+    SpectrumSettings tiny;
+    tiny.mHopSizeMs = 0.001f;
+    EXPECT_EQ(Configured(48000.0f, 100, tiny).GetHop(), 1u) << "a hop rounding to 0 samples advances by one";
+    SpectrumSettings huge;
+    huge.mOverlapFactor = 1.0e9f;
+    EXPECT_EQ(Configured(48000.0f, 100, huge).GetHop(), 1u);
+}
+
+TEST(SpectrumAnalysis, FullScaleSineReadsZeroDecibelsAtItsColumn)
+{
+    // At 32 kHz, 1 kHz lies on bin 512 of 16384 points; at 48 kHz a third of a bin off it, where
+    // the Hann window loses 0.63 dB.
+    const struct
+    {
+        float mRate;
+        float mTolerance;
+    } cases[] = {{32000.0f, 0.1f}, {48000.0f, 0.7f}};
+    for (const auto& c : cases)
+    {
+        SpectrumSettings axis;
+        axis.mMinFrequency = 20.0f;
+        axis.mMaxFrequency = 20000.0f;
+        SpectrumAnalysis analysis = Configured(c.mRate, 800, axis);
+        TestAudioStream stream(c.mRate);
+        stream.AppendSine(1000.0f, 1.0f, 6 * 16384);
+        EXPECT_TRUE(analysis.PullStream(0, stream));
+        EXPECT_EQ(stream.Unread(), 0u) << "a pull reads until the stream runs short";
+        const std::size_t column = ColumnOf(analysis, 1000.0f);
+        ASSERT_LT(column, 800u);
+        const SpectrumAnalysis::Stream& levels = analysis.GetStream(0);
+        EXPECT_TRUE(levels.mHasSignal);
+        EXPECT_NEAR(levels.mDb[column], 0.0f, c.mTolerance) << c.mRate;
+        EXPECT_LT(levels.mDb[ColumnOf(analysis, 100.0f)], -60.0f) << "far from the sine";
+        EXPECT_NEAR(analysis.FrequencyToX(1000.0f), static_cast<float>(column), 2.0f);
+    }
+}
+
+TEST(SpectrumAnalysis, SilenceDecaysPerFrameAndClearsTheSignalFlag)
+{
+    SpectrumAnalysis analysis = Configured(48000.0f, 200);
+    TestAudioStream stream(48000.0f);
+    stream.AppendSine(440.0f, 0.5f, 3 * 16384);
+    analysis.PullStream(0, stream);
+    std::vector<float> before = analysis.GetStream(0).mSmoothed;
+    const float keep = 1.0f - analysis.GetSmoothing();
+    // Two frames of silence complete once the sine's overlap has gone through.
+    stream.AppendSilence(16384);
+    analysis.PullStream(0, stream);
+    before = analysis.GetStream(0).mSmoothed;
+    stream.AppendSilence(8192);
+    ASSERT_TRUE(analysis.PullStream(0, stream));
+    const SpectrumAnalysis::Stream& levels = analysis.GetStream(0);
+    for (std::size_t c = 0; c < before.size(); ++c)
+        EXPECT_FLOAT_EQ(levels.mSmoothed[c], before[c] * keep) << c;
+    EXPECT_TRUE(levels.mHasSignal);
+    for (int frame = 0; frame < 40 && analysis.GetStream(0).mHasSignal; ++frame)
+    {
+        stream.AppendSilence(8192);
+        analysis.PullStream(0, stream);
+    }
+    EXPECT_FALSE(levels.mHasSignal);
+    for (const float db : levels.mDb)
+        EXPECT_LE(db, kSpectrumSilenceDb) << "nothing above the silence level";
+}
+
+TEST(SpectrumAnalysis, HiddenStreamIsConsumedNotAnalysed)
+{
+    SpectrumAnalysis analysis = Configured(48000.0f, 100);
+    analysis.GetStream(0).mDisplayed = false;
+    TestAudioStream stream(48000.0f);
+    stream.AppendSine(1000.0f, 1.0f, 4 * 16384);
+    EXPECT_TRUE(analysis.PullStream(0, stream));
+    EXPECT_EQ(stream.Unread(), 0u);
+    EXPECT_FALSE(analysis.GetStream(0).mHasSignal);
+}
+
+TEST(SpectrumAxis, LogAxisHasTwentySevenLinesAndThreeLabels)
+{
+    SpectrumSettings settings;
+    settings.mMinFrequency = 20.0f;
+    settings.mMaxFrequency = 20000.0f;
+    const SpectrumAnalysis analysis = Configured(48000.0f, 800, settings);
+    const std::vector<float> expected = {30,   40,   50,   60,   70,   80,   90,    200,   300,   400,   500,   600,   700,  800,
+                                         900,  2000, 3000, 4000, 5000, 6000, 7000,  8000,  9000,  20000, 30000, 40000, 50000};
+    const std::vector<float>& xs = analysis.GetLineXs();
+    ASSERT_EQ(xs.size(), expected.size());
+    const float scale = 799.0f / std::log10(1000.0f);
+    for (std::size_t k = 0; k < expected.size(); ++k)
+    {
+        // The axis uses the fast log10 (within 0.002 decades).
+        EXPECT_NEAR(xs[k], std::log10(expected[k] / 20.0f) * scale, 0.6f) << expected[k];
+        const bool shortened = expected[k] == 80 || expected[k] == 90 || expected[k] == 800 || expected[k] == 900 ||
+                               expected[k] == 8000 || expected[k] == 9000;
+        EXPECT_EQ(analysis.GetLineShortened()[k], shortened ? 1.0f : 0.0f) << expected[k];
+    }
+    EXPECT_GT(xs.back(), 799.0f) << "the last three lines lie right of the plot";
+    EXPECT_EQ(analysis.GetLabelTexts(), (std::vector<std::string>{"100Hz", "1kHz", "10kHz"}));
+    EXPECT_NEAR(analysis.GetLabelXs()[1], std::log10(50.0f) / 3.0f * 799.0f, 0.6f);
+    EXPECT_NEAR(analysis.FrequencyToX(20.0f), 0.0f, 0.05f);
+    EXPECT_NEAR(analysis.FrequencyToX(20000.0f), 799.0f, 0.1f);
+    // Centres run from the bottom to the top, the edges bound them.
+    const std::vector<float>& centres = analysis.GetColumnCentres();
+    EXPECT_FLOAT_EQ(centres.front(), 20.0f);
+    EXPECT_NEAR(centres.back(), 20000.0f, 2.0f);
+    const std::vector<float>& edges = analysis.GetColumnEdges();
+    ASSERT_EQ(edges.size(), 801u);
+    EXPECT_LT(edges.front(), 20.0f);
+    EXPECT_GT(edges.back(), 20000.0f);
+    EXPECT_TRUE(std::is_sorted(edges.begin(), edges.end()));
+}
+
+TEST(SpectrumAxis, LinearAxisHasSixteenLinesAndFourLabels)
+{
+    SpectrumSettings settings;
+    settings.mLogAxis = false;
+    settings.mMaxFrequency = 20000.0f;
+    const SpectrumAnalysis analysis = Configured(48000.0f, 500, settings);
+    std::vector<float> expected;
+    for (int k = 1; k < 20; ++k)
+        if (k % 5 != 0)
+            expected.push_back(1000.0f * static_cast<float>(k));
+    const float scale = 500.0f / (20000.0f - 1.0f);
+    ASSERT_EQ(analysis.GetLineXs().size(), 16u);
+    for (std::size_t k = 0; k < expected.size(); ++k)
+        EXPECT_NEAR(analysis.GetLineXs()[k], (expected[k] - 1.0f) * scale, 1e-2f) << expected[k];
+    EXPECT_EQ(analysis.GetLabelTexts(), (std::vector<std::string>{"5kHz", "10kHz", "15kHz", "20kHz"}));
+    EXPECT_NEAR(analysis.GetLabelXs()[3], 500.0f, 1e-2f);
+    EXPECT_NEAR(analysis.FrequencyToX(10000.5f), 249.5f, 0.05f);
+}
+
+TEST(SpectrumAxis, FastLogFollowsTheLibraryLog)
+{
+    for (const float x : {1.0f, 1.5f, 2.0f, 19.9f, 20.0f, 440.0f, 1000.0f, 22050.0f, 0.001f})
+        EXPECT_NEAR(FastLog10(x), std::log10(x), 2e-3f) << x;
+    std::vector<float> range(4);
+    FillRange(10.0f, 10000.0f, 2, range.data(), range.size());
+    EXPECT_NEAR(range[1], 100.0f, 1e-2f);
+    EXPECT_NEAR(range[3], 10000.0f, 1.0f);
+    FillRange(0.0f, 3.0f, 0, range.data(), range.size());
+    EXPECT_FLOAT_EQ(range[2], 2.0f);
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib::test

@@ -1,0 +1,164 @@
+// The spectrum's picture, painted in software as the editor shows it where panels cover the
+// OpenGL layer: one PNG per display mode, the grid and the labels at their computed pixels, the
+// automatic dB range, the flipped curve and the transparent stream colour.
+
+#include "jucecorvanelib/src/widgets/tests/helpers/SpectrumTestGui.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace Corvane::JuceCorvaneLib::test
+{
+namespace
+{
+
+const juce::Colour kGrid(0xFF204060u);
+const juce::Colour kBold(0xFF00FF00u);
+const juce::Colour kLabels(0xFFFF00FFu);
+const juce::Colour kStream(0xFFFFC000u);
+const juce::Colour kOutline(0xFF0000FFu);
+
+class SpectrumDrawing : public SpectrumGui
+{
+protected:
+    /// A 300 x 160 analyser over -160..0 dB, fed a full-scale 1 kHz sine.
+    Spectrum& Fed(const std::string& attributes)
+    {
+        const std::string error = Build(
+            "<spectrum title=\"s\" x=\"0\" y=\"0\" w=\"300\" h=\"160\" param=\"200\" min-frequency=\"20\" "
+            "max-frequency=\"20000\" grid-color=\"#FF204060\" bold-lines-highlight-color=\"#FF00FF00\" "
+            "amplitude-labels-color=\"#FFFF00FF\" grid-highlight-color=\"#FFFF00FF\" spectrum-color=\"#FFFFC000\" "
+            "spectrum-outline-color=\"#FF0000FF\" " +
+            attributes + "/>");
+        if (!error.empty())
+            throw std::runtime_error(error);
+        Spectrum& spectrum = Find<Spectrum>("s");
+        Connect(spectrum);
+        mStream1.AppendSine(1000.0f, 1.0f, 4 * 16384);
+        spectrum.PullNow();
+        return spectrum;
+    }
+
+    /// A column of the plot at least 3 pixels from every vertical line.
+    static int ClearColumn(const Spectrum& spectrum, int from)
+    {
+        const auto near = [&](int x) {
+            for (const std::vector<float>* xs : {&spectrum.GetAnalysis().GetLineXs(), &spectrum.GetAnalysis().GetLabelXs()})
+                for (const float line : *xs)
+                    if (std::abs(line - static_cast<float>(x)) < 3.0f)
+                        return true;
+            return false;
+        };
+        int x = from;
+        while (near(x))
+            ++x;
+        return x;
+    }
+};
+
+TEST_F(SpectrumDrawing, EveryModeDrawsTheStreamOverTheGrid)
+{
+    const char* modes[] = {"curve", "gradient", "plain-curve", "curve-gradient", "plain-curve-outlined"};
+    for (const char* mode : modes)
+    {
+        Spectrum& spectrum = Fed(std::string("display-mode=\"") + mode + "\"");
+        const juce::Image image = Draw(spectrum);
+        KeepWidgetSnapshot(image, std::string("spectrum_") + mode);
+        // At the sine's column the stream's colour (or the outline over it) shows near the top (0 dB).
+        const bool outlined = std::string(mode) == "plain-curve-outlined";
+        const auto x = static_cast<int>(std::lround(spectrum.FrequencyToX(1000.0f)));
+        bool stream = false;
+        for (int y = 0; y < 20 && !stream; ++y)
+            for (int dx = -2; dx <= 2; ++dx)
+            {
+                const juce::Colour pixel = image.getPixelAt(x + dx, y);
+                stream = stream || (pixel.getRed() > 0xC0 && pixel.getBlue() < 0x40 && pixel.getAlpha() > 0x40) ||
+                         (outlined && pixel == kOutline);
+            }
+        EXPECT_TRUE(stream) << mode;
+    }
+}
+
+TEST_F(SpectrumDrawing, GridAndLabelsSitAtTheirComputedPixels)
+{
+    Spectrum& spectrum = Fed("text-fontsize=\"10\"");
+    const juce::Image image = Draw(spectrum);
+    KeepWidgetSnapshot(image, "spectrum_grid");
+    // The bold line of the 100 Hz label is 2 pixels wide from its x, below the label row.
+    const float hundred = spectrum.GetAnalysis().GetLabelXs()[0];
+    EXPECT_EQ(image.getPixelAt(static_cast<int>(hundred) + 1, 80), kBold);
+    // -48 dB of -160..0 on 160 pixels: the line's pixel row 47 from the top.
+    const std::vector<float> lines = spectrum.GetDbLineYs();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), 112.0f), lines.end());
+    const int clear = ClearColumn(spectrum, 60);
+    EXPECT_EQ(image.getPixelAt(clear, 47), kGrid);
+    EXPECT_EQ(image.getPixelAt(clear, 53).getAlpha(), 0) << "between the lines the plot is clear";
+    // Labels every 12 dB from -12 down to -156 (the range ends 0 and -160 skipped), each drawn in
+    // its box at the left.
+    const std::vector<std::pair<int, int>> labels = spectrum.GetDbLabels();
+    ASSERT_EQ(labels.size(), 13u);
+    EXPECT_EQ(labels.front().first, -12);
+    EXPECT_EQ(labels.back().first, -156);
+    const auto inked = [&](juce::Rectangle<int> box, juce::Colour colour) {
+        for (int y = box.getY(); y < box.getBottom(); ++y)
+            for (int x = box.getX(); x < box.getRight(); ++x)
+                if (image.getPixelAt(x, y).getAlpha() > 0x80 && image.getPixelAt(x, y).withAlpha(1.0f) == colour)
+                    return true;
+        return false;
+    };
+    for (const auto& [level, y] : labels)
+        EXPECT_TRUE(inked({0, y, 30, 10}, kLabels)) << level;
+    // The frequency labels, on top, centred on their lines.
+    EXPECT_TRUE(inked({static_cast<int>(hundred) - 15, 0, 30, 10}, kLabels));
+}
+
+TEST_F(SpectrumDrawing, AutomaticRangeStartsAtMinus220To180)
+{
+    const std::string error =
+        Build("<spectrum title=\"s\" x=\"0\" y=\"0\" w=\"300\" h=\"160\" param=\"200\" db-auto-scale=\"1\" text-fontsize=\"10\"/>");
+    ASSERT_EQ(error, "");
+    Spectrum& spectrum = Find<Spectrum>("s");
+    EXPECT_EQ(spectrum.GetVisibleDbRange().mTop, -180.0f);
+    EXPECT_EQ(spectrum.GetVisibleDbRange().mBottom, -220.0f);
+    // -180 dB is the top edge (dropped, within a label height of the top), then -192, -204, -216.
+    EXPECT_EQ(spectrum.GetDbLineYs(), (std::vector<float>{112.0f, 64.0f, 16.0f}));
+}
+
+TEST_F(SpectrumDrawing, FlipMirrorsTheDbLabels)
+{
+    Spectrum& upright = Fed("text-fontsize=\"10\"");
+    const std::vector<std::pair<int, int>> normal = upright.GetDbLabels();
+    Spectrum& flipped = Fed("text-fontsize=\"10\" flip-curve=\"1\"");
+    const std::vector<std::pair<int, int>> mirrored = flipped.GetDbLabels();
+    ASSERT_EQ(normal.size(), mirrored.size());
+    for (std::size_t i = 0; i < normal.size(); ++i)
+        EXPECT_NEAR(mirrored[i].second, 160 - normal[i].second - 10, 1) << normal[i].first;
+    KeepWidgetSnapshot(Draw(flipped), "spectrum_flipped");
+}
+
+TEST_F(SpectrumDrawing, TransparentStreamShowsOnlyTheOutlinedMode)
+{
+    const char* modes[] = {"curve", "gradient", "plain-curve", "curve-gradient", "plain-curve-outlined"};
+    for (const char* mode : modes)
+    {
+        Spectrum& spectrum = Fed(std::string("display-mode=\"") + mode + "\"");
+        spectrum.SetSpectrumColour("00FFC000");
+        const juce::Image image = Draw(spectrum);
+        int streamPixels = 0;
+        int outlinePixels = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+            {
+                const juce::Colour pixel = image.getPixelAt(x, y);
+                streamPixels += pixel.getAlpha() > 0 && pixel.getRed() > 0xC0 && pixel.getGreen() > 0x80 ? 1 : 0;
+                outlinePixels += pixel.getAlpha() > 0x80 && pixel.getBlue() > 0xC0 && pixel.getRed() < 0x40 ? 1 : 0;
+            }
+        EXPECT_EQ(streamPixels, 0) << mode;
+        EXPECT_EQ(outlinePixels > 0, std::string(mode) == "plain-curve-outlined") << mode;
+    }
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib::test

@@ -1,0 +1,373 @@
+// The text box built from GUI documents: what its attributes read and refuse, what each data
+// type keeps of a text, the edit mode with its keys, clicks and focus reports, the ellipsis,
+// the slots and the code box's colours.
+
+#include "jucecorvanelib/src/widgets/text/CodeBox.h"
+#include "jucecorvanelib/src/widgets/text/tests/helpers/TextBoxTestTools.h"
+
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
+
+#include "basictools/tests/helpers/LogCapture.h"
+
+#include <functional>
+
+using namespace Corvane;
+using namespace Corvane::JuceCorvaneLib;
+using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
+
+namespace
+{
+
+class TextBoxTest : public test::TextBoxFixture
+{
+protected:
+    template <class Signature> void Listen(TextBox& box, const std::string& name, std::function<Signature> f)
+    {
+        SignalSlotEntry entry;
+        ASSERT_TRUE(box.GetSignal(name, entry)) << name;
+        mConnections.push_back(boost::any_cast<boost::signals2::signal<Signature>*>(entry.value)->connect(f));
+    }
+    /// Records "CurrentlyEditing", the key signals and "TextValidatedSuccessfully" in mSignals.
+    void ListenAll(TextBox& box)
+    {
+        Listen<void(int)>(box, "CurrentlyEditing",
+                          [this](int v) { mSignals.push_back("editing " + std::to_string(v)); });
+        for (const char* name : {"ReturnKeyPressed", "EscapeKeyPressed", "TextEditorFocusLost"})
+            Listen<void()>(box, name, [this, name] { mSignals.push_back(name); });
+        Listen<void(const std::string&)>(box, "TextValidatedSuccessfully",
+                                         [this](const std::string& t) { mSignals.push_back("valid " + t); });
+        box.AddListener(&mListener);
+    }
+    std::vector<std::string> TakeSignals() { return std::exchange(mSignals, {}); }
+    static void Click(juce::Component& c)
+    {
+        c.mouseDown(MouseOn(c, {5, 5}, {5, 5}));
+        c.mouseUp(MouseOn(c, {5, 5}, {5, 5}));
+    }
+
+    std::vector<std::string> mSignals;
+    test::TextBoxListener mListener;
+    std::vector<boost::signals2::scoped_connection> mConnections;
+};
+
+TEST_F(TextBoxTest, TheReaderKeepsItsDefaultsAndReadsWhatIsGiven)
+{
+    TextBox& plain = BuildBox("");
+    EXPECT_EQ(plain.GetDataType(), TextBox::kString);
+    EXPECT_FALSE(plain.IsEditable());
+    EXPECT_FALSE(plain.GetEditor().isEnabled());
+    EXPECT_FALSE(plain.GetEditor().isMultiLine());
+    EXPECT_EQ(plain.GetEditor().getPasswordCharacter(), 0);
+    EXPECT_EQ(plain.GetEditor().getName(), "t TextEditor");
+    EXPECT_FALSE(plain.GetEditor().getWantsKeyboardFocus());
+
+    TextBox& box = BuildBox("data-type=\"hex\" editable=\"true\" password-char=\"*\" multiline=\"1\" "
+                            "return-starts-new-line=\"true\" discrete-offset=\"2+1\" empty-text=\"none\" "
+                            "highlight-color=\"#FF102030\"");
+    EXPECT_EQ(box.GetDataType(), TextBox::kHex);
+    EXPECT_TRUE(box.IsEditable());
+    EXPECT_TRUE(box.GetEditor().isEnabled());
+    EXPECT_EQ(box.GetEditor().getPasswordCharacter(), '*');
+    EXPECT_TRUE(box.GetEditor().isMultiLine());
+    EXPECT_TRUE(box.GetEditor().getReturnKeyStartsNewLine());
+    EXPECT_EQ(box.GetDiscreteOffset(), 3);
+    EXPECT_EQ(box.GetEmptyText(), "none");
+    EXPECT_EQ(box.GetEditor().findColour(juce::TextEditor::highlightColourId).getARGB(), 0xFF102030u);
+
+    // Return's new-line switch is read only with "multiline".
+    EXPECT_FALSE(BuildBox("return-starts-new-line=\"true\"").GetEditor().getReturnKeyStartsNewLine());
+}
+
+TEST_F(TextBoxTest, TheEditorCoversTheTextAndAccessibilitySeesEditableText)
+{
+    TextBox& box = BuildBox("editable=\"true\" text-font=\"DejaVu Sans Mono\" text-fontsize=\"14\"");
+    EXPECT_EQ(box.GetEditor().getBounds(), box.getLocalBounds());
+    EXPECT_EQ(box.GetEditor().getLeftIndent(), 4);
+    EXPECT_EQ(box.GetEditor().getTopIndent(), (24 - 14) / 2) << "one line is centred vertically";
+    EXPECT_EQ(box.GetEditor().getFont().getTypefaceName(), "DejaVu Sans Mono");
+
+    // JUCE asks for the handler once the box is in a window; the box makes it the same way.
+    const std::unique_ptr<juce::AccessibilityHandler> handler = box.createAccessibilityHandler();
+    ASSERT_NE(handler, nullptr);
+    EXPECT_EQ(handler->getRole(), juce::AccessibilityRole::editableText);
+    ASSERT_NE(handler->getValueInterface(), nullptr);
+    handler->getValueInterface()->setValueAsString("spoken");
+    EXPECT_EQ(box.GetText(), "spoken");
+    EXPECT_EQ(handler->getValueInterface()->getCurrentValueAsString(), "spoken");
+    EXPECT_FALSE(handler->getValueInterface()->isReadOnly());
+}
+
+TEST_F(TextBoxTest, BadAttributesGiveTheirMessages)
+{
+    struct Row
+    {
+        const char* attributes;
+        const char* message;
+    };
+    const Row rows[] = {
+        {"data-type=\"octal\"", "textbox: unknown data type 'octal'"},
+        {"password-char=\"ab\"", "textbox: password-char: must be only one unicode character."},
+        {"password-char=\"\"", "textbox: password-char: must be only one unicode character."},
+        {"focused-border-color=\"#00FFFFFF\"",
+         "Cannot use transparentwhite colour for attribute focused-border-color on component textbox as it is the "
+         "default value"},
+        {"param=\"100\" data-type=\"dec\"", "t: TextBox parameter must be data or discrete."},
+        {"param=\"101\"", "t: TextBox with discrete param must have data-type=\"dec\" or data-type=\"hex\"."},
+    };
+    for (const Row& row : rows)
+    {
+        const std::string error =
+            BuildError("<textbox title=\"t\" x=\"0\" y=\"0\" w=\"120\" h=\"24\" " + std::string(row.attributes) + "/>");
+        EXPECT_NE(error.find(row.message), std::string::npos) << row.attributes << "\n  gave: " << error;
+    }
+    // A password character outside the basic plane is two UTF-16 units.
+    EXPECT_NE(BuildError("<textbox title=\"t\" password-char=\"\xF0\x9F\x94\x92\"/>").find("password-char"),
+              std::string::npos);
+}
+
+TEST_F(TextBoxTest, EachDataTypeKeepsWhatItAllows)
+{
+    struct Row
+    {
+        const char* attributes;
+        const char* text;
+        const char* kept;
+    };
+    const Row rows[] = {
+        {"data-type=\"filename\"", "a\\b/c:d*e?f\"g<h>i|j k.txt", "abcdefghij k.txt"},
+        {"data-type=\"limited-string\"", "Ab_1 (x)#%~[y]", "Ab_1 (x)[y]"},
+        {"data-type=\"dec\"", "42abc", "42"},
+        {"data-type=\"dec\"", "  +7", "7"},
+        {"data-type=\"dec\"", "-1", "4294967295"},
+        {"data-type=\"hex\"", "1F", "0x1f"},
+        {"data-type=\"hex\"", "0XfFz", "0xff"},
+        {"data-type=\"hex\"", "0x", "0x0"},
+        {"max-length=\"5\"", "abcdefgh", "abcde"},
+        {"data-type=\"filename\" max-length=\"3\"", "a/bcd", "abc"},
+        {"", "free text: *all* kept", "free text: *all* kept"},
+    };
+    for (const Row& row : rows)
+    {
+        TextBox& box = BuildBox(row.attributes);
+        box.SetTextBoxText(row.text);
+        EXPECT_EQ(box.GetText(), row.kept) << row.attributes << " " << row.text;
+    }
+}
+
+TEST_F(TextBoxTest, NumbersWithoutDigitsOrTooBigAreLogged)
+{
+    LogCapture log({"gui"});
+    TextBox& dec = BuildBox("data-type=\"dec\"");
+    dec.SetTextBoxText("17");
+    dec.SetTextBoxText("abc");
+    EXPECT_EQ(dec.GetText(), "");
+    EXPECT_TRUE(log.HasLocatedMessage("gui", CLog::kError, "ReadTextBoxNumber",
+                                      "the text entered in textbox is non decimal : abc"));
+    dec.SetTextBoxText("99999999999");
+    EXPECT_EQ(dec.GetText(), "4294967295");
+    EXPECT_TRUE(log.HasLocatedMessage("gui", CLog::kWarning, "ReadTextBoxNumber",
+                                      "the integer entered in textbox is too big : 99999999999."));
+    TextBox& hex = BuildBox("data-type=\"hex\"");
+    hex.SetTextBoxText("zz");
+    EXPECT_EQ(hex.GetText(), "");
+    EXPECT_TRUE(log.HasLocatedMessage("gui", CLog::kError, "ReadTextBoxNumber",
+                                      "the text entered in textbox is non hexadecimal : zz"));
+}
+
+TEST_F(TextBoxTest, TypedTextGoesThroughTheFilter)
+{
+    TextBox& box = BuildBox("data-type=\"filename\" editable=\"true\" max-length=\"6\"");
+    Type(box, "my/fi:le");
+    EXPECT_EQ(box.GetEditor().getText(), "myfile");
+    EXPECT_EQ(box.GetText(), "myfile") << "immediate update commits every keystroke";
+    Type(box, "xyz");
+    EXPECT_EQ(box.GetEditor().getText(), "myfile") << "the maximum length holds";
+}
+
+TEST_F(TextBoxTest, ReturnCommitsAndEscapeRestores)
+{
+    TextBox& box = BuildBox("editable=\"true\" immediate-text-update=\"false\"");
+    ListenAll(box);
+    box.SetTextBoxText("first");
+    mListener.Take();
+    box.SetEditMode(true);
+    box.GetEditor().setText("second", false);
+    box.GetEditor().moveCaretToEnd();
+    Type(box, "!");
+    EXPECT_EQ(box.GetText(), "first") << "nothing is committed before validation";
+    PressReturn(box);
+    EXPECT_EQ(box.GetText(), "second!");
+    EXPECT_FALSE(box.IsEditing());
+    EXPECT_EQ(TakeSignals(), (std::vector<std::string>{"editing 1", "editing 0", "ReturnKeyPressed", "valid second!"}));
+    EXPECT_EQ(mListener.Take(), (std::vector<std::string>{"changed", "validated", "return"}));
+
+    box.SetEditMode(true);
+    box.GetEditor().setText("third", false);
+    PressEscape(box);
+    EXPECT_EQ(box.GetText(), "second!");
+    EXPECT_EQ(box.GetEditor().getText(), "second!");
+    EXPECT_FALSE(box.IsEditing());
+    EXPECT_EQ(TakeSignals(), (std::vector<std::string>{"editing 1", "editing 0", "EscapeKeyPressed"}));
+    EXPECT_EQ(mListener.Take(), (std::vector<std::string>{"changed", "abandoned"}));
+}
+
+TEST_F(TextBoxTest, ForcedEmptyTextReplacesAnEmptyEntry)
+{
+    TextBox& box = BuildBox("editable=\"true\" force-empty-text=\"true\" empty-text=\"untitled\"");
+    box.SetTextBoxText("x");
+    box.GetEditor().clear();
+    PressReturn(box);
+    EXPECT_EQ(box.GetText(), "untitled");
+
+    TextBox& loose = BuildBox("editable=\"true\" empty-text=\"untitled\"");
+    loose.SetTextBoxText("x");
+    loose.GetEditor().clear();
+    PressReturn(loose);
+    EXPECT_EQ(loose.GetText(), "");
+}
+
+TEST_F(TextBoxTest, AClickElsewhereEndsEditingAndTheNextFocusLossValidates)
+{
+    TextBox& box = BuildBox("editable=\"true\"");
+    ListenAll(box);
+    juce::Component other;
+    other.setBounds(200, 0, 20, 20);
+    Click(box);
+    EXPECT_TRUE(box.IsEditing());
+    box.GetGlobalMouseHandler().mouseDown(MouseOn(box, {5, 5}, {5, 5}));
+    EXPECT_TRUE(box.IsEditing()) << "a press on the box itself";
+    Type(box, "abc");
+    TakeSignals();
+    box.GetGlobalMouseHandler().mouseDown(MouseOn(other, {5, 5}, {5, 5}));
+    EXPECT_FALSE(box.IsEditing());
+    box.textEditorFocusLost(box.GetEditor());
+    EXPECT_EQ(TakeSignals(),
+              (std::vector<std::string>{"editing 0", "editing 0", "valid abc", "TextEditorFocusLost"}));
+    box.textEditorFocusLost(box.GetEditor());
+    EXPECT_EQ(TakeSignals(), (std::vector<std::string>{"editing 0", "TextEditorFocusLost"}))
+        << "validation is asked for once";
+}
+
+TEST_F(TextBoxTest, ClicksEnterEditModeAsTheSettingsSay)
+{
+    struct Row
+    {
+        const char* attributes;
+        bool editsOnClick;
+        bool editsOnDoubleClick;
+    };
+    const Row rows[] = {
+        {"editable=\"true\"", true, true},
+        {"editable=\"true\" dont-edit-on-simple-click=\"true\"", false, true},
+        {"editable=\"false\"", false, false},
+    };
+    for (const Row& row : rows)
+    {
+        TextBox& box = BuildBox(row.attributes);
+        ListenAll(box);
+        Click(box);
+        box.mouseDrag(MouseOn(box, {30, 5}, {5, 5}));
+        EXPECT_EQ(box.IsEditing(), row.editsOnClick) << row.attributes;
+        box.SetEditMode(false);
+        TakeSignals();
+        box.mouseDoubleClick(MouseOn(box, {5, 5}, {5, 5}));
+        EXPECT_EQ(box.IsEditing(), row.editsOnDoubleClick) << row.attributes;
+        EXPECT_EQ(TakeSignals(), row.editsOnDoubleClick ? std::vector<std::string>{"editing 1"}
+                                                        : std::vector<std::string>{})
+            << row.attributes;
+        mConnections.clear();
+    }
+}
+
+TEST_F(TextBoxTest, EditModeSetsTheBorderAndCaretColoursAndShowsAHiddenEditor)
+{
+    TextBox& box = BuildBox("editable=\"true\" hide-editor-if-not-focused=\"true\" border-thickness=\"1\" "
+                            "border-color=\"#FF00FF00\" focused-border-color=\"#FFFF0000\" bg-color=\"#FF202020\"");
+    EXPECT_EQ(box.Border().GetColour().getARGB(), 0xFF00FF00u);
+    EXPECT_EQ(box.Background().GetColour().getARGB(), 0xFF202020u) << "an editable, enabled box keeps its background";
+    EXPECT_TRUE(box.GetEditor().isVisible()) << "an empty box shows the editor (and its empty text)";
+    box.SetTextBoxText("text");
+    EXPECT_FALSE(box.GetEditor().isVisible());
+    EXPECT_TRUE(box.GetTextDisplay()) << "outside edit mode the box draws its own text";
+
+    box.SetEditMode(true);
+    EXPECT_TRUE(box.GetEditor().isVisible());
+    EXPECT_FALSE(box.GetTextDisplay());
+    EXPECT_EQ(box.Border().GetColour().getARGB(), 0xFFFF0000u);
+    EXPECT_EQ(box.GetEditor().findColour(juce::CaretComponent::caretColourId).getARGB(), 0xFFFF0000u);
+    box.SetEditMode(false);
+    EXPECT_FALSE(box.GetEditor().isVisible());
+    EXPECT_EQ(box.Border().GetColour().getARGB(), 0xFF00FF00u);
+
+    box.SetEditable(false);
+    EXPECT_EQ(box.Background().GetColour(), box.GetDisabledColour()) << "a box that cannot be edited looks disabled";
+}
+
+TEST_F(TextBoxTest, SlotsSetTheTextTheEditableStateAndTheEditMode)
+{
+    TextBox& box = BuildBox("data-type=\"dec\"");
+    ASSERT_TRUE(CallSlot<void(const std::string&)>(box, "SetTextBoxText", std::string("12x")));
+    EXPECT_EQ(box.GetText(), "12");
+    ASSERT_TRUE(CallSlot<void(int)>(box, "SetEditable", 1));
+    EXPECT_TRUE(box.IsEditable());
+    EXPECT_TRUE(box.GetEditor().isEnabled());
+    ASSERT_TRUE(CallSlot<void(int)>(box, "OpenEditor", 1));
+    EXPECT_TRUE(box.IsEditing());
+    ASSERT_TRUE(CallSlot<void(int)>(box, "SetEditable", 0));
+    EXPECT_FALSE(box.IsEditing());
+    EXPECT_FALSE(box.GetEditor().isEnabled());
+    EXPECT_EQ(box.GetAttributesDescription().GetName(), "textbox");
+}
+
+TEST_F(TextBoxTest, ALongTextIsEllipsizedToTheEditorWidth)
+{
+    // DejaVu Sans Mono 14 pixels high: 7.24 pixels a character, 16 of them fit 120 pixels.
+    const std::string font = "text-font=\"DejaVu Sans Mono\" text-fontsize=\"14\" text-ellipsize=\"true\"";
+    TextBox& box = BuildBox(font);
+    box.SetTextBoxText("abcdefghijklmnopqrstuvwxyz");
+    EXPECT_EQ(box.GetEditor().getText(), "abcdefghijklm...");
+    EXPECT_EQ(box.GetText(), "abcdefghijklmnopqrstuvwxyz") << "the box keeps the whole text";
+    EXPECT_TRUE(box.IsEllipsized());
+    EXPECT_EQ(box.GetLastFullText(), "abcdefghijklmnopqrstuvwxyz");
+    box.SetTextBoxText("short");
+    EXPECT_EQ(box.GetEditor().getText(), "short");
+    EXPECT_FALSE(box.IsEllipsized());
+
+    MakeBuilder();
+    ASSERT_TRUE(Build("<textbox title=\"n\" x=\"0\" y=\"0\" w=\"10\" h=\"24\" " + font + "/>"));
+    auto& narrow = dynamic_cast<TextBox&>(*mBuilder->FindComponent("n"));
+    narrow.SetTextBoxText("abc");
+    EXPECT_EQ(narrow.GetEditor().getText(), "a...") << "a fitted text under three characters keeps them all";
+}
+
+TEST_F(TextBoxTest, FitToTextSizesTheBoxToItsText)
+{
+    TextBox& box = BuildBox("fit-to-text=\"true\" text-font=\"DejaVu Sans Mono\" text-fontsize=\"14\"");
+    box.SetTextBoxText("abcd");
+    const juce::Font font = box.Text().GetFont();
+    EXPECT_EQ(box.getWidth(), static_cast<int>(std::ceil(font.getStringWidthFloat("abcd"))) + 30);
+}
+
+TEST_F(TextBoxTest, ACodeBoxColoursNamesSeparatorsAndQuotedValues)
+{
+    CodeBox& box = BuildBox<CodeBox>("", "codebox");
+    const juce::Colour word(CodeBox::kWordColour), text(CodeBox::kStringColour), separator(CodeBox::kSeparatorColour);
+    const std::string code = "<knob x=\"1\" title=\"a/b\"/>";
+    EXPECT_EQ(box.SplitCode(code), (std::vector<CodeBox::Segment>{{"<", separator},
+                                                                  {"knob x", word},
+                                                                  {"=", separator},
+                                                                  {"\"1\"", text},
+                                                                  {" title", word},
+                                                                  {"=", separator},
+                                                                  {"\"a/b\"", text},
+                                                                  {"/", separator},
+                                                                  {">", separator}}));
+    EXPECT_EQ(box.SplitCode("a=\"open"), (std::vector<CodeBox::Segment>{{"a", word}, {"=", separator}, {"\"open", text}}));
+    box.SetCodeText(code);
+    EXPECT_EQ(box.GetEditor().getText().toStdString(), code);
+    EXPECT_EQ(box.GetText(), code);
+    EXPECT_EQ(box.GetEditor().findColour(juce::TextEditor::textColourId), word);
+}
+
+} // namespace

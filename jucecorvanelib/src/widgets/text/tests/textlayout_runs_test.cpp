@@ -1,0 +1,89 @@
+// The rich text layout built from GUI documents: text and parameter runs, the folding of the
+// source's line feeds, nested fonts, the laid-out pixels, and the content it refuses.
+
+#include "jucecorvanelib/src/widgets/tests/helpers/PadChainGui.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
+#include "jucecorvanelib/src/widgets/text/TextLayout.h"
+
+#include <gtest/gtest.h>
+
+namespace Corvane::JuceCorvaneLib::test
+{
+namespace
+{
+
+class TextLayoutTest : public PadChainGui
+{
+protected:
+    TextLayout& Make(const std::string& content, const std::string& attributes = "")
+    {
+        BuildOrFail("<text-layout title=\"t\" x=\"0\" y=\"0\" w=\"200\" h=\"60\" text-color=\"#FFFFFFFF\" " + attributes +
+                    ">" + content + "</text-layout>");
+        return Find<TextLayout>("t");
+    }
+    static std::string Text(const TextLayout& layout)
+    {
+        return layout.GetAttributedText().getText().toStdString();
+    }
+};
+
+TEST(TextLayoutText, LineFeedsOfTheSourceAreFolded)
+{
+    struct Case
+    {
+        const char* in;
+        const char* out;
+    };
+    for (const Case c : {Case{"  Hello \n      world", "  Hello world"}, Case{"one line  ", "one line  "},
+                         Case{"\n   a\n\n   b", "ab"}, Case{"\n    ", ""}})
+        EXPECT_EQ(NormaliseLayoutText(c.in), c.out) << c.in;
+}
+
+TEST_F(TextLayoutTest, TextThenParameterValueFollowingItsChanges)
+{
+    AddContinuous(1750, "Gain", 0.25f);
+    TextLayout& layout = Make("Gain: <param param=\"1750\"/><br/>end");
+    EXPECT_EQ(Text(layout), "Gain: 25 %\nend");
+    SetFromModel(1750, 0.5f);
+    EXPECT_EQ(Text(layout), "Gain: 50 %\nend");
+}
+
+TEST_F(TextLayoutTest, InnerFontsStartFromTheOuterStyle)
+{
+    TextLayout& layout =
+        Make("<font text-color=\"#FFFF0000\" fontsize=\"20\">red <font fontsize=\"8\">small</font></font> plain");
+    const juce::AttributedString& text = layout.GetAttributedText();
+    ASSERT_EQ(text.getNumAttributes(), 3);
+    EXPECT_EQ(text.getAttribute(0).colour, juce::Colour(0xFFFF0000u));
+    EXPECT_NEAR(text.getAttribute(0).font.getHeightInPoints(), 20.0f, 0.01f);
+    EXPECT_EQ(text.getAttribute(1).colour, juce::Colour(0xFFFF0000u)) << "the inner run keeps the outer colour";
+    EXPECT_NEAR(text.getAttribute(1).font.getHeightInPoints(), 8.0f, 0.01f) << "and sets only its size";
+    EXPECT_EQ(text.getAttribute(2).colour, juce::Colour(0xFFFFFFFFu)) << "outside the element: the component's colour";
+}
+
+TEST_F(TextLayoutTest, PixelsOfTheLaidOutText)
+{
+    TextLayout& layout = Make("<font text-color=\"#FFFF0000\" fontsize=\"40\">WWWW</font>",
+                              "text-justify=\"l\" bg-color=\"#FF000000\"");
+    const juce::Image image = Paint(layout);
+    KeepWidgetSnapshot(image, "text_layout");
+    int red = 0;
+    for (int x = 0; x < 100; ++x)
+        for (int y = 0; y < 60; ++y)
+            red += image.getPixelAt(x, y).getRed() > 200 ? 1 : 0;
+    EXPECT_GT(red, 100) << "the text stands at the left";
+    EXPECT_EQ(image.getPixelAt(195, 30).getARGB(), 0xFF000000u) << "nothing at the right";
+}
+
+TEST_F(TextLayoutTest, UnknownElementsAndChildrenOfBreaksAreRefused)
+{
+    EXPECT_EQ(Build("<text-layout title=\"t\" x=\"0\" y=\"0\" w=\"20\" h=\"20\">a <b>bold</b></text-layout>"),
+              "[TextLayout] found unknown node <b> !");
+    EXPECT_EQ(Build("<text-layout title=\"t\" x=\"0\" y=\"0\" w=\"20\" h=\"20\"><br><x/></br></text-layout>"),
+              "[TextLayout] node <br> can't have child nodes ! (Found x)");
+    EXPECT_EQ(Build("<text-layout title=\"t\" x=\"0\" y=\"0\" w=\"20\" h=\"20\"><br>x</br></text-layout>"),
+              "[TextLayout] node <br> can't have child nodes ! (Found x)");
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib::test
