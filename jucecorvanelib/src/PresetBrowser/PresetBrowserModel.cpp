@@ -530,7 +530,8 @@ std::string GetSortExpression(std::int32_t kind, bool descending)
                "THEN LOWER(v2.name) ELSE LOWER(i.name) END) END)" +
                direction;
     case 5:
-        return "(CASE WHEN pi.sonarium_factory > 0 THEN LOWER('" + EscapeSqlString(GetInstrumentTableName(60) + " Factory") +
+        return "(CASE WHEN pi.sonarium_factory > 0 THEN LOWER('" +
+               EscapeSqlString(GetInstrumentTableName(kHostMultiInstrumentId) + " Factory") +
                "') ELSE LOWER(p.name) END)" + direction;
     case 6: return "f.featured_idx DESC, LOWER(pi.name)" + direction;
     default: return "";
