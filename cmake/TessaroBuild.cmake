@@ -35,7 +35,34 @@ if(TESSARO_SANITIZE STREQUAL "address")
 elseif(TESSARO_SANITIZE STREQUAL "thread")
     add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -Og -g1)
     add_link_options(-fsanitize=thread)
+elseif(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
+    # The plain tree keeps line tables and function names too (given after the build type's -g,
+    # so it wins): backtraces and profiles still name file and line, while the compiles, the few
+    # hundred links and the tree's size shed the full type and variable information.
+    add_compile_options(-g1)
 endif()
+
+# Unity builds: a library whose sources all parse the same large toolkit headers compiles them in
+# batches, each batch one translation unit, so the headers are parsed once per batch rather than
+# once per source. Off, every source compiles alone (a check that each includes what it uses).
+option(TESSARO_UNITY_BUILD "Compile the widget family libraries in batches" ON)
+set(TESSARO_UNITY_BATCH_SIZE 12 CACHE STRING "Sources per unity batch")
+
+# tessaro_unity_build(<target> [<source>...]): <target> as a unity build when TESSARO_UNITY_BUILD
+# is on; the listed sources (relative to the calling folder) are compiled alone.
+function(tessaro_unity_build target)
+    if(NOT TESSARO_UNITY_BUILD)
+        return()
+    endif()
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TESSARO_UNITY_BATCH_SIZE})
+    foreach(source ${ARGN})
+        get_filename_component(source ${source} ABSOLUTE)
+        if(NOT EXISTS ${source})
+            message(FATAL_ERROR "${target}: no source ${source} to keep out of the unity build")
+        endif()
+        set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endforeach()
+endfunction()
 
 # Warnings for our own targets (not for third-party code).
 function(tessaro_warnings target)

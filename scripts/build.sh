@@ -18,5 +18,8 @@ export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
 jobs=${TESSARO_JOBS:-$(nproc)}
 
-cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSARO_SANITIZE="$sanitize" >/dev/null
+# The unity batches include their sources by absolute path, so checkouts in other folders do not
+# share them through the cache: TESSARO_UNITY_BUILD=OFF compiles every source alone instead.
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSARO_SANITIZE="$sanitize" \
+    ${TESSARO_UNITY_BUILD:+-DTESSARO_UNITY_BUILD="$TESSARO_UNITY_BUILD"} >/dev/null
 cmake --build "$dir" -j "$jobs" -- "$@"
