@@ -319,6 +319,11 @@ void PresetManager::UpdatePresetModeParam(std::int32_t slot)
     mController->SetParam(OriginCode(EditOrigin::kEdit), *id, ParamValue(mode == 1 ? 1.0f : 0.0f));
 }
 
+bool PresetManager::AreCharacteristicSetsHidden() const
+{
+    return mController != nullptr && mController->AreCharacteristicSetsHidden();
+}
+
 void PresetManager::SetReservedInternalParam11(float value)
 {
     SetReserved(true, kReservedDorvelFilterMode, value);
