@@ -136,14 +136,29 @@ bool PresetManager::LoadPreset(PresetData& preset, const PresetLoadRequest& requ
     }
     SetLoaderBusy(true);
     int code = 1;
-    try
     {
-        code = mPresetLoader->Execute(preset, request, mPresetParamWrapper.get());
-    }
-    catch (...)
-    {
-        SetLoaderBusy(false);
-        throw;
+        // The loader writes the preset's values: whoever hears them (widgets, actions) sees a load.
+        struct LoadingFlag
+        {
+            IPresetController* controller;
+            bool was = controller != nullptr && controller->IsPresetLoading();
+            ~LoadingFlag()
+            {
+                if (controller != nullptr)
+                    controller->SetPresetLoadingFlag(was);
+            }
+        } flag{mController};
+        if (mController != nullptr)
+            mController->SetPresetLoadingFlag(true);
+        try
+        {
+            code = mPresetLoader->Execute(preset, request, mPresetParamWrapper.get());
+        }
+        catch (...)
+        {
+            SetLoaderBusy(false);
+            throw;
+        }
     }
     SetLoaderBusy(false);
     if (code == 1)
