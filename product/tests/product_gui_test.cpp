@@ -758,7 +758,7 @@ TEST_F(ProductGui, TheHeaderTakesADroppedPresetForSlotZeroOnEveryPage)
     EXPECT_EQ(zone->getParentComponent(), mBuilder.FindComponent("Header"));
     EXPECT_EQ(zone->GetSlot(), 0);
     const juce::Rectangle<int> area = mView.getLocalArea(zone, zone->getLocalBounds());
-    EXPECT_EQ(area, juce::Rectangle<int>(196, 4, 136, 38)) << "over the version's free length, short of the model step";
+    EXPECT_EQ(area, juce::Rectangle<int>(196, 4, 184, 38)) << "over the version's free length, short of the model step";
     EXPECT_EQ(area.getRight(), mView.getLocalArea(mBuilder.FindComponent("Rivoz Model Step"),
                                                   mBuilder.FindComponent("Rivoz Model Step")->getLocalBounds())
                                        .getX() - 8);
@@ -1321,7 +1321,7 @@ TEST_F(ProductGui, SaveAsFromTheHeaderToolbarWritesAUserPresetThatTheToolbarThen
     ASSERT_NE(modelStep, nullptr);
     EXPECT_EQ(toolbar->getParentComponent(), zone);
     const juce::Rectangle<int> shown = mView.getLocalArea(toolbar, toolbar->getLocalBounds());
-    EXPECT_EQ(shown, juce::Rectangle<int>(200, 20, 128, 22));
+    EXPECT_EQ(shown, juce::Rectangle<int>(200, 20, 176, 22));
     EXPECT_LT(shown.getRight(), mView.getLocalArea(modelStep, modelStep->getLocalBounds()).getX());
 
     const JuceCorvaneLib::SaveRequest saveAs{true, 0};
