@@ -133,9 +133,8 @@ TEST(LoggerOutputView, AReplacedViewGoingLeavesTheNewOneInstalled)
     EXPECT_EQ(CLog::GetInstance().GetListener(), nullptr);
 }
 
-// A writer keeps logging while views come and go. Its suite name keeps it out of the
-// ThreadSanitizer tree, which would otherwise have to build the whole widget library for it.
-TEST(LoggerOutputViewRace, AWriteRacingTheViewsDestructionEndsInTheSink)
+// Also run under ThreadSanitizer: a writer keeps logging while views come and go.
+TEST(LoggerOutputViewConcurrency, AWriteRacingTheViewsDestructionEndsInTheSink)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     LogCapture capture({"logview"});
