@@ -145,7 +145,9 @@ TEST(LoggerOutputViewConcurrency, AWriteRacingTheViewsDestructionEndsInTheSink)
         {
             CLog::GetInstance().Log("logview", CLog::kInfo, "racing line");
             written.fetch_add(1);
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            // Often enough to race each view's end, rare enough that the views' text stays short
+            // under the sanitizers.
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     });
     const auto pumpUntil = [](const std::function<bool()>& done)
