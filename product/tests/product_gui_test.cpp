@@ -56,7 +56,7 @@
 #include "jucecorvanelib/src/widgets/ParamLabel.h"
 #include "jucecorvanelib/src/widgets/ReverbScreen.h"
 #include "jucecorvanelib/src/widgets/Combobox.h"
-#include "jucecorvanelib/src/widgets/EQSpectrum.h"
+#include "jucecorvanelib/src/widgets/EqualiserSpectrum.h"
 #include "jucecorvanelib/src/widgets/ComboboxCustom.h"
 #include "jucecorvanelib/src/widgets/MessageManager.h"
 #include "jucecorvanelib/src/widgets/Shadower.h"

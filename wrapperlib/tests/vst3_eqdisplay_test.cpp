@@ -10,7 +10,7 @@
 #include "helpers/controller/RecordingComponentHandler.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
-#include "jucecorvanelib/src/widgets/EQSpectrum.h"
+#include "jucecorvanelib/src/widgets/EqualiserSpectrum.h"
 #include "jucecorvanelib/src/widgets/ParamEQEditor.h"
 #include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/CorvaneProcessor/ProcessData/ProcessDataManager.h"

@@ -38,7 +38,7 @@
 #include "jucecorvanelib/src/widgets/Joystick.h"
 #include "jucecorvanelib/src/widgets/sliders/Scales.h"
 #include "jucecorvanelib/src/dialogs/SampleMissingPopup.h"
-#include "jucecorvanelib/src/widgets/EQSpectrum.h"
+#include "jucecorvanelib/src/widgets/EqualiserSpectrum.h"
 #include "jucecorvanelib/src/widgets/functioneditor/FunctionEditor.h"
 #include "jucecorvanelib/src/widgets/filterScreen/FilterScreenWidgets.h"
 #include "jucecorvanelib/src/widgets/SoftKeyboard.h"

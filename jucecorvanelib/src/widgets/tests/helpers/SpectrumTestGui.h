@@ -6,7 +6,7 @@
 
 #include "helpers/MeterTestTools.h"
 #include "helpers/TestAudioStream.h"
-#include "jucecorvanelib/src/widgets/EQSpectrum.h"
+#include "jucecorvanelib/src/widgets/EqualiserSpectrum.h"
 
 #include "basictools/math/mapping/PotardMappingFactory.h"
 
