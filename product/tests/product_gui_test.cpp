@@ -32,6 +32,9 @@
 
 #include "helpers/ActionsTestHarness.h"
 #include "helpers/ProductGuiHelpers.h"
+#include "helpers/remote/ConsoleFixture.h"
+#include "jucecorvanelib/src/PresetBrowserViews/EditableButton.h"
+#include "jucecorvanelib/src/PresetBrowserViews/SmartFilledComponent.h"
 
 #include "basictools/resources/Resources.h"
 #include "basictools/tests/helpers/LogCapture.h"
@@ -53,7 +56,7 @@
 #include "jucecorvanelib/src/widgets/screens/ParamLabel.h"
 #include "jucecorvanelib/src/widgets/screens/ReverbScreen.h"
 #include "jucecorvanelib/src/widgets/combobox/Combobox.h"
-#include "jucecorvanelib/src/widgets/spectrum/EQSpectrum.h"
+#include "jucecorvanelib/src/widgets/spectrum/EqualiserSpectrum.h"
 #include "jucecorvanelib/src/widgets/combobox/ComboboxCustom.h"
 #include "jucecorvanelib/src/widgets/messages/MessageManager.h"
 #include "jucecorvanelib/src/widgets/decorators/Shadower.h"
@@ -282,6 +285,17 @@ protected:
         juce::Graphics g(image);
         base.paintEntireComponent(g, false);
         return image;
+    }
+    /// The browser's library, with the preset "Bright" (bank "Bank", type "Lead") in its database.
+    JuceCorvaneLib::PresetLibraryController& LibraryWithBright()
+    {
+        auto& library = dynamic_cast<JuceCorvaneLib::PresetLibraryController&>(*mPresets.FindPresetBrowserController());
+        const std::string preset =
+            JuceCorvaneLib::Testing::WritePresetFile(mTree.Path("known"), "Bank", "Bright").generic_string();
+        JuceCorvaneLib::PresetDataId id("Bank", "Bright", "Lead", "Designer");
+        id.instrumentId = JuceCorvaneLib::kProductInstrumentId;
+        library.GetIndex().AddPresetFromFile(id, preset, 0, true);
+        return library;
     }
 
     juce::ScopedJuceInitialiser_GUI mJuce;
@@ -591,12 +605,7 @@ TEST_F(ProductGui, TheHeaderTabsSwitchEveryPage)
 // lands in its last song.
 TEST_F(ProductGui, TheBrowserPageHoldsTheUserLibraryAndAResultRowDroppedOnAPlaylistLandsInIt)
 {
-    auto& library = dynamic_cast<JuceCorvaneLib::PresetLibraryController&>(*mPresets.FindPresetBrowserController());
-    const std::string preset =
-        JuceCorvaneLib::Testing::WritePresetFile(mTree.Path("known"), "Bank", "Bright").generic_string();
-    JuceCorvaneLib::PresetDataId id("Bank", "Bright", "Lead", "Designer");
-    id.instrumentId = JuceCorvaneLib::kProductInstrumentId;
-    library.GetIndex().AddPresetFromFile(id, preset, 0, true);
+    JuceCorvaneLib::PresetLibraryController& library = LibraryWithBright();
     JuceCorvaneLib::IPlaylistController* playlists = library.GetPlaylistController();
     ASSERT_NE(playlists, nullptr);
     std::string name = "Live";
@@ -610,7 +619,7 @@ TEST_F(ProductGui, TheBrowserPageHoldsTheUserLibraryAndAResultRowDroppedOnAPlayl
     juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
     ShowPage("Browser Tab");
     auto* tags = dynamic_cast<JuceCorvaneLib::TagsListComponent*>(mBuilder.FindComponent("Tags List"));
-    auto* menu = dynamic_cast<JuceCorvaneLib::PlaylistsMenu*>(mBuilder.FindComponent("Playlists Menu"));
+    auto* menu = dynamic_cast<JuceCorvaneLib::PlaylistsMenu*>(mBuilder.FindComponent("Playlist Titles"));
     auto* list = dynamic_cast<JuceCorvaneLib::PresetBrowserResultList*>(mBuilder.FindComponent("PRL Body"));
     ASSERT_NE(tags, nullptr);
     ASSERT_NE(menu, nullptr);
@@ -654,6 +663,84 @@ TEST_F(ProductGui, TheBrowserPageHoldsTheUserLibraryAndAResultRowDroppedOnAPlayl
     base.removeChildComponent(&mView);
 }
 
+// The console's clicks by place reach the browser page's built lists: the playlists menu opens the
+// playlist at a place and a filter list's entry toggles its filter; an entry without a child of
+// its own, bad places and bad names give the console's error replies.
+TEST_F(ProductGui, TheConsoleClicksTheBrowsersListsByPlace)
+{
+    JuceCorvaneLib::PresetLibraryController& library = LibraryWithBright();
+    JuceCorvaneLib::IPlaylistController* playlists = library.GetPlaylistController();
+    ASSERT_NE(playlists, nullptr);
+    for (std::string name : {"Live", "Studio"})
+    {
+        std::string error;
+        ASSERT_TRUE(playlists->CreatePlaylist(name, error, false, {})) << error;
+    }
+    ASSERT_TRUE(Build(kGuiFile)) << mBuilder.GetLastError();
+    ASSERT_TRUE(mBuilder.SetResolution("100%"));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    library.RefreshResults(true, true);
+
+    WrapperLib::ConsoleTesting::RuntimeFolder runtime;
+    WrapperLib::RemoteControllerLinks links;
+    links.params = &mParams;
+    links.gui = [this]() -> UI::UIBuilder* { return &mBuilder; };
+    WrapperLib::RemoteController console(links, WrapperLib::ConsoleTesting::NextServerName());
+    auto* types = dynamic_cast<JuceCorvaneLib::SmartFilledComponent*>(mBuilder.FindComponent("List Types Filter"));
+    ASSERT_NE(types, nullptr);
+    ASSERT_GT(types->GetItemCount(), 0u);
+    ASSERT_EQ(types->GetItem(0)->GetChildAt(0), nullptr) << "a plain entry has no child of its own";
+
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"click playlist 12", "Error, should be a number between 0-9"},
+        {"click playlist x", "Error: Wrong index"},
+        {"click playlist", "Error: incorrect number of arguments in command 'playlist'"},
+        {"click smartfilled \"List Types Filter\" 99", "Error: Component doesn't exists "},
+        {"click smartfilledchild \"List Types Filter\" 99", "Error: Component not found"},
+        {"click smartfilled \"List Types Filter\" x", "Error: Wrong indexx"},
+        {"click smartfilledchild \"List Types Filter\" x", "Error: Wrong index x"},
+        {"click smartfilled Nobody 0", "Error: Component Nobody doesn't exists"},
+        {"click smartfilled \"PRL Body\" 0", "Error: Component PRL Body doesn't exists"},
+        {"click smartfilled \"List Types Filter\"", "Error: incorrect number of arguments in command 'smartfilled'.\n"},
+        {"click smartfilledchild \"List Types Filter\" 0 1",
+         "Error: incorrect number of arguments in command 'smartfilledchild'.\n"},
+        {"click smartfilledchild \"List Types Filter\" 0", "Error: Component doesn't exists "},
+    };
+    for (const auto& [line, reply] : cases)
+        EXPECT_EQ(console.ExecuteCommandLine(line), reply) << line;
+    EXPECT_TRUE(library.types.GetSelectedNames().empty()) << "no failed form clicked an entry";
+
+    EXPECT_EQ(console.ExecuteCommandLine("click smartfilled \"List Types Filter\" 0"),
+              "MouseClick " + types->GetItem(0)->getName().toStdString());
+    EXPECT_EQ(library.types.GetSelectedNames().size(), 1u) << "the entry's filter is on";
+
+    const std::string second = playlists->GetPlaylist(1).name;
+    ASSERT_FALSE(second.empty());
+    EXPECT_EQ(console.ExecuteCommandLine("click playlist 1"), "Selected playlist 1");
+    EXPECT_EQ(playlists->currentPlaylistName, second);
+    EXPECT_EQ(console.ExecuteCommandLine("click playlist 7"), "Selected playlist 7") << "a place without a playlist";
+    EXPECT_EQ(playlists->currentPlaylistName, second);
+}
+
+// A controller message that reaches the browser controller flashes the browser page's MIDI light
+// in the accent colour; the light goes back to its own colour after the flash.
+TEST_F(ProductGui, AControllerMessageFlashesTheBrowsersMidiLight)
+{
+    ASSERT_TRUE(Build(kGuiFile)) << mBuilder.GetLastError();
+    UI::SmartComponent* light = mBuilder.FindComponent("Browser MIDI Light");
+    ASSERT_NE(light, nullptr);
+    const auto colour = [light] {
+        return light->GetAttributesDescription().GetAttributeInfo("bg-color").mGetter(*light).ToColour();
+    };
+    ASSERT_EQ(colour(), juce::Colour(0xFF0F1216u));
+    auto& browser = dynamic_cast<JuceCorvaneLib::PresetBrowserController&>(*mPresets.FindPresetBrowserController());
+    browser.OnMidiEvent();
+    EXPECT_EQ(colour(), kAccent);
+    for (int wait = 0; wait < 200 && colour() != juce::Colour(0xFF0F1216u); ++wait)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    EXPECT_EQ(colour(), juce::Colour(0xFF0F1216u)) << "after the hold and the fade";
+}
+
 // The header's preset area takes one preset dragged from a list on any page: it lies over the
 // header, on top of what it covers, and a drop names the preset and slot 0.
 TEST_F(ProductGui, TheHeaderTakesADroppedPresetForSlotZeroOnEveryPage)
@@ -671,7 +758,7 @@ TEST_F(ProductGui, TheHeaderTakesADroppedPresetForSlotZeroOnEveryPage)
     EXPECT_EQ(zone->getParentComponent(), mBuilder.FindComponent("Header"));
     EXPECT_EQ(zone->GetSlot(), 0);
     const juce::Rectangle<int> area = mView.getLocalArea(zone, zone->getLocalBounds());
-    EXPECT_EQ(area, juce::Rectangle<int>(196, 4, 136, 38)) << "over the version's free length, short of the model step";
+    EXPECT_EQ(area, juce::Rectangle<int>(196, 4, 184, 38)) << "over the version's free length, short of the model step";
     EXPECT_EQ(area.getRight(), mView.getLocalArea(mBuilder.FindComponent("Rivoz Model Step"),
                                                   mBuilder.FindComponent("Rivoz Model Step")->getLocalBounds())
                                        .getX() - 8);
@@ -1234,7 +1321,7 @@ TEST_F(ProductGui, SaveAsFromTheHeaderToolbarWritesAUserPresetThatTheToolbarThen
     ASSERT_NE(modelStep, nullptr);
     EXPECT_EQ(toolbar->getParentComponent(), zone);
     const juce::Rectangle<int> shown = mView.getLocalArea(toolbar, toolbar->getLocalBounds());
-    EXPECT_EQ(shown, juce::Rectangle<int>(200, 20, 128, 22));
+    EXPECT_EQ(shown, juce::Rectangle<int>(200, 20, 176, 22));
     EXPECT_LT(shown.getRight(), mView.getLocalArea(modelStep, modelStep->getLocalBounds()).getX());
 
     const JuceCorvaneLib::SaveRequest saveAs{true, 0};

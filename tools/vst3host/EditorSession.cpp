@@ -648,6 +648,14 @@ bool StepRunner::Run(const EditorStep& step)
         Pump(200);
         return played.finite;
     }
+    case Kind::Controller:
+    {
+        const juce::MidiMessage move = juce::MidiMessage::controllerEvent(1, step.count, static_cast<int>(step.value));
+        const PlayResult played = PlayMidi(mInstance, kBlockSize, 0.1, 0.0, &move);
+        std::cout << "cc        : " << step.count << " = " << step.value << "\n";
+        Pump(200);
+        return played.finite;
+    }
     case Kind::Listen:
     {
         const PlayResult heard = PlayNote(mInstance, kBlockSize, step.count / 1000.0, 0.0, -1);

@@ -31,6 +31,8 @@ const char* const kEditorStepSyntax =
     "  rate HZ                        prepares the plug-in again at that sample rate\n"
     "  play NOTE                      plays MIDI note NOTE for 0.6 s of audio, then lets the editor run\n"
     "                                 200 milliseconds\n"
+    "  cc NUMBER VALUE                moves MIDI controller NUMBER (channel 1) to VALUE (0 to 127) in\n"
+    "                                 0.1 s of audio, then lets the editor run 200 milliseconds\n"
     "  listen MS                      runs MS milliseconds of audio without host MIDI (what the editor\n"
     "                                 plays itself sounds); fails when the output stays silent\n";
 
@@ -173,6 +175,7 @@ bool ParseStep(const std::vector<std::string>& w, EditorStep& step, std::string&
         {"cycles", {Kind::Cycles, {1, 1}}},
         {"rate", {Kind::Rate, {1, 1}}},
         {"play", {Kind::Play, {1, 1}}},
+        {"cc", {Kind::Controller, {2, 2}}},
         {"listen", {Kind::Listen, {1, 1}}},
     };
     const auto found = kinds.find(w[0]);
@@ -247,6 +250,13 @@ bool ParseStep(const std::vector<std::string>& w, EditorStep& step, std::string&
     case Kind::Play:
         ok = ParseInteger(w[1], 0, 127, step.count);
         break;
+    case Kind::Controller:
+    {
+        int value = 0;
+        ok = ParseInteger(w[1], 0, 127, step.count) && ParseInteger(w[2], 0, 127, value);
+        step.value = value;
+        break;
+    }
     }
     if (!ok)
         error = "bad argument";

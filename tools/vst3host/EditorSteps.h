@@ -39,6 +39,7 @@ struct EditorStep
         Cycles,
         Rate,
         Play,
+        Controller,
         Listen,
     };
     Kind kind = Kind::Wait;

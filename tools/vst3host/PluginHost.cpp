@@ -67,6 +67,15 @@ juce::AudioProcessorParameter* FindParameter(juce::AudioPluginInstance& instance
 PlayResult PlayNote(juce::AudioPluginInstance& instance, int block, double seconds, double noteAt, int note,
                     std::vector<float>* outLeft, std::vector<float>* outRight)
 {
+    if (note < 0)
+        return PlayMidi(instance, block, seconds, noteAt, nullptr, outLeft, outRight);
+    const juce::MidiMessage on = juce::MidiMessage::noteOn(1, note, static_cast<juce::uint8>(110));
+    return PlayMidi(instance, block, seconds, noteAt, &on, outLeft, outRight);
+}
+
+PlayResult PlayMidi(juce::AudioPluginInstance& instance, int block, double seconds, double noteAt,
+                    const juce::MidiMessage* message, std::vector<float>* outLeft, std::vector<float>* outRight)
+{
     const double rate = instance.getSampleRate();
     const size_t total = static_cast<size_t>(seconds * rate);
     const size_t noteFrame = static_cast<size_t>(noteAt * rate);
@@ -85,10 +94,10 @@ PlayResult PlayNote(juce::AudioPluginInstance& instance, int block, double secon
         buffer.setSize(channels, frames, false, false, true);
         buffer.clear();
         midi.clear();
-        if (note >= 0 && !noteSent && frames > 0 && result.frames + static_cast<size_t>(frames) > noteFrame)
+        if (message != nullptr && !noteSent && frames > 0 && result.frames + static_cast<size_t>(frames) > noteFrame)
         {
             const int offset = static_cast<int>(std::max(noteFrame, result.frames) - result.frames);
-            midi.addEvent(juce::MidiMessage::noteOn(1, note, static_cast<juce::uint8>(110)), offset);
+            midi.addEvent(*message, offset);
             noteSent = true;
         }
         instance.processBlock(buffer, midi);

@@ -51,5 +51,9 @@ struct PlayResult
 /// given, receives the stereo samples.
 PlayResult PlayNote(juce::AudioPluginInstance& instance, int block, double seconds, double noteAt, int note,
                     std::vector<float>* outLeft = nullptr, std::vector<float>* outRight = nullptr);
+/// As PlayNote, with `message` (none when null) in place of the note-on.
+PlayResult PlayMidi(juce::AudioPluginInstance& instance, int block, double seconds, double at,
+                    const juce::MidiMessage* message, std::vector<float>* outLeft = nullptr,
+                    std::vector<float>* outRight = nullptr);
 
 } // namespace Corvane::Tools::Vst3Host

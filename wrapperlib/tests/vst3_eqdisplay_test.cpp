@@ -1,14 +1,17 @@
 // The EQ display over the real controller, as the editor builds it: its streams resolve through
 // the plug-in's GUI builder and the controller to the process-data manager's feedback streams
 // (nothing else is read, not even a stream replaced by a new set-up), and a dragged band handle
-// reaches the host as one gesture per parameter.
+// reaches the host as one gesture per parameter. The parametric EQ editor ("param-eq") on the
+// same controller: a point's drag and its right drag are one host gesture per parameter written.
 
 #include "helpers/StandardWidgetsBuilder.h"
+#include "helpers/StandardWidgetsGuiTest.h"
 #include "helpers/controller/ControllerTestSupport.h"
 #include "helpers/controller/RecordingComponentHandler.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
-#include "jucecorvanelib/src/widgets/spectrum/EQSpectrum.h"
+#include "jucecorvanelib/src/widgets/spectrum/EqualiserSpectrum.h"
+#include "jucecorvanelib/src/widgets/filterScreen/ParamEQEditor.h"
 #include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/CorvaneProcessor/ProcessData/ProcessDataManager.h"
 #include "wrapperlib/src/VST3/BaseController.h"
@@ -16,7 +19,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <numbers>
+#include <string>
+#include <vector>
 
 #if defined(HAMMERCORE_LIBRARY)
 namespace
@@ -146,5 +152,80 @@ TEST_F(EqDisplayTest, StreamsResolveThroughTheControllerAndDragsAreGestures)
     EXPECT_GT(mController->GetParamValue(static_cast<ParamId>(gain)), 0.55f);
 }
 
+/// A parametric EQ over 18 parameters of the product's host section: entry i is "Fixture EQ i"
+/// (band 1, the first peak, is entries 3 to 6: frequency, gain, Q, on).
+class ParamEqOnTheController : public StandardWidgetsGuiTest
+{
+protected:
+    void SetUp() override
+    {
+        static const bool declared = []
+        {
+            std::string block;
+            for (int i = 0; i < 18; ++i)
+                block += "<param name=\"" + Entry(i) + "\"/>\n";
+            return AddToProductHostSection(block);
+        }();
+        ASSERT_TRUE(declared);
+        std::string params;
+        for (int i = 0; i < 18; ++i)
+            params += "<multiple_params param=\"" + Entry(i) + "\"/>";
+        BuildProductGui(
+            R"(<?xml version="1.0"?><rootnode syntax_version="2"><components x="0" y="0" w="201" h="61">)"
+            R"(<param-eq title="eq" x="0" y="0" w="201" h="61" color="#FFFFFFFF">)" +
+            params + "</param-eq></components></rootnode>");
+    }
+    static std::string Entry(int i) { return "Fixture EQ " + std::to_string(i); }
+    /// The gesture kinds the host saw per entry, for every entry that saw any.
+    std::map<int, std::vector<K>> Gestures()
+    {
+        std::map<int, std::vector<K>> gestures;
+        for (int i = 0; i < 18; ++i)
+            if (const std::vector<K> kinds = mHandler.KindsOf(Tag(Entry(i))); !kinds.empty())
+                gestures[i] = kinds;
+        return gestures;
+    }
+};
+
+TEST_F(ParamEqOnTheController, APointsDragsAreOneHostGesturePerParameterWritten)
+{
+    const platform::vst3::HostCallLock lock;
+    Host(Entry(6), 1.0); // band 1 on
+    Host(Entry(5), 0.8);
+    auto& eq = Find<Corvane::JuceCorvaneLib::ParamEQ>("eq");
+    ASSERT_TRUE(eq.GetPoint(1).isVisible());
+    Corvane::JuceCorvaneLib::DraggablePoint& peak = eq.GetPoint(1);
+    const juce::Point<float> down{5.0f, 5.0f};
+    const auto on = [&](juce::Point<float> at, juce::ModifierKeys mods)
+    { return UI::MouseOn(peak, at, down, mods); };
+    const juce::ModifierKeys left = juce::ModifierKeys::leftButtonModifier;
+    const juce::ModifierKeys right = juce::ModifierKeys::rightButtonModifier;
+
+    // Left: frequency and gain follow the point, each in one gesture; Q and the switch stay.
+    mHandler.Clear();
+    peak.mouseDown(on(down, left));
+    eq.PointDragged(&peak, 1, {static_cast<int>(eq.FrequencyToX(1204.197)), 16}, on(down, left));
+    eq.PointDragged(&peak, 1, {static_cast<int>(eq.FrequencyToX(1500.0)), 10}, on(down, left));
+    peak.mouseUp(on(down, left));
+    std::map<int, std::vector<K>> gestures = Gestures();
+    EXPECT_EQ(gestures.size(), 2u);
+    for (const int entry : {3, 4})
+        ExpectOneGesture(Entry(entry));
+    EXPECT_NEAR(Value(Entry(4)), 1.0f - 9.0f / 60.0f, 1e-6f);
+    EXPECT_GT(Value(Entry(3)), 0.4f);
+    EXPECT_FLOAT_EQ(Value(Entry(5)), 0.8f);
+
+    // Right, 30 pixels down: the Q alone, from its press value, in one gesture.
+    Pause();
+    mHandler.Clear();
+    peak.mouseDown(on(down, right));
+    eq.PointDragged(&peak, 1, {40, 40}, on(down + juce::Point<float>(0.0f, 15.0f), right));
+    eq.PointDragged(&peak, 1, {40, 40}, on(down + juce::Point<float>(0.0f, 30.0f), right));
+    peak.mouseUp(on(down + juce::Point<float>(0.0f, 30.0f), right));
+    gestures = Gestures();
+    EXPECT_EQ(gestures.size(), 1u);
+    ExpectOneGesture(Entry(5));
+    EXPECT_NEAR(Value(Entry(5)), 0.3f, 1e-6f);
+}
 } // namespace
 #endif

@@ -10,17 +10,22 @@
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 #include "jucecorvanelib/src/widgets/dialogs/MessagePopup.h"
 #include "jucecorvanelib/src/widgets/text/TextBoxControlled.h"
+#include "jucecorvanelib/src/Preset/PresetData.h"
+#include "jucecorvanelib/src/PresetManager/PresetLoadRequest.h"
 #include "jucecorvanelib/src/widgets/buttons/ConfirmationButton.h"
 #include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/GUI/ActionsParameterControllerGenerator.h"
 #include "wrapperlib/src/Params/ParamDescriptor.h"
+#include "wrapperlib/src/Presets/PresetManager.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #if defined(HAMMERCORE_LIBRARY)
@@ -236,5 +241,39 @@ TEST_F(GuiParamControllerTest, AConfirmedPressReachesTheHostAsOneGestureAndACanc
     }
 }
 
+TEST_F(GuiParamControllerTest, AWidgetSeesThePresetLoadWhileItRuns)
+{
+    /// Notes, with every change that reaches it, whether its controller says a preset is loading.
+    class LoadWatcher : public RecordingOwner
+    {
+    public:
+        using RecordingOwner::RecordingOwner;
+        void UpdateViewFromModel(int32_t id) override
+        {
+            RecordingOwner::UpdateViewFromModel(id);
+            mLoading.push_back(GetEntries().at(0).mController->IsPresetLoading());
+        }
+        std::vector<bool> mLoading;
+    };
+    LoadWatcher watcher(*mGenerator, {mThreshold});
+
+    EXPECT_EQ(mController->setParamNormalized(Tag(mThreshold), 0.25), Steinberg::kResultOk);
+    EXPECT_EQ(watcher.mLoading, std::vector<bool>{false}) << "a host edit is no load";
+
+    Corvane::JuceCorvaneLib::PresetData preset;
+    preset.id.name = "Quiet";
+    preset.id.pack = "User";
+    preset.id.instrumentId = static_cast<int32_t>(BaseController::kProductInstrumentId);
+    preset.paramValues[mController->GetParamDescriptor(mThreshold).mName] = 0.75f;
+    auto* manager = dynamic_cast<PresetManager*>(mController->GetPresetManager());
+    ASSERT_NE(manager, nullptr);
+    watcher.mLoading.clear();
+    ASSERT_TRUE(manager->LoadPreset(preset, Corvane::JuceCorvaneLib::PresetLoadRequest{}));
+    for (int wait = 0; wait < 400 && (manager->IsStep2Pending() || manager->IsStep2Running()); ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_FLOAT_EQ(watcher.Controller().GetValue(), 0.75f);
+    ASSERT_FALSE(watcher.mLoading.empty()) << "the load reached the widget";
+    EXPECT_TRUE(watcher.mLoading.front()) << "the widget heard the preset's value during the load";
+}
 } // namespace
 #endif

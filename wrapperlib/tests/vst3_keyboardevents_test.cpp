@@ -17,6 +17,7 @@
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Params/ParamDescriptor.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
+#include "wrapperlib/src/Params/ReservedParameters.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/nks/NksInterfaces.h"
 
@@ -442,6 +443,49 @@ TEST_F(KeyboardEventsTest, ThePresetPadSendsTheCurrentPresetAsTheKeyboardsFilter
     EXPECT_EQ(keyboard->GetCurrentPreset().id.name, "Velvet Keys") << "the keyboard's browser filter";
     EXPECT_EQ(keyboard->GetCurrentPreset().id.pack, "Bank K");
 
+}
+
+TEST_F(KeyboardEventsTest, TheCategoryPadFiltersByTheCurrentTypeAndTurnsTheNumberedCategoriesOff)
+{
+    const platform::vst3::HostCallLock lock;
+    auto* library = dynamic_cast<JuceCorvaneLib::PresetLibraryController*>(controller->GetBrowserController());
+    ASSERT_NE(library, nullptr);
+    JuceCorvaneLib::Testing::WritePresetFile(library->GetPresetFolderPath(), "Bank K", "Velvet Keys", false,
+                                             JuceCorvaneLib::kProductInstrumentId, "Keys", "");
+    JuceCorvaneLib::Testing::WritePresetFile(library->GetPresetFolderPath(), "Bank K", "Deep Bass", false,
+                                             JuceCorvaneLib::kProductInstrumentId, "Bass", "");
+    library->WaitForPopulation();
+    library->Init(false);
+    library->PrepareFirstDisplay();
+    library->RefreshResults(true, false);
+    const auto& types = library->types.items;
+    ASSERT_NE(std::find(types.begin(), types.end(), "Keys"), types.end());
+    controller->GetPresetManager()->GetEditedPreset().id.type = "Keys";
+    const std::optional<ParamId> displayId = controller->GetReservedInternalParamId(kReservedDorvelFilterDisplay, 0);
+    ASSERT_TRUE(displayId.has_value());
+    const ParamId display = *displayId;
+    controller->SetParam(5, display, 3.0f / 9.0f);
+    ASSERT_EQ(controller->ItemIndexOfParam(display), 3);
+    const ParamId categoryPad = *controller->GetReservedVstParamId(12, 0);
+
+    controller->SetParam(5, categoryPad, 0.0f);
+    EXPECT_TRUE(library->types.GetSelectedNames().empty()) << "a release filters nothing";
+    EXPECT_EQ(controller->ItemIndexOfParam(display), 3);
+    controller->SetParam(5, categoryPad, 1.0f);
+    EXPECT_EQ(library->types.GetSelectedNames(), (std::vector<std::string>{"Keys"}));
+    std::vector<std::string> names;
+    for (const auto& row : library->GetModel().results)
+        names.push_back(row.preset.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Velvet Keys"}));
+    EXPECT_EQ(controller->ItemIndexOfParam(display), 0) << "the keyboard's numbered categories are off";
+
+    // The same filter pressed again queries nothing anew.
+    ASSERT_FALSE(library->GetModel().results.empty());
+    library->GetModel().results.front().preset.name = "Kept";
+    controller->SetParam(5, categoryPad, 0.0f);
+    controller->SetParam(5, categoryPad, 1.0f);
+    ASSERT_FALSE(library->GetModel().results.empty());
+    EXPECT_EQ(library->GetModel().results.front().preset.name, "Kept");
 }
 
 TEST_F(KeyboardEventsTest, BrowsingAgainstTheRealBrowser)

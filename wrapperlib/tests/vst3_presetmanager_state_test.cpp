@@ -19,6 +19,7 @@
 
 #include <chrono>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -244,6 +245,36 @@ TEST_F(PresetManagerStateTest, PresetLoadReachesTheLiveParameters)
     WaitForLoads(*mFirst);
     EXPECT_NEAR(mFirst->GetParamValue(id), 0.75f, 1e-6);
     EXPECT_EQ(manager.GetEditedPreset().id.name, "Bright");
+}
+
+// A preset chosen in the browser loads into the staging set, which is then swapped in: what no
+// preset holds (the editor's page, kept in the preferences) keeps its live value.
+TEST_F(PresetManagerStateTest, ABrowserLoadKeepsTheEditorPage)
+{
+    const std::optional<ParamId> page =
+        ParameterDescriptors::GetParamIdxFromName(BaseController::kProductInstrumentId, "Editor Page");
+    ASSERT_TRUE(page.has_value());
+    const ParamId id = mSaved.front();
+    const std::filesystem::path folder = ProductTree::Get().Tree().MakeDir("browser-load/User");
+    for (const auto& [name, value] : {std::make_pair("Bright", 0.75f), std::make_pair("Dark", 0.25f)})
+    {
+        SCOPED_TRACE(name);
+        const std::filesystem::path file = folder / name;
+        PresetData preset;
+        preset.id.name = name;
+        preset.id.pack = "User";
+        preset.id.instrumentId = static_cast<int32_t>(BaseController::kProductInstrumentId);
+        preset.paramValues[NameOf(id)] = value;
+        ASSERT_TRUE(PresetData::WritePresetFile(file, preset));
+        ASSERT_TRUE(mFirst->SetParam(OriginCode(EditOrigin::kEdit), *page, ParamValue(0.5f)));
+        ASSERT_TRUE(mFirst->GetBrowserController()->LoadPresetFromPath(true, 0, file.string(), 1));
+        for (int wait = 0; wait < 400 && Manager(*mFirst).GetEditedPreset().id.name != name; ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        WaitForLoads(*mFirst);
+        ASSERT_EQ(Manager(*mFirst).GetEditedPreset().id.name, name);
+        EXPECT_NEAR(mFirst->GetParamValue(id), value, 1e-6);
+        EXPECT_NEAR(mFirst->GetParamValue(*page), 0.5f, 1e-6);
+    }
 }
 
 TEST_F(PresetManagerStateTest, CurrentPresetIsTheLoadedOneWithTheLiveValues)

@@ -115,6 +115,7 @@ struct PresetDataId
     std::string subtype;                             ///< Taxonomy subtype.
     std::string type;                                ///< Taxonomy type.
     std::map<std::string, std::vector<std::string>> characteristics; ///< Values by group.
+    bool editLocked = false;                         ///< Not archived; while set, the information viewer does not edit.
 
     /// Class version written to archives; versions 0 to kMaxReadVersion are read.
     static constexpr unsigned kClassVersion = 7;

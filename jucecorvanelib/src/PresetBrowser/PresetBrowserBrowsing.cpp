@@ -1036,6 +1036,9 @@ void PresetBrowserController::FilterByCategory()
     const std::string type = mPresetManager->GetEditedPreset().id.type;
     if (type.empty() || std::find(types.items.begin(), types.items.end(), type) == types.items.end())
         return;
+    // A press that repeats the filter in force changes nothing: no new query.
+    if (types.selected.size() == 1 && *types.selected.begin() == type)
+        return;
     types.SetSelectedNames({type}, true);
     RefreshActiveFilters();
 }

@@ -144,10 +144,6 @@ std::string InstrumentDisplayName(std::uint32_t id)
     return GetInstrumentTableName(id);
 }
 
-/// The record's hide-in-browser flag (the record keeps it in its first unarchived flag).
-bool& HiddenFlag(PresetDataId& record) { return record.auxFlag1; }
-bool HiddenFlag(const PresetDataId& record) { return record.auxFlag1; }
-
 SqlValue Flag(bool value)
 {
     return static_cast<std::int64_t>(value ? 1 : 0);
@@ -625,7 +621,7 @@ int ReadPresetRecordRow(void* context, int columns, char** texts, char**)
     p->mode = number(10);
     p->timeLastSave = static_cast<std::uint64_t>(std::strtoull(text(11).c_str(), nullptr, 10));
     p->instrumentVariation = number(12);
-    HiddenFlag(*p) = number(13) != 0;
+    HiddenInBrowserFlag(*p) = number(13) != 0;
     p->subtype = text(14);
     p->artist = text(15);
     p->instrumentPart1 = number(16);
@@ -1151,7 +1147,7 @@ std::int32_t PresetBrowserModel::StorePresetRecord(const PresetDataId& record, c
         values.favorite = record.isFavorite;
         values.metadata = record.metadata;
         values.artistKey = artist;
-        values.hidden = HiddenFlag(record);
+        values.hidden = HiddenInBrowserFlag(record);
         values.part1InstrumentId = static_cast<std::uint32_t>(record.instrumentPart1);
         values.part2InstrumentId = static_cast<std::uint32_t>(record.instrumentPart2);
         values.part1VariationKey = variation1;
@@ -1338,7 +1334,7 @@ std::string PresetBrowserModel::GetPresetKeyIdFromPath(const std::string& path)
 
 std::string PresetBrowserModel::GetPresetFilePath(const PresetDataId& preset, bool matchFactory)
 {
-    if (HiddenFlag(preset))
+    if (HiddenInBrowserFlag(preset))
         return {};
     SqlFragment statement("SELECT file_path FROM Preset_Id pi INNER JOIN Packs p ON p.key_id = pi.pack WHERE pi.name = ? AND "
                           "pi.instrument_key = ? AND p.name = ? AND pi.hide_in_browser = 0",

@@ -18,6 +18,11 @@
 namespace Corvane::JuceCorvaneLib
 {
 
+/// The record's hide-in-browser flag (the record keeps it in its first unarchived flag): a new
+/// row stored from the record takes it.
+inline bool& HiddenInBrowserFlag(PresetDataId& record) { return record.auxFlag1; }
+inline bool HiddenInBrowserFlag(const PresetDataId& record) { return record.auxFlag1; }
+
 /// One row of the result list.
 struct ResultRow
 {

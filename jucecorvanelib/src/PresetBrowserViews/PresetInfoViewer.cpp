@@ -180,6 +180,9 @@ void PresetInfoViewer::InitAfterAllGUILoaded()
         return;
     mMessagePopup = mShared->GetRequiredComponentAs<MessagePopup>("MessagePopup", "", "");
     mCharacteristicSets.clear();
+    mCharacteristicValues = Library().GetCharacteristicsByType();
+    if (mManager.AreCharacteristicSetsHidden())
+        return;
     static constexpr std::pair<const char*, const char*> kSets[] = {
         {"Characteristics Set Styles", "Styles"},
         {"Characteristics Set Genres", "Genres"},
@@ -191,7 +194,6 @@ void PresetInfoViewer::InitAfterAllGUILoaded()
         list->SetItemInputRestriction(std::string(kAllowedNameCharacters));
         mCharacteristicSets.emplace_back(category, list);
     }
-    mCharacteristicValues = Library().GetCharacteristicsByType();
 }
 
 void PresetInfoViewer::InitAsynchronouslyAtTheEnd()
@@ -346,7 +348,7 @@ bool PresetInfoViewer::CanEdit()
 
 void PresetInfoViewer::UpdateEditState()
 {
-    SetEditMode(mEditing && CanEdit());
+    SetEditMode(mEditing && CanEdit() && !mManager.GetEditedPreset().id.editLocked);
     if (IsPlaylistEntry())
         mPackSelector->setEnabled(false);
 }

@@ -251,6 +251,15 @@ void PresetsResultList::DrawComponent(juce::Graphics& g)
     if (!mLoaded)
         return;
     const int rowHeight = GetRowHeight();
+    if (NumRows() == 0)
+    {
+        g.setFont(RowFont());
+        g.setColour(mGreyTextColour);
+        const int pad = Padding();
+        g.drawFittedText(kNoPresetText, juce::Rectangle<int>(pad, 0, getWidth() - 2 * pad, rowHeight),
+                         juce::Justification::centred, 1);
+        return;
+    }
     const float fontSize = static_cast<float>(getWidth()) * GetFontSize();
     const juce::Font font = mGlyphFont.Get().withHeight(1.3f * fontSize);
     g.setFont(font);

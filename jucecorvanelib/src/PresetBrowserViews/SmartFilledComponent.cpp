@@ -165,6 +165,11 @@ void SmartFilledComponent::onSmartComponentClicked(SmartComponent* component, co
     });
 }
 
+SmartComponent* SmartFilledComponent::GetEntryComponent(std::size_t index) const
+{
+    return index < GetItemCount() ? GetItem(index) : nullptr;
+}
+
 void SmartFilledComponent::PreviewItem(SmartComponent* item)
 {
     if (item == nullptr)

@@ -6,6 +6,7 @@
 // text. Unbound, each behaves as the plain filled list. Message thread only.
 
 #include "jucecorvanelib/src/PresetBrowserViews/SimpleFilledComponent.h"
+#include "jucecorvanelib/src/DeclarativeUI/IIndexedItems.h"
 
 #include <cstdint>
 #include <functional>
@@ -22,7 +23,7 @@ class var;
 namespace Corvane::JuceCorvaneLib
 {
 
-class SmartFilledComponent : public SimpleFilledComponent
+class SmartFilledComponent : public SimpleFilledComponent, public DeclarativeUI::IItemComponents
 {
 public:
     /// Opacity 102 white: the item the controller shows hovered, without "item-hover-color".
@@ -49,6 +50,10 @@ public:
 
     /// Asks the controller to show the item's preview beside it (with its place in its row).
     void PreviewItem(DeclarativeUI::SmartComponent* item);
+
+    // ---- entries by place ----
+    std::size_t GetEntryCount() const override { return GetItemCount(); }
+    DeclarativeUI::SmartComponent* GetEntryComponent(std::size_t index) const override;
 
 protected:
     /// Sets the builder's shared data on a list made by a derived Create.

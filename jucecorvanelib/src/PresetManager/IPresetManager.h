@@ -199,6 +199,8 @@ public:
     virtual void SetSoundDesignMode(bool on) { (void)on; }
     virtual bool HasSoundDesignMarker() const { return false; }
     virtual bool IsValidatorMode() const { return false; }
+    /// Whether the information viewer leaves out its characteristic set lists.
+    virtual bool AreCharacteristicSetsHidden() const { return false; }
     virtual void SetReservedInternalParam11(float value) { (void)value; }
     virtual void SetReservedInternalParam12Index(float itemIndex) { (void)itemIndex; }
     virtual void ShowOnKeyboardDisplay(const std::string& text) { (void)text; }

@@ -371,14 +371,19 @@ void PlaylistController::RebuildPlaylistFromFolder(const std::string& playlistNa
         if (song)
             file.AddFoundPresets(*song, found);
     }
-    // Copies the database does not know yet are registered as they lie.
+    // Copies the database does not know yet are registered as they lie, hidden like every preset
+    // the population finds under the playlists folder: they are the playlist's own, not presets
+    // of the user's banks.
     for (const JsonData::Song& song : file.data.songs)
         for (const JsonData::PlaylistPreset& entry : song.presets)
         {
             const std::string path = file.AbsolutePath(entry.path);
             PresetDataId id;
             if (model->GetPresetKeyIdFromPath(path).empty() && PresetData::ReadPresetId(path, id, kReadApplyFixes))
+            {
+                HiddenInBrowserFlag(id) = true;
                 browser->GetIndex().AddPresetFromFile(id, path, 0, true);
+            }
         }
     file.Save(true);
 }

@@ -7,6 +7,8 @@
 #include "basictools/xml/XmlDocument.h"
 #include "basictools/xml/XmlTools.h"
 
+#include <png.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -14,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <vector>
 
 namespace Corvane::JuceCorvaneLib
@@ -89,6 +92,81 @@ std::unique_ptr<juce::XmlElement> ToJuceXml(const XmlNode& node)
             element->addTextElement(juce::String::fromUTF8(child->value(), static_cast<int>(child->value_size())));
     }
     return element;
+}
+
+/// True when libpng reads the whole PNG without an error. JUCE's PNG reader cannot survive
+/// one: its error handler returns to libpng, which then jumps into a stack frame that has
+/// ended. The simplified API catches errors itself; gray and alpha keep the scratch small.
+bool PngDecodesCleanly(std::string_view bytes)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()) == 0)
+        return false;
+    image.format = PNG_FORMAT_GA;
+    std::vector<png_byte> scratch(PNG_IMAGE_SIZE(image));
+    const bool read = png_image_finish_read(&image, nullptr, scratch.data(), 0, nullptr) != 0;
+    png_image_free(&image);
+    return read;
+}
+
+/// True when the bytes may be handed to JUCE's decoder: within the size cap and, for a PNG,
+/// free of errors. A refusal is logged, naming `source`.
+bool IsSafeToDecode(std::string_view bytes, const std::string& source)
+{
+    if (!IsImageWithinSizeCap(bytes, source))
+        return false;
+    juce::MemoryInputStream head(bytes.data(), bytes.size(), false);
+    if (juce::PNGImageFormat().canUnderstand(head) && !PngDecodesCleanly(bytes))
+    {
+        CLOG("gui", CLog::kError, "Image refused: the PNG data of ", source, " is damaged");
+        return false;
+    }
+    return true;
+}
+
+/// The bytes JUCE's SVG reader would decode for an <image> link (a base64 PNG or JPEG data URI,
+/// or a file resolved as that reader resolves it, with no file of origin); none when it would
+/// decode nothing.
+std::optional<std::string> SvgImageBytes(const juce::String& link)
+{
+    if (link.startsWith("data:"))
+    {
+        const int comma = link.indexOf(",");
+        const juce::String format = link.substring(5, comma).trim();
+        const int semicolon = format.indexOf(";");
+        const juce::String mime = format.substring(0, semicolon).trim();
+        if (!format.substring(semicolon + 1).trim().equalsIgnoreCase("base64") ||
+            !(mime.equalsIgnoreCase("image/png") || mime.equalsIgnoreCase("image/jpeg")))
+            return std::nullopt;
+        juce::MemoryOutputStream decoded;
+        if (!juce::Base64::convertFromBase64(decoded, link.substring(comma + 1).removeCharacters("\t\n\r ")))
+            return std::nullopt;
+        return std::string(static_cast<const char*>(decoded.getData()), decoded.getDataSize());
+    }
+    const juce::File linked = juce::File().getParentDirectory().getChildFile(link);
+    if (!linked.existsAsFile())
+        return std::nullopt;
+    return ReadFileToString(linked.getFullPathName().toStdString());
+}
+
+/// Removes every <image> below `element` whose picture JUCE would decode without the checks
+/// of bitmaps (IsSafeToDecode); each is logged, naming `source`.
+void DropUncheckedSvgImages(juce::XmlElement& element, const std::string& source)
+{
+    for (juce::XmlElement* child = element.getFirstChildElement(); child != nullptr;)
+    {
+        juce::XmlElement* next = child->getNextElement();
+        if (child->hasTagNameIgnoringNamespace("image"))
+        {
+            const std::optional<std::string> bytes = SvgImageBytes(child->getStringAttribute("xlink:href"));
+            if (bytes && !IsSafeToDecode(*bytes, source + " <image>"))
+                element.removeChildElement(child, true);
+        }
+        else
+            DropUncheckedSvgImages(*child, source);
+        child = next;
+    }
 }
 
 void LogStripError(const std::string& path, const std::string& reason)
@@ -405,7 +483,7 @@ juce::Image CorvaneImageManager::ReadStripImage(const std::string& path, uint32_
 
 juce::Image CorvaneImageManager::DecodeImage(std::string_view bytes, const std::string& source)
 {
-    if (!IsImageWithinSizeCap(bytes, source))
+    if (!IsSafeToDecode(bytes, source))
         return {};
     return juce::ImageFileFormat::loadFrom(bytes.data(), bytes.size());
 }
@@ -440,7 +518,10 @@ juce::Drawable* CorvaneImageManager::GetDrawable(const std::string& name)
         std::unique_ptr<juce::XmlElement> xml = ToJuceXml(*document.GetFirstNode());
         std::unique_ptr<juce::Drawable> drawable;
         if (xml->hasTagName("svg"))
+        {
+            DropUncheckedSvgImages(*xml, path);
             drawable = juce::Drawable::createFromSVG(*xml);
+        }
         juce::Drawable* result = drawable.get();
         mDrawables[name] = std::move(drawable);
         return result;

@@ -139,6 +139,8 @@ public:
     virtual void SetPresetLoadingFlag(bool loading) = 0;
     virtual bool IsLoaderBusy() const = 0;
     virtual void SetLoaderBusy(bool busy) = 0;
+    /// Whether the browser's information viewer leaves out its characteristic set lists.
+    virtual bool AreCharacteristicSetsHidden() const { return false; }
 
     // ---- Reserved parameters -------------------------------------------------------------------
     /// The id of reserved host parameter `index` of a slot ("PresetLoading" is 4, the preset

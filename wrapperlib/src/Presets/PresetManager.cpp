@@ -136,14 +136,29 @@ bool PresetManager::LoadPreset(PresetData& preset, const PresetLoadRequest& requ
     }
     SetLoaderBusy(true);
     int code = 1;
-    try
     {
-        code = mPresetLoader->Execute(preset, request, mPresetParamWrapper.get());
-    }
-    catch (...)
-    {
-        SetLoaderBusy(false);
-        throw;
+        // The loader writes the preset's values: whoever hears them (widgets, actions) sees a load.
+        struct LoadingFlag
+        {
+            IPresetController* controller;
+            bool was = controller != nullptr && controller->IsPresetLoading();
+            ~LoadingFlag()
+            {
+                if (controller != nullptr)
+                    controller->SetPresetLoadingFlag(was);
+            }
+        } flag{mController};
+        if (mController != nullptr)
+            mController->SetPresetLoadingFlag(true);
+        try
+        {
+            code = mPresetLoader->Execute(preset, request, mPresetParamWrapper.get());
+        }
+        catch (...)
+        {
+            SetLoaderBusy(false);
+            throw;
+        }
     }
     SetLoaderBusy(false);
     if (code == 1)
@@ -317,6 +332,11 @@ void PresetManager::UpdatePresetModeParam(std::int32_t slot)
     if (slot > 0 && static_cast<size_t>(slot) <= mEditedPreset.parts.size())
         mode = mEditedPreset.parts[static_cast<size_t>(slot - 1)].mode;
     mController->SetParam(OriginCode(EditOrigin::kEdit), *id, ParamValue(mode == 1 ? 1.0f : 0.0f));
+}
+
+bool PresetManager::AreCharacteristicSetsHidden() const
+{
+    return mController != nullptr && mController->AreCharacteristicSetsHidden();
 }
 
 void PresetManager::SetReservedInternalParam11(float value)

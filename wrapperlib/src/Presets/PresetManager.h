@@ -61,6 +61,7 @@ public:
     void SetSoundDesignMode(bool on) override;
     bool HasSoundDesignMarker() const override { return mSoundDesignMarker; }
     bool IsValidatorMode() const override { return mValidatorMode; }
+    bool AreCharacteristicSetsHidden() const override;
     void SetReservedInternalParam11(float value) override;
     void SetReservedInternalParam12Index(float itemIndex) override;
     void SetReservedVstParam13(float value) override;

@@ -25,6 +25,7 @@ class PresetBrowserController;
 class PresetLibraryController;
 namespace DeclarativeUI
 {
+class IItemComponents;
 class SmartComponent;
 class UIBuilder;
 } // namespace DeclarativeUI
@@ -136,6 +137,14 @@ private:
     std::string SendSignal(const std::string& slotName, const std::string& componentName);
     /// "click textbox name text": the text box's own text setter takes the text.
     std::string SetTextBoxText(const std::string& name, const std::string& text);
+    /// "click playlist index": the playlists menu opens the playlist at that place (0 to 9).
+    std::string ClickPlaylist(const std::string& indexText);
+    /// The list of entry components of that name in the main GUI, or null.
+    JuceCorvaneLib::DeclarativeUI::IItemComponents* FindItemList(const std::string& name) const;
+    /// "click smartfilled list index": clicks the list's entry at that place.
+    std::string ClickFilledItem(const std::string& listName, const std::string& indexText);
+    /// "click smartfilledchild list index": clicks the first child of the list's entry at that place.
+    std::string ClickFilledItemChild(const std::string& listName, const std::string& indexText);
 
     // MIDI commands.
     std::string SendMidiBytes(const std::vector<uint8_t>& bytes);

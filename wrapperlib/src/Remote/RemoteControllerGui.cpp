@@ -6,14 +6,15 @@
 
 #include "basictools/common/CException.h"
 #include "basictools/log/CLog.h"
+#include "jucecorvanelib/src/DeclarativeUI/IIndexedItems.h"
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
 #include "jucecorvanelib/src/builder/UIBuilder.h"
-
 
 #include <boost/any.hpp>
 
 #include <functional>
 #include <iostream>
+#include <optional>
 #include <string_view>
 
 namespace Corvane::WrapperLib
@@ -24,6 +25,27 @@ namespace
 {
 /// The slot through which a text box takes a text as if typed and validated.
 constexpr std::string_view kTextBoxTextSlot = "SetTextBoxText";
+/// The browser's playlists menu, which "click playlist" chooses from.
+constexpr const char* kPlaylistsMenuName = "Playlist Titles";
+
+/// The integer at the start of `text`, as std::stoi reads it; none when it reads none.
+std::optional<int> ReadIndex(const std::string& text)
+{
+    try
+    {
+        return std::stoi(text);
+    }
+    catch (const std::exception&)
+    {
+        return std::nullopt;
+    }
+}
+
+/// The list's entry at `index`; null outside its entries.
+UI::SmartComponent* EntryAt(const UI::IItemComponents& list, int index)
+{
+    return index >= 0 ? list.GetEntryComponent(static_cast<std::size_t>(index)) : nullptr;
+}
 
 void SetHover(UI::SmartComponent& component, bool on)
 {
@@ -58,6 +80,24 @@ std::string RemoteController::Click(const Tokens& tokens)
 {
     if (FindGuiBuilder() == nullptr)
         return "Error: UIBuilder not ready yet";
+    if (tokens.Arg(1) == "playlist")
+    {
+        if (tokens.size() != 3)
+            return "Error: incorrect number of arguments in command 'playlist'";
+        return ClickPlaylist(tokens.Arg(2));
+    }
+    if (tokens.Arg(1) == "smartfilled")
+    {
+        if (tokens.size() != 4)
+            return "Error: incorrect number of arguments in command 'smartfilled'.\n";
+        return ClickFilledItem(tokens.Arg(2), tokens.Arg(3));
+    }
+    if (tokens.Arg(1) == "smartfilledchild")
+    {
+        if (tokens.size() != 4)
+            return "Error: incorrect number of arguments in command 'smartfilledchild'.\n";
+        return ClickFilledItemChild(tokens.Arg(2), tokens.Arg(3));
+    }
     if (tokens.Arg(1) == "textbox")
     {
         if (tokens.size() != 4)
@@ -67,6 +107,46 @@ std::string RemoteController::Click(const Tokens& tokens)
     if (tokens.size() != 2)
         return "Error: incorrect number of arguments in command 'click'.\n";
     return ClickComponent(FindComponent(tokens.Arg(1)));
+}
+
+std::string RemoteController::ClickPlaylist(const std::string& indexText)
+{
+    if (indexText.size() > 1)
+        return "Error, should be a number between 0-9";
+    const std::optional<int> index = ReadIndex(indexText);
+    if (!index)
+        return "Error: Wrong index";
+    auto* menu = dynamic_cast<UI::IIndexedMenu*>(FindComponent(kPlaylistsMenuName));
+    if (menu == nullptr)
+        return std::string("Error: Couldn't get [") + kPlaylistsMenuName + "] (playlistsmenu) component ";
+    menu->SelectItem(*index);
+    return "Selected playlist " + std::to_string(*index);
+}
+
+UI::IItemComponents* RemoteController::FindItemList(const std::string& name) const
+{
+    return dynamic_cast<UI::IItemComponents*>(FindComponent(name));
+}
+
+std::string RemoteController::ClickFilledItem(const std::string& listName, const std::string& indexText)
+{
+    const UI::IItemComponents* list = FindItemList(listName);
+    if (list == nullptr)
+        return "Error: Component " + listName + " doesn't exists";
+    const std::optional<int> index = ReadIndex(indexText);
+    return index ? ClickComponent(EntryAt(*list, *index)) : "Error: Wrong index" + indexText;
+}
+
+std::string RemoteController::ClickFilledItemChild(const std::string& listName, const std::string& indexText)
+{
+    const UI::IItemComponents* list = FindItemList(listName);
+    if (list == nullptr)
+        return "Error: Component " + listName + " doesn't exists";
+    const std::optional<int> index = ReadIndex(indexText);
+    if (!index)
+        return "Error: Wrong index " + indexText;
+    const UI::SmartComponent* item = EntryAt(*list, *index);
+    return item != nullptr ? ClickComponent(item->GetChildAt(0)) : "Error: Component not found";
 }
 
 std::string RemoteController::SetTextBoxText(const std::string& name, const std::string& text)

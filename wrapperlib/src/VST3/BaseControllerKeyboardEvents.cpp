@@ -599,8 +599,10 @@ struct ReservedParamHandlers
             return true;
         if (category)
         {
-            // The category pad filters the list by the current preset's type.
+            // The category pad filters the list by the current preset's type, which no numbered
+            // category of the keyboard names.
             browser.FilterByCategory();
+            c.mPresetManager->SetReservedInternalParam12Index(0.0f);
             return true;
         }
         // The preset pad: the keyboard's browser takes the current preset's attributes as its

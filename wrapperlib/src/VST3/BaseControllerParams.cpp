@@ -831,9 +831,9 @@ Steinberg::tresult BaseController::SetMidiHelperValue(Steinberg::Vst::ParamID ta
 {
     CLog& log = CLog::GetInstance();
     const ParamId id = static_cast<ParamId>(tag);
-    // Every controller message lights the browser's MIDI activity.
-    if (mPresetManager != nullptr)
-        RequireBrowserController().OnMidiEvent();
+    // Every controller message lights the browser's MIDI activity, where there is a browser.
+    if (mBrowserController != nullptr)
+        mBrowserController->OnMidiEvent();
     // The helper's own value follows the host.
     Steinberg::Vst::Parameter* helper = getParameterObject(tag);
     const auto setHelper = [&](double normalized) {

@@ -252,6 +252,9 @@ void ControllerPresetAdapter::LockSlots(bool lock, uint32_t slot)
 
 void ControllerPresetAdapter::RefreshAfterAsynchronousLoad(uint32_t slot)
 {
+    // What no preset holds (the editor's page, the other preferences, the state-only values)
+    // survives the load: the staging set takes the live values before it is swapped in.
+    mController.CopyPersistentParams(slot);
     mController.SwapParameterSets(slot, true);
 }
 

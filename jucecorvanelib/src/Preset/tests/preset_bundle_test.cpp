@@ -17,6 +17,10 @@ using namespace Corvane::JuceCorvaneLib;
 namespace
 {
 
+// A bank image as far as the import looks at it: the PNG signature and a 16 x 16 header (the
+// import checks the declared size; it does not decode the pixels).
+const std::string kBankImageBytes{"\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0", 29};
+
 class Bundles : public ::testing::Test
 {
 protected:
@@ -80,7 +84,7 @@ protected:
 TEST_F(Bundles, RoundTripWithAdditionalFilesAndImage)
 {
     WriteText(mRoot / "source" / "sample.wav", "RIFF-bytes");
-    WriteText(mRoot / "images" / "Bank.png", "PNG-bytes");
+    WriteText(mRoot / "images" / "Bank.png", kBankImageBytes);
     std::vector<PresetData> presets{Preset("One"), Preset("Two")};
     presets[0].id.isFactory = true;
     const auto collector = [&](PresetData& preset, std::vector<FileToExport>& files) {
@@ -129,7 +133,7 @@ TEST_F(Bundles, RoundTripWithAdditionalFilesAndImage)
     EXPECT_FALSE(imported[1].IsDifferentFrom(expected));
     EXPECT_EQ(ReadText(mRoot / "samples" / "Samples" / "sample.wav"), "RIFF-bytes");
     EXPECT_FALSE(fs::exists(mRoot / "samples" / "Samples" / "missing.wav"));
-    EXPECT_EQ(ReadText(mRoot / "images" / kBankImageFileName), "PNG-bytes");
+    EXPECT_EQ(ReadText(mRoot / "images" / kBankImageFileName), kBankImageBytes);
 }
 
 TEST_F(Bundles, ExportEdgeCases)

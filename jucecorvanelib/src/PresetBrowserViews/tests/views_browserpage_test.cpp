@@ -197,6 +197,38 @@ TEST_F(BrowserPage, HeartsAndFeaturedStarsAreDrawnInTheShippedIconFont)
     EXPECT_NE(hearts, stars);
 }
 
+// A search that finds nothing leaves a list that says how to find presets again, in the grey
+// of the secondary texts; the rows come back with the search cleared.
+TEST_F(BrowserPage, AnEmptyResultSaysWhatToDo)
+{
+    PresetBrowserResultList& list = List();
+    const auto greyInFirstRow = [&] {
+        juce::Image image(juce::Image::ARGB, list.getWidth(), list.getHeight(), true);
+        {
+            juce::Graphics g(image);
+            list.DrawComponent(g);
+        }
+        int count = 0;
+        for (int x = 0; x < image.getWidth(); ++x)
+            for (int y = 0; y < list.GetRowHeight(); ++y)
+            {
+                const juce::Colour c = image.getPixelAt(x, y);
+                count += c.getRed() > 0x60 && c.getRed() < 0x98 && c.getRed() == c.getBlue() ? 1 : 0;
+            }
+        return count;
+    };
+    ASSERT_GT(list.GetNumRows(), 0);
+    library->SetSearchText("no such preset anywhere");
+    library->RefreshResults(true, true);
+    ASSERT_EQ(list.GetNumRows(), 0);
+    EXPECT_GT(greyInFirstRow(), 40) << PresetsResultList::kNoPresetText;
+    EXPECT_EQ(std::string(PresetsResultList::kNoPresetText), "No preset found: clear the search or pick another bank");
+
+    library->SetSearchText("");
+    library->RefreshResults(true, true);
+    EXPECT_GT(list.GetNumRows(), 0);
+}
+
 TEST_F(BrowserPage, ARowLoadHidesTheSearchOffersAndTellsTheSearchBar)
 {
     ASSERT_EQ(BuildPage("", "<smartsearchbarpresetbrowser title=\"searchbar\" x=\"0\" y=\"20\" w=\"400\" h=\"20\" "

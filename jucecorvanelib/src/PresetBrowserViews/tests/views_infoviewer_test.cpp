@@ -231,6 +231,39 @@ TEST_F(InfoViewer, FactoryPresetsAreReadOnlyOutsideSoundDesign)
     EXPECT_TRUE(Viewer().IsEditing());
 }
 
+TEST_F(InfoViewer, AnEditLockedCurrentPresetIsShownButNotEdited)
+{
+    PresetDataId locked = File(paths[0]);
+    locked.editLocked = true;
+    manager.SetCurrent(locked, paths[0]);
+    Select({});
+    EXPECT_EQ(Box("Preset Name Editor").GetText(), "Alpha");
+    EXPECT_FALSE(Viewer().IsEditing()) << "a preset the viewer may edit otherwise";
+    for (const char* editor : {"Preset Name Editor", "Preset Comments Editor", "Preset Sound Designer Editor"})
+        EXPECT_FALSE(Box(editor).isEnabled()) << editor;
+    EXPECT_FALSE(Selector("Preset Pack Selector").isEnabled());
+
+    manager.GetEditedPreset().id.editLocked = false;
+    Select({});
+    EXPECT_TRUE(Viewer().IsEditing());
+    EXPECT_TRUE(Box("Preset Comments Editor").isEnabled());
+}
+
+TEST_F(InfoViewer, HiddenCharacteristicSetsNeedNoSetLists)
+{
+    manager.characteristicSetsHidden = true;
+    ASSERT_EQ(BuildPage("", ViewerXml("Characteristics Set Genres")), "") << "a missing set list is no fault";
+    ASSERT_EQ(BuildPage("", ViewerXml()), "");
+    ShowCurrent(paths[0]);
+    EXPECT_TRUE(Find<SmartFilledComponent>("Characteristics Set Styles").GetAllNames().empty()) << "left unfilled";
+    EXPECT_EQ(Find<SmartFilledComponent>("preset_viewer_characteristics").GetAllNames(),
+              (std::vector<std::string>{"Warm"}));
+    ASSERT_TRUE(Viewer().IsEditing());
+    Type(Box("Preset Comments Editor"), "Edited");
+    EXPECT_EQ(File(paths[0]).comment, "Edited") << "an edit writes without the set lists";
+    EXPECT_EQ(File(paths[0]).characteristics["Styles"], (std::vector<std::string>{"Warm"}));
+}
+
 TEST_F(InfoViewer, ASingleEditCleansTheNameAndTheTypes)
 {
     ShowCurrent(paths[0]);

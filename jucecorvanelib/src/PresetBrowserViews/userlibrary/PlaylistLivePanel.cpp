@@ -212,10 +212,12 @@ PlaylistLivePanel::PlaylistLivePanel(const std::string& name, IPresetManager* pr
     mController = browser.GetPlaylistController();
     mLifetime = browser.GetLifetime();
     setWantsKeyboardFocus(true);
+    mPresetManager->AddListener(this);
 }
 
 PlaylistLivePanel::~PlaylistLivePanel()
 {
+    mPresetManager->RemoveListener(this);
     if (IPlaylistController* controller = Controller())
         controller->RemoveView(this);
     if (mMenuButton != nullptr)
@@ -392,6 +394,12 @@ void PlaylistLivePanel::CurrentEntryChanged(std::int32_t)
     // With no song shown and no preset played, the header says what to do instead of a lone ":".
     Emit(mSongPresetNameChanged, songName.empty() && presetName.empty() ? std::string(kNoSongText)
                                                                          : songName + " : " + presetName);
+}
+
+void PlaylistLivePanel::OnCurrentPresetChanged()
+{
+    if (IPlaylistController* controller = Controller())
+        CurrentEntryChanged(controller->currentEntry);
 }
 
 void PlaylistLivePanel::ShowEntry(std::int32_t entry)

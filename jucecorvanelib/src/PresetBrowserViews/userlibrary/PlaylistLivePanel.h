@@ -8,6 +8,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
 #include "jucecorvanelib/src/PresetBrowser/IPlaylistController.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
+#include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
 
 #include "basictools/xml/XmlTools.h"
@@ -26,7 +27,6 @@ namespace DeclarativeUI
 class SShared;
 } // namespace DeclarativeUI
 
-class IPresetManager;
 class ZoomableComponent;
 
 /// The look of the stage view's items, read from the element (then its predefined style).
@@ -111,7 +111,8 @@ private:
 class PlaylistLivePanel : public DeclarativeUI::SmartComponent,
                           public DeclarativeUI::ISmartComponentListener,
                           public IPlaylistController::IView,
-                          public PlaylistLiveItemAttributes
+                          public PlaylistLiveItemAttributes,
+                          private IPresetManager::IListener
 {
 public:
     static constexpr const char* kSongViewportName = "Playlist Live Viewport";
@@ -160,6 +161,11 @@ public:
 
 private:
     using TextSignal = boost::signals2::signal<void(const std::string&)>;
+
+    // ---- the preset manager's listener: a load ends after the current entry moved ----
+    void OnPresetListChanged() override {}
+    /// The comment is the loaded preset's, so it is published again once that preset is current.
+    void OnCurrentPresetChanged() override;
 
     /// The controller while it lives; null once the browser controller is gone.
     IPlaylistController* Controller() const;

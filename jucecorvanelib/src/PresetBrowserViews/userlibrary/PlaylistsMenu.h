@@ -7,6 +7,7 @@
 // 400 ms on an entry opens that playlist. Both work through the browser's playlist controller,
 // which owns the playlists, their files and rows. Message thread only.
 
+#include "jucecorvanelib/src/DeclarativeUI/IIndexedItems.h"
 #include "jucecorvanelib/src/PresetBrowser/IPlaylistController.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
 #include "jucecorvanelib/src/PresetBrowserViews/userlibrary/UserPresetsViewBase.h"
@@ -37,7 +38,10 @@ public:
     std::int32_t playlistIndex = -1;
 };
 
-class PlaylistsMenu : public IPlaylistsMenu, public UserPresetsViewBase, private juce::Timer
+class PlaylistsMenu : public IPlaylistsMenu,
+                      public UserPresetsViewBase,
+                      public DeclarativeUI::IIndexedMenu,
+                      private juce::Timer
 {
 public:
     static constexpr const char* kMenuDragDescription = "DRAG_PLAYLISTS_IN_MENU";
@@ -84,6 +88,7 @@ public:
 
     // ---- list ----
     bool IsItemSelected(int index) const override;
+    /// Opens the playlist at that place; a place without one opens nothing.
     void SelectItem(int index) override;
     void ShowItemMenu(DeclarativeUI::SmartComponent* item) override;
 

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
+#include <tuple>
 
 #include <unistd.h>
 
@@ -11,6 +14,7 @@
 #include "basictools/tests/SmallStackThread.h"
 #include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/xml/XmlTools.h"
+#include "jucecorvanelib/src/Preset/PresetFiles.h"
 #include "jucecorvanelib/src/PresetBrowser/PlaylistFile.h"
 #include "helpers/PlaylistTestTree.h"
 #include "jucecorvanelib/src/UserPresets/PlaylistController.h"
@@ -377,6 +381,61 @@ TEST_F(BundleTest, TheBrowserStepsThroughTheLivePlaylist)
         loaded.push_back(request.path.filename().string());
     EXPECT_EQ(loaded, (Names{"Pad", "Lead", "Pad"}));
     EXPECT_EQ(Playlists().currentEntry, 1);
+}
+
+/// A bundle's factory library with its playlist (copies of factory presets in song and entry
+/// folders, as the preset library tool writes them), installed into the presets root before the
+/// first start.
+class FactoryPlaylistStart : public Testing::PlaylistTestTree
+{
+public:
+    FactoryPlaylistStart() : PlaylistTestTree([](TempTree& tree, const fs::path& root) { Install(tree, root); }) {}
+
+    static void Install(TempTree& tree, const fs::path& root)
+    {
+        const fs::path library = tree.MakeDir("bundle/resources/" + std::string(kFactoryLibraryResourcesSubfolder));
+        const fs::path concert = Testing::WritePresetFile(library, "Concert", "Hall Grand", true);
+        Testing::WritePresetFile(library, "Concert", "Bright Grand", true);
+        const fs::path stage = Testing::WritePresetFile(library, "Stage", "Tremolo Keys", true);
+        const fs::path playlist = library / GetProductInstrumentName() / "Playlists" / "Demo";
+        const std::vector<std::tuple<std::string, std::string, fs::path>> entries = {
+            {"Opening", "0000-0000-0000-0000", concert}, {"Opening", "0000-0000-0000-0001", stage},
+            {"Encore", "0000-0000-0001-0000", concert}};
+        for (const auto& [song, uuid, preset] : entries)
+        {
+            fs::create_directories(playlist / song / uuid);
+            fs::copy_file(preset, playlist / song / uuid / preset.filename());
+        }
+        std::ofstream(playlist / "Demo.json")
+            << R"({"version": 2, "name": "Demo", "instrument": ")" << GetProductInstrumentName()
+            << R"(", "idx": 0, "songs": [{"name": "Opening", "idx": 0, "presets": []},)"
+               R"( {"name": "Encore", "idx": 1, "presets": []}]})";
+        if (!InstallFactoryLibrary(root.string(), tree.Path("bundle/resources")))
+            throw std::runtime_error("the fixture library was not installed");
+    }
+};
+
+TEST(FactoryPlaylist, CopiedAtFirstStartItIsAPlaylistAndNoPresetOfTheUsersBanks)
+{
+    FactoryPlaylistStart start;
+    PresetLibraryController& browser = *start.controller;
+    browser.FilterPresetList("", 0, false, false, 1, false, 3, false);
+    Names rows;
+    for (const ResultRow& row : start.Model().results)
+        rows.push_back(row.preset.pack + "/" + row.preset.name + (row.preset.isFactory ? "" : " (user)"));
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows, (Names{"Concert/Bright Grand", "Concert/Hall Grand", "Stage/Tremolo Keys"}));
+    EXPECT_EQ(browser.GetFilteredPackNames(2, 2, 105), (Names{"Concert", "Stage"}));
+
+    // The copies are the playlist's: its songs hold them, in folder order.
+    auto& playlists = dynamic_cast<PlaylistController&>(*browser.GetPlaylistController());
+    playlists.LoadPlaylistList();
+    playlists.SetCurrentPlaylist("Demo");
+    Names entries;
+    for (const PlaylistEntry& entry : playlists.entries)
+        entries.push_back(entry.isSongHeader ? entry.song.name + ":" : entry.preset.name);
+    EXPECT_EQ(entries, (Names{"Opening:", "Hall Grand", "Tremolo Keys", "Encore:", "Hall Grand"}));
+    EXPECT_EQ(start.Rows("SELECT COUNT(*) FROM Preset_Id WHERE hide_in_browser = 1"), 3);
 }
 
 } // namespace

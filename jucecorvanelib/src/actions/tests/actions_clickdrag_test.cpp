@@ -1,6 +1,7 @@
 // The click-and-drag selector over real buttons and faders: one sweep sets the buttons it
 // crosses, presses the sliders it crosses where the pointer is, and releases them once.
 
+#include "jucecorvanelib/src/actions/tests/helpers/ClickDragGui.h"
 #include "jucecorvanelib/src/actions/tests/helpers/PagesGui.h"
 #include "jucecorvanelib/src/widgets/sliders/Slider.h"
 #include "jucecorvanelib/src/widgets/actions/ClickAndDragSelector.h"
@@ -17,28 +18,12 @@
 using namespace Corvane;
 using namespace Corvane::JuceCorvaneLib;
 using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
+using test::ClickDragRow;
+using test::ClickDragSelector;
 using test::PagesGui;
 
 namespace
 {
-
-/// Four widgets of `tag` in a row of 20 px cells inside "grid", each 20 x 100, with `extra`.
-std::string Row(const std::string& tag, const std::string& extra)
-{
-    std::string text = R"(<smartcomponent title="grid" x="0" y="0" w="80" h="100">)";
-    for (int i = 0; i < 4; ++i)
-        text += "<" + tag + R"( title="w)" + std::to_string(i) + R"(" x=")" + std::to_string(20 * i) +
-                R"(" y="0" w="20" h="100" )" + extra + R"( param=")" + std::to_string(150 + i) + R"("/>)";
-    return text + "</smartcomponent>";
-}
-
-std::string Selector(int children = 4)
-{
-    std::string text = R"(<click_and_drag_selector title="cd" parent-name="grid">)";
-    for (int i = 0; i < children; ++i)
-        text += R"(<children component="w)" + std::to_string(i) + R"("/>)";
-    return text + "</click_and_drag_selector>";
-}
 
 bool Build(PagesGui& gui, const std::string& components, const std::string& actions)
 {
@@ -67,7 +52,9 @@ TEST(ClickAndDragSelector, AnOnButtonSweptOverOffButtonsTurnsEachOnOnce)
 {
     LogCapture log({"gui"});
     PagesGui gui;
-    ASSERT_TRUE(Build(gui, Row("button", R"(istrigonmousedown="1" bg-color="#FF303030")"), Selector())) << gui.Error();
+    ASSERT_TRUE(Build(gui, ClickDragRow("button", R"(istrigonmousedown="1" bg-color="#FF303030")"),
+                      ClickDragSelector()))
+        << gui.Error();
     // The press switches the first button on before it reports the click.
     Sweep(gui, 50.0f, {{30.0f, 50.0f}, {35.0f, 60.0f}, {50.0f, 50.0f}, {70.0f, 50.0f}});
     EXPECT_TRUE(dynamic_cast<Button&>(gui.Component("w0")).GetToggleState());
@@ -82,7 +69,9 @@ TEST(ClickAndDragSelector, AnOnButtonSweptOverOffButtonsTurnsEachOnOnce)
 TEST(ClickAndDragSelector, ASweepPressesEachSliderAtThePointersHeightAndReleasesItOnce)
 {
     PagesGui gui;
-    ASSERT_TRUE(Build(gui, Row("fader", R"(style="kVerticalFader" istrigonmousedown="1")"), Selector())) << gui.Error();
+    ASSERT_TRUE(Build(gui, ClickDragRow("fader", R"(style="kVerticalFader" istrigonmousedown="1")"),
+                      ClickDragSelector()))
+        << gui.Error();
     std::map<std::string, int> ups;
     std::vector<boost::signals2::scoped_connection> connections;
     for (const char* name : {"w0", "w1", "w2", "w3"})
@@ -100,7 +89,9 @@ TEST(ClickAndDragSelector, ASweepPressesEachSliderAtThePointersHeightAndReleases
 TEST(ClickAndDragSelector, WithShiftTheSweepStaysOnTheCurrentSlider)
 {
     PagesGui gui;
-    ASSERT_TRUE(Build(gui, Row("fader", R"(style="kVerticalFader" istrigonmousedown="1")"), Selector())) << gui.Error();
+    ASSERT_TRUE(Build(gui, ClickDragRow("fader", R"(style="kVerticalFader" istrigonmousedown="1")"),
+                      ClickDragSelector()))
+        << gui.Error();
     SmartComponent& pressed = gui.Component("w0");
     const juce::Point<float> down{10.0f, 50.0f};
     pressed.mouseDown(MouseOn(pressed, down, down));
@@ -116,7 +107,9 @@ TEST(ClickAndDragSelector, WithShiftTheSweepStaysOnTheCurrentSlider)
 TEST(ClickAndDragSelector, WithAWatchedComponentGoneEveryEventIsIgnored)
 {
     PagesGui gui;
-    ASSERT_TRUE(Build(gui, Row("button", R"(istrigonmousedown="1" bg-color="#FF303030")"), Selector())) << gui.Error();
+    ASSERT_TRUE(Build(gui, ClickDragRow("button", R"(istrigonmousedown="1" bg-color="#FF303030")"),
+                      ClickDragSelector()))
+        << gui.Error();
     gui.Component("grid").DeleteChild(&gui.Component("w3"));
     Sweep(gui, 50.0f, {{30.0f, 50.0f}});
     EXPECT_FALSE(dynamic_cast<Button&>(gui.Component("w1")).GetToggleState());
@@ -132,14 +125,15 @@ TEST(ClickAndDragSelector, RefusedDocuments)
         std::string error;
     };
     const Case cases[] = {
-        {"a component reporting at release", Row("smartcomponent", ""), Selector(1),
+        {"a component reporting at release", ClickDragRow("smartcomponent", ""), ClickDragSelector(1),
          R"(Button w0 should be istrigonmousedown="1" to be used on ClickAndDragSelector)"},
-        {"an unknown parent", Row("button", ""), R"(<click_and_drag_selector title="cd" parent-name="none"/>)",
+        {"an unknown parent", ClickDragRow("button", ""),
+         R"(<click_and_drag_selector title="cd" parent-name="none"/>)",
          "Parentcomponent none not found for ClickAndDragSelector cd"},
-        {"an unknown child", Row("button", ""),
+        {"an unknown child", ClickDragRow("button", ""),
          R"(<click_and_drag_selector title="cd" parent-name="grid"><children component="w9"/></click_and_drag_selector>)",
          "Child component w9 not found for ClickAndDragSelector cd"},
-        {"no parent name", Row("button", ""), R"(<click_and_drag_selector title="cd"/>)",
+        {"no parent name", ClickDragRow("button", ""), R"(<click_and_drag_selector title="cd"/>)",
          "Attribute (parent-name) required not defined"},
     };
     for (const Case& c : cases)

@@ -39,16 +39,7 @@ TEST(ModulationRemoveMenu, ARightClickOpensARealMenuWhoseRemoveEntryClearsTheAmo
     SmartComponent root("root");
     root.setBounds(50, 50, 400, 200);
     WidgetTestBuilder builder(&root);
-    struct Cleanup
-    {
-        SmartComponent& root;
-        ~Cleanup()
-        {
-            juce::PopupMenu::dismissAllActiveMenus();
-            root.removeFromDesktop();
-            root.DeleteAllChildren();
-        }
-    } cleanup{root};
+    const DesktopCleanup cleanup(root, [&root] { root.DeleteAllChildren(); });
     auto& rows = builder.mTable.mRows;
     rows[kAmount] = {FakeParameter::Kind::Continuous, "Amount", 0, 0.8f, 0.5f, {}};
     rows[1100] = {FakeParameter::Kind::Discrete, "Source", 2, 0.0f, 0.0f, {}};

@@ -36,6 +36,25 @@ protected:
     LogCapture mLog{(std::filesystem::temp_directory_path() / "graphics_imagemanager_log.conf").string(), {"gui"}};
 };
 
+/// A real 4 x 4 PNG whose header is rewritten to declare 20,000 x 20,000 pixels (1.6 GB decoded).
+std::string PngDeclaring20000Square()
+{
+    const juce::MemoryBlock small = EncodeImage(juce::PNGImageFormat(), 4, 4, juce::Colours::red);
+    std::string huge(static_cast<const char*>(small.getData()), small.getSize());
+    for (const std::size_t at : {std::size_t{16}, std::size_t{20}})
+        huge.replace(at, 4, std::string("\x00\x00\x4E\x20", 4));
+    return huge;
+}
+
+/// The bitmaps a drawing holds, at any depth.
+int CountDrawableImages(const juce::Component& drawable)
+{
+    int count = dynamic_cast<const juce::DrawableImage*>(&drawable) != nullptr ? 1 : 0;
+    for (const juce::Component* child : drawable.getChildren())
+        count += CountDrawableImages(*child);
+    return count;
+}
+
 } // namespace
 
 TEST_F(ImageManager, StripFramesAndTheirErrors)
@@ -175,11 +194,8 @@ TEST_F(ImageManager, SvgDrawings)
 
 TEST_F(ImageManager, ImagesDeclaringMoreThan4096By4096PixelsAreRefusedBeforeDecoding)
 {
-    // A real PNG whose header is rewritten to declare 20,000 x 20,000 pixels (1.6 GB decoded).
     const juce::MemoryBlock small = EncodeImage(juce::PNGImageFormat(), 4, 4, juce::Colours::red);
-    std::string huge(static_cast<const char*>(small.getData()), small.getSize());
-    for (const std::size_t at : {std::size_t{16}, std::size_t{20}})
-        huge.replace(at, 4, std::string("\x00\x00\x4E\x20", 4));
+    const std::string huge = PngDeclaring20000Square();
     WriteBytes(mTree.Path("huge.png"), huge.data(), huge.size());
     WriteBytes(mTree.Path("fine.png"), small.getData(), small.getSize());
     WriteBytes(mTree.Path("noise.png"), "not an image at all", 19);
@@ -208,6 +224,74 @@ TEST_F(ImageManager, DeeplyNestedSvgIsRefusedByTheGuardedReader)
     mLog.Clear();
     EXPECT_EQ(Manager().GetDrawable("deep.svg"), nullptr);
     EXPECT_TRUE(mLog.Contains("drawable image was not found : deep.svg"));
+}
+
+TEST_F(ImageManager, PicturesInsideSvgGoThroughTheSizeCap)
+{
+    const std::string huge = PngDeclaring20000Square();
+    WriteBytes(mTree.Path("huge.png"), huge.data(), huge.size());
+    const juce::MemoryBlock small = EncodeImage(juce::PNGImageFormat(), 4, 4, juce::Colours::red);
+    const auto dataUri = [](const void* bytes, std::size_t size) {
+        return "data:image/png;base64," + juce::Base64::toBase64(bytes, size).toStdString();
+    };
+    const auto image = [](const std::string& link) {
+        return R"(<image x="0" y="0" width="4" height="4" xlink:href=")" + link + R"("/>)";
+    };
+    const std::string open = R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" )"
+                             R"(width="10" height="10"><rect width="10" height="10" fill="#00ff00"/>)";
+    struct Case
+    {
+        const char* file;
+        std::string body;
+        int kept;
+    };
+    const std::vector<Case> cases = {
+        {"embedded.svg", image(dataUri(huge.data(), huge.size())), 0},
+        {"grouped.svg", "<g><g>" + image(dataUri(huge.data(), huge.size())) + "</g></g>", 0},
+        {"linked.svg", image(mTree.Path("huge.png")), 0},
+        {"fine.svg", image(dataUri(small.getData(), small.getSize())), 1},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string svg = open + c.body + "</svg>";
+        WriteBytes(mTree.Path(c.file), svg.data(), svg.size());
+        mLog.Clear();
+        const juce::Drawable* drawable = Manager().GetDrawable(c.file);
+        ASSERT_NE(drawable, nullptr) << c.file; // the rest of the drawing stays
+        EXPECT_EQ(CountDrawableImages(*drawable), c.kept) << c.file;
+        EXPECT_EQ(mLog.Contains(std::string(c.file) + " <image> declares 20000 x 20000 pixels, more than 4096 x 4096"),
+                  c.kept == 0)
+            << c.file;
+    }
+}
+
+TEST_F(ImageManager, DamagedPngIsRefusedBeforeJuceDecodesIt)
+{
+    const juce::MemoryBlock block = EncodeImage(juce::PNGImageFormat(), 4, 4, juce::Colours::red);
+    const std::string good(static_cast<const char*>(block.getData()), block.getSize());
+    const std::size_t idat = good.find("IDAT") - 4;
+    std::string badCrc = good;
+    badCrc[29] = static_cast<char>(badCrc[29] ^ 0x01); // the header's checksum
+    std::string badData = good;
+    badData[idat + 9] = static_cast<char>(badData[idat + 9] ^ 0x55); // inside the compressed pixels
+    const std::string truncated = good.substr(0, idat + 10);
+    for (const auto& [name, bytes] : {std::pair<const char*, const std::string&>{"crc", badCrc},
+                                      {"data", badData},
+                                      {"truncated", truncated}})
+    {
+        mLog.Clear();
+        EXPECT_FALSE(CorvaneImageManager::DecodeImage(bytes, name).isValid()) << name;
+        EXPECT_TRUE(mLog.Contains(std::string("Image refused: the PNG data of ") + name + " is damaged")) << name;
+    }
+    // The same through a skin image in a drawing: the drawing stays, the picture goes.
+    const std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" )"
+                            R"(width="4" height="4"><image width="4" height="4" xlink:href="data:image/png;base64,)" +
+                            juce::Base64::toBase64(badCrc.data(), badCrc.size()).toStdString() + R"("/></svg>)";
+    WriteBytes(mTree.Path("damaged.svg"), svg.data(), svg.size());
+    const juce::Drawable* drawable = Manager().GetDrawable("damaged.svg");
+    ASSERT_NE(drawable, nullptr);
+    EXPECT_EQ(CountDrawableImages(*drawable), 0);
+    EXPECT_EQ(CorvaneImageManager::DecodeImage(good, "good").getWidth(), 4);
 }
 
 TEST(CaseCheck, ExactTextsAndOneCheckPerPath)

@@ -188,6 +188,8 @@ protected:
     bool IsSelected(int row) const;
     /// The rows' font at the current width.
     juce::Font RowFont() const;
+    /// The horizontal padding at the current width.
+    int Padding() const { return static_cast<int>(static_cast<float>(getWidth()) * mPaddingX); }
     /// After the rows changed: no hovered row, the layout made again, a repaint, and
     /// "ListChanged".
     void ShowChangedRows();
@@ -243,7 +245,6 @@ protected:
 private:
     void ClearSelectionAndSelect(int row);
     void RepaintRow(int row);
-    int Padding() const { return static_cast<int>(static_cast<float>(getWidth()) * mPaddingX); }
     /// The zoomable viewport that attaches this list when it is the list's parent.
     void FindScroller();
     /// The part of the list the scroller's viewport shows; the whole list without one.

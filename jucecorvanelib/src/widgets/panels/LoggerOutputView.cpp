@@ -45,13 +45,16 @@ public:
         mDropped = 0;
     }
 
-    /// Detaches whatever view is attached.
-    void Detach()
+    /// Detaches `view` if it is the attached one; false (and nothing changed) for another view.
+    bool Detach(const LoggerOutputView* view)
     {
         const std::lock_guard<std::mutex> lock(mMutex);
+        if (view != mView)
+            return false;
         mView = nullptr;
         mLines.clear();
         mDropped = 0;
+        return true;
     }
 
     /// The queued text for `view`, the dropped-lines note first; empty for a view not attached.
@@ -129,8 +132,10 @@ LoggerOutputView::LoggerOutputView(const std::string& name) : SmartComponent(nam
 
 LoggerOutputView::~LoggerOutputView()
 {
-    CLog::GetInstance().SetListener(nullptr);
-    LogViewSink::Get().Detach();
+    // A view that a later one replaced leaves the logger to that one. A line in flight meanwhile
+    // finds the sink detached and is dropped.
+    if (LogViewSink::Get().Detach(this))
+        CLog::GetInstance().SetListener(nullptr);
     cancelPendingUpdate();
 }
 

@@ -44,7 +44,8 @@ public:
     };
 
     explicit LoggerOutputView(const std::string& name);
-    /// Detaches the logger's output, then drops the lines not appended yet.
+    /// Detaches the logger's output if this view is the installed one, then drops the lines not
+    /// appended yet.
     ~LoggerOutputView() override;
 
     /// "logger_output": the view, installed as the logger's output.

@@ -407,6 +407,18 @@ bool ISlider::IsLearnClaimingMouse(std::int32_t paramId)
     return GetMidiAssignable(paramId == -1 ? GetMainId() : paramId).ClaimsMouse();
 }
 
+juce::Colour ISlider::GetLearnColour(std::int32_t paramId)
+{
+    if (!HasControllers())
+        return juce::Colour(0x00FFFFFFu);
+    return GetMidiAssignable(paramId == -1 ? GetPaintedParamId() : paramId).GetColour();
+}
+
+bool ISlider::PaintLearnOverlay(juce::Graphics& g)
+{
+    return HasControllers() && GetMidiAssignable(GetPaintedParamId()).Paint(g);
+}
+
 float ISlider::GetEffectiveSensitivity(const juce::MouseEvent& event, std::int32_t paramId)
 {
     const float asked = GetDragSensitivity(event, paramId);

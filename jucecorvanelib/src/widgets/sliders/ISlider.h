@@ -302,6 +302,13 @@ public:
     float GetEffectiveSensitivity(const juce::MouseEvent& event, std::int32_t paramId);
     /// The parameter's MIDI-learn entry takes the mouse (a learn mode both allowed and on).
     bool IsLearnClaimingMouse(std::int32_t paramId);
+    /// The MIDI-learn highlight of a parameter (the painted one for -1), as its learn entry gives
+    /// it: transparent while no assignment mode applies or the slider is disabled and does not
+    /// react; transparent white without parameters.
+    juce::Colour GetLearnColour(std::int32_t paramId = -1);
+    /// The painted parameter's learn overlay: while an assignment mode applies, the highlight is
+    /// selected on `g` and true returned, so the view fills its shape in it.
+    bool PaintLearnOverlay(juce::Graphics& g);
 
     // ---- state the views and features read ----
     bool IsHorizontal() const noexcept { return mOrientation == 1; }

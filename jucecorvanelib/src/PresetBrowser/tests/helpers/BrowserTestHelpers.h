@@ -55,6 +55,7 @@ public:
     bool IsSoundDesignMode() const override { return soundDesign; }
     void SetSoundDesignMode(bool on) override { soundDesign = on; }
     bool HasSoundDesignMarker() const override { return soundDesignMarker; }
+    bool AreCharacteristicSetsHidden() const override { return characteristicSetsHidden; }
     PresetData GetCurrentPresetData() override { return GetEditedPreset(); }
     void SetSlotText(const std::string& name, std::string&& value, bool, std::int32_t) override
     {
@@ -79,6 +80,7 @@ public:
     bool loadingCleared = false;
     bool soundDesign = false;
     bool soundDesignMarker = false;
+    bool characteristicSetsHidden = false;
     std::map<std::string, std::string> slotTexts;
     IOutputHWManager* output = nullptr;
 };

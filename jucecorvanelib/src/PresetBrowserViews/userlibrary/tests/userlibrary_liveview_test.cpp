@@ -161,6 +161,25 @@ TEST_F(LiveViewTest, FollowsTheCurrentEntryAndItsShowingWithTheSignals)
     EXPECT_EQ(List().GetItem(0)->Background().GetColour().getARGB(), kHover);
 }
 
+// The load a step asks for ends after the current entry moved: the comment then published is the
+// loaded preset's, not the one it replaced.
+TEST_F(LiveViewTest, TheCommentIsTheLoadedPresetsOnceItsLoadEnds)
+{
+    Slot("next-song");
+    Slot("next-song");
+    Pump();
+    manager.GetEditedPreset().id.comment = "the previous preset's";
+    ASSERT_TRUE(playlists->LoadEntry(4, false));
+    TakeEmitted();
+
+    manager.GetEditedPreset().id.comment = "bright and close";
+    manager.NotifyCurrentPresetChangedNow();
+    const std::vector<std::string> emitted = TakeEmitted();
+    EXPECT_NE(std::find(emitted.begin(), emitted.end(), "preset-comments-changed bright and close"), emitted.end());
+    EXPECT_NE(std::find(emitted.begin(), emitted.end(), "song-preset-name-changed End : Beta"), emitted.end());
+    EXPECT_EQ(PresetItems(), (std::vector<std::string>{"Alpha", "Beta*"}));
+}
+
 TEST_F(LiveViewTest, SlotsKeysAndSongClicksStepThroughThePlaylist)
 {
     // "previous-song" on the first song does nothing.

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,9 +22,12 @@ namespace Corvane::JuceCorvaneLib::Testing
 class PlaylistTestTree
 {
 public:
-    PlaylistTestTree()
+    /// `beforeStart` fills the presets tree before the controller starts (and populates).
+    explicit PlaylistTestTree(const std::function<void(TempTree&, const std::filesystem::path&)>& beforeStart = {})
     {
         setenv("TESSARO_KNOWN_FOLDERS_ROOT", tree.Root().c_str(), 1);
+        if (beforeStart)
+            beforeStart(tree, root);
         controller = std::make_unique<PresetLibraryController>((root / "db.db3").string(), &manager,
                                                                std::vector<std::string>{GetProductInstrumentName()},
                                                                MakePlaylistController);

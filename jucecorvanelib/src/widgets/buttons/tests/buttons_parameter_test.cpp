@@ -261,42 +261,68 @@ TEST_F(ParameterButtonTest, TheTextLabelShowsTheParameterText)
 } // namespace
 
 // In MIDI learn every learnable widget is tinted: the circular and modulable buttons over their
-// face, the combo box over its box (blue-violet over the grey face for a parameter not yet
-// assigned); with learn off the face shows as it is.
-TEST_F(ParameterButtonTest, TheLearnTintCoversCircularAndModulableButtonsAndComboBoxes)
+// face, the combo box over its box, the slider views over their track, frame or value box, the
+// fader over its handle and the modulation range in the learn state of its amount (blue-violet
+// over the grey face for a parameter not yet assigned); with learn off the face shows as it is.
+TEST_F(ParameterButtonTest, TheLearnTintCoversEveryLearnableWidgetFamily)
 {
     struct NoAssignment : IMidiAssignmentLookup
     {
         std::pair<int, int> FindParamMidiAssignment(int) const override { return {-1, -1}; }
     } noAssignment;
     const std::string face = "bg-color=\"#FF303030\" ";
+    {
+        juce::Image image(juce::Image::ARGB, 40, 20, false);
+        image.clear(image.getBounds(), juce::Colour(0xFF303030u));
+        juce::FileOutputStream out(juce::File(Path("face.png")));
+        ASSERT_TRUE(out.openedOk() && juce::PNGImageFormat().writeImageToStream(image, out));
+    }
+    // The sliders draw on the continuous "Depth"; the fader's handle and the modulation range
+    // are the only grey there, over a blue-free track.
+    const std::string track = "param=\"12\" bg-color=\"#FF606000\" fg-color=\"#00000000\" horizontal=\"1\" ";
     struct Case
     {
         const char* tag;
         std::string attributes;
+        juce::Point<int> at{30, 10};
+        int learnIndex = 0; ///< the bound parameter whose learn mode is switched on
+        float amount = 0.0f; ///< the value of the modulation amount (parameter 13)
+        bool faceShown = true; ///< the plain face is checked (the image frame is only tinted here)
     };
     const Case cases[] = {
         {"circularbutton", face + "param=\"9\""},
         {"modbutton", face + "param=\"7\"><multiple_params param=\"10\"/></modbutton"},
         {"combobox", face + "param=\"8\""},
+        {"slidingknob", face + "param=\"12\" fg-color=\"#FF303030\"", {20, 2}},
+        {"imageslider", "param=\"12\" fg-color=\"#00000000\" image=\"face.png\" image-nb=\"1\"", {30, 10}, 0, 0.0f, false},
+        {"textslider", face + "param=\"12\""},
+        {"softbar", face + "param=\"12\" horizontal=\"1\""},
+        {"softbar", track + "type=\"fader\" fader-size=\"20\" fader-color=\"#FF303030\"", {4, 10}},
+        {"softbar", track + "type=\"modulation\" mod-assign-always-on=\"1\" mod-color=\"#FF303030\" "
+                            "span-thickness=\"1\"><multiple_params param=\"13\" title=\"mod-amount\"/></softbar",
+         {10, 10}, 1, 0.75f},
     };
+    mBuilder->mParams[13] = {0, 0.0f, "Amount"};
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(c.tag);
+        SCOPED_TRACE(std::string(c.tag) + " " + c.attributes);
         auto& widget = BuildOne<SmartComponent>(c.tag, c.attributes);
+        mBuilder->SetFromElsewhere(12, 0.0f); // the image slider picks its frame
+        mBuilder->SetFromElsewhere(13, c.amount);
         auto* view = dynamic_cast<IViewControlled*>(&widget);
         ASSERT_NE(view, nullptr);
-        const juce::Colour plain = Render(widget).getPixelAt(30, 10);
-        EXPECT_EQ(plain.getARGB(), 0xFF303030u);
-        MidiAssignable& learn = view->GetMidiAssignable(view->GetParamIdFromIdx(0));
+        const juce::Colour plain = Render(widget).getPixelAt(c.at.x, c.at.y);
+        if (c.faceShown)
+            EXPECT_EQ(plain.getARGB(), 0xFF303030u);
+        MidiAssignable& learn = view->GetMidiAssignable(view->GetParamIdFromIdx(c.learnIndex));
         learn.SetConfiguration(&noAssignment);
         learn.GetKinds().mMidiAssignable = true;
         learn.GetMarks().mLearnMode = true;
-        const juce::Colour tinted = Render(widget).getPixelAt(30, 10);
+        const juce::Colour tinted = Render(widget).getPixelAt(c.at.x, c.at.y);
         EXPECT_GT(tinted.getBlue(), plain.getBlue() + 40) << "tinted towards blue-violet";
         EXPECT_GT(tinted.getBlue(), tinted.getRed() + 20);
         learn.GetMarks().mLearnMode = false;
-        EXPECT_EQ(Render(widget).getPixelAt(30, 10).getARGB(), plain.getARGB());
+        EXPECT_EQ(Render(widget).getPixelAt(c.at.x, c.at.y).getARGB(), plain.getARGB());
         Reset();
     }
 }

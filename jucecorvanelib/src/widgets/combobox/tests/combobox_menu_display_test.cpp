@@ -31,16 +31,7 @@ TEST(ComboboxMenus, AClickOpensARealMenuWhoseSecondEntryIsWritten)
     SmartComponent root("root");
     root.setBounds(50, 50, 400, 200);
     WidgetTestBuilder builder(&root);
-    struct Cleanup
-    {
-        SmartComponent& root;
-        ~Cleanup()
-        {
-            juce::PopupMenu::dismissAllActiveMenus();
-            root.removeFromDesktop();
-            root.DeleteAllChildren();
-        }
-    } cleanup{root};
+    const DesktopCleanup cleanup(root, [&root] { root.DeleteAllChildren(); });
     ASSERT_TRUE(builder.BuildText(R"(<rootnode><components x="0" y="0" w="400" h="200">)"
                                   R"(<combobox title="C" x="10" y="10" w="120" h="24" param="101" header="0"/>)"
                                   R"(</components></rootnode>)"))

@@ -9,9 +9,15 @@
 #include "jucecorvanelib/src/widgets/buttons/IButton.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/ButtonTestModel.h"
 
+#include "basictools/log/CLog.h"
+#include "basictools/tests/helpers/LogCapture.h"
+
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -245,6 +251,71 @@ TEST_F(SampleMissingPopupTest, ReimportCopiesIntoTheExpectedFolderOrKeepsTheChos
     EXPECT_EQ(SampleMissingPopup::ReimportedPath(expected, ""), fs::path());
     EXPECT_EQ(SampleMissingPopup::ReimportedPath(expected, mTree.Path("chosen/none.wav")),
               fs::path(mTree.Path("chosen/none.wav")));
+}
+
+/// Lets no file of this process grow beyond `bytes` while it lives: a write past that fails with
+/// EFBIG for every user, root included (the signal that would end the process is ignored).
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &mOld);
+        mOldSignal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = mOld;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &mOld);
+        std::signal(SIGXFSZ, mOldSignal);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit mOld{};
+    void (*mOldSignal)(int) = SIG_DFL;
+};
+
+TEST_F(SampleMissingPopupTest, AFailingReimportKeepsTheUsersFileForEveryUser)
+{
+    LogCapture log({"gui"});
+    const fs::path expected = mTree.Path("library/drums/kick.wav");
+    mTree.Touch("library/drums/kick.wav", "the user's sound");
+    const std::string chosen = mTree.Touch("chosen/kick.wav", std::string(64 * 1024, 'n'));
+    const auto expectKept = [&](const char* what)
+    {
+        EXPECT_EQ(ReadFile(expected), "the user's sound") << what;
+        EXPECT_EQ(std::distance(fs::directory_iterator(expected.parent_path()), fs::directory_iterator()), 1)
+            << what << ": no temporary file is left";
+        EXPECT_EQ(log.CountMessage("gui", CLog::kWarning,
+                                   "Reimport of " + chosen + " to " + expected.string() +
+                                       " failed; the sample keeps the chosen file"),
+                  1u)
+            << what;
+        log.Clear();
+    };
+
+    // The copy stops half-way (the file system refuses to grow the temporary file).
+    {
+        const FileSizeLimit limit(16 * 1024);
+        EXPECT_EQ(SampleMissingPopup::ReimportedPath(expected, chosen), fs::path(chosen));
+    }
+    expectKept("copy cut short");
+
+    // The copy is complete but cannot take the destination's place: a folder stands there.
+    const fs::path blocked = mTree.Path("blocked/kick.wav");
+    mTree.Touch("blocked/kick.wav/inside.txt", "kept");
+    EXPECT_EQ(SampleMissingPopup::ReimportedPath(blocked, chosen), fs::path(chosen));
+    EXPECT_EQ(ReadFile(blocked.string() + "/inside.txt"), "kept");
+    EXPECT_EQ(std::distance(fs::directory_iterator(blocked.parent_path()), fs::directory_iterator()), 1)
+        << "no temporary file is left";
+
+    // Without the fault the same call replaces the file.
+    EXPECT_EQ(SampleMissingPopup::ReimportedPath(expected, chosen), expected);
+    EXPECT_EQ(ReadFile(expected), std::string(64 * 1024, 'n'));
 }
 
 TEST_F(SampleMissingPopupTest, ReimportModeLoadsTheCopyAndAGoneSourceTakesItsRows)

@@ -1,12 +1,14 @@
 // On a virtual X display with OpenGL: the frame a filter screen draws in the OpenGL pass. The
 // curve lies along the computed response, the fill fades out at 15 % of the height, the glow
-// lights the pixels beside the curve, the shadows darken 30-pixel bands at the edges, and a
-// pending OpenGL error is logged by name at the end of the frame.
+// lights the pixels beside the curve, the shadows darken 30-pixel bands at the edges, a
+// pending OpenGL error is logged by name at the end of the frame, and the lo-fi screen's filter
+// curve and Nyquist marker lie where its rate puts them.
 
 #include "basictools/resources/Resources.h"
 #include "basictools/tests/helpers/LogCapture.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/GLTreeFixture.h"
 #include "jucecorvanelib/src/graphics/tests/helpers/SourceResources.h"
+#include "jucecorvanelib/src/widgets/filterScreen/LoFiFilterScreen.h"
 #include "jucecorvanelib/src/widgets/filterScreen/MultiModeBiquadScreen.h"
 #include "jucecorvanelib/src/widgets/filterScreen/tests/helpers/FilterScreenTestGui.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/GLFrameSnapshot.h"
@@ -179,4 +181,72 @@ TEST_F(FilterScreenFrame, APendingErrorIsLoggedByNameAtTheEndOfTheFrame)
     EXPECT_TRUE(logged) << ::testing::PrintToString(log.Lines());
 }
 
+TEST_F(FilterScreenFrame, TheLoFiScreensCurveAndNyquistMarkerWhereTheRatePutsThem)
+{
+    Resources::GetInstance().SetResourcesFolder(SourceResources());
+    root.DeleteAllChildren();
+    mBuilder = std::make_unique<test::WidgetTestBuilder>(&root);
+    // A reduced rate of 8 kHz (Nyquist 4 kHz), the pre-filter on at its Nyquist offset, the
+    // post-filter off.
+    const char* const roles[] = {
+        "freq",           "freq-cont",       "jitter", "pre-filter-on", "pre-filter-freq",
+        "post-filter-on", "post-filter-freq"};
+    const float values[] = {8000.0f / 48000.0f, 0.5f, 0.5f, 1.0f, 0.5f, 0.0f, 0.5f};
+    std::string rows = R"(<multiple_params param="970" title="audio-input"/>)"
+                       R"(<multiple_params param="971" title="audio-output"/>)";
+    for (std::int32_t id : {970, 971})
+        mBuilder->mTable.mRows[id] = {FakeParameter::Kind::Data,      "Stream", 0, 0.0f, 0.0f,
+                                      std::vector<std::uint8_t>(8, 0)};
+    for (int i = 0; i < 7; ++i)
+    {
+        mBuilder->mTable.mRows[972 + i] = {
+            FakeParameter::Kind::Continuous, roles[i], 0, values[i], values[i], {}};
+        rows += "<multiple_params param=\"" + std::to_string(972 + i) + "\" title=\"" + roles[i] + "\"/>";
+    }
+    mBuilder->mTable.mMappings[972] =
+        MappingTools::PotardMapper(0.0f, 48000.0f, MappingTools::kMappingLinear, 1.0f);
+    ASSERT_TRUE(mBuilder->BuildText(
+        R"(<rootnode syntax_version="2"><components x="0" y="0" w="320" h="240">)"
+        R"(<filterscreen_lofi title="l" x="0" y="0" w="200" h="100" min-frequency="20" max-frequency="20000" )"
+        R"(nyquist-color="#FFFF0000" filter-curve-color="#FF00FF00" nyquist-thickness="3">)" +
+        rows + "</filterscreen_lofi></components></rootnode>"))
+        << mBuilder->GetLastError();
+    root.NewOpenGLContextCreated();
+    auto& screen = dynamic_cast<LoFiFilterScreen&>(*mBuilder->FindComponent("l"));
+    if (IsSkipped())
+        return;
+    ASSERT_TRUE(screen.IsPreOn());
+    screen.timerCallback(); // the marker shows from the first tick after layout
+    ASSERT_TRUE(screen.IsNyquistShown());
+    RenderTree();
+    test::KeepFrameSnapshot(*mSurface, kScreenW, kScreenH, "filterscreen_lofi_frame");
+
+    // The marker: a red column over the whole height at 4 kHz, nothing red beside it.
+    const int marker = static_cast<int>(std::floor(screen.FrequencyToX(4000.0f)));
+    for (const int y : {5, 50, 95})
+        EXPECT_GT(std::max(Pixel(marker, y).getRed(), Pixel(marker - 1, y).getRed()), 200) << y;
+    // Beside it at most the grey grid (red no stronger than green).
+    for (const int x : {marker - 8, marker + 8})
+        EXPECT_LE(Pixel(x, 50).getRed(), Pixel(x, 50).getGreen() + 10) << x;
+    // The pre-filter's curve (at a quarter of its alpha while no filter is highlighted): flat at
+    // 90 % of the height in its pass band, lower past 4 kHz. Green above red tells it from the grid.
+    const auto greenestRow = [&](int x)
+    {
+        int best = 0;
+        int row = -1;
+        for (int y = 0; y < kScreenH; ++y)
+            if (const int lead = Pixel(x, y).getGreen() - Pixel(x, y).getRed(); lead > best)
+            {
+                best = lead;
+                row = y;
+            }
+        return best > 30 ? row : -1;
+    };
+    const int pass = greenestRow(10);
+    EXPECT_NEAR(pass, 10, 2) << "the pass band";
+    EXPECT_NEAR(greenestRow(60), 10, 2);
+    const int stop = greenestRow(std::min(kScreenW - 2, marker + 20));
+    EXPECT_TRUE(stop == -1 || stop > pass + 5) << stop << ": past the Nyquist frequency the curve falls";
+    EXPECT_TRUE(ColourIs(Pixel(10, 3), juce::Colours::black)) << "nothing above the curve";
+}
 } // namespace

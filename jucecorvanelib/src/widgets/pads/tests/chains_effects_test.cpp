@@ -1,5 +1,6 @@
-// Effect chains built from GUI documents: the pedal chain's cables and exclusive slots, the
-// module manager's slots and "ModuleChanged", and the stomps' swaps, loading brackets and refill.
+// Effect chains built from GUI documents: the pedal chain's cables, their picture and the
+// exclusive slots, the module manager's slots and "ModuleChanged", and the stomps' swaps,
+// loading brackets and refill.
 
 #include "jucecorvanelib/src/widgets/tests/helpers/PadChainGui.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/SignalListen.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <map>
 
 namespace Corvane::JuceCorvaneLib::test
 {
@@ -27,11 +29,20 @@ using Names = std::vector<std::string>;
 class EffectPedalsTest : public PadChainGui
 {
 protected:
+    /// Each cable image that the picture test looks for has a colour of its own; the rest are grey.
+    static juce::Colour CableColour(const std::string& image)
+    {
+        const std::map<std::string, juce::uint32> colours{{"in1", 0xFFFF0000u},   {"link1", 0xFFFFFF00u},
+                                                          {"link2", 0xFF00FF00u}, {"out4", 0xFF0000FFu},
+                                                          {"dout4", 0xFFFF00FFu}, {"nostomp", 0xFF00FFFFu}};
+        const auto found = colours.find(image);
+        return juce::Colour(found == colours.end() ? 0xFF808080u : found->second);
+    }
     EffectPedalsTest()
     {
         for (const char* image : {"in1", "out1", "out2", "out3", "out4", "dout1", "dout2", "dout3", "dout4", "link1",
                                   "link2", "link3", "nostomp", "nostompd"})
-            WritePng(mTree.Path(std::string("images/") + image + ".png"), 30, 10, juce::Colour(0xFF808080u));
+            WritePng(mTree.Path(std::string("images/") + image + ".png"), 30, 10, CableColour(image));
         AddDiscrete(1000, "Routing", 2, 1);
         AddDiscrete(1001, "Pedal", 3, 0);
         for (int slot = 0; slot < 3; ++slot)
@@ -109,6 +120,40 @@ TEST_F(EffectPedalsTest, LinkImagesAreNamedBySpan)
             EXPECT_TRUE(cable->GetImagePath("bg-image").ends_with("images/link3.png"));
 }
 
+TEST_F(EffectPedalsTest, ThePictureShowsTheCablesWhereTheSlotsPutThem)
+{
+    EffectPedals& chain = Chain();
+    // Through the amp: pedal B in position 0, effects 2 and 3 in positions 2 and 3.
+    SetItem(1000, 1);
+    SetItem(1001, 2);
+    SetItem(1003, 2);
+    SetItem(1004, 3);
+    ASSERT_EQ(chain.GetVisibleCableNames(),
+              (Names{"In Cable 0", "Link Cable 0 to 2", "Link Cable 2 to 3", "Out Cable 3"}));
+    const juce::Image image = Paint(chain);
+    KeepWidgetSnapshot(image, "effectpedals_chain");
+    // Pitch 80 and the first pedal at (0, 60, 80, 80): the in cable at (0, 60 + 80 / 6 - 10), a
+    // link at its start's x + 80 - 40 and y 60 - 20, the out cable at (40, 60 - 80 / 3 - 12).
+    struct Spot
+    {
+        int x, y;
+        juce::uint32 colour;
+        const char* what;
+    };
+    for (const Spot& spot :
+         {Spot{15, 68, 0xFFFF0000u, "in cable 0"}, Spot{55, 45, 0xFF00FF00u, "link 0 to 2 (span 2)"},
+          Spot{215, 45, 0xFFFFFF00u, "link 2 to 3 (span 1)"},
+          Spot{50, 26, 0xFF0000FFu, "out cable 3 through the amp, over the direct one"}})
+        EXPECT_EQ(image.getPixelAt(spot.x, spot.y).getARGB(), spot.colour) << spot.what;
+    EXPECT_EQ(image.getPixelAt(15, 45).getAlpha(), 0) << "nothing between the cables";
+    EXPECT_EQ(image.getPixelAt(335, 45).getAlpha(), 0) << "the no-stomp cable is hidden";
+
+    // Direct out: the same chain ends in the direct cable.
+    SetItem(1000, 0);
+    const juce::Image direct = Paint(chain);
+    EXPECT_EQ(direct.getPixelAt(50, 26).getARGB(), 0xFFFF00FFu);
+    EXPECT_EQ(direct.getPixelAt(15, 68).getARGB(), 0xFFFF0000u);
+}
 TEST_F(EffectPedalsTest, MissingCountOrPitchIsRefused)
 {
     EXPECT_EQ(Build("<effect-pedals title=\"fx\" x=\"0\" y=\"0\" w=\"50\" h=\"50\" param=\"1000\" slot-width=\"10\"/>"),

@@ -1,6 +1,7 @@
 // The log view: line colours by level word, lines from other threads (which never wait for
-// the message thread), the bounded queue, and logging after the view is gone. Also the web
-// view's placeholder and its runtime check.
+// the message thread), the bounded queue, logging after the view is gone or while it goes, and a
+// replaced view leaving the new one installed. Also the web view's placeholder and its runtime
+// check.
 
 #include "jucecorvanelib/src/widgets/panels/LoggerOutputView.h"
 #include "jucecorvanelib/src/widgets/panels/WebBrowser.h"
@@ -14,7 +15,10 @@
 
 #include <juce_gui_extra/juce_gui_extra.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -113,27 +117,66 @@ TEST(LoggerOutputView, ThreadsLogWithoutWaitingForTheMessageThread)
     juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
 }
 
-TEST(LoggerOutputView, AWriteRacingTheViewsDestructionEndsInTheSink)
+TEST(LoggerOutputView, AReplacedViewGoingLeavesTheNewOneInstalled)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    LogCapture capture({"logview"});
+    // A rebuilt GUI: the new view is installed before the old one goes.
+    auto old = std::unique_ptr<LoggerOutputView>(LoggerOutputView::Create("L"));
+    auto fresh = std::unique_ptr<LoggerOutputView>(LoggerOutputView::Create("L"));
+    old.reset();
+    EXPECT_NE(CLog::GetInstance().GetListener(), nullptr);
+    CLog::GetInstance().Log("logview", CLog::kError, "after the rebuild");
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    EXPECT_TRUE(fresh->GetDocument().getAllContent().contains("after the rebuild"));
+    fresh.reset();
+    EXPECT_EQ(CLog::GetInstance().GetListener(), nullptr);
+}
+
+// Also run under ThreadSanitizer: a writer keeps logging while views come and go.
+TEST(LoggerOutputViewConcurrency, AWriteRacingTheViewsDestructionEndsInTheSink)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     LogCapture capture({"logview"});
     std::atomic<bool> stop{false};
+    std::atomic<int> written{0};
     std::thread writer([&] {
         while (!stop.load())
         {
             CLog::GetInstance().Log("logview", CLog::kInfo, "racing line");
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            written.fetch_add(1);
+            // Often enough to race each view's end, rare enough that the views' text stays short
+            // under the sanitizers.
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     });
+    const auto pumpUntil = [](const std::function<bool()>& done)
+    {
+        for (int turn = 0; turn < 400 && !done(); ++turn)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+        return done();
+    };
     for (int round = 0; round < 20; ++round)
     {
         auto view = std::unique_ptr<LoggerOutputView>(LoggerOutputView::Create("L"));
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // The writer is running into this view when it goes.
+        ASSERT_TRUE(pumpUntil([&] { return view->GetDocument().getAllContent().contains("racing line"); }))
+            << "round " << round;
         view.reset();
+        EXPECT_EQ(CLog::GetInstance().GetListener(), nullptr) << "round " << round;
     }
+    // Logging goes on with no view, and the lines logged meanwhile reach no later view.
+    const int afterLast = written.load();
+    ASSERT_TRUE(pumpUntil([&] { return written.load() > afterLast + 10; }));
     stop = true;
     writer.join();
     juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    auto late = std::unique_ptr<LoggerOutputView>(LoggerOutputView::Create("L"));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_TRUE(late->GetDocument().getAllContent().isEmpty());
+    CLog::GetInstance().Log("logview", CLog::kInfo, "fresh line");
+    EXPECT_TRUE(pumpUntil([&] { return late->GetDocument().getAllContent().contains("fresh line"); }));
+    EXPECT_FALSE(late->GetDocument().getAllContent().contains("racing line"));
 }
 
 TEST(WebBrowser, APlaceholderThatChecksForTheRuntime)

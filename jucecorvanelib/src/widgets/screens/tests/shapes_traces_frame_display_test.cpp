@@ -1,8 +1,9 @@
 // On a virtual X display with OpenGL: the frames the shape screens and traces draw. The grain
 // envelope and the LFO cycle lie where their shapes put them, the grain fill fades downwards,
 // the circular bands' ring and its rim-bright fill, the feedback trace at its value's row with
-// its shader's time following an injected clock, and a showing oscilloscope that does not draw
-// the same silence twice.
+// its shader's time following an injected clock, a showing oscilloscope that does not draw
+// the same silence twice, the software scope's picture of one period, the trance gate's pulse, and a stream
+// trace's filled audio envelope under its value line.
 
 #include "basictools/resources/Resources.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/GLTreeFixture.h"
@@ -13,12 +14,17 @@
 #include "jucecorvanelib/src/widgets/screens/LfoShapeScreen.h"
 #include "jucecorvanelib/src/widgets/screens/Oscilloscope.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/TestAudioStream.h"
+#include "jucecorvanelib/src/widgets/screens/StreamFeedbackTracer.h"
+#include "jucecorvanelib/src/widgets/screens/TranceGateShapeScreen.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/GLFrameSnapshot.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/TestAudioStream.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -185,4 +191,109 @@ TEST_F(ShapeFrames, AShowingScopeDrawsSilenceOnceAndTheGlowingTraceAroundTheMidd
     EXPECT_TRUE(ColourIs(Pixel(260, 50), juce::Colours::black)) << "nothing outside the scope";
 }
 
+TEST_F(ShapeFrames, TheSoftwareScopesPictureIsOnePeriodFromTheTrigger)
+{
+    const float frequency = 100.0f;
+    std::vector<std::uint8_t> frequencies(8 * sizeof(float), 0);
+    std::memcpy(frequencies.data(), &frequency, sizeof(float));
+    mRows[945] = {FakeParameter::Kind::Data, "Stream", 0, 0.0f, 0.0f, std::vector<std::uint8_t>(8, 0)};
+    mRows[946] = {FakeParameter::Kind::Data, "Frequencies", 0, 0.0f, 0.0f, frequencies};
+    auto& scope =
+        Build<Oscilloscope>(R"(<oscilloscope title="w" x="0" y="0" w="200" h="100" zoom="1">)"
+                            R"(<multiple_params param="945"/><multiple_params param="946"/></oscilloscope>)");
+    if (IsSkipped())
+        return;
+    ASSERT_TRUE(scope.isShowing());
+    test::TestAudioStream stream(44100.0f);
+    stream.AppendSine(frequency, 0.5f, 20000);
+    std::int64_t now = 0;
+    scope.SetClock([&now] { return now; });
+    mBuilder->mTable.mStreams[945] = &stream;
+    scope.UpdateViewFromModel(945);
+    ASSERT_TRUE(scope.HasStream());
+    for (int tick = 0; tick < 3 && scope.GetFramesDrawn() == 0; ++tick)
+    {
+        now += 100'000'000;
+        scope.timerCallback();
+    }
+    ASSERT_GE(scope.GetFramesDrawn(), 1);
+    EXPECT_FLOAT_EQ(scope.GetPeriodSeconds(), 0.01f);
+    const juce::Image picture = scope.createComponentSnapshot(scope.getLocalBounds(), true, 1.0f);
+    KeepWidgetSnapshot(picture, "oscilloscope_picture");
+    // From the rising crossing at the middle row: one period of 0.5 x 50 px over the width.
+    const auto traceNear = [&](int x, int row)
+    {
+        for (int y = row - 2; y <= row + 2; ++y)
+        {
+            const juce::Colour c = picture.getPixelAt(x, y);
+            if (c.getGreen() > 150 && c.getRed() < 90)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(traceNear(50, 25)) << "the crest a quarter across";
+    EXPECT_TRUE(traceNear(150, 75)) << "the trough three quarters across";
+    EXPECT_TRUE(traceNear(100, 50)) << "the crossing half way";
+    EXPECT_FALSE(traceNear(50, 75));
+    EXPECT_FALSE(traceNear(150, 25));
+    // The read-outs in grey at the top left.
+    bool grey = false;
+    for (int y = 10; y < 30 && !grey; ++y)
+        for (int x = 10; x < 60 && !grey; ++x)
+            grey = ColourIs(picture.getPixelAt(x, y), juce::Colour(0xFFAAAAAAu), 40) &&
+                   picture.getPixelAt(x, y).getAlpha() > 0;
+    EXPECT_TRUE(grey) << "the sample rate's text";
+}
+TEST_F(ShapeFrames, TheTranceGatesPulseAndAStreamTraceUnderItsValueLine)
+{
+    // Shape 4 at amount 0: a pulse over the first 10 % of the plot, the bottom after it.
+    mRows[950] = {FakeParameter::Kind::Discrete, "Type", 5, 1.0f, 0.0f, {}};
+    mRows[951] = {FakeParameter::Kind::Continuous, "Amount", 0, 0.0f, 0.0f, {}};
+    mRows[952] = {FakeParameter::Kind::Continuous, "Amount Cont", 0, 0.0f, 0.0f, {}};
+    auto& gate = Build<TranceGateShapeScreen>(
+        R"(<trancegateshapescreen title="w" x="0" y="0" w="200" h="100" bg-color="#FFFF0000">)"
+        R"(<multiple_params param="950"/><multiple_params param="951"/><multiple_params param="952"/>)"
+        R"(</trancegateshapescreen>)");
+    if (IsSkipped())
+        return;
+    ASSERT_EQ(gate.GetShapeIndex(), 4);
+    RenderTree();
+    test::KeepFrameSnapshot(*mSurface, 200, 100, "trancegateshapescreen_frame");
+    const int top = static_cast<int>(std::lround(100.0f - gate.GetBottomMargin() - gate.GetPlotHeight()));
+    const int bottom = static_cast<int>(std::lround(100.0f - gate.GetBottomMargin()));
+    EXPECT_GT(Strongest(8, top - 2, top + 2, Red), 200) << "on at the start";
+    EXPECT_LT(Strongest(100, top - 2, top + 2, Red), 60) << "off further on";
+    EXPECT_GT(Strongest(100, bottom - 2, bottom + 2, Red), 200);
+    EXPECT_TRUE(ColourIs(Pixel(100, 3), juce::Colours::black)) << "nothing above the plot";
+
+    // A unipolar audio stream at 0.5 fills up to half the usable height; the value stream at
+    // 0.25 is a line over it.
+    mRows.clear();
+    mRows[960] = {FakeParameter::Kind::Data, "Audio", 0, 0.0f, 0.0f, std::vector<std::uint8_t>(8, 0)};
+    mRows[961] = {FakeParameter::Kind::Data, "Value", 0, 0.0f, 0.0f, std::vector<std::uint8_t>(8, 0)};
+    auto& tracer = Build<StreamFeedbackTracer>(
+        R"(<streamfeedbacktracer title="w" x="0" y="0" w="200" h="100" nb-audio-streams="1" nb-val-streams="1" )"
+        R"(nb-seconds-shown="1" AudioStream0-color="#FF00FF00" AudioStream0-plain="1" ValStream0-color="#FFFF0000" )"
+        R"(ValStream0-line-thickness="2"><multiple_params param="960" title="AudioStream0"/>)"
+        R"(<multiple_params param="961" title="ValStream0"/></streamfeedbacktracer>)");
+    test::TestAudioStream audio(200.0f);
+    test::TestAudioStream value(200.0f);
+    audio.mSamples.assign(400, 0.5f);
+    value.mSamples.assign(400, 0.25f);
+    mBuilder->mTable.mStreams[960] = &audio;
+    mBuilder->mTable.mStreams[961] = &value;
+    tracer.UpdateAfterChildrenLoading();
+    tracer.Pull();
+    RenderTree();
+    test::KeepFrameSnapshot(*mSurface, 200, 100, "streamfeedbacktracer_frame");
+    const float usable = 90.0f; // 100 px less the default 5 % padding at each end
+    const int half = static_cast<int>(std::lround(100.0f - 0.5f * usable));
+    const int quarter = static_cast<int>(std::lround(100.0f - 0.25f * usable));
+    for (const int x : {20, 100, 180})
+    {
+        EXPECT_GT(Pixel(x, half + 4).getGreen(), 200) << x << ": inside the envelope";
+        EXPECT_LT(Pixel(x, half - 6).getGreen(), 40) << x << ": above it";
+        EXPECT_GT(Strongest(x, quarter - 2, quarter + 2, Red), 200) << x << ": the value line";
+    }
+}
 } // namespace

@@ -294,6 +294,9 @@ void WithFader::DrawFaderImage(juce::Graphics& g, juce::Rectangle<float> area, c
     g.setColour(juce::Colours::white);
     g.drawImage(image, cover.getX(), cover.getY(), cover.getWidth(), cover.getHeight(), 0, 0, image.getWidth(),
                 image.getHeight());
+    if (slider.PaintLearnOverlay(g))
+        g.drawImage(image, cover.getX(), cover.getY(), cover.getWidth(), cover.getHeight(), 0, 0, image.getWidth(),
+                    image.getHeight(), true);
     const juce::Colour disabled = slider.GetDisabledColour();
     if (tint && !slider.isEnabled() && disabled.getARGB() != kUnsetColour)
     {
@@ -354,7 +357,7 @@ void WithFader::DrawFaderShape(juce::Graphics& g, juce::Rectangle<float> area, j
         ALookAndFeel::GetInstance().DrawGlowingPath(g, path, 1.0f, layout * mGlowSize, fill);
     if (!g.isClipEmpty() && !path.isEmpty())
     {
-        g.setColour(fill);
+        g.setColour(fill.overlaidWith(slider.GetLearnColour()));
         g.fillPath(path);
     }
 

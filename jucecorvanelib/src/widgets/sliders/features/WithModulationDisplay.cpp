@@ -16,8 +16,6 @@ namespace
 {
 constexpr const char* kLocation = "jucecorvanelib/src/widgets/sliders/features/WithModulationDisplay";
 constexpr int kFineModifiers = juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::rightButtonModifier;
-/// The MIDI-learn highlight of the amount joins here once the assignment overlay supplies it.
-constexpr juce::uint32 kNoLearnColour = 0x00FFFFFFu;
 } // namespace
 
 void WithModulationDisplay::DescribeAttributes(AttributesDescription& d)
@@ -168,8 +166,10 @@ void WithModulationDisplay::Draw(juce::Graphics& g)
     // An assigned routing without an amount shows nothing at all, not even the feedback.
     if (!span)
         return;
-    GetSlider().DrawSpan(g, span->mStart, span->mLength, span->mColour, juce::Colour(kNoLearnColour),
-                         span->mMirrored);
+    // The amount's own learn highlight over the range (never the main parameter's).
+    const std::int32_t amount = GetAmountId();
+    const juce::Colour learn = amount == -1 ? juce::Colour(0x00FFFFFFu) : GetSlider().GetLearnColour(amount);
+    GetSlider().DrawSpan(g, span->mStart, span->mLength, span->mColour, learn, span->mMirrored);
     if (mOverModulation)
         WithFeedback::Draw(g);
 }

@@ -234,9 +234,7 @@ void ImageSlider::DrawComponent(juce::Graphics& g)
     const juce::Image frame = GetImageFromStrip(key, mCurrentFrame);
     if (!frame.isValid())
         return;
-    // The learn highlight joins here once the assignment overlay supplies its colour.
-    const juce::Colour tint(0x00FFFFFFu);
-    DrawImageLayered(g, frame, getLocalBounds(), tint);
+    DrawImageLayered(g, frame, getLocalBounds(), GetLearnColour());
 }
 
 juce::Rectangle<int> ImageSlider::GetMarkerBounds() const

@@ -98,8 +98,15 @@ void SlidingKnob::DrawComponent(juce::Graphics& g)
     arc.mLength = length;
     arc.mColour = Foreground().GetColour();
     DrawArc(g, arc);
-    // The learn highlight over the whole track joins here once the assignment overlay supplies
-    // its colour.
+
+    const juce::Colour learn = GetLearnColour();
+    if (learn.getAlpha() != 0)
+    {
+        arc.mStart = 0.0f;
+        arc.mLength = 1.0f;
+        arc.mColour = learn;
+        DrawArc(g, arc);
+    }
 }
 
 } // namespace Corvane::JuceCorvaneLib

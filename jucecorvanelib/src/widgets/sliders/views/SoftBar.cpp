@@ -401,7 +401,8 @@ void SoftBar::DrawComponent(juce::Graphics& g)
     if (thickness > 0.0f)
         DrawOutline(g, border, thickness, bar);
 
-    // The MIDI-learn highlight joins here once the assignment overlay supplies its fill.
+    if (PaintLearnOverlay(g))
+        g.fillRect(bar);
     if (!isEnabled() && IsSet(GetDisabledColour()))
     {
         g.setColour(GetDisabledColour());

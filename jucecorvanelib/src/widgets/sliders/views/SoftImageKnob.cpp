@@ -186,8 +186,7 @@ void SoftImageKnob::DrawBackgroundImage(juce::Graphics& g)
 
 void SoftImageKnob::DrawCenter(juce::Graphics& g, bool centreHovered, bool /*enabled*/)
 {
-    // The learn tint joins here once the assignment overlay supplies its colour.
-    const juce::Colour tint(kSoftKnobUnsetColour);
+    const juce::Colour tint = GetLearnColour();
     const juce::Image image = GetImage(centreHovered ? "center-hover-image" : "center-image");
     if (image.isValid())
     {

@@ -158,8 +158,7 @@ SoftKnobPaintState SoftKnob::PaintState()
     state.mScale = GetScale();
     const int reference = GetReferenceHeight();
     state.mHeightRatio = reference > 0 ? static_cast<float>(getHeight()) / static_cast<float>(reference) : 1.0f;
-    // The learn highlight joins here once the assignment overlay supplies its colour.
-    state.mLearnColour = juce::Colour(kSoftKnobUnsetColour);
+    state.mLearnColour = GetLearnColour();
     state.mDisableColour = GetDisabledColour();
     state.mForeground = Foreground().GetColour();
     state.mBackground = Background().GetColour();
@@ -216,7 +215,7 @@ void SoftKnob::DrawCenter(juce::Graphics& g, bool centreHovered, bool /*enabled*
 {
     WithPainter(g, [&](SoftKnobPainter& painter) { painter.DrawCenterDisc(centreHovered); });
     DrawCenterText(g);
-    DrawCenterValue(g, juce::Colour(kSoftKnobUnsetColour));
+    DrawCenterValue(g, GetLearnColour());
 }
 
 void SoftKnob::DrawCenterText(juce::Graphics& g)

@@ -548,7 +548,8 @@ void TextSlider::DrawValueText(juce::Graphics& g)
         g.drawText(juce::String::fromUTF8(mArrowIcon.c_str()), getWidth() - box, 0, box, H,
                    juce::Justification::centredLeft, false);
     }
-    // The learn highlight joins here once the assignment overlay supplies its colour.
+    if (PaintLearnOverlay(g))
+        g.fillRect(juce::Rectangle<float>(0.0f, 0.0f, W, h));
     DrawBackgroundColour(g);
 }
 

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <functional>
+#include <utility>
 
 namespace Corvane::JuceCorvaneLib::test
 {
@@ -36,5 +37,28 @@ inline juce::Component* OpenMenuWindow()
     juce::ModalComponentManager* modal = juce::ModalComponentManager::getInstance();
     return modal->getNumModalComponents() > 0 ? modal->getModalComponent(0) : nullptr;
 }
+
+/// At the end of its scope: closes every open menu, takes `root` off the desktop, then runs
+/// `clear` (the widgets go before what they point to).
+class DesktopCleanup
+{
+public:
+    DesktopCleanup(juce::Component& root, std::function<void()> clear) : mRoot(root), mClear(std::move(clear))
+    {
+    }
+    ~DesktopCleanup()
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        mRoot.removeFromDesktop();
+        if (mClear)
+            mClear();
+    }
+    DesktopCleanup(const DesktopCleanup&) = delete;
+    DesktopCleanup& operator=(const DesktopCleanup&) = delete;
+
+private:
+    juce::Component& mRoot;
+    std::function<void()> mClear;
+};
 
 } // namespace Corvane::JuceCorvaneLib::test

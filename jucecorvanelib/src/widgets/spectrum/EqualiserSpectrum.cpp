@@ -1,4 +1,4 @@
-#include "jucecorvanelib/src/widgets/spectrum/EQSpectrum.h"
+#include "jucecorvanelib/src/widgets/spectrum/EqualiserSpectrum.h"
 
 #include "basictools/common/CException.h"
 #include "basictools/math/mapping/PotardMapping.h"
@@ -36,7 +36,7 @@ constexpr float kCurveLimitDb = 300.0f;
 
 [[noreturn]] void Fail(const std::string& text, int line)
 {
-    throw CException(text, "jucecorvanelib/src/widgets/EQSpectrum", line);
+    throw CException(text, "jucecorvanelib/src/widgets/EqualiserSpectrum", line);
 }
 
 /// "a,b" as two 1-based numbers; none unless both are integers.
