@@ -65,6 +65,7 @@ void RivozUIBuilder::AddProductWidgetCreators()
     JuceCorvaneLib::AddPresetBrowserViewCreators(*this);
     JuceCorvaneLib::DeclarativeUI::AddLegacyWidgetCreators(*this);
     AddWidgetCreators(kProductWidgets);
+    AddProductWidgetRows(kProductWidgets);
 }
 
 RivozUIBuilder::SmartComponent* RivozUIBuilder::CreateProductWidget(const XmlNode* element, const std::string& tag)
@@ -72,13 +73,7 @@ RivozUIBuilder::SmartComponent* RivozUIBuilder::CreateProductWidget(const XmlNod
     if (SmartComponent* own = DevazUIBuilder::CreateProductWidget(element, tag))
         return own;
     // Every element that reaches here must name its component, whatever its tag.
-    const std::string name = RequiredTitle(*this, element, tag);
-    for (const WidgetRow& row : kProductWidgets)
-        if (row.tag == tag)
-        {
-            bool buildChildren = true;
-            return row.create(*this, element, name, buildChildren);
-        }
+    RequiredTitle(*this, element, tag);
     return nullptr;
 }
 

@@ -14,8 +14,8 @@ namespace Corvane::Product
 class RivozUIBuilder : public WrapperLib::DevazUIBuilder
 {
 public:
-    /// The plug-in builder with the product's rows in its tag table: the calibrator, the effect screens and the
-    /// legacy widgets its GUI files use.
+    /// The plug-in builder with the product's rows in its tag table and its product table: the
+    /// calibrator, the effect screens and the legacy widgets its GUI files use.
     template <typename... Args>
     explicit RivozUIBuilder(Args&&... args) : DevazUIBuilder(std::forward<Args>(args)...)
     {
@@ -23,10 +23,10 @@ public:
     }
     ~RivozUIBuilder() override;
 
-    /// The plug-in layer's elements first; then, for any other tag, the element's required
-    /// "title" (constants expanded) names the product element: "velocitycalibrator" makes the
-    /// velocity calibrator, "saturationscreen" and "compressorscreen" the effect screens (their
-    /// rows); any other tag ends in null here.
+    /// The product's table: the plug-in layer's rows, then the product's own ("velocitycalibrator"
+    /// makes the velocity calibrator, "saturationscreen" and "compressorscreen" the effect
+    /// screens), each needing its element's "title" (constants expanded); any other tag still
+    /// needs a title and ends in null here.
     SmartComponent* CreateProductWidget(const XmlNode* element, const std::string& tag) override;
     /// Runs once per build, just before the document is read: prepares the user's profiles.
     void PrepareBuild() override { CopyUserProfiles(); }

@@ -6,7 +6,7 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/widgets/base/MenuRunner.h"
-#include "wrapperlib/src/Macros/ParamSelector.h"
+#include "wrapperlib/src/GUI/ParamSelector.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "jucecorvanelib/src/widgets/base/MenuRunner.h"
 #include "jucecorvanelib/src/widgets/patterns/OpenGLSlider.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
-#include "wrapperlib/src/Macros/ParamSelector.h"
+#include "wrapperlib/src/GUI/ParamSelector.h"
 
 #include <gtest/gtest.h>
 

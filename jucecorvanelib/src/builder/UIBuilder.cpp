@@ -1097,6 +1097,20 @@ UIBuilder::WidgetCreator UIBuilder::FindWidgetCreator(std::string_view tag) cons
     return FindRow(mWidgetCreators, tag);
 }
 
+void UIBuilder::AddProductWidgetRows(std::span<const WidgetRow> rows)
+{
+    AddRows(mProductWidgetCreators, rows);
+}
+
+SmartComponent* UIBuilder::CreateProductWidget(const XmlNode* element, const std::string& tag)
+{
+    const WidgetCreator create = FindRow(mProductWidgetCreators, tag);
+    if (!create)
+        return nullptr;
+    bool buildChildren = true;
+    return create(*this, element, std::string(), buildChildren);
+}
+
 SmartComponent* UIBuilder::CreateComponent(const XmlNode* element, const std::string& tag, const std::string& title,
                                            bool& buildChildren)
 {

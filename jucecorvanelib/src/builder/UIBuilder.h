@@ -92,6 +92,10 @@ public:
     }
     /// The creator of `tag`'s row (the exact tag), or null.
     WidgetCreator FindWidgetCreator(std::string_view tag) const;
+    /// Adds rows to the product's table, which CreateProductWidget answers from: the widgets of
+    /// the layers above the registry, asked for by tag when the tag table has no row (and by
+    /// title from the browser's preset toolbar). Its creators read their element's title.
+    void AddProductWidgetRows(std::span<const WidgetRow> rows);
 
     // ---- the action table ----
     /// Makes the action of one action row, owned by the caller (null: none for this element).
@@ -191,11 +195,9 @@ public:
         buildChildren = true;
         return nullptr;
     }
-    /// The product's own widgets, asked by the registry for a tag it does not know; none here.
-    virtual SmartComponent* CreateProductWidget(const XmlNode* /*element*/, const std::string& /*tag*/)
-    {
-        return nullptr;
-    }
+    /// The product's own widgets, asked by the registry for a tag it does not know: the row of
+    /// the product's table for `tag`, or null.
+    virtual SmartComponent* CreateProductWidget(const XmlNode* element, const std::string& tag);
     /// The product's own actions, asked for an empty or unknown action tag; none here.
     virtual ISmartComponentListener* CreateProductAction(const XmlNode* /*element*/, const std::string& /*title*/)
     {
@@ -410,6 +412,7 @@ private:
     void AddBuilderActionCreators();
 
     RowTable<WidgetRow> mWidgetCreators; ///< the tag table
+    RowTable<WidgetRow> mProductWidgetCreators; ///< the product's table
     RowTable<ActionRow> mActionCreators; ///< the action table
     RowTable<SharedRow> mSharedCreators; ///< the shared-component table
     std::vector<std::unique_ptr<IViewControlled>> mSharedComponents;

@@ -6,7 +6,7 @@
 #include "basictools/log/CLog.h"
 #include "platform/linux/KnownFolders.h"
 #include "wrapperlib/src/Macros/MacroContentPanel.h"
-#include "wrapperlib/src/Macros/ParamSelector.h"
+#include "wrapperlib/src/GUI/ParamSelector.h"
 #include "wrapperlib/src/Midi/IMidiAssignmentManager.h"
 #include "wrapperlib/src/Midi/views/CorvaneToolbarMidiConfig.h"
 #include "wrapperlib/src/Midi/views/MidiAssignmentResultList.h"
@@ -51,6 +51,14 @@ DevazUIBuilder::DevazUIBuilder(JuceCorvaneLib::IPresetManager* presetManager,
     : UIBuilder(presetManager, midi, root, slotIndex, DimensionsCheckOf(midi)), mMidi(midi)
 {
     SetMidiAssignmentLookup(midi);
+    const WidgetRow rows[] = {
+        {"midiassignmentresultlist", &CreateMidiAssignmentList},
+        {"midiassignmentresultlistheader", &CreateMidiAssignmentListHeader},
+        {CorvaneToolbarMidiConfig::kTag, &CreateMidiConfigToolbar},
+        {ParamSelector::kTag, &CreateParamSelector},
+        {MacroContentPanel::kTag, &CreateMacroContentPanel},
+    };
+    AddProductWidgetRows(rows);
 }
 
 DevazUIBuilder::~DevazUIBuilder() = default;
@@ -98,33 +106,62 @@ bool DevazUIBuilder::ShowNksPages()
     return controller != nullptr && controller->ShowNKSPages();
 }
 
-DevazUIBuilder::SmartComponent* DevazUIBuilder::CreateProductWidget(const XmlNode* element, const std::string& tag)
+namespace
 {
-    const bool list = tag == "midiassignmentresultlist";
-    const bool header = tag == "midiassignmentresultlistheader";
-    const bool toolbar = tag == CorvaneToolbarMidiConfig::kTag;
-    // The mapping widgets need the controller's mapping manager.
-    const bool selector = tag == ParamSelector::kTag && mMappingMgr != nullptr;
-    const bool macroPanel = tag == MacroContentPanel::kTag && mMappingMgr != nullptr;
-    if (!list && !header && !toolbar && !selector && !macroPanel)
+std::string RequiredTitle(DevazUIBuilder& builder, const XmlNode* element, const char* tag)
+{
+    return JuceCorvaneLib::XMLUtils::GetRequiredAttribute(builder.GetShared(), "title", element, nullptr, tag);
+}
+} // namespace
+
+DevazUIBuilder::SmartComponent* DevazUIBuilder::CreateMidiAssignmentList(UIBuilder& builder, const XmlNode* element,
+                                                                         const std::string&, bool&)
+{
+    auto& own = static_cast<DevazUIBuilder&>(builder);
+    const std::string name = RequiredTitle(own, element, "midiassignmentresultlist");
+    return MidiAssignmentResultList::Create(element, name, own.GetShared(), own.GetPresetManager(), own.MidiManager(),
+                                            own);
+}
+
+DevazUIBuilder::SmartComponent* DevazUIBuilder::CreateMidiAssignmentListHeader(UIBuilder& builder,
+                                                                               const XmlNode* element,
+                                                                               const std::string&, bool&)
+{
+    auto& own = static_cast<DevazUIBuilder&>(builder);
+    const std::string name = RequiredTitle(own, element, "midiassignmentresultlistheader");
+    return MidiAssignmentResultListHeader::Create(element, name, own.GetShared());
+}
+
+DevazUIBuilder::SmartComponent* DevazUIBuilder::CreateMidiConfigToolbar(UIBuilder& builder, const XmlNode* element,
+                                                                        const std::string&, bool&)
+{
+    auto& own = static_cast<DevazUIBuilder&>(builder);
+    const std::string name = RequiredTitle(own, element, CorvaneToolbarMidiConfig::kTag);
+    // Configurations belong to the main GUI; a slot GUI keeps the element's place empty.
+    if (own.GetShared().mSlotIndex != 0)
+        return new SmartComponent(name);
+    return CorvaneToolbarMidiConfig::Create(element, name, own.GetShared(), own.MidiManager(), own);
+}
+
+// The mapping widgets need the controller's mapping manager.
+DevazUIBuilder::SmartComponent* DevazUIBuilder::CreateParamSelector(UIBuilder& builder, const XmlNode* element,
+                                                                    const std::string&, bool&)
+{
+    auto& own = static_cast<DevazUIBuilder&>(builder);
+    if (own.mMappingMgr == nullptr)
         return nullptr;
-    const std::string name =
-        JuceCorvaneLib::XMLUtils::GetRequiredAttribute(GetShared(), "title", element, nullptr, tag);
-    if (selector)
-        return ParamSelector::Create(element, name, *mMappingMgr, GetShared());
-    if (macroPanel)
-        return new MacroContentPanel(name, *mMappingMgr, GetShared());
-    if (header)
-        return MidiAssignmentResultListHeader::Create(element, name, GetShared());
-    if (toolbar)
-    {
-        // Configurations belong to the main GUI; a slot GUI keeps the element's place empty.
-        if (GetShared().mSlotIndex != 0)
-            return new SmartComponent(name);
-        return CorvaneToolbarMidiConfig::Create(element, name, GetShared(), MidiManager(), *this);
-    }
-    return MidiAssignmentResultList::Create(element, name, GetShared(), GetPresetManager(),
-                                                            MidiManager(), *this);
+    return ParamSelector::Create(element, RequiredTitle(own, element, ParamSelector::kTag), *own.mMappingMgr,
+                                 own.GetShared());
+}
+
+DevazUIBuilder::SmartComponent* DevazUIBuilder::CreateMacroContentPanel(UIBuilder& builder, const XmlNode* element,
+                                                                        const std::string&, bool&)
+{
+    auto& own = static_cast<DevazUIBuilder&>(builder);
+    if (own.mMappingMgr == nullptr)
+        return nullptr;
+    return new MacroContentPanel(RequiredTitle(own, element, MacroContentPanel::kTag), *own.mMappingMgr,
+                                 own.GetShared());
 }
 
 IMidiAssignmentManager& DevazUIBuilder::MidiManager() const

@@ -52,9 +52,6 @@ public:
     void DebugHook(int32_t value) override { DumpParameterInfos(value != 0); }
     /// The controller's NKS pages file; false without a plug-in controller.
     bool ShowNksPages() override;
-    /// The plug-in layer's own elements by tag: the MIDI-learn list and its header; null for
-    /// any other tag.
-    SmartComponent* CreateProductWidget(const XmlNode* element, const std::string& tag) override;
     /// The id of a parameter name of the part slot's instrument (slot offset added). An unknown
     /// name throws when the shared state's strict flag is set, else gives -1. `internal` tells
     /// which list the caller expects and receives bit 31 of a found id.
@@ -75,6 +72,19 @@ protected:
 private:
     /// The controller's assignment manager, the basic one without a controller.
     WrapperLib::IMidiAssignmentManager& MidiManager() const;
+    /// The plug-in layer's own elements, rows of the product's table: the MIDI-learn list, its
+    /// header and the MIDI configurations toolbar; the macro selector and the macro panel when
+    /// the builder has a mapping manager (without one they make nothing).
+    static SmartComponent* CreateMidiAssignmentList(UIBuilder& builder, const XmlNode* element,
+                                                    const std::string& title, bool& buildChildren);
+    static SmartComponent* CreateMidiAssignmentListHeader(UIBuilder& builder, const XmlNode* element,
+                                                          const std::string& title, bool& buildChildren);
+    static SmartComponent* CreateMidiConfigToolbar(UIBuilder& builder, const XmlNode* element,
+                                                   const std::string& title, bool& buildChildren);
+    static SmartComponent* CreateParamSelector(UIBuilder& builder, const XmlNode* element, const std::string& title,
+                                               bool& buildChildren);
+    static SmartComponent* CreateMacroContentPanel(UIBuilder& builder, const XmlNode* element,
+                                                   const std::string& title, bool& buildChildren);
 
     WrapperLib::IMidiAssignmentManager* mMidi = nullptr;
     IParamManager* mController = nullptr;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "wrapperlib/src/Params/MidiControllerSlots.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -43,7 +45,7 @@ class MidiAssignmentConfig
 {
 public:
     static constexpr int kNbChannels = 16;
-    static constexpr int kNbControllersPerChannel = 130;
+    static constexpr int kNbControllersPerChannel = kMidiControllerSlotsPerChannel;
     static constexpr int kNbAssignableControllers = kNbChannels * kNbControllersPerChannel;
     static constexpr int kNbRpnNumbers = 16384;
     static constexpr std::size_t kMaxNameLength = 127;

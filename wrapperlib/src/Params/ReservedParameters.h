@@ -1,7 +1,7 @@
 #pragma once
 
-#include "wrapperlib/src/Midi/MidiAssignmentConfig.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
+#include "wrapperlib/src/Params/MidiControllerSlots.h"
 #include "wrapperlib/src/Params/ParametersParsingHelper.h"
 
 #include <array>
@@ -367,7 +367,7 @@ inline constexpr int kMappedParamCount = 20;
 inline constexpr int kMidiChannelFamilySize = 16;
 /// Controllers per channel in the MIDI CC helper block (0 to 129): the MIDI assignment
 /// table's controllers (128 controllers, aftertouch and pitch bend).
-inline constexpr int kMIDICCHelperControllersPerChannel = WrapperLib::MidiAssignmentConfig::kNbControllersPerChannel;
+inline constexpr int kMIDICCHelperControllersPerChannel = WrapperLib::kMidiControllerSlotsPerChannel;
 /// The MPE controller numbers of the event map.
 inline constexpr int32_t kMpePitchBendController = 129;
 inline constexpr int32_t kMpeAftertouchController = 128;

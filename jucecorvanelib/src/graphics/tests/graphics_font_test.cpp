@@ -22,11 +22,12 @@ protected:
     void SetUp() override
     {
         const std::filesystem::path shipped = std::filesystem::path(TESSARO_BINARY_DIR) / "resources" / "fonts";
-        if (!std::filesystem::exists(shipped / "Inter-Regular.ttf"))
+        if (!std::filesystem::exists(shipped / "Inter-Regular.otf"))
             GTEST_SKIP() << "shipped fonts missing (fonts-inter, fonts-font-awesome)";
         mTree.MakeDir("fonts");
-        for (const char* name : {"fontawesome-webfont.ttf", "Inter-Regular.ttf"})
-            std::filesystem::copy_file(shipped / name, mTree.Path(std::string("fonts/") + name));
+        // Inter under another file name: the service reads the outlines whatever the file is called.
+        std::filesystem::copy_file(shipped / "fontawesome-webfont.ttf", mTree.Path("fonts/fontawesome-webfont.ttf"));
+        std::filesystem::copy_file(shipped / "Inter-Regular.otf", mTree.Path("fonts/Inter-Regular.ttf"));
         Resources::GetInstance().SetResourcesFolder(mTree.Root());
         AFont::DestroyInstance();
     }

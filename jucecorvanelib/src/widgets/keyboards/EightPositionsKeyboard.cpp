@@ -163,7 +163,7 @@ void EightPositionsKeyboard::InitAsynchronouslyAtTheEnd()
     UnregisterKeys();
     mTransformed.DeleteAllChildren();
     removeChildComponent(&mTransformed);
-    mHeldNotes.clear();
+    mHeldNotes.Clear();
     mContentWidth = 0;
     const std::string name = getName().toStdString();
     CorvaneImageManager& images = CorvaneImageManager::GetInstance();
@@ -320,8 +320,7 @@ EightPositionsKeyboardKey* EightPositionsKeyboard::GetLowerKey(int note) const
 
 int EightPositionsKeyboard::GetSoundingNote(int parentKey) const
 {
-    const auto it = mHeldNotes.find(parentKey);
-    return it == mHeldNotes.end() ? -1 : it->second.mSounding;
+    return mHeldNotes.SoundingNote(parentKey);
 }
 
 int EightPositionsKeyboard::VelocityFromPosition(bool blackKey, bool noAdjustment, int y, int height)
@@ -370,14 +369,13 @@ void EightPositionsKeyboard::NoteOnMouse(int note, int velocity, int parentKey)
         CLOG("midi", CLog::kError, "[LOG] ## ", "inParentKey", " = ", parentKey);
         return;
     }
-    mHeldNotes[parentKey].mSounding = note;
+    mHeldNotes.At(parentKey).mSounding = note;
     it->second.mUpper->SetVelocity(velocity);
 }
 
 void EightPositionsKeyboard::NoteOffMouse(int parentKey)
 {
-    const auto held = mHeldNotes.find(parentKey);
-    const int note = held == mHeldNotes.end() ? -1 : held->second.mSounding;
+    const int note = mHeldNotes.SoundingNote(parentKey);
     const auto it = mKeys.find(note);
     if (it == mKeys.end() || it->second.mUpper == nullptr)
     {
@@ -398,10 +396,10 @@ void EightPositionsKeyboard::onSmartComponentClicked(DeclarativeUI::SmartCompone
     if (IsBlackKey(note) && !mBlackKeyRatioMeasured)
         MeasureBlackKeyRatio(*key);
     NoteOnMouse(note, VelocityIn(*key, event.y), note);
-    if (const auto held = mHeldNotes.find(note); held != mHeldNotes.end())
+    if (MouseHeldNotes::Held* held = mHeldNotes.Find(note))
     {
-        held->second.mLastX = key->getX() + event.x;
-        held->second.mLastY = key->getY() + event.y;
+        held->mLastX = key->getX() + event.x;
+        held->mLastY = key->getY() + event.y;
     }
 }
 
@@ -411,7 +409,7 @@ void EightPositionsKeyboard::onSmartComponentMouseUp(DeclarativeUI::SmartCompone
     if (key == nullptr)
         return;
     NoteOffMouse(key->GetNote());
-    mHeldNotes.erase(key->GetNote());
+    mHeldNotes.Release(key->GetNote());
 }
 
 void EightPositionsKeyboard::onSmartComponentMouseDrag(DeclarativeUI::SmartComponent* component,
@@ -425,17 +423,17 @@ void EightPositionsKeyboard::onSmartComponentMouseDrag(DeclarativeUI::SmartCompo
     const juce::Point<int> inKeyboard(static_cast<int>(static_cast<float>(event.x + key->getX()) * s),
                                       static_cast<int>(static_cast<float>(event.y + key->getY()) * s));
     auto* target = dynamic_cast<EightPositionsKeyboardKey*>(getComponentAt(inKeyboard));
-    const auto held = mHeldNotes.find(parent);
-    if (target == nullptr || held == mHeldNotes.end())
+    MouseHeldNotes::Held* held = mHeldNotes.Find(parent);
+    if (target == nullptr || held == nullptr)
         return;
-    const int c = held->second.mSounding;
+    const int c = held->mSounding;
     const int d = target->GetNote();
     const int pointerX = event.x + key->getX();
     const int yInTarget = key->getY() + event.y - target->getY();
-    if (!SplitKeyGlideRetriggers(c, d, pointerX, held->second.mLastX, yInTarget, held->second.mLastY, 0))
+    if (!SplitKeyGlideRetriggers(c, d, pointerX, held->mLastX, yInTarget, held->mLastY, 0))
         return;
-    held->second.mLastX = pointerX;
-    held->second.mLastY = key->getY() + event.y;
+    held->mLastX = pointerX;
+    held->mLastY = key->getY() + event.y;
     CLOG("gui_event", CLog::kNotice, "Drag kbd - release note ", c);
     NoteOffMouse(parent);
     const int velocity = VelocityIn(*target, yInTarget);

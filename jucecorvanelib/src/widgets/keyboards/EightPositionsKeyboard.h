@@ -10,6 +10,7 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/IKeyboard.h"
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
+#include "jucecorvanelib/src/widgets/keyboards/MouseHeldNotes.h"
 
 #include <array>
 #include <cstdint>
@@ -80,13 +81,6 @@ private:
         EightPositionsKeyboardKey* mLower = nullptr;
         EightPositionsKeyboardKey* mUpper = nullptr;
     };
-    struct HeldNote
-    {
-        int mSounding = 0;
-        int mLastX = 0;
-        int mLastY = 0;
-    };
-
     void FillMapKeysInfos(const std::string& folder, int firstNote, int keyCount);
     void UnregisterKeys();
     void Layout();
@@ -97,7 +91,7 @@ private:
 
     DeclarativeUI::IParameterControllerGenerator* mGenerator = nullptr;
     std::map<int, KeyRecord> mKeys;
-    std::unordered_map<int, HeldNote> mHeldNotes;
+    MouseHeldNotes mHeldNotes;
     std::int32_t mFirstParamId = -1;
     int mFirstNote = 0;
     bool mTransparency = false;

@@ -154,7 +154,7 @@ void Keyboard::InitAsynchronouslyAtTheEnd()
 {
     UnregisterKeys();
     DeleteAllChildren();
-    mHeldNotes.clear();
+    mHeldNotes.Clear();
     if (mKeys.empty())
         return;
     const std::string name = getName().toStdString();
@@ -316,8 +316,7 @@ KeyboardKey* Keyboard::GetBottomKey(int note) const
 
 int Keyboard::GetSoundingNote(unsigned parentKey) const
 {
-    const auto it = mHeldNotes.find(parentKey);
-    return it == mHeldNotes.end() ? -1 : it->second.mSounding;
+    return mHeldNotes.SoundingNote(static_cast<int>(parentKey));
 }
 
 void Keyboard::NoteOnMouse(unsigned note, int velocity, unsigned parentKey)
@@ -330,14 +329,13 @@ void Keyboard::NoteOnMouse(unsigned note, int velocity, unsigned parentKey)
         CLOG("midi", CLog::kError, "[LOG] ## ", "inParentKey", " = ", parentKey);
         return;
     }
-    mHeldNotes.try_emplace(parentKey).first->second.mSounding = static_cast<int>(note);
+    mHeldNotes.At(static_cast<int>(parentKey)).mSounding = static_cast<int>(note);
     it->second.mKey->SetVelocity(velocity);
 }
 
 void Keyboard::NoteOffMouse(unsigned parentKey)
 {
-    const auto held = mHeldNotes.find(parentKey);
-    const int sounding = held == mHeldNotes.end() ? -1 : held->second.mSounding;
+    const int sounding = mHeldNotes.SoundingNote(static_cast<int>(parentKey));
     const auto it = mKeys.find(sounding);
     if (it == mKeys.end() || it->second.mKey == nullptr)
     {
@@ -347,7 +345,7 @@ void Keyboard::NoteOffMouse(unsigned parentKey)
     }
     it->second.mKey->SetVelocity(0);
     if (!mTwoPartKeys)
-        mHeldNotes.erase(parentKey);
+        mHeldNotes.Release(static_cast<int>(parentKey));
 }
 
 void Keyboard::onSmartComponentClicked(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event)
@@ -360,7 +358,7 @@ void Keyboard::onSmartComponentClicked(DeclarativeUI::SmartComponent* component,
     NoteOnMouse(static_cast<unsigned>(note), velocity, static_cast<unsigned>(note));
     if (mTwoPartKeys)
     {
-        HeldNote& held = mHeldNotes[static_cast<unsigned>(note)];
+        MouseHeldNotes::Held& held = mHeldNotes.At(note);
         held.mLastX = key->getX() + event.x;
         held.mLastY = key->getY() + event.y;
     }
@@ -373,7 +371,7 @@ void Keyboard::onSmartComponentMouseUp(DeclarativeUI::SmartComponent* component,
         return;
     NoteOffMouse(static_cast<unsigned>(key->GetNote()));
     if (mTwoPartKeys)
-        mHeldNotes.erase(static_cast<unsigned>(key->GetNote()));
+        mHeldNotes.Release(key->GetNote());
 }
 
 void Keyboard::onSmartComponentMouseDrag(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event)
@@ -384,10 +382,10 @@ void Keyboard::onSmartComponentMouseDrag(DeclarativeUI::SmartComponent* componen
     const unsigned parent = static_cast<unsigned>(key->GetNote());
     const juce::Point<int> pointer(key->getX() + event.x, key->getY() + event.y);
     auto* target = dynamic_cast<KeyboardKey*>(getComponentAt(pointer));
-    const auto held = mHeldNotes.find(parent);
-    if (target == nullptr || held == mHeldNotes.end())
+    MouseHeldNotes::Held* held = mHeldNotes.Find(static_cast<int>(parent));
+    if (target == nullptr || held == nullptr)
         return;
-    const int c = held->second.mSounding;
+    const int c = held->mSounding;
     const int d = target->GetNote();
     const int yInTarget = pointer.y - target->getY();
     if (!mTwoPartKeys)
@@ -398,11 +396,11 @@ void Keyboard::onSmartComponentMouseDrag(DeclarativeUI::SmartComponent* componen
     }
     const int margin = static_cast<int>(std::ceil(static_cast<float>(mSettings.mDragMargin) * GetScale()));
     const bool retrigger =
-        SplitKeyGlideRetriggers(c, d, pointer.x, held->second.mLastX, yInTarget, held->second.mLastY, margin);
+        SplitKeyGlideRetriggers(c, d, pointer.x, held->mLastX, yInTarget, held->mLastY, margin);
     if (!retrigger)
         return;
-    held->second.mLastX = pointer.x;
-    held->second.mLastY = pointer.y;
+    held->mLastX = pointer.x;
+    held->mLastY = pointer.y;
     GlideToKey(parent, c, *target, yInTarget);
 }
 

@@ -10,6 +10,7 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/IKeyboard.h"
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
+#include "jucecorvanelib/src/widgets/keyboards/MouseHeldNotes.h"
 
 #include <cstdint>
 #include <map>
@@ -90,13 +91,6 @@ private:
         int mPressedX = 0, mReleasedX = 0;
         int mPressedWidth = 0, mPressedHeight = 0, mReleasedWidth = 0, mReleasedHeight = 0;
     };
-    struct HeldNote
-    {
-        int mSounding = 0;
-        int mLastX = -1;
-        int mLastY = -1;
-    };
-
     void ReadKeyImages(const std::string& folder, const std::string& prefix, int keyCount);
     void UnregisterKeys();
     void ApplyKeyGeometry(const KeyRecord& record, bool pressed);
@@ -107,7 +101,7 @@ private:
 
     DeclarativeUI::IParameterControllerGenerator* mGenerator = nullptr;
     std::map<int, KeyRecord> mKeys;
-    std::map<unsigned, HeldNote> mHeldNotes;
+    MouseHeldNotes mHeldNotes;
     std::int32_t mFirstParamId = -1;
     int mFirstNote = 0;
     int mXOffset = 0;

@@ -5,18 +5,15 @@
 
 #include <filesystem>
 #include <string>
-#include <utility>
 
 /// Makes the tree the resources folder, with a "fonts/" folder holding those of the shipped
-/// fonts the build found, under the names the look-and-feel asks for (the bundle's).
+/// fonts the build found (the bundle's names, which the look-and-feel asks for).
 inline void UseTreeWithShippedFonts(const TempTree& tree)
 {
     tree.MakeDir("fonts");
     const std::filesystem::path shipped = std::filesystem::path(TESSARO_BINARY_DIR) / "resources" / "fonts";
-    const std::pair<const char*, const char*> copies[] = {{"fontawesome-webfont.ttf", "fontawesome-webfont.ttf"},
-                                                          {"Inter-Regular.ttf", "Inter-Regular.otf"}};
-    for (const auto& [built, asked] : copies)
-        if (std::filesystem::exists(shipped / built))
-            std::filesystem::copy_file(shipped / built, tree.Path(std::string("fonts/") + asked));
+    for (const char* name : {"fontawesome-webfont.ttf", "Inter-Regular.otf"})
+        if (std::filesystem::exists(shipped / name))
+            std::filesystem::copy_file(shipped / name, tree.Path(std::string("fonts/") + name));
     Corvane::Resources::GetInstance().SetResourcesFolder(tree.Root());
 }

@@ -1,4 +1,4 @@
-#include "wrapperlib/src/Macros/ParamSelector.h"
+#include "wrapperlib/src/GUI/ParamSelector.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
@@ -24,7 +24,7 @@ namespace Corvane::WrapperLib
 
 namespace
 {
-constexpr const char* kSource = "wrapperlib/src/Macros/ParamSelector";
+constexpr const char* kSource = "wrapperlib/src/GUI/ParamSelector";
 constexpr uint32_t kMandatoryMapAssignModeOn = 12;
 constexpr int kResetItem = -1;
 constexpr int kAssignItem = -2;
