@@ -320,7 +320,7 @@ TEST_F(MidiLearnListOnTheController, RowsShowDisplayNamesAndReadableRanges)
     Assign("Orro_DYNAMICS", 11, 0);
     Assign("Limiter Enable", 12, 0);
     ASSERT_EQ(Rows(), (std::vector<std::string>{"1||Dynamics", "1||Limiter"}));
-    const std::vector<JuceCorvaneLib::MidiAssignmentRow>& rows = List().GetRows();
+    const std::vector<WrapperLib::MidiAssignmentRow>& rows = List().GetRows();
     ASSERT_TRUE(rows[0].mMinSlider && rows[0].mMaxSlider && rows[1].mMinSlider && rows[1].mMaxSlider);
     EXPECT_EQ(rows[0].mMinSlider->GetText(), "1.0 dB");
     EXPECT_EQ(rows[0].mMaxSlider->GetText(), "80.0 dB");
