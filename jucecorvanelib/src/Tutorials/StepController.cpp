@@ -126,7 +126,7 @@ void StepController::WriteComponentsAndListeners(XmlDom& document)
 {
     const std::string components = JoinTutoList(mComponents);
     const std::string listeners = JoinTutoList(mListeners);
-    if (XmlAttribute* focus = mElement->first_attribute("focus"))
+    while (XmlAttribute* focus = mElement->first_attribute("focus"))
         mElement->remove_attribute(focus);
     const auto writeList = [&](const char* name, const std::string& joined)
     {

@@ -176,6 +176,9 @@ private:
         for (const XmlNode* tooltip = element->first_node("tooltip"); tooltip != nullptr;
              tooltip = tooltip->next_sibling("tooltip"))
         {
+            // The file format lets every child of a screen be hidden, tooltips included.
+            if (ReadFlagExpression(tooltip, "hide", mShared) > 0)
+                continue;
             const XmlAttribute* id = FindXmlAttribute(tooltip, "id");
             const XmlAttribute* text = FindXmlAttribute(tooltip, "text");
             if (id == nullptr || text == nullptr)

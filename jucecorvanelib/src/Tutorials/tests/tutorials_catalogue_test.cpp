@@ -178,6 +178,7 @@ TEST(TutoCatalogue, ScreenAndSetGiveTheStep)
             <zone x="5" y="6" w="7" h="8" offset-y="9"/>
             <tooltip id="1" text="Line\nTwo"/>
             <tooltip id="1" x="5" y="6" w="7" text="Placed"/>
+            <tooltip id="1" text="Hidden" hide="1"/>
         </screen>
         <screen skip="SKIP_OTHER" cond="next" title="Other product"/>
         <screen cond="next" skip="KEEP"/>
