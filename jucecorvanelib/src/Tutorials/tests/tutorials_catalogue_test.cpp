@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
+#include <algorithm>
 
 using namespace Corvane;
 using namespace Corvane::JuceCorvaneLib;
@@ -41,7 +41,6 @@ TEST(TutoCatalogue, FilesSortByNameWhateverTheirFoldersAndCategoriesAreInherited
 {
     TutoTestTree tree;
     tree.WriteTutorial("B", R"(<category title="Effects"/><screen cond="next"/>)");
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
     tree.Write("sub/deeper/C.xml", R"(<rootnode><screen cond="next"/></rootnode>)");
     tree.WriteTutorial("A", R"(<screen cond="next"/>)");
     tree.Write("D.XML", R"(<rootnode><screen cond="next"/></rootnode>)");

@@ -47,7 +47,7 @@ public:
     /// Writes a file below the tutorials folder; returns its path.
     std::string Write(const std::string& relative, const std::string& content) const
     {
-        return mTree.Touch(std::string(kTutorialsSubfolder).insert(0, "resources/") + "/" + relative, content);
+        return mTree.Touch("resources/" + std::string(kTutorialsSubfolder) + "/" + relative, content);
     }
 
     /// Writes "<name>.xml" holding `body` inside "rootnode".
