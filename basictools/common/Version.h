@@ -25,9 +25,10 @@ bool VersionLessOrEqual(const Version& a, const Version& b) noexcept;
 /// version <= ParseVersion(text).
 bool IsVersionAtMost(const Version& version, std::string_view text);
 
-/// version <= reference, each read as major.minor.patch by the leading-digits rule (major from
-/// the start, minor after the first '.', patch after the second; missing numbers are 0). Logs
-/// nothing: "0.90.1.B" and "0.90.1.2234" both read 0.90.1.
+/// version <= reference, each read as major.minor.patch: major from the start, minor after the
+/// first '.', patch after the second, each as the C library reads a decimal integer (blanks, an
+/// optional sign, digits; 0 without digits); missing numbers are 0. Logs nothing: "0.90.1.B" and
+/// "0.90.1.2234" both read 0.90.1, " 2.-1" reads 2.-1.0.
 bool CompareVersionAtMost(std::string_view version, std::string_view reference);
 
 /// version < reference, read as CompareVersionAtMost reads them.

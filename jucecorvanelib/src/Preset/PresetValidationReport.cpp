@@ -72,6 +72,12 @@ const std::set<std::string_view> kLegacyBankNames = {
     "MODE1",    "PERCUSN1", "PERCUSN2", "RIVOZ",    "REEDS1",   "REEDS2",    "STRINGS3",  "WIND",
 };
 
+std::string GetIssueDescription(std::int32_t code)
+{
+    const auto row = kValidationMessages.find(code);
+    return row != kValidationMessages.end() ? std::string(row->second) : "Issue " + std::to_string(code);
+}
+
 std::size_t FindDisallowedNameCharacter(std::string_view text) noexcept
 {
     return text.find_first_not_of(kAllowedNameCharacters);

@@ -43,6 +43,8 @@ public:
 
 /// The text shown for each issue code (no entry for 41).
 extern const std::map<std::int32_t, std::string_view> kValidationMessages;
+/// The text of `code` from kValidationMessages; "Issue " and the code for a code without one.
+std::string GetIssueDescription(std::int32_t code);
 /// The description of the automatic repair of the codes that have one.
 extern const std::map<std::int32_t, std::string_view> kValidationFixes;
 /// Old bank names that stand as valid packs of single presets of instrument 26 (case counts).

@@ -47,7 +47,10 @@ TEST(PresetVersionCompare, AtMostAndBefore)
                            Row{"4.90", "4.90.0", true, false}, Row{"0.90.1.B", "0.90.1.2234", true, false},
                            Row{"0.90.2", "0.90.1.B", false, false}, Row{"", "0.0.0", true, false},
                            Row{"5.4.3.B", "5.4.3", true, false}, Row{"10", "9.99.99", false, false},
-                           Row{"x.1", "0.2", true, true}})
+                           Row{"x.1", "0.2", true, true}, Row{"1.2", "1.2.0", true, false},
+                           Row{"2.81", "2.81.1", true, true}, Row{"10.0", "9.9", false, false},
+                           Row{" 2.\t3", "2.3", true, false}, Row{"-1.5", "0.0", true, true},
+                           Row{"+3.2", "3.2.0", true, false}, Row{"1.-2", "1.0", true, true}})
     {
         EXPECT_EQ(CompareVersionAtMost(row.version, row.reference), row.atMost) << row.version << " " << row.reference;
         EXPECT_EQ(CompareVersionBefore(row.version, row.reference), row.before) << row.version << " " << row.reference;

@@ -56,6 +56,9 @@ TEST(PresetValidationReport, Constants)
     EXPECT_EQ(kValidationMessages.size(), 47u);
     EXPECT_EQ(kValidationMessages.count(41), 0u);
     EXPECT_EQ(kValidationMessages.at(30), "Invalid char in preset name");
+    EXPECT_EQ(GetIssueDescription(30), "Invalid char in preset name");
+    EXPECT_EQ(GetIssueDescription(41), "Issue 41"); // no row: the fallback, never a throw
+    EXPECT_EQ(GetIssueDescription(-3), "Issue -3");
     EXPECT_EQ(kValidationFixes.size(), 5u);
     EXPECT_EQ(kValidationFixes.begin()->first, 10);
     EXPECT_EQ(kAllowedNameCharacters.size(), 74u);
