@@ -1,6 +1,7 @@
 // The AAX layer's own behaviour: display texts, packets, the controls chunk and its refusals,
 // and the guard that keeps exceptions from the host.
 
+#include "platform/aax/AAX_CEffectGUI.h"
 #include "platform/aax/AAX_CEffectParameters.h"
 #include "platform/aax/AAX_CHostServices.h"
 #include "platform/aax/ControlsChunk.h"
@@ -241,6 +242,42 @@ TEST(AaxLayer, ChunkIdsAndIndices)
     uint32_t size = 7;
     EXPECT_EQ(effect.GetChunkSize(AAX_FourCC("Tes3"), &size), AAX_ERROR_INVALID_CHUNK_ID);
     EXPECT_EQ(size, 0u);
+}
+
+/// Records its view-container calls and the parameters object it was given.
+class RecordingGUI final : public AAX_CEffectGUI
+{
+public:
+    explicit RecordingGUI(std::vector<std::string>& log) : calls(log) {}
+    AAX_IEffectParameters* Parameters() const { return GetEffectParameters(); }
+    std::vector<std::string>& calls;
+
+protected:
+    void CreateViewContents() override { calls.push_back("contents"); }
+    void CreateViewContainer() override { calls.push_back(GetViewContainer() != nullptr ? "create" : "create without"); }
+    void DeleteViewContainer() override { calls.push_back(GetViewContainer() != nullptr ? "delete" : "delete without"); }
+};
+
+TEST(AaxLayer, GuiSeesThePlugInsOwnParametersAndItsContainers)
+{
+    auto* effect = new TestEffect;
+    auto parameters = GuardEffectParameters(effect);
+    std::vector<std::string> calls;
+    auto* gui = new RecordingGUI(calls);
+    auto guarded = GuardEffectGUI(gui);
+    ASSERT_EQ(guarded->Initialize(parameters.get()), AAX_SUCCESS);
+    EXPECT_EQ(gui->Parameters(), effect) << "the plug-in's object, not the host's guard";
+
+    auto* first = reinterpret_cast<AAX_IViewContainer*>(0x10);
+    auto* second = reinterpret_cast<AAX_IViewContainer*>(0x20);
+    guarded->SetViewContainer(first);
+    guarded->SetViewContainer(second);
+    guarded->SetViewContainer(nullptr);
+    guarded->SetViewContainer(nullptr);
+    EXPECT_EQ(calls, (std::vector<std::string>{"contents", "create", "delete", "create", "delete"}));
+    AAX_Point size{1.0f, 2.0f};
+    EXPECT_EQ(guarded->GetViewSize(&size), AAX_SUCCESS);
+    EXPECT_EQ(size.horz, 2.0f) << "the base writes no size";
 }
 
 /// Every host call throws what it is told to.
