@@ -4,6 +4,8 @@
 
 #include "helpers/ModuleLibrary.h"
 
+#include "basictools/tests/helpers/ModuleFiles.h"
+
 #include "platform/vst3/PluginCompatibilityInterface.h"
 
 #include <pluginterfaces/base/ipluginbase.h>
@@ -43,19 +45,6 @@ using ModuleExitFunction = bool (*)();
 const Steinberg::FUID kAudioModuleCid(0x436F7276, 0x52444841, 0x54657333, 0x50726F63);
 const Steinberg::FUID kCompatibilityCid(0x4AFD4B6A, 0x35D7C240, 0xA5C31414, 0xFB7D15E6);
 
-std::string RunCommand(const std::string& command)
-{
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return output;
-    char buffer[4096];
-    while (size_t count = fread(buffer, 1, sizeof buffer, pipe))
-        output.append(buffer, count);
-    pclose(pipe);
-    return output;
-}
-
 /// A new instance of the audio module; null when the factory makes none.
 Steinberg::Vst::IComponent* NewComponent(IPluginFactory& factory)
 {
@@ -76,12 +65,7 @@ void OnHostThread(const std::function<void()>& calls)
 
 bool ModuleIsMapped()
 {
-    std::ifstream maps("/proc/self/maps");
-    std::string line;
-    while (std::getline(maps, line))
-        if (line.find(ModulePath()) != std::string::npos)
-            return true;
-    return false;
+    return Corvane::test::IsMapped(ModulePath());
 }
 
 class ModuleTest : public ::testing::Test
@@ -106,19 +90,7 @@ protected:
 
 TEST(ModuleExportsTest, ExactlyTheFiveEntryPoints)
 {
-    // Defined dynamic symbols of the module: every line whose section index is not UND.
-    std::istringstream table(RunCommand("readelf --dyn-syms -W '" + ModulePath() + "'"));
-    std::set<std::string> exported;
-    std::string line;
-    while (std::getline(table, line))
-    {
-        std::istringstream fields(line);
-        std::string number, value, size, type, bind, visibility, index, name;
-        if (!(fields >> number >> value >> size >> type >> bind >> visibility >> index >> name))
-            continue;
-        if (number.back() == ':' && index != "UND" && index != "Ndx" && (bind == "GLOBAL" || bind == "WEAK" || bind == "UNIQUE"))
-            exported.insert(name);
-    }
+    const std::set<std::string> exported = Corvane::test::ExportedSymbols(ModulePath());
     EXPECT_EQ(exported, (std::set<std::string>{"GetPluginFactory", "ModuleEntry", "ModuleExit", "VSTPluginMain", "MAIN"}));
 }
 

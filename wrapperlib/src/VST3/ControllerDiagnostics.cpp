@@ -28,15 +28,6 @@ std::string_view LastNameComponent(std::string_view qualifiedName) noexcept
     return colon == std::string_view::npos ? qualifiedName : qualifiedName.substr(colon + 1);
 }
 
-bool LogAssertion(std::string_view condition, const char* file, int line, std::string_view message)
-{
-    CLog& log = CLog::GetInstance();
-    if (log.IsEnabled("internal", CLog::kError))
-        log.Log("internal", CLog::kError, "assert fail  => ", condition, "\nat file : ",
-                ::Corvane::LogDetail::BaseName(file), ":", line, "\n", message);
-    return log.IsEnabled("internal", CLog::kAssert);
-}
-
 void LogEntryTrace(bool entry, std::string_view category, int level, const char* file, int line,
                    std::string_view function, std::string_view extra)
 {

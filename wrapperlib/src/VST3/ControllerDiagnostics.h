@@ -1,6 +1,7 @@
 #pragma once
 
 #include "basictools/log/CLog.h"
+#include "basictools/log/LogAssertion.h"
 
 #include <cstdint>
 #include <string>
@@ -10,17 +11,12 @@ namespace Corvane::WrapperLib
 {
 
 // The controller's fixed log-line shapes. The condition shape ("Condition failed  => ") and
-// variable dumps ("[LOG] ## ") are CLOG_CHECK and CLOG_VARIABLE of the logger; this adds the
-// assertion shape and the entry and exit traces.
+// variable dumps ("[LOG] ## ") are CLOG_CHECK and CLOG_VARIABLE of the logger, the assertion
+// shape is the foundation's LogAssertion; this adds the assertion macro and the entry and exit
+// traces.
 
 /// The part of a qualified function name after its last ':'.
 std::string_view LastNameComponent(std::string_view qualifiedName) noexcept;
-
-/// Writes "assert fail  => " + condition + "\nat file : " + file + ":" + line + "\n" + message
-/// on category "internal" at error level. It never throws, whatever the configured levels:
-/// assertions sit inside the exception handlers of host entry points, where an exception would
-/// reach the host. Returns whether level assert is enabled for "internal".
-bool LogAssertion(std::string_view condition, const char* file, int line, std::string_view message = {});
 
 /// "In : " / "Out : " + file + ":" + line + " [" + function + "] " + extra.
 void LogEntryTrace(bool entry, std::string_view category, int level, const char* file, int line,
@@ -41,7 +37,7 @@ bool IsAccessibilitySpeechEnabled() noexcept;
     do                                                                                                        \
     {                                                                                                         \
         if (!(condition))                                                                                     \
-            ::Corvane::WrapperLib::LogAssertion(#condition, __FILE__, __LINE__ __VA_OPT__(, ) __VA_ARGS__);  \
+            ::Corvane::LogAssertion(#condition, __FILE__, __LINE__ __VA_OPT__(, ) __VA_ARGS__);  \
     } while (0)
 
 /// Entry and exit traces of an entry point, with the object's address or other extra text.

@@ -1,0 +1,154 @@
+#include "bridgehost/src/BridgeHost_Describe.h"
+
+#include "bridgehost/src/BridgeHost_BuildInfo.h"
+
+#include "basictools/log/CLog.h"
+#include "basictools/resources/Resources.h"
+#include "platform/aax/AAX_CHostServices.h"
+#include "platform/aax/AcfEntry.h"
+
+#include <cstdio>
+#include <mutex>
+#include <string>
+
+namespace Corvane::BridgeHost
+{
+namespace
+{
+using namespace platform::aax;
+
+/// The source named in the host's assertion entry.
+constexpr const char* kAssertionFile = "bridgehost/src/BridgeHost_Describe";
+
+void RaiseAssertion(int line, const char* condition)
+{
+    AAX_CHostServices::HandleAssertFailure(kAssertionFile, line, condition);
+}
+
+#define BRIDGE_CHECK_SUCCESS(call)                                                                                 \
+    do                                                                                                             \
+    {                                                                                                              \
+        const AAX_Result err = (call);                                                                             \
+        if (err != AAX_SUCCESS)                                                                                    \
+            RaiseAssertion(__LINE__, "err == AAX_SUCCESS");                                                        \
+    } while (0)
+
+// The factories of the parameters object and of the GUI object. Until those objects exist they
+// make none, and a host instantiating the effect is told so (AAX_ERROR_NULL_OBJECT).
+AAX_IEffectParameters* CreateEffectParameters()
+{
+    return nullptr;
+}
+
+AAX_IEffectGUI* CreateEffectGUI()
+{
+    return nullptr;
+}
+
+void Print(const char* format)
+{
+    std::printf(format, VST_PLUGIN_NAME);
+    std::fflush(stdout);
+}
+
+/// Reads "log.conf" when the resource lookup finds it; a missing file changes nothing.
+void SetUpLogging()
+{
+    Resources& resources = Resources::GetInstance();
+    resources.EnsurePathsInitialized();
+    std::string folder;
+    if (!resources.FindFile("log.conf", folder, false))
+        return;
+    CLog& log = CLog::GetInstance();
+    {
+        std::lock_guard<std::mutex> lock(log.GetMutex());
+        log.InitLog(folder + "log.conf", "", false);
+    }
+    log.Log("description", CLog::kInfo, "GetEffectDescriptions");
+}
+} // namespace
+
+void BridgeHost_AlgorithmProcess(void* const*[], const void*)
+{
+    // Until the hosted plug-in runs here the instances' outputs are left as the host gave them.
+}
+
+void BridgeHost_DescribeAlgorithmComponent(AAX_IComponentDescriptor& component)
+{
+    Print(" BridgeHost_DescribeAlgorithmComponent %s \n");
+
+    BRIDGE_CHECK_SUCCESS(component.AddAudioIn(5));
+    BRIDGE_CHECK_SUCCESS(component.AddAudioOut(6));
+    BRIDGE_CHECK_SUCCESS(component.AddPrivateData(7, 8, AAX_ePrivateDataOptions_DefaultOptions));
+    BRIDGE_CHECK_SUCCESS(component.AddPrivateData(9, 8, AAX_ePrivateDataOptions_DefaultOptions));
+    BRIDGE_CHECK_SUCCESS(component.AddAudioBufferLength(8));
+    BRIDGE_CHECK_SUCCESS(component.AddMIDINode(2, AAX_eMIDINodeType_LocalInput, VST_PLUGIN_NAME, 0xFFFF));
+    BRIDGE_CHECK_SUCCESS(component.AddMIDINode(3, AAX_eMIDINodeType_LocalOutput, VST_PLUGIN_NAME, 0xFFFF));
+    BRIDGE_CHECK_SUCCESS(component.AddMIDINode(4, AAX_eMIDINodeType_Transport, VST_PLUGIN_NAME, 0xFFFF));
+    BRIDGE_CHECK_SUCCESS(component.AddSampleRate(1));
+    BRIDGE_CHECK_SUCCESS(component.AddDataInPort(0, 4, AAX_eDataInPortType_Unbuffered));
+    BRIDGE_CHECK_SUCCESS(component.AddPrivateData(10, 8, AAX_ePrivateDataOptions_DefaultOptions));
+
+    CLog::GetInstance().Log("description", CLog::kInfo, "Private data added");
+
+    AAX_IPropertyMap* properties = component.NewPropertyMap();
+    if (properties == nullptr)
+    {
+        RaiseAssertion(__LINE__, "properties");
+        return;
+    }
+    properties->AddProperty(AAX_eProperty_ManufacturerID, static_cast<AAX_CPropertyValue>(kManufacturerId));
+    properties->AddProperty(AAX_eProperty_ProductID, static_cast<AAX_CPropertyValue>(cWrapper_ProductID));
+    properties->AddProperty(AAX_eProperty_60, 1);
+    properties->AddProperty(AAX_eProperty_151, 0);
+    properties->AddProperty(AAX_eProperty_InputStemFormat, AAX_eStemFormat_Stereo);
+    properties->AddProperty(AAX_eProperty_OutputStemFormat, AAX_eStemFormat_Stereo);
+    properties->AddProperty(AAX_eProperty_PlugInID_Native, static_cast<AAX_CPropertyValue>(cWrapper_ProductID));
+    properties->AddProperty(AAX_eProperty_116, 0);
+    properties->AddProperty(AAX_eProperty_58, 2147483647);
+
+    BRIDGE_CHECK_SUCCESS(component.AddProcessProc_Native(&BridgeHost_AlgorithmProcess, properties, nullptr, nullptr));
+}
+
+} // namespace Corvane::BridgeHost
+
+namespace platform::aax
+{
+
+AAX_Result GetEffectDescriptions(AAX_ICollection* collection)
+{
+    using namespace Corvane::BridgeHost;
+    Print(" Entry point on our plugin %s \n");
+    SetUpLogging();
+
+    AAX_Result result = AAX_SUCCESS;
+    if (AAX_IEffectDescriptor* descriptor = collection->NewDescriptor())
+    {
+        Print(" BridgeHost_GetPlugInDescription %s \n");
+        if (AAX_IComponentDescriptor* component = descriptor->NewComponentDescriptor())
+        {
+            descriptor->AddName(VST_PLUGIN_NAME);
+            descriptor->AddCategory(AAX_ePlugInCategory_SWGenerators);
+            BridgeHost_DescribeAlgorithmComponent(*component);
+            BRIDGE_CHECK_SUCCESS(descriptor->AddComponent(component));
+            BRIDGE_CHECK_SUCCESS(descriptor->AddProcPtr(reinterpret_cast<void*>(&CreateEffectParameters),
+                                                        AAX_eProcPtrID_Create_EffectParameters));
+            BRIDGE_CHECK_SUCCESS(
+                descriptor->AddProcPtr(reinterpret_cast<void*>(&CreateEffectGUI), AAX_eProcPtrID_Create_EffectGUI));
+            result = collection->AddEffect(kAaxBundleId, descriptor);
+        }
+        else
+            result = AAX_ERROR_NULL_OBJECT;
+        if (result != AAX_SUCCESS)
+            RaiseAssertion(__LINE__, "result == AAX_SUCCESS");
+    }
+    else
+        result = AAX_ERROR_NULL_OBJECT;
+
+    collection->SetManufacturerName(kVendorName);
+    collection->AddPackageName(VST_PLUGIN_NAME);
+    collection->SetPackageVersion(1);
+    return result;
+}
+
+} // namespace platform::aax

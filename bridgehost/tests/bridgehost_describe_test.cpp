@@ -1,0 +1,156 @@
+// The description entry in process, on the harness's recording collection: the whole
+// description, the collection's failures, and the lines on standard output.
+
+#include "helpers/BridgeDescription.h"
+
+#include "bridgehost/src/BridgeHost_BuildInfo.h"
+#include "platform/aax/AAX_CHostServices.h"
+#include "platform/aax/AcfEntry.h"
+#include "tools/aaxhost/AaxHost.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+using namespace Corvane::BridgeHost::test;
+namespace aax = platform::aax;
+
+constexpr const char* kPrintedLines = " Entry point on our plugin Tessaro3 \n"
+                                      " BridgeHost_GetPlugInDescription Tessaro3 \n"
+                                      " BridgeHost_DescribeAlgorithmComponent Tessaro3 \n";
+
+/// One registration with the host services recording.
+struct Registration
+{
+    explicit Registration(const CollectionFailures& failures = {}) : collection(failures)
+    {
+        aax::AAX_CHostServices::Set(&services);
+        testing::internal::CaptureStdout();
+        result = aax::GetEffectDescriptions(&collection);
+        printed = testing::internal::GetCapturedStdout();
+        aax::AAX_CHostServices::Set(nullptr);
+    }
+
+    RecordingCollection collection;
+    RecordingHostServices services;
+    aax::AAX_Result result = 0;
+    std::string printed;
+};
+
+TEST(BridgeDescribe, TheWholeDescription)
+{
+    Registration registration;
+    EXPECT_EQ(registration.result, aax::AAX_SUCCESS);
+    ExpectBridgeDescription(registration.collection.GetDescription());
+    EXPECT_TRUE(registration.services.assertions.empty());
+    EXPECT_EQ(registration.printed, kPrintedLines);
+}
+
+TEST(BridgeDescribe, BuildConstants)
+{
+    using namespace Corvane::BridgeHost;
+    EXPECT_STREQ(VST_PLUGIN_NAME, "Tessaro3");
+    EXPECT_STREQ(file_extension, "vst3");
+    EXPECT_STREQ(kWrapperVersion, "1.4.6");
+    EXPECT_STREQ(kVendorName, "Corvane");
+    EXPECT_EQ(kManufacturerId, 0x436F7276u);
+    EXPECT_EQ(cWrapper_ProductID, 0x54657333u);
+    const std::string revision = kGitRevision;
+    EXPECT_EQ(revision.size(), 7u);
+    EXPECT_EQ(revision.find_first_not_of("0123456789abcdef"), std::string::npos) << revision;
+}
+
+TEST(BridgeDescribe, CollectionFailures)
+{
+    const std::string kFile = "bridgehost/src/BridgeHost_Describe";
+    struct Case
+    {
+        const char* name;
+        CollectionFailures failures;
+        aax::AAX_Result result;
+        size_t effects;
+        std::vector<std::string> assertions;
+        bool printsComponent;
+    };
+    CollectionFailures noEffect;
+    noEffect.noEffectDescriptor = true;
+    CollectionFailures noComponent;
+    noComponent.noComponentDescriptor = true;
+    CollectionFailures noMap;
+    noMap.noPropertyMap = true;
+    CollectionFailures refusedEffect;
+    refusedEffect.failAddEffect = true;
+    const Case cases[] = {
+        {"no effect descriptor", noEffect, aax::AAX_ERROR_NULL_OBJECT, 0, {}, false},
+        {"no component descriptor", noComponent, aax::AAX_ERROR_NULL_OBJECT, 0, {"result == AAX_SUCCESS"}, false},
+        {"no property map", noMap, aax::AAX_SUCCESS, 1, {"properties"}, true},
+        {"AddEffect fails", refusedEffect, kRefused, 0, {"result == AAX_SUCCESS"}, true},
+    };
+    for (const Case& row : cases)
+    {
+        Registration registration(row.failures);
+        const Description& description = registration.collection.GetDescription();
+        EXPECT_EQ(registration.result, row.result) << row.name;
+        EXPECT_EQ(description.effects.size(), row.effects) << row.name;
+        std::vector<std::string> notes;
+        for (const AssertionRecord& assertion : registration.services.assertions)
+        {
+            notes.push_back(assertion.note);
+            EXPECT_EQ(assertion.file, kFile) << row.name;
+            EXPECT_GT(assertion.line, 0) << row.name;
+        }
+        EXPECT_EQ(notes, row.assertions) << row.name;
+        // Whatever failed, the collection names its maker, package and version.
+        EXPECT_EQ(description.manufacturer, "Corvane") << row.name;
+        EXPECT_EQ(description.packages, std::vector<std::string>{"Tessaro3"}) << row.name;
+        EXPECT_EQ(description.packageVersion, 1u) << row.name;
+        EXPECT_EQ(registration.printed.find("DescribeAlgorithmComponent") != std::string::npos, row.printsComponent) << row.name;
+        if (row.failures.noPropertyMap)
+        {
+            const ComponentRecord& component = description.effects.at(0).components.at(0);
+            EXPECT_EQ(component.fields, ExpectedFields()) << "the fields are still declared";
+            EXPECT_TRUE(component.processes.empty()) << "no process procedure without properties";
+        }
+    }
+}
+
+TEST(BridgeDescribe, OneRefusedFieldLeavesTheOthers)
+{
+    for (const FieldRecord& refused : ExpectedFields())
+    {
+        CollectionFailures failures;
+        failures.refusedField = refused.field;
+        Registration registration(failures);
+        EXPECT_EQ(registration.result, aax::AAX_SUCCESS) << refused.field;
+        const Description& description = registration.collection.GetDescription();
+        ASSERT_EQ(description.effects.size(), 1u);
+        const ComponentRecord& component = description.effects[0].components.at(0);
+        std::vector<FieldRecord> expected;
+        for (const FieldRecord& field : ExpectedFields())
+            if (field.field != refused.field)
+                expected.push_back(field);
+        EXPECT_EQ(component.fields, expected) << refused.field;
+        ASSERT_EQ(component.processes.size(), 1u) << refused.field;
+        EXPECT_EQ(component.processes[0].properties, ExpectedProperties());
+        ASSERT_EQ(registration.services.assertions.size(), 1u) << refused.field;
+        EXPECT_EQ(registration.services.assertions[0].note, "err == AAX_SUCCESS");
+        EXPECT_EQ(registration.services.assertions[0].file, "bridgehost/src/BridgeHost_Describe");
+        EXPECT_GT(registration.services.assertions[0].line, 0);
+    }
+}
+
+TEST(BridgeDescribe, AssertionsAreSilentWithoutHostServices)
+{
+    CollectionFailures failures;
+    failures.noPropertyMap = true;
+    aax::AAX_CHostServices::Set(nullptr);
+    RecordingCollection collection(failures);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(aax::GetEffectDescriptions(&collection), aax::AAX_SUCCESS);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(collection.GetDescription().effects.size(), 1u);
+}
+
+} // namespace
