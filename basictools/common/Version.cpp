@@ -2,10 +2,9 @@
 
 #include "basictools/common/StringUtils.h"
 #include "basictools/log/CLog.h"
+#include "basictools/log/ConfText.h"
 
-#include <algorithm>
 #include <charconv>
-#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -61,27 +60,12 @@ bool IsVersionAtMost(const Version& version, std::string_view text)
 
 namespace
 {
-// The C library's decimal reading (atoi): blanks, an optional sign, then digits; 0 without digits.
-int LeadingInteger(std::string_view text)
-{
-    std::size_t start = 0;
-    while (start < text.size() && (text[start] == ' ' || (text[start] >= '\t' && text[start] <= '\r')))
-        ++start;
-    bool negative = false;
-    if (start < text.size() && (text[start] == '+' || text[start] == '-'))
-        negative = text[start++] == '-';
-    std::int64_t number = 0;
-    for (std::size_t i = start; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-        number = std::min<std::int64_t>(number * 10 + (text[i] - '0'), std::numeric_limits<int>::max());
-    return static_cast<int>(negative ? -number : number);
-}
-
 Version ReadVersionQuietly(std::string_view text)
 {
     Version version{0, 0, 0};
     for (std::size_t i = 0; i < version.size(); ++i)
     {
-        version[i] = LeadingInteger(text);
+        version[i] = LeadingInteger(std::string(text));
         const std::size_t dot = text.find('.');
         if (dot == std::string_view::npos)
             break;

@@ -7,9 +7,10 @@
 namespace Corvane
 {
 
-/// The integer value of a configuration text, as "log.conf" and the performance-logger
-/// settings read their numbers: the leading decimal number after optional blanks and an
-/// optional sign, 0 when the text does not start with one; the rest of the text is ignored.
+/// The integer value of a text as the C library reads it ("log.conf", the performance-logger
+/// settings and the parts of a compared version read their numbers so): the leading decimal
+/// number after optional blanks and an optional sign, 0 when the text does not start with one;
+/// the rest of the text is ignored.
 /// Values beyond int are clamped to its range instead of overflowing.
 inline int LeadingInteger(const std::string& text)
 {
