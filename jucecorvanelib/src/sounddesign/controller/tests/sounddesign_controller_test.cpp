@@ -112,9 +112,10 @@ TEST_F(RunTaskTest, DestroyingTheControllerWhileAStepWaitsDoesNotHang)
     std::atomic<bool> started{false};
     std::atomic<int> stepRan{0};
     std::atomic<int> result{-1};
-    controller->RunTask([&] {
+    SoundDesignerModeController* running = controller.get();
+    controller->RunTask([&, running] {
         started = true;
-        result = controller->RunOnMessageThread([&] { ++stepRan; }) ? 1 : 0;
+        result = running->RunOnMessageThread([&] { ++stepRan; }) ? 1 : 0;
     }, true);
     ASSERT_TRUE(SpinUntil([&] { return started.load(); }));
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
