@@ -183,6 +183,14 @@ public:
     /// The factory presets of every pack of the product's instrument.
     std::vector<PresetDataId> GetAllPresets();
 
+    // ---- Preset list, comment, artist and spelling files ----
+
+    void ExportToCsv();
+    void ExportComments();
+    void ImportComments();
+    void ExportArtists();
+    void ExportSpellIssues();
+
     // ---- Shared state (message thread unless said) ----
 
     IPresetManager* mPresetManager;

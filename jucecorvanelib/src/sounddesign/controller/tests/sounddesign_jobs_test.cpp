@@ -20,12 +20,6 @@ Names FilesIn(const fs::path& folder)
     return names;
 }
 
-std::string Slurp(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 class JobsTest : public SoundDesignFixture
 {
 protected:

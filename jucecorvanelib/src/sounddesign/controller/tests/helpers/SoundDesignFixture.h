@@ -18,6 +18,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -105,6 +107,13 @@ inline PresetData ReadBack(const fs::path& path)
     PresetData preset;
     EXPECT_TRUE(PresetData::ReadPresetFile(path, preset, 0)) << path;
     return preset;
+}
+
+/// The bytes of a file.
+inline std::string Slurp(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 /// Runs the message loop until `done` holds (at most 10 s).
