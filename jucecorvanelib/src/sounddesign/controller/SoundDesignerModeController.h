@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -190,6 +191,16 @@ public:
     void ImportComments();
     void ExportArtists();
     void ExportSpellIssues();
+
+    // ---- Recommendation data ----
+
+    /// Goes through the factory presets of every pack (`allPresets`) or those of the current
+    /// pack, and writes into `folder` / "recommendation" the dataset document (`writeDataset`)
+    /// and the list of the presets processed (pack + "_CHECKED.txt" in `check` mode, else
+    /// "_GENERATED.txt"). No feature data is computed, so every processed preset is listed as
+    /// not generated. True only when no preset was processed and `forceFailure` is false.
+    bool GenerateRecommendationData(const std::filesystem::path& folder, bool allPresets, bool check,
+                                    bool writeDataset, bool forceFailure);
 
     // ---- Shared state (message thread unless said) ----
 
