@@ -3,6 +3,8 @@
 
 #include "jucecorvanelib/src/sounddesign/controller/SoundDesignerModeController.h"
 
+#include "jucecorvanelib/src/sounddesign/controller/PackFiles.h"
+
 #include "basictools/common/Paths.h"
 #include "basictools/common/StringUtils.h"
 #include "basictools/log/CLog.h"
@@ -21,18 +23,9 @@ namespace fs = std::filesystem;
 
 namespace
 {
-constexpr const char* kLineEnd = "\r\n";
+constexpr const char* kLineEnd = kPackFileLineEnd;
 constexpr char kSeparator = ';';
-constexpr const char* kCannotOpen = "Error when trying to open file";
-
-/// Opens (replacing) the file `folder` / pack + `suffix`; not open when the pack cannot name a file.
-std::ofstream OpenPackFile(const std::string& folder, const std::string& pack, const std::string& suffix)
-{
-    std::ofstream out;
-    if (IsSafePathComponent(pack + suffix))
-        out.open(fs::u8path(folder) / fs::u8path(pack + suffix), std::ios::binary | std::ios::trunc);
-    return out;
-}
+constexpr const char* kCannotOpen = kCannotOpenFile;
 
 /// A comment as one field: its separators become full stops.
 std::string CommentField(const std::string& comment)
@@ -60,6 +53,14 @@ std::optional<std::pair<std::string, std::string>> SplitCommentLine(const std::s
     return std::make_pair(line.substr(0, at), comment);
 }
 } // namespace
+
+std::ofstream OpenPackFile(const std::string& folder, const std::string& pack, const std::string& suffix)
+{
+    std::ofstream out;
+    if (IsSafePathComponent(pack + suffix))
+        out.open(fs::u8path(folder) / fs::u8path(pack + suffix), std::ios::binary | std::ios::trunc);
+    return out;
+}
 
 void SoundDesignerModeController::ExportToCsv()
 {

@@ -184,7 +184,9 @@ public:
     /// The factory presets of every pack of the product's instrument.
     std::vector<PresetDataId> GetAllPresets();
 
-    // ---- Preset list, comment, artist and spelling files ----
+    // ---- Pack information, preset list, comment, artist and spelling files ----
+
+    void ExportToYaml();
 
     void ExportToCsv();
     void ExportComments();
