@@ -127,8 +127,8 @@ public:
     // ---- Jobs ----
 
     /// Runs `task` on the worker thread (`inBackground`) or at once on the calling thread. A
-    /// background request while a job runs is refused with a status; while one is being
-    /// cancelled or its end is not announced yet, ignored.
+    /// request while a job runs is refused with a status; while one is being cancelled or its
+    /// end is not announced yet, ignored. A job that throws ends with its text as a failure.
     void RunTask(std::function<void()> task, bool inBackground);
 
     // ---- Pack and presets ----
@@ -187,7 +187,6 @@ public:
     // ---- Pack information, preset list, comment, artist and spelling files ----
 
     void ExportToYaml();
-
     void ExportToCsv();
     void ExportComments();
     void ImportComments();
