@@ -66,6 +66,9 @@ inline constexpr const char* kTags = "Tags";
 inline constexpr const char* kSampleDuration = "SampleDuration";
 } // namespace MetadataKey
 
+/// One macro of a slot (0..3), or all four when absent.
+using MacroSelector = std::optional<std::uint32_t>;
+
 // ---- Records -------------------------------------------------------------------------------------
 
 /// Identity and metadata of a preset. Members marked "not archived" live only in memory and
@@ -235,9 +238,9 @@ struct PresetData
     bool RemoveParameters(const std::vector<std::string>& paramKeys, const std::vector<std::string>& textKeys);
     /// Erases the macro entries of a slot (one macro 0..3, or all four with the mapping
     /// families); false when nothing was erased or the index is 4 or more.
-    bool RemoveMacrosParameters(std::int32_t slot, std::optional<std::uint32_t> macroIndex = std::nullopt);
+    bool RemoveMacrosParameters(std::int32_t slot, MacroSelector macroIndex = std::nullopt);
     /// Writes the default macro names under the main part's prefix. Always true.
-    bool SetDefaultMacroNames(std::optional<std::uint32_t> macroIndex = std::nullopt);
+    bool SetDefaultMacroNames(MacroSelector macroIndex = std::nullopt);
     /// Writes the macro names in their canonical case ("FX", else a capital first). Always true.
     bool NormalizeMacroNames();
     /// Erases every text value whose key holds "__STATE__RESERVED__"; true when one was erased.

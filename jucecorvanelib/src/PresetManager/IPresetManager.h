@@ -235,17 +235,30 @@ public:
     virtual bool ConvertToMulti();
     virtual bool ConvertToSingle(std::int32_t slotToRemove);
     virtual void SetCurrentSlot(std::int32_t slot) { mCurrentSlot = slot; }
-    virtual bool GenerateDefaultMacros(std::int32_t slot, std::function<void()> done)
+    /// Generates the default macros of slot 0, 1 or 2 in the plug-in (one macro or all four);
+    /// false without a plug-in controller.
+    virtual bool GenerateDefaultMacros(std::int32_t slot, MacroSelector selection)
     {
-        (void)slot, (void)done;
-        return true;
+        (void)slot, (void)selection;
+        return false;
     }
-    virtual bool LoadSlotMappings(std::int32_t slot, std::function<void()> done)
+    /// Reloads the macro mappings of slot 0, 1 or 2 in the plug-in from their defaults; false
+    /// without a plug-in controller.
+    virtual bool ResetSlotMacros(std::int32_t slot, MacroSelector selection)
     {
-        (void)slot, (void)done;
-        return true;
+        (void)slot, (void)selection;
+        return false;
     }
+    /// Unmaps and remaps invalid macro destinations of the plug-in's state; true when anything
+    /// was repaired.
     virtual bool RepairMacroMappings() { return false; }
+    /// Sets the plug-in's whole state from the preset; false without a plug-in controller or
+    /// when the load fails.
+    virtual bool LoadPresetIntoPlugin(PresetData& preset)
+    {
+        (void)preset;
+        return false;
+    }
     virtual bool ApplyPresetToController(PresetData& preset, int target) { (void)preset, (void)target; return true; }
     virtual PresetData GetCurrentPresetData() { return {}; }
     virtual bool EnsureInstrumentLoaded(std::int32_t instrument) { (void)instrument; return false; }

@@ -2,14 +2,11 @@
 
 #include "jucecorvanelib/src/Preset/PresetData.h"
 
+#include "basictools/tests/helpers/ProgramRun.h"
 #include "basictools/tests/helpers/TempTree.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -19,25 +16,11 @@ namespace fs = std::filesystem;
 namespace
 {
 
-struct ToolRun
-{
-    int exitCode = -1;
-    std::string output;
-};
+using ToolRun = Corvane::test::ProgramRun;
 
 ToolRun RunValidator(const std::string& arguments)
 {
-    const std::string command = std::string("'") + TESSARO_VALIDATE_PROGRAM + "' " + arguments + " 2>&1";
-    ToolRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return run;
-    std::array<char, 4096> buffer{};
-    while (const std::size_t count = std::fread(buffer.data(), 1, buffer.size(), pipe))
-        run.output.append(buffer.data(), count);
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return Corvane::test::RunCommand(std::string("'") + TESSARO_VALIDATE_PROGRAM + "' " + arguments + " 2>&1");
 }
 
 std::vector<std::string> Lines(const std::string& text)

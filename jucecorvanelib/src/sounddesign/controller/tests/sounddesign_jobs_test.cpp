@@ -1,0 +1,282 @@
+#include "helpers/SoundDesignFixture.h"
+
+#include <fstream>
+#include <set>
+
+namespace Corvane::JuceCorvaneLib::SoundDesignManager::Testing
+{
+namespace
+{
+using Names = std::set<std::string>;
+
+/// The preset files of a pack folder.
+Names FilesIn(const fs::path& folder)
+{
+    Names names;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error))
+        if (entry.is_regular_file())
+            names.insert(entry.path().filename().string());
+    return names;
+}
+
+class JobsTest : public SoundDesignFixture
+{
+protected:
+    void ExtraPresets() override
+    {
+        WriteCleanPreset(root, "Names", "Pad_old_old", true);
+        WriteCleanPreset(root, "Names", "Keys", true);
+        for (const char* name : {"ABC1DEF", "ABC DEF_GHI", "MY PRESET_NAME", "aBC"})
+            WriteCleanPreset(root, "Caps", name, true);
+        WriteCleanPreset(root, "Macros", "Tone", true, kProductInstrumentId, [](PresetData& p) {
+            p.textValues["__Macro1_Name"] = "fx";
+            p.textValues["__Macro2_Name"] = "BRIGHT tone";
+            p.textValues["__Macro3_Name"] = "Old";
+            p.paramValues["Macro1_Amount1"] = 0.5f;
+        });
+        WriteCleanPreset(root, "Multi", "Single", false);
+        WriteCleanPreset(root, "Multi", "Both", false, kHostMultiInstrumentId,
+                         [](PresetData& p) { p.paramValues["_Slot1_Gain"] = 0.75f; });
+    }
+
+    void SetUp() override
+    {
+        SoundDesignFixture::SetUp();
+        manager.soundDesign = true; // saved factory presets stay factory presets
+    }
+
+    void Run(const std::string& pack, const std::function<void()>& job)
+    {
+        controller->LoadPack(pack);
+        RunAndWait(job);
+    }
+};
+
+TEST_F(JobsTest, NamesAreChangedAndTheRowsFollow)
+{
+    struct Step
+    {
+        bool prefix, add;
+        const char* affix;
+        Names expected;
+    };
+    const std::vector<Step> steps = {
+        {true, false, "_old", {"Pad_old", "Keys"}},
+        {false, false, "Absent", {"Pad_old", "Keys"}},
+        {true, true, "X ", {"X Pad_old", "X Keys"}},
+        {false, true, "!", {"X Pad_old!", "X Keys!"}},
+    };
+    for (const Step& step : steps)
+    {
+        Run("Names", [&] { controller->ChangeAffix(step.prefix, step.add, step.affix); });
+        EXPECT_EQ(FilesIn(own / "Factory" / "Names"), step.expected) << step.affix;
+        EXPECT_EQ(StatusText(), "Affix Changed");
+        for (const std::string& name : step.expected)
+            EXPECT_FALSE(Key(Factory("Names", name)).empty()) << name;
+    }
+    EXPECT_EQ(ReadBack(Factory("Names", "X Keys!")).id.name, "X Keys!");
+
+    Run("Caps", [&] { controller->FormatNames(); });
+    EXPECT_EQ(FilesIn(own / "Factory" / "Caps"), (Names{"Abc1def", "Abc Def_Ghi", "My Preset_Name", "aBc"}));
+    EXPECT_EQ(StatusText(), "Conversion Done");
+    EXPECT_EQ(StatusKind(), kStatusSuccess);
+
+    // An empty selection: start and end message, no progress.
+    Run("Nothing", [&] { controller->FormatNames(); });
+    EXPECT_EQ(StatusText(), "Conversion Done");
+    EXPECT_EQ(controller->GetProgress(), 0.0);
+}
+
+TEST_F(JobsTest, MacroNamesAreRewrittenInPlace)
+{
+    const fs::path tone = Factory("Macros", "Tone");
+    Run("Macros", [&] { controller->RenameMacros(2); });
+    EXPECT_EQ(StatusText(), "Rename Macros Done");
+    auto names = ReadBack(tone).textValues.AsMap();
+    EXPECT_EQ(names.at("__Macro1_Name"), "fx");
+    EXPECT_EQ(names.at("__Macro3_Name"), "Time");
+
+    Run("Macros", [&] { controller->ReformatMacrosName(); });
+    EXPECT_EQ(StatusText(), "Reformat Macros Done");
+    names = ReadBack(tone).textValues.AsMap();
+    EXPECT_EQ(names.at("__Macro1_Name"), "FX");
+    EXPECT_EQ(names.at("__Macro2_Name"), "Bright tone");
+    EXPECT_EQ(names.at("__Macro3_Name"), "Time");
+}
+
+TEST_F(JobsTest, ResetMacrosLoadsOnlyWithASelectorAndAFailedLoadStoresNothing)
+{
+    const fs::path tone = Factory("Macros", "Tone");
+    controller->LoadPack("Macros");
+    controller->RunTask([&] { controller->ResetMacros(std::nullopt); }, false);
+    EXPECT_EQ(StatusText(), "Reset Macros Done");
+    EXPECT_TRUE(manager.loaded.empty());
+    const PresetData cleared = ReadBack(tone);
+    EXPECT_EQ(cleared.paramValues.AsMap().count("Macro1_Amount1"), 0u);
+    EXPECT_EQ(cleared.textValues.AsMap().count("__Macro1_Name"), 0u);
+
+    const std::string before = Slurp(tone);
+    manager.failLoad = true;
+    controller->RunTask([&] { controller->ResetMacros(0); }, false);
+    EXPECT_EQ(StatusText(), "Reset Macros Done (1 failed)");
+    EXPECT_EQ(StatusKind(), kStatusFailure);
+    EXPECT_EQ(Slurp(tone), before);
+
+    manager.failLoad = false;
+    manager.loaded.clear();
+    controller->RunTask([&] { controller->ResetMacros(1); }, false);
+    EXPECT_EQ(StatusText(), "Reset Macros Done");
+    EXPECT_EQ(manager.loaded, std::vector<std::string>{"Tone"});
+    EXPECT_EQ(manager.macroCalls, (std::vector<std::string>{"reset0:1", "reset1:1", "reset2:1"}));
+    EXPECT_EQ(ReadBack(tone).id.instrumentId, kProductInstrumentId); // back from its host-multi form
+}
+
+TEST_F(JobsTest, ParametersAreSetEverywhere)
+{
+    struct Case
+    {
+        const char* key;
+        const char* value;
+        bool create;
+        const char* status;
+        int kind;
+        std::function<void(const PresetData&)> check;
+    };
+    const std::vector<Case> cases = {
+        {"Gain", "0.75", false, "Gain  changed to 0.75 for 3 presets", kStatusSuccess,
+         [](const PresetData& p) { EXPECT_EQ(p.paramValues.AsMap().at("Gain"), 0.75f); }},
+        {"Gain", "1.5", false, "Gain  changed to 1.5 for 3 presets (3 failed)", kStatusFailure,
+         [](const PresetData& p) { EXPECT_EQ(p.paramValues.AsMap().at("Gain"), 0.75f); }},
+        {"Fresh", "0.5", false, "Fresh  changed to 0.5 for 3 presets (3 failed)", kStatusFailure,
+         [](const PresetData& p) { EXPECT_EQ(p.paramValues.AsMap().count("Fresh"), 0u); }},
+        {"Fresh", "0.5", true, "Fresh  changed to 0.5 for 3 presets", kStatusSuccess,
+         [](const PresetData& p) { EXPECT_EQ(p.paramValues.AsMap().at("Fresh"), 0.5f); }},
+        {"Gain", "abc", false, "Gain  changed to abc for 3 presets (3 failed)", kStatusFailure,
+         [](const PresetData& p) { EXPECT_EQ(p.textValues.AsMap().count("Gain"), 0u); }},
+    };
+    for (const Case& c : cases)
+    {
+        Run("Pack A", [&] { controller->SetParameterForAll(c.key, c.value, c.create); });
+        EXPECT_EQ(StatusText(), c.status);
+        EXPECT_EQ(StatusKind(), c.kind) << c.status;
+        for (const char* name : {"Alpha", "Beta", "Gamma"})
+        {
+            SCOPED_TRACE(std::string(c.status) + " " + name);
+            c.check(ReadBack(Factory("Pack A", name)));
+        }
+    }
+}
+
+TEST_F(JobsTest, InstrumentsAreCheckedAndChanged)
+{
+    controller->LoadPack("Pack A");
+    controller->CheckSameInstrument();
+    EXPECT_TRUE(controller->mSameInstrument);
+    EXPECT_FALSE(controller->mSameInstrumentIsMulti);
+
+    auto multi = MakeController(kHostMultiInstrumentId);
+    multi->LoadPack("Multi");
+    multi->CheckSameInstrument();
+    EXPECT_FALSE(multi->mSameInstrument);
+
+    Run("Pack A", [&] { controller->ConvertToMulti(); });
+    EXPECT_EQ(StatusText(), "Conversion Done");
+    const fs::path hostFolder =
+        root / GetInstrumentName(static_cast<std::uint32_t>(kHostMultiInstrumentId), true) / "Factory" / "Pack A";
+    EXPECT_EQ(FilesIn(hostFolder), (Names{"Alpha", "Beta", "Gamma"}));
+    EXPECT_TRUE(FilesIn(own / "Factory" / "Pack A").empty());
+    const PresetData converted = ReadBack(hostFolder / "Alpha");
+    EXPECT_EQ(converted.id.instrumentId, kHostMultiInstrumentId);
+    EXPECT_EQ(converted.paramValues.AsMap().count("_Slot1_Gain"), 1u);
+
+    multi->LoadPack("Pack A");
+    multi->CheckSameInstrument();
+    EXPECT_TRUE(multi->mSameInstrument);
+    EXPECT_TRUE(multi->mSameInstrumentIsMulti);
+    multi->RunTask([&] { multi->SetInstrumentId(kProductInstrumentId); }, true);
+    ASSERT_TRUE(PumpUntil([&] { return multi->GetTaskState() == Idle; }));
+    EXPECT_EQ(multi->GetStatus().text, "Instrument ID changed to " + GetInstrumentTableName(kProductInstrumentId) +
+                                           " - Please reload the bank");
+    EXPECT_EQ(ReadBack(Factory("Pack A", "Beta")).id.instrumentId, kProductInstrumentId);
+    EXPECT_TRUE(FilesIn(hostFolder).empty());
+
+    // This product is no effect: no variations to convert to.
+    Run("Pack A", [&] { controller->ConvertToVariation(""); });
+    EXPECT_EQ(StatusText(), "Variation is empty.");
+    Run("Pack A", [&] { controller->ConvertToVariation("Any"); });
+    EXPECT_EQ(StatusText(), "This instrument is not an FX.");
+    Run("Pack A", [&] { controller->DuplicateFx("Nope"); });
+    EXPECT_EQ(StatusText(), "Base Preset Nope not initialized");
+    EXPECT_EQ(StatusKind(), kStatusFailure);
+}
+
+TEST_F(JobsTest, FiltersPublishTheirMatches)
+{
+    auto& results = library->GetModel().results;
+    results.emplace_back().filePath = "kept";
+
+    Run("Pack A", [&] { controller->FilterBySoundDesigner("all"); });
+    EXPECT_EQ(StatusText(), "No preset match");
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results.front().filePath, "kept");
+
+    Run("Pack A", [&] { controller->FilterBySoundDesigner("ALL"); });
+    EXPECT_EQ(StatusText(), "10 presets match. See the result list"); // the factory presets of every pack
+    EXPECT_EQ(results.size(), 10u);
+
+    const fs::path out = tree.MakeDir("out");
+    controller->SetExportFolder(out.string());
+    EXPECT_EQ(StatusText(), "New path : " + out.string());
+    Run("Pack A", [&] { controller->FilterByParameterValue("Gain", 1, 0.5f); });
+    EXPECT_EQ(StatusText(), "3 presets match. See the result list");
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_FALSE(Key(results.front().filePath).empty());
+    EXPECT_EQ(Slurp(out / "Gain.csv"), "Preset,Value\n" + Factory("Pack A", "Alpha").string() + ",0.25\n" +
+                                           Factory("Pack A", "Beta").string() + ",0.25\n" +
+                                           Factory("Pack A", "Gamma").string() + ",0.25\n");
+
+    Run("Pack A", [&] { controller->FilterByParameterValue("Gain", 5, 0.25f); });
+    EXPECT_EQ(StatusText(), "No preset match");
+    EXPECT_EQ(results.size(), 3u);
+
+    // A key that would leave the folder names no file.
+    Run("Pack A", [&] { controller->FilterByParameterValue("../x", 0, 0.25f); });
+    EXPECT_EQ(StatusKind(), kStatusFailure);
+    EXPECT_FALSE(fs::exists(tree.Path("x.csv")));
+
+    // Host multi presets are looked up in their parts.
+    auto multi = MakeController(kHostMultiInstrumentId);
+    multi->mSameInstrumentIsMulti = true;
+    multi->LoadPack("Multi");
+    multi->RunTask([&] { multi->FilterByParameterValue("Gain", 2, 0.5f); }, true);
+    ASSERT_TRUE(PumpUntil([&] { return multi->GetTaskState() == Idle; }));
+    EXPECT_EQ(multi->GetStatus().text, "1 presets match. See the result list");
+    EXPECT_TRUE(fs::exists(out / "Gain.csv"));
+
+    // Without the slot property the desktop is the export folder.
+    manager.slotTexts.clear();
+    EXPECT_EQ(controller->ReadExportFolder(), tree.Path("known") + "/Desktop");
+}
+
+TEST_F(JobsTest, BadInputLosesNothing)
+{
+    // A target that cannot be written keeps the old file and row.
+    fs::create_directories(Factory("Names", "X Keys"));
+    Run("Names", [&] { controller->ChangeAffix(true, true, "X "); });
+    EXPECT_EQ(StatusText(), "Affix Changed (1 failed)");
+    EXPECT_EQ(StatusKind(), kStatusFailure);
+    EXPECT_EQ(ReadBack(Factory("Names", "Keys")).id.name, "Keys");
+    EXPECT_FALSE(Key(Factory("Names", "Keys")).empty());
+    EXPECT_TRUE(fs::exists(Factory("Names", "X Pad_old_old")));
+
+    // An unreadable preset is skipped; the others are changed.
+    std::ofstream(Factory("Caps", "aBC"), std::ios::trunc) << "damaged";
+    Run("Caps", [&] { controller->FormatNames(); });
+    EXPECT_EQ(StatusText(), "Conversion Done (1 failed)");
+    EXPECT_EQ(Slurp(Factory("Caps", "aBC")), "damaged");
+    EXPECT_TRUE(fs::exists(Factory("Caps", "Abc1def")));
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib::SoundDesignManager::Testing

@@ -1,0 +1,63 @@
+#include "helpers/SoundDesignFixture.h"
+
+namespace Corvane::JuceCorvaneLib::SoundDesignManager::Testing
+{
+namespace
+{
+class RecommendationTest : public SoundDesignFixture
+{
+protected:
+    fs::path package = tree.MakeDir("package");
+    fs::path folder = package / "recommendation";
+};
+
+TEST_F(RecommendationTest, EveryProcessedPresetIsListed)
+{
+    controller->LoadPack("Pack A");
+    bool result = true;
+    RunAndWait([&] { result = controller->GenerateRecommendationData(package, false, false, true, false); });
+    EXPECT_FALSE(result);
+    EXPECT_EQ(StatusText(), "Generated 3 / 3 files");
+    EXPECT_EQ(StatusKind(), kStatusSuccess);
+    EXPECT_EQ(controller->GetProgress(), 1.0);
+    EXPECT_EQ(Slurp(folder / "dataset_mfcc.json"), "null");
+    std::string expected;
+    for (const char* name : {"Alpha", "Beta", "Gamma"})
+        expected += std::string("Pack A/") + name + " - " + GetProductInstrumentName() + " - Path : " +
+                    GetProductInstrumentName() + "/Factory/Pack A/" + name + "\r\n";
+    EXPECT_EQ(Slurp(folder / "Pack A_GENERATED.txt"), expected);
+
+    // Check mode: the same presets are reported as not generated.
+    RunAndWait([&] { result = controller->GenerateRecommendationData(package, false, true, false, false); });
+    EXPECT_EQ(StatusText(), "Failed to generate 3 files");
+    EXPECT_EQ(StatusKind(), kStatusWarning);
+    EXPECT_EQ(Slurp(folder / "Pack A_CHECKED.txt"), expected);
+
+    // Every factory pack of the product.
+    RunAndWait([&] { result = controller->GenerateRecommendationData(package, true, false, false, false); });
+    EXPECT_EQ(StatusText(), "Generated 3 / 3 files");
+}
+
+TEST_F(RecommendationTest, NothingToProcessAndAFolderThatCannotBeMade)
+{
+    controller->LoadPack("Nothing");
+    EXPECT_TRUE(controller->GenerateRecommendationData(package, false, true, false, false));
+    EXPECT_EQ(StatusText(), "OK");
+    EXPECT_FALSE(fs::exists(folder / "Nothing_CHECKED.txt"));
+    EXPECT_FALSE(controller->GenerateRecommendationData(package, false, true, false, true));
+
+    // The result list is no pack.
+    controller->mUseResultList = true;
+    controller->mCurrentPack = "Pack A";
+    EXPECT_TRUE(controller->GenerateRecommendationData(package, false, false, false, false));
+    EXPECT_EQ(StatusText(), "Generated 0 / 0 files");
+
+    std::ofstream(tree.Path("blocked")) << "a file where the folder goes";
+    controller->LoadPack("Pack A");
+    controller->GenerateRecommendationData(tree.Path("blocked"), false, false, true, false);
+    EXPECT_EQ(StatusText(), "Error when trying to open file");
+    EXPECT_EQ(StatusKind(), kStatusFailure);
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib::SoundDesignManager::Testing

@@ -1,0 +1,275 @@
+#include "helpers/SoundDesignFixture.h"
+
+#include <fstream>
+
+namespace Corvane::JuceCorvaneLib::SoundDesignManager::Testing
+{
+namespace
+{
+std::vector<std::int32_t> Codes(const PresetValidationReport& report)
+{
+    std::vector<std::int32_t> codes;
+    for (const auto& [code, list] : report.issues)
+        codes.insert(codes.end(), list.size(), code);
+    return codes;
+}
+
+class ValidationTest : public SoundDesignFixture
+{
+protected:
+    void ExtraPresets() override
+    {
+        WriteCleanPreset(root, "Pack W", "Plain", true, kProductInstrumentId,
+                         [](PresetData& p) { p.id.characteristics.clear(); });
+        WriteCleanPreset(root, "Pack C", "Good", true);
+        WriteCleanPreset(root, "Pack C", "Broken", true);
+        WriteCleanPreset(root, "Fix Pack", "Dark pad_one", true);
+        WriteCleanPreset(root, "my_pack ", "Lone", true);
+    }
+};
+
+/// Stops the validation after its first preset.
+class CancellingController : public SoundDesignerModeController
+{
+public:
+    using SoundDesignerModeController::SoundDesignerModeController;
+    void OnPresetValidated(PresetValidationReport&, PresetValidationReport&, const PresetData&) override
+    {
+        RequestCancel();
+    }
+};
+
+TEST_F(ValidationTest, ReportsOfAPack)
+{
+    controller->LoadPack("Pack B");
+    controller->ValidatePack();
+    EXPECT_EQ(Codes(controller->mErrors), (std::vector<std::int32_t>{8, 8}));
+    EXPECT_EQ(StatusText(), "Pack B is not valid");
+    EXPECT_EQ(StatusKind(), kStatusWarning);
+    EXPECT_EQ(controller->GetProgress(), 1.0);
+
+    // An empty pack empties the reports and stops at its first message.
+    controller->LoadPack("Nothing");
+    controller->RunTask([&] { controller->ValidatePack(); }, true);
+    ASSERT_TRUE(PumpUntil([&] { return controller->GetTaskState() == Idle; }));
+    EXPECT_TRUE(controller->mErrors.issues.empty());
+    EXPECT_TRUE(controller->mWarnings.issues.empty());
+    EXPECT_EQ(controller->GetProgress(), 0.0);
+    EXPECT_EQ(StatusText(), "Validating Pack Nothing");
+
+    controller->LoadPack("Pack A");
+    controller->ValidatePack();
+    EXPECT_EQ(StatusText(), "Pack A is valid !");
+    EXPECT_EQ(StatusKind(), kStatusSuccess);
+
+    // Warnings alone make a pack not valid.
+    controller->LoadPack("Pack W");
+    controller->ValidatePack();
+    EXPECT_TRUE(controller->mErrors.issues.empty());
+    EXPECT_EQ(Codes(controller->mWarnings), std::vector<std::int32_t>{10});
+    EXPECT_EQ(StatusText(), "Pack W is not valid");
+
+    // An unreadable file is issue 43; the others are still validated.
+    std::ofstream(Factory("Pack C", "Broken"), std::ios::trunc) << "not a preset";
+    controller->LoadPack("Pack C");
+    controller->ValidatePack();
+    EXPECT_EQ(Codes(controller->mErrors), std::vector<std::int32_t>{43});
+    EXPECT_EQ(controller->mErrors.issues.at(43).front().message, "Tessaro3/Factory/Pack C/Broken");
+    EXPECT_EQ(StatusText(), "Pack C is not valid");
+}
+
+TEST_F(ValidationTest, ACancelledValidationKeepsTheIssuesFound)
+{
+    CancellingController cancelling(&manager, kProductInstrumentId);
+    cancelling.LoadPack("Pack B");
+    cancelling.RunTask([&] { cancelling.ValidatePack(); }, true);
+    ASSERT_TRUE(PumpUntil([&] { return cancelling.GetTaskState() == Idle; }));
+    EXPECT_EQ(Codes(cancelling.mErrors), std::vector<std::int32_t>{8});
+    EXPECT_EQ(cancelling.GetStatus().text, "Validation cancelled");
+    EXPECT_EQ(cancelling.GetStatus().kind, kStatusWarning);
+    EXPECT_EQ(cancelling.GetProgress(), 1.0);
+}
+
+TEST_F(ValidationTest, FixIssueTable)
+{
+    struct Case
+    {
+        const char* label;
+        std::int32_t code;
+        std::function<void(PresetData&)> setup;
+        bool repaired;
+        std::function<void(const ValidationIssue&)> check;
+    };
+    const std::string base = "/r/Tessaro3/User/";
+    const auto named = [](const char* name) { return [name](PresetData& p) { p.id.name = name; }; };
+    const auto expectName = [&](const char* name) {
+        return [&, name](const ValidationIssue& i) {
+            EXPECT_EQ(i.preset.id.name, name);
+            EXPECT_EQ(i.path, base + i.preset.id.pack + "/" + name);
+        };
+    };
+    const auto expectComment = [](const char* comment) {
+        return [comment](const ValidationIssue& i) { EXPECT_EQ(i.preset.id.comment, comment); };
+    };
+    const auto part = [](float one, float two) {
+        return [one, two](const ValidationIssue& i) {
+            EXPECT_EQ(i.preset.paramValues.AsMap().at("Part1_OnOff"), one);
+            EXPECT_EQ(i.preset.paramValues.AsMap().at("Part2_OnOff"), two);
+        };
+    };
+    const auto parts = [](std::int32_t instrument) {
+        return [instrument](PresetData& p) {
+            p.id.instrumentId = instrument;
+            p.paramValues["Part1_OnOff"] = 0.5f;
+            p.paramValues["Part2_OnOff"] = 0.6f;
+        };
+    };
+    const std::vector<Case> cases = {
+        {"comment case", 0, [](PresetData& p) { p.id.comment = "soft"; }, true, expectComment("Soft")},
+        {"comment empty", 0, [](PresetData& p) { p.id.comment.clear(); }, false, {}},
+        {"comment parenthesis", 0, [](PresetData& p) { p.id.comment = "(soft)"; }, false, {}},
+        {"period", 1, [](PresetData& p) { p.id.comment = "Soft pad"; }, true, expectComment("Soft pad.")},
+        {"question", 1, [](PresetData& p) { p.id.comment = "Why? "; }, true, expectComment("Why?.")},
+        {"opening blank", 2, named("Pad ( Soft)"), true, expectName("Pad (Soft)")},
+        {"closing blank", 3, named("Pad (Soft )"), true, expectName("Pad (Soft)")},
+        {"underscore", 4, named("Dark pad_one"), true, expectName("Dark pad one")},
+        {"words", 5, named("dark pad of the night"), true, expectName("Dark Pad of the Night")},
+        {"parenthesis", 5, named("warm (soft)"), true, expectName("Warm (Soft)")},
+        {"lone parenthesis", 5, named("pad ( soft"), false, expectName("Pad ( Soft")},
+        {"pack underscore", 6, [](PresetData& p) { p.id.pack = "my_pack "; }, true,
+         [&](const ValidationIssue& i) {
+             EXPECT_EQ(i.preset.id.pack, "my pack");
+             EXPECT_EQ(i.path, base + "my pack/N");
+         }},
+        {"factory", 8, {}, true,
+         [](const ValidationIssue& i) {
+             EXPECT_TRUE(i.preset.id.isFactory);
+             EXPECT_EQ(i.path, "/r/Tessaro3/Factory/P/N");
+         }},
+        {"already factory", 8, [](PresetData& p) { p.id.isFactory = true; }, true,
+         [&](const ValidationIssue& i) { EXPECT_EQ(i.path, base + "P/N"); }},
+        {"favourite", 9, [](PresetData& p) { p.id.isFavorite = true; }, true,
+         [](const ValidationIssue& i) { EXPECT_FALSE(i.preset.id.isFavorite); }},
+        {"macros without repair", 12, {}, false, {}},
+        {"macro parameters", 13, [](PresetData& p) { p.paramValues["Macro1_Amount1"] = 0.5f; }, true,
+         [](const ValidationIssue& i) { EXPECT_EQ(i.preset.paramValues.AsMap().count("Macro1_Amount1"), 0u); }},
+        {"parts of another instrument", 14, parts(kProductInstrumentId), true, part(0.5f, 0.6f)},
+        {"parts of the host multi", 14, parts(kHostMultiInstrumentId), true, part(1.0f, 0.6f)},
+        {"reserved state", 15, [](PresetData& p) { p.textValues["A__STATE__RESERVED__"] = "x"; }, true,
+         [](const ValidationIssue& i) { EXPECT_TRUE(i.preset.textValues.AsMap().empty()); }},
+        {"hardware flag", 16, [](PresetData& p) { p.paramValues["_Slot2_HardwareMappingChanged"] = 1.0f; }, true,
+         [](const ValidationIssue& i) { EXPECT_TRUE(i.preset.paramValues.AsMap().empty()); }},
+        {"pack words", 18, [](PresetData& p) { p.id.pack = "my pack"; }, true,
+         [&](const ValidationIssue& i) {
+             EXPECT_EQ(i.preset.id.pack, "My Pack");
+             EXPECT_EQ(i.path, base + "My Pack/N");
+         }},
+        {"empty pack", 9, [](PresetData& p) { p.id.pack.clear(); }, false, {}},
+        {"empty name", 1, [](PresetData& p) { p.id.name.clear(); }, false, {}},
+        {"no repair", 99, {}, true, {}},
+    };
+    for (const Case& c : cases)
+    {
+        ValidationIssue issue;
+        issue.code = c.code;
+        issue.preset.id = PresetDataId("P", "N", "Lead", "Jonas Varga");
+        issue.preset.id.instrumentId = kProductInstrumentId;
+        issue.preset.id.comment = "c";
+        if (c.setup)
+            c.setup(issue.preset);
+        issue.path = base + issue.preset.id.pack + "/" + issue.preset.id.name;
+        issue.filePath = issue.path;
+        EXPECT_EQ(controller->FixIssue(issue), c.repaired) << c.label;
+        if (c.check)
+        {
+            SCOPED_TRACE(c.label);
+            c.check(issue);
+        }
+    }
+
+    // Issue 12 takes the plug-in's repaired values.
+    ValidationIssue macros;
+    macros.code = 12;
+    macros.preset.id = PresetDataId("P", "N", "Lead", "Jonas Varga");
+    manager.repairs = true;
+    manager.loaded.clear();
+    EXPECT_TRUE(controller->FixIssue(macros));
+    EXPECT_EQ(manager.loaded, std::vector<std::string>{"N"});
+}
+
+TEST_F(ValidationTest, SavingARepairMovesTheFileAndTheRowsAndPointsTheOtherIssuesThere)
+{
+    manager.soundDesign = true;
+    controller->LoadPack("Fix Pack");
+    controller->ValidatePack();
+    ASSERT_EQ(Codes(controller->mErrors), (std::vector<std::int32_t>{4, 5}));
+    const fs::path old = Factory("Fix Pack", "Dark pad_one");
+    const fs::path renamed = Factory("Fix Pack", "Dark pad one");
+    ValidationIssue issue = controller->mErrors.issues.at(4).front();
+    ASSERT_TRUE(controller->FixIssue(issue));
+    EXPECT_TRUE(controller->SaveFixedPreset(issue, true));
+    EXPECT_EQ(StatusText(), "Fixed Dark pad one");
+    EXPECT_EQ(observer.endedTabs.size(), 1u);
+    EXPECT_FALSE(fs::exists(old));
+    EXPECT_EQ(ReadBack(renamed).id.name, "Dark pad one");
+    EXPECT_TRUE(Key(old).empty());
+    EXPECT_FALSE(Key(renamed).empty());
+    EXPECT_EQ(Codes(controller->mErrors), std::vector<std::int32_t>{5});
+    EXPECT_EQ(controller->mErrors.issues.at(5).front().path, renamed.string());
+    EXPECT_EQ(controller->mErrors.issues.at(5).front().preset.id.name, "Dark pad one");
+
+    // A pack repair leaves no empty folder behind.
+    controller->LoadPack("my_pack ");
+    controller->ValidatePack();
+    ValidationIssue pack = controller->mErrors.issues.at(6).front();
+    ASSERT_TRUE(controller->FixIssue(pack));
+    EXPECT_TRUE(controller->SaveFixedPreset(pack, false));
+    EXPECT_TRUE(fs::exists(Factory("my pack", "Lone")));
+    EXPECT_FALSE(fs::exists(own / "Factory" / "my_pack "));
+}
+
+TEST_F(ValidationTest, AFailedSaveKeepsTheOldFileAndRows)
+{
+    manager.soundDesign = true;
+    controller->LoadPack("Fix Pack");
+    controller->ValidatePack();
+    const fs::path old = Factory("Fix Pack", "Dark pad_one");
+    fs::create_directories(Factory("Fix Pack", "Dark pad one")); // the new path cannot be written
+    ValidationIssue issue = controller->mErrors.issues.at(4).front();
+    ASSERT_TRUE(controller->FixIssue(issue));
+    EXPECT_FALSE(controller->SaveFixedPreset(issue, true));
+    EXPECT_EQ(StatusText(), "Error when trying to fix Dark pad one");
+    EXPECT_EQ(StatusKind(), kStatusFailure);
+    EXPECT_EQ(ReadBack(old).id.name, "Dark pad_one");
+    EXPECT_FALSE(Key(old).empty());
+}
+
+TEST_F(ValidationTest, FixAll)
+{
+    manager.soundDesign = true;
+    std::vector<ValidationIssue> issues;
+    for (const char* name : {"Alpha", "Beta", "Gamma"})
+    {
+        ValidationIssue& issue = issues.emplace_back();
+        issue.code = 9;
+        issue.path = issue.filePath = Factory("Pack A", name).string();
+        issue.preset = ReadBack(issue.path);
+        issue.preset.id.isFavorite = true;
+    }
+    std::vector<ValidationIssue> failing = issues;
+    failing[1].preset.id.pack.clear();
+
+    EXPECT_TRUE(controller->FixPresets(issues));
+    EXPECT_EQ(StatusText(), "Fixed 3 Presets");
+    EXPECT_EQ(StatusKind(), kStatusSuccess);
+    ASSERT_TRUE(PumpUntil([&] { return controller->GetTaskState() == Idle; }));
+    EXPECT_EQ(observer.endedTabs.size(), 2u); // at its end and once more when announced
+
+    EXPECT_FALSE(controller->FixPresets(failing));
+    EXPECT_EQ(StatusText(), "Some Fixes failed");
+    EXPECT_EQ(StatusKind(), kStatusWarning);
+    ASSERT_TRUE(PumpUntil([&] { return controller->GetTaskState() == Idle; }));
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib::SoundDesignManager::Testing
