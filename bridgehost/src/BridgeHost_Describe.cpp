@@ -1,14 +1,15 @@
 #include "bridgehost/src/BridgeHost_Describe.h"
 
 #include "bridgehost/src/BridgeHost_BuildInfo.h"
+#include "bridgehost/src/BridgeHost_Logging.h"
+#include "bridgehost/src/BridgeHost_Parameters.h"
 
 #include "basictools/log/CLog.h"
-#include "basictools/resources/Resources.h"
 #include "platform/aax/AAX_CHostServices.h"
 #include "platform/aax/AcfEntry.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <mutex>
 #include <string>
 
 namespace Corvane::BridgeHost
@@ -33,13 +34,13 @@ void RaiseAssertion(int line, const char* condition)
             RaiseAssertion(__LINE__, "err == AAX_SUCCESS");                                                        \
     } while (0)
 
-// The factories of the parameters object and of the GUI object. Until those objects exist they
-// make none, and a host instantiating the effect is told so (AAX_ERROR_NULL_OBJECT).
 AAX_IEffectParameters* CreateEffectParameters()
 {
-    return nullptr;
+    return BridgeHost_Parameters::Create();
 }
 
+// The GUI object's factory makes none yet, and a host asking for it is told so
+// (AAX_ERROR_NULL_OBJECT).
 AAX_IEffectGUI* CreateEffectGUI()
 {
     return nullptr;
@@ -54,23 +55,48 @@ void Print(const char* format)
 /// Reads "log.conf" when the resource lookup finds it; a missing file changes nothing.
 void SetUpLogging()
 {
-    Resources& resources = Resources::GetInstance();
-    resources.EnsurePathsInitialized();
-    std::string folder;
-    if (!resources.FindFile("log.conf", folder, false))
-        return;
-    CLog& log = CLog::GetInstance();
-    {
-        std::lock_guard<std::mutex> lock(log.GetMutex());
-        log.InitLog(folder + "log.conf", "", false);
-    }
-    log.Log("description", CLog::kInfo, "GetEffectDescriptions");
+    std::string path;
+    if (ReloadLogConfiguration(path))
+        CLog::GetInstance().Log("description", CLog::kInfo, "GetEffectDescriptions");
 }
 } // namespace
 
-void BridgeHost_AlgorithmProcess(void* const*[], const void*)
+void BridgeHost_AlgorithmProcess(void* const* inInstancesBegin[], const void* inInstancesEnd)
 {
-    // Until the hosted plug-in runs here the instances' outputs are left as the host gave them.
+    for (void* const** instance = inInstancesBegin; instance != inInstancesEnd; ++instance)
+    {
+        void* const* context = *instance;
+        if (context == nullptr)
+            continue;
+        const auto* frameCount = static_cast<const int32_t*>(context[8]);
+        const auto* bypass = static_cast<const int32_t*>(context[0]);
+        float* const* inputs = static_cast<float* const*>(context[5]);
+        float* const* outputs = static_cast<float* const*>(context[6]);
+        const auto* privateData = static_cast<const BridgeHost_PrivateData*>(context[10]);
+        if (outputs == nullptr || outputs[0] == nullptr || privateData == nullptr ||
+            privateData->mParameters == nullptr || privateData->mParameters->IsRestoring())
+            continue;
+        IFakeHost* fakeHost = privateData->mParameters->GetFakeHost();
+        if (fakeHost == nullptr)
+            continue;
+        const int32_t frames = frameCount != nullptr ? std::max(*frameCount, 0) : 0;
+        if (bypass == nullptr || *bypass == 0 || fakeHost->GetBypassParameterIndex() != -1)
+        {
+            fakeHost->Process(context);
+            continue;
+        }
+        const auto copy = [frames](float* to, const float* from) {
+            if (from != nullptr)
+                std::copy_n(from, frames, to);
+            else
+                std::fill_n(to, frames, 0.0f);
+        };
+        const int32_t mode = fakeHost->GetChannelMode();
+        copy(outputs[0], inputs != nullptr ? inputs[0] : nullptr);
+        if (mode == 0 || outputs[1] == nullptr)
+            continue;
+        copy(outputs[1], inputs == nullptr ? nullptr : mode == 2 ? inputs[0] : inputs[1]);
+    }
 }
 
 void BridgeHost_DescribeAlgorithmComponent(AAX_IComponentDescriptor& component)

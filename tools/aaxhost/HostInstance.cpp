@@ -115,9 +115,10 @@ aax::AAX_Result HostMidiNode::PostMIDIPacket(aax::AAX_CMidiPacket* packet)
 }
 
 HostInstance::HostInstance(std::unique_ptr<aax::AAX_IEffectParameters> parameters, const ComponentRecord& component,
-                           aax::AAX_Result& initializeResult)
+                           aax::AAX_Result& initializeResult, float sampleRate)
     : mParameters(std::move(parameters)), mFields(component.fields)
 {
+    mController.sampleRate = sampleRate;
     mController.automation.Attach(mParameters.get());
     initializeResult = mParameters->Initialize(&mController);
     if (!component.processes.empty())

@@ -113,10 +113,10 @@ private:
 class HostInstance
 {
 public:
-    /// Initializes the parameters object with the controller and fills the private data.
-    /// `initializeResult` receives Initialize's result.
+    /// Initializes the parameters object with the controller (at that sample rate) and fills
+    /// the private data. `initializeResult` receives Initialize's result.
     HostInstance(std::unique_ptr<aax::AAX_IEffectParameters> parameters, const ComponentRecord& component,
-                 aax::AAX_Result& initializeResult);
+                 aax::AAX_Result& initializeResult, float sampleRate = kDefaultSampleRate);
     ~HostInstance();
     HostInstance(const HostInstance&) = delete;
     HostInstance& operator=(const HostInstance&) = delete;
@@ -141,6 +141,7 @@ public:
 
     /// Largest block the channel buffers hold.
     static constexpr int32_t kMaxFrames = 4096;
+    static constexpr float kDefaultSampleRate = 48000.0f;
 
 private:
     std::unique_ptr<aax::AAX_IEffectParameters> mParameters;

@@ -1,0 +1,209 @@
+#include "bridgehost/src/BridgeHost_Parameters.h"
+
+#include "bridgehost/src/BridgeHost_BuildInfo.h"
+#include "bridgehost/src/BridgeHost_Logging.h"
+#include "bridgehost/src/vst3/CFakeHostVST3.h"
+
+#include "basictools/log/CLog.h"
+#include "basictools/resources/Resources.h"
+#include "platform/linux/KnownFolders.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace Corvane::BridgeHost
+{
+namespace
+{
+using namespace platform::aax;
+
+const std::string kRule(40, '#');
+
+void Notice(const std::string& text)
+{
+    CLog::GetInstance().Log("fakehost", CLog::kNotice, text);
+}
+
+/// The wrapped format's file extension as the log shows it: "vst" and "vst3" name one file.
+std::string FileExtension()
+{
+    const std::string_view extension = file_extension;
+    return extension == "vst" ? std::string("vst3") : std::string(extension);
+}
+
+bool IsReadableFile(const std::string& path)
+{
+    struct stat status{};
+    if (path.empty() || stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return false;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return false;
+    std::fclose(file);
+    return true;
+}
+
+void LogBundleInfo(const std::string& extension)
+{
+    Notice(kRule);
+    Notice("###########   Bundle Info   ############");
+    Notice(kRule);
+    Notice(std::string("## Bundle id           : ") + kAaxBundleId);
+    Notice(std::string("## AAX Wrapper Version : ") + kWrapperVersion);
+    Notice(std::string("## VST Plugin          : ") + VST_PLUGIN_NAME);
+    Notice("## File extension      : " + extension);
+    Notice("## AAX Unique ID       : " + std::to_string(static_cast<uint32_t>(cWrapper_ProductID)));
+    Notice(std::string("## Git Revision        : ") + kGitRevision);
+    Notice(kRule);
+}
+
+std::string LowerCase(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+} // namespace
+
+std::vector<std::string> BuildCandidateList()
+{
+    std::vector<std::string> candidates;
+    std::string folder;
+    if (Resources::GetInstance().FindLibrary(kHostedModulePath, folder, false))
+        candidates.push_back(folder + kHostedModulePath);
+    std::string programFiles;
+    if (platform::FindKnownFolder(platform::KnownFolder::ProgramFiles, programFiles) && !programFiles.empty())
+        candidates.push_back(programFiles + "/Corvane/" + VST_PLUGIN_NAME + "/" + kHostedModulePath);
+    for (const platform::KnownFolder vst3 :
+         {platform::KnownFolder::UserVst3, platform::KnownFolder::LocalVst3, platform::KnownFolder::SystemVst3})
+    {
+        std::string root;
+        if (platform::FindKnownFolder(vst3, root) && !root.empty())
+            candidates.push_back(root + "/" + kHostedModulePath);
+    }
+    return candidates;
+}
+
+std::string ChoosePluginPath(const std::vector<std::string>& candidates)
+{
+    for (const std::string& candidate : candidates)
+    {
+        if (IsReadableFile(candidate))
+            return candidate;
+        CLog::GetInstance().Log("fakehost", CLog::kWarning, "VST file not found on ", candidate);
+    }
+    return {};
+}
+
+std::unique_ptr<IFakeHost> CreateFakeHost(std::string_view extension, IFakeHostOwner& owner, const std::string& path)
+{
+    if (extension == "vst3")
+        return std::make_unique<CFakeHostVST3>(owner, path);
+    if (extension == "vst")
+    {
+        CLog::GetInstance().Log("fakehost", CLog::kError, "The VST2 host emulation is not part of this bridge");
+        return nullptr;
+    }
+    CLog::GetInstance().Log("fakehost", CLog::kError, "Extension not well defined \n[LOG] ## VST_PLUGIN_NAME = ",
+                            VST_PLUGIN_NAME, "\n[LOG] ## file_extension = ", extension);
+    return nullptr;
+}
+
+bool PassesIdentityCheck(std::string& vendor, int32_t uniqueId)
+{
+    vendor = LowerCase(vendor);
+    if (vendor != LowerCase(kVendorName))
+    {
+        CLog::GetInstance().Log("fakehost", CLog::kError, "WARNING !!! Plugins not enabled, coming from ", vendor);
+        return false;
+    }
+    if (uniqueId == 0 || static_cast<uint32_t>(uniqueId) == static_cast<uint32_t>(cWrapper_ProductID))
+        return true;
+    CLog::GetInstance().Log("fakehost", CLog::kError,
+                            "WARNING !!! AAX Plugins product ID different of VST unique id \n[LOG] ## VSTUniqueID = ",
+                            uniqueId, "\n[LOG] ## cWrapper_ProductID = ", static_cast<uint32_t>(cWrapper_ProductID));
+    return false;
+}
+
+AAX_IEffectParameters* BridgeHost_Parameters::Create()
+{
+    CLog::GetInstance().Log("parameters", CLog::kError, "BridgeHost_Parameters::Create");
+    return new BridgeHost_Parameters;
+}
+
+BridgeHost_Parameters::BridgeHost_Parameters()
+{
+    if (std::string path; ReloadLogConfiguration(path))
+        CLog::GetInstance().Log("fakehost", CLog::kInfo, "Config file : ", path);
+    const std::string extension = FileExtension();
+    LogBundleInfo(extension);
+    const std::string path = ChoosePluginPath(BuildCandidateList());
+    mFakeHost = CreateFakeHost(file_extension, *this, path);
+    if (mFakeHost == nullptr)
+    {
+        CLog::GetInstance().Log("fakehost", CLog::kError, "Fakehost null.");
+        return;
+    }
+    std::string vendor = mFakeHost->GetVendor();
+    const int32_t uniqueId = mFakeHost->GetUniqueID();
+    Notice("###########   Plugins Info   ###########");
+    Notice("## Vendor   : " + vendor);
+    Notice("## Version  : " + mFakeHost->GetVersion());
+    Notice("## Unique ID: " + std::to_string(uniqueId));
+    Notice(kRule);
+    if (PassesIdentityCheck(vendor, uniqueId))
+        mFakeHost->Init();
+    else
+        mFakeHost.reset();
+}
+
+BridgeHost_Parameters::~BridgeHost_Parameters()
+{
+    CLOG("parameters", CLog::kInfo);
+    if (mFakeHost != nullptr)
+    {
+        mFakeHost->Quit();
+        CLOG("parameters", CLog::kInfo, " QUIT OK");
+        mFakeHost.reset();
+        CLOG("parameters", CLog::kInfo, " DELETE  OK");
+        CLOG("parameters", CLog::kInfo, " NULL  OK");
+    }
+}
+
+AAX_Result BridgeHost_Parameters::EffectInit()
+{
+    if (mFakeHost != nullptr)
+        mFakeHost->Setup();
+    return AAX_SUCCESS;
+}
+
+AAX_Result BridgeHost_Parameters::ResetFieldData(AAX_CFieldIndex field, void* data, uint32_t dataSize) const
+{
+    if (field == 10 && data != nullptr && dataSize >= sizeof(BridgeHost_PrivateData))
+    {
+        std::memset(data, 0, dataSize);
+        static_cast<BridgeHost_PrivateData*>(data)->mParameters = const_cast<BridgeHost_Parameters*>(this);
+        return AAX_SUCCESS;
+    }
+    return AAX_CEffectParameters::ResetFieldData(field, data, dataSize);
+}
+
+void BridgeHost_Parameters::TouchParameter(const std::string& id)
+{
+    AAX_CEffectParameters::TouchParameter(id.c_str());
+}
+
+void BridgeHost_Parameters::ReleaseParameter(const std::string& id)
+{
+    AAX_CEffectParameters::ReleaseParameter(id.c_str());
+}
+
+void BridgeHost_Parameters::SetParameterNormalizedValue(const std::string& id, double value)
+{
+    AAX_CEffectParameters::SetParameterNormalizedValue(id.c_str(), value);
+}
+
+} // namespace Corvane::BridgeHost

@@ -1,0 +1,80 @@
+#pragma once
+
+// The bridge's AAX parameters object, one per AAX instance. Its construction decides which
+// plug-in the instance hosts: it finds the plug-in module, creates the host emulation of the
+// wrapped format, checks that the plug-in is the maker's and starts it, or runs without one.
+
+#include "bridgehost/src/vst3/IFakeHost.h"
+
+#include "platform/aax/AAX_CEffectParameters.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Corvane::BridgeHost
+{
+
+/// Path of the hosted module inside a VST3 folder, as the product is built and installed.
+inline constexpr const char* kHostedModulePath = "strikefront.vst3/Contents/x86_64-linux/strikefront.so";
+
+/// The private data of context field 10: the instance's parameters object.
+struct BridgeHost_PrivateData
+{
+    class BridgeHost_Parameters* mParameters = nullptr;
+};
+
+/// The places the hosted module is looked for, in order: the resource lookup's match of the
+/// module path, then the module path under the program-files folder's "Corvane/<product>/",
+/// the user's, the machine's and the distribution's VST3 folders.
+std::vector<std::string> BuildCandidateList();
+
+/// The first candidate that is a regular file open for reading; the others before it are
+/// logged as not found. Empty when none is.
+std::string ChoosePluginPath(const std::vector<std::string>& candidates);
+
+/// The host emulation of a wrapped format ("vst3"); null, logged, for any other.
+std::unique_ptr<IFakeHost> CreateFakeHost(std::string_view extension, IFakeHostOwner& owner, const std::string& path);
+
+/// The identity check: the vendor (lower-cased in place, C locale) is the maker's, and the
+/// unique id is 0 or the product id. Rejections are logged.
+bool PassesIdentityCheck(std::string& vendor, int32_t uniqueId);
+
+class BridgeHost_Parameters final : public platform::aax::AAX_CEffectParameters, public IFakeHostOwner
+{
+public:
+    /// The factory procedure registered for the effect's parameters object.
+    static platform::aax::AAX_IEffectParameters* Create();
+
+    BridgeHost_Parameters();
+    ~BridgeHost_Parameters() override;
+
+    IFakeHost* GetFakeHost() const noexcept { return mFakeHost.get(); }
+    bool IsRestoring() const noexcept { return mRestoring.load(std::memory_order_acquire); }
+    bool IsNotEditing() const noexcept { return mNotEditing.load(std::memory_order_acquire); }
+
+    /// Field 10 receives this object; other fields are zero-filled.
+    platform::aax::AAX_Result ResetFieldData(platform::aax::AAX_CFieldIndex field, void* data,
+                                             uint32_t dataSize) const override;
+
+    // IFakeHostOwner
+    platform::aax::AAX_IController* GetAaxController() const override { return Controller(); }
+    void TouchParameter(const std::string& id) override;
+    void ReleaseParameter(const std::string& id) override;
+    void SetParameterNormalizedValue(const std::string& id, double value) override;
+    void SetNotEditing(bool notEditing) override { mNotEditing.store(notEditing, std::memory_order_release); }
+    void RefreshParameterTitles() override {}
+
+protected:
+    /// Sets up the hosted processing.
+    platform::aax::AAX_Result EffectInit() override;
+
+private:
+    std::unique_ptr<IFakeHost> mFakeHost;
+    std::atomic<bool> mRestoring{false};
+    std::atomic<bool> mNotEditing{true};
+};
+
+} // namespace Corvane::BridgeHost

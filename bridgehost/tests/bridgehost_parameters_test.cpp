@@ -1,0 +1,188 @@
+// The parameters object's construction: where it looks for the plug-in module, the emulation it
+// makes, the identity check, its log lines, and many instances coming and going.
+
+#include "helpers/ProbeHost.h"
+
+#include "basictools/tests/helpers/LogCapture.h"
+#include "basictools/tests/helpers/TempTree.h"
+#include "bridgehost/src/BridgeHost_Parameters.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+
+namespace
+{
+using namespace Corvane;
+using namespace Corvane::BridgeHost;
+using namespace Corvane::BridgeHost::test;
+
+/// A relocated known-folders tree; `Place` puts a module at one of the VST3 candidates.
+struct RelocatedRoots
+{
+    RelocatedRoots() : env("TESSARO_KNOWN_FOLDERS_ROOT", tree.Root()) {}
+
+    std::string Candidate(const std::string& folder) const
+    {
+        const std::string prefix = folder == "ProgramFiles" ? "/ProgramFiles/Corvane/Tessaro3/" : "/" + folder + "/";
+        return tree.Root() + prefix + kHostedModulePath;
+    }
+    std::string Place(const std::string& folder, const std::string& module) const
+    {
+        const std::string target = Candidate(folder);
+        std::filesystem::create_directories(std::filesystem::path(target).parent_path());
+        std::filesystem::copy_file(module, target, std::filesystem::copy_options::overwrite_existing);
+        return target;
+    }
+
+    TempTree tree;
+    ScopedEnv env;
+};
+
+size_t CountLines(LogCapture& log, const std::string& text)
+{
+    const std::vector<std::string> lines = log.Lines();
+    return static_cast<size_t>(std::count_if(lines.begin(), lines.end(),
+                                             [&](const std::string& line) { return line.find(text) != std::string::npos; }));
+}
+
+TEST(BridgeParameters, CandidatesFollowTheRelocatedFolders)
+{
+    RelocatedRoots roots;
+    EXPECT_EQ(BuildCandidateList(),
+              (std::vector<std::string>{roots.Candidate("ProgramFiles"), roots.Candidate("UserVst3"),
+                                        roots.Candidate("LocalVst3"), roots.Candidate("SystemVst3")}));
+}
+
+TEST(BridgeParameters, TakesTheFirstReadableCandidate)
+{
+    const std::vector<std::string> folders{"ProgramFiles", "UserVst3", "LocalVst3", "SystemVst3"};
+    // The module at the second, third, fourth candidate, or nowhere; a folder stands in the
+    // place of the first (no file).
+    for (size_t taken = 1; taken <= folders.size(); ++taken)
+    {
+        RelocatedRoots roots;
+        std::filesystem::create_directories(roots.Candidate(folders[0]));
+        const std::string expected =
+            taken < folders.size() ? roots.Place(folders[taken], BRIDGEHOST_SPLIT_PROBE) : std::string();
+        LogCapture log({"fakehost"});
+        EXPECT_EQ(ChoosePluginPath(BuildCandidateList()), expected) << taken;
+        EXPECT_EQ(CountLines(log, "VST file not found on "), taken) << taken;
+        for (size_t later = taken + 1; later < folders.size(); ++later)
+            EXPECT_FALSE(log.Contains(roots.Candidate(folders[later]))) << taken;
+    }
+}
+
+TEST(BridgeParameters, ThirdCandidateIsHostedWithTheBundleInfoLines)
+{
+    RelocatedRoots roots;
+    const std::string path = roots.Place("LocalVst3", BRIDGEHOST_SPLIT_PROBE);
+    ProbeExports exports(path);
+    LogCapture log({"fakehost", "parameters"});
+    auto parameters = std::make_unique<BridgeHost_Parameters>();
+    ASSERT_NE(parameters->GetFakeHost(), nullptr);
+    EXPECT_EQ(CountLines(log, "VST file not found on "), 2u);
+    EXPECT_FALSE(log.Contains(roots.Candidate("SystemVst3")));
+    const std::string rule(40, '#');
+    for (const std::string& line :
+         {rule, std::string("###########   Bundle Info   ############"), std::string("## Bundle id           : example.corvane.aax.Tessaro3"),
+          std::string("## AAX Wrapper Version : 1.4.6"), std::string("## VST Plugin          : Tessaro3"),
+          std::string("## File extension      : vst3"), std::string("## AAX Unique ID       : 1415934771"),
+          std::string("###########   Plugins Info   ###########"), std::string("## Vendor   : Corvane"),
+          std::string("## Version  : 1.2.3"), std::string("## Unique ID: 0")})
+        EXPECT_TRUE(log.HasMessage("fakehost", CLog::kNotice, line)) << line;
+    EXPECT_TRUE(log.Contains("## Git Revision        : "));
+    EXPECT_EQ(exports.Record().componentInitializations, 1);
+
+    parameters.reset();
+    for (const char* trace : {"[~BridgeHost_Parameters] ", "[~BridgeHost_Parameters]  QUIT OK",
+                              "[~BridgeHost_Parameters]  DELETE  OK", "[~BridgeHost_Parameters]  NULL  OK"})
+        EXPECT_TRUE(log.Contains(trace)) << trace;
+}
+
+TEST(BridgeParameters, OtherVendorsAndMissingModulesHostNothing)
+{
+    {
+        RelocatedRoots roots;
+        roots.Place("UserVst3", BRIDGEHOST_OTHER_PROBE);
+        LogCapture log({"fakehost"});
+        BridgeHost_Parameters parameters;
+        EXPECT_EQ(parameters.GetFakeHost(), nullptr);
+        EXPECT_TRUE(log.HasMessage("fakehost", CLog::kError, "WARNING !!! Plugins not enabled, coming from other"));
+    }
+    {
+        RelocatedRoots roots;
+        LogCapture log({"fakehost", "process"});
+        BridgeHost_Parameters parameters;
+        EXPECT_EQ(parameters.GetFakeHost(), nullptr);
+        EXPECT_EQ(CountLines(log, "VST file not found on "), 4u);
+        EXPECT_TRUE(log.Contains("Library not found - Path = "));
+        EXPECT_TRUE(log.HasMessage("fakehost", CLog::kError, "WARNING !!! Plugins not enabled, coming from "));
+    }
+}
+
+TEST(BridgeParameters, IdentityCheck)
+{
+    struct Row
+    {
+        const char* vendor;
+        int32_t uniqueId;
+        bool passes;
+    };
+    const int32_t product = static_cast<int32_t>(platform::aax::AAX_FourCC("Tes3"));
+    for (const Row& row : {Row{"Corvane", 0, true}, Row{"CORVANE", 0, true}, Row{"cOrVaNe", 0, true},
+                           Row{"Corvane", product, true}, Row{"Corvane Audio", 0, false}, Row{"Other", 0, false},
+                           Row{"", 0, false}, Row{"Corvane", 5, false}})
+    {
+        LogCapture log({"fakehost"});
+        std::string vendor = row.vendor;
+        EXPECT_EQ(PassesIdentityCheck(vendor, row.uniqueId), row.passes) << row.vendor << " " << row.uniqueId;
+        EXPECT_EQ(CountLines(log, "WARNING !!! "), row.passes ? 0u : 1u) << row.vendor;
+    }
+    LogCapture log({"fakehost"});
+    std::string vendor = "Corvane";
+    PassesIdentityCheck(vendor, 5);
+    EXPECT_TRUE(log.Contains("WARNING !!! AAX Plugins product ID different of VST unique id \n[LOG] ## VSTUniqueID = 5\n"
+                             "[LOG] ## cWrapper_ProductID = 1415934771"));
+}
+
+TEST(BridgeParameters, TheExtensionChoosesTheEmulation)
+{
+    RecordingOwner owner;
+    LogCapture log({"fakehost", "bundle", "process"});
+    EXPECT_NE(CreateFakeHost("vst3", owner, BRIDGEHOST_SPLIT_PROBE), nullptr);
+    EXPECT_EQ(CreateFakeHost("vst", owner, BRIDGEHOST_SPLIT_PROBE), nullptr);
+    EXPECT_TRUE(log.Contains("The VST2 host emulation is not part of this bridge"));
+    EXPECT_EQ(CreateFakeHost("dll", owner, BRIDGEHOST_SPLIT_PROBE), nullptr);
+    EXPECT_TRUE(log.Contains("Extension not well defined \n[LOG] ## VST_PLUGIN_NAME = Tessaro3\n"
+                             "[LOG] ## file_extension = dll"));
+}
+
+size_t ThreadCount()
+{
+    size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+        ++count;
+    return count;
+}
+
+TEST(BridgeParameters, TenInstancesComeAndGoWithoutLeavingThreads)
+{
+    RelocatedRoots roots;
+    roots.Place("UserVst3", BRIDGEHOST_SPLIT_PROBE);
+    BridgeHost_Parameters{}; // whatever the process starts once
+    const size_t before = ThreadCount();
+    std::vector<std::unique_ptr<BridgeHost_Parameters>> instances;
+    for (int i = 0; i < 10; ++i)
+    {
+        instances.push_back(std::make_unique<BridgeHost_Parameters>());
+        ASSERT_NE(instances.back()->GetFakeHost(), nullptr);
+    }
+    for (size_t i : {3u, 0u, 9u, 5u, 1u, 8u, 2u, 7u, 4u, 6u})
+        instances[i].reset();
+    EXPECT_EQ(ThreadCount(), before);
+}
+
+} // namespace
