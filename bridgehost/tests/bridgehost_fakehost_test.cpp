@@ -14,7 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace
@@ -346,6 +348,46 @@ TEST(FakeHostVST3, ProcessAllocatesAndLocksNothing)
             EXPECT_EQ(locks.Calls(), 0u) << locks.FirstCall();
     }
     EXPECT_EQ(probe.Record().processCalls, 4); // the 5000 frames in two calls
+}
+
+TEST(FakeHostConcurrency, AudioHostTimerAndPlugInThreads)
+{
+    ProbeFixture probe;
+    probe.Run();
+    probe.exports.OutputChange(Probe::kPressure, 0.5);
+    for (int i = 0; i < 16; ++i)
+        probe.context.midi.Add(i % 2 == 0 ? 0x90 : 0xB0, 1, static_cast<uint8_t>(i * 8), static_cast<uint32_t>(i));
+    CVST3Loader& loader = *probe.host->GetHostContext();
+    std::atomic<bool> stop{false};
+    std::thread audio([&] {
+        for (int block = 0; block < 400; ++block)
+            probe.Run(64);
+        stop = true;
+    });
+    std::thread hostThread([&] {
+        for (int i = 0; !stop; ++i)
+        {
+            probe.host->AddInputChangeForProcessing(Probe::kPlain, (i % 100) / 100.0);
+            std::string name;
+            float value = 0.0f;
+            bool automatable = false;
+            probe.host->GetParameterInfo(Probe::kModWheel, name, value, automatable);
+            probe.host->TimerWakeup();
+        }
+    });
+    std::thread plugIn([&] {
+        for (int i = 0; !stop; ++i)
+        {
+            loader.beginEdit(Probe::kPressure);
+            loader.performEdit(Probe::kPressure, (i % 10) / 10.0);
+            loader.endEdit(Probe::kPressure);
+        }
+    });
+    audio.join();
+    hostThread.join();
+    plugIn.join();
+    EXPECT_EQ(probe.Record().processCalls, 401);
+    EXPECT_TRUE(probe.owner.notEditing);
 }
 
 } // namespace

@@ -6,21 +6,27 @@
 namespace Corvane::Tools::AaxHost
 {
 
+void AutomationRecorder::Record(AutomationEvent event)
+{
+    const std::lock_guard<std::mutex> lock(mMutex);
+    events.push_back(std::move(event));
+}
+
 aax::AAX_Result AutomationRecorder::TouchParameter(aax::AAX_CParamID id)
 {
-    events.push_back({AutomationEvent::Kind::Touch, id != nullptr ? id : ""});
+    Record({AutomationEvent::Kind::Touch, id != nullptr ? id : ""});
     return aax::AAX_SUCCESS;
 }
 
 aax::AAX_Result AutomationRecorder::ReleaseParameter(aax::AAX_CParamID id)
 {
-    events.push_back({AutomationEvent::Kind::Release, id != nullptr ? id : ""});
+    Record({AutomationEvent::Kind::Release, id != nullptr ? id : ""});
     return aax::AAX_SUCCESS;
 }
 
 aax::AAX_Result AutomationRecorder::PostSetValueRequest(aax::AAX_CParamID id, double normalizedValue)
 {
-    events.push_back({AutomationEvent::Kind::SetValue, id != nullptr ? id : "", normalizedValue});
+    Record({AutomationEvent::Kind::SetValue, id != nullptr ? id : "", normalizedValue});
     if (mParameters == nullptr)
         return aax::AAX_SUCCESS;
     return mParameters->UpdateParameterNormalizedValue(id, normalizedValue, aax::AAX_eUpdateSource_Automation);

@@ -9,6 +9,7 @@
 #include "platform/aax/AAX_CEffectParameters.h"
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,8 @@ struct AutomationEvent
 };
 
 /// The host's automation: records every event and answers a set-value request at once with
-/// UpdateParameterNormalizedValue on the instance's parameters object.
+/// UpdateParameterNormalizedValue on the instance's parameters object. A hosted plug-in's edits
+/// arrive on its own thread: recording is serialised (read `events` once those threads stopped).
 class AutomationRecorder final : public aax::AAX_IAutomationDelegate
 {
 public:
@@ -44,6 +46,9 @@ public:
     std::vector<AutomationEvent> events;
 
 private:
+    void Record(AutomationEvent event);
+
+    std::mutex mMutex;
     aax::AAX_IEffectParameters* mParameters = nullptr;
 };
 

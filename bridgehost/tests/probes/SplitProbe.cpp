@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <mutex>
 
 #ifndef PROBE_VENDOR
 #define PROBE_VENDOR "Corvane"
@@ -218,8 +219,15 @@ public:
         ++gRecord.connections;
         return EditControllerEx1::connect(other);
     }
+    // The host's threads and the bridge's timer reach the values: one at a time.
+    ParamValue PLUGIN_API getParamNormalized(ParamID id) override
+    {
+        const std::lock_guard<std::recursive_mutex> lock(mValues);
+        return EditControllerEx1::getParamNormalized(id);
+    }
     tresult PLUGIN_API setParamNormalized(ParamID id, ParamValue value) override
     {
+        const std::lock_guard<std::recursive_mutex> lock(mValues);
         ++gRecord.controllerSetValues;
         gRecord.lastSetId = id;
         gRecord.lastSetValue = value;
@@ -235,11 +243,13 @@ public:
     // The state: the plain parameter's value.
     tresult PLUGIN_API getState(IBStream* state) override
     {
+        const std::lock_guard<std::recursive_mutex> lock(mValues);
         double value = getParamNormalized(kPlain);
         return state->write(&value, sizeof value, nullptr);
     }
     tresult PLUGIN_API setState(IBStream* state) override
     {
+        const std::lock_guard<std::recursive_mutex> lock(mValues);
         double value = 0.0;
         int32 read = 0;
         if (state->read(&value, sizeof value, &read) != kResultOk || read != sizeof value)
@@ -261,6 +271,11 @@ public:
         return kResultOk;
     }
     int32_t Restart(int32_t flags) { return componentHandler != nullptr ? componentHandler->restartComponent(flags) : -1; }
+
+private:
+    std::recursive_mutex mValues;
+
+public:
 
     OBJ_METHODS(ProbeController, EditControllerEx1)
     DEFINE_INTERFACES
