@@ -294,8 +294,8 @@ void CFakeHostVST3::Init()
             return;
         mFactory->addRef(); // the host context releases the reference it was given
         mHostContext = std::make_unique<CVST3Loader>(mFactory, mClassInfo.cid, Owner());
-        if (mHostContext == nullptr)
-            LogAssertion("mVst3Loader!=0", __FILE__, __LINE__, "bundle");
+        if (mHostContext->GetProcessor() == nullptr)
+            LogAssertion("mVst3Loader!=0", __FILE__, __LINE__, "the plug-in's audio class could not be created");
     });
 }
 
