@@ -4,6 +4,8 @@
 #include "bridgehost/src/BridgeHost_Logging.h"
 #include "bridgehost/src/BridgeHost_Parameters.h"
 
+#include "basictools/common/CException.h"
+#include "basictools/log/AudioThreadLog.h"
 #include "basictools/log/CLog.h"
 #include "platform/aax/AAX_CHostServices.h"
 #include "platform/aax/AcfEntry.h"
@@ -61,42 +63,85 @@ void SetUpLogging()
 }
 } // namespace
 
+namespace
+{
+/// Zeroes `frames` frames of each non-null output of a context (a skipped instance must not
+/// play what the host left in its buffers).
+void SilenceOutputs(void* const* context, int32_t frames)
+{
+    float* const* outputs = static_cast<float* const*>(context[6]);
+    if (outputs == nullptr || frames <= 0)
+        return;
+    for (int channel = 0; channel < 2; ++channel)
+        if (outputs[channel] != nullptr)
+            std::fill_n(outputs[channel], frames, 0.0f);
+}
+
+int32_t FrameCount(void* const* context)
+{
+    const auto* frameCount = static_cast<const int32_t*>(context[8]);
+    return frameCount != nullptr ? std::max(*frameCount, 0) : 0;
+}
+
+void ProcessInstance(void* const* context)
+{
+    const int32_t frames = FrameCount(context);
+    const auto* bypass = static_cast<const int32_t*>(context[0]);
+    float* const* inputs = static_cast<float* const*>(context[5]);
+    float* const* outputs = static_cast<float* const*>(context[6]);
+    const auto* privateData = static_cast<const BridgeHost_PrivateData*>(context[10]);
+    if (outputs == nullptr || outputs[0] == nullptr)
+        return;
+    IFakeHost* fakeHost = privateData != nullptr && privateData->mParameters != nullptr &&
+                                  !privateData->mParameters->IsRestoring()
+                              ? privateData->mParameters->GetFakeHost()
+                              : nullptr;
+    if (fakeHost == nullptr)
+    {
+        SilenceOutputs(context, frames);
+        return;
+    }
+    if (bypass == nullptr || *bypass == 0 || fakeHost->GetBypassParameterIndex() != -1)
+    {
+        fakeHost->Process(context);
+        return;
+    }
+    const auto copy = [frames](float* to, const float* from) {
+        if (from != nullptr)
+            std::copy_n(from, frames, to);
+        else
+            std::fill_n(to, frames, 0.0f);
+    };
+    const int32_t mode = fakeHost->GetChannelMode();
+    copy(outputs[0], inputs != nullptr ? inputs[0] : nullptr);
+    if (mode == 0 || outputs[1] == nullptr)
+        return;
+    copy(outputs[1], inputs == nullptr ? nullptr : mode == 2 ? inputs[0] : inputs[1]);
+}
+} // namespace
+
 void BridgeHost_AlgorithmProcess(void* const* inInstancesBegin[], const void* inInstancesEnd)
 {
-    for (void* const** instance = inInstancesBegin; instance != inInstancesEnd; ++instance)
+    void* const** instance = inInstancesBegin;
+    try
     {
-        void* const* context = *instance;
-        if (context == nullptr)
-            continue;
-        const auto* frameCount = static_cast<const int32_t*>(context[8]);
-        const auto* bypass = static_cast<const int32_t*>(context[0]);
-        float* const* inputs = static_cast<float* const*>(context[5]);
-        float* const* outputs = static_cast<float* const*>(context[6]);
-        const auto* privateData = static_cast<const BridgeHost_PrivateData*>(context[10]);
-        if (outputs == nullptr || outputs[0] == nullptr || privateData == nullptr ||
-            privateData->mParameters == nullptr || privateData->mParameters->IsRestoring())
-            continue;
-        IFakeHost* fakeHost = privateData->mParameters->GetFakeHost();
-        if (fakeHost == nullptr)
-            continue;
-        const int32_t frames = frameCount != nullptr ? std::max(*frameCount, 0) : 0;
-        if (bypass == nullptr || *bypass == 0 || fakeHost->GetBypassParameterIndex() != -1)
-        {
-            fakeHost->Process(context);
-            continue;
-        }
-        const auto copy = [frames](float* to, const float* from) {
-            if (from != nullptr)
-                std::copy_n(from, frames, to);
-            else
-                std::fill_n(to, frames, 0.0f);
-        };
-        const int32_t mode = fakeHost->GetChannelMode();
-        copy(outputs[0], inputs != nullptr ? inputs[0] : nullptr);
-        if (mode == 0 || outputs[1] == nullptr)
-            continue;
-        copy(outputs[1], inputs == nullptr ? nullptr : mode == 2 ? inputs[0] : inputs[1]);
+        for (; instance != inInstancesEnd; ++instance)
+            if (*instance != nullptr)
+                ProcessInstance(*instance);
+        return;
     }
+    catch (const CException& e)
+    {
+        AUDIO_THREAD_LOG("process", CLog::kError, "Exception in Process - ", e.what());
+    }
+    catch (...)
+    {
+        AUDIO_THREAD_LOG("process", CLog::kError, "Exception in Process");
+    }
+    // The batch ends here: the instance that threw and the ones after it are silent.
+    for (; instance != inInstancesEnd; ++instance)
+        if (*instance != nullptr)
+            SilenceOutputs(*instance, FrameCount(*instance));
 }
 
 void BridgeHost_DescribeAlgorithmComponent(AAX_IComponentDescriptor& component)

@@ -155,14 +155,25 @@ BridgeHost_Parameters::BridgeHost_Parameters()
     Notice("## Unique ID: " + std::to_string(uniqueId));
     Notice(kRule);
     if (PassesIdentityCheck(vendor, uniqueId))
+    {
         mFakeHost->Init();
+        mActiveHost.store(mFakeHost.get(), std::memory_order_release);
+    }
     else
         mFakeHost.reset();
+}
+
+BridgeHost_Parameters::BridgeHost_Parameters(const FakeHostMaker& make) : mFakeHost(make(*this))
+{
+    if (mFakeHost != nullptr)
+        mFakeHost->Init();
+    mActiveHost.store(mFakeHost.get(), std::memory_order_release);
 }
 
 BridgeHost_Parameters::~BridgeHost_Parameters()
 {
     CLOG("parameters", CLog::kInfo);
+    mActiveHost.store(nullptr, std::memory_order_release);
     if (mFakeHost != nullptr)
     {
         mFakeHost->Quit();
@@ -175,8 +186,8 @@ BridgeHost_Parameters::~BridgeHost_Parameters()
 
 AAX_Result BridgeHost_Parameters::EffectInit()
 {
-    if (mFakeHost != nullptr)
-        mFakeHost->Setup();
+    if (IFakeHost* host = GetFakeHost())
+        host->Setup();
     return AAX_SUCCESS;
 }
 

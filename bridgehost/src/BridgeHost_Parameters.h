@@ -9,6 +9,7 @@
 #include "platform/aax/AAX_CEffectParameters.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,13 +46,19 @@ bool PassesIdentityCheck(std::string& vendor, int32_t uniqueId);
 class BridgeHost_Parameters final : public platform::aax::AAX_CEffectParameters, public IFakeHostOwner
 {
 public:
+    /// Makes the emulation of an instance that skips discovery and the identity check.
+    using FakeHostMaker = std::function<std::unique_ptr<IFakeHost>(IFakeHostOwner& owner)>;
+
     /// The factory procedure registered for the effect's parameters object.
     static platform::aax::AAX_IEffectParameters* Create();
 
     BridgeHost_Parameters();
+    /// An instance hosting what `make` gives (tests of what happens around the emulation).
+    explicit BridgeHost_Parameters(const FakeHostMaker& make);
     ~BridgeHost_Parameters() override;
 
-    IFakeHost* GetFakeHost() const noexcept { return mFakeHost.get(); }
+    /// The running emulation, null when none; the process procedure reads it on the audio thread.
+    IFakeHost* GetFakeHost() const noexcept { return mActiveHost.load(std::memory_order_acquire); }
     bool IsRestoring() const noexcept { return mRestoring.load(std::memory_order_acquire); }
     bool IsNotEditing() const noexcept { return mNotEditing.load(std::memory_order_acquire); }
 
@@ -73,6 +80,7 @@ protected:
 
 private:
     std::unique_ptr<IFakeHost> mFakeHost;
+    std::atomic<IFakeHost*> mActiveHost{nullptr}; ///< mFakeHost once it runs
     std::atomic<bool> mRestoring{false};
     std::atomic<bool> mNotEditing{true};
 };
