@@ -191,6 +191,16 @@ AAX_Result BridgeHost_Parameters::EffectInit()
     return AAX_SUCCESS;
 }
 
+AAX_Result BridgeHost_Parameters::NotificationReceived(AAX_CTypeID type, const void*, uint32_t)
+{
+    IFakeHost* host = GetFakeHost();
+    if (host != nullptr && type == AAX_eNotificationEvent_EnteringOfflineMode)
+        host->SetOfflineMode(1);
+    else if (host != nullptr && type == AAX_eNotificationEvent_ExitingOfflineMode)
+        host->SetOfflineMode(0);
+    return AAX_SUCCESS;
+}
+
 AAX_Result BridgeHost_Parameters::ResetFieldData(AAX_CFieldIndex field, void* data, uint32_t dataSize) const
 {
     if (field == 10 && data != nullptr && dataSize >= sizeof(BridgeHost_PrivateData))

@@ -62,6 +62,10 @@ public:
     bool IsRestoring() const noexcept { return mRestoring.load(std::memory_order_acquire); }
     bool IsNotEditing() const noexcept { return mNotEditing.load(std::memory_order_acquire); }
 
+    /// Entering and leaving offline mode ('AXof', 'AXox') switch the hosted processing; every
+    /// other notification is ignored.
+    platform::aax::AAX_Result NotificationReceived(platform::aax::AAX_CTypeID type, const void* data,
+                                                   uint32_t size) override;
     /// Field 10 receives this object; other fields are zero-filled.
     platform::aax::AAX_Result ResetFieldData(platform::aax::AAX_CFieldIndex field, void* data,
                                              uint32_t dataSize) const override;

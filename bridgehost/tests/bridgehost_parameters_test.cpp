@@ -7,6 +7,8 @@
 #include "basictools/tests/helpers/TempTree.h"
 #include "bridgehost/src/BridgeHost_Parameters.h"
 
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -100,6 +102,31 @@ TEST(BridgeParameters, ThirdCandidateIsHostedWithTheBundleInfoLines)
     for (const char* trace : {"[~BridgeHost_Parameters] ", "[~BridgeHost_Parameters]  QUIT OK",
                               "[~BridgeHost_Parameters]  DELETE  OK", "[~BridgeHost_Parameters]  NULL  OK"})
         EXPECT_TRUE(log.Contains(trace)) << trace;
+}
+
+TEST(BridgeParameters, OfflineNotificationsSwitchTheHostedProcessing)
+{
+    RelocatedRoots roots;
+    const std::string path = roots.Place("UserVst3", BRIDGEHOST_SPLIT_PROBE);
+    ProbeExports exports(path);
+    BridgeHost_Parameters parameters;
+    ASSERT_NE(parameters.GetFakeHost(), nullptr);
+    parameters.GetFakeHost()->Setup();
+    EXPECT_EQ(exports.Record().setupMode, Steinberg::Vst::kRealtime);
+    const struct
+    {
+        platform::aax::AAX_CTypeID type;
+        int32_t mode;
+    } rows[] = {{platform::aax::AAX_FourCC("AXof"), Steinberg::Vst::kOffline},
+                {platform::aax::AAX_FourCC("Othr"), Steinberg::Vst::kOffline},
+                {platform::aax::AAX_FourCC("AXox"), Steinberg::Vst::kRealtime}};
+    for (const auto& row : rows)
+    {
+        EXPECT_EQ(parameters.NotificationReceived(row.type, nullptr, 0), platform::aax::AAX_SUCCESS);
+        EXPECT_EQ(exports.Record().setupMode, row.mode) << row.type;
+    }
+    BridgeHost_Parameters empty([](IFakeHostOwner&) { return std::unique_ptr<IFakeHost>(); });
+    EXPECT_EQ(empty.NotificationReceived(platform::aax::AAX_FourCC("AXof"), nullptr, 0), platform::aax::AAX_SUCCESS);
 }
 
 TEST(BridgeParameters, OtherVendorsAndMissingModulesHostNothing)
