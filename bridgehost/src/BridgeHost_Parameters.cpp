@@ -6,6 +6,7 @@
 
 #include "basictools/log/CLog.h"
 #include "basictools/resources/Resources.h"
+#include "platform/aax/AAX_CHostServices.h"
 #include "platform/linux/KnownFolders.h"
 
 #include <sys/stat.h>
@@ -203,13 +204,21 @@ AAX_Result BridgeHost_Parameters::NotificationReceived(AAX_CTypeID type, const v
 
 AAX_Result BridgeHost_Parameters::ResetFieldData(AAX_CFieldIndex field, void* data, uint32_t dataSize) const
 {
-    if (field == 10 && data != nullptr && dataSize >= sizeof(BridgeHost_PrivateData))
+    CLog::GetInstance().Log("parameters", CLog::kInfo, "BridgeHost_Parameters::ResetFieldData");
+    if (data == nullptr)
+        return AAX_SUCCESS;
+    std::memset(data, 0, dataSize);
+    if (field != 10)
+        return AAX_SUCCESS;
+    // The pointer goes only into a block of its size: any other size is the host's fault.
+    if (dataSize != sizeof(BridgeHost_PrivateData))
     {
-        std::memset(data, 0, dataSize);
-        static_cast<BridgeHost_PrivateData*>(data)->mParameters = const_cast<BridgeHost_Parameters*>(this);
+        AAX_CHostServices::HandleAssertFailure("bridgehost/src/BridgeHost_Parameters", __LINE__,
+                                               "iDataSize == sizeof(BridgeHost_PrivateData)");
         return AAX_SUCCESS;
     }
-    return AAX_CEffectParameters::ResetFieldData(field, data, dataSize);
+    static_cast<BridgeHost_PrivateData*>(data)->mParameters = const_cast<BridgeHost_Parameters*>(this);
+    return AAX_SUCCESS;
 }
 
 void BridgeHost_Parameters::TouchParameter(const std::string& id)

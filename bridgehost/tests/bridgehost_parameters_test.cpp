@@ -6,12 +6,15 @@
 #include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/tests/helpers/TempTree.h"
 #include "bridgehost/src/BridgeHost_Parameters.h"
+#include "platform/aax/AAX_CHostServices.h"
+#include "tools/aaxhost/AaxHost.h"
 
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -127,6 +130,34 @@ TEST(BridgeParameters, OfflineNotificationsSwitchTheHostedProcessing)
     }
     BridgeHost_Parameters empty([](IFakeHostOwner&) { return std::unique_ptr<IFakeHost>(); });
     EXPECT_EQ(empty.NotificationReceived(platform::aax::AAX_FourCC("AXof"), nullptr, 0), platform::aax::AAX_SUCCESS);
+}
+
+TEST(BridgeParameters, PrivateDataHoldsTheObjectOnlyInABlockOfItsSize)
+{
+    Tools::AaxHost::RecordingHostServices services;
+    platform::aax::AAX_CHostServices::Set(&services);
+    BridgeHost_Parameters parameters([](IFakeHostOwner&) { return std::unique_ptr<IFakeHost>(); });
+    struct Row
+    {
+        platform::aax::AAX_CFieldIndex field;
+        uint32_t size;
+        bool holdsPointer;
+    };
+    for (const Row& row : {Row{10, 8, true}, Row{10, 16, false}, Row{10, 4, false}, Row{7, 8, false}})
+    {
+        std::vector<unsigned char> block(16, 0xAB);
+        EXPECT_EQ(parameters.ResetFieldData(row.field, block.data(), row.size), platform::aax::AAX_SUCCESS);
+        BridgeHost_Parameters* stored = nullptr;
+        std::memcpy(&stored, block.data(), sizeof stored);
+        if (row.holdsPointer)
+            EXPECT_EQ(stored, &parameters);
+        else
+            EXPECT_TRUE(std::all_of(block.begin(), block.begin() + row.size, [](unsigned char b) { return b == 0; }));
+        EXPECT_EQ(block[row.size == 16 ? 15 : row.size], row.size == 16 ? 0 : 0xAB) << "nothing past the block";
+    }
+    platform::aax::AAX_CHostServices::Set(nullptr);
+    ASSERT_EQ(services.assertions.size(), 2u);
+    EXPECT_EQ(services.assertions[0].note, "iDataSize == sizeof(BridgeHost_PrivateData)");
 }
 
 TEST(BridgeParameters, OtherVendorsAndMissingModulesHostNothing)
