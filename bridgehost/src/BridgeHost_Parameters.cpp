@@ -192,6 +192,105 @@ AAX_Result BridgeHost_Parameters::EffectInit()
     return AAX_SUCCESS;
 }
 
+namespace
+{
+constexpr uint32_t kEmptyStateChunkSize = AAX_ChunkHeaderSize + 4;
+
+void LogChunk(const char* operation, const char* way, AAX_CTypeID id, int32_t size)
+{
+    CLog::GetInstance().Log("parameters", CLog::kInfo, "BridgeHost_Parameters::", operation, way,
+                            static_cast<uint32_t>(id), " size = ", size);
+}
+} // namespace
+
+AAX_Result BridgeHost_Parameters::GetNumberOfChunks(int32_t* count) const
+{
+    if (count == nullptr)
+        return AAX_ERROR_INVALID_ARGUMENT;
+    *count = 2;
+    return AAX_SUCCESS;
+}
+
+AAX_Result BridgeHost_Parameters::GetChunkIDFromIndex(int32_t index, AAX_CTypeID* id) const
+{
+    if (id == nullptr)
+        return AAX_ERROR_INVALID_ARGUMENT;
+    *id = index == 0 ? AAX_ControlsChunkID : index == 1 ? cWrapper_ProductID : 0;
+    return *id != 0 ? AAX_SUCCESS : AAX_ERROR_INVALID_CHUNK_INDEX;
+}
+
+AAX_Result BridgeHost_Parameters::GetChunkSize(AAX_CTypeID id, uint32_t* size) const
+{
+    if (id != cWrapper_ProductID)
+        return AAX_CEffectParameters::GetChunkSize(id, size);
+    if (size == nullptr)
+        return AAX_ERROR_INVALID_ARGUMENT;
+    uint32_t chunkSize = kEmptyStateChunkSize;
+    if (IFakeHost* host = GetFakeHost(); host != nullptr && !host->GetState(chunkSize, nullptr, 0))
+        chunkSize = kEmptyStateChunkSize;
+    mLastStateChunkSize = chunkSize;
+    *size = chunkSize;
+    return AAX_SUCCESS;
+}
+
+AAX_Result BridgeHost_Parameters::GetChunk(AAX_CTypeID id, AAX_SPlugInChunk* chunk) const
+{
+    if (id != AAX_ControlsChunkID && id != cWrapper_ProductID)
+        return AAX_ERROR_INVALID_CHUNK_ID;
+    if (chunk == nullptr)
+        return AAX_ERROR_NULL_OBJECT;
+    LogChunk("GetChunk", " IN ", id, chunk->fSize);
+    if (id == AAX_ControlsChunkID)
+        return AAX_CEffectParameters::GetChunk(id, chunk);
+    // The record holds what GetChunkSize reported: the header, then that many data bytes.
+    const uint32_t capacity = mLastStateChunkSize;
+    if (capacity < kEmptyStateChunkSize)
+        return AAX_ERROR_INCORRECT_CHUNK_SIZE;
+    uint32_t size = kEmptyStateChunkSize;
+    IFakeHost* host = GetFakeHost();
+    if (host == nullptr)
+        std::memset(chunk->fData, 0, 4);
+    else if (!host->GetState(size, chunk->fData, capacity - AAX_ChunkHeaderSize))
+        return AAX_ERROR_INCORRECT_CHUNK_SIZE;
+    chunk->fSize = static_cast<int32_t>(size);
+    chunk->fChunkID = id;
+    LogChunk("GetChunk", " OUT ", id, chunk->fSize);
+    return AAX_SUCCESS;
+}
+
+AAX_Result BridgeHost_Parameters::SetChunk(AAX_CTypeID id, const AAX_SPlugInChunk* chunk)
+{
+    mRestoring.store(true, std::memory_order_release);
+    AAX_Result result = AAX_SUCCESS;
+    if (chunk == nullptr)
+        result = AAX_ERROR_NULL_OBJECT;
+    else
+    {
+        LogChunk("SetChunk", " IN ", id, chunk->fSize);
+        if (id != cWrapper_ProductID)
+            result = AAX_CEffectParameters::SetChunk(id, chunk);
+        else if (chunk->fSize < static_cast<int32_t>(kEmptyStateChunkSize))
+        {
+            CLog::GetInstance().Log("parameters", CLog::kError, "Hosted-state chunk of ", chunk->fSize,
+                                    " bytes refused, nothing changed");
+            result = AAX_ERROR_INCORRECT_CHUNK_SIZE;
+        }
+        else if (IFakeHost* host = GetFakeHost())
+        {
+            uint32_t length = 0;
+            std::memcpy(&length, chunk->fData, 4);
+            if (length == 0 && chunk->fSize == static_cast<int32_t>(kEmptyStateChunkSize))
+                result = AAX_SUCCESS; // an empty state (saved without hosted plug-in) restores nothing
+            else if (!host->SetState(static_cast<uint32_t>(chunk->fSize), chunk->fData))
+                result = AAX_ERROR_INCORRECT_CHUNK_SIZE;
+            if (result == AAX_SUCCESS)
+                LogChunk("SetChunk", " OUT ", id, chunk->fSize);
+        }
+    }
+    mRestoring.store(false, std::memory_order_release);
+    return result;
+}
+
 AAX_Result BridgeHost_Parameters::NotificationReceived(AAX_CTypeID type, const void*, uint32_t)
 {
     IFakeHost* host = GetFakeHost();

@@ -66,6 +66,18 @@ public:
     /// other notification is ignored.
     platform::aax::AAX_Result NotificationReceived(platform::aax::AAX_CTypeID type, const void* data,
                                                    uint32_t size) override;
+    /// Two chunks: the controls chunk ('elck', the layer's) and the hosted state (the product id,
+    /// a 32-bit length and the state the emulation gives; 60 bytes and an empty state without one).
+    platform::aax::AAX_Result GetNumberOfChunks(int32_t* count) const override;
+    platform::aax::AAX_Result GetChunkIDFromIndex(int32_t index, platform::aax::AAX_CTypeID* id) const override;
+    platform::aax::AAX_Result GetChunkSize(platform::aax::AAX_CTypeID id, uint32_t* size) const override;
+    /// Writes into a record of the size GetChunkSize last reported, never past it (-20008 when
+    /// the state no longer fits or the size was never asked).
+    platform::aax::AAX_Result GetChunk(platform::aax::AAX_CTypeID id, platform::aax::AAX_SPlugInChunk* chunk) const override;
+    /// The instance is restoring (skipped by the process procedure) for the length of the call;
+    /// a hosted-state chunk whose length does not fit it is refused and changes nothing.
+    platform::aax::AAX_Result SetChunk(platform::aax::AAX_CTypeID id, const platform::aax::AAX_SPlugInChunk* chunk) override;
+
     /// Field 10 receives this object; other fields are zero-filled.
     platform::aax::AAX_Result ResetFieldData(platform::aax::AAX_CFieldIndex field, void* data,
                                              uint32_t dataSize) const override;
@@ -86,6 +98,7 @@ private:
     std::unique_ptr<IFakeHost> mFakeHost;
     std::atomic<IFakeHost*> mActiveHost{nullptr}; ///< mFakeHost once it runs
     std::atomic<bool> mRestoring{false};
+    mutable uint32_t mLastStateChunkSize = 0; ///< what GetChunkSize last reported for the hosted state
     std::atomic<bool> mNotEditing{true};
 };
 

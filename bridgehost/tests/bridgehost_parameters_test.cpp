@@ -160,6 +160,104 @@ TEST(BridgeParameters, PrivateDataHoldsTheObjectOnlyInABlockOfItsSize)
     EXPECT_EQ(services.assertions[0].note, "iDataSize == sizeof(BridgeHost_PrivateData)");
 }
 
+/// A chunk record of `size` bytes (header included).
+struct ChunkRecord
+{
+    // Guard bytes after the record show a write past it.
+    explicit ChunkRecord(uint32_t size)
+        : bytes(std::max<size_t>(size, sizeof(platform::aax::AAX_SPlugInChunk)) + 16, 0xCD)
+    {
+    }
+    platform::aax::AAX_SPlugInChunk* Get() { return reinterpret_cast<platform::aax::AAX_SPlugInChunk*>(bytes.data()); }
+    uint32_t Length()
+    {
+        uint32_t n = 0;
+        std::memcpy(&n, Get()->fData, 4);
+        return n;
+    }
+
+    std::vector<unsigned char> bytes;
+};
+
+TEST(BridgeParameters, HostedStateChunks)
+{
+    namespace aax = platform::aax;
+    const aax::AAX_CTypeID state = aax::AAX_FourCC("Tes3");
+    RelocatedRoots roots;
+    const std::string path = roots.Place("UserVst3", BRIDGEHOST_SPLIT_PROBE);
+    ProbeExports exports(path);
+    BridgeHost_Parameters parameters;
+    IFakeHost* host = parameters.GetFakeHost();
+    ASSERT_NE(host, nullptr);
+
+    int32_t count = 0;
+    EXPECT_EQ(parameters.GetNumberOfChunks(&count), aax::AAX_SUCCESS);
+    EXPECT_EQ(count, 2);
+    aax::AAX_CTypeID id = 1;
+    EXPECT_EQ(parameters.GetChunkIDFromIndex(0, &id), aax::AAX_SUCCESS);
+    EXPECT_EQ(id, aax::AAX_ControlsChunkID);
+    EXPECT_EQ(parameters.GetChunkIDFromIndex(1, &id), aax::AAX_SUCCESS);
+    EXPECT_EQ(id, state);
+    EXPECT_EQ(parameters.GetChunkIDFromIndex(2, &id), aax::AAX_ERROR_INVALID_CHUNK_INDEX);
+    EXPECT_EQ(id, 0u);
+    uint32_t size = 1;
+    EXPECT_EQ(parameters.GetChunkSize(aax::AAX_FourCC("none"), &size), aax::AAX_ERROR_INVALID_CHUNK_ID);
+
+    ChunkRecord unsized(100);
+    EXPECT_EQ(parameters.GetChunk(state, unsized.Get()), aax::AAX_ERROR_INCORRECT_CHUNK_SIZE) << "size never asked";
+
+    // Round trip of the probe's state (its plain parameter: 8 bytes).
+    host->SetParameter(Probe::kPlain, 0.625);
+    ASSERT_EQ(parameters.GetChunkSize(state, &size), aax::AAX_SUCCESS);
+    EXPECT_EQ(size, 8u + 60u);
+    ChunkRecord saved(size);
+    ASSERT_EQ(parameters.GetChunk(state, saved.Get()), aax::AAX_SUCCESS);
+    EXPECT_EQ(saved.Get()->fSize, 68);
+    EXPECT_EQ(saved.Length(), 8u);
+    EXPECT_EQ(saved.bytes[68], 0xCD) << "nothing past the record";
+    host->SetParameter(Probe::kPlain, 0.0);
+    ASSERT_EQ(parameters.SetChunk(state, saved.Get()), aax::AAX_SUCCESS);
+    EXPECT_FALSE(parameters.IsRestoring());
+    EXPECT_DOUBLE_EQ(exports.Record().lastSetValue, 0.625);
+
+    // Forged records: under 60 bytes, or a length past the record. Nothing changes.
+    host->SetParameter(Probe::kPlain, 0.25);
+    const int32_t setsBefore = exports.Record().controllerSetValues;
+    ChunkRecord shortRecord(80);
+    shortRecord.Get()->fSize = 59;
+    EXPECT_EQ(parameters.SetChunk(state, shortRecord.Get()), aax::AAX_ERROR_INCORRECT_CHUNK_SIZE);
+    ChunkRecord forged(80);
+    forged.Get()->fSize = 80;
+    const uint32_t tooLong = 1000;
+    std::memcpy(forged.Get()->fData, &tooLong, 4);
+    EXPECT_EQ(parameters.SetChunk(state, forged.Get()), aax::AAX_ERROR_INCORRECT_CHUNK_SIZE);
+    EXPECT_EQ(exports.Record().controllerSetValues, setsBefore);
+    EXPECT_FALSE(parameters.IsRestoring()) << "a refused restore leaves the instance playing";
+
+    // A controls-only restore leaves the instance playing too.
+    ASSERT_EQ(parameters.GetChunkSize(aax::AAX_ControlsChunkID, &size), aax::AAX_SUCCESS);
+    ChunkRecord controls(size);
+    ASSERT_EQ(parameters.GetChunk(aax::AAX_ControlsChunkID, controls.Get()), aax::AAX_SUCCESS);
+    parameters.SetChunk(aax::AAX_ControlsChunkID, controls.Get());
+    EXPECT_FALSE(parameters.IsRestoring());
+}
+
+TEST(BridgeParameters, HostedStateChunkWithoutPlugIn)
+{
+    namespace aax = platform::aax;
+    const aax::AAX_CTypeID state = aax::AAX_FourCC("Tes3");
+    BridgeHost_Parameters parameters([](IFakeHostOwner&) { return std::unique_ptr<IFakeHost>(); });
+    uint32_t size = 0;
+    ASSERT_EQ(parameters.GetChunkSize(state, &size), aax::AAX_SUCCESS);
+    EXPECT_EQ(size, 60u);
+    ChunkRecord empty(size);
+    ASSERT_EQ(parameters.GetChunk(state, empty.Get()), aax::AAX_SUCCESS);
+    EXPECT_EQ(empty.Get()->fSize, 60);
+    EXPECT_EQ(empty.Length(), 0u);
+    EXPECT_EQ(parameters.SetChunk(state, empty.Get()), aax::AAX_SUCCESS);
+    EXPECT_FALSE(parameters.IsRestoring());
+}
+
 TEST(BridgeParameters, OtherVendorsAndMissingModulesHostNothing)
 {
     {
