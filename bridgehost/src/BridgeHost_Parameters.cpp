@@ -11,8 +11,11 @@
 
 #include <sys/stat.h>
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 namespace Corvane::BridgeHost
 {
@@ -185,16 +188,16 @@ BridgeHost_Parameters::~BridgeHost_Parameters()
     }
 }
 
-AAX_Result BridgeHost_Parameters::EffectInit()
-{
-    if (IFakeHost* host = GetFakeHost())
-        host->Setup();
-    return AAX_SUCCESS;
-}
-
 namespace
 {
 constexpr uint32_t kEmptyStateChunkSize = AAX_ChunkHeaderSize + 4;
+
+/// The hosted index a decimal parameter id names.
+bool ParseIndex(std::string_view id, int32_t& index)
+{
+    const auto [end, error] = std::from_chars(id.data(), id.data() + id.size(), index);
+    return error == std::errc() && end == id.data() + id.size() && index >= 0;
+}
 
 void LogChunk(const char* operation, const char* way, AAX_CTypeID id, int32_t size)
 {
@@ -202,6 +205,108 @@ void LogChunk(const char* operation, const char* way, AAX_CTypeID id, int32_t si
                             static_cast<uint32_t>(id), " size = ", size);
 }
 } // namespace
+
+AAX_Result BridgeHost_Parameters::EffectInit()
+{
+    auto* bypass = new AAX_CParameter<bool>(kMasterBypassID, "Master Bypass", false, AAX_CBinaryTaperDelegate<bool>(),
+                                            AAX_CBinaryDisplayDelegate<bool>("bypass", "on"), true);
+    bypass->SetNumberOfSteps(2);
+    bypass->SetType(AAX_eParameterType_Discrete);
+    mParameterManager.AddParameter(bypass);
+    mPacketDispatcher.RegisterPacket(kMasterBypassID, 0);
+
+    IFakeHost* host = GetFakeHost();
+    if (host == nullptr)
+        return AAX_SUCCESS;
+    const int32_t count = host->GetParameterCount();
+    for (int32_t index = 0; index < count; ++index)
+    {
+        std::string name;
+        float value = 0.0f;
+        bool automatable = false;
+        if (!host->GetParameterInfo(index, name, value, automatable))
+            continue;
+        auto* parameter = new AAX_CParameter<float>(std::to_string(index), name, value,
+                                                    AAX_CLinearTaperDelegate<float>(0.0f, 1.0f),
+                                                    AAX_CNumberDisplayDelegate<float, 2, 0>(), automatable);
+        parameter->SetNumberOfSteps(50);
+        const std::string id = parameter->Identifier();
+        if (mParameterManager.AddParameter(parameter))
+            CLog::GetInstance().Log("parameters", CLog::kDebug, "BridgeHost_Parameters::EffectInit Add Parameter id:", id,
+                                    " name:", name, " value:", value, " uid=", id);
+    }
+    host->Setup();
+    return AAX_SUCCESS;
+}
+
+AAX_Result BridgeHost_Parameters::UpdateParameterNormalizedValue(AAX_CParamID id, double value,
+                                                                 AAX_EUpdateSource source)
+{
+    const std::string_view name = id != nullptr ? std::string_view(id) : std::string_view();
+    IFakeHost* host = GetFakeHost();
+    const bool masterBypass = name == kMasterBypassID;
+    if (host != nullptr && !masterBypass)
+    {
+        if (!IsNotEditing())
+            CLog::GetInstance().Log("parameters", CLog::kDebug, "BridgeHost_Parameters::UpdateParameterNormalizedValue",
+                                    " Parameter ", name, " was changed from GUI: no need to process it.");
+        else if (int32_t index = 0; ParseIndex(name, index))
+        {
+            std::string title;
+            float current = 0.0f;
+            bool automatable = false;
+            if (host->GetParameterInfo(index, title, current, automatable) && std::abs(value - current) > 0.000001 &&
+                current != -1.0f)
+            {
+                CLog::GetInstance().Log("parameters", CLog::kDebug, "BridgeHost_Parameters::UpdateParameterNormalizedValue",
+                                        " Update parameter ", title, " from ", current, " to ", value);
+                host->SetParameter(index, value);
+                host->AddInputChangeForProcessing(index, value);
+            }
+        }
+    }
+    if (host != nullptr && host->GetBypassParameterIndex() != -1)
+    {
+        if (name == host->GetBypassParameterID())
+            AAX_CEffectParameters::SetParameterNormalizedValue(kMasterBypassID, value);
+        else if (masterBypass)
+        {
+            host->SetParameter(host->GetBypassParameterIndex(), value);
+            host->AddInputChangeForProcessing(host->GetBypassParameterIndex(), value);
+        }
+    }
+    const AAX_Result result = AAX_CEffectParameters::UpdateParameterNormalizedValue(id, value, source);
+    if (result != AAX_SUCCESS)
+        AAX_CHostServices::HandleAssertFailure("bridgehost/src/BridgeHost_Parameters", __LINE__, "result == 0");
+    return result;
+}
+
+void BridgeHost_Parameters::RefreshParameterTitles()
+{
+    IFakeHost* host = GetFakeHost();
+    if (host == nullptr)
+        return;
+    const int32_t count = host->GetParameterCount();
+    for (int32_t index = 0; index < count; ++index)
+    {
+        std::string title;
+        float value = 0.0f;
+        bool automatable = false;
+        if (!host->GetParameterInfo(index, title, value, automatable))
+            continue;
+        const std::lock_guard<std::mutex> lock(ValuesMutex());
+        AAX_IParameter* parameter = mParameterManager.GetParameterByID(std::to_string(index).c_str());
+        if (parameter == nullptr)
+            continue;
+        if (parameter->Name() != title)
+            parameter->SetName(title);
+        if (parameter->Automatable() != automatable)
+            CLog::GetInstance().Log("parameters", CLog::kError, "Can't change status of parameter ", title, " from ",
+                                    parameter->Automatable() ? "automatable" : "non automatable", " to ",
+                                    automatable ? "automatable" : "non automatable");
+    }
+}
+
 
 AAX_Result BridgeHost_Parameters::GetNumberOfChunks(int32_t* count) const
 {

@@ -62,6 +62,10 @@ public:
     bool IsRestoring() const noexcept { return mRestoring.load(std::memory_order_acquire); }
     bool IsNotEditing() const noexcept { return mNotEditing.load(std::memory_order_acquire); }
 
+    /// The host's report of a value: forwarded to the hosted plug-in (unless it is the echo of
+    /// the plug-in's own edit), the master bypass and the hosted bypass kept together, then stored.
+    platform::aax::AAX_Result UpdateParameterNormalizedValue(platform::aax::AAX_CParamID id, double value,
+                                                             platform::aax::AAX_EUpdateSource source) override;
     /// Entering and leaving offline mode ('AXof', 'AXox') switch the hosted processing; every
     /// other notification is ignored.
     platform::aax::AAX_Result NotificationReceived(platform::aax::AAX_CTypeID type, const void* data,
@@ -82,16 +86,25 @@ public:
     platform::aax::AAX_Result ResetFieldData(platform::aax::AAX_CFieldIndex field, void* data,
                                              uint32_t dataSize) const override;
 
+    using platform::aax::AAX_CEffectParameters::ReleaseParameter;
+    using platform::aax::AAX_CEffectParameters::SetParameterNormalizedValue;
+    using platform::aax::AAX_CEffectParameters::TouchParameter;
+
     // IFakeHostOwner
     platform::aax::AAX_IController* GetAaxController() const override { return Controller(); }
     void TouchParameter(const std::string& id) override;
     void ReleaseParameter(const std::string& id) override;
     void SetParameterNormalizedValue(const std::string& id, double value) override;
     void SetNotEditing(bool notEditing) override { mNotEditing.store(notEditing, std::memory_order_release); }
-    void RefreshParameterTitles() override {}
+    /// Renames the AAX parameters after the hosted titles (their automatable status stays).
+    void RefreshParameterTitles() override;
+
+    /// Identifier of the master bypass parameter.
+    static constexpr const char* kMasterBypassID = "MasterBypassID";
 
 protected:
-    /// Sets up the hosted processing.
+    /// Builds the parameter set ("Master Bypass" and one per readable hosted parameter), then
+    /// sets up the hosted processing.
     platform::aax::AAX_Result EffectInit() override;
 
 private:

@@ -8,6 +8,7 @@
 #include "bridgehost/src/BridgeHost_Parameters.h"
 #include "platform/aax/AAX_CHostServices.h"
 #include "tools/aaxhost/AaxHost.h"
+#include "tools/aaxhost/HostInstance.h"
 
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 
@@ -158,6 +159,109 @@ TEST(BridgeParameters, PrivateDataHoldsTheObjectOnlyInABlockOfItsSize)
     platform::aax::AAX_CHostServices::Set(nullptr);
     ASSERT_EQ(services.assertions.size(), 2u);
     EXPECT_EQ(services.assertions[0].note, "iDataSize == sizeof(BridgeHost_PrivateData)");
+}
+
+/// An instance on the split probe, initialised with the harness's controller and automation.
+struct ProbeInstance
+{
+    ProbeInstance() : path(roots.Place("UserVst3", BRIDGEHOST_SPLIT_PROBE)), exports(path)
+    {
+        exports.Record() = Probe::ProbeRecord{};
+        platform::aax::AAX_CHostServices::Set(&services);
+        controller.automation.Attach(&parameters);
+        parameters.Initialize(&controller);
+    }
+    ~ProbeInstance()
+    {
+        parameters.Uninitialize();
+        controller.automation.Attach(nullptr);
+        platform::aax::AAX_CHostServices::Set(nullptr);
+    }
+    double Value(const char* id)
+    {
+        double value = -1.0;
+        parameters.GetParameterNormalizedValue(id, &value);
+        return value;
+    }
+
+    RelocatedRoots roots;
+    std::string path;
+    ProbeExports exports;
+    Tools::AaxHost::RecordingHostServices services;
+    Tools::AaxHost::HostController controller;
+    BridgeHost_Parameters parameters;
+};
+
+TEST(BridgeParameters, TheParameterSetIsTheMasterBypassAndEachReadableHostedParameter)
+{
+    ProbeInstance instance;
+    int32_t count = 0;
+    instance.parameters.GetNumberOfParameters(&count);
+    std::vector<std::string> ids;
+    std::vector<std::string> names;
+    for (int32_t index = 0; index < count; ++index)
+    {
+        char id[32] = {};
+        char name[64] = {};
+        instance.parameters.GetParameterIDFromIndex(index, id, sizeof id);
+        instance.parameters.GetParameterName(id, name, sizeof name);
+        ids.push_back(id);
+        names.push_back(name);
+    }
+    EXPECT_EQ(ids, (std::vector<std::string>{"MasterBypassID", "0", "3", "4", "5", "6", "7", "8"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Master Bypass", "Plain", "Other Id", "Bypass", "Program", "Mod Wheel",
+                                               "Pitch Bend", "Pressure"}));
+    char text[16] = {};
+    instance.parameters.GetParameterValueString("MasterBypassID", text, sizeof text);
+    EXPECT_STREQ(text, "bypass");
+    instance.parameters.GetParameterValueString("0", text, sizeof text);
+    EXPECT_STREQ(text, "0.00");
+    EXPECT_EQ(instance.exports.Record().setupSampleRate, 48000.0) << "set up at the end of EffectInit";
+}
+
+TEST(BridgeParameters, HostValuesReachThePlugInWithoutEchoes)
+{
+    ProbeInstance instance;
+    Probe::ProbeRecord& record = instance.exports.Record();
+    BridgeHost_Parameters& parameters = instance.parameters;
+
+    EXPECT_EQ(parameters.SetParameterNormalizedValue("0", 0.5), platform::aax::AAX_SUCCESS);
+    EXPECT_EQ(record.lastSetId, 0u);
+    EXPECT_DOUBLE_EQ(record.lastSetValue, 0.5);
+    EXPECT_DOUBLE_EQ(instance.Value("0"), 0.5);
+
+    // During the hosted editor's edit the host's echo is stored, not forwarded.
+    int32_t sets = record.controllerSetValues;
+    parameters.SetNotEditing(false);
+    parameters.SetParameterNormalizedValue("0", 0.75);
+    parameters.SetNotEditing(true);
+    EXPECT_EQ(record.controllerSetValues, sets);
+    EXPECT_DOUBLE_EQ(instance.Value("0"), 0.75);
+    // A change the controller already holds (within 1e-6) is stored only.
+    parameters.GetFakeHost()->SetParameter(0, 0.25);
+    sets = record.controllerSetValues;
+    parameters.SetParameterNormalizedValue("0", 0.2500000001);
+    EXPECT_EQ(record.controllerSetValues, sets);
+
+    // An unknown id: -20001 and the assertion.
+    EXPECT_EQ(parameters.UpdateParameterNormalizedValue("999", 0.5, platform::aax::AAX_eUpdateSource_Unspecified),
+              platform::aax::AAX_ERROR_INVALID_PARAMETER_ID);
+    ASSERT_FALSE(instance.services.assertions.empty());
+    EXPECT_EQ(instance.services.assertions.back().note, "result == 0");
+}
+
+TEST(BridgeParameters, MasterBypassAndTheHostedBypassFollowEachOther)
+{
+    ProbeInstance instance;
+    Probe::ProbeRecord& record = instance.exports.Record();
+    instance.parameters.SetParameterNormalizedValue("MasterBypassID", 1.0);
+    EXPECT_EQ(record.lastSetId, static_cast<uint32_t>(Probe::kBypass));
+    EXPECT_DOUBLE_EQ(record.lastSetValue, 1.0);
+    EXPECT_DOUBLE_EQ(instance.Value("MasterBypassID"), 1.0);
+
+    instance.parameters.SetParameterNormalizedValue("4", 0.0);
+    EXPECT_DOUBLE_EQ(instance.Value("MasterBypassID"), 0.0) << "the plug-in's own bypass moves the master";
+    EXPECT_DOUBLE_EQ(instance.Value("4"), 0.0);
 }
 
 /// A chunk record of `size` bytes (header included).
