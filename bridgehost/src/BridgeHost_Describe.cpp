@@ -1,6 +1,7 @@
 #include "bridgehost/src/BridgeHost_Describe.h"
 
 #include "bridgehost/src/BridgeHost_BuildInfo.h"
+#include "bridgehost/src/BridgeHost_GUI.h"
 #include "bridgehost/src/BridgeHost_Logging.h"
 #include "bridgehost/src/BridgeHost_Parameters.h"
 
@@ -41,11 +42,9 @@ AAX_IEffectParameters* CreateEffectParameters()
     return BridgeHost_Parameters::Create();
 }
 
-// The GUI object's factory makes none yet, and a host asking for it is told so
-// (AAX_ERROR_NULL_OBJECT).
 AAX_IEffectGUI* CreateEffectGUI()
 {
-    return nullptr;
+    return CWrapperGUI::Create();
 }
 
 void Print(const char* format)

@@ -61,14 +61,12 @@ TEST(BridgeModule, DescribesTheInstrumentAndReportsTheMissingObjects)
     EXPECT_EQ(host.GetSdkVersion(version), aax::AAX_SUCCESS);
     EXPECT_EQ(version, aax::kAcfLayerVersion);
 
-    // The parameters object exists (without hosted plug-in); the GUI object does not yet: its
-    // factory makes none, and says so.
+    // The parameters object (without hosted plug-in) and the GUI object exist.
     const EffectRecord& effect = host.GetDescription().effects.at(0);
     testing::internal::CaptureStdout();
     EXPECT_NE(host.CreateInstance(effect, error), nullptr) << error;
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(host.CreateGUI(effect, error), nullptr);
-    EXPECT_NE(error.find("made no object (result -20004)"), std::string::npos) << error;
+    EXPECT_NE(host.CreateGUI(effect, error), nullptr) << error;
     EXPECT_EQ(host.CanUnloadNow(), aax::AAX_SUCCESS);
 }
 

@@ -5,6 +5,7 @@
 
 #include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/tests/helpers/TempTree.h"
+#include "bridgehost/src/BridgeHost_GUI.h"
 #include "bridgehost/src/BridgeHost_Parameters.h"
 #include "platform/aax/AAX_CHostServices.h"
 #include "tools/aaxhost/AaxHost.h"
@@ -262,6 +263,76 @@ TEST(BridgeParameters, MasterBypassAndTheHostedBypassFollowEachOther)
     instance.parameters.SetParameterNormalizedValue("4", 0.0);
     EXPECT_DOUBLE_EQ(instance.Value("MasterBypassID"), 0.0) << "the plug-in's own bypass moves the master";
     EXPECT_DOUBLE_EQ(instance.Value("4"), 0.0);
+}
+
+/// The host's window: a type and a native parent, and the calls it received.
+class RecordingViewContainer final : public platform::aax::AAX_IViewContainer
+{
+public:
+    int32_t GetType() override { return platform::aax::AAX_eViewContainer_Type_HWND; }
+    void* GetPtr() override { return reinterpret_cast<void*>(uintptr_t{0x1234}); }
+    platform::aax::AAX_Result GetModifiers(uint32_t* modifiers) override
+    {
+        *modifiers = 0;
+        return platform::aax::AAX_SUCCESS;
+    }
+    platform::aax::AAX_Result SetViewSize(platform::aax::AAX_Point&) override { return platform::aax::AAX_SUCCESS; }
+    platform::aax::AAX_Result HandleParameterMouseDown(platform::aax::AAX_CParamID, uint32_t) override
+    {
+        return platform::aax::AAX_SUCCESS;
+    }
+    platform::aax::AAX_Result HandleParameterMouseDrag(platform::aax::AAX_CParamID, uint32_t) override
+    {
+        return platform::aax::AAX_SUCCESS;
+    }
+    platform::aax::AAX_Result HandleParameterMouseUp(platform::aax::AAX_CParamID, uint32_t) override
+    {
+        return platform::aax::AAX_SUCCESS;
+    }
+};
+
+TEST(BridgeGUI, TheWindowGoesToTheHostEmulationAndItsTimerAppliesMidiValues)
+{
+    ProbeInstance instance;
+    // A controller change while no window is open waits in the MIDI ring.
+    BlockContext block;
+    block.midi.Add(0xB0, 1, 127);
+    instance.parameters.GetFakeHost()->Process(block.Fields());
+    const uint32_t setsBefore = static_cast<uint32_t>(instance.exports.Record().controllerSetValues);
+
+    LogCapture log({"gui"});
+    std::unique_ptr<platform::aax::AAX_IEffectGUI> gui(CWrapperGUI::Create());
+    ASSERT_EQ(gui->Initialize(&instance.parameters), platform::aax::AAX_SUCCESS);
+    RecordingViewContainer window;
+    for (int opening = 0; opening < 2; ++opening)
+    {
+        ASSERT_EQ(gui->SetViewContainer(&window), platform::aax::AAX_SUCCESS);
+        EXPECT_TRUE(log.Contains("Standard View not created by Controller")) << "the probe has no editor";
+        platform::aax::AAX_Point size{-1.0f, -1.0f};
+        EXPECT_EQ(gui->GetViewSize(&size), platform::aax::AAX_SUCCESS);
+        EXPECT_EQ(size.horz, -1.0f) << "no editor, no size";
+        EXPECT_EQ(gui->TimerWakeup(), platform::aax::AAX_SUCCESS);
+        ASSERT_EQ(gui->SetViewContainer(nullptr), platform::aax::AAX_SUCCESS);
+    }
+    EXPECT_EQ(static_cast<uint32_t>(instance.exports.Record().controllerSetValues), setsBefore + 1);
+    EXPECT_EQ(instance.exports.Record().lastSetId, static_cast<uint32_t>(Probe::kModWheel));
+    EXPECT_TRUE(log.Contains("CWrapperGUI::CreateViewContainer"));
+    EXPECT_TRUE(log.Contains("CWrapperGUI::DeleteViewContainer"));
+    gui->Uninitialize();
+}
+
+TEST(BridgeGUI, AWindowWithoutHostedPlugInStaysEmpty)
+{
+    BridgeHost_Parameters parameters([](IFakeHostOwner&) { return std::unique_ptr<IFakeHost>(); });
+    std::unique_ptr<platform::aax::AAX_IEffectGUI> gui(CWrapperGUI::Create());
+    ASSERT_EQ(gui->Initialize(&parameters), platform::aax::AAX_SUCCESS);
+    RecordingViewContainer window;
+    EXPECT_EQ(gui->SetViewContainer(&window), platform::aax::AAX_SUCCESS);
+    platform::aax::AAX_Point size{-1.0f, -1.0f};
+    EXPECT_EQ(gui->GetViewSize(&size), platform::aax::AAX_SUCCESS);
+    EXPECT_EQ(size.vert, -1.0f);
+    EXPECT_EQ(gui->TimerWakeup(), platform::aax::AAX_SUCCESS);
+    EXPECT_EQ(gui->SetViewContainer(nullptr), platform::aax::AAX_SUCCESS);
 }
 
 /// A chunk record of `size` bytes (header included).
