@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 
 namespace
@@ -81,6 +82,49 @@ TEST(BridgeBundle, TheHostedInstrumentPlaysANoteAtEveryRateAndBlockSize)
         }
     }
     testing::internal::GetCapturedStdout();
+}
+
+TEST(BridgeBundle, TheHostedStateChunkRestoresTheInstrument)
+{
+    BundleTree bundle;
+    harness::AaxHost host;
+    std::string error;
+    ASSERT_TRUE(host.Load(bundle.tree.Path("bin/bridgehost.so"), error)) << error;
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(host.Describe(), platform::aax::AAX_SUCCESS);
+    auto instance = host.CreateInstance(host.GetDescription().effects.at(0), error);
+    testing::internal::GetCapturedStdout();
+    ASSERT_NE(instance, nullptr) << error;
+    platform::aax::AAX_IEffectParameters& parameters = instance->Parameters();
+    int32_t count = 0;
+    parameters.GetNumberOfParameters(&count);
+    ASSERT_GT(count, 1) << "the master bypass and the hosted parameters";
+    char id[32] = {};
+    parameters.GetParameterIDFromIndex(1, id, sizeof id);
+    EXPECT_STREQ(id, "0");
+
+    std::vector<unsigned char> state;
+    ASSERT_EQ(instance->SaveChunk(platform::aax::AAX_FourCC("Tes3"), state), platform::aax::AAX_SUCCESS);
+    uint32_t length = 0;
+    std::memcpy(&length, state.data() + 56, 4);
+    EXPECT_EQ(reinterpret_cast<platform::aax::AAX_SPlugInChunk*>(state.data())->fSize, static_cast<int32_t>(length + 60));
+
+    // The first hosted parameter whose change shows in the hosted state.
+    std::vector<unsigned char> changed = state;
+    for (int32_t index = 1; index < std::min(count, 40) && changed == state; ++index)
+    {
+        parameters.GetParameterIDFromIndex(index, id, sizeof id);
+        double value = 0.0;
+        parameters.GetParameterNormalizedValue(id, &value);
+        ASSERT_EQ(parameters.SetParameterNormalizedValue(id, value < 0.5 ? 0.9 : 0.1), platform::aax::AAX_SUCCESS);
+        ASSERT_EQ(instance->SaveChunk(platform::aax::AAX_FourCC("Tes3"), changed), platform::aax::AAX_SUCCESS);
+    }
+    ASSERT_NE(changed, state) << "no hosted parameter changes the hosted state";
+    ASSERT_EQ(instance->RestoreChunk(platform::aax::AAX_FourCC("Tes3"), state), platform::aax::AAX_SUCCESS);
+    ASSERT_TRUE(harness::ProcessInstances({instance.get()}, 64));
+    std::vector<unsigned char> restored;
+    ASSERT_EQ(instance->SaveChunk(platform::aax::AAX_FourCC("Tes3"), restored), platform::aax::AAX_SUCCESS);
+    EXPECT_EQ(restored, state) << "the hosted state came back whole";
 }
 
 TEST(BridgeBundle, TheEmulationFindsTheInstrumentClassAndRestoresItsState)

@@ -15,6 +15,8 @@ Render::RenderedAudio RenderScore(HostInstance& instance, const Render::MidiScor
     const int32_t block = std::clamp(options.block, 1, HostInstance::kMaxFrames);
     const auto end = static_cast<int64_t>(std::ceil((audio.scoreSeconds + options.tailSeconds) * rate));
     HostMidiNode* input = instance.MidiNode(2);
+    // A render is an offline bounce.
+    instance.Parameters().NotificationReceived(aax::AAX_eNotificationEvent_EnteringOfflineMode, nullptr, 0);
     size_t next = 0;
     for (int64_t position = 0; position < end; position += block)
     {
@@ -45,6 +47,7 @@ Render::RenderedAudio RenderScore(HostInstance& instance, const Render::MidiScor
     }
     if (input != nullptr)
         input->incoming.clear();
+    instance.Parameters().NotificationReceived(aax::AAX_eNotificationEvent_ExitingOfflineMode, nullptr, 0);
     return audio;
 }
 

@@ -17,7 +17,7 @@ struct RenderOptions
 };
 
 /// Plays the score's channel messages into the MIDI input node (field 2) at the controller's
-/// sample rate; the render ends after the tail.
+/// sample rate, in offline mode ('AXof' before, 'AXox' after); the render ends after the tail.
 Render::RenderedAudio RenderScore(HostInstance& instance, const Render::MidiScore& score, const RenderOptions& options);
 
 } // namespace Corvane::Tools::AaxHost

@@ -196,6 +196,22 @@ void* HostInstance::FieldData(aax::AAX_CFieldIndex field) noexcept
     return mFieldBlocks[static_cast<size_t>(field)].data();
 }
 
+aax::AAX_Result HostInstance::SaveChunk(aax::AAX_CTypeID id, std::vector<unsigned char>& record)
+{
+    uint32_t size = 0;
+    if (const aax::AAX_Result sized = mParameters->GetChunkSize(id, &size); sized != aax::AAX_SUCCESS)
+        return sized;
+    record.assign(std::max<size_t>(size, sizeof(aax::AAX_SPlugInChunk)), 0);
+    return mParameters->GetChunk(id, reinterpret_cast<aax::AAX_SPlugInChunk*>(record.data()));
+}
+
+aax::AAX_Result HostInstance::RestoreChunk(aax::AAX_CTypeID id, std::vector<unsigned char>& record)
+{
+    if (record.size() < sizeof(aax::AAX_SPlugInChunk))
+        return aax::AAX_ERROR_INCORRECT_CHUNK_SIZE;
+    return mParameters->SetChunk(id, reinterpret_cast<const aax::AAX_SPlugInChunk*>(record.data()));
+}
+
 void HostInstance::PrepareBlock(int32_t frames)
 {
     mParameters->GenerateCoefficients();

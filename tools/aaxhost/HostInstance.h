@@ -140,6 +140,12 @@ public:
     void** Context() noexcept { return mContext.data(); }
     aax::AAX_CProcessProc ProcessProc() const noexcept { return mProcess; }
 
+    /// A chunk as a host saves it: a record of the size GetChunkSize reports, filled by
+    /// GetChunk; the AAX result of the first call that failed.
+    aax::AAX_Result SaveChunk(aax::AAX_CTypeID id, std::vector<unsigned char>& record);
+    /// Gives a saved record back (SetChunk).
+    aax::AAX_Result RestoreChunk(aax::AAX_CTypeID id, std::vector<unsigned char>& record);
+
     /// Before a block: GenerateCoefficients, then every posted packet copied into its field;
     /// the frame count and the sample rate written. Frames beyond the buffers' capacity are cut.
     void PrepareBlock(int32_t frames);
