@@ -34,6 +34,17 @@ struct BundleTree
         std::filesystem::copy_file(BRIDGEHOST_MODULE, tree.Path("bin/bridgehost.so"));
     }
     std::string HostedModule() const { return tree.Path(std::string("UserVst3/") + kHostedModulePath); }
+    /// The copy of the bridge loaded and registered in `host`; false with the reason.
+    bool LoadBridge(harness::AaxHost& host, std::string& error) const
+    {
+        if (!host.Load(tree.Path("bin/bridgehost.so"), error))
+            return false;
+        testing::internal::CaptureStdout();
+        const bool described = host.Describe() == platform::aax::AAX_SUCCESS;
+        testing::internal::GetCapturedStdout();
+        error = described ? "" : "registration failed";
+        return described;
+    }
 
     TempTree tree;
     ScopedEnv env;
@@ -52,9 +63,8 @@ TEST(BridgeBundle, TheHostedInstrumentPlaysANoteAtEveryRateAndBlockSize)
     BundleTree bundle;
     harness::AaxHost host;
     std::string error;
-    ASSERT_TRUE(host.Load(bundle.tree.Path("bin/bridgehost.so"), error)) << error;
+    ASSERT_TRUE(bundle.LoadBridge(host, error)) << error;
     testing::internal::CaptureStdout();
-    ASSERT_EQ(host.Describe(), platform::aax::AAX_SUCCESS);
     for (const float rate : {44100.0f, 48000.0f, 96000.0f})
     {
         auto instance = host.CreateInstance(host.GetDescription().effects.at(0), error, rate);
@@ -89,9 +99,8 @@ TEST(BridgeBundle, TheHostedStateChunkRestoresTheInstrument)
     BundleTree bundle;
     harness::AaxHost host;
     std::string error;
-    ASSERT_TRUE(host.Load(bundle.tree.Path("bin/bridgehost.so"), error)) << error;
+    ASSERT_TRUE(bundle.LoadBridge(host, error)) << error;
     testing::internal::CaptureStdout();
-    ASSERT_EQ(host.Describe(), platform::aax::AAX_SUCCESS);
     auto instance = host.CreateInstance(host.GetDescription().effects.at(0), error);
     testing::internal::GetCapturedStdout();
     ASSERT_NE(instance, nullptr) << error;
