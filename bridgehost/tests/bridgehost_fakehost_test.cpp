@@ -365,8 +365,13 @@ TEST(FakeHostConcurrency, AudioHostTimerAndPlugInThreads)
         stop = true;
     });
     std::thread hostThread([&] {
+        std::vector<char> chunk(256);
         for (int i = 0; !stop; ++i)
         {
+            // Values, state chunks and the GUI timer, as the host's threads bring them.
+            uint32_t size = 0;
+            if (probe.host->GetState(size, chunk.data(), static_cast<uint32_t>(chunk.size())))
+                probe.host->SetState(size, chunk.data());
             probe.host->AddInputChangeForProcessing(Probe::kPlain, (i % 100) / 100.0);
             std::string name;
             float value = 0.0f;
