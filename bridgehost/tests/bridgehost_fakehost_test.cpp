@@ -345,7 +345,9 @@ TEST(FakeHostVST3, ProcessAllocatesAndLocksNothing)
         EXPECT_EQ(allocations.Allocations(), 0u);
         EXPECT_EQ(allocations.Deallocations(), 0u);
         if (HostingTest::LockDetector::Available())
+        {
             EXPECT_EQ(locks.Calls(), 0u) << locks.FirstCall();
+        }
     }
     EXPECT_EQ(probe.Record().processCalls, 4); // the 5000 frames in two calls
 }

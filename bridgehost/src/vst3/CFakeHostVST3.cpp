@@ -320,8 +320,7 @@ std::string CFakeHostVST3::GetVendor()
     return Guarded("GetVendor", std::string(), [&] {
         if (mFactory == nullptr)
             return std::string();
-        PFactoryInfo info{};
-        std::memset(&info, 0, sizeof info);
+        PFactoryInfo info; // zero-filled by its constructor
         mFactory->getFactoryInfo(&info);
         return std::string(info.vendor, strnlen(info.vendor, sizeof info.vendor));
     });
