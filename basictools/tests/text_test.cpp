@@ -355,6 +355,9 @@ TEST(TextKnownFolderTest, OverrideRelocatesEveryFolder)
         {KnownFolder::CommonFiles, "/tmp/kf-root/CommonFiles"},
         {KnownFolder::Desktop, "/tmp/kf-root/Desktop"},
         {KnownFolder::Documents, "/tmp/kf-root/Documents"},
+        {KnownFolder::UserVst3, "/tmp/kf-root/UserVst3"},
+        {KnownFolder::LocalVst3, "/tmp/kf-root/LocalVst3"},
+        {KnownFolder::SystemVst3, "/tmp/kf-root/SystemVst3"},
     };
     for (const auto& [folder, expected] : cases)
     {
@@ -383,6 +386,18 @@ TEST(TextKnownFolderTest, XdgFoldersWithoutOverride)
         ScopedEnv dataHome("XDG_DATA_HOME", tree.Path("data/"));
         ASSERT_TRUE(GetKnownFolderPath(KnownFolder::ProgramData, path));
         EXPECT_EQ(path, tree.Path("data"));
+    }
+
+    // The VST3 folders: the user's below the home folder, the machine's and the distribution's.
+    const std::pair<KnownFolder, std::string> vst3Folders[] = {
+        {KnownFolder::UserVst3, home + "/.vst3"},
+        {KnownFolder::LocalVst3, "/usr/local/lib/vst3"},
+        {KnownFolder::SystemVst3, "/usr/lib/vst3"},
+    };
+    for (const auto& [folder, expected] : vst3Folders)
+    {
+        ASSERT_TRUE(GetKnownFolderPath(folder, path));
+        EXPECT_EQ(path, expected);
     }
 
     // No desktop folder configured or present: the home folder.

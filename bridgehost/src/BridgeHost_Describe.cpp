@@ -1,14 +1,18 @@
 #include "bridgehost/src/BridgeHost_Describe.h"
 
 #include "bridgehost/src/BridgeHost_BuildInfo.h"
+#include "bridgehost/src/BridgeHost_GUI.h"
+#include "bridgehost/src/BridgeHost_Logging.h"
+#include "bridgehost/src/BridgeHost_Parameters.h"
 
+#include "basictools/common/CException.h"
+#include "basictools/log/AudioThreadLog.h"
 #include "basictools/log/CLog.h"
-#include "basictools/resources/Resources.h"
 #include "platform/aax/AAX_CHostServices.h"
 #include "platform/aax/AcfEntry.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <mutex>
 #include <string>
 
 namespace Corvane::BridgeHost
@@ -33,16 +37,14 @@ void RaiseAssertion(int line, const char* condition)
             RaiseAssertion(__LINE__, "err == AAX_SUCCESS");                                                        \
     } while (0)
 
-// The factories of the parameters object and of the GUI object. Until those objects exist they
-// make none, and a host instantiating the effect is told so (AAX_ERROR_NULL_OBJECT).
 AAX_IEffectParameters* CreateEffectParameters()
 {
-    return nullptr;
+    return BridgeHost_Parameters::Create();
 }
 
 AAX_IEffectGUI* CreateEffectGUI()
 {
-    return nullptr;
+    return CWrapperGUI::Create();
 }
 
 void Print(const char* format)
@@ -54,23 +56,91 @@ void Print(const char* format)
 /// Reads "log.conf" when the resource lookup finds it; a missing file changes nothing.
 void SetUpLogging()
 {
-    Resources& resources = Resources::GetInstance();
-    resources.EnsurePathsInitialized();
-    std::string folder;
-    if (!resources.FindFile("log.conf", folder, false))
-        return;
-    CLog& log = CLog::GetInstance();
-    {
-        std::lock_guard<std::mutex> lock(log.GetMutex());
-        log.InitLog(folder + "log.conf", "", false);
-    }
-    log.Log("description", CLog::kInfo, "GetEffectDescriptions");
+    std::string path;
+    if (ReloadLogConfiguration(path))
+        CLog::GetInstance().Log("description", CLog::kInfo, "GetEffectDescriptions");
 }
 } // namespace
 
-void BridgeHost_AlgorithmProcess(void* const*[], const void*)
+namespace
 {
-    // Until the hosted plug-in runs here the instances' outputs are left as the host gave them.
+/// Zeroes `frames` frames of each non-null output of a context (a skipped instance must not
+/// play what the host left in its buffers).
+void SilenceOutputs(void* const* context, int32_t frames)
+{
+    float* const* outputs = static_cast<float* const*>(context[6]);
+    if (outputs == nullptr || frames <= 0)
+        return;
+    for (int channel = 0; channel < 2; ++channel)
+        if (outputs[channel] != nullptr)
+            std::fill_n(outputs[channel], frames, 0.0f);
+}
+
+int32_t FrameCount(void* const* context)
+{
+    const auto* frameCount = static_cast<const int32_t*>(context[8]);
+    return frameCount != nullptr ? std::max(*frameCount, 0) : 0;
+}
+
+void ProcessInstance(void* const* context)
+{
+    const int32_t frames = FrameCount(context);
+    const auto* bypass = static_cast<const int32_t*>(context[0]);
+    float* const* inputs = static_cast<float* const*>(context[5]);
+    float* const* outputs = static_cast<float* const*>(context[6]);
+    const auto* privateData = static_cast<const BridgeHost_PrivateData*>(context[10]);
+    if (outputs == nullptr || outputs[0] == nullptr)
+        return;
+    IFakeHost* fakeHost = privateData != nullptr && privateData->mParameters != nullptr &&
+                                  !privateData->mParameters->IsRestoring()
+                              ? privateData->mParameters->GetFakeHost()
+                              : nullptr;
+    if (fakeHost == nullptr)
+    {
+        SilenceOutputs(context, frames);
+        return;
+    }
+    if (bypass == nullptr || *bypass == 0 || fakeHost->GetBypassParameterIndex() != -1)
+    {
+        fakeHost->Process(context);
+        return;
+    }
+    const auto copy = [frames](float* to, const float* from) {
+        if (from != nullptr)
+            std::copy_n(from, frames, to);
+        else
+            std::fill_n(to, frames, 0.0f);
+    };
+    const int32_t mode = fakeHost->GetChannelMode();
+    copy(outputs[0], inputs != nullptr ? inputs[0] : nullptr);
+    if (mode == 0 || outputs[1] == nullptr)
+        return;
+    copy(outputs[1], inputs == nullptr ? nullptr : mode == 2 ? inputs[0] : inputs[1]);
+}
+} // namespace
+
+void BridgeHost_AlgorithmProcess(void* const* inInstancesBegin[], const void* inInstancesEnd)
+{
+    void* const** instance = inInstancesBegin;
+    try
+    {
+        for (; instance != inInstancesEnd; ++instance)
+            if (*instance != nullptr)
+                ProcessInstance(*instance);
+        return;
+    }
+    catch (const CException& e)
+    {
+        AUDIO_THREAD_LOG("process", CLog::kError, "Exception in Process - ", e.what());
+    }
+    catch (...)
+    {
+        AUDIO_THREAD_LOG("process", CLog::kError, "Exception in Process");
+    }
+    // The batch ends here: the instance that threw and the ones after it are silent.
+    for (; instance != inInstancesEnd; ++instance)
+        if (*instance != nullptr)
+            SilenceOutputs(*instance, FrameCount(*instance));
 }
 
 void BridgeHost_DescribeAlgorithmComponent(AAX_IComponentDescriptor& component)

@@ -4,6 +4,7 @@
 #include "helpers/BridgeDescription.h"
 
 #include "basictools/tests/helpers/ModuleFiles.h"
+#include "basictools/tests/helpers/TempTree.h"
 #include "tools/aaxhost/AaxHost.h"
 
 #include <gtest/gtest.h>
@@ -36,9 +37,16 @@ TEST(BridgeModule, ExportsExactlyTheSevenEntries)
 
 TEST(BridgeModule, DescribesTheInstrumentAndReportsTheMissingObjects)
 {
+    // A copy of the module away from the build tree's bundle, with empty known folders: the
+    // parameters object finds no plug-in.
+    TempTree tree;
+    const ScopedEnv folders("TESSARO_KNOWN_FOLDERS_ROOT", tree.Root());
+    const std::string module = tree.Path("bin/bridgehost.so");
+    std::filesystem::create_directories(tree.Path("bin"));
+    std::filesystem::copy_file(BRIDGEHOST_MODULE, module);
     AaxHost host;
     std::string error;
-    ASSERT_TRUE(host.Load(BRIDGEHOST_MODULE, error)) << error;
+    ASSERT_TRUE(host.Load(module, error)) << error;
     testing::internal::CaptureStdout();
     EXPECT_EQ(host.Describe(), aax::AAX_SUCCESS);
     const std::string printed = testing::internal::GetCapturedStdout();
@@ -53,12 +61,12 @@ TEST(BridgeModule, DescribesTheInstrumentAndReportsTheMissingObjects)
     EXPECT_EQ(host.GetSdkVersion(version), aax::AAX_SUCCESS);
     EXPECT_EQ(version, aax::kAcfLayerVersion);
 
-    // The parameters and GUI objects do not exist yet: the factories make none, and say so.
+    // The parameters object (without hosted plug-in) and the GUI object exist.
     const EffectRecord& effect = host.GetDescription().effects.at(0);
-    EXPECT_EQ(host.CreateInstance(effect, error), nullptr);
-    EXPECT_NE(error.find("made no object (result -20004)"), std::string::npos) << error;
-    EXPECT_EQ(host.CreateGUI(effect, error), nullptr);
-    EXPECT_NE(error.find("made no object (result -20004)"), std::string::npos) << error;
+    testing::internal::CaptureStdout();
+    EXPECT_NE(host.CreateInstance(effect, error), nullptr) << error;
+    testing::internal::GetCapturedStdout();
+    EXPECT_NE(host.CreateGUI(effect, error), nullptr) << error;
     EXPECT_EQ(host.CanUnloadNow(), aax::AAX_SUCCESS);
 }
 

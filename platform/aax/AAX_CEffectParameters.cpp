@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 namespace platform::aax
@@ -69,6 +70,7 @@ AAX_Result AAX_CEffectParameters::GetParameterName(AAX_CParamID id, char* name, 
 
 AAX_Result AAX_CEffectParameters::GetParameterNormalizedValue(AAX_CParamID id, double* value) const
 {
+    const std::lock_guard<std::mutex> lock(mValuesMutex);
     const AAX_IParameter* parameter = mParameterManager.GetParameterByID(id);
     if (parameter == nullptr)
         return AAX_ERROR_INVALID_PARAMETER_ID;
@@ -80,6 +82,7 @@ AAX_Result AAX_CEffectParameters::GetParameterNormalizedValue(AAX_CParamID id, d
 
 AAX_Result AAX_CEffectParameters::GetParameterValueString(AAX_CParamID id, char* text, uint32_t capacity) const
 {
+    const std::lock_guard<std::mutex> lock(mValuesMutex);
     const AAX_IParameter* parameter = mParameterManager.GetParameterByID(id);
     if (parameter == nullptr)
         return AAX_ERROR_INVALID_PARAMETER_ID;
@@ -99,6 +102,7 @@ AAX_Result AAX_CEffectParameters::SetParameterNormalizedValue(AAX_CParamID id, d
 
 AAX_Result AAX_CEffectParameters::UpdateParameterNormalizedValue(AAX_CParamID id, double value, AAX_EUpdateSource)
 {
+    const std::lock_guard<std::mutex> lock(mValuesMutex);
     AAX_IParameter* parameter = mParameterManager.GetParameterByID(id);
     if (parameter == nullptr)
         return AAX_ERROR_INVALID_PARAMETER_ID;
@@ -112,6 +116,7 @@ AAX_Result AAX_CEffectParameters::UpdateParameterNormalizedValue(AAX_CParamID id
 
 AAX_Result AAX_CEffectParameters::GenerateCoefficients()
 {
+    const std::lock_guard<std::mutex> lock(mValuesMutex);
     return mPacketDispatcher.Dispatch();
 }
 
@@ -125,6 +130,7 @@ AAX_Result AAX_CEffectParameters::ResetFieldData(AAX_CFieldIndex, void* data, ui
 
 AAX_Result AAX_CEffectParameters::GetNumberOfChanges(int32_t* changes) const
 {
+    const std::lock_guard<std::mutex> lock(mValuesMutex);
     if (changes == nullptr)
         return AAX_ERROR_INVALID_ARGUMENT;
     *changes = mNumPlugInChanges;
@@ -154,6 +160,7 @@ AAX_Result AAX_CEffectParameters::GetChunkIDFromIndex(int32_t index, AAX_CTypeID
 
 AAX_Result AAX_CEffectParameters::GetChunkSize(AAX_CTypeID id, uint32_t* size) const
 {
+    const std::lock_guard<std::mutex> lock(mValuesMutex);
     if (size == nullptr)
         return AAX_ERROR_INVALID_ARGUMENT;
     if (id != AAX_ControlsChunkID)
@@ -168,6 +175,7 @@ AAX_Result AAX_CEffectParameters::GetChunkSize(AAX_CTypeID id, uint32_t* size) c
 
 AAX_Result AAX_CEffectParameters::GetChunk(AAX_CTypeID id, AAX_SPlugInChunk* chunk) const
 {
+    const std::lock_guard<std::mutex> lock(mValuesMutex);
     if (id != AAX_ControlsChunkID)
         return AAX_ERROR_INVALID_CHUNK_ID;
     if (chunk == nullptr)
@@ -192,7 +200,11 @@ AAX_Result AAX_CEffectParameters::SetChunk(AAX_CTypeID id, const AAX_SPlugInChun
     if (chunk == nullptr)
         return AAX_ERROR_NULL_OBJECT;
     std::vector<ControlsChunkValue> values;
-    const AAX_Result read = ReadControlsChunk(*chunk, mParameterManager, values);
+    AAX_Result read = AAX_SUCCESS;
+    {
+        const std::lock_guard<std::mutex> lock(mValuesMutex);
+        read = ReadControlsChunk(*chunk, mParameterManager, values);
+    }
     if (read != AAX_SUCCESS)
     {
         LogSink::Write("aax", LogSink::kError, "Controls chunk refused, nothing changed: result ", read);

@@ -4,6 +4,8 @@
 #include "platform/aax/AAX_CParameterManager.h"
 #include "platform/aax/AAX_Interfaces.h"
 
+#include <mutex>
+
 namespace platform::aax
 {
 
@@ -47,6 +49,10 @@ public:
 
 /// The base of an effect's parameters object: its parameter set, the packets of its data-in
 /// fields, the count of changes, and the controls chunk ('elck') as its one chunk.
+///
+/// Values are read and written under one mutex (never held across a call into the host's
+/// automation), so the host's threads and a hosted plug-in's edits from its own thread may
+/// meet here; a derived class that touches values outside these calls takes ValuesMutex().
 class AAX_CEffectParameters : public AAX_IEffectParameters
 {
 public:
@@ -93,6 +99,8 @@ protected:
     AAX_IController* Controller() const noexcept { return mController; }
     AAX_IAutomationDelegate* AutomationDelegate() const noexcept { return mAutomation; }
 
+    std::mutex& ValuesMutex() const noexcept { return mValuesMutex; }
+
     AAX_CParameterManager mParameterManager;
     AAX_CPacketDispatcher mPacketDispatcher;
     int32_t mNumPlugInChanges = 0;
@@ -101,6 +109,7 @@ private:
     AAX_IController* mController = nullptr;
     AAX_IAutomationDelegate* mAutomation = nullptr;
     mutable uint32_t mLastControlsChunkSize = 0; ///< what GetChunkSize last reported for 'elck'
+    mutable std::mutex mValuesMutex;
 };
 
 } // namespace platform::aax

@@ -116,6 +116,9 @@ const char* KnownFolderName(KnownFolder folder) noexcept
     case KnownFolder::CommonFiles: return "CommonFiles";
     case KnownFolder::Desktop: return "Desktop";
     case KnownFolder::Documents: return "Documents";
+    case KnownFolder::UserVst3: return "UserVst3";
+    case KnownFolder::LocalVst3: return "LocalVst3";
+    case KnownFolder::SystemVst3: return "SystemVst3";
     }
     return "";
 }
@@ -141,6 +144,16 @@ bool FindKnownFolder(KnownFolder folder, std::string& out)
     case KnownFolder::CommonFiles: out = "/usr/local/lib"; return true;
     case KnownFolder::Desktop: return UserFolder("DESKTOP", "Desktop", out);
     case KnownFolder::Documents: return UserFolder("DOCUMENTS", "Documents", out);
+    case KnownFolder::UserVst3:
+    {
+        const std::string home = GetEnv("HOME");
+        if (!IsAbsolute(home))
+            return false;
+        out = WithoutTrailingSlashes(home) + "/.vst3";
+        return true;
+    }
+    case KnownFolder::LocalVst3: out = "/usr/local/lib/vst3"; return true;
+    case KnownFolder::SystemVst3: out = "/usr/lib/vst3"; return true;
     }
     return false;
 }

@@ -13,11 +13,15 @@ enum class KnownFolder
     CommonFiles,  ///< components shared by programs of several makers
     Desktop,      ///< the user's desktop (default place of log files and developer dumps)
     Documents,    ///< the user's documents (where the preset export and import dialogs start)
+    UserVst3,     ///< the user's VST3 plug-ins: ~/.vst3
+    LocalVst3,    ///< VST3 plug-ins of this machine: /usr/local/lib/vst3
+    SystemVst3,   ///< VST3 plug-ins of the distribution: /usr/lib/vst3
 };
 
 /// Environment variable that relocates every known folder, for tests and sandboxed runs:
 /// when set to an absolute path, folder F is "$TESSARO_KNOWN_FOLDERS_ROOT/<F>", with <F> one of
-/// "ProgramData", "ProgramFiles", "CommonFiles", "Desktop", "Documents" (the folders need not exist).
+/// "ProgramData", "ProgramFiles", "CommonFiles", "Desktop", "Documents", "UserVst3", "LocalVst3",
+/// "SystemVst3" (the folders need not exist).
 inline constexpr const char* kKnownFoldersRootVariable = "TESSARO_KNOWN_FOLDERS_ROOT";
 
 /// Stores the absolute path of `folder` in `out` (no trailing '/') and returns true; returns
@@ -31,6 +35,8 @@ inline constexpr const char* kKnownFoldersRootVariable = "TESSARO_KNOWN_FOLDERS_
 ///   file that xdg-user-dir reads, with "$HOME" expanded; else the XDG_DESKTOP_DIR
 ///   environment variable; else $HOME/Desktop when it is a folder; else $HOME.
 /// - Documents: the same with XDG_DOCUMENTS_DIR and $HOME/Documents.
+/// - UserVst3: $HOME/.vst3 (none without a home folder). LocalVst3: /usr/local/lib/vst3.
+///   SystemVst3: /usr/lib/vst3.
 ///   The file is parsed here instead of running xdg-user-dir, so that no process is spawned
 ///   inside a plug-in host.
 bool FindKnownFolder(KnownFolder folder, std::string& out);

@@ -115,7 +115,7 @@ void* AaxHost::CreateObject(const EffectRecord& effect, int32_t procID, const ch
     return object;
 }
 
-std::unique_ptr<HostInstance> AaxHost::CreateInstance(const EffectRecord& effect, std::string& error)
+std::unique_ptr<HostInstance> AaxHost::CreateInstance(const EffectRecord& effect, std::string& error, float sampleRate)
 {
     if (effect.components.empty())
     {
@@ -128,7 +128,7 @@ std::unique_ptr<HostInstance> AaxHost::CreateInstance(const EffectRecord& effect
     aax::AAX_Result initialized = aax::AAX_SUCCESS;
     auto instance = std::make_unique<HostInstance>(
         std::unique_ptr<aax::AAX_IEffectParameters>(static_cast<aax::AAX_IEffectParameters*>(object)),
-        effect.components.front(), initialized);
+        effect.components.front(), initialized, sampleRate);
     if (initialized != aax::AAX_SUCCESS)
         error = "Initialize of " + effect.id + " gave " + std::to_string(initialized);
     return instance;

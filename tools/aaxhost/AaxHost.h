@@ -73,8 +73,9 @@ public:
 
     /// A parameters object of the described effect through its factory procedure 0, in an
     /// instance of its first component. Null with the reason in `error` when the effect has no
-    /// factory or component, or the factory makes no object.
-    std::unique_ptr<HostInstance> CreateInstance(const EffectRecord& effect, std::string& error);
+    /// factory or component, or the factory makes no object. The controller reports `sampleRate`.
+    std::unique_ptr<HostInstance> CreateInstance(const EffectRecord& effect, std::string& error,
+                                                 float sampleRate = HostInstance::kDefaultSampleRate);
     /// A GUI object through the effect's factory procedure 1; null with the reason otherwise.
     std::unique_ptr<aax::AAX_IEffectGUI> CreateGUI(const EffectRecord& effect, std::string& error);
 

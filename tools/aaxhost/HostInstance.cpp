@@ -6,21 +6,27 @@
 namespace Corvane::Tools::AaxHost
 {
 
+void AutomationRecorder::Record(AutomationEvent event)
+{
+    const std::lock_guard<std::mutex> lock(mMutex);
+    events.push_back(std::move(event));
+}
+
 aax::AAX_Result AutomationRecorder::TouchParameter(aax::AAX_CParamID id)
 {
-    events.push_back({AutomationEvent::Kind::Touch, id != nullptr ? id : ""});
+    Record({AutomationEvent::Kind::Touch, id != nullptr ? id : ""});
     return aax::AAX_SUCCESS;
 }
 
 aax::AAX_Result AutomationRecorder::ReleaseParameter(aax::AAX_CParamID id)
 {
-    events.push_back({AutomationEvent::Kind::Release, id != nullptr ? id : ""});
+    Record({AutomationEvent::Kind::Release, id != nullptr ? id : ""});
     return aax::AAX_SUCCESS;
 }
 
 aax::AAX_Result AutomationRecorder::PostSetValueRequest(aax::AAX_CParamID id, double normalizedValue)
 {
-    events.push_back({AutomationEvent::Kind::SetValue, id != nullptr ? id : "", normalizedValue});
+    Record({AutomationEvent::Kind::SetValue, id != nullptr ? id : "", normalizedValue});
     if (mParameters == nullptr)
         return aax::AAX_SUCCESS;
     return mParameters->UpdateParameterNormalizedValue(id, normalizedValue, aax::AAX_eUpdateSource_Automation);
@@ -115,9 +121,10 @@ aax::AAX_Result HostMidiNode::PostMIDIPacket(aax::AAX_CMidiPacket* packet)
 }
 
 HostInstance::HostInstance(std::unique_ptr<aax::AAX_IEffectParameters> parameters, const ComponentRecord& component,
-                           aax::AAX_Result& initializeResult)
+                           aax::AAX_Result& initializeResult, float sampleRate)
     : mParameters(std::move(parameters)), mFields(component.fields)
 {
+    mController.sampleRate = sampleRate;
     mController.automation.Attach(mParameters.get());
     initializeResult = mParameters->Initialize(&mController);
     if (!component.processes.empty())
@@ -187,6 +194,22 @@ void* HostInstance::FieldData(aax::AAX_CFieldIndex field) noexcept
     if (field < 0 || static_cast<size_t>(field) >= mFieldBlocks.size() || mFieldBlocks[static_cast<size_t>(field)].empty())
         return nullptr;
     return mFieldBlocks[static_cast<size_t>(field)].data();
+}
+
+aax::AAX_Result HostInstance::SaveChunk(aax::AAX_CTypeID id, std::vector<unsigned char>& record)
+{
+    uint32_t size = 0;
+    if (const aax::AAX_Result sized = mParameters->GetChunkSize(id, &size); sized != aax::AAX_SUCCESS)
+        return sized;
+    record.assign(std::max<size_t>(size, sizeof(aax::AAX_SPlugInChunk)), 0);
+    return mParameters->GetChunk(id, reinterpret_cast<aax::AAX_SPlugInChunk*>(record.data()));
+}
+
+aax::AAX_Result HostInstance::RestoreChunk(aax::AAX_CTypeID id, std::vector<unsigned char>& record)
+{
+    if (record.size() < sizeof(aax::AAX_SPlugInChunk))
+        return aax::AAX_ERROR_INCORRECT_CHUNK_SIZE;
+    return mParameters->SetChunk(id, reinterpret_cast<const aax::AAX_SPlugInChunk*>(record.data()));
 }
 
 void HostInstance::PrepareBlock(int32_t frames)

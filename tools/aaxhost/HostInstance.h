@@ -9,6 +9,7 @@
 #include "platform/aax/AAX_CEffectParameters.h"
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,8 @@ struct AutomationEvent
 };
 
 /// The host's automation: records every event and answers a set-value request at once with
-/// UpdateParameterNormalizedValue on the instance's parameters object.
+/// UpdateParameterNormalizedValue on the instance's parameters object. A hosted plug-in's edits
+/// arrive on its own thread: recording is serialised (read `events` once those threads stopped).
 class AutomationRecorder final : public aax::AAX_IAutomationDelegate
 {
 public:
@@ -44,6 +46,9 @@ public:
     std::vector<AutomationEvent> events;
 
 private:
+    void Record(AutomationEvent event);
+
+    std::mutex mMutex;
     aax::AAX_IEffectParameters* mParameters = nullptr;
 };
 
@@ -113,10 +118,10 @@ private:
 class HostInstance
 {
 public:
-    /// Initializes the parameters object with the controller and fills the private data.
-    /// `initializeResult` receives Initialize's result.
+    /// Initializes the parameters object with the controller (at that sample rate) and fills
+    /// the private data. `initializeResult` receives Initialize's result.
     HostInstance(std::unique_ptr<aax::AAX_IEffectParameters> parameters, const ComponentRecord& component,
-                 aax::AAX_Result& initializeResult);
+                 aax::AAX_Result& initializeResult, float sampleRate = kDefaultSampleRate);
     ~HostInstance();
     HostInstance(const HostInstance&) = delete;
     HostInstance& operator=(const HostInstance&) = delete;
@@ -135,12 +140,19 @@ public:
     void** Context() noexcept { return mContext.data(); }
     aax::AAX_CProcessProc ProcessProc() const noexcept { return mProcess; }
 
+    /// A chunk as a host saves it: a record of the size GetChunkSize reports, filled by
+    /// GetChunk; the AAX result of the first call that failed.
+    aax::AAX_Result SaveChunk(aax::AAX_CTypeID id, std::vector<unsigned char>& record);
+    /// Gives a saved record back (SetChunk).
+    aax::AAX_Result RestoreChunk(aax::AAX_CTypeID id, std::vector<unsigned char>& record);
+
     /// Before a block: GenerateCoefficients, then every posted packet copied into its field;
     /// the frame count and the sample rate written. Frames beyond the buffers' capacity are cut.
     void PrepareBlock(int32_t frames);
 
     /// Largest block the channel buffers hold.
     static constexpr int32_t kMaxFrames = 4096;
+    static constexpr float kDefaultSampleRate = 48000.0f;
 
 private:
     std::unique_ptr<aax::AAX_IEffectParameters> mParameters;

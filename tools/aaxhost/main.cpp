@@ -1,24 +1,33 @@
 // tessaro-aaxhost: plays an AAX host for a module on Linux, where no AAX host runs.
 //
 //   tessaro-aaxhost describe <module.so>
+//   tessaro-aaxhost render <module.so> --midi <in.mid> --out <out.wav> [--rate <Hz>] [--block <frames>]
 //
 // describe: loads the module by its absolute path, registers it and prints the description,
 // the assertions it raised and what its factory procedures make. Exit 0 when the registration
 // succeeded, 1 when it failed or the module cannot be loaded, 2 on a usage error.
+// render: plays the score through one instance of the module's first effect (48000 Hz and
+// 512 frames unless told) and writes a 24-bit stereo WAV. Exit 0 when written, 1 on failure.
 
 #include "tools/aaxhost/AaxHost.h"
+#include "tools/aaxhost/AaxRender.h"
+#include "tools/render/AudioFiles.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 
 namespace
 {
 using namespace Corvane::Tools::AaxHost;
+namespace Render = Corvane::Tools::Render;
 
 int Usage()
 {
-    std::cerr << "usage: tessaro-aaxhost describe <module.so>\n";
+    std::cerr << "usage: tessaro-aaxhost describe <module.so>\n"
+                 "       tessaro-aaxhost render <module.so> --midi <in.mid> --out <out.wav> [--rate <Hz>] [--block <frames>]\n";
     return 2;
 }
 
@@ -52,11 +61,77 @@ int Describe(const std::string& path)
     }
     return result == platform::aax::AAX_SUCCESS ? 0 : 1;
 }
+int RenderMode(int argc, char** argv)
+{
+    const std::string module = argv[2];
+    std::string midi;
+    std::string out;
+    float rate = 48000.0f;
+    RenderOptions options;
+    for (int i = 3; i + 1 < argc; i += 2)
+    {
+        const std::string option = argv[i];
+        const std::string value = argv[i + 1];
+        if (option == "--midi")
+            midi = value;
+        else if (option == "--out")
+            out = value;
+        else if (option == "--rate")
+            rate = std::strtof(value.c_str(), nullptr);
+        else if (option == "--block")
+            options.block = std::atoi(value.c_str());
+        else
+            return Usage();
+    }
+    if ((argc - 3) % 2 != 0 || midi.empty() || out.empty() || !(rate > 0.0f) || options.block <= 0 ||
+        options.block > HostInstance::kMaxFrames)
+        return Usage();
+
+    Render::MidiScore score;
+    std::string error;
+    if (!Render::ReadMidiScore(midi, score, error))
+    {
+        std::cerr << "tessaro-aaxhost: " << error << "\n";
+        return 1;
+    }
+    AaxHost host;
+    if (!host.Load(module, error))
+    {
+        std::cerr << "tessaro-aaxhost: " << error << "\n";
+        return 1;
+    }
+    if (host.Describe() != platform::aax::AAX_SUCCESS || host.GetDescription().effects.empty())
+    {
+        std::cerr << "tessaro-aaxhost: the module describes no effect\n";
+        return 1;
+    }
+    auto instance = host.CreateInstance(host.GetDescription().effects.front(), error, rate);
+    if (instance == nullptr)
+    {
+        std::cerr << "tessaro-aaxhost: " << error << "\n";
+        return 1;
+    }
+    const Render::RenderedAudio audio = RenderScore(*instance, score, options);
+    if (!Render::WriteWav(out, audio, error))
+    {
+        std::cerr << "tessaro-aaxhost: " << error << "\n";
+        return 1;
+    }
+    float peak = 0.0f;
+    for (const float sample : audio.left)
+        peak = std::max(peak, std::abs(sample));
+    for (const float sample : audio.right)
+        peak = std::max(peak, std::abs(sample));
+    std::cout << "rendered: " << out << "\nframes: " << audio.left.size() << "\npeak: " << peak << "\n";
+    return 0;
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc == 3 && std::string(argv[1]) == "describe")
         return Describe(argv[2]);
+    if (argc >= 3 && std::string(argv[1]) == "render")
+        return RenderMode(argc, argv);
     return Usage();
 }

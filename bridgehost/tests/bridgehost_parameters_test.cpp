@@ -1,0 +1,519 @@
+// The parameters object's construction: where it looks for the plug-in module, the emulation it
+// makes, the identity check, its log lines, and many instances coming and going.
+
+#include "helpers/ProbeHost.h"
+
+#include "basictools/tests/helpers/LogCapture.h"
+#include "basictools/tests/helpers/TempTree.h"
+#include "bridgehost/src/BridgeHost_GUI.h"
+#include "bridgehost/src/BridgeHost_Parameters.h"
+#include "platform/aax/AAX_CHostServices.h"
+#include "tools/aaxhost/AaxHost.h"
+#include "tools/aaxhost/HostInstance.h"
+
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+namespace
+{
+using namespace Corvane;
+using namespace Corvane::BridgeHost;
+using namespace Corvane::BridgeHost::test;
+
+/// A relocated known-folders tree; `Place` puts a module at one of the VST3 candidates.
+struct RelocatedRoots
+{
+    RelocatedRoots() : env("TESSARO_KNOWN_FOLDERS_ROOT", tree.Root()) {}
+
+    std::string Candidate(const std::string& folder) const
+    {
+        const std::string prefix = folder == "ProgramFiles" ? "/ProgramFiles/Corvane/Tessaro3/" : "/" + folder + "/";
+        return tree.Root() + prefix + kHostedModulePath;
+    }
+    std::string Place(const std::string& folder, const std::string& module) const
+    {
+        const std::string target = Candidate(folder);
+        std::filesystem::create_directories(std::filesystem::path(target).parent_path());
+        std::filesystem::copy_file(module, target, std::filesystem::copy_options::overwrite_existing);
+        return target;
+    }
+
+    TempTree tree;
+    ScopedEnv env;
+};
+
+size_t CountLines(LogCapture& log, const std::string& text)
+{
+    const std::vector<std::string> lines = log.Lines();
+    return static_cast<size_t>(std::count_if(lines.begin(), lines.end(),
+                                             [&](const std::string& line) { return line.find(text) != std::string::npos; }));
+}
+
+TEST(BridgeParameters, CandidatesFollowTheRelocatedFolders)
+{
+    RelocatedRoots roots;
+    EXPECT_EQ(BuildCandidateList(),
+              (std::vector<std::string>{roots.Candidate("ProgramFiles"), roots.Candidate("UserVst3"),
+                                        roots.Candidate("LocalVst3"), roots.Candidate("SystemVst3")}));
+}
+
+TEST(BridgeParameters, TakesTheFirstReadableCandidate)
+{
+    const std::vector<std::string> folders{"ProgramFiles", "UserVst3", "LocalVst3", "SystemVst3"};
+    // The module at the second, third, fourth candidate, or nowhere; a folder stands in the
+    // place of the first (no file).
+    for (size_t taken = 1; taken <= folders.size(); ++taken)
+    {
+        RelocatedRoots roots;
+        std::filesystem::create_directories(roots.Candidate(folders[0]));
+        const std::string expected =
+            taken < folders.size() ? roots.Place(folders[taken], BRIDGEHOST_SPLIT_PROBE) : std::string();
+        LogCapture log({"fakehost"});
+        EXPECT_EQ(ChoosePluginPath(BuildCandidateList()), expected) << taken;
+        EXPECT_EQ(CountLines(log, "VST file not found on "), taken) << taken;
+        for (size_t later = taken + 1; later < folders.size(); ++later)
+            EXPECT_FALSE(log.Contains(roots.Candidate(folders[later]))) << taken;
+    }
+}
+
+TEST(BridgeParameters, ThirdCandidateIsHostedWithTheBundleInfoLines)
+{
+    RelocatedRoots roots;
+    const std::string path = roots.Place("LocalVst3", BRIDGEHOST_SPLIT_PROBE);
+    ProbeExports exports(path);
+    LogCapture log({"fakehost", "parameters"});
+    auto parameters = std::make_unique<BridgeHost_Parameters>();
+    ASSERT_NE(parameters->GetFakeHost(), nullptr);
+    EXPECT_EQ(CountLines(log, "VST file not found on "), 2u);
+    EXPECT_FALSE(log.Contains(roots.Candidate("SystemVst3")));
+    const std::string rule(40, '#');
+    for (const std::string& line :
+         {rule, std::string("###########   Bundle Info   ############"), std::string("## Bundle id           : example.corvane.aax.Tessaro3"),
+          std::string("## AAX Wrapper Version : 1.4.6"), std::string("## VST Plugin          : Tessaro3"),
+          std::string("## File extension      : vst3"), std::string("## AAX Unique ID       : 1415934771"),
+          std::string("###########   Plugins Info   ###########"), std::string("## Vendor   : Corvane"),
+          std::string("## Version  : 1.2.3"), std::string("## Unique ID: 0")})
+        EXPECT_TRUE(log.HasMessage("fakehost", CLog::kNotice, line)) << line;
+    EXPECT_TRUE(log.Contains("## Git Revision        : "));
+    EXPECT_EQ(exports.Record().componentInitializations, 1);
+
+    parameters.reset();
+    for (const char* trace : {"[~BridgeHost_Parameters] ", "[~BridgeHost_Parameters]  QUIT OK",
+                              "[~BridgeHost_Parameters]  DELETE  OK", "[~BridgeHost_Parameters]  NULL  OK"})
+        EXPECT_TRUE(log.Contains(trace)) << trace;
+}
+
+TEST(BridgeParameters, OfflineNotificationsSwitchTheHostedProcessing)
+{
+    RelocatedRoots roots;
+    const std::string path = roots.Place("UserVst3", BRIDGEHOST_SPLIT_PROBE);
+    ProbeExports exports(path);
+    BridgeHost_Parameters parameters;
+    ASSERT_NE(parameters.GetFakeHost(), nullptr);
+    parameters.GetFakeHost()->Setup();
+    EXPECT_EQ(exports.Record().setupMode, Steinberg::Vst::kRealtime);
+    const struct
+    {
+        platform::aax::AAX_CTypeID type;
+        int32_t mode;
+    } rows[] = {{platform::aax::AAX_FourCC("AXof"), Steinberg::Vst::kOffline},
+                {platform::aax::AAX_FourCC("Othr"), Steinberg::Vst::kOffline},
+                {platform::aax::AAX_FourCC("AXox"), Steinberg::Vst::kRealtime}};
+    for (const auto& row : rows)
+    {
+        EXPECT_EQ(parameters.NotificationReceived(row.type, nullptr, 0), platform::aax::AAX_SUCCESS);
+        EXPECT_EQ(exports.Record().setupMode, row.mode) << row.type;
+    }
+    BridgeHost_Parameters empty([](IFakeHostOwner&) { return std::unique_ptr<IFakeHost>(); });
+    EXPECT_EQ(empty.NotificationReceived(platform::aax::AAX_FourCC("AXof"), nullptr, 0), platform::aax::AAX_SUCCESS);
+}
+
+TEST(BridgeParameters, PrivateDataHoldsTheObjectOnlyInABlockOfItsSize)
+{
+    Tools::AaxHost::RecordingHostServices services;
+    platform::aax::AAX_CHostServices::Set(&services);
+    BridgeHost_Parameters parameters([](IFakeHostOwner&) { return std::unique_ptr<IFakeHost>(); });
+    struct Row
+    {
+        platform::aax::AAX_CFieldIndex field;
+        uint32_t size;
+        bool holdsPointer;
+    };
+    for (const Row& row : {Row{10, 8, true}, Row{10, 16, false}, Row{10, 4, false}, Row{7, 8, false}})
+    {
+        std::vector<unsigned char> block(16, 0xAB);
+        EXPECT_EQ(parameters.ResetFieldData(row.field, block.data(), row.size), platform::aax::AAX_SUCCESS);
+        BridgeHost_Parameters* stored = nullptr;
+        std::memcpy(&stored, block.data(), sizeof stored);
+        if (row.holdsPointer)
+            EXPECT_EQ(stored, &parameters);
+        else
+            EXPECT_TRUE(std::all_of(block.begin(), block.begin() + row.size, [](unsigned char b) { return b == 0; }));
+        EXPECT_EQ(block[row.size == 16 ? 15 : row.size], row.size == 16 ? 0 : 0xAB) << "nothing past the block";
+    }
+    platform::aax::AAX_CHostServices::Set(nullptr);
+    ASSERT_EQ(services.assertions.size(), 2u);
+    EXPECT_EQ(services.assertions[0].note, "iDataSize == sizeof(BridgeHost_PrivateData)");
+}
+
+/// An instance on the split probe, initialised with the harness's controller and automation.
+struct ProbeInstance
+{
+    ProbeInstance() : path(roots.Place("UserVst3", BRIDGEHOST_SPLIT_PROBE)), exports(path)
+    {
+        exports.Record() = Probe::ProbeRecord{};
+        platform::aax::AAX_CHostServices::Set(&services);
+        controller.automation.Attach(&parameters);
+        parameters.Initialize(&controller);
+    }
+    ~ProbeInstance()
+    {
+        parameters.Uninitialize();
+        controller.automation.Attach(nullptr);
+        platform::aax::AAX_CHostServices::Set(nullptr);
+    }
+    double Value(const char* id)
+    {
+        double value = -1.0;
+        parameters.GetParameterNormalizedValue(id, &value);
+        return value;
+    }
+
+    RelocatedRoots roots;
+    std::string path;
+    ProbeExports exports;
+    Tools::AaxHost::RecordingHostServices services;
+    Tools::AaxHost::HostController controller;
+    BridgeHost_Parameters parameters;
+};
+
+TEST(BridgeParameters, TheParameterSetIsTheMasterBypassAndEachReadableHostedParameter)
+{
+    ProbeInstance instance;
+    int32_t count = 0;
+    instance.parameters.GetNumberOfParameters(&count);
+    std::vector<std::string> ids;
+    std::vector<std::string> names;
+    for (int32_t index = 0; index < count; ++index)
+    {
+        char id[32] = {};
+        char name[64] = {};
+        instance.parameters.GetParameterIDFromIndex(index, id, sizeof id);
+        instance.parameters.GetParameterName(id, name, sizeof name);
+        ids.push_back(id);
+        names.push_back(name);
+    }
+    EXPECT_EQ(ids, (std::vector<std::string>{"MasterBypassID", "0", "3", "4", "5", "6", "7", "8"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Master Bypass", "Plain", "Other Id", "Bypass", "Program", "Mod Wheel",
+                                               "Pitch Bend", "Pressure"}));
+    char text[16] = {};
+    instance.parameters.GetParameterValueString("MasterBypassID", text, sizeof text);
+    EXPECT_STREQ(text, "bypass");
+    instance.parameters.GetParameterValueString("0", text, sizeof text);
+    EXPECT_STREQ(text, "0.00");
+    EXPECT_EQ(instance.exports.Record().setupSampleRate, 48000.0) << "set up at the end of EffectInit";
+}
+
+TEST(BridgeParameters, HostValuesReachThePlugInWithoutEchoes)
+{
+    ProbeInstance instance;
+    Probe::ProbeRecord& record = instance.exports.Record();
+    BridgeHost_Parameters& parameters = instance.parameters;
+
+    EXPECT_EQ(parameters.SetParameterNormalizedValue("0", 0.5), platform::aax::AAX_SUCCESS);
+    EXPECT_EQ(record.lastSetId, 0u);
+    EXPECT_DOUBLE_EQ(record.lastSetValue, 0.5);
+    EXPECT_DOUBLE_EQ(instance.Value("0"), 0.5);
+
+    // During the hosted editor's edit the host's echo is stored, not forwarded.
+    int32_t sets = record.controllerSetValues;
+    parameters.SetNotEditing(false);
+    parameters.SetParameterNormalizedValue("0", 0.75);
+    parameters.SetNotEditing(true);
+    EXPECT_EQ(record.controllerSetValues, sets);
+    EXPECT_DOUBLE_EQ(instance.Value("0"), 0.75);
+    // A change the controller already holds (within 1e-6) is stored only.
+    parameters.GetFakeHost()->SetParameter(0, 0.25);
+    sets = record.controllerSetValues;
+    parameters.SetParameterNormalizedValue("0", 0.2500000001);
+    EXPECT_EQ(record.controllerSetValues, sets);
+
+    // An unknown id: -20001 and the assertion.
+    EXPECT_EQ(parameters.UpdateParameterNormalizedValue("999", 0.5, platform::aax::AAX_eUpdateSource_Unspecified),
+              platform::aax::AAX_ERROR_INVALID_PARAMETER_ID);
+    ASSERT_FALSE(instance.services.assertions.empty());
+    EXPECT_EQ(instance.services.assertions.back().note, "result == 0");
+}
+
+TEST(BridgeParameters, MasterBypassAndTheHostedBypassFollowEachOther)
+{
+    ProbeInstance instance;
+    Probe::ProbeRecord& record = instance.exports.Record();
+    instance.parameters.SetParameterNormalizedValue("MasterBypassID", 1.0);
+    EXPECT_EQ(record.lastSetId, static_cast<uint32_t>(Probe::kBypass));
+    EXPECT_DOUBLE_EQ(record.lastSetValue, 1.0);
+    EXPECT_DOUBLE_EQ(instance.Value("MasterBypassID"), 1.0);
+
+    instance.parameters.SetParameterNormalizedValue("4", 0.0);
+    EXPECT_DOUBLE_EQ(instance.Value("MasterBypassID"), 0.0) << "the plug-in's own bypass moves the master";
+    EXPECT_DOUBLE_EQ(instance.Value("4"), 0.0);
+}
+
+/// The host's window: a type and a native parent, and the calls it received.
+class RecordingViewContainer final : public platform::aax::AAX_IViewContainer
+{
+public:
+    int32_t GetType() override { return platform::aax::AAX_eViewContainer_Type_HWND; }
+    void* GetPtr() override { return reinterpret_cast<void*>(uintptr_t{0x1234}); }
+    platform::aax::AAX_Result GetModifiers(uint32_t* modifiers) override
+    {
+        *modifiers = 0;
+        return platform::aax::AAX_SUCCESS;
+    }
+    platform::aax::AAX_Result SetViewSize(platform::aax::AAX_Point&) override { return platform::aax::AAX_SUCCESS; }
+    platform::aax::AAX_Result HandleParameterMouseDown(platform::aax::AAX_CParamID, uint32_t) override
+    {
+        return platform::aax::AAX_SUCCESS;
+    }
+    platform::aax::AAX_Result HandleParameterMouseDrag(platform::aax::AAX_CParamID, uint32_t) override
+    {
+        return platform::aax::AAX_SUCCESS;
+    }
+    platform::aax::AAX_Result HandleParameterMouseUp(platform::aax::AAX_CParamID, uint32_t) override
+    {
+        return platform::aax::AAX_SUCCESS;
+    }
+};
+
+TEST(BridgeGUI, TheWindowGoesToTheHostEmulationAndItsTimerAppliesMidiValues)
+{
+    ProbeInstance instance;
+    // A controller change while no window is open waits in the MIDI ring.
+    BlockContext block;
+    block.midi.Add(0xB0, 1, 127);
+    instance.parameters.GetFakeHost()->Process(block.Fields());
+    const uint32_t setsBefore = static_cast<uint32_t>(instance.exports.Record().controllerSetValues);
+
+    LogCapture log({"gui"});
+    std::unique_ptr<platform::aax::AAX_IEffectGUI> gui(CWrapperGUI::Create());
+    ASSERT_EQ(gui->Initialize(&instance.parameters), platform::aax::AAX_SUCCESS);
+    RecordingViewContainer window;
+    for (int opening = 0; opening < 2; ++opening)
+    {
+        ASSERT_EQ(gui->SetViewContainer(&window), platform::aax::AAX_SUCCESS);
+        EXPECT_TRUE(log.Contains("Standard View not created by Controller")) << "the probe has no editor";
+        platform::aax::AAX_Point size{-1.0f, -1.0f};
+        EXPECT_EQ(gui->GetViewSize(&size), platform::aax::AAX_SUCCESS);
+        EXPECT_EQ(size.horz, -1.0f) << "no editor, no size";
+        EXPECT_EQ(gui->TimerWakeup(), platform::aax::AAX_SUCCESS);
+        ASSERT_EQ(gui->SetViewContainer(nullptr), platform::aax::AAX_SUCCESS);
+    }
+    EXPECT_EQ(static_cast<uint32_t>(instance.exports.Record().controllerSetValues), setsBefore + 1);
+    EXPECT_EQ(instance.exports.Record().lastSetId, static_cast<uint32_t>(Probe::kModWheel));
+    EXPECT_TRUE(log.Contains("CWrapperGUI::CreateViewContainer"));
+    EXPECT_TRUE(log.Contains("CWrapperGUI::DeleteViewContainer"));
+    gui->Uninitialize();
+}
+
+TEST(BridgeGUI, AWindowWithoutHostedPlugInStaysEmpty)
+{
+    BridgeHost_Parameters parameters([](IFakeHostOwner&) { return std::unique_ptr<IFakeHost>(); });
+    std::unique_ptr<platform::aax::AAX_IEffectGUI> gui(CWrapperGUI::Create());
+    ASSERT_EQ(gui->Initialize(&parameters), platform::aax::AAX_SUCCESS);
+    RecordingViewContainer window;
+    EXPECT_EQ(gui->SetViewContainer(&window), platform::aax::AAX_SUCCESS);
+    platform::aax::AAX_Point size{-1.0f, -1.0f};
+    EXPECT_EQ(gui->GetViewSize(&size), platform::aax::AAX_SUCCESS);
+    EXPECT_EQ(size.vert, -1.0f);
+    EXPECT_EQ(gui->TimerWakeup(), platform::aax::AAX_SUCCESS);
+    EXPECT_EQ(gui->SetViewContainer(nullptr), platform::aax::AAX_SUCCESS);
+}
+
+/// A chunk record of `size` bytes (header included).
+struct ChunkRecord
+{
+    // Guard bytes after the record show a write past it.
+    explicit ChunkRecord(uint32_t size)
+        : bytes(std::max<size_t>(size, sizeof(platform::aax::AAX_SPlugInChunk)) + 16, 0xCD)
+    {
+    }
+    platform::aax::AAX_SPlugInChunk* Get() { return reinterpret_cast<platform::aax::AAX_SPlugInChunk*>(bytes.data()); }
+    uint32_t Length()
+    {
+        uint32_t n = 0;
+        std::memcpy(&n, Get()->fData, 4);
+        return n;
+    }
+
+    std::vector<unsigned char> bytes;
+};
+
+TEST(BridgeParameters, HostedStateChunks)
+{
+    namespace aax = platform::aax;
+    const aax::AAX_CTypeID state = aax::AAX_FourCC("Tes3");
+    RelocatedRoots roots;
+    const std::string path = roots.Place("UserVst3", BRIDGEHOST_SPLIT_PROBE);
+    ProbeExports exports(path);
+    BridgeHost_Parameters parameters;
+    IFakeHost* host = parameters.GetFakeHost();
+    ASSERT_NE(host, nullptr);
+
+    int32_t count = 0;
+    EXPECT_EQ(parameters.GetNumberOfChunks(&count), aax::AAX_SUCCESS);
+    EXPECT_EQ(count, 2);
+    aax::AAX_CTypeID id = 1;
+    EXPECT_EQ(parameters.GetChunkIDFromIndex(0, &id), aax::AAX_SUCCESS);
+    EXPECT_EQ(id, aax::AAX_ControlsChunkID);
+    EXPECT_EQ(parameters.GetChunkIDFromIndex(1, &id), aax::AAX_SUCCESS);
+    EXPECT_EQ(id, state);
+    EXPECT_EQ(parameters.GetChunkIDFromIndex(2, &id), aax::AAX_ERROR_INVALID_CHUNK_INDEX);
+    EXPECT_EQ(id, 0u);
+    uint32_t size = 1;
+    EXPECT_EQ(parameters.GetChunkSize(aax::AAX_FourCC("none"), &size), aax::AAX_ERROR_INVALID_CHUNK_ID);
+
+    ChunkRecord unsized(100);
+    EXPECT_EQ(parameters.GetChunk(state, unsized.Get()), aax::AAX_ERROR_INCORRECT_CHUNK_SIZE) << "size never asked";
+
+    // Round trip of the probe's state (its plain parameter: 8 bytes).
+    host->SetParameter(Probe::kPlain, 0.625);
+    ASSERT_EQ(parameters.GetChunkSize(state, &size), aax::AAX_SUCCESS);
+    EXPECT_EQ(size, 8u + 60u);
+    ChunkRecord saved(size);
+    ASSERT_EQ(parameters.GetChunk(state, saved.Get()), aax::AAX_SUCCESS);
+    EXPECT_EQ(saved.Get()->fSize, 68);
+    EXPECT_EQ(saved.Length(), 8u);
+    EXPECT_EQ(saved.bytes[68], 0xCD) << "nothing past the record";
+    host->SetParameter(Probe::kPlain, 0.0);
+    ASSERT_EQ(parameters.SetChunk(state, saved.Get()), aax::AAX_SUCCESS);
+    EXPECT_FALSE(parameters.IsRestoring());
+    EXPECT_DOUBLE_EQ(exports.Record().lastSetValue, 0.625);
+
+    // Forged records: under 60 bytes, or a length past the record. Nothing changes.
+    host->SetParameter(Probe::kPlain, 0.25);
+    const int32_t setsBefore = exports.Record().controllerSetValues;
+    ChunkRecord shortRecord(80);
+    shortRecord.Get()->fSize = 59;
+    EXPECT_EQ(parameters.SetChunk(state, shortRecord.Get()), aax::AAX_ERROR_INCORRECT_CHUNK_SIZE);
+    ChunkRecord forged(80);
+    forged.Get()->fSize = 80;
+    const uint32_t tooLong = 1000;
+    std::memcpy(forged.Get()->fData, &tooLong, 4);
+    EXPECT_EQ(parameters.SetChunk(state, forged.Get()), aax::AAX_ERROR_INCORRECT_CHUNK_SIZE);
+    EXPECT_EQ(exports.Record().controllerSetValues, setsBefore);
+    EXPECT_FALSE(parameters.IsRestoring()) << "a refused restore leaves the instance playing";
+
+    // A controls-only restore leaves the instance playing too.
+    ASSERT_EQ(parameters.GetChunkSize(aax::AAX_ControlsChunkID, &size), aax::AAX_SUCCESS);
+    ChunkRecord controls(size);
+    ASSERT_EQ(parameters.GetChunk(aax::AAX_ControlsChunkID, controls.Get()), aax::AAX_SUCCESS);
+    parameters.SetChunk(aax::AAX_ControlsChunkID, controls.Get());
+    EXPECT_FALSE(parameters.IsRestoring());
+}
+
+TEST(BridgeParameters, HostedStateChunkWithoutPlugIn)
+{
+    namespace aax = platform::aax;
+    const aax::AAX_CTypeID state = aax::AAX_FourCC("Tes3");
+    BridgeHost_Parameters parameters([](IFakeHostOwner&) { return std::unique_ptr<IFakeHost>(); });
+    uint32_t size = 0;
+    ASSERT_EQ(parameters.GetChunkSize(state, &size), aax::AAX_SUCCESS);
+    EXPECT_EQ(size, 60u);
+    ChunkRecord empty(size);
+    ASSERT_EQ(parameters.GetChunk(state, empty.Get()), aax::AAX_SUCCESS);
+    EXPECT_EQ(empty.Get()->fSize, 60);
+    EXPECT_EQ(empty.Length(), 0u);
+    EXPECT_EQ(parameters.SetChunk(state, empty.Get()), aax::AAX_SUCCESS);
+    EXPECT_FALSE(parameters.IsRestoring());
+}
+
+TEST(BridgeParameters, OtherVendorsAndMissingModulesHostNothing)
+{
+    {
+        RelocatedRoots roots;
+        roots.Place("UserVst3", BRIDGEHOST_OTHER_PROBE);
+        LogCapture log({"fakehost"});
+        BridgeHost_Parameters parameters;
+        EXPECT_EQ(parameters.GetFakeHost(), nullptr);
+        EXPECT_TRUE(log.HasMessage("fakehost", CLog::kError, "WARNING !!! Plugins not enabled, coming from other"));
+    }
+    {
+        RelocatedRoots roots;
+        LogCapture log({"fakehost", "process"});
+        BridgeHost_Parameters parameters;
+        EXPECT_EQ(parameters.GetFakeHost(), nullptr);
+        EXPECT_EQ(CountLines(log, "VST file not found on "), 4u);
+        EXPECT_TRUE(log.Contains("Library not found - Path = "));
+        EXPECT_TRUE(log.HasMessage("fakehost", CLog::kError, "WARNING !!! Plugins not enabled, coming from "));
+    }
+}
+
+TEST(BridgeParameters, IdentityCheck)
+{
+    struct Row
+    {
+        const char* vendor;
+        int32_t uniqueId;
+        bool passes;
+    };
+    const int32_t product = static_cast<int32_t>(platform::aax::AAX_FourCC("Tes3"));
+    for (const Row& row : {Row{"Corvane", 0, true}, Row{"CORVANE", 0, true}, Row{"cOrVaNe", 0, true},
+                           Row{"Corvane", product, true}, Row{"Corvane Audio", 0, false}, Row{"Other", 0, false},
+                           Row{"", 0, false}, Row{"Corvane", 5, false}})
+    {
+        LogCapture log({"fakehost"});
+        std::string vendor = row.vendor;
+        EXPECT_EQ(PassesIdentityCheck(vendor, row.uniqueId), row.passes) << row.vendor << " " << row.uniqueId;
+        EXPECT_EQ(CountLines(log, "WARNING !!! "), row.passes ? 0u : 1u) << row.vendor;
+    }
+    LogCapture log({"fakehost"});
+    std::string vendor = "Corvane";
+    PassesIdentityCheck(vendor, 5);
+    EXPECT_TRUE(log.Contains("WARNING !!! AAX Plugins product ID different of VST unique id \n[LOG] ## VSTUniqueID = 5\n"
+                             "[LOG] ## cWrapper_ProductID = 1415934771"));
+}
+
+TEST(BridgeParameters, TheExtensionChoosesTheEmulation)
+{
+    RecordingOwner owner;
+    LogCapture log({"fakehost", "bundle", "process"});
+    EXPECT_NE(CreateFakeHost("vst3", owner, BRIDGEHOST_SPLIT_PROBE), nullptr);
+    EXPECT_EQ(CreateFakeHost("vst", owner, BRIDGEHOST_SPLIT_PROBE), nullptr);
+    EXPECT_TRUE(log.Contains("The VST2 host emulation is not part of this bridge"));
+    EXPECT_EQ(CreateFakeHost("dll", owner, BRIDGEHOST_SPLIT_PROBE), nullptr);
+    EXPECT_TRUE(log.Contains("Extension not well defined \n[LOG] ## VST_PLUGIN_NAME = Tessaro3\n"
+                             "[LOG] ## file_extension = dll"));
+}
+
+size_t ThreadCount()
+{
+    size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+        ++count;
+    return count;
+}
+
+TEST(BridgeParameters, TenInstancesComeAndGoWithoutLeavingThreads)
+{
+    RelocatedRoots roots;
+    roots.Place("UserVst3", BRIDGEHOST_SPLIT_PROBE);
+    BridgeHost_Parameters{}; // whatever the process starts once
+    const size_t before = ThreadCount();
+    std::vector<std::unique_ptr<BridgeHost_Parameters>> instances;
+    for (int i = 0; i < 10; ++i)
+    {
+        instances.push_back(std::make_unique<BridgeHost_Parameters>());
+        ASSERT_NE(instances.back()->GetFakeHost(), nullptr);
+    }
+    for (size_t i : {3u, 0u, 9u, 5u, 1u, 8u, 2u, 7u, 4u, 6u})
+        instances[i].reset();
+    EXPECT_EQ(ThreadCount(), before);
+}
+
+} // namespace

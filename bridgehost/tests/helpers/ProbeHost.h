@@ -1,0 +1,163 @@
+#pragma once
+
+// Plays the AAX side for one host emulation in process: an owner that records what the
+// emulation asks of the AAX instance, and the context fields of one block.
+
+#include "probes/ProbeRecord.h"
+
+#include "bridgehost/src/vst3/IFakeHost.h"
+#include "platform/aax/AAX_Interfaces.h"
+
+#include <dlfcn.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace Corvane::BridgeHost::test
+{
+
+/// The AAX controller of the instance: a sample rate and the latencies reported.
+class RecordingAaxController final : public platform::aax::AAX_IController
+{
+public:
+    platform::aax::AAX_Result GetSampleRate(float* rate) const override
+    {
+        *rate = sampleRate;
+        return platform::aax::AAX_SUCCESS;
+    }
+    platform::aax::AAX_Result SetSignalLatency(int32_t samples) override
+    {
+        latencies.push_back(samples);
+        return platform::aax::AAX_SUCCESS;
+    }
+    platform::aax::AAX_Result PostPacket(platform::aax::AAX_CFieldIndex, const void*, uint32_t) override
+    {
+        return platform::aax::AAX_SUCCESS;
+    }
+    platform::aax::AAX_IAutomationDelegate* GetAutomationDelegate() override { return nullptr; }
+
+    float sampleRate = 48000.0f;
+    std::vector<int32_t> latencies;
+};
+
+class RecordingOwner final : public IFakeHostOwner
+{
+public:
+    platform::aax::AAX_IController* GetAaxController() const override { return withController ? &controller : nullptr; }
+    void TouchParameter(const std::string& id) override { calls.push_back("touch " + id); }
+    void ReleaseParameter(const std::string& id) override { calls.push_back("release " + id); }
+    void SetParameterNormalizedValue(const std::string& id, double value) override
+    {
+        calls.push_back("set " + id + " " + std::to_string(value));
+    }
+    void SetNotEditing(bool value) override { notEditing = value; }
+    void RefreshParameterTitles() override { calls.push_back("titles"); }
+
+    mutable RecordingAaxController controller;
+    bool withController = true;
+    bool notEditing = true;
+    std::vector<std::string> calls;
+};
+
+/// A MIDI node with the packets of the next block.
+class PacketNode final : public platform::aax::AAX_IMIDINode
+{
+public:
+    platform::aax::AAX_CMidiStream* GetNodeBuffer() override
+    {
+        mStream.mBufferSize = static_cast<uint32_t>(packets.size());
+        mStream.mBuffer = packets.empty() ? nullptr : packets.data();
+        return &mStream;
+    }
+    platform::aax::AAX_Result PostMIDIPacket(platform::aax::AAX_CMidiPacket*) override
+    {
+        return platform::aax::AAX_SUCCESS;
+    }
+    platform::aax::AAX_ITransport* GetTransport() override { return nullptr; }
+
+    void Add(uint8_t status, uint8_t d1, uint8_t d2, uint32_t time = 0, bool immediate = false)
+    {
+        platform::aax::AAX_CMidiPacket packet;
+        packet.mTimestamp = time;
+        packet.mLength = 3;
+        packet.mData[0] = status;
+        packet.mData[1] = d1;
+        packet.mData[2] = d2;
+        packet.mIsImmediate = immediate;
+        packets.push_back(packet);
+    }
+
+    std::vector<platform::aax::AAX_CMidiPacket> packets;
+
+private:
+    platform::aax::AAX_CMidiStream mStream;
+};
+
+/// The context fields of one block of up to kFrames frames, stereo in and out.
+struct BlockContext
+{
+    static constexpr int32_t kFrames = 8192;
+
+    BlockContext()
+    {
+        for (size_t c = 0; c < 2; ++c)
+        {
+            inputs[c].assign(kFrames, 0.0f);
+            outputs[c].assign(kFrames, 0.0f);
+            inputPointers[c] = inputs[c].data();
+            outputPointers[c] = outputs[c].data();
+        }
+        fields[1] = &sampleRate;
+        fields[2] = static_cast<platform::aax::AAX_IMIDINode*>(&midi);
+        fields[5] = inputPointers.data();
+        fields[6] = outputPointers.data();
+        fields[8] = &frames;
+    }
+    BlockContext(const BlockContext&) = delete;
+    BlockContext& operator=(const BlockContext&) = delete;
+
+    void* const* Fields() const noexcept { return fields.data(); }
+
+    float sampleRate = 48000.0f;
+    int32_t frames = 64;
+    PacketNode midi;
+    std::array<std::vector<float>, 2> inputs;
+    std::array<std::vector<float>, 2> outputs;
+    std::array<float*, 2> inputPointers{};
+    std::array<float*, 2> outputPointers{};
+    std::array<void*, 11> fields{};
+};
+
+/// A probe module's test exports, through a handle of its own (the module stays loaded while
+/// the emulation holds it too).
+class ProbeExports
+{
+public:
+    explicit ProbeExports(const std::string& path) : mHandle(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {}
+    ~ProbeExports()
+    {
+        if (mHandle != nullptr)
+            dlclose(mHandle);
+    }
+    ProbeExports(const ProbeExports&) = delete;
+    ProbeExports& operator=(const ProbeExports&) = delete;
+
+    Probe::ProbeRecord& Record() const
+    {
+        return *reinterpret_cast<ProbeGetRecordFunction>(dlsym(mHandle, "ProbeGetRecord"))();
+    }
+    int32_t Restart(int32_t flags, int32_t latency) const
+    {
+        return reinterpret_cast<ProbeRestartFunction>(dlsym(mHandle, "ProbeRestart"))(flags, latency);
+    }
+    void OutputChange(uint32_t id, double value) const
+    {
+        reinterpret_cast<ProbeOutputChangeFunction>(dlsym(mHandle, "ProbeOutputChange"))(id, value);
+    }
+
+private:
+    void* mHandle;
+};
+
+} // namespace Corvane::BridgeHost::test

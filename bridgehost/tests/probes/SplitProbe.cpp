@@ -1,0 +1,331 @@
+// The split probe: a processor and a controller of their own, connected through the host; a
+// first class that is no audio class; parameters of every kind the bridge tells apart; MIDI
+// controller assignments; a known state; a latency and restarts on command. Built once per
+// vendor name (PROBE_VENDOR).
+
+#include "ProbeRecord.h"
+
+#include "platform/vst3/PluginFactory.h"
+
+#include <pluginterfaces/base/ustring.h>
+#include <pluginterfaces/base/ibstream.h>
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
+#include <pluginterfaces/vst/ivstevents.h>
+#include <pluginterfaces/vst/ivstmidicontrollers.h>
+#include <pluginterfaces/vst/ivstparameterchanges.h>
+#include <pluginterfaces/vst/ivsteditcontroller.h>
+#include <pluginterfaces/vst/ivsthostapplication.h>
+#include <pluginterfaces/vst/ivstprocesscontext.h>
+#include <public.sdk/source/vst/vstcomponentbase.h>
+#include <public.sdk/source/vst/vsteditcontroller.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <mutex>
+
+#ifndef PROBE_VENDOR
+#define PROBE_VENDOR "Corvane"
+#endif
+
+namespace
+{
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+using namespace Corvane::BridgeHost::Probe;
+namespace Probe = Corvane::BridgeHost::Probe;
+
+ProbeRecord gRecord;
+std::atomic<int32> gLatency{0};
+std::atomic<bool> gOutputPending{false};
+ParamID gOutputId = 0;
+double gOutputValue = 0.0;
+
+const FUID kProcessorId(0x5B1A0001, 0x11112222, 0x33334444, 0x55556666);
+const FUID kControllerId(0x5B1A0002, 0x11112222, 0x33334444, 0x55556666);
+
+class ProbeController;
+ProbeController* gController = nullptr;
+
+class ProbeProcessor final : public ComponentBase, public IComponent, public IAudioProcessor
+{
+public:
+    tresult PLUGIN_API initialize(FUnknown* context) override
+    {
+        ++gRecord.componentInitializations;
+        if (auto* host = FUnknownPtr<IHostApplication>(context).getInterface())
+        {
+            String128 name{};
+            host->getName(name);
+            UString(name, 128).toAscii(gRecord.hostName, sizeof gRecord.hostName);
+        }
+        return ComponentBase::initialize(context);
+    }
+    tresult PLUGIN_API terminate() override { return ComponentBase::terminate(); }
+    tresult PLUGIN_API connect(IConnectionPoint* other) override
+    {
+        ++gRecord.connections;
+        return ComponentBase::connect(other);
+    }
+    // IComponent
+    tresult PLUGIN_API getControllerClassId(TUID classId) override
+    {
+        kControllerId.toTUID(classId);
+        return kResultOk;
+    }
+    tresult PLUGIN_API setIoMode(IoMode) override { return kResultOk; }
+    int32 PLUGIN_API getBusCount(MediaType type, BusDirection dir) override
+    {
+        return type == kAudio ? 1 : (dir == kInput ? 1 : 0);
+    }
+    tresult PLUGIN_API getBusInfo(MediaType type, BusDirection dir, int32 index, BusInfo& bus) override
+    {
+        if (index != 0 || (type == kEvent && dir == kOutput))
+            return kInvalidArgument;
+        bus = BusInfo{};
+        bus.mediaType = type;
+        bus.direction = dir;
+        bus.channelCount = type == kAudio ? (dir == kInput ? 4 : 2) : 16;
+        bus.busType = kMain;
+        bus.flags = BusInfo::kDefaultActive;
+        return kResultOk;
+    }
+    tresult PLUGIN_API getRoutingInfo(RoutingInfo&, RoutingInfo&) override { return kNotImplemented; }
+    tresult PLUGIN_API activateBus(MediaType, BusDirection, int32, TBool) override { return kResultOk; }
+    tresult PLUGIN_API setActive(TBool) override { return kResultOk; }
+    tresult PLUGIN_API setState(IBStream*) override { return kResultOk; }
+    tresult PLUGIN_API getState(IBStream*) override { return kResultOk; }
+    // IAudioProcessor
+    tresult PLUGIN_API setBusArrangements(SpeakerArrangement*, int32, SpeakerArrangement*, int32) override
+    {
+        return kResultOk;
+    }
+    tresult PLUGIN_API getBusArrangement(BusDirection, int32, SpeakerArrangement& arr) override
+    {
+        arr = SpeakerArr::kStereo;
+        return kResultOk;
+    }
+    tresult PLUGIN_API canProcessSampleSize(int32 size) override { return size == kSample32 ? kResultTrue : kResultFalse; }
+    uint32 PLUGIN_API getLatencySamples() override { return static_cast<uint32>(gLatency.load()); }
+    tresult PLUGIN_API setupProcessing(ProcessSetup& setup) override
+    {
+        gRecord.setupMaxFrames = setup.maxSamplesPerBlock;
+        gRecord.setupSampleRate = setup.sampleRate;
+        gRecord.setupMode = setup.processMode;
+        return kResultOk;
+    }
+    tresult PLUGIN_API setProcessing(TBool) override { return kResultOk; }
+    tresult PLUGIN_API process(ProcessData& data) override
+    {
+        ++gRecord.processCalls;
+        gRecord.lastFrames = data.numSamples;
+        gRecord.processMode = data.processMode;
+        if (data.processContext != nullptr)
+        {
+            gRecord.tempo = data.processContext->tempo;
+            gRecord.projectTimeSamples = data.processContext->projectTimeSamples;
+            gRecord.contextState = data.processContext->state;
+        }
+        gRecord.inputBusChannels = data.numInputs > 0 ? data.inputs[0].numChannels : 0;
+        gRecord.eventCount = data.inputEvents != nullptr ? data.inputEvents->getEventCount() : 0;
+        for (int32 i = 0; i < std::min(gRecord.eventCount, kMaxRecorded); ++i)
+        {
+            Event e{};
+            data.inputEvents->getEvent(i, e);
+            RecordedEvent& r = gRecord.events[i];
+            r = RecordedEvent{};
+            r.type = e.type;
+            r.offset = e.sampleOffset;
+            r.flags = e.flags;
+            if (e.type == Event::kNoteOnEvent)
+                r = RecordedEvent{e.type, e.sampleOffset, e.noteOn.channel, e.noteOn.pitch, e.noteOn.velocity, e.flags};
+            else if (e.type == Event::kNoteOffEvent)
+                r = RecordedEvent{e.type, e.sampleOffset, e.noteOff.channel, e.noteOff.pitch, e.noteOff.velocity, e.flags};
+            else if (e.type == Event::kPolyPressureEvent)
+                r = RecordedEvent{e.type, e.sampleOffset, e.polyPressure.channel, e.polyPressure.pitch,
+                                  e.polyPressure.pressure, e.flags};
+        }
+        gRecord.pointCount = 0;
+        IParameterChanges* changes = data.inputParameterChanges;
+        for (int32 q = 0; changes != nullptr && q < changes->getParameterCount(); ++q)
+        {
+            IParamValueQueue* queue = changes->getParameterData(q);
+            for (int32 p = 0; queue != nullptr && p < queue->getPointCount(); ++p)
+            {
+                RecordedPoint point{queue->getParameterId(), 0.0, 0};
+                queue->getPoint(p, point.offset, point.value);
+                if (gRecord.pointCount < kMaxRecorded)
+                    gRecord.points[gRecord.pointCount] = point;
+                ++gRecord.pointCount;
+            }
+        }
+        if (gOutputPending.exchange(false) && data.outputParameterChanges != nullptr)
+        {
+            int32 index = 0;
+            if (IParamValueQueue* queue = data.outputParameterChanges->addParameterData(gOutputId, index))
+                queue->addPoint(0, gOutputValue, index);
+        }
+        for (int32 c = 0; data.numOutputs > 0 && c < data.outputs[0].numChannels; ++c)
+            std::fill_n(data.outputs[0].channelBuffers32[c], data.numSamples, 0.25f * static_cast<float>(c + 1));
+        return kResultOk;
+    }
+    uint32 PLUGIN_API getTailSamples() override { return 0; }
+
+    OBJ_METHODS(ProbeProcessor, ComponentBase)
+    DEFINE_INTERFACES
+        DEF_INTERFACE(IComponent)
+        DEF_INTERFACE(IAudioProcessor)
+    END_DEFINE_INTERFACES(ComponentBase)
+    REFCOUNT_METHODS(ComponentBase)
+};
+
+class ProbeController final : public EditControllerEx1, public IMidiMapping
+{
+public:
+    tresult PLUGIN_API initialize(FUnknown* context) override
+    {
+        ++gRecord.controllerInitializations;
+        const tresult result = EditControllerEx1::initialize(context);
+        if (result != kResultOk)
+            return result;
+        addUnit(new Unit(USTRING("Programs"), 1, kRootUnitId, 77));
+        auto* list = new ProgramList(USTRING("Programs"), 77, 1);
+        for (int i = 0; i < 11; ++i)
+            list->addProgram(USTRING("Program"));
+        addProgramList(list);
+        const auto add = [&](const char16* title, int32 flags, ParamID id, int32 steps = 0, UnitID unit = kRootUnitId) {
+            parameters.addParameter(title, nullptr, steps, 0.0, flags, static_cast<int32>(id), unit);
+        };
+        add(STR16("Plain"), ParameterInfo::kCanAutomate, kPlain);
+        add(STR16("Read Only"), ParameterInfo::kIsReadOnly, kReadOnly);
+        add(STR16("Hidden"), ParameterInfo::kCanAutomate | 0x400, kHidden);
+        add(STR16("Other Id"), ParameterInfo::kCanAutomate, kOtherIdValue);
+        add(STR16("Bypass"), ParameterInfo::kCanAutomate | ParameterInfo::kIsBypass, kBypass, 1);
+        add(STR16("Program"), ParameterInfo::kIsProgramChange, kProgram, 10, 1);
+        add(STR16("Mod Wheel"), ParameterInfo::kCanAutomate, kModWheel);
+        add(STR16("Pitch Bend"), ParameterInfo::kCanAutomate, Probe::kPitchBend);
+        add(STR16("Pressure"), ParameterInfo::kCanAutomate, kPressure);
+        gController = this;
+        return kResultOk;
+    }
+    tresult PLUGIN_API terminate() override
+    {
+        if (gController == this)
+            gController = nullptr;
+        return EditControllerEx1::terminate();
+    }
+    tresult PLUGIN_API connect(IConnectionPoint* other) override
+    {
+        ++gRecord.connections;
+        return EditControllerEx1::connect(other);
+    }
+    // The host's threads and the bridge's timer reach the values: one at a time.
+    ParamValue PLUGIN_API getParamNormalized(ParamID id) override
+    {
+        const std::lock_guard<std::recursive_mutex> lock(mValues);
+        return EditControllerEx1::getParamNormalized(id);
+    }
+    tresult PLUGIN_API setParamNormalized(ParamID id, ParamValue value) override
+    {
+        const std::lock_guard<std::recursive_mutex> lock(mValues);
+        ++gRecord.controllerSetValues;
+        gRecord.lastSetId = id;
+        gRecord.lastSetValue = value;
+        return EditControllerEx1::setParamNormalized(id, value);
+    }
+    tresult PLUGIN_API getUnitByBus(MediaType type, BusDirection dir, int32 busIndex, int32, UnitID& unitId) override
+    {
+        if (type != kEvent || dir != kInput || busIndex != 0)
+            return kResultFalse;
+        unitId = 1;
+        return kResultOk;
+    }
+    // The state: the plain parameter's value.
+    tresult PLUGIN_API getState(IBStream* state) override
+    {
+        const std::lock_guard<std::recursive_mutex> lock(mValues);
+        double value = getParamNormalized(kPlain);
+        return state->write(&value, sizeof value, nullptr);
+    }
+    tresult PLUGIN_API setState(IBStream* state) override
+    {
+        const std::lock_guard<std::recursive_mutex> lock(mValues);
+        double value = 0.0;
+        int32 read = 0;
+        if (state->read(&value, sizeof value, &read) != kResultOk || read != sizeof value)
+            return kResultFalse;
+        return setParamNormalized(kPlain, value);
+    }
+    tresult PLUGIN_API getMidiControllerAssignment(int32 busIndex, int16 channel, CtrlNumber number, ParamID& id) override
+    {
+        if (busIndex != 0 || channel != 0)
+            return kResultFalse;
+        if (number == Steinberg::Vst::kCtrlModWheel)
+            id = Probe::kModWheel;
+        else if (number == Steinberg::Vst::kAfterTouch)
+            id = Probe::kPressure;
+        else if (number == Steinberg::Vst::kPitchBend)
+            id = Probe::kPitchBend;
+        else
+            return kResultFalse;
+        return kResultOk;
+    }
+    int32_t Restart(int32_t flags) { return componentHandler != nullptr ? componentHandler->restartComponent(flags) : -1; }
+
+private:
+    std::recursive_mutex mValues;
+
+public:
+
+    OBJ_METHODS(ProbeController, EditControllerEx1)
+    DEFINE_INTERFACES
+        DEF_INTERFACE(IMidiMapping)
+    END_DEFINE_INTERFACES(EditControllerEx1)
+    REFCOUNT_METHODS(EditControllerEx1)
+};
+
+FUnknown* CreateProcessor(void*)
+{
+    return static_cast<IAudioProcessor*>(new ProbeProcessor);
+}
+
+FUnknown* CreateController(void*)
+{
+    return static_cast<IEditController*>(new ProbeController);
+}
+
+platform::vst3::PluginFactory* gFactory = nullptr;
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) IPluginFactory* PLUGIN_API GetPluginFactory()
+{
+    if (gFactory != nullptr && gFactory->TryAddRef())
+        return gFactory;
+    PFactoryInfo info(PROBE_VENDOR, "https://example.invalid", "", PFactoryInfo::kUnicode);
+    gFactory = new platform::vst3::PluginFactory(info, [](platform::vst3::PluginFactory*) { gFactory = nullptr; });
+    gFactory->RegisterClass(PClassInfo2(kControllerId.toTUID(), PClassInfo::kManyInstances, kVstComponentControllerClass,
+                                        "Probe Controller", 0, "", PROBE_VENDOR, "1.2.3", kVstVersionString),
+                            CreateController);
+    gFactory->RegisterClass(PClassInfo2(kProcessorId.toTUID(), PClassInfo::kManyInstances, kVstAudioEffectClass,
+                                        "Split Probe", 0, "Instrument", PROBE_VENDOR, "1.2.3", kVstVersionString),
+                            CreateProcessor);
+    return gFactory;
+}
+
+extern "C" __attribute__((visibility("default"))) ProbeRecord* ProbeGetRecord()
+{
+    return &gRecord;
+}
+
+extern "C" __attribute__((visibility("default"))) int32_t ProbeRestart(int32_t flags, int32_t latency)
+{
+    gLatency = latency;
+    return gController != nullptr ? gController->Restart(flags) : -1;
+}
+
+extern "C" __attribute__((visibility("default"))) void ProbeOutputChange(uint32_t id, double value)
+{
+    gOutputId = id;
+    gOutputValue = value;
+    gOutputPending = true;
+}

@@ -1,0 +1,21 @@
+# tessaro-aaxhost render through a copy of the bridge, with the bundle in a relocated "~/.vst3":
+# the WAV is written and its peak is audible and within full scale.
+file(REMOVE_RECURSE ${TREE})
+file(MAKE_DIRECTORY ${TREE}/bin ${TREE}/UserVst3)
+file(COPY ${MODULE} DESTINATION ${TREE}/bin)
+file(CREATE_LINK ${BUNDLE} ${TREE}/UserVst3/strikefront.vst3 SYMBOLIC)
+set(ENV{TESSARO_KNOWN_FOLDERS_ROOT} ${TREE})
+execute_process(COMMAND ${AAXHOST} render ${TREE}/bin/bridgehost.so --midi ${MIDI} --out ${TREE}/demo.wav
+                RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "render failed (${result}): ${errors}")
+endif()
+if(NOT EXISTS ${TREE}/demo.wav)
+    message(FATAL_ERROR "no WAV written")
+endif()
+string(REGEX MATCH "peak: ([0-9.e+-]+)" peak_line "${output}")
+set(peak ${CMAKE_MATCH_1})
+if(NOT peak OR peak LESS 0.001 OR peak GREATER 1.0)
+    message(FATAL_ERROR "the render is not audible within full scale (peak ${peak})")
+endif()
+message(STATUS "peak ${peak}")
