@@ -111,6 +111,75 @@ struct MultiInsert
     }
 };
 
+void AppendPackPreviewsAndPresets(const PresetPackInfo& pack, std::int64_t instrument, MultiInsert& previews,
+                                  MultiInsert& presets)
+{
+    const std::int64_t id = pack.mProductId;
+    for (const std::string& name : pack.mPreviewNames)
+        previews.Add({id, instrument, name});
+    for (const std::string& name : pack.mPresetNames)
+        presets.Add({id, name});
+}
+
+/// Makes sure the pack's genres and subgenres exist and adds its links; whether one was added.
+bool AppendPackSubGenres(SoundStoreController& store, const PresetPackInfo& pack, MultiInsert& links)
+{
+    CLog& log = CLog::GetInstance();
+    const std::int64_t id = pack.mProductId;
+    if (pack.mGenres.empty())
+    {
+        log.Log(kDatabase, CLog::kWarning, "No genre found for the preset pack ", pack.mName, " (product ID: ", id, ")");
+        return false;
+    }
+    bool added = false;
+    for (const auto& [genre, names] : pack.mGenres)
+    {
+        if (names.empty())
+        {
+            log.Log(kDatabase, CLog::kWarning, "No subgenre found for the genre ", genre, " from the preset pack ",
+                    pack.mName, " (product ID : ", id, ")");
+            continue;
+        }
+        const std::string genreKey = store.GetOrInsertKeyId("Genres", "name", genre, {{"name", genre}});
+        if (genreKey.empty())
+            continue;
+        for (const std::string& subgenre : names)
+        {
+            // A subgenre that exists under another genre keeps its row: it is found by name.
+            const std::string key =
+                store.GetOrInsertKeyId("SubGenres", "name", subgenre, {{"name", subgenre}, {"genre_id", genreKey}});
+            if (key.empty())
+                continue;
+            links.Add({id, KeyValue(key)});
+            added = true;
+        }
+    }
+    return added;
+}
+
+/// Makes sure the pack's demo songs exist (by url) and adds its links; whether one was added.
+bool AppendPackDemoSongs(SoundStoreController& store, const PresetPackInfo& pack, MultiInsert& links)
+{
+    if (pack.mDemoSongs.empty())
+    {
+        CLog::GetInstance().Log(kDatabase, CLog::kWarning, "No demo song found for the preset pack ", pack.mName,
+                                " (product ID: ", pack.mProductId, ")");
+        return false;
+    }
+    bool added = false;
+    for (const DemoSong& song : pack.mDemoSongs)
+    {
+        const std::string key = store.GetOrInsertKeyId(
+            "Demo_Songs", "url", song.mUrl,
+            {{"title", song.mTitle}, {"file", song.mFile}, {"description", song.mDescription}, {"url", song.mUrl}});
+        if (key.empty())
+            continue;
+        links.Add({std::int64_t{pack.mProductId}, KeyValue(key)});
+        added = true;
+    }
+    return added;
+}
+
 /// The first decimal digit starts the number; it ends at the first character that cannot go on.
 bool ReadPrice(const std::string& price, float& value, std::string& currency, bool& currencyFirst)
 {
@@ -451,12 +520,10 @@ void SoundStoreController::Refresh(SmartFilledController* changedList)
     if (changedList == &packsList || changedList == &libraryList || changedList == &promotionsList ||
         changedList == &freeList)
     {
-        // The pack selection drives the information viewer; the phases follow with the downloads.
+        // The current pack follows the selection; its phases come with the downloads.
         mCurrentList = static_cast<PurchasablePacksController*>(changedList);
         const std::vector<std::string> names = changedList->GetSelectedNames();
         mSelectedPackName = names.empty() ? std::string() : names.front();
-        if (changedList != &packsList)
-            packsList.SetSelectedNames(names, false);
         InitCurrentPresetPackInfo();
         RefreshStorePresetList();
         return;
@@ -605,46 +672,9 @@ void SoundStoreController::UpdatePurchasablePacks(const std::vector<PresetPackIn
     for (const auto* list : {&updated, &added})
         for (const PresetPackInfo* pack : *list)
         {
-            const std::int64_t id = pack->mProductId;
-            for (const std::string& name : pack->mPreviewNames)
-                previews.Add({id, instrument, name});
-            for (const std::string& name : pack->mPresetNames)
-                presets.Add({id, name});
-
-            if (pack->mGenres.empty())
-                log.Log(kDatabase, CLog::kWarning, "No genre found for the preset pack ", pack->mName, " (product ID: ", id,
-                        ")");
-            for (const auto& [genre, names] : pack->mGenres)
-            {
-                if (names.empty())
-                {
-                    log.Log(kDatabase, CLog::kWarning, "No subgenre found for the genre ", genre, " from the preset pack ",
-                            pack->mName, " (product ID : ", id, ")");
-                    continue;
-                }
-                const std::string genreKey = GetOrInsertKeyId("Genres", "name", genre, {{"name", genre}});
-                if (genreKey.empty())
-                    continue;
-                for (const std::string& subgenre : names)
-                {
-                    const std::string key =
-                        GetOrInsertKeyId("SubGenres", "name", subgenre, {{"name", subgenre}, {"genre_id", genreKey}});
-                    if (!key.empty())
-                        subgenres.Add({id, KeyValue(key)});
-                }
-            }
-
-            if (pack->mDemoSongs.empty())
-                log.Log(kDatabase, CLog::kWarning, "No demo song found for the preset pack ", pack->mName,
-                        " (product ID: ", id, ")");
-            for (const DemoSong& song : pack->mDemoSongs)
-            {
-                const std::string key = GetOrInsertKeyId(
-                    "Demo_Songs", "url", song.mUrl,
-                    {{"title", song.mTitle}, {"file", song.mFile}, {"description", song.mDescription}, {"url", song.mUrl}});
-                if (!key.empty())
-                    songs.Add({id, KeyValue(key)});
-            }
+            AppendPackPreviewsAndPresets(*pack, instrument, previews, presets);
+            AppendPackSubGenres(*this, *pack, subgenres);
+            AppendPackDemoSongs(*this, *pack, songs);
         }
 
     SqlFragment removePreviews("DELETE FROM Purchasable_Packs_Preview WHERE instrument_id = ? AND product_id IN (",
@@ -986,6 +1016,17 @@ std::vector<std::string> SoundStoreController::GetSubGenresOfGenre(const std::st
                                   SqlFragment("SELECT sg.name FROM SubGenres sg JOIN Genres g ON g.key_id = sg.genre_id "
                                               "WHERE g.name = ?",
                                               {genre})))
+        if (!row.empty() && row[0])
+            names.push_back(*row[0]);
+    return names;
+}
+
+std::vector<std::string> SoundStoreController::GetPackPresetNames(std::int32_t productId)
+{
+    std::vector<std::string> names;
+    for (const auto& row : Select(GetModel().GetDatabase(),
+                                  SqlFragment("SELECT name FROM Purchasable_Packs_Presets WHERE product_id = ? ORDER BY name",
+                                              {std::int64_t{productId}})))
         if (!row.empty() && row[0])
             names.push_back(*row[0]);
     return names;

@@ -123,6 +123,8 @@ public:
     std::string GetPresetComment(const std::string& filePath);
     std::optional<std::string> GetGenreOfSubGenre(const std::string& subgenre);
     std::vector<std::string> GetSubGenresOfGenre(const std::string& genre);
+    /// The stored preset names of a catalogue pack (what a feed entry without its own list keeps).
+    std::vector<std::string> GetPackPresetNames(std::int32_t productId);
 
     // ---- Current pack and markers ----
 

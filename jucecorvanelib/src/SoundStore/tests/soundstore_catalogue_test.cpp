@@ -49,6 +49,8 @@ TEST_F(CatalogueTest, TheUpdateBringsTheRowsInLineWithTheList)
     EXPECT_EQ(Count(Db(), "SELECT COUNT(*) FROM Purchasable_Packs_DemoSongs"), 3);
     EXPECT_EQ(Count(Db(), "SELECT COUNT(*) FROM Purchasable_Packs_Presets WHERE product_id = 3"), 2);
     EXPECT_EQ(Count(Db(), "SELECT COUNT(*) FROM Purchasable_Packs_Preview WHERE product_id = 3"), 1);
+    EXPECT_EQ(store->GetPackPresetNames(3), (std::vector<std::string>{"N1", "N2"}));
+    EXPECT_TRUE(store->GetPackPresetNames(1).empty());
     EXPECT_EQ(Stored(Db(), 1, "issued_on"), "2021-03-05");
     EXPECT_EQ(Stored(Db(), 3, "issued_on"), "not-a-date-time");
     EXPECT_EQ(Stored(Db(), 3, "parents"), "12,Alpha;7,Beta");
