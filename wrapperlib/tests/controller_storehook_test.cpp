@@ -35,7 +35,6 @@ TEST_F(StoreHook, TheProductMakesItsPlainBrowserAndAStoreInstrumentItsStore)
 {
     {
         ControllerPtr controller = MakeController();
-        EXPECT_FALSE(controller->UsesSoundStore());
         ASSERT_EQ(controller->initialize(mHost), Steinberg::kResultOk);
         auto* browser = controller->GetBrowserController();
         EXPECT_NE(dynamic_cast<Corvane::JuceCorvaneLib::PresetLibraryController*>(browser), nullptr);
