@@ -45,7 +45,8 @@ TEST_F(StoreHook, TheProductMakesItsPlainBrowserAndAStoreInstrumentItsStore)
         ControllerPtr controller(new StoreInstrumentController());
         controller->FindDescriptionFiles("strikefront.so");
         ASSERT_EQ(controller->initialize(mHost), Steinberg::kResultOk);
-        auto* store = dynamic_cast<Corvane::JuceCorvaneLib::SoundStoreController*>(controller->GetBrowserController());
+        auto* store =
+            dynamic_cast<Corvane::JuceCorvaneLib::SoundStoreController*>(controller->GetBrowserController());
         ASSERT_NE(store, nullptr);
         EXPECT_FALSE(store->IsStoreOpen());
         EXPECT_EQ(controller->terminate(), Steinberg::kResultOk);

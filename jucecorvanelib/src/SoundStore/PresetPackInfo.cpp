@@ -119,7 +119,8 @@ std::vector<PresetPackInfo::Parent> ParsePackParents(const std::string& text)
         parents.push_back({LeadingInteger(parts[0]), parts.size() >= 2 ? parts[1] : std::string()});
     }
     std::stable_sort(parents.begin(), parents.end(),
-                     [](const PresetPackInfo::Parent& a, const PresetPackInfo::Parent& b) { return a.mName < b.mName; });
+                     [](const PresetPackInfo::Parent& a, const PresetPackInfo::Parent& b)
+                     { return a.mName < b.mName; });
     return parents;
 }
 

@@ -76,9 +76,15 @@ struct PresetPackInfo : PresetPackShortInfo
 using PurchasablePack = PresetPackInfo;
 
 /// "1" or "0".
-inline const char* FormatStoreFlag(bool value) noexcept { return value ? "1" : "0"; }
+inline const char* FormatStoreFlag(bool value) noexcept
+{
+    return value ? "1" : "0";
+}
 /// True only for exactly "1"; a null column is false.
-inline bool ReadStoreFlag(const char* text) noexcept { return text && text[0] == '1' && text[1] == '\0'; }
+inline bool ReadStoreFlag(const char* text) noexcept
+{
+    return text && text[0] == '1' && text[1] == '\0';
+}
 
 /// "id,name" of one parent.
 std::string FormatPackParent(const PresetPackInfo::Parent& parent);

@@ -43,7 +43,10 @@ TextRows Select(Database& db, const SqlFragment& statement)
     return rows;
 }
 
-std::string Text(const std::optional<std::string>& column) { return column.value_or(std::string()); }
+std::string Text(const std::optional<std::string>& column)
+{
+    return column.value_or(std::string());
+}
 std::int32_t Int(const std::optional<std::string>& column)
 {
     return column ? static_cast<std::int32_t>(std::strtol(column->c_str(), nullptr, 10)) : 0;
@@ -52,7 +55,10 @@ std::int64_t Int64(const std::optional<std::string>& column)
 {
     return column ? std::strtoll(column->c_str(), nullptr, 10) : 0;
 }
-bool Flag(const std::optional<std::string>& column) { return column && ReadStoreFlag(column->c_str()); }
+bool Flag(const std::optional<std::string>& column)
+{
+    return column && ReadStoreFlag(column->c_str());
+}
 
 SqlFragment IdList(const std::vector<std::int32_t>& ids)
 {
@@ -61,9 +67,10 @@ SqlFragment IdList(const std::vector<std::int32_t>& ids)
 }
 
 /// The sixteen columns the catalogue update writes, in their order.
-constexpr const char* kPackColumns = "product_id, instrument_id, name, baseline, description, issued_on, price, "
-                                     "base_price, is_free, is_currently_free, preset_count, icons_folder, parents, "
-                                     "discount, sound_designer, hash";
+constexpr const char* kPackColumns =
+    "product_id, instrument_id, name, baseline, description, issued_on, price, "
+    "base_price, is_free, is_currently_free, preset_count, icons_folder, parents, "
+    "discount, sound_designer, hash";
 
 std::vector<SqlValue> PackValues(const PresetPackInfo& pack, std::int64_t instrument)
 {
@@ -128,7 +135,8 @@ bool AppendPackSubGenres(SoundStoreController& store, const PresetPackInfo& pack
     const std::int64_t id = pack.mProductId;
     if (pack.mGenres.empty())
     {
-        log.Log(kDatabase, CLog::kWarning, "No genre found for the preset pack ", pack.mName, " (product ID: ", id, ")");
+        log.Log(kDatabase, CLog::kWarning, "No genre found for the preset pack ", pack.mName,
+                " (product ID: ", id, ")");
         return false;
     }
     bool added = false;
@@ -136,8 +144,8 @@ bool AppendPackSubGenres(SoundStoreController& store, const PresetPackInfo& pack
     {
         if (names.empty())
         {
-            log.Log(kDatabase, CLog::kWarning, "No subgenre found for the genre ", genre, " from the preset pack ",
-                    pack.mName, " (product ID : ", id, ")");
+            log.Log(kDatabase, CLog::kWarning, "No subgenre found for the genre ", genre,
+                    " from the preset pack ", pack.mName, " (product ID : ", id, ")");
             continue;
         }
         const std::string genreKey = store.GetOrInsertKeyId("Genres", "name", genre, {{"name", genre}});
@@ -146,8 +154,8 @@ bool AppendPackSubGenres(SoundStoreController& store, const PresetPackInfo& pack
         for (const std::string& subgenre : names)
         {
             // A subgenre that exists under another genre keeps its row: it is found by name.
-            const std::string key =
-                store.GetOrInsertKeyId("SubGenres", "name", subgenre, {{"name", subgenre}, {"genre_id", genreKey}});
+            const std::string key = store.GetOrInsertKeyId("SubGenres", "name", subgenre,
+                                                           {{"name", subgenre}, {"genre_id", genreKey}});
             if (key.empty())
                 continue;
             links.Add({id, KeyValue(key)});
@@ -162,16 +170,18 @@ bool AppendPackDemoSongs(SoundStoreController& store, const PresetPackInfo& pack
 {
     if (pack.mDemoSongs.empty())
     {
-        CLog::GetInstance().Log(kDatabase, CLog::kWarning, "No demo song found for the preset pack ", pack.mName,
-                                " (product ID: ", pack.mProductId, ")");
+        CLog::GetInstance().Log(kDatabase, CLog::kWarning, "No demo song found for the preset pack ",
+                                pack.mName, " (product ID: ", pack.mProductId, ")");
         return false;
     }
     bool added = false;
     for (const DemoSong& song : pack.mDemoSongs)
     {
-        const std::string key = store.GetOrInsertKeyId(
-            "Demo_Songs", "url", song.mUrl,
-            {{"title", song.mTitle}, {"file", song.mFile}, {"description", song.mDescription}, {"url", song.mUrl}});
+        const std::string key = store.GetOrInsertKeyId("Demo_Songs", "url", song.mUrl,
+                                                       {{"title", song.mTitle},
+                                                        {"file", song.mFile},
+                                                        {"description", song.mDescription},
+                                                        {"url", song.mUrl}});
         if (key.empty())
             continue;
         links.Add({std::int64_t{pack.mProductId}, KeyValue(key)});
@@ -274,12 +284,15 @@ SoundStoreController::SoundStoreController(const std::string& databasePath, IPre
                                            PlaylistControllerFactory makePlaylists)
     : PresetLibraryController(databasePath, presetManager, instruments, std::move(makePlaylists))
 {
-    FilterListDefinition packs = FilterListDefinition::Make("Purchasable_Packs", "", "Banks", "p", true, false);
+    FilterListDefinition packs =
+        FilterListDefinition::Make("Purchasable_Packs", "", "Banks", "p", true, false);
     packs.conditionColumn = "instrument_id";
     packs.conditionValue = std::to_string(kInstrumentIndex);
     const std::pair<PurchasablePacksController*, PackListKind> lists[] = {
-        {&promotionsList, PackListKind::Promotions}, {&packsList, PackListKind::All},
-        {&libraryList, PackListKind::Library},       {&cartList, PackListKind::Cart},
+        {&promotionsList, PackListKind::Promotions},
+        {&packsList, PackListKind::All},
+        {&libraryList, PackListKind::Library},
+        {&cartList, PackListKind::Cart},
         {&freeList, PackListKind::Free}};
     for (const auto& [list, kind] : lists)
     {
@@ -287,9 +300,10 @@ SoundStoreController::SoundStoreController(const std::string& databasePath, IPre
         list->kind = kind;
     }
     cartList.extraOrdering = "pp.name ASC";
-    genresController.Init(FilterListDefinition::Make("Genres", "sg.genre_id", "Genres", "g", true, false), this);
-    subgenresController.Init(FilterListDefinition::Make("SubGenres", "ppg.subgenre_id", "Sub-Genres", "sg", true, false),
-                             this);
+    genresController.Init(FilterListDefinition::Make("Genres", "sg.genre_id", "Genres", "g", true, false),
+                          this);
+    subgenresController.Init(
+        FilterListDefinition::Make("SubGenres", "ppg.subgenre_id", "Sub-Genres", "sg", true, false), this);
     mCurrentList = &packsList;
 }
 
@@ -311,7 +325,8 @@ void SoundStoreController::setStoreComponent(IStorePage* page)
     if (!page || mPageBound)
         return;
     mPageBound = true;
-    const auto bind = [](SmartFilledController& list, ISmartFilledView* view) {
+    const auto bind = [](SmartFilledController& list, ISmartFilledView* view)
+    {
         if (!view)
             return;
         view->SetController(&list);
@@ -341,8 +356,8 @@ void SoundStoreController::SetStoreOpened(bool opened)
         mOpenedBefore = true;
         std::string error;
         if (!mTemporaryFolder.Create(error))
-            CLog::GetInstance().Log("init", CLog::kError, "SoundStoreController: failed to create temporary directory: ",
-                                    error);
+            CLog::GetInstance().Log("init", CLog::kError,
+                                    "SoundStoreController: failed to create temporary directory: ", error);
         if (manager)
             manager->RefreshPurchasablePacks();
     }
@@ -399,11 +414,13 @@ void SoundStoreController::CloseStore()
         const fs::path file = fs::u8path(mSavedPresetPath).lexically_normal();
         const fs::path folder = GetPresetManager()->GetTempPresetFolder().lexically_normal();
         std::error_code error;
-        if (!folder.empty() && file.parent_path() == folder && fs::is_regular_file(fs::symlink_status(file, error)))
+        if (!folder.empty() && file.parent_path() == folder &&
+            fs::is_regular_file(fs::symlink_status(file, error)))
             fs::remove(file, error);
         else
-            CLog::GetInstance().Log(kStore, CLog::kWarning, "SoundStoreController: kept a saved preset outside the temporary folder: ",
-                                    mSavedPresetPath);
+            CLog::GetInstance().Log(
+                kStore, CLog::kWarning,
+                "SoundStoreController: kept a saved preset outside the temporary folder: ", mSavedPresetPath);
     }
     mSavedPresetPath.clear();
     mSavedPresetIsTemporary = false;
@@ -546,8 +563,8 @@ SqlFragment SoundStoreController::GetVisibilityCondition(bool forBrowser)
     const fs::path canonical = fs::weakly_canonical(mTemporaryFolder.GetPath(), error);
     if (error)
     {
-        CLog::GetInstance().Log(kStore, CLog::kError, "SoundStoreController: temporary directory error: ",
-                                error.message());
+        CLog::GetInstance().Log(kStore, CLog::kError,
+                                "SoundStoreController: temporary directory error: ", error.message());
         return PresetLibraryController::GetVisibilityCondition(forBrowser);
     }
     return SqlFragment("(pi.hide_in_browser = 0 OR pi.file_path LIKE ? ESCAPE '\\')",
@@ -564,8 +581,10 @@ std::string SoundStoreController::GetOrInsertKeyId(const std::string& table, con
     if (!IsSchemaTable(table) || !IsPlainIdentifier(column))
         return {};
     Database& db = GetModel().GetDatabase();
-    const auto read = [&] {
-        const TextRows rows = Select(db, SqlFragment("SELECT key_id FROM " + table + " WHERE " + column + " = ?", {value}));
+    const auto read = [&]
+    {
+        const TextRows rows =
+            Select(db, SqlFragment("SELECT key_id FROM " + table + " WHERE " + column + " = ?", {value}));
         return rows.empty() || rows.back().empty() ? std::string() : Text(rows.back()[0]);
     };
     std::string key = read();
@@ -599,8 +618,9 @@ void SoundStoreController::UpdatePurchasablePacks(const std::vector<PresetPackIn
     ScopedTransaction transaction(db);
 
     std::map<std::int32_t, std::int64_t> stored;
-    for (const auto& row : Select(db, SqlFragment("SELECT product_id, hash FROM Purchasable_Packs WHERE instrument_id = ?",
-                                                  {instrument})))
+    for (const auto& row :
+         Select(db, SqlFragment("SELECT product_id, hash FROM Purchasable_Packs WHERE instrument_id = ?",
+                                {instrument})))
         if (row.size() >= 2 && row[0])
             stored[Int(row[0])] = Int64(row[1]);
 
@@ -628,7 +648,8 @@ void SoundStoreController::UpdatePurchasablePacks(const std::vector<PresetPackIn
         for (const std::int32_t id : deleted)
             ids += (ids.empty() ? "" : " ") + std::to_string(id);
         log.Log(kStore, CLog::kNotice, "Delete packs ", ids);
-        SqlFragment remove("DELETE FROM Purchasable_Packs WHERE instrument_id = ? AND product_id IN (", {instrument});
+        SqlFragment remove("DELETE FROM Purchasable_Packs WHERE instrument_id = ? AND product_id IN (",
+                           {instrument});
         remove.Append(IdList(deleted));
         remove += ")";
         db.execute(remove);
@@ -641,17 +662,19 @@ void SoundStoreController::UpdatePurchasablePacks(const std::vector<PresetPackIn
             std::vector<SqlValue> values = PackValues(*pack, instrument);
             values.push_back(std::int64_t{pack->mProductId});
             values.push_back(instrument);
-            db.execute(SqlFragment("UPDATE Purchasable_Packs SET product_id = ?, instrument_id = ?, name = ?, baseline = ?, "
-                                   "description = ?, issued_on = ?, price = ?, base_price = ?, is_free = ?, "
-                                   "is_currently_free = ?, preset_count = ?, icons_folder = ?, parents = ?, discount = ?, "
-                                   "sound_designer = ?, hash = ? WHERE product_id = ? AND instrument_id = ?",
-                                   std::move(values)));
+            db.execute(SqlFragment(
+                "UPDATE Purchasable_Packs SET product_id = ?, instrument_id = ?, name = ?, baseline = ?, "
+                "description = ?, issued_on = ?, price = ?, base_price = ?, is_free = ?, "
+                "is_currently_free = ?, preset_count = ?, icons_folder = ?, parents = ?, discount = ?, "
+                "sound_designer = ?, hash = ? WHERE product_id = ? AND instrument_id = ?",
+                std::move(values)));
         }
     }
     if (!added.empty())
     {
         log.Log(kStore, CLog::kNotice, "Add packs ", JoinProductIds(added));
-        MultiInsert insert{std::string("INSERT OR IGNORE INTO Purchasable_Packs (") + kPackColumns + ") VALUES"};
+        MultiInsert insert{std::string("INSERT OR IGNORE INTO Purchasable_Packs (") + kPackColumns +
+                           ") VALUES"};
         for (const PresetPackInfo* pack : added)
             insert.Add(PackValues(*pack, instrument));
         db.execute(insert.Statement());
@@ -667,7 +690,8 @@ void SoundStoreController::UpdatePurchasablePacks(const std::vector<PresetPackIn
 
     MultiInsert previews{"INSERT INTO Purchasable_Packs_Preview (product_id, instrument_id, name) VALUES"};
     MultiInsert presets{"INSERT INTO Purchasable_Packs_Presets (product_id, name) VALUES"};
-    MultiInsert subgenres{"INSERT OR IGNORE INTO Purchasable_Packs_SubGenres (product_id, subgenre_id) VALUES"};
+    MultiInsert subgenres{
+        "INSERT OR IGNORE INTO Purchasable_Packs_SubGenres (product_id, subgenre_id) VALUES"};
     MultiInsert songs{"INSERT OR IGNORE INTO Purchasable_Packs_DemoSongs (product_id, song_id) VALUES"};
     for (const auto* list : {&updated, &added})
         for (const PresetPackInfo* pack : *list)
@@ -677,8 +701,8 @@ void SoundStoreController::UpdatePurchasablePacks(const std::vector<PresetPackIn
             AppendPackDemoSongs(*this, *pack, songs);
         }
 
-    SqlFragment removePreviews("DELETE FROM Purchasable_Packs_Preview WHERE instrument_id = ? AND product_id IN (",
-                               {instrument});
+    SqlFragment removePreviews(
+        "DELETE FROM Purchasable_Packs_Preview WHERE instrument_id = ? AND product_id IN (", {instrument});
     removePreviews.Append(IdList(changed));
     removePreviews += ")";
     db.execute(removePreviews);
@@ -717,13 +741,16 @@ void SoundStoreController::ReloadPackShortInfos()
     mShortInfoOrder.clear();
     Database& db = GetModel().GetDatabase();
     const std::int64_t instrument = kInstrumentIndex;
-    mShortInfos.reserve(static_cast<std::size_t>(std::max(
-        0, db.ExecuteInt(SqlFragment("SELECT COUNT(*) FROM Purchasable_Packs WHERE instrument_id = ?", {instrument})))));
+    mShortInfos.reserve(static_cast<std::size_t>(
+        std::max(0, db.ExecuteInt(SqlFragment(
+                        "SELECT COUNT(*) FROM Purchasable_Packs WHERE instrument_id = ?", {instrument})))));
     for (const auto& row :
-         Select(db, SqlFragment("SELECT name, price, base_price, is_free, is_currently_free, preset_count, icons_folder, "
-                                "product_id, baseline, discount, is_new, in_cart FROM Purchasable_Packs WHERE "
-                                "instrument_id = ?",
-                                {instrument})))
+         Select(db,
+                SqlFragment(
+                    "SELECT name, price, base_price, is_free, is_currently_free, preset_count, icons_folder, "
+                    "product_id, baseline, discount, is_new, in_cart FROM Purchasable_Packs WHERE "
+                    "instrument_id = ?",
+                    {instrument})))
     {
         if (row.size() < 12)
             continue;
@@ -743,21 +770,26 @@ void SoundStoreController::ReloadPackShortInfos()
         if (mShortInfos.emplace(info.mName, info).second)
             mShortInfoOrder.push_back(info.mName);
     }
-    for (const auto& row : Select(db, SqlFragment("SELECT COUNT(pi.key_id), p.name FROM Preset_Id pi JOIN Packs p ON "
-                                                  "p.key_id = pi.pack WHERE p.factory = 1 AND p.name IN (SELECT name FROM "
-                                                  "Purchasable_Packs) GROUP BY p.name")))
+    for (const auto& row :
+         Select(db, SqlFragment("SELECT COUNT(pi.key_id), p.name FROM Preset_Id pi JOIN Packs p ON "
+                                "p.key_id = pi.pack WHERE p.factory = 1 AND p.name IN (SELECT name FROM "
+                                "Purchasable_Packs) GROUP BY p.name")))
         if (row.size() >= 2)
             if (const auto it = mShortInfos.find(Text(row[1])); it != mShortInfos.end())
                 it->second.mLocalPresetCount = Int(row[0]);
     mReloadingShortInfos = false;
 }
 
-std::pair<SqlFragment, SqlFragment> SoundStoreController::BuildSearchRankExpression(const std::string& pattern,
-                                                                                    const std::string& a)
+std::pair<SqlFragment, SqlFragment>
+SoundStoreController::BuildSearchRankExpression(const std::string& pattern, const std::string& a)
 {
-    SqlFragment column(", CASE WHEN LOWER(" + a + ".name) LIKE ? THEN 1 WHEN LOWER(" + a + ".baseline) LIKE ? THEN 2 "
-                       "WHEN LOWER(" + a + ".sound_designer) LIKE ? THEN 3 WHEN LOWER(" + a + ".description) LIKE ? "
-                       "THEN 4 WHEN LOWER(" + a + ".parents) LIKE ? THEN 5 END AS search_found",
+    SqlFragment column(", CASE WHEN LOWER(" + a + ".name) LIKE ? THEN 1 WHEN LOWER(" + a +
+                           ".baseline) LIKE ? THEN 2 "
+                           "WHEN LOWER(" +
+                           a + ".sound_designer) LIKE ? THEN 3 WHEN LOWER(" + a +
+                           ".description) LIKE ? "
+                           "THEN 4 WHEN LOWER(" +
+                           a + ".parents) LIKE ? THEN 5 END AS search_found",
                        {pattern, pattern, pattern, pattern, pattern});
     return {column, SqlFragment("search_found IS NOT NULL")};
 }
@@ -810,17 +842,19 @@ void SoundStoreController::RefreshStoreLists(bool force)
     {
         promotionsList.UpdateItems(promotionsList.BuildItemsQuery({}, where, "pp", rankColumn, {}), true);
         freeList.UpdateItems(freeList.BuildItemsQuery({}, searchWhere, "pp", rankColumn, {}), true);
-        genresController.UpdateItems(genresController.BuildItemsQuery({}, searchWhere, "g", rankColumn, {}), true);
+        genresController.UpdateItems(genresController.BuildItemsQuery({}, searchWhere, "g", rankColumn, {}),
+                                     true);
         genresController.RefreshViews();
-        subgenresController.UpdateItems(subgenresController.BuildItemsQuery({}, searchWhere, "sg", rankColumn, {}), true);
+        subgenresController.UpdateItems(
+            subgenresController.BuildItemsQuery({}, searchWhere, "sg", rankColumn, {}), true);
         subgenresController.RefreshViews();
         UpdateCartTotal();
         if (mStorePage)
         {
             const bool filtered = !genresController.selected.empty() || !subgenresController.selected.empty();
             mStorePage->EmitSignal("ShowPromos", !(searching || filtered || promotionsList.items.empty()));
-            mStorePage->ShowCollection(searching ? !packsList.items.empty() : (filtered || !packsList.items.empty()),
-                                       searching);
+            mStorePage->ShowCollection(
+                searching ? !packsList.items.empty() : (filtered || !packsList.items.empty()), searching);
             const bool none = searching && packsList.items.empty();
             mStorePage->EmitSignal("ShowNoResults", none);
             mStorePage->EmitText("NoResultsMessage",
@@ -836,7 +870,8 @@ void SoundStoreController::UpdateCartTotal()
         return;
     cartList.UpdateItems(cartList.BuildItemsQuery({}, {}, "pp", {}, {}), true);
     std::vector<std::string> prices;
-    for (const auto& row : Select(GetModel().GetDatabase(), cartList.BuildItemsQuery({}, {}, "pp", ", pp.price", {})))
+    for (const auto& row :
+         Select(GetModel().GetDatabase(), cartList.BuildItemsQuery({}, {}, "pp", ", pp.price", {})))
         if (row.size() >= 2)
             prices.push_back(Text(row[1]));
     const CartTotal total = ComputeCartTotal(prices);
@@ -915,7 +950,8 @@ bool SoundStoreController::PackIsFree(std::int32_t productId) const
 {
     if (mReloadingShortInfos)
     {
-        CLog::GetInstance().Log(kDatabase, CLog::kWarning, "PackIsFree called during update for productid ", productId);
+        CLog::GetInstance().Log(kDatabase, CLog::kWarning, "PackIsFree called during update for productid ",
+                                productId);
         return false;
     }
     for (const std::string& name : mShortInfoOrder)
@@ -929,7 +965,8 @@ bool SoundStoreController::PackIsInCart(std::int32_t productId) const
 {
     if (mReloadingShortInfos)
     {
-        CLog::GetInstance().Log(kDatabase, CLog::kWarning, "PackIsInCart called during update for productid ", productId);
+        CLog::GetInstance().Log(kDatabase, CLog::kWarning, "PackIsInCart called during update for productid ",
+                                productId);
         return false;
     }
     for (const std::string& name : mShortInfoOrder)
@@ -943,7 +980,8 @@ std::string SoundStoreController::GetPackName(std::int32_t productId) const
 {
     if (mReloadingShortInfos)
     {
-        CLog::GetInstance().Log(kDatabase, CLog::kWarning, "GetPackName called during update for productid ", productId);
+        CLog::GetInstance().Log(kDatabase, CLog::kWarning, "GetPackName called during update for productid ",
+                                productId);
         return {};
     }
     for (const std::string& name : mShortInfoOrder)
@@ -970,7 +1008,8 @@ PresetPackShortInfo SoundStoreController::GetPresetPackShortInfo(const std::stri
 {
     if (mReloadingShortInfos)
     {
-        CLog::GetInstance().Log(kDatabase, CLog::kWarning, "GetPresetPackShortInfo during update for pack ", name);
+        CLog::GetInstance().Log(kDatabase, CLog::kWarning, "GetPresetPackShortInfo during update for pack ",
+                                name);
         return {};
     }
     if (const auto it = mShortInfos.find(name); it != mShortInfos.end())
@@ -981,18 +1020,19 @@ PresetPackShortInfo SoundStoreController::GetPresetPackShortInfo(const std::stri
 
 bool SoundStoreController::IsCurrentPackInCart()
 {
-    const TextRows rows = Select(GetModel().GetDatabase(),
-                                 SqlFragment("SELECT in_cart FROM Purchasable_Packs WHERE product_id = ? AND instrument_id = ?",
-                                             {std::int64_t{mCurrentPack.mProductId}, std::int64_t{kInstrumentIndex}}));
+    const TextRows rows =
+        Select(GetModel().GetDatabase(),
+               SqlFragment("SELECT in_cart FROM Purchasable_Packs WHERE product_id = ? AND instrument_id = ?",
+                           {std::int64_t{mCurrentPack.mProductId}, std::int64_t{kInstrumentIndex}}));
     return rows.size() == 1 && !rows[0].empty() && Text(rows[0][0]) == "1";
 }
 
 std::string SoundStoreController::GetPresetComment(const std::string& filePath)
 {
     std::string comment;
-    for (const auto& row : Select(GetModel().GetDatabase(),
-                                  SqlFragment("SELECT comment FROM Preset_Id WHERE file_path = ?",
-                                              {PathToGenericString(filePath, false)})))
+    for (const auto& row :
+         Select(GetModel().GetDatabase(), SqlFragment("SELECT comment FROM Preset_Id WHERE file_path = ?",
+                                                      {PathToGenericString(filePath, false)})))
         if (!row.empty())
             comment = Text(row[0]);
     return comment;
@@ -1000,10 +1040,11 @@ std::string SoundStoreController::GetPresetComment(const std::string& filePath)
 
 std::optional<std::string> SoundStoreController::GetGenreOfSubGenre(const std::string& subgenre)
 {
-    const TextRows rows = Select(GetModel().GetDatabase(),
-                                 SqlFragment("SELECT g.name FROM SubGenres sg JOIN Genres g ON g.key_id = sg.genre_id WHERE "
-                                             "sg.name = ?",
-                                             {subgenre}));
+    const TextRows rows =
+        Select(GetModel().GetDatabase(),
+               SqlFragment("SELECT g.name FROM SubGenres sg JOIN Genres g ON g.key_id = sg.genre_id WHERE "
+                           "sg.name = ?",
+                           {subgenre}));
     if (rows.empty() || rows.back().empty() || Text(rows.back()[0]).empty())
         return std::nullopt;
     return Text(rows.back()[0]);
@@ -1012,10 +1053,11 @@ std::optional<std::string> SoundStoreController::GetGenreOfSubGenre(const std::s
 std::vector<std::string> SoundStoreController::GetSubGenresOfGenre(const std::string& genre)
 {
     std::vector<std::string> names;
-    for (const auto& row : Select(GetModel().GetDatabase(),
-                                  SqlFragment("SELECT sg.name FROM SubGenres sg JOIN Genres g ON g.key_id = sg.genre_id "
-                                              "WHERE g.name = ?",
-                                              {genre})))
+    for (const auto& row :
+         Select(GetModel().GetDatabase(),
+                SqlFragment("SELECT sg.name FROM SubGenres sg JOIN Genres g ON g.key_id = sg.genre_id "
+                            "WHERE g.name = ?",
+                            {genre})))
         if (!row.empty() && row[0])
             names.push_back(*row[0]);
     return names;
@@ -1024,9 +1066,10 @@ std::vector<std::string> SoundStoreController::GetSubGenresOfGenre(const std::st
 std::vector<std::string> SoundStoreController::GetPackPresetNames(std::int32_t productId)
 {
     std::vector<std::string> names;
-    for (const auto& row : Select(GetModel().GetDatabase(),
-                                  SqlFragment("SELECT name FROM Purchasable_Packs_Presets WHERE product_id = ? ORDER BY name",
-                                              {std::int64_t{productId}})))
+    for (const auto& row :
+         Select(GetModel().GetDatabase(),
+                SqlFragment("SELECT name FROM Purchasable_Packs_Presets WHERE product_id = ? ORDER BY name",
+                            {std::int64_t{productId}})))
         if (!row.empty() && row[0])
             names.push_back(*row[0]);
     return names;
@@ -1043,11 +1086,12 @@ void SoundStoreController::InitCurrentPresetPackInfo()
     if (names.empty())
         return;
     Database& db = GetModel().GetDatabase();
-    for (const auto& row :
-         Select(db, SqlFragment("SELECT name, description, price, base_price, is_free, preset_count, icons_folder, "
-                                "product_id, parents, baseline, is_currently_free, discount, sound_designer, issued_on "
-                                "FROM Purchasable_Packs WHERE name = ? AND instrument_id = ?",
-                                {names.front(), std::int64_t{kInstrumentIndex}})))
+    for (const auto& row : Select(
+             db, SqlFragment(
+                     "SELECT name, description, price, base_price, is_free, preset_count, icons_folder, "
+                     "product_id, parents, baseline, is_currently_free, discount, sound_designer, issued_on "
+                     "FROM Purchasable_Packs WHERE name = ? AND instrument_id = ?",
+                     {names.front(), std::int64_t{kInstrumentIndex}})))
     {
         if (row.size() < 14)
             continue;
@@ -1067,11 +1111,13 @@ void SoundStoreController::InitCurrentPresetPackInfo()
         p.mDiscount = Text(row[11]);
         p.mSoundDesigner = Text(row[12]);
         if (!ParseIssueDate(Text(row[13]), p.mIssueDate))
-            CLog::GetInstance().Log(kDatabase, CLog::kError, "Invalid value for the field 'issued_on' of the pack ",
-                                    p.mProductId, ": ", Text(row[13]), " is not a date.");
+            CLog::GetInstance().Log(kDatabase, CLog::kError,
+                                    "Invalid value for the field 'issued_on' of the pack ", p.mProductId,
+                                    ": ", Text(row[13]), " is not a date.");
     }
-    for (const auto& row : Select(db, SqlFragment("SELECT DISTINCT name FROM Purchasable_Packs_Preview WHERE product_id = ?",
-                                                  {std::int64_t{mCurrentPack.mProductId}})))
+    for (const auto& row :
+         Select(db, SqlFragment("SELECT DISTINCT name FROM Purchasable_Packs_Preview WHERE product_id = ?",
+                                {std::int64_t{mCurrentPack.mProductId}})))
         if (!row.empty() && row[0])
             mCurrentPack.mPreviewNames.push_back(*row[0]);
     mCurrentPack.mActionState = mPackActionStates[mCurrentPack.mProductId];
@@ -1137,7 +1183,8 @@ std::optional<fs::path> SoundStoreController::PackPath(const fs::path& root,
         return std::nullopt;
     std::optional<fs::path> path = JoinUnderRoot(root, components);
     if (!path)
-        CLog::GetInstance().Log(kStore, CLog::kError, "SoundStoreController: refused pack name as a path: \"", name, "\"");
+        CLog::GetInstance().Log(kStore, CLog::kError, "SoundStoreController: refused pack name as a path: \"",
+                                name, "\"");
     return path;
 }
 
@@ -1159,8 +1206,9 @@ std::optional<fs::path> SoundStoreController::DownloadedPackFile(const std::stri
 
 std::int64_t SoundStoreController::CountBankPresets(const std::string& name)
 {
-    return GetModel().GetDatabase().ExecuteInt(
-        SqlFragment("SELECT COUNT(pi.key_id) FROM Preset_Id pi JOIN Packs p ON p.key_id = pi.pack WHERE p.name = ?", {name}));
+    return GetModel().GetDatabase().ExecuteInt(SqlFragment(
+        "SELECT COUNT(pi.key_id) FROM Preset_Id pi JOIN Packs p ON p.key_id = pi.pack WHERE p.name = ?",
+        {name}));
 }
 
 bool SoundStoreController::IsPackInstalled(const std::string& name)

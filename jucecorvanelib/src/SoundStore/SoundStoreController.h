@@ -47,7 +47,8 @@ public:
     static constexpr const char* kPacksViewedPref = "Pref_SoundStore_PacksViewedCount";
 
     SoundStoreController(const std::string& databasePath, IPresetManager* presetManager,
-                         const std::vector<std::string>& instruments, PlaylistControllerFactory makePlaylists = {});
+                         const std::vector<std::string>& instruments,
+                         PlaylistControllerFactory makePlaylists = {});
     ~SoundStoreController() override;
 
     // ---- Page and opening ----
@@ -90,8 +91,8 @@ public:
     void UpdatePurchasablePacks(const std::vector<PresetPackInfo>& packs);
     /// The key of the row of `table` whose `column` equals `value`; with `columns`, the row is
     /// inserted first when missing. Empty when none.
-    std::string GetOrInsertKeyId(const std::string& table, const std::string& column, const std::string& value,
-                                 const std::map<std::string, std::string>& columns);
+    std::string GetOrInsertKeyId(const std::string& table, const std::string& column,
+                                 const std::string& value, const std::map<std::string, std::string>& columns);
 
     // ---- Lists, searches, cart ----
 

@@ -24,9 +24,11 @@ std::string KindClause(PackListKind kind, const std::string& a)
     switch (kind)
     {
     case PackListKind::Promotions:
-        return "(" + a + ".is_currently_free = 1 OR " + a + ".discount != '' OR " + a + ".price != " + a + ".base_price)";
+        return "(" + a + ".is_currently_free = 1 OR " + a + ".discount != '' OR " + a + ".price != " + a +
+               ".base_price)";
     case PackListKind::RegularPrice:
-        return "(" + a + ".is_currently_free = 0 AND " + a + ".discount = '' AND " + a + ".price = " + a + ".base_price)";
+        return "(" + a + ".is_currently_free = 0 AND " + a + ".discount = '' AND " + a + ".price = " + a +
+               ".base_price)";
     case PackListKind::Cart:
         return "(" + a + ".in_cart = 1)";
     case PackListKind::Free:
@@ -36,8 +38,7 @@ std::string KindClause(PackListKind kind, const std::string& a)
     }
 }
 
-template <typename Fn>
-void ForEachTilesView(SmartFilledController& list, Fn fn)
+template <typename Fn> void ForEachTilesView(SmartFilledController& list, Fn fn)
 {
     for (ISmartFilledView* view : list.views)
         if (auto* tiles = dynamic_cast<IPackTilesView*>(view))
@@ -46,8 +47,9 @@ void ForEachTilesView(SmartFilledController& list, Fn fn)
 
 /// The distinct names of `a` over the packs that match `where`, up to the pack's subgenre links
 /// ("ppg"); the caller joins the genre tables.
-SqlFragment SelectOverMatchingPacks(const SqlFragment& prefix, const std::string& a, const SqlFragment& extraColumns,
-                                    const SqlFragment& joins, const SqlFragment& where)
+SqlFragment SelectOverMatchingPacks(const SqlFragment& prefix, const std::string& a,
+                                    const SqlFragment& extraColumns, const SqlFragment& joins,
+                                    const SqlFragment& where)
 {
     SqlFragment query(prefix);
     query += "SELECT DISTINCT " + a + ".name FROM (SELECT pp.product_id";
@@ -69,7 +71,8 @@ std::int32_t IndexOf(const std::vector<std::string>& items, const std::string& n
 // ---------------------------------------------------------------------------------------------
 // Pack lists
 
-void PurchasablePacksController::Init(const FilterListDefinition& newDefinition, PresetBrowserController* newOwner)
+void PurchasablePacksController::Init(const FilterListDefinition& newDefinition,
+                                      PresetBrowserController* newOwner)
 {
     PacksController::Init(newDefinition, newOwner);
     store = dynamic_cast<SoundStoreController*>(newOwner);
@@ -83,9 +86,11 @@ SqlFragment PurchasablePacksController::BuildItemsQuery(const SqlFragment&, cons
     SqlFragment query(prefix);
     query += "SELECT DISTINCT " + a + ".name";
     query.Append(extraColumns);
-    query += " FROM " + definition.tableName + " " + a + " LEFT JOIN Purchasable_Packs_SubGenres ppg ON ppg.product_id = " +
-             a + ".product_id LEFT JOIN SubGenres sg ON sg.key_id = ppg.subgenre_id LEFT JOIN Genres g ON g.key_id = "
-             "sg.genre_id ";
+    query +=
+        " FROM " + definition.tableName + " " + a +
+        " LEFT JOIN Purchasable_Packs_SubGenres ppg ON ppg.product_id = " + a +
+        ".product_id LEFT JOIN SubGenres sg ON sg.key_id = ppg.subgenre_id LEFT JOIN Genres g ON g.key_id = "
+        "sg.genre_id ";
     if (where.empty())
         query += " WHERE ";
     else
@@ -115,9 +120,11 @@ void PurchasablePacksController::UpdateItems(const SqlFragment& statement, bool 
     productIdByPack.clear();
     if (Database* db = GetDatabase())
     {
-        SqlFragment query("SELECT DISTINCT pp.name, pp.product_id, pp.icons_folder FROM Purchasable_Packs pp");
+        SqlFragment query(
+            "SELECT DISTINCT pp.name, pp.product_id, pp.icons_folder FROM Purchasable_Packs pp");
         if (!definition.conditionColumn.empty())
-            query.Append(SqlFragment(" WHERE pp." + definition.conditionColumn + " = ?", {KeyValue(definition.conditionValue)}));
+            query.Append(SqlFragment(" WHERE pp." + definition.conditionColumn + " = ?",
+                                     {KeyValue(definition.conditionValue)}));
         db->execute(query, ReadPurchasablePackRow, this);
     }
     SmartFilledController::UpdateItems(statement, prune);
@@ -153,7 +160,8 @@ void PurchasablePacksController::BuildSelectionCondition(const std::string& sepa
             query.Append(BuildPlaceholderList(selected));
             query += ")";
             if (!definition.conditionColumn.empty())
-                query.Append(SqlFragment(" AND " + definition.conditionColumn + " = ?", {KeyValue(definition.conditionValue)}));
+                query.Append(SqlFragment(" AND " + definition.conditionColumn + " = ?",
+                                         {KeyValue(definition.conditionValue)}));
             db->execute(query, CollectFirstColumns, &ids);
         }
         SqlFragment ors;
@@ -181,10 +189,12 @@ void UpdatePackTileState(SmartFilledController& list, const std::string& name, s
     const std::int32_t item = IndexOf(list.items, name);
     if (item < 0)
         return;
-    ForEachTilesView(list, [&](IPackTilesView& tiles) {
-        if (tiles.HasActionTemplate())
-            tiles.ShowPackTileState(item, state, name, true);
-    });
+    ForEachTilesView(list,
+                     [&](IPackTilesView& tiles)
+                     {
+                         if (tiles.HasActionTemplate())
+                             tiles.ShowPackTileState(item, state, name, true);
+                     });
 }
 
 void SetPackTileProgress(SmartFilledController& list, const std::string& name, float progress)
@@ -203,7 +213,8 @@ void RefreshPackTileDownload(SmartFilledController& list, const std::string& nam
 // ---------------------------------------------------------------------------------------------
 // Genres and subgenres
 
-void FilterGenresController::Init(const FilterListDefinition& newDefinition, PresetBrowserController* newOwner)
+void FilterGenresController::Init(const FilterListDefinition& newDefinition,
+                                  PresetBrowserController* newOwner)
 {
     // The statements name the key column with its table's alias; the definition keeps it plain.
     FilterListDefinition plain = newDefinition;
@@ -243,7 +254,8 @@ SqlFragment FilterGenresController::BuildItemsQuery(const SqlFragment& joins, co
                                                     const SqlFragment& prefix)
 {
     SqlFragment query = SelectOverMatchingPacks(prefix, a, extraColumns, joins, where);
-    query += "JOIN SubGenres sg ON sg.key_id = ppg.subgenre_id JOIN Genres " + a + " ON sg.genre_id = " + a + ".key_id";
+    query += "JOIN SubGenres sg ON sg.key_id = ppg.subgenre_id JOIN Genres " + a + " ON sg.genre_id = " + a +
+             ".key_id";
     return query;
 }
 
@@ -276,11 +288,14 @@ void FilterGenresController::BuildSelectionCondition(const std::string& separato
     {
         const std::vector<std::string> subgenres = store->subgenresController.GetSelectedNames();
         genres.erase(std::remove_if(genres.begin(), genres.end(),
-                                    [&](const std::string& genre) {
-                                        const std::vector<std::string> own = store->GetSubGenresOfGenre(genre);
-                                        return std::any_of(subgenres.begin(), subgenres.end(), [&](const std::string& s) {
-                                            return std::find(own.begin(), own.end(), s) != own.end();
-                                        });
+                                    [&](const std::string& genre)
+                                    {
+                                        const std::vector<std::string> own =
+                                            store->GetSubGenresOfGenre(genre);
+                                        return std::any_of(
+                                            subgenres.begin(), subgenres.end(),
+                                            [&](const std::string& s)
+                                            { return std::find(own.begin(), own.end(), s) != own.end(); });
                                     }),
                      genres.end());
     }
@@ -306,7 +321,8 @@ SqlFragment FilterSubgenresController::BuildItemsQuery(const SqlFragment& joins,
                                                        const SqlFragment& prefix)
 {
     SqlFragment query = SelectOverMatchingPacks(prefix, a, extraColumns, joins, where);
-    query += "JOIN SubGenres " + a + " ON " + a + ".key_id = ppg.subgenre_id JOIN Genres g ON g.key_id = " + a + ".genre_id";
+    query += "JOIN SubGenres " + a + " ON " + a +
+             ".key_id = ppg.subgenre_id JOIN Genres g ON g.key_id = " + a + ".genre_id";
     return query;
 }
 

@@ -28,14 +28,16 @@ class PurchasablePacksController : public PacksController
 {
 public:
     void Init(const FilterListDefinition& definition, PresetBrowserController* newOwner) override;
-    SqlFragment BuildItemsQuery(const SqlFragment& joins, const SqlFragment& where, const std::string& tableAlias,
-                                const SqlFragment& extraColumns, const SqlFragment& prefix) override;
+    SqlFragment BuildItemsQuery(const SqlFragment& joins, const SqlFragment& where,
+                                const std::string& tableAlias, const SqlFragment& extraColumns,
+                                const SqlFragment& prefix) override;
     void UpdateItems(const SqlFragment& statement, bool prune) override;
     void RefreshViews() override;
     void SetFocusedIndex(std::int32_t index, float offset) override;
     /// The selected packs' presets (through their product ids, bound); "1=0" while the store is
     /// open with nothing selected; nothing for an owner that is no store.
-    void BuildSelectionCondition(const std::string& separator, SqlFragment& condition, SqlFragment& joins) override;
+    void BuildSelectionCondition(const std::string& separator, SqlFragment& condition,
+                                 SqlFragment& joins) override;
 
     PackListKind kind = PackListKind::All;
     /// An ordering term put before the release-date ordering; empty for none.
@@ -48,8 +50,9 @@ class FilterGenresController : public SmartFilledController
 {
 public:
     void Init(const FilterListDefinition& definition, PresetBrowserController* newOwner) override;
-    SqlFragment BuildItemsQuery(const SqlFragment& joins, const SqlFragment& where, const std::string& tableAlias,
-                                const SqlFragment& extraColumns, const SqlFragment& prefix) override;
+    SqlFragment BuildItemsQuery(const SqlFragment& joins, const SqlFragment& where,
+                                const std::string& tableAlias, const SqlFragment& extraColumns,
+                                const SqlFragment& prefix) override;
     /// Genre names stay in statement order.
     void SortItems(std::vector<std::string>&) override {}
     void ClearSelection(bool notify) override;
@@ -57,7 +60,8 @@ public:
     void OnExclusiveSelection() override;
     /// A genre counts only while none of its subgenres is selected; the rest is one OR group
     /// with the subgenre condition.
-    void BuildSelectionCondition(const std::string& separator, SqlFragment& condition, SqlFragment& joins) override;
+    void BuildSelectionCondition(const std::string& separator, SqlFragment& condition,
+                                 SqlFragment& joins) override;
 
     SoundStoreController* store = nullptr;
     /// The key column as the statements name it ("sg.genre_id", "ppg.subgenre_id"); the
@@ -75,13 +79,15 @@ protected:
 class FilterSubgenresController : public FilterGenresController
 {
 public:
-    SqlFragment BuildItemsQuery(const SqlFragment& joins, const SqlFragment& where, const std::string& tableAlias,
-                                const SqlFragment& extraColumns, const SqlFragment& prefix) override;
+    SqlFragment BuildItemsQuery(const SqlFragment& joins, const SqlFragment& where,
+                                const std::string& tableAlias, const SqlFragment& extraColumns,
+                                const SqlFragment& prefix) override;
     void SortItems(std::vector<std::string>& names) override { SmartFilledController::SortItems(names); }
     void ClearSelection(bool notify) override { SmartFilledController::ClearSelection(notify); }
     void RefreshViews() override;
     void OnExclusiveSelection() override {}
-    void BuildSelectionCondition(const std::string& separator, SqlFragment& condition, SqlFragment& joins) override;
+    void BuildSelectionCondition(const std::string& separator, SqlFragment& condition,
+                                 SqlFragment& joins) override;
     /// The names this list shows.
     std::vector<std::string> GetShownNames() const;
 };

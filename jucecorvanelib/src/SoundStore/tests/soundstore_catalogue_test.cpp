@@ -23,7 +23,8 @@ using CatalogueTest = Testing::StoreFixture;
 
 std::string Stored(Database& db, std::int32_t id, const std::string& column)
 {
-    return Single(db, SqlFragment("SELECT " + column + " FROM Purchasable_Packs WHERE product_id = ?", {std::int64_t{id}}));
+    return Single(db, SqlFragment("SELECT " + column + " FROM Purchasable_Packs WHERE product_id = ?",
+                                  {std::int64_t{id}}));
 }
 
 TEST_F(CatalogueTest, TheUpdateBringsTheRowsInLineWithTheList)
@@ -32,7 +33,7 @@ TEST_F(CatalogueTest, TheUpdateBringsTheRowsInLineWithTheList)
     PresetPackInfo a = MakePack(1, "Alpha");
     PresetPackInfo b = MakePack(2, "Beta");
     b.mGenres = {{"Electronic", {"House"}}, {"Jazz", {}}}; // House shared with Alpha, Jazz empty
-    b.mDemoSongs = a.mDemoSongs;                            // one song row for both
+    b.mDemoSongs = a.mDemoSongs;                           // one song row for both
     PresetPackInfo noHash = MakePack(3, "Gamma");
     noHash.mHashValid = false;
     noHash.mGenres.clear();
@@ -58,7 +59,8 @@ TEST_F(CatalogueTest, TheUpdateBringsTheRowsInLineWithTheList)
     EXPECT_EQ(Stored(Db(), 1, "hash"), std::to_string(static_cast<std::int64_t>(a.mHash)));
     EXPECT_TRUE(log.Contains("Add packs 1 2 3"));
     EXPECT_TRUE(log.Contains("Hash not computed for Preset Pack Gamma"));
-    EXPECT_TRUE(log.Contains("No subgenre found for the genre Jazz from the preset pack Beta (product ID : 2)"));
+    EXPECT_TRUE(
+        log.Contains("No subgenre found for the genre Jazz from the preset pack Beta (product ID : 2)"));
     EXPECT_TRUE(log.Contains("No genre found for the preset pack Gamma (product ID: 3)"));
 
     // An equal list changes nothing but the pack without a hash, rewritten each time.
@@ -68,8 +70,11 @@ TEST_F(CatalogueTest, TheUpdateBringsTheRowsInLineWithTheList)
     const std::vector<std::string> lines = log.Lines();
     std::vector<std::string> added(lines.begin() + static_cast<long>(before), lines.end());
     ASSERT_FALSE(added.empty());
-    EXPECT_TRUE(std::any_of(added.begin(), added.end(), [](const std::string& l) { return l.find("Update packs 3") != std::string::npos; }));
-    EXPECT_FALSE(std::any_of(added.begin(), added.end(), [](const std::string& l) { return l.find("Add packs") != std::string::npos; }));
+    EXPECT_TRUE(std::any_of(added.begin(), added.end(),
+                            [](const std::string& l)
+                            { return l.find("Update packs 3") != std::string::npos; }));
+    EXPECT_FALSE(std::any_of(added.begin(), added.end(),
+                             [](const std::string& l) { return l.find("Add packs") != std::string::npos; }));
 
     // A changed record keeps its cart and novelty flags.
     b.mDescription = "changed";
@@ -93,8 +98,12 @@ TEST_F(CatalogueTest, TheUpdateBringsTheRowsInLineWithTheList)
 
 TEST_F(CatalogueTest, HostileTextsComeBackExactlyAndTheSchemaStays)
 {
-    const std::vector<std::string> texts = {"it's \"quoted\"", "'); DROP TABLE Packs;--", "100%", "a_b",
-                                            "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC", std::string(10 * 1024, 'x')};
+    const std::vector<std::string> texts = {"it's \"quoted\"",
+                                            "'); DROP TABLE Packs;--",
+                                            "100%",
+                                            "a_b",
+                                            "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC",
+                                            std::string(10 * 1024, 'x')};
     std::vector<PresetPackInfo> packs;
     for (std::size_t i = 0; i < texts.size(); ++i)
     {
@@ -111,7 +120,8 @@ TEST_F(CatalogueTest, HostileTextsComeBackExactlyAndTheSchemaStays)
         const std::int32_t id = static_cast<std::int32_t>(10 + i);
         EXPECT_EQ(Stored(Db(), id, "name"), texts[i]);
         EXPECT_EQ(Stored(Db(), id, "description"), texts[i]);
-        EXPECT_EQ(Single(Db(), SqlFragment("SELECT name FROM Purchasable_Packs_Presets WHERE product_id = ?", {std::int64_t{id}})),
+        EXPECT_EQ(Single(Db(), SqlFragment("SELECT name FROM Purchasable_Packs_Presets WHERE product_id = ?",
+                                           {std::int64_t{id}})),
                   texts[i]);
     }
     EXPECT_EQ(Count(Db(), "SELECT COUNT(*) FROM sqlite_master WHERE name = 'Packs'"), 1);
@@ -125,9 +135,10 @@ TEST(StoreTextForms, DatesParentsAndFlags)
         const char* text;
         bool ok;
     };
-    for (const DateCase& c : {DateCase{"2021-Mar-05", true}, DateCase{"2021-03-05", true}, DateCase{"2021/3/5", true},
-                              DateCase{"not-a-date-time", false}, DateCase{"+infinity", false},
-                              DateCase{"2021-02-30", false}, DateCase{"", false}})
+    for (const DateCase& c :
+         {DateCase{"2021-Mar-05", true}, DateCase{"2021-03-05", true}, DateCase{"2021/3/5", true},
+          DateCase{"not-a-date-time", false}, DateCase{"+infinity", false}, DateCase{"2021-02-30", false},
+          DateCase{"", false}})
     {
         boost::gregorian::date date;
         EXPECT_EQ(ParseIssueDate(c.text, date), c.ok) << c.text;
@@ -167,8 +178,8 @@ TEST(StoreCartTotal, PricesAddUpInTheFirstCurrency)
         {{"$ 9.99", "$ 5.01"}, 2, "$ 15"},
         {{"9,99 \xE2\x82\xAC", "5,00 \xE2\x82\xAC"}, 2, "14.99 \xE2\x82\xAC"},
         {{"$12345.67"}, 1, "$ 12345.7"},
-        {{"$ 9.99", "free"}, 2, "$ 9.99"},        // no digit: adds nothing
-        {{"$ 1e39", "$ 2"}, 2, "$ 2"},            // too large for a float: adds nothing
+        {{"$ 9.99", "free"}, 2, "$ 9.99"}, // no digit: adds nothing
+        {{"$ 1e39", "$ 2"}, 2, "$ 2"},     // too large for a float: adds nothing
         {{"19.9"}, 1, "19.9"},
     };
     for (const Case& c : cases)
@@ -228,7 +239,8 @@ TEST_F(PackFilesTest, HostileNamesTouchNothingOutsideTheirFolders)
     LogCapture log({"soundstore"});
     const fs::path outside = tree.Path("x.json");
     std::ofstream(outside) << "{}";
-    for (const std::string& name : {std::string("../x"), std::string("a/b"), std::string(""), std::string("..")})
+    for (const std::string& name :
+         {std::string("../x"), std::string("a/b"), std::string(""), std::string("..")})
     {
         EXPECT_FALSE(store->IsPackInstalled(name)) << name;
         EXPECT_FALSE(store->IsPackDownloaded(name)) << name;

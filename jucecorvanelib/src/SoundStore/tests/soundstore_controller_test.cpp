@@ -268,7 +268,7 @@ TEST_F(StoreOpeningTest, AModifiedPresetGoesToATemporaryFileDeletedAtClosing)
     store->SetStoreOpened(false);
     Pump(100);
     EXPECT_FALSE(fs::exists(saved));
-    EXPECT_TRUE(fs::exists(sibling)); // only that one file
+    EXPECT_TRUE(fs::exists(sibling));       // only that one file
     ASSERT_FALSE(manager.requests.empty()); // its bank is not listed: the saved preset comes back
     EXPECT_EQ(manager.requests.back().path, saved);
     EXPECT_TRUE(store->GetSavedPresetPath().empty());
@@ -311,7 +311,8 @@ TEST_F(StoreOpeningTest, QuickStepsLoadOnlyTheLastRow)
 
 TEST_F(StoreOpeningTest, TemporaryFolderPresetsShowWhileOpenAndASiblingFolderDoesNot)
 {
-    const auto visible = [&](const std::string& path, int hidden) {
+    const auto visible = [&](const std::string& path, int hidden)
+    {
         SqlFragment query("SELECT COUNT(*) FROM (SELECT ? AS file_path, ? AS hide_in_browser) pi WHERE ",
                           {path, std::int64_t{hidden}});
         query.Append(store->GetVisibilityCondition(false));

@@ -82,8 +82,8 @@ std::vector<HashCase> Cases()
         p.mGenres = {{"z", {"2", "1"}}, {"k", {}}};
         p.mDemoSongs = {{"q1", "q2", "q3", "q4"}};
         c.mSteps = {1, 200, 1, -2};
-        for (const char* text : {"N", "9.99", "12", "d", "i", "b", "s", "x", "2024-Jan-05", "2", "7,P", "12,Q", "1",
-                                 "v", "2", "a", "b", "2"})
+        for (const char* text : {"N", "9.99", "12", "d", "i", "b", "s", "x", "2024-Jan-05", "2", "7,P",
+                                 "12,Q", "1", "v", "2", "a", "b", "2"})
             AddText(c.mSteps, text);
         AddText(c.mSteps, "k");
         c.mSteps.push_back(0);

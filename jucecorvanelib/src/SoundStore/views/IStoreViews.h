@@ -82,7 +82,8 @@ class IPackTilesView
 public:
     virtual ~IPackTilesView() = default;
     virtual bool HasActionTemplate() const = 0;
-    virtual void ShowPackTileState(std::int32_t item, std::int32_t state, const std::string& name, bool animate) = 0;
+    virtual void ShowPackTileState(std::int32_t item, std::int32_t state, const std::string& name,
+                                   bool animate) = 0;
     virtual void SetPackTileProgress(const std::string& name, float progress) = 0;
     virtual void RefreshPackTileDownload(std::int32_t item) = 0;
     /// Shows or hides the "Free" price label of the tiles.

@@ -159,7 +159,8 @@ public:
 };
 
 /// A catalogue pack with its hash computed.
-inline PresetPackInfo MakePack(std::int32_t id, const std::string& name, const std::string& date = "2021-03-05")
+inline PresetPackInfo MakePack(std::int32_t id, const std::string& name,
+                               const std::string& date = "2021-03-05")
 {
     PresetPackInfo pack;
     pack.mProductId = id;
@@ -204,8 +205,10 @@ protected:
         store->stopTimer(0);
         page.resultList = &results;
         page.cart = &cartView;
-        page.lists = {{"Sound Banks List", &packsView},    {"Sound Banks Promos List", &promosView},
-                      {"Free Banks List", &freeView},      {"Store Genres Filter", &genresView},
+        page.lists = {{"Sound Banks List", &packsView},
+                      {"Sound Banks Promos List", &promosView},
+                      {"Free Banks List", &freeView},
+                      {"Store Genres Filter", &genresView},
                       {"Store Subgenres Filter", &subgenresView}};
     }
     void TearDown() override
