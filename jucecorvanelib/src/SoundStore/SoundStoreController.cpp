@@ -944,6 +944,49 @@ void SoundStoreController::RefreshStorePresetList()
 }
 
 // ---------------------------------------------------------------------------------------------
+// Cart
+
+void SoundStoreController::AddToCart(std::int32_t productId)
+{
+    GetModel().GetDatabase().execute(SqlFragment(
+        "UPDATE Purchasable_Packs SET in_cart = 1 WHERE product_id = ?", {std::int64_t{productId}}));
+    RefreshStoreLists(false);
+}
+
+void SoundStoreController::RemoveFromCart(std::int32_t productId)
+{
+    GetModel().GetDatabase().execute(SqlFragment(
+        "UPDATE Purchasable_Packs SET in_cart = 0 WHERE product_id = ?", {std::int64_t{productId}}));
+    RefreshStoreLists(false);
+}
+
+void SoundStoreController::RemovePacksFromCart(std::vector<std::int32_t>& productIds)
+{
+    if (!productIds.empty())
+    {
+        SqlFragment update("UPDATE Purchasable_Packs SET in_cart = 0 WHERE product_id IN (");
+        update.Append(IdList(productIds));
+        update += ")";
+        GetModel().GetDatabase().execute(update);
+    }
+    RefreshStoreLists(false);
+    productIds.clear();
+}
+
+std::vector<std::int32_t> SoundStoreController::GetPacksInCart()
+{
+    std::vector<std::int32_t> ids;
+    for (const auto& row :
+         Select(GetModel().GetDatabase(),
+                SqlFragment("SELECT product_id FROM Purchasable_Packs WHERE in_cart = 1 AND "
+                            "instrument_id = ?",
+                            {std::int64_t{kInstrumentIndex}})))
+        if (!row.empty() && row[0])
+            ids.push_back(Int(row[0]));
+    return ids;
+}
+
+// ---------------------------------------------------------------------------------------------
 // Lookups
 
 bool SoundStoreController::PackIsFree(std::int32_t productId) const

@@ -113,6 +113,15 @@ public:
         mPresetSortAscending = ascending;
     }
 
+    // ---- Cart (the `in_cart` flag of the catalogue rows) ----
+
+    void AddToCart(std::int32_t productId);
+    void RemoveFromCart(std::int32_t productId);
+    /// One statement for all of them; the list is emptied.
+    void RemovePacksFromCart(std::vector<std::int32_t>& productIds);
+    /// The instrument's packs in the cart, in query order.
+    std::vector<std::int32_t> GetPacksInCart();
+
     // ---- Lookups ----
 
     bool PackIsFree(std::int32_t productId) const;

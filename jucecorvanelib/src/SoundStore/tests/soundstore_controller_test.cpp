@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "helpers/FakeBrowserPanel.h"
@@ -202,6 +203,29 @@ TEST_F(StoreListsTest, SelectPackByNameAndClearNewFlags)
     store->ClearNewFlags();
     EXPECT_EQ(Count(Db(), "SELECT COUNT(*) FROM Purchasable_Packs WHERE is_new = 1"), 0);
     EXPECT_EQ(page.badgeRefreshes, badges + 1);
+}
+
+TEST_F(StoreListsTest, TheCartIsAFlagOfTheCatalogueRows)
+{
+    store->SetStoreOpened(true);
+    std::vector<std::int32_t> inCart = store->GetPacksInCart();
+    std::sort(inCart.begin(), inCart.end());
+    EXPECT_EQ(inCart, (std::vector<std::int32_t>{4, 5}));
+    store->AddToCart(1);
+    EXPECT_EQ(cartView.shown, (Names{"Alpha Sounds", "Delta", "Echo"}));
+    EXPECT_EQ(page.cartCount, 3);
+    store->RemoveFromCart(4);
+    EXPECT_EQ(cartView.shown, (Names{"Alpha Sounds", "Echo"}));
+
+    const auto refreshes = [&]
+    { return std::count(page.signals.begin(), page.signals.end(), "StoreInitializing=0"); };
+    const auto before = refreshes();
+    std::vector<std::int32_t> ids = {1, 5, 99};
+    store->RemovePacksFromCart(ids);
+    EXPECT_TRUE(ids.empty());
+    EXPECT_EQ(refreshes(), before + 1);
+    EXPECT_TRUE(store->GetPacksInCart().empty());
+    EXPECT_EQ(page.cartTotal, "----");
 }
 
 TEST_F(StoreListsTest, AGenreChangeRefreshesTheStoreListsOnly)
