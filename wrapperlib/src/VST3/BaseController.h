@@ -435,6 +435,10 @@ public:
     bool ApplySlotPreferences(uint32_t slot);
     /// Stores a slot's preference parameters (or one of them) and saves the file.
     bool SaveSlotPreferences(uint32_t slot, std::optional<ParamId> id = std::nullopt);
+    /// A "gui" value of a slot's preferences; false when the slot has none of that name.
+    bool GetSlotPreferenceValue(uint32_t slot, const std::string& name, float& value) const;
+    /// Sets a "gui" value of a slot's preferences, writing its file at once with `save`.
+    void SetSlotPreferenceValue(uint32_t slot, const std::string& name, float value, bool save);
     /// The MIDI channel index that "MIDI Channel" selects (0 to items - 1).
     int32_t GetMidiChannelIndex() const noexcept { return mMidiChannelIndex; }
 
