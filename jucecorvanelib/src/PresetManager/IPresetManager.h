@@ -194,6 +194,19 @@ public:
     }
     virtual bool IsPresetLoadable(const PresetDataId& id) { (void)id; return true; }
     virtual void RefreshPurchasablePacks() {}
+    /// A preference of a section (one per instrument slot); false, `value` untouched, when it
+    /// does not exist or there is no preferences store.
+    virtual bool GetPrefValue(const std::string& name, float& value, std::int32_t section) const
+    {
+        (void)name, (void)value, (void)section;
+        return false;
+    }
+    /// Writes a preference of a section; with `save` the section's file is written at once.
+    /// Nothing without a preferences store.
+    virtual void SetPrefValue(const std::string& name, float value, bool save, std::int32_t section)
+    {
+        (void)name, (void)value, (void)save, (void)section;
+    }
     virtual void RefreshBrowserFilters() {}
     virtual bool IsSoundDesignMode() const { return false; }
     virtual void SetSoundDesignMode(bool on) { (void)on; }

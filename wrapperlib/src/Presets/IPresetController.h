@@ -142,6 +142,20 @@ public:
     /// Whether the browser's information viewer leaves out its characteristic set lists.
     virtual bool AreCharacteristicSetsHidden() const { return false; }
 
+    // ---- Preferences ---------------------------------------------------------------------------
+    /// A value of a slot's preferences file (its "gui" entries); false, `value` untouched, when
+    /// it has none of that name or the slot does not exist.
+    virtual bool GetSlotPreferenceValue(uint32_t slot, const std::string& name, float& value) const
+    {
+        (void)slot, (void)name, (void)value;
+        return false;
+    }
+    /// Sets a value of a slot's preferences, writing the file at once with `save`.
+    virtual void SetSlotPreferenceValue(uint32_t slot, const std::string& name, float value, bool save)
+    {
+        (void)slot, (void)name, (void)value, (void)save;
+    }
+
     // ---- Reserved parameters -------------------------------------------------------------------
     /// The id of reserved host parameter `index` of a slot ("PresetLoading" is 4, the preset
     /// mode 5, the preview play 56).

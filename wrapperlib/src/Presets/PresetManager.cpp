@@ -531,6 +531,18 @@ std::string PresetManager::GetSlotInstrumentName(std::uint32_t slot) const
     return JuceCorvaneLib::GetInstrumentName(mController->GetTargetSlotInstrument(slot, target), true);
 }
 
+bool PresetManager::GetPrefValue(const std::string& name, float& value, std::int32_t section) const
+{
+    return mController != nullptr && section >= 0 &&
+           mController->GetSlotPreferenceValue(static_cast<uint32_t>(section), name, value);
+}
+
+void PresetManager::SetPrefValue(const std::string& name, float value, bool save, std::int32_t section)
+{
+    if (mController != nullptr && section >= 0)
+        mController->SetSlotPreferenceValue(static_cast<uint32_t>(section), name, value, save);
+}
+
 // ---- Parameter texts -------------------------------------------------------------------------
 
 std::string PresetManager::GetParameterNameForDisplayName(const std::wstring& displayName) const

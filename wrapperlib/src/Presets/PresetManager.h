@@ -80,6 +80,9 @@ public:
     bool LoadPreset(JuceCorvaneLib::PresetData& preset, const JuceCorvaneLib::PresetLoadRequest& request) override;
     bool SavePreset(JuceCorvaneLib::PresetData& preset, std::int32_t slot, bool makeCurrent) override;
     std::string GetSlotInstrumentName(std::uint32_t slot) const override;
+    /// The controller's preferences of slot `section` (none without a controller).
+    bool GetPrefValue(const std::string& name, float& value, std::int32_t section) const override;
+    void SetPrefValue(const std::string& name, float value, bool save, std::int32_t section) override;
     bool ConvertToMulti() override;
     bool ConvertToSingle(std::int32_t slotToRemove) override;
     void SetCurrentSlot(std::int32_t slot) override;

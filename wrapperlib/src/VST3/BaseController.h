@@ -435,6 +435,10 @@ public:
     bool ApplySlotPreferences(uint32_t slot);
     /// Stores a slot's preference parameters (or one of them) and saves the file.
     bool SaveSlotPreferences(uint32_t slot, std::optional<ParamId> id = std::nullopt);
+    /// A "gui" value of a slot's preferences; false when the slot has none of that name.
+    bool GetSlotPreferenceValue(uint32_t slot, const std::string& name, float& value) const;
+    /// Sets a "gui" value of a slot's preferences, writing its file at once with `save`.
+    void SetSlotPreferenceValue(uint32_t slot, const std::string& name, float value, bool save);
     /// The MIDI channel index that "MIDI Channel" selects (0 to items - 1).
     int32_t GetMidiChannelIndex() const noexcept { return mMidiChannelIndex; }
 
@@ -927,9 +931,13 @@ protected:
 
     /// The product's hook after a part slot's sets were exchanged; nothing here.
     virtual void OnSlotSetsSwapped(uint32_t slot) {}
-    /// Creates the browser controller over the preset manager and prepares it; none without a
-    /// preset manager that a browser can work for.
-    void CreateBrowserController(const std::string& databasePath, const std::vector<std::string>& names);
+    /// Creates the browser controller over the preset manager and prepares it: the store's
+    /// controller when `withStore`, else the plain library browser; none without a preset manager
+    /// that a browser can work for.
+    void CreateBrowserController(const std::string& databasePath, const std::vector<std::string>& names,
+                                 bool withStore);
+    /// Whether the instrument offers the sound store; the browser is then the store's controller.
+    virtual bool UsesSoundStore() const { return false; }
     /// Called at the end of a successful initialisation, before the initialised flag is set.
     virtual void OnInitialized() {}
     /// Called with each slot that takes part in a swap the audio thread will perform.

@@ -10,6 +10,7 @@
 #include "basictools/xml/XmlTools.h"
 #include "jucecorvanelib/src/Preset/PresetFiles.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
+#include "jucecorvanelib/src/SoundStore/SoundStoreController.h"
 #include "jucecorvanelib/src/UserPresets/PlaylistController.h"
 #include "jucecorvanelib/src/Utils/PostWhileAlive.h"
 #include "platform/vst3/MessageThread.h"
@@ -619,11 +620,12 @@ bool BaseController::LoadInstrumentsAndDatabaseConfig(std::vector<uint32_t>& out
         if (names.back().empty())
             databasePath.clear();
     }
-    CreateBrowserController(databasePath, names);
+    CreateBrowserController(databasePath, names, UsesSoundStore());
     return true;
 }
 
-void BaseController::CreateBrowserController(const std::string& databasePath, const std::vector<std::string>& names)
+void BaseController::CreateBrowserController(const std::string& databasePath, const std::vector<std::string>& names,
+                                             bool withStore)
 {
     if (mPresetManager != nullptr && mBrowserController != nullptr)
         mPresetManager->SetPresetBrowserController(nullptr);
@@ -637,8 +639,13 @@ void BaseController::CreateBrowserController(const std::string& databasePath, co
     }
     // The library controller keeps the index filled from the preset folders; its population
     // thread is joined when the browser goes (with the preset manager, before the controller).
-    auto browser = std::make_unique<JuceCorvaneLib::PresetLibraryController>(
-        databasePath, mPresetManager, names, JuceCorvaneLib::MakePlaylistController);
+    std::unique_ptr<JuceCorvaneLib::PresetLibraryController> browser;
+    if (withStore)
+        browser = std::make_unique<JuceCorvaneLib::SoundStoreController>(databasePath, mPresetManager, names,
+                                                                        JuceCorvaneLib::MakePlaylistController);
+    else
+        browser = std::make_unique<JuceCorvaneLib::PresetLibraryController>(databasePath, mPresetManager, names,
+                                                                           JuceCorvaneLib::MakePlaylistController);
     mBrowserController = browser.get();
     // What the browser's views announce (search results, active filters) is spoken as the
     // controller speaks, and only when speech is on.

@@ -810,6 +810,28 @@ bool BaseController::SaveSlotPreferences(uint32_t slot, std::optional<ParamId> i
     return info.mPreferences.Save();
 }
 
+bool BaseController::GetSlotPreferenceValue(uint32_t slot, const std::string& name, float& value) const
+{
+    if (slot >= kMaxInstrumentSlots)
+        return false;
+    const std::map<std::string, float>& values = mSlots[slot].mPreferences.mGuiValues;
+    const auto found = values.find(name);
+    if (found == values.end())
+        return false;
+    value = found->second;
+    return true;
+}
+
+void BaseController::SetSlotPreferenceValue(uint32_t slot, const std::string& name, float value, bool save)
+{
+    if (slot >= kMaxInstrumentSlots)
+        return;
+    Preferences& preferences = mSlots[slot].mPreferences;
+    preferences.mGuiValues[name] = value;
+    if (save)
+        preferences.Save();
+}
+
 bool BaseController::BindPreparedSlot(uint32_t slot, const SlotContext& context)
 {
     if (!mPlugInsManager || slot >= mPlugInsManager->GetSlotCount())

@@ -201,6 +201,18 @@ void ControllerPresetAdapter::SetParamCacheValue(ParamId id, float value)
     mController.SetParamCacheValue(id, value);
 }
 
+// ---- Preferences ---------------------------------------------------------------------------------
+
+bool ControllerPresetAdapter::GetSlotPreferenceValue(uint32_t slot, const std::string& name, float& value) const
+{
+    return mController.GetSlotPreferenceValue(slot, name, value);
+}
+
+void ControllerPresetAdapter::SetSlotPreferenceValue(uint32_t slot, const std::string& name, float value, bool save)
+{
+    mController.SetSlotPreferenceValue(slot, name, value, save);
+}
+
 // ---- Processors ----------------------------------------------------------------------------------
 
 bool ControllerPresetAdapter::AreProcessorsReady()

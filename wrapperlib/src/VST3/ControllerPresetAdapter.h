@@ -69,6 +69,8 @@ public:
     bool IsPresetLoading() const override;
     void SetPresetLoadingFlag(bool loading) override;
     bool IsLoaderBusy() const override { return mLoaderBusy.load(std::memory_order_acquire); }
+    bool GetSlotPreferenceValue(uint32_t slot, const std::string& name, float& value) const override;
+    void SetSlotPreferenceValue(uint32_t slot, const std::string& name, float value, bool save) override;
     void SetLoaderBusy(bool busy) override { mLoaderBusy.store(busy, std::memory_order_release); }
     std::optional<ParamId> FindReservedVstParamId(uint32_t index, uint32_t slot) override;
     std::optional<ParamId> FindReservedInternalParamId(uint32_t index, uint32_t slot) override;

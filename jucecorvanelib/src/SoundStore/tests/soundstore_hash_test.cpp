@@ -1,7 +1,7 @@
 // The content hash of a store pack record, against step lists written out here: the store's
 // database keeps these values, so every step and its order count.
 
-#include "jucecorvanelib/src/store/PurchasablePack.h"
+#include "jucecorvanelib/src/SoundStore/PresetPackInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ void AddText(std::vector<int64_t>& steps, const std::string& text)
 struct HashCase
 {
     const char* mName;
-    PurchasablePack mPack;
+    PresetPackInfo mPack;
     std::vector<int64_t> mSteps; ///< after the seed, which is the product id
 };
 
@@ -79,11 +79,11 @@ std::vector<HashCase> Cases()
         p.mParents = {{7, "P"}, {12, "Q"}};
         p.mPreviewNames = {"v"};
         p.mPresetNames = {"a", "b"};
-        p.mTextSets = {{"z", {"2", "1"}}, {"k", {}}};
-        p.mTextQuads = {{"q1", "q2", "q3", "q4"}};
+        p.mGenres = {{"z", {"2", "1"}}, {"k", {}}};
+        p.mDemoSongs = {{"q1", "q2", "q3", "q4"}};
         c.mSteps = {1, 200, 1, -2};
-        for (const char* text : {"N", "9.99", "12", "d", "i", "b", "s", "x", "2024-Jan-05", "2", "7,P", "12,Q", "1",
-                                 "v", "2", "a", "b", "2"})
+        for (const char* text : {"N", "9.99", "12", "d", "i", "b", "s", "x", "2024-Jan-05", "2", "7,P",
+                                 "12,Q", "1", "v", "2", "a", "b", "2"})
             AddText(c.mSteps, text);
         AddText(c.mSteps, "k");
         c.mSteps.push_back(0);

@@ -1,0 +1,357 @@
+// The store controller over its lists: list statements, searches, the genre filters, opening
+// and closing the store, stepping through its result list and the visibility of downloads.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "helpers/FakeBrowserPanel.h"
+#include "helpers/StoreTestHelpers.h"
+
+namespace Corvane::JuceCorvaneLib
+{
+namespace
+{
+namespace fs = std::filesystem;
+using Names = std::vector<std::string>;
+using Testing::Count;
+using Testing::MakePack;
+using Testing::Single;
+
+/// Five packs: "Alpha Sounds" (2020), "Beta" (2022, discounted, parents "1,alpha sounds"),
+/// "Gamma" (2021, free), "Delta" (2019, in the cart), "Echo" (2023, in the cart); genres
+/// Electronic (House, Techno) and Jazz (Swing).
+class StoreListsTest : public Testing::StoreFixture
+{
+protected:
+    void SetUp() override
+    {
+        StoreFixture::SetUp();
+        PresetPackInfo alpha = MakePack(1, "Alpha Sounds", "2020-01-01");
+        PresetPackInfo beta = MakePack(2, "Beta", "2022-01-01");
+        beta.mDiscount = "-50%";
+        beta.mParents = {{1, "alpha sounds"}};
+        beta.mGenres = {{"Electronic", {"Techno"}}};
+        PresetPackInfo gamma = MakePack(3, "Gamma", "2021-01-01");
+        gamma.mIsFree = 1;
+        gamma.mGenres = {{"Jazz", {"Swing"}}};
+        PresetPackInfo delta = MakePack(4, "Delta", "2019-01-01");
+        delta.mPrice = "$ 9.99";
+        PresetPackInfo echo = MakePack(5, "Echo", "2023-01-01");
+        echo.mPrice = "$ 5.01";
+        echo.mBasePrice = "$ 5.01";
+        std::vector<PresetPackInfo> packs = {alpha, beta, gamma, delta, echo};
+        for (PresetPackInfo& pack : packs)
+            pack.ComputeHash();
+        store->UpdatePurchasablePacks(packs);
+        Db().execute("UPDATE Purchasable_Packs SET in_cart = 1 WHERE product_id IN (4, 5)");
+        store->setStoreComponent(&page);
+    }
+    std::string Key(const std::string& table, const std::string& name)
+    {
+        return Single(Db(), SqlFragment("SELECT key_id FROM " + table + " WHERE name = ?", {name}));
+    }
+};
+
+TEST_F(StoreListsTest, EachKindListsItsPacksNewestFirst)
+{
+    store->SetStoreOpened(true);
+    EXPECT_EQ(packsView.shown, (Names{"Echo", "Beta", "Gamma", "Alpha Sounds", "Delta"}));
+    EXPECT_EQ(promosView.shown, (Names{"Beta"}));
+    EXPECT_EQ(freeView.shown, (Names{"Gamma"}));
+    EXPECT_EQ(cartView.shown, (Names{"Delta", "Echo"})); // by name before date
+    EXPECT_EQ(page.cartCount, 2);
+    EXPECT_EQ(page.cartTotal, "$ 15");
+    EXPECT_EQ(genresView.shown, (Names{"Electronic", "Jazz"}));
+    EXPECT_TRUE(subgenresView.shown.empty()); // no genre chosen
+    EXPECT_EQ(store->packsList.productIdByPack.at("Gamma"), 3);
+    EXPECT_FALSE(freeView.freeLabel);
+    EXPECT_EQ(page.Last("ShowPromos"), "1");
+}
+
+TEST_F(StoreListsTest, ASearchRanksNameMatchesBeforeParentMatches)
+{
+    store->SetStoreOpened(true);
+    store->SetSearchText("ALPHA");
+    store->RefreshStoreLists(false);
+    EXPECT_EQ(packsView.shown, (Names{"Alpha Sounds", "Beta"})); // rank 1 (older) before rank 5
+    EXPECT_EQ(page.Last("ShowNoResults"), "0");
+    EXPECT_EQ(page.Last("ShowPromos"), "0");
+
+    store->SetSearchText("nothing like it");
+    store->RefreshStoreLists(false);
+    EXPECT_TRUE(packsView.shown.empty());
+    EXPECT_EQ(page.Last("ShowNoResults"), "1");
+    EXPECT_EQ(page.texts["NoResultsMessage"], "No results found for \"nothing like it\"");
+
+    // "%" typed by the user keeps its pattern meaning; the text is bound, never spliced.
+    store->SetSearchText("'); DROP TABLE Packs;--");
+    store->RefreshStoreLists(false);
+    EXPECT_TRUE(packsView.shown.empty());
+    EXPECT_EQ(Count(Db(), "SELECT COUNT(*) FROM sqlite_master WHERE name = 'Packs'"), 1);
+}
+
+TEST_F(StoreListsTest, GenreAndSubgenreSelectionsMerge)
+{
+    const std::string electronic = Key("Genres", "Electronic");
+    const std::string jazz = Key("Genres", "Jazz");
+    const std::string techno = Key("SubGenres", "Techno");
+    struct Case
+    {
+        Names genres;
+        Names subgenres;
+        std::string condition;
+    };
+    const Case cases[] = {
+        {{}, {}, ""},
+        {{"Electronic"}, {}, "(sg.genre_id=" + electronic + ")"},
+        {{"Electronic"}, {"Techno"}, "(ppg.subgenre_id=" + techno + ")"},
+        {{"Jazz"}, {"Techno"}, "(sg.genre_id=" + jazz + " OR ppg.subgenre_id=" + techno + ")"},
+        {{}, {"Techno"}, "(ppg.subgenre_id=" + techno + ")"},
+    };
+    for (const Case& c : cases)
+    {
+        store->genresController.SetSelectedNames(c.genres, false);
+        store->subgenresController.SetSelectedNames(c.subgenres, false);
+        SqlFragment condition, joins;
+        store->genresController.BuildSelectionCondition(" OR ", condition, joins);
+        EXPECT_EQ(condition.text, c.condition);
+    }
+
+    // A subgenre keeps its genre's subgenres listed; clearing the genres clears the subgenres.
+    store->genresController.SetSelectedNames({}, false);
+    store->subgenresController.SetSelectedNames({"Techno"}, false);
+    store->subgenresController.RefreshViews();
+    EXPECT_EQ(subgenresView.shown, (Names{"House", "Techno"}));
+    store->genresController.ClearSelection(false);
+    EXPECT_TRUE(store->subgenresController.selected.empty());
+
+    store->SetStoreOpened(true);
+    store->genresController.SetSelectedNames({"Jazz"}, false);
+    store->RefreshStoreLists(false);
+    EXPECT_EQ(packsView.shown, (Names{"Gamma"}));
+    EXPECT_TRUE(page.collection);
+}
+
+TEST_F(StoreListsTest, ThePackSelectionBecomesThePresetCondition)
+{
+    SqlFragment condition, joins;
+    store->packsList.BuildSelectionCondition(" OR ", condition, joins);
+    EXPECT_EQ(condition.text, ""); // closed: no restriction
+
+    store->SetStoreOpened(true);
+    store->packsList.BuildSelectionCondition(" OR ", condition, joins);
+    EXPECT_EQ(condition.text, "1=0");
+
+    store->packsList.SetSelectedNames({"Beta", "Gamma"}, false);
+    condition = {};
+    joins = {};
+    store->packsList.BuildSelectionCondition(" OR ", condition, joins);
+    EXPECT_EQ(condition.text, "(prod_ids.product_id=? OR prod_ids.product_id=?)");
+    ASSERT_EQ(condition.values.size(), 2u);
+    EXPECT_NE(joins.text.find("Preset_ProductIds prod_ids"), std::string::npos);
+
+    // Names without a catalogue row add no restriction.
+    store->packsList.SetSelectedNames({"Ghost"}, false);
+    condition = {};
+    joins = {};
+    store->packsList.BuildSelectionCondition(" OR ", condition, joins);
+    EXPECT_TRUE(condition.empty());
+    EXPECT_TRUE(joins.empty());
+}
+
+TEST_F(StoreListsTest, SelectingAPackLoadsItsRecordAndTheTilesFollowItsState)
+{
+    Db().execute("UPDATE Purchasable_Packs SET issued_on = 'not-a-date-time' WHERE product_id = 3");
+    store->SetStoreOpened(true);
+    store->packsList.SetSelectedNames({"Beta"}, true);
+    EXPECT_EQ(store->GetCurrentPack().mProductId, 2);
+    EXPECT_EQ(store->GetCurrentPack().mDiscount, "-50%");
+    ASSERT_EQ(store->GetCurrentPack().mParents.size(), 1u);
+    EXPECT_EQ(store->GetCurrentPack().mParents[0].mName, "alpha sounds");
+
+    store->SetPackState(3, 5);
+    EXPECT_EQ(freeView.states, (Names{"Gamma:0=5"}));
+    EXPECT_EQ(packsView.states, (Names{"Gamma:4=5"})); // no date: listed last
+    store->SetPackDownloading(3, true);
+    EXPECT_TRUE(store->IsPackDownloading(3));
+    EXPECT_EQ(packsView.downloads, (std::vector<std::int32_t>{4}));
+
+    store->packsList.SetSelectedNames({"Gamma"}, true);
+    EXPECT_EQ(store->GetCurrentPack().mActionState, 5);
+    EXPECT_TRUE(store->GetCurrentPack().mIssueDate.is_not_a_date());
+
+    // The cache lookups answer from the last read.
+    EXPECT_TRUE(store->PackIsInCart(4));
+    EXPECT_TRUE(store->PackIsFree(3));
+    store->packsList.SetSelectedNames({"Delta"}, true);
+    EXPECT_TRUE(store->IsCurrentPackInCart());
+}
+
+TEST_F(StoreListsTest, SelectPackByNameAndClearNewFlags)
+{
+    store->SetStoreOpened(true);
+    store->SelectPackByName("Gamma");
+    EXPECT_EQ(page.Last("OpenStore"), "1");
+    EXPECT_EQ(store->packsList.GetSelectedNames(), (Names{"Gamma"}));
+    store->SelectPackByName("Nowhere");
+    EXPECT_EQ(store->packsList.GetSelectedNames(), (Names{"Gamma"}));
+
+    EXPECT_GT(Count(Db(), "SELECT COUNT(*) FROM Purchasable_Packs WHERE is_new = 1"), 0);
+    const int badges = page.badgeRefreshes;
+    store->ClearNewFlags();
+    EXPECT_EQ(Count(Db(), "SELECT COUNT(*) FROM Purchasable_Packs WHERE is_new = 1"), 0);
+    EXPECT_EQ(page.badgeRefreshes, badges + 1);
+}
+
+TEST_F(StoreListsTest, TheCartIsAFlagOfTheCatalogueRows)
+{
+    store->SetStoreOpened(true);
+    std::vector<std::int32_t> inCart = store->GetPacksInCart();
+    std::sort(inCart.begin(), inCart.end());
+    EXPECT_EQ(inCart, (std::vector<std::int32_t>{4, 5}));
+    store->AddToCart(1);
+    EXPECT_EQ(cartView.shown, (Names{"Alpha Sounds", "Delta", "Echo"}));
+    EXPECT_EQ(page.cartCount, 3);
+    store->RemoveFromCart(4);
+    EXPECT_EQ(cartView.shown, (Names{"Alpha Sounds", "Echo"}));
+
+    const auto refreshes = [&]
+    { return std::count(page.signals.begin(), page.signals.end(), "StoreInitializing=0"); };
+    const auto before = refreshes();
+    std::vector<std::int32_t> ids = {1, 5, 99};
+    store->RemovePacksFromCart(ids);
+    EXPECT_TRUE(ids.empty());
+    EXPECT_EQ(refreshes(), before + 1);
+    EXPECT_TRUE(store->GetPacksInCart().empty());
+    EXPECT_EQ(page.cartTotal, "----");
+}
+
+TEST_F(StoreListsTest, AGenreChangeRefreshesTheStoreListsOnly)
+{
+    store->SetStoreOpened(true);
+    const std::size_t signals = page.signals.size();
+    store->genresController.SetSelectedNames({"Jazz"}, true);
+    EXPECT_GT(page.signals.size(), signals);
+    EXPECT_EQ(packsView.shown, (Names{"Gamma"}));
+    const std::size_t after = page.signals.size();
+    store->banks.SetSelectedNames({}, true); // a browser filter: the browser's results, not the store
+    EXPECT_EQ(page.signals.size(), after);
+}
+
+using StoreOpeningTest = Testing::StoreFixture;
+
+TEST_F(StoreOpeningTest, FirstOpeningWithAnEmptyCatalogue)
+{
+    Testing::FakePanel panel({"List Packs Filter", "List Types Filter"});
+    store->setBrowserComponent(&panel);
+    store->setStoreComponent(&page);
+    store->SetStoreOpened(true);
+    EXPECT_EQ(manager.catalogueRequests, 1);
+    EXPECT_EQ(page.Last("StoreInitializing"), "1");
+    EXPECT_EQ(manager.prefs.at({SoundStoreController::kPacksViewedPref, 0}), 0.0f);
+    EXPECT_TRUE(fs::is_directory(store->GetTemporaryFolder()));
+    EXPECT_EQ(page.cartTotal, "----");
+    store->SetStoreOpened(false);
+    Pump(100);
+    store->SetStoreOpened(true);
+    EXPECT_EQ(manager.catalogueRequests, 1); // only the first opening asks
+    store->resetBrowserComponent();
+}
+
+TEST_F(StoreOpeningTest, CloseThenOpenWithinTheDelayChangesNothing)
+{
+    store->setStoreComponent(&page);
+    store->SetStoreOpened(true);
+    store->SetSearchText("kept");
+    store->SetStoreOpened(false);
+    store->SetStoreOpened(true);
+    Pump(100);
+    EXPECT_TRUE(store->IsStoreOpen());
+    EXPECT_EQ(store->GetSearchText(), "kept");
+    EXPECT_EQ(page.searchBarCleared, 0);
+
+    store->SetStoreOpened(false);
+    Pump(100);
+    EXPECT_FALSE(store->IsStoreOpen());
+    EXPECT_EQ(store->GetSearchText(), "");
+    EXPECT_EQ(page.searchBarCleared, 1);
+}
+
+TEST_F(StoreOpeningTest, AModifiedPresetGoesToATemporaryFileDeletedAtClosing)
+{
+    manager.SetModifiedFlag(true);
+    store->SetStoreOpened(true);
+    const fs::path saved = fs::u8path(store->GetSavedPresetPath());
+    ASSERT_FALSE(saved.empty());
+    EXPECT_TRUE(fs::exists(saved));
+    const fs::path sibling = saved.parent_path() / "Other.tes";
+    std::ofstream(sibling) << "x";
+    manager.SetCurrentBank("Not Listed");
+    store->SetStoreOpened(false);
+    Pump(100);
+    EXPECT_FALSE(fs::exists(saved));
+    EXPECT_TRUE(fs::exists(sibling));       // only that one file
+    ASSERT_FALSE(manager.requests.empty()); // its bank is not listed: the saved preset comes back
+    EXPECT_EQ(manager.requests.back().path, saved);
+    EXPECT_TRUE(store->GetSavedPresetPath().empty());
+}
+
+TEST_F(StoreOpeningTest, QuickStepsLoadOnlyTheLastRow)
+{
+    std::vector<StorePresetRow> rows(4);
+    for (std::size_t i = 0; i < 3; ++i)
+    {
+        rows[i].presetName = "P" + std::to_string(i);
+        rows[i].filePath = tree.Path("P" + std::to_string(i) + ".tes");
+        std::ofstream(rows[i].filePath) << "x";
+    }
+    store->setStoreComponent(&page);
+    store->SetStoreOpened(true);
+    results.rows = rows;
+    const std::size_t before = manager.requests.size();
+    EXPECT_EQ(store->StepToPreviousResult(false), -1); // nothing selected: nothing moves up
+    EXPECT_EQ(results.current, -1);
+    for (int i = 0; i < 3; ++i)
+        store->SelectNextPreset(false);
+    EXPECT_EQ(results.current, 2);
+    EXPECT_EQ(page.comments, (std::vector<std::int32_t>{0, 1, 2}));
+    Pump(400);
+    EXPECT_EQ(manager.requests.size(), before);
+    Pump(1000);
+    ASSERT_EQ(manager.requests.size(), before + 1);
+    EXPECT_EQ(manager.requests.back().path, fs::path(rows[2].filePath));
+    EXPECT_EQ(results.selection, (std::vector<std::int32_t>{2}));
+
+    // Row 3 has no path: selected, not loaded; past the last row nothing moves.
+    store->StepToNextResult(false);
+    EXPECT_EQ(results.current, 3);
+    Pump(1200);
+    EXPECT_EQ(manager.requests.size(), before + 1);
+    store->StepToNextResult(false);
+    EXPECT_EQ(results.current, 3);
+}
+
+TEST_F(StoreOpeningTest, TemporaryFolderPresetsShowWhileOpenAndASiblingFolderDoesNot)
+{
+    const auto visible = [&](const std::string& path, int hidden)
+    {
+        SqlFragment query("SELECT COUNT(*) FROM (SELECT ? AS file_path, ? AS hide_in_browser) pi WHERE ",
+                          {path, std::int64_t{hidden}});
+        query.Append(store->GetVisibilityCondition(false));
+        return Count(Db(), query) == 1;
+    };
+    const std::string folder = store->GetTemporaryFolder().generic_string();
+    EXPECT_EQ(store->GetVisibilityCondition(false).text, "(pi.hide_in_browser = 0)"); // closed
+    store->SetStoreOpened(true);
+    const std::string sibling = tree.Path("reXs") + folder.substr(tree.Path("re_s").size());
+    EXPECT_TRUE(visible(folder + "/Pack/Presets/a.tes", 1));
+    EXPECT_FALSE(visible(sibling + "/Pack/Presets/a.tes", 1));
+    EXPECT_TRUE(visible("/elsewhere/a.tes", 0));
+    EXPECT_FALSE(visible("/elsewhere/a.tes", 1));
+    EXPECT_EQ(store->GetVisibilityCondition(true).text, "(pi.hide_in_browser = 0)");
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib
