@@ -27,21 +27,6 @@ bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 char ToUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-/// The pieces of `text` between single spaces, empty pieces left out.
-std::vector<std::string> SplitWords(const std::string& text)
-{
-    std::vector<std::string> words;
-    std::size_t start = 0;
-    while (start <= text.size())
-    {
-        const std::size_t end = std::min(text.find(' ', start), text.size());
-        if (end > start)
-            words.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return words;
-}
-
 bool KeepsItsCase(const std::string& word)
 {
     return kSmallWords.count(word) != 0 || IsDigit(word.front());
@@ -50,7 +35,7 @@ bool KeepsItsCase(const std::string& word)
 std::string CapitaliseWords(const std::string& text)
 {
     std::string joined;
-    for (std::string word : SplitWords(text))
+    for (std::string word : SplitString(text, " "))
     {
         if (!KeepsItsCase(word))
         {
@@ -66,7 +51,7 @@ std::string CapitaliseWords(const std::string& text)
 
 bool WordsAreCapitalised(const std::string& text)
 {
-    for (const std::string& word : SplitWords(text))
+    for (const std::string& word : SplitString(text, " "))
     {
         if (KeepsItsCase(word))
             continue;

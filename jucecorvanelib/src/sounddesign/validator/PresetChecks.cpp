@@ -3,6 +3,7 @@
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/Preset/MappedIdEditor.h"
 #include "jucecorvanelib/src/Preset/TextValidation.h"
+#include "basictools/common/StringUtils.h"
 
 #include <algorithm>
 #include <cmath>
@@ -57,14 +58,7 @@ bool Contains(std::string_view text, std::string_view part)
 std::vector<std::string_view> SplitWords(std::string_view text)
 {
     std::vector<std::string_view> words;
-    std::size_t start = 0;
-    while (start <= text.size())
-    {
-        const std::size_t end = std::min(text.find(' ', start), text.size());
-        if (end > start)
-            words.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
+    SplitToViews(text, words, " ");
     return words;
 }
 
