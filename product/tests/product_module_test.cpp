@@ -372,6 +372,12 @@ TEST(ModuleLifetimeDeathTest, HostWorkerJoinedAtExitEndsTheProcessCleanly)
 {
     UsePrivateKnownFolders();
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+#if defined(__SANITIZE_ADDRESS__)
+    // Run by CTest, LeakSanitizer's exit-time tracer crashes in this child (signal 11 inside the
+    // tracer, no leak reported); run by hand, the same child passes with the leak check. The exit
+    // code still tells whether the process ends cleanly, and the other module tests keep the check.
+    const ScopedEnv noExitLeakCheck("ASAN_OPTIONS", std::string("detect_leaks=0"));
+#endif
     EXPECT_EXIT(RunHostingProbe(), ::testing::ExitedWithCode(0), "");
 }
 
