@@ -10,7 +10,7 @@
 #include "helpers/controller/RecordingComponentHandler.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
-#include "jucecorvanelib/src/widgets/spectrum/EqualiserSpectrum.h"
+#include "jucecorvanelib/src/widgets/analysers/EqualiserSpectrum.h"
 #include "jucecorvanelib/src/widgets/filterScreen/ParamEQEditor.h"
 #include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/CorvaneProcessor/ProcessData/ProcessDataManager.h"

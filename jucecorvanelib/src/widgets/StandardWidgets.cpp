@@ -36,7 +36,7 @@
 #include "jucecorvanelib/src/widgets/curves/VelocityCurveEditor.h"
 #include "jucecorvanelib/src/widgets/pads/PadAndChainWidgets.h"
 #include "jucecorvanelib/src/widgets/dialogs/SampleMissingPopup.h"
-#include "jucecorvanelib/src/widgets/spectrum/EqualiserSpectrum.h"
+#include "jucecorvanelib/src/widgets/analysers/EqualiserSpectrum.h"
 #include "jucecorvanelib/src/widgets/sliders/DoubleSlider.h"
 #include "jucecorvanelib/src/widgets/sliders/HoverableSlider.h"
 #include "jucecorvanelib/src/widgets/sliders/Joystick.h"

@@ -12,7 +12,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
 #include "jucecorvanelib/src/graphics/GlowRenderer.h"
-#include "jucecorvanelib/src/widgets/spectrum/LogFrequencyRange.h"
+#include "jucecorvanelib/src/widgets/analysers/LogFrequencyRange.h"
 #include "jucecorvanelib/src/widgets/filterScreen/ScreenDrag.h"
 
 #include <cstdint>

@@ -11,7 +11,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
-#include "jucecorvanelib/src/widgets/spectrum/LogFrequencyRange.h"
+#include "jucecorvanelib/src/widgets/analysers/LogFrequencyRange.h"
 #include "jucecorvanelib/src/widgets/points/DraggablePoint.h"
 
 #include <array>

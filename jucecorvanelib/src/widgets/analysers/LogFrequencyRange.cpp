@@ -1,4 +1,4 @@
-#include "jucecorvanelib/src/widgets/spectrum/LogFrequencyRange.h"
+#include "jucecorvanelib/src/widgets/analysers/LogFrequencyRange.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "jucecorvanelib/src/widgets/spectrum/EqualiserSpectrum.h"
+#include "jucecorvanelib/src/widgets/analysers/EqualiserSpectrum.h"
 
 #include "basictools/common/CException.h"
 #include "basictools/math/mapping/PotardMapping.h"
@@ -12,7 +12,7 @@
 #include "jucecorvanelib/src/graphics/GLHelpers.h"
 #include "jucecorvanelib/src/graphics/IDrawable.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
-#include "jucecorvanelib/src/widgets/spectrum/CustomShapedComponent.h"
+#include "jucecorvanelib/src/widgets/analysers/CustomShapedComponent.h"
 #include "platform/audiomath/Decibels.h"
 
 #include <juce_opengl/juce_opengl.h>

@@ -1,7 +1,7 @@
 // The custom-shaped component: its points from the document, the outline with the library's or
 // its own cubic corners, the border inside a closed shape and the stroked open shape.
 
-#include "jucecorvanelib/src/widgets/spectrum/CustomShapedComponent.h"
+#include "jucecorvanelib/src/widgets/analysers/CustomShapedComponent.h"
 
 #include "jucecorvanelib/src/widgets/tests/helpers/MeterTestTools.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"

@@ -1,4 +1,4 @@
-#include "jucecorvanelib/src/widgets/spectrum/CustomShapedComponent.h"
+#include "jucecorvanelib/src/widgets/analysers/CustomShapedComponent.h"
 
 #include "basictools/common/CException.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
