@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -49,6 +50,20 @@ std::size_t ThreadCount()
 {
     const std::filesystem::directory_iterator tasks("/proc/self/task");
     return static_cast<std::size_t>(std::distance(begin(tasks), end(tasks)));
+}
+
+/// The thread count once it has come down to `expected` or below, or after a few seconds. A joined
+/// thread's /proc entry can outlive the join for a moment (the kernel wakes the joiner before
+/// it reaps the task), which a loaded machine makes visible; a thread left running stays.
+std::size_t ThreadCountSettledAt(std::size_t expected)
+{
+    std::size_t count = ThreadCount();
+    for (int attempt = 0; attempt < 250 && count > expected; ++attempt)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        count = ThreadCount();
+    }
+    return count;
 }
 
 /// Code mappings of shared libraries that were not in the process at `before`: where the
@@ -130,7 +145,12 @@ TEST(HammerCoreUnload, EachLoadPlayUnloadCycleGivesBackWhatItTook)
     // A thread started and joined first: a sanitizer's runtime starts its own background
     // thread with the program's first one, and that one belongs in the baseline.
     std::thread([] {}).join();
-    const std::size_t threadsBefore = ThreadCount();
+    std::size_t threadsBefore = ThreadCount();
+    for (int reading = 0; reading < 20; ++reading) // until the joined thread's entry is gone
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        threadsBefore = std::min(threadsBefore, ThreadCount());
+    }
 
     std::vector<std::string> mappings;
     for (int cycle = 0; cycle < 3; ++cycle)
@@ -138,7 +158,7 @@ TEST(HammerCoreUnload, EachLoadPlayUnloadCycleGivesBackWhatItTook)
         EXPECT_GT(PlayOneCycle(&mappings), 1e-3f) << "cycle " << cycle << " sounds";
         EXPECT_TRUE(MappingsOf(libraryName).empty()) << "cycle " << cycle << ": hammerCore stays loaded after dlclose";
         EXPECT_TRUE(MappingsOf("orroengine.so").empty()) << "cycle " << cycle << ": the engine library stays loaded";
-        EXPECT_EQ(ThreadCount(), threadsBefore) << "cycle " << cycle << ": a thread of the library is left behind";
+        EXPECT_LE(ThreadCountSettledAt(threadsBefore), threadsBefore) << "cycle " << cycle << ": a thread of the library is left behind";
     }
 
 #if defined(__SANITIZE_ADDRESS__)
