@@ -79,8 +79,7 @@ void SampleWaveformViewer::UpdateViewFromModel(std::int32_t paramId)
 {
     if (GetParamIdxFromId(paramId) < 0)
         return;
-    const std::span<const std::uint8_t> data = GetParameterController(paramId).GetDataView();
-    mRequestedPath.assign(data.begin(), data.end());
+    mRequestedPath = GetParameterController(paramId).GetDataText();
     mEmptySample(mRequestedPath.empty() ? 1 : 0);
     if (!isTimerRunning(0))
         startTimer(0, 0);
