@@ -503,6 +503,12 @@ void ISampleViewer::DrawComponent(juce::Graphics& g)
     PaintShapes(g);
 }
 
+void ISampleViewer::FillCoverRectangle()
+{
+    GLFillRectangle({0.0f, 0.0f, static_cast<float>(getWidth()), static_cast<float>(getHeight())},
+                    CurrentCurveColour());
+}
+
 // ---- SampleViewer ---------------------------------------------------------------------------
 
 namespace
@@ -552,13 +558,10 @@ void SampleViewer::DrawShapes()
 {
     if (mOutlines[0].empty())
         return;
-    const juce::Colour colour = CurrentCurveColour();
-    const float w = static_cast<float>(getWidth());
-    const float h = static_cast<float>(getHeight());
     for (const std::vector<Point>& outline : mOutlines)
         if (!outline.empty())
             GLFillPolygonWithStencil(&outline.front().x, static_cast<int>(outline.size()),
-                                     [&] { GLFillRectangle({0.0f, 0.0f, w, h}, colour); });
+                                     [this] { FillCoverRectangle(); });
 }
 
 void SampleViewer::PaintShapes(juce::Graphics& g)
@@ -608,11 +611,8 @@ void DiscreteSampleViewer::DrawShapes()
 {
     if (mVertices.empty())
         return;
-    const juce::Colour colour = CurrentCurveColour();
-    const float w = static_cast<float>(getWidth());
-    const float h = static_cast<float>(getHeight());
-    GLFillPolygonWithStencil(&mVertices.front().x, static_cast<int>(mVertices.size()),
-                             [&] { GLFillRectangle({0.0f, 0.0f, w, h}, colour); }, juce::gl::GL_TRIANGLES);
+    GLFillPolygonWithStencil(&mVertices.front().x, static_cast<int>(mVertices.size()), [this] { FillCoverRectangle(); },
+                             juce::gl::GL_TRIANGLES);
 }
 
 void DiscreteSampleViewer::PaintShapes(juce::Graphics& g)

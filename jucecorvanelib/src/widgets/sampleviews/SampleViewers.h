@@ -127,6 +127,8 @@ protected:
     /// The software paint of the shapes.
     virtual void PaintShapes(juce::Graphics& g) = 0;
     virtual void GetMargins(float width, float height, float& horizontal, float& vertical);
+    /// The cover step of the stencil fill: the component's rectangle in the current curve colour.
+    void FillCoverRectangle();
 
     float mHorizontalMargin = 0.0f;
     float mVerticalMargin = 0.0f;
