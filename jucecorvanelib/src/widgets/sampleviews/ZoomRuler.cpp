@@ -118,8 +118,7 @@ void ZoomRuler::mouseDown(const juce::MouseEvent& event)
 
 void ZoomRuler::mouseDrag(const juce::MouseEvent& event)
 {
-    // Unbounded movement re-bases the position at the press point after each step: the
-    // distance from the press is the position.
+    // Under unbounded movement the positions go on counting past the screen's edges.
     const juce::Point<int> position = event.getPosition();
     DragTo(position.x, position.y);
 }

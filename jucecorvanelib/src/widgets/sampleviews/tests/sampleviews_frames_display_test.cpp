@@ -1,10 +1,13 @@
 // On a virtual X display with OpenGL: the markers over a waveform and a discrete viewer over a
 // sample memory, as their frames draw them, and renders that are not dirty allocate nothing.
+// The time ruler's drag, which measures on the screen, runs here too.
 
 #include "dsp/tests/helpers/AllocationGuard.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/GLTreeFixture.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 #include "jucecorvanelib/src/widgets/sampleviews/SampleMarker.h"
 #include "jucecorvanelib/src/widgets/sampleviews/SampleViewers.h"
+#include "jucecorvanelib/src/widgets/sampleviews/TimeRuler.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/GLFrameSnapshot.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/SndfileWav.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"
@@ -129,6 +132,38 @@ TEST_F(SampleFrames, DiscreteViewerBars)
     EXPECT_GT(Pixel(3, 60).getBlue(), 200);
     EXPECT_TRUE(ColourIs(Pixel(8, 60), juce::Colours::black));
     EXPECT_EQ(RenderAllocations(viewer), 0u);
+}
+
+TEST(TimeRulerDrag, ZoomsOnlyPastHalfTheBand)
+{
+    VirtualDisplay display;
+    if (!display.IsReady())
+        GTEST_SKIP() << "no virtual X display (Xvfb) on this machine";
+    juce::ScopedJuceInitialiser_GUI juce;
+    TimeRuler ruler("R", 10.0f, 20);
+    ruler.setBounds(0, 0, 400, 40);
+    ruler.UpdateAfterChildrenLoading();
+    const juce::Point<float> press{200.0f, 5.0f};
+    // The mouse stays where it is on the screen while the zoom moves the ruler under it.
+    const auto at = [&](float y) { return MouseOn(ruler, {200.0f - static_cast<float>(ruler.getX()), y}, press); };
+    ruler.mouseDown(at(5.0f));
+    ruler.mouseDrag(at(14.0f)); // 9 below the press: less than half the band (10)
+    EXPECT_EQ(ruler.GetZoom(), 1.0f);
+    ruler.mouseDrag(at(16.0f)); // 11: the drag starts, with factor 1
+    EXPECT_EQ(ruler.GetZoom(), 1.0f);
+    ruler.mouseDrag(at(26.0f)); // 10 more: x 1.1
+    EXPECT_FLOAT_EQ(ruler.GetZoom(), 1.1f);
+    EXPECT_EQ(ruler.getX(), -20) << "around the press point";
+    ruler.mouseDrag(at(36.0f));
+    EXPECT_FLOAT_EQ(ruler.GetZoom(), 1.1f * 1.1f);
+    ruler.mouseDrag(at(26.0f)); // 10 back up: x 0.9
+    const float zoom = 1.1f * 1.1f * 0.9f;
+    EXPECT_FLOAT_EQ(ruler.GetZoom(), zoom);
+    ruler.mouseUp(at(26.0f));
+    // A press below the band does nothing.
+    ruler.mouseDown(MouseOn(ruler, {200.0f, 30.0f}, {200.0f, 30.0f}));
+    ruler.mouseDrag(MouseOn(ruler, {200.0f, 39.0f}, {200.0f, 30.0f}));
+    EXPECT_FLOAT_EQ(ruler.GetZoom(), zoom);
 }
 
 } // namespace

@@ -107,22 +107,6 @@ TEST_F(RulerTest, TimeRulerFollowsNewZoomWithoutEchoAndAutoZooms)
     EXPECT_DOUBLE_EQ(mEmitted.back().second, 0.0);
 }
 
-TEST_F(RulerTest, TimeRulerDragZoomsOnlyPastHalfTheBand)
-{
-    if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
-        GTEST_SKIP() << "no display to take the drag's screen positions from";
-    TimeRuler& ruler = BuildOne<TimeRuler>(Ruler(R"(max_time="10" ruler_height="20")"));
-    const juce::Point<float> press{200.0f, 5.0f};
-    ruler.mouseDown(DeclarativeUI::MouseOn(ruler, press, press));
-    ruler.mouseDrag(DeclarativeUI::MouseOn(ruler, {200.0f, 14.0f}, press)); // 9 < 20 / 2
-    EXPECT_EQ(ruler.GetZoom(), 1.0f);
-    ruler.mouseDrag(DeclarativeUI::MouseOn(ruler, {200.0f, 16.0f}, press)); // 11: starts, with factor 1
-    EXPECT_EQ(ruler.GetZoom(), 1.0f);
-    ruler.mouseDrag(DeclarativeUI::MouseOn(ruler, {200.0f, 26.0f}, press));
-    EXPECT_FLOAT_EQ(ruler.GetZoom(), 1.1f);
-    ruler.mouseUp(DeclarativeUI::MouseOn(ruler, {200.0f, 26.0f}, press));
-}
-
 TEST_F(RulerTest, TimeRulerCreationErrorsAreExact)
 {
     struct Case
