@@ -89,13 +89,19 @@ TEST_F(SampleFiles, SampleFilesAreAcceptedRegularFilesInByteOrder)
               (std::vector<std::string>{"Bass.wav", "Link.wav", "Pad.WAV", "kick.wav"}));
     EXPECT_TRUE(Files::ListSampleFiles(mTree.Path("Missing"), {".wav"}).empty());
     EXPECT_EQ(mLog.LineCount(), 0u);
+}
 
+TEST_F(SampleFiles, AnUnreadableFolderListsNothing)
+{
     if (::geteuid() == 0)
         GTEST_SKIP() << "running as root: every folder can be listed";
-    mTree.Touch("Locked/a.wav");
+    mTree.Touch("Locked/Bank/a.wav");
     fs::permissions(mTree.Path("Locked"), fs::perms::none);
     EXPECT_TRUE(Files::ListSampleFiles(mTree.Path("Locked"), {".wav"}).empty());
     EXPECT_TRUE(mLog.Contains("Cannot list the folder"));
+    std::error_code error;
+    EXPECT_TRUE(Files::ListBankFolders(mTree.Path("Locked"), {}, error).empty());
+    EXPECT_TRUE(error) << "the bank lists log it in their own words";
     fs::permissions(mTree.Path("Locked"), fs::perms::owner_all);
 }
 
