@@ -196,6 +196,30 @@ bool IsInSampleRoot(const std::string& path, const std::string& root)
     return normalPath.lexically_relative(normalRoot) == "." || IsPathLexicallyUnder(normalPath, normalRoot);
 }
 
+BankPosition SpelledBankPosition(const std::string& path, const std::string& subfolder)
+{
+    std::string generic = path;
+    std::replace(generic.begin(), generic.end(), '\\', '/');
+    const fs::path folder = ToPath(generic).parent_path();
+    fs::path up = folder.parent_path();
+    const std::string suffix = subfolder.empty() ? std::string() : "/" + subfolder;
+    if (!suffix.empty())
+        up = up.parent_path();
+    return {FileNameOf(up) + suffix, FileNameOf(folder)};
+}
+
+std::optional<BankPosition> BankPositionInRoot(const std::string& path, const std::string& root,
+                                               const std::string& subfolder)
+{
+    if (!IsInSampleRoot(path, root))
+        return std::nullopt;
+    BankPosition position = SpelledBankPosition(path, subfolder);
+    const std::string suffix = subfolder.empty() ? std::string() : "/" + subfolder;
+    if (position.bankPath != "Factory" + suffix && position.bankPath != "User" + suffix)
+        return std::nullopt;
+    return position;
+}
+
 fs::path BankKindFolder(const fs::path& root, const std::string& kind, const std::string& subfolder)
 {
     fs::path folder = root / ToPath(kind);

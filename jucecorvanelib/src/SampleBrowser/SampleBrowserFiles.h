@@ -48,6 +48,25 @@ std::filesystem::path UniqueFilePath(const std::filesystem::path& folder, const 
 /// "/d/RootX/a.wav" is not inside "/d/Root"). Lexical, nothing on disk is consulted.
 bool IsInSampleRoot(const std::string& path, const std::string& root);
 
+/// Where a sample file sits among the banks: its bank's kind folder relative to the root
+/// ("Factory" or "User", + "/" + subfolder when there is one) and the bank's folder name.
+struct BankPosition
+{
+    std::string bankPath;
+    std::string bankName;
+    bool operator==(const BankPosition&) const = default;
+};
+
+/// The position that `path`'s folders spell, whether or not they are banks: bank name := the
+/// name of the file's folder; bank path := the name of the folder above it, or with a
+/// subfolder the name of the folder above that + "/" + subfolder. Backslashes count as "/".
+BankPosition SpelledBankPosition(const std::string& path, const std::string& subfolder);
+
+/// SpelledBankPosition of a path inside the root (IsInSampleRoot) whose bank path is
+/// "Factory" or "User" (+ "/" + subfolder); none for any other path.
+std::optional<BankPosition> BankPositionInRoot(const std::string& path, const std::string& root,
+                                               const std::string& subfolder);
+
 /// root/<kind>[/subfolder]: the folder that holds the banks of one kind ("Factory" or "User").
 std::filesystem::path BankKindFolder(const std::filesystem::path& root, const std::string& kind,
                                      const std::string& subfolder);

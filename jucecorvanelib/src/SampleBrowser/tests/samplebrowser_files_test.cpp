@@ -119,6 +119,32 @@ TEST(SampleRoot, InsideOnlyBelowTheRootsLastComponent)
     EXPECT_TRUE(Files::IsInSampleRoot("/d/Root/a.wav", "/d/Root/"));
 }
 
+TEST(SampleRoot, BankPositionsOfSamplePaths)
+{
+    using Position = Files::BankPosition;
+    struct Case
+    {
+        const char* path;
+        const char* subfolder;
+        std::optional<Position> position;
+    };
+    const Case cases[] = {
+        {"/R/User/Mine/a.wav", "", Position{"User", "Mine"}},
+        {"/R/Factory/Grand/b.wav", "", Position{"Factory", "Grand"}},
+        {"/R/Factory/Pianos/Grand/b.wav", "Pianos", Position{"Factory/Pianos", "Grand"}},
+        {"/R/Other/Mine/a.wav", "", std::nullopt},
+        {"/R/Mine/a.wav", "", std::nullopt},
+        {"/RX/User/Mine/a.wav", "", std::nullopt},
+        {"/elsewhere/User/Mine/a.wav", "", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Files::BankPositionInRoot(c.path, "/R", c.subfolder), c.position) << c.path;
+    // Outside the root the folders still spell a position.
+    EXPECT_EQ(Files::SpelledBankPosition("/elsewhere/User/Mine/a.wav", ""), (Position{"User", "Mine"}));
+    EXPECT_EQ(Files::SpelledBankPosition("C:\\Loops\\Drums\\a.wav", ""), (Position{"Loops", "Drums"}));
+    EXPECT_EQ(Files::SpelledBankPosition("a.wav", ""), (Position{"", ""}));
+}
+
 TEST_F(SampleFiles, ImportsTakeTheFirstFreeNumberedName)
 {
     const std::string user = mTree.MakeDir("R/User");
