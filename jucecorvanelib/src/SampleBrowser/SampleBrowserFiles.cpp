@@ -140,6 +140,46 @@ std::vector<std::string> ListBankFolders(const fs::path& folder, const std::vect
     return names;
 }
 
+std::vector<BankRow> ListBankRows(const fs::path& root, const std::string& subfolder,
+                                  const std::string& defaultUserBank, const std::vector<std::string>& ignored,
+                                  bool factory, bool user)
+{
+    std::vector<BankRow> rows;
+    if (factory)
+    {
+        const fs::path folder = BankKindFolder(root, "Factory", subfolder);
+        std::error_code error;
+        for (std::string& name : ListBankFolders(folder, ignored, error))
+            rows.push_back({std::move(name), true});
+        if (error)
+            CLOG(kSampleCategory, CLog::kError, "Cannot list the folder ", Quoted(folder), ": ", error.message());
+    }
+    if (!user)
+        return rows;
+    const fs::path folder = BankKindFolder(root, "User", subfolder);
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (!error && IsSafePathComponent(defaultUserBank))
+        fs::create_directories(folder / ToPath(defaultUserBank), error);
+    std::vector<std::string> names;
+    if (!error)
+        names = ListBankFolders(folder, ignored, error);
+    if (error)
+    {
+        CLOG(kSampleCategory, CLog::kError, "Failed to create sample default user bank directory: ", error.message());
+        return rows;
+    }
+    const std::size_t afterFactory = rows.size();
+    for (std::string& name : names)
+    {
+        const bool isDefault = name == defaultUserBank;
+        rows.push_back({std::move(name), false});
+        if (isDefault)
+            std::rotate(rows.begin() + static_cast<std::ptrdiff_t>(afterFactory), rows.end() - 1, rows.end());
+    }
+    return rows;
+}
+
 std::vector<std::string> ListSampleFiles(const fs::path& folder, const std::vector<std::string>& extensions)
 {
     std::vector<std::string> paths;

@@ -31,6 +31,24 @@ std::vector<std::string> ParseIgnoredBanks(const std::string& text);
 std::vector<std::string> ListBankFolders(const std::filesystem::path& folder, const std::vector<std::string>& ignored,
                                          std::error_code& error);
 
+/// One row of a bank list: a bank folder's name and whether it is a factory bank.
+struct BankRow
+{
+    std::string name;
+    bool factory = false;
+    bool operator==(const BankRow&) const = default;
+};
+
+/// The rows of a bank list over `root` (ListBankFolders of each kind folder, BankKindFolder):
+/// with `factory` the factory banks; with `user` the user banks, the default user bank right
+/// after the factory ones and the others in their order. The user folder and the default user
+/// bank inside it are created when missing; when that or the listing fails,
+/// "Failed to create sample default user bank directory: <reason>" is logged on "sample" and
+/// no user row is made. A factory folder that cannot be listed is logged and gives no row.
+std::vector<BankRow> ListBankRows(const std::filesystem::path& root, const std::string& subfolder,
+                                  const std::string& defaultUserBank, const std::vector<std::string>& ignored,
+                                  bool factory, bool user);
+
 /// The entries directly inside `folder` that are regular files (links followed) with an accepted
 /// extension (HasAcceptedExtension), as full '/'-separated paths in ascending byte order.
 /// A missing folder gives none; one that cannot be listed gives none with an error on "sample".

@@ -78,6 +78,39 @@ TEST_F(SampleFiles, BankFoldersAreSortedByBytesWithoutTheIgnoredOnes)
     EXPECT_EQ(Files::BankKindFolder(mTree.Root(), "User", ""), fs::path(mTree.Path("User")));
 }
 
+TEST_F(SampleFiles, BankRowsPutTheDefaultUserBankRightAfterTheFactoryBanks)
+{
+    using Row = Files::BankRow;
+    const std::string root = mTree.MakeDir("R");
+    for (const char* bank : {"Factory/Strings", "Factory/Brass", "User/Mine", "User/My Bank", "User/Zed"})
+        mTree.MakeDir(std::string("R/") + bank);
+    EXPECT_EQ(Files::ListBankRows(root, "", "My Bank", {"Brass"}, true, true),
+              (std::vector<Row>{{"Strings", true}, {"My Bank", false}, {"Mine", false}, {"Zed", false}}));
+    EXPECT_EQ(Files::ListBankRows(root, "", "My Bank", {}, false, true),
+              (std::vector<Row>{{"My Bank", false}, {"Mine", false}, {"Zed", false}}));
+    EXPECT_EQ(Files::ListBankRows(root, "", "My Bank", {}, true, false),
+              (std::vector<Row>{{"Brass", true}, {"Strings", true}}));
+
+    // A fresh root: the user folder and the default user bank are created, below the subfolder.
+    const std::string fresh = mTree.MakeDir("Fresh");
+    mTree.MakeDir("Fresh/Factory/Pianos/Grand");
+    EXPECT_EQ(Files::ListBankRows(fresh, "Pianos", "User Bank", {}, true, true),
+              (std::vector<Row>{{"Grand", true}, {"User Bank", false}}));
+    EXPECT_TRUE(fs::is_directory(mTree.Path("Fresh/User/Pianos/User Bank")));
+    EXPECT_EQ(Files::ListBankRows(fresh, "", "../Escape", {}, false, true), (std::vector<Row>{{"Pianos", false}}))
+        << "a default bank that is not one name is not created";
+    EXPECT_FALSE(fs::exists(mTree.Path("Fresh/Escape")));
+    EXPECT_EQ(mLog.LineCount(), 0u);
+
+    // A user folder that cannot be made: logged, the factory rows stay.
+    const std::string blocked = mTree.MakeDir("Blocked");
+    mTree.MakeDir("Blocked/Factory/Strings");
+    mTree.Touch("Blocked/User", "a file where the folder should be");
+    EXPECT_EQ(Files::ListBankRows(blocked, "", "Mine", {}, true, true), (std::vector<Row>{{"Strings", true}}));
+    EXPECT_EQ(mLog.LineCount(), 1u);
+    EXPECT_TRUE(mLog.Contains("[ListBankRows] Failed to create sample default user bank directory: "));
+}
+
 TEST_F(SampleFiles, SampleFilesAreAcceptedRegularFilesInByteOrder)
 {
     for (const char* file : {"Bank/Pad.WAV", "Bank/kick.wav", "Bank/Bass.wav", "Bank/notes.txt"})
