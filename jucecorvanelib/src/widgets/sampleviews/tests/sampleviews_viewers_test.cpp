@@ -10,6 +10,7 @@
 #include "jucecorvanelib/src/widgets/tests/helpers/SndfileWav.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"
 
+#include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/tests/helpers/TempTree.h"
 
 #include <gtest/gtest.h>
@@ -147,8 +148,10 @@ TEST_F(SampleViews, PathsAreReadOnceAndFailuresAreNotRetried)
     const std::string truncated = Stereo("truncated.wav", 10000);
     std::filesystem::resize_file(truncated, 30); // inside the header
     std::ofstream(mTree.Path("text.wav")) << "not a sound";
+    LogCapture log{{"internal"}};
     for (const std::string& bad : {mTree.Path("three.wav"), truncated, mTree.Path("text.wav")})
     {
+        log.Clear();
         const int opens = viewer.mOpens;
         SetPath(kPathId, bad);
         viewer.UpdateViewFromModel(kPathId);
@@ -157,6 +160,11 @@ TEST_F(SampleViews, PathsAreReadOnceAndFailuresAreNotRetried)
         const auto& reduction = viewer.GetReduction();
         EXPECT_TRUE(viewer.GetSamples().empty()) << bad;
         EXPECT_TRUE(reduction.points.empty() && reduction.tops.empty()) << bad;
+        // The library's own text: "No Error." for a file it opened that has too many channels.
+        const std::string logged = "[LoadSampleFile] Failed to read file " + bad + " with error: ";
+        EXPECT_TRUE(log.Contains(logged + (bad == mTree.Path("three.wav") ? "No Error." : ""))) << bad;
+        if (bad != mTree.Path("three.wav"))
+            EXPECT_FALSE(log.Contains(logged + "No Error.")) << bad;
         viewer.UpdateViewFromModel(kPathId);
         viewer.timerCallback(0);
         EXPECT_EQ(viewer.mOpens, opens + 1) << bad;
