@@ -35,6 +35,7 @@ struct Kernels
     void (*complexMultiply)(const float*, const float*, float*, std::size_t);
     void (*complexMultiplyAccumulate)(const float*, const float*, float*, std::size_t);
     void (*slidingDot)(const float*, std::size_t, const float*, float*, std::size_t);
+    void (*minMax)(const float*, std::size_t, float*, float*);
 };
 
 // Chosen once, before any audio runs (static initialisation of this library).
@@ -44,10 +45,10 @@ Kernels ChooseKernels()
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))
         return {avx2::VkAdd, avx2::VkScaleCopy, avx2::VkMultiply, avx2::VkComplexMultiply,
-                avx2::VkComplexMultiplyAccumulate, avx2::VkSlidingDot};
+                avx2::VkComplexMultiplyAccumulate, avx2::VkSlidingDot, avx2::VkMinMax};
 #endif
     return {generic::VkAdd, generic::VkScaleCopy, generic::VkMultiply, generic::VkComplexMultiply,
-            generic::VkComplexMultiplyAccumulate, generic::VkSlidingDot};
+            generic::VkComplexMultiplyAccumulate, generic::VkSlidingDot, generic::VkMinMax};
 }
 
 const Kernels& ActiveKernels()
@@ -106,6 +107,11 @@ void SlidingDot(const float* reversedTaps, std::size_t tapCount, const float* wi
                 std::size_t count) noexcept
 {
     ActiveKernels().slidingDot(reversedTaps, tapCount, window, out, count);
+}
+
+void MinMax(const float* src, std::size_t count, float& minimum, float& maximum) noexcept
+{
+    ActiveKernels().minMax(src, count, &minimum, &maximum);
 }
 
 } // namespace platform::ipp

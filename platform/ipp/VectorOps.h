@@ -33,4 +33,8 @@ void ComplexMultiplyAccumulate(const float* a, const float* b, float* acc, std::
 void SlidingDot(const float* reversedTaps, std::size_t tapCount, const float* window, float* out,
                 std::size_t count) noexcept;
 
+/// The smallest and the largest of src[0 .. count); count 0 gives +3.4028235e38 and
+/// −3.4028235e38. Over data holding NaNs the result is unspecified.
+void MinMax(const float* src, std::size_t count, float& minimum, float& maximum) noexcept;
+
 } // namespace platform::ipp

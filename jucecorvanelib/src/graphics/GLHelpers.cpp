@@ -15,14 +15,19 @@ void Vertex(GLPoint p)
 }
 
 /// Draws the points from a client vertex array as one primitive.
-void DrawArray(const GLPolyline& points, GLenum primitive)
+void DrawArray(const GLPoint* points, std::size_t count, GLenum primitive)
 {
-    if (points.empty())
+    if (count == 0)
         return;
     glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(2, GL_FLOAT, sizeof(GLPoint), points.data());
-    glDrawArrays(primitive, 0, static_cast<GLsizei>(points.size()));
+    glVertexPointer(2, GL_FLOAT, sizeof(GLPoint), points);
+    glDrawArrays(primitive, 0, static_cast<GLsizei>(count));
     glDisableClientState(GL_VERTEX_ARRAY);
+}
+
+void DrawArray(const GLPolyline& points, GLenum primitive)
+{
+    DrawArray(points.data(), points.size(), primitive);
 }
 } // namespace
 
@@ -108,7 +113,9 @@ void BuildCirclePoints(GLPoint centre, float rx, float ry, juce::Colour colour)
 void GLFillRectangle(juce::Rectangle<float> rect, juce::Colour colour)
 {
     GLSetColour(colour);
-    DrawArray({rect.getTopLeft(), rect.getTopRight(), rect.getBottomRight(), rect.getBottomLeft()}, GL_QUADS);
+    // On the stack: a render that fills rectangles allocates nothing.
+    const GLPoint corners[4] = {rect.getTopLeft(), rect.getTopRight(), rect.getBottomRight(), rect.getBottomLeft()};
+    DrawArray(corners, 4, GL_QUADS);
 }
 
 void GLFillPolygonWithStencil(const float* points, int pointCount, const std::function<void()>& fill,

@@ -53,6 +53,7 @@
 #include "jucecorvanelib/src/widgets/screens/ScreenWidgets.h"
 #include "jucecorvanelib/src/widgets/sequencing/SequencingWidgets.h"
 #include "jucecorvanelib/src/widgets/modulation/ModulationEditors.h"
+#include "jucecorvanelib/src/widgets/sampleviews/SampleViewWidgets.h"
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -130,6 +131,9 @@ void AddStandardWidgetCreators(DeclarativeUI::UIBuilder& builder)
     AddSequencingWidgetCreators(builder);
     // Modulation routing: the drag container, sources, destinations, drag targets and the editors.
     AddModulationWidgetCreators(builder);
+    // Sample display and time rulers: zoom ruler, sample markers, waveform and sample viewers,
+    // time and synced rulers, the wave-shape display.
+    AddSampleViewWidgetCreators(builder);
 }
 
 } // namespace Corvane::JuceCorvaneLib

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdint>
@@ -187,4 +188,25 @@ TEST(FirFilter, WithoutTapsOutputsSilence)
     fir.Process(x.data(), x.data(), x.size());
     for (float v : x)
         EXPECT_EQ(v, 0.f);
+}
+
+TEST(VectorOps, MinMaxMatchesAScalarScanAtEveryLength)
+{
+    const std::vector<float> signal = RandomSignal(67, 11);
+    for (std::size_t offset : {0u, 1u, 3u})
+        for (std::size_t n = 0; n + offset <= signal.size(); ++n)
+        {
+            float lo = 0.0f;
+            float hi = 0.0f;
+            MinMax(signal.data() + offset, n, lo, hi);
+            float expectedLo = 3.4028235e38f;
+            float expectedHi = -3.4028235e38f;
+            for (std::size_t i = 0; i < n; ++i)
+            {
+                expectedLo = std::min(expectedLo, signal[offset + i]);
+                expectedHi = std::max(expectedHi, signal[offset + i]);
+            }
+            EXPECT_EQ(lo, expectedLo) << n;
+            EXPECT_EQ(hi, expectedHi) << n;
+        }
 }

@@ -1,6 +1,6 @@
 #include "jucecorvanelib/src/widgets/actions/MouseBoundsScroll.h"
 
-#include "jucecorvanelib/src/widgets/actions/TimeRuler.h"
+#include "jucecorvanelib/src/widgets/sampleviews/TimeRuler.h"
 #include "jucecorvanelib/src/widgets/base/IMouseBoundsScrollComp.h"
 #include "jucecorvanelib/src/widgets/points/DraggablePoint.h"
 

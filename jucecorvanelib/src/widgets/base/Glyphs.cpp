@@ -28,6 +28,11 @@ constexpr std::pair<char32_t, char32_t> kTable[] = {
     {kNewBank, 0xF07B},     // folder
     {kRangeSelection, 0xF07E}, // arrows-h
     {kHighlightEdit, 0xF05B},  // crosshairs
+    {kSampleFile, 0xF1C7},     // file-audio-o
+    {kFolder, 0xF07B},         // folder
+    {kUserBank, 0xF114},       // folder-o
+    {kFolderClosed, 0xF0DA},   // caret-right
+    {kFolderOpened, 0xF0D7},   // caret-down
 };
 
 } // namespace

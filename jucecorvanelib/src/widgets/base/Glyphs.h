@@ -33,6 +33,14 @@ inline constexpr char32_t kRangeSelection = 0xE9F1;
 /// The highlight containers' edit toggle.
 inline constexpr char32_t kHighlightEdit = 0xE97D;
 
+/// The sample browsers' rows: a sample file, a folder, a user bank (an open folder), and the
+/// explorer's closed and open folder marks.
+inline constexpr char32_t kSampleFile = 0xEA16;
+inline constexpr char32_t kFolder = 0xE9F2;
+inline constexpr char32_t kUserBank = 0xEA82;
+inline constexpr char32_t kFolderClosed = 0xEA48;
+inline constexpr char32_t kFolderOpened = 0xEA46;
+
 /// The icon font's code point for `codePoint`; a code point the table lacks comes back unchanged.
 char32_t MapGlyph(char32_t codePoint) noexcept;
 

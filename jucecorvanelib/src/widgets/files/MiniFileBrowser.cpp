@@ -98,6 +98,30 @@ std::string NormaliseBrowserExtension(const std::string& text)
     return dot == std::string::npos ? std::string() : Lower(text.substr(dot));
 }
 
+std::vector<std::string> ParseWildcardExtensions(const std::string& wildcard)
+{
+    std::string text;
+    for (const char c : wildcard)
+        if (c != '*')
+            text.push_back(c);
+    text = Lower(std::move(text));
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    for (std::size_t end = text.find(';'); end != std::string::npos; end = text.find(';', start))
+    {
+        pieces.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    pieces.push_back(text.substr(start));
+    return pieces;
+}
+
+bool HasAcceptedExtension(const std::string& path, const std::vector<std::string>& extensions)
+{
+    const std::string extension = NormaliseBrowserExtension(FileName(path));
+    return std::find(extensions.begin(), extensions.end(), extension) != extensions.end();
+}
+
 bool CompareBrowserFiles(const std::string& a, const std::string& b)
 {
     const bool aDefault = Stem(a) == "Default";

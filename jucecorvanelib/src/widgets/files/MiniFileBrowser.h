@@ -58,6 +58,13 @@ struct BrowserEntry
 /// The extension of a path from its last dot on, lower-cased ("*.WAV" and "a.wav" give ".wav",
 /// "wav" gives nothing).
 std::string NormaliseBrowserExtension(const std::string& text);
+/// The accepted extensions of a "wildcard" text: every "*" removed, lower-cased, split at each
+/// ";" with empty pieces kept ("*.wav;;*.AIF" gives ".wav", "" and ".aif"). An empty piece
+/// accepts the files without an extension.
+std::vector<std::string> ParseWildcardExtensions(const std::string& wildcard);
+/// True when the extension of `path`'s file name (NormaliseBrowserExtension) is one of
+/// `extensions` (as ParseWildcardExtensions gives them).
+bool HasAcceptedExtension(const std::string& path, const std::vector<std::string>& extensions);
 /// True when `a` sorts before `b`: a file named "Default" (without extension) first, else the
 /// paths byte-wise.
 bool CompareBrowserFiles(const std::string& a, const std::string& b);

@@ -3,7 +3,7 @@
 // their action elements.
 
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
-#include "jucecorvanelib/src/widgets/actions/TimeRuler.h"
+#include "jucecorvanelib/src/widgets/sampleviews/TimeRuler.h"
 #include "jucecorvanelib/src/widgets/base/IMouseBoundsScrollComp.h"
 #include "jucecorvanelib/src/widgets/actions/MouseBoundsScroll.h"
 #include "jucecorvanelib/src/widgets/actions/MultiEnvAutoZoom.h"

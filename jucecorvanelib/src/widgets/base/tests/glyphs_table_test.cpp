@@ -27,6 +27,9 @@ TEST(GlyphTable, MapsTheGuiCodePointsToTheIconFontAndPassesOthersThrough)
         {0xEB2B, 0xF067, "\xEF\x81\xA7"},
         // the envelope editors' range cursor
         {0xE9F1, 0xF07E, "\xEF\x81\xBE"},
+        // the sample browsers' rows
+        {0xEA16, 0xF1C7, "\xEF\x87\x87"}, {0xE9F2, 0xF07B, "\xEF\x81\xBB"}, {0xEA82, 0xF114, "\xEF\x84\x94"},
+        {0xEA48, 0xF0DA, "\xEF\x83\x9A"}, {0xEA46, 0xF0D7, "\xEF\x83\x97"},
         {U'A', U'A', "A"},
     };
     for (const Case& c : cases)

@@ -8,6 +8,7 @@
 #include "jucecorvanelib/src/widgets/dialogs/MessagePopup.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/PopupXml.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/SignalListen.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/SndfileWav.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"
 
 #include "basictools/resources/Resources.h"
@@ -35,16 +36,7 @@ constexpr std::int32_t kSelectionId = 710;
 /// A float WAV of `frames` frames at `rate`, every sample 0.25.
 void WriteWav(const std::string& path, int rate, int channels, int frames)
 {
-    SndfileLibrary library;
-    SF_INFO info{};
-    info.samplerate = rate;
-    info.channels = channels;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    SNDFILE* file = library.mOpen(path.c_str(), SFM_WRITE, &info);
-    ASSERT_NE(file, nullptr) << path;
-    const std::vector<float> samples(static_cast<std::size_t>(frames * channels), 0.25f);
-    EXPECT_EQ(library.mWriteFramesFloat(file, samples.data(), frames), frames);
-    library.mClose(file);
+    test::WriteFloatWav(path, rate, channels, std::vector<float>(static_cast<std::size_t>(frames * channels), 0.25f));
 }
 
 class RecordingListener : public MultiSampleMemory::Listener

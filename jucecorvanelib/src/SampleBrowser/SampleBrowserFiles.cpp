@@ -1,0 +1,452 @@
+#include "jucecorvanelib/src/SampleBrowser/SampleBrowserFiles.h"
+
+#include "jucecorvanelib/src/widgets/files/MiniFileBrowser.h"
+
+#include "basictools/common/Paths.h"
+#include "basictools/log/CLog.h"
+#include "basictools/xml/XmlPrinter.h"
+#include "basictools/xml/XmlTools.h"
+
+#include <algorithm>
+#include <exception>
+#include <iomanip>
+#include <sstream>
+#include <system_error>
+
+namespace Corvane::JuceCorvaneLib::SampleBrowserFiles
+{
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+constexpr const char* kSampleCategory = "sample";
+constexpr const char* kUserFolderCategory = "internal";
+
+fs::path ToPath(const std::string& text)
+{
+    return fs::path(std::u8string(text.begin(), text.end()));
+}
+
+/// UTF-8 text of a path, '/'-separated.
+std::string ToText(const fs::path& path)
+{
+    const std::u8string text = path.generic_u8string();
+    return std::string(text.begin(), text.end());
+}
+
+std::string FileNameOf(const fs::path& path)
+{
+    const std::u8string name = path.filename().u8string();
+    return std::string(name.begin(), name.end());
+}
+
+/// A path between double quotes, an ampersand escaping a quote or an ampersand inside it.
+std::string Quoted(const fs::path& path)
+{
+    std::ostringstream text;
+    text << std::quoted(ToText(path), '"', '&');
+    return text.str();
+}
+
+bool Exists(const fs::path& path)
+{
+    std::error_code error;
+    return fs::exists(fs::symlink_status(path, error));
+}
+
+std::string UserFolderFile(const std::string& root)
+{
+    return ToText(ToPath(root) / kUserFolderFileName);
+}
+
+void LogCorruptUserFolderFile()
+{
+    CLOG(kUserFolderCategory, CLog::kError, "Cannot parse ", kUserFolderFileName, " file. File is corupted.");
+}
+
+/// The entries of "rootnode" from its first "folderpath" element on, each with its "path".
+template <class Visit> void ForEachRegisteredFolder(XmlNode* rootNode, Visit&& visit)
+{
+    XmlNode* first = rootNode != nullptr ? rootNode->first_node("folderpath") : nullptr;
+    for (XmlNode* entry = first; entry != nullptr; entry = entry->next_sibling())
+    {
+        if (entry->type() != rapidxml::node_element)
+            continue;
+        const XmlAttribute* path = FindXmlAttribute(entry, "path");
+        if (path == nullptr) // the file always writes one: an entry without it is skipped
+            continue;
+        if (!visit(entry, std::string(AttributeText(path))))
+            return;
+    }
+}
+
+bool WriteUserFolderFile(const std::string& file, const XmlDom& document)
+{
+    try
+    {
+        if (SaveXmlFile(file, &document))
+            return true;
+    }
+    catch (const std::exception&) // a path that is not UTF-8 cannot be printed
+    {
+    }
+    CLOG(kUserFolderCategory, CLog::kError, "Cannot write ", kUserFolderFileName, " file.");
+    return false;
+}
+
+} // namespace
+
+std::vector<std::string> ParseIgnoredBanks(const std::string& text)
+{
+    std::vector<std::string> names;
+    std::size_t start = 0;
+    while (start <= text.size())
+    {
+        const std::size_t end = std::min(text.find(',', start), text.size());
+        if (end > start)
+            names.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return names;
+}
+
+std::vector<std::string> ListBankFolders(const fs::path& folder, const std::vector<std::string>& ignored,
+                                         std::error_code& error)
+{
+    error.clear();
+    std::vector<std::string> names;
+    if (!fs::is_directory(folder, error))
+    {
+        if (error == std::errc::no_such_file_or_directory)
+            error.clear();
+        return names;
+    }
+    fs::directory_iterator entries(folder, error);
+    for (; !error && entries != fs::directory_iterator(); entries.increment(error))
+    {
+        std::error_code statusError;
+        if (!entries->is_directory(statusError))
+            continue;
+        std::string name = FileNameOf(entries->path());
+        std::replace(name.begin(), name.end(), '\\', '/');
+        if (std::find(ignored.begin(), ignored.end(), name) == ignored.end())
+            names.push_back(std::move(name));
+    }
+    if (error)
+        return {};
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<BankRow> ListBankRows(const fs::path& root, const std::string& subfolder,
+                                  const std::string& defaultUserBank, const std::vector<std::string>& ignored,
+                                  bool factory, bool user)
+{
+    std::vector<BankRow> rows;
+    if (factory)
+    {
+        const fs::path folder = BankKindFolder(root, "Factory", subfolder);
+        std::error_code error;
+        for (std::string& name : ListBankFolders(folder, ignored, error))
+            rows.push_back({std::move(name), true});
+        if (error)
+            CLOG(kSampleCategory, CLog::kError, "Cannot list the folder ", Quoted(folder), ": ", error.message());
+    }
+    if (!user)
+        return rows;
+    const fs::path folder = BankKindFolder(root, "User", subfolder);
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (!error && IsSafePathComponent(defaultUserBank))
+        fs::create_directories(folder / ToPath(defaultUserBank), error);
+    std::vector<std::string> names;
+    if (!error)
+        names = ListBankFolders(folder, ignored, error);
+    if (error)
+    {
+        CLOG(kSampleCategory, CLog::kError, "Failed to create sample default user bank directory: ", error.message());
+        return rows;
+    }
+    const std::size_t afterFactory = rows.size();
+    for (std::string& name : names)
+    {
+        const bool isDefault = name == defaultUserBank;
+        rows.push_back({std::move(name), false});
+        if (isDefault)
+            std::rotate(rows.begin() + static_cast<std::ptrdiff_t>(afterFactory), rows.end() - 1, rows.end());
+    }
+    return rows;
+}
+
+std::vector<std::string> ListSampleFiles(const fs::path& folder, const std::vector<std::string>& extensions)
+{
+    std::vector<std::string> paths;
+    std::error_code error;
+    fs::directory_iterator entries(folder, error);
+    if (error == std::errc::no_such_file_or_directory)
+        return paths;
+    for (; !error && entries != fs::directory_iterator(); entries.increment(error))
+    {
+        std::error_code statusError;
+        if (!entries->is_regular_file(statusError))
+            continue;
+        std::string path = ToText(entries->path());
+        std::replace(path.begin(), path.end(), '\\', '/');
+        if (HasAcceptedExtension(path, extensions))
+            paths.push_back(std::move(path));
+    }
+    if (error)
+    {
+        CLOG(kSampleCategory, CLog::kError, "Cannot list the folder ", Quoted(folder), ": ", error.message());
+        return {};
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+fs::path UniqueFolderPath(const fs::path& path)
+{
+    if (!Exists(path))
+        return path;
+    const std::string base = ToText(path);
+    for (int n = 1;; ++n)
+    {
+        fs::path candidate = ToPath(base + "(" + std::to_string(n) + ")");
+        if (!Exists(candidate))
+            return candidate;
+    }
+}
+
+fs::path UniqueFilePath(const fs::path& folder, const std::string& stem, const std::string& extension)
+{
+    fs::path candidate = folder / ToPath(stem + extension);
+    for (int n = 1; Exists(candidate); ++n)
+        candidate = folder / ToPath(stem + "(" + std::to_string(n) + ")" + extension);
+    return candidate;
+}
+
+bool IsInSampleRoot(const std::string& path, const std::string& root)
+{
+    if (path.empty() || root.empty())
+        return false;
+    const fs::path normalPath = ToPath(path).lexically_normal();
+    const fs::path normalRoot = ToPath(root).lexically_normal();
+    return normalPath.lexically_relative(normalRoot) == "." || IsPathLexicallyUnder(normalPath, normalRoot);
+}
+
+BankPosition SpelledBankPosition(const std::string& path, const std::string& subfolder)
+{
+    std::string generic = path;
+    std::replace(generic.begin(), generic.end(), '\\', '/');
+    const fs::path folder = ToPath(generic).parent_path();
+    fs::path up = folder.parent_path();
+    const std::string suffix = subfolder.empty() ? std::string() : "/" + subfolder;
+    if (!suffix.empty())
+        up = up.parent_path();
+    return {FileNameOf(up) + suffix, FileNameOf(folder)};
+}
+
+std::optional<BankPosition> BankPositionInRoot(const std::string& path, const std::string& root,
+                                               const std::string& subfolder)
+{
+    if (!IsInSampleRoot(path, root))
+        return std::nullopt;
+    BankPosition position = SpelledBankPosition(path, subfolder);
+    const std::string suffix = subfolder.empty() ? std::string() : "/" + subfolder;
+    if (position.bankPath != "Factory" + suffix && position.bankPath != "User" + suffix)
+        return std::nullopt;
+    return position;
+}
+
+fs::path BankKindFolder(const fs::path& root, const std::string& kind, const std::string& subfolder)
+{
+    fs::path folder = root / ToPath(kind);
+    if (!subfolder.empty())
+        folder /= ToPath(subfolder);
+    return folder;
+}
+
+std::optional<std::string> ImportFolder(const fs::path& source, const fs::path& userFolder,
+                                        const std::vector<std::string>& extensions)
+{
+    std::error_code error;
+    if (!fs::is_directory(source, error))
+    {
+        CLOG(kSampleCategory, CLog::kError, ToText(source), " is not a valid folder path.");
+        return std::nullopt;
+    }
+    // "/a/Strings/" names the folder Strings too.
+    const fs::path folder = source.has_filename() ? source : source.parent_path();
+    const fs::path destination = UniqueFolderPath(userFolder / folder.filename());
+    fs::create_directories(destination, error);
+    if (error)
+    {
+        CLOG(kSampleCategory, CLog::kError, "Cannot create directory ", Quoted(destination), ": ", error.message());
+        return std::nullopt;
+    }
+    for (const std::string& file : ListSampleFiles(source, extensions))
+    {
+        const fs::path from = ToPath(file);
+        const fs::path to = destination / from.filename();
+        std::error_code copyError;
+        fs::copy_file(from, to, fs::copy_options::none, copyError);
+        if (copyError)
+            CLOG(kSampleCategory, CLog::kError, "Cannot copy ", Quoted(from), " to ", Quoted(to), ": ",
+                 copyError.message());
+    }
+    return FileNameOf(destination);
+}
+
+std::optional<std::string> ImportSampleFile(const fs::path& source, const fs::path& bankFolder)
+{
+    std::error_code error;
+    if (!fs::is_directory(bankFolder, error))
+    {
+        fs::create_directories(bankFolder, error);
+        if (error)
+            CLOG(kSampleCategory, CLog::kError, "Cannot create directory ", Quoted(bankFolder), ": ", error.message());
+    }
+    const std::u8string stem = source.stem().u8string();
+    const std::u8string extension = source.extension().u8string();
+    const fs::path target = UniqueFilePath(bankFolder, std::string(stem.begin(), stem.end()),
+                                           std::string(extension.begin(), extension.end()));
+    std::error_code copyError;
+    fs::copy_file(source, target, fs::copy_options::none, copyError);
+    if (copyError)
+    {
+        CLOG(kSampleCategory, CLog::kError, "Cannot copy file ", Quoted(source), " to ", ToText(target), ": ",
+             copyError.message());
+        return std::nullopt;
+    }
+    std::string path = ToText(target);
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
+
+std::optional<std::string> RemoveUserBank(const fs::path& root, const std::string& subfolder, const std::string& name)
+{
+    if (!IsSafePathComponent(name) || (!subfolder.empty() && !IsSafeRelativePath(subfolder)))
+        return std::nullopt;
+    const fs::path userFolder = BankKindFolder(root, "User", subfolder);
+    const std::optional<fs::path> bank = JoinUnderRoot(userFolder, {name});
+    if (!bank || !Exists(*bank))
+        return std::nullopt;
+    // remove_all removes a link itself and the links inside the folder, never what they lead to.
+    std::error_code error;
+    fs::remove_all(*bank, error);
+    if (error)
+        return std::nullopt;
+    return ToText(*bank);
+}
+
+bool RemoveSampleFile(const std::string& path, const std::vector<std::string>& rows)
+{
+    if (path.empty() || std::find(rows.begin(), rows.end(), path) == rows.end())
+        return false;
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(ToPath(path), error);
+    if (error || !(fs::is_regular_file(status) || fs::is_symlink(status)))
+        return false;
+    return fs::remove(ToPath(path), error) && !error;
+}
+
+std::vector<std::string> LoadUserFolders(const std::string& root)
+{
+    std::vector<std::string> folders;
+    const std::string file = UserFolderFile(root);
+    if (!Exists(ToPath(file)))
+        return folders;
+    try
+    {
+        XmlDom document;
+        std::string text;
+        if (!LoadXmlFile(file, document, text))
+            return folders;
+        ForEachRegisteredFolder(document.first_node("rootnode"), [&](XmlNode*, std::string path) {
+            folders.push_back(std::move(path));
+            return true;
+        });
+    }
+    catch (const std::exception&)
+    {
+        LogCorruptUserFolderFile();
+    }
+    return folders;
+}
+
+bool RegisterUserFolder(const std::string& root, const std::string& folder)
+{
+    const std::string file = UserFolderFile(root);
+    try
+    {
+        XmlDom document;
+        std::string text;
+        XmlNode* rootNode = nullptr;
+        if (!Exists(ToPath(file)))
+        {
+            rootNode = CreateXmlDeclaration(&document);
+            if (rootNode == nullptr)
+            {
+                CLOG(kUserFolderCategory, CLog::kError, "Error on creating ", kUserFolderFileName, " file.");
+                return false;
+            }
+        }
+        else
+        {
+            if (!LoadXmlFile(file, document, text))
+                return false;
+            rootNode = document.first_node("rootnode");
+            if (rootNode == nullptr)
+                return false;
+        }
+        bool registered = false;
+        ForEachRegisteredFolder(rootNode, [&](XmlNode*, const std::string& path) {
+            registered = path == folder;
+            return !registered;
+        });
+        if (registered)
+            return false;
+        XmlNode* entry = CreateXmlNode(document, "folderpath", rootNode);
+        AppendXmlAttribute(document, entry, "path", folder);
+        return WriteUserFolderFile(file, document);
+    }
+    catch (const std::exception&)
+    {
+        LogCorruptUserFolderFile();
+    }
+    return false;
+}
+
+bool UnregisterUserFolder(const std::string& root, const std::string& folder)
+{
+    const std::string file = UserFolderFile(root);
+    if (!Exists(ToPath(file)))
+        return false;
+    try
+    {
+        XmlDom document;
+        std::string text;
+        if (!LoadXmlFile(file, document, text))
+            return false;
+        XmlNode* rootNode = document.first_node("rootnode");
+        XmlNode* found = nullptr;
+        ForEachRegisteredFolder(rootNode, [&](XmlNode* entry, const std::string& path) {
+            if (path == folder)
+                found = entry;
+            return found == nullptr;
+        });
+        if (found == nullptr)
+            return false;
+        rootNode->remove_node(found);
+        return WriteUserFolderFile(file, document);
+    }
+    catch (const std::exception&)
+    {
+        LogCorruptUserFolderFile();
+    }
+    return false;
+}
+
+} // namespace Corvane::JuceCorvaneLib::SampleBrowserFiles

@@ -1,0 +1,326 @@
+// What the sample browsers do on disk, over temporary sample roots: accepted extensions, bank
+// folders, imports with their "(n)" names and log lines, the inside-the-root test, removals
+// that stay inside the user banks and never follow links, and the user-folder file.
+
+#include "jucecorvanelib/src/SampleBrowser/SampleBrowserFiles.h"
+#include "jucecorvanelib/src/widgets/files/MiniFileBrowser.h"
+
+#include "basictools/tests/helpers/LogCapture.h"
+#include "basictools/tests/helpers/TempTree.h"
+#include "basictools/xml/AtomicFileWrite.h"
+#include "basictools/xml/XmlTools.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+using namespace Corvane;
+using namespace Corvane::JuceCorvaneLib;
+namespace fs = std::filesystem;
+namespace Files = Corvane::JuceCorvaneLib::SampleBrowserFiles;
+
+namespace
+{
+
+std::vector<std::string> Names(const std::vector<std::string>& paths)
+{
+    std::vector<std::string> names;
+    for (const std::string& path : paths)
+        names.push_back(fs::path(path).filename().string());
+    return names;
+}
+
+class SampleFiles : public ::testing::Test
+{
+protected:
+    std::string UserFolderFile() const { return mTree.Path(Files::kUserFolderFileName); }
+
+    TempTree mTree;
+    LogCapture mLog{{"sample", "internal"}};
+};
+
+TEST(SampleWildcard, PiecesAreExtensionsAndAnEmptyPieceAcceptsFilesWithoutOne)
+{
+    struct Case
+    {
+        const char* wildcard;
+        std::vector<std::string> extensions;
+    };
+    for (const Case& c : {Case{"*.WAV", {".wav"}}, Case{"*.wav;*.aif", {".wav", ".aif"}},
+                          Case{"*.wav;", {".wav", ""}}, Case{"*.wav;;*.AIF", {".wav", "", ".aif"}}, Case{"", {""}}})
+        EXPECT_EQ(ParseWildcardExtensions(c.wildcard), c.extensions) << c.wildcard;
+
+    const std::vector<std::string> wav = ParseWildcardExtensions("*.WAV");
+    EXPECT_TRUE(HasAcceptedExtension("/a/b.Wav", wav));
+    EXPECT_FALSE(HasAcceptedExtension("/a/README", wav));
+    EXPECT_FALSE(HasAcceptedExtension("/a.wav/notes.txt", wav)) << "the folder's dot is not the file's";
+    const std::vector<std::string> open = ParseWildcardExtensions("*.wav;");
+    EXPECT_TRUE(HasAcceptedExtension("/a/README", open));
+    EXPECT_FALSE(HasAcceptedExtension("/a/b.aif", open));
+}
+
+TEST_F(SampleFiles, BankFoldersAreSortedByBytesWithoutTheIgnoredOnes)
+{
+    for (const char* bank : {"Strings", "Brass", "B2", "B10", "acoustic", "Zither", "Legacy", "Tmp"})
+        mTree.MakeDir(std::string("Factory/") + bank);
+    mTree.Touch("Factory/Alone.wav");
+    EXPECT_EQ(Files::ParseIgnoredBanks("Legacy,,Tmp"), (std::vector<std::string>{"Legacy", "Tmp"}));
+    EXPECT_EQ(Files::ParseIgnoredBanks(" Brass ,"), (std::vector<std::string>{" Brass "}));
+    std::error_code error;
+    EXPECT_EQ(Files::ListBankFolders(mTree.Path("Factory"), Files::ParseIgnoredBanks("Legacy,,Tmp,Brass"), error),
+              (std::vector<std::string>{"B10", "B2", "Strings", "Zither", "acoustic"}));
+    EXPECT_FALSE(error);
+    EXPECT_TRUE(Files::ListBankFolders(mTree.Path("Missing"), {}, error).empty());
+    EXPECT_FALSE(error) << "a missing folder is no error";
+    EXPECT_EQ(Files::BankKindFolder(mTree.Root(), "Factory", "Pianos"), fs::path(mTree.Path("Factory/Pianos")));
+    EXPECT_EQ(Files::BankKindFolder(mTree.Root(), "User", ""), fs::path(mTree.Path("User")));
+}
+
+TEST_F(SampleFiles, BankRowsPutTheDefaultUserBankRightAfterTheFactoryBanks)
+{
+    using Row = Files::BankRow;
+    const std::string root = mTree.MakeDir("R");
+    for (const char* bank : {"Factory/Strings", "Factory/Brass", "User/Mine", "User/My Bank", "User/Zed"})
+        mTree.MakeDir(std::string("R/") + bank);
+    EXPECT_EQ(Files::ListBankRows(root, "", "My Bank", {"Brass"}, true, true),
+              (std::vector<Row>{{"Strings", true}, {"My Bank", false}, {"Mine", false}, {"Zed", false}}));
+    EXPECT_EQ(Files::ListBankRows(root, "", "My Bank", {}, false, true),
+              (std::vector<Row>{{"My Bank", false}, {"Mine", false}, {"Zed", false}}));
+    EXPECT_EQ(Files::ListBankRows(root, "", "My Bank", {}, true, false),
+              (std::vector<Row>{{"Brass", true}, {"Strings", true}}));
+
+    // A fresh root: the user folder and the default user bank are created, below the subfolder.
+    const std::string fresh = mTree.MakeDir("Fresh");
+    mTree.MakeDir("Fresh/Factory/Pianos/Grand");
+    EXPECT_EQ(Files::ListBankRows(fresh, "Pianos", "User Bank", {}, true, true),
+              (std::vector<Row>{{"Grand", true}, {"User Bank", false}}));
+    EXPECT_TRUE(fs::is_directory(mTree.Path("Fresh/User/Pianos/User Bank")));
+    EXPECT_EQ(Files::ListBankRows(fresh, "", "../Escape", {}, false, true), (std::vector<Row>{{"Pianos", false}}))
+        << "a default bank that is not one name is not created";
+    EXPECT_FALSE(fs::exists(mTree.Path("Fresh/Escape")));
+    EXPECT_EQ(mLog.LineCount(), 0u);
+
+    // A user folder that cannot be made: logged, the factory rows stay.
+    const std::string blocked = mTree.MakeDir("Blocked");
+    mTree.MakeDir("Blocked/Factory/Strings");
+    mTree.Touch("Blocked/User", "a file where the folder should be");
+    EXPECT_EQ(Files::ListBankRows(blocked, "", "Mine", {}, true, true), (std::vector<Row>{{"Strings", true}}));
+    EXPECT_EQ(mLog.LineCount(), 1u);
+    EXPECT_TRUE(mLog.Contains("[ListBankRows] Failed to create sample default user bank directory: "));
+}
+
+TEST_F(SampleFiles, SampleFilesAreAcceptedRegularFilesInByteOrder)
+{
+    for (const char* file : {"Bank/Pad.WAV", "Bank/kick.wav", "Bank/Bass.wav", "Bank/notes.txt"})
+        mTree.Touch(file);
+    mTree.MakeDir("Bank/Loops.wav");
+    fs::create_symlink(mTree.Path("Bank/Bass.wav"), mTree.Path("Bank/Link.wav"));
+    fs::create_symlink(mTree.Path("Nowhere.wav"), mTree.Path("Bank/Dangling.wav"));
+    EXPECT_EQ(Names(Files::ListSampleFiles(mTree.Path("Bank"), ParseWildcardExtensions("*.wav"))),
+              (std::vector<std::string>{"Bass.wav", "Link.wav", "Pad.WAV", "kick.wav"}));
+    EXPECT_TRUE(Files::ListSampleFiles(mTree.Path("Missing"), {".wav"}).empty());
+    EXPECT_EQ(mLog.LineCount(), 0u);
+}
+
+TEST_F(SampleFiles, AnUnreadableFolderListsNothing)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "running as root: every folder can be listed";
+    mTree.Touch("Locked/Bank/a.wav");
+    fs::permissions(mTree.Path("Locked"), fs::perms::none);
+    EXPECT_TRUE(Files::ListSampleFiles(mTree.Path("Locked"), {".wav"}).empty());
+    EXPECT_TRUE(mLog.Contains("Cannot list the folder"));
+    std::error_code error;
+    EXPECT_TRUE(Files::ListBankFolders(mTree.Path("Locked"), {}, error).empty());
+    EXPECT_TRUE(error) << "the bank lists log it in their own words";
+    fs::permissions(mTree.Path("Locked"), fs::perms::owner_all);
+}
+
+TEST(SampleRoot, InsideOnlyBelowTheRootsLastComponent)
+{
+    struct Case
+    {
+        const char* path;
+        bool inside;
+    };
+    for (const Case& c : {Case{"/d/Root/User/Mine/a.wav", true}, Case{"/d/Root", true}, Case{"/d/Root/", true},
+                          Case{"/d/RootX/User/a.wav", false}, Case{"/d/Roo", false}, Case{"/d/Root/../x.wav", false},
+                          Case{"", false}})
+        EXPECT_EQ(Files::IsInSampleRoot(c.path, "/d/Root"), c.inside) << c.path;
+    EXPECT_TRUE(Files::IsInSampleRoot("/d/Root/a.wav", "/d/Root/"));
+}
+
+TEST(SampleRoot, BankPositionsOfSamplePaths)
+{
+    using Position = Files::BankPosition;
+    struct Case
+    {
+        const char* path;
+        const char* subfolder;
+        std::optional<Position> position;
+    };
+    const Case cases[] = {
+        {"/R/User/Mine/a.wav", "", Position{"User", "Mine"}},
+        {"/R/Factory/Grand/b.wav", "", Position{"Factory", "Grand"}},
+        {"/R/Factory/Pianos/Grand/b.wav", "Pianos", Position{"Factory/Pianos", "Grand"}},
+        {"/R/Other/Mine/a.wav", "", std::nullopt},
+        {"/R/Mine/a.wav", "", std::nullopt},
+        {"/RX/User/Mine/a.wav", "", std::nullopt},
+        {"/elsewhere/User/Mine/a.wav", "", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Files::BankPositionInRoot(c.path, "/R", c.subfolder), c.position) << c.path;
+    // Outside the root the folders still spell a position.
+    EXPECT_EQ(Files::SpelledBankPosition("/elsewhere/User/Mine/a.wav", ""), (Position{"User", "Mine"}));
+    EXPECT_EQ(Files::SpelledBankPosition("C:\\Loops\\Drums\\a.wav", ""), (Position{"Loops", "Drums"}));
+    EXPECT_EQ(Files::SpelledBankPosition("a.wav", ""), (Position{"", ""}));
+}
+
+TEST_F(SampleFiles, ImportsTakeTheFirstFreeNumberedName)
+{
+    const std::string user = mTree.MakeDir("R/User");
+    mTree.MakeDir("R/User/Strings");
+    for (const char* file : {"Src/Strings/a.wav", "Src/Strings/B.WAV", "Src/Strings/notes.txt", "Src/Strings/Sub/c.wav"})
+        mTree.Touch(file);
+    EXPECT_EQ(Files::ImportFolder(mTree.Path("Src/Strings"), user, {".wav"}), "Strings(1)");
+    EXPECT_EQ(Names(Files::ListSampleFiles(user + "/Strings(1)", {".wav", ".txt", ""})),
+              (std::vector<std::string>{"B.WAV", "a.wav"}))
+        << "accepted files only, subfolders ignored";
+    EXPECT_FALSE(fs::exists(user + "/Strings(1)/Sub"));
+    EXPECT_EQ(Files::ImportFolder(mTree.Path("Src/Strings/"), user, {".wav"}), "Strings(2)");
+
+    EXPECT_EQ(Files::ImportFolder(mTree.Path("Src/Strings/a.wav"), user, {".wav"}), std::nullopt);
+    EXPECT_TRUE(mLog.HasLocatedMessage("sample", CLog::kError, "ImportFolder",
+                                       mTree.Path("Src/Strings/a.wav") + " is not a valid folder path."));
+
+    const std::string cello = mTree.Touch("Src/Cello.wav", "cello");
+    const std::string bank = mTree.Path("R/User/New Bank");
+    EXPECT_EQ(Files::ImportSampleFile(cello, bank), bank + "/Cello.wav") << "the missing bank is created";
+    EXPECT_EQ(Files::ImportSampleFile(cello, bank), bank + "/Cello(1).wav");
+
+    mLog.Clear();
+    const std::string missing = mTree.Path("Src/Gone \"x\".wav");
+    EXPECT_EQ(Files::ImportSampleFile(missing, bank), std::nullopt);
+    const std::vector<std::string> lines = mLog.Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    const std::string expected = "Cannot copy file \"" + mTree.Path("Src/Gone &\"x&\".wav") + "\" to " + bank +
+                                 "/Gone \"x\".wav: ";
+    EXPECT_NE(lines[0].find(expected), std::string::npos) << lines[0];
+}
+
+TEST_F(SampleFiles, BankRemovalStaysInsideTheUserBanksAndNeverFollowsLinks)
+{
+    const std::string root = mTree.MakeDir("R");
+    mTree.Touch("R/User/Mine/a.wav");
+    mTree.Touch("R/User/Pianos/Keys/k.wav");
+    mTree.Touch("R/Factory/Strings/s.wav");
+    mTree.Touch("Elsewhere/keep.wav");
+    fs::create_symlink(mTree.Path("Elsewhere"), mTree.Path("R/User/Linked"));
+
+    for (const char* name : {"..", "", "a/b", "../Factory/Strings", "."})
+        EXPECT_EQ(Files::RemoveUserBank(root, "", name), std::nullopt) << name;
+    EXPECT_EQ(Files::RemoveUserBank(root, "../Factory", "Strings"), std::nullopt);
+    EXPECT_EQ(Files::RemoveUserBank(root, "", "Strings"), std::nullopt) << "a factory bank's name";
+    EXPECT_TRUE(fs::exists(mTree.Path("R/Factory/Strings/s.wav")));
+    EXPECT_TRUE(fs::exists(mTree.Path("R/User/Mine/a.wav")));
+
+    EXPECT_EQ(Files::RemoveUserBank(root, "", "Linked"), root + "/User/Linked");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(mTree.Path("R/User/Linked"))));
+    EXPECT_TRUE(fs::exists(mTree.Path("Elsewhere/keep.wav"))) << "the link's target stays";
+
+    EXPECT_EQ(Files::RemoveUserBank(root, "Pianos", "Keys"), root + "/User/Pianos/Keys");
+    EXPECT_FALSE(fs::exists(mTree.Path("R/User/Pianos/Keys")));
+    EXPECT_EQ(Files::RemoveUserBank(root, "", "Mine"), root + "/User/Mine");
+    EXPECT_EQ(Files::RemoveUserBank(root, "", "Mine"), std::nullopt) << "already gone";
+}
+
+TEST_F(SampleFiles, SampleRemovalDeletesOnlyFilesAndLinksOfTheList)
+{
+    const std::string a = mTree.Touch("Bank/a.wav");
+    const std::string other = mTree.Touch("Bank/other.wav");
+    const std::string folder = mTree.MakeDir("Bank/Loops.wav");
+    mTree.Touch("Bank/Loops.wav/inside.wav");
+    const std::string target = mTree.Touch("Elsewhere/t.wav");
+    const std::string link = mTree.Path("Bank/link.wav");
+    fs::create_symlink(target, link);
+    const std::vector<std::string> rows{a, folder, link};
+
+    EXPECT_FALSE(Files::RemoveSampleFile(other, rows)) << "not a row of the list";
+    EXPECT_TRUE(fs::exists(other));
+    EXPECT_FALSE(Files::RemoveSampleFile(folder, rows)) << "a folder is never deleted";
+    EXPECT_TRUE(fs::exists(folder + "/inside.wav"));
+    EXPECT_TRUE(Files::RemoveSampleFile(link, rows));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
+    EXPECT_TRUE(fs::exists(target));
+    EXPECT_TRUE(Files::RemoveSampleFile(a, rows));
+    EXPECT_FALSE(fs::exists(a));
+    EXPECT_FALSE(Files::RemoveSampleFile(a, rows));
+}
+
+TEST_F(SampleFiles, UserFoldersAreRegisteredByteExactInOrder)
+{
+    const std::string root = mTree.Root();
+    EXPECT_TRUE(Files::LoadUserFolders(root).empty());
+    EXPECT_FALSE(Files::UnregisterUserFolder(root, "/x/Loops")) << "no file";
+
+    EXPECT_TRUE(Files::RegisterUserFolder(root, "/x/Loops"));
+    EXPECT_EQ(ReadFileToString(UserFolderFile()),
+              "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode>\n\t<folderpath path=\"/x/Loops\"/>\n</rootnode>\n\n");
+    const std::string once = ReadFileToString(UserFolderFile());
+    EXPECT_FALSE(Files::RegisterUserFolder(root, "/x/Loops"));
+    EXPECT_EQ(ReadFileToString(UserFolderFile()), once) << "registered twice: unchanged";
+
+    EXPECT_TRUE(Files::RegisterUserFolder(root, "/x/Loops/"));
+    EXPECT_TRUE(Files::RegisterUserFolder(root, "/y/Drums & \"Kits\""));
+    EXPECT_EQ(Files::LoadUserFolders(root), (std::vector<std::string>{"/x/Loops", "/x/Loops/", "/y/Drums & \"Kits\""}));
+    EXPECT_EQ(ReadFileToString(UserFolderFile()).rfind("<?xml", 0), std::string::npos)
+        << "a rewrite drops the declaration";
+
+    // Unregistering removes the first equal entry only.
+    EXPECT_TRUE(Files::RegisterUserFolder(root, "/z"));
+    std::string text = ReadFileToString(UserFolderFile());
+    text.replace(text.find("</rootnode>"), 0, "\t<folderpath path=\"/x/Loops\"/>\n");
+    std::ofstream(UserFolderFile(), std::ios::binary | std::ios::trunc) << text;
+    EXPECT_TRUE(Files::UnregisterUserFolder(root, "/x/Loops"));
+    EXPECT_EQ(Files::LoadUserFolders(root),
+              (std::vector<std::string>{"/x/Loops/", "/y/Drums & \"Kits\"", "/z", "/x/Loops"}));
+    const std::string before = ReadFileToString(UserFolderFile());
+    EXPECT_FALSE(Files::UnregisterUserFolder(root, "/not/there"));
+    EXPECT_EQ(ReadFileToString(UserFolderFile()), before);
+    EXPECT_EQ(mLog.LineCount(), 0u);
+}
+
+TEST_F(SampleFiles, ABrokenOrUnwritableUserFolderFileKeepsItsBytes)
+{
+    const std::string root = mTree.Root();
+    std::ofstream(UserFolderFile()) << "<rootnode></rootnode>";
+    EXPECT_TRUE(Files::LoadUserFolders(root).empty());
+    EXPECT_TRUE(Files::RegisterUserFolder(root, "/first"));
+    EXPECT_EQ(Files::LoadUserFolders(root), (std::vector<std::string>{"/first"}));
+
+    // A failed write leaves the old file byte for byte, logged, and nothing is unregistered.
+    const std::string old = ReadFileToString(UserFolderFile());
+    SetAtomicWriteFailureForTesting(AtomicWriteResult::kRenameFailed);
+    EXPECT_FALSE(Files::RegisterUserFolder(root, "/second"));
+    EXPECT_FALSE(Files::UnregisterUserFolder(root, "/first"));
+    SetAtomicWriteFailureForTesting(AtomicWriteResult::kDone);
+    EXPECT_FALSE(Files::RegisterUserFolder(root, "/bad \xff"));
+    EXPECT_EQ(ReadFileToString(UserFolderFile()), old);
+    EXPECT_EQ(mLog.LineCount(), 3u);
+    EXPECT_TRUE(mLog.HasLocatedMessage("internal", CLog::kError, "WriteUserFolderFile",
+                                       "Cannot write folder_explorer_path.xml file."));
+
+    mLog.Clear();
+    std::ofstream(UserFolderFile(), std::ios::trunc) << "not <xml";
+    const std::string broken = ReadFileToString(UserFolderFile());
+    EXPECT_TRUE(Files::LoadUserFolders(root).empty());
+    EXPECT_FALSE(Files::RegisterUserFolder(root, "/x"));
+    EXPECT_FALSE(Files::UnregisterUserFolder(root, "/x"));
+    EXPECT_EQ(ReadFileToString(UserFolderFile()), broken);
+    EXPECT_EQ(mLog.LineCount(), 3u);
+    EXPECT_TRUE(mLog.Contains("Cannot parse folder_explorer_path.xml file. File is corupted."));
+}
+
+} // namespace

@@ -1,0 +1,17 @@
+#pragma once
+
+// The tag rows of the sample-display family.
+
+namespace Corvane::JuceCorvaneLib
+{
+
+namespace DeclarativeUI
+{
+class UIBuilder;
+}
+
+/// "zoomruler", "samplemarker", "samplewaveformviewer", "sampleviewer", "discretesampleviewer",
+/// "timeruler", "syncedtimeruler" and "waveformdisplay".
+void AddSampleViewWidgetCreators(DeclarativeUI::UIBuilder& builder);
+
+} // namespace Corvane::JuceCorvaneLib

@@ -1,0 +1,169 @@
+// On a virtual X display with OpenGL: the markers over a waveform and a discrete viewer over a
+// sample memory, as their frames draw them, and renders that are not dirty allocate nothing.
+// The time ruler's drag, which measures on the screen, runs here too.
+
+#include "dsp/tests/helpers/AllocationGuard.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/GLTreeFixture.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
+#include "jucecorvanelib/src/widgets/sampleviews/SampleMarker.h"
+#include "jucecorvanelib/src/widgets/sampleviews/SampleViewers.h"
+#include "jucecorvanelib/src/widgets/sampleviews/TimeRuler.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/GLFrameSnapshot.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/SndfileWav.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"
+
+#include "basictools/tests/helpers/TempTree.h"
+
+#include <gtest/gtest.h>
+
+using namespace Corvane;
+using namespace Corvane::JuceCorvaneLib;
+using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
+
+namespace
+{
+
+class SampleFrames : public GLTreeTest
+{
+protected:
+    int StencilBits() const override { return 8; }
+
+    bool Build(const std::string& components, const std::string& shared = {})
+    {
+        root.DeleteAllChildren();
+        if (mBuilder)
+            mBuilder->ReleaseSharedComponents();
+        mBuilder = std::make_unique<JuceCorvaneLib::test::WidgetTestBuilder>(nullptr, nullptr, &root, 0);
+        mBuilder->mTable.mRows[700] = {FakeParameter::Kind::Data, "Path", 0, 0.0f, 0.0f, std::vector<std::uint8_t>(256, 0)};
+        mBuilder->mTable.mRows[701] = {FakeParameter::Kind::Data, "Path", 0, 0.0f, 0.0f, std::vector<std::uint8_t>(256, 0)};
+        mBuilder->mTable.mRows[10] = {FakeParameter::Kind::Continuous, "S", 0, 0.25f, 0.0f, {}};
+        mBuilder->mTable.mRows[11] = {FakeParameter::Kind::Continuous, "E", 0, 0.75f, 0.0f, {}};
+        const bool built = mBuilder->BuildText(
+            "<rootnode syntax_version=\"2\"><sharedcomponents>" + shared +
+            "</sharedcomponents><components x=\"0\" y=\"0\" w=\"320\" h=\"240\">" + components +
+            "</components></rootnode>");
+        EXPECT_TRUE(built) << mBuilder->GetLastError();
+        root.NewOpenGLContextCreated();
+        return built;
+    }
+    void SetPath(std::int32_t id, const std::string& path)
+    {
+        std::vector<std::uint8_t> data(path.begin(), path.end());
+        data.push_back(0);
+        mBuilder->mTable.SetData(id, data);
+    }
+    /// A mono sine of `frames` frames at amplitude 0.8.
+    std::string Sine(const std::string& name, int frames)
+    {
+        std::vector<float> samples(static_cast<std::size_t>(frames));
+        for (std::size_t k = 0; k < samples.size(); ++k)
+            samples[k] = 0.8f * std::sin(static_cast<float>(k) * 0.01f);
+        const std::string path = mTree.Path(name);
+        JuceCorvaneLib::test::WriteFloatWav(path, 48000, 1, samples);
+        return path;
+    }
+    /// Allocations of one render of `widget` on the OpenGL thread.
+    std::uint64_t RenderAllocations(SmartComponent& widget)
+    {
+        std::uint64_t count = 0;
+        EXPECT_TRUE(mSurface->RenderFrame([&] {
+            Corvane::test::AllocationGuard guard;
+            widget.RenderOpenGL();
+            count = guard.Allocations();
+        }));
+        return count;
+    }
+    void TearDown() override
+    {
+        root.DeleteAllChildren();
+        if (mBuilder)
+            mBuilder->ReleaseSharedComponents();
+        mBuilder.reset();
+        GLTreeTest::TearDown();
+    }
+
+    TempTree mTree;
+    std::unique_ptr<JuceCorvaneLib::test::WidgetTestBuilder> mBuilder;
+};
+
+TEST_F(SampleFrames, MarkersOverAWaveform)
+{
+    if (IsSkipped())
+        return;
+    ASSERT_TRUE(Build(R"(<samplewaveformviewer title="W" x="0" y="0" w="320" h="120" param="700" )"
+                      R"(curve-color="#FF00FF00" glow-color="#FF00FF00"/>)"
+                      R"(<samplemarker title="M" x="0" y="0" w="320" h="120" sample-marker-color="#FFFF0000">)"
+                      R"(<multiple_params title="Sample Start" param="10"/>)"
+                      R"(<multiple_params title="Sample End" param="11"/></samplemarker>)"));
+    auto& waveform = dynamic_cast<SampleWaveformViewer&>(*mBuilder->FindComponent("W"));
+    auto& marker = dynamic_cast<SampleMarker&>(*mBuilder->FindComponent("M"));
+    SetPath(700, Sine("sine.wav", 48000));
+    waveform.timerCallback(0);
+    marker.UpdateViewFromModel(10);
+    marker.UpdateViewFromModel(11);
+    RenderTree();
+    JuceCorvaneLib::test::KeepFrameSnapshot(*mSurface, 320, 120, "samplemarkers_over_waveform_frame");
+    // The sample start line at x 80, in its colour, from top to bottom; its flag at the top.
+    EXPECT_GT(Pixel(80, 60).getRed(), 200);
+    EXPECT_GT(Pixel(84, 3).getRed(), 200);
+    // Left of the start the default shade covers the waveform; between the markers the curve shows.
+    int green = 0;
+    for (int y = 0; y < 120; ++y)
+        green = std::max(green, static_cast<int>(Pixel(160, y).getGreen()));
+    EXPECT_GT(green, 150);
+    EXPECT_EQ(RenderAllocations(waveform), 0u) << "not dirty: nothing is allocated";
+    EXPECT_EQ(RenderAllocations(marker), 0u);
+}
+
+TEST_F(SampleFrames, DiscreteViewerBars)
+{
+    if (IsSkipped())
+        return;
+    const std::string memory = R"(<multi_sample_memory title="Mem" memory-index="1">)"
+                               R"(<multiple_params title="sample-path-1" param="701"/></multi_sample_memory>)";
+    ASSERT_TRUE(Build(R"(<discretesampleviewer title="D" x="0" y="0" w="320" h="120" memory-index="1" )"
+                      R"(listen-slot="0" curve-color="#FF4080FF"/>)",
+                      memory));
+    auto& viewer = dynamic_cast<DiscreteSampleViewer&>(*mBuilder->FindComponent("D"));
+    SetPath(701, Sine("bars.wav", 4800));
+    RenderTree();
+    JuceCorvaneLib::test::KeepFrameSnapshot(*mSurface, 320, 120, "discrete_viewer_frame");
+    // Bars of 6 pixels every 10: the first covers x 0..5 at the centre, the gap 6..9 is empty.
+    EXPECT_GT(Pixel(3, 60).getBlue(), 200);
+    EXPECT_TRUE(ColourIs(Pixel(8, 60), juce::Colours::black));
+    EXPECT_EQ(RenderAllocations(viewer), 0u);
+}
+
+TEST(TimeRulerDrag, ZoomsOnlyPastHalfTheBand)
+{
+    VirtualDisplay display;
+    if (!display.IsReady())
+        GTEST_SKIP() << "no virtual X display (Xvfb) on this machine";
+    juce::ScopedJuceInitialiser_GUI juce;
+    TimeRuler ruler("R", 10.0f, 20);
+    ruler.setBounds(0, 0, 400, 40);
+    ruler.UpdateAfterChildrenLoading();
+    const juce::Point<float> press{200.0f, 5.0f};
+    // The mouse stays where it is on the screen while the zoom moves the ruler under it.
+    const auto at = [&](float y) { return MouseOn(ruler, {200.0f - static_cast<float>(ruler.getX()), y}, press); };
+    ruler.mouseDown(at(5.0f));
+    ruler.mouseDrag(at(14.0f)); // 9 below the press: less than half the band (10)
+    EXPECT_EQ(ruler.GetZoom(), 1.0f);
+    ruler.mouseDrag(at(16.0f)); // 11: the drag starts, with factor 1
+    EXPECT_EQ(ruler.GetZoom(), 1.0f);
+    ruler.mouseDrag(at(26.0f)); // 10 more: x 1.1
+    EXPECT_FLOAT_EQ(ruler.GetZoom(), 1.1f);
+    EXPECT_EQ(ruler.getX(), -20) << "around the press point";
+    ruler.mouseDrag(at(36.0f));
+    EXPECT_FLOAT_EQ(ruler.GetZoom(), 1.1f * 1.1f);
+    ruler.mouseDrag(at(26.0f)); // 10 back up: x 0.9
+    const float zoom = 1.1f * 1.1f * 0.9f;
+    EXPECT_FLOAT_EQ(ruler.GetZoom(), zoom);
+    ruler.mouseUp(at(26.0f));
+    // A press below the band does nothing.
+    ruler.mouseDown(MouseOn(ruler, {200.0f, 30.0f}, {200.0f, 30.0f}));
+    ruler.mouseDrag(MouseOn(ruler, {200.0f, 39.0f}, {200.0f, 30.0f}));
+    EXPECT_FLOAT_EQ(ruler.GetZoom(), zoom);
+}
+
+} // namespace

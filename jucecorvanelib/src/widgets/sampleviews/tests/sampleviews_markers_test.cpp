@@ -1,0 +1,199 @@
+// The sample markers over real parameter bindings: roles by name, the hover with its tie-break,
+// drags that push the loop inside the press's gesture, the preserved loop size, the hidden loop's
+// reset on activation, double clicks, constraints switched off, and the creation errors.
+
+#include "jucecorvanelib/src/widgets/sampleviews/SampleMarker.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/ButtonTestModel.h"
+
+using namespace Corvane;
+using namespace Corvane::JuceCorvaneLib;
+using namespace Corvane::JuceCorvaneLib::SampleViews;
+
+namespace
+{
+
+constexpr const char* kParams = R"(<multiple_params title="Sample Start" param="10"/>)"
+                                R"(<multiple_params title="Sample End" param="11"/>)"
+                                R"(<multiple_params title="Loop Start" param="12"/>)"
+                                R"(<multiple_params title="Loop End" param="13"/>)"
+                                R"(<multiple_params title="Loop Active" param="14"/>)";
+
+class MarkerTest : public test::ButtonFixture
+{
+protected:
+    void SetUp() override
+    {
+        ButtonFixture::SetUp();
+        Values(0.1f, 0.9f, 0.2f, 0.6f);
+        mBuilder->mParams[14] = test::ButtonTestParam(2, 0.0f, "Loop Active");
+    }
+    void Values(float s, float e, float ls, float le)
+    {
+        mBuilder->mParams[10] = test::ButtonTestParam(0, s, "Sample Start");
+        mBuilder->mParams[11] = test::ButtonTestParam(0, e, "Sample End");
+        mBuilder->mParams[12] = test::ButtonTestParam(0, ls, "Loop Start");
+        mBuilder->mParams[13] = test::ButtonTestParam(0, le, "Loop End");
+    }
+    SampleMarker& BuildMarker(const std::string& attributes = {})
+    {
+        Reset();
+        if (!Build(R"(<samplemarker title="M" x="0" y="0" w="400" h="100" )" + attributes + ">" + kParams +
+                   "</samplemarker>"))
+            throw std::runtime_error(mBuilder->GetLastError());
+        SampleMarker& marker = Get<SampleMarker>("M");
+        for (std::int32_t id = 10; id <= 14; ++id)
+            mBuilder->SetFromElsewhere(id, mBuilder->mParams[id].mValue);
+        mBuilder->Take();
+        return marker;
+    }
+    float Value(std::int32_t id) { return mBuilder->mParams[id].mValue; }
+    /// Hovers at `from`, presses, drags to `to` and releases.
+    static void Drag(SampleMarker& m, juce::Point<float> from, juce::Point<float> to)
+    {
+        m.mouseMove(DeclarativeUI::MouseOn(m, from, from, juce::ModifierKeys()));
+        m.mouseDown(DeclarativeUI::MouseOn(m, from, from));
+        m.mouseDrag(DeclarativeUI::MouseOn(m, to, from));
+        m.mouseUp(DeclarativeUI::MouseOn(m, to, from));
+    }
+    template <class Signature> static std::function<Signature> Slot(SampleMarker& m, const std::string& name)
+    {
+        EXPECT_TRUE(m.CreateSlot(name)) << name;
+        DeclarativeUI::SignalSlotEntry entry;
+        EXPECT_TRUE(m.GetSlot(name, entry)) << name;
+        return boost::any_cast<std::function<Signature>>(entry.value);
+    }
+};
+
+TEST_F(MarkerTest, RolesComeFromTheParameterNames)
+{
+    SampleMarker& marker = BuildMarker();
+    EXPECT_EQ(marker.GetRoleParam(SampleMarker::kSampleStartRole), 10);
+    EXPECT_EQ(marker.GetRoleParam(SampleMarker::kLoopActiveRole), 14);
+    EXPECT_EQ(marker.GetRoleParam(SampleMarker::kFeedbackRole), -1);
+    EXPECT_FLOAT_EQ(marker.GetPositions().start, 0.1f);
+    EXPECT_FLOAT_EQ(marker.GetPositions().loopEnd, 0.6f);
+    EXPECT_FLOAT_EQ(marker.PixelOf(0.25f), 100.0f);
+    marker.SetView(0.5, 0.25);
+    EXPECT_FLOAT_EQ(marker.PixelOf(0.5f), 200.0f);
+    EXPECT_FLOAT_EQ(marker.PositionOf(200.0f), 0.5f);
+}
+
+TEST_F(MarkerTest, ADragPushesTheLoopInsideOneGesturePerParameter)
+{
+    SampleMarker& marker = BuildMarker();
+    Drag(marker, {42.0f, 5.0f}, {300.0f, 5.0f});
+    EXPECT_FLOAT_EQ(Value(10), 0.75f);
+    EXPECT_FLOAT_EQ(Value(12), 0.75f) << "the loop start is pushed along";
+    EXPECT_FLOAT_EQ(Value(13), 0.75f);
+    const std::vector<std::string> journal = mBuilder->Take();
+    ASSERT_FALSE(journal.empty());
+    EXPECT_EQ(journal.front(), "begin 12");
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "end 10"), 1);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "begin 10"), 1);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "end 12"), 1);
+    EXPECT_TRUE(journal.back().rfind("end ", 0) == 0) << "every gesture ends at the release";
+    // A drag never leaves 0-1.
+    Drag(marker, {300.0f, 5.0f}, {100000.0f, 5.0f});
+    EXPECT_LE(Value(10), 1.0f);
+    Drag(marker, {360.0f, 5.0f}, {-100000.0f, 5.0f});
+    EXPECT_GE(Value(11), 0.0f);
+}
+
+TEST_F(MarkerTest, TwoMarkersAtTheLeftEdgeGiveTheEndMarker)
+{
+    Values(0.0f, 0.0f, 0.0f, 0.0f);
+    SampleMarker& marker = BuildMarker();
+    marker.mouseMove(DeclarativeUI::MouseOn(marker, {3.0f, 5.0f}, {3.0f, 5.0f}, juce::ModifierKeys()));
+    EXPECT_EQ(marker.GetHoveredMarker(), kSampleEnd);
+    EXPECT_TRUE(marker.hitTest(3, 5));
+    EXPECT_FALSE(marker.hitTest(200, 50)) << "clicks away from the markers fall through";
+}
+
+TEST_F(MarkerTest, PreservedLoopSizeCarriesTheLoopEnd)
+{
+    SampleMarker& marker = BuildMarker(R"(preserve-loop-size="true")");
+    Drag(marker, {82.0f, 95.0f}, {120.0f, 95.0f}); // loop start 0.2 -> 0.3
+    EXPECT_FLOAT_EQ(Value(12), 0.3f);
+    EXPECT_FLOAT_EQ(Value(13), 0.7f);
+    Drag(marker, {122.0f, 95.0f}, {320.0f, 95.0f}); // until the sample end
+    EXPECT_FLOAT_EQ(Value(13), 0.9f);
+}
+
+TEST_F(MarkerTest, AHiddenLoopIsResetWhenActivated)
+{
+    SampleMarker& marker = BuildMarker(R"(hide-loop-markers-when-unactive="true")");
+    EXPECT_FALSE(marker.AreLoopMarkersVisible());
+    Drag(marker, {42.0f, 5.0f}, {300.0f, 5.0f}); // past the hidden loop
+    mBuilder->SetFromElsewhere(14, 1.0f);
+    EXPECT_TRUE(marker.AreLoopMarkersVisible());
+    EXPECT_FLOAT_EQ(Value(12), Value(10));
+    EXPECT_FLOAT_EQ(Value(13), Value(11));
+}
+
+TEST_F(MarkerTest, MinimumLoopWidthAndConstraintsSwitch)
+{
+    SampleMarker& marker = BuildMarker(R"(min-loop-w="4410")");
+    marker.SetSampleLength(44100);
+    EXPECT_FLOAT_EQ(marker.GetMinimumLoopWidth(), 0.1f);
+    marker.SetSampleLength(0);
+    EXPECT_EQ(marker.GetMinimumLoopWidth(), 0.0f);
+    marker.SetSampleLength(441);
+    EXPECT_EQ(marker.GetMinimumLoopWidth(), 1.0f);
+    // A width beyond the sample end keeps the start at 0 through its parameter too.
+    Slot<void(int, float)>(marker, "MarkerChanged")(10, 0.5f);
+    EXPECT_EQ(marker.GetPositions().start, 0.0f);
+
+    Values(0.1f, 0.9f, 0.2f, 0.6f);
+    SampleMarker& ms = BuildMarker(R"(min-loop-w-in-ms="100")");
+    ms.SetSampleLengthAndRate(48000.0, 48000.0);
+    EXPECT_FLOAT_EQ(ms.GetMinimumLoopWidth(), 0.1f);
+    Slot<void()>(ms, "DeactivateConstraints")();
+    Slot<void(int, float)>(ms, "MarkerChanged")(12, 0.05f);
+    EXPECT_FLOAT_EQ(ms.GetPositions().loopStart, 0.2f) << "constraints off: the slot changes nothing";
+    mBuilder->SetFromElsewhere(12, 0.05f);
+    EXPECT_FLOAT_EQ(ms.GetPositions().loopStart, 0.05f) << "the parameter still moves it, unconstrained";
+    Slot<void()>(ms, "ActivateConstraints")();
+    Slot<void(int, float)>(ms, "MarkerChanged")(12, 0.05f);
+    EXPECT_FLOAT_EQ(ms.GetPositions().loopStart, 0.1f);
+}
+
+TEST_F(MarkerTest, ADoubleClickResetsTheHoveredMarkerInAGesture)
+{
+    SampleMarker& marker = BuildMarker();
+    const juce::Point<float> at{362.0f, 5.0f};
+    marker.mouseMove(DeclarativeUI::MouseOn(marker, at, at, juce::ModifierKeys()));
+    ASSERT_EQ(marker.GetHoveredMarker(), kSampleEnd);
+    marker.mouseDoubleClick(DeclarativeUI::MouseOn(marker, at, at));
+    // The default 0 is below the start: the end stays at its lower bound, written back, and
+    // lowers the loop with it; each write has its own gesture.
+    EXPECT_FLOAT_EQ(Value(11), 0.1f);
+    EXPECT_FLOAT_EQ(Value(12), 0.1f);
+    EXPECT_FLOAT_EQ(Value(13), 0.1f);
+    const std::vector<std::string> journal = mBuilder->Take();
+    for (const char* id : {"11", "12", "13"})
+    {
+        const auto begin = std::find(journal.begin(), journal.end(), std::string("begin ") + id);
+        const auto end = std::find(journal.begin(), journal.end(), std::string("end ") + id);
+        ASSERT_NE(begin, journal.end()) << id;
+        ASSERT_NE(end, journal.end()) << id;
+        EXPECT_LT(begin, end) << id;
+    }
+}
+
+TEST_F(MarkerTest, CreationErrors)
+{
+    Reset();
+    EXPECT_FALSE(Build(R"(<samplemarker title="M" x="0" y="0" w="400" h="100"/>)"));
+    EXPECT_NE(mBuilder->GetLastError().find("Missing parameters for component 'M' "), std::string::npos)
+        << mBuilder->GetLastError();
+    Reset();
+    EXPECT_FALSE(Build(R"(<samplemarker title="M" x="0" y="0" w="400" h="100" min-loop-w="1" min-loop-w-in-ms="1">)" +
+                       std::string(kParams) + "</samplemarker>"));
+    EXPECT_NE(mBuilder->GetLastError().find(
+                  "[SampleMarker] Attributesmin-loop-w and min-loop-w-in-ms are exclusive for component M"),
+              std::string::npos)
+        << mBuilder->GetLastError();
+    EXPECT_EQ(mBuilder->FindComponent("M"), nullptr);
+}
+
+} // namespace

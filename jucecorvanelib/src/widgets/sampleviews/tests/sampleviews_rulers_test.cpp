@@ -1,0 +1,254 @@
+// The time rulers, the zoom ruler and the wave-shape display as widgets: creation from the GUI
+// document with its errors, zoom limits, the zoom slots without echo, the grid of the synced
+// rulers, the wave-shape parameters, and PNGs of their paint.
+
+#include "jucecorvanelib/src/widgets/sampleviews/SyncedTimeRuler.h"
+#include "jucecorvanelib/src/widgets/sampleviews/TimeRuler.h"
+#include "jucecorvanelib/src/widgets/sampleviews/WaveformDisplay.h"
+#include "jucecorvanelib/src/widgets/sampleviews/ZoomRuler.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/ButtonTestModel.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/SignalListen.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
+
+#include <cmath>
+
+using namespace Corvane;
+using namespace Corvane::JuceCorvaneLib;
+
+namespace
+{
+
+class RulerTest : public test::ButtonFixture
+{
+protected:
+    void SetUp() override
+    {
+        ButtonFixture::SetUp();
+        mRoot.setSize(1200, 300);
+    }
+    template <class T> T& BuildOne(const std::string& element, const std::string& name = "R")
+    {
+        Reset();
+        if (!Build(element))
+            throw std::runtime_error(mBuilder->GetLastError());
+        return Get<T>(name);
+    }
+    /// The ZoomChanged emissions of `source` from now on.
+    void Record(DeclarativeUI::Signals& source)
+    {
+        mZoom = test::ListenTo<void(double, double)>(source, "ZoomChanged", [this](double length, double start) {
+            mEmitted.emplace_back(length, start);
+        });
+    }
+    std::vector<std::pair<double, double>> mEmitted;
+    boost::signals2::scoped_connection mZoom;
+};
+
+std::string Ruler(const std::string& attributes)
+{
+    return R"(<timeruler title="R" x="0" y="0" w="400" h="40" )" + attributes + "/>";
+}
+
+TEST_F(RulerTest, TimeRulerZoomStaysWithinItsLimits)
+{
+    TimeRuler& ruler = BuildOne<TimeRuler>(Ruler(R"(max_time="10" ruler_height="20")"));
+    EXPECT_EQ(ruler.GetVisibleWidth(), 400);
+    EXPECT_FLOAT_EQ(ruler.GetRulerHeightRatio(), 0.5f);
+    ruler.ApplyZoom(0.5f);
+    EXPECT_EQ(ruler.GetZoom(), 1.0f);
+    ruler.ApplyZoom(std::nanf(""));
+    EXPECT_EQ(ruler.GetZoom(), 1.0f);
+    ruler.ApplyZoom(1000.0f);
+    EXPECT_EQ(ruler.GetZoom(), 256.0f);
+    EXPECT_EQ(ruler.getWidth(), 400 * 256);
+    // Scrolling never shows space beyond either end.
+    ruler.ScrollBy(100);
+    EXPECT_EQ(ruler.getX(), 0);
+    ruler.ScrollBy(-1000000000);
+    EXPECT_EQ(ruler.getX(), 400 - ruler.getWidth());
+
+    TimeRuler& limited = BuildOne<TimeRuler>(Ruler(R"(max_time="10" ruler_height="20" min-time-interval="2")"));
+    EXPECT_EQ(limited.GetMaxZoom(), 5);
+    limited.ApplyZoom(4.0f);
+    EXPECT_EQ(limited.GetZoom(), 4.0f);
+    limited.SetMaxValue(1.0f);
+    EXPECT_EQ(limited.GetMaxZoom(), 1);
+    EXPECT_EQ(limited.GetZoom(), 1.0f);
+    EXPECT_EQ(limited.getWidth(), 400);
+}
+
+TEST_F(RulerTest, TimeRulerZoomLevelsFromTheDocument)
+{
+    EXPECT_EQ(BuildOne<TimeRuler>(Ruler(R"(max_time="10" ruler_height="20" specific-zoom-levels="1, 2.5,10")"))
+                  .GetZoomLevels(),
+              (std::vector<float>{1.0f, 2.5f, 10.0f}));
+    EXPECT_EQ(BuildOne<TimeRuler>(Ruler(R"(max_time="10" ruler_height="20" specific-zoom-levels="1;2.5;10")"))
+                  .GetZoomLevels()
+                  .size(),
+              10u);
+}
+
+TEST_F(RulerTest, TimeRulerFollowsNewZoomWithoutEchoAndAutoZooms)
+{
+    TimeRuler& ruler = BuildOne<TimeRuler>(Ruler(R"(max_time="10" ruler_height="20" default_zoom="2")"));
+    EXPECT_EQ(ruler.GetZoom(), 2.0f);
+    Record(ruler);
+    ruler.SetNewZoom(0.5, 0.25);
+    EXPECT_EQ(ruler.getWidth(), 800);
+    EXPECT_EQ(ruler.getX(), -200);
+    EXPECT_TRUE(mEmitted.empty());
+    ruler.AutoZoom(0.5);
+    EXPECT_NEAR(ruler.GetZoom(), 1.905f, 0.001f);
+    EXPECT_EQ(ruler.getX(), 0);
+    ruler.AutoZoom(0.0);
+    EXPECT_EQ(ruler.GetZoom(), 2.0f);
+    ASSERT_EQ(mEmitted.size(), 2u);
+    EXPECT_DOUBLE_EQ(mEmitted.back().first, 0.5);
+    EXPECT_DOUBLE_EQ(mEmitted.back().second, 0.0);
+}
+
+TEST_F(RulerTest, TimeRulerCreationErrorsAreExact)
+{
+    struct Case
+    {
+        const char* attributes;
+        const char* error;
+    };
+    for (const Case& c : {Case{R"(ruler_height="20")", "Time Ruler - undefined max time value"},
+                          Case{R"(max_time="10")", "Time Ruler - undefined ruler height"},
+                          Case{R"(max_time="10" ruler_height="20" max-zoom-factor="4" min-time-interval="1")",
+                               "TimeRuler 'R': max-zoom-factor and min-time-interval are mutually exclusive."},
+                          Case{R"(max_time="ten" ruler_height="20")", "invalid stof argument"}})
+    {
+        Reset();
+        EXPECT_FALSE(Build(Ruler(c.attributes)));
+        EXPECT_EQ(mBuilder->GetLastErrorMessage(), c.error) << mBuilder->GetLastError();
+        EXPECT_EQ(mBuilder->FindComponent("R"), nullptr);
+    }
+}
+
+TEST_F(RulerTest, HugeMaximaPaintAtOnce)
+{
+    TimeRuler& ruler = BuildOne<TimeRuler>(Ruler(R"(max_time="10" ruler_height="40" fg-color="#FFFFFFFF")"));
+    const juce::Image tenSeconds = DrawWidget(ruler);
+    KeepWidgetSnapshot(tenSeconds, "time_ruler_ten");
+    EXPECT_GT(tenSeconds.getPixelAt(0, 2).getAlpha(), 0) << "the tick at 0";
+    // A walk over every tick would not end (or take hours) for these.
+    for (const float maximum : {3.0e38f, 1.0e12f, 16777216.0f})
+    {
+        ruler.SetMaxValue(maximum);
+        ruler.ApplyZoom(4.0f);
+        const juce::Image image = DrawWidget(ruler);
+        EXPECT_GT(image.getPixelAt(0, 2).getAlpha(), 0) << maximum;
+        ruler.ResetZoom(1.0f);
+    }
+}
+
+TEST_F(RulerTest, SyncedRulersAndTheirGrid)
+{
+    auto& fixed = BuildOne<SyncedTimeRuler>(
+        R"(<syncedtimeruler title="R" x="0" y="0" w="1000" h="40" ruler_height="20" length="64" resolution="8"/>)");
+    EXPECT_EQ(fixed.GetMaxTime(), 64.0f);
+    EXPECT_EQ(fixed.GetTickVisibility(), (SampleViews::GridFlags{true, false, false, false, false}));
+    KeepWidgetSnapshot(DrawWidget(fixed), "synced_ruler_bars");
+
+    mBuilder->mParams[7] = test::ButtonTestParam(7, 2.0f / 7.0f + 0.01f, "Note");
+    auto& controlled = BuildOne<SyncedTimeRuler>(
+        R"(<syncedtimeruler title="R" x="0" y="0" w="1000" h="40" ruler_height="20" length="64" param="7"/>)");
+    EXPECT_NE(dynamic_cast<SyncedTimeRulerControlled*>(&controlled), nullptr);
+    EXPECT_EQ(controlled.GetResolution(), 16);
+    EXPECT_EQ(controlled.GetMaxTime(), 32.0f);
+    mBuilder->SetFromElsewhere(7, 1.0f);
+    EXPECT_EQ(controlled.GetResolution(), 4);
+    EXPECT_EQ(controlled.GetMaxTime(), 8.0f);
+
+    mBuilder->mParams[8] = test::ButtonTestParam(2, 0.0f, "Sync");
+    mBuilder->mParams[9] = test::ButtonTestParam(2, 0.0f, "Other");
+    auto& syncable = dynamic_cast<SyncableTimeRuler&>(BuildOne<SyncedTimeRuler>(
+        R"(<syncedtimeruler title="R" x="0" y="0" w="1000" h="40" ruler_height="20" length="64" resolution="16">)"
+        R"(<multiple_params title="Sync" param="8"/><multiple_params title="Other" param="9"/></syncedtimeruler>)"));
+    EXPECT_FALSE(syncable.IsSynced());
+    mBuilder->SetFromElsewhere(9, 1.0f);
+    EXPECT_FALSE(syncable.IsSynced()) << "only the first parameter switches";
+    mBuilder->SetFromElsewhere(8, 1.0f);
+    EXPECT_TRUE(syncable.IsSynced());
+    KeepWidgetSnapshot(DrawWidget(syncable), "syncable_ruler_synced");
+}
+
+TEST_F(RulerTest, SyncedRulerCreationErrors)
+{
+    struct Case
+    {
+        const char* attributes;
+        const char* error;
+    };
+    for (const Case& c : {Case{R"(length="64" resolution="8")", "Time Ruler - undefined ruler height"},
+                          Case{R"(ruler_height="20" resolution="8")", "Synced Time Ruler - undefined length"},
+                          Case{R"(ruler_height="20" length="64")", "Synced Time Ruler - undefined resolution"},
+                          Case{R"(ruler_height="20" length="64" resolution="5")",
+                               "Synced Time Ruler - unsupported resolution 5"}})
+    {
+        Reset();
+        Build(std::string(R"(<syncedtimeruler title="R" x="0" y="0" w="400" h="40" )") + c.attributes + "/>");
+        EXPECT_NE(mBuilder->GetLastError().find(c.error), std::string::npos) << mBuilder->GetLastError();
+        EXPECT_EQ(mBuilder->FindComponent("R"), nullptr);
+    }
+}
+
+TEST_F(RulerTest, ZoomRulerPansAndZoomsWithinTheSample)
+{
+    ZoomRuler& ruler = BuildOne<ZoomRuler>(R"(<zoomruler title="R" x="0" y="0" w="400" h="40"/>)");
+    Record(ruler);
+    ruler.Press(200, 10);
+    ruler.DragTo(200, 110); // f = 2: half the length around the press point
+    EXPECT_NEAR(ruler.GetViewStart(), 0.25, 1e-9);
+    EXPECT_NEAR(ruler.GetViewEnd(), 0.75, 1e-9);
+    ruler.DragTo(190, 120); // |dx| = |dy| zooms
+    EXPECT_LT(ruler.GetViewEnd() - ruler.GetViewStart(), 0.5);
+    const double length = ruler.GetViewEnd() - ruler.GetViewStart();
+    ruler.DragTo(-100000, 120); // pans to the end, keeping the length
+    EXPECT_DOUBLE_EQ(ruler.GetViewEnd(), 1.0);
+    EXPECT_NEAR(ruler.GetViewEnd() - ruler.GetViewStart(), length, 1e-12);
+    ruler.DragTo(100000, 120);
+    EXPECT_DOUBLE_EQ(ruler.GetViewStart(), 0.0);
+    const std::size_t emitted = mEmitted.size();
+    ruler.DragTo(100000, 0); // 120 px up: f <= 0
+    EXPECT_EQ(mEmitted.size(), emitted);
+    EXPECT_NEAR(ruler.GetViewEnd() - ruler.GetViewStart(), length, 1e-12);
+    ruler.ResetZoom();
+    EXPECT_EQ(mEmitted.back(), (std::pair<double, double>{1.0, 0.0}));
+    KeepWidgetSnapshot(DrawWidget(ruler), "zoom_ruler");
+
+    ZoomRuler& fixed = BuildOne<ZoomRuler>(R"(<zoomruler title="R" x="0" y="0" w="400" h="40" max-zoom-factor="0"/>)");
+    EXPECT_EQ(fixed.GetMinimumViewLength(), 1.0);
+    fixed.Press(100, 0);
+    fixed.DragTo(100, 50);
+    EXPECT_EQ(fixed.GetViewStart(), 0.0);
+    EXPECT_EQ(fixed.GetViewEnd(), 1.0);
+}
+
+TEST_F(RulerTest, WaveShapeDisplayFollowsItsParameters)
+{
+    mBuilder->mParams[7] = test::ButtonTestParam(0, 0.0f, "WaveForm");
+    mBuilder->mParams[8] = test::ButtonTestParam(0, 0.0f, "Phase");
+    auto& display = BuildOne<WaveformDisplay>(
+        R"(<waveformdisplay title="R" x="0" y="0" w="200" h="80" wave-color="#FF30C0FF" axis-color="#FF808080">)"
+        R"(<multiple_params title="WaveForm" param="7"/><multiple_params title="Phase" param="8"/></waveformdisplay>)");
+    for (const auto& [value, shape] : {std::pair{1.0f, 4}, std::pair{0.99f, 3}, std::pair{0.25f, 1}})
+    {
+        mBuilder->SetFromElsewhere(7, value);
+        EXPECT_EQ(display.GetWaveShape(), shape) << value;
+    }
+    mBuilder->SetFromElsewhere(8, 0.5f);
+    EXPECT_EQ(display.GetPhase(), 0.5f);
+    display.UpdateViewFromModel(999); // an unbound id: logged, not thrown
+    const std::vector<float> values = SampleViews::WaveShapeValues(display.GetWaveShape(), 0.0f, 200, true);
+    const juce::Path path = display.CurvePath(values);
+    EXPECT_LT(path.getBounds().getX(), 0.0f) << "the stroke enters from outside the left edge";
+    EXPECT_EQ(display.LineScale(), 1.0f);
+    display.setSize(200, 160);
+    EXPECT_EQ(display.LineScale(), 2.0f) << "strokes 12 and glow 64 at twice the height";
+    KeepWidgetSnapshot(DrawWidget(display), "wave_shape_triangle");
+}
+
+} // namespace

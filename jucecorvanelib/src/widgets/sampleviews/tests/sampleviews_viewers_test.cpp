@@ -1,0 +1,251 @@
+// The waveform viewer on WAV files written through libsndfile, the sample viewers over a real
+// sample memory, and a fixture GUI that wires the zoom ruler, the markers, the waveform and a
+// time ruler together by name.
+
+#include "jucecorvanelib/src/widgets/sampleviews/SampleMarker.h"
+#include "jucecorvanelib/src/widgets/sampleviews/SampleViewers.h"
+#include "jucecorvanelib/src/widgets/sampleviews/TimeRuler.h"
+#include "jucecorvanelib/src/widgets/sampleviews/ZoomRuler.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/SignalListen.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/SndfileWav.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"
+
+#include "basictools/tests/helpers/LogCapture.h"
+#include "basictools/tests/helpers/TempTree.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace Corvane;
+using namespace Corvane::JuceCorvaneLib;
+using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
+
+namespace
+{
+
+constexpr std::int32_t kPathId = 700;
+constexpr std::int32_t kSlotPathId = 701;
+
+/// Counts the opens, so that a test sees which paths are (not) read again.
+class CountingViewer : public SampleWaveformViewer
+{
+public:
+    using SampleWaveformViewer::SampleWaveformViewer;
+    int mOpens = 0;
+
+protected:
+    bool OpenSampleFile(const std::string& path, SndfileWrapper& file) override
+    {
+        ++mOpens;
+        return SampleWaveformViewer::OpenSampleFile(path, file);
+    }
+};
+
+class SampleViews : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mRoot.setSize(400, 300);
+        mBuilder = std::make_unique<test::WidgetTestBuilder>(nullptr, nullptr, &mRoot, 0);
+        for (const std::int32_t id : {kPathId, kSlotPathId})
+            mBuilder->mTable.mRows[id] = {FakeParameter::Kind::Data, "Path", 0, 0.0f, 0.0f,
+                                          std::vector<std::uint8_t>(256, 0)};
+        for (std::int32_t id = 10; id <= 13; ++id)
+            mBuilder->mTable.mRows[id] = {FakeParameter::Kind::Continuous, "Marker", 0, 0.0f, 0.0f, {}};
+    }
+    void TearDown() override
+    {
+        mRoot.DeleteAllChildren();
+        mBuilder->ReleaseSharedComponents();
+        mBuilder.reset();
+    }
+    bool Build(const std::string& components, const std::string& shared = {}, const std::string& actions = {})
+    {
+        return mBuilder->BuildText("<rootnode><sharedcomponents>" + shared +
+                                   "</sharedcomponents><components x=\"0\" y=\"0\" w=\"400\" h=\"300\">" +
+                                   components + "</components><actions>" + actions + "</actions></rootnode>");
+    }
+    void SetPath(std::int32_t id, const std::string& path)
+    {
+        std::vector<std::uint8_t> data(path.begin(), path.end());
+        data.push_back(0);
+        mBuilder->mTable.SetData(id, data);
+    }
+    template <class T> T& Get(const std::string& name)
+    {
+        auto* widget = dynamic_cast<T*>(mBuilder->FindComponent(name));
+        if (widget == nullptr)
+            throw std::runtime_error("no widget " + name);
+        return *widget;
+    }
+    /// A stereo file whose left channel is 0.25 and right channel -0.5.
+    std::string Stereo(const std::string& name, int frames = 1000)
+    {
+        std::vector<float> samples;
+        for (int k = 0; k < frames; ++k)
+            samples.insert(samples.end(), {0.25f, -0.5f});
+        const std::string path = mTree.Path(name);
+        test::WriteFloatWav(path, 48000, 2, samples);
+        return path;
+    }
+
+    juce::ScopedJuceInitialiser_GUI mJuce;
+    TempTree mTree;
+    SmartComponent mRoot{"root"};
+    std::unique_ptr<test::WidgetTestBuilder> mBuilder;
+};
+
+TEST_F(SampleViews, TheWaveformShowsTheSecondChannelAndAnnouncesItsLength)
+{
+    ASSERT_TRUE(Build(R"(<samplewaveformviewer title="W" x="0" y="0" w="400" h="100" param="700"/>)"))
+        << mBuilder->GetLastError();
+    auto& viewer = Get<SampleWaveformViewer>("W");
+    std::vector<std::string> signals;
+    auto length = test::ListenTo<void(double)>(viewer, "LengthChanged",
+                                               [&](double s) { signals.push_back("seconds " + std::to_string(s)); });
+    auto frames = test::ListenTo<void(int)>(viewer, "SampleLength",
+                                            [&](int n) { signals.push_back("frames " + std::to_string(n)); });
+    auto empty = test::ListenTo<void(int)>(viewer, "EmptySample",
+                                           [&](int e) { signals.push_back("empty " + std::to_string(e)); });
+    SetPath(kPathId, Stereo("stereo.wav", 4800));
+    viewer.timerCallback(0);
+    ASSERT_EQ(viewer.GetSamples().size(), 4800u);
+    EXPECT_EQ(viewer.GetSamples()[10], -0.5f);
+    EXPECT_EQ(signals, (std::vector<std::string>{"empty 0", "seconds 0.100000", "frames 4800"}));
+    // The pop-in: eleven 33 ms ticks from 0 over 1.013 to 1.
+    viewer.timerCallback(1);
+    EXPECT_NEAR(viewer.GetAmplitude(), 0.0f, 1e-6f);
+    for (int tick = 0; tick < 7; ++tick)
+        viewer.timerCallback(1);
+    EXPECT_NEAR(viewer.GetAmplitude(), 1.013f, 0.001f);
+    for (int tick = 0; tick < 3; ++tick)
+        viewer.timerCallback(1);
+    EXPECT_EQ(viewer.GetAmplitude(), 1.0f);
+    EXPECT_FALSE(viewer.isTimerRunning(1));
+    // More samples than pixels: W - 1 strokes.
+    viewer.ComputeWaveform();
+    EXPECT_EQ(viewer.GetReduction().tops.size(), 399u);
+}
+
+TEST_F(SampleViews, PathsAreReadOnceAndFailuresAreNotRetried)
+{
+    ASSERT_TRUE(Build(""));
+    CountingViewer viewer("W", mBuilder->GetShared().mParameterControllerGenerator, kPathId);
+    viewer.setBounds(0, 0, 400, 100);
+    const std::string good = Stereo("good.wav");
+    SetPath(kPathId, good);
+    viewer.UpdateViewFromModel(kPathId);
+    viewer.timerCallback(0);
+    viewer.UpdateViewFromModel(kPathId);
+    viewer.timerCallback(0);
+    EXPECT_EQ(viewer.mOpens, 1) << "the same path is not read again";
+
+    // Three channels, a truncated file and a text file: a flat view, logged, never retried.
+    test::WriteFloatWav(mTree.Path("three.wav"), 48000, 3, std::vector<float>(300, 0.1f));
+    const std::string truncated = Stereo("truncated.wav", 10000);
+    std::filesystem::resize_file(truncated, 30); // inside the header
+    std::ofstream(mTree.Path("text.wav")) << "not a sound";
+    LogCapture log{{"internal"}};
+    for (const std::string& bad : {mTree.Path("three.wav"), truncated, mTree.Path("text.wav")})
+    {
+        log.Clear();
+        const int opens = viewer.mOpens;
+        SetPath(kPathId, bad);
+        viewer.UpdateViewFromModel(kPathId);
+        viewer.timerCallback(0);
+        viewer.ComputeWaveform();
+        const auto& reduction = viewer.GetReduction();
+        EXPECT_TRUE(viewer.GetSamples().empty()) << bad;
+        EXPECT_TRUE(reduction.points.empty() && reduction.tops.empty()) << bad;
+        // The library's own text: "No Error." for a file it opened that has too many channels.
+        const std::string logged = "[LoadSampleFile] Failed to read file " + bad + " with error: ";
+        EXPECT_TRUE(log.Contains(logged + (bad == mTree.Path("three.wav") ? "No Error." : ""))) << bad;
+        if (bad != mTree.Path("three.wav"))
+            EXPECT_FALSE(log.Contains(logged + "No Error.")) << bad;
+        viewer.UpdateViewFromModel(kPathId);
+        viewer.timerCallback(0);
+        EXPECT_EQ(viewer.mOpens, opens + 1) << bad;
+    }
+}
+
+TEST_F(SampleViews, SampleViewersFollowTheirMemorySlot)
+{
+    const std::string memory = R"(<multi_sample_memory title="Mem" memory-index="3">)"
+                               R"(<multiple_params title="sample-path-1" param="701"/></multi_sample_memory>)";
+    ASSERT_TRUE(Build(R"(<sampleviewer title="V" x="0" y="0" w="400" h="100" memory-index="3" listen-slot="0"/>)"
+                      R"(<discretesampleviewer title="D" x="0" y="100" w="400" h="100" memory-index="3" listen-slot="0"/>)"
+                      R"(<sampleviewer title="None" x="0" y="200" w="400" h="100" memory-index="9" listen-slot="all"/>)",
+                      memory))
+        << mBuilder->GetLastError();
+    auto& viewer = Get<SampleViewer>("V");
+    auto& bars = Get<DiscreteSampleViewer>("D");
+    ASSERT_NE(viewer.GetMemory(), nullptr);
+    EXPECT_EQ(Get<SampleViewer>("None").GetMemory(), nullptr);
+    std::vector<std::string> signals;
+    auto lengths = test::ListenTo<void(double, double)>(viewer, "SampleLengthAndSR", [&](double f, double sr) {
+        signals.push_back(std::to_string(static_cast<int>(f)) + " at " + std::to_string(static_cast<int>(sr)));
+    });
+    SetPath(kSlotPathId, Stereo("slot.wav", 48000));
+    ASSERT_FALSE(signals.empty());
+    EXPECT_EQ(signals.back(), "48000 at 48000");
+    viewer.ComputeColumns();
+    EXPECT_EQ(viewer.GetColumns()[0].size(), 400u);
+    EXPECT_EQ(viewer.GetColumns()[1].size(), 400u);
+    // Constant channels: each outline is still four pixels thick.
+    const auto& outline = viewer.GetOutlines()[0];
+    ASSERT_EQ(outline.size(), 800u);
+    EXPECT_FLOAT_EQ(outline[5].y - outline[799 - 5].y, 4.0f);
+    bars.ComputeColumns();
+    EXPECT_EQ(bars.GetVertices().size() / (bars.GetCorner().size() * 3), 40u);
+    // Following every slot; a viewer without memory ignores the request.
+    viewer.ListenSlot(-1);
+    EXPECT_EQ(viewer.GetListenedSlot(), MultiSampleMemory::kAllSlots);
+    EXPECT_EQ(signals.back(), "48000 at 48000");
+    Get<SampleViewer>("None").ListenSlot(0);
+    EXPECT_EQ(Get<SampleViewer>("None").GetListenedSlot(), MultiSampleMemory::kAllSlots);
+}
+
+TEST_F(SampleViews, TheFixtureGuiKeepsRulerMarkersAndWaveformAligned)
+{
+    const std::string markers = R"(<samplemarker title="M" x="0" y="100" w="400" h="100" min-loop-w="480">)"
+                                R"(<multiple_params title="Sample Start" param="10"/>)"
+                                R"(<multiple_params title="Sample End" param="11"/>)"
+                                R"(<multiple_params title="Loop Start" param="12"/>)"
+                                R"(<multiple_params title="Loop End" param="13"/></samplemarker>)";
+    const std::string connections = ""
+                                R"(<connect src="Z" signal="ZoomChanged" dest="M" slot="NewZoom"/>)"
+                                R"(<connect src="Z" signal="ZoomChanged" dest="W" slot="NewZoom"/>)"
+                                R"(<connect src="W" signal="SampleLength" dest="M" slot="SampleLength"/>)"
+                                R"(<connect src="T" signal="ZoomChanged" dest="W" slot="NewZoom"/>)"
+                                R"(<connect src="W" signal="ZoomChanged" dest="T" slot="NewZoom"/>)"
+;
+    ASSERT_TRUE(Build(R"(<zoomruler title="Z" x="0" y="0" w="400" h="30"/>)"
+                      R"(<samplewaveformviewer title="W" x="0" y="100" w="400" h="100" param="700"/>)" +
+                          markers + R"(<timeruler title="T" x="0" y="250" w="400" h="40" max_time="1" ruler_height="20"/>)",
+                      "", connections))
+        << mBuilder->GetLastError();
+    auto& zoom = Get<ZoomRuler>("Z");
+    auto& marker = Get<SampleMarker>("M");
+    auto& waveform = Get<SampleWaveformViewer>("W");
+    auto& time = Get<TimeRuler>("T");
+    SetPath(kPathId, Stereo("fixture.wav", 4800));
+    waveform.timerCallback(0);
+    EXPECT_FLOAT_EQ(marker.GetMinimumLoopWidth(), 0.1f) << "the waveform's length reached the markers";
+    zoom.Press(200, 0);
+    zoom.DragTo(200, 100);
+    EXPECT_FLOAT_EQ(marker.PixelOf(0.5f), 200.0f);
+    EXPECT_FLOAT_EQ(marker.PixelOf(0.25f), 0.0f);
+    // The time ruler drives the waveform and the waveform's next view the time ruler, without echo.
+    int rulerEmissions = 0;
+    auto counting = test::ListenTo<void(double, double)>(time, "ZoomChanged", [&](double, double) { ++rulerEmissions; });
+    time.SetNewZoom(0.5, 0.25);
+    EXPECT_EQ(rulerEmissions, 0);
+    time.ResetZoom(2.0f);
+    EXPECT_EQ(rulerEmissions, 1);
+    EXPECT_EQ(time.GetZoom(), 2.0f);
+}
+
+} // namespace
