@@ -16,6 +16,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -94,6 +95,17 @@ struct ConversionCounts
     /// "(Presets :" created " created, " replaced " replaced, " left " left)".
     std::string Text() const;
 };
+
+/// What the comparison shows of an audio-sample parameter's value.
+struct AudioSampleFields
+{
+    std::string path; ///< empty: no sample
+    std::int32_t tag = -1;
+    std::int32_t folderIndex = -1;
+};
+/// Decodes the bytes of an audio-sample parameter (the plug-in's record codec); undecodable
+/// bytes give the empty record.
+using AudioSampleDecoder = std::function<AudioSampleFields(std::string_view bytes)>;
 
 class SoundDesignerModeController
 {
@@ -203,6 +215,17 @@ public:
     bool GenerateRecommendationData(const std::filesystem::path& folder, bool allPresets, bool check,
                                     bool writeDataset, bool forceFailure);
 
+    // ---- Preset comparison ----
+
+    /// Writes the presets selected in the browser's result list side by side into `output`:
+    /// every row, or in `compare` mode only the rows whose values differ.
+    void ExportPresetsComparison(const std::filesystem::path& output, bool compare);
+    /// The same for the preset files `presetPaths` (UTF-8), in that order.
+    void ExportPresetsComparison(const std::vector<std::string>& presetPaths, const std::filesystem::path& output,
+                                 bool compare);
+    /// The readable text of a data parameter's value.
+    std::string DataParameterToText(const std::string& key, std::string_view value) const;
+
     // ---- Shared state (message thread unless said) ----
 
     IPresetManager* mPresetManager;
@@ -223,6 +246,8 @@ public:
     std::string mExportFolder;
     int mCurrentTab = 0;
     SpellChecker mSpellChecker;
+    /// Without one, audio-sample values show as the empty record.
+    AudioSampleDecoder mAudioSampleDecoder;
 
 protected:
     /// The library controller; throws std::runtime_error without one.
