@@ -39,6 +39,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -320,8 +321,11 @@ public:
     bool UsePendingConfiguration() const;
     SlotInfo& GetSlotInfo(uint32_t slot, bool pending = false) { return (pending ? mPendingSlots : mSlots).at(slot); }
     Steinberg::Vst::ParameterContainer& GetHostParameters() noexcept { return parameters; }
-    /// Looks a property up in a slot's property map (current configuration).
+    /// Looks a property up in a slot's property map (current configuration). Any thread.
     bool FindSlotProperty(const std::string& name, std::string& outValue, uint32_t slot) const;
+    /// Stores a property in a slot's property map (current configuration); nothing for a slot
+    /// out of range. Any thread.
+    void SetSlotProperty(const std::string& name, const std::string& value, uint32_t slot);
     /// The parameter-name resolver of a slot: a name to its global id, -1 when unknown.
     ParamNameResolver MakeParamNameResolver(uint32_t slot);
 
@@ -995,6 +999,9 @@ private:
     friend struct InitializationSteps;   ///< the named steps of InitializeSteps
 
     using SlotArray = std::array<SlotInfo, kMaxInstrumentSlots>;
+
+    /// Guards the slots' property maps: the sound-design jobs read them on their worker.
+    mutable std::mutex mSlotPropertiesLock;
 
     /// First member, so it outlives everything that records into it.
     std::unique_ptr<JuceCorvaneLib::Performance::PerformanceManagerImpl> mPerformance;

@@ -351,6 +351,46 @@ IPresetMappings* ControllerPresetAdapter::GetPresetMappings()
     return mController.GetParamMappingMgr() != nullptr ? &mMappings : nullptr;
 }
 
+// ---- Sound design --------------------------------------------------------------------------------
+
+bool ControllerPresetAdapter::LoadPresetIntoPlugin(JuceCorvaneLib::PresetData& preset)
+{
+    // The plug-in runs one instrument: a record of another (a host multi among them) would leave
+    // its parameters at their defaults, and the caller would take those back as the preset's.
+    const uint32_t running = mController.GetSlotInstrumentId(0);
+    if (preset.id.instrumentId != static_cast<int32_t>(running))
+    {
+        CLog::GetInstance().Log("preset", CLog::kError, "Cannot load a preset of instrument ", preset.id.instrumentId,
+                                " into instrument ", running);
+        return false;
+    }
+    JuceCorvaneLib::PresetData record = preset;
+    return mController.setStateFromPresetData(record, false);
+}
+
+bool ControllerPresetAdapter::GenerateDefaultMacros(int32_t slot, JuceCorvaneLib::MacroSelector selection)
+{
+    return mController.GenerateDefaultMacros(slot, selection);
+}
+
+bool ControllerPresetAdapter::ReloadSlotMacros(uint32_t slot, JuceCorvaneLib::MacroSelector selection)
+{
+    if (mController.GetParamMappingMgr() == nullptr)
+        return false;
+    mController.LoadCurrentSlotMappings(slot, selection);
+    return true;
+}
+
+bool ControllerPresetAdapter::FindSlotProperty(const std::string& name, std::string& value, uint32_t slot) const
+{
+    return mController.FindSlotProperty(name, value, slot);
+}
+
+void ControllerPresetAdapter::SetSlotProperty(const std::string& name, const std::string& value, uint32_t slot)
+{
+    mController.SetSlotProperty(name, value, slot);
+}
+
 JuceCorvaneLib::IUndoSystem* ControllerPresetAdapter::GetUndoSystem()
 {
     return mController.GetUndoSystem();

@@ -82,6 +82,13 @@ public:
     IPresetMappings* GetPresetMappings() override;
     JuceCorvaneLib::IUndoSystem* GetUndoSystem() override;
     JuceCorvaneLib::IOutputHWManager* GetBrowserKeyboardOutput() override;
+    /// The controller's setStateFromPresetData on a copy, so the caller's record keeps the
+    /// state keys the restore consumes; false for a record of another instrument than slot 0's.
+    bool LoadPresetIntoPlugin(JuceCorvaneLib::PresetData& preset) override;
+    bool GenerateDefaultMacros(int32_t slot, JuceCorvaneLib::MacroSelector selection) override;
+    bool ReloadSlotMacros(uint32_t slot, JuceCorvaneLib::MacroSelector selection) override;
+    bool FindSlotProperty(const std::string& name, std::string& value, uint32_t slot) const override;
+    void SetSlotProperty(const std::string& name, const std::string& value, uint32_t slot) override;
 
 private:
     /// The mapping manager as the preset layer sees it; every call reaches the controller's
