@@ -241,7 +241,7 @@ std::string SoundDesignerModeController::DataParameterToText(const std::string& 
     }
     if (key.find("SampleObject") != std::string::npos)
     {
-        const AudioSampleFields sample = mAudioSampleDecoder ? mAudioSampleDecoder(value) : AudioSampleFields{};
+        const AudioSampleFields sample = mAudioSampleCodec.decode ? mAudioSampleCodec.decode(value) : AudioSampleFields{};
         if (sample.path.empty())
             return "AudioSample()";
         return "AudioSample(\"" + sample.path + "\", " + std::to_string(sample.tag) + ", " +

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -103,9 +104,13 @@ struct AudioSampleFields
     std::int32_t tag = -1;
     std::int32_t folderIndex = -1;
 };
-/// Decodes the bytes of an audio-sample parameter (the plug-in's record codec); undecodable
-/// bytes give the empty record.
-using AudioSampleDecoder = std::function<AudioSampleFields(std::string_view bytes)>;
+/// The plug-in's audio-sample record codec: the bytes a sample parameter holds, read and
+/// written. Undecodable bytes read as the empty record.
+struct AudioSampleCodec
+{
+    std::function<AudioSampleFields(std::string_view bytes)> decode;
+    std::function<std::string(const AudioSampleFields& sample)> encode;
+};
 
 class SoundDesignerModeController
 {
@@ -205,6 +210,20 @@ public:
     void ExportArtists();
     void ExportSpellIssues();
 
+    // ---- Bank imports ----
+
+    /// Imports the bundle `mImportFilePath` as the factory bank `mImportBankName`, checking
+    /// each preset's samples against the development tree's factory samples.
+    void ImportAsFactory();
+    /// Imports the bundle's only preset as the factory "Default" preset of its instrument.
+    void ImportAsDefault();
+
+    // ---- In-app package ----
+
+    /// Gathers the current pack into a new time-stamped folder under the export folder: preset
+    /// and sample copies by instrument, the pack's bundle and its recommendation data.
+    void ExportToInApp();
+
     // ---- Recommendation data ----
 
     /// Goes through the factory presets of every pack (`allPresets`) or those of the current
@@ -246,8 +265,13 @@ public:
     std::string mExportFolder;
     int mCurrentTab = 0;
     SpellChecker mSpellChecker;
-    /// Without one, audio-sample values show as the empty record.
-    AudioSampleDecoder mAudioSampleDecoder;
+    /// Without one, audio-sample values show as the empty record and the bank imports check
+    /// no samples.
+    AudioSampleCodec mAudioSampleCodec;
+    /// The module file the development tree is found from; empty: this module's file.
+    std::string mModulePath;
+    /// The local time the in-app package is named after; without one, the system's.
+    std::function<std::tm()> mLocalTime;
 
 protected:
     /// The library controller; throws std::runtime_error without one.
@@ -273,6 +297,9 @@ protected:
     /// Locates, reads, changes (`change` answers false to store nothing and count a failure)
     /// and stores every selected preset. No end message when the pass stopped or was cancelled.
     void RunPresetPass(const PresetPassRules& rules, const std::function<bool(PresetData&)>& change);
+    /// The bundle's presets through the preset manager, on the message thread; false, with the
+    /// failure status, when the bundle could not be read or held no preset.
+    bool ImportBundle(std::vector<PresetData>& imported);
     /// Sets the end message of a job that went through its presets.
     void SetEndStatus(const std::string& text, std::size_t failed);
     void NotifyPackChanged();

@@ -131,7 +131,7 @@ TEST_F(ComparisonTest, DataParameterText)
     for (const auto& c : cases)
         EXPECT_EQ(controller->DataParameterToText(c.key, c.bytes), c.text) << c.key << " " << c.text;
 
-    controller->mAudioSampleDecoder = [](std::string_view bytes) {
+    controller->mAudioSampleCodec.decode = [](std::string_view bytes) {
         return bytes.empty() ? AudioSampleFields{} : AudioSampleFields{"Drums/kick.wav", 0, 2};
     };
     EXPECT_EQ(controller->DataParameterToText("Osc_SampleObject", "x"), "AudioSample(\"Drums/kick.wav\", 0, 2)");
