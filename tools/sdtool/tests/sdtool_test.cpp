@@ -3,6 +3,7 @@
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/Preset/PresetBundle.h"
 #include "jucecorvanelib/src/Preset/PresetData.h"
+#include "wrapperlib/src/CorvaneProcessor/AudioSampleRecord.h"
 
 #include "basictools/tests/helpers/ProgramRun.h"
 #include "basictools/tests/helpers/TempTree.h"
@@ -11,6 +12,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 using namespace Corvane::JuceCorvaneLib;
 namespace fs = std::filesystem;
@@ -30,6 +32,12 @@ protected:
             preset.id.instrumentId = kProductInstrumentId;
             preset.id.isFactory = true;
             preset.id.comment = std::string("Comment of ") + name;
+            if (std::string(name) == "Alpha")
+            {
+                const std::vector<std::uint8_t> sample =
+                    Corvane::WrapperLib::SerializeAudioSample(Corvane::ISamplesManager::AudioSample("Drums/kick.wav", 0));
+                preset.textValues["Osc_SampleObject"] = std::string(sample.begin(), sample.end());
+            }
             ASSERT_TRUE(PresetData::WritePresetFile(Preset(name), preset));
         }
     }
@@ -103,6 +111,10 @@ TEST_F(SdtoolTest, ComparesPresets)
     EXPECT_EQ(text.rfind("Preset,\"Alpha\",\"Beta\"\n", 0), 0u) << text;
     EXPECT_NE(text.find("\nComment,\"Comment of Alpha\",\"Comment of Beta\"\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nModified Parameters\n"), std::string::npos) << text;
+    // The sample reference read through the plug-in's record codec.
+    EXPECT_NE(text.find("\nAdded Data Parameters\nOsc_SampleObject,\"AudioSample(\"\"Drums/kick.wav\"\", 0, -1)\"\n"),
+              std::string::npos)
+        << text;
 
     ToolRun single = Run(common + "compare --diff '" + table + "' '" + Preset("Alpha").string() + "'");
     EXPECT_EQ(single.exitCode, 1) << single.output;

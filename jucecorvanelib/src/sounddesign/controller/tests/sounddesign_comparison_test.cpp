@@ -22,6 +22,22 @@ protected:
             p.id.timeLastSave = 2;
             p.paramValues["Volume"] = 0.75f;
         });
+        WriteCleanPreset(root, "Cmp", "Marked", true, kProductInstrumentId, [](PresetData& p) {
+            p.id.characteristics = {{"Dark", {"1"}}, {"Warm", {}}};
+        });
+        WriteCleanPreset(root, "Cmp", "Layers", false, kHostMultiInstrumentId, [](PresetData& p) {
+            p.paramValues = {};
+            p.paramValues["Master"] = 1.0f;
+            p.paramValues["_Slot1_Volume"] = 0.5f;
+            p.paramValues["_Slot2_Volume"] = 0.25f;
+            p.textValues["_Slot1_Note"] = "x";
+            for (const char* name : {"Low", "High"})
+            {
+                PresetDataId part("Cmp", name, "Lead", "Jonas Varga");
+                part.instrumentId = kProductInstrumentId;
+                p.parts.push_back(part);
+            }
+        });
     }
 
     std::string Path(const char* name) const { return Factory("Cmp", name).string(); }
@@ -54,6 +70,34 @@ TEST_F(ComparisonTest, OnePresetListsEverything)
     const std::string tail = "\nParameters\nGain,\"0.250000\"\nVolume,\"0.500000\"\n\nData Parameters\n";
     ASSERT_GE(text.size(), tail.size());
     EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+}
+
+TEST_F(ComparisonTest, CharacteristicsAndPartsHaveRowsOfTheirOwn)
+{
+    controller->ExportPresetsComparison({Path("Marked")}, out, false);
+    std::string text = Slurp(out);
+    EXPECT_NE(text.find("\nMetadata\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nDark,\"1\"\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nWarm,\"\"\n"), std::string::npos) << text;
+
+    // A multi preset: the preset's own parameters, then each part's without its prefix.
+    const fs::path layers =
+        root / GetInstrumentName(static_cast<std::uint32_t>(kHostMultiInstrumentId), true) / "User" / "Cmp" / "Layers";
+    controller->ExportPresetsComparison({layers.string()}, out, false);
+    EXPECT_EQ(StatusText(), "Export done");
+    text = Slurp(out);
+    const std::string separator = "\n----------------\n";
+    EXPECT_EQ(text.rfind("Preset,\"Layers\"" + separator + "Sonarium Preset,\"Layers\"\n", 0), 0u) << text;
+    const std::size_t first = text.find(separator + "Part 1 Preset,\"Low\"\n");
+    const std::size_t second = text.find(separator + "Part 2 Preset,\"High\"\n");
+    ASSERT_NE(first, std::string::npos) << text;
+    ASSERT_NE(second, std::string::npos) << text;
+    const std::string own = text.substr(0, first);
+    const std::string low = text.substr(first, second - first);
+    const std::string high = text.substr(second);
+    EXPECT_NE(own.find("\nParameters\nMaster,\"1.000000\"\n\nData Parameters\n"), std::string::npos) << own;
+    EXPECT_NE(low.find("\nParameters\nVolume,\"0.500000\"\n\nData Parameters\nNote,\"x\"\n"), std::string::npos) << low;
+    EXPECT_NE(high.find("\nParameters\nVolume,\"0.250000\"\n\nData Parameters\n"), std::string::npos) << high;
 }
 
 TEST_F(ComparisonTest, TwoPresetsGiveTheirDifferences)
