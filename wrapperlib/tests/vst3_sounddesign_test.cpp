@@ -101,12 +101,31 @@ TEST_F(SoundDesignOnThePlugin, PresetsLoadIntoTheRunningInstrumentOnly)
     EXPECT_EQ(mManager->GetCurrentPresetData().id.name, "Tone");
     EXPECT_EQ(preset.textValues.AsMap(), before.textValues.AsMap()) << "the caller's record is not consumed";
 
-    // A host multi (what the selector reset makes of a single preset) is not run by the plug-in.
-    PresetData multi = Tone(0.25f);
-    multi.ConvertPresetToSonariumSlot(1, 0);
-    EXPECT_FALSE(mManager->LoadPresetIntoPlugin(multi));
-    EXPECT_NEAR(Live(), 0.75f, 1e-6);
-    EXPECT_EQ(mManager->GetCurrentPresetData().id.name, "Tone");
+    // A host multi whose only part is a preset of the product (what the selector reset makes of
+    // a single preset) loads as that preset.
+    PresetData wrapped = Tone(0.25f);
+    wrapped.id.name = "Wrapped";
+    wrapped.ConvertPresetToSonariumSlot(1, 0);
+    ASSERT_TRUE(mManager->LoadPresetIntoPlugin(wrapped));
+    EXPECT_NEAR(Live(), 0.25f, 1e-6);
+    const PresetData current = mManager->GetCurrentPresetData();
+    EXPECT_EQ(current.id.name, "Wrapped");
+    EXPECT_EQ(current.id.instrumentId, kProduct);
+
+    // Records of other instruments are not run by the plug-in: its state stays.
+    PresetData other = Tone(0.9f);
+    other.id.instrumentId = 22;
+    PresetData otherWrapped = other;
+    otherWrapped.ConvertPresetToSonariumSlot(1, 0);
+    PresetData twoParts = Tone(0.9f);
+    twoParts.ConvertPresetToSonariumSlot(1, 1);
+    twoParts.id.instrumentPart2 = kProduct;
+    for (PresetData* refused : {&other, &otherWrapped, &twoParts})
+    {
+        EXPECT_FALSE(mManager->LoadPresetIntoPlugin(*refused)) << refused->id.instrumentId;
+        EXPECT_NEAR(Live(), 0.25f, 1e-6);
+        EXPECT_EQ(mManager->GetCurrentPresetData().id.name, "Wrapped");
+    }
 
     // The macro services reach the mapping manager for the slots that exist.
     for (const std::int32_t slot : {0, 1, 2})
@@ -130,13 +149,25 @@ TEST_F(SoundDesignOnThePlugin, ResetMacros)
     EXPECT_FLOAT_EQ(cleared.paramValues.AsMap().at(mParamName), 0.75f);
     EXPECT_EQ(Live(), live);
 
-    // With one the preset goes to the plug-in as part of a host multi, which it refuses: the
-    // step fails, so the pass stores nothing, and the plug-in keeps its state.
-    PresetData refused = Tone(0.75f);
+    // With one the preset goes to the plug-in as part 1 of a host multi, the plug-in reloads the
+    // slots' macros and the preset comes back as the single the plug-in now holds.
+    PresetData reset = Tone(0.75f);
+    ASSERT_TRUE(mSoundDesign->ResetPresetMacros(reset, 0u));
+    EXPECT_NEAR(Live(), 0.75f, 1e-6) << "the preset was loaded";
+    EXPECT_EQ(reset.id.instrumentId, kProduct);
+    EXPECT_EQ(reset.id.name, "Tone");
+    EXPECT_EQ(reset.id.pack, "Macros");
+    EXPECT_EQ(reset.paramValues.AsMap().count("_Slot1_" + mParamName), 0u);
+    EXPECT_NEAR(reset.paramValues.AsMap().at(mParamName), 0.75f, 1e-6);
+
+    // A preset the plug-in cannot run fails the step, so the pass stores nothing; the plug-in
+    // keeps its state.
+    PresetData refused = Tone(0.25f);
+    refused.id.instrumentId = 22;
     EXPECT_FALSE(mSoundDesign->ResetPresetMacros(refused, 0u));
     EXPECT_EQ(mSoundDesign->GetStatus().text, "Error when loading preset Tone");
     EXPECT_EQ(mSoundDesign->GetStatus().kind, SoundDesign::kStatusFailure);
-    EXPECT_EQ(Live(), live);
+    EXPECT_NEAR(Live(), 0.75f, 1e-6);
 }
 
 TEST_F(SoundDesignOnThePlugin, MacroRepairLoadsThePresetAndKeepsItWhenNothingWasRepaired)
@@ -147,8 +178,10 @@ TEST_F(SoundDesignOnThePlugin, MacroRepairLoadsThePresetAndKeepsItWhenNothingWas
     issue.preset = Tone(0.75f);
     issue.path = "/presets/Factory/Macros/Tone";
     const PresetData before = issue.preset;
+    // The product's macros hold no destination out of range: nothing to repair.
     EXPECT_FALSE(mSoundDesign->FixIssue(issue));
     EXPECT_NEAR(Live(), 0.75f, 1e-6) << "the preset was loaded into the plug-in";
+    EXPECT_FALSE(mManager->RepairMacroMappings());
     EXPECT_EQ(issue.preset.paramValues.AsMap(), before.paramValues.AsMap());
     EXPECT_EQ(issue.preset.textValues.AsMap(), before.textValues.AsMap());
 }

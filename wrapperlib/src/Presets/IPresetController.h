@@ -197,6 +197,9 @@ public:
         (void)slot, (void)selection;
         return false;
     }
+    /// Unmaps and remaps the invalid macro destinations of the current state; true when any
+    /// was repaired. Message thread.
+    virtual bool RepairMacroMappings() { return false; }
     /// Reloads the macro mappings of slot 0, 1 or 2 (one macro or all); false without a
     /// mapping manager.
     virtual bool ReloadSlotMacros(uint32_t slot, JuceCorvaneLib::MacroSelector selection)

@@ -445,6 +445,11 @@ bool PresetManager::LoadPresetIntoPlugin(PresetData& preset)
     return mController != nullptr && mController->LoadPresetIntoPlugin(preset);
 }
 
+bool PresetManager::RepairMacroMappings()
+{
+    return mController != nullptr && mController->RepairMacroMappings();
+}
+
 bool PresetManager::GenerateDefaultMacros(std::int32_t slot, JuceCorvaneLib::MacroSelector selection)
 {
     return mController != nullptr && (slot == 1 || slot == 2) && mController->GenerateDefaultMacros(slot, selection);

@@ -86,7 +86,8 @@ public:
     bool ConvertToMulti() override;
     bool ConvertToSingle(std::int32_t slotToRemove) override;
     void SetCurrentSlot(std::int32_t slot) override;
-    bool RepairMacroMappings() override { return false; }
+    /// The controller's macro repair of the current state.
+    bool RepairMacroMappings() override;
     /// The controller's state set from the preset, as a host state is restored.
     bool LoadPresetIntoPlugin(JuceCorvaneLib::PresetData& preset) override;
     /// Part slot 1 or 2 only.

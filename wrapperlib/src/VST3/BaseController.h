@@ -197,6 +197,9 @@ public:
     bool setStateFromPresetData(JuceCorvaneLib::PresetData& record, bool restoreModified);
     /// The message-thread step after a successful setState.
     bool ApplyHostState();
+    /// Applies a preset record as a host state is restored: the values, then the mappings
+    /// rebuilt from them. False when the record was not applied. Message thread.
+    bool LoadPresetRecord(JuceCorvaneLib::PresetData& record, bool restoreModified);
     /// Adds the reserved text keys to a record before it is written (nothing without presets).
     void AddReservedStateKeys(JuceCorvaneLib::PresetData& record);
     /// Opens the playlist a state names and marks its entry; the playlist keys are consumed.
@@ -635,6 +638,9 @@ public:
     bool GenerateDefaultMacros(int32_t slot, std::optional<uint64_t> selection);
     /// Reloads a slot's mappings without defaults.
     void LoadCurrentSlotMappings(uint32_t slot, std::optional<uint64_t> selection);
+    /// Unmaps and remaps the macro destinations whose range leaves 0 .. 1, for the four macros
+    /// of slot 0 (and of the parts while slot 0 runs the host multi); true when any was repaired.
+    bool RepairMacroMappings();
     /// The preset-level values the next recorded edits start from.
     const PresetData& GetUndoSnapshot() const noexcept { return mUndoSnapshot; }
 

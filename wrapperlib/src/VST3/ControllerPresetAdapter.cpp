@@ -1,6 +1,7 @@
 #include "wrapperlib/src/VST3/ControllerPresetAdapter.h"
 
 #include "basictools/log/CLog.h"
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Params/BaseParameter.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
@@ -355,17 +356,38 @@ IPresetMappings* ControllerPresetAdapter::GetPresetMappings()
 
 bool ControllerPresetAdapter::LoadPresetIntoPlugin(JuceCorvaneLib::PresetData& preset)
 {
-    // The plug-in runs one instrument: a record of another (a host multi among them) would leave
-    // its parameters at their defaults, and the caller would take those back as the preset's.
-    const uint32_t running = mController.GetSlotInstrumentId(0);
-    if (preset.id.instrumentId != static_cast<int32_t>(running))
+    // The plug-in runs one instrument: a record of another would leave its parameters at their
+    // defaults, and the caller would take those back as the preset's. A host multi that holds
+    // only a preset of this instrument as its part 1 (what the macro reset makes of a single
+    // preset) is that preset.
+    const auto running = static_cast<int32_t>(mController.GetSlotInstrumentId(0));
+    JuceCorvaneLib::PresetData record = preset;
+    const JuceCorvaneLib::PresetDataId& id = preset.id;
+    if (id.instrumentId == JuceCorvaneLib::kHostMultiInstrumentId && running != id.instrumentId && id.mode == 0 &&
+        id.instrumentPart1 == running && id.instrumentPart2 == 0)
+        record.ConvertSonariumSlotToPluginSingle(1, false);
+    if (record.id.instrumentId != running)
     {
-        CLog::GetInstance().Log("preset", CLog::kError, "Cannot load a preset of instrument ", preset.id.instrumentId,
+        CLog::GetInstance().Log("preset", CLog::kError, "Cannot load a preset of instrument ", id.instrumentId,
                                 " into instrument ", running);
         return false;
     }
-    JuceCorvaneLib::PresetData record = preset;
-    return mController.setStateFromPresetData(record, false);
+    try
+    {
+        return mController.LoadPresetRecord(record, false);
+    }
+    catch (const std::exception& error)
+    {
+        // The mappings need the browser; the values stay applied.
+        CLog::GetInstance().Log("preset", CLog::kError, "Cannot rebuild the mappings of preset ", id.name, ": ",
+                                error.what());
+        return false;
+    }
+}
+
+bool ControllerPresetAdapter::RepairMacroMappings()
+{
+    return mController.RepairMacroMappings();
 }
 
 bool ControllerPresetAdapter::GenerateDefaultMacros(int32_t slot, JuceCorvaneLib::MacroSelector selection)
