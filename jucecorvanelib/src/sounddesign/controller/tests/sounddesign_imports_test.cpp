@@ -182,6 +182,15 @@ TEST_F(ImportsTest, BadBundlesAndTargetsLoseNothing)
     EXPECT_EQ(ReadBack(Factory("Imported", "Fine")).id.name, "Fine");
     EXPECT_EQ(Slurp(Factory("Imported", "Kept")), kept);
 
+    // A bundle preset named ".." gives an entry that leaves its folder: the bundle reader refuses
+    // the whole bundle, and nothing is written.
+    Import(&SoundDesignerModeController::ImportAsFactory, {Preset("..", "", ""), Preset("Next", "", "")});
+    EXPECT_EQ(StatusText(), "Error when trying to open file");
+    EXPECT_EQ(StatusKind(), kStatusFailure);
+    EXPECT_FALSE(fs::exists(Factory("Imported", "Next")));
+    EXPECT_TRUE(fs::is_directory(own / "Factory" / "Imported"));
+    EXPECT_EQ(Slurp(Factory("Imported", "Kept")), kept);
+
     // A bank that cannot name a folder writes nothing.
     controller->mImportBankName = "../Elsewhere";
     Import(&SoundDesignerModeController::ImportAsFactory, {Preset("Moved", "", "")});
