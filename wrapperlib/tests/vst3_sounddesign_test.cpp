@@ -7,6 +7,7 @@
 
 #include "jucecorvanelib/src/Preset/PresetData.h"
 #include "jucecorvanelib/src/Preset/PresetValidationReport.h"
+#include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
 #include "jucecorvanelib/src/sounddesign/controller/SoundDesignerModeController.h"
 #include "platform/linux/KnownFolders.h"
 #include "platform/vst3/MessageThread.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -168,6 +170,40 @@ TEST_F(SoundDesignOnThePlugin, ResetMacros)
     EXPECT_EQ(mSoundDesign->GetStatus().text, "Error when loading preset Tone");
     EXPECT_EQ(mSoundDesign->GetStatus().kind, SoundDesign::kStatusFailure);
     EXPECT_NEAR(Live(), 0.75f, 1e-6);
+}
+
+TEST_F(SoundDesignOnThePlugin, TheMacroResetOfAPackRewritesItsPresetsFromThePlugin)
+{
+    namespace fs = std::filesystem;
+    const platform::vst3::HostCallLock lock;
+    auto* library = dynamic_cast<Corvane::JuceCorvaneLib::PresetLibraryController*>(mController->GetBrowserController());
+    ASSERT_NE(library, nullptr);
+    library->WaitForPopulation();
+    const fs::path pack = fs::path(library->GetPresetFolderPath()) / Corvane::JuceCorvaneLib::GetProductInstrumentName();
+    PresetData tone = Tone(0.75f);
+    tone.id.pack = "Reset Pack";
+    const fs::path factory = pack / "Factory" / "Reset Pack" / "Tone";
+    ASSERT_TRUE(PresetData::WritePresetFile(factory, tone));
+    library->Init(false);
+    ASSERT_TRUE(mSoundDesign->LoadPack("Reset Pack"));
+
+    mSoundDesign->RunTask([&] { mSoundDesign->ResetMacros(0u); }, false);
+    EXPECT_EQ(mSoundDesign->GetStatus().text, "Reset Macros Done");
+    EXPECT_EQ(mSoundDesign->GetTaskState(), SoundDesign::Idle);
+    EXPECT_NEAR(Live(), 0.75f, 1e-6) << "the plug-in holds the last preset processed";
+    // The save gives the preset the kind the sound-design mode says; the old file goes when the
+    // path changed.
+    const fs::path user = pack / "User" / "Reset Pack" / "Tone";
+    const fs::path stored = fs::exists(user) ? user : factory;
+    EXPECT_TRUE(stored == factory || !fs::exists(factory));
+    PresetData read;
+    ASSERT_TRUE(PresetData::ReadPresetFile(stored, read, 0));
+    EXPECT_EQ(read.id.instrumentId, kProduct);
+    EXPECT_EQ(read.id.name, "Tone");
+    EXPECT_NEAR(read.paramValues.AsMap().at(mParamName), 0.75f, 1e-6);
+    EXPECT_EQ(read.paramValues.AsMap().count("Macro1_Amount1"), 0u) << "macro 1 came from the plug-in";
+    fs::remove_all(pack / "Factory" / "Reset Pack");
+    fs::remove_all(pack / "User" / "Reset Pack");
 }
 
 TEST_F(SoundDesignOnThePlugin, MacroRepairLoadsThePresetAndKeepsItWhenNothingWasRepaired)
