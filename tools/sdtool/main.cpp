@@ -2,8 +2,10 @@
 //
 //   tessaro-sdtool --presets-root DIR [--pack PACK] [--export-folder DIR] COMMAND [ARGUMENT]
 //
-// COMMAND is one of: yaml (the pack's store description), csv (its preset list), comments,
-// artists, import-comments FILE. The root's database is filled by the index scan; a preset
+// COMMAND is one of: yaml (the pack's store description), inapp (its in-app package), csv (its
+// preset list), comments,
+// artists, import-comments FILE, import-factory BUNDLE BANK, import-default BUNDLE, compare
+// [--diff] OUT PRESET... (the presets side by side, or only their differences). The root's database is filled by the index scan; a preset
 // manager without plug-in controller owns the library controller. The job runs on the
 // controller's worker while this thread runs the message loop; every status is printed.
 // Exit code: 0 success, 1 the job ended with a failure status, 2 bad arguments.
@@ -13,6 +15,7 @@
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
+#include "wrapperlib/src/CorvaneProcessor/AudioSampleRecord.h"
 
 #include <juce_events/juce_events.h>
 
@@ -21,7 +24,9 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -39,7 +44,8 @@ constexpr int kExitUsage = 2;
 void PrintUsage(std::ostream& out)
 {
     out << "usage: tessaro-sdtool --presets-root DIR [--pack PACK] [--export-folder DIR] COMMAND [ARGUMENT]\n"
-           "commands: yaml, csv, comments, artists, import-comments FILE\n";
+           "commands: yaml, inapp, csv, comments, artists, import-comments FILE, import-factory BUNDLE BANK,\n"
+           "          import-default BUNDLE, compare [--diff] OUT PRESET...\n";
 }
 
 /// The preset manager of the tool: no plug-in controller; it keeps the slot texts the jobs set.
@@ -74,6 +80,9 @@ struct Arguments
     std::string exportFolder;
     std::string command;
     std::string argument;
+    std::string bank;                  ///< import-factory's bank
+    bool differences = false;          ///< compare --diff
+    std::vector<std::string> presets; ///< compare's preset files
 };
 
 /// The arguments, or none (with a message) when they are not usable.
@@ -106,14 +115,36 @@ bool ParseArguments(int argc, char** argv, Arguments& arguments)
         return false;
     }
     arguments.command = rest[0];
-    const bool takesArgument = arguments.command == "import-comments";
-    if (rest.size() != (takesArgument ? 2u : 1u))
+    if (arguments.command == "compare")
     {
-        std::cerr << "tessaro-sdtool: wrong number of arguments for " << arguments.command << "\n";
-        return false;
+        std::size_t next = 1;
+        arguments.differences = next < rest.size() && rest[next] == "--diff";
+        if (arguments.differences)
+            ++next;
+        if (rest.size() < next + 2)
+        {
+            std::cerr << "tessaro-sdtool: compare needs an output file and at least one preset\n";
+            return false;
+        }
+        arguments.argument = rest[next];
+        for (auto preset = rest.begin() + static_cast<std::ptrdiff_t>(next + 1); preset != rest.end(); ++preset)
+            arguments.presets.push_back(fs::absolute(*preset).string());
     }
-    if (takesArgument)
-        arguments.argument = rest[1];
+    else
+    {
+        const std::size_t count = arguments.command == "import-factory"                                        ? 2
+                                  : arguments.command == "import-comments" || arguments.command == "import-default" ? 1
+                                                                                                                    : 0;
+        if (rest.size() != count + 1)
+        {
+            std::cerr << "tessaro-sdtool: wrong number of arguments for " << arguments.command << "\n";
+            return false;
+        }
+        if (count >= 1)
+            arguments.argument = rest[1];
+        if (count == 2)
+            arguments.bank = rest[2];
+    }
     std::error_code error;
     if (!fs::is_directory(arguments.root, error))
     {
@@ -133,13 +164,17 @@ int Run(int argc, char** argv)
     }
     const std::map<std::string, void (SoundDesignerModeController::*)()> jobs = {
         {"yaml", &SoundDesignerModeController::ExportToYaml},
+        {"inapp", &SoundDesignerModeController::ExportToInApp},
         {"csv", &SoundDesignerModeController::ExportToCsv},
         {"comments", &SoundDesignerModeController::ExportComments},
         {"artists", &SoundDesignerModeController::ExportArtists},
         {"import-comments", &SoundDesignerModeController::ImportComments},
+        {"import-factory", &SoundDesignerModeController::ImportAsFactory},
+        {"import-default", &SoundDesignerModeController::ImportAsDefault},
     };
     const auto job = jobs.find(arguments.command);
-    if (job == jobs.end())
+    const bool compare = arguments.command == "compare";
+    if (job == jobs.end() && !compare)
     {
         std::cerr << "tessaro-sdtool: unknown command " << arguments.command << "\n";
         PrintUsage(std::cerr);
@@ -158,6 +193,7 @@ int Run(int argc, char** argv)
         manager.SetPresetBrowserController(std::move(library));
         browser.Init(false);
         browser.stopTimer(0);
+        browser.presetFileExtension = "preset"; // the bundles' extension, as the product's editor sets it
 
         SoundDesignerModeController controller(&manager, kProductInstrumentId);
         if (!arguments.exportFolder.empty())
@@ -165,6 +201,18 @@ int Run(int argc, char** argv)
         if (!arguments.pack.empty())
             controller.LoadPack(arguments.pack);
         controller.mImportFilePath = arguments.argument;
+        controller.mImportBankName = arguments.bank;
+        controller.mAudioSampleCodec.decode = [](std::string_view bytes) {
+            const auto sample = WrapperLib::DeserializeAudioSample(
+                std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+            return AudioSampleFields{std::string(sample.mPath.View()), sample.mTag, sample.mFolderIndex};
+        };
+        controller.mAudioSampleCodec.encode = [](const AudioSampleFields& fields) {
+            Corvane::ISamplesManager::AudioSample sample(fields.path, fields.tag);
+            sample.mFolderIndex = fields.folderIndex;
+            const std::vector<std::uint8_t> bytes = WrapperLib::SerializeAudioSample(sample);
+            return std::string(bytes.begin(), bytes.end());
+        };
 
         std::string shown;
         const auto show = [&] {
@@ -174,7 +222,12 @@ int Run(int argc, char** argv)
             shown = status.text;
         };
         show();
-        controller.RunTask([&controller, method = job->second] { (controller.*method)(); }, true);
+        if (compare)
+            controller.RunTask(
+                [&] { controller.ExportPresetsComparison(arguments.presets, fs::u8path(arguments.argument), arguments.differences); },
+                true);
+        else
+            controller.RunTask([&controller, method = job->second] { (controller.*method)(); }, true);
         while (controller.GetTaskState() != Idle)
         {
             juce::MessageManager::getInstance()->runDispatchLoopUntil(5);

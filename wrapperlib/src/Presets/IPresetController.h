@@ -1,5 +1,6 @@
 #pragma once
 
+#include "jucecorvanelib/src/Preset/PresetData.h"
 #include "wrapperlib/src/Params/IBaseController.h"
 #include "wrapperlib/src/Params/IParametersModifier.h"
 #include "wrapperlib/src/Params/EditOrigin.h"
@@ -180,6 +181,44 @@ public:
     virtual JuceCorvaneLib::IOutputHWManager* GetBrowserKeyboardOutput() { return nullptr; }
     /// A reader of system-exclusive preset banks, or null when the product has none.
     virtual std::unique_ptr<ISysExBankReader> CreateSysExBankReader() { return nullptr; }
+
+    // ---- Sound design --------------------------------------------------------------------------
+    /// Sets the whole state from a preset record, as a host state is restored; false when it
+    /// was not applied. Message thread.
+    virtual bool LoadPresetIntoPlugin(JuceCorvaneLib::PresetData& preset)
+    {
+        (void)preset;
+        return false;
+    }
+    /// Generates the default macros of part slot 1 or 2 (one macro or all); false without a
+    /// mapping manager or when that failed.
+    virtual bool GenerateDefaultMacros(int32_t slot, JuceCorvaneLib::MacroSelector selection)
+    {
+        (void)slot, (void)selection;
+        return false;
+    }
+    /// Unmaps and remaps the invalid macro destinations of the current state; true when any
+    /// was repaired. Message thread.
+    virtual bool RepairMacroMappings() { return false; }
+    /// Reloads the macro mappings of slot 0, 1 or 2 (one macro or all); false without a
+    /// mapping manager.
+    virtual bool ReloadSlotMacros(uint32_t slot, JuceCorvaneLib::MacroSelector selection)
+    {
+        (void)slot, (void)selection;
+        return false;
+    }
+    /// A property of a slot's property map; false, `value` untouched, when it has none of that
+    /// name. Any thread.
+    virtual bool FindSlotProperty(const std::string& name, std::string& value, uint32_t slot) const
+    {
+        (void)name, (void)value, (void)slot;
+        return false;
+    }
+    /// Stores a property in a slot's property map. Any thread.
+    virtual void SetSlotProperty(const std::string& name, const std::string& value, uint32_t slot)
+    {
+        (void)name, (void)value, (void)slot;
+    }
 };
 
 } // namespace Corvane::WrapperLib

@@ -440,6 +440,44 @@ PresetData PresetManager::GetCurrentPresetData()
     return current;
 }
 
+bool PresetManager::LoadPresetIntoPlugin(PresetData& preset)
+{
+    return mController != nullptr && mController->LoadPresetIntoPlugin(preset);
+}
+
+bool PresetManager::RepairMacroMappings()
+{
+    return mController != nullptr && mController->RepairMacroMappings();
+}
+
+bool PresetManager::GenerateDefaultMacros(std::int32_t slot, JuceCorvaneLib::MacroSelector selection)
+{
+    return mController != nullptr && (slot == 1 || slot == 2) && mController->GenerateDefaultMacros(slot, selection);
+}
+
+bool PresetManager::ResetSlotMacros(std::int32_t slot, JuceCorvaneLib::MacroSelector selection)
+{
+    return mController != nullptr && slot >= 0 && slot <= 2 &&
+           mController->ReloadSlotMacros(static_cast<uint32_t>(slot), selection);
+}
+
+bool PresetManager::FindSlotProperty(const std::string& name, std::string& value, std::int32_t slot) const
+{
+    return mController != nullptr && slot >= 0 && mController->FindSlotProperty(name, value, static_cast<uint32_t>(slot));
+}
+
+void PresetManager::SetSlotText(const std::string& name, std::string&& value, bool notify, std::int32_t slot)
+{
+    SetSlotText(name, static_cast<const std::string&>(value), notify, slot);
+}
+
+void PresetManager::SetSlotText(const std::string& name, const std::string& value, bool notify, std::int32_t slot)
+{
+    (void)notify;
+    if (mController != nullptr && slot >= 0)
+        mController->SetSlotProperty(name, value, static_cast<uint32_t>(slot));
+}
+
 void PresetManager::SetCurrentPreset(const PresetData& preset, const std::filesystem::path& path, std::int32_t slot)
 {
     IPresetManager::SetCurrentPreset(preset, path, slot);

@@ -86,7 +86,18 @@ public:
     bool ConvertToMulti() override;
     bool ConvertToSingle(std::int32_t slotToRemove) override;
     void SetCurrentSlot(std::int32_t slot) override;
-    bool RepairMacroMappings() override { return false; }
+    /// The controller's macro repair of the current state.
+    bool RepairMacroMappings() override;
+    /// The controller's state set from the preset, as a host state is restored.
+    bool LoadPresetIntoPlugin(JuceCorvaneLib::PresetData& preset) override;
+    /// Part slot 1 or 2 only.
+    bool GenerateDefaultMacros(std::int32_t slot, JuceCorvaneLib::MacroSelector selection) override;
+    /// Slot 0, 1 or 2 only.
+    bool ResetSlotMacros(std::int32_t slot, JuceCorvaneLib::MacroSelector selection) override;
+    /// The controller's slot properties; `notify` asks for nothing more, as nothing listens to them.
+    bool FindSlotProperty(const std::string& name, std::string& value, std::int32_t slot) const override;
+    void SetSlotText(const std::string& name, std::string&& value, bool notify, std::int32_t slot) override;
+    void SetSlotText(const std::string& name, const std::string& value, bool notify, std::int32_t slot) override;
     /// The full current state: the identity and parts of the preset last loaded or saved, the
     /// live parameter values of the main slot and the variation index they select. Without a
     /// parameter wrapper, the edited preset as it is.

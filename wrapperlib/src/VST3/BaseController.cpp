@@ -302,11 +302,20 @@ bool BaseController::FindSlotProperty(const std::string& name, std::string& outV
 {
     if (slot >= kMaxInstrumentSlots)
         return false;
+    const std::lock_guard<std::mutex> lock(mSlotPropertiesLock);
     const auto found = mSlots[slot].mProperties.find(name);
     if (found == mSlots[slot].mProperties.end())
         return false;
     outValue = found->second;
     return true;
+}
+
+void BaseController::SetSlotProperty(const std::string& name, const std::string& value, uint32_t slot)
+{
+    if (slot >= kMaxInstrumentSlots)
+        return;
+    const std::lock_guard<std::mutex> lock(mSlotPropertiesLock);
+    mSlots[slot].mProperties[name] = value;
 }
 
 ParamNameResolver BaseController::MakeParamNameResolver(uint32_t slot)

@@ -39,6 +39,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -196,6 +197,9 @@ public:
     bool setStateFromPresetData(JuceCorvaneLib::PresetData& record, bool restoreModified);
     /// The message-thread step after a successful setState.
     bool ApplyHostState();
+    /// Applies a preset record as a host state is restored: the values, then the mappings
+    /// rebuilt from them. False when the record was not applied. Message thread.
+    bool LoadPresetRecord(JuceCorvaneLib::PresetData& record, bool restoreModified);
     /// Adds the reserved text keys to a record before it is written (nothing without presets).
     void AddReservedStateKeys(JuceCorvaneLib::PresetData& record);
     /// Opens the playlist a state names and marks its entry; the playlist keys are consumed.
@@ -320,8 +324,11 @@ public:
     bool UsePendingConfiguration() const;
     SlotInfo& GetSlotInfo(uint32_t slot, bool pending = false) { return (pending ? mPendingSlots : mSlots).at(slot); }
     Steinberg::Vst::ParameterContainer& GetHostParameters() noexcept { return parameters; }
-    /// Looks a property up in a slot's property map (current configuration).
+    /// Looks a property up in a slot's property map (current configuration). Any thread.
     bool FindSlotProperty(const std::string& name, std::string& outValue, uint32_t slot) const;
+    /// Stores a property in a slot's property map (current configuration); nothing for a slot
+    /// out of range. Any thread.
+    void SetSlotProperty(const std::string& name, const std::string& value, uint32_t slot);
     /// The parameter-name resolver of a slot: a name to its global id, -1 when unknown.
     ParamNameResolver MakeParamNameResolver(uint32_t slot);
 
@@ -631,6 +638,9 @@ public:
     bool GenerateDefaultMacros(int32_t slot, std::optional<uint64_t> selection);
     /// Reloads a slot's mappings without defaults.
     void LoadCurrentSlotMappings(uint32_t slot, std::optional<uint64_t> selection);
+    /// Unmaps and remaps the macro destinations whose range leaves 0 .. 1, for the four macros
+    /// of slot 0 (and of the parts while slot 0 runs the host multi); true when any was repaired.
+    bool RepairMacroMappings();
     /// The preset-level values the next recorded edits start from.
     const PresetData& GetUndoSnapshot() const noexcept { return mUndoSnapshot; }
 
@@ -995,6 +1005,9 @@ private:
     friend struct InitializationSteps;   ///< the named steps of InitializeSteps
 
     using SlotArray = std::array<SlotInfo, kMaxInstrumentSlots>;
+
+    /// Guards the slots' property maps: the sound-design jobs read them on their worker.
+    mutable std::mutex mSlotPropertiesLock;
 
     /// First member, so it outlives everything that records into it.
     std::unique_ptr<JuceCorvaneLib::Performance::PerformanceManagerImpl> mPerformance;

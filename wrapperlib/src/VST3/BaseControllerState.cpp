@@ -345,9 +345,16 @@ Steinberg::tresult BaseController::readState(Steinberg::IBStream* stream, Preset
 
 bool BaseController::ApplyHostState()
 {
+    // The controller keyboard and the MIDI configuration join with their subsystems.
+    const bool result = LoadPresetRecord(mStoredHostState, true);
+    ApplyHostMidiState(mStoredHostState);
+    return result;
+}
+
+bool BaseController::LoadPresetRecord(PresetData& record, bool restoreModified)
+{
     // The mapping manager treats the restore as a preset load: its flag is raised meanwhile
-    // (lowered on every path) and the mappings are rebuilt from the restored values. The
-    // controller keyboard and the MIDI configuration join with their subsystems.
+    // (lowered on every path) and the mappings are rebuilt from the restored values.
     struct MappingLoadScope
     {
         ParamMappingMgr* manager;
@@ -365,7 +372,7 @@ bool BaseController::ApplyHostState()
     bool result = false;
     {
         const MappingLoadScope loading(mMappingMgr.get());
-        result = setStateFromPresetData(mStoredHostState, true);
+        result = setStateFromPresetData(record, restoreModified);
     }
     if (mMappingMgr && mMappingMgr->mInitialized)
     {
@@ -373,7 +380,6 @@ bool BaseController::ApplyHostState()
         const FlagScope quiet(mSuppressPresetModified);
         mMappingMgr->LoadMappingsAfterPresetLoad(0);
     }
-    ApplyHostMidiState(mStoredHostState);
     return result;
 }
 

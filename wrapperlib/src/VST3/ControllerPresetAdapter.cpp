@@ -1,6 +1,7 @@
 #include "wrapperlib/src/VST3/ControllerPresetAdapter.h"
 
 #include "basictools/log/CLog.h"
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Params/BaseParameter.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
@@ -349,6 +350,67 @@ JuceCorvaneLib::Performance::IPerformanceManager* ControllerPresetAdapter::GetPe
 IPresetMappings* ControllerPresetAdapter::GetPresetMappings()
 {
     return mController.GetParamMappingMgr() != nullptr ? &mMappings : nullptr;
+}
+
+// ---- Sound design --------------------------------------------------------------------------------
+
+bool ControllerPresetAdapter::LoadPresetIntoPlugin(JuceCorvaneLib::PresetData& preset)
+{
+    // The plug-in runs one instrument: a record of another would leave its parameters at their
+    // defaults, and the caller would take those back as the preset's. A host multi that holds
+    // only a preset of this instrument as its part 1 (what the macro reset makes of a single
+    // preset) is that preset.
+    const auto running = static_cast<int32_t>(mController.GetSlotInstrumentId(0));
+    JuceCorvaneLib::PresetData record = preset;
+    const JuceCorvaneLib::PresetDataId& id = preset.id;
+    if (id.instrumentId == JuceCorvaneLib::kHostMultiInstrumentId && running != id.instrumentId && id.mode == 0 &&
+        id.instrumentPart1 == running && id.instrumentPart2 == 0)
+        record.ConvertSonariumSlotToPluginSingle(1, false);
+    if (record.id.instrumentId != running)
+    {
+        CLog::GetInstance().Log("preset", CLog::kError, "Cannot load a preset of instrument ", id.instrumentId,
+                                " into instrument ", running);
+        return false;
+    }
+    try
+    {
+        return mController.LoadPresetRecord(record, false);
+    }
+    catch (const std::exception& error)
+    {
+        // The mappings need the browser; the values stay applied.
+        CLog::GetInstance().Log("preset", CLog::kError, "Cannot rebuild the mappings of preset ", id.name, ": ",
+                                error.what());
+        return false;
+    }
+}
+
+bool ControllerPresetAdapter::RepairMacroMappings()
+{
+    return mController.RepairMacroMappings();
+}
+
+bool ControllerPresetAdapter::GenerateDefaultMacros(int32_t slot, JuceCorvaneLib::MacroSelector selection)
+{
+    return mController.GenerateDefaultMacros(slot, selection);
+}
+
+bool ControllerPresetAdapter::ReloadSlotMacros(uint32_t slot, JuceCorvaneLib::MacroSelector selection)
+{
+    if (mController.GetParamMappingMgr() == nullptr)
+        return false;
+    mController.LoadCurrentSlotMappings(slot, selection);
+    return true;
+}
+
+bool ControllerPresetAdapter::FindSlotProperty(const std::string& name, std::string& value, uint32_t slot) const
+{
+    return mController.FindSlotProperty(name, value, slot);
+}
+
+void ControllerPresetAdapter::SetSlotProperty(const std::string& name, const std::string& value, uint32_t slot)
+{
+    mController.SetSlotProperty(name, value, slot);
 }
 
 JuceCorvaneLib::IUndoSystem* ControllerPresetAdapter::GetUndoSystem()

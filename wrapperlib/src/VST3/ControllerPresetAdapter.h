@@ -82,6 +82,15 @@ public:
     IPresetMappings* GetPresetMappings() override;
     JuceCorvaneLib::IUndoSystem* GetUndoSystem() override;
     JuceCorvaneLib::IOutputHWManager* GetBrowserKeyboardOutput() override;
+    /// The record applied as a host state is restored, on a copy, so the caller's record keeps
+    /// the state keys the restore consumes. A host multi whose only part is slot 0's instrument
+    /// loads as that part; a record of another instrument is refused (false).
+    bool LoadPresetIntoPlugin(JuceCorvaneLib::PresetData& preset) override;
+    bool RepairMacroMappings() override;
+    bool GenerateDefaultMacros(int32_t slot, JuceCorvaneLib::MacroSelector selection) override;
+    bool ReloadSlotMacros(uint32_t slot, JuceCorvaneLib::MacroSelector selection) override;
+    bool FindSlotProperty(const std::string& name, std::string& value, uint32_t slot) const override;
+    void SetSlotProperty(const std::string& name, const std::string& value, uint32_t slot) override;
 
 private:
     /// The mapping manager as the preset layer sees it; every call reaches the controller's

@@ -170,7 +170,8 @@ bool SoundDesignerModeController::ResetPresetMacros(PresetData& preset, MacroSel
         current.RemoveMacrosParameters(1, selector);
         current.RemoveMacrosParameters(2, selector);
     }
-    if (converted)
+    // A plug-in that runs the single instrument gives its state back as that single.
+    if (converted && IsContainerInstrument(current.id.instrumentId))
         current.ConvertSonariumSlotToPluginSingle(1, false);
     preset.paramValues = std::move(current.paramValues);
     preset.textValues = std::move(current.textValues);

@@ -29,9 +29,12 @@ constexpr const char* kTaskRunning = "A task is running. Wait or cancel it";
 /// How long a worker waits for the message thread before it looks at the task state again.
 constexpr auto kWaitSlice = std::chrono::milliseconds(5);
 
+/// The message thread, or a thread that holds its lock (a host thread calling in as the message
+/// thread): a step posted from there would wait for a thread that cannot run it.
 bool IsMessageThread()
 {
-    return juce::MessageManager::existsAndIsCurrentThread();
+    const juce::MessageManager* manager = juce::MessageManager::getInstanceWithoutCreating();
+    return manager != nullptr && (manager->isThisTheMessageThread() || manager->currentThreadHasLockedMessageManager());
 }
 } // namespace
 

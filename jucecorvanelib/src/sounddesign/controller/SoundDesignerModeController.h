@@ -10,12 +10,14 @@
 
 #include <atomic>
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -93,6 +95,21 @@ struct ConversionCounts
     std::size_t selected = 0;
     /// "(Presets :" created " created, " replaced " replaced, " left " left)".
     std::string Text() const;
+};
+
+/// What the comparison shows of an audio-sample parameter's value.
+struct AudioSampleFields
+{
+    std::string path; ///< empty: no sample
+    std::int32_t tag = -1;
+    std::int32_t folderIndex = -1;
+};
+/// The plug-in's audio-sample record codec: the bytes a sample parameter holds, read and
+/// written. Undecodable bytes read as the empty record.
+struct AudioSampleCodec
+{
+    std::function<AudioSampleFields(std::string_view bytes)> decode;
+    std::function<std::string(const AudioSampleFields& sample)> encode;
 };
 
 class SoundDesignerModeController
@@ -193,6 +210,20 @@ public:
     void ExportArtists();
     void ExportSpellIssues();
 
+    // ---- Bank imports ----
+
+    /// Imports the bundle `mImportFilePath` as the factory bank `mImportBankName`, checking
+    /// each preset's samples against the development tree's factory samples.
+    void ImportAsFactory();
+    /// Imports the bundle's only preset as the factory "Default" preset of its instrument.
+    void ImportAsDefault();
+
+    // ---- In-app package ----
+
+    /// Gathers the current pack into a new time-stamped folder under the export folder: preset
+    /// and sample copies by instrument, the pack's bundle and its recommendation data.
+    void ExportToInApp();
+
     // ---- Recommendation data ----
 
     /// Goes through the factory presets of every pack (`allPresets`) or those of the current
@@ -202,6 +233,17 @@ public:
     /// not generated. True only when no preset was processed and `forceFailure` is false.
     bool GenerateRecommendationData(const std::filesystem::path& folder, bool allPresets, bool check,
                                     bool writeDataset, bool forceFailure);
+
+    // ---- Preset comparison ----
+
+    /// Writes the presets selected in the browser's result list side by side into `output`:
+    /// every row, or in `compare` mode only the rows whose values differ.
+    void ExportPresetsComparison(const std::filesystem::path& output, bool compare);
+    /// The same for the preset files `presetPaths` (UTF-8), in that order.
+    void ExportPresetsComparison(const std::vector<std::string>& presetPaths, const std::filesystem::path& output,
+                                 bool compare);
+    /// The readable text of a data parameter's value.
+    std::string DataParameterToText(const std::string& key, std::string_view value) const;
 
     // ---- Shared state (message thread unless said) ----
 
@@ -223,6 +265,13 @@ public:
     std::string mExportFolder;
     int mCurrentTab = 0;
     SpellChecker mSpellChecker;
+    /// Without one, audio-sample values show as the empty record and the bank imports check
+    /// no samples.
+    AudioSampleCodec mAudioSampleCodec;
+    /// The module file the development tree is found from; empty: this module's file.
+    std::string mModulePath;
+    /// The local time the in-app package is named after; without one, the system's.
+    std::function<std::tm()> mLocalTime;
 
 protected:
     /// The library controller; throws std::runtime_error without one.
@@ -248,6 +297,9 @@ protected:
     /// Locates, reads, changes (`change` answers false to store nothing and count a failure)
     /// and stores every selected preset. No end message when the pass stopped or was cancelled.
     void RunPresetPass(const PresetPassRules& rules, const std::function<bool(PresetData&)>& change);
+    /// The bundle's presets through the preset manager, on the message thread; false, with the
+    /// failure status, when the bundle could not be read or held no preset.
+    bool ImportBundle(std::vector<PresetData>& imported);
     /// Sets the end message of a job that went through its presets.
     void SetEndStatus(const std::string& text, std::size_t failed);
     void NotifyPackChanged();

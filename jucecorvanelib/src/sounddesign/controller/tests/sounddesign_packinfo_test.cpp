@@ -1,5 +1,7 @@
 #include "helpers/SoundDesignFixture.h"
 
+#include <yaml-cpp/yaml.h>
+
 namespace Corvane::JuceCorvaneLib::SoundDesignManager::Testing
 {
 namespace
@@ -82,6 +84,28 @@ TEST_F(PackInfoTest, DesignersTypesInstrumentsAndHosts)
         Version(kProductInstrumentId) + "\r\n      nb: 3\r\n    - slug: \r\n      version: 0\r\n      nb: 1\r\n\r\n" +
         "  hosts: \r\n" + Host(Slug(kHostMultiInstrumentId), Version(kHostMultiInstrumentId)) + Tail(true);
     EXPECT_EQ(Slurp(out / "Full Result List_info.yml"), expected);
+
+    // What the store's scripts read of it.
+    const YAML::Node doc = YAML::LoadFile((out / "Full Result List_info.yml").string());
+    EXPECT_EQ(doc["name"].as<std::string>(), "Full Result List");
+    EXPECT_EQ(doc["sound_designer"].as<std::string>(), "Anna , Bob ,");
+    EXPECT_EQ(doc["preset_count"].as<int>(), 4);
+    EXPECT_EQ(doc["price"].as<int>(), 500);
+    ASSERT_TRUE(doc["previewable"].IsSequence());
+    EXPECT_EQ(doc["previewable"].size(), 5u);
+    EXPECT_TRUE(doc["previewable"][0].IsNull());
+    EXPECT_EQ(doc["subgenres"][0]["subgenre"].as<std::string>(), "TBD");
+    ASSERT_EQ(doc["all_presets"].size(), 4u);
+    EXPECT_EQ(doc["all_presets"][3].as<std::string>(), "P4");
+    ASSERT_EQ(doc["sounds_distribution"].size(), 3u);
+    EXPECT_EQ(doc["sounds_distribution"][1]["type"].as<std::string>(), "pad");
+    EXPECT_EQ(doc["sounds_distribution"][0]["nb"].as<int>(), 2);
+    ASSERT_EQ(doc["plugins_distribution"].size(), 2u);
+    EXPECT_EQ(doc["plugins_distribution"][1]["version"].as<int>(), 0);
+    EXPECT_TRUE(doc["plugins_distribution"][1]["slug"].IsNull());
+    ASSERT_EQ(doc["hosts"].size(), 4u);
+    EXPECT_EQ(doc["hosts"][1]["slug"].as<std::string>(), "corvane-hub");
+    EXPECT_TRUE(doc["demo_songs"][0]["title"].IsNull());
 }
 
 TEST_F(PackInfoTest, SoleInstrumentHostsAndAnEmptyPack)
@@ -105,6 +129,11 @@ TEST_F(PackInfoTest, SoleInstrumentHostsAndAnEmptyPack)
               Head("Nothing", "", 0) + "\r\n  sounds_distribution: \r\n\r\n  plugins_distribution: \r\n\r\n"
               "  hosts: \r\n" + Host(Slug(kHostMultiInstrumentId), Version(kHostMultiInstrumentId)) +
               Host(Slug(22), Version(22)) + Host(Slug(66), Version(66)) + Host(Slug(48), Version(48)) + Tail(true));
+    const YAML::Node empty = YAML::LoadFile((out / "Nothing_info.yml").string());
+    EXPECT_EQ(empty["preset_count"].as<int>(), 0);
+    EXPECT_TRUE(empty["all_presets"].IsNull());
+    EXPECT_TRUE(empty["sounds_distribution"].IsNull());
+    EXPECT_EQ(empty["hosts"].size(), 7u);
 
     controller->mCurrentPack = "../Nothing";
     RunAndWait([&] { controller->ExportToYaml(); });

@@ -55,6 +55,10 @@ public:
         return true;
     }
     PresetData GetCurrentPresetData() override { return plugin; }
+    void CollectExportFiles(const PresetData&, std::vector<FileToExport>& files, int) override
+    {
+        files.insert(files.end(), exportFiles.begin(), exportFiles.end());
+    }
     bool FindSlotProperty(const std::string& name, std::string& value, std::int32_t) const override
     {
         const auto found = slotTexts.find(name);
@@ -73,6 +77,8 @@ public:
     std::vector<std::string> loaded;
     std::vector<std::string> macroCalls;
     PresetData plugin;
+    /// The additional files every preset lists for an export.
+    std::vector<FileToExport> exportFiles;
     bool failLoad = false;
     bool repairs = false;
     /// Called by every save (the manager asks for the mode while saving).

@@ -1,0 +1,145 @@
+#include "helpers/SoundDesignFixture.h"
+
+#include "jucecorvanelib/src/sounddesign/controller/PackFiles.h"
+
+#include "basictools/tests/helpers/ProgramRun.h"
+#include "jucecorvanelib/src/Preset/PresetBundle.h"
+#include "jucecorvanelib/src/sounddesign/validator/PresetChecks.h"
+
+#include <ctime>
+#include <fstream>
+#include <list>
+#include <string>
+#include <vector>
+
+namespace Corvane::JuceCorvaneLib::SoundDesignManager::Testing
+{
+namespace
+{
+std::string Slug(std::int32_t instrument)
+{
+    return std::string(GetInstrumentInfo(static_cast<std::uint32_t>(instrument)).slug);
+}
+
+class InAppTest : public SoundDesignFixture
+{
+protected:
+    void ExtraPresets() override
+    {
+        WriteCleanPreset(root, "Store", "One", true);
+        WriteCleanPreset(root, "Store", "Two", true);
+    }
+
+    void SetUp() override
+    {
+        SoundDesignFixture::SetUp();
+        library->presetFileExtension = "preset";
+        controller->SetExportFolder(out.string());
+        controller->mLocalTime = [] {
+            std::tm time{};
+            time.tm_year = 2024 - 1900;
+            time.tm_mon = 1;
+            time.tm_mday = 3;
+            time.tm_hour = 9;
+            time.tm_min = 5;
+            return time;
+        };
+        controller->LoadPack("Store");
+    }
+
+    /// Sets the archive version digit of a preset file's header.
+    static void SetArchiveVersion(const fs::path& file, char digit)
+    {
+        std::string bytes = Slurp(file);
+        bytes[kExpectedArchiveHeader.size() - 1] = digit;
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+    }
+
+    void Run() { RunAndWait([&] { controller->ExportToInApp(); }); }
+
+    fs::path out = tree.MakeDir("out");
+    fs::path package = out / "Store_InApp" / "20240203_09h05";
+};
+
+TEST_F(InAppTest, PackageOfAPack)
+{
+    const std::string one = Slurp(Factory("Store", "One"));
+    const char written = one[kExpectedArchiveHeader.size() - 1];
+    ASSERT_NE(written, '8');
+    SetArchiveVersion(Factory("Store", "Two"), '8');
+
+    Run();
+    // As the job calls it, the recommendation step always fails: the package is never packed.
+    EXPECT_EQ(StatusText(), "Error - Recommendation generation failed");
+    EXPECT_EQ(StatusKind(), kStatusFailure);
+    const fs::path presets = package / "presets" / Slug(kProductInstrumentId);
+    EXPECT_EQ(Slurp(presets / "One"), one);
+    EXPECT_TRUE(fs::exists(presets / "Two"));
+    EXPECT_EQ(Slurp(Factory("Store", "One")), one) << "a current archive is not saved again";
+    EXPECT_EQ(Slurp(Factory("Store", "Two"))[kExpectedArchiveHeader.size() - 1], written) << "re-saved";
+    EXPECT_EQ(Slurp(package / "recommendation" / "dataset_mfcc.json"), "null");
+
+    // The bundle is a zip the bundle reader and unzip take.
+    const fs::path bundle = package / "Store.preset";
+    std::vector<PresetData> imported;
+    std::vector<PresetDataId> failed;
+    ASSERT_TRUE(Import(bundle, imported, failed, {}, {}, {tree.Path("unpacked")}));
+    ASSERT_EQ(imported.size(), 2u);
+    EXPECT_EQ(imported[0].id.name, "One");
+    EXPECT_TRUE(failed.empty());
+    EXPECT_EQ(Corvane::test::RunCommand("unzip -tq '" + bundle.string() + "' 2>&1").exitCode, 0);
+
+    // A second run in the same minute shares the folder.
+    Run();
+    EXPECT_EQ(StatusText(), "Error - Recommendation generation failed");
+    EXPECT_EQ(Slurp(presets / "One"), one);
+}
+
+TEST_F(InAppTest, SamplesGoToTheirInstrumentsFolder)
+{
+    const std::string samples = fs::path(tree.MakeDir("samples")).string();
+    std::ofstream(samples + "/kick.wav", std::ios::binary) << "kick";
+    std::ofstream(samples + "/snare.wav", std::ios::binary) << "snare";
+    fs::create_directories(fs::path(samples) / "other");
+    std::ofstream(samples + "/other/kick.wav", std::ios::binary) << "another kick";
+    const std::string multi = GetInstrumentName(static_cast<std::uint32_t>(kHostMultiInstrumentId), true);
+    manager.exportFiles = {
+        {fs::path(samples) / "kick.wav", "kick.wav", fs::path("Samples") / multi},
+        {fs::path(samples) / "snare.wav", "snare.wav", "Samples/Nothing Known"},
+        {fs::path(samples) / "other" / "kick.wav", "kick.wav", fs::path("Samples") / multi},
+    };
+    Run();
+    EXPECT_EQ(Slurp(package / "samples" / Slug(kHostMultiInstrumentId) / "kick.wav"), "kick") << "the first copy";
+    EXPECT_EQ(Slurp(package / "samples" / Slug(kProductInstrumentId) / "snare.wav"), "snare");
+
+    // A missing sample ends the job before the bundle.
+    manager.exportFiles.push_back({fs::path(samples) / "gone.wav", "gone.wav", "Samples"});
+    fs::remove_all(out / "Store_InApp");
+    Run();
+    EXPECT_EQ(StatusText(), "Error ! The sample " + (fs::path(samples) / "gone.wav").string() + " doesn't exist");
+    EXPECT_EQ(StatusKind(), kStatusFailure);
+    EXPECT_EQ(controller->GetProgress(), 1.0);
+    EXPECT_FALSE(fs::exists(package / "Store.preset"));
+}
+
+TEST_F(InAppTest, BadPresetsAndPacks)
+{
+    std::ofstream(Factory("Store", "Two"), std::ios::trunc) << "damaged";
+    Run();
+    ASSERT_EQ(controller->mErrors.issues.count(43), 1u);
+    const std::list<ValidationIssue>& unreadable = controller->mErrors.issues.at(43);
+    ASSERT_EQ(unreadable.size(), 1u);
+    EXPECT_EQ(unreadable.front().message, "Factory/Store/Two");
+    EXPECT_TRUE(fs::exists(package / "presets" / Slug(kProductInstrumentId) / "One"));
+    EXPECT_FALSE(fs::exists(package / "presets" / Slug(kProductInstrumentId) / "Two"));
+
+    // A pack name that cannot name a folder writes nothing.
+    controller->mCurrentPack = "../Store";
+    fs::remove_all(out / "Store_InApp");
+    Run();
+    EXPECT_EQ(StatusText(), kCannotOpenFile);
+    EXPECT_TRUE(fs::is_empty(out));
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib::SoundDesignManager::Testing
