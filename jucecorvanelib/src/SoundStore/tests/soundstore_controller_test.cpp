@@ -170,6 +170,10 @@ TEST_F(StoreListsTest, SelectingAPackLoadsItsRecordAndTheTilesFollowItsState)
     EXPECT_EQ(store->GetCurrentPack().mDiscount, "-50%");
     ASSERT_EQ(store->GetCurrentPack().mParents.size(), 1u);
     EXPECT_EQ(store->GetCurrentPack().mParents[0].mName, "alpha sounds");
+    // The selection asked for Beta's download (the store has no feed here): only Gamma's tiles follow.
+    packsView.states.clear();
+    freeView.states.clear();
+    packsView.downloads.clear();
 
     store->SetPackState(3, 5);
     EXPECT_EQ(freeView.states, (Names{"Gamma:0=5"}));
