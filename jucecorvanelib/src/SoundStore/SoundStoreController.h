@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -14,14 +15,13 @@
 #include "jucecorvanelib/src/SoundStore/PresetPackInfo.h"
 #include "jucecorvanelib/src/SoundStore/StoreListControllers.h"
 #include "jucecorvanelib/src/SoundStore/TemporaryFolder.h"
+#include "jucecorvanelib/src/SoundStore/feed/ICatalogueFeed.h"
 
 namespace Corvane::JuceCorvaneLib
 {
 
 class IStorePage;
 class IPackInfoViewer;
-class IDemoSongPlayer;
-class ICatalogueFeed;
 
 /// The cart's total: the pack count and the display text ("----" for an empty cart).
 struct CartTotal
@@ -88,12 +88,16 @@ public:
     /// While the store is open (and not for the browser), presets of the temporary folder show too.
     SqlFragment GetVisibilityCondition(bool forBrowser) override;
 
-    // ---- Catalogue feed, demo songs, samples folder ----
+    // ---- Catalogue feed, samples folder ----
 
     /// The store owns its feed; the feed's downloads report back to this controller.
     void SetCatalogueFeed(std::unique_ptr<ICatalogueFeed> feed);
     ICatalogueFeed* GetCatalogueFeed() const noexcept { return mFeed.get(); }
-    void SetDemoSongPlayer(IDemoSongPlayer* player) noexcept { mDemoPlayer = player; }
+    /// Replaces the kept catalogue by the feed's; false (the old one kept) when there is no
+    /// feed or it has no catalogue.
+    bool RequestCatalogue();
+    /// A copy of the kept catalogue, taken under its mutex.
+    std::vector<CatalogueEntry> CopyCatalogue();
     /// The user samples folder packs install their samples into.
     void SetSamplesFolder(std::filesystem::path folder) { mSamplesFolder = std::move(folder); }
     const std::filesystem::path& GetSamplesFolder() const noexcept { return mSamplesFolder; }
@@ -170,10 +174,10 @@ public:
     void AdvanceCurrentPack();
     void PackAction(const std::string& name);
     void PackInfoViewerAction();
-    /// Points the preview at the current pack's first demo song; only http, https and file URLs
-    /// inside the feed's folder pass, any other gives an empty URL (logged).
+    /// Points the preview at the current pack's first demo song (through the preset manager);
+    /// only http, https and file URLs inside the feed's folder pass, any other gives an empty
+    /// URL (logged).
     void SelectCurrentPackDemoSong();
-    void StopDemoSong();
     bool IsInstallRequested() const noexcept { return mInstallRequested; }
     const std::string& GetSelectedPackName() const noexcept { return mSelectedPackName; }
 
@@ -248,9 +252,10 @@ private:
     std::int32_t mPresetSortColumn = 0;
     bool mPresetSortAscending = true;
     std::filesystem::path mSamplesFolder;
-    IDemoSongPlayer* mDemoPlayer = nullptr;
     /// Cleared first in the destructor: the feed's calls posted after that are dropped.
     std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
+    std::mutex mCatalogueMutex;
+    std::vector<CatalogueEntry> mCatalogue;
     TemporaryFolder mTemporaryFolder;
     /// Declared after the temporary folder, so that its downloads stop before the folder goes.
     std::unique_ptr<ICatalogueFeed> mFeed;

@@ -51,6 +51,25 @@ void SoundStoreController::SetCatalogueFeed(std::unique_ptr<ICatalogueFeed> feed
                         }});
 }
 
+bool SoundStoreController::RequestCatalogue()
+{
+    if (!mFeed)
+        return false;
+    std::vector<CatalogueEntry> catalogue;
+    std::mutex unshared;
+    if (!mFeed->RequestCatalogue(catalogue, unshared))
+        return false;
+    const std::lock_guard<std::mutex> lock(mCatalogueMutex);
+    mCatalogue = std::move(catalogue);
+    return true;
+}
+
+std::vector<CatalogueEntry> SoundStoreController::CopyCatalogue()
+{
+    const std::lock_guard<std::mutex> lock(mCatalogueMutex);
+    return mCatalogue;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Selection and phases
 
@@ -244,14 +263,8 @@ void SoundStoreController::SelectCurrentPackDemoSong()
             url.clear();
         }
     }
-    if (mDemoPlayer)
-        mDemoPlayer->PlayDemoSong(url);
-}
-
-void SoundStoreController::StopDemoSong()
-{
-    if (mDemoPlayer)
-        mDemoPlayer->StopDemoSong();
+    if (IPresetManager* manager = GetPresetManager())
+        manager->PlayDemoSong(url);
 }
 
 // ---------------------------------------------------------------------------------------------

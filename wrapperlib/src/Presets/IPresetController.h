@@ -180,6 +180,12 @@ public:
     virtual JuceCorvaneLib::IOutputHWManager* GetBrowserKeyboardOutput() { return nullptr; }
     /// A reader of system-exclusive preset banks, or null when the product has none.
     virtual std::unique_ptr<ISysExBankReader> CreateSysExBankReader() { return nullptr; }
+    /// The sound store's catalogue: read from its feed, then handed to the store on the message
+    /// thread; nothing without a store.
+    virtual void RefreshPurchasablePacks() {}
+    /// The audio preview streamer's URL and its stop; nothing without a streamer.
+    virtual void PlayDemoSong(const std::string& url) { (void)url; }
+    virtual void StopDemoSong() {}
 };
 
 } // namespace Corvane::WrapperLib

@@ -82,6 +82,9 @@ public:
     IPresetMappings* GetPresetMappings() override;
     JuceCorvaneLib::IUndoSystem* GetUndoSystem() override;
     JuceCorvaneLib::IOutputHWManager* GetBrowserKeyboardOutput() override;
+    void RefreshPurchasablePacks() override;
+    void PlayDemoSong(const std::string& url) override;
+    void StopDemoSong() override;
 
 private:
     /// The mapping manager as the preset layer sees it; every call reaches the controller's

@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <chrono>
 #include <fstream>
@@ -68,7 +66,6 @@ protected:
     fs::path samples = tree.Path("samples");
     LocalFolderCatalogueFeed* feed = nullptr;
     Testing::RecordingPackViewer viewer;
-    Testing::RecordingDemoPlayer player;
     std::string instrument = GetProductInstrumentName();
 
     void SetUp() override
@@ -89,7 +86,6 @@ protected:
         feed = owned.get();
         store->SetCatalogueFeed(std::move(owned));
         store->SetSamplesFolder(samples);
-        store->SetDemoSongPlayer(&player);
         std::vector<CatalogueEntry> catalogue;
         std::mutex mutex;
         EXPECT_TRUE(feed->RequestCatalogue(catalogue, mutex));
@@ -220,10 +216,10 @@ TEST_F(PackFeedTest, AFullDownloadGoesThroughItsPhasesAndInstallsIntoTheInstrume
     EXPECT_TRUE(store->IsPackInstalled("Full"));
 
     // Selecting it again only refreshes: no new demo, the phase stays.
-    const std::size_t demos = player.urls.size();
+    const std::size_t demos = manager.demoUrls.size();
     Select("Full");
     EXPECT_EQ(store->GetCurrentPackPhase(), 8);
-    EXPECT_EQ(player.urls.size(), demos);
+    EXPECT_EQ(manager.demoUrls.size(), demos);
 }
 
 TEST_F(PackFeedTest, APreviewIsFollowedByItsSamples)
@@ -369,16 +365,14 @@ TEST_F(PackFeedTest, InstallationKeepsTheUsersFoldersAndReportsWhatFailed)
     WriteFile(Temp("Pack") / "Presets" / old / "Factory" / "Pack" / "P", "p");
     WriteFile(Temp("Pack") / "Shared" / "Pack" / "s.txt", "s");
     WriteFile(Temp("Pack") / "Samples" / "Pack" / "w.wav", "w");
-    fs::create_directories(samples);
-    ::chmod(samples.c_str(), 0555);
-    const bool installed = InstallDownloadedPackFiles(*store, "Pack");
-    ::chmod(samples.c_str(), 0755);
-    if (::geteuid() != 0) // root writes anyway
-    {
-        EXPECT_FALSE(installed);
-        EXPECT_TRUE(fs::exists(Temp("Pack") / "Presets"));
-        EXPECT_TRUE(fs::exists(Temp("Pack") / "Samples"));
-    }
+    // The samples folder cannot be written (a plain file stands where it should be; a mode
+    // would not stop a test run as root).
+    WriteFile(samples, "not a folder");
+    EXPECT_FALSE(InstallDownloadedPackFiles(*store, "Pack"));
+    EXPECT_TRUE(fs::exists(Temp("Pack") / "Presets"));
+    EXPECT_TRUE(fs::exists(Temp("Pack") / "Shared"));
+    EXPECT_TRUE(fs::exists(Temp("Pack") / "Samples"));
+    EXPECT_EQ(ReadFile(samples), "not a folder");
     EXPECT_TRUE(log.Contains("Deprecated instrument " + old + ", move presets into " + instrument));
     EXPECT_EQ(ReadFile(root / instrument / "Factory" / "Pack" / "P"), "p");
     EXPECT_FALSE(fs::exists(root / old));
@@ -422,23 +416,21 @@ TEST(PackCopyTest, AFileNeverReplacesAFolderAndLinksAreNotCopied)
 TEST_F(PackFeedTest, TheDemoSongIsTheFeedsFileOrAWebAddressAndNothingElse)
 {
     Select("Full");
-    ASSERT_FALSE(player.urls.empty());
-    EXPECT_EQ(player.urls.back(), "file://" + (feedDir / "demos" / "full.wav").generic_string());
+    ASSERT_FALSE(manager.demoUrls.empty());
+    EXPECT_EQ(manager.demoUrls.back(), "file://" + (feedDir / "demos" / "full.wav").generic_string());
     LogCapture log({"soundstore"});
     Select("Preview");
-    EXPECT_EQ(player.urls.back(), "");
+    EXPECT_EQ(manager.demoUrls.back(), "");
     EXPECT_TRUE(log.Contains("refused demo song URL \"ftp://example.invalid/p.mp3\""));
     Select("Hostile");
-    EXPECT_EQ(player.urls.back(), "https://example.invalid/h.mp3");
+    EXPECT_EQ(manager.demoUrls.back(), "https://example.invalid/h.mp3");
     Select("Missing");
-    EXPECT_EQ(player.urls.back(), "");
+    EXPECT_EQ(manager.demoUrls.back(), "");
     // A file URL outside the feed's folder is refused too.
     Db().execute(SqlFragment("UPDATE Demo_Songs SET url = ? WHERE url LIKE 'file://%'",
                              {"file://" + tree.Path("outside.wav")}));
     Select("Full");
-    EXPECT_EQ(player.urls.back(), "");
-    store->StopDemoSong();
-    EXPECT_EQ(player.stops, 1);
+    EXPECT_EQ(manager.demoUrls.back(), "");
 }
 
 TEST_F(PackFeedTest, DestroyingTheStoreStopsARunningDownloadAndRemovesItsFolder)

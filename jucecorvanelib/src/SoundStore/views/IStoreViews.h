@@ -85,16 +85,6 @@ public:
     virtual void HideProgressBar() {}
 };
 
-/// Where the store's demo songs play (the audio preview streamer).
-class IDemoSongPlayer
-{
-public:
-    virtual ~IDemoSongPlayer() = default;
-    /// An unchanged URL does nothing; a playing player switches; a stopped one only remembers it.
-    virtual void PlayDemoSong(const std::string& url) = 0;
-    virtual void StopDemoSong() = 0;
-};
-
 /// The pack tiles of a pack list view.
 class IPackTilesView
 {

@@ -25,7 +25,8 @@
 namespace Corvane::JuceCorvaneLib::Testing
 {
 
-/// The recording manager with preferences, a catalogue request count and a temporary preset.
+/// The recording manager with preferences, a catalogue request count, the demo songs it was
+/// told to play and a temporary preset.
 class StorePresetManager : public RecordingPresetManager
 {
 public:
@@ -42,6 +43,8 @@ public:
         prefs[{name, section}] = value;
     }
     void RefreshPurchasablePacks() override { ++catalogueRequests; }
+    void PlayDemoSong(const std::string& url) override { demoUrls.push_back(url); }
+    void StopDemoSong() override { ++demoStops; }
     bool SaveParametersToPresetFile(std::filesystem::path& out) override
     {
         std::filesystem::create_directories(GetTempPresetFolder());
@@ -54,6 +57,8 @@ public:
 
     std::map<std::pair<std::string, std::int32_t>, float> prefs;
     int catalogueRequests = 0;
+    std::vector<std::string> demoUrls;
+    int demoStops = 0;
 };
 
 /// A filter list that is a pack tiles view too.
@@ -189,17 +194,6 @@ public:
     std::vector<std::int32_t> phases;
     std::vector<float> progress;
     int barHidden = 0;
-};
-
-/// A demo-song player that keeps what it is told.
-class RecordingDemoPlayer : public IDemoSongPlayer
-{
-public:
-    void PlayDemoSong(const std::string& url) override { urls.push_back(url); }
-    void StopDemoSong() override { ++stops; }
-
-    std::vector<std::string> urls;
-    int stops = 0;
 };
 
 /// A catalogue pack with its hash computed.
