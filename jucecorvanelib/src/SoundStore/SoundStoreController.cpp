@@ -348,6 +348,19 @@ void SoundStoreController::setStoreComponent(IStorePage* page)
     bind(subgenresController, page->FindList("Store Subgenres Filter"));
 }
 
+void SoundStoreController::ForgetStoreViews()
+{
+    mStorePage = nullptr;
+    mPackViewer = nullptr;
+    mPageBound = false;
+    for (SmartFilledController* list :
+         {static_cast<SmartFilledController*>(&promotionsList), static_cast<SmartFilledController*>(&packsList),
+          static_cast<SmartFilledController*>(&libraryList), static_cast<SmartFilledController*>(&cartList),
+          static_cast<SmartFilledController*>(&freeList), static_cast<SmartFilledController*>(&genresController),
+          static_cast<SmartFilledController*>(&subgenresController)})
+        list->ClearViews();
+}
+
 void SoundStoreController::SetStoreOpened(bool opened)
 {
     if (!opened)

@@ -59,6 +59,9 @@ public:
     /// Records the page and binds the lists it (and the browser view) holds.
     void setStoreComponent(IStorePage* page);
     void resetStoreComponent() noexcept { mStorePage = nullptr; }
+    /// Before a GUI rebuild: the page, the viewer and every list's views are forgotten, and the
+    /// page that the rebuild makes binds its parts again.
+    void ForgetStoreViews();
     void setPackViewer(IPackInfoViewer* viewer) noexcept { mPackViewer = viewer; }
     bool HasStorePage() const noexcept { return mStorePage != nullptr; }
     IStorePage* GetStorePage() const noexcept { return mStorePage; }
