@@ -8,6 +8,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/VelocityProfiles.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/PresetBrowserViews/PresetBrowserViews.h"
+#include "jucecorvanelib/src/SoundStore/views/SoundStoreViews.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "jucecorvanelib/src/widgets/StandardWidgets.h"
 #include "jucecorvanelib/src/widgets/tessaro1/LegacyWidgets.h"
@@ -63,6 +64,7 @@ void RivozUIBuilder::AddProductWidgetCreators()
 {
     JuceCorvaneLib::AddStandardWidgetCreators(*this);
     JuceCorvaneLib::AddPresetBrowserViewCreators(*this);
+    JuceCorvaneLib::AddSoundStoreViewCreators(*this);
     JuceCorvaneLib::DeclarativeUI::AddLegacyWidgetCreators(*this);
     AddWidgetCreators(kProductWidgets);
     AddProductWidgetRows(kProductWidgets);

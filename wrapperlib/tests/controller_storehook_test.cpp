@@ -1,14 +1,25 @@
 // The controller's store hook chooses the browser it creates: the plain library browser in this
-// product, the store's controller for an instrument whose hook answers true.
+// product, the store's controller for an instrument whose hook answers true, with its local
+// catalogue feed and the audio preview its demo songs play through.
 
 #include "helpers/controller/ControllerTestSupport.h"
 
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "jucecorvanelib/src/SoundStore/SoundStoreController.h"
+#include "platform/vst3/HostProcessData.h"
+#include "platform/vst3/MessageThread.h"
+#include "wrapperlib/src/CorvaneProcessor/ProcessData/AudioPreviewStreamer.h"
 #include "wrapperlib/src/Params/Preferences.h"
 
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +43,9 @@ protected:
         ProductTree::Get().Tree().Touch("strikefront_gui.xml", "<?xml version=\"1.0\"?><rootnode/>");
     }
     TempTree mKnown;
+    /// The product tree sets the known-folder root when it is first made: it is made first, and
+    /// the relocation below holds over it for the test and gives its root back afterwards.
+    bool mProductTreeMade = (ProductTree::Get(), true);
     ScopedEnv mRelocation{platform::kKnownFoldersRootVariable, mKnown.Root()};
 };
 
@@ -55,6 +69,117 @@ TEST_F(StoreHook, TheProductMakesItsPlainBrowserAndAStoreInstrumentItsStore)
         EXPECT_FALSE(store->IsStoreOpen());
         EXPECT_EQ(controller->terminate(), Steinberg::kResultOk);
     }
+}
+
+TEST_F(StoreHook, AStoreInstrumentTakesItsCatalogueFromTheLocalStoreFolder)
+{
+    // <ProgramData>/Corvane/Store: one pack of this instrument, one of another product.
+    mKnown.Touch("ProgramData/Corvane/Store/catalogue.json",
+                 R"({"packs": [{"product_id": 41, "name": "Keys One", "product_key": "Tessaro3",
+                                "price": "US$ 4.99", "description": "Soft keys",
+                                "metadata": {"intro_phrase": "New"}},
+                               {"product_id": 42, "name": "Elsewhere", "product_key": "Other"}]})");
+    {
+        ControllerPtr controller = MakeController();
+        ASSERT_EQ(controller->initialize(mHost), Steinberg::kResultOk);
+        EXPECT_EQ(dynamic_cast<Corvane::JuceCorvaneLib::SoundStoreController*>(controller->GetBrowserController()),
+                  nullptr); // the product's hook is false: no store, no feed
+        EXPECT_EQ(controller->terminate(), Steinberg::kResultOk);
+    }
+    ControllerPtr controller(new StoreInstrumentController());
+    controller->FindDescriptionFiles("strikefront.so");
+    ASSERT_EQ(controller->initialize(mHost), Steinberg::kResultOk);
+    auto* store = dynamic_cast<Corvane::JuceCorvaneLib::SoundStoreController*>(controller->GetBrowserController());
+    ASSERT_NE(store, nullptr);
+    ASSERT_NE(store->GetCatalogueFeed(), nullptr);
+    EXPECT_EQ(store->GetCatalogueFeed()->GetLocalRoot(),
+              std::filesystem::path(mKnown.Root()) / "ProgramData" / "Corvane" / "Store");
+    store->WaitForPopulation(); // the store takes no catalogue while the library is first filled
+    // The page's calls come on the message thread: the catalogue's update follows at once.
+    const platform::vst3::HostCallLock lock;
+    store->SetStoreOpened(true); // the first opening asks for the catalogue
+    EXPECT_EQ(store->GetPackProductId("Keys One"), 41);
+    EXPECT_EQ(store->GetPresetPackShortInfo("Keys One").mPrice, "$ 4.99");
+    EXPECT_EQ(store->GetPackProductId("Elsewhere"), -1);
+    EXPECT_EQ(controller->terminate(), Steinberg::kResultOk);
+}
+
+/// Two seconds of a stereo 200 Hz sine at half scale.
+void WriteDemoSong(const std::filesystem::path& path)
+{
+    std::filesystem::create_directories(path.parent_path());
+    juce::File file(path.string());
+    file.deleteFile();
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer(
+        wav.createWriterFor(file.createOutputStream().release(), 48000.0, 2, 16, {}, 0));
+    ASSERT_NE(writer, nullptr);
+    juce::AudioBuffer<float> buffer(2, 96000);
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+        for (int channel = 0; channel < 2; ++channel)
+            buffer.setSample(channel, i, static_cast<float>(0.5 * std::sin(2.0 * 3.141592653589793 * 200.0 * i / 48000.0)));
+    writer->writeFromAudioSampleBuffer(buffer, 0, buffer.getNumSamples());
+}
+
+TEST_F(StoreHook, AStoreDemoSongFromTheFeedPlaysThroughThePreviewIntoTheOutput)
+{
+    const std::filesystem::path folder = std::filesystem::path(mKnown.Root()) / "ProgramData" / "Corvane" / "Store";
+    mKnown.Touch("ProgramData/Corvane/Store/catalogue.json",
+                 R"({"packs": [{"product_id": 41, "name": "Keys One", "product_key": "Tessaro3",
+                                "demo_songs": [{"title": "Demo", "url": "demos/demo.wav"}]}]})");
+    WriteDemoSong(folder / "demos" / "demo.wav");
+    {
+        ControllerPtr product = MakeController();
+        ASSERT_EQ(product->initialize(mHost), Steinberg::kResultOk);
+        EXPECT_EQ(product->GetPreviewStreamer(), nullptr); // no store, no preview
+        EXPECT_EQ(product->terminate(), Steinberg::kResultOk);
+    }
+    ControllerPtr controller(new StoreInstrumentController());
+    controller->FindDescriptionFiles("strikefront.so");
+    ASSERT_EQ(controller->initialize(mHost), Steinberg::kResultOk);
+    Corvane::WrapperLib::AudioPreviewStreamer* preview = controller->GetPreviewStreamer();
+    ASSERT_NE(preview, nullptr);
+    Steinberg::Vst::ProcessSetup setup{Steinberg::Vst::kRealtime, Steinberg::Vst::kSample32, 512, 48000.0};
+    ASSERT_EQ(controller->setupProcessing(setup), Steinberg::kResultOk);
+    ASSERT_EQ(controller->setActive(true), Steinberg::kResultOk);
+
+    auto* store = dynamic_cast<Corvane::JuceCorvaneLib::SoundStoreController*>(controller->GetBrowserController());
+    ASSERT_NE(store, nullptr);
+    store->WaitForPopulation(); // the store takes no catalogue while the library is first filled
+    {
+        // The page's calls come on the message thread: the catalogue's update follows at once.
+        const platform::vst3::HostCallLock lock;
+        store->SetStoreOpened(true);
+        store->packsList.SetSelectedNames({"Keys One"}, true);
+        store->SelectCurrentPackDemoSong(); // what the pack page does when it shows the pack
+    }
+    EXPECT_EQ(preview->GetUrl(), "file://" + (folder / "demos" / "demo.wav").generic_string());
+
+    controller->SetPreviewPlaying(true);
+    platform::vst3::HostProcessData host(0, 512, 48000.0);
+    float peak = 0.0f;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (peak < 0.25f && std::chrono::steady_clock::now() < deadline)
+    {
+        host.Begin(512);
+        ASSERT_EQ(controller->process(host.Data()), Steinberg::kResultOk);
+        peak = std::max(peak, host.GetOutputPeak());
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_GE(peak, 0.25f);
+    EXPECT_LE(peak, 0.6f);
+
+    // Stopped through the preset manager: it fades out over 24 blocks and is released.
+    controller->GetPresetManager()->StopDemoSong();
+    for (int block = 0; block < 30; ++block)
+    {
+        host.Begin(512);
+        controller->process(host.Data());
+    }
+    EXPECT_FALSE(preview->IsPlaying());
+    EXPECT_FALSE(controller->ReleasePreview());
+    controller->setActive(false);
+    EXPECT_EQ(controller->terminate(), Steinberg::kResultOk);
 }
 
 TEST_F(StoreHook, StorePreferencesLiveInTheSlotsPreferencesFile)

@@ -194,6 +194,11 @@ public:
     }
     virtual bool IsPresetLoadable(const PresetDataId& id) { (void)id; return true; }
     virtual void RefreshPurchasablePacks() {}
+    /// Points the audio preview at `url` (a playing preview switches to it, a stopped one only
+    /// keeps it); nothing without a preview streamer.
+    virtual void PlayDemoSong(const std::string& url) { (void)url; }
+    /// Stops the audio preview (it fades out).
+    virtual void StopDemoSong() {}
     /// A preference of a section (one per instrument slot); false, `value` untouched, when it
     /// does not exist or there is no preferences store.
     virtual bool GetPrefValue(const std::string& name, float& value, std::int32_t section) const

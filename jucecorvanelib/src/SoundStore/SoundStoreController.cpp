@@ -14,6 +14,7 @@
 #include "jucecorvanelib/src/PresetBrowser/RowReaders.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "jucecorvanelib/src/SoundStore/PackInfoFile.h"
+#include "jucecorvanelib/src/SoundStore/feed/ICatalogueFeed.h"
 #include "jucecorvanelib/src/SoundStore/views/IStoreViews.h"
 
 namespace Corvane::JuceCorvaneLib
@@ -309,6 +310,12 @@ SoundStoreController::SoundStoreController(const std::string& databasePath, IPre
 
 SoundStoreController::~SoundStoreController()
 {
+    *mAlive = false;
+    mAlive.reset();
+    // The feed's downloads write into the temporary folder: they stop before it goes.
+    if (mFeed)
+        mFeed->CancelDownloads();
+    mFeed.reset();
     stopTimer(0);
     for (const int id : {kCloseTimer, kDownloadRetryTimer, kInstallQueueTimer, kLoadStoreResultTimer})
         stopTimer(id);
@@ -339,6 +346,19 @@ void SoundStoreController::setStoreComponent(IStorePage* page)
     bind(freeList, page->FindList("Free Banks List"));
     bind(genresController, page->FindList("Store Genres Filter"));
     bind(subgenresController, page->FindList("Store Subgenres Filter"));
+}
+
+void SoundStoreController::ForgetStoreViews()
+{
+    mStorePage = nullptr;
+    mPackViewer = nullptr;
+    mPageBound = false;
+    for (SmartFilledController* list :
+         {static_cast<SmartFilledController*>(&promotionsList), static_cast<SmartFilledController*>(&packsList),
+          static_cast<SmartFilledController*>(&libraryList), static_cast<SmartFilledController*>(&cartList),
+          static_cast<SmartFilledController*>(&freeList), static_cast<SmartFilledController*>(&genresController),
+          static_cast<SmartFilledController*>(&subgenresController)})
+        list->ClearViews();
 }
 
 void SoundStoreController::SetStoreOpened(bool opened)
@@ -389,7 +409,7 @@ void SoundStoreController::SetStoreOpened(bool opened)
 void SoundStoreController::CloseStore()
 {
     stopTimer(kCloseTimer);
-    mCurrentPackPhase = 0; // the phase sequence is driven by the pack selection
+    SetCurrentPackPhase(0);
     mStoreOpen = false;
     mSearchText.clear();
     if (mStorePage)
@@ -435,9 +455,19 @@ void SoundStoreController::timerCallback(int timerId)
         CloseStore();
         return;
     case kDownloadRetryTimer:
+        stopTimer(kDownloadRetryTimer);
+        if (mCurrentPackPhase == 1)
+            DownloadPack(mCurrentPack.mProductId, mCurrentPack.mName, mDownloadRetries);
+        return;
     case kInstallQueueTimer:
-        // Downloads and installation are not driven from here yet.
-        stopTimer(timerId);
+        if (!mInstallQueue.empty())
+        {
+            const std::int32_t id = mInstallQueue.front();
+            mInstallQueue.pop_front();
+            InstallPack(id, GetPackName(id));
+        }
+        if (mInstallQueue.empty())
+            stopTimer(kInstallQueueTimer);
         return;
     case kLoadStoreResultTimer:
         stopTimer(kLoadStoreResultTimer);
@@ -530,6 +560,7 @@ void SoundStoreController::NotifyBrowserUpdated()
 {
     PresetLibraryController::NotifyBrowserUpdated();
     RefreshStoreLists(false);
+    AdvanceCurrentPack();
 }
 
 void SoundStoreController::Refresh(SmartFilledController* changedList)
@@ -537,12 +568,7 @@ void SoundStoreController::Refresh(SmartFilledController* changedList)
     if (changedList == &packsList || changedList == &libraryList || changedList == &promotionsList ||
         changedList == &freeList)
     {
-        // The current pack follows the selection; its phases come with the downloads.
-        mCurrentList = static_cast<PurchasablePacksController*>(changedList);
-        const std::vector<std::string> names = changedList->GetSelectedNames();
-        mSelectedPackName = names.empty() ? std::string() : names.front();
-        InitCurrentPresetPackInfo();
-        RefreshStorePresetList();
+        PurchasablePackSelected(*static_cast<PurchasablePacksController*>(changedList));
         return;
     }
     if (changedList == &cartList)
@@ -797,6 +823,9 @@ SoundStoreController::BuildSearchRankExpression(const std::string& pattern, cons
 void SoundStoreController::RefreshStoreLists(bool force)
 {
     ReloadPackShortInfos();
+    for (const std::string& name : std::vector<std::string>(mShortInfoOrder))
+        if (const auto it = mShortInfos.find(name); it != mShortInfos.end() && !IsPackDownloading(it->second.mProductId))
+            UpdatePackActionState(it->second.mProductId);
     for (auto& [name, info] : mShortInfos)
         if (const auto it = mPackActionStates.find(info.mProductId); it != mPackActionStates.end())
             info.mActionState = it->second;
@@ -1125,7 +1154,9 @@ void SoundStoreController::InitCurrentPresetPackInfo()
 {
     CTiming timing("[SoundStore] InitCurrentPresetPackInfo", CLog::kInfo, "timing");
     mCurrentPack = PresetPackInfo();
-    const std::vector<std::string> names = packsList.GetSelectedNames();
+    std::vector<std::string> names = packsList.GetSelectedNames();
+    if (!mSelectedPackName.empty())
+        names = {mSelectedPackName};
     if (names.empty())
         return;
     Database& db = GetModel().GetDatabase();
@@ -1209,10 +1240,15 @@ bool SoundStoreController::IsPackDownloading(std::int32_t productId) const
 void SoundStoreController::SetPackDownloadProgress(std::int32_t productId, float progress)
 {
     const std::string name = GetPackName(productId);
-    for (PurchasablePacksController* list : {&promotionsList, &packsList, &freeList})
+    for (PurchasablePacksController* list : {&libraryList, &packsList, &promotionsList, &freeList})
         SetPackTileProgress(*list, name, progress);
-    if (mPackViewer && productId == mCurrentPack.mProductId)
-        mPackViewer->SetDownloadProgress(progress);
+    if (mPackViewer && productId == mCurrentPack.mProductId && mPackViewer->HasProgressBar())
+    {
+        if (progress != 0.0f)
+            mPackViewer->SetDownloadProgress(progress);
+        else
+            mPackViewer->HideProgressBar();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1303,15 +1339,27 @@ bool SoundStoreController::CurrentPackPreviewDownloaded()
 {
     if (IsPackInstalled(mCurrentPack.mName))
         return false;
-    // Adding the downloaded presets to the library comes with the download.
-    return DownloadedPackIsPreview(mCurrentPack.mName, true);
+    const bool preview = DownloadedPackIsPreview(mCurrentPack.mName, true);
+    if (preview && StoreResultsEmpty())
+        AddPackPresetsToDB(mCurrentPack.mProductId, true);
+    return preview;
 }
 
 bool SoundStoreController::CurrentPackContentAvailable()
 {
     const bool full = DownloadedPackIsPreview(mCurrentPack.mName, false);
     const bool installed = IsPackInstalled(mCurrentPack.mName);
-    return full || installed;
+    if (!full && !installed)
+        return false;
+    if (StoreResultsEmpty())
+        AddPackPresetsToDB(mCurrentPack.mProductId, full);
+    return true;
+}
+
+bool SoundStoreController::StoreResultsEmpty() const
+{
+    const IStoreResultList* list = mStorePage ? mStorePage->GetResultList() : nullptr;
+    return !list || list->GetRowCount() == 0;
 }
 
 } // namespace Corvane::JuceCorvaneLib

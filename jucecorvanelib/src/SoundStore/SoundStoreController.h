@@ -4,6 +4,8 @@
 #include <deque>
 #include <filesystem>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -13,6 +15,7 @@
 #include "jucecorvanelib/src/SoundStore/PresetPackInfo.h"
 #include "jucecorvanelib/src/SoundStore/StoreListControllers.h"
 #include "jucecorvanelib/src/SoundStore/TemporaryFolder.h"
+#include "jucecorvanelib/src/SoundStore/feed/ICatalogueFeed.h"
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -56,6 +59,9 @@ public:
     /// Records the page and binds the lists it (and the browser view) holds.
     void setStoreComponent(IStorePage* page);
     void resetStoreComponent() noexcept { mStorePage = nullptr; }
+    /// Before a GUI rebuild: the page, the viewer and every list's views are forgotten, and the
+    /// page that the rebuild makes binds its parts again.
+    void ForgetStoreViews();
     void setPackViewer(IPackInfoViewer* viewer) noexcept { mPackViewer = viewer; }
     bool HasStorePage() const noexcept { return mStorePage != nullptr; }
     IStorePage* GetStorePage() const noexcept { return mStorePage; }
@@ -84,6 +90,20 @@ public:
     void Refresh(SmartFilledController* changedList) override;
     /// While the store is open (and not for the browser), presets of the temporary folder show too.
     SqlFragment GetVisibilityCondition(bool forBrowser) override;
+
+    // ---- Catalogue feed, samples folder ----
+
+    /// The store owns its feed; the feed's downloads report back to this controller.
+    void SetCatalogueFeed(std::unique_ptr<ICatalogueFeed> feed);
+    ICatalogueFeed* GetCatalogueFeed() const noexcept { return mFeed.get(); }
+    /// Replaces the kept catalogue by the feed's; false (the old one kept) when there is no
+    /// feed or it has no catalogue.
+    bool RequestCatalogue();
+    /// A copy of the kept catalogue, taken under its mutex.
+    std::vector<CatalogueEntry> CopyCatalogue();
+    /// The user samples folder packs install their samples into.
+    void SetSamplesFolder(std::filesystem::path folder) { mSamplesFolder = std::move(folder); }
+    const std::filesystem::path& GetSamplesFolder() const noexcept { return mSamplesFolder; }
 
     // ---- Catalogue ----
 
@@ -147,6 +167,33 @@ public:
     bool IsPackDownloading(std::int32_t productId) const;
     void SetPackDownloadProgress(std::int32_t productId, float progress);
 
+    // ---- Pack selection and phases ----
+
+    void PurchasablePackSelected(PurchasablePacksController& list);
+    void SetCurrentPackPhase(std::int32_t phase);
+    void UpdatePackActionState(std::int32_t productId);
+    void UpdateCurrentPackActionState();
+    /// Moves the current pack on as far as its files allow, starting downloads and installs.
+    void AdvanceCurrentPack();
+    void PackAction(const std::string& name);
+    void PackInfoViewerAction();
+    /// Points the preview at the current pack's first demo song (through the preset manager);
+    /// only http, https and file URLs inside the feed's folder pass, any other gives an empty
+    /// URL (logged).
+    void SelectCurrentPackDemoSong();
+    bool IsInstallRequested() const noexcept { return mInstallRequested; }
+    const std::string& GetSelectedPackName() const noexcept { return mSelectedPackName; }
+
+    // ---- Downloads and installation ----
+
+    void DownloadPack(std::int32_t productId, const std::string& name, std::int32_t retries);
+    void OnPackDownloaded(std::int32_t productId, bool success, const std::string& component);
+    void InstallCurrentPack();
+    void InstallPack(std::int32_t productId, const std::string& name);
+    void AddPackPresetsToDB(std::int32_t productId, bool fromDownload);
+    /// temporary folder / name; none for a refused name (logged).
+    std::optional<std::filesystem::path> DownloadFolder(const std::string& name);
+
     // ---- Pack files ----
 
     bool IsPackInstalled(const std::string& name);
@@ -175,6 +222,8 @@ private:
     /// Moves the store result list's selection by one row; false when nothing moved.
     bool StepStoreResult(std::int32_t step);
     bool IsDatabaseBusy() const noexcept { return IsBackgroundPopulationRunning(); }
+    /// Whether the store's preset result list shows nothing (or there is none).
+    bool StoreResultsEmpty() const;
     /// Number of library presets in banks named `name`.
     std::int64_t CountBankPresets(const std::string& name);
     /// Whether the refused-name and lookup logs should speak; one place for the name check.
@@ -205,7 +254,14 @@ private:
     std::map<std::int32_t, std::int32_t> mPackActionStates;
     std::int32_t mPresetSortColumn = 0;
     bool mPresetSortAscending = true;
+    std::filesystem::path mSamplesFolder;
+    /// Cleared first in the destructor: the feed's calls posted after that are dropped.
+    std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
+    std::mutex mCatalogueMutex;
+    std::vector<CatalogueEntry> mCatalogue;
     TemporaryFolder mTemporaryFolder;
+    /// Declared after the temporary folder, so that its downloads stop before the folder goes.
+    std::unique_ptr<ICatalogueFeed> mFeed;
 };
 
 } // namespace Corvane::JuceCorvaneLib

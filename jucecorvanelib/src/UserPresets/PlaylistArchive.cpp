@@ -69,7 +69,8 @@ std::uintmax_t AvailableBytes(fs::path folder)
 
 } // namespace
 
-bool UnpackArchive(const fs::path& archive, const fs::path& destination, std::string& firstEntry, std::string& error)
+bool UnpackArchive(const fs::path& archive, const fs::path& destination, std::string& firstEntry, std::string& error,
+                   const UnpackProgress& progress)
 {
     try
     {
@@ -119,6 +120,8 @@ bool UnpackArchive(const fs::path& archive, const fs::path& destination, std::st
             if (!name.empty() && name.back() == '/')
             {
                 created.CreateFolders(target);
+                if (progress && !progress(written, declared))
+                    throw std::runtime_error("the unpack was cancelled");
                 continue;
             }
             const std::string data = zip.ReadFileData(*entry, in);
@@ -131,6 +134,8 @@ bool UnpackArchive(const fs::path& archive, const fs::path& destination, std::st
                 throw std::runtime_error("cannot write " + target.generic_string());
             if (!existed)
                 created.AddFile(target);
+            if (progress && !progress(written, declared))
+                throw std::runtime_error("the unpack was cancelled");
         }
         created.Keep();
         return true;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,8 +25,11 @@ inline constexpr std::size_t kMaxArchiveEntries = 4096;
 /// against the cap; an entry refused then (bad data, a write error) takes away every file and
 /// folder this unpack created. `firstEntry` gets the first name in byte order without trailing
 /// separators. False with the reason in `error`.
+/// `progress`, when given, is called after each entry with the bytes written so far and the
+/// bytes declared in all; answering false cancels the unpack as a refused entry would.
+using UnpackProgress = std::function<bool(std::uint64_t written, std::uint64_t declared)>;
 bool UnpackArchive(const std::filesystem::path& archive, const std::filesystem::path& destination,
-                   std::string& firstEntry, std::string& error);
+                   std::string& firstEntry, std::string& error, const UnpackProgress& progress = {});
 /// Writes the files below `folder` into a zip archive at `zipFile` (through a temporary file),
 /// every entry under `rootName` + "/", "/" joins. False with the reason in `error`.
 bool PackFolder(const std::filesystem::path& folder, const std::string& rootName, const std::string& zipFile,

@@ -13,6 +13,7 @@
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
 #include "jucecorvanelib/src/PresetBrowser/IBrowserViews.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
+#include "jucecorvanelib/src/SoundStore/SoundStoreController.h"
 
 #include "basictools/log/CLog.h"
 #include "platform/linux/KnownFolders.h"
@@ -404,7 +405,10 @@ bool DevazBaseView::RebuildGui()
     try
     {
         // Throws while the browser controller is missing: nothing is torn down then.
-        mController->GetPresetManager()->GetPresetBrowserController();
+        JuceCorvaneLib::IPresetBrowserController& browser = mController->GetPresetManager()->GetPresetBrowserController();
+        // The store forgets the views the old GUI gave it; the new page binds its own.
+        if (auto* store = dynamic_cast<JuceCorvaneLib::SoundStoreController*>(&browser))
+            store->ForgetStoreViews();
         SetViewComp(nullptr);
         const bool built = mGuiRebuilder ? mGuiRebuilder(*this) : false;
         UIBuilder* builder = GetBuilder();

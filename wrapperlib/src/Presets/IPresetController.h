@@ -219,6 +219,12 @@ public:
     {
         (void)name, (void)value, (void)slot;
     }
+    /// The sound store's catalogue: read from its feed, then handed to the store on the message
+    /// thread; nothing without a store.
+    virtual void RefreshPurchasablePacks() {}
+    /// The audio preview streamer's URL and its stop; nothing without a streamer.
+    virtual void PlayDemoSong(const std::string& url) { (void)url; }
+    virtual void StopDemoSong() {}
 };
 
 } // namespace Corvane::WrapperLib

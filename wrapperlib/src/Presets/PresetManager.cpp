@@ -569,6 +569,24 @@ std::string PresetManager::GetSlotInstrumentName(std::uint32_t slot) const
     return JuceCorvaneLib::GetInstrumentName(mController->GetTargetSlotInstrument(slot, target), true);
 }
 
+void PresetManager::RefreshPurchasablePacks()
+{
+    if (mController != nullptr)
+        mController->RefreshPurchasablePacks();
+}
+
+void PresetManager::PlayDemoSong(const std::string& url)
+{
+    if (mController != nullptr)
+        mController->PlayDemoSong(url);
+}
+
+void PresetManager::StopDemoSong()
+{
+    if (mController != nullptr)
+        mController->StopDemoSong();
+}
+
 bool PresetManager::GetPrefValue(const std::string& name, float& value, std::int32_t section) const
 {
     return mController != nullptr && section >= 0 &&

@@ -57,6 +57,11 @@ public:
     /// background population); nothing without a controller. Throws std::runtime_error without
     /// a browser controller.
     void RefreshBrowserFilters() override;
+    /// Asks the store's feed for the catalogue; the controller then hands its packs to the store.
+    void RefreshPurchasablePacks() override;
+    /// Both go to the controller's audio preview streamer.
+    void PlayDemoSong(const std::string& url) override;
+    void StopDemoSong() override;
     bool IsSoundDesignMode() const override { return mSoundDesignMode; }
     void SetSoundDesignMode(bool on) override;
     bool HasSoundDesignMarker() const override { return mSoundDesignMarker; }

@@ -72,6 +72,7 @@ namespace Corvane::WrapperLib
 class ContentLoader;
 class VersionnedPresetConverter;
 class PlugInsMixer;
+class AudioPreviewStreamer;
 class ProcessDataManager;
 class ProcessDataManagerRoad;
 class ControllerMidiAssignmentManager;
@@ -788,6 +789,21 @@ public:
     bool UpdatePurchasablePacks(bool refresh, bool notify);
     /// The instrument name of a store product id; empty for an unknown id.
     static std::string InstrumentNameOfProductId(int32_t productId);
+    /// With the store hook and a store browser: the store reads its feed's catalogue, and the
+    /// pack update (message kind 6) follows on the message thread. Nothing otherwise.
+    void RequestStoreCatalogue();
+
+    // ---- Audio preview (BaseControllerStandalone.cpp) -----------------------------------------
+    /// Made by InitProcessing when the store hook answers true; null otherwise.
+    AudioPreviewStreamer* GetPreviewStreamer() const noexcept { return mPreviewStreamer.get(); }
+    /// The preview's URL: a playing preview switches to it, a stopped one keeps it.
+    void PlayDemoSong(const std::string& url);
+    void StopDemoSong() { SetPreviewPlaying(false); }
+    /// Starts ("UrlAudioStreamerPlay" above 0.5) or stops the preview; a start runs the
+    /// listener's preview timer, which releases what the audio thread has finished with.
+    void SetPreviewPlaying(bool play);
+    /// The preview timer's step; false once nothing is left to release.
+    bool ReleasePreview();
 
     // ---- Controller keyboards (BaseControllerKeyboard.cpp) ---------------------------------------
     void ApplyRelativeChange(ParamId id, int steps, float fraction) override;
@@ -1042,6 +1058,8 @@ private:
     std::unique_ptr<ProcessDataManager> mProcessDataManager;
     std::unique_ptr<ProcessDataManagerRoad> mMixerRoad;
     std::unique_ptr<PlugInsMixer> mPlugInsMixer;
+    /// Mixed into output bus 0 after the processors; released before the mixer.
+    std::unique_ptr<AudioPreviewStreamer> mPreviewStreamer;
     InstrumentParamDescProxy mParamDescProxy; ///< the mapping manager's view of the descriptors
     std::unique_ptr<OutputMidiManager> mOutputMidiManager;
     std::unique_ptr<ControllerMidiAssignmentManager> mMidiConfigManager;

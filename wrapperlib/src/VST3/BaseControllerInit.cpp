@@ -11,12 +11,14 @@
 #include "jucecorvanelib/src/Preset/PresetFiles.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
 #include "jucecorvanelib/src/SoundStore/SoundStoreController.h"
+#include "jucecorvanelib/src/SoundStore/feed/LocalFolderCatalogueFeed.h"
 #include "jucecorvanelib/src/UserPresets/PlaylistController.h"
 #include "jucecorvanelib/src/Utils/PostWhileAlive.h"
 #include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/CorvaneProcessor/ContentLoader.h"
 #include "wrapperlib/src/CorvaneProcessor/Manager/PlugInsManager.h"
 #include "wrapperlib/src/CorvaneProcessor/Mixer/PlugInsMixer.h"
+#include "wrapperlib/src/CorvaneProcessor/ProcessData/AudioPreviewStreamer.h"
 #include "wrapperlib/src/CorvaneProcessor/Mixer/ProcessDataManagerRoad.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Midi/KnownMidiControllers.h"
@@ -641,8 +643,21 @@ void BaseController::CreateBrowserController(const std::string& databasePath, co
     // thread is joined when the browser goes (with the preset manager, before the controller).
     std::unique_ptr<JuceCorvaneLib::PresetLibraryController> browser;
     if (withStore)
-        browser = std::make_unique<JuceCorvaneLib::SoundStoreController>(databasePath, mPresetManager, names,
-                                                                        JuceCorvaneLib::MakePlaylistController);
+    {
+        auto store = std::make_unique<JuceCorvaneLib::SoundStoreController>(databasePath, mPresetManager, names,
+                                                                           JuceCorvaneLib::MakePlaylistController);
+        // No network endpoint exists: the catalogue and pack files come from the local store folder.
+        store->SetCatalogueFeed(std::make_unique<JuceCorvaneLib::LocalFolderCatalogueFeed>());
+        try
+        {
+            store->SetSamplesFolder(GetSamplesFolder(""));
+        }
+        catch (const std::exception& error)
+        {
+            CLog::GetInstance().Log("init", CLog::kError, "The store has no samples folder: ", error.what());
+        }
+        browser = std::move(store);
+    }
     else
         browser = std::make_unique<JuceCorvaneLib::PresetLibraryController>(databasePath, mPresetManager, names,
                                                                            JuceCorvaneLib::MakePlaylistController);
@@ -773,8 +788,9 @@ void BaseController::ClearSlotActions(SlotInfo& slot)
 
 void BaseController::ReleaseProcessing()
 {
-    // The mixer goes first (it runs the manager's slots through the road), then the road and
-    // the process-data manager (a message-thread timer), then the processor manager.
+    // The preview goes first, then the mixer (it runs the manager's slots through the road), then
+    // the road and the process-data manager (a message-thread timer), then the processor manager.
+    mPreviewStreamer.reset();
     mPlugInsMixer.reset();
     mMixerRoad.reset();
     mProcessDataManager.reset();

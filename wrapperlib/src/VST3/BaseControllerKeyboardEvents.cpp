@@ -730,6 +730,11 @@ struct ReservedParamHandlers
             c.mLatencyReported = reported;
             return;
         }
+        if (IsHelper(c, kHelperUrlAudioStreamerPlay, e.id) && c.GetPreviewStreamer() != nullptr)
+        {
+            c.SetPreviewPlaying(c.GetParamValue(e.id) > 0.5f);
+            return;
+        }
         if (Is(c.GetReservedInternalParamId(kReservedHardwareReceiveSoftConnect, 0), e.id) && e.fromHardware)
         {
             if (!c.mOutputHWManager || e.value >= 0.5f)

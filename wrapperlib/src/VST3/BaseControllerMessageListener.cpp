@@ -23,6 +23,7 @@ BaseControllerMessageListener::~BaseControllerMessageListener()
     stopTimer(kFocusTimer);
     stopTimer(kControllerTabTimer);
     stopTimer(kReplacementTimer);
+    stopTimer(kPreviewTimer);
 }
 
 void BaseControllerMessageListener::Post(int32_t kind, int32_t a, int32_t b, ParamValue value)
@@ -106,6 +107,8 @@ void BaseControllerMessageListener::timerCallback(int timerId)
             controller->OnTabLongPress();
         else if (timerId == kReplacementTimer)
             controller->FinishComponentReplacement();
+        else if (timerId == kPreviewTimer && !controller->ReleasePreview())
+            stopTimer(kPreviewTimer);
     }
     catch (const std::exception& error)
     {

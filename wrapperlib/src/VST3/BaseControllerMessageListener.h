@@ -56,6 +56,7 @@ public:
         kFocusTimer = 2,      ///< keyboard focus of the editor
         kControllerTabTimer = 3,
         kReplacementTimer = 4,
+        kPreviewTimer = 5,    ///< releases the audio preview's finished sources (50 ms)
     };
 
     explicit BaseControllerMessageListener(BaseController& controller);

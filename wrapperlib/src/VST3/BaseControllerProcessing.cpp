@@ -9,6 +9,7 @@
 #include "wrapperlib/src/CorvaneProcessor/Manager/PlugInsManager.h"
 #include "wrapperlib/src/CorvaneProcessor/Mixer/PlugInsMixer.h"
 #include "wrapperlib/src/CorvaneProcessor/Mixer/ProcessDataManagerRoad.h"
+#include "wrapperlib/src/CorvaneProcessor/ProcessData/AudioPreviewStreamer.h"
 #include "wrapperlib/src/CorvaneProcessor/ProcessData/ProcessDataManager.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
 #include "wrapperlib/src/VST3/ControllerConstants.h"
@@ -150,6 +151,11 @@ bool BaseController::InitProcessing()
     mProcessDataManager->SetUp(this, &mPlugInsManager->GetProcessorSlots());
     if (const std::optional<ParamId> cpu = GetReservedInternalParamId(kReservedCpu, 0))
         mPlugInsMixer->SetCpuLoadParamId(static_cast<uint32_t>(*cpu));
+
+    // The store's demo songs play through the preview streamer; without a store there is none.
+    mPreviewStreamer.reset();
+    if (UsesSoundStore())
+        mPreviewStreamer = std::make_unique<AudioPreviewStreamer>();
 
     if (mPlugInsManager->GetSlotCount() > 0)
     {
@@ -361,6 +367,10 @@ Steinberg::tresult PLUGIN_API BaseController::setupProcessing(Steinberg::Vst::Pr
             }
         }
         const size_t frames = static_cast<size_t>(std::clamp<Steinberg::int32>(setup.maxSamplesPerBlock, 1, 1 << 16));
+        // The preview is resampled to the host's own rate, so that it keeps its pitch.
+        if (mPreviewStreamer)
+            mPreviewStreamer->SetUpProcessing(static_cast<uint32_t>(frames),
+                                              setup.sampleRate > 0.0 ? setup.sampleRate : 48000.0);
         for (size_t channel = 0; channel < 2; ++channel)
         {
             mInputCopies[channel].assign(std::max<size_t>(frames, PlugInsMixer::kMaxFrames), 0.0f);
@@ -509,6 +519,16 @@ bool BaseController::ProcessBlock(Steinberg::Vst::ProcessData& data)
                     std::fill(out, out + data.numSamples, 0.0f);
             }
         }
+    }
+    // The preview goes on top of what the processors (or the silence) left on bus 0, so that a
+    // demo song plays even while no engine sounds.
+    if (mPreviewStreamer && !mRestoring && data.numOutputs > 0 && data.outputs != nullptr)
+    {
+        const Steinberg::Vst::AudioBusBuffers& bus = data.outputs[0];
+        if (bus.channelBuffers32 != nullptr && bus.numChannels > 0 && bus.channelBuffers32[0] != nullptr)
+            mPreviewStreamer->MixInto(bus.channelBuffers32,
+                                      bus.numChannels > 1 && bus.channelBuffers32[1] != nullptr ? 2 : 1,
+                                      data.numSamples);
     }
     return processed;
 }

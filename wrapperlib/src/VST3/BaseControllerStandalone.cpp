@@ -4,10 +4,14 @@
 #include "wrapperlib/src/VST3/BaseController.h"
 
 #include "basictools/log/CLog.h"
+#include "basictools/log/CTiming.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
+#include "jucecorvanelib/src/SoundStore/SoundStoreController.h"
 #include "jucecorvanelib/src/Utils/PostWhileAlive.h"
 #include "platform/vst3/MessageThread.h"
+#include "wrapperlib/src/CorvaneProcessor/ProcessData/AudioPreviewStreamer.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
+#include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/Params/IPresetManager.h"
 #include "wrapperlib/src/Params/ItemList.h"
 #include "wrapperlib/src/Params/ParamDescriptor.h"
@@ -235,13 +239,54 @@ void BaseController::OnPreviewModeChanged()
 
 bool BaseController::UpdatePurchasablePacks(bool refresh, bool notify)
 {
-    (void)refresh; // the store step needs a sound-store browser, which this product never makes
     JuceCorvaneLib::PresetBrowserController* browser = mBrowserController;
     if (mPresetManager == nullptr || browser == nullptr)
         return false;
+    // Never in this product: its hook answers false, so its browser is no store.
+    auto* store = dynamic_cast<JuceCorvaneLib::SoundStoreController*>(browser);
+    if (store != nullptr && UsesSoundStore() && refresh)
+    {
+        CTiming timing("UpdatePurchasablePacks", CLog::kInfo, "timing");
+        CLog::GetInstance().Log("internal", 2, "Loading Purchasable Content into Sound Store Controller");
+        store->UpdatePurchasablePacks(JuceCorvaneLib::BuildPurchasablePacks(
+            store->CopyCatalogue(), JuceCorvaneLib::kStoreKey, &BaseController::InstrumentNameOfProductId,
+            [store](int32_t id) { return store->GetPackPresetNames(id); }));
+    }
     if (notify)
         browser->RefreshResults(true, true);
     return true;
+}
+
+void BaseController::RequestStoreCatalogue()
+{
+    auto* store = dynamic_cast<JuceCorvaneLib::SoundStoreController*>(mBrowserController);
+    if (store == nullptr || !UsesSoundStore())
+        return;
+    if (store->RequestCatalogue())
+        PostParamMessage(PostMessageToMessageQueue::kUpdatePurchasablePacks, 0, 0.0f);
+}
+
+void BaseController::PlayDemoSong(const std::string& url)
+{
+    if (mPreviewStreamer)
+        mPreviewStreamer->SetUrl(url);
+}
+
+void BaseController::SetPreviewPlaying(bool play)
+{
+    if (!mPreviewStreamer)
+        return;
+    if (play && mMessageListener)
+        mMessageListener->startTimer(BaseControllerMessageListener::kPreviewTimer, 50);
+    mPreviewStreamer->SetPlaying(play);
+}
+
+bool BaseController::ReleasePreview()
+{
+    if (!mPreviewStreamer)
+        return false;
+    mPreviewStreamer->ReleaseFinished();
+    return mPreviewStreamer->HasActiveSource();
 }
 
 std::string BaseController::InstrumentNameOfProductId(int32_t productId)

@@ -423,6 +423,21 @@ JuceCorvaneLib::IOutputHWManager* ControllerPresetAdapter::GetBrowserKeyboardOut
     return mController.GetBrowserKeyboardOutput();
 }
 
+void ControllerPresetAdapter::RefreshPurchasablePacks()
+{
+    mController.RequestStoreCatalogue();
+}
+
+void ControllerPresetAdapter::PlayDemoSong(const std::string& url)
+{
+    mController.PlayDemoSong(url);
+}
+
+void ControllerPresetAdapter::StopDemoSong()
+{
+    mController.StopDemoSong();
+}
+
 bool ControllerPresetAdapter::Mappings::HasUserChangedMacros() const
 {
     const ParamMappingMgr* manager = mController.GetParamMappingMgr();

@@ -91,6 +91,9 @@ public:
     bool ReloadSlotMacros(uint32_t slot, JuceCorvaneLib::MacroSelector selection) override;
     bool FindSlotProperty(const std::string& name, std::string& value, uint32_t slot) const override;
     void SetSlotProperty(const std::string& name, const std::string& value, uint32_t slot) override;
+    void RefreshPurchasablePacks() override;
+    void PlayDemoSong(const std::string& url) override;
+    void StopDemoSong() override;
 
 private:
     /// The mapping manager as the preset layer sees it; every call reaches the controller's

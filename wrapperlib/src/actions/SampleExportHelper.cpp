@@ -8,6 +8,7 @@
 #include "wrapperlib/src/CorvaneProcessor/AudioSampleRecord.h"
 #include "wrapperlib/src/actions/ActionFileParsingHelper.h"
 #include "wrapperlib/src/actions/ActionReading.h"
+#include "wrapperlib/src/actions/FileDigest.h"
 #include "wrapperlib/src/actions/SamplePaths.h"
 #include "wrapperlib/src/actions/SamplesManager.h"
 
@@ -90,17 +91,24 @@ bool FirstElementIs(const fs::path& path, std::string_view name)
     return !path.empty() && *path.begin() == fs::path(name);
 }
 
-bool IsRegularFileWithContent(const fs::path& path, const std::vector<uint8_t>& content)
+/// A read-only stream over bytes held elsewhere.
+class BytesStream : private std::streambuf, public std::istream
+{
+public:
+    explicit BytesStream(const std::vector<uint8_t>& bytes) : std::istream(this)
+    {
+        char* begin = const_cast<char*>(reinterpret_cast<const char*>(bytes.data()));
+        setg(begin, begin, begin + bytes.size());
+    }
+};
+
+bool IsFileWithContent(const fs::path& path, const std::vector<uint8_t>& content)
 {
     std::error_code error;
     if (!fs::is_regular_file(path, error))
         return false;
-    const uintmax_t size = fs::file_size(path, error);
-    if (error || size != content.size())
-        return false;
-    std::ifstream file(path, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    return bytes == content;
+    BytesStream stream(content);
+    return FileMatchesContent(path, stream, content.size());
 }
 
 bool Exists(const fs::path& path)
@@ -360,7 +368,7 @@ void SampleExportHelper::PlaceImportedSamples(PresetSampleData preset, const std
         const std::string extension = destination.extension().string();
         if (fs::is_regular_file(destination, error) &&
             (extension == ".wav" || extension == ".crva" || extension == ".crvx" || extension == ".sfz" ||
-             IsRegularFileWithContent(destination, entry->mContent)))
+             IsFileWithContent(destination, entry->mContent)))
         {
             files.erase(entry);
             return;
@@ -373,7 +381,7 @@ void SampleExportHelper::PlaceImportedSamples(PresetSampleData preset, const std
             const fs::path candidate = MakeNumberedPath(destination, n);
             if (!Exists(candidate))
                 break;
-            if (IsRegularFileWithContent(candidate, entry->mContent))
+            if (IsFileWithContent(candidate, entry->mContent))
             {
                 identical = true;
                 break;

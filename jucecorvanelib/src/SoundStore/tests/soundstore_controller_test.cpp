@@ -70,6 +70,31 @@ TEST_F(StoreListsTest, EachKindListsItsPacksNewestFirst)
     EXPECT_EQ(page.Last("ShowPromos"), "1");
 }
 
+TEST_F(StoreListsTest, AfterAGuiRebuildTheNewPageBindsItsLists)
+{
+    store->SetStoreOpened(true);
+    ASSERT_FALSE(packsView.shown.empty());
+    // A second page while the first is bound binds nothing.
+    Testing::RecordingStorePage second;
+    Testing::RecordingTilesView secondPacks, secondCart;
+    second.lists = {{"Sound Banks List", &secondPacks}};
+    second.cart = &secondCart;
+    store->setStoreComponent(&second);
+    store->RefreshStoreLists(true);
+    EXPECT_TRUE(secondPacks.shown.empty());
+
+    // The rebuild forgets the old page and its views; the page it makes binds again.
+    store->ForgetStoreViews();
+    EXPECT_FALSE(store->HasStorePage());
+    packsView.shown.clear();
+    store->setStoreComponent(&second);
+    store->RefreshStoreLists(true);
+    EXPECT_EQ(secondPacks.shown, (Names{"Echo", "Beta", "Gamma", "Alpha Sounds", "Delta"}));
+    EXPECT_EQ(secondCart.shown, (Names{"Delta", "Echo"}));
+    EXPECT_TRUE(packsView.shown.empty());
+    store->ForgetStoreViews();
+}
+
 TEST_F(StoreListsTest, ASearchRanksNameMatchesBeforeParentMatches)
 {
     store->SetStoreOpened(true);
@@ -170,6 +195,10 @@ TEST_F(StoreListsTest, SelectingAPackLoadsItsRecordAndTheTilesFollowItsState)
     EXPECT_EQ(store->GetCurrentPack().mDiscount, "-50%");
     ASSERT_EQ(store->GetCurrentPack().mParents.size(), 1u);
     EXPECT_EQ(store->GetCurrentPack().mParents[0].mName, "alpha sounds");
+    // The selection asked for Beta's download (the store has no feed here): only Gamma's tiles follow.
+    packsView.states.clear();
+    freeView.states.clear();
+    packsView.downloads.clear();
 
     store->SetPackState(3, 5);
     EXPECT_EQ(freeView.states, (Names{"Gamma:0=5"}));

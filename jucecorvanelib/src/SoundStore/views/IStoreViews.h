@@ -64,6 +64,13 @@ public:
     /// Shows the pack collection (or none), with the search-results title when asked.
     virtual void ShowCollection(bool show, bool searchTitle) = 0;
     virtual void SetCartTotal(std::int32_t count, const std::string& total) = 0;
+    /// Fills the pack page with the current pack.
+    virtual void PreparePackPage() {}
+    virtual void SelectFirstStorePreset() {}
+    /// Whether the named sub-page ("Store Home Page", ...) is visible.
+    virtual bool IsSubPageVisible(const std::string& /*name*/) const { return false; }
+    /// Opens the named popup of the page; false when the page has none of that name.
+    virtual bool OpenPopup(const std::string& /*name*/) { return false; }
 };
 
 /// The pack information viewer.
@@ -74,6 +81,8 @@ public:
     virtual void SetPackState(std::int32_t state) = 0;
     virtual void SetPackPhase(std::int32_t phase) = 0;
     virtual void SetDownloadProgress(float progress) = 0;
+    virtual bool HasProgressBar() const { return true; }
+    virtual void HideProgressBar() {}
 };
 
 /// The pack tiles of a pack list view.

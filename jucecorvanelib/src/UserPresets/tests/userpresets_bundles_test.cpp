@@ -17,6 +17,7 @@
 #include "jucecorvanelib/src/Preset/PresetFiles.h"
 #include "jucecorvanelib/src/PresetBrowser/PlaylistFile.h"
 #include "helpers/PlaylistTestTree.h"
+#include "helpers/ZipBytes.h"
 #include "jucecorvanelib/src/UserPresets/PlaylistController.h"
 #include "jucecorvanelib/src/UserPresets/PlaylistHelpers.h"
 #include "jucecorvanelib/src/UserPresets/PlaylistLegacyImporter.h"
@@ -189,17 +190,7 @@ TEST(UnpackArchiveTest, ARefusedArchiveLeavesNoPartialFiles)
     const std::vector<std::pair<std::string, std::string>> entries = {
         {"A/", ""}, {"A/a.txt", "first"}, {"A/b.txt", "second"}, {"A/sub/c.txt", "third"}};
     const auto archive = [&](const std::function<void(zip::ZipFile&)>& change) {
-        zip::ZipFile zip;
-        for (const auto& [name, content] : entries)
-        {
-            std::istringstream in(content);
-            EXPECT_TRUE(zip.AddFile(name, in)) << name;
-        }
-        if (change)
-            change(zip);
-        std::ostringstream out;
-        zip.Write(out);
-        return out.str();
+        return Testing::MakeZipBytes(entries, change);
     };
     struct Case
     {
@@ -245,6 +236,23 @@ TEST(UnpackArchiveTest, ARefusedArchiveLeavesNoPartialFiles)
         fs::remove_all(folder / "fresh");
         fs::remove_all(folder / "kept" / "A");
     }
+
+    // The progress sees the bytes grow to the declared total; answering false cancels like a refusal.
+    std::ofstream(folder / "archive.zip", std::ios::binary) << archive({});
+    std::vector<std::uint64_t> seen;
+    std::string first;
+    std::string error;
+    EXPECT_TRUE(UnpackArchive(folder / "archive.zip", folder / "progress", first, error,
+                              [&](std::uint64_t written, std::uint64_t declared) {
+                                  EXPECT_EQ(declared, 16u);
+                                  seen.push_back(written);
+                                  return true;
+                              }));
+    EXPECT_EQ(seen.back(), 16u);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_FALSE(UnpackArchive(folder / "archive.zip", folder / "cancelled", first, error,
+                               [](std::uint64_t written, std::uint64_t) { return written < 5; }));
+    EXPECT_FALSE(fs::exists(folder / "cancelled"));
     fs::remove_all(folder);
 }
 

@@ -9,6 +9,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,8 @@
 namespace Corvane::JuceCorvaneLib::Testing
 {
 
-/// The recording manager with preferences, a catalogue request count and a temporary preset.
+/// The recording manager with preferences, a catalogue request count, the demo songs it was
+/// told to play and a temporary preset.
 class StorePresetManager : public RecordingPresetManager
 {
 public:
@@ -41,6 +43,8 @@ public:
         prefs[{name, section}] = value;
     }
     void RefreshPurchasablePacks() override { ++catalogueRequests; }
+    void PlayDemoSong(const std::string& url) override { demoUrls.push_back(url); }
+    void StopDemoSong() override { ++demoStops; }
     bool SaveParametersToPresetFile(std::filesystem::path& out) override
     {
         std::filesystem::create_directories(GetTempPresetFolder());
@@ -53,6 +57,8 @@ public:
 
     std::map<std::pair<std::string, std::int32_t>, float> prefs;
     int catalogueRequests = 0;
+    std::vector<std::string> demoUrls;
+    int demoStops = 0;
 };
 
 /// A filter list that is a pack tiles view too.
@@ -134,6 +140,14 @@ public:
         cartCount = count;
         cartTotal = total;
     }
+    void PreparePackPage() override { ++packPagePrepared; }
+    void SelectFirstStorePreset() override { ++firstPresetSelected; }
+    bool IsSubPageVisible(const std::string& name) const override { return visiblePages.count(name) != 0; }
+    bool OpenPopup(const std::string& name) override
+    {
+        popups.push_back(name);
+        return true;
+    }
     /// The last value of a signal; "" when never emitted.
     std::string Last(const std::string& name) const
     {
@@ -156,6 +170,30 @@ public:
     bool searchResultsTitle = false;
     std::int32_t cartCount = -1;
     std::string cartTotal;
+    int packPagePrepared = 0;
+    int firstPresetSelected = 0;
+    std::set<std::string> visiblePages;
+    std::vector<std::string> popups;
+};
+
+/// The pack information viewer: its states, phases and progress as they come.
+class RecordingPackViewer : public IPackInfoViewer
+{
+public:
+    void SetPackState(std::int32_t state) override { states.push_back(state); }
+    void SetPackPhase(std::int32_t phase) override
+    {
+        if (phases.empty() || phases.back() != phase)
+            phases.push_back(phase);
+    }
+    void SetDownloadProgress(float value) override { progress.push_back(value); }
+    bool HasProgressBar() const override { return true; }
+    void HideProgressBar() override { ++barHidden; }
+
+    std::vector<std::int32_t> states;
+    std::vector<std::int32_t> phases;
+    std::vector<float> progress;
+    int barHidden = 0;
 };
 
 /// A catalogue pack with its hash computed.

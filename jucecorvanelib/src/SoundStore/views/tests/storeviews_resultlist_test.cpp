@@ -1,0 +1,139 @@
+// The store's preset list and its header, built by the real builder from their tags: the four
+// columns and their texts (the pack in column 4), enabled rows, the spare row, what replacing
+// the rows resets, selection with and without notification, and the header's labels.
+
+#include "jucecorvanelib/src/SoundStore/views/SoundStoreViews.h"
+#include "jucecorvanelib/src/SoundStore/views/StoreResultList.h"
+
+#include "jucecorvanelib/src/widgets/lists/tests/helpers/ResultListFixture.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/SignalListen.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace Corvane::JuceCorvaneLib
+{
+namespace
+{
+
+StorePresetRow Row(const std::string& name, const std::string& pack)
+{
+    StorePresetRow row;
+    row.presetName = name;
+    row.bankName = pack;
+    row.typeName = "Keys";
+    row.soundDesigner = "Ann";
+    row.instrumentName = "Tessaro3";
+    row.filePath = "/presets/" + name;
+    row.presetKey = 7;
+    return row;
+}
+
+struct SelectionLog : ResultList::IListener
+{
+    void OnSelectionChanged(const std::vector<int>& rows) override { selections.push_back(rows); }
+    std::vector<std::vector<int>> selections;
+};
+
+class StoreResultListTest : public test::ResultListBuilderFixture
+{
+protected:
+    void SetUp() override
+    {
+        ResultListBuilderFixture::SetUp();
+        AddSoundStoreViewCreators(*mBuilder);
+        std::map<std::string, std::string> list = test::FixtureStyleAttributes();
+        list.insert({{"title", "Store PRL Body"}, {"x", "0"}, {"y", "40"}, {"w", "400"}, {"h", "200"}});
+        std::map<std::string, std::string> header = test::FixtureStyleAttributes();
+        header.insert({{"title", "Store PRL Header"}, {"x", "0"}, {"y", "0"}, {"w", "400"}, {"h", "40"}});
+        ASSERT_TRUE(Build(test::FixtureElement("storeresultlistheader", header) +
+                          test::FixtureElement("storeresultlist", list)))
+            << mBuilder->GetLastError();
+        mList = dynamic_cast<StoreResultList*>(mBuilder->FindComponent("Store PRL Body"));
+        mHeader = dynamic_cast<StoreResultListHeader*>(mBuilder->FindComponent("Store PRL Header"));
+        ASSERT_NE(mList, nullptr);
+        ASSERT_NE(mHeader, nullptr);
+    }
+
+    StoreResultList* mList = nullptr;
+    StoreResultListHeader* mHeader = nullptr;
+};
+
+TEST_F(StoreResultListTest, ColumnsTextsAndEnabledRows)
+{
+    // Empty: every text empty, no enabled row, the spare row past the end.
+    EXPECT_EQ(mList->GetRowCount(), 0);
+    EXPECT_EQ(mList->GetCellText(0, 0), "");
+    EXPECT_FALSE(mList->IsRowClickable(0));
+    EXPECT_EQ(mList->GetRow(0).presetName, "");
+
+    mList->SetRows({Row("Lead", "Pack A"), Row("Pad", "Pack B")});
+    ASSERT_EQ(mList->GetRowCount(), 2);
+    const std::vector<std::string> texts = {"Pad", "Ann", "Tessaro3", "Keys", "Pack B", ""};
+    for (int column = 0; column < static_cast<int>(texts.size()); ++column)
+        EXPECT_EQ(mList->GetCellText(1, column), texts[static_cast<std::size_t>(column)]) << column;
+    EXPECT_EQ(mList->GetCellText(-1, 0), "");
+    EXPECT_EQ(mList->GetCellText(2, 0), "");
+    EXPECT_TRUE(mList->IsRowClickable(1));
+    EXPECT_FALSE(mList->IsRowClickable(2));
+    EXPECT_FALSE(mList->IsRowClickable(-1));
+    EXPECT_EQ(mList->GetRow(0).filePath, "/presets/Lead");
+    EXPECT_EQ(mList->GetRow(5).filePath, "");
+
+    // The columns: fractions of the inner width, each starting where the last one ended.
+    const std::vector<ResultListColumn>& columns = mList->GetColumns();
+    ASSERT_EQ(columns.size(), 4u);
+    const float widths[] = {0.28f, 0.24f, 0.24f, 0.24f};
+    for (std::size_t index = 0; index < columns.size(); ++index)
+    {
+        EXPECT_FLOAT_EQ(columns[index].mRelativeWidth, widths[index]) << index;
+        EXPECT_EQ(columns[index].mJustification, juce::Justification::centredLeft);
+        if (index > 0)
+        {
+            EXPECT_EQ(columns[index].mX, columns[index - 1].mX + columns[index - 1].mWidth) << index;
+        }
+    }
+    EXPECT_FLOAT_EQ(columns[0].mRelativeInset, 0.005f);
+    EXPECT_FLOAT_EQ(columns[1].mRelativeInset, 0.0f);
+}
+
+TEST_F(StoreResultListTest, ReplacingTheRowsResetsTheCurrentRowAndTellsTheListeners)
+{
+    int changes = 0;
+    const auto connection = test::ListenTo<void()>(*mList, "ListChanged", [&] { ++changes; });
+    SelectionLog log;
+    mList->AddListener(&log);
+    mList->SetRows({Row("Lead", "Pack A"), Row("Pad", "Pack B"), Row("Bass", "Pack B")});
+    mList->SetCurrentRow(2);
+    mList->SetRows({Row("Keys", "Pack C")});
+    EXPECT_EQ(mList->GetCurrentRow(), -1);
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(mList->getHeight(), 2 * mList->GetRowHeight()) << "one row and the spare row";
+
+    mList->SelectOnly(0, false);
+    EXPECT_EQ(mList->GetSelectedRows(), (std::vector<std::int32_t>{0}));
+    EXPECT_TRUE(log.selections.empty());
+    mList->SelectOnly(0, true);
+    EXPECT_EQ(log.selections, (std::vector<std::vector<int>>{{0}}));
+    mList->RemoveListener(&log);
+}
+
+TEST_F(StoreResultListTest, TheHeaderLabelsFourColumnsAndKeepsAFifth)
+{
+    const std::vector<ResultListColumn>& columns = mHeader->GetColumns();
+    ASSERT_EQ(columns.size(), 5u);
+    const char* labels[] = {"Name", "Designer", "Instrument", "Type"};
+    for (std::size_t index = 0; index < 4; ++index)
+    {
+        EXPECT_EQ(columns[index].mLabel, labels[index]) << index;
+        EXPECT_EQ(columns[index].mOptions, (std::vector<std::string>{labels[index]}));
+        EXPECT_FLOAT_EQ(columns[index].mRelativeWidth, mList->GetColumns()[index].mRelativeWidth);
+    }
+    EXPECT_TRUE(columns[4].mLabel.empty());
+    EXPECT_TRUE(columns[4].mOptions.empty());
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib
