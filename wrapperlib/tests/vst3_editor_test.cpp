@@ -549,12 +549,17 @@ TEST_F(ControllerEditor, UnderTheAaxBridgeTheViewReportsGesturesOnParameterWidge
     ASSERT_NE(aaxView, nullptr);
 
     const platform::vst3::HostCallLock lock;
-    const std::optional<ParamId> id = Controller().GetReservedInternalParamId(IndexOf("GUI Visible"), 0);
+    const std::optional<ParamId> id =
+        ParameterDescriptors::GetSlotParamIdFromName(BaseController::kProductInstrumentId, 0, "Master Volume");
     ASSERT_TRUE(id.has_value());
+    // An internal parameter's id is negative: no parameter of the AAX host.
+    const std::optional<ParamId> internal = Controller().GetReservedInternalParamId(IndexOf("GUI Visible"), 0);
+    ASSERT_TRUE(internal.has_value());
     OneParameterWidget widget(Controller().GetMainUIBuilder(), static_cast<int32_t>(*id));
+    OneParameterWidget internalWidget(Controller().GetMainUIBuilder(), static_cast<int32_t>(*internal));
     SmartComponent bare("NoParameter");
-    Controller().GetViewComp()->addAndMakeVisible(widget);
-    Controller().GetViewComp()->addAndMakeVisible(bare);
+    for (juce::Component* child : std::initializer_list<juce::Component*>{&widget, &internalWidget, &bare})
+        Controller().GetViewComp()->addAndMakeVisible(child);
 
     RecordingAAXHost host;
     aaxView->mouseDown(EventOn(widget));
@@ -564,15 +569,15 @@ TEST_F(ControllerEditor, UnderTheAaxBridgeTheViewReportsGesturesOnParameterWidge
     aaxView->mouseDrag(EventOn(widget));
     aaxView->mouseDrag(EventOn(widget));
     aaxView->mouseUp(EventOn(widget));
-    for (juce::Component* other : {static_cast<juce::Component*>(&bare), static_cast<juce::Component*>(Controller().GetViewComp())})
+    for (juce::Component* other : std::initializer_list<juce::Component*>{&internalWidget, &bare, Controller().GetViewComp()})
     {
         aaxView->mouseDown(EventOn(*other));
         aaxView->mouseUp(EventOn(*other));
     }
     const int32_t param = static_cast<int32_t>(*id);
     EXPECT_EQ(host.calls, (std::vector<std::pair<int32_t, int32_t>>{{param, 0}, {param, 2}, {param, 2}, {param, 1}}));
-    Controller().GetViewComp()->removeChildComponent(&widget);
-    Controller().GetViewComp()->removeChildComponent(&bare);
+    for (juce::Component* child : std::initializer_list<juce::Component*>{&widget, &internalWidget, &bare})
+        Controller().GetViewComp()->removeChildComponent(child);
 }
 
 TEST_F(ControllerEditor, QueuedTasksRunInOrderAndAThrowingOneStays)
