@@ -25,8 +25,10 @@ using Kind = EditorStep::Kind;
 /// The container's first size, before the view asks for its own.
 constexpr int kInitialWidth = 640;
 constexpr int kInitialHeight = 480;
-/// How often the harness's GUI timer calls TimerWakeup.
-constexpr int kTimerPeriodMs = 10;
+/// How often the harness's GUI timer calls TimerWakeup. Each call runs the hosted editor's run
+/// loop once, and the plug-in's toolkit takes one queued message per round: a slower timer
+/// leaves a gesture's last messages (its mouse-up) queued behind its repaints for a second.
+constexpr int kTimerPeriodMs = 1;
 
 class EditorRunner
 {
