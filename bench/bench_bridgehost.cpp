@@ -8,6 +8,7 @@
 // in % of the direct median; CPU of all threads for both.
 // Goal: overhead under 5 %.
 
+#include "DirectPlugin.h"
 #include "Goals.h"
 #include "RealTimeRun.h"
 
@@ -15,15 +16,12 @@
 #include "platform/vst3/HostProcessData.h"
 #include "tools/aaxhost/AaxHost.h"
 
-#include <pluginterfaces/base/ipluginbase.h>
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivsteditcontroller.h>
 #include <pluginterfaces/vst/ivstmessage.h>
 #include <public.sdk/source/common/memorystream.h>
-#include <public.sdk/source/vst/hosting/hostclasses.h>
 
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -37,7 +35,6 @@ namespace
 namespace aax = platform::aax;
 namespace harness = Corvane::Tools::AaxHost;
 
-const Steinberg::FUID kAudioModuleCid(0x436F7276, 0x52444841, 0x54657333, 0x50726F63);
 constexpr double kRate = 48000.0;
 constexpr int32_t kBlock = 64;
 /// The largest block the bridge prepares its plug-in for (its hosting context's).
@@ -69,28 +66,17 @@ struct Figures
 Figures RunDirect(const std::string& modulePath)
 {
     Figures result;
-    void* module = dlopen(modulePath.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (module == nullptr)
+    bench::DirectPlugin plugin;
+    std::string error;
+    if (!plugin.Open(modulePath, error))
     {
-        std::fprintf(stderr, "cannot open %s: %s\n", modulePath.c_str(), dlerror());
+        std::fprintf(stderr, "%s\n", error.c_str());
         return result;
     }
-    reinterpret_cast<bool (*)(void*)>(dlsym(module, "ModuleEntry"))(module);
-    Steinberg::IPluginFactory* factory =
-        reinterpret_cast<Steinberg::IPluginFactory* (*)()>(dlsym(module, "GetPluginFactory"))();
-    Steinberg::Vst::HostApplication host;
-    Steinberg::Vst::IComponent* component = nullptr;
-    Steinberg::Vst::IAudioProcessor* processor = nullptr;
-    if (factory == nullptr ||
-        factory->createInstance(kAudioModuleCid.toTUID(), Steinberg::Vst::IComponent::iid,
-                                reinterpret_cast<void**>(&component)) != Steinberg::kResultOk ||
-        component->initialize(&host) != Steinberg::kResultOk ||
-        component->queryInterface(Steinberg::Vst::IAudioProcessor::iid, reinterpret_cast<void**>(&processor)) !=
-            Steinberg::kResultOk)
-    {
-        std::fprintf(stderr, "no direct instance of the plug-in\n");
-        return result;
-    }
+    Steinberg::IPluginFactory* factory = plugin.factory;
+    Steinberg::Vst::HostApplication& host = plugin.host;
+    Steinberg::Vst::IComponent* component = plugin.component;
+    Steinberg::Vst::IAudioProcessor* processor = plugin.processor;
     Steinberg::Vst::IEditController* controller = nullptr;
     Steinberg::Vst::IConnectionPoint* componentPoint = nullptr;
     Steinberg::Vst::IConnectionPoint* controllerPoint = nullptr;
@@ -153,10 +139,6 @@ Figures RunDirect(const std::string& modulePath)
         controller->terminate();
         controller->release();
     }
-    processor->release();
-    component->terminate();
-    component->release();
-    reinterpret_cast<bool (*)()>(dlsym(module, "ModuleExit"))();
     return result;
 }
 
