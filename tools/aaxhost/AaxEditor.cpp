@@ -136,6 +136,14 @@ public:
             std::cerr << "FAILED [editor] the GUI reports " << reported << ", its window is " << window << "\n";
             return false;
         }
+        const std::vector<aax::AAX_Point>& requests = mContainer->sizeRequests;
+        if (requests.empty() || Vst3Host::SizeText(static_cast<int>(requests.back().horz),
+                                                   static_cast<int>(requests.back().vert)) != window)
+        {
+            std::cerr << "FAILED [editor] the view's size did not reach the container (SetViewSize) as " << window
+                      << "\n";
+            return false;
+        }
         return true;
     }
 
