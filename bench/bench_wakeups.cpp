@@ -11,16 +11,14 @@
 #include "RealTimeRun.h"
 #include "ThreadCounters.h"
 
+#include "DirectPlugin.h"
 #include "Goals.h"
 #include "platform/linux/KnownFolders.h"
 #include "platform/vst3/HostProcessData.h"
 
-#include <pluginterfaces/base/ipluginbase.h>
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
-#include <public.sdk/source/vst/hosting/hostclasses.h>
 
-#include <dlfcn.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -33,7 +31,6 @@
 
 namespace
 {
-const Steinberg::FUID kAudioModuleCid(0x436F7276, 0x52444841, 0x54657333, 0x50726F63);
 constexpr double kRate = 48000.0;
 constexpr int32_t kBuffer = 256;
 constexpr double kSettleSeconds = 3.0;
@@ -70,31 +67,16 @@ int main()
     setenv(platform::kKnownFoldersRootVariable, known.c_str(), 1);
     bench::Goals& goals = bench::ProgramGoals();
 
-    void* module = dlopen(STRIKEFRONT_MODULE, RTLD_NOW | RTLD_LOCAL);
-    if (module == nullptr)
+    bench::DirectPlugin plugin;
+    std::string error;
+    if (!plugin.Open(STRIKEFRONT_MODULE, error))
     {
-        std::fprintf(stderr, "cannot open %s: %s\n", STRIKEFRONT_MODULE, dlerror());
+        std::fprintf(stderr, "%s\n", error.c_str());
         goals.Unmeasured("idle plug-in wake-ups");
         return goals.ExitCode();
     }
-    reinterpret_cast<bool (*)(void*)>(dlsym(module, "ModuleEntry"))(module);
-    Steinberg::IPluginFactory* factory =
-        reinterpret_cast<Steinberg::IPluginFactory* (*)()>(dlsym(module, "GetPluginFactory"))();
-
-    Steinberg::Vst::HostApplication host;
-    Steinberg::Vst::IComponent* component = nullptr;
-    Steinberg::Vst::IAudioProcessor* processor = nullptr;
-    if (factory == nullptr ||
-        factory->createInstance(kAudioModuleCid.toTUID(), Steinberg::Vst::IComponent::iid,
-                                reinterpret_cast<void**>(&component)) != Steinberg::kResultOk ||
-        component->initialize(&host) != Steinberg::kResultOk ||
-        component->queryInterface(Steinberg::Vst::IAudioProcessor::iid, reinterpret_cast<void**>(&processor)) !=
-            Steinberg::kResultOk)
-    {
-        std::fprintf(stderr, "no instance of the plug-in\n");
-        goals.Unmeasured("idle plug-in wake-ups");
-        return goals.ExitCode();
-    }
+    Steinberg::Vst::IComponent* component = plugin.component;
+    Steinberg::Vst::IAudioProcessor* processor = plugin.processor;
     Steinberg::Vst::ProcessSetup setup{Steinberg::Vst::kRealtime, Steinberg::Vst::kSample32, kBuffer, kRate};
     processor->setupProcessing(setup);
     component->setActive(true);
@@ -117,10 +99,6 @@ int main()
 
     processor->setProcessing(false);
     component->setActive(false);
-    processor->release();
-    component->terminate();
-    component->release();
-    reinterpret_cast<bool (*)()>(dlsym(module, "ModuleExit"))();
     std::filesystem::remove_all(known);
     return goals.ExitCode();
 }

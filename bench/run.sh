@@ -14,7 +14,7 @@ if [ ! -d "$dir" ]; then
 fi
 # Benches whose goals the table must show even when they are not built (a missing one misses
 # its goals); every other built bench runs as well.
-listed="bench_engine bench_hammercore bench_module bench_plugin_host bench_wakeups bench_presets_apply bench_preset_db"
+listed="bench_engine bench_hammercore bench_module bench_plugin_host bench_bridgehost bench_wakeups bench_presets_apply bench_preset_db"
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 status=0

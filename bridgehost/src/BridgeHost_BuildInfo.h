@@ -8,6 +8,12 @@
 #include <cstdint>
 #include <string_view>
 
+/// The wrapped format of this build: "vst3" (the bridge), "vst" (a build that hosts the
+/// plug-in's VST2 entry).
+#ifndef TESSARO_BRIDGE_FILE_EXTENSION
+#define TESSARO_BRIDGE_FILE_EXTENSION "vst3"
+#endif
+
 #ifndef TESSARO_BRIDGE_GIT_REVISION
 #define TESSARO_BRIDGE_GIT_REVISION "0000000"
 #endif
@@ -18,7 +24,7 @@ namespace Corvane::BridgeHost
 /// Product name: effect and package name, MIDI node names, base name of the hosted plug-in.
 inline constexpr const char* VST_PLUGIN_NAME = Product::kClassName;
 /// The wrapped format: chooses the host emulation and the hosted file's extension.
-inline constexpr const char* file_extension = "vst3";
+inline constexpr const char* file_extension = TESSARO_BRIDGE_FILE_EXTENSION;
 /// The effect id given to the host: the maker's domain reversed, "aax", the product name.
 inline constexpr const char* kAaxBundleId = "example.corvane.aax.Tessaro3";
 /// Short commit id of the bridge's source at build time ("0000000" outside a checkout).

@@ -2,6 +2,7 @@
 
 #include "bridgehost/src/BridgeHost_BuildInfo.h"
 #include "bridgehost/src/BridgeHost_Logging.h"
+#include "bridgehost/src/vst2/CFakeHostVST2.h"
 #include "bridgehost/src/vst3/CFakeHostVST3.h"
 
 #include "basictools/log/CLog.h"
@@ -107,10 +108,7 @@ std::unique_ptr<IFakeHost> CreateFakeHost(std::string_view extension, IFakeHostO
     if (extension == "vst3")
         return std::make_unique<CFakeHostVST3>(owner, path);
     if (extension == "vst")
-    {
-        CLog::GetInstance().Log("fakehost", CLog::kError, "The VST2 host emulation is not part of this bridge");
-        return nullptr;
-    }
+        return std::make_unique<CFakeHostVST2>(owner, path);
     CLog::GetInstance().Log("fakehost", CLog::kError, "Extension not well defined \n[LOG] ## VST_PLUGIN_NAME = ",
                             VST_PLUGIN_NAME, "\n[LOG] ## file_extension = ", extension);
     return nullptr;

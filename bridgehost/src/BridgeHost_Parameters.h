@@ -36,7 +36,7 @@ std::vector<std::string> BuildCandidateList();
 /// logged as not found. Empty when none is.
 std::string ChoosePluginPath(const std::vector<std::string>& candidates);
 
-/// The host emulation of a wrapped format ("vst3"); null, logged, for any other.
+/// The host emulation of a wrapped format ("vst3", "vst"); null, logged, for any other.
 std::unique_ptr<IFakeHost> CreateFakeHost(std::string_view extension, IFakeHostOwner& owner, const std::string& path);
 
 /// The identity check: the vendor (lower-cased in place, C locale) is the maker's, and the

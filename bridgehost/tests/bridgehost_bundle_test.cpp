@@ -1,9 +1,9 @@
 // The real bundle hosted by the bridge: found in a relocated VST3 folder, played through the
 // harness at several rates and block sizes, and its state taken and restored.
 
+#include "helpers/BundleTree.h"
 #include "helpers/ProbeHost.h"
 
-#include "basictools/tests/helpers/TempTree.h"
 #include "bridgehost/src/BridgeHost_Parameters.h"
 #include "bridgehost/src/vst3/CFakeHostVST3.h"
 #include "tools/aaxhost/AaxHost.h"
@@ -22,34 +22,6 @@ using namespace Corvane::BridgeHost;
 using namespace Corvane::BridgeHost::test;
 namespace harness = Corvane::Tools::AaxHost;
 
-/// Known folders in a temporary tree, the bundle in its "~/.vst3", and a copy of the bridge
-/// outside the build tree (whose bundle the resource lookup would find first).
-struct BundleTree
-{
-    BundleTree() : env("TESSARO_KNOWN_FOLDERS_ROOT", tree.Root())
-    {
-        std::filesystem::create_directories(tree.Path("UserVst3"));
-        std::filesystem::create_directory_symlink(TESSARO_BUNDLE_DIR, tree.Path("UserVst3/strikefront.vst3"));
-        std::filesystem::create_directories(tree.Path("bin"));
-        std::filesystem::copy_file(BRIDGEHOST_MODULE, tree.Path("bin/bridgehost.so"));
-    }
-    std::string HostedModule() const { return tree.Path(std::string("UserVst3/") + kHostedModulePath); }
-    /// The copy of the bridge loaded and registered in `host`; false with the reason.
-    bool LoadBridge(harness::AaxHost& host, std::string& error) const
-    {
-        if (!host.Load(tree.Path("bin/bridgehost.so"), error))
-            return false;
-        testing::internal::CaptureStdout();
-        const bool described = host.Describe() == platform::aax::AAX_SUCCESS;
-        testing::internal::GetCapturedStdout();
-        error = described ? "" : "registration failed";
-        return described;
-    }
-
-    TempTree tree;
-    ScopedEnv env;
-};
-
 float Peak(const std::vector<float>& samples, size_t count)
 {
     float peak = 0.0f;
@@ -60,7 +32,7 @@ float Peak(const std::vector<float>& samples, size_t count)
 
 TEST(BridgeBundle, TheHostedInstrumentPlaysANoteAtEveryRateAndBlockSize)
 {
-    BundleTree bundle;
+    BundleTree bundle(BRIDGEHOST_MODULE);
     harness::AaxHost host;
     std::string error;
     ASSERT_TRUE(bundle.LoadBridge(host, error)) << error;
@@ -96,7 +68,7 @@ TEST(BridgeBundle, TheHostedInstrumentPlaysANoteAtEveryRateAndBlockSize)
 
 TEST(BridgeBundle, TheHostedStateChunkRestoresTheInstrument)
 {
-    BundleTree bundle;
+    BundleTree bundle(BRIDGEHOST_MODULE);
     harness::AaxHost host;
     std::string error;
     ASSERT_TRUE(bundle.LoadBridge(host, error)) << error;
@@ -119,15 +91,8 @@ TEST(BridgeBundle, TheHostedStateChunkRestoresTheInstrument)
     EXPECT_EQ(reinterpret_cast<platform::aax::AAX_SPlugInChunk*>(state.data())->fSize, static_cast<int32_t>(length + 60));
 
     // The first hosted parameter whose change shows in the hosted state.
-    std::vector<unsigned char> changed = state;
-    for (int32_t index = 1; index < std::min(count, 40) && changed == state; ++index)
-    {
-        parameters.GetParameterIDFromIndex(index, id, sizeof id);
-        double value = 0.0;
-        parameters.GetParameterNormalizedValue(id, &value);
-        ASSERT_EQ(parameters.SetParameterNormalizedValue(id, value < 0.5 ? 0.9 : 0.1), platform::aax::AAX_SUCCESS);
-        ASSERT_EQ(instance->SaveChunk(platform::aax::AAX_FourCC("Tes3"), changed), platform::aax::AAX_SUCCESS);
-    }
+    std::vector<unsigned char> changed;
+    ChangeUntilTheStateDiffers(*instance, state, changed);
     ASSERT_NE(changed, state) << "no hosted parameter changes the hosted state";
     ASSERT_EQ(instance->RestoreChunk(platform::aax::AAX_FourCC("Tes3"), state), platform::aax::AAX_SUCCESS);
     ASSERT_TRUE(harness::ProcessInstances({instance.get()}, 64));
@@ -138,7 +103,7 @@ TEST(BridgeBundle, TheHostedStateChunkRestoresTheInstrument)
 
 TEST(BridgeBundle, TheEmulationFindsTheInstrumentClassAndRestoresItsState)
 {
-    BundleTree bundle;
+    BundleTree bundle(BRIDGEHOST_MODULE);
     RecordingOwner owner;
     testing::internal::CaptureStdout();
     CFakeHostVST3 host(owner, bundle.HostedModule());

@@ -7,6 +7,7 @@
 #include "basictools/tests/helpers/TempTree.h"
 #include "bridgehost/src/BridgeHost_GUI.h"
 #include "bridgehost/src/BridgeHost_Parameters.h"
+#include "bridgehost/src/vst2/CFakeHostVST2.h"
 #include "platform/aax/AAX_CHostServices.h"
 #include "tools/aaxhost/AaxHost.h"
 #include "tools/aaxhost/HostInstance.h"
@@ -484,8 +485,11 @@ TEST(BridgeParameters, TheExtensionChoosesTheEmulation)
     RecordingOwner owner;
     LogCapture log({"fakehost", "bundle", "process"});
     EXPECT_NE(CreateFakeHost("vst3", owner, BRIDGEHOST_SPLIT_PROBE), nullptr);
-    EXPECT_EQ(CreateFakeHost("vst", owner, BRIDGEHOST_SPLIT_PROBE), nullptr);
-    EXPECT_TRUE(log.Contains("The VST2 host emulation is not part of this bridge"));
+    // A VST3 module has no VST2 entry: the VST2 emulation exists, without effect.
+    const std::unique_ptr<IFakeHost> vst2 = CreateFakeHost("vst", owner, BRIDGEHOST_SPLIT_PROBE);
+    ASSERT_NE(dynamic_cast<CFakeHostVST2*>(vst2.get()), nullptr);
+    EXPECT_EQ(vst2->GetUniqueID(), -1);
+    EXPECT_TRUE(log.Contains("VST Plugin main entry not found ("));
     EXPECT_EQ(CreateFakeHost("dll", owner, BRIDGEHOST_SPLIT_PROBE), nullptr);
     EXPECT_TRUE(log.Contains("Extension not well defined \n[LOG] ## VST_PLUGIN_NAME = Tessaro3\n"
                              "[LOG] ## file_extension = dll"));

@@ -1,11 +1,12 @@
-# tessaro-aaxhost render through a copy of the bridge, with the bundle in a relocated "~/.vst3":
+# tessaro-aaxhost render through a copy of the bridge (either build), with the bundle in a relocated "~/.vst3":
 # the WAV is written and its peak is audible and within full scale.
+get_filename_component(module_name ${MODULE} NAME)
 file(REMOVE_RECURSE ${TREE})
 file(MAKE_DIRECTORY ${TREE}/bin ${TREE}/UserVst3)
 file(COPY ${MODULE} DESTINATION ${TREE}/bin)
 file(CREATE_LINK ${BUNDLE} ${TREE}/UserVst3/strikefront.vst3 SYMBOLIC)
 set(ENV{TESSARO_KNOWN_FOLDERS_ROOT} ${TREE})
-execute_process(COMMAND ${AAXHOST} render ${TREE}/bin/bridgehost.so --midi ${MIDI} --out ${TREE}/demo.wav
+execute_process(COMMAND ${AAXHOST} render ${TREE}/bin/${module_name} --midi ${MIDI} --out ${TREE}/demo.wav
                 RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "render failed (${result}): ${errors}")

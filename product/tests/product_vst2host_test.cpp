@@ -1,9 +1,10 @@
-// A tiny VST2 host over fst: it opens the built module, asks VSTPluginMain for the effect with
-// a host callback of its own, and plays, automates and saves the instrument through the
+// A tiny VST2 host on the VST2 host helpers: it opens the built module, asks VSTPluginMain for
+// the effect with a host callback of its own, and plays, automates and saves the instrument through the
 // dispatcher, as VST2 hosts do; it opens the editor in an X11 window of its own on a virtual
 // display.
 
 #include "helpers/ModuleLibrary.h"
+#include "platform/vst2/Vst2Host.h"
 #include "jucecorvanelib/src/graphics/tests/helpers/VirtualDisplay.h"
 
 #include <pluginterfaces/base/ipluginbase.h>
@@ -30,7 +31,7 @@ namespace
 {
 using namespace ProductTesting;
 
-using PluginMain = AEffect* (*)(audioMasterCallback);
+using platform::vst2::PluginMain;
 
 constexpr int kUpdateDisplay = 42;
 
@@ -52,7 +53,15 @@ struct HostState
 };
 HostState gHost;
 
-VstIntPtr HostCallback(AEffect*, int opcode, int index, VstIntPtr, void* ptr, float opt)
+/// The host object the effects call back: answers from gHost.
+class TestHost final : public platform::vst2::Vst2Host
+{
+protected:
+    VstIntPtr Answer(AEffect* effect, int opcode, int index, VstIntPtr value, void* ptr, float opt, bool) override;
+};
+TestHost gHostObject;
+
+VstIntPtr TestHost::Answer(AEffect*, int opcode, int index, VstIntPtr, void* ptr, float opt, bool)
 {
     switch (opcode)
     {
@@ -108,9 +117,12 @@ protected:
         gHost.sizeRequests = 0;
         gHost.product.clear();
         gHost.calls.clear();
-        ASSERT_TRUE(mModule.IsOpen()) << dlerror();
-        mMain = mModule.Get<PluginMain>("VSTPluginMain");
+        std::string error;
+        ASSERT_TRUE(mModule.Open(ModulePath(), error)) << error;
+        const char* entry = nullptr;
+        mMain = mModule.FindEntry(&entry);
         ASSERT_NE(mMain, nullptr);
+        EXPECT_STREQ(entry, "VSTPluginMain");
     }
     void TearDown() override
     {
@@ -120,12 +132,13 @@ protected:
 
     AEffect* Open()
     {
-        mEffect = mMain(&HostCallback);
+        mEffect = gHostObject.CreateEffect(mMain);
+        gHostObject.Attach(mEffect);
         return mEffect;
     }
     VstIntPtr Dispatch(int opcode, int index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.0f)
     {
-        return mEffect->dispatcher(mEffect, opcode, index, value, ptr, opt);
+        return gHostObject.Dispatch(mEffect, opcode, index, value, ptr, opt);
     }
     int ParamIndex(const std::string& name)
     {
@@ -184,7 +197,7 @@ protected:
         Dispatch(effMainsChanged, 0, 1);
     }
 
-    ModuleLibrary mModule;
+    platform::vst2::Vst2Module mModule;
     PluginMain mMain = nullptr;
     AEffect* mEffect = nullptr;
 };
@@ -192,9 +205,9 @@ protected:
 TEST_F(Vst2HostTest, EntryAndEffectRecord)
 {
     // MAIN is the same entry under its second name.
-    EXPECT_EQ(reinterpret_cast<void*>(mModule.Get<PluginMain>("MAIN")), reinterpret_cast<void*>(mMain));
+    EXPECT_EQ(mModule.Symbol("MAIN"), reinterpret_cast<void*>(mMain));
     gHost.version = 0;
-    EXPECT_EQ(mMain(&HostCallback), nullptr);
+    EXPECT_EQ(gHostObject.CreateEffect(mMain), nullptr);
     gHost.version = 2400;
 
     ASSERT_NE(Open(), nullptr);
@@ -219,7 +232,7 @@ TEST_F(Vst2HostTest, EntryAndEffectRecord)
     EXPECT_NE(program[0], 0);
 
     // The VST3 parameters, in the same order and with the same names.
-    auto getFactory = mModule.Get<Steinberg::IPluginFactory* (*)()>("GetPluginFactory");
+    auto getFactory = reinterpret_cast<Steinberg::IPluginFactory* (*)()>(mModule.Symbol("GetPluginFactory"));
     Steinberg::IPluginFactory* factory = getFactory();
     Steinberg::Vst::IEditController* controller = nullptr;
     ASSERT_EQ(factory->createInstance(Steinberg::FUID(0x436F7276, 0x52444841, 0x54657333, 0x50726F63).toTUID(),

@@ -2,22 +2,34 @@
 //
 //   tessaro-aaxhost describe <module.so>
 //   tessaro-aaxhost render <module.so> --midi <in.mid> --out <out.wav> [--rate <Hz>] [--block <frames>]
+//   tessaro-aaxhost editor <module.so> [--step <steps>]... [--modifiers <n>]
+//                          [--bundle <bundle> --preference "<name>=<value>"...] [--timeout <s>]
 //
 // describe: loads the module by its absolute path, registers it and prints the description,
 // the assertions it raised and what its factory procedures make. Exit 0 when the registration
 // succeeded, 1 when it failed or the module cannot be loaded, 2 on a usage error.
 // render: plays the score through one instance of the module's first effect (48000 Hz and
 // 512 frames unless told) and writes a 24-bit stereo WAV. Exit 0 when written, 1 on failure.
+// editor: opens the first effect's GUI in a window of the harness on DISPLAY and runs the steps
+// (tessaro-vst3host's syntax; the pointer, wait, value, edit, picture and cycle steps); the view
+// container answers <n> for the modifier keys; each --preference is first written into the
+// preferences file of the hosted bundle at <bundle>. Exit 0 passed, 1 failed, 2 usage, 4 no display,
+// 5 no editor.
 
+#include "tools/aaxhost/AaxEditor.h"
 #include "tools/aaxhost/AaxHost.h"
 #include "tools/aaxhost/AaxRender.h"
 #include "tools/render/AudioFiles.h"
+#include "tools/vst3host/EditorSteps.h"
+#include "tools/vst3host/X11Session.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -27,7 +39,10 @@ namespace Render = Corvane::Tools::Render;
 int Usage()
 {
     std::cerr << "usage: tessaro-aaxhost describe <module.so>\n"
-                 "       tessaro-aaxhost render <module.so> --midi <in.mid> --out <out.wav> [--rate <Hz>] [--block <frames>]\n";
+                 "       tessaro-aaxhost render <module.so> --midi <in.mid> --out <out.wav> [--rate <Hz>] [--block <frames>]\n"
+                 "       tessaro-aaxhost editor <module.so> [--step <steps>]... [--modifiers <n>]\n"
+                 "                              [--bundle <bundle> --preference \"<name>=<value>\"...] [--timeout <s>]\n"
+              << Corvane::Tools::Vst3Host::kEditorStepSyntax << "\n";
     return 2;
 }
 
@@ -125,6 +140,64 @@ int RenderMode(int argc, char** argv)
     std::cout << "rendered: " << out << "\nframes: " << audio.left.size() << "\npeak: " << peak << "\n";
     return 0;
 }
+int EditorMode(int argc, char** argv)
+{
+    AaxEditorOptions options;
+    double timeout = 90.0;
+    for (int i = 3; i + 1 < argc; i += 2)
+    {
+        const std::string option = argv[i];
+        const std::string value = argv[i + 1];
+        std::string error;
+        if (option == "--step")
+        {
+            if (!Corvane::Tools::Vst3Host::ParseEditorSteps(value, options.steps, error))
+            {
+                std::cerr << "tessaro-aaxhost: " << error << "\n";
+                return 2;
+            }
+        }
+        else if (option == "--bundle")
+            options.bundle = value;
+        else if (option == "--preference")
+        {
+            const size_t equals = value.find('=');
+            char* end = nullptr;
+            const double number = equals != std::string::npos ? std::strtod(value.c_str() + equals + 1, &end) : -1.0;
+            if (equals == std::string::npos || equals == 0 || end == nullptr || *end != '\0' || !(number >= 0.0 && number <= 1.0))
+            {
+                std::cerr << "tessaro-aaxhost: --preference \"" << value << "\": expected NAME=VALUE with VALUE in 0..1\n";
+                return 2;
+            }
+            options.preferences.emplace_back(value.substr(0, equals), static_cast<float>(number));
+        }
+        else if (option == "--modifiers")
+            options.modifiers = static_cast<uint32_t>(std::strtoul(value.c_str(), nullptr, 10));
+        else if (option == "--timeout")
+            timeout = std::strtod(value.c_str(), nullptr);
+        else
+            return Usage();
+    }
+    if ((argc - 3) % 2 != 0 || !(timeout > 0.0) || (!options.preferences.empty() && options.bundle.empty()))
+        return Usage();
+    Corvane::Tools::Vst3Host::X11Session display;
+    std::string error;
+    if (!display.Open(error))
+    {
+        std::cerr << "tessaro-aaxhost: " << error << "\n";
+        return 4;
+    }
+    if (!display.WindowManagerRunning())
+        display.InternWindowManagerAtoms();
+    // A plug-in that stops answering must not keep the run (or a test) waiting.
+    std::thread([timeout] {
+        std::this_thread::sleep_for(std::chrono::duration<double>(timeout));
+        std::cout.flush();
+        std::cerr << "tessaro-aaxhost: no result within " << timeout << " s, stopping\n";
+        std::_Exit(1);
+    }).detach();
+    return RunAaxEditor(argv[2], options, display);
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -133,5 +206,7 @@ int main(int argc, char** argv)
         return Describe(argv[2]);
     if (argc >= 3 && std::string(argv[1]) == "render")
         return RenderMode(argc, argv);
+    if (argc >= 3 && std::string(argv[1]) == "editor")
+        return EditorMode(argc, argv);
     return Usage();
 }

@@ -1,5 +1,7 @@
 #include "tools/vst3host/EditorSession.h"
 
+#include "tools/vst3host/EditorPictures.h"
+
 #include "tools/vst3host/PluginHost.h"
 #include "tools/vst3host/X11Session.h"
 
@@ -34,15 +36,6 @@ void Pump(int milliseconds)
     juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
 }
 
-int CountThreads()
-{
-    std::error_code error;
-    int count = 0;
-    for (std::filesystem::directory_iterator it("/proc/self/task", error), end; !error && it != end; it.increment(error))
-        ++count;
-    return count;
-}
-
 /// Threads of this process whose name (as the system lists it) is `name`.
 int CountThreadsNamed(const std::string& name)
 {
@@ -56,11 +49,6 @@ int CountThreadsNamed(const std::string& name)
             ++count;
     }
     return count;
-}
-
-std::string SizeText(int width, int height)
-{
-    return std::to_string(width) + "x" + std::to_string(height);
 }
 
 /// Every gesture and value the plug-in reports for the instance's parameters, in order.
@@ -134,11 +122,6 @@ bool FindPluginWindow(const X11Session& x11, unsigned long window, WindowGeometr
     return false;
 }
 
-bool IsUniform(const ScreenPixels& pixels)
-{
-    return std::all_of(pixels.argb.begin(), pixels.argb.end(), [&](uint32_t p) { return p == pixels.argb.front(); });
-}
-
 /// Opens the editor and waits until the plug-in's window is in it and its picture holds still.
 bool OpenEditor(juce::AudioPluginInstance& instance, const X11Session& x11, double paintTimeout, OpenedEditor& out,
                 ScreenPixels& picture, std::string& error, int& code)
@@ -191,66 +174,6 @@ void CloseEditor(OpenedEditor& opened)
 {
     opened.editor.reset();
     Pump(50);
-}
-
-bool WritePng(const std::string& path, const ScreenPixels& pixels, std::string& error)
-{
-    juce::Image image(juce::Image::RGB, pixels.width, pixels.height, false);
-    {
-        const juce::Image::BitmapData bitmap(image, juce::Image::BitmapData::writeOnly);
-        for (int y = 0; y < pixels.height; ++y)
-            for (int x = 0; x < pixels.width; ++x)
-                bitmap.setPixelColour(x, y, juce::Colour(pixels.argb[static_cast<size_t>(y * pixels.width + x)]));
-    }
-    const juce::File file(juce::File::getCurrentWorkingDirectory().getChildFile(juce::String(path)));
-    file.getParentDirectory().createDirectory();
-    const juce::File temporary = file.getSiblingFile(file.getFileName() + ".part");
-    bool written = false;
-    {
-        temporary.deleteFile();
-        juce::FileOutputStream stream(temporary);
-        juce::PNGImageFormat png;
-        written = stream.openedOk() && png.writeImageToStream(image, stream) && (stream.flush(), stream.getStatus().wasOk());
-    }
-    if (!written || !temporary.moveFileTo(file))
-    {
-        temporary.deleteFile();
-        error = "cannot write " + file.getFullPathName().toStdString();
-        return false;
-    }
-    return true;
-}
-
-size_t CountColours(const ScreenPixels& pixels)
-{
-    return std::set<uint32_t>(pixels.argb.begin(), pixels.argb.end()).size();
-}
-
-bool Near(uint32_t argb, unsigned rgb, int tolerance)
-{
-    for (const int shift : {16, 8, 0})
-        if (std::abs(static_cast<int>((argb >> shift) & 0xffU) - static_cast<int>((rgb >> shift) & 0xffU)) > tolerance)
-            return false;
-    return true;
-}
-
-/// Drags with the first button through XTest in small steps, letting the plug-in see each.
-void Drag(const X11Session& x11, const WindowGeometry& area, const EditorStep& step)
-{
-    const int x0 = area.x + step.x, y0 = area.y + step.y, x1 = area.x + step.x1, y1 = area.y + step.y1;
-    x11.MovePointer(x0, y0);
-    Pump(150);
-    x11.PressButton(true);
-    Pump(100);
-    const int steps = std::max(1, std::max(std::abs(x1 - x0), std::abs(y1 - y0)) / 2);
-    for (int move = 1; move <= steps; ++move)
-    {
-        x11.MovePointer(x0 + (x1 - x0) * move / steps, y0 + (y1 - y0) * move / steps);
-        Pump(10);
-    }
-    Pump(100);
-    x11.PressButton(false);
-    Pump(300);
 }
 
 /// Prints the edits since the last check per parameter; checks that `name` was edited in one
@@ -322,31 +245,6 @@ bool CheckEdit(const EditRecorder& recorder, const std::vector<EditRecorder::Eve
     return passed;
 }
 
-bool CheckColours(const ScreenPixels& picture, int minimum)
-{
-    const size_t colours = CountColours(picture);
-    if (colours >= static_cast<size_t>(minimum))
-        return true;
-    std::cerr << "FAILED [editor] the editor shows " << colours << " colours, expected at least " << minimum << "\n";
-    return false;
-}
-
-bool CheckPixel(const ScreenPixels& picture, const EditorStep& step)
-{
-    if (step.x >= picture.width || step.y >= picture.height)
-    {
-        std::cerr << "FAILED [editor] pixel " << step.x << "," << step.y << " is outside the editor\n";
-        return false;
-    }
-    const uint32_t found = picture.argb[static_cast<size_t>(step.y * picture.width + step.x)];
-    if (Near(found, step.rgb, static_cast<int>(step.tolerance)))
-        return true;
-    char text[96];
-    std::snprintf(text, sizeof text, "pixel %d,%d is %06X, expected %06X", step.x, step.y, found & 0xffffffU, step.rgb);
-    std::cerr << "FAILED [editor] " << text << "\n";
-    return false;
-}
-
 /// UTF-8 text to code points (a broken sequence ends the text).
 std::vector<uint32_t> CodePoints(const std::string& text)
 {
@@ -406,23 +304,7 @@ private:
     /// The editor's picture once two captures in a row agree (at most about a second).
     bool Settled(ScreenPixels& picture)
     {
-        std::string error;
-        ScreenPixels previous;
-        for (int attempt = 0; attempt < 20; ++attempt)
-        {
-            if (!mX11.Capture(mOpened.window, 0, 0, mOpened.area.width, mOpened.area.height, picture, error))
-                break;
-            if (attempt > 0 && picture.argb == previous.argb)
-                return true;
-            previous = picture;
-            Pump(50);
-        }
-        if (!error.empty())
-        {
-            std::cerr << "FAILED [editor] " << error << "\n";
-            return false;
-        }
-        return true;
+        return SettledPicture(mX11, mOpened.window, mOpened.area.width, mOpened.area.height, picture, Pump);
     }
     void MoveTo(int x, int y)
     {
@@ -574,7 +456,7 @@ bool StepRunner::Run(const EditorStep& step)
         Button(false, step.count);
         return true;
     case Kind::Drag:
-        Drag(mX11, mOpened.area, step);
+        Drag(mX11, mOpened.area, step, Pump);
         return true;
     case Kind::Click:
         MoveTo(step.x, step.y);
@@ -670,53 +552,6 @@ bool StepRunner::Run(const EditorStep& step)
     return false;
 }
 } // namespace
-
-std::string BundlePreferencesFile(const std::string& bundlePath)
-{
-    return (std::filesystem::path(bundlePath) / "Contents" / "resources" / "tmp" / "plugin.pref.xml").string();
-}
-
-bool WriteBundlePreferences(const std::string& bundlePath,
-                            const std::vector<std::pair<std::string, float>>& preferences, std::string& error)
-{
-    if (preferences.empty())
-        return true;
-    const juce::File file(juce::String(BundlePreferencesFile(bundlePath)));
-    std::unique_ptr<juce::XmlElement> root;
-    if (file.existsAsFile())
-    {
-        root = juce::XmlDocument::parse(file);
-        if (root == nullptr || !root->hasTagName("rootnode"))
-        {
-            error = "the preferences file " + file.getFullPathName().toStdString() + " is not a preferences document";
-            return false;
-        }
-    }
-    else
-        root = std::make_unique<juce::XmlElement>("rootnode");
-    for (const auto& [name, value] : preferences)
-    {
-        juce::XmlElement* entry = nullptr;
-        for (juce::XmlElement* param : root->getChildWithTagNameIterator("param"))
-            if (param->getStringAttribute("name") == juce::String(name))
-            {
-                entry = param;
-                break;
-            }
-        if (entry == nullptr)
-        {
-            entry = root->createNewChildElement("param");
-            entry->setAttribute("name", juce::String(name));
-        }
-        entry->setAttribute("value", juce::String(value, 6));
-    }
-    if (!file.getParentDirectory().createDirectory() || !root->writeTo(file))
-    {
-        error = "cannot write the preferences file " + file.getFullPathName().toStdString();
-        return false;
-    }
-    return true;
-}
 
 int RunEditor(const std::string& bundlePath, const EditorOptions& options, X11Session& display)
 {

@@ -4,6 +4,7 @@
 // on an X display, photographed, and driven by a list of steps (pointer and keyboard input,
 // checks of parameters and pixels, open/close cycles).
 
+#include "tools/vst3host/BundlePreferences.h"
 #include "tools/vst3host/EditorSteps.h"
 
 #include <string>
@@ -30,13 +31,6 @@ struct EditorOptions
     /// a page or size of the run's choice whatever an earlier run left.
     std::vector<std::pair<std::string, float>> preferences;
 };
-
-/// The preferences file of a bundle: "plugin.pref.xml" in the "tmp" folder of its resources.
-std::string BundlePreferencesFile(const std::string& bundlePath);
-/// Sets `preferences` in the bundle's preferences file (made when missing, other entries kept);
-/// false with the reason when the file cannot be read as preferences or written.
-bool WriteBundlePreferences(const std::string& bundlePath,
-                            const std::vector<std::pair<std::string, float>>& preferences, std::string& error);
 
 /// Runs the editor mode on the bundle with `display` already open (its window-manager atoms
 /// interned before JUCE made any window). Returns the process exit code. Call on the message

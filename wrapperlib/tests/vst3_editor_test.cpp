@@ -9,6 +9,7 @@
 #include "basictools/common/Paths.h"
 #include "basictools/tests/helpers/LogCapture.h"
 #include "jucecorvanelib/src/DeclarativeUI/IMessagePopup.h"
+#include "jucecorvanelib/src/DeclarativeUI/IViewControlled.h"
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "jucecorvanelib/src/graphics/tests/helpers/VirtualDisplay.h"
@@ -16,6 +17,7 @@
 #include "jucecorvanelib/src/widgets/lists/BaseViewOpenGLAdapter.h"
 #include "jucecorvanelib/src/widgets/StandardWidgets.h"
 #include "platform/vst3/MessageThread.h"
+#include "wrapperlib/src/GUI/AAXDevazBaseView.h"
 #include "wrapperlib/src/GUI/DevazBaseView.h"
 #include "wrapperlib/src/GUI/DevazUIBuilder.h"
 #include "wrapperlib/src/GUI/DevazViewComp.h"
@@ -500,6 +502,82 @@ TEST_F(ControllerEditor, AttachAndRemoveSetGuiVisible)
     EXPECT_FLOAT_EQ(Reserved("GUI Visible"), 0.0f);
     EXPECT_FALSE(Controller().IsSlotGuiVisible(0));
     EXPECT_FALSE(TimerRunning(Timer::kFocusTimer)) << "no focus request without an editor in the window";
+}
+
+/// What the AAX bridge receives from its hosted editor, in order.
+class RecordingAAXHost final : public Corvane::IAAXHost
+{
+public:
+    void Notify(int32_t parameterIndex, int32_t kind) override { calls.emplace_back(parameterIndex, kind); }
+    std::vector<std::pair<int32_t, int32_t>> calls;
+};
+
+/// A widget bound to one parameter through the controller's builder.
+class OneParameterWidget final : public SmartComponent, public Corvane::JuceCorvaneLib::DeclarativeUI::IViewControlled
+{
+public:
+    OneParameterWidget(Corvane::JuceCorvaneLib::DeclarativeUI::IParameterControllerGenerator* generator, int32_t id)
+        : SmartComponent("OneParameterWidget"), IViewControlled(generator, std::vector<std::int32_t>{id}, this)
+    {
+    }
+    void UpdateViewFromModel(std::int32_t) override {}
+};
+
+juce::MouseEvent EventOn(juce::Component& component)
+{
+    const juce::Time now = juce::Time::getCurrentTime();
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {2.0f, 2.0f}, juce::ModifierKeys(),
+                            0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &component, &component, now, {2.0f, 2.0f}, now, 1, false);
+}
+
+TEST_F(ControllerEditor, UnderTheAaxBridgeTheViewReportsGesturesOnParameterWidgets)
+{
+    {
+        ViewPtr plain = Open();
+        ASSERT_NE(plain, nullptr);
+        EXPECT_EQ(dynamic_cast<Corvane::AAXHostNotifier*>(plain.get()), nullptr) << "another host: a plain view";
+    }
+    Stop();
+    Start(u"Corvane AAX Wrapper", true);
+    ViewPtr view = Open();
+    ASSERT_NE(view, nullptr);
+    // The bridge's own test: a cast from the host's face of the view.
+    auto* notifier = dynamic_cast<Corvane::AAXHostNotifier*>(view.get());
+    ASSERT_NE(notifier, nullptr);
+    EXPECT_EQ(notifier->GetAAXHost(), nullptr);
+    auto* aaxView = dynamic_cast<AAXDevazBaseView*>(Controller().GetEditorView());
+    ASSERT_NE(aaxView, nullptr);
+
+    const platform::vst3::HostCallLock lock;
+    const std::optional<ParamId> id =
+        ParameterDescriptors::GetSlotParamIdFromName(BaseController::kProductInstrumentId, 0, "Master Volume");
+    ASSERT_TRUE(id.has_value());
+    // An internal parameter's id is negative: no parameter of the AAX host.
+    const std::optional<ParamId> internal = Controller().GetReservedInternalParamId(IndexOf("GUI Visible"), 0);
+    ASSERT_TRUE(internal.has_value());
+    OneParameterWidget widget(Controller().GetMainUIBuilder(), static_cast<int32_t>(*id));
+    OneParameterWidget internalWidget(Controller().GetMainUIBuilder(), static_cast<int32_t>(*internal));
+    SmartComponent bare("NoParameter");
+    for (juce::Component* child : std::initializer_list<juce::Component*>{&widget, &internalWidget, &bare})
+        Controller().GetViewComp()->addAndMakeVisible(child);
+
+    RecordingAAXHost host;
+    aaxView->mouseDown(EventOn(widget));
+    EXPECT_TRUE(host.calls.empty());
+    notifier->SetAAXHost(&host);
+    aaxView->mouseDown(EventOn(widget));
+    aaxView->mouseDrag(EventOn(widget));
+    aaxView->mouseDrag(EventOn(widget));
+    aaxView->mouseUp(EventOn(widget));
+    for (juce::Component* other : std::initializer_list<juce::Component*>{&internalWidget, &bare, Controller().GetViewComp()})
+    {
+        aaxView->mouseDown(EventOn(*other));
+        aaxView->mouseUp(EventOn(*other));
+    }
+    const int32_t param = static_cast<int32_t>(*id);
+    EXPECT_EQ(host.calls, (std::vector<std::pair<int32_t, int32_t>>{{param, 0}, {param, 2}, {param, 2}, {param, 1}}));
+    for (juce::Component* child : std::initializer_list<juce::Component*>{&widget, &internalWidget, &bare})
+        Controller().GetViewComp()->removeChildComponent(child);
 }
 
 TEST_F(ControllerEditor, QueuedTasksRunInOrderAndAThrowingOneStays)

@@ -1,5 +1,7 @@
 #include "bridgehost/src/vst3/CFakeHostVST3.h"
 
+#include "bridgehost/src/FakeHostCalls.h"
+
 #include "basictools/log/AudioThreadLog.h"
 #include "basictools/log/CLog.h"
 #include "basictools/log/LogAssertion.h"
@@ -41,40 +43,6 @@ std::string ToUtf8(const String128 text)
     {
         return {};
     }
-}
-
-/// Runs a host entry: what the plug-in throws is logged and gives `fallback`.
-template <typename R, typename F>
-R Guarded(const char* entry, R fallback, F&& body)
-{
-    try
-    {
-        return body();
-    }
-    catch (const std::exception& e)
-    {
-        CLog::GetInstance().Log("fakehost", CLog::kError, "Exception in ", entry, " - ", e.what());
-    }
-    catch (...)
-    {
-        CLog::GetInstance().Log("fakehost", CLog::kError, "Exception in ", entry);
-    }
-    return fallback;
-}
-
-template <typename F>
-void Guarded(const char* entry, F&& body)
-{
-    Guarded(entry, 0, [&] {
-        body();
-        return 0;
-    });
-}
-
-template <typename T>
-T* Field(void* const* context, int index)
-{
-    return static_cast<T*>(context[index]);
 }
 } // namespace
 

@@ -63,9 +63,10 @@ public:
     virtual void CreateGUI(platform::aax::AAX_IViewContainer* container) = 0;
     virtual void GetViewSize(float& width, float& height) = 0;
     virtual int32_t TimerWakeup() { return 0; }
-    /// The hosted state as a chunk's data: a 32-bit length, then the bytes. `outSize` is the
-    /// length + 60 (the chunk with its header); nothing is written past `capacity` bytes of
-    /// `data` (null: size only). False when the state does not fit.
+    /// The hosted state as a chunk's data (the VST3 emulation: a 32-bit length, then the bytes;
+    /// the VST2 emulation: the effect's chunk from offset 0). `outSize` is the state's length + 60
+    /// (the chunk with its header); nothing is written past `capacity` bytes of `data` (null:
+    /// size only). False when the state does not fit.
     virtual bool GetState(uint32_t& outSize, void* data, uint32_t capacity) = 0;
     /// Restores a chunk of `size` bytes (header included) whose data is `data`. False, with
     /// nothing changed, when the length it carries does not fit the chunk.

@@ -6,6 +6,7 @@
 #include "basictools/log/CLog.h"
 #include "basictools/log/CTiming.h"
 #include "platform/vst3/MessageThread.h"
+#include "wrapperlib/src/GUI/AAXDevazBaseView.h"
 #include "wrapperlib/src/GUI/DevazBaseView.h"
 #include "wrapperlib/src/GUI/DevazUIBuilder.h"
 #include "wrapperlib/src/GUI/DevazViewComp.h"
@@ -54,6 +55,9 @@ void BaseController::AttachViewComp()
     }
     mPlugView->SetViewComp(mViewComp.get());
     mViewComp->SetBaseView(mPlugView);
+    // A rebuilt GUI has a new root: the AAX view listens to whichever root it shows.
+    if (auto* aaxView = dynamic_cast<AAXDevazBaseView*>(mPlugView))
+        aaxView->ListenToMouseOf(*mViewComp);
 }
 
 void BaseController::ChooseEditorResolution()
@@ -129,7 +133,14 @@ Steinberg::IPlugView* PLUGIN_API BaseController::createView(Steinberg::FIDString
             if (!mViewComp || GetMainUIBuilder() == nullptr)
                 built = BuildGui(false);
             const Steinberg::ViewRect size(0, 0, mViewComp->getWidth(), mViewComp->getHeight());
-            view = new DevazBaseView(this, &size, GetMainUIBuilder(), mViewComp.get(), built);
+            if (IsAAXHost())
+            {
+                auto* aaxView = new AAXDevazBaseView(this, &size, GetMainUIBuilder(), mViewComp.get(), built);
+                aaxView->SetAAXHost(nullptr);
+                view = aaxView;
+            }
+            else
+                view = new DevazBaseView(this, &size, GetMainUIBuilder(), mViewComp.get(), built);
             mPlugView = view;
             view->SetGuiRebuilder([this](DevazBaseView&) {
                 DestroyPartGuis();
