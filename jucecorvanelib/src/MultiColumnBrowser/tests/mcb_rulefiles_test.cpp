@@ -2,6 +2,7 @@
 
 #include "basictools/resources/Resources.h"
 #include "basictools/tests/helpers/LogCapture.h"
+#include "helpers/TreeShape.h"
 #include "basictools/tests/helpers/TempTree.h"
 
 #include <gtest/gtest.h>
@@ -11,19 +12,7 @@ namespace Corvane::JuceCorvaneLib
 namespace
 {
 
-std::string Shape(const MCBTreeNode& node)
-{
-    std::string text;
-    for (const MCBTreeNode* child : node.GetChildren())
-    {
-        if (!text.empty())
-            text += ' ';
-        text += std::string(child->GetName());
-        if (!child->IsLeaf())
-            text += "[" + Shape(*child) + "]";
-    }
-    return text;
-}
+using test::Shape;
 
 class MCBRuleFiles : public ::testing::Test
 {

@@ -1,6 +1,7 @@
 #include "jucecorvanelib/src/MultiColumnBrowser/MCBTreeNode.h"
 
 #include "basictools/tests/helpers/LogCapture.h"
+#include "helpers/TreeShape.h"
 #include "jucecorvanelib/src/Preset/PresetData.h"
 
 #include <gtest/gtest.h>
@@ -40,20 +41,7 @@ std::string Listing(const MCBTreeNode& node)
     return text;
 }
 
-// The whole tree as nested names, e.g. "A[x y] B".
-std::string Shape(const MCBTreeNode& node)
-{
-    std::string text;
-    for (const MCBTreeNode* child : node.GetChildren())
-    {
-        if (!text.empty())
-            text += ' ';
-        text += std::string(child->GetName());
-        if (!child->IsLeaf())
-            text += "[" + Shape(*child) + "]";
-    }
-    return text;
-}
+using test::Shape;
 
 TEST(MCBTree, PathsFindTheNodeWhateverTheSlashes)
 {
