@@ -29,8 +29,23 @@ const std::vector<std::string>& BaseRoleNames()
     return names;
 }
 
-// The parameter of each role that the element names through an attribute of the role's name.
-DeclarativeUI::ParamListInfo ReadRoleParams(const XmlNode* element, const std::string& name,
+std::size_t DefaultUniformIndex(std::size_t count)
+{
+    static std::mt19937_64 engine{std::random_device{}()};
+    return std::uniform_int_distribution<std::size_t>(0, count - 1)(engine);
+}
+
+bool IsStrictAncestor(const MCBTreeNode& ancestor, const MCBTreeNode* node)
+{
+    for (const MCBTreeNode* above = node ? node->GetParent() : nullptr; above; above = above->GetParent())
+        if (above == &ancestor)
+            return true;
+    return false;
+}
+
+} // namespace
+
+DeclarativeUI::ParamListInfo ReadMCBRoleParams(const XmlNode* element, const std::string& name,
                                             DeclarativeUI::SShared& shared, const std::vector<std::string>& roles)
 {
     DeclarativeUI::ParamListInfo info;
@@ -47,22 +62,6 @@ DeclarativeUI::ParamListInfo ReadRoleParams(const XmlNode* element, const std::s
     }
     return info;
 }
-
-std::size_t DefaultUniformIndex(std::size_t count)
-{
-    static std::mt19937_64 engine{std::random_device{}()};
-    return std::uniform_int_distribution<std::size_t>(0, count - 1)(engine);
-}
-
-bool IsStrictAncestor(const MCBTreeNode& ancestor, const MCBTreeNode* node)
-{
-    for (const MCBTreeNode* above = node ? node->GetParent() : nullptr; above; above = above->GetParent())
-        if (above == &ancestor)
-            return true;
-    return false;
-}
-
-} // namespace
 
 MCBBrowserAttributes MCBBrowserAttributes::Read(const XmlNode* element, DeclarativeUI::SShared& shared)
 {
@@ -131,7 +130,7 @@ IMCBBrowser::IMCBBrowser(const XmlNode* element, const std::string& name, Declar
                          const std::vector<std::string>& roleNames)
     : SmartComponent(name), ISmartComponentListener(name),
       IViewControlledWithParamList(shared.mParameterControllerGenerator, this,
-                                   ReadRoleParams(element, name, shared, AllRoleNames(roleNames))),
+                                   ReadMCBRoleParams(element, name, shared, AllRoleNames(roleNames))),
       mAttributes(MCBBrowserAttributes::Read(element, shared)), mShared(shared), mUniformIndex(&DefaultUniformIndex)
 {
     for (const char* signal : {kParentItemNameChanged, kFirstColumnItemNameChanged, kItemNameChanged, kItemPathChanged})

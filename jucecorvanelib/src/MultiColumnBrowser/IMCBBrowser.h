@@ -31,6 +31,11 @@ class SShared;
 }
 class MessagePopup;
 
+/// The parameter of each role that the element names through an attribute of the role's name
+/// (constants expanded); a role without its attribute stays unbound.
+DeclarativeUI::ParamListInfo ReadMCBRoleParams(const XmlNode* element, const std::string& name,
+                                               DeclarativeUI::SShared& shared, const std::vector<std::string>& roles);
+
 /// What a column shows of the entry at one of its rows.
 struct MCBItemInfo
 {

@@ -1,5 +1,6 @@
 #include "jucecorvanelib/src/MultiColumnBrowser/MultiColumnBrowser.h"
 
+#include "jucecorvanelib/src/MultiColumnBrowser/MCBDispatcher.h"
 #include "jucecorvanelib/src/MultiColumnBrowser/MCBSeparator.h"
 #include "jucecorvanelib/src/widgets/base/WidgetRows.h"
 
@@ -10,6 +11,7 @@ void AddMultiColumnBrowserCreators(DeclarativeUI::UIBuilder& builder)
 {
     builder.AddWidgetCreators({
         {MCBSeparator::kTag, &CreateWidgetOf<MCBSeparator>},
+        {MCBDispatcher::kTag, &CreateWidgetOf<MCBDispatcher>},
     });
 }
 

@@ -107,6 +107,13 @@ public:
 
     std::string Build(const std::string& attributes, const std::string& tree = {})
     {
+        return BuildComponents(R"(<test-mcbbrowser title="b" x="0" y="0" w="600" h="300" )" + attributes + "/>", tree);
+    }
+
+    /// Builds `xml` beside the message popup; every test browser gets `tree` (the default when
+    /// empty).
+    std::string BuildComponents(const std::string& xml, const std::string& tree = {})
+    {
         mRoot.DeleteAllChildren();
         mBuilder = std::make_unique<WidgetTestBuilder>(nullptr, nullptr, &mRoot, 0);
         mBuilder->AddWidgetCreators({{MemoryBrowser::kTag, &CreateMemoryBrowser}});
@@ -117,13 +124,14 @@ public:
         mBuilder->mParameters.mItemCounts[14] = 2;
         sTree = tree;
         const bool built = mBuilder->BuildText(
-            R"(<rootnode><components x="0" y="0" w="600" h="400">)"
-            R"(<test-mcbbrowser title="b" x="0" y="0" w="600" h="300" )" +
-            attributes + "/>" + PopupXml("message-popup", "MessagePopup", "") + "</components></rootnode>");
+            R"(<rootnode><components x="0" y="0" w="600" h="400">)" + xml + PopupXml("message-popup", "MessagePopup", "") + "</components></rootnode>");
         return built ? std::string() : mBuilder->GetLastErrorMessage();
     }
 
-    MemoryBrowser& Browser() { return dynamic_cast<MemoryBrowser&>(*mBuilder->FindComponent("b")); }
+    MemoryBrowser& Browser(const std::string& name = "b")
+    {
+        return dynamic_cast<MemoryBrowser&>(*mBuilder->FindComponent(name));
+    }
     std::vector<std::string> Take()
     {
         std::vector<std::string> journal;
