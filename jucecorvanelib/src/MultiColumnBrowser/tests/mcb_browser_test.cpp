@@ -1,6 +1,8 @@
 #include "helpers/MemoryBrowser.h"
 
+#include "basictools/resources/Resources.h"
 #include "basictools/tests/helpers/LogCapture.h"
+#include "basictools/tests/helpers/TempTree.h"
 
 #include <gtest/gtest.h>
 
@@ -206,6 +208,43 @@ TEST_F(MCBBrowserTest, DummyItemWritesEmptyTexts)
     browser.SelectNode(dummy, false, false);
     EXPECT_EQ(mGui.Text(10), "");
     EXPECT_EQ(mGui.Text(12), "");
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib
+
+namespace Corvane::JuceCorvaneLib
+{
+namespace
+{
+
+TEST(MCBBrowserRules, LegacyParameterRebuildsTheTree)
+{
+    TempTree tree;
+    tree.Touch("resources/reorder.txt", "Fx;##ROOT;##LEGACY\n");
+    Resources::GetInstance().SetResourcesFolder(tree.Path("resources"));
+    {
+        test::MemoryBrowserGui gui;
+        ASSERT_EQ(gui.Build(std::string(test::MemoryBrowserGui::kRoles) + R"(reorder-file="reorder.txt")"), "");
+        auto& browser = gui.Browser();
+        EXPECT_EQ(browser.GetRoot()->FindByPath("Fx"), nullptr) << "legacy content is dropped by default";
+        const int builds = browser.mBuilds;
+
+        auto& legacy = static_cast<DeclarativeUI::RecordingController&>(
+            browser.GetParameterControllerAt(browser.GetParamIdxFromId(14)));
+        legacy.mValue = 1.0f;
+        browser.UpdateViewFromModel(14);
+        EXPECT_EQ(browser.mBuilds, builds + 1);
+        EXPECT_TRUE(browser.IsLegacyActive());
+        EXPECT_NE(browser.GetRoot()->FindByPath("Fx/Verb"), nullptr);
+
+        legacy.mValue = 0.0f;
+        browser.UpdateViewFromModel(14);
+        EXPECT_EQ(browser.GetRoot()->FindByPath("Fx"), nullptr);
+        browser.UpdateViewFromModel(10);
+        EXPECT_EQ(browser.mBuilds, builds + 2) << "other parameters rebuild nothing";
+    }
+    Resources::GetInstance().SetResourcesFolder("");
 }
 
 } // namespace
