@@ -5,7 +5,15 @@
 #include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
+#include "jucecorvanelib/src/MultiColumnBrowser/MCBBrowserItem.h"
+#include "jucecorvanelib/src/MultiColumnBrowser/MCBBrowserListContainer.h"
+#include "jucecorvanelib/src/MultiColumnBrowser/MCBSeparator.h"
+#include "jucecorvanelib/src/actions/ActionClock.h"
+#include "jucecorvanelib/src/actions/Easing.h"
+#include "jucecorvanelib/src/graphics/IDrawable.h"
+#include "jucecorvanelib/src/widgets/decorators/Flex.h"
 #include "jucecorvanelib/src/widgets/dialogs/MessagePopup.h"
+#include "jucecorvanelib/src/widgets/lists/ZoomableComponent.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +29,30 @@ constexpr const char* kParentItemNameChanged = "ParentItemNameChanged";
 constexpr const char* kFirstColumnItemNameChanged = "FirstColumnItemNameChanged";
 constexpr const char* kItemNameChanged = "ItemNameChanged";
 constexpr const char* kItemPathChanged = "ItemPathChanged";
+constexpr const char* kLocation = "jucecorvanelib/src/MultiColumnBrowser/IMCBBrowser";
+constexpr int kScrollTimerMs = 20;
+
+// Visible together with every parent: what the browser counts as showing, so that a browser
+// in an editor that has no window yet keeps its columns in step too.
+bool IsShownInTree(const juce::Component& component)
+{
+    for (const juce::Component* c = &component; c; c = c->getParentComponent())
+        if (!c->isVisible())
+            return false;
+    return true;
+}
+
+// The element's descendants, depth first in declaration order.
+void CollectDescendants(DeclarativeUI::SmartComponent& parent, std::vector<DeclarativeUI::SmartComponent*>& out)
+{
+    std::vector<DeclarativeUI::SmartComponent*> children;
+    parent.CollectDeclaredChildren(children);
+    for (DeclarativeUI::SmartComponent* child : children)
+    {
+        out.push_back(child);
+        CollectDescendants(*child, out);
+    }
+}
 
 const std::vector<std::string>& BaseRoleNames()
 {
@@ -133,6 +165,20 @@ IMCBBrowser::IMCBBrowser(const XmlNode* element, const std::string& name, Declar
                                    ReadMCBRoleParams(element, name, shared, AllRoleNames(roleNames))),
       mAttributes(MCBBrowserAttributes::Read(element, shared)), mShared(shared), mUniformIndex(&DefaultUniformIndex)
 {
+    mEasingType = EasingFromString(mAttributes.mEasing);
+    for (const char* signal : {kParentItemNameChanged, kFirstColumnItemNameChanged, kItemNameChanged, kItemPathChanged})
+        mEmitters.emplace(signal, nullptr);
+    setWantsKeyboardFocus(true);
+}
+
+IMCBBrowser::IMCBBrowser(const XmlNode* element, const std::string& name, DeclarativeUI::SShared& shared,
+                         DeclarativeUI::ParamListInfo&& params)
+    : SmartComponent(name), ISmartComponentListener(name),
+      IViewControlledWithParamList(shared.mParameterControllerGenerator, this,
+                                   DeclarativeUI::WithRoleNames(std::move(params), BaseRoleNames())),
+      mAttributes(MCBBrowserAttributes::Read(element, shared)), mShared(shared), mUniformIndex(&DefaultUniformIndex)
+{
+    mEasingType = EasingFromString(mAttributes.mEasing);
     for (const char* signal : {kParentItemNameChanged, kFirstColumnItemNameChanged, kItemNameChanged, kItemPathChanged})
         mEmitters.emplace(signal, nullptr);
     setWantsKeyboardFocus(true);
@@ -140,8 +186,7 @@ IMCBBrowser::IMCBBrowser(const XmlNode* element, const std::string& name, Declar
 
 IMCBBrowser::~IMCBBrowser()
 {
-    if (mListenedRoot)
-        mListenedRoot->RemoveListener(this);
+    stopTimer();
 }
 
 MCBTreeNode* IMCBBrowser::GetMarkedNode() const noexcept
@@ -153,6 +198,7 @@ MCBTreeNode* IMCBBrowser::GetMarkedNode() const noexcept
 
 void IMCBBrowser::BuildDataTree()
 {
+    ++mTreeGeneration;
     mRoot = CreateDataTree();
     if (mRoot)
         ReshapeTree(*mRoot, mAttributes.mShaping, mLegacyActive, mNodeFilter);
@@ -166,8 +212,13 @@ void IMCBBrowser::RefreshData()
     mRoot.reset();
     BuildDataTree();
     SelectDefaultNode();
-    if (mSelected)
-        mCurrentColumn = mSelected->GetLevel();
+    if (!mSelected)
+    {
+        FlushRemovedLists();
+        return;
+    }
+    mCurrentColumn = mSelected->GetLevel();
+    RefreshColumns();
 }
 
 void IMCBBrowser::SelectDefaultNode()
@@ -175,8 +226,278 @@ void IMCBBrowser::SelectDefaultNode()
     mSelected = GetDefaultNode();
     if (mAttributes.mPreSelection)
         mPreSelected = mSelected;
-    if (mSelected)
-        mCurrentColumn = mSelected->GetLevel();
+    if (!mSelected)
+        return;
+    mCurrentColumn = mSelected->GetLevel();
+    TruncateColumns(mSelected->GetLevel() + (mSelected->IsLeaf() ? 1 : 2));
+}
+
+// ---- columns -------------------------------------------------------------------------------------
+
+MCBBrowserListContainer* IMCBBrowser::ExistingColumn(std::size_t index) const noexcept
+{
+    return index < mColumns.size() ? mColumns[index] : nullptr;
+}
+
+std::unique_ptr<IMCBBrowserItem> IMCBBrowser::MakeColumnItemTemplate(const IMCBBrowserItem& source,
+                                                                     const std::string& text)
+{
+    std::unique_ptr<IMCBBrowserItem> item = source.Clone(text);
+    item->SetFactory(false);
+    item->InitFromTemplate(source, -1, 0, 0);
+    item->UpdateAfterChildrenLoading();
+    return item;
+}
+
+MCBBrowserListContainer& IMCBBrowser::GetOrCreateList(std::size_t index)
+{
+    if (MCBBrowserListContainer* existing = ExistingColumn(index))
+        return *existing;
+    const std::string requested = "New list for index " + std::to_string(index) + " requested, but there is no ";
+    if (!mListTemplate)
+        throw CException(requested + "list template (see attribute \"list-template\")", kLocation, __LINE__);
+    if (!mDefaultItemTemplate)
+        throw CException(requested + "item template (see attribute \"item-template\")", kLocation, __LINE__);
+    if (mListContainer)
+        FlushRemovedLists();
+    while (mColumns.size() <= index)
+    {
+        std::unique_ptr<MCBBrowserListContainer> column = mListTemplate->CloneList("List #" + std::to_string(index));
+        column->SetBrowser(this);
+        column->SetColumnIndex(mColumns.size());
+        column->UpdateAfterChildrenLoading();
+        column->SetItemTemplate(MakeColumnItemTemplate(*mDefaultItemTemplate, "tmp"));
+        column->SetItemCount(0);
+        MCBBrowserListContainer* raw = column.get();
+        if (mListContainer)
+        {
+            mListContainer->addAndMakeVisible(raw);
+            mListContainer->AddChild(column.release());
+            mListContainer->UpdateAfterChildrenLoading();
+            mListContainer->RefreshLayout();
+            if (mZoomable)
+                mZoomable->RefreshLayout();
+        }
+        else
+            mOwnedColumns.push_back(std::move(column));
+        mColumns.push_back(raw);
+    }
+    return *mColumns[index];
+}
+
+MCBBrowserListContainer* IMCBBrowser::ColumnAt(std::size_t index)
+{
+    try
+    {
+        return &GetOrCreateList(index);
+    }
+    catch (const CException& error)
+    {
+        CLog::GetInstance().Log("gui", CLog::kError, "Browser ", getName().toStdString(), ": ", error.what());
+        return nullptr;
+    }
+}
+
+void IMCBBrowser::TruncateColumns(std::size_t count)
+{
+    for (std::size_t i = count; i < mColumns.size(); ++i)
+        if (std::find(mPendingRemovals.begin(), mPendingRemovals.end(), mColumns[i]) == mPendingRemovals.end())
+            mPendingRemovals.push_back(mColumns[i]);
+    std::size_t target = count;
+    if (count < mColumns.size() && mListTemplate)
+    {
+        mColumns.resize(count);
+        target = count == 0 ? 0 : count - 1;
+    }
+    ScrollToColumn(target);
+}
+
+void IMCBBrowser::FlushRemovedLists()
+{
+    if (mPendingRemovals.empty())
+        return;
+    std::vector<MCBBrowserListContainer*> pending;
+    pending.swap(mPendingRemovals);
+    for (MCBBrowserListContainer* column : pending)
+    {
+        // A fixed column is only hidden from view; a made one goes.
+        if (std::find(mColumns.begin(), mColumns.end(), column) != mColumns.end())
+            continue;
+        const auto owned = std::find_if(mOwnedColumns.begin(), mOwnedColumns.end(),
+                                        [column](const auto& c) { return c.get() == column; });
+        if (owned != mOwnedColumns.end())
+        {
+            mOwnedColumns.erase(owned);
+            continue;
+        }
+        if (mListContainer && column->getParentComponent() == mListContainer)
+        {
+            mListContainer->removeChildComponent(column);
+            mListContainer->DeleteChild(column);
+        }
+    }
+    if (mListContainer)
+        mListContainer->RefreshLayout();
+}
+
+void IMCBBrowser::MoveViewTo(int x)
+{
+    if (!mZoomable)
+        return;
+    CorvaneViewport& viewport = mZoomable->GetViewport();
+    viewport.setViewPosition(x, viewport.getViewPositionY());
+}
+
+void IMCBBrowser::ScrollToColumn(std::size_t index)
+{
+    if (index == mColumns.size() && index > 0)
+        index = mColumns.size() - 1;
+    MCBBrowserListContainer* column = ExistingColumn(index);
+    if (!column || !mZoomable)
+        return;
+    const int width = mZoomable->getWidth();
+    const int left = column->getX();
+    int right = column->getRight();
+    if (MCBBrowserListContainer* next = ExistingColumn(index + 1); next && next->isVisible() && next->GetItemCount() > 0)
+        right = next->getRight();
+    const int target = std::max(0, std::min(right - width, left));
+    if (mAttributes.mAnimationDurationMs == 0)
+    {
+        MoveViewTo(target);
+        return;
+    }
+    mScrollTarget = target;
+    if (mAnimating)
+        return;
+    mScrollStart = mZoomable->GetViewport().getViewPositionX();
+    mScrollStartNs = ActionClock::NowNs();
+    mScrollEndNs = mScrollStartNs + static_cast<std::int64_t>(mAttributes.mAnimationDurationMs) * 1000000;
+    mAnimating = true;
+    startTimer(kScrollTimerMs);
+}
+
+void IMCBBrowser::timerCallback()
+{
+    StepScrollAnimation();
+}
+
+void IMCBBrowser::StepScrollAnimation()
+{
+    if (!mAnimating)
+        return;
+    const std::int64_t now = ActionClock::NowNs();
+    if (now > mScrollEndNs)
+    {
+        mAnimating = false;
+        MoveViewTo(mScrollTarget);
+        stopTimer();
+        if (mListContainer)
+            FlushRemovedLists();
+        return;
+    }
+    if (now < mScrollStartNs)
+        return;
+    const double progress = static_cast<double>(now - mScrollStartNs) / 1.0e6 /
+                            static_cast<double>(mAttributes.mAnimationDurationMs);
+    const float eased = ApplyEasing(static_cast<float>(progress), mEasingType);
+    MoveViewTo(static_cast<int>(std::floor(mScrollStart + eased * static_cast<float>(mScrollTarget - mScrollStart))));
+}
+
+void IMCBBrowser::CentreRow(MCBBrowserListContainer& column, std::size_t row)
+{
+    IMCBBrowserItem* item = column.GetItem(row);
+    if (!item)
+        return;
+    const int step = column.GetItemHeight() + column.GetSeparatorHeight();
+    const int rows = step > 0 ? column.getHeight() / step : 1;
+    const int y = item->getY() + (std::max(1, rows) / 2 + 1) * step;
+    column.AutoScroll(0, y, 0, std::max(1, column.GetViewportElement() ? column.GetViewportElement()->getHeight() : 1));
+}
+
+void IMCBBrowser::RefreshColumns()
+{
+    if (!IsShownInTree(*this))
+        return;
+    if (!mRoot || !mSelected)
+    {
+        TruncateColumns(0);
+    }
+    else
+    {
+        const std::vector<std::size_t> path = mSelected->GetIndexPath();
+        MCBTreeNode* parent = mRoot.get();
+        for (std::size_t depth = 0; depth < path.size() && parent; ++depth)
+        {
+            MCBBrowserListContainer* column = ColumnAt(depth);
+            if (!column)
+                break;
+            column->SetItemCount(parent->GetChildren().size());
+            column->SetSelectedIndex(path[depth], true);
+            CentreRow(*column, path[depth]);
+            column->repaint();
+            column->SetPreSelectedIndex(path[depth]);
+            parent = parent->GetChildByIndex(path[depth]);
+        }
+    }
+    for (MCBBrowserListContainer* column : mColumns)
+        column->RepaintItems();
+}
+
+void IMCBBrowser::ShowNode(MCBTreeNode* node, bool preselect)
+{
+    if (!node || !node->GetIndexInParent())
+        return;
+    const std::size_t depth = node->GetLevel();
+    const std::size_t row = *node->GetIndexInParent();
+    MCBTreeNode* first = node->IsLeaf() ? nullptr : node->GetChildByIndex(0);
+    MCBBrowserListContainer* column = ColumnAt(depth);
+    if (!mAttributes.mPreSelection && !preselect)
+    {
+        mSelected = node;
+        if (column)
+        {
+            column->SetSelectedIndex(row, true);
+            column->RepaintItems();
+        }
+    }
+    else
+    {
+        mPreSelected = node;
+        if (column)
+            column->SetPreSelectedIndex(row);
+    }
+    if (node->IsLeaf())
+        TruncateColumns(depth + 1);
+    else if (first)
+    {
+        if (MCBBrowserListContainer* next = ColumnAt(depth + 1))
+        {
+            next->SetItemCount(node->GetChildren().size());
+            next->RepaintItems();
+            if (mSelected && IsStrictAncestor(*node, mSelected) && mSelected->GetParent() == node &&
+                mSelected->GetIndexInParent())
+                next->SetSelectedIndex(*mSelected->GetIndexInParent(), false);
+        }
+        if (first->IsLeaf())
+            TruncateColumns(depth + 2);
+    }
+    else
+        TruncateColumns(depth + 2);
+    if (MCBTreeNode* marked = GetMarkedNode())
+        mCurrentColumn = marked->GetLevel();
+}
+
+void IMCBBrowser::SetItemsActiveBackgroundColour(juce::Colour colour)
+{
+    if (mListTemplate && mListTemplate->GetItemTemplate())
+        mListTemplate->SetItemsActiveBackgroundColour(colour);
+    if (mDefaultItemTemplate)
+        mDefaultItemTemplate->SetActiveBackgroundColour(colour);
+    for (MCBBrowserListContainer* column : mColumns)
+    {
+        column->SetItemsActiveBackgroundColour(colour);
+        column->repaint();
+    }
 }
 
 MCBTreeNode* IMCBBrowser::FindNode(std::size_t column, std::int64_t row)
@@ -236,14 +557,28 @@ void IMCBBrowser::SelectNode(MCBTreeNode* node, bool preselect, bool)
 {
     if (!node)
         return;
+    const std::size_t depth = node->GetLevel();
+    MCBBrowserListContainer* column = ColumnAt(depth);
+    ShowNode(node, preselect);
+    TruncateColumns(depth + (node->IsLeaf() || node->GetChildren().empty() ? 1 : 2));
     if (!node->GetIndexInParent())
         return;
-    // Showing the node marks it: with pre-selection on a selection is pre-selected as well.
-    if (mAttributes.mPreSelection || preselect)
+    const std::size_t row = *node->GetIndexInParent();
+    if (preselect)
+    {
         mPreSelected = node;
-    if (!preselect)
+        if (column && column->GetItem(row))
+        {
+            column->AutoScroll(0, column->GetItem(row)->getY(), 0,
+                               std::max(1, column->GetViewportElement() ? column->GetViewportElement()->getHeight() : 1));
+            column->SetPreSelectedIndex(row);
+        }
+    }
+    else
     {
         mSelected = node;
+        if (column)
+            column->SetSelectedIndex(row, true);
         if (node->IsLeaf())
         {
             const std::string name = node->GetDisplayName();
@@ -259,6 +594,14 @@ void IMCBBrowser::SelectNode(MCBTreeNode* node, bool preselect, bool)
     }
     if (mAttributes.mNotifyParamChange && node->IsLeaf())
         WriteLeaf(*node, !preselect);
+    if (!preselect && node->GetParent() && node->GetParent() != mRoot.get() && mSelected)
+    {
+        const std::vector<std::size_t> path = mSelected->GetIndexPath();
+        for (std::size_t i = 0; i < path.size() && i < mColumns.size(); ++i)
+            mColumns[i]->SetSelectedIndex(path[i], false);
+    }
+    for (MCBBrowserListContainer* shown : mColumns)
+        shown->RepaintItems();
     mCurrentColumn = node->GetLevel();
 }
 
@@ -287,9 +630,55 @@ bool IMCBBrowser::Navigate(int steps, bool preselect, bool rotate, bool toLeaf)
     MCBTreeNode* target = MCBTreeNode::NavigateInColumn(start, static_cast<std::size_t>(std::abs(steps)),
                                                         steps >= 0 ? 1 : -1,
                                                         mAttributes.mUseBrowsingRotation || rotate, toLeaf);
-    if (!target)
+    if (!target || !target->GetIndexInParent())
         return false;
+    const std::vector<std::size_t> startPath = start->GetIndexPath();
+    const std::vector<std::size_t> targetPath = target->GetIndexPath();
+    const std::size_t startIndex = start->GetIndexInParent().value_or(0);
+    if (start->GetParent() != target->GetParent())
+    {
+        // Every column along the target's path shows the target's ancestors' children.
+        MCBTreeNode* ancestor = mRoot.get();
+        for (std::size_t i = 0; i < targetPath.size() && ancestor; ++i)
+        {
+            MCBBrowserListContainer* column = ColumnAt(i);
+            if (!column)
+                break;
+            column->SetItemCount(ancestor->GetChildren().size());
+            MCBTreeNode* at = ancestor->GetChildByIndex(targetPath[i]);
+            if (at && at != target)
+                ShowNode(at, false);
+            const bool up = (i < startPath.size() && targetPath[i] < startPath[i]) ||
+                            startPath.size() <= targetPath.size();
+            column->ScrollToPreSelected(false, up);
+            column->RepaintItems();
+            if (mSelected && mSelected->GetParent() == ancestor && mSelected->GetIndexInParent())
+                column->SetSelectedIndex(*mSelected->GetIndexInParent(), false);
+            ancestor = at;
+        }
+        TruncateColumns(targetPath.size());
+    }
+    mCurrentColumn = target->GetLevel();
     SelectNode(target, preselect, true);
+    if (MCBBrowserListContainer* column = ExistingColumn(target->GetLevel()))
+        column->ScrollToPreSelected(false, *target->GetIndexInParent() < startIndex);
+    // The first entries below the target are shown down to a leaf.
+    std::size_t last = target->GetLevel();
+    for (MCBTreeNode* node = target; node && !node->IsLeaf();)
+    {
+        MCBTreeNode* first = node->GetChildByIndex(0);
+        if (!first)
+            break;
+        MCBBrowserListContainer* column = ColumnAt(first->GetLevel());
+        if (!column)
+            break;
+        column->SetItemCount(node->GetChildren().size());
+        if (mSelected && first->GetParent() == mSelected->GetParent() && mSelected->GetIndexInParent())
+            column->SetSelectedIndex(*mSelected->GetIndexInParent(), !preselect);
+        last = first->GetLevel();
+        node = first;
+    }
+    TruncateColumns(last + 1);
     return true;
 }
 
@@ -298,20 +687,41 @@ bool IMCBBrowser::GoBack(bool preselect)
     MCBTreeNode* marked = GetMarkedNode();
     if (!marked || !marked->GetParent() || !marked->GetIndexInParent() || mCurrentColumn == 0)
         return false;
-    MCBTreeNode* parent = marked->GetParent();
-    if (!parent->GetParent())
+    MCBBrowserListContainer* current = ExistingColumn(mCurrentColumn);
+    MCBBrowserListContainer* previous = ExistingColumn(mCurrentColumn - 1);
+    if (!current || !previous)
         return false;
-    SelectNode(parent, preselect, false);
+    if (IMCBBrowserItem* item = current->GetItem(*marked->GetIndexInParent()); item && current->GetItemTemplate())
+        item->ApplyVisualState(*current->GetItemTemplate(), IMCBBrowserItem::kNormal);
+    current->setWantsKeyboardFocus(false);
+    SelectNode(marked->GetParent(), preselect, false);
+    if (MCBBrowserListContainer* now = ExistingColumn(mCurrentColumn))
+    {
+        now->setWantsKeyboardFocus(true);
+        if (now->isShowing())
+            now->grabKeyboardFocus();
+    }
     return true;
 }
 
 bool IMCBBrowser::GoForward(bool preselect)
 {
     MCBTreeNode* marked = GetMarkedNode();
-    if (!marked || marked->IsLeaf())
+    if (!marked || marked->IsLeaf() || mCurrentColumn + 1 >= mColumns.size() ||
+        marked->GetLevel() >= mColumns.size() - 1)
         return false;
+    if (MCBBrowserListContainer* current = ExistingColumn(mCurrentColumn))
+        current->setWantsKeyboardFocus(false);
     if (MCBTreeNode* first = marked->GetChildByIndex(0))
         SelectNode(first, preselect, false);
+    if (MCBBrowserListContainer* now = ExistingColumn(mCurrentColumn))
+    {
+        now->setWantsKeyboardFocus(true);
+        if (now->isShowing())
+            now->grabKeyboardFocus();
+        if (now->GetPreSelectedIndex() != MCBBrowserListContainer::kNone)
+            CentreRow(*now, now->GetPreSelectedIndex());
+    }
     return true;
 }
 
@@ -407,7 +817,7 @@ void IMCBBrowser::SelectRandomLeaf()
 
 bool IMCBBrowser::IsShowingForSteps() const
 {
-    return mAttributes.mPreSelection && isShowing() && !mAttributes.mSelectOnClick;
+    return mAttributes.mPreSelection && IsShownInTree(*this) && !mAttributes.mSelectOnClick;
 }
 
 void IMCBBrowser::Previous() { Navigate(-1, IsShowingForSteps(), false, true); }
@@ -438,20 +848,15 @@ void IMCBBrowser::AskRemoveNode(MCBTreeNode* node)
         return;
     mMessagePopup->SetType(DeclarativeUI::IMessagePopup::kDelete);
     mMessagePopup->SetMessage("Are you sure you want to remove this file ?");
-    // The popup outlives a rebuild of the tree: the node is looked up again by its place.
-    const std::vector<std::size_t> path = node->GetIndexPath();
+    // The answer may come after the browser or its tree went away: a rebuilt tree no longer
+    // holds the node, so nothing is removed then.
     juce::Component::SafePointer<juce::Component> alive(this);
+    const std::uint64_t generation = mTreeGeneration;
     mMessagePopup->SetButton(
         0, "Ok", true,
-        [this, alive, path] {
-            if (!alive || !mRoot)
-                return true;
-            MCBTreeNode* found = mRoot.get();
-            for (std::size_t index : path)
-                if (found)
-                    found = found->GetChildByIndex(index);
-            if (found && found != mRoot.get())
-                RemoveNode(found);
+        [this, alive, generation, node] {
+            if (alive && generation == mTreeGeneration)
+                RemoveNode(node);
             return true;
         },
         true);
@@ -463,25 +868,30 @@ bool IMCBBrowser::RemoveNode(MCBTreeNode* node)
 {
     if (!node || !node->GetParent())
         return false;
-    if (IsStrictAncestor(*node, mSelected))
-        mSelected = nullptr;
+    // A refusal leaves the tree and the selection as they are.
     if (!DeleteNodeContent(*node))
         return false;
+    if (IsStrictAncestor(*node, mSelected))
+        mSelected = nullptr;
     if (node == mSelected)
     {
-        const bool more = node->GetParent()->GetChildren().size() > 1;
-        Navigate(more ? 1 : -1, false, more, false);
-        if (mSelected == node)
+        MCBBrowserListContainer* column = ExistingColumn(node->GetLevel());
+        if (column)
+        {
+            const bool more = column->GetItemCount() > 1;
+            Navigate(more ? 1 : -1, false, more, false);
+        }
+        if (!column || mSelected == node)
             mSelected = nullptr;
     }
-    if (mPreSelected == node || IsStrictAncestor(*node, mPreSelected))
-        mPreSelected = mSelected;
     MCBTreeNode* parent = node->GetParent();
     node->ClearChildren();
     if (node->GetIndexInParent())
         parent->RemoveChildAt(*node->GetIndexInParent());
-    if (mAttributes.mPreSelection && !mPreSelected)
-        mPreSelected = mSelected;
+    // The tree changed: a confirmation asked about an earlier state no longer applies.
+    ++mTreeGeneration;
+    mPreSelected = mSelected;
+    RefreshColumns();
     return true;
 }
 
@@ -526,18 +936,111 @@ bool IMCBBrowser::keyPressed(const juce::KeyPress& key)
 void IMCBBrowser::UpdateAfterChildrenLoading()
 {
     SmartComponent::UpdateAfterChildrenLoading();
+    LoadTemplatesAndColumns();
+}
+
+void IMCBBrowser::LoadTemplatesAndColumns()
+{
+    const MCBBrowserAttributes& a = mAttributes;
+    if (!a.mZoomableComponent.empty())
+    {
+        SmartComponent* zoomable = GetRequiredChild(a.mZoomableComponent, true);
+        mZoomable = dynamic_cast<ZoomableComponent*>(zoomable);
+        if (!mZoomable)
+            throw CException("[SmartComponent] Mandatory child " + a.mZoomableComponent +
+                                 " was found but didn't have the expected type",
+                             "Corvane::JuceCorvaneLib::DeclarativeUI::SmartComponent::GetRequiredChildAs", __LINE__);
+    }
+    mListContainer = a.mListContainer.empty() ? nullptr : GetChild(a.mListContainer, true);
+
+    const auto detach = [this](const std::string& name, const char* what) {
+        std::unique_ptr<SmartComponent> detached = DetachChild(name, true);
+        if (!detached)
+            throw CException(std::string("The declared ") + what + " template " + name + " could not be found !",
+                             kLocation, __LINE__);
+        return detached;
+    };
+    const auto adopt = [](std::unique_ptr<SmartComponent> detached, auto& holder) {
+        using T = typename std::decay_t<decltype(holder)>::element_type;
+        if (auto* typed = dynamic_cast<T*>(detached.get()))
+        {
+            detached.release();
+            holder.reset(typed);
+        }
+    };
+    if (!a.mItemTemplate.empty())
+        adopt(detach(a.mItemTemplate, "item"), mDefaultItemTemplate);
+    if (!a.mListTemplate.empty())
+        adopt(detach(a.mListTemplate, "list"), mListTemplate);
+    if (!a.mSeparatorTemplate.empty())
+        adopt(detach(a.mSeparatorTemplate, "separator"), mSeparatorTemplate);
+
+    std::vector<SmartComponent*> descendants;
+    CollectDescendants(*this, descendants);
+    mColumns.clear();
+    for (SmartComponent* element : descendants)
+        if (auto* column = dynamic_cast<MCBBrowserListContainer*>(element))
+        {
+            column->SetBrowser(this);
+            column->SetColumnIndex(mColumns.size());
+            mColumns.push_back(column);
+        }
+    mCurrentColumn = mColumns.empty() ? 0 : mColumns.size() - 1;
+
     BuildDataTree();
     SelectDefaultNode();
+
+    std::vector<SmartComponent*> children;
+    CollectDeclaredChildren(children);
+    for (SmartComponent* child : children)
+        if (auto* item = dynamic_cast<IMCBBrowserItem*>(child))
+        {
+            for (const std::string& listName : item->GetListNames())
+                for (MCBBrowserListContainer* column : mColumns)
+                    if (column->getName().toStdString() == listName)
+                        column->SetItemTemplate(MakeColumnItemTemplate(*item, "Template_Item"));
+            removeChildComponent(item);
+        }
+    for (MCBBrowserListContainer* column : mColumns)
+        if (!column->GetItemTemplate())
+        {
+            if (!mDefaultItemTemplate)
+                throw CException("List " + column->getName().toStdString() +
+                                     " has no dedicated item template, and there is no default item template in browser",
+                                 kLocation, __LINE__);
+            column->SetItemTemplate(MakeColumnItemTemplate(*mDefaultItemTemplate, "Template_Item"));
+        }
+    for (SmartComponent* child : children)
+        if (auto* separator = dynamic_cast<MCBSeparator*>(child))
+        {
+            for (const std::string& listName : separator->GetListNames())
+                for (MCBBrowserListContainer* column : mColumns)
+                    if (column->getName().toStdString() == listName)
+                    {
+                        std::unique_ptr<MCBSeparator> copy = MCBSeparator::Clone(*separator);
+                        copy->Configure(*separator, MCBSeparator::kNoIndex, 0, 0, 0);
+                        if (separator->IsVertical())
+                            column->SetColumnSeparatorTemplate(std::move(copy));
+                        else
+                            column->SetSeparatorTemplate(std::move(copy));
+                    }
+            removeChildComponent(separator);
+        }
+    for (MCBBrowserListContainer* column : mColumns)
+        if (!column->GetItemTemplate())
+            throw CException("smartcomponent " + column->getName().toStdString() +
+                                 " has no specified IMCBBrowserItem defined.",
+                             kLocation, __LINE__);
 }
 
 void IMCBBrowser::InitAfterAllGUILoaded()
 {
     SmartComponent::InitAfterAllGUILoaded();
     mMessagePopup = mShared.GetRequiredComponentAs<MessagePopup>("MessagePopup", "", "");
-    if (mShared.mRootComponent && !mListenedRoot)
+    if (mShared.mRootComponent && !mListensToRoot)
     {
-        mListenedRoot = mShared.mRootComponent;
-        mListenedRoot->AddListener(this);
+        mListensToRoot = true;
+        mShared.mRootComponent->AddListener(this);
     }
 }
 
@@ -595,6 +1098,12 @@ bool IMCBBrowser::CreateSlot(const std::string& name)
     if (const auto found = voidSlots.find(name); found != voidSlots.end())
     {
         RegisterSlot<void()>(name, found->second);
+        return true;
+    }
+    if (name == "SetItemsBGActiveColor")
+    {
+        RegisterSlot<void(const std::string&)>(
+            name, [this](const std::string& text) { SetItemsActiveBackgroundColour(ColourFromHexString(text)); });
         return true;
     }
     return SmartComponent::CreateSlot(name);

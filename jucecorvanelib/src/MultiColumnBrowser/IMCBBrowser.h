@@ -30,6 +30,10 @@ namespace DeclarativeUI
 class SShared;
 }
 class MessagePopup;
+class IMCBBrowserItem;
+class MCBBrowserListContainer;
+class MCBSeparator;
+class ZoomableComponent;
 
 /// The parameter of each role that the element names through an attribute of the role's name
 /// (constants expanded); a role without its attribute stays unbound.
@@ -83,7 +87,8 @@ struct MCBBrowserAttributes
 
 class IMCBBrowser : public DeclarativeUI::SmartComponent,
                     public DeclarativeUI::ISmartComponentListener,
-                    public DeclarativeUI::IViewControlledWithParamList
+                    public DeclarativeUI::IViewControlledWithParamList,
+                    private juce::Timer
 {
 public:
     /// The base's parameter roles, in front of the variant's.
@@ -129,6 +134,27 @@ public:
     virtual std::unique_ptr<MCBTreeNode> CreateDataTree() = 0;
 
     // ---- operations of the columns, the items and the dispatcher ----
+    /// The column at `index`, made from the templates when missing. Throws CException without
+    /// a list template or a default item template.
+    MCBBrowserListContainer& GetOrCreateList(std::size_t index);
+    /// Refills the columns along the selected path (only while showing).
+    void RefreshColumns();
+    /// Drops the columns from `count` on; they leave the strip once the scroll has ended.
+    void TruncateColumns(std::size_t count);
+    void ScrollToColumn(std::size_t index);
+    void FlushRemovedLists();
+    /// Marks the node in its column and opens the next column.
+    void ShowNode(MCBTreeNode* node, bool preselect);
+    /// The active-state background colour of every item.
+    void SetItemsActiveBackgroundColour(juce::Colour colour);
+    const std::vector<MCBBrowserListContainer*>& GetColumns() const noexcept { return mColumns; }
+    std::size_t GetPendingRemovalCount() const noexcept { return mPendingRemovals.size(); }
+    bool IsScrollAnimating() const noexcept { return mAnimating; }
+    ZoomableComponent* GetZoomable() const noexcept { return mZoomable; }
+    IMCBBrowserItem* GetDefaultItemTemplate() const noexcept { return mDefaultItemTemplate.get(); }
+    /// Runs one step of the scroll animation (the timer's callback).
+    void StepScrollAnimation();
+
     void BuildDataTree();
     void RefreshData();
     void SelectDefaultNode();
@@ -184,13 +210,28 @@ public:
     bool CreateSignal(const std::string& name) override;
 
 protected:
+    /// For variants that bind the base's five roles from a parameter list of their own; the
+    /// info's role names are replaced by the base's.
+    IMCBBrowser(const XmlNode* element, const std::string& name, DeclarativeUI::SShared& shared,
+                DeclarativeUI::ParamListInfo&& params);
     DeclarativeUI::SShared& GetShared() const noexcept { return mShared; }
+    MessagePopup* GetMessagePopup() const noexcept { return mMessagePopup; }
 
 private:
     using TextSignal = boost::signals2::signal<void(const std::string&)>;
 
     static std::vector<std::string> AllRoleNames(const std::vector<std::string>& roleNames);
     void WriteLeaf(const MCBTreeNode& leaf, bool selected);
+    /// GetOrCreateList for the browser's own steps: a column that cannot be made is logged and
+    /// gives null, so that a key or a click never throws into the event loop.
+    MCBBrowserListContainer* ColumnAt(std::size_t index);
+    MCBBrowserListContainer* ExistingColumn(std::size_t index) const noexcept;
+    std::unique_ptr<IMCBBrowserItem> MakeColumnItemTemplate(const IMCBBrowserItem& source, const std::string& text);
+    void LoadTemplatesAndColumns();
+    /// Brings the row to about the middle of its column.
+    void CentreRow(MCBBrowserListContainer& column, std::size_t row);
+    void MoveViewTo(int x);
+    void timerCallback() override;
     void WriteParam(int role, const std::string& text);
     bool IsShowingForSteps() const;
 
@@ -207,7 +248,25 @@ private:
     MCBNodeFilter mNodeFilter;
     UniformIndex mUniformIndex;
     MessagePopup* mMessagePopup = nullptr;
-    DeclarativeUI::SmartComponent* mListenedRoot = nullptr;
+    bool mListensToRoot = false;
+    std::shared_ptr<MCBBrowserListContainer> mListTemplate;
+    std::shared_ptr<IMCBBrowserItem> mDefaultItemTemplate;
+    std::shared_ptr<MCBSeparator> mSeparatorTemplate;
+    DeclarativeUI::SmartComponent* mListContainer = nullptr;
+    ZoomableComponent* mZoomable = nullptr;
+    std::vector<MCBBrowserListContainer*> mColumns;
+    std::vector<MCBBrowserListContainer*> mPendingRemovals;
+    /// Columns made while there is no list container to own them.
+    std::vector<std::unique_ptr<MCBBrowserListContainer>> mOwnedColumns;
+    std::uint32_t mEasingType = 0;
+    bool mAnimating = false;
+    int mScrollStart = 0;
+    int mScrollTarget = 0;
+    std::int64_t mScrollStartNs = 0;
+    std::int64_t mScrollEndNs = 0;
+    /// Counts the builds of the tree, so that a late confirmation never reaches a node of an
+    /// earlier tree.
+    std::uint64_t mTreeGeneration = 0;
 };
 
 } // namespace Corvane::JuceCorvaneLib

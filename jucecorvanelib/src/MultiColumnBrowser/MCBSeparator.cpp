@@ -30,6 +30,8 @@ std::unique_ptr<MCBSeparator> MCBSeparator::Create(const XmlNode* element, const
 std::unique_ptr<MCBSeparator> MCBSeparator::Clone(const MCBSeparator& prototype)
 {
     auto clone = std::make_unique<MCBSeparator>("tmp", prototype.mShared);
+    clone->setBounds(0, 0, prototype.getWidth(), prototype.getHeight());
+    clone->ADrawable::SetBounds(clone->getLocalBounds().toFloat());
     clone->CopyAppearanceFrom(prototype);
     clone->mIsVertical = prototype.mIsVertical;
     clone->mListNames = prototype.mListNames;

@@ -1,5 +1,7 @@
 #include "jucecorvanelib/src/MultiColumnBrowser/MultiColumnBrowser.h"
 
+#include "jucecorvanelib/src/MultiColumnBrowser/MCBBrowserItem.h"
+#include "jucecorvanelib/src/MultiColumnBrowser/MCBBrowserListContainer.h"
 #include "jucecorvanelib/src/MultiColumnBrowser/MCBDispatcher.h"
 #include "jucecorvanelib/src/MultiColumnBrowser/MCBSeparator.h"
 #include "jucecorvanelib/src/widgets/base/WidgetRows.h"
@@ -11,6 +13,8 @@ void AddMultiColumnBrowserCreators(DeclarativeUI::UIBuilder& builder)
 {
     builder.AddWidgetCreators({
         {MCBSeparator::kTag, &CreateWidgetOf<MCBSeparator>},
+        {MCBBrowserItem::kTag, &CreateWidgetOf<MCBBrowserItem>},
+        {MCBBrowserListContainer::kTag, &CreateWidgetOf<MCBBrowserListContainer>},
         {MCBDispatcher::kTag, &CreateWidgetOf<MCBDispatcher>},
     });
 }

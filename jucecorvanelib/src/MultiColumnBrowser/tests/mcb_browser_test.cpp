@@ -1,5 +1,7 @@
 #include "helpers/MemoryBrowser.h"
 
+#include "jucecorvanelib/src/widgets/dialogs/MessagePopup.h"
+
 #include "basictools/resources/Resources.h"
 #include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/tests/helpers/TempTree.h"
@@ -153,7 +155,9 @@ TEST_F(MCBBrowserTest, RemovingTheSelectedEntry)
     ASSERT_EQ(mGui.Build(std::string(MemoryBrowserGui::kRoles) + R"(default-item="Drums/Tom" pre-selection="0")"),
               "");
     auto& browser = mGui.Browser();
+    browser.OpenComponent();
     MCBTreeNode* tom = browser.GetSelectedNode();
+    ASSERT_EQ(browser.GetColumns().size(), 2u);
     ASSERT_TRUE(browser.RemoveNode(tom));
     EXPECT_EQ(browser.GetSelectedNode()->GetName(), "Kick") << "the next entry of the column, wrapping";
     EXPECT_EQ(browser.GetRoot()->FindByPath("Drums/Tom"), nullptr);
@@ -163,12 +167,35 @@ TEST_F(MCBBrowserTest, RemovingTheSelectedEntry)
     browser.mAllowDelete = false;
     EXPECT_FALSE(browser.RemoveNode(drums));
     EXPECT_NE(browser.GetRoot()->FindByPath("Drums/Kick"), nullptr) << "a refusal leaves the tree";
+    EXPECT_EQ(browser.GetSelectedNode()->GetName(), "Kick") << "and the selection";
 
     browser.mAllowDelete = true;
     ASSERT_TRUE(browser.RemoveNode(browser.GetRoot()->FindByPath("Fx/Verb")));
     EXPECT_TRUE(browser.RemoveNode(browser.GetRoot()->FindByPath("Drums")));
     EXPECT_EQ(browser.GetSelectedNode(), nullptr) << "the selection went with its folder";
     EXPECT_EQ(browser.mDeleted, (std::vector<std::string>{"Tom", "Drums", "Verb", "Drums"}));
+}
+
+TEST_F(MCBBrowserTest, RemovalAsksFirst)
+{
+    ASSERT_EQ(mGui.Build(R"(default-item="Drums/Tom" pre-selection="0")"), "");
+    auto& browser = mGui.Browser();
+    auto* popup = dynamic_cast<MessagePopup*>(mGui.mBuilder->FindComponent("MessagePopup"));
+    ASSERT_NE(popup, nullptr);
+
+    browser.AskRemoveNode(browser.GetRoot()->FindByPath("Fx/Verb"));
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_TRUE(browser.mDeleted.empty()) << "nothing before the answer";
+    popup->OnButtonClicked(popup->GetButtonComponent(0));
+    EXPECT_EQ(browser.mDeleted, (std::vector<std::string>{"Verb"}));
+    EXPECT_EQ(browser.GetRoot()->FindByPath("Fx/Verb"), nullptr);
+
+    browser.AskRemoveNode(browser.GetRoot()->FindByPath("Drums/Kick"));
+    popup->OnButtonClicked(popup->GetButtonComponent(1));
+    browser.AskRemoveNode(browser.GetRoot()->FindByPath("Drums/Kick"));
+    browser.RefreshData();
+    popup->OnButtonClicked(popup->GetButtonComponent(0));
+    EXPECT_EQ(browser.mDeleted, (std::vector<std::string>{"Verb"})) << "cancelled, then asked about an older tree";
 }
 
 TEST_F(MCBBrowserTest, RandomLeafAndRestrictions)

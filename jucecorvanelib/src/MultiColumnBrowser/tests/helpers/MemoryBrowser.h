@@ -29,7 +29,7 @@ public:
     static constexpr const char* kTag = "test-mcbbrowser";
 
     MemoryBrowser(const XmlNode* element, const std::string& name, DeclarativeUI::SShared& shared)
-        : IMCBBrowser(element, name, shared, {})
+        : IMCBBrowser(element, name, shared, std::vector<std::string>{})
     {
     }
 
@@ -103,12 +103,28 @@ private:
 class MemoryBrowserGui
 {
 public:
+    MemoryBrowserGui() { mRoot.setVisible(true); }
     ~MemoryBrowserGui() { mRoot.DeleteAllChildren(); }
 
+    /// A browser "b" whose columns (200 x 300, rows of 30) are made from templates into a
+    /// strip scrolled by a zoomable component 600 wide.
     std::string Build(const std::string& attributes, const std::string& tree = {})
     {
-        return BuildComponents(R"(<test-mcbbrowser title="b" x="0" y="0" w="600" h="300" )" + attributes + "/>", tree);
+        return BuildComponents(R"(<test-mcbbrowser title="b" x="0" y="0" w="600" h="300" )" + std::string(kStrip) +
+                                   attributes + ">" + kStripChildren + kTemplates + "</test-mcbbrowser>",
+                               tree);
     }
+
+    static constexpr const char* kStrip =
+        R"(zoomable-component="b_zoom" list-container="b_strip" list-template="b_list" item-template="b_item" )";
+    static constexpr const char* kStripChildren =
+        R"(<zoomablecomponent title="b_zoom" attached_comp="b_strip" x="0" y="0" w="600" h="300" zooming="0">)"
+        R"(<flex-horizontal title="b_strip" x="0" y="0" w="600" h="300" adapt-to-children-length="1"/>)"
+        R"(</zoomablecomponent>)";
+    static constexpr const char* kTemplates =
+        R"(<MCBBrowserlistcontainer title="b_list" x="0" y="0" w="200" h="300"/>)"
+        R"(<MCBBrowsertextitem title="b_item" x="0" y="0" w="200" h="30" bg-color="#ff202020" )"
+        R"(bg-active-color="#ffc00000" text-color="#ffffffff" bg-color-pre-selected="#ff0000c0"/>)";
 
     /// Builds `xml` beside the message popup; every test browser gets `tree` (the default when
     /// empty).
