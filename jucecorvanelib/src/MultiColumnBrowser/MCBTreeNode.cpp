@@ -380,6 +380,20 @@ void MCBTreeNode::RemoveEmptyChildren()
     mChildren = std::move(kept);
 }
 
+void MCBTreeNode::SortSubtree(const std::function<bool(const MCBTreeNode&, const MCBTreeNode&)>& less)
+{
+    std::erase_if(mChildren, [](const std::unique_ptr<MCBTreeNode>& child) { return child == nullptr; });
+    std::stable_sort(mChildren.begin(), mChildren.end(),
+                     [&less](const std::unique_ptr<MCBTreeNode>& a, const std::unique_ptr<MCBTreeNode>& b) {
+                         return less(*a, *b);
+                     });
+    for (std::size_t i = 0; i < mChildren.size(); ++i)
+    {
+        mChildren[i]->mIndexInParent = i;
+        mChildren[i]->SortSubtree(less);
+    }
+}
+
 MCBTreeNode* MCBTreeNode::TakeChildByName(std::string_view name)
 {
     MCBTreeNode* indexed = GetChildByName(name);

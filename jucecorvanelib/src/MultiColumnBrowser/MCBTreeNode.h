@@ -126,6 +126,9 @@ public:
     void RemoveChildAt(std::size_t index);
     /// Drops empty slots and folders without children; renumbers the rest from 0.
     void RemoveEmptyChildren();
+    /// Orders the children of this node and of every node below it by `less` (a stable sort:
+    /// equal children keep their order) and renumbers them from 0.
+    void SortSubtree(const std::function<bool(const MCBTreeNode&, const MCBTreeNode&)>& less);
 
     /// Moves the child `childName` of `source` to the end of `destination` (a path from
     /// `start`, created when missing) or removes it for the legacy target. Returns the moved

@@ -3,6 +3,7 @@
 #include "jucecorvanelib/src/MultiColumnBrowser/MCBBrowserItem.h"
 #include "jucecorvanelib/src/MultiColumnBrowser/MCBBrowserListContainer.h"
 #include "jucecorvanelib/src/MultiColumnBrowser/MCBDispatcher.h"
+#include "jucecorvanelib/src/MultiColumnBrowser/MCBFileBrowser.h"
 #include "jucecorvanelib/src/MultiColumnBrowser/MCBSeparator.h"
 #include "jucecorvanelib/src/widgets/base/WidgetRows.h"
 
@@ -16,6 +17,7 @@ void AddMultiColumnBrowserCreators(DeclarativeUI::UIBuilder& builder)
         {MCBBrowserItem::kTag, &CreateWidgetOf<MCBBrowserItem>},
         {MCBBrowserListContainer::kTag, &CreateWidgetOf<MCBBrowserListContainer>},
         {MCBDispatcher::kTag, &CreateWidgetOf<MCBDispatcher>},
+        {MCBFileBrowser::kTag, &CreateWidgetOf<MCBFileBrowser>},
     });
 }
 
